@@ -112,32 +112,28 @@ template <int Operation> inline std::uint32_t Apply(std::uint32_t a, std::uint32
         return static_cast<std::uint32_t>(Mul(sa, sb));
     }
 }
-// By (opcode - 196) / 2 of the ten 32-bit compare-and-branch instructions: whether the compare
-// holds, which lets the run go on past the branch.
-template <int Test> inline bool Holds(std::uint32_t ua, std::uint32_t ub) noexcept
+// The compare of a 32-bit compare-and-branch instruction (opcodes 196-214) against a fixed bound,
+// as a range test: the compare holds for the counters in [lo, lo + span) (modulo 2^32), or, with
+// `outside`, for all the others. One subtraction and one unsigned compare a pass, whichever of
+// the ten it is, so one body serves them all.
+struct CounterTest {
+    std::uint32_t lo, span;
+    bool outside;
+};
+inline CounterTest CounterTestOf(std::uint32_t op, std::uint32_t bound) noexcept
 {
-    const auto a = static_cast<std::int32_t>(ua);
-    const auto b = static_cast<std::int32_t>(ub);
-    if constexpr (Test == 0) {
-        return a == b;
-    } else if constexpr (Test == 1) {
-        return a != b;
-    } else if constexpr (Test == 2) {
-        return a < b;
-    } else if constexpr (Test == 3) {
-        return a > b;
-    } else if constexpr (Test == 4) {
-        return a <= b;
-    } else if constexpr (Test == 5) {
-        return a >= b;
-    } else if constexpr (Test == 6) {
-        return ua < ub;
-    } else if constexpr (Test == 7) {
-        return ua > ub;
-    } else if constexpr (Test == 8) {
-        return ua <= ub;
-    } else {
-        return ua >= ub;
+    constexpr std::uint32_t kMin = 0x80000000u, kMax = 0x7FFFFFFFu;
+    switch (op) {
+    case 196: return {bound, 1, false};                // ==
+    case 198: return {bound, 1, true};                 // !=
+    case 200: return {kMin, bound - kMin, false};      // <: [min, bound)
+    case 206: return {kMin, bound - kMin, true};       // >=
+    case 202: return {bound + 1, kMax - bound, false}; // >: (bound, max]
+    case 204: return {bound + 1, kMax - bound, true};  // <=
+    case 208: return {0, bound, false};                // unsigned <: [0, bound)
+    case 214: return {0, bound, true};                 // unsigned >=
+    case 210: return {bound + 1, ~bound, false};       // unsigned >: (bound, 2^32 - 1]
+    default: return {bound + 1, ~bound, true};         // unsigned <=
     }
 }
 inline std::uint8_t TagByteOf(const std::uint32_t* word) noexcept
@@ -146,7 +142,7 @@ inline std::uint8_t TagByteOf(const std::uint32_t* word) noexcept
 }
 
 // `at`: the run's first word, `steps` its step; the run's start has paid for the first pass.
-template <int Sequence, int Then, int Taker, int Test>
+template <int Sequence, int Then, int Taker>
 [[gnu::noinline]] PassesEnd RunPasses(const std::uint32_t* at, const InterpLoopStep* steps, InterpValue* fp,
                                       InterpValue* sp, std::uint64_t allowance) noexcept
 {
@@ -167,6 +163,7 @@ template <int Sequence, int Then, int Taker, int Test>
     const std::uint32_t bound = wordBound ? at[testAt + 2] : steps[testAt + 1].constant;
     const std::uint8_t boundTag = wordBound ? TagByteOf(at + testAt + 1) : steps[testAt + 1].constantTag;
     const std::size_t branchAt = testAt + (wordBound ? 3 : 2);
+    const CounterTest test = CounterTestOf(at[branchAt] & 0xFFu, bound);
     const auto pay = static_cast<std::uint64_t>(std::int64_t{steps[branchAt].branchPay});
     std::uint32_t xv = x->value;
     std::uint32_t yv = y->value;
@@ -174,7 +171,7 @@ template <int Sequence, int Then, int Taker, int Test>
     for (;;) {
         xv = Apply<Taker>(Apply<Then>(xv, Apply<Sequence>(yv, k)), c);
         yv += delta;
-        if (Holds<Test>(yv, bound)) {
+        if ((yv - test.lo < test.span) != test.outside) {
             break;
         }
         // The allowance never exceeds 2^62: it only turns negative as a signed count when the
@@ -201,8 +198,7 @@ template <int Sequence, int Then, int Taker, int Test>
 
 template <std::size_t... I> constexpr std::array<PassLoop, sizeof...(I)> PassLoopTable(std::index_sequence<I...>)
 {
-    return {&RunPasses<static_cast<int>(I / 90), static_cast<int>(I / 30 % 3), static_cast<int>(I / 10 % 3),
-                       static_cast<int>(I % 10)>...};
+    return {&RunPasses<static_cast<int>(I / 9), static_cast<int>(I / 3 % 3), static_cast<int>(I % 3)>...};
 }
 // By InterpPassLoop.
 constexpr std::array<PassLoop, kInterpPassLoops> kPassLoops =

@@ -149,15 +149,15 @@ constexpr int InterpStatementForm(InterpFusedShape shape, int operation, int the
 // against a constant, a branch back to the run's start. Each pass then reads only x and y, which
 // a loop can hold in registers from one pass to the next; it writes them back, with what the
 // passes leave above the stack top, when it ends. `sequence`, `then` and `taker` as for a
-// statement, `branch` the compare-and-branch opcode.
-constexpr std::uint32_t kInterpPassLoops = 3 * 3 * 3 * 10;
+// statement (the loop's entry), `branch` the compare-and-branch opcode (any of the ten).
+constexpr std::uint32_t kInterpPassLoops = 3 * 3 * 3;
 constexpr int InterpPassLoop(int sequence, int then, int taker, std::uint32_t branch) noexcept
 {
     if (sequence < 0 || sequence > 2 || then < 0 || then > 2 || taker < 0 || taker > 2 || branch < 196 ||
         branch > 214 || (branch & 1u) != 0) {
         return -1;
     }
-    return ((sequence * 3 + then) * 3 + taker) * 10 + static_cast<int>((branch - 196) / 2);
+    return (sequence * 3 + then) * 3 + taker;
 }
 // The index of a sequence's entry in the fused label tables.
 constexpr std::uint32_t InterpFusedForm(InterpFusedShape shape, bool stores, int operation) noexcept

@@ -1379,14 +1379,21 @@ protected:
             }
             return whole.status == RunStatus::Failed && whole.outOfBudget;
         };
-        for (std::uint64_t budget = 1; !HasFailure(); ++budget) {
+        // Budgets past the whole loop's too: a run's start goes on without its checks only with
+        // budget to spare, so the last passes run as a whole only then.
+        std::uint64_t finished = 0;
+        for (std::uint64_t budget = 1; !HasFailure() && finished < 20; ++budget) {
             SCOPED_TRACE(testing::Message() << "budget " << budget);
             if (!expectSame(budget, 2 * budget)) {
-                break;
+                ++finished;
             }
             ASSERT_LT(budget, 500u) << "the loop does not end";
         }
-        {
+        if (!HasFailure()) {
+            SCOPED_TRACE("a large budget");
+            expectSame(1u << 20, 2u << 20);
+        }
+        if (!HasFailure()) { // a loop that does not end stops on the budget above
             SCOPED_TRACE("no budget");
             expectSame(0, 0);
         }
@@ -1412,12 +1419,18 @@ TEST_F(InterpCountingLoop, everyFormActsAsItsInstructionsApart)
          static_cast<std::uint16_t>(-3), false},
         {"unsigned < counting down", 27, 25, 25, 37, 208, IntV(4), IntV(3), 1},
         {"unsigned > across the sign", 23, 27, 25, 35, 210, IntV(0), WordV(kMax - 1, 2), kMax},
+        {"unsigned > up to the largest word", 23, 23, 23, 35, 210, IntV(1), WordV(0xFFFFFFFDu, 2), 0xFFFFFFFEu},
         {"unsigned <= across zero", 25, 25, 27, 35, 212, IntV(0), IntV(-2), 5, true, true},
         {"unsigned >= from below", 27, 23, 25, 35, 214, IntV(1), IntV(-5), 0xFFFFFFFEu},
         {"the counter wrapping to the smallest integer", 27, 23, 23, 35, 200, IntV(kMax), WordV(kMax - 1, 2), 0, true,
          false, 2, -32768},
         {"the product wrapping, decrement through the smallest integer", 27, 27, 27, 37, 202,
          IntV(std::numeric_limits<std::int32_t>::min() + 1), WordV(0x80000001u, 2), kMax - 1},
+        {"<= the largest integer: always", 27, 23, 23, 35, 204, IntV(3), IntV(5), kMax},
+        {">= the smallest integer: always", 27, 23, 23, 37, 206, IntV(3), IntV(5), 0x80000000u},
+        {"unsigned <= the largest word: always", 23, 23, 23, 35, 212, IntV(3), IntV(5), 0xFFFFFFFFu},
+        {"unsigned >= 0: always", 25, 23, 23, 35, 214, IntV(3), IntV(5), 0},
+        {"> the smallest integer, from the largest", 27, 23, 23, 35, 202, IntV(3), IntV(kMax), 0x80000000u},
         {"locals and constants of other types", 23, 25, 23, 35, 206, WordV(0x3FC00000u, 3), WordV(0x12u, 1), 0x14, true,
          false, 6, 9, 5},
         {"locals in other slots", 27, 23, 23, 35, 206, IntV(0), IntV(0), 3, true, false, 2, 3, 2, 3, 2},
