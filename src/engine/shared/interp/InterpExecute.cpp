@@ -168,20 +168,28 @@ template <int Sequence, int Then, int Taker>
     std::uint32_t xv = x->value;
     std::uint32_t yv = y->value;
     const std::uint32_t* end = at + branchAt + 1;
-    for (;;) {
-        xv = Apply<Taker>(Apply<Then>(xv, Apply<Sequence>(yv, k)), c);
-        yv += delta;
-        if ((yv - test.lo < test.span) != test.outside) {
-            break;
+    // One loop for each side of the range, so that a pass tests the range with one compare.
+    auto passes = [&]<bool Outside>() {
+        for (;;) {
+            xv = Apply<Taker>(Apply<Then>(xv, Apply<Sequence>(yv, k)), c);
+            yv += delta;
+            if ((yv - test.lo < test.span) != Outside) {
+                return;
+            }
+            // The allowance never exceeds 2^62: it only turns negative as a signed count when the
+            // pay is more than it.
+            allowance -= pay;
+            if (static_cast<std::int64_t>(allowance) < 0) [[unlikely]] {
+                allowance += pay + steps[branchAt].rest;
+                end = at;
+                return;
+            }
         }
-        // The allowance never exceeds 2^62: it only turns negative as a signed count when the
-        // pay is more than it.
-        allowance -= pay;
-        if (static_cast<std::int64_t>(allowance) < 0) [[unlikely]] {
-            allowance += pay + steps[branchAt].rest;
-            end = at;
-            break;
-        }
+    };
+    if (test.outside) {
+        passes.template operator()<true>();
+    } else {
+        passes.template operator()<false>();
     }
     x->value = xv;
     x->tag = kTagInt;

@@ -1387,7 +1387,9 @@ protected:
             if (!expectSame(budget, 2 * budget)) {
                 ++finished;
             }
-            ASSERT_LT(budget, 500u) << "the loop does not end";
+            if (budget >= 500) {
+                ADD_FAILURE() << "the loop does not end";
+            }
         }
         if (!HasFailure()) {
             SCOPED_TRACE("a large budget");
@@ -1399,9 +1401,12 @@ protected:
         }
         // The plan took the loop as a whole (the statement's operation holds the statement's own
         // form for where its locals do not lie below the stack top), not the code apart.
-        const InterpLoopStep* const steps = InterpProgram()->LoopPlan().Steps();
-        EXPECT_NE(steps[loop.at[9] / 4].statementBody, 0);
-        EXPECT_EQ(steps[apart.at[9] / 4].statementBody, 0);
+        const InterpLoopPlan& plan = InterpProgram()->LoopPlan();
+        EXPECT_TRUE(plan.IsBuilt() || HasFailure()) << "the loop ran";
+        if (plan.IsBuilt()) {
+            EXPECT_NE(plan.Steps()[loop.at[9] / 4].statementBody, 0);
+            EXPECT_EQ(plan.Steps()[apart.at[9] / 4].statementBody, 0);
+        }
         Stop();
     }
 };
