@@ -514,6 +514,45 @@ void BM_CallLoopFloor(benchmark::State& s)
 }
 BENCHMARK(BM_ArithmeticLoopFloor);
 BENCHMARK(BM_ArithmeticLoopFloorJoined);
+// The arithmetic loop's floor without dispatch: the two locals in registers, the budget paid and
+// checked once a pass, and the locals and the three slots above the stack top written once at
+// the end, as a loop run as a whole must leave them.
+void BM_ArithmeticLoopFloorInRegisters(benchmark::State& state)
+{
+    std::vector<InterpValue> stack(8);
+    volatile std::uint32_t boundSource = kLoopCount;
+    volatile std::uint64_t budgetSource = std::uint64_t{1} << 62;
+    for (auto _ : state) {
+        const std::uint32_t bound = boundSource;
+        std::uint64_t allowance = budgetSource;
+        std::uint32_t sum = 0, i = 0;
+        for (;;) {
+            sum = sum + i * 3u + 1u;
+            i += 1u;
+            if (static_cast<std::int32_t>(i) >= static_cast<std::int32_t>(bound)) {
+                break;
+            }
+            allowance -= 14;
+            if (static_cast<std::int64_t>(allowance) < 0) {
+                break;
+            }
+        }
+        stack[0] = {sum, 2};
+        stack[1] = {i, 2};
+        stack[2] = {i, 2};
+        stack[3] = {bound, 2};
+        stack[4] = {3, 2};
+        benchmark::DoNotOptimize(stack.data());
+        benchmark::ClobberMemory();
+    }
+    const std::uint64_t n = kLoopCount;
+    if (stack[0].value != static_cast<std::uint32_t>(3 * (n * (n - 1) / 2) + n)) {
+        state.SkipWithError("the floor loop computed another result");
+    }
+    state.counters["loops/s"] =
+        benchmark::Counter(double(kLoopCount) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ArithmeticLoopFloorInRegisters);
 // The floor with the checks of a call's entry: the frame records, the value slots and the
 // budget, which a script's recursion and endless loops must meet.
 void BM_CallLoopFloorChecked(benchmark::State& s)

@@ -1,15 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
-#include <functional>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "InterpTestSupport.h"
+#include "engine/shared/interp/InterpLoopPlan.h"
 #include "engine/shared/interp/NativeHandler.h"
+#include "engine/shared/interp/ScriptProgram.h"
 
 namespace {
 
@@ -1230,6 +1233,226 @@ TEST_F(InterpBudget, aLoopInsideOneRunStopsOnTheInstructionItsBudgetEndsBefore)
     InterpSetInstructionBudget(trace.size());
     ASSERT_EQ(Run(0), RunStatus::Finished);
     EXPECT_EQ(Slot(0).AsInt(), 4);
+}
+
+// --- Counting loops ------------------------------------------------------------------------
+
+// A loop `x = x op y op k op c; y = y +- 1; while (y cmp bound)`, which the loop runs as a whole
+// where the run's checks hold and its locals lie below the stack top.
+struct CountingLoop {
+    const char* what;
+    std::uint8_t sequence, then, taker; // 23, 25 or 27
+    std::uint8_t step;                  // 35 or 37
+    std::uint8_t branch;                // back to the statement while the compare fails
+    InterpValue x0, y0;                 // the locals before the loop
+    std::uint32_t bound;
+    bool wordBound = true;     // else a small constant (opcode 3, sign-extended)
+    bool wordConstant = false; // the joined constant: a word (0x80000001), or 1 (opcode 7)
+    std::uint32_t boundTag = 2;
+    std::int16_t k = 3; // the sequence's constant (opcode 3)
+    std::uint8_t kTag = 2;
+    std::int16_t xSlot = 0, ySlot = 1;
+    std::uint16_t arguments = 0;
+    std::uint32_t depth = 8; // the stack top the code is entered with
+    std::uint16_t locals = 4;
+};
+
+class InterpCountingLoop : public InterpBudget {
+protected:
+    static constexpr std::uint32_t kSeen = 12;
+
+    struct Code {
+        std::uint32_t offset;
+        std::vector<std::uint32_t> at; // every instruction, in the order written
+    };
+    // The loop after an enter (four locals unless the case says), both locals set first, then x returned. `apart`
+    // puts a no-op before every instruction, which keeps each one in a dispatch of its own; the
+    // branch goes back to the statement's no-op, so every instruction run has run its no-op first.
+    Code Assemble(const CountingLoop& c, bool apart)
+    {
+        Code code{as.Here(), {}};
+        auto put = [&](auto&& emit) {
+            if (apart) {
+                as.Op(0);
+            }
+            code.at.push_back(as.Here());
+            emit();
+        };
+        auto load = [&](std::int16_t slot) {
+            put([&] { slot >= 0 && slot <= 3 ? as.Op(static_cast<std::uint8_t>(157 + slot)) : as.OpS(67, slot); });
+        };
+        auto store = [&](std::int16_t slot) {
+            put([&] { slot >= -3 && slot <= 3 ? as.Op(static_cast<std::uint8_t>(171 + slot)) : as.OpS(72, slot); });
+        };
+        put([&] { as.Enter(c.locals, c.arguments); });
+        put([&] { as.Op(1, 0, static_cast<std::uint8_t>(c.x0.tag)).Word(c.x0.value); });
+        store(c.xSlot);
+        put([&] { as.Op(1, 0, static_cast<std::uint8_t>(c.y0.tag)).Word(c.y0.value); });
+        store(c.ySlot);
+        auto top = as.NewLabel();
+        as.Bind(top);
+        load(c.xSlot);
+        load(c.ySlot);
+        put([&] { as.Op(3, static_cast<std::uint16_t>(c.k), c.kTag); });
+        put([&] { as.Op(c.sequence); });
+        put([&] { as.Op(c.then); });
+        put([&] { c.wordConstant ? as.Op(1, 0, 2).Word(0x80000001u) : as.Op(7); });
+        put([&] { as.Op(c.taker); });
+        store(c.xSlot);
+        load(c.ySlot);
+        put([&] { as.Op(c.step); });
+        store(c.ySlot);
+        load(c.ySlot);
+        put([&] {
+            c.wordBound ? as.Op(1, 0, static_cast<std::uint8_t>(c.boundTag)).Word(c.bound)
+                        : as.Op(3, static_cast<std::uint16_t>(c.bound), static_cast<std::uint8_t>(c.boundTag));
+        });
+        put([&] { as.Jump(c.branch, top); });
+        load(c.xSlot);
+        put([&] { as.Op(17); });
+        return code;
+    }
+
+    // What a run left: its status, the instruction it stopped on (by its index in Code::at) and
+    // whether it stopped on that instruction's no-op, the stack depth, the slots from the frame.
+    struct Outcome {
+        RunStatus status;
+        bool outOfBudget;
+        std::size_t stoppedAt;
+        bool onNoOp;
+        std::uint32_t depth;
+        std::vector<InterpValue> slots;
+    };
+    Outcome RunFilled(const Code& code, std::uint32_t depth)
+    {
+        call = InterpOpenCall(InterpCurrentRuntime());
+        EXPECT_NE(call, nullptr);
+        for (std::uint32_t i = 0; i < InterpStackBlock::kValueSlots; ++i) {
+            call->base->values[i] = {0xA5000000u + i, 0x5Au};
+        }
+        call->sp = call->base->values + depth;
+        const RunStatus status = InterpRunByOffset(call, code.offset);
+        Outcome o{status, InterpBudgetExhausted(), code.at.size(), false, Depth(), {}};
+        if (status == RunStatus::Failed) {
+            // On an instruction, or else on the no-op before one.
+            for (const std::uint32_t ip : {IpOffset(), IpOffset() + 4}) {
+                const auto k = std::find(code.at.begin(), code.at.end(), ip);
+                if (k != code.at.end()) {
+                    o.stoppedAt = static_cast<std::size_t>(k - code.at.begin());
+                    o.onNoOp = ip != IpOffset();
+                    break;
+                }
+            }
+        }
+        for (std::uint32_t i = depth; i < depth + kSeen && i < InterpStackBlock::kValueSlots; ++i) {
+            o.slots.push_back(Slot(i));
+        }
+        return o;
+    }
+
+    // Every budget, from one instruction to the whole loop, stops the loop where the
+    // instructions apart stop (their no-ops paid too), with the same stack and slots; so does a
+    // failure on the way, and so does the loop without a budget.
+    void ExpectAsApart(const CountingLoop& c)
+    {
+        SCOPED_TRACE(c.what);
+        as = ScriptAssembler();
+        const Code loop = Assemble(c, false);
+        const Code apart = Assemble(c, true);
+        Start();
+        // Runs both under their budgets and compares what they left; true while the budget ended them.
+        auto expectSame = [&](std::uint64_t wholeBudget, std::uint64_t apartBudget) {
+            InterpSetInstructionBudget(wholeBudget);
+            const Outcome whole = RunFilled(loop, c.depth);
+            InterpSetInstructionBudget(apartBudget);
+            const Outcome parts = RunFilled(apart, c.depth);
+            EXPECT_EQ(whole.status, parts.status);
+            EXPECT_EQ(whole.outOfBudget, parts.outOfBudget);
+            EXPECT_EQ(whole.stoppedAt, parts.stoppedAt);
+            EXPECT_FALSE(whole.onNoOp);
+            EXPECT_EQ(parts.onNoOp, parts.outOfBudget) << "a budget ends on a no-op, a failure on its instruction";
+            EXPECT_EQ(whole.depth, parts.depth);
+            EXPECT_EQ(whole.slots.size(), parts.slots.size());
+            for (std::size_t i = 0; i < whole.slots.size() && i < parts.slots.size(); ++i) {
+                EXPECT_EQ(whole.slots[i].value, parts.slots[i].value) << "slot " << i;
+                EXPECT_EQ(whole.slots[i].tag, parts.slots[i].tag) << "slot " << i;
+            }
+            return whole.status == RunStatus::Failed && whole.outOfBudget;
+        };
+        // Budgets past the whole loop's too: a run's start goes on without its checks only with
+        // budget to spare, so the last passes run as a whole only then.
+        std::uint64_t finished = 0;
+        for (std::uint64_t budget = 1; !HasFailure() && finished < 20; ++budget) {
+            SCOPED_TRACE(testing::Message() << "budget " << budget);
+            if (!expectSame(budget, 2 * budget)) {
+                ++finished;
+            }
+            if (budget >= 500) {
+                ADD_FAILURE() << "the loop does not end";
+            }
+        }
+        if (!HasFailure()) {
+            SCOPED_TRACE("a large budget");
+            expectSame(1u << 20, 2u << 20);
+        }
+        if (!HasFailure()) { // a loop that does not end stops on the budget above
+            SCOPED_TRACE("no budget");
+            expectSame(0, 0);
+        }
+        // The plan took the loop as a whole (the statement's operation holds the statement's own
+        // form for where its locals do not lie below the stack top), not the code apart.
+        const InterpLoopPlan& plan = InterpProgram()->LoopPlan();
+        EXPECT_TRUE(plan.IsBuilt() || HasFailure()) << "the loop ran";
+        if (plan.IsBuilt()) {
+            EXPECT_NE(plan.Steps()[loop.at[9] / 4].statementBody, 0);
+            EXPECT_EQ(plan.Steps()[apart.at[9] / 4].statementBody, 0);
+        }
+        Stop();
+    }
+};
+
+TEST_F(InterpCountingLoop, everyFormActsAsItsInstructionsApart)
+{
+    const std::uint32_t kMax = 0x7FFFFFFFu;
+    const CountingLoop cases[] = {
+        {"sum = sum + i * 3 + 1 while i < 4", 27, 23, 23, 35, 206, IntV(0), IntV(0), 4},
+        {"== after three passes, word constant", 23, 25, 27, 35, 196, IntV(5), IntV(0), 3, true, true},
+        {"!= after two passes, small bound", 25, 27, 23, 35, 198, IntV(-7), IntV(0), 1, false},
+        {"< counting down", 27, 27, 25, 37, 200, IntV(1), IntV(3), 1, true, true},
+        {"> counting up, small bound", 23, 23, 23, 35, 202, IntV(2), IntV(0), 2, false},
+        {"<= counting down past zero, small negative bound", 25, 23, 27, 37, 204, IntV(9), IntV(1),
+         static_cast<std::uint16_t>(-3), false},
+        {"unsigned < counting down", 27, 25, 25, 37, 208, IntV(4), IntV(3), 1},
+        {"unsigned > across the sign", 23, 27, 25, 35, 210, IntV(0), WordV(kMax - 1, 2), kMax},
+        {"unsigned > up to the largest word", 23, 23, 23, 35, 210, IntV(1), WordV(0xFFFFFFFDu, 2), 0xFFFFFFFEu},
+        {"unsigned <= across zero", 25, 25, 27, 35, 212, IntV(0), IntV(-2), 5, true, true},
+        {"unsigned >= from below", 27, 23, 25, 35, 214, IntV(1), IntV(-5), 0xFFFFFFFEu},
+        {"the counter wrapping to the smallest integer", 27, 23, 23, 35, 200, IntV(kMax), WordV(kMax - 1, 2), 0, true,
+         false, 2, -32768},
+        {"the product wrapping, decrement through the smallest integer", 27, 27, 27, 37, 202,
+         IntV(std::numeric_limits<std::int32_t>::min() + 1), WordV(0x80000001u, 2), kMax - 1},
+        {"<= the largest integer: always", 27, 23, 23, 35, 204, IntV(3), IntV(5), kMax},
+        {">= the smallest integer: always", 27, 23, 23, 37, 206, IntV(3), IntV(5), 0x80000000u},
+        {"unsigned <= the largest word: always", 23, 23, 23, 35, 212, IntV(3), IntV(5), 0xFFFFFFFFu},
+        {"unsigned >= 0: always", 25, 23, 23, 35, 214, IntV(3), IntV(5), 0},
+        {"> the smallest integer, from the largest", 27, 23, 23, 35, 202, IntV(3), IntV(kMax), 0x80000000u},
+        {"locals and constants of other types", 23, 25, 23, 35, 206, WordV(0x3FC00000u, 3), WordV(0x12u, 1), 0x14, true,
+         false, 6, 9, 5},
+        {"locals in other slots", 27, 23, 23, 35, 206, IntV(0), IntV(0), 3, true, false, 2, 3, 2, 3, 2},
+        {"arguments below the frame", 27, 23, 25, 37, 204, IntV(0), IntV(2), static_cast<std::uint32_t>(-1), true,
+         false, 2, 3, 2, -2, -1, 2},
+        {"the counter at the stack top", 27, 23, 23, 35, 206, IntV(0), IntV(0), 3, true, false, 2, 3, 2, 0, 4},
+        {"the counter where the joined constant and the bound stand", 27, 23, 23, 35, 206, IntV(0), IntV(0), 2, true,
+         false, 2, 3, 2, 0, 5},
+        {"the sum above the stack top", 27, 23, 23, 35, 206, IntV(0), IntV(0), 3, true, false, 2, 3, 2, 2, 0, 0, 8, 1},
+        {"the stack full two slots above the locals", 27, 23, 23, 35, 206, IntV(0), IntV(0), 3, true, false, 2, 3, 2, 0,
+         1, 0, InterpStackBlock::kValueSlots - 6},
+        {"the stack full three slots above the locals", 27, 23, 23, 35, 206, IntV(0), IntV(0), 3, true, false, 2, 3, 2,
+         0, 1, 0, InterpStackBlock::kValueSlots - 7},
+    };
+    for (const CountingLoop& c : cases) {
+        ExpectAsApart(c);
+    }
 }
 
 // --- Calls entered as one with their enter, and returns at a run's end ----------------------
