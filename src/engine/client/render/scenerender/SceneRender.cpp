@@ -31,10 +31,6 @@ float FrameClamp01(float v)
     return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
 }
 
-} // namespace scenerender_detail
-
-namespace scenerender_detail {
-
 // The last frustum built and what it was built from: a camera that stands builds the same.
 struct ViewFrustumMemo {
     bool valid = false;

@@ -392,22 +392,31 @@ bool g_placedListsHeld = false;
 enum class VisibleAsPlaced { no, beforeFilter, afterSteadyFilter };
 VisibleAsPlaced g_visibleAsPlaced = VisibleAsPlaced::no;
 
+// The list made to hold the objects as given: copied at once into storage that has room for
+// them, one by one where its storage cannot grow.
+void CopyIntoList(Buffer<SceneObject*>& list, const std::vector<SceneObject*>& objects)
+{
+    list.Resize(0);
+    if (list.SetCapacity(static_cast<std::uint32_t>(objects.size()))) {
+        std::copy(objects.begin(), objects.end(), list.Data());
+        list.Resize(static_cast<std::uint32_t>(objects.size()));
+    } else {
+        for (SceneObject* object : objects)
+            list.Add(object);
+    }
+}
+
 void RestoreVisibleList()
 {
     const VisibleAsPlaced state = g_visibleAsPlaced;
     if (state == VisibleAsPlaced::no) return;
     g_visibleAsPlaced = VisibleAsPlaced::no;
     Buffer<SceneObject*>& visible = GetSceneRenderLists().Write(VisibleList);
-    visible.Resize(0);
-    if (state == VisibleAsPlaced::beforeFilter) return;
-    const std::vector<SceneObject*>& kept = g_steadyFilter.kept;
-    if (visible.SetCapacity(static_cast<std::uint32_t>(kept.size()))) {
-        std::copy(kept.begin(), kept.end(), visible.Data());
-        visible.Resize(static_cast<std::uint32_t>(kept.size()));
-    } else {
-        for (SceneObject* object : kept)
-            visible.Add(object);
+    if (state == VisibleAsPlaced::beforeFilter) {
+        visible.Resize(0);
+        return;
     }
+    CopyIntoList(visible, g_steadyFilter.kept);
 }
 
 void DropHeldPlacedLists()
@@ -448,14 +457,7 @@ void TakeHeldList(SceneRenderLists& lists, std::uint32_t l, const std::vector<Sc
         }
     }
     Buffer<SceneObject*>& list = lists.Write(l);
-    list.Resize(0);
-    if (list.SetCapacity(count)) {
-        std::copy(last.begin(), last.end(), list.Data());
-        list.Resize(count);
-    } else {
-        for (SceneObject* object : last)
-            list.Add(object);
-    }
+    CopyIntoList(list, last);
     if (list.Count() == count) lists.Settle(l);
 }
 
@@ -868,16 +870,7 @@ void FilterSteadily(const SteadyFilter& steady, Buffer<SceneObject*>* out)
     const bool marked = frame.stampHeld && handled == stamp && held.valid && held.scene == frame.scene &&
                         held.view == view && held.stamp == stamp;
     held = HeldMarks{frame.stampHeld && handled == stamp, frame.scene, view, stamp};
-    if (out != nullptr) {
-        out->Resize(0);
-        if (out->SetCapacity(n)) {
-            std::copy(steady.kept.begin(), steady.kept.end(), out->Data());
-            out->Resize(n);
-        } else {
-            for (SceneObject* object : steady.kept)
-                out->Add(object);
-        }
-    }
+    if (out != nullptr) CopyIntoList(*out, steady.kept);
     // In locals: the stores to the objects below would make the compiler load them again.
     SceneObject* const* const kept = steady.kept.data();
     const bool keyShadows = steady.keyShadows;

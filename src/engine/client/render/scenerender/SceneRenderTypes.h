@@ -199,9 +199,7 @@ struct SceneRenderFrame : SceneRenderFrameValues {
     // As a new frame, without building a new lighting block.
     void Reset()
     {
-        // Copied from a made one: building a new one each frame clears it first.
-        static const SceneRenderFrameValues fresh;
-        static_cast<SceneRenderFrameValues&>(*this) = fresh;
+        static_cast<SceneRenderFrameValues&>(*this) = SceneRenderFrameValues();
         environment.Reset();
     }
 };
