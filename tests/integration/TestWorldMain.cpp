@@ -329,7 +329,7 @@ int main(int argc, char** argv)
     TellFolderKeeper(keeper, client.GetPid());
     std::printf("Test world on 127.0.0.1:%s; the client (process %d) runs %s. Keys: W/A/S/D and the arrows move, "
                 "Space jumps, Page Up/Down, the wheel and a right-button drag move the camera, Print Screen saves a "
-                "screenshot (README.md lists every key and chat command); close it or press Ctrl+C to end.\n",
+                "screenshot (docs/test-world.md lists every key and chat command); close it or press Ctrl+C to end.\n",
                 port.c_str(), static_cast<int>(client.GetPid()), headless ? "headless" : "in a window");
     std::fflush(stdout);
     const auto started = std::chrono::steady_clock::now();

@@ -1,8 +1,8 @@
-// README.md tells a new player which keys and chat commands the test world has. Its two lists are
-// read here and compared with what the test world really binds: the key map written into its
-// data set (every control of the gameplay screen's input map, as the key map file names it) and
-// the chat commands its scripts register, so a key or a command added, moved or dropped without
-// its README row fails here.
+// docs/test-world.md tells a new player which keys and chat commands the test world has. Its two
+// tables are read here and compared with what the test world really binds: the key map written
+// into its data set (every control of the gameplay screen's input map, as the key map file names
+// it) and the chat commands its scripts register, so a key or a command added, moved or dropped
+// without its row fails here.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -34,7 +34,7 @@ std::string ReadSourceFile(const std::string& relative)
     return text.str();
 }
 
-// The cells of the rows of README's tables whose header row is `header` (the separator row
+// The cells of the rows of the page's tables whose header row is `header` (the separator row
 // skipped); a table ends at the first line that is not a row.
 std::vector<std::vector<std::string>> ReadmeTableRows(const std::string& readme, const std::string& header)
 {
@@ -82,7 +82,7 @@ template <class Names> std::string Listed(const Names& names)
     return out.empty() ? "(none)" : out;
 }
 
-// Compares the README's list with the test world's, naming what one has and the other lacks.
+// Compares the page's list with the test world's, naming what one has and the other lacks.
 void ExpectSameNames(const std::vector<std::string>& readme, const std::vector<std::string>& world, const char* what)
 {
     std::map<std::string, int> counts;
@@ -90,14 +90,14 @@ void ExpectSameNames(const std::vector<std::string>& readme, const std::vector<s
     std::set<std::string> twice;
     for (const auto& [name, count] : counts)
         if (count > 1) twice.insert(name);
-    EXPECT_TRUE(twice.empty()) << "README lists these " << what << " more than once: " << Listed(twice);
+    EXPECT_TRUE(twice.empty()) << "docs/test-world.md lists these " << what << " more than once: " << Listed(twice);
     const std::set<std::string> listed(readme.begin(), readme.end()), bound(world.begin(), world.end());
     std::vector<std::string> missing, extra;
     std::set_difference(bound.begin(), bound.end(), listed.begin(), listed.end(), std::back_inserter(missing));
     std::set_difference(listed.begin(), listed.end(), bound.begin(), bound.end(), std::back_inserter(extra));
-    EXPECT_TRUE(missing.empty()) << "the test world has these " << what << " and README does not list them: "
-                                 << Listed(missing) << " (add a row for each to README's table)";
-    EXPECT_TRUE(extra.empty()) << "README lists these " << what << " and the test world has none of them: "
+    EXPECT_TRUE(missing.empty()) << "the test world has these " << what << " and docs/test-world.md does not list them: "
+                                 << Listed(missing) << " (add a row for each to its table)";
+    EXPECT_TRUE(extra.empty()) << "docs/test-world.md lists these " << what << " and the test world has none of them: "
                                << Listed(extra);
 }
 
@@ -166,38 +166,43 @@ std::vector<std::string> TestWorldChatCommands()
     return commands;
 }
 
+// The page the tables stand on, and their header rows.
+constexpr char kTestWorldPage[] = "docs/test-world.md";
+constexpr char kTestWorldKeyHeader[] = "| key | control | what it does or opens | where | closes |";
+constexpr char kTestWorldCommandHeader[] = "| command | what it does or opens | where | closes |";
+
 } // namespace
 
 TEST(TestWorldReadme, theKeyListShouldNameEveryControlOfTheTestWorldsKeyMap)
 {
-    const std::string readme = ReadSourceFile("README.md");
-    ASSERT_FALSE(readme.empty()) << "README.md cannot be read";
+    const std::string page = ReadSourceFile(kTestWorldPage);
+    ASSERT_FALSE(page.empty()) << kTestWorldPage << " cannot be read";
     std::vector<std::string> listed;
-    for (const auto& row : ReadmeTableRows(readme, "| key | control | what it does |")) {
-        ASSERT_GE(row.size(), 3u) << "a key row of README has fewer than three cells";
+    for (const auto& row : ReadmeTableRows(page, kTestWorldKeyHeader)) {
+        ASSERT_EQ(row.size(), 5u) << "a key row of " << kTestWorldPage << " has not five cells";
         const std::string control = Quoted(row[1]);
-        EXPECT_FALSE(control.empty()) << "README's key row for " << row[0] << " names no control in backticks";
+        EXPECT_FALSE(control.empty()) << "the key row for " << row[0] << " names no control in backticks";
         EXPECT_NE(row[2], "") << control;
         listed.push_back(control);
     }
-    ASSERT_FALSE(listed.empty()) << "README has no table headed \"| key | control | what it does |\"";
+    ASSERT_FALSE(listed.empty()) << kTestWorldPage << " has no table headed \"" << kTestWorldKeyHeader << "\"";
     ExpectSameNames(listed, TestWorldControls(), "controls");
 }
 
 TEST(TestWorldReadme, theChatCommandListShouldNameEveryCommandTheTestWorldsScriptsRegister)
 {
-    const std::string readme = ReadSourceFile("README.md");
-    ASSERT_FALSE(readme.empty()) << "README.md cannot be read";
+    const std::string page = ReadSourceFile(kTestWorldPage);
+    ASSERT_FALSE(page.empty()) << kTestWorldPage << " cannot be read";
     std::vector<std::string> listed;
-    for (const auto& row : ReadmeTableRows(readme, "| command | what it does |")) {
-        ASSERT_GE(row.size(), 2u) << "a command row of README has fewer than two cells";
+    for (const auto& row : ReadmeTableRows(page, kTestWorldCommandHeader)) {
+        ASSERT_EQ(row.size(), 4u) << "a command row of " << kTestWorldPage << " has not four cells";
         std::string command = Quoted(row[0]);
-        EXPECT_EQ(command.rfind('/', 0), 0u) << "README's command " << row[0] << " does not start with /";
+        EXPECT_EQ(command.rfind('/', 0), 0u) << "the command " << row[0] << " does not start with /";
         command = command.substr(command.empty() ? 0 : 1);
         command = command.substr(0, command.find(' '));
         EXPECT_NE(row[1], "") << command;
         listed.push_back(command);
     }
-    ASSERT_FALSE(listed.empty()) << "README has no table headed \"| command | what it does |\"";
+    ASSERT_FALSE(listed.empty()) << kTestWorldPage << " has no table headed \"" << kTestWorldCommandHeader << "\"";
     ExpectSameNames(listed, TestWorldChatCommands(), "chat commands");
 }
