@@ -5,7 +5,7 @@
 //
 // The font is our own 5 x 7 cell font scaled to the requested height; every face name draws
 // with it, and weights of 600 and above are drawn bold. Text metrics therefore differ from
-// those of the Windows fonts the pages name (README says so). Colours map to the nearest
+// those of the Windows fonts the pages name. Colours map to the nearest
 // palette entry when they are selected; InvertRect inverts palette indices as GDI does on an
 // 8-bit bitmap. Main thread only.
 #pragma once

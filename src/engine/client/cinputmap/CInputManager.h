@@ -66,7 +66,7 @@ public:
     virtual void PointerLeftWindow() = 0;
 };
 
-// The fixed system values that have no source on Linux (one place, listed in README).
+// The fixed system values that have no source on Linux (kept in this one place).
 struct InputSystemValues {
     std::uint32_t keyboardDelay = 1;  // 0..3: repeat delay 0.25 + 0.25 x delay seconds
     std::uint32_t keyboardSpeed = 31; // 0..31: repeat interval from 0.4 s down to 1/30 s
