@@ -12,8 +12,6 @@ namespace testworld {
 struct WorldViewPlace {
     static constexpr std::uint32_t kLayoutKey = 0x10000009, kLayout = 0x22000591;
     static constexpr std::uint32_t kElement = 0x10000591;
-    // Larger than any window the test world opens; the root clips it.
-    static constexpr std::int32_t kSize = 4096;
     static constexpr std::int32_t kDrawOrder = 1000;
 };
 
