@@ -8,16 +8,19 @@
 #include "core/file/PathText.h"
 #include "core/log/LogSystem.h"
 #include "engine/client/cinputmap/ImeComposition.h"
+#include "engine/shared/pparser/CompatibilityVersion.h"
 #include "game/client/notice/GameServerEventRegistration.h"
 #include "platform/fs/KnownFolders.h"
 #include "shell/prefs/UserDataFolder.h"
 
 namespace {
 
-// The neighbours the game's client has of its own: the input method's option.
+// The neighbours the game's client has of its own: the input method's option and the
+// compatibility version the logon names.
 class GameClientNeighbours final : public ClientNeighbours {
 public:
     void RegisterInputMethodFlag() override { RegisterImeOption(); }
+    RefString GetNetworkCompatibilityVersion() override { return GetCompatibilityVersion(nullptr); }
 };
 
 GameClientNeighbours& GameNeighbours()
