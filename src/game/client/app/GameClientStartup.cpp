@@ -5,7 +5,7 @@
 #include "engine/client/movement/CTargetMovementComponent.h"
 #include "engine/shared/database/DataID.h"
 #include "engine/shared/entity/InstanceID.h"
-#include "engine/shared/pparser/CompatibilityVersion.h"
+#include "core/version/CompatibilityVersion.h"
 #include "game/client/app/GameUiModeWordService.h"
 #include "game/client/app/gmClient.h"
 #include "game/client/chat/ServiceStartup.h"

@@ -12,7 +12,7 @@
 #include "core/serialize/Archive.h"
 #include "engine/client/cinputmap/ImeComposition.h"
 #include "engine/client/datfile/DataFileDictionarySource.h"
-#include "engine/shared/pparser/CompatibilityVersion.h"
+#include "core/version/CompatibilityVersion.h"
 #include "game/client/notice/GameServerEventRegistration.h"
 #include "platform/fs/KnownFolders.h"
 #include "shell/prefs/UserDataFolder.h"
