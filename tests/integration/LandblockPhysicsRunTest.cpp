@@ -11,6 +11,7 @@
 #include "core/perf/PerfCounter.h"
 #include "engine/client/datfile/CLCache.h"
 #include "engine/client/datfile/ClientSetFixture.h"
+#include "engine/client/movement/ClientPhysicsClock.h"
 #include "engine/shared/cell/block/LandBlock.h"
 #include "engine/shared/database/DataIDSet.h"
 #include "engine/shared/database/DataTypeRegistry.h"
@@ -21,6 +22,7 @@
 #include "engine/shared/physics/placement/PlacementSystem.h"
 #include "engine/shared/physics/world/PhysicsSystem.h"
 #include "engine/shared/physics/world/PhysicsWorld.h"
+#include "engine/shared/position/PositionServices.h"
 #include "engine/shared/region/LandBlockData.h"
 #include "engine/shared/region/Region.h"
 #include "integration/support/FlatBlockSet.h"
@@ -128,6 +130,28 @@ TEST_F(LandblockPhysicsRun, aResidentBlockOfTheDataSetHasItsPhysicsWorldAndPlace
     EXPECT_NEAR(placed.GetOffset().z, 10.1f, 1e-3f);
     EXPECT_EQ(Check(30, 130, 9.0f, placed), kPlacementOk);
     EXPECT_GE(placed.GetOffset().z, 9.9f);
+
+    // The client's clock service is the cell locator positions ask: it answers through the
+    // block's world, where the open landscape holds no interior cell.
+    RegisterClientPhysicsClock();
+    {
+        InterfaceHolder<IUnknown> clock;
+        ASSERT_GE(ServiceRegistry::Get()->Lookup(CLSID_CellLocator, clock.Receive()), 0);
+        CellLocator* locator = nullptr;
+        ASSERT_GE(clock->QueryInterface(IID_CellLocator, reinterpret_cast<void**>(&locator)), 0);
+        Position outdoors;
+        outdoors.CopyLocation(kWhere);
+        outdoors.frame.origin = Vec3(80, 80, 11);
+        std::uint16_t cell = 7;
+        EXPECT_FALSE(locator->FindCell(outdoors, cell));
+        EXPECT_EQ(cell, 7);
+        locator->Release();
+        Position unresolved = outdoors;
+        unresolved.cell = CellUnresolved;
+        EXPECT_FALSE(unresolved.Normalize(false));
+        EXPECT_EQ(unresolved.cell, CellUnresolved);
+    }
+    UnregisterClientPhysicsClock();
 
     ReleaseResidentLandblocks();
     EXPECT_EQ(physics->GetWorld(kWhere), nullptr);

@@ -17,6 +17,7 @@
 #include "engine/shared/database/DataTypeRegistry.h"
 #include "engine/shared/emp/map/EnumMapper.h"
 #include "engine/shared/namefilter/NameFilterSystem.h"
+#include "engine/shared/position/Position.h"
 #include "net/message/MessageDispatcher.h"
 
 namespace clcache_detail {
@@ -26,7 +27,6 @@ std::function<void(int, const std::string&)> g_logHook;
 std::mutex g_controlLock;
 ResourceSetControl* g_control = nullptr;
 std::atomic<bool> g_ready{false};
-std::atomic<std::uint32_t> g_regionMask{0};
 
 constexpr std::uint32_t kLanguageEnum = 74;
 constexpr std::uint32_t kResourceSetEnum = 140;
@@ -480,7 +480,8 @@ bool CLCache::OpenRegionDatFilesInternal(const std::string& set, std::uint32_t& 
     if (!RegionList(regions)) return false;
     for (std::uint32_t region : regions) {
         if (region == 0) continue;
-        if (region >= 1 && region <= 15) g_regionMask.fetch_or(1u << (region - 1));
+        // The region is known to positions from here on, whether or not its own files open.
+        if (region >= 1 && region <= 15) ValidRegionMask |= 1u << (region - 1);
         KindOpen open{2, "OpenRegionDatFilesInternal", "_" + std::to_string(region) + ".dat",
                       DataFileId{region, 0x02000000u}, Versions().engineRegion, Versions().gameGlobal};
         open.region = region;

@@ -1,6 +1,7 @@
 #include "engine/shared/datfile/DatFormat.h"
 
 #include "core/log/LogSystem.h"
+#include "core/version/CompatibilityVersion.h"
 #include "platform/crt/Format.h"
 
 #include <cstdarg>
@@ -256,4 +257,13 @@ void DatLog(int level, const char* format, ...)
     LogPrintfChannel(level, 0, "%s", text.c_str());
 }
 
-const char* CompatibilityVersionText(const char*) { return "INVALID_VERSION"; }
+const char* CompatibilityVersionText(const char*)
+{
+    // Built once: only a developer tree's header gives the archives' records a version.
+    static const std::string text = [] {
+        RefString version;
+        return ReadProjectCompatibilityVersion(version) ? std::string(version.CStr(), version.Length())
+                                                        : std::string(kInvalidCompatibilityVersion);
+    }();
+    return text.c_str();
+}

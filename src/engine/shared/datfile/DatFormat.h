@@ -246,5 +246,6 @@ std::uint32_t DatCurrentTime();
 void SetDatLogSink(std::function<void(int level, const std::string& text)> sink);
 void DatLog(int level, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
-// The program's compatibility version text; "INVALID_VERSION" until a build supplies one.
+// The compatibility version new version records carry: "INVALID_VERSION" unless the
+// environment names a developer tree whose header defines one.
 const char* CompatibilityVersionText(const char* path);

@@ -5,6 +5,7 @@
 #include "engine/client/movement/CTargetMovementComponent.h"
 #include "engine/shared/database/DataID.h"
 #include "engine/shared/entity/InstanceID.h"
+#include "core/version/CompatibilityVersion.h"
 #include "game/client/app/GameUiModeWordService.h"
 #include "game/client/app/gmClient.h"
 #include "game/client/chat/ServiceStartup.h"
@@ -50,6 +51,9 @@ void RegisterClientClassFactory()
 
 void RegisterGameServicesAndMessages()
 {
+    // The protocol and data generation this client was built for, set before anything asks.
+    static const RefString compatibilityVersion = GetCompatibilityVersion(kBuiltInCompatibilityVersion);
+    (void)compatibilityVersion;
     RegisterGlobalEventHandlerFactory();
     RegisterWSLDbgService({&Console::Exists, &Console::UnregisterCommand});
     InstallGameCameraControllerFactory();

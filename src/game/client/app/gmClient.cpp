@@ -1,5 +1,7 @@
 #include "game/client/app/gmClient.h"
 
+#include <array>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -7,17 +9,73 @@
 #include "core/file/FileSystem.h"
 #include "core/file/PathText.h"
 #include "core/log/LogSystem.h"
+#include "core/serialize/Archive.h"
 #include "engine/client/cinputmap/ImeComposition.h"
+#include "engine/client/datfile/DataFileDictionarySource.h"
+#include "core/version/CompatibilityVersion.h"
 #include "game/client/notice/GameServerEventRegistration.h"
 #include "platform/fs/KnownFolders.h"
 #include "shell/prefs/UserDataFolder.h"
 
 namespace {
 
-// The neighbours the game's client has of its own: the input method's option.
+// A connection codec as the logon record carries it: its identifier is the dictionary id, and
+// it answers for the compressor itself, which the network layer's record takes.
+class LogonCodecObject final : public IGameDataObject {
+public:
+    // Takes the caller's reference to the compressor.
+    explicit LogonCodecObject(DictionaryCompressor* compressor) : m_compressor(compressor) {}
+
+    HRESULT QueryInterface(REFIID iid, void** out) override
+    {
+        if (out == nullptr) return E_POINTER;
+        if (iid == IID_DictionaryCompressor) return m_compressor->QueryInterface(iid, out);
+        if (iid == IID_Base) {
+            AddRef();
+            *out = this;
+            return S_OK;
+        }
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    std::uint32_t AddRef() override { return ++m_references; }
+    std::uint32_t Release() override
+    {
+        const std::uint32_t left = --m_references;
+        if (left == 0) delete this;
+        return left;
+    }
+    std::array<std::uint8_t, 16> GetIdentifier() override
+    {
+        std::array<std::uint8_t, 16> bytes{};
+        const GUID* id = m_compressor->GetDictionaryId();
+        serialize_detail::StoreLE32(bytes.data(), id->Data1);
+        serialize_detail::StoreLE16(bytes.data() + 4, id->Data2);
+        serialize_detail::StoreLE16(bytes.data() + 6, id->Data3);
+        std::memcpy(bytes.data() + 8, id->Data4, 8);
+        return bytes;
+    }
+
+private:
+    ~LogonCodecObject() override { m_compressor->Release(); }
+
+    DictionaryCompressor* m_compressor;
+    std::atomic<std::uint32_t> m_references{1};
+};
+
+// The neighbours the game's client has of its own: the input method's option, the
+// compatibility version the logon names and the connection codecs of the data files.
 class GameClientNeighbours final : public ClientNeighbours {
 public:
     void RegisterInputMethodFlag() override { RegisterImeOption(); }
+    RefString GetNetworkCompatibilityVersion() override { return GetCompatibilityVersion(nullptr); }
+    IGameDataObject* FindMappedObject(std::uint32_t id) override
+    {
+        DataFileDictionarySource dictionaries;
+        DictionaryCompressor* compressor = nullptr;
+        if (!CreateMappedDictionaryCompressor(dictionaries, id, &compressor)) return nullptr;
+        return new LogonCodecObject(compressor);
+    }
 };
 
 GameClientNeighbours& GameNeighbours()

@@ -8,6 +8,7 @@
 #include "net/client/ClientNetComponent.h"
 #include "net/client/EngineClientNet.h"
 #include "net/client/NetAuthenticator.h"
+#include "net/message/DictionaryCompressor.h"
 #include "net/client/NetQueue.h"
 #include "shell/client/Client.h"
 #include "shell/client/LogonParameters.h"
@@ -157,6 +158,17 @@ void NetworkClientServices::ConvertLogonParameters(const shell::LogonParameters&
                               (std::uint32_t{from.identifier[i * 4 + 2]} << 16) |
                               (std::uint32_t{from.identifier[i * 4 + 3]} << 24);
     to.localValue = static_cast<std::uint32_t>(from.bandwidth);
+    // The connection codecs the shell's record carries; they stay alive while it holds them,
+    // and the connection keeps its own references.
+    to.codecs.clear();
+    for (IUnknown* object : from.interfaces) {
+        void* raw = nullptr;
+        if (object == nullptr || FAILED(object->QueryInterface(IID_DictionaryCompressor, &raw)) || raw == nullptr)
+            continue;
+        auto* codec = static_cast<DictionaryCompressor*>(raw);
+        to.codecs.push_back(codec);
+        codec->Release();
+    }
 }
 
 NetworkOutcome NetworkClientServices::BeginLogon(const shell::LogonParameters& parameters)

@@ -17,6 +17,7 @@
 #include "game/client/program/scripts/ScriptProgramServices.h"
 #include "game/client/program/world/WorldManagerServices.h"
 #include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/gametime/FrameRateMeter.h"
 #include "game/client/state/companions/CompanionEntityWorld.h"
 #include "game/client/state/companions/CompanionManager.h"
 #include "game/client/state/entities/EntityVisibilityTracker.h"
@@ -536,6 +537,31 @@ void ProgramClientServices::StopObjectMaintenance()
 
 namespace {
 
+// The application's hold of the frame-rate meter while its window is inactive or minimised:
+// the slow-frame factor then stays at 16, so time-sliced work keeps going without frames.
+class WindowFrameRateMeterHold final : public FrameRateMeterPort {
+public:
+    void RaisePause() override
+    {
+        if (m_held) return;
+        m_held = true;
+        FrameRateMeter::Instance().Suspend();
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "Device: the frame-rate meter is held while the window is inactive\n");
+    }
+    void LowerPause() override
+    {
+        if (!m_held) return;
+        m_held = false;
+        FrameRateMeter::Instance().Resume();
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "Device: the frame-rate meter runs again with the window active\n");
+    }
+
+private:
+    bool m_held = false;
+};
+
 // A player-sized capsule standing on the block's ground in the middle of the block, put to
 // the placement system: the code it answers (99 when the service is missing).
 std::uint32_t CheckStandingPlacement(const CellLocation& block)
@@ -869,6 +895,8 @@ void ProgramClientServices::PrepareWindowSystem(bool headless)
     NetworkClientServices::PrepareWindowSystem(headless);
     InputManagerServices& input = GetProgramInputManager();
     GetDeviceNeighbours().inputManager = &input;
+    static WindowFrameRateMeterHold meterHold;
+    GetDeviceNeighbours().frameRateMeter = &meterHold;
     if (auto* client = dynamic_cast<gmClient*>(Client::Get())) client->SetKeyMapInput(&input);
 }
 

@@ -11,6 +11,7 @@
 #include "engine/shared/database/DBAccess.h"
 #include "engine/shared/database/DIDMap.h"
 #include "engine/shared/emp/map/EnumMapper.h"
+#include "engine/shared/position/Position.h"
 #include "engine/shared/database/GeneralDataFile.h"
 #include "core/serialize/Archive.h"
 #include "engine/shared/database/support/DatabaseWriters.h"
@@ -214,6 +215,24 @@ TEST_F(CLCacheTest, aMissingRegionFileIsToleratedExceptForRegionOne)
     EXPECT_FALSE(NewCache().Init(ParamsFor(Dir())));
     ASSERT_EQ(services.errors.size(), 1u);
     EXPECT_EQ(services.errors[0], kClientErrorDataFiles);
+}
+
+// Positions in a region are usable once the cache opened the region's data set, and not before.
+TEST_F(CLCacheTest, openingARegionsDataSetMakesTheRegionUsableForPositions)
+{
+    const std::uint32_t saved = ValidRegionMask;
+    ValidRegionMask = 1;
+    ClientSetLayout set;
+    set.regions = {1, 3};
+    ASSERT_TRUE(BuildClientSet(Dir(), set));
+    Position before;
+    EXPECT_FALSE(before.SetOutside(3, 10, 20, 0));
+    ASSERT_TRUE(NewCache().Init(ParamsFor(Dir())));
+    EXPECT_EQ(ValidRegionMask, 0x5u);
+    Position after;
+    EXPECT_TRUE(after.SetOutside(3, 10, 20, 0));
+    EXPECT_FALSE(after.SetOutside(2, 10, 20, 0));
+    ValidRegionMask = saved;
 }
 
 TEST_F(CLCacheTest, aLanguageWithoutANameFailsAndReportsLocal)

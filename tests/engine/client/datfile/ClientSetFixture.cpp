@@ -266,4 +266,20 @@ bool DrainCache(ThreadedDBCache& cache, int maxFrames)
     return false;
 }
 
+// The two header records, the link DID, the format value and the length-prefixed node data.
+datfiletest::BuildFile DictionaryFile(DID did, const DictionaryData& data, DID link)
+{
+    std::vector<std::uint8_t> bytes(44);
+    DatStamp::FromGuid(data.formatId).Store(bytes.data());
+    DatStamp::FromGuid(data.dictionaryId).Store(bytes.data() + 16);
+    const std::uint32_t words[3] = {link, data.version, data.nodeData.GetLength()};
+    for (int i = 0; i < 3; ++i)
+        for (int b = 0; b < 4; ++b) bytes[32 + i * 4 + b] = static_cast<std::uint8_t>(words[i] >> (8 * b));
+    bytes.insert(bytes.end(), data.nodeData.GetData(), data.nodeData.GetData() + data.nodeData.GetLength());
+    datfiletest::BuildFile file;
+    file.id = did;
+    file.bytes = std::move(bytes);
+    return file;
+}
+
 } // namespace clcachetest

@@ -12,6 +12,7 @@
 
 #include "engine/client/datfile/CLCache.h"
 #include "engine/shared/datfile/ArchiveBuilder.h"
+#include "net/message/DictionaryCompressor.h"
 
 namespace clcachetest {
 
@@ -73,6 +74,10 @@ bool BuildClientSet(const std::string& directory, const ClientSetLayout& set);
 // A stored DID map of the given content (type 73) as a build file.
 datfiletest::BuildFile DIDMapFile(DID did, const std::vector<std::pair<std::uint32_t, DID>>& dids,
                                   const std::vector<std::pair<std::uint32_t, std::string>>& texts = {});
+
+// A stored data-type-1 object holding a compression dictionary (the link DID names the one to
+// use instead), as a build file of the general kind.
+datfiletest::BuildFile DictionaryFile(DID did, const DictionaryData& data, DID link);
 
 // The layout the client itself opens at start-up: the set "default" with region 1 and the
 // client's default language (2, "English"), stamped with the versions the client supports,

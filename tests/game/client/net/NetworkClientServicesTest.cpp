@@ -13,6 +13,10 @@
 #include "net/client/ClientNetComponent.h"
 #include "net/client/NetQueue.h"
 #include "net/client/NetAuthenticator.h"
+#include "net/message/DictionaryCompressor.h"
+#include "net/message/DictionaryFixture.h"
+#include "engine/client/datfile/ClientSetFixture.h"
+#include "engine/shared/database/support/MemoryFileStore.h"
 #include "shell/client/LogonParameters.h"
 #include "core/console/Console.h"
 #include "shell/client/ClientFakes.h"
@@ -86,6 +90,75 @@ TEST(NetworkClientServices, theLogonRecordShouldCarryOverToTheNetworkLayer)
     EXPECT_EQ(kept.maxBlobPieces, BlobReassembler::kDefaultMaxPieces);
     EXPECT_FALSE(kept.allowUnsealedLogon);
     EXPECT_TRUE(kept.keyMaterial.IsEmpty());
+}
+
+// The game's client fills its logon record with the two compressors of the data files' codec
+// dictionaries (keys 0x10000002, then 0x10000001, of data-id map 3) and names the first one's
+// dictionary id; the network layer's record then holds both and that id as its local identity.
+TEST(NetworkClientServices, theGamesLogonShouldCarryTheCodecsOfTheDataFiles)
+{
+    dbtest::EnsureEngineRegistry();
+    testsupport::TempHome home;
+    datfiletest::Deterministic deterministic;
+    clcachetest::RecordingServices cacheServices;
+    clcachetest::CacheLogCapture cacheLog;
+    constexpr DID kCodecMap = 0x28000003, kSending = 0x0E010001, kReceiving = 0x0E010002;
+    const std::vector<std::uint8_t> nodes = dictfixture::BuildNodeData({{"a", "0"}, {"b", "1"}});
+    clcachetest::ClientSetLayout set;
+    set.masterEntries = {{3, kCodecMap}};
+    set.generalFiles.push_back(clcachetest::DIDMapFile(kCodecMap, {{0x10000002, kSending}, {0x10000001, kReceiving}}));
+    set.generalFiles.push_back(clcachetest::DictionaryFile(kSending, dictfixture::MakeDictionaryData(nodes, 7), 0));
+    set.generalFiles.push_back(clcachetest::DictionaryFile(kReceiving, dictfixture::MakeDictionaryData(nodes, 8), 0));
+    ASSERT_TRUE(clcachetest::BuildClientSet(home.Root(), set));
+    CLCache* cache = new CLCache(&cacheServices);
+    ASSERT_TRUE(cache->Init(clcachetest::ParamsFor(home.Root())));
+
+    gmClient* client = new gmClient();
+    {
+        shell::LogonParameters from;
+        ASSERT_TRUE(client->PrepareLogonParameters(from));
+        LogonParameters to;
+        NetworkClientServices::ConvertLogonParameters(from, to);
+        ASSERT_EQ(to.codecs.size(), 2u);
+        const GUID sending = MakeGuid(0x1234ABCD, 0, 0, 0, 7);
+        const GUID receiving = MakeGuid(0x1234ABCD, 0, 0, 0, 8);
+        EXPECT_TRUE(*to.codecs[0]->GetDictionaryId() == sending);
+        EXPECT_TRUE(*to.codecs[1]->GetDictionaryId() == receiving);
+        EXPECT_EQ(to.localIdentity[0], 0x1234ABCDu);
+        EXPECT_EQ(to.localIdentity[1], 0u);
+        EXPECT_EQ(to.localIdentity[2], 0u);
+        EXPECT_EQ(to.localIdentity[3], 0x07000000u) << "the identity's last byte is the dictionary id's";
+    }
+    client->Release();
+    cache->Release();
+}
+
+// The shell's record carries the connection codecs among its objects; the network layer's
+// record takes the ones that are compressors, in their order, and nothing else.
+TEST(NetworkClientServices, theLogonRecordShouldTakeTheCodecsAmongTheShellsObjects)
+{
+    struct NotACodec final : IUnknown {
+        HRESULT QueryInterface(REFIID, void** out) override
+        {
+            *out = nullptr;
+            return E_NOINTERFACE;
+        }
+        std::uint32_t AddRef() override { return 2; }
+        std::uint32_t Release() override { return 1; }
+    } notACodec;
+    auto* first = new DictionaryCompressor();
+    auto* second = new DictionaryCompressor();
+    shell::LogonParameters from;
+    from.AddInterface(first);
+    from.AddInterface(&notACodec);
+    from.AddInterface(second);
+    first->Release();
+    second->Release();
+    LogonParameters to;
+    NetworkClientServices::ConvertLogonParameters(from, to);
+    ASSERT_EQ(to.codecs.size(), 2u);
+    EXPECT_EQ(to.codecs[0], first);
+    EXPECT_EQ(to.codecs[1], second);
 }
 
 TEST_F(NetworkServicesTest, theConnectionShouldCarryTheAccountAndTheTicketBlob)

@@ -29,6 +29,7 @@
 #include "engine/client/render/landscape/LandscapeServices.h"
 #include "engine/client/render/material/MaterialInstance.h"
 #include "engine/client/render/mesh/MeshBuffers.h"
+#include "engine/client/render/particle/EmitterInstance.h"
 #include "engine/client/render/scene/Scene.h"
 #include "engine/client/render/scene/SceneCamera.h"
 #include "engine/client/render/scene/ScenePick.h"
@@ -41,6 +42,7 @@
 #include "engine/client/render/scenerender/SharedRenderTargets.h"
 #include "engine/shared/cell/block/LandBlock.h"
 #include "engine/shared/database/DBAccess.h"
+#include "engine/shared/gametime/Ambient.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/HierarchyComponent.h"
@@ -55,6 +57,13 @@
 #include "engine/shared/property/PropertyValue.h"
 
 namespace {
+
+// The world wind particles and precipitation feel: the ambient vector the renderer sets from
+// its environment every frame, at the particles' frame time.
+Vec3 AmbientWorldWind(double now)
+{
+    return GetAmbientVector().ValueAt(now);
+}
 
 // {A8E827B2-EEAE-4362-B56E-CE14B33AAD0D}: the entity float-property blender.
 constexpr CLSID kBlenderService = MakeGuid(0xA8E827B2, 0xEEAE, 0x4362, 0xB56E, 0xCE14B33AAD0Dull);
@@ -518,6 +527,10 @@ WorldRenderer::WorldRenderer()
     }
     m_environment = BuildEnvironmentState(m_skyInput, m_overrides, false, m_options.EnableDistanceFog);
     RegisterWorldRenderOptions(m_options, &OverrideWeatherCommand);
+    // The world starts calm; the wind follows the environment from the first frame.
+    SetAmbientVector(Vec3(0.0f, 0.0f, 0.0f));
+    m_previousWindSource = GetWorldWindSource();
+    GetWorldWindSource() = &AmbientWorldWind;
     g_instance = this;
 }
 
@@ -527,6 +540,7 @@ WorldRenderer::~WorldRenderer()
     GetWorldCellScene().Update(nullptr);
     ReleaseSkyLights();
     if (g_instance == this) g_instance = nullptr;
+    if (GetWorldWindSource() == &AmbientWorldWind) GetWorldWindSource() = m_previousWindSource;
     UnregisterWorldRenderOptions();
 }
 
@@ -831,6 +845,7 @@ void WorldRenderer::UpdateFrame(bool viewJumped, const Position& view, bool, int
         target = passThrough != 0 || !m_landscapeVisible ? m_slotBState : m_slotAState;
     }
     m_transition.Step(m_environment, target, viewJumped, now);
+    SetAmbientVector(m_environment.wind);
     m_environmentJumped = std::fabs(m_environment.fogFar - m_lastFogFar) > 80.0f;
     m_lastFogFar = m_environment.fogFar;
     if (m_environment.fogOn && m_environment.skyFogOn && m_environment.skyFogAmount > 0.99f) m_skyVisible = false;

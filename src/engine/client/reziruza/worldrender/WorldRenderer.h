@@ -445,6 +445,8 @@ private:
     double m_overrideTime = -1000.0;
     EnvironmentState m_environment;
     EnvironmentTransition m_transition;
+    // The world wind's source before this renderer installed the ambient vector.
+    Vec3 (*m_previousWindSource)(double) = nullptr;
     float m_lastFogFar = -1000.0f;
     // crowd quality
     double m_lastPurge = -99999.0;

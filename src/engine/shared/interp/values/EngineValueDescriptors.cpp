@@ -339,7 +339,7 @@ constexpr Builder kBuilders[] = {
     [] { return ByValue<BitSet, &SaveBitSet>(57); },
     [] { return ByValue<InterfaceValue>(64); },
     [] { return ByValue<InterfaceValue>(65); },
-    [] { return ByValue<NewParserValue>(71); },
+    [] { return ByValue<TextDataParserValue>(71); },
     [] { return ByValue<Frame>(72); },
     [] { return ByValue<Heading>(76); },
     [] { return ByValue<VisualLayerList>(80); },

@@ -6,7 +6,7 @@
 // Guarantees:
 //   - copies of an InterpString share the text (atomic count); its hash is the text's cached
 //     hash word, computed once and stored in the shared header;
-//   - a copy of a NewParserValue is a fresh parser: it never shares the source's open file or
+//   - a copy of a TextDataParserValue is a fresh parser: it never shares the source's open file or
 //     parse buffer, so each value closes and frees only what it opened itself;
 //   - a DatabaseObjectValue owns one reference to its object; copying it copies the object;
 //   - InterfaceValue copies share the interface (AddRef) and save as no bytes.
@@ -20,6 +20,7 @@
 #include "core/string/RefWString.h"
 #include "engine/shared/interp/InterpCallContext.h"
 #include "engine/shared/pparser/NewParser.h"
+#include "engine/shared/pparser/PFileParser.h"
 #include "engine/shared/places/PlacesTable.h"
 #include "engine/shared/segment/SegmentTable.h"
 
@@ -46,20 +47,20 @@ struct InterpString {
 // values of this type straight from the program's RefWString table.
 static_assert(sizeof(InterpString) == sizeof(RefWString) && std::is_standard_layout_v<InterpString>);
 
-// Value type 71: a parser that natives open files and strings with.
-class NewParserValue {
+// Value type 71: the text data front end that natives parse strings with.
+class TextDataParserValue {
 public:
-    NewParserValue() : m_parser(nullptr) {}
-    // A copy starts as a default parser: the source's file and buffer stay the source's.
-    NewParserValue(const NewParserValue&) : m_parser(nullptr) {}
-    NewParserValue& operator=(const NewParserValue&) = delete;
+    TextDataParserValue() = default;
+    // A copy starts as a default parser: the source's kept file and buffer stay the source's.
+    TextDataParserValue(const TextDataParserValue&) {}
+    TextDataParserValue& operator=(const TextDataParserValue&) = delete;
 
-    NewParser& GetParser() noexcept { return m_parser; }
+    PFileParser& GetParser() noexcept { return m_parser; }
     // A parser's state is not saved: a loaded value is a default parser.
     void Serialize(Archive&) {}
 
 private:
-    NewParser m_parser;
+    PFileParser m_parser;
 };
 
 // A database table held by value (value types 156 and 188): copies get an object of their

@@ -6,22 +6,18 @@
 
 #include "core/object/ServiceRegistry.h"
 #include "core/time/Clock.h"
+#include "engine/shared/physics/query/WorldQueries.h"
 #include "engine/shared/physics/world/PhysicsSystem.h"
+#include "engine/shared/position/Position.h"
 
 namespace physics_clock_detail {
 MoveRequestSettings g_moveSettings;
-PhysicsCellQueries* g_cellQueries = nullptr;
 constexpr double kCallbackEpsilon = 0.0002;
 } // namespace physics_clock_detail
 
 MoveRequestSettings& GetMoveRequestSettings()
 {
     return physics_clock_detail::g_moveSettings;
-}
-
-void SetPhysicsCellQueries(PhysicsCellQueries* queries)
-{
-    physics_clock_detail::g_cellQueries = queries;
 }
 
 PhysicsClock::PhysicsClock()
@@ -37,6 +33,11 @@ HRESULT PhysicsClock::QueryInterface(REFIID iid, void** out)
     if (out == nullptr) return E_POINTER;
     if (iid == ClassId || iid == IID_Base) {
         *out = this;
+        AddRef();
+        return S_OK;
+    }
+    if (iid == IID_CellLocator) {
+        *out = static_cast<CellLocator*>(&m_cellLocator);
         AddRef();
         return S_OK;
     }
@@ -171,18 +172,24 @@ std::uint32_t PhysicsClock::GetClientCount() const
 bool PhysicsClock::FindCellAt(const CellLocation& point, std::uint16_t& cell) const
 {
     PhysicsSystem* system = PhysicsSystem::GetService();
-    if (system == nullptr || system->GetWorld(point) == nullptr) return false;
-    return physics_clock_detail::g_cellQueries != nullptr &&
-           physics_clock_detail::g_cellQueries->FindCellContainingPoint(point, cell);
+    PhysicsWorld* world = system != nullptr ? system->GetWorld(point) : nullptr;
+    return world != nullptr && FindCellContainingPoint(*world, point.GetOffset(), cell);
+}
+
+bool PhysicsClock::CellLocatorPart::FindCell(const Position& position, std::uint16_t& cell)
+{
+    // The position names no cell yet, so its landblock's world is the one of the outdoor key.
+    PhysicsSystem* system = PhysicsSystem::GetService();
+    PhysicsWorld* world = system != nullptr ? system->GetCellWorld(position) : nullptr;
+    return world != nullptr && FindCellContainingPoint(*world, position.GetOffset(), cell);
 }
 
 bool PhysicsClock::FindCellsOverlappingBox(const CellLocation& landblock, const float box[6],
                                            std::vector<std::uint16_t>& cells) const
 {
     PhysicsSystem* system = PhysicsSystem::GetService();
-    if (system == nullptr || system->GetWorld(landblock) == nullptr) return false;
-    return physics_clock_detail::g_cellQueries != nullptr &&
-           physics_clock_detail::g_cellQueries->CollectCellsInBox(landblock, box, cells);
+    PhysicsWorld* world = system != nullptr ? system->GetWorld(landblock) : nullptr;
+    return world != nullptr && CollectCellsInBox(*world, Vec3(box[0], box[1], box[2]), Vec3(box[3], box[4], box[5]), cells);
 }
 
 void PhysicsClock::ListenToMoveSettings(WorldPropertySubscriptions& properties)

@@ -8,8 +8,9 @@
 // or unregistered while a channel runs take effect when its pass ends; a client unregistered
 // during a pass is skipped for the rest of it.
 //
-// The same service answers cell queries through the landblock's physics world and listens to
-// the three world properties that tune entity move requests. The registered class (the
+// The same service answers cell queries through the landblock's physics world (its second
+// interface is the cell locator positions ask for an interior cell) and listens to the three
+// world properties that tune entity move requests. The registered class (the
 // client's) adds the player movement input's per-step hook on channel A. Main thread only.
 #pragma once
 
@@ -19,6 +20,7 @@
 #include "core/container/HashMap.h"
 #include "core/object/Interface.h"
 #include "engine/shared/entity/InstanceID.h"
+#include "engine/shared/position/PositionServices.h"
 
 class CellLocation;
 
@@ -61,18 +63,6 @@ public:
 protected:
     ~WorldPropertySubscriptions() = default;
 };
-
-// The cell queries of a landblock's physics world (the world query code implements them).
-class PhysicsCellQueries {
-public:
-    virtual bool FindCellContainingPoint(const CellLocation& point, std::uint16_t& cell) = 0;
-    virtual bool CollectCellsInBox(const CellLocation& landblock, const float box[6],
-                                   std::vector<std::uint16_t>& cells) = 0;
-
-protected:
-    ~PhysicsCellQueries() = default;
-};
-void SetPhysicsCellQueries(PhysicsCellQueries* queries);
 
 class PhysicsClock : public IUnknown {
 public:
@@ -117,7 +107,8 @@ public:
     virtual std::uint32_t FixedStep(Channel& channel, float dt);
     std::uint32_t VariableStep(Channel& channel, float dt);
 
-    // Cell queries through the landblock's physics world; false when there is none.
+    // Cell queries through the landblock's physics world; false when there is none. The point
+    // is the location's offset (zero for a bare location).
     bool FindCellAt(const CellLocation& point, std::uint16_t& cell) const;
     bool FindCellsOverlappingBox(const CellLocation& landblock, const float box[6],
                                  std::vector<std::uint16_t>& cells) const;
@@ -134,6 +125,19 @@ protected:
     ~PhysicsClock() override = default;
 
 private:
+    // The cell locator interface: a position inside some cell of a resident landblock.
+    class CellLocatorPart final : public CellLocator {
+    public:
+        explicit CellLocatorPart(PhysicsClock& owner) : m_owner(owner) {}
+        HRESULT QueryInterface(REFIID iid, void** out) override { return m_owner.QueryInterface(iid, out); }
+        std::uint32_t AddRef() override { return m_owner.AddRef(); }
+        std::uint32_t Release() override { return m_owner.Release(); }
+        bool FindCell(const Position& position, std::uint16_t& cell) override;
+
+    private:
+        PhysicsClock& m_owner;
+    };
+
     const Channel& ChannelFor(InstanceID entity) const { return IsKind2InstanceID(entity) ? m_channelA : m_channelB; }
     void UpdateChannel(Channel& channel);
     static void ApplyPending(Channel& channel);
@@ -142,6 +146,7 @@ private:
     Channel m_channelA;
     Channel m_channelB;
     bool m_catchUp = true;
+    CellLocatorPart m_cellLocator{*this};
 };
 
 // Registers a clock under PhysicsClock::ClassId (the registry takes a reference).

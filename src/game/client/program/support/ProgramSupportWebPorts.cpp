@@ -4,7 +4,7 @@
 
 #include "engine/client/ui/uiweb/UIWebCore.h"
 #include "engine/client/ui/uiweb/WebViewElement.h"
-#include "engine/shared/pparser/CompatibilityVersion.h"
+#include "core/version/CompatibilityVersion.h"
 #include "game/client/program/support/ProgramSupportTickets.h"
 #include "game/client/ui/blocks/services/text/WebPageParameters.h"
 #include "game/client/ui/social/panels/PanelManager.h"

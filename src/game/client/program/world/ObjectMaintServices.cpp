@@ -10,12 +10,15 @@
 #include "engine/client/reziruza/RezirUza.h"
 #include "engine/shared/entity/creation/EntityCreation.h"
 #include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/entity/EntityPropertyShortcuts.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/creation/WorldEntityFactory.h"
 #include "engine/shared/entity/access/EntityHierarchyAccess.h"
 #include "engine/shared/entity/access/EntityPhysicsAccess.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "engine/shared/physics/placement/ResolvedPosition.h"
+#include "engine/shared/stringtable/StringInfo.h"
+#include "engine/shared/stringtable/StringTable.h"
 #include "game/client/eventmsg/ClientSentMessages.h"
 #include "game/client/eventmsg/EntityMessages.h"
 #include "game/client/notice/GlobalEventHandler.h"
@@ -26,6 +29,7 @@
 #include "game/client/eventmsg/PlayerMoveReport.h"
 #include "net/client/ClientNetComponent.h"
 #include "net/message/WireMessage.h"
+#include "platform/crt/Utf16.h"
 
 namespace {
 
@@ -140,7 +144,16 @@ public:
         return id;
     }
     void SetLocalPlayerID(InstanceID id) override { ::SetLocalPlayerID(id); }
-    void StoreCharacterName() override {}
+    // The player's name as the texts that name $PLAYERNAME$ without a value of their own show it.
+    void StoreCharacterName() override
+    {
+        StringInfo name;
+        RefWString text;
+        if (!GetLocalPlayerName(name) || !name.GetText(text, true)) return;
+        GlobalStringVariables().Set(kPlayerNameHash, text);
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "ObjectMaint: the texts' player name is '%s'\n",
+                         platform::Utf16ToUtf8Lossy(std::u16string_view(text.CStr(), text.Length())).c_str());
+    }
 
     // --- Positions ------------------------------------------------------------------------
     void OnObjectLeaving(WorldEntity*) override {}

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/client/render/core/DeviceTransforms.h"
 #include "engine/client/render/scene/DebugDraw.h"
 #include "engine/client/render/scene/SceneCamera.h"
 #include "engine/client/render/scene/SceneTransforms.h"

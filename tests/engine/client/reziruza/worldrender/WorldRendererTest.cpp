@@ -13,11 +13,13 @@
 #include "core/object/ServiceRegistry.h"
 #include "core/time/Clock.h"
 #include "engine/client/render/core/RenderOptions.h"
+#include "engine/client/render/particle/EmitterInstance.h"
 #include "engine/client/render/scene/Scene.h"
 #include "engine/client/render/scene/objects/EntitySceneObject.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/HierarchyComponent.h"
 #include "engine/shared/entity/support/EntityTestWorld.h"
+#include "engine/shared/gametime/Ambient.h"
 #include "engine/shared/gametime/GameTime.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
@@ -418,6 +420,39 @@ TEST_F(WorldRendererTest, theRainAndSnowAroundTheViewAreWorldPropertiesAndZeroIn
     renderer->UpdateFrame(true, Inside(0x100), false, 0);
     EXPECT_FLOAT_EQ(host.floats[WorldRenderer::kRainProperty], 0.0f);
     EXPECT_FLOAT_EQ(host.floats[WorldRenderer::kSnowProperty], 0.0f);
+}
+
+// The sky's wind is the world wind particles and precipitation feel: it starts calm, eases in
+// with the ambient vector's half-life, and the calm wind comes back with the renderer gone.
+TEST_F(WorldRendererTest, theEnvironmentsWindBecomesTheWorldWindWhileTheRendererLives)
+{
+    const double start = FrameTimerSeconds.load();
+    SkyEnvironmentInput sky;
+    sky.windX = 3.0f;
+    sky.windY = 4.0f;
+    renderer->SetSkyInput(sky);
+    renderer->UpdateFrame(true, Outside(), false, 0);
+    Vec3 wind(1.0f, 1.0f, 1.0f);
+    GetWorldWind(wind);
+    EXPECT_FLOAT_EQ(wind.Length(), 0.0f) << "the world starts calm";
+    FrameTimerSeconds.store(start + 0.3);
+    GetWorldWind(wind);
+    EXPECT_NEAR(wind.Length(), 2.5f, 0.01f) << "half way after one half-life";
+    FrameTimerSeconds.store(start + 10.0);
+    renderer->UpdateFrame(true, Outside(), false, 0);
+    GetWorldWind(wind);
+    EXPECT_NEAR(wind.x, 3.0f, 0.01f);
+    EXPECT_NEAR(wind.y, 4.0f, 0.01f);
+    EXPECT_NEAR(GetAmbientMagnitude(), 5.0f, 0.01f);
+    renderer->Release();
+    renderer = new WorldRenderer();
+    renderer->Release();
+    renderer = nullptr;
+    GetWorldWind(wind);
+    EXPECT_FLOAT_EQ(wind.Length(), 0.0f);
+    renderer = new WorldRenderer();
+    FrameTimerSeconds.store(start);
+    ResetAmbientForTesting();
 }
 
 TEST_F(WorldRendererTest, theCompanionKeepsObjectsOfUnknownCellsAndAlwaysLetsARemovedOneGo)

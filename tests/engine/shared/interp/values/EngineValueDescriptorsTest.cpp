@@ -386,8 +386,8 @@ TEST_F(EngineValues, aCopiedParserHasItsOwnState)
     void* source = d.Create();
     void* copy = d.Clone(source);
     ASSERT_NE(copy, nullptr);
-    EXPECT_NE(&As<NewParserValue>(source).GetParser(), &As<NewParserValue>(copy).GetParser());
-    alignas(NewParserValue) unsigned char storage[sizeof(NewParserValue)];
+    EXPECT_NE(&As<TextDataParserValue>(source).GetParser(), &As<TextDataParserValue>(copy).GetParser());
+    alignas(TextDataParserValue) unsigned char storage[sizeof(TextDataParserValue)];
     d.CopyConstructAt(source, storage);
     d.DestructAt(storage);
     d.Destroy(copy);

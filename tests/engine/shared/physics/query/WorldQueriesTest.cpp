@@ -2,9 +2,12 @@
 
 #include <deque>
 
+#include "core/object/ServiceRegistry.h"
 #include "engine/shared/physics/PhysicsTestDoubles.h"
 #include "engine/shared/physics/query/WorldQueries.h"
 #include "engine/shared/physics/world/ObjectFilter.h"
+#include "engine/shared/physics/world/PhysicsClock.h"
+#include "engine/shared/physics/world/PhysicsSystem.h"
 #include "engine/shared/physics/world/PhysicsWorld.h"
 #include "engine/shared/physics/world/RigidBodyKinds.h"
 
@@ -136,3 +139,42 @@ TEST_F(WorldQueriesTest, overlappingOwnersLeaveOutTheObjectButNotItsOwnersOtherB
 }
 
 } // namespace
+
+// A position inside some cell of a resident landblock finds its cell through the cell locator
+// that the physics clock service answers for, as the client registers both.
+TEST(PhysicsCellLocator, anUnresolvedPositionFindsTheCellOfItsLandblocksWorld)
+{
+    ServiceRegistry::ResetForTesting();
+    RegisterPhysicsSystemService();
+    PhysicsClock* clock = new PhysicsClock();
+    RegisterPhysicsClockService(clock);
+    clock->Release();
+    {
+        BoxCell hall({0, 0, 0}, {10, 10, 10});
+        PhysicsWorld world{MakeLandblock(), kit::KitBackEnd::Null};
+        kit::KitRigidBody* body = CreateCellPhantomBody(&hall, hall, hall.Frame(0x100));
+        world.AddBody(body);
+
+        Position inside;
+        inside.CopyLocation(MakeLandblock(10, 20, CellUnresolved));
+        inside.frame.origin = {5, 5, 5};
+        EXPECT_TRUE(inside.Normalize(false));
+        EXPECT_EQ(inside.cell, 0x100);
+
+        Position away = inside;
+        away.cell = CellUnresolved;
+        away.frame.origin = {30, 5, 5};
+        EXPECT_FALSE(away.Normalize(false));
+        EXPECT_EQ(away.cell, CellUnresolved);
+
+        Position elsewhere = inside;
+        elsewhere.cell = CellUnresolved;
+        elsewhere.blockX = 11;
+        EXPECT_FALSE(elsewhere.Normalize(false)) << "no world is resident for that block";
+
+        world.RemoveBody(body);
+        body->RemoveReference();
+    }
+    UnregisterPhysicsClockService();
+    ServiceRegistry::ResetForTesting();
+}

@@ -93,21 +93,21 @@ NativeStatus ChildText(InterpCallContext* c)
 // Parses the text held by the reference argument into the given root node.
 NativeStatus ParseText(InterpCallContext* c)
 {
-    NewParserValue* parser = ResolveArgumentHandleAs<NewParserValue>(c, 1, kParserType);
+    TextDataParserValue* parser = ResolveArgumentHandleAs<TextDataParserValue>(c, 1, kParserType);
     const InterpString* text = OutString(c, 2);
     PFileNode* root = ResolveArgumentHandleAs<PFileNode>(c, 4, kPFileNodeType);
     if (parser == nullptr || text == nullptr || root == nullptr) return NativeStatus::Error;
-    const bool ok = parser->GetParser().ParseString(root, RefString::FromWideAnsi(text->text.CStr()),
-                                                    RefString("script text"), RefString());
+    const bool ok = parser->GetParser().GetReader().ParseString(root, RefString::FromWideAnsi(text->text.CStr()),
+                                                                RefString("script text"), RefString());
     return ReturnBool(c, ok);
 }
 
-// The text held by the reference argument, in the wide form's conversion, parsed into the
+// The text held by the reference argument parsed as a wide string by the front end into the
 // optional node; without one it is parsed into a scratch tree, so the answer says whether the
 // text is well-formed.
 NativeStatus ParseWideText(InterpCallContext* c)
 {
-    NewParserValue* parser = ResolveArgumentHandleAs<NewParserValue>(c, 1, kParserType);
+    TextDataParserValue* parser = ResolveArgumentHandleAs<TextDataParserValue>(c, 1, kParserType);
     const InterpString* text = OutString(c, 3);
     if (parser == nullptr || text == nullptr) return NativeStatus::Error;
     PFileNode* root = nullptr;
@@ -117,8 +117,7 @@ NativeStatus ParseWideText(InterpCallContext* c)
     }
     PFileNode* scratch = root == nullptr ? PFileNode::Create() : nullptr;
     if (root == nullptr && scratch == nullptr) return NativeStatus::Error;
-    const bool ok = parser->GetParser().ParseString(root != nullptr ? root : scratch, RefString::FromWide(text->text, 0),
-                                                    RefString("-string-"), RefString());
+    const bool ok = parser->GetParser().ParseWideString(root != nullptr ? root : scratch, text->text);
     if (scratch != nullptr) scratch->Release();
     return ReturnBool(c, ok);
 }

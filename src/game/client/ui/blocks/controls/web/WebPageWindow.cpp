@@ -3,7 +3,7 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
-#include "engine/shared/pparser/CompatibilityVersion.h"
+#include "core/version/CompatibilityVersion.h"
 #include "shell/client/Client.h"
 
 namespace {

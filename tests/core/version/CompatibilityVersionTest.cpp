@@ -1,4 +1,4 @@
-#include "engine/shared/pparser/CompatibilityVersion.h"
+#include "core/version/CompatibilityVersion.h"
 
 #include <cstdlib>
 #include <string>
@@ -70,4 +70,12 @@ TEST_F(CompatibilityVersionTest, shouldReadTheProjectHeaderWhenBothVariablesAreS
     setenv("PROJECT_BASE", (m_home.Root() + "\\base").c_str(), 1);
     EXPECT_STREQ(GetCompatibilityVersion(nullptr).CStr(), "4711");
     EXPECT_STREQ(GetCompatibilityVersion("8089").CStr(), "4711");
+    // The archives' version records read the same header, whatever the holder keeps.
+    ResetCompatibilityVersion();
+    GetCompatibilityVersion("8089");
+    RefString project;
+    EXPECT_TRUE(ReadProjectCompatibilityVersion(project));
+    EXPECT_STREQ(project.CStr(), "4711");
+    unsetenv("PROJECT_VARIANT");
+    EXPECT_FALSE(ReadProjectCompatibilityVersion(project));
 }

@@ -15,5 +15,8 @@ inline constexpr const char* kInvalidCompatibilityVersion = "INVALID_VERSION";
 const RefString& GetCompatibilityVersion(const char* override);
 // The version from a header line such as: #define COMPATIBILITY_VERSION TEXT("8089").
 bool ReadCompatibilityVersion(const RefString& path, RefString& version);
+// The version of the developer tree that PROJECT_BASE and PROJECT_VARIANT name; false when
+// either is missing or its header yields none.
+bool ReadProjectCompatibilityVersion(RefString& version);
 // Tests: back to unset "INVALID_VERSION".
 void ResetCompatibilityVersion();

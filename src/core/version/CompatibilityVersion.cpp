@@ -1,4 +1,4 @@
-#include "engine/shared/pparser/CompatibilityVersion.h"
+#include "core/version/CompatibilityVersion.h"
 
 #include <cstdio>
 #include <cstring>
@@ -76,22 +76,25 @@ const RefString& GetCompatibilityVersion(const char* override)
         }
         return Version();
     }
-    if (!g_set) {
-        RefString base;
-        RefString variant;
-        if (GetEnvironmentValue(RefString("PROJECT_BASE"), base) &&
-            GetEnvironmentValue(RefString("PROJECT_VARIANT"), variant)) {
-            RefString path = RefString::FromFormat("%s/%s/src/game/shared/net/compatibility/gmCompatibilityVersion.h",
-                                                   base.CStr(), variant.CStr());
-            SetPathSeparators(path, false);
-            RefString read;
-            if (CheckFileAccess(path, 4) && ReadCompatibilityVersion(path, read)) {
-                Version() = read;
-                g_set = true;
-            }
-        }
+    RefString read;
+    if (!g_set && ReadProjectCompatibilityVersion(read)) {
+        Version() = read;
+        g_set = true;
     }
     return Version();
+}
+
+bool ReadProjectCompatibilityVersion(RefString& version)
+{
+    RefString base;
+    RefString variant;
+    if (!GetEnvironmentValue(RefString("PROJECT_BASE"), base) ||
+        !GetEnvironmentValue(RefString("PROJECT_VARIANT"), variant))
+        return false;
+    RefString path = RefString::FromFormat("%s/%s/src/game/shared/net/compatibility/gmCompatibilityVersion.h",
+                                           base.CStr(), variant.CStr());
+    SetPathSeparators(path, false);
+    return CheckFileAccess(path, 4) && ReadCompatibilityVersion(path, version);
 }
 
 void ResetCompatibilityVersion()

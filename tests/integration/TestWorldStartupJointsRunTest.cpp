@@ -1,0 +1,103 @@
+// What the client sets up at start-up and at entry for the rest of the program, seen from the
+// test world: the compatibility version the logon names, the player's name that texts fill in
+// for $PLAYERNAME$, and the frame-rate meter held while the window has lost the focus.
+// (The focus is not given back here: the window's return to the foreground under the test
+// display resets the graphics device, which the null device refuses.)
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "engine/client/datfile/ClientSetFixture.h"
+#include "integration/support/ClientProcess.h"
+#include "integration/support/TestWorldServer.h"
+#include "integration/support/TestWorldSession.h"
+#include "integration/support/XKeyPress.h"
+#include "support/TempHome.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kStepLimit = std::chrono::milliseconds(30s);
+
+} // namespace
+
+class TestWorldStartupJoints : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (const char* off = std::getenv("QORIN_NO_XVFB"); off != nullptr && *off != '\0')
+            GTEST_SKIP() << "QORIN_NO_XVFB is set";
+        if (!testsupport::HaveXKeyPress()) GTEST_SKIP() << "built without the X libraries";
+        if (m_ownDisplay.Start(1024, 768, kStepLimit)) {
+            m_display = m_ownDisplay.Name();
+        } else {
+            const char* display = std::getenv("DISPLAY");
+            if (display == nullptr || *display == '\0') GTEST_SKIP() << "no Xvfb and no DISPLAY";
+            m_display = display;
+        }
+        std::filesystem::create_directories(Work());
+        ASSERT_TRUE(clcachetest::BuildClientSet(Work(), testworld::TestWorldLayout()));
+        ASSERT_TRUE(m_home.WriteFile("home/.config/Qorin/registry.ini", "[Software\\Morvane\\Qorin]\nServerPublicKey=" +
+                                                                            m_server.GetPublicKeyText() + "\n"));
+    }
+
+    std::string Work() const { return m_home.Path("work"); }
+    std::string OutputPath() const { return m_home.Path("output.txt"); }
+    std::string LogPath() const { return m_home.StateHome() + "/Qorin/qorin.log"; }
+    std::string Everything() const
+    {
+        return testsupport::ReadWholeFile(OutputPath()) + testsupport::ReadWholeFile(LogPath());
+    }
+    bool WaitForLog(const std::string& text) { return testsupport::WaitForText(LogPath(), text, m_client, kStepLimit); }
+
+    void EnterWorld()
+    {
+        ASSERT_TRUE(m_server.IsOpen());
+        testworld::QueueTestWorldSession(m_server);
+        m_server.Start();
+        testsupport::ClientProcess::Options options;
+        options.headless = false;
+        options.display = m_display;
+        ASSERT_TRUE(m_client.Start(QORIN_CLIENT_BINARY,
+                                   {"-account", "tester", "-host", "127.0.0.1", "-port",
+                                    std::to_string(m_server.GetPort())},
+                                   Work(), OutputPath(), options));
+        ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
+        ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kStepLimit, m_window))
+            << Everything();
+    }
+
+    void EndCleanly()
+    {
+        m_client.Terminate();
+        EXPECT_EQ(m_client.Wait(kStepLimit), 0) << Everything();
+    }
+
+    testsupport::PrivateXDisplay m_ownDisplay;
+    std::string m_display;
+    testsupport::TempHome m_home;
+    testsupport::TestWorldServer m_server;
+    testsupport::ClientProcess m_client;
+    testsupport::XWindowInfo m_window;
+};
+
+// The logon names the built-in compatibility version; once the player's entity is made its name
+// is the texts' player name (the test world's player carries no name of its own, so the text is
+// the client's stand-in name for a nameless entity); the window losing the focus holds the
+// frame-rate meter, so its slow-frame factor stays at 16.
+TEST_F(TestWorldStartupJoints, theClientShouldNameItsVersionFillInThePlayerAndHoldTheMeterWhileInactive)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    const std::string version = m_server.GetLogonVersion();
+    EXPECT_NE(version.find("netver:8089; didver:"), std::string::npos) << version;
+    EXPECT_TRUE(WaitForLog("ObjectMaint: the texts' player name is 'I have no name!'")) << Everything();
+
+    ASSERT_TRUE(testsupport::TakeFocusAway(m_display));
+    EXPECT_TRUE(WaitForLog("Device: the frame-rate meter is held while the window is inactive")) << Everything();
+    EndCleanly();
+}
