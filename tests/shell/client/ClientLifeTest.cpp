@@ -7,10 +7,12 @@
 #include <gtest/gtest.h>
 
 #include "core/time/Clock.h"
+#include "engine/client/render/core/RenderPorts.h"
 #include "engine/shared/notice/support/NoticeTestSources.h"
 #include "game/client/app/gmClient.h"
 #include "shell/client/ClientFakes.h"
 #include "shell/client/LoggingServices.h"
+#include "shell/client/RenderEngineDevice.h"
 #include "shell/client/TriggerScheduler.h"
 #include "core/console/Console.h"
 #include "shell/device/Device_WIN32.h"
@@ -411,6 +413,21 @@ TEST_F(ClientLifeTest, sessionNoticesShouldReachTheApplicationObjectUntilShutdow
     StringInfo text = LiteralText(u"late");
     EXPECT_FALSE(ECM_Text::SendNotice_00000005(1, 0, &text));
     EXPECT_TRUE(m_calls.empty());
+}
+
+// The quality the render device detects (at its first start, or from the options' auto-detect
+// button) reaches the application object, which reports the recommendation to the server.
+TEST_F(ClientLifeTest, theRenderDevicesDetectedQualityShouldReachTheSystemProfileReport)
+{
+    NoticeTestSources sources;
+    gmClient& client = MakeClient();
+    ASSERT_TRUE(client.Initialize());
+    RenderEngineDevice device;
+    m_calls.clear();
+    GetRenderNeighbours().SendQualityNotice(4);
+    const CallLog expected = {"ComputeRecommendedQuality(false)", "SendSystemProfile3"};
+    EXPECT_EQ(m_calls, expected);
+    client.Shutdown();
 }
 
 TEST_F(ClientLifeTest, theReplayBufferShouldReplayChatTextOnTheGameNotice)
