@@ -430,6 +430,27 @@ TEST_F(ClientLifeTest, theRenderDevicesDetectedQualityShouldReachTheSystemProfil
     client.Shutdown();
 }
 
+// After a data download that the game's session service does not accept (none is registered
+// here), the application object tells the game UI of error -101 through session notice 0x31.
+TEST_F(ClientLifeTest, aRefusedSessionAfterADataDownloadShouldReachTheGameUiAsItsErrorNotice)
+{
+    struct ErrorListener final : ECM_Session {
+        void RecvNotice_00000031(std::uint32_t code) override { codes.push_back(static_cast<std::int32_t>(code)); }
+        std::vector<std::int32_t> codes;
+    };
+    NoticeTestSources sources;
+    gmClient& client = MakeClient();
+    ASSERT_TRUE(client.Initialize());
+    ErrorListener listener;
+    ASSERT_TRUE(ECM_Session::Subscribe(ECM_Session::kId_00000031, &listener));
+    client.OnCacheNotice(3, 0);
+    EXPECT_TRUE(listener.codes.empty()) << "only the download-finished code";
+    client.OnCacheNotice(4, 0);
+    EXPECT_EQ(listener.codes, std::vector<std::int32_t>{-101});
+    ECM_Session::Unsubscribe(ECM_Session::kId_00000031, &listener);
+    client.Shutdown();
+}
+
 TEST_F(ClientLifeTest, theReplayBufferShouldReplayChatTextOnTheGameNotice)
 {
     NoticeTestSources sources;
