@@ -307,7 +307,7 @@ void ItemShortcutView::RecvNotice_100003B1(std::int32_t kind, bool flag)
     if (slot != nullptr && static_cast<DID>(kind) == m_shortcut.dataId) slot->SetOverlayFlagC(flag);
 }
 
-void ItemShortcutView::RecvNotice_10000105(Entity*, NoticeObject*, std::int32_t, float distance)
+void ItemShortcutView::RecvNotice_10000105(Entity*, std::uint64_t, float distance)
 {
     ItemSlotElement* slot = GetSlot();
     if (slot == nullptr || slot->GetDataId() == InvalidDID) return;
