@@ -47,7 +47,8 @@ public:
     void SetAccountName(const RefWString& name) override { m_client.SetAccountName(name); }
     // The game UI listens for it and shows the loss in words on its error screen.
     void NotifyConnectionLost() override { ECM_Session::SendNotice_00000011(); }
-    void ReportError(std::int32_t) override {}
+    // The game UI listens for it and shows the refusal on its error screen.
+    void ReportError(std::int32_t code) override { ECM_Session::SendNotice_00000031(static_cast<std::uint32_t>(code)); }
     std::uint64_t GetCurrentServerId() override { return 0; }
     bool GetWorldInstanceId(std::uint32_t, std::uint64_t&) override { return false; }
     bool GetAccountServerName(RefWString&) override { return false; }

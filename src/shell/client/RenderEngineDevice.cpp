@@ -7,6 +7,7 @@
 #include "core/log/LogSystem.h"
 #include "core/time/Clock.h"
 #include "engine/shared/gametime/FrameRateMeter.h"
+#include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "engine/client/debugrender/DebugRenderObjects.h"
 #include "engine/client/entity/component/model/CModelComponent.h"
 #include "engine/client/render/core/GraphicsCore.h"
@@ -102,6 +103,8 @@ public:
         return ShowCoreMessage(id, RefWString::FromAnsi(insert1.c_str()), RefWString::FromAnsi(insert2.c_str()),
                                RefWString::FromAnsi(insert3.c_str()), kind, caption);
     }
+    // The client reports the new recommendation to the server when it hears the detected level.
+    void SendQualityNotice(int level) override { ECM_Client::SendNotice_000000C3(static_cast<std::uint32_t>(level)); }
 
 private:
     // The world renderer's setting kinds: one that restarts only the frills, one that

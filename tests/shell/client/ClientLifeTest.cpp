@@ -7,10 +7,12 @@
 #include <gtest/gtest.h>
 
 #include "core/time/Clock.h"
+#include "engine/client/render/core/RenderPorts.h"
 #include "engine/shared/notice/support/NoticeTestSources.h"
 #include "game/client/app/gmClient.h"
 #include "shell/client/ClientFakes.h"
 #include "shell/client/LoggingServices.h"
+#include "shell/client/RenderEngineDevice.h"
 #include "shell/client/TriggerScheduler.h"
 #include "core/console/Console.h"
 #include "shell/device/Device_WIN32.h"
@@ -411,6 +413,42 @@ TEST_F(ClientLifeTest, sessionNoticesShouldReachTheApplicationObjectUntilShutdow
     StringInfo text = LiteralText(u"late");
     EXPECT_FALSE(ECM_Text::SendNotice_00000005(1, 0, &text));
     EXPECT_TRUE(m_calls.empty());
+}
+
+// The quality the render device detects (at its first start, or from the options' auto-detect
+// button) reaches the application object, which reports the recommendation to the server.
+TEST_F(ClientLifeTest, theRenderDevicesDetectedQualityShouldReachTheSystemProfileReport)
+{
+    NoticeTestSources sources;
+    gmClient& client = MakeClient();
+    ASSERT_TRUE(client.Initialize());
+    RenderEngineDevice device;
+    m_calls.clear();
+    GetRenderNeighbours().SendQualityNotice(4);
+    const CallLog expected = {"ComputeRecommendedQuality(false)", "SendSystemProfile3"};
+    EXPECT_EQ(m_calls, expected);
+    client.Shutdown();
+}
+
+// After a data download that the game's session service does not accept (none is registered
+// here), the application object tells the game UI of error -101 through session notice 0x31.
+TEST_F(ClientLifeTest, aRefusedSessionAfterADataDownloadShouldReachTheGameUiAsItsErrorNotice)
+{
+    struct ErrorListener final : ECM_Session {
+        void RecvNotice_00000031(std::uint32_t code) override { codes.push_back(static_cast<std::int32_t>(code)); }
+        std::vector<std::int32_t> codes;
+    };
+    NoticeTestSources sources;
+    gmClient& client = MakeClient();
+    ASSERT_TRUE(client.Initialize());
+    ErrorListener listener;
+    ASSERT_TRUE(ECM_Session::Subscribe(ECM_Session::kId_00000031, &listener));
+    client.OnCacheNotice(3, 0);
+    EXPECT_TRUE(listener.codes.empty()) << "only the download-finished code";
+    client.OnCacheNotice(4, 0);
+    EXPECT_EQ(listener.codes, std::vector<std::int32_t>{-101});
+    ECM_Session::Unsubscribe(ECM_Session::kId_00000031, &listener);
+    client.Shutdown();
 }
 
 TEST_F(ClientLifeTest, theReplayBufferShouldReplayChatTextOnTheGameNotice)

@@ -10,6 +10,7 @@
 #include "engine/shared/entity/support/TestWorldPropertySource.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
+#include "game/client/eventmsg/AccountPropertyProvider.h"
 #include "game/client/eventmsg/CharacterDesc.h"
 #include "game/client/eventmsg/ClientNetService.h"
 #include "engine/shared/objdesc/VisualDesc.h"
@@ -115,6 +116,39 @@ TEST(StartupCharacterEntry, theAllowanceOfAChoiceKindShouldComeFromItsWorldPrope
     EXPECT_EQ(entry.AllowanceOfKind(3), 0);
     ServiceRegistry::ResetForTesting();
     world->Release();
+}
+
+// Without the world's value, and for every other kind, the account's allowance table answers:
+// the first element whose kind matches gives its count.
+TEST(StartupCharacterEntry, theAllowanceOfAKindShouldFallBackToTheAccountsTable)
+{
+    ServiceRegistry::ResetForTesting();
+    proptest::PropertyTestWorld properties;
+    MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(AccountQueries::kCountTable, PropertyType::Array));
+    MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(AccountQueries::kCountKind, PropertyType::Enum));
+    MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(AccountQueries::kCountValue, PropertyType::Int));
+    constexpr PropertyID kElement = 0x10009003;
+    MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(kElement, PropertyType::Struct));
+    ASSERT_TRUE(CreateAccountPropertyProvider());
+    InterfaceHolder<IAccountPropertyStore> account = GetAccountPropertyStore();
+    ASSERT_TRUE(account);
+    PropertyValue table(AccountQueries::kCountTable);
+    for (const auto& [kind, count] : {std::pair{3u, 4}, std::pair{1u, 7}, std::pair{3u, 9}}) {
+        PropertyValue element(kElement);
+        element.MakePayloadUnique()->SetMember(AccountQueries::kCountKind,
+                                               proptest::InlineValue(AccountQueries::kCountKind, kind));
+        element.MakePayloadUnique()->SetMember(AccountQueries::kCountValue,
+                                               proptest::IntValue(AccountQueries::kCountValue, count));
+        table.Append(element);
+    }
+    ASSERT_TRUE(account->SetProperty(table));
+    StartupCharacterEntry entry;
+    EXPECT_EQ(entry.AllowanceOfKind(3), 4) << "the first matching element";
+    EXPECT_EQ(entry.AllowanceOfKind(1), 7) << "no world value";
+    EXPECT_EQ(entry.AllowanceOfKind(2), 0) << "no element of the kind";
+    account.Reset();
+    ReleaseAccountPropertyProvider();
+    ServiceRegistry::ResetForTesting();
 }
 
 TEST(StartupCharacterEntry, aListedCharacterShouldCarryItsDescriptionStoredPropertiesAndLook)

@@ -26,7 +26,6 @@
 #include "game/client/ui/frontend/FrontEndScreen.h"
 #include "shell/device/Device_WIN32.h"
 #include "engine/client/cinputmap/CInputManager.h"
-#include "engine/shared/entity/property/WorldProperties.h"
 #include "engine/shared/objdesc/VisualDesc.h"
 #include "engine/shared/position/Position.h"
 #include "engine/shared/property/PropertyValue.h"
@@ -485,14 +484,7 @@ bool StartupCharacterEntry::RequestCharacter(const CharacterDesc& character, boo
 
 std::int32_t StartupCharacterEntry::AllowanceOfKind(std::uint32_t kind)
 {
-    constexpr PropertyID kSecondKindAllowance = 0x784, kFirstKindAllowance = 0x785;
-    if (kind != 1 && kind != 2) return 0;
-    PropertyValue allowance;
-    std::int32_t count = 0;
-    if (!WorldProperties::Inq(kind == 2 ? kSecondKindAllowance : kFirstKindAllowance, allowance) ||
-        !allowance.GetInt(count))
-        return 0;
-    return count;
+    return m_accountQueries.GetCount(kind);
 }
 
 std::vector<FrontEndCharacter> StartupCharacterEntry::GetCharacterList()

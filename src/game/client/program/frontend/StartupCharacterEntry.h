@@ -24,6 +24,7 @@
 #include "core/string/RefString.h"
 #include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
+#include "game/client/eventmsg/AccountPropertyProvider.h"
 #include "game/client/eventmsg/CharacterDesc.h"
 #include "game/client/ui/blocks/services/FrontEndData.h"
 
@@ -49,8 +50,8 @@ public:
     void SetPendingWorldInstance(InstanceID id) override;
     PropertyCollection* GetProperties() override;
     // The world's own properties name how many characters of the two choice kinds it lets the
-    // player keep (kind 2: 0x784, kind 1: 0x785); another kind's allowance is the account's,
-    // which the client does not hold, so it counts as unknown.
+    // player keep (kind 2: 0x784, kind 1: 0x785); without them, and for any other kind, the
+    // account's allowance table answers; 0 when neither knows.
     std::int32_t AllowanceOfKind(std::uint32_t kind) override;
     void AddCharacter(const FrontEndCharacter& character) override;
     void UpdateCharacter(const CharacterDesc& character) override;
@@ -95,6 +96,7 @@ private:
     std::unique_ptr<LogonProgress> m_logonProgress;
     std::unique_ptr<DownloadProgress> m_downloadProgress;
     NoticeCharacterSet m_characters;
+    AccountQueries m_accountQueries;
     bool m_undelivered = false;
     std::vector<std::unique_ptr<ResourcePreloader>> m_preloaders;
     bool m_listening = false;

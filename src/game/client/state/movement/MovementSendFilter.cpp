@@ -53,6 +53,7 @@ void MovementSendFilter::Reset()
 {
     m_lastSequence = 0;
     m_lastState = MovementSendState{};
+    m_batch = PositionScriptRunBatch();
     m_lastActiveInput = 0.0;
 }
 

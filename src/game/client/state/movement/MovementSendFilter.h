@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "engine/client/movement/CMovePredictionComponent.h"
+#include "game/client/records/containers/GameRecordContainers.h"
 
 #include "core/object/Interface.h"
 
@@ -50,6 +51,8 @@ public:
 
     std::uint32_t GetLastSequence() const noexcept { return m_lastSequence; }
     const MovementSendState& GetLastState() const noexcept { return m_lastState; }
+    // The batch of script runs at a place the service keeps; a reset starts a new one.
+    const PositionScriptRunBatch& GetBatch() const noexcept { return m_batch; }
 
 private:
     ~MovementSendFilter() = default;
@@ -57,6 +60,7 @@ private:
     TimeSource m_now;
     std::uint32_t m_lastSequence = 0;
     MovementSendState m_lastState;
+    PositionScriptRunBatch m_batch;
     double m_lastActiveInput = 0.0;
 };
 

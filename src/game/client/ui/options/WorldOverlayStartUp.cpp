@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/ui/options/pages/DisplayOptionsPage.h"
 #include "game/client/ui/options/pages/gmInterfaceOptionsPage.h"
 
@@ -13,9 +14,11 @@ std::unique_ptr<Buffer<std::uint32_t>> g_buffer;
 
 } // namespace
 
-bool WorldOverlayCallback(WorldEntity*, const PropertyCollection&, ScriptRunParams&, PropertyValue&)
+bool WorldOverlayCallback(WorldEntity* entity, const PropertyCollection&, ScriptRunParams&, PropertyValue&)
 {
-    return false;
+    // The notice's source is the entity the script node runs on; the answer is always success.
+    ECM_Game67::SendNoticeToSource_100004C1(reinterpret_cast<Entity*>(entity));
+    return true;
 }
 
 WorldOverlayStartUpReport SetUp(GameCallback callback)

@@ -23,8 +23,8 @@ namespace worldoverlays {
 
 inline constexpr std::uint32_t kCallbackId = 0x1000000E;
 
-// The world-overlay unit's callback: without the world overlays' own code it answers that it
-// could not run, so a script node that calls it reports the failure.
+// The world-overlay unit's callback: raises game notice 0x100004C1 on the entity the script
+// runs on and answers success.
 bool WorldOverlayCallback(WorldEntity* entity, const PropertyCollection& nodeParameters,
                           ScriptRunParams& runParameters, PropertyValue& output);
 

@@ -307,13 +307,11 @@ void ItemShortcutView::RecvNotice_100003B1(std::int32_t kind, bool flag)
     if (slot != nullptr && static_cast<DID>(kind) == m_shortcut.dataId) slot->SetOverlayFlagC(flag);
 }
 
-void ItemShortcutView::RecvNotice_10000105(Entity*, NoticeObject*, std::int32_t, float distance)
+void ItemShortcutView::RecvNotice_10000105(Entity*, std::uint64_t target, float distance)
 {
     ItemSlotElement* slot = GetSlot();
     if (slot == nullptr || slot->GetDataId() == InvalidDID) return;
-    // The notice's target object belongs to its raiser; the target it concerns is the one the
-    // target notices named last.
-    RangeTest(m_target, distance);
+    RangeTest(target, distance);
 }
 
 void ItemShortcutView::RecvNotice_10000113(Entity*, std::uint64_t target)

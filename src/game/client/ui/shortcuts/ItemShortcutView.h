@@ -80,7 +80,7 @@ public:
     void RecvNotice_100000AF(std::uint64_t item, NoticeObject* kind, std::int32_t before, std::int32_t after,
                              NoticeObject* info) override;
     void RecvNotice_100003B1(std::int32_t kind, bool flag) override;
-    void RecvNotice_10000105(Entity* source, NoticeObject* target, std::int32_t, float distance) override;
+    void RecvNotice_10000105(Entity* source, std::uint64_t target, float distance) override;
     void RecvNotice_10000113(Entity* source, std::uint64_t target) override;
     void RecvNotice_0000001C(std::uint32_t low, std::uint32_t high) override;
 

@@ -231,7 +231,7 @@ TEST_F(ItemShortcutViews, theRangeOverlayMarksOnlyTargetsStrictlyOutsideTheRange
         EXPECT_EQ(items.targetSubscriptions, c.watched ? 1 : 0);
         EXPECT_EQ(slot->GetOverlayFlagB(), c.marked) << c.low << " " << c.high << " " << c.distance;
         // A moving target's distance notice runs the same test; no target clears the mark.
-        view->RecvNotice_10000105(nullptr, nullptr, 0, c.distance);
+        view->RecvNotice_10000105(nullptr, kViewTarget, c.distance);
         EXPECT_EQ(slot->GetOverlayFlagB(), c.marked);
         view->RecvNotice_10000113(nullptr, kInvalidEntityInstanceID);
         EXPECT_FALSE(slot->GetOverlayFlagB());

@@ -753,10 +753,10 @@ void ShortcutSlotElement::DropPlayerSubscriptions()
     m_player = kInvalidEntityInstanceID;
 }
 
-void ShortcutSlotElement::RecvNotice_10000105(Entity*, NoticeObject*, std::int32_t, float distance)
+void ShortcutSlotElement::RecvNotice_10000105(Entity*, std::uint64_t target, float distance)
 {
     if (!IsActive() || m_rangeIndicator == nullptr || !HasRange()) return;
-    CheckRange(m_target, distance);
+    CheckRange(target, distance);
     UpdateBlocked();
 }
 

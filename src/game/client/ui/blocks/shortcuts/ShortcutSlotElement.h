@@ -172,7 +172,7 @@ public:
     // Notices.
     void RecvNotice_LoginFinished() override;
     void RecvNotice_0000001F(Entity* source, std::uint32_t argument) override;
-    void RecvNotice_10000105(Entity* source, NoticeObject* target, std::int32_t kind, float distance) override;
+    void RecvNotice_10000105(Entity* source, std::uint64_t target, float distance) override;
     void RecvNotice_10000113(Entity* source, std::uint64_t target) override;
     void RecvNotice_10000180(Entity* source, NoticeObject* effect) override;
     void RecvNotice_10000206(Entity* source, NoticeObject* effect) override;

@@ -123,7 +123,6 @@ public:
     {
         calls.push_back({function, static_cast<InstanceID>(first), static_cast<InstanceID>(second)});
     }
-    void ReportTargetRange(InstanceID id, float distance) override { ranges.emplace_back(id, distance); }
     double Now() override { return now; }
     float HoverDelay() override { return 0.5f; }
     bool IsCurrentScreenShown() override { return true; }
@@ -183,7 +182,6 @@ public:
     InstanceID nearest = 0;
     double now = 0.0;
     std::vector<ScriptCall> asked, calls;
-    std::vector<std::pair<InstanceID, float>> ranges;
     std::vector<std::pair<std::uint32_t, InstanceID>> clicks;
     int attached = 0;
 

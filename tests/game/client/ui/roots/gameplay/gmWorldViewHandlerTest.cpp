@@ -174,17 +174,29 @@ TEST_F(WorldView, theHoverTooltipWaitsForTheDelayAndFarObjectsAreMarked)
     EXPECT_EQ(handler->GetHoveredObject(), 5u);
 }
 
+// The distance goes out as notice 0x10000105 on the player's source, which the shortcut slots
+// hear for their range indicators.
 TEST_F(WorldView, theTargetsRangeIsReportedOnEveryEighthUpdate)
 {
+    struct RangeListener final : ECM_Game02 {
+        void RecvNotice_10000105(Entity*, std::uint64_t target, float distance) override
+        {
+            ranges.emplace_back(target, distance);
+        }
+        std::vector<std::pair<InstanceID, float>> ranges;
+    } listener;
+    ASSERT_TRUE(ECM_Game02::SubscribeToSource(services.NoticeEntity(kViewPlayer), ECM_Game02::kId_10000105, &listener));
     services.objects[3] = FakeObject{Vec3(6.0f, 8.0f, 0.0f)};
     handler->RecvNotice_10000113(nullptr, 3);
     Update(7);
-    EXPECT_TRUE(services.ranges.empty());
+    EXPECT_TRUE(listener.ranges.empty());
     Update();
-    ASSERT_EQ(services.ranges.size(), 1u);
-    EXPECT_FLOAT_EQ(services.ranges[0].second, 10.0f);
+    ASSERT_EQ(listener.ranges.size(), 1u);
+    EXPECT_EQ(listener.ranges[0].first, 3u);
+    EXPECT_FLOAT_EQ(listener.ranges[0].second, 10.0f);
     Update(8);
-    EXPECT_EQ(services.ranges.size(), 2u);
+    EXPECT_EQ(listener.ranges.size(), 2u);
+    ECM_Game02::UnsubscribeFromSource(services.NoticeEntity(kViewPlayer), ECM_Game02::kId_10000105, &listener);
 }
 
 TEST_F(WorldView, aGoneTargetIsDeselectedAndAGoneHoverCleared)

@@ -80,8 +80,6 @@ public:
     virtual void CallScriptValues(std::uint32_t, std::int32_t, std::int32_t) {}
     // The target of the player's present target (assist).
     virtual void AssistTarget() {}
-    // Notice 0x10000105 on the player's source: the selected target's distance.
-    virtual void ReportTargetRange(InstanceID, float) {}
 
     // --- World manager, input and element manager ---------------------------------------------
     virtual void AttachPickCallback(class gmWorldPickCallback*) {}

@@ -403,7 +403,10 @@ void gmWorldViewHandler::CheckTargetRange()
     if (m_playerTarget == kInvalidEntityInstanceID || m_playerTarget == player || !m_services.IsLive(m_playerTarget))
         return;
     float distance = 0.0f;
-    if (m_services.ObjectDistance(m_playerTarget, distance)) m_services.ReportTargetRange(m_playerTarget, distance);
+    if (!m_services.ObjectDistance(m_playerTarget, distance)) return;
+    // The shortcut slots colour their range indicators by it.
+    if (Entity* source = m_services.NoticeEntity(player))
+        ECM_Game02::SendNoticeToSource_10000105(source, m_playerTarget, distance);
 }
 
 int gmWorldViewHandler::HandleMessage(UIMessage& message)
