@@ -430,13 +430,85 @@ LuaRef ScriptState::GetRegistry() const
     return LuaRef::FromStack(m_state, LUA_REGISTRYINDEX);
 }
 
+namespace {
+
+int MakeTable(lua_State* L)
+{
+    auto* out = static_cast<LuaRef*>(lua_touserdata(L, 1));
+    lua_createtable(L, 0, 0);
+    *out = LuaRef::FromStack(L, -1);
+    return 0;
+}
+
+struct EventWork {
+    void (*run)(void*);
+    void* work;
+};
+
+int RunEventWorkStep(lua_State* L)
+{
+    const auto* work = static_cast<EventWork*>(lua_touserdata(L, 1));
+    work->run(work->work);
+    return 0;
+}
+
+} // namespace
+
 LuaRef ScriptState::NewTable() const
 {
     if (m_state == nullptr || !lua_checkstack(m_state, 1)) return LuaRef();
+    LuaRef out;
+    if (!IsInsideCall()) {
+        // Outside a call nothing would catch the memory error of the allocation.
+        const int top = lua_gettop(m_state);
+        if (lua_cpcall(m_state, &MakeTable, &out) != 0) out = LuaRef();
+        lua_settop(m_state, top);
+        return out;
+    }
     lua_createtable(m_state, 0, 0);
-    LuaRef out = LuaRef::FromStack(m_state, -1);
+    out = LuaRef::FromStack(m_state, -1);
     lua_pop(m_state, 1);
     return out;
+}
+
+bool ScriptState::IsInsideCall() const
+{
+    // A function on the main thread's stack: native code called from a script (or a coroutine it
+    // resumed), whose error reaches the call the script runs in.
+    lua_Debug frame;
+    return m_callDepth > 0 || m_eventWork > 0 || lua_getstack(m_state, 0, &frame) != 0;
+}
+
+bool ScriptState::RunEventWorkOf(void (*run)(void*), void* work)
+{
+    if (m_state == nullptr || m_eventsStopped) return false;
+    // Within a call, or within event work already: an error reaches the protected call there.
+    if (IsInsideCall()) {
+        run(work);
+        return true;
+    }
+    EventWork step{run, work};
+    const int top = lua_gettop(m_state);
+    ++m_eventWork;
+    const int code = lua_cpcall(m_state, &RunEventWorkStep, &step);
+    --m_eventWork;
+    if (code == 0) {
+        m_eventDrops = 0;
+        return true;
+    }
+    if (code != LUA_ERRMEM) {
+        const char* message = lua_tolstring(m_state, -1, nullptr);
+        if (message != nullptr) ReportError(RefString(message));
+        lua_settop(m_state, top);
+        return false;
+    }
+    lua_settop(m_state, top);
+    ReportError(RefString(kEventDroppedMessage));
+    if (++m_eventDrops >= kEventDropsBeforeStopped) {
+        m_eventsStopped = true;
+        ReportError(RefString(kEventsStoppedMessage));
+    }
+    return false;
 }
 
 bool ScriptState::SetGlobals(const LuaRef& table)

@@ -19,11 +19,15 @@
 // one frame to a share of the frame's time: a call starts only while the share lasts and runs no
 // longer than what is left of it, so many handlers that each keep within their own budget
 // cannot add up to a lost frame; a state whose calls are cut is told. A shrinking reallocation
-// never fails. Main thread only.
+// never fails. Work the host does for an event in the state outside any script call (the event's
+// argument table, the handler's look-up and call) runs protected through RunEventWork: a memory
+// error there drops the event for this state and the plug-in is told; after a few such drops in
+// a row the state's events stop. Main thread only.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 #include "core/string/RefString.h"
@@ -99,6 +103,11 @@ public:
     // What the state is told when its calls of a frame start to be cut or skipped.
     static constexpr const char* kFrameCutMessage =
         "Plug-in calls are cut short: the plug-ins have used their time of this frame.";
+    static constexpr const char* kEventDroppedMessage = "An event was dropped: the plug-in's memory is spent.";
+    static constexpr const char* kEventsStoppedMessage =
+        "The plug-in's memory stayed spent for several events in a row: its events have been stopped.";
+    // Events dropped for want of memory in a row before the state's events stop.
+    static constexpr std::uint32_t kEventDropsBeforeStopped = 3;
 
     explicit ScriptState(ScriptEngine* engine);
     virtual ~ScriptState();
@@ -119,7 +128,19 @@ public:
 
     LuaRef GetGlobals() const;
     LuaRef GetRegistry() const;
+    // A new table; outside any script call it is made protected (the empty reference when the
+    // state's memory is spent).
     LuaRef NewTable() const;
+    // Runs body, the host's work for an event of this state. Outside any script call it runs in
+    // a protected call: a script error there is reported, a memory error drops the event (see the
+    // header); false when body did not run to its end. Inside a call errors reach that call.
+    template <class Body> bool RunEventWork(Body&& body)
+    {
+        using Type = std::remove_reference_t<Body>;
+        return RunEventWorkOf([](void* work) { (*static_cast<Type*>(work))(); }, &body);
+    }
+    // Whether the state's events have stopped for want of memory.
+    bool AreEventsStopped() const noexcept { return m_eventsStopped; }
     bool SetGlobals(const LuaRef& table);
     // One collector step (true when it finished a cycle), or a full collection; each protected
     // and, outside a call, under a budget of its own.
@@ -194,6 +215,8 @@ private:
     // first cut after a frame without one.
     void NoteFrameCut();
     bool RunCollector(int what, int steps);
+    bool RunEventWorkOf(void (*run)(void*), void* work);
+    bool IsInsideCall() const;
     bool OverBudget() const;
 
     std::int32_t m_refCount = 1;
@@ -221,6 +244,9 @@ private:
     bool m_overrun = false;
     std::uint32_t m_nativeObjects = 0;
     std::uint32_t m_nativeObjectLimit = 0;
+    std::uint32_t m_eventWork = 0;
+    std::uint32_t m_eventDrops = 0;
+    bool m_eventsStopped = false;
 };
 
 class ScriptEngine {

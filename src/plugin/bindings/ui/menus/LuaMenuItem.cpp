@@ -69,5 +69,5 @@ void LuaMenuItem::BuildMenuEntry(ContextMenuItem& out, std::vector<LuaMenuItem*>
 void LuaMenuItem::OnClick()
 {
     if (!GetWeakSelf().HasEntry()) return;
-    FireScriptEvent(GetControlEventName(ControlEvent(PluginEvent::MenuItemClick)), GetWeakSelf(), NewEventArgs());
+    FireEvent(GetControlEventName(ControlEvent(PluginEvent::MenuItemClick)));
 }
