@@ -285,6 +285,7 @@ ScriptState* PluginManager::CreatePluginState()
     if (state == nullptr) return nullptr;
     state->SetMemoryLimit(kPluginMemoryLimit);
     state->SetNativeObjectLimit(kPluginObjectLimit);
+    state->SetNativeTextLimits(kPluginTextLengthLimit, kPluginTextLimit);
     state->SetInstructionLimit(kPluginInstructionLimit);
     state->SetTimeLimit(kPluginCallTimeLimitMicros);
     return state;

@@ -174,6 +174,11 @@ public:
     // told. A call that alone runs past half of it counts as its handler running too long.
     static constexpr std::uint32_t kPluginMemoryLimit = 64u * 1024 * 1024;
     static constexpr std::uint32_t kPluginObjectLimit = 4096;
+    // Characters of script text a plug-in's controls hold: one text (a label's, a window's, a
+    // menu item's), and all of them together. A laid-out character costs about 57 bytes, so the
+    // sum stays near the state's own memory limit.
+    static constexpr std::uint64_t kPluginTextLengthLimit = 65536;
+    static constexpr std::uint64_t kPluginTextLimit = 1048576;
     static constexpr std::uint64_t kPluginInstructionLimit = 5000000;
     static constexpr std::uint32_t kPluginCallTimeLimitMicros = 25000;
     static constexpr std::uint64_t kPluginLoadInstructionLimit = 100000000;

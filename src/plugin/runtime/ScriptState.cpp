@@ -311,6 +311,17 @@ const char* ScriptState::RefuseNativeObject() const noexcept
     return nullptr;
 }
 
+const char* ScriptState::ChargeNativeText(std::uint64_t held, std::uint64_t length) noexcept
+{
+    held = std::min(held, m_nativeText);
+    if (length > held) {
+        if (m_nativeTextPerText != 0 && length > m_nativeTextPerText) return kTextTooLongMessage;
+        if (m_nativeTextTotal != 0 && m_nativeText - held + length > m_nativeTextTotal) return kTooMuchTextMessage;
+    }
+    m_nativeText = m_nativeText - held + length;
+    return nullptr;
+}
+
 void ScriptState::CountNativeObject(bool added) noexcept
 {
     if (added)
@@ -323,6 +334,8 @@ void ScriptState::CountNativeObject(bool added) noexcept
 
 ScriptState::ScriptState(ScriptEngine* engine) : m_engine(engine)
 {
+    static std::uint64_t serials = 0;
+    m_serial = ++serials;
     m_state = lua_newstate(&ScriptAllocator, this);
     if (m_state == nullptr) return;
     lua_atpanic(m_state, &ScriptPanicHandler);
@@ -733,6 +746,13 @@ ScriptState* GetOwningScriptState(lua_State* L)
     void* ud = nullptr;
     if (lua_getallocf(L, &ud) != &ScriptAllocator) return nullptr;
     return static_cast<ScriptState*>(ud);
+}
+
+ScriptState* FindOpenScriptState(ScriptState* state, std::uint64_t serial)
+{
+    for (const auto& [L, open] : StateMap())
+        if (open == state) return open->GetSerial() == serial ? open : nullptr;
+    return nullptr;
 }
 
 std::uint32_t GetOpenScriptStateCount()

@@ -103,6 +103,8 @@ public:
     // What the state is told when its calls of a frame start to be cut or skipped.
     static constexpr const char* kFrameCutMessage =
         "Plug-in calls are cut short: the plug-ins have used their time of this frame.";
+    static constexpr const char* kTextTooLongMessage = "The text is too long for a control.";
+    static constexpr const char* kTooMuchTextMessage = "The plug-in's controls hold too much text.";
     static constexpr const char* kEventDroppedMessage = "An event was dropped: the plug-in's memory is spent.";
     static constexpr const char* kEventsStoppedMessage =
         "The plug-in's memory stayed spent for several events in a row: its events have been stopped.";
@@ -139,6 +141,9 @@ public:
         using Type = std::remove_reference_t<Body>;
         return RunEventWorkOf([](void* work) { (*static_cast<Type*>(work))(); }, &body);
     }
+    // Whether native code runs inside a script call of the state (a protected call, native code a
+    // script called, event work): an error raised now is caught there.
+    bool IsInsideCall() const;
     // Whether the state's events have stopped for want of memory.
     bool AreEventsStopped() const noexcept { return m_eventsStopped; }
     bool SetGlobals(const LuaRef& table);
@@ -194,6 +199,19 @@ public:
     // Null when the state may make one more native object, else the reason it may not.
     const char* RefuseNativeObject() const noexcept;
     void CountNativeObject(bool added) noexcept;
+    // Characters of script text the state's natives may hold: in one text, and in all (0: no
+    // limit), and how many they hold now.
+    void SetNativeTextLimits(std::uint64_t perText, std::uint64_t total) noexcept
+    {
+        m_nativeTextPerText = perText;
+        m_nativeTextTotal = total;
+    }
+    std::uint64_t GetNativeTextLength() const noexcept { return m_nativeText; }
+    // Null when a native may hold `length` characters in place of the `held` ones it holds (the
+    // change is counted then), else the reason it may not. A shrink is always counted.
+    const char* ChargeNativeText(std::uint64_t held, std::uint64_t length) noexcept;
+    // Tells states apart that one address held in turn.
+    std::uint64_t GetSerial() const noexcept { return m_serial; }
     std::uint32_t GetCallDepth() const noexcept { return m_callDepth; }
     bool IsClosing() const noexcept { return m_closing; }
     NativeDelegate& GetErrorHandlers() noexcept { return m_errorHandlers; }
@@ -216,7 +234,6 @@ private:
     void NoteFrameCut();
     bool RunCollector(int what, int steps);
     bool RunEventWorkOf(void (*run)(void*), void* work);
-    bool IsInsideCall() const;
     bool OverBudget() const;
 
     std::int32_t m_refCount = 1;
@@ -244,6 +261,10 @@ private:
     bool m_overrun = false;
     std::uint32_t m_nativeObjects = 0;
     std::uint32_t m_nativeObjectLimit = 0;
+    std::uint64_t m_nativeText = 0;
+    std::uint64_t m_nativeTextPerText = 0;
+    std::uint64_t m_nativeTextTotal = 0;
+    std::uint64_t m_serial = 0;
     std::uint32_t m_eventWork = 0;
     std::uint32_t m_eventDrops = 0;
     bool m_eventsStopped = false;
@@ -334,6 +355,8 @@ ScriptState* GetScriptStateOf(const LuaRef& ref);
 ScriptState* GetOwningScriptState(lua_State* L);
 // The states open now.
 std::uint32_t GetOpenScriptStateCount();
+// The state while it is open and still the one of that serial, else null.
+ScriptState* FindOpenScriptState(ScriptState* state, std::uint64_t serial);
 
 // The message of the last panic a LuaPanicFrame caught.
 const RefString& GetLastPanicMessage();

@@ -64,7 +64,14 @@ int LuaWindow::HandleMessage(UIMessage& message)
 
 void LuaWindow::SetText(RefWString text)
 {
+    TakeText(text);
+}
+
+bool LuaWindow::TakeText(const RefWString& text)
+{
+    if (!m_textCharge.Charge(GetScriptState(), text.Length())) return false;
     m_text = text;
+    return true;
 }
 
 void LuaWindow::Activate()

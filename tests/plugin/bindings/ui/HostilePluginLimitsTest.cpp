@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
+#include "engine/client/ui/uitext/element/UITextElementClasses.h"
 #include "plugin/bindings/ui/HostilePluginWorld.h"
 #include "plugin/runtime/ScriptEvents.h"
 
@@ -36,8 +37,41 @@ SecC.Update = function() SecUpdates = (SecUpdates or 0) + 1 end
 SecC:SetWantsUpdates(true)
 )";
 
+// One 4 MiB string set as the text of a new label each frame, twenty times.
+constexpr const char* kNativeTextExhaustionInput = R"(
+local s = string.rep('0123456789abcdef', 262144)
+SecLabels = {}
+SecW = Morvane.UI.Window() SecW:SetSize(300, 200) SecW:SetVisible(true)
+SecC = Morvane.UI.Control()
+SecC.Update = function()
+  if #SecLabels >= 20 then SecC:SetWantsUpdates(false) return end
+  local l = Morvane.UI.Label() l:SetParent(SecW) l:SetSize(10, 10) SecLabels[#SecLabels + 1] = l l:SetText(s)
+end
+SecC:SetWantsUpdates(true)
+)";
+// One label only: 2 MiB appended to its text each frame, ten times.
+constexpr const char* kNativeTextAppendInput = R"(
+local s = string.rep('0123456789abcdef', 131072)
+SecW = Morvane.UI.Window() SecW:SetSize(300, 200) SecW:SetVisible(true)
+SecL = Morvane.UI.Label() SecL:SetParent(SecW) SecL:SetSize(280, 180)
+local n = 0
+SecC = Morvane.UI.Control()
+SecC.Update = function()
+  n = n + 1
+  if n > 10 then SecC:SetWantsUpdates(false) return end
+  SecL:AppendText(s)
+end
+SecC:SetWantsUpdates(true)
+)";
+
 class HostileLimitsTest : public HostilePluginTest {
 protected:
+    // Labels with text elements, so their text is taken.
+    HostileLimitsTest()
+    {
+        controltest::AddTextProperties();
+        RegisterTextElementClasses(*GetUIElementManager());
+    }
     void Frame()
     {
         m_manager.StepStates();
@@ -88,6 +122,55 @@ TEST_F(HostileLimitsTest, aDroppedEventNowAndThenLeavesTheEventsRunning)
     EXPECT_FALSE(m_state->AreEventsStopped());
     EXPECT_EQ(CountErrors(ScriptState::kEventDroppedMessage), ScriptState::kEventDropsBeforeStopped + 1);
     EXPECT_EQ(Eval("n"), std::to_string(ScriptState::kEventDropsBeforeStopped + 1));
+}
+
+// --- Text held by native controls ---------------------------------------------------------------
+
+struct NativeTextCase {
+    const char* input;
+    int frames;
+};
+
+class HostileNativeTextTest : public HostileLimitsTest, public ::testing::WithParamInterface<NativeTextCase> {};
+
+TEST_P(HostileNativeTextTest, textPastOneTextsCapIsRefusedAndTheStatesSumStaysBounded)
+{
+    ASSERT_EQ(RunAsPlugin(GetParam().input), "");
+    for (int frame = 0; frame < GetParam().frames; ++frame) GetUIElementManager()->ServiceUpdateRequests(7, 0);
+    EXPECT_EQ(CountErrors(ScriptState::kTextTooLongMessage), static_cast<std::size_t>(GetParam().frames));
+    EXPECT_EQ(m_state->GetNativeTextLength(), 0u);
+    // Every control is left as it was: no text taken in part.
+    EXPECT_EQ(Eval("SecL and SecL:GetTextLength() or (SecLabels[1] and SecLabels[1]:GetTextLength())"), "0");
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, HostileNativeTextTest,
+                         ::testing::Values(NativeTextCase{kNativeTextExhaustionInput, 20}, NativeTextCase{kNativeTextAppendInput, 10}));
+
+TEST_F(HostileLimitsTest, theTextOfAStatesControlsIsCountedUntilTheyLetItGo)
+{
+    const std::uint64_t limit = PluginManager::kPluginTextLimit;
+    const std::uint64_t one = PluginManager::kPluginTextLengthLimit;
+    // A text at the cap is taken; one character more is not.
+    ASSERT_EQ(RunAsPlugin("big = string.rep('x', " + std::to_string(one) + ") l = UI.Label() l:SetText(big)"), "");
+    EXPECT_EQ(m_state->GetNativeTextLength(), one);
+    EXPECT_NE(RunAsPlugin("l:AppendText('y')").find(ScriptState::kTextTooLongMessage), std::string::npos);
+    EXPECT_EQ(m_state->GetNativeTextLength(), one);
+    // Replacing a text gives back the one before.
+    ASSERT_EQ(RunAsPlugin("l:SetText('short')"), "");
+    EXPECT_EQ(m_state->GetNativeTextLength(), 5u);
+    // Labels, window titles and menu items share the state's sum.
+    const std::string labels = std::to_string(limit / one - 1);
+    ASSERT_EQ(RunAsPlugin("held = {} for i = 1, " + labels + " do held[i] = UI.Label() held[i]:SetText(big) end"), "");
+    EXPECT_NE(RunAsPlugin("w = UI.Window() w:SetText(big)").find(ScriptState::kTooMuchTextMessage), std::string::npos);
+    EXPECT_NE(RunAsPlugin("m = UI.MenuItem('x') m:SetText(big)").find(ScriptState::kTooMuchTextMessage), std::string::npos);
+    EXPECT_LE(m_state->GetNativeTextLength(), limit);
+    // Controls the script let go give their text back.
+    ASSERT_EQ(RunAsPlugin("held = nil"), "");
+    m_state->CollectGarbage();
+    m_state->CollectGarbage();
+    EXPECT_LT(m_state->GetNativeTextLength(), 2 * one);
+    EXPECT_EQ(RunAsPlugin("w:SetText(big) m:SetText(big)"), "");
+    EXPECT_EQ(Eval("#w:GetText() + #m:GetText()"), std::to_string(2 * one));
 }
 
 } // namespace
