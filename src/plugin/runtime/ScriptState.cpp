@@ -43,6 +43,7 @@ int TextLoadString(lua_State* L)
     std::size_t size = 0;
     const char* text = luaL_checklstring(L, 1, &size);
     const char* name = luaL_optstring(L, 2, text);
+    ScriptState::ChargeWork(L, static_cast<std::uint64_t>(size) * kCompileUnitsPerByte);
     if (LoadTextChunk(L, text, size, name) == 0) return 1;
     lua_pushnil(L);
     lua_insert(L, -2);
@@ -74,6 +75,7 @@ int TextLoad(lua_State* L)
     luaL_pushresult(&buffer);
     std::size_t size = 0;
     const char* text = lua_tolstring(L, -1, &size);
+    ScriptState::ChargeWork(L, static_cast<std::uint64_t>(size) * kCompileUnitsPerByte);
     if (LoadTextChunk(L, text, size, name) == 0) return 1;
     lua_pushnil(L);
     lua_insert(L, -2);

@@ -11,7 +11,8 @@
 // loadfile and dofile, and the package loader, which uses LoadFile). A budget, when set, ends
 // a protected call that runs too long with a script error: it counts virtual-machine
 // instructions, the work the checked library functions do on script input (pattern steps,
-// repeated text, collections) and the wall time the call takes, so a native loop that runs
+// repeated text, collections, sorts, joined and formatted text, the source load and loadstring
+// compile) and the wall time the call takes, so a native loop that runs
 // script handlers again and again is stopped too. The per-frame collector step and the closing
 // of the state run under the same budget, and so do finalizers, which run protected: an error
 // in one is reported, never left to end the process. While the state closes no new native

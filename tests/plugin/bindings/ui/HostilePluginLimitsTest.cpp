@@ -64,6 +64,23 @@ end
 SecC:SetWantsUpdates(true)
 )";
 
+// table.sort of a million numbers in every Update call (the sort runs in C).
+constexpr const char* kSortInput = R"(
+SecT = {}
+local x = 12345
+for i = 1, 1000000 do x = (x * 1103515245 + 12345) % 2147483648 SecT[i] = x end
+SecC = Morvane.UI.Control()
+SecC.Update = function() table.sort(SecT) end
+SecC:SetWantsUpdates(true)
+)";
+// Compiling a 4 MB source in every Update call (the compiler runs in C).
+constexpr const char* kLoadStringInput = R"(
+local src = string.rep('x = {1, 2, 3, "abc", y = {z = 1}} ', 120000)
+SecC = Morvane.UI.Control()
+SecC.Update = function() local f, e = loadstring(src) end
+SecC:SetWantsUpdates(true)
+)";
+
 class HostileLimitsTest : public HostilePluginTest {
 protected:
     // Labels with text elements, so their text is taken.
@@ -123,6 +140,24 @@ TEST_F(HostileLimitsTest, aDroppedEventNowAndThenLeavesTheEventsRunning)
     EXPECT_EQ(CountErrors(ScriptState::kEventDroppedMessage), ScriptState::kEventDropsBeforeStopped + 1);
     EXPECT_EQ(Eval("n"), std::to_string(ScriptState::kEventDropsBeforeStopped + 1));
 }
+
+// --- Library work in C ----------------------------------------------------------------------------
+
+class HostileLibraryWorkTest : public HostileLimitsTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(HostileLibraryWorkTest, aHandlerWhoseLibraryWorkKeepsRunningPastItsBudgetIsDisabled)
+{
+    {
+        // Set up as the plug-in's load is, under the load's budget.
+        ScriptBudgetScope load(m_state, PluginManager::kPluginLoadInstructionLimit, PluginManager::kPluginLoadTimeLimitMicros);
+        ASSERT_EQ(RunAsPlugin(GetParam()), "");
+    }
+    for (std::uint32_t frame = 0; frame < kOverrunsBeforeDisabled + 3; ++frame) GetUIElementManager()->ServiceUpdateRequests(7, 0);
+    EXPECT_EQ(CountErrors(ScriptState::kRunTooLongMessage), kOverrunsBeforeDisabled);
+    EXPECT_EQ(CountErrors("has been disabled"), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, HostileLibraryWorkTest, ::testing::Values(kSortInput, kLoadStringInput));
 
 // --- Text held by native controls ---------------------------------------------------------------
 
