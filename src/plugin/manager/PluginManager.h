@@ -217,8 +217,9 @@ public:
     const std::vector<std::unique_ptr<PluginApartment>>& GetApartments() const noexcept { return m_apartments; }
     // Runs the plug-in's package in its apartment's state and fires its Load event.
     bool LoadPluginIntoApartment(const RefWString& name);
-    // Unloads the apartment's plug-ins in load order and closes its state; refused while the
-    // state is inside a call.
+    // Unloads the apartment's plug-ins in load order and closes its state. Asked while the
+    // state is inside a call (a plug-in unloading itself), the unload waits for the call to
+    // return and is done by the manager's next frame update.
     bool UnloadScriptState(const RefWString& apartment);
     // Every apartment (a busy one stays), then the built-in elements come back.
     void UnloadAllPlugins();
@@ -292,6 +293,7 @@ private:
     std::uint32_t m_lastReportTime = 0;
     std::uint32_t m_lastNoticeTime = 0;
     std::deque<std::pair<RefWString, RefWString>> m_loadNotices;
+    std::vector<RefWString> m_pendingUnloads;
     std::map<std::u16string, PluginOptionsEntry> m_pluginOptions;
     chat::ChatCommand* m_command = nullptr;
     WorldEntity* m_watchedPlayer = nullptr;
