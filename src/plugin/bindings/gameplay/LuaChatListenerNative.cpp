@@ -140,16 +140,7 @@ void LuaChatListenerNative::DeliverChatMessage(std::uint64_t chatTypes, const Lu
 
 void LuaChatListenerNative::DeliverChatError(std::int32_t code)
 {
-    LuaRef args;
-    RunEventWork([&] {
-        args = BeginNotice((m_suppressed & ChatTypeBit(kChatTypeError)) != 0);
-        if (args.IsEmpty()) return;
-        const NoticeBusyReset reset{m_busy};
-        args.Index(LuaValue("ChatType")).SetUInt(kChatTypeError);
-        args.Index(LuaValue("Error")).SetInt(code);
-        RaiseChatReceived(args);
-    });
-    if (!args.IsEmpty()) EndNotice(args);
+    DeliverFailure(code, nullptr, false);
 }
 
 void LuaChatListenerNative::OnChatMessage(std::uint64_t chatTypes, const RefWString& sender, const RefWString& message)
@@ -236,7 +227,7 @@ void LuaChatListenerNative::OnTell(const WorldEntity* sender, std::uint32_t, std
     DeliverLine(ChatTypeBit(kChatTypeTell), true, SenderName(sender), Utf8Of(&text));
 }
 
-void LuaChatListenerNative::DeliverFailure(std::int32_t code, const StringInfo* text)
+void LuaChatListenerNative::DeliverFailure(std::int32_t code, const StringInfo* text, bool withMessage)
 {
     LuaRef args;
     RunEventWork([&] {
@@ -244,7 +235,7 @@ void LuaChatListenerNative::DeliverFailure(std::int32_t code, const StringInfo* 
         if (args.IsEmpty()) return;
         const NoticeBusyReset reset{m_busy};
         args.Index(LuaValue("ChatType")).SetUInt(kChatTypeError);
-        args.Index(LuaValue("Message")).SetString(Utf8Of(text).CStr());
+        if (withMessage) args.Index(LuaValue("Message")).SetString(Utf8Of(text).CStr());
         args.Index(LuaValue("Error")).SetInt(code);
         RaiseChatReceived(args);
     });

@@ -398,40 +398,39 @@ void LuaControl::FireEmpty(std::uint32_t event)
     });
 }
 
-void LuaControl::FireMouseButtonEvent(std::uint32_t event, std::int32_t button, std::int32_t x, std::int32_t y)
+template <class Fill> void LuaControl::FireWith(std::uint32_t event, Fill&& fill)
 {
     RunEventWork([&] {
         if (!GetWeakSelf().HasEntry()) return;
         const LuaRef args = NewEventArgs();
         if (args.IsEmpty()) return;
+        fill(args);
+        FireScriptEvent(GetControlEventName(event), GetWeakSelf(), args);
+    });
+}
+
+void LuaControl::FireMouseButtonEvent(std::uint32_t event, std::int32_t button, std::int32_t x, std::int32_t y)
+{
+    FireWith(event, [&](const LuaRef& args) {
         SetEventArgument(args, PluginEventKey::Button, button);
         SetEventArgument(args, PluginEventKey::X, x);
         SetEventArgument(args, PluginEventKey::Y, y);
-        FireScriptEvent(GetControlEventName(event), GetWeakSelf(), args);
     });
 }
 
 void LuaControl::FirePointEvent(std::uint32_t event, std::int32_t x, std::int32_t y)
 {
-    RunEventWork([&] {
-        if (!GetWeakSelf().HasEntry()) return;
-        const LuaRef args = NewEventArgs();
-        if (args.IsEmpty()) return;
+    FireWith(event, [&](const LuaRef& args) {
         SetEventArgument(args, PluginEventKey::X, x);
         SetEventArgument(args, PluginEventKey::Y, y);
-        FireScriptEvent(GetControlEventName(event), GetWeakSelf(), args);
     });
 }
 
 void LuaControl::FireKeyEvent(std::uint32_t event, std::uint32_t action)
 {
-    RunEventWork([&] {
-        if (!GetWeakSelf().HasEntry()) return;
-        const LuaRef args = NewEventArgs();
-        if (args.IsEmpty()) return;
+    FireWith(event, [&](const LuaRef& args) {
         SetEventArgument(args, PluginEventKey::Action, static_cast<double>(action));
         SetKeyModifiers(args);
-        FireScriptEvent(GetControlEventName(event), GetWeakSelf(), args);
     });
 }
 
@@ -458,14 +457,10 @@ void LuaControl::OnMouseHover(std::int32_t x, std::int32_t y) { FirePointEvent(C
 void LuaControl::OnMouseMove(std::int32_t x, std::int32_t y) { FirePointEvent(ControlEvent(PluginEvent::MouseMove), x, y); }
 void LuaControl::OnMouseWheel(std::int32_t x, std::int32_t y, std::int32_t direction)
 {
-    RunEventWork([&] {
-        if (!GetWeakSelf().HasEntry()) return;
-        const LuaRef args = NewEventArgs();
-        if (args.IsEmpty()) return;
+    FireWith(ControlEvent(PluginEvent::MouseWheel), [&](const LuaRef& args) {
         SetEventArgument(args, PluginEventKey::X, x);
         SetEventArgument(args, PluginEventKey::Y, y);
         SetEventArgument(args, PluginEventKey::Direction, direction);
-        FireScriptEvent(GetControlEventName(ControlEvent(PluginEvent::MouseWheel)), GetWeakSelf(), args);
     });
 }
 void LuaControl::OnKeyDown(std::uint32_t action) { FireKeyEvent(ControlEvent(PluginEvent::KeyDown), action); }
@@ -482,10 +477,7 @@ void LuaControl::OnDragLeave() { FireEmpty(ControlEvent(PluginEvent::DragLeave))
 
 void LuaControl::OnDragDrop(LuaObject* info)
 {
-    RunEventWork([&] {
-        if (!GetWeakSelf().HasEntry()) return;
-        const LuaRef args = NewEventArgs();
-        if (args.IsEmpty()) return;
+    FireWith(ControlEvent(PluginEvent::DragDrop), [&](const LuaRef& args) {
         const IntPair position = GetMousePosition();
         SetEventArgument(args, PluginEventKey::X, position.first);
         SetEventArgument(args, PluginEventKey::Y, position.second);
@@ -493,7 +485,6 @@ void LuaControl::OnDragDrop(LuaObject* info)
             const LuaRef object = info->GetScriptObject();
             if (!object.IsEmpty()) args.Index(LuaValue(GetControlEventKey(PluginEventKey::DragDropInfo))).SetRef(object);
         }
-        FireScriptEvent(GetControlEventName(ControlEvent(PluginEvent::DragDrop)), GetWeakSelf(), args);
     });
 }
 
