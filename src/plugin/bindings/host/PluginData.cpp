@@ -160,8 +160,12 @@ bool WriteDataFile(const PendingSave& save)
     // what it points at, but a link out is refused all the same.
     if (ok && CheckFileAccess(save.path, kFileExists)) ok = platform::IsRegularFileUnder(root.CStr(), save.path.CStr());
     if (ok) ok = SUCCEEDED(platform::WriteFileAtomically(std::string_view(save.path.CStr()), WithCrLf(save.data)));
-    if (save.handler.IsFunction())
-        save.handler.Call(LuaValue(ok), LuaValue(ok ? "" : kSaveFailed), 0);
+    // The handler's call is its state's event work: it may come from a frame, outside any call.
+    ScriptState* state = GetOwningScriptState(save.handler.GetState());
+    if (state != nullptr)
+        state->RunEventWork([&] {
+            if (save.handler.IsFunction()) save.handler.Call(LuaValue(ok), LuaValue(ok ? "" : kSaveFailed), 0);
+        });
     return ok;
 }
 
@@ -219,7 +223,9 @@ void LuaPluginDataScheduler::ProcessLoads(bool force)
     std::vector<PendingLoad> batch;
     batch.swap(m_pendingLoads);
     for (const PendingLoad& load : batch)
-        if (load.handler.IsFunction()) load.handler.Call(LuaValue(load.value), 0);
+        RunEventWork([&] {
+            if (load.handler.IsFunction()) load.handler.Call(LuaValue(load.value), 0);
+        });
 }
 
 void LuaPluginDataScheduler::ProcessSaves(bool force)
