@@ -777,6 +777,9 @@ int ProxyFinalizer(lua_State* L)
     if (lua_isnil(L, -1)) return 0;
     ScriptState* state = GetOwningScriptState(L);
     if (state != nullptr && state->RanTooLong()) return 0;
+    // Each finalizer counts, so the budget's clock is read even when none of them gets to run
+    // an instruction (a full state fails every one at its first allocation, a million at close).
+    ScriptState::ChargeWork(L, 1);
     // A new thread each time: a finalizer may allocate, and so run another one.
     lua_State* thread = lua_newthread(L);
     lua_insert(L, -2);

@@ -175,7 +175,7 @@ void* ScriptAllocator(void* ud, void* block, std::size_t oldSize, std::size_t ne
     const bool growth = newSize > oldSize;
     if (growth && state->m_memoryLimit != 0 &&
         std::uint64_t{state->m_bytesInUse} - oldSize + newSize > state->m_memoryLimit) {
-        state->ReportOutOfMemory();
+        state->NoteOutOfMemory();
         return nullptr;
     }
     void* fresh = ::operator new(newSize, std::nothrow);
@@ -185,7 +185,7 @@ void* ScriptAllocator(void* ud, void* block, std::size_t oldSize, std::size_t ne
             state->m_bytesInUse -= static_cast<std::uint32_t>(oldSize - newSize);
             return block;
         }
-        state->ReportOutOfMemory();
+        state->NoteOutOfMemory();
         return nullptr;
     }
     if (block != nullptr) {
@@ -264,8 +264,17 @@ void ScriptState::WatchThread(lua_State* thread)
     lua_sethook(thread, &InstructionHook, LUA_MASKCOUNT, state->m_overrun ? 1 : kHookGranularity);
 }
 
+void ScriptState::NoteOutOfMemory()
+{
+    // Once a call: the finalizers of a full state closing may each fail, tens of thousands.
+    if (m_outOfMemoryTold) return;
+    m_outOfMemoryTold = true;
+    ReportOutOfMemory();
+}
+
 bool ScriptState::BeginBudget()
 {
+    m_outOfMemoryTold = false;
     m_instructionsUsed = 0;
     m_overrun = false;
     m_cutByFrame = false;
@@ -503,6 +512,7 @@ bool ScriptState::RunEventWorkOf(void (*run)(void*), void* work)
         return true;
     }
     EventWork step{run, work};
+    m_outOfMemoryTold = false;
     const int top = lua_gettop(m_state);
     ++m_eventWork;
     const int code = lua_cpcall(m_state, &RunEventWorkStep, &step);

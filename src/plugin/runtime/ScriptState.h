@@ -235,6 +235,8 @@ private:
     void NoteFrameCut();
     bool RunCollector(int what, int steps);
     bool RunEventWorkOf(void (*run)(void*), void* work);
+    // A refused allocation: reported once an outermost call, collector step, close or event.
+    void NoteOutOfMemory();
     bool OverBudget() const;
 
     std::int32_t m_refCount = 1;
@@ -267,6 +269,7 @@ private:
     std::uint64_t m_nativeTextTotal = 0;
     std::uint64_t m_serial = 0;
     std::uint32_t m_eventWork = 0;
+    bool m_outOfMemoryTold = false;
     std::uint32_t m_eventDrops = 0;
     bool m_eventsStopped = false;
 };
