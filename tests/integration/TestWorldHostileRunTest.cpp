@@ -201,7 +201,22 @@ INSTANTIATE_TEST_SUITE_P(
         // 8 MB saved under ten keys: refused as too large, or ended as too long a call first.
         HostilePlugin{"data_save.lua", "The data is too large to save.|Script ran too long.", ""},
         // A backtracking pattern in the Load event.
-        HostilePlugin{"pattern.lua", "Script ran too long.", "SEC pattern start"}),
+        HostilePlugin{"pattern.lua", "Script ran too long.", "SEC pattern start"},
+        // Finalizers that spend the state's memory, then the Update event (and then another
+        // player's line): the events are dropped for the plug-in, never the client's end.
+        HostilePlugin{"finalizer_oom_crash.lua", "An event was dropped|not enough memory|Out of memory",
+                      "SEC fin_chain_update armed"},
+        HostilePlugin{"finalizer_oom_crash_chat.lua", "An event was dropped|not enough memory|Out of memory",
+                      "SEC fin_chain_chat armed"},
+        HostilePlugin{"finalizer_variants.lua", "", "SEC fin armed"},
+        // Library work in C in every Update: a sort of a million numbers, a 4 MB compile.
+        HostilePlugin{"sort_uncounted.lua", "The Update handler ran too long 3 times in a row and has been disabled.",
+                      "SEC sort_every armed"},
+        HostilePlugin{"loadstring_uncounted.lua", "The Update handler ran too long 3 times in a row and has been disabled.",
+                      "SEC loadstring source"},
+        // 4 MiB texts for new labels, and 2 MiB appended to one: refused past one text's cap.
+        HostilePlugin{"native_text_exhaustion.lua", "The text is too long for a control.", ""},
+        HostilePlugin{"native_text_append.lua", "The text is too long for a control.", "SEC native_append done"}),
     [](const ::testing::TestParamInfo<HostilePlugin>& info) {
         std::string name = info.param.input;
         name = name.substr(0, name.find('.'));

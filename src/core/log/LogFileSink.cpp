@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <mutex>
+#include <set>
 #include <string>
 
 #include "core/file/FileSystem.h"
@@ -36,10 +38,28 @@ void WriteTextLines(std::FILE* file, const char* text)
     }
 }
 
+// The files the sinks of this process have open: a new sink of one of them leaves it in place,
+// or the lines the open one writes after would go to a deleted file.
+std::mutex g_openFilesMutex;
+std::multiset<std::string> g_openFiles;
+
+void NoteOpenFile(const std::string& path, bool open)
+{
+    std::lock_guard<std::mutex> guard(g_openFilesMutex);
+    if (open) {
+        g_openFiles.insert(path);
+        return;
+    }
+    const auto at = g_openFiles.find(path);
+    if (at != g_openFiles.end()) g_openFiles.erase(at);
+}
+
 void DeleteLogFile(const RefString& name)
 {
     if (name.IsEmpty()) return;
-    unlink(platform::ResolvePathCase(name.CStr()).c_str());
+    const std::string path = platform::ResolvePathCase(name.CStr());
+    std::lock_guard<std::mutex> guard(g_openFilesMutex);
+    if (g_openFiles.count(path) == 0) unlink(path.c_str());
 }
 
 } // namespace logfilesink_detail
@@ -70,7 +90,9 @@ LogFileSink::LogFileSink(AutomaticName, bool nameOnly) : m_instanceLock(std::mak
 
 LogFileSink::~LogFileSink()
 {
-    if (m_file != nullptr) std::fclose(m_file);
+    if (m_file == nullptr) return;
+    std::fclose(m_file);
+    logfilesink_detail::NoteOpenFile(m_openPath, false);
 }
 
 void LogFileSink::LockSink()
@@ -163,9 +185,16 @@ bool LogFileSink::OpenFile(const char* name)
         std::fprintf(m_file, "Creating a new log file at: %s\r\n", name);
         std::fclose(m_file);
         m_file = nullptr;
+        logfilesink_detail::NoteOpenFile(m_openPath, false);
         m_instanceLock.reset();
+        // A log starts empty, as the first one did when the sink was made.
+        logfilesink_detail::DeleteLogFile(RefString(name));
     }
-    m_file = std::fopen(platform::ResolvePathCase(name).c_str(), "w");
+    // Appended to: every line lands at the end, so another handle on the same file (another
+    // sink, a child process) can neither overwrite a line nor have it written twice.
+    m_openPath = platform::ResolvePathCase(name);
+    m_file = std::fopen(m_openPath.c_str(), "a");
+    if (m_file != nullptr) logfilesink_detail::NoteOpenFile(m_openPath, true);
     m_fileName = m_file != nullptr ? RefString(name) : RefString();
     return m_file != nullptr;
 }

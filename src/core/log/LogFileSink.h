@@ -2,8 +2,9 @@
 // ("%013.3lf: ", the frame time in seconds of the global clock) before every line.
 //
 // A file sink starts a fresh file for each run: the constructor deletes any file of its
-// name, and the file is opened (mode "w") only when the first line arrives, so a run that
-// logs nothing leaves no file. Every line is flushed at once, so the file is complete up to
+// name (unless another sink of the process has it open), and the file is opened for appending
+// only when the first line arrives, so a run that logs nothing leaves no file and two handles
+// on one file keep every line once. Every line is flushed at once, so the file is complete up to
 // the last line after a crash. SetFileName moves the sink to another file while running and
 // leaves "Creating a new log file at: <name>" as the last line of the old one. A file that
 // cannot be created leaves the sink closed with an empty name, and Write returns 0. Log files
@@ -24,6 +25,7 @@
 #include <cstdio>
 #include <memory>
 #include <mutex>
+#include <string>
 
 #include "core/log/LogSystem.h"
 #include "core/string/RefString.h"
@@ -67,6 +69,8 @@ private:
     std::atomic<std::int64_t> m_lockOwner{0};
     bool m_reentered = false;
     std::FILE* m_file = nullptr;
+    // The file system's name of the open file.
+    std::string m_openPath;
     bool m_pendingOpen = true;
     RefString m_fileName;
     std::unique_ptr<InstanceMutex> m_instanceLock;

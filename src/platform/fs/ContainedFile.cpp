@@ -56,6 +56,25 @@ bool IsRegularFileUnder(std::string_view folder, std::string_view path)
     return ::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+bool IsFolderUnder(std::string_view folder, std::string_view path)
+{
+    if (folder.empty() || path.empty()) return false;
+    std::string root;
+    if (!RealPath(ResolvePathCase(ToOsPath(folder)), root)) return false;
+    std::string existing = ResolvePathCase(ToOsPath(path));
+    std::string real;
+    while (!RealPath(existing, real)) {
+        const std::size_t slash = existing.find_last_of('/');
+        if (slash == std::string::npos || slash == 0) return false;
+        existing.resize(slash);
+    }
+    struct stat st {};
+    if (::stat(real.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+    if (root.back() != '/') root += '/';
+    if (real.back() != '/') real += '/';
+    return real.compare(0, root.size(), root) == 0;
+}
+
 FileReadResult ReadRegularFile(const std::string& osPath, std::size_t maxBytes, std::string& out)
 {
     out.clear();

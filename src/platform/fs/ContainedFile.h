@@ -18,6 +18,10 @@ bool ResolveRegularFileUnder(std::string_view folder, std::string_view relative,
 // below the real path of folder.
 bool IsRegularFileUnder(std::string_view folder, std::string_view path);
 
+// True when the real path of the deepest existing folder of path (path itself when it exists)
+// is the real path of folder or lies below it: a folder made there stays inside folder.
+bool IsFolderUnder(std::string_view folder, std::string_view path);
+
 enum class FileReadResult { kRead, kMissing, kNotRegular, kTooLarge, kFailed };
 
 // Reads the whole file at osPath into out when it is a regular file of at most maxBytes. It is

@@ -289,7 +289,13 @@ bool PluginManager::UnloadScriptState(const RefWString& name)
                               [&](const auto& apartment) { return apartment->name.Equals(name, false); });
     if (found == m_apartments.end()) return false;
     ScriptState* state = (*found)->state;
-    if (state->GetCallDepth() > 0) return false;
+    if (state->GetCallDepth() > 0) {
+        if (std::find_if(m_pendingUnloads.begin(), m_pendingUnloads.end(),
+                         [&](const RefWString& pending) { return pending.Equals(name, false); }) == m_pendingUnloads.end())
+            m_pendingUnloads.push_back(name);
+        EnsureUpdateRequest();
+        return true;
+    }
     std::unique_ptr<PluginApartment> apartment = std::move(*found);
     m_apartments.erase(found);
     for (LoadedPlugin* record : apartment->plugins) {

@@ -285,6 +285,7 @@ ScriptState* PluginManager::CreatePluginState()
     if (state == nullptr) return nullptr;
     state->SetMemoryLimit(kPluginMemoryLimit);
     state->SetNativeObjectLimit(kPluginObjectLimit);
+    state->SetNativeTextLimits(kPluginTextLengthLimit, kPluginTextLimit);
     state->SetInstructionLimit(kPluginInstructionLimit);
     state->SetTimeLimit(kPluginCallTimeLimitMicros);
     return state;
@@ -429,7 +430,7 @@ bool PluginManager::LoadPlugin(const RefWString& name)
 bool PluginManager::WantsDeferredUpdate() const
 {
     return m_loader->WantsDeferredUpdate() || !m_commandRegistered || m_lastReportedLoaded != IsLoaded() ||
-           !m_loadNotices.empty();
+           !m_loadNotices.empty() || !m_pendingUnloads.empty();
 }
 
 void PluginManager::DropUpdateRequestWhenIdle()
@@ -451,6 +452,10 @@ void PluginManager::RunDeferredUpdate()
 {
     // Runs once a frame while plug-ins are loaded: the plug-ins' time of a frame starts again.
     m_engine.BeginFrame();
+    // Apartments whose plug-ins unloaded themselves: their calls have returned by now.
+    const std::vector<RefWString> unloads = std::move(m_pendingUnloads);
+    m_pendingUnloads.clear();
+    for (const RefWString& name : unloads) UnloadScriptState(name);
     m_loader->DeferredUpdate();
     if (!m_commandRegistered) {
         m_commandRegistered = true;

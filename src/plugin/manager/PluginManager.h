@@ -174,6 +174,11 @@ public:
     // told. A call that alone runs past half of it counts as its handler running too long.
     static constexpr std::uint32_t kPluginMemoryLimit = 64u * 1024 * 1024;
     static constexpr std::uint32_t kPluginObjectLimit = 4096;
+    // Characters of script text a plug-in's controls hold: one text (a label's, a window's, a
+    // menu item's), and all of them together. A laid-out character costs about 57 bytes, so the
+    // sum stays near the state's own memory limit.
+    static constexpr std::uint64_t kPluginTextLengthLimit = 65536;
+    static constexpr std::uint64_t kPluginTextLimit = 1048576;
     static constexpr std::uint64_t kPluginInstructionLimit = 5000000;
     static constexpr std::uint32_t kPluginCallTimeLimitMicros = 25000;
     static constexpr std::uint64_t kPluginLoadInstructionLimit = 100000000;
@@ -212,8 +217,9 @@ public:
     const std::vector<std::unique_ptr<PluginApartment>>& GetApartments() const noexcept { return m_apartments; }
     // Runs the plug-in's package in its apartment's state and fires its Load event.
     bool LoadPluginIntoApartment(const RefWString& name);
-    // Unloads the apartment's plug-ins in load order and closes its state; refused while the
-    // state is inside a call.
+    // Unloads the apartment's plug-ins in load order and closes its state. Asked while the
+    // state is inside a call (a plug-in unloading itself), the unload waits for the call to
+    // return and is done by the manager's next frame update.
     bool UnloadScriptState(const RefWString& apartment);
     // Every apartment (a busy one stays), then the built-in elements come back.
     void UnloadAllPlugins();
@@ -287,6 +293,7 @@ private:
     std::uint32_t m_lastReportTime = 0;
     std::uint32_t m_lastNoticeTime = 0;
     std::deque<std::pair<RefWString, RefWString>> m_loadNotices;
+    std::vector<RefWString> m_pendingUnloads;
     std::map<std::u16string, PluginOptionsEntry> m_pluginOptions;
     chat::ChatCommand* m_command = nullptr;
     WorldEntity* m_watchedPlayer = nullptr;

@@ -41,19 +41,23 @@ struct MatchState {
     const char* subjectEnd;
     int level = 0;
     int depth = 0;
-    std::uint64_t steps = 0;
+    std::uint64_t pending = 0;
     Capture capture[kMaxCaptures];
 
     MatchState(lua_State* state, const char* s, std::size_t length) : L(state), subject(s), subjectEnd(s + length) {}
 
-    void Step()
+    void Step() { Add(1); }
+    void Add(std::uint64_t units)
     {
-        if (++steps % kChargeBatch == 0) ScriptState::ChargeWork(L, kChargeBatch);
+        pending += units;
+        if (pending < kChargeBatch) return;
+        ScriptState::ChargeWork(L, pending);
+        pending = 0;
     }
     void Settle()
     {
-        ScriptState::ChargeWork(L, steps % kChargeBatch);
-        steps = 0;
+        ScriptState::ChargeWork(L, pending);
+        pending = 0;
     }
 };
 
@@ -427,11 +431,13 @@ int CheckedGmatch(lua_State* L)
     return 1;
 }
 
-void AddReplacementText(MatchState& ms, luaL_Buffer& buffer, const char* s, const char* e)
+// The bytes it adds to the result.
+std::size_t AddReplacementText(MatchState& ms, luaL_Buffer& buffer, const char* s, const char* e)
 {
     std::size_t length = 0;
+    std::size_t added = 0;
     const char* text = lua_tolstring(ms.L, 3, &length);
-    for (std::size_t i = 0; i < length; ++i) {
+    for (std::size_t i = 0; i < length; ++i, ++added) {
         if (text[i] != kEscape) {
             luaL_addchar(&buffer, text[i]);
             continue;
@@ -442,11 +448,14 @@ void AddReplacementText(MatchState& ms, luaL_Buffer& buffer, const char* s, cons
             luaL_addchar(&buffer, text[i]);
         } else if (c == '0') {
             luaL_addlstring(&buffer, s, static_cast<std::size_t>(e - s));
+            added += static_cast<std::size_t>(e - s);
         } else {
             PushOneCapture(ms, c - '1', s, e);
+            added += lua_objlen(ms.L, -1);
             luaL_addvalue(&buffer);
         }
     }
+    return added;
 }
 
 void AddReplacement(MatchState& ms, luaL_Buffer& buffer, const char* s, const char* e)
@@ -454,7 +463,7 @@ void AddReplacement(MatchState& ms, luaL_Buffer& buffer, const char* s, const ch
     lua_State* L = ms.L;
     switch (lua_type(L, 3)) {
     case LUA_TNUMBER:
-    case LUA_TSTRING: AddReplacementText(ms, buffer, s, e); return;
+    case LUA_TSTRING: ms.Add(1 + AddReplacementText(ms, buffer, s, e) / kTextBytesPerUnit); return;
     case LUA_TFUNCTION: {
         lua_pushvalue(L, 3);
         const int count = PushCaptures(ms, s, e);
@@ -472,6 +481,7 @@ void AddReplacement(MatchState& ms, luaL_Buffer& buffer, const char* s, const ch
     } else if (lua_isstring(L, -1) == 0) {
         luaL_error(L, "invalid replacement value (a %s)", luaL_typename(L, -1));
     }
+    ms.Add(1 + lua_objlen(L, -1) / kTextBytesPerUnit);
     luaL_addvalue(&buffer);
 }
 
@@ -534,7 +544,8 @@ int CheckedUnpack(lua_State* L)
     return to - from + 1;
 }
 
-// table.insert (list, [pos,] value): the elements it moves are counted as work.
+// table.insert (list, [pos,] value): the elements it moves are counted as work; a position
+// before the first element is refused at once (it would move every element of the range).
 int CheckedInsert(lua_State* L)
 {
     luaL_checktype(L, 1, LUA_TTABLE);
@@ -543,7 +554,7 @@ int CheckedInsert(lua_State* L)
     case 2: lua_rawseti(L, 1, static_cast<int>(end)); return 0;
     case 3: {
         const lua_Integer position = luaL_checkinteger(L, 2);
-        if (position < INT32_MIN || position > INT32_MAX) return luaL_error(L, "position out of bounds");
+        if (position < 1 || position > INT32_MAX) return luaL_error(L, "position out of bounds");
         const lua_Integer top = std::max(end, position);
         ScriptState::ChargeWork(L, static_cast<std::uint64_t>(top - position));
         for (lua_Integer i = top; i > position; --i) {
@@ -627,6 +638,50 @@ int CheckedCollectGarbage(lua_State* L)
     case LUA_GCCOLLECT: ScriptState::ChargeWork(L, heapWork); [[fallthrough]];
     default: lua_pushinteger(L, lua_gc(L, option, 0)); return 1;
     }
+}
+
+// --- Library functions charged by their size --------------------------------------------------
+
+// Runs the library's own function (the closure's upvalue) in this call, so its errors name the
+// function as the script called it.
+int CallOriginal(lua_State* L)
+{
+    const lua_CFunction original = lua_tocfunction(L, lua_upvalueindex(1));
+    return original != nullptr ? original(L) : 0;
+}
+
+// table.sort (list [, comp]): the comparisons a sort of its length makes, charged before it runs.
+int ChargedSort(lua_State* L)
+{
+    luaL_checktype(L, 1, LUA_TTABLE);
+    const std::uint64_t n = lua_objlen(L, 1);
+    std::uint64_t depth = 1;
+    while (depth < 64 && (std::uint64_t{1} << depth) < n) ++depth;
+    ScriptState::ChargeWork(L, n * depth * kSortUnitsPerComparison);
+    return CallOriginal(L);
+}
+
+// table.concat (list [, sep [, i [, j]]]): the elements it looks at and the bytes it joins.
+int ChargedConcat(lua_State* L)
+{
+    luaL_checktype(L, 1, LUA_TTABLE);
+    const lua_Number first = luaL_optnumber(L, 3, 1);
+    const lua_Number last = lua_isnoneornil(L, 4) ? static_cast<lua_Number>(lua_objlen(L, 1)) : luaL_checknumber(L, 4);
+    if (first <= last) ScriptState::ChargeWork(L, static_cast<std::uint64_t>(std::min<lua_Number>(last - first + 1, 1e15)));
+    const int results = CallOriginal(L);
+    ScriptState::ChargeWork(L, lua_objlen(L, -1) / kTextBytesPerUnit);
+    return results;
+}
+
+// string.format (format, ...): the items of the format and the bytes they make, widths and all.
+int ChargedFormat(lua_State* L)
+{
+    std::size_t length = 0;
+    luaL_checklstring(L, 1, &length);
+    ScriptState::ChargeWork(L, 1 + length / kTextBytesPerUnit + static_cast<std::uint64_t>(lua_gettop(L)));
+    const int results = CallOriginal(L);
+    ScriptState::ChargeWork(L, lua_objlen(L, -1) / kTextBytesPerUnit);
+    return results;
 }
 
 // --- Proxies and their finalizers -----------------------------------------------------------
@@ -722,6 +777,9 @@ int ProxyFinalizer(lua_State* L)
     if (lua_isnil(L, -1)) return 0;
     ScriptState* state = GetOwningScriptState(L);
     if (state != nullptr && state->RanTooLong()) return 0;
+    // Each finalizer counts, so the budget's clock is read even when none of them gets to run
+    // an instruction (a full state fails every one at its first allocation, a million at close).
+    ScriptState::ChargeWork(L, 1);
     // A new thread each time: a finalizer may allocate, and so run another one.
     lua_State* thread = lua_newthread(L);
     lua_insert(L, -2);
@@ -788,6 +846,18 @@ int CheckedNewProxy(lua_State* L)
     return 1;
 }
 
+// The library's function in table, replaced by a closure of function over it.
+void Wrap(lua_State* L, const char* table, const char* name, lua_CFunction function)
+{
+    lua_getglobal(L, table);
+    if (lua_istable(L, -1)) {
+        lua_getfield(L, -1, name);
+        lua_pushcclosure(L, function, 1);
+        lua_setfield(L, -2, name);
+    }
+    lua_pop(L, 1);
+}
+
 void Replace(lua_State* L, const char* table, const char* name, lua_CFunction function)
 {
     if (table == nullptr) {
@@ -816,4 +886,7 @@ void OpenCheckedLibrary(lua_State* L)
     Replace(L, "string", "match", &CheckedMatch);
     Replace(L, "string", "gmatch", &CheckedGmatch);
     Replace(L, "string", "gsub", &CheckedGsub);
+    Wrap(L, "table", "sort", &ChargedSort);
+    Wrap(L, "table", "concat", &ChargedConcat);
+    Wrap(L, "string", "format", &ChargedFormat);
 }

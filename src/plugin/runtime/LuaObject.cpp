@@ -50,6 +50,11 @@ LuaRef WeakLuaRef::GetEntry() const
     return LuaRef::FromStack(L, -1);
 }
 
+ScriptState* WeakLuaRef::GetOwnerState() const
+{
+    return GetOwningScriptState(m_table.GetState());
+}
+
 bool WeakLuaRef::HasEntry() const
 {
     return !GetEntry().IsEmpty();
@@ -92,9 +97,11 @@ LuaRef LuaObject::NewEventArgs() const
 
 void LuaObject::FireEvent(const RefString& name) const
 {
-    if (!m_weakSelf.HasEntry()) return;
-    const LuaRef args = NewEventArgs();
-    FireScriptEvent(name, m_weakSelf, args);
+    RunEventWork([&] {
+        if (!m_weakSelf.HasEntry()) return;
+        const LuaRef args = NewEventArgs();
+        FireScriptEvent(name, m_weakSelf, args);
+    });
 }
 
 void LuaObject::PinScriptObject()

@@ -11,9 +11,11 @@
 #include <atomic>
 #include <cstdint>
 #include <type_traits>
+#include <utility>
 
 #include "core/string/RefString.h"
 #include "plugin/runtime/LuaValue.h"
+#include "plugin/runtime/ScriptState.h"
 
 struct lua_State;
 class ScriptState;
@@ -30,6 +32,8 @@ public:
     bool HasEntry() const;
     bool IsEmpty() const { return m_table.IsEmpty(); }
     void Release() { m_table.Release(); }
+    // The state the reference was made in (nothing is allocated to find it).
+    ScriptState* GetOwnerState() const;
 
 private:
     LuaRef m_table;
@@ -81,6 +85,14 @@ public:
     // The named event with an empty argument table; nothing while there is no script object, so
     // events that fire every frame cost nothing for objects scripts no longer hold.
     void FireEvent(const RefString& name) const;
+    // Runs body, the work of an event of this object, as its state's event work
+    // (ScriptState::RunEventWork): outside a call a memory error drops the event instead of
+    // ending the client. False when there is no state or body did not run to its end.
+    template <class Body> bool RunEventWork(Body&& body) const
+    {
+        ScriptState* state = m_weakSelf.GetOwnerState();
+        return state != nullptr && state->RunEventWork(std::forward<Body>(body));
+    }
 
 protected:
     virtual ~LuaObject() = default;

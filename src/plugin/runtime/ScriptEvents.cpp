@@ -82,12 +82,11 @@ bool IsHandlerDisabled(const LuaRef& handler)
     return L != nullptr && OverrunsOf(L, handler) >= kOverrunsBeforeDisabled;
 }
 
-bool FireNamedEvent(const RefString& name, const LuaRef& object, const LuaRef& args)
+namespace {
+
+bool FireNamedEventIn(ScriptState* state, const RefString& name, const LuaRef& object, const LuaRef& args)
 {
     lua_State* L = object.GetState();
-    if (L == nullptr || object.IsNil()) return false;
-    ScriptState* state = GetScriptStateOf(L);
-    if (state == nullptr) return false;
     // Events are fired from notice handlers, outside any script call: an object that cannot be
     // indexed has no handler rather than raising an error nothing would catch.
     if (!object.IsTableOrUserdata()) return false;
@@ -114,6 +113,19 @@ bool FireNamedEvent(const RefString& name, const LuaRef& object, const LuaRef& a
         CallHandler(state, name, it.value, self, argument);
         called = true;
     }
+    return called;
+}
+
+} // namespace
+
+bool FireNamedEvent(const RefString& name, const LuaRef& object, const LuaRef& args)
+{
+    lua_State* L = object.GetState();
+    if (L == nullptr || object.IsNil()) return false;
+    ScriptState* state = GetScriptStateOf(L);
+    if (state == nullptr) return false;
+    bool called = false;
+    state->RunEventWork([&] { called = FireNamedEventIn(state, name, object, args); });
     return called;
 }
 

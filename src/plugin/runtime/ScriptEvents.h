@@ -14,7 +14,8 @@
 
 inline constexpr std::uint32_t kOverrunsBeforeDisabled = 3;
 
-// True when a handler was called.
+// True when a handler was called. The look-up and the calls are the state's event work
+// (ScriptState::RunEventWork).
 bool FireNamedEvent(const RefString& name, const LuaRef& object, const LuaRef& args);
 // The same on the script object a native's weak self-reference holds; false once it is gone.
 bool FireScriptEvent(const RefString& name, const WeakLuaRef& self, const LuaRef& args);

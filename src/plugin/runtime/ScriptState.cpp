@@ -43,6 +43,7 @@ int TextLoadString(lua_State* L)
     std::size_t size = 0;
     const char* text = luaL_checklstring(L, 1, &size);
     const char* name = luaL_optstring(L, 2, text);
+    ScriptState::ChargeWork(L, static_cast<std::uint64_t>(size) * kCompileUnitsPerByte);
     if (LoadTextChunk(L, text, size, name) == 0) return 1;
     lua_pushnil(L);
     lua_insert(L, -2);
@@ -74,6 +75,7 @@ int TextLoad(lua_State* L)
     luaL_pushresult(&buffer);
     std::size_t size = 0;
     const char* text = lua_tolstring(L, -1, &size);
+    ScriptState::ChargeWork(L, static_cast<std::uint64_t>(size) * kCompileUnitsPerByte);
     if (LoadTextChunk(L, text, size, name) == 0) return 1;
     lua_pushnil(L);
     lua_insert(L, -2);
@@ -173,7 +175,7 @@ void* ScriptAllocator(void* ud, void* block, std::size_t oldSize, std::size_t ne
     const bool growth = newSize > oldSize;
     if (growth && state->m_memoryLimit != 0 &&
         std::uint64_t{state->m_bytesInUse} - oldSize + newSize > state->m_memoryLimit) {
-        state->ReportOutOfMemory();
+        state->NoteOutOfMemory();
         return nullptr;
     }
     void* fresh = ::operator new(newSize, std::nothrow);
@@ -183,7 +185,7 @@ void* ScriptAllocator(void* ud, void* block, std::size_t oldSize, std::size_t ne
             state->m_bytesInUse -= static_cast<std::uint32_t>(oldSize - newSize);
             return block;
         }
-        state->ReportOutOfMemory();
+        state->NoteOutOfMemory();
         return nullptr;
     }
     if (block != nullptr) {
@@ -262,8 +264,17 @@ void ScriptState::WatchThread(lua_State* thread)
     lua_sethook(thread, &InstructionHook, LUA_MASKCOUNT, state->m_overrun ? 1 : kHookGranularity);
 }
 
+void ScriptState::NoteOutOfMemory()
+{
+    // Once a call: the finalizers of a full state closing may each fail, tens of thousands.
+    if (m_outOfMemoryTold) return;
+    m_outOfMemoryTold = true;
+    ReportOutOfMemory();
+}
+
 bool ScriptState::BeginBudget()
 {
+    m_outOfMemoryTold = false;
     m_instructionsUsed = 0;
     m_overrun = false;
     m_cutByFrame = false;
@@ -311,6 +322,17 @@ const char* ScriptState::RefuseNativeObject() const noexcept
     return nullptr;
 }
 
+const char* ScriptState::ChargeNativeText(std::uint64_t held, std::uint64_t length) noexcept
+{
+    held = std::min(held, m_nativeText);
+    if (length > held) {
+        if (m_nativeTextPerText != 0 && length > m_nativeTextPerText) return kTextTooLongMessage;
+        if (m_nativeTextTotal != 0 && m_nativeText - held + length > m_nativeTextTotal) return kTooMuchTextMessage;
+    }
+    m_nativeText = m_nativeText - held + length;
+    return nullptr;
+}
+
 void ScriptState::CountNativeObject(bool added) noexcept
 {
     if (added)
@@ -323,6 +345,8 @@ void ScriptState::CountNativeObject(bool added) noexcept
 
 ScriptState::ScriptState(ScriptEngine* engine) : m_engine(engine)
 {
+    static std::uint64_t serials = 0;
+    m_serial = ++serials;
     m_state = lua_newstate(&ScriptAllocator, this);
     if (m_state == nullptr) return;
     lua_atpanic(m_state, &ScriptPanicHandler);
@@ -430,13 +454,86 @@ LuaRef ScriptState::GetRegistry() const
     return LuaRef::FromStack(m_state, LUA_REGISTRYINDEX);
 }
 
+namespace {
+
+int MakeTable(lua_State* L)
+{
+    auto* out = static_cast<LuaRef*>(lua_touserdata(L, 1));
+    lua_createtable(L, 0, 0);
+    *out = LuaRef::FromStack(L, -1);
+    return 0;
+}
+
+struct EventWork {
+    void (*run)(void*);
+    void* work;
+};
+
+int RunEventWorkStep(lua_State* L)
+{
+    const auto* work = static_cast<EventWork*>(lua_touserdata(L, 1));
+    work->run(work->work);
+    return 0;
+}
+
+} // namespace
+
 LuaRef ScriptState::NewTable() const
 {
     if (m_state == nullptr || !lua_checkstack(m_state, 1)) return LuaRef();
+    LuaRef out;
+    if (!IsInsideCall()) {
+        // Outside a call nothing would catch the memory error of the allocation.
+        const int top = lua_gettop(m_state);
+        if (lua_cpcall(m_state, &MakeTable, &out) != 0) out = LuaRef();
+        lua_settop(m_state, top);
+        return out;
+    }
     lua_createtable(m_state, 0, 0);
-    LuaRef out = LuaRef::FromStack(m_state, -1);
+    out = LuaRef::FromStack(m_state, -1);
     lua_pop(m_state, 1);
     return out;
+}
+
+bool ScriptState::IsInsideCall() const
+{
+    // A function on the main thread's stack: native code called from a script (or a coroutine it
+    // resumed), whose error reaches the call the script runs in.
+    lua_Debug frame;
+    return m_callDepth > 0 || m_eventWork > 0 || lua_getstack(m_state, 0, &frame) != 0;
+}
+
+bool ScriptState::RunEventWorkOf(void (*run)(void*), void* work)
+{
+    if (m_state == nullptr || m_eventsStopped) return false;
+    // Within a call, or within event work already: an error reaches the protected call there.
+    if (IsInsideCall()) {
+        run(work);
+        return true;
+    }
+    EventWork step{run, work};
+    m_outOfMemoryTold = false;
+    const int top = lua_gettop(m_state);
+    ++m_eventWork;
+    const int code = lua_cpcall(m_state, &RunEventWorkStep, &step);
+    --m_eventWork;
+    if (code == 0) {
+        m_eventDrops = 0;
+        return true;
+    }
+    if (code != LUA_ERRMEM) {
+        const char* message = lua_tolstring(m_state, -1, nullptr);
+        if (message != nullptr) ReportError(RefString(message));
+        lua_settop(m_state, top);
+        return false;
+    }
+    lua_settop(m_state, top);
+    ReportError(RefString(kEventDroppedMessage));
+    if (++m_eventDrops >= kEventDropsBeforeStopped) {
+        m_eventsStopped = true;
+        ReportError(RefString(kEventsStoppedMessage));
+    }
+    return false;
 }
 
 bool ScriptState::SetGlobals(const LuaRef& table)
@@ -661,6 +758,13 @@ ScriptState* GetOwningScriptState(lua_State* L)
     void* ud = nullptr;
     if (lua_getallocf(L, &ud) != &ScriptAllocator) return nullptr;
     return static_cast<ScriptState*>(ud);
+}
+
+ScriptState* FindOpenScriptState(ScriptState* state, std::uint64_t serial)
+{
+    for (const auto& [L, open] : StateMap())
+        if (open == state) return open->GetSerial() == serial ? open : nullptr;
+    return nullptr;
 }
 
 std::uint32_t GetOpenScriptStateCount()

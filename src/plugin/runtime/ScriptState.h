@@ -11,7 +11,8 @@
 // loadfile and dofile, and the package loader, which uses LoadFile). A budget, when set, ends
 // a protected call that runs too long with a script error: it counts virtual-machine
 // instructions, the work the checked library functions do on script input (pattern steps,
-// repeated text, collections) and the wall time the call takes, so a native loop that runs
+// repeated text, collections, sorts, joined and formatted text, the source load and loadstring
+// compile) and the wall time the call takes, so a native loop that runs
 // script handlers again and again is stopped too. The per-frame collector step and the closing
 // of the state run under the same budget, and so do finalizers, which run protected: an error
 // in one is reported, never left to end the process. While the state closes no new native
@@ -19,11 +20,15 @@
 // one frame to a share of the frame's time: a call starts only while the share lasts and runs no
 // longer than what is left of it, so many handlers that each keep within their own budget
 // cannot add up to a lost frame; a state whose calls are cut is told. A shrinking reallocation
-// never fails. Main thread only.
+// never fails. Work the host does for an event in the state outside any script call (the event's
+// argument table, the handler's look-up and call) runs protected through RunEventWork: a memory
+// error there drops the event for this state and the plug-in is told; after a few such drops in
+// a row the state's events stop. Main thread only.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 #include "core/string/RefString.h"
@@ -99,6 +104,13 @@ public:
     // What the state is told when its calls of a frame start to be cut or skipped.
     static constexpr const char* kFrameCutMessage =
         "Plug-in calls are cut short: the plug-ins have used their time of this frame.";
+    static constexpr const char* kTextTooLongMessage = "The text is too long for a control.";
+    static constexpr const char* kTooMuchTextMessage = "The plug-in's controls hold too much text.";
+    static constexpr const char* kEventDroppedMessage = "An event was dropped: the plug-in's memory is spent.";
+    static constexpr const char* kEventsStoppedMessage =
+        "The plug-in's memory stayed spent for several events in a row: its events have been stopped.";
+    // Events dropped for want of memory in a row before the state's events stop.
+    static constexpr std::uint32_t kEventDropsBeforeStopped = 3;
 
     explicit ScriptState(ScriptEngine* engine);
     virtual ~ScriptState();
@@ -119,7 +131,22 @@ public:
 
     LuaRef GetGlobals() const;
     LuaRef GetRegistry() const;
+    // A new table; outside any script call it is made protected (the empty reference when the
+    // state's memory is spent).
     LuaRef NewTable() const;
+    // Runs body, the host's work for an event of this state. Outside any script call it runs in
+    // a protected call: a script error there is reported, a memory error drops the event (see the
+    // header); false when body did not run to its end. Inside a call errors reach that call.
+    template <class Body> bool RunEventWork(Body&& body)
+    {
+        using Type = std::remove_reference_t<Body>;
+        return RunEventWorkOf([](void* work) { (*static_cast<Type*>(work))(); }, &body);
+    }
+    // Whether native code runs inside a script call of the state (a protected call, native code a
+    // script called, event work): an error raised now is caught there.
+    bool IsInsideCall() const;
+    // Whether the state's events have stopped for want of memory.
+    bool AreEventsStopped() const noexcept { return m_eventsStopped; }
     bool SetGlobals(const LuaRef& table);
     // One collector step (true when it finished a cycle), or a full collection; each protected
     // and, outside a call, under a budget of its own.
@@ -173,6 +200,19 @@ public:
     // Null when the state may make one more native object, else the reason it may not.
     const char* RefuseNativeObject() const noexcept;
     void CountNativeObject(bool added) noexcept;
+    // Characters of script text the state's natives may hold: in one text, and in all (0: no
+    // limit), and how many they hold now.
+    void SetNativeTextLimits(std::uint64_t perText, std::uint64_t total) noexcept
+    {
+        m_nativeTextPerText = perText;
+        m_nativeTextTotal = total;
+    }
+    std::uint64_t GetNativeTextLength() const noexcept { return m_nativeText; }
+    // Null when a native may hold `length` characters in place of the `held` ones it holds (the
+    // change is counted then), else the reason it may not. A shrink is always counted.
+    const char* ChargeNativeText(std::uint64_t held, std::uint64_t length) noexcept;
+    // Tells states apart that one address held in turn.
+    std::uint64_t GetSerial() const noexcept { return m_serial; }
     std::uint32_t GetCallDepth() const noexcept { return m_callDepth; }
     bool IsClosing() const noexcept { return m_closing; }
     NativeDelegate& GetErrorHandlers() noexcept { return m_errorHandlers; }
@@ -194,6 +234,9 @@ private:
     // first cut after a frame without one.
     void NoteFrameCut();
     bool RunCollector(int what, int steps);
+    bool RunEventWorkOf(void (*run)(void*), void* work);
+    // A refused allocation: reported once an outermost call, collector step, close or event.
+    void NoteOutOfMemory();
     bool OverBudget() const;
 
     std::int32_t m_refCount = 1;
@@ -221,6 +264,14 @@ private:
     bool m_overrun = false;
     std::uint32_t m_nativeObjects = 0;
     std::uint32_t m_nativeObjectLimit = 0;
+    std::uint64_t m_nativeText = 0;
+    std::uint64_t m_nativeTextPerText = 0;
+    std::uint64_t m_nativeTextTotal = 0;
+    std::uint64_t m_serial = 0;
+    std::uint32_t m_eventWork = 0;
+    bool m_outOfMemoryTold = false;
+    std::uint32_t m_eventDrops = 0;
+    bool m_eventsStopped = false;
 };
 
 class ScriptEngine {
@@ -308,6 +359,8 @@ ScriptState* GetScriptStateOf(const LuaRef& ref);
 ScriptState* GetOwningScriptState(lua_State* L);
 // The states open now.
 std::uint32_t GetOpenScriptStateCount();
+// The state while it is open and still the one of that serial, else null.
+ScriptState* FindOpenScriptState(ScriptState* state, std::uint64_t serial);
 
 // The message of the last panic a LuaPanicFrame caught.
 const RefString& GetLastPanicMessage();

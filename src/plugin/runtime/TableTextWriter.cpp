@@ -116,8 +116,15 @@ void TableTextWriter::AppendNumber(std::string& out, double value)
         out.append("(0/0)");
         return;
     }
+    // The reader keeps one constant for 0 and -0 of a chunk, so neither an infinity nor a
+    // negative zero may be written with a zero constant: an infinity is a literal too large for
+    // a double, a negative zero the negation of a text.
     if (std::isinf(value)) {
-        out.append(value > 0 ? "(1/0)" : "(-1/0)");
+        out.append(value > 0 ? "1e999" : "-1e999");
+        return;
+    }
+    if (value == 0 && std::signbit(value)) {
+        out.append("(-\"0\")");
         return;
     }
     const RefString fixed = RefString::FromFormat("%lf", value);

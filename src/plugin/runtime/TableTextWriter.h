@@ -5,8 +5,9 @@
 // at a nesting depth it cannot read back.
 //
 // Numbers: the six-digit "%lf" form wherever that reads back to the same number; any other
-// number is written so it reads back exactly ("%.17g"; the infinities and not-a-number as the
-// expressions (1/0), (-1/0) and (0/0)). Strings keep every byte: a zero byte is written "\000".
+// number is written so it reads back exactly ("%.17g"; the infinities as 1e999 and -1e999, a
+// negative zero as (-"0") and not-a-number as (0/0): the reader folds the zero constants of a
+// chunk into one, so no sign may hang on one). Strings keep every byte: a zero byte is written "\000".
 // Reading runs the chunk with an empty environment, so a data file cannot call anything.
 #pragma once
 

@@ -96,6 +96,20 @@ TEST_F(LogFileSinkTest, switchingToTheSameNameInAnotherCaseShouldKeepTheFile)
     EXPECT_EQ(Read("Game.log"), "one\r\ntwo\r\n");
 }
 
+TEST_F(LogFileSinkTest, twoSinksOnOneFileShouldKeepEveryLineOnce)
+{
+    SinkRef<LogFileSink> first(new LogFileSink("Script.log"));
+    first->Write(kLogLevelInfo, 0, "one\n");
+    LogFileSink* second = new LogFileSink("Script.log");
+    SinkRef<LogFileSink> secondRef(second);
+    first->Write(kLogLevelInfo, 0, "two\n");
+    second->Write(kLogLevelInfo, 0, "three\n");
+    first->Write(kLogLevelInfo, 0, "four\n");
+    second->Write(kLogLevelInfo, 0, "five\n");
+    // The second sink leaves the file the first has open; their lines follow each other.
+    EXPECT_EQ(Read("Script.log"), "one\r\ntwo\r\nthree\r\nfour\r\nfive\r\n");
+}
+
 TEST_F(LogFileSinkTest, switchingToANewNameShouldLeaveANoteInTheOldFile)
 {
     SinkRef<LogFileSink> sink(new LogFileSink("old.log"));

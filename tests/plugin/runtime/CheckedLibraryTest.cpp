@@ -130,11 +130,44 @@ TEST_F(CheckedLibraryTest, workInCOnScriptInputCountsAgainstTheBudget)
              "string.rep('a', 30):match(string.rep('a*', 30) .. 'b')",
              "string.gsub(string.rep('a', 30), string.rep('a?', 30) .. string.rep('a', 30) .. 'b', '')",
              "string.find(string.rep('a', 1000000), string.rep('a', 500000) .. 'b', 1, true)",
-             "table.insert({}, -2^31 + 2, 1)",
              "for i = 1, 100000 do collectgarbage('collect') end",
          }) {
         EXPECT_TRUE(Contains(Results(code), ScriptState::kRunTooLongMessage)) << code;
     }
+}
+
+// Library work in C charged by its size: past the budget a call ends as too long, whatever the
+// few instructions it runs; within it each function answers as the library's own.
+TEST_F(CheckedLibraryTest, sortsCompilesAndMadeTextAreChargedByTheirSize)
+{
+    state->SetInstructionLimit(500000);
+    state->SetMemoryLimit(state->GetBytesInUse() + 64 * 1024 * 1024);
+    for (const char* code : {
+             "(function() local t = {} for i = 1, 20000 do t[i] = (i * 7919) % 20000 end table.sort(t) end)()",
+             "loadstring(string.rep('x = 1 ', 40000))",
+             "(function() local done = false return load(function() if done then return nil end done = true "
+             "return string.rep('x = 1 ', 40000) end) end)()",
+             "table.concat({}, '', 1, 1e6)",
+             "#table.concat({string.rep('x', 2^19), string.rep('y', 2^19)}, string.rep('-', 2^20), 1, 2) .. "
+             "#table.concat((function() local s, t = string.rep('x', 2^19), {} for i = 1, 20 do t[i] = s end return t end)())",
+             "#string.format('%s%s%s%s', string.rep('x', 2621440), '', string.rep('y', 2621440), string.rep('z', 2621440))",
+             "#string.rep('x', 400):gsub('x', string.rep('%0', 50000))",
+             "#string.rep('x', 400):gsub('x', function() return string.rep('y', 50000) end)",
+         }) {
+        EXPECT_TRUE(Contains(Results(code), ScriptState::kRunTooLongMessage)) << code;
+    }
+    const Case cases[] = {
+        {"(function() local t = {3, 1, 2} table.sort(t) return table.concat(t, ',') end)()", "1,2,3"},
+        {"(function() local t = {3, 1, 2} table.sort(t, function(a, b) return a > b end) return table.concat(t, ',') end)()",
+         "3,2,1"},
+        {"table.concat({1, 2, 3}, ', ', 2)", "2, 3"},
+        {"string.format('%5.2f|%s|%d', 3.14159, 'x', 7)", " 3.14|x|7"},
+        {"loadstring('return 1 + 1')()", "2"},
+        {"select(2, pcall(function() return string.format('%d', 'x') end)):find(\"bad argument #2 to 'format'\", 1, true) ~= nil", "true"},
+        {"select(2, pcall(table.sort, {1, 'x'})):find('attempt to compare', 1, true) ~= nil", "true"},
+        {"string.gsub('abc', '%w', '%0%0')", "aabbcc 3"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Results(c.code), c.expected) << c.code;
 }
 
 TEST_F(CheckedLibraryTest, repUnpackAndInsertAreSafeOverTheirWholeRange)
@@ -160,7 +193,9 @@ TEST_F(CheckedLibraryTest, repUnpackAndInsertAreSafeOverTheirWholeRange)
         EXPECT_TRUE(Contains(Results(refused), "resulting string too large")) << refused;
     for (const char* refused : {"unpack({}, -2^31, 2^31 - 1)", "unpack({}, 1, 1e300)", "unpack({}, -1e300, 1)", "unpack({}, 1, 8001)"})
         EXPECT_TRUE(Contains(Results(refused), "too many results to unpack")) << refused;
-    EXPECT_TRUE(Contains(Results("table.insert({}, 2^40, 1)"), "position out of bounds"));
+    for (const char* refused : {"table.insert({}, 2^40, 1)", "table.insert({}, -2^31 + 2, 1)", "table.insert({}, -2^31, 1)",
+                                "table.insert({1}, 0, 1)"})
+        EXPECT_TRUE(Contains(Results(refused), "position out of bounds")) << refused;
     EXPECT_TRUE(Contains(Results("table.insert({}, 1, 2, 3)"), "wrong number of arguments to 'insert'"));
 }
 

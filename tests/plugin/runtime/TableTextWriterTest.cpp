@@ -1,7 +1,9 @@
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <lua.hpp>
@@ -64,6 +66,43 @@ TEST_F(TableTextWriterTest, numbersThatTheFixedFormLosesAreWrittenSoTheyReadBack
     EXPECT_EQ(RoundTrip("1/0").ToNumber(), std::numeric_limits<double>::infinity());
     EXPECT_EQ(RoundTrip("-1/0").ToNumber(), -std::numeric_limits<double>::infinity());
     EXPECT_TRUE(std::isnan(RoundTrip("0/0").ToNumber()));
+}
+
+// Zeros of both signs, infinities and not-a-number in one document, in either order: each keeps
+// its value and sign through saves and loads, and the text keeps its form. (Each field is set by
+// a chunk of its own: one chunk would fold its zero constants into one.)
+TEST_F(TableTextWriterTest, zerosAndInfinitiesOfOneDocumentKeepTheirSignsThroughEverySave)
+{
+    const std::vector<std::vector<const char*>> documents = {
+        {"y = -0", "z = 1/0"},
+        {"a = 0", "b = -0"},
+        {"[1] = -0", "[2] = 5/0"},
+        {"a = 0", "b = -0", "c = 1/0", "d = -1/0", "e = 0/0", "f = -0", "g = -1/0"},
+    };
+    for (const auto& fields : documents) {
+        const std::string document = fields.front();
+        ASSERT_EQ(Run("original = {}"), "");
+        for (const char* field : fields) ASSERT_EQ(Run(std::string("original") + (field[0] == '[' ? "" : ".") + field), "") << field;
+        RefString text;
+        ASSERT_TRUE(SerializeDataText(Global("original"), text));
+        for (int round = 0; round < 3; ++round) {
+            LuaRef back;
+            ASSERT_TRUE(LoadDataText(state, text.CStr(), text.Length(), back)) << text.CStr();
+            for (LuaTableIterator it = Global("original").Begin(); it != LuaTableIterator::End(); it.Next()) {
+                const double want = it.value.ToNumber();
+                const double got = back.Index(LuaValue(it.key)).GetRef().ToNumber();
+                if (std::isnan(want)) {
+                    EXPECT_TRUE(std::isnan(got)) << document << " round " << round;
+                    continue;
+                }
+                EXPECT_EQ(std::memcmp(&want, &got, sizeof got), 0) << document << " round " << round << ": " << text.CStr();
+            }
+            RefString again;
+            ASSERT_TRUE(SerializeDataText(back, again));
+            EXPECT_STREQ(again.CStr(), text.CStr()) << document;
+            text = again;
+        }
+    }
 }
 
 TEST_F(TableTextWriterTest, leavesOutWhatItCannotWriteAndSharedTables)

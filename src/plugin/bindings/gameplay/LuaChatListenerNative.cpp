@@ -48,6 +48,13 @@ RefString SenderName(const WorldEntity* sender)
     return RefString::FromWide(name, kUtf8);
 }
 
+// Frees the listener for the next line when a notice's work ends, normally or by an error (its
+// state's memory spent) that skips the notice's end.
+struct NoticeBusyReset {
+    bool& busy;
+    ~NoticeBusyReset() { busy = false; }
+};
+
 } // namespace
 
 LuaChatListenerNative::LuaChatListenerNative()
@@ -133,12 +140,7 @@ void LuaChatListenerNative::DeliverChatMessage(std::uint64_t chatTypes, const Lu
 
 void LuaChatListenerNative::DeliverChatError(std::int32_t code)
 {
-    LuaRef args = BeginNotice((m_suppressed & ChatTypeBit(kChatTypeError)) != 0);
-    if (args.IsEmpty()) return;
-    args.Index(LuaValue("ChatType")).SetUInt(kChatTypeError);
-    args.Index(LuaValue("Error")).SetInt(code);
-    RaiseChatReceived(args);
-    EndNotice(args);
+    DeliverFailure(code, nullptr, false);
 }
 
 void LuaChatListenerNative::OnChatMessage(std::uint64_t chatTypes, const RefWString& sender, const RefWString& message)
@@ -154,18 +156,23 @@ void LuaChatListenerNative::OnChatMessageUtf8(std::uint64_t chatTypes, const Ref
 void LuaChatListenerNative::DeliverLine(std::uint64_t chatTypes, bool hasSender, const RefString& sender,
                                         const RefString& message)
 {
-    if (GetScriptObject().IsEmpty() || (chatTypes & m_suppressed) != 0) return;
+    if ((chatTypes & m_suppressed) != 0) return;
     if (m_busy) {
         // A line that comes while a handler runs waits for it: chat is never lost to a slow handler.
         if (m_pending.size() < kPendingLineLimit) m_pending.push_back({chatTypes, hasSender, sender, message});
         return;
     }
-    LuaRef args = BeginNotice(false);
-    if (args.IsEmpty()) return;
-    if (hasSender) args.Index(LuaValue("Sender")).SetString(sender.CStr());
-    args.Index(LuaValue("Message")).SetString(message.CStr());
-    DeliverChatMessage(chatTypes, args);
-    EndNotice(args);
+    LuaRef args;
+    RunEventWork([&] {
+        if (GetScriptObject().IsEmpty()) return;
+        args = BeginNotice(false);
+        if (args.IsEmpty()) return;
+        const NoticeBusyReset reset{m_busy};
+        if (hasSender) args.Index(LuaValue("Sender")).SetString(sender.CStr());
+        args.Index(LuaValue("Message")).SetString(message.CStr());
+        DeliverChatMessage(chatTypes, args);
+    });
+    if (!args.IsEmpty()) EndNotice(args);
 }
 
 void LuaChatListenerNative::DrainPendingLines()
@@ -220,15 +227,19 @@ void LuaChatListenerNative::OnTell(const WorldEntity* sender, std::uint32_t, std
     DeliverLine(ChatTypeBit(kChatTypeTell), true, SenderName(sender), Utf8Of(&text));
 }
 
-void LuaChatListenerNative::DeliverFailure(std::int32_t code, const StringInfo* text)
+void LuaChatListenerNative::DeliverFailure(std::int32_t code, const StringInfo* text, bool withMessage)
 {
-    LuaRef args = BeginNotice((m_suppressed & ChatTypeBit(kChatTypeError)) != 0);
-    if (args.IsEmpty()) return;
-    args.Index(LuaValue("ChatType")).SetUInt(kChatTypeError);
-    args.Index(LuaValue("Message")).SetString(Utf8Of(text).CStr());
-    args.Index(LuaValue("Error")).SetInt(code);
-    RaiseChatReceived(args);
-    EndNotice(args);
+    LuaRef args;
+    RunEventWork([&] {
+        args = BeginNotice((m_suppressed & ChatTypeBit(kChatTypeError)) != 0);
+        if (args.IsEmpty()) return;
+        const NoticeBusyReset reset{m_busy};
+        args.Index(LuaValue("ChatType")).SetUInt(kChatTypeError);
+        if (withMessage) args.Index(LuaValue("Message")).SetString(Utf8Of(text).CStr());
+        args.Index(LuaValue("Error")).SetInt(code);
+        RaiseChatReceived(args);
+    });
+    if (!args.IsEmpty()) EndNotice(args);
 }
 
 void LuaChatListenerNative::OnChatFailure(const ChatFailureRecord& record)

@@ -112,7 +112,8 @@ private:
     // notice is dropped (the listener is then not marked busy).
     LuaRef BeginNotice(bool suppressed);
     void EndNotice(LuaRef& args);
-    void DeliverFailure(std::int32_t code, const StringInfo* text);
+    // A chat error notice; its Message field only withMessage.
+    void DeliverFailure(std::int32_t code, const StringInfo* text, bool withMessage = true);
     // One line ("Sender" only when hasSender), or kept for later while a handler runs.
     void DeliverLine(std::uint64_t chatTypes, bool hasSender, const RefString& sender, const RefString& message);
     void DrainPendingLines();

@@ -8,6 +8,7 @@
 #include "core/file/FileSystem.h"
 #include "core/file/PathText.h"
 #include "platform/fs/AtomicFile.h"
+#include "platform/fs/ContainedFile.h"
 #include "plugin/bindings/host/PluginHostContext.h"
 #include "plugin/runtime/ClassRegistry.h"
 #include "plugin/runtime/ScriptState.h"
@@ -17,6 +18,8 @@ namespace {
 
 constexpr std::uint32_t kUpdateKind = 7;
 constexpr std::uint32_t kMaxKeyLength = 64;
+// CheckFileAccess: whether the name exists.
+constexpr std::int32_t kFileExists = 0;
 constexpr char kSaveFailed[] = "Internal error while attempting to save data.";
 
 std::uint32_t Now()
@@ -107,14 +110,22 @@ const char* CheckDataKey(const RefWString& key)
     return nullptr;
 }
 
+RefString GetPluginDataRoot()
+{
+    PluginHostContext* context = PluginHostContext::Get();
+    if (context == nullptr) return RefString();
+    const RefString plugins = context->GetPluginsFolder();
+    if (plugins.IsEmpty()) return RefString();
+    RefString path = GetPathDirectory(plugins);
+    PathAppend(path, RefString("PluginData"));
+    return path;
+}
+
 DataFolderResult BuildPluginDataFolder(RefString& out, bool allServers)
 {
     PluginHostContext* context = PluginHostContext::Get();
-    if (context == nullptr) return DataFolderResult::kNameMissing;
-    const RefString plugins = context->GetPluginsFolder();
-    if (plugins.IsEmpty()) return DataFolderResult::kNameMissing;
-    RefString path = GetPathDirectory(plugins);
-    PathAppend(path, RefString("PluginData"));
+    RefString path = GetPluginDataRoot();
+    if (path.IsEmpty()) return DataFolderResult::kNameMissing;
     DataFolderResult result = AppendName(path, context->GetDataAccountName());
     if (result != DataFolderResult::kBuilt) return result;
     if (allServers)
@@ -140,10 +151,21 @@ DataFolderResult BuildPluginDataSubfolder(RefString& out, bool allCharacters)
 
 bool WriteDataFile(const PendingSave& save)
 {
-    bool ok = MakeDirectories(GetPathDirectory(save.path));
+    // The folder is checked before it is made (no folder is made through a link out) and after.
+    const RefString root = GetPluginDataRoot();
+    const RefString folder = GetPathDirectory(save.path);
+    const auto inside = [&] { return platform::IsFolderUnder(root.CStr(), folder.CStr()); };
+    bool ok = !root.IsEmpty() && MakeDirectories(root) && inside() && MakeDirectories(folder) && inside();
+    // An existing file must be a regular one inside the folder; replacing it replaces a link, not
+    // what it points at, but a link out is refused all the same.
+    if (ok && CheckFileAccess(save.path, kFileExists)) ok = platform::IsRegularFileUnder(root.CStr(), save.path.CStr());
     if (ok) ok = SUCCEEDED(platform::WriteFileAtomically(std::string_view(save.path.CStr()), WithCrLf(save.data)));
-    if (save.handler.IsFunction())
-        save.handler.Call(LuaValue(ok), LuaValue(ok ? "" : kSaveFailed), 0);
+    // The handler's call is its state's event work: it may come from a frame, outside any call.
+    ScriptState* state = GetOwningScriptState(save.handler.GetState());
+    if (state != nullptr)
+        state->RunEventWork([&] {
+            if (save.handler.IsFunction()) save.handler.Call(LuaValue(ok), LuaValue(ok ? "" : kSaveFailed), 0);
+        });
     return ok;
 }
 
@@ -201,7 +223,9 @@ void LuaPluginDataScheduler::ProcessLoads(bool force)
     std::vector<PendingLoad> batch;
     batch.swap(m_pendingLoads);
     for (const PendingLoad& load : batch)
-        if (load.handler.IsFunction()) load.handler.Call(LuaValue(load.value), 0);
+        RunEventWork([&] {
+            if (load.handler.IsFunction()) load.handler.Call(LuaValue(load.value), 0);
+        });
 }
 
 void LuaPluginDataScheduler::ProcessSaves(bool force)
@@ -294,6 +318,9 @@ LuaRef plugin_host::LoadPluginData(ScriptState* state, std::int32_t scope, RefWS
     ValidateDataKey(state, key);
     RefString path = ScopeFolder(state, scope, false);
     PathAppend(path, RefString::FromWide(key, 65001));
+    // A file that is there must be a regular one inside the folder (a missing one loads nil).
+    if (CheckFileAccess(path, kFileExists) && !platform::IsRegularFileUnder(GetPluginDataRoot().CStr(), path.CStr()))
+        state->RaiseError("%s", kDataOutsideFolder);
     LuaRef value = LoadDataFile(state, path);
     if (!immediate) {
         scheduler->QueueLoad(PendingLoad{handler, value});

@@ -7,8 +7,11 @@
 //   Character  PluginData/<account>/<server>/<character>
 // The file is "return " and the value's data text, lines ended with CR LF. The names come from
 // the server: each must be one plain path component, or the folder cannot be built ("Unable to
-// build path information!"). A file is replaced whole (temporary file, fsync, rename), so a
-// failed write keeps the old file and is reported to the save's handler. Data files are read
+// build path information!"). A data file is read and written only as a regular file whose real
+// path lies inside the PluginData folder: a link out of it, to a file or a folder, is refused as
+// the package loader refuses one, and so is a device or a FIFO ("The data file is not a regular
+// file inside the plug-in data folder."). A file is replaced whole (temporary file, fsync,
+// rename), so a failed write keeps the old file and is reported to the save's handler. Data files are read
 // as source text only, run with an empty environment, and must give a value.
 //
 // Saves and loads outside plug-in loading are queued on the state's scheduler (hidden from
@@ -43,7 +46,11 @@ bool IsPlainFolderName(const RefWString& name);
 // The key's error text, or null for a valid key.
 const char* CheckDataKey(const RefWString& key);
 
+inline constexpr const char* kDataOutsideFolder = "The data file is not a regular file inside the plug-in data folder.";
+
 enum class DataFolderResult { kBuilt, kNameMissing, kNameUnsafe };
+// The PluginData folder beside the plug-ins folder (empty without one).
+RefString GetPluginDataRoot();
 // The account folder with "AllServers" (allServers) or the server's name.
 DataFolderResult BuildPluginDataFolder(RefString& out, bool allServers);
 // BuildPluginDataFolder(false), then "AllCharacters" (allCharacters) or the character's name.
@@ -60,8 +67,8 @@ struct PendingLoad {
     LuaRef value;
 };
 
-// Writes the data (LF becomes CR LF) over the file at path, making its folders; calls the
-// handler, when it is a function, with (true, "") or (false, "Internal error while attempting
+// Writes the data (LF becomes CR LF) over the file at path, making its folders, when the path
+// stays inside the PluginData folder; calls the handler, when it is a function, with (true, "") or (false, "Internal error while attempting
 // to save data.").
 bool WriteDataFile(const PendingSave& save);
 

@@ -42,26 +42,32 @@ LuaShellCommand::~LuaShellCommand()
     m_entry->Release();
 }
 
+// Typed commands reach the script outside any call of its own: each is the state's event work.
 int LuaShellCommand::Execute(const RefWString& arguments, const std::vector<RefWString>& tokens)
 {
-    const LuaRef self = GetScriptObject();
-    if (self.IsEmpty() || self.IsNil()) return 1;
-    const LuaRef method = self.Index(LuaValue("Execute")).GetRef();
-    const RefString name = tokens.empty() ? RefString() : RefString::FromWide(tokens.front(), 65001);
-    const RefString text = RefString::FromWide(arguments, 65001);
-    if (method.IsFunction()) method.Call(LuaValue(self), LuaValue(name), LuaValue(text), 0);
+    RunEventWork([&] {
+        const LuaRef self = GetScriptObject();
+        if (self.IsEmpty() || self.IsNil()) return;
+        const LuaRef method = self.Index(LuaValue("Execute")).GetRef();
+        const RefString name = tokens.empty() ? RefString() : RefString::FromWide(tokens.front(), 65001);
+        const RefString text = RefString::FromWide(arguments, 65001);
+        if (method.IsFunction()) method.Call(LuaValue(self), LuaValue(name), LuaValue(text), 0);
+    });
     return 1;
 }
 
 RefWString LuaShellCommand::GetHelp(const char* name)
 {
-    const LuaRef self = GetScriptObject();
-    if (self.IsEmpty() || self.IsNil()) return RefWString();
-    const LuaRef method = self.Index(LuaValue(name)).GetRef();
-    if (!method.IsFunction()) return RefWString();
-    const LuaValueArray results = method.Call(LuaValue(self), 1);
-    if (results.GetCount() == 0) return RefWString();
-    return WideFromScript(results[0].ToString());
+    RefWString help;
+    RunEventWork([&] {
+        const LuaRef self = GetScriptObject();
+        if (self.IsEmpty() || self.IsNil()) return;
+        const LuaRef method = self.Index(LuaValue(name)).GetRef();
+        if (!method.IsFunction()) return;
+        const LuaValueArray results = method.Call(LuaValue(self), 1);
+        if (results.GetCount() > 0) help = WideFromScript(results[0].ToString());
+    });
+    return help;
 }
 
 Buffer<RefWString> plugin_host::ShellGetCommands()

@@ -40,7 +40,7 @@ void LuaButton::OnEnabledChanged()
 void LuaButton::OnClick()
 {
     if (!GetWeakSelf().HasEntry()) return;
-    FireScriptEvent(GetControlEventName(ControlEvent(PluginEvent::Click)), GetWeakSelf(), NewEventArgs());
+    FireEvent(GetControlEventName(ControlEvent(PluginEvent::Click)));
 }
 
 int LuaButton::HandleMessage(UIMessage& message)

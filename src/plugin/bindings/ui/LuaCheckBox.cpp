@@ -73,7 +73,7 @@ void LuaCheckBox::OnEnabledChanged()
 void LuaCheckBox::OnCheckedChanged()
 {
     if (!GetWeakSelf().HasEntry()) return;
-    FireScriptEvent(GetControlEventName(ControlEvent(PluginEvent::CheckedChanged)), GetWeakSelf(), NewEventArgs());
+    FireEvent(GetControlEventName(ControlEvent(PluginEvent::CheckedChanged)));
 }
 
 void LuaCheckBox::SetChecked(bool checked)

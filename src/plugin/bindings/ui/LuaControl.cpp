@@ -391,40 +391,47 @@ void LuaControl::SetUpdateRegistration(std::uint32_t kind, bool on)
 
 void LuaControl::FireEmpty(std::uint32_t event)
 {
-    if (!GetWeakSelf().HasEntry()) return;
-    const LuaRef args = NewEventArgs();
-    FireScriptEvent(GetControlEventName(event), GetWeakSelf(), args);
+    RunEventWork([&] {
+        if (!GetWeakSelf().HasEntry()) return;
+        const LuaRef args = NewEventArgs();
+        FireScriptEvent(GetControlEventName(event), GetWeakSelf(), args);
+    });
+}
+
+template <class Fill> void LuaControl::FireWith(std::uint32_t event, Fill&& fill)
+{
+    RunEventWork([&] {
+        if (!GetWeakSelf().HasEntry()) return;
+        const LuaRef args = NewEventArgs();
+        if (args.IsEmpty()) return;
+        fill(args);
+        FireScriptEvent(GetControlEventName(event), GetWeakSelf(), args);
+    });
 }
 
 void LuaControl::FireMouseButtonEvent(std::uint32_t event, std::int32_t button, std::int32_t x, std::int32_t y)
 {
-    if (!GetWeakSelf().HasEntry()) return;
-    const LuaRef args = NewEventArgs();
-    if (args.IsEmpty()) return;
-    SetEventArgument(args, PluginEventKey::Button, button);
-    SetEventArgument(args, PluginEventKey::X, x);
-    SetEventArgument(args, PluginEventKey::Y, y);
-    FireScriptEvent(GetControlEventName(event), GetWeakSelf(), args);
+    FireWith(event, [&](const LuaRef& args) {
+        SetEventArgument(args, PluginEventKey::Button, button);
+        SetEventArgument(args, PluginEventKey::X, x);
+        SetEventArgument(args, PluginEventKey::Y, y);
+    });
 }
 
 void LuaControl::FirePointEvent(std::uint32_t event, std::int32_t x, std::int32_t y)
 {
-    if (!GetWeakSelf().HasEntry()) return;
-    const LuaRef args = NewEventArgs();
-    if (args.IsEmpty()) return;
-    SetEventArgument(args, PluginEventKey::X, x);
-    SetEventArgument(args, PluginEventKey::Y, y);
-    FireScriptEvent(GetControlEventName(event), GetWeakSelf(), args);
+    FireWith(event, [&](const LuaRef& args) {
+        SetEventArgument(args, PluginEventKey::X, x);
+        SetEventArgument(args, PluginEventKey::Y, y);
+    });
 }
 
 void LuaControl::FireKeyEvent(std::uint32_t event, std::uint32_t action)
 {
-    if (!GetWeakSelf().HasEntry()) return;
-    const LuaRef args = NewEventArgs();
-    if (args.IsEmpty()) return;
-    SetEventArgument(args, PluginEventKey::Action, static_cast<double>(action));
-    SetKeyModifiers(args);
-    FireScriptEvent(GetControlEventName(event), GetWeakSelf(), args);
+    FireWith(event, [&](const LuaRef& args) {
+        SetEventArgument(args, PluginEventKey::Action, static_cast<double>(action));
+        SetKeyModifiers(args);
+    });
 }
 
 void LuaControl::OnUpdate() { FireEmpty(ControlEvent(PluginEvent::Update)); }
@@ -450,13 +457,11 @@ void LuaControl::OnMouseHover(std::int32_t x, std::int32_t y) { FirePointEvent(C
 void LuaControl::OnMouseMove(std::int32_t x, std::int32_t y) { FirePointEvent(ControlEvent(PluginEvent::MouseMove), x, y); }
 void LuaControl::OnMouseWheel(std::int32_t x, std::int32_t y, std::int32_t direction)
 {
-    if (!GetWeakSelf().HasEntry()) return;
-    const LuaRef args = NewEventArgs();
-    if (args.IsEmpty()) return;
-    SetEventArgument(args, PluginEventKey::X, x);
-    SetEventArgument(args, PluginEventKey::Y, y);
-    SetEventArgument(args, PluginEventKey::Direction, direction);
-    FireScriptEvent(GetControlEventName(ControlEvent(PluginEvent::MouseWheel)), GetWeakSelf(), args);
+    FireWith(ControlEvent(PluginEvent::MouseWheel), [&](const LuaRef& args) {
+        SetEventArgument(args, PluginEventKey::X, x);
+        SetEventArgument(args, PluginEventKey::Y, y);
+        SetEventArgument(args, PluginEventKey::Direction, direction);
+    });
 }
 void LuaControl::OnKeyDown(std::uint32_t action) { FireKeyEvent(ControlEvent(PluginEvent::KeyDown), action); }
 void LuaControl::OnKeyUp(std::uint32_t action) { FireKeyEvent(ControlEvent(PluginEvent::KeyUp), action); }
@@ -472,17 +477,15 @@ void LuaControl::OnDragLeave() { FireEmpty(ControlEvent(PluginEvent::DragLeave))
 
 void LuaControl::OnDragDrop(LuaObject* info)
 {
-    if (!GetWeakSelf().HasEntry()) return;
-    const LuaRef args = NewEventArgs();
-    if (args.IsEmpty()) return;
-    const IntPair position = GetMousePosition();
-    SetEventArgument(args, PluginEventKey::X, position.first);
-    SetEventArgument(args, PluginEventKey::Y, position.second);
-    if (info != nullptr) {
-        const LuaRef object = info->GetScriptObject();
-        if (!object.IsEmpty()) args.Index(LuaValue(GetControlEventKey(PluginEventKey::DragDropInfo))).SetRef(object);
-    }
-    FireScriptEvent(GetControlEventName(ControlEvent(PluginEvent::DragDrop)), GetWeakSelf(), args);
+    FireWith(ControlEvent(PluginEvent::DragDrop), [&](const LuaRef& args) {
+        const IntPair position = GetMousePosition();
+        SetEventArgument(args, PluginEventKey::X, position.first);
+        SetEventArgument(args, PluginEventKey::Y, position.second);
+        if (info != nullptr) {
+            const LuaRef object = info->GetScriptObject();
+            if (!object.IsEmpty()) args.Index(LuaValue(GetControlEventKey(PluginEventKey::DragDropInfo))).SetRef(object);
+        }
+    });
 }
 
 // --- Methods ---------------------------------------------------------------------------------

@@ -179,6 +179,8 @@ private:
     void FirePointEvent(std::uint32_t event, std::int32_t x, std::int32_t y);
     void FireKeyEvent(std::uint32_t event, std::uint32_t action);
     void FireEmpty(std::uint32_t event);
+    // The event with a new argument table that fill fills, as the object's event work.
+    template <class Fill> void FireWith(std::uint32_t event, Fill&& fill);
     void ApplyBackColor(UIElement* element, const Color& colour, std::int32_t mode) const;
     void SetUpdateRegistration(std::uint32_t kind, bool on);
 

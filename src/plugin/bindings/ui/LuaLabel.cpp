@@ -233,19 +233,30 @@ RefWString LuaLabel::GetSelectedText() const
     return text != nullptr ? text->GetSelectedText() : RefWString();
 }
 
+bool LuaLabel::ChargeText(std::uint64_t length)
+{
+    return m_textCharge.Charge(GetScriptState(), length);
+}
+
 void LuaLabel::SetText(RefWString value)
 {
-    if (UIElement_Text* text = GetTextElement()) text->SetLiteralText(value);
+    UIElement_Text* text = GetTextElement();
+    if (text == nullptr || !ChargeText(value.Length())) return;
+    text->SetLiteralText(value);
 }
 
 void LuaLabel::InsertText(RefWString value)
 {
-    if (UIElement_Text* text = GetTextElement()) text->InsertLiteralText(value);
+    UIElement_Text* text = GetTextElement();
+    if (text == nullptr || !ChargeText(m_textCharge.GetLength() + value.Length())) return;
+    text->InsertLiteralText(value);
 }
 
 void LuaLabel::AppendText(RefWString value)
 {
-    if (UIElement_Text* text = GetTextElement()) text->AppendLiteralText(value);
+    UIElement_Text* text = GetTextElement();
+    if (text == nullptr || !ChargeText(m_textCharge.GetLength() + value.Length())) return;
+    text->AppendLiteralText(value);
 }
 
 std::int32_t LuaLabel::GetSelectionStart() const
@@ -318,6 +329,7 @@ void LuaLabel::SetSelectedText(RefWString value)
     if (text == nullptr) return;
     std::uint32_t from = 0, to = 0;
     if (!text->GetSelection(from, to) || to == from) return;
+    if (!ChargeText(m_textCharge.GetLength() + value.Length())) return;
     text->DeleteSelection();
     text->SetCaret(from, 2);
     text->InsertLiteralText(value);

@@ -14,6 +14,7 @@
 
 #include "core/string/RefWString.h"
 #include "plugin/bindings/ui/lists/LuaScrollableControl.h"
+#include "plugin/runtime/NativeTextCharge.h"
 
 class LuaColor;
 class UIElement_Text;
@@ -83,6 +84,12 @@ protected:
     void ResetTextInsets();
 
 private:
+    // Counts the text the label would hold against its state's limits (false when refused). The
+    // element takes text in a queue it lays out later, so an addition counts on top of what was
+    // counted before, never on what the element shows yet.
+    bool ChargeText(std::uint64_t length);
+
+    NativeTextCharge m_textCharge;
     std::uint32_t m_font = 0;
     std::int32_t m_textAlignment = kTopLeft;
     std::int32_t m_fontStyle = 0;

@@ -45,7 +45,7 @@ void LuaTextBox::OnFontChanged()
 void LuaTextBox::OnTextChanged()
 {
     if (!GetWeakSelf().HasEntry()) return;
-    FireScriptEvent(GetControlEventName(ControlEvent(PluginEvent::TextChanged)), GetWeakSelf(), NewEventArgs());
+    FireEvent(GetControlEventName(ControlEvent(PluginEvent::TextChanged)));
 }
 
 bool LuaTextBox::IsReadOnly() const

@@ -64,7 +64,14 @@ int LuaWindow::HandleMessage(UIMessage& message)
 
 void LuaWindow::SetText(RefWString text)
 {
+    TakeText(text);
+}
+
+bool LuaWindow::TakeText(const RefWString& text)
+{
+    if (!m_textCharge.Charge(GetScriptState(), text.Length())) return false;
     m_text = text;
+    return true;
 }
 
 void LuaWindow::Activate()
@@ -89,31 +96,35 @@ void LuaWindow::Close()
 void LuaWindow::OnActivated()
 {
     if (!GetWeakSelf().HasEntry()) return;
-    FireScriptEvent(GetControlEventName(ControlEvent(PluginEvent::Activated)), GetWeakSelf(), NewEventArgs());
+    FireEvent(GetControlEventName(ControlEvent(PluginEvent::Activated)));
 }
 
 void LuaWindow::OnDeactivated()
 {
     if (!GetWeakSelf().HasEntry()) return;
-    FireScriptEvent(GetControlEventName(ControlEvent(PluginEvent::Deactivated)), GetWeakSelf(), NewEventArgs());
+    FireEvent(GetControlEventName(ControlEvent(PluginEvent::Deactivated)));
 }
 
 bool LuaWindow::OnClosing()
 {
-    if (!GetWeakSelf().HasEntry()) return true;
-    const LuaRef args = NewEventArgs();
-    if (args.IsEmpty()) return true;
-    const LuaValue cancelKey(GetControlEventKey(PluginEventKey::Cancel));
-    args.Index(cancelKey).SetValue(LuaValue(false));
-    FireScriptEvent(GetControlEventName(ControlEvent(PluginEvent::Closing)), GetWeakSelf(), args);
-    return !args.Index(cancelKey).GetRef().ToBoolean();
+    bool close = true;
+    RunEventWork([&] {
+        if (!GetWeakSelf().HasEntry()) return;
+        const LuaRef args = NewEventArgs();
+        if (args.IsEmpty()) return;
+        const LuaValue cancelKey(GetControlEventKey(PluginEventKey::Cancel));
+        args.Index(cancelKey).SetValue(LuaValue(false));
+        FireScriptEvent(GetControlEventName(ControlEvent(PluginEvent::Closing)), GetWeakSelf(), args);
+        close = !args.Index(cancelKey).GetRef().ToBoolean();
+    });
+    return close;
 }
 
 void LuaWindow::OnClosed()
 {
     if (UIElement* element = GetElement()) element->SetVisible(false);
     if (!GetWeakSelf().HasEntry()) return;
-    FireScriptEvent(GetControlEventName(ControlEvent(PluginEvent::Closed)), GetWeakSelf(), NewEventArgs());
+    FireEvent(GetControlEventName(ControlEvent(PluginEvent::Closed)));
 }
 
 void LuaWindow::SetMinimumSize(std::int32_t width, std::int32_t height)

@@ -13,6 +13,7 @@
 #include "core/string/RefString.h"
 #include "plugin/bindings/glue/MemberCallThunk.h"
 #include "plugin/bindings/ui/LuaControl.h"
+#include "plugin/runtime/NativeTextCharge.h"
 
 class LuaWindow : public LuaControl {
 public:
@@ -59,7 +60,12 @@ public:
     // The live windows whose element is visible.
     static std::uint32_t CountShownWindows();
 
+protected:
+    // The title, counted against the state's text limits; false when refused.
+    bool TakeText(const RefWString& text);
+
 private:
+    NativeTextCharge m_textCharge;
     std::int32_t ReadLimit(std::uint32_t property) const;
     void WriteLimit(std::uint32_t property, std::int32_t value);
 

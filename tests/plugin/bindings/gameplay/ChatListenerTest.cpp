@@ -299,3 +299,25 @@ TEST_F(ChatListenerTest, theWorldsSuppressedChatTypesKeepTheirLinesAndErrorsFrom
     DeliverChatToPluginStates(ChatTypeBit(kChatTypeTell) | ChatTypeBit(kChatTypeStandard), u"Peer", u"both");
     EXPECT_EQ(Log(state), "");
 }
+
+// Finalizers that multiply until the state's memory is spent, then another player's lines: each
+// is dropped for that state (never the end of the client), the next state hears it, and after a
+// few drops in a row the spent state hears no more.
+TEST_F(ChatListenerTest, aLineToAStateWhoseMemoryIsSpentIsDroppedForThatStateAlone)
+{
+    ScriptState* spent = NewState();
+    spent->SetMemoryLimit(spent->GetBytesInUse() + 1024 * 1024);
+    EXPECT_EQ(Run("local function chain() local p = newproxy(true) getmetatable(p).__gc = function() chain() chain() end end "
+                  "chain() Morvane.Chat.Received = function(s, a) SecLast = a.Message end"),
+              "");
+    ScriptState* other = NewState();
+    EXPECT_EQ(Run(kLogHandler), "");
+    for (int step = 0; step < 100; ++step) spent->StepGarbageCollector(10);
+    spent->CollectGarbage();
+    spent->SetMemoryLimit(spent->GetBytesInUse());
+    for (std::uint32_t line = 0; line < ScriptState::kEventDropsBeforeStopped + 2; ++line)
+        DeliverChatToPluginStates(ChatTypeBit(kChatTypeTell), u"Peer", u"hello");
+    EXPECT_TRUE(spent->AreEventsStopped());
+    EXPECT_FALSE(other->AreEventsStopped());
+    EXPECT_EQ(Log(other), "6|Peer|hello|-, 6|Peer|hello|-, 6|Peer|hello|-, 6|Peer|hello|-, 6|Peer|hello|-");
+}

@@ -78,6 +78,24 @@ TEST_F(EngineServices, theDateTableHasItsFieldsAndTheCallStackComesWithoutTabs)
 
 using ShellServices = HostTest;
 
+// A number or a boolean written is its text; each line reaches Script.log once.
+TEST_F(ShellServices, writeLineWritesNumbersAsTextAndScriptLogKeepsEachLineOnce)
+{
+    m_world.player = FakePlayer();
+    ScriptState* state = Default();
+    ASSERT_TRUE(Run(state, "Morvane.Shell.WriteLine(42) Morvane.Shell.WriteLine(0.5) Morvane.Shell.WriteLine('third line')"))
+        << m_errors.All();
+    ASSERT_EQ(m_world.shown.size(), 3u);
+    EXPECT_EQ(m_world.shown[0], "42");
+    EXPECT_EQ(m_world.shown[1], "0.5");
+    const std::string log = ReadText(Prefs("Script.log"));
+    for (const char* line : {"42\r\n", "0.5\r\n", "third line\r\n"}) {
+        const std::size_t first = log.find(line);
+        EXPECT_NE(first, std::string::npos) << line << " in " << log;
+        EXPECT_EQ(log.find(line, first + 1), std::string::npos) << line << " twice in " << log;
+    }
+}
+
 TEST_F(ShellServices, aCommandAddedUnderTwoNamesRunsWithTheWordsAsTyped)
 {
     ScriptState* state = Default();

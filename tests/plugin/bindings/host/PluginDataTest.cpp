@@ -1,5 +1,7 @@
 #include "HostTestKit.h"
 
+#include <sys/stat.h>
+
 namespace hosttest {
 
 class PluginData : public HostTest {
@@ -152,6 +154,47 @@ TEST_F(PluginData, aFailedWriteIsReportedToTheHandlerAndKeepsWhatWasThere)
     m_world.Frame();
     EXPECT_EQ(Eval(state, "return result"), "false Internal error while attempting to save data.");
     EXPECT_TRUE(std::filesystem::is_directory(AccountFile("Blocked")));
+}
+
+// Data files that are links out of the data folder, a FIFO and a device, and an account folder
+// that is a link out: each read is refused with an error, each write reported as failed, and
+// nothing outside is read or written.
+TEST_F(PluginData, dataReadOrWrittenThroughALinkOutOfItsFolderIsRefused)
+{
+    namespace fs = std::filesystem;
+    ScriptState* state = Default();
+    ASSERT_TRUE(m_home.WriteFile("outside/outside.plugindata", "return {leaked = 'OUTSIDE DATA'}"));
+    ASSERT_TRUE(m_home.WriteFile("outside/datadir/indir.plugindata", "return {fromOutside = true}"));
+    fs::create_directories(Prefs("PluginData/Account/AllServers"));
+    fs::create_symlink(m_home.Path("outside/outside.plugindata"), AccountFile("outside"));
+    fs::create_symlink("/dev/zero", AccountFile("zero"));
+    ASSERT_EQ(::mkfifo(AccountFile("fifo").c_str(), 0600), 0);
+    const auto refusedLoad = [&](const char* key) {
+        return ErrorOf(state, std::string("Morvane.PluginData.Load(1, '") + key + "', function(v) leaked = v end)")
+                   .find(kDataOutsideFolder) != std::string::npos;
+    };
+    for (const char* key : {"outside", "zero", "fifo"}) EXPECT_TRUE(refusedLoad(key)) << key;
+    ASSERT_TRUE(Run(state, "Morvane.PluginData.Save(1, 'outside', {x = 1}, function(ok) saved = tostring(ok) end)"));
+    m_world.now += 15;
+    m_world.Frame();
+    EXPECT_EQ(Eval(state, "return saved .. tostring(leaked)"), "falsenil");
+    EXPECT_EQ(ReadText(m_home.Path("outside/outside.plugindata")), "return {leaked = 'OUTSIDE DATA'}");
+    // The account's folder itself a link out.
+    fs::remove_all(Prefs("PluginData/Account/AllServers"));
+    fs::create_symlink(m_home.Path("outside/datadir"), Prefs("PluginData/Account/AllServers"));
+    EXPECT_TRUE(refusedLoad("indir"));
+    ASSERT_TRUE(Run(state, "Morvane.PluginData.Save(1, 'written', {x = 'THROUGH THE LINK'}, function(ok) saved = tostring(ok) end)"));
+    m_world.now += 15;
+    m_world.Frame();
+    EXPECT_EQ(Eval(state, "return saved"), "false");
+    EXPECT_FALSE(fs::exists(m_home.Path("outside/datadir/written.plugindata")));
+    // A server's folder that is a link out: no folder is made through it.
+    m_world.player = FakePlayer();
+    fs::create_symlink(m_home.Path("outside"), Prefs("PluginData/Account/Server"));
+    ASSERT_TRUE(Run(state, "Morvane.PluginData.Save(3, 'c', 1)"));
+    m_world.now += 15;
+    m_world.Frame();
+    EXPECT_FALSE(fs::exists(m_home.Path("outside/Hero")));
 }
 
 TEST_F(PluginData, closingAStateWritesItsSavesAndDropsItsLoads)

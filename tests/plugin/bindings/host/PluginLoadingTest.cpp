@@ -94,13 +94,33 @@ TEST_F(PluginLoading, unloadingAnApartmentUnloadsItsPluginsInLoadOrderAndIsRefus
     ASSERT_TRUE(Load(u"Second"));
     ScriptState* tools = m_manager->GetApartmentState(RefWString(u"Tools"));
     ASSERT_TRUE(Run(tools, "U.Second.TryUnload()"));
-    EXPECT_EQ(m_manager->GetApartments().size(), 1u) << "a state inside a call stays";
+    EXPECT_EQ(m_manager->GetApartments().size(), 1u) << "a state inside a call stays while the call runs";
     EXPECT_FALSE(m_manager->UnloadScriptState(RefWString(u"Nowhere")));
     EXPECT_TRUE(m_manager->UnloadScriptState(RefWString(u"tools")));
     EXPECT_TRUE(m_manager->GetApartments().empty());
     const std::string log = ReadText(Prefs("Script.log"));
     ASSERT_NE(log.find("first out"), std::string::npos) << log;
     EXPECT_LT(log.find("first out"), log.find("second out")) << log;
+}
+
+TEST_F(PluginLoading, aPlugInThatUnloadsItselfIsGoneOnceItsCallHasReturned)
+{
+    WritePlugin("U", "Leaver",
+                "plugin.Unload = function() Morvane.Shell.WriteLine('leaver out') end\n"
+                "function Leave() Morvane.PluginManager.UnloadScriptState('Solo') Morvane.PluginManager.UnloadScriptState('Solo') end",
+                "Solo");
+    m_manager->RefreshAvailablePlugins();
+    m_world.player = FakePlayer();
+    ASSERT_TRUE(Load(u"Leaver"));
+    ScriptState* solo = m_manager->GetApartmentState(RefWString(u"Solo"));
+    ASSERT_TRUE(Run(solo, "U.Leaver.Leave()"));
+    EXPECT_EQ(m_manager->GetApartments().size(), 1u) << "the call itself runs to its end";
+    m_world.Frame();
+    EXPECT_TRUE(m_manager->GetApartments().empty());
+    const std::string log = ReadText(Prefs("Script.log"));
+    const std::size_t out = log.find("leaver out");
+    ASSERT_NE(out, std::string::npos) << log;
+    EXPECT_EQ(log.find("leaver out", out + 1), std::string::npos) << "unloaded once: " << log;
 }
 
 TEST_F(PluginLoading, aDisallowedPlugInSystemLoadsNothing)

@@ -15,14 +15,14 @@
 #include "engine/client/ui/uicontrol/UIControlElementClasses.h"
 #include "engine/client/ui/uicontrol/UIElement_TreeView.h"
 #include "plugin/bindings/host/PluginData.h"
-#include "plugin/bindings/ui/ControlTestWorld.h"
+#include "plugin/bindings/ui/HostilePluginWorld.h"
 #include "plugin/bindings/ui/lists/LuaTreeNodeList.h"
 #include "plugin/bindings/ui/lists/LuaTreeView.h"
 #include "plugin/runtime/CheckedLibrary.h"
 #include "plugin/runtime/LuaTestHarness.h"
 #include "plugin/runtime/ScriptEvents.h"
 
-using controltest::ControlTestWorld;
+using controltest::HostilePluginTest;
 
 namespace {
 
@@ -123,50 +123,6 @@ constexpr const char* kDataSaveInput = R"(
 local big = string.rep('x', 8 * 1024 * 1024)
 for i = 1, 10 do Morvane.PluginData.Save(Morvane.DataScope.Account, 'k' .. i, { v = big }) end
 )";
-
-class HostilePluginTest : public ControlTestWorld {
-protected:
-    HostilePluginTest()
-    {
-        controltest::AddControlProperties();
-        RegisterControlElementClasses(*GetUIElementManager());
-        m_state->GetErrorHandlers().Add(&m_errors);
-        EXPECT_EQ(Run("plugin = {} UI = Morvane.UI"), "");
-    }
-    ~HostilePluginTest() override { m_state->GetErrorHandlers().Remove(&m_errors); }
-
-    // Runs a chunk as native code runs plug-in code: one protected call under the budget. ""
-    // when it succeeded, else the error it reported.
-    std::string RunAsPlugin(const std::string& code)
-    {
-        lua_State* L = m_state->GetLuaState();
-        if (luaL_loadstring(L, code.c_str()) != 0) {
-            std::string error = lua_tostring(L, -1);
-            lua_settop(L, 0);
-            return error;
-        }
-        const std::size_t before = m_errors.errors.size();
-        const bool ok = m_state->GetStack()->ProtectedCall(0, 0, false);
-        lua_settop(L, 0);
-        if (ok) return "";
-        return m_errors.errors.size() > before ? m_errors.errors.back() : "?";
-    }
-    static bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-    std::size_t CountErrors(const std::string& part) const
-    {
-        std::size_t count = 0;
-        for (const std::string& error : m_errors.errors)
-            if (error.find(part) != std::string::npos) ++count;
-        return count;
-    }
-    UIElement_TreeView* Tree()
-    {
-        auto* view = static_cast<LuaTreeView*>(ControlOf("tv"));
-        return view != nullptr ? view->GetTreeElement() : nullptr;
-    }
-
-    plugintest::RecordingHandler m_errors{"state"};
-};
 
 const std::string kRanTooLong = ScriptState::kRunTooLongMessage;
 

@@ -14,28 +14,8 @@
 #include "plugin/bindings/ui/ControlTestWorld.h"
 #include "plugin/bindings/ui/LuaLabel.h"
 
+using controltest::AddTextProperties;
 using controltest::ControlTestWorld;
-
-namespace {
-
-void AddTextProperties()
-{
-    MasterProperty* table = MasterProperty::Get();
-    ASSERT_NE(table, nullptr);
-    const struct {
-        PropertyID id;
-        PropertyType type;
-    } entries[] = {{112, PropertyType::StringInfo}, {759, PropertyType::Bool},   {843, PropertyType::Bool},
-                   {1687, PropertyType::Bool},      {1689, PropertyType::Bool},  {675, PropertyType::Int},
-                   {844, PropertyType::Int},        {1310, PropertyType::Int},   {372, PropertyType::Int},
-                   {1144, PropertyType::Int},       {842, PropertyType::Int},    {1688, PropertyType::Color},
-                   {443, PropertyType::Bool},       {1768, PropertyType::Color}, {1311, PropertyType::Bool},
-                   {113, PropertyType::Bool},       {1066, PropertyType::Bool},  {38, PropertyType::Bool}};
-    for (const auto& e : entries)
-        if (table->FindDefinition(e.id) == nullptr) table->AddDefinition(proptest::MakeDefinition(e.id, e.type));
-}
-
-} // namespace
 
 class LuaLabelTest : public ControlTestWorld {
 protected:

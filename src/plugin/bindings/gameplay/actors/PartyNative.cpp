@@ -195,12 +195,14 @@ bool PartyNative::IsAssistTarget(PlayerNative* player) const
 
 void PartyNative::FireWithPlayer(const RefString& name, PlayerNative* player) const
 {
-    const LuaRef args = NewEventArgs();
-    if (args.IsEmpty()) return;
-    LuaRef object;
-    if (player != nullptr) object = ScriptObjectOf(GetScriptState(), player);
-    args.Index(LuaValue("Player")).SetRef(object);
-    FireScriptEvent(name, GetWeakSelf(), args);
+    RunEventWork([&] {
+        const LuaRef args = NewEventArgs();
+        if (args.IsEmpty()) return;
+        LuaRef object;
+        if (player != nullptr) object = ScriptObjectOf(GetScriptState(), player);
+        args.Index(LuaValue("Player")).SetRef(object);
+        FireScriptEvent(name, GetWeakSelf(), args);
+    });
 }
 
 void PartyNative::RecvNotice_100002F6(Entity*, std::uint64_t party, NoticeObject* member)

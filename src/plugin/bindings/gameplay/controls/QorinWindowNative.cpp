@@ -56,7 +56,7 @@ UIElement_Text* QorinWindowNative::TitleTextElement() const
 
 void QorinWindowNative::SetText(RefWString text)
 {
-    LuaWindow::SetText(text);
+    if (!TakeText(text)) return;
     if (UIElement_Text* title = TitleTextElement()) {
         title->SetLiteralText(text);
         std::int32_t height = 0;

@@ -244,5 +244,5 @@ void QuickslotNative::FireShortcutChanged()
 {
     if (!GetWeakSelf().HasEntry()) return;
     static const RefString kEvent("ShortcutChanged");
-    FireScriptEvent(kEvent, GetWeakSelf(), NewEventArgs());
+    FireEvent(kEvent);
 }

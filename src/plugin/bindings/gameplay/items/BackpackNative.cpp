@@ -95,18 +95,20 @@ void BackpackNative::SetSize(std::uint32_t size)
 
 void BackpackNative::RaiseSlotEvent(const RefString& name, std::uint32_t index, ItemNative* item) const
 {
-    if (!GetWeakSelf().HasEntry()) return;
-    ScriptState* state = GetScriptState();
-    if (item != nullptr) ScriptObjectOf(state, item);
-    const LuaRef args = NewEventArgs();
-    if (args.IsEmpty()) return;
-    const LuaRef object = item != nullptr ? item->GetScriptObject() : LuaRef();
-    if (object.IsEmpty())
-        args.Index(LuaValue("Item")).SetValue(LuaValue());
-    else
-        args.Index(LuaValue("Item")).SetRef(object);
-    args.Index(LuaValue("Index")).SetInt(static_cast<std::int32_t>(index));
-    FireScriptEvent(name, GetWeakSelf(), args);
+    RunEventWork([&] {
+        if (!GetWeakSelf().HasEntry()) return;
+        ScriptState* state = GetScriptState();
+        if (item != nullptr) ScriptObjectOf(state, item);
+        const LuaRef args = NewEventArgs();
+        if (args.IsEmpty()) return;
+        const LuaRef object = item != nullptr ? item->GetScriptObject() : LuaRef();
+        if (object.IsEmpty())
+            args.Index(LuaValue("Item")).SetValue(LuaValue());
+        else
+            args.Index(LuaValue("Item")).SetRef(object);
+        args.Index(LuaValue("Index")).SetInt(static_cast<std::int32_t>(index));
+        FireScriptEvent(name, GetWeakSelf(), args);
+    });
 }
 
 void BackpackNative::AddItemAt(std::uint32_t slot)
@@ -154,16 +156,17 @@ void BackpackNative::MoveItem(std::uint32_t from, std::uint32_t to)
         return;
     }
     if (gone != moved) ReleaseHeld(gone);
-    ScriptState* state = GetScriptState();
-    if (moved != nullptr) ScriptObjectOf(state, moved);
-    const LuaRef args = NewEventArgs();
-    if (!args.IsEmpty()) {
+    RunEventWork([&] {
+        ScriptState* state = GetScriptState();
+        if (moved != nullptr) ScriptObjectOf(state, moved);
+        const LuaRef args = NewEventArgs();
+        if (args.IsEmpty()) return;
         args.Index(LuaValue("OldIndex")).SetInt(static_cast<std::int32_t>(from));
         args.Index(LuaValue("NewIndex")).SetInt(static_cast<std::int32_t>(to));
         const LuaRef object = moved != nullptr ? moved->GetScriptObject() : LuaRef();
         if (!object.IsEmpty()) args.Index(LuaValue("Item")).SetRef(object);
         FireScriptEvent(kEvent, GetWeakSelf(), args);
-    }
+    });
     // An item that left is let go after its event, which hands it to the script.
     if (gone == moved) ReleaseHeld(gone);
 }

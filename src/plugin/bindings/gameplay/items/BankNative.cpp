@@ -72,19 +72,21 @@ BankItemNative* BankNative::GetItem(std::int32_t index) const
 
 void BankNative::Raise(const RefString& name, std::uint32_t index, std::uint32_t newIndex, BankItemNative* item) const
 {
-    if (!GetWeakSelf().HasEntry()) return;
-    ScriptObjectOf(GetScriptState(), item);
-    const LuaRef args = NewEventArgs();
-    if (args.IsEmpty()) return;
-    if (newIndex == 0) {
-        args.Index(LuaValue("Index")).SetInt(static_cast<std::int32_t>(index));
-    } else {
-        args.Index(LuaValue("OldIndex")).SetInt(static_cast<std::int32_t>(index));
-        args.Index(LuaValue("NewIndex")).SetInt(static_cast<std::int32_t>(newIndex));
-    }
-    const LuaRef object = item != nullptr ? item->GetScriptObject() : LuaRef();
-    if (!object.IsEmpty()) args.Index(LuaValue("Item")).SetRef(object);
-    FireScriptEvent(name, GetWeakSelf(), args);
+    RunEventWork([&] {
+        if (!GetWeakSelf().HasEntry()) return;
+        ScriptObjectOf(GetScriptState(), item);
+        const LuaRef args = NewEventArgs();
+        if (args.IsEmpty()) return;
+        if (newIndex == 0) {
+            args.Index(LuaValue("Index")).SetInt(static_cast<std::int32_t>(index));
+        } else {
+            args.Index(LuaValue("OldIndex")).SetInt(static_cast<std::int32_t>(index));
+            args.Index(LuaValue("NewIndex")).SetInt(static_cast<std::int32_t>(newIndex));
+        }
+        const LuaRef object = item != nullptr ? item->GetScriptObject() : LuaRef();
+        if (!object.IsEmpty()) args.Index(LuaValue("Item")).SetRef(object);
+        FireScriptEvent(name, GetWeakSelf(), args);
+    });
 }
 
 void BankNative::RaiseItemAdded(std::uint32_t index, BankItemNative* item) const

@@ -38,14 +38,16 @@ ItemNative* EquipmentNative::MakeItemOf(std::uint32_t slot) const
 
 void EquipmentNative::Raise(const RefString& name, std::uint32_t slot, ItemNative* item) const
 {
-    if (!GetWeakSelf().HasEntry()) return;
-    ScriptObjectOf(GetScriptState(), item);
-    const LuaRef args = NewEventArgs();
-    if (args.IsEmpty()) return;
-    const LuaRef object = item != nullptr ? item->GetScriptObject() : LuaRef();
-    if (!object.IsEmpty()) args.Index(LuaValue("Item")).SetRef(object);
-    args.Index(LuaValue("Index")).SetInt(static_cast<std::int32_t>(slot));
-    FireScriptEvent(name, GetWeakSelf(), args);
+    RunEventWork([&] {
+        if (!GetWeakSelf().HasEntry()) return;
+        ScriptObjectOf(GetScriptState(), item);
+        const LuaRef args = NewEventArgs();
+        if (args.IsEmpty()) return;
+        const LuaRef object = item != nullptr ? item->GetScriptObject() : LuaRef();
+        if (!object.IsEmpty()) args.Index(LuaValue("Item")).SetRef(object);
+        args.Index(LuaValue("Index")).SetInt(static_cast<std::int32_t>(slot));
+        FireScriptEvent(name, GetWeakSelf(), args);
+    });
 }
 
 void EquipmentNative::EquipItemAt(std::uint32_t slot)

@@ -97,14 +97,16 @@ void WalletNative::ReleaseItems()
 
 void WalletNative::RaiseItemEvent(const RefString& name, std::uint32_t index, WalletItemNative* item) const
 {
-    if (!GetWeakSelf().HasEntry()) return;
-    ScriptObjectOf(GetScriptState(), item);
-    const LuaRef args = NewEventArgs();
-    if (args.IsEmpty()) return;
-    args.Index(LuaValue("Index")).SetInt(static_cast<std::int32_t>(index));
-    const LuaRef object = item != nullptr ? item->GetScriptObject() : LuaRef();
-    if (!object.IsEmpty()) args.Index(LuaValue("Item")).SetRef(object);
-    FireScriptEvent(name, GetWeakSelf(), args);
+    RunEventWork([&] {
+        if (!GetWeakSelf().HasEntry()) return;
+        ScriptObjectOf(GetScriptState(), item);
+        const LuaRef args = NewEventArgs();
+        if (args.IsEmpty()) return;
+        args.Index(LuaValue("Index")).SetInt(static_cast<std::int32_t>(index));
+        const LuaRef object = item != nullptr ? item->GetScriptObject() : LuaRef();
+        if (!object.IsEmpty()) args.Index(LuaValue("Item")).SetRef(object);
+        FireScriptEvent(name, GetWeakSelf(), args);
+    });
 }
 
 WalletItemNative* WalletNative::MakeItem(std::uint32_t key, std::uint32_t quantity, std::uint32_t maximum) const

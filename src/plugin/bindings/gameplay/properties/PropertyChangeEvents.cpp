@@ -116,6 +116,6 @@ bool FirePropertyChangedEvent(const LuaObject& object, const LuaRef& classTable,
     if (instance.IsEmpty()) return true;
     bool handled = false;
     if (!LuaPanicFrame::Run([&] { handled = !instance.Index(LuaValue(name)).GetRef().IsNil(); })) return false;
-    if (handled) FireScriptEvent(name, self, object.NewEventArgs());
+    if (handled) object.FireEvent(name);
     return true;
 }

@@ -64,11 +64,12 @@ bool EffectListNative::AddEffect(const GameplayEffectRecord& record)
     effect->Update(record);
     m_effects.push_back(effect);
     static const RefString kEvent("EffectAdded");
-    const LuaRef args = NewEventArgs();
-    if (!args.IsEmpty()) {
+    RunEventWork([&] {
+        const LuaRef args = NewEventArgs();
+        if (args.IsEmpty()) return;
         args.Index(LuaValue("Index")).SetInt(GetCount());
         FireScriptEvent(kEvent, GetWeakSelf(), args);
-    }
+    });
     return true;
 }
 
@@ -87,12 +88,13 @@ bool EffectListNative::Remove(std::uint32_t id)
     m_effects[index] = m_effects.back();
     m_effects.pop_back();
     static const RefString kEvent("EffectRemoved");
-    const LuaRef args = NewEventArgs();
-    if (!args.IsEmpty()) {
+    RunEventWork([&] {
+        const LuaRef args = NewEventArgs();
+        if (args.IsEmpty()) return;
         args.Index(LuaValue("Index")).SetInt(static_cast<std::int32_t>(index + 1));
         args.Index(LuaValue("Effect")).SetRef(removed->GetScriptObject());
         FireScriptEvent(kEvent, GetWeakSelf(), args);
-    }
+    });
     ReleaseEffect(removed);
     return true;
 }

@@ -147,11 +147,13 @@ void ProfessionInfoNative::AppendRecipe(const GameRecipeRecord& record)
     recipe->PinScriptObject();
     m_recipes.push_back(recipe);
     static const RefString kEvent("RecipeAdded");
-    if (const LuaRef args = NewEventArgs(); !args.IsEmpty()) {
+    RunEventWork([&] {
+        const LuaRef args = NewEventArgs();
+        if (args.IsEmpty()) return;
         args.Index(LuaValue("Index")).SetInt(static_cast<std::int32_t>(m_recipes.size()));
         args.Index(LuaValue("Recipe")).SetRef(ScriptObjectOf(GetScriptState(), recipe));
         FireScriptEvent(kEvent, GetWeakSelf(), args);
-    }
+    });
 }
 
 void ProfessionInfoNative::RemoveRecipeAt(std::size_t index)
@@ -159,11 +161,13 @@ void ProfessionInfoNative::RemoveRecipeAt(std::size_t index)
     RecipeNative* recipe = m_recipes[index];
     static const RefString kEvent("RecipeRemoved");
     // Announced while still listed: a handler finds it at its Index.
-    if (const LuaRef args = NewEventArgs(); !args.IsEmpty()) {
+    RunEventWork([&] {
+        const LuaRef args = NewEventArgs();
+        if (args.IsEmpty()) return;
         args.Index(LuaValue("Index")).SetInt(static_cast<std::int32_t>(index + 1));
         args.Index(LuaValue("Recipe")).SetRef(ScriptObjectOf(GetScriptState(), recipe));
         FireScriptEvent(kEvent, GetWeakSelf(), args);
-    }
+    });
     const auto at = std::find(m_recipes.begin(), m_recipes.end(), recipe);
     if (at != m_recipes.end()) m_recipes.erase(at);
     ReleaseHeld(recipe);

@@ -120,11 +120,13 @@ void SkillListNative::Add(SkillNative* skill)
     HoldNative(skill);
     m_skills.push_back(skill);
     static const RefString kEvent("SkillAdded");
-    const LuaRef args = NewEventArgs();
-    if (args.IsEmpty()) return;
-    args.Index(LuaValue("Index")).SetInt(GetCount());
-    args.Index(LuaValue("Skill")).SetRef(ScriptObjectOf(GetScriptState(), skill));
-    FireScriptEvent(kEvent, GetWeakSelf(), args);
+    RunEventWork([&] {
+        const LuaRef args = NewEventArgs();
+        if (args.IsEmpty()) return;
+        args.Index(LuaValue("Index")).SetInt(GetCount());
+        args.Index(LuaValue("Skill")).SetRef(ScriptObjectOf(GetScriptState(), skill));
+        FireScriptEvent(kEvent, GetWeakSelf(), args);
+    });
 }
 
 void SkillListNative::BuildUntrained()
@@ -219,11 +221,13 @@ void SkillListNative::RemoveEntries(Keep keep, std::unordered_map<std::uint32_t,
             ++j;
             continue;
         }
-        if (const LuaRef args = NewEventArgs(); !args.IsEmpty()) {
+        RunEventWork([&] {
+            const LuaRef args = NewEventArgs();
+            if (args.IsEmpty()) return;
             args.Index(LuaValue("Index")).SetInt(static_cast<std::int32_t>(j + 1));
             args.Index(LuaValue("Skill")).SetRef(ScriptObjectOf(GetScriptState(), skill));
             FireScriptEvent(kRemoved, GetWeakSelf(), args);
-        }
+        });
         // A handler may have changed the list; the entry is found again by identity.
         if (j < m_skills.size() && m_skills[j] == skill) removeAt(j);
         ReleaseHeld(skill);

@@ -118,8 +118,7 @@ int LuaListBox::HandleMessage(UIMessage& message)
 {
     if (message.type == kSelectionMessage && message.target != nullptr && message.target == GetElement() &&
         GetWeakSelf().HasEntry())
-        FireScriptEvent(GetControlEventName(ControlEvent(PluginEvent::SelectedIndexChanged)), GetWeakSelf(),
-                        NewEventArgs());
+        FireEvent(GetControlEventName(ControlEvent(PluginEvent::SelectedIndexChanged)));
     return LuaScrollableControl::HandleMessage(message);
 }
 
@@ -208,11 +207,13 @@ void LuaListBox::DetachFromParent(LuaControl* item)
 
 void LuaListBox::FireItemEvent(std::uint32_t event, LuaControl* item)
 {
-    if (!GetWeakSelf().HasEntry()) return;
-    LuaRef args = NewEventArgs();
-    const LuaRef object = item->GetScriptObject();
-    if (!args.IsEmpty() && !object.IsEmpty()) args.Index(LuaValue(GetControlEventKey(PluginEventKey::Item))).SetRef(object);
-    FireScriptEvent(GetControlEventName(event), GetWeakSelf(), args);
+    RunEventWork([&] {
+        if (!GetWeakSelf().HasEntry()) return;
+        LuaRef args = NewEventArgs();
+        const LuaRef object = item->GetScriptObject();
+        if (!args.IsEmpty() && !object.IsEmpty()) args.Index(LuaValue(GetControlEventKey(PluginEventKey::Item))).SetRef(object);
+        FireScriptEvent(GetControlEventName(event), GetWeakSelf(), args);
+    });
 }
 
 void LuaListBox::Forget(LuaControl* item)

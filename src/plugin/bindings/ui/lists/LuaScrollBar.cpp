@@ -80,13 +80,13 @@ bool LuaScrollBar::RefusedWhileBound(const char* method) const
 void LuaScrollBar::OnOrientationChanged()
 {
     if (!GetWeakSelf().HasEntry()) return;
-    FireScriptEvent(GetControlEventName(ControlEvent(PluginEvent::OrientationChanged)), GetWeakSelf(), NewEventArgs());
+    FireEvent(GetControlEventName(ControlEvent(PluginEvent::OrientationChanged)));
 }
 
 void LuaScrollBar::OnValueChanged()
 {
     if (!GetWeakSelf().HasEntry()) return;
-    FireScriptEvent(GetControlEventName(ControlEvent(PluginEvent::ValueChanged)), GetWeakSelf(), NewEventArgs());
+    FireEvent(GetControlEventName(ControlEvent(PluginEvent::ValueChanged)));
 }
 
 void LuaScrollBar::SetOrientation(std::int32_t orientation)

@@ -83,5 +83,5 @@ void LuaTreeNode::SetSelected(bool selected)
     if (m_isSelected == selected) return;
     m_isSelected = selected;
     if (!GetWeakSelf().HasEntry()) return;
-    FireScriptEvent(GetControlEventName(ControlEvent(PluginEvent::SelectedChanged)), GetWeakSelf(), NewEventArgs());
+    FireEvent(GetControlEventName(ControlEvent(PluginEvent::SelectedChanged)));
 }

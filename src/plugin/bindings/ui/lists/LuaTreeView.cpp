@@ -142,7 +142,7 @@ void LuaTreeView::OnSelectionChanged()
         node->SetSelected(true);
     }
     if (GetWeakSelf().HasEntry())
-        FireScriptEvent(GetControlEventName(ControlEvent(PluginEvent::SelectedNodeChanged)), GetWeakSelf(), NewEventArgs());
+        FireEvent(GetControlEventName(ControlEvent(PluginEvent::SelectedNodeChanged)));
     Release();
 }
 

@@ -16,7 +16,8 @@ constexpr std::uint16_t kUtf8 = 65001;
 
 LuaMenuItem::LuaMenuItem(const LuaRef& scriptObject, const LuaValueArray& args) : LuaObject(scriptObject)
 {
-    if (ScriptState* state = GetScriptState()) {
+    ScriptState* state = GetScriptState();
+    if (state != nullptr) {
         LuaRef listObject;
         NewScriptObject<MenuItemListClass>(listObject, state, LuaValueArray());
         if (LuaMenuItemList* list = GetNativeImplementation<MenuItemListClass>(listObject)) {
@@ -26,9 +27,18 @@ LuaMenuItem::LuaMenuItem(const LuaRef& scriptObject, const LuaValueArray& args) 
         }
     }
     const std::uint32_t count = args.GetCount();
-    if (count >= 1 && count <= 3) m_text = RefWString::FromNarrow(args[0].ToString(), kUtf8);
+    if (count >= 1 && count <= 3) {
+        // Refused text is reported, not raised: the item is half made here.
+        const RefWString text = RefWString::FromNarrow(args[0].ToString(), kUtf8);
+        if (m_textCharge.Charge(state, text.Length(), true)) m_text = text;
+    }
     if (count >= 2 && count <= 3) m_enabled = args[1].ToBoolean();
     if (count == 3) m_checked = args[2].ToBoolean();
+}
+
+void LuaMenuItem::SetText(RefWString text)
+{
+    if (m_textCharge.Charge(GetScriptState(), text.Length())) m_text = text;
 }
 
 LuaMenuItem::~LuaMenuItem()
@@ -69,5 +79,5 @@ void LuaMenuItem::BuildMenuEntry(ContextMenuItem& out, std::vector<LuaMenuItem*>
 void LuaMenuItem::OnClick()
 {
     if (!GetWeakSelf().HasEntry()) return;
-    FireScriptEvent(GetControlEventName(ControlEvent(PluginEvent::MenuItemClick)), GetWeakSelf(), NewEventArgs());
+    FireEvent(GetControlEventName(ControlEvent(PluginEvent::MenuItemClick)));
 }

@@ -10,6 +10,7 @@
 
 #include "core/string/RefString.h"
 #include "plugin/bindings/ui/menus/LuaMenuItemList.h"
+#include "plugin/runtime/NativeTextCharge.h"
 
 class ContextMenuItem;
 
@@ -22,7 +23,7 @@ public:
     std::uint32_t GetClassKey() const override { return kScriptClassKey; }
 
     RefWString GetText() const { return m_text; }
-    void SetText(RefWString text) { m_text = text; }
+    void SetText(RefWString text);
     bool IsEnabled() const { return m_enabled; }
     void SetEnabled(bool enabled) { m_enabled = enabled; }
     bool IsChecked() const { return m_checked; }
@@ -36,6 +37,7 @@ public:
     virtual void OnClick();
 
 private:
+    NativeTextCharge m_textCharge;
     RefWString m_text;
     bool m_enabled = true;
     bool m_checked = false;
