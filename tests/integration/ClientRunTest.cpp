@@ -658,6 +658,10 @@ TEST_F(ClientRun, aViewLandblockShouldLoadTheDataSetsRegionAroundTheCamera)
         layout.cellFiles.push_back(integrationtest::FlatBlock(block));
     integrationtest::AddRegionTerrain(layout);
     ASSERT_TRUE(clcachetest::BuildClientSet(folder, layout));
+    // A returning player's preferences: the view draws with the option defaults (reflections and
+    // static shadows on), not with the level a first start chooses for the machine.
+    std::filesystem::create_directories(std::filesystem::path(DocumentsPreferences()).parent_path());
+    std::ofstream(DocumentsPreferences()) << "[Render]\r\nGamma=1.000000\r\n";
     const pid_t pid = Start({"-cwd", folder, "-account", "a", "-host", "h", "-viewfrom", "1,3,4"});
     // The run ends once the world is ready around the camera and a world frame was drawn.
     const auto deadline = std::chrono::steady_clock::now() + kRunLimit;

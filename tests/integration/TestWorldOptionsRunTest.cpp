@@ -51,6 +51,9 @@ protected:
         ASSERT_TRUE(clcachetest::BuildClientSet(Work(), testworld::TestWorldLayout()));
         ASSERT_TRUE(m_home.WriteFile("home/.config/Qorin/registry.ini", "[Software\\Morvane\\Qorin]\nServerPublicKey=" +
                                                                             m_server.GetPublicKeyText() + "\n"));
+        // A player who has run the client before: the pages show the option defaults, not the
+        // quality level a first start chooses for the machine.
+        ASSERT_TRUE(m_home.WriteFile("home/.local/share/Qorin/UserPreferences.ini", "[Render]\r\nGamma=1.000000\r\n"));
     }
 
     std::string Work() const { return m_home.Path("work"); }

@@ -280,7 +280,7 @@ bool NullWindowSystem::GetClipboardText(std::u16string& text)
 
 int NullWindowSystem::ShowMessageBox(const std::u16string& caption, const std::u16string& text, UINT flags)
 {
-    m_messageBoxes.push_back(MessageBoxCall{caption, text, flags});
+    m_messageBoxes.push_back(MessageBoxCall{caption, text, flags, std::this_thread::get_id()});
     return m_messageBoxAnswer;
 }
 

@@ -11,6 +11,7 @@
 #include <deque>
 #include <map>
 #include <optional>
+#include <thread>
 
 #include "platform/window/WindowSystem.h"
 
@@ -41,6 +42,8 @@ public:
         std::u16string caption;
         std::u16string text;
         UINT flags = 0;
+        // The thread the box was shown on.
+        std::thread::id thread;
     };
 
     NullWindowSystem();

@@ -37,6 +37,8 @@
 #include "engine/client/movement/CMovePredictionComponent.h"
 #include "engine/client/entity/ClientWorldEntityFactory.h"
 #include "engine/client/movie/MovieTheatre.h"
+#include "engine/client/render/core/RenderDevice.h"
+#include "engine/client/sound/SoundManager.h"
 #include "engine/client/render/scene/manager/ImposterGroupSceneObject.h"
 #include "engine/client/render/landscape/DistantLandscapeChunk.h"
 #include "engine/client/render/scene/objects/SceneObjectKinds.h"
@@ -238,6 +240,21 @@ void DropEffectsOfScene(const Scene* scene)
     DestroyEffectHandlesOfScene(scene);
     if (DecalVolumeTable* volumes = GetWorldDecalVolumes()) volumes->RemoveScene(const_cast<Scene*>(scene));
 }
+
+// What movies ask of the sound manager and of the render device. Nothing is attached to the
+// sound manager to hear that a movie plays, so that notice goes nowhere.
+class ClientMovieEnvironment final : public MovieEnvironment {
+public:
+    bool HasSoundManager() const override { return sound::SoundManager::Get() != nullptr; }
+    bool IsSoundSwitchedOff() const override
+    {
+        const sound::SoundManager* manager = sound::SoundManager::Get();
+        return manager != nullptr && (manager->soundDisabled || manager->musicDisabled);
+    }
+    std::uint32_t DeviceFrameCounter() const override { return ::DeviceFrameCounter(); }
+};
+
+ClientMovieEnvironment g_movieEnvironment;
 
 } // namespace clientprocess_detail
 
@@ -509,6 +526,7 @@ void ClientProcessStartup(int argc, const char* const* argv, const ClientStartup
     RegisterUISceneTypes();
     RegisterImageCompositorType();
     RegisterMovieDataType();
+    SetMovieEnvironment(&clientprocess_detail::g_movieEnvironment);
     // Materials, property sets and material instances, then render meshes and the
     // descriptions that carry one.
     RegisterMaterialTypes();

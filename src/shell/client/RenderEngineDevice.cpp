@@ -6,6 +6,7 @@
 
 #include "core/log/LogSystem.h"
 #include "core/time/Clock.h"
+#include "engine/shared/database/DBCache.h"
 #include "engine/shared/gametime/FrameRateMeter.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "engine/client/debugrender/DebugRenderObjects.h"
@@ -16,6 +17,7 @@
 #include "engine/client/render/d3d9/D3D9MaterialDevice.h"
 #include "engine/client/render/material/CoreLibMaterialDevice.h"
 #include "engine/client/render/core/RenderEngine.h"
+#include "engine/client/render/core/RenderOptions.h"
 #include "engine/client/render/cull/SceneCulling.h"
 #include "engine/client/render/scenerender/SceneOffscreenResources.h"
 #include "engine/client/render/scenerender/SceneRenderTarget.h"
@@ -36,10 +38,13 @@
 #include "engine/client/reziruza/RezirUza.h"
 #include "engine/shared/script/node/effects/ScriptAfterEffectNodes.h"
 #include "engine/shared/script/node/effects/ScriptBeamNode.h"
+#include "shell/client/DepthBiasPresets.h"
+#include "shell/client/DialBackEntityLink.h"
 #include "shell/client/WorldScreenshot.h"
 #include "shell/client/WorldEffects.h"
 #include "shell/device/CoreStrings.h"
 #include "shell/device/Device_WIN32.h"
+#include "shell/prefs/Preferences.h"
 
 namespace renderenginedevice_detail {
 
@@ -68,6 +73,37 @@ public:
         return measured;
     }
     float MeasureFillRate() override { return ::MeasureFillRate(); }
+    // A first start (no preferences file read through) lets the render engine choose the
+    // graphics quality for this machine.
+    bool NoPreferencesRead() override { return !PreferencesLoaded; }
+    // The very-high-detail textures are an optional part of the data.
+    bool HasVeryHighTextureContent() override
+    {
+        DBCacheInterface* cache = GetDBCache();
+        return cache != nullptr && cache->IsAvailable(DataID(kVeryHighTextureContent));
+    }
+    void ReadDepthBiasPresets(std::array<std::array<float, 3>, 16>& presets) override
+    {
+        ReadDepthBiasPresetObjects(presets);
+    }
+    // "Render.DialBackGraphics" follows the player object each ECM_Physics notice 3 names.
+    void SubscribePhysicsNotice3(bool subscribe) override { m_dialBack.SubscribeNotice(subscribe); }
+    bool HasEntity(std::uint64_t instance) override { return m_dialBack.HasEntity(instance); }
+    bool ReadEntityProperty(std::uint64_t instance, std::uint32_t property, std::uint32_t& type,
+                            std::uint32_t& word) override
+    {
+        return m_dialBack.ReadProperty(instance, property, type, word);
+    }
+    void WatchEntityProperty(std::uint64_t instance, std::uint32_t property, bool watch) override
+    {
+        m_dialBack.WatchProperty(instance, property, watch);
+    }
+    // The game answers the chosen level with its system profile.
+    void SendQualityNotice(int level) override
+    {
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "RENDER|  Graphics quality level %i chosen\n", level);
+        ECM_Client::SendNotice_000000C3(static_cast<std::uint32_t>(level));
+    }
     // A change of the landscape draw distance (among the scene settings) re-applies the
     // world manager's far radius.
     bool HasWorldSceneManager() override { return RezirUza::Get() != nullptr; }
@@ -107,8 +143,10 @@ public:
     void SendQualityNotice(int level) override { ECM_Client::SendNotice_000000C3(static_cast<std::uint32_t>(level)); }
 
 private:
+    DialBackEntityLink m_dialBack;
     // The world renderer's setting kinds: one that restarts only the frills, one that
     // refreshes only the landscape.
+    static constexpr DID kVeryHighTextureContent = 0x01080000;
     static constexpr int kFrillSetting = 1;
     static constexpr int kLandscapeSetting = 9;
     static WorldRender* Renderer()
@@ -263,6 +301,12 @@ void RenderEngineDevice::Teardown()
     }
     StopMeshCombiningQueue();
     ShutdownSceneRender();
+    if (IsSceneCullingRunning()) {
+        const SceneCullingCounts& culling = GetSceneCullingCounts();
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "RENDER|  Culling system stopped: %u occluder batches, %u query batches drawn\n",
+                         static_cast<unsigned>(culling.occluderBatches), static_cast<unsigned>(culling.queryBatches));
+    }
     StopSceneCulling();
     RemoveDebugMaterials();
     RemoveD3D9MaterialDevice();
@@ -319,10 +363,9 @@ bool RenderEngineDevice::Start(const DisplaySettings& settings, const RenderWind
 
 bool RenderEngineDevice::Apply(const DisplaySettings& settings)
 {
+    // A reset tells the device listeners itself (the world manager and the UI among them).
     DisplaySettings render = settings;
-    const bool applied = ResetDevice(render);
-    if (applied) NotifyDisplayModeChanged();
-    return applied;
+    return ResetDevice(render);
 }
 
 bool RenderEngineDevice::HasRenderView()
@@ -428,5 +471,8 @@ void RunRenderEngineFrame()
     if (before == 1)
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "RENDER|  First frame presented (frame counter %u)\n",
                          DeviceFrameCounter() - 1);
+    if (before == 1)
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "RENDER|  Device listeners: %u\n",
+                         static_cast<unsigned>(DeviceListeners().size()));
     NoteFrameRate();
 }

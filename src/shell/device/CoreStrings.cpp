@@ -9,6 +9,7 @@
 
 #include "core/crash/CrashReporter.h"
 #include "core/log/LogSystem.h"
+#include "engine/client/movie/WorkerThread.h"
 #include "platform/crt/Utf16.h"
 #include "platform/fs/KnownFolders.h"
 #include "platform/kernel/ModuleRegistry.h"
@@ -231,8 +232,17 @@ int ShowCoreMessage(std::uint32_t id, const RefWString& insert1, const RefWStrin
     int answer = 0;
     if (!windows.HasDisplay() && corestrings_detail::g_onDesktop)
         answer = platform::ShowDesktopMessageBox(captionText, bodyText, flags);
-    // Headless the window system answers with its configured default: nobody can answer.
-    if (answer == 0) answer = windows.ShowMessageBox(captionText, bodyText, flags);
+    // The box runs on a short-lived thread of its own while this one waits; when that thread
+    // does not start in time the box is shown here. Headless the window system answers with
+    // its configured default: nobody can answer.
+    if (answer == 0) {
+        auto request = std::make_shared<MessageBoxRequest>();
+        request->style = flags;
+        request->caption = caption;
+        request->text = text;
+        if (RunOnWorkerThread(&MessageBoxThreadProc, request)) answer = request->result;
+        else answer = windows.ShowMessageBox(captionText, bodyText, flags);
+    }
     ResumeAllB(maskB);
     ResumeAll(maskA);
     return answer == platform::IDYES ? 1 : answer == platform::IDNO ? 2 : 0;

@@ -11,6 +11,7 @@
 
 #include "core/container/BitSet.h"
 #include "core/serialize/Archive.h"
+#include "engine/client/render/core/GraphicsCore.h"
 #include "engine/client/cinputmap/InputCommandTable.h"
 #include "engine/client/cinputmap/InputNames.h"
 #include "engine/client/cinputmap/KeyMap.h"
@@ -227,6 +228,10 @@ MasterProperty* BuildTestWorldMasterTable()
     PropertyDefinition* trackedFeature = proptest::MakeDefinition(kTrackedEntityWorldFlag, PropertyType::Bool);
     trackedFeature->sourceKind = 3;
     table->AddDefinition(trackedFeature);
+    // The player's switch that dials the graphics back, which the render engine follows.
+    PropertyDefinition* dialBack = proptest::MakeDefinition(DialBackGraphicsListener::kProperty, PropertyType::Bool);
+    dialBack->sourceKind = 3;
+    table->AddDefinition(dialBack);
     // The player's name and level, which the interface's entity texts show.
     table->AddDefinition(proptest::MakeDefinition(kPlayerNameProperty, PropertyType::StringInfo));
     table->AddDefinition(proptest::MakeDefinition(kRadarMarkedProperty, PropertyType::Bool));

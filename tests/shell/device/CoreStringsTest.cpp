@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "support/FakeModule.h"
 
@@ -29,6 +30,15 @@ TEST_F(CoreStringsTest, headlessMessageBoxShouldLogTheTextAndAnswerZero)
     const auto& box = m_windows.MessageBoxes()[0];
     EXPECT_EQ(box.caption, u"<corestrings.dll not found. Tried to print stringID 11> [201]");
     EXPECT_EQ(box.flags, 0x50010u);
+}
+
+// The box runs on a short-lived thread of its own while the caller waits for its answer.
+TEST_F(CoreStringsTest, theBoxShouldBeShownOnAWorkerThread)
+{
+    m_windows.SetMessageBoxAnswer(platform::IDYES);
+    EXPECT_EQ(ShowCoreMessage(5, u"", u"", u"", 3, CoreStrings::kNoCaption), 1);
+    ASSERT_EQ(m_windows.MessageBoxes().size(), 1u);
+    EXPECT_NE(m_windows.MessageBoxes()[0].thread, std::this_thread::get_id());
 }
 
 TEST_F(CoreStringsTest, answersShouldMapToOneForYesAndTwoForNo)

@@ -221,7 +221,7 @@ void Movie::DecodeFrame(Surface& target, bool paced, bool* copied)
     }
     std::int32_t pitch = 0;
     std::uint8_t* bits = nullptr;
-    if (target.Lock(&rect, 0, &pitch, &bits)) {
+    if (target.Lock(&rect, copyAll ? Surface::kLockDiscard : 0, &pitch, &bits)) {
         const bool ok = m_bink.CopyToBuffer(m_handle, bits, pitch, target.GetHeight(), 0, 0, copyFlags) == 0;
         if (copied != nullptr) *copied = ok;
         target.Unlock();

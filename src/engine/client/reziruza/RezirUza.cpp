@@ -10,6 +10,7 @@
 #include "core/util/ProcessMode.h"
 #include "engine/client/ccell/LandscapeBlockGrid.h"
 #include "engine/client/render/core/RenderDevice.h"
+#include "engine/client/render/core/RenderOptions.h"
 #include "engine/client/reziruza/SingleBlockRequests.h"
 #include "engine/client/reziruza/WorldManagerOptions.h"
 
@@ -47,10 +48,13 @@ public:
 };
 PickReceiver g_pickReceiver;
 
-void OnDisplayModeChanged()
+// The render engine calls it after every device reset, with or without a world manager.
+bool OnWorldDeviceReset()
 {
-    if (RezirUza* world = RezirUza::Get(); world != nullptr && world->GetWorldRender() != nullptr)
-        world->GetWorldRender()->OnDisplayModeChanged();
+    RezirUza* world = RezirUza::Get();
+    if (world == nullptr) return false;
+    if (world->GetWorldRender() != nullptr) world->GetWorldRender()->OnDisplayModeChanged();
+    return true;
 }
 
 } // namespace
@@ -159,7 +163,7 @@ bool RezirUza::Init()
     if (g_cameraRigFactory != nullptr) m_camera = g_cameraRigFactory();
     m_blockLoader.SetLandscape(m_worldRender->GetLandscape());
     InstallSingleBlockRequests();
-    AddDisplayModeCallback(&OnDisplayModeChanged);
+    AddDeviceListener(&OnWorldDeviceReset);
     ApplyFarRadius();
     if (ListensToInput() && m_services != nullptr) m_services->SetInputListener(true);
     return true;
@@ -169,7 +173,7 @@ void RezirUza::Shutdown()
 {
     Reset(1);
     ShutdownSingleBlockRequests();
-    RemoveDisplayModeCallback(&OnDisplayModeChanged);
+    RemoveDeviceListener(&OnWorldDeviceReset);
     if (ListensToInput() && m_services != nullptr) m_services->SetInputListener(false);
     // The frame-rate meter outlives the world manager: a hold raised for a cleared screen goes.
     if (m_screenCleared && m_services != nullptr) m_services->HoldFrameRateMeter(false);

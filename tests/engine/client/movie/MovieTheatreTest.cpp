@@ -115,10 +115,27 @@ protected:
     FakeEnvironment m_environment;
 };
 
+// A surface that keeps the flags of every lock.
+class LockRecordingSurface final : public Surface {
+public:
+    bool Lock(const SurfaceRect* rect, std::uint32_t flags, std::int32_t* pitch, std::uint8_t** bits) override
+    {
+        lockFlags.push_back(flags);
+        return Surface::Lock(rect, flags, pitch, bits);
+    }
+    std::vector<std::uint32_t> lockFlags;
+
+private:
+    ~LockRecordingSurface() override = default;
+};
+
 struct SurfaceHolder {
-    explicit SurfaceHolder(std::uint32_t w, std::uint32_t h) : surface(new Surface()) { surface->Init(w, h, 21, 0); }
+    explicit SurfaceHolder(std::uint32_t w, std::uint32_t h) : surface(new LockRecordingSurface())
+    {
+        surface->Init(w, h, 21, 0);
+    }
     ~SurfaceHolder() { surface->Release(); }
-    Surface* surface;
+    LockRecordingSurface* surface;
 };
 
 TEST(Movie, withoutAMovieLibraryEveryOpenFails)
@@ -178,6 +195,9 @@ TEST_F(MovieWithLibrary, pacedDecodingCopiesOneFrameAPerRenderedFrameAndFirstCop
     EXPECT_FALSE(movie->IsFinished());
     movie->DecodeFrame(*target.surface, false, &copied);
     EXPECT_TRUE(movie->IsFinished());
+    // Copy-all frames overwrite the whole surface: their locks discard what was there.
+    EXPECT_EQ(target.surface->lockFlags,
+              (std::vector<std::uint32_t>{Surface::kLockDiscard, 0u, Surface::kLockDiscard}));
     movie->Release();
 }
 

@@ -14,6 +14,7 @@
 #include "core/util/ProcessMode.h"
 #include "engine/client/ccell/LandscapeBlockGrid.h"
 #include "engine/client/render/core/RenderDevice.h"
+#include "engine/client/render/core/RenderOptions.h"
 #include "engine/client/reziruza/WorldManagerOptions.h"
 
 using namespace worldtest;
@@ -566,15 +567,23 @@ TEST_F(WorldManager, destroyingWhileTheScreenIsClearedShouldLowerTheMetersHold)
     EXPECT_EQ(services.holds, 0);
 }
 
-TEST_F(WorldManager, displayModeChangesReachTheRendererOnlyWhileTheWorldManagerIsInitialised)
+// What the render engine does after a device reset: every listener in list order.
+void TellDeviceListeners()
 {
-    NotifyDisplayModeChanged();
+    for (std::size_t i = 0; i < DeviceListeners().size(); ++i)
+        if (DeviceListeners()[i] != nullptr) DeviceListeners()[i]();
+}
+
+TEST_F(WorldManager, deviceResetsReachTheRendererOnlyWhileTheWorldManagerIsInitialised)
+{
+    TellDeviceListeners();
     RezirUza& world = Make();
-    NotifyDisplayModeChanged();
+    EXPECT_EQ(std::count(DeviceListeners().begin(), DeviceListeners().end(), DeviceListeners().back()), 1);
+    TellDeviceListeners();
     EXPECT_EQ(render.modeChanges, 1);
     (void)world;
     RezirUza::Destroy();
-    NotifyDisplayModeChanged();
+    TellDeviceListeners();
     EXPECT_EQ(render.modeChanges, 1);
 }
 

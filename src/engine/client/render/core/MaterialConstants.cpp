@@ -256,4 +256,29 @@ void RenderDevice::ResetMaterialState()
     SetFillMode(m_wireframe ? 2 : 3);
     SetColorWriteMask(7);
     m_occlusionDraw = false;
+    if (auto forget = GetDefaultMaterialHooks().forgetDefaultLayers) forget();
+}
+
+void RenderDevice::BeginOcclusionDraw(bool secondary, std::uint32_t)
+{
+    SetColorWriteMask(0);
+    SetFillMode(3);
+    m_occlusionDraw = true;
+    const DefaultMaterialHooks& hooks = GetDefaultMaterialHooks();
+    if (hooks.ensureOcclusionDrawInstance == nullptr || !hooks.ensureOcclusionDrawInstance()) return;
+    if (hooks.selectDefaultLayer != nullptr) hooks.selectDefaultLayer(*this, secondary, 0);
+}
+
+void RenderDevice::BeginOcclusionQueryDraw()
+{
+    static constexpr float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    SetWorldMatrix(kIdentity);
+    SetColorWriteMask(0);
+    if (auto apply = GetDefaultMaterialHooks().applyOcclusionQueryPass) apply(*this);
+}
+
+DefaultMaterialHooks& GetDefaultMaterialHooks()
+{
+    static DefaultMaterialHooks hooks;
+    return hooks;
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 struct ShaderProgram;
+class RenderDevice;
 class TexturePort;
 
 using RenderMatrix = std::array<float, 16>; // row-major, vectors as rows
@@ -88,3 +89,22 @@ public:
 // names; null when there is none.
 using BoundMaterialFactory = BoundMaterial* (*)(std::uint32_t key, std::uint32_t selector, std::uint32_t dataType);
 BoundMaterialFactory& GetBoundMaterialFactory();
+
+// The device's default materials, as the material unit provides them: the occlusion-draw
+// material (mapped key 259) kept as the default instance with its normal and secondary layers,
+// and the occlusion-query material (key 260). The material unit installs them; without them
+// the occlusion draws set their states and apply no material.
+struct DefaultMaterialHooks {
+    // Loads the occlusion-draw material into the default instance unless one is there; false
+    // when it cannot be loaded.
+    bool (*ensureOcclusionDrawInstance)() = nullptr;
+    // Applies the default instance's normal or secondary layer for the variant.
+    void (*selectDefaultLayer)(RenderDevice& device, bool secondary, std::uint8_t variant) = nullptr;
+    // Loads the occlusion-query material once and applies its pass for the device's variant bits.
+    void (*applyOcclusionQueryPass)(RenderDevice& device) = nullptr;
+    // Forgets both default layers.
+    void (*forgetDefaultLayers)() = nullptr;
+    // Forgets the layers and releases both instances (a device reset to its defaults).
+    void (*releaseDefaultInstances)() = nullptr;
+};
+DefaultMaterialHooks& GetDefaultMaterialHooks();

@@ -125,6 +125,7 @@ void RenderDevice::InitDefaults()
     m_bound = {};
     m_multisampleLevel = m_multisampleQuality = 0;
     m_wireframe = m_flipCulling = m_depthOnlyPass = m_occlusionDraw = false;
+    if (auto release = GetDefaultMaterialHooks().releaseDefaultInstances) release();
     m_state = RenderStateRecord();
     m_material = MaterialConstantBlock();
     m_skipPresent = false;
@@ -651,30 +652,3 @@ bool RenderDevice::DrawIndexedMaterialFromMemory(std::uint32_t primitiveType, st
     return drew;
 }
 
-namespace {
-std::vector<DisplayModeCallback>& DisplayModeCallbacks()
-{
-    static std::vector<DisplayModeCallback> callbacks;
-    return callbacks;
-}
-} // namespace
-
-void AddDisplayModeCallback(DisplayModeCallback callback)
-{
-    auto& list = DisplayModeCallbacks();
-    if (callback != nullptr && std::find(list.begin(), list.end(), callback) == list.end()) list.push_back(callback);
-}
-
-void RemoveDisplayModeCallback(DisplayModeCallback callback)
-{
-    auto& list = DisplayModeCallbacks();
-    list.erase(std::remove(list.begin(), list.end(), callback), list.end());
-}
-
-void NotifyDisplayModeChanged()
-{
-    // A callback may remove itself: walk a copy.
-    const std::vector<DisplayModeCallback> list = DisplayModeCallbacks();
-    for (DisplayModeCallback callback : list)
-        callback();
-}

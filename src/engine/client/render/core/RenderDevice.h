@@ -291,8 +291,16 @@ public:
     bool UseGpuSkinning(bool force);
     // A Direct3D 10/11 core, shadow maps asked for and a valid shadow reference position.
     bool AreShadowMapsActive();
-    // Solid or wireframe fill, all colour channels, no occlusion drawing.
+    // Solid or wireframe fill, all colour channels, no occlusion drawing, no default layers.
     void ResetMaterialState();
+    // The culling code's occluders: colour writes off, solid fill, the occlusion byte set and the
+    // occlusion material's secondary or normal default layer (variant 0); the second argument is
+    // not used.
+    virtual void BeginOcclusionDraw(bool secondary, std::uint32_t unused);
+    // The culling code's query geometry: identity world, colour writes off and the pass of the
+    // occlusion-query material.
+    virtual void BeginOcclusionQueryDraw();
+    bool IsOcclusionDraw() const { return m_occlusionDraw; }
     void SetFlipCulling(bool flip) { m_flipCulling = flip; }
     // The reflection pass: while on, user clip plane 0 keeps only what lies on the mirror's
     // side of its plane (render space, kept where n · p + d >= 0); off releases the plane.
@@ -507,9 +515,3 @@ RenderDevice* GetCurrentRenderDevice();
 std::uint32_t& DeviceFrameCounter();
 bool& DeferredUploadSwitch();
 
-// Functions called after every change of display mode or device reset, in registration order;
-// registering one twice keeps one entry.
-using DisplayModeCallback = void (*)();
-void AddDisplayModeCallback(DisplayModeCallback callback);
-void RemoveDisplayModeCallback(DisplayModeCallback callback);
-void NotifyDisplayModeChanged();

@@ -35,6 +35,27 @@ public:
         x = device != nullptr ? device->GetViewport().x : 0;
         y = device != nullptr ? device->GetViewport().y : 0;
     }
+    // Occluders draw in mode 0 with the normal default layer, in mode 1 with the secondary one.
+    void BeginOccluderDrawing(std::uint32_t mode, std::uint32_t argument) override
+    {
+        RenderDevice* device = GetCurrentRenderDevice();
+        if (device == nullptr) return;
+        device->BeginOcclusionDraw(mode != 0, argument);
+        ++counts.occluderBatches;
+    }
+    void EndCullingDrawing() override
+    {
+        if (RenderDevice* device = GetCurrentRenderDevice()) device->ResetMaterialState();
+    }
+    void BeginQueryGeometryDrawing() override
+    {
+        RenderDevice* device = GetCurrentRenderDevice();
+        if (device == nullptr) return;
+        device->BeginOcclusionQueryDraw();
+        ++counts.queryBatches;
+    }
+
+    SceneCullingCounts counts;
 };
 
 DeviceCullRenderPort g_devicePort;
@@ -72,6 +93,11 @@ void StopSceneCulling()
     SetCullRenderPort(nullptr);
     if (g_cullingSystem != nullptr) g_cullingSystem->Release();
     g_cullingSystem = nullptr;
+}
+
+const SceneCullingCounts& GetSceneCullingCounts()
+{
+    return g_devicePort.counts;
 }
 
 bool IsSceneCullingRunning()

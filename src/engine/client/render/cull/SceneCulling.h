@@ -17,6 +17,12 @@ class Scene;
 bool StartSceneCulling();
 void StopSceneCulling();
 bool IsSceneCullingRunning();
+// The batches of occluders and of query geometry the commander drew through the device.
+struct SceneCullingCounts {
+    std::uint32_t occluderBatches = 0;
+    std::uint32_t queryBatches = 0;
+};
+const SceneCullingCounts& GetSceneCullingCounts();
 // Resolves the world view of the scene (the culling library's own scene when none is given).
 void RunSceneCullingFrame(std::uint32_t viewportWidth, std::uint32_t viewportHeight, Scene* scene = nullptr);
 Scene* GetSceneCullingScene();

@@ -393,9 +393,17 @@ bool RenderDeviceD3D9::ApplyMaterialPass(const MaterialDrawState* instance, cons
     return true;
 }
 
-void RenderDeviceD3D9::BeginOcclusionDraw()
+// Occluders and query geometry draw depth only: no pixel shader, whatever the pass set.
+void RenderDeviceD3D9::BeginOcclusionDraw(bool secondary, std::uint32_t unused)
 {
-    m_occlusionDraw = true;
+    RenderDevice::BeginOcclusionDraw(secondary, unused);
+    if (m_device != nullptr) m_device->SetPixelShader(nullptr);
+    m_cachedPixelShader = nullptr;
+}
+
+void RenderDeviceD3D9::BeginOcclusionQueryDraw()
+{
+    RenderDevice::BeginOcclusionQueryDraw();
     if (m_device != nullptr) m_device->SetPixelShader(nullptr);
     m_cachedPixelShader = nullptr;
 }

@@ -133,7 +133,8 @@ public:
     // 0 off, 1 world planes, 2 planes transformed by the clip matrix.
     void SetClipPlaneMode(std::uint32_t mode);
     void SetClipMatrix(const RenderMatrix& matrix) { m_clipMatrix = matrix; }
-    void BeginOcclusionDraw();
+    void BeginOcclusionDraw(bool secondary, std::uint32_t unused) override;
+    void BeginOcclusionQueryDraw() override;
     // The fixed-function flag record of a pass: lighting, texture factor from the extra
     // colour, specular, diffuse/ambient/emissive/specular from the vertex colour, fog.
     using FixedFunctionFlags = std::array<std::uint8_t, 8>;

@@ -2,13 +2,17 @@
 
 #include <array>
 
+#include "core/time/Clock.h"
 #include "engine/client/render/core/RenderDevice.h"
 #include "engine/client/render/material/MaterialInstance.h"
+#include "engine/shared/database/DBAccess.h"
 
 namespace defaultlayers_detail {
 
 struct DefaultLayers {
     MaterialInstance* instance = nullptr;
+    // The occlusion-query material, loaded on its first draw.
+    MaterialInstance* queryInstance = nullptr;
     std::uint8_t variant = 0;
     std::uint8_t normal = 0xFF;
     std::uint8_t secondary = 0xFF;
@@ -18,6 +22,59 @@ DefaultLayers& State()
 {
     static DefaultLayers state;
     return state;
+}
+
+constexpr std::uint32_t kMaterialMap = 15;
+constexpr std::uint32_t kOcclusionDrawKey = 259, kOcclusionQueryKey = 260;
+
+// A new instance of the material the key names, or null.
+MaterialInstance* LoadMappedInstance(std::uint32_t key)
+{
+    DBObject* object = GetMappedDBObject(key, kMaterialMap, Material::kDataType);
+    auto* material = dynamic_cast<Material*>(object);
+    if (material == nullptr) {
+        if (object != nullptr) object->Release();
+        return nullptr;
+    }
+    auto* instance = new MaterialInstance();
+    instance->SetMaterial(material);
+    material->Release();
+    return instance;
+}
+
+bool EnsureOcclusionDrawInstance()
+{
+    if (State().instance == nullptr) State().instance = LoadMappedInstance(kOcclusionDrawKey);
+    return State().instance != nullptr;
+}
+
+void SelectLayerNow(RenderDevice& device, bool secondary, std::uint8_t variant)
+{
+    SelectDefaultMaterialLayer(device, secondary, variant, GetTimerSeconds());
+}
+
+void ApplyOcclusionQueryPass(RenderDevice& device)
+{
+    MaterialInstance*& instance = State().queryInstance;
+    if (instance == nullptr) instance = LoadMappedInstance(kOcclusionQueryKey);
+    if (instance == nullptr) return;
+    instance->Rebuild();
+    const Material* effect = instance->material;
+    const Material* values = instance->runtimeMaterial;
+    if (effect == nullptr || values == nullptr) return;
+    const std::uint8_t index = LookupShaderVariant(effect, 0, 0, 0, false);
+    if (index == 0xFF || index >= values->passes.size() || values->passes[index] == nullptr) return;
+    MaterialLayer layer;
+    values->passes[index]->ToDeviceLayer(layer);
+    device.ApplyMaterialPass(nullptr, layer, {1, 1, 1, 1}, {0, 0, 0}, false, GetTimerSeconds());
+}
+
+void ReleaseDefaultInstances()
+{
+    ForgetDefaultMaterialLayers();
+    SetDefaultMaterialInstance(nullptr);
+    if (State().queryInstance != nullptr) State().queryInstance->Release();
+    State().queryInstance = nullptr;
 }
 
 } // namespace defaultlayers_detail
@@ -90,4 +147,14 @@ std::uint8_t CurrentDefaultLayer(bool secondary)
 void ForgetDefaultMaterialLayers()
 {
     State().normal = State().secondary = 0xFF;
+}
+
+void InstallDefaultMaterialHooks()
+{
+    DefaultMaterialHooks& hooks = GetDefaultMaterialHooks();
+    hooks.ensureOcclusionDrawInstance = &defaultlayers_detail::EnsureOcclusionDrawInstance;
+    hooks.selectDefaultLayer = &defaultlayers_detail::SelectLayerNow;
+    hooks.applyOcclusionQueryPass = &defaultlayers_detail::ApplyOcclusionQueryPass;
+    hooks.forgetDefaultLayers = &ForgetDefaultMaterialLayers;
+    hooks.releaseDefaultInstances = &defaultlayers_detail::ReleaseDefaultInstances;
 }

@@ -38,3 +38,6 @@ bool SetDefaultMaterialVariant(RenderDevice& device, std::uint8_t variant, doubl
 // The pass indices of the current default layers (255 when none) and forgetting them.
 std::uint8_t CurrentDefaultLayer(bool secondary);
 void ForgetDefaultMaterialLayers();
+// Hands the device its default materials (DefaultMaterialHooks): the occlusion draws and the
+// reset of the default layers.
+void InstallDefaultMaterialHooks();

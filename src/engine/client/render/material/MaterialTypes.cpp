@@ -1,6 +1,7 @@
 #include "engine/client/render/material/MaterialTypes.h"
 
 #include "engine/client/render/material/BoundMaterialInstance.h"
+#include "engine/client/render/material/DefaultMaterialLayers.h"
 #include "engine/client/render/material/MaterialInstance.h"
 #include "engine/shared/database/DBTypeCache.h"
 
@@ -10,5 +11,6 @@ bool RegisterMaterialTypes()
     const bool sets = RegisterDefaultTypeCache<MaterialPropertySet>();
     const bool instances = RegisterDefaultTypeCache<MaterialInstance>();
     GetBoundMaterialFactory() = &CreateBoundMaterialInstance;
+    InstallDefaultMaterialHooks();
     return materials && sets && instances;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/client/render/core/GraphicsResource.h"
 #include "engine/client/render/core/RenderDevice.h"
@@ -55,8 +56,14 @@ public:
         }
         return in;
     }
-    // The registry keeps no separate category; all of its bytes count as the total.
-    std::uint64_t CategoryUsage() override { return 0; }
+    // The separately counted category is the system-memory copies the resources keep.
+    std::uint64_t CategoryUsage() override
+    {
+        std::uint64_t sum = 0;
+        for (GraphicsResource* r : GetRegisteredResources())
+            if (r) sum += r->GetSystemBytes();
+        return sum;
+    }
     std::uint64_t TotalUsage() override
     {
         std::uint64_t sum = 0;
@@ -64,13 +71,31 @@ public:
             if (r) sum += r->GetVideoBytes();
         return sum;
     }
-    bool PurgeClass(std::uint32_t, double, std::uint64_t) override { return false; }
+    // The system copies of idle resources go, at most as many as the class word says.
+    bool PurgeClass(std::uint32_t purgeClass, double minIdle, std::uint64_t bytes) override
+    {
+        bool limit = false;
+        FreeSystemMemory(minIdle, purgeClass, ClampBytes(bytes), limit);
+        return limit;
+    }
+    // The archive textures nobody uses any more go by the same age, oldest first.
+    void SetPurgeAge(double age, std::int64_t excess) override
+    {
+        const std::int64_t clamped = std::clamp<std::int64_t>(excess, INT32_MIN, INT32_MAX);
+        TextureKeepAlive::PurgeIdle(static_cast<float>(age), static_cast<std::uint32_t>(clamped));
+    }
     bool PurgeIdle(double minIdle, std::uint32_t maxCount, std::uint64_t bytes) override
     {
         bool limit = false;
-        const auto capped = static_cast<std::uint32_t>(std::min<std::uint64_t>(bytes, UINT32_MAX));
-        ThrashVideoMemory(minIdle, maxCount, capped, limit);
+        ThrashVideoMemory(minIdle, maxCount, ClampBytes(bytes), limit);
         return limit;
+    }
+
+private:
+    // The resource manager reads its byte limits as signed 32-bit counts.
+    static std::uint32_t ClampBytes(std::uint64_t bytes)
+    {
+        return static_cast<std::uint32_t>(std::min<std::uint64_t>(bytes, INT32_MAX));
     }
 };
 

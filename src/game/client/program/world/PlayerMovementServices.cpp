@@ -19,6 +19,7 @@
 #include "engine/shared/entity/access/EntityComponentAccess.h"
 #include "engine/shared/entity/access/EntityPhysicsAccess.h"
 #include "engine/shared/entity/access/EntityScriptAccess.h"
+#include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/ui/roots/gameplay/world/gmWorldViewHandler.h"
 
@@ -84,10 +85,22 @@ public:
         return applied;
     }
     bool SetUiMode(std::int32_t) override { return false; }
-    void Subscribe() override { CInputManager::Get().AddListener(&listener, PlayerMovementInputListener::kKinds); }
-    void Unsubscribe() override { CInputManager::Get().RemoveListener(&listener, PlayerMovementInputListener::kKinds); }
+    // The input state hears the input device and the player object notice of the physics
+    // family, as long as it exists.
+    void Subscribe() override
+    {
+        CInputManager::Get().AddListener(&listener, PlayerMovementInputListener::kKinds);
+        ECM_Physics::Subscribe(ECM_Physics::kId_00000003, &physicsNotices);
+    }
+    void Unsubscribe() override
+    {
+        ECM_Physics::Unsubscribe(ECM_Physics::kId_00000003, &physicsNotices);
+        CInputManager::Get().RemoveListener(&listener, PlayerMovementInputListener::kKinds);
+    }
 
     PlayerMovementInputListener listener;
+    // The notice's answer is the family's default: nothing of the input state depends on it.
+    ECM_Physics physicsNotices;
     std::uint64_t records = 0;
     // How far the player went over the ground, step by step; a step longer than a walk can
     // make is a placement (a teleport, the first position), not walked.

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/client/render/RenderTestSupport.h"
+#include "engine/client/render/core/MaterialPorts.h"
 #include "engine/client/render/cull/SceneCulling.h"
+#include "engine/client/render/cull/VisibilityCommander.h"
 #include "engine/client/render/scene/Scene.h"
 #include "engine/client/render/scene/ScenePick.h"
 #include "engine/client/render/scene/SceneTestObject.h"
@@ -56,6 +59,73 @@ TEST_F(SceneCullingWorldScene, thePickFindsTheWorldScenesObjectsUntilCullingStop
 
     StopSceneCulling();
     EXPECT_EQ(PickAtTheCorner(), 0u);
+}
+
+// A device that keeps its colour write mask, and default materials that count their uses.
+class OcclusionDevice final : public rendertest::PlainDevice {
+public:
+    void SetColorWriteMask(std::uint32_t value) override { mask = value; }
+    std::uint32_t mask = 7;
+};
+
+struct MaterialUses {
+    bool loadable = true;
+    int selects = 0, queries = 0, forgets = 0;
+    bool secondary = false;
+};
+MaterialUses g_uses;
+
+DefaultMaterialHooks CountingHooks()
+{
+    DefaultMaterialHooks hooks;
+    hooks.ensureOcclusionDrawInstance = [] { return g_uses.loadable; };
+    hooks.selectDefaultLayer = [](RenderDevice&, bool secondary, std::uint8_t variant) {
+        EXPECT_EQ(variant, 0u);
+        g_uses.secondary = secondary;
+        ++g_uses.selects;
+    };
+    hooks.applyOcclusionQueryPass = [](RenderDevice&) { ++g_uses.queries; };
+    hooks.forgetDefaultLayers = [] { ++g_uses.forgets; };
+    return hooks;
+}
+
+// The commander's occluder and query batches reach the device's occlusion draws, and the end
+// of the culling drawing puts the material state back.
+TEST_F(SceneCullingWorldScene, occludersAndQueryGeometryShouldDrawThroughTheDevicesOcclusionDraws)
+{
+    const DefaultMaterialHooks saved = GetDefaultMaterialHooks();
+    OcclusionDevice device;
+    GetDefaultMaterialHooks() = CountingHooks();
+    g_uses = MaterialUses{};
+    ASSERT_TRUE(StartSceneCulling());
+    const SceneCullingCounts before = GetSceneCullingCounts();
+    CullRenderPort& port = GetCullRenderPort();
+
+    port.BeginOccluderDrawing(1, 1);
+    EXPECT_EQ(device.mask, 0u);
+    EXPECT_EQ(device.fillMode, 3u);
+    EXPECT_TRUE(device.IsOcclusionDraw());
+    EXPECT_EQ(g_uses.selects, 1);
+    EXPECT_TRUE(g_uses.secondary) << "mode 1 draws with the secondary default layer";
+
+    port.EndCullingDrawing();
+    EXPECT_EQ(device.mask, 7u);
+    EXPECT_FALSE(device.IsOcclusionDraw());
+    EXPECT_EQ(g_uses.forgets, 1);
+
+    port.BeginQueryGeometryDrawing();
+    EXPECT_EQ(device.mask, 0u);
+    EXPECT_EQ(g_uses.queries, 1);
+
+    g_uses.loadable = false; // no occlusion material: the states, but no layer
+    port.BeginOccluderDrawing(0, 1);
+    EXPECT_TRUE(device.IsOcclusionDraw());
+    EXPECT_EQ(g_uses.selects, 1);
+
+    EXPECT_EQ(GetSceneCullingCounts().occluderBatches - before.occluderBatches, 2u);
+    EXPECT_EQ(GetSceneCullingCounts().queryBatches - before.queryBatches, 1u);
+    StopSceneCulling();
+    GetDefaultMaterialHooks() = saved;
 }
 
 } // namespace

@@ -4,6 +4,9 @@
 
 #include <vector>
 
+#include "engine/client/render/RenderTestSupport.h"
+#include "engine/client/render/core/GraphicsResource.h"
+
 namespace {
 
 constexpr std::uint64_t kMiB = 1024 * 1024;
@@ -143,4 +146,28 @@ TEST(RenderMemoryGovernor, ProcessWideEntryUsesInstalledPort)
     BalanceRenderResourceMemory(true);
     SetRenderMemoryPortForTesting(nullptr);
     EXPECT_EQ(port.purges.size(), 1u);
+}
+
+// Over the resource registry, each check gives the keep-alive set the policy's age: an archive
+// texture nobody has used for longer goes.
+TEST(RenderMemoryGovernor, TheRegistryPortPurgesIdleKeptTexturesByThePolicysAge)
+{
+    static double now = 1000.0;
+    SetGraphicsResourceClockForTesting([] { return now; });
+    TextureKeepAlive set;
+    SetTextureKeepAlive(&set);
+    TexturePort* recent = rendertest::FakeTexture::Create();
+    TexturePort* idle = rendertest::FakeTexture::Create();
+    for (TexturePort* texture : {recent, idle}) {
+        TextureKeepAlive::AddUse(texture);
+        TexturePort* reference = texture;
+        TextureKeepAlive::ReleaseReference(reference); // its last user lets go
+    }
+    idle->lastReleaseTime = now - 50.0; // older than the 45 s of a machine without a display
+    recent->lastReleaseTime = now - 10.0;
+    BalanceRenderResourceMemory(true);
+    EXPECT_TRUE(set.Contains(recent));
+    EXPECT_FALSE(set.Contains(idle));
+    SetTextureKeepAlive(nullptr); // the set releases the texture it still keeps as it goes
+    SetGraphicsResourceClockForTesting(nullptr);
 }

@@ -29,6 +29,8 @@ public:
     static constexpr std::uint32_t kUsageMultisampled = 0x10;
     // Lock flag: read-only.
     static constexpr std::uint32_t kLockReadOnly = 2;
+    // The caller writes the whole rectangle: what was there need not be kept.
+    static constexpr std::uint32_t kLockDiscard = 0x2000;
     // Surface classes set by the file path (13 fonts, 15 UI).
     static constexpr std::uint32_t kClassFont = 13;
     static constexpr std::uint32_t kClassUi = 15;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/time/Clock.h"
+#include "engine/client/render/core/GraphicsResource.h"
 #include "engine/client/render/core/RenderDevice.h"
 #include "engine/client/render/core/texture/RenderTexture.h"
 #include "engine/client/render/core/texture/Surface.h"
@@ -240,7 +241,7 @@ UISurfaceObject::~UISurfaceObject()
 {
     delete m_material;
     if (m_target != nullptr) m_target->Release();
-    if (m_mask != nullptr) m_mask->Release();
+    TextureKeepAlive::ReleaseReference(m_mask);
 }
 
 void UISurfaceObject::SetRect(float x, float y, float width, float height)
@@ -262,10 +263,11 @@ void UISurfaceObject::SetTextureTransform(float uOffset, float vOffset, float uS
 
 void UISurfaceObject::SetMaskTexture(TexturePort* texture)
 {
+    // An archive texture the mask lets go of stays loaded until it has been idle a while.
     const bool had = m_mask != nullptr;
-    if (m_mask != nullptr) m_mask->Release();
+    TextureKeepAlive::ReleaseReference(m_mask);
     m_mask = texture;
-    if (m_mask != nullptr) ++m_mask->useCount;
+    TextureKeepAlive::AddUse(m_mask);
     if (had != (m_mask != nullptr)) RebuildMaterial();
 }
 

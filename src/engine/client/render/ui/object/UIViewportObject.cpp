@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <new>
 
+#include "engine/client/render/core/GraphicsResource.h"
 #include "engine/client/render/core/RenderDevice.h"
 #include "engine/shared/database/DBAccess.h"
 
@@ -64,7 +65,7 @@ void SetUIViewportScenePorts(UIViewportScenePorts* ports)
 UIViewportObject::~UIViewportObject()
 {
     if (m_scene != nullptr) m_scene->Release();
-    if (m_postTexture != nullptr) m_postTexture->Release();
+    ReleasePostTexture();
     if (m_backdrop != nullptr) m_backdrop->Release();
     ReleaseLastTexture();
 }
@@ -91,9 +92,18 @@ void UIViewportObject::SetBackdropMaterial(DID id)
 void UIViewportObject::SetPostTexture(DID id)
 {
     DBObject* texture = LookUp(id, kTextureType, 133);
-    if (auto* port = dynamic_cast<TexturePort*>(texture)) ++port->useCount;
-    if (m_postTexture != nullptr) m_postTexture->Release();
+    TextureKeepAlive::AddUse(dynamic_cast<TexturePort*>(texture));
+    ReleasePostTexture();
     m_postTexture = texture;
+}
+
+// An archive texture the viewport lets go of stays loaded until it has been idle a while.
+void UIViewportObject::ReleasePostTexture()
+{
+    if (m_postTexture == nullptr) return;
+    if (auto* port = dynamic_cast<TexturePort*>(m_postTexture)) TextureKeepAlive::ReleaseReference(port);
+    else m_postTexture->Release();
+    m_postTexture = nullptr;
 }
 
 UIScene* UIViewportObject::Scene()

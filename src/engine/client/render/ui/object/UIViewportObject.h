@@ -84,6 +84,7 @@ private:
     ~UIViewportObject() override;
     UIScene* Scene();
     void ReleaseLastTexture();
+    void ReleasePostTexture();
 
     DID m_sceneId = InvalidDID;
     UIScene* m_scene = nullptr;

@@ -6,6 +6,7 @@
 #include "core/console/Console.h"
 #include "core/string/NameHash.h"
 #include "engine/client/render/core/RenderDevice.h"
+#include "engine/client/render/core/RenderOptions.h"
 #include "engine/client/render/ui/scene/UIScene.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uielement/system/UISurface.h"
@@ -13,6 +14,15 @@
 #include "engine/shared/database/DBAccess.h"
 
 namespace {
+
+// Told by the render engine after every device reset: the screen may have a new size.
+bool OnUIDeviceReset()
+{
+    UIElementManager* manager = GetUIElementManager();
+    if (manager == nullptr) return false;
+    manager->CheckScreenSize();
+    return true;
+}
 
 UIElementManager* g_manager = nullptr;
 
@@ -156,6 +166,7 @@ bool UIElementManager::Initialize()
                                 RefString("When enabled, floaty text will always be drawn on top of 3D objects"));
     m_optionsRegistered = true;
     ReadScreenSize(m_screenWidth, m_screenHeight);
+    AddDeviceListener(&OnUIDeviceReset);
 
     RegisterBasicElementClasses(*this);
     for (auto registrar : m_registrars) registrar(*this);
@@ -181,6 +192,7 @@ bool UIElementManager::Initialize()
 
 void UIElementManager::Shutdown()
 {
+    RemoveDeviceListener(&OnUIDeviceReset);
     m_windowing->OnManagerShutdown();
     DestroyPending();
     if (m_optionsRegistered) {
@@ -233,14 +245,18 @@ void UIElementManager::Update()
     if (m_input != nullptr) m_input->Update();
     // The per-frame step of the UI render objects: the objects of the UI's 3D scenes.
     UpdateUIScenes();
+    CheckScreenSize();
+    RedrawSurfaces();
+}
+
+void UIElementManager::CheckScreenSize()
+{
     std::uint32_t width = 0, height = 0;
     ReadScreenSize(width, height);
-    if (width != m_screenWidth || height != m_screenHeight) {
-        m_screenWidth = width;
-        m_screenHeight = height;
-        OnScreenResize();
-    }
-    RedrawSurfaces();
+    if (width == m_screenWidth && height == m_screenHeight) return;
+    m_screenWidth = width;
+    m_screenHeight = height;
+    OnScreenResize();
 }
 
 void UIElementManager::OnScreenResize()

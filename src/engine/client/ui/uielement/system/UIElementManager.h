@@ -66,6 +66,8 @@ public:
     void Shutdown();
     void Update();
     void OnScreenResize();
+    // Resizes the root when the device's screen size differs from the one last seen.
+    void CheckScreenSize();
 
     // --- Building ------------------------------------------------------------------------------
     UIElement* CreateRootFromMappedLayout(std::uint32_t layoutKey, UIElementID id);

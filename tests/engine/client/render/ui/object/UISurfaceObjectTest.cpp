@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/client/render/core/GraphicsResource.h"
 #include "engine/client/render/core/texture/RenderTexture.h"
 #include "engine/client/render/core/texture/Surface.h"
 #include "engine/client/render/core/texture/TextureTypes.h"
@@ -167,6 +168,34 @@ TEST_F(UISurfaceTest, theMaterialKeyFollowsMaskShadingAndScaling)
     object->SetLinearFiltering(false);
     EXPECT_EQ(MadeMaterialKeys().back(), 3u);
     object->Release();
+}
+
+// An archive texture the mask lets go of stays loaded until the keep-alive set finds it idle.
+TEST_F(UISurfaceTest, aMaskLetGoOfStaysAliveUntilItHasBeenIdle)
+{
+    static double now = 100.0;
+    SetGraphicsResourceClockForTesting([] { return now; });
+    TextureKeepAlive set;
+    SetTextureKeepAlive(&set);
+    TexturePort* texture = rendertest::FakeTexture::Create();
+    texture->AddRef(); // the test's own
+    auto* object = new UISurfaceObject();
+    object->SetMaskTexture(texture);
+    EXPECT_TRUE(set.Contains(texture));
+    EXPECT_EQ(texture->useCount, 1);
+    object->SetMaskTexture(nullptr);
+    EXPECT_EQ(texture->useCount, 0);
+    EXPECT_EQ(texture->lastReleaseTime, 100.0);
+    now = 103.0;
+    TextureKeepAlive::PurgeIdle(5.0f, 0);
+    EXPECT_TRUE(set.Contains(texture)) << "idle for 3 s only";
+    now = 106.0;
+    TextureKeepAlive::PurgeIdle(5.0f, 0);
+    EXPECT_FALSE(set.Contains(texture));
+    EXPECT_EQ(texture->Release(), 0u) << "the set and the mask gave back their references";
+    object->Release();
+    SetTextureKeepAlive(nullptr);
+    SetGraphicsResourceClockForTesting(nullptr);
 }
 
 TEST_F(UISurfaceTest, aMissingMaterialDefinitionLeavesNoMaterial)
