@@ -139,8 +139,6 @@ public:
         return ShowCoreMessage(id, RefWString::FromAnsi(insert1.c_str()), RefWString::FromAnsi(insert2.c_str()),
                                RefWString::FromAnsi(insert3.c_str()), kind, caption);
     }
-    // The client reports the new recommendation to the server when it hears the detected level.
-    void SendQualityNotice(int level) override { ECM_Client::SendNotice_000000C3(static_cast<std::uint32_t>(level)); }
 
 private:
     DialBackEntityLink m_dialBack;
