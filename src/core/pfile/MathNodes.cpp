@@ -75,6 +75,42 @@ bool WriteVec3Node(PFileNode* node, const Vec3& value)
     return AddFloatChild(node, value.x) && AddFloatChild(node, value.y) && AddFloatChild(node, value.z);
 }
 
+std::uint32_t CountVec3Items(PFileNode* node)
+{
+    std::uint32_t items = 0;
+    if (node == nullptr) return items;
+    for (std::uint32_t i = 0; i < node->GetChildCount(); ++i) {
+        PFileNode* child = node->GetChild(i);
+        if (child != nullptr && child->IsNamed("item")) ++items;
+    }
+    return items;
+}
+
+bool ReadVec3Items(PFileNode* node, Vec3* out, std::uint32_t count)
+{
+    if (node == nullptr) return false;
+    std::uint32_t next = 0;
+    for (std::uint32_t i = 0; i < node->GetChildCount() && next < count; ++i) {
+        PFileNode* child = node->GetChild(i);
+        if (child == nullptr || !child->IsNamed("item")) continue;
+        if (!ReadVec3Node(child, out[next])) child->ReportError("Error parsing element.");
+        ++next;
+    }
+    return true;
+}
+
+bool WriteVec3Items(PFileNode* node, const Vec3* points, std::size_t count)
+{
+    if (node == nullptr) return false;
+    for (std::size_t i = 0; i < count; ++i) {
+        PFileNode* child = node->CreateChild();
+        if (child == nullptr) return false;
+        child->EmplaceValue<ShortTextValue>()->Set("item", 4);
+        if (!WriteVec3Node(child, points[i])) return false;
+    }
+    return true;
+}
+
 bool ReadColorNode(PFileNode* node, Color& out, bool withAlpha, bool asIntegers)
 {
     if (node == nullptr) return false;

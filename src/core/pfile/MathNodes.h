@@ -6,6 +6,7 @@
 // read back (NaN, infinities).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "core/math/Color.h"
@@ -18,6 +19,15 @@ class PFileNode;
 bool ReadVec3Node(PFileNode* node, Vec3& out);
 // One float child when all components are within 0.0002 of x, else three.
 bool WriteVec3Node(PFileNode* node, const Vec3& value);
+
+// Lists of vectors: one child named "item" per vector; other children are skipped.
+std::uint32_t CountVec3Items(PFileNode* node);
+// Reads the node's items into out[0 .. count), count being CountVec3Items. An item that
+// does not read reports "Error parsing element." on it and reading goes on; its element keeps
+// what it held. False only for a null node.
+bool ReadVec3Items(PFileNode* node, Vec3* out, std::uint32_t count);
+// One "item" child per point; false when a child cannot be appended or written.
+bool WriteVec3Items(PFileNode* node, const Vec3* points, std::size_t count);
 
 // withAlpha: four children expected, else three (alpha 1). asIntegers: each child is an
 // integer 0..255 divided by 255. A colour outside [-0.0002, 1.0002] reports "Not a valid

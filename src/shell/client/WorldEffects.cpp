@@ -21,6 +21,7 @@
 #include "engine/client/render/water/WaterInteraction.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/access/EntityPhysicsAccess.h"
+#include "engine/shared/gametime/FrameRateMeter.h"
 #include "shell/client/WorldDecalServices.h"
 #include "shell/client/WorldFrillServices.h"
 
@@ -82,7 +83,8 @@ struct WorldEffects {
 
 std::unique_ptr<WorldEffects> g_worldEffects;
 
-// The frill engine's per-frame time budget.
+// The frill engine's per-frame time budget at a normal frame rate; rare frames multiply it by
+// the frame-rate meter's slow-frame factor, so the frills keep up when frames are few.
 constexpr float kFrillBudgetSeconds = 0.0005f;
 
 // The handler prints nothing: there is no per-entity memory accounting to report.
@@ -271,7 +273,8 @@ void UpdateWorldEffects()
     const Position& camera = GetSceneCameraParameters().current;
     Position playerAt;
     const Position* player = LocalPlayerPosition(playerAt) ? &playerAt : nullptr;
-    if (camera.cell == CellOutside) w.frills->Update(kFrillBudgetSeconds, camera, now, player);
+    if (camera.cell == CellOutside)
+        w.frills->Update(FrameRateMeter::Instance().GetSlowFrameFactor() * kFrillBudgetSeconds, camera, now, player);
     const float* reactive = w.frills->reactivePosition;
     WriteShaderConstant(kReactiveFrillConstant, {reactive[0], reactive[1], reactive[2], w.frills->reactiveStrength});
 

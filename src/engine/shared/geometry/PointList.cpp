@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/pfile/MathNodes.h"
 #include "core/serialize/Archive.h"
 #include "engine/shared/geometry/Matrix4.h"
 #include "engine/shared/geometry/Plane.h"
@@ -48,6 +49,18 @@ void PointList::Serialize(Archive& archive)
         p.Serialize(archive);
         if (!archive.IsInError()) m_points.push_back(p);
     }
+}
+
+bool PointList::ReadText(PFileNode* node)
+{
+    if (node == nullptr) return false;
+    m_points.assign(CountVec3Items(node), Vec3{});
+    return ReadVec3Items(node, m_points.data(), static_cast<std::uint32_t>(m_points.size()));
+}
+
+bool PointList::WriteText(PFileNode* node) const
+{
+    return WriteVec3Items(node, m_points.data(), m_points.size());
 }
 
 bool PointList::CollapseEdge(std::size_t i)

@@ -12,6 +12,7 @@
 #include "core/math/Vec3.h"
 
 class Archive;
+class PFileNode;
 struct Matrix4;
 class Plane;
 class Ray;
@@ -26,6 +27,13 @@ public:
     // 32-bit count, then each point as three floats. A count the bytes left cannot hold
     // records E_FAIL and leaves the list empty.
     virtual void Serialize(Archive& archive);
+    // The property-file form: one "item" child per point, in loop order. An item that does not
+    // read is reported on it and its point is zero. False only for a null node (or a child
+    // that cannot be written).
+    virtual bool ReadText(PFileNode* node);
+    virtual bool WriteText(PFileNode* node) const;
+    // A query of the list's kind that no list answers with more than 0.
+    virtual std::uint32_t QueryKind() const { return 0; }
     // Merges edge i into its midpoint; false when i is out of range or one point is left.
     virtual bool CollapseEdge(std::size_t i);
     // Keeps the part in front of the plane (side 0) or behind it (side 1). Side 2, and a

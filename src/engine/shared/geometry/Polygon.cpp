@@ -97,6 +97,32 @@ bool Polygon::IntersectsSphere(const BoundingSphere& sphere)
     return ClosestPoint(sphere.centre, code, point) && sphere.ContainsPoint(point);
 }
 
+bool Polygon::CollapseEdge(std::size_t i)
+{
+    if (!PointList::CollapseEdge(i)) return false;
+    ComputePlane();
+    return true;
+}
+
+bool Polygon::Clip(const Plane& clipPlane, int side)
+{
+    if (!PointList::Clip(clipPlane, side)) return false;
+    ComputePlane();
+    return true;
+}
+
+void Polygon::RemoveShortEdges(float length)
+{
+    PointList::RemoveShortEdges(length);
+    ComputePlane();
+}
+
+void Polygon::SnapToGrid(float step)
+{
+    PointList::SnapToGrid(step);
+    ComputePlane();
+}
+
 void Polygon::Reverse()
 {
     PointList::Reverse();

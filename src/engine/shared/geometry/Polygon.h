@@ -2,9 +2,10 @@
 //
 // The plane's normal points to the side from which the loop runs clockwise; with that
 // orientation a point is inside when it lies on the inner side of every edge,
-// (p - a)·((b - a) × normal) >= 0. Operations that reshape the loop as a whole (reverse,
-// transform, scale, reading) recompute the plane; after building a loop point by point
-// call ComputePlane.
+// (p - a)·((b - a) × normal) >= 0. Every virtual operation that changes the points (reading,
+// collapsing an edge, clipping, removing short edges, reversing, snapping, transforming,
+// scaling) recomputes the plane; after building a loop point by point call ComputePlane.
+// A polygon has no text form: reading and writing it as text answer false.
 #pragma once
 
 #include <cstdint>
@@ -31,6 +32,12 @@ public:
     bool IntersectsSphere(const BoundingSphere& sphere);
 
     void Serialize(Archive& archive) override;
+    bool ReadText(PFileNode*) override { return false; }
+    bool WriteText(PFileNode*) const override { return false; }
+    bool CollapseEdge(std::size_t i) override;
+    bool Clip(const Plane& plane, int side) override;
+    void RemoveShortEdges(float length) override;
+    void SnapToGrid(float step) override;
     void Reverse() override;
     bool IsValid() const override;
     void Transform(const PointList& source, const Matrix4& m) override;

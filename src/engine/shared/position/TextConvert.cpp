@@ -196,29 +196,12 @@ void SetShortText(PFileNode* node, const char* text, std::int32_t length)
 bool ReadVec3List(Buffer<Vec3>& list, PFileNode* node)
 {
     if (node == nullptr) return false;
-    std::uint32_t items = 0;
-    for (std::uint32_t i = 0; i < node->GetChildCount(); ++i) {
-        if (node->GetChild(i)->IsNamed("item")) ++items;
-    }
+    const std::uint32_t items = CountVec3Items(node);
     if (!list.Resize(items)) return false;
-    std::uint32_t next = 0;
-    for (std::uint32_t i = 0; i < node->GetChildCount(); ++i) {
-        PFileNode* child = node->GetChild(i);
-        if (!child->IsNamed("item")) continue;
-        if (!ReadVec3Node(child, list[next])) child->ReportError("Error parsing element.");
-        ++next;
-    }
-    return true;
+    return ReadVec3Items(node, list.begin(), items);
 }
 
 bool WriteVec3List(const Buffer<Vec3>& list, PFileNode* node)
 {
-    if (node == nullptr) return false;
-    for (const Vec3& v : list) {
-        PFileNode* child = node->CreateChild();
-        if (child == nullptr) return false;
-        SetShortText(child, "item");
-        if (!WriteVec3Node(child, v)) return false;
-    }
-    return true;
+    return WriteVec3Items(node, list.begin(), list.Count());
 }

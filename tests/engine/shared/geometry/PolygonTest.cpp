@@ -1,8 +1,13 @@
 #include "engine/shared/geometry/Polygon.h"
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
+
+#include "core/pfile/PFileNode.h"
+#include "core/pfile/PFileValue.h"
 
 #include "GeometryTestUtil.h"
 #include "engine/shared/geometry/BoundingSphere.h"
@@ -273,6 +278,91 @@ TEST(TaggedPolygon, constructionShouldSetIdAndKind)
     EXPECT_EQ(t.id, -1);
     EXPECT_EQ(t.kind, 2);
     EXPECT_EQ(t.polygon.Count(), 0u);
+}
+
+} // namespace
+
+namespace {
+
+// Every operation that reshapes a polygon leaves it with the plane of its new loop: a loop
+// moved off z = 0 by the operation must not keep the plane of z = 0.
+struct ReshapeCase {
+    const char* name;
+    bool (*apply)(Polygon&);
+};
+
+Polygon RaisedSquareWithShortEdge()
+{
+    // z = 2, with a point 1e-5 from its neighbour and a stale plane of z = 0 written in.
+    Polygon p = MakePolygon({{0, 0, 2}, {1, 0, 2}, {1, 0.00001f, 2}, {1, 1, 2}, {0, 1, 2}});
+    p.plane = Plane(Vec3(0, 0, 1), 0.0f);
+    return p;
+}
+
+const ReshapeCase kReshapeCases[] = {
+    {"collapseEdge", [](Polygon& p) { return p.CollapseEdge(2); }},
+    {"clip", [](Polygon& p) { return p.Clip(Plane(Vec3(1, 0, 0), -0.5f), 0); }},
+    {"removeShortEdges",
+     [](Polygon& p) {
+         p.RemoveShortEdges(0.001f);
+         return p.Count() == 4;
+     }},
+    {"snapToGrid",
+     [](Polygon& p) {
+         p.SnapToGrid(0.5f);
+         return true;
+     }},
+};
+
+class PolygonReshape : public ::testing::TestWithParam<ReshapeCase> {};
+
+TEST_P(PolygonReshape, theOperationShouldLeaveThePlaneOfTheNewLoop)
+{
+    Polygon p = RaisedSquareWithShortEdge();
+    ASSERT_TRUE(GetParam().apply(p));
+    EXPECT_NEAR(std::fabs(p.plane.normal.z), 1.0f, 1e-5f);
+    EXPECT_NEAR(std::fabs(p.plane.d), 2.0f, 1e-5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PolygonReshape, ::testing::ValuesIn(kReshapeCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+std::vector<std::string> g_textReports;
+void CaptureTextReport(const PFileReport& report)
+{
+    g_textReports.emplace_back(report.text.CStr());
+}
+
+TEST(PointList, theTextFormShouldReadBackAndReportAnItemThatIsNoVector)
+{
+    g_textReports.clear();
+    SetPFileReportSink(&CaptureTextReport);
+    PFileNode* node = PFileNode::Create();
+    const PointList written = MakePolygon({{0, 0, 0}, {1, 2, 3}, {0.5f, 0.5f, 0.5f}});
+    ASSERT_TRUE(written.WriteText(node));
+    ASSERT_EQ(node->GetChildCount(), 3u);
+    // A child of another name is skipped; an item that is no vector is reported and reads as zero.
+    node->CreateChild()->SetText(RefString("comment"));
+    PFileNode* bad = node->CreateChild();
+    bad->SetText(RefString("item"));
+    bad->CreateChild()->SetText(RefString("north"));
+    PointList read;
+    ASSERT_TRUE(read.ReadText(node));
+    ASSERT_EQ(read.Count(), 4u);
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(read.At(i), written.At(i)) << i;
+    EXPECT_EQ(read.At(3), Vec3());
+    ASSERT_FALSE(g_textReports.empty());
+    EXPECT_NE(g_textReports.back().find("Error parsing element."), std::string::npos);
+    EXPECT_FALSE(read.ReadText(nullptr));
+    // A polygon's plane has no text form, so a polygon refuses both.
+    Polygon polygon = UnitSquare();
+    EXPECT_FALSE(polygon.WriteText(node));
+    EXPECT_FALSE(polygon.ReadText(node));
+    EXPECT_EQ(polygon.Count(), 4u);
+    EXPECT_EQ(read.QueryKind(), 0u);
+    node->Release();
+    SetPFileReportSink(nullptr);
 }
 
 } // namespace

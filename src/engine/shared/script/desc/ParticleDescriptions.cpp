@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/pfile/MathNodes.h"
 #include "core/pfile/PFileNode.h"
 #include "core/reflect/ReflectBinding.h"
 #include "core/reflect/ReflectStorageKind.h"
@@ -364,30 +365,14 @@ bool ReadPointsText(void*, void* value, PFileNode* node, void*, const std::uint8
 {
     if (node == nullptr) return false;
     auto& points = *static_cast<std::vector<Vec3>*>(value);
-    points.assign(script_text_detail::CountNamed(node, "item"), Vec3{});
-    std::uint32_t index = 0;
-    for (std::uint32_t i = 0; i < node->GetChildCount(); ++i) {
-        PFileNode* child = node->GetChild(i);
-        if (child == nullptr || !child->IsNamed("item")) continue;
-        if (!ReadVector3(nullptr, &points[index], child, nullptr, nullptr)) {
-            points[index] = Vec3{};
-            script_text_detail::ReportElementError(child);
-        }
-        ++index;
-    }
-    return true;
+    points.assign(CountVec3Items(node), Vec3{});
+    return ReadVec3Items(node, points.data(), static_cast<std::uint32_t>(points.size()));
 }
 
 bool WritePointsText(void*, const void* value, PFileNode* node)
 {
-    if (node == nullptr) return false;
-    for (const Vec3& point : *static_cast<const std::vector<Vec3>*>(value)) {
-        PFileNode* item = node->CreateChild();
-        if (item == nullptr) return false;
-        item->SetText(RefString("item"));
-        if (!WriteVector3(nullptr, &point, item)) return false;
-    }
-    return true;
+    const auto& points = *static_cast<const std::vector<Vec3>*>(value);
+    return WriteVec3Items(node, points.data(), points.size());
 }
 
 void SetPointsTextAccessors(ReflectedField& field, const char* name)
