@@ -110,6 +110,12 @@ std::string TestWorldServer::GetLogonAccount() const
 
 // True when the connect request's credentials may be answered: sealed for this server's key
 // (or in clear where that is allowed) and readable.
+std::string TestWorldServer::GetLogonVersion() const
+{
+    std::lock_guard<std::mutex> lock(m_queueLock);
+    return m_logonVersion;
+}
+
 bool TestWorldServer::ReadCredentials(const std::vector<std::uint8_t>& bytes)
 {
     auto* context = new KeyExchangeContext();
@@ -332,6 +338,10 @@ void TestWorldServer::Serve()
         if ((datagram.header.flags & kHeaderConnectRequest) != 0) {
             // A client that lost our answer asks again: answer every request.
             ++m_connectRequests;
+            {
+                std::lock_guard<std::mutex> lock(m_queueLock);
+                m_logonVersion = datagram.version.CStr();
+            }
             if (!ReadCredentials(datagram.authenticator)) {
                 ++m_refusedLogons;
                 continue;

@@ -91,6 +91,8 @@ public:
     // (empty when they could not be read).
     bool WasLogonSealed() const { return m_logonSealed.load(); }
     std::string GetLogonAccount() const;
+    // The version text of the last connect request (the protocol's, then the client's).
+    std::string GetLogonVersion() const;
     std::uint32_t GetRefusedLogons() const { return m_refusedLogons.load(); }
 
     bool WaitForLogon(std::chrono::milliseconds limit) const;
@@ -168,6 +170,7 @@ private:
     std::atomic<bool> m_logonSealed{false};
     std::atomic<std::uint32_t> m_refusedLogons{0};
     std::string m_logonAccount;
+    std::string m_logonVersion;
     std::atomic<bool> m_loggedOn{false};
     std::atomic<bool> m_clientDisconnected{false};
     std::atomic<std::uint32_t> m_closeReason{0};

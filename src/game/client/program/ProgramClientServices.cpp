@@ -12,7 +12,12 @@
 #include "engine/shared/physics/motion/MovementController.h"
 #include "engine/shared/physics/movement/ControllerTypeClasses.h"
 #include "engine/shared/script/node/control/GameCallbackRegistry.h"
+#include "game/client/program/ProgramClientNeighbours.h"
 #include "game/client/program/ProgramPorts.h"
+#include "engine/shared/pparser/CompatibilityVersion.h"
+#include "shell/web/GLSTicketHandler.h"
+#include "engine/client/ui/uiskin/UISkinManager.h"
+#include "game/client/ui/blocks/services/element/GameUIPropertyIds.h"
 #include "game/client/program/world/PlayerMovementServices.h"
 #include "game/client/program/scripts/ScriptProgramServices.h"
 #include "game/client/program/world/WorldManagerServices.h"
@@ -180,9 +185,19 @@ public:
 };
 
 ProgramClientServices::ProgramClientServices()
-    : m_events(std::make_unique<CacheEvents>(m_listeners)), m_chatStatus(std::make_unique<ChatStatus>())
+    : m_neighbours(std::make_unique<ProgramClientNeighbours>(*this)), m_events(std::make_unique<CacheEvents>(m_listeners)), m_chatStatus(std::make_unique<ChatStatus>())
 {
     RegisterProgramPorts();
+}
+
+ClientNeighbours* ProgramClientServices::GetClientNeighbours()
+{
+    return m_neighbours.get();
+}
+
+void ProgramClientServices::SetUiGameIds()
+{
+    UISkinManager::SetScaleOriginProperties(gameuiprop::kAnchorX, gameuiprop::kAnchorY);
 }
 
 ProgramClientServices::~ProgramClientServices()
@@ -261,6 +276,10 @@ void ProgramClientServices::StopEntityService()
 void ProgramClientServices::StartTextDataService()
 {
     StartLoggerManagerService();
+    // The compatibility version is known from here on: a developer set-up's project header
+    // when it names one, else the generation this client was built for.
+    if (GetCompatibilityVersion(nullptr) == RefString(kInvalidCompatibilityVersion))
+        GetCompatibilityVersion(kBuiltInCompatibilityVersion);
 }
 
 void ProgramClientServices::StopTextDataService()
@@ -1036,7 +1055,24 @@ bool ProgramClientServices::CreateChatClient()
 void ProgramClientServices::PrepareGameLogon(const RefWString& account, const RefString& ticket)
 {
     NetworkClientServices::PrepareGameLogon(account, ticket);
-    if (m_chatClient != nullptr) m_chatClient->StartLogon(account, ticket, m_chatStatus.get(), nullptr, 0);
+}
+
+bool ProgramClientServices::GetTicketHandlerTicket(RefString& ticket)
+{
+    GLSTicketHandler* handler = GetProgramTicketHandler();
+    if (handler == nullptr) return false;
+    ticket = handler->GetAuthTicket();
+    return true;
+}
+
+void ProgramClientServices::StartChatConnection(const RefWString& account, const RefString& chatServer,
+                                                const RefString& ticket, bool (*ticketRenewed)())
+{
+    // The chat client's logon takes no renewal check of its own: its retries carry the
+    // credentials set here (the chat client's UpdateCredentials replaces them).
+    (void)ticketRenewed;
+    if (m_chatClient == nullptr) return;
+    m_chatClient->StartLogon(account, ticket, m_chatStatus.get(), chatServer.CStr(), 0);
 }
 
 NetworkOutcome ProgramClientServices::BeginLogon(const shell::LogonParameters& parameters)

@@ -65,12 +65,16 @@ class WorldScreenshot;
 void RegisterDataFileCacheClassFactory();
 
 class ProgramBagPanels;
+class ProgramClientNeighbours;
 
 class ProgramClientServices : public NetworkClientServices {
 public:
     ProgramClientServices();
     ~ProgramClientServices() override;
 
+    ClientNeighbours* GetClientNeighbours() override;
+    // The UI framework's scale-origin property ids (the anchor point's x and y).
+    void SetUiGameIds() override;
     void CreateGlobalEventHandler() override;
     void ReleaseGlobalEventHandler() override;
     bool CreateAccountPropertyProvider() override;
@@ -132,6 +136,9 @@ public:
     void ReleaseSupportTicketService() override;
     bool CreateChatClient() override;
     void PrepareGameLogon(const RefWString& account, const RefString& ticket) override;
+    bool GetTicketHandlerTicket(RefString& ticket) override;
+    void StartChatConnection(const RefWString& account, const RefString& chatServer, const RefString& ticket,
+                             bool (*ticketRenewed)()) override;
     NetworkOutcome BeginLogon(const shell::LogonParameters& parameters) override;
     void ChatFrameStep() override;
     void CloseChatConnection() override;
@@ -194,6 +201,7 @@ private:
 
     // Before everything that makes or measures entities, and gone after it.
     ProgramModelMetrics m_modelMetrics;
+    std::unique_ptr<ProgramClientNeighbours> m_neighbours;
     CLCache* m_cache = nullptr;
     CacheListenerArray m_listeners;
     std::unique_ptr<CacheEvents> m_events;

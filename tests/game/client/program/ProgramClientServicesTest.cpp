@@ -38,7 +38,13 @@
 #include "game/client/ui/roots/gameplay/gmGamePlayUI.h"
 #include "game/client/state/ManagedGameComponent.h"
 #include "game/client/targeting/ReachQueryRequest.h"
+#include "engine/client/render/core/RenderOptions.h"
+#include "engine/client/ui/uiskin/UISkinManager.h"
+#include "engine/shared/pparser/CompatibilityVersion.h"
+#include "game/client/app/gmClient.h"
+#include "game/client/program/ProgramClientNeighbours.h"
 #include "shell/client/Client.h"
+#include "shell/device/Device_WIN32.h"
 #include "shell/client/ClientFakes.h"
 #include "support/TempHome.h"
 #include "../../../engine/shared/stringtable/StringTableFixture.h"
@@ -450,4 +456,69 @@ TEST(ProgramAppTitle, theTitleIsTheStringTablesTokenWhenItResolves)
     EXPECT_EQ(stringtable_test::W(title), u"Qorin of the test");
     SetStringTableServices(nullptr);
     EXPECT_EQ(texts.held, 0);
+}
+
+namespace {
+
+class TicketProbe final : public ECM_Session {
+public:
+    void RecvNotice_0000001E(RefString text, RefString second) override
+    {
+        ticket = text;
+        account = second;
+        ++heard;
+    }
+    RefString ticket;
+    RefString account;
+    int heard = 0;
+};
+
+} // namespace
+
+// The application object made while the program's services are installed answers its own
+// operations with the program's neighbours: "-safe" reaches the render front end, the logon's
+// version text names the compatibility version once the text-data service started, and a
+// renewed ticket is told to the session listeners.
+TEST_F(ProgramServicesTest, theApplicationObjectShouldAnswerWithTheProgramsNeighbours)
+{
+    InstallDefaultClientServices(m_services.get());
+    auto* client = new gmClient();
+    ASSERT_NE(dynamic_cast<ProgramClientNeighbours*>(&client->Neighbours()), nullptr);
+
+    SafeGraphicsFlag() = false;
+    const char* arguments[] = {"qorin", "-safe", "-account", "a", "-host", "h"};
+    ASSERT_TRUE(client->ParseCommandLine(arguments, 6, true));
+    EXPECT_TRUE(SafeGraphicsFlag());
+    SafeGraphicsFlag() = false;
+    Device_WIN32::SetSafeModeResetPending(false);
+
+    ResetCompatibilityVersion();
+    m_services->StartTextDataService();
+    EXPECT_STREQ(client->Neighbours().GetNetworkCompatibilityVersion().CStr(), kBuiltInCompatibilityVersion);
+    m_services->StopTextDataService();
+    ResetCompatibilityVersion();
+
+    m_services->CreateGlobalEventHandler();
+    TicketProbe probe;
+    ASSERT_TRUE(ECM_Session::Subscribe(ECM_Session::kId_0000001E, &probe));
+    client->Neighbours().FireTicketChanged(RefWString(u"tester"), RefString("renewed"));
+    EXPECT_EQ(probe.heard, 1);
+    EXPECT_STREQ(probe.ticket.CStr(), "renewed");
+    EXPECT_STREQ(probe.account.CStr(), "tester");
+    ECM_Session::Unsubscribe(ECM_Session::kId_0000001E, &probe);
+    m_services->ReleaseGlobalEventHandler();
+
+    client->Release();
+    InstallDefaultClientServices(nullptr);
+}
+
+// The UI framework's game ids are the skin manager's scale-origin properties.
+TEST_F(ProgramServicesTest, theUiGameIdsShouldBeTheSkinsScaleOriginProperties)
+{
+    m_services->SetUiGameIds();
+    std::uint32_t x = 0, y = 0;
+    UISkinManager::GetScaleOriginProperties(x, y);
+    EXPECT_EQ(x, 0x10001840u);
+    EXPECT_EQ(y, 0x10001841u);
+    UISkinManager::SetScaleOriginProperties(0, 0);
 }

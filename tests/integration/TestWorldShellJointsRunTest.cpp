@@ -1,0 +1,101 @@
+// The application shell's joints as the running client makes them against the test world:
+// "-safe" reaches the display device and the render front end, the logon names the protocol
+// generation and the data files it was built for, a ticket read from the registry is published
+// to the account properties, and a configured chat server is where the chat logon goes.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "engine/client/datfile/ClientSetFixture.h"
+#include "integration/support/ClientProcess.h"
+#include "integration/support/TestWorldServer.h"
+#include "integration/support/TestWorldSession.h"
+#include "support/TempHome.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kStepLimit = std::chrono::milliseconds(60s);
+constexpr char kFirstFrame[] = "StartupCharacterEntry: the first frame of the world was drawn";
+// The launcher's ticket, in the settings store where "-glsticket" points.
+constexpr char kTicketKey[] = "Software\\QorinTest\\Launcher";
+constexpr char kTicket[] = "launcher-ticket-5e1f";
+
+class TestWorldShellJoints : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::filesystem::create_directories(Work());
+        ASSERT_TRUE(clcachetest::BuildClientSet(Work(), testworld::TestWorldLayout()));
+        ASSERT_TRUE(m_home.WriteFile("home/.config/Qorin/registry.ini",
+                                     "[Software\\Morvane\\Qorin]\nServerPublicKey=" + m_server.GetPublicKeyText() +
+                                         "\n[" + kTicketKey + "]\nTicket=" + kTicket + "\n"));
+    }
+
+    std::string Work() const { return m_home.Path("work"); }
+    std::string OutputPath() const { return m_home.Path("output.txt"); }
+    std::string LogPath() const { return m_home.StateHome() + "/Qorin/qorin.log"; }
+    std::string Everything() const
+    {
+        return testsupport::ReadWholeFile(OutputPath()) + testsupport::ReadWholeFile(LogPath());
+    }
+
+    void RunUntilTheFirstFrame(std::vector<std::string> extra)
+    {
+        ASSERT_TRUE(m_server.IsOpen());
+        testworld::QueueTestWorldSession(m_server);
+        m_server.Start();
+        std::vector<std::string> arguments = {"-account", "tester", "-host", "127.0.0.1", "-port",
+                                              std::to_string(m_server.GetPort())};
+        arguments.insert(arguments.end(), extra.begin(), extra.end());
+        testsupport::ClientProcess::Options options;
+        options.headless = true;
+        ASSERT_TRUE(m_client.Start(QORIN_CLIENT_BINARY, arguments, Work(), OutputPath(), options));
+        ASSERT_TRUE(testsupport::WaitForText(LogPath(), kFirstFrame, m_client, kStepLimit)) << Everything();
+        m_client.Terminate();
+        EXPECT_EQ(m_client.Wait(kStepLimit), 0) << Everything();
+    }
+
+    testsupport::TempHome m_home;
+    testsupport::TestWorldServer m_server;
+    testsupport::ClientProcess m_client;
+};
+
+TEST_F(TestWorldShellJoints, theCommandLinesSettingsShouldReachTheirOwners)
+{
+    ASSERT_NO_FATAL_FAILURE(RunUntilTheFirstFrame(
+        {"-safe", "-glsticket", kTicketKey, "-chatserver", "127.0.0.1:2901"}));
+    const std::string log = testsupport::ReadWholeFile(LogPath());
+
+    // "-safe": the display device and the render front end both go back to their safe values.
+    EXPECT_NE(log.find("Display settings are at their safe values"), std::string::npos) << log;
+    EXPECT_NE(log.find("Render options are at their safe values"), std::string::npos) << log;
+
+    // The logon carries the compatibility version and the data files' version stamp.
+    const std::string version = m_server.GetLogonVersion();
+    EXPECT_TRUE(std::regex_match(version, std::regex(R"(061004_netver:8089; didver:[0-9A-F-]{36} : [0-9]+)")))
+        << version;
+
+    // The registry's ticket becomes account property 394; the log never shows the ticket.
+    EXPECT_NE(log.find("Session ticket from the registry: account property 394 set"), std::string::npos) << log;
+    EXPECT_EQ(Everything().find(kTicket), std::string::npos);
+
+    // The chat logon goes to the configured chat server.
+    EXPECT_NE(log.find(": Chat logon scheduled for 127.0.0.1:2901"), std::string::npos) << log;
+}
+
+TEST_F(TestWorldShellJoints, withoutAChatServerNoChatLogonShouldStart)
+{
+    ASSERT_NO_FATAL_FAILURE(RunUntilTheFirstFrame({}));
+    const std::string log = testsupport::ReadWholeFile(LogPath());
+    EXPECT_NE(log.find(": Chat client started"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Chat logon scheduled"), std::string::npos) << log;
+    EXPECT_EQ(log.find("are at their safe values"), std::string::npos) << log;
+}
+
+} // namespace
