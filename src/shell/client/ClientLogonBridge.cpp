@@ -4,7 +4,12 @@
 
 #include <memory>
 
+#include "core/console/Console.h"
 #include "core/log/LogSystem.h"
+#include "engine/shared/entity/EntityPropertyShortcuts.h"
+#include "engine/shared/entity/property/WorldProperties.h"
+#include "engine/shared/property/PropertyValue.h"
+#include "engine/shared/stringtable/StringInfo.h"
 #include "engine/shared/interp/database/InterpreterService.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "shell/report/ClientLogon.h"
@@ -12,6 +17,8 @@
 
 class ClientLogonBridge final : public LogonNeighbours {
 public:
+    static constexpr PropertyID kAccountServerNameProperty = 1863;
+
     explicit ClientLogonBridge(Client& client) : m_client(client) {}
 
     NetResult GetSuccessResult() override { return Convert(m_client.m_services->GetLogonSuccess()); }
@@ -49,17 +56,28 @@ public:
     void NotifyConnectionLost() override { ECM_Session::SendNotice_00000011(); }
     void ReportError(std::int32_t) override {}
     std::uint64_t GetCurrentServerId() override { return 0; }
-    bool GetWorldInstanceId(std::uint32_t, std::uint64_t&) override { return false; }
-    bool GetAccountServerName(RefWString&) override { return false; }
+    bool GetWorldInstanceId(std::uint32_t id, std::uint64_t& value) override
+    {
+        PropertyValue property;
+        return WorldProperties::Inq(id, property) && property.GetInstanceID(value);
+    }
+    // The account's name as the server knows it (account property 1863, a localised text).
+    bool GetAccountServerName(RefWString& name) override
+    {
+        PropertyValue property;
+        StringInfo text;
+        if (!AccountProperties::Inq(RefString(), kAccountServerNameProperty, property, 0xFF) ||
+            !property.GetStringInfo(text))
+            return false;
+        name = text.GetText();
+        return true;
+    }
     void FlushTextDataCaches() override {}
     void FlushDatabase() override {}
     void RereadTextData() override {}
     void RefreshSound() override {}
     bool SessionServiceAccepts() override { return GameSessionServiceAccepts(); }
-    void PrintToConsole(const RefString& text) override
-    {
-        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "%s", text.CStr());
-    }
+    void PrintToConsole(const RefString& text) override { Console::Print(text); }
 
 private:
     static NetResult Convert(const NetworkOutcome& outcome) { return NetResult{outcome.code, outcome.category}; }

@@ -39,6 +39,11 @@
 #include "game/client/state/ManagedGameComponent.h"
 #include "game/client/targeting/ReachQueryRequest.h"
 #include "engine/client/render/core/RenderOptions.h"
+#include "engine/shared/entity/EntityPropertyShortcuts.h"
+#include "engine/shared/entity/PropertySource.h"
+#include "engine/shared/property/MasterProperty.h"
+#include "engine/shared/property/PropertyValue.h"
+#include "engine/shared/property/support/PropertyTestWorld.h"
 #include "engine/client/ui/uiskin/UISkinManager.h"
 #include "engine/shared/pparser/CompatibilityVersion.h"
 #include "game/client/app/gmClient.h"
@@ -521,4 +526,37 @@ TEST_F(ProgramServicesTest, theUiGameIdsShouldBeTheSkinsScaleOriginProperties)
     EXPECT_EQ(x, 0x10001840u);
     EXPECT_EQ(y, 0x10001841u);
     UISkinManager::SetScaleOriginProperties(0, 0);
+}
+
+// When the account's data is ready, the name the server keeps for the account (account
+// property 1863) becomes the application's account name.
+TEST_F(ProgramServicesTest, theAccountsServerNameShouldReplaceTheAccountNameWhenItsDataIsReady)
+{
+    auto* table = new MasterProperty();
+    PropertyDefinition* serverName = proptest::MakeDefinition(1863, PropertyType::StringInfo);
+    serverName->sourceKind = kPropertySourceAccount;
+    table->AddDefinition(serverName);
+    MasterProperty::Install(table);
+    ASSERT_TRUE(m_services->CreateAccountPropertyProvider());
+    InstallDefaultClientServices(m_services.get());
+    auto* client = new gmClient();
+    client->SetAccountName(RefWString(u"typed"));
+
+    client->OnAccountDataReady();
+    EXPECT_EQ(std::u16string(client->GetAccountName()->CStr()), u"typed") << "no property: the name stays";
+
+    PropertyValue value;
+    ASSERT_TRUE(value.InitForProperty(1863));
+    StringInfo text;
+    text.SetLiteral(RefWString(u"Server Name"), false);
+    ASSERT_TRUE(value.SetStringInfo(text));
+    ASSERT_TRUE(AccountProperties::Set(RefString(), value, 0));
+    client->OnAccountDataReady();
+    EXPECT_EQ(std::u16string(client->GetAccountName()->CStr()), u"Server Name");
+
+    client->Release();
+    InstallDefaultClientServices(nullptr);
+    m_services->ReleaseAccountPropertyProvider();
+    MasterProperty::ResetGlobal();
+    table->Release();
 }
