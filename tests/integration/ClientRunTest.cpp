@@ -393,12 +393,14 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
         << log;
     EXPECT_LT(components, ready);
     EXPECT_LT(cleanup, entities);
-    // The chat client starts at game initialisation and the shutdown stops it; no chat server
-    // is configured, so the game logon starts no chat logon.
+    // The chat client starts at game initialisation, the game logon schedules its logon (no
+    // chat server is configured, so the settings' defaults stand and no attempt is due within
+    // the run), and the shutdown stops it.
     const auto chatStarted = log.find(": Chat client started: chat service chat_fe_2_3");
+    const auto chatLogon = log.find(": Chat logon scheduled for localhost:2900");
     const auto chatStopped = log.find(": Chat client stopped");
     ASSERT_NE(chatStarted, std::string::npos) << log;
-    EXPECT_EQ(log.find(": Chat logon scheduled for"), std::string::npos) << log;
+    ASSERT_NE(chatLogon, std::string::npos) << log;
     ASSERT_NE(chatStopped, std::string::npos) << log;
     // The chat client is the game's chat bridge, which hands chat events to the chat scripts.
     const auto bridgeMade = log.find(": Game chat bridge created: 20 script handler slots");
@@ -409,7 +411,8 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
     ASSERT_NE(bridgeLinked, std::string::npos) << log;
     EXPECT_LT(chatStarted, bridgeLinked);
     EXPECT_LT(chat, chatStarted);
-    EXPECT_LT(chatStarted, chatStopped);
+    EXPECT_LT(chatStarted, chatLogon);
+    EXPECT_LT(chatLogon, chatStopped);
     // The chat command registry is made with the chat client (the scripts add the commands
     // later) and goes at shutdown.
     const auto registryMade = log.find(": Chat command registry created: 0 commands");

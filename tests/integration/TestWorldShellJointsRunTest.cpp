@@ -4,14 +4,18 @@
 // to the account properties, and a configured chat server is where the chat logon goes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <functional>
 #include <filesystem>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "engine/client/datfile/CLCacheMessages.h"
 #include "engine/client/datfile/ClientSetFixture.h"
 #include "integration/support/ClientProcess.h"
+#include "integration/support/TestWorldNameFilter.h"
 #include "integration/support/TestWorldServer.h"
 #include "integration/support/TestWorldSession.h"
 #include "support/TempHome.h"
@@ -45,10 +49,12 @@ protected:
         return testsupport::ReadWholeFile(OutputPath()) + testsupport::ReadWholeFile(LogPath());
     }
 
-    void RunUntilTheFirstFrame(std::vector<std::string> extra)
+    // until: the log line the run waits for before it ends.
+    void RunUntilTheFirstFrame(std::vector<std::string> extra, const char* until = kFirstFrame)
     {
         ASSERT_TRUE(m_server.IsOpen());
         testworld::QueueTestWorldSession(m_server);
+        if (m_before) m_before();
         m_server.Start();
         std::vector<std::string> arguments = {"-account", "tester", "-host", "127.0.0.1", "-port",
                                               std::to_string(m_server.GetPort())};
@@ -56,11 +62,12 @@ protected:
         testsupport::ClientProcess::Options options;
         options.headless = true;
         ASSERT_TRUE(m_client.Start(QORIN_CLIENT_BINARY, arguments, Work(), OutputPath(), options));
-        ASSERT_TRUE(testsupport::WaitForText(LogPath(), kFirstFrame, m_client, kStepLimit)) << Everything();
+        ASSERT_TRUE(testsupport::WaitForText(LogPath(), until, m_client, kStepLimit)) << Everything();
         m_client.Terminate();
         EXPECT_EQ(m_client.Wait(kStepLimit), 0) << Everything();
     }
 
+    std::function<void()> m_before; // what the server queues besides the session
     testsupport::TempHome m_home;
     testsupport::TestWorldServer m_server;
     testsupport::ClientProcess m_client;
@@ -89,13 +96,39 @@ TEST_F(TestWorldShellJoints, theCommandLinesSettingsShouldReachTheirOwners)
     EXPECT_NE(log.find(": Chat logon scheduled for 127.0.0.1:2901"), std::string::npos) << log;
 }
 
-TEST_F(TestWorldShellJoints, withoutAChatServerNoChatLogonShouldStart)
+// Without a chat server on the command line the chat logon goes where the chat service's
+// settings say (their default here), and nothing is reset to safe values.
+TEST_F(TestWorldShellJoints, withoutAChatServerTheChatLogonShouldGoWhereTheChatSettingsSay)
 {
     ASSERT_NO_FATAL_FAILURE(RunUntilTheFirstFrame({}));
     const std::string log = testsupport::ReadWholeFile(LogPath());
-    EXPECT_NE(log.find(": Chat client started"), std::string::npos) << log;
-    EXPECT_EQ(log.find("Chat logon scheduled"), std::string::npos) << log;
+    EXPECT_NE(log.find(": Chat logon scheduled for localhost:2900"), std::string::npos) << log;
     EXPECT_EQ(log.find("are at their safe values"), std::string::npos) << log;
+}
+
+// The server's data-update exchange reaches the data-file cache: its start (0xdd) makes the
+// client report its open data files (0xec), and its end (0xf5) while the client waits for the
+// update list makes the client close its side (0xf5) and tell the application that the
+// download finished, which flushes the database.
+TEST_F(TestWorldShellJoints, theDataUpdateExchangeShouldReachTheDataFileCache)
+{
+    m_before = [this] {
+        auto* start = new CLExchangeStartMessage();
+        start->region = 1;
+        start->languageListKey = testworld::kLanguageListRuleSet;
+        m_server.SendAfterLogon(start, clmsg::kDataUpdateServiceAddress, 300ms);
+        m_server.SendAfterLogon(new CLUpdateDoneMessage(), clmsg::kDataUpdateServiceAddress, 1200ms);
+    };
+    ASSERT_NO_FATAL_FAILURE(RunUntilTheFirstFrame({}, "Client: Flushing database after DDD"));
+    const std::string log = testsupport::ReadWholeFile(LogPath());
+    EXPECT_NE(log.find("The data-file cache answers the data-update service at 0x0600000000000403"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("The data-update service handed 2 messages to the cache"), std::string::npos) << log;
+    const std::vector<std::uint32_t> sent = m_server.GetClientMessageTypes();
+    const auto fileList = std::find(sent.begin(), sent.end(), clmsg::kFileList);
+    ASSERT_NE(fileList, sent.end()) << "no file list reached the server";
+    EXPECT_NE(std::find(fileList, sent.end(), clmsg::kUpdateDone), sent.end()) << "no update-done after it";
 }
 
 } // namespace

@@ -153,9 +153,9 @@ public:
         (void)ticket;
         return false;
     }
-    // gmClient::Connect, with a chat server set: the chat connection's logon to that server
-    // ("host:port", or the host alone), with the session ticket and the check the chat
-    // connection asks whether the ticket was renewed since.
+    // gmClient::Connect: the chat connection's logon to the chat server ("host:port", or the
+    // host alone; empty: the one the chat service's settings name), with the session ticket
+    // and the check the chat connection asks whether the ticket was renewed since.
     virtual void StartChatConnection(const RefWString& account, const RefString& chatServer, const RefString& ticket,
                                      bool (*ticketRenewed)())
     {

@@ -251,6 +251,11 @@ CLCache::SupportedVersions& CLCache::Versions()
 
 CLCache::CLCache(CLCacheServices* services) : m_services(services != nullptr ? services : &DefaultServices()) {}
 
+void CLCache::SetServices(CLCacheServices* services)
+{
+    m_services = services != nullptr ? services : &DefaultServices();
+}
+
 CLCache::~CLCache()
 {
     StopWorker();

@@ -178,6 +178,8 @@ public:
     explicit CLCache(CLCacheServices* services = nullptr);
     ~CLCache() override;
 
+    // The neighbours, for a cache made by its class factory; set before Init (null: defaults).
+    void SetServices(CLCacheServices* services);
     bool Init(const CLCacheInitParams& params);
     bool InitWithValues(std::uint32_t language, std::uint32_t region, bool readOnly, bool ignoreGameVersion);
 

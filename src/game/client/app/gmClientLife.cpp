@@ -150,8 +150,8 @@ NetworkOutcome gmClient::Connect()
     SetCurrentWorldName(RefString::FromWideAnsi(account.CStr()));
     const RefString ticket = GetSessionTicket();
     m_services->PrepareGameLogon(account, ticket);
-    if (!GetChatServer().IsEmpty())
-        m_services->StartChatConnection(account, GetChatServer(), ticket, &Client::IsTicketValid);
+    // Without a chat server of the command line the chat service's own settings name one.
+    m_services->StartChatConnection(account, GetChatServer(), ticket, &Client::IsTicketValid);
     return Client::Connect();
 }
 

@@ -202,6 +202,7 @@ void NetworkClientServices::OnConnectionEvent(const ClientConnectionEvent& event
     const bool inSession = m_loggedOn;
     if (event.code == 0x1006 && inSession)
         m_sessionLost = true;
+    OnNetworkNotice(event);
     Client* client = Client::Get();
     if (client != nullptr)
         client->OnConnectionEvent(event);

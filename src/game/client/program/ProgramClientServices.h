@@ -66,6 +66,9 @@ void RegisterDataFileCacheClassFactory();
 
 class ProgramBagPanels;
 class ProgramClientNeighbours;
+class ProgramDataCacheServices;
+class DataUpdateServiceTarget;
+class MessageDispatcher;
 
 class ProgramClientServices : public NetworkClientServices {
 public:
@@ -123,6 +126,10 @@ public:
     // run each world frame and removed with the physics service.
     bool CreateObjectMaintenance() override;
     void StartObjectMaintenance() override;
+    // The data-file cache's network-service target joins the message sink.
+    void RegisterWithObjectMaintenance() override;
+    // Connection events 1 and 0x1009 retire the cache's marked objects.
+    void OnNetworkNotice(const ClientConnectionEvent& event) override;
     void StopObjectMaintenance() override;
     ObjectMaintServices* GetObjectMaintenance() const { return m_objectMaint.get(); }
     // The static object streaming of the running world manager (null outside it).
@@ -203,6 +210,10 @@ private:
     ProgramModelMetrics m_modelMetrics;
     std::unique_ptr<ProgramClientNeighbours> m_neighbours;
     CLCache* m_cache = nullptr;
+    std::unique_ptr<ProgramDataCacheServices> m_cacheServices;
+    DataUpdateServiceTarget* m_cacheTarget = nullptr;
+    MessageDispatcher* m_cacheTargetSink = nullptr;
+    void WithdrawCacheTarget();
     CacheListenerArray m_listeners;
     std::unique_ptr<CacheEvents> m_events;
     std::string m_searchPath;
