@@ -50,6 +50,7 @@
 #include "game/client/program/ProgramClientNeighbours.h"
 #include "shell/client/Client.h"
 #include "shell/device/Device_WIN32.h"
+#include "shell/web/SupportTicketService.h"
 #include "shell/client/ClientFakes.h"
 #include "support/TempHome.h"
 #include "../../../engine/shared/stringtable/StringTableFixture.h"
@@ -559,4 +560,20 @@ TEST_F(ProgramServicesTest, theAccountsServerNameShouldReplaceTheAccountNameWhen
     m_services->ReleaseAccountPropertyProvider();
     MasterProperty::ResetGlobal();
     table->Release();
+}
+
+// The support-ticket requests' namespaces are deployment settings of the settings store.
+TEST_F(ProgramServicesTest, theSupportTicketNamespacesShouldComeFromTheSettingsStore)
+{
+    ASSERT_TRUE(m_home.WriteFile("home/.config/Qorin/registry.ini",
+                                 "[Software\\Morvane\\Qorin]\n"
+                                 "SupportNewTicketNamespace=https://support.example/tickets/\n"
+                                 "SupportUpdatedTicketsNamespace=https://support.example/updates/\n"));
+    ASSERT_TRUE(m_services->CreateSupportTicketService());
+    m_services->StartSupportTicketService(RefWString(u"https://support.example/service"));
+    SupportTicketService* service = SupportTicketService::GetRegistered();
+    ASSERT_NE(service, nullptr);
+    EXPECT_STREQ(service->GetNewTicketNamespace().CStr(), "https://support.example/tickets/");
+    EXPECT_EQ(std::u16string(service->GetUpdatedTicketsNamespace().CStr()), u"https://support.example/updates/");
+    m_services->ReleaseSupportTicketService();
 }
