@@ -92,6 +92,13 @@ TEST_F(TestWorldShellJoints, theCommandLinesSettingsShouldReachTheirOwners)
     EXPECT_NE(log.find("Session ticket from the registry: account property 394 set"), std::string::npos) << log;
     EXPECT_EQ(Everything().find(kTicket), std::string::npos);
 
+    // The logon's first connection step makes the game's performance reporter, which follows
+    // the world properties the server sets its intervals with.
+    EXPECT_NE(log.find("Performance reports: the game's reporter follows world properties 2759, 2760, 2761 and "
+                       "0x10002A90"),
+              std::string::npos)
+        << log;
+
     // The chat logon goes to the configured chat server.
     EXPECT_NE(log.find(": Chat logon scheduled for 127.0.0.1:2901"), std::string::npos) << log;
 }

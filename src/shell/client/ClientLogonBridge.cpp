@@ -49,8 +49,8 @@ public:
     void StartConnection() override { m_client.m_services->StartConnection(); }
     void ReleaseLogonParameters() override { m_record.reset(); }
     void Disconnect() override { m_client.Disconnect(); }
-    // The reporter belongs to the game layer, which is not wired yet.
-    PerformanceReporter* CreatePerformanceReporter() override { return nullptr; }
+    // The reporter belongs to the program's services, which keep it for the run.
+    PerformanceReporter* CreatePerformanceReporter() override { return m_client.m_services->CreatePerformanceReporter(); }
     void SetAccountName(const RefWString& name) override { m_client.SetAccountName(name); }
     // The game UI listens for it and shows the loss in words on its error screen.
     void NotifyConnectionLost() override { ECM_Session::SendNotice_00000011(); }
@@ -139,8 +139,7 @@ void Client::PerformanceFrameStep()
 
 void Client::DetachPerformanceReporter()
 {
-    // The reporter has no subscriptions of its own here; the game layer that makes it
-    // unsubscribes it from the world properties.
+    m_services->DetachPerformanceReporter();
 }
 
 void Client::OnCacheNotice(std::uint32_t code, std::uint32_t argument)

@@ -27,6 +27,7 @@
 #include "shell/client/CacheListener.h"
 
 class ClientNeighbours;
+class PerformanceReporter;
 struct DataFileSettings;
 struct SystemProfileFacts;
 
@@ -164,6 +165,10 @@ public:
         (void)ticket;
         (void)ticketRenewed;
     }
+    // The performance reporter of the logon's first connection step (owned here, kept for the
+    // run; null: none), and its detach at shutdown.
+    virtual PerformanceReporter* CreatePerformanceReporter() { return nullptr; }
+    virtual void DetachPerformanceReporter() {}
     // Game initialisation: the game's chat client is made and started; false without one.
     virtual bool CreateChatClient() { return false; }
     // Data-file cache: creates the cache, initialises it with settings and sets its

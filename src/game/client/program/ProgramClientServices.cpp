@@ -14,6 +14,7 @@
 #include "engine/shared/script/node/control/GameCallbackRegistry.h"
 #include "game/client/program/ProgramClientNeighbours.h"
 #include "game/client/program/ProgramDataCacheServices.h"
+#include "game/client/program/ProgramPerformanceReporting.h"
 #include "game/client/program/ProgramPorts.h"
 #include "engine/shared/pparser/CompatibilityVersion.h"
 #include "shell/web/GLSTicketHandler.h"
@@ -197,6 +198,17 @@ ProgramClientServices::ProgramClientServices()
 ClientNeighbours* ProgramClientServices::GetClientNeighbours()
 {
     return m_neighbours.get();
+}
+
+PerformanceReporter* ProgramClientServices::CreatePerformanceReporter()
+{
+    if (!m_performance) m_performance = std::make_unique<ProgramPerformanceReporting>();
+    return &m_performance->GetReporter();
+}
+
+void ProgramClientServices::DetachPerformanceReporter()
+{
+    if (m_performance) m_performance->Detach();
 }
 
 void ProgramClientServices::SetUiGameIds()

@@ -67,6 +67,7 @@ void RegisterDataFileCacheClassFactory();
 class ProgramBagPanels;
 class ProgramClientNeighbours;
 class ProgramDataCacheServices;
+class ProgramPerformanceReporting;
 class DataUpdateServiceTarget;
 class MessageDispatcher;
 
@@ -76,6 +77,8 @@ public:
     ~ProgramClientServices() override;
 
     ClientNeighbours* GetClientNeighbours() override;
+    PerformanceReporter* CreatePerformanceReporter() override;
+    void DetachPerformanceReporter() override;
     // The UI framework's scale-origin property ids (the anchor point's x and y).
     void SetUiGameIds() override;
     void CreateGlobalEventHandler() override;
@@ -209,6 +212,7 @@ private:
     // Before everything that makes or measures entities, and gone after it.
     ProgramModelMetrics m_modelMetrics;
     std::unique_ptr<ProgramClientNeighbours> m_neighbours;
+    std::unique_ptr<ProgramPerformanceReporting> m_performance;
     CLCache* m_cache = nullptr;
     std::unique_ptr<ProgramDataCacheServices> m_cacheServices;
     DataUpdateServiceTarget* m_cacheTarget = nullptr;
