@@ -5,6 +5,7 @@
 // never meets the cache's own target at the same address on the way out. The target takes what
 // the server sends to that address and hands it to CLCache::HandleMessage; it is registered
 // with the message sink once object maintenance runs and withdrawn before the cache closes.
+// The resource sets the cache holds and the player wants are published as world properties.
 // Main thread only.
 #pragma once
 
@@ -13,7 +14,12 @@
 
 class ProgramDataCacheServices final : public CLCacheServices {
 public:
+    // The world properties that hold the wanted and the loaded resource sets.
+    static constexpr std::uint32_t kWantedSetsProperty = 1988, kLoadedSetsProperty = 1992;
+
     HRESULT Send(NetMessage* message, const MessageSendOptions& options) override;
+    // Each bit set into its world property, when the property takes a bit set.
+    void PublishResourceSetProperties(const BitSet& wanted, const BitSet& loaded) override;
 };
 
 class DataUpdateServiceTarget final : public MessageTarget {

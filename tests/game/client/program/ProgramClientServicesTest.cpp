@@ -41,6 +41,8 @@
 #include "engine/client/render/core/RenderOptions.h"
 #include "engine/shared/entity/EntityPropertyShortcuts.h"
 #include "engine/shared/entity/PropertySource.h"
+#include "engine/shared/entity/property/WorldProperties.h"
+#include "core/container/BitSet.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
@@ -576,4 +578,44 @@ TEST_F(ProgramServicesTest, theSupportTicketNamespacesShouldComeFromTheSettingsS
     EXPECT_STREQ(service->GetNewTicketNamespace().CStr(), "https://support.example/tickets/");
     EXPECT_EQ(std::u16string(service->GetUpdatedTicketsNamespace().CStr()), u"https://support.example/updates/");
     m_services->ReleaseSupportTicketService();
+}
+
+// With the data files open, the cache's resource sets are published as world properties 1988
+// (wanted) and 1992 (loaded), and the logon's data version is the open files' version stamp.
+TEST_F(ProgramServicesTest, theOpenDataFilesShouldPublishTheirResourceSetsAndVersionStamp)
+{
+    auto* table = new MasterProperty();
+    for (PropertyID id : {PropertyID{1988}, PropertyID{1992}}) {
+        PropertyDefinition* definition = proptest::MakeDefinition(id, PropertyType::BitSet);
+        definition->sourceKind = 3;
+        table->AddDefinition(definition);
+    }
+    MasterProperty::Install(table);
+    ASSERT_TRUE(m_services->CreateWorldPropertySource());
+    ASSERT_TRUE(clcachetest::BuildClientSet(m_data, clcachetest::ClientStartupLayout()));
+    RegisterDataFileCacheClassFactory();
+    ASSERT_EQ(Init(m_data), DataFileCacheResult::Ready) << m_sink->All();
+    CLCache* cache = m_services->GetDataFileCache();
+    ASSERT_NE(cache, nullptr);
+
+    cache->PublishResourceSets();
+    for (PropertyID id : {PropertyID{1988}, PropertyID{1992}}) {
+        PropertyValue value;
+        BitSet sets;
+        ASSERT_TRUE(WorldProperties::Inq(id, value)) << id;
+        ASSERT_TRUE(value.GetBitSet(sets)) << id;
+        EXPECT_TRUE(sets.Test(0)) << id << ": the default set is wanted and loaded";
+    }
+
+    RefString guid;
+    std::uint32_t number = 0;
+    EXPECT_TRUE(m_services->GetClientNeighbours()->GetCacheVersionStamp(guid, number));
+    EXPECT_EQ(guid.Length(), 36u) << guid.CStr();
+
+    m_services->ShutdownDataFileCache();
+    RefString none;
+    EXPECT_FALSE(m_services->GetClientNeighbours()->GetCacheVersionStamp(none, number));
+    m_services->ShutdownWorldPropertySource();
+    MasterProperty::ResetGlobal();
+    table->Release();
 }
