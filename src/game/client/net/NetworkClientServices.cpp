@@ -8,6 +8,7 @@
 #include "net/client/ClientNetComponent.h"
 #include "net/client/EngineClientNet.h"
 #include "net/client/NetAuthenticator.h"
+#include "net/message/DictionaryCompressor.h"
 #include "net/client/NetQueue.h"
 #include "shell/client/Client.h"
 #include "shell/client/LogonParameters.h"
@@ -157,6 +158,13 @@ void NetworkClientServices::ConvertLogonParameters(const shell::LogonParameters&
                               (std::uint32_t{from.identifier[i * 4 + 2]} << 16) |
                               (std::uint32_t{from.identifier[i * 4 + 3]} << 24);
     to.localValue = static_cast<std::uint32_t>(from.bandwidth);
+    // The record's dictionaries become the connection's codecs (one reference each, which
+    // the caller drops once the connection took them).
+    for (IUnknown* object : from.interfaces) {
+        void* codec = nullptr;
+        if (object != nullptr && SUCCEEDED(object->QueryInterface(IID_DictionaryCompressor, &codec)) && codec != nullptr)
+            to.codecs.push_back(static_cast<DictionaryCompressor*>(codec));
+    }
 }
 
 NetworkOutcome NetworkClientServices::BeginLogon(const shell::LogonParameters& parameters)
@@ -170,6 +178,7 @@ NetworkOutcome NetworkClientServices::BeginLogon(const shell::LogonParameters& p
     ConvertLogonParameters(parameters, record);
     record.authenticator = m_authenticator;
     const NetResult result = m_component->Connect(record);
+    for (DictionaryCompressor* codec : record.codecs) codec->Release();
     return NetworkOutcome{result.code, result.category};
 }
 

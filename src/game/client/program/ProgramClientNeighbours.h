@@ -22,6 +22,9 @@ public:
     void SetRenderSafeSettings() override;
     RefString GetNetworkCompatibilityVersion() override;
     bool GetCacheVersionStamp(RefString& guidText, std::uint32_t& number) override;
+    // The network dictionary mapped under id, as a compressor whose identifier is its
+    // dictionary id (it answers IID_DictionaryCompressor); null when the data has none.
+    IGameDataObject* FindMappedObject(std::uint32_t id) override;
     bool SetAccountTicketProperty(const RefString& ticket) override;
     void FireTicketChanged(const RefWString& account, const RefString& ticket) override;
     void RegisterInputMethodFlag() override;

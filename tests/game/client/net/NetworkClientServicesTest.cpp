@@ -13,6 +13,7 @@
 #include "net/client/ClientNetComponent.h"
 #include "net/client/NetQueue.h"
 #include "net/client/NetAuthenticator.h"
+#include "net/message/DictionaryCompressor.h"
 #include "shell/client/LogonParameters.h"
 #include "core/console/Console.h"
 #include "shell/client/ClientFakes.h"
@@ -80,9 +81,20 @@ TEST(NetworkClientServices, theLogonRecordShouldCarryOverToTheNetworkLayer)
     EXPECT_TRUE(to.allowUnsealedLogon);
     EXPECT_EQ(to.maxBlobPieces, 64u);
 
+    // The record's dictionaries become the connection's codecs.
+    auto* dictionary = new DictionaryCompressor();
+    from.AddInterface(dictionary);
+    LogonParameters withCodecs;
+    NetworkClientServices::ConvertLogonParameters(from, withCodecs);
+    ASSERT_EQ(withCodecs.codecs.size(), 1u);
+    EXPECT_EQ(withCodecs.codecs[0], dictionary);
+    for (DictionaryCompressor* codec : withCodecs.codecs) codec->Release();
+    dictionary->Release();
+
     shell::LogonParameters defaults;
     LogonParameters kept;
     NetworkClientServices::ConvertLogonParameters(defaults, kept);
+    EXPECT_TRUE(kept.codecs.empty());
     EXPECT_EQ(kept.maxBlobPieces, BlobReassembler::kDefaultMaxPieces);
     EXPECT_FALSE(kept.allowUnsealedLogon);
     EXPECT_TRUE(kept.keyMaterial.IsEmpty());

@@ -10,6 +10,10 @@
 #include "core/object/ServiceRegistry.h"
 #include "engine/client/objmaint/CObjectMaint.h"
 #include "engine/client/datfile/CLCache.h"
+#include "engine/client/datfile/CLCacheTypes.h"
+#include "engine/shared/database/DataTypeRegistry.h"
+#include "engine/shared/database/support/DatabaseWriters.h"
+#include "net/message/DictionaryFixture.h"
 #include "engine/client/datfile/ClientSetFixture.h"
 #include "engine/client/entity/component/model/CModelComponent.h"
 #include "engine/client/movement/CPhysicsComponent.h"
@@ -618,4 +622,44 @@ TEST_F(ProgramServicesTest, theOpenDataFilesShouldPublishTheirResourceSetsAndVer
     m_services->ShutdownWorldPropertySource();
     MasterProperty::ResetGlobal();
     table->Release();
+}
+
+// The logon carries the network dictionaries the data maps under keys 0x10000002 and
+// 0x10000001 of map 3: each as a compressor whose identifier is its dictionary id.
+TEST_F(ProgramServicesTest, theLogonsDictionariesShouldComeFromTheDataFilesDataMap)
+{
+    constexpr DID kDictionaryMap = 0x28000003;
+    const DID dictionaryDid = DataTypeRegistry::GetBaseDID(ScriptModuleData::kDataType) + 0x42;
+    const DictionaryData data = dictfixture::MakeDictionaryData(
+        dictfixture::BuildNodeData(dictfixture::HuffmanEntries({{"a", 3}, {"b", 1}})), 9);
+    auto* module = new ScriptModuleData();
+    module->SetDID(dictionaryDid);
+    module->firstHeader = DatStamp::FromGuid(data.formatId);
+    module->secondHeader = DatStamp::FromGuid(data.dictionaryId);
+    module->formatValue = data.version;
+    module->moduleData = data.nodeData;
+    datfiletest::BuildFile file;
+    file.id = dictionaryDid;
+    file.bytes = dbtest::WriteObject(*module, 1);
+    module->Release();
+
+    clcachetest::ClientSetLayout layout = clcachetest::ClientStartupLayout();
+    layout.generalFiles.push_back(file);
+    layout.gameLogicFiles.push_back(file);
+    layout.generalFiles.push_back(clcachetest::DIDMapFile(kDictionaryMap, {{0x10000002, dictionaryDid}}));
+    layout.masterEntries.push_back({3, kDictionaryMap});
+    ASSERT_TRUE(clcachetest::BuildClientSet(m_data, layout));
+    RegisterDataFileCacheClassFactory();
+    ASSERT_EQ(Init(m_data), DataFileCacheResult::Ready) << m_sink->All();
+
+    ClientNeighbours& neighbours = *m_services->GetClientNeighbours();
+    IGameDataObject* found = neighbours.FindMappedObject(0x10000002);
+    ASSERT_NE(found, nullptr) << m_sink->All();
+    EXPECT_EQ(found->GetIdentifier(), data.dictionaryId.ToBytes());
+    void* codec = nullptr;
+    ASSERT_EQ(found->QueryInterface(IID_DictionaryCompressor, &codec), S_OK);
+    static_cast<DictionaryCompressor*>(codec)->Release();
+    found->Release();
+    EXPECT_EQ(neighbours.FindMappedObject(0x10000001), nullptr) << "nothing mapped under it";
+    m_services->ShutdownDataFileCache();
 }
