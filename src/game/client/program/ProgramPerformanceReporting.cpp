@@ -16,10 +16,15 @@ constexpr std::uint32_t kFollowedProperties[] = {kPropHitchSamplingInterval, kPr
 
 } // namespace
 
-ProgramPerformanceReporting::ProgramPerformanceReporting() = default;
+// The server's requests for a report (0x19A) are answered with this object's server ids.
+ProgramPerformanceReporting::ProgramPerformanceReporting()
+{
+    PerformanceRequestMessage::SetRouting(this);
+}
 
 ProgramPerformanceReporting::~ProgramPerformanceReporting()
 {
+    PerformanceRequestMessage::SetRouting(nullptr);
     Detach();
 }
 
