@@ -50,7 +50,10 @@ public:
     void ReleaseLogonParameters() override { m_record.reset(); }
     void Disconnect() override { m_client.Disconnect(); }
     // The reporter belongs to the program's services, which keep it for the run.
-    PerformanceReporter* CreatePerformanceReporter() override { return m_client.m_services->CreatePerformanceReporter(); }
+    PerformanceReporter* CreatePerformanceReporter() override
+    {
+        return m_client.m_services->CreatePerformanceReporter();
+    }
     void SetAccountName(const RefWString& name) override { m_client.SetAccountName(name); }
     // The game UI listens for it and shows the loss in words on its error screen.
     void NotifyConnectionLost() override { ECM_Session::SendNotice_00000011(); }

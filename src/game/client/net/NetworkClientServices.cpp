@@ -162,8 +162,9 @@ void NetworkClientServices::ConvertLogonParameters(const shell::LogonParameters&
     // the caller drops once the connection took them).
     for (IUnknown* object : from.interfaces) {
         void* codec = nullptr;
-        if (object != nullptr && SUCCEEDED(object->QueryInterface(IID_DictionaryCompressor, &codec)) && codec != nullptr)
-            to.codecs.push_back(static_cast<DictionaryCompressor*>(codec));
+        if (object == nullptr || FAILED(object->QueryInterface(IID_DictionaryCompressor, &codec)) || codec == nullptr)
+            continue;
+        to.codecs.push_back(static_cast<DictionaryCompressor*>(codec));
     }
 }
 

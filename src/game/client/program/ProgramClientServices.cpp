@@ -190,7 +190,8 @@ public:
 
 ProgramClientServices::ProgramClientServices()
     : m_neighbours(std::make_unique<ProgramClientNeighbours>(*this)),
-      m_cacheServices(std::make_unique<ProgramDataCacheServices>()), m_events(std::make_unique<CacheEvents>(m_listeners)), m_chatStatus(std::make_unique<ChatStatus>())
+      m_cacheServices(std::make_unique<ProgramDataCacheServices>()),
+      m_events(std::make_unique<CacheEvents>(m_listeners)), m_chatStatus(std::make_unique<ChatStatus>())
 {
     RegisterProgramPorts();
 }
@@ -1126,7 +1127,8 @@ void ProgramClientServices::StartChatConnection(const RefWString& account, const
     // credentials set here (the chat client's UpdateCredentials replaces them).
     (void)ticketRenewed;
     if (m_chatClient == nullptr) return;
-    m_chatClient->StartLogon(account, ticket, m_chatStatus.get(), chatServer.IsEmpty() ? nullptr : chatServer.CStr(), 0);
+    const char* address = chatServer.IsEmpty() ? nullptr : chatServer.CStr();
+    m_chatClient->StartLogon(account, ticket, m_chatStatus.get(), address, 0);
 }
 
 NetworkOutcome ProgramClientServices::BeginLogon(const shell::LogonParameters& parameters)
