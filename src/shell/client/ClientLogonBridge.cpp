@@ -4,7 +4,12 @@
 
 #include <memory>
 
+#include "core/console/Console.h"
 #include "core/log/LogSystem.h"
+#include "engine/shared/entity/EntityPropertyShortcuts.h"
+#include "engine/shared/entity/property/WorldProperties.h"
+#include "engine/shared/property/PropertyValue.h"
+#include "engine/shared/stringtable/StringInfo.h"
 #include "engine/shared/interp/database/InterpreterService.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "shell/report/ClientLogon.h"
@@ -12,6 +17,8 @@
 
 class ClientLogonBridge final : public LogonNeighbours {
 public:
+    static constexpr PropertyID kAccountServerNameProperty = 1863;
+
     explicit ClientLogonBridge(Client& client) : m_client(client) {}
 
     NetResult GetSuccessResult() override { return Convert(m_client.m_services->GetLogonSuccess()); }
@@ -42,25 +49,39 @@ public:
     void StartConnection() override { m_client.m_services->StartConnection(); }
     void ReleaseLogonParameters() override { m_record.reset(); }
     void Disconnect() override { m_client.Disconnect(); }
-    // The reporter belongs to the game layer, which is not wired yet.
-    PerformanceReporter* CreatePerformanceReporter() override { return nullptr; }
+    // The reporter belongs to the program's services, which keep it for the run.
+    PerformanceReporter* CreatePerformanceReporter() override
+    {
+        return m_client.m_services->CreatePerformanceReporter();
+    }
     void SetAccountName(const RefWString& name) override { m_client.SetAccountName(name); }
     // The game UI listens for it and shows the loss in words on its error screen.
     void NotifyConnectionLost() override { ECM_Session::SendNotice_00000011(); }
     // The game UI listens for it and shows the refusal on its error screen.
     void ReportError(std::int32_t code) override { ECM_Session::SendNotice_00000031(static_cast<std::uint32_t>(code)); }
     std::uint64_t GetCurrentServerId() override { return 0; }
-    bool GetWorldInstanceId(std::uint32_t, std::uint64_t&) override { return false; }
-    bool GetAccountServerName(RefWString&) override { return false; }
+    bool GetWorldInstanceId(std::uint32_t id, std::uint64_t& value) override
+    {
+        PropertyValue property;
+        return WorldProperties::Inq(id, property) && property.GetInstanceID(value);
+    }
+    // The account's name as the server knows it (account property 1863, a localised text).
+    bool GetAccountServerName(RefWString& name) override
+    {
+        PropertyValue property;
+        StringInfo text;
+        if (!AccountProperties::Inq(RefString(), kAccountServerNameProperty, property, 0xFF) ||
+            !property.GetStringInfo(text))
+            return false;
+        name = text.GetText();
+        return true;
+    }
     void FlushTextDataCaches() override {}
     void FlushDatabase() override {}
     void RereadTextData() override {}
     void RefreshSound() override {}
     bool SessionServiceAccepts() override { return GameSessionServiceAccepts(); }
-    void PrintToConsole(const RefString& text) override
-    {
-        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "%s", text.CStr());
-    }
+    void PrintToConsole(const RefString& text) override { Console::Print(text); }
 
 private:
     static NetResult Convert(const NetworkOutcome& outcome) { return NetResult{outcome.code, outcome.category}; }
@@ -122,8 +143,7 @@ void Client::PerformanceFrameStep()
 
 void Client::DetachPerformanceReporter()
 {
-    // The reporter has no subscriptions of its own here; the game layer that makes it
-    // unsubscribes it from the world properties.
+    m_services->DetachPerformanceReporter();
 }
 
 void Client::OnCacheNotice(std::uint32_t code, std::uint32_t argument)

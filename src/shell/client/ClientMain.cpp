@@ -19,6 +19,13 @@ namespace clientmain_detail {
 // The address crash alerts go to; a build setting, empty in our builds.
 constexpr const char* kAlertContact = "";
 
+// Puts the handlers that were there before the crash reporter's back when the entry sequence
+// ends, whichever way it ends: what runs after it (static destructors, the C runtime's exit)
+// is no longer the client's to report.
+struct CrashHandlersAtExit {
+    ~CrashHandlersAtExit() { UninstallCrashHandlers(); }
+};
+
 } // namespace clientmain_detail
 
 bool IsUnsignedNumberText(const char* text)
@@ -55,6 +62,7 @@ int RunClientMain(int argc, const char* const* argv, const std::function<Client*
 {
     const EarlyArguments early = ScanEarlyArguments(argc, argv);
     SetUpCrashReporter("Qorin", clientmain_detail::kAlertContact, early.debugClearMask);
+    const clientmain_detail::CrashHandlersAtExit restoreHandlers;
     // The log exists only now: report the directory changes that failed.
     for (const auto& [directory, ok] : early.directoryChanges)
         if (!ok)

@@ -26,6 +26,8 @@
 #include "core/string/RefString.h"
 #include "shell/client/CacheListener.h"
 
+class ClientNeighbours;
+class PerformanceReporter;
 struct DataFileSettings;
 struct SystemProfileFacts;
 
@@ -72,6 +74,12 @@ public:
         (void)text;
         return false;
     }
+
+    // The neighbours the program answers the application object's own operations with (safe
+    // settings, the logon's version text, the ticket's publication); null: the application
+    // object keeps its own. Asked once, when the application object is constructed, before
+    // the command line is parsed.
+    virtual ClientNeighbours* GetClientNeighbours() { return nullptr; }
 
     // ------------------------------------------------------------- InitServices
     // The global event handler (the registered class, else the built-in one).
@@ -140,6 +148,27 @@ public:
         (void)account;
         (void)ticket;
     }
+    // The ticket handler's current ticket (a secret); false without a ticket handler.
+    virtual bool GetTicketHandlerTicket(RefString& ticket)
+    {
+        (void)ticket;
+        return false;
+    }
+    // gmClient::Connect: the chat connection's logon to the chat server ("host:port", or the
+    // host alone; empty: the one the chat service's settings name), with the session ticket
+    // and the check the chat connection asks whether the ticket was renewed since.
+    virtual void StartChatConnection(const RefWString& account, const RefString& chatServer, const RefString& ticket,
+                                     bool (*ticketRenewed)())
+    {
+        (void)account;
+        (void)chatServer;
+        (void)ticket;
+        (void)ticketRenewed;
+    }
+    // The performance reporter of the logon's first connection step (owned here, kept for the
+    // run; null: none), and its detach at shutdown.
+    virtual PerformanceReporter* CreatePerformanceReporter() { return nullptr; }
+    virtual void DetachPerformanceReporter() {}
     // Game initialisation: the game's chat client is made and started; false without one.
     virtual bool CreateChatClient() { return false; }
     // Data-file cache: creates the cache, initialises it with settings and sets its

@@ -275,6 +275,7 @@ bool Device_WIN32::LoadDisplaySettings(DisplaySettings& settings)
         Console::SetVariable("Display.SyncToRefresh", false);
         Console::SetVariable("Display.TripleBuffering", false);
         s.safeModeResetPending = false;
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Display settings are at their safe values\n");
     }
     if (s.screenMode == kScreenModeWindowed) {
         settings.width = s.windowedResolution >> 16;

@@ -101,6 +101,8 @@ public:
     // The namespace URIs of the two requests (deployment settings).
     void SetNewTicketNamespace(const RefString& ns) { m_newTicketNamespace = ns; }
     void SetUpdatedTicketsNamespace(const RefWString& ns) { m_updatedTicketsNamespace = ns; }
+    const RefString& GetNewTicketNamespace() const { return m_newTicketNamespace; }
+    const RefWString& GetUpdatedTicketsNamespace() const { return m_updatedTicketsNamespace; }
 
     bool IsAvailable();
     // S_FALSE when the service is not available; E_ACCESSDENIED when the service address

@@ -23,6 +23,9 @@ void AddTestWorldNameFilter(clcachetest::ClientSetLayout& layout, std::uint32_t 
     NameFilterRules rules;
     rules.letterCategories = rules.digitCategories = rules.printableCategories = 0xFFFFFFFFu;
     for (std::uint32_t set : kRuleSets) table->SetRules(set, rules);
+    NameFilterRules languages = rules;
+    languages.valueList.Add(2);
+    table->SetRules(kLanguageListRuleSet, languages);
     datfiletest::BuildFile file;
     file.id = kNameFilterTable;
     file.version = dataVersion;

@@ -10,6 +10,9 @@
 namespace testworld {
 
 inline constexpr DID kNameFilterTable = 0x0E200000;
+// The rule set whose value list names the languages the test world's data files serve (the
+// client's default language, 2): a data-update exchange names it as its language list.
+inline constexpr std::uint32_t kLanguageListRuleSet = 9;
 
 // Adds the table and its key in the object map.
 void AddTestWorldNameFilter(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion);

@@ -284,6 +284,11 @@ MasterProperty* BuildTestWorldMasterTable()
         table->AddDefinition(proptest::MakeDefinition(id, type));
     AddTestWorldMailDefinitions(*table);
     AddTestWorldQuestDefinitions(*table);
+    // The account's session ticket, an account property (source kind 7) the client publishes
+    // a launcher's ticket in.
+    PropertyDefinition* ticket = proptest::MakeDefinition(394, PropertyType::String);
+    ticket->sourceKind = 7;
+    table->AddDefinition(ticket);
     // The game clock's world properties, so the clock publishes them.
     for (const auto& [id, type] : {std::pair{GameTime::kPropertyTimeOffset, PropertyType::Float},
                                    std::pair{GameTime::kPropertyNight, PropertyType::Bool},

@@ -391,7 +391,9 @@ TEST_F(ClientLifeTest, sessionNoticesShouldReachTheApplicationObjectUntilShutdow
     EXPECT_EQ(m_services.clientText, RefWString(u"ticket-text"));
 
     EXPECT_TRUE(ECM_Session::SendNotice_00000025(0x1234, 1));
-    EXPECT_NE(m_sink->All().find("Character 0x0000000000001234 removal failed\n"), std::string::npos);
+    // Said on the console, where the player typed the request.
+    EXPECT_NE(std::string(Console::GetHistory().CStr()).find("Character 0x0000000000001234 removal failed\n"),
+              std::string::npos);
 
     StringInfo status = LiteralText(u"Connecting");
     EXPECT_TRUE(ECM_Session::SendNotice_00000018(&status));

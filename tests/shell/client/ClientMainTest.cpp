@@ -127,6 +127,20 @@ TEST_F(ClientMainTest, shouldRunTheWholeLifeAndExitZero)
     EXPECT_EQ(m_calls, (CallLog{"parse", "initialize", "run", "shutdown", "release"}));
 }
 
+// The handlers the reporter installed at set-up are given back when the entry sequence ends,
+// after a run as after a failed start.
+TEST_F(ClientMainTest, shouldPutThePreviousCrashHandlersBackWhenTheRunEnds)
+{
+    for (const bool initializes : {true, false}) {
+        DebugFlags = kDebugFlagInstallFilter;
+        ASSERT_TRUE(InstallCrashHandlers());
+        ASSERT_TRUE(AreCrashHandlersInstalled());
+        RunWith({"-debug", "0x200", "-account", "a", "-host", "h"},
+                [this, initializes] { return new LoggingClient(m_calls, initializes); });
+        EXPECT_FALSE(AreCrashHandlersInstalled()) << "initializes " << initializes;
+    }
+}
+
 TEST_F(ClientMainTest, shouldShutDownAfterAFailedInitialize)
 {
     EXPECT_EQ(RunWith({"-debug", "0", "-account", "a", "-host", "h"},

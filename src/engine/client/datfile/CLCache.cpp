@@ -251,6 +251,11 @@ CLCache::SupportedVersions& CLCache::Versions()
 
 CLCache::CLCache(CLCacheServices* services) : m_services(services != nullptr ? services : &DefaultServices()) {}
 
+void CLCache::SetServices(CLCacheServices* services)
+{
+    m_services = services != nullptr ? services : &DefaultServices();
+}
+
 CLCache::~CLCache()
 {
     StopWorker();
@@ -338,10 +343,12 @@ bool CLCache::Init(const CLCacheInitParams& params)
     }
 
     if (ok) {
-        DataArchive* general = FindArchiveEntry(DataFileId{0, 0x01030000u | ((lastId - 1) & 0xFFFF)});
+        const DataFileId generalId{0, 0x01030000u | ((lastId - 1) & 0xFFFF)};
+        DataArchive* general = FindArchiveEntry(generalId);
         if (general == nullptr) {
             ok = false;
         } else {
+            m_masterArchive = generalId;
             const DID master = general->controller.GetHeaderUserWord();
             SetMasterDIDMap(master == 0 ? InvalidDID : master);
             RegisterCLCacheTypeCaches();
@@ -581,6 +588,15 @@ CLCache::DataArchive* CLCache::FindArchiveEntry(const DataFileId& id) const
 {
     DataArchive* archive = nullptr;
     return m_archives.Get(DataFileKey(id), archive) ? archive : nullptr;
+}
+
+bool CLCache::GetVersionStamp(DatStamp& stamp, std::uint32_t& number)
+{
+    std::shared_lock<std::shared_mutex> lock(m_stateLock);
+    if (m_masterArchive.IsEmpty()) return false;
+    DataArchive* archive = FindArchiveEntry(m_masterArchive);
+    if (archive == nullptr || !archive->controller.IsOpen()) return false;
+    return archive->controller.GetDatStamp(&stamp, &number);
 }
 
 bool CLCache::GetOutOfDateValue(const DataFileId& id, std::uint32_t& out) const

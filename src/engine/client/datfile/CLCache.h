@@ -178,6 +178,8 @@ public:
     explicit CLCache(CLCacheServices* services = nullptr);
     ~CLCache() override;
 
+    // The neighbours, for a cache made by its class factory; set before Init (null: defaults).
+    void SetServices(CLCacheServices* services);
     bool Init(const CLCacheInitParams& params);
     bool InitWithValues(std::uint32_t language, std::uint32_t region, bool readOnly, bool ignoreGameVersion);
 
@@ -222,6 +224,11 @@ public:
     void AddListener(CLCacheListener* listener) { m_listeners.push_back(listener); }
     void RemoveListener(CLCacheListener* listener);
 
+    // The data version of the open data files: the stamp and its number in the header of the
+    // archive that names the master DID map (the "general" file of the last resource set).
+    // False before Init succeeded, or when that archive is closed.
+    bool GetVersionStamp(DatStamp& stamp, std::uint32_t& number);
+
     // Saves and closes every archive (the fatal exit path and shutdown).
     void SaveAndCloseArchives();
 
@@ -230,6 +237,7 @@ public:
     const BitSet& GetLoadedSets() const { return m_loaded; }
     const BitSet& GetWantedSets() const { return m_wanted; }
     std::uint32_t ArchiveCount() const { return m_archives.Count(); }
+    const DataFileId& GetMasterArchiveId() const { return m_masterArchive; }
     DataArchive* FindArchiveEntry(const DataFileId& id) const;
     bool GetOutOfDateValue(const DataFileId& id, std::uint32_t& out) const;
     std::uint32_t ReleaseListCount() const { return static_cast<std::uint32_t>(m_releaseList.size()); }
@@ -294,6 +302,7 @@ private:
     bool m_ignoreGameVersion = false;
     std::vector<std::string> m_setNames;
     std::vector<std::uint32_t> m_setIds; // the resource id each listed set opened with
+    DataFileId m_masterArchive{};        // the archive whose header names the master DID map
     std::string m_prefix;
     std::string m_searchPath;
     std::string m_dataDirectory;

@@ -6,7 +6,6 @@
 
 namespace clexchange_detail {
 
-constexpr MessageAddressValue kDataUpdateServiceAddress = 0x00000403ull | (std::uint64_t{0x06000000u} << 32);
 constexpr std::uint32_t kDeliveryOptionWord = 5;
 
 std::uint64_t KeyOf(const DataID& id) { return id.did | (std::uint64_t{id.dataType} << 32); }
@@ -36,7 +35,7 @@ HRESULT CLCache::SendToServer(NetMessage* message)
 {
     MessageSendOptions options;
     options.word = kDeliveryOptionWord;
-    options.destination = MessageAddress::Single(kDataUpdateServiceAddress);
+    options.destination = MessageAddress::Single(clmsg::kDataUpdateServiceAddress);
     return m_services->Send(message, options);
 }
 

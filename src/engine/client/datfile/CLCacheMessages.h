@@ -35,6 +35,10 @@ inline constexpr std::uint32_t kExtraFileList = 0x136;
 inline constexpr std::uint32_t kExtraSetState = 0x138;
 inline constexpr std::uint32_t kResourceSets = 0x13d;
 
+// The data-update service: the address the cache's messages name in both directions, and
+// the one its network-service target answers.
+inline constexpr MessageAddressValue kDataUpdateServiceAddress = 0x00000403ull | (std::uint64_t{0x06000000u} << 32);
+
 // The first DID of the range an archive keeps for its own records.
 inline constexpr DID kReservedDIDs = 0xFFFF0000u;
 

@@ -88,7 +88,8 @@ GameClientNeighbours& GameNeighbours()
 
 gmClient::gmClient() : m_replayBuffer(std::make_unique<MessageReplayBuffer>())
 {
-    SetNeighbours(&GameNeighbours());
+    ClientNeighbours* programNeighbours = Services().GetClientNeighbours();
+    SetNeighbours(programNeighbours != nullptr ? programNeighbours : &GameNeighbours());
     ChoosePreferencesPath();
     // The server notice decoders and the event messages the server sends are known from
     // here on.

@@ -103,6 +103,9 @@ protected:
 
 private:
     void UnsubscribeGameListeners();
+    // The ticket the logon and the chat connection carry: the ticket handler's current one
+    // when there is a handler, else the ticket data.
+    RefString GetSessionTicket();
 
     std::unique_ptr<MessageReplayBuffer> m_replayBuffer;
     ClientNoticeListener m_clientNoticeListener{*this};

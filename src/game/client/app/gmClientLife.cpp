@@ -119,9 +119,17 @@ bool gmClient::CreateSoundManager()
     return Client::CreateSoundManager();
 }
 
+RefString gmClient::GetSessionTicket()
+{
+    RefString ticket;
+    if (m_hasTicketHandler && m_services->GetTicketHandlerTicket(ticket))
+        return ticket;
+    return m_ticketData;
+}
+
 bool gmClient::CreateNetworkConnection()
 {
-    const RefString& ticket = m_ticketData;
+    const RefString ticket = GetSessionTicket();
     if (ticket.IsEmpty())
         return Client::CreateNetworkConnection();
     // The ticket travels as an archive string: its length as a var-uint, then the characters.
@@ -140,7 +148,10 @@ NetworkOutcome gmClient::Connect()
     SetConnectText(account);
     // The game UI names the world by the name the player connects under.
     SetCurrentWorldName(RefString::FromWideAnsi(account.CStr()));
-    m_services->PrepareGameLogon(account, m_ticketData);
+    const RefString ticket = GetSessionTicket();
+    m_services->PrepareGameLogon(account, ticket);
+    // Without a chat server of the command line the chat service's own settings name one.
+    m_services->StartChatConnection(account, GetChatServer(), ticket, &Client::IsTicketValid);
     return Client::Connect();
 }
 

@@ -158,16 +158,13 @@ void NetworkClientServices::ConvertLogonParameters(const shell::LogonParameters&
                               (std::uint32_t{from.identifier[i * 4 + 2]} << 16) |
                               (std::uint32_t{from.identifier[i * 4 + 3]} << 24);
     to.localValue = static_cast<std::uint32_t>(from.bandwidth);
-    // The connection codecs the shell's record carries; they stay alive while it holds them,
-    // and the connection keeps its own references.
-    to.codecs.clear();
+    // The record's dictionaries become the connection's codecs (one reference each, which
+    // the caller drops once the connection took them).
     for (IUnknown* object : from.interfaces) {
-        void* raw = nullptr;
-        if (object == nullptr || FAILED(object->QueryInterface(IID_DictionaryCompressor, &raw)) || raw == nullptr)
+        void* codec = nullptr;
+        if (object == nullptr || FAILED(object->QueryInterface(IID_DictionaryCompressor, &codec)) || codec == nullptr)
             continue;
-        auto* codec = static_cast<DictionaryCompressor*>(raw);
-        to.codecs.push_back(codec);
-        codec->Release();
+        to.codecs.push_back(static_cast<DictionaryCompressor*>(codec));
     }
 }
 
@@ -182,6 +179,7 @@ NetworkOutcome NetworkClientServices::BeginLogon(const shell::LogonParameters& p
     ConvertLogonParameters(parameters, record);
     record.authenticator = m_authenticator;
     const NetResult result = m_component->Connect(record);
+    for (DictionaryCompressor* codec : record.codecs) codec->Release();
     return NetworkOutcome{result.code, result.category};
 }
 
@@ -214,6 +212,7 @@ void NetworkClientServices::OnConnectionEvent(const ClientConnectionEvent& event
     const bool inSession = m_loggedOn;
     if (event.code == 0x1006 && inSession)
         m_sessionLost = true;
+    OnNetworkNotice(event);
     Client* client = Client::Get();
     if (client != nullptr)
         client->OnConnectionEvent(event);

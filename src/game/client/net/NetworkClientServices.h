@@ -57,6 +57,9 @@ public:
 
     // Connection events from the network layer (also the test entry).
     void OnConnectionEvent(const ClientConnectionEvent& event);
+    // The network notice every connection event also is, for the handlers the program
+    // registers with the network object (before the application object hears the event).
+    virtual void OnNetworkNotice(const ClientConnectionEvent& event) { (void)event; }
     // How long the current server has been silent, from the endpoint's 2-second samples: past
     // the limit a session in the world is lost (also the test entry).
     void WatchServerSilence(float seconds);

@@ -12,7 +12,14 @@
 #include "engine/shared/physics/motion/MovementController.h"
 #include "engine/shared/physics/movement/ControllerTypeClasses.h"
 #include "engine/shared/script/node/control/GameCallbackRegistry.h"
+#include "game/client/program/ProgramClientNeighbours.h"
+#include "game/client/program/ProgramDataCacheServices.h"
+#include "game/client/program/ProgramPerformanceReporting.h"
 #include "game/client/program/ProgramPorts.h"
+#include "engine/shared/pparser/CompatibilityVersion.h"
+#include "shell/web/GLSTicketHandler.h"
+#include "engine/client/ui/uiskin/UISkinManager.h"
+#include "game/client/ui/blocks/services/element/GameUIPropertyIds.h"
 #include "game/client/program/world/PlayerMovementServices.h"
 #include "game/client/program/scripts/ScriptProgramServices.h"
 #include "game/client/program/world/WorldManagerServices.h"
@@ -26,6 +33,7 @@
 #include "game/client/targeting/EntityQueryFilter.h"
 #include "game/client/targeting/ReachQueryCallback.h"
 #include "net/message/MessageFactory.h"
+#include "net/message/MessageDispatcher.h"
 #include "game/client/state/ManagedGameComponent.h"
 #include "game/client/state/movement/PlayerPhysicsStateComponent.h"
 #include "game/client/state/movement/SmoothedMovementController.h"
@@ -45,6 +53,7 @@
 #include "core/object/ServiceRegistry.h"
 #include "engine/client/cinputmap/CInputManager.h"
 #include "engine/client/datfile/CLCache.h"
+#include "engine/client/datfile/CLCacheMessages.h"
 #include "engine/client/entity/CWorldPropertySource.h"
 #include "engine/client/movement/ClientPhysicsClock.h"
 #include "engine/client/render/core/RenderDevice.h"
@@ -181,13 +190,37 @@ public:
 };
 
 ProgramClientServices::ProgramClientServices()
-    : m_events(std::make_unique<CacheEvents>(m_listeners)), m_chatStatus(std::make_unique<ChatStatus>())
+    : m_neighbours(std::make_unique<ProgramClientNeighbours>(*this)),
+      m_cacheServices(std::make_unique<ProgramDataCacheServices>()),
+      m_events(std::make_unique<CacheEvents>(m_listeners)), m_chatStatus(std::make_unique<ChatStatus>())
 {
     RegisterProgramPorts();
 }
 
+ClientNeighbours* ProgramClientServices::GetClientNeighbours()
+{
+    return m_neighbours.get();
+}
+
+PerformanceReporter* ProgramClientServices::CreatePerformanceReporter()
+{
+    if (!m_performance) m_performance = std::make_unique<ProgramPerformanceReporting>();
+    return &m_performance->GetReporter();
+}
+
+void ProgramClientServices::DetachPerformanceReporter()
+{
+    if (m_performance) m_performance->Detach();
+}
+
+void ProgramClientServices::SetUiGameIds()
+{
+    UISkinManager::SetScaleOriginProperties(gameuiprop::kAnchorX, gameuiprop::kAnchorY);
+}
+
 ProgramClientServices::~ProgramClientServices()
 {
+    WithdrawCacheTarget();
     DeleteVoice();
     ShutdownSoundManager();
     CloseChatConnection();
@@ -262,6 +295,10 @@ void ProgramClientServices::StopEntityService()
 void ProgramClientServices::StartTextDataService()
 {
     StartLoggerManagerService();
+    // The compatibility version is known from here on: a developer set-up's project header
+    // when it names one, else the generation this client was built for.
+    if (GetCompatibilityVersion(nullptr) == RefString(kInvalidCompatibilityVersion))
+        GetCompatibilityVersion(kBuiltInCompatibilityVersion);
 }
 
 void ProgramClientServices::StopTextDataService()
@@ -418,6 +455,7 @@ DataFileCacheResult ProgramClientServices::InitDataFileCache(DataFileSettings& s
         object == nullptr)
         return DataFileCacheResult::ClassMissing;
     CLCache* cache = static_cast<CLCache*>(object);
+    cache->SetServices(m_cacheServices.get());
     const CLCacheInitParams params = ParamsFromSettings(settings, language, m_searchPath);
     // The game's cache installs the game's data-type registry before the cache opens its files.
     auto* gameCache = dynamic_cast<GameDataCache*>(cache);
@@ -450,9 +488,44 @@ void ProgramClientServices::DataFileCacheFrameStep()
     if (m_cache != nullptr) m_cache->Update(nullptr, 0);
 }
 
+void ProgramClientServices::RegisterWithObjectMaintenance()
+{
+    MessageDispatcher* sink = GetMessageSink();
+    if (m_cache == nullptr || m_cacheTarget != nullptr || sink == nullptr) return;
+    auto* target = new DataUpdateServiceTarget(*m_cache);
+    if (FAILED(sink->RegisterTarget(target))) {
+        target->Release();
+        return;
+    }
+    m_cacheTarget = target;
+    m_cacheTargetSink = sink;
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "The data-file cache answers the data-update service at 0x%016llX\n",
+                     static_cast<unsigned long long>(clmsg::kDataUpdateServiceAddress));
+}
+
+void ProgramClientServices::WithdrawCacheTarget()
+{
+    if (m_cacheTarget == nullptr) return;
+    m_cacheTarget->Detach();
+    if (m_cacheTargetSink == GetMessageSink()) m_cacheTargetSink->UnregisterTarget(m_cacheTarget);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "The data-update service handed %u messages to the cache\n",
+                     m_cacheTarget->GetHandled());
+    m_cacheTarget->Release();
+    m_cacheTarget = nullptr;
+    m_cacheTargetSink = nullptr;
+}
+
+void ProgramClientServices::OnNetworkNotice(const ClientConnectionEvent& event)
+{
+    // The notice's value is the server the event names.
+    if (m_cache != nullptr) m_cache->HandleNetworkNotice(event.code, false, event.serverId);
+}
+
 void ProgramClientServices::ShutdownDataFileCache()
 {
     ReleaseTextDataAndTaboo();
+    WithdrawCacheTarget();
     if (m_cache == nullptr) return;
     // Registrations still in the array outlive it: they are let go, not called again.
     while (m_listeners.Count() != 0)
@@ -531,6 +604,7 @@ void ProgramClientServices::StartObjectMaintenance()
 
 void ProgramClientServices::StopObjectMaintenance()
 {
+    WithdrawCacheTarget();
     if (m_objectMaint) m_objectMaint->Stop();
     m_objectMaint.reset();
 }
@@ -1064,7 +1138,25 @@ bool ProgramClientServices::CreateChatClient()
 void ProgramClientServices::PrepareGameLogon(const RefWString& account, const RefString& ticket)
 {
     NetworkClientServices::PrepareGameLogon(account, ticket);
-    if (m_chatClient != nullptr) m_chatClient->StartLogon(account, ticket, m_chatStatus.get(), nullptr, 0);
+}
+
+bool ProgramClientServices::GetTicketHandlerTicket(RefString& ticket)
+{
+    GLSTicketHandler* handler = GetProgramTicketHandler();
+    if (handler == nullptr) return false;
+    ticket = handler->GetAuthTicket();
+    return true;
+}
+
+void ProgramClientServices::StartChatConnection(const RefWString& account, const RefString& chatServer,
+                                                const RefString& ticket, bool (*ticketRenewed)())
+{
+    // The chat client's logon takes no renewal check of its own: its retries carry the
+    // credentials set here (the chat client's UpdateCredentials replaces them).
+    (void)ticketRenewed;
+    if (m_chatClient == nullptr) return;
+    const char* address = chatServer.IsEmpty() ? nullptr : chatServer.CStr();
+    m_chatClient->StartLogon(account, ticket, m_chatStatus.get(), address, 0);
 }
 
 NetworkOutcome ProgramClientServices::BeginLogon(const shell::LogonParameters& parameters)

@@ -65,12 +65,22 @@ class WorldScreenshot;
 void RegisterDataFileCacheClassFactory();
 
 class ProgramBagPanels;
+class ProgramClientNeighbours;
+class ProgramDataCacheServices;
+class ProgramPerformanceReporting;
+class DataUpdateServiceTarget;
+class MessageDispatcher;
 
 class ProgramClientServices : public NetworkClientServices {
 public:
     ProgramClientServices();
     ~ProgramClientServices() override;
 
+    ClientNeighbours* GetClientNeighbours() override;
+    PerformanceReporter* CreatePerformanceReporter() override;
+    void DetachPerformanceReporter() override;
+    // The UI framework's scale-origin property ids (the anchor point's x and y).
+    void SetUiGameIds() override;
     void CreateGlobalEventHandler() override;
     void ReleaseGlobalEventHandler() override;
     bool CreateAccountPropertyProvider() override;
@@ -119,6 +129,10 @@ public:
     // run each world frame and removed with the physics service.
     bool CreateObjectMaintenance() override;
     void StartObjectMaintenance() override;
+    // The data-file cache's network-service target joins the message sink.
+    void RegisterWithObjectMaintenance() override;
+    // Connection events 1 and 0x1009 retire the cache's marked objects.
+    void OnNetworkNotice(const ClientConnectionEvent& event) override;
     void StopObjectMaintenance() override;
     ObjectMaintServices* GetObjectMaintenance() const { return m_objectMaint.get(); }
     // The static object streaming of the running world manager (null outside it).
@@ -132,6 +146,9 @@ public:
     void ReleaseSupportTicketService() override;
     bool CreateChatClient() override;
     void PrepareGameLogon(const RefWString& account, const RefString& ticket) override;
+    bool GetTicketHandlerTicket(RefString& ticket) override;
+    void StartChatConnection(const RefWString& account, const RefString& chatServer, const RefString& ticket,
+                             bool (*ticketRenewed)()) override;
     NetworkOutcome BeginLogon(const shell::LogonParameters& parameters) override;
     void ChatFrameStep() override;
     void CloseChatConnection() override;
@@ -194,7 +211,13 @@ private:
 
     // Before everything that makes or measures entities, and gone after it.
     ProgramModelMetrics m_modelMetrics;
+    std::unique_ptr<ProgramClientNeighbours> m_neighbours;
+    std::unique_ptr<ProgramPerformanceReporting> m_performance;
     CLCache* m_cache = nullptr;
+    std::unique_ptr<ProgramDataCacheServices> m_cacheServices;
+    DataUpdateServiceTarget* m_cacheTarget = nullptr;
+    MessageDispatcher* m_cacheTargetSink = nullptr;
+    void WithdrawCacheTarget();
     CacheListenerArray m_listeners;
     std::unique_ptr<CacheEvents> m_events;
     std::string m_searchPath;

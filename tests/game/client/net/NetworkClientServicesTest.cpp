@@ -84,9 +84,20 @@ TEST(NetworkClientServices, theLogonRecordShouldCarryOverToTheNetworkLayer)
     EXPECT_TRUE(to.allowUnsealedLogon);
     EXPECT_EQ(to.maxBlobPieces, 64u);
 
+    // The record's dictionaries become the connection's codecs.
+    auto* dictionary = new DictionaryCompressor();
+    from.AddInterface(dictionary);
+    LogonParameters withCodecs;
+    NetworkClientServices::ConvertLogonParameters(from, withCodecs);
+    ASSERT_EQ(withCodecs.codecs.size(), 1u);
+    EXPECT_EQ(withCodecs.codecs[0], dictionary);
+    for (DictionaryCompressor* codec : withCodecs.codecs) codec->Release();
+    dictionary->Release();
+
     shell::LogonParameters defaults;
     LogonParameters kept;
     NetworkClientServices::ConvertLogonParameters(defaults, kept);
+    EXPECT_TRUE(kept.codecs.empty());
     EXPECT_EQ(kept.maxBlobPieces, BlobReassembler::kDefaultMaxPieces);
     EXPECT_FALSE(kept.allowUnsealedLogon);
     EXPECT_TRUE(kept.keyMaterial.IsEmpty());

@@ -10,6 +10,9 @@
 #include "engine/client/cinputmap/CInputManager.h"
 #include "engine/client/cinputmap/InputTestDoubles.h"
 #include "game/client/app/gmClient.h"
+#include "platform/window/NullWindowSystem.h"
+#include "platform/window/WindowSystem.h"
+#include "shell/device/Device_WIN32.h"
 #include "support/TempHome.h"
 
 namespace {
@@ -87,6 +90,31 @@ TEST_F(InputManagerKeymaps, anUnreadableKeymapShouldBeKeptAndLeaveTheBindingsAlo
     const auto saved = m_home.ReadFile(Keymap());
     ASSERT_TRUE(saved.has_value());
     EXPECT_NE(saved->find("Devices"), std::string::npos);
+}
+
+// The input manager shows and hides the cursor through the display device, so a cursor the
+// player hid with "ToggleCursor" stays hidden when mouse-look ends.
+TEST_F(InputManagerKeymaps, mouseLookEndingShouldNotBringBackACursorThePlayerHid)
+{
+    platform::NullWindowSystem windows;
+    platform::SetWindowSystem(&windows);
+    Device_WIN32::ResetForTesting();
+    m_services.Initialize(0);
+    m_services.SetActive(true);
+    Device_WIN32::SetCursorVisible(true);
+    Device_WIN32::SetCursorSuppressed(true);
+    ASSERT_FALSE(windows.IsCursorShown());
+
+    m_manager.SetMouseLookCapture(true);
+    m_manager.SetMouseLookCapture(false);
+    EXPECT_FALSE(windows.IsCursorShown());
+    EXPECT_FALSE(Device_WIN32::IsCursorShown());
+    Device_WIN32::SetCursorSuppressed(false);
+    EXPECT_TRUE(windows.IsCursorShown()) << "the input code still wants it";
+
+    m_services.Shutdown();
+    Device_WIN32::ResetForTesting();
+    platform::SetWindowSystem(nullptr);
 }
 
 } // namespace

@@ -10,6 +10,10 @@
 #include "core/object/ServiceRegistry.h"
 #include "engine/client/objmaint/CObjectMaint.h"
 #include "engine/client/datfile/CLCache.h"
+#include "engine/client/datfile/CLCacheTypes.h"
+#include "engine/shared/database/DataTypeRegistry.h"
+#include "engine/shared/database/support/DatabaseWriters.h"
+#include "net/message/DictionaryFixture.h"
 #include "engine/client/datfile/ClientSetFixture.h"
 #include "engine/client/entity/component/model/CModelComponent.h"
 #include "engine/client/movement/CPhysicsComponent.h"
@@ -38,7 +42,21 @@
 #include "game/client/ui/roots/gameplay/gmGamePlayUI.h"
 #include "game/client/state/ManagedGameComponent.h"
 #include "game/client/targeting/ReachQueryRequest.h"
+#include "engine/client/render/core/RenderOptions.h"
+#include "engine/shared/entity/EntityPropertyShortcuts.h"
+#include "engine/shared/entity/PropertySource.h"
+#include "engine/shared/entity/property/WorldProperties.h"
+#include "core/container/BitSet.h"
+#include "engine/shared/property/MasterProperty.h"
+#include "engine/shared/property/PropertyValue.h"
+#include "engine/shared/property/support/PropertyTestWorld.h"
+#include "engine/client/ui/uiskin/UISkinManager.h"
+#include "engine/shared/pparser/CompatibilityVersion.h"
+#include "game/client/app/gmClient.h"
+#include "game/client/program/ProgramClientNeighbours.h"
 #include "shell/client/Client.h"
+#include "shell/device/Device_WIN32.h"
+#include "shell/web/SupportTicketService.h"
 #include "shell/client/ClientFakes.h"
 #include "support/TempHome.h"
 #include "../../../engine/shared/stringtable/StringTableFixture.h"
@@ -450,4 +468,198 @@ TEST(ProgramAppTitle, theTitleIsTheStringTablesTokenWhenItResolves)
     EXPECT_EQ(stringtable_test::W(title), u"Qorin of the test");
     SetStringTableServices(nullptr);
     EXPECT_EQ(texts.held, 0);
+}
+
+namespace {
+
+class TicketProbe final : public ECM_Session {
+public:
+    void RecvNotice_0000001E(RefString text, RefString second) override
+    {
+        ticket = text;
+        account = second;
+        ++heard;
+    }
+    RefString ticket;
+    RefString account;
+    int heard = 0;
+};
+
+} // namespace
+
+// The application object made while the program's services are installed answers its own
+// operations with the program's neighbours: "-safe" reaches the render front end, the logon's
+// version text names the compatibility version once the text-data service started, and a
+// renewed ticket is told to the session listeners.
+TEST_F(ProgramServicesTest, theApplicationObjectShouldAnswerWithTheProgramsNeighbours)
+{
+    InstallDefaultClientServices(m_services.get());
+    auto* client = new gmClient();
+    ASSERT_NE(dynamic_cast<ProgramClientNeighbours*>(&client->Neighbours()), nullptr);
+
+    SafeGraphicsFlag() = false;
+    const char* arguments[] = {"qorin", "-safe", "-account", "a", "-host", "h"};
+    ASSERT_TRUE(client->ParseCommandLine(arguments, 6, true));
+    EXPECT_TRUE(SafeGraphicsFlag());
+    SafeGraphicsFlag() = false;
+    Device_WIN32::SetSafeModeResetPending(false);
+
+    ResetCompatibilityVersion();
+    m_services->StartTextDataService();
+    EXPECT_STREQ(client->Neighbours().GetNetworkCompatibilityVersion().CStr(), kBuiltInCompatibilityVersion);
+    m_services->StopTextDataService();
+    ResetCompatibilityVersion();
+
+    m_services->CreateGlobalEventHandler();
+    TicketProbe probe;
+    ASSERT_TRUE(ECM_Session::Subscribe(ECM_Session::kId_0000001E, &probe));
+    client->Neighbours().FireTicketChanged(RefWString(u"tester"), RefString("renewed"));
+    EXPECT_EQ(probe.heard, 1);
+    EXPECT_STREQ(probe.ticket.CStr(), "renewed");
+    EXPECT_STREQ(probe.account.CStr(), "tester");
+    ECM_Session::Unsubscribe(ECM_Session::kId_0000001E, &probe);
+    m_services->ReleaseGlobalEventHandler();
+
+    client->Release();
+    InstallDefaultClientServices(nullptr);
+}
+
+// The UI framework's game ids are the skin manager's scale-origin properties.
+TEST_F(ProgramServicesTest, theUiGameIdsShouldBeTheSkinsScaleOriginProperties)
+{
+    m_services->SetUiGameIds();
+    std::uint32_t x = 0, y = 0;
+    UISkinManager::GetScaleOriginProperties(x, y);
+    EXPECT_EQ(x, 0x10001840u);
+    EXPECT_EQ(y, 0x10001841u);
+    UISkinManager::SetScaleOriginProperties(0, 0);
+}
+
+// When the account's data is ready, the name the server keeps for the account (account
+// property 1863) becomes the application's account name.
+TEST_F(ProgramServicesTest, theAccountsServerNameShouldReplaceTheAccountNameWhenItsDataIsReady)
+{
+    auto* table = new MasterProperty();
+    PropertyDefinition* serverName = proptest::MakeDefinition(1863, PropertyType::StringInfo);
+    serverName->sourceKind = kPropertySourceAccount;
+    table->AddDefinition(serverName);
+    MasterProperty::Install(table);
+    ASSERT_TRUE(m_services->CreateAccountPropertyProvider());
+    InstallDefaultClientServices(m_services.get());
+    auto* client = new gmClient();
+    client->SetAccountName(RefWString(u"typed"));
+
+    client->OnAccountDataReady();
+    EXPECT_EQ(std::u16string(client->GetAccountName()->CStr()), u"typed") << "no property: the name stays";
+
+    PropertyValue value;
+    ASSERT_TRUE(value.InitForProperty(1863));
+    StringInfo text;
+    text.SetLiteral(RefWString(u"Server Name"), false);
+    ASSERT_TRUE(value.SetStringInfo(text));
+    ASSERT_TRUE(AccountProperties::Set(RefString(), value, 0));
+    client->OnAccountDataReady();
+    EXPECT_EQ(std::u16string(client->GetAccountName()->CStr()), u"Server Name");
+
+    client->Release();
+    InstallDefaultClientServices(nullptr);
+    m_services->ReleaseAccountPropertyProvider();
+    MasterProperty::ResetGlobal();
+    table->Release();
+}
+
+// The support-ticket requests' namespaces are deployment settings of the settings store.
+TEST_F(ProgramServicesTest, theSupportTicketNamespacesShouldComeFromTheSettingsStore)
+{
+    ASSERT_TRUE(m_home.WriteFile("home/.config/Qorin/registry.ini",
+                                 "[Software\\Morvane\\Qorin]\n"
+                                 "SupportNewTicketNamespace=https://support.example/tickets/\n"
+                                 "SupportUpdatedTicketsNamespace=https://support.example/updates/\n"));
+    ASSERT_TRUE(m_services->CreateSupportTicketService());
+    m_services->StartSupportTicketService(RefWString(u"https://support.example/service"));
+    SupportTicketService* service = SupportTicketService::GetRegistered();
+    ASSERT_NE(service, nullptr);
+    EXPECT_STREQ(service->GetNewTicketNamespace().CStr(), "https://support.example/tickets/");
+    EXPECT_EQ(std::u16string(service->GetUpdatedTicketsNamespace().CStr()), u"https://support.example/updates/");
+    m_services->ReleaseSupportTicketService();
+}
+
+// With the data files open, the cache's resource sets are published as world properties 1988
+// (wanted) and 1992 (loaded), and the logon's data version is the open files' version stamp.
+TEST_F(ProgramServicesTest, theOpenDataFilesShouldPublishTheirResourceSetsAndVersionStamp)
+{
+    auto* table = new MasterProperty();
+    for (PropertyID id : {PropertyID{1988}, PropertyID{1992}}) {
+        PropertyDefinition* definition = proptest::MakeDefinition(id, PropertyType::BitSet);
+        definition->sourceKind = 3;
+        table->AddDefinition(definition);
+    }
+    MasterProperty::Install(table);
+    ASSERT_TRUE(m_services->CreateWorldPropertySource());
+    ASSERT_TRUE(clcachetest::BuildClientSet(m_data, clcachetest::ClientStartupLayout()));
+    RegisterDataFileCacheClassFactory();
+    ASSERT_EQ(Init(m_data), DataFileCacheResult::Ready) << m_sink->All();
+    CLCache* cache = m_services->GetDataFileCache();
+    ASSERT_NE(cache, nullptr);
+
+    cache->PublishResourceSets();
+    for (PropertyID id : {PropertyID{1988}, PropertyID{1992}}) {
+        PropertyValue value;
+        BitSet sets;
+        ASSERT_TRUE(WorldProperties::Inq(id, value)) << id;
+        ASSERT_TRUE(value.GetBitSet(sets)) << id;
+        EXPECT_TRUE(sets.Test(0)) << id << ": the default set is wanted and loaded";
+    }
+
+    RefString guid;
+    std::uint32_t number = 0;
+    EXPECT_TRUE(m_services->GetClientNeighbours()->GetCacheVersionStamp(guid, number));
+    EXPECT_EQ(guid.Length(), 36u) << guid.CStr();
+
+    m_services->ShutdownDataFileCache();
+    RefString none;
+    EXPECT_FALSE(m_services->GetClientNeighbours()->GetCacheVersionStamp(none, number));
+    m_services->ShutdownWorldPropertySource();
+    MasterProperty::ResetGlobal();
+    table->Release();
+}
+
+// The logon carries the network dictionaries the data maps under keys 0x10000002 and
+// 0x10000001 of map 3: each as a compressor whose identifier is its dictionary id.
+TEST_F(ProgramServicesTest, theLogonsDictionariesShouldComeFromTheDataFilesDataMap)
+{
+    constexpr DID kDictionaryMap = 0x28000003;
+    const DID dictionaryDid = DataTypeRegistry::GetBaseDID(ScriptModuleData::kDataType) + 0x42;
+    const DictionaryData data = dictfixture::MakeDictionaryData(
+        dictfixture::BuildNodeData(dictfixture::HuffmanEntries({{"a", 3}, {"b", 1}})), 9);
+    auto* module = new ScriptModuleData();
+    module->SetDID(dictionaryDid);
+    module->firstHeader = DatStamp::FromGuid(data.formatId);
+    module->secondHeader = DatStamp::FromGuid(data.dictionaryId);
+    module->formatValue = data.version;
+    module->moduleData = data.nodeData;
+    datfiletest::BuildFile file;
+    file.id = dictionaryDid;
+    file.bytes = dbtest::WriteObject(*module, 1);
+    module->Release();
+
+    clcachetest::ClientSetLayout layout = clcachetest::ClientStartupLayout();
+    layout.generalFiles.push_back(file);
+    layout.gameLogicFiles.push_back(file);
+    layout.generalFiles.push_back(clcachetest::DIDMapFile(kDictionaryMap, {{0x10000002, dictionaryDid}}));
+    layout.masterEntries.push_back({3, kDictionaryMap});
+    ASSERT_TRUE(clcachetest::BuildClientSet(m_data, layout));
+    RegisterDataFileCacheClassFactory();
+    ASSERT_EQ(Init(m_data), DataFileCacheResult::Ready) << m_sink->All();
+
+    ClientNeighbours& neighbours = *m_services->GetClientNeighbours();
+    IGameDataObject* found = neighbours.FindMappedObject(0x10000002);
+    ASSERT_NE(found, nullptr) << m_sink->All();
+    EXPECT_EQ(found->GetIdentifier(), data.dictionaryId.ToBytes());
+    void* codec = nullptr;
+    ASSERT_EQ(found->QueryInterface(IID_DictionaryCompressor, &codec), S_OK);
+    static_cast<DictionaryCompressor*>(codec)->Release();
+    found->Release();
+    EXPECT_EQ(neighbours.FindMappedObject(0x10000001), nullptr) << "nothing mapped under it";
+    m_services->ShutdownDataFileCache();
 }

@@ -9,6 +9,7 @@
 #include "core/console/Console.h"
 #include "core/console/ConsoleEntry.h"
 #include "core/console/ValueNameLists.h"
+#include "core/log/LogSystem.h"
 #include "engine/client/render/core/GraphicsCore.h"
 #include "engine/client/render/core/GraphicsResource.h"
 #include "engine/client/render/core/RenderDevice.h"
@@ -430,6 +431,7 @@ void RegisterRenderCommands()
         SetRenderOption("Render.AspectRatio", std::uint32_t{0});
         SetRenderOption("Render.GraphicsCore", std::uint32_t{0});
         g_safeGraphics = false;
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Render options are at their safe values\n");
     }
     // Readable from the preferences at start-up, never changed afterwards.
     Console::UnregisterVariable(RefString("Render.DisplayAdapter"));

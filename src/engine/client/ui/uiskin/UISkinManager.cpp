@@ -15,6 +15,8 @@
 
 namespace {
 
+std::uint32_t g_scaleOriginX = 0, g_scaleOriginY = 0;
+
 char16_t FoldAscii(char16_t c)
 {
     return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c;
@@ -70,6 +72,18 @@ void ApplyEntry(const UISkinOverride& entry, ElementDesc& desc, std::uint32_t sc
 } // namespace
 
 UISkinManager::UISkinManager() = default;
+
+void UISkinManager::SetScaleOriginProperties(std::uint32_t x, std::uint32_t y)
+{
+    g_scaleOriginX = x;
+    g_scaleOriginY = y;
+}
+
+void UISkinManager::GetScaleOriginProperties(std::uint32_t& x, std::uint32_t& y)
+{
+    x = g_scaleOriginX;
+    y = g_scaleOriginY;
+}
 
 UISkinManager::~UISkinManager()
 {
@@ -204,7 +218,7 @@ void UISkinManager::ApplyOverrides(ElementDesc& desc, const std::vector<std::uin
         if (skin->GetPanels().empty() || !skin->IsOverridden(desc.elementId)) continue;
         if (ancestors.empty()) {
             if (const UISkinOverride* entry = skin->FindElementOverride(desc.elementId))
-                ApplyEntry(*entry, desc, m_scaleOriginX, m_scaleOriginY);
+                ApplyEntry(*entry, desc, g_scaleOriginX, g_scaleOriginY);
             continue;
         }
         for (const auto& panel : skin->GetPanels()) {
@@ -217,7 +231,7 @@ void UISkinManager::ApplyOverrides(ElementDesc& desc, const std::vector<std::uin
             if (at == nullptr) continue;
             const auto found = at->children.find(desc.elementId);
             if (found == at->children.end()) continue;
-            ApplyEntry(*found->second, desc, m_scaleOriginX, m_scaleOriginY);
+            ApplyEntry(*found->second, desc, g_scaleOriginX, g_scaleOriginY);
             break;
         }
     }

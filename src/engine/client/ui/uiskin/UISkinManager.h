@@ -31,12 +31,10 @@ public:
     // The folder that holds "ui/skins" (the preferences file's folder, with its separator).
     void SetUserFolder(const RefString& folder) { m_userFolder = folder; }
     const RefString& GetUserFolder() const { return m_userFolder; }
-    // The game layer's scale-origin property ids (0 until set).
-    void SetScaleOriginProperties(std::uint32_t x, std::uint32_t y)
-    {
-        m_scaleOriginX = x;
-        m_scaleOriginY = y;
-    }
+    // The game layer's scale-origin property ids: framework settings, set once at start-up
+    // before any skin manager exists and read by every one (0 until set).
+    static void SetScaleOriginProperties(std::uint32_t x, std::uint32_t y);
+    static void GetScaleOriginProperties(std::uint32_t& x, std::uint32_t& y);
 
     // Without the base mappings object the UI may not start (the default); a client whose data
     // may lack it starts with nothing skinnable instead.
@@ -73,7 +71,6 @@ private:
     std::vector<std::unique_ptr<UIGameSkin>> m_loadedGame;
     UISkinMappings m_base{11};
     RefString m_userFolder;
-    std::uint32_t m_scaleOriginX = 0, m_scaleOriginY = 0;
     bool m_baseRequired = true;
     bool m_baseFound = false;
 };

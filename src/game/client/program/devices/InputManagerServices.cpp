@@ -6,6 +6,7 @@
 #include "platform/dinput/DInput.h"
 #include "platform/xinput/XInput.h"
 #include "shell/device/CoreStrings.h"
+#include "shell/device/Device_WIN32.h"
 
 namespace {
 
@@ -30,9 +31,15 @@ void RegisterInputLayers()
     platform::RegisterXInputModule();
 }
 
+void DeviceCursorWindowPort::ShowCursor(bool show)
+{
+    Device_WIN32::SetCursorVisible(show);
+}
+
 bool InputManagerServices::Initialize(platform::WindowId window)
 {
     RegisterInputLayers();
+    m_manager.SetWindowPort(&m_windowPort);
     m_manager.RegisterOptions();
     m_manager.SetStartupErrorReporter(&ReportStartupError);
     if (!m_manager.Init(window)) return false;
@@ -44,6 +51,7 @@ void InputManagerServices::Shutdown()
 {
     // The input method's context and handler go at process shutdown, after the window.
     m_manager.Shutdown();
+    m_manager.SetWindowPort(nullptr);
 }
 
 LRESULT InputManagerServices::HandleImeMessage(const platform::WindowMessage& message, bool& handled)

@@ -9,10 +9,19 @@
 
 #include <cstdint>
 
+#include "engine/client/cinputmap/CInputManager.h"
 #include "shell/client/ClientNeighbours.h"
 #include "shell/device/DeviceNeighbours.h"
 
 class CInputManager;
+
+// The input manager's window operations, with the cursor's visibility asked of the display
+// device: the device keeps what the input code wants apart from what "ToggleCursor" hides, so
+// a cursor the player switched off stays off when mouse-look ends.
+class DeviceCursorWindowPort final : public InputWindowPort {
+public:
+    void ShowCursor(bool show) override;
+};
 
 class InputManagerServices final : public InputManagerPort, public KeyMapInput {
 public:
@@ -36,6 +45,7 @@ public:
 
 private:
     CInputManager& m_manager;
+    DeviceCursorWindowPort m_windowPort;
 };
 
 // The program's one instance over CInputManager::Get().

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "core/log/LogSystem.h"
+#include "core/settings/Registry.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/shared/emp/map/EnumMapper.h"
 #include "engine/shared/entity/EntityLookup.h"
@@ -33,6 +34,20 @@ RefString TextOf(const PropertyValue& value)
     if (value.GetText(text)) return Utf8(text);
     if (value.GetStringInfo(info)) return Utf8(info.GetText(false));
     return RefString();
+}
+
+// The two requests' namespace URIs: deployment settings of the support web service, kept in
+// the settings store beside the logon's (per user first, then system-wide).
+constexpr const char16_t* kSettingsKey = u"Software\\Morvane\\Qorin";
+constexpr const char16_t* kNewTicketNamespaceValue = u"SupportNewTicketNamespace";
+constexpr const char16_t* kUpdatedTicketsNamespaceValue = u"SupportUpdatedTicketsNamespace";
+
+RefWString ReadDeploymentSetting(const char16_t* name)
+{
+    RefWString value;
+    for (RegistryRootKey root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE})
+        if (ReadRegistryString(kSettingsKey, name, value, root)) return value;
+    return RefWString();
 }
 
 } // namespace
@@ -119,6 +134,8 @@ bool StartProgramSupportTickets(const RefWString& serviceUrl)
     if (g_service == nullptr || g_neighbours == nullptr) return false;
     g_neighbours->SetServiceAddress(Utf8(serviceUrl));
     g_service->SetServiceUrl(serviceUrl);
+    g_service->SetNewTicketNamespace(Utf8(ReadDeploymentSetting(kNewTicketNamespaceValue)));
+    g_service->SetUpdatedTicketsNamespace(ReadDeploymentSetting(kUpdatedTicketsNamespaceValue));
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Support tickets: service started (%s)\n",
                      serviceUrl.IsEmpty() ? "no service address, reports closed" : "reports open");
     return true;

@@ -31,6 +31,21 @@
 #include "net/message/WireMessage.h"
 #include "platform/crt/Utf16.h"
 
+HRESULT QueueForServer(NetMessage* message, const MessageSendOptions& options, MessageAddressValue address)
+{
+    ClientNetService* service = ClientNetService::GetCurrent();
+    if (service == nullptr || service->GetConnection() == nullptr) return E_FAIL;
+    WireMessage* wire = nullptr;
+    const HRESULT packed = PackWireMessage(message, options, &wire);
+    if (FAILED(packed)) return packed;
+    wire->address = address;
+    wire->recipient = CObjectMaint::RecipientNumber(address);
+    wire->descriptor = DeliveryDescriptor::Kind1(false);
+    const bool queued = service->QueueMessage(wire);
+    wire->Release();
+    return queued ? S_OK : E_FAIL;
+}
+
 namespace {
 
 // Hands the factory's answer of one creation to object maintenance.
@@ -55,18 +70,9 @@ public:
     explicit ServerRecipientTarget(MessageAddressValue address) : MessageTarget(address) {}
     HRESULT Receive(DeliveryRecord& record) override
     {
-        ClientNetService* service = ClientNetService::GetCurrent();
-        if (service == nullptr || service->GetConnection() == nullptr) return E_FAIL;
-        WireMessage* wire = nullptr;
-        const HRESULT packed = PackWireMessage(record.GetMessage(), record.GetOptions(), &wire);
-        if (FAILED(packed)) return packed;
-        wire->address = GetAddress();
-        wire->recipient = CObjectMaint::RecipientNumber(GetAddress());
-        wire->descriptor = DeliveryDescriptor::Kind1(false);
-        const bool queued = service->QueueMessage(wire);
-        wire->Release();
-        if (queued) ++sent;
-        return queued ? S_OK : E_FAIL;
+        const HRESULT queued = QueueForServer(record.GetMessage(), record.GetOptions(), GetAddress());
+        if (SUCCEEDED(queued)) ++sent;
+        return queued;
     }
     std::uint32_t sent = 0;
 

@@ -20,11 +20,17 @@
 #include <memory>
 #include <vector>
 
+#include "net/message/NetMessage.h"
+
 class CObjectMaint;
 class EntityMessageServices;
 class EntityPositionEvents;
 class MessageTarget;
 class MoveReportSender;
+
+// Packs the message and queues it on the game connection for the server's recipient at
+// address; E_FAIL without a connection. The caller keeps its reference on the message.
+HRESULT QueueForServer(NetMessage* message, const MessageSendOptions& options, MessageAddressValue address);
 
 class ObjectMaintServices {
 public:

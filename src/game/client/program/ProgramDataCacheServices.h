@@ -1,0 +1,40 @@
+// The data-file cache's neighbours in the running client, and its network-service target.
+//
+// What the cache sends to the server (its file list, the update-done message, the resource-set
+// state) goes straight onto the game connection, addressed to the data-update service, so it
+// never meets the cache's own target at the same address on the way out. The target takes what
+// the server sends to that address and hands it to CLCache::HandleMessage; it is registered
+// with the message sink once object maintenance runs and withdrawn before the cache closes.
+// The resource sets the cache holds and the player wants are published as world properties.
+// Main thread only.
+#pragma once
+
+#include "engine/client/datfile/CLCache.h"
+#include "net/message/MessageDispatcher.h"
+
+class ProgramDataCacheServices final : public CLCacheServices {
+public:
+    // The world properties that hold the wanted and the loaded resource sets.
+    static constexpr std::uint32_t kWantedSetsProperty = 1988, kLoadedSetsProperty = 1992;
+
+    HRESULT Send(NetMessage* message, const MessageSendOptions& options) override;
+    // Each bit set into its world property, when the property takes a bit set.
+    void PublishResourceSetProperties(const BitSet& wanted, const BitSet& loaded) override;
+};
+
+class DataUpdateServiceTarget final : public MessageTarget {
+public:
+    explicit DataUpdateServiceTarget(CLCache& cache);
+
+    HRESULT Receive(DeliveryRecord& record) override;
+    // The cache is closing: nothing reaches it from here on.
+    void Detach() { m_cache = nullptr; }
+
+    std::uint32_t GetHandled() const { return m_handled; }
+
+private:
+    ~DataUpdateServiceTarget() override = default;
+
+    CLCache* m_cache;
+    std::uint32_t m_handled = 0;
+};

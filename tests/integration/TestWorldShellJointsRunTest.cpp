@@ -1,0 +1,141 @@
+// The application shell's joints as the running client makes them against the test world:
+// "-safe" reaches the display device and the render front end, the logon names the protocol
+// generation and the data files it was built for, a ticket read from the registry is published
+// to the account properties, and a configured chat server is where the chat logon goes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "engine/client/datfile/CLCacheMessages.h"
+#include "engine/client/datfile/ClientSetFixture.h"
+#include "integration/support/ClientProcess.h"
+#include "integration/support/TestWorldNameFilter.h"
+#include "integration/support/TestWorldServer.h"
+#include "integration/support/TestWorldSession.h"
+#include "support/TempHome.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kStepLimit = std::chrono::milliseconds(60s);
+constexpr char kFirstFrame[] = "StartupCharacterEntry: the first frame of the world was drawn";
+// The launcher's ticket, in the settings store where "-glsticket" points.
+constexpr char kTicketKey[] = "Software\\QorinTest\\Launcher";
+constexpr char kTicket[] = "launcher-ticket-5e1f";
+
+class TestWorldShellJoints : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::filesystem::create_directories(Work());
+        ASSERT_TRUE(clcachetest::BuildClientSet(Work(), testworld::TestWorldLayout()));
+        ASSERT_TRUE(m_home.WriteFile("home/.config/Qorin/registry.ini",
+                                     "[Software\\Morvane\\Qorin]\nServerPublicKey=" + m_server.GetPublicKeyText() +
+                                         "\n[" + kTicketKey + "]\nTicket=" + kTicket + "\n"));
+    }
+
+    std::string Work() const { return m_home.Path("work"); }
+    std::string OutputPath() const { return m_home.Path("output.txt"); }
+    std::string LogPath() const { return m_home.StateHome() + "/Qorin/qorin.log"; }
+    std::string Everything() const
+    {
+        return testsupport::ReadWholeFile(OutputPath()) + testsupport::ReadWholeFile(LogPath());
+    }
+
+    // until: the log line the run waits for before it ends.
+    void RunUntilTheFirstFrame(std::vector<std::string> extra, const char* until = kFirstFrame)
+    {
+        ASSERT_TRUE(m_server.IsOpen());
+        testworld::QueueTestWorldSession(m_server);
+        if (m_before) m_before();
+        m_server.Start();
+        std::vector<std::string> arguments = {"-account", "tester", "-host", "127.0.0.1", "-port",
+                                              std::to_string(m_server.GetPort())};
+        arguments.insert(arguments.end(), extra.begin(), extra.end());
+        testsupport::ClientProcess::Options options;
+        options.headless = true;
+        ASSERT_TRUE(m_client.Start(QORIN_CLIENT_BINARY, arguments, Work(), OutputPath(), options));
+        ASSERT_TRUE(testsupport::WaitForText(LogPath(), until, m_client, kStepLimit)) << Everything();
+        m_client.Terminate();
+        EXPECT_EQ(m_client.Wait(kStepLimit), 0) << Everything();
+    }
+
+    std::function<void()> m_before; // what the server queues besides the session
+    testsupport::TempHome m_home;
+    testsupport::TestWorldServer m_server;
+    testsupport::ClientProcess m_client;
+};
+
+TEST_F(TestWorldShellJoints, theCommandLinesSettingsShouldReachTheirOwners)
+{
+    ASSERT_NO_FATAL_FAILURE(RunUntilTheFirstFrame(
+        {"-safe", "-glsticket", kTicketKey, "-chatserver", "127.0.0.1:2901"}));
+    const std::string log = testsupport::ReadWholeFile(LogPath());
+
+    // "-safe": the display device and the render front end both go back to their safe values.
+    EXPECT_NE(log.find("Display settings are at their safe values"), std::string::npos) << log;
+    EXPECT_NE(log.find("Render options are at their safe values"), std::string::npos) << log;
+
+    // The logon carries the compatibility version and the data files' version stamp.
+    const std::string version = m_server.GetLogonVersion();
+    EXPECT_TRUE(std::regex_match(version, std::regex(R"(061004_netver:8089; didver:[0-9A-F-]{36} : [0-9]+)")))
+        << version;
+
+    // The registry's ticket becomes account property 394; the log never shows the ticket.
+    EXPECT_NE(log.find("Session ticket from the registry: account property 394 set"), std::string::npos) << log;
+    EXPECT_EQ(Everything().find(kTicket), std::string::npos);
+
+    // The logon's first connection step makes the game's performance reporter, which follows
+    // the world properties the server sets its intervals with.
+    EXPECT_NE(log.find("Performance reports: the game's reporter follows world properties 2759, 2760, 2761 and "
+                       "0x10002A90"),
+              std::string::npos)
+        << log;
+
+    // The chat logon goes to the configured chat server.
+    EXPECT_NE(log.find(": Chat logon scheduled for 127.0.0.1:2901"), std::string::npos) << log;
+}
+
+// Without a chat server on the command line the chat logon goes where the chat service's
+// settings say (their default here), and nothing is reset to safe values.
+TEST_F(TestWorldShellJoints, withoutAChatServerTheChatLogonShouldGoWhereTheChatSettingsSay)
+{
+    ASSERT_NO_FATAL_FAILURE(RunUntilTheFirstFrame({}));
+    const std::string log = testsupport::ReadWholeFile(LogPath());
+    EXPECT_NE(log.find(": Chat logon scheduled for localhost:2900"), std::string::npos) << log;
+    EXPECT_EQ(log.find("are at their safe values"), std::string::npos) << log;
+}
+
+// The server's data-update exchange reaches the data-file cache: its start (0xdd) makes the
+// client report its open data files (0xec), and its end (0xf5) while the client waits for the
+// update list makes the client close its side (0xf5) and tell the application that the
+// download finished, which flushes the database.
+TEST_F(TestWorldShellJoints, theDataUpdateExchangeShouldReachTheDataFileCache)
+{
+    m_before = [this] {
+        auto* start = new CLExchangeStartMessage();
+        start->region = 1;
+        start->languageListKey = testworld::kLanguageListRuleSet;
+        m_server.SendAfterLogon(start, clmsg::kDataUpdateServiceAddress, 300ms);
+        m_server.SendAfterLogon(new CLUpdateDoneMessage(), clmsg::kDataUpdateServiceAddress, 1200ms);
+    };
+    ASSERT_NO_FATAL_FAILURE(RunUntilTheFirstFrame({}, "Client: Flushing database after DDD"));
+    const std::string log = testsupport::ReadWholeFile(LogPath());
+    EXPECT_NE(log.find("The data-file cache answers the data-update service at 0x0600000000000403"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("The data-update service handed 2 messages to the cache"), std::string::npos) << log;
+    const std::vector<std::uint32_t> sent = m_server.GetClientMessageTypes();
+    const auto fileList = std::find(sent.begin(), sent.end(), clmsg::kFileList);
+    ASSERT_NE(fileList, sent.end()) << "no file list reached the server";
+    EXPECT_NE(std::find(fileList, sent.end(), clmsg::kUpdateDone), sent.end()) << "no update-done after it";
+}
+
+} // namespace
