@@ -25,7 +25,7 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr auto kStepLimit = std::chrono::milliseconds(60s);
-constexpr char kFirstFrame[] = "StartupCharacterEntry: the first frame of the world was drawn";
+constexpr char kWorldFirstDrawn[] = "StartupCharacterEntry: the first frame of the world was drawn";
 // The launcher's ticket, in the settings store where "-glsticket" points.
 constexpr char kTicketKey[] = "Software\\QorinTest\\Launcher";
 constexpr char kTicket[] = "launcher-ticket-5e1f";
@@ -50,7 +50,7 @@ protected:
     }
 
     // until: the log line the run waits for before it ends.
-    void RunUntilTheFirstFrame(std::vector<std::string> extra, const char* until = kFirstFrame)
+    void RunUntilTheFirstFrame(std::vector<std::string> extra, const char* until = kWorldFirstDrawn)
     {
         ASSERT_TRUE(m_server.IsOpen());
         testworld::QueueTestWorldSession(m_server);

@@ -69,13 +69,7 @@ class GameClientNeighbours final : public ClientNeighbours {
 public:
     void RegisterInputMethodFlag() override { RegisterImeOption(); }
     RefString GetNetworkCompatibilityVersion() override { return GetCompatibilityVersion(nullptr); }
-    IGameDataObject* FindMappedObject(std::uint32_t id) override
-    {
-        DataFileDictionarySource dictionaries;
-        DictionaryCompressor* compressor = nullptr;
-        if (!CreateMappedDictionaryCompressor(dictionaries, id, &compressor)) return nullptr;
-        return new LogonCodecObject(compressor);
-    }
+    IGameDataObject* FindMappedObject(std::uint32_t id) override { return CreateLogonCodec(id); }
 };
 
 GameClientNeighbours& GameNeighbours()
@@ -85,6 +79,14 @@ GameClientNeighbours& GameNeighbours()
 }
 
 } // namespace
+
+IGameDataObject* CreateLogonCodec(std::uint32_t key)
+{
+    DataFileDictionarySource dictionaries;
+    DictionaryCompressor* compressor = nullptr;
+    if (!CreateMappedDictionaryCompressor(dictionaries, key, &compressor) || compressor == nullptr) return nullptr;
+    return new LogonCodecObject(compressor);
+}
 
 gmClient::gmClient() : m_replayBuffer(std::make_unique<MessageReplayBuffer>())
 {

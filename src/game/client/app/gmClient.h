@@ -19,6 +19,12 @@
 #include "game/client/app/MessageReplayBuffer.h"
 #include "shell/client/Client.h"
 
+class IGameDataObject;
+
+// The connection codec of the dictionary the data files map to `key` (map 3), as the logon
+// record carries it; null when the data files have no such dictionary.
+IGameDataObject* CreateLogonCodec(std::uint32_t key);
+
 class gmClient : public Client {
 public:
     gmClient();

@@ -16,7 +16,6 @@
 #include "game/client/program/ProgramDataCacheServices.h"
 #include "game/client/program/ProgramPerformanceReporting.h"
 #include "game/client/program/ProgramPorts.h"
-#include "engine/shared/pparser/CompatibilityVersion.h"
 #include "shell/web/GLSTicketHandler.h"
 #include "engine/client/ui/uiskin/UISkinManager.h"
 #include "game/client/ui/blocks/services/element/GameUIPropertyIds.h"
@@ -295,10 +294,6 @@ void ProgramClientServices::StopEntityService()
 void ProgramClientServices::StartTextDataService()
 {
     StartLoggerManagerService();
-    // The compatibility version is known from here on: a developer set-up's project header
-    // when it names one, else the generation this client was built for.
-    if (GetCompatibilityVersion(nullptr) == RefString(kInvalidCompatibilityVersion))
-        GetCompatibilityVersion(kBuiltInCompatibilityVersion);
 }
 
 void ProgramClientServices::StopTextDataService()

@@ -51,7 +51,7 @@
 #include "engine/shared/property/PropertyValue.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "engine/client/ui/uiskin/UISkinManager.h"
-#include "engine/shared/pparser/CompatibilityVersion.h"
+#include "core/version/CompatibilityVersion.h"
 #include "game/client/app/gmClient.h"
 #include "game/client/program/ProgramClientNeighbours.h"
 #include "shell/client/Client.h"
@@ -489,7 +489,7 @@ public:
 
 // The application object made while the program's services are installed answers its own
 // operations with the program's neighbours: "-safe" reaches the render front end, the logon's
-// version text names the compatibility version once the text-data service started, and a
+// version text names the compatibility version once start-up set it, and a
 // renewed ticket is told to the session listeners.
 TEST_F(ProgramServicesTest, theApplicationObjectShouldAnswerWithTheProgramsNeighbours)
 {
@@ -505,9 +505,10 @@ TEST_F(ProgramServicesTest, theApplicationObjectShouldAnswerWithTheProgramsNeigh
     Device_WIN32::SetSafeModeResetPending(false);
 
     ResetCompatibilityVersion();
-    m_services->StartTextDataService();
+    EXPECT_STREQ(client->Neighbours().GetNetworkCompatibilityVersion().CStr(), kInvalidCompatibilityVersion);
+    // What the start-up initializer does with the built-in version.
+    (void)GetCompatibilityVersion(kBuiltInCompatibilityVersion);
     EXPECT_STREQ(client->Neighbours().GetNetworkCompatibilityVersion().CStr(), kBuiltInCompatibilityVersion);
-    m_services->StopTextDataService();
     ResetCompatibilityVersion();
 
     m_services->CreateGlobalEventHandler();
