@@ -186,10 +186,15 @@ endif()
 
 # One precompiled header of standard library includes, built once and reused by every
 # library and program (the flags above are identical for all of them), and one more with the
-# test frameworks for the test code, whose flags differ.
+# test frameworks for the test code, whose flags differ. Besides the headers nearly every source
+# names, those that most batches still parsed on their own (<cmath> in three in four, the maps
+# and sets in half, <chrono> and <thread> in two in five): 2-4 % less time for each batch, and a
+# header 23 MB larger that costs nothing to load where it is not needed.
 set(QORIN_PCH_HEADERS
-    <algorithm> <array> <atomic> <cstddef> <cstdint> <cstring> <functional> <memory>
-    <mutex> <optional> <span> <string> <string_view> <utility> <vector>)
+    <algorithm> <array> <atomic> <bit> <chrono> <cmath> <cstddef> <cstdint> <cstdio> <cstdlib>
+    <cstring> <deque> <functional> <iterator> <limits> <list> <map> <memory> <mutex> <new>
+    <optional> <set> <span> <string> <string_view> <thread> <tuple> <unordered_map>
+    <unordered_set> <utility> <vector>)
 # clang's precompiled header names the clone's folders, and ccache hashes it into every compile
 # that uses it: a fresh clone (CI builds one) missed them all. With clang, ccache hashes a
 # checksum of what the header is made from instead (CCACHE_PCH_EXTSUM at the launcher; the

@@ -61,7 +61,6 @@ private:
     std::atomic<std::uint32_t> m_refCount{1};
     HashTable<HashMapNode<std::uint32_t, LoggerCategory*>> m_categories;
     HashTable<HashMapNode<std::uint32_t, LogSink*>> m_outputs;
-    bool m_enabled = true; // kept for the service's state; the manager is always on
 };
 
 // Registers a new LoggerManager in the service registry under CLSID_LoggerManager.
