@@ -69,7 +69,19 @@ void ApplyEntry(const UISkinOverride& entry, ElementDesc& desc, std::uint32_t sc
 
 } // namespace
 
-UISkinManager::UISkinManager() = default;
+namespace {
+
+std::uint32_t s_scaleOriginX = 0, s_scaleOriginY = 0;
+
+} // namespace
+
+void SetUIScaleOriginProperties(std::uint32_t x, std::uint32_t y)
+{
+    s_scaleOriginX = x;
+    s_scaleOriginY = y;
+}
+
+UISkinManager::UISkinManager() : m_scaleOriginX(s_scaleOriginX), m_scaleOriginY(s_scaleOriginY) {}
 
 UISkinManager::~UISkinManager()
 {
@@ -229,49 +241,26 @@ void UISkinManager::ApplySkins(ElementDesc& desc, const std::uint32_t* ancestors
     ApplyOverrides(desc, std::vector<std::uint32_t>(ancestors, ancestors + count));
 }
 
-void RefreshSkinnedTree()
-{
-    SurfaceNameCache::Instance().Clear();
-    UIElementManager* manager = GetUIElementManager();
-    if (manager != nullptr && manager->GetRootElement() != nullptr) manager->GetRootElement()->Refresh(13);
-}
-
-namespace {
-
-UISkinManager* ActiveSkinManager()
-{
-    UIElementManager* manager = GetUIElementManager();
-    return manager != nullptr ? dynamic_cast<UISkinManager*>(manager->GetSkinHooks()) : nullptr;
-}
-
-bool RefreshedWhen(bool changed)
-{
-    if (changed) RefreshSkinnedTree();
-    return changed;
-}
-
-} // namespace
-
 bool ActivateUIUserSkin(const RefWString& name)
 {
-    UISkinManager* skins = ActiveSkinManager();
-    return skins != nullptr && RefreshedWhen(skins->ActivateUserSkin(name, true));
+    UIElementManager* manager = GetUIElementManager();
+    return manager != nullptr && manager->ActivateUserSkin(name);
 }
 
 bool DeactivateUIUserSkin(const RefWString& name)
 {
-    UISkinManager* skins = ActiveSkinManager();
-    return skins != nullptr && RefreshedWhen(skins->DeactivateUserSkin(name));
+    UIElementManager* manager = GetUIElementManager();
+    return manager != nullptr && manager->DeactivateUserSkin(name);
 }
 
 bool ActivateUIGameSkin(std::int32_t id)
 {
-    UISkinManager* skins = ActiveSkinManager();
-    return skins != nullptr && RefreshedWhen(skins->ActivateGameSkin(id, true));
+    UIElementManager* manager = GetUIElementManager();
+    return manager != nullptr && manager->ActivateGameSkin(id);
 }
 
 bool DeactivateUIGameSkin(std::int32_t id)
 {
-    UISkinManager* skins = ActiveSkinManager();
-    return skins != nullptr && RefreshedWhen(skins->DeactivateGameSkin(id));
+    UIElementManager* manager = GetUIElementManager();
+    return manager != nullptr && manager->DeactivateGameSkin(id);
 }
