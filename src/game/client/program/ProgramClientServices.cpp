@@ -43,6 +43,7 @@
 #include "core/object/ClassFactory.h"
 #include "core/object/ServiceRegistry.h"
 #include "engine/client/cinputmap/CInputManager.h"
+#include "engine/client/ui/uiskin/UISkinManager.h"
 #include "engine/client/datfile/CLCache.h"
 #include "engine/client/entity/CWorldPropertySource.h"
 #include "engine/client/movement/ClientPhysicsClock.h"
@@ -489,6 +490,19 @@ bool ProgramClientServices::LoadTextDataRoot()
 void ProgramClientServices::SetUpTabooTable()
 {
     GetTabooTableAdaptor();
+}
+
+void ProgramClientServices::ApplyRemoteMouse()
+{
+    CInputManager& input = GetProgramInputManager().Manager();
+    input.SetRemoteMouse(true);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Input: the remote mouse behaviour is %s\n",
+                     input.IsRemoteMouse() ? "on" : "off");
+}
+
+void ProgramClientServices::SetUiGameIds()
+{
+    SetUIScaleOriginProperties(kUiGameIdX, kUiGameIdY);
 }
 
 void ProgramClientServices::ReleaseTextDataAndTaboo()

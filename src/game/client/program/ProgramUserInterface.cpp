@@ -1,6 +1,7 @@
 #include "game/client/program/ProgramUserInterface.h"
 
 #include "engine/client/render/ui/scene/UISceneWorld.h"
+#include "game/client/eventmsg/CharacterDesc.h"
 #include "game/client/program/gameplay/ProgramVitalsPanelScripts.h"
 #include "game/client/ui/blocks/services/TradeRoleIds.h"
 #include "game/client/ui/blocks/services/roles/ControlledRoleIds.h"
@@ -147,18 +148,60 @@ private:
     UIInputRouter& m_router;
 };
 
-class UIProgramScreenNotices final : public UIScreenNotices {
+// The screen manager's notices go out as client and session notices; its notice store is fed
+// from the session notices of the account's characters: one removed (a negative result leaves
+// it) and the whole set, each character's id with its word.
+class UIProgramScreenNotices final : public UIScreenNotices, public ECM_Session {
 public:
+    ~UIProgramScreenNotices() override { Feed(nullptr); }
+
     void ScreenChanged(std::uint32_t previous, std::uint32_t current) override
     {
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                          "UIScreenManager: screen 0x%08X is shown (previous 0x%08X)\n", current, previous);
         if (m_frontEnd != nullptr) m_frontEnd->ScreenShown(current);
+        ECM_Client::SendNotice_00000019(previous, current);
+    }
+    // The notice carries the table's size: its listeners read the table from the store.
+    void StoreChanged(const UINoticeStore::Table& table) override
+    {
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "UIScreenManager: the notice store holds %u entries\n",
+                         static_cast<unsigned>(table.size()));
+        ECM_Session::SendNotice_00000022(static_cast<std::uint32_t>(table.size()));
     }
     void SetFrontEnd(StartupCharacterEntry* frontEnd) { m_frontEnd = frontEnd; }
+    // Starts (or, with null, stops) feeding the screen manager's store.
+    void Feed(UIScreenManager* screens)
+    {
+        if (m_screens != nullptr) {
+            ECM_Session::Unsubscribe(ECM_Session::kId_00000025, this);
+            ECM_Session::Unsubscribe(ECM_Session::kId_0000002C, this);
+        }
+        m_screens = screens;
+        if (m_screens != nullptr) {
+            ECM_Session::Subscribe(ECM_Session::kId_00000025, this);
+            ECM_Session::Subscribe(ECM_Session::kId_0000002C, this);
+        }
+    }
+
+    void RecvNotice_00000025(std::uint64_t character, std::int32_t result) override
+    {
+        if (m_screens != nullptr)
+            m_screens->OnRemoveEntryNotice(static_cast<std::uint32_t>(character >> 32),
+                                           static_cast<std::uint32_t>(character), result);
+    }
+    void RecvNotice_0000002C(NoticeCharacterSet* characters) override
+    {
+        if (m_screens == nullptr || characters == nullptr) return;
+        UINoticeStore::Table table;
+        for (const CharacterDesc& character : characters->characters)
+            table[character.id] = static_cast<std::int32_t>(character.word);
+        m_screens->OnTableNotice(std::move(table));
+    }
 
 private:
     StartupCharacterEntry* m_frontEnd = nullptr;
+    UIScreenManager* m_screens = nullptr;
 };
 
 // The dialog queue's ports: the client notices of opened and closed dialogs (logged until the
@@ -180,6 +223,7 @@ public:
     void DialogOpened(std::uint32_t request) override
     {
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "UIDialogs: notice 1, dialog %u opened\n", request);
+        ECM_Client::SendNotice_00000001(request);
     }
     void DialogClosed(std::uint32_t request, const PropertyCollection& result) override
     {
@@ -1297,9 +1341,11 @@ bool ProgramUserInterface::Start(UIElementManager& manager)
             LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                              "UISkinManager: the data holds no base skin mappings; no art is skinned\n");
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
-                         "UISkinManager: %u base skin mappings, %u user skins loaded from \"%sui/skins\"\n",
+                         "UISkinManager: %u base skin mappings, %u user skins loaded from \"%sui/skins\", scale "
+                         "origins written to 0x%08X and 0x%08X\n",
                          static_cast<unsigned>(m_skins->GetBaseMappings().Count()),
-                         static_cast<unsigned>(m_skins->GetLoadedUserSkinCount()), m_skins->GetUserFolder().CStr());
+                         static_cast<unsigned>(m_skins->GetLoadedUserSkinCount()), m_skins->GetUserFolder().CStr(),
+                         m_skins->GetScaleOriginPropertyX(), m_skins->GetScaleOriginPropertyY());
     }
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                      "UIElementManager: layouts make text elements (class 16: %s), scroll bars (5: %s) and buttons "
@@ -1372,6 +1418,7 @@ bool ProgramUserInterface::Start(UIElementManager& manager)
     }
     m_screens.reset(static_cast<UIScreenManager*>(flow));
     m_screens->SetNotices(m_notices.get());
+    static_cast<UIProgramScreenNotices*>(m_notices.get())->Feed(m_screens.get());
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "GameUIShared: %u data tables loaded, entity listener registry %s\n",
                      m_gameUIServices->GetStartCounts().tables,
                      AreGameUIEntityRegistriesAttached() ? "attached" : "missing");
@@ -1487,6 +1534,7 @@ void ProgramUserInterface::ReleaseFlow()
                          static_cast<unsigned>(animator->GetSetCount()));
         UIElementAnimator::Destroy();
     }
+    if (m_notices != nullptr) static_cast<UIProgramScreenNotices*>(m_notices.get())->Feed(nullptr);
     m_screens.reset();
     g_firstLayer.reset();
     if (m_flowServices == nullptr) return;
