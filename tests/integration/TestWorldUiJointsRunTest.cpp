@@ -1,7 +1,8 @@
 // The client as the test world starts it reaches the joints of its input and user-interface
 // framework: the command line's remote-mouse flag gets to the input manager, the account's
 // character set feeds the screen manager's notice store and its change is heard, screens
-// change with their notice, and the skins get the game's scale-origin properties.
+// change with their notice, the skins get the game's scale-origin properties, and the UI's cursor
+// pictures go to the system cursor.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -73,6 +74,7 @@ TEST_F(TestWorldUiJoints, theInputAndFrameworkJointsShouldBeReachedOnTheWayIntoT
         "UIScreenManager: the notice store holds ",
         "GameUIFlow: the notice store changed (",
         "UIScreenManager: screen 0x",
+        "UI cursor: the UI's cursor pictures go to the system cursor",
     };
     for (const char* line : lines)
         EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << Everything();

@@ -2,6 +2,7 @@
 
 #include "engine/client/render/ui/scene/UISceneWorld.h"
 #include "game/client/eventmsg/CharacterDesc.h"
+#include "game/client/program/devices/ProgramSystemCursor.h"
 #include "game/client/program/gameplay/ProgramVitalsPanelScripts.h"
 #include "game/client/ui/blocks/services/TradeRoleIds.h"
 #include "game/client/ui/blocks/services/roles/ControlledRoleIds.h"
@@ -1362,6 +1363,9 @@ bool ProgramUserInterface::Start(UIElementManager& manager)
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                      "UIElementManager: colour pickers read their palettes from the archives' pictures\n");
     m_input = std::make_unique<UIInputConnection>(manager, CInputManager::Get());
+    m_systemCursor = std::make_unique<ProgramSystemCursor>();
+    m_input->SetSystemCursor(m_systemCursor.get());
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "UI cursor: the UI's cursor pictures go to the system cursor\n");
     m_hook = std::make_unique<UIProgramCursorHook>(m_input->Router());
     GetDeviceNeighbours().uiInputHook = m_hook.get();
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
@@ -1618,6 +1622,7 @@ void ProgramUserInterface::Stop()
     if (GetDeviceNeighbours().uiInputHook == m_hook.get()) GetDeviceNeighbours().uiInputHook = nullptr;
     m_hook.reset();
     m_input.reset();
+    m_systemCursor.reset();
     if (m_manager != nullptr && m_manager->GetSkinHooks() == m_skins.get()) m_manager->SetSkinHooks(nullptr);
     platform::SetExternalUrlOpener(nullptr);
     m_skins.reset();

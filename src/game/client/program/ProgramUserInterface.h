@@ -13,6 +13,7 @@
 class PreviewSceneWorld;
 class UIElementManager;
 class UIInputConnection;
+class ProgramSystemCursor;
 class GameUIFlowStandIns;
 class GameUIServices;
 class UIScreenManager;
@@ -74,6 +75,7 @@ private:
     std::unique_ptr<UISkinManager> m_skins;
     UIElementManager* m_manager = nullptr;
     std::unique_ptr<UIInputConnection> m_input;
+    std::unique_ptr<ProgramSystemCursor> m_systemCursor;
     std::unique_ptr<UIProgramCursorHook> m_hook;
     std::unique_ptr<UIPreferenceRegistry> m_preferences;
     std::unique_ptr<UIProgramScreenNotices> m_notices;
