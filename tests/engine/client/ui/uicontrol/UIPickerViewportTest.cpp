@@ -30,6 +30,20 @@ private:
     std::uint32_t m_w, m_h;
 };
 
+// A 4 x 2 picture, blue but for the red pixel (2, 1); the caller holds the one reference.
+Surface* BlueWithOneRedPixel()
+{
+    auto* surface = new Surface();
+    if (!surface->Init(4, 2, 21, 0)) {
+        surface->Release();
+        return nullptr;
+    }
+    surface->GetWholeRegion().FillRect(FloatColour{0, 0, 1, 1});
+    const SurfaceRect cell{2, 1, 3, 2};
+    surface->GetWholeRegion().FillRect(FloatColour{1, 0, 0, 1}, &cell);
+    return surface;
+}
+
 class PickerTest : public controltest::ControlTest {
 protected:
     PickerTest()
@@ -144,11 +158,8 @@ TEST_F(PickerTest, aPaletteFromAPictureIsReadThroughItsPixels)
 {
     EXPECT_EQ(UISurfacePalette::Load(InvalidDID), nullptr);
     EXPECT_EQ(UISurfacePalette::Load(0x06FFFF01), nullptr);
-    auto* surface = new Surface();
-    ASSERT_TRUE(surface->Init(4, 2, 21, 0));
-    surface->GetWholeRegion().FillRect(FloatColour{0, 0, 1, 1});
-    const SurfaceRect cell{2, 1, 3, 2};
-    surface->GetWholeRegion().FillRect(FloatColour{1, 0, 0, 1}, &cell);
+    Surface* surface = BlueWithOneRedPixel();
+    ASSERT_NE(surface, nullptr);
     auto* picker = Make<UIElement_ColorPicker>(4, 2);
     picker->SetPaletteImage(new UISurfacePalette(surface));
     ASSERT_TRUE(picker->SelectColor(Color{1, 0, 0, 1}, false));
@@ -164,11 +175,8 @@ TEST_F(PickerTest, aPaletteFromAPictureIsReadThroughItsPixels)
 // palette is when the sizes differ.
 TEST_F(PickerTest, withoutAPaletteTheElementsOwnPictureIsPickedFrom)
 {
-    auto* surface = new Surface();
-    ASSERT_TRUE(surface->Init(4, 2, 21, 0));
-    surface->GetWholeRegion().FillRect(FloatColour{0, 0, 1, 1});
-    const SurfaceRect cell{2, 1, 3, 2};
-    surface->GetWholeRegion().FillRect(FloatColour{1, 0, 0, 1}, &cell);
+    Surface* surface = BlueWithOneRedPixel();
+    ASSERT_NE(surface, nullptr);
     auto* picker = Make<UIElement_ColorPicker>(8, 4);
     EXPECT_FALSE(picker->SelectColor(Color{1, 0, 0, 1}, false)) << "no palette and no picture";
     picker->SetMainImageObject(new UIImage(surface));
