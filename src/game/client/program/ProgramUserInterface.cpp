@@ -41,6 +41,8 @@
 #include "engine/client/ui/uiweb/UIWebPopupHost.h"
 #include "engine/client/ui/uiweb/WebViewElement.h"
 #include "engine/shared/database/DBAccess.h"
+#include "engine/shared/database/DBObject.h"
+#include "engine/shared/property/DBProperties.h"
 #include "engine/shared/emp/map/EnumMapper.h"
 #include "engine/shared/entity/property/WorldProperties.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
@@ -1338,6 +1340,18 @@ void ProgramUserInterface::Prepare(UIElementManager& manager)
 bool ProgramUserInterface::Start(UIElementManager& manager)
 {
     if (m_skins != nullptr) {
+        // The game's skin object goes to the skins as the interface starts; nothing is active yet.
+        std::uint32_t handed = 0;
+        if (DBObject* object = GetMappedDBObject(kGameSkinKey, UISkinManager::kBaseMappingMap, DBProperties::kDataType)) {
+            if (const auto* skin = dynamic_cast<const DBProperties*>(object)) {
+                manager.LoadGameSkin(*skin, object->GetDID());
+                ++handed;
+            }
+            object->Release();
+        }
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "UISkinManager: %u game skins handed over (key 0x%08X of DID map %u)\n",
+                         static_cast<unsigned>(handed), kGameSkinKey, UISkinManager::kBaseMappingMap);
         if (!m_skins->HasBaseMappingsObject())
             LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                              "UISkinManager: the data holds no base skin mappings; no art is skinned\n");

@@ -45,6 +45,9 @@ public:
     ProgramUserInterface(const ProgramUserInterface&) = delete;
     ProgramUserInterface& operator=(const ProgramUserInterface&) = delete;
 
+    // The game's skin object: this key of the skins' DID map.
+    static constexpr std::uint32_t kGameSkinKey = 0x10000005;
+
     // Before the element manager starts: the skins it loads as it starts.
     void Prepare(UIElementManager& manager);
     // Once the element manager has started; false when the game UI flow could not be made,
