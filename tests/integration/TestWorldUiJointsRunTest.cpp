@@ -1,8 +1,8 @@
 // The client as the test world starts it reaches the joints of its input and user-interface
 // framework: the command line's remote-mouse flag gets to the input manager, the account's
 // character set feeds the screen manager's notice store and its change is heard, screens
-// change with their notice, the skins get the game's scale-origin properties, and the UI's cursor
-// pictures go to the system cursor.
+// change with their notice, the skins get the game's scale-origin properties and its game skin,
+// and the UI's cursor pictures go to the system cursor.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -71,6 +71,7 @@ TEST_F(TestWorldUiJoints, theInputAndFrameworkJointsShouldBeReachedOnTheWayIntoT
     const char* const lines[] = {
         "Input: the remote mouse behaviour is on",
         "scale origins written to 0x10001840 and 0x10001841",
+        "UISkinManager: 0 game skins handed over (key 0x10000005 of DID map 15)",
         "UIScreenManager: the notice store holds ",
         "GameUIFlow: the notice store changed (",
         "UIScreenManager: screen 0x",
