@@ -1059,7 +1059,8 @@ TEST_F(ClientRun, theSkinsShouldLoadAsTheUserInterfaceStartsFromThePreferencesFo
     const auto started = log.find("UIElementManager: the user interface started (root element 0x13");
     const auto none = log.find("UISkinManager: the data holds no base skin mappings; no art is skinned");
     const std::string loadedLine =
-        "UISkinManager: 0 base skin mappings, 0 user skins loaded from \"" + m_home.DataHome() + "/Qorin/ui/skins\"";
+        "UISkinManager: 0 base skin mappings, 0 user skins loaded from \"" + m_home.DataHome() +
+        "/Qorin/ui/skins\", scale origins written to 0x10001840 and 0x10001841";
     const auto loaded = log.find(loadedLine);
     ASSERT_NE(started, std::string::npos) << log;
     ASSERT_NE(none, std::string::npos) << log;

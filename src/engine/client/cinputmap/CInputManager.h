@@ -197,6 +197,7 @@ public:
     void SetTextInputMode(bool on);
     bool IsTextInputMode() const { return m_textInputMode; }
     void SetRemoteMouse(bool on) { m_remoteMouse = on; }
+    bool IsRemoteMouse() const { return m_remoteMouse; }
     void SetMouseLookCapture(bool on);
     bool IsMouseLookCaptured() const { return m_mouseLookCaptured; }
     std::uint32_t GetCaptureCount() const { return m_captureCount; }

@@ -869,6 +869,8 @@ void DBCache::ReleaseGroupNow(GroupHandle handle)
     if (node == nullptr) return;
     LoadGroup* group = node->value;
     delete node;
+    // A completion still queued for the group must not reach a listener that let it go.
+    group->listener = nullptr;
     std::vector<LoadRecord*> records;
     for (std::uint32_t i = 0; i < group->records.Count(); ++i) {
         LoadRequest* request = group->records[i];

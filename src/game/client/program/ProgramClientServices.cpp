@@ -51,6 +51,7 @@
 #include "core/object/ClassFactory.h"
 #include "core/object/ServiceRegistry.h"
 #include "engine/client/cinputmap/CInputManager.h"
+#include "engine/client/ui/uiskin/UISkinManager.h"
 #include "engine/client/datfile/CLCache.h"
 #include "engine/client/datfile/CLCacheMessages.h"
 #include "engine/client/entity/CWorldPropertySource.h"
@@ -210,11 +211,6 @@ PerformanceReporter* ProgramClientServices::CreatePerformanceReporter()
 void ProgramClientServices::DetachPerformanceReporter()
 {
     if (m_performance) m_performance->Detach();
-}
-
-void ProgramClientServices::SetUiGameIds()
-{
-    UISkinManager::SetScaleOriginProperties(gameuiprop::kAnchorX, gameuiprop::kAnchorY);
 }
 
 ProgramClientServices::~ProgramClientServices()
@@ -558,6 +554,19 @@ bool ProgramClientServices::LoadTextDataRoot()
 void ProgramClientServices::SetUpTabooTable()
 {
     GetTabooTableAdaptor();
+}
+
+void ProgramClientServices::ApplyRemoteMouse()
+{
+    CInputManager& input = GetProgramInputManager().Manager();
+    input.SetRemoteMouse(true);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Input: the remote mouse behaviour is %s\n",
+                     input.IsRemoteMouse() ? "on" : "off");
+}
+
+void ProgramClientServices::SetUiGameIds()
+{
+    SetUIScaleOriginProperties(kUiGameIdX, kUiGameIdY);
 }
 
 void ProgramClientServices::ReleaseTextDataAndTaboo()

@@ -79,8 +79,6 @@ public:
     ClientNeighbours* GetClientNeighbours() override;
     PerformanceReporter* CreatePerformanceReporter() override;
     void DetachPerformanceReporter() override;
-    // The UI framework's scale-origin property ids (the anchor point's x and y).
-    void SetUiGameIds() override;
     void CreateGlobalEventHandler() override;
     void ReleaseGlobalEventHandler() override;
     bool CreateAccountPropertyProvider() override;
@@ -111,6 +109,11 @@ public:
     // The taboo-word table is made from the data at start-up and deleted with the text data.
     void SetUpTabooTable() override;
     void ReleaseTextDataAndTaboo() override;
+    // The command line's remote-mouse flag, handed to the input manager.
+    void ApplyRemoteMouse() override;
+    // The UI framework's pair of game ids (a skin's scale-origin properties).
+    static constexpr std::uint32_t kUiGameIdX = 0x10001840, kUiGameIdY = 0x10001841;
+    void SetUiGameIds() override;
 
     // The world property source (attached, with its message recipient) and the session
     // ticket refresh.

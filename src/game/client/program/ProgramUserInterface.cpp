@@ -1,6 +1,8 @@
 #include "game/client/program/ProgramUserInterface.h"
 
 #include "engine/client/render/ui/scene/UISceneWorld.h"
+#include "game/client/eventmsg/CharacterDesc.h"
+#include "game/client/program/devices/ProgramSystemCursor.h"
 #include "game/client/program/gameplay/ProgramVitalsPanelScripts.h"
 #include "game/client/ui/blocks/services/TradeRoleIds.h"
 #include "game/client/ui/blocks/services/roles/ControlledRoleIds.h"
@@ -39,6 +41,8 @@
 #include "engine/client/ui/uiweb/UIWebPopupHost.h"
 #include "engine/client/ui/uiweb/WebViewElement.h"
 #include "engine/shared/database/DBAccess.h"
+#include "engine/shared/database/DBObject.h"
+#include "engine/shared/property/DBProperties.h"
 #include "engine/shared/emp/map/EnumMapper.h"
 #include "engine/shared/entity/property/WorldProperties.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
@@ -147,18 +151,60 @@ private:
     UIInputRouter& m_router;
 };
 
-class UIProgramScreenNotices final : public UIScreenNotices {
+// The screen manager's notices go out as client and session notices; its notice store is fed
+// from the session notices of the account's characters: one removed (a negative result leaves
+// it) and the whole set, each character's id with its word.
+class UIProgramScreenNotices final : public UIScreenNotices, public ECM_Session {
 public:
+    ~UIProgramScreenNotices() override { Feed(nullptr); }
+
     void ScreenChanged(std::uint32_t previous, std::uint32_t current) override
     {
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                          "UIScreenManager: screen 0x%08X is shown (previous 0x%08X)\n", current, previous);
         if (m_frontEnd != nullptr) m_frontEnd->ScreenShown(current);
+        ECM_Client::SendNotice_00000019(previous, current);
+    }
+    // The notice carries the table's size: its listeners read the table from the store.
+    void StoreChanged(const UINoticeStore::Table& table) override
+    {
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "UIScreenManager: the notice store holds %u entries\n",
+                         static_cast<unsigned>(table.size()));
+        ECM_Session::SendNotice_00000022(static_cast<std::uint32_t>(table.size()));
     }
     void SetFrontEnd(StartupCharacterEntry* frontEnd) { m_frontEnd = frontEnd; }
+    // Starts (or, with null, stops) feeding the screen manager's store.
+    void Feed(UIScreenManager* screens)
+    {
+        if (m_screens != nullptr) {
+            ECM_Session::Unsubscribe(ECM_Session::kId_00000025, this);
+            ECM_Session::Unsubscribe(ECM_Session::kId_0000002C, this);
+        }
+        m_screens = screens;
+        if (m_screens != nullptr) {
+            ECM_Session::Subscribe(ECM_Session::kId_00000025, this);
+            ECM_Session::Subscribe(ECM_Session::kId_0000002C, this);
+        }
+    }
+
+    void RecvNotice_00000025(std::uint64_t character, std::int32_t result) override
+    {
+        if (m_screens != nullptr)
+            m_screens->OnRemoveEntryNotice(static_cast<std::uint32_t>(character >> 32),
+                                           static_cast<std::uint32_t>(character), result);
+    }
+    void RecvNotice_0000002C(NoticeCharacterSet* characters) override
+    {
+        if (m_screens == nullptr || characters == nullptr) return;
+        UINoticeStore::Table table;
+        for (const CharacterDesc& character : characters->characters)
+            table[character.id] = static_cast<std::int32_t>(character.word);
+        m_screens->OnTableNotice(std::move(table));
+    }
 
 private:
     StartupCharacterEntry* m_frontEnd = nullptr;
+    UIScreenManager* m_screens = nullptr;
 };
 
 // The dialog queue's ports: the client notices of opened and closed dialogs (logged until the
@@ -180,6 +226,7 @@ public:
     void DialogOpened(std::uint32_t request) override
     {
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "UIDialogs: notice 1, dialog %u opened\n", request);
+        ECM_Client::SendNotice_00000001(request);
     }
     void DialogClosed(std::uint32_t request, const PropertyCollection& result) override
     {
@@ -1293,13 +1340,27 @@ void ProgramUserInterface::Prepare(UIElementManager& manager)
 bool ProgramUserInterface::Start(UIElementManager& manager)
 {
     if (m_skins != nullptr) {
+        // The game's skin object goes to the skins as the interface starts; nothing is active yet.
+        std::uint32_t handed = 0;
+        if (DBObject* object = GetMappedDBObject(kGameSkinKey, UISkinManager::kBaseMappingMap, DBProperties::kDataType)) {
+            if (const auto* skin = dynamic_cast<const DBProperties*>(object)) {
+                manager.LoadGameSkin(*skin, object->GetDID());
+                ++handed;
+            }
+            object->Release();
+        }
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "UISkinManager: %u game skins handed over (key 0x%08X of DID map %u)\n",
+                         static_cast<unsigned>(handed), kGameSkinKey, UISkinManager::kBaseMappingMap);
         if (!m_skins->HasBaseMappingsObject())
             LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                              "UISkinManager: the data holds no base skin mappings; no art is skinned\n");
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
-                         "UISkinManager: %u base skin mappings, %u user skins loaded from \"%sui/skins\"\n",
+                         "UISkinManager: %u base skin mappings, %u user skins loaded from \"%sui/skins\", scale "
+                         "origins written to 0x%08X and 0x%08X\n",
                          static_cast<unsigned>(m_skins->GetBaseMappings().Count()),
-                         static_cast<unsigned>(m_skins->GetLoadedUserSkinCount()), m_skins->GetUserFolder().CStr());
+                         static_cast<unsigned>(m_skins->GetLoadedUserSkinCount()), m_skins->GetUserFolder().CStr(),
+                         m_skins->GetScaleOriginPropertyX(), m_skins->GetScaleOriginPropertyY());
     }
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                      "UIElementManager: layouts make text elements (class 16: %s), scroll bars (5: %s) and buttons "
@@ -1316,6 +1377,9 @@ bool ProgramUserInterface::Start(UIElementManager& manager)
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                      "UIElementManager: colour pickers read their palettes from the archives' pictures\n");
     m_input = std::make_unique<UIInputConnection>(manager, CInputManager::Get());
+    m_systemCursor = std::make_unique<ProgramSystemCursor>();
+    m_input->SetSystemCursor(m_systemCursor.get());
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "UI cursor: the UI's cursor pictures go to the system cursor\n");
     m_hook = std::make_unique<UIProgramCursorHook>(m_input->Router());
     GetDeviceNeighbours().uiInputHook = m_hook.get();
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
@@ -1372,6 +1436,7 @@ bool ProgramUserInterface::Start(UIElementManager& manager)
     }
     m_screens.reset(static_cast<UIScreenManager*>(flow));
     m_screens->SetNotices(m_notices.get());
+    static_cast<UIProgramScreenNotices*>(m_notices.get())->Feed(m_screens.get());
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "GameUIShared: %u data tables loaded, entity listener registry %s\n",
                      m_gameUIServices->GetStartCounts().tables,
                      AreGameUIEntityRegistriesAttached() ? "attached" : "missing");
@@ -1487,6 +1552,7 @@ void ProgramUserInterface::ReleaseFlow()
                          static_cast<unsigned>(animator->GetSetCount()));
         UIElementAnimator::Destroy();
     }
+    if (m_notices != nullptr) static_cast<UIProgramScreenNotices*>(m_notices.get())->Feed(nullptr);
     m_screens.reset();
     g_firstLayer.reset();
     if (m_flowServices == nullptr) return;
@@ -1570,6 +1636,7 @@ void ProgramUserInterface::Stop()
     if (GetDeviceNeighbours().uiInputHook == m_hook.get()) GetDeviceNeighbours().uiInputHook = nullptr;
     m_hook.reset();
     m_input.reset();
+    m_systemCursor.reset();
     if (m_manager != nullptr && m_manager->GetSkinHooks() == m_skins.get()) m_manager->SetSkinHooks(nullptr);
     platform::SetExternalUrlOpener(nullptr);
     m_skins.reset();

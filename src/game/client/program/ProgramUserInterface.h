@@ -13,6 +13,7 @@
 class PreviewSceneWorld;
 class UIElementManager;
 class UIInputConnection;
+class ProgramSystemCursor;
 class GameUIFlowStandIns;
 class GameUIServices;
 class UIScreenManager;
@@ -44,6 +45,9 @@ public:
     ProgramUserInterface(const ProgramUserInterface&) = delete;
     ProgramUserInterface& operator=(const ProgramUserInterface&) = delete;
 
+    // The game's skin object: this key of the skins' DID map.
+    static constexpr std::uint32_t kGameSkinKey = 0x10000005;
+
     // Before the element manager starts: the skins it loads as it starts.
     void Prepare(UIElementManager& manager);
     // Once the element manager has started; false when the game UI flow could not be made,
@@ -74,6 +78,7 @@ private:
     std::unique_ptr<UISkinManager> m_skins;
     UIElementManager* m_manager = nullptr;
     std::unique_ptr<UIInputConnection> m_input;
+    std::unique_ptr<ProgramSystemCursor> m_systemCursor;
     std::unique_ptr<UIProgramCursorHook> m_hook;
     std::unique_ptr<UIPreferenceRegistry> m_preferences;
     std::unique_ptr<UIProgramScreenNotices> m_notices;

@@ -167,8 +167,10 @@ void GameUIFlow::RecvNotice_00000031(std::uint32_t code)
     RequestLogonScreen(text);
 }
 
-void GameUIFlow::RecvNotice_00000022(std::uint32_t)
+void GameUIFlow::RecvNotice_00000022(std::uint32_t entries)
 {
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "GameUIFlow: the notice store changed (%u entries)\n",
+                     static_cast<unsigned>(entries));
     if (PropertyCollection* properties = GetProperties()) properties->Remove(kResetProperty);
 }
 

@@ -300,6 +300,20 @@ TEST_F(DBCacheTest, zeroBudgetRunsOneListenerPerCall)
     }
 }
 
+// A group let go while its completion still waits to be told tells nobody: its listener may be
+// gone with it.
+TEST_F(DBCacheTest, aGroupReleasedBeforeItsCompletionIsToldShouldTellNoListener)
+{
+    store.Put(A, WriteRef(A, {}));
+    const GroupHandle handle = cache->RequestObject(kLoadModeFull, DataID(A, 0), &listener, 0);
+    ASSERT_NE(handle, NullGroupHandle);
+    ASSERT_EQ(cache->DeferredCount(), 1u);
+    cache->ReleaseGroup(handle);
+    cache->RunDeferredWork(nullptr, 0);
+    EXPECT_TRUE(listener.done.empty());
+    EXPECT_EQ(cache->GroupCount(), 0u);
+}
+
 TEST_F(DBCacheTest, requestSetNowCallsTheListenerBeforeReturning)
 {
     store.Put(A, WriteRef(A, {}));

@@ -529,11 +529,10 @@ TEST_F(ProgramServicesTest, theApplicationObjectShouldAnswerWithTheProgramsNeigh
 TEST_F(ProgramServicesTest, theUiGameIdsShouldBeTheSkinsScaleOriginProperties)
 {
     m_services->SetUiGameIds();
-    std::uint32_t x = 0, y = 0;
-    UISkinManager::GetScaleOriginProperties(x, y);
-    EXPECT_EQ(x, 0x10001840u);
-    EXPECT_EQ(y, 0x10001841u);
-    UISkinManager::SetScaleOriginProperties(0, 0);
+    UISkinManager skins;
+    EXPECT_EQ(skins.GetScaleOriginPropertyX(), 0x10001840u);
+    EXPECT_EQ(skins.GetScaleOriginPropertyY(), 0x10001841u);
+    SetUIScaleOriginProperties(0, 0);
 }
 
 // When the account's data is ready, the name the server keeps for the account (account

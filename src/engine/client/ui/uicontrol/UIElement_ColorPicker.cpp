@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "engine/client/render/core/texture/Surface.h"
+#include "engine/client/render/ui/image/UIImage.h"
 #include "engine/client/ui/uielement/system/UISurface.h"
 #include "engine/client/ui/uielement/types/BasicElementClasses.h"
 #include "engine/shared/database/DBAccess.h"
@@ -60,14 +61,19 @@ bool UISurfacePalette::ReadPixel(std::uint32_t x, std::uint32_t y, Color& out) c
     return true;
 }
 
+bool UISurfacePalette::IsReadable(const Surface& surface)
+{
+    return surface.GetPixels() != nullptr && !surface.GetFormatDescriptor().IsBlockCompressed() &&
+           surface.GetWidth() != 0 && surface.GetHeight() != 0;
+}
+
 UIPaletteImage* UISurfacePalette::Load(DID image)
 {
     if (image == InvalidDID) return nullptr;
     Surface* surface = GetDBObjectAs<Surface>(image);
     if (surface == nullptr) return nullptr;
     // A picture without pixels in main memory (or in a block format) cannot be read.
-    if (surface->GetPixels() == nullptr || surface->GetFormatDescriptor().IsBlockCompressed() ||
-        surface->GetWidth() == 0 || surface->GetHeight() == 0) {
+    if (!IsReadable(*surface)) {
         surface->Release();
         return nullptr;
     }
@@ -111,49 +117,65 @@ std::int32_t UIElement_ColorPicker::GetCellCount() const
     return SaturateToInt32(std::int64_t{GetWidth()} * GetHeight());
 }
 
+template <typename Read>
+bool UIElement_ColorPicker::WithPalette(Read&& read) const
+{
+    if (m_palette != nullptr) return read(*m_palette);
+    const UIImage* image = GetMainImage();
+    Surface* surface = image != nullptr ? image->GetSurface() : nullptr;
+    if (surface == nullptr || !UISurfacePalette::IsReadable(*surface)) return false;
+    surface->AddRef();
+    const UISurfacePalette main(surface);
+    return read(main);
+}
+
 bool UIElement_ColorPicker::GetColorAt(std::int32_t index, Color& out) const
 {
     const std::int32_t w = GetWidth(), h = GetHeight();
-    if (m_palette == nullptr || w <= 0 || h <= 0 || index < 0 || index >= GetCellCount()) return false;
-    const std::uint32_t iw = m_palette->GetWidth(), ih = m_palette->GetHeight();
-    if ((iw == 0 && static_cast<std::int32_t>(iw) != w) || (ih == 0 && static_cast<std::int32_t>(ih) != h))
-        return false;
-    std::uint32_t x = static_cast<std::uint32_t>(index % w), y = static_cast<std::uint32_t>(index / w);
-    if (static_cast<std::int32_t>(iw) != w)
-        x = static_cast<std::uint32_t>(std::uint64_t{x} * iw / static_cast<std::uint32_t>(w));
-    if (static_cast<std::int32_t>(ih) != h)
-        y = static_cast<std::uint32_t>(std::uint64_t{y} * ih / static_cast<std::uint32_t>(h));
-    return m_palette->ReadPixel(x, y, out);
+    if (w <= 0 || h <= 0 || index < 0 || index >= GetCellCount()) return false;
+    return WithPalette([&](const UIPaletteImage& palette) {
+        const std::uint32_t iw = palette.GetWidth(), ih = palette.GetHeight();
+        if ((iw == 0 && static_cast<std::int32_t>(iw) != w) || (ih == 0 && static_cast<std::int32_t>(ih) != h))
+            return false;
+        std::uint32_t x = static_cast<std::uint32_t>(index % w), y = static_cast<std::uint32_t>(index / w);
+        if (static_cast<std::int32_t>(iw) != w)
+            x = static_cast<std::uint32_t>(std::uint64_t{x} * iw / static_cast<std::uint32_t>(w));
+        if (static_cast<std::int32_t>(ih) != h)
+            y = static_cast<std::uint32_t>(std::uint64_t{y} * ih / static_cast<std::uint32_t>(h));
+        return palette.ReadPixel(x, y, out);
+    });
 }
 
 bool UIElement_ColorPicker::FindColor(const Color& colour, std::int32_t& index, bool nearest) const
 {
     const std::int32_t w = GetWidth(), h = GetHeight();
-    if (m_palette == nullptr || w <= 0 || h <= 0) return false;
-    const std::uint32_t iw = m_palette->GetWidth(), ih = m_palette->GetHeight();
-    if (iw == 0 || ih == 0) return false;
-    bool found = false;
-    std::uint32_t fx = 0, fy = 0;
-    float best = std::numeric_limits<float>::max();
-    for (std::uint32_t y = 0; y < ih && !found; ++y)
-        for (std::uint32_t x = 0; x < iw; ++x) {
-            Color pixel;
-            if (!m_palette->ReadPixel(x, y, pixel)) continue;
-            if (pixel.r == colour.r && pixel.g == colour.g && pixel.b == colour.b) {
-                fx = x, fy = y, found = true;
-                break;
+    if (w <= 0 || h <= 0) return false;
+    return WithPalette([&](const UIPaletteImage& palette) {
+        const std::uint32_t iw = palette.GetWidth(), ih = palette.GetHeight();
+        if (iw == 0 || ih == 0) return false;
+        bool found = false;
+        std::uint32_t fx = 0, fy = 0;
+        float best = std::numeric_limits<float>::max();
+        for (std::uint32_t y = 0; y < ih && !found; ++y)
+            for (std::uint32_t x = 0; x < iw; ++x) {
+                Color pixel;
+                if (!palette.ReadPixel(x, y, pixel)) continue;
+                if (pixel.r == colour.r && pixel.g == colour.g && pixel.b == colour.b) {
+                    fx = x, fy = y, found = true;
+                    break;
+                }
+                const float dr = pixel.r - colour.r, dg = pixel.g - colour.g, db = pixel.b - colour.b;
+                const float distance = dr * dr + dg * dg + db * db;
+                if (nearest && distance < best) best = distance, fx = x, fy = y;
             }
-            const float dr = pixel.r - colour.r, dg = pixel.g - colour.g, db = pixel.b - colour.b;
-            const float distance = dr * dr + dg * dg + db * db;
-            if (nearest && distance < best) best = distance, fx = x, fy = y;
-        }
-    if (!found && !(nearest && best < std::numeric_limits<float>::max())) return false;
-    std::int64_t column = fx, row = fy;
-    if (static_cast<std::int32_t>(iw) != w) column = static_cast<std::int64_t>(fx) * w / iw;
-    if (static_cast<std::int32_t>(ih) != h) row = static_cast<std::int64_t>(fy) * h / ih;
-    const std::int64_t cell = column + std::int64_t{w} * row;
-    index = SaturateToInt32(cell);
-    return cell < std::int64_t{w} * h;
+        if (!found && !(nearest && best < std::numeric_limits<float>::max())) return false;
+        std::int64_t column = fx, row = fy;
+        if (static_cast<std::int32_t>(iw) != w) column = static_cast<std::int64_t>(fx) * w / iw;
+        if (static_cast<std::int32_t>(ih) != h) row = static_cast<std::int64_t>(fy) * h / ih;
+        const std::int64_t cell = column + std::int64_t{w} * row;
+        index = SaturateToInt32(cell);
+        return cell < std::int64_t{w} * h;
+    });
 }
 
 bool UIElement_ColorPicker::SelectIndex(std::int32_t index)

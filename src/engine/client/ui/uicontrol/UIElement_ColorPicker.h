@@ -39,6 +39,8 @@ public:
 
     // The loader the program installs: null when the id names no picture with pixels.
     static UIPaletteImage* Load(DID image);
+    // Whether the surface holds pixels this palette can read (in main memory, not block-compressed).
+    static bool IsReadable(const Surface& surface);
 
 private:
     Surface* m_surface;
@@ -81,6 +83,10 @@ public:
     IntRect GetMarkerRect() const;
 
 private:
+    // Reads the palette of property 366, or the element's main image when there is none.
+    template <typename Read>
+    bool WithPalette(Read&& read) const;
+
     bool m_flag = false;
     Color m_selectedColour;
     std::int32_t m_selectedIndex = -1;

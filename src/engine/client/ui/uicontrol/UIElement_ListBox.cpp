@@ -643,7 +643,10 @@ void UIElement_ListBox::SetHoveredItem(UIElement* item)
     if (item == nullptr || item->GetState() == kDisabledState) return;
     m_hovered = item;
     m_hoveredSavedState = item->GetState();
-    item->SetState(IsPropertyTrue(uiprop::kNoDrop) ? kDropRefusedState : kDropAcceptedState);
+    const UIInputRouter* router = GetUIInputRouter();
+    const void* dragged = router != nullptr ? router->GetDragProxy() : nullptr;
+    const bool accepted = dragged != nullptr && AcceptsDraggedObject(dragged) && !IsPropertyTrue(uiprop::kNoDrop);
+    item->SetState(accepted ? kDropAcceptedState : kDropRefusedState);
 }
 
 void UIElement_ListBox::EndHoverHighlight()
@@ -659,7 +662,10 @@ bool UIElement_ListBox::SetHovered(bool hovered)
     if (!hovered) {
         EndHoverHighlight();
     } else if ((m_listFlags & kDropHighlightBit) != 0 && IsDropTarget()) {
-        m_listFlags |= kHoverHighlightBit;
+        // Only a drag in progress is highlighted.
+        const UIInputRouter* router = GetUIInputRouter();
+        if (router != nullptr && router->IsDragging() && router->GetDragProxy() != nullptr)
+            m_listFlags |= kHoverHighlightBit;
     }
     return result;
 }
@@ -667,9 +673,13 @@ bool UIElement_ListBox::SetHovered(bool hovered)
 bool UIElement_ListBox::OnPointerMove(std::int32_t x, std::int32_t y)
 {
     const bool result = UIElement_Scrollable::OnPointerMove(x, y);
-    if ((m_listFlags & kHoverHighlightBit) != 0) SetHoveredItem(ItemAtPoint(x, y));
+    if ((m_listFlags & (kHoverHighlightBit | kDraggingBit)) == 0) return result;
+    // The pointer comes in screen coordinates; the items are placed in the list box's own.
+    std::int32_t localX = x, localY = y;
+    ScreenToLocal(x, y, localX, localY);
+    if ((m_listFlags & kHoverHighlightBit) != 0) SetHoveredItem(ItemAtPoint(localX, localY));
     if ((m_listFlags & kDraggingBit) != 0) {
-        UIElement* item = ItemAtPoint(x, y);
+        UIElement* item = ItemAtPoint(localX, localY);
         if (item != nullptr && item != m_current) SetCurrentItem(item, true);
     }
     return result;

@@ -563,14 +563,16 @@ bool UIInputConnection::IsSelectHeld() const
     return m_input.GetGroupValue(UIInputRouter::kUiGroupCategory, UIInputRouter::kSelectAction, value, 0);
 }
 
-bool UIInputConnection::ShowCursorImage(DID image, std::int32_t, std::int32_t, std::int32_t& width,
+bool UIInputConnection::ShowCursorImage(DID image, std::int32_t hotX, std::int32_t hotY, std::int32_t& width,
                                         std::int32_t& height)
 {
-    // The platform layer has no cursor of its own to set: the image's size is what tooltips need.
+    // The image's size is what tooltips need, whether or not the system shows it.
     const UIImage cursor(image);
     if (cursor.GetSurface() == nullptr) return false;
     width = static_cast<std::int32_t>(cursor.GetWidth());
     height = static_cast<std::int32_t>(cursor.GetHeight());
+    if (m_systemCursor != nullptr && m_systemCursor->IsInUse())
+        m_systemCursor->SetImage(*cursor.GetSurface(), hotX, hotY);
     return true;
 }
 

@@ -19,6 +19,7 @@
 #include "engine/client/ui/uiinput/UIWindowStack.h"
 
 class UIElement;
+class Surface;
 class UIElementManager;
 struct UIMessage;
 
@@ -223,6 +224,16 @@ private:
     UIWindowStack m_windows;
 };
 
+// The shell's system cursor as the UI sets it: a picture of at most 32 x 32 pixels with its hot
+// spot. The UI hands it its cursor pictures while the pointer on screen is the system's.
+class UISystemCursor {
+public:
+    virtual ~UISystemCursor() = default;
+    virtual bool IsInUse() const = 0;
+    // False when the picture is larger or the shell refuses it.
+    virtual bool SetImage(Surface& image, std::int32_t hotX, std::int32_t hotY) = 0;
+};
+
 // The router joined to the real input manager: registered as its listener and UI hook and as
 // the element manager's windowing while it lives.
 class UIInputConnection final : public UIRouterInput {
@@ -251,9 +262,12 @@ public:
     }
     bool ShowCursorImage(DID image, std::int32_t hotX, std::int32_t hotY, std::int32_t& width,
                          std::int32_t& height) override;
+    // Where the cursor pictures go (null: nowhere, only their size is taken).
+    void SetSystemCursor(UISystemCursor* cursor) { m_systemCursor = cursor; }
 
 private:
     UIElementManager& m_manager;
     CInputManager& m_input;
     UIInputRouter m_router;
+    UISystemCursor* m_systemCursor = nullptr;
 };

@@ -15,8 +15,6 @@
 
 namespace {
 
-std::uint32_t g_scaleOriginX = 0, g_scaleOriginY = 0;
-
 char16_t FoldAscii(char16_t c)
 {
     return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c;
@@ -71,19 +69,19 @@ void ApplyEntry(const UISkinOverride& entry, ElementDesc& desc, std::uint32_t sc
 
 } // namespace
 
-UISkinManager::UISkinManager() = default;
+namespace {
 
-void UISkinManager::SetScaleOriginProperties(std::uint32_t x, std::uint32_t y)
+std::uint32_t s_scaleOriginX = 0, s_scaleOriginY = 0;
+
+} // namespace
+
+void SetUIScaleOriginProperties(std::uint32_t x, std::uint32_t y)
 {
-    g_scaleOriginX = x;
-    g_scaleOriginY = y;
+    s_scaleOriginX = x;
+    s_scaleOriginY = y;
 }
 
-void UISkinManager::GetScaleOriginProperties(std::uint32_t& x, std::uint32_t& y)
-{
-    x = g_scaleOriginX;
-    y = g_scaleOriginY;
-}
+UISkinManager::UISkinManager() : m_scaleOriginX(s_scaleOriginX), m_scaleOriginY(s_scaleOriginY) {}
 
 UISkinManager::~UISkinManager()
 {
@@ -218,7 +216,7 @@ void UISkinManager::ApplyOverrides(ElementDesc& desc, const std::vector<std::uin
         if (skin->GetPanels().empty() || !skin->IsOverridden(desc.elementId)) continue;
         if (ancestors.empty()) {
             if (const UISkinOverride* entry = skin->FindElementOverride(desc.elementId))
-                ApplyEntry(*entry, desc, g_scaleOriginX, g_scaleOriginY);
+                ApplyEntry(*entry, desc, m_scaleOriginX, m_scaleOriginY);
             continue;
         }
         for (const auto& panel : skin->GetPanels()) {
@@ -231,7 +229,7 @@ void UISkinManager::ApplyOverrides(ElementDesc& desc, const std::vector<std::uin
             if (at == nullptr) continue;
             const auto found = at->children.find(desc.elementId);
             if (found == at->children.end()) continue;
-            ApplyEntry(*found->second, desc, g_scaleOriginX, g_scaleOriginY);
+            ApplyEntry(*found->second, desc, m_scaleOriginX, m_scaleOriginY);
             break;
         }
     }
@@ -243,49 +241,26 @@ void UISkinManager::ApplySkins(ElementDesc& desc, const std::uint32_t* ancestors
     ApplyOverrides(desc, std::vector<std::uint32_t>(ancestors, ancestors + count));
 }
 
-void RefreshSkinnedTree()
-{
-    SurfaceNameCache::Instance().Clear();
-    UIElementManager* manager = GetUIElementManager();
-    if (manager != nullptr && manager->GetRootElement() != nullptr) manager->GetRootElement()->Refresh(13);
-}
-
-namespace {
-
-UISkinManager* ActiveSkinManager()
-{
-    UIElementManager* manager = GetUIElementManager();
-    return manager != nullptr ? dynamic_cast<UISkinManager*>(manager->GetSkinHooks()) : nullptr;
-}
-
-bool RefreshedWhen(bool changed)
-{
-    if (changed) RefreshSkinnedTree();
-    return changed;
-}
-
-} // namespace
-
 bool ActivateUIUserSkin(const RefWString& name)
 {
-    UISkinManager* skins = ActiveSkinManager();
-    return skins != nullptr && RefreshedWhen(skins->ActivateUserSkin(name, true));
+    UIElementManager* manager = GetUIElementManager();
+    return manager != nullptr && manager->ActivateUserSkin(name);
 }
 
 bool DeactivateUIUserSkin(const RefWString& name)
 {
-    UISkinManager* skins = ActiveSkinManager();
-    return skins != nullptr && RefreshedWhen(skins->DeactivateUserSkin(name));
+    UIElementManager* manager = GetUIElementManager();
+    return manager != nullptr && manager->DeactivateUserSkin(name);
 }
 
 bool ActivateUIGameSkin(std::int32_t id)
 {
-    UISkinManager* skins = ActiveSkinManager();
-    return skins != nullptr && RefreshedWhen(skins->ActivateGameSkin(id, true));
+    UIElementManager* manager = GetUIElementManager();
+    return manager != nullptr && manager->ActivateGameSkin(id);
 }
 
 bool DeactivateUIGameSkin(std::int32_t id)
 {
-    UISkinManager* skins = ActiveSkinManager();
-    return skins != nullptr && RefreshedWhen(skins->DeactivateGameSkin(id));
+    UIElementManager* manager = GetUIElementManager();
+    return manager != nullptr && manager->DeactivateGameSkin(id);
 }

@@ -31,10 +31,14 @@ public:
     // The folder that holds "ui/skins" (the preferences file's folder, with its separator).
     void SetUserFolder(const RefString& folder) { m_userFolder = folder; }
     const RefString& GetUserFolder() const { return m_userFolder; }
-    // The game layer's scale-origin property ids: framework settings, set once at start-up
-    // before any skin manager exists and read by every one (0 until set).
-    static void SetScaleOriginProperties(std::uint32_t x, std::uint32_t y);
-    static void GetScaleOriginProperties(std::uint32_t& x, std::uint32_t& y);
+    // The game layer's scale-origin property ids (0 until set).
+    void SetScaleOriginProperties(std::uint32_t x, std::uint32_t y)
+    {
+        m_scaleOriginX = x;
+        m_scaleOriginY = y;
+    }
+    std::uint32_t GetScaleOriginPropertyX() const { return m_scaleOriginX; }
+    std::uint32_t GetScaleOriginPropertyY() const { return m_scaleOriginY; }
 
     // Without the base mappings object the UI may not start (the default); a client whose data
     // may lack it starts with nothing skinnable instead.
@@ -44,13 +48,13 @@ public:
     // The same from an object the caller has (tests, and the loader above).
     bool LoadBaseSkinMappingsFrom(const PropertyCollection& object);
     bool LoadUserSkins() override;
-    bool LoadGameSkin(const PropertyCollection& object, DID did);
-    bool ActivateUserSkin(const RefWString& name, bool exclusive);
-    bool DeactivateUserSkin(const RefWString& name);
-    bool DeactivateAllUserSkins();
-    void GetUserSkinNames(std::vector<RefWString>& out) const;
-    bool ActivateGameSkin(std::int32_t id, bool exclusive);
-    bool DeactivateGameSkin(std::int32_t id);
+    bool LoadGameSkin(const PropertyCollection& object, DID did) override;
+    bool ActivateUserSkin(const RefWString& name, bool exclusive) override;
+    bool DeactivateUserSkin(const RefWString& name) override;
+    bool DeactivateAllUserSkins() override;
+    void GetUserSkinNames(std::vector<RefWString>& out) const override;
+    bool ActivateGameSkin(std::int32_t id, bool exclusive) override;
+    bool DeactivateGameSkin(std::int32_t id) override;
     bool ResolveArt(std::uint32_t art, std::uint32_t& outId, RefString& outPath) override;
     void ApplyOverrides(ElementDesc& desc, const std::vector<std::uint32_t>& ancestors) const;
     void ApplySkins(ElementDesc& desc, const std::uint32_t* ancestors, std::uint32_t count) override;
@@ -71,16 +75,17 @@ private:
     std::vector<std::unique_ptr<UIGameSkin>> m_loadedGame;
     UISkinMappings m_base{11};
     RefString m_userFolder;
+    std::uint32_t m_scaleOriginX = 0, m_scaleOriginY = 0;
     bool m_baseRequired = true;
     bool m_baseFound = false;
 };
 
-// The active skins changed through the element manager: the image cache is flushed and the
-// tree refreshed, so every element resolves its art again.
-void RefreshSkinnedTree();
+// The UI framework's pair of game ids: the properties a skin's scale origin is written to. The
+// game layer gives them once at start-up; every skin manager made after that uses them.
+void SetUIScaleOriginProperties(std::uint32_t x, std::uint32_t y);
 
-// The game layer's skin operations on the element manager's skin manager: one skin of each
-// kind at a time, the tree refreshed after each change. False without either manager.
+// The game layer's skin operations, through the element manager (one skin of each kind at a
+// time, the tree refreshed after each change). False without a manager or skins.
 bool ActivateUIUserSkin(const RefWString& name);
 bool DeactivateUIUserSkin(const RefWString& name);
 bool ActivateUIGameSkin(std::int32_t id);

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "ControlTestSupport.h"
+#include "engine/client/ui/uiinput/StillRouterInput.h"
+#include "engine/client/ui/uiinput/UIInputRouter.h"
 
 namespace {
 
@@ -339,3 +341,88 @@ TEST_F(ListBoxTest, theCurrentIndexAndScrollingAnItemIntoViewCountShownItemsOnly
 }
 
 } // namespace
+
+namespace listboxdrag_test {
+
+// The router's view of an input manager whose pointer the test moves and whose select is held.
+class HeldPointer : public uitest::StillRouterInput {
+public:
+    void GetCursor(std::int32_t& x, std::int32_t& y) const override
+    {
+        x = cx;
+        y = cy;
+    }
+    bool IsSelectHeld() const override { return true; }
+    std::int32_t cx = 0, cy = 0;
+};
+
+class ListBoxDragTest : public controltest::ControlTest {
+protected:
+    ListBoxDragTest() : m_router(m_world.Manager(), m_input) { m_world.Manager().SetWindowing(&m_router); }
+    ~ListBoxDragTest() override { m_world.Manager().SetWindowing(nullptr); }
+    void MoveTo(std::int32_t x, std::int32_t y)
+    {
+        m_input.cx = x;
+        m_input.cy = y;
+        m_router.OnCursorMove(x, y);
+    }
+    // Presses on a draggable element at (5, 5) and moves far enough for the drag to start.
+    void DragFromTheCorner()
+    {
+        UIElement* source = Plain(20, 20, 0x300);
+        source->SetMouseEnabled(true);
+        source->SetFlags1(UIElement::kF1Draggable, true);
+        MoveTo(5, 5);
+        ActionEvent press;
+        press.groupCategory = UIInputRouter::kUiGroupCategory;
+        press.groupId = UIInputRouter::kSelectAction;
+        press.active = true;
+        press.weight = 1.0f;
+        press.value[0] = 1.0f;
+        m_router.OnGroupValue(press);
+        MoveTo(40, 40);
+    }
+
+    HeldPointer m_input;
+    UIInputRouter m_router;
+};
+
+} // namespace listboxdrag_test
+
+using listboxdrag_test::ListBoxDragTest;
+
+// A list box away from the screen's corner highlights the item under a dragged object (the
+// pointer comes in screen coordinates): state 16 when it would take the object, 12 when not; an
+// item it leaves gets its own state back. Without a drag nothing is highlighted.
+TEST_F(ListBoxDragTest, theItemUnderADraggedObjectShouldBeHighlightedWhereverTheListSits)
+{
+    UIElement_ListBox* list = Make<UIElement_ListBox>(100, 100, 0x310);
+    list->SetPosition(200, 100);
+    list->SetBoolProperty(uiprop::kDropTarget, true);
+    list->SetBoolProperty(listprop::kDropHighlight, true);
+    std::vector<UIElement*> items;
+    for (int i = 0; i < 3; ++i) {
+        items.push_back(Stated(100, 20, 0x320 + static_cast<UIElementID>(i), nullptr, {12, 16}));
+        ASSERT_TRUE(list->AppendItem(items.back()));
+    }
+    list->Layout();
+    const StateID own = items[1]->GetState();
+
+    list->SetHovered(true);
+    list->OnPointerMove(210, 125);
+    EXPECT_EQ(items[1]->GetState(), own) << "no drag: no highlight";
+    list->SetHovered(false);
+
+    DragFromTheCorner();
+    ASSERT_TRUE(m_router.IsDragging());
+    ASSERT_NE(m_router.GetDragProxy(), nullptr);
+    list->SetHovered(true);
+    list->OnPointerMove(210, 125);
+    EXPECT_EQ(items[1]->GetState(), 16u) << "the second row lies 20 to 40 below the list's top";
+    list->SetDropPredicate([](const void*, const UIElement&) { return false; });
+    list->OnPointerMove(212, 145);
+    EXPECT_EQ(items[1]->GetState(), own);
+    EXPECT_EQ(items[2]->GetState(), 12u);
+    list->SetHovered(false);
+    EXPECT_EQ(items[2]->GetState(), own);
+}

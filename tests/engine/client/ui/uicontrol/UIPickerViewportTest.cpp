@@ -3,6 +3,7 @@
 #include "ControlTestSupport.h"
 #include "core/util/ProcessMode.h"
 #include "engine/client/render/core/texture/Surface.h"
+#include "engine/client/render/ui/image/UIImage.h"
 #include "engine/client/render/ui/object/UIViewportObject.h"
 #include "engine/client/ui/uicontrol/UIElement_ColorPicker.h"
 #include "engine/client/ui/uicontrol/UIElement_Viewport.h"
@@ -28,6 +29,20 @@ public:
 private:
     std::uint32_t m_w, m_h;
 };
+
+// A 4 x 2 picture, blue but for the red pixel (2, 1); the caller holds the one reference.
+Surface* BlueWithOneRedPixel()
+{
+    auto* surface = new Surface();
+    if (!surface->Init(4, 2, 21, 0)) {
+        surface->Release();
+        return nullptr;
+    }
+    surface->GetWholeRegion().FillRect(FloatColour{0, 0, 1, 1});
+    const SurfaceRect cell{2, 1, 3, 2};
+    surface->GetWholeRegion().FillRect(FloatColour{1, 0, 0, 1}, &cell);
+    return surface;
+}
 
 class PickerTest : public controltest::ControlTest {
 protected:
@@ -143,11 +158,8 @@ TEST_F(PickerTest, aPaletteFromAPictureIsReadThroughItsPixels)
 {
     EXPECT_EQ(UISurfacePalette::Load(InvalidDID), nullptr);
     EXPECT_EQ(UISurfacePalette::Load(0x06FFFF01), nullptr);
-    auto* surface = new Surface();
-    ASSERT_TRUE(surface->Init(4, 2, 21, 0));
-    surface->GetWholeRegion().FillRect(FloatColour{0, 0, 1, 1});
-    const SurfaceRect cell{2, 1, 3, 2};
-    surface->GetWholeRegion().FillRect(FloatColour{1, 0, 0, 1}, &cell);
+    Surface* surface = BlueWithOneRedPixel();
+    ASSERT_NE(surface, nullptr);
     auto* picker = Make<UIElement_ColorPicker>(4, 2);
     picker->SetPaletteImage(new UISurfacePalette(surface));
     ASSERT_TRUE(picker->SelectColor(Color{1, 0, 0, 1}, false));
@@ -157,6 +169,27 @@ TEST_F(PickerTest, aPaletteFromAPictureIsReadThroughItsPixels)
     EXPECT_FLOAT_EQ(colour.b, 1.0f);
     EXPECT_FLOAT_EQ(colour.r, 0.0f);
     EXPECT_FALSE(picker->GetColorAt(8, colour));
+}
+
+// Without a palette of its own the picker picks from the picture it shows; scaled as any
+// palette is when the sizes differ.
+TEST_F(PickerTest, withoutAPaletteTheElementsOwnPictureIsPickedFrom)
+{
+    Surface* surface = BlueWithOneRedPixel();
+    ASSERT_NE(surface, nullptr);
+    auto* picker = Make<UIElement_ColorPicker>(8, 4);
+    EXPECT_FALSE(picker->SelectColor(Color{1, 0, 0, 1}, false)) << "no palette and no picture";
+    picker->SetMainImageObject(new UIImage(surface));
+    surface->Release();
+    ASSERT_TRUE(picker->SelectColor(Color{1, 0, 0, 1}, false));
+    EXPECT_EQ(picker->GetSelectedIndex(), 4 + 8 * 2) << "pixel (2, 1) is cell (4, 2)";
+    ASSERT_TRUE(picker->SelectIndex(8 * 3 + 5));
+    EXPECT_FLOAT_EQ(picker->GetSelectedColor().r, 1.0f) << "cell (5, 3) reads pixel (2, 1)";
+    ASSERT_TRUE(picker->SelectIndex(0));
+    EXPECT_FLOAT_EQ(picker->GetSelectedColor().b, 1.0f);
+    picker->SetPaletteImage(new GridPalette(8, 4));
+    ASSERT_TRUE(picker->SelectIndex(8 * 3 + 5));
+    EXPECT_FLOAT_EQ(picker->GetSelectedColor().r, 0.05f) << "a palette of its own comes first";
 }
 
 TEST_F(PickerTest, aViewportPushesItsSettingsWhenItGetsASurfaceAndUsesItsParentsObject)

@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "UITestSkins.h"
 #include "UITestWorld.h"
 #include "core/console/Console.h"
 #include "engine/client/ui/uielement/types/BasicElementClasses.h"
@@ -348,46 +349,46 @@ public:
 
 } // namespace uielementmanager_test
 
-// Named sets are selected by name ignoring case (an unknown name selects nothing and tells
-// nobody); the set entries tell the root of every change, and no change tells nothing.
-TEST_F(Manager, aNamedSetShouldBeSelectedIgnoringCaseAndEverySetChangeToldToTheRoot)
+// The manager hands the game's skin choices to its skins, always as the one skin of its kind;
+// without skins of its own every choice answers false.
+TEST_F(Manager, skinChoicesShouldGoToTheSkinsExclusivelyAndAnswerFalseWithoutThem)
 {
     UIElementManager& manager = world.Manager();
-    SetChangeWatcher watcher;
-    world.Root()->AddObserver(&watcher);
-    std::vector<std::u16string> names;
-    EXPECT_FALSE(manager.GetNamedSetNames(names)) << "no named sets yet";
-    manager.AddNamedSet(u"Compact");
-    manager.AddNamedSet(u"COMPACT");
-    manager.AddNamedSet(u"Wide");
-    ASSERT_TRUE(manager.GetNamedSetNames(names));
-    EXPECT_EQ(names, (std::vector<std::u16string>{u"Compact", u"Wide"}));
-    struct Step {
-        const char16_t* name;
-        bool selected;
-        const char16_t* current;
-        int changes;
-    };
-    const Step steps[] = {{u"wide", true, u"Wide", 1}, {u"Narrow", false, u"Wide", 1}, {u"cOMPACT", true, u"Compact", 2}};
-    for (const Step& step : steps) {
-        EXPECT_EQ(manager.SelectNamedSet(step.name), step.selected);
-        EXPECT_EQ(manager.GetSelectedNamedSet(), step.current);
-        EXPECT_EQ(watcher.changes, step.changes);
+    EXPECT_FALSE(manager.ActivateUserSkin(RefWString(u"Wide")));
+    EXPECT_FALSE(manager.ActivateGameSkin(5));
+    std::vector<RefWString> names;
+    {
+        UserSkinsByName skins(manager, {u"Compact", u"Wide"});
+        manager.GetUserSkinNames(names);
+        EXPECT_EQ(names.size(), 2u);
+        EXPECT_TRUE(manager.ActivateUserSkin(RefWString(u"wIDE")));
+        EXPECT_EQ(skins.active, u"Wide");
+        EXPECT_FALSE(manager.ActivateUserSkin(RefWString(u"Narrow")));
+        EXPECT_TRUE(skins.active.empty()) << "an exclusive choice of an unknown name leaves none";
+        EXPECT_TRUE(manager.ActivateUserSkin(RefWString(u"Compact")));
+        EXPECT_TRUE(manager.DeactivateAllUserSkins());
+        EXPECT_TRUE(skins.active.empty());
     }
-    manager.ResetNamedSet();
-    EXPECT_TRUE(manager.GetSelectedNamedSet().empty());
+    EXPECT_FALSE(manager.ActivateUserSkin(RefWString(u"Wide"))) << "the skins are gone again";
+}
 
+// The set entries tell the root of every change, and no change tells nothing.
+TEST_F(Manager, everySetEntryChangeShouldBeToldToTheRoot)
+{
+    UIElementManager& manager = world.Manager();
+    uielementmanager_test::SetChangeWatcher watcher;
+    world.Root()->AddObserver(&watcher);
     manager.AddSetEntry(0);
-    EXPECT_EQ(watcher.changes, 2) << "no entry, no change";
+    EXPECT_EQ(watcher.changes, 0) << "no entry, no change";
     manager.AddSetEntry(7);
     manager.AddSetEntry(9);
     EXPECT_EQ(manager.GetSetEntries(), (std::vector<std::uint32_t>{7, 9}));
     manager.RemoveSetEntry(8);
-    EXPECT_EQ(watcher.changes, 4) << "an entry not held changes nothing";
+    EXPECT_EQ(watcher.changes, 2) << "an entry not held changes nothing";
     manager.RemoveSetEntry(7);
     manager.ClearSetEntries();
     manager.ClearSetEntries();
     EXPECT_TRUE(manager.GetSetEntries().empty());
-    EXPECT_EQ(watcher.changes, 6);
+    EXPECT_EQ(watcher.changes, 4);
     world.Root()->RemoveObserver(&watcher);
 }

@@ -285,7 +285,7 @@ TEST_F(Skins, overridesMoveAndSizeTheDescriptionUnlessItKeepsThem)
                              "<Element ID='Close' X='1' Y='2' Width='16' Height='16'/></Element>"
                              "</PanelFile></S>"));
     skins.AddUserSkin(std::move(skin));
-    UISkinManager::SetScaleOriginProperties(kTestScaleX, kTestScaleY);
+    skins.SetScaleOriginProperties(kTestScaleX, kTestScaleY);
     ASSERT_TRUE(skins.ActivateUserSkin(u"s", true));
 
     ElementDesc panel = MakeDesc(kPanel, 14, 0, 0, 50, 50);
@@ -325,7 +325,6 @@ TEST_F(Skins, overridesMoveAndSizeTheDescriptionUnlessItKeepsThem)
     ElementDesc stray = MakeDesc(kClose, 14, 0, 0, 8, 8);
     skins.ApplyOverrides(stray, {kOther});
     EXPECT_EQ(stray.x, 0);
-    UISkinManager::SetScaleOriginProperties(0, 0);
 }
 
 } // namespace uiskin_test

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "../../../../engine/client/ui/uicontrol/ControlTestSupport.h"
+#include "../../../../engine/client/ui/uielement/UITestSkins.h"
 #include "core/string/NameHash.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uicontrol/UIElement_TreeView.h"
@@ -207,11 +208,10 @@ TEST_F(InterfaceRows, theInfoRowsShowTheirPropertysTextsWithTheirValueTexts)
     }
 }
 
-TEST_F(InterfaceRows, theNamedSetRowOffersTheDefaultNameThenTheSetsInOrderAndApplyingSelectsTheChosenSet)
+TEST_F(InterfaceRows, theNamedSetRowOffersTheDefaultNameThenTheUserSkinsInOrderAndApplyingActivatesTheChosenOne)
 {
     UIElementManager& manager = m_world.Manager();
-    manager.AddNamedSet(u"Raid");
-    manager.AddNamedSet(u"Crafting");
+    uitest::UserSkinsByName skins(manager, {u"Raid", u"Crafting"});
     gmInterfaceOptionsPage page(&owner, window, 0x100004D8, true);
     gmOptionTextDropDown* sets = page.GetWidgets()[IndexOf(page, 0x100003E4)]->AsTextDropDown();
     ASSERT_NE(sets, nullptr);
@@ -224,13 +224,13 @@ TEST_F(InterfaceRows, theNamedSetRowOffersTheDefaultNameThenTheSetsInOrderAndApp
     manager.AddSetEntry(7);
     sets->SetCurrent(sets->GetItems()[2]);
     sets->RunRules();
-    EXPECT_EQ(manager.GetSelectedNamedSet(), u"Raid");
+    EXPECT_EQ(skins.active, u"Raid");
     EXPECT_TRUE(manager.GetSetEntries().empty()) << "the added entries go first";
     manager.AddSetEntry(8);
     sets->SetCurrent(sets->GetItems()[0]);
     sets->RunRules();
     EXPECT_TRUE(manager.GetSetEntries().empty());
-    EXPECT_EQ(manager.GetSelectedNamedSet(), u"Raid") << "the default name selects no set";
+    EXPECT_TRUE(skins.active.empty()) << "the default name drops the skin and chooses none";
 }
 
 TEST_F(InterfaceRows, theFourthSecondSectionRowIsLeftOutInTheModeThatHasNoUseForIt)

@@ -223,6 +223,8 @@ public:
     void GetPressedInputs(std::vector<std::uint32_t>& out) const;
     void OnDragHover(bool entering, const void* draggedObject, bool dragInProgress);
     void SetDropPredicate(UIDropPredicate predicate) { m_dropPredicate = predicate; }
+    // Whether a dragged object would be taken here (the drop predicate's answer).
+    bool AcceptsDraggedObject(const void* object) const { return m_dropPredicate(object, *this); }
 
     // --- Observers and update requests ----------------------------------------------------
     void AddObserver(UIElementObserver* observer);

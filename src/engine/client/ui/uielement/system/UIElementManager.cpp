@@ -7,6 +7,7 @@
 #include "core/string/NameHash.h"
 #include "engine/client/render/core/RenderDevice.h"
 #include "engine/client/render/core/RenderOptions.h"
+#include "engine/client/render/core/texture/SurfaceFiles.h"
 #include "engine/client/render/ui/scene/UIScene.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uielement/system/UISurface.h"
@@ -723,41 +724,56 @@ void UIElementManager::RedrawSurfaces()
 
 void UIElementManager::RefreshCursor() { m_windowing->RefreshCursor(); }
 
-// ---------------------------------------------------------------- named sets
+// ---------------------------------------------------------------- skins
 
 namespace {
 
-bool SameSetName(const std::u16string& a, const std::u16string& b)
-{
-    return a.size() == b.size() && EqualsNoCaseCounted(a.c_str(), b.c_str(), static_cast<std::uint32_t>(a.size()));
-}
+// Refresh flags: reload images, recurse, invalidate.
+constexpr std::uint32_t kSkinRefreshFlags = 13;
 
 } // namespace
 
-void UIElementManager::AddNamedSet(const std::u16string& name)
+bool UIElementManager::RefreshedWhen(bool changed)
 {
-    if (name.empty()) return;
-    for (const std::u16string& held : m_namedSets)
-        if (SameSetName(held, name)) return;
-    m_namedSets.push_back(name);
-}
-
-bool UIElementManager::SelectNamedSet(const std::u16string& name)
-{
-    for (const std::u16string& held : m_namedSets)
-        if (SameSetName(held, name)) {
-            m_selectedSet = held;
-            if (m_root != nullptr) SendMessageTo(m_root, kSetsChangedMessage, 0, 0);
-            return true;
-        }
-    return false;
-}
-
-bool UIElementManager::GetNamedSetNames(std::vector<std::u16string>& out) const
-{
-    if (m_namedSets.empty()) return false;
-    out.insert(out.end(), m_namedSets.begin(), m_namedSets.end());
+    if (!changed || m_root == nullptr) return changed;
+    SurfaceNameCache::Instance().Clear();
+    m_root->Refresh(kSkinRefreshFlags);
     return true;
+}
+
+bool UIElementManager::ActivateUserSkin(const RefWString& name)
+{
+    return m_skins != nullptr && RefreshedWhen(m_skins->ActivateUserSkin(name, true));
+}
+
+bool UIElementManager::DeactivateUserSkin(const RefWString& name)
+{
+    return m_skins != nullptr && RefreshedWhen(m_skins->DeactivateUserSkin(name));
+}
+
+bool UIElementManager::DeactivateAllUserSkins()
+{
+    return m_skins != nullptr && RefreshedWhen(m_skins->DeactivateAllUserSkins());
+}
+
+bool UIElementManager::ActivateGameSkin(std::int32_t id)
+{
+    return m_skins != nullptr && RefreshedWhen(m_skins->ActivateGameSkin(id, true));
+}
+
+bool UIElementManager::DeactivateGameSkin(std::int32_t id)
+{
+    return m_skins != nullptr && RefreshedWhen(m_skins->DeactivateGameSkin(id));
+}
+
+bool UIElementManager::LoadGameSkin(const PropertyCollection& object, std::uint32_t did)
+{
+    return m_skins != nullptr && m_skins->LoadGameSkin(object, did);
+}
+
+void UIElementManager::GetUserSkinNames(std::vector<RefWString>& out) const
+{
+    if (m_skins != nullptr) m_skins->GetUserSkinNames(out);
 }
 
 void UIElementManager::AddSetEntry(std::uint32_t entry)

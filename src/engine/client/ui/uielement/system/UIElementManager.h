@@ -159,18 +159,21 @@ public:
     bool OfferRecord(UISaveLocations& record) const { return m_windowing->SavePlacements(record); }
     bool OfferList(const UISaveLocations& list) const { return m_windowing->LoadPlacements(list); }
 
-    // --- Named sets -------------------------------------------------------------------------
-    // The interface's named sets (layouts the player may choose by name, compared ignoring case)
-    // and the entries the game adds to the interface's set collection. A selection or a change of
-    // the entries tells the root element (message 0xD).
+    // --- Skins -----------------------------------------------------------------------------
+    // The game's skin choices, one skin of each kind active at a time. After a change the image
+    // cache is flushed and the root's tree reloads its images, so every element resolves its
+    // art again. False without skins.
+    bool ActivateUserSkin(const RefWString& name);
+    bool DeactivateUserSkin(const RefWString& name);
+    bool DeactivateAllUserSkins();
+    bool ActivateGameSkin(std::int32_t id);
+    bool DeactivateGameSkin(std::int32_t id);
+    bool LoadGameSkin(const PropertyCollection& object, std::uint32_t did);
+    void GetUserSkinNames(std::vector<RefWString>& out) const;
+
+    // The entries the game adds to the interface's set collection; a change of them tells the
+    // root element (message 0xD).
     static constexpr std::uint32_t kSetsChangedMessage = 0xD;
-    void AddNamedSet(const std::u16string& name);
-    bool SelectNamedSet(const std::u16string& name);
-    // Drops the selected set.
-    void ResetNamedSet() { m_selectedSet.clear(); }
-    // False when there are no named sets.
-    bool GetNamedSetNames(std::vector<std::u16string>& out) const;
-    const std::u16string& GetSelectedNamedSet() const { return m_selectedSet; }
     void AddSetEntry(std::uint32_t entry);
     void RemoveSetEntry(std::uint32_t entry);
     void ClearSetEntries();
@@ -203,6 +206,8 @@ private:
     };
     using EntryList = std::vector<CountedEntry>;
 
+    // After a skin change: the image cache flushed and the tree refreshed; answers changed.
+    bool RefreshedWhen(bool changed);
     UIElement* CreateElementTree(LayoutDesc* layout, const ElementDesc& desc, std::vector<UIElementID>& path);
     UIElement* CreateFromDesc(LayoutDesc* layout, const ElementDesc& desc, std::vector<UIElementID>& path);
     UIElement* BuildFromLoadedLayout(LayoutDesc* layout, UIElement* parent, UIElementID id, bool root);
@@ -235,8 +240,6 @@ private:
     bool m_delivering = false;
     std::uint32_t m_sequence = 0;
     std::unordered_set<std::uint32_t> m_pointerActions;
-    std::vector<std::u16string> m_namedSets;
-    std::u16string m_selectedSet;
     std::vector<std::uint32_t> m_setEntries;
 
     float m_tooltipDelay = 0.25f;

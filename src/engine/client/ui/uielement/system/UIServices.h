@@ -5,13 +5,16 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "core/string/RefString.h"
+#include "core/string/RefWString.h"
 
 class ContextMenu;
 class UIElement;
 class ElementDesc;
 class UISaveLocations;
+class PropertyCollection;
 
 class UIWindowing {
 public:
@@ -76,4 +79,13 @@ public:
     // The art an element should draw in place of the art it asks for: a DataID, or (with the
     // DataID left invalid) an image file. False keeps the art asked for.
     virtual bool ResolveArt(std::uint32_t, std::uint32_t&, RefString&) { return false; }
+    // The skin choices the game makes through the element manager; without skins every one
+    // answers false.
+    virtual bool ActivateUserSkin(const RefWString&, bool) { return false; }
+    virtual bool DeactivateUserSkin(const RefWString&) { return false; }
+    virtual bool DeactivateAllUserSkins() { return false; }
+    virtual void GetUserSkinNames(std::vector<RefWString>&) const {}
+    virtual bool LoadGameSkin(const PropertyCollection&, std::uint32_t) { return false; }
+    virtual bool ActivateGameSkin(std::int32_t, bool) { return false; }
+    virtual bool DeactivateGameSkin(std::int32_t) { return false; }
 };

@@ -187,9 +187,9 @@ void gmInterfaceOptionsPage::ApplyNamedSet(gmOptionWidget& source)
     gmOptionTextDropDown* list = source.AsTextDropDown();
     if (manager == nullptr || list == nullptr) return;
     manager->ClearSetEntries();
+    manager->DeactivateAllUserSkins();
     if (list->GetCurrent() == list->GetDefault()) return;
-    const RefWString name = list->GetCurrent().GetText(false);
-    manager->SelectNamedSet(std::u16string(name.GetView()));
+    manager->ActivateUserSkin(list->GetCurrent().GetText(false));
 }
 
 void gmInterfaceOptionsPage::ApplyLedLighting(gmOptionWidget& source)

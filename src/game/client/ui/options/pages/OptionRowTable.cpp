@@ -95,7 +95,11 @@ gmOptionWidget* MakeRow(gmOptionsPage& page, const OptionRowDesc& row)
         list->SetDefault(defaultName);
         std::vector<StringInfo> names{defaultName};
         std::vector<std::u16string> sets;
-        if (UIElementManager* manager = GetUIElementManager(); manager != nullptr && manager->GetNamedSetNames(sets)) {
+        if (UIElementManager* manager = GetUIElementManager(); manager != nullptr) {
+            std::vector<RefWString> skins;
+            manager->GetUserSkinNames(skins);
+            for (const RefWString& skin : skins)
+                sets.emplace_back(skin.GetView());
             std::sort(sets.begin(), sets.end());
             for (const std::u16string& set : sets) {
                 StringInfo name;

@@ -232,9 +232,9 @@ void gmGamePlayUI::ApplyCharacterSkin()
         return;
     UIElementManager* manager = GetUIElementManager();
     if (manager == nullptr) return;
-    const bool selected = manager->SelectNamedSet(stored);
+    const bool applied = manager->ActivateUserSkin(RefWString(stored.c_str()));
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "gmGamePlayUI: the character's skin %s (%u characters)\n",
-                     selected ? "selects its named set" : "names no named set", static_cast<unsigned>(stored.size()));
+                     applied ? "is applied" : "names no loaded user skin", static_cast<unsigned>(stored.size()));
 }
 
 void gmGamePlayUI::RegisterElements()

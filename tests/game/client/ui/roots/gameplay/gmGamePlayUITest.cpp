@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "../../../../../engine/client/ui/uielement/UITestSkins.h"
 #include "../../../../../engine/client/ui/uielement/UITestWorld.h"
 #include "../../../../../engine/shared/property/support/PropertyTestWorld.h"
 #include "core/log/LogSystem.h"
@@ -531,20 +532,20 @@ TEST_F(GamePlayRoot, thePlayersDataNoticeOffersThePlayersLayoutOrSendsTheWindows
     EXPECT_EQ(services.recordOffers - records, 2) << "no player, nothing offered";
 }
 
-// The character's saved skin selects the element manager's set of that name unless it is the
-// default one (in any case).
-TEST_F(GamePlayRoot, aSavedSkinOtherThanTheDefaultSelectsItsNamedSet)
+// The character's saved skin is applied as the user skin of that name unless it is the default
+// one (in any case).
+TEST_F(GamePlayRoot, aSavedSkinOtherThanTheDefaultActivatesTheUserSkinOfThatName)
 {
     uitest::UIWorld world;
     ASSERT_NE(GetUIElementManager(), nullptr);
-    GetUIElementManager()->AddNamedSet(u"Night");
+    uitest::UserSkinsByName skins(*GetUIElementManager(), {u"Night"});
     const std::pair<const char16_t*, const char16_t*> cases[] = {
         {nullptr, u""}, {u"DEFAULT", u""}, {u"night", u"Night"}, {u"Harbour", u""}};
     for (const auto& [stored, selected] : cases) {
-        GetUIElementManager()->ResetNamedSet();
+        skins.active.clear();
         services.storedName = stored;
         gmGamePlayUI root;
-        EXPECT_EQ(GetUIElementManager()->GetSelectedNamedSet(), selected) << (stored != nullptr);
+        EXPECT_EQ(skins.active, selected) << (stored != nullptr);
     }
 }
 

@@ -142,10 +142,10 @@ void gmPVPGameplayUI::ApplyStoredLayoutName(std::u16string name)
         if (!same) {
             name = stored;
             if (UIElementManager* manager = GetUIElementManager()) {
-                const bool selected = manager->SelectNamedSet(name);
+                const bool applied = manager->ActivateUserSkin(RefWString(name.c_str()));
                 LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                                  "gmPVPGameplayUI: the character's layout %s (%u characters)\n",
-                                 selected ? "selects its named set" : "names no named set",
+                                 applied ? "is applied" : "names no loaded user skin",
                                  static_cast<unsigned>(name.size()));
             }
         }

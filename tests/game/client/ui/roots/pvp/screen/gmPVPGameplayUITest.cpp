@@ -7,6 +7,7 @@
 
 #include "core/log/LogSystem.h"
 #include "engine/shared/notice/support/NoticeTestSources.h"
+#include "../../../../../../engine/client/ui/uielement/UITestSkins.h"
 #include "../../../../../../engine/client/ui/uielement/UITestWorld.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "game/client/ui/roots/pvp/screen/gmPVPGameplayUI.h"
@@ -541,8 +542,8 @@ TEST_F(PvpRoot, thePlayersDataNoticeOffersThePlayersLayoutOrSendsTheWindowsLayou
 }
 
 // The character's stored layout name replaces the default one when it differs ignoring case,
-// and selects the element manager's named set of that name when there is one.
-TEST_F(PvpRoot, aStoredLayoutNameOtherThanTheDefaultSelectsItsNamedSet)
+// and activates the user skin of that name when there is one.
+TEST_F(PvpRoot, aStoredLayoutNameOtherThanTheDefaultActivatesTheUserSkinOfThatName)
 {
     struct Case {
         const char16_t* stored;
@@ -551,15 +552,15 @@ TEST_F(PvpRoot, aStoredLayoutNameOtherThanTheDefaultSelectsItsNamedSet)
     };
     uitest::UIWorld world;
     ASSERT_NE(GetUIElementManager(), nullptr);
-    GetUIElementManager()->AddNamedSet(u"Arena");
+    uitest::UserSkinsByName skins(*GetUIElementManager(), {u"Arena"});
     const Case cases[] = {{nullptr, u"Default", u""}, {u"DEFAULT", u"Default", u""}, {u"arena", u"arena", u"Arena"},
                           {u"Harbour", u"Harbour", u""}};
     for (const Case& row : cases) {
-        GetUIElementManager()->ResetNamedSet();
+        skins.active.clear();
         services.storedName = row.stored;
         gmPVPGameplayUI root;
         EXPECT_EQ(root.GetLayoutName(), row.chosen);
-        EXPECT_EQ(GetUIElementManager()->GetSelectedNamedSet(), row.selected);
+        EXPECT_EQ(skins.active, row.selected);
     }
 }
 
