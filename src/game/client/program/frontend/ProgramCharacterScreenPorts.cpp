@@ -9,6 +9,7 @@
 #include "engine/shared/emp/map/EnumMapper.h"
 #include "engine/shared/entity/EntityPropertyShortcuts.h"
 #include "engine/shared/namefilter/NameFilterSystem.h"
+#include "engine/shared/property/DBProperties.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
