@@ -36,6 +36,8 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr auto kHudStepLimit = std::chrono::milliseconds(30s);
+// How long a closed window may take to leave the picture (a second was always enough when idle).
+constexpr auto kHudCloseLimit = std::chrono::milliseconds(3s);
 constexpr unsigned long kHudEscapeKey = 0xFF1B, kHudPrintKey = 0xFF61;
 constexpr int kHudNearWhite = 200;
 // The frame rate's label ("60.0 FPS") lights this many pixels at the least.
@@ -331,10 +333,13 @@ TEST_F(TestWorldHudScenario, everyKeysWindowShouldShowAndCloseWithEscapeEarlyAnd
             ASSERT_NO_FATAL_FAILURE(Press(window.escapeCloses ? kHudEscapeKey : window.keySym));
             if (window.escapeCloses && !WaitForAnother(kClosingEscape, escapes))
                 failures.push_back(label + ": Escape found no window open");
-            std::this_thread::sleep_for(1000ms);
-            const testsupport::Picture closed = Shot(label + "-closed");
+            // The window goes with a frame after the key: pictures until its pixels went back.
+            HudWindowPixels pixels;
+            for (const auto until = std::chrono::steady_clock::now() + testsupport::Scaled(kHudCloseLimit);;) {
+                pixels = HudWindowLeftAndBack(before, shown, Shot(label + "-closed"), 0);
+                if (pixels.left <= pixels.back || std::chrono::steady_clock::now() > until) break;
+            }
             const int opened = HudChangedPixels(before, shown);
-            const HudWindowPixels pixels = HudWindowLeftAndBack(before, shown, closed, 0);
             std::printf("Window %s (%s): %d pixels changed; after %s %d went back, %d stayed\n", window.label, when,
                         opened, window.escapeCloses ? "Escape" : "its key", pixels.back, pixels.left);
             if (opened < kHudWindowShown) failures.push_back(label + " does not show");
@@ -441,12 +446,15 @@ TEST_F(TestWorldHudScenario, everyChatCommandsWindowShouldCloseWithEscapeEarlyAn
             const std::size_t escapes = Occurrences(entry.escapeLine);
             ASSERT_NO_FATAL_FAILURE(Press(kHudEscapeKey));
             if (!WaitForAnother(entry.escapeLine, escapes)) failures.push_back(label + ": Escape found no window open");
-            std::this_thread::sleep_for(1000ms);
-            const testsupport::Picture closed = Shot(label + "-closed");
             // The window's pixels: changed when it showed and changed back when it closed; those
-            // still as shown after Escape are a window left.
+            // still as shown after Escape are a window left. It goes with a frame after Escape:
+            // pictures until its pixels went back.
+            HudWindowPixels window;
+            for (const auto until = std::chrono::steady_clock::now() + testsupport::Scaled(kHudCloseLimit);;) {
+                window = HudWindowLeftAndBack(before, shown, Shot(label + "-closed"), HudSkyRows(before));
+                if (window.back >= window.left || std::chrono::steady_clock::now() > until) break;
+            }
             const int opened = HudChangedBelowSky(before, shown);
-            const HudWindowPixels window = HudWindowLeftAndBack(before, shown, closed, HudSkyRows(before));
             std::printf("Command %s (%s): %d pixels changed; after Escape %d went back, %d stayed\n", entry.command,
                         when, opened, window.back, window.left);
             if (opened < kHudWindowShown) failures.push_back(label + " does not show");

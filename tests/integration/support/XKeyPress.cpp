@@ -149,12 +149,24 @@ void SendMotion(Display* display, Window window, unsigned int state, int x, int 
     XSync(display, False);
 }
 
-// The focus, and the settling time SDL takes before it hears the window's input.
+constexpr std::chrono::milliseconds kInputPause{200}, kFocusSettle{600};
+
+// The focus, and the settling time SDL takes before it hears the window's input. A window that
+// has the focus already heard it, and needs only a pause of a few of its frames so that it takes
+// this input in a frame after the last (a Return at once after the Return that sent a chat line
+// did not reach the input line): a scenario's every key and click paid the whole settling time.
 void FocusWindow(Display* display, Window window)
 {
+    Window focused = 0;
+    int revertTo = 0;
+    XGetInputFocus(display, &focused, &revertTo);
+    if (focused == window) {
+        std::this_thread::sleep_for(std::min(testsupport::Scaled(kInputPause), kFocusSettle));
+        return;
+    }
     XSetInputFocus(display, window, RevertToParent, CurrentTime);
     XSync(display, False);
-    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    std::this_thread::sleep_for(kFocusSettle);
 }
 
 unsigned int ButtonMask(unsigned int button)
