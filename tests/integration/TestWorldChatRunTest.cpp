@@ -81,7 +81,7 @@ protected:
     // Waits until the text is in the log more often than it was.
     bool WaitForAnother(const std::string& text, std::size_t before)
     {
-        for (const auto end = std::chrono::steady_clock::now() + testsupport::Scaled(kChatStepLimit);
+        for (const auto end = std::chrono::steady_clock::now() + kChatStepLimit;
              std::chrono::steady_clock::now() < end; std::this_thread::sleep_for(100ms))
             if (Occurrences(text) > before) return true;
         return false;
@@ -94,7 +94,7 @@ protected:
         m_server.Start();
         ASSERT_TRUE(m_chat.IsOpen());
         ASSERT_TRUE(testworld::WriteChatSettings(Work(), m_chat.GetPort()));
-        testworld::QueueTestWorldChat(m_chat, LogPath());
+        testworld::QueueTestWorldChat(m_chat);
         m_chat.Start();
         testsupport::ClientProcess::Options options;
         options.headless = false;
@@ -301,7 +301,7 @@ TEST_F(TestWorldChatScenario, aLineTypedAfterWindowsCameAndWentShouldReachTheSer
     // The line stands in the pane the player looks at, not only in the window's list: once, such
     // a line was logged and sent and the pane stayed as it was.
     int changed = 0;
-    for (const auto end = std::chrono::steady_clock::now() + testsupport::Scaled(kChatStepLimit);
+    for (const auto end = std::chrono::steady_clock::now() + kChatStepLimit;
          changed < 40 && std::chrono::steady_clock::now() < end; std::this_thread::sleep_for(200ms))
         changed = Changed(before, PaneTextNow(m_display, m_window));
     std::printf("The pane after the late line: %d text pixels changed\n", changed);
@@ -341,7 +341,7 @@ TEST_F(TestWorldChatScenario, aLongListingPagesUpInThePaneAndUpRecallsTheSentLin
     EXPECT_GT(above, 0) << "the pane did not move up";
     std::vector<bool> paged;
     int changed = 0;
-    for (const auto end = std::chrono::steady_clock::now() + testsupport::Scaled(kChatStepLimit);
+    for (const auto end = std::chrono::steady_clock::now() + kChatStepLimit;
          changed < 100 && std::chrono::steady_clock::now() < end; std::this_thread::sleep_for(200ms)) {
         paged = PaneTextNow(m_display, m_window);
         changed = Changed(newest, paged);
@@ -436,7 +436,7 @@ TEST_F(TestWorldChatScenario, theChannelLabelShouldNameTheSendChannel)
     };
     const int labelLeft = rowX + C::kRowEdgeWidth, labelRight = rowX + inputAt;
     int label = 0, beyondLayout = 0, inInput = 0;
-    for (const auto end = std::chrono::steady_clock::now() + testsupport::Scaled(kChatStepLimit); std::chrono::steady_clock::now() < end;) {
+    for (const auto end = std::chrono::steady_clock::now() + kChatStepLimit; std::chrono::steady_clock::now() < end;) {
         std::vector<std::uint8_t> bgr;
         ASSERT_TRUE(testsupport::ReadWindowPixels(m_display, m_window, bgr));
         const std::vector<bool> columns = litColumns(bgr, labelLeft, labelRight);
@@ -494,7 +494,7 @@ TEST_F(TestWorldChatScenario, aTabBehindTheActiveOneShouldShowItsHighlightUntilC
                             C::kTabMarkHeight, C::kTabHighlightColour);
     };
     int second = 0, first = 0;
-    for (const auto end = std::chrono::steady_clock::now() + testsupport::Scaled(kChatStepLimit); std::chrono::steady_clock::now() < end;) {
+    for (const auto end = std::chrono::steady_clock::now() + kChatStepLimit; std::chrono::steady_clock::now() < end;) {
         const testsupport::Picture shot = Shot("tab-highlight");
         first = highlight(shot, 0);
         second = highlight(shot, 1);
@@ -507,7 +507,7 @@ TEST_F(TestWorldChatScenario, aTabBehindTheActiveOneShouldShowItsHighlightUntilC
     ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, tabLeft + C::kTabWidth + C::kTabWidth / 3,
                                            C::kY + C::kStripHeight / 2));
     ASSERT_TRUE(WaitForLog("ChatWindow: tab 1 selected")) << Everything();
-    for (const auto end = std::chrono::steady_clock::now() + testsupport::Scaled(kChatStepLimit); std::chrono::steady_clock::now() < end;) {
+    for (const auto end = std::chrono::steady_clock::now() + kChatStepLimit; std::chrono::steady_clock::now() < end;) {
         second = highlight(Shot("tab-chosen"), 1);
         if (second < 5) break;
         std::this_thread::sleep_for(500ms);
@@ -545,7 +545,7 @@ TEST_F(TestWorldChatScenario, aTellShouldOpenItsConversationInTheTellsTab)
     std::this_thread::sleep_for(300ms);
     testsupport::Picture before;
     int violet = 0, white = 0;
-    for (const auto end = std::chrono::steady_clock::now() + testsupport::Scaled(kChatStepLimit); std::chrono::steady_clock::now() < end;) {
+    for (const auto end = std::chrono::steady_clock::now() + kChatStepLimit; std::chrono::steady_clock::now() < end;) {
         before = Shot("tells-before");
         violet = NearColourIn(before, C::kX, C::kY + C::kPageY, C::kWidth, C::kPaneHeight, kChatTellColour);
         white = Count(PaneText(before));
@@ -572,7 +572,7 @@ TEST_F(TestWorldChatScenario, aTellShouldOpenItsConversationInTheTellsTab)
     };
     // Both entries carry a name: text in the list's rows, one below the other.
     testsupport::Picture tells;
-    for (const auto end = std::chrono::steady_clock::now() + testsupport::Scaled(kChatStepLimit); std::chrono::steady_clock::now() < end;) {
+    for (const auto end = std::chrono::steady_clock::now() + kChatStepLimit; std::chrono::steady_clock::now() < end;) {
         tells = Shot("tells-tab");
         const std::vector<bool> lit = listRegion(tells);
         const std::size_t row = static_cast<std::size_t>(T::kListWidth - T::kCloseWidth) * T::kEntryHeight;
@@ -606,7 +606,7 @@ TEST_F(TestWorldChatScenario, aTellShouldOpenItsConversationInTheTellsTab)
     };
     EXPECT_LT(tellOnPage(tells), 20) << "the general conversation, selected at first, has no line";
     int shown = 0;
-    for (const auto end = std::chrono::steady_clock::now() + testsupport::Scaled(kChatStepLimit); std::chrono::steady_clock::now() < end;) {
+    for (const auto end = std::chrono::steady_clock::now() + kChatStepLimit; std::chrono::steady_clock::now() < end;) {
         const testsupport::Picture chosen = windowNow();
         shown = tellOnPage(chosen);
         std::printf("The partner's conversation: %d pixels of the page in the tell's colour\n", shown);
@@ -622,7 +622,7 @@ TEST_F(TestWorldChatScenario, aTellShouldOpenItsConversationInTheTellsTab)
     };
     EXPECT_LT(labelInTellColour(before), 10) << "the first tab's channel label is in the tell's colour";
     int label = 0;
-    for (const auto end = std::chrono::steady_clock::now() + testsupport::Scaled(kChatStepLimit); std::chrono::steady_clock::now() < end;) {
+    for (const auto end = std::chrono::steady_clock::now() + kChatStepLimit; std::chrono::steady_clock::now() < end;) {
         label = labelInTellColour(windowNow());
         if (label >= 20) break;
         std::this_thread::sleep_for(500ms);
@@ -682,7 +682,7 @@ TEST_F(TestWorldChatScenario, aShiftClickedItemShouldBecomeOneLinkInTheInputLine
     // loaded machine may draw the change a few frames late: look again until it shows.
     const auto linkPixelsOnceThey = [&](auto settled) {
         int pixels = 0;
-        for (const auto end = std::chrono::steady_clock::now() + testsupport::Scaled(15s);;) {
+        for (const auto end = std::chrono::steady_clock::now() + 15s;;) {
             std::this_thread::sleep_for(300ms);
             pixels = PixelsNearColour(InputLineNow(m_display, m_window), kLinkColour);
             if (settled(pixels) || std::chrono::steady_clock::now() > end) return pixels;
@@ -706,7 +706,7 @@ TEST_F(TestWorldChatScenario, aShiftClickedItemShouldBecomeOneLinkInTheInputLine
                            " characters on channel 0x10: result 1"))
         << "one Backspace left part of the first link\n" << Everything();
     bool heard = false;
-    for (const auto end = std::chrono::steady_clock::now() + testsupport::Scaled(kChatStepLimit);
+    for (const auto end = std::chrono::steady_clock::now() + kChatStepLimit;
          !heard && std::chrono::steady_clock::now() < end; std::this_thread::sleep_for(100ms))
         for (const std::string& line : testworld::HeardChatLines())
             heard = heard || line == "channel 1: " + link;
@@ -715,7 +715,7 @@ TEST_F(TestWorldChatScenario, aShiftClickedItemShouldBecomeOneLinkInTheInputLine
     // The pane shows the line with the link in its colour.
     using C = testworld::ChatWindowPlace;
     int paneLink = 0;
-    for (const auto end = std::chrono::steady_clock::now() + testsupport::Scaled(15s); paneLink < 40 && std::chrono::steady_clock::now() < end;) {
+    for (const auto end = std::chrono::steady_clock::now() + 15s; paneLink < 40 && std::chrono::steady_clock::now() < end;) {
         std::this_thread::sleep_for(300ms);
         std::vector<std::uint8_t> bgr, pane;
         ASSERT_TRUE(testsupport::ReadWindowPixels(m_display, m_window, bgr));
@@ -810,7 +810,7 @@ TEST_F(TestWorldChatScenario, replyShouldBeginATellToTheNewestPartnerInTheInputL
     ASSERT_TRUE(WaitForLog(std::string("ChatWindow: reply to ") + "Guide")) << Everything();
     EXPECT_TRUE(WaitForAnother(focused, focusBefore)) << "the input line did not take the keyboard\n" << Everything();
     int shown = 0;
-    for (const auto end = std::chrono::steady_clock::now() + testsupport::Scaled(15s); std::chrono::steady_clock::now() < end;) {
+    for (const auto end = std::chrono::steady_clock::now() + 15s; std::chrono::steady_clock::now() < end;) {
         std::this_thread::sleep_for(300ms);
         shown = inputText();
         if (shown >= empty + 40) break;
@@ -978,7 +978,7 @@ TEST_F(TestWorldChatScenario, newTellInTheTellsTabsMenuShouldAskWhomAndOpenThatC
     ASSERT_TRUE(WaitForLog("ChatWindow: tell conversation 1 opened")) << Everything();
     // The tells tab shows its list: the general conversation, then Corran's.
     int second = 0;
-    for (const auto end = std::chrono::steady_clock::now() + testsupport::Scaled(kChatStepLimit);
+    for (const auto end = std::chrono::steady_clock::now() + kChatStepLimit;
          second < 20 && std::chrono::steady_clock::now() < end; std::this_thread::sleep_for(300ms)) {
         const testsupport::Picture now = WindowNow();
         if (now.bgr.empty()) continue;
@@ -1004,7 +1004,7 @@ TEST_F(TestWorldChatScenario, aTellThePlayerSendsShouldShowInThePaneAsSentToItsA
         << Everything();
     Press(kChatEscapeKey);
     int violet = 0;
-    for (const auto end = std::chrono::steady_clock::now() + testsupport::Scaled(kChatStepLimit); std::chrono::steady_clock::now() < end;) {
+    for (const auto end = std::chrono::steady_clock::now() + kChatStepLimit; std::chrono::steady_clock::now() < end;) {
         violet = NearColourIn(Shot("sent-tell"), C::kX, C::kY + C::kPageY, C::kWidth, C::kPaneHeight, kChatTellColour);
         std::printf("The pane: %d pixels in the tell's colour\n", violet);
         if (violet >= 60) break;

@@ -36,8 +36,6 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr auto kHudStepLimit = std::chrono::milliseconds(30s);
-// How long a closed window may take to leave the picture (a second was always enough when idle).
-constexpr auto kHudCloseLimit = std::chrono::milliseconds(3s);
 constexpr unsigned long kHudEscapeKey = 0xFF1B, kHudPrintKey = 0xFF61;
 constexpr int kHudNearWhite = 200;
 // The frame rate's label ("60.0 FPS") lights this many pixels at the least.
@@ -104,7 +102,7 @@ protected:
     // Waits until the text is in the log more often than it was.
     bool WaitForAnother(const std::string& text, std::size_t before)
     {
-        for (const auto end = std::chrono::steady_clock::now() + testsupport::Scaled(kHudStepLimit); std::chrono::steady_clock::now() < end;
+        for (const auto end = std::chrono::steady_clock::now() + kHudStepLimit; std::chrono::steady_clock::now() < end;
              std::this_thread::sleep_for(100ms))
             if (Occurrences(text) > before) return true;
         return false;
@@ -117,7 +115,7 @@ protected:
         m_server.Start();
         ASSERT_TRUE(m_chat.IsOpen());
         ASSERT_TRUE(testworld::WriteChatSettings(Work(), m_chat.GetPort()));
-        testworld::QueueTestWorldChat(m_chat, LogPath());
+        testworld::QueueTestWorldChat(m_chat);
         m_chat.Start();
         testsupport::ClientProcess::Options options;
         options.headless = false;
@@ -333,13 +331,10 @@ TEST_F(TestWorldHudScenario, everyKeysWindowShouldShowAndCloseWithEscapeEarlyAnd
             ASSERT_NO_FATAL_FAILURE(Press(window.escapeCloses ? kHudEscapeKey : window.keySym));
             if (window.escapeCloses && !WaitForAnother(kClosingEscape, escapes))
                 failures.push_back(label + ": Escape found no window open");
-            // The window goes with a frame after the key: pictures until its pixels went back.
-            HudWindowPixels pixels;
-            for (const auto until = std::chrono::steady_clock::now() + testsupport::Scaled(kHudCloseLimit);;) {
-                pixels = HudWindowLeftAndBack(before, shown, Shot(label + "-closed"), 0);
-                if (pixels.left <= pixels.back || std::chrono::steady_clock::now() > until) break;
-            }
+            std::this_thread::sleep_for(1000ms);
+            const testsupport::Picture closed = Shot(label + "-closed");
             const int opened = HudChangedPixels(before, shown);
+            const HudWindowPixels pixels = HudWindowLeftAndBack(before, shown, closed, 0);
             std::printf("Window %s (%s): %d pixels changed; after %s %d went back, %d stayed\n", window.label, when,
                         opened, window.escapeCloses ? "Escape" : "its key", pixels.back, pixels.left);
             if (opened < kHudWindowShown) failures.push_back(label + " does not show");
@@ -446,15 +441,12 @@ TEST_F(TestWorldHudScenario, everyChatCommandsWindowShouldCloseWithEscapeEarlyAn
             const std::size_t escapes = Occurrences(entry.escapeLine);
             ASSERT_NO_FATAL_FAILURE(Press(kHudEscapeKey));
             if (!WaitForAnother(entry.escapeLine, escapes)) failures.push_back(label + ": Escape found no window open");
+            std::this_thread::sleep_for(1000ms);
+            const testsupport::Picture closed = Shot(label + "-closed");
             // The window's pixels: changed when it showed and changed back when it closed; those
-            // still as shown after Escape are a window left. It goes with a frame after Escape:
-            // pictures until its pixels went back.
-            HudWindowPixels window;
-            for (const auto until = std::chrono::steady_clock::now() + testsupport::Scaled(kHudCloseLimit);;) {
-                window = HudWindowLeftAndBack(before, shown, Shot(label + "-closed"), HudSkyRows(before));
-                if (window.back >= window.left || std::chrono::steady_clock::now() > until) break;
-            }
+            // still as shown after Escape are a window left.
             const int opened = HudChangedBelowSky(before, shown);
+            const HudWindowPixels window = HudWindowLeftAndBack(before, shown, closed, HudSkyRows(before));
             std::printf("Command %s (%s): %d pixels changed; after Escape %d went back, %d stayed\n", entry.command,
                         when, opened, window.back, window.left);
             if (opened < kHudWindowShown) failures.push_back(label + " does not show");
@@ -623,7 +615,7 @@ TEST_F(TestWorldHudScenario, eachOtherBagsKeyShouldShowThatBagWithTheItemInTheSl
         // the icon shows (or the time is up).
         testsupport::Picture open;
         HudBagSlotLook slot;
-        for (const auto end = std::chrono::steady_clock::now() + testsupport::Scaled(15s); std::chrono::steady_clock::now() < end;) {
+        for (const auto end = std::chrono::steady_clock::now() + 15s; std::chrono::steady_clock::now() < end;) {
             std::this_thread::sleep_for(500ms);
             open = Shot("bag-" + std::to_string(bag + 2));
             ASSERT_FALSE(open.bgr.empty());
@@ -687,7 +679,7 @@ TEST_F(TestWorldHudScenario, eachBagBarButtonShouldOpenItsBagAndTheNextClickClos
         const int height = bag == 0 ? B::kHeight : B::kOtherHeight;
         testsupport::Picture open;
         int frame = 0;
-        for (const auto end = std::chrono::steady_clock::now() + testsupport::Scaled(15s); std::chrono::steady_clock::now() < end;) {
+        for (const auto end = std::chrono::steady_clock::now() + 15s; std::chrono::steady_clock::now() < end;) {
             std::this_thread::sleep_for(500ms);
             open = Shot("bag-bar-" + std::to_string(bag + 1));
             ASSERT_FALSE(open.bgr.empty());
@@ -763,7 +755,7 @@ TEST_F(TestWorldWideHudScenario, theHudsPartsShouldSitAtTheEdgesOfALargerWindow)
     // A slow frame may not show every panel yet: look again until the structure shows.
     testsupport::Picture shot;
     bool laidOut = false;
-    for (const auto end = std::chrono::steady_clock::now() + testsupport::Scaled(15s); !laidOut && std::chrono::steady_clock::now() < end;) {
+    for (const auto end = std::chrono::steady_clock::now() + 15s; !laidOut && std::chrono::steady_clock::now() < end;) {
         shot = Shot("wide");
         if (shot.width != kWidth || shot.height != kHeight) break;
         laidOut = HudTextPixels(shot, countdown.x, countdown.y, countdown.width, countdown.height) >= kHudRatePixels &&
@@ -788,7 +780,7 @@ TEST_F(TestWorldWideHudScenario, theHudsPartsShouldSitAtTheEdgesOfALargerWindow)
     ASSERT_NO_FATAL_FAILURE(Press(kDeveloperPanelKeySym));
     ASSERT_TRUE(WaitForLog("Panel manager: command 0x100000F0 opens window 0x10002836")) << Everything();
     int ratePixels = 0;
-    for (const auto end = std::chrono::steady_clock::now() + testsupport::Scaled(15s);
+    for (const auto end = std::chrono::steady_clock::now() + 15s;
          ratePixels < kHudRatePixels && std::chrono::steady_clock::now() < end;) {
         const testsupport::Picture opened = Shot("wide-developer");
         ratePixels = HudTextPixels(opened, rate.x, rate.y, rate.width, rate.height);

@@ -137,7 +137,7 @@ protected:
         m_server.Start();
         ASSERT_TRUE(m_chat.IsOpen());
         ASSERT_TRUE(testworld::WriteChatSettings(Work(), m_chat.GetPort()));
-        testworld::QueueTestWorldChat(m_chat, LogPath());
+        testworld::QueueTestWorldChat(m_chat);
         m_chat.Start();
         ASSERT_TRUE(StartClient());
     }
@@ -150,7 +150,7 @@ protected:
                 if (log.find(text) == std::string::npos) return false;
             return true;
         };
-        const auto deadline = std::chrono::steady_clock::now() + testsupport::Scaled(kPluginApiStepLimit);
+        const auto deadline = std::chrono::steady_clock::now() + kPluginApiStepLimit;
         while (!all() && std::chrono::steady_clock::now() < deadline && m_client.IsRunning())
             std::this_thread::sleep_for(50ms);
         return all();
@@ -183,7 +183,7 @@ TEST_F(TestWorldPluginApi, thePluginShouldReadTheAttributeEnumerationsAndBeRefus
     shown->param = 7;
     shown->text.SetLiteral(RefWString(u"The gates are closed."), false);
     m_server.Send(shown);
-    const auto deadline = std::chrono::steady_clock::now() + testsupport::Scaled(kPluginApiStepLimit);
+    const auto deadline = std::chrono::steady_clock::now() + kPluginApiStepLimit;
     while (Occurrences(chatError) == before && std::chrono::steady_clock::now() < deadline && m_client.IsRunning())
         std::this_thread::sleep_for(50ms);
     Finish();
@@ -391,7 +391,7 @@ TEST_F(TestWorldPluginApi, theGamesScriptsShouldHearThePluginsLoadNoticeAndTheLo
     const std::u16string name(plugin.name.begin(), plugin.name.end());
     Start(plugin, false);
     ASSERT_TRUE(WaitForScript({testworld::kTestPluginAttributeEnumsLine})) << Everything();
-    const auto deadline = std::chrono::steady_clock::now() + testsupport::Scaled(kPluginApiStepLimit);
+    const auto deadline = std::chrono::steady_clock::now() + kPluginApiStepLimit;
     while ((count(testworld::scripts::kPluginLoadNoticeWord, name) == 0 || count(1, u"") == 0) &&
            std::chrono::steady_clock::now() < deadline && m_client.IsRunning())
         std::this_thread::sleep_for(50ms);

@@ -131,7 +131,7 @@ protected:
     {
         using F = testworld::TestPluginFormPlace;
         const int area = F::kWidth * F::kHeight;
-        const auto deadline = std::chrono::steady_clock::now() + testsupport::Scaled(kPluginControlsShotLimit);
+        const auto deadline = std::chrono::steady_clock::now() + kPluginControlsShotLimit;
         testsupport::Picture picture = Shot(label);
         while (PluginControlsPixelsNear(picture, F::kX, F::kY, F::kWidth, F::kHeight, F::kWindowColour) < area / 10 &&
                std::chrono::steady_clock::now() < deadline) {
@@ -224,7 +224,7 @@ TEST_F(TestWorldPluginControls, thePluginsOutputWindowShouldShowItsLinesAndTheTe
     const std::string chatError = "Chat 1 : ";
     ASSERT_TRUE(WaitForScript(chatError)) << Everything();
     const int area = O::kWidth * O::kHeight;
-    const auto deadline = std::chrono::steady_clock::now() + testsupport::Scaled(kPluginControlsShotLimit);
+    const auto deadline = std::chrono::steady_clock::now() + kPluginControlsShotLimit;
     testsupport::Picture shot = Shot("output");
     while (PluginControlsPixelsNear(shot, O::kX, O::kY, O::kWidth, O::kHeight, O::kWindowColour) < area / 2 &&
            std::chrono::steady_clock::now() < deadline) {

@@ -265,11 +265,11 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     m_server.SendOnEntry(MakeCreateObject(world::kDescription), world::kNowhere, true);
     m_server.SendOnEntry(MakePositionEvent(nowhere, 96.0f, 96.0f, 10.0f), world::kNowhere, true);
     m_server.Start();
-    // The chat server speaks one line as the player enters the world, which the plug-in hears.
+    // The chat server speaks one line after the chat logon, which the plug-in hears.
     testsupport::TestWorldServer chat;
     ASSERT_TRUE(chat.IsOpen());
     ASSERT_TRUE(WriteChatSettings(Work(), chat.GetPort()));
-    QueueTestWorldChat(chat, LogPath());
+    QueueTestWorldChat(chat);
     chat.Start();
     ASSERT_TRUE(StartClient());
     ASSERT_TRUE(m_server.WaitForEntryRequest(kStepLimit)) << Everything();
@@ -281,7 +281,7 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     m_server.Send(MakePositionEvent(block, 110.0f, 100.0f, 10.0f), world::kObjects[0]);
     SendOverheadOptions(m_server, kPlayerOverheadOptionsWithVitals);
     const std::uint32_t sent = m_server.GetMessagesSent();
-    const auto deadline = std::chrono::steady_clock::now() + testsupport::Scaled(kStepLimit);
+    const auto deadline = std::chrono::steady_clock::now() + kStepLimit;
     while (m_server.GetMessagesSent() == sent && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(10ms);
     std::this_thread::sleep_for(500ms);
@@ -289,7 +289,7 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     EXPECT_TRUE(WaitForLog(kPlayerPlateLine)) << Everything();
     ASSERT_TRUE(m_client.IsRunning()) << Everything();
     // The plug-ins-in-use report goes out with the first deferred update after the load.
-    const auto reportDeadline = std::chrono::steady_clock::now() + testsupport::Scaled(kStepLimit);
+    const auto reportDeadline = std::chrono::steady_clock::now() + kStepLimit;
     std::vector<std::uint32_t> clientTypes341 = m_server.GetClientMessageTypes();
     while (std::count(clientTypes341.begin(), clientTypes341.end(), 0x155u) == 0 &&
            std::chrono::steady_clock::now() < reportDeadline && m_client.IsRunning()) {
@@ -298,7 +298,7 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     }
     // The item the server gives after entry reaches the plug-in's backpack.
     const std::string scriptLogPath = m_home.DataHome() + "/Qorin/Script.log";
-    const auto itemDeadline = std::chrono::steady_clock::now() + testsupport::Scaled(kStepLimit);
+    const auto itemDeadline = std::chrono::steady_clock::now() + kStepLimit;
     const std::string chatLine = std::string(kTestPluginChatPrefix) + kChatLine;
     const auto heard = [&] {
         const std::string text = testsupport::ReadWholeFile(scriptLogPath);
@@ -1212,7 +1212,7 @@ TEST_F(TestWorldRun, theHeadlessWorldShouldPlayWhatItsContentStarts)
     testsupport::TestWorldServer chat;
     ASSERT_TRUE(chat.IsOpen());
     ASSERT_TRUE(WriteChatSettings(Work(), chat.GetPort()));
-    QueueTestWorldChat(chat, LogPath());
+    QueueTestWorldChat(chat);
     chat.Start();
     ASSERT_TRUE(StartClient());
     ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
@@ -1476,7 +1476,7 @@ TEST_F(TestWorldRun, theSelectionPagesTemplateButtonShouldOpenTheTemplateScreenA
         << Everything();
     ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the player enters the world")) << Everything();
     // The request may still be on its way when the client logs it.
-    const auto until = std::chrono::steady_clock::now() + testsupport::Scaled(kStepLimit);
+    const auto until = std::chrono::steady_clock::now() + kStepLimit;
     auto openRequests = [this] {
         const std::vector<std::uint32_t> types = m_server.GetClientMessageTypes();
         return std::count(types.begin(), types.end(), 0xDCu);
@@ -1643,7 +1643,7 @@ TEST_F(TestWorldRun, theOperatedLaunchersAimMarkersShouldStandOnTheGroundAndMove
         float x, y, z;
     };
     std::vector<Round> rounds;
-    const auto deadline = std::chrono::steady_clock::now() + testsupport::Scaled(kStepLimit);
+    const auto deadline = std::chrono::steady_clock::now() + kStepLimit;
     while (rounds.size() < 2 && std::chrono::steady_clock::now() < deadline && m_client.IsRunning()) {
         rounds.clear();
         const std::string log = testsupport::ReadWholeFile(LogPath());
@@ -1728,7 +1728,7 @@ TEST_F(TestWorldRun, theLaunchersNoticesShouldMoveRetireAndRemoveItsAimMarkers)
     m_server.Start();
     ASSERT_TRUE(StartClient());
     const auto waitFor = [&](const auto& ready) {
-        const auto deadline = std::chrono::steady_clock::now() + testsupport::Scaled(kStepLimit);
+        const auto deadline = std::chrono::steady_clock::now() + kStepLimit;
         while (!ready() && std::chrono::steady_clock::now() < deadline && m_client.IsRunning())
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         return ready();
@@ -1795,7 +1795,7 @@ TEST_F(TestWorldRun, aLauncherValueThatIsNotANumberShouldBeWarnedOfAndLeaveItsAi
     QueueTestWorldLauncherFaults(m_server);
     m_server.Start();
     ASSERT_TRUE(StartClient());
-    const auto deadline = std::chrono::steady_clock::now() + testsupport::Scaled(kStepLimit);
+    const auto deadline = std::chrono::steady_clock::now() + kStepLimit;
     while (AimRounds(testsupport::ReadWholeFile(LogPath())).size() < 2 && std::chrono::steady_clock::now() < deadline &&
            m_client.IsRunning())
         std::this_thread::sleep_for(std::chrono::milliseconds(100));

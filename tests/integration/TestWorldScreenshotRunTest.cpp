@@ -306,7 +306,7 @@ protected:
         if (keyed.withChat) {
             ASSERT_TRUE(chat.IsOpen());
             ASSERT_TRUE(WriteChatSettings(Work(), chat.GetPort()));
-            QueueTestWorldChat(chat, LogPath());
+            QueueTestWorldChat(chat);
             chat.Start();
         }
         testsupport::ClientProcess::Options options;
@@ -357,7 +357,7 @@ protected:
             ++seen;
         EXPECT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kPrintScreenKeySym));
         std::string name;
-        const auto deadline = std::chrono::steady_clock::now() + testsupport::Scaled(kShotStepLimit);
+        const auto deadline = std::chrono::steady_clock::now() + kShotStepLimit;
         while (name.empty() && std::chrono::steady_clock::now() < deadline) {
             const std::string log = testsupport::ReadWholeFile(LogPath());
             auto at = log.find(saved);
@@ -898,7 +898,7 @@ TEST_F(TestWorldScreenshot, theChatWindowShouldShowTheChatServersLineAndTakeTheK
     testsupport::TestWorldServer chat;
     ASSERT_TRUE(chat.IsOpen());
     ASSERT_TRUE(WriteChatSettings(Work(), chat.GetPort()));
-    QueueTestWorldChat(chat, LogPath());
+    QueueTestWorldChat(chat);
     chat.Start();
     ASSERT_TRUE(StartClientInWindow());
     ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
@@ -1229,7 +1229,7 @@ TEST_F(TestWorldScreenshot, theMountCommandShouldOpenTheMountWindowOnPageThree)
     testsupport::TestWorldServer chat;
     ASSERT_TRUE(chat.IsOpen());
     ASSERT_TRUE(WriteChatSettings(Work(), chat.GetPort()));
-    QueueTestWorldChat(chat, LogPath());
+    QueueTestWorldChat(chat);
     chat.Start();
     testsupport::ClientProcess::Options options;
     options.headless = false;
@@ -1284,7 +1284,7 @@ TEST_F(TestWorldScreenshot, theTogglesCommandShouldOpenTheScriptsTwoChoiceWindow
     testsupport::TestWorldServer chat;
     ASSERT_TRUE(chat.IsOpen());
     ASSERT_TRUE(WriteChatSettings(Work(), chat.GetPort()));
-    QueueTestWorldChat(chat, LogPath());
+    QueueTestWorldChat(chat);
     chat.Start();
     testsupport::ClientProcess::Options options;
     options.headless = false;
@@ -1389,7 +1389,7 @@ TEST_F(TestWorldScreenshot, theOperatedLaunchersAimMarkersShouldStandOnTheGround
         return count;
     };
     ASSERT_EQ(rounds(), 1) << "the first picture came after the power's change" << Everything();
-    const auto deadline = std::chrono::steady_clock::now() + testsupport::Scaled(kShotStepLimit);
+    const auto deadline = std::chrono::steady_clock::now() + kShotStepLimit;
     while (rounds() < 2 && std::chrono::steady_clock::now() < deadline && m_client.IsRunning())
         std::this_thread::sleep_for(100ms);
     ASSERT_GE(rounds(), 2) << "the pins were not placed again after the power changed" << Everything();
@@ -1474,7 +1474,7 @@ TEST_F(TestWorldScreenshot, theLaunchersNoticesShouldCarryItsPinsAlongFlareThemO
         return count;
     };
     const auto waitFor = [&](const auto& ready) {
-        const auto deadline = std::chrono::steady_clock::now() + testsupport::Scaled(kShotStepLimit);
+        const auto deadline = std::chrono::steady_clock::now() + kShotStepLimit;
         while (!ready() && std::chrono::steady_clock::now() < deadline && m_client.IsRunning())
             std::this_thread::sleep_for(100ms);
         return ready();
@@ -2079,7 +2079,7 @@ TEST_F(TestWorldScreenshot, theServersMatchStateShouldPopUpTheScoreboardWithItsR
     // A loaded machine may not have drawn a frame with the panel yet: look again until it shows.
     Picture shot;
     int frame = 0;
-    for (auto until = std::chrono::steady_clock::now() + testsupport::Scaled(15s);;) {
+    for (auto until = std::chrono::steady_clock::now() + 15s;;) {
         std::this_thread::sleep_for(1s);
         shot = TakeShot("test-world-scoreboard.jpg", window);
         frame = PixelsNear(shot, S::kX, S::kY, S::kWidth, S::kTableY - 4, S::kColour);
@@ -2268,7 +2268,7 @@ TEST_F(TestWorldScreenshot, theWalletCommandShouldOpenTheCurrencyWalletPageWithA
     testsupport::TestWorldServer chat;
     ASSERT_TRUE(chat.IsOpen());
     ASSERT_TRUE(WriteChatSettings(Work(), chat.GetPort()));
-    QueueTestWorldChat(chat, LogPath());
+    QueueTestWorldChat(chat);
     chat.Start();
     testsupport::ClientProcess::Options options;
     options.headless = false;
@@ -2348,7 +2348,7 @@ TEST_F(TestWorldScreenshot, theCraftingWindowShouldListTheProfessionsTierAndReci
     testsupport::TestWorldServer chat;
     ASSERT_TRUE(chat.IsOpen());
     ASSERT_TRUE(WriteChatSettings(Work(), chat.GetPort()));
-    QueueTestWorldChat(chat, LogPath());
+    QueueTestWorldChat(chat);
     chat.Start();
     testsupport::ClientProcess::Options options;
     options.headless = false;
@@ -2844,7 +2844,7 @@ TEST_F(TestWorldScreenshot, theTestPluginsWindowShouldShowOverTheWorldInItsBackC
     const std::string scriptLogPath = m_home.DataHome() + "/Qorin/Script.log";
     ASSERT_TRUE(testsupport::ClickInWindow(m_display, window.id, 1, TestPluginWindowPlace::kX + B::kX + B::kWidth / 2,
                                            TestPluginWindowPlace::kY + B::kY + B::kHeight / 2));
-    const auto deadline = std::chrono::steady_clock::now() + testsupport::Scaled(kShotStepLimit);
+    const auto deadline = std::chrono::steady_clock::now() + kShotStepLimit;
     while (testsupport::ReadWholeFile(scriptLogPath).find(kTestPluginMenuShownLine) == std::string::npos &&
            std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(100ms);
@@ -2985,7 +2985,7 @@ TEST_F(TestWorldScreenshot, theStoreCommandShouldOpenTheStoreWindowWithARowForEa
     testsupport::TestWorldServer chat;
     ASSERT_TRUE(chat.IsOpen());
     ASSERT_TRUE(WriteChatSettings(Work(), chat.GetPort()));
-    QueueTestWorldChat(chat, LogPath());
+    QueueTestWorldChat(chat);
     chat.Start();
     ASSERT_TRUE(StartClientInWindow());
     ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
@@ -3089,7 +3089,7 @@ TEST_F(TestWorldScreenshot, theAuctionCommandShouldOpenTheAuctionHouseWindowWith
     testsupport::TestWorldServer chat;
     ASSERT_TRUE(chat.IsOpen());
     ASSERT_TRUE(WriteChatSettings(Work(), chat.GetPort()));
-    QueueTestWorldChat(chat, LogPath());
+    QueueTestWorldChat(chat);
     chat.Start();
     ASSERT_TRUE(StartClientInWindow());
     ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
@@ -3202,7 +3202,7 @@ TEST_F(TestWorldScreenshot, theMailCommandShouldOpenTheMailboxWithARowForEachLet
     testsupport::TestWorldServer chat;
     ASSERT_TRUE(chat.IsOpen());
     ASSERT_TRUE(WriteChatSettings(Work(), chat.GetPort()));
-    QueueTestWorldChat(chat, LogPath());
+    QueueTestWorldChat(chat);
     chat.Start();
     ASSERT_TRUE(StartClientInWindow());
     ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
@@ -3259,7 +3259,7 @@ TEST_F(TestWorldScreenshot, theVendorCommandShouldOpenTheVendorWindowOnItsFirstP
     testsupport::TestWorldServer chat;
     ASSERT_TRUE(chat.IsOpen());
     ASSERT_TRUE(WriteChatSettings(Work(), chat.GetPort()));
-    QueueTestWorldChat(chat, LogPath());
+    QueueTestWorldChat(chat);
     chat.Start();
     ASSERT_TRUE(StartClientInWindow());
     ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
@@ -3318,7 +3318,7 @@ TEST_F(TestWorldScreenshot, theRecordsCommandShouldListTheRecordOfThePanelsKind)
     testsupport::TestWorldServer chat;
     ASSERT_TRUE(chat.IsOpen());
     ASSERT_TRUE(WriteChatSettings(Work(), chat.GetPort()));
-    QueueTestWorldChat(chat, LogPath());
+    QueueTestWorldChat(chat);
     chat.Start();
     ASSERT_TRUE(StartClientInWindow());
     ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
@@ -3365,7 +3365,7 @@ TEST_F(TestWorldScreenshot, theTradeCommandShouldAskThePlayerAndTheYesOpenTheTra
     testsupport::TestWorldServer chat;
     ASSERT_TRUE(chat.IsOpen());
     ASSERT_TRUE(WriteChatSettings(Work(), chat.GetPort()));
-    QueueTestWorldChat(chat, LogPath());
+    QueueTestWorldChat(chat);
     chat.Start();
     ASSERT_TRUE(StartClientInWindow());
     ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
@@ -3460,7 +3460,7 @@ TEST_F(TestWorldScreenshot, theQuestCommandShouldOpenTheQuestDialogOnItsTextPage
     testsupport::TestWorldServer chat;
     ASSERT_TRUE(chat.IsOpen());
     ASSERT_TRUE(WriteChatSettings(Work(), chat.GetPort()));
-    QueueTestWorldChat(chat, LogPath());
+    QueueTestWorldChat(chat);
     chat.Start();
     ASSERT_TRUE(StartClientInWindow());
     ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
@@ -3569,7 +3569,7 @@ TEST_F(TestWorldScreenshot, aSplitOfTheServersStackShouldAskTheQuantityAndTheAns
     const int confirmArea = (F::kConfirmWidth - 4) * (F::kConfirmHeight - 4);
     ASSERT_TRUE(testsupport::ClickInWindow(m_display, window.id, 1, F::kX + F::kConfirmX + F::kConfirmWidth / 2,
                                            F::kY + F::kConfirmY + F::kConfirmHeight / 2));
-    const auto deadline = std::chrono::steady_clock::now() + testsupport::Scaled(kShotStepLimit);
+    const auto deadline = std::chrono::steady_clock::now() + kShotStepLimit;
     while (heardNow().empty() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(50ms);
     std::this_thread::sleep_for(500ms);
@@ -3617,7 +3617,7 @@ TEST_F(TestWorldScreenshot, theBankCommandShouldOpenTheStorageWindowWithARowForE
     testsupport::TestWorldServer chat;
     ASSERT_TRUE(chat.IsOpen());
     ASSERT_TRUE(WriteChatSettings(Work(), chat.GetPort()));
-    QueueTestWorldChat(chat, LogPath());
+    QueueTestWorldChat(chat);
     chat.Start();
     ASSERT_TRUE(StartClientInWindow());
     ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
@@ -3677,7 +3677,7 @@ TEST_F(TestWorldScreenshot, theRollCommandShouldHaveTheServersRollSpinAStripOfRo
     testsupport::TestWorldServer chat;
     ASSERT_TRUE(chat.IsOpen());
     ASSERT_TRUE(WriteChatSettings(Work(), chat.GetPort()));
-    QueueTestWorldChat(chat, LogPath());
+    QueueTestWorldChat(chat);
     chat.Start();
     ASSERT_TRUE(StartClientInWindow());
     ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
@@ -3752,7 +3752,7 @@ TEST_F(TestWorldScreenshot, theRollKeyAndTheBarterCommandShouldShowTheItemRollWi
     testsupport::TestWorldServer chat;
     ASSERT_TRUE(chat.IsOpen());
     ASSERT_TRUE(WriteChatSettings(Work(), chat.GetPort()));
-    QueueTestWorldChat(chat, LogPath());
+    QueueTestWorldChat(chat);
     chat.Start();
     ASSERT_TRUE(StartClientInWindow());
     ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();

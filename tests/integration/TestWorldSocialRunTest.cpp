@@ -98,7 +98,7 @@ protected:
         if (withChat) {
             ASSERT_TRUE(m_chat.IsOpen());
             ASSERT_TRUE(testworld::WriteChatSettings(Work(), m_chat.GetPort()));
-            testworld::QueueTestWorldChat(m_chat, LogPath());
+            testworld::QueueTestWorldChat(m_chat);
             m_chat.Start();
         }
         testsupport::ClientProcess::Options options;
@@ -814,7 +814,7 @@ TEST_F(TestWorldSocialScenario, theRecordListsSearchBoxShouldFilterItsRowsByTheT
     // screenshot key is a key typed into it.
     const auto rowsOnceThey = [&](const std::string& label, int wanted, testsupport::Picture& shot) {
         int rows = 0;
-        for (const auto end = std::chrono::steady_clock::now() + testsupport::Scaled(15s);;) {
+        for (const auto end = std::chrono::steady_clock::now() + 15s;;) {
             std::this_thread::sleep_for(500ms);
             shot = testsupport::Picture{m_window.width, m_window.height, {}};
             EXPECT_TRUE(testsupport::ReadWindowPixels(m_display, m_window, shot.bgr)) << label;

@@ -10,8 +10,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "integration/support/ClientProcess.h"
-
 #ifdef QORIN_HAVE_X11
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
@@ -149,24 +147,12 @@ void SendMotion(Display* display, Window window, unsigned int state, int x, int 
     XSync(display, False);
 }
 
-constexpr std::chrono::milliseconds kInputPause{200}, kFocusSettle{600};
-
-// The focus, and the settling time SDL takes before it hears the window's input. A window that
-// has the focus already heard it, and needs only a pause of a few of its frames so that it takes
-// this input in a frame after the last (a Return at once after the Return that sent a chat line
-// did not reach the input line): a scenario's every key and click paid the whole settling time.
+// The focus, and the settling time SDL takes before it hears the window's input.
 void FocusWindow(Display* display, Window window)
 {
-    Window focused = 0;
-    int revertTo = 0;
-    XGetInputFocus(display, &focused, &revertTo);
-    if (focused == window) {
-        std::this_thread::sleep_for(std::min(testsupport::Scaled(kInputPause), kFocusSettle));
-        return;
-    }
     XSetInputFocus(display, window, RevertToParent, CurrentTime);
     XSync(display, False);
-    std::this_thread::sleep_for(kFocusSettle);
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
 }
 
 unsigned int ButtonMask(unsigned int button)
@@ -345,7 +331,7 @@ bool FindProcessWindow(const std::string& display, pid_t pid, std::chrono::milli
 {
     XConnection connection(display);
     if (connection.Get() == nullptr) return false;
-    const auto deadline = std::chrono::steady_clock::now() + testsupport::Scaled(limit);
+    const auto deadline = std::chrono::steady_clock::now() + limit;
     while (!FindOnce(connection.Get(), pid, out)) {
         if (std::chrono::steady_clock::now() >= deadline) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -527,7 +513,7 @@ bool PrivateXDisplay::Start(int width, int height, std::chrono::milliseconds lim
     m_pid = pid;
     // Xvfb writes the number of the display it took, then a line end, once it accepts clients.
     std::string number;
-    const auto end = std::chrono::steady_clock::now() + testsupport::Scaled(limit);
+    const auto end = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < end) {
         pollfd ready{fds[0], POLLIN, 0};
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());

@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <cstdio>
 #include <fstream>
-#include <memory>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -13,7 +12,6 @@
 #include "game/client/chat/ChatMessages.h"
 #include "game/client/chat/ChatService.h"
 #include "game/client/chat/ids/ChatMessageTypes.h"
-#include "integration/support/ClientProcess.h"
 #include "integration/support/panels/TestWorldPinnedFrames.h"
 #include "integration/support/TestWorldScripts.h"
 #include "integration/support/TestWorldServer.h"
@@ -121,7 +119,7 @@ bool WriteChatSettings(const std::string& workFolder, std::uint16_t port)
     return static_cast<bool>(file);
 }
 
-void QueueTestWorldChat(testsupport::TestWorldServer& chat, const std::string& clientLog)
+void QueueTestWorldChat(testsupport::TestWorldServer& chat)
 {
     RegisterChatMessages(MessageFactory::Instance());
     {
@@ -153,10 +151,7 @@ void QueueTestWorldChat(testsupport::TestWorldServer& chat, const std::string& c
     result->result = S_OK;
     chat.Send(result, ChatService::kNodeId);
     // The line: from a named speaker to a numbered channel, as UTF-8 text.
-    chat.HoldLogonTimelineUntil(
-        [watch = std::make_shared<testsupport::TextWatch>(clientLog, kChatLinesCue)] { return watch->Seen(); });
-    chat.SendAfterLogon(ChannelLine(kChatSpeaker, kChatChannel, kChatLine), ChatService::kNodeId,
-                        std::chrono::milliseconds{0});
+    chat.SendAfterLogon(ChannelLine(kChatSpeaker, kChatChannel, kChatLine), ChatService::kNodeId, kChatLineAfter);
 }
 
 bool QueueTestWorldChatLines(testsupport::TestWorldServer& chat, const std::string& file)
@@ -174,7 +169,7 @@ bool QueueTestWorldChatLines(testsupport::TestWorldServer& chat, const std::stri
         lines.emplace_back(speaker, tab != std::string::npos ? line.substr(tab + 1) : line);
     }
     if (lines.empty()) return false;
-    auto at = std::chrono::milliseconds{0};
+    auto at = kChatLinesAfter;
     for (const auto& [speaker, text] : lines) {
         chat.SendAfterLogon(ChannelLine(speaker.c_str(), kChatChannel, text), ChatService::kNodeId, at);
         at += kChatLinesEvery;
