@@ -139,6 +139,8 @@ TEST(NetworkClientServices, theGamesLogonShouldCarryTheCodecsOfTheDataFiles)
         EXPECT_EQ(to.localIdentity[1], 0u);
         EXPECT_EQ(to.localIdentity[2], 0u);
         EXPECT_EQ(to.localIdentity[3], 0x07000000u) << "the identity's last byte is the dictionary id's";
+        // The record holds a reference to each codec, which its user drops.
+        for (DictionaryCompressor* codec : to.codecs) codec->Release();
     }
     client->Release();
     cache->Release();
@@ -170,6 +172,7 @@ TEST(NetworkClientServices, theLogonRecordShouldTakeTheCodecsAmongTheShellsObjec
     ASSERT_EQ(to.codecs.size(), 2u);
     EXPECT_EQ(to.codecs[0], first);
     EXPECT_EQ(to.codecs[1], second);
+    for (DictionaryCompressor* codec : to.codecs) codec->Release();
 }
 
 TEST_F(NetworkServicesTest, theConnectionShouldCarryTheAccountAndTheTicketBlob)
