@@ -9,7 +9,6 @@
 #include "core/file/FileSystem.h"
 #include "core/file/PathText.h"
 #include "core/log/LogSystem.h"
-#include "core/serialize/Archive.h"
 #include "engine/client/cinputmap/ImeComposition.h"
 #include "engine/client/datfile/DataFileDictionarySource.h"
 #include "core/version/CompatibilityVersion.h"
@@ -45,16 +44,7 @@ public:
         if (left == 0) delete this;
         return left;
     }
-    std::array<std::uint8_t, 16> GetIdentifier() override
-    {
-        std::array<std::uint8_t, 16> bytes{};
-        const GUID* id = m_compressor->GetDictionaryId();
-        serialize_detail::StoreLE32(bytes.data(), id->Data1);
-        serialize_detail::StoreLE16(bytes.data() + 4, id->Data2);
-        serialize_detail::StoreLE16(bytes.data() + 6, id->Data3);
-        std::memcpy(bytes.data() + 8, id->Data4, 8);
-        return bytes;
-    }
+    std::array<std::uint8_t, 16> GetIdentifier() override { return m_compressor->GetDictionaryId()->ToBytes(); }
 
 private:
     ~LogonCodecObject() override { m_compressor->Release(); }
