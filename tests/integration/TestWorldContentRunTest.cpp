@@ -113,7 +113,7 @@ bool IsBoulder(int r, int g, int b)
     return b > r + 15 && b > g + 5 && g > 90 && std::abs(r - g) < 40;
 }
 // The player's purple tunic: red and blue well above green.
-bool IsTunic(int r, int g, int b)
+bool IsPlayersTunic(int r, int g, int b)
 {
     return r > g + 40 && b > g + 50;
 }
@@ -388,7 +388,7 @@ TEST_F(TestWorldContent, theWorldsContentShouldBeLoadedAndShowWhereItStands)
     // Between them, left of the player, the camp fire burns.
     EXPECT_GT(CountPixels(start, ShotRegion{0.2, 0.1, 0.5, 0.45}, IsFlame), 150) << "no fire";
     // In the middle, the player: the figure in its tunic where the box stood.
-    EXPECT_GT(CountPixels(start, ShotRegion{0.35, 0.3, 0.65, 0.9}, IsTunic), 400) << "no player";
+    EXPECT_GT(CountPixels(start, ShotRegion{0.35, 0.3, 0.65, 0.9}, IsPlayersTunic), 400) << "no player";
     // Left of the camp fire, the pond: its block's water stands in the ground's hollow.
     EXPECT_GT(CountPixels(start, ShotRegion{0.0, 0.35, 0.35, 0.55}, IsWater), 1500) << "no pond";
     // Beyond the rock, the brick house, and through its doorway the plastered inside of its

@@ -24,7 +24,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr auto kStepLimit = std::chrono::milliseconds(60s);
+constexpr auto kShellStepLimit = std::chrono::milliseconds(60s);
 constexpr char kWorldFirstDrawn[] = "StartupCharacterEntry: the first frame of the world was drawn";
 // The launcher's ticket, in the settings store where "-glsticket" points.
 constexpr char kTicketKey[] = "Software\\QorinTest\\Launcher";
@@ -62,9 +62,9 @@ protected:
         testsupport::ClientProcess::Options options;
         options.headless = true;
         ASSERT_TRUE(m_client.Start(QORIN_CLIENT_BINARY, arguments, Work(), OutputPath(), options));
-        ASSERT_TRUE(testsupport::WaitForText(LogPath(), until, m_client, kStepLimit)) << Everything();
+        ASSERT_TRUE(testsupport::WaitForText(LogPath(), until, m_client, kShellStepLimit)) << Everything();
         m_client.Terminate();
-        EXPECT_EQ(m_client.Wait(kStepLimit), 0) << Everything();
+        EXPECT_EQ(m_client.Wait(kShellStepLimit), 0) << Everything();
     }
 
     std::function<void()> m_before; // what the server queues besides the session

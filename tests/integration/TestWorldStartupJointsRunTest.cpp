@@ -22,7 +22,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr auto kStepLimit = std::chrono::milliseconds(30s);
+constexpr auto kEntryStepLimit = std::chrono::milliseconds(30s);
 
 } // namespace
 
@@ -33,7 +33,7 @@ protected:
         if (const char* off = std::getenv("QORIN_NO_XVFB"); off != nullptr && *off != '\0')
             GTEST_SKIP() << "QORIN_NO_XVFB is set";
         if (!testsupport::HaveXKeyPress()) GTEST_SKIP() << "built without the X libraries";
-        if (m_ownDisplay.Start(1024, 768, kStepLimit)) {
+        if (m_ownDisplay.Start(1024, 768, kEntryStepLimit)) {
             m_display = m_ownDisplay.Name();
         } else {
             const char* display = std::getenv("DISPLAY");
@@ -53,7 +53,7 @@ protected:
     {
         return testsupport::ReadWholeFile(OutputPath()) + testsupport::ReadWholeFile(LogPath());
     }
-    bool WaitForLog(const std::string& text) { return testsupport::WaitForText(LogPath(), text, m_client, kStepLimit); }
+    bool WaitForLog(const std::string& text) { return testsupport::WaitForText(LogPath(), text, m_client, kEntryStepLimit); }
 
     void EnterWorld()
     {
@@ -68,14 +68,14 @@ protected:
                                     std::to_string(m_server.GetPort())},
                                    Work(), OutputPath(), options));
         ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
-        ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kStepLimit, m_window))
+        ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kEntryStepLimit, m_window))
             << Everything();
     }
 
     void EndCleanly()
     {
         m_client.Terminate();
-        EXPECT_EQ(m_client.Wait(kStepLimit), 0) << Everything();
+        EXPECT_EQ(m_client.Wait(kEntryStepLimit), 0) << Everything();
     }
 
     testsupport::PrivateXDisplay m_ownDisplay;
