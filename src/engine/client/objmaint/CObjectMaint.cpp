@@ -385,6 +385,10 @@ void CObjectMaint::HandleLeaveAOIEvent(InstanceID id)
     m_unplaced.RemoveAndDelete(id);
     m_waitingAttachments.RemoveAndDelete(id);
     m_pendingRemoval.InsertKey(id);
+    // The departure itself starts the removal timer: nothing in the client raises the entity
+    // event that restarts it, and without a timer a departed object would stay resident for the
+    // rest of the session.
+    ScheduleRemoval(id);
     if (m_notify) {
         entity->stateFlags &= ~kFlagEntered;
         m_world.NoticeObjectLeft(entity);

@@ -238,6 +238,19 @@ TEST_F(ObjectMaintTest, anObjectThatLeavesIsDestroyedThreeToThirteenSecondsLater
     maint->ForgetClientObject(kNpc);
 }
 
+// No entity event restarts the timer here: the departure alone has to bring the removal.
+TEST_F(ObjectMaintTest, anObjectThatLeavesIsDestroyedEvenWithoutItsEntityEvent)
+{
+    BecomePlayer();
+    Enter(kNpc);
+    Send(kNpc, MakeMessage(kMsgLeaveAOI));
+    ASSERT_TRUE(maint->IsPendingRemoval(kNpc));
+    timing.Advance(14.0);
+    maint->Update();
+    EXPECT_EQ(world.destroyed, (std::vector<InstanceID>{kNpc}));
+    maint->ForgetClientObject(kNpc);
+}
+
 TEST_F(ObjectMaintTest, aPositionForADepartingObjectIsKeptOnIt)
 {
     BecomePlayer();
