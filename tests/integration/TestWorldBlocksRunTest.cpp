@@ -163,7 +163,7 @@ protected:
         m_server.Start();
         ASSERT_TRUE(m_chat.IsOpen());
         ASSERT_TRUE(testworld::WriteChatSettings(Work(), m_chat.GetPort()));
-        testworld::QueueTestWorldChat(m_chat);
+        testworld::QueueTestWorldChat(m_chat, LogPath());
         m_chat.Start();
         testsupport::ClientProcess::Options options;
         options.headless = false;

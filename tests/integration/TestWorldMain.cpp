@@ -18,8 +18,9 @@
 // Plugins folder: one folder per author with the description files and packages) to the test
 // world's, copied into the private home, and loads them with it for the character; the plug-ins'
 // log is then kept too, as qorin-test-world-script.log. "-chatlines FILE" has the chat server
-// send the lines of FILE ("speaker TAB text", one a line) on its channel after its greeting, a
-// line every half second, and then two lines of its own.
+// send the lines of FILE ("speaker TAB text", one a line) on its channel: the first with its
+// greeting as the player enters the world, then a line every half second, and then two lines of
+// its own.
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -304,7 +305,7 @@ int main(int argc, char** argv)
     // The chat server beside it, which greets the player on a channel.
     testsupport::TestWorldServer chat;
     if (chat.IsOpen() && testworld::WriteChatSettings(work, chat.GetPort())) {
-        testworld::QueueTestWorldChat(chat);
+        testworld::QueueTestWorldChat(chat, home.StateHome() + "/Qorin/qorin.log");
         if (!chatLines.empty() && !testworld::QueueTestWorldChatLines(chat, chatLines)) {
             std::fprintf(stderr, "qorin_test_world: the chat lines of %s could not be read\n", chatLines.c_str());
             return 1;

@@ -130,7 +130,7 @@ protected:
         server.Start();
         ASSERT_TRUE(chat.IsOpen());
         ASSERT_TRUE(testworld::WriteChatSettings(Work(), chat.GetPort()));
-        testworld::QueueTestWorldChat(chat);
+        testworld::QueueTestWorldChat(chat, LogPath());
         chat.Start();
         testsupport::ClientProcess::Options options;
         options.headless = false;

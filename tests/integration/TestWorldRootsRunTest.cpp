@@ -427,7 +427,7 @@ TEST_F(TestWorldRootsScenario, theCommandMenuKeyShouldShowItsEntriesAndAGroupEnt
     testsupport::TestWorldServer chat;
     ASSERT_TRUE(chat.IsOpen());
     ASSERT_TRUE(testworld::WriteChatSettings(Work(), chat.GetPort()));
-    testworld::QueueTestWorldChat(chat);
+    testworld::QueueTestWorldChat(chat, LogPath());
     chat.Start();
     ASSERT_NO_FATAL_FAILURE(EnterWorld());
     ASSERT_TRUE(WaitForLog("Command menu: 2 entries, 1 groups, 0 waiting")) << Everything();

@@ -269,7 +269,7 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     testsupport::TestWorldServer chat;
     ASSERT_TRUE(chat.IsOpen());
     ASSERT_TRUE(WriteChatSettings(Work(), chat.GetPort()));
-    QueueTestWorldChat(chat);
+    QueueTestWorldChat(chat, LogPath());
     chat.Start();
     ASSERT_TRUE(StartClient());
     ASSERT_TRUE(m_server.WaitForEntryRequest(kStepLimit)) << Everything();
@@ -1212,7 +1212,7 @@ TEST_F(TestWorldRun, theHeadlessWorldShouldPlayWhatItsContentStarts)
     testsupport::TestWorldServer chat;
     ASSERT_TRUE(chat.IsOpen());
     ASSERT_TRUE(WriteChatSettings(Work(), chat.GetPort()));
-    QueueTestWorldChat(chat);
+    QueueTestWorldChat(chat, LogPath());
     chat.Start();
     ASSERT_TRUE(StartClient());
     ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();

@@ -197,7 +197,7 @@ protected:
         if (chat != nullptr) {
             ASSERT_TRUE(chat->IsOpen());
             ASSERT_TRUE(testworld::WriteChatSettings(Work(), chat->GetPort()));
-            testworld::QueueTestWorldChat(*chat);
+            testworld::QueueTestWorldChat(*chat, LogPath());
             chat->Start();
         }
         testsupport::ClientProcess::Options options;

@@ -306,7 +306,7 @@ protected:
         if (keyed.withChat) {
             ASSERT_TRUE(chat.IsOpen());
             ASSERT_TRUE(WriteChatSettings(Work(), chat.GetPort()));
-            QueueTestWorldChat(chat);
+            QueueTestWorldChat(chat, LogPath());
             chat.Start();
         }
         testsupport::ClientProcess::Options options;
@@ -898,7 +898,7 @@ TEST_F(TestWorldScreenshot, theChatWindowShouldShowTheChatServersLineAndTakeTheK
     testsupport::TestWorldServer chat;
     ASSERT_TRUE(chat.IsOpen());
     ASSERT_TRUE(WriteChatSettings(Work(), chat.GetPort()));
-    QueueTestWorldChat(chat);
+    QueueTestWorldChat(chat, LogPath());
     chat.Start();
     ASSERT_TRUE(StartClientInWindow());
     ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
@@ -1229,7 +1229,7 @@ TEST_F(TestWorldScreenshot, theMountCommandShouldOpenTheMountWindowOnPageThree)
     testsupport::TestWorldServer chat;
     ASSERT_TRUE(chat.IsOpen());
     ASSERT_TRUE(WriteChatSettings(Work(), chat.GetPort()));
-    QueueTestWorldChat(chat);
+    QueueTestWorldChat(chat, LogPath());
     chat.Start();
     testsupport::ClientProcess::Options options;
     options.headless = false;
@@ -1284,7 +1284,7 @@ TEST_F(TestWorldScreenshot, theTogglesCommandShouldOpenTheScriptsTwoChoiceWindow
     testsupport::TestWorldServer chat;
     ASSERT_TRUE(chat.IsOpen());
     ASSERT_TRUE(WriteChatSettings(Work(), chat.GetPort()));
-    QueueTestWorldChat(chat);
+    QueueTestWorldChat(chat, LogPath());
     chat.Start();
     testsupport::ClientProcess::Options options;
     options.headless = false;
@@ -2268,7 +2268,7 @@ TEST_F(TestWorldScreenshot, theWalletCommandShouldOpenTheCurrencyWalletPageWithA
     testsupport::TestWorldServer chat;
     ASSERT_TRUE(chat.IsOpen());
     ASSERT_TRUE(WriteChatSettings(Work(), chat.GetPort()));
-    QueueTestWorldChat(chat);
+    QueueTestWorldChat(chat, LogPath());
     chat.Start();
     testsupport::ClientProcess::Options options;
     options.headless = false;
@@ -2348,7 +2348,7 @@ TEST_F(TestWorldScreenshot, theCraftingWindowShouldListTheProfessionsTierAndReci
     testsupport::TestWorldServer chat;
     ASSERT_TRUE(chat.IsOpen());
     ASSERT_TRUE(WriteChatSettings(Work(), chat.GetPort()));
-    QueueTestWorldChat(chat);
+    QueueTestWorldChat(chat, LogPath());
     chat.Start();
     testsupport::ClientProcess::Options options;
     options.headless = false;
@@ -2985,7 +2985,7 @@ TEST_F(TestWorldScreenshot, theStoreCommandShouldOpenTheStoreWindowWithARowForEa
     testsupport::TestWorldServer chat;
     ASSERT_TRUE(chat.IsOpen());
     ASSERT_TRUE(WriteChatSettings(Work(), chat.GetPort()));
-    QueueTestWorldChat(chat);
+    QueueTestWorldChat(chat, LogPath());
     chat.Start();
     ASSERT_TRUE(StartClientInWindow());
     ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
@@ -3089,7 +3089,7 @@ TEST_F(TestWorldScreenshot, theAuctionCommandShouldOpenTheAuctionHouseWindowWith
     testsupport::TestWorldServer chat;
     ASSERT_TRUE(chat.IsOpen());
     ASSERT_TRUE(WriteChatSettings(Work(), chat.GetPort()));
-    QueueTestWorldChat(chat);
+    QueueTestWorldChat(chat, LogPath());
     chat.Start();
     ASSERT_TRUE(StartClientInWindow());
     ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
@@ -3202,7 +3202,7 @@ TEST_F(TestWorldScreenshot, theMailCommandShouldOpenTheMailboxWithARowForEachLet
     testsupport::TestWorldServer chat;
     ASSERT_TRUE(chat.IsOpen());
     ASSERT_TRUE(WriteChatSettings(Work(), chat.GetPort()));
-    QueueTestWorldChat(chat);
+    QueueTestWorldChat(chat, LogPath());
     chat.Start();
     ASSERT_TRUE(StartClientInWindow());
     ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
@@ -3259,7 +3259,7 @@ TEST_F(TestWorldScreenshot, theVendorCommandShouldOpenTheVendorWindowOnItsFirstP
     testsupport::TestWorldServer chat;
     ASSERT_TRUE(chat.IsOpen());
     ASSERT_TRUE(WriteChatSettings(Work(), chat.GetPort()));
-    QueueTestWorldChat(chat);
+    QueueTestWorldChat(chat, LogPath());
     chat.Start();
     ASSERT_TRUE(StartClientInWindow());
     ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
@@ -3318,7 +3318,7 @@ TEST_F(TestWorldScreenshot, theRecordsCommandShouldListTheRecordOfThePanelsKind)
     testsupport::TestWorldServer chat;
     ASSERT_TRUE(chat.IsOpen());
     ASSERT_TRUE(WriteChatSettings(Work(), chat.GetPort()));
-    QueueTestWorldChat(chat);
+    QueueTestWorldChat(chat, LogPath());
     chat.Start();
     ASSERT_TRUE(StartClientInWindow());
     ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
@@ -3365,7 +3365,7 @@ TEST_F(TestWorldScreenshot, theTradeCommandShouldAskThePlayerAndTheYesOpenTheTra
     testsupport::TestWorldServer chat;
     ASSERT_TRUE(chat.IsOpen());
     ASSERT_TRUE(WriteChatSettings(Work(), chat.GetPort()));
-    QueueTestWorldChat(chat);
+    QueueTestWorldChat(chat, LogPath());
     chat.Start();
     ASSERT_TRUE(StartClientInWindow());
     ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
@@ -3460,7 +3460,7 @@ TEST_F(TestWorldScreenshot, theQuestCommandShouldOpenTheQuestDialogOnItsTextPage
     testsupport::TestWorldServer chat;
     ASSERT_TRUE(chat.IsOpen());
     ASSERT_TRUE(WriteChatSettings(Work(), chat.GetPort()));
-    QueueTestWorldChat(chat);
+    QueueTestWorldChat(chat, LogPath());
     chat.Start();
     ASSERT_TRUE(StartClientInWindow());
     ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
@@ -3617,7 +3617,7 @@ TEST_F(TestWorldScreenshot, theBankCommandShouldOpenTheStorageWindowWithARowForE
     testsupport::TestWorldServer chat;
     ASSERT_TRUE(chat.IsOpen());
     ASSERT_TRUE(WriteChatSettings(Work(), chat.GetPort()));
-    QueueTestWorldChat(chat);
+    QueueTestWorldChat(chat, LogPath());
     chat.Start();
     ASSERT_TRUE(StartClientInWindow());
     ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
@@ -3677,7 +3677,7 @@ TEST_F(TestWorldScreenshot, theRollCommandShouldHaveTheServersRollSpinAStripOfRo
     testsupport::TestWorldServer chat;
     ASSERT_TRUE(chat.IsOpen());
     ASSERT_TRUE(WriteChatSettings(Work(), chat.GetPort()));
-    QueueTestWorldChat(chat);
+    QueueTestWorldChat(chat, LogPath());
     chat.Start();
     ASSERT_TRUE(StartClientInWindow());
     ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
@@ -3752,7 +3752,7 @@ TEST_F(TestWorldScreenshot, theRollKeyAndTheBarterCommandShouldShowTheItemRollWi
     testsupport::TestWorldServer chat;
     ASSERT_TRUE(chat.IsOpen());
     ASSERT_TRUE(WriteChatSettings(Work(), chat.GetPort()));
-    QueueTestWorldChat(chat);
+    QueueTestWorldChat(chat, LogPath());
     chat.Start();
     ASSERT_TRUE(StartClientInWindow());
     ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -145,7 +146,7 @@ bool ClientProcess::IsRunning()
 
 int ClientProcess::Wait(std::chrono::milliseconds limit)
 {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
+    const auto deadline = std::chrono::steady_clock::now() + Scaled(limit);
     while (IsRunning()) {
         DrainTerminal();
         if (std::chrono::steady_clock::now() > deadline) {
@@ -203,17 +204,103 @@ std::string ReadWholeFile(const std::string& path)
     return text.str();
 }
 
+namespace {
+
+double MeasuredTimeScale()
+{
+    if (const char* given = std::getenv("QORIN_TEST_TIME_SCALE"); given != nullptr && *given != '\0') {
+        char* end = nullptr;
+        const double scale = std::strtod(given, &end);
+        if (end != given && *end == '\0' && scale >= 1.0)
+            return scale;
+        std::fprintf(stderr, "QORIN_TEST_TIME_SCALE=\"%s\" is not a number of at least 1: measured instead\n", given);
+    }
+    double load = 0.0;
+    if (std::ifstream in("/proc/loadavg"); !(in >> load))
+        return 1.0;
+    // The load is the whole machine's, so it is shared by all its processors, also when this
+    // process may run on a few of them only.
+    const long cpus = ::sysconf(_SC_NPROCESSORS_ONLN);
+    return std::clamp(load / static_cast<double>(std::max(cpus, 1L)), 1.0, kMaxMeasuredTimeScale);
+}
+
+} // namespace
+
+bool TextWatch::Seen()
+{
+    if (m_seen)
+        return true;
+    std::ifstream in(m_path, std::ios::binary);
+    if (!in)
+        return false;
+    in.seekg(0, std::ios::end);
+    const long long size = in.tellg();
+    if (size < 0)
+        return false;
+    if (size < m_read) {
+        m_read = 0; // the file was written anew
+        m_window.clear();
+    }
+    if (size == m_read)
+        return false;
+    in.seekg(m_read);
+    std::string gained(static_cast<std::size_t>(size - m_read), '\0');
+    in.read(gained.data(), static_cast<std::streamsize>(gained.size()));
+    gained.resize(static_cast<std::size_t>(in.gcount()));
+    m_read += static_cast<long long>(gained.size());
+    m_window += gained;
+    m_seen = m_window.find(m_text) != std::string::npos;
+    if (m_window.size() > m_text.size())
+        m_window.erase(0, m_window.size() - m_text.size());
+    return m_seen;
+}
+
+double TestTimeScale()
+{
+    static const double scale = MeasuredTimeScale();
+    return scale;
+}
+
+std::chrono::milliseconds Scaled(std::chrono::milliseconds limit)
+{
+    return std::chrono::milliseconds(static_cast<std::chrono::milliseconds::rep>(limit.count() * TestTimeScale()));
+}
+
+std::string LastLines(const std::string& text, std::size_t lines)
+{
+    std::size_t from = text.size();
+    if (from > 0 && text[from - 1] == '\n')
+        --from;
+    for (std::size_t seen = 0; from > 0 && seen < lines; --from)
+        if (text[from - 1] == '\n' && ++seen == lines)
+            break;
+    return text.substr(from);
+}
+
 bool WaitForText(const std::string& path, const std::string& text, ClientProcess& process,
                  std::chrono::milliseconds limit)
 {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (ReadWholeFile(path).find(text) != std::string::npos)
+    const auto began = std::chrono::steady_clock::now();
+    const std::chrono::milliseconds scaled = Scaled(limit);
+    TextWatch file(path, text);
+    bool ended = false;
+    for (const auto deadline = began + scaled; std::chrono::steady_clock::now() < deadline;) {
+        if (file.Seen())
             return true;
-        if (!process.IsRunning())
-            return ReadWholeFile(path).find(text) != std::string::npos;
+        if (!process.IsRunning()) {
+            if (file.Seen())
+                return true;
+            ended = true;
+            break;
+        }
         std::this_thread::sleep_for(kPoll);
     }
+    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - began);
+    std::fprintf(stderr,
+                 "Waited %lld ms (a limit of %lld ms, %lld ms stretched by %.2f) for \"%s\" in %s: %s; its last lines:\n%s\n",
+                 static_cast<long long>(waited.count()), static_cast<long long>(scaled.count()),
+                 static_cast<long long>(limit.count()), TestTimeScale(), text.c_str(), path.c_str(),
+                 ended ? "the client ended first" : "not there", LastLines(ReadWholeFile(path)).c_str());
     return false;
 }
 

@@ -67,8 +67,37 @@ private:
 
 // The file's bytes ("" when it cannot be read).
 std::string ReadWholeFile(const std::string& path);
-// Waits until the file holds `text` (true), the limit passes or `process` ends (false).
+// Waits until the file holds `text` (true), the limit passes or `process` ends (false). The
+// limit is the one an idle machine needs, stretched by TestTimeScale(); a wait that fails says
+// on standard error what it waited for, how long, and the file's last lines.
 bool WaitForText(const std::string& path, const std::string& text, ClientProcess& process,
                  std::chrono::milliseconds limit);
+
+// Whether a growing file (a client's log) holds a text yet, reading only what it gained since
+// the last look: a log of megabytes read whole at every poll by each waiting scenario cost the
+// loaded machine what its clients needed. Once seen, the text stays seen.
+class TextWatch {
+public:
+    TextWatch(std::string path, std::string text) : m_path(std::move(path)), m_text(std::move(text)) {}
+    bool Seen();
+
+private:
+    std::string m_path;
+    std::string m_text;
+    long long m_read = 0;
+    std::string m_window; // the end of what was read before, for a text read in two parts
+    bool m_seen = false;
+};
+
+// How much longer than on an idle machine a scenario's waits may take here, computed once:
+// QORIN_TEST_TIME_SCALE when it is a number of at least 1, else the machine's load average per
+// processor when the first wait began (between 1 and kMaxMeasuredTimeScale). A
+// scenario's own checks do not change with it: only how long a wait for what it caused may last.
+inline constexpr double kMaxMeasuredTimeScale = 4.0;
+double TestTimeScale();
+// The limit stretched by TestTimeScale().
+std::chrono::milliseconds Scaled(std::chrono::milliseconds limit);
+// The file's last lines (at most `lines`), for a failing wait's message.
+std::string LastLines(const std::string& text, std::size_t lines = 12);
 
 } // namespace testsupport

@@ -10,6 +10,7 @@
 #include "engine/shared/physics/movement/MovementStateRecords.h"
 #include "game/client/eventmsg/ClientSentMessages.h"
 #include "game/client/eventmsg/PlayerMoveReport.h"
+#include "integration/support/ClientProcess.h"
 #include "net/client/KeyExchangeContext.h"
 #include "net/client/NetAuthenticator.h"
 #include "net/message/NetMessage.h"
@@ -259,7 +260,7 @@ std::vector<TestWorldServer::Queued> TestWorldServer::TakeDue(std::vector<Queued
 
 bool TestWorldServer::WaitForEntryRequest(std::chrono::milliseconds limit) const
 {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
+    const auto deadline = std::chrono::steady_clock::now() + testsupport::Scaled(limit);
     while (m_entering == 0 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(kTick);
     return m_entering != 0;
@@ -298,7 +299,7 @@ void TestWorldServer::Close(std::uint32_t reason)
 
 bool TestWorldServer::WaitForLogon(std::chrono::milliseconds limit) const
 {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
+    const auto deadline = std::chrono::steady_clock::now() + testsupport::Scaled(limit);
     while (!m_loggedOn && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(kTick);
     return m_loggedOn;
@@ -312,7 +313,7 @@ void TestWorldServer::SetPlayerPlacement(const Position& position)
 
 bool TestWorldServer::WaitForClientDisconnect(std::chrono::milliseconds limit) const
 {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
+    const auto deadline = std::chrono::steady_clock::now() + testsupport::Scaled(limit);
     while (!m_clientDisconnected && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(kTick);
     return m_clientDisconnected;
@@ -402,10 +403,16 @@ void TestWorldServer::Serve()
         return;
     }
     SendQueued(m_queue);
-    const std::vector<Queued> dueAfterLogon =
-        TakeDue(m_logonTimedQueue, std::chrono::steady_clock::now() - m_loggedOnAt);
-    m_logonTimedSent += static_cast<std::uint32_t>(dueAfterLogon.size());
-    SendNow(dueAfterLogon);
+    if (!m_logonTimelineStarted && (!m_logonTimelineReady || m_logonTimelineReady())) {
+        m_logonTimelineStarted = true;
+        m_logonTimelineAt = m_logonTimelineReady ? std::chrono::steady_clock::now() : m_loggedOnAt;
+    }
+    if (m_logonTimelineStarted) {
+        const std::vector<Queued> dueAfterLogon =
+            TakeDue(m_logonTimedQueue, std::chrono::steady_clock::now() - m_logonTimelineAt);
+        m_logonTimedSent += static_cast<std::uint32_t>(dueAfterLogon.size());
+        SendNow(dueAfterLogon);
+    }
     if (m_entering == 0) return;
     // Each report with moves the server had not yet seen is answered at once.
     Position placement;

@@ -73,6 +73,11 @@ public:
     // the client logged on (a server without a world entry, as the chat server is, uses these).
     void SendAfterLogon(NetMessage* message, std::uint64_t destination, std::chrono::milliseconds after);
     std::uint32_t GetLogonTimedMessagesSent() const { return m_logonTimedSent.load(); }
+    // Holds what is queued with SendAfterLogon until `ready` (asked on the server's thread at
+    // each step after the logon) first says yes; their times then count from that step. A chat
+    // server's lines reach a client that drops them until its player is in the world, which a
+    // fixed time after the logon is not on a loaded machine. Call before Start.
+    void HoldLogonTimelineUntil(std::function<bool()> ready) { m_logonTimelineReady = std::move(ready); }
     // How many of the messages queued with SendAfterEntry were sent so far.
     std::uint32_t GetTimedMessagesSent() const { return m_timedSent.load(); }
 
@@ -186,6 +191,10 @@ private:
     std::vector<Queued> m_logonTimedQueue; // in the order of their times, after the logon
     std::chrono::steady_clock::time_point m_loggedOnAt;
     std::atomic<std::uint32_t> m_logonTimedSent{0};
+    // HoldLogonTimelineUntil: the server's thread only.
+    std::function<bool()> m_logonTimelineReady;
+    bool m_logonTimelineStarted = false;
+    std::chrono::steady_clock::time_point m_logonTimelineAt;
     std::chrono::steady_clock::time_point m_enteredAt;
     std::atomic<std::uint32_t> m_timedSent{0};
     // HoldForCue: each moment held, and when its cue came (under m_queueLock).

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -12,6 +13,7 @@
 #include "game/client/chat/ChatMessages.h"
 #include "game/client/chat/ChatService.h"
 #include "game/client/chat/ids/ChatMessageTypes.h"
+#include "integration/support/ClientProcess.h"
 #include "integration/support/panels/TestWorldPinnedFrames.h"
 #include "integration/support/TestWorldScripts.h"
 #include "integration/support/TestWorldServer.h"
@@ -119,7 +121,7 @@ bool WriteChatSettings(const std::string& workFolder, std::uint16_t port)
     return static_cast<bool>(file);
 }
 
-void QueueTestWorldChat(testsupport::TestWorldServer& chat)
+void QueueTestWorldChat(testsupport::TestWorldServer& chat, const std::string& clientLog)
 {
     RegisterChatMessages(MessageFactory::Instance());
     {
@@ -151,7 +153,10 @@ void QueueTestWorldChat(testsupport::TestWorldServer& chat)
     result->result = S_OK;
     chat.Send(result, ChatService::kNodeId);
     // The line: from a named speaker to a numbered channel, as UTF-8 text.
-    chat.SendAfterLogon(ChannelLine(kChatSpeaker, kChatChannel, kChatLine), ChatService::kNodeId, kChatLineAfter);
+    chat.HoldLogonTimelineUntil(
+        [watch = std::make_shared<testsupport::TextWatch>(clientLog, kChatLinesCue)] { return watch->Seen(); });
+    chat.SendAfterLogon(ChannelLine(kChatSpeaker, kChatChannel, kChatLine), ChatService::kNodeId,
+                        std::chrono::milliseconds{0});
 }
 
 bool QueueTestWorldChatLines(testsupport::TestWorldServer& chat, const std::string& file)
@@ -169,7 +174,7 @@ bool QueueTestWorldChatLines(testsupport::TestWorldServer& chat, const std::stri
         lines.emplace_back(speaker, tab != std::string::npos ? line.substr(tab + 1) : line);
     }
     if (lines.empty()) return false;
-    auto at = kChatLinesAfter;
+    auto at = std::chrono::milliseconds{0};
     for (const auto& [speaker, text] : lines) {
         chat.SendAfterLogon(ChannelLine(speaker.c_str(), kChatChannel, text), ChatService::kNodeId, at);
         at += kChatLinesEvery;
