@@ -39,6 +39,8 @@ namespace {
 
 // The world property the pick result is written to.
 constexpr PropertyID kPickedObjectProperty = 1203;
+// The landscape builds every block's meshes with detail allowed (SceneLandscapeBuilder).
+constexpr bool kLandscapeDetailAllowed = true;
 
 class ProgramWorldManagerServices final : public WorldManagerServices {
 public:
@@ -220,6 +222,9 @@ public:
             data->PrepareDerivedData();
             DataIDSet set;
             data->CollectDependencies(set);
+            // The block's scenes, its cells' textures and its water: the landscape builds its
+            // meshes with detail allowed, so the rows' second textures are asked for too.
+            data->CollectSceneDependencies(kLandscapeDetailAllowed, set);
             set.ForEach([&](const DataIDSetNode& node) { dependencies.push_back(node.GetDataID()); });
         }
         if (object != nullptr) object->Release();
