@@ -571,8 +571,13 @@ bool FindEntityLinks(InstanceID id, std::vector<EntityLink>& out)
     InstanceID bare = id;
     SetInstanceOfInstanceID(0, bare);
     const std::size_t first = out.size();
-    for (const EntityLink& link : lbi->entitySet->links)
-        if (link.from == bare || link.to == bare) out.push_back(link);
+    for (const EntityLink& link : lbi->entitySet->links) {
+        if (link.from != bare && link.to != bare) continue;
+        out.push_back(link);
+        // A link whose far end lies in another block is handed out with that end filled in,
+        // or not at all when the far block does not know it.
+        if (link.key != nullptr && !out.back().ResolveKey()) out.pop_back();
+    }
     lbi->Release();
     if (block.instance != 0) {
         for (std::size_t i = first; i < out.size(); ++i) {

@@ -177,6 +177,8 @@ bool FindEntityDescByInstanceID(InstanceID id, EntityDesc& out);
 // or second InstanceID is the template, with their ids in the block's instance.
 void FindLinkedEntityDescs(InstanceID templateId, std::vector<EntityDesc*>& out);
 bool FindEntityDescPosition(InstanceID id, Position& out);
+// The links of the id's block that start or end at it, in the block's instance; a link with
+// a key comes with its far end resolved, and is left out when that fails.
 bool FindEntityLinks(InstanceID id, std::vector<EntityLink>& out);
 // The same queries on the LBI of a location's landblock, in the location's instance; false
 // when the block has no instance data.

@@ -254,6 +254,23 @@ TEST_F(InstanceLookupTest, descriptionsPositionsAndLinksAreFoundByInstanceID)
     EXPECT_EQ(links[0].from, PlacedLBI(0x42, 5));
 }
 
+TEST_F(InstanceLookupTest, aKeyedLinkIsHandedOutWithItsFarEndOrNotAtAll)
+{
+    std::vector<EntityLink> links;
+    ASSERT_TRUE(FindEntityLinks(PlacedLBI(0x50), links));
+    ASSERT_EQ(links.size(), 2u);
+    EXPECT_EQ(links[1].from, PlacedLBI(0x50));
+    EXPECT_EQ(links[1].to, PlacedLBI(0x42)) << "the key names the far end";
+
+    LBI* lbi = GetDBObjectAs<LBI>(kBlock);
+    ASSERT_NE(lbi, nullptr);
+    lbi->idTable.Clear();
+    links.clear();
+    ASSERT_TRUE(FindEntityLinks(PlacedLBI(0x50), links));
+    EXPECT_EQ(links.size(), 1u) << "a key the far block does not know drops its link";
+    lbi->Release();
+}
+
 // Hands every description over where the caller's block asked for it.
 class PlacingCollector final : public CreatableDescCollector {
 public:
