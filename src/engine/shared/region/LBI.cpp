@@ -408,6 +408,22 @@ bool LBI::GetEntityDescPosition(const Position& block, InstanceID id, Position& 
     return true;
 }
 
+bool LBI::QueryEntitySet(std::uint16_t ownerInstance, Buffer<InstanceID>& out) const
+{
+    return entitySet != nullptr && entitySet->AppendAllRTIIDs(ownerInstance, out);
+}
+
+bool LBI::QueryEntitySetWith(std::uint16_t ownerInstance, const PropertyValue& value, Buffer<InstanceID>& out) const
+{
+    return entitySet != nullptr && entitySet->AppendRTIIDsWithValue(ownerInstance, value, out);
+}
+
+bool LBI::ForEachCreatableAt(void* target, const Position& position, std::uint32_t filterValue, std::uint32_t mode,
+                             void* outList) const
+{
+    return entitySet != nullptr && entitySet->ForEachCreatableAt(target, position, filterValue, mode, outList);
+}
+
 const LBICellRecord* LBI::FindCell(std::uint16_t cellId) const
 {
     const LBICellRecordRef* record = cellRecords.FindValue(cellId);
@@ -415,6 +431,49 @@ const LBICellRecord* LBI::FindCell(std::uint16_t cellId) const
 }
 
 // --- Instance lookups ------------------------------------------------------------------
+
+LBI* GetLBIOfLocation(const CellLocation& location)
+{
+    CellLocation block;
+    block.CopyLocation(location);
+    block.cell = CellOutside;
+    DID did = InvalidDID;
+    if (!WorldCell::MakeCellDataID(LBI::kDataType, block, did)) return nullptr;
+    return GetDBObjectAs<LBI>(did);
+}
+
+namespace lbi_block_query_detail {
+
+template <class Query> bool OnBlockOf(const CellLocation& location, Query query)
+{
+    LBI* lbi = GetLBIOfLocation(location);
+    if (lbi == nullptr) return false;
+    const bool answer = query(*lbi);
+    lbi->Release();
+    return answer;
+}
+
+} // namespace lbi_block_query_detail
+
+bool QueryBlockEntitySet(const CellLocation& location, Buffer<InstanceID>& out)
+{
+    return lbi_block_query_detail::OnBlockOf(
+        location, [&](const LBI& lbi) { return lbi.QueryEntitySet(location.instance, out); });
+}
+
+bool QueryBlockEntitySetWith(const CellLocation& location, const PropertyValue& value, Buffer<InstanceID>& out)
+{
+    return lbi_block_query_detail::OnBlockOf(
+        location, [&](const LBI& lbi) { return lbi.QueryEntitySetWith(location.instance, value, out); });
+}
+
+bool ForEachCreatableInBlock(const Position& location, void* target, std::uint32_t filterValue, std::uint32_t mode,
+                             void* outList)
+{
+    return lbi_block_query_detail::OnBlockOf(location, [&](const LBI& lbi) {
+        return lbi.ForEachCreatableAt(target, location, filterValue, mode, outList);
+    });
+}
 
 LBI* GetLBIOfInstanceID(InstanceID id, CellLocation& block)
 {
@@ -512,8 +571,13 @@ bool FindEntityLinks(InstanceID id, std::vector<EntityLink>& out)
     InstanceID bare = id;
     SetInstanceOfInstanceID(0, bare);
     const std::size_t first = out.size();
-    for (const EntityLink& link : lbi->entitySet->links)
-        if (link.from == bare || link.to == bare) out.push_back(link);
+    for (const EntityLink& link : lbi->entitySet->links) {
+        if (link.from != bare && link.to != bare) continue;
+        out.push_back(link);
+        // A link whose far end lies in another block is handed out with that end filled in,
+        // or not at all when the far block does not know it.
+        if (link.key != nullptr && !out.back().ResolveKey()) out.pop_back();
+    }
     lbi->Release();
     if (block.instance != 0) {
         for (std::size_t i = first; i < out.size(); ++i) {

@@ -138,6 +138,13 @@ public:
     // The block position with the description's frame; cell 1 for an entity marked inside
     // (flag A), else outside; normalised.
     bool GetEntityDescPosition(const Position& block, InstanceID id, Position& out) const;
+    // The entity-set queries: the RTIIDs of every placed description, or of those whose
+    // property equals the value (in the owner's instance), and the walk over the creatable
+    // descriptions that may appear at the position in the mode.
+    bool QueryEntitySet(std::uint16_t ownerInstance, Buffer<InstanceID>& out) const;
+    bool QueryEntitySetWith(std::uint16_t ownerInstance, const PropertyValue& value, Buffer<InstanceID>& out) const;
+    bool ForEachCreatableAt(void* target, const Position& position, std::uint32_t filterValue, std::uint32_t mode,
+                            void* outList) const;
     const LBICellRecord* FindCell(std::uint16_t cellId) const;
 
     std::uint32_t lbiWord = 0;
@@ -170,7 +177,17 @@ bool FindEntityDescByInstanceID(InstanceID id, EntityDesc& out);
 // or second InstanceID is the template, with their ids in the block's instance.
 void FindLinkedEntityDescs(InstanceID templateId, std::vector<EntityDesc*>& out);
 bool FindEntityDescPosition(InstanceID id, Position& out);
+// The links of the id's block that start or end at it, in the block's instance; a link with
+// a key comes with its far end resolved, and is left out when that fails.
 bool FindEntityLinks(InstanceID id, std::vector<EntityLink>& out);
+// The same queries on the LBI of a location's landblock, in the location's instance; false
+// when the block has no instance data.
+bool QueryBlockEntitySet(const CellLocation& location, Buffer<InstanceID>& out);
+bool QueryBlockEntitySetWith(const CellLocation& location, const PropertyValue& value, Buffer<InstanceID>& out);
+bool ForEachCreatableInBlock(const Position& location, void* target, std::uint32_t filterValue, std::uint32_t mode,
+                             void* outList);
+// The LBI of a location's landblock (a new reference), or null.
+LBI* GetLBIOfLocation(const CellLocation& location);
 // The LBI of a placed object's landblock (a new reference), with the block's location; null
 // when the id names no landblock or the block has no instance data.
 LBI* GetLBIOfInstanceID(InstanceID id, CellLocation& block);

@@ -30,6 +30,20 @@ void Msg_0095::Serialize(Archive& archive)
     archive.SerializeUInt32(second);
 }
 
+Msg_0075::Msg_0075(std::uint32_t targetLow, std::uint32_t targetHigh, std::uint32_t scriptDataId,
+                   const EmbeddedRecordSlot& runParams)
+    : ClientSentEventMessage(kTypeId), targetId(Join(targetLow, targetHigh)), dataId(scriptDataId), params(runParams)
+{
+}
+
+void Msg_0075::Serialize(Archive& archive)
+{
+    NetMessage::Serialize(archive);
+    SerializeInstanceIDField(archive, targetId);
+    SerializeCompactId(archive, dataId);
+    params.Serialize(archive);
+}
+
 void Msg_0155::Serialize(Archive& archive)
 {
     NetMessage::Serialize(archive);
@@ -105,6 +119,14 @@ HRESULT SendMsg_0095(std::uint32_t first, std::uint32_t second)
             message->second = second;
         }
         return message;
+    });
+}
+
+HRESULT SendMsg_0075(std::uint32_t targetLow, std::uint32_t targetHigh, std::uint32_t dataId,
+                     const EmbeddedRecordSlot& params)
+{
+    return SendClientEventMessage(kDeliverySingle, kServerRecipient400, [&] {
+        return new (std::nothrow) Msg_0075(targetLow, targetHigh, dataId, params);
     });
 }
 

@@ -14,6 +14,7 @@
 #include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/property/PropertyType.h"
 #include "game/client/eventmsg/EventMessage.h"
+#include "game/client/eventmsg/MessageRecords.h"
 
 // No fields: the body is the header byte alone.
 class Msg_00F4 final : public ClientSentEventMessage {
@@ -83,6 +84,22 @@ private:
     ~Msg_0154() override = default;
 };
 
+// A script run the client asks the server to start on an entity: the entity, the script's
+// data id (compact form) and the client's own copy of the run parameters.
+class Msg_0075 final : public ClientSentEventMessage {
+public:
+    static constexpr std::uint32_t kTypeId = 0x75;
+    Msg_0075(std::uint32_t targetLow, std::uint32_t targetHigh, std::uint32_t scriptDataId,
+             const EmbeddedRecordSlot& runParams);
+    void Serialize(Archive& archive) override;
+    InstanceID targetId;
+    std::uint32_t dataId;
+    EmbeddedRecordSlot params;
+
+private:
+    ~Msg_0075() override = default;
+};
+
 // The settlement request of a client-side property change, to the entity's own recipient.
 // No network object is needed: flags 0x408, and 0x488 with the due time (the frame's game
 // clock time + delay) when that is above 0.
@@ -101,6 +118,10 @@ HRESULT SendMsg_019E(std::uint32_t idLow, std::uint32_t idHigh);
 // To recipient 0x400, kind 1.
 HRESULT SendMsg_00D0(std::uint32_t idLow, std::uint32_t idHigh);
 HRESULT SendMsg_0095(std::uint32_t first, std::uint32_t second);
+// The parameters are copied into the message; without an installed record provider they
+// cannot be written and the sink refuses the body.
+HRESULT SendMsg_0075(std::uint32_t targetLow, std::uint32_t targetHigh, std::uint32_t dataId,
+                     const EmbeddedRecordSlot& params);
 HRESULT SendMsg_0155(bool enabled);
 // To recipient 0x401, kind 1; the narrow text is Windows-1252 (the ANSI code page).
 HRESULT SendMsg_0154(const char* text);

@@ -254,6 +254,67 @@ TEST_F(InstanceLookupTest, descriptionsPositionsAndLinksAreFoundByInstanceID)
     EXPECT_EQ(links[0].from, PlacedLBI(0x42, 5));
 }
 
+TEST_F(InstanceLookupTest, aKeyedLinkIsHandedOutWithItsFarEndOrNotAtAll)
+{
+    std::vector<EntityLink> links;
+    ASSERT_TRUE(FindEntityLinks(PlacedLBI(0x50), links));
+    ASSERT_EQ(links.size(), 2u);
+    EXPECT_EQ(links[1].from, PlacedLBI(0x50));
+    EXPECT_EQ(links[1].to, PlacedLBI(0x42)) << "the key names the far end";
+
+    LBI* lbi = GetDBObjectAs<LBI>(kBlock);
+    ASSERT_NE(lbi, nullptr);
+    lbi->idTable.Clear();
+    links.clear();
+    ASSERT_TRUE(FindEntityLinks(PlacedLBI(0x50), links));
+    EXPECT_EQ(links.size(), 1u) << "a key the far block does not know drops its link";
+    lbi->Release();
+}
+
+// Hands every description over where the caller's block asked for it.
+class PlacingCollector final : public CreatableDescCollector {
+public:
+    bool IsCreatable(const EntityDesc&) override { return true; }
+    bool PassesTypeFilter(const EntityDesc& desc, std::uint32_t filter) override
+    {
+        return static_cast<std::uint32_t>(desc.RTIID) != filter;
+    }
+    bool Collect(const EntityDesc& desc, void* target, const Position* position, void* out) override
+    {
+        EXPECT_EQ(target, this);
+        EXPECT_TRUE(position != nullptr && position->blockX == 2 && position->instance == 5);
+        static_cast<std::vector<InstanceID>*>(out)->push_back(desc.RTIID);
+        return true;
+    }
+};
+
+TEST_F(InstanceLookupTest, blockQueriesAnswerInTheLocationsInstance)
+{
+    Position block;
+    ASSERT_TRUE(block.SetOutside(1, 2, 3, 5));
+    Buffer<InstanceID> ids;
+    ASSERT_TRUE(QueryBlockEntitySet(block, ids));
+    ASSERT_EQ(ids.Count(), 4u);
+    EXPECT_EQ(ids[0], PlacedLBI(0x42, 5));
+    EXPECT_EQ(ids[3], PlacedLBI(0x52, 5));
+
+    PlacingCollector collector;
+    SetCreatableDescCollector(&collector);
+    std::vector<InstanceID> placed;
+    EXPECT_TRUE(ForEachCreatableInBlock(block, &collector, static_cast<std::uint32_t>(PlacedLBI(0x51)), 1, &placed));
+    EXPECT_EQ(placed, (std::vector<InstanceID>{PlacedLBI(0x42), PlacedLBI(0x50), PlacedLBI(0x52)}))
+        << "the filter value leaves one out";
+
+    Position nowhere;
+    ASSERT_TRUE(nowhere.SetOutside(1, 9, 9, 0));
+    placed.clear();
+    EXPECT_FALSE(QueryBlockEntitySet(nowhere, ids));
+    EXPECT_FALSE(ForEachCreatableInBlock(nowhere, &collector, 0, 1, &placed));
+    EXPECT_TRUE(placed.empty());
+    EXPECT_EQ(ids.Count(), 4u) << "a block without instance data adds nothing";
+    SetCreatableDescCollector(nullptr);
+}
+
 TEST_F(InstanceLookupTest, linkedDescriptionsAreThoseNamingTheTemplateInTheBlocksInstance)
 {
     std::vector<EntityDesc*> found;

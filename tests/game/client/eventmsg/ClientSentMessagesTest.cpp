@@ -14,6 +14,34 @@ namespace {
 
 using namespace eventmsgtest;
 
+// Run parameters whose form is one word, so the body shows where the copy went.
+class WordParams final : public EmbeddedRecord {
+public:
+    std::unique_ptr<EmbeddedRecord> Clone() const override { return std::make_unique<WordParams>(*this); }
+    void Serialize(Archive& archive) override { archive.SerializeUInt32(word); }
+    std::uint32_t word = 0xA1B2C3D4;
+};
+
+class WordParamsProvider final : public EmbeddedRecordProvider {
+public:
+    std::unique_ptr<EmbeddedRecord> Create(EmbeddedRecordKind) override { return std::make_unique<WordParams>(); }
+};
+
+// The caller's parameters are made while a provider is there, and the message keeps its own
+// copy after the caller's slot and the provider are gone.
+HRESULT SendScriptRunRequest()
+{
+    WordParamsProvider provider;
+    SetEmbeddedRecordProvider(&provider);
+    HRESULT result = E_FAIL;
+    {
+        EmbeddedRecordSlot params(EmbeddedRecordKind::ScriptRunParams);
+        SetEmbeddedRecordProvider(nullptr);
+        result = SendMsg_0075(0x11, 0x22, 0x05000123, params);
+    }
+    return result;
+}
+
 struct SendCase {
     const char* name;
     HRESULT (*send)();
@@ -31,6 +59,7 @@ const SendCase kSendCases[] = {
     {"007A", [] { return SendMsg_007A(3, 4); }, 0x7A, "00 03 00 00 00 04 00 00 00", kServerRecipient401, 1},
     {"00D0", [] { return SendMsg_00D0(5, 6); }, 0xD0, "00 05 00 00 00 06 00 00 00", kServerRecipient400, 1},
     {"019E", [] { return SendMsg_019E(7, 8); }, 0x19E, "00 07 00 00 00 08 00 00 00", kServerRecipient401, 1},
+    {"0075", &SendScriptRunRequest, 0x75, "00 11 00 00 00 22 00 00 00 05 81 23 d4 c3 b2 a1", kServerRecipient400, 1},
     {"0095", [] { return SendMsg_0095(9, 10); }, 0x95, "00 09 00 00 00 0a 00 00 00", kServerRecipient400, 1},
     {"0155 on", [] { return SendMsg_0155(true); }, 0x155, "00 01", kServerRecipient400, 1},
     {"0155 off", [] { return SendMsg_0155(false); }, 0x155, "00 00", kServerRecipient400, 1},

@@ -1,6 +1,7 @@
 #include "engine/shared/cell/action/EntityActionMessages.h"
 
 #include <algorithm>
+#include <new>
 
 #include "core/serialize/Archive.h"
 #include "core/serialize/SerializeWords.h"
@@ -170,6 +171,16 @@ NetMessage* EntityActionObject::MakeLinkMessage() const
 NetMessage* EntityActionObject::MakeStopMessage() const
 {
     return new ActionMessage47(ActionMessage47::kTypeId, m_actionID);
+}
+
+NetMessage* MakeNotifyMessage(InstanceID actionID)
+{
+    return new (std::nothrow) ActionMessage38(actionID);
+}
+
+NetMessage* MakeFinishMessage(InstanceID actionID)
+{
+    return new (std::nothrow) ActionMessage7D(actionID);
 }
 
 void EntityActionObject::Finish(std::uint32_t reason)

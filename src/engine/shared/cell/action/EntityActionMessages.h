@@ -162,6 +162,11 @@ protected:
     ~ActionMessage47() override = default;
 };
 
+// What a script object that carries an action id makes to tell the action's entity: a new
+// 0x38 (notify) or 0x7D (finish) message with that id; null when it cannot be allocated.
+NetMessage* MakeNotifyMessage(InstanceID actionID);
+NetMessage* MakeFinishMessage(InstanceID actionID);
+
 // Applies the message at the target entity when this process owns it (always in the client),
 // else sends it; the message is released either way.
 void DispatchActionMessage(EntityActionMessage* message, InstanceID target, InstanceID source);

@@ -101,6 +101,27 @@ TEST(EntityActionMessages, AFinishUnregistersAndFinishesTheFoundAction)
     entity.DetachAllComponents();
 }
 
+TEST(EntityActionMessages, AScriptObjectsNotifyAndFinishCarryItsActionId)
+{
+    WorldEntity entity;
+    auto* registry = new Registry();
+    entity.AttachComponent(registry);
+    registry->Release();
+    auto* action = new RecordingAction(0x0000000300000009ull);
+    registry->object = action;
+    for (NetMessage* (*make)(InstanceID) : {&MakeNotifyMessage, &MakeFinishMessage}) {
+        auto* message = static_cast<EntityActionMessage*>(make(0x0000000300000009ull));
+        ASSERT_NE(message, nullptr);
+        EXPECT_EQ(message->GetActionID(), 0x0000000300000009ull);
+        EXPECT_TRUE(message->Apply(&entity, 0, 0));
+        EXPECT_EQ(message->GetTypeId(), make == &MakeNotifyMessage ? 0x38u : 0x7Du);
+        message->Release();
+    }
+    EXPECT_EQ(action->finished, std::vector<std::uint32_t>{1}) << "only the finish message finishes the action";
+    action->Release();
+    entity.DetachAllComponents();
+}
+
 TEST(EntityActionMessages, DispatchingToAnUnknownEntityOnlyReleasesTheMessage)
 {
     auto* message = new ActionMessage38(1);

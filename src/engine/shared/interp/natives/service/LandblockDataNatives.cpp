@@ -20,17 +20,6 @@ namespace landblock_data_natives {
 inline constexpr std::uint32_t kEntityDescType = 61;
 inline constexpr std::uint32_t kLongWordArrayType = 104;
 
-// The placement data of the location's block (a new reference), or null.
-LBI* LoadBlockData(const CellLocation& where)
-{
-    CellLocation block;
-    block.CopyLocation(where);
-    block.cell = CellOutside;
-    DID did = InvalidDID;
-    if (!WorldCell::MakeCellDataID(LBI::kDataType, block, did)) return nullptr;
-    return GetDBObjectAs<LBI>(did);
-}
-
 // A location held by a position or a bare cell location.
 const CellLocation* LocationArg(InterpCallContext* c, std::uint32_t slot)
 {
@@ -38,17 +27,13 @@ const CellLocation* LocationArg(InterpCallContext* c, std::uint32_t slot)
     return ResolveArgumentHandleAs<CellLocation>(c, slot, kCellLocationType);
 }
 
-// Runs fill over the placement set of the location's block, appending to the script's array.
-template <class Fill>
-NativeStatus FillPlacedIds(InterpCallContext* c, const CellLocation* where, std::uint32_t arraySlot, Fill fill)
+// Runs the block query of the location, appending to the script's array.
+template <class Query>
+NativeStatus FillPlacedIds(InterpCallContext* c, const CellLocation* where, std::uint32_t arraySlot, Query query)
 {
     LongWordBuffer* array = ResolveArgumentHandleAs<LongWordBuffer>(c, arraySlot, kLongWordArrayType);
     if (where == nullptr || array == nullptr) return NativeStatus::Error;
-    LBI* data = LoadBlockData(*where);
-    if (data == nullptr) return ReturnBool(c, false);
-    const bool ok = data->entitySet != nullptr && fill(*data->entitySet, where->instance, array->values);
-    data->Release();
-    return ReturnBool(c, ok);
+    return ReturnBool(c, query(*where, array->values));
 }
 
 // Slot 1 the region, slot 2 the block (x in the high byte, y in the low byte): the block's
@@ -62,7 +47,7 @@ NativeStatus BlockCellIds(InterpCallContext* c)
     if (!where.SetOutside(static_cast<std::int32_t>(InterpArgWord(c, 1)), static_cast<std::int32_t>((block >> 8) & 0xFF),
                           static_cast<std::int32_t>(block & 0xFF), 0))
         return ReturnBool(c, false);
-    LBI* data = LoadBlockData(where);
+    LBI* data = GetLBIOfLocation(where);
     if (data == nullptr) return ReturnBool(c, false);
     for (const std::uint16_t cell : data->cellIds) array->values.Add(cell);
     data->Release();
@@ -85,8 +70,8 @@ NativeStatus PlacedPosition(InterpCallContext* c)
 
 NativeStatus AllPlacedIds(InterpCallContext* c)
 {
-    return FillPlacedIds(c, LocationArg(c, 1), 2, [](const EntityDescSet& set, std::uint16_t instance, Buffer<InstanceID>& ids) {
-        return set.AppendAllRTIIDs(instance, ids);
+    return FillPlacedIds(c, LocationArg(c, 1), 2, [](const CellLocation& where, Buffer<InstanceID>& ids) {
+        return QueryBlockEntitySet(where, ids);
     });
 }
 
@@ -94,8 +79,8 @@ NativeStatus PlacedIdsWithValue(InterpCallContext* c)
 {
     const PropertyValue* value = ResolvePropertyValueArg(c, 2);
     if (value == nullptr) return NativeStatus::Error;
-    return FillPlacedIds(c, LocationArg(c, 1), 3, [value](const EntityDescSet& set, std::uint16_t instance, Buffer<InstanceID>& ids) {
-        return set.AppendRTIIDsWithValue(instance, *value, ids);
+    return FillPlacedIds(c, LocationArg(c, 1), 3, [value](const CellLocation& where, Buffer<InstanceID>& ids) {
+        return QueryBlockEntitySetWith(where, *value, ids);
     });
 }
 
@@ -112,8 +97,8 @@ NativeStatus PlacedIdsWithNumber(InterpCallContext* c)
             return NativeStatus::Error;
         return ReturnBool(c, false);
     }
-    return FillPlacedIds(c, where, 4, [&value](const EntityDescSet& set, std::uint16_t instance, Buffer<InstanceID>& ids) {
-        return set.AppendRTIIDsWithValue(instance, value, ids);
+    return FillPlacedIds(c, where, 4, [&value](const CellLocation& location, Buffer<InstanceID>& ids) {
+        return QueryBlockEntitySetWith(location, value, ids);
     });
 }
 
