@@ -18,6 +18,7 @@
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
+#include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/eventmsg/EntityMessages.h"
 #include "game/client/eventmsg/GameLevelMessages.h"
 #include "game/client/eventmsg/GlobalEventMessages.h"
@@ -268,7 +269,8 @@ TEST_F(TestWorldPluginApi, thePluginShouldReadEveryEnumerationWithItsValues)
 
 // The attributes class of a character class is the class of Morvane.Gameplay.Attributes named
 // after the class's enumeration entry with "Attributes" after it: the plug-in finds the three
-// whose names the class enumeration gives (DuskBolt, SageCaller, SpellBinder) by those names.
+// whose names the class enumeration gives (DuskBolt, SageCaller, SpellBinder) by those names, and
+// the same class tables under the other spellings plug-ins use for those classes.
 TEST_F(TestWorldPluginApi, thePluginShouldFindEachClassesAttributesByTheClassesName)
 {
     testworld::TestWorldPlugin plugin;
@@ -281,10 +283,19 @@ TEST_F(TestWorldPluginApi, thePluginShouldFindEachClassesAttributesByTheClassesN
         "    found = found .. ' ' .. name .. ' ' .. tostring(G.Class[name]) .. ' ' .. type(G.Attributes[name .. 'Attributes'])",
         "end",
         "Morvane.Shell.WriteLine('" + prefix + "' .. found)",
+        "local same = ''",
+        "for _, pair in ipairs({{'Duskfletch', 'DuskBolt'}, {'Sagecaller', 'SageCaller'}, {'Sagewright', 'SageCaller'},",
+        "                       {'Glyphwright', 'SpellBinder'}, {'Stormchant', 'SpellBinder'}}) do",
+        "    local A = G.Attributes",
+        "    same = same .. ' ' .. pair[1] .. ' ' .. tostring(rawequal(A[pair[1] .. 'Attributes'], A[pair[2] .. 'Attributes']))",
+        "end",
+        "Morvane.Shell.WriteLine('attributes by other spellings:' .. same)",
     };
     Start(plugin, false);
     const std::string line = prefix + " DuskBolt 179 table SageCaller 185 table SpellBinder 193 table";
-    EXPECT_TRUE(WaitForScript({line})) << Everything();
+    const std::string spellings = "attributes by other spellings: Duskfletch true Sagecaller true Sagewright true "
+                                  "Glyphwright true Stormchant true";
+    EXPECT_TRUE(WaitForScript({line, spellings})) << Everything();
     Finish();
 }
 
@@ -308,6 +319,22 @@ void SendPluginPlayerProperty(testsupport::TestWorldServer& server, PropertyID p
         message->value.SetBitfield32(static_cast<std::uint32_t>(value));
     else
         message->value.SetEnum(static_cast<std::uint32_t>(value));
+    server.Send(message, testworld::kFirstCharacter);
+    MasterProperty::ResetGlobal();
+    types->Release();
+}
+
+// The server names the test world's character's mount.
+void SendPluginMountName(testsupport::TestWorldServer& server, const char16_t* name)
+{
+    auto* types = new MasterProperty(InvalidDID);
+    types->AddDefinition(proptest::MakeDefinition(testworld::kPluginMountNameProperty, PropertyType::StringInfo));
+    MasterProperty::Install(types);
+    auto* message = new Msg_0092();
+    message->value = PropertyValue(testworld::kPluginMountNameProperty);
+    StringInfo text;
+    text.SetLiteral(RefWString(name), false);
+    message->value.SetStringInfo(text);
     server.Send(message, testworld::kFirstCharacter);
     MasterProperty::ResetGlobal();
     types->Release();
@@ -435,4 +462,40 @@ TEST_F(TestWorldPluginApi, aKeptCombatMountShouldReadTheFuryDefaultOnceThePlayer
     const std::string dismounted = "dismounted: fury " + std::to_string(testworld::scripts::kFuryDefault);
     EXPECT_TRUE(WaitForScript({dismounted})) << Everything();
     Finish();
+}
+
+// The mount a plug-in reads is named by its own property: the plug-in hears the name the server
+// gives it, and the client shows that name under the element that hosts what plug-ins show.
+TEST_F(TestWorldPluginApi, aPluginsMountShouldReadTheNameTheServerGivesItAndTheClientShowIt)
+{
+    testworld::TestWorldPlugin plugin;
+    const std::string loaded = "mount name watch ready";
+    plugin.loadLines = {
+        "import 'Morvane.Gameplay'",
+        "HelloNameWatch = Morvane.Gameplay.LocalPlayer.GetInstance()",
+        "local write = Morvane.Shell.WriteLine",
+        "HelloNameWatch.MountChanged = function(sender, args)",
+        "    local mount = sender:GetMount()",
+        "    if mount == nil or HelloNamedMount ~= nil then return end",
+        "    HelloNamedMount = mount",
+        "    mount.NameChanged = function(m) write('mount named ' .. m:GetName()) end",
+        "    write('mounted: name [' .. mount:GetName() .. ']')",
+        "end",
+        "write('" + loaded + "')",
+    };
+    Start(plugin, false);
+    ASSERT_TRUE(WaitForScript({loaded})) << Everything();
+    SendPluginPlayerProperty(m_server, testworld::kPluginMountKindProperty, PropertyType::Bitfield32, 0x01);
+    SendPluginPlayerProperty(m_server, testworld::kPluginRidingStateProperty, PropertyType::Enum, 5);
+    // The rider's own name is not the mount's.
+    ASSERT_TRUE(WaitForScript({"mounted: name []"})) << Everything();
+    SendPluginMountName(m_server, u"Swiftmane");
+    EXPECT_TRUE(WaitForScript({"mount named Swiftmane"})) << Everything();
+    const auto deadline = std::chrono::steady_clock::now() + kPluginApiStepLimit;
+    const std::string shown = "MountNameDisplay: shows \"Swiftmane\"";
+    while (testsupport::ReadWholeFile(LogPath()).find(shown) == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline && m_client.IsRunning())
+        std::this_thread::sleep_for(50ms);
+    Finish();
+    EXPECT_NE(testsupport::ReadWholeFile(LogPath()).find(shown), std::string::npos) << Everything();
 }
