@@ -37,6 +37,8 @@ using namespace std::chrono_literals;
 constexpr auto kPluginApiStepLimit = std::chrono::milliseconds(60s);
 // The warden's class number.
 constexpr std::uint32_t kPluginApiWardenClass = 194;
+// The ursling's class number.
+constexpr std::uint32_t kPluginApiUrslingClass = 214;
 // The plug-in feature the test world's server disallows (TestWorldSession): the enumeration of
 // the client's languages.
 constexpr std::uint32_t kPluginApiDisallowedFeature = 224;
@@ -119,18 +121,23 @@ protected:
     // Starts the test world with the plug-in (a warden's character when warden is set).
     void Start(const testworld::TestWorldPlugin& plugin, bool warden)
     {
+        StartAsClass(plugin, warden ? kPluginApiWardenClass : 0);
+    }
+    // Starts the test world with the plug-in, the character of the class numbered (none for 0).
+    void StartAsClass(const testworld::TestWorldPlugin& plugin, std::uint32_t characterClass)
+    {
         ASSERT_TRUE(clcachetest::BuildClientSet(Work(), testworld::TestWorldLayout()));
         ASSERT_TRUE(testworld::WriteTestWorldPlugins(m_home.DataHome() + "/Qorin", "tester", plugin));
         ASSERT_TRUE(m_server.IsOpen());
         testworld::QueueTestWorldSession(m_server);
-        if (warden) {
-            // The character is a warden from its entry on, as the server names its class.
+        if (characterClass != 0) {
+            // The character is of the class from its entry on, as the server names it.
             auto* types = new MasterProperty(InvalidDID);
             types->AddDefinition(proptest::MakeDefinition(testworld::kPlayerClassEnumProperty, PropertyType::Enum));
             MasterProperty::Install(types);
             auto* classed = new Msg_0092();
             classed->value = PropertyValue(testworld::kPlayerClassEnumProperty);
-            classed->value.SetEnum(kPluginApiWardenClass);
+            classed->value.SetEnum(characterClass);
             m_server.SendOnEntry(classed, testworld::kFirstCharacter, true);
             MasterProperty::ResetGlobal();
             types->Release();
@@ -239,6 +246,31 @@ TEST_F(TestWorldPluginApi, thePluginShouldListTheTrainedSkillsWithTheirUsability
     EXPECT_TRUE(WaitForScript({testworld::kTestPluginTrainedSkillsLine})) << Everything();
     Finish();
     EXPECT_EQ(Occurrences(testworld::kTestPluginTrainedSkillsLine), 1u) << ScriptLog();
+}
+
+// A class resource the game's scripts name no property for reads as a count of 0, not as nothing:
+// the test world's scripts know no ursling's wrath.
+TEST_F(TestWorldPluginApi, anUrslingsPluginShouldReadAWrathOfZeroWithoutAResourceProperty)
+{
+    testworld::TestWorldPlugin plugin;
+    plugin.loadLines = {
+        "import 'Morvane.Gameplay'",
+        "import 'Morvane.UI'",
+        "HelloUrslingWatch = Morvane.UI.Control()",
+        "HelloUrslingWatch.Update = function(sender)",
+        "    local G = Morvane.Gameplay",
+        "    local me = G.LocalPlayer.GetInstance()",
+        "    if me:GetClass() ~= G.Class.Ursling then return end",
+        "    sender:SetWantsUpdates(false)",
+        "    local class = me:GetClassAttributes()",
+        "    local wrath = class:GetWrath()",
+        "    Morvane.Shell.WriteLine('ursling wrath ' .. type(wrath) .. ' ' .. tostring(wrath))",
+        "end",
+        "HelloUrslingWatch:SetWantsUpdates(true)",
+    };
+    StartAsClass(plugin, kPluginApiUrslingClass);
+    EXPECT_TRUE(WaitForScript({"ursling wrath number 0"})) << Everything();
+    Finish();
 }
 
 // The test plug-in finds every enumeration the binding tables register in the namespaces it looks
