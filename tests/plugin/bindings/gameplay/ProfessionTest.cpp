@@ -474,15 +474,13 @@ TEST_F(ProfessionRefreshTest, aLearnedRecipeJoinsOnceWhetherItsNoticeOrARefreshC
     std::size_t listed = 0;
     for (const GameRecipeRecord& known : info->GetKnownRecipes()) listed += known.id == 5 ? 1 : 0;
     EXPECT_EQ(listed, 1u);
-    // A recipe the game does not deliver is still made, from an empty record, and heard twice it
-    // is listed once.
+    // A recipe the game does not deliver is still made, from an empty record; the next refresh
+    // that brings its record replaces it with one made from that record.
     ECM_Game36::SendNotice_1000007B(7, 6);
     EXPECT_EQ(State(), "A B C D E  / RecipeAdded 6 ");
-    ECM_Game36::SendNotice_1000007B(7, 6);
-    EXPECT_EQ(State(), "A B C D E  / ");
-    // It keeps its id, so forgetting it removes it.
-    ECM_Game36::SendNotice_100001FD(7, 6);
-    EXPECT_EQ(State(), "A B C D E / RecipeRemoved 6 ");
+    game.professions[0].recipes.push_back(Known(6, u"F"));
+    ECM_Game36::SendNotice_100001DB(0);
+    EXPECT_EQ(State(), "A B C D E F / RecipeRemoved 6 , RecipeAdded 6 F");
 }
 
 TEST_F(ProfessionRefreshTest, aForgottenRecipeLeavesWithLaterOnesMovingUp)

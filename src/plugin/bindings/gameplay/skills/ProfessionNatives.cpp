@@ -240,14 +240,15 @@ void ProfessionInfoNative::OnRecipeLearned(std::uint32_t profession, std::uint32
     // Heard after a refresh that already brought it (or twice): it is listed once.
     if (Lists(m_record.recipes, recipe)) return;
     GameRecipeRecord record;
-    if (!GetGamePluginQueries().QueryRecipe(GetLocalPlayerEntity(), profession, recipe, record)) {
-        // A recipe the game layer does not deliver is still made, from an empty record; it keeps
-        // its id so that the forget notice and the next refresh still find it.
+    if (GetGamePluginQueries().QueryRecipe(GetLocalPlayerEntity(), profession, recipe, record)) {
+        record.id = recipe;
+        m_record.recipes.push_back(record);
+    } else {
+        // A recipe the game layer does not deliver is still made, from an empty record. It stays
+        // out of the snapshot, so the next refresh replaces it with one made from the real record.
         record = GameRecipeRecord();
         record.name = EmptyText();
     }
-    record.id = recipe;
-    m_record.recipes.push_back(record);
     if (IsPluginFeatureEnabled(kRecipeFeature)) AppendRecipe(record);
 }
 
