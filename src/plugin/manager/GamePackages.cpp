@@ -146,8 +146,8 @@ bool LoadGameplay(ScriptState* state, const LuaRef& ns)
 // Plug-ins also look three class attribute classes up under other spellings of their class's
 // name; each spelling names the registered class table itself.
 constexpr std::pair<const char*, const char*> kAttributeClassSpellings[] = {
-    {"DuskfletchAttributes", "DuskBoltAttributes"},     {"SagecallerAttributes", "SageCallerAttributes"},
-    {"SagewrightAttributes", "SageCallerAttributes"},   {"GlyphwrightAttributes", "SpellBinderAttributes"},
+    {"DuskfletchAttributes", "DuskBoltAttributes"},    {"SagecallerAttributes", "SageCallerAttributes"},
+    {"SagewrightAttributes", "SageCallerAttributes"},  {"GlyphwrightAttributes", "SpellBinderAttributes"},
     {"StormchantAttributes", "SpellBinderAttributes"},
 };
 
@@ -155,7 +155,8 @@ void AddAttributeClassSpellings(const LuaRef& ns)
 {
     for (const auto& [spelling, name] : kAttributeClassSpellings) {
         const LuaRef table = ns.Index(LuaValue(name)).GetRef();
-        if (table.IsTable() && ns.Index(LuaValue(spelling)).GetRef().IsNil()) ns.Index(LuaValue(spelling)).SetRef(table);
+        if (table.IsTable() && ns.Index(LuaValue(spelling)).GetRef().IsNil())
+            ns.Index(LuaValue(spelling)).SetRef(table);
     }
 }
 

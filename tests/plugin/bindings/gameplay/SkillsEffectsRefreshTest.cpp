@@ -506,8 +506,8 @@ TEST_F(TrainedSkillsTest, withoutTheSkillClassATrainedListStartsEmpty)
     plugintest::ScopedPluginFeatureMask mask;
     mask.Disallow(kSkillClassFeature);
     NewState();
-    EXPECT_EQ(Run("me = G.LocalPlayer.GetInstance()\n"
-                  "return me:GetTrainedSkills():GetCount() .. ' ' .. me:GetClassAttributes():GetTrainedGambits():GetCount() .. ' ' ..\n"
+    EXPECT_EQ(Run("me = G.LocalPlayer.GetInstance() local gambits = me:GetClassAttributes():GetTrainedGambits()\n"
+                  "return me:GetTrainedSkills():GetCount() .. ' ' .. gambits:GetCount() .. ' ' ..\n"
                   "me:GetUntrainedSkills():GetCount()"),
               "0 0 0");
 }

@@ -95,7 +95,8 @@ RecipeIngredientNative* RecipeNative::Ingredient(std::vector<RecipeIngredientNat
     // on the next call.
     if (made.empty() && IsPluginFeatureEnabled(kIngredientPackFeature)) {
         made.reserve(records.size());
-        for (const GameRecipeIngredientRecord& record : records) made.push_back(NewIngredient(record));
+        for (const GameRecipeIngredientRecord& record : records)
+            made.push_back(NewIngredient(record));
     }
     if (index < 1 || index > made.size()) return nullptr;
     return made[index - 1];

@@ -63,5 +63,6 @@ void MountNameDisplay::ShowMountName(UIElement* host, const RefWString& name)
     text->SetLiteralText(name);
     text->SetVisible(!name.IsEmpty());
     if (!name.IsEmpty())
-        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "MountNameDisplay: shows \"%s\"\n", RefString::FromWide(name, 0).CStr());
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "MountNameDisplay: shows \"%s\"\n",
+                         RefString::FromWide(name, 0).CStr());
 }
