@@ -302,6 +302,7 @@ bool SmithData(WorldEntity*, std::uint32_t profession, ProfessionInfo& out)
     blade.number7 = 35;
     blade.AddIngredient(Text(u"Ore"), 0x70000101, 4, 1);
     blade.AddOptionalIngredient(Text(u"Flux"), 0x70000102, 1, 0, 250);
+    blade.SetIngredientPack(Text(u"Smithing kit"), 0x70000103, 3, 0);
     out.AddRecipe(blade);
     return true;
 }
@@ -345,7 +346,10 @@ TEST_F(ProfessionTest, theProgramsProfessionsAreTheCraftingWindowsWithTheirRecip
     EXPECT_EQ(blade.ingredients[0].requiredQuantity, 4u);
     ASSERT_EQ(blade.optionalIngredients.size(), 1u);
     EXPECT_FLOAT_EQ(blade.optionalIngredients[0].criticalChanceBonus, 2.5f);
-    EXPECT_EQ(blade.ingredientPack.item, InvalidDID);
+    // The pack is the whole entry, as an ingredient of its own.
+    EXPECT_EQ(blade.ingredientPack.item, 0x70000103u);
+    EXPECT_EQ(blade.ingredientPack.requiredQuantity, 3u);
+    EXPECT_TRUE(blade.ingredientPack.name.GetText() == RefWString(u"Smithing kit"));
 }
 
 TEST_F(ProfessionTest, theProgramsItemTextsAnswerNothingWithoutTheGamesItemScripts)
