@@ -273,6 +273,39 @@ TEST_F(TestWorldPluginApi, anUrslingsPluginShouldReadAWrathOfZeroWithoutAResourc
     Finish();
 }
 
+// The player's profession reaches the plug-in from the game's crafting scripts with its one
+// recipe: one ingredient made as a RecipeIngredient of the item and count the scripts name, and
+// no ingredient pack.
+TEST_F(TestWorldPluginApi, thePluginShouldReadTheProfessionsRecipeWithItsIngredient)
+{
+    testworld::TestWorldPlugin plugin;
+    const std::string prefix = "profession recipe: ";
+    plugin.loadLines = {
+        "import 'Morvane.Gameplay'",
+        "import 'Morvane.UI'",
+        "HelloCraftWatch = Morvane.UI.Control()",
+        "HelloCraftWatch.Update = function(sender)",
+        "    local G = Morvane.Gameplay",
+        "    local attributes = G.LocalPlayer.GetInstance():GetAttributes()",
+        "    local info",
+        "    for i = 0, 16 do info = info or attributes:GetProfessionInfo(i) end",
+        "    if info == nil or info:GetRecipeCount() == 0 then return end",
+        "    sender:SetWantsUpdates(false)",
+        "    local recipe = info:GetRecipe(1)",
+        "    local ingredient = recipe:GetIngredient(1)",
+        "    Morvane.Shell.WriteLine('" + prefix + "' .. recipe:GetName() .. ', ' .. recipe:GetIngredientCount() ..",
+        "        ' ingredient, ' .. tostring(ingredient and ingredient:IsA(G.RecipeIngredient)) .. ' x' ..",
+        "        (ingredient and ingredient:GetRequiredQuantity() or 0) .. ', pack ' .. tostring(recipe:GetIngredientPack()))",
+        "end",
+        "HelloCraftWatch:SetWantsUpdates(true)",
+    };
+    Start(plugin, false);
+    const std::string line = prefix + "Iron Nail, 1 ingredient, true x" +
+                             std::to_string(testworld::scripts::kCraftingIngredient.required) + ", pack nil";
+    EXPECT_TRUE(WaitForScript({line})) << Everything();
+    Finish();
+}
+
 // The test plug-in finds every enumeration the binding tables register in the namespaces it looks
 // in, each with all its members and their values: the lines it writes are those the tables give,
 // but for the one whose feature the server disallows.
