@@ -18,6 +18,7 @@
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
+#include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/eventmsg/EntityMessages.h"
 #include "game/client/eventmsg/GameLevelMessages.h"
 #include "game/client/eventmsg/GlobalEventMessages.h"
@@ -36,6 +37,8 @@ using namespace std::chrono_literals;
 constexpr auto kPluginApiStepLimit = std::chrono::milliseconds(60s);
 // The warden's class number.
 constexpr std::uint32_t kPluginApiWardenClass = 194;
+// The ursling's class number.
+constexpr std::uint32_t kPluginApiUrslingClass = 214;
 // The plug-in feature the test world's server disallows (TestWorldSession): the enumeration of
 // the client's languages.
 constexpr std::uint32_t kPluginApiDisallowedFeature = 224;
@@ -118,18 +121,23 @@ protected:
     // Starts the test world with the plug-in (a warden's character when warden is set).
     void Start(const testworld::TestWorldPlugin& plugin, bool warden)
     {
+        StartAsClass(plugin, warden ? kPluginApiWardenClass : 0);
+    }
+    // Starts the test world with the plug-in, the character of the class numbered (none for 0).
+    void StartAsClass(const testworld::TestWorldPlugin& plugin, std::uint32_t characterClass)
+    {
         ASSERT_TRUE(clcachetest::BuildClientSet(Work(), testworld::TestWorldLayout()));
         ASSERT_TRUE(testworld::WriteTestWorldPlugins(m_home.DataHome() + "/Qorin", "tester", plugin));
         ASSERT_TRUE(m_server.IsOpen());
         testworld::QueueTestWorldSession(m_server);
-        if (warden) {
-            // The character is a warden from its entry on, as the server names its class.
+        if (characterClass != 0) {
+            // The character is of the class from its entry on, as the server names it.
             auto* types = new MasterProperty(InvalidDID);
             types->AddDefinition(proptest::MakeDefinition(testworld::kPlayerClassEnumProperty, PropertyType::Enum));
             MasterProperty::Install(types);
             auto* classed = new Msg_0092();
             classed->value = PropertyValue(testworld::kPlayerClassEnumProperty);
-            classed->value.SetEnum(kPluginApiWardenClass);
+            classed->value.SetEnum(characterClass);
             m_server.SendOnEntry(classed, testworld::kFirstCharacter, true);
             MasterProperty::ResetGlobal();
             types->Release();
@@ -240,6 +248,64 @@ TEST_F(TestWorldPluginApi, thePluginShouldListTheTrainedSkillsWithTheirUsability
     EXPECT_EQ(Occurrences(testworld::kTestPluginTrainedSkillsLine), 1u) << ScriptLog();
 }
 
+// A class resource the game's scripts name no property for reads as a count of 0, not as nothing:
+// the test world's scripts know no ursling's wrath.
+TEST_F(TestWorldPluginApi, anUrslingsPluginShouldReadAWrathOfZeroWithoutAResourceProperty)
+{
+    testworld::TestWorldPlugin plugin;
+    plugin.loadLines = {
+        "import 'Morvane.Gameplay'",
+        "import 'Morvane.UI'",
+        "HelloUrslingWatch = Morvane.UI.Control()",
+        "HelloUrslingWatch.Update = function(sender)",
+        "    local G = Morvane.Gameplay",
+        "    local me = G.LocalPlayer.GetInstance()",
+        "    if me:GetClass() ~= G.Class.Ursling then return end",
+        "    sender:SetWantsUpdates(false)",
+        "    local class = me:GetClassAttributes()",
+        "    local wrath = class:GetWrath()",
+        "    Morvane.Shell.WriteLine('ursling wrath ' .. type(wrath) .. ' ' .. tostring(wrath))",
+        "end",
+        "HelloUrslingWatch:SetWantsUpdates(true)",
+    };
+    StartAsClass(plugin, kPluginApiUrslingClass);
+    EXPECT_TRUE(WaitForScript({"ursling wrath number 0"})) << Everything();
+    Finish();
+}
+
+// The player's profession reaches the plug-in from the game's crafting scripts with its one
+// recipe: one ingredient made as a RecipeIngredient of the item and count the scripts name, and
+// no ingredient pack.
+TEST_F(TestWorldPluginApi, thePluginShouldReadTheProfessionsRecipeWithItsIngredient)
+{
+    testworld::TestWorldPlugin plugin;
+    const std::string prefix = "profession recipe: ";
+    plugin.loadLines = {
+        "import 'Morvane.Gameplay'",
+        "import 'Morvane.UI'",
+        "HelloCraftWatch = Morvane.UI.Control()",
+        "HelloCraftWatch.Update = function(sender)",
+        "    local G = Morvane.Gameplay",
+        "    local attributes = G.LocalPlayer.GetInstance():GetAttributes()",
+        "    local info",
+        "    for i = 0, 16 do info = info or attributes:GetProfessionInfo(i) end",
+        "    if info == nil or info:GetRecipeCount() == 0 then return end",
+        "    sender:SetWantsUpdates(false)",
+        "    local recipe = info:GetRecipe(1)",
+        "    local ingredient = recipe:GetIngredient(1)",
+        "    Morvane.Shell.WriteLine('" + prefix + "' .. recipe:GetName() .. ', ' .. recipe:GetIngredientCount() ..",
+        "        ' ingredient, ' .. tostring(ingredient and ingredient:IsA(G.RecipeIngredient)) .. ' x' ..",
+        "        (ingredient and ingredient:GetRequiredQuantity() or 0) .. ', pack ' .. tostring(recipe:GetIngredientPack()))",
+        "end",
+        "HelloCraftWatch:SetWantsUpdates(true)",
+    };
+    Start(plugin, false);
+    const std::string line = prefix + "Iron Nail, 1 ingredient, true x" +
+                             std::to_string(testworld::scripts::kCraftingIngredient.required) + ", pack nil";
+    EXPECT_TRUE(WaitForScript({line})) << Everything();
+    Finish();
+}
+
 // The test plug-in finds every enumeration the binding tables register in the namespaces it looks
 // in, each with all its members and their values: the lines it writes are those the tables give,
 // but for the one whose feature the server disallows.
@@ -268,7 +334,8 @@ TEST_F(TestWorldPluginApi, thePluginShouldReadEveryEnumerationWithItsValues)
 
 // The attributes class of a character class is the class of Morvane.Gameplay.Attributes named
 // after the class's enumeration entry with "Attributes" after it: the plug-in finds the three
-// whose names the class enumeration gives (DuskBolt, SageCaller, SpellBinder) by those names.
+// whose names the class enumeration gives (DuskBolt, SageCaller, SpellBinder) by those names, and
+// the same class tables under the other spellings plug-ins use for those classes.
 TEST_F(TestWorldPluginApi, thePluginShouldFindEachClassesAttributesByTheClassesName)
 {
     testworld::TestWorldPlugin plugin;
@@ -281,10 +348,20 @@ TEST_F(TestWorldPluginApi, thePluginShouldFindEachClassesAttributesByTheClassesN
         "    found = found .. ' ' .. name .. ' ' .. tostring(G.Class[name]) .. ' ' .. type(G.Attributes[name .. 'Attributes'])",
         "end",
         "Morvane.Shell.WriteLine('" + prefix + "' .. found)",
+        "local same, A = '', G.Attributes",
+        "for _, pair in ipairs({{'Duskfletch', 'DuskBolt'}, {'Sagecaller', 'SageCaller'},",
+        "                       {'Sagewright', 'SageCaller'}, {'Glyphwright', 'SpellBinder'},",
+        "                       {'Stormchant', 'SpellBinder'}}) do",
+        "    local alias, own = A[pair[1] .. 'Attributes'], A[pair[2] .. 'Attributes']",
+        "    same = same .. ' ' .. pair[1] .. ' ' .. tostring(rawequal(alias, own))",
+        "end",
+        "Morvane.Shell.WriteLine('attributes by other spellings:' .. same)",
     };
     Start(plugin, false);
     const std::string line = prefix + " DuskBolt 179 table SageCaller 185 table SpellBinder 193 table";
-    EXPECT_TRUE(WaitForScript({line})) << Everything();
+    const std::string spellings = "attributes by other spellings: Duskfletch true Sagecaller true Sagewright true "
+                                  "Glyphwright true Stormchant true";
+    EXPECT_TRUE(WaitForScript({line, spellings})) << Everything();
     Finish();
 }
 
@@ -308,6 +385,22 @@ void SendPluginPlayerProperty(testsupport::TestWorldServer& server, PropertyID p
         message->value.SetBitfield32(static_cast<std::uint32_t>(value));
     else
         message->value.SetEnum(static_cast<std::uint32_t>(value));
+    server.Send(message, testworld::kFirstCharacter);
+    MasterProperty::ResetGlobal();
+    types->Release();
+}
+
+// The server names the test world's character's mount.
+void SendPluginMountName(testsupport::TestWorldServer& server, const char16_t* name)
+{
+    auto* types = new MasterProperty(InvalidDID);
+    types->AddDefinition(proptest::MakeDefinition(testworld::kPluginMountNameProperty, PropertyType::StringInfo));
+    MasterProperty::Install(types);
+    auto* message = new Msg_0092();
+    message->value = PropertyValue(testworld::kPluginMountNameProperty);
+    StringInfo text;
+    text.SetLiteral(RefWString(name), false);
+    message->value.SetStringInfo(text);
     server.Send(message, testworld::kFirstCharacter);
     MasterProperty::ResetGlobal();
     types->Release();
@@ -435,4 +528,40 @@ TEST_F(TestWorldPluginApi, aKeptCombatMountShouldReadTheFuryDefaultOnceThePlayer
     const std::string dismounted = "dismounted: fury " + std::to_string(testworld::scripts::kFuryDefault);
     EXPECT_TRUE(WaitForScript({dismounted})) << Everything();
     Finish();
+}
+
+// The mount a plug-in reads is named by its own property: the plug-in hears the name the server
+// gives it, and the client shows that name under the element that hosts what plug-ins show.
+TEST_F(TestWorldPluginApi, aPluginsMountShouldReadTheNameTheServerGivesItAndTheClientShowIt)
+{
+    testworld::TestWorldPlugin plugin;
+    const std::string loaded = "mount name watch ready";
+    plugin.loadLines = {
+        "import 'Morvane.Gameplay'",
+        "HelloNameWatch = Morvane.Gameplay.LocalPlayer.GetInstance()",
+        "local write = Morvane.Shell.WriteLine",
+        "HelloNameWatch.MountChanged = function(sender, args)",
+        "    local mount = sender:GetMount()",
+        "    if mount == nil or HelloNamedMount ~= nil then return end",
+        "    HelloNamedMount = mount",
+        "    mount.NameChanged = function(m) write('mount named ' .. m:GetName()) end",
+        "    write('mounted: name [' .. mount:GetName() .. ']')",
+        "end",
+        "write('" + loaded + "')",
+    };
+    Start(plugin, false);
+    ASSERT_TRUE(WaitForScript({loaded})) << Everything();
+    SendPluginPlayerProperty(m_server, testworld::kPluginMountKindProperty, PropertyType::Bitfield32, 0x01);
+    SendPluginPlayerProperty(m_server, testworld::kPluginRidingStateProperty, PropertyType::Enum, 5);
+    // The rider's own name is not the mount's.
+    ASSERT_TRUE(WaitForScript({"mounted: name []"})) << Everything();
+    SendPluginMountName(m_server, u"Swiftmane");
+    EXPECT_TRUE(WaitForScript({"mount named Swiftmane"})) << Everything();
+    const auto deadline = std::chrono::steady_clock::now() + kPluginApiStepLimit;
+    const std::string shown = "MountNameDisplay: shows \"Swiftmane\"";
+    while (testsupport::ReadWholeFile(LogPath()).find(shown) == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline && m_client.IsRunning())
+        std::this_thread::sleep_for(50ms);
+    Finish();
+    EXPECT_NE(testsupport::ReadWholeFile(LogPath()).find(shown), std::string::npos) << Everything();
 }

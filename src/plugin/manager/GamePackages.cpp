@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <ctime>
+#include <utility>
 
 #include <lua.hpp>
 
@@ -142,6 +143,23 @@ bool LoadGameplay(ScriptState* state, const LuaRef& ns)
     return true;
 }
 
+// Plug-ins also look three class attribute classes up under other spellings of their class's
+// name; each spelling names the registered class table itself.
+constexpr std::pair<const char*, const char*> kAttributeClassSpellings[] = {
+    {"DuskfletchAttributes", "DuskBoltAttributes"},    {"SagecallerAttributes", "SageCallerAttributes"},
+    {"SagewrightAttributes", "SageCallerAttributes"},  {"GlyphwrightAttributes", "SpellBinderAttributes"},
+    {"StormchantAttributes", "SpellBinderAttributes"},
+};
+
+void AddAttributeClassSpellings(const LuaRef& ns)
+{
+    for (const auto& [spelling, name] : kAttributeClassSpellings) {
+        const LuaRef table = ns.Index(LuaValue(name)).GetRef();
+        if (table.IsTable() && ns.Index(LuaValue(spelling)).GetRef().IsNil())
+            ns.Index(LuaValue(spelling)).SetRef(table);
+    }
+}
+
 bool LoadAttributes(ScriptState* state, const LuaRef& ns)
 {
     state->Import(RefString("Morvane.Gameplay"));
@@ -159,6 +177,7 @@ bool LoadAttributes(ScriptState* state, const LuaRef& ns)
         }
     }
     RegisterNamespaceRows(state, target, "Morvane.Gameplay.Attributes");
+    AddAttributeClassSpellings(target);
     return true;
 }
 

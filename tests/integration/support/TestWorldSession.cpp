@@ -243,6 +243,7 @@ MasterProperty* BuildTestWorldMasterTable()
     table->AddDefinition(proptest::MakeDefinition(kPluginVoiceEnabledProperty, PropertyType::Bool));
     table->AddDefinition(proptest::MakeDefinition(kPluginMountKindProperty, PropertyType::Bitfield32));
     table->AddDefinition(proptest::MakeDefinition(kPluginRidingStateProperty, PropertyType::Enum));
+    table->AddDefinition(proptest::MakeDefinition(kPluginMountNameProperty, PropertyType::StringInfo));
     // A combat mount's fury, which a mount without its entity reads as the table's default.
     PropertyDefinition* fury = proptest::MakeDefinition(scripts::kFuryProperty, PropertyType::Int);
     fury->SetDefault(static_cast<PayloadWord>(static_cast<std::uint32_t>(scripts::kFuryDefault)));

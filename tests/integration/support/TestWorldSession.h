@@ -34,10 +34,10 @@ inline constexpr PropertyID kRadarMarkedProperty = 0x10000B1A;
 inline constexpr PropertyID kPlayerClassEnumProperty = 0x10001089;
 inline constexpr PropertyID kPlayerLevelProperty = 0x100054BD;
 // What a plug-in reads of the local player and hears change: its level, whether it is in
-// combat, whether its voice chat is on, and its mount's kind and its riding state.
+// combat, whether its voice chat is on, and its mount's kind, its riding state and its mount's name.
 inline constexpr PropertyID kPluginActorLevelProperty = 0x10001011, kPluginInCombatProperty = 0x10000C6E,
                              kPluginVoiceEnabledProperty = 1354, kPluginMountKindProperty = 0x10002A90,
-                             kPluginRidingStateProperty = 0x10002A3A;
+                             kPluginRidingStateProperty = 0x10002A3A, kPluginMountNameProperty = 0x10002ABA;
 inline constexpr const char16_t* kPlayerName = u"Tester";
 inline constexpr std::int32_t kPlayerLevel = 7;
 // The character's overhead options: nameplates on, over objects (0x40), creatures (0x200),

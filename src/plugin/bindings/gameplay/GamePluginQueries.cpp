@@ -75,7 +75,7 @@ GameRecipeRecord RecipeRecordOf(const Recipe& recipe, std::uint32_t profession)
     out.tier = recipefields::TierCount(recipe) != 0 ? recipe.GetTier(0) : 0;
     out.singleUse = recipe.IsSingleUse();
     out.cooldown = recipefields::CooldownLength(recipe);
-    out.ingredientPack = recipe.HasIngredientPack() ? recipe.GetIngredientPack().id : InvalidDID;
+    if (recipe.HasIngredientPack()) CopyIngredient(recipe.GetIngredientPack(), out.ingredientPack);
     return out;
 }
 
@@ -101,13 +101,17 @@ bool GamePluginQueries::QueryStorageContainer(std::uint32_t, GameStorageContaine
     return false;
 }
 
-bool GamePluginQueries::QueryItemName(DID item, std::uint32_t quantity, StringInfo& out)
+bool GamePluginQueries::QueryItemName(DID item, StringInfo& out)
 {
-    if (item == InvalidDID) return false;
-    const auto data = static_cast<std::int32_t>(item);
-    return ItemText(quantity == 0 ? InvokeScript_010F_0001(data)
-                                  : InvokeScript_010F_0005(data, static_cast<std::int32_t>(quantity)),
-                    out);
+    return item != InvalidDID && ItemText(InvokeScript_010F_0001(static_cast<std::int32_t>(item)), out);
+}
+
+bool GamePluginQueries::QueryItemNameWithQuantity(DID item, std::uint32_t quantity, StringInfo& out)
+{
+    // A quantity of 0 is a rendering of its own (the quantity script decides how it reads), not
+    // the plain name.
+    return item != InvalidDID &&
+           ItemText(InvokeScript_010F_0005(static_cast<std::int32_t>(item), static_cast<std::int32_t>(quantity)), out);
 }
 
 bool GamePluginQueries::QueryItemDescription(DID item, StringInfo& out)

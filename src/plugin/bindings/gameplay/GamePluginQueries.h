@@ -66,8 +66,8 @@ struct GameRecipeRecord {
     std::uint32_t tier = 0;
     bool singleUse = false;
     float cooldown = 0.0f;
-    // The item of the recipe's ingredient pack; InvalidDID for none.
-    DID ingredientPack = InvalidDID;
+    // The recipe's ingredient pack entry; its item is InvalidDID for none.
+    GameRecipeIngredientRecord ingredientPack;
 };
 struct GameProfessionRecord {
     std::uint32_t profession = 0;
@@ -88,9 +88,10 @@ public:
     // The item equipped in a slot (1 to 21).
     virtual bool QueryEquippedItem(WorldEntity* localPlayer, std::uint32_t slot, InstanceID& id, DID& definition);
     virtual bool QueryStorageContainer(std::uint32_t kind, GameStorageContainer& out);
-    // An item type's name (for a quantity: 0 names the type alone) and its description, from
-    // the game's item scripts for its DataID.
-    virtual bool QueryItemName(DID item, std::uint32_t quantity, StringInfo& out);
+    // An item type's name, its name for a quantity and its description, from the game's item
+    // scripts for its DataID.
+    virtual bool QueryItemName(DID item, StringInfo& out);
+    virtual bool QueryItemNameWithQuantity(DID item, std::uint32_t quantity, StringInfo& out);
     virtual bool QueryItemDescription(DID item, StringInfo& out);
     // The local player's professions with their known recipes.
     virtual bool QueryProfessions(WorldEntity* localPlayer, std::vector<GameProfessionRecord>& out);

@@ -227,9 +227,43 @@ TEST_F(AttributesTest, theClassResourceIsReadFromItsPropertyAndFiresOnChange)
     gameuitest::GameUIEntityWorld::SetInt(player, kResourceProperty, 6);
     EXPECT_EQ(Events(), "WrathChanged=1");
     EXPECT_EQ(Run("return c:GetWrath()"), "6");
-    // A class without a resource answers nil.
+    // The word is a count: the top bit set stays positive.
+    gameuitest::GameUIEntityWorld::SetInt(player, kResourceProperty, -2);
+    EXPECT_EQ(Run("return c:GetWrath()"), "4294967294");
+    // A class without a resource answers 0.
     ClassAttributesNative* captain = Class(keys::kCaptainAttributes);
-    EXPECT_EQ(captain->GetResource()[0].GetTag(), LuaValue::kNil);
+    EXPECT_EQ(captain->GetResource(), 0u);
+}
+
+// With the entity gone the resource is its property's integer default, and 0 for any other kind
+// of property or none.
+TEST_F(AttributesTest, withTheEntityGoneTheClassResourceIsItsDefaultOrZero)
+{
+    Class(keys::kUrslingAttributes);
+    SetLocalPlayerID(kInvalidEntityInstanceID);
+    entities.Destroy(player);
+    player = nullptr;
+    MasterProperty* table = MasterProperty::Get();
+    ASSERT_NE(table, nullptr);
+    const struct {
+        const char* what;
+        PropertyType type;
+        bool hasDefault;
+        const char* expected;
+    } cases[] = {
+        {"an integer with a default", PropertyType::Int, true, "4294967284"},
+        {"an integer without one", PropertyType::Int, false, "0"},
+        {"another type's default", PropertyType::Float, true, "0"},
+    };
+    for (const auto& c : cases) {
+        table->RemoveDefinition(kResourceProperty);
+        PropertyDefinition* definition = proptest::MakeDefinition(kResourceProperty, c.type);
+        if (c.hasDefault) definition->SetDefault(static_cast<PayloadWord>(static_cast<std::uint32_t>(-12)));
+        table->AddDefinition(definition);
+        EXPECT_EQ(Run("return tostring(c:GetWrath())"), c.expected) << c.what;
+    }
+    table->RemoveDefinition(kResourceProperty);
+    table->AddDefinition(proptest::MakeDefinition(kResourceProperty, PropertyType::Int));
 }
 
 TEST_F(AttributesTest, theGambitLengthAndTheRangeOfItsIndex)

@@ -412,7 +412,13 @@ namespace entity_properties_test {
 // The item scripts' texts, recorded by the DataID they are asked for.
 class TextByDataID final : public GamePluginQueries {
 public:
-    bool QueryItemName(DID item, std::uint32_t quantity, StringInfo& out) override
+    bool QueryItemName(DID item, StringInfo& out) override
+    {
+        asked.push_back(item);
+        out.SetLiteral(RefWString(u"name"), false);
+        return true;
+    }
+    bool QueryItemNameWithQuantity(DID item, std::uint32_t quantity, StringInfo& out) override
     {
         asked.push_back(item);
         out.SetLiteral(RefWString::FromFormat(u"name %u", quantity), false);
@@ -434,10 +440,12 @@ TEST_F(EntityPropertiesTest, theTextsOfADefinitionAreAskedForItsCollection)
     entity_properties_test::TextByDataID texts;
     GamePluginQueries* previous = SetGamePluginQueries(&texts);
     auto* info = new ItemInfoNative(0x70000207);
-    EXPECT_EQ(info->GetName(), RefWString(u"name 0"));
+    EXPECT_EQ(info->GetName(), RefWString(u"name"));
     EXPECT_EQ(info->GetNameWithQuantity(3), RefWString(u"name 3"));
+    // A quantity of 0 is still the quantity script's rendering, never the plain name.
+    EXPECT_EQ(info->GetNameWithQuantity(0), RefWString(u"name 0"));
     EXPECT_EQ(info->GetDescription(), RefWString(u"description"));
-    EXPECT_EQ(texts.asked, (std::vector<DID>{0x79000207, 0x79000207, 0x79000207}));
+    EXPECT_EQ(texts.asked, (std::vector<DID>{0x79000207, 0x79000207, 0x79000207, 0x79000207}));
     info->Release();
     SetGamePluginQueries(previous);
 }

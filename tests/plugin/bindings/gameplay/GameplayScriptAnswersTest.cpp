@@ -391,3 +391,25 @@ TEST(ProgramPartyQuery, theGroupTestGatesTheGroupQueryAndTheAssistTestAnswersFor
     scripts.results = {InterpValue::MakeBool(true)};
     EXPECT_FALSE(GetGameplayQueries().IsAssistTarget(0x0200000000000042));
 }
+
+// An item's name for a quantity is always the quantity rendering's call, 0 included; only the
+// plain name asks the name call.
+TEST(ProgramItemNameQuery, aNameForAQuantityAsksTheQuantityCallEvenForZero)
+{
+    constexpr DID kItem = 0x79000207;
+    StringInfo text;
+    for (std::uint32_t quantity : {0u, 3u}) {
+        ScriptCallRecorder scripts;
+        GetGamePluginQueries().QueryItemNameWithQuantity(kItem, quantity, text);
+        EXPECT_EQ(scripts.calledId, game_script_calls::kInvokeScript_010F_0005) << quantity;
+        const auto pushed = [&](std::uint32_t word) {
+            return std::any_of(scripts.pushed.begin(), scripts.pushed.end(),
+                               [&](const InterpValue& v) { return v.Tag() == InterpTag::Int && v.value == word; });
+        };
+        EXPECT_TRUE(pushed(kItem)) << quantity;
+        EXPECT_TRUE(pushed(quantity)) << quantity;
+    }
+    ScriptCallRecorder scripts;
+    GetGamePluginQueries().QueryItemName(kItem, text);
+    EXPECT_EQ(scripts.calledId, game_script_calls::kInvokeScript_010F_0001);
+}

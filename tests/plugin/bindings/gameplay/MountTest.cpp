@@ -2,6 +2,10 @@
 
 #include <bit>
 
+#include "engine/client/ui/uielement/system/UIElementManager.h"
+#include "engine/client/ui/uitext/element/UIElement_Text.h"
+#include "engine/shared/entity/EntityPropertyShortcuts.h"
+#include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/state/data/DefinitionObjects.h"
 #include "game/client/state/entities/EntityPointCache.h"
 #include "plugin/bindings/gameplay/actors/MountNatives.h"
@@ -75,6 +79,50 @@ TEST_F(MountTest, theRidingStateAndTheMountBitsChooseTheMountsClass)
                   c.expected)
             << c.what;
     }
+}
+
+namespace mount_test {
+
+void SetMountName(WorldEntity* player, const char16_t* name)
+{
+    StringInfo text;
+    text.SetLiteral(RefWString(name), false);
+    SetStringInfoProperty(player, kMountNameProperty, text, 0);
+}
+
+} // namespace mount_test
+
+// A mount's name is its own property, not the rider's; with its script object the mount shows
+// it in the element that hosts what plug-ins show (the UI root), follows every change and hides
+// it once unbound.
+TEST_F(MountTest, aMountsNameIsItsOwnPropertyShownUnderTheDisplayRoot)
+{
+    const bool made = GetUIElementManager() == nullptr;
+    if (made) CreateUIElementManager();
+    UIElement* root = GetUIElementManager()->GetRootElement();
+    ASSERT_NE(root, nullptr);
+    for (std::uint32_t kind : {0x01u, 0x08u}) {
+        Ride(kRidingStateMounted, kind);
+        mount_test::SetMountName(player, u"Swiftmane");
+        NewState();
+        EXPECT_EQ(Run("me = G.LocalPlayer.GetInstance() m = me:GetMount() return m:GetName()"), "Swiftmane") << kind;
+        auto* mount = LocalPlayerNative::GetInstance(current)->GetMount();
+        ASSERT_NE(mount, nullptr);
+        const UIElement_Text* text = mount->GetNameDisplay().GetTextElement();
+        ASSERT_NE(text, nullptr) << "the name was not shown when the mount was made, kind " << kind;
+        EXPECT_EQ(text->GetParent(), root);
+        EXPECT_EQ(text->GetText(), RefWString(u"Swiftmane"));
+        EXPECT_TRUE(text->IsVisible());
+        EXPECT_EQ(Run("named = 0 m.NameChanged = function() named = named + 1 end"), "");
+        mount_test::SetMountName(player, u"Stormhoof");
+        EXPECT_EQ(Run("return named .. ' ' .. m:GetName()"), "1 Stormhoof");
+        EXPECT_EQ(text->GetText(), RefWString(u"Stormhoof"));
+        // Dismounted: the held mount is unbound, its name empty and no longer shown.
+        Ride(0, kind);
+        EXPECT_EQ(Run("return '[' .. m:GetName() .. ']'"), "[]");
+        EXPECT_FALSE(text->IsVisible());
+    }
+    if (made) DestroyUIElementManager();
 }
 
 TEST_F(MountTest, aBasicMountFollowsItsMoraleAndAMountChangeMakesANewObject)

@@ -20,10 +20,16 @@ public:
     }
     // The item scripts are asked for the property collection (type 50) paired with the
     // result item's definition 0x70000100.
-    bool QueryItemName(DID item, std::uint32_t quantity, StringInfo& out) override
+    bool QueryItemName(DID item, StringInfo& out) override
     {
         if (item != 0x79000100) return false;
-        out.SetLiteral(quantity == 0 ? RefWString(u"Iron Blade") : RefWString::FromFormat(u"%u Iron Blades", quantity), false);
+        out.SetLiteral(RefWString(u"Iron Blade"), false);
+        return true;
+    }
+    bool QueryItemNameWithQuantity(DID item, std::uint32_t quantity, StringInfo& out) override
+    {
+        if (item != 0x79000100) return false;
+        out.SetLiteral(RefWString::FromFormat(u"%u Iron Blades", quantity), false);
         return true;
     }
     bool QueryItemDescription(DID item, StringInfo& out) override
@@ -171,6 +177,18 @@ TEST_F(ProfessionTest, anItemDescriptionNamesItsTypeWithTheGamesTextsAndIsEmptyW
               "Iron Blade / 3 Iron Blades / Sharp. / []");
 }
 
+// The quantity argument is a script number truncated toward zero; anything that is no number is 0,
+// and 0 is rendered by the quantity script like any other quantity.
+TEST_F(ProfessionTest, anItemNameForAQuantityAlwaysComesFromTheQuantityScript)
+{
+    NewState();
+    Attributes();
+    EXPECT_EQ(Run("local a = f:GetProfessionInfo(7):GetRecipe(1):GetResultItemInfo()\n"
+                  "return a:GetNameWithQuantity(2.9) .. ' / ' .. a:GetNameWithQuantity('3') .. ' / ' ..\n"
+                  "a:GetNameWithQuantity('many') .. ' / ' .. a:GetNameWithQuantity(0)"),
+              "2 Iron Blades / 3 Iron Blades / 0 Iron Blades / 0 Iron Blades");
+}
+
 TEST_F(ProfessionTest, withoutTheItemInfoFeatureNoItemDescriptionIsMade)
 {
     features.Disallow(kItemInfoFeature);
@@ -181,24 +199,63 @@ TEST_F(ProfessionTest, withoutTheItemInfoFeatureNoItemDescriptionIsMade)
               "nil nil");
 }
 
-TEST_F(ProfessionTest, aRecipesIngredientPackIsOneItemInfoAndNilWithoutAPackOrItsFeature)
+TEST_F(ProfessionTest, aRecipesIngredientPackIsOneIngredientAndNilWithoutAPackOrItsFeature)
 {
     GameRecipeRecord packed = game.professions[0].recipes[0];
-    packed.ingredientPack = 0x70000102;
+    packed.ingredientPack.item = 0x70000102;
+    packed.ingredientPack.requiredQuantity = 6;
     game.professions[0].recipes.push_back(packed);
     NewState();
     Attributes();
     EXPECT_EQ(Run("p = f:GetProfessionInfo(7) local plain, packed = p:GetRecipe(1), p:GetRecipe(2)\n"
                   "local pack = packed:GetIngredientPack()\n"
                   "return tostring(plain:GetIngredientPack()) .. ' ' .. tostring(plain:GetIngredientPack()) .. ' ' ..\n"
-                  "tostring(pack:IsA(G.ItemInfo)) .. ' ' .. tostring(rawequal(pack, packed:GetIngredientPack()))"),
-              "nil nil true true");
+                  "tostring(pack:IsA(G.RecipeIngredient)) .. ' ' .. tostring(pack:IsA(G.ItemInfo)) .. ' ' ..\n"
+                  "pack:GetRequiredQuantity() .. ' ' .. tostring(rawequal(pack, packed:GetIngredientPack()))"),
+              "nil nil true false 6 true");
     features.Disallow(RecipeNative::kIngredientPackFeature);
     // A pack already made stays; new professions' recipes make none.
     EXPECT_EQ(Run("return tostring(p:GetRecipe(2):GetIngredientPack() ~= nil)"), "true");
     NewState();
-    Attributes();
+    FreePeopleAttributesNative* attributes = Attributes();
     EXPECT_EQ(Run("return tostring(f:GetProfessionInfo(7):GetRecipe(2):GetIngredientPack())"), "nil");
+    // Refused, nothing is made, and the next call once allowed makes it.
+    RecipeNative* recipe = attributes->GetProfessionInfo(7)->GetRecipe(2);
+    ASSERT_NE(recipe, nullptr);
+    EXPECT_EQ(recipe->GetIngredientPack(), nullptr);
+    features.Allow(RecipeNative::kIngredientPackFeature);
+    RecipeIngredientNative* pack = recipe->GetIngredientPack();
+    ASSERT_NE(pack, nullptr);
+    EXPECT_EQ(pack->GetRequiredQuantity(), 6u);
+    EXPECT_EQ(recipe->GetIngredientPack(), pack);
+}
+
+// While feature 234 is refused a recipe still counts its ingredients but makes none of them;
+// allowed again, the next call builds the whole list.
+TEST_F(ProfessionTest, aRecipesIngredientsAreNilWhileTheirFeatureIsRefused)
+{
+    GameRecipeIngredientRecord flux;
+    flux.item = 0x70000103;
+    flux.requiredQuantity = 1;
+    game.professions[0].recipes[0].optionalIngredients = {flux};
+    features.Disallow(RecipeNative::kIngredientPackFeature);
+    NewState();
+    FreePeopleAttributesNative* attributes = Attributes();
+    EXPECT_EQ(Run("r = f:GetProfessionInfo(7):GetRecipe(1)\n"
+                  "return r:GetIngredientCount() .. ' ' .. tostring(r:GetIngredient(1)) .. ' ' ..\n"
+                  "r:GetOptionalIngredientCount() .. ' ' .. tostring(r:GetOptionalIngredient(1))"),
+              "1 nil 1 nil");
+    RecipeNative* recipe = attributes->GetProfessionInfo(7)->GetRecipe(1);
+    ASSERT_NE(recipe, nullptr);
+    EXPECT_EQ(recipe->GetIngredient(1), nullptr);
+    features.Allow(RecipeNative::kIngredientPackFeature);
+    RecipeIngredientNative* ore = recipe->GetIngredient(1);
+    ASSERT_NE(ore, nullptr);
+    EXPECT_EQ(ore->GetRequiredQuantity(), 4u);
+    EXPECT_EQ(recipe->GetIngredient(1), ore);
+    EXPECT_EQ(recipe->GetIngredient(2), nullptr);
+    ASSERT_NE(recipe->GetOptionalIngredient(1), nullptr);
+    EXPECT_EQ(recipe->GetOptionalIngredient(1)->GetRequiredQuantity(), 1u);
 }
 
 TEST_F(ProfessionTest, professionsReachScriptsByTheProfessionEnumerationsMappingAndUnmappedOnesAsZero)
@@ -245,6 +302,7 @@ bool SmithData(WorldEntity*, std::uint32_t profession, ProfessionInfo& out)
     blade.number7 = 35;
     blade.AddIngredient(Text(u"Ore"), 0x70000101, 4, 1);
     blade.AddOptionalIngredient(Text(u"Flux"), 0x70000102, 1, 0, 250);
+    blade.SetIngredientPack(Text(u"Smithing kit"), 0x70000103, 3, 0);
     out.AddRecipe(blade);
     return true;
 }
@@ -288,7 +346,10 @@ TEST_F(ProfessionTest, theProgramsProfessionsAreTheCraftingWindowsWithTheirRecip
     EXPECT_EQ(blade.ingredients[0].requiredQuantity, 4u);
     ASSERT_EQ(blade.optionalIngredients.size(), 1u);
     EXPECT_FLOAT_EQ(blade.optionalIngredients[0].criticalChanceBonus, 2.5f);
-    EXPECT_EQ(blade.ingredientPack, InvalidDID);
+    // The pack is the whole entry, as an ingredient of its own.
+    EXPECT_EQ(blade.ingredientPack.item, 0x70000103u);
+    EXPECT_EQ(blade.ingredientPack.requiredQuantity, 3u);
+    EXPECT_TRUE(blade.ingredientPack.name.GetText() == RefWString(u"Smithing kit"));
 }
 
 TEST_F(ProfessionTest, theProgramsItemTextsAnswerNothingWithoutTheGamesItemScripts)
@@ -296,8 +357,9 @@ TEST_F(ProfessionTest, theProgramsItemTextsAnswerNothingWithoutTheGamesItemScrip
     GamePluginQueries program;
     StringInfo text;
     for (DID item : {InvalidDID, DID{0x70000100}}) {
-        EXPECT_FALSE(program.QueryItemName(item, 0, text)) << item;
-        EXPECT_FALSE(program.QueryItemName(item, 3, text)) << item;
+        EXPECT_FALSE(program.QueryItemName(item, text)) << item;
+        EXPECT_FALSE(program.QueryItemNameWithQuantity(item, 0, text)) << item;
+        EXPECT_FALSE(program.QueryItemNameWithQuantity(item, 3, text)) << item;
         EXPECT_FALSE(program.QueryItemDescription(item, text)) << item;
     }
 }
@@ -416,9 +478,13 @@ TEST_F(ProfessionRefreshTest, aLearnedRecipeJoinsOnceWhetherItsNoticeOrARefreshC
     std::size_t listed = 0;
     for (const GameRecipeRecord& known : info->GetKnownRecipes()) listed += known.id == 5 ? 1 : 0;
     EXPECT_EQ(listed, 1u);
-    // A recipe the game does not deliver is still made, from an empty record.
+    // A recipe the game does not deliver is still made, from an empty record; the next refresh
+    // that brings its record replaces it with one made from that record.
     ECM_Game36::SendNotice_1000007B(7, 6);
     EXPECT_EQ(State(), "A B C D E  / RecipeAdded 6 ");
+    game.professions[0].recipes.push_back(Known(6, u"F"));
+    ECM_Game36::SendNotice_100001DB(0);
+    EXPECT_EQ(State(), "A B C D E F / RecipeRemoved 6 , RecipeAdded 6 F");
 }
 
 TEST_F(ProfessionRefreshTest, aForgottenRecipeLeavesWithLaterOnesMovingUp)

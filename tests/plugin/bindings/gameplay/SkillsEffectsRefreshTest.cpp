@@ -499,6 +499,19 @@ TEST_F(TrainedSkillsTest, theTrainedListsHoldTheSkillsOfTheKindsTheGameNames)
     EXPECT_EQ(Listed("skills"), "gambit");
 }
 
+// Without the `Skill` class a trained list is still handed out but starts empty, like an
+// untrained one.
+TEST_F(TrainedSkillsTest, withoutTheSkillClassATrainedListStartsEmpty)
+{
+    plugintest::ScopedPluginFeatureMask mask;
+    mask.Disallow(kSkillClassFeature);
+    NewState();
+    EXPECT_EQ(Run("me = G.LocalPlayer.GetInstance() local gambits = me:GetClassAttributes():GetTrainedGambits()\n"
+                  "return me:GetTrainedSkills():GetCount() .. ' ' .. gambits:GetCount() .. ' ' ..\n"
+                  "me:GetUntrainedSkills():GetCount()"),
+              "0 0 0");
+}
+
 // A list brought in line with the trained skills: the same skills change nothing, a dropped one
 // leaves with "SkillRemoved" and the last takes its place, a new one comes with "SkillAdded".
 TEST_F(TrainedSkillsTest, anUpdatedListFiresOnlyForTheSkillsThatChanged)

@@ -26,10 +26,10 @@ public:
         maximum = found->second.second;
         return true;
     }
-    bool QueryItemName(DID item, std::uint32_t quantity, StringInfo& out) override
+    bool QueryItemName(DID item, StringInfo& out) override
     {
         const auto found = names.find(item);
-        if (quantity != 0 || found == names.end()) return false;
+        if (found == names.end()) return false;
         out.SetLiteral(RefWString(found->second), false);
         return true;
     }

@@ -110,6 +110,7 @@ MountNative* LocalPlayerNative::GetMount()
     ScriptObjectOf(GetScriptState(), mount);
     mount->PinScriptObject();
     m_mount = mount;
+    mount->ShowName();
     return m_mount;
 }
 

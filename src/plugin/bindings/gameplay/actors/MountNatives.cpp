@@ -3,10 +3,14 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/property/MasterProperty.h"
+#include "engine/shared/property/PropertyPayload.h"
+#include "engine/shared/property/PropertyValue.h"
+#include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/state/data/DefinitionObjects.h"
 #include "game/client/state/entities/EntityPointCache.h"
 #include "plugin/bindings/gameplay/actors/ActorNative.h"
 #include "plugin/bindings/gameplay/GameplayServices.h"
+#include "plugin/bindings/ui/DisplayRoot.h"
 
 namespace {
 
@@ -38,7 +42,28 @@ std::span<const PropertyID> MountNative::WatchedProperties() const
 
 void MountNative::OnBoundPropertyChanged(PropertyID id)
 {
-    if (id == kEntityNameProperty || id == kMountNameProperty) FireNameChanged();
+    if (id != kEntityNameProperty && id != kMountNameProperty) return;
+    FireNameChanged();
+    ShowName();
+}
+
+RefWString MountNative::GetName()
+{
+    WorldEntity* entity = GetBoundEntity();
+    PropertyValue value;
+    StringInfo name;
+    if (entity == nullptr || !EntityProperties::Inq(entity, kMountNameProperty, value) ||
+        value.GetType() != PropertyType::StringInfo || value.GetPayload() == nullptr ||
+        !value.GetPayload()->GetStringInfo(name))
+        return RefWString();
+    return name.GetText();
+}
+
+void MountNative::ShowName()
+{
+    ScriptState* state = GetScriptState();
+    if (state == nullptr) return;
+    m_nameDisplay.ShowMountName(GetDisplayRoot(state), GetName());
 }
 
 // --- BasicMount -------------------------------------------------------------------------------
@@ -52,6 +77,7 @@ void BasicMountNative::SetInstanceID(InstanceID id)
 {
     MountNative::SetInstanceID(id);
     RefreshValues();
+    ShowName();
 }
 
 BasicMountNative::~BasicMountNative()
@@ -106,6 +132,7 @@ void CombatMountNative::SetInstanceID(InstanceID id)
     MountNative::SetInstanceID(id);
     RefreshVitals();
     RefreshStatistics();
+    ShowName();
 }
 
 CombatMountNative::~CombatMountNative()

@@ -4,7 +4,9 @@
 // 0x10002A3A at 5): a CombatMountNative when a bit of 0x38 of 0x10002A90 is set (feature 229),
 // else a BasicMountNative (feature 228); nothing without the feature (no fallback).
 //
-// Every mount fires "NameChanged" for the entity's name and the mount name 0x10002ABA. A basic
+// Every mount fires "NameChanged" for the entity's name and the mount name 0x10002ABA, its
+// GetName, and, once it has its script object, shows that name in the element that hosts what
+// its plug-in shows (on its making, every rebinding and every name change). A basic
 // mount caches its morale and maximum morale (0x10002A62, 0x10002A9A) and fires
 // "MoraleChanged" / "MaxMoraleChanged" on a real change. A combat mount caches its two vitals
 // groups (the vitals records of kinds 3 and 4, from the cache and the local player's vitals
@@ -18,6 +20,7 @@
 #include <cstdint>
 
 #include "game/client/notice/ids/GameNoticeFamilies.h"
+#include "game/client/ui/blocks/text/MountNameDisplay.h"
 #include "plugin/bindings/gameplay/attributes/VitalGroups.h"
 #include "plugin/bindings/gameplay/ScriptEntity.h"
 
@@ -35,11 +38,21 @@ public:
     static constexpr std::uint32_t kScriptClassKey = plugin_class_keys::kMount;
     std::uint32_t GetClassKey() const override { return plugin_class_keys::kMount; }
 
+    // The mount name 0x10002ABA of the bound entity; empty without it.
+    RefWString GetName() override;
+    // Hands the name to the name display, hosted by the plug-in state's display root; nothing
+    // while the mount has no script object.
+    void ShowName();
+    const MountNameDisplay& GetNameDisplay() const noexcept { return m_nameDisplay; }
+
 protected:
     MountNative() = default;
     ~MountNative() override;
     std::span<const PropertyID> WatchedProperties() const override;
     void OnBoundPropertyChanged(PropertyID id) override;
+
+private:
+    MountNameDisplay m_nameDisplay;
 };
 
 class BasicMountNative final : public MountNative {

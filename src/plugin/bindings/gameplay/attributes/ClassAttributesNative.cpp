@@ -120,20 +120,18 @@ void ClassAttributesNative::SetResourceKind(std::int32_t kind)
     }
 }
 
-LuaValueArray ClassAttributesNative::GetResource()
+std::uint32_t ClassAttributesNative::GetResource()
 {
-    LuaValueArray result;
-    if (m_resourceId == 0) {
-        result.Append(LuaValue());
-    } else if (WorldEntity* entity = GetBoundEntity()) {
-        result.Append(LuaValue(static_cast<double>(ReadEntityInt(entity, m_resourceId, 0))));
-    } else {
-        PropertyValue value;
-        std::int32_t number = 0;
-        const bool known = value.InitForProperty(m_resourceId) && value.GetType() == PropertyType::Int && value.GetInt(number);
-        result.Append(known ? LuaValue(static_cast<double>(number)) : LuaValue());
-    }
-    return result;
+    // Scripts read a class resource as a count: 0 stands for "none" (no resource, no value), and
+    // the stored word is passed on unsigned.
+    if (m_resourceId == 0) return 0;
+    if (WorldEntity* entity = GetBoundEntity())
+        return static_cast<std::uint32_t>(ReadEntityInt(entity, m_resourceId, 0));
+    PropertyValue value;
+    std::int32_t number = 0;
+    const bool known =
+        value.InitForProperty(m_resourceId) && value.GetType() == PropertyType::Int && value.GetInt(number);
+    return known ? static_cast<std::uint32_t>(number) : 0;
 }
 
 void ClassAttributesNative::OnBoundPropertyChanged(PropertyID id)

@@ -62,8 +62,8 @@ public:
     bool IsEffectSlot4Active() const { return IsSlotActive(4); }
     bool IsEffectSlot5Active() const { return IsSlotActive(5); }
     bool IsEffectSlot6Active() const { return IsSlotActive(6); }
-    // One value: nil when the class has no resource property.
-    LuaValueArray GetResource();
+    // The class resource as scripts count it: 0 without a resource property or a value.
+    std::uint32_t GetResource();
     std::uint32_t GetStance() const noexcept { return m_stance; }
 
     bool IsSlotActive(std::uint32_t slot) const { return HasKey(m_slots[slot]); }

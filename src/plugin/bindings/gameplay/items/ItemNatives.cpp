@@ -102,7 +102,14 @@ std::int32_t ItemInfoNative::GetIconImageID() const { return ImageOf(m_collectio
 RefWString ItemInfoNative::GetNameWithQuantity(std::uint32_t quantity) const
 {
     StringInfo text;
-    if (!GetGamePluginQueries().QueryItemName(m_collection, quantity, text)) return RefWString();
+    if (!GetGamePluginQueries().QueryItemNameWithQuantity(m_collection, quantity, text)) return RefWString();
+    return text.GetText();
+}
+
+RefWString ItemInfoNative::GetName() const
+{
+    StringInfo text;
+    if (!GetGamePluginQueries().QueryItemName(m_collection, text)) return RefWString();
     return text.GetText();
 }
 

@@ -47,7 +47,7 @@ public:
     std::int32_t GetMaxQuantity() const;
     std::int32_t GetMaxStackSize() const { return GetMaxQuantity(); }
     // The game's texts for the type: empty while the game does not answer.
-    RefWString GetName() const { return GetNameWithQuantity(0); }
+    RefWString GetName() const;
     RefWString GetNameWithQuantity(std::uint32_t quantity) const;
     RefWString GetDescription() const;
     bool IsMagic() const;

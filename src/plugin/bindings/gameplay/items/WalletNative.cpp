@@ -42,7 +42,7 @@ std::uint32_t RecordImage(std::uint32_t key, PropertyID id)
 RefWString WalletItemNative::GetItemName() const
 {
     StringInfo text;
-    if (!GetGamePluginQueries().QueryItemName(m_key, 0, text)) return RefWString();
+    if (!GetGamePluginQueries().QueryItemName(m_key, text)) return RefWString();
     return text.GetText();
 }
 

@@ -67,23 +67,39 @@ ItemInfoNative* RecipeNative::GetCriticalResultItemInfo()
     return LazyItemInfo(m_criticalResult, m_record.criticalResultItem);
 }
 
-ItemInfoNative* RecipeNative::GetIngredientPack()
+namespace {
+
+RecipeIngredientNative* NewIngredient(const GameRecipeIngredientRecord& record)
 {
-    return LazyItemInfo(m_ingredientPack, m_record.ingredientPack, kIngredientPackFeature);
+    auto* ingredient = new RecipeIngredientNative(record);
+    // The new object's own reference becomes the recipe's.
+    ingredient->PinScriptObject();
+    return ingredient;
+}
+
+} // namespace
+
+RecipeIngredientNative* RecipeNative::GetIngredientPack()
+{
+    if (m_ingredientPack == nullptr && m_record.ingredientPack.item != InvalidDID &&
+        IsPluginFeatureEnabled(kIngredientPackFeature))
+        m_ingredientPack = NewIngredient(m_record.ingredientPack);
+    return m_ingredientPack;
 }
 
 RecipeIngredientNative* RecipeNative::Ingredient(std::vector<RecipeIngredientNative*>& made,
                                                  const std::vector<GameRecipeIngredientRecord>& records,
                                                  std::uint32_t index)
 {
-    if (index < 1 || index > records.size()) return nullptr;
-    if (made.size() < records.size()) made.resize(records.size(), nullptr);
-    RecipeIngredientNative*& slot = made[index - 1];
-    if (slot == nullptr) {
-        slot = new RecipeIngredientNative(records[index - 1]);
-        slot->PinScriptObject();
+    // A list is built whole, and only while the feature is allowed; left empty it is built again
+    // on the next call.
+    if (made.empty() && IsPluginFeatureEnabled(kIngredientPackFeature)) {
+        made.reserve(records.size());
+        for (const GameRecipeIngredientRecord& record : records)
+            made.push_back(NewIngredient(record));
     }
-    return slot;
+    if (index < 1 || index > made.size()) return nullptr;
+    return made[index - 1];
 }
 
 RecipeIngredientNative* RecipeNative::GetIngredient(std::uint32_t index)
@@ -229,7 +245,8 @@ void ProfessionInfoNative::OnRecipeLearned(std::uint32_t profession, std::uint32
         record.id = recipe;
         m_record.recipes.push_back(record);
     } else {
-        // A recipe the game layer does not deliver is still made, from an empty record.
+        // A recipe the game layer does not deliver is still made, from an empty record. It stays
+        // out of the snapshot, so the next refresh replaces it with one made from the real record.
         record = GameRecipeRecord();
         record.name = EmptyText();
     }

@@ -66,10 +66,10 @@ public:
     ItemInfoNative* GetResultItemInfo();
     // Nil for a recipe without a critical result.
     ItemInfoNative* GetCriticalResultItemInfo();
-    // The item info of the recipe's ingredient pack, made once (features 1 and 234); nil for a
-    // recipe without one.
+    // The ingredient objects (the pack's and both lists) exist only while feature 234 is allowed;
+    // a call that finds none made tries again. The pack is nil for a recipe without one.
     static constexpr std::uint32_t kIngredientPackFeature = 234;
-    ItemInfoNative* GetIngredientPack();
+    RecipeIngredientNative* GetIngredientPack();
     RecipeIngredientNative* GetIngredient(std::uint32_t index);
     RecipeIngredientNative* GetOptionalIngredient(std::uint32_t index);
 
@@ -81,7 +81,7 @@ private:
     GameRecipeRecord m_record;
     ItemInfoNative* m_result = nullptr;
     ItemInfoNative* m_criticalResult = nullptr;
-    ItemInfoNative* m_ingredientPack = nullptr;
+    RecipeIngredientNative* m_ingredientPack = nullptr;
     std::vector<RecipeIngredientNative*> m_ingredients;
     std::vector<RecipeIngredientNative*> m_optionalIngredients;
 };

@@ -131,7 +131,7 @@ void SkillListNative::Add(SkillNative* skill)
 
 void SkillListNative::BuildUntrained()
 {
-    if (!m_untrained || !IsPluginFeatureEnabled(kUntrainedSkillsFeature)) return;
+    if (!m_untrained || !IsPluginFeatureEnabled(kSkillClassFeature)) return;
     std::vector<ScriptRecord379> records;
     if (!GetGamePluginQueries().QueryTrainableSkills(records)) return;
     for (const ScriptRecord379& record : records) {
@@ -272,7 +272,8 @@ SkillNative* CreateSkill(std::uint32_t skill)
 
 void SkillListNative::PopulateSkills()
 {
-    if (m_untrained) return;
+    // Both kinds of list are filled at creation only while the skill classes are allowed.
+    if (m_untrained || !IsPluginFeatureEnabled(kSkillClassFeature)) return;
     std::vector<std::uint32_t> skills;
     if (!GetGamePluginQueries().QueryTrainedSkills(GetLocalPlayerEntity(), m_kind, skills)) return;
     for (std::uint32_t id : skills) {

@@ -171,7 +171,8 @@ private:
     ScriptRecord379 m_record;
 };
 
-inline constexpr std::uint32_t kUntrainedSkillsFeature = 215;
+// The `Skill` class; without it no list is filled at creation.
+inline constexpr std::uint32_t kSkillClassFeature = 215;
 
 // A list hears the local player's notice that its skills changed (0x10000172) from when it is
 // made: an untrained list is refreshed, a trained one brought in line with the trained skills.
