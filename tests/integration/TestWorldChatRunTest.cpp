@@ -313,6 +313,25 @@ TEST_F(TestWorldChatScenario, aLineTypedAfterWindowsCameAndWentShouldReachTheSer
     EndCleanly();
 }
 
+// "/where" runs a script that reads the player's position through the entity geometry native and
+// sends it to the channel as a position command: the server hears it and the pane shows it (the
+// native once had no entity reader in the client and the script's call failed).
+TEST_F(TestWorldChatScenario, whereShouldSendThePlayersPositionReadByTheScript)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    ASSERT_NO_FATAL_FAILURE(Say("/where"));
+    EXPECT_TRUE(WaitForLog("ChatWindow: sent a line of 6 characters on channel 0x10: result 1")) << Everything();
+    std::string position;
+    for (const auto end = std::chrono::steady_clock::now() + kChatStepLimit;
+         position.empty() && std::chrono::steady_clock::now() < end; std::this_thread::sleep_for(100ms))
+        for (const std::string& line : testworld::HeardChatLines())
+            if (line.rfind("channel 1: r1 lx", 0) == 0) position = line.substr(std::string("channel 1: ").size());
+    ASSERT_FALSE(position.empty()) << "the chat server never heard the player's position\n" << Everything();
+    std::printf("The chat server heard the player at %s\n", position.c_str());
+    EXPECT_TRUE(WaitForLog("ChatWindow: pane line: Tester: " + position)) << Everything();
+    EndCleanly();
+}
+
 // A listing longer than the pane ("/places") can be read: Page Up in the input line moves the
 // pane's view up by its height (once the pane showed only the listing's last wrapped row and
 // paged by whole lines), Page Down brings it back, and Up puts the sent line back into the input,

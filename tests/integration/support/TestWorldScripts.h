@@ -638,6 +638,10 @@ inline constexpr char16_t kCountdownsCommand[] = u"countdowns";
 inline constexpr std::uint32_t kThankFunction = (std::uint32_t{224} << 16) | 133;
 inline constexpr char16_t kThankCommand[] = u"thank";
 inline constexpr char16_t kThankText[] = u"Thanks";
+// "where" sends the player's position to kSayChannel in the form of the position commands: the
+// entity geometry native 0x00990004 reads it from the player's physics and 0x00A40007 writes it.
+inline constexpr std::uint32_t kWhereFunction = (std::uint32_t{224} << 16) | 141;
+inline constexpr char16_t kWhereCommand[] = u"where";
 } // namespace scripts
 
 // The program, its map entry, the player's script data object with its properties, and the
