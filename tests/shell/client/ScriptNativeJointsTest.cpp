@@ -1,7 +1,7 @@
 // What the client's start-up list gives the script natives and value types: the world's
 // override table for script data objects, the entity reader of the geometry natives, the
-// fallback inquiry of the property lookups, and the class factories that let a saved counter
-// or timer value load back.
+// fallback inquiry of the property lookups, handlers for natives once left pending, and the
+// class factories that let a saved counter or timer value load back.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -12,6 +12,7 @@
 #include "core/perf/PerfCounter.h"
 #include "core/perf/PerfTimer.h"
 #include "core/serialize/Archive.h"
+#include "engine/shared/interp/NativeTable.h"
 #include "engine/shared/interp/natives/math/VectorNatives.h"
 #include "engine/shared/interp/property/PropertyObject.h"
 #include "engine/shared/interp/property/ScriptObjectProperties.h"
@@ -50,6 +51,12 @@ std::string MissingScriptJoints()
     if (!PropertyObject::UsesWorldOverrides()) missing += "world override table of script data objects\n";
     if (interp_natives::GetScriptEntityGeometryReader() == nullptr) missing += "entity reader of the geometry natives\n";
     if (GetPropertyFallbackQuery() != &ScriptObjectInqProperty) missing += "fallback inquiry of the property lookups\n";
+    // The monitor queries of class 128 and the flagged account removal are in the client's table.
+    for (const NativeId id : {0x00800007u, 0x0080000Au, 0x0080000Du, 0x00A9001Au}) {
+        const std::int32_t row = EngineNativeContributions().FindRow(id);
+        if (row < 0 || EngineNativeContributions().GetContributed(static_cast<std::uint32_t>(row)) == nullptr)
+            missing += "native " + std::to_string(id) + " has no handler\n";
+    }
     missing += SavedValueLoadsBack(new PerfCounter("Script_Joint_Counter", "", 1, false, false, 1.0), "counter");
     missing += SavedValueLoadsBack(new PerfTimer(), "timer");
     return missing;
