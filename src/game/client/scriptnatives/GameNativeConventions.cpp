@@ -361,12 +361,11 @@ bool LookupTextWithFallback(const ScriptObject* fallback, const PropertyCollecti
                        [](const PropertyValue& v, RefWString& o) { return v.GetText(o); });
 }
 
-std::int32_t GetIntPropertyOrOne(void* object)
+std::int32_t GetIntPropertyOrOne(void* object, PropertyID id)
 {
-    constexpr PropertyID kCountProperty = 0x10001011;
     PropertyValue value;
     std::int32_t count = 1;
-    if (!EntityProperties::InqObject(object, kCountProperty, value) || !value.GetInt(count)) return 1;
+    if (!EntityProperties::InqObject(object, id, value) || !value.GetInt(count)) return 1;
     return count;
 }
 
