@@ -49,7 +49,8 @@ std::string MissingScriptJoints()
 {
     std::string missing;
     if (!PropertyObject::UsesWorldOverrides()) missing += "world override table of script data objects\n";
-    if (interp_natives::GetScriptEntityGeometryReader() == nullptr) missing += "entity reader of the geometry natives\n";
+    if (interp_natives::GetScriptEntityGeometryReader() == nullptr)
+        missing += "entity reader of the geometry natives\n";
     if (GetPropertyFallbackQuery() != &ScriptObjectInqProperty) missing += "fallback inquiry of the property lookups\n";
     // The monitor queries of class 128 and the flagged account removal are in the client's table.
     for (const NativeId id : {0x00800007u, 0x0080000Au, 0x0080000Du, 0x00A9001Au}) {

@@ -167,7 +167,8 @@ std::uint32_t OwnersSeeingByKey(const WorldEntity* object, std::uint64_t key, st
 // among them appended (the number appended); the owner of every monitor that sees the object
 // appended once (true when any was).
 std::uint32_t CountMonitorsSeeing(const WorldEntity* owner, const WorldEntity* object);
-std::uint32_t MonitorHandlesSeeing(const WorldEntity* owner, const WorldEntity* object, std::vector<std::uint32_t>& out);
+std::uint32_t MonitorHandlesSeeing(const WorldEntity* owner, const WorldEntity* object,
+                                   std::vector<std::uint32_t>& out);
 bool OwnersSeeing(const WorldEntity* object, std::vector<InstanceID>& out);
 } // namespace monitor_script
 

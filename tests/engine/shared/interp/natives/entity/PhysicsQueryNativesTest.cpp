@@ -445,7 +445,8 @@ TEST_F(MonitorNatives, anEntityAsksWhichOfItsMonitorsSeeAnObjectAndWhoSeesItself
 
     const ScriptHandle record = NewEmpty(127);
     EXPECT_EQ(NativeStatus::Error, Call(0x00800007, {Handle(owner), Handle(record)})) << "a record is no entity";
-    EXPECT_EQ(NativeStatus::Error, Call(0x0080000A, {Handle(owner), Handle(seen), Handle(owners)})) << "not a word array";
+    EXPECT_EQ(NativeStatus::Error, Call(0x0080000A, {Handle(owner), Handle(seen), Handle(owners)}))
+        << "not a word array";
     EXPECT_EQ(NativeStatus::Error, Call(0x0080000D, {Handle(seen), Handle(handles)})) << "not a 64-bit array";
 
     MonitorSystem::SetService(nullptr);
