@@ -21,6 +21,7 @@
 #include "integration/support/social/TestWorldChatTooltips.h"
 #include "integration/support/prompts/TestWorldDialogs.h"
 #include "integration/support/TestWorldInterface.h"
+#include "integration/support/panels/TestWorldPanel.h"
 #include "integration/support/TestWorldScripts.h"
 #include "integration/support/TestWorldServer.h"
 #include "integration/support/TestWorldSession.h"
@@ -310,6 +311,44 @@ TEST_F(TestWorldChatScenario, aLineTypedAfterWindowsCameAndWentShouldReachTheSer
     const std::vector<std::string> heard = testworld::HeardChatLines();
     EXPECT_NE(std::find(heard.begin(), heard.end(), "channel 1: " + std::string(kTyped)), heard.end())
         << "the chat server never heard the line";
+    EndCleanly();
+}
+
+// "/where" runs a script that reads the player's position through the entity geometry native and
+// sends it to the channel as a position command: the server hears it and the pane shows it (the
+// native once had no entity reader in the client and the script's call failed).
+TEST_F(TestWorldChatScenario, whereShouldSendThePlayersPositionReadByTheScript)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    ASSERT_NO_FATAL_FAILURE(Say("/where"));
+    EXPECT_TRUE(WaitForLog("ChatWindow: sent a line of 6 characters on channel 0x10: result 1")) << Everything();
+    std::string position;
+    for (const auto end = std::chrono::steady_clock::now() + kChatStepLimit;
+         position.empty() && std::chrono::steady_clock::now() < end; std::this_thread::sleep_for(100ms))
+        for (const std::string& line : testworld::HeardChatLines())
+            if (line.rfind("channel 1: r1 lx", 0) == 0) position = line.substr(std::string("channel 1: ").size());
+    ASSERT_FALSE(position.empty()) << "the chat server never heard the player's position\n" << Everything();
+    std::printf("The chat server heard the player at %s\n", position.c_str());
+    EXPECT_TRUE(WaitForLog("ChatWindow: pane line: Tester: " + position)) << Everything();
+    EndCleanly();
+}
+
+// "/fallback" runs a script that looks the player's used ranks up in an empty property collection
+// with the player as the fallback object: the value comes from the player (the lookup once had no
+// fallback inquiry in the client and answered its default, -1).
+TEST_F(TestWorldChatScenario, fallbackShouldFindThePlayersUsedRanksOnThePlayer)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    ASSERT_NO_FATAL_FAILURE(Say("/fallback"));
+    EXPECT_TRUE(WaitForLog("ChatWindow: sent a line of 9 characters on channel 0x10: result 1")) << Everything();
+    const std::string expected =
+        "channel 1: " + std::to_string(testworld::RankTreePlace::kFirstUsedRanks);
+    std::string answer;
+    for (const auto end = std::chrono::steady_clock::now() + kChatStepLimit;
+         answer.empty() && std::chrono::steady_clock::now() < end; std::this_thread::sleep_for(100ms))
+        for (const std::string& line : testworld::HeardChatLines())
+            if (line.rfind("channel 1: ", 0) == 0 && line != "channel 1: /fallback") answer = line;
+    EXPECT_EQ(expected, answer) << Everything();
     EndCleanly();
 }
 

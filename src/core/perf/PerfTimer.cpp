@@ -4,6 +4,8 @@
 #include <new>
 #include <utility>
 
+#include "core/object/ClassFactory.h"
+#include "core/perf/PerfCounter.h"
 #include "core/serialize/Archive.h"
 #include "core/serialize/SerializeWords.h"
 #include "core/stat/StatObject.h"
@@ -187,4 +189,10 @@ void PerfTimer::DumpTitle(RefString& out) const
 void PerfTimer::Dump(const TimerDumpOptions& options, RefString& out) const
 {
     FormatTimerDump(PerfTimerDumpView(m_fields), options, out);
+}
+
+void RegisterPerfObjectClasses()
+{
+    RegisterClassFactoryOnce<PerfCounter>(PerfCounter::ClassId);
+    RegisterClassFactoryOnce<PerfTimer>(PerfTimer::ClassId);
 }

@@ -73,3 +73,7 @@ private:
     StatCounter* m_inclusiveStat = nullptr;
     StatCounter* m_exclusiveStat = nullptr;
 };
+
+// Counters and timers that a saved value holds are made again by their class ids when it is
+// read back; the factories go under the ids GetClassID reports.
+void RegisterPerfObjectClasses();

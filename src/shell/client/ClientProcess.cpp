@@ -14,6 +14,7 @@
 #include "core/log/LogSystem.h"
 #include "core/object/ServiceRegistry.h"
 #include "core/perf/PerfCounter.h"
+#include "core/perf/PerfTimer.h"
 #include "core/stat/StatCrashExit.h"
 #include "core/util/ProcessMode.h"
 #include "engine/shared/entity/access/ScriptKeyHandling.h"
@@ -367,7 +368,12 @@ void ClientProcessStartup(int argc, const char* const* argv, const ClientStartup
     // A game callback node's request goes to the receiving object's game script.
     InstallGameCallbackReceiver();
     RegisterScriptPropertyObjects();
+    // Bit 30 of the client's mode word: script data objects answer from the world's override
+    // table first.
+    PropertyObject::SetUseWorldOverrides((kApplicationKindGameClient & 0x40000000u) != 0);
     RegisterEngineValueDescriptors();
+    // The performance counters and timers script values hold are made by class id.
+    RegisterPerfObjectClasses();
     RegisterSequenceValueDescriptors();
     RegisterContainerValueDescriptors();
     interp_natives::RegisterEntityValueTypes();

@@ -638,6 +638,15 @@ inline constexpr char16_t kCountdownsCommand[] = u"countdowns";
 inline constexpr std::uint32_t kThankFunction = (std::uint32_t{224} << 16) | 133;
 inline constexpr char16_t kThankCommand[] = u"thank";
 inline constexpr char16_t kThankText[] = u"Thanks";
+// "where" sends the player's position to kSayChannel in the form of the position commands: the
+// entity geometry native 0x00990004 reads it from the player's physics and 0x00A40007 writes it.
+inline constexpr std::uint32_t kWhereFunction = (std::uint32_t{224} << 16) | 141;
+inline constexpr char16_t kWhereCommand[] = u"where";
+// "fallback" sends the player's used ranks (RankTreePlace::kUsedRanks) to kSayChannel as the
+// integer lookup with a fallback object (0x0C680008) finds them: asked of an empty collection,
+// with the player as the fallback object; -1, its default, when the player is not asked.
+inline constexpr std::uint32_t kFallbackFunction = (std::uint32_t{224} << 16) | 142;
+inline constexpr char16_t kFallbackCommand[] = u"fallback";
 } // namespace scripts
 
 // The program, its map entry, the player's script data object with its properties, and the

@@ -119,6 +119,11 @@ bool Remove(const RefString& key, PropertyID id, std::uint32_t word)
     return provider && provider->Remove(key, id, word);
 }
 
+bool MarkFlagged(const RefString& key, PropertyID id, std::uint32_t flag)
+{
+    return IsAccountProperty(id) && Remove(key, id, flag);
+}
+
 bool Set(const RefString& key, const PropertyValue& value, std::uint32_t word)
 {
     if (value.GetSourceKind() != kPropertySourceAccount) return false;

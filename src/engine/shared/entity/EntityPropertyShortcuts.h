@@ -32,6 +32,8 @@ namespace AccountProperties {
 bool Has(const RefString& key, PropertyID id, std::uint32_t typeMask);
 bool Inq(const RefString& key, PropertyID id, PropertyValue& out, std::uint32_t typeMask);
 bool Remove(const RefString& key, PropertyID id, std::uint32_t word);
+// The provider's removal under the key with the caller's flag, for account properties only.
+bool MarkFlagged(const RefString& key, PropertyID id, std::uint32_t flag);
 bool Set(const RefString& key, const PropertyValue& value, std::uint32_t word);
 } // namespace AccountProperties
 

@@ -133,15 +133,20 @@ inline T* ResolveArgumentHandleAs(InterpCallContext* context, std::uint32_t slot
 // unless the handle names a script object bound to an engine object: a value object, a plain
 // script object and an object made from a data id are refused like a free handle. Natives that
 // hand an object on as an entity use this form, never the untyped one.
-inline void* ResolveArgumentEntity(InterpCallContext* context, std::uint32_t slot) noexcept
+inline void* ResolveEntityHandle(ScriptHandle handle) noexcept
 {
-    const ScriptObject* object = ReferenceTable::Instance().Lookup(InterpArgHandle(context, slot));
+    const ScriptObject* object = ReferenceTable::Instance().Lookup(handle);
     if (object == nullptr || object->descriptor != nullptr || object->typeId != 0 ||
         (object->flags & (ReferenceTable::kFlagRuntime | ReferenceTable::kFlagFromDataId)) !=
             ReferenceTable::kFlagRuntime) {
         return nullptr;
     }
     return object->payload;
+}
+
+inline void* ResolveArgumentEntity(InterpCallContext* context, std::uint32_t slot) noexcept
+{
+    return ResolveEntityHandle(InterpArgHandle(context, slot));
 }
 
 // --- Reference arguments -----------------------------------------------------------------

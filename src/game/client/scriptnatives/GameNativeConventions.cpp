@@ -10,6 +10,7 @@
 #include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/interp/natives/ScriptNativeSupport.h"
 #include "engine/shared/interp/natives/property/PropertyNativeSupport.h"
+#include "engine/shared/interp/property/ScriptObjectProperties.h"
 #include "engine/shared/property/DBProperties.h"
 #include "engine/shared/property/PropertyAccessors.h"
 #include "engine/shared/property/PropertyValueOperations.h"
@@ -290,6 +291,10 @@ std::span<const interp_natives::NativeRow> GameUtilityNativeRows()
 std::uint32_t RegisterGameConventionNatives()
 {
     RegisterBuiltInGameRecordIdTypes();
+    // A property a collection lacks is read from the fallback object as any script object's:
+    // an object made from a data id answers from its property object, others from their
+    // bound engine object.
+    SetPropertyFallbackQuery(&ScriptObjectInqProperty);
     std::uint32_t refused = 0;
     for (const NativeId id : kGameRecordIdGetters) {
         refused += ContributeGameNative(id, &GameDataRecordGetID) ? 0 : 1;
@@ -319,6 +324,7 @@ bool LookupTyped(const ScriptObject* fallback, const PropertyCollection& collect
 } // namespace
 
 void SetPropertyFallbackQuery(PropertyFallbackQuery query) noexcept { g_fallbackQuery = query; }
+PropertyFallbackQuery GetPropertyFallbackQuery() noexcept { return g_fallbackQuery; }
 
 bool LookupWithFallback(const ScriptObject* fallback, const PropertyCollection& collection, PropertyID id,
                         PropertyValue& out)
@@ -355,12 +361,11 @@ bool LookupTextWithFallback(const ScriptObject* fallback, const PropertyCollecti
                        [](const PropertyValue& v, RefWString& o) { return v.GetText(o); });
 }
 
-std::int32_t GetIntPropertyOrOne(void* object)
+std::int32_t GetIntPropertyOrOne(void* object, PropertyID id)
 {
-    constexpr PropertyID kCountProperty = 0x10001011;
     PropertyValue value;
     std::int32_t count = 1;
-    if (!EntityProperties::InqObject(object, kCountProperty, value) || !value.GetInt(count)) return 1;
+    if (!EntityProperties::InqObject(object, id, value) || !value.GetInt(count)) return 1;
     return count;
 }
 

@@ -38,6 +38,7 @@ struct ScriptObject;
 // objects installs it (null: nothing is found there).
 using PropertyFallbackQuery = bool (*)(const ScriptObject* fallback, PropertyID id, PropertyValue& out);
 void SetPropertyFallbackQuery(PropertyFallbackQuery query) noexcept;
+PropertyFallbackQuery GetPropertyFallbackQuery() noexcept;
 // The id from the collection, else from the fallback object.
 bool LookupWithFallback(const ScriptObject* fallback, const PropertyCollection& collection, PropertyID id,
                         PropertyValue& out);
@@ -53,8 +54,9 @@ bool LookupIntWithFallback(const ScriptObject* fallback, const PropertyCollectio
 bool LookupTextWithFallback(const ScriptObject* fallback, const PropertyCollection& collection, PropertyID id,
                             RefWString& out);
 
-// Integer property 0x10001011 of a world object, 1 when it has none.
-std::int32_t GetIntPropertyOrOne(void* object);
+// Integer property 0x10001011 (or another integer property) of a world object, 1 when it has
+// none.
+std::int32_t GetIntPropertyOrOne(void* object, PropertyID id = 0x10001011);
 // A record {InstanceID, word}: a valid id with the word 0, or with a word other than 0.
 bool RecordHasIdWithoutValue(std::uint64_t id, std::uint32_t word, std::uint64_t invalidId);
 bool RecordHasIdAndValue(std::uint64_t id, std::uint32_t word, std::uint64_t invalidId);

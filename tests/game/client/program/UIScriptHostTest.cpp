@@ -19,6 +19,7 @@ TEST(UIScriptHost, layoutNamesCompleteBelowTheProgramFolderWhileItIsInstalled)
 
         std::string folder(GetModulePath().CStr());
         folder.erase(folder.find_last_of('/') + 1);
+        EXPECT_EQ(std::string(GetLayoutBaseDirectory().CStr()), folder) << "the natives' own base is the UI's";
         RefWString name(u"chat\\box%r");
         ASSERT_TRUE(GetContextMenuHost()->ExpandLayoutFileName(name));
         RefString narrow;

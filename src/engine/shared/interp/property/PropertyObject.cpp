@@ -152,6 +152,11 @@ void PropertyObject::SetUseWorldOverrides(bool on) noexcept
     g_useWorldOverrides = on;
 }
 
+bool PropertyObject::UsesWorldOverrides() noexcept
+{
+    return g_useWorldOverrides;
+}
+
 void RegisterScriptPropertyObjects()
 {
     InterpSetDataObjectBinding(&BindPropertyObject, &UnbindPropertyObject);

@@ -48,6 +48,7 @@ public:
 
     // Whether the world's override table is consulted (bit 30 of the process mode).
     static void SetUseWorldOverrides(bool on) noexcept;
+    static bool UsesWorldOverrides() noexcept;
 
 private:
     bool InqOverride(PropertyID id, PropertyValue& out) const;

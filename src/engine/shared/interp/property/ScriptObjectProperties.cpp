@@ -14,10 +14,9 @@ struct Target {
     void* entity = nullptr;                     // bound engine object
 };
 
-Target TargetOf(ScriptHandle handle)
+Target TargetOf(const ScriptObject* o)
 {
     Target t;
-    const ScriptObject* o = ReferenceTable::Instance().Lookup(handle);
     if (o == nullptr || o->descriptor != nullptr || o->payload == nullptr) {
         return t;
     }
@@ -27,6 +26,11 @@ Target TargetOf(ScriptHandle handle)
         t.entity = o->payload;
     }
     return t;
+}
+
+Target TargetOf(ScriptHandle handle)
+{
+    return TargetOf(ReferenceTable::Instance().Lookup(handle));
 }
 
 bool GetTypedWord(ScriptHandle handle, PropertyID id, PropertyType type, std::uint32_t& out)
@@ -110,7 +114,12 @@ bool ScriptObjectHasProperty(ScriptHandle handle, PropertyID id)
 
 bool ScriptObjectGetProperty(ScriptHandle handle, PropertyID id, PropertyValue& out)
 {
-    const Target t = TargetOf(handle);
+    return ScriptObjectInqProperty(ReferenceTable::Instance().Lookup(handle), id, out);
+}
+
+bool ScriptObjectInqProperty(const ScriptObject* object, PropertyID id, PropertyValue& out)
+{
+    const Target t = TargetOf(object);
     if (t.properties != nullptr) {
         return t.properties->Inq(id, out);
     }

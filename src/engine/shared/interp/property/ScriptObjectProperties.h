@@ -21,6 +21,8 @@ struct Vec3;
 
 bool ScriptObjectHasProperty(ScriptHandle handle, PropertyID id);
 bool ScriptObjectGetProperty(ScriptHandle handle, PropertyID id, PropertyValue& out);
+// The same for an object already looked up (null answers false).
+bool ScriptObjectInqProperty(const ScriptObject* object, PropertyID id, PropertyValue& out);
 
 // Typed getters: false when the property is missing or of another type.
 bool ScriptObjectGetBool(ScriptHandle handle, PropertyID id, bool& out);

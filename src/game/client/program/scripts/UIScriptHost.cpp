@@ -1,6 +1,7 @@
 #include "game/client/program/scripts/UIScriptHost.h"
 
 #include "core/file/FileSystem.h"
+#include "core/file/PathText.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/client/ui/uiframework/UIMainFramework.h"
 #include "engine/client/ui/uiinput/UIWindowStack.h"
@@ -8,6 +9,8 @@
 UIScriptHost::UIScriptHost()
 {
     SetUILayoutBasePath(RefWString::FromAnsi(GetModulePath().CStr()));
+    // The natives' own resolution of layout names starts from the same folder as the UI's.
+    SetLayoutBaseDirectory(GetPathDirectory(GetModulePath()));
     SetContextMenuHost(this);
 }
 

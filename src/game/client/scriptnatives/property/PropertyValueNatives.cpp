@@ -120,24 +120,22 @@ NativeStatus LookupInto(InterpCallContext* c)
     return ReturnBool(c, true);
 }
 
-// The property as one type, or the default in slot 4.
+// The property as one type, or the default in slot 4 (a value of another type leaves it).
 template <PropertyType kType> NativeStatus LookupOrDefault(InterpCallContext* c)
 {
     LookupArgs a;
     if (!ReadLookupArgs(c, a)) return NativeStatus::Error;
-    PropertyValue found;
-    const bool hit = LookupWithFallback(a.fallback, *a.collection, a.id, found) && found.GetType() == kType;
     if constexpr (kType == PropertyType::Float) {
         float f = InterpArgFloat(c, 4);
-        if (hit) found.GetFloat(f);
+        LookupFloatWithFallback(a.fallback, *a.collection, a.id, f);
         return ReturnFloat(c, f);
     } else if constexpr (kType == PropertyType::Bool) {
         bool b = InterpArgBool(c, 4);
-        if (hit) found.GetBool(b);
+        LookupBoolWithFallback(a.fallback, *a.collection, a.id, b);
         return ReturnBool(c, b);
     } else {
         std::int32_t i = InterpArgInt(c, 4);
-        if (hit) found.GetInt(i);
+        LookupIntWithFallback(a.fallback, *a.collection, a.id, i);
         return ReturnInt(c, i);
     }
 }
@@ -147,15 +145,14 @@ template <PropertyType kType> NativeStatus LookupIntoVariable(InterpCallContext*
     LookupArgs a;
     InterpValue* variable = ReadLookupArgs(c, a) ? ResolveArgumentReference(c, 4) : nullptr;
     if (variable == nullptr) return NativeStatus::Error;
-    PropertyValue found;
-    if (!LookupWithFallback(a.fallback, *a.collection, a.id, found) || found.GetType() != kType)
-        return ReturnBool(c, false);
     if constexpr (kType == PropertyType::Bool) {
         bool b = false;
-        found.GetBool(b);
+        if (!LookupBoolWithFallback(a.fallback, *a.collection, a.id, b)) return ReturnBool(c, false);
         *variable = InterpValue::MakeBool(b);
     } else {
-        *variable = InterpValue::Make(found.GetWord32(), InterpTag::Int);
+        std::uint32_t word = 0;
+        if (!LookupUIntWithFallback(a.fallback, *a.collection, a.id, word)) return ReturnBool(c, false);
+        *variable = InterpValue::Make(word, InterpTag::Int);
     }
     return ReturnBool(c, true);
 }
@@ -165,11 +162,8 @@ NativeStatus LookupText(InterpCallContext* c)
     LookupArgs a;
     InterpString* target = ReadLookupArgs(c, a) ? ResolveArgumentHandleAs<InterpString>(c, 4, interp_natives::kStringType) : nullptr;
     if (target == nullptr) return NativeStatus::Error;
-    PropertyValue found;
     RefWString text;
-    if (!LookupWithFallback(a.fallback, *a.collection, a.id, found) || found.GetType() != PropertyType::String ||
-        !found.GetText(text))
-        return ReturnBool(c, false);
+    if (!LookupTextWithFallback(a.fallback, *a.collection, a.id, text)) return ReturnBool(c, false);
     target->text = text;
     return ReturnBool(c, true);
 }

@@ -13,6 +13,7 @@
 #include "game/client/records/containers/MapRecords.h"
 #include "game/client/records/plain/GameInfoBlock.h"
 #include "game/client/scriptglue/GameNativeRegistry.h"
+#include "game/client/scriptnatives/GameUtilityNatives.h"
 
 namespace game_record_natives {
 
@@ -92,11 +93,7 @@ template <std::uint32_t kProperty> NativeStatus ObjectIntOrOne(InterpCallContext
 {
     void* object = ResolveArgumentEntity(c, 1);
     if (object == nullptr) return NativeStatus::Error;
-    PropertyValue value;
-    std::int32_t result = kObjectIntDefault;
-    if (EntityProperties::InqObject(object, kProperty, value) && value.GetType() == PropertyType::Int)
-        result = static_cast<std::int32_t>(value.GetWord32());
-    return ReturnInt(c, result);
+    return ReturnInt(c, GetIntPropertyOrOne(object, kProperty));
 }
 
 // --- Classes that always answer false (2566, 3489) ---------------------------------------

@@ -22,10 +22,9 @@ inline constexpr std::uint32_t kKeyedValueRecordListType = 1969;
 inline constexpr std::uint32_t kValueRecordListType = 2051;
 inline constexpr std::uint32_t kScriptFilledRecordType = 3680;
 
-// The two world-object properties class 3703 reads, and what it answers without them.
+// The two world-object properties class 3703 reads (1 without them).
 inline constexpr std::uint32_t kObjectIntProperty1 = 0x10001011;
 inline constexpr std::uint32_t kObjectIntProperty2 = 0x100054BD;
-inline constexpr std::int32_t kObjectIntDefault = 1;
 
 std::span<const interp_natives::NativeRow> Rows();
 

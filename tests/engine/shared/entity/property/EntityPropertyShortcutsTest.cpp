@@ -124,7 +124,7 @@ TEST_F(ShortcutsTest, entitiesWithoutANameAreNamedSo)
     EXPECT_FALSE(GetLocalPlayerName(name));
 }
 
-TEST_F(ShortcutsTest, accountCallsCheckTheKindExceptRemove)
+TEST_F(ShortcutsTest, accountCallsCheckTheKindExceptThePlainRemove)
 {
     CountingAccounts accounts;
     ServiceRegistry::Get()->Register(CAccountPropertyProvider::ClassId, &accounts);
@@ -135,9 +135,13 @@ TEST_F(ShortcutsTest, accountCallsCheckTheKindExceptRemove)
     EXPECT_EQ(accounts.calls, 0);
     EXPECT_TRUE(AccountProperties::Remove(RefString("a"), proptest::kCount, 255));
     EXPECT_EQ(accounts.calls, 1);
+    EXPECT_FALSE(AccountProperties::MarkFlagged(RefString("a"), proptest::kCount, 1)) << "the flagged removal checks";
+    EXPECT_EQ(accounts.calls, 1);
     MasterProperty::Get()->FindDefinition(proptest::kCount)->sourceKind = 7;
     EXPECT_TRUE(AccountProperties::Inq(RefString("a"), proptest::kCount, value, 255));
     EXPECT_EQ(accounts.calls, 2);
+    EXPECT_TRUE(AccountProperties::MarkFlagged(RefString("a"), proptest::kCount, 1));
+    EXPECT_EQ(accounts.calls, 3);
     ServiceRegistry::Get()->Unregister(CAccountPropertyProvider::ClassId);
 }
 

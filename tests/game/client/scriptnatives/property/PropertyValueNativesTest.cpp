@@ -117,6 +117,40 @@ TEST_F(PropertyValueNatives, lookupsFallBackToTheObject)
     EXPECT_TRUE(FrameUntouched());
 }
 
+// The typed forms into a variable or a string take a value only of their own type, from the
+// collection or the fallback object.
+TEST_F(PropertyValueNatives, typedLookupsIntoAVariableOrAStringTakeOnlyTheirType)
+{
+    const ScriptHandle fallback = NewEmpty(kValueType);
+    g_fallbackObject = ReferenceTable::Instance().Lookup(fallback);
+    SetPropertyFallbackQuery(&FallbackAnswers);
+    PropertyCollection own;
+    PropertyValue word(kUIntId);
+    word.SetUInt(0x80000001u);
+    own.Set(word);
+    own.Set(BoolOf(true));
+    PropertyValue text(kTextId);
+    text.SetText(RefWString(u"gate"));
+    own.Set(text);
+    const Slots args = {Handle(fallback), Handle(NewValue(kValueCollectionType, own))};
+
+    Local(0) = Int(-1);
+    EXPECT_EQ(1, RunInt(0x0C68000B, args + Slots{Word(kUIntId)} + Ref(0)));
+    EXPECT_EQ(0x80000001u, Local(0).value);
+    EXPECT_EQ(InterpTag::Int, Local(0).Tag());
+    EXPECT_EQ(0, RunInt(0x0C68000B, args + Slots{Word(kIntId)} + Ref(0))) << "the fallback's value is an int";
+    EXPECT_EQ(0x80000001u, Local(0).value);
+    EXPECT_EQ(1, RunInt(0x0C68000D, args + Slots{Word(kBoolId)} + Ref(1)));
+    EXPECT_EQ(1u, Local(1).value);
+    EXPECT_EQ(0, RunInt(0x0C68000D, args + Slots{Word(kUIntId)} + Ref(1)));
+
+    const ScriptHandle into = interp_natives::NewStringObject(RefWString(u"before"));
+    EXPECT_EQ(1, RunInt(0x0C68000C, args + Slots{Word(kTextId), Handle(into)}));
+    EXPECT_EQ(std::u16string(u"gate"), std::u16string(Payload<InterpString>(into).text.CStr()));
+    EXPECT_EQ(0, RunInt(0x0C68000C, args + Slots{Word(kIntId), Handle(into)}));
+    EXPECT_EQ(std::u16string(u"gate"), std::u16string(Payload<InterpString>(into).text.CStr())) << "left as it was";
+}
+
 TEST_F(PropertyValueNatives, compareOrdersBoolsAndRefusesMixedTypes)
 {
     const struct {

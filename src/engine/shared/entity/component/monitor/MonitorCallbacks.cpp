@@ -1,5 +1,6 @@
 #include "engine/shared/entity/component/monitor/MonitorCallbacks.h"
 
+#include <algorithm>
 #include <cfloat>
 
 #include "core/log/LogSystem.h"
@@ -353,6 +354,56 @@ std::uint32_t OwnersSeeingByKey(const WorldEntity* object, std::uint64_t key, st
         ++appended;
     }
     return appended;
+}
+
+namespace {
+
+// The entries of the monitors that see the object; none without the service or the object.
+const std::vector<MonitorListEntry>* MonitorsSeeing(const MonitorSystem* system, const WorldEntity* object)
+{
+    if (system == nullptr || object == nullptr) return nullptr;
+    return &system->GetMonitorsSeeingObject(object->instanceID).Entries();
+}
+
+} // namespace
+
+std::uint32_t CountMonitorsSeeing(const WorldEntity* owner, const WorldEntity* object)
+{
+    const auto* entries = MonitorsSeeing(MonitorSystem::GetService(), object);
+    if (entries == nullptr || owner == nullptr) return 0;
+    std::uint32_t count = 0;
+    for (const MonitorListEntry& entry : *entries)
+        if (entry.id.owner == owner->instanceID) ++count;
+    return count;
+}
+
+std::uint32_t MonitorHandlesSeeing(const WorldEntity* owner, const WorldEntity* object, std::vector<std::uint32_t>& out)
+{
+    MonitorSystem* system = MonitorSystem::GetService();
+    const auto* entries = MonitorsSeeing(system, object);
+    const MonitorList* list = entries != nullptr && owner != nullptr ? system->FindList(owner->instanceID) : nullptr;
+    if (list == nullptr) return 0;
+    std::uint32_t appended = 0;
+    for (const auto& [handle, id] : list->handles) {
+        for (const MonitorListEntry& entry : *entries) {
+            if (!entry.id.SameMonitor(id)) continue;
+            out.push_back(handle);
+            ++appended;
+            break;
+        }
+    }
+    return appended;
+}
+
+bool OwnersSeeing(const WorldEntity* object, std::vector<InstanceID>& out)
+{
+    const auto* entries = MonitorsSeeing(MonitorSystem::GetService(), object);
+    if (entries == nullptr) return false;
+    const std::size_t before = out.size();
+    for (const MonitorListEntry& entry : *entries)
+        if (std::find(out.begin() + static_cast<std::ptrdiff_t>(before), out.end(), entry.id.owner) == out.end())
+            out.push_back(entry.id.owner);
+    return out.size() != before;
 }
 
 #undef QORIN_MONITOR_CALL

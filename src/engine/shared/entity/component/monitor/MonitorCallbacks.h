@@ -163,6 +163,13 @@ bool ListMonitorHandles(WorldEntity* owner, std::vector<std::uint32_t>& out);
 // Appends the owner of every monitor with the key that sees the object; the number appended.
 // Reads the visibility lists directly, without the service.
 std::uint32_t OwnersSeeingByKey(const WorldEntity* object, std::uint64_t key, std::vector<InstanceID>& out);
+// Asked of the service: how many of the owner's monitors see the object, and the handles
+// among them appended (the number appended); the owner of every monitor that sees the object
+// appended once (true when any was).
+std::uint32_t CountMonitorsSeeing(const WorldEntity* owner, const WorldEntity* object);
+std::uint32_t MonitorHandlesSeeing(const WorldEntity* owner, const WorldEntity* object,
+                                   std::vector<std::uint32_t>& out);
+bool OwnersSeeing(const WorldEntity* object, std::vector<InstanceID>& out);
 } // namespace monitor_script
 
 // Files the class factories, lets the listeners be read back as listeners, registers message

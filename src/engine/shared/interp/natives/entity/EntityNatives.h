@@ -53,6 +53,8 @@ void RegisterEntitySnapshotValueTypes();
 void RegisterPhysicsQueryValueTypes();
 // Lets the detected-entity list hand out its records as values of that type (194).
 void InstallDetectedEntityValueBuilder();
+// Gives the geometry natives of class 153 the position and physics vector of an entity.
+void InstallEntityGeometryReader();
 // The volume monitor record (197) and the entity description entry (152); before the value
 // types are registered.
 void RegisterVolumeMonitorValueType();

@@ -12,6 +12,7 @@
 #include "engine/shared/entity/access/EntityPhysicsAccess.h"
 #include "engine/shared/geometry/Frame.h"
 #include "engine/shared/interp/natives/entity/EntityNatives.h"
+#include "engine/shared/interp/natives/math/VectorNatives.h"
 #include "engine/shared/position/Position.h"
 
 namespace interp_natives {
@@ -187,8 +188,20 @@ constexpr NativeRow kEntityPhysicsRows[] = {
     {0x007C0004, Checked<1, ModelMeasure<GetRootEntityHeight>>},
 };
 
+// The geometry natives' view of the entity a handle names: its position and physics vector.
+bool ReadEntityGeometry(ScriptHandle handle, Position& position, Vec3& physicsVector)
+{
+    auto* entity = static_cast<WorldEntity*>(ResolveEntityHandle(handle));
+    if (entity == nullptr) return false;
+    position = GetEntityPosition(entity);
+    physicsVector = GetEntityPhysicsVector(entity);
+    return true;
+}
+
 } // namespace entity_physics_natives
 
 std::span<const NativeRow> EntityPhysicsNativeRows() { return entity_physics_natives::kEntityPhysicsRows; }
+
+void InstallEntityGeometryReader() { SetScriptEntityGeometryReader(&entity_physics_natives::ReadEntityGeometry); }
 
 } // namespace interp_natives

@@ -257,6 +257,15 @@ NativeStatus AccountStoreFlagged(InterpCallContext* c)
     return ReturnBool(c, AccountProperties::Set(RefString::FromWideAnsi(key->CStr()), *value, InterpArgWord(c, 3)));
 }
 
+// 169.26: slot 2 the property id, slot 3 the flag.
+NativeStatus AccountMarkFlagged(InterpCallContext* c)
+{
+    const RefWString* key = ResolveStringArg(c, 1);
+    if (key == nullptr) return NativeStatus::Error;
+    return ReturnBool(c, AccountProperties::MarkFlagged(RefString::FromWideAnsi(key->CStr()), InterpArgWord(c, 2),
+                                                        InterpArgWord(c, 3)));
+}
+
 // --- World properties as they concern an entity: slot 1 the entity's handle --------------
 
 NativeStatus WorldSetForEntity(InterpCallContext* c)
@@ -426,6 +435,7 @@ constexpr NativeRow kObjectPropertyRows[] = {
     {0x00A9001C, Checked<2, AccountSet<0>>},
     {0x00A9001D, Checked<2, AccountSet<1>>},
     {0x00A90019, Checked<3, AccountStoreFlagged>},
+    {0x00A9001A, Checked<3, AccountMarkFlagged>},
     {0x00A90013, Checked<2, WorldSetForEntity>},
     {0x00A90014, Checked<2, WorldSetForEntityById>},
     {0x00A90048, Checked<1, DescribeValue>},

@@ -420,6 +420,38 @@ NativeStatus ListMonitorHandles(InterpCallContext* c)
     return ReturnBool(c, any);
 }
 
+// Slot 2 the object the entity's monitors are asked about.
+NativeStatus CountMonitorsSeeing(InterpCallContext* c)
+{
+    WorldEntity* owner = Owner(c);
+    auto* object = static_cast<WorldEntity*>(ResolveArgumentEntity(c, 2));
+    if (owner == nullptr || object == nullptr) return NativeStatus::Error;
+    return ReturnInt(c, static_cast<std::int32_t>(monitor_script::CountMonitorsSeeing(owner, object)));
+}
+
+NativeStatus ListMonitorHandlesSeeing(InterpCallContext* c)
+{
+    WorldEntity* owner = Owner(c);
+    auto* object = static_cast<WorldEntity*>(ResolveArgumentEntity(c, 2));
+    WordBuffer* array = ResolveArgumentHandleAs<WordBuffer>(c, 3, kWordArrayType);
+    if (owner == nullptr || object == nullptr || array == nullptr) return NativeStatus::Error;
+    std::vector<std::uint32_t> handles;
+    const std::uint32_t count = monitor_script::MonitorHandlesSeeing(owner, object, handles);
+    for (const std::uint32_t handle : handles) array->values.Add(handle);
+    return ReturnInt(c, static_cast<std::int32_t>(count));
+}
+
+NativeStatus CollectOwnersSeeing(InterpCallContext* c)
+{
+    WorldEntity* object = Owner(c);
+    LongWordBuffer* array = ResolveArgumentHandleAs<LongWordBuffer>(c, 2, kLongWordArrayType);
+    if (object == nullptr || array == nullptr) return NativeStatus::Error;
+    std::vector<InstanceID> owners;
+    const bool any = monitor_script::OwnersSeeing(object, owners);
+    for (const InstanceID owner : owners) array->values.Add(owner);
+    return ReturnBool(c, any);
+}
+
 // --- Query service (55) -------------------------------------------------------------------------
 
 NativeStatus DetectNow(InterpCallContext* c)
@@ -527,6 +559,9 @@ constexpr NativeRow kPhysicsQueryRows[] = {
     {0x00800009, Checked<4, CollectOwnersSeeingByKey>},
     {0x0080000E, Checked<3, FindMonitorHandle>},
     {0x0080000F, Checked<2, ListMonitorHandles>},
+    {0x00800007, Checked<2, CountMonitorsSeeing>},
+    {0x0080000A, Checked<3, ListMonitorHandlesSeeing>},
+    {0x0080000D, Checked<2, CollectOwnersSeeing>},
     {0x00370001, Checked<2, DetectNow>},
     {0x00370002, Checked<2, RaycastNow>},
     {0x00370003, Checked<3, QueryAndWait<DetectRequest, kDetectType, DetectHandlerObject, kDetectWait>>},

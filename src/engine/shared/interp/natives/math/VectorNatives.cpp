@@ -556,6 +556,7 @@ constexpr NativeRow kVectorRows[] = {
 } // namespace vector_natives_detail
 
 void SetScriptEntityGeometryReader(ScriptEntityGeometryReader reader) { vector_natives_detail::g_entityReader = reader; }
+ScriptEntityGeometryReader GetScriptEntityGeometryReader() { return vector_natives_detail::g_entityReader; }
 
 std::span<const NativeRow> VectorNativeRows() { return vector_natives_detail::kVectorRows; }
 

@@ -24,5 +24,6 @@ std::span<const NativeRow> VectorNativeRows();
 // handle names no entity. The entity layer installs it; until then no handle names one.
 using ScriptEntityGeometryReader = bool (*)(ScriptHandle entity, Position& position, Vec3& physicsVector);
 void SetScriptEntityGeometryReader(ScriptEntityGeometryReader reader);
+ScriptEntityGeometryReader GetScriptEntityGeometryReader();
 
 } // namespace interp_natives

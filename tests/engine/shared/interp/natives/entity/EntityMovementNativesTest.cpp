@@ -265,5 +265,30 @@ TEST_F(EntityMovementNatives, setPositionIsServedByThePhysicsComponent)
     EXPECT_EQ(0u, ResultSlots());
 }
 
+
+// The geometry natives of class 153 read the entity's own physics: the start-up list's
+// registration of the entity natives is what gives them their reader.
+TEST_F(EntityMovementNatives, theGeometryNativesReadTheEntitysPositionAndPhysicsVector)
+{
+    PhysicsComponent* physics = GetPhysicsComponent(&mobile);
+    ASSERT_NE(nullptr, physics);
+    physics->currentPosition = physicstest::PhysicsTestWorld::Outdoor(5, 5, 10, 20, 0);
+    physics->currentPosition.frame.SetHeading(Heading(90.0f));
+    physics->physicsVector = Vec3(2, 0, 0);
+
+    ASSERT_EQ(NativeStatus::Done, Call(MakeNativeId(153, 4), {Handle(mobileHandle)}));
+    EXPECT_TRUE(Payload<Position>(Result().AsInt()) == physics->currentPosition);
+    ASSERT_EQ(NativeStatus::Done, Call(MakeNativeId(153, 29), {Handle(mobileHandle)}));
+    EXPECT_EQ(Vec3(2, 0, 0), Payload<Vec3>(Result().AsInt()));
+    ASSERT_EQ(NativeStatus::Done, Call(MakeNativeId(153, 30), {Handle(mobileHandle)}));
+    EXPECT_TRUE(Payload<Vec3>(Result().AsInt()).ApproxEquals(Vec3(0, 2, 0)));
+
+    // A handle that names no bound entity, and a value object, are refused.
+    for (const ScriptHandle h : {ScriptHandle{-1}, NewEmpty(kParamsType)}) {
+        EXPECT_EQ(NativeStatus::Error, Call(MakeNativeId(153, 4), {Handle(h)}));
+        EXPECT_TRUE(FrameUntouched());
+    }
+}
+
 } // namespace
 } // namespace entity_native_test

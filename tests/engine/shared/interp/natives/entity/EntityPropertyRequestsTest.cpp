@@ -88,6 +88,9 @@ TEST_F(EntityPropertyRequests, theFlaggedAccountStoreTakesOnlyAccountProperties)
     ASSERT_TRUE(Returned(Call(0x00A90019, {Handle(key), Handle(value), Int(1)}), 1));
     EXPECT_EQ(0, Result().AsInt()) << "not an account property";
     EXPECT_EQ(NativeStatus::Error, Call(0x00A90019, {Handle(value), Handle(value), Int(1)})) << "no owner key";
+    ASSERT_TRUE(Returned(Call(0x00A9001A, {Handle(key), Word(kCount), Int(1)}), 1));
+    EXPECT_EQ(0, Result().AsInt()) << "the flagged removal takes only account properties too";
+    EXPECT_EQ(NativeStatus::Error, Call(0x00A9001A, {Handle(value), Word(kCount), Int(1)})) << "no owner key";
 }
 
 TEST_F(EntityPropertyRequests, aPropertyValueDescribesItselfAndAnEmptyOneGivesNoText)

@@ -407,6 +407,55 @@ TEST_F(MonitorNatives, theOwnersOfMonitorsWithAKeySeeingAnEntityAreCollected)
     EXPECT_EQ(NativeStatus::Error, Call(0x00800009, {Handle(entity), Word(5), Word(7), Handle(kNullScriptHandle)}));
 }
 
+TEST_F(MonitorNatives, anEntityAsksWhichOfItsMonitorsSeeAnObjectAndWhoSeesItself)
+{
+    WorldEntity ownerObject, seenObject;
+    ownerObject.instanceID = 0x200000001;
+    seenObject.instanceID = 0x200000009;
+    const ScriptHandle owner = BindEngineObject(&ownerObject);
+    const ScriptHandle seen = BindEngineObject(&seenObject);
+    const MonitorID withHandle = MonitorID::Make(ownerObject.instanceID, 1);
+    const MonitorID blind = MonitorID::Make(ownerObject.instanceID, 2);
+    const MonitorID withoutHandle = MonitorID::Make(ownerObject.instanceID, 3);
+    system.ListOf(ownerObject.instanceID).handles[31] = withHandle;
+    system.ListOf(ownerObject.instanceID).handles[45] = blind;
+    for (const MonitorID& id : {withHandle, withoutHandle, MonitorID::Make(0x200000002, 1)})
+        GetVolumeMonitorState().visible.Add(id, seenObject.instanceID);
+
+    ASSERT_TRUE(Returned(Call(0x00800007, {Handle(owner), Handle(seen)}), 1));
+    EXPECT_EQ(2, Result().AsInt()) << "the owner's two monitors that see the object, with a handle or not";
+    ASSERT_TRUE(Returned(Call(0x00800007, {Handle(seen), Handle(owner)}), 1));
+    EXPECT_EQ(0, Result().AsInt());
+
+    const ScriptHandle handles = NewEmpty(interp_natives::kWordArrayType);
+    ASSERT_TRUE(Returned(Call(0x0080000A, {Handle(owner), Handle(seen), Handle(handles)}), 1));
+    EXPECT_EQ(1, Result().AsInt());
+    ASSERT_EQ(1u, Payload<WordBuffer>(handles).values.Count());
+    EXPECT_EQ(31u, Payload<WordBuffer>(handles).values[0]) << "only the handle of a monitor that sees it";
+
+    const ScriptHandle owners = NewEmpty(104);
+    ASSERT_TRUE(Returned(Call(0x0080000D, {Handle(seen), Handle(owners)}), 1));
+    EXPECT_EQ(1, Result().AsInt());
+    const auto& listed = Payload<LongWordBuffer>(owners).values;
+    ASSERT_EQ(2u, listed.Count()) << "each owner once";
+    EXPECT_EQ(0x200000001u + 0x200000002u, listed[0] + listed[1]);
+    ASSERT_TRUE(Returned(Call(0x0080000D, {Handle(owner), Handle(owners)}), 1));
+    EXPECT_EQ(0, Result().AsInt()) << "nothing sees the owner";
+    EXPECT_EQ(2u, listed.Count());
+
+    const ScriptHandle record = NewEmpty(127);
+    EXPECT_EQ(NativeStatus::Error, Call(0x00800007, {Handle(owner), Handle(record)})) << "a record is no entity";
+    EXPECT_EQ(NativeStatus::Error, Call(0x0080000A, {Handle(owner), Handle(seen), Handle(owners)}))
+        << "not a word array";
+    EXPECT_EQ(NativeStatus::Error, Call(0x0080000D, {Handle(seen), Handle(handles)})) << "not a 64-bit array";
+
+    MonitorSystem::SetService(nullptr);
+    ASSERT_TRUE(Returned(Call(0x00800007, {Handle(owner), Handle(seen)}), 1));
+    EXPECT_EQ(0, Result().AsInt()) << "without the service nothing is seen";
+    ASSERT_TRUE(Returned(Call(0x0080000D, {Handle(seen), Handle(owners)}), 1));
+    EXPECT_EQ(0, Result().AsInt());
+}
+
 TEST_F(PhysicsQueryNatives, withoutTheMonitorServiceEveryOperationSaysInvalid)
 {
     WorldEntity owner;
