@@ -149,6 +149,11 @@ public:
     }
     // Turning "Render.MeshCombining" off takes every model back to its parts.
     void ReleaseCombinedMeshes() override { (void)ReleaseAllCombinedMeshes(); }
+    TexturePort* GetSharedTargetTexture(std::uint32_t index) override
+    {
+        const SceneRenderTarget* set = GetSceneRenderTarget();
+        return set != nullptr && set->IsAvailable() && index < 2 ? set->GetColourTarget(index) : nullptr;
+    }
     void StartFontCache() override { FontMapper::Init(); }
     void StopFontCache() override { FontMapper::Shutdown(); }
     // The registered UI render objects and the UI scenes go with the device.
