@@ -24,10 +24,12 @@ constexpr char kFirstFrame[] = "StartupCharacterEntry: the first frame of the wo
 
 class TestWorldRenderEngine : public ::testing::Test {
 protected:
+    virtual clcachetest::ClientSetLayout Layout() { return testworld::TestWorldLayout(); }
+
     void SetUp() override
     {
         std::filesystem::create_directories(Work());
-        ASSERT_TRUE(clcachetest::BuildClientSet(Work(), testworld::TestWorldLayout()));
+        ASSERT_TRUE(clcachetest::BuildClientSet(Work(), Layout()));
         ASSERT_TRUE(m_home.WriteFile("home/.config/Qorin/registry.ini", "[Software\\Morvane\\Qorin]\nServerPublicKey=" +
                                                                             m_server.GetPublicKeyText() + "\n"));
     }
@@ -101,3 +103,29 @@ TEST_F(TestWorldRenderEngine, theGraphicsDialBackShouldFollowThePlayerObject)
     EXPECT_NE(log.find("RENDER|  Graphics dial-back follows property 0xAE1 of entity 0x"), std::string::npos) << log;
 }
 
+// The interface's surface material (the one its surfaces map under key 78) is the benchmark
+// material as well.
+class TestWorldRenderEngineBenchmark : public TestWorldRenderEngine {
+protected:
+    clcachetest::ClientSetLayout Layout() override
+    {
+        clcachetest::ClientSetLayout layout = testworld::TestWorldLayout();
+        DID surfaceMaterial = InvalidDID;
+        for (const auto& [key, id] : layout.objectMapEntries)
+            if (key == 78) surfaceMaterial = id;
+        EXPECT_NE(surfaceMaterial, InvalidDID);
+        layout.objectMapEntries.push_back({45, surfaceMaterial});
+        return layout;
+    }
+};
+
+// The start-up probe draws the benchmark material over the whole target and stores what it
+// measured (a failed measurement stores the 0.1 floor and logs 0).
+TEST_F(TestWorldRenderEngineBenchmark, theStartupProbeShouldMeasureTheFillRateWithTheBenchmarkMaterial)
+{
+    constexpr char kMeasured[] = "RENDER|  Fill rate measured: ";
+    const std::string log = RunToFirstFrame();
+    const std::size_t at = log.find(kMeasured);
+    ASSERT_NE(at, std::string::npos) << log;
+    EXPECT_GT(std::stod(log.substr(at + sizeof kMeasured - 1)), 0.0) << log;
+}

@@ -40,6 +40,7 @@
 #include "engine/shared/script/node/effects/ScriptBeamNode.h"
 #include "shell/client/DepthBiasPresets.h"
 #include "shell/client/DialBackEntityLink.h"
+#include "shell/client/FillRatePass.h"
 #include "shell/client/WorldScreenshot.h"
 #include "shell/client/WorldEffects.h"
 #include "shell/device/CoreStrings.h"
@@ -72,7 +73,30 @@ public:
         static const double measured = MeasureProcessorClock();
         return measured;
     }
-    float MeasureFillRate() override { return ::MeasureFillRate(); }
+    float MeasureFillRate() override
+    {
+        const float measured = ::MeasureFillRate();
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "RENDER|  Fill rate measured: %.1f megapixels a second\n",
+                         static_cast<double>(measured));
+        return measured;
+    }
+    // The measurement's full-screen pass exists only while it runs. Its material chooses its
+    // passes for the measuring device, whose material answers are installed for the while
+    // unless a started device's already are.
+    void SetupSharedRenderObjects() override
+    {
+        m_measurementMaterialDevice =
+            !HasMaterialDevice() && (InstallD3D9MaterialDevice() || InstallCoreLibMaterialDevice());
+        InstallFillRatePass();
+    }
+    void TeardownSharedRenderObjects() override
+    {
+        RemoveFillRatePass();
+        if (!m_measurementMaterialDevice) return;
+        m_measurementMaterialDevice = false;
+        RemoveD3D9MaterialDevice();
+        RemoveCoreLibMaterialDevice();
+    }
     // A first start (no preferences file read through) lets the render engine choose the
     // graphics quality for this machine.
     bool NoPreferencesRead() override { return !PreferencesLoaded; }
@@ -125,6 +149,11 @@ public:
     }
     // Turning "Render.MeshCombining" off takes every model back to its parts.
     void ReleaseCombinedMeshes() override { (void)ReleaseAllCombinedMeshes(); }
+    TexturePort* GetSharedTargetTexture(std::uint32_t index) override
+    {
+        const SceneRenderTarget* set = GetSceneRenderTarget();
+        return set != nullptr && set->IsAvailable() && index < 2 ? set->GetColourTarget(index) : nullptr;
+    }
     void StartFontCache() override { FontMapper::Init(); }
     void StopFontCache() override { FontMapper::Shutdown(); }
     // The registered UI render objects and the UI scenes go with the device.
@@ -142,6 +171,7 @@ public:
 
 private:
     DialBackEntityLink m_dialBack;
+    bool m_measurementMaterialDevice = false;
     // The world renderer's setting kinds: one that restarts only the frills, one that
     // refreshes only the landscape.
     static constexpr DID kVeryHighTextureContent = 0x01080000;

@@ -37,10 +37,17 @@ float* RenderDevice::ConstantSlot(const char* name)
 
 TexturePort* RenderDevice::ResolveMaterialTexture(const MaterialStage& stage)
 {
-    // The render-target sets, scene textures and distant scenery (kinds 1-3 and 5-12) belong
-    // to the scene units; until they land those slots resolve to nothing.
-    if (stage.textureKind >= 1 && stage.textureKind <= 12 && stage.textureKind != 4) return nullptr;
-    return stage.texture;
+    switch (stage.textureKind) {
+    case 1: return GetRenderNeighbours().GetSharedTargetTexture(0);
+    case 8: return GetRenderNeighbours().GetSharedTargetTexture(1);
+    case 4:
+    case 0: return stage.texture;
+    default:
+        // The light projector's and the opacity fog's slots, the scene's on-demand textures and
+        // the distant scenery's texture (kinds 2, 3, 5-7 and 9-12) have no source in this
+        // client; above 12 the slot names its own texture.
+        return stage.textureKind > 12 ? stage.texture : nullptr;
+    }
 }
 
 void RenderDevice::ApplyMaterialConstants(const MaterialDrawState* instance, const MaterialLayer& layer,

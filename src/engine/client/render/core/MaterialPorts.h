@@ -57,12 +57,17 @@ struct MaterialLayer {
     std::vector<MaterialStage> stages;
 };
 
+// A material property's value is one four-float register, whatever room a shader's constant
+// table gives it.
+constexpr std::uint32_t kMaterialValueFloats = 4;
+
 struct MaterialDrawState {
     bool hasAnimationRecord = false;
     std::uint32_t animationCount1 = 0;
     std::uint32_t animationCount2 = 0;
     ShaderProgram* program = nullptr;
-    // The value of material property i at a time (floats), or null.
+    // The value of material property i at a time (kMaterialValueFloats floats: one shader
+    // register), or null.
     std::function<const float*(std::uint32_t, double)> property;
 
     bool Animates() const { return hasAnimationRecord && (animationCount1 != 0 || animationCount2 != 0); }

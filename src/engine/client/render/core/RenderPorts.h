@@ -141,6 +141,14 @@ public:
         return false;
     }
 
+    // ---- the scene renderer's shared off-screen set: its main (0) or secondary (1) colour
+    // target, null while the set is unavailable
+    virtual TexturePort* GetSharedTargetTexture(std::uint32_t index)
+    {
+        (void)index;
+        return nullptr;
+    }
+
     // ---- the model components: release every combined mesh
     virtual void ReleaseCombinedMeshes() {}
 

@@ -232,11 +232,12 @@ bool RenderDeviceD3D9::ApplyMaterialPass(const MaterialDrawState* instance, cons
         for (auto it = table.rbegin(); it != table.rend(); ++it) {
             const float* value =
                 instance != nullptr && instance->property ? instance->property(it->property, time) : nullptr;
-            if (value == nullptr) continue;
+            if (value == nullptr || it->registerCount == 0) continue;
+            // A table that gives the value more registers must not read past its one register.
             if (vertexStage)
-                m_device->SetVertexShaderConstantF(it->firstRegister, value, it->registerCount);
+                m_device->SetVertexShaderConstantF(it->firstRegister, value, 1);
             else
-                m_device->SetPixelShaderConstantF(it->firstRegister, value, it->registerCount);
+                m_device->SetPixelShaderConstantF(it->firstRegister, value, 1);
         }
     };
 

@@ -1,6 +1,7 @@
 #include "engine/client/render/material/BoundMaterialInstance.h"
 
 #include "engine/client/render/core/texture/RenderTexture.h"
+#include "engine/client/render/material/DefaultMaterialLayers.h"
 #include "engine/client/render/material/Material.h"
 #include "engine/client/render/material/MaterialInstance.h"
 #include "engine/shared/database/DBAccess.h"
@@ -10,15 +11,7 @@ BoundMaterialInstance::BoundMaterialInstance(MaterialInstance* instance) : m_ins
     m_state.property = [this](std::uint32_t index, double time) -> const float* {
         Material* copy = m_instance->runtimeMaterial;
         if (copy == nullptr || index >= copy->shaderConstants.size()) return nullptr;
-        MaterialConstantValue& value = copy->shaderConstants[index];
-        if (value.type == 3) {
-            m_value.fill(value.wave.ValueAt(time));
-        } else if (value.type == 16) {
-            m_value = {value.colour.r, value.colour.g, value.colour.b, value.colour.a};
-        } else {
-            return nullptr;
-        }
-        return m_value.data();
+        return GetMaterialPropertyValue(copy->shaderConstants[index], time);
     };
 }
 

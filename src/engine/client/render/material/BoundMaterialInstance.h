@@ -41,7 +41,6 @@ private:
     MaterialInstance* m_instance;
     MaterialDrawState m_state;
     std::vector<MaterialLayer> m_layers;
-    std::array<float, 4> m_value{};
     bool m_stale = true;
 };
 

@@ -99,9 +99,9 @@ std::uint32_t GetLayerSetVariantKey(const Material& material)
 
 const float* GetMaterialPropertyValue(MaterialConstantValue& value, double time)
 {
-    static std::array<float, 4> scratch{};
+    static std::array<float, kMaterialValueFloats> scratch{};
     switch (value.type) {
-    case 3: scratch[0] = value.wave.ValueAt(time); return scratch.data();
+    case 3: scratch.fill(value.wave.ValueAt(time)); return scratch.data();
     case 16: scratch = {value.colour.r, value.colour.g, value.colour.b, value.colour.a}; return scratch.data();
     default: return nullptr;
     }

@@ -30,6 +30,11 @@ void SetMaterialDevice(MaterialDevice* device)
     materialdevice_detail::g_installed = device;
 }
 
+bool HasMaterialDevice()
+{
+    return materialdevice_detail::g_installed != nullptr;
+}
+
 std::vector<std::string> PassSamplerNames(const MaterialPass& pass)
 {
     std::vector<std::string> names;

@@ -90,6 +90,8 @@ public:
 MaterialDevice& GetMaterialDevice();
 // Installs answers (null restores the defaults). The caller keeps ownership.
 void SetMaterialDevice(MaterialDevice* device);
+// Whether a device has installed its answers.
+bool HasMaterialDevice();
 
 // The sampler names of a pass's stages, in stage order (empty for a missing stage): the names
 // the shaders' samplers are matched against.

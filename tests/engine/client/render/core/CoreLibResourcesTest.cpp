@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -268,6 +269,29 @@ TEST_F(CoreLibPrograms, aMaterialPassShouldLinkRefreshAndBindTheProgram)
     // A pass without a program lets the vertex shader go.
     ASSERT_TRUE(device->ApplyMaterialPass(nullptr, layer, {1, 1, 1, 1}, {0, 0, 0}, false, 0.0));
     EXPECT_EQ(device->GetCurrentVertexShader(), nullptr);
+}
+
+// A material value is one register: a shader that gives it a matrix's room gets that register
+// and nothing read beyond it.
+TEST_F(CoreLibPrograms, aMaterialValueShouldFillOneRegisterOfAWiderSlot)
+{
+    library.reflections["ps-wide"] = {
+        {Globals(), {"MaterialShaderConstants", {{"gloss", 0, 64}}}}, {"Sampler_Diffuse", "Normal"}, ""};
+    ASSERT_TRUE(Make("vs", "ps-wide"));
+    float source[16];
+    std::fill(std::begin(source), std::end(source), 9.0f);
+    const float gloss[4] = {0.25f, 0.5f, 0.75f, 1.0f};
+    std::copy(std::begin(gloss), std::end(gloss), source);
+    MaterialDrawState instance;
+    instance.program = program;
+    instance.property = [&source](std::uint32_t id, double) -> const float* { return id == 3 ? source : nullptr; };
+    MaterialLayer layer;
+    layer.stages.resize(2);
+    ASSERT_TRUE(device->ApplyMaterialPass(&instance, layer, {1, 1, 1, 1}, {0, 0, 0}, false, 0.0));
+    const std::vector<std::uint8_t>& bytes = library.memory[program->GetMaterialBinding()->Handle()];
+    ASSERT_GE(bytes.size(), 64u);
+    EXPECT_EQ(std::memcmp(bytes.data(), gloss, sizeof gloss), 0);
+    EXPECT_TRUE(std::all_of(bytes.begin() + 16, bytes.begin() + 64, [](std::uint8_t b) { return b == 0; }));
 }
 
 TEST_F(CoreLibPrograms, theCurrentVertexShaderShouldOutliveItsProgram)

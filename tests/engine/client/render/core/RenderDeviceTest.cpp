@@ -210,4 +210,35 @@ TEST_F(RenderDeviceBase, depthBiasPresetsShouldComeFromTheDataAtEveryReset)
     SetRenderNeighbours(nullptr);
 }
 
+// A stage's slot kind says where its texture comes from: the scene's shared off-screen set
+// for kinds 1 and 8, the slot itself for kinds 0, 4 and above 12, nothing this client has for
+// the others.
+TEST_F(RenderDeviceBase, materialTextureSlotsShouldResolveByTheirKind)
+{
+    FakeTexture* own = new FakeTexture();
+    FakeTexture* main = new FakeTexture();
+    FakeTexture* secondary = new FakeTexture();
+    struct SharedSet final : RenderNeighbours {
+        TexturePort* GetSharedTargetTexture(std::uint32_t index) override { return index == 0 ? main : secondary; }
+        TexturePort* main = nullptr;
+        TexturePort* secondary = nullptr;
+    } set;
+    set.main = main;
+    set.secondary = secondary;
+    SetRenderNeighbours(&set);
+    PlainDevice device;
+    MaterialStage stage;
+    stage.texture = own;
+    const std::pair<std::uint32_t, TexturePort*> cases[] = {
+        {0, own},     {1, main},      {2, nullptr}, {3, nullptr},  {4, own},      {5, nullptr}, {6, nullptr},
+        {7, nullptr}, {8, secondary}, {9, nullptr}, {11, nullptr}, {12, nullptr}, {13, own}};
+    for (const auto& [kind, expected] : cases) {
+        stage.textureKind = kind;
+        EXPECT_EQ(device.ResolveMaterialTexture(stage), expected) << "kind " << kind;
+    }
+    SetRenderNeighbours(nullptr);
+    for (FakeTexture* texture : {own, main, secondary})
+        texture->Release();
+}
+
 } // namespace

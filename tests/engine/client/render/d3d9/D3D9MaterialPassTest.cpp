@@ -125,6 +125,24 @@ TEST_F(MaterialPassFixture, floatConstantsShouldGoOutAsOneSpan)
     EXPECT_TRUE(CallsNamed("SetVertexShader(").empty()); // still bound
 }
 
+// A material value is one register, also where the shader's table gives it four.
+TEST_F(MaterialPassFixture, aMaterialConstantShouldUploadOneRegister)
+{
+    D3D9Shader* vertex = NewShader(1, {Float4("Glow", 8, 4)}, {}, {"Glow"});
+    ASSERT_TRUE(ok);
+    ShaderProgram program{vertex, nullptr};
+    const float glow[4] = {0.1f, 0.2f, 0.3f, 0.4f};
+    MaterialDrawState instance;
+    instance.program = &program;
+    instance.property = [&glow](std::uint32_t id, double) -> const float* { return id == 0 ? glow : nullptr; };
+    MaterialLayer layer;
+    ClearCallLog();
+    ASSERT_TRUE(device->ApplyMaterialPass(&instance, layer, {1, 1, 1, 1}, {0, 0, 0}, false, 0.0));
+    const auto spans = CallsNamed("SetVertexShaderConstantF(8, ");
+    ASSERT_EQ(spans.size(), 1u);
+    EXPECT_NE(spans[0].find(", 1)"), std::string::npos) << spans[0];
+}
+
 struct AlphaCase {
     float alpha;    // the alpha waveform value
     bool alphaTest; // the layer's alpha-test byte

@@ -576,6 +576,7 @@ TEST_F(MaterialFixture, theDeviceLookupShouldAddGlobalBitsAndDropSpecularAndSkin
     wave.wave = Waveform::WaveformConstant(0.5f);
     ASSERT_NE(GetMaterialPropertyValue(wave, 0.0), nullptr);
     EXPECT_FLOAT_EQ(GetMaterialPropertyValue(wave, 0.0)[0], 0.5f);
+    EXPECT_FLOAT_EQ(GetMaterialPropertyValue(wave, 0.0)[3], 0.5f) << "a waveform fills the whole register";
     MaterialConstantValue colour;
     colour.type = 16;
     colour.colour = Color(0.1f, 0.2f, 0.3f, 0.4f);

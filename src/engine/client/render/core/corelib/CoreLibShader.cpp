@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/client/render/core/MaterialPorts.h"
 #include "engine/client/render/core/corelib/RenderDeviceCoreLib.h"
 #include "engine/client/render/core/vertex/VertexBuffer.h"
 
@@ -96,7 +97,11 @@ bool ShaderConstantBuffer::Update(const MaterialValueSource* material, double ti
         const float* value = entry.fromDevice ? entry.source
                              : material != nullptr && *material ? (*material)(entry.id, time)
                                                                  : nullptr;
-        if (value != nullptr) std::memcpy(bytes + entry.offset, value, entry.size);
+        if (value == nullptr) continue;
+        // A material value is one register, however much room the layout gives it.
+        const std::uint32_t size =
+            entry.fromDevice ? entry.size : std::min<std::uint32_t>(entry.size, kMaterialValueFloats * sizeof(float));
+        std::memcpy(bytes + entry.offset, value, size);
     }
     m_library->UnmapBuffer(m_handle);
     return true;
