@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "../uielement/UITestWorld.h"
+#include "engine/client/datfile/ResourcePreloader.h"
 #include "engine/client/ui/uiframework/UIMainFramework.h"
 #include "engine/client/ui/uiframework/UIScreenManager.h"
 
@@ -195,13 +196,13 @@ TEST_F(Screens, onlyItsOwnInterfaceIdAnswersAndTrackersStay)
     GUID other = UIScreenManager::kInterfaceId;
     other.Data1 = 1;
     EXPECT_EQ(screens.QueryInterface(other, &out), E_NOINTERFACE);
-    UILoadTracker* tracker = screens.CreateLoadTracker();
-    tracker->Expect(2);
-    tracker->Loaded();
-    EXPECT_FALSE(tracker->IsDone());
-    tracker->Loaded();
-    EXPECT_TRUE(tracker->IsDone());
-    EXPECT_EQ(screens.GetLoadTrackerCount(), 1u);
+    // A tracker starts unfinished, and each request makes one more that the manager keeps.
+    ResourcePreloader* tracker = screens.CreateLoadTracker();
+    ASSERT_NE(tracker, nullptr);
+    EXPECT_FALSE(tracker->IsFinished());
+    EXPECT_FLOAT_EQ(tracker->Progress(), 0.0f);
+    EXPECT_NE(screens.CreateLoadTracker(), tracker);
+    EXPECT_EQ(screens.GetLoadTrackerCount(), 2u);
 }
 
 } // namespace uiframework_test
