@@ -1158,6 +1158,10 @@ UIMainFramework* MakeFirstScreen()
 // template screen) resets its world view.
 class ProgramFrameworkServices final : public UIFrameworkServices {
 public:
+    void SetExclusiveUI(bool on) override
+    {
+        if (RezirUza* world = RezirUza::Get()) world->SetExclusiveUI(on);
+    }
     void ResetWorld(std::int32_t how) override
     {
         if (RezirUza* world = RezirUza::Get()) world->Reset(how);

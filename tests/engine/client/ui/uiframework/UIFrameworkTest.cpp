@@ -105,6 +105,29 @@ TEST_F(Handlers, theFrameworkKeepsTheElementsItMakesAndReleasesThem)
 }
 
 // A screen that counts itself.
+// The calls an exclusive framework makes of the world and the render device, in order.
+class RecordingFrameworkServices : public UIFrameworkServices {
+public:
+    void SetExclusiveUI(bool on) override { calls.push_back(on ? "exclusive on" : "exclusive off"); }
+    void ResetWorld(std::int32_t how) override { calls.push_back("reset " + std::to_string(how)); }
+    void EnsureDeviceInputListener() override { calls.push_back("listener made"); }
+    void RemoveDeviceInputListener() override { calls.push_back("listener removed"); }
+    std::vector<std::string> calls;
+};
+
+TEST_F(Handlers, anExclusiveFrameworkHoldsTheWorldsExclusiveFlagWhileItLivesAndResetsTheWorldAfter)
+{
+    RecordingFrameworkServices services;
+    SetUIFrameworkServices(&services);
+    {
+        UIExclusiveFramework exclusive;
+        EXPECT_EQ(services.calls, (std::vector<std::string>{"exclusive on", "listener made"}));
+    }
+    SetUIFrameworkServices(nullptr);
+    EXPECT_EQ(services.calls, (std::vector<std::string>{"exclusive on", "listener made", "exclusive off", "reset 1",
+                                                        "listener removed"}));
+}
+
 class CountingScreen : public UIMainFramework {
 public:
     CountingScreen() { ++made; }
