@@ -2,7 +2,8 @@
 // framework: the command line's remote-mouse flag gets to the input manager, the account's
 // character set feeds the screen manager's notice store and its change is heard, screens
 // change with their notice, the skins get the game's scale-origin properties and its game skin,
-// and the UI's cursor pictures go to the system cursor.
+// the UI's cursor pictures go to the system cursor, and the load screen's preloader is one of
+// the screen manager's load trackers.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -76,6 +77,7 @@ TEST_F(TestWorldUiJoints, theInputAndFrameworkJointsShouldBeReachedOnTheWayIntoT
         "GameUIFlow: the notice store changed (",
         "UIScreenManager: screen 0x",
         "UI cursor: the UI's cursor pictures go to the system cursor",
+        "UIScreenManager: load tracker 1 made for the load screen",
     };
     for (const char* line : lines)
         EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << Everything();

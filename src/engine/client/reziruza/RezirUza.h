@@ -86,6 +86,9 @@ public:
     bool loadWorldForPlayerPosition = true;
 
     bool HasEnteredWorld() const { return m_enteredWorld; }
+    // Set while a screen that has the whole of the user's attention (an exclusive framework) lives.
+    void SetExclusiveUI(bool on) { m_exclusiveUI = on; }
+    bool IsExclusiveUI() const { return m_exclusiveUI; }
     bool IsWaitingForTeleport() const { return m_waitingForPlayerTeleportation; }
     bool IsLoadingWaitActive() const { return m_loadingWaitActive; }
     bool IsWaitingForDynamics() const { return m_waitingForDynamics; }
@@ -115,6 +118,7 @@ private:
     WorldSceneView m_view;
     double m_lastCameraUpdate = 0.0;
     bool m_enteredWorld = false;
+    bool m_exclusiveUI = false;
     bool m_waitingForPlayerTeleportation = false;
     std::uint8_t m_awaitedStamp = 0;
     BlockLoadingManager m_blockLoader;

@@ -476,10 +476,14 @@ void ProgramGamePlayServices::CloseAllUIDialogs()
     ::CloseAllUIDialogs();
 }
 
-bool ProgramGamePlayServices::ReadDialogAnswer(std::uint32_t request, std::uint32_t, GamePlayDialogAnswer& out)
+bool ProgramGamePlayServices::ReadDialogAnswer(std::uint32_t request, const PropertyCollection* properties,
+                                               GamePlayDialogAnswer& out)
 {
     PropertyCollection closed;
-    if (!GetClosedUIDialogAnswer(request, closed)) return false;
+    if (properties != nullptr)
+        closed = *properties;
+    else if (!GetClosedUIDialogAnswer(request, closed))
+        return false;
     out = GamePlayDialogAnswer();
     if (!closed.GetEnum(dialogprop::kKind, out.kind)) out.kind = 0;
     closed.GetBool(dialogprop::kQuestionAnswer, out.confirmed);

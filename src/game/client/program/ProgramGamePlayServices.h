@@ -87,7 +87,7 @@ public:
     std::uint32_t ShowDescribedDialog(std::uint32_t description) override;
     void CloseDialogsMatching(std::uint32_t value) override;
     // The answer the queue kept for the dialog that closed last.
-    bool ReadDialogAnswer(std::uint32_t request, std::uint32_t answer, GamePlayDialogAnswer& out) override;
+    bool ReadDialogAnswer(std::uint32_t request, const PropertyCollection* properties, GamePlayDialogAnswer& out) override;
     // The description of a dialog request as the queue reads it (public for the tests).
     static PropertyCollection DescribeDialog(const GamePlayDialogRequest& request);
 

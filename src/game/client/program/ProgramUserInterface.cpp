@@ -231,11 +231,10 @@ public:
     void DialogClosed(std::uint32_t request, const PropertyCollection& result) override
     {
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "UIDialogs: notice 21, dialog %u closed\n", request);
-        // The owners of dialogs (option pages, prompt watchers) hear of the closing by number; the
-        // answer itself stays readable until the next dialog closes.
-        bool accepted = false;
-        result.GetBool(dialogprop::kQuestionAnswer, accepted);
-        ECM_Client::SendNotice_00000015(request, accepted ? 1u : 0u);
+        // The owners of dialogs (option pages, prompt watchers) hear of the closing by number, with
+        // the dialog's properties and the answer stored in them; the listeners get a copy of their own.
+        PropertyCollection properties(result);
+        ECM_Client::SendNotice_00000015(request, &properties);
     }
     void StartRangeCheck(std::uint64_t object, std::uint32_t request, float range) override
     {
@@ -1159,6 +1158,10 @@ UIMainFramework* MakeFirstScreen()
 // template screen) resets its world view.
 class ProgramFrameworkServices final : public UIFrameworkServices {
 public:
+    void SetExclusiveUI(bool on) override
+    {
+        if (RezirUza* world = RezirUza::Get()) world->SetExclusiveUI(on);
+    }
     void ResetWorld(std::int32_t how) override
     {
         if (RezirUza* world = RezirUza::Get()) world->Reset(how);

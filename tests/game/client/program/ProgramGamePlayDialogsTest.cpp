@@ -136,10 +136,10 @@ TEST(ProgramGamePlayDialogAnswers, theClosedDialogsAnswerShouldBeReadByItsReques
     services.CloseDialog(second);
     EXPECT_TRUE(services.IsShownDialog(first));
     GamePlayDialogAnswer answer;
-    ASSERT_TRUE(services.ReadDialogAnswer(second, 0, answer));
+    ASSERT_TRUE(services.ReadDialogAnswer(second, nullptr, answer));
     EXPECT_EQ(answer.kind, 3u);
     EXPECT_FALSE(answer.confirmed);
-    EXPECT_FALSE(services.ReadDialogAnswer(first, 0, answer));
+    EXPECT_FALSE(services.ReadDialogAnswer(first, nullptr, answer));
     services.CloseAllUIDialogs();
     EXPECT_FALSE(services.IsUIDialogShown());
 }

@@ -12,6 +12,7 @@
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/program/gameplay/ProgramItemConfirmDialog.h"
+#include "../../../engine/client/ui/uidialog/ClosedDialogProperties.h"
 
 namespace {
 
@@ -90,11 +91,11 @@ TEST_F(ProgramItemConfirmation, theQuestionsClosingIsTheAnswerOfItsOwnItemOnce)
     }
 
     // The dialog queue's closing notices: an unrelated dialog's is not an item's answer.
-    ECM_Client::SendNotice_00000015(first + second + 7, 1);
+    ECM_Client::SendNotice_00000015(first + second + 7, uitest::ClosedDialog(1).Properties());
     EXPECT_TRUE(listener.heard.empty());
-    ECM_Client::SendNotice_00000015(second, 0);
-    ECM_Client::SendNotice_00000015(first, 1);
-    ECM_Client::SendNotice_00000015(first, 1);
+    ECM_Client::SendNotice_00000015(second, uitest::ClosedDialog(0).Properties());
+    ECM_Client::SendNotice_00000015(first, uitest::ClosedDialog(1).Properties());
+    ECM_Client::SendNotice_00000015(first, uitest::ClosedDialog(1).Properties());
     EXPECT_EQ(listener.heard, (std::vector<HeardAnswer>{{second, kOtherItem, 0}, {first, kItem, 1}}));
     EXPECT_EQ(0u, dialog.GetOpenCount());
 }

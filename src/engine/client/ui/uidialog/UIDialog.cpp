@@ -282,6 +282,12 @@ bool GetClosedUIDialogAnswer(std::uint32_t request, PropertyCollection& out)
     return true;
 }
 
+bool IsUIDialogAccepted(const PropertyCollection* properties)
+{
+    bool accepted = false;
+    return properties != nullptr && properties->GetBool(dialogprop::kQuestionAnswer, accepted) && accepted;
+}
+
 // ---------------------------------------------------------------- the dialog
 
 UIDialog::UIDialog(UIMessageHandlerBase* host, std::uint32_t request, const PropertyCollection& properties)

@@ -186,5 +186,8 @@ std::size_t GetWaitingUIDialogCount();
 // The properties, with the answer stored in them, of the dialog that closed last, when that was
 // the request given; false otherwise (a later dialog's closing replaces it).
 bool GetClosedUIDialogAnswer(std::uint32_t request, PropertyCollection& out);
+// Whether a closed dialog's properties (as the dialog-closed notice carries them) hold a yes: the
+// question's answer. Null, or a dialog that was not answered yes, is no.
+bool IsUIDialogAccepted(const PropertyCollection* properties);
 // Ends every dialog without notices, forgets the factories and restarts the numbering.
 void ResetUIDialogs();

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "engine/client/datfile/ResourcePreloader.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/client/ui/uiframework/UIMainFramework.h"
 
@@ -147,9 +148,9 @@ void UIScreenManager::OnTableNotice(UINoticeStore::Table table)
     m_notices->StoreChanged(m_store.GetTable());
 }
 
-UILoadTracker* UIScreenManager::CreateLoadTracker()
+ResourcePreloader* UIScreenManager::CreateLoadTracker()
 {
-    m_trackers.push_back(std::make_unique<UILoadTracker>());
+    m_trackers.push_back(std::make_unique<ResourcePreloader>());
     return m_trackers.back().get();
 }
 

@@ -22,6 +22,7 @@
 #include "platform/base/Guid.h"
 #include "platform/base/Result.h"
 
+class ResourcePreloader;
 class UIMainFramework;
 
 using UIScreenFactory = UIMainFramework* (*)();
@@ -33,18 +34,6 @@ public:
     virtual ~UIScreenNotices() = default;
     virtual void ScreenChanged(std::uint32_t, std::uint32_t) {}
     virtual void StoreChanged(const std::map<std::uint64_t, std::int32_t>&) {}
-};
-
-// Counts what a load screen waits for.
-class UILoadTracker {
-public:
-    void Expect(std::uint32_t count = 1) { m_expected += count; }
-    void Loaded(std::uint32_t count = 1) { m_loaded += count; }
-    bool IsDone() const { return m_loaded >= m_expected; }
-
-private:
-    std::uint32_t m_expected = 0;
-    std::uint32_t m_loaded = 0;
 };
 
 // The values of the two session notices.
@@ -94,7 +83,9 @@ public:
     void OnRemoveEntryNotice(std::uint32_t high, std::uint32_t low, std::int32_t third);
     void OnTableNotice(UINoticeStore::Table table);
 
-    UILoadTracker* CreateLoadTracker();
+    // A data-load tracker for the load screen, which steps and polls it; the manager keeps it
+    // until it goes itself.
+    ResourcePreloader* CreateLoadTracker();
     // The switch, at the per-frame update while a key is pending.
     void OnUpdateRequest(std::uint32_t kind, std::uintptr_t argument) override;
     void SwitchPendingScreen();
@@ -116,7 +107,7 @@ private:
     bool m_hasMessage = false;
     bool m_requested = false;
     UINoticeStore m_store;
-    std::vector<std::unique_ptr<UILoadTracker>> m_trackers;
+    std::vector<std::unique_ptr<ResourcePreloader>> m_trackers;
     std::unique_ptr<PropertyCollection> m_properties;
     UIScreenNotices m_nullNotices;
     UIScreenNotices* m_notices = &m_nullNotices;

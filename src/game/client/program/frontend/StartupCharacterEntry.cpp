@@ -567,8 +567,13 @@ void StartupCharacterEntry::UpdateCharacter(const CharacterDesc& character)
 
 ResourcePreloader* StartupCharacterEntry::CreateResourcePreloader()
 {
-    m_preloaders.push_back(std::make_unique<ResourcePreloader>());
-    return m_preloaders.back().get();
+    // The screen manager keeps the load screen's trackers: a screen only borrows its own.
+    UIScreenManager* screens = GetUIScreenManager();
+    if (screens == nullptr) return nullptr;
+    ResourcePreloader* tracker = screens->CreateLoadTracker();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "UIScreenManager: load tracker %u made for the load screen\n",
+                     static_cast<unsigned>(screens->GetLoadTrackerCount()));
+    return tracker;
 }
 
 double StartupCharacterEntry::Now()

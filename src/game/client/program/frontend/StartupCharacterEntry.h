@@ -98,7 +98,6 @@ private:
     NoticeCharacterSet m_characters;
     AccountQueries m_accountQueries;
     bool m_undelivered = false;
-    std::vector<std::unique_ptr<ResourcePreloader>> m_preloaders;
     bool m_listening = false;
     InstanceID m_requested = kInvalidEntityInstanceID;
     std::unique_ptr<CharacterScreenTour> m_tour;

@@ -31,8 +31,9 @@ std::uint32_t ProgramItemConfirmDialog::OpenItemConfirmation(const StringInfo& t
     return request;
 }
 
-void ProgramItemConfirmDialog::RecvNotice_00000015(std::uint32_t request, std::uint32_t accepted)
+void ProgramItemConfirmDialog::RecvNotice_00000015(std::uint32_t request, PropertyCollection* properties)
 {
+    const bool accepted = IsUIDialogAccepted(properties);
     const auto open = m_open.find(request);
     if (open == m_open.end()) return;
     const InstanceID item = open->second;

@@ -21,7 +21,7 @@ public:
     ProgramItemConfirmDialog& operator=(const ProgramItemConfirmDialog&) = delete;
 
     std::uint32_t OpenItemConfirmation(const StringInfo& text, InstanceID item) override;
-    void RecvNotice_00000015(std::uint32_t request, std::uint32_t accepted) override;
+    void RecvNotice_00000015(std::uint32_t request, PropertyCollection* properties) override;
 
     std::size_t GetOpenCount() const { return m_open.size(); }
 

@@ -870,10 +870,9 @@ bool ChatWindow::OpenRenameDialog(chatui::ChatTabState* tab)
     return true;
 }
 
-void ChatWindow::RecvNotice_00000015(std::uint32_t request, std::uint32_t)
+void ChatWindow::RecvNotice_00000015(std::uint32_t request, PropertyCollection* properties)
 {
-    PropertyCollection result;
-    if (GetClosedUIDialogAnswer(request, result)) OnDialogResult(request, result);
+    if (properties != nullptr) OnDialogResult(request, *properties);
 }
 
 void ChatWindow::OnDialogResult(std::uint32_t request, const PropertyCollection& result)

@@ -230,8 +230,8 @@ public:
     bool OpenRenameDialog(chatui::ChatTabState* tab);
     // The answer of a closed dialog: the rename dialog's renames its tab.
     void OnDialogResult(std::uint32_t request, const PropertyCollection& result);
-    // A dialog closed: its answer is read back while it is the last one closed.
-    void RecvNotice_00000015(std::uint32_t request, std::uint32_t answer) override;
+    // A dialog closed: the notice carries its properties, the answer among them.
+    void RecvNotice_00000015(std::uint32_t request, PropertyCollection* properties) override;
     std::uint32_t GetRenameRequest() const { return m_renameRequest; }
     // The channel menu of the channel button, shown at the pointer.
     bool OpenChannelMenu();

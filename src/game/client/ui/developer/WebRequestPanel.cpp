@@ -148,7 +148,7 @@ void WebRequestPanel::OpenPrompt(Kind kind, const char16_t* prompt)
     m_kind = m_request != 0 ? kind : Kind::None;
 }
 
-void WebRequestPanel::RecvNotice_00000015(std::uint32_t request, std::uint32_t)
+void WebRequestPanel::RecvNotice_00000015(std::uint32_t request, PropertyCollection*)
 {
     if (m_request == 0 || request != m_request) return;
     PropertyCollection reply;

@@ -40,7 +40,7 @@ public:
     void UpdateChildren() override;
     void OnPropertyChanged(void* source, const PropertyValue& oldValue, const PropertyValue& newValue) override;
     void RecvNotice_LoginFinished() override;
-    void RecvNotice_00000015(std::uint32_t request, std::uint32_t) override;
+    void RecvNotice_00000015(std::uint32_t request, PropertyCollection* properties) override;
     void OnPromptClosed(std::uint32_t request, const PropertyCollection& reply);
 
     // The request text with the entered parameters appended ("&"-separated, each name and value

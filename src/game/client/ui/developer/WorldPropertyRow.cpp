@@ -148,7 +148,7 @@ void WorldPropertyRow::OpenPrompt(const char16_t* typeWord)
     m_request = ShowUIDialog(nullptr, dialog);
 }
 
-void WorldPropertyRow::RecvNotice_00000015(std::uint32_t request, std::uint32_t)
+void WorldPropertyRow::RecvNotice_00000015(std::uint32_t request, PropertyCollection*)
 {
     if (m_request == 0 || request != m_request) return;
     PropertyCollection reply;

@@ -48,7 +48,7 @@ public:
     void OnPropertyChanged(void*, const PropertyValue&, const PropertyValue&) override { Refresh(); }
     void OnPropertyRemoved(void*, const PropertyValue&) override { Refresh(); }
     void RecvNotice_LoginFinished() override { ApplyReadOnlyState(); }
-    void RecvNotice_00000015(std::uint32_t request, std::uint32_t) override;
+    void RecvNotice_00000015(std::uint32_t request, PropertyCollection* properties) override;
     // The closed prompt's answer (the dialog's result properties).
     void OnPromptClosed(std::uint32_t request, const PropertyCollection& reply);
 

@@ -2,6 +2,7 @@
 
 #include "core/log/LogSystem.h"
 #include "core/util/TextEscapes.h"
+#include "engine/client/ui/uidialog/UIDialog.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "platform/shellopen/ShellOpen.h"
@@ -96,8 +97,9 @@ void ExternalLinkWindowController::OnDialogResult(std::uint32_t request, const P
     Answer(request, confirmed);
 }
 
-void ExternalLinkWindowController::RecvNotice_00000015(std::uint32_t request, std::uint32_t confirmed)
+void ExternalLinkWindowController::RecvNotice_00000015(std::uint32_t request, PropertyCollection* properties)
 {
+    const bool confirmed = IsUIDialogAccepted(properties);
     Answer(request, confirmed != 0);
 }
 

@@ -58,7 +58,7 @@ public:
     void RecvNotice_100004DE() override;
     void RecvNotice_000000CD() override;
     // The dialog queue's answer: its request and whether the player confirmed.
-    void RecvNotice_00000015(std::uint32_t request, std::uint32_t confirmed) override;
+    void RecvNotice_00000015(std::uint32_t request, PropertyCollection* properties) override;
 
     // The player's answer to the dialog of `request`.
     void OnDialogResult(std::uint32_t request, const PropertyCollection& result);

@@ -1,7 +1,7 @@
 // The load screen (0x10000001): drives a resource preloader one step per update of kind 7,
 // shows its progress on the bar's float property 0x2F3 and asks for the character screen
-// (0x10000005) when the preloader is done or none can be made. The preloader belongs to the
-// front-end data, so the screen only forgets it. A missing layout or bar is no error.
+// (0x10000005) when the preloader is done or none can be made. The preloader is one of the
+// screen manager's load trackers, made through the front-end data, so the screen only forgets it. A missing layout or bar is no error.
 #pragma once
 
 #include <cstdint>

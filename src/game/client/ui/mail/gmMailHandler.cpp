@@ -619,8 +619,9 @@ void gmMailHandler::AskReportSpam()
     m_pendingSpam = scripts.ShowDialog(description);
 }
 
-void gmMailHandler::RecvNotice_00000015(std::uint32_t request, std::uint32_t confirmed)
+void gmMailHandler::RecvNotice_00000015(std::uint32_t request, PropertyCollection* properties)
 {
+    const bool confirmed = IsUIDialogAccepted(properties);
     OnDialogResult(request, confirmed != 0);
 }
 

@@ -116,7 +116,7 @@ public:
     void RecvNotice_1000017B(NoticeObject* letter) override;
     // The session, dialogs, windows, range and the player's and attached items' going.
     void RecvNotice_LoginFinished() override;
-    void RecvNotice_00000015(std::uint32_t request, std::uint32_t confirmed) override;
+    void RecvNotice_00000015(std::uint32_t request, PropertyCollection* properties) override;
     void RecvNotice_1000004D(std::int32_t elementId, std::int32_t) override;
     void RecvNotice_100001A0(std::uint64_t target) override;
     void RecvNotice_0000001F(Entity* source, std::uint32_t) override;

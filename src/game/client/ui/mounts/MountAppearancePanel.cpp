@@ -727,7 +727,7 @@ void MountAppearancePanel::AskRename()
     m_renameDialog = ShowUIDialog(dynamic_cast<UIMessageHandlerBase*>(m_dialogHost), properties);
 }
 
-void MountAppearancePanel::RecvNotice_00000015(std::uint32_t request, std::uint32_t)
+void MountAppearancePanel::RecvNotice_00000015(std::uint32_t request, PropertyCollection*)
 {
     if (request == 0 || (request != m_saveDialog && request != m_renameDialog)) return;
     PropertyCollection result;

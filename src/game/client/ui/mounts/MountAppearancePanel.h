@@ -83,7 +83,7 @@ public:
     // Notices.
     void RecvNotice_10000169() override;                                   // the traits are ready
     void RecvNotice_100001EF(Entity*, NoticeObject* record) override;      // a trait was acquired
-    void RecvNotice_00000015(std::uint32_t request, std::uint32_t) override; // a dialog closed
+    void RecvNotice_00000015(std::uint32_t request, PropertyCollection* properties) override; // a dialog closed
     void RecvNotice_10000464(std::int32_t id) override;                    // a trait was applied
     void RecvNotice_10000469(Entity*, std::int32_t) override;              // the sets were reloaded
     void RecvNotice_10000466(Entity*, std::uint32_t kind, NoticeObjectList* names) override;

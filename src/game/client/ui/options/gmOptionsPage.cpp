@@ -3,6 +3,7 @@
 #include "core/log/LogSystem.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uicontrol/UIElement_TreeView.h"
+#include "engine/client/ui/uidialog/UIDialog.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "game/client/ui/options/OptionsServices.h"
 #include "game/client/ui/options/gmOptionsWindowHandler.h"
@@ -161,8 +162,9 @@ void gmOptionsPage::OpenResetConfirmation()
                      PageId(), m_confirmDialog);
 }
 
-void gmOptionsPage::RecvNotice_00000015(std::uint32_t request, std::uint32_t confirmed)
+void gmOptionsPage::RecvNotice_00000015(std::uint32_t request, PropertyCollection* properties)
 {
+    const bool confirmed = IsUIDialogAccepted(properties);
     if (m_confirmDialog == 0 || request != m_confirmDialog) return;
     m_confirmDialog = 0;
     if (confirmed != 0) ResetAllToDefaults();

@@ -47,7 +47,7 @@ public:
     bool AddWidget(gmOptionWidget* widget);
     void OnWidgetChanged(gmOptionWidget& widget);
     void OpenResetConfirmation();
-    void RecvNotice_00000015(std::uint32_t request, std::uint32_t confirmed) override;
+    void RecvNotice_00000015(std::uint32_t request, PropertyCollection* properties) override;
     void RecomputeAtDefaults();
     void Prepare();
     void RunAllRules();

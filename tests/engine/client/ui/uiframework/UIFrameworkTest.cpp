@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "../uielement/UITestWorld.h"
+#include "engine/client/datfile/ResourcePreloader.h"
 #include "engine/client/ui/uiframework/UIMainFramework.h"
 #include "engine/client/ui/uiframework/UIScreenManager.h"
 
@@ -104,6 +105,29 @@ TEST_F(Handlers, theFrameworkKeepsTheElementsItMakesAndReleasesThem)
 }
 
 // A screen that counts itself.
+// The calls an exclusive framework makes of the world and the render device, in order.
+class RecordingFrameworkServices : public UIFrameworkServices {
+public:
+    void SetExclusiveUI(bool on) override { calls.push_back(on ? "exclusive on" : "exclusive off"); }
+    void ResetWorld(std::int32_t how) override { calls.push_back("reset " + std::to_string(how)); }
+    void EnsureDeviceInputListener() override { calls.push_back("listener made"); }
+    void RemoveDeviceInputListener() override { calls.push_back("listener removed"); }
+    std::vector<std::string> calls;
+};
+
+TEST_F(Handlers, anExclusiveFrameworkHoldsTheWorldsExclusiveFlagWhileItLivesAndResetsTheWorldAfter)
+{
+    RecordingFrameworkServices services;
+    SetUIFrameworkServices(&services);
+    {
+        UIExclusiveFramework exclusive;
+        EXPECT_EQ(services.calls, (std::vector<std::string>{"exclusive on", "listener made"}));
+    }
+    SetUIFrameworkServices(nullptr);
+    EXPECT_EQ(services.calls, (std::vector<std::string>{"exclusive on", "listener made", "exclusive off", "reset 1",
+                                                        "listener removed"}));
+}
+
 class CountingScreen : public UIMainFramework {
 public:
     CountingScreen() { ++made; }
@@ -195,13 +219,13 @@ TEST_F(Screens, onlyItsOwnInterfaceIdAnswersAndTrackersStay)
     GUID other = UIScreenManager::kInterfaceId;
     other.Data1 = 1;
     EXPECT_EQ(screens.QueryInterface(other, &out), E_NOINTERFACE);
-    UILoadTracker* tracker = screens.CreateLoadTracker();
-    tracker->Expect(2);
-    tracker->Loaded();
-    EXPECT_FALSE(tracker->IsDone());
-    tracker->Loaded();
-    EXPECT_TRUE(tracker->IsDone());
-    EXPECT_EQ(screens.GetLoadTrackerCount(), 1u);
+    // A tracker starts unfinished, and each request makes one more that the manager keeps.
+    ResourcePreloader* tracker = screens.CreateLoadTracker();
+    ASSERT_NE(tracker, nullptr);
+    EXPECT_FALSE(tracker->IsFinished());
+    EXPECT_FLOAT_EQ(tracker->Progress(), 0.0f);
+    EXPECT_NE(screens.CreateLoadTracker(), tracker);
+    EXPECT_EQ(screens.GetLoadTrackerCount(), 2u);
 }
 
 } // namespace uiframework_test

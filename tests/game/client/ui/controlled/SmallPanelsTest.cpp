@@ -17,6 +17,7 @@
 #include "game/client/ui/controlled/panels/gmToggleIndicatorPanel.h"
 #include "game/client/ui/blocks/services/roles/ControlledRoleIds.h"
 #include "support/script/ScriptStubProbe.h"
+#include "../../../../engine/client/ui/uidialog/ClosedDialogProperties.h"
 
 namespace small_panels_test {
 
@@ -79,11 +80,11 @@ TEST_F(SmallGameplayPanels, thePickerListsAcceptedCandidatesAndHandsOverOnlyAfte
     Click(picker, gmEntityItemPicker::kAcceptButton);
     const std::uint32_t request = picker.GetConfirmRequest();
     if (request == 0) GTEST_SKIP() << "no dialog queue in this set-up";
-    ECM_Client::SendNotice_00000015(request, 0);
+    ECM_Client::SendNotice_00000015(request, uitest::ClosedDialog(0).Properties());
     EXPECT_TRUE(picker.IsShown()) << "not confirmed";
     EXPECT_TRUE(picked.handed.empty());
     Click(picker, gmEntityItemPicker::kAcceptButton);
-    ECM_Client::SendNotice_00000015(picker.GetConfirmRequest(), 1);
+    ECM_Client::SendNotice_00000015(picker.GetConfirmRequest(), uitest::ClosedDialog(1).Properties());
     EXPECT_EQ(picked.handed, (std::vector<InstanceID>{0x53}));
     EXPECT_FALSE(picker.IsShown());
     EXPECT_EQ(picker.GetRequester(), kInvalidEntityInstanceID);
@@ -131,7 +132,7 @@ TEST_F(SmallGameplayPanels, thePickersGridShowsTheAcceptedItemsAndItsCurrentSlot
     Click(picker, gmEntityItemPicker::kAcceptButton);
     const std::uint32_t request = picker.GetConfirmRequest();
     if (request != 0) {
-        ECM_Client::SendNotice_00000015(request, 1);
+        ECM_Client::SendNotice_00000015(request, uitest::ClosedDialog(1).Properties());
         EXPECT_EQ(picked.handed, (std::vector<InstanceID>{0x53}));
     }
     // A new request fills the grid anew.

@@ -19,6 +19,7 @@
 #include "game/client/ui/developer/FloatWorldPropertyRow.h"
 #include "game/client/ui/developer/IntWorldPropertyRow.h"
 #include "game/client/ui/developer/StringWorldPropertyRow.h"
+#include "../../../../engine/client/ui/uidialog/ClosedDialogProperties.h"
 
 namespace world_property_row_test {
 
@@ -157,7 +158,7 @@ protected:
         answer.SetLiteral(RefWString(text), false);
         dialog->Properties().SetStringInfo(dialogprop::kPromptAnswer, answer);
         CloseUIDialog(request);
-        ECM_Client::SendNotice_00000015(request, 0);
+        ECM_Client::SendNotice_00000015(request, uitest::ClosedDialog(0).Properties());
     }
     // The tooltip as given, mark-up included.
     static std::u16string Tip(UIElement* row)

@@ -20,6 +20,7 @@
 #include "game/client/ui/entities/records/PlayerRecordList.h"
 #include "game/client/ui/entities/records/PlayerRecordPanel.h"
 #include "support/gameui/GameUITestKit.h"
+#include "../../../../engine/client/ui/uidialog/ClosedDialogProperties.h"
 
 namespace entity_window_test {
 
@@ -282,9 +283,9 @@ TEST_F(EntityPanelTest, aConfirmedAnswerActsOnTheEntryAsked)
     entries->SetCurrentItem(entries->GetItem(0), false);
     panel->AskActOnEntry();
     EXPECT_EQ(panel->GetPendingDialog(), 9u);
-    panel->RecvNotice_00000015(4, 1);
+    panel->RecvNotice_00000015(4, uitest::ClosedDialog(1).Properties());
     EXPECT_EQ(panel->GetPendingDialog(), 9u) << "another dialog's answer keeps the pending one";
-    panel->RecvNotice_00000015(9, 1);
+    panel->RecvNotice_00000015(9, uitest::ClosedDialog(1).Properties());
     ASSERT_EQ(scripts.acted.size(), 1u);
     EXPECT_EQ(scripts.acted[0], (std::pair<InstanceID, std::uint32_t>{kEntityId, 0x41}));
     EXPECT_EQ(panel->GetPendingDialog(), 0u);
@@ -300,7 +301,7 @@ TEST_F(EntityPanelTest, anAnswerAfterTheEntryChangedIsDropped)
     panel->AskActOnEntry();
     entries->RemoveAndDestroyItem(entries->GetItem(0)); // a refill replaced the rows
     entries->SetCurrentItem(entries->GetItem(0), false);
-    panel->RecvNotice_00000015(9, 1);
+    panel->RecvNotice_00000015(9, uitest::ClosedDialog(1).Properties());
     EXPECT_TRUE(scripts.acted.empty()) << "no action on an entry the player was not asked about";
     EXPECT_EQ(panel->GetPendingDialog(), 0u);
 }

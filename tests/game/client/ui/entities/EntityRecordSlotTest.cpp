@@ -8,6 +8,7 @@
 #include "game/client/ui/entities/panel/EntityRecordSlot.h"
 #include "game/client/ui/entities/records/PlayerRecordRow.h"
 #include "support/gameui/GameUITestKit.h"
+#include "../../../../engine/client/ui/uidialog/ClosedDialogProperties.h"
 
 namespace entity_window_test {
 
@@ -160,15 +161,15 @@ TEST_F(EntityRecordSlotTest, aRefusedRecordIsReportedAndAConfirmedOnePutInAfterT
     scripts.reason = 0;
     Drop(*slot, Dragged(0x52));
     EXPECT_EQ(slot->GetPendingDialog(), 7u);
-    slot->RecvNotice_00000015(3, 1);
+    slot->RecvNotice_00000015(3, uitest::ClosedDialog(1).Properties());
     EXPECT_TRUE(scripts.put.empty()) << "another dialog";
-    slot->RecvNotice_00000015(7, 0);
+    slot->RecvNotice_00000015(7, uitest::ClosedDialog(0).Properties());
     EXPECT_TRUE(scripts.put.empty()) << "declined";
     EXPECT_EQ(slot->GetPendingDialog(), 0u);
     EXPECT_EQ(slot->GetOfferedRecord(), InvalidDID);
 
     Drop(*slot, Dragged(0x53));
-    slot->RecvNotice_00000015(7, 1);
+    slot->RecvNotice_00000015(7, uitest::ClosedDialog(1).Properties());
     EXPECT_EQ(scripts.put, (std::vector<SlotScripts::Put>{{kEntity, 0x53, 2}}));
 }
 

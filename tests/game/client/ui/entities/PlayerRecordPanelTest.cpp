@@ -7,6 +7,7 @@
 #include "game/client/ui/entities/records/PlayerRecordPanel.h"
 #include "game/client/ui/entities/records/PlayerRecordRow.h"
 #include "support/gameui/GameUITestKit.h"
+#include "../../../../engine/client/ui/uidialog/ClosedDialogProperties.h"
 
 namespace entity_window_test {
 
@@ -78,10 +79,10 @@ TEST_F(PlayerRecordPanelTest, aConfirmedAnswerActsOnTheRecordAsked)
 {
     panel->ActOnSelected();
     EXPECT_EQ(panel->GetPendingDialog(), 7u);
-    panel->RecvNotice_00000015(8, 1);
+    panel->RecvNotice_00000015(8, uitest::ClosedDialog(1).Properties());
     EXPECT_EQ(panel->GetPendingDialog(), 7u) << "another dialog's answer is ignored";
     EXPECT_TRUE(scripts.applied.empty());
-    panel->RecvNotice_00000015(7, 1);
+    panel->RecvNotice_00000015(7, uitest::ClosedDialog(1).Properties());
     ASSERT_EQ(scripts.applied.size(), 1u);
     EXPECT_EQ(scripts.applied[0], (std::pair<std::uint32_t, std::uint32_t>{3, 0x32}));
     EXPECT_EQ(panel->GetPendingDialog(), 0u);
@@ -92,7 +93,7 @@ TEST_F(PlayerRecordPanelTest, anAnswerAfterTheAskedRowWentIsDropped)
     panel->ActOnSelected();
     box->RemoveAndDestroyItem(box->GetItem(1));
     box->SetCurrentItem(box->GetItem(0), false); // another record is selected now
-    panel->RecvNotice_00000015(7, 1);
+    panel->RecvNotice_00000015(7, uitest::ClosedDialog(1).Properties());
     EXPECT_TRUE(scripts.applied.empty()) << "no action for a record the player was not asked about";
     EXPECT_EQ(panel->GetPendingDialog(), 0u);
 }
@@ -100,7 +101,7 @@ TEST_F(PlayerRecordPanelTest, anAnswerAfterTheAskedRowWentIsDropped)
 TEST_F(PlayerRecordPanelTest, aDeclineOrARefusalRunsNothing)
 {
     panel->ActOnSelected();
-    panel->RecvNotice_00000015(7, 0);
+    panel->RecvNotice_00000015(7, uitest::ClosedDialog(0).Properties());
     EXPECT_TRUE(scripts.applied.empty());
     EXPECT_EQ(panel->GetPendingDialog(), 0u);
     scripts.reason = 12;

@@ -9,6 +9,7 @@
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "game/client/ui/frontend/ExternalLinkWindowController.h"
 #include "platform/shellopen/ShellOpen.h"
+#include "../../../../engine/client/ui/uidialog/ClosedDialogProperties.h"
 
 namespace externallink_test {
 
@@ -126,15 +127,15 @@ TEST_F(ExternalLink, theGamesNoticesAndTheDialogQueuesAnswerShouldOpenTheLink)
     ASSERT_EQ(ports.dialogs, std::vector<std::uint32_t>{ExternalLinkWindowController::kConfirmationType});
     RefString token("t1");
     ECM_Game104::SendNotice_100004ED(&token);
-    ECM_Client::SendNotice_00000015(controller.GetDialogRequest() + 1, 1); // another window's dialog
+    ECM_Client::SendNotice_00000015(controller.GetDialogRequest() + 1, uitest::ClosedDialog(1).Properties()); // another window's dialog
     EXPECT_TRUE(opener.opened.empty());
-    ECM_Client::SendNotice_00000015(controller.GetDialogRequest(), 1);
+    ECM_Client::SendNotice_00000015(controller.GetDialogRequest(), uitest::ClosedDialog(1).Properties());
     ASSERT_EQ(opener.opened.size(), 1u);
     EXPECT_EQ(opener.opened[0], "https://store.example.org/link?access_token=t1");
 
     ECM_Game104::SendNotice_10000390(nullptr);
     ECM_Game104::SendNotice_100004ED(&token);
-    ECM_Client::SendNotice_00000015(controller.GetDialogRequest(), 0);
+    ECM_Client::SendNotice_00000015(controller.GetDialogRequest(), uitest::ClosedDialog(0).Properties());
     EXPECT_FALSE(controller.HasToken());
     EXPECT_EQ(opener.opened.size(), 1u);
 }

@@ -12,6 +12,7 @@
 #include "game/client/ui/options/widgets/gmOptionKeyBindingRow.h"
 #include "OptionsTestServices.h"
 #include "support/script/ScriptStubProbe.h"
+#include "../../../../engine/client/ui/uidialog/ClosedDialogProperties.h"
 
 using optionstest::FakeOptionsServices;
 
@@ -186,10 +187,10 @@ TEST_F(KeyBindings, anInputOfAnotherActionAsksFirstAndOnlyAYesTakesIt)
     ASSERT_EQ(services.dialogs.size(), 1u);
     EXPECT_EQ(services.dialogs[0].text.GetToken(), gmOptionKeyBindingRow::kConflictToken);
     EXPECT_EQ(port.ActionsOf(FakeKeyMapPort::Key(9)), (std::vector<std::uint32_t>{40}));
-    ECM_Client::SendNotice_00000015(row.GetConflictDialog(), 0);
+    ECM_Client::SendNotice_00000015(row.GetConflictDialog(), uitest::ClosedDialog(0).Properties());
     EXPECT_EQ(port.ActionsOf(FakeKeyMapPort::Key(9)), (std::vector<std::uint32_t>{40}));
     Press(9);
-    ECM_Client::SendNotice_00000015(row.GetConflictDialog(), 1);
+    ECM_Client::SendNotice_00000015(row.GetConflictDialog(), uitest::ClosedDialog(1).Properties());
     EXPECT_EQ(port.ActionsOf(FakeKeyMapPort::Key(9)), (std::vector<std::uint32_t>{8}));
     EXPECT_EQ(row.GetConflictDialog(), 0u);
 }

@@ -7,6 +7,7 @@
 #include "game/client/ui/options/widgets/gmOptionDropDown.h"
 #include "game/client/ui/options/widgets/gmOptionSlider.h"
 #include "OptionsTestServices.h"
+#include "../../../../engine/client/ui/uidialog/ClosedDialogProperties.h"
 
 using optionstest::FakeOptionsServices;
 using optionstest::OptionsTestSettings;
@@ -203,9 +204,9 @@ TEST_F(OptionWidgets, aConfirmedChangeAsksOnceAndARefusalRevertsIt)
     EXPECT_EQ(services.dialogs[0].kind, 2u);
     EXPECT_FLOAT_EQ(services.dialogs[0].timeout, 15.0f);
     EXPECT_TRUE(stored);
-    ECM_Client::SendNotice_00000015(user.GetPendingDialog() + 7, 0); // another dialog's answer
+    ECM_Client::SendNotice_00000015(user.GetPendingDialog() + 7, uitest::ClosedDialog(0).Properties()); // another dialog's answer
     EXPECT_TRUE(stored);
-    ECM_Client::SendNotice_00000015(user.GetPendingDialog(), 0);
+    ECM_Client::SendNotice_00000015(user.GetPendingDialog(), uitest::ClosedDialog(0).Properties());
     EXPECT_FALSE(stored);
     EXPECT_EQ(user.GetPendingDialog(), 0u);
 }
@@ -218,7 +219,7 @@ TEST_F(OptionWidgets, aRowTornDownWithItsQuestionOpenClosesItWithoutHearingTheAn
         void CloseDialog(std::uint32_t request) override
         {
             FakeOptionsServices::CloseDialog(request);
-            ECM_Client::SendNotice_00000015(request, 0);
+            ECM_Client::SendNotice_00000015(request, uitest::ClosedDialog(0).Properties());
         }
     };
     struct UserChange : gmOptionCheckBox {

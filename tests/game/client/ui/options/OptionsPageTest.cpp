@@ -6,6 +6,7 @@
 #include "game/client/ui/options/gmOptionsPage.h"
 #include "game/client/ui/options/widgets/gmOptionCheckBox.h"
 #include "OptionsTestServices.h"
+#include "../../../../engine/client/ui/uidialog/ClosedDialogProperties.h"
 
 using optionstest::FakeOptionsServices;
 using optionstest::OptionsTestSettings;
@@ -141,15 +142,15 @@ TEST_F(OptionsPages, restoreAsksOnceAndOnlyAYesResets)
     page.OpenResetConfirmation();
     EXPECT_EQ(services.dialogs.size(), 1u) << "a second click while the question is open asks no second one";
     EXPECT_EQ(page.GetConfirmDialog(), asked);
-    ECM_Client::SendNotice_00000015(asked + 1, 1); // not the page's question
+    ECM_Client::SendNotice_00000015(asked + 1, uitest::ClosedDialog(1).Properties()); // not the page's question
     EXPECT_FALSE(glow);
     EXPECT_EQ(page.GetConfirmDialog(), asked);
-    ECM_Client::SendNotice_00000015(asked, 0);
+    ECM_Client::SendNotice_00000015(asked, uitest::ClosedDialog(0).Properties());
     EXPECT_FALSE(glow) << "no changes nothing";
     EXPECT_EQ(page.GetConfirmDialog(), 0u);
 
     page.OpenResetConfirmation();
-    ECM_Client::SendNotice_00000015(page.GetConfirmDialog(), 1);
+    ECM_Client::SendNotice_00000015(page.GetConfirmDialog(), uitest::ClosedDialog(1).Properties());
     EXPECT_TRUE(glow);
     EXPECT_FALSE(page.IsDefaultsButtonEnabled());
 }

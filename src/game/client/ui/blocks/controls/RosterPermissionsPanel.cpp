@@ -424,8 +424,9 @@ void RosterPermissionsPanel::OnDialogResult(std::uint32_t request, const Propert
     }
 }
 
-void RosterPermissionsPanel::RecvNotice_00000015(std::uint32_t request, std::uint32_t answer)
+void RosterPermissionsPanel::RecvNotice_00000015(std::uint32_t request, PropertyCollection* properties)
 {
+    const bool answer = IsUIDialogAccepted(properties);
     OnDialogResult(request, TakeClosedDialogReply(request, answer));
 }
 

@@ -59,7 +59,7 @@ public:
     void UpdateChildren() override;
 
     void RecvNotice_LoginFinished() override;
-    void RecvNotice_00000015(std::uint32_t request, std::uint32_t answer) override;
+    void RecvNotice_00000015(std::uint32_t request, PropertyCollection* properties) override;
     void RecvNotice_0000001F(Entity* source, std::uint32_t) override;
     void RecvNotice_1000025C(std::int32_t id, std::int32_t owner, NoticeObject* roster) override;
     void RecvNotice_1000025F(std::int32_t, std::int32_t, bool) override;

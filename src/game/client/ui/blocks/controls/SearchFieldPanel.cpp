@@ -112,8 +112,9 @@ int SearchFieldPanel::HandleMessage(UIMessage& message)
     return UIElement_Type14::HandleMessage(message);
 }
 
-void SearchFieldPanel::RecvNotice_00000015(std::uint32_t request, std::uint32_t answer)
+void SearchFieldPanel::RecvNotice_00000015(std::uint32_t request, PropertyCollection* properties)
 {
+    const bool answer = IsUIDialogAccepted(properties);
     if (m_helpRequest == 0 || request != m_helpRequest) return;
     bool open = false;
     TakeClosedDialogReply(request, answer).GetBool(dialogprop::kQuestionAnswer, open);

@@ -54,7 +54,7 @@ public:
     void OnPropertyChanged(void* owner, const PropertyValue& oldValue, const PropertyValue& newValue) override;
     void OnPropertyRemoved(void*, const PropertyValue&) override {}
     // The help dialog's end: its answer (bool 1445) opens the shared panel's help.
-    void RecvNotice_00000015(std::uint32_t request, std::uint32_t answer) override;
+    void RecvNotice_00000015(std::uint32_t request, PropertyCollection* properties) override;
 
     bool BroadcastText();
     void OnHelpReply(std::uint32_t request, bool open);

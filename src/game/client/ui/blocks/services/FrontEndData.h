@@ -107,7 +107,7 @@ public:
     // A listed character's record as the server sent it anew (a rename); a character not in the
     // list is not added.
     virtual void UpdateCharacter(const CharacterDesc&) {}
-    // A new preloader the data keeps until it goes itself; null when none can be made.
+    // A new preloader, kept by the screen manager until it goes itself; null when none can be made.
     virtual ResourcePreloader* CreateResourcePreloader() { return nullptr; }
     // The timer time in seconds.
     virtual double Now() { return 0.0; }

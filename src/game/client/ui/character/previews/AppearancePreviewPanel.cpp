@@ -273,8 +273,9 @@ void AppearancePreviewPanel::Confirm()
     m_dialog.Show(this, request);
 }
 
-void AppearancePreviewPanel::RecvNotice_00000015(std::uint32_t request, std::uint32_t answer)
+void AppearancePreviewPanel::RecvNotice_00000015(std::uint32_t request, PropertyCollection* properties)
 {
+    const bool answer = IsUIDialogAccepted(properties);
     if (request == 0 || request != m_dialog.GetRequest()) return;
     const PropertyCollection reply = TakeClosedDialogReply(request, answer);
     m_dialog.TakeAnswer(request);

@@ -73,7 +73,7 @@ public:
 
     void RecvNotice_1000027F(std::uint64_t npc) override { Open(npc); }
     void RecvNotice_1000004D(std::int32_t value, std::int32_t) override;
-    void RecvNotice_00000015(std::uint32_t request, std::uint32_t answer) override;
+    void RecvNotice_00000015(std::uint32_t request, PropertyCollection* properties) override;
     void RecvNotice_100001A0(std::uint64_t entity) override;
 
     UIElement* GetRoot() const { return m_root; }

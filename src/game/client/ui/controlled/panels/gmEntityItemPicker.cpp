@@ -221,8 +221,9 @@ void gmEntityItemPicker::AskConfirm()
                      static_cast<unsigned long long>(m_items[static_cast<std::size_t>(m_selected)]));
 }
 
-void gmEntityItemPicker::RecvNotice_00000015(std::uint32_t request, std::uint32_t answer)
+void gmEntityItemPicker::RecvNotice_00000015(std::uint32_t request, PropertyCollection* properties)
 {
+    const bool answer = IsUIDialogAccepted(properties);
     if (request == 0 || request != m_confirm.GetRequest()) return;
     const bool confirmed = readConfirmed != nullptr && readConfirmed(request, answer);
     m_confirm.TakeAnswer(request);

@@ -52,7 +52,7 @@ public:
 
     int HandleMessage(UIMessage& message) override;
     void SetState(bool shown) override;
-    void RecvNotice_00000015(std::uint32_t request, std::uint32_t answer) override;
+    void RecvNotice_00000015(std::uint32_t request, PropertyCollection* properties) override;
     void RecvNotice_0000001F(Entity* source, std::uint32_t) override;
     void RecvNotice_100002F4(std::uint64_t) override;
     void RecvNotice_1000004D(std::int32_t elementId, std::int32_t) override;

@@ -247,8 +247,9 @@ void OfferWindow::OnDialogAnswered(std::uint32_t request, bool accepted)
     if (accepted) AcceptNow();
 }
 
-void OfferWindow::RecvNotice_00000015(std::uint32_t request, std::uint32_t result)
+void OfferWindow::RecvNotice_00000015(std::uint32_t request, PropertyCollection* properties)
 {
+    const bool result = IsUIDialogAccepted(properties);
     OnDialogAnswered(request, result != 0);
 }
 

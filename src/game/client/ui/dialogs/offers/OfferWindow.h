@@ -69,7 +69,7 @@ public:
     void RecvNotice_LoginFinished() override;
     void RecvNotice_10000442(std::int32_t value, std::int32_t) override;
     void RecvNotice_1000004D(std::int32_t elementId, std::int32_t) override;
-    void RecvNotice_00000015(std::uint32_t request, std::uint32_t result) override;
+    void RecvNotice_00000015(std::uint32_t request, PropertyCollection* properties) override;
     void RecvNotice_100001A0(std::uint64_t entity) override;
     void OnPropertyAdded(void*, const PropertyValue& value) override { OnPropertyChanged(nullptr, value, value); }
     void OnPropertyChanged(void*, const PropertyValue&, const PropertyValue& value) override;

@@ -196,8 +196,9 @@ void gmItemOfferHandler::Inspect()
     ECM_Game62::SendNotice_100004D4(static_cast<std::int32_t>(kInspectKind), &shown);
 }
 
-void gmItemOfferHandler::RecvNotice_00000015(std::uint32_t request, std::uint32_t answer)
+void gmItemOfferHandler::RecvNotice_00000015(std::uint32_t request, PropertyCollection* properties)
 {
+    const bool answer = IsUIDialogAccepted(properties);
     if (request == 0 || request != m_buy.GetRequest()) return;
     const bool confirmed = readConfirmed != nullptr && readConfirmed(request, answer);
     m_buy.TakeAnswer(request);

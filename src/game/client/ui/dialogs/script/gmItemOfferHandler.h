@@ -34,7 +34,7 @@ public:
 
     int HandleMessage(UIMessage& message) override;
     void RecvNotice_100003C5(std::uint64_t object, NoticeObject* record) override;
-    void RecvNotice_00000015(std::uint32_t request, std::uint32_t answer) override;
+    void RecvNotice_00000015(std::uint32_t request, PropertyCollection* properties) override;
 
     const EntityTarget& GetRecord() const { return m_record; }
     bool IsOwnerFlagSet() const { return m_owner; }

@@ -76,8 +76,9 @@ void gmOfferHandler::RecvNotice_100003E0(std::int32_t object, std::uint64_t id, 
     m_confirm.Show(this, request);
 }
 
-void gmOfferHandler::RecvNotice_00000015(std::uint32_t request, std::uint32_t answer)
+void gmOfferHandler::RecvNotice_00000015(std::uint32_t request, PropertyCollection* properties)
 {
+    const bool answer = IsUIDialogAccepted(properties);
     if (request == 0 || request != m_confirm.GetRequest()) return;
     const bool confirmed = readConfirmed(request, answer);
     m_confirm.TakeAnswer(request);

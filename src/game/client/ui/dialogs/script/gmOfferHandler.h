@@ -25,7 +25,7 @@ public:
                              std::uint64_t fifth, NoticeObject* property) override;
     void RecvNotice_100003E0(std::int32_t object, std::uint64_t id, NoticeObject* text) override;
     void RecvNotice_1000027B(std::uint64_t id, std::int32_t flags) override;
-    void RecvNotice_00000015(std::uint32_t request, std::uint32_t answer) override;
+    void RecvNotice_00000015(std::uint32_t request, PropertyCollection* properties) override;
 
     InstanceID GetObject() const { return m_object; }
     std::uint32_t GetConfirmRequest() const { return m_confirm.GetRequest(); }

@@ -8,6 +8,7 @@
 #include "engine/client/ui/uicontrol/UIControlWindows.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uicontrol/UIElement_TabControl.h"
+#include "engine/client/ui/uidialog/UIDialog.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/client/ui/uiinput/UIInputRouter.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
@@ -671,8 +672,9 @@ void EntityPanel::AskActOnEntry()
     m_askedEntry = KeyOf(row);
 }
 
-void EntityPanel::RecvNotice_00000015(std::uint32_t request, std::uint32_t confirmed)
+void EntityPanel::RecvNotice_00000015(std::uint32_t request, PropertyCollection* properties)
 {
+    const bool confirmed = IsUIDialogAccepted(properties);
     if (GetLocalPlayerEntity() == nullptr || request == 0 || request != m_pendingDialog) return;
     ActOnEntry(confirmed != 0);
 }

@@ -86,7 +86,7 @@ public:
     void ApplyProperty(const PropertyValue& value) override;
 
     // Notices.
-    void RecvNotice_00000015(std::uint32_t request, std::uint32_t confirmed) override;
+    void RecvNotice_00000015(std::uint32_t request, PropertyCollection* properties) override;
     void RecvNotice_0000001C(std::uint32_t low, std::uint32_t high) override;
     void RecvNotice_0000001F(Entity* source, std::uint32_t final) override;
     void RecvNotice_100001B9(std::uint64_t item, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t) override;

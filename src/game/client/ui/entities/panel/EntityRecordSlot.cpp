@@ -1,5 +1,6 @@
 #include "game/client/ui/entities/panel/EntityRecordSlot.h"
 
+#include "engine/client/ui/uidialog/UIDialog.h"
 #include "engine/client/ui/uiinput/UIInputRouter.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
@@ -134,8 +135,9 @@ void EntityRecordSlot::OfferDroppedRecord()
     ConfirmUnlessRefused(reason, kConfirmToken, kTexts, m_pendingDialog);
 }
 
-void EntityRecordSlot::RecvNotice_00000015(std::uint32_t request, std::uint32_t confirmed)
+void EntityRecordSlot::RecvNotice_00000015(std::uint32_t request, PropertyCollection* properties)
 {
+    const bool confirmed = IsUIDialogAccepted(properties);
     if (request == 0 || request != m_pendingDialog || GetLocalPlayerEntity() == nullptr) return;
     ConfirmDrop(confirmed != 0);
 }

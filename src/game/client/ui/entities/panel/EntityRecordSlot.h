@@ -33,7 +33,7 @@ public:
     void ApplyProperty(const PropertyValue& value) override;
     bool HasTooltip() const { return m_tooltip; }
 
-    void RecvNotice_00000015(std::uint32_t request, std::uint32_t confirmed) override;
+    void RecvNotice_00000015(std::uint32_t request, PropertyCollection* properties) override;
     void RecvNotice_100002AC(std::uint64_t entity, std::int32_t record, std::int32_t slot) override;
     void RecvNotice_100002AB(std::uint64_t entity, std::int32_t, std::int32_t slot) override;
 

@@ -2,6 +2,7 @@
 
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uicontrol/UIElement_TabControl.h"
+#include "engine/client/ui/uidialog/UIDialog.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/client/ui/uitext/element/UIElement_Button.h"
 #include "engine/shared/entity/EntityLookup.h"
@@ -118,8 +119,9 @@ void PlayerRecordPanel::ActOnSelected()
     if (ConfirmUnlessRefused(reason, kConfirmToken, kTexts, m_pendingDialog)) m_askedRecord = record;
 }
 
-void PlayerRecordPanel::RecvNotice_00000015(std::uint32_t request, std::uint32_t confirmed)
+void PlayerRecordPanel::RecvNotice_00000015(std::uint32_t request, PropertyCollection* properties)
 {
+    const bool confirmed = IsUIDialogAccepted(properties);
     if (GetLocalPlayerEntity() == nullptr || request == 0 || request != m_pendingDialog) return;
     ConfirmSelected(confirmed != 0);
 }

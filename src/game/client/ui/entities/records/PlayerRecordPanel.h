@@ -30,7 +30,7 @@ public:
     int HandleMessage(UIMessage& message) override;
     void UpdateChildren() override;
     void OnShownOnScreenChanged(bool shown) override;
-    void RecvNotice_00000015(std::uint32_t request, std::uint32_t confirmed) override;
+    void RecvNotice_00000015(std::uint32_t request, PropertyCollection* properties) override;
 
     std::uint32_t GetContextValue() const override { return m_context; }
     void SetContextValue(std::uint32_t value) { m_context = value; }

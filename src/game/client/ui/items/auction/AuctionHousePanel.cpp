@@ -9,6 +9,7 @@
 #include "core/string/NameHash.h"
 #include "core/time/CalendarTime.h"
 #include "core/util/DateTexts.h"
+#include "engine/client/ui/uidialog/UIDialog.h"
 #include "platform/crt/Utf16.h"
 #include "engine/shared/emp/map/EnumMapper.h"
 #include "game/client/scriptglue/ContainerMarshalling.h"
@@ -1272,8 +1273,9 @@ void AuctionHousePanel::AskCancelListing()
     m_cancelDialog.Show(this, request);
 }
 
-void AuctionHousePanel::RecvNotice_00000015(std::uint32_t request, std::uint32_t answer)
+void AuctionHousePanel::RecvNotice_00000015(std::uint32_t request, PropertyCollection* properties)
 {
+    const bool answer = IsUIDialogAccepted(properties);
     if (request == 0 || request != m_cancelDialog.GetRequest()) return;
     const PropertyCollection reply = TakeClosedDialogReply(request, answer);
     m_cancelDialog.TakeAnswer(request);

@@ -213,7 +213,7 @@ public:
     // What disables an action button now (0: enabled); tokens and messages as the tooltip gives them.
     auction::ActionRefusal GetRefusal(UIElementID button) const;
     std::uint32_t GetCancelDialog() const { return m_cancelDialog.GetRequest(); }
-    void RecvNotice_00000015(std::uint32_t request, std::uint32_t answer) override;
+    void RecvNotice_00000015(std::uint32_t request, PropertyCollection* properties) override;
 
     // ---- Sort menus and the player's properties ------------------------------------------------
     static constexpr UIElementID kResultsSortMenu = 0x1000028c, kBidsSortMenu = 0x100002ab;

@@ -1,6 +1,7 @@
 #include "game/client/ui/items/bags/ItemConfirmationPrompt.h"
 
 #include "core/log/LogSystem.h"
+#include "engine/client/ui/uidialog/UIDialog.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/property/PropertyCollection.h"
@@ -137,8 +138,9 @@ void ItemConfirmationPrompt::AskKind2(InstanceID item, const StringInfo& name, s
     m_value2 = value2;
 }
 
-void ItemConfirmationPrompt::RecvNotice_00000015(std::uint32_t request, std::uint32_t confirmed)
+void ItemConfirmationPrompt::RecvNotice_00000015(std::uint32_t request, PropertyCollection* properties)
 {
+    const bool confirmed = IsUIDialogAccepted(properties);
     if (!m_dialog.TakeAnswer(request)) return;
     StopWatchingItem();
     WorldEntity* player = GetLocalPlayerEntity();

@@ -59,7 +59,7 @@ public:
 
     // Notices.
     void RecvNotice_LoginFinished() override;
-    void RecvNotice_00000015(std::uint32_t request, std::uint32_t confirmed) override;
+    void RecvNotice_00000015(std::uint32_t request, PropertyCollection* properties) override;
     void RecvNotice_0000001F(Entity* source, std::uint32_t argument) override;
     void RecvNotice_100001EB(Entity* source, std::uint64_t item, NoticeObject* name, std::int32_t value1,
                              std::int32_t value2) override;

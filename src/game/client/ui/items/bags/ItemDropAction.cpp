@@ -1,6 +1,7 @@
 #include "game/client/ui/items/bags/ItemDropAction.h"
 
 #include "core/log/LogSystem.h"
+#include "engine/client/ui/uidialog/UIDialog.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
@@ -225,8 +226,9 @@ void ItemDropAction::ShowConfirmation(WorldEntity* item, const StringInfo& name,
     m_dialog.Show(this, description);
 }
 
-void ItemDropAction::RecvNotice_00000015(std::uint32_t request, std::uint32_t confirmed)
+void ItemDropAction::RecvNotice_00000015(std::uint32_t request, PropertyCollection* properties)
 {
+    const bool confirmed = IsUIDialogAccepted(properties);
     if (!m_dialog.TakeAnswer(request)) return;
     WorldEntity* entity = GetLiveEntityByInstanceID(m_item);
     if (entity == nullptr) {

@@ -76,7 +76,7 @@ public:
     void SetDenySound(DID sound) { m_denySound = sound; }
 
     // Notices.
-    void RecvNotice_00000015(std::uint32_t request, std::uint32_t confirmed) override;
+    void RecvNotice_00000015(std::uint32_t request, PropertyCollection* properties) override;
     void RecvNotice_1000006B() override;
     void RecvNotice_100000BE() override;
     void RecvNotice_1000004D(std::int32_t value, std::int32_t source) override;

@@ -1,5 +1,6 @@
 #include "game/client/ui/items/npc/ItemTallyWindowController.h"
 
+#include "engine/client/ui/uidialog/UIDialog.h"
 #include "game/client/ui/blocks/records/slots/InfoBlockSlotElement.h"
 
 #include <cmath>
@@ -435,8 +436,9 @@ void ItemTallyWindowController::OnDialogAnswered(std::uint32_t request, bool acc
     }
 }
 
-void ItemTallyWindowController::RecvNotice_00000015(std::uint32_t request, std::uint32_t result)
+void ItemTallyWindowController::RecvNotice_00000015(std::uint32_t request, PropertyCollection* properties)
 {
+    const bool result = IsUIDialogAccepted(properties);
     OnDialogAnswered(request, result != 0);
 }
 

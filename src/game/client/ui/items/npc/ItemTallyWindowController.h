@@ -71,7 +71,7 @@ public:
     int HandleMessage(UIMessage& message) override;
     void SetState(bool shown) override;
 
-    void RecvNotice_00000015(std::uint32_t request, std::uint32_t result) override;
+    void RecvNotice_00000015(std::uint32_t request, PropertyCollection* properties) override;
     void RecvNotice_100001A0(std::uint64_t entity) override;
     void RecvNotice_LoginFinished() override;
     void RecvNotice_0000001F(Entity*, std::uint32_t) override;

@@ -1,6 +1,7 @@
 #include "game/client/ui/items/npc/NpcPromptWindowController.h"
 
 #include "core/log/LogSystem.h"
+#include "engine/client/ui/uidialog/UIDialog.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/property/PropertyCollection.h"
@@ -129,8 +130,9 @@ void NpcPromptWindowController::OnDialogAnswered(std::uint32_t request, bool acc
     if (accepted) Perform();
 }
 
-void NpcPromptWindowController::RecvNotice_00000015(std::uint32_t request, std::uint32_t result)
+void NpcPromptWindowController::RecvNotice_00000015(std::uint32_t request, PropertyCollection* properties)
 {
+    const bool result = IsUIDialogAccepted(properties);
     OnDialogAnswered(request, result != 0);
 }
 

@@ -34,7 +34,7 @@ public:
 
     void RecvNotice_1000011A(std::uint64_t npc, std::int32_t data) override;
     void RecvNotice_1000004D(std::int32_t elementId, std::int32_t) override;
-    void RecvNotice_00000015(std::uint32_t request, std::uint32_t result) override;
+    void RecvNotice_00000015(std::uint32_t request, PropertyCollection* properties) override;
     void RecvNotice_100001A0(std::uint64_t entity) override;
 
     void Open(InstanceID npc, DID data);

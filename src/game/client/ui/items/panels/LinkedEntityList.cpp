@@ -307,7 +307,7 @@ bool LinkedEntityList::OpenConfirmDialog()
     return m_pendingDialog != 0;
 }
 
-void LinkedEntityList::RecvNotice_00000015(std::uint32_t request, std::uint32_t)
+void LinkedEntityList::RecvNotice_00000015(std::uint32_t request, PropertyCollection*)
 {
     if (m_pendingDialog == 0 || request != m_pendingDialog) return;
     PropertyCollection result;

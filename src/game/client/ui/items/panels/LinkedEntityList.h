@@ -59,7 +59,7 @@ public:
     void RunEntryAction();
 
     void RecvNotice_LoginFinished() override;
-    void RecvNotice_00000015(std::uint32_t request, std::uint32_t) override;
+    void RecvNotice_00000015(std::uint32_t request, PropertyCollection* properties) override;
     void RecvNotice_0000001F(Entity* source, std::uint32_t) override;
     void OnPropertyAdded(void* owner, const PropertyValue& value) override { OnPlayerProperty(owner, value); }
     void OnPropertyChanged(void* owner, const PropertyValue&, const PropertyValue& value) override

@@ -6,6 +6,7 @@
 
 #include "engine/client/ui/uicontrol/UIElement_Menu.h"
 #include "engine/client/ui/uicontrol/UIElement_TreeView.h"
+#include "engine/client/ui/uidialog/UIDialog.h"
 #include "engine/client/ui/uiinput/UIInputRouter.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
@@ -539,8 +540,9 @@ void BankRepositoryPanel::RecvNotice_100001F2(std::uint32_t request, std::uint64
     m_pendingQuantity = 0;
 }
 
-void BankRepositoryPanel::RecvNotice_00000015(std::uint32_t request, std::uint32_t confirmed)
+void BankRepositoryPanel::RecvNotice_00000015(std::uint32_t request, PropertyCollection* properties)
 {
+    const bool confirmed = IsUIDialogAccepted(properties);
     if (request == 0 || request != m_pendingConfirmation) return;
     m_pendingConfirmation = 0;
     const InstanceID item = m_pendingConfirmationItem;

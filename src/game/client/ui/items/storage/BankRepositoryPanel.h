@@ -100,7 +100,7 @@ public:
     void RecvNotice_100003D4(std::uint32_t request, std::uint64_t item, std::uint32_t quantity, NoticeObject* source,
                              std::uint64_t) override;
     void RecvNotice_100001F2(std::uint32_t request, std::uint64_t item, std::uint32_t quantity) override;
-    void RecvNotice_00000015(std::uint32_t request, std::uint32_t confirmed) override;
+    void RecvNotice_00000015(std::uint32_t request, PropertyCollection* properties) override;
 
     // The same, with the records decoded (the notices hand them on).
     void OnCapacityChanged(const EntityTarget& container, std::uint32_t capacity);

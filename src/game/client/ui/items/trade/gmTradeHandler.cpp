@@ -243,8 +243,9 @@ void gmTradeHandler::RecvNotice_1000004D(std::int32_t elementId, std::int32_t)
     if ((elementId == 0 || static_cast<UIElementID>(elementId) == kPanel) && IsShown()) Cancel();
 }
 
-void gmTradeHandler::RecvNotice_00000015(std::uint32_t request, std::uint32_t confirmed)
+void gmTradeHandler::RecvNotice_00000015(std::uint32_t request, PropertyCollection* properties)
 {
+    const bool confirmed = IsUIDialogAccepted(properties);
     if (request == 0 || request != m_requestDialog) return;
     m_requestDialog = 0;
     TradeScripts& scripts = TradeScripts::Get();

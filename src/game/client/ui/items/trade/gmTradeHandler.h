@@ -71,7 +71,7 @@ public:
     void RecvNotice_0000001F(Entity* source, std::uint32_t) override;
     void RecvNotice_1000004D(std::int32_t elementId, std::int32_t) override;
     void RecvNotice_LoginFinished() override;
-    void RecvNotice_00000015(std::uint32_t request, std::uint32_t confirmed) override;
+    void RecvNotice_00000015(std::uint32_t request, PropertyCollection* properties) override;
 
     void Reset();
     void RefreshAccept();

@@ -329,8 +329,9 @@ void gmVendorBrowsePage::Confirm()
     m_confirmDialog = VendorScripts::Get().ShowDialog(description);
 }
 
-void gmVendorBrowsePage::RecvNotice_00000015(std::uint32_t request, std::uint32_t confirmed)
+void gmVendorBrowsePage::RecvNotice_00000015(std::uint32_t request, PropertyCollection* properties)
 {
+    const bool confirmed = IsUIDialogAccepted(properties);
     if (request == 0 || request != m_confirmDialog) return;
     m_confirmDialog = 0;
     if (confirmed != 0) Submit();

@@ -271,8 +271,9 @@ void gmVendorExchangePage::AutoFill()
     Exchange();
 }
 
-void gmVendorExchangePage::RecvNotice_00000015(std::uint32_t request, std::uint32_t confirmed)
+void gmVendorExchangePage::RecvNotice_00000015(std::uint32_t request, PropertyCollection* properties)
 {
+    const bool confirmed = IsUIDialogAccepted(properties);
     if (request == 0 || request != m_autoFillDialog) return;
     m_autoFillDialog = 0;
     if (confirmed != 0) AutoFill();

@@ -43,7 +43,7 @@ public:
     void RecvNotice_100002F0(NoticeRecord* records, std::uint32_t) override;
     void RecvNotice_100002F1(std::int32_t record, std::int32_t) override;
     void RecvNotice_100002A7(std::int32_t record) override;
-    void RecvNotice_00000015(std::uint32_t request, std::uint32_t confirmed) override;
+    void RecvNotice_00000015(std::uint32_t request, PropertyCollection* properties) override;
 
     void SetTarget(InstanceID id);
     void Reset();

@@ -264,8 +264,9 @@ void gmVendorSellPage::RecvNotice_100003DE(std::uint64_t item, NoticeObject* cou
     ShowSellConfirm(item, chosen != nullptr ? *chosen : kNoCount);
 }
 
-void gmVendorSellPage::RecvNotice_00000015(std::uint32_t request, std::uint32_t confirmed)
+void gmVendorSellPage::RecvNotice_00000015(std::uint32_t request, PropertyCollection* properties)
 {
+    const bool confirmed = IsUIDialogAccepted(properties);
     if (request == 0 || request != m_sellDialog) return;
     m_sellDialog = 0;
     if (confirmed == 0 || m_pendingItem == kInvalidEntityInstanceID) return;

@@ -68,7 +68,7 @@ public:
     void RecvNotice_100003DE(std::uint64_t item, NoticeObject* count) override;
     void RecvNotice_10000003(std::uint64_t, bool) override;
     void RecvNotice_100001FC() override;
-    void RecvNotice_00000015(std::uint32_t request, std::uint32_t confirmed) override;
+    void RecvNotice_00000015(std::uint32_t request, PropertyCollection* properties) override;
 
     void SetTarget(InstanceID id);
     void Reset();

@@ -341,7 +341,7 @@ void gmOptionTextureDetailDropDown::UpdateDisplay()
     // client runs only as an x86-64 program.
 }
 
-void gmOptionTextureDetailDropDown::RecvNotice_00000015(std::uint32_t request, std::uint32_t)
+void gmOptionTextureDetailDropDown::RecvNotice_00000015(std::uint32_t request, PropertyCollection*)
 {
     if (m_pendingDialog != 0 && request == m_pendingDialog) m_pendingDialog = 0;
 }
@@ -396,7 +396,7 @@ bool gmOptionConnectionSpeedDropDown::Commit(bool byUser)
     return true;
 }
 
-void gmOptionConnectionSpeedDropDown::RecvNotice_00000015(std::uint32_t request, std::uint32_t)
+void gmOptionConnectionSpeedDropDown::RecvNotice_00000015(std::uint32_t request, PropertyCollection*)
 {
     if (m_pendingDialog != 0 && request == m_pendingDialog) m_pendingDialog = 0;
 }

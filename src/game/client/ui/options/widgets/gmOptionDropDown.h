@@ -97,7 +97,7 @@ public:
     explicit gmOptionTextureDetailDropDown(UIMessageHandlerBase* host) : gmOptionDropDown(host, kPlainRowId) {}
     void UpdateDisplay() override;
     // Only clears the pending number; the warning never reverts the choice.
-    void RecvNotice_00000015(std::uint32_t request, std::uint32_t confirmed) override;
+    void RecvNotice_00000015(std::uint32_t request, PropertyCollection* properties) override;
 };
 
 // The fixed speed list of "Net.ConnectionSpeed", stored in kilobits per second.
@@ -109,7 +109,7 @@ public:
     explicit gmOptionConnectionSpeedDropDown(UIMessageHandlerBase* host);
     std::int32_t ReadOption() const override;
     bool Commit(bool byUser) override;
-    void RecvNotice_00000015(std::uint32_t request, std::uint32_t confirmed) override;
+    void RecvNotice_00000015(std::uint32_t request, PropertyCollection* properties) override;
 };
 
 // Bits per second from the stored kilobits: 0.00005 is added before truncating, so a value

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/string/NameHash.h"
+#include "engine/client/ui/uidialog/UIDialog.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "game/client/ui/options/OptionTextIds.h"
 #include "game/client/ui/options/OptionsServices.h"
@@ -188,8 +189,9 @@ void gmOptionKeyBindingRow::OnCapturedInput(const OptionInputRecord& input)
     m_conflictDialog = OptionsServices::Get().ShowDialog(this, dialog);
 }
 
-void gmOptionKeyBindingRow::RecvNotice_00000015(std::uint32_t request, std::uint32_t confirmed)
+void gmOptionKeyBindingRow::RecvNotice_00000015(std::uint32_t request, PropertyCollection* properties)
 {
+    const bool confirmed = IsUIDialogAccepted(properties);
     if (m_conflictDialog == 0 || request != m_conflictDialog) return;
     m_conflictDialog = 0;
     if (confirmed != 0) AssignBinding(m_pending);

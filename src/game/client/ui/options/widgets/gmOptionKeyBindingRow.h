@@ -25,7 +25,7 @@ public:
     void RecvNotice_100000A3(NoticeRecord* record) override;
     void RecvNotice_100000B8(Entity*) override;
     void RecvNotice_100001DF() override { UpdateDisplay(); }
-    void RecvNotice_00000015(std::uint32_t request, std::uint32_t confirmed) override;
+    void RecvNotice_00000015(std::uint32_t request, PropertyCollection* properties) override;
     void SetLabel(const StringInfo& label) override;
     void UpdateDisplay() override;
     bool IsModified() const override { return m_atLoad != m_current; }

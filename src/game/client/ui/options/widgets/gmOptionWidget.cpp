@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "core/string/NameHash.h"
+#include "engine/client/ui/uidialog/UIDialog.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/entity/EntityLookup.h"
@@ -181,8 +182,9 @@ void gmOptionWidget::RecvNotice_100003A4(Entity*)
     RunRules();
 }
 
-void gmOptionWidget::RecvNotice_00000015(std::uint32_t request, std::uint32_t confirmed)
+void gmOptionWidget::RecvNotice_00000015(std::uint32_t request, PropertyCollection* properties)
 {
+    const bool confirmed = IsUIDialogAccepted(properties);
     if (m_pendingDialog == 0 || request != m_pendingDialog) return;
     m_pendingDialog = 0;
     if (confirmed == 0) Revert();

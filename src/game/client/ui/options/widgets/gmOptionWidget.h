@@ -107,7 +107,7 @@ public:
     // Notices.
     void RecvNotice_LoginFinished() override;
     void RecvNotice_100003A4(Entity* source) override;
-    void RecvNotice_00000015(std::uint32_t request, std::uint32_t confirmed) override;
+    void RecvNotice_00000015(std::uint32_t request, PropertyCollection* properties) override;
     void RecvNotice_100001DF() override { RefreshFromSetting(); }
     void RecvNotice_10000218(std::int32_t property, NoticeObject* name, std::int32_t value, bool showMessage) override;
 

@@ -164,8 +164,9 @@ int MedalTogglePanel::HandleMessage(UIMessage& message)
     return UIElement_Type14::HandleMessage(message);
 }
 
-void MedalTogglePanel::RecvNotice_00000015(std::uint32_t request, std::uint32_t accepted)
+void MedalTogglePanel::RecvNotice_00000015(std::uint32_t request, PropertyCollection* properties)
 {
+    const bool accepted = IsUIDialogAccepted(properties);
     if (request == 0 || request != m_pendingDialog) return;
     m_pendingDialog = 0;
     WorldEntity* player = GetLocalPlayerEntity();

@@ -51,7 +51,7 @@ public:
     void OnEntityAttached(WorldEntity* player) override;
     void OnEntityDetached(WorldEntity* player) override;
     void RecvNotice_10000218(std::int32_t id, NoticeObject*, std::int32_t state, bool) override;
-    void RecvNotice_00000015(std::uint32_t request, std::uint32_t accepted) override;
+    void RecvNotice_00000015(std::uint32_t request, PropertyCollection* properties) override;
 
     // The panel dialogs are asked for (set by the sub-panel that owns the page).
     void SetOwnerPanel(UIMessageHandlerBase* owner) { m_ownerPanel = owner; }

@@ -3,6 +3,7 @@
 #include "core/time/Clock.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
+#include "engine/client/ui/uidialog/UIDialog.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
@@ -345,8 +346,9 @@ void RequestStatusPanel::ConfirmLeave()
     m_dialog.Show(m_dialogHost, request);
 }
 
-void RequestStatusPanel::RecvNotice_00000015(std::uint32_t request, std::uint32_t confirmed)
+void RequestStatusPanel::RecvNotice_00000015(std::uint32_t request, PropertyCollection* properties)
 {
+    const bool confirmed = IsUIDialogAccepted(properties);
     if (!m_dialog.TakeAnswer(request)) return;
     if (confirmed != 0) Leave();
 }

@@ -122,9 +122,9 @@ public:
     // dialogs whose description holds the notice's value close.
     virtual std::uint32_t ShowDescribedDialog(std::uint32_t) { return 0; }
     virtual void CloseDialogsMatching(std::uint32_t) {}
-    // The answer properties of client event 21: the closed dialog's request number and the word
-    // the event carries.
-    virtual bool ReadDialogAnswer(std::uint32_t, std::uint32_t, GamePlayDialogAnswer&) { return false; }
+    // The answer of client event 21: the closed dialog's request number and the properties the
+    // event carries (null: the dialog that closed last, when it was that request).
+    virtual bool ReadDialogAnswer(std::uint32_t, const PropertyCollection*, GamePlayDialogAnswer&) { return false; }
 
     // The layout name stored for the character entering the world (its entry's 0x100003E4),
     // rendered; false when the character or the name is not there. The default name's text.

@@ -117,7 +117,7 @@ public:
     void RecvNotice_100001AB(NoticeObject* text, std::int32_t seconds) override;
     void RecvNotice_100001F1(NoticeObject* value, std::int32_t seconds) override;
     void RecvNotice_1000005E(NoticeObject* value) override;
-    void RecvNotice_00000015(std::uint32_t request, std::uint32_t answer) override;
+    void RecvNotice_00000015(std::uint32_t request, PropertyCollection* properties) override;
     void RecvNotice_00000012() override;
     // Client events 2 and 20: the game scripts open a dialog they describe, or close the dialogs
     // that hold a value.

@@ -607,7 +607,7 @@ void CraftingRecipePanel::ApplyName(const RefWString& name)
     UpdateMakeButtons();
 }
 
-void CraftingRecipePanel::RecvNotice_00000015(std::uint32_t request, std::uint32_t)
+void CraftingRecipePanel::RecvNotice_00000015(std::uint32_t request, PropertyCollection*)
 {
     if (m_dialog == 0 || request != m_dialog) return;
     PropertyCollection answer;

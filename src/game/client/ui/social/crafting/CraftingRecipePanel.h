@@ -63,7 +63,7 @@ public:
     ~CraftingRecipePanel() override;
 
     int HandleMessage(UIMessage& message) override;
-    void RecvNotice_00000015(std::uint32_t request, std::uint32_t confirmed) override;
+    void RecvNotice_00000015(std::uint32_t request, PropertyCollection* properties) override;
 
     // The page's selection: the recipe (0: none) and its tier value.
     void Select(std::uint32_t recipe, std::uint32_t tier);

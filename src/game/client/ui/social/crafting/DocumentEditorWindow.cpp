@@ -1,6 +1,7 @@
 #include "game/client/ui/social/crafting/DocumentEditorWindow.h"
 
 #include "core/string/NameHash.h"
+#include "engine/client/ui/uidialog/UIDialog.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 
@@ -156,8 +157,9 @@ void DocumentEditorWindow::Close()
     AskToConfirm(m_parts.closeQuestionToken);
 }
 
-void DocumentEditorWindow::RecvNotice_00000015(std::uint32_t request, std::uint32_t confirmed)
+void DocumentEditorWindow::RecvNotice_00000015(std::uint32_t request, PropertyCollection* properties)
 {
+    const bool confirmed = IsUIDialogAccepted(properties);
     if (m_dialog == 0 || request != m_dialog) return;
     m_dialog = 0;
     // Yes: the window closes without saving.

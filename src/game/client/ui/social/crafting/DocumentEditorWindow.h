@@ -27,7 +27,7 @@ public:
     ~DocumentEditorWindow() override = default;
 
     int HandleMessage(UIMessage& message) override;
-    void RecvNotice_00000015(std::uint32_t request, std::uint32_t confirmed) override;
+    void RecvNotice_00000015(std::uint32_t request, PropertyCollection* properties) override;
     void ResetDocument() override;
     bool IsDirty() const override { return m_dirty; }
 

@@ -1,6 +1,7 @@
 #include "game/client/ui/social/crafting/DocumentWindowSet.h"
 
 #include "core/log/LogSystem.h"
+#include "engine/client/ui/uidialog/UIDialog.h"
 #include "game/client/ui/social/crafting/BookEditorWindow.h"
 #include "game/client/ui/social/crafting/BookReaderWindow.h"
 #include "game/client/ui/social/crafting/DocumentEditorWindow.h"
@@ -85,8 +86,9 @@ bool DocumentWindowSet::CloseActiveDocument()
     return true;
 }
 
-void DocumentWindowSet::RecvNotice_00000015(std::uint32_t request, std::uint32_t confirmed)
+void DocumentWindowSet::RecvNotice_00000015(std::uint32_t request, PropertyCollection* properties)
 {
+    const bool confirmed = IsUIDialogAccepted(properties);
     if (m_dialog == 0 || request != m_dialog) return;
     m_dialog = 0;
     DocumentWindow* asked = m_asked;

@@ -31,7 +31,7 @@ public:
 
     void RecvNotice_100001F3(std::uint64_t document, std::int32_t kind) override { Open(document, kind, true); }
     void RecvNotice_10000171(std::uint64_t document, std::int32_t kind) override { Open(document, kind, false); }
-    void RecvNotice_00000015(std::uint32_t request, std::uint32_t confirmed) override;
+    void RecvNotice_00000015(std::uint32_t request, PropertyCollection* properties) override;
     void RecvNotice_1000004D(std::int32_t window, std::int32_t) override;
 
     // True when nothing holds up a new request; false while the player is asked about unsaved text.

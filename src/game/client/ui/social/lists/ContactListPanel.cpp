@@ -7,6 +7,7 @@
 #include "core/string/NameHash.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uicontrol/UIElement_TreeView.h"
+#include "engine/client/ui/uidialog/UIDialog.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
@@ -561,8 +562,9 @@ void ContactListPanel::OpenNoteDialog()
     m_noteDialog.Show(nullptr, request);
 }
 
-void ContactListPanel::RecvNotice_00000015(std::uint32_t request, std::uint32_t answer)
+void ContactListPanel::RecvNotice_00000015(std::uint32_t request, PropertyCollection* properties)
 {
+    const bool answer = IsUIDialogAccepted(properties);
     if (request == 0 || (request != m_addDialog.GetRequest() && request != m_noteDialog.GetRequest())) return;
     StringInfo typed;
     const PropertyCollection reply = TakeClosedDialogReply(request, answer);

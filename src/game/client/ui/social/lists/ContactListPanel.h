@@ -70,7 +70,7 @@ public:
     int HandleMessage(UIMessage& message) override;
     void SetState(bool shown) override;
     void RecvNotice_LoginFinished() override;
-    void RecvNotice_00000015(std::uint32_t request, std::uint32_t answer) override;
+    void RecvNotice_00000015(std::uint32_t request, PropertyCollection* properties) override;
     void RecvNotice_10000156(Entity*) override { Reload(); }
     void RecvNotice_100000C4(Entity*, std::uint64_t contact) override { Remove(contact); }
     void RecvNotice_10000059(Entity*, NoticeObject* entry) override;

@@ -6,6 +6,7 @@
 #include "core/log/LogSystem.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
+#include "engine/client/ui/uidialog/UIDialog.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/shared/entity/EntityLookup.h"
@@ -324,8 +325,9 @@ void NameListPanel::OpenNoteDialog()
     m_noteDialog.Show(nullptr, request);
 }
 
-void NameListPanel::RecvNotice_00000015(std::uint32_t request, std::uint32_t answer)
+void NameListPanel::RecvNotice_00000015(std::uint32_t request, PropertyCollection* properties)
 {
+    const bool answer = IsUIDialogAccepted(properties);
     if (request == 0 || (request != m_addDialog.GetRequest() && request != m_noteDialog.GetRequest())) return;
     StringInfo typed;
     const PropertyCollection reply = TakeClosedDialogReply(request, answer);

@@ -35,7 +35,7 @@ public:
 
     int HandleMessage(UIMessage& message) override;
     void RecvNotice_LoginFinished() override;
-    void RecvNotice_00000015(std::uint32_t request, std::uint32_t answer) override;
+    void RecvNotice_00000015(std::uint32_t request, PropertyCollection* properties) override;
     void RecvNotice_100000B7(Entity*) override { Reload(); }
     void RecvNotice_10000015(Entity*, NoticeObject* entry) override;
     void RecvNotice_10000155(Entity*, NoticeObject* entry) override;

@@ -101,7 +101,7 @@ public:
     void RecvNotice_10000035(Entity*, std::uint64_t member) override { MoveSecondMark(member); }
     void RecvNotice_10000064(Entity*, NoticeObject* organisation) override;
     // The answer of one of the tab's dialogs.
-    void RecvNotice_00000015(std::uint32_t request, std::uint32_t answer) override;
+    void RecvNotice_00000015(std::uint32_t request, PropertyCollection* properties) override;
     void OnPropertyAdded(void* owner, const PropertyValue& value) override { OnPlayerProperty(owner, value); }
     void OnPropertyChanged(void* owner, const PropertyValue&, const PropertyValue& value) override
     {

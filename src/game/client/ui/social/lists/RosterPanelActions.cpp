@@ -193,8 +193,9 @@ void RosterPanel::CloseDialogs()
     for (GameDialogSlot& slot : m_dialogs) slot.Close();
 }
 
-void RosterPanel::RecvNotice_00000015(std::uint32_t request, std::uint32_t answer)
+void RosterPanel::RecvNotice_00000015(std::uint32_t request, PropertyCollection* properties)
 {
+    const bool answer = IsUIDialogAccepted(properties);
     if (request == 0) return;
     for (const GameDialogSlot& slot : m_dialogs)
         if (slot.GetRequest() == request) {

@@ -1,5 +1,6 @@
 #include "game/client/ui/targeting/menu/TargetRecordPanelHandler.h"
 
+#include "engine/client/ui/uidialog/UIDialog.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "game/client/ui/targeting/menu/TargetPanelServices.h"
@@ -134,8 +135,9 @@ void TargetRecordPanelHandler::OnDialogAnswer(std::uint32_t request, bool yes)
         RecordServices().ScriptActOnRecord(m_record);
 }
 
-void TargetRecordPanelHandler::RecvNotice_00000015(std::uint32_t request, std::uint32_t confirmed)
+void TargetRecordPanelHandler::RecvNotice_00000015(std::uint32_t request, PropertyCollection* properties)
 {
+    const bool confirmed = IsUIDialogAccepted(properties);
     OnDialogAnswer(request, confirmed != 0);
 }
 

@@ -38,7 +38,7 @@ public:
     void OnDialogAnswer(std::uint32_t request, bool yes);
 
     void RecvNotice_LoginFinished() override;
-    void RecvNotice_00000015(std::uint32_t request, std::uint32_t confirmed) override;
+    void RecvNotice_00000015(std::uint32_t request, PropertyCollection* properties) override;
     void RecvNotice_1000004D(std::int32_t elementId, std::int32_t) override;
     void RecvNotice_100000F7(Entity*, std::int32_t) override;
     void RecvNotice_100001A0(std::uint64_t entity) override { OnOutOfRange(entity); }

@@ -2,6 +2,8 @@
 // text), with accept and decline, open while the player stays in interaction range of it.
 #pragma once
 
+#include "engine/client/ui/uidialog/UIDialog.h"
+
 #include <cstdint>
 
 #include "engine/client/ui/uiframework/UIMainFramework.h"
@@ -28,7 +30,10 @@ public:
     void OnOutOfRange(InstanceID entity);
     void OnDialogAnswer(std::uint32_t dialog, bool yes);
 
-    void RecvNotice_00000015(std::uint32_t dialog, std::uint32_t confirmed) override { OnDialogAnswer(dialog, confirmed != 0); }
+    void RecvNotice_00000015(std::uint32_t dialog, PropertyCollection* properties) override
+    {
+        OnDialogAnswer(dialog, IsUIDialogAccepted(properties));
+    }
     void RecvNotice_1000004D(std::int32_t elementId, std::int32_t) override;
     void RecvNotice_100001A0(std::uint64_t entity) override { OnOutOfRange(entity); }
     void RecvNotice_100002C6(std::uint64_t target, std::int32_t request) override

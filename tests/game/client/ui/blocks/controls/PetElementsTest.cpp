@@ -18,6 +18,7 @@
 #include "game/client/ui/blocks/controls/pets/PetPortraitElement.h"
 #include "support/gameui/GameUITestKit.h"
 #include "support/script/ScriptStubProbe.h"
+#include "../../../../../engine/client/ui/uidialog/ClosedDialogProperties.h"
 
 namespace pet_elements_test {
 
@@ -152,7 +153,7 @@ TEST_F(PetElementsFixture, oneTextRequestAtATimeAndANewOneAfterTheReply)
     EXPECT_EQ(portrait->GetDialogRequest(), 0u) << "an empty reply ends the request and sends nothing";
     portrait->AskForText();
     EXPECT_NE(portrait->GetDialogRequest(), 0u);
-    portrait->RecvNotice_00000015(portrait->GetDialogRequest(), 0);
+    portrait->RecvNotice_00000015(portrait->GetDialogRequest(), uitest::ClosedDialog(0).Properties());
     EXPECT_EQ(portrait->GetDialogRequest(), 0u);
 }
 
@@ -178,7 +179,7 @@ TEST_F(PetElementsFixture, theNameTypedIntoTheClosedDialogReachesThePetsScript)
         text.SetLiteral(RefWString(typed), false);
         dialog->Properties().SetStringInfo(PetPortraitElement::kReplyText, text);
         CloseUIDialog(request);
-        ECM_Client::SendNotice_00000015(request, 1);
+        ECM_Client::SendNotice_00000015(request, uitest::ClosedDialog(1).Properties());
         EXPECT_EQ(portrait->GetDialogRequest(), 0u);
     }
     ASSERT_EQ(portrait->names.size(), 1u) << "an empty name is not sent";

@@ -15,6 +15,7 @@
 #include "game/client/ui/blocks/controls/RosterPermissionsPanel.h"
 #include "support/gameui/GameUITestKit.h"
 #include "support/script/ScriptStubProbe.h"
+#include "../../../../../engine/client/ui/uidialog/ClosedDialogProperties.h"
 
 namespace roster_panel_test {
 
@@ -246,7 +247,7 @@ TEST_F(RosterFixture, theMemberNameTypedIntoTheClosedAddDialogGoesToTheRosterScr
         dialog->Properties().SetStringInfo(0xBA, name);
         scripts.calls = 0;
         CloseUIDialog(request);
-        ECM_Client::SendNotice_00000015(request, 1);
+        ECM_Client::SendNotice_00000015(request, uitest::ClosedDialog(1).Properties());
         EXPECT_EQ(panel->GetTextDialog(), 0u);
         EXPECT_EQ(scripts.calls, 1u) << "the typed name goes to the roster's script as a text";
         EXPECT_EQ(scripts.calledId, game_script_calls::kInvokeScript_07A6_006A);

@@ -26,6 +26,7 @@
 #include "game/client/ui/items/watch/GameElement_GlobalEventWatch.h"
 #include "game/client/ui/blocks/services/element/GameUIPropertyIds.h"
 #include "support/gameui/GameUITestKit.h"
+#include "../../../../../engine/client/ui/uidialog/ClosedDialogProperties.h"
 
 namespace item_lists_test {
 
@@ -114,7 +115,7 @@ protected:
         const std::uint32_t request = dialog->GetRequest();
         if (text != nullptr) dialog->Properties().SetStringInfo(dialogprop::kPromptAnswer, EntityText(text));
         CloseUIDialog(request);
-        ECM_Client::SendNotice_00000015(request, 0);
+        ECM_Client::SendNotice_00000015(request, uitest::ClosedDialog(0).Properties());
     }
     static std::uint32_t State(LinkedEntityList* panel, UIElementID id) { return panel->FindDescendant(id)->GetState(); }
     std::size_t Calls(std::uint32_t id) const

@@ -44,6 +44,7 @@
 #include "game/client/ui/blocks/records/panels/TextPromptWatcher.h"
 #include "game/client/ui/blocks/records/panels/TierListPanel.h"
 #include "support/gameui/GameUITestKit.h"
+#include "../../../../../engine/client/ui/uidialog/ClosedDialogProperties.h"
 
 namespace record_panels_test {
 
@@ -495,7 +496,7 @@ struct PromptFixture : RecordPanelsFixture {
         const std::uint32_t request = dialog->GetRequest();
         if (text != nullptr) dialog->Properties().SetStringInfo(dialogprop::kPromptAnswer, PanelLiteral(text));
         CloseUIDialog(request);
-        ECM_Client::SendNotice_00000015(request, 0);
+        ECM_Client::SendNotice_00000015(request, uitest::ClosedDialog(0).Properties());
     }
     UIElement* context = nullptr;
 };
@@ -536,7 +537,7 @@ TEST_F(PromptFixture, thePromptSendsAnEnteredTextAndNothingForAnEmptyOne)
 
     watcher.Watch(context);
     Command(*context, TextPromptWatcher::kChoicePrompt);
-    ECM_Client::SendNotice_00000015(watcher.GetRequest() + 5, 0); // another dialog's closing
+    ECM_Client::SendNotice_00000015(watcher.GetRequest() + 5, uitest::ClosedDialog(0).Properties()); // another dialog's closing
     EXPECT_NE(watcher.GetRequest(), 0u);
     Answer(u"Brave banner");
     EXPECT_EQ(services.submitted, std::vector<std::u16string>{u"Brave banner"});

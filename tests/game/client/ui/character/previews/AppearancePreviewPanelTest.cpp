@@ -16,6 +16,7 @@
 #include "game/client/ui/character/previews/AppearancePreviewPanel.h"
 #include "shell/client/TriggerScheduler.h"
 #include "support/gameui/GameUITestKit.h"
+#include "../../../../../engine/client/ui/uidialog/ClosedDialogProperties.h"
 
 namespace appearance_preview_test {
 
@@ -146,7 +147,7 @@ TEST_F(AppearancePreview, aConfirmedDialogCommitsAndAnAnswerAfterLeavingReachDoe
     EXPECT_FALSE(panel->IsShown());
     // Walking out of reach closes the confirmation with the window.
     panel->Open(kNpc);
-    panel->RecvNotice_00000015(0, 1);
+    panel->RecvNotice_00000015(0, uitest::ClosedDialog(1).Properties());
     panel->RecvNotice_100001A0(0x0300000000000099ull);
     EXPECT_TRUE(panel->IsShown());
     panel->RecvNotice_100001A0(kNpc);

@@ -9,6 +9,7 @@
 #include "game/client/ui/dialogs/script/gmOfferHandler.h"
 #include "game/client/ui/dialogs/script/gmTabbedViewHandler.h"
 #include "game/client/ui/dialogs/script/gmToggleOptionsHandler.h"
+#include "../../../../../engine/client/ui/uidialog/ClosedDialogProperties.h"
 
 namespace scriptpanel_test {
 
@@ -207,9 +208,9 @@ TEST_F(ScriptPanelMembers, theOfferConfirmationCarriesTheStepToTheScriptsOnlyWhe
         ECM_Game51::SendNotice_100003E0(9, kObject, nullptr);
         const std::uint32_t request = offer.GetConfirmRequest();
         if (request == 0) GTEST_SKIP() << "no dialog queue in this set-up";
-        ECM_Client::SendNotice_00000015(request + 100, 1);
+        ECM_Client::SendNotice_00000015(request + 100, uitest::ClosedDialog(1).Properties());
         EXPECT_TRUE(scripts.confirmed.empty()) << "another dialog's answer";
-        ECM_Client::SendNotice_00000015(request, answer);
+        ECM_Client::SendNotice_00000015(request, uitest::ClosedDialog(answer).Properties());
     }
     ASSERT_EQ(scripts.confirmed.size(), 1u);
     EXPECT_EQ(scripts.confirmed[0].first, 9u);

@@ -37,6 +37,7 @@
 #include "shell/client/TriggerScheduler.h"
 #include "AuctionTestProperties.h"
 #include "support/gameui/GameUITestKit.h"
+#include "../../../../../engine/client/ui/uidialog/ClosedDialogProperties.h"
 
 namespace auction_panel_test {
 
@@ -985,17 +986,17 @@ TEST_F(AuctionPanel, cancellingAListingAsksFirstAndACloseForgetsTheQuestion)
     // Closed before the answer: the answer cancels nothing.
     market1->Close();
     EXPECT_EQ(market1->GetCancelDialog(), 0u);
-    market1->RecvNotice_00000015(asked, 1);
+    market1->RecvNotice_00000015(asked, uitest::ClosedDialog(1).Properties());
     EXPECT_TRUE(scripts.cancels.empty());
     market1->Open(kAuctioneer, 1);
     Click(*market1, P::kCancelListing);
     const std::uint32_t again = market1->GetCancelDialog();
-    market1->RecvNotice_00000015(again + 1, 1);
+    market1->RecvNotice_00000015(again + 1, uitest::ClosedDialog(1).Properties());
     EXPECT_TRUE(scripts.cancels.empty());
-    market1->RecvNotice_00000015(again, 0);
+    market1->RecvNotice_00000015(again, uitest::ClosedDialog(0).Properties());
     EXPECT_TRUE(scripts.cancels.empty()) << "a refused confirmation cancels nothing";
     Click(*market1, P::kCancelListing);
-    market1->RecvNotice_00000015(market1->GetCancelDialog(), 1);
+    market1->RecvNotice_00000015(market1->GetCancelDialog(), uitest::ClosedDialog(1).Properties());
     EXPECT_EQ(scripts.cancels, (std::vector<std::pair<InstanceID, InstanceID>>{{kAuctioneer, 21}}));
 }
 

@@ -15,6 +15,7 @@
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/ui/items/bags/ItemConfirmationPrompt.h"
 #include "support/gameui/GameUITestKit.h"
+#include "../../../../../engine/client/ui/uidialog/ClosedDialogProperties.h"
 
 namespace itemprompt_test {
 
@@ -112,7 +113,7 @@ protected:
     void Answer(std::uint32_t request, bool yes)
     {
         if (IsCurrentUIDialog(request)) CloseUIDialog(request);
-        ECM_Client::SendNotice_00000015(request, yes ? 1 : 0);
+        ECM_Client::SendNotice_00000015(request, uitest::ClosedDialog(yes ? 1 : 0).Properties());
     }
     static constexpr InstanceID kPlayer = 0x0200000000000061ull, kItem = 0x0400000000000071ull,
                                 kSecond = 0x0400000000000072ull, kOther = 0x0400000000000073ull,

@@ -23,6 +23,7 @@
 #include "game/client/ui/items/bags/ItemDropAction.h"
 #include "game/client/ui/items/containers/QuantityDialogs.h"
 #include "support/gameui/GameUITestKit.h"
+#include "../../../../../engine/client/ui/uidialog/ClosedDialogProperties.h"
 
 namespace itemdrop_test {
 
@@ -173,7 +174,7 @@ protected:
     {
         const std::uint32_t request = action->GetRequest();
         if (IsCurrentUIDialog(request)) CloseUIDialog(request);
-        ECM_Client::SendNotice_00000015(request, yes ? 1 : 0);
+        ECM_Client::SendNotice_00000015(request, uitest::ClosedDialog(yes ? 1 : 0).Properties());
     }
     WorldEntity* Entity(InstanceID id) { return GetLiveEntityByInstanceID(id); }
     static constexpr InstanceID kPlayer = 0x0200000000000081ull, kItem = 0x0400000000000091ull,

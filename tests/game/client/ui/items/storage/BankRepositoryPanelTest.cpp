@@ -25,6 +25,7 @@
 #include "game/client/ui/items/storage/BankGroupSection.h"
 #include "support/gameui/BankPanelWorld.h"
 #include "support/gameui/GameUITestKit.h"
+#include "../../../../../engine/client/ui/uidialog/ClosedDialogProperties.h"
 
 namespace bank_panel_test {
 
@@ -478,9 +479,9 @@ TEST_F(BankPanel, runsItsItemCommandsAndOffersThemInTheContextMenu)
         ASSERT_NE(name, nullptr) << "the question carries no item name";
         EXPECT_EQ(std::u16string(name->Format(0).CStr()), u"Sword");
     }
-    panel->RecvNotice_00000015(76, 1);
+    panel->RecvNotice_00000015(76, uitest::ClosedDialog(1).Properties());
     EXPECT_EQ(panel->GetPendingConfirmation(), 77u);
-    panel->RecvNotice_00000015(77, 1);
+    panel->RecvNotice_00000015(77, uitest::ClosedDialog(1).Properties());
     EXPECT_EQ(services.calls, std::vector<std::string>{"destroy 11"});
 }
 

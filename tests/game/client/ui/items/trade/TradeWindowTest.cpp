@@ -24,6 +24,7 @@
 #include "game/client/ui/items/trade/gmTradeHandler.h"
 #include "support/gameui/GameUITestKit.h"
 #include "support/gameui/ScopedDefinitions.h"
+#include "../../../../../engine/client/ui/uidialog/ClosedDialogProperties.h"
 
 namespace tradewindow_test {
 
@@ -189,10 +190,10 @@ TEST_F(TradeFixture, theRequestAsksThePlayerAndTheAnswerGoesToTheScripts)
     // Once per request.
     ECM_Game97::SendNoticeToSource_10000170(Source(), kPartner, kPlayer, &name);
     EXPECT_EQ(trade->GetRequestDialog(), request);
-    ECM_Client::SendNotice_00000015(request, 1);
+    ECM_Client::SendNotice_00000015(request, uitest::ClosedDialog(1).Properties());
     EXPECT_EQ(scripts.calls, (std::vector<std::string>{"accept request " + std::to_string(kPartner)}));
     ECM_Game97::SendNoticeToSource_10000170(Source(), kPartner, kPlayer, &name);
-    ECM_Client::SendNotice_00000015(trade->GetRequestDialog(), 0);
+    ECM_Client::SendNotice_00000015(trade->GetRequestDialog(), uitest::ClosedDialog(0).Properties());
     EXPECT_EQ(scripts.calls.back(), "cancel");
 }
 

@@ -13,6 +13,7 @@
 #include "game/client/ui/items/vendor/notices/gmItemOptionsWindow.h"
 #include "game/client/ui/items/vendor/notices/gmRewardListWindow.h"
 #include "game/client/ui/items/vendor/notices/gmVendorQuantityWindow.h"
+#include "../../../../../engine/client/ui/uidialog/ClosedDialogProperties.h"
 
 namespace vendortest {
 namespace {
@@ -111,9 +112,9 @@ TEST_F(ItemNoticeWindows, theChoiceWindowConfirmsThroughItsDialogAndThenReportsT
     window.Confirm();
     ASSERT_EQ(scripts.dialogs.size(), 1u);
     EXPECT_FALSE(Shown(window));
-    ECM_Client::SendNotice_00000015(window.GetDialog() + 1, 1);
+    ECM_Client::SendNotice_00000015(window.GetDialog() + 1, uitest::ClosedDialog(1).Properties());
     EXPECT_TRUE(listener.heard.empty()) << "another dialog";
-    ECM_Client::SendNotice_00000015(window.GetDialog(), 1);
+    ECM_Client::SendNotice_00000015(window.GetDialog(), uitest::ClosedDialog(1).Properties());
     EXPECT_EQ(listener.heard, (std::vector<std::pair<InstanceID, std::uint32_t>>{{kItemA, 0x52}}));
     EXPECT_EQ(window.GetDialog(), 0u);
 }

@@ -233,9 +233,9 @@ TEST_F(ExchangePage, autoFillPrefersTheMostRemainingStockTheEarlierRowOnTies)
 {
     Open(4, {{0x91, 2}, {0x92, 3}, {0x93, 3}});
     page->OpenAutoFillDialog();
-    ECM_Client::SendNotice_00000015(999, 1);
+    ECM_Client::SendNotice_00000015(999, uitest::ClosedDialog(1).Properties());
     EXPECT_TRUE(scripts.exchanges.empty()) << "another request's answer";
-    ECM_Client::SendNotice_00000015(static_cast<std::uint32_t>(scripts.dialogs.size()) + 100, 1);
+    ECM_Client::SendNotice_00000015(static_cast<std::uint32_t>(scripts.dialogs.size()) + 100, uitest::ClosedDialog(1).Properties());
     ASSERT_EQ(scripts.exchanges.size(), 1u);
     EXPECT_EQ(scripts.exchanges[0].second, (VendorCounts{{0x91, 1}, {0x92, 2}, {0x93, 1}}));
 }
@@ -335,7 +335,7 @@ TEST_F(SellPage, aStackGoesThroughTheQuantityWindowToTheConfirmationAndSells)
     ASSERT_EQ(scripts.dialogs.size(), 1u) << "the confirmation";
     page->ShowSellConfirm(kItemA, 1);
     EXPECT_EQ(scripts.dialogs.size(), 1u) << "no second confirmation while one is pending";
-    ECM_Client::SendNotice_00000015(page->GetSellDialog(), 1);
+    ECM_Client::SendNotice_00000015(page->GetSellDialog(), uitest::ClosedDialog(1).Properties());
     ASSERT_EQ(scripts.sales.size(), 1u);
     EXPECT_EQ(scripts.sales[0], (RecordingVendorScripts::Sale{kItemA, kVendor, 7}));
     EXPECT_EQ(page->GetSellDialog(), 0u);
@@ -349,9 +349,9 @@ TEST_F(SellPage, aRefusedOrForeignAnswerSellsNothing)
     page->Sell();
     const std::uint32_t request = page->GetSellDialog();
     ASSERT_NE(request, 0u);
-    ECM_Client::SendNotice_00000015(request + 1, 1);
+    ECM_Client::SendNotice_00000015(request + 1, uitest::ClosedDialog(1).Properties());
     EXPECT_EQ(page->GetSellDialog(), request) << "another request";
-    ECM_Client::SendNotice_00000015(request, 0);
+    ECM_Client::SendNotice_00000015(request, uitest::ClosedDialog(0).Properties());
     EXPECT_EQ(page->GetSellDialog(), 0u) << "a refusal still clears the pending dialog";
     EXPECT_TRUE(scripts.sales.empty());
 }
@@ -364,7 +364,7 @@ TEST_F(SellPage, aSaleAfterTheWindowClosedAndReopenedIsStillConfirmed)
     ECM_Game52::SendNotice_100002CA(kVendor);
     Select(0);
     page->Sell();
-    ECM_Client::SendNotice_00000015(page->GetSellDialog(), 1);
+    ECM_Client::SendNotice_00000015(page->GetSellDialog(), uitest::ClosedDialog(1).Properties());
     EXPECT_EQ(scripts.sales.size(), 1u);
 }
 
@@ -493,7 +493,7 @@ TEST_F(BrowsePage, aRecordWithoutGroupCostsIsBoughtThroughTheConfirmation)
     page->Action();
     EXPECT_TRUE(page->IsListMode());
     ASSERT_EQ(scripts.dialogs.size(), 1u);
-    ECM_Client::SendNotice_00000015(101, 1);
+    ECM_Client::SendNotice_00000015(101, uitest::ClosedDialog(1).Properties());
     ASSERT_EQ(scripts.purchases.size(), 1u);
     EXPECT_EQ(scripts.purchases[0].first, 0xA1u);
     scripts.altBalance = 1;
@@ -563,6 +563,7 @@ TEST_F(HoldingsPage, onlyHeldGroupsAppearTheChosenOneStaysAndEmptyCountsGetNoRow
 
 #include "game/client/ui/items/vendor/VendorPanelFactory.h"
 #include "game/client/ui/roots/gameplay/panels/GamePlayPanelTable.h"
+#include "../../../../../engine/client/ui/uidialog/ClosedDialogProperties.h"
 
 namespace vendortest {
 namespace {

@@ -6,6 +6,7 @@
 #include "engine/client/ui/uidialog/UIDialog.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "game/client/ui/records/list/MedalTogglePanel.h"
+#include "../../../../../engine/client/ui/uidialog/ClosedDialogProperties.h"
 
 namespace statviews_test {
 
@@ -103,9 +104,9 @@ TEST_F(MedalTogglePanelTest, anAcceptedDialogAnnouncesTheNewStateAndTheToggleFol
     Click(panel, kSecondButton);
     EXPECT_FALSE(Ticked(panel, kSecondButton));
     EXPECT_EQ(panel->GetPendingDialog(), request);
-    ECM_Client::SendNotice_00000015(request + 1, 1);
+    ECM_Client::SendNotice_00000015(request + 1, uitest::ClosedDialog(1).Properties());
     EXPECT_EQ(panel->GetPendingDialog(), request) << "another request's answer changes nothing";
-    ECM_Client::SendNotice_00000015(request, 1);
+    ECM_Client::SendNotice_00000015(request, uitest::ClosedDialog(1).Properties());
     EXPECT_EQ(panel->GetPendingDialog(), 0u);
     EXPECT_FALSE(Ticked(panel, kFirstButton));
     EXPECT_EQ(RowState(panel, kFirstRow), P::kUntickedState);
@@ -121,7 +122,7 @@ TEST_F(MedalTogglePanelTest, aDeclinedDialogOrAPageWithoutOwnerChangesNothing)
     Click(panel, kSecondButton);
     const std::uint32_t request = panel->GetPendingDialog();
     ASSERT_NE(request, 0u);
-    ECM_Client::SendNotice_00000015(request, 0);
+    ECM_Client::SendNotice_00000015(request, uitest::ClosedDialog(0).Properties());
     EXPECT_EQ(panel->GetPendingDialog(), 0u);
     EXPECT_FALSE(Ticked(panel, kSecondButton));
     EXPECT_EQ(RowState(panel, kSecondRow), P::kUntickedState);

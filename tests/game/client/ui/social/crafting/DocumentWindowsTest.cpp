@@ -20,6 +20,7 @@
 #include "game/client/ui/social/crafting/CraftingWindowRegistration.h"
 #include "game/client/ui/social/crafting/DocumentEditorWindow.h"
 #include "game/client/ui/social/crafting/DocumentServices.h"
+#include "../../../../../engine/client/ui/uidialog/ClosedDialogProperties.h"
 
 namespace document_windows_test {
 
@@ -197,14 +198,14 @@ TEST_F(DocumentWindows, aNewRequestWhileTheEditorHoldsUnsavedTextAsksFirstAndNoK
     EXPECT_TRUE(set.HasPendingRequest());
     EXPECT_TRUE(editor.IsActive());
     EXPECT_FALSE(set.GetReader()->IsActive());
-    ECM_Client::SendNotice_00000015(1, 0);
+    ECM_Client::SendNotice_00000015(1, uitest::ClosedDialog(0).Properties());
     EXPECT_TRUE(editor.IsActive());
     EXPECT_EQ(Text(editor.GetBody()), RefWString(u"Hello there"));
     EXPECT_FALSE(set.HasPendingRequest());
 
     // Asked again, yes: the editor closes unsaved and the reader takes the book.
     ECM_Game93::SendNotice_10000171(kBook, Set::kBookKind);
-    ECM_Client::SendNotice_00000015(set.GetDialog(), 1);
+    ECM_Client::SendNotice_00000015(set.GetDialog(), uitest::ClosedDialog(1).Properties());
     EXPECT_FALSE(editor.IsActive());
     EXPECT_TRUE(set.GetReader()->IsActive());
     EXPECT_EQ(g_documents.requests.back(), kBook);

@@ -470,7 +470,8 @@ void PagedEntryPanel::OnDialogResult(std::uint32_t request, const PropertyCollec
     }
 }
 
-void PagedEntryPanel::RecvNotice_00000015(std::uint32_t request, std::uint32_t answer)
+void PagedEntryPanel::RecvNotice_00000015(std::uint32_t request, PropertyCollection* properties)
 {
+    const bool answer = IsUIDialogAccepted(properties);
     OnDialogResult(request, TakeClosedDialogReply(request, answer));
 }

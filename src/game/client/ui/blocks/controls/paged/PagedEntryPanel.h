@@ -93,7 +93,7 @@ public:
     void OnPropertyAdded(void*, const PropertyValue&) override {}
     void OnPropertyChanged(void* owner, const PropertyValue& oldValue, const PropertyValue& newValue) override;
     void OnPropertyRemoved(void*, const PropertyValue&) override {}
-    void RecvNotice_00000015(std::uint32_t request, std::uint32_t answer) override;
+    void RecvNotice_00000015(std::uint32_t request, PropertyCollection* properties) override;
     // The player's notice of a script object's texts: those of this panel's object name its entries.
     void RecvNotice_10000467(Entity* source, std::uint32_t object, NoticeTextList* texts) override;
 

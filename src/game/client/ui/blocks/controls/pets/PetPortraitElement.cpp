@@ -170,8 +170,9 @@ void PetPortraitElement::AskForText()
     m_dialogRequest = ShowUIDialog(nullptr, prompt);
 }
 
-void PetPortraitElement::RecvNotice_00000015(std::uint32_t request, std::uint32_t answer)
+void PetPortraitElement::RecvNotice_00000015(std::uint32_t request, PropertyCollection* properties)
 {
+    const bool answer = IsUIDialogAccepted(properties);
     // Whatever the dialog closed with, the request ends and a new one may open.
     if (m_dialogRequest != 0 && request == m_dialogRequest) OnDialogReply(request, TakeClosedDialogReply(request, answer));
 }

@@ -46,7 +46,7 @@ public:
 
     void RecvNotice_LoginFinished() override;
     void RecvNotice_0000001F(Entity* source, std::uint32_t) override;
-    void RecvNotice_00000015(std::uint32_t request, std::uint32_t answer) override;
+    void RecvNotice_00000015(std::uint32_t request, PropertyCollection* properties) override;
     // The game's pet notices of the player: a pet shown, a pet gone.
     void RecvNotice_100000BF(Entity* source, std::uint64_t pet) override;
     void RecvNotice_10000086(Entity* source, std::uint64_t pet) override;

@@ -637,7 +637,7 @@ void PlacementAdjustPanel::OpenConfirmation()
     m_dialogRequest = ShowUIDialog(nullptr, dialog);
 }
 
-void PlacementAdjustPanel::RecvNotice_00000015(std::uint32_t request, std::uint32_t)
+void PlacementAdjustPanel::RecvNotice_00000015(std::uint32_t request, PropertyCollection*)
 {
     if (m_dialogRequest == 0 || request != m_dialogRequest) return;
     PropertyCollection reply;

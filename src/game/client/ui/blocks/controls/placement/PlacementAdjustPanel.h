@@ -121,7 +121,7 @@ public:
     // The item notice hands over a property collection.
     void RecvNotice_10000268(NoticeRecord* record) override;
     void RecvNotice_10000275(std::uint64_t item) override { OnItemDropped(item); }
-    void RecvNotice_00000015(std::uint32_t request, std::uint32_t answer) override;
+    void RecvNotice_00000015(std::uint32_t request, PropertyCollection* properties) override;
     void RecvNotice_0000001F(Entity* source, std::uint32_t) override;
     void RecvNotice_0000001C(std::uint32_t low, std::uint32_t high) override;
 

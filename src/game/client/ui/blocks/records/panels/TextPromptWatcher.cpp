@@ -82,7 +82,7 @@ bool TextPromptWatcher::OpenPrompt()
     return true;
 }
 
-void TextPromptWatcher::RecvNotice_00000015(std::uint32_t request, std::uint32_t)
+void TextPromptWatcher::RecvNotice_00000015(std::uint32_t request, PropertyCollection*)
 {
     if (m_request == 0 || request != m_request) return;
     PropertyCollection reply;

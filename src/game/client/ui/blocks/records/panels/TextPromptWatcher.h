@@ -30,7 +30,7 @@ public:
     // False when a prompt (this watcher's or another's) is open already or no dialog was made.
     bool OpenPrompt();
     void OnDialogReply(std::uint32_t request, const PropertyCollection& reply);
-    void RecvNotice_00000015(std::uint32_t request, std::uint32_t) override;
+    void RecvNotice_00000015(std::uint32_t request, PropertyCollection* properties) override;
 
     UIElement* GetWatchedElement() const { return m_watched; }
     std::uint32_t GetRequest() const { return m_request; }

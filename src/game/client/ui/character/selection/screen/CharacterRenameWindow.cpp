@@ -324,7 +324,7 @@ void CharacterRenameWindow::Cancel()
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Rename window: cancelled\n");
 }
 
-void CharacterRenameWindow::RecvNotice_00000015(std::uint32_t request, std::uint32_t)
+void CharacterRenameWindow::RecvNotice_00000015(std::uint32_t request, PropertyCollection*)
 {
     if (request == 0 || (request != m_confirmRequest && request != m_messageRequest)) return;
     PropertyCollection result;

@@ -82,7 +82,7 @@ public:
     void Cancel();
     void Submit();
     void OnDialogResult(std::uint32_t request, const PropertyCollection& result);
-    void RecvNotice_00000015(std::uint32_t request, std::uint32_t) override;
+    void RecvNotice_00000015(std::uint32_t request, PropertyCollection* properties) override;
     // The server's answers to an account rename: the refusal's code, or the renamed record.
     void RecvNotice_100003CD(std::uint32_t code) override;
     void RecvNotice_100003CE(NoticeRecord* record) override;

@@ -266,7 +266,7 @@ void CharacterScreen::OpenLogoutDialog()
     m_logoutDialog = OpenQuestion(ScreenToken(creating ? kLogoutCreationToken : kLogoutToken));
 }
 
-void CharacterScreen::RecvNotice_00000015(std::uint32_t request, std::uint32_t)
+void CharacterScreen::RecvNotice_00000015(std::uint32_t request, PropertyCollection*)
 {
     if (request == 0 || (request != m_exitCreationDialog && request != m_logoutDialog)) return;
     PropertyCollection answer;

@@ -77,7 +77,7 @@ public:
     void Service(std::uint32_t kind, std::uint32_t argument);
     void OnUpdateRequest(std::uint32_t kind, std::uintptr_t argument) override;
     void OnScreenMessage(const StringInfo& text) override { AppendMessage(text); }
-    void RecvNotice_00000015(std::uint32_t request, std::uint32_t) override;
+    void RecvNotice_00000015(std::uint32_t request, PropertyCollection* properties) override;
     void RecvNotice_00000005(std::uint32_t kind, std::uint32_t flags, StringInfo* text) override;
     void OnDialogAnswer(std::uint32_t request, const PropertyCollection& answer);
 

@@ -558,7 +558,7 @@ void CharacterSelectSection::OpenDeleteDialog()
     m_deleteDialog = m_screen.Ports().ShowDialog(this, properties);
 }
 
-void CharacterSelectSection::RecvNotice_00000015(std::uint32_t request, std::uint32_t)
+void CharacterSelectSection::RecvNotice_00000015(std::uint32_t request, PropertyCollection*)
 {
     if (request != 0 && request == m_choiceDialog) {
         PropertyCollection answer;

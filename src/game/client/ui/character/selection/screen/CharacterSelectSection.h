@@ -145,7 +145,7 @@ public:
     void OnDeactivate() override;
     void OnMenuClosed() override;
     void OnModelCreated(WorldEntity* entity) override;
-    void RecvNotice_00000015(std::uint32_t request, std::uint32_t) override;
+    void RecvNotice_00000015(std::uint32_t request, PropertyCollection* properties) override;
     // The server's link offer: opens the link dialog, or closes the one that is open.
     void RecvNotice_000000CF() override;
     void OnLinkAnswer(const PropertyCollection& answer);

@@ -328,8 +328,9 @@ void AppearanceSetPanel::OnDialogResult(std::uint32_t request, const PropertyCol
     m_pendingSlot = 0;
 }
 
-void AppearanceSetPanel::RecvNotice_00000015(std::uint32_t request, std::uint32_t answer)
+void AppearanceSetPanel::RecvNotice_00000015(std::uint32_t request, PropertyCollection* properties)
 {
+    const bool answer = IsUIDialogAccepted(properties);
     if (request == 0 || request != m_pendingDialog) return;
     OnDialogResult(request, TakeClosedDialogReply(request, answer));
 }

@@ -62,7 +62,7 @@ public:
     void OnPropertyAdded(void* owner, const PropertyValue& value) override { OnPropertyChanged(owner, value, value); }
     void OnPropertyChanged(void* owner, const PropertyValue&, const PropertyValue& newValue) override;
     void OnPropertyRemoved(void*, const PropertyValue&) override {}
-    void RecvNotice_00000015(std::uint32_t request, std::uint32_t answer) override;
+    void RecvNotice_00000015(std::uint32_t request, PropertyCollection* properties) override;
 
     void ShowSet(std::int32_t set);
     void SelectSet(std::int32_t set);

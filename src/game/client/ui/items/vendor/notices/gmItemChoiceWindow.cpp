@@ -55,8 +55,9 @@ void gmItemChoiceWindow::Confirm()
     SetState(false);
 }
 
-void gmItemChoiceWindow::RecvNotice_00000015(std::uint32_t request, std::uint32_t confirmed)
+void gmItemChoiceWindow::RecvNotice_00000015(std::uint32_t request, PropertyCollection* properties)
 {
+    const bool confirmed = IsUIDialogAccepted(properties);
     if (request == 0 || request != m_dialog) return;
     m_dialog = 0;
     const DID chosen = SelectedValue(GetList());

@@ -18,7 +18,7 @@ public:
 
     int HandleMessage(UIMessage& message) override;
     void RecvNotice_10000397(std::uint64_t item, std::int32_t entry, std::int32_t value) override;
-    void RecvNotice_00000015(std::uint32_t request, std::uint32_t confirmed) override;
+    void RecvNotice_00000015(std::uint32_t request, PropertyCollection* properties) override;
 
     void Confirm();
     UIElement_ListBox* GetList() const { return ListChild(kOptionList); }

@@ -3,6 +3,7 @@
 
 #include "core/log/LogSystem.h"
 
+#include "engine/client/ui/uidialog/UIDialog.h"
 #include "engine/client/ui/uiframework/UIMainFramework.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/ui/roots/gameplay/panels/GamePlayChildHandler.h"
@@ -298,10 +299,10 @@ void gmGamePlayUI::RecvNotice_00000014(std::uint32_t value)
     m_services.CloseDialogsMatching(value);
 }
 
-void gmGamePlayUI::RecvNotice_00000015(std::uint32_t request, std::uint32_t answer)
+void gmGamePlayUI::RecvNotice_00000015(std::uint32_t request, PropertyCollection* properties)
 {
     GamePlayDialogAnswer read;
-    if (m_services.ReadDialogAnswer(request, answer, read)) OnDialogAnswer(request, read);
+    if (m_services.ReadDialogAnswer(request, properties, read)) OnDialogAnswer(request, read);
 }
 
 void gmGamePlayUI::OnDialogAnswer(std::uint32_t request, const GamePlayDialogAnswer& answer)

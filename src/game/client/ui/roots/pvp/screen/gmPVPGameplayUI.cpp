@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "core/log/LogSystem.h"
+#include "engine/client/ui/uidialog/UIDialog.h"
 #include "engine/client/ui/uielement/desc/LayoutDesc.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
@@ -762,10 +763,10 @@ bool gmPVPGameplayUI::ShowNoticeBox(const void* text, bool replace)
     return true;
 }
 
-void gmPVPGameplayUI::RecvNotice_00000015(std::uint32_t request, std::uint32_t answer)
+void gmPVPGameplayUI::RecvNotice_00000015(std::uint32_t request, PropertyCollection* properties)
 {
     GamePlayDialogAnswer read;
-    if (m_services.ReadDialogAnswer(request, answer, read)) OnDialogAnswered(request, read);
+    if (m_services.ReadDialogAnswer(request, properties, read)) OnDialogAnswered(request, read);
 }
 
 void gmPVPGameplayUI::RecvNotice_00000014(std::uint32_t value)

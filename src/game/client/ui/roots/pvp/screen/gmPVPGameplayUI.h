@@ -171,7 +171,7 @@ public:
     }
     void RecvNotice_1000005E(NoticeObject* text) override { OnDeadlineClosedNotice(text); }
     void RecvNotice_10000040(NoticeObject* text, bool replace) override { ShowNoticeBox(text, replace); }
-    void RecvNotice_00000015(std::uint32_t request, std::uint32_t answer) override;
+    void RecvNotice_00000015(std::uint32_t request, PropertyCollection* properties) override;
     void RecvNotice_00000014(std::uint32_t value) override;
     void RecvNotice_00000002(std::uint32_t description) override;
     void RecvNotice_000000CB(std::uint32_t kind, std::uint32_t show) override { SetPanelStateByKind(kind, show != 0); }

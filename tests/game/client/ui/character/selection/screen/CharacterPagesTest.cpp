@@ -29,6 +29,7 @@
 #include "game/client/ui/character/selection/screen/CharacterSelectSection.h"
 #include "game/client/ui/character/selection/screen/RaceClassSection.h"
 #include "game/client/ui/blocks/services/element/ElementHelpers.h"
+#include "../../../../../../engine/client/ui/uidialog/ClosedDialogProperties.h"
 
 namespace charscreentest {
 namespace {
@@ -416,7 +417,7 @@ TEST_F(CharacterPages, theLinkOfferShouldOpenItsDialogAndAnAcceptanceSendTheLoca
         const std::uint32_t request = Selection().GetLinkDialog();
         ASSERT_NE(request, 0u);
         kit.ports.answers[request].SetBool(CharacterScreen::kAnswer, c.accepted);
-        Selection().RecvNotice_00000015(request, 0);
+        Selection().RecvNotice_00000015(request, uitest::ClosedDialog(0).Properties());
         EXPECT_EQ(Selection().GetLinkDialog(), 0u);
         if (c.sent == nullptr) EXPECT_TRUE(kit.ports.linkAnswers.empty());
         else EXPECT_EQ(kit.ports.linkAnswers, std::vector<std::u16string>{c.sent}) << c.locale;
@@ -513,7 +514,7 @@ TEST_F(CharacterPages, theServersNoticeShouldOpenADialogWithItsTextAndFlag)
     EXPECT_TRUE(flag);
     ASSERT_TRUE(kit.ports.dialogs.back().GetStringInfo(CharacterSelectSection::kNoticeText, shown));
     EXPECT_TRUE(shown == text);
-    Selection().RecvNotice_00000015(request, 0);
+    Selection().RecvNotice_00000015(request, uitest::ClosedDialog(0).Properties());
     EXPECT_EQ(Selection().GetNoticeDialog(), 0u);
     // Without a text the dialog still comes, empty.
     Selection().RecvNotice_10000040(nullptr, false);

@@ -7,6 +7,7 @@
 
 #include "core/log/LogSystem.h"
 #include "engine/shared/notice/support/NoticeTestSources.h"
+#include "../../../../../../engine/client/ui/uidialog/ClosedDialogProperties.h"
 #include "../../../../../../engine/client/ui/uielement/UITestSkins.h"
 #include "../../../../../../engine/client/ui/uielement/UITestWorld.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
@@ -198,9 +199,13 @@ public:
     {
         return std::find(shown.begin(), shown.end(), request) != shown.end();
     }
-    bool ReadDialogAnswer(std::uint32_t, std::uint32_t answer, GamePlayDialogAnswer& out) override
+    // The test's closed dialogs carry the key of their answer in `answers`.
+    static constexpr PropertyID kAnswerKey = 0x7FFF0015;
+    bool ReadDialogAnswer(std::uint32_t, const PropertyCollection* properties, GamePlayDialogAnswer& out) override
     {
-        const auto found = answers.find(answer);
+        std::uint32_t key = 0;
+        if (properties == nullptr || !properties->GetUInt(kAnswerKey, key)) return false;
+        const auto found = answers.find(key);
         if (found == answers.end()) return false;
         out = found->second;
         return true;
@@ -233,6 +238,18 @@ public:
     std::map<std::uint32_t, float> worldFloats;
     std::map<std::uint32_t, bool> playerBools;
     std::vector<std::uint32_t> handlers;
+};
+
+// A closed dialog whose answer the services read under that key.
+struct KeyedAnswer {
+    explicit KeyedAnswer(std::uint32_t key)
+    {
+        PropertyValue value = uitest::TypedValue(PvpRootServices::kAnswerKey, PropertyType::UInt32);
+        value.SetUInt(key);
+        properties.Set(PvpRootServices::kAnswerKey, value);
+    }
+    PropertyCollection* Properties() { return &properties; }
+    PropertyCollection properties;
 };
 
 class PvpRoot : public ::testing::Test {
@@ -662,7 +679,7 @@ TEST_F(PvpRoot, eachDialogShowsOnceAndItsFieldClearsWhenItsAnswerComesWithOrWith
 
     // The answer comes while there is no player: no script, but the field clears.
     services.answers[1] = {2, true, 0};
-    ECM_Client::SendNotice_00000015(confirm, 1);
+    ECM_Client::SendNotice_00000015(confirm, KeyedAnswer(1).Properties());
     EXPECT_EQ(root->GetConfirmDialog(), 0u);
     EXPECT_TRUE(services.playerScripts.empty());
     ECM_Game15::SendNotice_100001CF(reinterpret_cast<NoticeObject*>(&text));
@@ -674,7 +691,7 @@ TEST_F(PvpRoot, eachDialogShowsOnceAndItsFieldClearsWhenItsAnswerComesWithOrWith
     const std::uint32_t timed = root->GetTimedConfirmDialog();
     ASSERT_NE(timed, 0u);
     EXPECT_FLOAT_EQ(services.dialogs.back().timeOut, 30.0f);
-    ECM_Client::SendNotice_00000015(timed, 1);
+    ECM_Client::SendNotice_00000015(timed, KeyedAnswer(1).Properties());
     EXPECT_EQ(root->GetTimedConfirmDialog(), 0u);
     ASSERT_EQ(services.playerScripts.size(), 1u);
     EXPECT_EQ(services.playerScripts[0].function, 0x01290002u);
@@ -683,7 +700,7 @@ TEST_F(PvpRoot, eachDialogShowsOnceAndItsFieldClearsWhenItsAnswerComesWithOrWith
 
     // A refused dialog leaves its field empty.
     services.refuseDialogs = true;
-    ECM_Client::SendNotice_00000015(root->GetConfirmDialog(), 1);
+    ECM_Client::SendNotice_00000015(root->GetConfirmDialog(), KeyedAnswer(1).Properties());
     EXPECT_FALSE(root->ShowConfirmDialog(&text));
     EXPECT_EQ(root->GetConfirmDialog(), 0u);
 }
@@ -720,7 +737,7 @@ TEST_F(PvpRoot, theDeadlineDialogCountsDownAndItsCancelQuestionBringsItBackWithT
         ASSERT_NE(cancel, 0u);
         EXPECT_NEAR(services.dialogs.back().timeOut, 20.0 - (c.now - 100.0), 1e-3);
         services.answers[2] = {2, false, 0};
-        ECM_Client::SendNotice_00000015(cancel, 2);
+        ECM_Client::SendNotice_00000015(cancel, KeyedAnswer(2).Properties());
         EXPECT_EQ(root->GetDeadlineCancelDialog(), 0u);
         EXPECT_EQ(root->GetDeadlineDialog() != 0, c.shownAgain) << c.now;
         if (c.shownAgain) {
@@ -728,7 +745,7 @@ TEST_F(PvpRoot, theDeadlineDialogCountsDownAndItsCancelQuestionBringsItBackWithT
         }
         if (root->GetDeadlineDialog() != 0) {
             services.answers[3] = {0x10000002, false, 0x100034C3};
-            ECM_Client::SendNotice_00000015(root->GetDeadlineDialog(), 3);
+            ECM_Client::SendNotice_00000015(root->GetDeadlineDialog(), KeyedAnswer(3).Properties());
         }
     }
 
@@ -738,7 +755,7 @@ TEST_F(PvpRoot, theDeadlineDialogCountsDownAndItsCancelQuestionBringsItBackWithT
     services.playerScripts.clear();
     root->OnDeadlineNotice(&text, 20);
     services.answers[4] = {0x10000002, false, 0x10001E0F};
-    ECM_Client::SendNotice_00000015(root->GetDeadlineDialog(), 4);
+    ECM_Client::SendNotice_00000015(root->GetDeadlineDialog(), KeyedAnswer(4).Properties());
     ASSERT_EQ(services.scripts.size(), 1u);
     EXPECT_EQ(services.scripts[0], 0x01260001u);
     EXPECT_EQ(services.scriptValues[0], 146);
@@ -806,7 +823,7 @@ TEST_F(PvpRoot, messageBoxesAreKeptUntilAnsweredAndOnlyAResolvedCodedMessageShow
     EXPECT_TRUE(services.dialogs[1].flag);
     EXPECT_EQ(root->GetOpenDialogs(), (std::vector<std::uint32_t>{1, 2}));
     services.answers[5] = {3, false, 0};
-    ECM_Client::SendNotice_00000015(1, 5);
+    ECM_Client::SendNotice_00000015(1, KeyedAnswer(5).Properties());
     EXPECT_EQ(root->GetOpenDialogs(), (std::vector<std::uint32_t>{2}));
     root.reset();
     EXPECT_EQ(services.closed, (std::vector<std::uint32_t>{2})) << "the root closes what is still open";
