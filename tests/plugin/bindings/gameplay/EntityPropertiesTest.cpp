@@ -367,12 +367,22 @@ TEST_F(EntityPropertiesTest, definitionMethodsAnswerTheirDefaultsWithoutTheirDat
     EXPECT_EQ(bank->GetWearState(), 4);
     auto* bare = new BankItemNative(kItemID, InvalidDID, PropertyCollection());
     EXPECT_EQ(bare->GetWearState(), 0);
+    // ... and as the game data's enumeration.
+    PropertyCollection enumerated;
+    PropertyValue wearWord;
+    PropertyDefinition* enumeration = proptest::MakeDefinition(ip::kWearState, PropertyType::Enum);
+    wearWord.SetDefinition(enumeration);
+    enumeration->Release();
+    wearWord.SetEnum(3);
+    enumerated.Set(wearWord);
+    auto* worn = new BankItemNative(kItemID, InvalidDID, enumerated);
+    EXPECT_EQ(worn->GetWearState(), 3);
     // The script methods reach them.
     lua_State* L = current->GetLuaState();
     ScriptObjectOf(current, unknown).Push(L);
     lua_setglobal(L, "info");
     EXPECT_EQ(Run("return info:GetMaxStackSize() .. ' ' .. info:GetIconImageID()"), "1 0");
-    for (LuaObject* object : std::initializer_list<LuaObject*>{unknown, active, bank, bare}) object->Release();
+    for (LuaObject* object : std::initializer_list<LuaObject*>{unknown, active, bank, bare, worn}) object->Release();
 }
 
 namespace entity_properties_test {

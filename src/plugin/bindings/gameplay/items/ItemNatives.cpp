@@ -170,8 +170,12 @@ void BankItemNative::Update(std::int32_t quantity, std::int32_t chest)
 
 std::int32_t BankItemNative::GetWearState() const
 {
-    std::int32_t state = 0;
+    // The game data keeps the wear state as an enumeration, as the item's own property row
+    // reads it; a bank record may carry it as a plain integer.
     PropertyValue value;
-    if (m_properties.Get(ip::kWearState, value)) value.GetInt(state);
-    return state;
+    if (!m_properties.Get(ip::kWearState, value)) return 0;
+    std::int32_t state = 0;
+    if (value.GetInt(state)) return state;
+    std::uint32_t word = 0;
+    return value.GetEnum(word) ? static_cast<std::int32_t>(word) : 0;
 }
