@@ -14,6 +14,7 @@
 #include "game/client/ui/items/vendor/notices/gmVendorQuantityWindow.h"
 #include "game/client/ui/overlays/search/gmItemSearchPanel.h"
 #include "game/client/ui/blocks/services/element/ElementHelpers.h"
+#include "../../../../../engine/client/ui/uidialog/ClosedDialogProperties.h"
 
 namespace vendortest {
 namespace {
@@ -563,7 +564,6 @@ TEST_F(HoldingsPage, onlyHeldGroupsAppearTheChosenOneStaysAndEmptyCountsGetNoRow
 
 #include "game/client/ui/items/vendor/VendorPanelFactory.h"
 #include "game/client/ui/roots/gameplay/panels/GamePlayPanelTable.h"
-#include "../../../../../engine/client/ui/uidialog/ClosedDialogProperties.h"
 
 namespace vendortest {
 namespace {
