@@ -22,6 +22,9 @@
 #include "game/client/ui/blocks/entity/bound/EntityQueuePanel.h"
 #include "game/client/ui/blocks/entity/effects/EffectListServices.h"
 #include "game/client/ui/blocks/entity/player/StatTextServices.h"
+#include "game/client/ui/blocks/controls/notices/QueuedEntryElement.h"
+#include "game/client/ui/social/lists/ContactListPanel.h"
+#include "game/client/ui/vitals/VitalsPanelScripts.h"
 #include "game/client/ui/GameScreenHandler.h"
 #include "game/client/ui/GameUIInlineOperations.h"
 #include "game/client/ui/controlled/SkillSlotScripts.h"
@@ -117,9 +120,9 @@ const ProgramPort kProgramPorts[] = {
     {"PregameOverlayPorts", [] { return UnlessNull(GetCharacterScreenPorts().OverlayPorts()); }},
     {"SupportWebPorts", [] { return UnlessNull(SupportWebPanel::GetProgramPorts()); }},
     // Gameplay panels.
-    // Its default makes the member lists' owner, the fellowship member lists; the group record and
-    // the player context menu have none.
-    {"GroupWindowsPorts", [] { return UnlessOwnDefault(GroupWindowsPorts::Get(), P); }},
+    // Its default is the owner: the fellowship member lists, the local player's group script and
+    // the game's context-menu entry.
+    {"GroupWindowsPorts", [] { return UnlessOwnDefault(GroupWindowsPorts::Get(), PortState::Real); }},
     // Its default is the owner: the local player's contents, the item's description (the data
     // object it was made from) and the game scripts' item facts.
     {"InventoryWatchServices", [] { return PortState::Real; }},
@@ -128,8 +131,8 @@ const ProgramPort kProgramPorts[] = {
     {"ShortcutViewListServices", [] { return UnlessOwnDefault(GetShortcutViewListServices(), P); }},
     {"SkillSlotScripts", [] { return UnlessOwnDefault(SkillSlotScripts::Get(), P); }},
     {"TargetingServices", [] { return UnlessOwnDefault(GetTargetingServices(), S); }},
-    // The program's scripts add the plug-ins' switch; the display state of a name has no owner.
-    {"VitalsPanelScripts", [] { return P; }},
+    // The program's scripts add the plug-ins' switch to the default's scripts and name rules.
+    {"VitalsPanelScripts", [] { return UnlessOwnDefault(GetVitalsPanelScripts(), P); }},
     // The program's map services place the note store's notes; the quest overlay, tracked-quest
     // lists and quest points have no owner in the tree.
     {"WorldMapServices", [] { return UnlessDefault<WorldMapServices>(GetWorldMapServices(), S) == S ? S : P; }},
@@ -182,10 +185,12 @@ const ProgramPort kProgramPorts[] = {
          BadgeGroupServices& current = GetBadgeGroupServices();
          return typeid(current) == typeid(ModelPreviewBadgeServices) ? P : UnlessOwnDefault(current, S);
      }},
-    {"EffectListServices", [] { return UnlessOwnDefault(GetEffectListServices(), P); }},
+    // Its default is the owner: the entity's script lists its effects.
+    {"EffectListServices", [] { return UnlessOwnDefault(GetEffectListServices(), PortState::Real); }},
     {"EntityQueueServices", [] { return UnlessOwnDefault(GetEntityQueueServices(), P); }},
     {"EntitySlotServices", [] { return UnlessOwnDefault(GetEntitySlotServices(), P); }},
-    {"StatTextServices", &NotJoined},
+    // The script services ask for the record; the test and the percentage have no call.
+    {"StatTextServices", [] { return &GetStatTextServices() == &GetScriptStatTextServices() ? P : PortState::Real; }},
     // Shared UI sources.
     {"ExaminationValueSource", [] { return UnlessNull(GetExaminationValueSource()); }},
     {"GameScreenWorldControls", [] { return UnlessOwnDefault(GameScreenWorldControls::Get(), S); }},
@@ -193,14 +198,20 @@ const ProgramPort kProgramPorts[] = {
     // Its default is the owner: the scripts, the player's rarity list, and the key check the UI's
     // delivery of the code answers.
     {"ItemRollScripts", [] { return UnlessOwnDefault(ItemRollScripts::Get(), PortState::Real); }},
-    {"KnownNameSources", [] { return UnlessNull(GetKnownNameSources()); }},
+    // The contacts answer the social window's table; the chat-channel member menu has no owner.
+    {"KnownNameSources", [] {
+         const KnownNameSources* sources = GetKnownNameSources();
+         return sources == &ContactListPanel::KnownNames() ? P : UnlessNull(sources);
+     }},
     {"LocalPlayerFacts", [] { return UnlessNull(GetLocalPlayerFacts()); }},
     {"LocalPlayerWatches", [] { return UnlessOwnDefault(LocalPlayerWatches::Get(), S); }},
     {"OwnedObjectAnswerNotice", &NotJoined},
     {"PanelManagerCommands", [] { return UnlessOwnDefault(PanelManagerCommands::Get(), S); }},
     {"PlacementAdjustServices", [] { return UnlessOwnDefault(GetPlacementAdjustServices(), P); }},
     {"PointerRaySource", [] { return UnlessNull(GetPointerRaySource()); }},
-    {"QueuedEntryServices", &NotJoined},
+    // The script services answer all but the detail label.
+    {"QueuedEntryServices",
+     [] { return &GetQueuedEntryServices() == &GetScriptQueuedEntryServices() ? P : PortState::Real; }},
     {"RestrictedPanelList", &NotJoined},
     {"SearchFieldServices", [] { return UnlessOwnDefault(GetSearchFieldServices(), P); }},
     {"StatCategorySource", [] { return UnlessNull(GetStatCategorySource()); }},
