@@ -6,6 +6,7 @@
 #include "game/client/ui/blocks/services/PluginServicesPort.h"
 #include "game/client/ui/blocks/services/GamePlayRootPorts.h"
 #include "plugin/bindings/gameplay/GamePluginQueries.h"
+#include "plugin/manager/ManagerPluginHost.h"
 
 void RegisterPluginPorts()
 {
@@ -24,4 +25,12 @@ void RegisterPluginPorts()
     // the party, statistic, armour, resistance and member's-pet questions have no script call the
     // game names for them. Nothing installs another.
     RegisterPort("GameplayQueries", [] { return PortState::Partly; });
+    // The manager's host answers all but the manager window's change, which it leaves to the
+    // interface's empty body.
+    RegisterPortMethods("PluginHost", [] {
+        PluginHost& host = GetPluginHost();
+        PortMethods methods{13, {}};
+        if (typeid(host) == typeid(ManagerPluginHost)) methods.standIn = {"ManagerWindowChanged"};
+        return methods;
+    });
 }

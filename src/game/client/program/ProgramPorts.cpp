@@ -1,8 +1,17 @@
 #include "game/client/program/ProgramPorts.h"
 
+#include <initializer_list>
 #include <typeinfo>
 
 #include "core/ports/PortRegistry.h"
+#include "game/client/program/ProgramCommandForwardingPorts.h"
+#include "game/client/program/ProgramGamePlayServices.h"
+#include "game/client/program/ProgramOptionsWindow.h"
+#include "game/client/program/frontend/ProgramCharacterScreenPorts.h"
+#include "game/client/program/gameplay/ProgramVitalsPanelScripts.h"
+#include "game/client/program/world/ProgramTargetCycling.h"
+#include "game/client/program/world/ProgramWorldViewServices.h"
+#include "game/client/ui/blocks/previews/EntityPreviewModelServices.h"
 #include "engine/shared/entity/access/EntityPhysicsAccess.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/client/ui/uiframework/UIMainFramework.h"
@@ -239,9 +248,113 @@ const ProgramPort kProgramPorts[] = {
      }},
 };
 
+// A port's methods with what is installed now: with the owner, the methods the owner leaves to
+// the interface's stand-in bodies (no owner for them in the tree); with the interface's own
+// default, those and the methods only the owner answers. Another class (a test's) is taken as
+// answering all. The owner's other methods show at the port's own row when it is missing.
+template <class Owner, class Port>
+PortMethods MethodsOf(Port& installed, std::uint32_t total, std::initializer_list<const char*> gaps,
+                      std::initializer_list<const char*> ownerOnly = {})
+{
+    PortMethods methods{total, {}};
+    const std::type_info& type = typeid(installed);
+    if (type != typeid(Owner) && type != typeid(Port)) return methods;
+    methods.standIn.assign(gaps.begin(), gaps.end());
+    if (type != typeid(Owner)) methods.standIn.insert(methods.standIn.end(), ownerOnly.begin(), ownerOnly.end());
+    return methods;
+}
+
+// The same where the owner is one object (a default behind a getter) rather than a class.
+PortMethods MethodsWhen(bool owner, std::uint32_t total, std::initializer_list<const char*> gaps)
+{
+    PortMethods methods{total, {}};
+    if (owner) methods.standIn.assign(gaps.begin(), gaps.end());
+    return methods;
+}
+
+struct ProgramPortMethods {
+    const char* name;
+    PortMethodsProbe probe;
+};
+
+const ProgramPortMethods kProgramPortMethods[] = {
+    {"CharacterScreenPorts",
+     [] { return MethodsOf<ProgramCharacterScreenPorts>(GetCharacterScreenPorts(), 96, {"GetTemplates"}); }},
+    {"ChatOptionsPort",
+     [] {
+         return MethodsOf<ProgramChatOptionsPort>(ChatOptionsPort::Get(), 7, {"GetChatTypeDefault", "GetColorForId"});
+     }},
+    {"CommandForwardingPorts",
+     [] {
+         return MethodsOf<ProgramCommandForwardingPorts>(GetCommandForwardingPorts(), 9,
+                                                         {"IsActionHeld", "EndHeldAction", "ActionStarted", "ActionEnded"});
+     }},
+    {"EffectListServices", [] { return MethodsOf<EffectListServices>(GetEffectListServices(), 4, {}); }},
+    {"EntityWindowScripts", [] { return MethodsOf<EntityWindowScripts>(GetEntityWindowScripts(), 40, {"HasMainMenuPanel"}); }},
+    {"GamePlayUIServices",
+     [] {
+         return MethodsOf<ProgramGamePlayServices>(
+             GetGamePlayUIServices(), 66,
+             {"PlayerHasPhysicsShape", "PlayerTeleportStamp", "IsCommandEnabled", "RunRegisteredHandler",
+              "PortalSpaceEntered", "SendPendingInstance", "StopFrontEndSound", "SetInGameInput", "SetTheaterSoundFlag",
+              "LoadScene", "CopySessionProperties", "SetSessionFlag", "SetPlayerByte", "HasPendingOperation",
+              "PlayerHasFlagTwoOrThree", "StoredLayoutName"});
+     }},
+    {"GameScreenWorldControls",
+     [] {
+         return MethodsOf<GameScreenWorldControls>(
+             GameScreenWorldControls::Get(), 4,
+             {"HasControllerSet", "IsFirstControllerActive", "DeactivateControllers", "SetInputMode"});
+     }},
+    {"GroupWindowsPorts", [] { return MethodsOf<GroupWindowsPorts>(GroupWindowsPorts::Get(), 3, {}); }},
+    {"InfoBlockServices", [] { return MethodsOf<InfoBlockServices>(GetInfoBlockServices(), 21, {"CommitSlotChange"}); }},
+    {"ItemOfferScripts",
+     [] {
+         return MethodsOf<ItemOfferScripts>(ItemOfferScripts::Get(), 19,
+                                            {"TakeObjection", "SecondaryObjection", "Countdown", "Take", "Secondary"});
+     }},
+    {"KnownNameSources",
+     [] { return MethodsWhen(GetKnownNameSources() == &ContactListPanel::KnownNames(), 3, {"LookupChannelMemberName"}); }},
+    {"PreviewModelServices",
+     [] {
+         return MethodsOf<EntityPreviewModelServices>(
+             GetPreviewModelServices(), 8,
+             {"ReadAppearanceRecord", "FindNode", "ApplyToNode", "PlaceNode", "ApplyAppearanceValue"},
+             {"MeasureModel", "Watch", "Unwatch"});
+     }},
+    {"QueuedEntryServices",
+     [] { return MethodsWhen(&GetQueuedEntryServices() == &GetScriptQueuedEntryServices(), 5, {"DetailLabel"}); }},
+    {"StatTextServices",
+     [] {
+         return MethodsWhen(&GetStatTextServices() == &GetScriptStatTextServices(), 3, {"TestStat", "StatPercentage"});
+     }},
+    {"TargetingServices",
+     [] { return MethodsOf<ProgramTargetingServices>(GetTargetingServices(), 8, {"ShowsCurrentState"}); }},
+    // The program's framework services are its own (they answer all but the world manager's
+    // exclusive-UI flag, which the world manager does not keep).
+    {"UIFrameworkServices",
+     [] {
+         UIFrameworkServices& installed = GetUIFrameworkServices();
+         if (typeid(installed) != typeid(UIFrameworkServices)) return MethodsWhen(true, 6, {"SetExclusiveUI"});
+         return MethodsWhen(true, 6,
+                            {"RegisterInput", "UnregisterInput", "SetExclusiveUI", "ResetWorld",
+                             "EnsureDeviceInputListener", "RemoveDeviceInputListener"});
+     }},
+    {"VitalsPanelScripts",
+     [] { return MethodsOf<ProgramVitalsPanelScripts>(GetVitalsPanelScripts(), 17, {}, {"BuiltInUIShown"}); }},
+    {"WorldViewServices",
+     [] {
+         return MethodsOf<ProgramWorldViewServices>(
+             GetWorldViewServices(), 48,
+             {"WatchPlayerProperty", "StopWatchingProperties", "AssistTarget", "SetInputSet", "InputStateFlag",
+              "ClearKeyboardFocus", "SetPointerShape", "ResetPointerShape", "CancelGroundTarget"});
+     }},
+};
+
 } // namespace
 
 void RegisterProgramPorts()
 {
     for (const ProgramPort& port : kProgramPorts) RegisterPort(port.name, port.probe);
+    for (const ProgramPortMethods& port : kProgramPortMethods) RegisterPortMethods(port.name, port.probe);
 }
