@@ -6,6 +6,16 @@
 #include "core/ports/PortRegistry.h"
 #include "game/client/program/ProgramCommandForwardingPorts.h"
 #include "game/client/program/ProgramGamePlayServices.h"
+#include "game/client/program/gameplay/ProgramAlertServices.h"
+#include "game/client/program/gameplay/ProgramOverheadDisplayServices.h"
+#include "game/client/program/gameplay/ProgramTargetMenuServices.h"
+#include "game/client/program/world/EntityMessageServices.h"
+#include "engine/client/ui/uiweb/UIWebCore.h"
+#include "game/client/eventmsg/EntityMessages.h"
+#include "game/client/ui/alerts/AlertServices.h"
+#include "game/client/ui/options/OptionsServices.h"
+#include "game/client/ui/overhead/OverheadDisplayServices.h"
+#include "game/client/ui/targeting/menu/TargetMenuServices.h"
 #include "game/client/program/ProgramOptionsWindow.h"
 #include "game/client/program/frontend/ProgramCharacterScreenPorts.h"
 #include "game/client/program/gameplay/ProgramVitalsPanelScripts.h"
@@ -21,6 +31,10 @@
 #include "game/client/ui/character/sheet/slots/EntitySlotServices.h"
 #include "game/client/ui/character/selection/CharacterSelectPanel.h"
 #include "game/client/ui/character/selection/screen/CharacterModelHolder.h"
+#include "game/client/state/scripts/PromptCallbacks.h"
+#include "game/client/state/scripts/ScriptNodeCallbacks.h"
+#include "game/client/ui/blocks/controls/objects/OwnedObjectQueryPanel.h"
+#include "game/client/ui/blocks/services/entity/PanelAvailability.h"
 #include "game/client/ui/character/selection/screen/CharacterScreenPorts.h"
 #include "game/client/ui/blocks/views/StoreWebViewElement.h"
 #include "game/client/ui/blocks/keys/ActionKeySource.h"
@@ -123,7 +137,7 @@ const ProgramPort kProgramPorts[] = {
     {"WorldObjectTooltips", [] { return UnlessOwnDefault(GetWorldViewServices().Tooltips(), S); }},
     // Front end and character select.
     // Its default is the owner: the stage models are made in the UI scenes' world.
-    {"CharacterModelService", [] { return PortState::Real; }},
+    {"CharacterModelService", [] { return UnlessOwnDefault(GetCharacterModelService(), PortState::Real); }},
     {"CharacterScreenPorts", [] { return UnlessOwnDefault(GetCharacterScreenPorts(), S); }},
     {"CharacterSelectPorts", [] { return UnlessNull(CharacterSelectPanel::GetProgramPorts()); }},
     {"PregameOverlayPorts", [] { return UnlessNull(GetCharacterScreenPorts().OverlayPorts()); }},
@@ -172,7 +186,8 @@ const ProgramPort kProgramPorts[] = {
     {"RecordScriptServices", [] { return UnlessOwnDefault(GetRecordScriptServices(), P); }},
     {"RecordRewardBuilders", [] { return UnlessOwnDefault(GetRecordRewardBuilders(), S); }},
     {"RecordTrackerServices", &NotJoined},
-    // The record views' default is the owner: the records' data and the game scripts.
+    // The record views' default is the owner: the records' data and the game scripts (each view
+    // holds its services; only tests give a view others).
     {"RecordViewServices", [] { return PortState::Real; }},
     // The program's services are its default: the records' data, the layouts, the player's scripts.
     {"RewardEntryServices",
@@ -214,14 +229,14 @@ const ProgramPort kProgramPorts[] = {
      }},
     {"LocalPlayerFacts", [] { return UnlessNull(GetLocalPlayerFacts()); }},
     {"LocalPlayerWatches", [] { return UnlessOwnDefault(LocalPlayerWatches::Get(), S); }},
-    {"OwnedObjectAnswerNotice", &NotJoined},
+    {"OwnedObjectAnswerNotice", [] { return UnlessNull(GetOwnedObjectAnswerNotice()); }},
     {"PanelManagerCommands", [] { return UnlessOwnDefault(PanelManagerCommands::Get(), S); }},
     {"PlacementAdjustServices", [] { return UnlessOwnDefault(GetPlacementAdjustServices(), P); }},
     {"PointerRaySource", [] { return UnlessNull(GetPointerRaySource()); }},
     // The script services answer all but the detail label.
     {"QueuedEntryServices",
      [] { return &GetQueuedEntryServices() == &GetScriptQueuedEntryServices() ? P : PortState::Real; }},
-    {"RestrictedPanelList", &NotJoined},
+    {"RestrictedPanelList", [] { return UnlessNull(GetRestrictedPanelList()); }},
     {"SearchFieldServices", [] { return UnlessOwnDefault(GetSearchFieldServices(), P); }},
     {"StatCategorySource", [] { return UnlessNull(GetStatCategorySource()); }},
     {"TimedOfferScripts", [] { return UnlessOwnDefault(GetTimedOfferScripts(), P); }},
@@ -236,10 +251,17 @@ const ProgramPort kProgramPorts[] = {
                                                                              : PortState::Real;
      }},
     {"KeyedPropertyStore", [] { return UnlessNull(KeyedPropertyStore::GetCurrent()); }},
-    {"PendingSelectionSource", &NotJoined},
+    {"PendingSelectionSource", [] { return UnlessNull(GetPendingSelectionSource()); }},
     {"ReachCollisionService", [] { return UnlessNull(GetReachCollisionService()); }},
     {"EntityModelMetrics", [] { return UnlessNull(GetEntityModelMetrics()); }},
-    {"ScriptEntrySource", &NotJoined},
+    {"ScriptEntrySource", [] { return UnlessNull(GetScriptEntrySource()); }},
+    // The gameplay root's own services, the entity messages, the options and the web views.
+    {"AlertServices", [] { return UnlessOwnDefault(GetAlertServices(), S); }},
+    {"EntityMessageOps", [] { return UnlessNull(GetEntityMessageOps()); }},
+    {"OptionsServices", [] { return UnlessOwnDefault(OptionsServices::Get(), S); }},
+    {"OverheadDisplayServices", [] { return UnlessOwnDefault(GetOverheadDisplayServices(), S); }},
+    {"TargetMenuServices", [] { return UnlessOwnDefault(GetTargetMenuServices(), S); }},
+    {"UIWebServices", [] { return UnlessOwnDefault(GetUIWebServices(), S); }},
     // Shell and engine UI.
     {"UIFrameworkServices", [] { return UnlessOwnDefault(GetUIFrameworkServices(), S); }},
     {"UIInputServices", [] {
@@ -278,6 +300,26 @@ struct ProgramPortMethods {
 };
 
 const ProgramPortMethods kProgramPortMethods[] = {
+    {"AlertServices",
+     [] {
+         return MethodsOf<ProgramAlertServices>(GetAlertServices(), 38,
+                                                {"SocialWindowActive", "SetPointerTracking", "ActionBoundToKind4", "PostInputEvent"});
+     }},
+    {"EntityMessageOps",
+     [] {
+         EntityMessageOps* ops = GetEntityMessageOps();
+         return MethodsWhen(ops != nullptr && typeid(*ops) == typeid(EntityMessageServices), 33,
+                            {"On0017", "On001D", "On0039", "On0060", "On30000033", "On30000034"});
+     }},
+    {"OptionsServices",
+     [] {
+         return MethodsOf<ProgramOptionsServices>(OptionsServices::Get(), 26,
+                                                  {"IsNoVoiceDeviceOffered", "IsPreviewPermitted", "IsChoiceAvailable"});
+     }},
+    {"OverheadDisplayServices",
+     [] { return MethodsOf<ProgramOverheadDisplayServices>(GetOverheadDisplayServices(), 56, {"NoticeOverheadText"}); }},
+    {"TargetMenuServices",
+     [] { return MethodsOf<ProgramTargetMenuServices>(GetTargetMenuServices(), 50, {"AddDescription"}); }},
     {"CharacterScreenPorts",
      [] { return MethodsOf<ProgramCharacterScreenPorts>(GetCharacterScreenPorts(), 96, {"GetTemplates"}); }},
     {"ChatOptionsPort",
@@ -346,8 +388,8 @@ const ProgramPortMethods kProgramPortMethods[] = {
      [] {
          return MethodsOf<ProgramWorldViewServices>(
              GetWorldViewServices(), 48,
-             {"WatchPlayerProperty", "StopWatchingProperties", "AssistTarget", "SetInputSet", "InputStateFlag",
-              "ClearKeyboardFocus", "SetPointerShape", "ResetPointerShape", "CancelGroundTarget"});
+             {"AssistTarget", "SetInputSet", "InputStateFlag", "SetPointerShape", "ResetPointerShape",
+              "CancelGroundTarget"});
      }},
 };
 
