@@ -10,6 +10,7 @@
 #include "game/client/program/gameplay/ProgramOverheadDisplayServices.h"
 #include "game/client/program/gameplay/ProgramTargetMenuServices.h"
 #include "game/client/program/world/EntityMessageServices.h"
+#include "game/client/program/gameplay/ProgramWorldMapServices.h"
 #include "engine/client/ui/uiweb/UIWebCore.h"
 #include "game/client/eventmsg/EntityMessages.h"
 #include "game/client/ui/alerts/AlertServices.h"
@@ -299,7 +300,102 @@ struct ProgramPortMethods {
     PortMethodsProbe probe;
 };
 
+// A port with no default: every method is a stand-in until its owner is installed.
+PortMethods MethodsUnlessInstalled(const void* installed, std::initializer_list<const char*> methods)
+{
+    return MethodsWhen(installed == nullptr, static_cast<std::uint32_t>(methods.size()), methods);
+}
+
 const ProgramPortMethods kProgramPortMethods[] = {
+    {"AppearancePanelServices",
+     [] {
+         return MethodsOf<AppearancePanelServices>(
+             GetAppearancePanelServices(), 19,
+             {"SlotWord", "GetSetCount", "MayUseEverySet", "SetLimit", "CurrentSet", "MakeCurrent", "IsLocked",
+              "PlayerItemInSlot", "SetItem", "SetValue", "ClearSlot", "PutItem", "SlotBitOfObject"});
+     }},
+    {"BadgeGroupServices",
+     [] {
+         return MethodsOf<ModelPreviewBadgeServices>(GetBadgeGroupServices(), 6,
+                                                     {"CheckEntry", "ValueForEntry", "ApplyEntryValue"},
+                                                     {"ApplyEntry", "FillPartner", "FocusAndActivate"});
+     }},
+    {"EntityActionPanelServices",
+     [] { return MethodsOf<EntityActionPanelServices>(GetEntityActionPanelServices(), 2, {"IsExcluded"}); }},
+    {"EntityQueueServices",
+     [] { return MethodsOf<EntityQueueServices>(GetEntityQueueServices(), 3, {"DescribeHead", "HandOn"}); }},
+    {"EntitySlotServices",
+     [] { return MethodsOf<EntitySlotServices>(GetEntitySlotServices(), 7, {"Subscribe", "Unsubscribe"}); }},
+    {"ExaminationValueSource", [] { return MethodsUnlessInstalled(GetExaminationValueSource(), {"GetExaminationValue"}); }},
+    {"GameStateService",
+     [] {
+         return MethodsUnlessInstalled(GetGameStateService(),
+                                       {"HasEntityTracker", "TrackerRefresh", "TrackerAdd", "TrackerRemove",
+                                        "PanelSelectionValue", "PanelSelectionPosition", "KeyedTableHasKey",
+                                        "KeyedTableNotify"});
+     }},
+    {"GameUiService",
+     [] {
+         GameUiService* service = GetGameUiService();
+         // The mode word's service answers the mode word and the object check.
+         if (dynamic_cast<GameUiModeWordService*>(service) != nullptr)
+             return MethodsWhen(true, 12,
+                                {"GetObjectStatusCode", "FloatFlagsOp", "IntScaleOp", "MakeHandleOp", "LocalPlayerCheck",
+                                 "LocalPlayerOp", "RootForward", "RegistryLookup"});
+         return MethodsUnlessInstalled(
+             service, {"GetObjectStatusCode", "FloatFlagsOp", "IntScaleOp", "MakeHandleOp", "LocalPlayerCheck",
+                       "LocalPlayerOp", "ObjectCheck", "ReportedModeWord", "ModeWord", "SetModeWord", "RootForward",
+                       "RegistryLookup"});
+     }},
+    {"KeyedPropertyStore", [] { return MethodsUnlessInstalled(KeyedPropertyStore::GetCurrent(), {"InsertOrMerge"}); }},
+    {"LocalPlayerFacts",
+     [] {
+         return MethodsUnlessInstalled(GetLocalPlayerFacts(),
+                                       {"HasClientState", "IsClientStateActive", "GetClientStateProperties"});
+     }},
+    {"OwnedObjectAnswerNotice", [] { return MethodsUnlessInstalled(GetOwnedObjectAnswerNotice(), {"Send"}); }},
+    {"PanelManagerCommands",
+     [] {
+         return MethodsOf<PanelManagerCommands>(PanelManagerCommands::Get(), 3, {"ToggleBagByCommand", "PlayerSessionTest"});
+     }},
+    {"PendingSelectionSource",
+     [] {
+         return MethodsUnlessInstalled(GetPendingSelectionSource(),
+                                       {"Active", "Callback", "SelectionPosition", "SelectionWord"});
+     }},
+    {"PlacementAdjustServices",
+     [] { return MethodsOf<PlacementAdjustServices>(GetPlacementAdjustServices(), 18, {"SetMarked"}); }},
+    {"QuestDialogScripts", [] { return MethodsOf<QuestDialogScripts>(QuestDialogScripts::Get(), 24, {"RecordTest"}); }},
+    {"RankTreeServices",
+     [] { return MethodsOf<RankTreeServices>(GetRankTreeServices(), 3, {"TreeNodes", "PointCap", "ShowsRequirements"}); }},
+    {"RecordPanelServices",
+     [] {
+         return MethodsOf<RecordPanelServices>(GetRecordPanelServices(), 22,
+                                               {"FindLevelRecord", "PromptLengthLimit", "TierName", "CategoryRecords"});
+     }},
+    {"RecordScriptServices",
+     [] {
+         return MethodsOf<RecordScriptServices>(GetRecordScriptServices(), 22, {"WatchedPropertyFor", "EntryState"});
+     }},
+    {"RestrictedPanelList",
+     [] { return MethodsUnlessInstalled(GetRestrictedPanelList(), {"RestrictsAll", "Holds"}); }},
+    {"ScriptEntrySource", [] { return MethodsUnlessInstalled(GetScriptEntrySource(), {"FindScriptEntries"}); }},
+    {"SearchFieldServices",
+     [] {
+         return MethodsOf<SearchFieldServices>(GetSearchFieldServices(), 4,
+                                               {"BroadcastText", "ToggleSharedPanel", "OpenSharedPanelHelp"});
+     }},
+    {"ShortcutViewListServices",
+     [] { return MethodsOf<ShortcutViewListServices>(GetShortcutViewListServices(), 7, {"ReadChangeNotice"}); }},
+    {"SkillSlotScripts", [] { return MethodsOf<SkillSlotScripts>(SkillSlotScripts::Get(), 13, {"SkillBarSwitch"}); }},
+    {"StatCategorySource", [] { return MethodsUnlessInstalled(GetStatCategorySource(), {"GetProperties"}); }},
+    {"StoreScripts", [] { return MethodsOf<StoreScripts>(StoreScripts::Get(), 25, {"ItemGrade", "IsExcluded"}); }},
+    {"TimedOfferScripts", [] { return MethodsOf<TimedOfferScripts>(GetTimedOfferScripts(), 8, {"CheckOffer"}); }},
+    {"WorldMapServices",
+     [] {
+         return MethodsOf<ProgramWorldMapServices>(GetWorldMapServices(), 27,
+                                                   {"PointsInRange", "PointsOfInstance", "PlaceOnMap"});
+     }},
     {"AlertServices",
      [] {
          return MethodsOf<ProgramAlertServices>(GetAlertServices(), 38,
