@@ -1321,6 +1321,8 @@ ProgramUserInterface::ProgramUserInterface() = default;
 ProgramUserInterface::~ProgramUserInterface()
 {
     Stop();
+    // The web views' services go with this object: none may be left installed behind it.
+    if (m_webServices != nullptr && &GetUIWebServices() == m_webServices.get()) SetUIWebServices(nullptr);
 }
 
 void ProgramUserInterface::Prepare(UIElementManager& manager)
