@@ -1,6 +1,7 @@
-// The client as the test world starts it says once at start-up which of its ports still answer
-// from their stand-in; that list must be the one kept in the tree (data/ports-at-stand-in.tsv),
-// so a port that is joined and still listed, or one that falls back to its stand-in, fails here.
+// The client as the test world starts it says once at start-up which of its ports, and which of
+// the methods of the ports that name theirs, still answer from their stand-in; those lists must be
+// the ones kept in the tree (data/ports-at-stand-in.tsv, data/methods-at-stand-in.tsv), so a port
+// or method that is joined and still listed, or one that falls back to its stand-in, fails here.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,6 +25,7 @@ using namespace std::chrono_literals;
 
 constexpr auto kPortsStepLimit = std::chrono::milliseconds(60s);
 constexpr char kPortsLine[] = "Ports at their stand-in: ";
+constexpr char kMethodsLine[] = "Methods at their stand-in: ";
 
 struct AllowedPort {
     std::string name;
@@ -53,21 +55,21 @@ std::vector<AllowedPort> ReadAllowList(const std::string& path, std::string& err
     return ports;
 }
 
-// The names of the log's line "Ports at their stand-in: N: a, b, c"; false without the line or
-// when N is not the number of names.
-bool ReadLoggedPorts(const std::string& log, std::set<std::string>& out, std::string& error)
+// The names of the log's line "<prefix>N: a, b, c" (or "<prefix>N of M in K ports: a, b"); false
+// without the line or when N is not the number of names.
+bool ReadLoggedNames(const std::string& log, const std::string& prefix, std::set<std::string>& out, std::string& error)
 {
-    const std::size_t at = log.find(kPortsLine);
+    const std::size_t at = log.find(prefix);
     if (at == std::string::npos) {
-        error = "no line \"" + std::string(kPortsLine) + "\"";
+        error = "no line \"" + prefix + "\"";
         return false;
     }
-    if (log.find(kPortsLine, at + 1) != std::string::npos) {
+    if (log.find(prefix, at + 1) != std::string::npos) {
         error = "the list is logged more than once";
         return false;
     }
     const std::size_t end = log.find('\n', at);
-    const std::string line = log.substr(at + sizeof kPortsLine - 1, end - at - (sizeof kPortsLine - 1));
+    const std::string line = log.substr(at + prefix.size(), end - at - prefix.size());
     const std::size_t colon = line.find(':');
     if (colon == std::string::npos) {
         error = "no count in: " + line;
@@ -82,10 +84,33 @@ bool ReadLoggedPorts(const std::string& log, std::set<std::string>& out, std::st
         if (!name.empty()) out.insert(name);
     }
     if (out.size() != count) {
-        error = "the line counts " + std::to_string(count) + " ports and names " + std::to_string(out.size());
+        error = "the line counts " + std::to_string(count) + " and names " + std::to_string(out.size());
         return false;
     }
     return true;
+}
+
+// The allow list read and checked for repeats, by name.
+std::set<std::string> AllowedNames(const char* path)
+{
+    std::string error;
+    const std::vector<AllowedPort> allowed = ReadAllowList(path, error);
+    EXPECT_TRUE(error.empty()) << error;
+    std::set<std::string> names;
+    for (const AllowedPort& port : allowed) EXPECT_TRUE(names.insert(port.name).second) << port.name << " is listed twice";
+    return names;
+}
+
+// Both ways: a logged name the list lacks fell back to its stand-in, a listed name the log lacks
+// is joined.
+void ExpectLoggedAreAllowed(const std::set<std::string>& logged, const std::set<std::string>& allowed, const char* list)
+{
+    std::vector<std::string> fellBack, joined;
+    std::set_difference(logged.begin(), logged.end(), allowed.begin(), allowed.end(), std::back_inserter(fellBack));
+    std::set_difference(allowed.begin(), allowed.end(), logged.begin(), logged.end(), std::back_inserter(joined));
+    for (const std::string& name : fellBack)
+        ADD_FAILURE() << name << " answers from its stand-in but is not in " << list;
+    for (const std::string& name : joined) ADD_FAILURE() << name << " is joined: delete its line from " << list;
 }
 
 } // namespace
@@ -127,14 +152,11 @@ protected:
     testsupport::ClientProcess m_client;
 };
 
-TEST_F(TestWorldPorts, thePortsAtTheirStandInShouldBeExactlyTheAllowList)
+TEST_F(TestWorldPorts, thePortsAndMethodsAtTheirStandInShouldBeExactlyTheAllowLists)
 {
-    std::string error;
-    const std::vector<AllowedPort> allowed = ReadAllowList(QORIN_PORTS_ALLOW_LIST, error);
-    ASSERT_TRUE(error.empty()) << error;
-    std::set<std::string> allowedNames;
-    for (const AllowedPort& port : allowed)
-        EXPECT_TRUE(allowedNames.insert(port.name).second) << port.name << " is listed twice";
+    const std::set<std::string> allowedPorts = AllowedNames(QORIN_PORTS_ALLOW_LIST);
+    const std::set<std::string> allowedMethods = AllowedNames(QORIN_METHODS_ALLOW_LIST);
+    ASSERT_FALSE(HasFailure());
 
     ASSERT_NO_FATAL_FAILURE(StartClient());
     // Said once the client is ready; the world's first frame is well after it.
@@ -144,17 +166,13 @@ TEST_F(TestWorldPorts, thePortsAtTheirStandInShouldBeExactlyTheAllowList)
     m_client.Terminate();
     EXPECT_EQ(m_client.Wait(kPortsStepLimit), 0) << Everything();
 
-    std::set<std::string> logged;
-    ASSERT_TRUE(ReadLoggedPorts(testsupport::ReadWholeFile(LogPath()), logged, error)) << error << "\n" << Everything();
-    std::vector<std::string> fellBack, joined;
-    std::set_difference(logged.begin(), logged.end(), allowedNames.begin(), allowedNames.end(),
-                        std::back_inserter(fellBack));
-    std::set_difference(allowedNames.begin(), allowedNames.end(), logged.begin(), logged.end(),
-                        std::back_inserter(joined));
-    for (const std::string& name : fellBack)
-        ADD_FAILURE() << name << " answers from its stand-in but is not in the allow list";
-    for (const std::string& name : joined)
-        ADD_FAILURE() << name << " is joined: delete its line from the allow list";
+    const std::string log = testsupport::ReadWholeFile(LogPath());
+    std::string error;
+    std::set<std::string> ports, methods;
+    ASSERT_TRUE(ReadLoggedNames(log, kPortsLine, ports, error)) << error << "\n" << Everything();
+    ASSERT_TRUE(ReadLoggedNames(log, kMethodsLine, methods, error)) << error << "\n" << Everything();
+    ExpectLoggedAreAllowed(ports, allowedPorts, "ports-at-stand-in.tsv");
+    ExpectLoggedAreAllowed(methods, allowedMethods, "methods-at-stand-in.tsv");
 }
 
 // The application's title is a text of the data: the window is made with the test world's.

@@ -17,21 +17,37 @@ std::vector<RegisteredPort>& Registered()
     return ports;
 }
 
+struct RegisteredMethods {
+    std::string name;
+    PortMethodsProbe probe = nullptr;
+};
+
+std::vector<RegisteredMethods>& RegisteredMethodProbes()
+{
+    static std::vector<RegisteredMethods> ports;
+    return ports;
+}
+
 bool g_logged = false;
+
+// Keeps the entries sorted by name; a name registered again takes the new probe.
+template <class Entry, class Probe> void RegisterSorted(std::vector<Entry>& entries, std::string_view name, Probe probe)
+{
+    if (name.empty() || probe == nullptr) return;
+    const auto at = std::lower_bound(entries.begin(), entries.end(), name,
+                                     [](const Entry& entry, std::string_view key) { return entry.name < key; });
+    if (at != entries.end() && at->name == name) {
+        at->probe = probe;
+        return;
+    }
+    entries.insert(at, Entry{std::string(name), probe});
+}
 
 } // namespace
 
 void RegisterPort(std::string_view name, PortProbe probe)
 {
-    if (name.empty() || probe == nullptr) return;
-    std::vector<RegisteredPort>& ports = Registered();
-    const auto at = std::lower_bound(ports.begin(), ports.end(), name,
-                                     [](const RegisteredPort& port, std::string_view key) { return port.name < key; });
-    if (at != ports.end() && at->name == name) {
-        at->probe = probe;
-        return;
-    }
-    ports.insert(at, RegisteredPort{std::string(name), probe});
+    RegisterSorted(Registered(), name, probe);
 }
 
 std::vector<PortStatus> ListPorts()
@@ -58,16 +74,58 @@ std::string DescribePortsAtStandIn()
     return text;
 }
 
+void RegisterPortMethods(std::string_view port, PortMethodsProbe probe)
+{
+    RegisterSorted(RegisteredMethodProbes(), port, probe);
+}
+
+namespace {
+
+struct MethodCount {
+    std::vector<std::string> names;
+    std::uint64_t total = 0;
+    std::size_t ports = 0;
+};
+
+MethodCount CountMethods()
+{
+    MethodCount count;
+    for (const RegisteredMethods& port : RegisteredMethodProbes()) {
+        const PortMethods methods = port.probe();
+        count.total += methods.total;
+        if (!methods.standIn.empty()) ++count.ports;
+        for (const std::string& method : methods.standIn) count.names.push_back(port.name + "." + method);
+    }
+    return count;
+}
+
+} // namespace
+
+std::vector<std::string> ListMethodsAtStandIn()
+{
+    return CountMethods().names;
+}
+
+std::string DescribeMethodsAtStandIn()
+{
+    const MethodCount count = CountMethods();
+    std::string text = "Methods at their stand-in: " + std::to_string(count.names.size()) + " of " +
+                       std::to_string(count.total) + " in " + std::to_string(count.ports) + " ports:";
+    for (std::size_t i = 0; i < count.names.size(); ++i) text += (i == 0 ? " " : ", ") + count.names[i];
+    return text;
+}
+
 void LogPortsAtStandInOnce()
 {
     if (g_logged) return;
     g_logged = true;
-    const std::string text = DescribePortsAtStandIn();
-    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "%s\n", text.c_str());
+    for (const std::string& text : {DescribePortsAtStandIn(), DescribeMethodsAtStandIn()})
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "%s\n", text.c_str());
 }
 
 void ClearPortRegistry()
 {
     Registered().clear();
+    RegisteredMethodProbes().clear();
     g_logged = false;
 }

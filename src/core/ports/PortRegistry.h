@@ -1,7 +1,9 @@
 // The narrow interfaces (ports) through which the game UI and the plug-in layer reach the rest of
 // the client each answer from a stand-in until the program installs their owner. Each family
 // registers its ports here with a probe that says which of the two is installed at the moment it
-// is asked, so a run (and a test) can list what is not joined yet. Main thread only.
+// is asked, so a run (and a test) can list what is not joined yet. A port may also say method
+// by method which of its methods still answer from a stand-in body, so an owner that leaves some
+// methods to the interface's defaults shows. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -31,7 +33,24 @@ std::vector<PortStatus> ListPorts();
 std::vector<std::string> ListPortsAtStandIn();
 // "Ports at their stand-in: N: a, b, c"
 std::string DescribePortsAtStandIn();
-// Writes that text to the log once per process; later calls do nothing.
+
+// What a port answers method by method: how many methods it has and the names of those that
+// answer from a stand-in body with what is installed now.
+struct PortMethods {
+    std::uint32_t total = 0;
+    std::vector<std::string> standIn;
+};
+using PortMethodsProbe = PortMethods (*)();
+
+// A second registration of one port replaces the first.
+void RegisterPortMethods(std::string_view port, PortMethodsProbe probe);
+// "Port.Method" for every method at its stand-in, by port, then in the probe's order.
+std::vector<std::string> ListMethodsAtStandIn();
+// "Methods at their stand-in: N of M in K ports: A.x, A.y, B.z" (M counts the methods of every
+// port that registered its methods, K the ports with at least one at its stand-in).
+std::string DescribeMethodsAtStandIn();
+
+// Writes both texts to the log once per process; later calls do nothing.
 void LogPortsAtStandInOnce();
 
 // Tests: forget every registration (and the log's once).

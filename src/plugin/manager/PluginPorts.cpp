@@ -6,6 +6,8 @@
 #include "game/client/ui/blocks/services/PluginServicesPort.h"
 #include "game/client/ui/blocks/services/GamePlayRootPorts.h"
 #include "plugin/bindings/gameplay/GamePluginQueries.h"
+#include "plugin/bindings/gameplay/GameplayServices.h"
+#include "plugin/manager/ManagerPluginHost.h"
 
 void RegisterPluginPorts()
 {
@@ -20,8 +22,32 @@ void RegisterPluginPorts()
         GamePluginQueries& queries = GetGamePluginQueries();
         return typeid(queries) == typeid(GamePluginQueries) ? PortState::Partly : PortState::Real;
     });
-    // Its built-in default answers twelve of its nineteen questions through the game's scripts;
-    // the party, statistic, armour, resistance and member's-pet questions have no script call the
-    // game names for them. Nothing installs another.
-    RegisterPort("GameplayQueries", [] { return PortState::Partly; });
+    // Its built-in default answers fifteen of its nineteen questions through the game's scripts;
+    // the statistic, armour, resistance and member's-pet questions have no script call the game
+    // names for them. Nothing installs another.
+    RegisterPort("GameplayQueries", [] {
+        GameplayQueries& queries = GetGameplayQueries();
+        return typeid(queries) == typeid(GameplayQueries) ? PortState::StandIn : PortState::Partly;
+    });
+    RegisterPortMethods("GameplayQueries", [] {
+        GameplayQueries& queries = GetGameplayQueries();
+        PortMethods methods{19, {}};
+        if (typeid(queries) != typeid(GameplayQueries))
+            methods.standIn = {"FindMemberPet", "QueryStatistic", "QueryArmor", "QueryResistance"};
+        return methods;
+    });
+    RegisterPortMethods("GamePluginQueries", [] {
+        GamePluginQueries& queries = GetGamePluginQueries();
+        PortMethods methods{30, {}};
+        if (typeid(queries) == typeid(GamePluginQueries)) methods.standIn = {"QueryStorageContainer", "QueryStorageItems"};
+        return methods;
+    });
+    // The manager's host answers all but the manager window's change, which it leaves to the
+    // interface's empty body.
+    RegisterPortMethods("PluginHost", [] {
+        PluginHost& host = GetPluginHost();
+        PortMethods methods{13, {}};
+        if (typeid(host) == typeid(ManagerPluginHost)) methods.standIn = {"ManagerWindowChanged"};
+        return methods;
+    });
 }

@@ -59,4 +59,37 @@ TEST_F(PortRegistryTest, DescribesTheCountAndTheNames)
     EXPECT_EQ(DescribePortsAtStandIn(), "Ports at their stand-in: 2: Alpha, Beta");
 }
 
+bool g_ownerInstalled = false;
+
+PortMethods ViewMethods()
+{
+    PortMethods methods{4, {"Draw"}};
+    if (!g_ownerInstalled) methods.standIn.insert(methods.standIn.begin(), "Attach");
+    return methods;
+}
+PortMethods WholeMethods() { return PortMethods{3, {}}; }
+PortMethods InputMethods() { return PortMethods{2, {"Flush"}}; }
+
+TEST_F(PortRegistryTest, NamesEachMethodAtItsStandInByPortAndCountsThemAgainstEveryRegisteredMethod)
+{
+    EXPECT_EQ(DescribeMethodsAtStandIn(), "Methods at their stand-in: 0 of 0 in 0 ports:");
+    RegisterPortMethods("View", &ViewMethods);
+    RegisterPortMethods("Whole", &WholeMethods);
+    RegisterPortMethods("Input", &InputMethods);
+    g_ownerInstalled = false;
+    EXPECT_EQ(ListMethodsAtStandIn(), (std::vector<std::string>{"Input.Flush", "View.Attach", "View.Draw"}));
+    EXPECT_EQ(DescribeMethodsAtStandIn(), "Methods at their stand-in: 3 of 9 in 2 ports: Input.Flush, View.Attach, View.Draw");
+    // Asked when listed: the owner installed later takes its methods off.
+    g_ownerInstalled = true;
+    EXPECT_EQ(ListMethodsAtStandIn(), (std::vector<std::string>{"Input.Flush", "View.Draw"}));
+    // A second registration replaces the first; an empty name or no probe is ignored.
+    RegisterPortMethods("Input", &WholeMethods);
+    RegisterPortMethods("", &InputMethods);
+    RegisterPortMethods("None", nullptr);
+    EXPECT_EQ(DescribeMethodsAtStandIn(), "Methods at their stand-in: 1 of 10 in 1 ports: View.Draw");
+    ClearPortRegistry();
+    EXPECT_TRUE(ListMethodsAtStandIn().empty());
+    g_ownerInstalled = false;
+}
+
 } // namespace

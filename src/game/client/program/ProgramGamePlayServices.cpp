@@ -19,6 +19,7 @@
 #include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/EntityPropertyShortcuts.h"
+#include "engine/shared/entity/property/WorldProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "game/client/records/GameplayOptionsProfile.h"
 #include "game/client/records/plain/SmallValueRecords.h"
@@ -234,6 +235,12 @@ bool ProgramGamePlayServices::PlayerNamesValidObject(std::uint32_t property)
 {
     const InstanceID named = m_worldView.PlayerInstance(property);
     return named != kInvalidEntityInstanceID && GetEntityByInstanceID(named) != nullptr;
+}
+
+bool ProgramGamePlayServices::GetWorldFloat(std::uint32_t id, float& value)
+{
+    PropertyValue property;
+    return WorldProperties::Inq(id, property) && property.GetFloat(value);
 }
 
 UIElement* ProgramGamePlayServices::FocusedElement()

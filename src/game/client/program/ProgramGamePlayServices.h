@@ -131,6 +131,8 @@ public:
     bool GetPlayerDID(std::uint32_t property, DID& value) override;
     // The player's InstanceID property names an entity the entity service holds.
     bool PlayerNamesValidObject(std::uint32_t property) override;
+    // The world's float property (the idle and away limits); false when the world has none.
+    bool GetWorldFloat(std::uint32_t id, float& value) override;
 
 private:
     // The layout record last offered to the windows, until it goes to the player's scripts.

@@ -1,8 +1,28 @@
 #include "game/client/program/ProgramPorts.h"
 
+#include <initializer_list>
 #include <typeinfo>
 
 #include "core/ports/PortRegistry.h"
+#include "game/client/program/ProgramCommandForwardingPorts.h"
+#include "game/client/program/ProgramGamePlayServices.h"
+#include "game/client/program/gameplay/ProgramAlertServices.h"
+#include "game/client/program/gameplay/ProgramOverheadDisplayServices.h"
+#include "game/client/program/gameplay/ProgramTargetMenuServices.h"
+#include "game/client/program/world/EntityMessageServices.h"
+#include "game/client/program/gameplay/ProgramWorldMapServices.h"
+#include "engine/client/ui/uiweb/UIWebCore.h"
+#include "game/client/eventmsg/EntityMessages.h"
+#include "game/client/ui/alerts/AlertServices.h"
+#include "game/client/ui/options/OptionsServices.h"
+#include "game/client/ui/overhead/OverheadDisplayServices.h"
+#include "game/client/ui/targeting/menu/TargetMenuServices.h"
+#include "game/client/program/ProgramOptionsWindow.h"
+#include "game/client/program/frontend/ProgramCharacterScreenPorts.h"
+#include "game/client/program/gameplay/ProgramVitalsPanelScripts.h"
+#include "game/client/program/world/ProgramTargetCycling.h"
+#include "game/client/program/world/ProgramWorldViewServices.h"
+#include "game/client/ui/blocks/previews/EntityPreviewModelServices.h"
 #include "engine/shared/entity/access/EntityPhysicsAccess.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/client/ui/uiframework/UIMainFramework.h"
@@ -12,6 +32,10 @@
 #include "game/client/ui/character/sheet/slots/EntitySlotServices.h"
 #include "game/client/ui/character/selection/CharacterSelectPanel.h"
 #include "game/client/ui/character/selection/screen/CharacterModelHolder.h"
+#include "game/client/state/scripts/PromptCallbacks.h"
+#include "game/client/state/scripts/ScriptNodeCallbacks.h"
+#include "game/client/ui/blocks/controls/objects/OwnedObjectQueryPanel.h"
+#include "game/client/ui/blocks/services/entity/PanelAvailability.h"
 #include "game/client/ui/character/selection/screen/CharacterScreenPorts.h"
 #include "game/client/ui/blocks/views/StoreWebViewElement.h"
 #include "game/client/ui/blocks/keys/ActionKeySource.h"
@@ -22,6 +46,9 @@
 #include "game/client/ui/blocks/entity/bound/EntityQueuePanel.h"
 #include "game/client/ui/blocks/entity/effects/EffectListServices.h"
 #include "game/client/ui/blocks/entity/player/StatTextServices.h"
+#include "game/client/ui/blocks/controls/notices/QueuedEntryElement.h"
+#include "game/client/ui/social/lists/ContactListPanel.h"
+#include "game/client/ui/vitals/VitalsPanelScripts.h"
 #include "game/client/ui/GameScreenHandler.h"
 #include "game/client/ui/GameUIInlineOperations.h"
 #include "game/client/ui/controlled/SkillSlotScripts.h"
@@ -111,15 +138,15 @@ const ProgramPort kProgramPorts[] = {
     {"WorldObjectTooltips", [] { return UnlessOwnDefault(GetWorldViewServices().Tooltips(), S); }},
     // Front end and character select.
     // Its default is the owner: the stage models are made in the UI scenes' world.
-    {"CharacterModelService", [] { return PortState::Real; }},
+    {"CharacterModelService", [] { return UnlessOwnDefault(GetCharacterModelService(), PortState::Real); }},
     {"CharacterScreenPorts", [] { return UnlessOwnDefault(GetCharacterScreenPorts(), S); }},
     {"CharacterSelectPorts", [] { return UnlessNull(CharacterSelectPanel::GetProgramPorts()); }},
     {"PregameOverlayPorts", [] { return UnlessNull(GetCharacterScreenPorts().OverlayPorts()); }},
     {"SupportWebPorts", [] { return UnlessNull(SupportWebPanel::GetProgramPorts()); }},
     // Gameplay panels.
-    // Its default makes the member lists' owner, the fellowship member lists; the group record and
-    // the player context menu have none.
-    {"GroupWindowsPorts", [] { return UnlessOwnDefault(GroupWindowsPorts::Get(), P); }},
+    // Its default is the owner: the fellowship member lists, the local player's group script and
+    // the game's context-menu entry.
+    {"GroupWindowsPorts", [] { return UnlessOwnDefault(GroupWindowsPorts::Get(), PortState::Real); }},
     // Its default is the owner: the local player's contents, the item's description (the data
     // object it was made from) and the game scripts' item facts.
     {"InventoryWatchServices", [] { return PortState::Real; }},
@@ -128,8 +155,8 @@ const ProgramPort kProgramPorts[] = {
     {"ShortcutViewListServices", [] { return UnlessOwnDefault(GetShortcutViewListServices(), P); }},
     {"SkillSlotScripts", [] { return UnlessOwnDefault(SkillSlotScripts::Get(), P); }},
     {"TargetingServices", [] { return UnlessOwnDefault(GetTargetingServices(), S); }},
-    // The program's scripts add the plug-ins' switch; the display state of a name has no owner.
-    {"VitalsPanelScripts", [] { return P; }},
+    // The program's scripts add the plug-ins' switch to the default's scripts and name rules.
+    {"VitalsPanelScripts", [] { return UnlessOwnDefault(GetVitalsPanelScripts(), P); }},
     // The program's map services place the note store's notes; the quest overlay, tracked-quest
     // lists and quest points have no owner in the tree.
     {"WorldMapServices", [] { return UnlessDefault<WorldMapServices>(GetWorldMapServices(), S) == S ? S : P; }},
@@ -160,7 +187,8 @@ const ProgramPort kProgramPorts[] = {
     {"RecordScriptServices", [] { return UnlessOwnDefault(GetRecordScriptServices(), P); }},
     {"RecordRewardBuilders", [] { return UnlessOwnDefault(GetRecordRewardBuilders(), S); }},
     {"RecordTrackerServices", &NotJoined},
-    // The record views' default is the owner: the records' data and the game scripts.
+    // The record views' default is the owner: the records' data and the game scripts (each view
+    // holds its services; only tests give a view others).
     {"RecordViewServices", [] { return PortState::Real; }},
     // The program's services are its default: the records' data, the layouts, the player's scripts.
     {"RewardEntryServices",
@@ -182,10 +210,12 @@ const ProgramPort kProgramPorts[] = {
          BadgeGroupServices& current = GetBadgeGroupServices();
          return typeid(current) == typeid(ModelPreviewBadgeServices) ? P : UnlessOwnDefault(current, S);
      }},
-    {"EffectListServices", [] { return UnlessOwnDefault(GetEffectListServices(), P); }},
+    // Its default is the owner: the entity's script lists its effects.
+    {"EffectListServices", [] { return UnlessOwnDefault(GetEffectListServices(), PortState::Real); }},
     {"EntityQueueServices", [] { return UnlessOwnDefault(GetEntityQueueServices(), P); }},
     {"EntitySlotServices", [] { return UnlessOwnDefault(GetEntitySlotServices(), P); }},
-    {"StatTextServices", &NotJoined},
+    // The script services ask for the record; the test and the percentage have no call.
+    {"StatTextServices", [] { return &GetStatTextServices() == &GetScriptStatTextServices() ? P : PortState::Real; }},
     // Shared UI sources.
     {"ExaminationValueSource", [] { return UnlessNull(GetExaminationValueSource()); }},
     {"GameScreenWorldControls", [] { return UnlessOwnDefault(GameScreenWorldControls::Get(), S); }},
@@ -193,15 +223,21 @@ const ProgramPort kProgramPorts[] = {
     // Its default is the owner: the scripts, the player's rarity list, and the key check the UI's
     // delivery of the code answers.
     {"ItemRollScripts", [] { return UnlessOwnDefault(ItemRollScripts::Get(), PortState::Real); }},
-    {"KnownNameSources", [] { return UnlessNull(GetKnownNameSources()); }},
+    // The contacts answer the social window's table; the chat-channel member menu has no owner.
+    {"KnownNameSources", [] {
+         const KnownNameSources* sources = GetKnownNameSources();
+         return sources == &ContactListPanel::KnownNames() ? P : UnlessNull(sources);
+     }},
     {"LocalPlayerFacts", [] { return UnlessNull(GetLocalPlayerFacts()); }},
     {"LocalPlayerWatches", [] { return UnlessOwnDefault(LocalPlayerWatches::Get(), S); }},
-    {"OwnedObjectAnswerNotice", &NotJoined},
+    {"OwnedObjectAnswerNotice", [] { return UnlessNull(GetOwnedObjectAnswerNotice()); }},
     {"PanelManagerCommands", [] { return UnlessOwnDefault(PanelManagerCommands::Get(), S); }},
     {"PlacementAdjustServices", [] { return UnlessOwnDefault(GetPlacementAdjustServices(), P); }},
     {"PointerRaySource", [] { return UnlessNull(GetPointerRaySource()); }},
-    {"QueuedEntryServices", &NotJoined},
-    {"RestrictedPanelList", &NotJoined},
+    // The script services answer all but the detail label.
+    {"QueuedEntryServices",
+     [] { return &GetQueuedEntryServices() == &GetScriptQueuedEntryServices() ? P : PortState::Real; }},
+    {"RestrictedPanelList", [] { return UnlessNull(GetRestrictedPanelList()); }},
     {"SearchFieldServices", [] { return UnlessOwnDefault(GetSearchFieldServices(), P); }},
     {"StatCategorySource", [] { return UnlessNull(GetStatCategorySource()); }},
     {"TimedOfferScripts", [] { return UnlessOwnDefault(GetTimedOfferScripts(), P); }},
@@ -216,10 +252,17 @@ const ProgramPort kProgramPorts[] = {
                                                                              : PortState::Real;
      }},
     {"KeyedPropertyStore", [] { return UnlessNull(KeyedPropertyStore::GetCurrent()); }},
-    {"PendingSelectionSource", &NotJoined},
+    {"PendingSelectionSource", [] { return UnlessNull(GetPendingSelectionSource()); }},
     {"ReachCollisionService", [] { return UnlessNull(GetReachCollisionService()); }},
     {"EntityModelMetrics", [] { return UnlessNull(GetEntityModelMetrics()); }},
-    {"ScriptEntrySource", &NotJoined},
+    {"ScriptEntrySource", [] { return UnlessNull(GetScriptEntrySource()); }},
+    // The gameplay root's own services, the entity messages, the options and the web views.
+    {"AlertServices", [] { return UnlessOwnDefault(GetAlertServices(), S); }},
+    {"EntityMessageOps", [] { return UnlessNull(GetEntityMessageOps()); }},
+    {"OptionsServices", [] { return UnlessOwnDefault(OptionsServices::Get(), S); }},
+    {"OverheadDisplayServices", [] { return UnlessOwnDefault(GetOverheadDisplayServices(), S); }},
+    {"TargetMenuServices", [] { return UnlessOwnDefault(GetTargetMenuServices(), S); }},
+    {"UIWebServices", [] { return UnlessOwnDefault(GetUIWebServices(), S); }},
     // Shell and engine UI.
     {"UIFrameworkServices", [] { return UnlessOwnDefault(GetUIFrameworkServices(), S); }},
     {"UIInputServices", [] {
@@ -228,9 +271,228 @@ const ProgramPort kProgramPorts[] = {
      }},
 };
 
+// A port's methods with what is installed now: with the owner, the methods the owner leaves to
+// the interface's stand-in bodies (no owner for them in the tree); with the interface's own
+// default, those and the methods only the owner answers. Another class (a test's) is taken as
+// answering all. The owner's other methods show at the port's own row when it is missing.
+template <class Owner, class Port>
+PortMethods MethodsOf(Port& installed, std::uint32_t total, std::initializer_list<const char*> gaps,
+                      std::initializer_list<const char*> ownerOnly = {})
+{
+    PortMethods methods{total, {}};
+    const std::type_info& type = typeid(installed);
+    if (type != typeid(Owner) && type != typeid(Port)) return methods;
+    methods.standIn.assign(gaps.begin(), gaps.end());
+    if (type != typeid(Owner)) methods.standIn.insert(methods.standIn.end(), ownerOnly.begin(), ownerOnly.end());
+    return methods;
+}
+
+// The same where the owner is one object (a default behind a getter) rather than a class.
+PortMethods MethodsWhen(bool owner, std::uint32_t total, std::initializer_list<const char*> gaps)
+{
+    PortMethods methods{total, {}};
+    if (owner) methods.standIn.assign(gaps.begin(), gaps.end());
+    return methods;
+}
+
+struct ProgramPortMethods {
+    const char* name;
+    PortMethodsProbe probe;
+};
+
+// A port with no default: every method is a stand-in until its owner is installed.
+PortMethods MethodsUnlessInstalled(const void* installed, std::initializer_list<const char*> methods)
+{
+    return MethodsWhen(installed == nullptr, static_cast<std::uint32_t>(methods.size()), methods);
+}
+
+const ProgramPortMethods kProgramPortMethods[] = {
+    {"AppearancePanelServices",
+     [] {
+         return MethodsOf<AppearancePanelServices>(
+             GetAppearancePanelServices(), 19,
+             {"SlotWord", "GetSetCount", "MayUseEverySet", "SetLimit", "CurrentSet", "MakeCurrent", "IsLocked",
+              "PlayerItemInSlot", "SetItem", "SetValue", "ClearSlot", "PutItem", "SlotBitOfObject"});
+     }},
+    {"BadgeGroupServices",
+     [] {
+         return MethodsOf<ModelPreviewBadgeServices>(GetBadgeGroupServices(), 6,
+                                                     {"CheckEntry", "ValueForEntry", "ApplyEntryValue"},
+                                                     {"ApplyEntry", "FillPartner", "FocusAndActivate"});
+     }},
+    {"EntityActionPanelServices",
+     [] { return MethodsOf<EntityActionPanelServices>(GetEntityActionPanelServices(), 2, {"IsExcluded"}); }},
+    {"EntityQueueServices",
+     [] { return MethodsOf<EntityQueueServices>(GetEntityQueueServices(), 3, {"DescribeHead", "HandOn"}); }},
+    {"EntitySlotServices",
+     [] { return MethodsOf<EntitySlotServices>(GetEntitySlotServices(), 7, {"Subscribe", "Unsubscribe"}); }},
+    {"ExaminationValueSource", [] { return MethodsUnlessInstalled(GetExaminationValueSource(), {"GetExaminationValue"}); }},
+    {"GameStateService",
+     [] {
+         return MethodsUnlessInstalled(GetGameStateService(),
+                                       {"HasEntityTracker", "TrackerRefresh", "TrackerAdd", "TrackerRemove",
+                                        "PanelSelectionValue", "PanelSelectionPosition", "KeyedTableHasKey",
+                                        "KeyedTableNotify"});
+     }},
+    {"GameUiService",
+     [] {
+         GameUiService* service = GetGameUiService();
+         // The mode word's service answers the mode word and the object check.
+         if (dynamic_cast<GameUiModeWordService*>(service) != nullptr)
+             return MethodsWhen(true, 12,
+                                {"GetObjectStatusCode", "FloatFlagsOp", "IntScaleOp", "MakeHandleOp", "LocalPlayerCheck",
+                                 "LocalPlayerOp", "RootForward", "RegistryLookup"});
+         return MethodsUnlessInstalled(
+             service, {"GetObjectStatusCode", "FloatFlagsOp", "IntScaleOp", "MakeHandleOp", "LocalPlayerCheck",
+                       "LocalPlayerOp", "ObjectCheck", "ReportedModeWord", "ModeWord", "SetModeWord", "RootForward",
+                       "RegistryLookup"});
+     }},
+    {"KeyedPropertyStore", [] { return MethodsUnlessInstalled(KeyedPropertyStore::GetCurrent(), {"InsertOrMerge"}); }},
+    {"LocalPlayerFacts",
+     [] {
+         return MethodsUnlessInstalled(GetLocalPlayerFacts(),
+                                       {"HasClientState", "IsClientStateActive", "GetClientStateProperties"});
+     }},
+    {"OwnedObjectAnswerNotice", [] { return MethodsUnlessInstalled(GetOwnedObjectAnswerNotice(), {"Send"}); }},
+    {"PanelManagerCommands",
+     [] {
+         return MethodsOf<PanelManagerCommands>(PanelManagerCommands::Get(), 3, {"ToggleBagByCommand", "PlayerSessionTest"});
+     }},
+    {"PendingSelectionSource",
+     [] {
+         return MethodsUnlessInstalled(GetPendingSelectionSource(),
+                                       {"Active", "Callback", "SelectionPosition", "SelectionWord"});
+     }},
+    {"PlacementAdjustServices",
+     [] { return MethodsOf<PlacementAdjustServices>(GetPlacementAdjustServices(), 18, {"SetMarked"}); }},
+    {"QuestDialogScripts", [] { return MethodsOf<QuestDialogScripts>(QuestDialogScripts::Get(), 24, {"RecordTest"}); }},
+    {"RankTreeServices",
+     [] { return MethodsOf<RankTreeServices>(GetRankTreeServices(), 3, {"TreeNodes", "PointCap", "ShowsRequirements"}); }},
+    {"RecordPanelServices",
+     [] {
+         return MethodsOf<RecordPanelServices>(GetRecordPanelServices(), 22,
+                                               {"FindLevelRecord", "PromptLengthLimit", "TierName", "CategoryRecords"});
+     }},
+    {"RecordScriptServices",
+     [] {
+         return MethodsOf<RecordScriptServices>(GetRecordScriptServices(), 22, {"WatchedPropertyFor", "EntryState"});
+     }},
+    {"RestrictedPanelList",
+     [] { return MethodsUnlessInstalled(GetRestrictedPanelList(), {"RestrictsAll", "Holds"}); }},
+    {"ScriptEntrySource", [] { return MethodsUnlessInstalled(GetScriptEntrySource(), {"FindScriptEntries"}); }},
+    {"SearchFieldServices",
+     [] {
+         return MethodsOf<SearchFieldServices>(GetSearchFieldServices(), 4,
+                                               {"BroadcastText", "ToggleSharedPanel", "OpenSharedPanelHelp"});
+     }},
+    {"ShortcutViewListServices",
+     [] { return MethodsOf<ShortcutViewListServices>(GetShortcutViewListServices(), 7, {"ReadChangeNotice"}); }},
+    {"SkillSlotScripts", [] { return MethodsOf<SkillSlotScripts>(SkillSlotScripts::Get(), 13, {"SkillBarSwitch"}); }},
+    {"StatCategorySource", [] { return MethodsUnlessInstalled(GetStatCategorySource(), {"GetProperties"}); }},
+    {"StoreScripts", [] { return MethodsOf<StoreScripts>(StoreScripts::Get(), 25, {"ItemGrade", "IsExcluded"}); }},
+    {"TimedOfferScripts", [] { return MethodsOf<TimedOfferScripts>(GetTimedOfferScripts(), 8, {"CheckOffer"}); }},
+    {"WorldMapServices",
+     [] {
+         return MethodsOf<ProgramWorldMapServices>(GetWorldMapServices(), 27,
+                                                   {"PointsInRange", "PointsOfInstance", "PlaceOnMap"});
+     }},
+    {"AlertServices",
+     [] {
+         return MethodsOf<ProgramAlertServices>(GetAlertServices(), 38,
+                                                {"SocialWindowActive", "SetPointerTracking", "ActionBoundToKind4", "PostInputEvent"});
+     }},
+    {"EntityMessageOps",
+     [] {
+         EntityMessageOps* ops = GetEntityMessageOps();
+         return MethodsWhen(ops != nullptr && typeid(*ops) == typeid(EntityMessageServices), 33,
+                            {"On0017", "On001D", "On0039", "On0060", "On30000033", "On30000034"});
+     }},
+    {"OptionsServices",
+     [] {
+         return MethodsOf<ProgramOptionsServices>(OptionsServices::Get(), 26,
+                                                  {"IsNoVoiceDeviceOffered", "IsPreviewPermitted", "IsChoiceAvailable"});
+     }},
+    {"OverheadDisplayServices",
+     [] { return MethodsOf<ProgramOverheadDisplayServices>(GetOverheadDisplayServices(), 56, {"NoticeOverheadText"}); }},
+    {"TargetMenuServices",
+     [] { return MethodsOf<ProgramTargetMenuServices>(GetTargetMenuServices(), 50, {"AddDescription"}); }},
+    {"CharacterScreenPorts",
+     [] { return MethodsOf<ProgramCharacterScreenPorts>(GetCharacterScreenPorts(), 96, {"GetTemplates"}); }},
+    {"ChatOptionsPort",
+     [] {
+         return MethodsOf<ProgramChatOptionsPort>(ChatOptionsPort::Get(), 7, {"GetChatTypeDefault", "GetColorForId"});
+     }},
+    {"CommandForwardingPorts",
+     [] {
+         return MethodsOf<ProgramCommandForwardingPorts>(GetCommandForwardingPorts(), 9,
+                                                         {"IsActionHeld", "EndHeldAction", "ActionStarted", "ActionEnded"});
+     }},
+    {"EffectListServices", [] { return MethodsOf<EffectListServices>(GetEffectListServices(), 4, {}); }},
+    {"EntityWindowScripts", [] { return MethodsOf<EntityWindowScripts>(GetEntityWindowScripts(), 40, {"HasMainMenuPanel"}); }},
+    {"GamePlayUIServices",
+     [] {
+         return MethodsOf<ProgramGamePlayServices>(
+             GetGamePlayUIServices(), 66,
+             {"PlayerHasPhysicsShape", "PlayerTeleportStamp", "IsCommandEnabled", "RunRegisteredHandler",
+              "PortalSpaceEntered", "SendPendingInstance", "StopFrontEndSound", "SetInGameInput", "SetTheaterSoundFlag",
+              "LoadScene", "CopySessionProperties", "SetSessionFlag", "SetPlayerByte", "HasPendingOperation",
+              "PlayerHasFlagTwoOrThree", "StoredLayoutName"});
+     }},
+    {"GameScreenWorldControls",
+     [] {
+         return MethodsOf<GameScreenWorldControls>(
+             GameScreenWorldControls::Get(), 4,
+             {"HasControllerSet", "IsFirstControllerActive", "DeactivateControllers", "SetInputMode"});
+     }},
+    {"GroupWindowsPorts", [] { return MethodsOf<GroupWindowsPorts>(GroupWindowsPorts::Get(), 3, {}); }},
+    {"InfoBlockServices", [] { return MethodsOf<InfoBlockServices>(GetInfoBlockServices(), 21, {"CommitSlotChange"}); }},
+    {"ItemOfferScripts",
+     [] {
+         return MethodsOf<ItemOfferScripts>(ItemOfferScripts::Get(), 19,
+                                            {"TakeObjection", "SecondaryObjection", "Countdown", "Take", "Secondary"});
+     }},
+    {"KnownNameSources",
+     [] { return MethodsWhen(GetKnownNameSources() == &ContactListPanel::KnownNames(), 3, {"LookupChannelMemberName"}); }},
+    {"PreviewModelServices",
+     [] {
+         return MethodsOf<EntityPreviewModelServices>(
+             GetPreviewModelServices(), 8,
+             {"ReadAppearanceRecord", "FindNode", "ApplyToNode", "PlaceNode", "ApplyAppearanceValue"},
+             {"MeasureModel", "Watch", "Unwatch"});
+     }},
+    {"QueuedEntryServices",
+     [] { return MethodsWhen(&GetQueuedEntryServices() == &GetScriptQueuedEntryServices(), 5, {"DetailLabel"}); }},
+    {"StatTextServices",
+     [] {
+         return MethodsWhen(&GetStatTextServices() == &GetScriptStatTextServices(), 3, {"TestStat", "StatPercentage"});
+     }},
+    {"TargetingServices",
+     [] { return MethodsOf<ProgramTargetingServices>(GetTargetingServices(), 8, {"ShowsCurrentState"}); }},
+    // The program's framework services are its own (they answer all but the world manager's
+    // exclusive-UI flag, which the world manager does not keep).
+    {"UIFrameworkServices",
+     [] {
+         UIFrameworkServices& installed = GetUIFrameworkServices();
+         if (typeid(installed) != typeid(UIFrameworkServices)) return MethodsWhen(true, 6, {"SetExclusiveUI"});
+         return MethodsWhen(true, 6,
+                            {"RegisterInput", "UnregisterInput", "SetExclusiveUI", "ResetWorld",
+                             "EnsureDeviceInputListener", "RemoveDeviceInputListener"});
+     }},
+    {"VitalsPanelScripts",
+     [] { return MethodsOf<ProgramVitalsPanelScripts>(GetVitalsPanelScripts(), 17, {}, {"BuiltInUIShown"}); }},
+    {"WorldViewServices",
+     [] {
+         return MethodsOf<ProgramWorldViewServices>(
+             GetWorldViewServices(), 48,
+             {"AssistTarget", "SetInputSet", "InputStateFlag", "SetPointerShape", "ResetPointerShape",
+              "CancelGroundTarget"});
+     }},
+};
+
 } // namespace
 
 void RegisterProgramPorts()
 {
     for (const ProgramPort& port : kProgramPorts) RegisterPort(port.name, port.probe);
+    for (const ProgramPortMethods& port : kProgramPortMethods) RegisterPortMethods(port.name, port.probe);
 }

@@ -4,6 +4,8 @@
 #include "game/client/eventmsg/CharacterDesc.h"
 #include "game/client/program/devices/ProgramSystemCursor.h"
 #include "game/client/program/gameplay/ProgramVitalsPanelScripts.h"
+#include "game/client/ui/blocks/services/entity/KnownNameSources.h"
+#include "game/client/ui/social/lists/ContactListPanel.h"
 #include "game/client/ui/blocks/services/TradeRoleIds.h"
 #include "game/client/ui/blocks/services/roles/ControlledRoleIds.h"
 #include "game/client/program/devices/ProgramUIInputServices.h"
@@ -1175,6 +1177,27 @@ public:
     {
         return owner != nullptr && CInputManager::Get().DeactivateInputMap(map, owner);
     }
+    // The render device's input listener hears actions, mode changes and group values while an
+    // exclusive screen is up: made on the first screen, registered with the input manager, and
+    // taken off and destroyed with the screen.
+    void EnsureDeviceInputListener() override
+    {
+        if (m_deviceListener != nullptr) return;
+        m_deviceListener = std::make_unique<InputListener>();
+        CInputManager::Get().AddListener(m_deviceListener.get(), kDeviceListenerKinds);
+    }
+    void RemoveDeviceInputListener() override
+    {
+        if (m_deviceListener == nullptr) return;
+        CInputManager::Get().RemoveListener(m_deviceListener.get(), kDeviceListenerKinds);
+        m_deviceListener.reset();
+    }
+    ~ProgramFrameworkServices() override { RemoveDeviceInputListener(); }
+
+    static constexpr std::uint32_t kDeviceListenerKinds = kInputKindAction | kInputKindModeChange | kInputKindGroupValue;
+
+private:
+    std::unique_ptr<InputListener> m_deviceListener;
 };
 
 class ProgramGameUIServices final : public GameUIFlowStandIns {
@@ -1301,6 +1324,8 @@ ProgramUserInterface::ProgramUserInterface() = default;
 ProgramUserInterface::~ProgramUserInterface()
 {
     Stop();
+    // The web views' services go with this object: none may be left installed behind it.
+    if (m_webServices != nullptr && &GetUIWebServices() == m_webServices.get()) SetUIWebServices(nullptr);
 }
 
 void ProgramUserInterface::Prepare(UIElementManager& manager)
@@ -1474,6 +1499,9 @@ bool ProgramUserInterface::Start(UIElementManager& manager)
     m_commandPorts = std::make_unique<ProgramCommandForwardingPorts>();
     SetCommandForwardingPorts(m_commandPorts.get());
     SetVitalsPanelScripts(&g_vitalsPanelScripts);
+    // Name completion and the mail and chat name lists know the social window's contacts from
+    // the first contact list tab on.
+    SetKnownNameSources(&ContactListPanel::KnownNames());
     // A theater scene's steps play their sounds and show the world's loading progress through the
     // program.
     m_theaterServices = std::make_unique<ProgramTheaterSceneServices>();
@@ -1603,6 +1631,7 @@ void ProgramUserInterface::Stop()
     CategoryTabsWindowController::SetActionButtonRefresh(nullptr);
     SetCommandForwardingPorts(nullptr);
     SetVitalsPanelScripts(nullptr);
+    if (GetKnownNameSources() == &ContactListPanel::KnownNames()) SetKnownNameSources(nullptr);
     SetTheaterSceneServices(nullptr);
     m_commandPorts.reset();
     m_theaterServices.reset();

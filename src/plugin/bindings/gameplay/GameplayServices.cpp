@@ -6,14 +6,9 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/interp/stubs/EngineScriptStubs.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
+#include "game/client/ui/social/groups/GroupWindowsPorts.h"
 
 namespace {
-
-bool QueryGroup(WorldEntity* entity, ScriptQueryResult& group)
-{
-    return entity != nullptr && InvokeScript_019D_000E(entity) && InvokeScript_019D_000F(entity, group) &&
-           group.owner != kInvalidEntityInstanceID;
-}
 
 class ProgramGameplayQueries final : public GameplayQueries {
 public:
@@ -56,7 +51,7 @@ public:
     bool QueryPartyId(WorldEntity* entity, InstanceID& out) override
     {
         ScriptQueryResult group;
-        if (!QueryGroup(entity, group)) return false;
+        if (!QueryEntityGroup(entity, group)) return false;
         out = group.owner;
         return true;
     }
@@ -65,7 +60,7 @@ public:
     bool QueryParty(WorldEntity* entity, GameplayPartyRecord& out) override
     {
         ScriptQueryResult group;
-        if (!QueryGroup(entity, group)) return false;
+        if (!QueryEntityGroup(entity, group)) return false;
         out.party = group.owner;
         out.leader = kInvalidEntityInstanceID;
         out.members.clear();

@@ -12,7 +12,12 @@
 
 #include "../../../support/gameui/GameUITestKit.h"
 #include "../../../support/script/ScriptStubProbe.h"
+#include "../../../engine/shared/property/support/PropertyTestWorld.h"
 #include "engine/client/cinputmap/CInputManager.h"
+#include "engine/client/entity/CWorldPropertySource.h"
+#include "engine/shared/entity/property/WorldProperties.h"
+#include "engine/shared/property/MasterProperty.h"
+#include "game/client/ui/roots/gameplay/GamePlayInactivity.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/notice/support/NoticeTestSources.h"
 #include "game/client/program/ProgramCommandForwardingPorts.h"
@@ -202,3 +207,37 @@ TEST(GamePlayPanelMaking, theAlternateRootsEscapeWindowIsTheCharacterMenuAndItsO
         make([](const GamePlayPanelRow& r) { return r.role == GamePlayPanelRole::OptionsWindow; });
     EXPECT_NE(dynamic_cast<gmOptionsWindowHandler*>(options.get()), nullptr);
 }
+
+namespace gameplayscripts_test {
+
+// The idle and away limits are the world's float properties: without them the timers stay off,
+// with them the limits follow the world's minutes.
+TEST_F(GamePlayScriptsWorld, theIdleAndAwayLimitsAreTheWorldsFloatProperties)
+{
+    ASSERT_TRUE(RegisterClientWorldPropertySource());
+    MasterProperty* table = MasterProperty::Get();
+    ASSERT_NE(table, nullptr);
+    for (PropertyID id : {gameplay_inactivity::kIdleProperty, gameplay_inactivity::kAwayProperty}) {
+        if (table->FindDefinition(id) == nullptr) table->AddDefinition(proptest::MakeDefinition(id, PropertyType::Float));
+        table->FindDefinition(id)->sourceKind = 3;
+    }
+    ProgramGamePlayServices services;
+    double limit = 0.0;
+    EXPECT_FALSE(gameplay_inactivity::IdleLimitSeconds(services, limit));
+    EXPECT_FALSE(gameplay_inactivity::AwayLimitSeconds(services, limit));
+    PropertyValue idle(gameplay_inactivity::kIdleProperty), away(gameplay_inactivity::kAwayProperty);
+    ASSERT_TRUE(idle.SetFloat(5.0f));
+    ASSERT_TRUE(away.SetFloat(10.0f));
+    ASSERT_TRUE(WorldProperties::Set(idle));
+    ASSERT_TRUE(WorldProperties::Set(away));
+    float minutes = 0.0f;
+    EXPECT_TRUE(services.GetWorldFloat(gameplay_inactivity::kIdleProperty, minutes));
+    EXPECT_EQ(minutes, 5.0f);
+    ASSERT_TRUE(gameplay_inactivity::IdleLimitSeconds(services, limit));
+    EXPECT_EQ(limit, 300.0);
+    ASSERT_TRUE(gameplay_inactivity::AwayLimitSeconds(services, limit));
+    EXPECT_EQ(limit, 600.0);
+    ShutdownClientWorldPropertySource();
+}
+
+} // namespace gameplayscripts_test

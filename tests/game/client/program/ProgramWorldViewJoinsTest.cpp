@@ -20,6 +20,8 @@
 #include "engine/shared/property/PropertyValue.h"
 #include "../../../engine/shared/property/support/PropertyTestWorld.h"
 #include "support/gameui/GameUITestKit.h"
+#include "../../../engine/client/ui/uielement/UITestWorld.h"
+#include "game/client/ui/roots/gameplay/world/gmWorldViewHandler.h"
 #include "engine/client/cinputmap/CInputManager.h"
 #include "game/client/app/GameUiModeWordService.h"
 #include "game/client/program/world/ProgramCameraModeControls.h"
@@ -469,4 +471,36 @@ TEST(ProgramWorldViewClicks, aClickSelectsTheObjectUnderThePointerAndTheGroundSe
     ASSERT_EQ(selected.size(), 2u) << "each click selects";
     EXPECT_EQ(selected[0], 0x177u);
     EXPECT_EQ(selected[1], static_cast<std::uint32_t>(kInvalidEntityInstanceID));
+}
+
+// The world view's handler hears the player's targeting switch through the program's watch: at
+// once with its present value, on every change, and no longer once the watch stops.
+TEST(ProgramWorldViewPlayerWatch, theHandlerHearsThePlayersTargetingSwitchUntilTheWatchStops)
+{
+    constexpr PropertyID kTargeting = gmWorldViewHandler::kTargetingProperty;
+    gameuitest::GameUIEntityWorld world;
+    gameuitest::GameUIElementWorld ui;
+    MasterProperty* table = MasterProperty::Get();
+    if (table->FindDefinition(kTargeting) == nullptr)
+        table->AddDefinition(proptest::MakeDefinition(kTargeting, PropertyType::Bool));
+    WorldEntity* player = world.Make(0x0200000000000001ull);
+    ASSERT_NE(player, nullptr);
+    world.SetLocalPlayer(player);
+    ASSERT_TRUE(gameuitest::GameUIEntityWorld::SetBool(player, kTargeting, false));
+    ProgramWorldViewServices services;
+    gameuitest::OneLayoutHost host(ui.World(), gmWorldViewHandler::kLayout, gmWorldViewHandler::kWorldView,
+                                   [] { return uitest::MakeDesc(gmWorldViewHandler::kWorldView, 14, 0, 0, 800, 600); });
+    {
+        // The handler watches the switch itself once it is bound to the player; asking again
+        // changes nothing.
+        gmWorldViewHandler handler(&host);
+        services.WatchPlayerProperty(kTargeting);
+        EXPECT_FALSE(handler.IsTargetingEnabled()) << "told of the present value";
+        ASSERT_TRUE(gameuitest::GameUIEntityWorld::SetBool(player, kTargeting, true));
+        EXPECT_TRUE(handler.IsTargetingEnabled());
+        services.StopWatchingProperties();
+        ASSERT_TRUE(gameuitest::GameUIEntityWorld::SetBool(player, kTargeting, false));
+        EXPECT_TRUE(handler.IsTargetingEnabled()) << "a stopped watch tells nothing";
+    }
+    world.SetLocalPlayer(nullptr);
 }

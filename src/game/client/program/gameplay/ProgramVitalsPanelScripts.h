@@ -1,6 +1,5 @@
 // The vitals panels' scripts in the program: the plug-ins' switch of the built-in panels joins
-// the game scripts' answers. The display state of a name keeps its default: the name rules of
-// the item views are not in the client.
+// the game scripts' answers and the name colour rules of the default.
 #pragma once
 
 #include "game/client/ui/vitals/VitalsPanelScripts.h"

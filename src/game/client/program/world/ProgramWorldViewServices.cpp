@@ -1,10 +1,14 @@
 #include "game/client/program/world/ProgramWorldViewServices.h"
 
+#include <algorithm>
+
 #include "core/log/LogSystem.h"
 #include "core/time/Clock.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/reziruza/RezirUza.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
+#include "engine/client/ui/uicontrol/UIControlWindows.h"
+#include "engine/client/ui/uiinput/UIInputRouter.h"
 #include "engine/client/ui/uiframework/UIMainFramework.h"
 #include "engine/client/ui/uiframework/UIScreenManager.h"
 #include "engine/shared/entity/EntityLookup.h"
@@ -18,6 +22,7 @@
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/state/scripts/PromptCallbacks.h"
 #include "game/client/ui/roots/gameplay/world/gmWorldPickCallback.h"
+#include "game/client/ui/roots/gameplay/world/gmWorldViewHandler.h"
 #include "game/client/ui/blocks/services/GameUIHooks.h"
 #include "game/client/ui/blocks/services/PointerPick.h"
 #include "game/client/ui/blocks/services/element/GameTooltipManager.h"
@@ -78,6 +83,7 @@ ProgramWorldViewServices::ProgramWorldViewServices()
 
 ProgramWorldViewServices::~ProgramWorldViewServices()
 {
+    StopWatchingProperties();
     DetachPickCallback(m_picks.callback);
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "WorldView: the world view heard %u picks under the pointer\n",
                      m_picks.heard);
@@ -166,6 +172,44 @@ bool ProgramWorldViewServices::PlayerFloat(std::uint32_t property, float& out)
 {
     PropertyValue value;
     return ReadPlayerValue(property, PropertyType::Float, value) && value.GetFloat(out);
+}
+
+void ProgramWorldViewServices::ClearKeyboardFocus()
+{
+    if (UIInputRouter* router = GetUIInputRouter()) router->SetKeyboardFocus(nullptr);
+}
+
+void ProgramWorldViewServices::WatchPlayerProperty(std::uint32_t property)
+{
+    WorldEntity* player = GetLocalPlayerEntity();
+    if (player == nullptr) return;
+    // One player's properties at a time: a new player's watch ends the last one's.
+    if (m_watchedPlayer != player->instanceID) StopWatchingProperties();
+    if (std::find(m_watchedProperties.begin(), m_watchedProperties.end(), property) != m_watchedProperties.end()) return;
+    m_watchedPlayer = player->instanceID;
+    m_watchedProperties.push_back(property);
+    EntityProperties::AddListener(player, property, &m_propertyWatch, true);
+}
+
+void ProgramWorldViewServices::StopWatchingProperties()
+{
+    if (WorldEntity* player = GetLiveEntityByInstanceID(m_watchedPlayer))
+        for (std::uint32_t property : m_watchedProperties) EntityProperties::RemoveListener(player, property, &m_propertyWatch);
+    m_watchedProperties.clear();
+    m_watchedPlayer = kInvalidEntityInstanceID;
+}
+
+void ProgramWorldViewServices::PlayerPropertyWatch::Changed(const PropertyValue& value)
+{
+    bool on = false;
+    if (gmWorldViewHandler* handler = gmWorldViewHandler::GetInstance(); handler != nullptr && value.GetBool(on))
+        handler->OnPlayerBoolChanged(value.GetPropertyID(), on);
+}
+
+void ProgramWorldViewServices::PlayerPropertyWatch::OnPropertyRemoved(void*, const PropertyValue& value)
+{
+    if (gmWorldViewHandler* handler = gmWorldViewHandler::GetInstance())
+        handler->OnPlayerPropertyRemoved(value.GetPropertyID());
 }
 
 InstanceID ProgramWorldViewServices::PlayerInstance(std::uint32_t property)

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/client/reziruza/WorldManagerPorts.h"
+#include "engine/shared/property/PropertyValue.h"
 #include "game/client/ui/controlled/EntityMarkerWorld.h"
 #include "game/client/ui/roots/gameplay/world/WorldViewPorts.h"
 
@@ -42,12 +43,18 @@ public:
     float DistanceToPlayer(InstanceID id) override;
     bool PlayerBool(std::uint32_t property, bool& out) override;
     bool PlayerFloat(std::uint32_t property, float& out) override;
+    // The local player's property is watched for the world view (told at once of its value): its
+    // bool changes and its removal reach the world view's handler, until the watch stops.
+    void WatchPlayerProperty(std::uint32_t property) override;
+    void StopWatchingProperties() override;
     InstanceID PlayerInstance(std::uint32_t property) override;
     bool ScriptAccepts(std::uint32_t function, InstanceID first, InstanceID second) override;
     InstanceID ScriptReturnsId(std::uint32_t function, InstanceID first) override;
     void CallScript(std::uint32_t function, InstanceID first, InstanceID second) override;
     void CallScriptValues(std::uint32_t function, std::int32_t first, std::int32_t second) override;
     double Now() override;
+    // The input router's keyboard focus goes (the focus returns to the active window).
+    void ClearKeyboardFocus() override;
     float HoverDelay() override;
     bool IsCurrentScreenShown() override;
     bool PickGround(Position& out) override;
@@ -105,6 +112,20 @@ private:
         std::uint32_t heard = 0;
     };
 
+    // The player's watched properties, handed on to the world view's handler.
+    class PlayerPropertyWatch final : public PropertyObserver {
+    public:
+        void OnPropertyAdded(void*, const PropertyValue& value) override { Changed(value); }
+        void OnPropertyChanged(void*, const PropertyValue&, const PropertyValue& value) override { Changed(value); }
+        void OnPropertyRemoved(void*, const PropertyValue& value) override;
+
+    private:
+        static void Changed(const PropertyValue& value);
+    };
+
+    PlayerPropertyWatch m_propertyWatch;
+    InstanceID m_watchedPlayer = kInvalidEntityInstanceID;
+    std::vector<std::uint32_t> m_watchedProperties;
     std::unique_ptr<ProgramTargetingServices> m_targeting;
     std::unique_ptr<ProgramTargetCycleList> m_targets;
     std::unique_ptr<ProgramPointerRaySource> m_pointer;

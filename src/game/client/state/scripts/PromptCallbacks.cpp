@@ -48,6 +48,11 @@ void SetPendingSelectionSource(PendingSelectionSource* source)
     g_selection = source;
 }
 
+PendingSelectionSource* GetPendingSelectionSource()
+{
+    return g_selection;
+}
+
 void AskWithCallback(std::int32_t word, std::uint32_t textId, std::uint32_t captionId, float x, float y, float z)
 {
     DID data = GameDefaults::DefaultDataID();

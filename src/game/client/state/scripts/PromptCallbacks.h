@@ -46,6 +46,7 @@ public:
     virtual std::uint32_t SelectionWord() = 0;
 };
 void SetPendingSelectionSource(PendingSelectionSource* source);
+PendingSelectionSource* GetPendingSelectionSource();
 
 inline constexpr std::uint32_t kPromptDataKey = 0x10000042;
 inline constexpr std::uint32_t kPromptDataSelector = 15;

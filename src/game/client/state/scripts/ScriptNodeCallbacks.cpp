@@ -126,6 +126,11 @@ void SetScriptEntrySource(ScriptEntrySource* source) noexcept
     g_entrySource = source;
 }
 
+ScriptEntrySource* GetScriptEntrySource() noexcept
+{
+    return g_entrySource;
+}
+
 std::uint32_t ScriptIdOfRun(const ScriptRunParams& run)
 {
     std::uint32_t id = 0;

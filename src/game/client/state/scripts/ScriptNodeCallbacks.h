@@ -63,6 +63,7 @@ public:
 };
 // Not owned; null removes it.
 void SetScriptEntrySource(ScriptEntrySource* source) noexcept;
+ScriptEntrySource* GetScriptEntrySource() noexcept;
 
 // The id of the script a run belongs to (its property 0x48E), 0 without one.
 std::uint32_t ScriptIdOfRun(const ScriptRunParams& run);

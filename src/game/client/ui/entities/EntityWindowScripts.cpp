@@ -215,9 +215,18 @@ bool EntityWindowScripts::RecordText(std::uint32_t value, StringInfo& out)
     return InvokeScript_017A_0006(static_cast<std::int32_t>(value), out) == RunStatus::Finished;
 }
 
-bool EntityWindowScripts::ReadListEntries(NoticeObjectList*, std::vector<NoticeListEntry>&)
+bool EntityWindowScripts::ReadListEntries(NoticeObjectList* list, std::vector<NoticeListEntry>& out)
 {
-    return false;
+    // The raiser hands over the script's record array (records of type 455): the entry's id is
+    // the record's data id, its two texts the name and the second text, its word the group.
+    const auto* records = reinterpret_cast<const Buffer<ScriptRecord455>*>(list);
+    if (records == nullptr) return false;
+    out.clear();
+    for (std::uint32_t i = 0; i < records->Count(); ++i) {
+        const ScriptRecord455& record = (*records)[i];
+        out.push_back({record.dataId1, record.text1, record.text2, record.word});
+    }
+    return true;
 }
 
 bool EntityWindowScripts::GroupName(std::uint32_t group, StringInfo& out)

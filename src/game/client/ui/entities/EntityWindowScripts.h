@@ -92,9 +92,9 @@ public:
     virtual std::uint32_t CounterTextRecord();
     virtual void CounterClicked();
     virtual bool RecordText(std::uint32_t value, StringInfo& out);
-    // The entry list's notice (0x10000172) carries its entries as an object list with no
-    // readable form in the tree yet: the default reads none. The group's name comes from
-    // enumeration 0x1000004E; a new entry plays the UI sound of key 17.
+    // The entry list's notice (0x10000172) carries its entries as the script's array of type-455
+    // records; false without one. The group's name comes from enumeration 0x1000004E; a new
+    // entry plays the UI sound of key 17.
     virtual bool ReadListEntries(NoticeObjectList* list, std::vector<NoticeListEntry>& out);
     virtual bool GroupName(std::uint32_t group, StringInfo& out);
     virtual void PlayNewEntrySound();

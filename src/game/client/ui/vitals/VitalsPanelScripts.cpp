@@ -3,6 +3,7 @@
 #include "engine/shared/interp/stubs/EngineScriptStubs.h"
 #include "game/client/records/encounter/MemberData.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
+#include "game/client/ui/blocks/services/entity/NameColorRules.h"
 
 namespace {
 VitalsPanelScripts g_defaultPanelScripts;
@@ -14,6 +15,13 @@ bool VitalsPanelScripts::StatusMarker(InstanceID id) { return InvokeScript_0123_
 InstanceID VitalsPanelScripts::FirstTargetCandidate(WorldEntity* player) { return InvokeScript_0187_0002(player); }
 
 InstanceID VitalsPanelScripts::SecondTargetCandidate(WorldEntity* player) { return InvokeScript_0187_003B(player); }
+
+bool VitalsPanelScripts::DisplayState(WorldEntity* entity, std::uint32_t& out)
+{
+    if (entity == nullptr) return false;
+    out = GetEntityNameColorCode(entity);
+    return true;
+}
 
 std::uint32_t VitalsPanelScripts::MaxLevel() { return InvokeScript_0DB4_0001(); }
 

@@ -44,9 +44,9 @@ public:
     virtual bool ActionEnabled(WorldEntity* target);
     virtual bool ActionOn(WorldEntity* target);
     virtual void ActionShown(std::int32_t value);
-    // The display state of an entity's name, which the item views work out from its properties;
-    // false while none is known (the name keeps its state).
-    virtual bool DisplayState(WorldEntity*, std::uint32_t&) { return false; }
+    // The display state of an entity's name: the name colour rules' code for its kind and
+    // properties; false without an entity (the name keeps its state).
+    virtual bool DisplayState(WorldEntity* entity, std::uint32_t& out);
     // The target's name as the scripts word it (0x01990003); false when they give none.
     virtual bool DisplayName(WorldEntity* target, StringInfo& out);
 };

@@ -13,6 +13,7 @@
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/component/game/GameComponent.h"
 #include "engine/shared/interp/InterpCallContext.h"
+#include "engine/shared/interp/stubs/EngineScriptStubs.h"
 #include "game/client/ui/blocks/services/PluginServicesPort.h"
 #include "game/client/records/QueryRecords.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
@@ -89,6 +90,22 @@ void GroupWindowsScripts::Set(GroupWindowsScripts* scripts)
 std::unique_ptr<GroupMemberList> GroupWindowsPorts::MakeList(UIElement* window, UIElement_ListBox* list)
 {
     return std::make_unique<FellowshipGroupList>(window, list);
+}
+
+bool QueryEntityGroup(WorldEntity* entity, ScriptQueryResult& group)
+{
+    return entity != nullptr && InvokeScript_019D_000E(entity) && InvokeScript_019D_000F(entity, group) &&
+           group.owner != kInvalidEntityInstanceID;
+}
+
+bool GroupWindowsPorts::PlayerGroupRecord(ScriptQueryResult& record)
+{
+    return QueryEntityGroup(GetLocalPlayerEntity(), record);
+}
+
+void GroupWindowsPorts::OpenPlayerMenu(InstanceID id, const StringInfo& name)
+{
+    InvokeScript_0004_0001(id, name);
 }
 
 GroupWindowsPorts& GroupWindowsPorts::Get()

@@ -68,6 +68,8 @@ public:
     // The chat-channel member menu is not the contact list's; it knows no names here.
     bool LookupChannelMemberName(InstanceID, RefWString&) const override { return false; }
     int panels = 0;
+    // The tabs installed the sources themselves (nobody had), so the last tab takes them away.
+    bool installedByPanels = false;
 };
 ContactKnownNames g_contactKnownNames;
 
@@ -166,7 +168,10 @@ int CompareContacts(const ContactEntry& a, const ContactEntry& b, std::uint32_t 
 ContactListPanel::ContactListPanel(UIMessageHandlerBase* host, UIElement* hostElement)
     : UIMessageHandler(host), m_host(hostElement)
 {
-    if (++g_contactKnownNames.panels == 1) SetKnownNameSources(&g_contactKnownNames);
+    if (++g_contactKnownNames.panels == 1 && GetKnownNameSources() == nullptr) {
+        SetKnownNameSources(&g_contactKnownNames);
+        g_contactKnownNames.installedByPanels = true;
+    }
     if (m_host == nullptr) return;
     m_buttons = m_host->FindDescendant(kButtonArea);
     if (UIElement* table = m_host->FindDescendant(kTable))
@@ -182,8 +187,15 @@ ContactListPanel::~ContactListPanel()
     DetachAll();
     ClearRows();
     g_contacts.clear();
-    if (--g_contactKnownNames.panels == 0 && GetKnownNameSources() == &g_contactKnownNames)
-        SetKnownNameSources(nullptr);
+    if (--g_contactKnownNames.panels == 0 && g_contactKnownNames.installedByPanels) {
+        if (GetKnownNameSources() == &g_contactKnownNames) SetKnownNameSources(nullptr);
+        g_contactKnownNames.installedByPanels = false;
+    }
+}
+
+const KnownNameSources& ContactListPanel::KnownNames()
+{
+    return g_contactKnownNames;
 }
 
 void ContactListPanel::ResetSharedState()

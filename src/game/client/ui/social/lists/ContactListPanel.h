@@ -45,6 +45,8 @@ struct ContactEntry {
 // The seven columns' three-way orders (negative: a first); `ascending` is the shared sort flag.
 int CompareContacts(const ContactEntry& a, const ContactEntry& b, std::uint32_t header, bool ascending);
 
+class KnownNameSources;
+
 class ContactListPanel final : public UIMessageHandler, public ECM_Session, public ECM_Client, public ECM_Game46 {
 public:
     static constexpr UIElementID kButtonArea = 0x1000099B, kTable = 0x100009A8, kRow = 0x100009AA,
@@ -80,6 +82,10 @@ public:
     void Reload();
     void ClickHeader(UIElementID header);
     static void ResetSharedState();
+    // The social window's known players: the contacts while a contact list tab exists, nobody
+    // before. The program installs them at start-up; without that the first tab installs them
+    // for as long as a tab exists.
+    static const KnownNameSources& KnownNames();
     static UIElementID GetSortColumn();
     static bool IsSortAscending();
 

@@ -75,6 +75,11 @@ QueuedEntryServices& GetQueuedEntryServices()
     return g_services != nullptr ? *g_services : g_scriptServices;
 }
 
+QueuedEntryServices& GetScriptQueuedEntryServices()
+{
+    return g_scriptServices;
+}
+
 QueuedEntryElement::QueuedEntryElement(LayoutDesc* layout, const ElementDesc& desc) : UIElement(layout, desc)
 {
     SetVisible(false);

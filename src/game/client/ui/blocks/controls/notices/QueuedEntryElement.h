@@ -39,6 +39,8 @@ public:
 };
 void SetQueuedEntryServices(QueuedEntryServices* services);
 QueuedEntryServices& GetQueuedEntryServices();
+// The program's answers through the script calls (the default).
+QueuedEntryServices& GetScriptQueuedEntryServices();
 
 class QueuedEntryElement : public UIElement, public PropertyObserver, public ECM_Physics, public ECM_Session {
 public:

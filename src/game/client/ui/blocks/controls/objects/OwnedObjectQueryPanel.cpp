@@ -20,6 +20,11 @@ void SetOwnedObjectAnswerNotice(OwnedObjectAnswerNotice* notice)
     g_answerNotice = notice;
 }
 
+OwnedObjectAnswerNotice* GetOwnedObjectAnswerNotice()
+{
+    return g_answerNotice;
+}
+
 OwnedObjectQueryPanel::OwnedObjectQueryPanel(LayoutDesc* layout, const ElementDesc& desc)
     : UIElement_Type14(layout, desc)
 {

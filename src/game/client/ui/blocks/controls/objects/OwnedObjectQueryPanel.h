@@ -18,6 +18,7 @@ public:
     virtual void Send(InstanceID object, std::int32_t first, std::int32_t second) = 0;
 };
 void SetOwnedObjectAnswerNotice(OwnedObjectAnswerNotice* notice);
+OwnedObjectAnswerNotice* GetOwnedObjectAnswerNotice();
 
 class OwnedObjectQueryPanel : public UIElement_Type14, public ECM_Session, public ECM_Physics, public GamePanelObserver {
 public:

@@ -1,9 +1,9 @@
 // What the effect icon list asks of the game: the effect records on an entity, whether an
 // entity counts as an owner of pinned effects, and the entry and list elements from the mapped
-// layout. The game scripts that answer the first two have no call ids yet, so the default
-// answers "no effects" and "not an owner" (the pinned flag is read from the effect's data); whoever wires those scripts installs a services object
-// with SetEffectListServices. The layout elements come from the UI element manager by default.
-// Main thread only.
+// layout. The default asks the entity's script for its effects (the records the effect notices
+// carry), tests the owner kind by alignment and reads the pinned flag from the effect's data;
+// tests install their own with SetEffectListServices. The layout elements come from the UI
+// element manager by default. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -43,8 +43,8 @@ struct EffectRecord {
 class EffectListServices {
 public:
     virtual ~EffectListServices() = default;
-    // The entity's effects, which the game scripts list; no script is named for them, so the
-    // default lists none.
+    // The entity's effects as its script lists them (0x010B0020); false without a live entity or
+    // when the call does not complete.
     virtual bool FillEffects(InstanceID entity, std::vector<EffectRecord>& out);
     // The owner-kind test of the entity a list is bound to: a live entity of alignment 3.
     virtual bool IsOwnerKind(InstanceID entity);

@@ -25,3 +25,5 @@ public:
 // The installed services; null restores the default.
 void SetStatTextServices(StatTextServices* services);
 StatTextServices& GetStatTextServices();
+// The default: the game's script for the record.
+StatTextServices& GetScriptStatTextServices();

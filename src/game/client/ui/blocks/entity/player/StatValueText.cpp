@@ -51,6 +51,11 @@ StatTextServices& GetStatTextServices()
     return *g_services;
 }
 
+StatTextServices& GetScriptStatTextServices()
+{
+    return g_scriptServices;
+}
+
 StatValueText::StatValueText(LayoutDesc* layout, const ElementDesc& desc) : UIElement_Text(layout, desc)
 {
     std::uint32_t id = 0;

@@ -138,10 +138,19 @@ void InfoBlockServices::OpenEntryLink(DID object)
 
 void InfoBlockServices::CommitSlotChange(const BindingSlotKey&, bool) {}
 
-bool InfoBlockServices::QuerySlotBlock(WorldEntity*, const BindingSlotKey&, InfoBlockRecord&, std::uint32_t&,
-                                       std::uint32_t&)
+bool InfoBlockServices::QuerySlotBlock(WorldEntity* player, const BindingSlotKey& key, InfoBlockRecord& out,
+                                       std::uint32_t& scriptWord, std::uint32_t& link)
 {
-    return false;
+    if (player == nullptr) return false;
+    GameInfoBlock block;
+    bool first = false, second = false;
+    std::int32_t word = 0, linkValue = 0;
+    if (InvokeEntityScript_0125_0002(player, ScriptKey(key), block, first, second, word, linkValue) != RunStatus::Finished)
+        return false;
+    out = ReadInfoBlock(block);
+    scriptWord = static_cast<std::uint32_t>(word);
+    link = static_cast<std::uint32_t>(linkValue);
+    return true;
 }
 
 InfoBlockServices& GetInfoBlockServices()

@@ -1,7 +1,7 @@
 // What the info-block slots, rank nodes and binding slots ask of the game scripts and game data,
 // behind one narrow seam so that tests drive them with programmed answers. The defaults call the
-// generated script stubs; where no script is named (the binding slot's own block query) the
-// default answers none. Every call that needs the local player does nothing without one.
+// generated script stubs; where no script is named (a binding slot's committed change) the
+// default sends nothing. Every call that needs the local player does nothing without one.
 // Main thread only.
 #pragma once
 
@@ -57,9 +57,10 @@ public:
     // The data object's property (false without the object or the property).
     virtual bool DataProperty(DID object, PropertyID id, PropertyValue& out);
     virtual void OpenEntryLink(DID object);
-    // No script is named for the slot's own block nor for a committed change, so the defaults
-    // fill none and send nothing.
+    // No script is named for a committed change, so the default sends nothing.
     virtual void CommitSlotChange(const BindingSlotKey& key, bool changed);
+    // The slot's own block as the player's script fills it for the slot key (0x01250002), with
+    // the script word and the link value it gives; false without a player or when it fails.
     virtual bool QuerySlotBlock(WorldEntity* player, const BindingSlotKey& key, InfoBlockRecord& out,
                                 std::uint32_t& scriptWord, std::uint32_t& link);
 };

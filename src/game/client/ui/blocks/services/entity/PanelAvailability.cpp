@@ -119,6 +119,11 @@ void SetRestrictedPanelList(const RestrictedPanelList* list)
     g_restricted = list;
 }
 
+const RestrictedPanelList* GetRestrictedPanelList()
+{
+    return g_restricted;
+}
+
 bool CanOpenPanel(std::uint32_t panelId, StringInfo* reason)
 {
     StringInfo scratch;

@@ -20,6 +20,7 @@ public:
     virtual bool Holds(std::uint32_t panelId, bool& markedOpen) const = 0;
 };
 void SetRestrictedPanelList(const RestrictedPanelList* list);
+const RestrictedPanelList* GetRestrictedPanelList();
 
 bool CanOpenPanel(std::uint32_t panelId, StringInfo* reason);
 bool CanOpenPanelNow(std::uint32_t panelId);

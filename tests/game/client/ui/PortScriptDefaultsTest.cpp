@@ -1,0 +1,150 @@
+// The game UI ports whose built-in defaults are their owners ask the game's scripts (or the name
+// rules) themselves: each default is checked here against the recorder that stands in for the
+// interpreter, so a default that falls back to answering nothing fails.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "core/container/Buffer.h"
+#include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/interp/ids/EngineScriptCallIds.h"
+#include "game/client/records/plain/ScriptDataRecords.h"
+#include "game/client/records/QueryRecords.h"
+#include "game/client/scriptglue/ids/GameScriptCallIds.h"
+#include "game/client/ui/blocks/entity/effects/EffectListServices.h"
+#include "game/client/ui/blocks/records/slots/InfoBlockServices.h"
+#include "game/client/ui/blocks/services/entity/NameColorRules.h"
+#include "game/client/ui/entities/EntityWindowScripts.h"
+#include "game/client/ui/social/groups/GroupWindowsPorts.h"
+#include "game/client/ui/vitals/VitalsPanelScripts.h"
+#include "support/gameui/GameUITestKit.h"
+#include "support/script/ScriptStubProbe.h"
+
+namespace portdefaults_test {
+
+constexpr InstanceID kPlayerId = 0x5000000000000001ull, kOtherId = 0x5000000000000002ull;
+
+class PortScriptDefaults : public ::testing::Test {
+protected:
+    // An entity of the world whose script host answers the recorder.
+    WorldEntity* Hosted(InstanceID id)
+    {
+        WorldEntity* entity = world.Make(id);
+        auto* host = new FakeScriptHost;
+        host->runtime = scripts.Runtime();
+        entity->DetachComponent(kGameComponentType);
+        EXPECT_TRUE(entity->AttachComponent(host));
+        host->Release();
+        return entity;
+    }
+
+    gameuitest::GameUIEntityWorld world;
+    ScriptCallRecorder scripts;
+};
+
+TEST_F(PortScriptDefaults, theEffectListIsTheEntitysOwnScriptListAndNoLiveEntityAsksNothing)
+{
+    EffectListServices services;
+    std::vector<EffectRecord> effects{EffectRecord{}};
+    EXPECT_FALSE(services.FillEffects(kOtherId, effects));
+    EXPECT_TRUE(effects.empty());
+    EXPECT_EQ(scripts.calls, 0u);
+
+    Hosted(kOtherId);
+    scripts.results = {InterpValue::MakeBool(true)};
+    scripts.variableSlots = 1;
+    EXPECT_TRUE(services.FillEffects(kOtherId, effects));
+    EXPECT_EQ(scripts.calledId, game_script_calls::kInvokeEntityScript_010B_0020);
+    scripts.results = {InterpValue::MakeBool(false)};
+    EXPECT_FALSE(services.FillEffects(kOtherId, effects));
+}
+
+TEST_F(PortScriptDefaults, theGroupRecordIsTheLocalPlayersGroupQueryBehindItsGroupTest)
+{
+    GroupWindowsPorts ports;
+    ScriptQueryResult record;
+    EXPECT_FALSE(ports.PlayerGroupRecord(record));
+    EXPECT_EQ(scripts.calls, 0u);
+
+    world.SetLocalPlayer(Hosted(kPlayerId));
+    scripts.results = {InterpValue::MakeBool(false)};
+    EXPECT_FALSE(ports.PlayerGroupRecord(record));
+    EXPECT_EQ(scripts.calledId, game_script_calls::kInvokeScript_019D_000E);
+    EXPECT_EQ(scripts.calls, 1u);
+
+    // The test says yes, but the query's record names no group.
+    scripts.results = {InterpValue::MakeBool(true)};
+    scripts.variableSlots = 2;
+    EXPECT_FALSE(ports.PlayerGroupRecord(record));
+    EXPECT_EQ(scripts.calledId, game_script_calls::kInvokeScript_019D_000F);
+    EXPECT_EQ(scripts.calls, 3u);
+}
+
+TEST_F(PortScriptDefaults, aMembersMenuIsTheGamesContextMenuEntryWithItsIdAndName)
+{
+    GroupWindowsPorts ports;
+    StringInfo name;
+    name.SetLiteral(RefWString(u"Ada"), false);
+    ports.OpenPlayerMenu(kOtherId, name);
+    EXPECT_EQ(scripts.calls, 1u);
+    EXPECT_EQ(scripts.calledId, engine_script_calls::kInvokeScript_0004_0001);
+}
+
+TEST_F(PortScriptDefaults, aBindingSlotsOwnBlockIsThePlayersSlotQueryAndAFailedRunGivesNone)
+{
+    InfoBlockServices services;
+    InfoBlockRecord record;
+    std::uint32_t word = 7, link = 7;
+    const BindingSlotKey key{3, 0, 1, 2, false};
+    EXPECT_FALSE(services.QuerySlotBlock(nullptr, key, record, word, link));
+    EXPECT_EQ(scripts.calls, 0u);
+
+    WorldEntity* player = Hosted(kPlayerId);
+    scripts.status = RunStatus::Failed;
+    EXPECT_FALSE(services.QuerySlotBlock(player, key, record, word, link));
+    EXPECT_EQ(scripts.calledId, game_script_calls::kInvokeEntityScript_0125_0002);
+    EXPECT_EQ(word, 7u);
+    EXPECT_EQ(link, 7u);
+
+    scripts.status = RunStatus::Finished;
+    EXPECT_TRUE(services.QuerySlotBlock(player, key, record, word, link));
+    EXPECT_EQ(scripts.calls, 2u);
+}
+
+TEST_F(PortScriptDefaults, aTargetsNameDisplayStateIsItsNameColourCode)
+{
+    VitalsPanelScripts scripts;
+    std::uint32_t state = 99;
+    EXPECT_FALSE(scripts.DisplayState(nullptr, state));
+    EXPECT_EQ(state, 99u);
+    WorldEntity* entity = world.Make(kOtherId);
+    EXPECT_TRUE(scripts.DisplayState(entity, state));
+    EXPECT_EQ(state, GetEntityNameColorCode(entity));
+}
+
+TEST(EntryListNotice, theEntriesAreTheRecordsIdTextsAndWordInArrayOrder)
+{
+    Buffer<ScriptRecord455> records;
+    ScriptRecord455 first, second;
+    first.dataId1 = 0x11;
+    first.text1.SetLiteral(RefWString(u"one"), false);
+    first.text2.SetLiteral(RefWString(u"first"), false);
+    first.word = 4;
+    second.dataId1 = 0x12;
+    second.word = 5;
+    records.Add(first);
+    records.Add(second);
+    EntityWindowScripts scripts;
+    std::vector<NoticeListEntry> entries;
+    EXPECT_FALSE(scripts.ReadListEntries(nullptr, entries));
+    ASSERT_TRUE(scripts.ReadListEntries(reinterpret_cast<NoticeObjectList*>(&records), entries));
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].id, 0x11u);
+    EXPECT_EQ(entries[0].name, first.text1);
+    EXPECT_EQ(entries[0].second, first.text2);
+    EXPECT_EQ(entries[0].group, 4u);
+    EXPECT_EQ(entries[1].id, 0x12u);
+    EXPECT_EQ(entries[1].group, 5u);
+}
+
+} // namespace portdefaults_test
