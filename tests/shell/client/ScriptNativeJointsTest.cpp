@@ -89,8 +89,10 @@ std::string MissingScriptJoints()
     if (interp_natives::GetScriptEntityGeometryReader() == nullptr)
         missing += "entity reader of the geometry natives\n";
     if (GetPropertyFallbackQuery() != &ScriptObjectInqProperty) missing += "fallback inquiry of the property lookups\n";
-    // The monitor queries of class 128 and the flagged account removal are in the client's table.
-    for (const NativeId id : {0x00800007u, 0x0080000Au, 0x0080000Du, 0x00A9001Au, 0x00990013u}) {
+    // The monitor queries of class 128, the flagged account removal, the placed-cell test and the
+    // heading and plane operations are in the client's table.
+    for (const NativeId id : {0x00800007u, 0x0080000Au, 0x0080000Du, 0x00A9001Au, 0x00990013u, 0x004C0005u,
+                              0x009D0004u}) {
         const std::int32_t row = EngineNativeContributions().FindRow(id);
         if (row < 0 || EngineNativeContributions().GetContributed(static_cast<std::uint32_t>(row)) == nullptr)
             missing += "native " + std::to_string(id) + " has no handler\n";
