@@ -1,11 +1,13 @@
 // What the client's start-up list gives the script natives and value types: the world's
 // override table for script data objects, the entity reader of the geometry natives, the
 // fallback inquiry of the property lookups, handlers for natives once left pending, and the
-// class factories that let a saved counter or timer value load back.
+// class factories that let a saved counter or timer value load back, and the cell objects the
+// position natives find.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "core/object/ServiceRegistry.h"
@@ -17,6 +19,9 @@
 #include "engine/shared/interp/property/PropertyObject.h"
 #include "engine/shared/interp/property/ScriptObjectProperties.h"
 #include "engine/shared/interp/values/PersistentObjectValue.h"
+#include "engine/shared/property/PropertyValue.h"
+#include "engine/shared/property/support/PropertyTestWorld.h"
+#include "engine/shared/region/EnvCell.h"
 #include "game/client/app/GameClientStartup.h"
 #include "game/client/scriptnatives/GameUtilityNatives.h"
 #include "shell/client/ClientProcess.h"
@@ -45,6 +50,38 @@ template <class T> std::string SavedValueLoadsBack(T* object, const char* name)
     return same ? std::string() : std::string("a saved ") + name + " loads back as another class\n";
 }
 
+// A cell object registered the way an attached cell registers itself is what the position
+// natives find standing at its place: its record flag for the placed-cell test, its own
+// properties for the position's property read.
+std::string CellObjectJoint()
+{
+    CellRegistry* registry = GetCellRegistry();
+    if (registry == nullptr) return "cell object service of the position natives\n";
+    constexpr PropertyID kCellProperty = 0x10000077;
+    EnvCell cell;
+    cell.position.region = 3;
+    cell.position.blockX = 4;
+    cell.position.blockY = 5;
+    cell.position.cell = 0x0101;
+    cell.record = std::make_shared<LBICellRecord>();
+    cell.record->linkFlag = true;
+    PropertyDefinition* definition = proptest::MakeDefinition(kCellProperty, PropertyType::Int);
+    PropertyValue held;
+    held.SetDefinition(definition);
+    definition->Release();
+    held.SetInt(41);
+    cell.properties.Set(kCellProperty, held);
+    registry->RegisterCell(cell.position, &cell);
+    std::string missing;
+    if (FindRegisteredCell(cell.position) != &cell) missing += "a registered cell is not found at its place\n";
+    PropertyValue read;
+    std::int32_t value = 0;
+    if (!ScriptInqPositionProperty(cell.position, kCellProperty, read) || !read.GetInt(value) || value != 41)
+        missing += "a position's property is not read from the cell object standing there\n";
+    registry->UnregisterCell(cell.position, &cell);
+    return missing;
+}
+
 std::string MissingScriptJoints()
 {
     std::string missing;
@@ -52,14 +89,17 @@ std::string MissingScriptJoints()
     if (interp_natives::GetScriptEntityGeometryReader() == nullptr)
         missing += "entity reader of the geometry natives\n";
     if (GetPropertyFallbackQuery() != &ScriptObjectInqProperty) missing += "fallback inquiry of the property lookups\n";
-    // The monitor queries of class 128 and the flagged account removal are in the client's table.
-    for (const NativeId id : {0x00800007u, 0x0080000Au, 0x0080000Du, 0x00A9001Au}) {
+    // The monitor queries of class 128, the flagged account removal, the placed-cell test and the
+    // heading and plane operations are in the client's table.
+    for (const NativeId id : {0x00800007u, 0x0080000Au, 0x0080000Du, 0x00A9001Au, 0x00990013u, 0x004C0005u,
+                              0x009D0004u}) {
         const std::int32_t row = EngineNativeContributions().FindRow(id);
         if (row < 0 || EngineNativeContributions().GetContributed(static_cast<std::uint32_t>(row)) == nullptr)
             missing += "native " + std::to_string(id) + " has no handler\n";
     }
     missing += SavedValueLoadsBack(new PerfCounter("Script_Joint_Counter", "", 1, false, false, 1.0), "counter");
     missing += SavedValueLoadsBack(new PerfTimer(), "timer");
+    missing += CellObjectJoint();
     return missing;
 }
 

@@ -66,7 +66,7 @@ public:
     // engine cells; the registered manager receives it).
     void RegisterCell(const Position& position, EnvCell* cell) override;
     void UnregisterCell(const Position& position, EnvCell* cell) override;
-    EnvCell* FindCell(const CellLocation& location) const;
+    EnvCell* FindCell(const CellLocation& location) const override;
     // Calls fn(location) for every registered cell.
     template <class Fn> void ForEachCell(Fn&& fn) const
     {

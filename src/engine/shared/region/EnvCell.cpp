@@ -14,6 +14,17 @@ void SetCellRegistry(CellRegistry* registry)
     env_cell_detail::g_cellRegistry = registry;
 }
 
+CellRegistry* GetCellRegistry() noexcept
+{
+    return env_cell_detail::g_cellRegistry;
+}
+
+EnvCell* FindRegisteredCell(const CellLocation& location)
+{
+    if (env_cell_detail::g_cellRegistry == nullptr || !location.IsLocationValid()) return nullptr;
+    return env_cell_detail::g_cellRegistry->FindCell(location);
+}
+
 EnvCell::~EnvCell()
 {
     if (structure != nullptr) structure->Release();

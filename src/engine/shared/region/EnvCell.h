@@ -41,8 +41,14 @@ public:
     virtual ~CellRegistry() = default;
     virtual void RegisterCell(const Position& position, EnvCell* cell) = 0;
     virtual void UnregisterCell(const Position& position, EnvCell* cell) = 0;
+    // The cell registered at the location, or null.
+    virtual EnvCell* FindCell(const CellLocation& location) const = 0;
 };
 void SetCellRegistry(CellRegistry* registry);
+CellRegistry* GetCellRegistry() noexcept;
+// The cell object standing at a placed position (region set, block coordinates and cell
+// valid), as the installed registry holds it; null for any other position or without one.
+EnvCell* FindRegisteredCell(const CellLocation& location);
 
 // The landblock's collision host of the physics layer.
 class CellCollisionHost {

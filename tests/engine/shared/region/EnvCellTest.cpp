@@ -32,6 +32,7 @@ class RecordingRegistry : public CellRegistry {
 public:
     void RegisterCell(const Position&, EnvCell*) override { ++registered; }
     void UnregisterCell(const Position&, EnvCell*) override { ++unregistered; }
+    EnvCell* FindCell(const CellLocation&) const override { return nullptr; }
     int registered = 0, unregistered = 0;
 };
 

@@ -14,6 +14,7 @@
 #include "engine/shared/interp/natives/entity/EntityNatives.h"
 #include "engine/shared/interp/natives/math/VectorNatives.h"
 #include "engine/shared/position/Position.h"
+#include "engine/shared/region/EnvCell.h"
 
 namespace interp_natives {
 
@@ -90,6 +91,13 @@ NativeStatus ScriptClock(InterpCallContext* c)
     WorldEntity* e = Entity(c);
     if (e == nullptr) return NativeStatus::Error;
     return ReturnTime(c, GetEntityScriptClock(e));
+}
+
+// 153.19: the flag of the cell record of the cell object standing where the entity is placed.
+bool StandsInFlaggedCell(WorldEntity* e)
+{
+    const EnvCell* cell = FindRegisteredCell(GetEntityPosition(e));
+    return cell != nullptr && cell->HasRecordFlag();
 }
 
 // 153.10: placed in a cell that the physics world has loaded.
@@ -179,6 +187,7 @@ constexpr NativeRow kEntityPhysicsRows[] = {
     {0x00990010, Checked<3, ChangeIgnoreList<RemoveEntityOverlapIgnore>>},
     {0x00990011, Checked<3, ChangeIgnoreList<AddEntityCollisionIgnore>>},
     {0x00990012, Checked<3, ChangeIgnoreList<RemoveEntityCollisionIgnore>>},
+    {0x00990013, Checked<1, EntityTest<StandsInFlaggedCell>>},
     {0x00990014, Checked<2, PhysicsBox>},
     {0x00990015, Checked<1, NextStamp>},
     {0x0099001C, Checked<3, SetRotation>},

@@ -2,9 +2,9 @@
 // script object is bound to go through the entity's property sources, the world's through the
 // world source, and a position's through the landblock properties that hold it.
 //
-// The object standing at a position is not looked up (the cell object service is not here), so
-// a position's property comes from its landblock and region; the landblock record of a
-// position has no property reader here and answers false.
+// A position's property is the cell object's standing there (its own properties, then its
+// structure's defaults), else its landblock's and region's; the landblock record of a position
+// has no property reader here and answers false.
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/property/WorldProperties.h"
@@ -12,6 +12,7 @@
 #include "engine/shared/interp/property/PropertyObject.h"
 #include "engine/shared/interp/property/ScriptPropertyServices.h"
 #include "engine/shared/position/Position.h"
+#include "engine/shared/region/EnvCell.h"
 
 namespace interp_natives {
 
@@ -42,7 +43,11 @@ public:
     }
     bool InqPositionProperty(const Position& position, PropertyID id, PropertyValue& out) override
     {
-        return InqTerrainProperty(position, id, out);
+        if (GetCellRegistry() == nullptr) return false;
+        EnvCell* cell = FindRegisteredCell(position);
+        if (cell == nullptr) return InqTerrainProperty(position, id, out);
+        if (cell->properties.Get(id, out)) return true;
+        return cell->structure != nullptr && cell->structure->GetDefaultProperties().Get(id, out);
     }
     bool InqTerrainProperty(const Position& position, PropertyID id, PropertyValue& out) override
     {

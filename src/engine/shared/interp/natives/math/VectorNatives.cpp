@@ -415,6 +415,17 @@ template <bool kRadians> NativeStatus SetHeadingValue(InterpCallContext* c)
     return ReturnFromNative(c);
 }
 
+// Slot 2 the factor, slot 3 the other heading: this heading becomes the other scaled.
+NativeStatus ScaleOtherHeading(InterpCallContext* c)
+{
+    Heading* self = HeadingArg(c, 1);
+    const Heading* other = HeadingArg(c, 3);
+    if (self == nullptr || other == nullptr) return NativeStatus::Error;
+    const Heading source = *other;
+    self->SetScaled(source, InterpArgFloat(c, 2));
+    return ReturnFromNative(c);
+}
+
 // This frame becomes the second placed inside the first.
 NativeStatus ComposeFrames(InterpCallContext* c)
 {
@@ -465,6 +476,16 @@ NativeStatus DropOntoPlane(InterpCallContext* c)
     if (self == nullptr || p == nullptr) return NativeStatus::Error;
     const Vec3& n = self->normal;
     if (std::fabs(n.z) > 0.0002f) p->z = -(self->d + n.x * p->x + n.y * p->y) / n.z;
+    return ReturnFromNative(c);
+}
+
+// The plane moves with the frame: its normal rotated, its offset following the frame's origin.
+NativeStatus TransformPlane(InterpCallContext* c)
+{
+    Plane* self = PlaneArg(c, 1);
+    const Frame* frame = FrameArg(c, 2);
+    if (self == nullptr || frame == nullptr) return NativeStatus::Error;
+    self->Transform(Frame(*frame));
     return ReturnFromNative(c);
 }
 
@@ -543,6 +564,7 @@ constexpr NativeRow kVectorRows[] = {
     {MakeNativeId(76, 2), &Checked<2, &SetHeadingValue<false>>},
     {MakeNativeId(76, 3), &Checked<1, &HeadingValue<&HeadingInDegrees>>},
     {MakeNativeId(76, 4), &Checked<1, &HeadingValue<&HeadingSigned>>},
+    {MakeNativeId(76, 5), &Checked<3, &ScaleOtherHeading>},
     {MakeNativeId(76, 6), &Checked<2, &SetHeadingValue<true>>},
     {MakeNativeId(72, 3), &Checked<3, &ComposeFrames>},
     {MakeNativeId(72, 4), &Checked<2, &SetFrameAngle<0>>},
@@ -551,6 +573,7 @@ constexpr NativeRow kVectorRows[] = {
     {MakeNativeId(157, 1), &Checked<2, &PlaneDistance>},
     {MakeNativeId(157, 2), &Checked<2, &DropOntoPlane>},
     {MakeNativeId(157, 3), &Checked<3, &PlaneThrough>},
+    {MakeNativeId(157, 4), &Checked<2, &TransformPlane>},
 };
 
 } // namespace vector_natives_detail

@@ -15,6 +15,7 @@
 #include "engine/shared/physics/aimove/ScriptMoveRequests.h"
 #include "engine/shared/physics/component/PhysicsComponent.h"
 #include "engine/shared/physics/support/PhysicsTestWorld.h"
+#include "engine/shared/region/EnvCell.h"
 
 namespace entity_native_test {
 namespace {
@@ -287,6 +288,54 @@ TEST_F(EntityMovementNatives, theGeometryNativesReadTheEntitysPositionAndPhysics
     for (const ScriptHandle h : {ScriptHandle{-1}, NewEmpty(kParamsType)}) {
         EXPECT_EQ(NativeStatus::Error, Call(MakeNativeId(153, 4), {Handle(h)}));
         EXPECT_TRUE(FrameUntouched());
+    }
+}
+
+// A cell registry holding one cell at one place, installed for the test's length.
+class OneCellRegistry final : public CellRegistry {
+public:
+    explicit OneCellRegistry(EnvCell& cell) : m_cell(cell) { SetCellRegistry(this); }
+    ~OneCellRegistry() override { SetCellRegistry(nullptr); }
+    void RegisterCell(const Position&, EnvCell*) override {}
+    void UnregisterCell(const Position&, EnvCell*) override {}
+    EnvCell* FindCell(const CellLocation& location) const override
+    {
+        return location.SameFields(m_cell.position) ? &m_cell : nullptr;
+    }
+
+private:
+    EnvCell& m_cell;
+};
+
+// 153.19 answers the record flag of the cell object standing where the entity is placed, and
+// false where no cell object stands or the position is not placed.
+TEST_F(EntityMovementNatives, thePlacedCellTestAsksTheCellObjectAtThePosition)
+{
+    PhysicsComponent* physics = GetPhysicsComponent(&mobile);
+    ASSERT_NE(nullptr, physics);
+    EnvCell cell;
+    cell.position = physicstest::PhysicsTestWorld::Indoor(5, 5, 0x0102, 1, 1);
+    cell.record = std::make_shared<LBICellRecord>();
+    OneCellRegistry registry(cell);
+
+    struct Case {
+        Position where;
+        bool flag;
+        bool expected;
+    };
+    Position unplaced = cell.position;
+    unplaced.cell = CellInvalid;
+    const Case cases[] = {
+        {cell.position, true, true},
+        {cell.position, false, false},
+        {physicstest::PhysicsTestWorld::Indoor(5, 5, 0x0103, 1, 1), true, false},
+        {unplaced, true, false},
+    };
+    for (const Case& k : cases) {
+        physics->currentPosition = k.where;
+        cell.record->linkFlag = k.flag;
+        ASSERT_EQ(NativeStatus::Done, Call(MakeNativeId(153, 19), {Handle(mobileHandle)}));
+        EXPECT_EQ(k.expected ? 1 : 0, Result().AsInt());
     }
 }
 

@@ -303,6 +303,14 @@ TEST_F(VectorNatives, headingsReadAndSetInDegreesAndRadians)
     EXPECT_NEAR(180.0f, Payload<Heading>(h).GetDegrees(), 1e-4f);
     ASSERT_EQ(NativeStatus::Done, Call(MakeNativeId(76, 2), {Handle(h), Float(-30.0f)}));
     EXPECT_EQ(330.0f, Payload<Heading>(h).GetDegrees());
+    // 76.5: the other heading scaled through its signed value (-30 times 2), normalised.
+    const ScriptHandle other = NewValue(kHeadingType, Heading(330.0f));
+    ASSERT_EQ(NativeStatus::Done, Call(MakeNativeId(76, 5), {Handle(h), Float(2.0f), Handle(other)}));
+    EXPECT_FLOAT_EQ(300.0f, Payload<Heading>(h).GetDegrees());
+    EXPECT_EQ(330.0f, Payload<Heading>(other).GetDegrees());
+    ASSERT_EQ(NativeStatus::Done, Call(MakeNativeId(76, 5), {Handle(h), Float(0.5f), Handle(h)}));
+    EXPECT_FLOAT_EQ(330.0f, Payload<Heading>(h).GetDegrees());
+    EXPECT_EQ(NativeStatus::Error, Call(MakeNativeId(76, 5), {Handle(h), Float(2.0f), Handle(Vec(0, 0, 1))}));
 }
 
 TEST_F(VectorNatives, framesComposeAndTakeAnglesAndRotations)
@@ -348,6 +356,13 @@ TEST_F(VectorNatives, planesMeasureDropPointsAndPassThroughAPoint)
     ASSERT_EQ(NativeStatus::Done, Call(MakeNativeId(157, 2), {Handle(plane), Handle(p)}));
     EXPECT_EQ(Vec3(3, 4, 2), VecOf(p));
     EXPECT_EQ(NativeStatus::Error, Call(MakeNativeId(157, 2), {Handle(plane), Handle(plane)}));
+    // 157.4: the plane z = 2 carried by a frame one unit up stands at z = 3.
+    Payload<Plane>(plane) = Plane(Vec3(0, 0, 2), Vec3(0, 0, 1));
+    ASSERT_EQ(NativeStatus::Done,
+              Call(MakeNativeId(157, 4), {Handle(plane), Handle(NewValue(kFrameType, Frame(Vec3(0, 0, 1), Quaternion())))}));
+    EXPECT_EQ(Vec3(0, 0, 1), Payload<Plane>(plane).normal);
+    EXPECT_FLOAT_EQ(-3.0f, Payload<Plane>(plane).d);
+    EXPECT_EQ(NativeStatus::Error, Call(MakeNativeId(157, 4), {Handle(plane), Handle(Vec(0, 0, 1))}));
 }
 
 } // namespace
