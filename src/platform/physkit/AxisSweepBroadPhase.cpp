@@ -60,6 +60,7 @@ void AxisSweepBroadPhase::Insert(std::uint32_t id)
         m_wide.push_back(id);
         return;
     }
+    m_reach = std::max(m_reach, s.qmax[0] - s.qmin[0]);
     const SortedEntry entry{s.qmin[0], id};
     const auto at = std::upper_bound(m_sorted.begin(), m_sorted.end(), entry,
                                      [](const SortedEntry& a, const SortedEntry& b) { return a.minX < b.minX; });
@@ -82,8 +83,9 @@ void AxisSweepBroadPhase::Unlink(std::uint32_t id)
 void AxisSweepBroadPhase::Overlapping(const std::uint32_t (&qmin)[3], const std::uint32_t (&qmax)[3],
                                       std::uint32_t self, std::vector<std::uint32_t>& out) const
 {
-    // Only boxes whose x minimum lies within one window below the query can reach it.
-    const std::uint32_t from = qmin[0] > m_window ? qmin[0] - m_window : 0;
+    // Only boxes whose x minimum lies within the widest sorted box's extent below the query can
+    // reach it.
+    const std::uint32_t from = qmin[0] > m_reach ? qmin[0] - m_reach : 0;
     auto it = std::lower_bound(m_sorted.begin(), m_sorted.end(), from,
                                [](const SortedEntry& a, std::uint32_t v) { return a.minX < v; });
     for (; it != m_sorted.end() && it->minX <= qmax[0]; ++it) {

@@ -87,6 +87,10 @@ private:
     float m_offset[3];
     float m_scale[3];
     std::uint32_t m_window = kSteps / 64; // wider boxes go to the wide list
+    // The widest x extent of a box the sorted list has held (never shrinks): a query looks that
+    // far below its own x minimum, not the whole window, which in a crowded place reached
+    // thousands of small boxes that cannot overlap it.
+    std::uint32_t m_reach = 0;
     std::vector<Slot> m_slots{1};         // slot 0 is never used: id 0 means none
     std::vector<std::uint32_t> m_free;
     std::vector<SortedEntry> m_sorted;
