@@ -80,6 +80,25 @@ void AxisSweepBroadPhase::Unlink(std::uint32_t id)
     if (it != m_sorted.end()) m_sorted.erase(it);
 }
 
+void AxisSweepBroadPhase::Reposition(std::uint32_t id, std::uint32_t minX)
+{
+    const Slot& s = m_slots[id];
+    const auto byMin = [](const SortedEntry& a, std::uint32_t v) { return a.minX < v; };
+    auto it = std::lower_bound(m_sorted.begin(), m_sorted.end(), s.qmin[0], byMin);
+    while (it != m_sorted.end() && it->id != id) ++it;
+    if (it == m_sorted.end()) return;
+    // Where an insert after an unlink would put it: after every entry whose minimum is not above.
+    const auto above = [](std::uint32_t v, const SortedEntry& a) { return v < a.minX; };
+    it->minX = minX;
+    if (minX > s.qmin[0]) {
+        const auto to = std::upper_bound(it + 1, m_sorted.end(), minX, above);
+        std::rotate(it, it + 1, to);
+    } else if (minX < s.qmin[0]) {
+        const auto to = std::upper_bound(m_sorted.begin(), it, minX, above);
+        std::rotate(to, it, it + 1);
+    }
+}
+
 void AxisSweepBroadPhase::Overlapping(const std::uint32_t (&qmin)[3], const std::uint32_t (&qmax)[3],
                                       std::uint32_t self, std::vector<std::uint32_t>& out) const
 {
@@ -180,13 +199,19 @@ void AxisSweepBroadPhase::UpdateBatch(const std::uint32_t* ids, const SweepBox* 
                 ++a, ++b;
             }
         }
-        Unlink(id);
+        const bool staysSorted = !s.wide && qmax[0] - qmin[0] <= m_window;
+        if (staysSorted) {
+            Reposition(id, qmin[0]);
+            m_reach = std::max(m_reach, qmax[0] - qmin[0]);
+        } else {
+            Unlink(id);
+        }
         for (int axis = 0; axis < 3; ++axis) {
             s.qmin[axis] = qmin[axis];
             s.qmax[axis] = qmax[axis];
         }
         s.box = boxes[i];
-        Insert(id);
+        if (!staysSorted) Insert(id);
     }
 }
 

@@ -77,6 +77,9 @@ private:
     bool Quantise(const SweepBox& box, std::uint32_t (&qmin)[3], std::uint32_t (&qmax)[3]) const;
     void Insert(std::uint32_t id);
     void Unlink(std::uint32_t id);
+    // A sorted (not wide) box's new x minimum: its entry moves over only the entries between
+    // its old and new places, where an unlink and an insert moved half the list each.
+    void Reposition(std::uint32_t id, std::uint32_t minX);
     // Ids of live boxes overlapping the quantised box (excluding `self`).
     void Overlapping(const std::uint32_t (&qmin)[3], const std::uint32_t (&qmax)[3], std::uint32_t self,
                      std::vector<std::uint32_t>& out) const;
