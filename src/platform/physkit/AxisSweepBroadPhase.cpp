@@ -85,7 +85,8 @@ void AxisSweepBroadPhase::Reposition(std::uint32_t id, std::uint32_t minX)
     const Slot& s = m_slots[id];
     const auto byMin = [](const SortedEntry& a, std::uint32_t v) { return a.minX < v; };
     auto it = std::lower_bound(m_sorted.begin(), m_sorted.end(), s.qmin[0], byMin);
-    while (it != m_sorted.end() && it->id != id) ++it;
+    while (it != m_sorted.end() && it->id != id)
+        ++it;
     if (it == m_sorted.end()) return;
     // Where an insert after an unlink would put it: after every entry whose minimum is not above.
     const auto above = [](std::uint32_t v, const SortedEntry& a) { return v < a.minX; };

@@ -94,7 +94,7 @@ private:
     // far below its own x minimum, not the whole window, which in a crowded place reached
     // thousands of small boxes that cannot overlap it.
     std::uint32_t m_reach = 0;
-    std::vector<Slot> m_slots{1};         // slot 0 is never used: id 0 means none
+    std::vector<Slot> m_slots{1}; // slot 0 is never used: id 0 means none
     std::vector<std::uint32_t> m_free;
     std::vector<SortedEntry> m_sorted;
     std::vector<std::uint32_t> m_wide;

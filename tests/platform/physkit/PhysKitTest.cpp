@@ -388,7 +388,8 @@ TEST(KitWorld, moreContactsThanTheWorldsPoolsHoldStillLandEveryBox)
     constexpr int kSide = 27; // 729 boxes, two metres apart: none touches another
     std::vector<KitRigidBody*> boxes;
     for (int i = 0; i < kSide * kSide; ++i) {
-        const float x = -26.0f + 2.0f * static_cast<float>(i % kSide), y = -26.0f + 2.0f * static_cast<float>(i / kSide);
+        const float x = -26.0f + 2.0f * static_cast<float>(i % kSide),
+                    y = -26.0f + 2.0f * static_cast<float>(i / kSide);
         boxes.push_back(MakeBox(shape, KitMotionType::BoxInertia, {x, y, 1.0f}));
         world.AddEntity(boxes.back());
     }

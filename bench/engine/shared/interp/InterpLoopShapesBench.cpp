@@ -22,7 +22,6 @@
 #include "engine/shared/interp/InterpRuntime.h"
 #include "engine/shared/interp/Interpreter.h"
 
-
 namespace {
 
 using namespace interpbench;
@@ -36,9 +35,24 @@ constexpr std::int32_t kNestedSide = 316;
 // ones; constants; add, multiply, increment; jump; compare and branch when the comparison is
 // false (< and >=); a reference to a local, and a load and a store through it.
 enum Op : std::uint32_t {
-    kEnter = 16, kReturn = 17, kCall = 22, kPushLocal = 67, kStoreLocal = 72, kPushWord = 1, kPushSmall = 3,
-    kPushZero = 5, kPushOne = 7, kPop = 10, kAdd = 23, kMul = 27, kIncrement = 35, kJump = 86,
-    kBranchUnlessLess = 200, kBranchUnlessAtLeast = 206, kReferenceLocal = 82, kLoadThrough = 220,
+    kEnter = 16,
+    kReturn = 17,
+    kCall = 22,
+    kPushLocal = 67,
+    kStoreLocal = 72,
+    kPushWord = 1,
+    kPushSmall = 3,
+    kPushZero = 5,
+    kPushOne = 7,
+    kPop = 10,
+    kAdd = 23,
+    kMul = 27,
+    kIncrement = 35,
+    kJump = 86,
+    kBranchUnlessLess = 200,
+    kBranchUnlessAtLeast = 206,
+    kReferenceLocal = 82,
+    kLoadThrough = 220,
     kStoreThrough = 222
 };
 constexpr std::uint32_t kTagInt = 2;
@@ -311,7 +325,7 @@ void RunLuaShape(benchmark::State& state, const char* source, double passes)
 void BM_ShapeDoWhileTwoAccumulatorsLua(benchmark::State& s)
 {
     RunLuaShape(s, "local n = ... local a, b, i = 0, 0, 0 repeat a = a + i b = b + a i = i + 1 until i >= n return b",
-           kPasses);
+                kPasses);
 }
 void BM_ShapeWhileTestAtTheTopLua(benchmark::State& s)
 {
@@ -324,23 +338,23 @@ void BM_ShapeBoundInALocalLua(benchmark::State& s)
 void BM_ShapeForOverATableLua(benchmark::State& s)
 {
     RunLuaShape(s,
-           "local n = ... local size = 1000 local rounds = n / size local t = {} "
-           "for i = 1, size do t[i] = i - 1 end "
-           "local s = 0 for r = 1, rounds do for i = 1, size do s = s + t[i] end end return s",
-           kPasses + kTableSize);
+                "local n = ... local size = 1000 local rounds = n / size local t = {} "
+                "for i = 1, size do t[i] = i - 1 end "
+                "local s = 0 for r = 1, rounds do for i = 1, size do s = s + t[i] end end return s",
+                kPasses + kTableSize);
 }
 void BM_ShapeCallInTheLoopLua(benchmark::State& s)
 {
     RunLuaShape(s,
-           "local n = ... local function f(x) return x + 1 end local s, i = 0, 0 "
-           "repeat s = s + f(i) i = i + 1 until i >= n return s",
-           kPasses);
+                "local n = ... local function f(x) return x + 1 end local s, i = 0, 0 "
+                "repeat s = s + f(i) i = i + 1 until i >= n return s",
+                kPasses);
 }
 void BM_ShapeNestedLoopsLua(benchmark::State& s)
 {
-    RunLuaShape(s,
-           "local side = 316 local s = 0 for i = 0, side - 1 do for j = 0, side - 1 do s = s + i * j end end return s",
-           double{kNestedSide} * kNestedSide);
+    RunLuaShape(
+        s, "local side = 316 local s = 0 for i = 0, side - 1 do for j = 0, side - 1 do s = s + i * j end end return s",
+        double{kNestedSide} * kNestedSide);
 }
 BENCHMARK(BM_ShapeDoWhileTwoAccumulatorsLua);
 BENCHMARK(BM_ShapeWhileTestAtTheTopLua);

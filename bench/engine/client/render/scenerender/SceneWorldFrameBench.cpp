@@ -26,8 +26,8 @@
 #include "engine/client/render/scene/SceneCamera.h"
 #include "engine/client/render/scene/SceneLight.h"
 #include "engine/client/render/scene/SceneObject.h"
-#include "engine/client/render/scenerender/SceneRender.h"
 #include "engine/client/render/scene/SceneTestObject.h"
+#include "engine/client/render/scenerender/SceneRender.h"
 
 namespace {
 
