@@ -60,6 +60,7 @@ void AxisSweepBroadPhase::Insert(std::uint32_t id)
         m_wide.push_back(id);
         return;
     }
+    m_reach = std::max(m_reach, s.qmax[0] - s.qmin[0]);
     const SortedEntry entry{s.qmin[0], id};
     const auto at = std::upper_bound(m_sorted.begin(), m_sorted.end(), entry,
                                      [](const SortedEntry& a, const SortedEntry& b) { return a.minX < b.minX; });
@@ -79,11 +80,32 @@ void AxisSweepBroadPhase::Unlink(std::uint32_t id)
     if (it != m_sorted.end()) m_sorted.erase(it);
 }
 
+void AxisSweepBroadPhase::Reposition(std::uint32_t id, std::uint32_t minX)
+{
+    const Slot& s = m_slots[id];
+    const auto byMin = [](const SortedEntry& a, std::uint32_t v) { return a.minX < v; };
+    auto it = std::lower_bound(m_sorted.begin(), m_sorted.end(), s.qmin[0], byMin);
+    while (it != m_sorted.end() && it->id != id)
+        ++it;
+    if (it == m_sorted.end()) return;
+    // Where an insert after an unlink would put it: after every entry whose minimum is not above.
+    const auto above = [](std::uint32_t v, const SortedEntry& a) { return v < a.minX; };
+    it->minX = minX;
+    if (minX > s.qmin[0]) {
+        const auto to = std::upper_bound(it + 1, m_sorted.end(), minX, above);
+        std::rotate(it, it + 1, to);
+    } else if (minX < s.qmin[0]) {
+        const auto to = std::upper_bound(m_sorted.begin(), it, minX, above);
+        std::rotate(to, it, it + 1);
+    }
+}
+
 void AxisSweepBroadPhase::Overlapping(const std::uint32_t (&qmin)[3], const std::uint32_t (&qmax)[3],
                                       std::uint32_t self, std::vector<std::uint32_t>& out) const
 {
-    // Only boxes whose x minimum lies within one window below the query can reach it.
-    const std::uint32_t from = qmin[0] > m_window ? qmin[0] - m_window : 0;
+    // Only boxes whose x minimum lies within the widest sorted box's extent below the query can
+    // reach it.
+    const std::uint32_t from = qmin[0] > m_reach ? qmin[0] - m_reach : 0;
     auto it = std::lower_bound(m_sorted.begin(), m_sorted.end(), from,
                                [](const SortedEntry& a, std::uint32_t v) { return a.minX < v; });
     for (; it != m_sorted.end() && it->minX <= qmax[0]; ++it) {
@@ -178,13 +200,19 @@ void AxisSweepBroadPhase::UpdateBatch(const std::uint32_t* ids, const SweepBox* 
                 ++a, ++b;
             }
         }
-        Unlink(id);
+        const bool staysSorted = !s.wide && qmax[0] - qmin[0] <= m_window;
+        if (staysSorted) {
+            Reposition(id, qmin[0]);
+            m_reach = std::max(m_reach, qmax[0] - qmin[0]);
+        } else {
+            Unlink(id);
+        }
         for (int axis = 0; axis < 3; ++axis) {
             s.qmin[axis] = qmin[axis];
             s.qmax[axis] = qmax[axis];
         }
         s.box = boxes[i];
-        Insert(id);
+        if (!staysSorted) Insert(id);
     }
 }
 

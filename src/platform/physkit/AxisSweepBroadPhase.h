@@ -77,6 +77,9 @@ private:
     bool Quantise(const SweepBox& box, std::uint32_t (&qmin)[3], std::uint32_t (&qmax)[3]) const;
     void Insert(std::uint32_t id);
     void Unlink(std::uint32_t id);
+    // A sorted (not wide) box's new x minimum: its entry moves over only the entries between
+    // its old and new places, where an unlink and an insert moved half the list each.
+    void Reposition(std::uint32_t id, std::uint32_t minX);
     // Ids of live boxes overlapping the quantised box (excluding `self`).
     void Overlapping(const std::uint32_t (&qmin)[3], const std::uint32_t (&qmax)[3], std::uint32_t self,
                      std::vector<std::uint32_t>& out) const;
@@ -87,7 +90,11 @@ private:
     float m_offset[3];
     float m_scale[3];
     std::uint32_t m_window = kSteps / 64; // wider boxes go to the wide list
-    std::vector<Slot> m_slots{1};         // slot 0 is never used: id 0 means none
+    // The widest x extent of a box the sorted list has held (never shrinks): a query looks that
+    // far below its own x minimum, not the whole window, which in a crowded place reached
+    // thousands of small boxes that cannot overlap it.
+    std::uint32_t m_reach = 0;
+    std::vector<Slot> m_slots{1}; // slot 0 is never used: id 0 means none
     std::vector<std::uint32_t> m_free;
     std::vector<SortedEntry> m_sorted;
     std::vector<std::uint32_t> m_wide;

@@ -1473,7 +1473,18 @@ private:
 struct KitWorld::BulletParts {
     // The awake entities of the last step, filled by the world's last walk.
     std::vector<KitMovedEntity> awake;
-    btDefaultCollisionConfiguration configuration;
+    // Bullet's default pools hold 4,096 contact manifolds and 4,096 pair algorithms, all written
+    // once when made: 4.4 MB resident in every world, and the client keeps a world per landblock
+    // it holds (nine and more) whose pairs number in the tens. Past the pools Bullet takes a
+    // manifold or an algorithm from the heap, so a crowded world still works.
+    static btDefaultCollisionConstructionInfo PoolSizes()
+    {
+        btDefaultCollisionConstructionInfo info;
+        info.m_defaultMaxPersistentManifoldPoolSize = 512;
+        info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+        return info;
+    }
+    btDefaultCollisionConfiguration configuration{PoolSizes()};
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;

@@ -376,6 +376,37 @@ TEST(KitWorld, aFixedBodyStaysAsleepAndTheBoxesRestingOnItFallAsleep)
     floorShape->RemoveReference();
 }
 
+// A world keeps a small pool of contact sets; a crowded one with more boxes resting on its
+// floor than the pool holds still lands every box, each with its own contact set.
+TEST(KitWorld, moreContactsThanTheWorldsPoolsHoldStillLandEveryBox)
+{
+    KitWorld world(KitWorldSettings{}, KitBackEnd::Bullet);
+    KitShape* shape = KitShape::CreateBox({0.5f, 0.5f, 0.5f});
+    KitShape* floorShape = KitShape::CreateBox({40.0f, 40.0f, 0.5f});
+    KitRigidBody* floor = MakeBox(floorShape, KitMotionType::Fixed, {0, 0, -0.5f});
+    world.AddEntity(floor);
+    constexpr int kSide = 27; // 729 boxes, two metres apart: none touches another
+    std::vector<KitRigidBody*> boxes;
+    for (int i = 0; i < kSide * kSide; ++i) {
+        const float x = -26.0f + 2.0f * static_cast<float>(i % kSide),
+                    y = -26.0f + 2.0f * static_cast<float>(i / kSide);
+        boxes.push_back(MakeBox(shape, KitMotionType::BoxInertia, {x, y, 1.0f}));
+        world.AddEntity(boxes.back());
+    }
+    for (int i = 0; i < 240; ++i)
+        world.Step(1.0f / 60.0f);
+    EXPECT_EQ(world.GetContactManifoldCount(), boxes.size());
+    int landed = 0;
+    for (KitRigidBody* box : boxes)
+        landed += std::fabs(box->GetTransform().position.z - 0.5f) < 0.05f ? 1 : 0;
+    EXPECT_EQ(landed, static_cast<int>(boxes.size()));
+    for (KitRigidBody* box : boxes)
+        box->RemoveReference();
+    floor->RemoveReference();
+    shape->RemoveReference();
+    floorShape->RemoveReference();
+}
+
 // A phantom lying over bodies (a fixed floor, a box asleep on it, a keyframed body that never
 // sleeps) keeps no contact sets with them, whatever they do, yet still sees them all; the box
 // and the floor still touch, and a box dropped through the phantom still lands.

@@ -13,6 +13,7 @@
 #include "core/object/GuidText.h"
 #include "core/serialize/Archive.h"
 #include "core/serialize/ScriptImage.h"
+#include "InterpBenchProgram.h"
 #include "engine/shared/interp/InterpArithmetic.h"
 #include "engine/shared/interp/InterpInternal.h"
 #include "engine/shared/interp/InterpRuntime.h"
@@ -20,36 +21,14 @@
 #include "engine/shared/interp/Interpreter.h"
 #include "engine/shared/interp/ReferenceTable.h"
 
-#ifdef QORIN_BENCH_LUA
-#include <lua.hpp>
-#endif
 
 RunStatus InterpRunLoopUnchecked(InterpCallContext* work); // UncheckedLoop.cpp
 
 namespace {
 
-constexpr std::int32_t kLoopCount = 100000;
+using namespace interpbench;
 
-struct Emitter {
-    std::vector<std::uint32_t> words;
-    std::uint32_t Here() const { return static_cast<std::uint32_t>(words.size() * 4); }
-    Emitter& Op(std::uint32_t op, std::uint32_t imm = 0, std::uint32_t tag = 0)
-    {
-        words.push_back(op | (tag << 8) | (imm << 16));
-        return *this;
-    }
-    Emitter& Word(std::uint32_t w)
-    {
-        words.push_back(w);
-        return *this;
-    }
-    // A branch back to target (offsets count from the word after the instruction word).
-    Emitter& BranchTo(std::uint32_t op, std::uint32_t target)
-    {
-        const auto delta = static_cast<std::int32_t>(target) - static_cast<std::int32_t>(Here() + 4);
-        return Op(op, static_cast<std::uint16_t>(delta));
-    }
-};
+constexpr std::int32_t kLoopCount = 100000;
 
 struct Loops {
     std::uint32_t arithmetic = 0;
@@ -60,8 +39,6 @@ struct Loops {
 
 Loops g_loops;
 std::vector<std::uint32_t> g_words; // the two loops' code, as the image holds it before linking
-std::vector<std::uint8_t> g_imageBytes;
-ScriptImage g_image;
 
 // arithmetic: sum = 0; i = 0; do { sum = sum + i * 3 + 1; i = i + 1 } while (i < n); return sum
 // calls:      f(x) = x + 1;  i = 0; do { i = f(i) } while (i < n); return i
@@ -90,28 +67,7 @@ void StartOnce()
     e.Op(157).Op(17);
     g_loops.callInstructions = 3 + 10.0 * kLoopCount + 2;
     g_words = e.words;
-
-    auto u32 = [](std::uint32_t v) {
-        for (int i = 0; i < 4; ++i) {
-            g_imageBytes.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-        }
-    };
-    u32(0x1A015342);
-    u32(38);
-    u32(0);
-    u32(0xFEDC1234);
-    u32(1);
-    u32(static_cast<std::uint32_t>(4 + e.words.size() * 4));
-    u32(static_cast<std::uint32_t>(e.words.size() * 4));
-    for (const std::uint32_t w : e.words) {
-        u32(w);
-    }
-    u32(0x1A015342);
-    MemoryArchive archive(BufferSlice(g_imageBytes.data(), static_cast<std::uint32_t>(g_imageBytes.size())));
-    g_image.Read(archive);
-    InterpStartupOptions options;
-    options.tableEntries = 1u << 20;
-    InterpStartup(g_image, options);
+    StartInterpreterWith(g_words);
 }
 
 // The offsets and counts are read after the program is built: the first benchmark to run would
@@ -163,27 +119,7 @@ BENCHMARK(BM_CallLoopUnchecked);
 #ifdef QORIN_BENCH_LUA
 void RunLua(benchmark::State& state, const char* source)
 {
-    lua_State* L = luaL_newstate();
-    luaL_openlibs(L);
-    if (luaL_loadstring(L, source) != 0) {
-        state.SkipWithError("the Lua loop does not compile");
-        lua_close(L);
-        return;
-    }
-    const int chunk = luaL_ref(L, LUA_REGISTRYINDEX);
-    for (auto _ : state) {
-        lua_rawgeti(L, LUA_REGISTRYINDEX, chunk);
-        lua_pushinteger(L, kLoopCount);
-        if (lua_pcall(L, 1, 1, 0) != 0) {
-            state.SkipWithError("the Lua loop failed");
-            break;
-        }
-        benchmark::DoNotOptimize(lua_tonumber(L, -1));
-        lua_pop(L, 1);
-    }
-    lua_close(L);
-    state.counters["loops/s"] =
-        benchmark::Counter(double(kLoopCount) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    RunLuaTwin(state, source, kLoopCount, kLoopCount);
 }
 
 void BM_ArithmeticLoopLua(benchmark::State& s)

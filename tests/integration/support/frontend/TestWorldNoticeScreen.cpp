@@ -9,6 +9,7 @@
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TextureWriter.h"
 #include "integration/support/content/ContentFiles.h"
+#include "integration/support/panels/TestWorldHudAnchors.h"
 
 namespace testworld {
 
@@ -32,7 +33,9 @@ std::vector<std::uint8_t> NoticeLayout(std::uint32_t dataVersion)
     using P = NoticePlace;
     auto* layout = static_cast<LayoutDesc*>(LayoutDesc::Create());
     layout->SetDID(kNoticeLayout);
-    ElementDesc backdrop = Element(kNoticeRoot, kNoticePlainType, 0, 0, P::kBackdropWidth, P::kBackdropHeight);
+    ElementDesc backdrop = Element(kNoticeRoot, kNoticePlainType, 0, 0, kHudDesignWidth, kHudDesignHeight);
+    backdrop.rightAnchor = kFollowFarEdge;
+    backdrop.bottomAnchor = kFollowFarEdge;
     SetPicture(backdrop, kNoticeBackdropPicture);
     ElementDesc panel = Element(kNoticePanel, kNoticePlainType, P::kX, P::kY, P::kWidth, P::kHeight);
     SetPicture(panel, kNoticePanelPicture);

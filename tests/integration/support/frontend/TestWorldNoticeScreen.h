@@ -16,9 +16,10 @@ inline constexpr std::uint32_t kNoticeLayoutKey = 0x1000001E;
 inline constexpr DID kNoticeLayout = 0x220004A5;
 
 // Where the screen's parts stand (pixels) and their pictures' colours (A8R8G8B8): the backdrop
-// reaches past any window's size, the panel is centred in a window of 1024 x 768.
+// is drawn for the layouts' size and its far edges follow a larger window (a top-level element
+// holds a canvas of its own size: 4096 square was 64 MiB of pixels), the panel is centred in a
+// window of 1024 x 768.
 struct NoticePlace {
-    static constexpr int kBackdropWidth = 4096, kBackdropHeight = 4096;
     static constexpr std::uint32_t kBackdropColour = 0xFF141A24; // a dark slate, opaque
     static constexpr int kX = 262, kY = 314, kWidth = 500, kHeight = 140;
     static constexpr std::uint32_t kColour = 0xFF6A1E1E; // a dark red, opaque

@@ -24,6 +24,7 @@
 #include <benchmark/benchmark.h>
 
 #include "../NullRenderEngine.h"
+#include "SceneFrameCalls.h"
 #include "engine/client/render/scene/Scene.h"
 #include "engine/client/render/scene/SceneCamera.h"
 #include "engine/client/render/scene/SceneObject.h"
@@ -31,6 +32,8 @@
 #include "engine/client/render/scenerender/SceneRender.h"
 
 namespace {
+
+using namespace scenebench;
 
 constexpr int kRenderedObjects = 5000;
 
@@ -51,32 +54,6 @@ public:
     SceneLightDescription* GetLightDescription() const override { return light; }
     void Draw(std::uint32_t code, std::uint32_t) override { GetSceneRenderDevice().SetStencilRef(code); }
     SceneLightDescription* light = nullptr;
-};
-
-// Counts the device calls of a frame so they can be replayed alone.
-class CountingDevice final : public SceneRenderDevice {
-public:
-    void ResetLightBinding() override
-    {
-        ++resets;
-        SceneRenderDevice::ResetLightBinding();
-    }
-    void AddLight(const SceneLight& l, float i, bool p) override
-    {
-        ++adds;
-        SceneRenderDevice::AddLight(l, i, p);
-    }
-    void SetStencilRef(std::uint32_t r) override
-    {
-        ++draws;
-        SceneRenderDevice::SetStencilRef(r);
-    }
-    void ScissorOff() override
-    {
-        ++scissors;
-        SceneRenderDevice::ScissorOff();
-    }
-    long resets = 0, adds = 0, draws = 0, scissors = 0;
 };
 
 std::uint32_t ListCapacities()
@@ -161,11 +138,6 @@ void BM_PlainCollectOfTheSceneObjects(benchmark::State& state)
 }
 BENCHMARK(BM_PlainCollectOfTheSceneObjects)->Unit(benchmark::kMicrosecond);
 
-// The device calls a steady frame of the scene makes, counted by kind.
-struct FrameCalls {
-    long resets = 0, adds = 0, draws = 0, scissors = 0;
-};
-
 FrameCalls CountCallsOfAFrame(BenchScene& bench)
 {
     CountingDevice device;
@@ -175,18 +147,6 @@ FrameCalls CountCallsOfAFrame(BenchScene& bench)
     bench.Frame();
     SetSceneRenderDevice(nullptr);
     return {device.resets, device.adds, device.draws, device.scissors};
-}
-
-void ReplayCalls(const FrameCalls& counts, SceneRenderDevice& device, const SceneLight& light)
-{
-    for (long i = 0; i < counts.resets; ++i)
-        device.ResetLightBinding();
-    for (long i = 0; i < counts.adds; ++i)
-        device.AddLight(light, 1.0f, true);
-    for (long i = 0; i < counts.draws; ++i)
-        device.SetStencilRef(0);
-    for (long i = 0; i < counts.scissors; ++i)
-        device.ScissorOff();
 }
 
 void BM_ReplayDeviceCallsOfAFrame(benchmark::State& state)

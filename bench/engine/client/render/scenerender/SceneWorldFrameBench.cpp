@@ -1,0 +1,248 @@
+// The scene frame as the world draws it, beside the still, unculled frame of
+// SceneRenderBench.cpp: culling on (the params' default), every object in the outdoor cell
+// with a box proxy the culling library resolves, a point light the frame gives every entity, a
+// fiftieth of the objects moving each frame (their transform, bounds, proxy and preparation
+// found again), and a camera that sways from side to side, so that objects at the edges of the
+// view leave it and come back, fading in again. The motion repeats every kCycle frames.
+//   - BM_SceneWorldFrame: SceneRender::Render of that scene, one frame per iteration;
+//   - BM_ReplayDeviceCallsOfAWorldFrame: the device calls the same frames made, counted by
+//     kind over a whole cycle and replayed frame by frame: the frame ÷ the replay is the ratio
+//     the still frame's benchmarks report;
+//   - BM_SceneWorldFrameAllCulled: the same scene with the camera turned away, every object
+//     culled (nothing drawn), against BM_SceneWorldFrameEmpty, a frame of an empty scene.
+// "drawn" counts the objects a frame drew on average, "lights" the light additions.
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "../NullRenderEngine.h"
+#include "SceneFrameCalls.h"
+#include "core/console/Console.h"
+#include "engine/client/render/cull/CullProxy.h"
+#include "engine/client/render/cull/SceneCulling.h"
+#include "engine/client/render/scene/Scene.h"
+#include "engine/client/render/scene/SceneCamera.h"
+#include "engine/client/render/scene/SceneLight.h"
+#include "engine/client/render/scene/SceneObject.h"
+#include "engine/client/render/scene/SceneTestObject.h"
+#include "engine/client/render/scenerender/SceneRender.h"
+
+namespace {
+
+using namespace scenebench;
+
+constexpr int kCycle = 64;       // frames before the camera and the objects repeat their motion
+constexpr int kMovingShare = 50; // one object in this many moves each frame
+
+// An object of the world: the scene tests' kind placed by its position, bounded by a unit box,
+// drawn with one device call; its proxy is a box the culling library places by the object's
+// world matrix.
+class WorldObject final : public SceneTestObject {
+public:
+    WorldObject(std::uint32_t objectKind, std::uint32_t objectFlags, const Vec3& at) : SceneTestObject(objectKind)
+    {
+        SetFlags(objectFlags);
+        KeepRouteAnswers(); // the plain answers, as the cells and entities keep theirs
+        box = BoundingBox(Vec3{-0.5f, -0.5f, -0.5f}, Vec3{0.5f, 0.5f, 0.5f});
+        position.frame.origin = at;
+        home = at;
+        const float bounds[6] = {-0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f};
+        CullProxy* proxy = nullptr;
+        if (CullProxy::CreateBox(bounds, this, proxy) == S_OK) firstProxy = proxy;
+    }
+    SceneLightDescription* GetLightDescription() const override { return light; }
+    void Draw(std::uint32_t code, std::uint32_t) override { GetSceneRenderDevice().SetStencilRef(code); }
+
+    Vec3 home;
+    SceneLightDescription* light = nullptr;
+};
+
+// The objects on a grid ahead of the camera (every third a cell, every seventh translucent),
+// and one point light among them whose neighbours are the entities: the frame lights each
+// entity it draws with it.
+struct WorldScene {
+    explicit WorldScene(std::int64_t count)
+    {
+        Scene::Create(scene);
+        lightDescription.type = SceneLightDescription::Point;
+        lightDescription.range = 400.0f;
+        auto* lamp = new WorldObject(SceneObject::KindLight, 0, Vec3{96.0f, 96.0f, 8.0f});
+        lamp->light = &lightDescription;
+        scene->AddObject(lamp, false);
+        const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(count))));
+        const float spacing = 180.0f / static_cast<float>(side);
+        for (std::int64_t i = 0; i < count; ++i) {
+            const Vec3 at{6.0f + spacing * static_cast<float>(i % side), 6.0f + spacing * static_cast<float>(i / side),
+                          0.5f};
+            auto* object = new WorldObject(i % 3 == 0 ? SceneObject::KindCell : SceneObject::KindEntity,
+                                           i % 7 == 0 ? 0x800u : 0u, at);
+            if (object->kind == SceneObject::KindEntity) lamp->AddNeighbour(object);
+            scene->AddObject(object, false);
+            objects.push_back(object);
+        }
+        camera.fieldOfView = 70.0f;
+        camera.farDistance = 1000.0f;
+        PlaceCamera(0);
+    }
+    ~WorldScene() { scene->Release(); }
+    WorldScene(const WorldScene&) = delete;
+    WorldScene& operator=(const WorldScene&) = delete;
+
+    // Behind the grid looking along it, swaying from side to side over a cycle; turned round,
+    // it looks away from every object.
+    void PlaceCamera(int frame)
+    {
+        const float sway = 24.0f * std::sin(6.2831853f * static_cast<float>(frame % kCycle) / kCycle);
+        Position where = SceneTestPlace();
+        where.frame.origin = Vec3{96.0f + sway, -120.0f, 12.0f};
+        Matrix4 transform;
+        if (turnedAway) {
+            transform.SetRow(0, {-1.0f, 0.0f, 0.0f}, 0.0f);
+            transform.SetRow(1, {0.0f, -1.0f, 0.0f}, 0.0f);
+        }
+        transform.SetRow(3, where.frame.origin, 1.0f);
+        camera.worldPosition = where;
+        camera.SetTransform(where, transform);
+    }
+    // The frame's share of the objects steps along its small circle, back home after a cycle.
+    void MoveObjects(int frame)
+    {
+        const float angle = 6.2831853f * static_cast<float>(frame % kCycle) / kCycle;
+        const Vec3 offset{0.4f * std::cos(angle) - 0.4f, 0.4f * std::sin(angle), 0.0f};
+        for (std::size_t i = static_cast<std::size_t>(frame % kMovingShare); i < objects.size(); i += kMovingShare) {
+            WorldObject& object = *objects[i];
+            object.position.frame.origin = object.home + offset;
+            object.MarkMoved();
+        }
+    }
+    void Frame()
+    {
+        PlaceCamera(frame);
+        MoveObjects(frame);
+        SceneRender::Render(*scene, 0, 0, camera, camera, params, nullptr);
+        ++frame;
+    }
+
+    Scene* scene = nullptr;
+    std::vector<WorldObject*> objects;
+    SceneLightDescription lightDescription;
+    SceneCamera camera;
+    SceneRenderParams params; // culling on, as the world's frame has it
+    bool turnedAway = false;
+    int frame = 0;
+};
+
+// The scene render started as the client starts it: with its culling system and cull cameras.
+struct StartedSceneRender {
+    StartedSceneRender() { started = engine.started && SceneRender::Startup(); }
+    ~StartedSceneRender()
+    {
+        ShutdownSceneRender();
+        StopSceneCulling();
+        Console::ResetForTesting();
+    }
+    StartedSceneRender(const StartedSceneRender&) = delete;
+    StartedSceneRender& operator=(const StartedSceneRender&) = delete;
+    NullRenderEngine engine;
+    bool started = false;
+};
+
+// A cycle of frames run until the fades the first views started have settled.
+void Settle(WorldScene& world)
+{
+    for (int i = 0; i < 4 * kCycle; ++i)
+        world.Frame();
+}
+
+void RunWorldFrames(benchmark::State& state, bool turnedAway)
+{
+    StartedSceneRender render;
+    if (!render.started) {
+        state.SkipWithError("the scene render did not start");
+        return;
+    }
+    WorldScene world(state.range(0));
+    world.turnedAway = turnedAway;
+    SetSceneRenderDevice(nullptr);
+    Settle(world);
+    CountingDevice device;
+    SetSceneRenderDevice(&device);
+    for (int i = 0; i < kCycle; ++i)
+        world.Frame();
+    SetSceneRenderDevice(nullptr);
+    for (auto _ : state)
+        world.Frame();
+    state.counters["drawn"] = static_cast<double>(device.draws) / kCycle;
+    state.counters["lights"] = static_cast<double>(device.adds) / kCycle;
+}
+
+void BM_SceneWorldFrame(benchmark::State& state)
+{
+    RunWorldFrames(state, false);
+}
+BENCHMARK(BM_SceneWorldFrame)->Arg(5000)->Arg(500)->Unit(benchmark::kMicrosecond);
+
+void BM_SceneWorldFrameAllCulled(benchmark::State& state)
+{
+    RunWorldFrames(state, true);
+}
+BENCHMARK(BM_SceneWorldFrameAllCulled)->Arg(5000)->Arg(500)->Unit(benchmark::kMicrosecond);
+
+void BM_SceneWorldFrameEmpty(benchmark::State& state)
+{
+    StartedSceneRender render;
+    if (!render.started) {
+        state.SkipWithError("the scene render did not start");
+        return;
+    }
+    WorldScene world(0);
+    SetSceneRenderDevice(nullptr);
+    Settle(world);
+    for (auto _ : state)
+        world.Frame();
+}
+BENCHMARK(BM_SceneWorldFrameEmpty)->Unit(benchmark::kMicrosecond);
+
+void BM_ReplayDeviceCallsOfAWorldFrame(benchmark::State& state)
+{
+    StartedSceneRender render;
+    if (!render.started) {
+        state.SkipWithError("the scene render did not start");
+        return;
+    }
+    WorldScene world(state.range(0));
+    SetSceneRenderDevice(nullptr);
+    Settle(world);
+    std::vector<FrameCalls> cycle;
+    CountingDevice device;
+    SetSceneRenderDevice(&device);
+    for (int i = 0; i < kCycle; ++i) {
+        device.resets = device.adds = device.draws = device.scissors = 0;
+        world.Frame();
+        cycle.push_back({device.resets, device.adds, device.draws, device.scissors});
+    }
+    SetSceneRenderDevice(nullptr);
+    SceneRenderDevice& plain = GetSceneRenderDevice();
+    const SceneLight light;
+    std::size_t at = 0;
+    for (auto _ : state) {
+        ReplayCalls(cycle[at], plain, light);
+        at = at + 1 == cycle.size() ? 0 : at + 1;
+    }
+    FrameCalls sum;
+    for (const FrameCalls& calls : cycle) {
+        sum.resets += calls.resets;
+        sum.adds += calls.adds;
+        sum.draws += calls.draws;
+        sum.scissors += calls.scissors;
+    }
+    state.counters["resets"] = static_cast<double>(sum.resets) / kCycle;
+    state.counters["lights"] = static_cast<double>(sum.adds) / kCycle;
+    state.counters["drawn"] = static_cast<double>(sum.draws) / kCycle;
+    state.counters["scissors"] = static_cast<double>(sum.scissors) / kCycle;
+}
+BENCHMARK(BM_ReplayDeviceCallsOfAWorldFrame)->Arg(5000)->Arg(500)->Unit(benchmark::kMicrosecond);
+
+} // namespace
