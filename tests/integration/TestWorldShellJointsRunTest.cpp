@@ -116,7 +116,8 @@ TEST_F(TestWorldShellJoints, withoutAChatServerTheChatLogonShouldGoWhereTheChatS
 // The server's data-update exchange reaches the data-file cache: its start (0xdd) makes the
 // client report its open data files (0xec), and its end (0xf5) while the client waits for the
 // update list makes the client close its side (0xf5) and tell the application that the
-// download finished, which flushes the database.
+// download finished, which lets go of the idle database objects and then reads the language
+// grammar again.
 TEST_F(TestWorldShellJoints, theDataUpdateExchangeShouldReachTheDataFileCache)
 {
     m_before = [this] {
@@ -126,8 +127,16 @@ TEST_F(TestWorldShellJoints, theDataUpdateExchangeShouldReachTheDataFileCache)
         m_server.SendAfterLogon(start, clmsg::kDataUpdateServiceAddress, 300ms);
         m_server.SendAfterLogon(new CLUpdateDoneMessage(), clmsg::kDataUpdateServiceAddress, 1200ms);
     };
-    ASSERT_NO_FATAL_FAILURE(RunUntilTheFirstFrame({}, "Client: Flushing database after DDD"));
+    ASSERT_NO_FATAL_FAILURE(RunUntilTheFirstFrame({}, "Data download: the language grammar was read again"));
     const std::string log = testsupport::ReadWholeFile(LogPath());
+    const std::size_t flushing = log.find("Client: Flushing database after DDD");
+    const std::size_t database = log.find("Data download: the idle database objects were let go");
+    const std::size_t grammar = log.find("Data download: the language grammar was read again (found)");
+    ASSERT_NE(flushing, std::string::npos) << log;
+    ASSERT_NE(database, std::string::npos) << log;
+    ASSERT_NE(grammar, std::string::npos) << log;
+    EXPECT_LT(flushing, database) << log;
+    EXPECT_LT(database, grammar) << log;
     EXPECT_NE(log.find("The data-file cache answers the data-update service at 0x0600000000000403"),
               std::string::npos)
         << log;

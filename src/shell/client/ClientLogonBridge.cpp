@@ -76,10 +76,10 @@ public:
         name = text.GetText();
         return true;
     }
-    void FlushTextDataCaches() override {}
-    void FlushDatabase() override {}
-    void RereadTextData() override {}
-    void RefreshSound() override {}
+    void FlushTextDataCaches() override { m_client.m_services->FlushTextDataCaches(); }
+    void FlushDatabase() override { m_client.m_services->FlushDatabase(); }
+    void RereadTextData() override { m_client.m_services->RereadTextData(); }
+    void RefreshSound() override { m_client.m_services->RefreshSound(); }
     bool SessionServiceAccepts() override { return GameSessionServiceAccepts(); }
     void PrintToConsole(const RefString& text) override { Console::Print(text); }
 

@@ -185,6 +185,16 @@ public:
     // The text-data root object (key 11, map 18, type 70); false ends start-up. The stand-in
     // without data files answers true.
     virtual bool LoadTextDataRoot() { return true; }
+    // After a finished data download, in this order: the text-data reader lets go of what it
+    // read, the database drops its idle objects so the next use reads the new data, the
+    // text-data reader reads its state again, and the sound manager refreshes its data.
+    // Without data files there is nothing to let go. The game's sound manager keeps nothing
+    // of the data past the objects its voices use (its buffers go with their last voice), so
+    // it has nothing to refresh once the database let go.
+    virtual void FlushTextDataCaches() {}
+    virtual void FlushDatabase() {}
+    virtual void RereadTextData() {}
+    virtual void RefreshSound() {}
     virtual void StartPhysicsService() {}
     // Replaces the object-maintenance service by the process-wide one and registers the
     // client's handlers with it.

@@ -453,6 +453,22 @@ TEST_F(ClientLifeTest, aRefusedSessionAfterADataDownloadShouldReachTheGameUiAsIt
     client.Shutdown();
 }
 
+// A finished data download lets the program's services go through their data in the order
+// in which each step reads what the one before let go; any other notice code leaves them be.
+TEST_F(ClientLifeTest, aDataDownloadShouldFlushAndRereadThroughTheProgramsServicesInOrder)
+{
+    NoticeTestSources sources;
+    gmClient& client = MakeClient();
+    ASSERT_TRUE(client.Initialize());
+    m_calls.clear();
+    client.OnCacheNotice(3, 0);
+    EXPECT_EQ(m_calls, CallLog{});
+    client.OnCacheNotice(4, 0);
+    const CallLog expected = {"FlushTextDataCaches", "FlushDatabase", "RereadTextData", "RefreshSound"};
+    EXPECT_EQ(m_calls, expected);
+    client.Shutdown();
+}
+
 TEST_F(ClientLifeTest, theReplayBufferShouldReplayChatTextOnTheGameNotice)
 {
     NoticeTestSources sources;

@@ -551,6 +551,26 @@ bool ProgramClientServices::LoadTextDataRoot()
     return false;
 }
 
+void ProgramClientServices::FlushTextDataCaches()
+{
+    if (m_textDataLoaded) LanguageGrammar::Unload();
+}
+
+void ProgramClientServices::FlushDatabase()
+{
+    if (m_cache == nullptr) return;
+    FlushIdleObjects(0);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Data download: the idle database objects were let go\n");
+}
+
+void ProgramClientServices::RereadTextData()
+{
+    if (!m_textDataLoaded) return;
+    const bool found = LanguageGrammar::Load() && LanguageGrammar::Current() != nullptr;
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Data download: the language grammar was read again (%s)\n",
+                     found ? "found" : "missing");
+}
+
 void ProgramClientServices::SetUpTabooTable()
 {
     GetTabooTableAdaptor();

@@ -106,6 +106,9 @@ public:
     void DataFileCacheFrameStep() override;
     void ShutdownDataFileCache() override;
     bool LoadTextDataRoot() override;
+    void FlushTextDataCaches() override;
+    void FlushDatabase() override;
+    void RereadTextData() override;
     // The taboo-word table is made from the data at start-up and deleted with the text data.
     void SetUpTabooTable() override;
     void ReleaseTextDataAndTaboo() override;
