@@ -88,6 +88,9 @@ TEST_F(TestWorldShellJoints, theCommandLinesSettingsShouldReachTheirOwners)
     EXPECT_TRUE(std::regex_match(version, std::regex(R"(061004_netver:8089; didver:[0-9A-F-]{36} : [0-9]+)")))
         << version;
 
+    // The server the logon reached is the client's current server, the one "rcmd" runs on.
+    EXPECT_NE(log.find("Network: the current server is 0x07000000"), std::string::npos) << log;
+
     // The registry's ticket becomes account property 394; the log never shows the ticket.
     EXPECT_NE(log.find("Session ticket from the registry: account property 394 set"), std::string::npos) << log;
     EXPECT_EQ(Everything().find(kTicket), std::string::npos);

@@ -59,7 +59,7 @@ public:
     void NotifyConnectionLost() override { ECM_Session::SendNotice_00000011(); }
     // The game UI listens for it and shows the refusal on its error screen.
     void ReportError(std::int32_t code) override { ECM_Session::SendNotice_00000031(static_cast<std::uint32_t>(code)); }
-    std::uint64_t GetCurrentServerId() override { return 0; }
+    std::uint64_t GetCurrentServerId() override { return m_client.m_services->GetCurrentServerId(); }
     bool GetWorldInstanceId(std::uint32_t id, std::uint64_t& value) override
     {
         PropertyValue property;

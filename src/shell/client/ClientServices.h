@@ -141,6 +141,9 @@ public:
         return GetLogonFailure();
     }
     virtual void StartConnection() {}
+    // The 64-bit id of the server the client is on now (the network address value of its
+    // connection); 0 without one.
+    virtual std::uint64_t GetCurrentServerId() { return 0; }
     // gmClient::Connect: the account handed to the game layer and the chat connection, with
     // the session ticket (a secret: it reaches only the chat service's sealed logon).
     virtual void PrepareGameLogon(const RefWString& account, const RefString& ticket)

@@ -9,6 +9,7 @@
 #include "net/client/EngineClientNet.h"
 #include "net/client/NetAuthenticator.h"
 #include "net/message/DictionaryCompressor.h"
+#include "net/message/WireMessage.h"
 #include "net/client/NetQueue.h"
 #include "shell/client/Client.h"
 #include "shell/client/LogonParameters.h"
@@ -89,14 +90,26 @@ bool NetworkClientServices::CreateNetworkManager()
 
 void NetworkClientServices::PumpNetwork(std::uint32_t budgetMs)
 {
-    if (m_component != nullptr)
+    if (m_component != nullptr) {
         m_component->Pump(budgetMs);
+        if (m_component->GetCurrentServer() != m_serverSeen) {
+            m_serverSeen = m_component->GetCurrentServer();
+            LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Network: the current server is 0x%016llX\n",
+                             static_cast<unsigned long long>(GetCurrentServerId()));
+        }
+    }
     // The server's routine answers keep coming to a client that stands still; anything else
     // it sends may change what the frames show.
     if (m_router->GetNewsCount() != m_newsSeen) {
         m_newsSeen = m_router->GetNewsCount();
         Device_WIN32::NoteActivity();
     }
+}
+
+std::uint64_t NetworkClientServices::GetCurrentServerId()
+{
+    if (m_component == nullptr || m_component->GetCurrentServer() == 0) return 0;
+    return WireMessage::ConnectionAddress(m_component->GetCurrentServer());
 }
 
 void NetworkClientServices::DisconnectNetwork()

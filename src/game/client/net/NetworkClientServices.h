@@ -35,6 +35,7 @@ public:
 
     bool CreateNetworkManager() override;
     void PumpNetwork(std::uint32_t budgetMs) override;
+    std::uint64_t GetCurrentServerId() override;
     void DisconnectNetwork() override;
     void CloseNetworkManager() override;
     bool CreateNetworkConnection(const RefWString& account, const BufferSlice& ticketBlob) override;
@@ -85,4 +86,5 @@ private:
     bool m_sessionLost = false; // that session's loss was reported
     float m_silentFor = 0.0f;   // the silence that ended it (0: the network layer's own report)
     std::uint32_t m_newsSeen = 0; // the router's news count at the last pump
+    std::uint16_t m_serverSeen = 0; // the current server at the last pump
 };

@@ -13,7 +13,10 @@
 #include "engine/client/datfile/CLCacheTypes.h"
 #include "engine/shared/database/DataTypeRegistry.h"
 #include "engine/shared/database/support/DatabaseWriters.h"
+#include "net/client/ClientNetComponent.h"
+#include "net/client/NetQueue.h"
 #include "net/message/DictionaryFixture.h"
+#include "net/message/WireMessage.h"
 #include "engine/client/datfile/ClientSetFixture.h"
 #include "engine/client/entity/component/model/CModelComponent.h"
 #include "engine/client/movement/CPhysicsComponent.h"
@@ -662,4 +665,28 @@ TEST_F(ProgramServicesTest, theLogonsDictionariesShouldComeFromTheDataFilesDataM
     found->Release();
     EXPECT_EQ(neighbours.FindMappedObject(0x10000001), nullptr) << "nothing mapped under it";
     m_services->ShutdownDataFileCache();
+}
+
+// The server the network's endpoint names current reaches the application's "rcmd" as the 64-bit
+// id of its connection, once the record that says so has come through a pump; before any, and
+// after the network went, there is none.
+TEST_F(ProgramServicesTest, theCurrentServerShouldBeTheConnectionTheEndpointNamedLast)
+{
+    EXPECT_EQ(m_services->GetCurrentServerId(), 0u) << "no network yet";
+    ASSERT_TRUE(m_services->CreateNetworkManager());
+    ClientNetComponent* component = m_services->GetComponent();
+    ASSERT_NE(component, nullptr);
+    EXPECT_EQ(m_services->GetCurrentServerId(), 0u) << "no server named yet";
+    for (const std::uint16_t recipient : {std::uint16_t{5}, std::uint16_t{0x1234}}) {
+        auto* changed = new NetRecord(kNetRecordServerChanged);
+        changed->recipient = recipient;
+        component->GetEventQueue().Push(changed);
+        m_services->PumpNetwork(0);
+        EXPECT_EQ(m_services->GetCurrentServerId(), WireMessage::ConnectionAddress(recipient));
+    }
+    EXPECT_EQ(WireMessage::ConnectionAddress(5), 0x0700000000000005ull);
+    EXPECT_NE(m_sink->All().find("Network: the current server is 0x0700000000001234"), std::string::npos)
+        << m_sink->All();
+    m_services->CloseNetworkManager();
+    EXPECT_EQ(m_services->GetCurrentServerId(), 0u);
 }
