@@ -3,6 +3,7 @@
 #include "engine/client/datfile/CLCacheMessages.h"
 #include "engine/shared/entity/property/WorldPropertySource.h"
 #include "engine/shared/property/PropertyValue.h"
+#include "engine/shared/region/Region.h"
 #include "game/client/program/world/ObjectMaintServices.h"
 
 HRESULT ProgramDataCacheServices::Send(NetMessage* message, const MessageSendOptions& options)
@@ -26,6 +27,17 @@ void ProgramDataCacheServices::PublishResourceSetProperties(const BitSet& wanted
 DataUpdateServiceTarget::DataUpdateServiceTarget(CLCache& cache)
     : MessageTarget(clmsg::kDataUpdateServiceAddress), m_cache(&cache)
 {
+}
+
+bool ProgramDataCacheServices::RegionOfDataID(const DataID& id, std::uint32_t& region)
+{
+    CellLocation block;
+    DID again = InvalidDID;
+    if (!CellLocationFromCellDataID(id.dataType, id.did, block) ||
+        !WorldCell::MakeCellDataID(id.dataType, block, again) || again != id.did)
+        return false;
+    region = static_cast<std::uint32_t>(block.region);
+    return true;
 }
 
 HRESULT DataUpdateServiceTarget::Receive(DeliveryRecord& record)

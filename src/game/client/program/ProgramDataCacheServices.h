@@ -5,7 +5,8 @@
 // never meets the cache's own target at the same address on the way out. The target takes what
 // the server sends to that address and hands it to CLCache::HandleMessage; it is registered
 // with the message sink once object maintenance runs and withdrawn before the cache closes.
-// The resource sets the cache holds and the player wants are published as world properties.
+// The resource sets the cache holds and the player wants are published as world properties,
+// and a region file's id says which region's data files hold it.
 // Main thread only.
 #pragma once
 
@@ -20,6 +21,9 @@ public:
     HRESULT Send(NetMessage* message, const MessageSendOptions& options) override;
     // Each bit set into its world property, when the property takes a bit set.
     void PublishResourceSetProperties(const BitSet& wanted, const BitSet& loaded) override;
+    // The region of the landblock a per-landblock id names (region bits 16-19); false for an
+    // id that is not one (the block's own id would not give it back) or names no region.
+    bool RegionOfDataID(const DataID& id, std::uint32_t& region) override;
 };
 
 class DataUpdateServiceTarget final : public MessageTarget {

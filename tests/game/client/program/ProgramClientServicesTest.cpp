@@ -13,6 +13,9 @@
 #include "engine/client/datfile/CLCacheTypes.h"
 #include "engine/shared/database/DataTypeRegistry.h"
 #include "engine/shared/database/support/DatabaseWriters.h"
+#include "engine/shared/database/DataTypeRegistry.h"
+#include "engine/shared/region/Region.h"
+#include "game/client/program/ProgramDataCacheServices.h"
 #include "net/client/ClientNetComponent.h"
 #include "net/client/NetQueue.h"
 #include "net/message/DictionaryFixture.h"
@@ -689,4 +692,42 @@ TEST_F(ProgramServicesTest, theCurrentServerShouldBeTheConnectionTheEndpointName
         << m_sink->All();
     m_services->CloseNetworkManager();
     EXPECT_EQ(m_services->GetCurrentServerId(), 0u);
+}
+
+// A region file's id names the region whose data files hold it: a per-landblock id gives its
+// region bits; an id of that type outside the per-landblock form, one of region 0 and one of
+// another type give none, so the cache keeps to its current region for them.
+TEST_F(ProgramServicesTest, aRegionFilesIdShouldNameTheRegionOfItsLandblock)
+{
+    ASSERT_TRUE(clcachetest::BuildClientSet(m_data, clcachetest::ClientStartupLayout()));
+    RegisterDataFileCacheClassFactory();
+    ASSERT_EQ(Init(m_data), DataFileCacheResult::Ready) << m_sink->All();
+    constexpr std::uint32_t kBlockType = 17, kWideType = 48, kGlobalType = 5;
+    ASSERT_TRUE(DataTypeRegistry::IsRegionDataType(kBlockType));
+    CellLocation block;
+    block.region = 3;
+    block.blockX = 0x12;
+    block.blockY = 0x34;
+    block.cell = CellOutside;
+    DID blockId = InvalidDID;
+    ASSERT_TRUE(WorldCell::MakeCellDataID(kBlockType, block, blockId));
+
+    ProgramDataCacheServices services;
+    std::uint32_t region = 99;
+    EXPECT_TRUE(services.RegionOfDataID(DataID::Raw(blockId, kBlockType), region));
+    EXPECT_EQ(region, 3u);
+    region = 99;
+    const struct {
+        const char* name;
+        DataID id;
+    } refused[] = {
+        {"region 0", DataID::Raw(blockId & ~0x000F0000u, kBlockType)},
+        {"outside the per-landblock form", DataID::Raw(DataTypeRegistry::GetBaseDID(kWideType) | 0x00130000u, kWideType)},
+        {"another type", DataID::Raw(blockId, kGlobalType)},
+    };
+    for (const auto& c : refused) {
+        EXPECT_FALSE(services.RegionOfDataID(c.id, region)) << c.name;
+        EXPECT_EQ(region, 99u) << c.name;
+    }
+    m_services->ShutdownDataFileCache();
 }
