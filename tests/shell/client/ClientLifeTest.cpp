@@ -14,6 +14,9 @@
 #include "shell/client/LoggingServices.h"
 #include "shell/client/RenderEngineDevice.h"
 #include "shell/client/TriggerScheduler.h"
+#include "shell/report/ClientLogon.h"
+#include "shell/report/LogonMessages.h"
+#include "shell/report/ReportTestSupport.h"
 #include "core/console/Console.h"
 #include "shell/device/Device_WIN32.h"
 #include "support/TempHome.h"
@@ -466,6 +469,23 @@ TEST_F(ClientLifeTest, aDataDownloadShouldFlushAndRereadThroughTheProgramsServic
     client.OnCacheNotice(4, 0);
     const CallLog expected = {"FlushTextDataCaches", "FlushDatabase", "RereadTextData", "RefreshSound"};
     EXPECT_EQ(m_calls, expected);
+    client.Shutdown();
+}
+
+// "rcmd" without a server of the world's runs on the server the program's services say the
+// client is on.
+TEST_F(ClientLifeTest, aRemoteCommandShouldGoToTheServicesCurrentServer)
+{
+    NoticeTestSources sources;
+    gmClient& client = MakeClient();
+    ASSERT_TRUE(client.Initialize());
+    m_services.currentServer = 0x0700000000000005ull;
+    {
+        reporttest::DispatcherScope scope;
+        EXPECT_TRUE(ClientLogon::RemoteCommand({RefString("who")}));
+        ASSERT_EQ(scope->sent.size(), 1u);
+        EXPECT_EQ(static_cast<RemoteCommandMessage*>(scope->sent[0].message)->serverId, 0x0700000000000005ull);
+    }
     client.Shutdown();
 }
 
