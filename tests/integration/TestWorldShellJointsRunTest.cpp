@@ -101,6 +101,20 @@ TEST_F(TestWorldShellJoints, theCommandLinesSettingsShouldReachTheirOwners)
                        "0x10002A90"),
               std::string::npos)
         << log;
+    // Its data counter is the database's running load time, not a constant.
+    EXPECT_NE(log.find("Performance reports: the data counter is the database's load time ("), std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("Performance reports: the data counter is the database's load time (0 ms so far), without"),
+              std::string::npos)
+        << log;
+
+    // As the player's session begins the data-file cache tells the server its resource sets.
+    EXPECT_NE(log.find("Data-file cache: the resource sets were told to the server as the session began"),
+              std::string::npos)
+        << log;
+    const std::vector<std::uint32_t> sent = m_server.GetClientMessageTypes();
+    EXPECT_NE(std::find(sent.begin(), sent.end(), clmsg::kResourceSets), sent.end())
+        << "no resource-set state reached the server";
 
     // The chat logon goes to the configured chat server.
     EXPECT_NE(log.find(": Chat logon scheduled for 127.0.0.1:2901"), std::string::npos) << log;

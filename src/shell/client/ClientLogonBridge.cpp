@@ -39,6 +39,8 @@ public:
         m_record = std::make_unique<shell::LogonParameters>();
         return m_client.PrepareLogonParameters(*m_record);
     }
+    // The game session (the game's chat bridge) handles nothing of the logon connection: its
+    // chat runs on its own connection, so it has no handler to link into the connection's list.
     void LinkGameSessionHandler() override {}
     NetResult BeginLogon() override
     {

@@ -27,6 +27,7 @@
 #include "shell/client/CacheListener.h"
 
 class ClientNeighbours;
+class INetworkObject;
 class PerformanceReporter;
 struct DataFileSettings;
 struct SystemProfileFacts;
@@ -141,6 +142,9 @@ public:
         return GetLogonFailure();
     }
     virtual void StartConnection() {}
+    // The client network object the logon record carries (a new reference); null without a
+    // network manager.
+    virtual INetworkObject* GetNetworkObject() { return nullptr; }
     // The 64-bit id of the server the client is on now (the network address value of its
     // connection); 0 without one.
     virtual std::uint64_t GetCurrentServerId() { return 0; }
@@ -172,8 +176,6 @@ public:
     // run; null: none), and its detach at shutdown.
     virtual PerformanceReporter* CreatePerformanceReporter() { return nullptr; }
     virtual void DetachPerformanceReporter() {}
-    // Game initialisation: the game's chat client is made and started; false without one.
-    virtual bool CreateChatClient() { return false; }
     // Data-file cache: creates the cache, initialises it with settings and sets its
     // language. The application object then adds its listener to GetCacheListenerArray.
     virtual DataFileCacheResult InitDataFileCache(DataFileSettings& settings, std::uint32_t language)
@@ -275,8 +277,6 @@ public:
     virtual void MusicShutdown() {}
     virtual void GameSessionFrameStep() {}
     virtual void VoiceFrameStep() {}
-    // The chat client's frame: its service's tick, the logon retry and the talk notices.
-    virtual void ChatFrameStep() {}
     virtual void TicketHandlerFrameStep() {}
     virtual void SupportTicketFrameStep() {}
     // The render engine's frame (nothing without a device).

@@ -47,6 +47,12 @@ public:
     void StartConnection() override;
     void UpdateUserInterface() override;
 
+    // The network object the logon record carries: the network manager's component behind a
+    // reference count (a new reference; null before the network manager exists). A logon
+    // begins only on the component of the record's object; one that outlives the manager
+    // names no component.
+    INetworkObject* GetNetworkObject() override;
+
     // The network layer's record for the shell's record (without the credentials).
     static void ConvertLogonParameters(const shell::LogonParameters& from, LogonParameters& to);
 
@@ -71,6 +77,7 @@ public:
 
 private:
     class Listener;
+    class NetworkObject;
 
     void ReportFailedLogon(const char* why);
     void ReportLostSession();
@@ -79,6 +86,7 @@ private:
     std::unique_ptr<ClientMessageRouter> m_router;
     std::unique_ptr<ClientNetComponent> m_component;
     std::unique_ptr<Listener> m_listener;
+    NetworkObject* m_networkObject = nullptr; // one reference, while the component exists
     NetAuthenticator* m_authenticator = nullptr;
     bool m_automaticLogon = false;
     bool m_logonTried = false;
