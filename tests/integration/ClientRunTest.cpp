@@ -393,7 +393,7 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
         << log;
     EXPECT_LT(components, ready);
     EXPECT_LT(cleanup, entities);
-    // The chat client starts at game initialisation, the game logon schedules its logon (no
+    // The chat client starts when the members attach, the game logon schedules its logon (no
     // chat server is configured, so the settings' defaults stand and no attempt is due within
     // the run), and the shutdown stops it.
     const auto chatStarted = log.find(": Chat client started: chat service chat_fe_2_3");
@@ -410,7 +410,9 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
     const auto bridgeLinked = log.find(": Game chat bridge linked to the chat service's callbacks");
     ASSERT_NE(bridgeLinked, std::string::npos) << log;
     EXPECT_LT(chatStarted, bridgeLinked);
-    EXPECT_LT(chat, chatStarted);
+    // The session's readiness starts it before the members that follow (the plug-ins, the
+    // service components' report) come up.
+    EXPECT_LT(chatStarted, chat);
     EXPECT_LT(chatStarted, chatLogon);
     EXPECT_LT(chatLogon, chatStopped);
     // The chat command registry is made with the chat client (the scripts add the commands
@@ -436,9 +438,15 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
     ASSERT_NE(voiceUp, std::string::npos) << log;
     ASSERT_NE(voiceGone, std::string::npos) << log;
     EXPECT_LT(voiceUp, voiceGone);
-    // It sends through the chat client, so it starts once that exists; its thread runs, and
-    // the null driver's one playback device is listed and offered to the options window.
-    EXPECT_LT(chatStarted, voiceUp);
+    // It sends through the game session, the chat bridge made first at game initialisation,
+    // and starts with the services, before the members attach and start the bridge; its
+    // thread runs, and the null driver's one playback device is listed and offered to the
+    // options window.
+    EXPECT_LT(bridgeMade, voiceUp);
+    EXPECT_LT(voiceUp, chatStarted);
+    // The game session's chat connection is closed by the shutdown itself, before the voice
+    // object goes, not only when the services are destroyed.
+    EXPECT_LT(chatStopped, voiceGone);
     const auto voiceDevices =
         log.find(": MorvaneVoice devices: 0 capture, 1 playback (1 playback choices); thread running; "
                  "world gain settings watched; device changes watched");

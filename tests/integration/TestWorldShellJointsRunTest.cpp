@@ -88,6 +88,9 @@ TEST_F(TestWorldShellJoints, theCommandLinesSettingsShouldReachTheirOwners)
     EXPECT_TRUE(std::regex_match(version, std::regex(R"(061004_netver:8089; didver:[0-9A-F-]{36} : [0-9]+)")))
         << version;
 
+    // The server the logon reached is the client's current server, the one "rcmd" runs on.
+    EXPECT_NE(log.find("Network: the current server is 0x07000000"), std::string::npos) << log;
+
     // The registry's ticket becomes account property 394; the log never shows the ticket.
     EXPECT_NE(log.find("Session ticket from the registry: account property 394 set"), std::string::npos) << log;
     EXPECT_EQ(Everything().find(kTicket), std::string::npos);
@@ -98,6 +101,20 @@ TEST_F(TestWorldShellJoints, theCommandLinesSettingsShouldReachTheirOwners)
                        "0x10002A90"),
               std::string::npos)
         << log;
+    // Its data counter is the database's running load time, not a constant.
+    EXPECT_NE(log.find("Performance reports: the data counter is the database's load time ("), std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("Performance reports: the data counter is the database's load time (0 ms so far), without"),
+              std::string::npos)
+        << log;
+
+    // As the player's session begins the data-file cache tells the server its resource sets.
+    EXPECT_NE(log.find("Data-file cache: the resource sets were told to the server as the session began"),
+              std::string::npos)
+        << log;
+    const std::vector<std::uint32_t> sent = m_server.GetClientMessageTypes();
+    EXPECT_NE(std::find(sent.begin(), sent.end(), clmsg::kResourceSets), sent.end())
+        << "no resource-set state reached the server";
 
     // The chat logon goes to the configured chat server.
     EXPECT_NE(log.find(": Chat logon scheduled for 127.0.0.1:2901"), std::string::npos) << log;
@@ -116,7 +133,8 @@ TEST_F(TestWorldShellJoints, withoutAChatServerTheChatLogonShouldGoWhereTheChatS
 // The server's data-update exchange reaches the data-file cache: its start (0xdd) makes the
 // client report its open data files (0xec), and its end (0xf5) while the client waits for the
 // update list makes the client close its side (0xf5) and tell the application that the
-// download finished, which flushes the database.
+// download finished, which lets go of the idle database objects and then reads the language
+// grammar again.
 TEST_F(TestWorldShellJoints, theDataUpdateExchangeShouldReachTheDataFileCache)
 {
     m_before = [this] {
@@ -126,8 +144,16 @@ TEST_F(TestWorldShellJoints, theDataUpdateExchangeShouldReachTheDataFileCache)
         m_server.SendAfterLogon(start, clmsg::kDataUpdateServiceAddress, 300ms);
         m_server.SendAfterLogon(new CLUpdateDoneMessage(), clmsg::kDataUpdateServiceAddress, 1200ms);
     };
-    ASSERT_NO_FATAL_FAILURE(RunUntilTheFirstFrame({}, "Client: Flushing database after DDD"));
+    ASSERT_NO_FATAL_FAILURE(RunUntilTheFirstFrame({}, "Data download: the language grammar was read again"));
     const std::string log = testsupport::ReadWholeFile(LogPath());
+    const std::size_t flushing = log.find("Client: Flushing database after DDD");
+    const std::size_t database = log.find("Data download: the idle database objects were let go");
+    const std::size_t grammar = log.find("Data download: the language grammar was read again (found)");
+    ASSERT_NE(flushing, std::string::npos) << log;
+    ASSERT_NE(database, std::string::npos) << log;
+    ASSERT_NE(grammar, std::string::npos) << log;
+    EXPECT_LT(flushing, database) << log;
+    EXPECT_LT(database, grammar) << log;
     EXPECT_NE(log.find("The data-file cache answers the data-update service at 0x0600000000000403"),
               std::string::npos)
         << log;

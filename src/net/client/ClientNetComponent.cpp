@@ -229,10 +229,12 @@ bool ClientNetComponent::OnStatusEvent(const NetRecord& record)
         for (auto it = m_statusListeners.rbegin(); it != m_statusListeners.rend(); ++it)
             (*it)->OnNetStatistics(record.stats);
         return true;
+    case kNetRecordServerChanged:
+        m_currentServer = record.recipient;
+        return true;
     case kNetRecordLogonStarted:
     case kNetRecordServerLost:
-    case kNetRecordFailed:
-    case kNetRecordServerChanged: return true;
+    case kNetRecordFailed: return true;
     case kNetRecordPeerClosed: OnPeerClosed(record.recipient, NetResult{record.reason[0], record.reason[1]}); return true;
     default: return false;
     }

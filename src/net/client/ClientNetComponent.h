@@ -90,6 +90,9 @@ public:
 
     ClientNet* GetEndpoint() const { return m_endpoint.get(); }
     bool IsSingleThreaded() const { return m_singleThreaded; }
+    // The server the endpoint last named current (0: none), as its records told the main
+    // thread; the endpoint's own word belongs to its thread.
+    std::uint16_t GetCurrentServer() const { return m_currentServer; }
     NetQueue& GetCommandQueue() { return m_commands; }
     NetQueue& GetEventQueue() { return m_events; }
 
@@ -106,6 +109,7 @@ protected:
     MessageAddressValue m_routerArgument;
     Clock* m_clock = nullptr;
     bool m_singleThreaded = false;
+    std::uint16_t m_currentServer = 0;
     std::vector<NetStatusListener*> m_statusListeners;
     std::uint16_t m_acceptCounter = 0;
     std::uint16_t m_lastChannelWord = 0;

@@ -31,7 +31,7 @@ std::uint32_t BlobReassembler::AddFragment(const BlobFragment& fragment, std::ui
     // Kind-1 messages of different connections must not share a stream: their sender is the
     // connection's network address value.
     const std::uint64_t senderId = (kind == 3 || kind == 4) ? fragment.id
-                                   : kind == 1            ? ((std::uint64_t{0x07000000} << 32) | recipient)
+                                   : kind == 1            ? WireMessage::ConnectionAddress(recipient)
                                                           : WireMessage::GetDefaultAddress();
 
     auto senderIt = m_senders.find(senderId);

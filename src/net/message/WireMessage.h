@@ -62,6 +62,12 @@ public:
     // The process-wide default address new records start with.
     static void SetDefaultAddress(MessageAddressValue address);
     static MessageAddressValue GetDefaultAddress();
+    // The network address value of a server connection: kind 7 with the connection's
+    // recipient in the low 16 bits (what a kind-1 sender and a server-addressed send use).
+    static constexpr MessageAddressValue ConnectionAddress(std::uint16_t recipient)
+    {
+        return (MessageAddressValue{0x07000000} << 32) | recipient;
+    }
 
 protected:
     ~WireMessage() override = default;

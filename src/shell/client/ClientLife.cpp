@@ -416,7 +416,6 @@ int Client::UseTime()
         m_services->GameSessionFrameStep();
     if (m_hasVoice)
         m_services->VoiceFrameStep();
-    m_services->ChatFrameStep();
     if (HttpTransferManager::Get() != nullptr)
         HttpTransferManager::Pump();
     if (m_hasTicketHandler)

@@ -39,6 +39,8 @@ public:
         m_record = std::make_unique<shell::LogonParameters>();
         return m_client.PrepareLogonParameters(*m_record);
     }
+    // The game session (the game's chat bridge) handles nothing of the logon connection: its
+    // chat runs on its own connection, so it has no handler to link into the connection's list.
     void LinkGameSessionHandler() override {}
     NetResult BeginLogon() override
     {
@@ -59,7 +61,7 @@ public:
     void NotifyConnectionLost() override { ECM_Session::SendNotice_00000011(); }
     // The game UI listens for it and shows the refusal on its error screen.
     void ReportError(std::int32_t code) override { ECM_Session::SendNotice_00000031(static_cast<std::uint32_t>(code)); }
-    std::uint64_t GetCurrentServerId() override { return 0; }
+    std::uint64_t GetCurrentServerId() override { return m_client.m_services->GetCurrentServerId(); }
     bool GetWorldInstanceId(std::uint32_t id, std::uint64_t& value) override
     {
         PropertyValue property;
@@ -76,10 +78,10 @@ public:
         name = text.GetText();
         return true;
     }
-    void FlushTextDataCaches() override {}
-    void FlushDatabase() override {}
-    void RereadTextData() override {}
-    void RefreshSound() override {}
+    void FlushTextDataCaches() override { m_client.m_services->FlushTextDataCaches(); }
+    void FlushDatabase() override { m_client.m_services->FlushDatabase(); }
+    void RereadTextData() override { m_client.m_services->RereadTextData(); }
+    void RefreshSound() override { m_client.m_services->RefreshSound(); }
     bool SessionServiceAccepts() override { return GameSessionServiceAccepts(); }
     void PrintToConsole(const RefString& text) override { Console::Print(text); }
 

@@ -27,6 +27,7 @@
 #include "shell/client/CacheListener.h"
 
 class ClientNeighbours;
+class INetworkObject;
 class PerformanceReporter;
 struct DataFileSettings;
 struct SystemProfileFacts;
@@ -141,6 +142,12 @@ public:
         return GetLogonFailure();
     }
     virtual void StartConnection() {}
+    // The client network object the logon record carries (a new reference); null without a
+    // network manager.
+    virtual INetworkObject* GetNetworkObject() { return nullptr; }
+    // The 64-bit id of the server the client is on now (the network address value of its
+    // connection); 0 without one.
+    virtual std::uint64_t GetCurrentServerId() { return 0; }
     // gmClient::Connect: the account handed to the game layer and the chat connection, with
     // the session ticket (a secret: it reaches only the chat service's sealed logon).
     virtual void PrepareGameLogon(const RefWString& account, const RefString& ticket)
@@ -169,8 +176,6 @@ public:
     // run; null: none), and its detach at shutdown.
     virtual PerformanceReporter* CreatePerformanceReporter() { return nullptr; }
     virtual void DetachPerformanceReporter() {}
-    // Game initialisation: the game's chat client is made and started; false without one.
-    virtual bool CreateChatClient() { return false; }
     // Data-file cache: creates the cache, initialises it with settings and sets its
     // language. The application object then adds its listener to GetCacheListenerArray.
     virtual DataFileCacheResult InitDataFileCache(DataFileSettings& settings, std::uint32_t language)
@@ -185,6 +190,16 @@ public:
     // The text-data root object (key 11, map 18, type 70); false ends start-up. The stand-in
     // without data files answers true.
     virtual bool LoadTextDataRoot() { return true; }
+    // After a finished data download, in this order: the text-data reader lets go of what it
+    // read, the database drops its idle objects so the next use reads the new data, the
+    // text-data reader reads its state again, and the sound manager refreshes its data.
+    // Without data files there is nothing to let go. The game's sound manager keeps nothing
+    // of the data past the objects its voices use (its buffers go with their last voice), so
+    // it has nothing to refresh once the database let go.
+    virtual void FlushTextDataCaches() {}
+    virtual void FlushDatabase() {}
+    virtual void RereadTextData() {}
+    virtual void RefreshSound() {}
     virtual void StartPhysicsService() {}
     // Replaces the object-maintenance service by the process-wide one and registers the
     // client's handlers with it.
@@ -262,8 +277,6 @@ public:
     virtual void MusicShutdown() {}
     virtual void GameSessionFrameStep() {}
     virtual void VoiceFrameStep() {}
-    // The chat client's frame: its service's tick, the logon retry and the talk notices.
-    virtual void ChatFrameStep() {}
     virtual void TicketHandlerFrameStep() {}
     virtual void SupportTicketFrameStep() {}
     // The render engine's frame (nothing without a device).

@@ -14,6 +14,9 @@
 #include "shell/client/LoggingServices.h"
 #include "shell/client/RenderEngineDevice.h"
 #include "shell/client/TriggerScheduler.h"
+#include "shell/report/ClientLogon.h"
+#include "shell/report/LogonMessages.h"
+#include "shell/report/ReportTestSupport.h"
 #include "core/console/Console.h"
 #include "shell/device/Device_WIN32.h"
 #include "support/TempHome.h"
@@ -450,6 +453,39 @@ TEST_F(ClientLifeTest, aRefusedSessionAfterADataDownloadShouldReachTheGameUiAsIt
     client.OnCacheNotice(4, 0);
     EXPECT_EQ(listener.codes, std::vector<std::int32_t>{-101});
     ECM_Session::Unsubscribe(ECM_Session::kId_00000031, &listener);
+    client.Shutdown();
+}
+
+// A finished data download lets the program's services go through their data in the order
+// in which each step reads what the one before let go; any other notice code leaves them be.
+TEST_F(ClientLifeTest, aDataDownloadShouldFlushAndRereadThroughTheProgramsServicesInOrder)
+{
+    NoticeTestSources sources;
+    gmClient& client = MakeClient();
+    ASSERT_TRUE(client.Initialize());
+    m_calls.clear();
+    client.OnCacheNotice(3, 0);
+    EXPECT_EQ(m_calls, CallLog{});
+    client.OnCacheNotice(4, 0);
+    const CallLog expected = {"FlushTextDataCaches", "FlushDatabase", "RereadTextData", "RefreshSound"};
+    EXPECT_EQ(m_calls, expected);
+    client.Shutdown();
+}
+
+// "rcmd" without a server of the world's runs on the server the program's services say the
+// client is on.
+TEST_F(ClientLifeTest, aRemoteCommandShouldGoToTheServicesCurrentServer)
+{
+    NoticeTestSources sources;
+    gmClient& client = MakeClient();
+    ASSERT_TRUE(client.Initialize());
+    m_services.currentServer = 0x0700000000000005ull;
+    {
+        reporttest::DispatcherScope scope;
+        EXPECT_TRUE(ClientLogon::RemoteCommand({RefString("who")}));
+        ASSERT_EQ(scope->sent.size(), 1u);
+        EXPECT_EQ(static_cast<RemoteCommandMessage*>(scope->sent[0].message)->serverId, 0x0700000000000005ull);
+    }
     client.Shutdown();
 }
 

@@ -43,6 +43,11 @@ public:
     QORIN_LOGGED_VOID(StartObjectMaintenance)
     QORIN_LOGGED_BOOL(CreateNetworkManager, true)
     QORIN_LOGGED_BOOL(LoadTextDataRoot, textDataRoot)
+    QORIN_LOGGED_VOID(FlushTextDataCaches)
+    QORIN_LOGGED_VOID(FlushDatabase)
+    QORIN_LOGGED_VOID(RereadTextData)
+    QORIN_LOGGED_VOID(RefreshSound)
+    std::uint64_t GetCurrentServerId() override { return currentServer; }
     QORIN_LOGGED_VOID(StartPhysicsService)
     QORIN_LOGGED_VOID(RegisterWithObjectMaintenance)
     QORIN_LOGGED_VOID(SubscribeSessionNotices)
@@ -162,6 +167,7 @@ public:
 
 #undef QORIN_LOGGED_VOID_LATE
 
+    std::uint64_t currentServer = 0;
     bool voice = true;
     bool gameSession = true;
     bool gameSessionReady = true;

@@ -60,6 +60,11 @@ public:
     void RegisterInputMethodFlag() override { RegisterImeOption(); }
     RefString GetNetworkCompatibilityVersion() override { return GetCompatibilityVersion(nullptr); }
     IGameDataObject* FindMappedObject(std::uint32_t id) override { return CreateLogonCodec(id); }
+    INetworkObject* GetNetworkObject() override
+    {
+        Client* client = Client::Get();
+        return client != nullptr ? client->Services().GetNetworkObject() : nullptr;
+    }
 };
 
 GameClientNeighbours& GameNeighbours()

@@ -84,7 +84,6 @@ bool gmClient::AttachMembers()
                      GameNativeContributions().GetCount(), GameNativeContributions().GetPendingCount(),
                      GameValueTypeContributions().GetCount());
     LogScriptTextNatives();
-    m_services->CreateChatClient();
     // Every service is installed by now: what still answers from its stand-in is said once.
     LogPortsAtStandInOnce();
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "gmClient::AttachMembers Client ready\n");
@@ -151,7 +150,8 @@ NetworkOutcome gmClient::Connect()
     const RefString ticket = GetSessionTicket();
     m_services->PrepareGameLogon(account, ticket);
     // Without a chat server of the command line the chat service's own settings name one.
-    m_services->StartChatConnection(account, GetChatServer(), ticket, &Client::IsTicketValid);
+    if (m_hasGameSession)
+        m_services->StartChatConnection(account, GetChatServer(), ticket, &Client::IsTicketValid);
     return Client::Connect();
 }
 

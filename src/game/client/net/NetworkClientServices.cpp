@@ -1,5 +1,6 @@
 #include "game/client/net/NetworkClientServices.h"
 
+#include <atomic>
 #include <cstdio>
 
 #include "core/log/LogSystem.h"
@@ -9,8 +10,10 @@
 #include "net/client/EngineClientNet.h"
 #include "net/client/NetAuthenticator.h"
 #include "net/message/DictionaryCompressor.h"
+#include "net/message/WireMessage.h"
 #include "net/client/NetQueue.h"
 #include "shell/client/Client.h"
+#include "shell/client/ClientNeighbours.h"
 #include "shell/client/LogonParameters.h"
 #include "shell/device/Device_WIN32.h"
 
@@ -74,6 +77,46 @@ NetworkClientServices::~NetworkClientServices()
     ReleaseNetworkConnection();
 }
 
+class NetworkClientServices::NetworkObject final : public INetworkObject {
+public:
+    explicit NetworkObject(ClientNetComponent* component) : m_component(component) {}
+
+    HRESULT QueryInterface(REFIID iid, void** out) override
+    {
+        if (out == nullptr) return E_POINTER;
+        if (iid == IID_Base) {
+            AddRef();
+            *out = this;
+            return S_OK;
+        }
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    std::uint32_t AddRef() override { return ++m_references; }
+    std::uint32_t Release() override
+    {
+        const std::uint32_t left = --m_references;
+        if (left == 0) delete this;
+        return left;
+    }
+
+    ClientNetComponent* GetComponent() const { return m_component; }
+    void Detach() { m_component = nullptr; }
+
+private:
+    ~NetworkObject() override = default;
+
+    ClientNetComponent* m_component;
+    std::atomic<std::uint32_t> m_references{1};
+};
+
+INetworkObject* NetworkClientServices::GetNetworkObject()
+{
+    if (m_networkObject == nullptr) return nullptr;
+    m_networkObject->AddRef();
+    return m_networkObject;
+}
+
 bool NetworkClientServices::CreateNetworkManager()
 {
     if (m_component != nullptr)
@@ -84,19 +127,32 @@ bool NetworkClientServices::CreateNetworkManager()
     m_component->AddStatusListener(m_listener.get());
     // Received messages go through the router to the process's message sink.
     m_component->SetRouter(m_router.get());
+    m_networkObject = new NetworkObject(m_component.get());
     return true;
 }
 
 void NetworkClientServices::PumpNetwork(std::uint32_t budgetMs)
 {
-    if (m_component != nullptr)
+    if (m_component != nullptr) {
         m_component->Pump(budgetMs);
+        if (m_component->GetCurrentServer() != m_serverSeen) {
+            m_serverSeen = m_component->GetCurrentServer();
+            LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Network: the current server is 0x%016llX\n",
+                             static_cast<unsigned long long>(GetCurrentServerId()));
+        }
+    }
     // The server's routine answers keep coming to a client that stands still; anything else
     // it sends may change what the frames show.
     if (m_router->GetNewsCount() != m_newsSeen) {
         m_newsSeen = m_router->GetNewsCount();
         Device_WIN32::NoteActivity();
     }
+}
+
+std::uint64_t NetworkClientServices::GetCurrentServerId()
+{
+    if (m_component == nullptr || m_component->GetCurrentServer() == 0) return 0;
+    return WireMessage::ConnectionAddress(m_component->GetCurrentServer());
 }
 
 void NetworkClientServices::DisconnectNetwork()
@@ -110,6 +166,9 @@ void NetworkClientServices::CloseNetworkManager()
     if (m_component == nullptr)
         return;
     m_component->Stop();
+    m_networkObject->Detach();
+    m_networkObject->Release();
+    m_networkObject = nullptr;
     m_component.reset();
 }
 
@@ -170,7 +229,17 @@ void NetworkClientServices::ConvertLogonParameters(const shell::LogonParameters&
 
 NetworkOutcome NetworkClientServices::BeginLogon(const shell::LogonParameters& parameters)
 {
-    if (m_component == nullptr || m_authenticator == nullptr)
+    // The record names the network object the logon runs on: without one of this manager's
+    // there is nothing to begin on.
+    ClientNetComponent* component = nullptr;
+    if (parameters.networkObject != nullptr && parameters.networkObject == m_networkObject)
+        component = m_networkObject->GetComponent();
+    if (component == nullptr) {
+        LogPrintfChannel(kLogLevelError, kLogChannelDefault, "Network: the logon record names %s\n",
+                         parameters.networkObject == nullptr ? "no network object" : "no running network manager");
+        return GetLogonFailure();
+    }
+    if (m_authenticator == nullptr)
         return GetLogonFailure();
     m_loggedOn = false;
     m_sessionLost = false;
@@ -178,7 +247,7 @@ NetworkOutcome NetworkClientServices::BeginLogon(const shell::LogonParameters& p
     LogonParameters record;
     ConvertLogonParameters(parameters, record);
     record.authenticator = m_authenticator;
-    const NetResult result = m_component->Connect(record);
+    const NetResult result = component->Connect(record);
     for (DictionaryCompressor* codec : record.codecs) codec->Release();
     return NetworkOutcome{result.code, result.category};
 }

@@ -35,6 +35,7 @@ public:
 
     bool CreateNetworkManager() override;
     void PumpNetwork(std::uint32_t budgetMs) override;
+    std::uint64_t GetCurrentServerId() override;
     void DisconnectNetwork() override;
     void CloseNetworkManager() override;
     bool CreateNetworkConnection(const RefWString& account, const BufferSlice& ticketBlob) override;
@@ -45,6 +46,12 @@ public:
     NetworkOutcome BeginLogon(const shell::LogonParameters& parameters) override;
     void StartConnection() override;
     void UpdateUserInterface() override;
+
+    // The network object the logon record carries: the network manager's component behind a
+    // reference count (a new reference; null before the network manager exists). A logon
+    // begins only on the component of the record's object; one that outlives the manager
+    // names no component.
+    INetworkObject* GetNetworkObject() override;
 
     // The network layer's record for the shell's record (without the credentials).
     static void ConvertLogonParameters(const shell::LogonParameters& from, LogonParameters& to);
@@ -70,6 +77,7 @@ public:
 
 private:
     class Listener;
+    class NetworkObject;
 
     void ReportFailedLogon(const char* why);
     void ReportLostSession();
@@ -78,6 +86,7 @@ private:
     std::unique_ptr<ClientMessageRouter> m_router;
     std::unique_ptr<ClientNetComponent> m_component;
     std::unique_ptr<Listener> m_listener;
+    NetworkObject* m_networkObject = nullptr; // one reference, while the component exists
     NetAuthenticator* m_authenticator = nullptr;
     bool m_automaticLogon = false;
     bool m_logonTried = false;
@@ -85,4 +94,5 @@ private:
     bool m_sessionLost = false; // that session's loss was reported
     float m_silentFor = 0.0f;   // the silence that ended it (0: the network layer's own report)
     std::uint32_t m_newsSeen = 0; // the router's news count at the last pump
+    std::uint16_t m_serverSeen = 0; // the current server at the last pump
 };

@@ -24,6 +24,11 @@ IGameDataObject* ProgramClientNeighbours::FindMappedObject(std::uint32_t id)
     return CreateLogonCodec(id);
 }
 
+INetworkObject* ProgramClientNeighbours::GetNetworkObject()
+{
+    return m_services.GetNetworkObject();
+}
+
 void ProgramClientNeighbours::SetDisplaySafeSettings()
 {
     // The display settings go back to their safe values when the device next loads them.

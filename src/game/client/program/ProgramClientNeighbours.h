@@ -1,7 +1,8 @@
 // The neighbours the running client answers the application object's own operations with:
 // "-safe" reaches the display device and the render front end, the logon's version text takes
 // the compatibility version and the open data files' version stamp, and a ticket taken from
-// the registry is published as account property 394 and told to the session listeners.
+// the registry is published as account property 394 and told to the session listeners; the logon
+// record carries the network manager's object.
 //
 // The program's services own it and hand it to the application object when it is made
 // (ClientServices::GetClientNeighbours). Main thread only.
@@ -25,6 +26,8 @@ public:
     // The network dictionary mapped under id, as a compressor whose identifier is its
     // dictionary id (it answers IID_DictionaryCompressor); null when the data has none.
     IGameDataObject* FindMappedObject(std::uint32_t id) override;
+    // The network manager's object, for the logon record.
+    INetworkObject* GetNetworkObject() override;
     bool SetAccountTicketProperty(const RefString& ticket) override;
     void FireTicketChanged(const RefWString& account, const RefString& ticket) override;
     void RegisterInputMethodFlag() override;

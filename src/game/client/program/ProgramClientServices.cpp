@@ -204,7 +204,7 @@ ClientNeighbours* ProgramClientServices::GetClientNeighbours()
 
 PerformanceReporter* ProgramClientServices::CreatePerformanceReporter()
 {
-    if (!m_performance) m_performance = std::make_unique<ProgramPerformanceReporting>();
+    if (!m_performance) m_performance = std::make_unique<ProgramPerformanceReporting>(*this);
     return &m_performance->GetReporter();
 }
 
@@ -549,6 +549,26 @@ bool ProgramClientServices::LoadTextDataRoot()
     // Damaged data ends the start-up: whoever started us reads why, not only the log.
     std::fprintf(stderr, "The language grammar cannot be loaded: %s\n", why.c_str());
     return false;
+}
+
+void ProgramClientServices::FlushTextDataCaches()
+{
+    if (m_textDataLoaded) LanguageGrammar::Unload();
+}
+
+void ProgramClientServices::FlushDatabase()
+{
+    if (m_cache == nullptr) return;
+    FlushIdleObjects(0);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Data download: the idle database objects were let go\n");
+}
+
+void ProgramClientServices::RereadTextData()
+{
+    if (!m_textDataLoaded) return;
+    const bool found = LanguageGrammar::Load() && LanguageGrammar::Current() != nullptr;
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Data download: the language grammar was read again (%s)\n",
+                     found ? "found" : "missing");
 }
 
 void ProgramClientServices::SetUpTabooTable()
@@ -1022,11 +1042,10 @@ bool ProgramClientServices::CreateVoice()
 bool ProgramClientServices::InitVoice(bool threaded, std::int32_t networkDelay)
 {
     if (!m_voice) return false;
-    // The voice object sends through the chat connection: until the game has made its chat
-    // client, the start waits for it.
+    // The voice object sends through the game session's chat connection (made before the
+    // services start); without one it starts without a transmitter.
     m_voiceStart = VoiceStart{true, threaded, networkDelay};
-    if (m_chatClientMade) return StartVoice();
-    return true;
+    return StartVoice();
 }
 
 bool ProgramClientServices::StartVoice()
@@ -1115,15 +1134,19 @@ void ProgramClientServices::StartSupportTicketService(const RefWString& serviceU
 
 void ProgramClientServices::ReleaseSupportTicketService() { ReleaseProgramSupportTickets(); }
 
-bool ProgramClientServices::CreateChatClient()
+bool ProgramClientServices::CreateGameSession()
 {
     if (m_chatClient != nullptr) return true;
-    m_chatClientMade = true;
     m_chatClient = std::make_unique<GameChatBridge>(ProgramGameChatScripts());
+    return true;
+}
+
+bool ProgramClientServices::IsGameSessionReady()
+{
+    if (m_chatClient == nullptr) return false;
+    if (m_chatClient->IsStarted()) return true;
     if (!m_chatClient->Start()) {
         LogPrintfChannel(kLogLevelError, kLogChannelDefault, "Chat client could not start\n");
-        m_chatClient.reset();
-        StartVoice(); // without a transmitter: the voice object keeps the failure for the player
         return false;
     }
     // Typed chat lines and the scripts' chat commands need the registry from the start.
@@ -1135,8 +1158,19 @@ bool ProgramClientServices::CreateChatClient()
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "ChatLineRouter: created\n");
     // Until the chat windows' keeper exists, their tabs are only counted against its limit.
     chatui::ChatWindowManager::Install(std::make_unique<chatui::CountingChatWindowManager>(chatui::kChatTabLimit));
-    StartVoice();
     return true;
+}
+
+void ProgramClientServices::ReleaseGameSession()
+{
+    if (m_chatClient == nullptr) return;
+    // The voice object sends through the session: it lets go of it before the session goes.
+    if (m_voice) {
+        m_voice->SetTransmitter(nullptr);
+        m_voice->SetDirectChannel(nullptr);
+    }
+    m_chatClient.reset();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Game session released: no chat and no voice transmitter\n");
 }
 
 void ProgramClientServices::PrepareGameLogon(const RefWString& account, const RefString& ticket)
@@ -1159,6 +1193,12 @@ void ProgramClientServices::StartChatConnection(const RefWString& account, const
     // credentials set here (the chat client's UpdateCredentials replaces them).
     (void)ticketRenewed;
     if (m_chatClient == nullptr) return;
+    // A disconnect closed the chat client (and took it from the script natives): a new logon
+    // opens it again.
+    if (!m_chatClient->IsStarted() && !m_chatClient->Start()) {
+        LogPrintfChannel(kLogLevelError, kLogChannelDefault, "Chat client could not start\n");
+        return;
+    }
     const char* address = chatServer.IsEmpty() ? nullptr : chatServer.CStr();
     m_chatClient->StartLogon(account, ticket, m_chatStatus.get(), address, 0);
 }
@@ -1172,7 +1212,7 @@ NetworkOutcome ProgramClientServices::BeginLogon(const shell::LogonParameters& p
     return NetworkClientServices::BeginLogon(parameters);
 }
 
-void ProgramClientServices::ChatFrameStep()
+void ProgramClientServices::GameSessionFrameStep()
 {
     if (m_chatClient != nullptr) m_chatClient->Update();
 }

@@ -106,6 +106,9 @@ public:
     void DataFileCacheFrameStep() override;
     void ShutdownDataFileCache() override;
     bool LoadTextDataRoot() override;
+    void FlushTextDataCaches() override;
+    void FlushDatabase() override;
+    void RereadTextData() override;
     // The taboo-word table is made from the data at start-up and deleted with the text data.
     void SetUpTabooTable() override;
     void ReleaseTextDataAndTaboo() override;
@@ -141,19 +144,23 @@ public:
     // The static object streaming of the running world manager (null outside it).
     ObjectStreamingServices* GetObjectStreaming() const { return m_objectStreaming.get(); }
 
-    // The game's chat client: made and started at game initialisation (published for the
-    // script natives), its logon started by the game logon with the game connection's
-    // security, updated each frame, and stopped (and unpublished) with the connection.
     bool CreateSupportTicketService() override;
     void StartSupportTicketService(const RefWString& serviceUrl) override;
     void ReleaseSupportTicketService() override;
-    bool CreateChatClient() override;
+    // The game session is the game's chat bridge: made first at game initialisation (so the
+    // voice object starts with its transmitter), started when the members attach (which is
+    // its readiness; published for the script natives then), its logon started by the game
+    // logon with the game connection's security, stepped each frame, and stopped (and
+    // unpublished) when the client disconnects or shuts down.
+    bool CreateGameSession() override;
+    bool IsGameSessionReady() override;
+    void ReleaseGameSession() override;
     void PrepareGameLogon(const RefWString& account, const RefString& ticket) override;
     bool GetTicketHandlerTicket(RefString& ticket) override;
     void StartChatConnection(const RefWString& account, const RefString& chatServer, const RefString& ticket,
                              bool (*ticketRenewed)()) override;
     NetworkOutcome BeginLogon(const shell::LogonParameters& parameters) override;
-    void ChatFrameStep() override;
+    void GameSessionFrameStep() override;
     void CloseChatConnection() override;
     ChatClient* GetGameChatClient() const;
 
@@ -249,13 +256,12 @@ private:
     std::unique_ptr<GameChatBridge> m_chatClient;
     std::unique_ptr<voice::GameVoiceEnvironment> m_voiceEnvironment;
     std::unique_ptr<voice::MorvaneVoice> m_voice;
-    // InitVoice's request, carried out once the chat client exists.
+    // InitVoice's request.
     struct VoiceStart {
         bool pending = false;
         bool threaded = true;
         std::int32_t networkDelay = 0;
     };
     VoiceStart m_voiceStart;
-    bool m_chatClientMade = false;
     bool StartVoice();
 };

@@ -2,11 +2,13 @@
 
 #include "core/log/LogSystem.h"
 #include "core/time/Clock.h"
+#include "engine/client/datfile/CLCache.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/access/EntityPhysicsAccess.h"
 #include "engine/shared/entity/property/WorldProperties.h"
+#include "game/client/program/ProgramClientServices.h"
 
 namespace {
 
@@ -17,7 +19,7 @@ constexpr std::uint32_t kFollowedProperties[] = {kPropHitchSamplingInterval, kPr
 } // namespace
 
 // The server's requests for a report (0x19A) are answered with this object's server ids.
-ProgramPerformanceReporting::ProgramPerformanceReporting()
+ProgramPerformanceReporting::ProgramPerformanceReporting(ProgramClientServices& services) : m_services(services)
 {
     PerformanceRequestMessage::SetRouting(this);
 }
@@ -40,6 +42,19 @@ void ProgramPerformanceReporting::Detach()
     if (!m_subscribed) return;
     WorldProperties::RemoveAllListeners(this);
     m_subscribed = false;
+}
+
+std::uint64_t ProgramPerformanceReporting::GetDataCounter()
+{
+    // The milliseconds the database has spent loading objects while the frame waited: what a
+    // hitch report tells beside the frame's own time.
+    const CLCache* cache = m_services.GetDataFileCache();
+    return cache != nullptr ? cache->GetLoadTime() : 0;
+}
+
+std::uint64_t ProgramPerformanceReporting::GetClientServerId()
+{
+    return m_services.GetCurrentServerId();
 }
 
 double ProgramPerformanceReporting::GetNow()
@@ -95,6 +110,10 @@ void ProgramPerformanceReporting::Subscribe(PerformanceReporter&)
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                      "Performance reports: the game's reporter follows world properties %u, %u, %u and 0x%08X\n",
                      kPropHitchSamplingInterval, kPropReportInterval, kPropHitchThreshold, kPropCombat);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "Performance reports: the data counter is the database's load time (%llu ms so far)%s\n",
+                     static_cast<unsigned long long>(GetDataCounter()),
+                     m_services.GetDataFileCache() != nullptr ? "" : ", without data files none");
 }
 
 void ProgramPerformanceReporting::OnPropertyAdded(void*, const PropertyValue& value)

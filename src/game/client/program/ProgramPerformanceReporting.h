@@ -11,9 +11,11 @@
 #include "engine/shared/property/PropertyValue.h"
 #include "shell/report/PerformanceReporter.h"
 
+class ProgramClientServices;
+
 class ProgramPerformanceReporting final : public PerformanceReporterNeighbours, private PropertyObserver {
 public:
-    ProgramPerformanceReporting();
+    explicit ProgramPerformanceReporting(ProgramClientServices& services);
     ~ProgramPerformanceReporting() override;
 
     // The reporter, made on first use.
@@ -24,7 +26,7 @@ public:
     // PerformanceReporterNeighbours.
     double GetNow() override;
     bool IsReportingEnabled() override { return true; }
-    std::uint64_t GetDataCounter() override { return 0; }
+    std::uint64_t GetDataCounter() override;
     Position GetPlayerPosition() override;
     bool GetWorldFloat(std::uint32_t id, float& value) override;
     bool GetWorldInstanceId(std::uint32_t id, std::uint64_t& value) override;
@@ -32,8 +34,8 @@ public:
     bool EntityHasProperty(std::uint64_t entity, std::uint32_t id) override;
     bool EntityBool(std::uint64_t entity, std::uint32_t id) override;
     void Subscribe(PerformanceReporter& reporter) override;
-    std::uint64_t GetClientServerId() override { return 0; }
-    std::uint64_t GetPlayerServerId() override { return 0; }
+    std::uint64_t GetClientServerId() override;
+    std::uint64_t GetPlayerServerId() override { return GetClientServerId(); }
 
 private:
     void OnPropertyAdded(void* owner, const PropertyValue& value) override;
@@ -41,6 +43,7 @@ private:
     void OnPropertyRemoved(void*, const PropertyValue&) override {}
     void Forward(const PropertyValue& value);
 
+    ProgramClientServices& m_services;
     std::unique_ptr<GamePerformanceReporter> m_reporter;
     bool m_subscribed = false;
 };

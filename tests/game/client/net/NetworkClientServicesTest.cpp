@@ -197,6 +197,30 @@ TEST_F(NetworkServicesTest, aLogonWithoutKeyMaterialShouldBeRefusedUnlessUnseale
     m_services.CloseNetworkManager();
 }
 
+// The logon runs on the network object its record names: without one, or with one that
+// outlived its network manager, nothing reaches the network layer.
+TEST_F(NetworkServicesTest, theLogonShouldBeginOnlyOnTheNetworkObjectItsRecordNames)
+{
+    ASSERT_TRUE(m_services.CreateNetworkManager());
+    ASSERT_TRUE(m_services.CreateNetworkConnection(RefWString(u"player"), BufferSlice()));
+    const NetworkOutcome failure = m_services.GetLogonFailure();
+
+    shell::LogonParameters without;
+    EXPECT_EQ(m_services.BeginLogon(without).code, failure.code);
+
+    // Named, the record reaches the network layer, which refuses an unsealed logon.
+    shell::LogonParameters named;
+    named.host = RefString("127.0.0.1");
+    named.serverPort = 9;
+    named.SetNetworkObject(m_services.GetNetworkObject());
+    ASSERT_NE(named.networkObject, nullptr);
+    EXPECT_EQ(m_services.BeginLogon(named).code, kNetEncryptionFailed);
+
+    m_services.CloseNetworkManager();
+    EXPECT_EQ(m_services.GetNetworkObject(), nullptr);
+    EXPECT_EQ(m_services.BeginLogon(named).code, failure.code);
+}
+
 TEST_F(NetworkServicesTest, theSealingSettingsShouldComeFromTheSettingsStore)
 {
     gmClient& client = MakeClient();

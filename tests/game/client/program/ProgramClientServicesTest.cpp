@@ -13,7 +13,13 @@
 #include "engine/client/datfile/CLCacheTypes.h"
 #include "engine/shared/database/DataTypeRegistry.h"
 #include "engine/shared/database/support/DatabaseWriters.h"
+#include "engine/shared/database/DataTypeRegistry.h"
+#include "engine/shared/region/Region.h"
+#include "game/client/program/ProgramDataCacheServices.h"
+#include "net/client/ClientNetComponent.h"
+#include "net/client/NetQueue.h"
 #include "net/message/DictionaryFixture.h"
+#include "net/message/WireMessage.h"
 #include "engine/client/datfile/ClientSetFixture.h"
 #include "engine/client/entity/component/model/CModelComponent.h"
 #include "engine/client/movement/CPhysicsComponent.h"
@@ -661,5 +667,67 @@ TEST_F(ProgramServicesTest, theLogonsDictionariesShouldComeFromTheDataFilesDataM
     static_cast<DictionaryCompressor*>(codec)->Release();
     found->Release();
     EXPECT_EQ(neighbours.FindMappedObject(0x10000001), nullptr) << "nothing mapped under it";
+    m_services->ShutdownDataFileCache();
+}
+
+// The server the network's endpoint names current reaches the application's "rcmd" as the 64-bit
+// id of its connection, once the record that says so has come through a pump; before any, and
+// after the network went, there is none.
+TEST_F(ProgramServicesTest, theCurrentServerShouldBeTheConnectionTheEndpointNamedLast)
+{
+    EXPECT_EQ(m_services->GetCurrentServerId(), 0u) << "no network yet";
+    ASSERT_TRUE(m_services->CreateNetworkManager());
+    ClientNetComponent* component = m_services->GetComponent();
+    ASSERT_NE(component, nullptr);
+    EXPECT_EQ(m_services->GetCurrentServerId(), 0u) << "no server named yet";
+    for (const std::uint16_t recipient : {std::uint16_t{5}, std::uint16_t{0x1234}}) {
+        auto* changed = new NetRecord(kNetRecordServerChanged);
+        changed->recipient = recipient;
+        component->GetEventQueue().Push(changed);
+        m_services->PumpNetwork(0);
+        EXPECT_EQ(m_services->GetCurrentServerId(), WireMessage::ConnectionAddress(recipient));
+    }
+    EXPECT_EQ(WireMessage::ConnectionAddress(5), 0x0700000000000005ull);
+    EXPECT_NE(m_sink->All().find("Network: the current server is 0x0700000000001234"), std::string::npos)
+        << m_sink->All();
+    m_services->CloseNetworkManager();
+    EXPECT_EQ(m_services->GetCurrentServerId(), 0u);
+}
+
+// A region file's id names the region whose data files hold it: a per-landblock id gives its
+// region bits; an id of that type outside the per-landblock form, one of region 0 and one of
+// another type give none, so the cache keeps to its current region for them.
+TEST_F(ProgramServicesTest, aRegionFilesIdShouldNameTheRegionOfItsLandblock)
+{
+    ASSERT_TRUE(clcachetest::BuildClientSet(m_data, clcachetest::ClientStartupLayout()));
+    RegisterDataFileCacheClassFactory();
+    ASSERT_EQ(Init(m_data), DataFileCacheResult::Ready) << m_sink->All();
+    constexpr std::uint32_t kBlockType = 17, kWideType = 48, kGlobalType = 5;
+    ASSERT_TRUE(DataTypeRegistry::IsRegionDataType(kBlockType));
+    CellLocation block;
+    block.region = 3;
+    block.blockX = 0x12;
+    block.blockY = 0x34;
+    block.cell = CellOutside;
+    DID blockId = InvalidDID;
+    ASSERT_TRUE(WorldCell::MakeCellDataID(kBlockType, block, blockId));
+
+    ProgramDataCacheServices services;
+    std::uint32_t region = 99;
+    EXPECT_TRUE(services.RegionOfDataID(DataID::Raw(blockId, kBlockType), region));
+    EXPECT_EQ(region, 3u);
+    region = 99;
+    const struct {
+        const char* name;
+        DataID id;
+    } refused[] = {
+        {"region 0", DataID::Raw(blockId & ~0x000F0000u, kBlockType)},
+        {"outside the per-landblock form", DataID::Raw(DataTypeRegistry::GetBaseDID(kWideType) | 0x00130000u, kWideType)},
+        {"another type", DataID::Raw(blockId, kGlobalType)},
+    };
+    for (const auto& c : refused) {
+        EXPECT_FALSE(services.RegionOfDataID(c.id, region)) << c.name;
+        EXPECT_EQ(region, 99u) << c.name;
+    }
     m_services->ShutdownDataFileCache();
 }

@@ -111,7 +111,10 @@ void ProgramSupportTicketNeighbours::SendSystemMessage(const SupportTicketMessag
 
 void ProgramSupportTicketNeighbours::FireTicketsUpdated()
 {
-    // Game events have no client-side raiser yet; the news is logged for the player's session.
+    // No event of the client's tables carries this news: id 42 there is the server's last words
+    // (a text, on which the front end leaves for its farewell screen), and no event with a
+    // property collection has that id. Raising it would end the player's screen, so the news is
+    // only logged.
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Support tickets: the account has updated tickets\n");
 }
 
