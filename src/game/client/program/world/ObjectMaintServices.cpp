@@ -254,7 +254,11 @@ public:
             interpolation->OnPositionEvent(event->position);
     }
     void NotifyTeleport(WorldEntity*) override {}
-    void PlayerTeleported(std::uint8_t) override {}
+    // The world manager waits for the player's new surroundings before letting it back in.
+    void PlayerTeleported(std::uint8_t stamp) override
+    {
+        if (RezirUza* world = RezirUza::Get()) world->PlayerTeleportation_PositionEventReceived(stamp);
+    }
     // A position relative to another object puts the entity into that object: an item the
     // server files in the player's inventory becomes the player's child, attached without a
     // placement of its own, which takes it out of the world and is what the inventory's views
