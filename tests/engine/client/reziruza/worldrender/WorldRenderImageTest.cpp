@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -220,6 +221,76 @@ TEST_F(WorldRenderImage, aWorldFrameShowsTheSkyColourAboveAndTheGroundBlockBelow
     for (D3DCOLOR pixel : pixels)
         allBlack = allBlack && (pixel & 0xFFFFFFu) == 0;
     EXPECT_FALSE(allBlack);
+
+    renderer->Shutdown();
+    renderer->Release();
+    SetWorldRenderHost(nullptr);
+    host.scene->Release();
+    ShutdownSceneRender();
+    StopSceneCulling();
+    Console::ResetForTesting();
+}
+
+// An owner of the scene callbacks that writes down what it heard, under its name.
+class NamedObserver final : public SceneFrameObserver {
+public:
+    NamedObserver(char name, std::string& heard) : m_name(name), m_heard(heard) {}
+    void AfterCulling(const Buffer<SceneObject*>&, const Buffer<SceneObject*>&) override { Note('c'); }
+    void BeforeDrawing(const Position&) override { Note('d'); }
+    void AfterDrawing(const Position&) override { Note('e'); }
+
+private:
+    void Note(char what)
+    {
+        m_heard += what;
+        m_heard += m_name;
+    }
+    char m_name;
+    std::string& m_heard;
+};
+
+// The scene's callbacks of a world frame reach the render observers, the last added first; a
+// removed one hears no more, and the last moves into its place.
+TEST_F(WorldRenderImage, theSceneCallbacksOfAWorldFrameReachItsRenderObserversLastAddedFirst)
+{
+    ASSERT_TRUE(SceneRender::Startup());
+    IdentityTransforms();
+    ImageHost host;
+    ASSERT_EQ(Scene::Create(host.scene), S_OK);
+    host.scene->AddObject(new FlatBlock(80.0f, 80.0f), false);
+    SetWorldRenderHost(&host);
+    auto* renderer = new WorldRenderer();
+    ASSERT_TRUE(renderer->Initialize());
+    std::string heard;
+    NamedObserver a('a', heard), b('b', heard), c('c', heard);
+    renderer->AddRenderObserver(&a);
+    renderer->AddRenderObserver(&b);
+    renderer->AddRenderObserver(&c);
+    renderer->AddRenderObserver(nullptr);
+    EXPECT_EQ(renderer->GetRenderObserverCount(), 3u);
+    Position view;
+    view.SetOutside(1, 10, 10, 0);
+    view.SetOffset({80.0f, 80.0f, 10.0f});
+    renderer->UpdateFrame(true, view, false, 0);
+    WorldSceneView sceneView;
+    sceneView.camera = view;
+    auto frame = [&] {
+        heard.clear();
+        device->BeginFrame();
+        renderer->PreRender(sceneView, WorldFrameDescription());
+        renderer->Render(sceneView, WorldFrameDescription());
+        device->EndFrame();
+    };
+    frame();
+    EXPECT_EQ(heard, "cccbcadcdbdaecebea");
+    renderer->RemoveRenderObserver(&a);
+    renderer->RemoveRenderObserver(&a);
+    frame();
+    EXPECT_EQ(heard, "cbcc" "dbdc" "ebec") << "the last observer did not take the removed one's place";
+    // Without particles there is no weather pass, yet the observers still hear the frame.
+    renderer->Options().DrawParticles = false;
+    frame();
+    EXPECT_EQ(heard, "cbccdbdcebec");
 
     renderer->Shutdown();
     renderer->Release();
