@@ -238,6 +238,18 @@ TEST_F(ObjectMaintTest, anObjectThatLeavesIsDestroyedThreeToThirteenSecondsLater
     maint->ForgetClientObject(kNpc);
 }
 
+// Without any removal event a departing object is still destroyed, 3 to 13 seconds on.
+TEST_F(ObjectMaintTest, aDepartingObjectIsDestroyedWithoutARemovalEvent)
+{
+    BecomePlayer();
+    Enter(kNpc);
+    Send(kNpc, MakeMessage(kMsgLeaveAOI));
+    timing.Advance(14.0);
+    maint->Update();
+    EXPECT_EQ(world.destroyed, (std::vector<InstanceID>{kNpc}));
+    maint->ForgetClientObject(kNpc);
+}
+
 TEST_F(ObjectMaintTest, aPositionForADepartingObjectIsKeptOnIt)
 {
     BecomePlayer();

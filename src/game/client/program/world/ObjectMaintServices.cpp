@@ -162,7 +162,15 @@ public:
     }
 
     // --- Positions ------------------------------------------------------------------------
-    void OnObjectLeaving(WorldEntity*) override {}
+    // A departing object's interpolation forgets the positions it was walking through, so one
+    // that comes back starts from where the server puts it.
+    void OnObjectLeaving(WorldEntity* entity) override
+    {
+        if (entity == nullptr) return;
+        if (auto* interpolation = dynamic_cast<CInterpolationComponent*>(
+                entity->GetComponent(CInterpolationComponent::kComponentType)))
+            interpolation->Reset(false);
+    }
     void OnObjectReentered(InstanceID id) override
     {
         if (EntityPositionEvents* events = EntityPositionEvents::Get()) events->OnObjectReentered(id);
@@ -366,8 +374,9 @@ void ObjectMaintServices::Stop()
                      target.stops, target.restarts, target.snapshots);
     m_entityMessages->Uninstall();
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
-                     "Object maintenance: %u entities waited for their landblock's world to be placed\n",
-                     m_records->pending);
+                     "Object maintenance: %u entities waited for their landblock's world to be placed, %u "
+                     "landblocks heard becoming resident\n",
+                     m_records->pending, m_maint->GetLandblocksHeard());
     const InterpolationCounts& interpolation = GetInterpolationCounts();
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                      "Entity interpolation: %u position events taken as motion snapshots, %u interpolated "
