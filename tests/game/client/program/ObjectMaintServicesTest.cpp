@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/client/objmaint/CObjectMaint.h"
 #include "engine/client/objmaint/EntityPositionEvents.h"
 #include "engine/client/objmaint/ObjectMaintMessages.h"
 #include "engine/shared/entity/HierarchyComponent.h"
@@ -47,5 +48,23 @@ TEST(ObjectMaintServicesPositions, aPositionRelativeToAnotherObjectPutsTheEntity
     ApplyPosition(holder, kHeld);
     EXPECT_TRUE(GetHierarchyComponent(holder)->HasChild(kHeld));
     EXPECT_FALSE(GetHierarchyComponent(held)->HasChild(kHolder)) << "a parent cycle formed";
+    services.Stop();
+}
+
+// Once the server names an alias, what the client sends to the alias-service id goes to the
+// alias; the other recipients keep their ids.
+TEST(ObjectMaintServicesRouting, theServersAliasTakesThePlaceOfTheAliasServiceId)
+{
+    entitytest::ContainerWorld world;
+    ObjectMaintServices services;
+    services.Start();
+    EXPECT_EQ(ServerAddressFor(kAliasServiceID), kAliasServiceID);
+    auto alias = MsgRef<SetAliasIDMessage>::Adopt(new SetAliasIDMessage());
+    alias->alias = 0x0600000000000777ull;
+    MessageSendOptions options;
+    options.destination = MessageAddress::Single(kServerServiceID);
+    services.GetObjectMaint()->Dispatch(alias.Get(), options);
+    EXPECT_EQ(ServerAddressFor(kAliasServiceID), 0x0600000000000777ull);
+    EXPECT_EQ(ServerAddressFor(0x0600000000000414ull), 0x0600000000000414ull);
     services.Stop();
 }

@@ -46,6 +46,12 @@ HRESULT QueueForServer(NetMessage* message, const MessageSendOptions& options, M
     return queued ? S_OK : E_FAIL;
 }
 
+MessageAddressValue ServerAddressFor(MessageAddressValue recipient)
+{
+    const CObjectMaint* maint = CObjectMaint::Get();
+    return maint != nullptr ? maint->ResolveAlias(recipient) : recipient;
+}
+
 namespace {
 
 // Hands the factory's answer of one creation to object maintenance.
@@ -70,7 +76,8 @@ public:
     explicit ServerRecipientTarget(MessageAddressValue address) : MessageTarget(address) {}
     HRESULT Receive(DeliveryRecord& record) override
     {
-        const HRESULT queued = QueueForServer(record.GetMessage(), record.GetOptions(), GetAddress());
+        const HRESULT queued =
+            QueueForServer(record.GetMessage(), record.GetOptions(), ServerAddressFor(GetAddress()));
         if (SUCCEEDED(queued)) ++sent;
         return queued;
     }
