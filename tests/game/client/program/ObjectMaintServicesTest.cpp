@@ -51,6 +51,30 @@ TEST(ObjectMaintServicesPositions, aPositionRelativeToAnotherObjectPutsTheEntity
     services.Stop();
 }
 
+// A holder made here that leaves the area keeps the position of what it holds, so the item is
+// put back into it when the holder returns.
+TEST(ObjectMaintServicesPositions, aDepartingHoldersItemsWaitToBeAttachedAgain)
+{
+    entitytest::ContainerWorld world;
+    WorldEntity* holder = world.Make(kHolder);
+    WorldEntity* held = world.Make(kHeld);
+    ASSERT_NE(holder, nullptr);
+    ASSERT_NE(held, nullptr);
+    ObjectMaintServices services;
+    services.Start();
+    ApplyPosition(held, kHolder);
+    ASSERT_TRUE(GetHierarchyComponent(holder)->HasChild(kHeld));
+    held->stateFlags |= CObjectMaint::kFlagCreatedHere;
+    CObjectMaint& maint = *services.GetObjectMaint();
+    auto leave = MsgRef<NetMessage>::Adopt(new NetMessage(kMsgLeaveAOI));
+    MessageSendOptions options;
+    options.destination = MessageAddress::Single(kHolder);
+    maint.Dispatch(leave.Get(), options);
+    EXPECT_TRUE(maint.IsPendingRemoval(kHolder));
+    EXPECT_TRUE(maint.IsTracked(kHeld)) << "the held item's position was not kept";
+    services.Stop();
+}
+
 // Once the server names an alias, what the client sends to the alias-service id goes to the
 // alias; the other recipients keep their ids.
 TEST(ObjectMaintServicesRouting, theServersAliasTakesThePlaceOfTheAliasServiceId)

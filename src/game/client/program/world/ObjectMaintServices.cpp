@@ -13,6 +13,7 @@
 #include "engine/shared/entity/EntityPropertyShortcuts.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/creation/WorldEntityFactory.h"
+#include "engine/shared/entity/HierarchyComponent.h"
 #include "engine/shared/entity/access/EntityHierarchyAccess.h"
 #include "engine/shared/entity/access/EntityPhysicsAccess.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
@@ -147,7 +148,16 @@ public:
             }
         }
     }
-    void ListAttachedChildren(WorldEntity*, std::vector<WorldEntity*>&) override {}
+    // The entities held in this one (its hierarchy's children), kept for re-attachment when a
+    // departing holder comes back.
+    void ListAttachedChildren(WorldEntity* entity, std::vector<WorldEntity*>& out) override
+    {
+        const HierarchyComponent* hierarchy = GetHierarchyComponent(entity);
+        if (hierarchy == nullptr) return;
+        const HierarchyComponent::ChildMap& children = hierarchy->GetChildren();
+        for (auto it = children.Begin(); it != children.End(); ++it)
+            if (WorldEntity* child = GetEntityByInstanceID(it->value.id)) out.push_back(child);
+    }
 
     // --- Local player ---------------------------------------------------------------------
     InstanceID GetLocalPlayerID() override
