@@ -523,7 +523,8 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     const std::string landblocksHeard = " entities waited for their landblock's world to be placed, ";
     const auto heardAt = log.find(landblocksHeard);
     ASSERT_NE(heardAt, std::string::npos) << log;
-    EXPECT_GT(std::strtoul(log.c_str() + heardAt + landblocksHeard.size(), nullptr, 10), 0u) << log.substr(heardAt, 120);
+    EXPECT_GT(std::strtoul(log.c_str() + heardAt + landblocksHeard.size(), nullptr, 10), 0u)
+        << log.substr(heardAt, 120);
     // The game clock ran on the data set's four-minute day and stopped with the renderer.
     const std::string clock = "WorldRender::Shutdown: game clock at time of day ";
     const auto clockAt = log.find(clock);

@@ -28,17 +28,28 @@ void ApplyPosition(WorldEntity* entity, InstanceID parent)
 // object puts the entity into that object: an item filed in the player's inventory becomes the
 // player's child, which the inventory's views and watchers hear. The holder cannot then be put
 // into what it holds.
-TEST(ObjectMaintServicesPositions, aPositionRelativeToAnotherObjectPutsTheEntityIntoThatObject)
-{
-    entitytest::ContainerWorld world;
-    WorldEntity* holder = world.Make(kHolder);
-    WorldEntity* held = world.Make(kHeld);
-    ASSERT_NE(holder, nullptr);
-    ASSERT_NE(held, nullptr);
-    ObjectMaintServices services;
-    services.Start();
-    ASSERT_NE(EntityPositionEvents::Get(), nullptr);
+// A holder and an item while the program's object maintenance runs.
+class ObjectMaintServicesPositions : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        holder = world.Make(kHolder);
+        held = world.Make(kHeld);
+        ASSERT_NE(holder, nullptr);
+        ASSERT_NE(held, nullptr);
+        services.Start();
+        ASSERT_NE(EntityPositionEvents::Get(), nullptr);
+    }
+    void TearDown() override { services.Stop(); }
 
+    entitytest::ContainerWorld world;
+    WorldEntity* holder = nullptr;
+    WorldEntity* held = nullptr;
+    ObjectMaintServices services;
+};
+
+TEST_F(ObjectMaintServicesPositions, aPositionRelativeToAnotherObjectPutsTheEntityIntoThatObject)
+{
     ApplyPosition(held, kHolder);
     ASSERT_NE(GetHierarchyComponent(holder), nullptr);
     EXPECT_TRUE(GetHierarchyComponent(holder)->HasChild(kHeld)) << "the item is not in its holder";
@@ -48,20 +59,12 @@ TEST(ObjectMaintServicesPositions, aPositionRelativeToAnotherObjectPutsTheEntity
     ApplyPosition(holder, kHeld);
     EXPECT_TRUE(GetHierarchyComponent(holder)->HasChild(kHeld));
     EXPECT_FALSE(GetHierarchyComponent(held)->HasChild(kHolder)) << "a parent cycle formed";
-    services.Stop();
 }
 
 // A holder made here that leaves the area keeps the position of what it holds, so the item is
 // put back into it when the holder returns.
-TEST(ObjectMaintServicesPositions, aDepartingHoldersItemsWaitToBeAttachedAgain)
+TEST_F(ObjectMaintServicesPositions, aDepartingHoldersItemsWaitToBeAttachedAgain)
 {
-    entitytest::ContainerWorld world;
-    WorldEntity* holder = world.Make(kHolder);
-    WorldEntity* held = world.Make(kHeld);
-    ASSERT_NE(holder, nullptr);
-    ASSERT_NE(held, nullptr);
-    ObjectMaintServices services;
-    services.Start();
     ApplyPosition(held, kHolder);
     ASSERT_TRUE(GetHierarchyComponent(holder)->HasChild(kHeld));
     held->stateFlags |= CObjectMaint::kFlagCreatedHere;
@@ -72,7 +75,6 @@ TEST(ObjectMaintServicesPositions, aDepartingHoldersItemsWaitToBeAttachedAgain)
     maint.Dispatch(leave.Get(), options);
     EXPECT_TRUE(maint.IsPendingRemoval(kHolder));
     EXPECT_TRUE(maint.IsTracked(kHeld)) << "the held item's position was not kept";
-    services.Stop();
 }
 
 // Once the server names an alias, what the client sends to the alias-service id goes to the

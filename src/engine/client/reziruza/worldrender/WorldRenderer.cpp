@@ -862,11 +862,12 @@ void WorldRenderer::UpdateFrame(bool viewJumped, const Position& view, bool, int
 }
 
 void WorldRenderer::WeatherPassObserver::AfterCulling(const Buffer<SceneObject*>& visible,
-                                                       const Buffer<SceneObject*>& deferred)
+                                                      const Buffer<SceneObject*>& deferred)
 {
     if (renderer == nullptr) return;
     const std::vector<SceneFrameObserver*>& observers = renderer->m_renderObservers;
-    for (auto it = observers.rbegin(); it != observers.rend(); ++it) (*it)->AfterCulling(visible, deferred);
+    for (auto it = observers.rbegin(); it != observers.rend(); ++it)
+        (*it)->AfterCulling(visible, deferred);
 }
 
 void WorldRenderer::WeatherPassObserver::BeforeDrawing(const Position& camera)
@@ -877,14 +878,16 @@ void WorldRenderer::WeatherPassObserver::BeforeDrawing(const Position& camera)
         renderer->RunWeatherPass(*view);
     }
     const std::vector<SceneFrameObserver*>& observers = renderer->m_renderObservers;
-    for (auto it = observers.rbegin(); it != observers.rend(); ++it) (*it)->BeforeDrawing(camera);
+    for (auto it = observers.rbegin(); it != observers.rend(); ++it)
+        (*it)->BeforeDrawing(camera);
 }
 
 void WorldRenderer::WeatherPassObserver::AfterDrawing(const Position& camera)
 {
     if (renderer == nullptr) return;
     const std::vector<SceneFrameObserver*>& observers = renderer->m_renderObservers;
-    for (auto it = observers.rbegin(); it != observers.rend(); ++it) (*it)->AfterDrawing(camera);
+    for (auto it = observers.rbegin(); it != observers.rend(); ++it)
+        (*it)->AfterDrawing(camera);
 }
 
 void WorldRenderer::RunWeatherPass(const WorldSceneView& view)

@@ -77,8 +77,7 @@ public:
     explicit ServerRecipientTarget(MessageAddressValue address) : MessageTarget(address) {}
     HRESULT Receive(DeliveryRecord& record) override
     {
-        const HRESULT queued =
-            QueueForServer(record.GetMessage(), record.GetOptions(), ServerAddressFor(GetAddress()));
+        const HRESULT queued = QueueForServer(record.GetMessage(), record.GetOptions(), ServerAddressFor(GetAddress()));
         if (SUCCEEDED(queued)) ++sent;
         return queued;
     }
@@ -184,8 +183,8 @@ public:
     void OnObjectLeaving(WorldEntity* entity) override
     {
         if (entity == nullptr) return;
-        if (auto* interpolation = dynamic_cast<CInterpolationComponent*>(
-                entity->GetComponent(CInterpolationComponent::kComponentType)))
+        if (auto* interpolation =
+                dynamic_cast<CInterpolationComponent*>(entity->GetComponent(CInterpolationComponent::kComponentType)))
             interpolation->Reset(false);
     }
     void OnObjectReentered(InstanceID id) override
