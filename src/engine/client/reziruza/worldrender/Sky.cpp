@@ -248,6 +248,9 @@ bool SkySlot::BeginFrame(const Position& view, bool immediate, double now)
     else
         m_fadeDuration = kDefaultFade;
     if (m_previous != nullptr) m_previous->Update(previousKey, region, jumped, &previousChanged);
+    // A sky without data for the place never reaches its relight, which would otherwise leave
+    // the flag up and look the sky up again every frame.
+    if (jumped) m_source->ClearClockJump();
     lightingChanged = currentChanged || previousChanged;
     m_current->State().Update(view);
     if (m_previous != nullptr) m_previous->State().Update(view);

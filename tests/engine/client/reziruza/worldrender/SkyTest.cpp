@@ -261,6 +261,11 @@ TEST(SkySlot, aJumpedClockLooksTheSkyUpAtOnce)
     data.clock = 2.0;
     SlotFrame(slot, 2.0);
     EXPECT_EQ(data.lookups, lookups + 1);
+    // Without sky data for the place the jump is still taken once, not every frame.
+    EXPECT_FALSE(data.jumped);
+    data.clock = 3.0;
+    SlotFrame(slot, 3.0);
+    EXPECT_EQ(data.lookups, lookups + 1);
 }
 
 // The local player's own time of day picks the sky's moment in place of the clock's.
