@@ -512,6 +512,19 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
         << log;
     // The badge group's preview (0x7E001E42) shows the player too, a third.
     EXPECT_NE(log.find("UISceneWorld: 3 preview entities made"), std::string::npos) << log;
+    // The world manager's last, full reset had object maintenance clear the world's objects.
+    const auto worldStopped = log.find("RezirUza: world manager stopped after ");
+    ASSERT_NE(worldStopped, std::string::npos) << log;
+    EXPECT_NE(log.find("WorldRender::Reset: object maintenance cleared the world's objects", worldStopped),
+              std::string::npos)
+        << log.substr(worldStopped, 400);
+    // Object maintenance heard the landblocks around the player become resident, to place
+    // again the entities that waited for them.
+    const std::string landblocksHeard = " entities waited for their landblock's world to be placed, ";
+    const auto heardAt = log.find(landblocksHeard);
+    ASSERT_NE(heardAt, std::string::npos) << log;
+    EXPECT_GT(std::strtoul(log.c_str() + heardAt + landblocksHeard.size(), nullptr, 10), 0u)
+        << log.substr(heardAt, 120);
     // The game clock ran on the data set's four-minute day and stopped with the renderer.
     const std::string clock = "WorldRender::Shutdown: game clock at time of day ";
     const auto clockAt = log.find(clock);

@@ -23,6 +23,7 @@ CObjectMaint::CObjectMaint(ObjectMaintWorld& world, FrameTiming& timing) : m_wor
 
 CObjectMaint::~CObjectMaint()
 {
+    StopHearingLandblocks();
     if (g_objectMaint == this) {
         g_objectMaint = nullptr;
         if (GetMessageSink() == this) SetMessageSink(nullptr);
@@ -38,6 +39,11 @@ bool CObjectMaint::Attach()
 {
     g_objectMaint = this;
     SetMessageSink(this);
+    // Entities that wait for their landblock are placed again when it becomes resident.
+    if (m_landblockService == nullptr) {
+        m_landblockService = GetBlockResidencyManager();
+        if (m_landblockService != nullptr) m_landblockService->AddListener(&m_landblockListener);
+    }
     return true;
 }
 
@@ -45,8 +51,17 @@ bool CObjectMaint::Detach()
 {
     m_world.SetLocalPlayerID(kInvalidEntityInstanceID);
     Clear();
+    StopHearingLandblocks();
     ClearDeferredMessages();
     return true;
+}
+
+void CObjectMaint::StopHearingLandblocks()
+{
+    // Only the service still installed is alive to be told.
+    if (m_landblockService != nullptr && m_landblockService == GetBlockResidencyManager())
+        m_landblockService->RemoveListener(&m_landblockListener);
+    m_landblockService = nullptr;
 }
 
 // --- Delivery -------------------------------------------------------------------------------
@@ -385,9 +400,9 @@ void CObjectMaint::HandleLeaveAOIEvent(InstanceID id)
     m_unplaced.RemoveAndDelete(id);
     m_waitingAttachments.RemoveAndDelete(id);
     m_pendingRemoval.InsertKey(id);
-    // The departure itself starts the removal timer: nothing in the client raises the entity
-    // event that restarts it, and without a timer a departed object would stay resident for the
-    // rest of the session.
+    // Nothing in the client raises the departing object's removal event, and without a timer
+    // the object would stay for good: the timer starts with the departure, and a removal
+    // event, should one come, starts it again.
     ScheduleRemoval(id);
     if (m_notify) {
         entity->stateFlags &= ~kFlagEntered;

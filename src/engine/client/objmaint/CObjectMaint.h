@@ -24,6 +24,7 @@
 #include "core/container/TimedIdQueue.h"
 #include "engine/client/objmaint/ObjectMaintMessages.h"
 #include "engine/client/objmaint/ObjectMaintNeighbours.h"
+#include "engine/shared/cell/block/LandBlock.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "net/message/MessageDispatcher.h"
 
@@ -91,6 +92,8 @@ public:
     void RecvNotice_SetPlayerID(InstanceID player, const PropertyCollection* properties);
     void OnCreationComplete(std::uint32_t key, std::int32_t hresult) override;
     void OnLandblockLoaded(const CellLocation& location);
+    // The landblocks the landblock service told of becoming resident since Attach.
+    std::uint32_t GetLandblocksHeard() const { return m_landblocksLoaded; }
     void OnLandblockUnloaded(const CellLocation& block);
     // The departure event (type 0x2000) of a pending removal starts its timer.
     bool RescheduleRemoval(std::uint32_t eventType, InstanceID id);
@@ -144,6 +147,28 @@ protected:
     HRESULT DeliverSingle(NetMessage* message, const MessageSendOptions& options) override;
 
 private:
+    // The landblock service's word that a block became resident or was released.
+    class LandblockListener final : public ResidencyListener {
+    public:
+        explicit LandblockListener(CObjectMaint& maint) : m_maint(maint) {}
+        void OnResident(const CellLocation& location, const BlockCreationRecord&) override
+        {
+            ++m_maint.m_landblocksLoaded;
+            m_maint.OnLandblockLoaded(location);
+        }
+        void OnRelease(const CellLocation& location, const BlockReleaseRequest&) override
+        {
+            m_maint.OnLandblockUnloaded(location);
+        }
+
+    private:
+        CObjectMaint& m_maint;
+    };
+    void StopHearingLandblocks();
+    LandblockListener m_landblockListener{*this};
+    BlockResidencyManager* m_landblockService = nullptr;
+    std::uint32_t m_landblocksLoaded = 0;
+
     struct CreationRecord {
         std::uint32_t key = 0;
         InstanceID id = kInvalidEntityInstanceID;

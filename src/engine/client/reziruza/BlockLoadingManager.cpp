@@ -144,7 +144,13 @@ WorldDataCache* BlockLoadingManager::Cache() const
 
 void BlockLoadingManager::UpdateCenter(const Position& position)
 {
-    TouchNearBlocks(position.IsLocationValid() ? position : Position());
+    // Without a place to load around, the blocks of the last requested centre are kept alive.
+    Position touched = position;
+    if (!position.IsLocationValid()) {
+        touched = Position();
+        touched.CopyLocation(m_requestedCentre);
+    }
+    TouchNearBlocks(touched);
     if (!position.IsLocationValid()) {
         if (m_landscape != nullptr) m_landscape->Clear();
         m_currentPosition = Position();

@@ -97,6 +97,7 @@
 #include "game/client/music/GameMusic.h"
 #include "game/client/notice/GlobalEventHandler.h"
 #include "game/client/program/devices/InputManagerServices.h"
+#include "engine/client/objmaint/CObjectMaint.h"
 #include "game/client/program/world/ObjectMaintServices.h"
 #include "game/client/program/world/ObjectStreamingServices.h"
 #include "game/client/program/support/ProgramSupportTickets.h"
@@ -757,6 +758,15 @@ public:
     void UpdateObjectMaintenance() override
     {
         if (ObjectMaintServices* maint = m_services.GetObjectMaintenance()) maint->Update();
+    }
+    void ClearWorldObjects() override
+    {
+        ObjectMaintServices* maint = m_services.GetObjectMaintenance();
+        CObjectMaint* objects = maint != nullptr ? maint->GetObjectMaint() : nullptr;
+        if (objects == nullptr) return;
+        objects->RemoveAllClientObjects();
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "WorldRender::Reset: object maintenance cleared the world's objects\n");
     }
     void SetStreamingPosition(const Position& load) override
     {

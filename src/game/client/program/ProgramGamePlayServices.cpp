@@ -275,6 +275,11 @@ void ProgramGamePlayServices::RequestNextFrameDrawn()
     if (RezirUza* world = RezirUza::Get()) world->nextFrameDrawnRequested = true;
 }
 
+void ProgramGamePlayServices::PortalSpaceEntered(std::uint8_t stamp, std::uint32_t flags)
+{
+    if (RezirUza* world = RezirUza::Get()) world->PlayerTeleportation_EnterPortalSpaceReceived(stamp, flags);
+}
+
 void ProgramGamePlayServices::SendPortalSpaceExited()
 {
     const HRESULT sent = SendMsg_00F4();

@@ -51,6 +51,8 @@ public:
     void TellManagerState(bool shown) override;
     void RequestFlowPanel(std::uint32_t panel) override;
     void RequestNextFrameDrawn() override;
+    // The world manager holds the player out of the world until the portal's stamp is reached.
+    void PortalSpaceEntered(std::uint8_t stamp, std::uint32_t flags) override;
     void SendPortalSpaceExited() override;
     // Key 0x10000021 of the DID map under selector 10.
     DID TakeInitialScene() override;

@@ -238,8 +238,8 @@ TEST_F(ObjectMaintTest, anObjectThatLeavesIsDestroyedThreeToThirteenSecondsLater
     maint->ForgetClientObject(kNpc);
 }
 
-// No entity event restarts the timer here: the departure alone has to bring the removal.
-TEST_F(ObjectMaintTest, anObjectThatLeavesIsDestroyedEvenWithoutItsEntityEvent)
+// Without any removal event a departing object is still destroyed, 3 to 13 seconds on.
+TEST_F(ObjectMaintTest, aDepartingObjectIsDestroyedWithoutARemovalEvent)
 {
     BecomePlayer();
     Enter(kNpc);

@@ -192,6 +192,19 @@ TEST_F(BlockLoading, anInvalidPositionShouldCancelTheBatchAndEmptyTheGrid)
     EXPECT_FALSE(grid.GetCentre().IsLocationValid());
 }
 
+// A frame without a place to load around still keeps the requested centre's blocks alive, so
+// the world is there again when the place comes back.
+TEST_F(BlockLoading, anInvalidPositionShouldStillStampTheRequestedCentresBlocks)
+{
+    cache.synchronous = true;
+    loader->UpdateCenter(At(10, 10));
+    ClientLandBlock* centre = store.FindLandBlock(Block(10, 10));
+    ASSERT_NE(centre, nullptr);
+    now = 12.0;
+    loader->UpdateCenter(Position());
+    EXPECT_EQ(centre->lastTime, 12.0);
+}
+
 TEST_F(BlockLoading, anOvertakenBatchShouldBeCancelledBeforeTheNextBecomesCurrent)
 {
     loader->UpdateCenter(At(10, 10));

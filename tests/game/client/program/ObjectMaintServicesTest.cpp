@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/client/objmaint/CObjectMaint.h"
 #include "engine/client/objmaint/EntityPositionEvents.h"
 #include "engine/client/objmaint/ObjectMaintMessages.h"
 #include "engine/shared/entity/HierarchyComponent.h"
@@ -27,17 +28,28 @@ void ApplyPosition(WorldEntity* entity, InstanceID parent)
 // object puts the entity into that object: an item filed in the player's inventory becomes the
 // player's child, which the inventory's views and watchers hear. The holder cannot then be put
 // into what it holds.
-TEST(ObjectMaintServicesPositions, aPositionRelativeToAnotherObjectPutsTheEntityIntoThatObject)
-{
-    entitytest::ContainerWorld world;
-    WorldEntity* holder = world.Make(kHolder);
-    WorldEntity* held = world.Make(kHeld);
-    ASSERT_NE(holder, nullptr);
-    ASSERT_NE(held, nullptr);
-    ObjectMaintServices services;
-    services.Start();
-    ASSERT_NE(EntityPositionEvents::Get(), nullptr);
+// A holder and an item while the program's object maintenance runs.
+class ObjectMaintServicesPositions : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        holder = world.Make(kHolder);
+        held = world.Make(kHeld);
+        ASSERT_NE(holder, nullptr);
+        ASSERT_NE(held, nullptr);
+        services.Start();
+        ASSERT_NE(EntityPositionEvents::Get(), nullptr);
+    }
+    void TearDown() override { services.Stop(); }
 
+    entitytest::ContainerWorld world;
+    WorldEntity* holder = nullptr;
+    WorldEntity* held = nullptr;
+    ObjectMaintServices services;
+};
+
+TEST_F(ObjectMaintServicesPositions, aPositionRelativeToAnotherObjectPutsTheEntityIntoThatObject)
+{
     ApplyPosition(held, kHolder);
     ASSERT_NE(GetHierarchyComponent(holder), nullptr);
     EXPECT_TRUE(GetHierarchyComponent(holder)->HasChild(kHeld)) << "the item is not in its holder";
@@ -47,5 +59,38 @@ TEST(ObjectMaintServicesPositions, aPositionRelativeToAnotherObjectPutsTheEntity
     ApplyPosition(holder, kHeld);
     EXPECT_TRUE(GetHierarchyComponent(holder)->HasChild(kHeld));
     EXPECT_FALSE(GetHierarchyComponent(held)->HasChild(kHolder)) << "a parent cycle formed";
+}
+
+// A holder made here that leaves the area keeps the position of what it holds, so the item is
+// put back into it when the holder returns.
+TEST_F(ObjectMaintServicesPositions, aDepartingHoldersItemsWaitToBeAttachedAgain)
+{
+    ApplyPosition(held, kHolder);
+    ASSERT_TRUE(GetHierarchyComponent(holder)->HasChild(kHeld));
+    held->stateFlags |= CObjectMaint::kFlagCreatedHere;
+    CObjectMaint& maint = *services.GetObjectMaint();
+    auto leave = MsgRef<NetMessage>::Adopt(new NetMessage(kMsgLeaveAOI));
+    MessageSendOptions options;
+    options.destination = MessageAddress::Single(kHolder);
+    maint.Dispatch(leave.Get(), options);
+    EXPECT_TRUE(maint.IsPendingRemoval(kHolder));
+    EXPECT_TRUE(maint.IsTracked(kHeld)) << "the held item's position was not kept";
+}
+
+// Once the server names an alias, what the client sends to the alias-service id goes to the
+// alias; the other recipients keep their ids.
+TEST(ObjectMaintServicesRouting, theServersAliasTakesThePlaceOfTheAliasServiceId)
+{
+    entitytest::ContainerWorld world;
+    ObjectMaintServices services;
+    services.Start();
+    EXPECT_EQ(ServerAddressFor(kAliasServiceID), kAliasServiceID);
+    auto alias = MsgRef<SetAliasIDMessage>::Adopt(new SetAliasIDMessage());
+    alias->alias = 0x0600000000000777ull;
+    MessageSendOptions options;
+    options.destination = MessageAddress::Single(kServerServiceID);
+    services.GetObjectMaint()->Dispatch(alias.Get(), options);
+    EXPECT_EQ(ServerAddressFor(kAliasServiceID), 0x0600000000000777ull);
+    EXPECT_EQ(ServerAddressFor(0x0600000000000414ull), 0x0600000000000414ull);
     services.Stop();
 }

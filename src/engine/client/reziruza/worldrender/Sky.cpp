@@ -11,6 +11,8 @@
 #include "engine/client/sky/SkyDescription.h"
 #include "engine/shared/database/DBAccess.h"
 #include "engine/shared/environment/EnvironmentTable.h"
+#include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/property/WorldPropertySource.h"
 #include "engine/shared/gametime/GameTime.h"
 #include "engine/shared/region/BlockAttributeTable.h"
@@ -110,6 +112,9 @@ void Sky::Update(std::uint32_t areaKey, std::uint32_t region, bool force, bool* 
     float timeOfDay = 0.0f;
     if (m_source == nullptr || region == 0 || !m_source->GetClock(now, timeOfDay, secondsLeft)) return;
     if (now < m_nextUpdate && !regionChanged && areaKey == m_areaKey && !force) return;
+    m_source->GetPlayerTimeOfDay(timeOfDay);
+    const double rate = m_source->GetClockRate();
+    const double perRate = rate > 0.0 && std::isfinite(rate) ? 1.0 / rate : 1.0;
     Defaults();
     m_nextUpdate = now + secondsLeft;
     DID descriptor = m_descriptor;
@@ -170,11 +175,12 @@ void Sky::Update(std::uint32_t areaKey, std::uint32_t region, bool force, bool* 
         m_shading[i] = layers.m[i];
     m_shading[6] = std::clamp(layers.m[6], 0.0f, 1.0f);
     sky->Release();
-    if (now >= m_nextLighting || force || changed) {
+    if (now >= m_nextLighting || force || changed || m_source->ClockJumped()) {
         if (lightingChanged != nullptr) *lightingChanged = true;
-        m_nextLighting = now + m_lightingInterval;
+        m_source->ClearClockJump();
+        m_nextLighting = now + m_lightingInterval * perRate;
     }
-    m_nextUpdate = now + m_updateInterval;
+    m_nextUpdate = now + m_updateInterval * perRate;
 }
 
 void Sky::FillSkyInput(SkyEnvironmentInput& out, double now)
@@ -231,15 +237,20 @@ bool SkySlot::BeginFrame(const Position& view, bool immediate, double now)
         }
     }
     const std::uint32_t region = view.IsLocationValid() ? static_cast<std::uint32_t>(view.region) : 0;
+    // A jumped clock looks both skies up again at once (the first update clears the flag).
+    const bool jumped = m_source != nullptr && m_source->ClockJumped();
     bool currentChanged = false, previousChanged = false;
-    m_current->Update(currentKey, region, false, &currentChanged);
+    m_current->Update(currentKey, region, jumped, &currentChanged);
     if (m_current->GetTransitionDuration() > kSkyEqual)
         m_fadeDuration = m_current->GetTransitionDuration();
     else if (m_previous != nullptr && m_previous->GetTransitionDuration() > kSkyEqual)
         m_fadeDuration = m_previous->GetTransitionDuration();
     else
         m_fadeDuration = kDefaultFade;
-    if (m_previous != nullptr) m_previous->Update(previousKey, region, false, &previousChanged);
+    if (m_previous != nullptr) m_previous->Update(previousKey, region, jumped, &previousChanged);
+    // A sky without data for the place never reaches its relight, which would otherwise leave
+    // the flag up and look the sky up again every frame.
+    if (jumped) m_source->ClearClockJump();
     lightingChanged = currentChanged || previousChanged;
     m_current->State().Update(view);
     if (m_previous != nullptr) m_previous->State().Update(view);
@@ -280,6 +291,20 @@ public:
         return found;
     }
     SkyDescription* LoadDescriptor(DID descriptor) override { return GetDBObjectAs<SkyDescription>(descriptor); }
+    bool GetPlayerTimeOfDay(float& timeOfDay) override
+    {
+        WorldEntity* player = GetLocalPlayerEntity();
+        PropertyValue value(GameTime::kPropertyTimeOfDay);
+        float own = 0.0f;
+        if (player == nullptr || !EntityProperties::Inq(player, GameTime::kPropertyTimeOfDay, value) ||
+            !value.GetFloat(own) || !std::isfinite(own))
+            return false;
+        timeOfDay = own;
+        return true;
+    }
+    bool ClockJumped() override { return GameTime::HasDilationChanged(); }
+    void ClearClockJump() override { GameTime::ClearDilationChanged(); }
+    double GetClockRate() override { return GameTime::GetTemporalDilation(); }
     bool GetIntervals(std::uint32_t region, double& update, double& lighting) override
     {
         SkyDesc* table = Table(region);

@@ -33,6 +33,17 @@ public:
     virtual SkyDescription* LoadDescriptor(DID descriptor) = 0;
     // The mean update and lighting intervals of the region's sky table; false without one.
     virtual bool GetIntervals(std::uint32_t region, double& update, double& lighting) = 0;
+    // The local player's own time of day, which outweighs the clock's; false when it has none.
+    virtual bool GetPlayerTimeOfDay(float& timeOfDay)
+    {
+        (void)timeOfDay;
+        return false;
+    }
+    // Whether the clock jumped (its time or rate was changed at once) since the sky last relit.
+    virtual bool ClockJumped() { return false; }
+    virtual void ClearClockJump() {}
+    // Game seconds per real second: a faster clock looks the sky up and relights it more often.
+    virtual double GetClockRate() { return 1.0; }
 };
 
 // The sky data of the database and the game clock.

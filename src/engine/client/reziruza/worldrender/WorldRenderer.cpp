@@ -861,12 +861,33 @@ void WorldRenderer::UpdateFrame(bool viewJumped, const Position& view, bool, int
     GetWorldRenderHost().SetWaterView(view);
 }
 
+void WorldRenderer::WeatherPassObserver::AfterCulling(const Buffer<SceneObject*>& visible,
+                                                      const Buffer<SceneObject*>& deferred)
+{
+    if (renderer == nullptr) return;
+    const std::vector<SceneFrameObserver*>& observers = renderer->m_renderObservers;
+    for (auto it = observers.rbegin(); it != observers.rend(); ++it)
+        (*it)->AfterCulling(visible, deferred);
+}
+
 void WorldRenderer::WeatherPassObserver::BeforeDrawing(const Position& camera)
 {
-    (void)camera;
-    if (ran || renderer == nullptr || view == nullptr) return;
-    ran = true;
-    renderer->RunWeatherPass(*view);
+    if (renderer == nullptr) return;
+    if (weather && !ran && view != nullptr) {
+        ran = true;
+        renderer->RunWeatherPass(*view);
+    }
+    const std::vector<SceneFrameObserver*>& observers = renderer->m_renderObservers;
+    for (auto it = observers.rbegin(); it != observers.rend(); ++it)
+        (*it)->BeforeDrawing(camera);
+}
+
+void WorldRenderer::WeatherPassObserver::AfterDrawing(const Position& camera)
+{
+    if (renderer == nullptr) return;
+    const std::vector<SceneFrameObserver*>& observers = renderer->m_renderObservers;
+    for (auto it = observers.rbegin(); it != observers.rend(); ++it)
+        (*it)->AfterDrawing(camera);
 }
 
 void WorldRenderer::RunWeatherPass(const WorldSceneView& view)
@@ -1361,7 +1382,8 @@ void WorldRenderer::Render(const WorldSceneView& view, const WorldFrameDescripti
     m_weatherObserver.view = &view;
     m_weatherObserver.ran = false;
     const bool weather = !secondary && m_options.DrawParticles;
-    description.observer = weather ? &m_weatherObserver : nullptr;
+    m_weatherObserver.weather = weather;
+    description.observer = weather || !m_renderObservers.empty() ? &m_weatherObserver : nullptr;
     const WorldLandscapeBuilder* builder = host.GetLandscapeBuilder();
     const std::uint64_t blockDrawsBefore = builder != nullptr ? builder->CountBlockDraws() : 0;
     if (scene != nullptr && SceneRender::IsInitialised()) {
@@ -1404,9 +1426,11 @@ void WorldRenderer::OnDisplayModeChanged()
     m_deviceWidth = m_deviceHeight = 0;
 }
 
-void WorldRenderer::Reset(int)
+void WorldRenderer::Reset(int full)
 {
     ReleaseSkyLights();
+    // A full reset (a new world, not a teleport within it) takes the world's objects with it.
+    if (full != 0) GetWorldRenderHost().ClearWorldObjects();
     m_weather.StopRainSound(GetWorldRenderHost().GetWeatherSounds());
     m_transition.Stop();
     m_slotA.Reset();
@@ -1460,6 +1484,19 @@ void WorldRenderer::RemovePickRequest(PickResultReceiver* receiver)
     if (it == m_pickRequests.end()) return;
     *it = m_pickRequests.back();
     m_pickRequests.pop_back();
+}
+
+void WorldRenderer::AddRenderObserver(SceneFrameObserver* observer)
+{
+    if (observer != nullptr) m_renderObservers.push_back(observer);
+}
+
+void WorldRenderer::RemoveRenderObserver(SceneFrameObserver* observer)
+{
+    const auto it = std::find(m_renderObservers.begin(), m_renderObservers.end(), observer);
+    if (it == m_renderObservers.end()) return;
+    *it = m_renderObservers.back();
+    m_renderObservers.pop_back();
 }
 
 void RegisterWorldRenderer()

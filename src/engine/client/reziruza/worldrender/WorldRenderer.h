@@ -53,6 +53,8 @@ public:
     virtual bool IsServiceRegistered(const CLSID& service);
     virtual void TickService(const CLSID& service);
     virtual void UpdateObjectMaintenance() {}
+    // A full reset has object maintenance clear the world's objects.
+    virtual void ClearWorldObjects() {}
     // The load position handed on to the world view service (the static object streamer).
     virtual void SetStreamingPosition(const Position& load) { (void)load; }
     // The number of players around, from the entity service (0 without one).
@@ -260,6 +262,12 @@ public:
     float GetFarClipDistance(bool indoors) override;
     void AddPickRequest(PickResultReceiver* receiver) override;
     void RemovePickRequest(PickResultReceiver* receiver) override;
+    // Owners that want the scene's callbacks of the world frame. An owner adds its observer
+    // once; removal may change the order of the others. Observers hear each callback last
+    // added first, and are not owned.
+    void AddRenderObserver(SceneFrameObserver* observer);
+    void RemoveRenderObserver(SceneFrameObserver* observer);
+    std::size_t GetRenderObserverCount() const { return m_renderObservers.size(); }
     void UseFullViewport() override;
     // An object entered or left a cell: one whose cell the scene does not know is kept by the
     // scene companion. Both force the next visibility computation.
@@ -377,13 +385,17 @@ private:
     // The weather pass of a world frame: the rain and snow fields (with the landscape in
     // view), then the weather at the camera, on the player's body and around the reference.
     void RunWeatherPass(const WorldSceneView& view);
-    // Runs the weather pass while the scene draws, after its objects are lit and before the
-    // particle passes, so the weather systems placed in it are drawn in the same frame.
+    // The scene's callbacks of a world frame: runs the weather pass while the scene draws, after
+    // its objects are lit and before the particle passes, so the weather systems placed in it are
+    // drawn in the same frame; and hands each callback on to the render observers.
     class WeatherPassObserver final : public SceneFrameObserver {
     public:
+        void AfterCulling(const Buffer<SceneObject*>& visible, const Buffer<SceneObject*>& deferred) override;
         void BeforeDrawing(const Position& camera) override;
+        void AfterDrawing(const Position& camera) override;
         WorldRenderer* renderer = nullptr;
         const WorldSceneView* view = nullptr;
+        bool weather = false;
         bool ran = false;
     };
     WeatherPassObserver m_weatherObserver;
@@ -401,6 +413,7 @@ private:
     WorldLandscapeGrid m_landscape;
     bool m_initialised = false;
     std::vector<PickResultReceiver*> m_pickRequests;
+    std::vector<SceneFrameObserver*> m_renderObservers;
     std::vector<InstanceID> m_pickResults;
     // per-frame flags
     bool m_landscapeVisible = false;

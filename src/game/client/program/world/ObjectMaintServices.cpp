@@ -13,6 +13,7 @@
 #include "engine/shared/entity/EntityPropertyShortcuts.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/creation/WorldEntityFactory.h"
+#include "engine/shared/entity/HierarchyComponent.h"
 #include "engine/shared/entity/access/EntityHierarchyAccess.h"
 #include "engine/shared/entity/access/EntityPhysicsAccess.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
@@ -46,6 +47,12 @@ HRESULT QueueForServer(NetMessage* message, const MessageSendOptions& options, M
     return queued ? S_OK : E_FAIL;
 }
 
+MessageAddressValue ServerAddressFor(MessageAddressValue recipient)
+{
+    const CObjectMaint* maint = CObjectMaint::Get();
+    return maint != nullptr ? maint->ResolveAlias(recipient) : recipient;
+}
+
 namespace {
 
 // Hands the factory's answer of one creation to object maintenance.
@@ -70,7 +77,7 @@ public:
     explicit ServerRecipientTarget(MessageAddressValue address) : MessageTarget(address) {}
     HRESULT Receive(DeliveryRecord& record) override
     {
-        const HRESULT queued = QueueForServer(record.GetMessage(), record.GetOptions(), GetAddress());
+        const HRESULT queued = QueueForServer(record.GetMessage(), record.GetOptions(), ServerAddressFor(GetAddress()));
         if (SUCCEEDED(queued)) ++sent;
         return queued;
     }
@@ -140,7 +147,16 @@ public:
             }
         }
     }
-    void ListAttachedChildren(WorldEntity*, std::vector<WorldEntity*>&) override {}
+    // The entities held in this one (its hierarchy's children), kept for re-attachment when a
+    // departing holder comes back.
+    void ListAttachedChildren(WorldEntity* entity, std::vector<WorldEntity*>& out) override
+    {
+        const HierarchyComponent* hierarchy = GetHierarchyComponent(entity);
+        if (hierarchy == nullptr) return;
+        const HierarchyComponent::ChildMap& children = hierarchy->GetChildren();
+        for (auto it = children.Begin(); it != children.End(); ++it)
+            if (WorldEntity* child = GetEntityByInstanceID(it->value.id)) out.push_back(child);
+    }
 
     // --- Local player ---------------------------------------------------------------------
     InstanceID GetLocalPlayerID() override
@@ -162,7 +178,15 @@ public:
     }
 
     // --- Positions ------------------------------------------------------------------------
-    void OnObjectLeaving(WorldEntity*) override {}
+    // A departing object's interpolation forgets the positions it was walking through, so one
+    // that comes back starts from where the server puts it.
+    void OnObjectLeaving(WorldEntity* entity) override
+    {
+        if (entity == nullptr) return;
+        if (auto* interpolation =
+                dynamic_cast<CInterpolationComponent*>(entity->GetComponent(CInterpolationComponent::kComponentType)))
+            interpolation->Reset(false);
+    }
     void OnObjectReentered(InstanceID id) override
     {
         if (EntityPositionEvents* events = EntityPositionEvents::Get()) events->OnObjectReentered(id);
@@ -254,7 +278,11 @@ public:
             interpolation->OnPositionEvent(event->position);
     }
     void NotifyTeleport(WorldEntity*) override {}
-    void PlayerTeleported(std::uint8_t) override {}
+    // The world manager waits for the player's new surroundings before letting it back in.
+    void PlayerTeleported(std::uint8_t stamp) override
+    {
+        if (RezirUza* world = RezirUza::Get()) world->PlayerTeleportation_PositionEventReceived(stamp);
+    }
     // A position relative to another object puts the entity into that object: an item the
     // server files in the player's inventory becomes the player's child, attached without a
     // placement of its own, which takes it out of the world and is what the inventory's views
@@ -362,8 +390,9 @@ void ObjectMaintServices::Stop()
                      target.stops, target.restarts, target.snapshots);
     m_entityMessages->Uninstall();
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
-                     "Object maintenance: %u entities waited for their landblock's world to be placed\n",
-                     m_records->pending);
+                     "Object maintenance: %u entities waited for their landblock's world to be placed, %u "
+                     "landblocks heard becoming resident\n",
+                     m_records->pending, m_maint->GetLandblocksHeard());
     const InterpolationCounts& interpolation = GetInterpolationCounts();
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                      "Entity interpolation: %u position events taken as motion snapshots, %u interpolated "

@@ -31,6 +31,9 @@ class MoveReportSender;
 // Packs the message and queues it on the game connection for the server's recipient at
 // address; E_FAIL without a connection. The caller keeps its reference on the message.
 HRESULT QueueForServer(NetMessage* message, const MessageSendOptions& options, MessageAddressValue address);
+// Where a message for one of the server's recipients goes: the alias-service id stands for the
+// alias the server named, once it has named one.
+MessageAddressValue ServerAddressFor(MessageAddressValue recipient);
 
 class ObjectMaintServices {
 public:

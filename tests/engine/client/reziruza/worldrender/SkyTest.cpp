@@ -6,6 +6,7 @@
 
 #include "engine/client/reziruza/WorldTestSupport.h"
 #include "engine/client/sky/SkyDescription.h"
+#include "engine/shared/gametime/GameTime.h"
 
 namespace {
 
@@ -28,7 +29,24 @@ public:
         if (descriptor != nullptr) descriptor->AddRef();
         return descriptor;
     }
-    bool GetIntervals(std::uint32_t, double&, double&) override { return false; }
+    bool GetIntervals(std::uint32_t, double& update, double& lighting) override
+    {
+        update = 5.0;
+        lighting = 30.0;
+        return true;
+    }
+    bool GetPlayerTimeOfDay(float& timeOfDay) override
+    {
+        if (playerTime < 0.0f) return false;
+        timeOfDay = playerTime;
+        return true;
+    }
+    bool ClockJumped() override { return jumped; }
+    void ClearClockJump() override { jumped = false; }
+    double GetClockRate() override { return rate; }
+    float playerTime = -1.0f;
+    bool jumped = false;
+    double rate = 1.0;
     bool hasClock = false;
     double clock = 0.0;
     int lookups = 0;
@@ -181,3 +199,112 @@ TEST(Sky, aKeyframedDescriptorTurnsDistanceFogOnWithItsColour)
 }
 
 } // namespace
+
+namespace {
+
+// A sky over an empty descriptor and a running clock, after its first lookup at time 0.
+struct LitSky {
+    LitSky()
+    {
+        data.hasClock = true;
+        data.descriptor = description;
+        sky.SetSkySet(1);
+        bool lighting = false;
+        sky.Update(2, 1, false, &lighting);
+        EXPECT_TRUE(lighting) << "the first lookup relights";
+    }
+    ~LitSky() { description->Release(); }
+    bool LightingAt(double now)
+    {
+        data.clock = now;
+        bool lighting = false;
+        sky.Update(2, 1, false, &lighting);
+        return lighting;
+    }
+    SkyDescription* description = new SkyDescription();
+    FakeSkyData data;
+    Sky sky{&data};
+};
+
+// The lighting interval is real seconds at the clock's rate: a clock twice as fast relights the
+// sky after 15 seconds, not 30; a jump of the clock relights at the next lookup and is cleared.
+TEST(Sky, aFasterClockRelightsSoonerAndAJumpRelightsAtTheNextLookup)
+{
+    LitSky twice;
+    twice.data.rate = 2.0;
+    twice.sky.Reset();
+    twice.LightingAt(0.0);
+    EXPECT_FALSE(twice.LightingAt(14.0));
+    EXPECT_TRUE(twice.LightingAt(16.5));
+
+    LitSky lit;
+    EXPECT_FALSE(lit.LightingAt(6.0));
+    lit.data.jumped = true;
+    EXPECT_TRUE(lit.LightingAt(12.0));
+    EXPECT_FALSE(lit.data.jumped) << "the sky did not clear the clock's jump";
+    EXPECT_FALSE(lit.LightingAt(18.0));
+}
+
+// A jumped clock makes a slot look its sky up at once, however soon after the last lookup.
+TEST(SkySlot, aJumpedClockLooksTheSkyUpAtOnce)
+{
+    FakeSkyData data;
+    data.hasClock = true;
+    SkySlot slot(&data, nullptr, 2);
+    slot.GetCurrent()->SetSkySet(1);
+    SlotFrame(slot, 0.0);
+    const int lookups = data.lookups;
+    data.clock = 1.0;
+    SlotFrame(slot, 1.0);
+    EXPECT_EQ(data.lookups, lookups);
+    data.jumped = true;
+    data.clock = 2.0;
+    SlotFrame(slot, 2.0);
+    EXPECT_EQ(data.lookups, lookups + 1);
+    // Without sky data for the place the jump is still taken once, not every frame.
+    EXPECT_FALSE(data.jumped);
+    data.clock = 3.0;
+    SlotFrame(slot, 3.0);
+    EXPECT_EQ(data.lookups, lookups + 1);
+}
+
+// The local player's own time of day picks the sky's moment in place of the clock's.
+TEST(Sky, thePlayersOwnTimeOfDayOutweighsTheClocks)
+{
+    worldtest::LogCapture log;
+    FakeSkyData data;
+    data.hasClock = true;
+    data.playerTime = 0.25f;
+    auto* description = new SkyDescription();
+    data.descriptor = description;
+    Sky sky(&data);
+    sky.SetSkySet(1);
+    sky.Update(2, 1, false, nullptr);
+    EXPECT_NE(log.Text().find("from time of day 0.250"), std::string::npos) << log.Text();
+    description->Release();
+}
+
+} // namespace
+
+// The database's sky data follows the game clock: its rate, and its jump flag, which the sky
+// clears once it has relit; without a local player the clock's time of day stands.
+TEST(DatabaseSkyData, theRateAndTheJumpAreTheGameClocks)
+{
+    auto* calendar = new GameTimeDesc(0x35000001);
+    calendar->dayLength = 100.0f;
+    calendar->daysPerYear = 10;
+    ASSERT_TRUE(GameTime::CreateFromDesc(calendar));
+    SkyDataSource& data = GetDatabaseSkyData();
+    data.ClearClockJump();
+    EXPECT_FALSE(data.ClockJumped());
+    ASSERT_TRUE(GameTime::SetTemporalDilation(2.0f, true));
+    EXPECT_TRUE(data.ClockJumped());
+    EXPECT_DOUBLE_EQ(data.GetClockRate(), 2.0);
+    data.ClearClockJump();
+    EXPECT_FALSE(GameTime::HasDilationChanged());
+    float timeOfDay = 0.75f;
+    EXPECT_FALSE(data.GetPlayerTimeOfDay(timeOfDay));
+    EXPECT_EQ(timeOfDay, 0.75f);
+    GameTime::Destroy();
+    calendar->Release();
+}

@@ -42,6 +42,7 @@ public:
             if (kStreamingServices[i] == service) ticks += std::to_string(i);
     }
     void UpdateObjectMaintenance() override { ticks += "m"; }
+    void ClearWorldObjects() override { ++worldClears; }
     // Without a calendar the renderer starts without a clock; refuseClock stands for a data
     // set without a usable description.
     bool CreateGameClock() override { return !refuseClock && (calendar == nullptr || GameTime::CreateFromDesc(calendar)); }
@@ -93,6 +94,7 @@ public:
     GameTimeDesc* calendar = nullptr;
     bool refuseClock = false;
     bool cellHasWater = false, belowCellWater = false;
+    int worldClears = 0;
 };
 
 class Receiver final : public PickResultReceiver {
@@ -207,6 +209,17 @@ TEST_F(WorldRendererTest, distantSectorsArePurgedEveryTwentySeconds)
     host.now = 120.5;
     renderer->UpdateStreaming(Outside());
     EXPECT_EQ(renderer->GetLastPurge(), 120.5);
+}
+
+// Only a full reset, a new world rather than a move within one, clears the world's objects.
+TEST_F(WorldRendererTest, aFullResetClearsTheWorldsObjectsAndATeleportResetKeepsThem)
+{
+    ASSERT_TRUE(renderer->Initialize());
+    renderer->Reset(0);
+    EXPECT_EQ(host.worldClears, 0);
+    renderer->Reset(1);
+    EXPECT_EQ(host.worldClears, 1);
+    renderer->Shutdown();
 }
 
 TEST(WorldRendererCrowd, levelsChangeWithHysteresis)

@@ -18,6 +18,8 @@
 #include "engine/client/render/material/MaterialInstance.h"
 #include "engine/client/render/material/MaterialProperty.h"
 #include "engine/client/render/mesh/DebugShapeMesh.h"
+#include "engine/client/render/mesh/MeshEdgeData.h"
+#include "engine/client/render/scenerender/shadow/ShadowVolumeGeometry.h"
 #include "engine/client/render/mesh/RenderMesh.h"
 #include "engine/shared/database/DBAccess.h"
 #include "engine/shared/database/DataIDSet.h"
@@ -84,6 +86,62 @@ float RenderMeshScenePort::LevelThreshold(std::uint32_t level) const
 std::uint32_t RenderMeshScenePort::ChooseLevel(float detail) const
 {
     return m_mesh != nullptr && !m_mesh->detailLevels.empty() ? m_mesh->LevelForDetail(detail, false).first : 0;
+}
+
+struct RenderMeshScenePort::ShadowEdgeLevel {
+    const MeshEdgeData* data = nullptr;
+    std::vector<float> positions;
+    ShadowEdgeMeshView view;
+};
+
+RenderMeshScenePort::RenderMeshScenePort(RenderMesh* mesh) : m_mesh(mesh) {}
+
+RenderMeshScenePort::~RenderMeshScenePort() = default;
+
+void RenderMeshScenePort::SetMesh(RenderMesh* mesh) noexcept
+{
+    if (mesh != m_mesh) m_shadowEdges.clear();
+    m_mesh = mesh;
+}
+
+const ShadowEdgeMeshView* RenderMeshScenePort::ShadowEdges(std::uint32_t level) const
+{
+    MeshLod* lod = m_mesh != nullptr ? m_mesh->DetailLod(level) : nullptr;
+    if (lod == nullptr) return nullptr;
+    if (lod->edgeData == nullptr) m_mesh->BuildShadowEdgeData(*lod);
+    const MeshEdgeData* data = lod->edgeData;
+    if (data == nullptr || data->triangles.empty()) return nullptr;
+    if (m_shadowEdges.size() <= level) m_shadowEdges.resize(level + 1);
+    if (m_shadowEdges[level] == nullptr) m_shadowEdges[level] = std::make_unique<ShadowEdgeLevel>();
+    ShadowEdgeLevel& cached = *m_shadowEdges[level];
+    if (cached.data == data) return &cached.view;
+    // Each welded vertex is read back from where the weld first saw it; a source the level's
+    // buffers no longer hold puts the vertex at the origin rather than reading past them.
+    cached.positions.assign(data->vertexSources.size() * 3, 0.0f);
+    for (std::size_t i = 0; i < data->vertexSources.size(); ++i) {
+        const MeshEdgeVertexSource& source = data->vertexSources[i];
+        const MeshBatch* batch = source.batch < lod->batches.size() ? lod->batches[source.batch] : nullptr;
+        const MeshVertexBuffer* vb = batch != nullptr ? m_mesh->VertexBufferAt(batch->vertexBufferIndex) : nullptr;
+        if (vb == nullptr || vb->format.stride < 12) continue;
+        const std::size_t at = std::size_t{source.vertex} * vb->format.stride;
+        if (at + 12 > vb->data.size()) continue;
+        std::memcpy(&cached.positions[i * 3], vb->data.data() + at, 12);
+    }
+    cached.data = data;
+    cached.view.positions = cached.positions.data();
+    cached.view.vertexCount = data->vertexSources.size();
+    cached.view.triangles = data->triangles.data();
+    cached.view.triangleCount = data->triangles.size();
+    cached.view.edges = data->edges.data();
+    cached.view.edgeCount = data->edges.size();
+    // The extrusion of a directional light's volume follows the level's own height.
+    float low = 0.0f, high = 0.0f;
+    for (std::size_t i = 2; i < cached.positions.size(); i += 3) {
+        low = i == 2 ? cached.positions[i] : std::min(low, cached.positions[i]);
+        high = i == 2 ? cached.positions[i] : std::max(high, cached.positions[i]);
+    }
+    cached.view.height = high - low;
+    return &cached.view;
 }
 
 bool RenderMeshScenePort::HasGeometry(std::uint32_t level) const

@@ -38,9 +38,12 @@ struct BoneMatrix;
 // A SceneMeshPort over one render mesh (the instance of a part).
 class RenderMeshScenePort final : public SceneMeshPort {
 public:
-    explicit RenderMeshScenePort(RenderMesh* mesh) : m_mesh(mesh) {}
+    explicit RenderMeshScenePort(RenderMesh* mesh);
+    ~RenderMeshScenePort() override;
+    RenderMeshScenePort(const RenderMeshScenePort&) = delete;
+    RenderMeshScenePort& operator=(const RenderMeshScenePort&) = delete;
     RenderMesh* Mesh() const noexcept { return m_mesh; }
-    void SetMesh(RenderMesh* mesh) noexcept { m_mesh = mesh; }
+    void SetMesh(RenderMesh* mesh) noexcept;
 
     std::uint32_t LevelCount() const override;
     float LevelThreshold(std::uint32_t level) const override;
@@ -52,6 +55,8 @@ public:
     void DrawForPass(std::uint32_t level, std::uint32_t pass) override;
     bool RayTest(const Ray& segment, float& fraction) const override;
     void CollectVerticesInBox(const OrientedBox& box, Buffer<float>& vertices) const override;
+    // The level's edge data, built on first use, over its welded positions.
+    const ShadowEdgeMeshView* ShadowEdges(std::uint32_t level) const override;
 
     // Bones the next draw uploads (null: none).
     void SetBones(const BoneMatrix* bones, std::uint32_t count) noexcept
@@ -61,7 +66,10 @@ public:
     }
 
 private:
+    // A level's view and the welded positions it points into, kept while the mesh is.
+    struct ShadowEdgeLevel;
     RenderMesh* m_mesh;
+    mutable std::vector<std::unique_ptr<ShadowEdgeLevel>> m_shadowEdges;
     const BoneMatrix* m_bones = nullptr;
     std::uint32_t m_boneCount = 0;
 };
