@@ -375,8 +375,15 @@ TEST_F(EntityPropertiesTest, definitionMethodsAnswerTheirDefaultsWithoutTheirDat
     enumeration->Release();
     wearWord.SetEnum(3);
     enumerated.Set(wearWord);
+    PropertyValue chestWord;
+    PropertyDefinition* chestEnumeration = proptest::MakeDefinition(ip::kBankChest, PropertyType::Enum);
+    chestWord.SetDefinition(chestEnumeration);
+    chestEnumeration->Release();
+    chestWord.SetEnum(2);
+    enumerated.Set(chestWord);
     auto* worn = new BankItemNative(kItemID, InvalidDID, enumerated);
     EXPECT_EQ(worn->GetWearState(), 3);
+    EXPECT_EQ(worn->GetChest(), 2) << "the chest is an enumeration too";
     // The script methods reach them.
     lua_State* L = current->GetLuaState();
     ScriptObjectOf(current, unknown).Push(L);

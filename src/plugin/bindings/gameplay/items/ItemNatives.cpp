@@ -145,13 +145,27 @@ std::int32_t ItemNative::GetQualityImageID()
     return QualityImage(quality);
 }
 
+namespace {
+
+// The game data keeps a bank record's wear state and chest as enumerations; a record may also
+// carry them as plain integers. Either form reads as its number; out is left alone without one.
+void ReadIntOrEnumeration(const PropertyCollection& properties, PropertyID id, std::int32_t& out)
+{
+    PropertyValue value;
+    if (!properties.Get(id, value) || value.GetInt(out)) return;
+    std::uint32_t word = 0;
+    if (value.GetEnum(word)) out = static_cast<std::int32_t>(word);
+}
+
+} // namespace
+
 BankItemNative::BankItemNative(InstanceID id, DID definition, const PropertyCollection& properties,
                                RefWString owner)
     : ItemNative(id, definition), m_properties(properties), m_owner(std::move(owner))
 {
     PropertyValue value;
     if (m_properties.Get(ip::kBankQuantity, value)) value.GetInt(m_quantity);
-    if (m_properties.Get(ip::kBankChest, value)) value.GetInt(m_chest);
+    ReadIntOrEnumeration(m_properties, ip::kBankChest, m_chest);
 }
 
 void BankItemNative::Update(std::int32_t quantity, std::int32_t chest)
@@ -170,12 +184,7 @@ void BankItemNative::Update(std::int32_t quantity, std::int32_t chest)
 
 std::int32_t BankItemNative::GetWearState() const
 {
-    // The game data keeps the wear state as an enumeration, as the item's own property row
-    // reads it; a bank record may carry it as a plain integer.
-    PropertyValue value;
-    if (!m_properties.Get(ip::kWearState, value)) return 0;
     std::int32_t state = 0;
-    if (value.GetInt(state)) return state;
-    std::uint32_t word = 0;
-    return value.GetEnum(word) ? static_cast<std::int32_t>(word) : 0;
+    ReadIntOrEnumeration(m_properties, ip::kWearState, state);
+    return state;
 }
