@@ -255,50 +255,41 @@ public:
     Vec3 vector{3.0f, -4.0f, 0.0f};
 };
 
-StringInfo g_shownText;
-bool g_textShown = false;
-// Holds the text back, so the test sees exactly what the element was given.
-bool CaptureText(const StringInfo& text)
-{
-    g_shownText = text;
-    g_textShown = true;
-    return true;
-}
-
 TEST_F(GameUIImplementations, theVectorLengthTextShowsTheLocalPlayersSpeedWithOneDecimal)
 {
     FixedPhysics physics;
     LocalPlayerPhysics::Set(&physics);
-    SetPendingTextLoadCheck(&CaptureText);
     RegisterTextElementClasses(world.Manager());
     auto* text = dynamic_cast<UIElement_Text*>(world.Build(MakeDesc(0x7B00, 16, 0, 0, 50, 10)));
     ASSERT_NE(text, nullptr);
-    g_textShown = false;
 
+    // The element was given exactly this text (no cache: it is inserted at once).
     EXPECT_TRUE(gameui::SetVectorLengthText(text));
-    ASSERT_TRUE(g_textShown);
-    EXPECT_EQ(g_shownText.GetToken(), gameui::kVectorLengthToken);
-    EXPECT_EQ(g_shownText.GetVariableCount(), 1u);
-    const auto* length = dynamic_cast<const FloatVariable*>(g_shownText.FindVariable(gameui::kVectorLengthVariable));
+    const StringInfo& shown = text->GetLastInsertedText();
+    EXPECT_EQ(shown.GetToken(), gameui::kVectorLengthToken);
+    EXPECT_EQ(shown.GetVariableCount(), 1u);
+    const auto* length = dynamic_cast<const FloatVariable*>(shown.FindVariable(gameui::kVectorLengthVariable));
     ASSERT_NE(length, nullptr);
     EXPECT_DOUBLE_EQ(length->value, 5.0);
     EXPECT_EQ(length->decimals, 1u);
 
     // No player, or no text child: the text is left as it was.
-    g_textShown = false;
+    StringInfo marker;
+    marker.SetLiteral(RefWString(u"kept"), true);
+    text->SetTextContent(marker);
     physics.player = false;
     EXPECT_FALSE(gameui::SetVectorLengthText(text));
     physics.player = true;
     EXPECT_FALSE(gameui::SetVectorLengthText(nullptr));
     LocalPlayerPhysics::Set(nullptr);
     EXPECT_FALSE(gameui::SetVectorLengthText(text)) << "the defaults know no local player";
-    EXPECT_FALSE(g_textShown);
+    EXPECT_EQ(text->GetLastInsertedText().GetToken(), marker.GetToken());
+    EXPECT_EQ(text->GetText(), RefWString(u"kept"));
 
     // The program's own answers no player while the world has none.
     EntityLocalPlayerPhysics program;
     Vec3 unused;
     EXPECT_FALSE(program.GetLocalPhysicsVector(unused));
-    SetPendingTextLoadCheck(nullptr);
 }
 
 TEST_F(GameUIImplementations, aStringInfoPropertyBecomesTheTextOnlyWhenItRenders)

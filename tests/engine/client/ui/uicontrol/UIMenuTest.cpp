@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../uitext/TextTableLoads.h"
 #include "ControlTestSupport.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uiinput/StillRouterInput.h"
@@ -185,12 +186,6 @@ TEST_F(MenuTest, theLabelShowsTheCurrentItemOrNothing)
 }
 
 
-bool g_menuTablesLoading = false;
-bool MenuTextsStillLoading(const StringInfo&)
-{
-    return g_menuTablesLoading;
-}
-
 // The options' values are texts of string tables, which may still be loading when the page
 // shows its value: the label shows the value once its text lands.
 TEST_F(MenuTest, theLabelShowsTheCurrentItemOnceItsTextLands)
@@ -198,17 +193,15 @@ TEST_F(MenuTest, theLabelShowsTheCurrentItemOnceItsTextLands)
     UIElement_Menu* menu = MakeMenu(10, 10);
     auto* label = static_cast<UIElement_Text*>(menu->FindDescendant(kLabel)->IsA(16));
     ASSERT_NE(label, nullptr);
-    SetPendingTextLoadCheck(&MenuTextsStillLoading);
-    g_menuTablesLoading = true;
-    auto* item = static_cast<UIElement_Text*>(menu->AppendItem(Literal(u"Medium"))->IsA(16));
+    texttest::LoadingTables tables;
+    auto* item = static_cast<UIElement_Text*>(menu->AppendItem(tables.Text(u"Medium"))->IsA(16));
     ASSERT_NE(item, nullptr);
     menu->SelectItem(item, false);
     EXPECT_TRUE(label->GetText().IsEmpty());
-    g_menuTablesLoading = false;
+    tables.Finish();
     item->OnUpdateRequest(7, 0);
     label->OnUpdateRequest(7, 0);
     EXPECT_EQ(label->GetText(), RefWString(u"Medium"));
-    SetPendingTextLoadCheck(nullptr);
 }
 
 // The keyboard as the running client sees it: a router over the manager, with a chat-like window

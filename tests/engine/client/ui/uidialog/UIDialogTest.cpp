@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "../uielement/UITestWorld.h"
+#include "../uitext/TextTableLoads.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/client/ui/uitext/element/UITextElementClasses.h"
 #include "engine/shared/property/MasterProperty.h"
@@ -225,21 +226,13 @@ TEST_F(UIDialogTest, aTextPromptAnswersWithTheEnteredText)
     EXPECT_EQ(std::u16string(text.CStr(), text.Length()), u"Bob");
 }
 
-bool g_promptTablesLoading = false;
-bool PromptTablesLoading(const StringInfo&)
-{
-    return g_promptTablesLoading;
-}
-
 // The prompt's text selected while its string table still loads would select nothing: the whole
 // text is selected once it lands, so typing replaces it.
 TEST_F(UIDialogTest, aTextPromptSelectsItsInitialTextOnceTheTextHasLanded)
 {
-    SetPendingTextLoadCheck(&PromptTablesLoading);
-    g_promptTablesLoading = true;
+    texttest::LoadingTables tables;
     PropertyCollection request = Request(4);
-    StringInfo initial;
-    initial.SetLiteral(RefWString(u"Tab"), true);
+    const StringInfo initial = tables.Text(u"Tab");
     request.SetStringInfo(dialogprop::kPromptAnswer, initial);
     ShowUIDialog(nullptr, request);
     UIDialog* dialog = GetOpenUIDialog();
@@ -248,9 +241,8 @@ TEST_F(UIDialogTest, aTextPromptSelectsItsInitialTextOnceTheTextHasLanded)
     ASSERT_NE(field, nullptr);
     field->SetSelectable(true);
     EXPECT_EQ(field->GetStore().Count(), 0u);
-    g_promptTablesLoading = false;
+    tables.Finish();
     field->OnUpdateRequest(7, 0);
-    SetPendingTextLoadCheck(nullptr);
     ASSERT_EQ(field->GetStore().Count(), 3u);
     std::uint32_t start = 9, end = 9;
     ASSERT_TRUE(field->GetSelection(start, end));

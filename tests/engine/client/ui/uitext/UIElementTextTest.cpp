@@ -4,6 +4,7 @@
 
 #include "../../render/core/texture/SurfaceTestSupport.h"
 #include "../uielement/UITestWorld.h"
+#include "TextTableLoads.h"
 #include "TextTestSupport.h"
 #include "core/math/Color.h"
 #include "engine/client/cinputmap/ImeComposition.h"
@@ -12,6 +13,7 @@
 #include "engine/client/ui/uitext/element/TextDrawTarget.h"
 #include "engine/client/ui/uitext/element/UIElement_ScrollBar.h"
 #include "engine/client/ui/uitext/element/UITextElementClasses.h"
+#include "engine/shared/database/DBAccess.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "platform/window/WindowSystem.h"
@@ -77,12 +79,6 @@ public:
     std::vector<std::uintptr_t> params;
 };
 
-bool g_tablesLoading = false;
-bool StillLoading(const StringInfo&)
-{
-    return g_tablesLoading;
-}
-
 class TextElementTest : public ::testing::Test {
 protected:
     TextElementTest() : m_font(texttest::MakeFixedFont())
@@ -90,11 +86,7 @@ protected:
         AddTextProperties();
         RegisterTextElementClasses(m_world.Manager());
     }
-    ~TextElementTest() override
-    {
-        SetPendingTextLoadCheck(nullptr);
-        m_font->Release();
-    }
+    ~TextElementTest() override { m_font->Release(); }
 
     template <class T = UIElement_Text>
     T* Make(std::uint32_t type, std::int32_t width, std::int32_t height, UIElementID id = 0x100,
@@ -173,20 +165,73 @@ TEST_F(TextElementTest, queuedTextsWaitForTheirTablesAndKeepTheirOrder)
     TextMessageLog log;
     text->SetBoolProperty(textprop::kNotifyInserted, true);
     text->AddObserver(&log);
-    SetPendingTextLoadCheck(&StillLoading);
-    g_tablesLoading = true;
-    text->SetTextContent(LiteralOf(u"first "));
+    texttest::LoadingTables tables;
+    text->SetTextContent(tables.Text(u"first "));
+    // A literal text behind a waiting one waits too, so that the order holds.
     text->AppendText(LiteralOf(u"second"));
     EXPECT_EQ(text->GetStore().Count(), 0u);
     EXPECT_EQ(text->GetPendingCount(), 2u);
     text->OnUpdateRequest(7, 0);
     EXPECT_EQ(text->GetPendingCount(), 2u);
-    g_tablesLoading = false;
+    tables.Finish();
     text->OnUpdateRequest(7, 0);
     EXPECT_EQ(Plain(text->GetText()), u"first second");
     EXPECT_EQ(text->GetPendingCount(), 0u);
     EXPECT_EQ(log.Count(UIElement_Text::kMsgInserted), 1u);
     text->RemoveObserver(&log);
+}
+
+TEST_F(TextElementTest, aTextWhoseTablesAreInMemoryLandsAtOnceAndAFurtherTableIsAskedForAsItsTableArrives)
+{
+    auto* text = Make(16, 200, 20);
+    texttest::LoadingTables tables;
+    std::uint32_t further = 0;
+    const StringInfo first = tables.Text(u"first", &further);
+    text->SetTextContent(first);
+    EXPECT_EQ(text->GetPendingCount(), 1u);
+    // The table's arrival names its further table (which holds the text shown) to the same load;
+    // the text lands with both.
+    EXPECT_TRUE(tables.WasRequested(further));
+    text->OnUpdateRequest(7, 0);
+    EXPECT_EQ(text->GetPendingCount(), 1u);
+    tables.Finish();
+    text->OnUpdateRequest(7, 0);
+    EXPECT_EQ(text->GetPendingCount(), 0u);
+    EXPECT_EQ(Plain(text->GetText()), u"private");
+
+    // A table the cache holds already keeps no text waiting.
+    StringTableRef held(first.GetTable());
+    StringTableRef heldFurther(further);
+    ASSERT_TRUE(held);
+    text->SetTextContent(first);
+    EXPECT_EQ(text->GetPendingCount(), 0u);
+    EXPECT_EQ(Plain(text->GetText()), u"private");
+}
+
+// A value refreshed every tenth of a second (the frame rate) is set again and again from the same
+// table: the element must never be left empty while that table loads anew.
+TEST_F(TextElementTest, aTextSetAgainFromTheTablesOfTheTextBeforeItLandsAtOnce)
+{
+    auto* text = Make(16, 200, 20);
+    texttest::LoadingTables tables;
+    const StringInfo rate = tables.Text(u"rate");
+    text->SetTextContent(rate);
+    EXPECT_EQ(text->GetPendingCount(), 1u);
+    // The table is in; its load has not told its end yet. The replaced text's load holds the
+    // table until the new text has taken it.
+    text->SetTextContent(rate);
+    EXPECT_EQ(text->GetPendingCount(), 0u);
+    EXPECT_EQ(Plain(text->GetText()), u"rate");
+    tables.Finish();
+
+    // The element holds the tables of the text it shows; a cache may let any table nobody holds
+    // go at any time (the client's lets a table its worker read go with its load).
+    for (int refresh = 0; refresh < 3; ++refresh) {
+        FlushIdleObjects(kStringTableDataType);
+        text->SetTextContent(rate);
+        EXPECT_EQ(text->GetPendingCount(), 0u) << "refresh " << refresh;
+        EXPECT_EQ(Plain(text->GetText()), u"rate") << "refresh " << refresh;
+    }
 }
 
 TEST_F(TextElementTest, aSingleLineTooWideEndsWithTheSuffixAndShowsTheWholeTextAsTooltip)

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <new>
 #include <string>
+#include <utility>
 
 #include "core/log/LogSystem.h"
 #include "core/math/Color.h"
@@ -15,8 +16,11 @@
 #include "engine/client/ui/uielement/types/BasicElementClasses.h"
 #include "engine/client/ui/uiinput/UIWindowStack.h"
 #include "engine/client/ui/uitext/element/TextDrawTarget.h"
+#include "engine/shared/database/DBTypeCache.h"
+#include "engine/shared/database/DataIDSet.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "engine/shared/stringtable/LanguageGrammar.h"
+#include "engine/shared/stringtable/StringTableServices.h"
 
 namespace {
 
@@ -24,7 +28,6 @@ constexpr std::uint32_t kFocusMessage = 9;
 constexpr std::uint32_t kUserInterfaceTable = 15;
 constexpr char kTruncatedTooltip[] = "ID_Truncated_Tooltip";
 
-PendingTextLoadCheck g_loadCheck = nullptr;
 std::uint64_t g_drawnGlyphs = 0;
 std::uint64_t g_drawnTexts = 0;
 std::uint64_t g_editingActions = 0;
@@ -60,9 +63,122 @@ std::uint32_t VariableHash(const char* name)
 
 } // namespace
 
-void SetPendingTextLoadCheck(PendingTextLoadCheck check)
+// ---------------------------------------------------------------- queued texts' loads
+
+namespace {
+
+// The ids a text names, each with its data type (a table's own when the text leaves it open).
+class PendingTextTables final : public StringInfoDependencySink {
+public:
+    void Add(std::uint32_t did, std::uint32_t dataType) override
+    {
+        if (did == kInvalidDID) return;
+        if (dataType == 0) {
+            StringTableServices* services = GetStringTableServices();
+            dataType = services != nullptr ? services->GetTypeOfDID(did) : 0;
+            if (dataType == 0) dataType = kStringTableDataType;
+        }
+        ids.Add(DataID(did, dataType), 0);
+    }
+    DataIDSet ids;
+};
+
+// Adds the ids whose objects the cache does not hold yet; true when there were any. A type the
+// cache does not keep is not its to load: that text is rendered (and its lookup reported) at once.
+// The ids of the types it keeps go to `kept` as well, when one is given.
+bool AddPendingTextMissing(DBCacheInterface& cache, const DataIDSet& ids, DataIDSet& missing, DataIDSet* kept = nullptr)
 {
-    g_loadCheck = check;
+    bool any = false;
+    ids.ForEach([&](const DataIDSetNode& node) {
+        const DataID id = node.GetDataID();
+        DBTypeCache* types = cache.GetTypeCache(id);
+        if (types == nullptr) return;
+        if (kept != nullptr) kept->Add(id, 0);
+        if (types->FindRegistered(id.did) == nullptr) any = missing.Add(id, 0) || any;
+    });
+    return any;
+}
+
+// The further tables the loaded tables name for the text.
+void GatherPendingTextFurther(const StringInfo& text, const DataIDSet& tables, PendingTextTables& further)
+{
+    tables.ForEach([&](const DataIDSetNode& node) {
+        const DataID id = node.GetDataID();
+        if (id.dataType == kStringTableDataType) text.GatherTableDependencies(further, id.did);
+    });
+}
+
+// The listener of a load kept only to hold tables already in memory: the text lands at once and
+// its entry is gone before the cache tells that load's end.
+class TablesHeldOnly final : public LoadGroupListener {
+public:
+    void OnDone(GroupHandle, std::uint32_t, std::uintptr_t) override {}
+};
+TablesHeldOnly g_tablesHeldOnly;
+
+} // namespace
+
+TextTableHold& TextTableHold::operator=(TextTableHold&& other) noexcept
+{
+    if (this != &other) {
+        Reset();
+        m_cache = other.m_cache;
+        m_load = std::exchange(other.m_load, NullGroupHandle);
+    }
+    return *this;
+}
+
+void TextTableHold::Reset()
+{
+    const GroupHandle load = std::exchange(m_load, NullGroupHandle);
+    // A cache that went (and the loads it ended with it) is not asked about them again.
+    if (load != NullGroupHandle && m_cache != nullptr && GetDBCache() == m_cache) m_cache->ReleaseGroup(load);
+}
+
+void PendingText::StartLoad()
+{
+    DBCacheInterface* cache = GetDBCache();
+    if (cache == nullptr) return;
+    PendingTextTables listed;
+    text.GatherDependencies(listed);
+    // The text waits when a listed table is missing, or else a further table those name for it.
+    // Either way the load asks for every table it needs that the cache keeps: those in memory end
+    // at once, and the load holds them all until the text has been drawn from them.
+    DataIDSet missing;
+    DataIDSet kept;
+    bool wait = AddPendingTextMissing(*cache, listed.ids, missing, &kept);
+    if (!wait) {
+        PendingTextTables further;
+        GatherPendingTextFurther(text, listed.ids, further);
+        wait = AddPendingTextMissing(*cache, further.ids, missing, &kept);
+    }
+    if (kept.Count() == 0) return;
+    // A waiting entry lands only once its load has told its end, so it is never told after that.
+    m_waiting = wait;
+    LoadGroupListener* listener = wait ? static_cast<LoadGroupListener*>(this) : &g_tablesHeldOnly;
+    const GroupHandle group = cache->RequestSet(kLoadModeObject, kept, listener, 0);
+    m_tables = TextTableHold(cache, group);
+    if (group == NullGroupHandle) m_waiting = false;
+}
+
+void PendingText::OnDone(GroupHandle, std::uint32_t, std::uintptr_t)
+{
+    // The load stays, holding the tables, until the text has been drawn from them.
+    m_waiting = false;
+}
+
+void PendingText::OnProgressObject(GroupHandle handle, std::uint32_t dataType, DID did, std::uint32_t state,
+                                   std::uintptr_t, std::uint32_t, LoadRequest*, DBObject*)
+{
+    if (state != LoadRequest::kLoaded || dataType != kStringTableDataType) return;
+    DBCacheInterface* cache = GetDBCache();
+    if (cache == nullptr) return;
+    DataIDSet table;
+    table.Add(DataID(did, dataType), 0);
+    PendingTextTables further;
+    GatherPendingTextFurther(text, table, further);
+    DataIDSet missing;
+    if (AddPendingTextMissing(*cache, further.ids, missing)) cache->AddSetToGroup(handle, kLoadModeObject, missing);
 }
 
 // ---------------------------------------------------------------- construction
@@ -115,17 +231,22 @@ void UIElement_Text::Queue(const StringInfo& text, std::uint32_t flags)
     entry->formats[0] = m_formats[0];
     entry->formats[1] = m_formats[1];
     entry->flags = flags;
-    entry->waiting = g_loadCheck != nullptr && g_loadCheck(text);
     if (m_pending.empty() && !m_requested) {
         AddUpdateRequest(uitextconst::kFrameUpdate);
         m_requested = true;
     }
     m_pending.push_back(std::move(entry));
+    m_pending.back()->StartLoad();
     ProcessPendingTexts();
 }
 
 void UIElement_Text::SetTextContent(const StringInfo& text)
 {
+    // The texts it replaces let their loads go only once the new text's load has joined them: a
+    // text set again before its load ends (a value refreshed every tenth of a second) would
+    // otherwise lose the tables that load read and start it anew, and never land.
+    std::deque<std::unique_ptr<PendingText>> replaced = std::move(m_pending);
+    m_pending.clear();
     ResetContent();
     AppendText(text);
 }
@@ -166,8 +287,7 @@ void UIElement_Text::ProcessPendingTexts()
     bool inserted = false;
     while (!m_pending.empty()) {
         PendingText& head = *m_pending.front();
-        if (head.waiting) head.waiting = g_loadCheck != nullptr && g_loadCheck(head.text);
-        if (head.waiting) break;
+        if (head.IsWaiting()) break;
         std::unique_ptr<PendingText> entry = std::move(m_pending.front());
         m_pending.pop_front();
         // An element given an unset text shows none, as an empty text property leaves it, rather
@@ -175,6 +295,9 @@ void UIElement_Text::ProcessPendingTexts()
         RefWString text;
         if (!entry->text.IsUnset()) entry->text.GetText(text, false);
         InsertFormattedText(text, entry->formats[0], entry->formats[1], entry->flags);
+        // Let the previous text's tables go only now, when this text no longer needs them.
+        m_shownTables = entry->TakeTables();
+        m_lastInserted = std::move(entry->text);
         inserted = true;
     }
     if (m_pending.empty() && m_requested) {

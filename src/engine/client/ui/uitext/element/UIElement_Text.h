@@ -12,12 +12,14 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/client/render/core/texture/SurfaceRegion.h"
 #include "engine/client/ui/uitext/element/UIElement_Scrollable.h"
 #include "engine/client/ui/uitext/element/UITextHost.h"
 #include "engine/client/ui/uitext/richtext/TextStore.h"
+#include "engine/shared/database/DBCache.h"
 
 class TextDrawTarget;
 class UIImage;
@@ -43,19 +45,60 @@ struct TextFormat {
     }
 };
 
-// A queued insertion: its text, copies of both formats, the insert flags, and whether it waits
-// for string tables.
-struct PendingText {
+// A load of the database cache kept for the tables it holds: while it lives, the cache keeps
+// them in memory. Let go when it ends, and only to the cache that made it.
+class TextTableHold {
+public:
+    TextTableHold() = default;
+    TextTableHold(DBCacheInterface* cache, GroupHandle load) : m_cache(cache), m_load(load) {}
+    ~TextTableHold() { Reset(); }
+    TextTableHold(TextTableHold&& other) noexcept
+        : m_cache(other.m_cache), m_load(std::exchange(other.m_load, NullGroupHandle))
+    {
+    }
+    TextTableHold& operator=(TextTableHold&& other) noexcept;
+    TextTableHold(const TextTableHold&) = delete;
+    TextTableHold& operator=(const TextTableHold&) = delete;
+
+    explicit operator bool() const { return m_load != NullGroupHandle; }
+    GroupHandle Get() const { return m_load; }
+    void Reset();
+
+private:
+    DBCacheInterface* m_cache = nullptr;
+    GroupHandle m_load = NullGroupHandle;
+};
+
+// A queued insertion: its text, copies of both formats, the insert flags, and the load of the
+// string tables it still waits for. Its load asks the database cache for the tables the text and
+// its variables name and, as each arrives, for the further tables that one names for the text;
+// the texts queued after it wait with it, so that a frame never blocks on a table read. The load
+// holds the tables until the text is drawn from them, so they cannot leave memory in between.
+class PendingText final : public LoadGroupListener {
+public:
+    PendingText() = default;
+    PendingText(const PendingText&) = delete;
+    PendingText& operator=(const PendingText&) = delete;
+
+    // Loaded at once without a cache, or when every table the text needs is in memory already.
+    void StartLoad();
+    bool IsWaiting() const { return m_waiting; }
+    // The load and the tables it holds, handed on; none is left here.
+    TextTableHold TakeTables() { return std::move(m_tables); }
+
+    void OnDone(GroupHandle handle, std::uint32_t combinedState, std::uintptr_t cookie) override;
+    void OnProgressObject(GroupHandle handle, std::uint32_t dataType, DID did, std::uint32_t state,
+                          std::uintptr_t cookie, std::uint32_t userCount, LoadRequest* request,
+                          DBObject* object) override;
+
     StringInfo text;
     TextFormat formats[2];
     std::uint32_t flags = 0;
-    bool waiting = false;
-};
 
-// While it answers true the text's string tables are still loading and the text waits (with the
-// texts queued after it). Without one, tables load at once, as the string table services do.
-using PendingTextLoadCheck = bool (*)(const StringInfo& text);
-void SetPendingTextLoadCheck(PendingTextLoadCheck check);
+private:
+    TextTableHold m_tables;
+    bool m_waiting = false;
+};
 
 // What decides whether a typed character is accepted (null: every printable one).
 using UITextCharacterFilter = bool (*)(char16_t);
@@ -191,6 +234,8 @@ public:
                                      std::uint32_t flags);
     void ProcessPendingTexts();
     std::size_t GetPendingCount() const { return m_pending.size(); }
+    // The text inserted last, as it was given.
+    const StringInfo& GetLastInsertedText() const { return m_lastInserted; }
 
     // --- Formats ----------------------------------------------------------------------------------------
     bool SetFontDataID(const DataID& font, bool reformat);
@@ -333,12 +378,16 @@ private:
     double m_lastBlink = -1.0;
     IntRect m_caretRect{0, 0, -1, -1};
     std::deque<std::unique_ptr<PendingText>> m_pending;
+    // The tables of the text inserted last: a text set again from them (a value refreshed every
+    // tenth of a second) lands at once rather than leaving the element empty while they reload.
+    TextTableHold m_shownTables;
+    StringInfo m_lastInserted;
     float m_baseSpacing = 0.0f;
     float m_extraSpacing = 0.0f;
     StringInfo m_ownTooltip;
     TextLinkRef m_hoveredLink;
     bool m_focused = false;
-    bool m_requested = false;      // the queue's frame update
+    bool m_requested = false; // the queue's frame update
     bool m_selectAllOnLanding = false;
     bool m_focusRequested = false; // the caret blink's, while focused
 };
