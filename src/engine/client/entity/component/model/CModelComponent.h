@@ -23,6 +23,7 @@
 #include "engine/client/entity/component/animation/AnimationTypes.h"
 #include "engine/client/entity/component/model/MeshCombining.h"
 #include "engine/client/entity/component/model/ModelTextureCompositors.h"
+#include "engine/client/render/cull/VisibilityObject.h"
 #include "engine/client/render/scene/manager/MeshCombiningQueue.h"
 #include "engine/client/render/scene/objects/SceneObjectOwners.h"
 #include "engine/shared/database/DBCache.h"
@@ -35,8 +36,9 @@ class EntityDesc;
 class RenderMesh;
 struct BoneMatrix;
 
-// A SceneMeshPort over one render mesh (the instance of a part).
-class RenderMeshScenePort final : public SceneMeshPort {
+// A SceneMeshPort over one render mesh (the instance of a part). The mesh's levels of detail
+// are also its occluder write models: the first batch of each level.
+class RenderMeshScenePort final : public SceneMeshPort, public CullMeshSource {
 public:
     explicit RenderMeshScenePort(RenderMesh* mesh) : m_mesh(mesh) {}
     RenderMesh* Mesh() const noexcept { return m_mesh; }
@@ -52,6 +54,9 @@ public:
     void DrawForPass(std::uint32_t level, std::uint32_t pass) override;
     bool RayTest(const Ray& segment, float& fraction) const override;
     void CollectVerticesInBox(const OrientedBox& box, Buffer<float>& vertices) const override;
+    const CullMeshSource* OccluderSource() const override { return this; }
+    std::uint32_t GetWriteModelCount() const override;
+    bool GetWriteModelGeometry(std::uint32_t level, CullMeshGeometry& out) const override;
 
     // Bones the next draw uploads (null: none).
     void SetBones(const BoneMatrix* bones, std::uint32_t count) noexcept
