@@ -61,6 +61,13 @@ bool RefreshOccluderProxy(SceneObject& object, const BoundingBox& box, const Buf
     }
     if (sources.IsEmpty()) return RefreshBoxProxy(object, box);
     const float bounds[6] = {box.min.x, box.min.y, box.min.z, box.max.x, box.max.y, box.max.z};
+    // The same meshes keep their proxy (and the cells and visibility it holds): only the bounds
+    // follow.
+    if (auto* existing = dynamic_cast<CullProxy*>(object.firstProxy);
+        existing != nullptr && existing->IsOccluderOf(sources)) {
+        existing->SetBounds(bounds);
+        return true;
+    }
     CullProxy* proxy = nullptr;
     if (CullProxy::CreateOccluderBox(bounds, sources, &object, proxy) < 0 || proxy == nullptr) return false;
     if (object.firstProxy != nullptr) object.firstProxy->Release();
