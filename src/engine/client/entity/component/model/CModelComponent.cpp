@@ -126,15 +126,6 @@ void RenderMeshScenePort::DrawForPass(std::uint32_t level, std::uint32_t pass)
     m_mesh->DrawLevel(level, m_bones != nullptr ? &record : nullptr, static_cast<std::int32_t>(pass));
 }
 
-bool RenderMeshScenePort::DrawOccluder(std::uint32_t level)
-{
-    if (m_mesh == nullptr) return false;
-    InstanceRenderRecord record{m_boneCount, AsRenderMatrices(m_bones)};
-    // The occluder batch has set the occlusion material with colour writes off: the bare level
-    // draw keeps that state and lays down depth alone.
-    return m_mesh->DrawLevel(level, m_bones != nullptr ? &record : nullptr, 0);
-}
-
 bool RenderMeshScenePort::RayTest(const Ray& segment, float& fraction) const
 {
     if (m_mesh == nullptr) return false;

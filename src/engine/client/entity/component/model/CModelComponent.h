@@ -52,7 +52,6 @@ public:
                     std::uint32_t& parts) const override;
     void Draw(const SceneMeshDraw& draw) override;
     void DrawForPass(std::uint32_t level, std::uint32_t pass) override;
-    bool DrawOccluder(std::uint32_t level) override;
     bool RayTest(const Ray& segment, float& fraction) const override;
     void CollectVerticesInBox(const OrientedBox& box, Buffer<float>& vertices) const override;
     const CullMeshSource* OccluderSource() const override { return this; }
