@@ -103,6 +103,17 @@ TEST_F(TestWorldRenderEngine, theGraphicsDialBackShouldFollowThePlayerObject)
     EXPECT_NE(log.find("RENDER|  Graphics dial-back follows property 0xAE1 of entity 0x"), std::string::npos) << log;
 }
 
+// The placed objects the player sees (the house, the tree, the rock) are occluders: the culling
+// system reports them and their occluder batches switch the device into occlusion drawing.
+TEST_F(TestWorldRenderEngine, theWorldsPlacedObjectsShouldBeDrawnAsOccluders)
+{
+    const std::string log = RunToFirstFrame();
+    constexpr char kStopped[] = "RENDER|  Culling system stopped: ";
+    const std::size_t at = log.find(kStopped);
+    ASSERT_NE(at, std::string::npos) << log;
+    EXPECT_GT(std::stoul(log.substr(at + sizeof kStopped - 1)), 0u) << log.substr(at, 120);
+}
+
 // The interface's surface material (the one its surfaces map under key 78) is the benchmark
 // material as well.
 class TestWorldRenderEngineBenchmark : public TestWorldRenderEngine {

@@ -505,8 +505,10 @@ public:
         } else {
             SetView(m_worldToCamera, full);
         }
-        if (m_queriesIssued) Send(Commander::QueryBatchEnd, nullptr);
+        // The flush draws the occluders in the commander's occluder state: the batch end that
+        // follows puts the device back to normal drawing before the scene draws.
         if (m_occludersReported) Send(Commander::Flush, nullptr);
+        if (m_queriesIssued || m_occludersReported) Send(Commander::QueryBatchEnd, nullptr);
         Send(Commander::QueryEnd, nullptr);
     }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -229,6 +230,32 @@ TEST_F(VisKitScene, hardwareQueriesRunOnlyInTheQueryConfiguration)
     camera->resolveVisibility(&seen, 1, 0.0f);
     EXPECT_EQ(seen.VisibleSet().count(&tags[0]), 1u);
     EXPECT_EQ(services.created.size(), 1u); // the object keeps its query
+    Library::exit();
+}
+
+// An object with a write model is reported as an occluder once occlusion culling is on; the
+// flush of the occluders is followed by the batch end, so the drawing state they set is undone.
+TEST_F(VisKitScene, reportedOccludersAreFlushedAndTheirBatchEnded)
+{
+    Object* occluder = AddBox(a, 0, 0, 5, &tags[0]);
+    const Vector3 corners[4] = {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}};
+    const Vector3i fan[2] = {{0, 1, 2}, {0, 2, 3}};
+    MeshModel* write = MeshModel::create(corners, fan, 4, 2, false);
+    occluder->setWriteModel(write);
+    write->release();
+    ASSERT_TRUE(Library::init(Library::RowMajor, Library::Software, nullptr));
+
+    Resolve();
+    EXPECT_EQ(std::count(last.codes.begin(), last.codes.end(), Commander::Flush), 0) << "no occlusion culling";
+    camera->setParameters(200, 200, Camera::ViewFrustumCulling | Camera::OcclusionCulling, 1.0f, 1.0f);
+    Resolve();
+    const auto at = [&](Commander::Command code) {
+        return std::find(last.codes.begin(), last.codes.end(), code) - last.codes.begin();
+    };
+    ASSERT_LT(at(Commander::OccluderVisible), static_cast<std::ptrdiff_t>(last.codes.size()));
+    EXPECT_LT(at(Commander::OccluderVisible), at(Commander::Flush));
+    EXPECT_LT(at(Commander::Flush), at(Commander::QueryBatchEnd));
+    EXPECT_LT(at(Commander::QueryBatchEnd), at(Commander::QueryEnd));
     Library::exit();
 }
 

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "core/serialize/Archive.h"
+#include "engine/client/movement/PlayerMovementInput.h"
 #include "engine/shared/entity/EntityLookup.h"
 
 namespace {
@@ -157,6 +158,12 @@ void StopLocalPlayerMovement()
 void CTargetMovementComponent::OnSourceNotice(InstanceID entity)
 {
     if (entity != m_source || m_source == kInvalidEntityInstanceID) return;
+    // The followed source is gone: the movement input drops its run toggle and reads the held
+    // keys again, and the player's own follow stops with it.
+    if (PlayerMovementInput::Get() != nullptr) {
+        PlayerMovementInput::ResetToggleIfPresent();
+        StopLocalPlayerMovement();
+    }
     if (IsActive()) Stop(kStopForSource);
 }
 

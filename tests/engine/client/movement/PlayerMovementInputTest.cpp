@@ -4,6 +4,7 @@
 
 #include <map>
 
+#include "engine/client/movement/CTargetMovementComponent.h"
 #include "engine/client/movement/ClientPhysicsClock.h"
 
 class FakeMovementNeighbours final : public PlayerMovementNeighbours {
@@ -257,3 +258,20 @@ TEST_F(MovementKeys, LeavingMouseLookRecomputesAndNothingArrivesWithoutAMovement
 }
 
 } // namespace
+
+// The followed source's notice resets the run toggle; another entity's notice leaves it.
+TEST_F(PlayerMovement, TheFollowedSourcesNoticeResetsTheToggle)
+{
+    auto* follow = new CTargetMovementComponent();
+    AIMoveRequestEx request;
+    request.targetId = 77;
+    std::uint32_t moveId = 0;
+    follow->Start(request, moveId);
+    Input().OnInputEvent(Action(12, 1.0f));
+    ASSERT_TRUE(Input().GetToggle());
+    follow->OnSourceNotice(78);
+    EXPECT_TRUE(Input().GetToggle()) << "not the source";
+    follow->OnSourceNotice(77);
+    EXPECT_FALSE(Input().GetToggle());
+    follow->Release();
+}

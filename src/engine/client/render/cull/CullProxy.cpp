@@ -105,6 +105,7 @@ bool CullProxy::InitOccluderBox(const float (&bounds)[6], const Buffer<const Cul
 {
     if (!InitBox(bounds)) return false;
     property8 = true;
+    m_occluderSources = models;
     const CullSystem* system = CullSystem::Get();
     if (models.IsEmpty() || (system != nullptr && system->hardwareQueries)) return true;
     for (const CullMeshSource* model : models) {
@@ -115,6 +116,14 @@ bool CullProxy::InitOccluderBox(const float (&bounds)[6], const Buffer<const Cul
             if (!m_writeModels.Add(writeModel)) writeModel->Release();
         }
     }
+    return true;
+}
+
+bool CullProxy::IsOccluderOf(const Buffer<const CullMeshSource*>& models) const
+{
+    if (m_occluderSources.Count() != models.Count()) return false;
+    for (std::uint32_t i = 0; i < models.Count(); ++i)
+        if (m_occluderSources[i] != models[i]) return false;
     return true;
 }
 

@@ -48,6 +48,8 @@ public:
     std::uint32_t GetShape() const { return m_shape; }
     const Buffer<VisibilityObject*>& GetVisibilityObjects() const { return m_objects; }
     const Buffer<CullWriteModel*>& GetWriteModels() const { return m_writeModels; }
+    // Whether this is an occluder box made over exactly these meshes, in this order.
+    bool IsOccluderOf(const Buffer<const CullMeshSource*>& models) const;
     void SetBounds(const float (&bounds)[6]);
 
     bool enabled = true;
@@ -69,6 +71,7 @@ private:
     float m_radius = 0.0f;
     Buffer<Vec3> m_polygon;
     Buffer<CullWriteModel*> m_writeModels;
+    Buffer<const CullMeshSource*> m_occluderSources;
     Buffer<VisibilityCell*> m_cells; // the cell set
     Buffer<std::uint64_t> m_cellKeys;
     Buffer<VisibilityObject*> m_objects;

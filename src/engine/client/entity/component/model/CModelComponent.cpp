@@ -204,6 +204,37 @@ void RenderMeshScenePort::CollectVerticesInBox(const OrientedBox& box, Buffer<fl
             vertices.Add(f);
 }
 
+std::uint32_t RenderMeshScenePort::GetWriteModelCount() const
+{
+    return LevelCount();
+}
+
+bool RenderMeshScenePort::GetWriteModelGeometry(std::uint32_t level, CullMeshGeometry& out) const
+{
+    const MeshLod* lod = m_mesh != nullptr ? m_mesh->DetailLod(level) : nullptr;
+    if (lod == nullptr || lod->batches.empty() || lod->batches.front() == nullptr) return false;
+    const MeshBatch& batch = *lod->batches.front();
+    const MeshVertexBuffer* vertices = m_mesh->VertexBufferAt(batch.vertexBufferIndex);
+    const MeshIndexBuffer* indices = m_mesh->IndexBufferAt(batch.indexBufferIndex);
+    // Only an indexed triangle list whose indices stay inside the vertices it holds gives
+    // triangles the library can take.
+    constexpr std::int32_t kTriangleList = 4;
+    if (batch.primitiveType != kTriangleList || vertices == nullptr || indices == nullptr || indices->indices.empty())
+        return false;
+    const std::size_t stride = vertices->format.stride;
+    if (stride < 12) return false;
+    const auto count =
+        static_cast<std::uint32_t>(std::min<std::size_t>(vertices->vertexCount, vertices->data.size() / stride));
+    if (count == 0 || !indices->IndicesWithin(count)) return false;
+    out.vertices = vertices->data.data();
+    out.vertexCount = count;
+    out.vertexStride = static_cast<std::uint32_t>(stride);
+    out.indices = indices->indices.data();
+    out.indexSize = 2;
+    out.indexCount = static_cast<std::uint32_t>(indices->indices.size());
+    return true;
+}
+
 // --- CModelComponent ----------------------------------------------------------------------------
 
 ModelComponentCounts GetModelComponentCounts() noexcept

@@ -23,6 +23,7 @@
 #include "engine/client/entity/component/animation/AnimationTypes.h"
 #include "engine/client/entity/component/model/MeshCombining.h"
 #include "engine/client/entity/component/model/ModelTextureCompositors.h"
+#include "engine/client/render/cull/VisibilityObject.h"
 #include "engine/client/render/scene/manager/MeshCombiningQueue.h"
 #include "engine/client/render/scene/objects/SceneObjectOwners.h"
 #include "engine/shared/database/DBCache.h"
@@ -35,8 +36,9 @@ class EntityDesc;
 class RenderMesh;
 struct BoneMatrix;
 
-// A SceneMeshPort over one render mesh (the instance of a part).
-class RenderMeshScenePort final : public SceneMeshPort {
+// A SceneMeshPort over one render mesh (the instance of a part). The mesh's levels of detail
+// are also its occluder write models: the first batch of each level.
+class RenderMeshScenePort final : public SceneMeshPort, public CullMeshSource {
 public:
     explicit RenderMeshScenePort(RenderMesh* mesh);
     ~RenderMeshScenePort() override;
@@ -57,6 +59,9 @@ public:
     void CollectVerticesInBox(const OrientedBox& box, Buffer<float>& vertices) const override;
     // The level's edge data, built on first use, over its welded positions.
     const ShadowEdgeMeshView* ShadowEdges(std::uint32_t level) const override;
+    const CullMeshSource* OccluderSource() const override { return this; }
+    std::uint32_t GetWriteModelCount() const override;
+    bool GetWriteModelGeometry(std::uint32_t level, CullMeshGeometry& out) const override;
 
     // Bones the next draw uploads (null: none).
     void SetBones(const BoneMatrix* bones, std::uint32_t count) noexcept

@@ -54,7 +54,9 @@ bool CellSceneObject::Initialize()
     if ((f & FlagEnvironment) != 0) f |= 0x2u;
     if ((f & FlagFreeStanding) != 0) f |= 0xAu;
     SetFlags(f);
-    RefreshBoxProxy(*this, bounds);
+    Buffer<SceneMeshPort*> occluderMeshes;
+    occluderMeshes.Add(cell->Geometry());
+    RefreshOccluderProxy(*this, bounds, occluderMeshes);
     KeepRouteAnswers(); // a cell answers none of the route questions
     return true;
 }

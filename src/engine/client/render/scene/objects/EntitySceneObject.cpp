@@ -351,7 +351,12 @@ bool EntitySceneObject::Initialize()
     boundsChanged = true;
     MarkMoved();
     ListPrepared();
-    RefreshBoxProxy(*this, GetLocalBounds());
+    // Flag 0x20000 keeps the entity out of the occluders.
+    Buffer<SceneMeshPort*> occluderMeshes;
+    if (model != nullptr && (flags & 0x20000u) == 0)
+        for (const EntityMeshSetPart& part : model->Parts())
+            occluderMeshes.Add(part.mesh);
+    RefreshOccluderProxy(*this, GetLocalBounds(), occluderMeshes);
     frameId = SceneGlobalFrameId();
     RefreshInheritedFlag();
     BuildPartList();

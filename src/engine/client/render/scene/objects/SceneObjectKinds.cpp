@@ -1,6 +1,7 @@
 #include "engine/client/render/scene/objects/SceneObjectKinds.h"
 
 #include "engine/client/render/cull/CullProxy.h"
+#include "engine/client/render/cull/VisibilityObject.h"
 #include "engine/client/render/scene/Scene.h"
 #include "engine/client/render/scene/SceneObject.h"
 #include "engine/client/render/scene/objects/CellSceneObject.h"
@@ -46,6 +47,33 @@ bool RefreshBoxProxy(SceneObject& object, const BoundingBox& box)
     if (CullProxy::CreateBox(bounds, &object, proxy) < 0 || proxy == nullptr) return false;
     if (object.firstProxy != nullptr) object.firstProxy->Release();
     object.firstProxy = proxy;
+    return true;
+}
+
+bool RefreshOccluderProxy(SceneObject& object, const BoundingBox& box, const Buffer<SceneMeshPort*>& meshes)
+{
+    Buffer<const CullMeshSource*> sources;
+    if ((object.flags & SceneObject::FlagCullExempt) == 0) {
+        for (const SceneMeshPort* mesh : meshes) {
+            const CullMeshSource* source = mesh != nullptr ? mesh->OccluderSource() : nullptr;
+            if (source != nullptr && source->GetWriteModelCount() != 0) sources.Add(source);
+        }
+    }
+    if (sources.IsEmpty()) return RefreshBoxProxy(object, box);
+    const float bounds[6] = {box.min.x, box.min.y, box.min.z, box.max.x, box.max.y, box.max.z};
+    // The same meshes keep their proxy (and the cells and visibility it holds): only the bounds
+    // follow.
+    if (auto* existing = dynamic_cast<CullProxy*>(object.firstProxy);
+        existing != nullptr && existing->IsOccluderOf(sources)) {
+        existing->SetBounds(bounds);
+        return true;
+    }
+    CullProxy* proxy = nullptr;
+    if (CullProxy::CreateOccluderBox(bounds, sources, &object, proxy) < 0 || proxy == nullptr) return false;
+    if (object.firstProxy != nullptr) object.firstProxy->Release();
+    object.firstProxy = proxy;
+    object.touchesCell = true;
+    object.proxyMatrixDirty = true;
     return true;
 }
 

@@ -13,6 +13,7 @@
 class Scene;
 class SceneObject;
 class EnvironmentCellPort;
+class SceneMeshPort;
 
 // Flag 0x4 adds 0x2; flag 0x10 adds 0x2 and 0x8; then the hierarchy's inherited flag.
 void ApplySceneFactoryFlags(SceneObject& object);
@@ -22,6 +23,11 @@ SceneObject* FinishSceneObjectFactory(SceneObject* object);
 // The bounded kinds' proxy: none with flag 0x8, else the existing proxy refitted or a new
 // box proxy. False when a new proxy cannot be made.
 bool RefreshBoxProxy(SceneObject& object, const BoundingBox& bounds);
+// The proxy of a kind whose meshes can occlude (entities, cells): an occluder box over the
+// meshes that give write models, made anew so the write models follow the meshes; the plain
+// box proxy when none does or the object is exempt from culling. False when a new proxy cannot
+// be made.
+bool RefreshOccluderProxy(SceneObject& object, const BoundingBox& bounds, const Buffer<SceneMeshPort*>& meshes);
 
 // Initialize of the kinds bounded by their owner's box (decals, particle systems): the
 // dirty flags, the box proxy, the changed flags. False when the proxy cannot be made.

@@ -17,6 +17,8 @@
 #include "engine/shared/geometry/Matrix4.h"
 #include "engine/shared/position/Position.h"
 
+class CullMeshSource;
+
 class OrientedBox;
 class Ray;
 struct ShadowEdgeMeshView;
@@ -50,6 +52,9 @@ struct SceneSilhouetteDraw {
 class SceneMeshPort {
 public:
     virtual ~SceneMeshPort() = default;
+    // The mesh as the occlusion library's write models read it; null when the mesh gives no
+    // occluder geometry (its object then culls by its box alone).
+    virtual const CullMeshSource* OccluderSource() const { return nullptr; }
     virtual std::uint32_t LevelCount() const = 0;
     // The detail threshold of a level (falling with the level).
     virtual float LevelThreshold(std::uint32_t level) const = 0;

@@ -822,3 +822,65 @@ TEST_F(ModelComponentTest, theDebugShapeMeshIsBuiltOnceFromTheSetupsShapesAndGoe
 }
 
 } // namespace model_component_test
+
+// ---- the mesh's occluder write models
+
+namespace {
+
+struct OccluderMeshCase {
+    const char* name;
+    std::int32_t primitiveType;
+    std::vector<std::uint16_t> indices;
+    bool gives;
+};
+
+class RenderMeshOccluderGeometry : public ::testing::TestWithParam<OccluderMeshCase> {};
+
+TEST_P(RenderMeshOccluderGeometry, onlyAnIndexedTriangleListInsideItsVerticesGivesAWriteModel)
+{
+    const OccluderMeshCase& c = GetParam();
+    RenderMesh* mesh = new RenderMesh();
+    const Vec3 positions[4] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}};
+    MeshVertexBuffer* vb = nullptr;
+    MeshIndexBuffer* ib = nullptr;
+    ASSERT_TRUE(mesh->AddIndexedBatch(0, nullptr, c.primitiveType, -1, 4, vertexflags::kPosition, 0, 0, 0, -1,
+                                      static_cast<std::uint32_t>(c.indices.size()), 0, 0, &vb, &ib));
+    std::memcpy(vb->data.data(), positions, sizeof positions);
+    std::copy(c.indices.begin(), c.indices.end(), ib->indices.begin());
+    ib->Unlock();
+    mesh->BuildLevelTables();
+
+    RenderMeshScenePort port(mesh);
+    ASSERT_EQ(port.OccluderSource(), &port);
+    EXPECT_EQ(port.GetWriteModelCount(), 1u);
+    CullMeshGeometry geometry;
+    EXPECT_EQ(port.GetWriteModelGeometry(0, geometry), c.gives);
+    if (c.gives) {
+        EXPECT_EQ(geometry.vertexCount, 4u);
+        EXPECT_EQ(geometry.indexCount, c.indices.size());
+        EXPECT_EQ(geometry.indexSize, 2u);
+        float first[3];
+        std::memcpy(first, geometry.vertices + geometry.vertexStride, sizeof first);
+        EXPECT_EQ(first[0], 1.0f) << "the second vertex's position";
+    }
+    EXPECT_FALSE(port.GetWriteModelGeometry(1, geometry)) << "a level the mesh lacks";
+    mesh->Release();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RenderMeshOccluderGeometry,
+                         ::testing::Values(OccluderMeshCase{"triangleList", 4, {0, 1, 2, 2, 1, 3}, true},
+                                           OccluderMeshCase{"indexPastTheVertices", 4, {0, 1, 2, 2, 1, 4}, false},
+                                           OccluderMeshCase{"triangleStrip", 5, {0, 1, 2, 3}, false}),
+                         [](const ::testing::TestParamInfo<OccluderMeshCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST(RenderMeshOccluderSource, aPortWithoutAMeshGivesNoWriteModel)
+{
+    RenderMeshScenePort port(nullptr);
+    CullMeshGeometry geometry;
+    EXPECT_EQ(port.GetWriteModelCount(), 0u);
+    EXPECT_FALSE(port.GetWriteModelGeometry(0, geometry));
+}
+
+} // namespace
