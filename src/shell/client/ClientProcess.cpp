@@ -156,6 +156,7 @@
 #include "engine/shared/pparser/NestedTextTable.h"
 #include "engine/shared/random/Random.h"
 #include "engine/shared/region/Region.h"
+#include "engine/shared/region/terrain/DatabaseTerrainTables.h"
 #include "engine/shared/property/DBProperties.h"
 #include "engine/shared/stringtable/db/StringTableDatabase.h"
 #include "engine/shared/taboo/TabooTable.h"
@@ -414,6 +415,8 @@ void ClientProcessStartup(int argc, const char* const* argv, const ClientStartup
     RegisterVisualDescType();
     RegisterAppearanceTableType();
     RegisterRegionDataTypes();
+    // The landblocks' encounter, cell attribute and area queries read their tables here.
+    InstallDatabaseTerrainTables();
     RegisterClientEntityFactory();
     RegisterClientEntityComponentCreator();
     // The model (type 8) and animation (type 2) components join the sequence's table.
@@ -589,6 +592,7 @@ void ClientProcessShutdown()
 {
     // Resident blocks destroy their own water and impassable entities first.
     ShutdownResidentLandblocks();
+    UninstallDatabaseTerrainTables();
     const WorldCellCounts cells = GetWorldCellCounts();
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                      "Environment cells: %u entered the world (%u drawn with a render mesh, %u openings as "

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -225,8 +226,10 @@ inline void AddRegionTerrain(clcachetest::ClientSetLayout& set, DID grassTexture
 
 // Resets the services, writes the data set under home's "data" and opens the cache over it in
 // the client's default language; the cache, or null (with a test failure) when it does not open.
+// `extend` may add files to the set (and register their types) before it is written.
 inline CLCache* OpenFlatBlockSet(testsupport::TempHome& home, CLCacheServices& services,
-                                 const std::vector<CellLocation>& blocks)
+                                 const std::vector<CellLocation>& blocks,
+                                 const std::function<void(clcachetest::ClientSetLayout&)>& extend = {})
 {
     ServiceRegistry::ResetForTesting();
     if (GetInstalledDataTypeRegistry() == nullptr) InstallDataTypeRegistry(new EngineDataTypeRegistry());
@@ -235,6 +238,7 @@ inline CLCache* OpenFlatBlockSet(testsupport::TempHome& home, CLCacheServices& s
     clcachetest::ClientSetLayout set = clcachetest::ClientStartupLayout();
     for (const CellLocation& where : blocks)
         set.cellFiles.push_back(FlatBlock(where));
+    if (extend) extend(set);
     if (!clcachetest::BuildClientSet(home.Path("data"), set)) {
         ADD_FAILURE() << "the data set was not written";
         return nullptr;

@@ -13,6 +13,7 @@
 #include "engine/client/movement/PlayerMovementInput.h"
 #include "engine/client/objmaint/CObjectMaint.h"
 #include "engine/client/render/core/RenderDevice.h"
+#include "engine/client/render/landscape/LandscapeServices.h"
 #include "engine/client/reziruza/EntityAsyncDataRequest.h"
 #include "engine/client/reziruza/LandscapeAsyncDataRequest.h"
 #include "engine/client/reziruza/WorldManagerPorts.h"
@@ -39,8 +40,6 @@ namespace {
 
 // The world property the pick result is written to.
 constexpr PropertyID kPickedObjectProperty = 1203;
-// The landscape builds every block's meshes with detail allowed (SceneLandscapeBuilder).
-constexpr bool kLandscapeDetailAllowed = true;
 
 class ProgramWorldManagerServices final : public WorldManagerServices {
 public:
@@ -222,9 +221,9 @@ public:
             data->PrepareDerivedData();
             DataIDSet set;
             data->CollectDependencies(set);
-            // The block's scenes, its cells' textures and its water: the landscape builds its
-            // meshes with detail allowed, so the rows' second textures are asked for too.
-            data->CollectSceneDependencies(kLandscapeDetailAllowed, set);
+            // The block's scenes, its cells' textures and its water; the rows' second textures
+            // only when the landscape draws its high-detail normal maps.
+            data->CollectSceneDependencies(IsLandscapeNormalMappedHigh(), set);
             set.ForEach([&](const DataIDSetNode& node) { dependencies.push_back(node.GetDataID()); });
         }
         if (object != nullptr) object->Release();
