@@ -410,8 +410,9 @@ void gmTradeHandler::SetTitle()
     StringInfo title = TableText(kTitleToken, kTitleTable);
     title.SetVariableStringInfo(kTitleVariable, m_partnerName);
     m_partnerTitle->SetTextContent(title);
+    // The element shows the text once its tables are in: the log says what it will show.
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Trade window: the title shows %s\n",
-                     RefString::FromWide(m_partnerTitle->GetText(), 65001).CStr());
+                     RefString::FromWide(title.GetText(false), 65001).CStr());
 }
 
 void gmTradeHandler::OfferItem(const UIElement& dragged)
