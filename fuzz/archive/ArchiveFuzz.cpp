@@ -2,7 +2,8 @@
 // an overlay), each member with an optional pending journal, written to a scratch folder and
 // opened there; every listed file is then loaded (whole, in its stored form and a range of
 // it), read again as the database cache reads stored objects, and a simple archive's block
-// chains and extent tables are walked; a writable open also saves, removes and flushes.
+// chains and extent tables are walked and its conversion record read; a writable open also
+// saves, removes and flushes.
 //
 // Input: a raw archive file (opened read-only as a simple archive), or the container
 // "QFZA", a mode byte and framed parts (FuzzInput::Part): main file, its journal, then for a
@@ -79,6 +80,10 @@ void Exercise(DiskController& controller, bool writable)
             std::vector<BlockPointer> extents;
             blocks->ReadExtents({entry.dataSize, entry.dataOffset, entry.Kind(), 0}, extents, entry.size);
         }
+    }
+    if (auto* simple = dynamic_cast<SimpleDiskController*>(&controller)) {
+        ConversionRecord record;
+        simple->ReadConversionRecord(record);
     }
     DatStamp stamp;
     std::uint32_t word = 0;

@@ -4211,6 +4211,23 @@ void WriteStampedArchives()
         fuzzsupport::AppendPart(container, stamped);
         Save("archive", mode == 2 ? "simple-stamped-writable" : "compound-stamped", container);
     }
+    // With the record a conversion leaves, whose two parts of the converter's own form the
+    // archive keeps as bytes.
+    ConversionRecord conversion;
+    conversion.stamp.a = 0x090A0B0C;
+    conversion.version = stamp;
+    conversion.firstPart = {1, 2, 3, 4};
+    conversion.firstList = {3, 4, 9};
+    conversion.values.Set(0x01030001u, 5u);
+    conversion.secondPart = {0xFF};
+    MemoryArchive conversionOut;
+    conversionOut.InitForWrite();
+    conversionOut.DeclareVersion(MakeVersionTag("PCvt"), 1);
+    conversionOut.DeclareVersion(MakeVersionTag("Iter"), 2);
+    if (!conversion.Serialize(conversionOut)) return;
+    std::vector<ReservedFile> converted = reserved;
+    converted.push_back({kConversionRecordId, Written(conversionOut), 1});
+    Save("archive", "simple-converted", RawArchive(112, 6, converted));
 }
 
 // A node's parameter mapping and the ports a node's tree links its children with, each in its

@@ -393,11 +393,11 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
         << log;
     EXPECT_LT(components, ready);
     EXPECT_LT(cleanup, entities);
-    // The chat client starts when the members attach, the game logon schedules its logon (no
-    // chat server is configured, so the settings' defaults stand and no attempt is due within
-    // the run), and the shutdown stops it.
+    // The chat client starts when the members attach; the game logon starts no chat logon, as
+    // no chat server is given, and the shutdown stops the client.
     const auto chatStarted = log.find(": Chat client started: chat service chat_fe_2_3");
-    const auto chatLogon = log.find(": Chat logon scheduled for localhost:2900");
+    const auto chatLogon = log.find(": Chat logon not started: no chat server was given");
+    EXPECT_EQ(log.find(": Chat logon scheduled for "), std::string::npos) << log;
     const auto chatStopped = log.find(": Chat client stopped");
     ASSERT_NE(chatStarted, std::string::npos) << log;
     ASSERT_NE(chatLogon, std::string::npos) << log;

@@ -304,7 +304,8 @@ int main(int argc, char** argv)
     server.Start();
     // The chat server beside it, which greets the player on a channel.
     testsupport::TestWorldServer chat;
-    if (chat.IsOpen() && testworld::WriteChatSettings(work, chat.GetPort())) {
+    const bool withChat = chat.IsOpen() && testworld::WriteChatSettings(work, chat.GetPort());
+    if (withChat) {
         testworld::QueueTestWorldChat(chat, home.StateHome() + "/Qorin/qorin.log");
         if (!chatLines.empty() && !testworld::QueueTestWorldChatLines(chat, chatLines)) {
             std::fprintf(stderr, "qorin_test_world: the chat lines of %s could not be read\n", chatLines.c_str());
@@ -321,6 +322,7 @@ int main(int argc, char** argv)
     options.endWithParent = true;
     const std::string port = std::to_string(server.GetPort());
     std::vector<std::string> arguments = {"-account", "tester", "-host", "127.0.0.1", "-port", port};
+    if (withChat) testworld::AddChatServerOptions(arguments, chat.GetPort());
     arguments.insert(arguments.end(), clientOptions.begin(), clientOptions.end());
     if (g_signal != 0 ||
         !client.Start(QORIN_CLIENT_BINARY, std::move(arguments), work, home.Path("output.txt"), options)) {

@@ -112,11 +112,13 @@ protected:
         for (std::size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++count;
         return count;
     }
-    bool StartClient()
+    // With a chat port, the client's chat logon goes to the chat server there.
+    bool StartClient(std::uint16_t chatPort = 0)
     {
-        return m_client.Start(QORIN_CLIENT_BINARY,
-                              {"-account", "tester", "-host", "127.0.0.1", "-port", std::to_string(m_server.GetPort())},
-                              Work(), OutputPath());
+        std::vector<std::string> arguments = {"-account",  "tester", "-host",
+                                              "127.0.0.1", "-port",  std::to_string(m_server.GetPort())};
+        if (chatPort != 0) testworld::AddChatServerOptions(arguments, chatPort);
+        return m_client.Start(QORIN_CLIENT_BINARY, arguments, Work(), OutputPath());
     }
     // Starts the test world with the plug-in (a warden's character when warden is set).
     void Start(const testworld::TestWorldPlugin& plugin, bool warden)
@@ -147,7 +149,7 @@ protected:
         ASSERT_TRUE(testworld::WriteChatSettings(Work(), m_chat.GetPort()));
         testworld::QueueTestWorldChat(m_chat, LogPath());
         m_chat.Start();
-        ASSERT_TRUE(StartClient());
+        ASSERT_TRUE(StartClient(m_chat.GetPort()));
     }
     // Waits until every text is in Script.log; false at the limit or when the client ended.
     bool WaitForScript(const std::vector<std::string>& texts)

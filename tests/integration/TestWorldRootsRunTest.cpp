@@ -149,7 +149,8 @@ protected:
         return testsupport::WaitForText(ScriptLogPath(), text, m_client, kRootsStepLimit);
     }
 
-    void EnterWorld()
+    // With a chat port, the client's chat logon goes to the chat server there.
+    void EnterWorld(std::uint16_t chatPort = 0)
     {
         ASSERT_TRUE(m_server.IsOpen());
         testworld::QueueTestWorldSession(m_server);
@@ -157,10 +158,10 @@ protected:
         testsupport::ClientProcess::Options options;
         options.headless = false;
         options.display = m_display;
-        ASSERT_TRUE(m_client.Start(QORIN_CLIENT_BINARY,
-                                   {"-account", "tester", "-host", "127.0.0.1", "-port",
-                                    std::to_string(m_server.GetPort())},
-                                   Work(), OutputPath(), options));
+        std::vector<std::string> arguments = {"-account",  "tester", "-host",
+                                              "127.0.0.1", "-port",  std::to_string(m_server.GetPort())};
+        if (chatPort != 0) testworld::AddChatServerOptions(arguments, chatPort);
+        ASSERT_TRUE(m_client.Start(QORIN_CLIENT_BINARY, arguments, Work(), OutputPath(), options));
         ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
         ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kRootsStepLimit, m_window))
             << Everything();
@@ -429,7 +430,7 @@ TEST_F(TestWorldRootsScenario, theCommandMenuKeyShouldShowItsEntriesAndAGroupEnt
     ASSERT_TRUE(testworld::WriteChatSettings(Work(), chat.GetPort()));
     testworld::QueueTestWorldChat(chat, LogPath());
     chat.Start();
-    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    ASSERT_NO_FATAL_FAILURE(EnterWorld(chat.GetPort()));
     ASSERT_TRUE(WaitForLog("Command menu: 2 entries, 1 groups, 0 waiting")) << Everything();
     const testsupport::Picture before = Shot("command-menu-before");
     const int area = M::kWidth * M::kHeight;

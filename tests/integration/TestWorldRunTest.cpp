@@ -271,7 +271,9 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     ASSERT_TRUE(WriteChatSettings(Work(), chat.GetPort()));
     QueueTestWorldChat(chat, LogPath());
     chat.Start();
-    ASSERT_TRUE(StartClient());
+    std::vector<std::string> chatServer;
+    AddChatServerOptions(chatServer, chat.GetPort());
+    ASSERT_TRUE(StartClient(chatServer));
     ASSERT_TRUE(m_server.WaitForEntryRequest(kStepLimit)) << Everything();
     // The landblock under the player becomes resident and the player may enter the world.
     const std::string ready = "RezirUza::UpdatePlayer: calling ECM_Physics::SendNotice_PlayerReadyToEnterWorld.";
@@ -1227,7 +1229,9 @@ TEST_F(TestWorldRun, theHeadlessWorldShouldPlayWhatItsContentStarts)
     ASSERT_TRUE(WriteChatSettings(Work(), chat.GetPort()));
     QueueTestWorldChat(chat, LogPath());
     chat.Start();
-    ASSERT_TRUE(StartClient());
+    std::vector<std::string> chatServer;
+    AddChatServerOptions(chatServer, chat.GetPort());
+    ASSERT_TRUE(StartClient(chatServer));
     ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
     std::this_thread::sleep_for(3s);
     // The chat line reached the client's chat receiver.

@@ -265,14 +265,16 @@ protected:
     }
 
     // Starts the client in a window of the test's display, logging on to the test server.
-    bool StartClientInWindow()
+    // With a chat port, the client's chat logon goes to the chat server there.
+    bool StartClientInWindow(std::uint16_t chatPort = 0)
     {
         testsupport::ClientProcess::Options options;
         options.headless = false;
         options.display = m_display;
-        return m_client.Start(QORIN_CLIENT_BINARY,
-                              {"-account", "tester", "-host", "127.0.0.1", "-port", std::to_string(m_server.GetPort())},
-                              Work(), OutputPath(), options);
+        std::vector<std::string> arguments = {"-account",  "tester", "-host",
+                                              "127.0.0.1", "-port",  std::to_string(m_server.GetPort())};
+        if (chatPort != 0) AddChatServerOptions(arguments, chatPort);
+        return m_client.Start(QORIN_CLIENT_BINARY, arguments, Work(), OutputPath(), options);
     }
 
     // Presses Print Screen, waits for the client's next picture, keeps a copy in the build
@@ -312,9 +314,10 @@ protected:
         testsupport::ClientProcess::Options options;
         options.headless = false;
         options.display = m_display;
-        ASSERT_TRUE(m_client.Start(
-            QORIN_CLIENT_BINARY, {"-account", "tester", "-host", "127.0.0.1", "-port", std::to_string(m_server.GetPort())},
-            Work(), OutputPath(), options));
+        std::vector<std::string> arguments = {"-account",  "tester", "-host",
+                                              "127.0.0.1", "-port",  std::to_string(m_server.GetPort())};
+        if (keyed.withChat) AddChatServerOptions(arguments, chat.GetPort());
+        ASSERT_TRUE(m_client.Start(QORIN_CLIENT_BINARY, arguments, Work(), OutputPath(), options));
         ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
         ASSERT_TRUE(WaitForLog("Panel manager: active")) << Everything();
         if (keyed.ready != nullptr) {
@@ -900,7 +903,7 @@ TEST_F(TestWorldScreenshot, theChatWindowShouldShowTheChatServersLineAndTakeTheK
     ASSERT_TRUE(WriteChatSettings(Work(), chat.GetPort()));
     QueueTestWorldChat(chat, LogPath());
     chat.Start();
-    ASSERT_TRUE(StartClientInWindow());
+    ASSERT_TRUE(StartClientInWindow(chat.GetPort()));
     ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
     testsupport::XWindowInfo window;
     ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << Everything();
@@ -1234,9 +1237,10 @@ TEST_F(TestWorldScreenshot, theMountCommandShouldOpenTheMountWindowOnPageThree)
     testsupport::ClientProcess::Options options;
     options.headless = false;
     options.display = m_display;
-    ASSERT_TRUE(m_client.Start(
-        QORIN_CLIENT_BINARY, {"-account", "tester", "-host", "127.0.0.1", "-port", std::to_string(m_server.GetPort())},
-        Work(), OutputPath(), options));
+    std::vector<std::string> arguments = {"-account",  "tester", "-host",
+                                          "127.0.0.1", "-port",  std::to_string(m_server.GetPort())};
+    AddChatServerOptions(arguments, chat.GetPort());
+    ASSERT_TRUE(m_client.Start(QORIN_CLIENT_BINARY, arguments, Work(), OutputPath(), options));
     ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
     ASSERT_TRUE(WaitForLog("MountDisplayPanel: following the player")) << Everything();
     testsupport::XWindowInfo window;
@@ -1289,9 +1293,10 @@ TEST_F(TestWorldScreenshot, theTogglesCommandShouldOpenTheScriptsTwoChoiceWindow
     testsupport::ClientProcess::Options options;
     options.headless = false;
     options.display = m_display;
-    ASSERT_TRUE(m_client.Start(
-        QORIN_CLIENT_BINARY, {"-account", "tester", "-host", "127.0.0.1", "-port", std::to_string(m_server.GetPort())},
-        Work(), OutputPath(), options));
+    std::vector<std::string> arguments = {"-account",  "tester", "-host",
+                                          "127.0.0.1", "-port",  std::to_string(m_server.GetPort())};
+    AddChatServerOptions(arguments, chat.GetPort());
+    ASSERT_TRUE(m_client.Start(QORIN_CLIENT_BINARY, arguments, Work(), OutputPath(), options));
     ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
     // The chat line is heard before the command, and opens no window of its own.
     ASSERT_TRUE(WaitForLog("Game chat bridge: chat line on channel 1")) << Everything();
@@ -2273,9 +2278,10 @@ TEST_F(TestWorldScreenshot, theWalletCommandShouldOpenTheCurrencyWalletPageWithA
     testsupport::ClientProcess::Options options;
     options.headless = false;
     options.display = m_display;
-    ASSERT_TRUE(m_client.Start(
-        QORIN_CLIENT_BINARY, {"-account", "tester", "-host", "127.0.0.1", "-port", std::to_string(m_server.GetPort())},
-        Work(), OutputPath(), options));
+    std::vector<std::string> arguments = {"-account",  "tester", "-host",
+                                          "127.0.0.1", "-port",  std::to_string(m_server.GetPort())};
+    AddChatServerOptions(arguments, chat.GetPort());
+    ASSERT_TRUE(m_client.Start(QORIN_CLIENT_BINARY, arguments, Work(), OutputPath(), options));
     ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
     ASSERT_TRUE(WaitForLog("Currency wallet page: 2 currency rows in 2 categories")) << Everything();
     testsupport::XWindowInfo window;
@@ -2353,9 +2359,10 @@ TEST_F(TestWorldScreenshot, theCraftingWindowShouldListTheProfessionsTierAndReci
     testsupport::ClientProcess::Options options;
     options.headless = false;
     options.display = m_display;
-    ASSERT_TRUE(m_client.Start(
-        QORIN_CLIENT_BINARY, {"-account", "tester", "-host", "127.0.0.1", "-port", std::to_string(m_server.GetPort())},
-        Work(), OutputPath(), options));
+    std::vector<std::string> arguments = {"-account",  "tester", "-host",
+                                          "127.0.0.1", "-port",  std::to_string(m_server.GetPort())};
+    AddChatServerOptions(arguments, chat.GetPort());
+    ASSERT_TRUE(m_client.Start(QORIN_CLIENT_BINARY, arguments, Work(), OutputPath(), options));
     ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
     ASSERT_TRUE(WaitForLog("Crafting page: profession " + std::to_string(scripts::kCraftingProfession) +
                            ", 1 tier headers with 2 progress rows, 1 recipe rows"))
@@ -2987,7 +2994,7 @@ TEST_F(TestWorldScreenshot, theStoreCommandShouldOpenTheStoreWindowWithARowForEa
     ASSERT_TRUE(WriteChatSettings(Work(), chat.GetPort()));
     QueueTestWorldChat(chat, LogPath());
     chat.Start();
-    ASSERT_TRUE(StartClientInWindow());
+    ASSERT_TRUE(StartClientInWindow(chat.GetPort()));
     ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
     ASSERT_TRUE(WaitForLog("Game chat bridge: chat line on channel 1")) << Everything();
     testsupport::XWindowInfo window;
@@ -3091,7 +3098,7 @@ TEST_F(TestWorldScreenshot, theAuctionCommandShouldOpenTheAuctionHouseWindowWith
     ASSERT_TRUE(WriteChatSettings(Work(), chat.GetPort()));
     QueueTestWorldChat(chat, LogPath());
     chat.Start();
-    ASSERT_TRUE(StartClientInWindow());
+    ASSERT_TRUE(StartClientInWindow(chat.GetPort()));
     ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
     ASSERT_TRUE(WaitForLog("Game chat bridge: chat line on channel 1")) << Everything();
     testsupport::XWindowInfo window;
@@ -3204,7 +3211,7 @@ TEST_F(TestWorldScreenshot, theMailCommandShouldOpenTheMailboxWithARowForEachLet
     ASSERT_TRUE(WriteChatSettings(Work(), chat.GetPort()));
     QueueTestWorldChat(chat, LogPath());
     chat.Start();
-    ASSERT_TRUE(StartClientInWindow());
+    ASSERT_TRUE(StartClientInWindow(chat.GetPort()));
     ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
     ASSERT_TRUE(WaitForLog("Mailbox: built, window found with its letter list")) << Everything();
     testsupport::XWindowInfo window;
@@ -3261,7 +3268,7 @@ TEST_F(TestWorldScreenshot, theVendorCommandShouldOpenTheVendorWindowOnItsFirstP
     ASSERT_TRUE(WriteChatSettings(Work(), chat.GetPort()));
     QueueTestWorldChat(chat, LogPath());
     chat.Start();
-    ASSERT_TRUE(StartClientInWindow());
+    ASSERT_TRUE(StartClientInWindow(chat.GetPort()));
     ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
     ASSERT_TRUE(WaitForLog("Vendor window: built, window found with its four pages")) << Everything();
     testsupport::XWindowInfo window;
@@ -3320,7 +3327,7 @@ TEST_F(TestWorldScreenshot, theRecordsCommandShouldListTheRecordOfThePanelsKind)
     ASSERT_TRUE(WriteChatSettings(Work(), chat.GetPort()));
     QueueTestWorldChat(chat, LogPath());
     chat.Start();
-    ASSERT_TRUE(StartClientInWindow());
+    ASSERT_TRUE(StartClientInWindow(chat.GetPort()));
     ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
     ASSERT_TRUE(WaitForLog("RecordListPanel: ready for records of kind 1, with its list")) << Everything();
     testsupport::XWindowInfo window;
@@ -3367,7 +3374,7 @@ TEST_F(TestWorldScreenshot, theTradeCommandShouldAskThePlayerAndTheYesOpenTheTra
     ASSERT_TRUE(WriteChatSettings(Work(), chat.GetPort()));
     QueueTestWorldChat(chat, LogPath());
     chat.Start();
-    ASSERT_TRUE(StartClientInWindow());
+    ASSERT_TRUE(StartClientInWindow(chat.GetPort()));
     ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
     ASSERT_TRUE(WaitForLog("Trade window: built, ")) << Everything();
     testsupport::XWindowInfo window;
@@ -3462,7 +3469,7 @@ TEST_F(TestWorldScreenshot, theQuestCommandShouldOpenTheQuestDialogOnItsTextPage
     ASSERT_TRUE(WriteChatSettings(Work(), chat.GetPort()));
     QueueTestWorldChat(chat, LogPath());
     chat.Start();
-    ASSERT_TRUE(StartClientInWindow());
+    ASSERT_TRUE(StartClientInWindow(chat.GetPort()));
     ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
     ASSERT_TRUE(WaitForLog("Quest dialog: built, window found")) << Everything();
     testsupport::XWindowInfo window;
@@ -3619,7 +3626,7 @@ TEST_F(TestWorldScreenshot, theBankCommandShouldOpenTheStorageWindowWithARowForE
     ASSERT_TRUE(WriteChatSettings(Work(), chat.GetPort()));
     QueueTestWorldChat(chat, LogPath());
     chat.Start();
-    ASSERT_TRUE(StartClientInWindow());
+    ASSERT_TRUE(StartClientInWindow(chat.GetPort()));
     ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
     ASSERT_TRUE(WaitForLog("Game chat bridge: chat line on channel 1")) << Everything();
     testsupport::XWindowInfo window;
@@ -3679,7 +3686,7 @@ TEST_F(TestWorldScreenshot, theRollCommandShouldHaveTheServersRollSpinAStripOfRo
     ASSERT_TRUE(WriteChatSettings(Work(), chat.GetPort()));
     QueueTestWorldChat(chat, LogPath());
     chat.Start();
-    ASSERT_TRUE(StartClientInWindow());
+    ASSERT_TRUE(StartClientInWindow(chat.GetPort()));
     ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
     ASSERT_TRUE(WaitForLog("Item rolls: manager ready")) << Everything();
     testsupport::XWindowInfo window;
@@ -3754,7 +3761,7 @@ TEST_F(TestWorldScreenshot, theRollKeyAndTheBarterCommandShouldShowTheItemRollWi
     ASSERT_TRUE(WriteChatSettings(Work(), chat.GetPort()));
     QueueTestWorldChat(chat, LogPath());
     chat.Start();
-    ASSERT_TRUE(StartClientInWindow());
+    ASSERT_TRUE(StartClientInWindow(chat.GetPort()));
     ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
     ASSERT_TRUE(WaitForLog("Barter panel: built, 4 offers a page")) << Everything();
     testsupport::XWindowInfo window;

@@ -118,15 +118,17 @@ TEST_F(TestWorldShellJoints, theCommandLinesSettingsShouldReachTheirOwners)
 
     // The chat logon goes to the configured chat server.
     EXPECT_NE(log.find(": Chat logon scheduled for 127.0.0.1:2901"), std::string::npos) << log;
+    EXPECT_EQ(log.find(": Chat logon not started"), std::string::npos) << log;
 }
 
-// Without a chat server on the command line the chat logon goes where the chat service's
-// settings say (their default here), and nothing is reset to safe values.
-TEST_F(TestWorldShellJoints, withoutAChatServerTheChatLogonShouldGoWhereTheChatSettingsSay)
+// Without a chat server on the command line no chat logon starts, although the chat service's
+// settings name a server of their own, and nothing is reset to safe values.
+TEST_F(TestWorldShellJoints, withoutAChatServerTheChatLogonShouldNotStart)
 {
     ASSERT_NO_FATAL_FAILURE(RunUntilTheFirstFrame({}));
     const std::string log = testsupport::ReadWholeFile(LogPath());
-    EXPECT_NE(log.find(": Chat logon scheduled for localhost:2900"), std::string::npos) << log;
+    EXPECT_NE(log.find(": Chat logon not started: no chat server was given"), std::string::npos) << log;
+    EXPECT_EQ(log.find(": Chat logon scheduled for "), std::string::npos) << log;
     EXPECT_EQ(log.find("are at their safe values"), std::string::npos) << log;
 }
 

@@ -104,10 +104,10 @@ protected:
         testsupport::ClientProcess::Options options;
         options.headless = false;
         options.display = m_display;
-        ASSERT_TRUE(m_client.Start(QORIN_CLIENT_BINARY,
-                                   {"-account", "tester", "-host", "127.0.0.1", "-port",
-                                    std::to_string(m_server.GetPort())},
-                                   Work(), OutputPath(), options));
+        std::vector<std::string> arguments = {"-account",  "tester", "-host",
+                                              "127.0.0.1", "-port",  std::to_string(m_server.GetPort())};
+        if (withChat) testworld::AddChatServerOptions(arguments, m_chat.GetPort());
+        ASSERT_TRUE(m_client.Start(QORIN_CLIENT_BINARY, arguments, Work(), OutputPath(), options));
         ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
         ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kSocialStepLimit, m_window))
             << Everything();

@@ -13,6 +13,8 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
+#include <vector>
 
 #include "core/container/BitSet.h"
 #include "core/container/OrderedHashMap.h"
@@ -115,4 +117,26 @@ void SerializeCountedList(Archive& archive, Container& container, std::uint32_t 
             return;
         container.push_back(std::move(record));
     }
+}
+
+// A 32-bit byte count, then the bytes as they are. A count beyond the bytes left records
+// E_FAIL before anything is allocated; reading empties the bytes first.
+inline void SerializeSizedBytes(Archive& archive, std::vector<std::uint8_t>& bytes)
+{
+    std::uint32_t length = static_cast<std::uint32_t>(bytes.size());
+    if (archive.SerializeUInt32(length) == nullptr) return;
+    if (archive.IsReading()) {
+        bytes.clear();
+        if (length > archive.GetBytesLeft()) {
+            archive.SetError(E_FAIL);
+            return;
+        }
+    }
+    if (length == 0) return;
+    std::uint8_t* p = archive.GetBytes(length);
+    if (p == nullptr) return;
+    if (archive.IsWriting())
+        std::memcpy(p, bytes.data(), length);
+    else
+        bytes.assign(p, p + length);
 }

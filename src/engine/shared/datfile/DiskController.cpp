@@ -9,6 +9,7 @@
 
 #include "core/serialize/Archive.h"
 #include "core/serialize/PrimeIndexedMap.h"
+#include "core/serialize/SerializeContainers.h"
 #include "core/serialize/VersionList.h"
 #include "core/string/RefString.h"
 #include "core/thread/InstanceMutex.h"
@@ -20,6 +21,7 @@ namespace diskcontroller_detail {
 constexpr std::uint32_t kTagIter = MakeVersionTag("Iter");
 constexpr std::uint32_t kTagFxup = MakeVersionTag("Fxup");
 constexpr std::uint32_t kTagPdct = MakeVersionTag("Pdct");
+constexpr std::uint32_t kTagPCvt = MakeVersionTag("PCvt");
 
 bool SerializeStamp(Archive& archive, DatStamp& stamp)
 {
@@ -204,6 +206,44 @@ void IterationRecord::Serialize(Archive& archive)
         SerializeWord(archive, entry.id.low);
         SerializeWord(archive, entry.id.high);
     }
+}
+
+namespace {
+
+// A list of 32-bit values, kept only in the "Iter" section's version 2.
+void SerializeIterList(Archive& archive, std::vector<std::uint32_t>& list)
+{
+    const std::uint32_t iterVersion = archive.QueryContext(kTagIter);
+    if (iterVersion > 2) {
+        archive.SetError(E_FAIL);
+        return;
+    }
+    if (iterVersion != 2) return;
+    SerializeCountedList(archive, list, 4, [](Archive& ar, std::uint32_t& value) { ar.SerializeUInt32(value); });
+}
+
+} // namespace
+
+bool ConversionRecord::Serialize(Archive& archive)
+{
+    if (!SerializeStamp(archive, extendedStamp)) return false;
+    archive.SerializeUInt32(extendedWord);
+    if (!SerializeStamp(archive, stamp)) return false;
+    if (!version.Serialize(archive)) return false;
+    SerializeSizedBytes(archive, firstPart);
+    SerializeIterList(archive, firstList);
+    if (archive.IsInError()) return false;
+    if (archive.IsReading()) values.Clear();
+    SerializeHashMapPrimeIndexed(
+        archive, values,
+        [](Archive& ar, HashMapNode<std::uint32_t, std::uint32_t>& node) {
+            return ar.SerializeUInt32(node.value) != nullptr;
+        },
+        4);
+    if (archive.IsInError()) return false;
+    SerializeSizedBytes(archive, secondPart);
+    SerializeIterList(archive, secondList);
+    return !archive.IsInError();
 }
 
 bool SerializeFixupMap(Archive& archive, FixupMap& map)
@@ -871,6 +911,33 @@ bool SimpleDiskController::WriteBaseIterationRecord()
     record.Serialize(archive);
     if (archive.IsInError()) return false;
     return SaveRecord(kBaseIterationRecordId, 2, 1, 0, WrittenBytes(archive));
+}
+
+bool SimpleDiskController::WriteConversionRecord(ConversionRecord& record)
+{
+    MemoryArchive archive;
+    archive.InitForWrite();
+    archive.DeclareVersion(kTagPCvt, 1);
+    archive.DeclareVersion(kTagIter, 2);
+    if (!record.Serialize(archive)) return false;
+    return SaveRecord(kConversionRecordId, 1, 2, 1, WrittenBytes(archive));
+}
+
+bool SimpleDiskController::ReadConversionRecord(ConversionRecord& record)
+{
+    DatContent content;
+    if (!LoadRecord(kConversionRecordId, content)) return false;
+    MemoryArchive archive(BufferSlice(content.bytes.data(), static_cast<std::uint32_t>(content.bytes.size())));
+    archive.DeclareVersion(kTagPCvt, content.version);
+    archive.DeclareVersion(kTagIter, 2);
+    ConversionRecord value;
+    if (!value.Serialize(archive)) {
+        DatLog(1, "The conversion record of the data file \"%s\" is damaged (%u stored bytes); it was not read\n",
+               m_fileName.c_str(), static_cast<unsigned>(content.bytes.size()));
+        return false;
+    }
+    record = std::move(value);
+    return true;
 }
 
 bool SimpleDiskController::ReadBaseIterationRecord(IterationRecord& record)

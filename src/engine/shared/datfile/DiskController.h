@@ -132,6 +132,24 @@ using FixupMap = HashTable<HashMapNode<std::uint32_t, FixupRecord>>;
 // The stored fixup table: the prime-indexed hash-map form, values {iteration, version, time}.
 bool SerializeFixupMap(Archive& archive, FixupMap& map);
 
+// What a conversion of the archive leaves behind: the stamps and version it started from, two
+// lists of iterations and a map of 32-bit values by file id. The two parts a converter writes
+// in a form of its own are kept as the bytes it gave, and come back unchanged.
+struct ConversionRecord {
+    DatStamp extendedStamp;
+    std::uint32_t extendedWord = 0;
+    DatStamp stamp;
+    VersionRecord version;
+    std::vector<std::uint8_t> firstPart;
+    std::vector<std::uint32_t> firstList;
+    HashTable<HashMapNode<std::uint32_t, std::uint32_t>> values;
+    std::vector<std::uint8_t> secondPart;
+    std::vector<std::uint32_t> secondList;
+
+    // In sections "PCvt" and "Iter": the lists only when the "Iter" version is 2.
+    bool Serialize(Archive& archive);
+};
+
 class DiskController {
 public:
     virtual ~DiskController();
@@ -240,6 +258,9 @@ public:
     bool WriteStampFile(const DatStamp& stamp);
     bool WriteBaseIterationRecord();
     bool ReadBaseIterationRecord(IterationRecord& record);
+    bool WriteConversionRecord(ConversionRecord& record);
+    // The record is changed only when the whole stored form was sound.
+    bool ReadConversionRecord(ConversionRecord& record);
     // Any stored iteration record (0xFFFF0001 or 0xFFFF0007), read without adopting it.
     bool ReadIterationRecordFile(std::uint32_t fileId, IterationRecord& record);
     bool LoadIterationRecord();

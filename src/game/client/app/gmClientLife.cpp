@@ -149,9 +149,12 @@ NetworkOutcome gmClient::Connect()
     SetCurrentWorldName(RefString::FromWideAnsi(account.CStr()));
     const RefString ticket = GetSessionTicket();
     m_services->PrepareGameLogon(account, ticket);
-    // Without a chat server of the command line the chat service's own settings name one.
-    if (m_hasGameSession)
+    // The chat logon waits for a chat server of the command line: the chat service's own
+    // settings only fill in what that address leaves open.
+    if (m_hasGameSession && !GetChatServer().IsEmpty())
         m_services->StartChatConnection(account, GetChatServer(), ticket, &Client::IsTicketValid);
+    else if (m_hasGameSession)
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Chat logon not started: no chat server was given\n");
     return Client::Connect();
 }
 

@@ -121,6 +121,11 @@ bool WriteChatSettings(const std::string& workFolder, std::uint16_t port)
     return static_cast<bool>(file);
 }
 
+void AddChatServerOptions(std::vector<std::string>& arguments, std::uint16_t port)
+{
+    arguments.insert(arguments.end(), {"-chatserver", "127.0.0.1:" + std::to_string(port)});
+}
+
 void QueueTestWorldChat(testsupport::TestWorldServer& chat, const std::string& clientLog)
 {
     RegisterChatMessages(MessageFactory::Instance());

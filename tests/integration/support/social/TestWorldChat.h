@@ -37,6 +37,9 @@ inline constexpr std::uint32_t kChatReplyAction = 0x1000005A, kChatReplyKeyCode 
 // The network settings file ("zevuraduze.ini") in the client's working folder, whose
 // "chatclient" section names the chat server on 127.0.0.1 at the port.
 bool WriteChatSettings(const std::string& workFolder, std::uint16_t port);
+// Adds the command-line options that name the chat server on 127.0.0.1 at the port: the client
+// starts its chat logon only when it is given one.
+void AddChatServerOptions(std::vector<std::string>& arguments, std::uint16_t port);
 // The chat logon's result (success) at once, and the channel line once the client's log (at
 // clientLog) holds kChatLinesCue. The server also answers what it hears (see kChatPlayer).
 void QueueTestWorldChat(testsupport::TestWorldServer& chat, const std::string& clientLog);
