@@ -64,6 +64,9 @@ protected:
     {
         if (current == nullptr) NewState();
         ItemNative* item = bank ? new BankItemNative(kItemID, InvalidDID, PropertyCollection()) : new ItemNative(kItemID, InvalidDID);
+        // A bank's item is made unbound; bound to the item entity here, its class chain hears
+        // the entity's changes like an Item's.
+        if (bank) item->SetInstanceID(kItemID);
         lua_State* L = current->GetLuaState();
         ScriptObjectOf(current, item).Push(L);
         lua_setglobal(L, global);

@@ -66,7 +66,7 @@ void ShowBankItemOnSlot(ItemSlotElement& slot, const BankItemNative& item)
     slot.SetQuantity(item.GetQuantity());
     if (auto* bankSlot = dynamic_cast<BankItemSlot*>(&slot)) {
         BankItemFacts facts;
-        facts.item = item.GetInstanceID();
+        facts.item = item.GetStoredItemID();
         facts.data = definition;
         facts.quantity = item.GetQuantity();
         facts.group = static_cast<std::uint32_t>(item.GetChest());

@@ -17,10 +17,8 @@ namespace {
 BankItemNative* MakeBankItem(const BankStorageSource& source, const GameStorageItemRecord& record)
 {
     if (!IsPluginFeatureEnabled(kItemFeature) || record.id == kInvalidEntityInstanceID) return nullptr;
-    // A stored item is no world entity: its handle is made with the invalid id, and reads the
-    // bank's copy of the item and its definition instead.
-    auto* item = new BankItemNative(kInvalidEntityInstanceID, record.definition, record.properties,
-                                    source.GetItemOwnerName(record.id));
+    auto* item =
+        new BankItemNative(record.id, record.definition, record.properties, source.GetItemOwnerName(record.id));
     // The new object's own reference becomes the storage's.
     item->PinScriptObject();
     return item;

@@ -159,9 +159,10 @@ void ReadIntOrEnumeration(const PropertyCollection& properties, PropertyID id, s
 
 } // namespace
 
-BankItemNative::BankItemNative(InstanceID id, DID definition, const PropertyCollection& properties,
+BankItemNative::BankItemNative(InstanceID storedItem, DID definition, const PropertyCollection& properties,
                                RefWString owner)
-    : ItemNative(id, definition), m_properties(properties), m_owner(std::move(owner))
+    : ItemNative(kInvalidEntityInstanceID, definition), m_storedItem(storedItem), m_properties(properties),
+      m_owner(std::move(owner))
 {
     PropertyValue value;
     if (m_properties.Get(ip::kBankQuantity, value)) value.GetInt(m_quantity);

@@ -88,10 +88,13 @@ class BankItemNative final : public ItemNative {
 public:
     static constexpr std::uint32_t kScriptClassKey = plugin_class_keys::kBankItem;
 
-    // owner: the name of the character the item is bound to (empty: none).
-    BankItemNative(InstanceID id, DID definition, const PropertyCollection& properties, RefWString owner = {});
+    // A stored item is no world entity: the handle is an unbound Item for the definition, and
+    // keeps the stored item's id (storedItem) beside the bank's record of it. owner: the name of
+    // the character the item is bound to (empty: none).
+    BankItemNative(InstanceID storedItem, DID definition, const PropertyCollection& properties, RefWString owner = {});
     std::uint32_t GetClassKey() const override { return plugin_class_keys::kBankItem; }
     const PropertyCollection& GetProperties() const noexcept { return m_properties; }
+    InstanceID GetStoredItemID() const noexcept { return m_storedItem; }
 
     // The wear state of the item's own collection; 0 when it has none.
     std::int32_t GetWearState() const;
@@ -104,6 +107,7 @@ public:
 
 private:
     ~BankItemNative() override = default;
+    InstanceID m_storedItem;
     PropertyCollection m_properties;
     std::int32_t m_quantity = 0;
     std::int32_t m_chest = 0;
