@@ -458,6 +458,9 @@ TEST_F(TestWorldRootsScenario, theCommandMenuKeyShouldShowItsEntriesAndAGroupEnt
     // The pointer rests on the group entry (the second row) past the menu's delay.
     ASSERT_TRUE(testsupport::MovePointerInWindow(m_display, m_window.id, M::kX + 40, M::kY + 6 + M::kEntryHeight + 10));
     ASSERT_TRUE(WaitForLog("Command menu: the submenu of group 0x10000A41 shows 2 entries")) << Everything();
+    // The entry's cursor picture became the system cursor (it is not drawn into the frame).
+    EXPECT_TRUE(WaitForLog("UI cursor: the system cursor shows the UI's picture 0x41000C63 (16 x 16, hot spot 1, 2)"))
+        << Everything();
     std::this_thread::sleep_for(500ms);
     const testsupport::Picture submenu = Shot("command-submenu");
     const int submenuFrame = RootsPixelsNear(submenu, S::kX, S::kY, S::kWidth, S::kHeight, S::kColour);

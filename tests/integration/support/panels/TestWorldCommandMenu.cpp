@@ -22,6 +22,9 @@ namespace testworld {
 namespace {
 
 constexpr DID kCommandMenuPicture = 0x41000C60, kCommandSubmenuPicture = 0x41000C61, kCommandEntryPicture = 0x41000C62;
+// The pointer over an entry takes this picture, its hot spot at (1, 2).
+constexpr DID kCommandEntryCursor = 0x41000C63;
+constexpr std::uint32_t kCommandEntryCursorColour = 0xFFE0A020;
 constexpr std::uint32_t kMenuPanelType = 14, kMenuTextType = 16, kMenuButtonType = 9, kMenuListType = 7;
 constexpr std::uint32_t kEntryClass = ActionKeyLabel::kClassId;
 constexpr std::uint32_t kCommandMenuEntryColour = 0xFF60C080; // a light green bar an entry
@@ -56,6 +59,11 @@ ElementDesc Entry(UIElementID id, bool arrow)
     // The pointer over an entry is over the entry itself, which hears it enter and leave.
     desc.properties.SetBool(uiprop::kInteractive, true);
     MenuPicture(desc, kCommandEntryPicture);
+    auto* cursor = new SetCursorAction();
+    cursor->cursor = kCommandEntryCursor;
+    cursor->hotX = 1;
+    cursor->hotY = 2;
+    desc.actions.push_back(cursor);
     desc.AddChild(Element(ActionKeyLabel::kCaption, kMenuTextType, 6, 4, 116, CommandMenuFrame::kEntryHeight - 8));
     if (arrow) {
         ElementDesc selector = Element(ActionKeyLabel::kSelector, kMenuButtonType, CommandMenuFrame::kWidth - 36, 4, 16,
@@ -141,6 +149,8 @@ void AddTestWorldCommandMenu(clcachetest::ClientSetLayout& layout, std::uint32_t
     layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kCommandMenuPicture, F::kColour, 32, dataVersion));
     layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kCommandSubmenuPicture, S::kColour, 32, dataVersion));
     layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kCommandEntryPicture, kCommandMenuEntryColour, 16, dataVersion));
+    layout.surfaceFiles.push_back(
+        testsupport::WriteSolidSurface(kCommandEntryCursor, kCommandEntryCursorColour, 16, dataVersion));
 }
 
 } // namespace testworld

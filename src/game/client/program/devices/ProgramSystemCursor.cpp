@@ -49,9 +49,12 @@ bool ProgramSystemCursor::SetImage(Surface& image, std::int32_t hotX, std::int32
     if (image.GetWidth() > kCursorSize || image.GetHeight() > kCursorSize) return false;
     CursorPicture picture(image);
     if (!Device_WIN32::SetCursorImage(hotX, hotY, picture)) return false;
-    if (m_shown++ == 0)
+    ++m_shown;
+    // The UI asks again whenever the pointer crosses elements; only a new picture is worth a line.
+    if (image.GetDID() != m_lastPicture)
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                          "UI cursor: the system cursor shows the UI's picture 0x%08X (%u x %u, hot spot %d, %d)\n",
                          image.GetDID(), image.GetWidth(), image.GetHeight(), hotX, hotY);
+    m_lastPicture = image.GetDID();
     return true;
 }

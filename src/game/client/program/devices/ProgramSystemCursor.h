@@ -21,4 +21,5 @@ public:
 
 private:
     std::uint32_t m_shown = 0;
+    std::uint32_t m_lastPicture = 0;
 };
