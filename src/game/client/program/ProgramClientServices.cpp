@@ -1199,10 +1199,15 @@ bool ProgramClientServices::GetTicketHandlerTicket(RefString& ticket)
 void ProgramClientServices::StartChatConnection(const RefWString& account, const RefString& chatServer,
                                                 const RefString& ticket, bool (*ticketRenewed)())
 {
-    // The chat client's logon takes no renewal check of its own: its retries carry the
-    // credentials set here (the chat client's UpdateCredentials replaces them).
-    (void)ticketRenewed;
     if (m_chatClient == nullptr) return;
+    // Reconnect attempts carry the credentials the service holds: a ticket the launcher renewed
+    // meanwhile replaces them (the check also publishes it and raises the ticket-changed notice).
+    ChatClient* chat = m_chatClient.get();
+    m_chatClient->SetTicketRenewalCheck([chat, ticketRenewed] {
+        if (ticketRenewed == nullptr || !ticketRenewed()) return;
+        Client* client = Client::Get();
+        if (client != nullptr) chat->UpdateCredentials(client->GetTicketData(), *client->GetAccountName());
+    });
     // A disconnect closed the chat client (and took it from the script natives): a new logon
     // opens it again.
     if (!m_chatClient->IsStarted() && !m_chatClient->Start()) {
