@@ -114,6 +114,7 @@
 #include "game/client/voice/GameVoiceEnvironment.h"
 #include "game/client/voice/MorvaneVoice.h"
 #include "platform/voicekit/VoiceKit.h"
+#include "game/client/eventmsg/ClientSentMessages.h"
 #include "shell/client/Client.h"
 #include "game/client/program/gameplay/ProgramBagPanels.h"
 #include "shell/client/WorldEffects.h"
@@ -1194,6 +1195,15 @@ bool ProgramClientServices::GetTicketHandlerTicket(RefString& ticket)
     if (handler == nullptr) return false;
     ticket = handler->GetAuthTicket();
     return true;
+}
+
+void ProgramClientServices::SendClientText(const RefWString& text)
+{
+    // The message carries ANSI text: the server's side reads it in the system's code page.
+    const HRESULT result = SendMsg_0154(RefString::FromWideAnsi(text.CStr()).CStr());
+    if (FAILED(result))
+        LogPrintfChannel(kLogLevelWarning, kLogChannelDefault, "Client text not sent (0x%08X)\n",
+                         static_cast<std::uint32_t>(result));
 }
 
 void ProgramClientServices::StartChatConnection(const RefWString& account, const RefString& chatServer,

@@ -5,6 +5,8 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include "../eventmsg/EventMessageTestSupport.h"
+#include "game/client/eventmsg/ClientNetService.h"
 
 #include "core/log/LogSystem.h"
 #include "core/object/ServiceRegistry.h"
@@ -730,4 +732,20 @@ TEST_F(ProgramServicesTest, aRegionFilesIdShouldNameTheRegionOfItsLandblock)
         EXPECT_EQ(region, 99u) << c.name;
     }
     m_services->ShutdownDataFileCache();
+}
+
+// The text the session listener hands on (the renewed ticket) goes to the server as the client
+// text message, in the ANSI code page; without a connection nothing is built.
+TEST(ProgramClientText, theTextGoesToTheServerAsTheClientTextMessage)
+{
+    eventmsgtest::SinkScope scope;
+    ProgramClientServices services;
+    services.SendClientText(RefWString(u"A\u00e9"));
+    EXPECT_TRUE(scope.sink->sent.empty()) << "no connection";
+    ClientNetService net(false);
+    ASSERT_TRUE(net.CreateConnection());
+    services.SendClientText(RefWString(u"A\u00e9"));
+    ASSERT_EQ(scope.sink->sent.size(), 1u);
+    EXPECT_EQ(scope.sink->sent[0].typeId, 0x154u);
+    EXPECT_BYTES_EQ(testsupport::HexBytes("00 02 41 00 e9 00"), scope.sink->sent[0].body);
 }
