@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include "../eventmsg/EventMessageTestSupport.h"
+#include "game/client/chat/ChatClient.h"
 #include "game/client/eventmsg/ClientNetService.h"
 
 #include "core/log/LogSystem.h"
@@ -748,4 +749,25 @@ TEST(ProgramClientText, theTextGoesToTheServerAsTheClientTextMessage)
     ASSERT_EQ(scope.sink->sent.size(), 1u);
     EXPECT_EQ(scope.sink->sent[0].typeId, 0x154u);
     EXPECT_BYTES_EQ(testsupport::HexBytes("00 02 41 00 e9 00"), scope.sink->sent[0].body);
+}
+
+// A lost chat connection asks the check the logon was handed whether the ticket was renewed.
+static int g_renewalChecks = 0;
+static bool CountRenewalCheck()
+{
+    ++g_renewalChecks;
+    return false;
+}
+
+TEST(ProgramChatTicketRenewal, aLostChatConnectionAsksTheLogonsRenewalCheck)
+{
+    ProgramClientServices services;
+    ASSERT_TRUE(services.CreateGameSession());
+    g_renewalChecks = 0;
+    services.StartChatConnection(RefWString(u"account"), RefString(), RefString("ticket"), &CountRenewalCheck);
+    ChatClient* chat = services.GetGameChatClient();
+    ASSERT_NE(chat, nullptr);
+    chat->ConnectionLost();
+    EXPECT_EQ(g_renewalChecks, 1);
+    services.ReleaseGameSession();
 }
