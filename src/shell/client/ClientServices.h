@@ -239,6 +239,11 @@ public:
     virtual void SendClientText(const RefWString& text) { (void)text; }
     // The render front end's recommended graphics quality level for these facts, its three
     // display settings and the flag; then the system-profile report with that level.
+    // No program service overrides these: nothing this client knows names which three display
+    // settings count or how they map to a level (the detected level reaches the game through
+    // client notice 195 instead), nor which server message carries the report or its layout;
+    // none of the client's sent event messages is the report. Guessing a message would put
+    // bytes on the wire the server does not expect.
     virtual std::uint32_t ComputeRecommendedQuality(const SystemProfileFacts& facts, bool flag)
     {
         (void)facts;

@@ -212,6 +212,7 @@ ChatNotificationHandler* ChatClient::GetNotificationHandler()
 void ChatClient::ConnectionLost()
 {
     if (m_service != nullptr && m_status != nullptr) m_status->OnChatConnectionLost();
+    if (m_ticketCheck) m_ticketCheck();
     ChatLogonRetry::ConnectionLost();
 }
 

@@ -178,6 +178,9 @@ public:
     void SetTimeSource(TimeSource now) { m_now = std::move(now); }
     // Settings handed to the service before it initialises (tests and the program).
     void SetServiceSetup(std::function<void(ChatService&)> setup) { m_setup = std::move(setup); }
+    // Asked before the reconnect attempts that follow a lost connection: a launcher may have
+    // renewed the session ticket meanwhile, and the check hands a renewed one to UpdateCredentials.
+    void SetTicketRenewalCheck(std::function<void()> check) { m_ticketCheck = std::move(check); }
     ChatService* GetService() const { return m_service; }
     ChatCompanion* GetCompanion() const { return m_companion; }
     const RefString& GetHostText() const { return m_host; }
@@ -254,6 +257,7 @@ private:
     std::set<std::uint32_t> m_channels;
     TimeSource m_now;
     std::function<void(ChatService&)> m_setup;
+    std::function<void()> m_ticketCheck;
     ChatCallbackAdapter* m_callbacks = nullptr;
     ChatCallbackForwarder* m_forwarder = nullptr;
     bool m_started = false;

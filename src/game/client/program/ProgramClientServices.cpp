@@ -114,6 +114,7 @@
 #include "game/client/voice/GameVoiceEnvironment.h"
 #include "game/client/voice/MorvaneVoice.h"
 #include "platform/voicekit/VoiceKit.h"
+#include "game/client/eventmsg/ClientSentMessages.h"
 #include "shell/client/Client.h"
 #include "game/client/program/gameplay/ProgramBagPanels.h"
 #include "shell/client/WorldEffects.h"
@@ -1196,13 +1197,27 @@ bool ProgramClientServices::GetTicketHandlerTicket(RefString& ticket)
     return true;
 }
 
+void ProgramClientServices::SendClientText(const RefWString& text)
+{
+    // The message carries ANSI text: the server's side reads it in the system's code page.
+    const HRESULT result = SendMsg_0154(RefString::FromWideAnsi(text.CStr()).CStr());
+    if (FAILED(result))
+        LogPrintfChannel(kLogLevelWarning, kLogChannelDefault, "Client text not sent (0x%08X)\n",
+                         static_cast<std::uint32_t>(result));
+}
+
 void ProgramClientServices::StartChatConnection(const RefWString& account, const RefString& chatServer,
                                                 const RefString& ticket, bool (*ticketRenewed)())
 {
-    // The chat client's logon takes no renewal check of its own: its retries carry the
-    // credentials set here (the chat client's UpdateCredentials replaces them).
-    (void)ticketRenewed;
     if (m_chatClient == nullptr) return;
+    // Reconnect attempts carry the credentials the service holds: a ticket the launcher renewed
+    // meanwhile replaces them (the check also publishes it and raises the ticket-changed notice).
+    ChatClient* chat = m_chatClient.get();
+    m_chatClient->SetTicketRenewalCheck([chat, ticketRenewed] {
+        if (ticketRenewed == nullptr || !ticketRenewed()) return;
+        Client* client = Client::Get();
+        if (client != nullptr) chat->UpdateCredentials(client->GetTicketData(), *client->GetAccountName());
+    });
     // A disconnect closed the chat client (and took it from the script natives): a new logon
     // opens it again.
     if (!m_chatClient->IsStarted() && !m_chatClient->Start()) {

@@ -157,6 +157,7 @@ public:
     void ReleaseGameSession() override;
     void PrepareGameLogon(const RefWString& account, const RefString& ticket) override;
     bool GetTicketHandlerTicket(RefString& ticket) override;
+    void SendClientText(const RefWString& text) override;
     void StartChatConnection(const RefWString& account, const RefString& chatServer, const RefString& ticket,
                              bool (*ticketRenewed)()) override;
     NetworkOutcome BeginLogon(const shell::LogonParameters& parameters) override;

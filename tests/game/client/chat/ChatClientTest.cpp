@@ -277,8 +277,15 @@ TEST_F(ChatClientTest, theLogonAddressTextShouldGiveHostAndPort)
 TEST_F(ChatClientTest, aLostConnectionShouldTellTheStatusObjectAndReconnect)
 {
     StartAndLogOn();
+    int checks = 0;
+    client->SetTicketRenewalCheck([&] {
+        // Asked while the reconnect has not started, so renewed credentials reach its attempts.
+        EXPECT_EQ(client->GetState(), ChatLogonRetry::kLoggedOn);
+        ++checks;
+    });
     client->GetService()->OnConnectionStateChanged(ServiceConnection::kClosed, kNetErrorNone);
     EXPECT_EQ(status.losses, 1);
+    EXPECT_EQ(checks, 1);
     EXPECT_TRUE(client->IsOnReconnectPolicy());
 }
 

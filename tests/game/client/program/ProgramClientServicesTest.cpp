@@ -5,6 +5,9 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include "../eventmsg/EventMessageTestSupport.h"
+#include "game/client/chat/ChatClient.h"
+#include "game/client/eventmsg/ClientNetService.h"
 
 #include "core/log/LogSystem.h"
 #include "core/object/ServiceRegistry.h"
@@ -730,4 +733,41 @@ TEST_F(ProgramServicesTest, aRegionFilesIdShouldNameTheRegionOfItsLandblock)
         EXPECT_EQ(region, 99u) << c.name;
     }
     m_services->ShutdownDataFileCache();
+}
+
+// The text the session listener hands on (the renewed ticket) goes to the server as the client
+// text message, in the ANSI code page; without a connection nothing is built.
+TEST(ProgramClientText, theTextGoesToTheServerAsTheClientTextMessage)
+{
+    eventmsgtest::SinkScope scope;
+    ProgramClientServices services;
+    services.SendClientText(RefWString(u"A\u00e9"));
+    EXPECT_TRUE(scope.sink->sent.empty()) << "no connection";
+    ClientNetService net(false);
+    ASSERT_TRUE(net.CreateConnection());
+    services.SendClientText(RefWString(u"A\u00e9"));
+    ASSERT_EQ(scope.sink->sent.size(), 1u);
+    EXPECT_EQ(scope.sink->sent[0].typeId, 0x154u);
+    EXPECT_BYTES_EQ(testsupport::HexBytes("00 02 41 00 e9 00"), scope.sink->sent[0].body);
+}
+
+// A lost chat connection asks the check the logon was handed whether the ticket was renewed.
+static int g_renewalChecks = 0;
+static bool CountRenewalCheck()
+{
+    ++g_renewalChecks;
+    return false;
+}
+
+TEST(ProgramChatTicketRenewal, aLostChatConnectionAsksTheLogonsRenewalCheck)
+{
+    ProgramClientServices services;
+    ASSERT_TRUE(services.CreateGameSession());
+    g_renewalChecks = 0;
+    services.StartChatConnection(RefWString(u"account"), RefString(), RefString("ticket"), &CountRenewalCheck);
+    ChatClient* chat = services.GetGameChatClient();
+    ASSERT_NE(chat, nullptr);
+    chat->ConnectionLost();
+    EXPECT_EQ(g_renewalChecks, 1);
+    services.ReleaseGameSession();
 }
