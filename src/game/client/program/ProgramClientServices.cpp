@@ -1213,10 +1213,11 @@ void ProgramClientServices::StartChatConnection(const RefWString& account, const
     // Reconnect attempts carry the credentials the service holds: a ticket the launcher renewed
     // meanwhile replaces them (the check also publishes it and raises the ticket-changed notice).
     ChatClient* chat = m_chatClient.get();
-    m_chatClient->SetTicketRenewalCheck([chat, ticketRenewed] {
+    // The re-logon keeps the name the first logon used (the alias when one is set).
+    m_chatClient->SetTicketRenewalCheck([chat, ticketRenewed, account] {
         if (ticketRenewed == nullptr || !ticketRenewed()) return;
         Client* client = Client::Get();
-        if (client != nullptr) chat->UpdateCredentials(client->GetTicketData(), *client->GetAccountName());
+        if (client != nullptr) chat->UpdateCredentials(client->GetTicketData(), account);
     });
     // A disconnect closed the chat client (and took it from the script natives): a new logon
     // opens it again.
