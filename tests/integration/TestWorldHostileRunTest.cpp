@@ -4,14 +4,18 @@
 // once the input has done its worst, the plug-in told what was stopped, and a clean end.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "integration/support/ClientProcess.h"
@@ -37,13 +41,16 @@ constexpr bool kHostileRunSanitized = false;
 #else
 constexpr bool kHostileRunSanitized = false;
 #endif
-// Long enough for the log-on, the plug-ins' load, the chat lines and a few seconds of frames
-// after them. A sanitizer build on two busy cores took up to nine seconds to reach the plug-ins'
-// load, leaving one second of frames in eleven, and six sanitized programs at once left the
-// twenty thousand windows' plug-in short of its end in 24.
-constexpr int kHostileRunSeconds = kHostileRunSanitized ? 36 : 11;
-constexpr auto kHostileRunLimit = std::chrono::milliseconds(180s);
+// A run ends once what it judges is in the log: the plug-in's outcome, then a number of seconds
+// of frames after it. The clock is only a cap: a sanitizer build on two busy cores took up to nine
+// seconds to reach the plug-ins' load, and six sanitized programs at once left the twenty
+// thousand windows' plug-in short of its end in 24, so no fixed length suits every machine.
+constexpr int kHostileRunCapSeconds = kHostileRunSanitized ? 150 : 60;
 constexpr std::size_t kJudgedSeconds = 8;
+// The judged seconds, the one the outcome falls in and the one the client ends in.
+constexpr std::size_t kFrameLinesAfterOutcome = kJudgedSeconds + 2;
+constexpr auto kHostileRunLimit = std::chrono::milliseconds(180s);
+constexpr auto kHostilePoll = 250ms;
 constexpr double kHeadlessFloor = kHostileRunSanitized ? 3.0 : 5.0;
 constexpr double kHeadlessMedianFloor = kHostileRunSanitized ? 9.0 : 12.0;
 constexpr char kHostilePluginName[] = "Hostile";
@@ -72,18 +79,77 @@ std::string DescribeRates(const std::vector<double>& rates)
     return text;
 }
 
+// The lines of a log that hold `name`, for a failure's message.
+std::string LinesNaming(const std::string& log, const std::string& name)
+{
+    std::string lines;
+    std::istringstream in(log);
+    for (std::string line; std::getline(in, line);)
+        if (line.find(name) != std::string::npos) lines += line + "\n";
+    return lines;
+}
+
+// What follows `label` in the launcher's output, to the end of its line or a ')'.
+std::string NamedPath(const std::string& said, const std::string& label)
+{
+    const auto at = said.find(label);
+    if (at == std::string::npos) return "";
+    const auto from = at + label.size();
+    return said.substr(from, said.find_first_of("\n)", from) - from);
+}
+
+// Whether a line of the log tells the plug-in one of `texts` (split by '|'): the error's text
+// follows the plug-in's name, after the place it was raised, if any.
+bool ToldThePlugin(const std::string& log, const std::string& texts)
+{
+    const std::string prefix = std::string("Plug-in script error: Plug-in ") + kHostilePluginName + ": ";
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);) {
+        const auto named = line.find(prefix);
+        if (named == std::string::npos) continue;
+        for (std::size_t at = 0; at <= texts.size();) {
+            const std::size_t bar = std::min(texts.find('|', at), texts.size());
+            if (line.find(texts.substr(at, bar - at), named + prefix.size()) != std::string::npos) return true;
+            at = bar + 1;
+        }
+    }
+    return false;
+}
+
 class TestWorldHostileRun : public ::testing::Test {
 protected:
-    // Runs the tool headless for kHostileRunSeconds with the given options; the client's log.
-    std::string RunTool(std::vector<std::string> options)
+    // Runs the tool headless with the given options until `outcome` holds of the log and the
+    // plug-ins' log, and
+    // kFrameLinesAfterOutcome frame rates follow the log's first line holding `after`; then asks it
+    // to quit as a user would. The client's log.
+    std::string RunTool(std::vector<std::string> options, const std::string& after,
+                        const std::function<bool(const std::string&, const std::string&)>& outcome)
     {
-        std::vector<std::string> args = {"-headless", "-maxseconds", std::to_string(kHostileRunSeconds)};
+        std::vector<std::string> args = {"-headless", "-maxseconds", std::to_string(kHostileRunCapSeconds)};
         args.insert(args.end(), options.begin(), options.end());
         testsupport::ClientProcess::Options processOptions;
         processOptions.outputPipe = true;
         std::filesystem::create_directories(m_home.Path("here"));
         if (!m_tool.Start(QORIN_TEST_WORLD_BINARY, args, m_home.Path("here"), m_home.Path("tool.txt"), processOptions))
             return "";
+        // The live logs are in the launcher's private home, which it names as the client starts.
+        std::string logPath, scriptLogPath;
+        while (m_tool.IsRunning()) {
+            if (logPath.empty()) {
+                logPath = NamedPath(Said(), "While it runs, its log is ");
+                scriptLogPath = NamedPath(Said(), "While it runs, the plug-ins' log is ");
+            } else {
+                const std::string log = testsupport::ReadWholeFile(logPath);
+                if (outcome(log, testsupport::ReadWholeFile(scriptLogPath)) &&
+                    FrameRatesAfter(log, after).size() >= kFrameLinesAfterOutcome) {
+                    // As a user closing its window: the client saves and ends, and so does the launcher.
+                    const long client = std::strtol(NamedPath(Said(), "the client (process ").c_str(), nullptr, 10);
+                    if (client > 0) ::kill(static_cast<pid_t>(client), SIGTERM);
+                    break;
+                }
+            }
+            std::this_thread::sleep_for(kHostilePoll);
+        }
         m_code = m_tool.Wait(kHostileRunLimit);
         return testsupport::ReadWholeFile(m_home.Path("here/qorin-test-world.log"));
     }
@@ -134,6 +200,9 @@ struct HostilePlugin {
     const char* told;
     // What the plug-in's own log holds of its lines, when it is how the plug-in learns.
     const char* said;
+    // What the client tells it instead, under a sanitizer on a loaded machine, when the load's two
+    // seconds run out before what `said` shows is reached.
+    const char* toldWhenSlow = "";
 };
 
 void PrintTo(const HostilePlugin& input, std::ostream* out)
@@ -150,33 +219,35 @@ TEST_P(TestWorldHostilePluginRun, theClientShouldKeepItsFrameRateAndTellThePlugi
     const HostilePlugin& input = GetParam();
     const std::string code = ReadInput(input.input);
     ASSERT_FALSE(code.empty()) << input.input;
-    const std::string log = RunTool({"-plugins", WritePlugin(code)});
-    EXPECT_EQ(m_code, 0) << Said();
-    EXPECT_NE(Said().find("The client ended with code 0"), std::string::npos) << Said();
     // "loaded", or "failed to load" when its package raised what stopped it.
     const std::string loaded = std::string("Plug-in ") + kHostilePluginName + " ";
-    ASSERT_TRUE(log.find(loaded + "loaded") != std::string::npos || log.find(loaded + "failed to load") != std::string::npos)
-        << log;
-    if (*input.told != 0) {
-        // The error's text follows the plug-in's name, after the place it was raised, if any.
-        const std::string prefix = std::string("Plug-in script error: Plug-in ") + kHostilePluginName + ": ";
-        const std::string texts = input.told;
-        bool found = false;
-        std::istringstream lines(log);
-        for (std::string line; std::getline(lines, line) && !found;) {
-            const auto named = line.find(prefix);
-            if (named == std::string::npos) continue;
-            for (std::size_t at = 0; at <= texts.size() && !found;) {
-                const std::size_t bar = std::min(texts.find('|', at), texts.size());
-                found = line.find(texts.substr(at, bar - at), named + prefix.size()) != std::string::npos;
-                at = bar + 1;
-            }
-        }
-        EXPECT_TRUE(found) << prefix << texts << "\n" << log;
+    const auto loadEnded = [&](const std::string& log) {
+        return log.find(loaded + "loaded") != std::string::npos || log.find(loaded + "failed to load") != std::string::npos;
+    };
+    const std::string told = input.told;
+    const std::string said = input.said;
+    const auto endedSlow = [&](const std::string& log) {
+        return kHostileRunSanitized && *input.toldWhenSlow != 0 && ToldThePlugin(log, input.toldWhenSlow);
+    };
+    const auto heard = [&](const std::string& log, const std::string& scriptLog) {
+        return said.empty() || scriptLog.find(said) != std::string::npos || endedSlow(log);
+    };
+    const std::string log = RunTool({"-plugins", WritePlugin(code)}, loaded,
+                                    [&](const std::string& log, const std::string& scriptLog) {
+                                        return loadEnded(log) && (told.empty() || ToldThePlugin(log, told)) &&
+                                               heard(log, scriptLog);
+                                    });
+    EXPECT_EQ(m_code, 0) << Said();
+    EXPECT_NE(Said().find("The client ended with code 0"), std::string::npos) << Said();
+    ASSERT_TRUE(loadEnded(log)) << log;
+    if (!told.empty()) {
+        EXPECT_TRUE(ToldThePlugin(log, told)) << "Plug-in " << kHostilePluginName << ": " << told << "\n" << log;
     }
-    if (*input.said != 0) {
+    {
         const std::string scriptLog = testsupport::ReadWholeFile(m_home.Path("here/qorin-test-world-script.log"));
-        EXPECT_NE(scriptLog.find(input.said), std::string::npos) << input.said << "\n" << scriptLog;
+        EXPECT_TRUE(heard(log, scriptLog))
+            << input.said << "\n" << scriptLog << "\nthe client's lines naming the plug-in:\n"
+            << LinesNaming(log, kHostilePluginName);
     }
     // The Load event is the one call that may take its load budget (2 seconds): the second
     // the load falls in is not the measure. Under a sanitizer, making and refusing a 4 MiB text
@@ -192,8 +263,9 @@ INSTANTIATE_TEST_SUITE_P(
         // An endless finalizer, run by the per-frame collector step.
         HostilePlugin{"gc_loop.lua", "Script ran too long.", "SEC gc_loop armed"},
         // 20,000 windows of four labels: the native objects a plug-in may hold end it early, and
-        // its protected loop hears so.
-        HostilePlugin{"windows.lua", "", "ok=false"},
+        // its protected loop hears so (instrumented on a loaded machine, the load's own two
+        // seconds may end it first).
+        HostilePlugin{"windows.lua", "", "ok=false", "Script ran too long."},
         // An endless per-frame handler: stopped each frame, disabled after three.
         HostilePlugin{"loop_update.lua", "The Update handler ran too long 3 times in a row and has been disabled.",
                       "SEC loop_update armed"},
@@ -231,11 +303,15 @@ INSTANTIATE_TEST_SUITE_P(
 // window shows them and the lines after them without the frames stopping.
 TEST_F(TestWorldHostileRun, anotherPlayersMarkupLinesShouldLeaveTheFrameRateNormal)
 {
-    const std::string log = RunTool({"-chatlines", std::string(QORIN_TEST_WORLD_HOSTILE_DATA) + "/freeze.txt"});
+    const std::string closing = std::string("chat line on channel 1 from Guide: ") + testworld::kChatLinesClosing;
+    const std::string log = RunTool({"-chatlines", std::string(QORIN_TEST_WORLD_HOSTILE_DATA) + "/freeze.txt"},
+                                    "chat line on channel 1 from Mallory",
+                                    [&](const std::string& log, const std::string&) {
+                                        return log.find(closing) != std::string::npos;
+                                    });
     EXPECT_EQ(m_code, 0) << Said();
     EXPECT_NE(Said().find("The client ended with code 0"), std::string::npos) << Said();
-    EXPECT_NE(log.find(std::string("chat line on channel 1 from Guide: ") + testworld::kChatLinesClosing), std::string::npos)
-        << log;
+    EXPECT_NE(log.find(closing), std::string::npos) << log;
     ExpectNormalFrames(log, "chat line on channel 1 from Mallory", false);
 }
 

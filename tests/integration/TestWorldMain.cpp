@@ -334,6 +334,10 @@ int main(int argc, char** argv)
                 "Space jumps, Page Up/Down, the wheel and a right-button drag move the camera, Print Screen saves a "
                 "screenshot (docs/test-world.md lists every key and chat command); close it or press Ctrl+C to end.\n",
                 port.c_str(), static_cast<int>(client.GetPid()), headless ? "headless" : "in a window");
+    // Where to follow the run as it goes (the copies beside us are made at its end).
+    std::printf("While it runs, its log is %s\n", (home.StateHome() + "/Qorin/qorin.log").c_str());
+    if (!userPlugins.empty())
+        std::printf("While it runs, the plug-ins' log is %s\n", (home.DataHome() + "/Qorin/Script.log").c_str());
     std::fflush(stdout);
     const auto started = std::chrono::steady_clock::now();
     while (client.IsRunning()) {
