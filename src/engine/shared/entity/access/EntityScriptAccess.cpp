@@ -6,6 +6,7 @@
 #include "core/object/SerializableClassRegistry.h"
 #include "core/object/serialize/SerializeObjectByClass.h"
 #include "core/serialize/Archive.h"
+#include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/access/EntityComponentQuery.h"
 #include "engine/shared/entitywait/EntityRequestMessage.h"
@@ -42,7 +43,8 @@ DeferredCallPoster GetDeferredCallPoster() noexcept
 
 bool PostDeferredCallToOwner(InstanceID owner, DeferredCall* call)
 {
-    if (call == nullptr) return false;
+    // A message to an owner that is not here would never run: the caller wakes the script.
+    if (call == nullptr || GetEntityByInstanceID(owner) == nullptr) return false;
     MessageSendOptions options;
     options.flags = MessageSendOptions::kFlagHasSource;
     options.source = owner;
