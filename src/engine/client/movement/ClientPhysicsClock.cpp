@@ -4,6 +4,7 @@
 #include "engine/client/movement/PlayerMovementInput.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/access/EntityComponentAccess.h"
+#include "engine/shared/entity/property/WorldProperties.h"
 
 namespace {
 
@@ -52,6 +53,8 @@ void RegisterClientPhysicsClock()
 {
     auto* clock = new ClientPhysicsClock();
     RegisterPhysicsClockService(clock);
+    // World properties 2744-2746 set how placement requests retry.
+    clock->ListenToMoveSettings(GetWorldPropertySubscriptions());
     clock->Release();
     SetEntityFrameTimeReader(&ReadClockServiceTime);
     SetGlobalGameClock(&GetCurrentTimeSeconds);
@@ -59,6 +62,8 @@ void RegisterClientPhysicsClock()
 
 void UnregisterClientPhysicsClock()
 {
+    if (ClientPhysicsClock* clock = GetClientPhysicsClock())
+        clock->StopListeningToMoveSettings(GetWorldPropertySubscriptions());
     SetEntityFrameTimeReader(nullptr);
     SetGlobalGameClock(nullptr);
     UnregisterPhysicsClockService();
