@@ -211,6 +211,7 @@ void AfterEffectList::CollectFullViewportOverlays(Buffer<AfterEffect*>& out) con
 
 void AfterEffectList::Update(double step)
 {
+    ++m_updates;
     for (AfterEffect* effect : m_effects) effect->Update(step);
     std::uint32_t i = 0;
     while (i < m_effects.Count()) {
@@ -222,6 +223,7 @@ void AfterEffectList::Update(double step)
         m_ids.erase(effect->id);
         m_effects.RemoveAt(i);
         delete effect;
+        ++m_removed;
     }
     Evaluate();
 }

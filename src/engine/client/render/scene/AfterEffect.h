@@ -219,6 +219,9 @@ public:
 
     std::uint32_t Count() const { return m_effects.Count(); }
     AfterEffect* At(std::uint32_t index) const { return m_effects[index]; }
+    // How many updates the list has run, and how many finished effects they removed.
+    std::uint64_t UpdateCount() const { return m_updates; }
+    std::uint64_t RemovedCount() const { return m_removed; }
 
     AfterEffectScreenParameters screen;
 
@@ -226,6 +229,8 @@ private:
     Buffer<AfterEffect*> m_effects;
     std::map<std::uint32_t, AfterEffect*> m_ids;
     std::uint32_t m_references = 1;
+    std::uint64_t m_updates = 0;
+    std::uint64_t m_removed = 0;
 };
 
 // The next id the list counter hands out (tests).

@@ -15,6 +15,7 @@
 #include "engine/client/render/scene/DebugDraw.h"
 #include "engine/client/render/scene/DebugMaterials.h"
 #include "engine/client/render/scene/SceneCamera.h"
+#include "engine/client/render/scene/SceneFrame.h"
 #include "engine/client/render/scene/SceneObject.h"
 #include "engine/client/render/scene/ScenePick.h"
 #include "engine/client/render/scene/SceneTool.h"
@@ -26,6 +27,7 @@
 #include "engine/client/render/scenerender/SceneRender.h"
 #include "engine/client/render/scenerender/SceneScriptAfterEffects.h"
 #include "engine/client/render/scenerender/SceneScriptBeams.h"
+#include "engine/shared/geometry/Frame.h"
 
 CullCamera*& SceneRenderCullCamera(std::uint32_t index);
 
@@ -354,7 +356,10 @@ bool SceneRender::Startup()
     if (ComposedImageCache::Startup() != S_OK) return false;
     // Particles without their buffers draw nothing; the scene goes on without them.
     ParticleRenderBuffers::Init();
-    ApplySceneCamera(SceneCamera(), 0.0f);
+    // The screenshot tiles, overlays and full-screen passes draw with the tool set; a data set
+    // without some of its materials leaves those tools without them, not the scene.
+    (void)SceneTool::CreateResources();
+    ApplyCameraFrame(Frame());
 
     using T = ConsoleValueType;
     SceneToolOptionValues& t = SceneToolOptions();
