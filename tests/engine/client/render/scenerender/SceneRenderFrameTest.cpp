@@ -15,7 +15,12 @@
 #include "engine/client/render/core/vertex/VertexBuffer.h"
 #include "engine/client/render/scene/Scene.h"
 #include "engine/client/render/scene/SceneCamera.h"
+#include "engine/client/render/scene/SceneTool.h"
 #include "engine/client/render/scene/objects/LightSceneObject.h"
+#include "engine/client/render/scene/objects/SceneObjectGeometry.h"
+#include "engine/client/render/core/DeviceTransforms.h"
+#include "engine/client/render/core/RenderDevice.h"
+#include "engine/client/render/scenerender/SceneRenderDevice.h"
 #include "engine/client/render/scenerender/SceneRenderTestKinds.h"
 
 namespace {
@@ -259,6 +264,8 @@ TEST_F(SceneRenderFrameTest, startupMakesTheSharedObjectsAndTheKeyLightsThroughT
     EXPECT_EQ(ring->GetCapacity(), 258u);
     EXPECT_EQ(ring->GetUsage() & VertexBuffer::kDynamic, VertexBuffer::kDynamic);
     EXPECT_NE(ComposedImageCache::Instance(), nullptr);
+    // Without archives the tool set lacks its loaded materials, but it is made, and start-up goes on.
+    EXPECT_NE(SceneTool::BlendMaterial(0), nullptr);
     EXPECT_FLOAT_EQ(GetSceneCameraParameters().farDistance, SceneCamera().farDistance);
     for (std::uint32_t i = 0; i < 3; ++i) {
         SceneObject* light = GetKeyLightObject(i);
@@ -359,6 +366,36 @@ TEST_F(SceneRenderFrameTest, shadowCastersLeaveOutTranslucentHiddenAndCulledObje
 
 // A whole frame on the null runtime with the test kind.
 class SceneRenderNullFrame : public rendertest::RenderFixture {};
+
+// The environment's point light becomes the device's secondary light, and an object drawn with
+// its own world matrix leaves the device's model-to-view matrix derived from it.
+TEST_F(SceneRenderNullFrame, thePointLightAndEachDrawnObjectsViewMatrixReachTheDevice)
+{
+    ASSERT_TRUE(StartEngine());
+    RenderDevice* device = GetCurrentRenderDevice();
+    ASSERT_NE(device, nullptr);
+    SceneRenderDevice sceneDevice;
+    sceneDevice.SetPointLight({1.0f, 2.0f, 3.0f}, {0.5f, 0.25f, 0.125f, 1.0f}, {0.1f, 0.2f, 0.3f, 1.0f}, 0.75f, 4.0f);
+    const DeviceSceneParameters& p = device->SceneParameters();
+    EXPECT_EQ(p.secondaryLightA, (std::array<float, 3>{1.0f, 2.0f, 3.0f}));
+    EXPECT_EQ(p.secondaryLightB, (std::array<float, 3>{0.5f, 0.25f, 0.125f}));
+    EXPECT_EQ(p.secondaryLightC, (std::array<float, 3>{0.1f, 0.2f, 0.3f}));
+    EXPECT_FLOAT_EQ(p.secondaryLightValue, 0.75f);
+    EXPECT_FLOAT_EQ(p.secondaryLightRangeSquared, 16.0f);
+
+    RenderMatrix view = IdentityRenderMatrix();
+    view[12] = 5.0f; // a view moved along x
+    device->SetViewMatrix(view.data());
+    TestSceneObject object(SceneObject::KindCell);
+    object.drawMatrix.m[3][0] = 7.0f;
+    object.drawMatrix.m[3][1] = 11.0f;
+    ApplyRenderWorldMatrix(object);
+    const DeviceTransformBlock& t = device->Transforms();
+    const RenderMatrix expected = MultiplyRenderMatrices(t.World(), t.View());
+    EXPECT_EQ(t.WorldView(), expected);
+    EXPECT_EQ(t.WorldViewTransposed(), TransposeRenderMatrix(expected));
+    EXPECT_NE(t.WorldView(), IdentityRenderMatrix());
+}
 
 TEST_F(SceneRenderNullFrame, drawsTheOpaqueObjectsBeforeTheTranslucentOnesAndLeavesNoParams)
 {
