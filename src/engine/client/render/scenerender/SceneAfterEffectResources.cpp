@@ -1,7 +1,11 @@
 #include "engine/client/render/scenerender/SceneAfterEffectResources.h"
 
+#include <vector>
+
 #include "engine/client/render/core/texture/RenderTexture.h"
+#include "engine/client/render/material/BoundMaterialInstance.h"
 #include "engine/client/render/material/MaterialInstance.h"
+#include "engine/client/render/scene/DebugDraw.h"
 #include "engine/shared/database/DBAccess.h"
 
 namespace sceneaftereffectresources_detail {
@@ -19,10 +23,33 @@ void SceneAfterEffectTexture::Release()
     delete this;
 }
 
+TexturePort* SceneAfterEffectTexture::GetTexturePort() const
+{
+    return m_texture;
+}
+
+SceneAfterEffectMaterial::~SceneAfterEffectMaterial()
+{
+    delete m_bound;
+}
+
 void SceneAfterEffectMaterial::Release()
 {
     if (m_instance != nullptr) m_instance->Release();
     delete this;
+}
+
+bool SceneAfterEffectMaterial::DrawScreenQuad(const ScreenQuad& quad, const std::array<float, 4>& parameters,
+                                              double time)
+{
+    (void)parameters, (void)time; // the quad carries both into the material's passes
+    if (m_instance == nullptr) return false;
+    if (m_bound == nullptr) {
+        m_instance->AddRef();
+        m_bound = new BoundMaterialInstance(m_instance);
+    }
+    const std::vector<TexturePort*> ownTextures;
+    return DrawMaterialQuad(*m_bound, quad, ownTextures);
 }
 
 std::uint32_t SceneAfterEffectMaterial::GetFlags() const

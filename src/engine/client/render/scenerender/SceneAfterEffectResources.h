@@ -5,10 +5,12 @@
 // after-effects at its start-up and removes it at its teardown. Main thread only.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "engine/client/render/scene/AfterEffect.h"
 
+class BoundMaterialInstance;
 class MaterialInstance;
 class RenderTexture;
 
@@ -17,6 +19,7 @@ class SceneAfterEffectTexture final : public AfterEffectTexture {
 public:
     explicit SceneAfterEffectTexture(RenderTexture* texture) : m_texture(texture) {}
     void Release() override;
+    TexturePort* GetTexturePort() const override;
     RenderTexture* Texture() const { return m_texture; }
 
 private:
@@ -31,10 +34,14 @@ public:
     void Release() override;
     std::uint32_t GetFlags() const override;
     void RefreshIfNeeded() override;
+    // Every pass of the material over the quad (bound on first use).
+    bool DrawScreenQuad(const ScreenQuad& quad, const std::array<float, 4>& parameters, double time) override;
     MaterialInstance* Instance() const { return m_instance; }
 
 private:
+    ~SceneAfterEffectMaterial() override;
     MaterialInstance* m_instance;
+    BoundMaterialInstance* m_bound = nullptr;
 };
 
 class SceneAfterEffectResources final : public AfterEffectResources {

@@ -415,6 +415,40 @@ TEST_F(SceneRenderNullFrame, overlayEffectsFindTheMaterialTheyNameWhileTheSceneR
     Console::ResetForTesting();
 }
 
+// A frame with environment effects draws an additive colour overlay of the scene's list over the
+// screen, with the blend its mode asks for.
+TEST_F(SceneRenderNullFrame, aFrameDrawsTheColourOverlayOfTheScenesListWithItsModesBlend)
+{
+    ASSERT_TRUE(StartEngine());
+    ASSERT_TRUE(SceneRender::Startup());
+    Scene* scene = nullptr;
+    ASSERT_EQ(Scene::Create(scene), S_OK);
+    SceneCamera camera;
+    SceneRenderParams params;
+    params.cullingEnabled = false;
+    params.environmentEffects = true;
+    const auto frameDraws = [&] {
+        platform::d9::ClearCallLog();
+        SceneRender::Render(*scene, 0, 0, camera, camera, params, nullptr);
+        return rendertest::CallsNamed("DrawPrimitive").size();
+    };
+    const std::size_t plain = frameDraws();
+    OverlayAfterEffectRecord record;
+    record.timing.blendMode = 3;
+    record.timing.fadeIn = 0.0f;
+    record.colour = {1.0f, 0.5f, 0.25f, 1.0f};
+    record.colourCurve = Waveform::WaveformConstant(1.0f);
+    std::uint32_t id = 0;
+    ASSERT_EQ(GetSceneAfterEffectList()->CreateOverlayEffect(record, id), S_OK);
+    EXPECT_EQ(frameDraws(), plain + 1);
+    const std::vector<std::string> states = rendertest::CallsNamed("SetRenderState(20, 2)");
+    EXPECT_FALSE(states.empty()) << "an adding overlay blends onto the target with factor one";
+    scene->Release();
+    ShutdownSceneRender();
+    StopSceneCulling();
+    Console::ResetForTesting();
+}
+
 // With the culling system's debug drawing on, the pass draws the lines its last resolution left.
 TEST_F(SceneRenderNullFrame, theCullSystemsDebugLinesAreDrawnWhileItsDebugDrawingIsOn)
 {
