@@ -5,6 +5,7 @@
 #include "engine/client/render/core/RenderDevice.h"
 #include "engine/client/render/scene/Scene.h"
 #include "engine/client/render/scene/SceneCamera.h"
+#include "engine/client/render/scene/SceneFrame.h"
 #include "engine/client/render/scenerender/SceneRender.h"
 #include "engine/client/render/ui/scene/UIScene.h"
 #include "engine/shared/emp/map/EnumMapper.h"
@@ -157,7 +158,7 @@ void PreviewSceneWorld::RenderScene(UIRenderScenePort& renderScene, UICameraPort
                           false, false);
         Position place;
         place.frame = eye->GetFrame();
-        SceneCamera view;
+        SceneCamera view = eye->GetLens();
         view.SetTransform(place, place.frame.ToMatrix());
         view.worldPosition = place;
         ApplySceneCamera(view, height > 0.0f ? width / height : 0.0f);
@@ -231,10 +232,12 @@ void PreviewRenderScene::Gather(const std::array<std::uint32_t, 4>&, std::uint8_
 void PreviewCamera::ApplyProperties(const PropertyCollection& properties)
 {
     for (auto it = properties.GetMap().Begin(); it != properties.GetMap().End(); ++it) m_settings->Set(it->key, it->value);
+    (void)ApplyCameraProperties(m_lens, properties);
 }
 
 bool PreviewCamera::SetProperty(const PropertyValue& value)
 {
+    if (!m_lens.SetProperty(value)) return false;
     return m_settings->Set(value);
 }
 

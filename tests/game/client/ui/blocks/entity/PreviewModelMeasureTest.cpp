@@ -5,6 +5,7 @@
 #include "EntityUITestWorld.h"
 #include "PreviewSceneDoubles.h"
 #include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/property/PropertyDefinition.h"
 #include "engine/shared/entity/access/EntityPhysicsAccess.h"
 #include "game/client/program/world/ProgramModelMetrics.h"
 #include "game/client/ui/blocks/previews/EntityPreviewModelServices.h"
@@ -58,6 +59,29 @@ TEST_F(PreviewModelMeasure, theProgramMeasuresAPreviewedModelThroughTheEntityMod
     EXPECT_FALSE(services.MeasureModel(recorded, extent, first, second)) << "not a preview entity";
     SetEntityModelMetrics(nullptr);
     EXPECT_FALSE(services.MeasureModel(shown, extent, first, second)) << "no measure installed";
+}
+
+// A described camera's properties (here its far plane) shape the lens the preview renders from,
+// and only a camera property is taken by its setter.
+TEST(PreviewCameraLens, theCamerasPropertiesShapeTheLensThePreviewRendersFrom)
+{
+    auto* definition = new PropertyDefinition();
+    definition->propertyID = 1414;
+    definition->type = PropertyType::Float;
+    definition->group = 117;
+    PropertyValue far;
+    far.SetDefinition(definition);
+    definition->Release();
+    far.SetFloat(640.0f);
+    PropertyCollection described;
+    described.Set(far);
+    PreviewCamera camera;
+    camera.ApplyProperties(described);
+    EXPECT_EQ(camera.GetLens().farDistance, 640.0f);
+    far.SetFloat(320.0f);
+    EXPECT_TRUE(camera.SetProperty(far));
+    EXPECT_EQ(camera.GetLens().farDistance, 320.0f);
+    EXPECT_FALSE(camera.SetProperty(PropertyValue()));
 }
 
 } // namespace preview_model_measure_test
