@@ -4,6 +4,11 @@
 
 #include "EntityUITestWorld.h"
 #include "PreviewSceneDoubles.h"
+#include "engine/client/render/RenderTestSupport.h"
+#include "engine/client/render/cull/SceneCulling.h"
+#include "engine/client/render/scenerender/SceneRender.h"
+#include "engine/client/render/ui/scene/UIScene.h"
+#include "core/console/Console.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/property/PropertyDefinition.h"
 #include "engine/shared/entity/access/EntityPhysicsAccess.h"
@@ -82,6 +87,32 @@ TEST(PreviewCameraLens, theCamerasPropertiesShapeTheLensThePreviewRendersFrom)
     EXPECT_TRUE(camera.SetProperty(far));
     EXPECT_EQ(camera.GetLens().farDistance, 320.0f);
     EXPECT_FALSE(camera.SetProperty(PropertyValue()));
+}
+
+class PreviewClear : public rendertest::RenderFixture {};
+
+// A preview drawn over the world clears depth and stencil first (and its colour when asked).
+TEST_F(PreviewClear, aPreviewClearsDepthAndStencilBeforeItDraws)
+{
+    ASSERT_TRUE(StartEngine());
+    ASSERT_TRUE(SceneRender::Startup());
+    {
+        PreviewSceneWorld world;
+        PreviewRenderScene renderScene;
+        PreviewCamera camera;
+        UIScene* scene = new UIScene();
+        UISceneRenderParams params;
+        params.clearDepthStencil = true;
+        platform::d9::ClearCallLog();
+        world.RenderScene(renderScene, camera, params, *scene);
+        scene->Release();
+        const std::vector<std::string> clears = rendertest::CallsNamed("Clear(");
+        ASSERT_FALSE(clears.empty());
+        EXPECT_EQ(clears.front().rfind("Clear(0, 6,", 0), 0u) << "depth and stencil (Direct3D 2 and 4): " << clears.front();
+    }
+    ShutdownSceneRender();
+    StopSceneCulling();
+    Console::ResetForTesting();
 }
 
 } // namespace preview_model_measure_test
