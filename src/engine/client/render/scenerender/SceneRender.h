@@ -116,7 +116,8 @@ public:
     }
     virtual void RefreshBakedLandscapeLighting() {}
     // Debug overlays of stages owned elsewhere: each draws nothing while its resource is absent.
-    virtual void DrawShadowMapDebug() {}
+    // By default the shadow map renderer's cascades, overview and atlas.
+    virtual void DrawShadowMapDebug();
     // By default the video post stage's depth, scene and ambient-occlusion textures.
     virtual void DrawVideoPostDebug();
     virtual bool HasWorldManager() const { return false; }
