@@ -28,7 +28,9 @@
 #include "engine/client/render/scenerender/videopost/VideoPost.h"
 #include "engine/client/render/font/Font.h"
 #include "engine/client/render/ui/object/UIViewportObject.h"
+#include "engine/client/render/scene/AfterEffect.h"
 #include "engine/client/render/scene/DebugMaterials.h"
+#include "engine/client/render/scene/SceneTool.h"
 #include "engine/client/render/scene/manager/ImposterManager.h"
 #include "engine/client/render/scene/manager/MeshCombiningQueue.h"
 #include "engine/client/render/scene/manager/ImposterRenderD3D9.h"
@@ -328,6 +330,11 @@ void RenderEngineDevice::Teardown()
                          static_cast<unsigned>(counts.captures));
     }
     StopMeshCombiningQueue();
+    if (const AfterEffectList* effects = GetSceneAfterEffectList())
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "RENDER|  Scene after-effects stopped: %llu list updates, %llu finished effects removed\n",
+                         static_cast<unsigned long long>(effects->UpdateCount()),
+                         static_cast<unsigned long long>(effects->RemovedCount()));
     ShutdownSceneRender();
     if (IsSceneCullingRunning()) {
         const SceneCullingCounts& culling = GetSceneCullingCounts();
@@ -356,6 +363,8 @@ bool RenderEngineDevice::Start(const DisplaySettings& settings, const RenderWind
     if (m_started && !InstallD3D9MaterialDevice()) InstallCoreLibMaterialDevice();
     // Debug lines, boxes and screen quads draw with the shared debug materials from here on.
     if (m_started) InstallDebugMaterials();
+    // The scene tools' full-screen passes draw the device's screen quad.
+    if (m_started && SceneTool::CreateScreenQuad()) LogRenderLine("RENDER|  Scene tool screen quad made\n");
     if (m_started)
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "RENDER|  Render engine started: %ux%u, frame %u\n",
                          settings.width, settings.height, DeviceFrameCounter());
@@ -368,6 +377,9 @@ bool RenderEngineDevice::Start(const DisplaySettings& settings, const RenderWind
         if (m_started && GetScriptAfterEffects() != nullptr)
             LogRenderLine("RENDER|  Script after-effects start on the scene's list\n");
         if (m_started && GetScriptBeams() != nullptr) LogRenderLine("RENDER|  Script beams start on the scene's beam list\n");
+        if (m_started && SceneTool::BlendMaterial(0) != nullptr)
+            LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "RENDER|  Scene tool set made: %s\n",
+                             SceneTool::LoadedResource(7) != nullptr ? "complete" : "without some of its resources");
     }
     // Distant groups of objects draw as imposter cards captured by the scene renderer's manager.
     if (m_started) {

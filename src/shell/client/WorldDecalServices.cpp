@@ -13,6 +13,7 @@
 #include "engine/client/render/scene/Scene.h"
 #include "engine/client/render/scene/SceneObject.h"
 #include "engine/client/render/scene/SceneTransforms.h"
+#include "engine/client/render/scene/manager/ImposterManager.h"
 #include "engine/client/reziruza/worldrender/WorldRenderer.h"
 #include "engine/shared/database/DBAccess.h"
 #include "shell/client/LogonParameters.h"
@@ -222,6 +223,16 @@ WorldDecalServices::WorldDecalServices(DecalManager* (*manager)())
 DecalManager* WorldDecalServices::Manager() const
 {
     return m_manager();
+}
+
+void WorldDecalServices::UpdateImposters()
+{
+    if (ImposterManager* imposters = ImposterManager::Get()) imposters->PrepareCaptures(DeviceFrameCounter());
+}
+
+void WorldDecalServices::DrawQueuedImposters(std::uint32_t pass, const Vec3& camera)
+{
+    if (ImposterManager* imposters = ImposterManager::Get()) imposters->DrawQueued(pass, camera);
 }
 
 void WorldDecalServices::UpdateDecalManager()

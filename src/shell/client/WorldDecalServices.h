@@ -149,6 +149,9 @@ public:
     void SubmitBlobShadow(const BlobShadowDecal& decal) override;
     // The landscape's baked light changed: so does the light baked into the frills.
     void RefreshBakedLandscapeLighting() override;
+    // The imposter manager's captures: prepared once a frame, drawn in the opaque pass.
+    void UpdateImposters() override;
+    void DrawQueuedImposters(std::uint32_t pass, const Vec3& camera) override;
 
     // Takes the blob shadow material from the text of the "BlobShadowMaterial" setting: a
     // data id (decimal, or hexadecimal after "0x"); "0" turns blob shadows off; no text,

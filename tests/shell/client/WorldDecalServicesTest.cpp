@@ -15,6 +15,8 @@
 #include "engine/client/render/scene/Scene.h"
 #include "engine/client/render/scene/SceneCamera.h"
 #include "engine/client/render/scene/SceneObject.h"
+#include "engine/client/render/scene/manager/ImposterManager.h"
+#include "engine/client/render/core/RenderDevice.h"
 #include "engine/client/render/scene/objects/EntitySceneObject.h"
 #include "engine/client/render/scene/objects/SceneObjectKinds.h"
 #include "engine/client/render/scene/objects/SceneObjectDoubles.h"
@@ -158,6 +160,24 @@ TEST_F(WorldDecals, withoutAManagerTheFrameSkipsEveryDecalStep)
     Frame();
     services.DrawDecals(1);
     EXPECT_EQ(services.device.trianglesDrawn, 0u);
+}
+
+// The frame's imposter steps go to the imposter manager: its captures are prepared once a frame.
+TEST_F(WorldDecals, aFrameThatUpdatesImpostersPreparesTheManagersCapturesOnce)
+{
+    ASSERT_TRUE(StartImposterManager(nullptr));
+    ImposterManager* imposters = ImposterManager::Get();
+    ASSERT_NE(imposters, nullptr);
+    DeviceFrameCounter() = 41;
+    params.updateImposters = true;
+    params.drawQueuedImposters = true;
+    Frame();
+    EXPECT_EQ(imposters->lastPreparedFrame, 41u);
+    params.updateImposters = false;
+    DeviceFrameCounter() = 42;
+    Frame();
+    EXPECT_EQ(imposters->lastPreparedFrame, 41u);
+    StopImposterManager();
 }
 
 BlobShadowDecal BlobAt(const Vec3& position)

@@ -10,6 +10,7 @@
 namespace materialdevice_detail {
 
 MaterialDevice* g_installed = nullptr;
+std::uint32_t (*g_conditionSource)() = nullptr;
 
 MaterialDevice& Defaults()
 {
@@ -18,6 +19,16 @@ MaterialDevice& Defaults()
 }
 
 } // namespace materialdevice_detail
+
+void SetMaterialConditionSource(std::uint32_t (*source)())
+{
+    materialdevice_detail::g_conditionSource = source;
+}
+
+std::uint32_t MaterialDevice::GlobalConditionBits()
+{
+    return materialdevice_detail::g_conditionSource != nullptr ? materialdevice_detail::g_conditionSource() : 0;
+}
 
 MaterialDevice& GetMaterialDevice()
 {

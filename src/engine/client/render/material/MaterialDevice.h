@@ -71,8 +71,9 @@ public:
     virtual void TrackTexture(RenderTexture* texture) { (void)texture; }
     // Drops the reference held in the pointer and nulls it.
     virtual void ReleaseTexture(RenderTexture*& texture);
-    // The device's global condition bits of the pass lookup, and "Render.SpecularLighting".
-    virtual std::uint32_t GlobalConditionBits() { return 0; }
+    // The device's global condition bits of the pass lookup (the scene renderer's feature word
+    // once it installs its source), and "Render.SpecularLighting".
+    virtual std::uint32_t GlobalConditionBits();
     virtual bool SpecularLighting() { return true; }
     // The texture a stage samples: the renderer's own for source kinds 1-3 and 5-12, the
     // stage's texture otherwise.
@@ -92,6 +93,8 @@ MaterialDevice& GetMaterialDevice();
 void SetMaterialDevice(MaterialDevice* device);
 // Whether a device has installed its answers.
 bool HasMaterialDevice();
+// Where every material device reads the global condition bits from (null: none, 0).
+void SetMaterialConditionSource(std::uint32_t (*source)());
 
 // The sampler names of a pass's stages, in stage order (empty for a missing stage): the names
 // the shaders' samplers are matched against.

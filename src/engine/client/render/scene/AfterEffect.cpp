@@ -1,10 +1,13 @@
 #include "engine/client/render/scene/AfterEffect.h"
 
 #include <algorithm>
+#include <cmath>
 #include <new>
 
 #include "core/log/LogSystem.h"
 #include "core/time/Clock.h"
+#include "engine/client/render/core/RenderDevice.h"
+#include "engine/client/render/scene/DebugDraw.h"
 #include "engine/client/render/scene/SceneStaticData.h"
 
 namespace aftereffect_detail {
@@ -74,6 +77,54 @@ OverlayAfterEffect::~OverlayAfterEffect()
 {
     if (texture != nullptr) texture->Release();
     if (material != nullptr) material->Release();
+}
+
+ScreenQuad OverlayAfterEffect::QuadAt(double time)
+{
+    ScreenQuad quad;
+    // The colour curve and the fade weight shape the alpha of the effect's colour.
+    const float level = colourCurve.ValueAt(time) * Alpha() * strength;
+    for (int i = 0; i < 3; ++i) quad.colour[i] = std::clamp(colour[i], 0.0f, 1.0f);
+    quad.colour[3] = std::clamp(colour[3] * level, 0.0f, 1.0f);
+    quad.texture = texture != nullptr ? texture->GetTexturePort() : nullptr;
+    quad.filter = 2; // linear
+    switch (blendMode) {
+    case 1: quad.sourceBlend = 5, quad.destinationBlend = 2, quad.blendOperation = 3; break; // subtract
+    case 2: quad.sourceBlend = 5, quad.destinationBlend = 1; break;                          // replace
+    case 3: quad.sourceBlend = 5, quad.destinationBlend = 2; break;                          // add
+    case 5: quad.sourceBlend = 9, quad.destinationBlend = 1; break;                          // multiply
+    default: quad.sourceBlend = 5, quad.destinationBlend = 6; break;                         // alpha blend
+    }
+    const float p[4] = {parameters[0].ValueAt(time), parameters[1].ValueAt(time), parameters[2].ValueAt(time),
+                        parameters[3].ValueAt(time)};
+    quad.uvOffset[0] = p[0], quad.uvOffset[1] = p[1];
+    quad.uvScale[0] = p[2], quad.uvScale[1] = p[3];
+    const float plain[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    quad.wrap = false;
+    for (int i = 0; i < 4; ++i)
+        if (std::fabs(p[i] - plain[i]) > 0.0002f) quad.wrap = true;
+    quad.time = time;
+    return quad;
+}
+
+void OverlayAfterEffect::Draw()
+{
+    const double time = AfterEffectTime(*this);
+    ScreenQuad quad = QuadAt(time);
+    if (material != nullptr) {
+        if ((material->GetFlags() & 0x400u) != 0) {
+            quad.fullViewport = true;
+            quad.mapToScreenshotTile = false;
+        }
+        const std::array<float, 4> values{quad.uvOffset[0], quad.uvOffset[1], quad.uvScale[0], quad.uvScale[1]};
+        material->DrawScreenQuad(quad, values, time);
+        return;
+    }
+    if (blendMode == 1) {
+        const RenderDevice* device = GetCurrentRenderDevice();
+        if (device == nullptr || !device->Features().blendOperations) return;
+    }
+    DrawScreenQuad(quad);
 }
 
 TintAfterEffect::TintAfterEffect(const AfterEffectTiming& timing, const std::array<float, 4>& rgba, float fa,
@@ -211,6 +262,7 @@ void AfterEffectList::CollectFullViewportOverlays(Buffer<AfterEffect*>& out) con
 
 void AfterEffectList::Update(double step)
 {
+    ++m_updates;
     for (AfterEffect* effect : m_effects) effect->Update(step);
     std::uint32_t i = 0;
     while (i < m_effects.Count()) {
@@ -222,6 +274,7 @@ void AfterEffectList::Update(double step)
         m_ids.erase(effect->id);
         m_effects.RemoveAt(i);
         delete effect;
+        ++m_removed;
     }
     Evaluate();
 }

@@ -19,6 +19,9 @@
 #include "engine/shared/gametime/Waveform.h"
 #include "platform/base/Result.h"
 
+class TexturePort;
+struct ScreenQuad;
+
 // A material as the after-effects see it (realised by the materials).
 class AfterEffectMaterial {
 public:
@@ -27,11 +30,20 @@ public:
     virtual std::uint32_t GetFlags() const = 0;
     // Lets a material that needs it refresh itself before use.
     virtual void RefreshIfNeeded() = 0;
+    // Draws the material over the screen with the quad's colour and placement, its four
+    // parameters and the time; false when it cannot draw.
+    virtual bool DrawScreenQuad(const ScreenQuad& quad, const std::array<float, 4>& parameters, double time)
+    {
+        (void)quad, (void)parameters, (void)time;
+        return false;
+    }
 };
 class AfterEffectTexture {
 public:
     virtual ~AfterEffectTexture() = default;
     virtual void Release() = 0;
+    // The device texture an overlay draws (null: none).
+    virtual TexturePort* GetTexturePort() const { return nullptr; }
 };
 // Loads data objects by id (texture: type 10, material: type 54); null when not found.
 class AfterEffectResources {
@@ -106,6 +118,11 @@ public:
     explicit OverlayAfterEffect(const OverlayAfterEffectRecord& record);
     ~OverlayAfterEffect() override;
     std::uint32_t GetKind() const override { return 4; }
+    // Over the whole screen: the material's own passes, or the texture (or plain colour)
+    // blended by the effect's mode.
+    void Draw() override;
+    // The quad Draw hands to the device at a time (the colour, blend and UV placement).
+    ScreenQuad QuadAt(double time);
     AfterEffectMaterial* GetMaterial() const override { return material; }
 
     AfterEffectTexture* texture = nullptr;
@@ -219,6 +236,9 @@ public:
 
     std::uint32_t Count() const { return m_effects.Count(); }
     AfterEffect* At(std::uint32_t index) const { return m_effects[index]; }
+    // How many updates the list has run, and how many finished effects they removed.
+    std::uint64_t UpdateCount() const { return m_updates; }
+    std::uint64_t RemovedCount() const { return m_removed; }
 
     AfterEffectScreenParameters screen;
 
@@ -226,6 +246,8 @@ private:
     Buffer<AfterEffect*> m_effects;
     std::map<std::uint32_t, AfterEffect*> m_ids;
     std::uint32_t m_references = 1;
+    std::uint64_t m_updates = 0;
+    std::uint64_t m_removed = 0;
 };
 
 // The next id the list counter hands out (tests).

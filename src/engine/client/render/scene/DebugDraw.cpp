@@ -361,17 +361,21 @@ const std::vector<Vec3>& UnitSphereTriangles()
 const std::vector<Vec3>& UnitCylinderTriangles()
 {
     static const std::vector<Vec3> cylinder = [] {
-        constexpr int kSides = 16;
+        constexpr int kSides = 10;
         std::vector<Vec3> t;
         const auto rim = [](int i, float z) {
-            const float a = 6.2831853f * static_cast<float>(i % kSides) / kSides;
-            return Vec3{std::cos(a), std::sin(a), z};
+            const double a = 0.6283185307179586 * static_cast<double>(i % kSides);
+            return Vec3{static_cast<float>(std::cos(a)), static_cast<float>(std::sin(a)), z};
         };
         for (int i = 0; i < kSides; ++i) {
             const Vec3 b0 = rim(i, -0.5f), b1 = rim(i + 1, -0.5f), t0 = rim(i, 0.5f), t1 = rim(i + 1, 0.5f);
             const Vec3 side[6] = {b0, b1, t1, b0, t1, t0};
             t.insert(t.end(), side, side + 6);
-            const Vec3 caps[6] = {Vec3{0, 0, 0.5f}, t0, t1, Vec3{0, 0, -0.5f}, b1, b0};
+        }
+        // Each cap is a fan over its rim from the first rim point.
+        for (int i = 1; i + 1 < kSides; ++i) {
+            const Vec3 caps[6] = {rim(0, 0.5f), rim(i, 0.5f), rim(i + 1, 0.5f),
+                                  rim(0, -0.5f), rim(i + 1, -0.5f), rim(i, -0.5f)};
             t.insert(t.end(), caps, caps + 6);
         }
         return t;

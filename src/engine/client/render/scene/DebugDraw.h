@@ -123,7 +123,8 @@ void Plane(const std::array<float, 4>& plane, const Vec3& point, const DebugColo
 // The 128 triangles of the unit sphere (384 points, outward winding).
 const std::vector<Vec3>& UnitSphereTriangles();
 bool BuildUnitSphere(std::vector<Vec3>& triangles);
-// A 16-sided unit cylinder (radius 1, height 1 centred on the origin) as a triangle list.
+// A ten-sided unit prism (radius 1, height 1 centred on the origin) as a triangle list: 20 side
+// triangles and a fan of 8 for each cap.
 const std::vector<Vec3>& UnitCylinderTriangles();
 
 // ---- screen quads ----

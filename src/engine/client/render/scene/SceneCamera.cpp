@@ -5,6 +5,7 @@
 
 #include "engine/client/render/core/RenderDevice.h"
 #include "engine/client/render/scene/SceneTransforms.h"
+#include "engine/shared/property/PropertyValue.h"
 
 namespace scenecamera_detail {
 
@@ -70,6 +71,27 @@ SceneCamera& SceneCamera::operator=(const SceneCamera& other)
 }
 
 SceneCamera::~SceneCamera() = default;
+
+bool SceneCamera::SetProperty(const PropertyValue& value)
+{
+    constexpr PropertyID kNear = 73, kFar = 1414, kFieldOfView = 1266, kOrthoHeight = 1265, kOrthographic = 1800;
+    const PropertyID id = value.GetPropertyID();
+    if (id == kOrthographic) {
+        bool on = false;
+        if (value.GetType() != PropertyType::Bool || !value.GetBool(on)) return false;
+        orthographic = on;
+        return true;
+    }
+    float* field = id == kNear           ? &nearDistance
+                   : id == kFar          ? &farDistance
+                   : id == kFieldOfView  ? &fieldOfView
+                   : id == kOrthoHeight  ? &orthoHeight
+                                         : nullptr;
+    float number = 0.0f;
+    if (field == nullptr || value.GetType() != PropertyType::Float || !value.GetFloat(number)) return false;
+    *field = number;
+    return true;
+}
 
 void SceneCamera::SetTransform(const CellLocation& location, const Matrix4& matrix)
 {

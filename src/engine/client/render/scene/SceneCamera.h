@@ -15,6 +15,8 @@
 #include "engine/shared/geometry/Matrix4.h"
 #include "engine/shared/position/Position.h"
 
+class PropertyValue;
+
 struct SceneCamera {
     SceneCamera();
     SceneCamera(const SceneCamera& other);
@@ -23,6 +25,10 @@ struct SceneCamera {
 
     // Axes and position from the matrix's rows (x right, y forward, z up, row 3 position).
     void SetTransform(const CellLocation& location, const Matrix4& matrix);
+    // One camera property (73 near, 1414 far, 1266 vertical field of view and 1265
+    // orthographic height, floats; 1800 the orthographic switch, a bool); false, and the
+    // camera unchanged, for any other id or a value of another type.
+    bool SetProperty(const PropertyValue& value);
     // A light camera: the box's y is the light frame's depth axis.
     void SetOrthographicBox(const Vec3& eye, const Vec3& boxMin, const Vec3& boxMax, const Matrix4& rotation,
                             const Matrix4& lightMatrix, const CellLocation& location);

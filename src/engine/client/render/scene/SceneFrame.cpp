@@ -4,6 +4,8 @@
 #include "engine/client/render/scene/SceneCamera.h"
 #include "engine/client/render/scene/SceneObject.h"
 #include "engine/shared/geometry/Frame.h"
+#include "engine/shared/property/PropertyCollection.h"
+#include "engine/shared/property/PropertyDefinition.h"
 
 namespace sceneframe_detail {
 
@@ -85,4 +87,16 @@ void ApplyCameraFrame(const Frame& frame)
     SceneCamera camera;
     camera.SetTransform(CellLocation(), frame.ToMatrix());
     ApplySceneCamera(camera, 0.0f);
+}
+
+bool ApplyCameraProperties(SceneCamera& camera, const PropertyCollection& properties)
+{
+    constexpr std::uint32_t kCameraCategory = 117;
+    bool all = true;
+    for (auto it = properties.GetMap().Begin(); it != properties.GetMap().End(); ++it) {
+        const PropertyDefinition* definition = it->value.GetDefinition();
+        if (definition == nullptr || definition->group != kCameraCategory) continue;
+        if (!camera.SetProperty(it->value)) all = false;
+    }
+    return all;
 }

@@ -13,6 +13,7 @@
 #include <cstdint>
 
 class Frame;
+class PropertyCollection;
 struct SceneCamera;
 
 class SceneFramePorts {
@@ -55,3 +56,6 @@ void SceneFrameEnd(bool drawUserInterface);
 
 // A scene camera at the frame, made the device camera.
 void ApplyCameraFrame(const Frame& frame);
+// The collection's camera properties (those of category 117) applied to the camera; false when
+// one of them does not apply, true otherwise (an empty collection too).
+bool ApplyCameraProperties(SceneCamera& camera, const PropertyCollection& properties);

@@ -86,7 +86,9 @@ void SceneTool::ReleaseResources()
 bool SceneTool::CreateResources(const DeviceTraits& device)
 {
     g_fixedFunction = device.fixedFunction;
-    ReleaseResources();
+    // The screen quad belongs to the device's resource set-up, which may have made it already.
+    for (auto& slot : g_blend) ReleaseSlot(slot);
+    for (auto& slot : g_loaded) ReleaseSlot(slot);
     for (auto& slot : g_blend) {
         slot = new MaterialInstance();
     }

@@ -87,7 +87,7 @@ void ApplySceneEnvironment(const SceneCamera& camera, const Buffer<SceneObject*>
         device.SetPointLight(key->light.position, key->light.diffuse, key->secondColour, key->factors[0],
                              key->factors[1]);
     else
-        device.SetPointLight({0.0f, 0.0f, 0.0f}, kSceneColourBlack, kSceneColourWhite, 0.0f, 0.0f);
+        device.SetPointLight({0.0f, 0.0f, 0.0f}, kSceneColourBlack, kSceneColourBlack, 0.0f, 0.0f);
 
     SetRenderOrigin(camera.worldPosition);
     if (frame.fogEnabled && frame.denseFog && frame.fogDensity > 0.99f) return;

@@ -144,6 +144,11 @@ void SceneRenderServices::RunVideoPost(const AfterEffectScreenParameters& screen
     stage->ApplyFakeFocalBlur();
 }
 
+void SceneRenderServices::DrawShadowMapDebug()
+{
+    if (ShadowMapRenderer* shadows = GetShadowMapRenderer()) shadows->DrawDebug();
+}
+
 void SceneRenderServices::DrawVideoPostDebug()
 {
     if (VideoPost* stage = GetVideoPost()) stage->DrawDebugTextures();

@@ -75,7 +75,8 @@ public:
     // Every streak's strip as a triangle strip on the current device.
     virtual void UpdateAndDrawStreaks();
     virtual void UpdateImposters() {}
-    virtual void DrawQueuedImposters(std::uint32_t pass) { (void)pass; }
+    // The camera is the view's position in render space.
+    virtual void DrawQueuedImposters(std::uint32_t pass, const Vec3& camera) { (void)pass, (void)camera; }
     // video post
     // The defaults reach the scene's video post stage; without one nothing is drawn.
     virtual bool VideoPostRendersToTexture() const;
@@ -115,7 +116,8 @@ public:
     }
     virtual void RefreshBakedLandscapeLighting() {}
     // Debug overlays of stages owned elsewhere: each draws nothing while its resource is absent.
-    virtual void DrawShadowMapDebug() {}
+    // By default the shadow map renderer's cascades, overview and atlas.
+    virtual void DrawShadowMapDebug();
     // By default the video post stage's depth, scene and ambient-occlusion textures.
     virtual void DrawVideoPostDebug();
     virtual bool HasWorldManager() const { return false; }

@@ -226,6 +226,14 @@ void SceneRenderDevice::SetDirectionalLight(const std::array<float, 3>& directio
         device->SetSunLight(direction, {colour[0], colour[1], colour[2]}, {second[0], second[1], second[2]});
 }
 
+void SceneRenderDevice::SetPointLight(const std::array<float, 3>& position, const std::array<float, 4>& colour,
+                                      const std::array<float, 4>& second, float factor0, float factor1)
+{
+    if (RenderDevice* device = Device())
+        device->SetSecondaryLight(position, {colour[0], colour[1], colour[2]}, {second[0], second[1], second[2]},
+                                  factor0, factor1);
+}
+
 void SceneRenderDevice::DrawScreenQuad(const std::array<float, 4>& colour, std::uint32_t sourceBlend,
                                        std::uint32_t destinationBlend, float depth)
 {

@@ -75,11 +75,10 @@ public:
     virtual void SetShaderTime(float seconds) { shaderTime = seconds; }
     virtual void SetDirectionalLight(const std::array<float, 3>& direction, const std::array<float, 4>& colour,
                                      const std::array<float, 4>& second);
+    // The environment's point light: the device's secondary light (position, colour, second
+    // colour, the first factor and the second as its range).
     virtual void SetPointLight(const std::array<float, 3>& position, const std::array<float, 4>& colour,
-                               const std::array<float, 4>& second, float factor0, float factor1)
-    {
-        (void)position, (void)colour, (void)second, (void)factor0, (void)factor1;
-    }
+                               const std::array<float, 4>& second, float factor0, float factor1);
     virtual void SetWashConstants(const std::array<float, 4>& colour, const std::array<float, 3>& inverse)
     {
         (void)colour, (void)inverse;

@@ -2,6 +2,7 @@
 
 #include "core/time/Clock.h"
 #include "engine/client/render/cull/CullSystem.h"
+#include "engine/client/render/cull/VisibilityCommander.h"
 #include "engine/client/render/scene/DebugDraw.h"
 #include "engine/client/render/scene/Scene.h"
 #include "engine/client/render/scene/SceneCamera.h"
@@ -260,7 +261,7 @@ void SceneRender::RenderScene(const SceneCamera& camera, const std::array<std::a
             if (services.HasDecalManager()) services.UpdateDecalManager();
         }
         if (params.particlesEnabled) services.UpdateParticles();
-        if (params.drawQueuedImposters) services.DrawQueuedImposters(BindKeyLight(true, false));
+        if (params.drawQueuedImposters) services.DrawQueuedImposters(BindKeyLight(true, false), camera.position);
 
         if (frame.splitOpaque && params.markedFirst) {
             DrawOpaque(camera, ReadRenderList(OpaquePlainList), false, true, true);
@@ -334,6 +335,10 @@ void SceneRender::RenderScene(const SceneCamera& camera, const std::array<std::a
         if (frame.nodeDebugMode != 0) DrawNodeDebugMode(camera, frame.nodeDebugMode);
         if (SceneToolOptions().ShowSkeletons)
             for (SceneObject* object : visible) object->DrawDebug();
+        // What the occlusion library reported of the last resolution.
+        if (CullSystem* cull = CullSystem::Get(); cull != nullptr && cull->GetCommander() != nullptr &&
+                                                  (cull->Options().drawDebugGraphics || cull->Options().drawOccluders))
+            cull->GetCommander()->DrawDebugGeometry();
         const CellLocation& at = camera.worldPosition;
         if (options.DrawOBBs) DrawOrientedBoxes(at, visible);
         if (options.DrawSkinnedOBBs) DrawSkinnedBoxes(at, visible);

@@ -9,12 +9,14 @@
 #include "engine/client/render/core/vertex/VertexBuffer.h"
 #include "engine/client/render/cull/CullCamera.h"
 #include "engine/client/render/cull/SceneCulling.h"
+#include "engine/client/render/material/MaterialDevice.h"
 #include "engine/client/render/mesh/DebugShapeMesh.h"
 #include "engine/client/render/mesh/RenderMesh.h"
 #include "engine/client/render/particle/ParticleRenderBuffers.h"
 #include "engine/client/render/scene/DebugDraw.h"
 #include "engine/client/render/scene/DebugMaterials.h"
 #include "engine/client/render/scene/SceneCamera.h"
+#include "engine/client/render/scene/SceneFrame.h"
 #include "engine/client/render/scene/SceneObject.h"
 #include "engine/client/render/scene/ScenePick.h"
 #include "engine/client/render/scene/SceneTool.h"
@@ -22,10 +24,13 @@
 #include "engine/client/render/scene/objects/LightSceneObject.h"
 #include "engine/client/render/scene/objects/SceneObjectOwners.h"
 #include "engine/client/render/scene/objects/SceneSupport.h"
+#include "engine/client/render/scenerender/SceneAfterEffectResources.h"
 #include "engine/client/render/scenerender/SceneOffscreenResources.h"
 #include "engine/client/render/scenerender/SceneRender.h"
+#include "engine/client/render/scenerender/SceneRenderFlags.h"
 #include "engine/client/render/scenerender/SceneScriptAfterEffects.h"
 #include "engine/client/render/scenerender/SceneScriptBeams.h"
+#include "engine/shared/geometry/Frame.h"
 
 CullCamera*& SceneRenderCullCamera(std::uint32_t index);
 
@@ -323,6 +328,8 @@ bool SceneRender::Startup()
     transforms.currentWorld = transforms.currentView = transforms.currentProjection = IdentityRenderMatrix();
     transforms.savedWorld = transforms.savedView = transforms.savedProjection = IdentityRenderMatrix();
     InstallDebugMaterials();
+    // Materials pick their technique with the frame's render feature word from now on.
+    SetMaterialConditionSource(&GetSceneRenderFlags);
     static const PickFilter gatherFilter = SceneGatherFilter;
     ScenePick::SetFilter(&gatherFilter);
     SetShadowVolumeSink(&SceneFrameShadowVolumeSink());
@@ -345,6 +352,8 @@ bool SceneRender::Startup()
     if (!StartSceneCulling()) return false;
     if (!CreateSceneOffscreenResources()) return false;
     if (AfterEffectList::Create(g_afterEffects) != S_OK) return false;
+    // Overlays find the textures and materials they name through the database from now on.
+    InstallSceneAfterEffectResources(true);
     // After-effect nodes of scripts start their effects on this list from now on.
     InstallSceneScriptAfterEffects(true);
     // Beam nodes of scripts make their beams on the scene's beam list from now on.
@@ -354,7 +363,10 @@ bool SceneRender::Startup()
     if (ComposedImageCache::Startup() != S_OK) return false;
     // Particles without their buffers draw nothing; the scene goes on without them.
     ParticleRenderBuffers::Init();
-    ApplySceneCamera(SceneCamera(), 0.0f);
+    // The screenshot tiles, overlays and full-screen passes draw with the tool set; a data set
+    // without some of its materials leaves those tools without them, not the scene.
+    (void)SceneTool::CreateResources();
+    ApplyCameraFrame(Frame());
 
     using T = ConsoleValueType;
     SceneToolOptionValues& t = SceneToolOptions();
@@ -432,6 +444,7 @@ void ShutdownSceneRender()
     if (!g_initialised) return;
     ScenePick::SetFilter(nullptr);
     SetShadowVolumeSink(nullptr);
+    SetMaterialConditionSource(nullptr);
     static const char* const kToolNames[] = {
         "SceneTool.ScreenshotWidthScale", "SceneTool.ScreenshotHeightScale", "SceneTool.ScreenShotMinX",
         "SceneTool.ScreenShotMinY", "SceneTool.ScreenShotMaxX", "SceneTool.ScreenShotMaxY",
@@ -448,6 +461,7 @@ void ShutdownSceneRender()
     InstallSceneScriptBeams(false);
     if (g_afterEffects != nullptr) g_afterEffects->Release();
     g_afterEffects = nullptr;
+    InstallSceneAfterEffectResources(false);
     for (KeyLight& light : g_keyLights) light.Destroy();
     ReleaseSharedSceneResources();
     const ParticleRenderBuffers::Counts& particles = ParticleRenderBuffers::GetCounts();

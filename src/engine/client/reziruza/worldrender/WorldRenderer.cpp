@@ -30,6 +30,7 @@
 #include "engine/client/render/material/MaterialInstance.h"
 #include "engine/client/render/mesh/MeshBuffers.h"
 #include "engine/client/render/particle/EmitterInstance.h"
+#include "engine/client/render/scene/AfterEffect.h"
 #include "engine/client/render/scene/Scene.h"
 #include "engine/client/render/scene/SceneCamera.h"
 #include "engine/client/render/scene/ScenePick.h"
@@ -810,6 +811,9 @@ void WorldRenderer::UpdateCrowd(double now)
 void WorldRenderer::UpdateFrame(bool viewJumped, const Position& view, bool, int passThrough)
 {
     const double now = GetWorldRenderHost().GetFrameTime();
+    // The screen's after-effects fade by the time since the last world frame, and the finished
+    // ones leave the list here. (Decal volumes fade on their own table's clock.)
+    AdvanceSceneFades(GetSceneAfterEffectList());
     GetWorldCellScene().Update(GetWorldRenderHost().GetScene());
     if (!m_visibilityComputed || !(view == m_visibilityView)) ComputeVisibility(view);
     if (m_landscapeVisible && m_landscape.GetCentre().IsLocationValid()) m_landscape.UpdateForPosition(view);

@@ -6,6 +6,7 @@
 #include "core/log/CapturingLogSink.h"
 #include "core/log/LogSystem.h"
 #include "engine/client/render/scene/AfterEffect.h"
+#include "engine/client/render/scene/DebugDraw.h"
 #include "engine/client/render/scene/SceneStaticData.h"
 
 namespace {
@@ -16,9 +17,15 @@ public:
     void Release() override { ++releases; }
     std::uint32_t GetFlags() const override { return flags; }
     void RefreshIfNeeded() override { ++refreshes; }
+    bool DrawScreenQuad(const ScreenQuad& quad, const std::array<float, 4>&, double) override
+    {
+        drawnFullViewport.push_back(quad.fullViewport);
+        return true;
+    }
     std::uint32_t flags;
     int releases = 0;
     int refreshes = 0;
+    std::vector<bool> drawnFullViewport;
 };
 
 class TableResources : public AfterEffectResources {
@@ -126,6 +133,64 @@ TEST_F(AfterEffectTest, fullViewportOverlaysAreTheOverlaysWhoseMaterialCarriesTh
     ASSERT_EQ(out.Count(), 1u);
     EXPECT_EQ(out[0]->id, first);
     EXPECT_EQ(resources.materials[1].second.refreshes, 1);
+}
+
+struct OverlayBlendCase {
+    std::uint32_t mode;
+    std::uint32_t source, destination, operation;
+};
+
+class OverlayBlend : public ::testing::TestWithParam<OverlayBlendCase> {};
+
+// Each mode blends the overlay its own way; an unknown one alpha-blends.
+TEST_P(OverlayBlend, theModeChoosesTheQuadsBlend)
+{
+    const OverlayBlendCase& c = GetParam();
+    OverlayAfterEffectRecord record;
+    record.timing.blendMode = c.mode;
+    OverlayAfterEffect effect(record);
+    const ScreenQuad quad = effect.QuadAt(0.0);
+    EXPECT_EQ(quad.sourceBlend, c.source);
+    EXPECT_EQ(quad.destinationBlend, c.destination);
+    EXPECT_EQ(quad.blendOperation, c.operation);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, OverlayBlend,
+                         ::testing::Values(OverlayBlendCase{1, 5, 2, 3}, OverlayBlendCase{2, 5, 1, 1},
+                                           OverlayBlendCase{3, 5, 2, 1}, OverlayBlendCase{5, 9, 1, 1},
+                                           OverlayBlendCase{4, 5, 6, 1}, OverlayBlendCase{0, 5, 6, 1}));
+
+// The parameter curves place the texture; only the plain placement (0, 0, 1, 1) clamps it.
+TEST(OverlayAfterEffectQuad, theParameterCurvesPlaceTheTextureAndWrapItUnlessPlain)
+{
+    OverlayAfterEffectRecord record;
+    record.colour = {2.0f, 0.5f, -1.0f, 0.5f};
+    record.colourCurve = Waveform::WaveformConstant(1.0f);
+    const float plain[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    for (int i = 0; i < 4; ++i) record.parameters[i] = Waveform::WaveformConstant(plain[i]);
+    OverlayAfterEffect effect(record);
+    ScreenQuad quad = effect.QuadAt(0.0);
+    EXPECT_FALSE(quad.wrap);
+    EXPECT_EQ(quad.colour[0], 1.0f);
+    EXPECT_EQ(quad.colour[2], 0.0f);
+    EXPECT_FLOAT_EQ(quad.colour[3], 0.5f * effect.Alpha());
+    effect.parameters[0] = Waveform::WaveformConstant(0.25f);
+    effect.parameters[3] = Waveform::WaveformConstant(2.0f);
+    quad = effect.QuadAt(0.0);
+    EXPECT_TRUE(quad.wrap);
+    EXPECT_FLOAT_EQ(quad.uvOffset[0], 0.25f);
+    EXPECT_FLOAT_EQ(quad.uvScale[1], 2.0f);
+}
+
+// With a material the overlay is the material's to draw, over the whole target for flag 0x400.
+TEST_F(AfterEffectTest, anOverlayWithAMaterialDrawsThroughItAndFullViewportWithTheFlag)
+{
+    resources.materials.push_back({7, CountedMaterial(0x400)});
+    resources.materials.push_back({8, CountedMaterial(0)});
+    Overlay(1, 7)->Draw();
+    Overlay(2, 8)->Draw();
+    EXPECT_EQ(resources.materials[0].second.drawnFullViewport, std::vector<bool>{true});
+    EXPECT_EQ(resources.materials[1].second.drawnFullViewport, std::vector<bool>{false});
 }
 
 TEST(SceneStaticData, cellIdsColoursAndListsHaveTheirStartValues)

@@ -246,6 +246,20 @@ TEST(UnitSphere, hasOneHundredTwentyEightTrianglesOnTheUnitSphereWindingOutward)
     }
 }
 
+TEST(UnitCylinder, isATenSidedPrismOfThirtySixTrianglesWindingOutward)
+{
+    const std::vector<Vec3>& t = UnitCylinderTriangles();
+    ASSERT_EQ(t.size(), 108u);
+    for (std::size_t i = 0; i < t.size(); i += 3) {
+        for (std::size_t k = 0; k < 3; ++k) {
+            EXPECT_NEAR(t[i + k].x * t[i + k].x + t[i + k].y * t[i + k].y, 1.0f, 1e-5f) << i + k;
+            EXPECT_EQ(std::fabs(t[i + k].z), 0.5f) << i + k;
+        }
+        const Vec3 normal = (t[i + 1] - t[i]).Cross(t[i + 2] - t[i]);
+        EXPECT_GT(normal.Dot(t[i] + t[i + 1] + t[i + 2]), 0.0f) << i;
+    }
+}
+
 // ---- screen quads ----
 
 TEST_F(DebugDrawTest, aQuadWithNegativeDepthIsDrawnAtDepthZeroOverTheFullTexture)

@@ -8,6 +8,7 @@
 
 #include "engine/client/render/RenderTestSupport.h"
 #include "engine/client/render/material/Material.h"
+#include "engine/client/render/ui/object/UIRenderObject.h"
 
 namespace {
 
@@ -148,6 +149,16 @@ TEST_F(DebugMaterialsOnDevice, aLineAppliesTheConfiguredPassAndDraws)
     EXPECT_TRUE(has("SetRenderState(23, 4)")) << "depth compare less-or-equal with depth test";
     EXPECT_TRUE(has("SetRenderState(19, 5)")) << "source alpha";
     EXPECT_TRUE(has("SetRenderState(20, 6)")) << "inverse source alpha";
+}
+
+// A UI element's outline is four of the scene's debug lines.
+TEST_F(DebugMaterialsOnDevice, aUIOutlineDrawsItsFourEdgesAsDebugLines)
+{
+    auto* outline = new UIOutlineObject();
+    outline->SetRect(0, 0, 100, 50);
+    outline->Render();
+    EXPECT_EQ(CallsNamed("DrawPrimitive").size(), 4u);
+    outline->Release();
 }
 
 TEST_F(DebugMaterialsOnDevice, aTextureTheDeviceCannotBindDrawsNothingAndIsLetGo)

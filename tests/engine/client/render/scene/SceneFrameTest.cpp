@@ -10,6 +10,9 @@
 #include "engine/client/render/scene/SceneFrame.h"
 #include "engine/client/render/scene/SceneObject.h"
 #include "engine/client/render/scene/SceneTransforms.h"
+#include "engine/shared/property/PropertyCollection.h"
+#include "engine/shared/property/PropertyDefinition.h"
+#include "engine/shared/property/PropertyValue.h"
 
 using namespace rendertest;
 
@@ -374,6 +377,73 @@ TEST(SceneCameraRecord, constructionValuesAndTheOrthographicLightBox)
     const SceneCamera copy = camera;
     EXPECT_FLOAT_EQ(copy.boxHeight, 3.0f);
     EXPECT_TRUE(copy.orthographic);
+}
+
+// A value of a property the test defines (type and category), with a float or a bool.
+PropertyValue CameraValue(PropertyID id, PropertyType type, float number, std::uint32_t category = 117)
+{
+    auto* definition = new PropertyDefinition();
+    definition->propertyID = id;
+    definition->type = type;
+    definition->group = category;
+    PropertyValue value;
+    value.SetDefinition(definition);
+    definition->Release();
+    if (type == PropertyType::Float) value.SetFloat(number);
+    if (type == PropertyType::Bool) value.SetBool(number != 0.0f);
+    return value;
+}
+
+struct CameraPropertyCase {
+    PropertyID id;
+    PropertyType type;
+    float value;
+    bool applies;
+};
+
+void PrintTo(const CameraPropertyCase& c, std::ostream* out) { *out << "property " << c.id; }
+
+class SceneCameraProperty : public ::testing::TestWithParam<CameraPropertyCase> {};
+
+// Each id sets its field from a value of its type; another id or type changes nothing.
+TEST_P(SceneCameraProperty, setsItsFieldOnlyFromAValueOfItsType)
+{
+    const CameraPropertyCase& c = GetParam();
+    SceneCamera camera;
+    const SceneCamera before = camera;
+    EXPECT_EQ(camera.SetProperty(CameraValue(c.id, c.type, c.value)), c.applies);
+    const float fields[4] = {camera.nearDistance, camera.farDistance, camera.fieldOfView, camera.orthoHeight};
+    const float was[4] = {before.nearDistance, before.farDistance, before.fieldOfView, before.orthoHeight};
+    const PropertyID ids[4] = {73, 1414, 1266, 1265};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(fields[i], c.applies && c.id == ids[i] ? c.value : was[i]) << ids[i];
+    EXPECT_EQ(camera.orthographic, c.applies && c.id == 1800);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ids, SceneCameraProperty,
+    ::testing::Values(CameraPropertyCase{73, PropertyType::Float, 0.5f, true},
+                      CameraPropertyCase{1414, PropertyType::Float, 900.0f, true},
+                      CameraPropertyCase{1266, PropertyType::Float, 40.0f, true},
+                      CameraPropertyCase{1265, PropertyType::Float, 12.0f, true},
+                      CameraPropertyCase{1800, PropertyType::Bool, 1.0f, true},
+                      CameraPropertyCase{1800, PropertyType::Float, 1.0f, false},
+                      CameraPropertyCase{73, PropertyType::Bool, 1.0f, false},
+                      CameraPropertyCase{74, PropertyType::Float, 3.0f, false}));
+
+// Only the camera category is applied; one that does not apply makes the answer false.
+TEST(ApplyCameraProperties, appliesTheCameraCategoryAndAnswersWhetherAllApplied)
+{
+    SceneCamera camera;
+    PropertyCollection properties;
+    EXPECT_TRUE(ApplyCameraProperties(camera, properties));
+    properties.Set(CameraValue(1414, PropertyType::Float, 750.0f));
+    properties.Set(CameraValue(73, PropertyType::Float, 9.0f, 116));
+    EXPECT_TRUE(ApplyCameraProperties(camera, properties));
+    EXPECT_EQ(camera.farDistance, 750.0f);
+    EXPECT_EQ(camera.nearDistance, SceneCamera().nearDistance) << "another category is not the camera's";
+    properties.Set(CameraValue(1800, PropertyType::Float, 1.0f));
+    EXPECT_FALSE(ApplyCameraProperties(camera, properties));
+    EXPECT_FALSE(camera.orthographic);
 }
 
 } // namespace

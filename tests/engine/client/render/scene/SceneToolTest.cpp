@@ -53,4 +53,17 @@ TEST(SceneTool, theScreenQuadIsFourCornersAndTwoTriangles)
     SceneTool::ReleaseResources();
 }
 
+// The device's set-up makes the quad; the scene render's start-up, which makes the rest of the set
+// after it, keeps it.
+TEST(SceneTool, makingTheResourceSetKeepsTheQuadTheDeviceMade)
+{
+    SceneTool::DeviceTraits fixed;
+    fixed.fixedFunction = true;
+    ASSERT_TRUE(SceneTool::CreateScreenQuad(fixed));
+    EXPECT_FALSE(SceneTool::CreateResources(fixed));
+    EXPECT_NE(SceneTool::ScreenQuad(), nullptr);
+    SceneTool::ReleaseResources();
+    EXPECT_EQ(SceneTool::ScreenQuad(), nullptr);
+}
+
 } // namespace

@@ -8,14 +8,26 @@
 
 #include "core/console/Console.h"
 #include "core/time/Clock.h"
+#include "engine/client/render/cull/CullSystem.h"
 #include "engine/client/render/cull/SceneCulling.h"
+#include "engine/client/render/cull/VisibilityCommander.h"
 #include "engine/client/render/RenderTestSupport.h"
+#include "engine/client/render/UIDataDouble.h"
+#include "engine/client/render/material/MaterialInstance.h"
+#include "engine/client/render/scenerender/SceneAfterEffectResources.h"
 #include "engine/client/render/compositor/ImageCompositor.h"
 #include "engine/client/render/core/RenderOptions.h"
 #include "engine/client/render/core/vertex/VertexBuffer.h"
 #include "engine/client/render/scene/Scene.h"
 #include "engine/client/render/scene/SceneCamera.h"
+#include "engine/client/render/scene/SceneTool.h"
+#include "engine/client/render/material/MaterialDevice.h"
+#include "engine/client/render/scenerender/SceneRenderFlags.h"
 #include "engine/client/render/scene/objects/LightSceneObject.h"
+#include "engine/client/render/scene/objects/SceneObjectGeometry.h"
+#include "engine/client/render/core/DeviceTransforms.h"
+#include "engine/client/render/core/RenderDevice.h"
+#include "engine/client/render/scenerender/SceneRenderDevice.h"
 #include "engine/client/render/scenerender/SceneRenderTestKinds.h"
 
 namespace {
@@ -259,6 +271,8 @@ TEST_F(SceneRenderFrameTest, startupMakesTheSharedObjectsAndTheKeyLightsThroughT
     EXPECT_EQ(ring->GetCapacity(), 258u);
     EXPECT_EQ(ring->GetUsage() & VertexBuffer::kDynamic, VertexBuffer::kDynamic);
     EXPECT_NE(ComposedImageCache::Instance(), nullptr);
+    // Without archives the tool set lacks its loaded materials, but it is made, and start-up goes on.
+    EXPECT_NE(SceneTool::BlendMaterial(0), nullptr);
     EXPECT_FLOAT_EQ(GetSceneCameraParameters().farDistance, SceneCamera().farDistance);
     for (std::uint32_t i = 0; i < 3; ++i) {
         SceneObject* light = GetKeyLightObject(i);
@@ -270,7 +284,14 @@ TEST_F(SceneRenderFrameTest, startupMakesTheSharedObjectsAndTheKeyLightsThroughT
     // A second registration replaces the key lights rather than keeping the old ones.
     SceneRender::RegisterOptions();
     EXPECT_NE(GetKeyLightObject(0), nullptr);
+    // Materials choose their technique with the frame's feature word while the scene render runs.
+    SceneRenderFlagInputs detail;
+    detail.materialDetail = 1;
+    SetSceneRenderFlagInputs(detail);
+    EXPECT_EQ(GetMaterialDevice().GlobalConditionBits(), std::uint32_t(SceneRenderFlag::kMaterialDetail));
     ShutdownSceneRender();
+    EXPECT_EQ(GetMaterialDevice().GlobalConditionBits(), 0u);
+    SetSceneRenderFlagInputs(SceneRenderFlagInputs());
     StopSceneCulling();
     EXPECT_EQ(GetSceneDebugVertexBuffer(), nullptr);
     EXPECT_EQ(ComposedImageCache::Instance(), nullptr);
@@ -359,6 +380,144 @@ TEST_F(SceneRenderFrameTest, shadowCastersLeaveOutTranslucentHiddenAndCulledObje
 
 // A whole frame on the null runtime with the test kind.
 class SceneRenderNullFrame : public rendertest::RenderFixture {};
+
+// While the scene render runs, an overlay after-effect finds the material it names in the
+// database, holds it while it lives, and a full-viewport material puts it among those overlays.
+TEST_F(SceneRenderNullFrame, overlayEffectsFindTheMaterialTheyNameWhileTheSceneRenderRuns)
+{
+    rendertest::ObjectTableCache cache;
+    constexpr DID kOverlayMaterial = 0x16000042;
+    auto* material = new Material();
+    material->analysisFlags = 0x400;
+    auto* instance = new MaterialInstance();
+    instance->SetMaterial(material);
+    material->Release();
+    cache.Put(kOverlayMaterial, instance);
+    ASSERT_TRUE(StartEngine());
+    ASSERT_TRUE(SceneRender::Startup());
+    AfterEffectList* effects = GetSceneAfterEffectList();
+    ASSERT_NE(effects, nullptr);
+    OverlayAfterEffectRecord record;
+    record.materialId = kOverlayMaterial;
+    std::uint32_t id = 0;
+    ASSERT_EQ(effects->CreateOverlayEffect(record, id), S_OK);
+    AfterEffect* overlay = effects->Find(id);
+    ASSERT_NE(overlay, nullptr);
+    auto* held = dynamic_cast<SceneAfterEffectMaterial*>(overlay->GetMaterial());
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(held->Instance(), instance);
+    Buffer<AfterEffect*> fullViewport;
+    effects->CollectFullViewportOverlays(fullViewport);
+    EXPECT_EQ(fullViewport.Count(), 1u);
+    ShutdownSceneRender();
+    EXPECT_EQ(GetInstalledAfterEffectResources(), nullptr);
+    StopSceneCulling();
+    Console::ResetForTesting();
+}
+
+// A frame with environment effects draws an additive colour overlay of the scene's list over the
+// screen, with the blend its mode asks for.
+TEST_F(SceneRenderNullFrame, aFrameDrawsTheColourOverlayOfTheScenesListWithItsModesBlend)
+{
+    ASSERT_TRUE(StartEngine());
+    ASSERT_TRUE(SceneRender::Startup());
+    Scene* scene = nullptr;
+    ASSERT_EQ(Scene::Create(scene), S_OK);
+    SceneCamera camera;
+    SceneRenderParams params;
+    params.cullingEnabled = false;
+    params.environmentEffects = true;
+    const auto frameDraws = [&] {
+        platform::d9::ClearCallLog();
+        SceneRender::Render(*scene, 0, 0, camera, camera, params, nullptr);
+        return rendertest::CallsNamed("DrawPrimitive").size();
+    };
+    const std::size_t plain = frameDraws();
+    OverlayAfterEffectRecord record;
+    record.timing.blendMode = 3;
+    record.timing.fadeIn = 0.0f;
+    record.colour = {1.0f, 0.5f, 0.25f, 1.0f};
+    record.colourCurve = Waveform::WaveformConstant(1.0f);
+    std::uint32_t id = 0;
+    ASSERT_EQ(GetSceneAfterEffectList()->CreateOverlayEffect(record, id), S_OK);
+    EXPECT_EQ(frameDraws(), plain + 1);
+    const std::vector<std::string> states = rendertest::CallsNamed("SetRenderState(20, 2)");
+    EXPECT_FALSE(states.empty()) << "an adding overlay blends onto the target with factor one";
+    scene->Release();
+    ShutdownSceneRender();
+    StopSceneCulling();
+    Console::ResetForTesting();
+}
+
+// With the culling system's debug drawing on, the pass draws the lines its last resolution left.
+TEST_F(SceneRenderNullFrame, theCullSystemsDebugLinesAreDrawnWhileItsDebugDrawingIsOn)
+{
+    ASSERT_TRUE(StartEngine());
+    ASSERT_TRUE(SceneRender::Startup());
+    CullSystem* cull = CullSystem::Get();
+    ASSERT_NE(cull, nullptr);
+    ASSERT_NE(cull->GetCommander(), nullptr);
+    class LinePort final : public CullRenderPort {
+    public:
+        void DrawLine(const float*, const float*, const float*) override { ++lines; }
+        int lines = 0;
+    } port;
+    CullRenderPort& devicePort = GetCullRenderPort();
+    SetCullRenderPort(&port);
+    Scene* scene = nullptr;
+    ASSERT_EQ(Scene::Create(scene), S_OK);
+    SceneCamera camera;
+    SceneRenderParams params;
+    params.cullingEnabled = false;
+    params.debugOverlaysAllowed = true;
+    const auto linesDrawn = [&] {
+        port.lines = 0;
+        cull->GetCommander()->worldLines.Clear();
+        cull->GetCommander()->worldLines.Add(DebugLine{});
+        SceneRender::Render(*scene, 0, 0, camera, camera, params, nullptr);
+        return port.lines;
+    };
+    EXPECT_EQ(linesDrawn(), 0);
+    cull->Options().drawDebugGraphics = true;
+    EXPECT_EQ(linesDrawn(), 1);
+    cull->Options().drawDebugGraphics = false;
+    cull->GetCommander()->worldLines.Clear();
+    SetCullRenderPort(&devicePort);
+    scene->Release();
+    ShutdownSceneRender();
+    StopSceneCulling();
+    Console::ResetForTesting();
+}
+
+// The environment's point light becomes the device's secondary light, and an object drawn with
+// its own world matrix leaves the device's model-to-view matrix derived from it.
+TEST_F(SceneRenderNullFrame, thePointLightAndEachDrawnObjectsViewMatrixReachTheDevice)
+{
+    ASSERT_TRUE(StartEngine());
+    RenderDevice* device = GetCurrentRenderDevice();
+    ASSERT_NE(device, nullptr);
+    SceneRenderDevice sceneDevice;
+    sceneDevice.SetPointLight({1.0f, 2.0f, 3.0f}, {0.5f, 0.25f, 0.125f, 1.0f}, {0.1f, 0.2f, 0.3f, 1.0f}, 0.75f, 4.0f);
+    const DeviceSceneParameters& p = device->SceneParameters();
+    EXPECT_EQ(p.secondaryLightA, (std::array<float, 3>{1.0f, 2.0f, 3.0f}));
+    EXPECT_EQ(p.secondaryLightB, (std::array<float, 3>{0.5f, 0.25f, 0.125f}));
+    EXPECT_EQ(p.secondaryLightC, (std::array<float, 3>{0.1f, 0.2f, 0.3f}));
+    EXPECT_FLOAT_EQ(p.secondaryLightValue, 0.75f);
+    EXPECT_FLOAT_EQ(p.secondaryLightRangeSquared, 16.0f);
+
+    RenderMatrix view = IdentityRenderMatrix();
+    view[12] = 5.0f; // a view moved along x
+    device->SetViewMatrix(view.data());
+    TestSceneObject object(SceneObject::KindCell);
+    object.drawMatrix.m[3][0] = 7.0f;
+    object.drawMatrix.m[3][1] = 11.0f;
+    ApplyRenderWorldMatrix(object);
+    const DeviceTransformBlock& t = device->Transforms();
+    const RenderMatrix expected = MultiplyRenderMatrices(t.World(), t.View());
+    EXPECT_EQ(t.WorldView(), expected);
+    EXPECT_EQ(t.WorldViewTransposed(), TransposeRenderMatrix(expected));
+    EXPECT_NE(t.WorldView(), IdentityRenderMatrix());
+}
 
 TEST_F(SceneRenderNullFrame, drawsTheOpaqueObjectsBeforeTheTranslucentOnesAndLeavesNoParams)
 {

@@ -1,6 +1,7 @@
 #include "engine/client/render/scene/objects/SceneObjectGeometry.h"
 
 #include "engine/client/render/core/DeviceTransforms.h"
+#include "engine/client/render/core/RenderDevice.h"
 #include "engine/client/render/scene/DebugDraw.h"
 #include "engine/client/render/scene/SceneObject.h"
 #include "engine/client/render/scene/SceneTransforms.h"
@@ -52,6 +53,8 @@ void PlaceProjectedVertices(const MeshProjection& projection, Buffer<float>& ver
 void ApplyRenderWorldMatrix(const SceneObject& object)
 {
     SetDeviceWorldMatrix(RenderMatrixFromMatrix4(object.drawMatrix));
+    // The object shaders that work in view space read the model-to-view matrix.
+    if (RenderDevice* device = GetCurrentRenderDevice()) device->UpdateWorldViewMatrix();
 }
 
 void DrawOriginMarker(const Matrix4& world, float radius, const std::array<float, 4>& colour)

@@ -3,6 +3,7 @@
 #include "engine/client/render/core/RenderDevice.h"
 #include "engine/client/render/core/RenderOptions.h"
 #include "engine/client/render/core/texture/RenderTexture.h"
+#include "engine/client/render/scene/DebugDraw.h"
 #include "engine/client/render/scene/SceneLight.h"
 #include "engine/client/render/scenerender/SceneOffscreenDevice.h"
 #include "engine/shared/database/DBObject.h"
@@ -97,6 +98,36 @@ bool DirectionalShadowMap::RenderForLight(const SceneCamera& camera, const Scene
     // Filling the atlas binds its depth surface, which only a Direct3D 10/11 core offers;
     // none of our cores does, so a map with an atlas cannot come about here.
     return false;
+}
+
+void DirectionalShadowMap::DrawDebug()
+{
+    RenderDevice* device = GetCurrentRenderDevice();
+    if (device == nullptr || m_resource == nullptr) return;
+    const RenderRect saved = device->GetViewport();
+    ScreenQuad quad;
+    quad.sourceBlend = 2;      // one
+    quad.destinationBlend = 1; // zero
+    quad.mapToScreenshotTile = false;
+    quad.texture = m_resource;
+    constexpr std::uint32_t kCascades = 4, kTile = 128, kTop = 32;
+    for (std::uint32_t cascade = 0; cascade < kCascades; ++cascade) {
+        device->SetViewport(32 + cascade * 160, kTop, kTile, kTile, false);
+        quad.uvOffset[0] = 0.25f * static_cast<float>(cascade), quad.uvOffset[1] = 0.0f;
+        quad.uvScale[0] = 0.25f, quad.uvScale[1] = 1.0f;
+        DrawScreenQuad(quad);
+    }
+    quad.uvOffset[0] = 0.0f;
+    quad.uvScale[0] = 1.0f;
+    if (m_overview != nullptr) {
+        device->SetViewport(672, kTop, kTile, kTile, false);
+        quad.texture = m_overview;
+        DrawScreenQuad(quad);
+        quad.texture = m_resource;
+    }
+    device->SetViewport(672, m_overview != nullptr ? 192 : kTop, 256, 64, false);
+    DrawScreenQuad(quad);
+    device->SetViewportRect(saved, false);
 }
 
 void DirectionalShadowMap::PurgeIfIdle()

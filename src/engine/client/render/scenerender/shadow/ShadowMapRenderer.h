@@ -64,6 +64,9 @@ public:
     bool TransformViewMatrix(const RenderMatrix& in, RenderMatrix& out) override;
 
     TexturePort* GetOverview() const { return m_overview; }
+    // The debug overlay: each cascade's quarter of the atlas, the resolved overview and the
+    // whole atlas, in the top rows of the screen; the viewport is given back.
+    void DrawDebug();
     const RenderMatrix& GetScaling() const { return m_scaling; }
     double LastRenderTime() const { return m_lastRender; }
     void SetLastRenderTime(double time) { m_lastRender = time; }
@@ -125,6 +128,8 @@ public:
     bool Release(bool force, bool keepData) override;
     bool Restore(std::uint32_t ignored) override;
 
+    // The directional map's debug overlay.
+    void DrawDebug() { m_directional.DrawDebug(); }
     DirectionalShadowMap& Directional() { return m_directional; }
     PointLightShadowCube& PointCube() { return m_point; }
     std::int32_t QualitySeen() const { return m_qualitySeen; }

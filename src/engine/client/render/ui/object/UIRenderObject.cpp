@@ -1,5 +1,7 @@
 #include "engine/client/render/ui/object/UIRenderObject.h"
 
+#include "engine/client/render/scene/DebugDraw.h"
+
 #include <new>
 
 #include "engine/client/render/core/RenderPorts.h"
@@ -90,9 +92,21 @@ void UIRenderObject::AddDirtyRect(const IntRect& rect)
     }
 }
 
+namespace {
+
+// The scene's debug line, over whatever the UI drew before it.
+void DrawOutlineEdge(const std::array<float, 3>& from, const std::array<float, 3>& to,
+                     const std::array<float, 4>& colour)
+{
+    DebugDraw::Line(Vec3{from[0], from[1], from[2]}, Vec3{to[0], to[1], to[2]},
+                    DebugColour{colour[0], colour[1], colour[2], colour[3]}, false, false);
+}
+
+} // namespace
+
 UIDebugLineDrawer& GetUIDebugLineDrawer()
 {
-    static UIDebugLineDrawer drawer = nullptr;
+    static UIDebugLineDrawer drawer = &DrawOutlineEdge;
     return drawer;
 }
 

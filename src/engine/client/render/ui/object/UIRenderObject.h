@@ -139,8 +139,8 @@ private:
     std::array<float, 4> m_colour{1, 1, 1, 1};
 };
 
-// The queued debug line drawing the outline goes through (the scene's debug primitives
-// install it); without one nothing is drawn. Points are in clip space.
+// The line drawing the outline goes through: the scene's debug line (no depth test) unless a
+// caller installs another; set to null, nothing is drawn. Points are in clip space.
 using UIDebugLineDrawer = void (*)(const std::array<float, 3>& from, const std::array<float, 3>& to,
                                    const std::array<float, 4>& colour);
 UIDebugLineDrawer& GetUIDebugLineDrawer();

@@ -5,6 +5,8 @@
 #include "engine/client/render/core/RenderDevice.h"
 #include "engine/client/render/scene/Scene.h"
 #include "engine/client/render/scene/SceneCamera.h"
+#include "engine/client/render/scene/SceneFrame.h"
+#include "engine/client/render/scene/objects/SceneSupport.h"
 #include "engine/client/render/scenerender/SceneRender.h"
 #include "engine/client/render/ui/scene/UIScene.h"
 #include "engine/shared/emp/map/EnumMapper.h"
@@ -26,7 +28,6 @@ std::uint32_t g_frames = 0;
 std::uint32_t g_drawn = 0;
 // The scene renderer's view slot the previews draw through (the world's are 0, 1 and 3).
 constexpr std::uint32_t kPreviewView = 2;
-constexpr std::uint32_t kClearDepthStencil = 2 | 4;
 
 RenderComponent* RenderOf(void* member)
 {
@@ -152,12 +153,16 @@ void PreviewSceneWorld::RenderScene(UIRenderScenePort& renderScene, UICameraPort
         SceneRender::IsInitialised()) {
         const RenderRect& rect = device->GetViewport();
         const float width = static_cast<float>(rect.width), height = static_cast<float>(rect.height);
-        if (params.clearDepthStencil || params.clearColour)
-            device->Clear(kClearDepthStencil | (params.clearColour ? 1u : 0u), params.clearColourValue, 1.0f, 0,
-                          false, false);
+        // Depth and stencil are cleared with the target (device flags 8 and 4), so a preview over
+        // the world is not hidden behind what the world drew there.
+        SceneClearRequest clear;
+        clear.colour = params.clearColour;
+        clear.depth = params.clearDepthStencil;
+        clear.clearColour = params.clearColourValue;
+        ClearSceneTargets(*device, clear);
         Position place;
         place.frame = eye->GetFrame();
-        SceneCamera view;
+        SceneCamera view = eye->GetLens();
         view.SetTransform(place, place.frame.ToMatrix());
         view.worldPosition = place;
         ApplySceneCamera(view, height > 0.0f ? width / height : 0.0f);
@@ -231,10 +236,12 @@ void PreviewRenderScene::Gather(const std::array<std::uint32_t, 4>&, std::uint8_
 void PreviewCamera::ApplyProperties(const PropertyCollection& properties)
 {
     for (auto it = properties.GetMap().Begin(); it != properties.GetMap().End(); ++it) m_settings->Set(it->key, it->value);
+    (void)ApplyCameraProperties(m_lens, properties);
 }
 
 bool PreviewCamera::SetProperty(const PropertyValue& value)
 {
+    if (!m_lens.SetProperty(value)) return false;
     return m_settings->Set(value);
 }
 

@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/client/render/scene/SceneCamera.h"
 #include "engine/client/render/ui/scene/UISceneWorld.h"
 #include "engine/shared/property/PropertyCollection.h"
 
@@ -66,7 +67,9 @@ private:
     Scene* m_scene = nullptr;
 };
 
-// A preview scene's camera or light: the settings and placement it was given.
+// A preview scene's camera or light: the settings and placement it was given. The camera's
+// properties (near, far, field of view, orthographic height and switch) shape the view the
+// scene is rendered from.
 class PreviewCamera final : public UICameraPort {
 public:
     void ApplyProperties(const PropertyCollection& properties) override;
@@ -74,9 +77,12 @@ public:
     bool SetProperty(const PropertyValue& value) override;
     const Frame& GetFrame() const { return m_frame; }
     const PropertyCollection& GetSettings() const { return *m_settings; }
+    // The camera the properties shaped, without its placement.
+    const SceneCamera& GetLens() const { return m_lens; }
 
 private:
     Frame m_frame;
+    SceneCamera m_lens;
     std::unique_ptr<PropertyCollection> m_settings = std::make_unique<PropertyCollection>();
 };
 

@@ -3,6 +3,8 @@
 // 600-second idle rule, and device loss.
 #include <gtest/gtest.h>
 
+#include "engine/client/render/scene/DebugMaterials.h"
+
 #include "engine/client/render/core/RenderOptions.h"
 #include "engine/client/render/scene/SceneCamera.h"
 #include "engine/client/render/scene/SceneLight.h"
@@ -96,6 +98,26 @@ TEST_F(ShadowMapRendererTest, aShadowCapableCoreGetsAtlasOverviewAndDeviceState)
     EXPECT_FLOAT_EQ(out[10], 0.97f);
     EXPECT_FLOAT_EQ(out[12], 10.0f);
     EXPECT_FLOAT_EQ(out[15], 1.0f);
+}
+
+// The shadow map debug view: four cascade quarters, the overview and the whole atlas, each a
+// quad of its own, and the viewport given back; nothing without the atlas.
+TEST_F(ShadowMapRendererTest, theDebugViewDrawsTheCascadesTheOverviewAndTheAtlasAndKeepsTheViewport)
+{
+    OffscreenTestDevice device(800, 600);
+    device.direct3D11 = true;
+    RenderOptions().ShadowMapQuality = 1;
+    InstallDebugMaterials();
+    DirectionalShadowMap map;
+    map.DrawDebug();
+    EXPECT_TRUE(device.appliedLayers.empty());
+    ASSERT_TRUE(map.Create());
+    device.SetViewport(10, 20, 300, 200, false);
+    map.DrawDebug();
+    EXPECT_EQ(device.appliedLayers.size(), 6u);
+    EXPECT_EQ(device.GetViewport().x, 10);
+    EXPECT_EQ(device.GetViewport().width, 300u);
+    RemoveDebugMaterials();
 }
 
 TEST_F(ShadowMapRendererTest, cachesAreKeptAt599SecondsAndDroppedAt601)

@@ -96,6 +96,8 @@ TEST(UIOutlineObject, drawsTheFourEdgesBetweenTheCornersInClipSpace)
 {
     uiobjecttest::ScreenDevice device(100, 50);
     Lines().clear();
+    const UIDebugLineDrawer scene = GetUIDebugLineDrawer();
+    EXPECT_NE(scene, nullptr) << "the scene's debug line draws outlines unless another is installed";
     GetUIDebugLineDrawer() = [](const std::array<float, 3>& a, const std::array<float, 3>& b,
                                 const std::array<float, 4>&) {
         Lines().push_back({a, b});
@@ -108,7 +110,7 @@ TEST(UIOutlineObject, drawsTheFourEdgesBetweenTheCornersInClipSpace)
     EXPECT_FLOAT_EQ(Lines()[0].second[0], 2 * 99 / 100.0f - 1 - 1.0f / 100);
     EXPECT_EQ(Lines()[3].second, Lines()[0].first) << "the frame is closed";
     outline->Release();
-    GetUIDebugLineDrawer() = nullptr;
+    GetUIDebugLineDrawer() = scene;
 }
 
 class ElementDouble final : public UIElementView {

@@ -4,7 +4,13 @@
 
 #include "EntityUITestWorld.h"
 #include "PreviewSceneDoubles.h"
+#include "engine/client/render/RenderTestSupport.h"
+#include "engine/client/render/cull/SceneCulling.h"
+#include "engine/client/render/scenerender/SceneRender.h"
+#include "engine/client/render/ui/scene/UIScene.h"
+#include "core/console/Console.h"
 #include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/property/PropertyDefinition.h"
 #include "engine/shared/entity/access/EntityPhysicsAccess.h"
 #include "game/client/program/world/ProgramModelMetrics.h"
 #include "game/client/ui/blocks/previews/EntityPreviewModelServices.h"
@@ -58,6 +64,55 @@ TEST_F(PreviewModelMeasure, theProgramMeasuresAPreviewedModelThroughTheEntityMod
     EXPECT_FALSE(services.MeasureModel(recorded, extent, first, second)) << "not a preview entity";
     SetEntityModelMetrics(nullptr);
     EXPECT_FALSE(services.MeasureModel(shown, extent, first, second)) << "no measure installed";
+}
+
+// A described camera's properties (here its far plane) shape the lens the preview renders from,
+// and only a camera property is taken by its setter.
+TEST(PreviewCameraLens, theCamerasPropertiesShapeTheLensThePreviewRendersFrom)
+{
+    auto* definition = new PropertyDefinition();
+    definition->propertyID = 1414;
+    definition->type = PropertyType::Float;
+    definition->group = 117;
+    PropertyValue far;
+    far.SetDefinition(definition);
+    definition->Release();
+    far.SetFloat(640.0f);
+    PropertyCollection described;
+    described.Set(far);
+    PreviewCamera camera;
+    camera.ApplyProperties(described);
+    EXPECT_EQ(camera.GetLens().farDistance, 640.0f);
+    far.SetFloat(320.0f);
+    EXPECT_TRUE(camera.SetProperty(far));
+    EXPECT_EQ(camera.GetLens().farDistance, 320.0f);
+    EXPECT_FALSE(camera.SetProperty(PropertyValue()));
+}
+
+class PreviewClear : public rendertest::RenderFixture {};
+
+// A preview drawn over the world clears depth and stencil first (and its colour when asked).
+TEST_F(PreviewClear, aPreviewClearsDepthAndStencilBeforeItDraws)
+{
+    ASSERT_TRUE(StartEngine());
+    ASSERT_TRUE(SceneRender::Startup());
+    {
+        PreviewSceneWorld world;
+        PreviewRenderScene renderScene;
+        PreviewCamera camera;
+        UIScene* scene = new UIScene();
+        UISceneRenderParams params;
+        params.clearDepthStencil = true;
+        platform::d9::ClearCallLog();
+        world.RenderScene(renderScene, camera, params, *scene);
+        scene->Release();
+        const std::vector<std::string> clears = rendertest::CallsNamed("Clear(");
+        ASSERT_FALSE(clears.empty());
+        EXPECT_EQ(clears.front().rfind("Clear(0, 6,", 0), 0u) << "depth and stencil (Direct3D 2 and 4): " << clears.front();
+    }
+    ShutdownSceneRender();
+    StopSceneCulling();
+    Console::ResetForTesting();
 }
 
 } // namespace preview_model_measure_test
