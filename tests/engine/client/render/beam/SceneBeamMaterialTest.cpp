@@ -15,11 +15,11 @@
 
 namespace {
 
-constexpr DID kMaterial = 0x2B000021;
-constexpr DID kInstance = 0x31000021;
-constexpr DID kTexture = 0x05000021;
+constexpr DID kBeamMaterial = 0x2B000021;
+constexpr DID kBeamInstance = 0x31000021;
+constexpr DID kBeamTexture = 0x05000021;
 
-class PassCountingDevice final : public rendertest::PlainDevice {
+class BeamPassCountingDevice final : public rendertest::PlainDevice {
 public:
     bool ApplyMaterialPass(const MaterialDrawState*, const MaterialLayer&, const std::array<float, 4>&,
                            const std::array<float, 3>&, bool, double) override
@@ -39,8 +39,8 @@ protected:
         cache = new dbtest::TestDBCache(store);
         ASSERT_TRUE(RegisterMaterialTypes());
         auto* material = new Material();
-        material->SetDID(kMaterial);
-        texture = materialDevice.AddTexture(kTexture);
+        material->SetDID(kBeamMaterial);
+        texture = materialDevice.AddTexture(kBeamTexture);
         for (int i = 0; i < 2; ++i) {
             auto pass = std::make_unique<MaterialPass>();
             auto stage = std::make_unique<LayerStage>();
@@ -51,8 +51,8 @@ protected:
         ASSERT_TRUE(GetTypeCacheOf(Material::kDataType)->Adopt(material));
         material->Release();
         auto* instance = new MaterialInstance();
-        instance->SetDID(kInstance);
-        instance->materialId = kMaterial;
+        instance->SetDID(kBeamInstance);
+        instance->materialId = kBeamMaterial;
         ASSERT_TRUE(instance->Resolve());
         ASSERT_TRUE(GetTypeCacheOf(MaterialInstance::kDataType)->Adopt(instance));
         instance->Release();
@@ -66,7 +66,7 @@ protected:
         cache->Release();
     }
 
-    PassCountingDevice device;
+    BeamPassCountingDevice device;
     materialtest::FakeMaterialDevice materialDevice;
     dbtest::MemoryFileStore store;
     dbtest::TestDBCache* cache = nullptr;
@@ -79,22 +79,22 @@ TEST_F(SceneBeamMaterialTest, aPartIsDrawnWithEachPassOfItsHeldMaterial)
     const SceneBeamHooks& hooks = GetSceneBeamHooks();
     ASSERT_NE(hooks.drawPart, nullptr);
     // Not loaded yet: nothing is drawn for it.
-    hooks.drawPart(kInstance, vertices, 2);
+    hooks.drawPart(kBeamInstance, vertices, 2);
     EXPECT_EQ(device.passes, 0);
-    ASSERT_TRUE(hooks.loadMaterial(kInstance));
-    hooks.drawPart(kInstance, vertices, 2);
+    ASSERT_TRUE(hooks.loadMaterial(kBeamInstance));
+    hooks.drawPart(kBeamInstance, vertices, 2);
     EXPECT_EQ(device.passes, 2);
 }
 
 TEST_F(SceneBeamMaterialTest, aMaterialIsReadyOnlyOnceItIsHeldAndItsTexturesAreReady)
 {
     const SceneBeamHooks& hooks = GetSceneBeamHooks();
-    EXPECT_FALSE(hooks.isMaterialReady(kInstance));
-    ASSERT_TRUE(hooks.loadMaterial(kInstance));
+    EXPECT_FALSE(hooks.isMaterialReady(kBeamInstance));
+    ASSERT_TRUE(hooks.loadMaterial(kBeamInstance));
     materialDevice.notReady[texture] = true;
-    EXPECT_FALSE(hooks.isMaterialReady(kInstance));
+    EXPECT_FALSE(hooks.isMaterialReady(kBeamInstance));
     materialDevice.notReady.clear();
-    EXPECT_TRUE(hooks.isMaterialReady(kInstance));
+    EXPECT_TRUE(hooks.isMaterialReady(kBeamInstance));
 }
 
 } // namespace
