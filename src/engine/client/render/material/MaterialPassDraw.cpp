@@ -20,10 +20,17 @@ bool DrawWithMaterialPasses(RenderDevice& device, MaterialInstance& instance, co
                             double time, const std::function<bool()>& draw)
 {
     const Material* runtime = RuntimeOf(instance);
-    if (runtime == nullptr || runtime->passes.empty()) return draw();
+    if (runtime == nullptr) return draw();
+    return DrawWithMaterialPasses(device, *runtime, tint, time, draw);
+}
+
+bool DrawWithMaterialPasses(RenderDevice& device, const Material& material, const std::array<float, 4>& tint,
+                            double time, const std::function<bool()>& draw)
+{
+    if (material.passes.empty()) return draw();
     bool drew = false;
-    for (std::size_t k = 0; k < runtime->passes.size() && k < kMaxMaterialPasses; ++k) {
-        const MaterialPass* pass = runtime->passes[k].get();
+    for (std::size_t k = 0; k < material.passes.size() && k < kMaxMaterialPasses; ++k) {
+        const MaterialPass* pass = material.passes[k].get();
         if (pass == nullptr) continue;
         MaterialLayer layer;
         pass->ToDeviceLayer(layer);
@@ -31,6 +38,18 @@ bool DrawWithMaterialPasses(RenderDevice& device, MaterialInstance& instance, co
         drew = draw() || drew;
     }
     return drew;
+}
+
+bool DrawWithMaterialObject(RenderDevice& device, const DBObject* object, const std::array<float, 4>& tint, double time,
+                            const std::function<bool()>& draw)
+{
+    // Rebuilding an instance's run-time copy only refreshes what the instance caches for
+    // drawing; the instance itself stays as its holder gave it.
+    if (auto* instance = dynamic_cast<MaterialInstance*>(const_cast<DBObject*>(object)))
+        return DrawWithMaterialPasses(device, *instance, tint, time, draw);
+    if (const auto* material = dynamic_cast<const Material*>(object))
+        return DrawWithMaterialPasses(device, *material, tint, time, draw);
+    return draw();
 }
 
 bool AreMaterialPassTexturesReady(MaterialInstance& instance)

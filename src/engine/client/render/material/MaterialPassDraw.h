@@ -6,6 +6,8 @@
 #include <array>
 #include <functional>
 
+class DBObject;
+class Material;
 class MaterialInstance;
 class RenderDevice;
 
@@ -14,6 +16,12 @@ class RenderDevice;
 // False when nothing was drawn.
 bool DrawWithMaterialPasses(RenderDevice& device, MaterialInstance& instance, const std::array<float, 4>& tint,
                             double time, const std::function<bool()>& draw);
+bool DrawWithMaterialPasses(RenderDevice& device, const Material& material, const std::array<float, 4>& tint,
+                            double time, const std::function<bool()>& draw);
+// The same for a database object that is a material instance (type 54) or a material (type
+// 81); any other object, or none, draws once with the device's current state.
+bool DrawWithMaterialObject(RenderDevice& device, const DBObject* object, const std::array<float, 4>& tint, double time,
+                            const std::function<bool()>& draw);
 
 // Whether every texture the passes of the instance's run-time material draw from is on the
 // device. False without a material.
