@@ -1000,6 +1000,9 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     const std::string factory = "ParticleFactory: ";
     const auto factoryAt = log.find(factory);
     ASSERT_NE(factoryAt, std::string::npos) << log;
+    // While the world is up, the scene's beams hang their ends at the models' attachment frames.
+    EXPECT_NE(log.find("Script beams: ends hung at the models' attachment frames (0 so far)"), std::string::npos)
+        << log.substr(factoryAt, 120);
     // The dropped system is handed over at once; the systems on the object, placed and drawn each
     // frame, still show particles when the object goes at the end and are handed over then. Each
     // stays in the object's scene.
