@@ -5,62 +5,18 @@
 
 #include <memory>
 
-#include "../RenderTestSupport.h"
-#include "MaterialTestSupport.h"
+#include "TwoPassMaterialWorld.h"
 #include "engine/client/render/core/texture/RenderTexture.h"
-#include "engine/client/render/material/LayerStage.h"
-#include "engine/client/render/material/MaterialInstance.h"
 #include "engine/client/render/material/MaterialPassDraw.h"
-#include "engine/client/render/material/MaterialTypes.h"
-#include "engine/shared/database/DBTypeCache.h"
-#include "engine/shared/database/support/MemoryFileStore.h"
 
 namespace {
 
 constexpr DID kPassDrawMaterial = 0x2B000031;
 constexpr DID kPassDrawInstance = 0x31000031;
 
-class PassDrawDevice final : public rendertest::PlainDevice {
-public:
-    bool ApplyMaterialPass(const MaterialDrawState*, const MaterialLayer&, const std::array<float, 4>&,
-                           const std::array<float, 3>&, bool, double) override
-    {
-        ++passes;
-        return acceptPasses;
-    }
-    int passes = 0;
-    bool acceptPasses = true;
-};
-
-class MaterialPassDrawTest : public ::testing::Test {
+class MaterialPassDrawTest : public materialtest::TwoPassMaterialWorld {
 protected:
-    void SetUp() override
-    {
-        materialDevice.renderData = false;
-        dbtest::EnsureEngineRegistry();
-        cache = new dbtest::TestDBCache(store);
-        ASSERT_TRUE(RegisterMaterialTypes());
-        material = new Material();
-        material->SetDID(kPassDrawMaterial);
-        for (int i = 0; i < 2; ++i) {
-            auto pass = std::make_unique<MaterialPass>();
-            pass->stages.push_back(std::make_unique<LayerStage>());
-            material->passes.push_back(std::move(pass));
-        }
-        ASSERT_TRUE(GetTypeCacheOf(Material::kDataType)->Adopt(material));
-        instance = new MaterialInstance();
-        instance->SetDID(kPassDrawInstance);
-        instance->materialId = kPassDrawMaterial;
-        ASSERT_TRUE(instance->Resolve());
-    }
-    void TearDown() override
-    {
-        instance->Release();
-        material->Release();
-        cache->ReleaseAll();
-        cache->ReleaseTypeCaches();
-        cache->Release();
-    }
+    void SetUp() override { Build(kPassDrawMaterial, kPassDrawInstance, nullptr, false); }
     bool Draw(const DBObject* object)
     {
         return DrawWithMaterialObject(device, object, {1.0f, 1.0f, 1.0f, 1.0f}, 0.0, [this] {
@@ -69,12 +25,6 @@ protected:
         });
     }
 
-    PassDrawDevice device;
-    materialtest::FakeMaterialDevice materialDevice;
-    dbtest::MemoryFileStore store;
-    dbtest::TestDBCache* cache = nullptr;
-    Material* material = nullptr;
-    MaterialInstance* instance = nullptr;
     int draws = 0;
 };
 
