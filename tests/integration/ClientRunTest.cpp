@@ -787,6 +787,15 @@ TEST_F(ClientRun, aViewLandblockShouldLoadTheDataSetsRegionAroundTheCamera)
     EXPECT_GT(systems, 0u) << drawText;
     EXPECT_GT(calls, 0u) << drawText;
     EXPECT_GT(triangles, 0u) << drawText;
+    // The renderer drives those systems itself, so each placement refreshes their gravity and
+    // wind: the weather's wind and the placement's axes reach the particles.
+    const std::string refreshed = "WorldRender::Shutdown: ";
+    const auto refreshLine = log.find(" weather placements with gravity and wind refreshed");
+    ASSERT_NE(refreshLine, std::string::npos) << log;
+    const auto refreshStart = log.rfind(refreshed, refreshLine);
+    ASSERT_NE(refreshStart, std::string::npos) << log;
+    EXPECT_GE(std::strtoull(log.c_str() + refreshStart + refreshed.size(), nullptr, 10), frames)
+        << log.substr(refreshStart, 100);
     // The region's terrain table and layer material give both blocks of the data set their
     // ground meshes in the world scene, and the frames draw them: the user sees the ground.
     ASSERT_EQ(std::strncmp(rest, " frames drawn, ", std::strlen(" frames drawn, ")), 0) << log.substr(down, 80);

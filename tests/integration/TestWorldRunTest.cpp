@@ -15,6 +15,7 @@
 
 #include "core/serialize/SharedBuffer.h"
 #include "engine/client/datfile/ClientSetFixture.h"
+#include "game/client/eventmsg/EntityScriptRunMessages.h"
 #include "game/client/eventmsg/GlobalEventMessages.h"
 #include "game/client/ui/blocks/services/roles/ControlledRoleIds.h"
 #include "game/client/ui/controlled/ProjectileAimMarkers.h"
@@ -281,6 +282,19 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     // An update once everything is in the world: the first object moves, and the player's
     // overhead options change (the target plate shows vitals too), which looks for plates again.
     m_server.Send(MakePositionEvent(block, 110.0f, 100.0f, 10.0f), world::kObjects[0]);
+    // And the server runs the player's colour-change script as its instance 7, then turns that
+    // run down to half: the colour change on the player follows, through its render modifier.
+    constexpr std::uint32_t kServerRun = 7;
+    auto* start = new Msg_0063();
+    start->entries.emplace_back();
+    start->entries.back().first = world::kServerEffectScriptKey;
+    start->entries.back().second = kServerRun;
+    m_server.Send(start, kFirstCharacter);
+    auto* intensity = new Msg_0086();
+    intensity->dataId = world::kServerEffectScriptKey;
+    intensity->value = kServerRun;
+    intensity->amount = 0.5f;
+    m_server.Send(intensity, kFirstCharacter);
     SendOverheadOptions(m_server, kPlayerOverheadOptionsWithVitals);
     const std::uint32_t sent = m_server.GetMessagesSent();
     const auto deadline = std::chrono::steady_clock::now() + kStepLimit;
@@ -986,6 +1000,9 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     const std::string factory = "ParticleFactory: ";
     const auto factoryAt = log.find(factory);
     ASSERT_NE(factoryAt, std::string::npos) << log;
+    // While the world is up, the scene's beams hang their ends at the models' attachment frames.
+    EXPECT_NE(log.find("Script beams: ends hung at the models' attachment frames (0 so far)"), std::string::npos)
+        << log.substr(factoryAt, 120);
     // The dropped system is handed over at once; the systems on the object, placed and drawn each
     // frame, still show particles when the object goes at the end and are handed over then. Each
     // stays in the object's scene.
@@ -1055,9 +1072,13 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     const auto lookAt = log.find(" camera shakes, ");
     ASSERT_NE(lookAt, std::string::npos) << log;
     EXPECT_NE(log.find("Script look nodes: 1 camera shakes, 0 cinematic cameras, 0 appearances, 1 material edits, "
-                       "0 compositor changes, 1 visual effects (1 drawn), 1 deformations, 0 data errors"),
+                       "0 compositor changes, 2 visual effects (2 drawn), 1 deformations, 0 data errors"),
               std::string::npos)
         << log.substr(lookAt - 30, 200);
+    // The server's turn-down of its run reaches the colour change's render modifier.
+    EXPECT_NE(log.find("Script visual effects: 1 intensity changes reached their render modifiers"),
+              std::string::npos)
+        << log.substr(lookAt - 30, 300);
     // The scriptlet's logic nodes: the sum on each of those two starts, and the distance check,
     // which decides for the authority a follower run follows, so only the first start runs it;
     // the stored script cannot give it a target, so it refuses.

@@ -492,6 +492,20 @@ dbtest::Bytes WritePlayerScriptTable()
     auto* physicsRoot = new ScriptTreeNode();
     physicsRoot->SetDefinition(physics);
     scripts->data.FindOrInsert(PlayerPhysicsScriptNode::kDefaultPlayerPhysicsScript)->roots.push_back(physicsRoot);
+    auto* serverTint = new EntityVFXScriptNode();
+    serverTint->type = EntityVFXScriptNode::kColorModify;
+    serverTint->colorModifyColor = Color(0.5f, 0.5f, 1.0f, 1.0f);
+    // A run that is not a start-up runs from the second phase on, so it hangs below a
+    // collection, as the run-script node does.
+    auto* serverTintNode = new ScriptTreeNode();
+    serverTintNode->SetDefinition(serverTint);
+    auto* serverCollection = new CollectionScriptNode();
+    auto* serverTintRoot = new ScriptTreeNode();
+    serverTintRoot->SetDefinition(serverCollection);
+    ScriptPort* serverFlow = nullptr;
+    serverCollection->CreateTransitionPort(kScriptPortFlow, serverFlow);
+    serverTintRoot->AddChildPort(kScriptPortFlow, serverFlow, {serverTintNode});
+    scripts->data.FindOrInsert(world::kServerEffectScriptKey)->roots.push_back(serverTintRoot);
     content::AddPlayerMotionTable(*scripts);
     return WriteStoredScripts(scripts);
 }

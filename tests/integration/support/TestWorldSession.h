@@ -107,6 +107,9 @@ inline constexpr DID kScriptSound = 0x20000001;
 inline constexpr DID kDeformerPose = 0x030000F1;
 inline constexpr std::uint64_t kObjects[] = {0x5000000000000010ull, 0x5000000000000020ull};
 inline constexpr std::uint64_t kScriptedObject = kObjects[1];
+// A script of the player's that only the server starts: one colour change on the player,
+// which follows the intensity the server gives the run.
+inline constexpr std::uint32_t kServerEffectScriptKey = 0x42;
 inline constexpr std::uint64_t kNowhere = 0x5000000000000030ull;
 // A second character the server walks to and fro ahead of the player.
 inline constexpr std::uint64_t kWalker = 0x5000000000000040ull;

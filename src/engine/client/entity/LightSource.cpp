@@ -338,9 +338,12 @@ void LightSource::RefreshSceneEntry()
     if (sceneEntry != nullptr) sceneEntry->RequeueDeferredUpdate();
 }
 
+// The projector texture follows "ProjectorTexture" whenever the values change, so a light read
+// from a placement or changed by its properties projects what it names.
 bool LightSource::ApplyProperty(const PropertyValue& value)
 {
     const bool applied = PropertyValidator::ApplyProperty(value);
+    UpdateProjectorTexture();
     RefreshSceneEntry();
     return applied;
 }
@@ -348,6 +351,7 @@ bool LightSource::ApplyProperty(const PropertyValue& value)
 bool LightSource::ApplyProperties(const PropertyCollection& values)
 {
     const bool applied = PropertyValidator::ApplyProperties(values);
+    UpdateProjectorTexture();
     RefreshSceneEntry();
     return applied;
 }

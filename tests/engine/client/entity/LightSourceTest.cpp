@@ -294,6 +294,26 @@ TEST(LightSource, aProjectorTextureThatCannotBeLoadedLeavesTheLightWithoutOne)
     light->Release();
 }
 
+TEST(LightSource, applyingItsPropertiesBringsTheProjectorTextureInLine)
+{
+    proptest::PropertyTestWorld world;
+    // Property 551 as the master property data defines it: a 32-bit data id.
+    MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(551, PropertyType::UInt32));
+    auto* light = new LightSource();
+    PropertyValue texture(551);
+    ASSERT_TRUE(texture.SetUInt(0x06000124));
+    light->ApplyProperty(texture);
+    EXPECT_EQ(light->projectorTexture, 0x06000124);
+    EXPECT_EQ(light->loadedProjectorId, 0x06000124u);
+    PropertyCollection none;
+    ASSERT_TRUE(texture.SetUInt(InvalidDID));
+    none.Set(texture);
+    light->ApplyProperties(none);
+    EXPECT_EQ(light->loadedProjectorId, InvalidDID);
+    EXPECT_EQ(light->GetProjectorTexture(), nullptr);
+    light->Release();
+}
+
 TEST(LightSource, theCoronaIsALensFlareMadeFromItsSettingsOnFirstDrawAndDroppedAgain)
 {
     auto* light = new LightSource();

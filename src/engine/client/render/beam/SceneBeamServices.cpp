@@ -3,6 +3,8 @@
 #include <unordered_map>
 
 #include "engine/client/render/core/RenderDevice.h"
+#include "engine/client/render/material/MaterialInstance.h"
+#include "engine/client/render/material/MaterialPassDraw.h"
 #include "engine/client/render/particle/ParticleFactory.h"
 #include "engine/client/render/particle/ParticleSystemHandle.h"
 #include "engine/client/render/scene/SceneTransforms.h"
@@ -47,9 +49,37 @@ bool LoadMaterial(std::uint32_t did)
     return true;
 }
 
+MaterialInstance* HeldMaterial(std::uint32_t did)
+{
+    const auto& held = HeldMaterials();
+    const auto it = held.find(did);
+    return it != held.end() ? dynamic_cast<MaterialInstance*>(it->second) : nullptr;
+}
+
+// A held material is ready once its run-time copy is made and the textures it draws from are
+// on the device; until then the beam waits rather than drawing untextured parts.
 bool IsMaterialReady(std::uint32_t did)
 {
-    return HeldMaterials().count(did) != 0;
+    MaterialInstance* material = HeldMaterial(did);
+    return material != nullptr && AreMaterialPassTexturesReady(*material);
+}
+
+std::uint64_t g_partsDrawn = 0;
+
+// The beam's colour is in its vertices, so the passes are not tinted.
+bool DrawPart(std::uint32_t did, const BeamVertex* vertices, std::uint32_t primitives)
+{
+    RenderDevice* device = GetCurrentRenderDevice();
+    MaterialInstance* material = HeldMaterial(did);
+    if (device == nullptr || material == nullptr) return false;
+    constexpr std::uint32_t kTriangleList = 4;
+    const bool drew =
+        DrawWithMaterialPasses(*device, *material, {1.0f, 1.0f, 1.0f, 1.0f}, FrameTimeSeconds.load(), [&] {
+            return device->DrawFromMemory(kTriangleList, primitives, vertices, BeamEffect::kVertexFormat,
+                                          sizeof(BeamVertex));
+        });
+    if (drew) ++g_partsDrawn;
+    return drew;
 }
 
 class FactoryBeamParticleEffect;
@@ -252,6 +282,7 @@ void InstallSceneBeamServices()
     hooks.findEntityFrame = &FindEntityFrame;
     hooks.loadMaterial = &LoadMaterial;
     hooks.isMaterialReady = &IsMaterialReady;
+    hooks.drawPart = &DrawPart;
     hooks.createParticleEffect = &CreateParticleEffect;
     hooks.destroyParticleEffect = &DestroyParticleEffect;
     hooks.createHeadEntity = &CreateHeadEntity;
@@ -268,6 +299,7 @@ void ShutdownSceneBeamServices()
     hooks.findEntityFrame = nullptr;
     hooks.loadMaterial = nullptr;
     hooks.isMaterialReady = nullptr;
+    hooks.drawPart = nullptr;
     hooks.createParticleEffect = nullptr;
     hooks.destroyParticleEffect = nullptr;
     hooks.createHeadEntity = nullptr;
@@ -277,4 +309,9 @@ void ShutdownSceneBeamServices()
 std::uint32_t GetSceneBeamMaterialsHeld()
 {
     return static_cast<std::uint32_t>(HeldMaterials().size());
+}
+
+std::uint64_t CountSceneBeamPartsDrawn()
+{
+    return g_partsDrawn;
 }

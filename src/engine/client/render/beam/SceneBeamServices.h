@@ -1,6 +1,6 @@
 // The hooks of the scene's beams that the program can serve from the world: attachment frames
 // of entities found by InstanceID, beam materials (type 54) held from the database until
-// shutdown, particle effects made by the particle factory (description or fork systems), and
+// shutdown and drawn pass by pass, particle effects made by the particle factory (description or fork systems), and
 // head entities made by the entity service from their descriptions (data type 69). Main thread
 // only.
 #pragma once
@@ -27,3 +27,5 @@ void InstallSceneBeamServices();
 // Releases the held materials and takes the hooks out again.
 void ShutdownSceneBeamServices();
 std::uint32_t GetSceneBeamMaterialsHeld();
+// Beam parts drawn with their materials over the whole process.
+std::uint64_t CountSceneBeamPartsDrawn();

@@ -75,8 +75,13 @@ public:
         SetWorldTransform(IdentityRenderMatrix());
     }
     void EndDraw() override { SetRenderOrigin(m_origin); }
-    void DrawPart(std::uint32_t, const BeamVertex* vertices, std::uint32_t primitives) override
+    void DrawPart(std::uint32_t material, const BeamVertex* vertices, std::uint32_t primitives) override
     {
+        const SceneBeamHooks& h = GetSceneBeamHooks();
+        if (h.drawPart != nullptr) {
+            h.drawPart(material, vertices, primitives);
+            return;
+        }
         RenderDevice* device = GetCurrentRenderDevice();
         constexpr std::uint32_t kTriangleList = 4;
         if (device != nullptr)

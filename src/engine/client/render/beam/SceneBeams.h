@@ -11,6 +11,9 @@ struct SceneBeamHooks {
                             BeamEntityFrame& out) = nullptr;
     bool (*loadMaterial)(std::uint32_t did) = nullptr;
     bool (*isMaterialReady)(std::uint32_t did) = nullptr;
+    // Draws a part's triangles with its material; false when nothing was drawn. Without it a
+    // part draws with the device's current state.
+    bool (*drawPart)(std::uint32_t material, const BeamVertex* vertices, std::uint32_t primitives) = nullptr;
     BeamParticleEffect* (*createParticleEffect)(std::uint32_t did) = nullptr;
     void (*destroyParticleEffect)(BeamParticleEffect* effect) = nullptr;
     BeamHeadEntity* (*createHeadEntity)(std::uint32_t did) = nullptr;

@@ -3,10 +3,11 @@
 #include <algorithm>
 
 #include "engine/client/render/core/DeviceTransforms.h"
-#include "engine/client/render/core/vertex/NormalColourVertex.h"
 #include "engine/client/render/core/RenderDevice.h"
+#include "engine/client/render/core/vertex/NormalColourVertex.h"
 #include "engine/client/render/core/vertex/VertexBuffer.h"
 #include "engine/client/render/material/MaterialInstance.h"
+#include "engine/client/render/material/MaterialPassDraw.h"
 #include "engine/client/render/particle/ForkEmitterBinding.h"
 #include "engine/client/render/particle/ParticleSystem.h"
 #include "engine/client/render/particle/ParticleSystemHandle.h"
@@ -17,9 +18,6 @@
 namespace {
 
 constexpr std::uint32_t kTriangleList = 4;
-
-// At most this many passes of a material are drawn, as for meshes.
-constexpr std::size_t kMaxMaterialPasses = 3;
 
 class DeviceParticleTarget final : public ParticleDrawTarget {
 public:
@@ -68,23 +66,7 @@ bool DrawParticleBatchWithMaterial(const ParticleBatch& batch, MaterialInstance*
                                             *batch.indices, batch.startIndex, batch.primitiveCount);
     };
     if (instance == nullptr) return draw();
-    // The batch is drawn once per pass of the material, each with the pass's device state; a
-    // pass whose state cannot be set (its textures not bound) is left out, as meshes leave it
-    // out.
-    instance->Rebuild();
-    const Material* runtime = instance->runtimeMaterial != nullptr ? instance->runtimeMaterial : instance->material;
-    if (runtime == nullptr || runtime->passes.empty()) return draw();
-    bool drew = false;
-    for (std::size_t k = 0; k < runtime->passes.size() && k < kMaxMaterialPasses; ++k) {
-        const MaterialPass* pass = runtime->passes[k].get();
-        if (pass == nullptr) continue;
-        MaterialLayer layer;
-        pass->ToDeviceLayer(layer);
-        if (!device->ApplyMaterialPass(nullptr, layer, batch.tint, {0.0f, 0.0f, 0.0f}, false, batch.frameTime))
-            continue;
-        drew = draw() || drew;
-    }
-    return drew;
+    return DrawWithMaterialPasses(*device, *instance, batch.tint, batch.frameTime, draw);
 }
 
 ParticleRenderBuffers::Resources& ParticleRenderBuffers::State()

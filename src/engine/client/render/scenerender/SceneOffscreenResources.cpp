@@ -4,6 +4,7 @@
 #include "engine/client/render/beam/SceneBeams.h"
 #include "engine/client/render/core/DeviceTransforms.h"
 #include "engine/client/render/core/RenderDevice.h"
+#include "engine/client/render/material/MaterialPassDraw.h"
 #include "engine/client/render/particle/ParticleFactory.h"
 #include "engine/client/render/particle/ParticleRenderBuffers.h"
 #include "engine/client/render/particle/ParticleSystem.h"
@@ -88,15 +89,17 @@ void SceneRenderServices::DrawBeams()
 void SceneRenderServices::UpdateAndDrawStreaks()
 {
     static std::vector<StreakVertex> scratch;
-    // The texture is not bound here: the strip draws with the device's current material
-    // state until material instances can be applied.
-    GetStreakEffectManager().Render(scratch, [](const std::vector<StreakVertex>& strip, const DBObject*) {
+    // The strip is drawn with the streak's material, or the manager's default one; its colour
+    // is in its vertices, so the passes are not tinted.
+    GetStreakEffectManager().Render(scratch, [](const std::vector<StreakVertex>& strip, const DBObject* material) {
         RenderDevice* device = GetCurrentRenderDevice();
         if (device == nullptr) return false;
         constexpr std::uint32_t kTriangleStrip = 5;
         SetWorldTransform(IdentityRenderMatrix());
-        return device->DrawFromMemory(kTriangleStrip, static_cast<std::uint32_t>(strip.size() - 2), strip.data(),
-                                      NormalColourVertex::kFormat, sizeof(StreakVertex));
+        return DrawWithMaterialObject(*device, material, {1.0f, 1.0f, 1.0f, 1.0f}, FrameTimeSeconds.load(), [&] {
+            return device->DrawFromMemory(kTriangleStrip, static_cast<std::uint32_t>(strip.size() - 2), strip.data(),
+                                          NormalColourVertex::kFormat, sizeof(StreakVertex));
+        });
     });
 }
 

@@ -4,6 +4,12 @@
 #include "engine/client/render/particle/ParticleFactory.h"
 #include "engine/client/render/particle/ParticleSystemHandle.h"
 
+namespace {
+
+std::uint64_t g_forceRefreshes = 0;
+
+} // namespace
+
 ParticleWeatherEmitter::~ParticleWeatherEmitter()
 {
     delete m_handle;
@@ -21,8 +27,18 @@ void ParticleWeatherEmitter::Place(const Position& at)
     ParticlePlacement placement;
     placement.first = at;
     placement.second = at;
-    static_cast<PSDescParticleSystem*>(m_handle->system)->Place(DeviceFrameCounter(), placement, nullptr, nullptr);
+    auto* system = static_cast<PSDescParticleSystem*>(m_handle->system);
+    system->Place(DeviceFrameCounter(), placement, nullptr, nullptr);
+    // No owner restarts a weather system, so its gravity and wind would stay those of its load:
+    // the wind changes with the weather and the axes with the point it is placed at.
+    system->RefreshEmitterForces();
+    ++g_forceRefreshes;
     ++m_placements;
+}
+
+std::uint64_t CountWeatherForceRefreshes()
+{
+    return g_forceRefreshes;
 }
 
 std::unique_ptr<WeatherEmitter> LoadParticleWeatherEmitter(std::uint32_t did)

@@ -32,3 +32,7 @@ private:
 // The weather emitter of a particle description from the factory's cache (null when the
 // description does not load at once).
 std::unique_ptr<WeatherEmitter> LoadParticleWeatherEmitter(std::uint32_t did);
+
+// How many times a weather system had its gravity and wind refreshed when placed, over the
+// whole process. Main thread only.
+std::uint64_t CountWeatherForceRefreshes();

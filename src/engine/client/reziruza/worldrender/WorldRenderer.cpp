@@ -633,6 +633,9 @@ void WorldRenderer::Shutdown()
                          static_cast<double>(layers.lowest), static_cast<double>(layers.highest));
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "WorldRender::Shutdown: %llu entity meshes drawn\n",
                          static_cast<unsigned long long>(CountEntityMeshDraws()));
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "WorldRender::Shutdown: %llu weather placements with gravity and wind refreshed\n",
+                         static_cast<unsigned long long>(CountWeatherForceRefreshes()));
         const MeshBatchDrawCounts& batches = GetMeshBatchDrawCounts();
         LogPrintfChannel(
             kLogLevelInfo, kLogChannelDefault,

@@ -9,8 +9,8 @@
 #include "engine/shared/script/node/ScriptNode.h"
 #include "engine/shared/script/registry/ScriptTypeRows.h"
 #include "engine/shared/script/run/ScriptChannelManager.h"
-#include "engine/shared/script/table/MergedScriptTable.h"
 #include "engine/shared/script/runtime/ScriptActivity.h"
+#include "engine/shared/script/table/MergedScriptTable.h"
 #include "engine/shared/script/target/ScriptTarget.h"
 
 namespace {
@@ -591,7 +591,7 @@ std::int32_t RunningScript::Stop(std::uint32_t reason)
     const bool wasCreated = m_state == kCreated;
     const bool wasLoading = (m_flags & (kLoadPending | kWaitingForStart)) != 0;
     if (IsScriptDebugEnabled())
-        ReportScriptNodeProblem((m_flags & kLoadPending) != 0        ? "Stopping script before it finished loading."
+        ReportScriptNodeProblem((m_flags & kLoadPending) != 0       ? "Stopping script before it finished loading."
                                 : (m_flags & kWaitingForStart) != 0 ? "Stopping script before it was scheduled to run."
                                                                     : "Stopping script.");
     m_state = kStopping;
@@ -697,8 +697,13 @@ void RunningScript::OnScriptTimer(const ScriptTimerInfo& info)
 
 HRESULT RunningScript::SetIntensity(float intensity)
 {
-    // The context is the run's own, shared by its instances.
-    if (m_context) m_context->SetIntensity(intensity);
+    // The run's data is shared with its instances: the run takes its own copy before the new
+    // value goes in, so each instance still compares against the intensity it ran with and
+    // hands the change on to its effects and children.
+    if (m_context && m_context->GetIntensity() != intensity) {
+        ScriptRunContext::MakeUnique(m_context);
+        m_context->SetIntensity(intensity);
+    }
     HRESULT result = S_OK;
     std::vector<ScriptNodeInstance*> copy = m_instances;
     for (ScriptNodeInstance* instance : copy)

@@ -4,8 +4,10 @@
 #include "engine/client/entity/component/effects/EffectsComponent.h"
 #include "engine/client/entity/component/render/AttachmentFrames.h"
 #include "engine/client/entity/component/render/RenderComponent.h"
+#include "engine/client/render/beam/SceneBeams.h"
 #include "engine/client/render/particle/ParticleFactory.h"
 #include "engine/client/render/scene/Scene.h"
+#include "engine/client/render/scene/SceneTransforms.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/script/node/effects/ScriptParticleNode.h"
@@ -98,17 +100,65 @@ public:
 
 ProgramParticleEffects g_particleEffects;
 
+// The entity frames the scene's beams had before the program's model frames took over.
+bool (*g_sceneBeamFrames)(std::uint64_t, const BeamDesc::Attachment&, BeamEntityFrame&) = nullptr;
+unsigned long long g_modelBeamFrames = 0;
+
+// A beam end on an entity whose model is ready hangs at the model's attachment frame for its
+// bone type or holding location; without a model (or the bone or location asked for) the
+// scene's own frame of the entity serves.
+bool FindModelBeamFrame(std::uint64_t id, const BeamDesc::Attachment& attachment, BeamEntityFrame& out)
+{
+    const RenderComponent* render = GetRenderComponent(GetEntityByInstanceID(static_cast<InstanceID>(id)));
+    const Position& viewer = GetSceneTransformState().viewerPosition;
+    if (render != nullptr && viewer.IsValid()) {
+        AttachmentPoint point;
+        if (attachment.boneType != 0) point.boneType = static_cast<std::uint32_t>(attachment.boneType);
+        if (attachment.holdingLocation != 0)
+            point.holdingLocation = static_cast<std::uint32_t>(attachment.holdingLocation);
+        point.offset = attachment.boneOffset;
+        point.useBoxCentre = attachment.useBoundingBoxCenter;
+        Position at;
+        if (ComputeAttachmentPosition(*render, point, at) && at.IsValid() && CellLocation::SameRegion(viewer, at)) {
+            // The beams' points are offsets from the viewer's block.
+            out.point = viewer.BlockDisplacement(at) + at.GetOffset();
+            out.forward = at.GetRotation().Rotate(Vec3{0.0f, 1.0f, 0.0f});
+            out.location.CopyLocation(at);
+            ++g_modelBeamFrames;
+            return true;
+        }
+    }
+    return g_sceneBeamFrames != nullptr && g_sceneBeamFrames(id, attachment, out);
+}
+
 } // namespace
 
 void InstallScriptParticleEffects()
 {
     SetScriptParticleEffects(&g_particleEffects);
+    SceneBeamHooks& beams = GetSceneBeamHooks();
+    if (beams.findEntityFrame != &FindModelBeamFrame) {
+        g_sceneBeamFrames = beams.findEntityFrame;
+        beams.findEntityFrame = &FindModelBeamFrame;
+    }
+}
+
+bool FindScriptBeamEntityFrame(std::uint64_t entity, const BeamDesc::Attachment& attachment, BeamEntityFrame& out)
+{
+    return FindModelBeamFrame(entity, attachment, out);
 }
 
 void RemoveScriptParticleEffects()
 {
     if (GetScriptParticleEffects() != &g_particleEffects) return;
     SetScriptParticleEffects(nullptr);
+    SceneBeamHooks& beams = GetSceneBeamHooks();
+    if (beams.findEntityFrame == &FindModelBeamFrame) {
+        beams.findEntityFrame = g_sceneBeamFrames;
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "Script beams: ends hung at the models' attachment frames (%llu so far)\n", g_modelBeamFrames);
+    }
+    g_sceneBeamFrames = nullptr;
     const ParticleNodeCounts nodes = GetParticleNodeCounts();
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                      "Script particles: %llu particle node activations, %llu systems started (%llu dropped), %llu "

@@ -102,4 +102,7 @@ void RemoveScriptLookServices()
         static_cast<unsigned long long>(GetEffectsComponentCounts().visualEffects),
         static_cast<unsigned long long>(GetEffectsComponentCounts().visualEffectsDrawn), g_deformation.started,
         CountScriptDataErrors());
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "Script visual effects: %llu intensity changes reached their render modifiers\n",
+                     static_cast<unsigned long long>(GetEffectsComponentCounts().visualEffectRates));
 }

@@ -13,8 +13,8 @@
 #include "engine/client/entity/LightSource.h"
 #include "engine/client/entity/component/animation/CAnimationComponent.h"
 #include "engine/client/entity/component/render/AttachmentFrames.h"
-#include "engine/client/render/core/vertex/NormalColourVertex.h"
 #include "engine/client/render/core/RenderDevice.h"
+#include "engine/client/render/core/vertex/NormalColourVertex.h"
 #include "engine/client/render/decal/DecalVolume.h"
 #include "engine/client/render/particle/ParticleFactory.h"
 #include "engine/client/render/particle/ParticleSceneEntry.h"
@@ -809,6 +809,20 @@ bool EffectsComponent::RemoveVisualEffect(std::uint32_t id)
             if (outline) RefreshSilhouette();
             return true;
         }
+    return false;
+}
+
+bool EffectsComponent::SetVisualEffectIntensity(std::uint32_t id, float intensity)
+{
+    for (VisualEffect& effect : m_visualEffects) {
+        if (effect.id != id) continue;
+        effect.desc.runIntensity = intensity;
+        if (effect.renderModifier == 0) return true;
+        if (RenderComponent* render = GetRenderComponent(GetEntity()))
+            if (SUCCEEDED(render->SetVisualModifierScale(effect.renderModifier, intensity)))
+                ++g_counts.visualEffectRates;
+        return true;
+    }
     return false;
 }
 

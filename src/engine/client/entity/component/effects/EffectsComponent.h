@@ -17,9 +17,9 @@
 
 #include "core/math/Color.h"
 #include "core/math/Vec3.h"
-#include "engine/shared/gametime/Waveform.h"
 #include "engine/client/entity/component/render/RenderComponent.h"
 #include "engine/shared/entity/EntityComponent.h"
+#include "engine/shared/gametime/Waveform.h"
 
 class DecalVolume;
 class DecalVolumeTable;
@@ -184,6 +184,9 @@ public:
     std::uint32_t AddVisualEffect(const EntityVisualEffectDesc& desc, double now);
     // False when the id is not held (it ended or was removed).
     bool RemoveVisualEffect(std::uint32_t id);
+    // The run's new intensity for the effect: it scales the effect's render modifier from now
+    // on. False when the id is not held.
+    bool SetVisualEffectIntensity(std::uint32_t id, float intensity);
     struct VisualEffect {
         std::uint32_t id = 0;
         EntityVisualEffectDesc desc;
@@ -311,6 +314,8 @@ struct EffectsComponentCounts {
     std::uint64_t visualEffects = 0;
     // Of those, the ones drawn through the entity's render component.
     std::uint64_t visualEffectsDrawn = 0;
+    // Intensity changes that reached the render modifier of an effect.
+    std::uint64_t visualEffectRates = 0;
 };
 EffectsComponentCounts GetEffectsComponentCounts() noexcept;
 

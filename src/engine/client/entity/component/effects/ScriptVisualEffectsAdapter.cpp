@@ -26,6 +26,12 @@ public:
         if (effects == nullptr) return E_UNEXPECTED;
         return effects->RemoveVisualEffect(effect) ? S_OK : S_FALSE;
     }
+    HRESULT SetVisualEffectIntensity(WorldEntity* entity, Handle effect, float intensity) override
+    {
+        EffectsComponent* effects = VisualEffectsOf(entity);
+        if (effects == nullptr) return E_UNEXPECTED;
+        return effects->SetVisualEffectIntensity(effect, intensity) ? S_OK : S_FALSE;
+    }
 };
 
 VisualEffectsAdapter g_adapter;

@@ -223,6 +223,16 @@ void EntityVFXRunningEffect::OnWatchedPropertyChanged(void* owner, const Propert
     if (newValue.GetPropertyID() == m_owner->redirectProperty) Retarget();
 }
 
+std::int32_t EntityVFXRunningEffect::PropagateIntensity()
+{
+    const ScriptRunContext::Holder& run = GetRunContext();
+    WorldEntity* entity = GetEntityByInstanceID(m_target);
+    ScriptEntityVisualEffects* effects = GetScriptEntityVisualEffects();
+    if (run && m_effect != 0 && entity != nullptr && effects != nullptr)
+        effects->SetVisualEffectIntensity(entity, m_effect, run->GetIntensity());
+    return ScriptNodeInstance::PropagateIntensity();
+}
+
 void EntityVFXRunningEffect::OnStop(std::int32_t& result, std::uint32_t reason)
 {
     ScriptNodeInstance::OnStop(result, reason);

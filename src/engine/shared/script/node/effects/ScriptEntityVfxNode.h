@@ -26,6 +26,14 @@ public:
     virtual Handle ApplyVisualEffect(WorldEntity* entity, const EntityVFXScriptNode& node, float intensity) = 0;
     // E_UNEXPECTED when the entity has no effects; negative when they refuse.
     virtual HRESULT RemoveVisualEffect(WorldEntity* entity, Handle effect) = 0;
+    // The run's intensity changed: the effect is scaled by the new one. E_UNEXPECTED when the
+    // entity has no effects, S_FALSE when the effect is gone; effects that cannot follow it
+    // answer E_NOTIMPL.
+    virtual HRESULT SetVisualEffectIntensity(WorldEntity* entity, Handle effect, float intensity)
+    {
+        (void)entity, (void)effect, (void)intensity;
+        return E_NOTIMPL;
+    }
 
 protected:
     ~ScriptEntityVisualEffects() = default;
@@ -116,6 +124,8 @@ public:
     void Retarget();
     void OnWatchedPropertyAdded(void* owner, const PropertyValue& value) override;
     void OnWatchedPropertyChanged(void* owner, const PropertyValue& oldValue, const PropertyValue& newValue) override;
+    // Hands the run's new intensity on to the held effect, then to the children.
+    std::int32_t PropagateIntensity() override;
 
 protected:
     void OnStop(std::int32_t& result, std::uint32_t reason) override;

@@ -58,6 +58,33 @@ TEST_F(ScriptLookAdapters, aVisualEffectOfEachKindIsHeldUntilRemoved)
     EXPECT_EQ(E_UNEXPECTED, adapter.RemoveVisualEffect(&bare, made));
 }
 
+TEST_F(ScriptLookAdapters, theRunsNewIntensityScalesTheEffectsRenderModifier)
+{
+    ScriptEntityVisualEffects& adapter = GetEffectsComponentVisualEffects();
+    EntityVFXScriptNode colour;
+    colour.type = EntityVFXScriptNode::kColorModify;
+    const auto tinted = adapter.ApplyVisualEffect(&entity, colour, 1.0f);
+    ASSERT_NE(0u, tinted);
+    ASSERT_EQ(1u, render->Modifiers().Count());
+    EXPECT_FLOAT_EQ(1.0f, render->Modifiers().At(0).scale);
+    const auto reached = GetEffectsComponentCounts().visualEffectRates;
+    EXPECT_EQ(S_OK, adapter.SetVisualEffectIntensity(&entity, tinted, 0.5f));
+    EXPECT_FLOAT_EQ(0.5f, render->Modifiers().At(0).scale);
+    EXPECT_FLOAT_EQ(0.5f, effects->VisualEffects()[0].desc.runIntensity);
+    EXPECT_EQ(reached + 1, GetEffectsComponentCounts().visualEffectRates);
+    // A silhouette has no render modifier: its run intensity is kept all the same.
+    EntityVFXScriptNode silhouette;
+    silhouette.type = EntityVFXScriptNode::kToonSilhouette;
+    const auto outlined = adapter.ApplyVisualEffect(&entity, silhouette, 1.0f);
+    EXPECT_EQ(S_OK, adapter.SetVisualEffectIntensity(&entity, outlined, 0.25f));
+    EXPECT_EQ(reached + 1, GetEffectsComponentCounts().visualEffectRates);
+    // An effect that is gone, and an entity without effects.
+    EXPECT_EQ(S_OK, adapter.RemoveVisualEffect(&entity, tinted));
+    EXPECT_EQ(S_FALSE, adapter.SetVisualEffectIntensity(&entity, tinted, 0.5f));
+    WorldEntity bare;
+    EXPECT_EQ(E_UNEXPECTED, adapter.SetVisualEffectIntensity(&bare, tinted, 0.5f));
+}
+
 TEST_F(ScriptLookAdapters, aTransientVisualEffectEndsAfterItsRampsAndHold)
 {
     EntityVisualEffectDesc desc;

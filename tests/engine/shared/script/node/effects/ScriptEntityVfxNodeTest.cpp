@@ -34,6 +34,17 @@ public:
         removed.push_back({entity->instanceID, effect});
         return S_OK;
     }
+    HRESULT SetVisualEffectIntensity(WorldEntity* entity, Handle effect, float intensity) override
+    {
+        rescaled.push_back({entity->instanceID, effect, intensity});
+        return S_OK;
+    }
+    struct Rescaled {
+        InstanceID entity;
+        Handle effect;
+        float intensity;
+    };
+    std::vector<Rescaled> rescaled;
     struct Applied {
         InstanceID entity;
         std::uint32_t type;
@@ -130,6 +141,23 @@ TEST_F(EntityVfxNodes, aPersistentEffectIsRemovedWhenItsRunStops)
     ASSERT_EQ(1u, effects.removed.size());
     EXPECT_EQ(kVfxCaster, effects.removed[0].first);
     EXPECT_EQ(1u, effects.removed[0].second);
+}
+
+TEST_F(EntityVfxNodes, aPersistentEffectFollowsTheRunsIntensity)
+{
+    EntityVFXScriptNode node;
+    ScriptNodeInstance* instance = nullptr;
+    ASSERT_EQ(S_OK, Run(node, instance));
+    ASSERT_NE(nullptr, instance);
+    EXPECT_TRUE(instance->SetIntensity(0.5f));
+    ASSERT_EQ(1u, effects.rescaled.size());
+    EXPECT_EQ(kVfxCaster, effects.rescaled[0].entity);
+    EXPECT_EQ(1u, effects.rescaled[0].effect);
+    EXPECT_FLOAT_EQ(0.5f, effects.rescaled[0].intensity);
+    // A change too small to count reaches nothing.
+    EXPECT_TRUE(instance->SetIntensity(0.5001f));
+    EXPECT_EQ(1u, effects.rescaled.size());
+    StopAndReleaseInstance(instance);
 }
 
 TEST_F(EntityVfxNodes, withoutEffectsTheRunStillSucceedsAndNoEntityIsAPointerError)
