@@ -7,6 +7,7 @@
 #include "engine/shared/script/desc/ScriptContainerFields.h"
 #include "engine/shared/script/desc/ScriptFieldAccessors.h"
 #include "engine/shared/script/node/ScriptNodeBuilders.h"
+#include "engine/shared/script/node/ScriptNodeTexts.h"
 #include "engine/shared/script/runtime/ScriptActivity.h"
 #include "engine/shared/script/runtime/ScriptPort.h"
 
@@ -40,6 +41,11 @@ ReflectedClass* GameCallbackScriptNode::GetDescription()
         builder.Finish();
     }
     return &description;
+}
+
+bool GameCallbackScriptNode::ApplyProperties(const PropertyCollection& values)
+{
+    return ApplyPropertiesFirst(*this, values, kPackageProperty);
 }
 
 bool GameCallbackScriptNode::ApplyProperty(const PropertyValue& value)

@@ -66,6 +66,8 @@ public:
     void Activate(HRESULT& result, ScriptRunContext::Holder& run, const ScriptNodeContext& context,
                   ScriptNodeInstance*& instance) override;
     bool ApplyProperty(const PropertyValue& value) override;
+    // The package first: it decides which call properties the others are.
+    bool ApplyProperties(const PropertyCollection& values) override;
 
     // The package's setter: the call properties become the package's, with default values,
     // and its property 981 names the result property. A package equal to the current one
