@@ -57,6 +57,13 @@ bool GameCallbackScriptNode::ApplyProperty(const PropertyValue& value)
     return ScriptNode::ApplyProperty(value);
 }
 
+void GameCallbackScriptNode::CollectDataIds(DataIDSet& out) const
+{
+    callProperties.CollectDependencies(out);
+    if (defaultValue.GetDefinition() != nullptr) defaultValue.CollectDependencies(out);
+    ScriptNode::CollectDataIds(out);
+}
+
 bool GameCallbackScriptNode::SetPackage(DID id)
 {
     if (id == package) return true;

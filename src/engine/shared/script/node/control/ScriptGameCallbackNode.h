@@ -74,6 +74,8 @@ public:
     // changes nothing; false, with the node unchanged, when a valid package does not load or
     // a value port refuses the new result property.
     bool SetPackage(DID package);
+    // The data ids the call properties and the default value refer to, then the node's own.
+    void CollectDataIds(DataIDSet& out) const override;
 
     // What a request carries and where it goes: the call properties for the script's own
     // object. A conversation fills its own.

@@ -1,3 +1,4 @@
+#include "engine/shared/database/DataIDSet.h"
 #include "engine/shared/script/node/control/ScriptJumpNodes.h"
 
 #include <gtest/gtest.h>
@@ -852,6 +853,25 @@ TEST_F(GameCallbackNodes, thePackageIsAppliedBeforeTheCallPropertiesItDecides)
     EXPECT_NE(0u, aheadOfThePackage) << "no collection held a call property ahead of the package";
 }
 
+TEST_F(GameCallbackNodes, theCallPropertiesAndTheDefaultValueAreAmongTheDataItNeeds)
+{
+    constexpr DID kCalled = 0x0A000005;
+    constexpr DID kDefault = 0x0A000006;
+    GameCallbackScriptNode node;
+    PropertyValue call(proptest::kFile);
+    ASSERT_TRUE(call.SetUInt(kCalled));
+    node.callProperties.Set(call);
+    DataIDSet without;
+    node.CollectDataIds(without);
+    EXPECT_TRUE(without.Contains(DataID(kCalled, 0)));
+    ASSERT_TRUE(node.SetResultProperty(proptest::kFile));
+    ASSERT_TRUE(node.defaultValue.SetUInt(kDefault));
+    DataIDSet with;
+    node.CollectDataIds(with);
+    EXPECT_TRUE(with.Contains(DataID(kCalled, 0)));
+    EXPECT_TRUE(with.Contains(DataID(kDefault, 0)));
+}
+
 TEST_F(GameCallbackNodes, theUsedPropertiesAreTheCallsTheDefaultValueAndTheNodesOwn)
 {
     GameCallbackScriptNode node;
@@ -964,6 +984,22 @@ protected:
         return member;
     }
 };
+
+TEST_F(ConversationNodes, theNodesOwnTextsAndItsCallsAreAmongTheDataItNeeds)
+{
+    constexpr DID kCalled = 0x0A000005;
+    ConversationScriptNode node;
+    DataIDSet own;
+    node.CollectDataIds(own);
+    // The texts are values of the property table, which they need loaded to be read.
+    EXPECT_TRUE(own.Contains(MasterProperty::Get()->GetDataID()));
+    PropertyValue call(proptest::kFile);
+    ASSERT_TRUE(call.SetUInt(kCalled));
+    node.callProperties.Set(call);
+    DataIDSet ids;
+    node.CollectDataIds(ids);
+    EXPECT_TRUE(ids.Contains(DataID(kCalled, 0)));
+}
 
 TEST_F(ConversationNodes, responsesAreSentInTheirOrderAndTheAnswerRunsItsResponse)
 {
