@@ -602,4 +602,5 @@ void InstallScriptNodeRuntime()
 {
     ScriptDebug::RecordMainThread();
     SetScriptNodeInstanceMaker(&MakeScriptNodeInstance);
+    SetScriptRestoreDispatcher(&ApplyScriptRestore);
 }

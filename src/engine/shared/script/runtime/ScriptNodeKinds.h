@@ -405,7 +405,8 @@ private:
 // Makes plain instances and the kinds of the types below; the other kinds come with their
 // node classes.
 bool MakeScriptNodeInstance(std::uint32_t typeId, ScriptInstanceKind kind, ScriptNodeInstance*& out);
-// Installs MakeScriptNodeInstance with the type registry and records the main thread.
+// Installs MakeScriptNodeInstance with the type registry and the restore dispatcher, and records the
+// main thread.
 void InstallScriptNodeRuntime();
 
 inline constexpr std::uint32_t kExecuteNodeType = 4;
