@@ -71,10 +71,8 @@ class ScriptInstanceRef final : public ScriptStateObjectBase<ScriptInstanceRef> 
 public:
     static constexpr CLSID ClassId = MakeGuid(0x4C55F1DD, 0xAC74, 0x4447, 0xA738, 0x959FC0C7154Eull);
     // The instance reference interface.
-    static constexpr bool IsOwnInterface(REFIID iid)
-    {
-        return iid == MakeGuid(0x7509DAF7, 0x5C8D, 0x4375, 0x933B, 0x753A6F91A318ull);
-    }
+    static constexpr IID OwnInterfaceId = MakeGuid(0x7509DAF7, 0x5C8D, 0x4375, 0x933B, 0x753A6F91A318ull);
+    static constexpr bool IsOwnInterface(REFIID iid) { return iid == OwnInterfaceId; }
     void Serialize(Archive& archive) override;
     std::uint32_t keyA = 0xFFFFFFFFu;
     std::uint32_t keyB = 0;
