@@ -711,6 +711,16 @@ protected:
         out.SetInt(value);
         return out;
     }
+    // Whether the node names the data id a call property of it refers to among its data.
+    static bool NamesItsCallsData(GameCallbackScriptNode& node, DID referred)
+    {
+        PropertyValue call(proptest::kFile);
+        EXPECT_TRUE(call.SetUInt(referred));
+        node.callProperties.Set(call);
+        DataIDSet ids;
+        node.CollectDataIds(ids);
+        return ids.Contains(DataID(referred, 0));
+    }
     RecordingSink sink;
     proptest::PropertyTestWorld world;
 };
@@ -858,12 +868,7 @@ TEST_F(GameCallbackNodes, theCallPropertiesAndTheDefaultValueAreAmongTheDataItNe
     constexpr DID kCalled = 0x0A000005;
     constexpr DID kDefault = 0x0A000006;
     GameCallbackScriptNode node;
-    PropertyValue call(proptest::kFile);
-    ASSERT_TRUE(call.SetUInt(kCalled));
-    node.callProperties.Set(call);
-    DataIDSet without;
-    node.CollectDataIds(without);
-    EXPECT_TRUE(without.Contains(DataID(kCalled, 0)));
+    EXPECT_TRUE(NamesItsCallsData(node, kCalled)) << "without a default value";
     ASSERT_TRUE(node.SetResultProperty(proptest::kFile));
     ASSERT_TRUE(node.defaultValue.SetUInt(kDefault));
     DataIDSet with;
@@ -993,12 +998,7 @@ TEST_F(ConversationNodes, theNodesOwnTextsAndItsCallsAreAmongTheDataItNeeds)
     node.CollectDataIds(own);
     // The texts are values of the property table, which they need loaded to be read.
     EXPECT_TRUE(own.Contains(MasterProperty::Get()->GetDataID()));
-    PropertyValue call(proptest::kFile);
-    ASSERT_TRUE(call.SetUInt(kCalled));
-    node.callProperties.Set(call);
-    DataIDSet ids;
-    node.CollectDataIds(ids);
-    EXPECT_TRUE(ids.Contains(DataID(kCalled, 0)));
+    EXPECT_TRUE(NamesItsCallsData(node, kCalled));
 }
 
 TEST_F(ConversationNodes, responsesAreSentInTheirOrderAndTheAnswerRunsItsResponse)
