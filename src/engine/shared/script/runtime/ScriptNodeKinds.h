@@ -128,6 +128,8 @@ public:
     void WatchProperties();
     const void* GetListenerInterface() const override { return &m_listener; }
     EntityLifecycleObserver* GetListener() { return &m_listener; }
+    // A stopped watcher leaves its target's script component and watches nothing more.
+    void OnStop(std::int32_t& result, std::uint32_t reason) override;
 
     InstanceID watchedEntity = kInvalidEntityInstanceID;
     ScriptNodeGroup group;

@@ -96,6 +96,23 @@ TEST_F(EntityKinds, theInstalledRuntimePutsBackWhatAStoppedInstanceChanged)
     SetScriptRestoreDispatcher(nullptr);
 }
 
+TEST_F(EntityKinds, aStoppedWhileInstanceLeavesItsTargetsScriptComponentAndWatchesNothing)
+{
+    ASSERT_NE(nullptr, scripts);
+    auto* instance = new WhileNodeInstance(run, ScriptNodeContext());
+    instance->watchedEntity = 901;
+    instance->WatchEntity();
+    WorldEntityFactory* service = GetEntityFactory();
+    ASSERT_NE(nullptr, service);
+    ASSERT_TRUE(service->IsObserving(instance->GetListener(), 901));
+    std::int32_t result = -1;
+    instance->Stop(&result, 0);
+    EXPECT_FALSE(service->IsObserverRegistered(instance->GetListener()));
+    ASSERT_EQ(1u, scripts->withdrawn.size()) << "the run's entity is the target without a target port";
+    EXPECT_EQ(instance->GetListenerInterface(), scripts->withdrawn[0]);
+    instance->Release();
+}
+
 TEST_F(EntityKinds, detachingWithdrawsTheListenerFromTheTargetsScriptComponent)
 {
     ASSERT_NE(nullptr, scripts);
