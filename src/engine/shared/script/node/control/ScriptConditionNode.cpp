@@ -402,6 +402,17 @@ HRESULT PropertyCheckScriptInstance::Start(const PropertyValue& observed)
     return S_OK;
 }
 
+void PropertyCheckScriptInstance::OnRequestedValue(const PropertyValue& value)
+{
+    const auto* node = dynamic_cast<const PropertyCheckScriptNode*>(GetDescription());
+    if (IsStopped() || node == nullptr || value.GetPropertyID() != node->property) return;
+    ScriptRef<ScriptNodeInstance> hold(this);
+    if (handler != nullptr)
+        handler->OnNotice(value, 1);
+    else
+        Start(value);
+}
+
 bool PropertyCheckScriptInstance::ResolveObjects()
 {
     m_watched = GetCachedTargetEntityId();

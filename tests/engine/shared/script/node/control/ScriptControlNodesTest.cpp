@@ -1550,6 +1550,17 @@ TEST_F(ConditionWatch, aPersistentCheckChoosesAgainOnEveryChangeAndKeepsWatching
     EXPECT_TRUE(Running().empty()) << "a removed count reads as its default, 0";
 }
 
+TEST_F(ConditionWatch, aValueAnsweredFromOutsideChoosesThePortAsAChangeDoes)
+{
+    Held tree(Build({{5, 4, 0.0f, 0.0f}, {6, 4, 0.0f, 0.0f}}));
+    ASSERT_EQ(S_OK, Activate(tree.node));
+    EXPECT_EQ(std::vector<int>{10}, Running());
+    instance->OnRequestedValue(proptest::IntValue(proptest::kCount, 7));
+    EXPECT_EQ(std::vector<int>{11}, Running());
+    instance->OnRequestedValue(proptest::IntValue(proptest::kHealth, 4));
+    EXPECT_EQ(std::vector<int>{11}, Running()) << "a value of another property is not the check's answer";
+}
+
 TEST_F(ConditionWatch, aCheckThatIsNotPersistentEvaluatesOnceAndEndsWithItsChildren)
 {
     Held tree(Build({{5, 4, 0.0f, 0.0f}, {6, 4, 0.0f, 0.0f}}, false));
