@@ -305,6 +305,7 @@ void PropertyCheckScriptNode::Activate(HRESULT& result, ScriptRunContext::Holder
     }
     // A script variable is the run's own: it is read once and never watched.
     if (!IsScriptVariableProperty(property) && !check->ResolveObjects()) {
+        ReportScriptNodeProblem("Failed to get target entity!");
         check->Release();
         result = E_FAIL;
         return;

@@ -1726,6 +1726,15 @@ TEST_F(ConditionTargets, theTargetPortNamesTheObjectWhosePropertyIsReadAndWatche
     SetOther(proptest::kCount, 7); // the stopped check listens no more
 }
 
+TEST_F(ConditionTargets, aTargetPortThatNamesNoObjectFailsTheCheckAndSaysSo)
+{
+    Held tree(Build({{5, 4, 0.0f, 0.0f}}));
+    EXPECT_EQ(E_FAIL, ActivateWithPorts(tree.node, {{kScriptPortTarget, {}}}));
+    EXPECT_EQ(nullptr, instance);
+    EXPECT_EQ((std::vector<std::string>{"Failed to get target entity!"}), Reports());
+    EXPECT_TRUE(Started().empty());
+}
+
 TEST_F(ConditionTargets, aSwitchWatchesItsTargetObjectToo)
 {
     auto* node = new SwitchScriptNode();
