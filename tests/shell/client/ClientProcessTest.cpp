@@ -17,22 +17,23 @@
 
 #include "core/log/LogSystem.h"
 #include "core/object/GuidText.h"
+#include "core/object/SerializableClassRegistry.h"
+#include "core/object/ServiceRegistry.h"
 #include "core/perf/PerfCounter.h"
 #include "engine/client/entity/ClientGameComponent.h"
 #include "engine/client/movement/CPhysicsComponent.h"
+#include "engine/shared/database/DBTypeCache.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/property/ComputedPropertyRegistry.h"
-#include "engine/shared/database/DBTypeCache.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
+#include "engine/shared/script/runtime/ScriptNodeInstance.h"
 #include "engine/shared/script/runtime/ScriptNodeKinds.h"
 #include "engine/shared/script/runtime/ScriptStateObjects.h"
 #include "engine/shared/script/runtime/ScriptTimerQueue.h"
-#include "core/object/SerializableClassRegistry.h"
 #include "game/client/app/GameClientStartup.h"
 #include "game/client/chat/ChatMessages.h"
 #include "game/client/chat/ServiceStartup.h"
 #include "net/message/MessageFactory.h"
-#include "core/object/ServiceRegistry.h"
 #include "support/TempHome.h"
 
 // --- The entity layer's share of the start-up list -------------------------------------------
@@ -247,6 +248,16 @@ std::string MissingEntityRegistrations()
     if (!SerializableClassRegistry::IsRegisteredFor(ScriptStateObject::InterfaceId, ScriptInstanceRef::ClassId))
         missing += "script instance reference on the allow-list\n";
     if (!IsNodeCallbackHandleClassRegistered()) missing += "node callback handle on the allow-list\n";
+    // Made by class id, the instance reference answers the interface the server names it by.
+    void* reference = nullptr;
+    if (ServiceRegistry::Get()->CreateInstance(ScriptInstanceRef::ClassId, ScriptInstanceRef::OwnInterfaceId, nullptr,
+                                               &reference) != S_OK ||
+        reference == nullptr)
+        missing += "script instance reference's own interface\n";
+    else
+        static_cast<ScriptStateObject*>(reference)->Release();
+    // A stopped node instance puts back what it changed.
+    if (GetScriptRestoreDispatcher() != &ApplyScriptRestore) missing += "script restore dispatcher\n";
     if (!IsScriptRequestDeliveryInstalled() || GetScriptRequestReceiver() == nullptr)
         missing += "script request delivery\n";
     return missing;

@@ -16,6 +16,11 @@
 class NodeCallbackHandle final : public ScriptStateObjectBase<NodeCallbackHandle> {
 public:
     static constexpr CLSID ClassId = MakeGuid(0x6E1CC747, 0x381F, 0x4776, 0x97C8, 0xFB6D7F32F97Cull);
+    // The node callback handle interface.
+    static constexpr bool IsOwnInterface(REFIID iid)
+    {
+        return iid == MakeGuid(0x6C9E770E, 0x8DF7, 0x458D, 0x8DDD, 0x07DBF158E624ull);
+    }
     static constexpr std::uint32_t kInvalidDataId = 0;
 
     NodeCallbackHandle() = default;

@@ -27,6 +27,14 @@ bool WriteIncludeListText(void*, const void* value, PFileNode* node)
     return WriteNoTextElementList(static_cast<const Buffer<std::uint32_t>*>(value)->Count(), node, "Include");
 }
 
+// A stored name written with capitals is read as the lower-cased name the setters keep.
+void SerializeElementLowerCaseString(void* object, void* value, Archive& archive, void* handler,
+                                     const std::uint8_t* data)
+{
+    SerializeElementString(object, value, archive, handler, data);
+    if (archive.IsReading()) LowerCaseText(*static_cast<RefString*>(value));
+}
+
 } // namespace
 
 void SetBoolFieldAccessors(ReflectedField& field, const char* name)
@@ -57,6 +65,12 @@ void SetTextFieldAccessors(ReflectedField& field, const char* name)
 {
     Install(field, name, &TransferFieldString, &SerializeElementString, &SetFieldString, &GetFieldString, &ReadText,
             &WriteText);
+}
+
+void SetLowerCaseTextFieldAccessors(ReflectedField& field, const char* name)
+{
+    Install(field, name, &TransferFieldString, &SerializeElementLowerCaseString, &SetFieldString, &GetFieldString,
+            &ReadLowerCaseText, &WriteText);
 }
 
 void SetPropertyNameFieldAccessors(ReflectedField& field, const char* name)

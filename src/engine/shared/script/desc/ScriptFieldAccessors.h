@@ -25,6 +25,8 @@ void SetIntFieldAccessors(ReflectedField& field, const char* name);
 void SetSignedIntFieldAccessors(ReflectedField& field, const char* name);
 void SetFloatFieldAccessors(ReflectedField& field, const char* name);
 void SetTextFieldAccessors(ReflectedField& field, const char* name);
+// A text kept lower-cased: read from the text form or an archive, it is lower-cased in place.
+void SetLowerCaseTextFieldAccessors(ReflectedField& field, const char* name);
 void SetPropertyNameFieldAccessors(ReflectedField& field, const char* name);
 // Data ids and other four-byte values that have no text form: both text routines fail.
 void SetNoTextFieldAccessors(ReflectedField& field, const char* name);

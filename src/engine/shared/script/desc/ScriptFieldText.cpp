@@ -106,6 +106,24 @@ bool ReadText(void*, void* value, PFileNode* node, void*, const std::uint8_t*)
     return leaf != nullptr && ReadNodeText(*static_cast<RefString*>(value), leaf);
 }
 
+bool LowerCaseText(RefString& text)
+{
+    const std::uint32_t length = text.Length();
+    if (length == 0) return true;
+    if (!text.MakeUnique()) return false;
+    char* characters = text.GetBuffer();
+    for (std::uint32_t i = 0; i < length; ++i)
+        if (characters[i] >= 'A' && characters[i] <= 'Z') characters[i] = static_cast<char>(characters[i] - 'A' + 'a');
+    // The hash word was taken of the old letters.
+    text.SetLengthWord(length + 1);
+    return true;
+}
+
+bool ReadLowerCaseText(void* object, void* value, PFileNode* node, void* handler, const std::uint8_t* data)
+{
+    return ReadText(object, value, node, handler, data) && LowerCaseText(*static_cast<RefString*>(value));
+}
+
 bool WriteBoolLeafText(void*, const void* value, PFileNode* node)
 {
     return WriteTyped<BoolValue>(node, *static_cast<const std::uint8_t*>(value) != 0);

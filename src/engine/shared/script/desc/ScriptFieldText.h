@@ -40,6 +40,11 @@ bool ReadInt32LeafText(void*, void* value, PFileNode* node, void*, const std::ui
 bool ReadFloatLeafText(void*, void* value, PFileNode* node, void*, const std::uint8_t*);
 // Any text, also empty (RefString value).
 bool ReadText(void*, void* value, PFileNode* node, void*, const std::uint8_t*);
+// ReadText, then the text lower-cased (ASCII), for names compared whatever their letter case.
+bool ReadLowerCaseText(void*, void* value, PFileNode* node, void*, const std::uint8_t*);
+// Lower-cases the text's ASCII letters in a private copy of its block; false when a shared
+// block cannot be copied (the text is then unchanged).
+bool LowerCaseText(RefString& text);
 
 bool WriteBoolLeafText(void*, const void* value, PFileNode* node);
 bool WriteUInt32LeafText(void*, const void* value, PFileNode* node);

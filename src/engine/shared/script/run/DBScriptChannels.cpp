@@ -191,15 +191,15 @@ const DBScriptChannels::ScriptInfo* DBScriptChannels::FindScript(std::uint32_t s
 const DBScriptChannels::ScriptInfo* DBScriptChannels::FindScriptOnPath(std::uint32_t scriptId, std::uint32_t& channel,
                                                                        Path& path) const
 {
+    channel = 0;
     if (OnPath(path, this)) return nullptr;
     path.push_back(this);
     if (const std::uint32_t* listed = m_scriptIndex.FindValue(scriptId)) {
-        if (const ChannelInfo* info = channels.FindValue(*listed)) {
-            if (const ScriptInfo* script = info->scripts.FindValue(scriptId)) {
-                channel = *listed;
-                return script;
-            }
-        }
+        // The set that lists the script answers for it: a channel it lost since is no reason to
+        // take another set's record for the script.
+        channel = *listed;
+        const ChannelInfo* info = channels.FindValue(*listed);
+        return info != nullptr ? info->scripts.FindValue(scriptId) : nullptr;
     }
     for (const DBScriptChannels* set : Included())
         if (const ScriptInfo* found = set->FindScriptOnPath(scriptId, channel, path)) return found;

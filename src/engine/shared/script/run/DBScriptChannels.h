@@ -57,7 +57,8 @@ public:
 
     // Own channels, then the included sets in order (depth first), then the default set.
     const ChannelInfo* FindChannel(std::uint32_t channel) const;
-    // The script's record and its channel id (out), or null when no set lists it.
+    // The script's record and its channel id (out, 0 when no set lists it), or null when no set
+    // lists it or the set listing it has lost the channel.
     const ScriptInfo* FindScript(std::uint32_t scriptId, std::uint32_t& channel) const;
     // The first match of four passes: exact, any-from, any-to, any-any; null when from or to
     // is 0 or the channel is missing.

@@ -71,6 +71,19 @@ void SetScriptRestoreDispatcher(ScriptRestoreDispatcher dispatcher)
     RestoreDispatcher() = dispatcher;
 }
 
+ScriptRestoreDispatcher GetScriptRestoreDispatcher()
+{
+    return RestoreDispatcher();
+}
+
+// Only a process that records its changes for others queues a restore for later; the client
+// records none, so whatever entity the change was made on is put back now.
+void ApplyScriptRestore(std::unique_ptr<ScriptRestoreCommand> command, InstanceID entity, InstanceID)
+{
+    if (!command) return;
+    if (WorldEntity* changed = GetEntityByInstanceID(entity)) command->Apply(changed);
+}
+
 // ---------------------------------------------------------------- instance
 
 ScriptNodeInstance::ScriptNodeInstance()

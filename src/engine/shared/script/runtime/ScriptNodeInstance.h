@@ -124,6 +124,9 @@ public:
 using ScriptRestoreDispatcher = void (*)(std::unique_ptr<ScriptRestoreCommand> command, InstanceID entity,
                                          InstanceID runEntity);
 void SetScriptRestoreDispatcher(ScriptRestoreDispatcher dispatcher);
+ScriptRestoreDispatcher GetScriptRestoreDispatcher();
+// The client's dispatcher: the command is applied at once to the changed entity, when it exists.
+void ApplyScriptRestore(std::unique_ptr<ScriptRestoreCommand> command, InstanceID entity, InstanceID runEntity);
 
 // A game clock as the node instances read it.
 class ScriptGameClock {

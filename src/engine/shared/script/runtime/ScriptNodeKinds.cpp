@@ -297,6 +297,12 @@ std::int32_t WhileNodeInstance::UnwatchEntities()
     return 0;
 }
 
+void WhileNodeInstance::OnStop(std::int32_t& result, std::uint32_t)
+{
+    DetachFromTargetScriptComponent();
+    result = UnwatchEntities();
+}
+
 void WhileNodeInstance::WatchProperties()
 {
     WorldEntity* entity = GetEntityByInstanceID(watchedEntity);
@@ -602,4 +608,5 @@ void InstallScriptNodeRuntime()
 {
     ScriptDebug::RecordMainThread();
     SetScriptNodeInstanceMaker(&MakeScriptNodeInstance);
+    SetScriptRestoreDispatcher(&ApplyScriptRestore);
 }

@@ -128,6 +128,8 @@ public:
     void WatchProperties();
     const void* GetListenerInterface() const override { return &m_listener; }
     EntityLifecycleObserver* GetListener() { return &m_listener; }
+    // A stopped watcher leaves its target's script component and watches nothing more.
+    void OnStop(std::int32_t& result, std::uint32_t reason) override;
 
     InstanceID watchedEntity = kInvalidEntityInstanceID;
     ScriptNodeGroup group;
@@ -405,7 +407,8 @@ private:
 // Makes plain instances and the kinds of the types below; the other kinds come with their
 // node classes.
 bool MakeScriptNodeInstance(std::uint32_t typeId, ScriptInstanceKind kind, ScriptNodeInstance*& out);
-// Installs MakeScriptNodeInstance with the type registry and records the main thread.
+// Installs MakeScriptNodeInstance with the type registry and the restore dispatcher, and records the
+// main thread.
 void InstallScriptNodeRuntime();
 
 inline constexpr std::uint32_t kExecuteNodeType = 4;

@@ -289,6 +289,11 @@ TEST_F(ScriptRequestDelivery, aCallbackHandleReadBackFindsItsInstanceByEntityAnd
     auto* handle = new NodeCallbackHandle(*instance);
     EXPECT_EQ(kHolder, handle->target) << "the run's entity";
     EXPECT_EQ(instance->id, handle->key.first);
+    void* asked = nullptr;
+    ASSERT_EQ(S_OK, handle->QueryInterface(MakeGuid(0x6C9E770E, 0x8DF7, 0x458D, 0x8DDD, 0x07DBF158E624ull), &asked))
+        << "the node callback handle interface";
+    static_cast<ScriptStateObject*>(asked)->Release();
+    EXPECT_EQ(E_NOINTERFACE, handle->QueryInterface(kScriptEntityFilterInterface, &asked));
     MemoryArchive writer;
     writer.InitForWrite(BufferSlice());
     handle->Serialize(writer);

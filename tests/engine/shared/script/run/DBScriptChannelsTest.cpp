@@ -203,6 +203,22 @@ TEST_F(ScriptChannelsStoreTest, lookupsGoThroughIncludesThenTheDefault)
     top->Release();
 }
 
+TEST_F(ScriptChannelsStoreTest, aListedScriptWhoseChannelIsGoneIsNotLookedForInTheIncludes)
+{
+    PutSet(base + 2, 2, 0x101, {});
+    DBScriptChannels top(base + 1);
+    top.AddChannel(1).scripts.Insert(0x101u, DBScriptChannels::ScriptInfo{1, false});
+    top.includedSets = {base + 2};
+    top.RebuildScriptIndex();
+    ASSERT_TRUE(top.channels.RemoveAndDelete(1u));
+    std::uint32_t channel = 77;
+    EXPECT_EQ(nullptr, top.FindScript(0x101, channel));
+    EXPECT_EQ(1u, channel) << "the listing set's channel is given back";
+    channel = 77;
+    EXPECT_EQ(nullptr, top.FindScript(0x999, channel));
+    EXPECT_EQ(0u, channel) << "a script no set lists has no channel";
+}
+
 TEST_F(ScriptChannelsStoreTest, defaultThatIncludesASetFallingBackOnItEnds)
 {
     // The default set includes a set whose fallback is the default again.

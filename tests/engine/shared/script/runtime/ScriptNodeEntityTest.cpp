@@ -2,6 +2,9 @@
 // component and its movement controllers.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 #include "ScriptRuntimeFakes.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/support/EntityTestWorld.h"
@@ -54,6 +57,59 @@ TEST_F(EntityKinds, aWhileInstanceRegistersForAnotherEntityOnly)
     EXPECT_TRUE(service->IsObserving(instance->GetListener(), 901));
     EXPECT_EQ(0, instance->UnwatchEntities());
     EXPECT_FALSE(service->IsObserverRegistered(instance->GetListener()));
+    instance->Release();
+}
+
+// An instance whose restore commands tell which entity they were applied to.
+class RestoringInstance final : public ScriptNodeInstance {
+public:
+    using ScriptNodeInstance::ScriptNodeInstance;
+    struct Command final : ScriptRestoreCommand {
+        Command(const ScriptNodeInstance& instance, InstanceID changed, std::vector<WorldEntity*>& log)
+            : ScriptRestoreCommand(instance, changed), applied(log)
+        {
+        }
+        void Apply(WorldEntity* entity) override { applied.push_back(entity); }
+        std::vector<WorldEntity*>& applied;
+    };
+    std::unique_ptr<ScriptRestoreCommand> CreateRestoreCommand(InstanceID changed) override
+    {
+        return std::make_unique<Command>(*this, changed, applied);
+    }
+    std::vector<WorldEntity*> applied;
+};
+
+TEST_F(EntityKinds, theInstalledRuntimePutsBackWhatAStoppedInstanceChanged)
+{
+    InstallScriptNodeRuntime();
+    for (const std::uint32_t reason : {0u, 2u}) {
+        auto* instance = new RestoringInstance(run, ScriptNodeContext());
+        ASSERT_TRUE(instance->AddRestoreId(900));
+        ASSERT_TRUE(instance->AddRestoreId(901)); // no such entity
+        instance->Stop(nullptr, reason);
+        if (reason == 0)
+            EXPECT_EQ(std::vector<WorldEntity*>{entity}, instance->applied);
+        else
+            EXPECT_TRUE(instance->applied.empty()) << "the stop that keeps the changes restores nothing";
+        instance->Release();
+    }
+    SetScriptRestoreDispatcher(nullptr);
+}
+
+TEST_F(EntityKinds, aStoppedWhileInstanceLeavesItsTargetsScriptComponentAndWatchesNothing)
+{
+    ASSERT_NE(nullptr, scripts);
+    auto* instance = new WhileNodeInstance(run, ScriptNodeContext());
+    instance->watchedEntity = 901;
+    instance->WatchEntity();
+    WorldEntityFactory* service = GetEntityFactory();
+    ASSERT_NE(nullptr, service);
+    ASSERT_TRUE(service->IsObserving(instance->GetListener(), 901));
+    std::int32_t result = -1;
+    instance->Stop(&result, 0);
+    EXPECT_FALSE(service->IsObserverRegistered(instance->GetListener()));
+    ASSERT_EQ(1u, scripts->withdrawn.size()) << "the run's entity is the target without a target port";
+    EXPECT_EQ(instance->GetListenerInterface(), scripts->withdrawn[0]);
     instance->Release();
 }
 

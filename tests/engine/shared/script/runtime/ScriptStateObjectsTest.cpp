@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "core/object/InterfaceHolder.h"
 #include "core/object/ServiceRegistry.h"
 #include "core/object/serialize/SerializeInterface.h"
@@ -81,6 +84,46 @@ TEST(ScriptStateObjects, factoriesRefuseAggregationAndFreeOnAFailedQuery)
     auto* ref = static_cast<ScriptInstanceRef*>(static_cast<ScriptStateObject*>(out));
     EXPECT_EQ(0xFFFFFFFFu, ref->keyA);
     EXPECT_EQ(0u, ref->keyB);
+    ref->Release();
+}
+
+TEST(ScriptStateObjects, eachClassAnswersTheInterfacesTheServerNamesItByAndNoOthers)
+{
+    RegisterScriptStateClasses();
+    ServiceRegistry* registry = ServiceRegistry::Get();
+    ASSERT_NE(nullptr, registry);
+    constexpr IID kInstanceRef = MakeGuid(0x7509DAF7, 0x5C8D, 0x4375, 0x933B, 0x753A6F91A318ull);
+    constexpr IID kLink = MakeGuid(0x6CBB2135, 0xB22E, 0x4BA7, 0x85B4, 0xEA2C474B7D5Eull);
+    constexpr IID kFlagFilter = MakeGuid(0xCB21A28B, 0xE7BD, 0x4FFC, 0x8B73, 0xA7D11CEEF2B0ull);
+    const IID all[] = {kInstanceRef, kLink, kScriptEntityReferenceInterface, kScriptEntityFilterInterface, kFlagFilter};
+    struct Case {
+        const char* name;
+        CLSID clsid;
+        std::vector<IID> answered;
+    };
+    const Case cases[] = {
+        {"instance reference", ScriptInstanceRef::ClassId, {kInstanceRef}},
+        {"entity link", ScriptEntityLink::ClassId, {kLink}},
+        {"entity source", ScriptEntitySource::ClassId, {kScriptEntityReferenceInterface}},
+        {"flag filter", ScriptEntityFlagFilter::ClassId, {kScriptEntityFilterInterface, kFlagFilter}},
+        {"list filter", ScriptEntityListFilter::ClassId, {kScriptEntityFilterInterface}},
+    };
+    for (const Case& c : cases) {
+        for (const IID& iid : all) {
+            const bool answers = std::find(c.answered.begin(), c.answered.end(), iid) != c.answered.end();
+            void* out = nullptr;
+            const HRESULT result = registry->CreateInstance(c.clsid, iid, nullptr, &out);
+            EXPECT_EQ(answers ? S_OK : E_NOINTERFACE, result) << c.name;
+            if (out != nullptr) static_cast<ScriptStateObject*>(out)->Release();
+        }
+        void* root = nullptr;
+        ASSERT_EQ(S_OK, registry->CreateInstance(c.clsid, IID_Base, nullptr, &root)) << c.name;
+        static_cast<ScriptStateObject*>(root)->Release();
+    }
+    auto* ref = new ScriptEntityRef(nullptr, 0, 0);
+    void* out = nullptr;
+    EXPECT_EQ(S_OK, ref->QueryInterface(kScriptEntityReferenceInterface, &out));
+    if (out != nullptr) static_cast<ScriptStateObject*>(out)->Release();
     ref->Release();
 }
 

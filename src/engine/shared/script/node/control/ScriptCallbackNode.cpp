@@ -31,6 +31,17 @@ bool CallbackScriptNode::ApplyCallProperty(const PropertyValue& value, bool& app
     return false;
 }
 
+bool CallbackScriptNode::CollectPropertyIDs(PropertyIDMap& ids)
+{
+    Buffer<std::uint32_t> calls;
+    callProperties.GetPropertyIDs(calls);
+    for (const std::uint32_t id : calls)
+        if (!ids.Contains(id)) ids.Insert(id, id);
+    if (defaultValue.GetDefinition() != nullptr && !ids.Contains(defaultValue.GetPropertyID()))
+        ids.Insert(defaultValue.GetPropertyID(), defaultValue.GetPropertyID());
+    return ScriptNode::ListPropertyIds(ids);
+}
+
 const Buffer<ScriptPortSlot>* CallbackScriptNode::GetPortSlots() const
 {
     static const Buffer<ScriptPortSlot> slots = scriptnode::MakePortSlots({

@@ -26,6 +26,8 @@ public:
         (void)messages;
         return true;
     }
+    // The call properties' ids and the default value's property, then the node's own.
+    bool CollectPropertyIDs(PropertyIDMap& ids) override;
 
     // A new result property: the value ports are retyped and the default value rebound.
     bool SetResultProperty(PropertyID property);

@@ -305,6 +305,7 @@ void PropertyCheckScriptNode::Activate(HRESULT& result, ScriptRunContext::Holder
     }
     // A script variable is the run's own: it is read once and never watched.
     if (!IsScriptVariableProperty(property) && !check->ResolveObjects()) {
+        ReportScriptNodeProblem("Failed to get target entity!");
         check->Release();
         result = E_FAIL;
         return;
@@ -400,6 +401,17 @@ HRESULT PropertyCheckScriptInstance::Start(const PropertyValue& observed)
     // The base listens on the script's object; another watched object needs its own listener.
     if (m_watched != GetRunContext()->GetEntity()) EntityProperties::AddListener(watched, node->property, this, false);
     return S_OK;
+}
+
+void PropertyCheckScriptInstance::OnRequestedValue(const PropertyValue& value)
+{
+    const auto* node = dynamic_cast<const PropertyCheckScriptNode*>(GetDescription());
+    if (IsStopped() || node == nullptr || value.GetPropertyID() != node->property) return;
+    ScriptRef<ScriptNodeInstance> hold(this);
+    if (handler != nullptr)
+        handler->OnNotice(value, 1);
+    else
+        Start(value);
 }
 
 bool PropertyCheckScriptInstance::ResolveObjects()

@@ -230,6 +230,9 @@ public:
 
     HRESULT Start(const PropertyValue& observed);
     PropertyPortWatcher* GetWatcher() const { return dynamic_cast<PropertyPortWatcher*>(handler.get()); }
+    // A value of the watched property answered from outside (the server's value message): the
+    // watcher takes it as a change, or, before there is one, the check starts with it.
+    void OnRequestedValue(const PropertyValue& value) override;
 
 protected:
     // The watched property counts only from the watched object, the named ones only from the

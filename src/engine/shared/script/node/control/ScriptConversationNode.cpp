@@ -258,6 +258,16 @@ void ConversationScriptNode::AddOwnProperties(PropertyCollection& out) const
     if (who.GetType() == PropertyType::UInt32 && who.SetUInt(speaker)) out.Set(who);
 }
 
+void ConversationScriptNode::CollectDataIds(DataIDSet& out) const
+{
+    // The node's own texts, not empty values of their properties: the string tables the
+    // dialog shows are the ones to have loaded.
+    PropertyCollection own;
+    AddOwnProperties(own);
+    own.CollectDependencies(out);
+    GameCallbackScriptNode::CollectDataIds(out);
+}
+
 void ConversationScriptNode::FillRequest(GameCallbackRequest& request, ScriptNodeInstance& instance) const
 {
     const ScriptRunContext& run = *instance.GetRunContext();

@@ -85,6 +85,9 @@ public:
                                                       const PropertyValue& result) const override;
     // The dialog and end texts, the emote script and the speaker, each replacing its id.
     void AddOwnProperties(PropertyCollection& out) const;
+    // The data ids the dialog and end texts, the emote script and the speaker refer to, then
+    // the game callback's.
+    void CollectDataIds(DataIDSet& out) const override;
 
     PropertyValue dialogText;
     StringInfo endText;

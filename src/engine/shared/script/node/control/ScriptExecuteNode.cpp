@@ -9,9 +9,10 @@
 #include "engine/shared/property/DBProperties.h"
 #include "engine/shared/script/desc/ScriptContainerFields.h"
 #include "engine/shared/script/desc/ScriptFieldAccessors.h"
-#include "engine/shared/script/node/control/GameCallbackRegistry.h"
 #include "engine/shared/script/node/ScriptNodeBuilders.h"
+#include "engine/shared/script/node/ScriptNodeTexts.h"
 #include "engine/shared/script/node/ScriptTreeActivation.h"
+#include "engine/shared/script/node/control/GameCallbackRegistry.h"
 #include "engine/shared/script/runtime/ScriptPort.h"
 
 ReflectedClass* ExecuteScriptNode::GetDescription()
@@ -45,6 +46,11 @@ bool ExecuteScriptNode::ApplyProperty(const PropertyValue& value)
     bool applied = false;
     if (ApplyCallProperty(value, applied)) return applied;
     return ScriptNode::ApplyProperty(value);
+}
+
+bool ExecuteScriptNode::ApplyProperties(const PropertyCollection& values)
+{
+    return ApplyPropertiesFirst(*this, values, kIdProperty);
 }
 
 bool ExecuteScriptNode::SetID(std::uint32_t key)

@@ -25,6 +25,8 @@ public:
                   ScriptNodeInstance*& instance) override;
     void GetDisplayText(RefString& out) const override;
     bool ApplyProperty(const PropertyValue& value) override;
+    // The ID first: it decides which call properties the others are.
+    bool ApplyProperties(const PropertyCollection& values) override;
 
     // The ID's setter: the call properties become the description's, less the result
     // property it names. An ID equal to the current one or 0 changes nothing; false when the

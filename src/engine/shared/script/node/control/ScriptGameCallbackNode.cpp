@@ -7,6 +7,7 @@
 #include "engine/shared/script/desc/ScriptContainerFields.h"
 #include "engine/shared/script/desc/ScriptFieldAccessors.h"
 #include "engine/shared/script/node/ScriptNodeBuilders.h"
+#include "engine/shared/script/node/ScriptNodeTexts.h"
 #include "engine/shared/script/runtime/ScriptActivity.h"
 #include "engine/shared/script/runtime/ScriptPort.h"
 
@@ -42,6 +43,11 @@ ReflectedClass* GameCallbackScriptNode::GetDescription()
     return &description;
 }
 
+bool GameCallbackScriptNode::ApplyProperties(const PropertyCollection& values)
+{
+    return ApplyPropertiesFirst(*this, values, kPackageProperty);
+}
+
 bool GameCallbackScriptNode::ApplyProperty(const PropertyValue& value)
 {
     std::uint32_t word = 0;
@@ -49,6 +55,13 @@ bool GameCallbackScriptNode::ApplyProperty(const PropertyValue& value)
     bool applied = false;
     if (ApplyCallProperty(value, applied)) return applied;
     return ScriptNode::ApplyProperty(value);
+}
+
+void GameCallbackScriptNode::CollectDataIds(DataIDSet& out) const
+{
+    callProperties.CollectDependencies(out);
+    if (defaultValue.GetDefinition() != nullptr) defaultValue.CollectDependencies(out);
+    ScriptNode::CollectDataIds(out);
 }
 
 bool GameCallbackScriptNode::SetPackage(DID id)

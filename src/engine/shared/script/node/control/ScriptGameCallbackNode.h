@@ -66,12 +66,16 @@ public:
     void Activate(HRESULT& result, ScriptRunContext::Holder& run, const ScriptNodeContext& context,
                   ScriptNodeInstance*& instance) override;
     bool ApplyProperty(const PropertyValue& value) override;
+    // The package first: it decides which call properties the others are.
+    bool ApplyProperties(const PropertyCollection& values) override;
 
     // The package's setter: the call properties become the package's, with default values,
     // and its property 981 names the result property. A package equal to the current one
     // changes nothing; false, with the node unchanged, when a valid package does not load or
     // a value port refuses the new result property.
     bool SetPackage(DID package);
+    // The data ids the call properties and the default value refer to, then the node's own.
+    void CollectDataIds(DataIDSet& out) const override;
 
     // What a request carries and where it goes: the call properties for the script's own
     // object. A conversation fills its own.

@@ -40,7 +40,7 @@ ReflectedClass* LabelScriptNode::GetDescription()
         DescribedClassBuilder builder(description, "LabelScriptNode");
         builder.AddBase(&CollectionScriptNode::GetDescription,
                         ReflectBaseOffset<LabelScriptNode, CollectionScriptNode>());
-        AddField(builder, ReflectStorageKind::kString, &LabelScriptNode::name, &SetTextFieldAccessors, "Name",
+        AddField(builder, ReflectStorageKind::kString, &LabelScriptNode::name, &SetLowerCaseTextFieldAccessors, "Name",
                  kNameProperty, kStringType);
         builder.Finish();
     }
@@ -50,6 +50,12 @@ ReflectedClass* LabelScriptNode::GetDescription()
 void LabelScriptNode::GetDisplayText(RefString& out) const
 {
     out = RefString::FromFormat("[%s]", name.CStr());
+}
+
+bool LabelScriptNode::ApplyProperty(const PropertyValue& value)
+{
+    if (!CollectionScriptNode::ApplyProperty(value)) return false;
+    return value.GetPropertyID() != kNameProperty || LowerCaseText(name);
 }
 
 // ---- goto
@@ -62,7 +68,7 @@ ReflectedClass* GotoScriptNode::GetDescription()
     if (!description.IsFinalized()) {
         DescribedClassBuilder builder(description, "GotoScriptNode");
         AddNodeBase<GotoScriptNode>(builder);
-        AddField(builder, ReflectStorageKind::kString, &GotoScriptNode::name, &SetTextFieldAccessors, "Name",
+        AddField(builder, ReflectStorageKind::kString, &GotoScriptNode::name, &SetLowerCaseTextFieldAccessors, "Name",
                  kNameProperty, kStringType);
         builder.Finish();
     }
@@ -72,6 +78,12 @@ ReflectedClass* GotoScriptNode::GetDescription()
 void GotoScriptNode::GetDisplayText(RefString& out) const
 {
     out = RefString::FromFormat("goto [%s]", name.CStr());
+}
+
+bool GotoScriptNode::ApplyProperty(const PropertyValue& value)
+{
+    if (!ScriptNode::ApplyProperty(value)) return false;
+    return value.GetPropertyID() != kNameProperty || LowerCaseText(name);
 }
 
 const std::vector<ScriptTreeNode*>* GotoScriptNode::ResolveLinks()

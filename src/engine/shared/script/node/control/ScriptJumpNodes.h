@@ -18,6 +18,8 @@ public:
     const ReflectedClass* GetClassDescription() const override { return GetDescription(); }
     std::uint32_t GetTypeId() const override { return kTypeId; }
     void GetDisplayText(RefString& out) const override;
+    // The name is kept lower-cased, so that gotos find it whatever its letter case.
+    bool ApplyProperty(const PropertyValue& value) override;
 
     RefString name;
 };
@@ -35,6 +37,8 @@ public:
     std::int32_t GetRunMode() const override { return kRunUntilStopped; }
     bool IsKindThreeNode() const override { return true; }
     void GetDisplayText(RefString& out) const override;
+    // The name is kept lower-cased, as the labels' names are.
+    bool ApplyProperty(const PropertyValue& value) override;
     // The labels of the goto's name in the script table that holds it, in walk order; searched
     // once per definition, whatever it found. Not held: they belong to the goto's own table.
     const std::vector<ScriptTreeNode*>* ResolveLinks() override;

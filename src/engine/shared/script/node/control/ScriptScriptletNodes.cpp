@@ -81,6 +81,15 @@ bool ScriptletScriptNode::ApplyProperty(const PropertyValue& value)
     return ScriptNode::ApplyProperty(value);
 }
 
+bool ScriptletScriptNode::CollectPropertyIDs(PropertyIDMap& ids)
+{
+    Buffer<std::uint32_t> own;
+    parameters.GetPropertyIDs(own);
+    for (const std::uint32_t id : own)
+        if (!ids.Contains(id)) ids.Insert(id, id);
+    return ScriptNode::ListPropertyIds(ids);
+}
+
 bool ScriptletScriptNode::ExportProperties(PropertyCollection& out)
 {
     for (auto it = parameters.GetMap().Begin(); it != parameters.GetMap().End(); ++it)

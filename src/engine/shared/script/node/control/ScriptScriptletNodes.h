@@ -36,6 +36,8 @@ public:
     bool ApplyProperty(const PropertyValue& value) override;
     // Parameters first, then the base's properties.
     bool ExportProperties(PropertyCollection& out) override;
+    // The parameters' ids, then the node's own.
+    bool CollectPropertyIDs(PropertyIDMap& ids) override;
     DataID GetReferencedDataId() const override;
     bool GetScriptletDataId(std::uint32_t& out) const override
     {

@@ -141,6 +141,12 @@ const Buffer<ScriptPortSlot>* SetPropertyScriptNode::GetPortSlots() const
     return &slots;
 }
 
+void SetPropertyScriptNode::CollectDataIds(DataIDSet& out) const
+{
+    ScriptNode::CollectDataIds(out);
+    value.CollectDependencies(out);
+}
+
 bool SetPropertyScriptNode::SetPropertyName(PropertyID id)
 {
     if (id == value.GetPropertyID()) return true;

@@ -62,6 +62,8 @@ public:
     // The same id keeps the value; another one starts from that property's empty value (false
     // when the table does not know it). 0 empties the value.
     bool SetPropertyName(PropertyID id);
+    // The node's own data ids, then those its value refers to.
+    void CollectDataIds(DataIDSet& out) const override;
 
     PropertyValue value;
 };

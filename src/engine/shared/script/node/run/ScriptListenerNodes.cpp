@@ -364,6 +364,12 @@ void ListenerEventScriptNode::GetDisplayText(RefString& out) const
     if (!parameters.IsEmpty()) out = RefString((std::string(out.CStr()) + " " + parameters.Describe()).c_str());
 }
 
+void ListenerEventScriptNode::CollectDataIds(DataIDSet& out) const
+{
+    ScriptNode::CollectDataIds(out);
+    parameters.CollectDependencies(out);
+}
+
 bool ListenerEventScriptNode::ApplyProperty(const PropertyValue& value)
 {
     if (value.GetPropertyID() == kParametersProperty) return parameters.Apply(value);

@@ -63,6 +63,8 @@ public:
     void GetDisplayText(RefString& out) const override;
     // 1401 goes to the parameters.
     bool ApplyProperty(const PropertyValue& value) override;
+    // The node's own data ids, then those the parameters' values refer to.
+    void CollectDataIds(DataIDSet& out) const override;
 
     std::uint32_t listenerEvent = 0;
     ScriptParameterMap parameters{kParameterTargetMember, kParameterSourceMember, kParameterArrayProperty};

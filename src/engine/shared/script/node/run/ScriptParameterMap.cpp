@@ -83,6 +83,12 @@ std::string ScriptParameterMap::Describe() const
     return text + ")";
 }
 
+void ScriptParameterMap::CollectDependencies(DataIDSet& out) const
+{
+    for (const auto& [target, entry] : m_entries)
+        if (entry.literal.GetDefinition() != nullptr) entry.literal.CollectDependencies(out);
+}
+
 const ScriptParameterMap::Entry* ScriptParameterMap::Find(PropertyID target) const
 {
     const auto it = m_entries.find(target);

@@ -20,6 +20,7 @@
 
 class Archive;
 class PFileNode;
+class DataIDSet;
 class PropertyCollection;
 class ScriptRunContext;
 
@@ -47,6 +48,8 @@ public:
     bool IsEmpty() const { return m_entries.empty(); }
     std::size_t Count() const { return m_entries.size(); }
     const Entry* Find(PropertyID target) const;
+    // The data ids the literals refer to.
+    void CollectDependencies(DataIDSet& out) const;
     PropertyID GetArrayProperty() const { return m_arrayProperty; }
     // The map's text in a node's display text: "( ", then per entry in ascending target order the
     // target's name and either "=[source]" or "=\"literal\"", each entry followed by a blank, then

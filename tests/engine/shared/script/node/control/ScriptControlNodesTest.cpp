@@ -1,3 +1,4 @@
+#include "engine/shared/database/DataIDSet.h"
 #include "engine/shared/script/node/control/ScriptJumpNodes.h"
 
 #include <gtest/gtest.h>
@@ -465,29 +466,54 @@ protected:
     DID base = InvalidDID;
 };
 
-TEST_F(GotoNodes, aGotoRunsTheLabelOfItsTableEvenInAnotherScriptAndOnlyAnExactName)
+TEST_F(GotoNodes, aGotoRunsTheLabelOfItsTableEvenInAnotherScriptWhateverTheLetterCase)
 {
-    DBScriptTable* table = Store(1, {{Goto("Here"), Goto("here")}, {Label("Here", {StoredLeaf(7.0f)})}});
+    DBScriptTable* table = Store(1, {{Goto("Here"), Goto("hERE"), Goto("There")}, {Label("Here", {StoredLeaf(7.0f)})}});
     ASSERT_NE(nullptr, table);
     EXPECT_EQ(base + 1, GotoOf(Root(table, 1))->GetScriptId());
-    EXPECT_EQ(S_OK, Activate(Root(table, 1)));
-    ASSERT_NE(nullptr, instance);
-    EXPECT_EQ(7.0f, RunningTag(instance));
-    // The goto ends with the label's subtree.
-    std::int32_t stopped = 0;
-    instance->ChildAt(0)->ChildAt(0)->Stop(&stopped, 0);
-    EXPECT_TRUE(instance->IsStopped());
-    Stop(instance);
+    EXPECT_STREQ("here", GotoOf(Root(table, 1, 1))->name.CStr()) << "a stored name is read lower-cased";
+    for (std::size_t i : {0u, 1u}) {
+        EXPECT_EQ(S_OK, Activate(Root(table, 1, i))) << i;
+        ASSERT_NE(nullptr, instance);
+        EXPECT_EQ(7.0f, RunningTag(instance));
+        // The goto ends with the label's subtree.
+        std::int32_t stopped = 0;
+        instance->ChildAt(0)->ChildAt(0)->Stop(&stopped, 0);
+        EXPECT_TRUE(instance->IsStopped());
+        Stop(instance);
+    }
 
-    // Another letter case finds nothing: no instance, result 1, and the search is not retried.
-    GotoScriptNode* lower = GotoOf(Root(table, 1, 1));
-    EXPECT_EQ(S_FALSE, Activate(Root(table, 1, 1)));
+    // Another name finds nothing: no instance, result 1, and the search is not retried.
+    GotoScriptNode* other = GotoOf(Root(table, 1, 2));
+    EXPECT_EQ(S_FALSE, Activate(Root(table, 1, 2)));
     EXPECT_EQ(nullptr, instance);
-    EXPECT_TRUE(lower->AreLabelsResolved());
-    EXPECT_EQ((std::vector<std::string>{"Goto: could not find label [here]"}), Reports());
-    EXPECT_TRUE(lower->ResolveLinks()->empty());
+    EXPECT_TRUE(other->AreLabelsResolved());
+    EXPECT_EQ((std::vector<std::string>{"Goto: could not find label [there]"}), Reports());
+    EXPECT_TRUE(other->ResolveLinks()->empty());
     EXPECT_EQ(1u, Reports().size());
     table->Release();
+}
+
+TEST_F(GotoNodes, theNameSettersKeepTheNameLowerCased)
+{
+    for (const PropertyID id : {GotoScriptNode::kNameProperty, LabelScriptNode::kNameProperty})
+        MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(id, PropertyType::String));
+    const auto text = [](PropertyID id, const char* name) {
+        PropertyValue value(id);
+        value.MakePayloadUnique()->SetString(RefString(name));
+        return value;
+    };
+    GotoScriptNode jump;
+    EXPECT_TRUE(jump.ApplyProperty(text(GotoScriptNode::kNameProperty, "Over The Hill")));
+    EXPECT_STREQ("over the hill", jump.name.CStr());
+    LabelScriptNode label;
+    EXPECT_TRUE(label.ApplyProperty(text(LabelScriptNode::kNameProperty, "Top")));
+    EXPECT_STREQ("top", label.name.CStr());
+    RefString shared("MiXeD");
+    RefString copy = shared;
+    ASSERT_TRUE(LowerCaseText(copy));
+    EXPECT_STREQ("MiXeD", shared.CStr()) << "a shared text is copied before it is lower-cased";
+    EXPECT_TRUE(copy == RefString("mixed")) << "the hash word follows the new letters";
 }
 
 TEST_F(GotoNodes, twoLabelsAreBothFoundInWalkOrderAndTheFirstRuns)
@@ -499,7 +525,7 @@ TEST_F(GotoNodes, twoLabelsAreBothFoundInWalkOrderAndTheFirstRuns)
     ASSERT_EQ(2u, labels->size());
     EXPECT_EQ(Root(table, 1, 1), (*labels)[0]);
     EXPECT_EQ(Root(table, 1, 2), (*labels)[1]);
-    EXPECT_EQ((std::vector<std::string>{"Goto: [2] labels named [Twice]; only one is supported"}), Reports());
+    EXPECT_EQ((std::vector<std::string>{"Goto: [2] labels named [twice]; only one is supported"}), Reports());
     EXPECT_EQ(S_OK, Activate(Root(table, 1)));
     EXPECT_EQ(1.0f, RunningTag(instance));
     Stop(instance);
@@ -685,6 +711,16 @@ protected:
         out.SetInt(value);
         return out;
     }
+    // Whether the node names the data id a call property of it refers to among its data.
+    static bool NamesItsCallsData(GameCallbackScriptNode& node, DID referred)
+    {
+        PropertyValue call(proptest::kFile);
+        EXPECT_TRUE(call.SetUInt(referred));
+        node.callProperties.Set(call);
+        DataIDSet ids;
+        node.CollectDataIds(ids);
+        return ids.Contains(DataID(referred, 0));
+    }
     RecordingSink sink;
     proptest::PropertyTestWorld world;
 };
@@ -801,6 +837,64 @@ TEST_F(GameCallbackNodes, thePackageSetterKeepsTheNodeWhenThePackageDoesNotLoad)
     EXPECT_EQ(0u, node.defaultValue.GetPropertyID());
 }
 
+TEST_F(GameCallbackNodes, thePackageIsAppliedBeforeTheCallPropertiesItDecides)
+{
+    // The package given (none) has no call properties, so a call property is refused even
+    // where the collection holds it ahead of the package.
+    MasterProperty::Get()->AddDefinition(
+        proptest::MakeDefinition(GameCallbackScriptNode::kPackageProperty, PropertyType::UInt32));
+    std::uint32_t aheadOfThePackage = 0;
+    for (const PropertyID call : {proptest::kName, proptest::kCount, proptest::kSpeed, proptest::kHealth,
+                                  proptest::kFile, proptest::kSmall, proptest::kMid}) {
+        GameCallbackScriptNode node;
+        ASSERT_TRUE(node.SetResultProperty(proptest::kCount));
+        node.callProperties.Set(PropertyValue(call));
+        node.package = 0x45000001u;
+        PropertyCollection values;
+        PropertyValue none(GameCallbackScriptNode::kPackageProperty);
+        ASSERT_TRUE(none.SetUInt(InvalidDID));
+        values.Set(none);
+        values.Set(PropertyValue(call));
+        if (values.GetMap().Begin()->key == call) ++aheadOfThePackage;
+        EXPECT_FALSE(node.ApplyProperties(values)) << call;
+        EXPECT_EQ(InvalidDID, node.package) << call;
+        EXPECT_EQ(nullptr, node.callProperties.Find(call)) << call;
+    }
+    EXPECT_NE(0u, aheadOfThePackage) << "no collection held a call property ahead of the package";
+}
+
+TEST_F(GameCallbackNodes, theCallPropertiesAndTheDefaultValueAreAmongTheDataItNeeds)
+{
+    constexpr DID kCalled = 0x0A000005;
+    constexpr DID kDefault = 0x0A000006;
+    GameCallbackScriptNode node;
+    EXPECT_TRUE(NamesItsCallsData(node, kCalled)) << "without a default value";
+    ASSERT_TRUE(node.SetResultProperty(proptest::kFile));
+    ASSERT_TRUE(node.defaultValue.SetUInt(kDefault));
+    DataIDSet with;
+    node.CollectDataIds(with);
+    EXPECT_TRUE(with.Contains(DataID(kCalled, 0)));
+    EXPECT_TRUE(with.Contains(DataID(kDefault, 0)));
+}
+
+TEST_F(GameCallbackNodes, theUsedPropertiesAreTheCallsTheDefaultValueAndTheNodesOwn)
+{
+    GameCallbackScriptNode node;
+    ASSERT_TRUE(node.SetResultProperty(proptest::kCount));
+    node.callProperties.Set(PropertyValue(proptest::kSpeed));
+    PropertyIDMap ids;
+    ASSERT_TRUE(node.CollectPropertyIDs(ids));
+    EXPECT_TRUE(ids.Contains(proptest::kSpeed));
+    EXPECT_TRUE(ids.Contains(proptest::kCount)) << "the default value has a definition";
+    EXPECT_TRUE(ids.Contains(ScriptNode::kDrivenPropertiesProperty));
+    ScriptletScriptNode scriptlet;
+    scriptlet.parameters.Set(PropertyValue(proptest::kHealth));
+    PropertyIDMap own;
+    ASSERT_TRUE(scriptlet.CollectPropertyIDs(own));
+    EXPECT_TRUE(own.Contains(proptest::kHealth));
+    EXPECT_TRUE(own.Contains(ScriptNode::kDrivenPropertiesProperty));
+}
+
 // ---- conversation
 
 // A table of the data files holds conversations with their responses.
@@ -895,6 +989,17 @@ protected:
         return member;
     }
 };
+
+TEST_F(ConversationNodes, theNodesOwnTextsAndItsCallsAreAmongTheDataItNeeds)
+{
+    constexpr DID kCalled = 0x0A000005;
+    ConversationScriptNode node;
+    DataIDSet own;
+    node.CollectDataIds(own);
+    // The texts are values of the property table, which they need loaded to be read.
+    EXPECT_TRUE(own.Contains(MasterProperty::Get()->GetDataID()));
+    EXPECT_TRUE(NamesItsCallsData(node, kCalled));
+}
 
 TEST_F(ConversationNodes, responsesAreSentInTheirOrderAndTheAnswerRunsItsResponse)
 {
@@ -1445,6 +1550,17 @@ TEST_F(ConditionWatch, aPersistentCheckChoosesAgainOnEveryChangeAndKeepsWatching
     EXPECT_TRUE(Running().empty()) << "a removed count reads as its default, 0";
 }
 
+TEST_F(ConditionWatch, aValueAnsweredFromOutsideChoosesThePortAsAChangeDoes)
+{
+    Held tree(Build({{5, 4, 0.0f, 0.0f}, {6, 4, 0.0f, 0.0f}}));
+    ASSERT_EQ(S_OK, Activate(tree.node));
+    EXPECT_EQ(std::vector<int>{10}, Running());
+    instance->OnRequestedValue(proptest::IntValue(proptest::kCount, 7));
+    EXPECT_EQ(std::vector<int>{11}, Running());
+    instance->OnRequestedValue(proptest::IntValue(proptest::kHealth, 4));
+    EXPECT_EQ(std::vector<int>{11}, Running()) << "a value of another property is not the check's answer";
+}
+
 TEST_F(ConditionWatch, aCheckThatIsNotPersistentEvaluatesOnceAndEndsWithItsChildren)
 {
     Held tree(Build({{5, 4, 0.0f, 0.0f}, {6, 4, 0.0f, 0.0f}}, false));
@@ -1608,6 +1724,15 @@ TEST_F(ConditionTargets, theTargetPortNamesTheObjectWhosePropertyIsReadAndWatche
     EXPECT_EQ(std::vector<int>{10}, Running());
     Stop(instance);
     SetOther(proptest::kCount, 7); // the stopped check listens no more
+}
+
+TEST_F(ConditionTargets, aTargetPortThatNamesNoObjectFailsTheCheckAndSaysSo)
+{
+    Held tree(Build({{5, 4, 0.0f, 0.0f}}));
+    EXPECT_EQ(E_FAIL, ActivateWithPorts(tree.node, {{kScriptPortTarget, {}}}));
+    EXPECT_EQ(nullptr, instance);
+    EXPECT_EQ((std::vector<std::string>{"Failed to get target entity!"}), Reports());
+    EXPECT_TRUE(Started().empty());
 }
 
 TEST_F(ConditionTargets, aSwitchWatchesItsTargetObjectToo)

@@ -8,6 +8,7 @@
 
 #include "core/serialize/Archive.h"
 #include "core/util/ProcessMode.h"
+#include "engine/shared/database/DataIDSet.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/property/EntityPropertySource.h"
@@ -389,6 +390,17 @@ TEST_F(LogicNodes, aSetPropertyNodeWritesItsValueOntoItsTargetsOrItsOwnObject)
     read.GetInt(count);
     EXPECT_EQ(5, count) << "with a target port the own object is not written";
     EXPECT_EQ(3u, GetScriptLogicNodeCounts().propertyWrites);
+}
+
+TEST_F(LogicNodes, aSetPropertyNodesValueIsAmongTheDataItNeeds)
+{
+    constexpr DID kReferred = 0x0A000005;
+    SetPropertyScriptNode node;
+    ASSERT_TRUE(node.SetPropertyName(proptest::kFile));
+    ASSERT_TRUE(node.value.SetUInt(kReferred));
+    DataIDSet ids;
+    node.CollectDataIds(ids);
+    EXPECT_TRUE(ids.Contains(DataID(kReferred, 0)));
 }
 
 TEST_F(LogicNodes, aSetPropertyNodeKeepsItsValueForTheSameNameAndTakesAppliedPayloads)

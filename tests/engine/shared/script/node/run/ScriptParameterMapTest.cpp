@@ -1,4 +1,5 @@
 #include "engine/shared/script/node/run/ScriptParameterMap.h"
+#include "engine/shared/database/DataIDSet.h"
 
 #include <gtest/gtest.h>
 
@@ -186,6 +187,25 @@ TEST_F(ParameterMaps, theNodesParametersFieldTravelsInTheNodesArchiveAndOnlyAnEm
     EXPECT_TRUE(ScriptParameterMap::WriteFieldText(&node, &node.parameters, nullptr)) << "an empty map writes";
     EXPECT_FALSE(ScriptParameterMap::WriteFieldText(&written, &written.parameters, nullptr))
         << "a map with entries has no text form";
+}
+
+TEST_F(ParameterMaps, aListenerEventsLiteralsAreAmongTheDataItNeeds)
+{
+    constexpr DID kReferred = 0x0A000005;
+    PropertyValue element(kElement);
+    PropertyPayload* payload = element.MakePayloadUnique();
+    ASSERT_NE(nullptr, payload);
+    PropertyValue target(kTargetMember);
+    target.SetInlineWord(proptest::kFile);
+    payload->SetMember(kTargetMember, target);
+    PropertyValue file(proptest::kFile);
+    ASSERT_TRUE(file.SetUInt(kReferred));
+    payload->SetMember(proptest::kFile, file);
+    ListenerEventScriptNode node;
+    ASSERT_TRUE(node.parameters.Apply(Array({element})));
+    DataIDSet ids;
+    node.CollectDataIds(ids);
+    EXPECT_TRUE(ids.Contains(DataID(kReferred, 0)));
 }
 
 TEST_F(ParameterMaps, valuesThatAreNoArrayOrHaveBadMembersAreRefused)
