@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "engine/client/movement/CInterpolationComponent.h"
+#include "engine/shared/namefilter/NameFilterSystem.h"
 #include "engine/client/reziruza/BlockLoadingManager.h"
 #include "engine/client/reziruza/RezirUza.h"
 #include "engine/client/reziruza/WorldManagerPorts.h"
@@ -19,6 +20,7 @@
 #include "shell/web/GLSTicketHandler.h"
 #include "engine/client/ui/uiskin/UISkinManager.h"
 #include "game/client/ui/blocks/services/element/GameUIPropertyIds.h"
+#include "game/client/ui/blocks/services/text/GameUIText.h"
 #include "game/client/program/world/PlayerMovementServices.h"
 #include "game/client/program/scripts/ScriptProgramServices.h"
 #include "game/client/program/world/WorldManagerServices.h"
@@ -1162,8 +1164,14 @@ bool ProgramClientServices::IsGameSessionReady()
     }
     // Typed chat lines and the scripts' chat commands need the registry from the start.
     chat::ChatCommandRegistry::Create();
-    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Chat command registry created: %u commands\n",
-                     static_cast<unsigned>(chat::ChatCommandRegistry::GetCommands().size()));
+    // Whether a variable's expansion eats the space after it is a rule of the name filter's
+    // rule set for the current mode, as the other chat-entry filters are.
+    const bool swallow = NameFilterSystem::GetChatFlag(static_cast<std::uint32_t>(GetGameUIMode()));
+    chat::ChatCommandRegistry::SetSwallowSpaceAfterVariables(swallow);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "Chat command registry created: %u commands, space after variables %s\n",
+                     static_cast<unsigned>(chat::ChatCommandRegistry::GetCommands().size()),
+                     swallow ? "swallowed" : "kept");
     // The chat windows reach the connection through the router.
     chatui::ChatLineRouter::Install(chatui::MakeRegistryChatLineRouter());
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "ChatLineRouter: created\n");
