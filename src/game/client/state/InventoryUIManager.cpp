@@ -6,6 +6,7 @@
 
 #include "core/container/Buffer.h"
 #include "core/log/Diagnostic.h"
+#include "game/client/scriptglue/ScriptDataErrors.h"
 #include "core/log/LogSystem.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
@@ -568,7 +569,7 @@ public:
         WorldEntity* player = GetLocalPlayerEntity();
         return player != nullptr ? debug_texts::EntityDebugText(player).CStr() : std::string();
     }
-    void ReportError(const std::string& text) override { ReportDataError(text.c_str()); }
+    void ReportError(const std::string& text) override { ReportDataError(GetLocalPlayerEntity(), 2, text.c_str()); }
     std::vector<std::uint32_t> SortKey(const InventorySlot& slot) override { return {slot.ItemDataID()}; }
     InstanceID LocalPlayer() override
     {
