@@ -286,3 +286,10 @@ bool GetFootprint(const DBPropertiesRef& holder, const Vec3* position, Vec3& min
     maximum = Vec3{position->x + half, position->y + GetHeight(holder), position->z + 1.0f};
     return true;
 }
+
+bool GetEntityFootprint(WorldEntity* entity, const Vec3& at, Vec3& minimum, Vec3& maximum)
+{
+    if (entity == nullptr) return false;
+    const DBPropertiesRef holder(entity->GetDataID());
+    return holder && GetFootprint(holder, &at, minimum, maximum);
+}
