@@ -1,6 +1,7 @@
 #include "game/client/state/data/DefinitionObjects.h"
 
 #include "engine/shared/entity/EntityProperties.h"
+#include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/property/WorldProperties.h"
 #include "engine/shared/property/PropertyCollection.h"
 
