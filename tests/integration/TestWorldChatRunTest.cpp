@@ -413,6 +413,10 @@ TEST_F(TestWorldChatScenario, helpShouldListTheChatCommandsInThePane)
     std::printf("%s\n", shown.c_str());
     for (const char* command : {"say", "places", "segments", "help"})
         EXPECT_NE(shown.find(command), std::string::npos) << command << " is not listed";
+    // The registry took the name filter's chat flag, which the test world's rule sets hold.
+    EXPECT_NE(log.find("Chat command registry created: 0 commands, space after variables swallowed"),
+              std::string::npos)
+        << log;
     // The pane lays the help's list out: a row an item, and none of its tags shows as text (they
     // once did, "<li>write -- </li>" in the pane).
     const std::string laidOut = "ChatWindow: the pane lays the line out in ";

@@ -1,6 +1,7 @@
 // What the client sets up at start-up and at entry for the rest of the program, seen from the
 // test world: the compatibility version the logon names, the player's name that texts fill in
-// for $PLAYERNAME$, and the frame-rate meter held while the window has lost the focus.
+// for $PLAYERNAME$, the entities' point cache, and the frame-rate meter held while the window has
+// lost the focus.
 // (The focus is not given back here: the window's return to the foreground under the test
 // display resets the graphics device, which the null device refuses.)
 #include <gtest/gtest.h>
@@ -96,8 +97,13 @@ TEST_F(TestWorldStartupJoints, theClientShouldNameItsVersionFillInThePlayerAndHo
     const std::string version = m_server.GetLogonVersion();
     EXPECT_NE(version.find("netver:8089; didver:"), std::string::npos) << version;
     EXPECT_TRUE(WaitForLog("ObjectMaint: the texts' player name is 'I have no name!'")) << Everything();
+    // The vitals displays' point cache is made with the game's notices and asks the scripts.
+    EXPECT_TRUE(WaitForLog("EntityPointCache: created, the instance, listening to 0x10000242, points asked for by "
+                           "script 0x01830051"))
+        << Everything();
 
     ASSERT_TRUE(testsupport::TakeFocusAway(m_display));
     EXPECT_TRUE(WaitForLog("Device: the frame-rate meter is held while the window is inactive")) << Everything();
     EndCleanly();
+    EXPECT_NE(Everything().find("EntityPointCache: released ("), std::string::npos) << Everything();
 }

@@ -22,6 +22,8 @@ void AddTestWorldNameFilter(clcachetest::ClientSetLayout& layout, std::uint32_t 
     table->SetDID(kNameFilterTable);
     NameFilterRules rules;
     rules.letterCategories = rules.digitCategories = rules.printableCategories = 0xFFFFFFFFu;
+    // The chat entry reads it: an expanded chat variable swallows the blanks after it.
+    rules.chatFlag = true;
     for (std::uint32_t set : kRuleSets) table->SetRules(set, rules);
     NameFilterRules languages = rules;
     languages.valueList.Add(2);

@@ -1,8 +1,8 @@
 // What the client's start-up list gives the script natives and value types: the world's
 // override table for script data objects, the entity reader of the geometry natives, the
 // fallback inquiry of the property lookups, handlers for natives once left pending, and the
-// class factories that let a saved counter or timer value load back, and the cell objects the
-// position natives find.
+// class factories that let a saved counter or timer value load back, the cell objects the
+// position natives find, and the footprint the range filters measure special targets by.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -24,6 +24,8 @@
 #include "engine/shared/region/EnvCell.h"
 #include "game/client/app/GameClientStartup.h"
 #include "game/client/scriptnatives/GameUtilityNatives.h"
+#include "game/client/state/data/DefinitionObjects.h"
+#include "game/client/targeting/TargetFilters.h"
 #include "shell/client/ClientProcess.h"
 #include "support/TempHome.h"
 
@@ -89,6 +91,7 @@ std::string MissingScriptJoints()
     if (interp_natives::GetScriptEntityGeometryReader() == nullptr)
         missing += "entity reader of the geometry natives\n";
     if (GetPropertyFallbackQuery() != &ScriptObjectInqProperty) missing += "fallback inquiry of the property lookups\n";
+    if (GetTargetFootprintSource() != &GetEntityFootprint) missing += "footprint source of the range filters\n";
     // The monitor queries of class 128, the flagged account removal, the placed-cell test and the
     // heading and plane operations are in the client's table.
     for (const NativeId id : {0x00800007u, 0x0080000Au, 0x0080000Du, 0x00A9001Au, 0x00990013u, 0x004C0005u,

@@ -39,6 +39,7 @@
 #include "game/client/state/scripts/ScriptExecuteCallbacks.h"
 #include "game/client/state/scripts/ScriptNodeCallbacks.h"
 #include "game/client/state/movement/SmoothedMovementEntity.h"
+#include "game/client/targeting/TargetFilters.h"
 #include "game/client/targeting/TargetingValueTypes.h"
 #include "game/client/ui/GameUIFlow.h"
 #include "game/client/ui/requests/web/WebPopupHandler.h"
@@ -72,6 +73,8 @@ void RegisterGameScriptValueTypes()
     // After the engine's: the game registrar registers both tables.
     RegisterGameValueDescriptors();
     RegisterTargetingValueTypes();
+    // Range filters measure an entity of the special categories by its definition's footprint.
+    SetTargetFootprintSource(&GetEntityFootprint);
     RegisterGameValueTypeProviderFactory();
 }
 

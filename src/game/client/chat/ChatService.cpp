@@ -322,7 +322,9 @@ HRESULT ChatService::SendData(const ChatAddress* address, std::uint32_t dataType
     message->payload.target = *address;
     message->payload.value = dataType;
     message->payload.bytes = CopyBytes(bytes, length);
-    return SendRequest(message, 0);
+    // Its answer pairs with nothing: a request context would hold the message and its bytes
+    // until the connection closed.
+    return Post(message);
 }
 
 HRESULT ChatService::SendDataMulti(const ChatAddress* address, const std::uint32_t* values1,

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "engine/client/movement/CInterpolationComponent.h"
+#include "engine/shared/namefilter/NameFilterSystem.h"
 #include "engine/client/reziruza/BlockLoadingManager.h"
 #include "engine/client/reziruza/RezirUza.h"
 #include "engine/client/reziruza/WorldManagerPorts.h"
@@ -19,6 +20,7 @@
 #include "shell/web/GLSTicketHandler.h"
 #include "engine/client/ui/uiskin/UISkinManager.h"
 #include "game/client/ui/blocks/services/element/GameUIPropertyIds.h"
+#include "game/client/ui/blocks/services/text/GameUIText.h"
 #include "game/client/program/world/PlayerMovementServices.h"
 #include "game/client/program/scripts/ScriptProgramServices.h"
 #include "game/client/program/world/WorldManagerServices.h"
@@ -26,6 +28,7 @@
 #include "engine/shared/gametime/FrameRateMeter.h"
 #include "game/client/state/companions/CompanionEntityWorld.h"
 #include "game/client/state/companions/CompanionManager.h"
+#include "game/client/state/entities/EntityPointCache.h"
 #include "game/client/state/entities/EntityVisibilityTracker.h"
 #include "game/client/state/InventoryUIManager.h"
 #include "game/client/state/GameRulesService.h"
@@ -402,6 +405,16 @@ void ProgramClientServices::SubscribeGameNotices()
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "CompanionManager: listening to 3 game notices, %u owners\n",
                          static_cast<unsigned>(companions->RecordCount()));
     }
+    // The vitals displays read the entities' points from the cache; it asks the server for them.
+    if (m_pointCache == nullptr) {
+        EntityPointCache::SetRequester(&EntityPointCache::RequestByScript);
+        m_pointCache = std::make_unique<EntityPointCache>();
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "EntityPointCache: created, %s, %s, points asked for by script 0x%08X\n",
+                         EntityPointCache::Get() == m_pointCache.get() ? "the instance" : "not the instance",
+                         m_pointCache->IsListening() ? "listening to 0x10000242" : "deaf to 0x10000242",
+                         static_cast<unsigned>(EntityPointCache::kRequestScript));
+    }
     if (CreateEntityVisibilityTracker())
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "EntityVisibilityTracker: created, evaluating %s, %s\n",
                          EntityVisibilityTracker::Get()->IsEnabled() ? "now" : "after notice 0x100001B5",
@@ -425,6 +438,13 @@ void ProgramClientServices::GameTeardown(int step)
                          static_cast<unsigned long long>(moved.placedDirect),
                          static_cast<unsigned long long>(moved.moved),
                          static_cast<unsigned long long>(moved.ownerSamples));
+        if (m_pointCache != nullptr) {
+            const unsigned records = static_cast<unsigned>(m_pointCache->RecordCount());
+            m_pointCache.reset();
+            EntityPointCache::SetRequester(nullptr);
+            LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "EntityPointCache: released (%u records)\n",
+                             records);
+        }
         m_bagPanels.reset();
         if (DestroyProgramInventoryManager())
             LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "InventoryUIManager: destroyed\n");
@@ -1162,8 +1182,14 @@ bool ProgramClientServices::IsGameSessionReady()
     }
     // Typed chat lines and the scripts' chat commands need the registry from the start.
     chat::ChatCommandRegistry::Create();
-    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Chat command registry created: %u commands\n",
-                     static_cast<unsigned>(chat::ChatCommandRegistry::GetCommands().size()));
+    // Whether a variable's expansion eats the space after it is a rule of the name filter's
+    // rule set for the current mode, as the other chat-entry filters are.
+    const bool swallow = NameFilterSystem::GetChatFlag(static_cast<std::uint32_t>(GetGameUIMode()));
+    chat::ChatCommandRegistry::SetSwallowSpaceAfterVariables(swallow);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "Chat command registry created: %u commands, space after variables %s\n",
+                     static_cast<unsigned>(chat::ChatCommandRegistry::GetCommands().size()),
+                     swallow ? "swallowed" : "kept");
     // The chat windows reach the connection through the router.
     chatui::ChatLineRouter::Install(chatui::MakeRegistryChatLineRouter());
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "ChatLineRouter: created\n");

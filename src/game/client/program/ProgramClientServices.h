@@ -65,6 +65,7 @@ class WorldScreenshot;
 void RegisterDataFileCacheClassFactory();
 
 class ProgramBagPanels;
+class EntityPointCache;
 class ProgramClientNeighbours;
 class ProgramDataCacheServices;
 class ProgramPerformanceReporting;
@@ -243,6 +244,7 @@ private:
     std::unique_ptr<WorldManagerServices> m_worldServices;
     // Bag 1 of the program's inventory manager; goes before the manager.
     std::unique_ptr<ProgramBagPanels> m_bagPanels;
+    std::unique_ptr<EntityPointCache> m_pointCache;
     std::unique_ptr<CameraTargetResolver> m_cameraTargets;
     std::unique_ptr<CameraPlayer> m_cameraPlayer;
     std::unique_ptr<PlayerMovementServices> m_playerMovement;

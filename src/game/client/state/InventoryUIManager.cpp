@@ -6,8 +6,12 @@
 
 #include "core/container/Buffer.h"
 #include "core/log/Diagnostic.h"
+#include "game/client/scriptglue/ScriptDataErrors.h"
 #include "core/log/LogSystem.h"
+#include "engine/client/cinputmap/ActionEvent.h"
+#include "engine/client/cinputmap/CInputManager.h"
 #include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/entity/creation/WorldEntityFactory.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/EntityPropertyShortcuts.h"
 #include "engine/shared/entity/WorldEntity.h"
@@ -556,7 +560,16 @@ public:
     std::uint32_t CurrentPanel() override { return m_panel; }
     void SetCurrentPanel(std::uint32_t panel) override { m_panel = panel; }
     void ResetCurrentPanel() override { m_panel = 0; }
-    void SetActionListener(bool) override {}
+    void SetActionListener(bool on) override
+    {
+        CInputManager& input = CInputManager::Get();
+        if (on && !m_listening) {
+            m_listening = input.AddListener(&m_closer, kInputKindAction);
+        } else if (!on && m_listening) {
+            input.RemoveListener(&m_closer, kInputKindAction);
+            m_listening = false;
+        }
+    }
     void RefreshPanelLayout() override {}
     bool ElementSuppressed(std::uint32_t element) override
     {
@@ -568,7 +581,7 @@ public:
         WorldEntity* player = GetLocalPlayerEntity();
         return player != nullptr ? debug_texts::EntityDebugText(player).CStr() : std::string();
     }
-    void ReportError(const std::string& text) override { ReportDataError(text.c_str()); }
+    void ReportError(const std::string& text) override { ReportDataError(GetLocalPlayerEntity(), 2, text.c_str()); }
     std::vector<std::uint32_t> SortKey(const InventorySlot& slot) override { return {slot.ItemDataID()}; }
     InstanceID LocalPlayer() override
     {
@@ -576,12 +589,49 @@ public:
         GetLocalPlayerID(id);
         return id;
     }
-    bool HoldsItem(InstanceID) override { return false; }
-    InstanceID ItemContainer(InstanceID) override { return kInvalidEntityInstanceID; }
-    void UseItemScript(InstanceID, bool) override {}
+    // The player holds an item anywhere below him: in his own slots or in a bag he carries.
+    bool HoldsItem(InstanceID item) override
+    {
+        WorldEntity* player = GetLocalPlayerEntity();
+        WorldEntity* entity = GetLiveEntityByInstanceID(item);
+        return player != nullptr && entity != nullptr && entity != player && GetRootEntity(entity) == player;
+    }
+    InstanceID ItemContainer(InstanceID item) override
+    {
+        WorldEntity* entity = GetLiveEntityByInstanceID(item);
+        PropertyValue value;
+        std::uint64_t container = kInvalidEntityInstanceID;
+        if (entity == nullptr || !EntityProperties::Inq(entity, kItemContainerProperty, value) ||
+            !value.GetInstanceID(container))
+            return kInvalidEntityInstanceID;
+        return container;
+    }
+    void UseItemScript(InstanceID item, bool inOwnSlots) override
+    {
+        WorldEntity* player = GetLocalPlayerEntity();
+        if (player == nullptr) return;
+        if (inOwnSlots)
+            InvokeScript_01CE_000B(player, item);
+        else
+            InvokeScript_01CE_000A(player, item);
+    }
 
 private:
+    // The close action ends the open bags while they listen.
+    class CloseActionListener final : public InputListener {
+    public:
+        void OnAction(const ActionEvent& event) override
+        {
+            if (!event.active) return;
+            if (InventoryUIManager* manager = InventoryUIManager::Get())
+                manager->OnAction(static_cast<std::int32_t>(event.action));
+        }
+    };
+
     static constexpr std::uint32_t kMaxStoredBags = 64;
+    static constexpr PropertyID kItemContainerProperty = 0x1000056D;
+    CloseActionListener m_closer;
+    bool m_listening = false;
     std::uint32_t m_panel = 0;
     bool (*m_suppressionTest)(std::uint32_t) = nullptr;
 };
@@ -606,6 +656,7 @@ bool CreateProgramInventoryManager()
 bool DestroyProgramInventoryManager()
 {
     if (g_programManager == nullptr) return false;
+    g_programHost.SetActionListener(false);
     delete g_programManager;
     g_programManager = nullptr;
     return true;

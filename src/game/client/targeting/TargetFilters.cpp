@@ -1,5 +1,7 @@
 #include "game/client/targeting/TargetFilters.h"
 
+#include <tuple>
+
 #include "core/serialize/Archive.h"
 #include "core/serialize/SerializeWords.h"
 #include "engine/shared/property/PropertyAccessors.h"
@@ -63,6 +65,34 @@ void SerializeFlagByte(Archive& archive, bool& flag) { archive.SerializeBool(fla
 using namespace target_filter_detail;
 
 void SetTargetFilterScripts(const TargetFilterScripts& scripts) noexcept { g_scripts = scripts; }
+
+namespace {
+
+TargetFootprintSource g_footprint = nullptr;
+
+// The squared distance from a point to the nearest point of a box.
+float SquaredDistanceToBox(const Vec3& point, const Vec3& minimum, const Vec3& maximum)
+{
+    float sum = 0.0f;
+    for (const auto& [p, lo, hi] : {std::tuple{point.x, minimum.x, maximum.x}, std::tuple{point.y, minimum.y, maximum.y},
+                                    std::tuple{point.z, minimum.z, maximum.z}}) {
+        const float d = p < lo ? lo - p : (p > hi ? p - hi : 0.0f);
+        sum += d * d;
+    }
+    return sum;
+}
+
+} // namespace
+
+void SetTargetFootprintSource(TargetFootprintSource source) noexcept
+{
+    g_footprint = source;
+}
+
+TargetFootprintSource GetTargetFootprintSource() noexcept
+{
+    return g_footprint;
+}
 const TargetFilterScripts& GetTargetFilterScripts() noexcept { return g_scripts; }
 
 // --- TargetFilter -----------------------------------------------------------------------------
@@ -209,9 +239,17 @@ std::uint32_t TargetRangeFilter::Test(const WorldObjectRef& object)
     std::uint32_t category = 0;
     if (entity == nullptr || !ReadBits(entity, kCategoryProperty, category)) return 1;
     if (range < 0.0f) return 1;
+    const PlacedObject to = ShapeFromEntity(entity, false, -1.0);
+    if (Contains(category, kSpecialCategories)) {
+        // The box is placed relative to the origin; the sphere around the origin is raised to
+        // the middle of the box's height.
+        Vec3 minimum, maximum;
+        if (g_footprint == nullptr || !g_footprint(entity, origin.VectorTo(to.position), minimum, maximum)) return 1;
+        const Vec3 centre{0.0f, 0.0f, (minimum.z + maximum.z) * 0.5f};
+        return SquaredDistanceToBox(centre, minimum, maximum) <= range * range ? 0 : 1;
+    }
     PlacedObject from;
     from.position = origin;
-    const PlacedObject to = ShapeFromEntity(entity, false, -1.0);
     float distance = 0.0f;
     if (!ComputeObjectDistance(from, to, true, distance)) return 1;
     return distance <= range ? 0 : 1;

@@ -12,7 +12,8 @@
 //     bits, the category bits 0x1004F and the verdict of script 0x01860001.
 //   - TargetRuleFilter: a TargetFilter; then the rules on kind-2 ids and their flags, owners,
 //     allowed description DataIDs, and the scripts 0x01CD0001 and 0x01B20002.
-//   - TargetRangeFilter: a TargetRuleFilter whose target must lie within range of an origin.
+//   - TargetRangeFilter: a TargetRuleFilter whose target must lie within range of an origin: an
+//     entity of the special categories by its footprint box, any other by its shape.
 //
 // Saved forms follow the entity filter's; counts beyond the bytes left fail the read
 // (E_FAIL). The game scripts are asked through TargetFilterScripts, which the game's script
@@ -38,6 +39,14 @@ struct TargetFilterScripts {
 };
 void SetTargetFilterScripts(const TargetFilterScripts& scripts) noexcept;
 const TargetFilterScripts& GetTargetFilterScripts() noexcept;
+
+// The box an entity's definition gives it on the ground around a point (its span and height):
+// the game data's reading, which the game's start-up installs. Without one, or when the
+// definition gives no box, a range filter finds no box for an entity of the special categories
+// and refuses it.
+using TargetFootprintSource = bool (*)(WorldEntity* entity, const Vec3& at, Vec3& minimum, Vec3& maximum);
+void SetTargetFootprintSource(TargetFootprintSource source) noexcept;
+TargetFootprintSource GetTargetFootprintSource() noexcept;
 
 class TargetFilter : public EntityFilter {
 public:

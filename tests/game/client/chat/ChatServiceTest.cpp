@@ -277,8 +277,10 @@ TEST_F(ChatServiceTest, requestsShouldBeRefusedBeforeTheLogonAndCarryTheirFields
     name.text = RefWString(u"after");
     EXPECT_EQ(std::u16string(connection().Last<ChatMessage_0183>()->payload.target.text.CStr()), u"before");
     const std::uint8_t text[] = {'a', 'b', 'c', 0};
-    EXPECT_EQ(service->SendData(&target, ChatService::kTextDataType, 4, text), CHAT_S_REQUEST_STARTED);
+    // Data goes out posted, without a request context (its answer pairs with nothing).
+    EXPECT_EQ(service->SendData(&target, ChatService::kTextDataType, 4, text), S_OK);
     EXPECT_EQ(connection().Last<ChatMessage_015C>()->payload.bytes.GetLength(), 4u);
+    EXPECT_EQ(connection().Last<ChatMessage_015C>()->GetContextId(), 0u);
     // Called one by one: g++ 12's UndefinedBehaviorSanitizer misreads a loop over a braced list of
     // member function pointers here and reports the fixture itself as misaligned.
     EXPECT_EQ(service->Request_016F(&target, 0), CHAT_S_REQUEST_STARTED);
@@ -292,7 +294,7 @@ TEST_F(ChatServiceTest, requestsShouldBeRefusedBeforeTheLogonAndCarryTheirFields
     EXPECT_EQ(service->Request_0170(0), CHAT_S_REQUEST_STARTED);
     EXPECT_EQ(connection().Types(), (std::vector<std::uint32_t>{0x17F, 0x177, 0x183, 0x15C, 0x16F, 0x16A, 0x16D, 0x18E,
                                                                 0x16E, 0x18A, 0x189, 0x171, 0x170}));
-    EXPECT_EQ(service->GetPendingRequestCount(), 13u);
+    EXPECT_EQ(service->GetPendingRequestCount(), 12u);
 }
 
 TEST_F(ChatServiceTest, aMultiRecordSendShouldRefuseBadItemListsAndSendNothing)
@@ -374,17 +376,17 @@ TEST_F(ChatServiceTest, simpleInterfaceBuildsAddressesAndSendsUtf8WithItsTermina
     chat::ChatSimpleInterface simple(*service);
     EXPECT_EQ(simple.SendTextById(7, u"abc"), CHAT_E_NOT_CONNECTED);
     LogOn();
-    ASSERT_EQ(simple.SendTextByName(u"Guild", u""), CHAT_S_REQUEST_STARTED);
+    ASSERT_EQ(simple.SendTextByName(u"Guild", u""), S_OK);
     auto* sent = connection().Last<ChatMessage_015C>();
     EXPECT_EQ(sent->payload.bytes.GetLength(), 1u);
     EXPECT_EQ(sent->payload.target.kind, ChatAddress::kName);
     EXPECT_EQ(std::u16string(sent->payload.target.text.CStr()), u"Guild");
-    ASSERT_EQ(simple.SendTextById(7, u"abc"), CHAT_S_REQUEST_STARTED);
+    ASSERT_EQ(simple.SendTextById(7, u"abc"), S_OK);
     sent = connection().Last<ChatMessage_015C>();
     EXPECT_EQ(sent->payload.bytes.GetLength(), 4u);
     EXPECT_EQ(sent->payload.target.kind, ChatAddress::kNumeric);
     EXPECT_EQ(sent->payload.target.id, 7u);
-    ASSERT_EQ(simple.SendTextByName3(u"x", u"\u00E9t\u00E9"), CHAT_S_REQUEST_STARTED);
+    ASSERT_EQ(simple.SendTextByName3(u"x", u"\u00E9t\u00E9"), S_OK);
     sent = connection().Last<ChatMessage_015C>();
     EXPECT_EQ(sent->payload.bytes.GetLength(), 6u);
     EXPECT_EQ(sent->payload.target.kind, ChatAddress::kFromObject);

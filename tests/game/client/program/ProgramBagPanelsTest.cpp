@@ -11,7 +11,9 @@
 #include "engine/shared/property/PropertyValue.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "game/client/program/gameplay/ProgramBagPanels.h"
+#include "engine/shared/entity/WorldEntity.h"
 #include "game/client/state/InventoryUIManager.h"
+#include "game/client/state/entities/EntityWatcher.h"
 #include "game/client/ui/items/bags/BagPanel.h"
 #include "support/gameui/FakeBagWindow.h"
 
@@ -101,4 +103,47 @@ TEST(ProgramBagPanels, theInventorySizesArrivalAddsOnlyTheSlotsNoBagHolds)
         first.reset();
     }
     EXPECT_TRUE(DestroyProgramInventoryManager());
+}
+
+// The manager takes the player at login and lets go of him when his entity goes (it once kept
+// him, so a later character's login found the bags still bound to the first and took nobody);
+// the next login takes the new player, and another entity's going changes nothing.
+TEST(ProgramBagPanels, thePlayersEntityGoingLetsTheBagsGoUntilTheNextLogin)
+{
+    struct Host final : LocalPlayerBinding::PlayerHost {
+        WorldEntity* LocalPlayer() override { return player; }
+        void WatchRemoval(WorldEntity* watched, ECM_Physics* listener) override
+        {
+            removals.push_back(watched);
+            last = listener;
+        }
+        WorldEntity* player = nullptr;
+        std::vector<WorldEntity*> removals;
+        ECM_Physics* last = nullptr;
+    };
+    proptest::PropertyTestWorld world;
+    Host host;
+    LocalPlayerBinding::SetPlayerHost(&host);
+    WorldEntity first, second;
+    first.instanceID = 0x5000000000000001ull;
+    second.instanceID = 0x5000000000000002ull;
+    host.player = &first;
+    ASSERT_TRUE(CreateProgramInventoryManager());
+    {
+        ProgramBagPanels bags(*InventoryUIManager::Get());
+        bags.RecvNotice_LoginFinished();
+        EXPECT_EQ(host.removals, std::vector<WorldEntity*>{&first});
+        EXPECT_EQ(host.last, static_cast<ECM_Physics*>(&bags));
+        bags.RecvNotice_LoginFinished();
+        EXPECT_EQ(host.removals.size(), 1u) << "a second login notice for the same player";
+        bags.RecvNotice_0000001F(reinterpret_cast<Entity*>(&second), 1);
+        host.player = &second;
+        bags.RecvNotice_LoginFinished();
+        EXPECT_EQ(host.removals.size(), 1u) << "another entity went: the first player is kept";
+        bags.RecvNotice_0000001F(reinterpret_cast<Entity*>(&first), 1);
+        bags.RecvNotice_LoginFinished();
+        EXPECT_EQ(host.removals, (std::vector<WorldEntity*>{&first, &second}));
+    }
+    EXPECT_TRUE(DestroyProgramInventoryManager());
+    LocalPlayerBinding::SetPlayerHost(nullptr);
 }

@@ -6,6 +6,7 @@
 
 #include "core/time/Clock.h"
 #include "engine/shared/notice/GlobalNoticeSource.h"
+#include "support/script/ScriptStubProbe.h"
 
 namespace {
 
@@ -133,6 +134,22 @@ TEST_F(EntityPointCacheTest, PurgeTickRunsEveryTenSecondsAndEndsWithTheCache)
     }
     EXPECT_EQ(scheduler.GetCount(), 0u);
     EXPECT_EQ(EntityPointCache::Get(), nullptr);
+}
+
+// The client's requester asks the request script on the current runtime, with the whole id.
+TEST_F(EntityPointCacheTest, TheScriptRequesterRunsTheRequestScriptWithTheEntitysId)
+{
+    ScriptCallRecorder scripts;
+    EntityPointCache::SetRequester(&EntityPointCache::RequestByScript);
+    EntityPointCache cache;
+    EXPECT_TRUE(cache.IsListening());
+    ScriptEntityPoint out;
+    EXPECT_FALSE(cache.Lookup(0x0000000500000007ull, 3, out));
+    EXPECT_EQ(1u, scripts.calls);
+    EXPECT_EQ(EntityPointCache::kRequestScript, scripts.calledId);
+    ASSERT_EQ(2u, scripts.pushed.size());
+    EXPECT_EQ(7, scripts.pushed[0].AsInt());
+    EXPECT_EQ(5, scripts.pushed[1].AsInt());
 }
 
 TEST_F(EntityPointCacheTest, NullNoticeDataIsIgnored)

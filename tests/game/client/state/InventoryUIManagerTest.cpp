@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/client/cinputmap/ActionEvent.h"
+#include "engine/client/cinputmap/CInputManager.h"
+
 #include "core/container/Buffer.h"
 #include "engine/shared/notice/GlobalNoticeSource.h"
 
@@ -343,6 +346,33 @@ TEST_F(InventoryUIManagerTest, UseItemPicksTheScriptByTheItemsContainer)
     ASSERT_EQ(host.uses.size(), 2u);
     EXPECT_EQ(host.uses[0], (std::pair<InstanceID, bool>{5, true}));
     EXPECT_EQ(host.uses[1], (std::pair<InstanceID, bool>{6, false}));
+}
+
+// The program's manager listens to the input manager while its bags are open: the close action
+// ends them there (the listener was once a stand-in and the action never reached the bags).
+TEST(ProgramInventoryManager, theCloseActionFromTheInputManagerClosesTheOpenBags)
+{
+    ASSERT_EQ(InventoryUIManager::Get(), nullptr);
+    ASSERT_TRUE(CreateProgramInventoryManager());
+    FakeInventoryBag bag(0x10003A9B);
+    InventoryUIManager::Get()->AddBag(&bag);
+    const auto close = [] {
+        ActionEvent event;
+        event.action = InventoryUIManager::kCloseAction;
+        event.flags = kEventFlagTransition;
+        event.SetValue(1.0f, 0.0f, 1.0f, 0.0f);
+        CInputManager::Get().ApplyActionEvent(event);
+    };
+    CInputManager::Get().SetActive(true); // the window has the focus
+    InventoryUIManager::Get()->Open();
+    ASSERT_TRUE(InventoryUIManager::IsOpen());
+    close();
+    EXPECT_FALSE(InventoryUIManager::IsOpen());
+    EXPECT_EQ(bag.state, InventoryUIManager::kClosedState);
+    InventoryUIManager::Get()->Open();
+    EXPECT_TRUE(DestroyProgramInventoryManager());
+    close(); // the listener went with the manager
+    CInputManager::Get().ResetForTesting();
 }
 
 TEST(InventoryEntryOrder, EmptyFirstThenKeyThenNameThenUnsignedLowWord)

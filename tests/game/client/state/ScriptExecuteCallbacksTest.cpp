@@ -15,6 +15,7 @@
 #include "engine/shared/property/PropertyValue.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "engine/shared/script/node/control/GameCallbackRegistry.h"
+#include "support/script/ScriptStubProbe.h"
 
 namespace script_execute_callbacks_test {
 
@@ -132,6 +133,30 @@ TEST_F(ScriptExecuteCallbacks, theAssertMessageReportsEmptyTextForANonStringPara
     LogRemoveSink(sinkId);
     if (made) LogSystem::Destroy();
     EXPECT_TRUE(reported);
+}
+
+// With the entity's scripts at hand the message is theirs: their error handler gets it at level 2
+// and the log does not (it once went only to the log, and the scripts never saw their asserts).
+TEST_F(ScriptExecuteCallbacks, theAssertMessageGoesToTheEntitysScriptErrorHandlerAtLevelTwo)
+{
+    testsupport::SinkRef<testsupport::CapturingLogSink> sink{new testsupport::CapturingLogSink()};
+    const bool made = LogSystem::Get() == nullptr;
+    if (made) LogSystem::CreateEmpty();
+    const std::int32_t sinkId = LogAddSink(kLogChannelDefault, sink.get());
+    ScriptCallRecorder scripts;
+    HostedEntity hosted(scripts.Runtime());
+    node.Set(Word(kCbAssertText, 5));
+    ASSERT_TRUE(ScriptExecAssertMsg(hosted.entity.get(), node, run, output));
+    bool logged = false;
+    for (const std::string& text : sink->Texts())
+        if (text.find("ScriptExec_AssertMsg:136> ") != std::string::npos) logged = true;
+    LogRemoveSink(sinkId);
+    if (made) LogSystem::Destroy();
+    EXPECT_EQ(1u, scripts.calls);
+    EXPECT_EQ(0x04C6003Bu, scripts.calledId);
+    ASSERT_EQ(3u, scripts.pushed.size());
+    EXPECT_EQ(2, scripts.pushed[1].AsInt());
+    EXPECT_FALSE(logged);
 }
 
 TEST_F(ScriptExecuteCallbacks, theFourAreFiledAndAnEarlierFilingStays)

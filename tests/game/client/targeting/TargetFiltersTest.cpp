@@ -214,6 +214,34 @@ TEST_F(TargetFiltersTest, rangeFilterStoresNoNegativeRange)
     EXPECT_EQ(7.5f, filter->range);
 }
 
+// An entity of the special categories is measured by its footprint box against a sphere around
+// the origin raised to the box's middle height (the filter once took its shape's distance).
+TEST_F(TargetFiltersTest, rangeFilterMeasuresSpecialCategoriesByTheirFootprintBox)
+{
+    struct Footprint {
+        static bool Box(WorldEntity*, const Vec3& at, Vec3& minimum, Vec3& maximum)
+        {
+            // Five units along x from where the entity stands, two wide and deep, one high.
+            minimum = Vec3{at.x + 4.0f, at.y - 1.0f, at.z + 10.0f};
+            maximum = Vec3{at.x + 6.0f, at.y + 1.0f, at.z + 11.0f};
+            return true;
+        }
+    };
+    auto* filter = new TargetRangeFilter();
+    auto holder = Hold(filter);
+    filter->needGameComponent = false;
+    filter->acceptSpecialCategory = true;
+    WorldEntity* special = Make(0x90, 0xD00001);
+    filter->SetRange(4.5f);
+    EXPECT_EQ(1u, filter->Test(RefOf(special))) << "no footprint source: no box";
+    SetTargetFootprintSource(&Footprint::Box);
+    // The nearest point is 4 away; the box's height does not count (the sphere is raised to it).
+    EXPECT_EQ(0u, filter->Test(RefOf(special)));
+    filter->SetRange(3.9f);
+    EXPECT_EQ(1u, filter->Test(RefOf(special)));
+    SetTargetFootprintSource(nullptr);
+}
+
 template <class T> testsupport::Bytes WriteFilter(T& filter)
 {
     MemoryArchive archive;

@@ -8,6 +8,7 @@
 #include "engine/shared/entity/WorldEntity.h"
 #include "game/client/ui/blocks/services/PluginServicesPort.h"
 #include "game/client/state/InventoryUIManager.h"
+#include "game/client/state/entities/EntityWatcher.h"
 #include "game/client/ui/items/bags/BagPanel.h"
 
 namespace {
@@ -129,8 +130,10 @@ ProgramBagPanels::~ProgramBagPanels()
     }
     ECM_Session::Unsubscribe(ECM_Session::kId_LoginFinished, this);
     SetProgramElementSuppressionTest(nullptr);
-    if (WorldEntity* player = m_player != kInvalidEntityInstanceID ? GetEntityByInstanceID(m_player) : nullptr)
+    if (WorldEntity* player = m_player != kInvalidEntityInstanceID ? GetEntityByInstanceID(m_player) : nullptr) {
         EntityProperties::RemoveAllListeners(player, this);
+        ECM_Physics::UnsubscribeFromSource(reinterpret_cast<Entity*>(player), ECM_Physics::kId_0000001F, this);
+    }
 }
 
 unsigned ProgramBagPanels::BagsShown() const
@@ -190,14 +193,28 @@ void ProgramBagPanels::Release(BagPanel& panel)
 
 void ProgramBagPanels::RecvNotice_LoginFinished()
 {
-    WorldEntity* player = GetLocalPlayerEntity();
+    WorldEntity* player = LocalPlayerBinding::GetPlayerHost().LocalPlayer();
     if (player == nullptr || m_player != kInvalidEntityInstanceID) return;
     m_player = player->instanceID;
     m_manager.OnPlayerAttached();
     EntityProperties::AddListener(player, InventoryUIManager::kInventorySizeProperty, this, false);
+    LocalPlayerBinding::GetPlayerHost().WatchRemoval(player, this);
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Inventory: bag 1 follows the player's inventory size (%u slots)\n",
                      Current().SlotCount());
     if (m_manager.SlotCount() > 0) LogShown();
+}
+
+void ProgramBagPanels::RecvNotice_0000001F(Entity* source, std::uint32_t)
+{
+    auto* player = reinterpret_cast<WorldEntity*>(source);
+    if (player == nullptr || m_player == kInvalidEntityInstanceID || player->instanceID != m_player) return;
+    ECM_Physics::UnsubscribeFromSource(source, ECM_Physics::kId_0000001F, this);
+    EntityProperties::RemoveAllListeners(player, this);
+    m_player = kInvalidEntityInstanceID;
+    m_manager.OnPlayerDetached();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "Inventory: the player's entity went; the bags wait for the next login (%s)\n",
+                     InventoryUIManager::IsOpen() ? "open" : "closed");
 }
 
 void ProgramBagPanels::OnPropertyAdded(void*, const PropertyValue& value)

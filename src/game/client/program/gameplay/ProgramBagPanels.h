@@ -2,7 +2,8 @@
 // windows live. Until an in-game root makes the bag window's panel, bag 1 is a panel over a
 // window that only keeps the slot numbers it is given; the root's panel (drawn from the bag
 // layout) then takes its place with the same slots, and gives them back when it goes. Once the login finishes the manager takes the local player and bag 1
-// follows the player's inventory size (0x1000114B), which the server sends after entry. A
+// follows the player's inventory size (0x1000114B), which the server sends after entry, until
+// the player's entity goes (the manager then lets go of him until the next login). A
 // plug-in may switch bag 1 off (and on again): the manager then leaves it hidden, and the log
 // tells how many bags plug-ins hold back. The root's windows of bags 2 to 6 join the manager's
 // list after bag 1 and leave it when they go, their slots falling back to bag 1; the scripts'
@@ -20,7 +21,7 @@ class BagPanel;
 class BagPanelWindow;
 class InventoryUIManager;
 
-class ProgramBagPanels final : public ECM_Session, public ECM_Plugin, public PropertyObserver {
+class ProgramBagPanels final : public ECM_Session, public ECM_Physics, public ECM_Plugin, public PropertyObserver {
 public:
     // Hands bag 1 to the manager; the panels must go before the manager does.
     explicit ProgramBagPanels(InventoryUIManager& manager);
@@ -29,6 +30,8 @@ public:
     ProgramBagPanels& operator=(const ProgramBagPanels&) = delete;
 
     void RecvNotice_LoginFinished() override;
+    // The player's entity goes: the manager lets go of him until the next login.
+    void RecvNotice_0000001F(Entity* source, std::uint32_t) override;
     // A plug-in switched an element off or on.
     void RecvNotice_000000CB(std::uint32_t element, std::uint32_t enabled) override;
     void OnPropertyAdded(void* owner, const PropertyValue& value) override;

@@ -56,15 +56,6 @@ void BigBattleMedalRecord::AddMedalCounts(std::uint32_t quest, const WordHashTab
     }
 }
 
-bool BigBattleMedalRecord::UpdateQuest(std::uint32_t quest, const WordHashTable& counts)
-{
-    WordHashTable* stored = GetMedalCounts(quest);
-    if (stored == nullptr) return false;
-    bool all = true;
-    for (auto it = counts.Begin(); it != counts.End(); ++it) all = stored->Set(it->key, it->value) && all;
-    return all;
-}
-
 bool BigBattleMedalRecord::AddRecord(std::uint64_t rowId, const PropertyCollection& row, const std::string& where,
                                      const DataErrorReport& report)
 {

@@ -37,8 +37,6 @@ public:
     WordHashTable* GetMedalCounts(std::uint32_t quest);
     // Adds each count to the quest's count of that medal.
     void AddMedalCounts(std::uint32_t quest, const WordHashTable& counts);
-    // Every medal of the map takes its count; the quest is entered when absent.
-    bool UpdateQuest(std::uint32_t quest, const WordHashTable& counts);
     // Told about a faulty row: the level (always 2) and the text for the game scripts.
     using DataErrorReport = std::function<void(std::int32_t level, const std::string& text)>;
     // The encounter a quest belongs to; 0 (the invalid id) when none.

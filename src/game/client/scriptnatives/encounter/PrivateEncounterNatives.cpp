@@ -15,6 +15,7 @@
 #include "game/client/records/encounter/EncounterFilter.h"
 #include "game/client/records/encounter/PrivateEncounterRecords.h"
 #include "game/client/records/text/DebugTexts.h"
+#include "game/client/scriptglue/ScriptDataErrors.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/state/data/DefinitionObjects.h"
 #include "game/client/scriptglue/ContainerMarshalling.h"
@@ -305,11 +306,7 @@ NativeStatus AddMedalRow(InterpCallContext* c)
     const RefString where = context != nullptr ? debug_texts::EntityDebugText(context) : RefString();
     t->AddRecord(InterpArgBits64(c, 3), *row, std::string(where.CStr(), where.Length()),
                  [context](std::int32_t level, const std::string& text) {
-                     if (context != nullptr) {
-                         InvokeScript_04C6_003B(context, level, RefWString::FromAnsi(text.c_str()));
-                     } else {
-                         LogPrintfChannel(kLogLevelError, kLogChannelDefault, "%s", text.c_str());
-                     }
+                     ReportDataError(context, level, text.c_str());
                  });
     return ReturnFromNative(c);
 }
@@ -321,7 +318,7 @@ NativeStatus BestMedal(InterpCallContext* c)
     return ReturnInt(c, static_cast<std::int32_t>(t->GetHighestMedal(InterpArgWord(c, 2))));
 }
 
-// quest, map of medal to count.
+// quest, map of medal to count: the counts add to what the quest already has.
 NativeStatus UpdateMedals(InterpCallContext* c)
 {
     BigBattleMedalRecord* t = MedalTable(c);
@@ -329,7 +326,7 @@ NativeStatus UpdateMedals(InterpCallContext* c)
     if (map == nullptr) return NativeStatus::Error;
     WordHashTable counts;
     for (const auto& node : map->Core()) counts.Set(node.key, static_cast<std::uint32_t>(node.value));
-    t->UpdateQuest(InterpArgWord(c, 2), counts);
+    t->AddMedalCounts(InterpArgWord(c, 2), counts);
     return ReturnFromNative(c);
 }
 

@@ -1,6 +1,7 @@
 #include "game/client/state/data/DefinitionObjects.h"
 
 #include "engine/shared/entity/EntityProperties.h"
+#include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/property/WorldProperties.h"
 #include "engine/shared/property/PropertyCollection.h"
 
@@ -285,4 +286,11 @@ bool GetFootprint(const DBPropertiesRef& holder, const Vec3* position, Vec3& min
     minimum = Vec3{position->x - half, position->y, position->z};
     maximum = Vec3{position->x + half, position->y + GetHeight(holder), position->z + 1.0f};
     return true;
+}
+
+bool GetEntityFootprint(WorldEntity* entity, const Vec3& at, Vec3& minimum, Vec3& maximum)
+{
+    if (entity == nullptr) return false;
+    const DBPropertiesRef holder(entity->GetDataID());
+    return holder && GetFootprint(holder, &at, minimum, maximum);
 }

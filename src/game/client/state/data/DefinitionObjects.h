@@ -132,3 +132,6 @@ DID GetEntryForWorldLevel(const DBPropertiesRef& holder);
 DID EntryForLevel(const PropertyValue& list, std::int32_t level);
 // The box a holder's span and height give around a position; false (out unchanged) without one.
 bool GetFootprint(const DBPropertiesRef& holder, const Vec3* position, Vec3& minimum, Vec3& maximum);
+// The box the definition of the entity's description gives around a point; false without an
+// entity or a definition that loads.
+bool GetEntityFootprint(WorldEntity* entity, const Vec3& at, Vec3& minimum, Vec3& maximum);

@@ -2,6 +2,7 @@
 
 #include "core/time/Clock.h"
 #include "engine/shared/entity/EntityLookup.h"
+#include "game/client/scriptglue/stubs/GameScriptStubs.h"
 
 namespace {
 
@@ -20,10 +21,15 @@ void EntityPointCache::SetRequester(Requester requester)
     g_requester = requester;
 }
 
+void EntityPointCache::RequestByScript(InstanceID id)
+{
+    InvokeScript_0183_0051(id);
+}
+
 EntityPointCache::EntityPointCache()
 {
     if (g_cache == nullptr) g_cache = this;
-    ECM_Game02::Subscribe(ECM_Game02::kId_10000242, this);
+    m_listening = ECM_Game02::Subscribe(ECM_Game02::kId_10000242, this);
     ScheduleCallback(this, &EntityPointCache::PurgeTick, kPurgeInterval);
 }
 

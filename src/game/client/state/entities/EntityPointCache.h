@@ -30,6 +30,8 @@ public:
     // halves); nothing is sent until one is installed.
     using Requester = void (*)(InstanceID id);
     static void SetRequester(Requester requester);
+    // The requester the client installs: runs the request script on the current runtime.
+    static void RequestByScript(InstanceID id);
 
     // Subscribes to 0x10000242 and starts the purge tick; becomes the instance when none is.
     EntityPointCache();
@@ -51,6 +53,8 @@ public:
     // A point arrived: the point's id names the entity and its last word is the key.
     void RecvNotice_10000242(NoticeObject* data) override;
 
+    // Whether the subscription to 0x10000242 was made (it needs the global notice source).
+    bool IsListening() const noexcept { return m_listening; }
     std::size_t RecordCount() const noexcept { return m_entries.size(); }
     std::size_t RecentCount() const noexcept { return m_recent.size(); }
     // The record's watch count, or -1 without a record.
@@ -67,4 +71,5 @@ private:
 
     std::unordered_map<InstanceID, Record> m_entries;
     std::list<InstanceID> m_recent; // oldest update first
+    bool m_listening = false;
 };

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "core/log/Diagnostic.h"
+#include "game/client/scriptglue/ScriptDataErrors.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
@@ -77,7 +78,7 @@ bool ScriptExecAssertMsg(WorldEntity* entity, const PropertyCollection& node, Sc
     char line[2048];
     std::snprintf(line, sizeof line, "%s:%d> %s\n%s", "gmExecuteScriptCallbacks::ScriptExec_AssertMsg", 136,
                   text.CStr(), debug.CStr());
-    ReportDataError(line);
+    ReportDataError(entity, 2, line);
     return true;
 }
 

@@ -11,6 +11,7 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/property/PropertyValueOperations.h"
 // A picker applies its choice through the appearance panel that holds it; the panel finds its pickers.
 #include "game/client/ui/mounts/MountAppearancePanel.h"
 #include "game/client/ui/mounts/MountScripts.h"
@@ -23,18 +24,6 @@ UIElement_TreeView* PickerList(UIElement* element)
 {
     return element != nullptr ? static_cast<UIElement_TreeView*>(element->IsA(UIElement_TreeView::kClassNumber))
                               : nullptr;
-}
-
-bool ArrayContainsEnum(const PropertyValue& array, std::uint32_t value)
-{
-    std::uint32_t count = 0;
-    if (!array.GetArraySize(count)) return false;
-    for (std::uint32_t i = 0; i < count; ++i) {
-        PropertyValue element;
-        std::uint32_t word = 0;
-        if (array.GetArrayElement(i, element) && element.GetEnum(word) && word == value) return true;
-    }
-    return false;
 }
 
 bool AnyBit(const BitSet& bits)
@@ -147,7 +136,9 @@ void MountAppearancePicker::Rebuild()
     PropertyValue hidden(kHiddenGroups);
     EntityProperties::Inq(m_player, kHiddenGroups, hidden);
     for (const auto& [group, bits] : scripts.ValueGroups()) {
-        if (ArrayContainsEnum(hidden, group)) continue;
+        PropertyValue hiddenGroup(kHiddenGroupValue);
+        hiddenGroup.SetEnum(group);
+        if (ArrayContains(hidden, hiddenGroup)) continue;
         if (AnyBit(bits)) AddGroup(group, true, offered, bits);
     }
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "MountAppearancePicker: slot %d offers %u choices in %d groups\n",

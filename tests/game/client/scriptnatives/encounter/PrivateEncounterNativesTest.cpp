@@ -199,8 +199,12 @@ TEST_F(PrivateEncounterNatives, medalTableRefusesIncompleteAndRepeatedRows)
     EXPECT_EQ(0, RunInt(0x0EC90004, {Handle(t), Int(41)}));
     const ScriptHandle map = NewEmpty(11);
     ASSERT_TRUE(Payload<InterpHashMap11>(map).Set(5u, 3u));
+    ASSERT_TRUE(Payload<InterpHashMap11>(map).Set(2u, 4u));
     Run(0x0EC90005, {Handle(t), Int(40), Handle(map)});
     EXPECT_EQ(5, RunInt(0x0EC90004, {Handle(t), Int(40)}));
+    // The map's counts add to the row's: medal 2 had 1 and now has 5 (they once replaced it).
+    EXPECT_EQ(5u, *r.medalsByQuest.FindValue(40)->FindValue(2));
+    EXPECT_EQ(3u, *r.medalsByQuest.FindValue(40)->FindValue(5));
     ASSERT_EQ(NativeStatus::Done, Call(0x0EC90001, {Handle(t)}));
     EXPECT_FALSE(std::u16string(Payload<InterpString>(Result().AsInt()).text.GetView()).empty());
     EXPECT_EQ(NativeStatus::Error, Call(0x0EC90002, Slots{Handle(t), Handle(-1)} + Id(1) + Slots{Handle(row(40, 2, 1))}));
