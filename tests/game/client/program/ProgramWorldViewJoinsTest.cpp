@@ -15,7 +15,9 @@
 #include "engine/shared/physics/world/PhysicsSystem.h"
 #include "engine/shared/physics/world/PhysicsWorld.h"
 #include "game/client/targeting/ReachQueryRequest.h"
+#include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
+#include "engine/shared/entity/access/EntityPhysicsAccess.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "../../../engine/shared/property/support/PropertyTestWorld.h"
@@ -200,6 +202,47 @@ TEST_F(ProgramTargetCyclingTest, StepsStartFromThePlayersTargetWhereverItWasChos
     EXPECT_EQ(chosen(list.Next()), 4u);
     m_world.target = kInvalidEntityInstanceID;
     EXPECT_EQ(list.Next(), 2u);
+}
+
+// Every model measures the same, so a placed entity has a place and a size.
+class SameSizeModels final : public EntityModelMetrics {
+public:
+    bool GetRadiusAndHeight(WorldEntity*, float& radius, float& height) override
+    {
+        radius = 0.5f;
+        height = 2.0f;
+        return true;
+    }
+};
+
+TEST(ProgramListedTargetDistances, AListedEntityCountsOnlyWhileItAndThePlayerStandSomewhere)
+{
+    physicstest::PhysicsTestWorld physics;
+    SameSizeModels models;
+    SetEntityModelMetrics(&models);
+    physics.container.factory->types.push_back(18); // a game component: the entities are live
+    WorldEntity* player = physics.Make(0x0200000000000071ull);
+    WorldEntity* placed = physics.Make(0x5000000000000072ull);
+    WorldEntity* unplaced = physics.Make(0x5000000000000073ull);
+    ASSERT_NE(unplaced, nullptr);
+    InstanceID previousPlayer = kInvalidEntityInstanceID;
+    GetLocalPlayerID(previousPlayer);
+    SetLocalPlayerID(player->instanceID);
+    const Position at = physicstest::PhysicsTestWorld::Outdoor(10, 10, 20, 20);
+    ASSERT_TRUE(SetEntityPositionIgnoringCells(placed, physicstest::PhysicsTestWorld::Outdoor(10, 10, 26.1f, 20), 0));
+
+    ProgramWorldViewServices world;
+    ProgramTargetingServices targets(world);
+    float distance = 0.0f;
+    EXPECT_FALSE(targets.ListedDistance(placed->instanceID, distance)) << "the player stands nowhere yet";
+    ASSERT_TRUE(SetEntityPositionIgnoringCells(player, at, 0));
+    ASSERT_TRUE(targets.ListedDistance(placed->instanceID, distance));
+    EXPECT_NEAR(distance, 5.0f, 1e-3f) << "between the two volumes, each 0.55 across with its pad";
+    EXPECT_FALSE(targets.ListedDistance(unplaced->instanceID, distance)) << "no place: left out, not sorted first";
+    EXPECT_FALSE(targets.ListedDistance(0x5000000000000999ull, distance)) << "not live";
+
+    SetLocalPlayerID(previousPlayer);
+    SetEntityModelMetrics(nullptr);
 }
 
 TEST(ProgramCameraModeControlsTest, TheInputManagerHearsTheSteeringModeAndNoCameraSetMeansNoController)
