@@ -1366,8 +1366,9 @@ void RadarElement::RebuildNotes()
             ref->noteId = entry.entity;
             ref->area = entry.area;
             ref->properties = entry.properties;
-            ref->type = 1;
+            ref->type = kGroupEntryType;
             ref->marker = dot;
+            ref->baseDrawOrder = dot->GetDrawOrder();
             // Group entries wait hidden for their turn in the reveal.
             ref->visibility &= ~RadarNote::kRevealed;
             if (parent != nullptr) dot->SetParent(parent);
@@ -1561,6 +1562,15 @@ void RadarElement::RevealNextNote()
         const std::int32_t kind = m_services.GetNoteEntityKind(note->noteId, note->properties);
         const bool shown = !IsHiddenKind(kind) && (kind != 6 || m_showKind6);
         if (shown) {
+            // The store draws a revealed entry with the icon of the type its kind stands for; the
+            // note keeps its own type.
+            const std::uint64_t drawnAs =
+                kind == 7 ? kRevealedKind7Type : (note->type == kGroupEntryType ? kRevealedEntryType : note->type);
+            if (drawnAs != note->type) {
+                RadarNote drawn = *note;
+                drawn.type = drawnAs;
+                m_services.ApplyNoteIcon(drawn, *note->marker, note->baseDrawOrder);
+            }
             note->visibility |= RadarNote::kRevealed;
             m_revealed.push_back(note);
             UpdateNote(*note);

@@ -117,6 +117,10 @@ public:
     static constexpr std::size_t kPoolLimit = 64;
     static constexpr double kExploredSaveSeconds = 90.0;
     static constexpr std::uint64_t kInvalidEntity = 0;
+    // Note types as (low word, high word): a group's entries are (1, 0); a revealed entry is drawn
+    // as (0, 8) when its entity kind is 7, else as (2, 0).
+    static constexpr std::uint64_t kGroupEntryType = 1, kRevealedEntryType = 2,
+                                   kRevealedKind7Type = std::uint64_t{8} << 32;
 
     RadarElement(LayoutDesc* layout, const ElementDesc& desc);
     ~RadarElement() override;

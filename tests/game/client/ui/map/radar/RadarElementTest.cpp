@@ -275,6 +275,7 @@ public:
     }
     bool ApplyNoteIcon(const RadarNote& note, UIElement& marker, std::int32_t base) override
     {
+        iconTypes.emplace_back(note.noteId, note.type);
         if (!composeTooltips) return RadarServices::ApplyNoteIcon(note, marker, base);
         iconsApplied.push_back(note.id);
         return true;
@@ -283,6 +284,7 @@ public:
     int composed = 0;
     std::u16string composedText;
     std::vector<std::uint32_t> iconsApplied;
+    std::vector<std::pair<RadarDID, std::uint64_t>> iconTypes;
 };
 
 StringInfo Named(const char16_t* name)
@@ -778,8 +780,9 @@ TEST_F(RadarElementTest, groupEntriesAreRevealedOneEveryTenthOfASecondAndARestar
         entries[i].position = At(10, 20, 85, 85);
         entries[i].properties.Insert(kEntryProperty, value);
     }
-    // The third entry is of a kind the radar never shows.
+    // The third entry is of a kind the radar never shows; the second is drawn as kind 7's type.
     services.noteKinds[0x70000003] = 3;
+    services.noteKinds[0x70000002] = 7;
     radar_doubles::NoteWorldDouble noteWorld;
     MapNoteManager manager(noteWorld, {plainNote, group}, entries);
     services.notes = &manager;
@@ -805,6 +808,11 @@ TEST_F(RadarElementTest, groupEntriesAreRevealedOneEveryTenthOfASecondAndARestar
         step();
     EXPECT_EQ(radar->GetRevealedNotes().size(), 3u);
     EXPECT_FALSE(radar->GetSubNotes()[2]->marker->IsVisible());
+    const std::vector<std::pair<RadarDID, std::uint64_t>> drawn = {
+        {0x70000001, RadarElement::kRevealedEntryType}, {0x70000001, RadarElement::kRevealedEntryType},
+        {0x70000002, RadarElement::kRevealedKind7Type}, {0x70000004, RadarElement::kRevealedEntryType}};
+    EXPECT_EQ(services.iconTypes, drawn) << "each reveal draws the entry as its kind's type";
+    EXPECT_EQ(radar->GetSubNotes()[1]->type, RadarElement::kGroupEntryType) << "the note keeps its own type";
     EXPECT_TRUE(radar->IsRevealScheduled());
     step(); // past the end: the reveal stops by itself
     EXPECT_FALSE(radar->IsRevealScheduled());
