@@ -292,6 +292,16 @@ TEST_F(ProgramWorldRays, ALineAboveTheGroundIsClearAndOneThroughItIsNot)
     EXPECT_FALSE(IsLineClear(At(50, 50, 5), At(60, 50, -5))) << "the ground stands in the way";
 }
 
+// The overhead labels' sight line: the ground blocks it, nothing blocks a line above it, and
+// without a world under the line the answer is unknown rather than blocked.
+TEST_F(ProgramWorldRays, TheSightLineIsBlockedByTheGroundAndUnknownWithoutAWorld)
+{
+    EXPECT_EQ(TestSightLine(At(50, 50, 2), At(60, 50, 2), {}), SightLine::kUnknown);
+    LoadLandblock();
+    EXPECT_EQ(TestSightLine(At(50, 50, 2), At(60, 50, 2), {}), SightLine::kClear);
+    EXPECT_EQ(TestSightLine(At(50, 50, 2), At(60, 50, -3), {}), SightLine::kBlocked);
+}
+
 TEST_F(ProgramWorldRays, ThePickAndTheReachQueryHearTheGroundUnderTheRay)
 {
     LoadLandblock();
