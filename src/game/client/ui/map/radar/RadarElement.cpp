@@ -639,7 +639,7 @@ bool RadarElement::BuildTileGrid(const CellLocation& location, std::uint32_t var
             const LandblockMapRecord* record = m_records.Find(key);
             const RadarDID image = record != nullptr ? ChooseTileImage(*record, variant) : 0;
             if (index < m_tileImages.size()) m_tileImages[index] = image;
-            if (image != 0) tile->SetImageWithMode(image, 5);
+            if (image != 0) tile->SetImageWithMode(image, kMapImageDrawMode);
             else tile->SetImage(0);
         }
     CalibrateFromTile(location);
@@ -802,13 +802,24 @@ bool RadarElement::SetupAreaMap(RadarDID areaMap, const std::string& /*name*/, R
         m_frame.Reset();
         noArea();
         if (m_zoneLabel != nullptr) m_zoneLabel->ClearText();
-        if (m_dungeonMap != nullptr) m_dungeonMap->SetVisible(false);
+        if (m_dungeonMap != nullptr) {
+            m_dungeonMap->ClearImage();
+            m_dungeonMap->SetVisible(false);
+        }
         if (m_areaPanel != nullptr) m_areaPanel->SetVisible(false);
         return false;
     }
     m_scale = m_frame.GetScale();
     m_range = m_rangeRadius / m_scale;
-    if (m_dungeonMap != nullptr && area.width > 0 && area.height > 0) m_dungeonMap->SetSize(area.width, area.height);
+    if (m_dungeonMap != nullptr) {
+        m_dungeonMap->SetImageWithMode(area.image, kMapImageDrawMode);
+        // The image's own size when the loader knows it, else the size the record gives.
+        std::uint32_t width = 0, height = 0;
+        if (m_dungeonMap->GetImageSize(width, height) && width > 0 && height > 0)
+            m_dungeonMap->SetSize(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height));
+        else if (area.width > 0 && area.height > 0)
+            m_dungeonMap->SetSize(area.width, area.height);
+    }
     SetUpExploredArea(areaMap, area.width, area.height);
     UpdateZoneLabel();
     Refresh();

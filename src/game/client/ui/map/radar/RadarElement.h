@@ -114,6 +114,8 @@ public:
     static StringInfo DistanceText(float distance, const std::string& name);
     static constexpr PropertyID kMarkerTooltip = 0x100010E7, kNoteTraits = 0x757, kNoteTextTrait = 0x10001843;
     static constexpr double kRevealSeconds = 0.1;
+    // The draw mode the tiles and the dungeon map show their map images with.
+    static constexpr std::uint32_t kMapImageDrawMode = 5;
     static constexpr std::size_t kPoolLimit = 64;
     static constexpr double kExploredSaveSeconds = 90.0;
     static constexpr std::uint64_t kInvalidEntity = 0;

@@ -909,6 +909,35 @@ TEST_F(RadarElementTest, anAreaMapSetsUpTheFrameTheDungeonMapAndTheExploredArea)
     EXPECT_EQ(radar_doubles::ZoneLabelText(*radar), u"");
 }
 
+// Indoors the dungeon map shows the area's image; a refused record takes it away and hides it.
+TEST_F(RadarElementTest, theDungeonMapShowsTheAreasImageAndLosesItWithARefusedRecord)
+{
+    RadarElement* radar = Radar();
+    Complete(radar);
+    services.player = At(10, 20, 40, 40, 0x0100);
+    AreaMapRecord area;
+    area.image = 0x06001234;
+    area.scale = 0.5f;
+    area.blockX = 10;
+    area.blockY = 20;
+    area.width = 96;
+    area.height = 80;
+    services.areaRecords[0x50000001] = area;
+    area.image = 0;
+    services.areaRecords[0x50000002] = area;
+    UIElement* dungeon = radar->FindDescendant(RadarElement::kDungeonMap);
+    ASSERT_NE(dungeon, nullptr);
+    ASSERT_TRUE(radar->SetupAreaMap(0x0D000001, "Crypt", 0x50000001));
+    EXPECT_NE(dungeon->GetMainImage(), nullptr);
+    std::uint32_t width = 0, height = 0;
+    ASSERT_TRUE(dungeon->GetImageSize(width, height));
+    EXPECT_EQ(dungeon->GetWidth(), static_cast<std::int32_t>(width)) << "the map takes its image's own size";
+    EXPECT_EQ(dungeon->GetHeight(), static_cast<std::int32_t>(height));
+    EXPECT_FALSE(radar->SetupAreaMap(0x0D000001, "Crypt", 0x50000002));
+    EXPECT_EQ(dungeon->GetMainImage(), nullptr);
+    EXPECT_FALSE(dungeon->IsVisible());
+}
+
 // Leaving the world saves the explored area at once, before the frame forgets its map, and
 // hides the maps; a second leave has nothing left to save.
 TEST_F(RadarElementTest, leavingTheWorldSavesTheExploredAreaAtOnceAndStartsOver)
