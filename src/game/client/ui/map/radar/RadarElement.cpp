@@ -258,6 +258,7 @@ void RadarElement::AttachToLocalPlayer()
     AddUpdateRequest(kUpdateKindFrame);
     AddUpdateRequest(kUpdateKindToggle);
     m_attached = true;
+    HighlightEntity(m_services.GetPlayerTarget());
     bool show = false;
     if (m_services.GetPlayerBool(kShowKind6, show)) m_showKind6 = show;
     m_services.ObservePlayerProperties(m_playerNotices,
@@ -361,6 +362,8 @@ void RadarElement::Refresh()
     ScrollMap(position);
     UpdatePlayerArrow(position);
     RebuildNotes();
+    m_services.CallScript(kGameStateRefreshScript, 0);
+    UpdateZoneLabel();
     RefreshDestination();
     m_dirty = true;
 }
@@ -483,7 +486,7 @@ void RadarElement::OnShowKind6Changed(bool value)
 {
     const bool changed = value != m_showKind6;
     m_showKind6 = value;
-    if (changed) m_services.CallScript(0x011F0023, 0);
+    if (changed) m_services.CallScript(kGameStateRefreshScript, 0);
 }
 
 // --- Note filter --------------------------------------------------------------------------------

@@ -114,6 +114,8 @@ public:
     static StringInfo DistanceText(float distance, const std::string& name);
     static constexpr PropertyID kMarkerTooltip = 0x100010E7, kNoteTraits = 0x757, kNoteTextTrait = 0x10001843;
     static constexpr double kRevealSeconds = 0.1;
+    // The game scripts' refresh of the game state the radar shows.
+    static constexpr std::uint32_t kGameStateRefreshScript = 0x011F0023;
     // The draw mode the tiles and the dungeon map show their map images with.
     static constexpr std::uint32_t kMapImageDrawMode = 5;
     static constexpr std::size_t kPoolLimit = 64;
@@ -209,6 +211,7 @@ public:
     void PlaceEntityMarkers(bool onlyIfMoved);
     void ClearEntityMarkers();
     void HighlightEntity(std::uint64_t entity);
+    std::uint64_t GetHighlightedEntity() const { return m_highlighted; }
 
     // The player's current area (notices 0x10000210 and 0x10000125; null when none). A change
     // makes the next position update look for the nearest destination again.

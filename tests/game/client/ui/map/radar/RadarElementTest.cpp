@@ -46,6 +46,8 @@ public:
 class WorldDouble : public RadarServices {
 public:
     bool HasLocalPlayer() override { return hasPlayer; }
+    std::uint64_t GetPlayerTarget() override { return target; }
+    std::uint64_t target = 0;
     bool GetPlayerPosition(Position& out) override
     {
         if (!hasPlayer) return false;
@@ -475,6 +477,28 @@ TEST_F(RadarElementTest, withoutAPlayerNothingLoadsUntilTheSessionAttaches)
     services.hasPlayer = true;
     radar->OnSessionAttached();
     EXPECT_EQ(services.requested, (std::vector<std::size_t>{9}));
+}
+
+// Attaching takes the player's selected target as the highlighted entity; each refresh asks the
+// scripts to refresh the game state and names the zone.
+TEST_F(RadarElementTest, attachingHighlightsThePlayersTargetAndARefreshRefreshesTheGameStateAndTheZone)
+{
+    services.hasPlayer = false;
+    services.target = 0x0300000000000044ull;
+    RadarElement* radar = Radar();
+    EXPECT_EQ(radar->GetHighlightedEntity(), 0u);
+    services.hasPlayer = true;
+    services.zoneText = u"Meadow";
+    services.scripts.clear();
+    radar->OnSessionAttached();
+    EXPECT_EQ(radar->GetHighlightedEntity(), 0x0300000000000044ull);
+    Complete(radar);
+    services.scripts.clear();
+    radar->Refresh();
+    EXPECT_NE(std::find(services.scripts.begin(), services.scripts.end(),
+                        std::pair<std::uint32_t, std::int32_t>{RadarElement::kGameStateRefreshScript, 0}),
+              services.scripts.end());
+    EXPECT_EQ(radar_doubles::ZoneLabelText(*radar), u"Meadow");
 }
 
 TEST_F(RadarElementTest, loadsEachNewLandblockOnceAndIgnoresStaleCompletions)
