@@ -99,6 +99,12 @@ public:
         return id != 0 && GetEntityPositionByInstanceID(id, out);
     }
     bool GetEntityPosition(std::uint64_t id, Position& out) override { return GetEntityPositionByInstanceID(id, out); }
+    std::uint64_t GetPlayerId() override
+    {
+        InstanceID id = kInvalidEntityInstanceID;
+        GetLocalPlayerID(id);
+        return id;
+    }
     std::uint64_t GetPlayerTarget() override
     {
         InstanceID target = kInvalidEntityInstanceID;

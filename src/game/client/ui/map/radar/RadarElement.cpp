@@ -8,6 +8,7 @@
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/client/ui/uiframework/UIMainFramework.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
+#include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/database/DBAccess.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
@@ -250,6 +251,12 @@ void RadarElement::OnSessionAttached()
 {
     AttachToLocalPlayer();
     Refresh();
+    // A player whose id carries one of the flags 0, 2 or 3 has no use for this child.
+    if (!InstanceIDHasAnyFlag(m_services.GetPlayerId())) return;
+    if (UIElement* child = FindChild(kFlaggedPlayerChild)) {
+        child->SetParent(nullptr);
+        child->DestroyLater();
+    }
 }
 
 void RadarElement::AttachToLocalPlayer()

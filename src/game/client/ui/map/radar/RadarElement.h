@@ -80,7 +80,7 @@ public:
                                  kAreaPanel = 0x100001F0, kAreaImage = 0x100010AC, kFogOverlay = 0x100001FA,
                                  kDestinationArrow = 0x10001DFC, kDestinationMarker = 0x10001E10,
                                  kReputationState = 0x100001F4, kMarkerChild = 0x10000843, kTileItem = 0x100001FB,
-                                 kMarkerElement = 0x10000842;
+                                 kMarkerElement = 0x10000842, kFlaggedPlayerChild = 0x100001F6;
     static constexpr std::uint32_t kTileLayoutKey = 0x1000003C, kMarkerLayoutKey = 0x10000041;
     // Properties.
     static constexpr PropertyID kRangeRadius = 0x10000F17, kAllowedNoteTypes = 0x10000240,

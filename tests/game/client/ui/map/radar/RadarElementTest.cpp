@@ -47,7 +47,8 @@ class WorldDouble : public RadarServices {
 public:
     bool HasLocalPlayer() override { return hasPlayer; }
     std::uint64_t GetPlayerTarget() override { return target; }
-    std::uint64_t target = 0;
+    std::uint64_t GetPlayerId() override { return playerId; }
+    std::uint64_t target = 0, playerId = 0x0200000000000001ull;
     bool GetPlayerPosition(Position& out) override
     {
         if (!hasPlayer) return false;
@@ -386,6 +387,7 @@ protected:
         desc.AddChild(area);
         desc.AddChild(MakeDesc(RadarElement::kDestinationArrow, 14, 0, 0, 8, 8));
         desc.AddChild(MakeDesc(RadarElement::kDestinationMarker, 14, 0, 0, 8, 8));
+        desc.AddChild(MakeDesc(RadarElement::kFlaggedPlayerChild, 14, 0, 0, 8, 8));
         ElementDesc standing = MakeDesc(RadarElement::kReputationState, 14, 0, 0, 8, 8);
         AddStates(standing, {0x1000005D, 0x10000071, 0x10000069, 0x1000005E, 0x10000067, 0x10000068});
         desc.AddChild(standing);
@@ -499,6 +501,22 @@ TEST_F(RadarElementTest, attachingHighlightsThePlayersTargetAndARefreshRefreshes
                         std::pair<std::uint32_t, std::int32_t>{RadarElement::kGameStateRefreshScript, 0}),
               services.scripts.end());
     EXPECT_EQ(radar_doubles::ZoneLabelText(*radar), u"Meadow");
+}
+
+// A player whose id carries flag 0, 2 or 3 loses the child at the session; others keep it.
+TEST_F(RadarElementTest, aFlaggedPlayersSessionTakesTheFlaggedPlayerChildAway)
+{
+    struct Case {
+        std::uint64_t player;
+        bool kept;
+    } const cases[] = {{0x0200000000000001ull, true}, {0x0200020000000001ull, true}, {0x0200010000000001ull, false},
+                       {0x0200040000000001ull, false}, {0x0200080000000001ull, false}, {0x0300010000000001ull, true}};
+    for (const Case& c : cases) {
+        services.playerId = c.player;
+        RadarElement* radar = Radar(); // the session's notice comes with it
+        ASSERT_NE(radar, nullptr);
+        EXPECT_EQ(radar->FindChild(RadarElement::kFlaggedPlayerChild) != nullptr, c.kept) << std::hex << c.player;
+    }
 }
 
 TEST_F(RadarElementTest, loadsEachNewLandblockOnceAndIgnoresStaleCompletions)
