@@ -204,21 +204,10 @@ TEST_F(ProgramTargetCyclingTest, StepsStartFromThePlayersTargetWhereverItWasChos
     EXPECT_EQ(list.Next(), 2u);
 }
 
-// Every model measures the same, so a placed entity has a place and a size.
-class SameSizeModels final : public EntityModelMetrics {
-public:
-    bool GetRadiusAndHeight(WorldEntity*, float& radius, float& height) override
-    {
-        radius = 0.5f;
-        height = 2.0f;
-        return true;
-    }
-};
-
 TEST(ProgramListedTargetDistances, AListedEntityCountsOnlyWhileItAndThePlayerStandSomewhere)
 {
     physicstest::PhysicsTestWorld physics;
-    SameSizeModels models;
+    physicstest::FixedModelMetrics models;
     SetEntityModelMetrics(&models);
     physics.container.factory->types.push_back(18); // a game component: the entities are live
     WorldEntity* player = physics.Make(0x0200000000000071ull);
