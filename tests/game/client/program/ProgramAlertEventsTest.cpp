@@ -64,7 +64,8 @@ TEST(ProgramAlertEvents, TheBindingsThatListenHearFramesDialogAnswersAndThePlaye
 
     MasterProperty* table = MasterProperty::Get();
     for (PropertyID id : ProgramAlertEvents::kWatched)
-        if (table->FindDefinition(id) == nullptr) table->AddDefinition(proptest::MakeDefinition(id, PropertyType::Enum));
+        if (table->FindDefinition(id) == nullptr)
+            table->AddDefinition(proptest::MakeDefinition(id, PropertyType::Enum));
     WorldEntity* player = entities.Make(0x0200000000000051ull);
     entities.SetLocalPlayer(player);
     ECM_Session::SendNotice_LoginFinished();

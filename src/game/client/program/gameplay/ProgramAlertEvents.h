@@ -32,7 +32,10 @@ public:
     void RecvNotice_00000015(std::uint32_t request, PropertyCollection* properties) override;
     void RecvNotice_LoginFinished() override;
     void OnPropertyAdded(void*, const PropertyValue& value) override { Relay(value.GetPropertyID()); }
-    void OnPropertyChanged(void*, const PropertyValue&, const PropertyValue& value) override { Relay(value.GetPropertyID()); }
+    void OnPropertyChanged(void*, const PropertyValue&, const PropertyValue& value) override
+    {
+        Relay(value.GetPropertyID());
+    }
     void OnPropertyRemoved(void*, const PropertyValue& value) override { Relay(value.GetPropertyID()); }
 
     bool IsHearingFrames() const { return m_frames; }
