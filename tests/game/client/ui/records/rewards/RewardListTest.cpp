@@ -9,9 +9,6 @@
 #include "../../blocks/stats/StatViewsFixture.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "game/client/records/plain/ScriptDataRecords.h"
-#include "game/client/ui/blocks/records/slots/InfoBlockSlotElement.h"
-#include "game/client/ui/blocks/slots/ItemSlotElement.h"
-#include "game/client/ui/entities/records/PlayerRecordRow.h"
 #include "game/client/ui/items/currency/CurrencyCostElement.h"
 #include "game/client/ui/records/rewards/RecordRewardEntries.h"
 #include "game/client/ui/records/rewards/RewardEntries.h"
@@ -19,6 +16,9 @@
 #include "game/client/ui/records/rewards/RewardList.h"
 #include "game/client/ui/records/rewards/RewardListServices.h"
 #include "game/client/ui/records/rewards/TextList.h"
+#include "game/client/ui/blocks/slots/ItemSlotElement.h"
+#include "game/client/ui/entities/records/PlayerRecordRow.h"
+#include "game/client/ui/blocks/records/slots/InfoBlockSlotElement.h"
 
 namespace reward_list_test {
 
@@ -52,8 +52,7 @@ public:
             {RewardEntryElement::kIcon, 14},
             {RewardEntryElement::kCaption, 16}};
         for (const auto& [id, cls] : slots)
-            if (id != missingSlot)
-                desc.AddChild(MakeDesc(id, cls, 0, 0, 16, id == RewardEntryElement::kCaption ? captionHeight : 16));
+            if (id != missingSlot) desc.AddChild(MakeDesc(id, cls, 0, 0, 16, id == RewardEntryElement::kCaption ? captionHeight : 16));
         return m_world.Build(desc);
     }
     bool HasLocalPlayer() override { return player; }
@@ -95,8 +94,7 @@ public:
         for (const UIElementID child : {0x10002682u, 0x10002676u, 0x10002FA0u, 0x100036EEu, 0x100034B5u, 0x1000267Eu})
             desc.AddChild(MakeDesc(child, 16, 0, 0, 40, 10));
         desc.AddChild(MakeDesc(0x10002FA1, 14, 0, 0, 10, 10));
-        if (entry == TextList::kItemLine)
-            desc.AddChild(MakeDesc(TextList::kItemSlot, ItemSlotElement::kClassId, 0, 0, 10, 10));
+        if (entry == TextList::kItemLine) desc.AddChild(MakeDesc(TextList::kItemSlot, ItemSlotElement::kClassId, 0, 0, 10, 10));
         return m_world.Build(desc);
     }
     void FillChoiceSection(UIElement*, std::uint32_t count, const StringInfo&, bool first) override
@@ -160,8 +158,7 @@ protected:
 
         for (const auto* pair : {&RewardEntries::kItems, &RewardEntries::kRecordRows, &RewardEntries::kDetails,
                                  &RewardEntries::kIcons, &RewardEntries::kNamedIcons, &RewardEntries::kGrants})
-            for (const PropertyID id : *pair)
-                Define({{id, PropertyType::Array}});
+            for (const PropertyID id : *pair) Define({{id, PropertyType::Array}});
         previous = RewardEntries::SetServices(&doubles);
     }
     void TearDown() override
@@ -173,23 +170,18 @@ protected:
     static PropertyValue ThingBag(DID thing, std::optional<std::int32_t> quantity)
     {
         PropertyValue bag = Bag(0x7F100001, {Value(RewardEntries::kEntryThing, &PropertyValue::SetUInt, thing)});
-        if (quantity)
-            bag.MakePayloadUnique()->SetMember(RewardEntries::kEntryQuantity,
-                                               Value(RewardEntries::kEntryQuantity, &PropertyValue::SetInt, *quantity));
+        if (quantity) bag.MakePayloadUnique()->SetMember(RewardEntries::kEntryQuantity,
+                                                        Value(RewardEntries::kEntryQuantity, &PropertyValue::SetInt, *quantity));
         return bag;
     }
     static PropertyValue Grant(std::uint32_t kind, std::optional<std::int32_t> amount)
     {
         PropertyValue bag = Bag(0x7F100001, {Value(RewardEntries::kGrantKind, &PropertyValue::SetEnum, kind)});
-        if (amount)
-            bag.MakePayloadUnique()->SetMember(RewardEntries::kGrantAmount,
-                                               Value(RewardEntries::kGrantAmount, &PropertyValue::SetInt, *amount));
+        if (amount) bag.MakePayloadUnique()->SetMember(RewardEntries::kGrantAmount,
+                                                      Value(RewardEntries::kGrantAmount, &PropertyValue::SetInt, *amount));
         return bag;
     }
-    void SetList(PropertyID id, std::initializer_list<PropertyValue> items)
-    {
-        doubles.lists[{kRecord, id}] = Array(id, items);
-    }
+    void SetList(PropertyID id, std::initializer_list<PropertyValue> items) { doubles.lists[{kRecord, id}] = Array(id, items); }
     static void Collect(UIElement* entry, void* out) { static_cast<std::vector<UIElement*>*>(out)->push_back(entry); }
     std::vector<UIElement*> AddAll(bool flag)
     {
@@ -208,8 +200,7 @@ TEST_F(RewardListTest, noRecordNoCallbackOrARecordOfAnotherKindYieldsNothing)
     EXPECT_FALSE(RewardEntries::AddAll(InvalidDID, 0x100000D0, 0x10002685, true, &Collect, &out));
     EXPECT_FALSE(RewardEntries::AddAll(kRecord, 0x100000D0, 0x10002685, true, nullptr, nullptr));
     PropertyValue list;
-    EXPECT_EQ(RewardEntries::ReadList(0x70000010, RewardEntries::kItems[0], list), 0u)
-        << "not a record of the linked kind";
+    EXPECT_EQ(RewardEntries::ReadList(0x70000010, RewardEntries::kItems[0], list), 0u) << "not a record of the linked kind";
     EXPECT_EQ(RewardEntries::ReadList(InvalidDID, RewardEntries::kItems[0], list), 0u);
     EXPECT_TRUE(out.empty());
 }
@@ -339,28 +330,28 @@ TEST_F(RewardListElementTest, sectionsFollowTheRewardDescriptionInOrderAndTheSep
     RewardList* list = BuildList();
     ASSERT_NE(list, nullptr);
     ASSERT_NE(list->GetList(), nullptr);
-    doubles.rewards.word11 = 0; // value F of 0 is no content
+    doubles.rewards.word11 = 0;  // value F of 0 is no content
     list->Fill(kRecord, nullptr, 180);
     EXPECT_TRUE(doubles.sections.empty()) << "nothing, not even the separator";
     EXPECT_EQ(list->GetList()->GetItemCount(), 0);
 
     NamedWordsRecord& r = doubles.rewards;
-    r.word3 = 2;         // first choice list
-    r.wordAfterName = 1; // second choice list
-    r.word5 = 40;        // amount
-    r.word6 = 1;         // flag A
-    r.word7 = 1;         // flag B
-    r.word8 = 1;         // flag C
+    r.word3 = 2;          // first choice list
+    r.wordAfterName = 1;  // second choice list
+    r.word5 = 40;         // amount
+    r.word6 = 1;          // flag A
+    r.word7 = 1;          // flag B
+    r.word8 = 1;          // flag C
     r.texts.Insert(0x7A000001, StringInfo());
-    r.word11 = 3; // value F
-    r.word9 = 5;  // value D, not applying: value E is asked
+    r.word11 = 3;         // value F
+    r.word9 = 5;          // value D, not applying: value E is asked
     r.word10 = 6;
     doubles.uints[{0x7A000001, 0x10000E9C}] = 0x06000003;
     list->Fill(kRecord, nullptr, 180);
-    const std::vector<std::uint32_t> order = {
-        RewardList::kChoiceSection, RewardList::kChoiceSection, RewardList::kAmountSection, RewardList::kFlagASection,
-        RewardList::kFlagBSection,  RewardList::kFlagCSection,  RewardList::kNamedSection,  RewardList::kValueFSection,
-        RewardList::kValueESection, RewardList::kSeparator};
+    const std::vector<std::uint32_t> order = {RewardList::kChoiceSection, RewardList::kChoiceSection, RewardList::kAmountSection,
+                                              RewardList::kFlagASection,  RewardList::kFlagBSection,  RewardList::kFlagCSection,
+                                              RewardList::kNamedSection,  RewardList::kValueFSection, RewardList::kValueESection,
+                                              RewardList::kSeparator};
     EXPECT_EQ(doubles.sections, order);
     ASSERT_EQ(doubles.choices.size(), 2u);
     EXPECT_EQ(doubles.choices[0], std::make_pair(2u, true));
@@ -397,8 +388,7 @@ TEST_F(RewardListElementTest, theItemsEntriesAndGrantsFollowUnderTheirHeading)
     EXPECT_EQ(list->GetList()->GetItem(1)->GetElementID(), RewardList::kGrantHeading);
     EXPECT_EQ(list->GetList()->GetItem(1)->GetWidth(), 160);
     PropertyValue value;
-    EXPECT_FALSE(RewardEntryElement::FromPanel(list->GetList()->GetItem(0), value))
-        << "the item's own entries: flag clear";
+    EXPECT_FALSE(RewardEntryElement::FromPanel(list->GetList()->GetItem(0), value)) << "the item's own entries: flag clear";
     EXPECT_TRUE(RewardEntryElement::FromPanel(list->GetList()->GetItem(2), value)) << "the grants: flag set";
     list->SetLocked(true);
     EXPECT_TRUE(list->GetList()->IsPropertyTrue(RewardList::kLocked));
@@ -418,8 +408,7 @@ TEST_F(RewardListElementTest, theTextListShowsTheOwnTextUnderAHeadingOrTheDescri
 
     doubles.sections.clear();
     text->Fill(kRecord, 0, 150, false);
-    EXPECT_EQ(doubles.sections,
-              (std::vector<std::uint32_t>{TextList::kLine, TextList::kItemLine, TextList::kItemLine}));
+    EXPECT_EQ(doubles.sections, (std::vector<std::uint32_t>{TextList::kLine, TextList::kItemLine, TextList::kItemLine}));
     UIElement* line = text->GetList()->GetItem(3);
     auto* slot = dynamic_cast<ItemSlotElement*>(line->FindDescendant(TextList::kItemSlot));
     ASSERT_NE(slot, nullptr);
@@ -428,8 +417,7 @@ TEST_F(RewardListElementTest, theTextListShowsTheOwnTextUnderAHeadingOrTheDescri
     EXPECT_EQ(text->GetList()->GetItem(2)->GetWidth(), 150);
     // Made off the screen, the list takes its lines' extent all the same.
     std::int32_t lines = 0;
-    for (std::int32_t i = 0; i < text->GetList()->GetItemCount(); ++i)
-        lines += text->GetList()->GetItem(i)->GetHeight();
+    for (std::int32_t i = 0; i < text->GetList()->GetItemCount(); ++i) lines += text->GetList()->GetItem(i)->GetHeight();
     EXPECT_GT(lines, 0);
     EXPECT_EQ(text->GetList()->GetHeight(), lines) << "the list is sized to its lines";
     EXPECT_EQ(text->GetHeight(), lines);
@@ -449,4 +437,4 @@ TEST_F(RewardListElementTest, theProgramGivesTheObjectSectionItsAmount)
     ScriptRewardListServices::Program().SetSectionObject(nullptr, 7);
 }
 
-} // namespace reward_list_test
+}  // namespace reward_list_test
