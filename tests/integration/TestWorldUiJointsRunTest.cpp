@@ -78,6 +78,7 @@ TEST_F(TestWorldUiJoints, theInputAndFrameworkJointsShouldBeReachedOnTheWayIntoT
         "UIScreenManager: screen 0x",
         "UI cursor: the UI's cursor pictures go to the system cursor",
         "UIScreenManager: load tracker 1 made for the load screen",
+        "AlertEvents: the alerts hear every frame, the dialog answers and ",
     };
     for (const char* line : lines)
         EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << Everything();

@@ -12,6 +12,7 @@
 #include "core/container/List.h"
 #include "engine/shared/position/UISaveLocations.h"
 #include "engine/shared/property/PropertyCollection.h"
+#include "game/client/program/gameplay/ProgramAlertEvents.h"
 #include "game/client/program/gameplay/ProgramAlertServices.h"
 #include "game/client/program/world/ProgramCameraModeControls.h"
 #include "game/client/program/gameplay/ProgramOverheadDisplayServices.h"
@@ -147,4 +148,5 @@ private:
     ProgramPinnedFrameServices m_pinnedFrames;
     ProgramTargetPanelServices m_targetPanels;
     ProgramAlertServices m_alerts;
+    ProgramAlertEvents m_alertEvents;
 };

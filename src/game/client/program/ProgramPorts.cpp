@@ -193,7 +193,9 @@ const ProgramPort kProgramPorts[] = {
     // The program's services are its default: the records' data, the layouts, the player's scripts.
     {"RewardEntryServices",
      [] { return UnlessDefault<ScriptRewardEntryServices>(RewardEntries::Services(), PortState::Real); }},
-    {"RewardListServices", &NotJoined},
+    // The lists' default is the owner: the game scripts, the layouts and the cost element (each list
+    // holds its services; only tests give a list others).
+    {"RewardListServices", [] { return PortState::Real; }},
     // Its default is the owner: the game scripts' queries and an entity's description.
     {"ScriptQueryServices", [] { return UnlessOwnDefault(GetScriptQueryServices(), PortState::Real); }},
     // Its default is the owner: the store scripts, the local account check and the game clock.

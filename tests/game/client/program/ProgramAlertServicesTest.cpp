@@ -8,10 +8,12 @@
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/client/ui/uielement/system/UIElementObserver.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
+#include "engine/shared/notice/support/NoticeTestSources.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/PropertyPayload.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "engine/shared/stringtable/StringInfo.h"
+#include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/program/gameplay/ProgramAlertServices.h"
 #include "game/client/ui/alerts/AlertButton.h"
 #include "game/client/ui/alerts/AlertButtonElement.h"
@@ -34,7 +36,7 @@ TEST(ProgramAlertServices, theBindingsScriptNumbersReachTheirGameScripts)
     const Case cases[] = {{0x09E80054, 0}, {0x09E7002E, 0}, {0x01260001, 0}, {0x01CC001F, 0}, {0x01CC001E, 0},
                           {0x0BD60006, 0}, {0x09E7000C, 0}, {0x09E80001, 0}, {0x0A2B0008, 0}, {0x0A2B0012, 0},
                           {0x0A2B001E, 0}, {0x01940005, 1}, {0x010F0005, 1}, {0x07690003, 1}, {0x01120017, 2},
-                          {0x01940011, 3}, {0x0BD60011, 4}};
+                          {0x0C2D0023, 2}, {0x01940011, 3}, {0x0BD60011, 4}};
     for (const Case& c : cases) {
         ScriptCallRecorder recorder;
         StringInfo text;
@@ -44,7 +46,7 @@ TEST(ProgramAlertServices, theBindingsScriptNumbersReachTheirGameScripts)
         switch (c.kind) {
         case 0: services.Script(c.function, {155}); break;
         case 1: services.ScriptText(c.function, {7, 2}, text); break;
-        case 2: services.ScriptInt(c.function, {}, number); break;
+        case 2: services.ScriptInt(c.function, {0x0200000000000001ull}, number); break;
         case 3: services.ScriptFloat(c.function, {}, real); break;
         default: services.ScriptPropertyID(c.function, {180}, id); break;
         }
@@ -202,6 +204,28 @@ TEST(ProgramAlertServices, theButtonsElementQuestionsReachItsElementsAndTheWindo
     EXPECT_TRUE(services.WindowHidden(kAlertWindow));
     button.SetElement(nullptr);
     bare.SetElement(nullptr);
+}
+
+// The counted alert's action opens the rename window: the notice goes out with an empty name.
+TEST(ProgramAlertServices, theCountedAlertsNoticeGoesOutWithAnEmptyName)
+{
+    NoticeTestSources sources;
+    struct Hearer final : ECM_Game15 {
+        Hearer() { Subscribe(kId_100003CC, this); }
+        ~Hearer() override { Unsubscribe(kId_100003CC, this); }
+        void RecvNotice_100003CC(NoticeObject* name) override
+        {
+            ++heard;
+            const auto* text = static_cast<const RefWString*>(static_cast<void*>(name));
+            empty = text != nullptr && text->IsEmpty();
+        }
+        int heard = 0;
+        bool empty = false;
+    } hearer;
+    ProgramAlertServices services;
+    services.FireNotice(0x100003CC, {});
+    EXPECT_EQ(hearer.heard, 1);
+    EXPECT_TRUE(hearer.empty);
 }
 
 } // namespace program_alert_test

@@ -15,7 +15,9 @@
 #include "engine/shared/physics/world/PhysicsSystem.h"
 #include "engine/shared/physics/world/PhysicsWorld.h"
 #include "game/client/targeting/ReachQueryRequest.h"
+#include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
+#include "engine/shared/entity/access/EntityPhysicsAccess.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "../../../engine/shared/property/support/PropertyTestWorld.h"
@@ -202,6 +204,36 @@ TEST_F(ProgramTargetCyclingTest, StepsStartFromThePlayersTargetWhereverItWasChos
     EXPECT_EQ(list.Next(), 2u);
 }
 
+TEST(ProgramListedTargetDistances, AListedEntityCountsOnlyWhileItAndThePlayerStandSomewhere)
+{
+    physicstest::PhysicsTestWorld physics;
+    physicstest::FixedModelMetrics models;
+    SetEntityModelMetrics(&models);
+    physics.container.factory->types.push_back(18); // a game component: the entities are live
+    WorldEntity* player = physics.Make(0x0200000000000071ull);
+    WorldEntity* placed = physics.Make(0x5000000000000072ull);
+    WorldEntity* unplaced = physics.Make(0x5000000000000073ull);
+    ASSERT_NE(unplaced, nullptr);
+    InstanceID previousPlayer = kInvalidEntityInstanceID;
+    GetLocalPlayerID(previousPlayer);
+    SetLocalPlayerID(player->instanceID);
+    const Position at = physicstest::PhysicsTestWorld::Outdoor(10, 10, 20, 20);
+    ASSERT_TRUE(SetEntityPositionIgnoringCells(placed, physicstest::PhysicsTestWorld::Outdoor(10, 10, 26.1f, 20), 0));
+
+    ProgramWorldViewServices world;
+    ProgramTargetingServices targets(world);
+    float distance = 0.0f;
+    EXPECT_FALSE(targets.ListedDistance(placed->instanceID, distance)) << "the player stands nowhere yet";
+    ASSERT_TRUE(SetEntityPositionIgnoringCells(player, at, 0));
+    ASSERT_TRUE(targets.ListedDistance(placed->instanceID, distance));
+    EXPECT_NEAR(distance, 5.0f, 1e-3f) << "between the two volumes, each 0.55 across with its pad";
+    EXPECT_FALSE(targets.ListedDistance(unplaced->instanceID, distance)) << "no place: left out, not sorted first";
+    EXPECT_FALSE(targets.ListedDistance(0x5000000000000999ull, distance)) << "not live";
+
+    SetLocalPlayerID(previousPlayer);
+    SetEntityModelMetrics(nullptr);
+}
+
 TEST(ProgramCameraModeControlsTest, TheInputManagerHearsTheSteeringModeAndNoCameraSetMeansNoController)
 {
     CInputManager& input = CInputManager::Get();
@@ -247,6 +279,16 @@ TEST_F(ProgramWorldRays, ALineAboveTheGroundIsClearAndOneThroughItIsNot)
     // Down to a point on the ground: the ground under the end is no wall.
     EXPECT_TRUE(IsLineClear(At(50, 50, 5), At(55, 50, 0)));
     EXPECT_FALSE(IsLineClear(At(50, 50, 5), At(60, 50, -5))) << "the ground stands in the way";
+}
+
+// The overhead labels' sight line: the ground blocks it, nothing blocks a line above it, and
+// without a world under the line the answer is unknown rather than blocked.
+TEST_F(ProgramWorldRays, TheSightLineIsBlockedByTheGroundAndUnknownWithoutAWorld)
+{
+    EXPECT_EQ(TestSightLine(At(50, 50, 2), At(60, 50, 2), {}), SightLine::kUnknown);
+    LoadLandblock();
+    EXPECT_EQ(TestSightLine(At(50, 50, 2), At(60, 50, 2), {}), SightLine::kClear);
+    EXPECT_EQ(TestSightLine(At(50, 50, 2), At(60, 50, -3), {}), SightLine::kBlocked);
 }
 
 TEST_F(ProgramWorldRays, ThePickAndTheReachQueryHearTheGroundUnderTheRay)

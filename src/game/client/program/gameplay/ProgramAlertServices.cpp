@@ -150,11 +150,19 @@ bool ProgramAlertServices::ScriptAmountText(std::uint32_t value, StringInfo& out
     return false;
 }
 
-bool ProgramAlertServices::ScriptInt(std::uint32_t function, std::initializer_list<std::uint64_t>, std::int32_t& out)
+bool ProgramAlertServices::ScriptInt(std::uint32_t function, std::initializer_list<std::uint64_t> words,
+                                     std::int32_t& out)
 {
-    if (function != 0x01120017) return false;
-    out = static_cast<std::int32_t>(InvokeScript_0112_0017());
-    return true;
+    switch (function) {
+    case 0x01120017: out = static_cast<std::int32_t>(InvokeScript_0112_0017()); return true;
+    // The count kept for a name and a player: the empty name and the word's player.
+    case 0x0C2D0023: {
+        const std::uint64_t player = words.size() > 0 ? *words.begin() : 0;
+        out = static_cast<std::int32_t>(InvokeScript_0C2D_0023(RefWString(), player));
+        return true;
+    }
+    default: return false;
+    }
 }
 
 bool ProgramAlertServices::ScriptFloat(std::uint32_t function, std::initializer_list<std::uint64_t>, double& out)
@@ -190,6 +198,12 @@ void ProgramAlertServices::FireNotice(std::uint32_t notice, std::initializer_lis
     case 0x10000283: ECM_Game95::SendNotice_10000283(u0); break;
     case 0x100002DE: ECM_Game52::SendNotice_100002DE(w[0], i1); break;
     case 0x100003B4: ECM_Game22::SendNotice_100003B4(); break;
+    case 0x100003CC: {
+        // The notice carries a wide name: the alert names none.
+        RefWString empty;
+        ECM_Game15::SendNotice_100003CC(&empty);
+        break;
+    }
     case 0x10000411: ECM_Game08::SendNotice_10000411(u0); break;
     case 0x1000049A: ECM_Game20::SendNotice_1000049A(i0); break;
     case 0x1000049C: ECM_Game20::SendNotice_1000049C(i0); break;

@@ -9,10 +9,12 @@
 #include "engine/client/ui/uiinput/UIInputRouter.h"
 #include "game/client/entity/EntityPropertyRequests.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
+#include "game/client/program/world/ProgramWorldPicking.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/creation/WorldEntityFactory.h"
+#include "engine/shared/entity/access/EntityComponentAccess.h"
 #include "engine/shared/entity/access/EntityPhysicsAccess.h"
 #include "engine/shared/property/DBProperties.h"
 #include "engine/shared/property/PropertyValue.h"
@@ -45,6 +47,15 @@ bool UsablePosition(const Position& at)
 {
     std::int32_t x = 0, y = 0;
     return at.region != 0 && at.GetBlockXY(x, y) && x != 255 && y != 255 && at.cell != CellInvalid;
+}
+
+// An entity looks out from 0.9 of the height of its box above its frame origin.
+void RaiseToEyes(InstanceID id, Position& at)
+{
+    constexpr float kEyeHeight = 0.9f;
+    WorldEntity* entity = id != kInvalidEntityInstanceID ? GetEntityByInstanceID(id) : nullptr;
+    float box[6] = {};
+    if (entity != nullptr && GetEntityPhysicsBox(entity, box)) at.frame.origin.z += kEyeHeight * (box[5] - box[2]);
 }
 
 void CollectOverheadEntity(WorldEntity* entity, void* context)
@@ -132,12 +143,20 @@ bool ProgramOverheadScene::ViewerOffset(const OverheadViewerSpot& spot, Instance
 
 OverheadSightResult ProgramOverheadScene::CastSight(InstanceID viewer, InstanceID target, bool fromCamera)
 {
+    constexpr float kTooClose = 0.0002f;
     Position from, to;
-    const bool viewerValid = fromCamera ? UsablePosition(GetWorldViewCamera().viewer)
+    if (fromCamera) from = GetWorldViewCamera().viewer;
+    const bool viewerValid = fromCamera ? UsablePosition(from)
                                         : GetEntityPositionByInstanceID(viewer, from) && UsablePosition(from);
     if (!viewerValid || !GetEntityPositionByInstanceID(target, to) || !UsablePosition(to))
         return OverheadSightResult::kInvalidPositions;
-    return OverheadSightResult::kClear;
+    if (!fromCamera) RaiseToEyes(viewer, from);
+    RaiseToEyes(target, to);
+    if (from.VectorTo(to).Length() < kTooClose) return OverheadSightResult::kTooClose;
+    const WorldEntity* player = GetLocalPlayerEntity();
+    const InstanceID playerId = player != nullptr ? player->instanceID : kInvalidEntityInstanceID;
+    return TestSightLine(from, to, {playerId, target}) == SightLine::kBlocked ? OverheadSightResult::kBlocked
+                                                                             : OverheadSightResult::kClear;
 }
 
 ProgramOverheadDisplayServices::ProgramOverheadDisplayServices()
@@ -192,12 +211,16 @@ bool ProgramOverheadDisplayServices::IsOwnRoot(InstanceID id)
 
 bool ProgramOverheadDisplayServices::HasVisual(InstanceID id)
 {
-    return LiveEntity(id) != nullptr;
+    WorldEntity* entity = LiveEntity(id);
+    return entity != nullptr && GetEntityVisualDesc(entity) != nullptr;
 }
 
 bool ProgramOverheadDisplayServices::PhysicsFlag(InstanceID id)
 {
-    return LiveEntity(id) != nullptr;
+    // A label floats over what stands in the world: the root the entity is carried by is placed.
+    WorldEntity* entity = LiveEntity(id);
+    WorldEntity* root = entity != nullptr ? GetRootEntity(entity) : nullptr;
+    return GetEntityPhysicsFlag(root != nullptr ? root : entity);
 }
 
 bool ProgramOverheadDisplayServices::Bool(InstanceID id, PropertyID property, bool fallback)

@@ -99,6 +99,18 @@ public:
         return id != 0 && GetEntityPositionByInstanceID(id, out);
     }
     bool GetEntityPosition(std::uint64_t id, Position& out) override { return GetEntityPositionByInstanceID(id, out); }
+    std::uint64_t GetPlayerId() override
+    {
+        InstanceID id = kInvalidEntityInstanceID;
+        GetLocalPlayerID(id);
+        return id;
+    }
+    std::uint64_t GetPlayerTarget() override
+    {
+        InstanceID target = kInvalidEntityInstanceID;
+        WorldEntity* player = GetLocalPlayerEntity();
+        return player != nullptr ? GetEntityTargetId(target, player) : kInvalidEntityInstanceID;
+    }
     // The player's values the radar reads: the map variant, the shown kinds, the saved filter and
     // the player's map (each with the class's value when the player has none of its own).
     bool GetPlayerInt(PropertyID id, std::int32_t& out) override

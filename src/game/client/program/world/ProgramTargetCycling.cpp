@@ -1,6 +1,7 @@
 #include "game/client/program/world/ProgramTargetCycling.h"
 
 #include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/entity/access/PlacedObject.h"
 #include "game/client/ui/targeting/EntitySelection.h"
 
 namespace {
@@ -8,6 +9,13 @@ namespace {
 WorldEntity* LiveEntity(InstanceID id)
 {
     return id != kInvalidEntityInstanceID ? GetLiveEntityByInstanceID(id) : nullptr;
+}
+
+// An entity without a physics or a model component stands at the default position, which names
+// no place: there is nothing to measure a listed target's distance from or to.
+bool HasPlacedView(WorldEntity* entity)
+{
+    return entity != nullptr && PlacedObject::FromEntity(entity, false, -1.0).position.IsValid();
 }
 
 } // namespace
@@ -32,7 +40,8 @@ bool ProgramTargetingServices::IsLiveValidTarget(InstanceID id)
 
 bool ProgramTargetingServices::ListedDistance(InstanceID id, float& out)
 {
-    if (LiveEntity(id) == nullptr) return false;
+    WorldEntity* entity = LiveEntity(id);
+    if (entity == nullptr || !HasPlacedView(GetLocalPlayerEntity()) || !HasPlacedView(entity)) return false;
     if (!m_world.ObjectDistance(id, out)) out = -1.0f;
     return true;
 }

@@ -17,6 +17,8 @@ public:
     // the distance between the two (the player among them: the selection rules leave it out).
     void QueryNearby(float radius, std::vector<TargetCandidate>& out) override;
     bool IsLiveValidTarget(InstanceID id) override;
+    // A listed entity counts only while it and the player both stand somewhere; -1 when the two
+    // placements give no distance, so such an entry sorts first.
     bool ListedDistance(InstanceID id, float& out) override;
 
 private:

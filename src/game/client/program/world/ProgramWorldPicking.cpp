@@ -160,6 +160,20 @@ bool IsLineClear(const Position& from, const Position& to, std::initializer_list
     return hit.nearest >= from.VectorTo(to).Length() - kSlack;
 }
 
+SightLine TestSightLine(const Position& from, const Position& to, std::initializer_list<InstanceID> ignored)
+{
+    constexpr std::uint32_t kSightBlockingTypes = 0x1000B;
+    constexpr float kSlack = 0.25f;
+    PhysicsQuery query;
+    FilterTypes(query, kSightBlockingTypes);
+    query.SetFromTo(from, to);
+    if (!query.IsUsable()) return SightLine::kUnknown;
+    NearestHit hit;
+    hit.ignored = ignored;
+    if (!Succeeded(Raycast(query, &hit))) return SightLine::kUnknown;
+    return hit.nearest >= from.VectorTo(to).Length() - kSlack ? SightLine::kClear : SightLine::kBlocked;
+}
+
 std::int32_t ProgramReachCollision::QuerySync(const ReachRay& ray, const Position& start, std::uint32_t,
                                               ReachQueryRequest& request)
 {

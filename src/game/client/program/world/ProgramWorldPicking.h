@@ -33,6 +33,13 @@ public:
 // cast cannot run.
 bool IsLineClear(const Position& from, const Position& to, std::initializer_list<InstanceID> ignored = {});
 
+// The sight line between two eye points, as the overhead labels test it: the landscape and the
+// static and cell objects block it (types 0x1000B), bodies do not, and the objects named in
+// ignored are seen through. kUnknown when the cast cannot run (no world under the line), which
+// is no reason to hide what stands at the other end.
+enum class SightLine { kClear, kBlocked, kUnknown };
+SightLine TestSightLine(const Position& from, const Position& to, std::initializer_list<InstanceID> ignored);
+
 // The reach query's collision service: the ray is cast at once, every blocking hit (static world
 // objects and solid entity bodies) reported to the request; an asynchronous query is answered
 // through its callback before the call returns, the answer travelling on as a message.

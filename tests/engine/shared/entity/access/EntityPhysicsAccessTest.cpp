@@ -121,19 +121,9 @@ TEST_F(EntityPhysicsAccessTest, collisionIgnoreReplacesAFilterThatIsNoListFilter
     EXPECT_EQ(1u, static_cast<ListFilter*>(physics->GetCollisionFilter().GetOverlapFilter())->ignored.Count());
 }
 
-class Metrics final : public EntityModelMetrics {
-public:
-    bool GetRadiusAndHeight(WorldEntity*, float& radius, float& height) override
-    {
-        radius = 0.5f;
-        height = 2.0f;
-        return true;
-    }
-};
-
 TEST_F(EntityPhysicsAccessTest, radiusAndHeightScaleWithThePhysicsScaleAndTheRootIsItself)
 {
-    Metrics metrics;
+    FixedModelMetrics metrics;
     SetEntityModelMetrics(&metrics);
     WorldEntity* entity = world.Make(0x15);
     world.properties.SetVector(entity, 280, Vec3(2, 2, 2));

@@ -22,16 +22,6 @@ PlacedObject Cylinder(float x, float y, float z, float radius, float height)
     return o;
 }
 
-class PlacedMetrics final : public EntityModelMetrics {
-public:
-    bool GetRadiusAndHeight(WorldEntity*, float& radius, float& height) override
-    {
-        radius = 0.5f;
-        height = 2.0f;
-        return true;
-    }
-};
-
 } // namespace
 
 TEST(PlacedObject, objectsInOtherSpacesHaveNoDistance)
@@ -121,7 +111,7 @@ TEST(PlacedObject, anEntityWithoutAModelGetsTheDefaultRecordWithPaddedSizes)
 TEST(PlacedObject, aCompleteEntityIsDescribedAtItsCurrentPosition)
 {
     PhysicsTestWorld world;
-    PlacedMetrics metrics;
+    FixedModelMetrics metrics;
     SetEntityModelMetrics(&metrics);
     WorldEntity* entity = world.Make(0x32);
     ASSERT_TRUE(SetEntityPositionIgnoringCells(entity, PhysicsTestWorld::Outdoor(5, 5, 3, 4), 0));

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/shared/entity/access/EntityPhysicsAccess.h"
 #include "engine/shared/entity/support/EntityTestWorld.h"
 #include "engine/shared/physics/component/PhysicsComponent.h"
 #include "engine/shared/physics/component/PhysicsServices.h"
@@ -184,6 +185,17 @@ public:
 };
 
 // Entities with the real physics (1), hierarchy (9) and listener (11) components.
+// Every entity's model measures 0.5 across and 2.0 high, so a placed entity has a size.
+class FixedModelMetrics final : public EntityModelMetrics {
+public:
+    bool GetRadiusAndHeight(WorldEntity*, float& radius, float& height) override
+    {
+        radius = 0.5f;
+        height = 2.0f;
+        return true;
+    }
+};
+
 class PhysicsTestWorld {
 public:
     PhysicsTestWorld();

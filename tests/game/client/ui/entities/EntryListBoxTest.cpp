@@ -48,13 +48,22 @@ protected:
                                     Value(EntryListBox::kHeaderElement, &PropertyValue::SetEnum, kHeader)}));
         return dynamic_cast<EntryListBox*>(world.Build(desc));
     }
-    static NoticeListEntry Entry(std::uint32_t id, std::uint32_t group)
+    static NoticeListEntry Entry(std::uint32_t id, std::uint32_t group, const char16_t* name = u"entry")
     {
         NoticeListEntry entry;
         entry.id = id;
         entry.group = group;
-        entry.name.SetLiteral(RefWString(u"entry"), false);
+        entry.name.SetLiteral(RefWString(name), false);
         return entry;
+    }
+    // The rows as the list shows them after its next layout.
+    static std::vector<UIElement*> Shown(EntryListBox& list)
+    {
+        list.MarkLayoutNeeded();
+        list.Layout();
+        std::vector<UIElement*> rows;
+        for (std::int32_t i = 0; i < list.GetShownCount(); ++i) rows.push_back(list.GetShownItem(i));
+        return rows;
     }
     static bool Marked(UIElement* row) { return row->FindDescendant(EntryListBox::kNewMarker)->IsVisible(); }
 
@@ -97,6 +106,18 @@ TEST_F(EntryListBoxTest, anArrayWithoutAGroupsLastEntryRemovesItsHeader)
     EXPECT_EQ(list->FindHeader(2), nullptr);
     EXPECT_NE(list->FindHeader(1), nullptr);
     EXPECT_NE(list->FindEntryRow(1), nullptr);
+}
+
+// Headers come in the order of their texts, the entries under one header in the order of their
+// names whatever order the notice gave them, regardless of case.
+TEST_F(EntryListBoxTest, headersFollowTheirTextsAndEntriesTheirNames)
+{
+    EntryListBox* list = Build();
+    ASSERT_NE(list, nullptr);
+    list->ApplyEntries({Entry(1, 2, u"delta"), Entry(2, 1, u"charlie"), Entry(3, 1, u"Bravo"), Entry(4, 1, u"alpha")});
+    const std::vector<UIElement*> expected = {list->FindHeader(1), list->FindEntryRow(4), list->FindEntryRow(3),
+                                              list->FindEntryRow(2), list->FindHeader(2), list->FindEntryRow(1)};
+    EXPECT_EQ(Shown(*list), expected);
 }
 
 } // namespace entity_window_test

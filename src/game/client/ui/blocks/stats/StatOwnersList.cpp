@@ -37,6 +37,8 @@ StatOwnersList::StatOwnersList(LayoutDesc* layout, const ElementDesc& desc) : St
     m_hasLayouts = m_hasLayouts && GetEnumProperty(kOwnerRowId, ownerRow) && GetDataIDProperty(kOwnerRowLayout, m_ownerRowLayout);
     m_ownerRowId = ownerRow;
     SetSortFunction(&StatOwnersList::CompareByName, 1);
+    // The item test names the rows to hide: those whose shown cell never got a value.
+    SetFilter([](const UIElement* row) { return !IsRowFlagged(row); });
     if (!m_hasLayouts) return;
     ECM_Game89::Subscribe(kId_1000039D, this);
     ECM_Game89::Subscribe(kId_1000039C, this);
@@ -146,6 +148,7 @@ bool StatOwnersList::BuildPending()
             }
         }
         m_progress = kFirstStat;
+        if (ownerRow != nullptr) ExpandItem(true, ownerRow, false);
         // The last queued owner takes the finished one's place.
         m_pending.front() = m_pending.back();
         m_pending.pop_back();

@@ -7,6 +7,7 @@
 #include "engine/shared/property/PropertyCollection.h"
 #include "game/client/ui/entities/BagMembers.h"
 #include "game/client/ui/blocks/services/element/ElementHelpers.h"
+#include "game/client/ui/blocks/services/element/SortableListComparisons.h"
 
 namespace {
 
@@ -17,6 +18,9 @@ constexpr std::uint32_t kMsgRowInput = 50, kMsgRowSelect = 53;
 EntryListBox::EntryListBox(LayoutDesc* layout, const ElementDesc& desc) : UIElement_TreeView(layout, desc)
 {
     ECM_Session::Subscribe(kId_LoginFinished, this);
+    // Headers by their shown text, the entries under them by their names.
+    SetSortFunction(&CompareItemText, 1);
+    SetSortFunction(&CompareItemStringProperty3B32, 2);
 }
 
 EntryListBox::~EntryListBox()

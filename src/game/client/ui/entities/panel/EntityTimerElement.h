@@ -11,10 +11,13 @@
 #include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "engine/shared/property/PropertyValue.h"
+#include "game/client/ui/character/sheet/slots/EntitySlotServices.h"
 
 class UIElement_Text;
 
-class EntityTimerElement : public UIElement_Type14, public ECM_Physics {
+// An entity slot shows it while the slot is not occupied: the slot and its entity start the watch,
+// a reset ends it.
+class EntityTimerElement : public UIElement_Type14, public ECM_Physics, public EntitySlotStateView {
 public:
     static constexpr std::uint32_t kClassId = 0x10000159;
     static constexpr PropertyID kBarId = 0x100029D9, kTextId = 0x100029D8, kSecondTextId = 0x100062CC,
@@ -31,6 +34,9 @@ public:
     void SetEntity(std::int32_t kind, InstanceID entity);
     void StopWatching();
     void Refresh(InstanceID entity);
+
+    void Reset() override { StopWatching(); }
+    void ShowSlot(std::int32_t slot, InstanceID entity) override { SetEntity(slot, entity); }
 
     std::int32_t GetKind() const { return m_kind; }
     InstanceID GetEntity() const { return m_entity; }

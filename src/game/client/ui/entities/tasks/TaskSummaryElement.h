@@ -7,6 +7,7 @@
 
 #include "engine/client/ui/uielement/types/BasicElementClasses.h"
 #include "engine/shared/property/PropertyValue.h"
+#include "game/client/ui/character/sheet/slots/EntitySlotServices.h"
 
 // The summary of an array of task bags. The running task is the unfinished one (done below its
 // target) that ends soonest; state 0 idle (no tasks), 1 running (a task unfinished), 2 complete
@@ -36,7 +37,9 @@ TaskSummary ComputeTaskSummary(const PropertyValue& tasks);
 // elapsed / span of a task's times: 0 before its start, 1.0 for a span of 0 or less.
 float TaskProgress(std::int64_t current, std::int64_t start, std::int64_t end);
 
-class TaskSummaryElement : public UIElement_Type14 {
+// An entity slot shows it while the slot is occupied: the slot index picks the base state the way
+// a kind does, and each update shows the tasks.
+class TaskSummaryElement : public UIElement_Type14, public EntitySlotStateView {
 public:
     static constexpr std::uint32_t kClassId = 0x10000233;
     static constexpr PropertyID kBarId = 0x100062C6, kTextId = 0x100062C5;
@@ -48,6 +51,8 @@ public:
 
     void ShowSummary(bool showTotals, const PropertyValue& tasks);
     void SelectBaseState(std::uint32_t kind);
+    void Update(bool showTotals, const PropertyValue& tasks) override { ShowSummary(showTotals, tasks); }
+    void SetSlotIndex(std::int32_t slot) override { SelectBaseState(static_cast<std::uint32_t>(slot)); }
     StateID GetBaseState() const { return m_baseState; }
     bool IsBusy() const { return m_busy; }
 

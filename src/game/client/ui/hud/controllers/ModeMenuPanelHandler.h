@@ -12,20 +12,10 @@
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
+#include "game/client/ui/blocks/base/ModeMenuContent.h"
 
 class UIElement_TabControl;
 class WorldEntity;
-
-// What the panel asks of its content elements (classes 0x100001B0, 0x100001AF, 0x100001C8); an
-// element class of those ids implements it as it lands. Until then the contents are not found
-// and the panel skips the steps that need them.
-class ModeMenuContent {
-public:
-    virtual ~ModeMenuContent() = default;
-    virtual void RefreshContent() {}
-    virtual void SetModeMenuHandler(UIMessageHandler*) {}
-    virtual void ReceiveModeValue(std::int32_t) {}
-};
 
 class ModeMenuPanelHandler final : public UIMessageHandler,
                                    public ECM_Game06,

@@ -6,6 +6,7 @@
 #include "engine/client/ui/uicontrol/UIElement_TabControl.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
+#include "game/client/ui/character/sheet/allocation/OptionAllocationPanel.h"
 #include "game/client/ui/records/list/MedalTogglePanel.h"
 
 namespace {
@@ -21,7 +22,11 @@ UIElement_TabControl* SelectorOf(UIElement* root)
 
 TabbedSubPanel::TabbedSubPanel(UIMessageHandlerBase* host) : GameUIPanel(host, kLayoutKey, kRoot, 0)
 {
-    // The medal page asks its dialogs for this panel.
+    // The tab page keeps this panel as its owner; the medal page asks its dialogs for it.
+    if (UIElement* root = GetElement())
+        if (UIElement* page = root->FindDescendant(kTabPage))
+            if (UIElement* options = page->IsA(OptionAllocationPanel::kClassId))
+                static_cast<OptionAllocationPanel*>(options)->SetOwner(this);
     if (UIElement* root = GetElement())
         if (UIElement* page = root->FindDescendant(kMedalPage))
             if (auto* medals = dynamic_cast<recordpanels::MedalTogglePanel*>(page->IsA(recordpanels::MedalTogglePanel::kClassId)))

@@ -8,6 +8,7 @@
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/client/ui/uiframework/UIMainFramework.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
+#include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/database/DBAccess.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
@@ -250,6 +251,12 @@ void RadarElement::OnSessionAttached()
 {
     AttachToLocalPlayer();
     Refresh();
+    // A player whose id carries one of the flags 0, 2 or 3 has no use for this child.
+    if (!InstanceIDHasAnyFlag(m_services.GetPlayerId())) return;
+    if (UIElement* child = FindChild(kFlaggedPlayerChild)) {
+        child->SetParent(nullptr);
+        child->DestroyLater();
+    }
 }
 
 void RadarElement::AttachToLocalPlayer()
@@ -258,6 +265,7 @@ void RadarElement::AttachToLocalPlayer()
     AddUpdateRequest(kUpdateKindFrame);
     AddUpdateRequest(kUpdateKindToggle);
     m_attached = true;
+    HighlightEntity(m_services.GetPlayerTarget());
     bool show = false;
     if (m_services.GetPlayerBool(kShowKind6, show)) m_showKind6 = show;
     m_services.ObservePlayerProperties(m_playerNotices,
@@ -361,6 +369,8 @@ void RadarElement::Refresh()
     ScrollMap(position);
     UpdatePlayerArrow(position);
     RebuildNotes();
+    m_services.CallScript(kGameStateRefreshScript, 0);
+    UpdateZoneLabel();
     RefreshDestination();
     m_dirty = true;
 }
@@ -483,7 +493,7 @@ void RadarElement::OnShowKind6Changed(bool value)
 {
     const bool changed = value != m_showKind6;
     m_showKind6 = value;
-    if (changed) m_services.CallScript(0x011F0023, 0);
+    if (changed) m_services.CallScript(kGameStateRefreshScript, 0);
 }
 
 // --- Note filter --------------------------------------------------------------------------------
@@ -639,7 +649,7 @@ bool RadarElement::BuildTileGrid(const CellLocation& location, std::uint32_t var
             const LandblockMapRecord* record = m_records.Find(key);
             const RadarDID image = record != nullptr ? ChooseTileImage(*record, variant) : 0;
             if (index < m_tileImages.size()) m_tileImages[index] = image;
-            if (image != 0) tile->SetImageWithMode(image, 5);
+            if (image != 0) tile->SetImageWithMode(image, kMapImageDrawMode);
             else tile->SetImage(0);
         }
     CalibrateFromTile(location);
@@ -802,13 +812,24 @@ bool RadarElement::SetupAreaMap(RadarDID areaMap, const std::string& /*name*/, R
         m_frame.Reset();
         noArea();
         if (m_zoneLabel != nullptr) m_zoneLabel->ClearText();
-        if (m_dungeonMap != nullptr) m_dungeonMap->SetVisible(false);
+        if (m_dungeonMap != nullptr) {
+            m_dungeonMap->ClearImage();
+            m_dungeonMap->SetVisible(false);
+        }
         if (m_areaPanel != nullptr) m_areaPanel->SetVisible(false);
         return false;
     }
     m_scale = m_frame.GetScale();
     m_range = m_rangeRadius / m_scale;
-    if (m_dungeonMap != nullptr && area.width > 0 && area.height > 0) m_dungeonMap->SetSize(area.width, area.height);
+    if (m_dungeonMap != nullptr) {
+        m_dungeonMap->SetImageWithMode(area.image, kMapImageDrawMode);
+        // The image's own size when the loader knows it, else the size the record gives.
+        std::uint32_t width = 0, height = 0;
+        if (m_dungeonMap->GetImageSize(width, height) && width > 0 && height > 0)
+            m_dungeonMap->SetSize(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height));
+        else if (area.width > 0 && area.height > 0)
+            m_dungeonMap->SetSize(area.width, area.height);
+    }
     SetUpExploredArea(areaMap, area.width, area.height);
     UpdateZoneLabel();
     Refresh();
@@ -1366,8 +1387,9 @@ void RadarElement::RebuildNotes()
             ref->noteId = entry.entity;
             ref->area = entry.area;
             ref->properties = entry.properties;
-            ref->type = 1;
+            ref->type = kGroupEntryType;
             ref->marker = dot;
+            ref->baseDrawOrder = dot->GetDrawOrder();
             // Group entries wait hidden for their turn in the reveal.
             ref->visibility &= ~RadarNote::kRevealed;
             if (parent != nullptr) dot->SetParent(parent);
@@ -1561,6 +1583,15 @@ void RadarElement::RevealNextNote()
         const std::int32_t kind = m_services.GetNoteEntityKind(note->noteId, note->properties);
         const bool shown = !IsHiddenKind(kind) && (kind != 6 || m_showKind6);
         if (shown) {
+            // The store draws a revealed entry with the icon of the type its kind stands for; the
+            // note keeps its own type.
+            const std::uint64_t drawnAs =
+                kind == 7 ? kRevealedKind7Type : (note->type == kGroupEntryType ? kRevealedEntryType : note->type);
+            if (drawnAs != note->type) {
+                RadarNote drawn = *note;
+                drawn.type = drawnAs;
+                m_services.ApplyNoteIcon(drawn, *note->marker, note->baseDrawOrder);
+            }
             note->visibility |= RadarNote::kRevealed;
             m_revealed.push_back(note);
             UpdateNote(*note);

@@ -80,7 +80,7 @@ public:
                                  kAreaPanel = 0x100001F0, kAreaImage = 0x100010AC, kFogOverlay = 0x100001FA,
                                  kDestinationArrow = 0x10001DFC, kDestinationMarker = 0x10001E10,
                                  kReputationState = 0x100001F4, kMarkerChild = 0x10000843, kTileItem = 0x100001FB,
-                                 kMarkerElement = 0x10000842;
+                                 kMarkerElement = 0x10000842, kFlaggedPlayerChild = 0x100001F6;
     static constexpr std::uint32_t kTileLayoutKey = 0x1000003C, kMarkerLayoutKey = 0x10000041;
     // Properties.
     static constexpr PropertyID kRangeRadius = 0x10000F17, kAllowedNoteTypes = 0x10000240,
@@ -114,9 +114,17 @@ public:
     static StringInfo DistanceText(float distance, const std::string& name);
     static constexpr PropertyID kMarkerTooltip = 0x100010E7, kNoteTraits = 0x757, kNoteTextTrait = 0x10001843;
     static constexpr double kRevealSeconds = 0.1;
+    // The game scripts' refresh of the game state the radar shows.
+    static constexpr std::uint32_t kGameStateRefreshScript = 0x011F0023;
+    // The draw mode the tiles and the dungeon map show their map images with.
+    static constexpr std::uint32_t kMapImageDrawMode = 5;
     static constexpr std::size_t kPoolLimit = 64;
     static constexpr double kExploredSaveSeconds = 90.0;
     static constexpr std::uint64_t kInvalidEntity = 0;
+    // Note types as (low word, high word): a group's entries are (1, 0); a revealed entry is drawn
+    // as (0, 8) when its entity kind is 7, else as (2, 0).
+    static constexpr std::uint64_t kGroupEntryType = 1, kRevealedEntryType = 2,
+                                   kRevealedKind7Type = std::uint64_t{8} << 32;
 
     RadarElement(LayoutDesc* layout, const ElementDesc& desc);
     ~RadarElement() override;
@@ -203,6 +211,7 @@ public:
     void PlaceEntityMarkers(bool onlyIfMoved);
     void ClearEntityMarkers();
     void HighlightEntity(std::uint64_t entity);
+    std::uint64_t GetHighlightedEntity() const { return m_highlighted; }
 
     // The player's current area (notices 0x10000210 and 0x10000125; null when none). A change
     // makes the next position update look for the nearest destination again.

@@ -51,6 +51,9 @@ public:
     // The local player's position; false without a player.
     virtual bool GetPlayerPosition(Position&) { return false; }
     virtual bool GetPlayerInt(PropertyID, std::int32_t&) { return false; }
+    // The entity the player has selected (0 for none), and the player's own id (0 without one).
+    virtual std::uint64_t GetPlayerTarget() { return 0; }
+    virtual std::uint64_t GetPlayerId() { return 0; }
     virtual bool GetPlayerBool(PropertyID, bool&) { return false; }
     virtual bool GetPlayerBits64(PropertyID, std::uint64_t&) { return false; }
     // A DataID property of the local player (0 when absent).

@@ -159,6 +159,11 @@ bool ThresholdRewardPanel::PerformSecondAction()
     return true;
 }
 
+std::int32_t ThresholdRewardPanel::GetRequiredValue(std::int32_t)
+{
+    return static_cast<std::int32_t>(GetThresholdRewardScripts().PanelValue(m_source));
+}
+
 StringInfo ThresholdRewardPanel::GetFirstDialogText()
 {
     StringInfo text;

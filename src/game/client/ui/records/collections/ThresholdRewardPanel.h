@@ -43,6 +43,8 @@ public:
     bool PerformSecondAction() override;
     StringInfo GetFirstDialogText() override;
     StringInfo GetSecondDialogText(std::int32_t value) override;
+    // The amount the second action asks to confirm: the scripts' value for the selection.
+    std::int32_t GetRequiredValue(std::int32_t value) override;
 
     void Refresh();
     // The caption of tab n: the text its caption element was laid out with, or token 0x064AFD25

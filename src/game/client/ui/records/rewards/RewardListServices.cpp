@@ -8,6 +8,7 @@
 #include "game/client/records/plain/ScriptDataRecords.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/ui/blocks/text/ReputationLabel.h"
+#include "game/client/ui/items/currency/CurrencyCostElement.h"
 
 ScriptRewardListServices& ScriptRewardListServices::Program()
 {
@@ -24,6 +25,12 @@ UIElement* ScriptRewardListServices::CreateSection(std::uint32_t layoutTable, st
 {
     UIElementManager* manager = GetUIElementManager();
     return manager != nullptr ? manager->CreateElementFromMappedLayout(nullptr, layoutTable, entry) : nullptr;
+}
+
+void ScriptRewardListServices::SetSectionObject(UIElement* section, std::uint32_t object)
+{
+    UIElement* cost = section != nullptr ? section->IsA(CurrencyCostElement::kClassId) : nullptr;
+    if (cost != nullptr) static_cast<CurrencyCostElement*>(cost)->SetAmount(object);
 }
 
 void ScriptRewardListServices::FillChoiceSection(UIElement* section, std::uint32_t count, const StringInfo& text,

@@ -40,7 +40,8 @@ public:
     bool FillRewards(DID record, NamedWordsRecord& out) override;
     UIElement* CreateSection(std::uint32_t layoutTable, std::uint32_t entry) override;
     void FillChoiceSection(UIElement* section, std::uint32_t count, const StringInfo& text, bool first) override;
-    void SetSectionObject(UIElement*, std::uint32_t) override {}
+    // The section is a cost element: the object is the amount it shows.
+    void SetSectionObject(UIElement* section, std::uint32_t object) override;
     bool AmountUsesAlternateTexts() override;
     bool ValueDApplies(DID record) override;
     bool ItemHasEntries(DID item) override;

@@ -619,6 +619,7 @@ std::vector<RecordTrackerMenuItem> RecordTrackerList::ShowRowMenu(UIElement* row
     rowElement->GetBoolProperty(kRowInSecondList, state.secondList);
     state.markingMode = services.MarkingMode();
     state.highlighted = m_highlighted == row->record;
+    state.shareBlocked = kind == 0 && services.ShareBlocked(row->record);
     std::vector<RecordTrackerMenuItem> items = BuildRecordTrackerMenuItems(state);
     services.ShowMenu(rowElement, items);
     return items;

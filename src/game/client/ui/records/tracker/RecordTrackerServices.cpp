@@ -115,6 +115,12 @@ bool ScriptRecordTrackerServices::MarkingMode()
     return player != nullptr && ReadEntityBool(player, 0x10002B8F, false);
 }
 
+bool ScriptRecordTrackerServices::ShareBlocked(DID record)
+{
+    WorldEntity* player = GetLocalPlayerEntity();
+    return player != nullptr && InvokeEntityScript_011F_00DC(player, static_cast<std::int32_t>(record)) != 0;
+}
+
 void ScriptRecordTrackerServices::RunRecordScript(std::uint32_t script, DID record)
 {
     switch (script) {
@@ -229,7 +235,7 @@ bool ScriptRecordTrackerServices::ProgressTexts(DID record, std::vector<StringIn
 }
 
 namespace {
-constexpr std::uint32_t kShareCommand = 0x1000006D, kExpandCommand = 0x10000085;
+constexpr std::uint32_t kShareCommand = 0x1000006D, kExpandCommand = 0x10000085, kRecordNoticeCommand = 0x100000CA;
 constexpr PropertyID kExpandedProperty = 0x10001DE1;
 // The shared title's chat line: its kind and text (the title as variable 0x53485).
 constexpr std::uint64_t kSharedLineKind = 8;
@@ -249,6 +255,8 @@ void ScriptRecordTrackerServices::SendMenuNotice(std::uint32_t command, DID reco
         line.SetTokenAndTable(kSharedLineToken, kSharedLineTable);
         line.SetVariableStringInfo(kSharedLineTitle, title);
         ECM_Game32::SendNoticeToSource_10000111(AsNoticeEntity(player), kSharedLineKind, &line);
+    } else if (command == kRecordNoticeCommand) {
+        ECM_Game09::SendNoticeToSource_100000CA(AsNoticeEntity(player), static_cast<std::int32_t>(record));
     } else if (command == kExpandCommand) {
         PropertyValue expanded(kExpandedProperty);
         expanded.SetBool(!ReadEntityBool(player, kExpandedProperty, false));

@@ -39,6 +39,8 @@ public:
     virtual bool Progress(DID record, float& current, std::int32_t& state, float& minimum, float& maximum) = 0;
     // The marking mode: the shared marking check and the player's bool 0x10002B8F.
     virtual bool MarkingMode() = 0;
+    // The scripts refuse the record's share command (query 0x011F00DC on the player).
+    virtual bool ShareBlocked(DID) { return false; }
     // A record command of the row menu (scripts 0x011F0024 … 0x01B400EA); record may be invalid
     // for the commands that take none.
     virtual void RunRecordScript(std::uint32_t script, DID record) = 0;
@@ -105,11 +107,13 @@ public:
     bool ObjectivesAllowed() override;
     bool Progress(DID record, float& current, std::int32_t& state, float& minimum, float& maximum) override;
     bool MarkingMode() override;
+    bool ShareBlocked(DID record) override;
     void RunRecordScript(std::uint32_t script, DID record) override;
     void SendHighlight(DID) override {}
     void SendRecordRemoved(DID) override {}
-    // Sharing a record's title (0x1000006D) and switching the rows' objectives (0x10000085); the
-    // record view and panel commands belong to other parts of the game UI.
+    // Sharing a record's title (0x1000006D), switching the rows' objectives (0x10000085) and the
+    // record's own notice to the player (0x100000CA); the record view and panel commands belong
+    // to other parts of the game UI.
     void SendMenuNotice(std::uint32_t command, DID record) override;
     UIElement* CreateRow(UIElement* parent, std::uint32_t entry) override;
     bool RecordName(DID record, StringInfo& out) override;

@@ -13,6 +13,7 @@
 #include "engine/client/ui/uielement/types/BasicElementClasses.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
+#include "game/client/ui/blocks/base/ModeMenuContent.h"
 #include "game/client/ui/requests/finder/GameRecord.h"
 #include "game/client/ui/requests/finder/RecordListGrouping.h"
 
@@ -46,7 +47,8 @@ class RecordFinderPanel : public UIElement_Type14,
                           public ECM_Game45,
                           public ECM_Game03,
                           public ECM_Game11,
-                          public PropertyObserver {
+                          public PropertyObserver,
+                          public ModeMenuContent {
 public:
     static constexpr std::uint32_t kClassId = 0x100001C8;
     static constexpr UIElementID kRecordList = 0x10002F54, kListBox = 0x10003DDD, kExtraRow = 0x10003DD4,
@@ -94,6 +96,9 @@ public:
     void OnPropertyRemoved(void*, const PropertyValue&) override {}
 
     void SetSelectedRecord(std::uint32_t record) { m_keep = record; }
+    std::uint32_t GetSelectedRecord() const { return m_keep; }
+    // The mode menu panel hands on the record a notice asked it to show.
+    void ReceiveModeValue(std::int32_t record) override { SetSelectedRecord(static_cast<std::uint32_t>(record)); }
     void PopulateRecords(const std::vector<GameRecord>& records);
     void ApplySearchFilter(const RefWString& text);
     void SelectCurrentGroup();

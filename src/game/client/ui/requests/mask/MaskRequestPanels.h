@@ -15,6 +15,7 @@
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
+#include "game/client/ui/blocks/base/ModeMenuContent.h"
 #include "game/client/ui/requests/finder/GameRecord.h"
 #include "game/client/ui/requests/finder/RecordFinderPanel.h"
 #include "game/client/ui/requests/shared/RequestElementHelpers.h"
@@ -84,7 +85,8 @@ private:
     void OnValue(const PropertyValue& value);
 };
 
-class SingleRequestPanel : public MaskRequestPanelBase {
+// The mode menu panel asks it to refresh once the panel opens.
+class SingleRequestPanel : public MaskRequestPanelBase, public ModeMenuContent {
 public:
     static constexpr std::uint32_t kClassId = 0x100001B0;
     static constexpr UIElementID kFilterPanel = 0x10002F49, kRequestButton = 0x10002AEC;
@@ -96,6 +98,7 @@ public:
     // The flags a request carries for the filter's checked flags.
     static std::uint32_t RequestFlags(std::uint32_t checked);
     void Submit();
+    void RefreshContent() override { Refresh(); }
 };
 
 class MultiRequestPanel : public MaskRequestPanelBase, public ECM_Game45 {

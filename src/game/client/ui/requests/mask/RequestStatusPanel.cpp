@@ -5,6 +5,7 @@
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uidialog/UIDialog.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
+#include "engine/client/ui/uiframework/UIMainFramework.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/EntityPropertyShortcuts.h"
@@ -45,6 +46,11 @@ RequestStatusPanel::RequestStatusPanel(LayoutDesc* layout, const ElementDesc& de
         Attach();
     else
         ECM_Session::Subscribe(ECM_Session::kId_LoginFinished, this);
+}
+
+void RequestStatusPanel::SetModeMenuHandler(UIMessageHandler* handler)
+{
+    SetDialogHost(handler);
 }
 
 RequestStatusPanel::~RequestStatusPanel()

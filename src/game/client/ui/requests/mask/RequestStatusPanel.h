@@ -15,6 +15,7 @@
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/ui/requests/shared/RequestElementHelpers.h"
+#include "game/client/ui/blocks/base/ModeMenuContent.h"
 #include "game/client/ui/blocks/services/dialog/GameDialogSlot.h"
 
 class MaskChoicePanel;
@@ -29,7 +30,8 @@ class RequestStatusPanel : public UIElement_Type14,
                            public ECM_Game45,
                            public ECM_Client,
                            public ECM_Game02,
-                           public ECM_Game10 {
+                           public ECM_Game10,
+                           public ModeMenuContent {
 public:
     static constexpr std::uint32_t kClassId = 0x100001AF;
     static constexpr PropertyID kRequestState = 0x10003DCA;
@@ -56,6 +58,9 @@ public:
     int HandleMessage(UIMessage& message) override;
 
     void SetDialogHost(UIMessageHandlerBase* host) { m_dialogHost = host; }
+    UIMessageHandlerBase* GetDialogHost() const { return m_dialogHost; }
+    // The mode menu panel that holds the status panel is where its leave question opens.
+    void SetModeMenuHandler(UIMessageHandler* handler) override;
     void UpdateButtonState();
     void UpdateCountdown();
     void UpdateTimerBox();

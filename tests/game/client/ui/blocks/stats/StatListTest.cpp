@@ -253,6 +253,30 @@ TEST_F(StatListTest, ownerRowsSortByNameWithoutCaseAndOnlyShownCellsFlagARow)
     EXPECT_FALSE(StatOwnersList::IsRowFlagged(a)) << "outside such a list";
 }
 
+// A finished owner's group opens, and a row whose shown cell never got a value stays out of
+// sight while the owner row shows.
+TEST_F(StatListTest, aFinishedOwnerOpensAndRowsWithoutAValueAreHidden)
+{
+    StatOwnersList* owners = BuildOwners();
+    ASSERT_NE(owners, nullptr);
+    owners->AddOwner(0x70000005);
+    ASSERT_TRUE(owners->BuildPending());
+    UIElement* ownerRow = owners->GetOwnerRow(0x70000005);
+    ASSERT_NE(ownerRow, nullptr);
+    EXPECT_TRUE(owners->IsExpanded(ownerRow));
+    const std::vector<UIElement*> statRows = RowsWithId(*owners, kStatRow);
+    ASSERT_GE(statRows.size(), 2u);
+    for (UIElement* row : statRows) row->FindDescendant(kCell0)->SetBoolProperty(StatListCell::kChangeFlag, false);
+    UIElement* waiting = statRows.front();
+    waiting->FindDescendant(kCell0)->SetBoolProperty(StatListCell::kChangeFlag, true);
+    owners->Resort();
+    owners->MarkLayoutNeeded();
+    owners->Layout();
+    EXPECT_TRUE(ownerRow->IsVisible());
+    EXPECT_FALSE(waiting->IsVisible());
+    EXPECT_TRUE(statRows.back()->IsVisible());
+}
+
 TEST_F(StatListTest, aGoneOwnersListLeavesTheRegistryAndTheFrame)
 {
     StatOwnersList* owners = BuildOwners();

@@ -10,6 +10,8 @@
 #include "engine/shared/property/PropertyCollection.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/ui/character/sheet/slots/EntitySlotElement.h"
+#include "game/client/ui/entities/panel/EntityTimerElement.h"
+#include "game/client/ui/entities/tasks/TaskSummaryElement.h"
 #include "game/client/ui/character/sheet/slots/EntitySlotServices.h"
 #include "game/client/ui/blocks/base/GameUIModuleValues.h"
 
@@ -73,11 +75,12 @@ public:
     }
     EntitySlotStateView* ViewOf(UIElement* child) override
     {
+        if (gameViews) return EntitySlotServices::ViewOf(child);
         if (child->GetElementID() == kEmptyId) return &empty;
         if (child->GetElementID() == kOccupiedId) return &occupied;
         return nullptr;
     }
-    bool ready = true, hasValue = true;
+    bool ready = true, hasValue = true, gameViews = false;
     std::int32_t value = 42;
     std::map<std::int32_t, InstanceID> slots;
     std::map<Event, int> subscribed;
@@ -348,6 +351,25 @@ TEST_F(EntitySlots, theGamesSlotEventReachesTheListenersOfTheWindowOfAKindNotice
     EXPECT_TRUE(system.fired.empty());
     ASSERT_EQ(listener.heard.size(), 1u);
     EXPECT_EQ(listener.heard[0], (std::pair<std::int32_t, std::uint32_t>{0, 2u}));
+}
+
+// The slot's children of the two view classes are the game's own elements: the timer watches
+// the slot's entity while the slot is empty and stops once it is occupied; the summary takes the
+// slot index as its base state's kind.
+TEST_F(EntitySlots, theGamesViewsWatchTheSlotsEntityAndTakeItsIndex)
+{
+    system.gameViews = true;
+    ESE* slot = MakeSlot();
+    ASSERT_NE(slot, nullptr);
+    auto* timer = dynamic_cast<EntityTimerElement*>(slot->FindDescendant(kEmptyId));
+    auto* summary = dynamic_cast<TaskSummaryElement*>(slot->FindDescendant(kOccupiedId));
+    ASSERT_NE(timer, nullptr);
+    ASSERT_NE(summary, nullptr);
+    ASSERT_TRUE(slot->Configure(SlotCollection(0)));
+    EXPECT_EQ(timer->GetEntity(), kPet);
+    EXPECT_EQ(timer->GetKind(), 0);
+    ASSERT_TRUE(entities->SetBool(pet, ESE::kOccupied, true));
+    EXPECT_EQ(timer->GetEntity(), kInvalidEntityInstanceID) << "an occupied slot's timer stops watching";
 }
 
 } // namespace entity_slot_element_test

@@ -19,6 +19,10 @@
 #include "engine/shared/notice/support/NoticeTestSources.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/PropertyPayload.h"
+#include "game/client/ui/GameUIClassRegistry.h"
+#include "game/client/ui/requests/finder/RecordFinderPanel.h"
+#include "game/client/ui/requests/mask/MaskRequestPanels.h"
+#include "game/client/ui/requests/mask/RequestStatusPanel.h"
 
 namespace mode_menu_test {
 
@@ -92,13 +96,18 @@ private:
 
 class ModeMenuPanelHandlerTest : public ::testing::Test {
 protected:
-    ModeMenuPanelHandlerTest()
+    // With the game's own classes, the contents are the request panels the class table names.
+    explicit ModeMenuPanelHandlerTest(bool gameClasses = false)
     {
         RegisterTextElementClasses(world.Manager());
         RegisterControlElementClasses(world.Manager());
-        world.Manager().RegisterElementFactory(M::kFirstContentClass, &FirstContent::Create);
-        world.Manager().RegisterElementFactory(M::kSecondContentClass, &SecondContent::Create);
-        world.Manager().RegisterElementFactory(M::kThirdContentClass, &ThirdContent::Create);
+        if (gameClasses) {
+            RegisterGameUIFactories(&world.Manager());
+        } else {
+            world.Manager().RegisterElementFactory(M::kFirstContentClass, &FirstContent::Create);
+            world.Manager().RegisterElementFactory(M::kSecondContentClass, &SecondContent::Create);
+            world.Manager().RegisterElementFactory(M::kThirdContentClass, &ThirdContent::Create);
+        }
         MasterProperty* table = MasterProperty::Get();
         gameuitest::AddGameUIProperties();
         using D = std::pair<PropertyID, PropertyType>;
@@ -258,6 +267,38 @@ TEST_F(ModeMenuPanelHandlerTest, theValueNoticeOpensOnTheLastEntryAndHandsTheVal
     EXPECT_EQ(menu.GetMenu()->GetCurrentButton(), M::kEntryD);
     EXPECT_EQ(CommandsRun(), std::vector<std::int32_t>{235});
     EXPECT_EQ(third->values, std::vector<std::int32_t>{77});
+}
+
+// The window as the class table fills it: the single request panel refreshes when the panel opens,
+// the status panel asks its leave question under the panel, the finder keeps the notice's record.
+class ModeMenuGameContentsTest : public ModeMenuPanelHandlerTest {
+protected:
+    ModeMenuGameContentsTest() : ModeMenuPanelHandlerTest(true) {}
+};
+
+TEST_F(ModeMenuGameContentsTest, theRequestPanelsOfTheClassTableAreThePanelsContents)
+{
+    M menu(&root);
+    ASSERT_NE(menu.GetPanel(), nullptr);
+    UIElement* first = menu.GetPanel()->FindDescendant(M::kFirstContent);
+    auto* status = dynamic_cast<RequestStatusPanel*>(menu.GetPanel()->FindDescendant(M::kSecondContent));
+    auto* finder = dynamic_cast<RecordFinderPanel*>(menu.GetPanel()->FindDescendant(M::kThirdContent));
+    ASSERT_NE(dynamic_cast<SingleRequestPanel*>(first), nullptr);
+    ASSERT_NE(status, nullptr);
+    ASSERT_NE(finder, nullptr);
+    EXPECT_EQ(status->GetDialogHost(), &menu) << "the leave question opens under the panel";
+
+    // With its contents found the menu follows the player's mode.
+    SetMode(3);
+    EXPECT_TRUE(Shown(menu, M::kEntryB));
+    EXPECT_FALSE(Shown(menu, M::kEntryA));
+    SetMode(0);
+    EXPECT_FALSE(Shown(menu, M::kEntryB));
+    EXPECT_TRUE(Shown(menu, M::kEntryA));
+
+    ECM_Game106::SendNotice_100003B7(0x7A0001);
+    EXPECT_TRUE(menu.IsOpen());
+    EXPECT_EQ(finder->GetSelectedRecord(), 0x7A0001u);
 }
 
 } // namespace mode_menu_test

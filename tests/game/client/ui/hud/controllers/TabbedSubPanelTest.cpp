@@ -18,6 +18,7 @@
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/PropertyPayload.h"
 #include "game/client/ui/GameUIClassRegistry.h"
+#include "game/client/ui/character/sheet/allocation/OptionAllocationPanel.h"
 
 namespace tabbed_subpanel_test {
 
@@ -42,7 +43,8 @@ public:
     void RunElementOpenedScript(UIElement* element) override
     {
         std::uint32_t script = 0;
-        if (element != nullptr && element->GetEnumProperty(kShownScript, script)) ran.push_back(element->GetElementID());
+        if (element != nullptr && element->GetEnumProperty(kShownScript, script))
+            ran.push_back(element->GetElementID());
     }
     UIElement* FindChildElement(UIElement* root, UIElementID id) override
     {
@@ -58,11 +60,13 @@ public:
         if (layoutKey != P::kLayoutKey) return nullptr;
         UIElement* built = m_world.Build(MakeDesc(id, 14, 30, 40, 300, 200));
         m_world.Build(MakeDesc(P::kClose, 9, 280, 0, 20, 20), built);
-        UIElement* selector = m_world.Build(MakeDesc(P::kSelector, UIElement_TabControl::kClassNumber, 0, 0, 300, 200), built);
+        UIElement* selector =
+            m_world.Build(MakeDesc(P::kSelector, UIElement_TabControl::kClassNumber, 0, 0, 300, 200), built);
         PropertyValue list(tabprop::kEntries);
         for (const auto& [button, page] : {std::pair{kTabButton, P::kTabPage}, std::pair{kOtherButton, kOtherPage}}) {
             m_world.Build(MakeDesc(button, 14, 0, 0, 20, 20), selector);
-            ElementDesc pageDesc = MakeDesc(page, 14, 0, 20, 100, 100);
+            ElementDesc pageDesc =
+                MakeDesc(page, page == P::kTabPage ? OptionAllocationPanel::kClassId : 14, 0, 20, 100, 100);
             if (page == kOtherPage) pageDesc.properties.SetEnum(kShownScript, 9);
             m_world.Build(pageDesc, selector);
             PropertyValue entry(tabprop::kEntry);
@@ -127,6 +131,9 @@ TEST_F(TabbedSubPanelTest, theMedalPageHidesExactlyWhileTheTabPageIsChosenAndACh
     auto* selector = dynamic_cast<UIElement_TabControl*>(panel.GetElement()->FindDescendant(P::kSelector));
     ASSERT_NE(selector, nullptr);
     UIElement* medals = panel.GetElement()->FindDescendant(P::kMedalPage);
+    auto* tabPage = dynamic_cast<OptionAllocationPanel*>(panel.GetElement()->FindDescendant(P::kTabPage));
+    ASSERT_NE(tabPage, nullptr);
+    EXPECT_EQ(tabPage->GetOwner(), &panel) << "the tab page keeps the panel as its owner";
     Choose(panel, selector, kTabButton);
     EXPECT_FALSE(medals->IsVisible());
     EXPECT_TRUE(services.ran.empty()) << "a page without a script runs none";

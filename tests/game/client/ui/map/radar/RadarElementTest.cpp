@@ -46,6 +46,9 @@ public:
 class WorldDouble : public RadarServices {
 public:
     bool HasLocalPlayer() override { return hasPlayer; }
+    std::uint64_t GetPlayerTarget() override { return target; }
+    std::uint64_t GetPlayerId() override { return playerId; }
+    std::uint64_t target = 0, playerId = 0x0200000000000001ull;
     bool GetPlayerPosition(Position& out) override
     {
         if (!hasPlayer) return false;
@@ -275,6 +278,7 @@ public:
     }
     bool ApplyNoteIcon(const RadarNote& note, UIElement& marker, std::int32_t base) override
     {
+        iconTypes.emplace_back(note.noteId, note.type);
         if (!composeTooltips) return RadarServices::ApplyNoteIcon(note, marker, base);
         iconsApplied.push_back(note.id);
         return true;
@@ -283,6 +287,7 @@ public:
     int composed = 0;
     std::u16string composedText;
     std::vector<std::uint32_t> iconsApplied;
+    std::vector<std::pair<RadarDID, std::uint64_t>> iconTypes;
 };
 
 StringInfo Named(const char16_t* name)
@@ -382,6 +387,7 @@ protected:
         desc.AddChild(area);
         desc.AddChild(MakeDesc(RadarElement::kDestinationArrow, 14, 0, 0, 8, 8));
         desc.AddChild(MakeDesc(RadarElement::kDestinationMarker, 14, 0, 0, 8, 8));
+        desc.AddChild(MakeDesc(RadarElement::kFlaggedPlayerChild, 14, 0, 0, 8, 8));
         ElementDesc standing = MakeDesc(RadarElement::kReputationState, 14, 0, 0, 8, 8);
         AddStates(standing, {0x1000005D, 0x10000071, 0x10000069, 0x1000005E, 0x10000067, 0x10000068});
         desc.AddChild(standing);
@@ -473,6 +479,44 @@ TEST_F(RadarElementTest, withoutAPlayerNothingLoadsUntilTheSessionAttaches)
     services.hasPlayer = true;
     radar->OnSessionAttached();
     EXPECT_EQ(services.requested, (std::vector<std::size_t>{9}));
+}
+
+// Attaching takes the player's selected target as the highlighted entity; each refresh asks the
+// scripts to refresh the game state and names the zone.
+TEST_F(RadarElementTest, attachingHighlightsThePlayersTargetAndARefreshRefreshesTheGameStateAndTheZone)
+{
+    services.hasPlayer = false;
+    services.target = 0x0300000000000044ull;
+    RadarElement* radar = Radar();
+    EXPECT_EQ(radar->GetHighlightedEntity(), 0u);
+    services.hasPlayer = true;
+    services.zoneText = u"Meadow";
+    services.scripts.clear();
+    radar->OnSessionAttached();
+    EXPECT_EQ(radar->GetHighlightedEntity(), 0x0300000000000044ull);
+    Complete(radar);
+    services.scripts.clear();
+    radar->Refresh();
+    EXPECT_NE(std::find(services.scripts.begin(), services.scripts.end(),
+                        std::pair<std::uint32_t, std::int32_t>{RadarElement::kGameStateRefreshScript, 0}),
+              services.scripts.end());
+    EXPECT_EQ(radar_doubles::ZoneLabelText(*radar), u"Meadow");
+}
+
+// A player whose id carries flag 0, 2 or 3 loses the child at the session; others keep it.
+TEST_F(RadarElementTest, aFlaggedPlayersSessionTakesTheFlaggedPlayerChildAway)
+{
+    struct Case {
+        std::uint64_t player;
+        bool kept;
+    } const cases[] = {{0x0200000000000001ull, true}, {0x0200020000000001ull, true}, {0x0200010000000001ull, false},
+                       {0x0200040000000001ull, false}, {0x0200080000000001ull, false}, {0x0300010000000001ull, true}};
+    for (const Case& c : cases) {
+        services.playerId = c.player;
+        RadarElement* radar = Radar(); // the session's notice comes with it
+        ASSERT_NE(radar, nullptr);
+        EXPECT_EQ(radar->FindChild(RadarElement::kFlaggedPlayerChild) != nullptr, c.kept) << std::hex << c.player;
+    }
 }
 
 TEST_F(RadarElementTest, loadsEachNewLandblockOnceAndIgnoresStaleCompletions)
@@ -778,8 +822,9 @@ TEST_F(RadarElementTest, groupEntriesAreRevealedOneEveryTenthOfASecondAndARestar
         entries[i].position = At(10, 20, 85, 85);
         entries[i].properties.Insert(kEntryProperty, value);
     }
-    // The third entry is of a kind the radar never shows.
+    // The third entry is of a kind the radar never shows; the second is drawn as kind 7's type.
     services.noteKinds[0x70000003] = 3;
+    services.noteKinds[0x70000002] = 7;
     radar_doubles::NoteWorldDouble noteWorld;
     MapNoteManager manager(noteWorld, {plainNote, group}, entries);
     services.notes = &manager;
@@ -805,6 +850,11 @@ TEST_F(RadarElementTest, groupEntriesAreRevealedOneEveryTenthOfASecondAndARestar
         step();
     EXPECT_EQ(radar->GetRevealedNotes().size(), 3u);
     EXPECT_FALSE(radar->GetSubNotes()[2]->marker->IsVisible());
+    const std::vector<std::pair<RadarDID, std::uint64_t>> drawn = {
+        {0x70000001, RadarElement::kRevealedEntryType}, {0x70000001, RadarElement::kRevealedEntryType},
+        {0x70000002, RadarElement::kRevealedKind7Type}, {0x70000004, RadarElement::kRevealedEntryType}};
+    EXPECT_EQ(services.iconTypes, drawn) << "each reveal draws the entry as its kind's type";
+    EXPECT_EQ(radar->GetSubNotes()[1]->type, RadarElement::kGroupEntryType) << "the note keeps its own type";
     EXPECT_TRUE(radar->IsRevealScheduled());
     step(); // past the end: the reveal stops by itself
     EXPECT_FALSE(radar->IsRevealScheduled());
@@ -899,6 +949,35 @@ TEST_F(RadarElementTest, anAreaMapSetsUpTheFrameTheDungeonMapAndTheExploredArea)
     // A record the frame refuses clears the label even when the game names the zone.
     EXPECT_FALSE(radar->SetupAreaMap(0x0D000001, "Crypt", 0x50000002));
     EXPECT_EQ(radar_doubles::ZoneLabelText(*radar), u"");
+}
+
+// Indoors the dungeon map shows the area's image; a refused record takes it away and hides it.
+TEST_F(RadarElementTest, theDungeonMapShowsTheAreasImageAndLosesItWithARefusedRecord)
+{
+    RadarElement* radar = Radar();
+    Complete(radar);
+    services.player = At(10, 20, 40, 40, 0x0100);
+    AreaMapRecord area;
+    area.image = 0x06001234;
+    area.scale = 0.5f;
+    area.blockX = 10;
+    area.blockY = 20;
+    area.width = 96;
+    area.height = 80;
+    services.areaRecords[0x50000001] = area;
+    area.image = 0;
+    services.areaRecords[0x50000002] = area;
+    UIElement* dungeon = radar->FindDescendant(RadarElement::kDungeonMap);
+    ASSERT_NE(dungeon, nullptr);
+    ASSERT_TRUE(radar->SetupAreaMap(0x0D000001, "Crypt", 0x50000001));
+    EXPECT_NE(dungeon->GetMainImage(), nullptr);
+    std::uint32_t width = 0, height = 0;
+    ASSERT_TRUE(dungeon->GetImageSize(width, height));
+    EXPECT_EQ(dungeon->GetWidth(), static_cast<std::int32_t>(width)) << "the map takes its image's own size";
+    EXPECT_EQ(dungeon->GetHeight(), static_cast<std::int32_t>(height));
+    EXPECT_FALSE(radar->SetupAreaMap(0x0D000001, "Crypt", 0x50000002));
+    EXPECT_EQ(dungeon->GetMainImage(), nullptr);
+    EXPECT_FALSE(dungeon->IsVisible());
 }
 
 // Leaving the world saves the explored area at once, before the frame forgets its map, and

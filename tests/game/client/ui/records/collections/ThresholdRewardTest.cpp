@@ -41,6 +41,13 @@ public:
     std::uint32_t SelectionSource() override { return 9; }
     std::vector<std::uint32_t> Options(std::uint32_t) override { return options; }
     std::uint32_t ListValue(std::uint32_t) override { return listValue; }
+    std::uint32_t PanelValue(std::uint32_t source) override
+    {
+        panelSources.push_back(source);
+        return panelValue;
+    }
+    std::vector<std::uint32_t> panelSources;
+    std::uint32_t panelValue = 0;
     bool Confirm(std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t choice) override
     {
         confirmed.push_back(choice);
@@ -253,6 +260,9 @@ TEST_F(ThresholdRewardTest, thePanelFeedsItsSelectorAndListAndGatesItsOptionButt
         gameuitest::GameUIEntityWorld::SetInt(player, R::kOptionsOpen, open);
         EXPECT_EQ(IsElementDisabled(panel->FindDescendant(R::kOptionB)), open <= 0) << "open " << open;
     }
+    scripts.panelValue = 35;
+    EXPECT_EQ(panel->GetRequiredValue(0), 35) << "the amount to confirm is the scripts' value";
+    EXPECT_EQ(scripts.panelSources, std::vector<std::uint32_t>{9}) << "asked for the panel's selection";
     EXPECT_FALSE(panel->PerformSecondAction()) << "no choice yet";
     panel->SetChoice(4);
     EXPECT_TRUE(panel->PerformSecondAction());

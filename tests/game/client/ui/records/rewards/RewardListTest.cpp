@@ -9,6 +9,7 @@
 #include "../../blocks/stats/StatViewsFixture.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "game/client/records/plain/ScriptDataRecords.h"
+#include "game/client/ui/items/currency/CurrencyCostElement.h"
 #include "game/client/ui/records/rewards/RecordRewardEntries.h"
 #include "game/client/ui/records/rewards/RewardEntries.h"
 #include "game/client/ui/records/rewards/RewardEntryElement.h"
@@ -420,6 +421,20 @@ TEST_F(RewardListElementTest, theTextListShowsTheOwnTextUnderAHeadingOrTheDescri
     EXPECT_GT(lines, 0);
     EXPECT_EQ(text->GetList()->GetHeight(), lines) << "the list is sized to its lines";
     EXPECT_EQ(text->GetHeight(), lines);
+}
+
+// The program's services hand the object to the cost element the object section is, and nothing
+// to a section of another class.
+TEST_F(RewardListElementTest, theProgramGivesTheObjectSectionItsAmount)
+{
+    auto* cost =
+        dynamic_cast<CurrencyCostElement*>(world.Build(MakeDesc(0x7E31, CurrencyCostElement::kClassId, 0, 0, 50, 20)));
+    ASSERT_NE(cost, nullptr);
+    ScriptRewardListServices::Program().SetSectionObject(cost, 125);
+    EXPECT_EQ(cost->GetAmount(), 125u);
+    UIElement* other = world.Build(MakeDesc(0x7E32, 14, 0, 0, 50, 20));
+    ScriptRewardListServices::Program().SetSectionObject(other, 7);
+    ScriptRewardListServices::Program().SetSectionObject(nullptr, 7);
 }
 
 }  // namespace reward_list_test

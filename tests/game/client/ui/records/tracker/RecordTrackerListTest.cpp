@@ -7,6 +7,7 @@
 
 #include "../../../../../engine/client/ui/uielement/UITestWorld.h"
 #include "../../../../../engine/shared/notice/support/NoticeTestSources.h"
+#include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uicontrol/UIControlElementClasses.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
@@ -98,6 +99,8 @@ public:
         return true;
     }
     bool MarkingMode() override { return marking; }
+    bool ShareBlocked(DID) override { return shareBlocked; }
+    bool shareBlocked = false;
     void RunRecordScript(std::uint32_t script, DID record) override { scripts.emplace_back(script, record); }
     void SendHighlight(DID record) override { highlights.push_back(record); }
     void SendRecordRemoved(DID record) override { removed.push_back(record); }
@@ -354,6 +357,16 @@ TEST(RecordTrackerListTest, marksHighlightAndTheRowMenu)
     // The highlight toggles: the same record clears it.
     auto items = f.list->ShowRowMenu(row, 0);
     ASSERT_FALSE(items.empty());
+    const auto shareItem = [](const std::vector<RecordTrackerMenuItem>& menu) {
+        for (const RecordTrackerMenuItem& item : menu)
+            if (item.command == 0x100000CA) return item;
+        return RecordTrackerMenuItem{};
+    };
+    EXPECT_TRUE(shareItem(items).enabled);
+    f.services.shareBlocked = true;
+    EXPECT_FALSE(shareItem(f.list->ShowRowMenu(row, 0)).enabled) << "the scripts refuse the share";
+    f.services.shareBlocked = false;
+    f.list->ShowRowMenu(row, 0);
     f.list->RunMenuCommand(0x1000008C);
     EXPECT_EQ(f.list->GetHighlighted(), 0x7A000031u);
     f.list->ShowRowMenu(row, 0);
@@ -536,6 +549,28 @@ TEST(RecordTrackerListTest, theProgramsObjectivesSwitchAnnouncesTheExpandedReque
     EXPECT_EQ(log.properties, (std::vector<PropertyID>{0x10001DE1}));
     services.SendMenuNotice(0x100000D1, 0x7A000001);
     EXPECT_EQ(log.properties.size(), 1u) << "the record view's command is not the switch";
+    world.SetLocalPlayer(nullptr);
+}
+
+// The record's own menu command goes to the player as its notice with the record.
+class RecordNoticeLog final : public ECM_Game09 {
+public:
+    void RecvNotice_100000CA(Entity*, std::int32_t record) override { records.push_back(static_cast<DID>(record)); }
+    std::vector<DID> records;
+};
+
+TEST(RecordTrackerListTest, theRecordsOwnCommandSendsItsNoticeToThePlayer)
+{
+    NoticeTestSources notices;
+    gameuitest::GameUIEntityWorld world;
+    ScriptRecordTrackerServices services;
+    WorldEntity* player = world.Make(0x0200000000000001ull, 1);
+    world.SetLocalPlayer(player);
+    RecordNoticeLog log;
+    ECM_Game09::SubscribeToSource(AsNoticeEntity(player), ECM_Game09::kId_100000CA, &log);
+    services.SendMenuNotice(0x100000CA, 0x7A000005);
+    EXPECT_EQ(log.records, std::vector<DID>{0x7A000005});
+    ECM_Game09::UnsubscribeFromSource(AsNoticeEntity(player), ECM_Game09::kId_100000CA, &log);
     world.SetLocalPlayer(nullptr);
 }
 

@@ -13,6 +13,7 @@
 #include "game/client/ui/blocks/records/ranks/RankTreePanel.h"
 
 class PropertyCollection;
+class UIMessageHandler;
 class UIElement_Text;
 
 // What the panel reads of its watched object.
@@ -58,6 +59,10 @@ public:
     static constexpr std::uint32_t kCaptionTable = 0x10000053, kCaptionToken = 78129688,
                                    kCaptionVariable = 74867320, kKeyNames = 0x10000138;
     static constexpr std::uint32_t kPressed = 53;
+
+    // The social sub-panel whose tab shows this page hands itself over as the page's owner.
+    void SetOwner(UIMessageHandler* owner) { m_owner = owner; }
+    UIMessageHandler* GetOwner() const { return m_owner; }
 
     OptionAllocationPanel(LayoutDesc* layout, const ElementDesc& desc);
     ~OptionAllocationPanel() override;
@@ -109,6 +114,7 @@ public:
     static void SetStatResolver(StatResolver resolver);
 
 private:
+    UIMessageHandler* m_owner = nullptr;
     void SetUp(WorldEntity* entity);
     void UpdatePanelMeter();
     void UpdateRowMeter(std::uint32_t key, std::int32_t value);

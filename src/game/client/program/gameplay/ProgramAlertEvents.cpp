@@ -1,0 +1,68 @@
+#include "game/client/program/gameplay/ProgramAlertEvents.h"
+
+#include "core/log/LogSystem.h"
+#include "engine/client/ui/uielement/system/UIElementManager.h"
+#include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/entity/EntityProperties.h"
+#include "engine/shared/entity/WorldEntity.h"
+#include "game/client/ui/alerts/AlertBinding.h"
+
+ProgramAlertEvents::ProgramAlertEvents()
+{
+    ECM_Client::Subscribe(ECM_Client::kId_00000015, this);
+    ECM_Session::Subscribe(ECM_Session::kId_LoginFinished, this);
+    HearFrames();
+}
+
+ProgramAlertEvents::~ProgramAlertEvents()
+{
+    ECM_Client::Unsubscribe(ECM_Client::kId_00000015, this);
+    ECM_Session::Unsubscribe(ECM_Session::kId_LoginFinished, this);
+    // The player may be gone already: its listeners went with it.
+    if (m_player != nullptr && GetLocalPlayerEntity() == m_player) EntityProperties::RemoveAllListeners(m_player, this);
+    if (m_frames)
+        if (UIElementManager* manager = GetUIElementManager())
+            manager->RemoveUpdateRequest(this, UIElementManager::kRequestFrame);
+    DetachObserver();
+}
+
+void ProgramAlertEvents::HearFrames()
+{
+    if (m_frames) return;
+    UIElementManager* manager = GetUIElementManager();
+    if (manager == nullptr) return;
+    manager->AddUpdateRequest(this, UIElementManager::kRequestFrame);
+    m_frames = true;
+}
+
+void ProgramAlertEvents::OnUpdateRequest(std::uint32_t kind, std::uintptr_t)
+{
+    if (kind == UIElementManager::kRequestFrame && AlertEventHeard(AlertSource::Update, kind))
+        DeliverAlertEvent(AlertSource::Update, kind);
+}
+
+void ProgramAlertEvents::RecvNotice_00000015(std::uint32_t request, PropertyCollection* properties)
+{
+    if (!AlertEventHeard(AlertSource::ClientNotice, kDialogAnswer)) return;
+    const std::uint64_t words[] = {request};
+    DeliverAlertEvent(AlertSource::ClientNotice, kDialogAnswer, AlertEvent{words, properties});
+}
+
+void ProgramAlertEvents::RecvNotice_LoginFinished()
+{
+    HearFrames();
+    WorldEntity* player = GetLocalPlayerEntity();
+    if (player == nullptr || player == m_player) return;
+    m_player = player;
+    std::uint32_t watched = 0;
+    for (PropertyID id : kWatched)
+        if (EntityProperties::AddListener(player, id, this, false)) ++watched;
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "AlertEvents: the alerts hear %s, the dialog answers and %u of the player's properties\n",
+                     m_frames ? "every frame" : "no frames", watched);
+}
+
+void ProgramAlertEvents::Relay(PropertyID id)
+{
+    if (AlertEventHeard(AlertSource::Property, id)) DeliverAlertEvent(AlertSource::Property, id);
+}

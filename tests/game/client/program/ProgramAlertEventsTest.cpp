@@ -1,0 +1,79 @@
+// The program's alert relay: the bindings that listen hear each frame, the client's dialog
+// answers with their request and collection, and the player's watched properties; what no
+// binding listens for goes nowhere.
+#include "game/client/program/gameplay/ProgramAlertEvents.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "../../../engine/client/ui/uielement/UITestWorld.h"
+#include "../../../engine/shared/notice/support/NoticeTestSources.h"
+#include "../../../engine/shared/property/support/PropertyTestWorld.h"
+#include "engine/client/ui/uielement/system/UIElementManager.h"
+#include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/property/MasterProperty.h"
+#include "engine/shared/property/PropertyCollection.h"
+#include "game/client/ui/alerts/AlertBinding.h"
+#include "support/gameui/GameUITestKit.h"
+
+namespace {
+
+class HeardBinding final : public AlertBinding {
+public:
+    void ListenTo(AlertSource source, std::uint32_t id) { Listen(source, id); }
+    void OnEvent(AlertSource source, std::uint32_t id, const AlertEvent& event) override
+    {
+        heard.emplace_back(source, id);
+        words.assign(event.words.begin(), event.words.end());
+        collection = event.collection;
+    }
+    std::vector<std::pair<AlertSource, std::uint32_t>> heard;
+    std::vector<std::uint64_t> words;
+    const PropertyCollection* collection = nullptr;
+};
+
+using Heard = std::vector<std::pair<AlertSource, std::uint32_t>>;
+
+} // namespace
+
+TEST(ProgramAlertEvents, TheBindingsThatListenHearFramesDialogAnswersAndThePlayersProperties)
+{
+    NoticeTestSources sources;
+    uitest::UIWorld world;
+    gameuitest::GameUIEntityWorld entities;
+    ProgramAlertEvents relay;
+    EXPECT_TRUE(relay.IsHearingFrames());
+    HeardBinding binding;
+
+    world.Manager().ServiceUpdateRequests(UIElementManager::kRequestFrame, 0);
+    EXPECT_TRUE(binding.heard.empty()) << "nothing listens yet";
+    binding.ListenTo(AlertSource::Update, UIElementManager::kRequestFrame);
+    world.Manager().ServiceUpdateRequests(UIElementManager::kRequestFrame, 0);
+    EXPECT_EQ(binding.heard, (Heard{{AlertSource::Update, 7}}));
+
+    binding.ListenTo(AlertSource::ClientNotice, ProgramAlertEvents::kDialogAnswer);
+    PropertyCollection answer;
+    ECM_Client::SendNotice_00000015(41, &answer);
+    ASSERT_EQ(binding.heard.size(), 2u);
+    EXPECT_EQ(binding.heard.back(), (std::pair{AlertSource::ClientNotice, 0x15u}));
+    EXPECT_EQ(binding.words, std::vector<std::uint64_t>{41});
+    EXPECT_EQ(binding.collection, &answer);
+
+    MasterProperty* table = MasterProperty::Get();
+    for (PropertyID id : ProgramAlertEvents::kWatched)
+        if (table->FindDefinition(id) == nullptr)
+            table->AddDefinition(proptest::MakeDefinition(id, PropertyType::Enum));
+    WorldEntity* player = entities.Make(0x0200000000000051ull);
+    entities.SetLocalPlayer(player);
+    ECM_Session::SendNotice_LoginFinished();
+    EXPECT_EQ(relay.GetWatchedPlayer(), player);
+    binding.ListenTo(AlertSource::Property, 0x10003DCA);
+    ASSERT_TRUE(gameuitest::GameUIEntityWorld::SetEnum(player, 0x10003DCA, 3));
+    EXPECT_EQ(binding.heard.back(), (std::pair{AlertSource::Property, 0x10003DCAu}));
+    const std::size_t before = binding.heard.size();
+    ASSERT_TRUE(gameuitest::GameUIEntityWorld::SetEnum(player, 0x1D6, 1));
+    EXPECT_EQ(binding.heard.size(), before) << "a watched property no binding listens for goes nowhere";
+}
