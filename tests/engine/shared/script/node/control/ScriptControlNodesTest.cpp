@@ -10,7 +10,9 @@
 #include "core/serialize/Archive.h"
 #include "engine/shared/database/DBAccess.h"
 #include "engine/shared/database/DataTypeRegistry.h"
+#include "engine/shared/database/support/DatabaseWriters.h"
 #include "engine/shared/entity/EntityProperties.h"
+#include "engine/shared/entity/EntityPropertyShortcuts.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/property/EntityPropertySource.h"
 #include "engine/shared/entity/support/EntityTestWorld.h"
@@ -627,6 +629,42 @@ TEST_F(ExecuteNodes, aMissingCallbackContinuesWithTheDefaultResultAndAWrongResul
     // No result property: the result stays unbound, which no value port holds.
     EXPECT_TRUE(unnamed.SetID(0));
     EXPECT_EQ(0u, unnamed.id);
+}
+
+// A callback of the entity layer's table: answers 2 in the count.
+class CountingPropertyCallback final : public PropertyCallback {
+public:
+    std::uint32_t calls = 0;
+    bool Evaluate(WorldEntity*, const PropertyCollection& collection, std::uint32_t, PropertyValue& out) override
+    {
+        ++calls;
+        if (collection.Find(proptest::kSpeed) == nullptr) return false;
+        out.InitForProperty(proptest::kCount);
+        out.SetInt(2);
+        return true;
+    }
+};
+
+TEST_F(ExecuteNodes, anIdOnlyTheEntityLayerFilesRunsItsPropertyCallback)
+{
+    static CountingPropertyCallback callback;
+    callback.calls = 0;
+    ResetPropertyCallbacksForTesting();
+    ASSERT_TRUE(RegisterPropertyCallback(kCallbackId, &callback));
+    Held tree(Build());
+    EXPECT_EQ(S_OK, Activate(tree.node));
+    EXPECT_EQ(1u, callback.calls);
+    ASSERT_EQ(1u, Started().size());
+    EXPECT_EQ(2, Started()[0].line) << "the property callback's answer picks the port";
+    // A callback filed here under the same id comes first.
+    ASSERT_TRUE(GameCallbackRegistry::Register(kCallbackId, &Answer));
+    g_answer = 3;
+    Started().clear();
+    EXPECT_EQ(S_OK, Activate(tree.node));
+    EXPECT_EQ(1u, callback.calls);
+    ASSERT_EQ(1u, Started().size());
+    EXPECT_EQ(9, Started()[0].line);
+    ResetPropertyCallbacksForTesting();
 }
 
 // ---- game callback
@@ -1278,7 +1316,16 @@ TEST_F(ConditionNodes, switchPortsKeepTheirFieldsInTheStoredFormAndHaveNoValueTe
     EXPECT_TRUE(copy.valueTo.Equals(Count(5)));
     EXPECT_FALSE(change.CopyTo(values)) << "another port class";
 
-    // The names have a text form; a text giving values or the transition's values fails.
+    // The names have a text form, the operator its name of the data's enumeration; a text
+    // giving values or the transition's values fails.
+    dbtest::DIDMapContent map7;
+    map7.dids1 = {{MasterProperty::kTypeNameMapperKey, proptest::kTypeNamesDID},
+                  {MasterProperty::kGroupNameMapperKey, proptest::kGroupNamesDID},
+                  {SwitchScriptValuePort::kOperatorEnum, 0x23000600u}};
+    world.store.Put(proptest::kMap7, dbtest::WriteDIDMap(proptest::kMap7, map7));
+    dbtest::EnumMapperContent operators;
+    operators.names = {{1, "AllBits"}, {2, "AnyBits"}, {3, "Equal"}};
+    world.store.Put(0x23000600u, dbtest::WriteEnumMapper(0x23000600u, operators));
     PFileNode* root = PFileNode::Create();
     SwitchScriptValuePort named;
     named.names.Add(proptest::kHealth);
