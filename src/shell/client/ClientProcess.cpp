@@ -20,6 +20,7 @@
 #include "engine/shared/entity/access/ScriptKeyHandling.h"
 #include "engine/shared/entity/component/monitor/VolumeScriptTrigger.h"
 #include "engine/shared/script/component/ScriptTriggerAttachments.h"
+#include "engine/shared/script/desc/ScriptContainerFields.h"
 #include "engine/shared/script/run/DBScriptChannels.h"
 #include "engine/shared/script/table/DBScriptTable.h"
 #include "engine/shared/script/table/DBScriptlet.h"
@@ -332,6 +333,9 @@ void ClientProcessStartup(int argc, const char* const* argv, const ClientStartup
     // script key, answered from them.
     RegisterScriptTableType();
     SetScriptGraphKeyQuery(&ScriptTableHandlesKey);
+    // Script properties (of tables, scriptlets and conversations) are stored against the
+    // program's property defaults of the database.
+    SetScriptPropertyDefaultsSource(&LoadMappedScriptPropertyDefaults);
     // Scriptlets, the script fragments scriptlet nodes run in place.
     RegisterScriptletType();
     // The channel sets every entity's script channels are looked up in, and the raw data

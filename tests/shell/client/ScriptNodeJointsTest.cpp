@@ -1,0 +1,71 @@
+// What the client's start-up list gives the script nodes: the program's property defaults that
+// script properties are stored against, and the entity layer's callbacks that execute nodes
+// reach under their ids.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "engine/shared/entity/access/ScriptRunParams.h"
+#include "engine/shared/property/PropertyCollection.h"
+#include "engine/shared/property/PropertyDefinition.h"
+#include "engine/shared/property/PropertyValue.h"
+#include "engine/shared/property/support/PropertyTestWorld.h"
+#include "engine/shared/script/desc/ScriptContainerFields.h"
+#include "engine/shared/script/node/control/GameCallbackRegistry.h"
+#include "game/client/app/GameClientStartup.h"
+#include "shell/client/ClientProcess.h"
+#include "support/TempHome.h"
+
+namespace script_node_joints_test {
+
+// Callback 1 runs the entity scriptlet the call names (property 798): filed by the entity layer,
+// an execute node finds it in the one registry of its ids.
+std::string EntityScriptletCallbackJoint()
+{
+    PropertyDefinition* definition = proptest::MakeDefinition(798, PropertyType::Enum);
+    PropertyValue scriptlet;
+    scriptlet.SetDefinition(definition);
+    definition->Release();
+    PropertyCollection call;
+    call.Set(scriptlet);
+    ScriptRunParams run;
+    PropertyValue result;
+    if (!GameCallbackRegistry::Call(1, nullptr, call, run, result))
+        return "an execute node's callback 1 does not reach the entity scriptlet callback\n";
+    return std::string();
+}
+
+std::string MissingScriptNodeJoints()
+{
+    std::string missing;
+    if (GetScriptPropertyDefaultsSource() != &LoadMappedScriptPropertyDefaults)
+        missing += "script properties are not stored against the program's property defaults\n";
+    missing += EntityScriptletCallbackJoint();
+    return missing;
+}
+
+} // namespace script_node_joints_test
+
+// The start-up list runs in a child process, so the process-wide slots it fills do not leak
+// into the other tests.
+TEST(ClientScriptNodeJointsDeathTest, theStartUpListJoinsTheScriptNodesToTheirOwners)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            int code = 1;
+            {
+                testsupport::TempHome home;
+                const char* const argv[] = {"qorin"};
+                ClientProcessStartup(1, argv, GameClientStartupHooks());
+                const std::string missing = script_node_joints_test::MissingScriptNodeJoints();
+                std::fputs(missing.c_str(), stderr);
+                std::fflush(stderr);
+                code = missing.empty() ? 0 : 1;
+            }
+            std::_Exit(code);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
