@@ -8,7 +8,10 @@
 #include "core/reflect/ReflectedField.h"
 #include "core/serialize/Archive.h"
 #include "engine/shared/entity/HierarchyComponent.h"
+#include "engine/shared/database/support/DatabaseWriters.h"
 #include "engine/shared/entity/support/EntityTestWorld.h"
+#include "engine/shared/property/MasterProperty.h"
+#include "engine/shared/property/support/PropertyTestWorld.h"
 #include "engine/shared/script/desc/DescribedClassBuilder.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
 
@@ -56,6 +59,27 @@ TEST(ChildScriptTarget, theRegistryMakesItAndItsLocationTravelsAndCopies)
     EXPECT_EQ(5u, copy.holdingLocation);
     delete made;
     ResetScriptTypeRegistries();
+}
+
+TEST(ChildScriptTarget, showsAllOrTheLocationsNameOfItsEnumeration)
+{
+    proptest::PropertyTestWorld world;
+    constexpr DID kLocations = 0x23000700u;
+    dbtest::DIDMapContent map7;
+    map7.dids1 = {{MasterProperty::kTypeNameMapperKey, proptest::kTypeNamesDID},
+                  {MasterProperty::kGroupNameMapperKey, proptest::kGroupNamesDID},
+                  {ChildScriptTarget::kHoldingLocationEnum, kLocations}};
+    world.store.Put(proptest::kMap7, dbtest::WriteDIDMap(proptest::kMap7, map7));
+    dbtest::EnumMapperContent locations;
+    locations.names = {{4, "LeftHand"}};
+    world.store.Put(kLocations, dbtest::WriteEnumMapper(kLocations, locations));
+    ChildScriptTarget target;
+    RefString text;
+    target.GetDisplayText(text);
+    EXPECT_STREQ("Children: [All]", text.CStr());
+    target.holdingLocation = 4;
+    target.GetDisplayText(text);
+    EXPECT_STREQ("Children: LeftHand", text.CStr());
 }
 
 // Three children of a bag: two held at locations 4 and 9, one contained without a record.
