@@ -362,6 +362,8 @@ void ClientProcessStartup(int argc, const char* const* argv, const ClientStartup
     RegisterScriptStateClasses();
     // The script messages: a request between node instances and the server's script runs.
     RegisterScriptMessages();
+    // A listener event sent to an entity elsewhere is heard by its listeners when it arrives.
+    SetListenerEventDispatch(&DispatchListenerEvent);
     // The request objects node types hand to the script channel, and the two sets scripts
     // keep on entities, made by class id.
     RegisterScriptRequestClasses();

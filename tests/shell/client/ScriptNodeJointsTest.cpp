@@ -1,6 +1,6 @@
 // What the client's start-up list gives the script nodes: the program's property defaults that
 // script properties are stored against, and the entity layer's callbacks that execute nodes
-// reach under their ids.
+// reach under their ids, and the listener events that arrive by message.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -14,7 +14,11 @@
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "engine/shared/script/desc/ScriptContainerFields.h"
 #include "engine/shared/script/node/control/GameCallbackRegistry.h"
+#include "engine/shared/script/node/run/ScriptListenerNodes.h"
+#include "engine/shared/script/request/ScriptMessages.h"
 #include "game/client/app/GameClientStartup.h"
+#include "net/message/MessageFactory.h"
+#include "net/message/NetMessage.h"
 #include "shell/client/ClientProcess.h"
 #include "support/TempHome.h"
 
@@ -37,9 +41,24 @@ std::string EntityScriptletCallbackJoint()
     return std::string();
 }
 
+// Message 0xAE carries a listener event to an entity that is elsewhere; arrived, the entity's
+// listeners hear it (it starts no script).
+std::string ListenerEventMessageJoint()
+{
+    NetMessage* made = nullptr;
+    MessageFactory::Instance().Lookup(ListenerEventMessage::kTypeId, &made);
+    const bool isEvent = dynamic_cast<ListenerEventMessage*>(made) != nullptr;
+    if (made != nullptr) made->Release();
+    if (!isEvent) return "message 0xAE is not the listener event\n";
+    if (GetListenerEventDispatch() != &DispatchListenerEvent)
+        return "an arriving listener event does not reach the entity's listeners\n";
+    return std::string();
+}
+
 std::string MissingScriptNodeJoints()
 {
     std::string missing;
+    missing += ListenerEventMessageJoint();
     if (GetScriptPropertyDefaultsSource() != &LoadMappedScriptPropertyDefaults)
         missing += "script properties are not stored against the program's property defaults\n";
     missing += EntityScriptletCallbackJoint();
