@@ -1,19 +1,23 @@
 // What the client's start-up list gives the script nodes: the program's property defaults that
 // script properties are stored against, and the entity layer's callbacks that execute nodes
-// reach under their ids, and the listener events that arrive by message.
+// reach under their ids, the listener events that arrive by message, and the behaviour scripts
+// of mesh effects.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "engine/shared/entity/access/EntityStartupScripts.h"
 #include "engine/shared/entity/access/ScriptRunParams.h"
+#include "engine/shared/entity/creation/EntityCreationInfo.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyDefinition.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "engine/shared/script/desc/ScriptContainerFields.h"
 #include "engine/shared/script/node/control/GameCallbackRegistry.h"
+#include "engine/shared/script/node/effects/ScriptMeshEffectNode.h"
 #include "engine/shared/script/node/run/ScriptListenerNodes.h"
 #include "engine/shared/script/request/ScriptMessages.h"
 #include "game/client/app/GameClientStartup.h"
@@ -55,9 +59,34 @@ std::string ListenerEventMessageJoint()
     return std::string();
 }
 
+// A mesh effect's entity is made from the client's creation info, which starts the node's
+// Behavior script on it.
+std::string MeshEffectBehaviorJoint()
+{
+    MeshFXScriptNode node;
+    node.entity = 0x45000003;
+    node.behavior = 0x77;
+    EntityCreationInfo* info = MeshEffectSpawn::MakeCreationInfo(node, 0x0200000000000081ull, ScriptRunParams());
+    if (info == nullptr) return "a mesh effect makes no creation info\n";
+    void* asked = nullptr;
+    std::string missing;
+    if (FAILED(info->QueryInterface(EntityStartupScripts::InterfaceId, &asked)) || asked == nullptr) {
+        missing = "a mesh effect's creation info starts no scripts\n";
+    } else {
+        auto* startup = static_cast<EntityStartupScripts*>(asked);
+        const EntityStartupScriptList* list = startup->GetStartupScriptList();
+        if (list == nullptr || list->entries.size() != 1 || list->entries[0].key != 0x77)
+            missing = "a mesh effect's Behavior script is not started on its entity\n";
+        startup->Release();
+    }
+    info->Release();
+    return missing;
+}
+
 std::string MissingScriptNodeJoints()
 {
     std::string missing;
+    missing += MeshEffectBehaviorJoint();
     missing += ListenerEventMessageJoint();
     if (GetScriptPropertyDefaultsSource() != &LoadMappedScriptPropertyDefaults)
         missing += "script properties are not stored against the program's property defaults\n";
