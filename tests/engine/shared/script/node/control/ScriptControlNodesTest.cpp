@@ -629,6 +629,15 @@ TEST_F(ExecuteNodes, aMissingCallbackContinuesWithTheDefaultResultAndAWrongResul
     // No result property: the result stays unbound, which no value port holds.
     EXPECT_TRUE(unnamed.SetID(0));
     EXPECT_EQ(0u, unnamed.id);
+    // An id whose description does not load is refused with a data error record, as is a
+    // game callback package that does not load.
+    const std::uint32_t errors = CountScriptDataErrors();
+    EXPECT_FALSE(unnamed.SetID(0x7123));
+    EXPECT_EQ(0u, unnamed.id);
+    EXPECT_EQ(errors + 1, CountScriptDataErrors());
+    GameCallbackScriptNode package;
+    EXPECT_FALSE(package.SetPackage(0x7E000123));
+    EXPECT_EQ(errors + 2, CountScriptDataErrors());
 }
 
 // A callback of the entity layer's table: answers 2 in the count.
