@@ -217,6 +217,19 @@ bool RunScriptNode::ApplyProperty(const PropertyValue& value)
     return ScriptNode::ApplyProperty(value);
 }
 
+bool RunScriptNode::ExportProperty(PropertyID id, PropertyValue& out)
+{
+    if (id == kParametersProperty) return parameters.Export(id, out);
+    return ScriptNode::ExportProperty(id, out);
+}
+
+bool RunScriptNode::ExportProperties(PropertyCollection& out)
+{
+    PropertyValue published;
+    if (ExportProperty(kParametersProperty, published)) out.Insert(kParametersProperty, published);
+    return ScriptNode::ExportProperties(out);
+}
+
 void FillRunScriptParameters(const ScriptTreeNode& tree, ScriptRunContext* run, const ScriptNodeContext& context,
                              ScriptNodeInstance* instance, PropertyCollection& out)
 {

@@ -92,6 +92,9 @@ public:
     bool CreateTargetPort(std::uint32_t type, ScriptPort*& out) const override;
     // 1714 goes to the parameters.
     bool ApplyProperty(const PropertyValue& value) override;
+    // 1714 answers the parameters, and is published with the base's properties.
+    bool ExportProperty(PropertyID id, PropertyValue& out) override;
+    bool ExportProperties(PropertyCollection& out) override;
 
     ScriptParameterMap parameters{kParameterTargetMember, kParameterSourceMember, kParameterArrayProperty};
     std::uint32_t id = 0;
