@@ -56,6 +56,10 @@ public:
     // without results.
     std::string GetDisplayText() const override;
     bool Answers(std::uint32_t result) const { return results.Contains(result); }
+    // 139: the results as an array of 541 elements, in list order.
+    bool GetPropertyValue(std::uint32_t id, PropertyValue& out) const override;
+    bool SetPropertyValue(std::uint32_t id, const PropertyValue& value) override;
+    void AddExposedIds(Buffer<std::uint32_t>& ids) const override;
     Buffer<std::uint32_t> results;
 };
 

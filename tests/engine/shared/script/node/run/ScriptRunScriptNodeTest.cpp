@@ -5,12 +5,15 @@
 #include <vector>
 
 #include "core/serialize/Archive.h"
+#include "core/pfile/PFileNode.h"
+#include "engine/shared/database/support/DatabaseWriters.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/support/EntityTestWorld.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "engine/shared/script/component/ScriptComponent.h"
+#include "engine/shared/script/desc/DescribedText.h"
 #include "engine/shared/script/node/ScriptNodeFixture.h"
 #include "engine/shared/script/node/run/RunScriptNodeRequest.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
@@ -136,6 +139,51 @@ TEST(RunScriptNodeFields, defaultsPortsAndTexts)
 
     RunScriptResultPort empty;
     EXPECT_EQ("[Please specify a value]", empty.GetDisplayText());
+}
+
+TEST(RunScriptResults, theResultsAreProperty139AndTheirTextNamesEachResultAsAnItem)
+{
+    proptest::PropertyTestWorld world;
+    constexpr DID kResultNames = 0x23000800u;
+    dbtest::DIDMapContent map7;
+    map7.dids1 = {{MasterProperty::kTypeNameMapperKey, proptest::kTypeNamesDID},
+                  {MasterProperty::kGroupNameMapperKey, proptest::kGroupNamesDID},
+                  {RunScriptNode::kResultEnum, kResultNames}};
+    world.store.Put(proptest::kMap7, dbtest::WriteDIDMap(proptest::kMap7, map7));
+    dbtest::EnumMapperContent names;
+    names.names = {{1, "Success"}, {2, "Failure"}};
+    world.store.Put(kResultNames, dbtest::WriteEnumMapper(kResultNames, names));
+    MasterProperty* table = MasterProperty::Get();
+    table->AddDefinition(proptest::MakeDefinition(RunScriptResultPort::kResultsProperty, PropertyType::Array));
+    table->AddDefinition(proptest::MakeDefinition(RunScriptResultPort::kResultElementProperty, PropertyType::Enum));
+
+    RunScriptResultPort port;
+    port.results.Add(2);
+    port.results.Add(1);
+    PropertyValue value;
+    ASSERT_TRUE(port.GetPropertyValue(RunScriptResultPort::kResultsProperty, value));
+    std::uint32_t count = 0;
+    ASSERT_TRUE(value.GetArraySize(count));
+    ASSERT_EQ(2u, count);
+    PropertyValue first;
+    ASSERT_TRUE(value.GetArrayElement(0, first));
+    EXPECT_EQ(static_cast<PropertyID>(RunScriptResultPort::kResultElementProperty), first.GetPropertyID());
+    RunScriptResultPort set;
+    ASSERT_TRUE(set.SetPropertyValue(RunScriptResultPort::kResultsProperty, value));
+    ASSERT_EQ(2u, set.results.Count());
+    EXPECT_EQ(2u, set.results[0]);
+    Buffer<std::uint32_t> exposed;
+    set.AddExposedIds(exposed);
+    EXPECT_TRUE(exposed.Contains(RunScriptResultPort::kResultsProperty));
+
+    PFileNode* root = PFileNode::Create();
+    ASSERT_TRUE(WriteFieldsToText(&port, port.GetDescription(), root));
+    RunScriptResultPort fromText;
+    ReadFieldsFromText(&fromText, fromText.GetDescription(), root);
+    root->Release();
+    ASSERT_EQ(2u, fromText.results.Count());
+    EXPECT_EQ(2u, fromText.results[0]);
+    EXPECT_EQ(1u, fromText.results[1]);
 }
 
 TEST(RunScriptEntries, theStoredFormComesBackAndDamagedCountsAndHandlesAreRefused)
