@@ -15,8 +15,8 @@
 #include "engine/shared/emp/map/EnumMapper.h"
 #include "engine/shared/property/PropertyType.h"
 #include "engine/shared/script/desc/ScriptContainerFields.h"
-#include "engine/shared/script/table/ScriptTreeNode.h"
 #include "engine/shared/script/table/MergedScriptTable.h"
+#include "engine/shared/script/table/ScriptTreeNode.h"
 
 DBScriptTable::~DBScriptTable()
 {

@@ -5,21 +5,21 @@
 #include <new>
 
 #include "core/math/Quaternion.h"
-#include "core/reflect/ReflectStorageKind.h"
 #include "core/object/ServiceRegistry.h"
+#include "core/reflect/ReflectStorageKind.h"
 #include "core/serialize/Archive.h"
 #include "engine/shared/database/DBAccess.h"
 #include "engine/shared/database/DBObject.h"
 #include "engine/shared/database/DataIDSet.h"
-#include "engine/shared/entity/creation/EntityCreation.h"
-#include "engine/shared/entity/creation/EntityCreationInfo.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/WorldEntity.h"
-#include "engine/shared/entity/creation/WorldEntityFactory.h"
 #include "engine/shared/entity/access/EntityHierarchyAccess.h"
 #include "engine/shared/entity/access/EntityPhysicsAccess.h"
 #include "engine/shared/entity/access/EntityStartupScripts.h"
 #include "engine/shared/entity/component/blender/FloatPropertyBlender.h"
+#include "engine/shared/entity/creation/EntityCreation.h"
+#include "engine/shared/entity/creation/EntityCreationInfo.h"
+#include "engine/shared/entity/creation/WorldEntityFactory.h"
 #include "engine/shared/property/PropertyAccessors.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyValue.h"
@@ -340,8 +340,8 @@ EntityCreationInfo* NewEffectCreationInfo()
     void* object = nullptr;
     if (ServiceRegistry* registry = ServiceRegistry::Get();
         registry != nullptr &&
-        SUCCEEDED(registry->CreateInstance(EntityCreationInfo::ClassId, EntityCreationInfo::InterfaceId, nullptr,
-                                           &object)) &&
+        SUCCEEDED(
+            registry->CreateInstance(EntityCreationInfo::ClassId, EntityCreationInfo::InterfaceId, nullptr, &object)) &&
         object != nullptr)
         return static_cast<EntityCreationInfo*>(object);
     return new (std::nothrow) EntityCreationInfo();

@@ -69,7 +69,6 @@ protected:
 void SetScriptMeshDeformation(ScriptMeshDeformation* deformation);
 ScriptMeshDeformation* GetScriptMeshDeformation();
 
-
 // Counts of what the model nodes did in this process, for the shutdown line.
 struct ScriptModelNodeCounts {
     std::uint32_t appearances = 0;

@@ -95,8 +95,7 @@ ReflectedClass* MathScriptNode::GetDescription()
                  kPersistentProperty, kMathBoolType);
         // The operator's names come from data; the text form names it, a number still reads.
         AddField(builder, ReflectStorageKind::kEnum, &MathScriptNode::op,
-                 &SetEnumFieldAccessors<MathScriptNode::kOperatorEnum>, "Operator",
-                 kOperatorProperty, kMathEnumType);
+                 &SetEnumFieldAccessors<MathScriptNode::kOperatorEnum>, "Operator", kOperatorProperty, kMathEnumType);
         AddField(builder, ReflectStorageKind::kFloat, &MathScriptNode::leftValue, &SetFloatFieldAccessors, "LHSValue",
                  kLeftValueProperty, kMathFloatType);
         AddField(builder, ReflectStorageKind::kFloat, &MathScriptNode::rightValue, &SetFloatFieldAccessors, "RHSValue",

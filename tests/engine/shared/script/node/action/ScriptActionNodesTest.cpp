@@ -181,8 +181,9 @@ TEST_F(ActionNodes, aMissileNodeAnswersAndPublishesItsDrivenPropertiesUnder2782)
     Define(kDrivenElement, PropertyType::Struct, "ArcherDrivenElement");
     Define(FireMissileScriptNode::kArcherTargetMember, PropertyType::PropertyName, "ArcherTarget");
     Define(FireMissileScriptNode::kLauncherProperty, PropertyType::InstanceID, "Launcher");
-    MasterProperty::Get()->FindDefinition(FireMissileScriptNode::kArcherDrivenProperty)->memberMap.Insert(kDrivenElement,
-                                                                                                         0u);
+    MasterProperty::Get()
+        ->FindDefinition(FireMissileScriptNode::kArcherDrivenProperty)
+        ->memberMap.Insert(kDrivenElement, 0u);
     PropertyValue given(FireMissileScriptNode::kArcherDrivenProperty);
     PropertyValue element(kDrivenElement);
     PropertyPayload* payload = element.MakePayloadUnique();

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "core/serialize/Archive.h"
-#include "engine/shared/entity/creation/EntityConstructionRequest.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/component/monitor/MonitorComponent.h"
+#include "engine/shared/entity/creation/EntityConstructionRequest.h"
 #include "engine/shared/entity/property/EntityRequestMessages.h"
 #include "engine/shared/entity/support/EntityTestWorld.h"
 #include "engine/shared/physics/world/WorldObjectRef.h"

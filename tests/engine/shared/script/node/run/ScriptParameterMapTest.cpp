@@ -141,9 +141,9 @@ TEST_F(ParameterMaps, aRunScriptNodeAnswersAndPublishesItsParametersUnder1714)
     table->FindDefinition(RunScriptNode::kParametersProperty)->memberMap.Insert(kElement, 0u);
     for (const PropertyID member : {RunScriptNode::kParameterTargetMember, RunScriptNode::kParameterSourceMember})
         if (table->FindDefinition(member) == nullptr)
-            table->AddDefinition(proptest::MakeDefinition(
-                member, member == RunScriptNode::kParameterTargetMember ? PropertyType::PropertyName
-                                                                         : PropertyType::UInt32));
+            table->AddDefinition(proptest::MakeDefinition(member, member == RunScriptNode::kParameterTargetMember
+                                                                      ? PropertyType::PropertyName
+                                                                      : PropertyType::UInt32));
     RunScriptNode node;
     PropertyValue given(RunScriptNode::kParametersProperty);
     PropertyValue element(kElement);

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "core/serialize/Archive.h"
 #include "core/pfile/PFileNode.h"
+#include "core/serialize/Archive.h"
 #include "engine/shared/database/support/DatabaseWriters.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/support/EntityTestWorld.h"
@@ -14,6 +14,7 @@
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "engine/shared/script/component/ScriptComponent.h"
 #include "engine/shared/script/desc/DescribedText.h"
+#include "engine/shared/script/node/ScriptNode.h"
 #include "engine/shared/script/node/ScriptNodeFixture.h"
 #include "engine/shared/script/node/run/RunScriptNodeRequest.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
@@ -22,9 +23,8 @@
 #include "engine/shared/script/runtime/ScriptRuntimeFakes.h"
 #include "engine/shared/script/runtime/ScriptTimerQueue.h"
 #include "engine/shared/script/table/MergedScriptTable.h"
-#include <string>
-#include "engine/shared/script/node/ScriptNode.h"
 #include "engine/shared/script/target/ScriptTarget.h"
+#include <string>
 
 namespace runscriptnode_test {
 
