@@ -7,7 +7,7 @@
 #include "core/reflect/ReflectedClass.h"
 #include "core/reflect/ReflectedField.h"
 #include "core/serialize/Archive.h"
-#include "engine/shared/database/support/DatabaseWriters.h"
+#include "engine/shared/script/node/ScriptNodeFixture.h"
 #include "engine/shared/entity/HierarchyComponent.h"
 #include "engine/shared/entity/support/EntityTestWorld.h"
 #include "engine/shared/property/MasterProperty.h"
@@ -64,15 +64,7 @@ TEST(ChildScriptTarget, theRegistryMakesItAndItsLocationTravelsAndCopies)
 TEST(ChildScriptTarget, showsAllOrTheLocationsNameOfItsEnumeration)
 {
     proptest::PropertyTestWorld world;
-    constexpr DID kLocations = 0x23000700u;
-    dbtest::DIDMapContent map7;
-    map7.dids1 = {{MasterProperty::kTypeNameMapperKey, proptest::kTypeNamesDID},
-                  {MasterProperty::kGroupNameMapperKey, proptest::kGroupNamesDID},
-                  {ChildScriptTarget::kHoldingLocationEnum, kLocations}};
-    world.store.Put(proptest::kMap7, dbtest::WriteDIDMap(proptest::kMap7, map7));
-    dbtest::EnumMapperContent locations;
-    locations.names = {{4, "LeftHand"}};
-    world.store.Put(kLocations, dbtest::WriteEnumMapper(kLocations, locations));
+    nodetest::PutEnumNames(world, ChildScriptTarget::kHoldingLocationEnum, 0x23000700u, {{4, "LeftHand"}});
     ChildScriptTarget target;
     RefString text;
     target.GetDisplayText(text);

@@ -112,8 +112,7 @@ bool FireMissileScriptNode::ExportProperty(PropertyID id, PropertyValue& out)
 
 bool FireMissileScriptNode::ExportProperties(PropertyCollection& out)
 {
-    PropertyValue published;
-    if (ExportProperty(kArcherDrivenProperty, published)) out.Insert(kArcherDrivenProperty, published);
+    archerDrivenProperties.Publish(kArcherDrivenProperty, out);
     return ScriptNode::ExportProperties(out);
 }
 

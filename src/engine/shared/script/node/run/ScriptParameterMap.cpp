@@ -91,6 +91,12 @@ bool ScriptParameterMap::Export(PropertyID id, PropertyValue& out) const
     return true;
 }
 
+void ScriptParameterMap::Publish(PropertyID id, PropertyCollection& out) const
+{
+    PropertyValue published;
+    if (Export(id, published)) out.Insert(id, published);
+}
+
 std::string ScriptParameterMap::Describe() const
 {
     if (m_entries.empty()) return std::string();

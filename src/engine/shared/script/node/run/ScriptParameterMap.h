@@ -48,6 +48,8 @@ public:
     // target, the source when there is one, and the literal when it is bound. False when id is
     // no array, or has no structure member while the map has entries.
     bool Export(PropertyID id, PropertyValue& out) const;
+    // The exported value inserted into out under id (an entry already there stays).
+    void Publish(PropertyID id, PropertyCollection& out) const;
 
     bool IsEmpty() const { return m_entries.empty(); }
     std::size_t Count() const { return m_entries.size(); }

@@ -261,8 +261,7 @@ bool RunScriptNode::ExportProperty(PropertyID id, PropertyValue& out)
 
 bool RunScriptNode::ExportProperties(PropertyCollection& out)
 {
-    PropertyValue published;
-    if (ExportProperty(kParametersProperty, published)) out.Insert(kParametersProperty, published);
+    parameters.Publish(kParametersProperty, out);
     return ScriptNode::ExportProperties(out);
 }
 

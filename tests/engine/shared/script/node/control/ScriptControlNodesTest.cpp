@@ -10,7 +10,6 @@
 #include "core/serialize/Archive.h"
 #include "engine/shared/database/DBAccess.h"
 #include "engine/shared/database/DataTypeRegistry.h"
-#include "engine/shared/database/support/DatabaseWriters.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/EntityPropertyShortcuts.h"
 #include "engine/shared/entity/WorldEntity.h"
@@ -1327,14 +1326,8 @@ TEST_F(ConditionNodes, switchPortsKeepTheirFieldsInTheStoredFormAndHaveNoValueTe
 
     // The names have a text form, the operator its name of the data's enumeration; a text
     // giving values or the transition's values fails.
-    dbtest::DIDMapContent map7;
-    map7.dids1 = {{MasterProperty::kTypeNameMapperKey, proptest::kTypeNamesDID},
-                  {MasterProperty::kGroupNameMapperKey, proptest::kGroupNamesDID},
-                  {SwitchScriptValuePort::kOperatorEnum, 0x23000600u}};
-    world.store.Put(proptest::kMap7, dbtest::WriteDIDMap(proptest::kMap7, map7));
-    dbtest::EnumMapperContent operators;
-    operators.names = {{1, "AllBits"}, {2, "AnyBits"}, {3, "Equal"}};
-    world.store.Put(0x23000600u, dbtest::WriteEnumMapper(0x23000600u, operators));
+    nodetest::PutEnumNames(world, SwitchScriptValuePort::kOperatorEnum, 0x23000600u,
+                           {{1, "AllBits"}, {2, "AnyBits"}, {3, "Equal"}});
     PFileNode* root = PFileNode::Create();
     SwitchScriptValuePort named;
     named.names.Add(proptest::kHealth);

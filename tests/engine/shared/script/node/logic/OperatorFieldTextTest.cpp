@@ -10,7 +10,7 @@
 #include "core/pfile/PFileNode.h"
 #include "core/reflect/ReflectedClass.h"
 #include "core/reflect/ReflectedField.h"
-#include "engine/shared/database/support/DatabaseWriters.h"
+#include "engine/shared/script/node/ScriptNodeFixture.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "engine/shared/script/node/ScriptValueTests.h"
@@ -52,14 +52,7 @@ protected:
 
     OperatorFieldText()
     {
-        dbtest::DIDMapContent map7;
-        map7.dids1 = {{MasterProperty::kTypeNameMapperKey, proptest::kTypeNamesDID},
-                      {MasterProperty::kGroupNameMapperKey, proptest::kGroupNamesDID},
-                      {GetParam().mapperKey, kMapperDid}};
-        world.store.Put(proptest::kMap7, dbtest::WriteDIDMap(proptest::kMap7, map7));
-        dbtest::EnumMapperContent names;
-        names.names = {{1, "AllBits"}, {3, "Equal"}};
-        world.store.Put(kMapperDid, dbtest::WriteEnumMapper(kMapperDid, names));
+        nodetest::PutEnumNames(world, GetParam().mapperKey, kMapperDid, {{1, "AllBits"}, {3, "Equal"}});
         Reports().clear();
         SetPFileReportSink(&CaptureReport);
         node = PFileNode::Create();

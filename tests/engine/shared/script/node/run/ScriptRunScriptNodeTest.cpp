@@ -6,7 +6,6 @@
 
 #include "core/pfile/PFileNode.h"
 #include "core/serialize/Archive.h"
-#include "engine/shared/database/support/DatabaseWriters.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/support/EntityTestWorld.h"
 #include "engine/shared/property/MasterProperty.h"
@@ -144,15 +143,7 @@ TEST(RunScriptNodeFields, defaultsPortsAndTexts)
 TEST(RunScriptResults, theResultsAreProperty139AndTheirTextNamesEachResultAsAnItem)
 {
     proptest::PropertyTestWorld world;
-    constexpr DID kResultNames = 0x23000800u;
-    dbtest::DIDMapContent map7;
-    map7.dids1 = {{MasterProperty::kTypeNameMapperKey, proptest::kTypeNamesDID},
-                  {MasterProperty::kGroupNameMapperKey, proptest::kGroupNamesDID},
-                  {RunScriptNode::kResultEnum, kResultNames}};
-    world.store.Put(proptest::kMap7, dbtest::WriteDIDMap(proptest::kMap7, map7));
-    dbtest::EnumMapperContent names;
-    names.names = {{1, "Success"}, {2, "Failure"}};
-    world.store.Put(kResultNames, dbtest::WriteEnumMapper(kResultNames, names));
+    nodetest::PutEnumNames(world, RunScriptNode::kResultEnum, 0x23000800u, {{1, "Success"}, {2, "Failure"}});
     MasterProperty* table = MasterProperty::Get();
     table->AddDefinition(proptest::MakeDefinition(RunScriptResultPort::kResultsProperty, PropertyType::Array));
     table->AddDefinition(proptest::MakeDefinition(RunScriptResultPort::kResultElementProperty, PropertyType::Enum));
