@@ -3287,8 +3287,8 @@ void WriteScriptMessages()
     value->key = ScriptNodeKey{3, 0};
     value->value = proptest::IntValue(proptest::kCount, 7);
     message("value", 1, value);
-    auto* run = new ScriptRunScriptMessage();
-    run->script = 0x10;
+    auto* run = new ListenerEventMessage();
+    run->event = 0x10;
     run->params.intensity = 0.5f;
     message("run-script", 2, run);
     auto* request = new ScriptRunRequestMessage();

@@ -20,6 +20,7 @@
 #include "engine/shared/entity/access/ScriptKeyHandling.h"
 #include "engine/shared/entity/component/monitor/VolumeScriptTrigger.h"
 #include "engine/shared/script/component/ScriptTriggerAttachments.h"
+#include "engine/shared/script/desc/ScriptContainerFields.h"
 #include "engine/shared/script/run/DBScriptChannels.h"
 #include "engine/shared/script/table/DBScriptTable.h"
 #include "engine/shared/script/table/DBScriptlet.h"
@@ -333,6 +334,9 @@ void ClientProcessStartup(int argc, const char* const* argv, const ClientStartup
     // script key, answered from them.
     RegisterScriptTableType();
     SetScriptGraphKeyQuery(&ScriptTableHandlesKey);
+    // Script properties (of tables, scriptlets and conversations) are stored against the
+    // program's property defaults of the database.
+    SetScriptPropertyDefaultsSource(&LoadMappedScriptPropertyDefaults);
     // Scriptlets, the script fragments scriptlet nodes run in place.
     RegisterScriptletType();
     // The channel sets every entity's script channels are looked up in, and the raw data
@@ -359,6 +363,8 @@ void ClientProcessStartup(int argc, const char* const* argv, const ClientStartup
     RegisterScriptStateClasses();
     // The script messages: a request between node instances and the server's script runs.
     RegisterScriptMessages();
+    // A listener event sent to an entity elsewhere is heard by its listeners when it arrives.
+    SetListenerEventDispatch(&DispatchListenerEvent);
     // The request objects node types hand to the script channel, and the two sets scripts
     // keep on entities, made by class id.
     RegisterScriptRequestClasses();

@@ -467,7 +467,7 @@ void ScriptComponent::RemoveDoneListener(std::uint32_t key, ScriptDoneListener* 
     }
 }
 
-void ScriptComponent::NotifyDone(std::uint32_t key, std::uint32_t id, std::uint32_t reason)
+template <class Tell> void ScriptComponent::NotifyListeners(std::uint32_t key, Tell tell)
 {
     const auto it = m_doneListeners.find(key);
     if (it == m_doneListeners.end()) return;
@@ -476,13 +476,31 @@ void ScriptComponent::NotifyDone(std::uint32_t key, std::uint32_t id, std::uint3
     const std::size_t count = it->second.size();
     for (std::size_t i = 0; i < count && i < it->second.size(); ++i) {
         const DoneEntry entry = it->second[i];
-        if (entry.enabled && entry.listener != nullptr) entry.listener->OnScriptInstanceDone(key, id, reason);
+        if (entry.enabled && entry.listener != nullptr) tell(*entry.listener);
     }
     if (--m_doneDepth == 0) {
         for (auto list = m_doneListeners.begin(); list != m_doneListeners.end();) {
             std::erase_if(list->second, [](const DoneEntry& entry) { return !entry.enabled; });
             list = list->second.empty() ? m_doneListeners.erase(list) : std::next(list);
         }
+    }
+}
+
+void ScriptComponent::NotifyDone(std::uint32_t key, std::uint32_t id, std::uint32_t reason)
+{
+    NotifyListeners(key, [&](ScriptDoneListener& listener) { listener.OnScriptInstanceDone(key, id, reason); });
+}
+
+void ScriptComponent::OnRunRunning(RunningScript* run)
+{
+    const std::uint32_t key = run->GetKey();
+    const auto filed = m_running.find(key);
+    if (filed == m_running.end()) return;
+    for (const auto& [id, held] : filed->second) {
+        if (held != run) continue;
+        const std::uint32_t found = id;
+        NotifyListeners(key, [&](ScriptDoneListener& listener) { listener.OnScriptInstanceRunning(key, found); });
+        return;
     }
 }
 

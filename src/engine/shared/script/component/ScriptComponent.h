@@ -66,10 +66,11 @@ inline constexpr std::uint32_t kRunFlagScriptMarked = 0x10;
 // start); a nested start keeps the outer entity.
 InstanceID GetCurrentScriptEntity() noexcept;
 
-// Told when an instance of the key it listens to stops.
+// Told when an instance of the key it listens to stops, and when one enters the running state.
 class ScriptDoneListener {
 public:
     virtual void OnScriptInstanceDone(std::uint32_t key, std::uint32_t id, std::uint32_t reason) = 0;
+    virtual void OnScriptInstanceRunning(std::uint32_t key, std::uint32_t id) { (void)key, (void)id; }
 
 protected:
     ~ScriptDoneListener() = default;
@@ -248,6 +249,7 @@ public:
     ScriptChannelManager* GetChannelManager() override { return &m_channels; }
     double GetScriptTime() override;
     void OnRunStarted(RunningScript*) override {}
+    void OnRunRunning(RunningScript* run) override;
     void OnRunEnded(RunningScript* run) override;
     void RegisterForUpdates(RunningScript* run) override;
     void UnregisterFromUpdates(RunningScript* run) override;
@@ -284,6 +286,8 @@ private:
     void DetachHelper();
     void StopEverything(std::uint32_t reason);
     void NotifyDone(std::uint32_t key, std::uint32_t id, std::uint32_t reason);
+    // Both notices go to the key's listeners through this walk.
+    template <class Tell> void NotifyListeners(std::uint32_t key, Tell tell);
     std::uint32_t LiveCount(std::uint32_t key) const;
     void File(std::uint32_t key, std::uint32_t id, RunningScript* run);
     // Starts a run the server numbered on a private, server-marked context.

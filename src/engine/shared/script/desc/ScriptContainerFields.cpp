@@ -1,6 +1,7 @@
 #include "engine/shared/script/desc/ScriptContainerFields.h"
 
 #include "core/serialize/PrimeIndexedMap.h"
+#include "engine/shared/property/DBProperties.h"
 #include "engine/shared/stringtable/StringInfo.h"
 
 bool ReadIgnoredElements(void*, void*, PFileNode* node, void*, const std::uint8_t*)
@@ -155,9 +156,26 @@ void SetScriptPropertyDefaultsSource(ScriptPropertyDefaultsSource source)
     g_defaultsSource = source;
 }
 
-const PropertyCollection* GetScriptPropertyDefaults()
+ScriptPropertyDefaultsSource GetScriptPropertyDefaultsSource()
 {
-    return g_defaultsSource != nullptr ? g_defaultsSource() : nullptr;
+    return g_defaultsSource;
+}
+
+DBObjectRef GetScriptPropertyDefaults()
+{
+    return g_defaultsSource != nullptr ? g_defaultsSource() : DBObjectRef();
+}
+
+DBObjectRef LoadMappedScriptPropertyDefaults()
+{
+    constexpr std::uint32_t kDefaultsKey = 5;
+    constexpr std::uint32_t kDefaultsMap = 11;
+    return DBObjectRef(kDefaultsKey, kDefaultsMap);
+}
+
+const PropertyCollection* ScriptPropertyDefaultsOf(const DBObjectRef& held)
+{
+    return dynamic_cast<const DBProperties*>(held.Get());
 }
 
 PropertyCollection ReduceToNonDefaults(const PropertyCollection& collection, const PropertyCollection* defaults)
@@ -174,7 +192,8 @@ PropertyCollection ReduceToNonDefaults(const PropertyCollection& collection, con
 void SerializeElementDefaultRelativeCollection(void*, void* value, Archive& archive, void*, const std::uint8_t*)
 {
     auto& collection = *static_cast<PropertyCollection*>(value);
-    const PropertyCollection* defaults = GetScriptPropertyDefaults();
+    const DBObjectRef held = GetScriptPropertyDefaults();
+    const PropertyCollection* defaults = ScriptPropertyDefaultsOf(held);
     if (archive.IsWriting()) {
         PropertyCollection reduced = ReduceToNonDefaults(collection, defaults);
         reduced.Serialize(archive);

@@ -27,6 +27,7 @@
 #include "core/reflect/ReflectedFieldTransfer.h"
 #include "core/serialize/Archive.h"
 #include "core/serialize/VarUInt.h"
+#include "engine/shared/database/DBAccess.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/script/desc/ScriptFieldText.h"
 
@@ -189,12 +190,17 @@ void SetStringInfoValueFieldAccessors(ReflectedField& field, const char* name);
 
 // ---- Property collections relative to the defaults -------------------------------------------
 
-// The program's property defaults (the defaults object of the database); null when none is
-// loaded, and then every entry is written and nothing is completed. Installed by the owner
-// of the defaults object.
-using ScriptPropertyDefaultsSource = const PropertyCollection* (*)();
+// The program's property defaults: a property object of the database (data type 50), kept
+// loaded by its holder for as long as a read or write needs it. Without one every entry is
+// written and nothing is completed. The program installs the mapped object at start-up.
+using ScriptPropertyDefaultsSource = DBObjectRef (*)();
 void SetScriptPropertyDefaultsSource(ScriptPropertyDefaultsSource source);
-const PropertyCollection* GetScriptPropertyDefaults();
+ScriptPropertyDefaultsSource GetScriptPropertyDefaultsSource();
+DBObjectRef GetScriptPropertyDefaults();
+// The property object that key 5 of map 11 names, or nothing.
+DBObjectRef LoadMappedScriptPropertyDefaults();
+// The collection of the property object held, or null.
+const PropertyCollection* ScriptPropertyDefaultsOf(const DBObjectRef& held);
 
 // The entries of collection whose value the defaults do not hold.
 PropertyCollection ReduceToNonDefaults(const PropertyCollection& collection, const PropertyCollection* defaults);

@@ -3,6 +3,7 @@
 #include "core/reflect/ReflectBinding.h"
 #include "core/reflect/ReflectStorageKind.h"
 #include "core/reflect/ReflectedClass.h"
+#include "engine/shared/emp/map/EnumMapper.h"
 #include "engine/shared/script/desc/DescribedClassBuilder.h"
 #include "engine/shared/script/desc/ScriptFieldAccessors.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
@@ -23,6 +24,16 @@ ReflectedClass* ChildScriptTarget::GetDescription()
         builder.Finish();
     }
     return &description;
+}
+
+void ChildScriptTarget::GetDisplayText(RefString& out) const
+{
+    if (holdingLocation == kAnyLocation) {
+        out = RefString("Children: [All]");
+        return;
+    }
+    out = RefString::FromFormat("Children: %s",
+                                EnumMapper::LookupNameOrEmpty(kHoldingLocationEnum, holdingLocation).CStr());
 }
 
 HRESULT ChildScriptTarget::Evaluate(const ScriptTargetRun& run, const TargetEvalContext&, Buffer<InstanceID>& out) const

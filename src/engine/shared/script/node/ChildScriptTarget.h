@@ -30,6 +30,8 @@ public:
     // the entity.
     HRESULT Evaluate(const ScriptTargetRun& run, const TargetEvalContext& context,
                      Buffer<InstanceID>& out) const override;
+    // "Children: [All]", or "Children: " and the location's name.
+    void GetDisplayText(RefString& out) const override;
 
     std::uint32_t holdingLocation = kAnyLocation;
 };

@@ -1,9 +1,11 @@
 #include "engine/shared/script/node/ScriptNode.h"
 
+#include "core/log/Diagnostic.h"
 #include "core/reflect/ReflectBinding.h"
 #include "core/reflect/ReflectStorageKind.h"
 #include "core/reflect/ReflectedClass.h"
 #include "core/reflect/ReflectedFieldTransfer.h"
+#include "engine/shared/database/DBObject.h"
 #include "engine/shared/database/DataIDSet.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/PropertyCollection.h"
@@ -107,6 +109,24 @@ void SetScriptNodeReportHook(ScriptNodeReportHook hook)
 void ReportScriptNodeProblem(const char* text)
 {
     if (g_reportHook != nullptr && text != nullptr) g_reportHook(text);
+}
+
+namespace {
+std::uint32_t g_dataErrors = 0;
+} // namespace
+
+void RecordScriptDataError(DID did, const char* source, std::int32_t line)
+{
+    const DataErrorRecord record(did, source, line);
+    ++g_dataErrors;
+    const RefString text = RefString::FromFormat("Script data 0x%08X did not load (%s:%d)", record.did,
+                                                 record.sourcePath.CStr(), record.line);
+    ReportDataError(text.CStr());
+}
+
+std::uint32_t CountScriptDataErrors()
+{
+    return g_dataErrors;
 }
 
 // Reaches the private members for the description.

@@ -39,6 +39,12 @@ using ScriptNodeReportHook = void (*)(const char* text);
 void SetScriptNodeReportHook(ScriptNodeReportHook hook);
 void ReportScriptNodeProblem(const char* text);
 
+// A data id a script's node named (from outside data) that did not load: a data error record
+// for the id, reported on the data channel and counted. The adapters report what they could
+// not load.
+void RecordScriptDataError(DID did, const char* source, std::int32_t line);
+std::uint32_t CountScriptDataErrors();
+
 // A value of the node property holding what the driving value says (numbers convert between
 // float, integer and bool); false when the property is unknown or the kinds do not convert.
 bool ConvertDrivingValue(PropertyID nodeProperty, const PropertyValue& value, PropertyValue& out);

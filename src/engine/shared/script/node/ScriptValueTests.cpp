@@ -354,11 +354,10 @@ ReflectedClass* SwitchScriptValuePort::GetClassDescription()
             builder.AddOptions(DescribedClassBuilder::kOptionOptional);
             builder.EndField();
         }
-        // As with the condition port, the operator's names come from data; its stored and text
-        // form is the number.
-        if (ReflectedField* f = builder.BeginField(ReflectStorageKind::kUInt)) {
+        // As with the condition port, the operator's names come from data.
+        if (ReflectedField* f = builder.BeginField(ReflectStorageKind::kEnum)) {
             BindMemberAddress(*f, &SwitchScriptValuePort::op);
-            SetIntFieldAccessors(*f, "Operator");
+            SetEnumFieldAccessors<SwitchScriptValuePort::kOperatorEnum>(*f, "Operator");
             builder.BindProperty(kOperatorProperty, kSwitchEnumType);
             builder.AddOptions(DescribedClassBuilder::kOptionOptional);
             builder.EndField();

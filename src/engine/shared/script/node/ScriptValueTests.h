@@ -35,6 +35,7 @@ class SwitchScriptValuePort : public PropertyCheckScriptPort {
 public:
     static constexpr std::uint32_t kType = 5;
     static constexpr PropertyID kOperatorProperty = 1711;
+    static constexpr std::uint32_t kOperatorEnum = 58;
     static constexpr PropertyID kValuesProperty = 619;
     static constexpr PropertyID kNamesProperty = 701;
     static constexpr PropertyID kNameElementProperty = 999;

@@ -73,19 +73,34 @@ void ScriptPropertyValueMessage::Serialize(Archive& archive)
     value.Serialize(archive);
 }
 
-HRESULT ScriptRunScriptMessage::Execute(MessageTarget* target)
+namespace {
+ListenerEventDispatch g_listenerDispatch = nullptr;
+} // namespace
+
+void SetListenerEventDispatch(ListenerEventDispatch dispatch)
 {
-    WorldEntity* entity = HeldEntity(target);
-    if (entity == nullptr) return E_FAIL;
-    return RunEntityScript(entity, script, params);
+    g_listenerDispatch = dispatch;
 }
 
-void ScriptRunScriptMessage::Serialize(Archive& archive)
+ListenerEventDispatch GetListenerEventDispatch()
+{
+    return g_listenerDispatch;
+}
+
+HRESULT ListenerEventMessage::Execute(MessageTarget* target)
+{
+    WorldEntity* entity = HeldEntity(target);
+    if (entity == nullptr || g_listenerDispatch == nullptr) return E_FAIL;
+    g_listenerDispatch(entity, params, event);
+    return S_OK;
+}
+
+void ListenerEventMessage::Serialize(Archive& archive)
 {
     if (!BeginScriptMessage(*this, archive)) return;
     params.Serialize(archive);
     if (archive.IsInError()) return;
-    archive.SerializeUInt32(script);
+    archive.SerializeUInt32(event);
 }
 
 HRESULT ScriptRunRequestMessage::Execute(MessageTarget* target)
@@ -117,7 +132,7 @@ NetMessage* CreateScriptMessage0x5E(MessageFactory&)
 
 NetMessage* CreateScriptMessage0xAE(MessageFactory&)
 {
-    return new (std::nothrow) ScriptRunScriptMessage();
+    return new (std::nothrow) ListenerEventMessage();
 }
 
 NetMessage* CreateScriptMessage0xBE(MessageFactory&)
@@ -162,7 +177,7 @@ struct ScriptMessageRow {
 const ScriptMessageRow kScriptMessages[] = {
     {ScriptSubmitMessage::kTypeId, &CreateScriptMessage0x46},
     {ScriptPropertyValueMessage::kTypeId, &CreateScriptMessage0x5E},
-    {ScriptRunScriptMessage::kTypeId, &CreateScriptMessage0xAE},
+    {ListenerEventMessage::kTypeId, &CreateScriptMessage0xAE},
     {ScriptRunRequestMessage::kTypeId, &CreateScriptMessage0xBE},
     {RunScriptFinishedMessage::kTypeId, &CreateScriptMessage0xF0},
     {RunScriptResultMessage::kTypeId, &CreateScriptMessage0x62},

@@ -65,19 +65,26 @@ private:
     ~ScriptPropertyValueMessage() override = default;
 };
 
-// Message 0xAE: the run parameters, then the id of the script to run.
-class ScriptRunScriptMessage final : public NetMessage {
+// Message 0xAE: a listener event for an entity that was not where its source heard it: the
+// event's run parameters, then the event id. Executed, the addressed entity's listeners hear it.
+class ListenerEventMessage final : public NetMessage {
 public:
     static constexpr std::uint32_t kTypeId = 0xAE;
-    ScriptRunScriptMessage() : NetMessage(kTypeId) {}
+    ListenerEventMessage() : NetMessage(kTypeId) {}
+    // E_FAIL without the entity or an installed dispatch.
     HRESULT Execute(MessageTarget* target) override;
     void Serialize(Archive& archive) override;
     ScriptRunParams params;
-    std::uint32_t script = 0;
+    std::uint32_t event = 0;
 
 private:
-    ~ScriptRunScriptMessage() override = default;
+    ~ListenerEventMessage() override = default;
 };
+// The listener dispatch of the listener nodes, which live above this layer; the program
+// installs it with the messages.
+using ListenerEventDispatch = void (*)(WorldEntity* listening, const ScriptRunParams& params, std::uint32_t event);
+void SetListenerEventDispatch(ListenerEventDispatch dispatch);
+ListenerEventDispatch GetListenerEventDispatch();
 
 // Message 0xBE: the key and the issued-by-link byte; only without a link the parameters and
 // the argument follow.

@@ -8,6 +8,7 @@
 #include "core/object/SerializableClassRegistry.h"
 #include "core/serialize/Archive.h"
 #include "core/serialize/SerializeWords.h"
+#include "core/util/ProcessMode.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/access/EntityPhysicsAccess.h"
@@ -253,6 +254,8 @@ bool ImpulseSelfRequest::Apply() const
 {
     WorldEntity* entity = GetEntityByInstanceID(base.object);
     if (entity == nullptr) return false;
+    // A process of that role moves no object by impulses.
+    if (GetProcessModeWord() == kNoImpulseRole) return false;
     const Vec3 local = globalSpace ? GetEntityPosition(entity).frame.GlobalToLocalVector(impulse) : impulse;
     // Only an object with physics accumulates impulses; without an installed accumulator they
     // go to the object's own physics component.

@@ -133,6 +133,7 @@ public:
     void Serialize(Archive& archive) override;
     static constexpr std::uint32_t kControlImpulse = 1;
     static constexpr std::uint32_t kPhysicsImpulse = 2;
+    static constexpr std::uint32_t kNoImpulseRole = 0x80000011u;
     ScriptSynchronizerFields base;
     Vec3 impulse;
     std::uint32_t type = 0;
@@ -142,7 +143,8 @@ public:
 
     // Its time has come: the impulse (turned into the object's own axes when given in world
     // axes) is added to the object's accumulated control (type 1) or physics (type 2)
-    // impulse; another type adds nothing. False when the object is not in the client's world.
+    // impulse; another type adds nothing. False when the object is not in the client's world,
+    // and without adding under the process role kNoImpulseRole.
     bool Apply() const;
 };
 

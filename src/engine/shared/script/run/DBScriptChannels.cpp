@@ -9,6 +9,7 @@
 #include "engine/shared/database/DBTypeCache.h"
 #include "engine/shared/database/DIDList.h"
 #include "engine/shared/database/DataIDSet.h"
+#include "engine/shared/stringtable/StringInfoVariable.h"
 
 namespace {
 
@@ -22,9 +23,11 @@ bool OnPath(const std::vector<const DBScriptChannels*>& path, const DBScriptChan
 void DBScriptChannels::ScriptInfo::Serialize(Archive& archive)
 {
     if ((archive.GetFlags() & Archive::kFlagCompact) != 0) {
+        // The compact integer of the run parameters, which takes every 32-bit pattern: a
+        // negative priority is its full word.
         std::uint32_t value = static_cast<std::uint32_t>(priority);
-        WriteVarUInt(value, archive);
-        if (archive.IsReading()) priority = static_cast<std::int32_t>(value);
+        SerializeCompactUInt32(archive, value);
+        if (archive.IsReading() && !archive.IsInError()) priority = static_cast<std::int32_t>(value);
     } else {
         std::uint32_t value = static_cast<std::uint32_t>(priority);
         archive.SerializeUInt32(value);

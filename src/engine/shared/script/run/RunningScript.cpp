@@ -416,8 +416,12 @@ HRESULT RunningScript::Execute()
 HRESULT RunningScript::StartRoots()
 {
     m_state = kRunning;
-    if (m_definition == nullptr || !m_context) return S_OK;
     AddRef();
+    if (m_owner != nullptr) m_owner->OnRunRunning(this);
+    if (m_definition == nullptr || !m_context || m_state != kRunning) {
+        Release();
+        return S_OK;
+    }
     HRESULT result = S_OK;
     // Saved node states take the second root list over before the other lists run.
     const bool restored = m_hasSavedStates;

@@ -42,6 +42,9 @@ public:
     // The time a delayed stop counts from (the entity's time base).
     virtual double GetStopTimeBase() { return GetScriptTime(); }
     virtual void OnRunStarted(RunningScript* run) = 0;
+    // The run entered the running state (admitted at once, or taken from its channel's queue),
+    // before its roots start.
+    virtual void OnRunRunning(RunningScript* run) { (void)run; }
     virtual void OnRunEnded(RunningScript* run) = 0;
     virtual void RegisterForUpdates(RunningScript* run) = 0;
     virtual void UnregisterFromUpdates(RunningScript* run) = 0;

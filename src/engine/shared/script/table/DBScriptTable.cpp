@@ -14,8 +14,9 @@
 #include "engine/shared/database/DataIDSet.h"
 #include "engine/shared/emp/map/EnumMapper.h"
 #include "engine/shared/property/PropertyType.h"
-#include "engine/shared/script/table/ScriptTreeNode.h"
+#include "engine/shared/script/desc/ScriptContainerFields.h"
 #include "engine/shared/script/table/MergedScriptTable.h"
+#include "engine/shared/script/table/ScriptTreeNode.h"
 
 DBScriptTable::~DBScriptTable()
 {
@@ -75,7 +76,9 @@ void DBScriptTable::Serialize(Archive& archive)
         SerializeHashMapPrimeIndexed(
             archive, dropScripts ? noProperties : properties,
             [](Archive& a, PropertyMap::NodeType& node) {
-                node.value.Serialize(a);
+                // Only what differs from the program's property defaults is stored; a read
+                // gets the defaults back.
+                SerializeElementDefaultRelativeCollection(nullptr, &node.value, a, nullptr, nullptr);
                 return !a.IsInError();
             },
             1);

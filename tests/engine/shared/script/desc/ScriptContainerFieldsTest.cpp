@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ScriptTextFixture.h"
+#include "engine/shared/property/DBProperties.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "engine/shared/script/desc/BufferArchive.h"
 #include "engine/shared/script/desc/DescribedObject.h"
@@ -185,15 +186,15 @@ class DefaultRelativeCollection : public testing::Test {
 protected:
     ~DefaultRelativeCollection() override { SetScriptPropertyDefaultsSource(nullptr); }
 
-    static const PropertyCollection* Defaults()
+    // A property object of its own each time, as a database load gives one.
+    static DBObjectRef Defaults()
     {
-        static PropertyCollection defaults = [] {
-            PropertyCollection d;
-            d.Set(proptest::IntValue(proptest::kCount, 5));
-            d.Set(proptest::IntValue(proptest::kHealth, 100));
-            return d;
-        }();
-        return &defaults;
+        auto* defaults = new DBProperties();
+        defaults->Set(proptest::IntValue(proptest::kCount, 5));
+        defaults->Set(proptest::IntValue(proptest::kHealth, 100));
+        DBObjectRef held;
+        held.Attach(defaults);
+        return held;
     }
     static BufferSlice Write(PropertyCollection& collection, BufferArchive& archive)
     {

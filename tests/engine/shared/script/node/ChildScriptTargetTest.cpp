@@ -7,8 +7,11 @@
 #include "core/reflect/ReflectedClass.h"
 #include "core/reflect/ReflectedField.h"
 #include "core/serialize/Archive.h"
+#include "engine/shared/script/node/ScriptNodeFixture.h"
 #include "engine/shared/entity/HierarchyComponent.h"
 #include "engine/shared/entity/support/EntityTestWorld.h"
+#include "engine/shared/property/MasterProperty.h"
+#include "engine/shared/property/support/PropertyTestWorld.h"
 #include "engine/shared/script/desc/DescribedClassBuilder.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
 
@@ -56,6 +59,19 @@ TEST(ChildScriptTarget, theRegistryMakesItAndItsLocationTravelsAndCopies)
     EXPECT_EQ(5u, copy.holdingLocation);
     delete made;
     ResetScriptTypeRegistries();
+}
+
+TEST(ChildScriptTarget, showsAllOrTheLocationsNameOfItsEnumeration)
+{
+    proptest::PropertyTestWorld world;
+    nodetest::PutEnumNames(world, ChildScriptTarget::kHoldingLocationEnum, 0x23000700u, {{4, "LeftHand"}});
+    ChildScriptTarget target;
+    RefString text;
+    target.GetDisplayText(text);
+    EXPECT_STREQ("Children: [All]", text.CStr());
+    target.holdingLocation = 4;
+    target.GetDisplayText(text);
+    EXPECT_STREQ("Children: LeftHand", text.CStr());
 }
 
 // Three children of a bag: two held at locations 4 and 9, one contained without a record.

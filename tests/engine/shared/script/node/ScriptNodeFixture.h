@@ -11,6 +11,7 @@
 #include "core/reflect/ReflectBinding.h"
 #include "core/reflect/ReflectStorageKind.h"
 #include "core/reflect/ReflectedClass.h"
+#include "engine/shared/database/support/DatabaseWriters.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
@@ -25,6 +26,21 @@
 #include "engine/shared/script/table/ScriptTreeNode.h"
 
 namespace nodetest {
+
+// Files an enumeration's names in the property world: its mapper under key in map 7, beside the
+// world's own two mappers.
+inline void PutEnumNames(proptest::PropertyTestWorld& world, std::uint32_t key, DID mapper,
+                         std::vector<std::pair<std::uint32_t, std::string>> names)
+{
+    dbtest::DIDMapContent map7;
+    map7.dids1 = {{MasterProperty::kTypeNameMapperKey, proptest::kTypeNamesDID},
+                  {MasterProperty::kGroupNameMapperKey, proptest::kGroupNamesDID},
+                  {key, mapper}};
+    world.store.Put(proptest::kMap7, dbtest::WriteDIDMap(proptest::kMap7, map7));
+    dbtest::EnumMapperContent content;
+    content.names = std::move(names);
+    world.store.Put(mapper, dbtest::WriteEnumMapper(mapper, content));
+}
 
 inline constexpr std::uint32_t kTestNodeType = 99;
 

@@ -54,9 +54,9 @@ TEST_F(ScriptMessagesTest, messagesMatchTheirGoldenBytes)
     EXPECT_EQ(WriteScript(*submit), (std::vector<std::uint8_t>{0x00, 0x44, 0x33, 0x22, 0x11, 0x55, 0x00, 0x00, 0x00}));
     submit->Release();
 
-    auto* run = new ScriptRunScriptMessage();
-    run->script = 0x0102;
-    // Default parameters (flags 10 and their fixed fields), then the script id.
+    auto* run = new ListenerEventMessage();
+    run->event = 0x0102;
+    // Default parameters (flags 10 and their fixed fields), then the event id.
     EXPECT_EQ(WriteScript(*run),
               (std::vector<std::uint8_t>{0x00, 0x0A, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x02, 0x01, 0x00, 0x00}));
     run->Release();
@@ -114,7 +114,7 @@ TEST_F(ScriptMessagesTest, runRequestsAndValuesComeBackEqual)
 
 TEST_F(ScriptMessagesTest, compactArchivesAndDamagedBytesAreRefused)
 {
-    NetMessage* messages[] = {new ScriptSubmitMessage(), new ScriptPropertyValueMessage(), new ScriptRunScriptMessage(),
+    NetMessage* messages[] = {new ScriptSubmitMessage(), new ScriptPropertyValueMessage(), new ListenerEventMessage(),
                               new ScriptRunRequestMessage()};
     for (NetMessage* message : messages) {
         MemoryArchive compact;
@@ -130,7 +130,7 @@ TEST_F(ScriptMessagesTest, compactArchivesAndDamagedBytesAreRefused)
     auto* bad = ReadScript<ScriptRunRequestMessage>({0x00, 1, 0, 0, 0, 2, 0, 0, 0, 0x02}, error);
     EXPECT_TRUE(FAILED(error));
     bad->Release();
-    auto* cut = ReadScript<ScriptRunScriptMessage>({0x00, 0, 0}, error);
+    auto* cut = ReadScript<ListenerEventMessage>({0x00, 0, 0}, error);
     EXPECT_TRUE(FAILED(error));
     cut->Release();
 }

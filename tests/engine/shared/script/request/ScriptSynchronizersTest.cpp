@@ -8,6 +8,7 @@
 #include <cmath>
 #include <vector>
 
+#include "core/util/ProcessMode.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/property/EntityPropertySource.h"
 #include "engine/shared/entity/support/EntityTestWorld.h"
@@ -216,6 +217,13 @@ TEST(ImpulseSelfRequestApply, withoutAnAccumulatorTheObjectsPhysicsComponentGath
     request->base.object = kBare;
     request->type = 2;
     EXPECT_TRUE(request->Apply());
+    // A process of the impulse-free role adds nothing and says so.
+    request->base.object = kScriptObject;
+    const std::uint32_t role = GetProcessModeWord();
+    SetProcessModeWord(ImpulseSelfRequest::kNoImpulseRole);
+    EXPECT_FALSE(request->Apply());
+    SetProcessModeWord(role);
+    EXPECT_EQ(Vec3(2.0f, 4.0f, 1.0f), physics->accumulatedPhysicsImpulse);
     request->Release();
 }
 

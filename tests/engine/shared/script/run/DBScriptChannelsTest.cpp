@@ -54,6 +54,18 @@ TEST(ScriptChannelsForm, scriptInfoBytes)
     EXPECT_EQ((DBScriptBytes{0x05, 0x01}), InfoBytes({5, true}, Archive::kFlagCompact));
     EXPECT_EQ((DBScriptBytes{0x80, 0xC8, 0x00}), InfoBytes({200, false}, Archive::kFlagCompact));
     EXPECT_EQ((DBScriptBytes{0xC8, 0, 0, 0, 0x01}), InfoBytes({200, true}, 0));
+    // Past two bytes the compact integer of the run parameters: the low half of a four-byte
+    // form is little-endian, and a negative priority is its full word behind 0xE0.
+    EXPECT_EQ((DBScriptBytes{0xC1, 0x23, 0x67, 0x45, 0x00}), InfoBytes({0x01234567, false}, Archive::kFlagCompact));
+    const DBScriptBytes negative{0xE0, 0xFE, 0xFF, 0xFF, 0xFF, 0x01};
+    EXPECT_EQ(negative, InfoBytes({-2, true}, Archive::kFlagCompact));
+    MemoryArchive negativeReader(BufferSlice(negative.data(), static_cast<std::uint32_t>(negative.size())));
+    negativeReader.SetFlags(Archive::kFlagCompact);
+    DBScriptChannels::ScriptInfo negativeInfo;
+    negativeInfo.Serialize(negativeReader);
+    EXPECT_FALSE(negativeReader.IsInError());
+    EXPECT_EQ(negativeInfo.priority, -2);
+    EXPECT_TRUE(negativeInfo.interruptable);
 
     const DBScriptBytes badBool{0x05, 0x02};
     MemoryArchive reader(BufferSlice(badBool.data(), 2));

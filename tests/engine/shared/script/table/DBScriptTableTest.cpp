@@ -8,9 +8,11 @@
 #include "core/serialize/Archive.h"
 #include "engine/shared/database/DBAccess.h"
 #include "engine/shared/database/DataTypeRegistry.h"
+#include "engine/shared/database/support/DatabaseWriters.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/PropertyType.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
+#include "engine/shared/script/desc/ScriptContainerFields.h"
 #include "engine/shared/script/node/ScriptNodeFixture.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
 #include "engine/shared/script/table/MergedScriptTable.h"
@@ -442,6 +444,67 @@ TEST_F(ScriptTableTest, wordListsFollowThePropertiesAndStayInATableOfServerRoots
 } // namespace
 
 namespace {
+
+// The program's defaults as the start-up names them: key 5 of map 11, a property object.
+void PutScriptPropertyDefaults(proptest::PropertyTestWorld& world)
+{
+    constexpr DID kMap11 = 0x2800000B, kDefaults = 0x78000051;
+    dbtest::DIDMapContent master;
+    master.dids1 = {{15, proptest::kMap15}, {7, proptest::kMap7}, {10, proptest::kMap10}, {11, kMap11}};
+    world.store.Put(proptest::kMasterDIDMap, dbtest::WriteDIDMap(proptest::kMasterDIDMap, master));
+    dbtest::DIDMapContent map11;
+    map11.dids1 = {{5, kDefaults}};
+    world.store.Put(kMap11, dbtest::WriteDIDMap(kMap11, map11));
+    PropertyCollection defaults;
+    defaults.Set(proptest::IntValue(proptest::kCount, 5));
+    defaults.Set(proptest::IntValue(proptest::kHealth, 100));
+    world.store.Put(kDefaults, proptest::WriteDBProperties(kDefaults, defaults));
+    ReloadDBObject(proptest::kMasterDIDMap, 73);
+}
+
+TEST_F(ScriptTableTest, aScriptsPropertiesAreStoredAgainstTheProgramsDefaults)
+{
+    PutScriptPropertyDefaults(world);
+    SetScriptPropertyDefaultsSource(&LoadMappedScriptPropertyDefaults);
+    auto* table = new DBScriptTable();
+    table->properties.FindOrInsert(7)->Set(proptest::IntValue(proptest::kCount, 5));
+    PropertyCollection* changed = table->properties.FindOrInsert(8);
+    changed->Set(proptest::IntValue(proptest::kCount, 5));
+    changed->Set(proptest::IntValue(proptest::kHealth, 7));
+    MemoryArchive out;
+    out.InitForWrite();
+    table->Serialize(out);
+    ASSERT_FALSE(out.IsInError());
+    table->Release();
+
+    // Without the defaults the stored form shows what was left out.
+    SetScriptPropertyDefaultsSource(nullptr);
+    auto* plain = new DBScriptTable();
+    MemoryArchive plainIn(out.GetWrittenSlice());
+    plain->Serialize(plainIn);
+    ASSERT_FALSE(plainIn.IsInError());
+    EXPECT_EQ(0u, plain->properties.Find(7)->value.Count()) << "equal to the defaults: stored empty";
+    EXPECT_EQ(1u, plain->properties.Find(8)->value.Count());
+    plain->Release();
+
+    SetScriptPropertyDefaultsSource(&LoadMappedScriptPropertyDefaults);
+    auto* back = new DBScriptTable();
+    MemoryArchive in(out.GetWrittenSlice());
+    back->Serialize(in);
+    SetScriptPropertyDefaultsSource(nullptr);
+    ASSERT_FALSE(in.IsInError());
+    std::int32_t count = 0, health = 0;
+    const PropertyCollection& first = back->properties.Find(7)->value;
+    EXPECT_EQ(2u, first.Count()) << "read back as the full defaults";
+    EXPECT_TRUE(first.GetInt(proptest::kHealth, health));
+    EXPECT_EQ(100, health);
+    const PropertyCollection& second = back->properties.Find(8)->value;
+    EXPECT_TRUE(second.GetInt(proptest::kCount, count));
+    EXPECT_EQ(5, count);
+    EXPECT_TRUE(second.GetInt(proptest::kHealth, health));
+    EXPECT_EQ(7, health) << "a stored value wins over its default";
+    back->Release();
+}
 
 TEST_F(ScriptTableTest, aScriptsEntriesAreThisTablesOnlyWhileTheBroadcastReachesEveryTable)
 {

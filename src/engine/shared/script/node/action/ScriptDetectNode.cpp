@@ -9,13 +9,14 @@
 #include "core/reflect/ReflectStorageKind.h"
 #include "core/util/ProcessMode.h"
 #include "engine/shared/emp/map/EnumMapper.h"
-#include "engine/shared/entity/creation/EntityCreationTypes.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/access/EntityPhysicsAccess.h"
+#include "engine/shared/entity/creation/EntityCreationTypes.h"
 #include "engine/shared/physics/component/PhysicsComponent.h"
 #include "engine/shared/script/component/ScriptComponent.h"
+#include "engine/shared/script/component/ScriptLayerAccessors.h"
 #include "engine/shared/script/desc/DescribedClassBuilder.h"
 #include "engine/shared/script/desc/ScriptFieldAccessors.h"
 #include "engine/shared/script/node/ScriptNodeBuilders.h"
@@ -414,21 +415,28 @@ void DetectionJob::ProcessResults(const Buffer<DetectHit>& results)
         detected.Add(id);
         ++m_detected;
         ++GetScriptActionNodeCounts().detected;
+        // The run parameters follow the run mode and who owns the script; a script of the
+        // executor starts whatever the adjustment answers, one of the detected object only
+        // when it agrees.
         if (s.thisObjectId != 0) {
             ScriptRunParams params = MakeRunParams();
+            AdjustDetectedRunParams(params, m_record->runMode, GetEntityByInstanceID(executor), s.thisObjectId);
             params.properties.SetInstanceID(kDetectedProperty, id);
             params.properties.SetDouble(kDetectionTimeProperty, m_detectionTime);
             RunScript(executor, s.thisObjectId, params);
         }
-        if (s.otherObjectId != 0 && GetEntityByInstanceID(id) != nullptr) {
+        if (WorldEntity* other = GetEntityByInstanceID(id); s.otherObjectId != 0 && other != nullptr) {
             ScriptRunParams params = MakeRunParams();
-            params.properties.SetInstanceID(kExecutorProperty, executor);
-            params.properties.SetDouble(kDetectionTimeProperty, m_detectionTime);
-            RunScript(id, s.otherObjectId, params);
+            if (AdjustDetectedRunParams(params, m_record->runMode, other, s.otherObjectId)) {
+                params.properties.SetInstanceID(kExecutorProperty, executor);
+                params.properties.SetDouble(kDetectionTimeProperty, m_detectionTime);
+                RunScript(id, s.otherObjectId, params);
+            }
         }
     }
     if (s.allObjectsId == 0 || GetEntityByInstanceID(executor) == nullptr) return;
     ScriptRunParams params = MakeRunParams();
+    AdjustDetectedRunParams(params, m_record->runMode, GetEntityByInstanceID(executor), s.allObjectsId);
     PropertyValue list(kDetectedListProperty);
     if (list.GetType() == PropertyType::Array) {
         for (const InstanceID id : detected) {

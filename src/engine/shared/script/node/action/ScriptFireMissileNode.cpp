@@ -104,6 +104,18 @@ bool FireMissileScriptNode::ApplyProperty(const PropertyValue& value)
     return ScriptNode::ApplyProperty(value);
 }
 
+bool FireMissileScriptNode::ExportProperty(PropertyID id, PropertyValue& out)
+{
+    if (id == kArcherDrivenProperty) return archerDrivenProperties.Export(id, out);
+    return ScriptNode::ExportProperty(id, out);
+}
+
+bool FireMissileScriptNode::ExportProperties(PropertyCollection& out)
+{
+    archerDrivenProperties.Publish(kArcherDrivenProperty, out);
+    return ScriptNode::ExportProperties(out);
+}
+
 bool FireMissileScriptNode::CollectPropertyIDs(PropertyIDMap& ids)
 {
     if (!ids.Contains(kArcherDrivenProperty)) ids.Insert(kArcherDrivenProperty, kArcherDrivenProperty);

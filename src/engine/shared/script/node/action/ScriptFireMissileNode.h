@@ -50,6 +50,9 @@ public:
     DataID GetReferencedDataId() const override { return DataID(missileDID, 0); }
     // 2782 goes to the driven-property map.
     bool ApplyProperty(const PropertyValue& value) override;
+    // 2782 answers the driven-property map, and is published with the base's properties.
+    bool ExportProperty(PropertyID id, PropertyValue& out) override;
+    bool ExportProperties(PropertyCollection& out) override;
     bool CollectPropertyIDs(PropertyIDMap& ids) override;
 
     // Lifetime, or MaxRange / InitialSpeed when a range is set and the missile moves.

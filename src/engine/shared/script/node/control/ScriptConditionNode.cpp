@@ -72,10 +72,10 @@ ReflectedClass* WhenScriptNodePort::GetClassDescription()
             builder.AddOptions(DescribedClassBuilder::kOptionOptional);
             builder.EndField();
         }
-        // The operator's names come from data; its stored and text form is the number.
-        if (ReflectedField* f = builder.BeginField(ReflectStorageKind::kUInt)) {
+        // The operator's names come from data; the text form names it, a number still reads.
+        if (ReflectedField* f = builder.BeginField(ReflectStorageKind::kEnum)) {
             BindMemberAddress(*f, &WhenScriptNodePort::op);
-            SetIntFieldAccessors(*f, "Operator");
+            SetEnumFieldAccessors<WhenScriptNodePort::kOperatorEnum>(*f, "Operator");
             builder.BindProperty(kOperatorProperty, kConditionEnumType);
             builder.EndField();
         }

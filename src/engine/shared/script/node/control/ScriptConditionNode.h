@@ -29,6 +29,7 @@ public:
     static constexpr PropertyID kItemCountProperty = 1789;
     static constexpr PropertyID kNameProperty = 1480;
     static constexpr PropertyID kOperatorProperty = 615;
+    static constexpr std::uint32_t kOperatorEnum = 14;
 
     explicit WhenScriptNodePort(ScriptNodeDefinition* owner = nullptr);
     ~WhenScriptNodePort() override;

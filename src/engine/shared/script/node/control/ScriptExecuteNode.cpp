@@ -58,7 +58,10 @@ bool ExecuteScriptNode::SetID(std::uint32_t key)
     if (key == id || key == 0) return true;
     const DBObjectRef description(key, kDescriptionMap);
     const auto* properties = dynamic_cast<const DBProperties*>(description.Get());
-    if (properties == nullptr) return false;
+    if (properties == nullptr) {
+        RecordScriptDataError(key, "ScriptExecuteNode", __LINE__);
+        return false;
+    }
     PropertyCollection calls;
     calls.Assign(*properties);
     PropertyID result = 0;

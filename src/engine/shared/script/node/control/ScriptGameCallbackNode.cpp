@@ -74,6 +74,7 @@ bool GameCallbackScriptNode::SetPackage(DID id)
         const auto* loaded = dynamic_cast<const GameCallbackPackage*>(object);
         if (loaded == nullptr) {
             if (object != nullptr) object->Release();
+            RecordScriptDataError(id, "ScriptGameCallbackNode", __LINE__);
             return false;
         }
         for (const PropertyID call : loaded->GetCallPropertyIds())

@@ -5,19 +5,21 @@
 #include <new>
 
 #include "core/math/Quaternion.h"
+#include "core/object/ServiceRegistry.h"
 #include "core/reflect/ReflectStorageKind.h"
 #include "core/serialize/Archive.h"
 #include "engine/shared/database/DBAccess.h"
 #include "engine/shared/database/DBObject.h"
 #include "engine/shared/database/DataIDSet.h"
-#include "engine/shared/entity/creation/EntityCreation.h"
-#include "engine/shared/entity/creation/EntityCreationInfo.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/WorldEntity.h"
-#include "engine/shared/entity/creation/WorldEntityFactory.h"
 #include "engine/shared/entity/access/EntityHierarchyAccess.h"
 #include "engine/shared/entity/access/EntityPhysicsAccess.h"
+#include "engine/shared/entity/access/EntityStartupScripts.h"
 #include "engine/shared/entity/component/blender/FloatPropertyBlender.h"
+#include "engine/shared/entity/creation/EntityCreation.h"
+#include "engine/shared/entity/creation/EntityCreationInfo.h"
+#include "engine/shared/entity/creation/WorldEntityFactory.h"
 #include "engine/shared/property/PropertyAccessors.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyValue.h"
@@ -291,7 +293,8 @@ void MeshFXScriptNode::Activate(HRESULT& result, ScriptRunContext::Holder& run, 
         return;
     }
     const double now = GetScriptNodeClock(context, run.Get()).GetCurrentTime();
-    spawn->Spawn(*this, run ? run->GetEntity() : kInvalidEntityInstanceID, now, run ? run->GetParams().flags : 0);
+    spawn->Spawn(*this, run ? run->GetEntity() : kInvalidEntityInstanceID, now,
+                 run ? run->GetParams() : ScriptRunParams());
     if (persistent)
         scriptnode::HoldEffect<MeshEffectRunning>(
             result, instance, [&] { spawn->Remove(); }, run, context, spawn);
@@ -328,9 +331,43 @@ private:
 
 } // namespace
 
-EntityCreationInfo* MeshEffectSpawn::MakeCreationInfo(const MeshFXScriptNode& node, InstanceID spawner)
+namespace {
+
+// The program's creation info class (the client's carries start-up scripts); the plain class
+// where none is filed.
+EntityCreationInfo* NewEffectCreationInfo()
 {
-    auto* info = new (std::nothrow) EntityCreationInfo();
+    void* object = nullptr;
+    if (ServiceRegistry* registry = ServiceRegistry::Get();
+        registry != nullptr &&
+        SUCCEEDED(
+            registry->CreateInstance(EntityCreationInfo::ClassId, EntityCreationInfo::InterfaceId, nullptr, &object)) &&
+        object != nullptr)
+        return static_cast<EntityCreationInfo*>(object);
+    return new (std::nothrow) EntityCreationInfo();
+}
+
+void AddBehaviorScript(EntityCreationInfo& info, const MeshFXScriptNode& node, InstanceID spawner,
+                       const ScriptRunParams& run)
+{
+    if (node.behavior == 0) return;
+    void* asked = nullptr;
+    if (FAILED(info.QueryInterface(EntityStartupScripts::InterfaceId, &asked)) || asked == nullptr) return;
+    auto* startup = static_cast<EntityStartupScripts*>(asked);
+    ScriptRunParams params = run;
+    params.intensity = 1.0f;
+    params.flags &= ~MeshEffectSpawn::kRunFlagClearedForBehavior;
+    params.properties.SetInstanceID(MeshEffectSpawn::kBehaviorSpawnerProperty, spawner);
+    startup->AddStartupScript(node.behavior, params);
+    startup->Release();
+}
+
+} // namespace
+
+EntityCreationInfo* MeshEffectSpawn::MakeCreationInfo(const MeshFXScriptNode& node, InstanceID spawner,
+                                                      const ScriptRunParams& run)
+{
+    EntityCreationInfo* info = NewEffectCreationInfo();
     if (info == nullptr) return nullptr;
     info->MarkKind81();
     info->dataID = node.entity;
@@ -352,11 +389,13 @@ EntityCreationInfo* MeshEffectSpawn::MakeCreationInfo(const MeshFXScriptNode& no
         if (list.GetType() == PropertyType::Array) list.Append(record);
     }
     info->initialProperties.Insert(kAppearanceArrayProperty, list);
+    AddBehaviorScript(*info, node, spawner, run);
     return info;
 }
 
-void MeshEffectSpawn::Spawn(const MeshFXScriptNode& node, InstanceID spawner, double now, std::uint32_t runFlags)
+void MeshEffectSpawn::Spawn(const MeshFXScriptNode& node, InstanceID spawner, double now, const ScriptRunParams& run)
 {
+    const std::uint32_t runFlags = run.flags;
     m_start = now;
     m_spawner = spawner;
     m_node = &node;
@@ -371,7 +410,7 @@ void MeshEffectSpawn::Spawn(const MeshFXScriptNode& node, InstanceID spawner, do
         return;
     }
     WorldEntityFactory* factory = GetEntityFactory();
-    EntityCreationInfo* info = factory != nullptr ? MakeCreationInfo(node, spawner) : nullptr;
+    EntityCreationInfo* info = factory != nullptr ? MakeCreationInfo(node, spawner, run) : nullptr;
     if (info == nullptr) {
         ++g_meshCounts.failed;
         return;

@@ -11,6 +11,7 @@
 #include "core/object/RefCounted.h"
 #include "engine/shared/database/DataID.h"
 #include "engine/shared/entity/InstanceID.h"
+#include "engine/shared/entity/access/ScriptRunParams.h"
 #include "engine/shared/script/node/ScriptNode.h"
 #include "engine/shared/script/runtime/ScriptNodeInstance.h"
 #include "engine/shared/script/runtime/ScriptRef.h"
@@ -107,11 +108,19 @@ public:
     // Run flag: the effect entity is made at once instead of by the factory's queue.
     static constexpr std::uint32_t kRunFlagCreateAtOnce = 0x10;
 
+    // The spawner's property in the run parameters of the effect entity's behaviour script.
+    static constexpr PropertyID kBehaviorSpawnerProperty = 1000;
+    static constexpr std::uint32_t kRunFlagClearedForBehavior = 0x4;
+
     // Makes the effect entity for the run's entity at the time (asynchronously unless the
     // run asks for it at once).
-    void Spawn(const MeshFXScriptNode& node, InstanceID spawner, double now, std::uint32_t runFlags = 0);
-    // The creation info the effect entity is made from (one reference for the caller).
-    static EntityCreationInfo* MakeCreationInfo(const MeshFXScriptNode& node, InstanceID spawner);
+    void Spawn(const MeshFXScriptNode& node, InstanceID spawner, double now,
+               const ScriptRunParams& run = ScriptRunParams());
+    // The creation info the effect entity is made from (one reference for the caller): the
+    // program's class of creation info, which starts the node's Behavior script on the new
+    // entity with the run's parameters at full intensity.
+    static EntityCreationInfo* MakeCreationInfo(const MeshFXScriptNode& node, InstanceID spawner,
+                                                const ScriptRunParams& run = ScriptRunParams());
     // The creation ended (E null or a negative result: nothing was made).
     void OnEntityCreated(WorldEntity* created, HRESULT result, double now);
     // Takes the effect down: the published property goes and the entity fades out at once.

@@ -88,24 +88,6 @@ ScriptMeshDeformation* GetScriptMeshDeformation()
     return g_deformation;
 }
 
-namespace {
-std::uint32_t g_dataErrors = 0;
-} // namespace
-
-void RecordScriptDataError(DID did, const char* source, std::int32_t line)
-{
-    const DataErrorRecord record(did, source, line);
-    ++g_dataErrors;
-    const RefString text = RefString::FromFormat("Script data 0x%08X did not load (%s:%d)", record.did,
-                                                 record.sourcePath.CStr(), record.line);
-    ReportDataError(text.CStr());
-}
-
-std::uint32_t CountScriptDataErrors()
-{
-    return g_dataErrors;
-}
-
 const ScriptModelNodeCounts& GetScriptModelNodeCounts()
 {
     return g_counts;

@@ -69,12 +69,6 @@ protected:
 void SetScriptMeshDeformation(ScriptMeshDeformation* deformation);
 ScriptMeshDeformation* GetScriptMeshDeformation();
 
-// A data id a script's node named (from outside data) that did not load: a data error record
-// for the id, reported on the data channel and counted. The adapters report what they could
-// not load.
-void RecordScriptDataError(DID did, const char* source, std::int32_t line);
-std::uint32_t CountScriptDataErrors();
-
 // Counts of what the model nodes did in this process, for the shutdown line.
 struct ScriptModelNodeCounts {
     std::uint32_t appearances = 0;

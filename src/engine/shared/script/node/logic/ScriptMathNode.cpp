@@ -93,9 +93,9 @@ ReflectedClass* MathScriptNode::GetDescription()
         scriptnode::AddNodeBase<MathScriptNode>(builder);
         AddField(builder, ReflectStorageKind::kBool, &MathScriptNode::persistent, &SetBoolFieldAccessors, "Persistent",
                  kPersistentProperty, kMathBoolType);
-        // The operator's names come from data; its stored and text form is the number.
-        AddField(builder, ReflectStorageKind::kEnum, &MathScriptNode::op, &SetIntFieldAccessors, "Operator",
-                 kOperatorProperty, kMathEnumType);
+        // The operator's names come from data; the text form names it, a number still reads.
+        AddField(builder, ReflectStorageKind::kEnum, &MathScriptNode::op,
+                 &SetEnumFieldAccessors<MathScriptNode::kOperatorEnum>, "Operator", kOperatorProperty, kMathEnumType);
         AddField(builder, ReflectStorageKind::kFloat, &MathScriptNode::leftValue, &SetFloatFieldAccessors, "LHSValue",
                  kLeftValueProperty, kMathFloatType);
         AddField(builder, ReflectStorageKind::kFloat, &MathScriptNode::rightValue, &SetFloatFieldAccessors, "RHSValue",

@@ -25,6 +25,7 @@ public:
     static constexpr std::uint32_t kTypeId = 20;
     static constexpr PropertyID kPersistentProperty = 770;
     static constexpr PropertyID kOperatorProperty = 1239;
+    static constexpr std::uint32_t kOperatorEnum = 111;
     static constexpr PropertyID kLeftValueProperty = 47;
     static constexpr PropertyID kRightValueProperty = 1466;
     static constexpr PropertyID kLeftPropertyProperty = 1322;

@@ -352,6 +352,13 @@ void WhenRunningScriptInstance::OnScriptInstanceDone(std::uint32_t, std::uint32_
     Evaluate(false, true);
 }
 
+void WhenRunningScriptInstance::OnScriptInstanceRunning(std::uint32_t, std::uint32_t)
+{
+    if (IsStopped()) return;
+    ScriptRef<ScriptNodeInstance> hold(this);
+    Evaluate(false, true);
+}
+
 void WhenRunningScriptInstance::OnKeyChange(void* owner, const PropertyValue& value)
 {
     if (IsStopped() || owner == nullptr || owner != GetEntityByInstanceID(m_watched)) return;

@@ -92,6 +92,7 @@ public:
     void OnWatchedEntered(std::int32_t code) override;
     void OnWatchedLeft(std::int32_t code) override;
     void OnScriptInstanceDone(std::uint32_t key, std::uint32_t id, std::uint32_t reason) override;
+    void OnScriptInstanceRunning(std::uint32_t key, std::uint32_t id) override;
     // The target, then the key map (a count and the pairs); a count beyond the bytes left is
     // refused.
     void Serialize(Archive& archive) override;

@@ -320,10 +320,10 @@ void DispatchFromSource(WorldEntity* source, const ScriptRunParams& params, std:
             return;
         }
         // A listening entity that is not here hears the event where it lives.
-        auto* message = new (std::nothrow) ScriptRunScriptMessage();
+        auto* message = new (std::nothrow) ListenerEventMessage();
         if (message == nullptr) return;
         message->params = params;
-        message->script = event;
+        message->event = event;
         MessageSendOptions options;
         options.destination = MessageAddress::Single(id);
         SendNetMessage(message, options); // takes our reference

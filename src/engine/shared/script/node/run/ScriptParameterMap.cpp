@@ -54,6 +54,49 @@ bool ScriptParameterMap::Apply(const PropertyValue& value)
     return true;
 }
 
+bool ScriptParameterMap::Export(PropertyID id, PropertyValue& out) const
+{
+    out = PropertyValue(id);
+    if (out.GetType() != PropertyType::Array) return false;
+    if (m_entries.empty()) return true;
+    const MasterProperty* table = MasterProperty::Get();
+    const PropertyDefinition* array = table != nullptr ? table->FindDefinition(id) : nullptr;
+    PropertyID elementId = 0;
+    if (array != nullptr)
+        for (auto it = array->memberMap.Begin(); it != array->memberMap.End() && elementId == 0; ++it)
+            if (const PropertyDefinition* member = table->FindDefinition(it->key);
+                member != nullptr && member->type == PropertyType::Struct)
+                elementId = it->key;
+    if (elementId == 0) return false;
+    std::vector<PropertyID> targets;
+    targets.reserve(m_entries.size());
+    for (const auto& [target, entry] : m_entries)
+        targets.push_back(target);
+    std::sort(targets.begin(), targets.end());
+    for (const PropertyID target : targets) {
+        const Entry& entry = m_entries.at(target);
+        PropertyValue element(elementId);
+        PropertyPayload* payload = element.MakePayloadUnique();
+        PropertyValue targetValue(m_targetMember);
+        if (payload == nullptr || !targetValue.SetInlineWord(target)) return false;
+        payload->SetMember(m_targetMember, targetValue);
+        if (entry.source != 0) {
+            PropertyValue sourceValue(m_sourceMember);
+            if (sourceValue.SetUInt(entry.source) || sourceValue.SetInlineWord(entry.source))
+                payload->SetMember(m_sourceMember, sourceValue);
+        }
+        if (entry.literal.IsBound()) payload->SetMember(target, entry.literal);
+        if (!out.Append(element)) return false;
+    }
+    return true;
+}
+
+void ScriptParameterMap::Publish(PropertyID id, PropertyCollection& out) const
+{
+    PropertyValue published;
+    if (Export(id, published)) out.Insert(id, published);
+}
+
 std::string ScriptParameterMap::Describe() const
 {
     if (m_entries.empty()) return std::string();

@@ -44,6 +44,13 @@ public:
     bool Apply(const PropertyValue& value);
     // Each entry's value stored under its target (an empty one as the target's default).
     void Evaluate(const ScriptRunContext& run, PropertyCollection& out) const;
+    // The map as the array property id that Apply takes back: per entry in ascending target
+    // order one structure of the array's structure member (from the property table) with the
+    // target, the source when there is one, and the literal when it is bound. False when id is
+    // no array, or has no structure member while the map has entries.
+    bool Export(PropertyID id, PropertyValue& out) const;
+    // The exported value inserted into out under id (an entry already there stays).
+    void Publish(PropertyID id, PropertyCollection& out) const;
 
     bool IsEmpty() const { return m_entries.empty(); }
     std::size_t Count() const { return m_entries.size(); }

@@ -52,14 +52,17 @@ std::string EnumName(std::uint32_t key, std::uint32_t value)
     return name.CStr();
 }
 
-bool ReadNoResultsText(void*, void*, PFileNode*, void*, const std::uint8_t*)
+// The results as "item" elements, each the name of a result.
+bool ReadResultsText(void*, void* value, PFileNode* node, void*, const std::uint8_t*)
 {
-    return false;
+    return ReadElementList(*static_cast<Buffer<std::uint32_t>*>(value), node, "item",
+                           &ReadLeafValue<&ReadEnumValue<RunScriptNode::kResultEnum>>);
 }
 
-bool WriteNoResultsText(void*, const void*, PFileNode*)
+bool WriteResultsText(void*, const void* value, PFileNode* node)
 {
-    return false;
+    return WriteElementList(*static_cast<const Buffer<std::uint32_t>*>(value), node, "item",
+                            &WriteEnumValue<RunScriptNode::kResultEnum>);
 }
 
 } // namespace
@@ -109,7 +112,7 @@ ReflectedClass* RunScriptResultPort::GetClassDescription()
             BindMemberAddress(*f, &RunScriptResultPort::results);
             f->SetAccessors(&ReflectTransferField<Buffer<std::uint32_t>>, &SerializeElementIdList);
             f->SetNamedAccessors(RefString("Results"), &ReflectSetField<Buffer<std::uint32_t>>,
-                                 &ReflectGetField<Buffer<std::uint32_t>>, &ReadNoResultsText, &WriteNoResultsText);
+                                 &ReflectGetField<Buffer<std::uint32_t>>, &ReadResultsText, &WriteResultsText);
             builder.AddOptions(DescribedClassBuilder::kOptionOptional);
             builder.EndField();
         }
@@ -117,6 +120,39 @@ ReflectedClass* RunScriptResultPort::GetClassDescription()
         builder.Finish();
     }
     return &description;
+}
+
+bool RunScriptResultPort::GetPropertyValue(std::uint32_t id, PropertyValue& out) const
+{
+    if (id != kResultsProperty) return ScriptPort::GetPropertyValue(id, out);
+    if (!out.InitForProperty(kResultsProperty)) return false;
+    for (const std::uint32_t result : results) {
+        PropertyValue element;
+        if (!element.InitForProperty(kResultElementProperty) || !element.SetEnum(result) || !out.Append(element))
+            return false;
+    }
+    return true;
+}
+
+bool RunScriptResultPort::SetPropertyValue(std::uint32_t id, const PropertyValue& value)
+{
+    if (id != kResultsProperty) return ScriptPort::SetPropertyValue(id, value);
+    std::uint32_t count = 0;
+    if (!value.GetArraySize(count)) return false;
+    Buffer<std::uint32_t> read;
+    if (!read.Resize(count, true)) return false;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        PropertyValue element;
+        if (!value.GetArrayElement(i, element) || !element.GetEnum(read[i])) return false;
+    }
+    results = read;
+    return true;
+}
+
+void RunScriptResultPort::AddExposedIds(Buffer<std::uint32_t>& ids) const
+{
+    ids.AddUnique(kResultsProperty);
+    ScriptPort::AddExposedIds(ids);
 }
 
 std::string RunScriptResultPort::GetDisplayText() const
@@ -215,6 +251,18 @@ bool RunScriptNode::ApplyProperty(const PropertyValue& value)
 {
     if (value.GetPropertyID() == kParametersProperty) return parameters.Apply(value);
     return ScriptNode::ApplyProperty(value);
+}
+
+bool RunScriptNode::ExportProperty(PropertyID id, PropertyValue& out)
+{
+    if (id == kParametersProperty) return parameters.Export(id, out);
+    return ScriptNode::ExportProperty(id, out);
+}
+
+bool RunScriptNode::ExportProperties(PropertyCollection& out)
+{
+    parameters.Publish(kParametersProperty, out);
+    return ScriptNode::ExportProperties(out);
 }
 
 void FillRunScriptParameters(const ScriptTreeNode& tree, ScriptRunContext* run, const ScriptNodeContext& context,

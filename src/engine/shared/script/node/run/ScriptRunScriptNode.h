@@ -56,6 +56,10 @@ public:
     // without results.
     std::string GetDisplayText() const override;
     bool Answers(std::uint32_t result) const { return results.Contains(result); }
+    // 139: the results as an array of 541 elements, in list order.
+    bool GetPropertyValue(std::uint32_t id, PropertyValue& out) const override;
+    bool SetPropertyValue(std::uint32_t id, const PropertyValue& value) override;
+    void AddExposedIds(Buffer<std::uint32_t>& ids) const override;
     Buffer<std::uint32_t> results;
 };
 
@@ -92,6 +96,9 @@ public:
     bool CreateTargetPort(std::uint32_t type, ScriptPort*& out) const override;
     // 1714 goes to the parameters.
     bool ApplyProperty(const PropertyValue& value) override;
+    // 1714 answers the parameters, and is published with the base's properties.
+    bool ExportProperty(PropertyID id, PropertyValue& out) override;
+    bool ExportProperties(PropertyCollection& out) override;
 
     ScriptParameterMap parameters{kParameterTargetMember, kParameterSourceMember, kParameterArrayProperty};
     std::uint32_t id = 0;

@@ -174,6 +174,36 @@ TEST_F(ActionNodes, aMissileIsRefusedBeforeAnythingIsMadeWithoutAFileOrInTheRole
     EXPECT_EQ(0u, GetScriptActionNodeCounts().missilesFired);
 }
 
+TEST_F(ActionNodes, aMissileNodeAnswersAndPublishesItsDrivenPropertiesUnder2782)
+{
+    constexpr PropertyID kDrivenElement = 5201;
+    Define(FireMissileScriptNode::kArcherDrivenProperty, PropertyType::Array, "ArcherDrivenProperties");
+    Define(kDrivenElement, PropertyType::Struct, "ArcherDrivenElement");
+    Define(FireMissileScriptNode::kArcherTargetMember, PropertyType::PropertyName, "ArcherTarget");
+    Define(FireMissileScriptNode::kLauncherProperty, PropertyType::InstanceID, "Launcher");
+    MasterProperty::Get()
+        ->FindDefinition(FireMissileScriptNode::kArcherDrivenProperty)
+        ->memberMap.Insert(kDrivenElement, 0u);
+    PropertyValue given(FireMissileScriptNode::kArcherDrivenProperty);
+    PropertyValue element(kDrivenElement);
+    PropertyPayload* payload = element.MakePayloadUnique();
+    ASSERT_NE(nullptr, payload);
+    PropertyValue target(FireMissileScriptNode::kArcherTargetMember);
+    ASSERT_TRUE(target.SetInlineWord(FireMissileScriptNode::kLauncherProperty));
+    payload->SetMember(FireMissileScriptNode::kArcherTargetMember, target);
+    ASSERT_TRUE(given.Append(element));
+    FireMissileScriptNode node;
+    ASSERT_TRUE(node.ApplyProperty(given));
+    PropertyValue answered;
+    ASSERT_TRUE(node.ExportProperty(FireMissileScriptNode::kArcherDrivenProperty, answered));
+    std::uint32_t count = 0;
+    ASSERT_TRUE(answered.GetArraySize(count));
+    EXPECT_EQ(1u, count);
+    PropertyCollection published;
+    node.ExportProperties(published);
+    EXPECT_TRUE(published.Contains(FireMissileScriptNode::kArcherDrivenProperty));
+}
+
 TEST_F(ActionNodes, aMissileWhoseEntityCannotBeMadeLaunchesNothing)
 {
     FireMissileScriptNode node;

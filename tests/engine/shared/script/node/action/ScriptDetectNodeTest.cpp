@@ -226,6 +226,28 @@ TEST_F(DetectNodes, withoutATargetPortTheBoxStandsAtTheExecutorWhichIsNeverAmong
     EXPECT_EQ(2u, GetScriptActionNodeCounts().detected);
 }
 
+TEST_F(DetectNodes, theRunModeDecidesWhetherAFoundObjectsOwnScriptStartsAndWithWhichFlags)
+{
+    DetectScriptNode node;
+    node.thisObjectId = kThisScript;
+    node.otherObjectId = kOtherScript;
+    queries.found = {kFirst};
+    // Mode 1: the found object holds the script itself, so only the executor's starts.
+    run->SetPhase(1);
+    ASSERT_EQ(S_OK, Detect(node));
+    EXPECT_EQ((std::vector<std::uint32_t>{}), ScriptsOn(kFirst));
+    EXPECT_EQ((std::vector<std::uint32_t>{kThisScript}), ScriptsOn(kExecutor));
+    // Mode 4: both start, flagged as the owner's own script and without a first object.
+    Starts().clear();
+    run->SetPhase(4);
+    ASSERT_EQ(S_OK, Detect(node));
+    ASSERT_EQ(2u, Starts().size());
+    for (const Started& started : Starts()) {
+        EXPECT_NE(0u, started.params.flags & 0x2u) << started.script;
+        EXPECT_EQ(kInvalidEntityInstanceID, started.params.target) << started.script;
+    }
+}
+
 TEST_F(DetectNodes, theAllObjectsScriptGetsTheListInDetectionOrderAndAnEmptyOneWhenNothingPasses)
 {
     DetectScriptNode node;

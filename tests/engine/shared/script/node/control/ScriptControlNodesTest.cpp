@@ -12,6 +12,7 @@
 #include "engine/shared/database/DBAccess.h"
 #include "engine/shared/database/DataTypeRegistry.h"
 #include "engine/shared/entity/EntityProperties.h"
+#include "engine/shared/entity/EntityPropertyShortcuts.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/property/EntityPropertySource.h"
 #include "engine/shared/entity/support/EntityTestWorld.h"
@@ -20,13 +21,13 @@
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "engine/shared/script/desc/BufferArchive.h"
 #include "engine/shared/script/desc/DescribedText.h"
+#include "engine/shared/script/node/ScriptNodeFixture.h"
 #include "engine/shared/script/node/control/GameCallbackRegistry.h"
 #include "engine/shared/script/node/control/ScriptConditionNode.h"
 #include "engine/shared/script/node/control/ScriptConversationNode.h"
 #include "engine/shared/script/node/control/ScriptExecuteNode.h"
 #include "engine/shared/script/node/control/ScriptFlowNodes.h"
 #include "engine/shared/script/node/control/ScriptGameCallbackNode.h"
-#include "engine/shared/script/node/ScriptNodeFixture.h"
 #include "engine/shared/script/node/control/ScriptScriptletNodes.h"
 #include "engine/shared/script/node/control/ScriptTimerNode.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
@@ -653,6 +654,51 @@ TEST_F(ExecuteNodes, aMissingCallbackContinuesWithTheDefaultResultAndAWrongResul
     // No result property: the result stays unbound, which no value port holds.
     EXPECT_TRUE(unnamed.SetID(0));
     EXPECT_EQ(0u, unnamed.id);
+    // An id whose description does not load is refused with a data error record, as is a
+    // game callback package that does not load.
+    const std::uint32_t errors = CountScriptDataErrors();
+    EXPECT_FALSE(unnamed.SetID(0x7123));
+    EXPECT_EQ(0u, unnamed.id);
+    EXPECT_EQ(errors + 1, CountScriptDataErrors());
+    GameCallbackScriptNode package;
+    EXPECT_FALSE(package.SetPackage(0x7E000123));
+    EXPECT_EQ(errors + 2, CountScriptDataErrors());
+}
+
+// A callback of the entity layer's table: answers 2 in the count.
+class CountingPropertyCallback final : public PropertyCallback {
+public:
+    std::uint32_t calls = 0;
+    bool Evaluate(WorldEntity*, const PropertyCollection& collection, std::uint32_t, PropertyValue& out) override
+    {
+        ++calls;
+        if (collection.Find(proptest::kSpeed) == nullptr) return false;
+        out.InitForProperty(proptest::kCount);
+        out.SetInt(2);
+        return true;
+    }
+};
+
+TEST_F(ExecuteNodes, anIdOnlyTheEntityLayerFilesRunsItsPropertyCallback)
+{
+    static CountingPropertyCallback callback;
+    callback.calls = 0;
+    ResetPropertyCallbacksForTesting();
+    ASSERT_TRUE(RegisterPropertyCallback(kCallbackId, &callback));
+    Held tree(Build());
+    EXPECT_EQ(S_OK, Activate(tree.node));
+    EXPECT_EQ(1u, callback.calls);
+    ASSERT_EQ(1u, Started().size());
+    EXPECT_EQ(2, Started()[0].line) << "the property callback's answer picks the port";
+    // A callback filed here under the same id comes first.
+    ASSERT_TRUE(GameCallbackRegistry::Register(kCallbackId, &Answer));
+    g_answer = 3;
+    Started().clear();
+    EXPECT_EQ(S_OK, Activate(tree.node));
+    EXPECT_EQ(1u, callback.calls);
+    ASSERT_EQ(1u, Started().size());
+    EXPECT_EQ(9, Started()[0].line);
+    ResetPropertyCallbacksForTesting();
 }
 
 // ---- game callback
@@ -1383,7 +1429,10 @@ TEST_F(ConditionNodes, switchPortsKeepTheirFieldsInTheStoredFormAndHaveNoValueTe
     EXPECT_TRUE(copy.valueTo.Equals(Count(5)));
     EXPECT_FALSE(change.CopyTo(values)) << "another port class";
 
-    // The names have a text form; a text giving values or the transition's values fails.
+    // The names have a text form, the operator its name of the data's enumeration; a text
+    // giving values or the transition's values fails.
+    nodetest::PutEnumNames(world, SwitchScriptValuePort::kOperatorEnum, 0x23000600u,
+                           {{1, "AllBits"}, {2, "AnyBits"}, {3, "Equal"}});
     PFileNode* root = PFileNode::Create();
     SwitchScriptValuePort named;
     named.names.Add(proptest::kHealth);

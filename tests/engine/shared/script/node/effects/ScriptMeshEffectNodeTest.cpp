@@ -4,11 +4,14 @@
 
 #include <vector>
 
+#include "core/object/ClassFactory.h"
+#include "core/object/ServiceRegistry.h"
 #include "engine/shared/database/DataIDSet.h"
-#include "engine/shared/entity/creation/EntityCreationInfo.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/access/EntityHierarchyAccess.h"
+#include "engine/shared/entity/access/EntityStartupScripts.h"
+#include "engine/shared/entity/creation/EntityCreationInfo.h"
 #include "engine/shared/physics/component/PhysicsComponent.h"
 #include "engine/shared/physics/support/PhysicsTestWorld.h"
 #include "engine/shared/property/MasterProperty.h"
@@ -279,6 +282,76 @@ TEST(MeshEffectNode, anAppearanceCountBeyondTheBytesLeftIsRefused)
     reader.BeginRead(BufferSlice(bytes.data(), static_cast<std::uint32_t>(bytes.size())));
     SerializeElementDescribedList<MeshFXAppearanceList, 12>(nullptr, &list, reader, nullptr, nullptr);
     EXPECT_TRUE(reader.IsInError());
+}
+
+// A creation info of a program that starts scripts on new entities: it keeps what it is asked
+// to start.
+class StartupRecordingCreationInfo final : public EntityCreationInfo, public EntityStartupScripts {
+public:
+    HRESULT QueryInterface(REFIID iid, void** out) override
+    {
+        if (out != nullptr && iid == EntityStartupScripts::InterfaceId) {
+            *out = static_cast<EntityStartupScripts*>(this);
+            AddRef();
+            return S_OK;
+        }
+        return EntityCreationInfo::QueryInterface(iid, out);
+    }
+    std::uint32_t AddRef() override { return EntityCreationInfo::AddRef(); }
+    std::uint32_t Release() override { return EntityCreationInfo::Release(); }
+    bool AddStartupScript(std::uint32_t key, const ScriptRunParams& params) override
+    {
+        started.push_back({key, params});
+        return true;
+    }
+    const EntityStartupScriptList* GetStartupScriptList() const override { return nullptr; }
+    std::vector<StartupScriptEntry> started;
+};
+
+TEST(MeshEffectNode, theBehaviorStartsOnTheNewEntityWithTheRunsParametersAtFullIntensity)
+{
+    proptest::PropertyTestWorld properties;
+    MasterProperty::Get()->AddDefinition(
+        proptest::MakeDefinition(MeshEffectSpawn::kBehaviorSpawnerProperty, PropertyType::InstanceID));
+    ServiceRegistry* registry = ServiceRegistry::Get();
+    ASSERT_NE(nullptr, registry);
+    auto* factory = new ClassFactoryFor<StartupRecordingCreationInfo>();
+    IUnknown* previous = nullptr;
+    ASSERT_GE(registry->Register(EntityCreationInfo::ClassId, factory, &previous), 0);
+    MeshFXScriptNode node;
+    node.entity = 0x45000003;
+    ScriptRunParams run;
+    run.intensity = 0.25f;
+    run.flags = 0x4 | 0x2;
+
+    EntityCreationInfo* info = MeshEffectSpawn::MakeCreationInfo(node, kSpawner, run);
+    auto* recording = dynamic_cast<StartupRecordingCreationInfo*>(info);
+    ASSERT_NE(nullptr, recording) << "made through the program's class of creation info";
+    EXPECT_TRUE(recording->started.empty()) << "no Behavior, no script";
+    info->Release();
+
+    node.behavior = 0x77;
+    info = MeshEffectSpawn::MakeCreationInfo(node, kSpawner, run);
+    recording = dynamic_cast<StartupRecordingCreationInfo*>(info);
+    ASSERT_NE(nullptr, recording);
+    ASSERT_EQ(1u, recording->started.size());
+    const StartupScriptEntry& started = recording->started[0];
+    EXPECT_EQ(0x77u, started.key);
+    EXPECT_FLOAT_EQ(1.0f, started.params.intensity);
+    EXPECT_EQ(0x2u, started.params.flags);
+    PropertyValue who;
+    std::uint64_t spawner = 0;
+    ASSERT_TRUE(started.params.properties.Get(MeshEffectSpawn::kBehaviorSpawnerProperty, who));
+    ASSERT_TRUE(who.GetInstanceID(spawner));
+    EXPECT_EQ(kSpawner, spawner);
+    info->Release();
+
+    registry->Unregister(EntityCreationInfo::ClassId, factory);
+    if (previous != nullptr) {
+        registry->Register(EntityCreationInfo::ClassId, previous);
+        previous->Release();
+    }
+    factory->Release();
 }
 
 TEST(MeshEffectNode, theCreationInfoCarriesTheSpawnerAndTheAppearances)

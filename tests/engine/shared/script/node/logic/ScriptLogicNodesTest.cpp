@@ -1289,6 +1289,21 @@ TEST_F(WhenRunning, port11RunsWhileAKeyedScriptRunsOnTheTargetAndPort10OnceItEnd
     run->Release();
 }
 
+TEST_F(WhenRunning, aPersistentNodeSwitchesToPort11WhenAKeyedScriptStartsLater)
+{
+    Held tree(BuildWhen({kKey}));
+    ASSERT_EQ(S_OK, Activate(tree.node, {{kScriptPortTarget, {kOther}}}));
+    ASSERT_NE(nullptr, When());
+    ASSERT_TRUE(When()->IdleRuns());
+    RunningScript* run = nullptr;
+    ASSERT_EQ(S_OK, component->StartScriptInstance(kKey, ScriptRunParams(), nullptr, &run));
+    EXPECT_TRUE(When()->RunningRuns()) << "the start was heard";
+    EXPECT_FALSE(When()->IdleRuns());
+    component->StopScriptInstances(kKey, -1, 0);
+    EXPECT_TRUE(When()->IdleRuns());
+    run->Release();
+}
+
 TEST_F(WhenRunning, savedStateKeepsTheTargetAndTheKeyMapAndRefusesAnImpossibleCount)
 {
     auto* node = new WhenRunningScriptNode();

@@ -5,9 +5,10 @@
 #include <vector>
 
 #include "core/serialize/Archive.h"
-#include "engine/shared/entity/creation/EntityConstructionRequest.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/component/monitor/MonitorComponent.h"
+#include "engine/shared/entity/creation/EntityConstructionRequest.h"
+#include "engine/shared/entity/property/EntityRequestMessages.h"
 #include "engine/shared/entity/support/EntityTestWorld.h"
 #include "engine/shared/physics/world/WorldObjectRef.h"
 #include "engine/shared/property/MasterProperty.h"
@@ -314,7 +315,9 @@ TEST_F(ListenerNodes, aListeningEntityElsewhereGetsTheEventAsAMessageThatOutlive
     AttachLink(source, kFar);
     DispatchFromSource(source, ScriptRunParams(), kEvent);
     ASSERT_EQ(1u, sink->kept.size());
-    EXPECT_NE(nullptr, dynamic_cast<ScriptRunScriptMessage*>(sink->kept[0]));
+    auto* sent = dynamic_cast<ListenerEventMessage*>(sink->kept[0]);
+    ASSERT_NE(nullptr, sent);
+    EXPECT_EQ(kEvent, sent->event);
     EXPECT_EQ(1, sink->refsOnArrival[0]) << "the sender hands over its only reference";
     EXPECT_EQ(2, sink->kept[0]->GetRefCount()) << "the sender released a reference it gave away";
     sink->ReleaseKept();
@@ -322,6 +325,33 @@ TEST_F(ListenerNodes, aListeningEntityElsewhereGetsTheEventAsAMessageThatOutlive
     SetMessageSink(previous);
     if (previous != nullptr) previous->Release();
     sink->Release();
+}
+
+// Where a listening entity lives, the event message it was sent runs its listeners.
+class ListeningEntityTarget final : public MessageTarget, public EntityMessageHolder {
+public:
+    explicit ListeningEntityTarget(WorldEntity* held) : MessageTarget(1), entity(held) {}
+    WorldEntity* GetHeldEntity() override { return entity; }
+    WorldEntity* entity;
+};
+
+TEST_F(ListenerNodes, theEventMessageRunsTheListenersOfTheEntityItReaches)
+{
+    ASSERT_NO_FATAL_FAILURE(Listen());
+    auto* message = new ListenerEventMessage();
+    message->event = kEvent;
+    message->params.intensity = 0.5f;
+    ListeningEntityTarget target(listening);
+    EXPECT_EQ(E_FAIL, message->Execute(&target)) << "no dispatch installed";
+    EXPECT_TRUE(Heards().empty());
+    SetListenerEventDispatch(&DispatchListenerEvent);
+    EXPECT_EQ(S_OK, message->Execute(&target));
+    ASSERT_EQ(1u, Heards().size()) << "the listener heard the event, no script was started";
+    EXPECT_FLOAT_EQ(0.5f, Heards()[0].intensity) << "the children run with the event's parameters";
+    ListeningEntityTarget nobody(nullptr);
+    EXPECT_EQ(E_FAIL, message->Execute(&nobody));
+    SetListenerEventDispatch(nullptr);
+    message->Release();
 }
 
 TEST_F(ListenerNodes, withoutItsEntityOrMonitorsAListenerDoesNotStart)

@@ -106,6 +106,66 @@ TEST_F(ParameterMaps, sourcesAreReadFromTheRunOrItsEntityAndLiteralsStandIn)
     EXPECT_FALSE(out.Contains(proptest::kMid));
 }
 
+TEST_F(ParameterMaps, theMapAsOneValueAppliesBackToTheSameEntries)
+{
+    ScriptParameterMap map(kTargetMember, kSourceMember, kArray);
+    ASSERT_TRUE(map.Apply(Array({Element(proptest::kHealth, proptest::kCount, 1), Element(proptest::kSmall, 0, 3)})));
+    PropertyValue exported;
+    EXPECT_FALSE(map.Export(kArray, exported)) << "the array's structure member is not known yet";
+    MasterProperty::Get()->FindDefinition(kArray)->memberMap.Insert(kElement, 0u);
+    ASSERT_TRUE(map.Export(kArray, exported));
+    std::uint32_t count = 0;
+    ASSERT_TRUE(exported.GetArraySize(count));
+    EXPECT_EQ(2u, count);
+    ScriptParameterMap back(kTargetMember, kSourceMember, kArray);
+    ASSERT_TRUE(back.Apply(exported));
+    ASSERT_EQ(2u, back.Count());
+    ASSERT_NE(nullptr, back.Find(proptest::kHealth));
+    EXPECT_EQ(static_cast<PropertyID>(proptest::kCount), back.Find(proptest::kHealth)->source);
+    std::int32_t literal = 0;
+    EXPECT_TRUE(back.Find(proptest::kSmall)->literal.GetInt(literal));
+    EXPECT_EQ(3, literal);
+    EXPECT_EQ(0u, back.Find(proptest::kSmall)->source);
+    // An empty map is an empty array; an id that is no array answers nothing.
+    ScriptParameterMap empty(kTargetMember, kSourceMember, kArray);
+    ASSERT_TRUE(empty.Export(kArray, exported));
+    ASSERT_TRUE(exported.GetArraySize(count));
+    EXPECT_EQ(0u, count);
+    EXPECT_FALSE(map.Export(kVariable, exported));
+}
+
+TEST_F(ParameterMaps, aRunScriptNodeAnswersAndPublishesItsParametersUnder1714)
+{
+    MasterProperty* table = MasterProperty::Get();
+    if (table->FindDefinition(RunScriptNode::kParametersProperty) == nullptr)
+        table->AddDefinition(proptest::MakeDefinition(RunScriptNode::kParametersProperty, PropertyType::Array));
+    table->FindDefinition(RunScriptNode::kParametersProperty)->memberMap.Insert(kElement, 0u);
+    for (const PropertyID member : {RunScriptNode::kParameterTargetMember, RunScriptNode::kParameterSourceMember})
+        if (table->FindDefinition(member) == nullptr)
+            table->AddDefinition(proptest::MakeDefinition(member, member == RunScriptNode::kParameterTargetMember
+                                                                      ? PropertyType::PropertyName
+                                                                      : PropertyType::UInt32));
+    RunScriptNode node;
+    PropertyValue given(RunScriptNode::kParametersProperty);
+    PropertyValue element(kElement);
+    PropertyPayload* payload = element.MakePayloadUnique();
+    ASSERT_NE(nullptr, payload);
+    PropertyValue target(RunScriptNode::kParameterTargetMember);
+    ASSERT_TRUE(target.SetInlineWord(proptest::kHealth));
+    payload->SetMember(RunScriptNode::kParameterTargetMember, target);
+    payload->SetMember(proptest::kHealth, proptest::IntValue(proptest::kHealth, 5));
+    ASSERT_TRUE(given.Append(element));
+    ASSERT_TRUE(node.ApplyProperty(given));
+    PropertyValue answered;
+    ASSERT_TRUE(node.ExportProperty(RunScriptNode::kParametersProperty, answered));
+    std::uint32_t count = 0;
+    ASSERT_TRUE(answered.GetArraySize(count));
+    EXPECT_EQ(1u, count);
+    PropertyCollection published;
+    node.ExportProperties(published);
+    EXPECT_TRUE(published.Contains(RunScriptNode::kParametersProperty));
+}
+
 TEST_F(ParameterMaps, theStoredFormComesBackAndDamagedFormsAreRefused)
 {
     ScriptParameterMap written(kTargetMember, kSourceMember, kArray);

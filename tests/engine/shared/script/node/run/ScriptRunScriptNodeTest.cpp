@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "core/pfile/PFileNode.h"
 #include "core/serialize/Archive.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/support/EntityTestWorld.h"
@@ -11,6 +12,8 @@
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "engine/shared/script/component/ScriptComponent.h"
+#include "engine/shared/script/desc/DescribedText.h"
+#include "engine/shared/script/node/ScriptNode.h"
 #include "engine/shared/script/node/ScriptNodeFixture.h"
 #include "engine/shared/script/node/run/RunScriptNodeRequest.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
@@ -19,9 +22,8 @@
 #include "engine/shared/script/runtime/ScriptRuntimeFakes.h"
 #include "engine/shared/script/runtime/ScriptTimerQueue.h"
 #include "engine/shared/script/table/MergedScriptTable.h"
-#include <string>
-#include "engine/shared/script/node/ScriptNode.h"
 #include "engine/shared/script/target/ScriptTarget.h"
+#include <string>
 
 namespace runscriptnode_test {
 
@@ -136,6 +138,43 @@ TEST(RunScriptNodeFields, defaultsPortsAndTexts)
 
     RunScriptResultPort empty;
     EXPECT_EQ("[Please specify a value]", empty.GetDisplayText());
+}
+
+TEST(RunScriptResults, theResultsAreProperty139AndTheirTextNamesEachResultAsAnItem)
+{
+    proptest::PropertyTestWorld world;
+    nodetest::PutEnumNames(world, RunScriptNode::kResultEnum, 0x23000800u, {{1, "Success"}, {2, "Failure"}});
+    MasterProperty* table = MasterProperty::Get();
+    table->AddDefinition(proptest::MakeDefinition(RunScriptResultPort::kResultsProperty, PropertyType::Array));
+    table->AddDefinition(proptest::MakeDefinition(RunScriptResultPort::kResultElementProperty, PropertyType::Enum));
+
+    RunScriptResultPort port;
+    port.results.Add(2);
+    port.results.Add(1);
+    PropertyValue value;
+    ASSERT_TRUE(port.GetPropertyValue(RunScriptResultPort::kResultsProperty, value));
+    std::uint32_t count = 0;
+    ASSERT_TRUE(value.GetArraySize(count));
+    ASSERT_EQ(2u, count);
+    PropertyValue first;
+    ASSERT_TRUE(value.GetArrayElement(0, first));
+    EXPECT_EQ(static_cast<PropertyID>(RunScriptResultPort::kResultElementProperty), first.GetPropertyID());
+    RunScriptResultPort set;
+    ASSERT_TRUE(set.SetPropertyValue(RunScriptResultPort::kResultsProperty, value));
+    ASSERT_EQ(2u, set.results.Count());
+    EXPECT_EQ(2u, set.results[0]);
+    Buffer<std::uint32_t> exposed;
+    set.AddExposedIds(exposed);
+    EXPECT_TRUE(exposed.Contains(RunScriptResultPort::kResultsProperty));
+
+    PFileNode* root = PFileNode::Create();
+    ASSERT_TRUE(WriteFieldsToText(&port, port.GetDescription(), root));
+    RunScriptResultPort fromText;
+    ReadFieldsFromText(&fromText, fromText.GetDescription(), root);
+    root->Release();
+    ASSERT_EQ(2u, fromText.results.Count());
+    EXPECT_EQ(2u, fromText.results[0]);
+    EXPECT_EQ(1u, fromText.results[1]);
 }
 
 TEST(RunScriptEntries, theStoredFormComesBackAndDamagedCountsAndHandlesAreRefused)

@@ -1,0 +1,119 @@
+// What the client's start-up list gives the script nodes: the program's property defaults that
+// script properties are stored against, and the entity layer's callbacks that execute nodes
+// reach under their ids, the listener events that arrive by message, and the behaviour scripts
+// of mesh effects.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "engine/shared/entity/access/EntityStartupScripts.h"
+#include "engine/shared/entity/access/ScriptRunParams.h"
+#include "engine/shared/entity/creation/EntityCreationInfo.h"
+#include "engine/shared/property/PropertyCollection.h"
+#include "engine/shared/property/PropertyDefinition.h"
+#include "engine/shared/property/PropertyValue.h"
+#include "engine/shared/property/support/PropertyTestWorld.h"
+#include "engine/shared/script/desc/ScriptContainerFields.h"
+#include "engine/shared/script/node/control/GameCallbackRegistry.h"
+#include "engine/shared/script/node/effects/ScriptMeshEffectNode.h"
+#include "engine/shared/script/node/run/ScriptListenerNodes.h"
+#include "engine/shared/script/request/ScriptMessages.h"
+#include "game/client/app/GameClientStartup.h"
+#include "net/message/MessageFactory.h"
+#include "net/message/NetMessage.h"
+#include "shell/client/ClientProcess.h"
+#include "support/TempHome.h"
+
+namespace script_node_joints_test {
+
+// Callback 1 runs the entity scriptlet the call names (property 798): filed by the entity layer,
+// an execute node finds it in the one registry of its ids.
+std::string EntityScriptletCallbackJoint()
+{
+    PropertyDefinition* definition = proptest::MakeDefinition(798, PropertyType::Enum);
+    PropertyValue scriptlet;
+    scriptlet.SetDefinition(definition);
+    definition->Release();
+    PropertyCollection call;
+    call.Set(scriptlet);
+    ScriptRunParams run;
+    PropertyValue result;
+    if (!GameCallbackRegistry::Call(1, nullptr, call, run, result))
+        return "an execute node's callback 1 does not reach the entity scriptlet callback\n";
+    return std::string();
+}
+
+// Message 0xAE carries a listener event to an entity that is elsewhere; arrived, the entity's
+// listeners hear it (it starts no script).
+std::string ListenerEventMessageJoint()
+{
+    NetMessage* made = nullptr;
+    MessageFactory::Instance().Lookup(ListenerEventMessage::kTypeId, &made);
+    const bool isEvent = dynamic_cast<ListenerEventMessage*>(made) != nullptr;
+    if (made != nullptr) made->Release();
+    if (!isEvent) return "message 0xAE is not the listener event\n";
+    if (GetListenerEventDispatch() != &DispatchListenerEvent)
+        return "an arriving listener event does not reach the entity's listeners\n";
+    return std::string();
+}
+
+// A mesh effect's entity is made from the client's creation info, which starts the node's
+// Behavior script on it.
+std::string MeshEffectBehaviorJoint()
+{
+    MeshFXScriptNode node;
+    node.entity = 0x45000003;
+    node.behavior = 0x77;
+    EntityCreationInfo* info = MeshEffectSpawn::MakeCreationInfo(node, 0x0200000000000081ull, ScriptRunParams());
+    if (info == nullptr) return "a mesh effect makes no creation info\n";
+    void* asked = nullptr;
+    std::string missing;
+    if (FAILED(info->QueryInterface(EntityStartupScripts::InterfaceId, &asked)) || asked == nullptr) {
+        missing = "a mesh effect's creation info starts no scripts\n";
+    } else {
+        auto* startup = static_cast<EntityStartupScripts*>(asked);
+        const EntityStartupScriptList* list = startup->GetStartupScriptList();
+        if (list == nullptr || list->entries.size() != 1 || list->entries[0].key != 0x77)
+            missing = "a mesh effect's Behavior script is not started on its entity\n";
+        startup->Release();
+    }
+    info->Release();
+    return missing;
+}
+
+std::string MissingScriptNodeJoints()
+{
+    std::string missing;
+    missing += MeshEffectBehaviorJoint();
+    missing += ListenerEventMessageJoint();
+    if (GetScriptPropertyDefaultsSource() != &LoadMappedScriptPropertyDefaults)
+        missing += "script properties are not stored against the program's property defaults\n";
+    missing += EntityScriptletCallbackJoint();
+    return missing;
+}
+
+} // namespace script_node_joints_test
+
+// The start-up list runs in a child process, so the process-wide slots it fills do not leak
+// into the other tests.
+TEST(ClientScriptNodeJointsDeathTest, theStartUpListJoinsTheScriptNodesToTheirOwners)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            int code = 1;
+            {
+                testsupport::TempHome home;
+                const char* const argv[] = {"qorin"};
+                ClientProcessStartup(1, argv, GameClientStartupHooks());
+                const std::string missing = script_node_joints_test::MissingScriptNodeJoints();
+                std::fputs(missing.c_str(), stderr);
+                std::fflush(stderr);
+                code = missing.empty() ? 0 : 1;
+            }
+            std::_Exit(code);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
