@@ -2,8 +2,6 @@
 
 #include <unordered_map>
 
-#include "engine/shared/entity/EntityPropertyShortcuts.h"
-
 namespace {
 
 std::unordered_map<std::uint32_t, GameCallback>& Callbacks()
@@ -32,11 +30,8 @@ GameCallback Find(std::uint32_t id)
 bool Call(std::uint32_t id, WorldEntity* entity, const PropertyCollection& nodeParameters,
           ScriptRunParams& runParameters, PropertyValue& output)
 {
-    if (const GameCallback callback = Find(id)) return callback(entity, nodeParameters, runParameters, output);
-    // The entity layer files its own callbacks (the entity scriptlet under 1) with its property
-    // callbacks, below this layer; a node reaches them under the same ids.
-    PropertyCallback* shared = FindPropertyCallback(id);
-    return shared != nullptr && shared->Evaluate(entity, nodeParameters, 0, output);
+    const GameCallback callback = Find(id);
+    return callback != nullptr && callback(entity, nodeParameters, runParameters, output);
 }
 
 std::size_t Count()

@@ -24,8 +24,7 @@ namespace GameCallbackRegistry {
 bool Register(std::uint32_t id, GameCallback callback);
 // Null when nothing is filed under the id.
 GameCallback Find(std::uint32_t id);
-// The callback filed here under the id, else the entity layer's property callback of that id
-// (with a word of 0); false when neither is filed or the callback answers false.
+// False when no callback is filed under the id or the callback answers false.
 bool Call(std::uint32_t id, WorldEntity* entity, const PropertyCollection& nodeParameters,
           ScriptRunParams& runParameters, PropertyValue& output);
 std::size_t Count();

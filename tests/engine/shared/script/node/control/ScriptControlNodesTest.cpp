@@ -665,42 +665,6 @@ TEST_F(ExecuteNodes, aMissingCallbackContinuesWithTheDefaultResultAndAWrongResul
     EXPECT_EQ(errors + 2, CountScriptDataErrors());
 }
 
-// A callback of the entity layer's table: answers 2 in the count.
-class CountingPropertyCallback final : public PropertyCallback {
-public:
-    std::uint32_t calls = 0;
-    bool Evaluate(WorldEntity*, const PropertyCollection& collection, std::uint32_t, PropertyValue& out) override
-    {
-        ++calls;
-        if (collection.Find(proptest::kSpeed) == nullptr) return false;
-        out.InitForProperty(proptest::kCount);
-        out.SetInt(2);
-        return true;
-    }
-};
-
-TEST_F(ExecuteNodes, anIdOnlyTheEntityLayerFilesRunsItsPropertyCallback)
-{
-    static CountingPropertyCallback callback;
-    callback.calls = 0;
-    ResetPropertyCallbacksForTesting();
-    ASSERT_TRUE(RegisterPropertyCallback(kCallbackId, &callback));
-    Held tree(Build());
-    EXPECT_EQ(S_OK, Activate(tree.node));
-    EXPECT_EQ(1u, callback.calls);
-    ASSERT_EQ(1u, Started().size());
-    EXPECT_EQ(2, Started()[0].line) << "the property callback's answer picks the port";
-    // A callback filed here under the same id comes first.
-    ASSERT_TRUE(GameCallbackRegistry::Register(kCallbackId, &Answer));
-    g_answer = 3;
-    Started().clear();
-    EXPECT_EQ(S_OK, Activate(tree.node));
-    EXPECT_EQ(1u, callback.calls);
-    ASSERT_EQ(1u, Started().size());
-    EXPECT_EQ(9, Started()[0].line);
-    ResetPropertyCallbacksForTesting();
-}
-
 // ---- game callback
 
 // Keeps the requests posted and the withdrawals.
