@@ -157,9 +157,10 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
     EXPECT_LT(cache, gameRegistry);
     EXPECT_LT(gameRegistry, open);
     EXPECT_LT(managed, ready);
-    // The game's callbacks for script-execute nodes (physics state, movement input, path progress)
-    // and its controller over the interpolation of server-moved entities are filed by then.
-    const auto callbacks = log.find(": GameCallbackRegistry: 10 game callbacks are filed");
+    // The game's callbacks for script-execute nodes (physics state, movement input, path progress,
+    // and the entity scriptlet the data objects name) and its controller over the interpolation of
+    // server-moved entities are filed by then.
+    const auto callbacks = log.find(": GameCallbackRegistry: 11 game callbacks are filed");
     const auto smoothed =
         log.find(": SmoothedMovementController: interpolated entities are smoothed by controller type 0x10000001");
     EXPECT_NE(callbacks, std::string::npos) << log;
