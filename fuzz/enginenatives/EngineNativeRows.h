@@ -31,8 +31,8 @@ inline const std::vector<NativeRow>& Rows()
               RayNativeRows(), EntityPhysicsNativeRows(), MonitorStateNativeRows(), MoveStatusNativeRows(),
               EntityDescNativeRows(), EntitySnapshotNativeRows(), ObjectRecordNativeRows(), EntityLinkNativeRows(),
               EntityContainerNativeRows(), EngineObjectRecordNativeRows(), PhysicsQueryNativeRows(),
-              EntityMovementNativeRows(), EntityScriptNativeRows(), EntityClassNativeRows(), VolumeMonitorNativeRows(),
-              EntityDescEntryNativeRows(), WorldEntityNativeRows(), QueryFilterNativeRows(), ScriptRunParamsNativeRows(),
+              EntityMovementNativeRows(), EntityScriptNativeRows(), EntityClassNativeRows(), DamageEntryNativeRows(),
+              DamageEventNativeRows(), WorldEntityNativeRows(), QueryFilterNativeRows(), ScriptRunParamsNativeRows(),
               QueryObjectNativeRows()})
             all.insert(all.end(), table.begin(), table.end());
         for (const std::vector<NativeRow>& table :

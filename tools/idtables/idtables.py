@@ -429,7 +429,7 @@ STUB_CLASS_HEADERS = {
     "TextPairRecord": "game/client/records/plain/ScriptDataRecords.h",
     "ContextMenu": "engine/shared/interp/values/ContextMenu.h",
     "DamageReport": "engine/shared/entity/component/damage/DamageReport.h",
-    "VolumeMonitorRecord": "engine/shared/interp/natives/entity/VolumeMonitorRecord.h",
+    "DamageEntry": "engine/shared/entity/component/damage/DamageEvent.h",
     "ScriptRunParams": "engine/shared/entity/access/ScriptRunParams.h",
 }
 # Container kinds: native C++ type, script container class, value type, fill and copy-back functions.

@@ -2,7 +2,7 @@
 // on its own shape and filter properties, the naming of a failed call's entity, the scriptlet
 // callback among the game callbacks, the block counts written as world property requests and
 // script-run callbacks posted to the waiting script's owner, and the terrain surface under an
-// entity standing on the landscape.
+// entity standing on the landscape, and the damage event and entry value types.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -16,6 +16,7 @@
 #include "engine/shared/entity/component/monitor/SurfacePropertyProvider.h"
 #include "engine/shared/entity/property/ComponentPropertyHooks.h"
 #include "engine/shared/interp/InterpRuntime.h"
+#include "engine/shared/interp/ValueTypeTable.h"
 #include "engine/shared/physics/component/PhysicsComponent.h"
 #include "engine/shared/script/node/control/GameCallbackRegistry.h"
 #include "game/client/app/GameClientStartup.h"
@@ -40,6 +41,12 @@ std::string MissingEntityJoints()
     if (GetBlockPropertyWriter() == nullptr) missing += "block property writer\n";
     if (GetDeferredCallPoster() != &PostDeferredCallToOwner) missing += "deferred call poster\n";
     if (!GetSurfaceLookups().terrain) missing += "terrain lookup of the surface provider\n";
+    const ValueTypeContributionList& types = EngineValueTypeContributions();
+    for (std::uint32_t type : {152u, 197u}) {
+        const std::int32_t row = types.FindRow(type);
+        if (row < 0 || !types.IsContributed(static_cast<std::uint32_t>(row)))
+            missing += "damage value type " + std::to_string(type) + "\n";
+    }
     return missing;
 }
 

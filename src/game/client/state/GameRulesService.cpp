@@ -9,7 +9,7 @@
 #include "engine/shared/entity/access/EntityScriptAccess.h"
 #include "engine/shared/entity/access/PlacedObject.h"
 #include "engine/shared/entity/access/ScriptRunParams.h"
-#include "engine/shared/interp/natives/entity/VolumeMonitorRecord.h"
+#include "engine/shared/entity/component/damage/DamageEvent.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "engine/shared/position/Position.h"
 #include "engine/shared/property/PropertyCollection.h"
@@ -159,15 +159,15 @@ float RulesWorld::DamageScript(InstanceID target, const DamageReport& damage)
 
 void RulesWorld::ReportHitScript(const CombatRecord& record)
 {
-    VolumeMonitorRecord script;
-    script.firstWord = record.kind;
-    script.objectWords = {static_cast<std::uint32_t>(record.id), static_cast<std::uint32_t>(record.id >> 32)};
-    script.secondPair = {static_cast<std::uint32_t>(record.owner), static_cast<std::uint32_t>(record.owner >> 32)};
-    script.words[0] = record.targetKind;
-    script.words[1] = record.text;
-    script.id = record.Target();
-    script.first = record.damage;
-    InvokeScript_0180_0001(record.id, static_cast<std::int32_t>(record.kind), script);
+    // The source goes to the script beside the entry, so the entry names the entity hit.
+    DamageEntry entry;
+    entry.entryWord = record.kind;
+    entry.SetInstanceA(record.Target());
+    entry.SetInstanceB(record.owner);
+    entry.auxWord = record.targetKind;
+    entry.extraWord = record.text;
+    entry.SetReportA(record.damage);
+    InvokeScript_0180_0001(record.id, static_cast<std::int32_t>(record.kind), entry);
 }
 
 bool RulesWorld::HeadingTo(InstanceID from, InstanceID to, float& degrees)

@@ -20,7 +20,7 @@ class PropertyCollection;
 class WorldEntity;
 struct MonitorRequestRecord;
 struct ScriptRunParams;
-struct VolumeMonitorRecord;
+class DamageEntry;
 
 // A combat record of the script targets as the rules read it: its kind (1, 256, 512, 0x8000
 // and 0x10000 are handled), its source, the target-kind word, the owner, the damage, a text

@@ -16,6 +16,7 @@
 #include "engine/shared/entity/creation/EntityCreationInfo.h"
 #include "engine/shared/entity/creation/EntityCreationTypes.h"
 #include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/entity/access/EntityComponentAccess.h"
 #include "engine/shared/entity/property/BlockPropertyObjects.h"
 #include "engine/shared/entity/property/WorldProperties.h"
 #include "engine/shared/physics/placement/ResolvedPosition.h"
@@ -634,18 +635,9 @@ void BlockResidencyManager::ForwardBlockNoticeC(std::uintptr_t first, std::uintp
     if (BlockWorldLink* link = LiveWorldLink()) link->OnBlockNoticeC(first, second);
 }
 
-namespace {
-constexpr std::uint32_t kNewEntityStateComponentType = 11;
-} // namespace
-
 bool RunStateComponentEntries(WorldEntity* entity)
 {
-    if (entity == nullptr) return false;
-    EntityComponent* component = entity->GetComponent(kNewEntityStateComponentType);
-    if (component == nullptr) return false;
-    InterfaceHolder<StateComponentEntries> entries;
-    entries.QueryFromPointer(static_cast<IUnknown*>(component));
-    return entries && entries->RunEntries();
+    return entity != nullptr && NotifyEntityCell(entity);
 }
 
 bool BlockResidencyManager::IsReleasable(const BlockReleaseRequest& request)

@@ -165,20 +165,8 @@ protected:
     ~BlockWorldLink() override = default;
 };
 
-// The component of type 11 that keeps a new entity's state entries: each active entry runs
-// (last first) when the entity's block becomes resident.
-class StateComponentEntries : public IUnknown {
-public:
-    // {8C1D6E42-3F0B-4A57-9E21-6B5D0C7A3F18}: our own id.
-    static constexpr IID InterfaceId = MakeGuid(0x8C1D6E42, 0x3F0B, 0x4A57, 0x9E21, 0x6B5D0C7A3F18ull);
-    // Whether every active entry succeeded.
-    virtual bool RunEntries() = 0;
-
-protected:
-    ~StateComponentEntries() override = default;
-};
-
-// The entity's component of type 11 runs its entries; false for an entity without one.
+// Tells the listeners on the entity's component of type 11 (last first) that its cell came in;
+// whether every one answered true. False for an entity without the component.
 bool RunStateComponentEntries(WorldEntity* entity);
 
 class ResidencyListener {

@@ -1,5 +1,6 @@
 #include "engine/shared/physics/query/WorldLocationQueries.h"
 
+#include <cstring>
 #include <limits>
 
 #include "engine/shared/database/DBAccess.h"
@@ -84,12 +85,20 @@ bool GetLandblockSurfaceInfo(const Position& position, std::uint32_t (&out)[4])
     if (!position.IsLocationValid() || g_loaded == nullptr) return false;
     const LandBlockMesh* mesh = g_loaded->GetLandblockMesh(position);
     if (mesh == nullptr) return false;
-    std::uint32_t i = 0, j = 0, k = 0;
-    if (!mesh->LocateTriangle(position.frame.origin, i, j, k, false)) return false;
-    out[0] = k + 64 * j + 2 * i;
-    out[1] = i;
-    out[2] = j;
-    out[3] = k;
+    SurfaceTriangle triangle;
+    if (!mesh->GetTriangleAt(position.frame.origin, triangle)) return false;
+    const std::vector<Vec3>& vertices = mesh->primary->vertices;
+    for (std::uint16_t v : triangle.v)
+        if (v >= vertices.size()) return false;
+    const Vec3& a = vertices[triangle.v[0]];
+    const Vec3 cross = (vertices[triangle.v[1]] - a).Cross(vertices[triangle.v[2]] - a);
+    const float length = cross.Length();
+    // A collapsed element has no plane to answer with.
+    if (!(length > 0.0f)) return false;
+    const Vec3 n = cross * (1.0f / length);
+    const float plane[4] = {n.x, n.y, n.z, -n.Dot(a)};
+    for (int i = 0; i < 4; ++i)
+        std::memcpy(&out[i], &plane[i], sizeof(float));
     return true;
 }
 
@@ -166,16 +175,10 @@ bool FindMonitorSurfacePlane(const Position& position, bool enabled, float (&pla
 
 bool GetBlockSurfaceHeight(const Position& position, std::uint32_t, float& height)
 {
-    if (!position.IsLocationValid() || g_loaded == nullptr) return false;
-    const LandBlockMesh* mesh = g_loaded->GetLandblockMesh(position);
-    SurfaceTriangle triangle;
-    if (mesh == nullptr || !mesh->GetTriangleAt(position.frame.origin, triangle)) return false;
-    const std::vector<Vec3>& vertices = mesh->primary->vertices;
-    for (std::uint16_t v : triangle.v)
-        if (v >= vertices.size()) return false;
-    const Vec3& a = vertices[triangle.v[0]];
-    const Vec3 n = (vertices[triangle.v[1]] - a).Cross(vertices[triangle.v[2]] - a);
-    const float plane[4] = {n.x, n.y, n.z, -n.Dot(a)};
+    std::uint32_t words[4] = {};
+    if (!position.IsLocationValid() || !GetLandblockSurfaceInfo(position, words)) return false;
+    float plane[4];
+    std::memcpy(plane, words, sizeof(plane));
     height = PlaneHeightAt(plane, position.frame.origin.x, position.frame.origin.y);
     return true;
 }

@@ -35,8 +35,9 @@ void SetLandblockDataLoader(LandblockDataLoader loader) noexcept;
 // The id of the surface under an outdoor position, else (indoors, no data, off the grid)
 // InvalidDID.
 void GetTerrainSurfaceAt(DID& out, const Position& position);
-// The terrain mesh element under the position: its index (k + 64 j + 2 i from the locate step's
-// i, j, k), then i, j and k. False for an invalid location, no loaded landblock or no element.
+// The plane of the terrain mesh element under the position, as the bits of four floats: the unit
+// normal, then the distance term. False for an invalid location, no loaded landblock, no element
+// or a collapsed one.
 bool GetLandblockSurfaceInfo(const Position& position, std::uint32_t (&out)[4]);
 // out: 1 when the position lies more than 0.0002 behind the landblock's plane or a short ray
 // below it hits something, else 0. False (out untouched) only for an invalid location.

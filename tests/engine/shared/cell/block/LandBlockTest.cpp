@@ -13,7 +13,7 @@
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "engine/shared/region/EnvCell.h"
 #include "BlockTestWorld.h"
-#include "engine/shared/entity/support/TestComponentWith.h"
+#include "engine/shared/entity/component/listener/ListenerComponent.h"
 
 using namespace blocktest;
 
@@ -392,10 +392,10 @@ TEST_F(LandBlockTest, theWorldLinkHearsTheNoticesWhileItsResultIsNoFailure)
     EXPECT_EQ(1u, other.refs);
 }
 
-class StateEntries final : public TestComponentWith<StateComponentEntries, 11> {
+class CellNoticeLog final : public EntityNoticeListener {
 public:
-    StateEntries(std::vector<int>& order, int id) : m_order(order), m_id(id) {}
-    bool RunEntries() override
+    CellNoticeLog(std::vector<int>& order, int id) : m_order(order), m_id(id) {}
+    bool OnCellNotice() override
     {
         m_order.push_back(m_id);
         return true;
@@ -406,16 +406,20 @@ private:
     int m_id;
 };
 
-TEST_F(LandBlockTest, theNewEntitiesOfABlockRunTheirStateEntriesLastFirstWhenItBecomesResident)
+TEST_F(LandBlockTest, theNewEntitiesOfABlockHearTheirCellNoticeLastFirstWhenItBecomesResident)
 {
     std::vector<int> order;
     WorldEntity first;
     WorldEntity second;
     WorldEntity bare;
-    for (auto [entity, id] : {std::pair{&first, 1}, std::pair{&second, 2}}) {
-        auto* entries = new StateEntries(order, id);
-        entity->AttachComponent(entries);
-        entries->Release();
+    CellNoticeLog firstLog(order, 1);
+    CellNoticeLog secondLog(order, 2);
+    for (auto [entity, log] : {std::pair{&first, &firstLog}, std::pair{&second, &secondLog}}) {
+        ListenerComponent* hub = nullptr;
+        ASSERT_EQ(S_OK, ListenerComponent::CreateInstance(&hub));
+        entity->AttachComponent(hub);
+        hub->AddListener(log);
+        hub->Release();
     }
     EXPECT_FALSE(RunStateComponentEntries(&bare));
     EXPECT_FALSE(RunStateComponentEntries(nullptr));

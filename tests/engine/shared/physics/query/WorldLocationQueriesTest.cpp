@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "core/object/ServiceRegistry.h"
 #include "engine/shared/physics/query/PhysicsQueryService.h"
 #include "engine/shared/entity/WorldEntity.h"
@@ -144,6 +146,14 @@ TEST_P(BlockSurfaceHeight, followsTheTerrainTriangleUnderThePosition)
     float height = -1.0f;
     ASSERT_TRUE(GetBlockSurfaceHeight(Outdoors(c.at.x, c.at.y, c.at.z), 0, height));
     EXPECT_NEAR(c.expected, height, 1e-3f);
+    // The element's four words are its plane: a unit normal facing up the slope's way.
+    std::uint32_t words[4] = {};
+    ASSERT_TRUE(GetLandblockSurfaceInfo(Outdoors(c.at.x, c.at.y, c.at.z), words));
+    float plane[4];
+    std::memcpy(plane, words, sizeof(plane));
+    EXPECT_NEAR(1.0f, Vec3(plane[0], plane[1], plane[2]).Length(), 1e-5f);
+    EXPECT_NEAR(-c.slopeX * plane[2], plane[0], 1e-4f);
+    EXPECT_NEAR(0.0f, plane[0] * c.at.x + plane[1] * c.at.y + plane[2] * c.expected + plane[3], 1e-3f);
 
     height = -1.0f;
     EXPECT_FALSE(GetBlockSurfaceHeight(Position(), 0, height));

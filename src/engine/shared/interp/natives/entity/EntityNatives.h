@@ -32,8 +32,8 @@ std::span<const NativeRow> PhysicsQueryNativeRows();
 std::span<const NativeRow> EntityMovementNativeRows();
 std::span<const NativeRow> EntityScriptNativeRows();
 std::span<const NativeRow> EntityClassNativeRows();
-std::span<const NativeRow> VolumeMonitorNativeRows();
-std::span<const NativeRow> EntityDescEntryNativeRows();
+std::span<const NativeRow> DamageEntryNativeRows();
+std::span<const NativeRow> DamageEventNativeRows();
 std::span<const NativeRow> WorldEntityNativeRows();
 std::span<const NativeRow> QueryFilterNativeRows();
 std::span<const NativeRow> ScriptRunParamsNativeRows();
@@ -55,10 +55,12 @@ void RegisterPhysicsQueryValueTypes();
 void InstallDetectedEntityValueBuilder();
 // Gives the geometry natives of class 153 the position and physics vector of an entity.
 void InstallEntityGeometryReader();
-// The volume monitor record (197) and the entity description entry (152); before the value
+// The damage entry (197) and the damage event (152) that carries entries; before the value
 // types are registered.
-void RegisterVolumeMonitorValueType();
-void RegisterEntityDescEntryValueType();
+inline constexpr std::uint32_t kDamageEntryType = 197;
+inline constexpr std::uint32_t kDamageEventType = 152;
+void RegisterDamageEntryValueType();
+void RegisterDamageEventValueType();
 // The script run parameters value type (184); before the value types are registered.
 void RegisterScriptRunParamsValueType();
 // Every value type above and the move status report (129): what the program, the entity native

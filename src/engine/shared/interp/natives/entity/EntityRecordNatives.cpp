@@ -146,8 +146,8 @@ void RegisterEntityValueTypes()
     RegisterEntityDescValueType();
     RegisterEntitySnapshotValueTypes();
     RegisterPhysicsQueryValueTypes();
-    RegisterVolumeMonitorValueType();
-    RegisterEntityDescEntryValueType();
+    RegisterDamageEntryValueType();
+    RegisterDamageEventValueType();
     RegisterMoveStatusValueType();
     RegisterScriptRunParamsValueType();
 }
@@ -166,7 +166,7 @@ std::uint32_t RegisterEntityNatives()
                             EntityLinkNativeRows(), EntityContainerNativeRows(), EngineObjectRecordNativeRows(),
                             PhysicsQueryNativeRows(),
                             EntityMovementNativeRows(), EntityScriptNativeRows(), EntityClassNativeRows(),
-                            VolumeMonitorNativeRows(), EntityDescEntryNativeRows(), WorldEntityNativeRows(),
+                            DamageEntryNativeRows(), DamageEventNativeRows(), WorldEntityNativeRows(),
                             QueryObjectNativeRows()})
         refused += ContributeNativeRows(rows);
     return refused;
