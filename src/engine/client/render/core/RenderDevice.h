@@ -403,6 +403,9 @@ public:
         m_objectLighting.SetObjectLighting(light, objectData, transform);
     }
     const ObjectLighting& GetObjectLighting() const { return m_objectLighting; }
+    // Whether a pass that asks for fog gets it; screen-space draws switch it off around themselves.
+    bool IsFogEnabled() const { return m_fogEnabled; }
+    void SetFogEnabled(bool on) { m_fogEnabled = on; }
     // Puts back lighting saved with GetObjectLighting (around a capture).
     void RestoreObjectLighting(const ObjectLighting& saved) { m_objectLighting = saved; }
     void SetPostSourceRect(std::uint32_t x0, std::uint32_t y0, std::uint32_t x1, std::uint32_t y1,
@@ -507,6 +510,7 @@ protected:
     std::uint32_t m_debugCharWidth = 0;
     std::uint32_t m_debugLineHeight = 0;
     ObjectLighting m_objectLighting;
+    bool m_fogEnabled = true;
 };
 
 // The current device (null when none), the device frame counter (1 at start, one more per

@@ -141,8 +141,9 @@ bool InvertMatrix(const RenderMatrix& m, RenderMatrix& out)
 void RenderDeviceD3D9::ApplyFixedFunctionLighting(const FixedFunctionFlags& flags)
 {
     D3D9StateCache& c = m_stateCache;
-    c.SetFogEnable(flags[7]);
-    if (flags[7] != 0) c.SetFog(m_fixed.fogColour, m_fixed.fogStart, m_fixed.fogEnd);
+    const std::uint8_t fog = IsFogEnabled() ? flags[7] : 0;
+    c.SetFogEnable(fog);
+    if (fog != 0) c.SetFog(m_fixed.fogColour, m_fixed.fogStart, m_fixed.fogEnd);
     c.SetLighting(flags[0]);
     if (flags[0] != 0) {
         D3DMATERIAL9 material;

@@ -363,6 +363,13 @@ void SceneRender::RenderScene(const SceneCamera& camera, const std::array<std::a
         bool glowDrew = false;
         if (params.wantGlow && !frame.lightInfluenceActive) DrawGlowSources(screen, ReadRenderList(Flag80List), glowDrew);
         services.RunVideoPost(screen, !glowDrew);
+        // Full-viewport overlays read the scene image, so they draw inside the post stage,
+        // before it finishes, and the plain overlay step below leaves them out.
+        if (effects != nullptr) {
+            Buffer<AfterEffect*> overlays;
+            effects->CollectFullViewportOverlays(overlays);
+            for (AfterEffect* overlay : overlays) overlay->Draw();
+        }
     }
     if (params.wantCoronas && options.AllowLightCoronas) DrawLightCoronas(ReadRenderList(LightList), camera.position);
     if (params.environmentEffects && effects != nullptr) effects->DrawOverlays();

@@ -4,6 +4,7 @@
 #include "engine/client/render/core/RenderDevice.h"
 #include "engine/client/render/scene/Scene.h"
 #include "engine/client/render/scene/SceneObject.h"
+#include "engine/client/render/scene/SceneTransforms.h"
 #include "engine/client/render/scenerender/SceneRender.h"
 #include "engine/shared/gametime/Waveform.h"
 
@@ -29,19 +30,16 @@ void WriteDistances(SceneObject& object, std::uint32_t view, const Vec3& c)
     const float p[3] = {c.x, c.y, c.z};
     const float lo[3] = {box.min.x, box.min.y, box.min.z};
     const float hi[3] = {box.max.x, box.max.y, box.max.z};
-    float nearest = 0.0f, farthest = 0.0f;
+    float nearest = 0.0f;
     for (int i = 0; i < 3; ++i) {
         const float below = lo[i] - p[i], above = p[i] - hi[i];
         const float d = below > 0.0f ? below : (above > 0.0f ? above : 0.0f);
         nearest += d * d;
-        const float a = std::fabs(p[i] - lo[i]), b = std::fabs(p[i] - hi[i]);
-        const float f = a > b ? a : b;
-        farthest += f * f;
     }
     v.distance = std::sqrt(nearest);
     if (v.distance != before) object.WakeFade(1u << view);
     v.sortValue = (c - box.Center()).Length();
-    object.SetSortDepth(view, std::sqrt(farthest));
+    object.SetSortDepth(view, std::sqrt(BoxFarthestDistanceSquared(box.min, box.max, c)));
 }
 
 std::uint32_t& FrameCounter()

@@ -187,6 +187,19 @@ TEST_F(MaterialPassFixture, blendOverrideOneShouldDrawAdditively)
     EXPECT_EQ(state->renderStates[D3DRS_ALPHABLENDENABLE], 1u);
 }
 
+TEST_F(MaterialPassFixture, aFoggedPassShouldGetFogOnlyWhileTheDeviceAllowsIt)
+{
+    MaterialLayer layer;
+    layer.flags = 0x10;
+    const NullDeviceState* state = GetNullDeviceState(device->GetDevice());
+    for (const bool allowed : {true, false, true}) {
+        device->SetFogEnabled(allowed);
+        ASSERT_TRUE(device->ApplyMaterialPass(nullptr, layer, {1, 1, 1, 1}, {0, 0, 0}, false, 0.0));
+        EXPECT_EQ(state->renderStates[D3DRS_FOGENABLE], allowed ? 1u : 0u);
+    }
+    device->SetFogEnabled(true);
+}
+
 TEST_F(MaterialPassFixture, aReflectionStageShouldUseTheInverseViewWithoutTranslation)
 {
     MaterialLayer layer;

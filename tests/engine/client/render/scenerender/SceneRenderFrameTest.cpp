@@ -449,6 +449,67 @@ TEST_F(SceneRenderNullFrame, aFrameDrawsTheColourOverlayOfTheScenesListWithItsMo
     Console::ResetForTesting();
 }
 
+// A full-viewport overlay material is drawn once by the post stage of a frame that renders into
+// the stage's texture and wants post-processing, and by nothing when the frame does not.
+TEST_F(SceneRenderNullFrame, aFullViewportOverlayIsDrawnInsideThePostStageOnly)
+{
+    ASSERT_TRUE(StartEngine());
+    ASSERT_TRUE(SceneRender::Startup());
+    class CountingMaterial final : public AfterEffectMaterial {
+    public:
+        void Release() override {}
+        std::uint32_t GetFlags() const override { return 0x400; }
+        void RefreshIfNeeded() override {}
+        bool DrawScreenQuad(const ScreenQuad&, const std::array<float, 4>&, double) override
+        {
+            ++draws;
+            return true;
+        }
+        int draws = 0;
+    } material;
+    class OneMaterial final : public AfterEffectResources {
+    public:
+        explicit OneMaterial(AfterEffectMaterial& m) : m_material(m) {}
+        AfterEffectTexture* LoadTexture(std::uint32_t) override { return nullptr; }
+        AfterEffectMaterial* LoadMaterial(std::uint32_t) override { return &m_material; }
+
+    private:
+        AfterEffectMaterial& m_material;
+    } resources(material);
+    class PostServices final : public SceneRenderServices {
+    public:
+        bool VideoPostRendersToTexture() const override { return toTexture; }
+        void RunVideoPost(const AfterEffectScreenParameters&, bool) override {}
+        bool toTexture = false;
+    } services;
+    AfterEffectResources* installed = GetInstalledAfterEffectResources();
+    SetAfterEffectResources(&resources);
+    SceneRenderServices& previous = GetSceneRenderServices();
+    SetSceneRenderServices(&services);
+    OverlayAfterEffectRecord record;
+    record.materialId = 0x16000042;
+    std::uint32_t id = 0;
+    ASSERT_EQ(GetSceneAfterEffectList()->CreateOverlayEffect(record, id), S_OK);
+    Scene* scene = nullptr;
+    ASSERT_EQ(Scene::Create(scene), S_OK);
+    SceneCamera camera;
+    SceneRenderParams params;
+    params.cullingEnabled = false;
+    params.environmentEffects = true;
+    params.wantPostProcessing = true;
+    SceneRender::Render(*scene, 0, 0, camera, camera, params, nullptr);
+    EXPECT_EQ(material.draws, 0) << "no post stage texture: no full-viewport overlay";
+    services.toTexture = true;
+    SceneRender::Render(*scene, 0, 0, camera, camera, params, nullptr);
+    EXPECT_EQ(material.draws, 1);
+    scene->Release();
+    SetSceneRenderServices(&previous);
+    SetAfterEffectResources(installed);
+    ShutdownSceneRender();
+    StopSceneCulling();
+    Console::ResetForTesting();
+}
+
 // With the culling system's debug drawing on, the pass draws the lines its last resolution left.
 TEST_F(SceneRenderNullFrame, theCullSystemsDebugLinesAreDrawnWhileItsDebugDrawingIsOn)
 {

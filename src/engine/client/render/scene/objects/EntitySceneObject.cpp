@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/client/render/core/RenderDevice.h"
 #include "engine/client/render/scene/Scene.h"
 #include "engine/client/render/scene/objects/SceneFadeHelper.h"
 #include "engine/client/render/scene/objects/SceneObjectGeometry.h"
@@ -690,6 +691,11 @@ void EntitySceneObject::Draw(std::uint32_t lightingCode, std::uint32_t)
         const float s = (bounds.max.z - bounds.min.z) / 50.0f;
         settings.wind[0] = direction * (s * b);
         settings.wind[1] = direction * (s * a);
+        if (RenderDevice* device = GetCurrentRenderDevice()) {
+            const float vectors[6] = {settings.wind[0].x, settings.wind[0].y, settings.wind[0].z,
+                                      settings.wind[1].x, settings.wind[1].y, settings.wind[1].z};
+            device->SetVertexAnimationVectors(vectors);
+        }
         float speed = 0.75f * s * a;
         if (std::fabs(speed) < 1.0f) speed = std::copysign(speed * speed, speed);
         speed = std::copysign(std::min(std::fabs(speed), 2.0f), speed);

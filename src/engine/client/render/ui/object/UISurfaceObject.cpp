@@ -18,6 +18,10 @@ constexpr float kEpsilon = 0.0002f;
 constexpr std::uint32_t kMaterialSelector = 15;
 constexpr std::uint32_t kMaterialType = 81;
 constexpr const char* kSource = "src/engine/client/render/ui/object/UISurfaceObject";
+// Device blend factors and operation of an alpha-over draw.
+constexpr std::uint32_t kBlendSourceAlpha = 5;
+constexpr std::uint32_t kBlendInverseSourceAlpha = 6;
+constexpr std::uint32_t kBlendAdd = 1;
 
 std::uint32_t NextPowerOfTwo(std::uint32_t v)
 {
@@ -452,8 +456,15 @@ void UISurfaceObject::Render()
             std::fabs(GetX() - std::floor(GetX())) > kEpsilon || std::fabs(GetY() - std::floor(GetY())) > kEpsilon;
         const bool linear = std::fabs(GetWidth() - usedWidth) > kEpsilon ||
                             std::fabs(GetHeight() - usedHeight) > kEpsilon || fractional || rotated;
-        for (MaterialLayer& layer : m_material->GetLayers())
+        for (MaterialLayer& layer : m_material->GetLayers()) {
             if (!layer.stages.empty()) layer.stages.front().minFilter = layer.stages.front().magFilter = linear ? 2 : 1;
+            // A fading surface is laid over what is behind it by its alpha.
+            if (m_fade >= 0) {
+                layer.sourceBlend = kBlendSourceAlpha;
+                layer.destinationBlend = kBlendInverseSourceAlpha;
+                layer.blendOperation = kBlendAdd;
+            }
+        }
         m_material->SetInt(4001, m_depthEnabled ? 1 : 0);
         m_materialDirty = false;
     }
@@ -461,7 +472,11 @@ void UISurfaceObject::Render()
     if (m_mask != nullptr) m_material->SetTexture(3020, m_mask);
     const double time = Clock::IsReady() ? Clock::Get()->GetTime() : 0.0;
     const auto& quad = *m_target->GetQuad();
+    // The quad sits in clip space, so distance fog would tint it by a meaningless depth.
+    const bool fog = device->IsFogEnabled();
+    device->SetFogEnabled(false);
     device->DrawIndexedMaterialFromMemory(4, 2, UIRenderTarget::QuadIndices().data(), quad.data(), 4,
                                           UIRenderTarget::kQuadFormat, sizeof(UIQuadVertex), m_material->GetInstance(),
                                           m_material->GetLayers(), m_colour, time);
+    device->SetFogEnabled(fog);
 }

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "SceneObjectDoubles.h"
+#include "engine/client/render/RenderTestSupport.h"
 #include "engine/client/render/scene/objects/EntitySceneObject.h"
 #include "engine/client/render/scene/objects/SceneFadeHelper.h"
 
@@ -345,6 +346,30 @@ TEST_F(EntitySceneObjectTest, windSwayOfAFlatObjectWritesZeroWind)
     EXPECT_FLOAT_EQ(GetEntityDrawSettings().wind[0].x, 0.0f);
     EXPECT_FLOAT_EQ(GetEntityDrawSettings().wind[1].z, 0.0f);
     EXPECT_EQ(mesh.draws.size(), 1u);
+}
+
+// The vertex shaders read the sway from the device, so the two wind vectors reach it each draw.
+TEST_F(EntitySceneObjectTest, windSwayHandsItsTwoVectorsToTheDevice)
+{
+    rendertest::PlainDevice device;
+    FakeSceneMesh mesh(1);
+    component.model.AddPart(&mesh);
+    component.description.flags = 0x100000;
+    component.description.bounds = BoundingBox(Vec3{-1.0f, -1.0f, 0.0f}, Vec3{1.0f, 1.0f, 100.0f});
+    auto entity = Make();
+    GetSceneCullStamps().visibility = 1;
+    GetSceneCullStamps().drawFrame = 99;
+    entity->PrepareToDraw(false);
+    for (const double time : {3.0, 3.7}) {
+        GetSceneFadeSettings().gameTime = time;
+        entity->Draw(0, 0);
+        const auto& sent = device.SceneParameters().vertexAnimationVectors;
+        const Vec3* wind = GetEntityDrawSettings().wind;
+        EXPECT_EQ(sent, (std::array<float, 6>{wind[0].x, wind[0].y, wind[0].z, wind[1].x, wind[1].y, wind[1].z}));
+        EXPECT_NE(wind[0].x * wind[0].x + wind[0].y * wind[0].y + wind[1].x * wind[1].x + wind[1].y * wind[1].y,
+                  0.0f)
+            << "a tall object sways";
+    }
 }
 
 TEST_F(EntitySceneObjectTest, silhouetteOutlinesPartsLastToFirst)

@@ -23,13 +23,17 @@ public:
         m_backBuffer->Release();
         m_backBuffer = nullptr;
     }
-    bool ApplyMaterialPass(const MaterialDrawState*, const MaterialLayer&, const std::array<float, 4>& tint,
+    bool ApplyMaterialPass(const MaterialDrawState*, const MaterialLayer& layer, const std::array<float, 4>& tint,
                            const std::array<float, 3>&, bool, double) override
     {
         tints.push_back(tint);
+        fogAtDraw.push_back(IsFogEnabled());
+        blendAtDraw.push_back({layer.sourceBlend, layer.destinationBlend, layer.blendOperation});
         return true;
     }
     std::vector<std::array<float, 4>> tints;
+    std::vector<bool> fogAtDraw;
+    std::vector<std::array<std::uint32_t, 3>> blendAtDraw;
 };
 
 class RecordingMaterial final : public BoundMaterial {

@@ -258,6 +258,33 @@ TEST_F(UISurfaceTest, rendersTheQuadInTheObjectsColourWithTheDisplayCopyBound)
     target->Release();
 }
 
+// The quad is drawn in clip space: fog is off for its draw and back as it was afterwards, and
+// a fading surface blends over what is behind it while an unfaded one keeps its material's blend.
+TEST_F(UISurfaceTest, theQuadIsDrawnWithoutFogAndBlendsOnlyWhileFading)
+{
+    auto* target = new UIRenderTarget();
+    ASSERT_TRUE(target->Create(64, 32, 0));
+    auto* object = new UISurfaceObject();
+    object->AttachRenderTarget(target, false);
+    object->SetRect(0, 0, 64, 32);
+    for (const bool fogBefore : {true, false}) {
+        device.SetFogEnabled(fogBefore);
+        device.fogAtDraw.clear();
+        object->Render();
+        ASSERT_EQ(device.fogAtDraw.size(), 1u);
+        EXPECT_FALSE(device.fogAtDraw[0]);
+        EXPECT_EQ(device.IsFogEnabled(), fogBefore) << "the fog state is put back";
+    }
+    const MaterialLayer plain;
+    EXPECT_EQ(device.blendAtDraw.back(),
+              (std::array<std::uint32_t, 3>{plain.sourceBlend, plain.destinationBlend, plain.blendOperation}));
+    object->SetFade(0.5f);
+    object->Render();
+    EXPECT_EQ(device.blendAtDraw.back(), (std::array<std::uint32_t, 3>{5, 6, 1})) << "source alpha over the rest";
+    object->Release();
+    target->Release();
+}
+
 TEST_F(UISurfaceTest, rotationAndDepthRebuildTheMatrix)
 {
     auto* object = new UISurfaceObject();
