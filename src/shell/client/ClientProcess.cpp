@@ -207,6 +207,7 @@
 #include "shell/device/Device_WIN32.h"
 #include "shell/report/PerformanceMessages.h"
 #include "engine/shared/cell/block/BlockPhysics.h"
+#include "engine/client/movement/ClientPhysicsClock.h"
 #include "engine/shared/cell/block/LandBlock.h"
 #include "engine/client/ccell/ClientLandBlockManager.h"
 #include "engine/client/reziruza/worldrender/WorldCellScene.h"
@@ -588,6 +589,25 @@ void ClientProcessStartup(int argc, const char* const* argv, const ClientStartup
     InstallClientQuitSignals();
 }
 
+namespace {
+
+// What the physics components and worlds were joined to during the run.
+void LogPhysicsJoints()
+{
+    const CellEntityRefreshCounts refreshes = GetCellEntityRefreshCounts();
+    const ScaleListenerCounts scale = GetScaleListenerCounts();
+    const MoveRequestSettings& moves = GetMoveRequestSettings();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "Physics joints: %u landblock cell sets re-normalised %u entity positions, %u scale listeners "
+                     "(%u changes heard), %u proxy refilters; move requests %s, %d tries, %.1f (%u world properties "
+                     "followed)\n",
+                     refreshes.passes, refreshes.entities, scale.registered, scale.heard,
+                     GetProxyFilterRefreshCount(), moves.enabled ? "on" : "off", static_cast<int>(moves.count),
+                     static_cast<double>(moves.value), GetMoveSettingSubscriptionCount());
+}
+
+} // namespace
+
 void ClientProcessShutdown()
 {
     // Resident blocks destroy their own water and impassable entities first.
@@ -600,6 +620,7 @@ void ClientProcessShutdown()
                      static_cast<unsigned>(cells.added), static_cast<unsigned>(cells.withMesh),
                      static_cast<unsigned>(cells.portals), static_cast<unsigned>(cells.inScene),
                      static_cast<unsigned>(cells.removed), static_cast<unsigned>(GetCellStructureBodyCount()));
+    LogPhysicsJoints();
     const ClientComponentCounts built = GetClientComponentCounts();
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                      "Client entities: %u built with %u components, %u component sequences failed\n",

@@ -43,6 +43,8 @@ struct PlaceholderPool {
     std::uint32_t uses = 0;
 };
 PlaceholderPool g_placeholder;
+ScaleListenerCounts g_scaleListenerCounts;
+std::uint32_t g_proxyRefreshes = 0;
 
 KitShape* AcquirePlaceholder()
 {
@@ -263,7 +265,14 @@ void PhysicsComponent::OnEntityConstruction(HRESULT& result, WorldEntity* entity
     m_self = WorldObjectRef(this, WorldObjectTypeOfKind(m_kind), owner != nullptr ? owner->instanceID : 0);
     m_filter.SetOwnReference(m_self);
     UpdateScale();
-    if (owner != nullptr) EntityProperties::RegisterComponent(owner, kComponentPhysics);
+    if (owner != nullptr) {
+        if (auto* model = dynamic_cast<ModelComponent*>(owner->GetComponent(ModelComponent::kComponentType));
+            model != nullptr && SUCCEEDED(model->AddVisualObserver(this))) {
+            m_modelListened = true;
+            ++g_scaleListenerCounts.registered;
+        }
+        EntityProperties::RegisterComponent(owner, kComponentPhysics);
+    }
     if (m_kind == kPhysicsKindMobile) MakeMovementProxy();
     result = S_OK;
 }
@@ -272,6 +281,10 @@ void PhysicsComponent::OnEntityDestruction(WorldEntity* entity, std::int32_t rea
 {
     if (IsPlaced()) Unplace(reason == 5 ? 3 : 0);
     if (entity != nullptr) {
+        if (auto* model = dynamic_cast<ModelComponent*>(entity->GetComponent(ModelComponent::kComponentType));
+            m_modelListened && model != nullptr)
+            model->RemoveVisualObserver(this);
+        m_modelListened = false;
         EntityProperties::RemoveAllListeners(entity, this);
         EntityProperties::UnregisterComponent(entity, kComponentPhysics);
     }
@@ -436,13 +449,29 @@ void PhysicsComponent::UpdateScale()
 
 void PhysicsComponent::OnScaleChanged()
 {
+    ++g_scaleListenerCounts.heard;
     if (!IsPlaced()) UpdateScale();
+}
+
+ScaleListenerCounts GetScaleListenerCounts()
+{
+    return g_scaleListenerCounts;
 }
 
 void PhysicsComponent::Refresh()
 {
     m_filter.SetOwner(GetEntity());
+    // The proxy's phantoms are filtered against the rules just changed.
+    if (m_proxy) {
+        m_proxy->RefreshFilter();
+        ++g_proxyRefreshes;
+    }
     RefreshDependents();
+}
+
+std::uint32_t GetProxyFilterRefreshCount()
+{
+    return g_proxyRefreshes;
 }
 
 void PhysicsComponent::SwitchMotionMode(bool on)
@@ -969,8 +998,13 @@ void PhysicsComponent::UpdateDependents()
     }
     std::sort(marked.begin(), marked.end());
     marked.erase(std::unique(marked.begin(), marked.end()), marked.end());
-    for (PhysicsComponent* component : marked)
+    for (PhysicsComponent* component : marked) {
         component->OnOverlapResolved();
+        if (component->m_proxy) {
+            component->m_proxy->RefreshFilter();
+            ++g_proxyRefreshes;
+        }
+    }
 }
 
 ContactsHolder& PhysicsComponent::EnsureContactSet()

@@ -31,6 +31,7 @@
 #include "core/math/Vec3.h"
 #include "core/object/InterfaceHolder.h"
 #include "engine/shared/entity/EntityComponent.h"
+#include "engine/shared/entity/component/model/ModelComponent.h"
 #include "engine/shared/physics/component/CollisionIgnoreFilter.h"
 #include "engine/shared/physics/component/KeyedListenerSet.h"
 #include "engine/shared/physics/component/PhysicsServices.h"
@@ -114,7 +115,10 @@ struct ContactsHolder {
 // The 16-byte key a reference is filed under in contact listener sets.
 GUID ContactKeyOf(const WorldObjectRef& object);
 
-class PhysicsComponent : public EntityComponentBase, public PropertyObserver, public PhysicsBodyOwner {
+class PhysicsComponent : public EntityComponentBase,
+                         public VisualDescObserver,
+                         public PropertyObserver,
+                         public PhysicsBodyOwner {
 public:
     // {3206EDFC-260A-412C-B3CC-8B1B1D62611F}
     static constexpr CLSID ClassId = MakeGuid(0x3206EDFC, 0x260A, 0x412C, 0xB3CC, 0x8B1B1D62611Full);
@@ -154,6 +158,9 @@ public:
     void OnPropertyRemoved(void*, const PropertyValue&) override {}
     // The scale listener's operation: unless placed, UpdateScale.
     void OnScaleChanged();
+    // The entity's model component tells its listeners of every new description, whose scale
+    // the shapes follow.
+    void OnVisualDescChanged(const VisualDesc&) override { OnScaleChanged(); }
 
     // --- PhysicsBodyOwner (the owner of the entity's bodies in the landblock worlds) -------
     // The physics kind: 3 mobile, 1 immobile, 2 rigid body (synchronised after each step).
@@ -372,6 +379,8 @@ private:
     KitShape* m_shape = nullptr;
     KitShape* m_cellShape = nullptr;
     std::uint32_t m_flags = 0;
+    // Whether the entity's model component has this component among its listeners.
+    bool m_modelListened = false;
     Vec3 m_scale{1.0f, 1.0f, 1.0f};
     std::unique_ptr<ResolvedPosition> m_pending;
     std::unique_ptr<PositionHistory> m_history;
@@ -420,5 +429,15 @@ void SetOutOfBoundsNoticeHook(OutOfBoundsNoticeHook hook) noexcept;
 
 // Files the component's class factory and enters it in the component allow-list.
 void RegisterPhysicsComponentClass();
+// How many physics components listened to their entity's model component for its scale, and how
+// many of its changes they heard (process-wide, main thread).
+struct ScaleListenerCounts {
+    std::uint32_t registered = 0;
+    std::uint32_t heard = 0;
+};
+ScaleListenerCounts GetScaleListenerCounts();
+// How many times a component's rules or a resolved overlap had a movement proxy refilter its
+// phantoms.
+std::uint32_t GetProxyFilterRefreshCount();
 // The entity's physics component (null for a null entity or one without it).
 PhysicsComponent* GetPhysicsComponent(const WorldEntity* entity) noexcept;

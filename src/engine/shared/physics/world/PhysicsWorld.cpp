@@ -360,13 +360,18 @@ void PhysicsWorld::AddCellBodies(void* cell, CellShapeSource& source, const Posi
     }
 }
 
-void PhysicsWorld::RefreshEntityPositions()
+std::size_t PhysicsWorld::RefreshEntityPositions()
 {
     std::vector<PhysicsBodyOwner*> entities;
     entities.reserve(512);
     GetPhysicsWorldNeighbours().CollectLandblockEntities(m_landblock.ToCellLocation(), entities);
-    for (PhysicsBodyOwner* owner : entities)
-        if (owner != nullptr) owner->NormalizeStoredPosition();
+    std::size_t refreshed = 0;
+    for (PhysicsBodyOwner* owner : entities) {
+        if (owner == nullptr) continue;
+        owner->NormalizeStoredPosition();
+        ++refreshed;
+    }
+    return refreshed;
 }
 
 bool PhysicsWorld::IsRegistered(Registry registry, const PhysicsBodyOwner* owner) const
