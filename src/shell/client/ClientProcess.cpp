@@ -604,6 +604,14 @@ void LogPhysicsJoints()
                      refreshes.passes, refreshes.entities, scale.registered, scale.heard,
                      GetProxyFilterRefreshCount(), moves.enabled ? "on" : "off", static_cast<int>(moves.count),
                      static_cast<double>(moves.value), GetMoveSettingSubscriptionCount());
+    const ComponentPlacementCounts placements = GetComponentPlacementCounts();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "Physics placements: %u checked by the placement system, %u placed (%u moved), %u held pending, "
+                     "%u refused\n",
+                     placements.asked, placements.placed, placements.moved, placements.pending, placements.refused);
+    const ContactCounts contacts = GetContactCounts();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Physics contacts: %u begun, %u ended\n", contacts.begun,
+                     contacts.ended);
 }
 
 } // namespace

@@ -45,6 +45,7 @@ struct PlaceholderPool {
 PlaceholderPool g_placeholder;
 ScaleListenerCounts g_scaleListenerCounts;
 std::uint32_t g_proxyRefreshes = 0;
+ContactCounts g_contactCounts;
 
 KitShape* AcquirePlaceholder()
 {
@@ -1022,6 +1023,8 @@ void PhysicsComponent::DropContact(std::size_t index)
     m_contacts->touched[index] = m_contacts->touched.back();
     m_contacts->touched.pop_back();
     m_contacts->listeners.Remove(ContactKeyOf(other));
+    m_contacts->listeners.NotifySecond(PhysicsContact(other));
+    ++g_contactCounts.ended;
     PhysicsComponent* component = other.GetComponent();
     if (component == nullptr || component == this || !component->m_contacts) return;
     ContactsHolder& theirs = *component->m_contacts;
@@ -1030,9 +1033,72 @@ void PhysicsComponent::DropContact(std::size_t index)
         if (theirs.touched[i].object == this) {
             theirs.touched[i] = theirs.touched.back();
             theirs.touched.pop_back();
+            theirs.listeners.NotifySecond(PhysicsContact(m_self));
             break;
         }
     }
+}
+
+namespace {
+
+// One object for the contact lists: the same type and InstanceID, or the same pointer when
+// neither names an entity.
+bool SameContact(const WorldObjectRef& a, const WorldObjectRef& b)
+{
+    if (a.type != b.type) return false;
+    if (a.instanceID == kInvalidEntityInstanceID && b.instanceID == kInvalidEntityInstanceID)
+        return a.object == b.object;
+    return a.instanceID == b.instanceID;
+}
+
+bool ListsContact(const std::vector<WorldObjectRef>& list, const WorldObjectRef& object)
+{
+    return std::any_of(list.begin(), list.end(), [&](const WorldObjectRef& entry) { return SameContact(entry, object); });
+}
+
+PhysicsContact ContactOf(const CollisionReport& report)
+{
+    PhysicsContact contact(report.object);
+    contact.secondInstanceID = report.second.instanceID;
+    contact.normal = report.normal;
+    contact.position = report.contact;
+    contact.velocity = report.velocity;
+    contact.firstFlag = report.passedThrough;
+    return contact;
+}
+
+} // namespace
+
+bool PhysicsComponent::ManifoldTouches(const WorldObjectRef& object) const
+{
+    if (!m_proxy) return false;
+    const ContactManifold* manifold = m_proxy->GetTracker().GetManifold();
+    if (manifold == nullptr) return false;
+    const Buffer<ContactPoint>& points = manifold->Points();
+    for (std::uint32_t i = 0; i < points.Count(); ++i) {
+        WorldObjectRef touched;
+        if (points[i].GetTouchedRef(touched) && SameContact(touched, object)) return true;
+    }
+    return false;
+}
+
+void PhysicsComponent::EnterContact(const PhysicsContact& contact)
+{
+    ContactsHolder& contacts = EnsureContactSet();
+    if (ListsContact(contacts.touched, contact.object)) return;
+    contacts.touched.push_back(contact.object);
+    contacts.listeners.NotifyFirst(contact);
+    ++g_contactCounts.begun;
+    PhysicsComponent* component = contact.object.GetComponent();
+    if (component == nullptr || component == this) return;
+    ContactsHolder& theirs = component->EnsureContactSet();
+    if (ListsContact(theirs.touched, m_self)) return;
+    theirs.touched.push_back(m_self);
+    PhysicsContact mirrored = contact;
+    mirrored.object = m_self;
+    mirrored.secondInstanceID = contact.object.instanceID;
+    mirrored.normal = Vec3(-contact.normal.x, -contact.normal.y, -contact.normal.z);
+    theirs.listeners.NotifyFirst(mirrored);
 }
 
 bool PhysicsComponent::ControllerFlagA() const
@@ -1061,10 +1127,55 @@ void PhysicsComponent::ForwardControllerSwitch(bool on)
 
 void PhysicsComponent::UpdateContacts()
 {
-    // Without a movement proxy nothing keeps contacts alive once the entity leaves the world.
-    if (!m_contacts || IsPlaced()) return;
-    while (!m_contacts->touched.empty())
-        DropContact(m_contacts->touched.size() - 1);
+    if (!m_proxy) {
+        // Without a movement proxy nothing keeps contacts alive once the entity leaves the world.
+        if (!m_contacts || IsPlaced()) return;
+        while (!m_contacts->touched.empty())
+            DropContact(m_contacts->touched.size() - 1);
+        return;
+    }
+    ContactsHolder& contacts = EnsureContactSet();
+    m_proxy->PlaceAt(currentPosition, -1.0);
+    for (std::size_t i = contacts.touched.size(); i-- > 0;)
+        if (!ManifoldTouches(contacts.touched[i])) DropContact(i);
+    if ((m_flags & kFlagReportsWaiting) != 0 && m_lastMove) {
+        for (std::uint32_t i = 0; i < m_lastMove->reports.Count(); ++i) {
+            CollisionReport& report = m_lastMove->reports[i];
+            report.second = m_self;
+            if (report.passedThrough != 0 || ListsContact(contacts.touched, report.object)) continue;
+            EnterContact(ContactOf(report));
+            // A touch the manifold does not keep was over within the move itself.
+            if (ManifoldTouches(report.object)) continue;
+            for (std::size_t k = contacts.touched.size(); k-- > 0;) {
+                if (!SameContact(contacts.touched[k], report.object)) continue;
+                DropContact(k);
+                break;
+            }
+        }
+    }
+    if (!m_proxy->IsEthereal()) return;
+    if ((m_flags & kFlagReportsWaiting) != 0 && m_lastMove) {
+        for (std::uint32_t i = 0; i < m_lastMove->reports.Count(); ++i) {
+            const CollisionReport& report = m_lastMove->reports[i];
+            if (report.passedThrough == 0 || ListsContact(contacts.ethereal, report.object)) continue;
+            contacts.ethereal.push_back(report.object);
+            contacts.listeners.NotifyFirst(ContactOf(report));
+            ++g_contactCounts.begun;
+        }
+    }
+    for (std::size_t i = contacts.ethereal.size(); i-- > 0;) {
+        if (m_proxy->IsOverlapping(contacts.ethereal[i])) continue;
+        const WorldObjectRef gone = contacts.ethereal[i];
+        contacts.ethereal[i] = contacts.ethereal.back();
+        contacts.ethereal.pop_back();
+        contacts.listeners.NotifySecond(PhysicsContact(gone));
+        ++g_contactCounts.ended;
+    }
+}
+
+ContactCounts GetContactCounts()
+{
+    return g_contactCounts;
 }
 
 // --- Phantoms and the collision record ----------------------------------------------------------

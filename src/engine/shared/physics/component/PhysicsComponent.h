@@ -363,6 +363,11 @@ private:
     Frame BodyTransform(const Vec3& offset) const;
     void SetBlockState(const std::vector<OverlapEntry>& set);
     void DropContact(std::size_t index);
+    // Whether the proxy's manifold has a point on the object.
+    bool ManifoldTouches(const WorldObjectRef& object) const;
+    // Enters the object in the touched lists of both sides (once) and tells both sides'
+    // contact listeners that the contact began.
+    void EnterContact(const PhysicsContact& contact);
     void NotifyAttachments(const Position& position);
     bool CellListed(const std::vector<CellLocation>& list, const Position& position) const;
     double EntityClock();
@@ -439,5 +444,11 @@ ScaleListenerCounts GetScaleListenerCounts();
 // How many times a component's rules or a resolved overlap had a movement proxy refilter its
 // phantoms.
 std::uint32_t GetProxyFilterRefreshCount();
+// How many contacts the physics components' touched and ethereal lists took in and let go.
+struct ContactCounts {
+    std::uint32_t begun = 0;
+    std::uint32_t ended = 0;
+};
+ContactCounts GetContactCounts();
 // The entity's physics component (null for a null entity or one without it).
 PhysicsComponent* GetPhysicsComponent(const WorldEntity* entity) noexcept;
