@@ -1356,14 +1356,15 @@ void PhysicsComponent::Serialize(Archive& archive)
         }
     }
     if (archive.IsInError()) return;
-    // The movement proxy belongs to the swept-movement unit; none is written, and an archive
-    // that carries one cannot be read here.
-    bool proxy = false;
+    // The movement proxy, when there is one; a proxy read back is bound to this component.
+    bool proxy = m_proxy != nullptr;
     archive.SerializeBool(proxy);
-    if (proxy) {
-        archive.SetError(E_FAIL);
-        return;
+    if (proxy && !archive.IsInError()) {
+        if (archive.IsReading()) MakeMovementProxy();
+        m_proxy->Serialize(archive);
+        if (archive.IsReading()) m_proxy->Setup(m_proxyOwner.get());
     }
+    if (archive.IsInError()) return;
     lastPlacedPosition.SerializeCompact(archive);
     bool pending = m_pending != nullptr;
     archive.SerializeBool(pending);
