@@ -573,6 +573,7 @@ void ClientProcessStartup(int argc, const char* const* argv, const ClientStartup
     // Monitor boxes of shared physics are drawn as debug render objects; imposter cards snap
     // to the heights of the stored terrain super-block records.
     InstallMonitorBoxDrawing();
+    InstallMoveDebugDrawing();
     SetImposterTerrainSource([](std::int32_t region, std::uint16_t key, SceneHeightGrid& out) {
         std::vector<std::uint16_t> samples;
         if (!LoadSuperBlockHeightGrid(region, key & 0xFFu, key >> 8u, samples)) return false;
