@@ -1,7 +1,8 @@
 // What the entity physics is joined to in the client the test world starts, as its log says at
 // the end: the landblocks' built cells settle the entities standing in them, the physics
 // components follow their models' scale, the simulation clock follows the world's move request
-// settings that the server sends at entry, the placement system checks every placement, and a
+// settings that the server sends at entry, the placement system checks every placement, the
+// monitors filed before a landblock's world existed send their shadows in when it comes, and a
 // walk over the ground keeps the player's contacts.
 #include <gtest/gtest.h>
 
@@ -33,7 +34,7 @@ struct PhysicsJoints {
     float value = 0.0f;
     unsigned followed = 0;
     unsigned checked = 0, placed = 0, moved = 0, pending = 0, refused = 0;
-    unsigned contactsBegun = 0, contactsEnded = 0;
+    unsigned contactsBegun = 0, contactsEnded = 0, loadedShadows = 0;
 };
 
 // False without the line or when it does not read as the client writes it.
@@ -55,8 +56,9 @@ bool ReadPhysicsJoints(const std::string& log, PhysicsJoints& out)
                        "Physics placements: %u checked by the placement system, %u placed (%u moved), %u held "
                        "pending, %u refused",
                        &out.checked, &out.placed, &out.moved, &out.pending, &out.refused) == 5 &&
-           std::sscanf(log.c_str() + contacts, "Physics contacts: %u begun, %u ended", &out.contactsBegun,
-                       &out.contactsEnded) == 2;
+           std::sscanf(log.c_str() + contacts,
+                       "Physics contacts: %u begun, %u ended; %u monitor shadows sent into loaded worlds",
+                       &out.contactsBegun, &out.contactsEnded, &out.loadedShadows) == 3;
 }
 
 } // namespace
@@ -140,6 +142,9 @@ TEST_F(TestWorldPhysicsJoints, theWorldsPhysicsShouldFollowItsCellsModelsAndMove
     const std::string placements = log.substr(log.find("Physics placements: "), 160);
     EXPECT_GE(joints.checked, 2u) << placements;
     EXPECT_EQ(joints.checked, joints.placed) << placements;
+    // The trigger object's monitor was filed before its landblock's physics world existed: the
+    // world's creation sends its shadow in.
+    EXPECT_GE(joints.loadedShadows, 1u) << log.substr(log.find("Physics contacts: "), 120);
 }
 
 // Holding W walks the player over the ground: its moves leave it touching the ground, which its

@@ -195,6 +195,7 @@
 #include "engine/shared/physics/world/ObjectFilter.h"
 #include "engine/shared/physics/query/PhysicsQueryService.h"
 #include "engine/shared/physics/component/PhysicsComponent.h"
+#include "engine/shared/physics/monitor/MonitorSystem.h"
 #include "engine/shared/physics/placement/PlacementSystem.h"
 #include "engine/shared/physics/shape/ShapeDescription.h"
 #include "platform/d9/D3D9.h"
@@ -611,8 +612,9 @@ void LogPhysicsJoints()
                      "%u refused\n",
                      placements.asked, placements.placed, placements.moved, placements.pending, placements.refused);
     const ContactCounts contacts = GetContactCounts();
-    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Physics contacts: %u begun, %u ended\n", contacts.begun,
-                     contacts.ended);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "Physics contacts: %u begun, %u ended; %u monitor shadows sent into loaded worlds\n",
+                     contacts.begun, contacts.ended, GetCellLoadShadowCount());
 }
 
 } // namespace

@@ -73,7 +73,11 @@ PhysicsWorld::PhysicsWorld(const CellLocation& landblock, KitBackEnd backEnd) : 
     neighbours.CollectPhysicsEntities(key, entities);
     for (auto it = entities.rbegin(); it != entities.rend(); ++it)
         if (*it != nullptr) neighbours.AddToPhysicsWorld(**it, *this);
-    if (MonitorSystem* monitors = MonitorSystem::GetService()) monitors->OnKitWorldCreated(*this);
+    if (MonitorSystem* monitors = MonitorSystem::GetService()) {
+        monitors->OnKitWorldCreated(*this);
+        // The monitors that cover the landblock send their shadows into the world now there.
+        monitors->OnCellLoaded(key);
+    }
 }
 
 PhysicsWorld::~PhysicsWorld()
