@@ -43,11 +43,11 @@ bool ReadPhysicsJoints(const std::string& log, PhysicsJoints& out)
     const std::size_t at = log.find("Physics joints: ");
     if (at == std::string::npos) return false;
     if (std::sscanf(log.c_str() + at,
-                       "Physics joints: %u landblock cell sets re-normalised %u entity positions, %u scale listeners "
-                       "(%u changes heard), %u proxy refilters; move requests %3[a-z], %d tries, %f (%u world "
-                       "properties followed)",
-                       &out.cellPasses, &out.refreshedEntities, &out.scaleListeners, &out.scaleChanges,
-                       &out.proxyRefilters, out.moveRequests, &out.tries, &out.value, &out.followed) != 9)
+                    "Physics joints: %u landblock cell sets re-normalised %u entity positions, %u scale listeners "
+                    "(%u changes heard), %u proxy refilters; move requests %3[a-z], %d tries, %f (%u world "
+                    "properties followed)",
+                    &out.cellPasses, &out.refreshedEntities, &out.scaleListeners, &out.scaleChanges,
+                    &out.proxyRefilters, out.moveRequests, &out.tries, &out.value, &out.followed) != 9)
         return false;
     const std::size_t placements = log.find("Physics placements: ");
     const std::size_t contacts = log.find("Physics contacts: ");
@@ -86,10 +86,10 @@ protected:
         ASSERT_TRUE(m_server.IsOpen());
         testworld::QueueTestWorldSession(m_server);
         m_server.Start();
-        ASSERT_TRUE(m_client.Start(QORIN_CLIENT_BINARY,
-                                   {"-account", "tester", "-host", "127.0.0.1", "-port",
-                                    std::to_string(m_server.GetPort())},
-                                   Work(), OutputPath(), options));
+        ASSERT_TRUE(
+            m_client.Start(QORIN_CLIENT_BINARY,
+                           {"-account", "tester", "-host", "127.0.0.1", "-port", std::to_string(m_server.GetPort())},
+                           Work(), OutputPath(), options));
         ASSERT_TRUE(testsupport::WaitForText(LogPath(), "StartupCharacterEntry: the first frame of the world was drawn",
                                              m_client, kPhysicsStepLimit))
             << Everything();

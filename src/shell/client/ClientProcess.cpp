@@ -603,9 +603,9 @@ void LogPhysicsJoints()
                      "Physics joints: %u landblock cell sets re-normalised %u entity positions, %u scale listeners "
                      "(%u changes heard), %u proxy refilters; move requests %s, %d tries, %.1f (%u world properties "
                      "followed)\n",
-                     refreshes.passes, refreshes.entities, scale.registered, scale.heard,
-                     GetProxyFilterRefreshCount(), moves.enabled ? "on" : "off", static_cast<int>(moves.count),
-                     static_cast<double>(moves.value), GetMoveSettingSubscriptionCount());
+                     refreshes.passes, refreshes.entities, scale.registered, scale.heard, GetProxyFilterRefreshCount(),
+                     moves.enabled ? "on" : "off", static_cast<int>(moves.count), static_cast<double>(moves.value),
+                     GetMoveSettingSubscriptionCount());
     const ComponentPlacementCounts placements = GetComponentPlacementCounts();
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                      "Physics placements: %u checked by the placement system, %u placed (%u moved), %u held pending, "

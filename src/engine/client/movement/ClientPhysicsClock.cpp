@@ -57,7 +57,8 @@ private:
         // A listener may take itself out while it is told: the pass runs over a copy.
         const std::vector<Entry> entries = m_entries;
         for (const Entry& entry : entries)
-            if (entry.propertyId == value.GetPropertyID()) entry.listener(entry.owner, entry.propertyId, NumberOf(value));
+            if (entry.propertyId == value.GetPropertyID())
+                entry.listener(entry.owner, entry.propertyId, NumberOf(value));
     }
 
     std::vector<Entry> m_entries;
@@ -118,7 +119,8 @@ void RegisterClientPhysicsClock()
 
 void UnregisterClientPhysicsClock()
 {
-    if (ClientPhysicsClock* clock = GetClientPhysicsClock()) clock->StopListeningToMoveSettings(g_worldPropertyListeners);
+    if (ClientPhysicsClock* clock = GetClientPhysicsClock())
+        clock->StopListeningToMoveSettings(g_worldPropertyListeners);
     SetEntityFrameTimeReader(nullptr);
     SetGlobalGameClock(nullptr);
     UnregisterPhysicsClockService();

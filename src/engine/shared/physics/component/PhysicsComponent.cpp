@@ -1053,7 +1053,8 @@ bool SameContact(const WorldObjectRef& a, const WorldObjectRef& b)
 
 bool ListsContact(const std::vector<WorldObjectRef>& list, const WorldObjectRef& object)
 {
-    return std::any_of(list.begin(), list.end(), [&](const WorldObjectRef& entry) { return SameContact(entry, object); });
+    return std::any_of(list.begin(), list.end(),
+                       [&](const WorldObjectRef& entry) { return SameContact(entry, object); });
 }
 
 PhysicsContact ContactOf(const CollisionReport& report)

@@ -463,7 +463,8 @@ private:
         if (registry == nullptr || registry->Lookup(PlacementSystem::ClassId, service.Receive()) < 0 || !service)
             return nullptr;
         PlacementSystem* system = nullptr;
-        if (service->QueryInterface(PlacementSystem::InterfaceId, reinterpret_cast<void**>(&system)) < 0) return nullptr;
+        if (service->QueryInterface(PlacementSystem::InterfaceId, reinterpret_cast<void**>(&system)) < 0)
+            return nullptr;
         return system;
     }
 };

@@ -12,8 +12,8 @@
 #include "engine/shared/physics/component/PhysicsServices.h"
 #include "engine/shared/physics/kit/KitWorldServices.h"
 #include "engine/shared/physics/placement/PlacementSystem.h"
-#include "engine/shared/random/Random.h"
 #include "engine/shared/physics/support/PhysicsTestWorld.h"
+#include "engine/shared/random/Random.h"
 
 namespace kit = platform::physkit;
 

@@ -501,7 +501,8 @@ TEST_F(RaycastWorld, aRayAtACellEntityMeetsTheCellsShape)
     AllHits before;
     EXPECT_EQ(kRaycastDone, service->RaycastObject(filter, down, ref, &before));
     EXPECT_TRUE(before.hits.empty());
-    platform::physkit::KitRigidBody* body = CreateCellEntityBody(&cell, cell, PhysicsTestWorld::Indoor(10, 10, 0x100, 50, 50, 0));
+    platform::physkit::KitRigidBody* body =
+        CreateCellEntityBody(&cell, cell, PhysicsTestWorld::Indoor(10, 10, 0x100, 50, 50, 0));
     ASSERT_NE(nullptr, body);
     AllHits handler;
     EXPECT_EQ(kRaycastDone, service->RaycastObject(filter, down, ref, &handler));
