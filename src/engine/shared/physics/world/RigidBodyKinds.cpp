@@ -58,10 +58,11 @@ struct CellShapeEntry {
     CellShapeSource* source = nullptr;
     std::uint32_t bodies = 0;
 };
+// Never destroyed: a body released while the program's statics go still finds it.
 std::unordered_map<const void*, CellShapeEntry>& CellShapeEntries()
 {
-    static std::unordered_map<const void*, CellShapeEntry> entries;
-    return entries;
+    static auto* entries = new std::unordered_map<const void*, CellShapeEntry>();
+    return *entries;
 }
 
 } // namespace
