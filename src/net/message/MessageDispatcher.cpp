@@ -66,9 +66,10 @@ HRESULT MessageTarget::Receive(DeliveryRecord& record)
 
 bool MessageTarget::IsEquivalent(const DeliveryRecord& pending, const DeliveryRecord& incoming) const
 {
-    (void)pending;
-    (void)incoming;
-    return false;
+    const NetMessage* queued = pending.GetMessage();
+    const NetMessage* arriving = incoming.GetMessage();
+    return queued != nullptr && arriving != nullptr && queued->GetTypeId() == arriving->GetTypeId() &&
+           queued->IsSameMessage(*arriving);
 }
 
 void MessageTarget::AddPending(DeliveryRecord* record)

@@ -212,6 +212,13 @@ public:
     virtual void Serialize(Archive& archive);
     // Told the stream and channel words of the delivery that brought it (descriptor kind 3).
     virtual void SetDeliverySource(std::uint16_t stream, std::uint16_t channel);
+    // Whether another message of the same type stands for this one when the target compares
+    // pending deliveries: true unless a derived class keys its messages further.
+    virtual bool IsSameMessage(const NetMessage& other) const
+    {
+        (void)other;
+        return true;
+    }
 
     const BufferSlice& GetCurrentPackedData() const { return m_packed; }
 

@@ -56,6 +56,7 @@
 #include "engine/client/render/material/MaterialTypes.h"
 #include "engine/client/entity/component/effects/EffectsComponent.h"
 #include "engine/client/entity/component/effects/ScriptEffectsAdapter.h"
+#include "engine/shared/script/node/control/GameCallbackRegistry.h"
 #include "engine/shared/script/node/effects/ScriptModelNodes.h"
 #include "engine/client/entity/component/damage/DamageReportComponent.h"
 #include "engine/client/entity/component/keyed/KeyedObjectComponent.h"
@@ -402,7 +403,8 @@ void ClientProcessStartup(int argc, const char* const* argv, const ClientStartup
     RegisterBlockPropertyClasses();
     RegisterEntityRequestMessages();
     RegisterPropertyWatchMessages();
-    RegisterEntityPropertyCallbacks();
+    // Data objects name the scriptlet callback by id among the game callbacks.
+    GameCallbackRegistry::Register(kScriptletPropertyCallback, &RunScriptletPropertyCallback);
     // An entity scriptlet a property evaluation names runs on the entity's script component.
     SetEntityScriptletRunner(&RunEntityScriptlet);
     SetClassOverrideReader(&InqWorldClassOverride);

@@ -197,6 +197,45 @@ TEST_F(MessageDispatcherTest, replacementModesShouldKeepOrReplaceAnEquivalentPen
     }
 }
 
+// Keyed by the hundreds digit of its value, as a script event is by its event id.
+class KeyedMessage final : public ValueMessage {
+public:
+    using ValueMessage::ValueMessage;
+    bool IsSameMessage(const NetMessage& other) const override
+    {
+        return static_cast<const ValueMessage&>(other).value / 100 == value / 100;
+    }
+};
+
+class PlainTarget final : public MessageTarget {
+public:
+    using MessageTarget::MessageTarget;
+};
+
+// A target that does not compare deliveries itself asks the messages: the same type, and the
+// message's own key when it has one.
+TEST(MessageTargetTest, thePlainTargetTakesSameTypedMessagesForEquivalentUnlessTheirKeysDiffer)
+{
+    auto* target = new PlainTarget(kAddressA);
+    auto record = [&](NetMessage* message) {
+        auto* made = new DeliveryRecord(message, MessageSendOptions(), target, 0);
+        message->Release();
+        return made;
+    };
+    DeliveryRecord* keyed101 = record(new KeyedMessage(101));
+    DeliveryRecord* keyed102 = record(new KeyedMessage(102));
+    DeliveryRecord* keyed250 = record(new KeyedMessage(250));
+    DeliveryRecord* plain = record(new ValueMessage(101));
+    DeliveryRecord* otherType = record(new ValueMessage(101, msgtest::kTestTypeId + 1));
+    EXPECT_TRUE(target->IsEquivalent(*keyed101, *keyed102));
+    EXPECT_FALSE(target->IsEquivalent(*keyed101, *keyed250));
+    EXPECT_TRUE(target->IsEquivalent(*plain, *keyed250)) << "a message without a key of its own";
+    EXPECT_FALSE(target->IsEquivalent(*plain, *otherType));
+    for (DeliveryRecord* made : {keyed101, keyed102, keyed250, plain, otherType})
+        made->Release();
+    target->Release();
+}
+
 TEST_F(MessageDispatcherTest, targetRegistrationShouldRefuseDuplicatesAndInvalidAddresses)
 {
     EXPECT_EQ(dispatcher->RegisterTarget(target), S_FALSE);

@@ -3,6 +3,7 @@
 #include "core/object/ServiceRegistry.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/access/EntityPhysicsAccess.h"
+#include "engine/shared/entity/property/WorldProperties.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "engine/shared/property/PropertyValue.h"
 
@@ -263,6 +264,7 @@ bool RegisterClientWorldPropertySource()
 {
     ServiceRegistry* registry = ServiceRegistry::Get();
     if (registry == nullptr) return false;
+    InstallBlockPropertyRequests();
     IUnknown* existing = nullptr;
     if (registry->Lookup(WorldPropertySource::ServiceId, &existing) >= 0 && existing != nullptr) {
         // A source registered before the message dispatcher existed gets its recipient now.

@@ -1,7 +1,5 @@
 #include "engine/shared/entity/EntityPropertyShortcuts.h"
 
-#include <unordered_map>
-
 #include "core/math/Vec3.h"
 #include "core/object/InterfaceHolder.h"
 #include "core/object/ServiceRegistry.h"
@@ -19,12 +17,6 @@ namespace entity_property_shortcuts_detail {
 
 EntityScriptletRunner g_scriptletRunner = nullptr;
 
-std::unordered_map<std::uint32_t, PropertyCallback*>& Callbacks()
-{
-    static std::unordered_map<std::uint32_t, PropertyCallback*> callbacks;
-    return callbacks;
-}
-
 bool IsAccountProperty(PropertyID id)
 {
     std::uint32_t kind = 0;
@@ -36,21 +28,6 @@ bool IsEnumType(PropertyType type)
 {
     return type == PropertyType::Enum || type == PropertyType::PropertyName;
 }
-
-class ScriptletCallback final : public PropertyCallback {
-public:
-    bool Evaluate(WorldEntity* entity, const PropertyCollection& collection, std::uint32_t, PropertyValue& out) override
-    {
-        out.InitForProperty(403);
-        if (out.GetType() == PropertyType::Bool) out.SetBool(false);
-        const PropertyValue* scriptlet = collection.Find(798);
-        if (scriptlet == nullptr || !IsEnumType(scriptlet->GetType())) return false;
-        if (g_scriptletRunner != nullptr && g_scriptletRunner(entity, *scriptlet) &&
-            out.GetType() == PropertyType::Bool)
-            out.SetBool(true);
-        return true;
-    }
-};
 
 } // namespace entity_property_shortcuts_detail
 
@@ -92,6 +69,17 @@ bool SetEnum(WorldEntity* entity, PropertyID id, std::uint32_t v, std::uint32_t 
     PropertyValue value;
     value.InitForProperty(id);
     if (IsEnumType(value.GetType())) value.SetInlineWord(v);
+    return Set(entity, value, flags);
+}
+
+bool SetObject(WorldEntity* entity, PropertyID id, const RefString& object, std::uint32_t flags)
+{
+    PropertyValue value;
+    value.InitForProperty(id);
+    if (value.GetType() == PropertyType::String) {
+        // The bound default may be shared with the property's definition: store into a copy.
+        if (PropertyPayload* payload = value.MakePayloadUnique()) payload->SetString(object);
+    }
     return Set(entity, value, flags);
 }
 
@@ -254,29 +242,19 @@ void AppendToNestedList(std::uint32_t value, PropertyCollection& holder)
     holder.Set(set);
 }
 
-bool RegisterPropertyCallback(std::uint32_t id, PropertyCallback* callback)
+bool RunScriptletPropertyCallback(WorldEntity* entity, const PropertyCollection& parameters, ScriptRunParams&,
+                                  PropertyValue& out)
 {
-    return Callbacks().emplace(id, callback).second;
-}
-
-PropertyCallback* FindPropertyCallback(std::uint32_t id)
-{
-    const auto found = Callbacks().find(id);
-    return found != Callbacks().end() ? found->second : nullptr;
-}
-
-void ResetPropertyCallbacksForTesting()
-{
-    Callbacks().clear();
+    out.InitForProperty(403);
+    if (out.GetType() == PropertyType::Bool) out.SetBool(false);
+    const PropertyValue* scriptlet = parameters.Find(798);
+    if (scriptlet == nullptr || !IsEnumType(scriptlet->GetType())) return false;
+    if (g_scriptletRunner != nullptr && g_scriptletRunner(entity, *scriptlet) && out.GetType() == PropertyType::Bool)
+        out.SetBool(true);
+    return true;
 }
 
 void SetEntityScriptletRunner(EntityScriptletRunner runner)
 {
     g_scriptletRunner = runner;
-}
-
-void RegisterEntityPropertyCallbacks()
-{
-    static ScriptletCallback callback;
-    RegisterPropertyCallback(1, &callback);
 }

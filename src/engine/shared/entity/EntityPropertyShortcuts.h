@@ -19,12 +19,15 @@ class PropertyPayload;
 class PropertyValue;
 class StringInfo;
 class WorldEntity;
+struct ScriptRunParams;
 
 namespace EntityProperties {
 bool InqVector(WorldEntity* entity, PropertyID id, float out[3]);
 bool InqUInt(WorldEntity* entity, PropertyID id, std::uint32_t& out);
 bool SetFloat(WorldEntity* entity, PropertyID id, float value, std::uint32_t flags);
 bool SetEnum(WorldEntity* entity, PropertyID id, std::uint32_t value, std::uint32_t flags);
+// The string object of a property of the object payload type (1).
+bool SetObject(WorldEntity* entity, PropertyID id, const RefString& object, std::uint32_t flags);
 } // namespace EntityProperties
 
 // Account properties under an account key, through the account provider service.
@@ -57,23 +60,12 @@ RefWString& GetEntityNameText(RefWString& out, WorldEntity* entity);
 // 1072 is stored back whatever was found.
 void AppendToNestedList(std::uint32_t value, PropertyCollection& holder);
 
-// Callbacks that data objects name by id: called with (entity, collection, word, out value);
-// true means out holds the result.
-class PropertyCallback {
-public:
-    virtual bool Evaluate(WorldEntity* entity, const PropertyCollection& collection, std::uint32_t word,
-                          PropertyValue& out) = 0;
-
-protected:
-    ~PropertyCallback() = default;
-};
-// Files a callback under an id (the first registration of an id wins).
-bool RegisterPropertyCallback(std::uint32_t id, PropertyCallback* callback);
-PropertyCallback* FindPropertyCallback(std::uint32_t id);
-void ResetPropertyCallbacksForTesting();
-
 // Runs the entity scriptlet property 798 names; installed by the entity scripting unit.
 using EntityScriptletRunner = bool (*)(WorldEntity* entity, const PropertyValue& scriptlet);
 void SetEntityScriptletRunner(EntityScriptletRunner runner);
-// Callback 1: property 403 (a bool) becomes the answer of the scriptlet named by 798.
-void RegisterEntityPropertyCallbacks();
+// Game callback 1, which data objects name: property 403 (a bool) becomes the answer of the
+// scriptlet named by 798 of the parameters; false without a 798 of an enumeration type. The
+// start-up list files it with the script nodes' game callbacks.
+inline constexpr std::uint32_t kScriptletPropertyCallback = 1;
+bool RunScriptletPropertyCallback(WorldEntity* entity, const PropertyCollection& parameters, ScriptRunParams& run,
+                                  PropertyValue& out);

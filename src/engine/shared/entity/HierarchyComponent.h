@@ -117,6 +117,9 @@ public:
     // The component's query without arguments, which the target cycling asks before it takes an
     // entity: a hierarchy component of this class answers 0.
     std::uint32_t Query() const noexcept { return 0; }
+    // A pointer the component keeps for its owner's use; it neither reads nor frees it.
+    void* GetOwnerData() const noexcept { return m_ownerData; }
+    void SetOwnerData(void* data) noexcept { m_ownerData = data; }
 
     void SerializeParentID(Archive& archive);
     void SerializeChildren(Archive& archive);
@@ -150,6 +153,7 @@ private:
     std::vector<ChildNode*> m_attached;
     InstanceID m_parentID = kInvalidEntityInstanceID;
     WorldEntity* m_parent = nullptr;
+    void* m_ownerData = nullptr;
     std::vector<HierarchyListener*> m_childListeners;
     std::vector<HierarchyListener*> m_parentListeners;
 };

@@ -539,10 +539,27 @@ namespace {
 
 } // namespace
 
+namespace {
+InterpFailedCallDescriber g_failedCallDescriber = nullptr;
+} // namespace
+
+void InterpSetFailedCallDescriber(InterpFailedCallDescriber describer) noexcept
+{
+    g_failedCallDescriber = describer;
+}
+
+InterpFailedCallDescriber InterpGetFailedCallDescriber() noexcept
+{
+    return g_failedCallDescriber;
+}
+
 void InterpCloseCall(RunStatus status, InterpCallContext* context)
 {
     if (context == nullptr || (status != RunStatus::Finished && status != RunStatus::Failed)) {
         return;
+    }
+    if (status == RunStatus::Failed && g_failedCallDescriber != nullptr) [[unlikely]] {
+        g_failedCallDescriber(context);
     }
     // The usual close: a call no loop is running, unmapped, without an observer, the spare
     // place free. It makes no call, so it needs no frame; anything else closes in full. It

@@ -467,6 +467,18 @@ bool QueryBlockEntitySetWith(const CellLocation& location, const PropertyValue& 
         location, [&](const LBI& lbi) { return lbi.QueryEntitySetWith(location.instance, value, out); });
 }
 
+bool InqLBIEntryProperty(const CellLocation& location, PropertyID id, PropertyValue& out)
+{
+    return lbi_block_query_detail::OnBlockOf(location, [&](const LBI& lbi) {
+        const LBICellRecord* cell = lbi.FindCell(location.cell);
+        if (cell == nullptr) return false;
+        const PropertyValue* value = cell->properties.Find(id);
+        if (value == nullptr) return false;
+        out.Assign(*value);
+        return true;
+    });
+}
+
 bool ForEachCreatableInBlock(const Position& location, void* target, std::uint32_t filterValue, std::uint32_t mode,
                              void* outList)
 {

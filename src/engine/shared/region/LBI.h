@@ -186,6 +186,9 @@ bool QueryBlockEntitySet(const CellLocation& location, Buffer<InstanceID>& out);
 bool QueryBlockEntitySetWith(const CellLocation& location, const PropertyValue& value, Buffer<InstanceID>& out);
 bool ForEachCreatableInBlock(const Position& location, void* target, std::uint32_t filterValue, std::uint32_t mode,
                              void* outList);
+// A property of the cell record the location's block keeps for the location's cell; false when
+// the block has no instance data, the cell no record or the record not the property.
+bool InqLBIEntryProperty(const CellLocation& location, PropertyID id, PropertyValue& out);
 // The LBI of a location's landblock (a new reference), or null.
 LBI* GetLBIOfLocation(const CellLocation& location);
 // The LBI of a placed object's landblock (a new reference), with the block's location; null

@@ -271,6 +271,30 @@ TEST_F(InstanceLookupTest, aKeyedLinkIsHandedOutWithItsFarEndOrNotAtAll)
     lbi->Release();
 }
 
+// The property lookup reads the record of the location's own cell in the location's block.
+TEST_F(InstanceLookupTest, aCellEntryPropertyIsFoundOnlyInTheRecordOfThatCell)
+{
+    constexpr PropertyID kCellProperty = 0x10000077;
+    LBI* lbi = GetDBObjectAs<LBI>(kBlock);
+    ASSERT_NE(lbi, nullptr);
+    (*lbi->cellRecords.FindValue(std::uint16_t{0x100}))->properties.Set(kCellProperty, PropertyValue());
+    lbi->Release();
+
+    Position cell;
+    ASSERT_TRUE(cell.SetOutside(1, 2, 3, 0));
+    cell.cell = 0x100;
+    PropertyValue out;
+    EXPECT_TRUE(InqLBIEntryProperty(cell, kCellProperty, out));
+    EXPECT_FALSE(InqLBIEntryProperty(cell, kCellProperty + 1, out)) << "not in the record";
+    Position otherCell = cell;
+    otherCell.cell = 0x101;
+    EXPECT_FALSE(InqLBIEntryProperty(otherCell, kCellProperty, out)) << "no record for the cell";
+    Position nowhere;
+    ASSERT_TRUE(nowhere.SetOutside(1, 9, 9, 0));
+    nowhere.cell = 0x100;
+    EXPECT_FALSE(InqLBIEntryProperty(nowhere, kCellProperty, out)) << "no instance data for the block";
+}
+
 // Hands every description over where the caller's block asked for it.
 class PlacingCollector final : public CreatableDescCollector {
 public:

@@ -211,6 +211,12 @@ WorldEntity* FindInHierarchy(WorldEntity* entity, InstanceID id)
     return nullptr;
 }
 
+void* GetHierarchyData(WorldEntity* entity)
+{
+    HierarchyComponent* h = GetHierarchyComponent(entity);
+    return h != nullptr ? h->GetOwnerData() : nullptr;
+}
+
 InterfaceHolder<EntityComponent> AcquireHierarchy(WorldEntity* entity)
 {
     InterfaceHolder<EntityComponent> holder;

@@ -54,6 +54,8 @@ void SwitchChildrenTo256(WorldEntity* entity);
 bool PlaceDetachedChild(WorldEntity* entity, WorldEntity* child, const Frame& local);
 WorldEntity* FindInHierarchy(WorldEntity* entity, InstanceID id);
 InterfaceHolder<EntityComponent> AcquireHierarchy(WorldEntity* entity);
+// The pointer the hierarchy component keeps for its owner; null without the component.
+void* GetHierarchyData(WorldEntity* entity);
 
 std::int32_t GetChildScriptHandle(WorldEntity* entity, InstanceID child);
 std::int32_t GetParentScriptHandle(WorldEntity* entity);

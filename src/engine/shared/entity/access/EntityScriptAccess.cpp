@@ -6,8 +6,11 @@
 #include "core/object/SerializableClassRegistry.h"
 #include "core/object/serialize/SerializeObjectByClass.h"
 #include "core/serialize/Archive.h"
+#include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/access/EntityComponentQuery.h"
+#include "engine/shared/entitywait/EntityRequestMessage.h"
+#include "net/message/MessageDispatcher.h"
 
 namespace scriptaccess_detail {
 
@@ -31,6 +34,22 @@ void SetScriptWaker(ScriptWaker waker) noexcept
 void SetDeferredCallPoster(DeferredCallPoster poster) noexcept
 {
     g_poster = poster;
+}
+
+DeferredCallPoster GetDeferredCallPoster() noexcept
+{
+    return g_poster;
+}
+
+bool PostDeferredCallToOwner(InstanceID owner, DeferredCall* call)
+{
+    // A message to an owner that is not here would never run: the caller wakes the script.
+    if (call == nullptr || GetEntityByInstanceID(owner) == nullptr) return false;
+    MessageSendOptions options;
+    options.flags = MessageSendOptions::kFlagHasSource;
+    options.source = owner;
+    options.destination = MessageAddress::Single(owner);
+    return SendNetMessage(new EntityRequestMessage(call), options) >= 0;
 }
 
 HRESULT RunEntityScript(WorldEntity* entity, std::uint32_t key, const ScriptRunParams& params)
@@ -298,5 +317,8 @@ void RegisterScriptRunCallbackClasses()
     for (const CLSID& id : {ScriptRunCallback::ClassId, ScriptRunResultCallback::ClassId}) {
         SerializableClassRegistry::RegisterFor(ScriptRunCallbackInterface::InterfaceId, id);
         SerializableClassRegistry::RegisterFor(DeferredCall::InterfaceId, id);
+        // A posted callback comes back out of its message as the handler it carried.
+        EntityWaitHandlerClasses::Register(id);
     }
+    SetDeferredCallPoster(&PostDeferredCallToOwner);
 }

@@ -17,6 +17,7 @@
 #include "core/object/SerializableObject.h"
 #include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/entity/access/ScriptRunParams.h"
+#include "engine/shared/entitywait/EntityWaitHandler.h"
 
 class Archive;
 class WorldEntity;
@@ -37,11 +38,14 @@ protected:
     ~ScriptRunCallbackInterface() override = default;
 };
 
-class DeferredCall : public IUnknown {
+// The handler an entity request message carries: the message runs it at the waiting script's
+// owner. A call that finds no owner there still wakes its script rather than leaving it waiting.
+class DeferredCall : public IEntityWaitHandler {
 public:
-    // {81E34217-5F8C-4C74-A117-F9381266B004}
-    static constexpr IID InterfaceId = MakeGuid(0x81E34217, 0x5F8C, 0x4C74, 0xA117, 0xF9381266B004ull);
+    static constexpr IID InterfaceId = IEntityWaitHandler::InterfaceId;
     virtual void Deliver() = 0;
+    void OnAvailable() final { Deliver(); }
+    void OnUnavailable() final { Deliver(); }
 
 protected:
     ~DeferredCall() override = default;
@@ -160,10 +164,12 @@ bool QueryEntityScriptKey(WorldEntity* entity, std::uint32_t key, std::int32_t& 
 using ScriptWaker = void (*)(const ScriptWaitRecord& record, std::uint32_t native, const std::int32_t* values,
                              std::uint32_t count);
 void SetScriptWaker(ScriptWaker waker) noexcept;
-// Posts a deferred call addressed to the owner (the network layer's message); false when it
-// could not be posted.
+// Posts a deferred call addressed to the owner; false when it could not be posted. The start-up
+// list installs PostDeferredCallToOwner, which sends it in an entity request message (type 28).
 using DeferredCallPoster = bool (*)(InstanceID owner, DeferredCall* call);
 void SetDeferredCallPoster(DeferredCallPoster poster) noexcept;
+DeferredCallPoster GetDeferredCallPoster() noexcept;
+bool PostDeferredCallToOwner(InstanceID owner, DeferredCall* call);
 
 HRESULT RunEntityScript(WorldEntity* entity, std::uint32_t key, const ScriptRunParams& params);
 HRESULT RunEntityScriptEx(WorldEntity* entity, std::uint32_t key, const ScriptRunParams& params,

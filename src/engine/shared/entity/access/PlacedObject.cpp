@@ -69,6 +69,16 @@ bool ComputeObjectDistance(const PlacedObject& a, const PlacedObject& b, bool vo
     return true;
 }
 
+float ComputeVolumeDistance(const PlacedObject& a, const PlacedObject& b, bool useRadiusOfA)
+{
+    constexpr float kUnmeasurable = 10000.0f;
+    float distance = 0.0f;
+    if (!CylinderDistanceWithOffsets(a.position, a.centreOffset, useRadiusOfA ? a.radius : 0.0f, a.height, b.position,
+                                     b.centreOffset, b.radius, b.height, distance))
+        return kUnmeasurable;
+    return distance;
+}
+
 bool GetHeadingTo(const Position& a, const Position& b, Heading& out)
 {
     if (!a.Equals(b)) return false;

@@ -39,6 +39,9 @@ struct PlacedObject {
 };
 
 bool ComputeObjectDistance(const PlacedObject& a, const PlacedObject& b, bool volumes, float& out);
+// The gap between the two cylinders; a's radius counts only with useRadiusOfA. 10,000 when the
+// objects lie in different spaces.
+float ComputeVolumeDistance(const PlacedObject& a, const PlacedObject& b, bool useRadiusOfA);
 // The heading from a to b in a's own frame; false unless they lie in the same space.
 bool GetHeadingTo(const Position& a, const Position& b, Heading& out);
 

@@ -35,6 +35,11 @@ void SetBlockPropertyWriter(BlockPropertyWriter* writer) noexcept
     g_propertyWriter = writer;
 }
 
+BlockPropertyWriter* GetBlockPropertyWriter() noexcept
+{
+    return g_propertyWriter;
+}
+
 HRESULT BlockStateService::QueryInterface(REFIID iid, void** out)
 {
     if (out == nullptr) return E_POINTER;

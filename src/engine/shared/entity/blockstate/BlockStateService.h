@@ -59,6 +59,7 @@ protected:
     ~BlockPropertyWriter() = default;
 };
 void SetBlockPropertyWriter(BlockPropertyWriter* writer) noexcept;
+BlockPropertyWriter* GetBlockPropertyWriter() noexcept;
 
 // The key of the block tables: every field of a location.
 struct BlockKey {

@@ -5,9 +5,12 @@
 #include "core/math/Color.h"
 #include "core/math/Vec3.h"
 #include "core/reflect/ReflectedFieldTransfer.h"
+#include "engine/shared/gametime/Waveform.h"
+#include "engine/shared/position/Position.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyPayload.h"
 #include "engine/shared/property/PropertyValue.h"
+#include "engine/shared/stringtable/StringInfo.h"
 
 namespace property_validator_detail {
 
@@ -98,6 +101,31 @@ bool ReflectedMemberAccessor::SetBool(bool value) const
     return WriteField(m_object, m_field, static_cast<std::uint8_t>(value ? 1 : 0));
 }
 
+bool ReflectedMemberAccessor::GetStringInfo(StringInfo& out) const
+{
+    return ReadField(m_object, m_field, out);
+}
+bool ReflectedMemberAccessor::SetStringInfo(const StringInfo& value) const
+{
+    return WriteField(m_object, m_field, value);
+}
+bool ReflectedMemberAccessor::GetPosition(Position& out) const
+{
+    return ReadField(m_object, m_field, out);
+}
+bool ReflectedMemberAccessor::SetPosition(const Position& value) const
+{
+    return WriteField(m_object, m_field, value);
+}
+bool ReflectedMemberAccessor::GetWaveform(Waveform& out) const
+{
+    return ReadField(m_object, m_field, out);
+}
+bool ReflectedMemberAccessor::SetWaveform(const Waveform& value) const
+{
+    return WriteField(m_object, m_field, value);
+}
+
 bool ReflectedMemberAccessor::GetBytes16(void* out, std::uint32_t size) const
 {
     if (size > sizeof(ReflectValue16) || m_object == nullptr || m_field == nullptr) return false;
@@ -165,6 +193,18 @@ bool StoreValue(const ReflectedMemberAccessor& accessor, PropertyType type, cons
         Color color{};
         return payload != nullptr && payload->GetColor(color) && accessor.SetBytes16(&color, sizeof(color));
     }
+    case PropertyType::Waveform: {
+        Waveform wave;
+        return payload != nullptr && payload->GetWaveform(wave) && accessor.SetWaveform(wave);
+    }
+    case PropertyType::StringInfo: {
+        StringInfo text;
+        return payload != nullptr && payload->GetStringInfo(text) && accessor.SetStringInfo(text);
+    }
+    case PropertyType::Position: {
+        Position position;
+        return payload != nullptr && payload->GetPosition(position) && accessor.SetPosition(position);
+    }
     default: return false;
     }
 }
@@ -220,6 +260,24 @@ bool LoadValue(const ReflectedMemberAccessor& accessor, PropertyType type, Prope
         if (!accessor.GetBytes16(&color, sizeof(color))) return false;
         PropertyPayload* p = payload();
         return p != nullptr && p->SetColor(color);
+    }
+    case PropertyType::Waveform: {
+        Waveform wave;
+        if (!accessor.GetWaveform(wave)) return false;
+        PropertyPayload* p = payload();
+        return p != nullptr && p->SetWaveform(wave);
+    }
+    case PropertyType::StringInfo: {
+        StringInfo text;
+        if (!accessor.GetStringInfo(text)) return false;
+        PropertyPayload* p = payload();
+        return p != nullptr && p->SetStringInfo(text);
+    }
+    case PropertyType::Position: {
+        Position position;
+        if (!accessor.GetPosition(position)) return false;
+        PropertyPayload* p = payload();
+        return p != nullptr && p->SetPosition(position);
     }
     default: return false;
     }

@@ -23,6 +23,10 @@
 class PropertyCollection;
 class PropertyValue;
 
+class Position;
+class StringInfo;
+class Waveform;
+
 class ReflectedMemberAccessor {
 public:
     ReflectedMemberAccessor() = default;
@@ -44,6 +48,12 @@ public:
     bool SetFloat(float value) const;
     bool GetBool(bool& out) const;
     bool SetBool(bool value) const;
+    bool GetStringInfo(StringInfo& out) const;
+    bool SetStringInfo(const StringInfo& value) const;
+    bool GetPosition(Position& out) const;
+    bool SetPosition(const Position& value) const;
+    bool GetWaveform(Waveform& out) const;
+    bool SetWaveform(const Waveform& value) const;
     // Up to 16 bytes held as one value (three or four floats).
     bool GetBytes16(void* out, std::uint32_t size) const;
     bool SetBytes16(const void* value, std::uint32_t size) const;

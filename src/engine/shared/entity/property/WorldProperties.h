@@ -19,6 +19,7 @@ class PropertyCollection;
 class PropertyObserver;
 class PropertyValue;
 class WorldEntity;
+class WorldPropertySubscriptions;
 
 // The landblock of a location: kind 0x09, region, block x and y and the instance number; the
 // invalid InstanceID for an invalid location.
@@ -45,6 +46,15 @@ bool SetForEntity(WorldEntity* entity, const PropertyValue& value);
 bool SetForEntityById(WorldEntity* entity, PropertyID id);
 
 } // namespace WorldProperties
+
+// Listeners of world properties told their numbers (a bool as 0 or 1), first with the value
+// the world holds when they subscribe; what the physics clock's move settings follow.
+WorldPropertySubscriptions& GetWorldPropertySubscriptions();
+// Subscriptions the world source accepted since the program started.
+std::uint32_t GetWorldPropertySubscriptionCount() noexcept;
+
+// The block state service writes its per-block counts through WorldProperties::RequestSet.
+void InstallBlockPropertyRequests() noexcept;
 
 // The cell service's landblock lookup ({6100A73B-50E5-436E-9E12-A8D6A0546A9D}); the resident
 // landblocks install it.

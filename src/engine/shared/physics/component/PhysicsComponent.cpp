@@ -13,6 +13,7 @@
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/blockstate/BlockStateService.h"
 #include "engine/shared/entity/component/listener/ListenerComponent.h"
+#include "engine/shared/entity/property/ComponentPropertyHooks.h"
 #include "engine/shared/physics/world/ObjectFilter.h"
 #include "engine/shared/property/PropertyAccessors.h"
 #include "engine/shared/property/PropertyType.h"
@@ -1414,6 +1415,11 @@ public:
     }
 };
 PhysicsAttachmentHooks g_attachmentHooks;
+
+PropertyObserver* PhysicsHookObserver(EntityComponent* component)
+{
+    return static_cast<PhysicsComponent*>(component);
+}
 } // namespace physicscomponent_detail
 
 void RegisterPhysicsComponentClass()
@@ -1421,6 +1427,16 @@ void RegisterPhysicsComponentClass()
     RegisterClassFactoryOnce<PhysicsComponent>(PhysicsComponent::ClassId);
     EntityComponentClasses::Register(PhysicsComponent::ClassId);
     SetEntityAttachmentHooks(&g_attachmentHooks);
+    // The shape, body and filter properties of the entity itself reach OnPropertyChanged through
+    // the entity's property source; filed once, since a repeated id would run its hook twice.
+    static const bool hooked = [] {
+        static const PropertyID ids[] = {kPropCellShape,    kPropNoPhysics,     kPropNoBodies,
+                                         kPropIgnoreFilter, kPropOverlapFilter, kPropIgnoreBits,
+                                         kPropEthereal,     kPropKinematic,     kPropAdjustableScale};
+        RegisterComponentPropertyHooks(kComponentPhysics, ids, 9, &PhysicsHookObserver);
+        return true;
+    }();
+    (void)hooked;
 }
 
 PhysicsComponent* GetPhysicsComponent(const WorldEntity* entity) noexcept

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/shared/entity/HierarchyComponent.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/access/EntityHierarchyAccess.h"
 #include "engine/shared/entity/access/EntityPhysicsAccess.h"
@@ -29,6 +30,16 @@ TEST_F(EntityHierarchyAccessTest, theRootOfATopLevelEntityIsItselfAndWithoutACom
     EXPECT_TRUE(DetachFromParent(&bare));
     EXPECT_EQ(E_INVALIDARG, DetachChildWithResult(&bare, entity));
     EXPECT_EQ(E_FAIL, AddHierarchyListener(&bare, nullptr));
+    EXPECT_EQ(nullptr, GetHierarchyData(&bare));
+}
+
+TEST_F(EntityHierarchyAccessTest, theOwnersDataIsKeptByTheComponentUntouched)
+{
+    WorldEntity* entity = world.Make(0x10);
+    EXPECT_EQ(nullptr, GetHierarchyData(entity));
+    int data = 0;
+    static_cast<HierarchyComponent*>(entity->GetComponent(9))->SetOwnerData(&data);
+    EXPECT_EQ(&data, GetHierarchyData(entity));
 }
 
 TEST_F(EntityHierarchyAccessTest, attachingCannotCloseACycle)

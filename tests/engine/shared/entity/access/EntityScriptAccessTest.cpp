@@ -5,6 +5,7 @@
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/access/EntityScriptAccess.h"
 #include "engine/shared/entity/support/TestComponentWith.h"
+#include "engine/shared/entitywait/EntityRequestMessage.h"
 #include "engine/shared/physics/support/PhysicsTestWorld.h"
 
 using namespace physicstest;
@@ -130,6 +131,23 @@ TEST_F(EntityScriptAccessTest, aCallbackFinishesOnceAndDeliversByMessage)
     EXPECT_TRUE(g_wakes.empty());
     callback->Deliver();
     EXPECT_EQ(1u, g_wakes.size());
+    callback->Release();
+}
+
+// The callback is the handler an entity request message carries; an owner not here cannot
+// receive one, so the script wakes at once instead.
+TEST_F(EntityScriptAccessTest, aPostedCallbackWakesWhenItsMessageRunsOrAtOnceWithoutItsOwner)
+{
+    auto* callback = new ScriptRunCallback(ScriptWaitRecord{});
+    auto* message = new EntityRequestMessage(callback);
+    EXPECT_EQ(S_OK, message->Execute(nullptr));
+    EXPECT_EQ(1u, g_wakes.size());
+    message->Release();
+
+    SetDeferredCallPoster(&PostDeferredCallToOwner);
+    EXPECT_FALSE(PostDeferredCallToOwner(0x0100000000007777ull, callback));
+    callback->OnScriptFinished(entity, 1, 0, 0);
+    EXPECT_EQ(2u, g_wakes.size());
     callback->Release();
 }
 

@@ -77,6 +77,19 @@ TEST(PlacedObject, theVerticalGapUsesTheLowerObjectsHeight)
     EXPECT_NEAR(3.0f, out, 1e-4f);
 }
 
+// The first object's radius counts only when asked for; other spaces give the 10,000 mark.
+TEST(PlacedObject, theVolumeDistanceTakesTheFirstRadiusOnlyWithTheFlag)
+{
+    const PlacedObject a = Cylinder(10, 10, 0, 3, 2);
+    const PlacedObject b = Cylinder(20, 10, 0, 1, 2);
+    EXPECT_NEAR(6.0f, ComputeVolumeDistance(a, b, true), 1e-3f);  // 10 - (3 + 1)
+    EXPECT_NEAR(9.0f, ComputeVolumeDistance(a, b, false), 1e-3f); // 10 - (0 + 1)
+    PlacedObject elsewhere = b;
+    elsewhere.position.instance = 3;
+    EXPECT_EQ(10000.0f, ComputeVolumeDistance(a, elsewhere, true));
+    EXPECT_EQ(10000.0f, ComputeVolumeDistance(a, PlacedObject(), false));
+}
+
 TEST(PlacedObject, headingToAPointStraightAboveIsZero)
 {
     const Position a = PhysicsTestWorld::Outdoor(5, 5, 10, 10, 0);

@@ -8,10 +8,13 @@
 #include "core/math/Vec3.h"
 #include "core/reflect/ReflectBinding.h"
 #include "core/reflect/ReflectedClass.h"
+#include "engine/shared/gametime/Waveform.h"
+#include "engine/shared/position/Position.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyPayload.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
+#include "engine/shared/stringtable/StringInfo.h"
 
 namespace {
 
@@ -262,6 +265,77 @@ TEST_F(PropertyValidatorTest, aVectorReachedByAddressShouldMoveOnlyItsOwnTwelveB
     out.MakePayloadUnique()->SetVector3(Vec3(4.0f, 5.0f, 6.0f));
     EXPECT_TRUE(bound.ApplyProperty(out));
     EXPECT_EQ(placed->offset, Vec3(4.0f, 5.0f, 6.0f));
+}
+
+// Objects configured with a text reference, a place and a waveform: the three values that
+// are objects of their own move through the validator in both directions.
+struct PlacedConfig {
+    StringInfo label;
+    Position where;
+    Waveform wave;
+};
+
+const ReflectedClass* PlacedClass()
+{
+    static ReflectedClass description;
+    if (!description.IsFinalized()) {
+        description.SetName(RefString("PlacedConfig"));
+        ReflectedField* f = description.NewField();
+        BindMemberAddress(*f, &PlacedConfig::label);
+        Mark(*f, kLabel, PropertyType::StringInfo);
+        f = description.NewField();
+        BindMemberAddress(*f, &PlacedConfig::where);
+        Mark(*f, kWhere, PropertyType::Position);
+        f = description.NewField();
+        BindMemberAddress(*f, &PlacedConfig::wave);
+        Mark(*f, kWave, PropertyType::Waveform);
+        description.Finalize();
+    }
+    return &description;
+}
+
+TEST(PropertyValidatorObjects, aTextReferenceAPlaceAndAWaveformAreAppliedAndExported)
+{
+    PropertyTestWorld world;
+    PlacedConfig placed;
+    PropertyValidator validator;
+    validator.Bind(&placed, PlacedClass());
+
+    StringInfo label;
+    label.SetToken(0x1234);
+    PropertyValue labelValue(kLabel);
+    ASSERT_TRUE(labelValue.SetStringInfo(label));
+    Position where;
+    ASSERT_TRUE(where.SetOutside(1, 2, 3, 0));
+    where.frame.origin = Vec3(4.0f, 5.0f, 6.0f);
+    PropertyValue whereValue(kWhere);
+    ASSERT_TRUE(whereValue.SetPosition(where));
+    Waveform wave;
+    wave.Set(Waveform::Sine, 2.0f, 1.0f, 0.0f, 1.0f);
+    PropertyValue waveValue(kWave);
+    ASSERT_TRUE(waveValue.SetWaveform(wave));
+
+    EXPECT_TRUE(validator.ApplyProperty(labelValue));
+    EXPECT_TRUE(validator.ApplyProperty(whereValue));
+    EXPECT_TRUE(validator.ApplyProperty(waveValue));
+    EXPECT_EQ(placed.label.GetToken(), 0x1234u);
+    EXPECT_TRUE(placed.where == where);
+    RefString waveText, placedText;
+    wave.ToString(waveText);
+    placed.wave.ToString(placedText);
+    EXPECT_EQ(placedText, waveText);
+
+    PropertyValue out;
+    ASSERT_TRUE(validator.ExportProperty(kLabel, out));
+    StringInfo labelBack;
+    ASSERT_TRUE(out.GetStringInfo(labelBack));
+    EXPECT_EQ(labelBack.GetToken(), 0x1234u);
+    ASSERT_TRUE(validator.ExportProperty(kWhere, out));
+    Position whereBack;
+    ASSERT_TRUE(out.GetPosition(whereBack));
+    EXPECT_TRUE(whereBack == where);
+    ASSERT_TRUE(validator.ExportProperty(kWave, out));
+    EXPECT_EQ(out.GetType(), PropertyType::Waveform);
 }
 
 } // namespace

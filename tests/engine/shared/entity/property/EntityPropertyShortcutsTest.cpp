@@ -7,6 +7,7 @@
 #include "core/object/ServiceRegistry.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/PropertySource.h"
+#include "engine/shared/entity/access/ScriptRunParams.h"
 #include "engine/shared/entity/property/EntityPropertySource.h"
 #include "engine/shared/entity/support/EntityTestWorld.h"
 #include "engine/shared/property/MasterProperty.h"
@@ -108,6 +109,24 @@ TEST_F(ShortcutsTest, writersOfAnotherTypeSetTheBoundDefault)
     EXPECT_EQ(Stored(proptest::kFlags).GetWord32(), 0x5u);
 }
 
+// The string object is stored into a copy of the bound default, which the definition keeps.
+TEST_F(ShortcutsTest, theObjectWriterStoresAStringAndLeavesTheDefaultShared)
+{
+    ASSERT_TRUE(EntityProperties::SetObject(entity, proptest::kMotto, RefString("farewell"), 0));
+    RefWString text;
+    ASSERT_TRUE(Stored(proptest::kMotto).GetText(text));
+    EXPECT_EQ(std::u16string(text.CStr()), u"farewell");
+    PropertyValue fresh;
+    fresh.InitForProperty(proptest::kMotto);
+    ASSERT_TRUE(fresh.GetText(text));
+    EXPECT_EQ(std::u16string(text.CStr()), u"hello");
+
+    ASSERT_TRUE(EntityProperties::SetObject(entity, proptest::kCount, RefString("7"), 0));
+    std::int32_t count = -1;
+    Stored(proptest::kCount).GetInt(count);
+    EXPECT_EQ(count, 0);
+}
+
 TEST_F(ShortcutsTest, fixedIdsFallBackToTheirDefaults)
 {
     EXPECT_EQ(GetProperty2717(entity), 12u);
@@ -168,21 +187,20 @@ TEST(PropertyCallbacks, theScriptletCallbackAnswersWithProperty403)
     proptest::PropertyTestWorld properties;
     MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(403, PropertyType::Bool));
     MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(798, PropertyType::Enum));
-    ResetPropertyCallbacksForTesting();
-    RegisterEntityPropertyCallbacks();
-    PropertyCallback* callback = FindPropertyCallback(1);
-    ASSERT_NE(callback, nullptr);
     PropertyCollection collection;
     PropertyValue out;
-    EXPECT_FALSE(callback->Evaluate(nullptr, collection, 0, out));
+    ScriptRunParams run;
+    EXPECT_FALSE(RunScriptletPropertyCallback(nullptr, collection, run, out));
     PropertyValue scriptlet;
     scriptlet.InitForProperty(798);
     collection.Set(scriptlet);
     SetEntityScriptletRunner([](WorldEntity*, const PropertyValue&) { return true; });
-    EXPECT_TRUE(callback->Evaluate(nullptr, collection, 0, out));
+    EXPECT_TRUE(RunScriptletPropertyCallback(nullptr, collection, run, out));
     EXPECT_EQ(out.GetWord32(), 1u);
+    SetEntityScriptletRunner([](WorldEntity*, const PropertyValue&) { return false; });
+    EXPECT_TRUE(RunScriptletPropertyCallback(nullptr, collection, run, out)) << "answered, with false in 403";
+    EXPECT_EQ(out.GetWord32(), 0u);
     SetEntityScriptletRunner(nullptr);
-    ResetPropertyCallbacksForTesting();
 }
 
 } // namespace entity_property_shortcuts_test

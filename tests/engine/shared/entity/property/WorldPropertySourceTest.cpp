@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include "core/object/ServiceRegistry.h"
+#include "engine/shared/entity/property/WorldProperties.h"
 #include "engine/shared/entity/property/WorldPropertyCommands.h"
+#include "engine/shared/physics/world/PhysicsClock.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 
@@ -115,6 +117,62 @@ TEST_F(WorldPropertyTest, ownValuesShadowProvidersAndOnlyVisibleChangesAreTold)
     world->RemoveProvider(&provider);
     EXPECT_FALSE(world->Has(proptest::kCount));
     world->RemoveAllListeners(&recorder);
+}
+
+struct NumberLog {
+    std::vector<std::pair<std::uint32_t, double>> told;
+    static void Tell(void* owner, std::uint32_t id, double value)
+    {
+        static_cast<NumberLog*>(owner)->told.emplace_back(id, value);
+    }
+};
+
+// A subscriber hears the value the world already holds, then every change, until it leaves.
+TEST_F(WorldPropertyTest, numberSubscribersHearTheCurrentValueAndChangesUntilTheyLeave)
+{
+    world->Set(proptest::IntValue(proptest::kCount, 3));
+    NumberLog numbers, other;
+    WorldPropertySubscriptions& subscriptions = GetWorldPropertySubscriptions();
+    subscriptions.AddListener(proptest::kCount, &NumberLog::Tell, &numbers);
+    subscriptions.AddListener(proptest::kCount, &NumberLog::Tell, &other);
+    world->Set(proptest::IntValue(proptest::kCount, 9));
+    using Told = std::vector<std::pair<std::uint32_t, double>>;
+    EXPECT_EQ(numbers.told, (Told{{proptest::kCount, 3.0}, {proptest::kCount, 9.0}}));
+    subscriptions.RemoveAllListeners(&numbers);
+    world->Set(proptest::IntValue(proptest::kCount, 11));
+    EXPECT_EQ(numbers.told.size(), 2u);
+    EXPECT_EQ(other.told.back(), std::make_pair(std::uint32_t{proptest::kCount}, 11.0));
+    subscriptions.RemoveAllListeners(&other);
+}
+
+// The physics clock's retry settings follow world properties 2744-2746 once it listens.
+TEST_F(WorldPropertyTest, theMoveRequestSettingsFollowTheirWorldProperties)
+{
+    const PropertyID ids[] = {PhysicsClock::kPropertyMoveRequestCount, PhysicsClock::kPropertyMoveRequestsEnabled,
+                              PhysicsClock::kPropertyMoveRequestValue};
+    const PropertyType types[] = {PropertyType::Int, PropertyType::Bool, PropertyType::Float};
+    for (int i = 0; i < 3; ++i) {
+        MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(ids[i], types[i]));
+        MasterProperty::Get()->FindDefinition(ids[i])->sourceKind = 3;
+    }
+    const MoveRequestSettings saved = GetMoveRequestSettings();
+    world->Set(proptest::IntValue(PhysicsClock::kPropertyMoveRequestCount, 12));
+    auto* clock = new PhysicsClock();
+    clock->ListenToMoveSettings(GetWorldPropertySubscriptions());
+    EXPECT_EQ(GetMoveRequestSettings().count, 12) << "the value held when the clock subscribes";
+    PropertyValue off(PhysicsClock::kPropertyMoveRequestsEnabled);
+    off.SetBool(false);
+    world->Set(off);
+    PropertyValue delay(PhysicsClock::kPropertyMoveRequestValue);
+    delay.SetFloat(0.5f);
+    world->Set(delay);
+    EXPECT_FALSE(GetMoveRequestSettings().enabled);
+    EXPECT_FLOAT_EQ(GetMoveRequestSettings().value, 0.5f);
+    clock->StopListeningToMoveSettings(GetWorldPropertySubscriptions());
+    world->Set(proptest::IntValue(PhysicsClock::kPropertyMoveRequestCount, 40));
+    EXPECT_EQ(GetMoveRequestSettings().count, 12) << "no longer listening";
+    clock->Release();
+    GetMoveRequestSettings() = saved;
 }
 
 TEST_F(WorldPropertyTest, onlyWorldPropertiesMaySet)

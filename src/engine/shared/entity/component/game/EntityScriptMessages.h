@@ -65,7 +65,7 @@ public:
     HRESULT Execute(MessageTarget* target) override;
     void Serialize(Archive& archive) override;
     // Same type and same event id.
-    virtual bool IsSameMessage(const NetMessage& other) const;
+    bool IsSameMessage(const NetMessage& other) const override;
 
     std::uint32_t GetEventId() const noexcept { return m_eventId; }
     InterpDataPackage* GetPackage() const noexcept { return m_package; }
@@ -191,7 +191,7 @@ public:
     HRESULT Execute(MessageTarget* target) override;
     void Serialize(Archive& archive) override;
     // Same type and equal origins.
-    bool IsSameMessage(const NetMessage& other) const;
+    bool IsSameMessage(const NetMessage& other) const override;
     const ScriptCallOrigin& GetOrigin() const noexcept { return m_origin; }
     std::uint32_t GetStatus() const noexcept { return m_status; }
     std::uint32_t GetSemaphoreId() const noexcept { return m_id; }

@@ -13,6 +13,7 @@
 #include "engine/shared/entity/access/EntityPhysicsAccess.h"
 #include "engine/shared/entity/access/PlainCallbackObject.h"
 #include "engine/shared/physics/component/KeyedListenerSet.h"
+#include "engine/shared/entity/component/game/CallEntityDescription.h"
 #include "engine/shared/entity/component/game/EntityScriptMessages.h"
 #include "engine/shared/interp/InterpScriptCall.h"
 #include "engine/shared/interp/NativeHandler.h"
@@ -590,6 +591,11 @@ void RegisterGameComponentClass()
 {
     RegisterClassFactoryOnce<GameComponent>(CLSID_GameComponent);
     InterpSetResumedCallCloser(&CloseResumedEntityCall);
+    // A failed call's entity is named as it closes; the text is not kept.
+    InterpSetFailedCallDescriber([](const InterpCallContext* call) {
+        RefString text;
+        DescribeCallEntity(text, call);
+    });
     // Entity lookups answer the handle this component keeps.
     SetEntityScriptHandleReader([](WorldEntity* entity) -> std::int32_t { return EntityScriptHandle(entity); });
 }

@@ -7,7 +7,9 @@
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/component/monitor/VolumePropertySource.h"
 #include "engine/shared/physics/component/PhysicsComponent.h"
+#include "engine/shared/physics/query/WorldLocationQueries.h"
 #include "engine/shared/property/PropertyAccessors.h"
+#include "engine/shared/property/PropertyDump.h"
 
 namespace {
 
@@ -22,6 +24,30 @@ SurfaceLookups g_surfaceLookups;
 void SetSurfaceLookups(SurfaceLookups lookups)
 {
     g_surfaceLookups = std::move(lookups);
+}
+
+const SurfaceLookups& GetSurfaceLookups()
+{
+    return g_surfaceLookups;
+}
+
+void SurfacePropertyProvider::SurfaceEntityObserver::Follow(const PropertyValue& value) const
+{
+    if (value.GetPropertyID() != kSurfaceOfEntity) return;
+    std::uint32_t dataID = 0;
+    if (value.GetType() != PropertyType::UInt32 || !value.GetUInt(dataID)) dataID = 0;
+    WorldEntity* owner = GetEntityByInstanceID(m_owner);
+    auto* provider =
+        owner != nullptr
+            ? dynamic_cast<SurfacePropertyProvider*>(owner->GetComponent(SurfacePropertyProvider::kComponentType))
+            : nullptr;
+    if (provider != nullptr) provider->SwitchSurface(dataID);
+}
+
+void SurfacePropertyProvider::SurfaceEntityObserver::OnPropertyRemoved(void*, const PropertyValue& value)
+{
+    if (value.GetPropertyID() != kSurfaceOfEntity) return;
+    Follow(PropertyValue(kSurfaceOfEntity));
 }
 
 HRESULT SurfacePropertyProvider::QueryInterface(REFIID iid, void** out)
@@ -43,6 +69,7 @@ bool SurfacePropertyProvider::IsClientRole() const
 void SurfacePropertyProvider::OnEntityConstruction(HRESULT& result, WorldEntity* entity,
                                                    const EntityConstructionRequest&)
 {
+    if (entity != nullptr) m_entityObserver = std::make_unique<SurfaceEntityObserver>(entity->instanceID);
     if (IsClientRole() && entity != nullptr) EntityProperties::AddListener(entity, kSurfaceDataID, this, true);
     result = S_OK;
 }
@@ -50,7 +77,20 @@ void SurfacePropertyProvider::OnEntityConstruction(HRESULT& result, WorldEntity*
 void SurfacePropertyProvider::OnEntityDestruction(WorldEntity* entity, std::int32_t)
 {
     if (IsClientRole() && entity != nullptr) EntityProperties::RemoveAllListeners(entity, this);
-    m_tracked = WorldObjectRef();
+    Track(WorldObjectRef());
+}
+
+void SurfacePropertyProvider::Track(const WorldObjectRef& object)
+{
+    if (object == m_tracked) return;
+    // The entity stood on is found again by its id: it may be gone by now.
+    if (m_entityObserver && (m_tracked.type & kWotImmobileEntity) != 0)
+        if (WorldEntity* old = GetEntityByInstanceID(m_tracked.instanceID))
+            EntityProperties::RemoveAllListeners(old, m_entityObserver.get());
+    m_tracked = object;
+    if (m_entityObserver && (object.type & kWotImmobileEntity) != 0)
+        if (WorldEntity* standing = object.GetEntity())
+            EntityProperties::AddListener(standing, kSurfaceOfEntity, m_entityObserver.get(), false);
 }
 
 bool SurfacePropertyProvider::CollectPropertyIDs(PropertyIDSet& ids)
@@ -112,7 +152,7 @@ void SurfacePropertyProvider::OnContactsChanged(const std::vector<SurfaceContact
     }
     const WorldObjectRef object = chosen != nullptr ? chosen->object : WorldObjectRef();
     const std::uint32_t dataID = chosen != nullptr ? SurfaceOf(object) : 0;
-    m_tracked = object;
+    Track(object);
     if (dataID != m_surfaceID) SwitchSurface(dataID);
 }
 
@@ -141,11 +181,12 @@ void SurfacePropertyProvider::OnPropertyRemoved(void*, const PropertyValue& valu
 
 RefString& SurfacePropertyProvider::Describe(RefString& out)
 {
-    out = "Surface properties:\n";
-    if (!m_surface || m_surface->Count() == 0)
-        out.Append("  No properties.\n");
+    RefString text;
+    if (!m_surface || m_surface->IsEmpty())
+        text.Assign("No properties.");
     else
-        out.AppendFormat("  %u properties.\n", m_surface->Count());
+        DumpCollection(*m_surface, text);
+    out = RefString::FromFormat("Surface properties:\n%s\n", IndentDumpLines(text).CStr());
     return out;
 }
 
@@ -190,4 +231,11 @@ bool SurfacePropertyProvider::IsListening(PropertyObserver* observer, PropertyID
 void RegisterSurfacePropertyProvider()
 {
     RegisterClassFactoryOnce<SurfacePropertyProvider>(SurfacePropertyProvider::ClassId);
+    SurfaceLookups lookups = g_surfaceLookups;
+    lookups.terrain = [](const Position& where) {
+        DID surface = InvalidDID;
+        GetTerrainSurfaceAt(surface, where);
+        return static_cast<std::uint32_t>(surface);
+    };
+    SetSurfaceLookups(std::move(lookups));
 }

@@ -36,6 +36,7 @@ struct SurfaceLookups {
     std::function<std::uint32_t(void* cellObject)> cell;
 };
 void SetSurfaceLookups(SurfaceLookups lookups);
+const SurfaceLookups& GetSurfaceLookups();
 
 class SurfacePropertyProvider : public EntityComponentBase, public PropertySource, public PropertyObserver {
 public:
@@ -87,15 +88,32 @@ protected:
     ~SurfacePropertyProvider() override = default;
 
 private:
+    // Watches property 671 of the entity the owner stands on; finds the owner again by its id.
+    class SurfaceEntityObserver final : public PropertyObserver {
+    public:
+        explicit SurfaceEntityObserver(InstanceID owner) : m_owner(owner) {}
+        void OnPropertyAdded(void*, const PropertyValue& value) override { Follow(value); }
+        void OnPropertyChanged(void*, const PropertyValue&, const PropertyValue& value) override { Follow(value); }
+        void OnPropertyRemoved(void*, const PropertyValue& value) override;
+
+    private:
+        void Follow(const PropertyValue& value) const;
+        InstanceID m_owner;
+    };
+
     bool IsClientRole() const;
     std::uint32_t SurfaceOf(const WorldObjectRef& object) const;
     void FollowReplicated(const PropertyValue& value);
+    // Moves the watch of property 671 from the tracked object to the new one.
+    void Track(const WorldObjectRef& object);
 
     std::unique_ptr<PropertyCollection> m_surface;
     std::uint32_t m_surfaceID = 0;
     WorldObjectRef m_tracked;
+    std::unique_ptr<SurfaceEntityObserver> m_entityObserver;
     PropertyObserverRegistry m_observers;
 };
 
-// Files the provider's factory.
+// Files the provider's factory and installs the terrain lookup (the terrain surface at a
+// position of the landblock data).
 void RegisterSurfacePropertyProvider();

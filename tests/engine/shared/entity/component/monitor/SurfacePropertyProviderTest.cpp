@@ -115,4 +115,15 @@ TEST_F(SurfacePropertyProviderTest, clientEntitiesFollowTheReplicatedSurfaceNotT
     EXPECT_EQ(provider->GetSurfaceDataID(), 0u);
 }
 
+// The dump lists the surface's properties indented under its heading.
+TEST_F(SurfacePropertyProviderTest, theDumpIndentsTheSurfacesPropertiesOrSaysThereAreNone)
+{
+    RefString text;
+    EXPECT_STREQ(provider->Describe(text).CStr(), "Surface properties:\n  No properties.\n");
+    provider->SwitchSurface(0x32000001);
+    const std::string dump = provider->Describe(text).CStr();
+    EXPECT_EQ(dump.rfind("Surface properties:\n  ", 0), 0u) << dump;
+    EXPECT_EQ(dump.find("No properties."), std::string::npos) << dump;
+}
+
 } // namespace
