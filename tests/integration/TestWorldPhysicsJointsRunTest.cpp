@@ -34,7 +34,7 @@ struct PhysicsJoints {
     float value = 0.0f;
     unsigned followed = 0;
     unsigned checked = 0, placed = 0, moved = 0, pending = 0, refused = 0;
-    unsigned contactsBegun = 0, contactsEnded = 0, loadedShadows = 0;
+    unsigned contactsBegun = 0, contactsEnded = 0, loadedShadows = 0, touchedSets = 0, touchedNaming = 0;
 };
 
 // False without the line or when it does not read as the client writes it.
@@ -57,8 +57,10 @@ bool ReadPhysicsJoints(const std::string& log, PhysicsJoints& out)
                        "pending, %u refused",
                        &out.checked, &out.placed, &out.moved, &out.pending, &out.refused) == 5 &&
            std::sscanf(log.c_str() + contacts,
-                       "Physics contacts: %u begun, %u ended; %u monitor shadows sent into loaded worlds",
-                       &out.contactsBegun, &out.contactsEnded, &out.loadedShadows) == 3;
+                       "Physics contacts: %u begun, %u ended; %u monitor shadows sent into loaded worlds; %u "
+                       "touched sets handed to the surface (%u naming an object)",
+                       &out.contactsBegun, &out.contactsEnded, &out.loadedShadows, &out.touchedSets,
+                       &out.touchedNaming) == 5;
 }
 
 } // namespace
@@ -148,7 +150,7 @@ TEST_F(TestWorldPhysicsJoints, theWorldsPhysicsShouldFollowItsCellsModelsAndMove
 }
 
 // Holding W walks the player over the ground: its moves leave it touching the ground, which its
-// contact list takes in.
+// contact list takes in and its surface provider is told.
 TEST_F(TestWorldPhysicsJoints, walkingShouldKeepThePlayersContactWithTheGround)
 {
     if (const char* off = std::getenv("QORIN_NO_XVFB"); off != nullptr && *off != '\0')
@@ -174,5 +176,7 @@ TEST_F(TestWorldPhysicsJoints, walkingShouldKeepThePlayersContactWithTheGround)
     const std::string log = testsupport::ReadWholeFile(LogPath());
     PhysicsJoints joints;
     ASSERT_TRUE(ReadPhysicsJoints(log, joints)) << log;
-    EXPECT_GE(joints.contactsBegun, 1u) << log.substr(log.find("Physics contacts: "), 80);
+    EXPECT_GE(joints.contactsBegun, 1u) << log.substr(log.find("Physics contacts: "), 120);
+    // Each of those moves handed the player's touched set on to its surface provider.
+    EXPECT_GE(joints.touchedSets, 1u) << log.substr(log.find("Physics contacts: "), 160);
 }

@@ -261,6 +261,19 @@ public:
 
 ClientMovieEnvironment g_movieEnvironment;
 
+// The physics component's touched set reaches the entity's surface provider, which picks the
+// surface the entity stands on from it.
+void HandTouchedSetToSurface(WorldEntity& entity, const std::vector<TouchedContact>& touched)
+{
+    auto* provider = dynamic_cast<SurfacePropertyProvider*>(entity.GetComponent(SurfacePropertyProvider::kComponentType));
+    if (provider == nullptr) return;
+    std::vector<SurfaceContact> contacts;
+    contacts.reserve(touched.size());
+    for (const TouchedContact& contact : touched)
+        contacts.push_back({contact.object, contact.support});
+    provider->OnContactsChanged(contacts);
+}
+
 } // namespace clientprocess_detail
 
 using clientprocess_detail::DropEffectsOfScene;
@@ -463,6 +476,7 @@ void ClientProcessStartup(int argc, const char* const* argv, const ClientStartup
     // The client's volume source (with the landblock it needs loaded) replaces the shared one.
     RegisterClientVolumePropertySourceClass();
     RegisterSurfacePropertyProvider();
+    SetTouchedSetHandler(&clientprocess_detail::HandTouchedSetToSurface);
     RegisterFloatPropertyBlenderClass();
     RegisterAIMovementComponentClass();
     RegisterMoveCallbackClasses();
@@ -614,9 +628,11 @@ void LogPhysicsJoints()
                      "%u refused\n",
                      placements.asked, placements.placed, placements.moved, placements.pending, placements.refused);
     const ContactCounts contacts = GetContactCounts();
+    const TouchedSetCounts touchedSets = GetTouchedSetCounts();
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
-                     "Physics contacts: %u begun, %u ended; %u monitor shadows sent into loaded worlds\n",
-                     contacts.begun, contacts.ended, GetCellLoadShadowCount());
+                     "Physics contacts: %u begun, %u ended; %u monitor shadows sent into loaded worlds; %u touched "
+                     "sets handed to the surface (%u naming an object)\n",
+                     contacts.begun, contacts.ended, GetCellLoadShadowCount(), touchedSets.handed, touchedSets.naming);
 }
 
 } // namespace

@@ -47,6 +47,8 @@ PlaceholderPool g_placeholder;
 ScaleListenerCounts g_scaleListenerCounts;
 std::uint32_t g_proxyRefreshes = 0;
 ContactCounts g_contactCounts;
+TouchedSetHandler g_touchedSetHandler = nullptr;
+TouchedSetCounts g_touchedSetCounts;
 
 KitShape* AcquirePlaceholder()
 {
@@ -1155,7 +1157,12 @@ void PhysicsComponent::UpdateContacts()
             }
         }
     }
-    if (!m_proxy->IsEthereal()) return;
+    if (m_proxy->IsEthereal()) UpdateEtherealContacts(contacts);
+    HandOnTouchedSet();
+}
+
+void PhysicsComponent::UpdateEtherealContacts(ContactsHolder& contacts)
+{
     if ((m_flags & kFlagReportsWaiting) != 0 && m_lastMove) {
         for (std::uint32_t i = 0; i < m_lastMove->reports.Count(); ++i) {
             const CollisionReport& report = m_lastMove->reports[i];
@@ -1175,9 +1182,42 @@ void PhysicsComponent::UpdateContacts()
     }
 }
 
+void PhysicsComponent::HandOnTouchedSet()
+{
+    WorldEntity* entity = GetEntity();
+    if (g_touchedSetHandler == nullptr || entity == nullptr || !m_proxy) return;
+    std::vector<TouchedContact> touched;
+    if (const ContactManifold* manifold = m_proxy->GetTracker().GetManifold()) {
+        const Buffer<ContactPoint>& points = manifold->Points();
+        touched.reserve(points.Count());
+        for (std::uint32_t i = 0; i < points.Count(); ++i) {
+            TouchedContact contact;
+            // A point on a body without an owner names nothing; the receiver skips it.
+            if (!points[i].GetTouchedRef(contact.object)) contact.object = WorldObjectRef();
+            contact.support = points[i].normal.z;
+            touched.push_back(contact);
+        }
+    }
+    ++g_touchedSetCounts.handed;
+    if (std::any_of(touched.begin(), touched.end(),
+                    [](const TouchedContact& contact) { return contact.object.type != kWotNone; }))
+        ++g_touchedSetCounts.naming;
+    g_touchedSetHandler(*entity, touched);
+}
+
 ContactCounts GetContactCounts()
 {
     return g_contactCounts;
+}
+
+void SetTouchedSetHandler(TouchedSetHandler handler) noexcept
+{
+    g_touchedSetHandler = handler;
+}
+
+TouchedSetCounts GetTouchedSetCounts() noexcept
+{
+    return g_touchedSetCounts;
 }
 
 // --- Phantoms and the collision record ----------------------------------------------------------

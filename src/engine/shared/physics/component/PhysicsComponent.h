@@ -218,6 +218,8 @@ public:
     void RemoveCellBodies();
     void RefreshBodies();
     void UpdateContacts();
+    void UpdateEtherealContacts(ContactsHolder& contacts);
+    void HandOnTouchedSet();
     ContactsHolder& EnsureContactSet();
     void UpdateDependents();
     void GatherDependents(std::vector<WorldEntity*>& list);
@@ -450,5 +452,24 @@ struct ContactCounts {
     std::uint32_t ended = 0;
 };
 ContactCounts GetContactCounts();
+
+// One object the movement proxy's manifold touches, with how much it holds the entity up: the
+// up component of the contact's normal (1 for level ground, 0 for a wall, below 0 overhead).
+struct TouchedContact {
+    WorldObjectRef object;
+    float support = -1.0f;
+};
+// Told the entity's touched set after every contact update of a component with a movement
+// proxy, one record per manifold point; installed by the owner of the entity's surface
+// component (type 25). Without one the set goes nowhere.
+using TouchedSetHandler = void (*)(WorldEntity& entity, const std::vector<TouchedContact>& contacts);
+void SetTouchedSetHandler(TouchedSetHandler handler) noexcept;
+// How many touched sets were handed on since the program started, and how many of them named
+// at least one object.
+struct TouchedSetCounts {
+    std::uint32_t handed = 0;
+    std::uint32_t naming = 0;
+};
+TouchedSetCounts GetTouchedSetCounts() noexcept;
 // The entity's physics component (null for a null entity or one without it).
 PhysicsComponent* GetPhysicsComponent(const WorldEntity* entity) noexcept;
