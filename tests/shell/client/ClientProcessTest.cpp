@@ -145,6 +145,13 @@ std::string MissingEntityRegistrations()
     // rely on (registered with their owners).
     if (!MessageFactory::Instance().IsRegistered(0x4C)) missing += "message 76\n";
     if (!MessageFactory::Instance().IsRegistered(0xCE)) missing += "message 206\n";
+    // The monitor work messages; the filter message is made under 0x3C with type word 41.
+    for (std::uint32_t id : {0x1Eu, 0x31u, 0x3Cu, 0x4Au, 0xE6u})
+        if (!MessageFactory::Instance().IsRegistered(id)) missing += "monitor message " + std::to_string(id) + "\n";
+    if (NetMessage* filter = nullptr; MessageFactory::Instance().Lookup(0x3C, &filter) == MessageFactory::kCreated) {
+        if (filter->GetTypeId() != 0x29) missing += "monitor filter message type\n";
+        filter->Release();
+    }
     for (const CLSID& id : {MakeGuid(0xE81E0C43, 0xAA81, 0x4450, 0xB345, 0x09EDD4CDB663ull),
                             MakeGuid(0x8B6F4170, 0x596D, 0x40BA, 0x8455, 0xBFAC4AD168A6ull)}) {
         void* factory = nullptr;
