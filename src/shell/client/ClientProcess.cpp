@@ -197,6 +197,7 @@
 #include "engine/shared/physics/query/PhysicsQueryService.h"
 #include "engine/shared/physics/component/PhysicsComponent.h"
 #include "engine/shared/physics/monitor/MonitorSystem.h"
+#include "engine/shared/physics/placement/PlacementObjectTest.h"
 #include "engine/shared/physics/placement/PlacementSystem.h"
 #include "engine/shared/physics/shape/ShapeDescription.h"
 #include "platform/d9/D3D9.h"
@@ -462,6 +463,7 @@ void ClientProcessStartup(int argc, const char* const* argv, const ClientStartup
     InstallDescriptionShapeResolver();
     RegisterPlacementSystemService();
     RegisterEntityPositionAttachmentClass();
+    RegisterRayHitCollectorClass();
     RegisterBlockStateService();
     // Entities placed before their landblock's physics world get their bodies when it comes.
     InstallEntityPhysicsNeighbours();
