@@ -197,6 +197,8 @@
 #include "engine/shared/physics/world/ObjectFilter.h"
 #include "engine/shared/physics/query/PhysicsQueryService.h"
 #include "engine/shared/physics/component/PhysicsComponent.h"
+#include "engine/shared/physics/monitor/MonitorSystem.h"
+#include "engine/shared/physics/placement/PlacementObjectTest.h"
 #include "engine/shared/physics/placement/PlacementSystem.h"
 #include "engine/shared/physics/shape/ShapeDescription.h"
 #include "platform/d9/D3D9.h"
@@ -209,6 +211,7 @@
 #include "shell/device/Device_WIN32.h"
 #include "shell/report/PerformanceMessages.h"
 #include "engine/shared/cell/block/BlockPhysics.h"
+#include "engine/client/movement/ClientPhysicsClock.h"
 #include "engine/shared/cell/block/LandBlock.h"
 #include "engine/client/ccell/ClientLandBlockManager.h"
 #include "engine/client/reziruza/worldrender/WorldCellScene.h"
@@ -259,6 +262,19 @@ public:
 };
 
 ClientMovieEnvironment g_movieEnvironment;
+
+// The physics component's touched set reaches the entity's surface provider, which picks the
+// surface the entity stands on from it.
+void HandTouchedSetToSurface(WorldEntity& entity, const std::vector<TouchedContact>& touched)
+{
+    auto* provider = dynamic_cast<SurfacePropertyProvider*>(entity.GetComponent(SurfacePropertyProvider::kComponentType));
+    if (provider == nullptr) return;
+    std::vector<SurfaceContact> contacts;
+    contacts.reserve(touched.size());
+    for (const TouchedContact& contact : touched)
+        contacts.push_back({contact.object, contact.support});
+    provider->OnContactsChanged(contacts);
+}
 
 } // namespace clientprocess_detail
 
@@ -453,6 +469,7 @@ void ClientProcessStartup(int argc, const char* const* argv, const ClientStartup
     InstallDescriptionShapeResolver();
     RegisterPlacementSystemService();
     RegisterEntityPositionAttachmentClass();
+    RegisterRayHitCollectorClass();
     RegisterBlockStateService();
     // Entities placed before their landblock's physics world get their bodies when it comes.
     InstallEntityPhysicsNeighbours();
@@ -467,6 +484,7 @@ void ClientProcessStartup(int argc, const char* const* argv, const ClientStartup
     // The client's volume source (with the landblock it needs loaded) replaces the shared one.
     RegisterClientVolumePropertySourceClass();
     RegisterSurfacePropertyProvider();
+    SetTouchedSetHandler(&clientprocess_detail::HandTouchedSetToSurface);
     RegisterFloatPropertyBlenderClass();
     RegisterAIMovementComponentClass();
     RegisterMoveCallbackClasses();
@@ -580,6 +598,7 @@ void ClientProcessStartup(int argc, const char* const* argv, const ClientStartup
     // Monitor boxes of shared physics are drawn as debug render objects; imposter cards snap
     // to the heights of the stored terrain super-block records.
     InstallMonitorBoxDrawing();
+    InstallMoveDebugDrawing();
     SetImposterTerrainSource([](std::int32_t region, std::uint16_t key, SceneHeightGrid& out) {
         std::vector<std::uint16_t> samples;
         if (!LoadSuperBlockHeightGrid(region, key & 0xFFu, key >> 8u, samples)) return false;
@@ -596,6 +615,36 @@ void ClientProcessStartup(int argc, const char* const* argv, const ClientStartup
     InstallClientQuitSignals();
 }
 
+namespace {
+
+// What the physics components and worlds were joined to during the run.
+void LogPhysicsJoints()
+{
+    const CellEntityRefreshCounts refreshes = GetCellEntityRefreshCounts();
+    const ScaleListenerCounts scale = GetScaleListenerCounts();
+    const MoveRequestSettings& moves = GetMoveRequestSettings();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "Physics joints: %u landblock cell sets re-normalised %u entity positions, %u scale listeners "
+                     "(%u changes heard), %u proxy refilters; move requests %s, %d tries, %.1f (%u world properties "
+                     "followed)\n",
+                     refreshes.passes, refreshes.entities, scale.registered, scale.heard, GetProxyFilterRefreshCount(),
+                     moves.enabled ? "on" : "off", static_cast<int>(moves.count), static_cast<double>(moves.value),
+                     GetMoveSettingSubscriptionCount());
+    const ComponentPlacementCounts placements = GetComponentPlacementCounts();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "Physics placements: %u checked by the placement system, %u placed (%u moved), %u held pending, "
+                     "%u refused\n",
+                     placements.asked, placements.placed, placements.moved, placements.pending, placements.refused);
+    const ContactCounts contacts = GetContactCounts();
+    const TouchedSetCounts touchedSets = GetTouchedSetCounts();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "Physics contacts: %u begun, %u ended; %u monitor shadows sent into loaded worlds; %u touched "
+                     "sets handed to the surface (%u naming an object)\n",
+                     contacts.begun, contacts.ended, GetCellLoadShadowCount(), touchedSets.handed, touchedSets.naming);
+}
+
+} // namespace
+
 void ClientProcessShutdown()
 {
     // Resident blocks destroy their own water and impassable entities first.
@@ -608,6 +657,7 @@ void ClientProcessShutdown()
                      static_cast<unsigned>(cells.added), static_cast<unsigned>(cells.withMesh),
                      static_cast<unsigned>(cells.portals), static_cast<unsigned>(cells.inScene),
                      static_cast<unsigned>(cells.removed), static_cast<unsigned>(GetCellStructureBodyCount()));
+    LogPhysicsJoints();
     const ClientComponentCounts built = GetClientComponentCounts();
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                      "Client entities: %u built with %u components, %u component sequences failed\n",

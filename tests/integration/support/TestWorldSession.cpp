@@ -228,6 +228,10 @@ MasterProperty* BuildTestWorldMasterTable()
     PropertyDefinition* trackedFeature = proptest::MakeDefinition(kTrackedEntityWorldFlag, PropertyType::Bool);
     trackedFeature->sourceKind = 3;
     table->AddDefinition(trackedFeature);
+    // The world's number of tries of a move request, which the simulation clock follows.
+    PropertyDefinition* moveTries = proptest::MakeDefinition(kMoveRequestCountProperty, PropertyType::Int);
+    moveTries->sourceKind = 3;
+    table->AddDefinition(moveTries);
     // The player's switch that dials the graphics back, which the render engine follows.
     PropertyDefinition* dialBack = proptest::MakeDefinition(DialBackGraphicsListener::kProperty, PropertyType::Bool);
     dialBack->sourceKind = 3;
@@ -1483,6 +1487,7 @@ void QueueTestWorldSession(testsupport::TestWorldServer& server, bool accountCho
         world->properties.Set(restriction);
         // The tracked entity panel's feature is on in the test world (the game scripts agree).
         world->properties.SetBool(kTrackedEntityWorldFlag, true);
+        world->properties.SetInt(kMoveRequestCountProperty, kTestWorldMoveRequestCount);
         server.SendOnEntry(world, CWorldPropertySource::kRecipientAddress);
         MasterProperty::ResetGlobal();
         table->Release();

@@ -26,6 +26,10 @@ namespace testworld {
 // The account's first character; the others count up from it. Player characters carry kind 2
 // in the top byte of their ids (no flags: free peoples characters).
 inline constexpr std::uint64_t kFirstCharacter = 0x0200000000000001ull;
+// The world's number of tries of an entity's move request (a world property the server sends at
+// entry; the client's own default is 30).
+inline constexpr PropertyID kMoveRequestCountProperty = 2744;
+inline constexpr std::int32_t kTestWorldMoveRequestCount = 12;
 // The character's name and level, which its entity carries once it is in the world.
 inline constexpr PropertyID kPlayerNameProperty = 852;
 // The entities the radar marks with a dot carry it (the walker, the camp fire).

@@ -34,6 +34,7 @@
 #include "game/client/chat/ChatMessages.h"
 #include "game/client/chat/ServiceStartup.h"
 #include "net/message/MessageFactory.h"
+#include "engine/shared/physics/placement/PlacementObjectTest.h"
 #include "support/TempHome.h"
 
 // --- The entity layer's share of the start-up list -------------------------------------------
@@ -146,6 +147,24 @@ std::string MissingEntityRegistrations()
     // rely on (registered with their owners).
     if (!MessageFactory::Instance().IsRegistered(0x4C)) missing += "message 76\n";
     if (!MessageFactory::Instance().IsRegistered(0xCE)) missing += "message 206\n";
+    // The ray hit collector the placement test's callers may hold by reference.
+    {
+        void* made = nullptr;
+        if (ServiceRegistry::Get() == nullptr ||
+            ServiceRegistry::Get()->CreateInstance(RegisteredRayHitCollector::ClassId, RegisteredRayHitCollector::InterfaceId,
+                                                   nullptr, &made) != S_OK ||
+            made == nullptr)
+            missing += "ray hit collector class\n";
+        else
+            static_cast<SerializableObject*>(made)->Release();
+    }
+    // The monitor work messages; the filter message is made under 0x3C with type word 41.
+    for (std::uint32_t id : {0x1Eu, 0x31u, 0x3Cu, 0x4Au, 0xE6u})
+        if (!MessageFactory::Instance().IsRegistered(id)) missing += "monitor message " + std::to_string(id) + "\n";
+    if (NetMessage* filter = nullptr; MessageFactory::Instance().Lookup(0x3C, &filter) == MessageFactory::kCreated) {
+        if (filter->GetTypeId() != 0x29) missing += "monitor filter message type\n";
+        filter->Release();
+    }
     for (const CLSID& id : {MakeGuid(0xE81E0C43, 0xAA81, 0x4450, 0xB345, 0x09EDD4CDB663ull),
                             MakeGuid(0x8B6F4170, 0x596D, 0x40BA, 0x8455, 0xBFAC4AD168A6ull)}) {
         void* factory = nullptr;

@@ -1,11 +1,13 @@
 #include "engine/client/debugrender/DebugRenderSubmission.h"
 
+#include <bit>
 #include <limits>
 
 #include "core/object/ServiceRegistry.h"
 #include "core/object/serialize/SerializeObjectByClass.h"
 #include "core/serialize/Archive.h"
 #include "engine/client/debugrender/DebugRenderObjects.h"
+#include "engine/shared/physics/aimove/AIMovementComponent.h"
 #include "engine/shared/physics/monitor/MonitorSystem.h"
 #include "net/message/MessageFactory.h"
 
@@ -52,6 +54,28 @@ DebugObjectHandle VectorCountFlag(const InstanceID* owner, const Position& at, c
     shape->Set(at, vector, word, colour, flag, lifetime);
     return Submit(shape, owner);
 }
+
+DebugColour ColourOf(const float colour[4])
+{
+    return DebugColour{colour[0], colour[1], colour[2], colour[3]};
+}
+
+class SubmittedMoveDrawer final : public MoveDebugDrawer {
+public:
+    GUID DrawLine(const Position& from, const Position& to, const float colour[4], float duration) override
+    {
+        const Vec3 vector = from.BlockDisplacement(to) + to.frame.origin - from.frame.origin;
+        return AddDebugVectorShape(from, vector, ColourOf(colour), duration);
+    }
+    GUID DrawSphere(const Position& centre, float radius, const float colour[4], float duration) override
+    {
+        return AddDebugVectorCountFlag(centre, Vec3(), std::bit_cast<std::uint32_t>(radius), ColourOf(colour), 1,
+                                       duration);
+    }
+    void Remove(const GUID& handle) override { RemoveDebugObject(handle); }
+};
+
+SubmittedMoveDrawer g_moveDrawer;
 
 NetMessage* CreateDebugRenderRemoveMessage(MessageFactory&)
 {
@@ -178,6 +202,11 @@ void InstallMonitorBoxDrawing()
     drawing.draw = &DrawMonitorDebugBox;
     drawing.remove = &RemoveDebugObject;
     SetMonitorBoxDrawing(drawing);
+}
+
+void InstallMoveDebugDrawing()
+{
+    SetMoveDebugDrawer(&g_moveDrawer);
 }
 
 HRESULT DebugRenderRemoveMessage::Execute(MessageTarget*)

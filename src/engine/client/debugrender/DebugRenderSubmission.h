@@ -56,6 +56,10 @@ private:
 bool DrawMonitorDebugBox(const CellLocation& cell, const MonitorBox& box, GUID& handle);
 // Hands DrawMonitorDebugBox and RemoveDebugObject to the monitor system.
 void InstallMonitorBoxDrawing();
+// Draws the AI moves and paths of movement code: a line is a vector shape from its start to its
+// end, a sphere a vector-count-flag shape carrying its radius, depth-tested; removal by handle.
+// Install makes it the movement code's drawer (a process-wide object that outlives every user).
+void InstallMoveDebugDrawing();
 
 // Registers type 0x59 with the message factory (the first registration of an id wins).
 void RegisterDebugRenderRemoveMessage();

@@ -68,3 +68,8 @@ void UnregisterClientPhysicsClock()
     SetGlobalGameClock(nullptr);
     UnregisterPhysicsClockService();
 }
+
+std::uint32_t GetMoveSettingSubscriptionCount()
+{
+    return GetWorldPropertySubscriptionCount();
+}

@@ -1,7 +1,8 @@
 // The simulation clock the client registers: before every fixed step of channel A (the
 // player's) the frame timing statistics take the step and the player movement input hands its
 // movement record to the player's movement. Channel B's steps reach neither. It also answers
-// the game time the frame loop published for the current frame.
+// the game time the frame loop published for the current frame, and follows the world's move
+// request settings (world properties 2744 to 2746) from its registration on.
 #pragma once
 
 #include "engine/shared/physics/world/PhysicsClock.h"
@@ -39,3 +40,6 @@ ClientPhysicsClock* GetClientPhysicsClock();
 void RegisterClientPhysicsClock();
 // Takes the clock service away and puts the entity times back as they were before.
 void UnregisterClientPhysicsClock();
+// The world properties the registered clock subscribed to for the move-request settings (2744,
+// 2745, 2746), counted as the world property source took them; 0 before the clock registers.
+std::uint32_t GetMoveSettingSubscriptionCount();

@@ -7,6 +7,7 @@
 #include "core/object/ServiceRegistry.h"
 #include "core/time/Clock.h"
 #include "engine/client/debugrender/DebugRenderObjects.h"
+#include "engine/shared/physics/aimove/AIMovementComponent.h"
 #include "engine/shared/physics/monitor/MonitorSystem.h"
 
 namespace {
@@ -169,6 +170,42 @@ TEST_F(Submission, aMonitorBoxIsAGreyNearlyClearBoxAtTheCellKeptUntilRemoved)
     record.RemoveDebugBox();
     EXPECT_EQ(0u, queue->GetCount());
     SetMonitorBoxDrawing({});
+}
+
+} // namespace
+
+namespace {
+
+// The movement code's drawer: a line is a vector shape from its start to its end, across
+// landblocks too, and a sphere carries its radius; both are removed by their handles.
+TEST_F(Submission, theMoveDrawerQueuesLinesAndSpheresAndRemovesThem)
+{
+    DebugRenderObjects* queue = Queue();
+    InstallMoveDebugDrawing();
+    MoveDebugDrawer* drawer = GetMoveDebugDrawer();
+    ASSERT_NE(nullptr, drawer);
+    Position from;
+    from.SetOutside(1, 10, 20, 0);
+    from.frame.origin = Vec3(150, 60, 1);
+    Position to;
+    to.SetOutside(1, 11, 20, 0);
+    to.frame.origin = Vec3(5, 70, 2);
+    const float green[4] = {0, 1, 0, 0.5f};
+    const GUID line = drawer->DrawLine(from, to, green, 3.0f);
+    const GUID sphere = drawer->DrawSphere(to, 2.5f, green, 1.0f);
+    ASSERT_FALSE(line.IsNull());
+    ASSERT_FALSE(sphere.IsNull());
+    ASSERT_EQ(2u, queue->GetCount());
+    auto* vector = static_cast<DebugRenderVectorShape*>(queue->GetObject(0));
+    EXPECT_EQ(Vec3(15, 10, 1), vector->vector) << "the next landblock lies 160 east";
+    EXPECT_EQ(3.0f, vector->lifetime);
+    auto* round = static_cast<DebugRenderVectorCountFlag*>(queue->GetObject(1));
+    EXPECT_FLOAT_EQ(2.5f, round->Radius());
+    EXPECT_EQ(Color(0, 1, 0, 0.5f), round->colour);
+    drawer->Remove(line);
+    drawer->Remove(sphere);
+    EXPECT_EQ(0u, queue->GetCount());
+    SetMoveDebugDrawer(nullptr);
 }
 
 } // namespace

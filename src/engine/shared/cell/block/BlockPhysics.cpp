@@ -48,6 +48,7 @@ private:
 
 namespace {
 std::uint32_t g_cellStructureBodies = 0;
+CellEntityRefreshCounts g_cellEntityRefreshes;
 } // namespace
 
 // A cell structure's triangles as the cell bodies' shapes: a mesh to collide with and its
@@ -187,6 +188,17 @@ void LandBlockPhysicsHolder::AddCellStructure(CellStructure* structure, const Po
 std::uint32_t GetCellStructureBodyCount()
 {
     return g_cellStructureBodies;
+}
+
+void LandBlockPhysicsHolder::CellsBuilt()
+{
+    ++g_cellEntityRefreshes.passes;
+    g_cellEntityRefreshes.entities += static_cast<std::uint32_t>(m_world->RefreshEntityPositions());
+}
+
+CellEntityRefreshCounts GetCellEntityRefreshCounts()
+{
+    return g_cellEntityRefreshes;
 }
 
 BlockCollisionHolder* PhysicsBlockCollisionFactory::CreateHolder(const CellLocation& location)

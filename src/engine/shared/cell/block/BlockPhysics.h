@@ -37,6 +37,8 @@ public:
     void Remove(std::uintptr_t object) override;
     void NoteChanged() override {}
     void PublishNewObjects() override {}
+    // The block's entities re-normalise their positions against the new cells.
+    void CellsBuilt() override;
     // Bodies go into the world as they are made; nothing waits.
     std::uint32_t GetPendingWorkCount() const override { return 0; }
     CellCollisionHost& GetCellHost() override { return *this; }
@@ -62,4 +64,11 @@ public:
 void InstallBlockPhysics();
 // How many cell structures got their collision bodies in a landblock's physics world.
 std::uint32_t GetCellStructureBodyCount();
+// How many times a landblock's built cells had its entities re-normalise their positions, and how
+// many entity positions those passes re-normalised.
+struct CellEntityRefreshCounts {
+    std::uint32_t passes = 0;
+    std::uint32_t entities = 0;
+};
+CellEntityRefreshCounts GetCellEntityRefreshCounts();
 void RemoveBlockPhysics();

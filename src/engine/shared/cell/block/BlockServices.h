@@ -88,6 +88,9 @@ public:
     virtual std::uint32_t GetPendingWorkCount() const = 0;
     // The host the block's environment cells attach their structures to.
     virtual CellCollisionHost& GetCellHost() = 0;
+    // Every cell of a full load has attached its structure: what stands in the block can settle
+    // into the cells it now has.
+    virtual void CellsBuilt() {}
 };
 class BlockCollisionFactory {
 public:

@@ -339,6 +339,7 @@ void LandBlock::CreateCells()
         }
         cells.push_back(cell);
     }
+    if (collisionHost != nullptr && loadMode == kFull) collisionHost->CellsBuilt();
     if (collisionHost != nullptr) collisionHost->PublishNewObjects();
 }
 

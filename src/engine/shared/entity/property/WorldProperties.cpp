@@ -85,6 +85,7 @@ public:
         PropertyValue current;
         if (WorldProperties::Inq(propertyId, current)) made->Tell(current);
         m_listeners.push_back(std::move(made));
+        ++m_made;
     }
     void RemoveAllListeners(void* owner) override
     {
@@ -98,8 +99,11 @@ public:
         }
     }
 
+    std::uint32_t GetMadeCount() const noexcept { return m_made; }
+
 private:
     std::vector<std::unique_ptr<NumberListener>> m_listeners;
+    std::uint32_t m_made = 0;
 };
 
 // The world source's property interface, released on every path.
@@ -242,10 +246,24 @@ bool WorldProperties::SetForEntityById(WorldEntity* entity, PropertyID id)
     return PostToEntity(entity->instanceID, new BlockPropertyRemoveMessage(id));
 }
 
-WorldPropertySubscriptions& GetWorldPropertySubscriptions()
+namespace {
+
+WorldNumberSubscriptions& NumberSubscriptions()
 {
     static WorldNumberSubscriptions subscriptions;
     return subscriptions;
+}
+
+} // namespace
+
+WorldPropertySubscriptions& GetWorldPropertySubscriptions()
+{
+    return NumberSubscriptions();
+}
+
+std::uint32_t GetWorldPropertySubscriptionCount() noexcept
+{
+    return NumberSubscriptions().GetMadeCount();
 }
 
 void InstallBlockPropertyRequests() noexcept

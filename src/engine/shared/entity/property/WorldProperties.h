@@ -50,6 +50,8 @@ bool SetForEntityById(WorldEntity* entity, PropertyID id);
 // Listeners of world properties told their numbers (a bool as 0 or 1), first with the value
 // the world holds when they subscribe; what the physics clock's move settings follow.
 WorldPropertySubscriptions& GetWorldPropertySubscriptions();
+// Subscriptions the world source accepted since the program started.
+std::uint32_t GetWorldPropertySubscriptionCount() noexcept;
 
 // The block state service writes its per-block counts through WorldProperties::RequestSet.
 void InstallBlockPropertyRequests() noexcept;

@@ -44,6 +44,11 @@ struct PlaceholderPool {
     std::uint32_t uses = 0;
 };
 PlaceholderPool g_placeholder;
+ScaleListenerCounts g_scaleListenerCounts;
+std::uint32_t g_proxyRefreshes = 0;
+ContactCounts g_contactCounts;
+TouchedSetHandler g_touchedSetHandler = nullptr;
+TouchedSetCounts g_touchedSetCounts;
 
 KitShape* AcquirePlaceholder()
 {
@@ -264,7 +269,14 @@ void PhysicsComponent::OnEntityConstruction(HRESULT& result, WorldEntity* entity
     m_self = WorldObjectRef(this, WorldObjectTypeOfKind(m_kind), owner != nullptr ? owner->instanceID : 0);
     m_filter.SetOwnReference(m_self);
     UpdateScale();
-    if (owner != nullptr) EntityProperties::RegisterComponent(owner, kComponentPhysics);
+    if (owner != nullptr) {
+        if (auto* model = dynamic_cast<ModelComponent*>(owner->GetComponent(ModelComponent::kComponentType));
+            model != nullptr && SUCCEEDED(model->AddVisualObserver(this))) {
+            m_modelListened = true;
+            ++g_scaleListenerCounts.registered;
+        }
+        EntityProperties::RegisterComponent(owner, kComponentPhysics);
+    }
     if (m_kind == kPhysicsKindMobile) MakeMovementProxy();
     result = S_OK;
 }
@@ -273,6 +285,10 @@ void PhysicsComponent::OnEntityDestruction(WorldEntity* entity, std::int32_t rea
 {
     if (IsPlaced()) Unplace(reason == 5 ? 3 : 0);
     if (entity != nullptr) {
+        if (auto* model = dynamic_cast<ModelComponent*>(entity->GetComponent(ModelComponent::kComponentType));
+            m_modelListened && model != nullptr)
+            model->RemoveVisualObserver(this);
+        m_modelListened = false;
         EntityProperties::RemoveAllListeners(entity, this);
         EntityProperties::UnregisterComponent(entity, kComponentPhysics);
     }
@@ -437,13 +453,29 @@ void PhysicsComponent::UpdateScale()
 
 void PhysicsComponent::OnScaleChanged()
 {
+    ++g_scaleListenerCounts.heard;
     if (!IsPlaced()) UpdateScale();
+}
+
+ScaleListenerCounts GetScaleListenerCounts()
+{
+    return g_scaleListenerCounts;
 }
 
 void PhysicsComponent::Refresh()
 {
     m_filter.SetOwner(GetEntity());
+    // The proxy's phantoms are filtered against the rules just changed.
+    if (m_proxy) {
+        m_proxy->RefreshFilter();
+        ++g_proxyRefreshes;
+    }
     RefreshDependents();
+}
+
+std::uint32_t GetProxyFilterRefreshCount()
+{
+    return g_proxyRefreshes;
 }
 
 void PhysicsComponent::SwitchMotionMode(bool on)
@@ -970,8 +1002,13 @@ void PhysicsComponent::UpdateDependents()
     }
     std::sort(marked.begin(), marked.end());
     marked.erase(std::unique(marked.begin(), marked.end()), marked.end());
-    for (PhysicsComponent* component : marked)
+    for (PhysicsComponent* component : marked) {
         component->OnOverlapResolved();
+        if (component->m_proxy) {
+            component->m_proxy->RefreshFilter();
+            ++g_proxyRefreshes;
+        }
+    }
 }
 
 ContactsHolder& PhysicsComponent::EnsureContactSet()
@@ -989,6 +1026,8 @@ void PhysicsComponent::DropContact(std::size_t index)
     m_contacts->touched[index] = m_contacts->touched.back();
     m_contacts->touched.pop_back();
     m_contacts->listeners.Remove(ContactKeyOf(other));
+    m_contacts->listeners.NotifySecond(PhysicsContact(other));
+    ++g_contactCounts.ended;
     PhysicsComponent* component = other.GetComponent();
     if (component == nullptr || component == this || !component->m_contacts) return;
     ContactsHolder& theirs = *component->m_contacts;
@@ -997,9 +1036,73 @@ void PhysicsComponent::DropContact(std::size_t index)
         if (theirs.touched[i].object == this) {
             theirs.touched[i] = theirs.touched.back();
             theirs.touched.pop_back();
+            theirs.listeners.NotifySecond(PhysicsContact(m_self));
             break;
         }
     }
+}
+
+namespace {
+
+// One object for the contact lists: the same type and InstanceID, or the same pointer when
+// neither names an entity.
+bool SameContact(const WorldObjectRef& a, const WorldObjectRef& b)
+{
+    if (a.type != b.type) return false;
+    if (a.instanceID == kInvalidEntityInstanceID && b.instanceID == kInvalidEntityInstanceID)
+        return a.object == b.object;
+    return a.instanceID == b.instanceID;
+}
+
+bool ListsContact(const std::vector<WorldObjectRef>& list, const WorldObjectRef& object)
+{
+    return std::any_of(list.begin(), list.end(),
+                       [&](const WorldObjectRef& entry) { return SameContact(entry, object); });
+}
+
+PhysicsContact ContactOf(const CollisionReport& report)
+{
+    PhysicsContact contact(report.object);
+    contact.secondInstanceID = report.second.instanceID;
+    contact.normal = report.normal;
+    contact.position = report.contact;
+    contact.velocity = report.velocity;
+    contact.firstFlag = report.passedThrough;
+    return contact;
+}
+
+} // namespace
+
+bool PhysicsComponent::ManifoldTouches(const WorldObjectRef& object) const
+{
+    if (!m_proxy) return false;
+    const ContactManifold* manifold = m_proxy->GetTracker().GetManifold();
+    if (manifold == nullptr) return false;
+    const Buffer<ContactPoint>& points = manifold->Points();
+    for (std::uint32_t i = 0; i < points.Count(); ++i) {
+        WorldObjectRef touched;
+        if (points[i].GetTouchedRef(touched) && SameContact(touched, object)) return true;
+    }
+    return false;
+}
+
+void PhysicsComponent::EnterContact(const PhysicsContact& contact)
+{
+    ContactsHolder& contacts = EnsureContactSet();
+    if (ListsContact(contacts.touched, contact.object)) return;
+    contacts.touched.push_back(contact.object);
+    contacts.listeners.NotifyFirst(contact);
+    ++g_contactCounts.begun;
+    PhysicsComponent* component = contact.object.GetComponent();
+    if (component == nullptr || component == this) return;
+    ContactsHolder& theirs = component->EnsureContactSet();
+    if (ListsContact(theirs.touched, m_self)) return;
+    theirs.touched.push_back(m_self);
+    PhysicsContact mirrored = contact;
+    mirrored.object = m_self;
+    mirrored.secondInstanceID = contact.object.instanceID;
+    mirrored.normal = Vec3(-contact.normal.x, -contact.normal.y, -contact.normal.z);
+    theirs.listeners.NotifyFirst(mirrored);
 }
 
 bool PhysicsComponent::ControllerFlagA() const
@@ -1028,10 +1131,93 @@ void PhysicsComponent::ForwardControllerSwitch(bool on)
 
 void PhysicsComponent::UpdateContacts()
 {
-    // Without a movement proxy nothing keeps contacts alive once the entity leaves the world.
-    if (!m_contacts || IsPlaced()) return;
-    while (!m_contacts->touched.empty())
-        DropContact(m_contacts->touched.size() - 1);
+    if (!m_proxy) {
+        // Without a movement proxy nothing keeps contacts alive once the entity leaves the world.
+        if (!m_contacts || IsPlaced()) return;
+        while (!m_contacts->touched.empty())
+            DropContact(m_contacts->touched.size() - 1);
+        return;
+    }
+    ContactsHolder& contacts = EnsureContactSet();
+    m_proxy->PlaceAt(currentPosition, -1.0);
+    for (std::size_t i = contacts.touched.size(); i-- > 0;)
+        if (!ManifoldTouches(contacts.touched[i])) DropContact(i);
+    if ((m_flags & kFlagReportsWaiting) != 0 && m_lastMove) {
+        for (std::uint32_t i = 0; i < m_lastMove->reports.Count(); ++i) {
+            CollisionReport& report = m_lastMove->reports[i];
+            report.second = m_self;
+            if (report.passedThrough != 0 || ListsContact(contacts.touched, report.object)) continue;
+            EnterContact(ContactOf(report));
+            // A touch the manifold does not keep was over within the move itself.
+            if (ManifoldTouches(report.object)) continue;
+            for (std::size_t k = contacts.touched.size(); k-- > 0;) {
+                if (!SameContact(contacts.touched[k], report.object)) continue;
+                DropContact(k);
+                break;
+            }
+        }
+    }
+    if (m_proxy->IsEthereal()) UpdateEtherealContacts(contacts);
+    HandOnTouchedSet();
+}
+
+void PhysicsComponent::UpdateEtherealContacts(ContactsHolder& contacts)
+{
+    if ((m_flags & kFlagReportsWaiting) != 0 && m_lastMove) {
+        for (std::uint32_t i = 0; i < m_lastMove->reports.Count(); ++i) {
+            const CollisionReport& report = m_lastMove->reports[i];
+            if (report.passedThrough == 0 || ListsContact(contacts.ethereal, report.object)) continue;
+            contacts.ethereal.push_back(report.object);
+            contacts.listeners.NotifyFirst(ContactOf(report));
+            ++g_contactCounts.begun;
+        }
+    }
+    for (std::size_t i = contacts.ethereal.size(); i-- > 0;) {
+        if (m_proxy->IsOverlapping(contacts.ethereal[i])) continue;
+        const WorldObjectRef gone = contacts.ethereal[i];
+        contacts.ethereal[i] = contacts.ethereal.back();
+        contacts.ethereal.pop_back();
+        contacts.listeners.NotifySecond(PhysicsContact(gone));
+        ++g_contactCounts.ended;
+    }
+}
+
+void PhysicsComponent::HandOnTouchedSet()
+{
+    WorldEntity* entity = GetEntity();
+    if (g_touchedSetHandler == nullptr || entity == nullptr || !m_proxy) return;
+    std::vector<TouchedContact> touched;
+    if (const ContactManifold* manifold = m_proxy->GetTracker().GetManifold()) {
+        const Buffer<ContactPoint>& points = manifold->Points();
+        touched.reserve(points.Count());
+        for (std::uint32_t i = 0; i < points.Count(); ++i) {
+            TouchedContact contact;
+            // A point on a body without an owner names nothing; the receiver skips it.
+            if (!points[i].GetTouchedRef(contact.object)) contact.object = WorldObjectRef();
+            contact.support = points[i].normal.z;
+            touched.push_back(contact);
+        }
+    }
+    ++g_touchedSetCounts.handed;
+    if (std::any_of(touched.begin(), touched.end(),
+                    [](const TouchedContact& contact) { return contact.object.type != kWotNone; }))
+        ++g_touchedSetCounts.naming;
+    g_touchedSetHandler(*entity, touched);
+}
+
+ContactCounts GetContactCounts()
+{
+    return g_contactCounts;
+}
+
+void SetTouchedSetHandler(TouchedSetHandler handler) noexcept
+{
+    g_touchedSetHandler = handler;
+}
+
+TouchedSetCounts GetTouchedSetCounts() noexcept
+{
+    return g_touchedSetCounts;
 }
 
 // --- Phantoms and the collision record ----------------------------------------------------------
@@ -1212,14 +1398,15 @@ void PhysicsComponent::Serialize(Archive& archive)
         }
     }
     if (archive.IsInError()) return;
-    // The movement proxy belongs to the swept-movement unit; none is written, and an archive
-    // that carries one cannot be read here.
-    bool proxy = false;
+    // The movement proxy, when there is one; a proxy read back is bound to this component.
+    bool proxy = m_proxy != nullptr;
     archive.SerializeBool(proxy);
-    if (proxy) {
-        archive.SetError(E_FAIL);
-        return;
+    if (proxy && !archive.IsInError()) {
+        if (archive.IsReading()) MakeMovementProxy();
+        m_proxy->Serialize(archive);
+        if (archive.IsReading()) m_proxy->Setup(m_proxyOwner.get());
     }
+    if (archive.IsInError()) return;
     lastPlacedPosition.SerializeCompact(archive);
     bool pending = m_pending != nullptr;
     archive.SerializeBool(pending);

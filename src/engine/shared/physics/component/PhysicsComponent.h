@@ -31,6 +31,7 @@
 #include "core/math/Vec3.h"
 #include "core/object/InterfaceHolder.h"
 #include "engine/shared/entity/EntityComponent.h"
+#include "engine/shared/entity/component/model/ModelComponent.h"
 #include "engine/shared/physics/component/CollisionIgnoreFilter.h"
 #include "engine/shared/physics/component/KeyedListenerSet.h"
 #include "engine/shared/physics/component/PhysicsServices.h"
@@ -114,7 +115,10 @@ struct ContactsHolder {
 // The 16-byte key a reference is filed under in contact listener sets.
 GUID ContactKeyOf(const WorldObjectRef& object);
 
-class PhysicsComponent : public EntityComponentBase, public PropertyObserver, public PhysicsBodyOwner {
+class PhysicsComponent : public EntityComponentBase,
+                         public VisualDescObserver,
+                         public PropertyObserver,
+                         public PhysicsBodyOwner {
 public:
     // {3206EDFC-260A-412C-B3CC-8B1B1D62611F}
     static constexpr CLSID ClassId = MakeGuid(0x3206EDFC, 0x260A, 0x412C, 0xB3CC, 0x8B1B1D62611Full);
@@ -154,6 +158,9 @@ public:
     void OnPropertyRemoved(void*, const PropertyValue&) override {}
     // The scale listener's operation: unless placed, UpdateScale.
     void OnScaleChanged();
+    // The entity's model component tells its listeners of every new description, whose scale
+    // the shapes follow.
+    void OnVisualDescChanged(const VisualDesc&) override { OnScaleChanged(); }
 
     // --- PhysicsBodyOwner (the owner of the entity's bodies in the landblock worlds) -------
     // The physics kind: 3 mobile, 1 immobile, 2 rigid body (synchronised after each step).
@@ -211,6 +218,8 @@ public:
     void RemoveCellBodies();
     void RefreshBodies();
     void UpdateContacts();
+    void UpdateEtherealContacts(ContactsHolder& contacts);
+    void HandOnTouchedSet();
     ContactsHolder& EnsureContactSet();
     void UpdateDependents();
     void GatherDependents(std::vector<WorldEntity*>& list);
@@ -356,6 +365,11 @@ private:
     Frame BodyTransform(const Vec3& offset) const;
     void SetBlockState(const std::vector<OverlapEntry>& set);
     void DropContact(std::size_t index);
+    // Whether the proxy's manifold has a point on the object.
+    bool ManifoldTouches(const WorldObjectRef& object) const;
+    // Enters the object in the touched lists of both sides (once) and tells both sides'
+    // contact listeners that the contact began.
+    void EnterContact(const PhysicsContact& contact);
     void NotifyAttachments(const Position& position);
     bool CellListed(const std::vector<CellLocation>& list, const Position& position) const;
     double EntityClock();
@@ -372,6 +386,8 @@ private:
     KitShape* m_shape = nullptr;
     KitShape* m_cellShape = nullptr;
     std::uint32_t m_flags = 0;
+    // Whether the entity's model component has this component among its listeners.
+    bool m_modelListened = false;
     Vec3 m_scale{1.0f, 1.0f, 1.0f};
     std::unique_ptr<ResolvedPosition> m_pending;
     std::unique_ptr<PositionHistory> m_history;
@@ -420,5 +436,40 @@ void SetOutOfBoundsNoticeHook(OutOfBoundsNoticeHook hook) noexcept;
 
 // Files the component's class factory and enters it in the component allow-list.
 void RegisterPhysicsComponentClass();
+// How many physics components listened to their entity's model component for its scale, and how
+// many of its changes they heard (process-wide, main thread).
+struct ScaleListenerCounts {
+    std::uint32_t registered = 0;
+    std::uint32_t heard = 0;
+};
+ScaleListenerCounts GetScaleListenerCounts();
+// How many times a component's rules or a resolved overlap had a movement proxy refilter its
+// phantoms.
+std::uint32_t GetProxyFilterRefreshCount();
+// How many contacts the physics components' touched and ethereal lists took in and let go.
+struct ContactCounts {
+    std::uint32_t begun = 0;
+    std::uint32_t ended = 0;
+};
+ContactCounts GetContactCounts();
+
+// One object the movement proxy's manifold touches, with how much it holds the entity up: the
+// up component of the contact's normal (1 for level ground, 0 for a wall, below 0 overhead).
+struct TouchedContact {
+    WorldObjectRef object;
+    float support = -1.0f;
+};
+// Told the entity's touched set after every contact update of a component with a movement
+// proxy, one record per manifold point; installed by the owner of the entity's surface
+// component (type 25). Without one the set goes nowhere.
+using TouchedSetHandler = void (*)(WorldEntity& entity, const std::vector<TouchedContact>& contacts);
+void SetTouchedSetHandler(TouchedSetHandler handler) noexcept;
+// How many touched sets were handed on since the program started, and how many of them named
+// at least one object.
+struct TouchedSetCounts {
+    std::uint32_t handed = 0;
+    std::uint32_t naming = 0;
+};
+TouchedSetCounts GetTouchedSetCounts() noexcept;
 // The entity's physics component (null for a null entity or one without it).
 PhysicsComponent* GetPhysicsComponent(const WorldEntity* entity) noexcept;

@@ -219,8 +219,10 @@ void PhysicsComponent::FinishMove(const MoveResult& result, double time)
     }
     if ((result.flags & kMoveCellRefused) == kMoveCellRefused) {
         // The entity ran into the edge of where it may go: a virtual object.
-        ContactsHolder& contacts = EnsureContactSet();
-        contacts.touched.push_back(WorldObjectRef(nullptr, kWotVirtual, kInvalidEntityInstanceID));
+        PhysicsContact edge(WorldObjectRef(nullptr, kWotVirtual, kInvalidEntityInstanceID));
+        edge.velocity = result.velocity;
+        edge.position = result.resulting;
+        EnterContact(edge);
     }
     if ((result.flags & kMoveFailed) != 0) {
         CancelMove();

@@ -1,5 +1,6 @@
 #include "engine/shared/physics/component/PhysicsServices.h"
 
+#include "engine/shared/physics/placement/PlacementSystem.h"
 #include "engine/shared/physics/world/PhysicsSystem.h"
 
 namespace physicsservices_detail {
@@ -26,7 +27,8 @@ void SetPlacementService(PlacementService* service) noexcept
 }
 PlacementService* GetPlacementService() noexcept
 {
-    return g_placement;
+    if (g_placement != nullptr) return g_placement;
+    return GetRegisteredPlacementService();
 }
 void SetPhysicsObjectTracking(PhysicsObjectTracking* tracking) noexcept
 {

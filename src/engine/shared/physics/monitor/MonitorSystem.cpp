@@ -886,6 +886,15 @@ void MonitorSystem::RemoveObjectFromMonitors(WorldEntity* entity)
     }
 }
 
+namespace {
+std::uint32_t g_cellLoadShadows = 0;
+} // namespace
+
+std::uint32_t GetCellLoadShadowCount()
+{
+    return g_cellLoadShadows;
+}
+
 void MonitorSystem::OnCellLoaded(const CellLocation& cell)
 {
     auto entry = m_monitorsByCell.find(cell);
@@ -906,6 +915,7 @@ void MonitorSystem::OnCellLoaded(const CellLocation& cell)
             }
         }
         const std::uint32_t version = ++list->version;
+        ++g_cellLoadShadows;
         if (MonitorCellWorld* world = GetCellWorld(cell)) {
             MonitorDesc desc = record->desc;
             desc.box = record->localBox;

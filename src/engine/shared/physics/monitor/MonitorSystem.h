@@ -263,3 +263,6 @@ void RegisterMonitorCounters();
 // tracking; and the reverse.
 void RegisterMonitorSystemService();
 void UnregisterMonitorSystemService();
+
+// How many monitor shadows the loading of a landblock's physics world sent into it.
+std::uint32_t GetCellLoadShadowCount();

@@ -87,10 +87,6 @@ bool MovementProxy::UpdateWorldPresence(const Position& pos, const float displac
         ClearWorldPresence();
         return true;
     }
-    for (std::size_t i = m_phantoms.size(); i-- > 0;)
-        m_phantoms[i].offset = m_phantoms[i].worldLocation.BlockDisplacement(pos);
-    m_tracker.GetManifold()->Rebase(pos);
-
     std::vector<BlockOrigin> locations;
     if (pos.IsInside()) {
         BlockOrigin outdoor;
@@ -110,16 +106,19 @@ bool MovementProxy::UpdateWorldPresence(const Position& pos, const float displac
                              std::max(from.z, to.z) + hi.z + kBoxMargin);
         CoverBox(pos, swept, locations);
     }
+    // Without a world for the proxy's own landblock there is nowhere to stand: the presence is
+    // left as it was, without a phantom added for the other landblocks first.
+    for (const BlockOrigin& wanted : locations)
+        if (ProxySameLandblock(wanted.location, pos) && FindKitWorld(wanted.location) == nullptr) return false;
+    for (std::size_t i = m_phantoms.size(); i-- > 0;)
+        m_phantoms[i].offset = m_phantoms[i].worldLocation.BlockDisplacement(pos);
+    m_tracker.GetManifold()->Rebase(pos);
 
     std::vector<const KitWorld*> listed;
     for (std::size_t l = locations.size(); l-- > 0;) {
         const BlockOrigin& wanted = locations[l];
         KitWorld* world = FindKitWorld(wanted.location);
-        if (world == nullptr) {
-            // Without a world for the proxy's own landblock there is nowhere to stand.
-            if (ProxySameLandblock(wanted.location, pos)) return false;
-            continue;
-        }
+        if (world == nullptr) continue;
         listed.push_back(world);
         const bool present = std::any_of(m_phantoms.begin(), m_phantoms.end(), [&](const WorldPhantomEntry& entry) {
             return entry.phantom != nullptr && entry.phantom->GetWorld() == world;

@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cmath>
 
+#include "core/object/ClassFactory.h"
 #include "engine/shared/geometry/Polygon.h"
 #include "engine/shared/physics/query/WorldQueries.h"
 #include "engine/shared/physics/world/PhysicsWorld.h"
@@ -396,4 +397,29 @@ bool KitPlacementQueries::FindNearestCellBody(const Vec3& centre, float radius, 
         return true;
     }
     return false;
+}
+
+HRESULT RegisteredRayHitCollector::QueryInterface(REFIID iid, void** out)
+{
+    if (out == nullptr) return E_POINTER;
+    if (iid == InterfaceId || iid == SerializableObject::InterfaceId || iid == IID_Base) {
+        *out = static_cast<SerializableObject*>(this);
+    } else {
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    AddRef();
+    return S_OK;
+}
+
+std::uint32_t RegisteredRayHitCollector::Release()
+{
+    const std::uint32_t left = m_refCount.fetch_sub(1) - 1;
+    if (left == 0) delete this;
+    return left;
+}
+
+void RegisterRayHitCollectorClass()
+{
+    RegisterClassFactoryOnce<RegisteredRayHitCollector>(RegisteredRayHitCollector::ClassId);
 }

@@ -11,10 +11,12 @@
 // from a landblock's PhysicsWorld. Main thread only.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <unordered_set>
 #include <vector>
 
+#include "core/object/SerializableObject.h"
 #include "engine/shared/physics/placement/PlacementSystem.h"
 
 class PhysicsWorld;
@@ -50,6 +52,35 @@ private:
     Vec3 m_direction;
     std::vector<PlacementQueryResult> m_results;
 };
+
+// The ray hit collector as an object of its own, made by its class factory for a caller that
+// holds it by reference (the placement test itself keeps one on its stack).
+class RegisteredRayHitCollector final : public SerializableObject {
+public:
+    // {4B8D400A-3283-4A92-824D-2FB6A4A088D3}
+    static constexpr IID InterfaceId = MakeGuid(0x4B8D400A, 0x3283, 0x4A92, 0x824D, 0x2FB6A4A088D3ull);
+    // {903D70ED-FD81-40CB-871B-192CC06A8DA5}
+    static constexpr CLSID ClassId = MakeGuid(0x903D70ED, 0xFD81, 0x40CB, 0x871B, 0x192CC06A8DA5ull);
+
+    RegisteredRayHitCollector() : m_collector(Position(), Vec3(0.0f, 0.0f, -1.0f)) {}
+    HRESULT QueryInterface(REFIID iid, void** out) override;
+    std::uint32_t AddRef() override { return m_refCount.fetch_add(1) + 1; }
+    std::uint32_t Release() override;
+    const GUID* GetClassID() override { return &ClassId; }
+    void Serialize(Archive&) override {}
+    bool CanSerialize(Archive&) override { return true; }
+
+    void AddResult(const PlacementQueryResult& result) { m_collector.AddResult(result); }
+    const std::vector<PlacementQueryResult>& GetResults() const noexcept { return m_collector.GetResults(); }
+
+private:
+    ~RegisteredRayHitCollector() override = default;
+    RayHitCollector m_collector;
+    std::atomic<std::uint32_t> m_refCount{1};
+};
+
+// Files the factory of the ray hit collector under its class id.
+void RegisterRayHitCollectorClass();
 
 // Keeps the contacts of one penetration query and the deepest of them.
 class PenetrationCollector {

@@ -6,6 +6,8 @@
 
 #include "core/file/DebugTrace.h"
 #include "core/object/ServiceRegistry.h"
+#include "engine/shared/physics/component/PhysicsServices.h"
+#include "engine/shared/physics/kit/KitWorldServices.h"
 #include "engine/shared/physics/placement/PlacementObjectTest.h"
 #include "engine/shared/random/Random.h"
 
@@ -420,4 +422,68 @@ void RegisterPlacementSystemService()
     auto* service = new PlacementSystem();
     registry->Register(PlacementSystem::ClassId, service);
     service->Release();
+}
+
+namespace {
+
+ComponentPlacementCounts g_componentPlacements;
+
+class RegisteredPlacementService final : public PlacementService {
+public:
+    std::uint32_t ResolvePlacement(PlacementQuery& query) override
+    {
+        if (query.target == nullptr) return kPlacementInvalid;
+        PlacementSystem* system = FindSystem();
+        if (system == nullptr) return kPlacementOk;
+        ++g_componentPlacements.asked;
+        const auto* backed = dynamic_cast<const KitBackedShape*>(query.shape);
+        ResolvedPosition requested = *query.target;
+        requested.position = query.resolved;
+        PlacementRequest request(backed != nullptr ? backed->GetKitShape() : nullptr, query.noPhysics, nullptr,
+                                 requested);
+        const std::uint32_t result = system->CheckPlacement(request);
+        system->Release();
+        if (result == kPlacementOk) {
+            ++g_componentPlacements.placed;
+            if (!(request.position == request.initialPosition)) ++g_componentPlacements.moved;
+            query.resolved = request.position;
+        } else if (result == kPlacementNoWorldData) {
+            ++g_componentPlacements.pending;
+        } else {
+            ++g_componentPlacements.refused;
+        }
+        return result;
+    }
+
+private:
+    static PlacementSystem* FindSystem()
+    {
+        ServiceRegistry* registry = ServiceRegistry::Get();
+        InterfaceHolder<IUnknown> service;
+        if (registry == nullptr || registry->Lookup(PlacementSystem::ClassId, service.Receive()) < 0 || !service)
+            return nullptr;
+        PlacementSystem* system = nullptr;
+        if (service->QueryInterface(PlacementSystem::InterfaceId, reinterpret_cast<void**>(&system)) < 0)
+            return nullptr;
+        return system;
+    }
+};
+
+RegisteredPlacementService g_registeredPlacement;
+
+} // namespace
+
+PlacementService* GetRegisteredPlacementService()
+{
+    ServiceRegistry* registry = ServiceRegistry::Get();
+    IUnknown* existing = nullptr;
+    if (registry == nullptr || registry->Lookup(PlacementSystem::ClassId, &existing) < 0 || existing == nullptr)
+        return nullptr;
+    existing->Release();
+    return &g_registeredPlacement;
+}
+
+ComponentPlacementCounts GetComponentPlacementCounts()
+{
+    return g_componentPlacements;
 }

@@ -166,3 +166,19 @@ std::uint32_t ResolvePlacement(PlacementRequest& request, BlockedSphereList& blo
 
 // Registers the placement system in the ServiceRegistry under its class id.
 void RegisterPlacementSystemService();
+
+// The physics components' placement service over the registered placement system: the query's
+// kit shape is checked at its target (objects skipped for an entity without physics), and on 0
+// the query takes the working position. Every other code passes through: 2, the world data is
+// not loaded yet, holds the placement pending. Null while no placement system is registered.
+class PlacementService;
+PlacementService* GetRegisteredPlacementService();
+// How the registered placement system answered the physics components' placements.
+struct ComponentPlacementCounts {
+    std::uint32_t asked = 0;
+    std::uint32_t placed = 0;
+    std::uint32_t moved = 0;
+    std::uint32_t pending = 0;
+    std::uint32_t refused = 0;
+};
+ComponentPlacementCounts GetComponentPlacementCounts();

@@ -9,6 +9,7 @@
 #include "core/serialize/SerializeWords.h"
 #include "engine/shared/physics/component/PhysicsComponent.h"
 #include "engine/shared/physics/kit/KitWorldServices.h"
+#include "engine/shared/physics/world/RigidBodyKinds.h"
 
 namespace physicsqueryservice_detail {
 
@@ -47,13 +48,21 @@ std::uint32_t PhysicsQueryService::RaycastObject(ObjectFilter* filter, const Ray
     if (!ray.IsValid() || handler == nullptr) return kRaycastBadRequest;
     if (filter == nullptr || (object.type & filter->GetTypeMask()) == 0 || filter->Test(object) != 0)
         return kRaycastDone;
-    if ((object.type & kWotSolidEntityMask) == 0) return kRaycastUnsupportedType;
-    PhysicsComponent* component = object.GetComponent();
-    auto* shape = component != nullptr ? dynamic_cast<KitBackedShape*>(component->GetShape()) : nullptr;
-    if (shape == nullptr) return kRaycastDone;
+    const platform::physkit::KitShape* kitShape = nullptr;
+    if ((object.type & kWotSolidEntityMask) != 0) {
+        PhysicsComponent* component = object.GetComponent();
+        auto* shape = component != nullptr ? dynamic_cast<KitBackedShape*>(component->GetShape()) : nullptr;
+        kitShape = shape != nullptr ? shape->GetKitShape() : nullptr;
+    } else if ((object.type & kWotCellEntity) != 0) {
+        CellShapeSource* cell = FindCellShapeSource(object.object);
+        kitShape = cell != nullptr ? cell->GetCellCollisionShape() : nullptr;
+    } else {
+        return kRaycastUnsupportedType;
+    }
+    if (kitShape == nullptr) return kRaycastDone;
     const Vec3 to = ray.End();
     platform::physkit::KitRayHit kitHit;
-    if (!platform::physkit::RayCastShape(*shape->GetKitShape(), platform::physkit::KitTransform{},
+    if (!platform::physkit::RayCastShape(*kitShape, platform::physkit::KitTransform{},
                                          platform::physkit::KitVector{ray.origin.x, ray.origin.y, ray.origin.z},
                                          platform::physkit::KitVector{to.x, to.y, to.z}, kitHit))
         return kRaycastDone;

@@ -73,7 +73,11 @@ PhysicsWorld::PhysicsWorld(const CellLocation& landblock, KitBackEnd backEnd) : 
     neighbours.CollectPhysicsEntities(key, entities);
     for (auto it = entities.rbegin(); it != entities.rend(); ++it)
         if (*it != nullptr) neighbours.AddToPhysicsWorld(**it, *this);
-    if (MonitorSystem* monitors = MonitorSystem::GetService()) monitors->OnKitWorldCreated(*this);
+    if (MonitorSystem* monitors = MonitorSystem::GetService()) {
+        monitors->OnKitWorldCreated(*this);
+        // The monitors that cover the landblock send their shadows into the world now there.
+        monitors->OnCellLoaded(key);
+    }
 }
 
 PhysicsWorld::~PhysicsWorld()
@@ -360,13 +364,18 @@ void PhysicsWorld::AddCellBodies(void* cell, CellShapeSource& source, const Posi
     }
 }
 
-void PhysicsWorld::RefreshEntityPositions()
+std::size_t PhysicsWorld::RefreshEntityPositions()
 {
     std::vector<PhysicsBodyOwner*> entities;
     entities.reserve(512);
     GetPhysicsWorldNeighbours().CollectLandblockEntities(m_landblock.ToCellLocation(), entities);
-    for (PhysicsBodyOwner* owner : entities)
-        if (owner != nullptr) owner->NormalizeStoredPosition();
+    std::size_t refreshed = 0;
+    for (PhysicsBodyOwner* owner : entities) {
+        if (owner == nullptr) continue;
+        owner->NormalizeStoredPosition();
+        ++refreshed;
+    }
+    return refreshed;
 }
 
 bool PhysicsWorld::IsRegistered(Registry registry, const PhysicsBodyOwner* owner) const

@@ -85,8 +85,8 @@ public:
     bool RemoveBody(platform::physkit::KitRigidBody* body);
     // Builds the cell entity body and the cell phantom body of a cell and adds each built one.
     void AddCellBodies(void* cell, CellShapeSource& source, const Position& frame);
-    // Every entity of the landblock re-normalises its stored position.
-    void RefreshEntityPositions();
+    // Every entity of the landblock re-normalises its stored position; how many did.
+    std::size_t RefreshEntityPositions();
     bool IsRegistered(Registry registry, const PhysicsBodyOwner* owner) const;
     // The owners a step copies back, in the order it calls them (the synced registry's owners).
     const std::vector<PhysicsBodyOwner*>& GetSyncedOwners() const noexcept { return m_syncedOwners; }

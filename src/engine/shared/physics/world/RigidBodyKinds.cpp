@@ -1,5 +1,7 @@
 #include "engine/shared/physics/world/RigidBodyKinds.h"
 
+#include <unordered_map>
+
 #include <cmath>
 
 #include "core/log/LogSystem.h"
@@ -49,15 +51,47 @@ KitTransform KitPose::ToKit(const BodyPose& pose)
 
 // --- Classes ------------------------------------------------------------------------------------
 
-CellEntityBody::CellEntityBody(const KitRigidBodySettings& settings, CellShapeSource& source, std::uint16_t cellId)
-    : KitRigidBody(settings), m_source(source), m_cellId(cellId)
+namespace {
+
+// The cells of the live cell entity bodies: a cell has one body in each world that holds it.
+struct CellShapeEntry {
+    CellShapeSource* source = nullptr;
+    std::uint32_t bodies = 0;
+};
+// Never destroyed: a body released while the program's statics go still finds it.
+std::unordered_map<const void*, CellShapeEntry>& CellShapeEntries()
+{
+    static auto* entries = new std::unordered_map<const void*, CellShapeEntry>();
+    return *entries;
+}
+
+} // namespace
+
+CellEntityBody::CellEntityBody(const KitRigidBodySettings& settings, CellShapeSource& source, std::uint16_t cellId,
+                               const void* owner)
+    : KitRigidBody(settings), m_source(source), m_cellId(cellId), m_owner(owner)
 {
     m_source.AddReference();
+    if (m_owner != nullptr) {
+        CellShapeEntry& entry = CellShapeEntries()[m_owner];
+        entry.source = &m_source;
+        ++entry.bodies;
+    }
 }
 
 CellEntityBody::~CellEntityBody()
 {
+    if (m_owner != nullptr) {
+        auto found = CellShapeEntries().find(m_owner);
+        if (found != CellShapeEntries().end() && --found->second.bodies == 0) CellShapeEntries().erase(found);
+    }
     m_source.RemoveReference();
+}
+
+CellShapeSource* FindCellShapeSource(const void* cell)
+{
+    const auto found = CellShapeEntries().find(cell);
+    return found != CellShapeEntries().end() ? found->second.source : nullptr;
 }
 
 CellPhantomBody::CellPhantomBody(const KitRigidBodySettings& settings, CellShapeSource& source,
@@ -116,7 +150,8 @@ CellEntityBody* CreateCellEntityBody(void* cell, CellShapeSource& source, const 
 {
     platform::physkit::KitShape* shape = source.GetCellCollisionShape();
     if (shape == nullptr) return nullptr;
-    auto* body = new CellEntityBody(FixedSettings(shape, frame.frame.origin, frame.frame.rotation), source, frame.cell);
+    auto* body =
+        new CellEntityBody(FixedSettings(shape, frame.frame.origin, frame.frame.rotation), source, frame.cell, cell);
     WriteOwnerInfo(*body, PhysicsOwnerInfo{cell, kWotCellEntity, kInvalidEntityInstanceID});
     return body;
 }

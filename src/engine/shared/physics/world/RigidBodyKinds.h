@@ -74,15 +74,21 @@ protected:
 
 class CellEntityBody final : public platform::physkit::KitRigidBody {
 public:
+    // While it lives, the body's owner (the cell) is known by its shapes (FindCellShapeSource).
     CellEntityBody(const platform::physkit::KitRigidBodySettings& settings, CellShapeSource& source,
-                   std::uint16_t cellId);
+                   std::uint16_t cellId, const void* owner = nullptr);
     std::uint16_t GetCellId() const noexcept { return m_cellId; }
 
 private:
     ~CellEntityBody() override;
     CellShapeSource& m_source;
     std::uint16_t m_cellId;
+    const void* m_owner;
 };
+
+// The shapes of the cell a live cell entity body stands for (the owner its references name);
+// null when no such body lives. Main thread only.
+CellShapeSource* FindCellShapeSource(const void* cell);
 
 class CellPhantomBody final : public platform::physkit::KitRigidBody {
 public:

@@ -148,4 +148,66 @@ TEST_F(PhysicsMoves, theProxyNeverRunsIntoItsOwnBodies)
     physics->CancelMove();
 }
 
+// What the touched-set handler was last told, and how often; the handler is a plain function.
+struct ToldTouchedSet {
+    static inline WorldEntity* entity = nullptr;
+    static inline std::vector<TouchedContact> contacts;
+    static inline int calls = 0;
+    static void Hear(WorldEntity& owner, const std::vector<TouchedContact>& touched)
+    {
+        entity = &owner;
+        contacts = touched;
+        ++calls;
+    }
+};
+
+// Installs the handler for one test and takes it out again, even when the test fails.
+class TouchedSetHandlerScope {
+public:
+    TouchedSetHandlerScope()
+    {
+        ToldTouchedSet::entity = nullptr;
+        ToldTouchedSet::contacts.clear();
+        ToldTouchedSet::calls = 0;
+        SetTouchedSetHandler(&ToldTouchedSet::Hear);
+    }
+    ~TouchedSetHandlerScope() { SetTouchedSetHandler(nullptr); }
+    TouchedSetHandlerScope(const TouchedSetHandlerScope&) = delete;
+    TouchedSetHandlerScope& operator=(const TouchedSetHandlerScope&) = delete;
+};
+
+// A finished move hands the entity's touched set on: the ground it stands on, holding it up
+// fully; nothing else the manifold holds names an object the surface owner could not resolve.
+TEST_F(PhysicsMoves, aFinishedMoveHandsTheTouchedSetOnWithTheGroundHoldingItUp)
+{
+    TouchedSetHandlerScope scope;
+    Load(10, 10);
+    PhysicsComponent* physics = Mobile(0x606, PhysicsTestWorld::Outdoor(10, 10, 50, 50, 0.02f));
+    ToldTouchedSet::calls = 0;
+    physics->StartMove();
+    MoveResult result;
+    physics->PerformMove(Step(Vec3(1, 0, 0)), result);
+    physics->FinishMove(result, 0.0);
+    ASSERT_GE(ToldTouchedSet::calls, 1);
+    EXPECT_EQ(physics->GetEntity(), ToldTouchedSet::entity);
+    const WorldObjectRef ground(&groundTag, kWotLandscape, kInvalidEntityInstanceID);
+    bool groundTold = false;
+    for (const TouchedContact& contact : ToldTouchedSet::contacts) {
+        if (!(contact.object == ground)) continue;
+        groundTold = true;
+        EXPECT_NEAR(1.0f, contact.support, 1e-3f);
+    }
+    EXPECT_TRUE(groundTold) << ToldTouchedSet::contacts.size() << " contacts told";
+}
+
+// An immobile entity keeps no movement proxy, so placing it tells no touched set.
+TEST_F(PhysicsMoves, anEntityWithoutAProxyTellsNoTouchedSet)
+{
+    TouchedSetHandlerScope scope;
+    Load(10, 10);
+    PhysicsComponent* physics = PhysicsTestWorld::Physics(world.Make(0x607, kPhysicsKindImmobile));
+    ASSERT_EQ(kPlaceOk, physics->SetEntityPosition(ResolvedPosition(PhysicsTestWorld::Outdoor(10, 10, 50, 50, 1)), 0));
+    EXPECT_EQ(0, ToldTouchedSet::calls);
+}
+
 } // namespace

@@ -461,6 +461,41 @@ TEST_F(PhysicsComponentTest, archiveRoundTripsPositionsCellsAndVector)
     copy->Release();
 }
 
+// A mobile entity's movement proxy travels with the component and is bound to the component
+// that reads it; a component without one writes none.
+TEST_F(PhysicsComponentTest, theMovementProxyIsArchivedAndReboundOnRead)
+{
+    WorldEntity* entity = world.Make(0x71, kPhysicsKindMobile);
+    PhysicsComponent* physics = PhysicsTestWorld::Physics(entity);
+    ASSERT_NE(nullptr, physics->GetMovementProxy());
+    physics->GetMovementProxy()->SetEthereal(true);
+    physics->physicsVector = Vec3(4, 5, 6);
+    MemoryArchive out;
+    out.InitForWrite();
+    physics->Serialize(out);
+    ASSERT_FALSE(out.IsInError());
+
+    auto* copy = new PhysicsComponent();
+    MemoryArchive in(out.GetWrittenSlice());
+    copy->Serialize(in);
+    ASSERT_FALSE(in.IsInError());
+    ASSERT_NE(nullptr, copy->GetMovementProxy());
+    EXPECT_TRUE(copy->GetMovementProxy()->IsEthereal());
+    EXPECT_EQ(Vec3(4, 5, 6), copy->physicsVector) << "what follows the proxy is read in step";
+
+    auto* plain = new PhysicsComponent();
+    MemoryArchive again;
+    again.InitForWrite();
+    plain->Serialize(again);
+    auto* plainCopy = new PhysicsComponent();
+    MemoryArchive readAgain(again.GetWrittenSlice());
+    plainCopy->Serialize(readAgain);
+    EXPECT_FALSE(readAgain.IsInError());
+    EXPECT_EQ(nullptr, plainCopy->GetMovementProxy());
+    for (PhysicsComponent* made : {copy, plain, plainCopy})
+        made->Release();
+}
+
 TEST_F(PhysicsComponentTest, aFlagByteOtherThanZeroOrOneFailsTheArchive)
 {
     auto* source = new PhysicsComponent();

@@ -107,8 +107,11 @@ TEST_F(KitWorldServicesTest, aShapeAcrossALandblockEdgeStandsInBothWorldsAtTheir
 
     ASSERT_EQ(kPlaceOk, physics->SetEntityPosition(At(PhysicsTestWorld::Outdoor(10, 10, 159.8f, 20, 0)), 0));
     ASSERT_EQ(2u, physics->GetWorldBodies().size());
-    EXPECT_EQ(1u, west.GetKitWorld()->GetObjectCount());
-    EXPECT_EQ(1u, east.GetKitWorld()->GetObjectCount());
+    // Each world holds the entity's body and its movement proxy's phantom.
+    EXPECT_EQ(2u, west.GetKitWorld()->GetObjectCount());
+    EXPECT_EQ(2u, east.GetKitWorld()->GetObjectCount());
+    ASSERT_NE(nullptr, physics->GetMovementProxy());
+    EXPECT_EQ(2u, physics->GetMovementProxy()->GetWorldPhantoms().size());
     for (const auto& body : physics->GetWorldBodies()) {
         KitRigidBody* kitBody = KitBodyOf(*body);
         ASSERT_NE(nullptr, kitBody);

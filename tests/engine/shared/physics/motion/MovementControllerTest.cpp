@@ -113,7 +113,10 @@ TEST_F(ControllerMoves, slidingDropsTheVerticalPartOnlyOnWalkableGroundAndNotWhi
 {
     PhysicsComponent* physics = Walker(PhysicsTestWorld::Outdoor(10, 10, 20, 20, 1.01f));
     const SlideContact wall[] = {{Vec3(-1, 0, 0), 0}};
-    // Before a first move the proxy knows of no walkable ground under the entity.
+    // Placing the entity stood its proxy on the ground; out of the world it knows of no
+    // walkable ground under the entity.
+    ASSERT_TRUE(physics->ControllerFlagB());
+    physics->GetMovementProxy()->ClearWorldPresence();
     ASSERT_FALSE(physics->ControllerFlagB());
     Vec3 unknown(1, 0, 1);
     controller.SlideAlongContacts(wall, unknown);

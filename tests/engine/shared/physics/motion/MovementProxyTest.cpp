@@ -185,6 +185,23 @@ TEST_F(MovementProxyWorld, failsWithoutAWorldForItsOwnLandblockAndLeavesAllWorld
     EXPECT_FALSE(proxy.GetPosition().IsLocationValid());
 }
 
+// Standing at the edge of a landblock without a world, the box reaches into a loaded
+// neighbour: the failed placement adds no phantom there either, on either side.
+TEST_F(MovementProxyWorld, aFailedPlacementLeavesThePhantomsAsTheyWere)
+{
+    Load(11, 10);
+    for (const Position& unloaded :
+         {PhysicsTestWorld::Outdoor(12, 10, 0.2f, 50, 0), PhysicsTestWorld::Outdoor(10, 10, 159.8f, 50, 0)}) {
+        EXPECT_FALSE(proxy.PlaceAt(unloaded, 0.0));
+        EXPECT_TRUE(proxy.GetWorldPhantoms().empty());
+        EXPECT_EQ(0, owner.made);
+    }
+    ASSERT_TRUE(proxy.PlaceAt(PhysicsTestWorld::Outdoor(11, 10, 100, 50, 0), 0.0));
+    EXPECT_FALSE(proxy.PlaceAt(PhysicsTestWorld::Outdoor(12, 10, 0.2f, 50, 0), 0.0));
+    ASSERT_EQ(1u, proxy.GetWorldPhantoms().size());
+    EXPECT_EQ(11, proxy.GetPosition().blockX);
+}
+
 TEST_F(MovementProxyWorld, stopsAtALedgeWhenAskedTo)
 {
     PhysicsWorld& world = Load(10, 10);

@@ -72,6 +72,31 @@ TEST(PlacementCollectors, terrainHitsAreNoFloorsButRaiseTheShape)
     EXPECT_FALSE(contacts.raise);
 }
 
+// The factory-made collector answers its own interface and the persistent one, nothing else,
+// and keeps the same hits as the one on the stack.
+TEST(PlacementCollectors, theRegisteredRayCollectorIsMadeByItsClassIdAndKeepsFloorHits)
+{
+    ServiceRegistry::ResetForTesting();
+    RegisterRayHitCollectorClass();
+    void* made = nullptr;
+    ASSERT_EQ(S_OK, ServiceRegistry::Get()->CreateInstance(RegisteredRayHitCollector::ClassId,
+                                                           RegisteredRayHitCollector::InterfaceId, nullptr, &made));
+    auto* collector = static_cast<RegisteredRayHitCollector*>(static_cast<SerializableObject*>(made));
+    EXPECT_EQ(RegisteredRayHitCollector::ClassId, *collector->GetClassID());
+    void* other = nullptr;
+    EXPECT_EQ(E_NOINTERFACE, collector->QueryInterface(PositionAttachment::InterfaceId, &other));
+    EXPECT_EQ(nullptr, other);
+    ASSERT_EQ(S_OK, collector->QueryInterface(SerializableObject::InterfaceId, &other));
+    static_cast<SerializableObject*>(other)->Release();
+    PlacementQueryResult terrain;
+    terrain.flags = 1;
+    collector->AddResult(terrain);
+    collector->AddResult(PlacementQueryResult());
+    EXPECT_EQ(1u, collector->GetResults().size());
+    EXPECT_EQ(0u, collector->Release());
+    ServiceRegistry::ResetForTesting();
+}
+
 TEST(PlacementPushClear, travelsThroughEveryBlockedSphereOnTheWay)
 {
     BlockedSphereList blocked;

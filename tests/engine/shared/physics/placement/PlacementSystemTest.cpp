@@ -9,9 +9,11 @@
 #include "core/object/SerializableClassRegistry.h"
 #include "core/object/ServiceRegistry.h"
 #include "core/serialize/Archive.h"
+#include "engine/shared/physics/component/PhysicsServices.h"
+#include "engine/shared/physics/kit/KitWorldServices.h"
 #include "engine/shared/physics/placement/PlacementSystem.h"
-#include "engine/shared/random/Random.h"
 #include "engine/shared/physics/support/PhysicsTestWorld.h"
+#include "engine/shared/random/Random.h"
 
 namespace kit = platform::physkit;
 
@@ -322,6 +324,44 @@ TEST_F(PlacementSystemTest, movesNeedAllowAdjust)
     };
     EXPECT_EQ(kPlacementTooMuchAdjustment, Check(Outdoor(10, 10, 50, 50, 5), kPlaceAllowAdjust, &out));
     EXPECT_EQ(kPlacementMaxPass + 1, world.objectTests);
+}
+
+// The physics components' placements reach the registered placement system: the query takes
+// the resolved spot on 0 and keeps its own on any other code.
+TEST_F(PlacementSystemTest, componentPlacementsAreCheckedByTheRegisteredSystem)
+{
+    SetPlacementService(nullptr);
+    PlacementService* service = GetPlacementService();
+    ASSERT_NE(nullptr, service);
+    EXPECT_EQ(service, GetRegisteredPlacementService());
+    box->AddReference();
+    KitBackedShape* shape = KitBackedShape::Adopt(box);
+    struct Case {
+        std::uint32_t flags;
+        bool loaded;
+        bool noPhysics;
+        std::uint32_t expected;
+        float resolvedZ;
+    };
+    const Case cases[] = {
+        {kPlaceAllowAdjust, true, false, kPlacementOk, 1.01f},          // lifted out of the ground
+        {0, true, false, kPlacementTooMuchAdjustment, 0.8f},            // a move it may not make
+        {kPlaceAllowAdjust, false, false, kPlacementNoWorldData, 0.8f}, // held pending until loaded
+        {kPlaceAllowAdjust, true, true, kPlacementOk, 1.01f},           // an entity without physics
+    };
+    for (const Case& c : cases) {
+        world.loaded = c.loaded;
+        ResolvedPosition target(Outdoor(10, 10, 50, 50, 0.8f));
+        target.flags = c.flags;
+        PlacementQuery query;
+        query.shape = shape;
+        query.noPhysics = c.noPhysics;
+        query.target = &target;
+        query.resolved = target.position;
+        EXPECT_EQ(c.expected, service->ResolvePlacement(query)) << c.flags << " " << c.loaded;
+        EXPECT_NEAR(c.resolvedZ, query.resolved.GetOffset().z, 1e-4f) << c.flags << " " << c.loaded;
+    }
+    shape->Release();
 }
 
 TEST_F(PlacementSystemTest, neighbourWithoutPhysicsIsSkippedButOwnLandblockIsNot)

@@ -476,6 +476,46 @@ TEST(RaycastHit, describesItsRayCountingFromOne)
     EXPECT_EQ(0, std::strncmp(text.CStr(), "Obj ", 4));
 }
 
+// A cell's shapes: a box of half size 1 around the cell's origin.
+class BoxCellShapes final : public CellShapeSource {
+public:
+    ~BoxCellShapes() { box->RemoveReference(); }
+    void AddReference() override {}
+    void RemoveReference() override {}
+    KitQueryShape* GetCellCollisionShape() override { return box; }
+    KitQueryShape* GetCellPhantomShape() override { return box; }
+    KitQueryShape* box = KitQueryShape::CreateBox({1, 1, 1});
+};
+
+// A cell entity is hit by a ray through its own shape while its body lives, in its own
+// coordinates; without the body nothing is hit.
+TEST_F(RaycastWorld, aRayAtACellEntityMeetsTheCellsShape)
+{
+    RegisterPhysicsQueryService();
+    PhysicsQueryService* service = GetPhysicsQueryService();
+    ASSERT_NE(nullptr, service);
+    ObjectFilter* filter = Everything();
+    BoxCellShapes cell;
+    const WorldObjectRef ref(&cell, kWotCellEntity, kInvalidEntityInstanceID);
+    const Ray down(Vec3(0, 0, 5), Vec3(0, 0, -1), 10);
+    AllHits before;
+    EXPECT_EQ(kRaycastDone, service->RaycastObject(filter, down, ref, &before));
+    EXPECT_TRUE(before.hits.empty());
+    platform::physkit::KitRigidBody* body =
+        CreateCellEntityBody(&cell, cell, PhysicsTestWorld::Indoor(10, 10, 0x100, 50, 50, 0));
+    ASSERT_NE(nullptr, body);
+    AllHits handler;
+    EXPECT_EQ(kRaycastDone, service->RaycastObject(filter, down, ref, &handler));
+    ASSERT_EQ(1u, handler.hits.size());
+    EXPECT_NEAR(4.0f, handler.hits[0].distance, 1e-3f);
+    EXPECT_EQ(kWotCellEntity, handler.hits[0].type);
+    body->RemoveReference();
+    AllHits after;
+    EXPECT_EQ(kRaycastDone, service->RaycastObject(filter, down, ref, &after));
+    EXPECT_TRUE(after.hits.empty());
+    filter->Release();
+}
+
 TEST_F(RaycastWorld, theRegisteredServiceRunsQueriesAndNotifiesTheirCode)
 {
     Load(10, 10);

@@ -1,5 +1,6 @@
 #include "engine/shared/entity/component/monitor/MonitorMessages.h"
 
+#include "core/object/serialize/SerializeInterface.h"
 #include "core/serialize/Archive.h"
 #include "core/serialize/SerializeWords.h"
 #include "engine/shared/database/delayed/DelayedEntityMessages.h"
@@ -52,6 +53,10 @@ NetMessage* CreateRemove(MessageFactory&)
 NetMessage* CreateMove(MessageFactory&)
 {
     return new MonitorOperationMessage(MonitorOperationMessage::kMove);
+}
+NetMessage* CreateSetFilter(MessageFactory&)
+{
+    return new SetMonitorFilterMessage();
 }
 
 } // namespace
@@ -144,6 +149,23 @@ void MonitorOperationMessage::Serialize(Archive& archive)
     if (kind == kMove) position.SerializeCompact(archive);
 }
 
+HRESULT SetMonitorFilterMessage::Execute(MessageTarget* target)
+{
+    WorldEntity* entity = RecipientEntity(target);
+    MonitorSystem* system = MonitorSystem::GetService();
+    if (entity == nullptr || system == nullptr) return E_FAIL;
+    system->SetMonitorFilter(entity, monitor, filter.Get());
+    return S_OK;
+}
+
+void SetMonitorFilterMessage::Serialize(Archive& archive)
+{
+    if (RefuseCompactMonitorArchive(archive)) return;
+    NetMessage::Serialize(archive);
+    monitor.Serialize(archive);
+    SerializeInterface(archive, filter);
+}
+
 void MonitorEventForwarder::Serialize(Archive& archive)
 {
     SerializeUInt64Field(archive, owner);
@@ -193,4 +215,5 @@ void RegisterMonitorMessages()
     factory.Register(MonitorOperationMessage::kReevaluate, &CreateReevaluate);
     factory.Register(MonitorOperationMessage::kRemove, &CreateRemove);
     factory.Register(MonitorOperationMessage::kMove, &CreateMove);
+    factory.Register(SetMonitorFilterMessage::kFactoryId, &CreateSetFilter);
 }

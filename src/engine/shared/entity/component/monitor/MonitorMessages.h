@@ -3,7 +3,8 @@
 //   0x65  MonitorMembershipMsg: an object of this process entered (1) or left (0) a monitor
 //         that lends properties; its volume source takes or drops them;
 //   0x1E  SetMonitorBoxMessage, 0x4A RemoveMonitorMessage, 0xE6 MoveMonitorMessage and
-//   0x31  ReevaluateObjectMessage: monitor work posted while a monitor pass ran.
+//   0x31  ReevaluateObjectMessage: monitor work posted while a monitor pass ran;
+//   0x3C  SetMonitorFilterMessage: the same for a new filter (its type word is 41).
 // None of them has a compact form except 0x31 (no fields): a compact archive (flag 0x800) is
 // refused with 0x81960005 and nothing is read. A membership enter byte other than 0 or 1 is
 // E_FAIL. Execute finds the entity by the recipient and answers E_FAIL without one.
@@ -11,6 +12,7 @@
 
 #include <cstdint>
 
+#include "core/object/InterfaceHolder.h"
 #include "core/object/SerializableObject.h"
 #include "engine/shared/physics/monitor/MonitorSystem.h"
 #include "net/message/NetMessage.h"
@@ -58,6 +60,22 @@ private:
     ~MonitorOperationMessage() override = default;
 };
 
+// A monitor's new filter, posted to its owner; the filter travels by class id.
+class SetMonitorFilterMessage final : public NetMessage {
+public:
+    static constexpr std::uint32_t kFactoryId = 0x3C;
+    static constexpr std::uint32_t kTypeId = 0x29;
+    SetMonitorFilterMessage() : NetMessage(kTypeId) {}
+    HRESULT Execute(MessageTarget* target) override;
+    void Serialize(Archive& archive) override;
+
+    MonitorID monitor;
+    InterfaceHolder<ObjectFilter> filter;
+
+private:
+    ~SetMonitorFilterMessage() override = default;
+};
+
 // Hands the properties a monitor lends to the objects entering it: an entity of this process
 // gets them in its volume source at once, an object of another process (InstanceID kinds 2,
 // 3, 4 and 11) through MonitorMembershipMsg. Only entity objects of the owner's monitors count.
@@ -87,5 +105,5 @@ bool RefuseCompactMonitorArchive(Archive& archive);
 // The enter flag byte, which must be 0 or 1 (E_FAIL otherwise; false on any error).
 bool SerializeMonitorEnterFlag(Archive& archive, bool& entered);
 
-// Files the factories of 0x01, 0x65, 0x1E, 0x31, 0x4A and 0xE6.
+// Files the factories of 0x01, 0x65, 0x1E, 0x31, 0x3C, 0x4A and 0xE6.
 void RegisterMonitorMessages();

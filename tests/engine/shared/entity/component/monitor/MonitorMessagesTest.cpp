@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "core/serialize/Archive.h"
+#include "engine/shared/physics/world/ObjectFilter.h"
 #include "net/message/MessageDispatcher.h"
+#include "net/message/MessageFactory.h"
 
 namespace {
 
@@ -80,7 +82,44 @@ INSTANTIATE_TEST_SUITE_P(
         CompactCase{
             "set box",
             [] { return static_cast<NetMessage*>(new MonitorOperationMessage(MonitorOperationMessage::kSetBox)); },
-            kMsgDecodeFailed}));
+            kMsgDecodeFailed},
+        CompactCase{"set filter", [] { return static_cast<NetMessage*>(new SetMonitorFilterMessage()); },
+                    kMsgDecodeFailed}));
+
+// The filter message comes from the factory under 0x3C but carries type word 41, and takes its
+// filter back by class id.
+TEST(MonitorMessages, aFilterMessageFromTheFactoryCarriesTypeFortyOneAndItsFilter)
+{
+    RegisterObjectFilterClasses();
+    RegisterMonitorMessages();
+    NetMessage* made = nullptr;
+    ASSERT_EQ(MessageFactory::kCreated, MessageFactory::Instance().Lookup(SetMonitorFilterMessage::kFactoryId, &made));
+    ASSERT_NE(nullptr, made);
+    EXPECT_EQ(41u, made->GetTypeId());
+    made->Release();
+
+    auto* sent = new SetMonitorFilterMessage();
+    sent->monitor = MonitorID::Make(0x200000001, 4);
+    auto* filter = new EntityFilter();
+    sent->filter = filter;
+    filter->Release();
+    MemoryArchive out;
+    out.InitForWrite();
+    sent->Serialize(out);
+    ASSERT_FALSE(out.IsInError());
+    BufferSlice written = out.GetWrittenSlice();
+    const std::vector<std::uint8_t> bytes(written.GetData(), written.GetData() + written.GetLength());
+    HRESULT error = S_OK;
+    auto* read = ReadMonitor(bytes, new SetMonitorFilterMessage(), 0, error);
+    EXPECT_EQ(error, S_OK);
+    EXPECT_EQ(read->monitor.guid, sent->monitor.guid);
+    EXPECT_EQ(read->monitor.key, 4u);
+    ASSERT_NE(nullptr, read->filter.Get());
+    EXPECT_EQ(EntityFilter::ClassId, *read->filter->GetClassID());
+    EXPECT_EQ(E_FAIL, read->Execute(nullptr));
+    read->Release();
+    sent->Release();
+}
 
 TEST(MonitorMessages, executeWithoutAnEntityFails)
 {
