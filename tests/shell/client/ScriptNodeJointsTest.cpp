@@ -22,6 +22,7 @@
 #include "engine/shared/script/node/control/GameCallbackRegistry.h"
 #include "engine/shared/script/node/effects/ScriptMeshEffectNode.h"
 #include "engine/shared/script/node/run/ScriptListenerNodes.h"
+#include "engine/shared/script/request/ScriptControlMessages.h"
 #include "engine/shared/script/request/ScriptMessages.h"
 #include "engine/shared/script/run/DBScriptChannels.h"
 #include "engine/shared/script/run/ScriptChannelsDescription.h"
@@ -62,6 +63,16 @@ std::string ListenerEventMessageJoint()
     if (GetListenerEventDispatch() != &DispatchListenerEvent)
         return "an arriving listener event does not reach the entity's listeners\n";
     return std::string();
+}
+
+// Message 0xE5 brings a run that a run-script node started elsewhere to the node's time.
+std::string RunTimeMessageJoint()
+{
+    NetMessage* made = nullptr;
+    MessageFactory::Instance().Lookup(ScriptRunTimeMessage::kTypeId, &made);
+    const bool isRunTime = dynamic_cast<ScriptRunTimeMessage*>(made) != nullptr;
+    if (made != nullptr) made->Release();
+    return isRunTime ? std::string() : "message 0xE5 does not bring a linked run to its run-script node's time\n";
 }
 
 // A mesh effect's entity is made from the client's creation info, which starts the node's
@@ -122,6 +133,7 @@ std::string MissingScriptNodeJoints()
     missing += ScriptChannelsDescriptionJoint();
     missing += MeshEffectBehaviorJoint();
     missing += ListenerEventMessageJoint();
+    missing += RunTimeMessageJoint();
     if (GetScriptPropertyDefaultsSource() != &LoadMappedScriptPropertyDefaults)
         missing += "script properties are not stored against the program's property defaults\n";
     missing += EntityScriptletCallbackJoint();

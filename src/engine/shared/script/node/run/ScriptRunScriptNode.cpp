@@ -479,7 +479,47 @@ void RunScriptInstance::RunOn(std::size_t index)
     if (FAILED(result))
         CountDone(entry);
     else if (link != kAnyScriptID && !entry.done)
-        entry.link = static_cast<std::uint32_t>(link);
+        UpdateEntryTime(entry, static_cast<std::uint32_t>(link), entry.flag);
+}
+
+void RunScriptInstance::UpdateEntryTime(InstanceID object, std::uint32_t link, bool flag)
+{
+    for (Entry& entry : m_entries)
+        if (entry.object == object) {
+            UpdateEntryTime(entry, link, flag);
+            return;
+        }
+}
+
+void RunScriptInstance::UpdateEntryTime(Entry& entry, std::uint32_t link, bool flag)
+{
+    entry.link = link;
+    entry.flag = flag;
+    if (std::fabs(static_cast<double>(entry.time) - GetTime()) <= 0.0002) return;
+    SendEntryTime(entry);
+}
+
+void RunScriptInstance::SendEntryTime(const Entry& entry)
+{
+    const RunScriptNode* node = Node();
+    if (node == nullptr) return;
+    const double now = GetTime();
+    if (ScriptComponent* scripts = ScriptComponent::Of(GetEntityByInstanceID(entry.object))) {
+        scripts->AddRef();
+        scripts->RunScriptAtTime(node->id, entry.link, now);
+        scripts->Release();
+    } else if (auto* message = new (std::nothrow) ScriptRunTimeMessage(node->id, entry.link, static_cast<float>(now))) {
+        ++g_runCounts.timesSent;
+        g_stopSender(message, entry.object);
+    }
+}
+
+std::int32_t RunScriptInstance::PropagateIntensity()
+{
+    ScriptRef<ScriptNodeInstance> hold(this);
+    for (const Entry& entry : m_entries)
+        if (entry.link != 0xFFFFFFFFu) SendEntryTime(entry);
+    return 0;
 }
 
 void RunScriptInstance::SendRunRequest(const RunScriptNode& node, std::size_t index)

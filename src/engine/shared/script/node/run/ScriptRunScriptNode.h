@@ -148,6 +148,13 @@ public:
     void ChooseResultPort(std::int32_t result);
     // A run of the entry's object ended with the result.
     void OnRunFinished(InstanceID object, std::int32_t result);
+    // The object's run is filed under the link: the entry keeps link and flag, and a run whose
+    // time has drifted from this instance's clock is brought to it (through the object's script
+    // component here, by message 0xE5 elsewhere).
+    void UpdateEntryTime(InstanceID object, std::uint32_t link, bool flag);
+    // A change of the run's intensity brings every linked run to this instance's clock again,
+    // drifted or not; the children keep their intensity.
+    std::int32_t PropagateIntensity() override;
 
     // RunScriptRemoteResults.
     void OnRemoteRunFinished(InstanceID sender, std::int32_t result) override { OnRunFinished(sender, result); }
@@ -173,6 +180,8 @@ private:
     void SendRunRequest(const RunScriptNode& node, std::size_t index);
     void CountDone(Entry& entry);
     void FinishIfDone();
+    void UpdateEntryTime(Entry& entry, std::uint32_t link, bool flag);
+    void SendEntryTime(const Entry& entry);
     void StartPort(const ScriptTreeNode::ChildPort* port, ScriptNodeGroup& group);
 
     std::vector<Entry> m_entries;
@@ -195,6 +204,7 @@ struct RunScriptNodeCounts {
     std::uint32_t runs = 0;
     std::uint32_t finished = 0;
     std::uint32_t stopsSent = 0;
+    std::uint32_t timesSent = 0;
     std::uint32_t requestsSent = 0;
 };
 const RunScriptNodeCounts& GetRunScriptNodeCounts();
