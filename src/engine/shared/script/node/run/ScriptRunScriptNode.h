@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/container/Buffer.h"
+#include "engine/shared/entity/access/EntityScriptAccess.h"
 #include "engine/shared/script/node/ScriptNode.h"
 #include "engine/shared/script/node/ScriptTreeActivation.h"
 #include "engine/shared/script/node/run/ScriptParameterMap.h"
@@ -116,6 +117,20 @@ public:
 // not there yet.
 void FillRunScriptParameters(const ScriptTreeNode& tree, ScriptRunContext* run, const ScriptNodeContext& context,
                              ScriptNodeInstance* instance, PropertyCollection& out);
+
+// The reference-counted head of the callbacks a run-script node's runs report their end to.
+class RunScriptCallbackBase : public ScriptRunCallbackInterface {
+public:
+    HRESULT QueryInterface(REFIID iid, void** out) override;
+    std::uint32_t AddRef() override { return ++m_refs; }
+    std::uint32_t Release() override;
+
+protected:
+    ~RunScriptCallbackBase() override = default;
+
+private:
+    std::uint32_t m_refs = 1;
+};
 
 // The running node: one entry per target object with the run's link key (the instance id its
 // script component gave the run).

@@ -430,6 +430,8 @@ TEST_F(RunScriptNodes, aTargetOnAnotherMachineGetsTheRunAsARequest)
     ASSERT_NE(nullptr, Runner()) << "a persistent node waits for the remote run's end";
     ASSERT_EQ(1u, Runner()->GetEntries().size());
     EXPECT_EQ(kElsewhere, Runner()->GetEntries()[0].object);
+    EXPECT_EQ(Runner()->id, request->key.first) << "the run's end comes back under the instance's key";
+    EXPECT_EQ(Runner()->idWord, request->key.second);
 }
 
 // The script clock of the test: set by hand.
