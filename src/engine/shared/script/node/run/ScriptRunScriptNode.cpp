@@ -519,7 +519,7 @@ std::int32_t RunScriptInstance::PropagateIntensity()
     ScriptRef<ScriptNodeInstance> hold(this);
     for (const Entry& entry : m_entries)
         if (entry.link != 0xFFFFFFFFu) SendEntryTime(entry);
-    return 0;
+    return ScriptParentInstance::PropagateIntensity();
 }
 
 void RunScriptInstance::SendRunRequest(const RunScriptNode& node, std::size_t index)

@@ -168,7 +168,7 @@ public:
     // component here, by message 0xE5 elsewhere).
     void UpdateEntryTime(InstanceID object, std::uint32_t link, bool flag);
     // A change of the run's intensity brings every linked run to this instance's clock again,
-    // drifted or not; the children keep their intensity.
+    // drifted or not, and reaches the children as for every instance.
     std::int32_t PropagateIntensity() override;
 
     // RunScriptRemoteResults.
