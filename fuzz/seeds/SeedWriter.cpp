@@ -3319,10 +3319,7 @@ void WriteScriptMessages()
     runResult->key = ScriptNodeKey{6, 0x40};
     runResult->result = 1;
     message("run-result", 0x62, runResult);
-    auto* intensity = new ScriptIntensityMessage();
-    intensity->scriptKey = 0x40;
-    intensity->intensity = 0.5f;
-    message("intensity", 0xE5, intensity);
+    message("run-time", 0xE5, new ScriptRunTimeMessage(0x40, 0xFFFFFFFFu, 0.5f));
     message("stop", 0xD4, new ScriptStopMessage(0x40, 3, true));
     auto* position = new ScalarBlendPositionMessage();
     position->key = ScriptNodeKey{2, 0x40};

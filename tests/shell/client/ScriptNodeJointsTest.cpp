@@ -1,13 +1,16 @@
-// What the client's start-up list gives the script nodes: the program's property defaults that
-// script properties are stored against, and the entity layer's callbacks that execute nodes
-// reach under their ids, the listener events that arrive by message, and the behaviour scripts
-// of mesh effects.
+// What the client's start-up list gives the script nodes: the channel sets read through their
+// description, the program's property defaults that script properties are stored against, the
+// entity layer's callbacks that execute nodes reach under their ids, the listener events that
+// arrive by message, and the behaviour scripts of mesh effects.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "core/reflect/ReflectedClass.h"
+#include "core/serialize/Archive.h"
+#include "engine/shared/database/DBTypeCache.h"
 #include "engine/shared/entity/access/EntityStartupScripts.h"
 #include "engine/shared/entity/access/ScriptRunParams.h"
 #include "engine/shared/entity/creation/EntityCreationInfo.h"
@@ -19,7 +22,10 @@
 #include "engine/shared/script/node/control/GameCallbackRegistry.h"
 #include "engine/shared/script/node/effects/ScriptMeshEffectNode.h"
 #include "engine/shared/script/node/run/ScriptListenerNodes.h"
+#include "engine/shared/script/request/ScriptControlMessages.h"
 #include "engine/shared/script/request/ScriptMessages.h"
+#include "engine/shared/script/run/DBScriptChannels.h"
+#include "engine/shared/script/run/ScriptChannelsDescription.h"
 #include "game/client/app/GameClientStartup.h"
 #include "net/message/MessageFactory.h"
 #include "net/message/NetMessage.h"
@@ -59,6 +65,16 @@ std::string ListenerEventMessageJoint()
     return std::string();
 }
 
+// Message 0xE5 brings a run that a run-script node started elsewhere to the node's time.
+std::string RunTimeMessageJoint()
+{
+    NetMessage* made = nullptr;
+    MessageFactory::Instance().Lookup(ScriptRunTimeMessage::kTypeId, &made);
+    const bool isRunTime = dynamic_cast<ScriptRunTimeMessage*>(made) != nullptr;
+    if (made != nullptr) made->Release();
+    return isRunTime ? std::string() : "message 0xE5 does not bring a linked run to its run-script node's time\n";
+}
+
 // A mesh effect's entity is made from the client's creation info, which starts the node's
 // Behavior script on it.
 std::string MeshEffectBehaviorJoint()
@@ -83,11 +99,41 @@ std::string MeshEffectBehaviorJoint()
     return missing;
 }
 
+// A channel set of the client's type 80 is read through its description: a transition written
+// by a set reads back into a fresh one.
+std::string ScriptChannelsDescriptionJoint()
+{
+    DBTypeCache* cache = GetTypeCacheOf(DBScriptChannels::kDataType);
+    DBObject* made = cache != nullptr ? cache->CreateObjectFresh() : nullptr;
+    auto* read = dynamic_cast<DBScriptChannels*>(made);
+    if (read == nullptr) {
+        if (made != nullptr) made->Release();
+        return "the client makes no channel sets\n";
+    }
+    DBScriptChannels written;
+    written.AddChannel(3).transitions.push_back({7, 9, 11});
+    MemoryArchive writer;
+    writer.InitForWrite(BufferSlice());
+    written.Serialize(writer);
+    MemoryArchive reader(writer.GetWrittenSlice());
+    read->Serialize(reader);
+    const DBScriptChannels::ChannelInfo* channel = read->FindChannel(3);
+    std::string missing;
+    if (reader.IsInError() || channel == nullptr || channel->transitions.size() != 1 ||
+        !(channel->transitions[0] == DBScriptChannels::TransitionInfo{7, 9, 11}) ||
+        !GetScriptTransitionInfoDescription()->IsFinalized())
+        missing = "a channel set is not read through its description\n";
+    made->Release();
+    return missing;
+}
+
 std::string MissingScriptNodeJoints()
 {
     std::string missing;
+    missing += ScriptChannelsDescriptionJoint();
     missing += MeshEffectBehaviorJoint();
     missing += ListenerEventMessageJoint();
+    missing += RunTimeMessageJoint();
     if (GetScriptPropertyDefaultsSource() != &LoadMappedScriptPropertyDefaults)
         missing += "script properties are not stored against the program's property defaults\n";
     missing += EntityScriptletCallbackJoint();

@@ -915,6 +915,12 @@ HRESULT ScriptComponent::SetInstanceIntensity(std::uint32_t key, std::int32_t id
     return result;
 }
 
+HRESULT ScriptComponent::RunScriptAtTime(std::uint32_t key, std::uint32_t link, double time)
+{
+    RunningScript* run = FindRun(key, link);
+    return run != nullptr ? run->Resynchronise(time, time) : S_FALSE;
+}
+
 void ScriptComponent::StopInstanceAfter(std::uint32_t key, std::uint32_t id, bool immediate, double delay)
 {
     RunningScript* run = FindRun(key, id);

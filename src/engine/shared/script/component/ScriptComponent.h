@@ -200,6 +200,9 @@ public:
     std::uint32_t GetHighestServerInstanceId() const noexcept { return m_highestServerId; }
     // The scripts' intensity below the given one for one filed run of the key, or every one for id -1.
     HRESULT SetInstanceIntensity(std::uint32_t key, std::int32_t id, float intensity);
+    // The run of the key filed under the link key goes on as if started at the time: S_FALSE
+    // when no such run is active here.
+    HRESULT RunScriptAtTime(std::uint32_t key, std::uint32_t link, double time);
 
     // The queries the game layer asks: filed instances of a key, whether one is in run state 2,
     // a delayed stop of one, the ids of the running ones, and the channel requests.

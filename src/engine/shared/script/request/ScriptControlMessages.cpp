@@ -147,20 +147,20 @@ void RunScriptResultMessage::Serialize(Archive& archive)
     SerializeKeyAndResult(*this, archive, key, result);
 }
 
-HRESULT ScriptIntensityMessage::Execute(MessageTarget* target)
+HRESULT ScriptRunTimeMessage::Execute(MessageTarget* target)
 {
     ScriptComponent* component = ScriptComponent::Of(ScriptMessageEntity(target));
     if (component == nullptr) return E_FAIL;
     component->AddRef();
-    const HRESULT result = component->SetInstanceIntensity(scriptKey, static_cast<std::int32_t>(instanceId), intensity);
+    const HRESULT result = component->RunScriptAtTime(scriptKey, linkKey, time);
     component->Release();
     return result;
 }
 
-void ScriptIntensityMessage::Serialize(Archive& archive)
+void ScriptRunTimeMessage::Serialize(Archive& archive)
 {
-    if (!SerializeScriptKeyAndId(*this, archive, scriptKey, instanceId)) return;
-    SerializeFloatField(archive, intensity);
+    if (!SerializeScriptKeyAndId(*this, archive, scriptKey, linkKey)) return;
+    SerializeFloatField(archive, time);
 }
 
 HRESULT ScriptStopMessage::Execute(MessageTarget* target)
@@ -214,7 +214,7 @@ NetMessage* CreateScriptMessage0x62(MessageFactory&)
 
 NetMessage* CreateScriptMessage0xE5(MessageFactory&)
 {
-    return new (std::nothrow) ScriptIntensityMessage();
+    return new (std::nothrow) ScriptRunTimeMessage();
 }
 
 NetMessage* CreateScriptMessage0xD4(MessageFactory&)

@@ -1,7 +1,7 @@
 // The five messages that carry a script node's business to the object that holds it when that
 // object lives on another machine: the end (0xF0) and the result (0x62) of a run a run-script
-// instance started, a new intensity for the runs of a script key (0xE5), the stop of those
-// runs (0xD4), and a scalar blend's new position (0x57).
+// instance started, the time a run of a script key under a link key is brought to (0xE5), the
+// stop of those runs (0xD4), and a scalar blend's new position (0x57).
 //
 // Each travels in the full form only: a compact archive records 0x81960005 and nothing of the
 // message is read or written. On the receiving side the entity is the delivery target's and the
@@ -91,21 +91,26 @@ private:
     ~RunScriptResultMessage() override = default;
 };
 
-// Message 0xE5: a script key, one instance id of it (0xFFFFFFFF: every instance) and the
-// intensity the script component gives those runs.
-class ScriptIntensityMessage final : public NetMessage {
+// Message 0xE5: a script key, the link key the holder's script component gave one run of it,
+// and the time that run is to be at (a run-script node keeps the runs it started on other
+// machines on its own clock).
+class ScriptRunTimeMessage final : public NetMessage {
 public:
     static constexpr std::uint32_t kTypeId = 0xE5;
-    ScriptIntensityMessage() : NetMessage(kTypeId) {}
+    ScriptRunTimeMessage() : NetMessage(kTypeId) {}
+    ScriptRunTimeMessage(std::uint32_t key, std::uint32_t link, float at)
+        : NetMessage(kTypeId), scriptKey(key), linkKey(link), time(at)
+    {
+    }
     // E_FAIL without an entity or a script component; else the component's answer.
     HRESULT Execute(MessageTarget* target) override;
     void Serialize(Archive& archive) override;
     std::uint32_t scriptKey = 0;
-    std::uint32_t instanceId = 0xFFFFFFFFu;
-    float intensity = 0.0f;
+    std::uint32_t linkKey = 0xFFFFFFFFu;
+    float time = 0.0f;
 
 private:
-    ~ScriptIntensityMessage() override = default;
+    ~ScriptRunTimeMessage() override = default;
 };
 
 // Message 0xD4: a script key, one instance id of it (0xFFFFFFFF: every instance) and the stop

@@ -181,7 +181,7 @@ const ScriptMessageRow kScriptMessages[] = {
     {ScriptRunRequestMessage::kTypeId, &CreateScriptMessage0xBE},
     {RunScriptFinishedMessage::kTypeId, &CreateScriptMessage0xF0},
     {RunScriptResultMessage::kTypeId, &CreateScriptMessage0x62},
-    {ScriptIntensityMessage::kTypeId, &CreateScriptMessage0xE5},
+    {ScriptRunTimeMessage::kTypeId, &CreateScriptMessage0xE5},
     {ScriptStopMessage::kTypeId, &CreateScriptMessage0xD4},
     {ScalarBlendPositionMessage::kTypeId, &CreateScriptMessage0x57},
 };

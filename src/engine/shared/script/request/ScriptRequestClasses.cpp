@@ -12,6 +12,7 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/access/EntityPhysicsAccess.h"
+#include "engine/shared/property/PropertyDefinition.h"
 
 namespace {
 
@@ -63,6 +64,20 @@ void ScriptRunLink::SendResult(InstanceID sender, const PropertyValue& value) co
 void ScriptRunLink::SendValue(InstanceID sender, const PropertyValue& value) const
 {
     Report(sender, value, false);
+}
+
+void ScriptRunLink::SendFinished(InstanceID sender, std::int32_t result) const
+{
+    // The routes read the result as an integer value; the definition only gives it that type.
+    static PropertyDefinition* const resultType = [] {
+        auto* definition = new PropertyDefinition();
+        definition->type = PropertyType::Int;
+        return definition;
+    }();
+    PropertyValue value;
+    value.SetDefinition(resultType);
+    value.SetInt(result);
+    SendResult(sender, value);
 }
 
 void ScriptRunLink::Report(InstanceID sender, const PropertyValue& value, bool isResult) const

@@ -55,6 +55,8 @@ public:
     // A run's result from the entity sender; SendValue a value only.
     void SendResult(InstanceID sender, const PropertyValue& value) const;
     void SendValue(InstanceID sender, const PropertyValue& value) const;
+    // The run on the sender ended with the result (an integer value of it).
+    void SendFinished(InstanceID sender, std::int32_t result) const;
 
     InstanceID source = kInvalidEntityInstanceID;
     ScriptNodeKey key;

@@ -3,12 +3,11 @@
 #include <algorithm>
 
 #include "core/serialize/Archive.h"
-#include "core/serialize/PrimeIndexedMap.h"
-#include "core/serialize/VarUInt.h"
 #include "engine/shared/database/DBAccess.h"
 #include "engine/shared/database/DBTypeCache.h"
-#include "engine/shared/database/DIDList.h"
 #include "engine/shared/database/DataIDSet.h"
+#include "engine/shared/script/desc/DescribedObject.h"
+#include "engine/shared/script/run/ScriptChannelsDescription.h"
 #include "engine/shared/stringtable/StringInfoVariable.h"
 
 namespace {
@@ -38,38 +37,7 @@ void DBScriptChannels::ScriptInfo::Serialize(Archive& archive)
 
 void DBScriptChannels::ChannelInfo::Serialize(Archive& archive)
 {
-    // A script record takes at least its priority byte and its bool.
-    SerializeHashMapPrimeIndexed(
-        archive, scripts,
-        [](Archive& a, ScriptMap::NodeType& node) {
-            node.value.Serialize(a);
-            return !a.IsInError();
-        },
-        2);
-    if (archive.IsInError()) return;
-    std::uint32_t count = static_cast<std::uint32_t>(transitions.size());
-    WriteVarUInt(count, archive);
-    if (archive.IsInError()) return;
-    if (archive.IsReading()) {
-        // Checked before anything is allocated: a damaged count cannot ask for more than the
-        // bytes that follow.
-        if (count > archive.GetBytesLeft()) {
-            archive.SetError(E_FAIL);
-            transitions.clear();
-            return;
-        }
-        transitions.assign(count, TransitionInfo{});
-    }
-    for (TransitionInfo& transition : transitions) {
-        archive.SerializeUInt32(transition.from);
-        archive.SerializeUInt32(transition.to);
-        archive.SerializeUInt32(transition.run);
-    }
-    if (archive.IsInError()) {
-        if (archive.IsReading()) transitions.clear();
-        return;
-    }
-    archive.SerializeBool(exclusive);
+    SerializeByDescription(this, GetScriptChannelInfoDescription(), archive);
 }
 
 DBScriptChannels::~DBScriptChannels()
@@ -91,19 +59,9 @@ void DBScriptChannels::Serialize(Archive& archive)
     if (reading) Reset();
     SerializeHeader(archive);
     if (archive.IsInError()) return;
-    // A channel takes at least its empty script map (2 bytes), its transition count and its flag.
-    SerializeHashMapPrimeIndexed(
-        archive, channels,
-        [](Archive& a, ChannelMap::NodeType& node) {
-            node.value.Serialize(a);
-            return !a.IsInError();
-        },
-        4);
-    if (archive.IsInError()) {
-        if (reading) channels.Clear();
-        return;
-    }
-    if (!SerializeDIDList(archive, includedSets)) return;
+    // The channels, then the included sets.
+    SerializeByDescription(this, GetScriptChannelsDescription(), archive);
+    if (archive.IsInError()) return;
     if (reading) RebuildScriptIndex();
     windowLength = archive.GetBufferSlice().GetLength();
 }

@@ -200,6 +200,7 @@ public:
     void OnInstanceStopped(std::int32_t& result, ScriptNodeInstance* instance, std::uint32_t reason) override;
     void OnInstanceDestroyed(ScriptNodeInstance* instance) override;
     std::uint32_t GetRunningScriptId() const override { return m_scriptId; }
+    bool RunsImmediately() const override { return (m_flags & kImmediate) != 0; }
     bool SetScriptResult(std::uint32_t result, std::uint32_t second) override
     {
         m_result = result;

@@ -36,6 +36,8 @@ public:
     virtual bool RunsOnSynchronisedTime() const { return false; }
     // The script id the trace names the run by (0: none).
     virtual std::uint32_t GetRunningScriptId() const { return 0; }
+    // Whether the run was asked to start at once (its nodes skip what eases them in).
+    virtual bool RunsImmediately() const { return false; }
     // A set-result node hands the script its result (both words); false for a host that
     // keeps none.
     virtual bool SetScriptResult(std::uint32_t result, std::uint32_t second)

@@ -8,6 +8,7 @@
 #include "core/serialize/Archive.h"
 #include "core/serialize/PrimeIndexedMap.h"
 #include "core/serialize/VarUInt.h"
+#include "core/util/ProcessMode.h"
 #include "engine/shared/database/DBAccess.h"
 #include "engine/shared/database/DBTypeCache.h"
 #include "engine/shared/database/DIDList.h"
@@ -67,10 +68,11 @@ void DBScriptTable::Serialize(Archive& archive)
 
     if (!SerializeDIDList(archive, includedTables)) return;
 
-    // A table of server roots is written without its scripts (and read without them, below).
+    // A client process writes a table of server roots without its scripts (and reads it
+    // without them, below); any other process keeps them, as they are its own.
     ScriptMap noScripts{23};
     PropertyMap noProperties{23};
-    const bool dropScripts = !reading && rootKinds == kServerRootsOnly;
+    const bool dropScripts = !reading && rootKinds == kServerRootsOnly && DropsServerRootsWhenWriting();
     SerializeScriptRootLists(archive, dropScripts ? noScripts : data);
     if (!archive.IsInError())
         SerializeHashMapPrimeIndexed(
@@ -116,6 +118,14 @@ void DBScriptTable::Serialize(Archive& archive)
             for (ScriptTreeNode* root : it->value.roots)
                 root->SetSourceTable(GetDID());
     }
+}
+
+bool DBScriptTable::DropsServerRootsWhenWriting() noexcept
+{
+    // The second client-side mode keeps the client's stored forms too.
+    constexpr std::uint32_t kOtherClientMode = 0x80000001u;
+    const std::uint32_t mode = GetProcessModeWord();
+    return mode == kClientProcessMode || mode == kOtherClientMode;
 }
 
 bool CopyScriptRootLists(const ScriptTableBase::ScriptMap& from, ScriptTableBase::ScriptMap& to, DID holder)
@@ -306,8 +316,8 @@ bool DBScriptTable::CollectEntriesOnPath(std::uint32_t scriptId, std::uint32_t k
             std::uint32_t word = 0;
             std::int32_t number = 0;
             const PropertyValue* stop = props->value.Find(kPropertyScriptStopsMerge);
-            if (stop != nullptr && ((stop->GetEnum(word) || stop->GetUInt(word)) ? word == 1
-                                                                                  : stop->GetInt(number) && number == 1))
+            if (stop != nullptr &&
+                ((stop->GetEnum(word) || stop->GetUInt(word)) ? word == 1 : stop->GetInt(number) && number == 1))
                 return true;
         }
         found = true;

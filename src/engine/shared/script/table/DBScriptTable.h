@@ -23,6 +23,9 @@ public:
     static constexpr std::uint32_t kDataType = kScriptTableDataType;
     // The root-kind word of a table whose scripts this program does not keep.
     static constexpr std::uint32_t kServerRootsOnly = 4;
+    // Whether this process's mode word (a client's, 0x40000001 or 0x80000001) writes a table of
+    // server roots without its scripts and their properties.
+    static bool DropsServerRootsWhenWriting() noexcept;
 
     explicit DBScriptTable(DID did = InvalidDID) noexcept : DBObject(did) {}
     static DBObject* Create() { return new DBScriptTable(); }

@@ -170,14 +170,15 @@ TEST(ScriptControlMessageForms, freshMessagesCarryTheInvalidKeysAndMatchTheirGol
     EXPECT_FALSE(stop->flag);
     EXPECT_EQ(WriteScriptControl(*stop), (ScriptControlBytes{0x00, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0x00}));
     stop->Release();
-    auto* intensity = static_cast<ScriptIntensityMessage*>(CreateScriptMessage0xE5(MessageFactory::Instance()));
-    EXPECT_EQ(0u, intensity->scriptKey);
-    EXPECT_EQ(0xFFFFFFFFu, intensity->instanceId);
-    intensity->scriptKey = 0x01020304;
-    intensity->instanceId = 7;
-    intensity->intensity = 0.5f;
-    EXPECT_EQ(WriteScriptControl(*intensity), (ScriptControlBytes{0x00, 4, 3, 2, 1, 7, 0, 0, 0, 0x00, 0x00, 0x00, 0x3F}));
-    intensity->Release();
+    auto* runTime = static_cast<ScriptRunTimeMessage*>(CreateScriptMessage0xE5(MessageFactory::Instance()));
+    EXPECT_EQ(0u, runTime->scriptKey);
+    EXPECT_EQ(0xFFFFFFFFu, runTime->linkKey);
+    EXPECT_EQ(0.0f, runTime->time);
+    runTime->scriptKey = 0x01020304;
+    runTime->linkKey = 7;
+    runTime->time = 0.5f;
+    EXPECT_EQ(WriteScriptControl(*runTime), (ScriptControlBytes{0x00, 4, 3, 2, 1, 7, 0, 0, 0, 0x00, 0x00, 0x00, 0x3F}));
+    runTime->Release();
 
     auto* finished = static_cast<RunScriptFinishedMessage*>(CreateScriptMessage0xF0(MessageFactory::Instance()));
     EXPECT_EQ(0xFFFFFFFFu, finished->key.first);
@@ -227,8 +228,8 @@ TEST(ScriptControlMessageForms, readsComeBackEqualAndDamagedBodiesFail)
                           {0x00, 1, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0x80, 0x3F},
                           {0x00, 1, 0, 0, 0, 2, 0, 0, 0, 0x01},
                           {0x00, 1, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0x80, 0x3F}};
-    NetMessage* messages[] = {new RunScriptFinishedMessage(), new RunScriptResultMessage(),
-                              new ScriptIntensityMessage(), new ScriptStopMessage(), new ScalarBlendPositionMessage()};
+    NetMessage* messages[] = {new RunScriptFinishedMessage(), new RunScriptResultMessage(), new ScriptRunTimeMessage(),
+                              new ScriptStopMessage(), new ScalarBlendPositionMessage()};
     for (std::size_t i = 0; i < std::size(messages); ++i) {
         EXPECT_EQ(S_OK, ReadScriptControl(*messages[i], full[i])) << messages[i]->GetTypeId();
         for (std::size_t cut = 0; cut < full[i].size(); ++cut)
@@ -240,8 +241,8 @@ TEST(ScriptControlMessageForms, readsComeBackEqualAndDamagedBodiesFail)
 
 TEST(ScriptControlMessageForms, compactArchivesAreRefusedWithNothingWritten)
 {
-    NetMessage* messages[] = {new RunScriptFinishedMessage(), new RunScriptResultMessage(),
-                              new ScriptIntensityMessage(), new ScriptStopMessage(), new ScalarBlendPositionMessage()};
+    NetMessage* messages[] = {new RunScriptFinishedMessage(), new RunScriptResultMessage(), new ScriptRunTimeMessage(),
+                              new ScriptStopMessage(), new ScalarBlendPositionMessage()};
     for (NetMessage* message : messages) {
         MemoryArchive compact;
         compact.InitForWrite();
@@ -261,8 +262,8 @@ TEST(ScriptControlMessageForms, compactArchivesAreRefusedWithNothingWritten)
 
 TEST_F(ScriptControlMessages, everyMessageToAnEntityWithoutScriptsFails)
 {
-    NetMessage* messages[] = {new RunScriptFinishedMessage(), new RunScriptResultMessage(),
-                              new ScriptIntensityMessage(), new ScriptStopMessage(), new ScalarBlendPositionMessage()};
+    NetMessage* messages[] = {new RunScriptFinishedMessage(), new RunScriptResultMessage(), new ScriptRunTimeMessage(),
+                              new ScriptStopMessage(), new ScalarBlendPositionMessage()};
     for (NetMessage* message : messages) {
         message->AddRef();
         EXPECT_EQ(E_FAIL, Deliver(message, bareTarget)) << message->GetTypeId();
@@ -351,23 +352,24 @@ TEST_F(ScriptControlMessages, blendPositionsComeOnlyFromTheFollowedObjectAndAsNu
     EXPECT_EQ((std::vector<float>{0.75f}), blend->positions);
 }
 
-TEST_F(ScriptControlMessages, intensityAndStopReachTheRunsOfTheScriptKey)
+TEST_F(ScriptControlMessages, runTimeAndStopReachTheRunsOfTheScriptKey)
 {
     RemoteInstance* instance = Start(nodetest::kTestNodeType);
     ASSERT_NE(nullptr, instance);
+    std::vector<std::uint32_t> links;
+    component->ListRunningInstances(kControlMessagesScriptKey, links);
+    ASSERT_EQ(1u, links.size());
+    RunningScript* filed = component->FindRun(kControlMessagesScriptKey, links[0]);
+    ASSERT_NE(nullptr, filed);
+    const double started = filed->GetContext()->GetParams().startTime;
 
-    // Every instance of a key nothing runs under: S_OK, nothing changes.
-    auto* idle = new ScriptIntensityMessage();
-    idle->scriptKey = 0x41;
-    idle->intensity = 0.25f;
-    EXPECT_EQ(S_OK, Deliver(idle, holderTarget));
-    EXPECT_FLOAT_EQ(1.0f, instance->GetRunContext()->GetIntensity());
+    // A link nothing is filed under: S_FALSE, nothing changes.
+    EXPECT_EQ(S_FALSE, Deliver(new ScriptRunTimeMessage(kControlMessagesScriptKey, links[0] + 1, 42.0f), holderTarget));
+    EXPECT_DOUBLE_EQ(started, filed->GetContext()->GetParams().startTime);
 
-    auto* intensity = new ScriptIntensityMessage();
-    intensity->scriptKey = kControlMessagesScriptKey;
-    intensity->intensity = 0.25f;
-    EXPECT_EQ(S_OK, Deliver(intensity, holderTarget));
-    EXPECT_FLOAT_EQ(0.25f, instance->GetRunContext()->GetIntensity());
+    // The run under the link goes on as though it had started at the message's time.
+    EXPECT_EQ(S_OK, Deliver(new ScriptRunTimeMessage(kControlMessagesScriptKey, links[0], 42.0f), holderTarget));
+    EXPECT_DOUBLE_EQ(42.0, filed->GetContext()->GetParams().startTime);
 
     // A stop of a key nothing runs under still answers S_OK; the key's own stops its run.
     EXPECT_EQ(S_OK, Deliver(new ScriptStopMessage(0x41, 0xFFFFFFFFu, false), holderTarget));

@@ -140,6 +140,20 @@ TEST_F(RunningScriptTest, runWithoutOwnerOrDefinition)
     missing->Release();
 }
 
+TEST_F(RunningScriptTest, aRunTellsItsNodesWhetherItWasAskedToStartAtOnce)
+{
+    owner.Know(1);
+    ScriptRunContext::Holder context;
+    ScriptRunContext::CreateDefault(context);
+    for (const bool immediate : {true, false}) {
+        RunningScript* run = RunningScript::Create(&owner, 1);
+        run->Run(1, context, nullptr, immediate);
+        EXPECT_EQ(immediate, static_cast<const ScriptNodeHost*>(run)->RunsImmediately());
+        run->Stop(0);
+        run->Release();
+    }
+}
+
 TEST_F(RunningScriptTest, stopTellsOwnerAndListenerOnceAndSecondStopAnswersOne)
 {
     owner.Know(1);

@@ -37,6 +37,8 @@ private:
 struct RecordingHost : ScriptNodeHost {
     std::int32_t refs = 1;
     std::vector<std::string> calls;
+    bool immediate = false;
+    bool RunsImmediately() const override { return immediate; }
     std::int32_t AddRef() override { return ++refs; }
     std::int32_t Release() override { return --refs; }
     void RegisterInstance(ScriptNodeInstance*) override { calls.push_back("register"); }

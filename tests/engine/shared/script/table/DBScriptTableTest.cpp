@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/serialize/Archive.h"
+#include "core/util/ProcessMode.h"
 #include "engine/shared/database/DBAccess.h"
 #include "engine/shared/database/DataTypeRegistry.h"
 #include "engine/shared/database/support/DatabaseWriters.h"
@@ -369,8 +370,21 @@ TEST_F(ScriptTableTest, checkingATableChecksItsIncludesWithPathsFromTheScriptNam
 
 namespace {
 
+// Sets the process mode word for one test and puts the previous one back.
+class ProcessModeScope {
+public:
+    explicit ProcessModeScope(std::uint32_t mode) : saved_(GetProcessModeWord()) { SetProcessModeWord(mode); }
+    ~ProcessModeScope() { SetProcessModeWord(saved_); }
+    ProcessModeScope(const ProcessModeScope&) = delete;
+    ProcessModeScope& operator=(const ProcessModeScope&) = delete;
+
+private:
+    std::uint32_t saved_;
+};
+
 TEST_F(ScriptTableTest, aTableOfServerRootsIsWrittenWithoutItsScripts)
 {
+    const ProcessModeScope client(kClientProcessMode);
     Put(Id(1), Table(Id(1), 3, {Id(2)}, {7}));
     Put(Id(2), Table(Id(2), 2, {}, {}));
     DBScriptTable* table = GetDBObjectAs<DBScriptTable>(Id(1));
@@ -781,5 +795,66 @@ TEST_F(ScriptTableTest, aCopyCarriesTheKindWordAndGivesTheTargetTreesOfItsOwn)
     copy->Release();
     source->Release();
 }
+
+} // namespace
+
+namespace {
+
+// Whether a table of server roots loses its scripts and their properties when written depends
+// on the process: only the client-side modes drop them; the word lists always stay.
+struct ServerRootsWriteCase {
+    std::uint32_t mode;
+    std::uint32_t kinds;
+    bool dropped;
+};
+
+class ServerRootsWriteTest : public ScriptTableTest, public ::testing::WithParamInterface<ServerRootsWriteCase> {};
+
+TEST_P(ServerRootsWriteTest, writesTheScriptsUnlessAClientWritesServerRoots)
+{
+    const ServerRootsWriteCase c = GetParam();
+    const ProcessModeScope mode(c.mode);
+    auto* table = new DBScriptTable();
+    ASSERT_TRUE(ReadTable(*table, Table(Id(1), c.kinds, {}, {7})));
+    // Reading a table of server roots keeps none of its scripts; put one back as another
+    // process would hold it, with a property and a word list.
+    if (!table->HasScript(7)) {
+        auto* fresh = new DBScriptTable();
+        ASSERT_TRUE(ReadTable(*fresh, Table(Id(1), 3, {}, {7})));
+        ASSERT_TRUE(fresh->CopyTo(*table));
+        fresh->Release();
+        table->rootKinds = c.kinds;
+    }
+    ASSERT_TRUE(table->HasScript(7));
+    PropertyCollection props;
+    table->properties.Set(7, props);
+    Buffer<std::uint32_t> words;
+    ASSERT_TRUE(words.SetCount(1));
+    words[0] = 0x55;
+    table->wordLists.Set(7, words);
+
+    const DBScriptTableBytes written = WrittenTable(*table);
+    table->Release();
+
+    // Read back as a table of another kind, so the reading side keeps whatever was written.
+    DBScriptTableBytes asKind3 = written;
+    asKind3[4] = 3;
+    auto* back = new DBScriptTable();
+    ASSERT_TRUE(ReadTable(*back, asKind3));
+    EXPECT_EQ(!c.dropped, back->HasScript(7));
+    EXPECT_EQ(!c.dropped, back->properties.Contains(7));
+    ASSERT_TRUE(back->wordLists.Contains(7)) << "the word lists are written unchanged";
+    EXPECT_EQ(0x55u, back->wordLists.Find(7)->value[0]);
+    back->Release();
+}
+
+const ServerRootsWriteCase kServerRootsWriteCases[] = {
+    {0x40000001u, DBScriptTable::kServerRootsOnly, true},
+    {0x80000001u, DBScriptTable::kServerRootsOnly, true},
+    {0x40000001u, 3, false},
+    {0u, DBScriptTable::kServerRootsOnly, false},
+    {0x40000002u, DBScriptTable::kServerRootsOnly, false},
+};
+INSTANTIATE_TEST_SUITE_P(Modes, ServerRootsWriteTest, ::testing::ValuesIn(kServerRootsWriteCases));
 
 } // namespace

@@ -143,7 +143,10 @@ HRESULT AnimationScriptInstance::OnTimeLineStarted()
     auto* node = dynamic_cast<AnimationScriptNode*>(Node());
     if (node == nullptr) return E_UNEXPECTED;
     if (IsScriptDebugEnabled()) ReportScriptNodeProblem("Activated. (anim=\"\")");
-    const ScriptAnimationRequest request = node->MakeRequest(GetRunContext().Get(), GetTime());
+    ScriptAnimationRequest request = node->MakeRequest(GetRunContext().Get(), GetTime());
+    // A run asked to start at once has its animation in place at once.
+    if (const ScriptNodeHost* host = GetNodeContext().host; host != nullptr && host->RunsImmediately())
+        request.rampIn = 0.0f;
     m_startTime = request.startTime;
     WorldEntity* entity = GetRunContext() ? GetEntityByInstanceID(GetRunContext()->GetEntity()) : nullptr;
     if (g_animations == nullptr || entity == nullptr || !g_animations->HasAnimations(entity)) return E_UNEXPECTED;

@@ -7,6 +7,7 @@
 #include "engine/shared/script/component/ScriptComponent.h"
 #include "engine/shared/script/node/run/ScriptRunScriptNode.h"
 #include "engine/shared/script/request/ScriptMessages.h"
+#include "engine/shared/script/request/ScriptRequestClasses.h"
 #include "engine/shared/script/runtime/ScriptStateObjects.h"
 
 namespace {
@@ -21,6 +22,26 @@ ScriptComponent* TargetScripts(InstanceID object)
 {
     return ScriptComponent::Of(GetEntityByInstanceID(object));
 }
+
+// The run's end goes back through its return record to the run-script instance that asked for
+// it: to the instance itself when its object is here, else as message 0xF0 to that object.
+class ReturnRecordCallback final : public RunScriptCallbackBase {
+public:
+    ReturnRecordCallback(InstanceID holder, const ScriptNodeKey& key, InstanceID runner) : m_runner(runner)
+    {
+        m_link->source = holder;
+        m_link->key = key;
+    }
+    void OnScriptFinished(WorldEntity*, std::uint32_t, std::int32_t value, std::uint8_t) override
+    {
+        m_link->SendFinished(m_runner, value);
+    }
+
+private:
+    ~ReturnRecordCallback() override { m_link->Release(); }
+    ScriptRunLink* m_link = new ScriptRunLink();
+    InstanceID m_runner;
+};
 
 } // namespace
 
@@ -86,7 +107,9 @@ HRESULT RunScriptNodeRequest::Execute(MessageTarget*)
             done = true;
         } else {
             std::int32_t id = -1;
-            result = scripts->RunScriptEx(node.id, prepared, nullptr, id);
+            auto* record = new ReturnRecordCallback(sourceObject, key, targetObject);
+            result = scripts->RunScriptEx(node.id, prepared, record, id);
+            record->Release();
             scriptHandle = static_cast<std::uint32_t>(id);
         }
     }

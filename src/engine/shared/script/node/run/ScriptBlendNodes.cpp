@@ -13,6 +13,7 @@
 #include "engine/shared/script/desc/ScriptFieldAccessors.h"
 #include "engine/shared/script/node/ScriptNodeBuilders.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
+#include "engine/shared/script/target/ScriptTarget.h"
 
 namespace {
 
@@ -244,6 +245,8 @@ HRESULT BlendScriptInstance::Start()
     if (node == nullptr || !GetRunContext()) return E_FAIL;
     ScriptRef<ScriptNodeInstance> hold(this);
     m_target = GetCachedTargetEntityId();
+    if (m_target == kInvalidEntityInstanceID && IsScriptDebugEnabled())
+        ReportScriptNodeProblem("Failed to get target entity!");
 
     if (const auto* waveform = dynamic_cast<const WaveformBlendScriptNode*>(node)) {
         m_startTime = GetTime();

@@ -337,27 +337,28 @@ void RunScriptNode::Activate(HRESULT& result, ScriptRunContext::Holder& run, con
 
 // Tells the instance when the run on one object ends; an instance that stopped meanwhile is
 // not touched.
-class RunScriptInstance::RunCallback final : public ScriptRunCallbackInterface {
+HRESULT RunScriptCallbackBase::QueryInterface(REFIID iid, void** out)
+{
+    if (out == nullptr) return E_POINTER;
+    if (iid == IID_Base || iid == ScriptRunCallbackInterface::InterfaceId) {
+        *out = static_cast<ScriptRunCallbackInterface*>(this);
+        AddRef();
+        return S_OK;
+    }
+    *out = nullptr;
+    return E_NOINTERFACE;
+}
+
+std::uint32_t RunScriptCallbackBase::Release()
+{
+    const std::uint32_t left = --m_refs;
+    if (left == 0) delete this;
+    return left;
+}
+
+class RunScriptInstance::RunCallback final : public RunScriptCallbackBase {
 public:
     RunCallback(RunScriptInstance* instance, InstanceID object) : m_instance(instance), m_object(object) {}
-    HRESULT QueryInterface(REFIID iid, void** out) override
-    {
-        if (out == nullptr) return E_POINTER;
-        if (iid == IID_Base || iid == ScriptRunCallbackInterface::InterfaceId) {
-            *out = static_cast<ScriptRunCallbackInterface*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    std::uint32_t AddRef() override { return ++m_refs; }
-    std::uint32_t Release() override
-    {
-        const std::uint32_t left = --m_refs;
-        if (left == 0) delete this;
-        return left;
-    }
     void OnScriptFinished(WorldEntity*, std::uint32_t, std::int32_t value, std::uint8_t) override
     {
         if (!m_instance || m_instance->IsStopped()) return;
@@ -369,7 +370,6 @@ private:
     ~RunCallback() override = default;
     ScriptRef<ScriptNodeInstance> m_instance;
     InstanceID m_object;
-    std::uint32_t m_refs = 1;
 };
 
 RunScriptInstance::RunScriptInstance(const ScriptRunContext::Holder& run, const ScriptNodeContext& node)
@@ -479,7 +479,47 @@ void RunScriptInstance::RunOn(std::size_t index)
     if (FAILED(result))
         CountDone(entry);
     else if (link != kAnyScriptID && !entry.done)
-        entry.link = static_cast<std::uint32_t>(link);
+        UpdateEntryTime(entry, static_cast<std::uint32_t>(link), entry.flag);
+}
+
+void RunScriptInstance::UpdateEntryTime(InstanceID object, std::uint32_t link, bool flag)
+{
+    for (Entry& entry : m_entries)
+        if (entry.object == object) {
+            UpdateEntryTime(entry, link, flag);
+            return;
+        }
+}
+
+void RunScriptInstance::UpdateEntryTime(Entry& entry, std::uint32_t link, bool flag)
+{
+    entry.link = link;
+    entry.flag = flag;
+    if (std::fabs(static_cast<double>(entry.time) - GetTime()) <= 0.0002) return;
+    SendEntryTime(entry);
+}
+
+void RunScriptInstance::SendEntryTime(const Entry& entry)
+{
+    const RunScriptNode* node = Node();
+    if (node == nullptr) return;
+    const double now = GetTime();
+    if (ScriptComponent* scripts = ScriptComponent::Of(GetEntityByInstanceID(entry.object))) {
+        scripts->AddRef();
+        scripts->RunScriptAtTime(node->id, entry.link, now);
+        scripts->Release();
+    } else if (auto* message = new (std::nothrow) ScriptRunTimeMessage(node->id, entry.link, static_cast<float>(now))) {
+        ++g_runCounts.timesSent;
+        g_stopSender(message, entry.object);
+    }
+}
+
+std::int32_t RunScriptInstance::PropagateIntensity()
+{
+    ScriptRef<ScriptNodeInstance> hold(this);
+    for (const Entry& entry : m_entries)
+        if (entry.link != 0xFFFFFFFFu) SendEntryTime(entry);
+    return ScriptParentInstance::PropagateIntensity();
 }
 
 void RunScriptInstance::SendRunRequest(const RunScriptNode& node, std::size_t index)
@@ -492,6 +532,8 @@ void RunScriptInstance::SendRunRequest(const RunScriptNode& node, std::size_t in
     request->SetNode(node);
     request->targetObject = m_entries[index].object;
     request->sourceObject = GetRunContext()->GetEntity();
+    // The run's end comes back to this instance under its key.
+    request->key = {id, idWord};
     request->params = GetRunContext()->GetParams();
     request->startTime = GetTime();
     if (const ScriptTreeNode* tree = GetContextTreeNode(GetNodeContext()); tree != nullptr)

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/container/Buffer.h"
+#include "engine/shared/entity/access/EntityScriptAccess.h"
 #include "engine/shared/script/node/ScriptNode.h"
 #include "engine/shared/script/node/ScriptTreeActivation.h"
 #include "engine/shared/script/node/run/ScriptParameterMap.h"
@@ -117,6 +118,20 @@ public:
 void FillRunScriptParameters(const ScriptTreeNode& tree, ScriptRunContext* run, const ScriptNodeContext& context,
                              ScriptNodeInstance* instance, PropertyCollection& out);
 
+// The reference-counted head of the callbacks a run-script node's runs report their end to.
+class RunScriptCallbackBase : public ScriptRunCallbackInterface {
+public:
+    HRESULT QueryInterface(REFIID iid, void** out) override;
+    std::uint32_t AddRef() override { return ++m_refs; }
+    std::uint32_t Release() override;
+
+protected:
+    ~RunScriptCallbackBase() override = default;
+
+private:
+    std::uint32_t m_refs = 1;
+};
+
 // The running node: one entry per target object with the run's link key (the instance id its
 // script component gave the run).
 class RunScriptInstance final : public ScriptParentInstance, public RunScriptRemoteResults {
@@ -148,6 +163,13 @@ public:
     void ChooseResultPort(std::int32_t result);
     // A run of the entry's object ended with the result.
     void OnRunFinished(InstanceID object, std::int32_t result);
+    // The object's run is filed under the link: the entry keeps link and flag, and a run whose
+    // time has drifted from this instance's clock is brought to it (through the object's script
+    // component here, by message 0xE5 elsewhere).
+    void UpdateEntryTime(InstanceID object, std::uint32_t link, bool flag);
+    // A change of the run's intensity brings every linked run to this instance's clock again,
+    // drifted or not, and reaches the children as for every instance.
+    std::int32_t PropagateIntensity() override;
 
     // RunScriptRemoteResults.
     void OnRemoteRunFinished(InstanceID sender, std::int32_t result) override { OnRunFinished(sender, result); }
@@ -173,6 +195,8 @@ private:
     void SendRunRequest(const RunScriptNode& node, std::size_t index);
     void CountDone(Entry& entry);
     void FinishIfDone();
+    void UpdateEntryTime(Entry& entry, std::uint32_t link, bool flag);
+    void SendEntryTime(const Entry& entry);
     void StartPort(const ScriptTreeNode::ChildPort* port, ScriptNodeGroup& group);
 
     std::vector<Entry> m_entries;
@@ -195,6 +219,7 @@ struct RunScriptNodeCounts {
     std::uint32_t runs = 0;
     std::uint32_t finished = 0;
     std::uint32_t stopsSent = 0;
+    std::uint32_t timesSent = 0;
     std::uint32_t requestsSent = 0;
 };
 const RunScriptNodeCounts& GetRunScriptNodeCounts();

@@ -423,6 +423,18 @@ TEST_F(AnimationNodes, itPlaysForItsPassesOnTheTimerAndRampsOutWhenItEnds)
     EXPECT_EQ(1u, GetScriptActionNodeCounts().animationsPlayed);
 }
 
+TEST_F(AnimationNodes, aRunAskedToStartAtOnceHasNoRampIn)
+{
+    node->rampIn = 0.4f;
+    for (const bool immediate : {false, true}) {
+        host.immediate = immediate;
+        ASSERT_EQ(S_OK, Play());
+        ASSERT_FALSE(animations.played.empty());
+        EXPECT_EQ(immediate ? 0.0f : 0.4f, animations.played.back().rampIn) << "immediate " << immediate;
+        nodetest::StopHeld(instance);
+    }
+}
+
 TEST_F(AnimationNodes, aPlayIsScheduledAndPutAtItsPlaceInThePassEachUpdateUntilItStops)
 {
     // The asset's 2 s at speed 2: a pass of 1 s, from the start time 0.2 to the end time 0.6.

@@ -15,6 +15,7 @@
 #include "engine/shared/script/node/ScriptNodeFixture.h"
 #include "engine/shared/script/node/run/ScriptRunScriptNode.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
+#include "engine/shared/script/request/ScriptRequestClasses.h"
 #include "engine/shared/script/run/RunningScript.h"
 #include "engine/shared/script/runtime/ScriptRuntimeFakes.h"
 #include "engine/shared/script/runtime/ScriptTimerQueue.h"
@@ -240,6 +241,63 @@ TEST_F(RunScriptRequests, aTargetThatIsNotHereOrHasNoScriptsRunsNothing)
     EXPECT_TRUE(bare->done);
     ASSERT_TRUE(entity->AttachComponent(scripts));
     EXPECT_EQ(0u, scripts->CountInstances(kCalledKey));
+}
+
+// What a return record hands on, and to whom.
+struct RecordingRunRoute final : ScriptRunResultRoute {
+    struct Report {
+        bool delivered;
+        std::uint32_t messageType;
+        InstanceID holder;
+        ScriptNodeKey key;
+        InstanceID sender;
+        std::int32_t result;
+    };
+    void Deliver(WorldEntity*, const ScriptNodeKey& key, InstanceID sender, const PropertyValue& value,
+                 bool isResult) override
+    {
+        std::int32_t result = -1;
+        value.GetInt(result);
+        reports.push_back(
+            {true, isResult ? kResultMessage : kValueMessage, kInvalidEntityInstanceID, key, sender, result});
+    }
+    void Send(std::uint32_t messageType, InstanceID holder, const ScriptNodeKey& key, InstanceID sender,
+              const PropertyValue& value) override
+    {
+        std::int32_t result = -1;
+        value.GetInt(result);
+        reports.push_back({false, messageType, holder, key, sender, result});
+    }
+    std::vector<Report> reports;
+};
+
+TEST_F(RunScriptRequests, theEndOfARequestedRunGoesBackToTheAskingInstanceThroughItsReturnRecord)
+{
+    RecordingRunRoute route;
+    SetScriptRunResultRoute(&route);
+    Ref<RunScriptNodeRequest> start;
+    start->targetObject = kObject;
+    start->sourceObject = kRequester;
+    start->node.id = kCalledKey;
+    start->key = {5, 0x40};
+    ASSERT_EQ(S_OK, start->Execute(nullptr));
+    EXPECT_TRUE(route.reports.empty()) << "nothing is reported while the run goes on";
+
+    Ref<RunScriptNodeRequest> stop;
+    stop->targetObject = kObject;
+    stop->node.id = kCalledKey;
+    stop->node.stop = true;
+    ASSERT_EQ(S_OK, stop->Execute(nullptr));
+    ASSERT_EQ(1u, route.reports.size());
+    const RecordingRunRoute::Report& report = route.reports[0];
+    EXPECT_FALSE(report.delivered) << "the asking object is not here: the end travels as a message";
+    EXPECT_EQ(ScriptRunResultRoute::kResultMessage, report.messageType);
+    EXPECT_EQ(kRequester, report.holder);
+    EXPECT_EQ(5u, report.key.first);
+    EXPECT_EQ(0x40u, report.key.second);
+    EXPECT_EQ(kObject, report.sender);
+    EXPECT_EQ(0, report.result);
+    SetScriptRunResultRoute(nullptr);
 }
 
 } // namespace runscriptrequest_test

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "engine/shared/script/node/ScriptNodeFixture.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
 #include "engine/shared/script/runtime/ScriptRuntimeFakes.h"
+#include "engine/shared/script/target/ScriptTarget.h"
 
 namespace blendnodes_test {
 
@@ -176,6 +178,26 @@ TEST_F(BlendNodes, positionsFromTheTargetsOwnerMoveABlendOfAnObjectNotInThisWorl
     // Not persistent: the first position was its one; it ends with its children.
     Blend()->SetBlendPosition(0.5f);
     EXPECT_FLOAT_EQ(0.25f, Blend()->GetPosition());
+}
+
+std::vector<std::string>& BlendReports()
+{
+    static std::vector<std::string> reports;
+    return reports;
+}
+
+TEST_F(BlendNodes, aTargetPortThatReachesNoObjectIsReportedWhileDebugging)
+{
+    BlendReports().clear();
+    SetScriptNodeReportHook([](const char* text) { BlendReports().emplace_back(text); });
+    SetScriptDebugEnabled(true);
+    Held tree(Build({0.0f, 1.0f}, false));
+    ASSERT_TRUE(tree.node->AddTargetPort(new scriptruntime_test::TargetPort(kScriptPortTarget, {})));
+    Activate(tree.node);
+    SetScriptDebugEnabled(false);
+    SetScriptNodeReportHook(nullptr);
+    ASSERT_FALSE(BlendReports().empty());
+    EXPECT_EQ("Failed to get target entity!", BlendReports().front());
 }
 
 TEST_F(BlendNodes, aWaveformBlendTakesItsPositionFromItsWaveform)

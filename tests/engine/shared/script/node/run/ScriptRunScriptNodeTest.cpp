@@ -430,6 +430,70 @@ TEST_F(RunScriptNodes, aTargetOnAnotherMachineGetsTheRunAsARequest)
     ASSERT_NE(nullptr, Runner()) << "a persistent node waits for the remote run's end";
     ASSERT_EQ(1u, Runner()->GetEntries().size());
     EXPECT_EQ(kElsewhere, Runner()->GetEntries()[0].object);
+    EXPECT_EQ(Runner()->id, request->key.first) << "the run's end comes back under the instance's key";
+    EXPECT_EQ(Runner()->idWord, request->key.second);
+}
+
+// The script clock of the test: set by hand.
+class HandClock final : public ScriptGameClock {
+public:
+    double GetCurrentTime() const override { return now; }
+    double now = 10.0;
+};
+
+TEST_F(RunScriptNodes, aLinkedRunElsewhereIsBroughtToTheNodesClockByARunTimeMessage)
+{
+    HandClock clock;
+    SetScriptGameClocks(&clock, &clock, &clock);
+    auto* node = new RunScriptNode();
+    node->id = kCalledKey;
+    Held tree(Node(node));
+    ASSERT_TRUE(tree.node->AddTargetPort(new scriptruntime_test::TargetPort(kRunScriptTargetPort, {kElsewhere})));
+    ASSERT_EQ(S_OK, Activate(tree.node));
+    ASSERT_NE(nullptr, Runner());
+    const auto sentTimes = [] {
+        std::vector<const ScriptRunTimeMessage*> times;
+        for (const Kept& kept : KeptMessages())
+            if (auto* time = dynamic_cast<const ScriptRunTimeMessage*>(kept.message)) times.push_back(time);
+        return times;
+    };
+
+    // The link arrives while the clocks agree: kept, nothing sent.
+    Runner()->UpdateEntryTime(kElsewhere, 9, true);
+    EXPECT_EQ(9u, Runner()->GetEntries()[0].link);
+    EXPECT_TRUE(Runner()->GetEntries()[0].flag);
+    EXPECT_TRUE(sentTimes().empty());
+
+    // Drifted: the run elsewhere is told the node's time.
+    clock.now = 12.5;
+    Runner()->UpdateEntryTime(kElsewhere, 9, false);
+    ASSERT_EQ(1u, sentTimes().size());
+    EXPECT_EQ(kCalledKey, sentTimes()[0]->scriptKey);
+    EXPECT_EQ(9u, sentTimes()[0]->linkKey);
+    EXPECT_FLOAT_EQ(12.5f, sentTimes()[0]->time);
+
+    // A change of intensity sends the time again, drift or not.
+    Runner()->PropagateIntensity();
+    EXPECT_EQ(2u, sentTimes().size());
+    nodetest::StopHeld(instance);
+    SetScriptGameClocks(nullptr, nullptr, nullptr);
+}
+
+TEST_F(RunScriptNodes, aLinkedRunHereIsBroughtToTheNodesClockThroughItsScriptComponent)
+{
+    HandClock clock;
+    SetScriptGameClocks(&clock, &clock, &clock);
+    Held tree(Build());
+    ASSERT_EQ(S_OK, Activate(tree.node));
+    ASSERT_NE(nullptr, Runner());
+    const std::uint32_t link = Runner()->GetEntries()[0].link;
+    RunningScript* called = scripts->FindRun(kCalledKey, link);
+    ASSERT_NE(nullptr, called);
+    clock.now = 20.0;
+    Runner()->UpdateEntryTime(kObject, link, false);
+    EXPECT_DOUBLE_EQ(20.0, called->GetContext()->GetParams().startTime);
+    nodetest::StopHeld(instance);
+    SetScriptGameClocks(nullptr, nullptr, nullptr);
 }
 
 } // namespace runscriptnode_test
