@@ -381,25 +381,6 @@ void PortRunState::CrossFade(double start, double end)
     CrossFadeIntensity(leaving, entering, m_owner->GetRunContext()->GetIntensity(), start, end, m_owner->GetTime());
 }
 
-HRESULT ScriptNotice::QueryInterface(REFIID iid, void** out)
-{
-    if (out == nullptr) return E_POINTER;
-    if (iid == IID_Base) {
-        *out = static_cast<IUnknown*>(this);
-        AddRef();
-        return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
-}
-
-std::uint32_t ScriptNotice::Release()
-{
-    const std::uint32_t left = --m_refs;
-    if (left == 0) delete this;
-    return left;
-}
-
 // ---------------------------------------------------------------- property-check kind
 
 namespace {

@@ -236,21 +236,6 @@ private:
     ScriptNodeInstance* m_owner;
 };
 
-// A notice object handed to listeners; it answers its class id.
-class ScriptNotice final : public IUnknown {
-public:
-    static constexpr CLSID ClassId = MakeGuid(0xF4D3307C, 0xC9C3, 0x4C58, 0xA3C7, 0xCBD5B3A3DB8Full);
-    HRESULT QueryInterface(REFIID iid, void** out) override;
-    std::uint32_t AddRef() override { return ++m_refs; }
-    std::uint32_t Release() override;
-    const GUID* GetClassID() const { return &ClassId; }
-    std::uint8_t data[13] = {};
-
-private:
-    ~ScriptNotice() = default;
-    std::uint32_t m_refs = 1;
-};
-
 // What a property-check instance hands the changes of its properties to.
 class ScriptPropertyChangeHandler {
 public:

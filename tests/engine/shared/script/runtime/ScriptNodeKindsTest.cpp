@@ -472,16 +472,4 @@ TEST_F(CheckActivation, refreshGivesARunningEnteringGroupTheOwnersIntensity)
     owner->Release();
 }
 
-TEST(ScriptNotice, answersItsClassIdAndTheBaseInterface)
-{
-    auto* notice = new ScriptNotice;
-    EXPECT_EQ(ScriptNotice::ClassId, *notice->GetClassID());
-    void* out = nullptr;
-    ASSERT_EQ(S_OK, notice->QueryInterface(IID_Base, &out));
-    EXPECT_EQ(E_NOINTERFACE, notice->QueryInterface(IID_ClassFactory, &out));
-    EXPECT_EQ(nullptr, out);
-    EXPECT_EQ(1u, notice->Release());
-    EXPECT_EQ(0u, notice->Release());
-}
-
 } // namespace
