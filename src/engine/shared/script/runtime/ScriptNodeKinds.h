@@ -65,39 +65,6 @@ private:
     std::uint32_t m_fired = 0;
 };
 
-class SequenceNodeInstance : public ScriptNodeInstance, public ScriptTimerOwner {
-public:
-    SequenceNodeInstance(const ScriptRunContext::Holder& run, const ScriptNodeContext& node)
-        : ScriptNodeInstance(run, node)
-    {
-    }
-    ~SequenceNodeInstance() override;
-
-    // After its state was read: the stored references become held objects, the flow ports
-    // are collected and, without a timer slot, one is taken due 0.1 s after the start time.
-    void RestoreAfterRead(ScriptStateReadContext& context);
-    void OnScriptTimer(const ScriptTimerInfo& info) override;
-    std::uint32_t GetTimerSlot() const { return m_slot; }
-
-    // Blocks go back to the kind's free list; the next instance takes the last one freed.
-    static void* operator new(std::size_t size);
-    static void* operator new(std::size_t size, const std::nothrow_t&) noexcept;
-    static void operator delete(void* block) noexcept;
-    static std::uint32_t FreeBlocks();
-    // Frees the free list's blocks (at exit).
-    static void ReleaseFreeBlocks();
-
-    std::uint8_t counters[40] = {};
-    double time = -1.0;
-    std::uint32_t sequenceId = 0xFFFFFFFFu;
-    // The objects it holds (one reference each) and, after a read, the references to them.
-    Buffer<ScriptNodeInstance*> objects;
-    Buffer<std::uint64_t> storedReferences;
-
-private:
-    std::uint32_t m_slot = kInvalidScriptTimerSlot;
-};
-
 // The timer node description's port list: the ports of the graph node's transitions by
 // ascending time, built once. In a process whose role has bit value 2 a transition is left
 // out when every node it leads to answers yes to the tree question.
