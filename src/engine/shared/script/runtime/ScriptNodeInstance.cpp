@@ -205,6 +205,11 @@ void ScriptNodeInstance::RemoveChild(ScriptNodeInstance* child, std::uint32_t re
         if (child->m_parent == this) child->m_parent = nullptr;
         OnChildRemoved(child, reason);
         child->Release();
+        // A stop asked for while children ran happens once the last of them is gone.
+        if ((m_flags & kStopRequested) != 0 && !IsStopped() && m_children.IsEmpty() && !HasPendingWork()) {
+            std::int32_t result = 0;
+            Stop(&result, kReasonStop);
+        }
         return;
     }
 }
