@@ -123,6 +123,7 @@
 #include "engine/shared/script/node/ScriptNodeFamilies.h"
 #include "engine/shared/script/node/run/ScriptRunScriptNode.h"
 #include "engine/shared/script/node/control/ScriptScriptletNodes.h"
+#include "engine/shared/script/node/control/ScriptFlowNodes.h"
 #include "engine/shared/script/node/control/ScriptTimerNode.h"
 #include "engine/shared/script/node/movement/ScriptMoveToNode.h"
 #include "engine/shared/script/node/movement/ScriptPhysicsControllerNodes.h"
@@ -850,7 +851,7 @@ void ClientProcessShutdown()
                          static_cast<unsigned long long>(timers->FiredCount()), timers->SlotsInUse());
     DestroyScriptTimerQueue();
     UninstallScriptTraceStack();
-    SequenceNodeInstance::ReleaseFreeBlocks();
+    SequenceInstance::ReleaseFreeBlocks();
     FreeSpareRecords();
     ScriptDebug::ReleaseNameTables();
     if (IsXmlPlatformInitialized())

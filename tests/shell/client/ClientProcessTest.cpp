@@ -8,6 +8,7 @@
 #include "engine/shared/script/component/ScriptLinkSets.h"
 #include "engine/shared/script/component/NodeCallbackHandle.h"
 #include "engine/shared/script/component/ScriptRequestDelivery.h"
+#include "engine/shared/script/node/control/ScriptFlowNodes.h"
 #include "engine/shared/script/request/ScriptMessages.h"
 #include "engine/shared/script/request/ScriptRequestClasses.h"
 #include "engine/shared/script/target/CombiningScriptTargets.h"
@@ -279,6 +280,12 @@ std::string MissingEntityRegistrations()
     if (GetScriptRestoreDispatcher() != &ApplyScriptRestore) missing += "script restore dispatcher\n";
     if (!IsScriptRequestDeliveryInstalled() || GetScriptRequestReceiver() == nullptr)
         missing += "script request delivery\n";
+    // A sequence read back from saved state is the running sequence, which steps on.
+    ScriptNodeInstance* sequence = nullptr;
+    if (!MakeScriptNodeInstance(SequenceScriptNode::kTypeId, ScriptInstanceKind::Pooled, sequence) ||
+        dynamic_cast<SequenceInstance*>(sequence) == nullptr)
+        missing += "running sequence made from saved state\n";
+    if (sequence != nullptr) sequence->Release();
     return missing;
 }
 

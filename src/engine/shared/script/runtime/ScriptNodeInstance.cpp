@@ -13,6 +13,7 @@
 #include "engine/shared/script/registry/ScriptTypeRows.h"
 #include "engine/shared/script/runtime/ScriptActivity.h"
 #include "engine/shared/script/runtime/ScriptPort.h"
+#include "engine/shared/script/runtime/ScriptRequestObjects.h"
 
 // ---------------------------------------------------------------- node context
 
@@ -204,6 +205,11 @@ void ScriptNodeInstance::RemoveChild(ScriptNodeInstance* child, std::uint32_t re
         if (child->m_parent == this) child->m_parent = nullptr;
         OnChildRemoved(child, reason);
         child->Release();
+        // A stop asked for while children ran happens once the last of them is gone.
+        if ((m_flags & kStopRequested) != 0 && !IsStopped() && m_children.IsEmpty() && !HasPendingWork()) {
+            std::int32_t result = 0;
+            Stop(&result, kReasonStop);
+        }
         return;
     }
 }
@@ -410,6 +416,18 @@ bool AddListedId(std::unique_ptr<Buffer<InstanceID>>& list, InstanceID id)
     return list->AddUnique(id);
 }
 
+// Drops the ids of entities that are not on this client.
+void DropAbsentIds(std::unique_ptr<Buffer<InstanceID>>& list)
+{
+    if (!list) return;
+    for (std::uint32_t i = list->Count(); i-- > 0;)
+        if (GetEntityByInstanceID((*list)[i]) == nullptr) {
+            (*list)[i] = list->Last();
+            list->Resize(list->Count() - 1);
+        }
+    if (list->IsEmpty()) list.reset();
+}
+
 bool RemoveListedId(std::unique_ptr<Buffer<InstanceID>>& list, InstanceID id)
 {
     if (!list || id == kInvalidEntityInstanceID) return false;
@@ -433,6 +451,27 @@ bool ScriptNodeInstance::AddRestoreId(InstanceID id)
 bool ScriptNodeInstance::RemoveRestoreId(InstanceID id)
 {
     return RemoveListedId(m_restore, id);
+}
+
+bool ScriptNodeInstance::RemovePendingTarget(InstanceID id)
+{
+    if (!RemoveRestoreId(id)) return false;
+    if ((m_flags & kStopRequested) != 0 && !IsStopped() && m_children.IsEmpty() && !HasPendingWork()) {
+        std::int32_t result = 0;
+        Stop(&result, kReasonStop);
+    }
+    return true;
+}
+
+bool ScriptNodeInstance::BindRequest(InstanceID target, ScriptPropertyRef& request)
+{
+    AddPendingTarget(target);
+    request.request.target = target;
+    request.request.context = m_run ? m_run->GetEntity() : kInvalidEntityInstanceID;
+    request.request.bound = true;
+    if (GetEntityByInstanceID(target) == nullptr) return false;
+    request.request.done = request.Capture();
+    return true;
 }
 
 bool ScriptNodeInstance::AddOutstandingObject(InstanceID id)
@@ -463,8 +502,10 @@ bool ScriptNodeInstance::RequestStop(InstanceID sender)
 {
     if (IsStopped()) return false;
     RemoveRestoreId(sender);
+    DropAbsentIds(m_restore);
+    DropAbsentIds(m_outstanding);
     m_flags |= kStopRequested;
-    if (m_children.IsEmpty() && !m_restore) {
+    if (m_children.IsEmpty() && !HasPendingWork()) {
         std::int32_t result = 0;
         Stop(&result, kReasonStop);
     }

@@ -20,6 +20,7 @@
 class Archive;
 class WorldEntity;
 class ScriptNodeInstance;
+class ScriptPropertyRef;
 
 // The running script as its instances see it.
 class ScriptNodeHost {
@@ -234,6 +235,15 @@ public:
     bool RemoveRestoreId(InstanceID id);
     const Buffer<InstanceID>* GetRestoreList() const { return m_restore.get(); }
 
+    // An entity asked for something (a request bound to it) is a pending target: it joins the
+    // restore list, so a stop asked for waits until it answered. Once the answer is in, the
+    // target leaves the list, and a stop asked for meanwhile happens when nothing else keeps it.
+    bool AddPendingTarget(InstanceID id) { return AddRestoreId(id); }
+    bool RemovePendingTarget(InstanceID id);
+    // Adds the pending target and binds the request to it and to the run's entity. The capture
+    // runs at once when the entity is on this client (true); otherwise the request waits for it.
+    bool BindRequest(InstanceID target, ScriptPropertyRef& request);
+
     // Objects the instance still waits on (a request posted to them); the invalid id is not
     // added. An instance with outstanding objects or with changes to put back has pending
     // work, and a finished parent does not end while it has.
@@ -257,8 +267,9 @@ public:
     }
 
     // A stop asked from outside (a message, an instance reference): the sender's entity no
-    // longer needs putting back; the instance stops at once unless children or other entities
-    // to put back keep it, and otherwise stops when they are done. False when it was stopped.
+    // longer needs putting back; the instance stops at once unless children, entities to put
+    // back or objects it waits on keep it, and otherwise stops when they are done. Entities not
+    // on this client cannot answer here and keep nothing. False when it was stopped.
     bool RequestStop(InstanceID sender);
 
     // Answers requested from outside reach the kinds that wait for them: the value a property

@@ -105,55 +105,6 @@ float TimerNodeInstance::GetDuration(float duration, float rate, bool loopsForev
     return d;
 }
 
-// ---------------------------------------------------------------- sequence kind
-
-namespace {
-std::vector<void*>& SequenceBlocks()
-{
-    static std::vector<void*> blocks;
-    return blocks;
-}
-} // namespace
-
-void* SequenceNodeInstance::operator new(std::size_t size)
-{
-    void* block = operator new(size, std::nothrow);
-    if (block == nullptr) throw std::bad_alloc();
-    return block;
-}
-
-void* SequenceNodeInstance::operator new(std::size_t size, const std::nothrow_t&) noexcept
-{
-    if (size == sizeof(SequenceNodeInstance) && !SequenceBlocks().empty()) {
-        void* block = SequenceBlocks().back();
-        SequenceBlocks().pop_back();
-        return block;
-    }
-    return ::operator new(sizeof(SequenceNodeInstance), std::nothrow);
-}
-
-void SequenceNodeInstance::operator delete(void* block) noexcept
-{
-    if (block == nullptr) return;
-    try {
-        SequenceBlocks().push_back(block);
-    } catch (...) {
-        ::operator delete(block);
-    }
-}
-
-std::uint32_t SequenceNodeInstance::FreeBlocks()
-{
-    return static_cast<std::uint32_t>(SequenceBlocks().size());
-}
-
-void SequenceNodeInstance::ReleaseFreeBlocks()
-{
-    for (void* block : SequenceBlocks())
-        ::operator delete(block);
-    SequenceBlocks().clear();
-}
-
 // ---------------------------------------------------------------- host callbacks
 
 std::uint32_t ScriptHostCallbacks::ScheduleCallback(double dueTime, std::uint32_t ownerWord, std::uint32_t payload)
@@ -206,29 +157,6 @@ void ScriptHostCallbacks::OnScriptTimer(const ScriptTimerInfo& info)
     if (ScriptTimerQueue* queue = GetScriptTimerQueue()) queue->FreeSlot(info.slot);
     if (m_callback != nullptr) m_callback(m_host, payload, info);
 }
-
-// ---------------------------------------------------------------- sequence kind: state
-
-SequenceNodeInstance::~SequenceNodeInstance()
-{
-    FreeTimerSlot(m_slot);
-    for (std::uint32_t i = objects.Count(); i-- > 0;)
-        if (objects[i] != nullptr) objects[i]->Release();
-    objects.Clear();
-}
-
-void SequenceNodeInstance::RestoreAfterRead(ScriptStateReadContext& context)
-{
-    for (const std::uint64_t reference : storedReferences) {
-        ScriptNodeInstance* object = context.FindInstance(reference);
-        if (object != nullptr && objects.Add(object)) object->AddRef();
-    }
-    storedReferences.Clear();
-    CollectFlowPorts();
-    if (m_slot == kInvalidScriptTimerSlot) TakeTimer(m_slot, this, time + 0.1);
-}
-
-void SequenceNodeInstance::OnScriptTimer(const ScriptTimerInfo&) {}
 
 // ---------------------------------------------------------------- timer port list
 
@@ -379,25 +307,6 @@ void PortRunState::CrossFade(double start, double end)
 {
     if (m_owner == nullptr || !m_owner->GetRunContext()) return;
     CrossFadeIntensity(leaving, entering, m_owner->GetRunContext()->GetIntensity(), start, end, m_owner->GetTime());
-}
-
-HRESULT ScriptNotice::QueryInterface(REFIID iid, void** out)
-{
-    if (out == nullptr) return E_POINTER;
-    if (iid == IID_Base) {
-        *out = static_cast<IUnknown*>(this);
-        AddRef();
-        return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
-}
-
-std::uint32_t ScriptNotice::Release()
-{
-    const std::uint32_t left = --m_refs;
-    if (left == 0) delete this;
-    return left;
 }
 
 // ---------------------------------------------------------------- property-check kind
@@ -589,7 +498,6 @@ bool MakeScriptNodeInstance(std::uint32_t typeId, ScriptInstanceKind kind, Scrip
         return true;
     }
     switch (typeId) {
-    case kSequenceNodeType: out = new (std::nothrow) SequenceNodeInstance(run, node); return true;
     case kWhileNodeType: out = new (std::nothrow) WhileNodeInstance(run, node); return true;
     case kGotoNodeType: out = new (std::nothrow) GotoNodeInstance(run, node); return true;
     case kPlayerPhysicsNodeType: out = new (std::nothrow) PlayerPhysicsNodeInstance(run, node); return true;

@@ -65,39 +65,6 @@ private:
     std::uint32_t m_fired = 0;
 };
 
-class SequenceNodeInstance : public ScriptNodeInstance, public ScriptTimerOwner {
-public:
-    SequenceNodeInstance(const ScriptRunContext::Holder& run, const ScriptNodeContext& node)
-        : ScriptNodeInstance(run, node)
-    {
-    }
-    ~SequenceNodeInstance() override;
-
-    // After its state was read: the stored references become held objects, the flow ports
-    // are collected and, without a timer slot, one is taken due 0.1 s after the start time.
-    void RestoreAfterRead(ScriptStateReadContext& context);
-    void OnScriptTimer(const ScriptTimerInfo& info) override;
-    std::uint32_t GetTimerSlot() const { return m_slot; }
-
-    // Blocks go back to the kind's free list; the next instance takes the last one freed.
-    static void* operator new(std::size_t size);
-    static void* operator new(std::size_t size, const std::nothrow_t&) noexcept;
-    static void operator delete(void* block) noexcept;
-    static std::uint32_t FreeBlocks();
-    // Frees the free list's blocks (at exit).
-    static void ReleaseFreeBlocks();
-
-    std::uint8_t counters[40] = {};
-    double time = -1.0;
-    std::uint32_t sequenceId = 0xFFFFFFFFu;
-    // The objects it holds (one reference each) and, after a read, the references to them.
-    Buffer<ScriptNodeInstance*> objects;
-    Buffer<std::uint64_t> storedReferences;
-
-private:
-    std::uint32_t m_slot = kInvalidScriptTimerSlot;
-};
-
 // The timer node description's port list: the ports of the graph node's transitions by
 // ascending time, built once. In a process whose role has bit value 2 a transition is left
 // out when every node it leads to answers yes to the tree question.
@@ -234,21 +201,6 @@ public:
 
 private:
     ScriptNodeInstance* m_owner;
-};
-
-// A notice object handed to listeners; it answers its class id.
-class ScriptNotice final : public IUnknown {
-public:
-    static constexpr CLSID ClassId = MakeGuid(0xF4D3307C, 0xC9C3, 0x4C58, 0xA3C7, 0xCBD5B3A3DB8Full);
-    HRESULT QueryInterface(REFIID iid, void** out) override;
-    std::uint32_t AddRef() override { return ++m_refs; }
-    std::uint32_t Release() override;
-    const GUID* GetClassID() const { return &ClassId; }
-    std::uint8_t data[13] = {};
-
-private:
-    ~ScriptNotice() = default;
-    std::uint32_t m_refs = 1;
 };
 
 // What a property-check instance hands the changes of its properties to.

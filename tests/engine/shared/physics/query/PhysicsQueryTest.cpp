@@ -466,6 +466,20 @@ TEST(RaycastHitList, closestPerRayReplacesOnlyAFartherHitOfTheSameRay)
     EXPECT_FLOAT_EQ(9.0f, list.hits[1].distance);
 }
 
+// The hit list is also the notice object a script's raycast hands on: it answers its class id
+// and the base interface (a class factory it is not).
+TEST(RaycastHitList, answersItsClassIdAndTheBaseInterface)
+{
+    auto* list = new RaycastHitList;
+    EXPECT_EQ(MakeGuid(0xF4D3307C, 0xC9C3, 0x4C58, 0xA3C7, 0xCBD5B3A3DB8Full), *list->GetClassID());
+    void* out = nullptr;
+    ASSERT_EQ(S_OK, list->QueryInterface(IID_Base, &out));
+    EXPECT_EQ(E_NOINTERFACE, list->QueryInterface(IID_ClassFactory, &out));
+    EXPECT_EQ(nullptr, out);
+    EXPECT_EQ(1u, list->Release());
+    EXPECT_EQ(0u, list->Release());
+}
+
 TEST(RaycastHit, describesItsRayCountingFromOne)
 {
     RaycastHit hit;

@@ -170,6 +170,20 @@ TEST_F(ScriptRequestDelivery, aStopWaitsForTheEntitiesToPutBackAndIsRefusedOnceS
     recorder->Release();
 }
 
+TEST_F(ScriptRequestDelivery, aStopAskedForWhileAChildRunsHappensWhenTheLastChildLeaves)
+{
+    auto* parent = new RecordingInstance();
+    auto* child = new RecordingInstance();
+    ASSERT_TRUE(parent->AddChild(child));
+    EXPECT_TRUE(parent->RequestStop(kBare));
+    EXPECT_FALSE(parent->IsStopped()) << "its child still runs";
+    ScriptRef<ScriptNodeInstance> held(parent);
+    parent->RemoveChild(child, 0);
+    EXPECT_TRUE(held->IsStopped());
+    child->Release();
+    parent->Release();
+}
+
 TEST_F(ScriptRequestDelivery, deliveredValuesAndRunsReachTheKindsHooks)
 {
     auto* recorder = new RecordingInstance();

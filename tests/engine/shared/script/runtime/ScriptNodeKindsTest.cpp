@@ -90,26 +90,6 @@ TEST(TimerNodeInstance, activityAndDuration)
     EXPECT_FLOAT_EQ(0.0f, TimerNodeInstance::GetDuration(-4.0f, 1.0f, false, nullptr));
 }
 
-TEST(SequenceNodeInstance, reusesTheLastFreedBlock)
-{
-    SequenceNodeInstance::ReleaseFreeBlocks();
-    ScriptRunContext::Holder run;
-    ScriptRunContext::CreateDefault(run);
-    auto* first = new SequenceNodeInstance(run, ScriptNodeContext());
-    auto* second = new SequenceNodeInstance(run, ScriptNodeContext());
-    EXPECT_DOUBLE_EQ(-1.0, first->time);
-    EXPECT_EQ(0xFFFFFFFFu, first->sequenceId);
-    void* secondBlock = second;
-    first->Release();
-    second->Release();
-    EXPECT_EQ(2u, SequenceNodeInstance::FreeBlocks());
-    auto* again = new SequenceNodeInstance(run, ScriptNodeContext());
-    EXPECT_EQ(secondBlock, static_cast<void*>(again));
-    EXPECT_EQ(1u, SequenceNodeInstance::FreeBlocks());
-    again->Release();
-    SequenceNodeInstance::ReleaseFreeBlocks();
-}
-
 TEST_F(ProcessQueue, hostCallbacksCarryTheirPayloadBySlot)
 {
     struct Seen {
@@ -139,16 +119,16 @@ TEST(MakeScriptNodeInstance, makesTheBuiltKindsAndRefusesTheOthers)
     ASSERT_TRUE(MakeScriptNodeInstance(kTimerNodeType, ScriptInstanceKind::Own, out));
     EXPECT_NE(nullptr, dynamic_cast<TimerNodeInstance*>(out));
     out->Release();
-    ASSERT_TRUE(MakeScriptNodeInstance(kSequenceNodeType, ScriptInstanceKind::Pooled, out));
-    EXPECT_NE(nullptr, dynamic_cast<SequenceNodeInstance*>(out));
-    out->Release();
+    out = nullptr;
+    EXPECT_FALSE(MakeScriptNodeInstance(kSequenceNodeType, ScriptInstanceKind::Pooled, out))
+        << "the sequence's instance is made where its node is built";
+    EXPECT_EQ(nullptr, out);
     ASSERT_TRUE(MakeScriptNodeInstance(2, ScriptInstanceKind::Plain, out));
     EXPECT_EQ(0, out->GetFlags());
     out->Release();
     out = nullptr;
     EXPECT_FALSE(MakeScriptNodeInstance(1, ScriptInstanceKind::Own, out));
     EXPECT_EQ(nullptr, out);
-    SequenceNodeInstance::ReleaseFreeBlocks();
 
     // The kinds of the other built types, with their defaults.
     ASSERT_TRUE(MakeScriptNodeInstance(kWhileNodeType, ScriptInstanceKind::Own, out));
@@ -254,31 +234,6 @@ struct ReadContext : ScriptStateReadContext {
     }
     ScriptGraphNode* GetGraphNode() override { return graph; }
 };
-
-TEST_F(ProcessQueue, aRestoredSequenceHoldsItsObjectsAndTakesATimer)
-{
-    ScriptRunContext::Holder run;
-    ScriptRunContext::Create(run, 500, ScriptRunParams());
-    auto* held = new ScriptNodeInstance();
-    ReadContext context;
-    context.instances[0x11] = held;
-    auto* sequence = new SequenceNodeInstance(run, EmptyContext());
-    sequence->time = 4.0;
-    sequence->storedReferences.Add(0x11);
-    sequence->storedReferences.Add(0x99); // names nothing
-    sequence->RestoreAfterRead(context);
-    EXPECT_TRUE(sequence->storedReferences.IsEmpty());
-    ASSERT_EQ(1u, sequence->objects.Count());
-    EXPECT_EQ(2, held->GetRefCount());
-    ScriptTimerInfo info;
-    ASSERT_TRUE(Queue().GetTimerInfo(sequence->GetTimerSlot(), info));
-    EXPECT_DOUBLE_EQ(4.1, info.dueTime);
-    sequence->Release();
-    EXPECT_EQ(1, held->GetRefCount());
-    EXPECT_EQ(0u, Queue().SlotsInUse());
-    held->Release();
-    SequenceNodeInstance::ReleaseFreeBlocks();
-}
 
 TEST_F(ProcessQueue, aRestoredTwoSlotInstanceTakesItsTimersByItsPortsAndLinks)
 {
@@ -470,18 +425,6 @@ TEST_F(CheckActivation, refreshGivesARunningEnteringGroupTheOwnersIntensity)
     EXPECT_FLOAT_EQ(0.25f, follower->GetRunContext()->GetIntensity());
     follower->Release();
     owner->Release();
-}
-
-TEST(ScriptNotice, answersItsClassIdAndTheBaseInterface)
-{
-    auto* notice = new ScriptNotice;
-    EXPECT_EQ(ScriptNotice::ClassId, *notice->GetClassID());
-    void* out = nullptr;
-    ASSERT_EQ(S_OK, notice->QueryInterface(IID_Base, &out));
-    EXPECT_EQ(E_NOINTERFACE, notice->QueryInterface(IID_ClassFactory, &out));
-    EXPECT_EQ(nullptr, out);
-    EXPECT_EQ(1u, notice->Release());
-    EXPECT_EQ(0u, notice->Release());
 }
 
 } // namespace

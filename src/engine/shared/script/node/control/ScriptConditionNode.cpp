@@ -311,7 +311,14 @@ void PropertyCheckScriptNode::Activate(HRESULT& result, ScriptRunContext::Holder
         return;
     }
     PropertyValue observed;
-    if (!ReadNamedValue(property, *run, check->GetWatchedObject(), observed)) observed.InitForProperty(property);
+    if (!ReadNamedValue(property, *run, check->GetWatchedObject(), observed)) {
+        if (!IsScriptVariableProperty(property) && check->AwaitWatchedObject()) {
+            result = S_OK;
+            instance = check;
+            return;
+        }
+        observed.InitForProperty(property);
+    }
     result = check->Start(observed);
     if (check->IsStopped()) {
         check->Release();
@@ -403,10 +410,58 @@ HRESULT PropertyCheckScriptInstance::Start(const PropertyValue& observed)
     return S_OK;
 }
 
+bool PropertyCheckScriptInstance::AwaitWatchedObject()
+{
+    const auto* node = dynamic_cast<const PropertyCheckScriptNode*>(GetDescription());
+    // The script's own object is where the script runs: there is nothing to wait for.
+    const InstanceID own = GetRunContext() ? GetRunContext()->GetEntity() : kInvalidEntityInstanceID;
+    if (node == nullptr || m_request || m_watched == own || GetEntityByInstanceID(m_watched) != nullptr) return false;
+    auto* request = new (std::nothrow) ScriptPropertyRef({id, idWord}, node->property, node->persistent, -1.0);
+    if (request == nullptr) return false;
+    m_request.Adopt(request);
+    if (BindRequest(m_watched, *request)) {
+        m_request.Reset();
+        return false;
+    }
+    Schedule();
+    return true;
+}
+
+void PropertyCheckScriptInstance::Update(double time)
+{
+    if (m_request && !IsStopped()) TakeArrivedObject();
+    PropertyCheckNodeInstance::Update(time);
+}
+
+void PropertyCheckScriptInstance::TakeArrivedObject()
+{
+    if (GetEntityByInstanceID(m_watched) == nullptr) return;
+    m_request->request.done = m_request->Capture();
+    PropertyValue observed;
+    if (m_request->HasValue())
+        observed = m_request->value;
+    else
+        observed.InitForProperty(m_request->value.GetPropertyID());
+    EndWait(observed);
+}
+
+void PropertyCheckScriptInstance::EndWait(const PropertyValue& observed)
+{
+    ScriptRef<ScriptNodeInstance> hold(this);
+    m_request.Reset();
+    Unschedule();
+    Start(observed);
+    if (!IsStopped()) RemovePendingTarget(m_watched);
+}
+
 void PropertyCheckScriptInstance::OnRequestedValue(const PropertyValue& value)
 {
     const auto* node = dynamic_cast<const PropertyCheckScriptNode*>(GetDescription());
     if (IsStopped() || node == nullptr || value.GetPropertyID() != node->property) return;
+    if (m_request) {
+        EndWait(value);
+        return;
+    }
     ScriptRef<ScriptNodeInstance> hold(this);
     if (handler != nullptr)
         handler->OnNotice(value, 1);
@@ -435,6 +490,7 @@ void PropertyCheckScriptInstance::Route(void* owner, const PropertyValue& value)
 
 void PropertyCheckScriptInstance::OnStop(std::int32_t& result, std::uint32_t reason)
 {
+    m_request.Reset();
     if (GetRunContext() && m_watched != GetRunContext()->GetEntity())
         if (WorldEntity* watched = GetEntityByInstanceID(m_watched))
             EntityProperties::RemoveAllListeners(watched, this);

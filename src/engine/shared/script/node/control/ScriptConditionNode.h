@@ -15,6 +15,7 @@
 #include "engine/shared/script/node/ScriptValueTests.h"
 #include "engine/shared/script/runtime/ScriptNodeKinds.h"
 #include "engine/shared/script/runtime/ScriptPort.h"
+#include "engine/shared/script/runtime/ScriptRequestObjects.h"
 #include "engine/shared/script/runtime/ScriptTimerQueue.h"
 #include "engine/shared/script/table/ScriptTreeNode.h"
 
@@ -234,6 +235,13 @@ public:
     // A value of the watched property answered from outside (the server's value message): the
     // watcher takes it as a change, or, before there is one, the check starts with it.
     void OnRequestedValue(const PropertyValue& value) override;
+    // A watched object other than the script's own that is not on this client yet is asked
+    // for its value: a property reference is bound to it as a pending target, and the check
+    // starts when the object arrives (looked for on each update) or the server answers for it.
+    // False when there is nothing to wait for.
+    bool AwaitWatchedObject();
+    const ScriptPropertyRef* GetAwaitedRequest() const { return m_request.Get(); }
+    void Update(double time) override;
 
 protected:
     // The watched property counts only from the watched object, the named ones only from the
@@ -251,7 +259,11 @@ protected:
 private:
     void Route(void* owner, const PropertyValue& value);
     void CloseList();
+    void TakeArrivedObject();
+    // The watched object came in or was answered for: the wait ends and the check starts.
+    void EndWait(const PropertyValue& observed);
     bool m_closed = false;
+    ScriptRef<ScriptPropertyRef> m_request;
     InstanceID m_watched = kInvalidEntityInstanceID;
     InstanceID m_names = kInvalidEntityInstanceID;
 };

@@ -13,6 +13,7 @@
 #include "engine/shared/script/node/control/ScriptJumpNodes.h"
 #include "engine/shared/script/node/ScriptNodeBuilders.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
+#include "engine/shared/script/runtime/ScriptNodeKinds.h"
 #include "engine/shared/script/runtime/ScriptPort.h"
 
 namespace {
@@ -210,9 +211,91 @@ SequenceInstance::SequenceInstance(const ScriptRunContext::Holder& run, const Sc
     if (const ScriptTreeNode* tree = GetContextTreeNode(GetNodeContext())) m_ports = SortedFlowPorts(*tree);
 }
 
+SequenceInstance::SequenceInstance(const ScriptRunContext::Holder& run, const ScriptNodeContext& node)
+    : ScriptParentInstance(run, node)
+{
+    TakeSettings();
+}
+
+void SequenceInstance::TakeSettings()
+{
+    if (const auto* owner = dynamic_cast<const SequenceScriptNode*>(GetDescription())) {
+        m_loopForever = owner->loopForever;
+        m_loopCount = owner->loopCount;
+    }
+    if (const ScriptTreeNode* tree = GetContextTreeNode(GetNodeContext())) m_ports = SortedFlowPorts(*tree);
+}
+
+void SequenceInstance::OnTreeEntryBound()
+{
+    TakeSettings();
+}
+
 SequenceInstance::~SequenceInstance()
 {
     if (ScriptTimerQueue* queue = GetScriptTimerQueue()) queue->Release(m_timer);
+    for (std::uint32_t i = objects.Count(); i-- > 0;)
+        if (objects[i] != nullptr) objects[i]->Release();
+    objects.Clear();
+}
+
+void SequenceInstance::RestoreAfterRead(ScriptStateReadContext& context)
+{
+    for (const std::uint64_t reference : storedReferences) {
+        ScriptNodeInstance* object = context.FindInstance(reference);
+        if (object != nullptr && objects.Add(object)) object->AddRef();
+    }
+    storedReferences.Clear();
+    CollectFlowPorts();
+    if (m_timer != kInvalidScriptTimerSlot) return;
+    if (ScriptTimerQueue* queue = GetScriptTimerQueue()) queue->AddTimer(m_timer, this, time + 0.1, 0);
+}
+
+namespace {
+std::vector<void*>& SequenceBlocks()
+{
+    static std::vector<void*> blocks;
+    return blocks;
+}
+} // namespace
+
+void* SequenceInstance::operator new(std::size_t size)
+{
+    void* block = operator new(size, std::nothrow);
+    if (block == nullptr) throw std::bad_alloc();
+    return block;
+}
+
+void* SequenceInstance::operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    if (size == sizeof(SequenceInstance) && !SequenceBlocks().empty()) {
+        void* block = SequenceBlocks().back();
+        SequenceBlocks().pop_back();
+        return block;
+    }
+    return ::operator new(sizeof(SequenceInstance), std::nothrow);
+}
+
+void SequenceInstance::operator delete(void* block) noexcept
+{
+    if (block == nullptr) return;
+    try {
+        SequenceBlocks().push_back(block);
+    } catch (...) {
+        ::operator delete(block);
+    }
+}
+
+std::uint32_t SequenceInstance::FreeBlocks()
+{
+    return static_cast<std::uint32_t>(SequenceBlocks().size());
+}
+
+void SequenceInstance::ReleaseFreeBlocks()
+{
+    for (void* block : SequenceBlocks())
+        ::operator delete(block);
+    SequenceBlocks().clear();
 }
 
 void SequenceInstance::OnStop(std::int32_t& result, std::uint32_t reason)
@@ -313,6 +396,11 @@ const ScriptNodeTypeRow kFlowNodeRows[] = {
 
 std::uint32_t RegisterScriptFlowNodeTypes()
 {
+    SetScriptNodeInstanceFactory(
+        SequenceScriptNode::kTypeId,
+        [](const ScriptRunContext::Holder& run, const ScriptNodeContext& node) -> ScriptNodeInstance* {
+            return new (std::nothrow) SequenceInstance(run, node);
+        });
     return GetScriptNodeTypeRegistry().RegisterBuilt(kFlowNodeRows) + RegisterScriptControlNodeTypes();
 }
 

@@ -4,12 +4,16 @@
 // kind 6, whose objects carry the weight (RandomScriptPort) or the order (SequenceScriptPort).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <new>
 #include <vector>
 
 #include "engine/shared/script/node/ScriptNode.h"
 #include "engine/shared/script/node/ScriptTreeActivation.h"
 #include "engine/shared/script/runtime/ScriptTimerQueue.h"
+
+class ScriptStateReadContext;
 
 class CollectionScriptNode : public ScriptNode {
 public:
@@ -78,11 +82,15 @@ public:
 };
 
 // The running sequence: steps through its ports, one step at a time, a new step when the
-// instances of the current one have ended.
+// instances of the current one have ended. Read back from saved state it holds the objects its
+// state names and steps on from a timer due just after its saved start. Its blocks go back to
+// the kind's free list, and the next sequence takes the last one freed.
 class SequenceInstance final : public ScriptParentInstance, public ScriptTimerOwner {
 public:
     SequenceInstance(const ScriptRunContext::Holder& run, const ScriptNodeContext& node,
                      const SequenceScriptNode& owner);
+    // Saved state: the settings come with the tree entry.
+    SequenceInstance(const ScriptRunContext::Holder& run, const ScriptNodeContext& node);
     ~SequenceInstance() override;
 
     // Starts the next step unless the current one still runs.
@@ -91,6 +99,26 @@ public:
     std::uint32_t GetStepCounter() const { return m_steps; }
     std::uint32_t CurrentStepCount() const { return static_cast<std::uint32_t>(m_current.size()); }
     bool IsWaitingForTimer() const { return m_timer != kInvalidScriptTimerSlot; }
+    std::uint32_t GetTimerSlot() const { return m_timer; }
+
+    // After its state was read: the stored references become held objects, the flow ports
+    // are collected and, without a timer slot, one is taken due 0.1 s after the start time.
+    void RestoreAfterRead(ScriptStateReadContext& context);
+    void OnTreeEntryBound() override;
+
+    static void* operator new(std::size_t size);
+    static void* operator new(std::size_t size, const std::nothrow_t&) noexcept;
+    static void operator delete(void* block) noexcept;
+    static std::uint32_t FreeBlocks();
+    // Frees the free list's blocks (at exit).
+    static void ReleaseFreeBlocks();
+
+    std::uint8_t counters[40] = {};
+    double time = -1.0;
+    std::uint32_t sequenceId = 0xFFFFFFFFu;
+    // The objects it holds (one reference each) and, after a read, the references to them.
+    Buffer<ScriptNodeInstance*> objects;
+    Buffer<std::uint64_t> storedReferences;
 
 protected:
     void OnChildEnded(ScriptNodeInstance* child, std::uint32_t reason) override { Step(child, reason); }
@@ -99,9 +127,10 @@ protected:
 private:
     void Finish();
     void ScheduleNextPass(double due);
+    void TakeSettings();
 
-    bool m_loopForever;
-    std::int32_t m_loopCount;
+    bool m_loopForever = false;
+    std::int32_t m_loopCount = 1;
     std::vector<const ScriptTreeNode::ChildPort*> m_ports;
     std::uint32_t m_steps = 0;
     std::vector<ScriptRef<ScriptNodeInstance>> m_current;

@@ -1748,6 +1748,89 @@ TEST_F(ConditionTargets, aTargetPortThatNamesNoObjectFailsTheCheckAndSaysSo)
     EXPECT_TRUE(Started().empty());
 }
 
+// A check whose target is not on this client yet asks for it and waits: the target is pending
+// until it arrives or the server answers for it, and a stop asked for meanwhile still wins.
+class ConditionAwaitedTarget : public ConditionTargets {
+protected:
+    static constexpr InstanceID kLater = 0x0300000000000023ull;
+    void SetUp() override
+    {
+        ConditionTargets::SetUp();
+        tree.node = Build({{5, 4, 0.0f, 0.0f}, {5, 7, 0.0f, 0.0f}});
+        ASSERT_EQ(S_OK, ActivateWithPorts(tree.node, {{kScriptPortTarget, {kLater}}}));
+        check = dynamic_cast<PropertyCheckScriptInstance*>(instance);
+        ASSERT_NE(nullptr, check);
+    }
+    WorldEntity* Arrive(std::int32_t count)
+    {
+        WorldEntity* later = containers.Make(kLater);
+        EXPECT_NE(nullptr, later);
+        auto* source = new EntityPropertySource();
+        EXPECT_TRUE(later->AttachComponent(source));
+        source->Release();
+        EntityProperties::RegisterComponent(later, 24);
+        EXPECT_TRUE(EntityProperties::Set(later, proptest::IntValue(proptest::kCount, count)));
+        return later;
+    }
+    bool Pending() const { return instance->GetRestoreList() != nullptr && instance->GetRestoreList()->Contains(kLater); }
+
+    Held tree{nullptr};
+    PropertyCheckScriptInstance* check = nullptr;
+};
+
+TEST_F(ConditionAwaitedTarget, theCheckBindsARequestToTheMissingTargetAndStartsWhenItArrives)
+{
+    const ScriptPropertyRef* request = check->GetAwaitedRequest();
+    ASSERT_NE(nullptr, request);
+    EXPECT_EQ(kLater, request->request.target);
+    EXPECT_EQ(kObject, request->request.context);
+    EXPECT_TRUE(request->request.bound);
+    EXPECT_TRUE(request->IsWatching()) << "a persistent check keeps listening";
+    EXPECT_EQ(proptest::kCount, request->value.GetPropertyID());
+    EXPECT_TRUE(Pending());
+    EXPECT_TRUE(Running().empty());
+    EXPECT_NE(0, instance->GetFlags() & ScriptNodeInstance::kScheduled) << "it looks for the target on each update";
+    instance->Update(10.0);
+    EXPECT_TRUE(Running().empty()) << "still not here";
+    WorldEntity* later = Arrive(7);
+    instance->Update(10.1);
+    EXPECT_EQ(std::vector<int>{11}, Running()) << "the arrived target's count, 7";
+    EXPECT_EQ(nullptr, check->GetAwaitedRequest());
+    EXPECT_FALSE(Pending());
+    EXPECT_EQ(0, instance->GetFlags() & ScriptNodeInstance::kScheduled);
+    ASSERT_TRUE(EntityProperties::Set(later, proptest::IntValue(proptest::kCount, 4)));
+    EXPECT_EQ(std::vector<int>{10}, Running()) << "and the check watches it from then on";
+}
+
+TEST_F(ConditionAwaitedTarget, aValueTheServerAnswersEndsTheWait)
+{
+    instance->OnRequestedValue(proptest::IntValue(proptest::kHealth, 7));
+    EXPECT_NE(nullptr, check->GetAwaitedRequest()) << "not the awaited property";
+    instance->OnRequestedValue(proptest::IntValue(proptest::kCount, 7));
+    EXPECT_EQ(std::vector<int>{11}, Running());
+    EXPECT_EQ(nullptr, check->GetAwaitedRequest());
+    EXPECT_FALSE(Pending());
+}
+
+TEST_F(ConditionAwaitedTarget, aStopAskedForWhileTheTargetNeverArrivesStillStopsTheCheck)
+{
+    ScriptRef<ScriptNodeInstance> held(instance);
+    EXPECT_TRUE(instance->RequestStop(kInvalidEntityInstanceID));
+    EXPECT_TRUE(held->IsStopped()) << "a target that is not here cannot answer and keeps nothing";
+    EXPECT_EQ(nullptr, check->GetAwaitedRequest());
+}
+
+TEST_F(ConditionAwaitedTarget, aStopAskedForWaitsForAPendingTargetThatIsHereUntilItAnswered)
+{
+    ScriptRef<ScriptNodeInstance> held(instance);
+    ASSERT_TRUE(instance->AddPendingTarget(kOther));
+    EXPECT_TRUE(instance->RequestStop(kInvalidEntityInstanceID));
+    EXPECT_FALSE(held->IsStopped()) << "the other object is here and has not answered";
+    EXPECT_FALSE(Pending()) << "the missing target left the list";
+    EXPECT_TRUE(instance->RemovePendingTarget(kOther));
+    EXPECT_TRUE(held->IsStopped()) << "the last answer lets the asked-for stop happen";
+}
+
 TEST_F(ConditionTargets, aSwitchWatchesItsTargetObjectToo)
 {
     auto* node = new SwitchScriptNode();

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <vector>
 
 #include "engine/shared/random/Random.h"
 #include "engine/shared/script/node/ScriptNodeFixture.h"
+#include "engine/shared/script/runtime/ScriptNodeKinds.h"
 #include "engine/shared/script/runtime/ScriptPort.h"
 #include "engine/shared/script/runtime/ScriptRuntimeFakes.h"
 
@@ -283,6 +285,70 @@ TEST_F(FlowNodes, passesStartAtLeastATenthOfASecondApart)
     ASSERT_EQ(1u, running->ChildCount());
     running->ChildAt(0)->Stop(&stopped, 0);
     EXPECT_TRUE(running->IsStopped());
+}
+
+TEST(SequenceInstance, reusesTheLastFreedBlock)
+{
+    SequenceInstance::ReleaseFreeBlocks();
+    ScriptRunContext::Holder run;
+    ScriptRunContext::CreateDefault(run);
+    auto* first = new SequenceInstance(run, ScriptNodeContext());
+    auto* second = new SequenceInstance(run, ScriptNodeContext());
+    EXPECT_DOUBLE_EQ(-1.0, first->time);
+    EXPECT_EQ(0xFFFFFFFFu, first->sequenceId);
+    void* secondBlock = second;
+    first->Release();
+    second->Release();
+    EXPECT_EQ(2u, SequenceInstance::FreeBlocks());
+    auto* again = new SequenceInstance(run, ScriptNodeContext());
+    EXPECT_EQ(secondBlock, static_cast<void*>(again));
+    EXPECT_EQ(1u, SequenceInstance::FreeBlocks());
+    again->Release();
+    SequenceInstance::ReleaseFreeBlocks();
+}
+
+// Saved state makes the same running sequence that an activation makes.
+TEST(SequenceInstance, savedStateMakesTheRunningSequence)
+{
+    RegisterScriptFlowNodeTypes();
+    ScriptNodeInstance* out = nullptr;
+    ASSERT_TRUE(MakeScriptNodeInstance(SequenceScriptNode::kTypeId, ScriptInstanceKind::Pooled, out));
+    EXPECT_NE(nullptr, dynamic_cast<SequenceInstance*>(out));
+    out->Release();
+    SequenceInstance::ReleaseFreeBlocks();
+}
+
+TEST_F(FlowNodes, aRestoredSequenceHoldsItsObjectsAndStepsOnFromATimer)
+{
+    struct ReadContext : ScriptStateReadContext {
+        std::map<std::uint64_t, ScriptNodeInstance*> instances;
+        ScriptNodeInstance* FindInstance(std::uint64_t reference) override
+        {
+            const auto found = instances.find(reference);
+            return found != instances.end() ? found->second : nullptr;
+        }
+        ScriptGraphNode* GetGraphNode() override { return nullptr; }
+    };
+    auto* held = new ScriptNodeInstance();
+    ReadContext context;
+    context.instances[0x11] = held;
+    auto* sequence = new SequenceInstance(run, ScriptNodeContext());
+    sequence->time = 4.0;
+    sequence->storedReferences.Add(0x11);
+    sequence->storedReferences.Add(0x99); // names nothing
+    sequence->RestoreAfterRead(context);
+    EXPECT_TRUE(sequence->storedReferences.IsEmpty());
+    ASSERT_EQ(1u, sequence->objects.Count());
+    EXPECT_EQ(2, held->GetRefCount());
+    ScriptTimerInfo info;
+    ASSERT_TRUE(GetScriptTimerQueue()->GetTimerInfo(sequence->GetTimerSlot(), info));
+    EXPECT_DOUBLE_EQ(4.1, info.dueTime);
+    EXPECT_TRUE(sequence->IsWaitingForTimer());
+    sequence->Release();
+    EXPECT_EQ(1, held->GetRefCount());
+    EXPECT_EQ(0u, GetScriptTimerQueue()->SlotsInUse());
+    held->Release();
+    SequenceInstance::ReleaseFreeBlocks();
 }
 
 TEST_F(FlowNodes, sequenceDisplayTextsMarkLoops)
