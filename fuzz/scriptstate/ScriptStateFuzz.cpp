@@ -122,7 +122,7 @@ bool SameSwitchValues(std::uint8_t kind, const ScriptPort& first, const ScriptPo
 // Sequence-node instances park freed blocks for reuse until the client's shutdown empties the
 // list; each input empties it, or what one input parked looks leaked at exit.
 struct SequenceBlocksReleased {
-    ~SequenceBlocksReleased() { SequenceNodeInstance::ReleaseFreeBlocks(); }
+    ~SequenceBlocksReleased() { SequenceInstance::ReleaseFreeBlocks(); }
 };
 
 // Reads a list, writes it and reads it back: the count must survive. Where the reader
