@@ -134,6 +134,8 @@ public:
     int HandleMessage(UIMessage& message) override;
     void OnUpdateRequest(std::uint32_t kind, std::uintptr_t argument) override;
     void SetVisible(bool visible) override;
+    // The radar shows the tooltips of what lies under the pointer, so it always stays a hit target.
+    bool HasTooltip() const override { return true; }
     void UpdateChildren() override;
 
     // Session notice 0xF: attach to the player and refresh.
