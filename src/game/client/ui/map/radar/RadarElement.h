@@ -150,6 +150,8 @@ public:
     static constexpr PropertyID kCoordinatesSource = 0x100029C4, kZoneSource = 0x100018EA,
                                 kTrackingOn = 0x10002B8F, kDestinationListA = 0x10000E6B,
                                 kDestinationListB = 0x10000291;
+    // The world property that, when true, turns destination tracking off.
+    static constexpr PropertyID kWorldDestinationsOff = 0x10002C0D;
     enum class PropertyEvent { Added, Changed, Removed };
     // One observed player property was added, changed or removed: the radar's row for it runs;
     // any other observed property added or changed updates the labels' state.
@@ -341,7 +343,24 @@ private:
         RadarElement& m_radar;
     };
 
+    // Any change of the watched world property sets the destinations up again.
+    class WorldPropertyNotices final : public PropertyObserver {
+    public:
+        explicit WorldPropertyNotices(RadarElement& radar) : m_radar(radar) {}
+        void OnPropertyAdded(void*, const PropertyValue&) override { m_radar.RefreshDestination(); }
+        void OnPropertyChanged(void*, const PropertyValue&, const PropertyValue&) override
+        {
+            m_radar.RefreshDestination();
+        }
+        void OnPropertyRemoved(void*, const PropertyValue&) override { m_radar.RefreshDestination(); }
+
+    private:
+        RadarElement& m_radar;
+    };
+
     void BindChildren();
+    // The map note manager tells the radar again of every noted entity it holds.
+    void AnnounceNotedEntities();
     void RefreshDestination();
     void ApplyFilterChange(std::uint64_t before);
     bool TypeShown(std::uint32_t low, std::uint32_t high) const;
@@ -350,6 +369,7 @@ private:
 
     RadarServices& m_services;
     PlayerPropertyNotices m_playerNotices{*this};
+    WorldPropertyNotices m_worldNotices{*this};
     // Children (null when missing).
     UIElement *m_canvas = nullptr, *m_dungeonMap = nullptr, *m_tileGrid = nullptr, *m_playerArrow = nullptr,
               *m_zoneLabel = nullptr, *m_coordinatesLabel = nullptr, *m_areaPanel = nullptr, *m_areaImage = nullptr,

@@ -907,6 +907,29 @@ TEST_F(RadarElementTest, aNotedEntityShowsAsADotWithinRangeAndARimArrowBeyondIt)
     services.notes = nullptr;
 }
 
+TEST_F(RadarElementTest, aRefreshHearsAgainOfTheNotedEntitiesButNeverOfThePlayer)
+{
+    RadarElement* radar = Radar();
+    Complete(radar);
+    radar->OnCommand(RadarElement::kCommandShowAll);
+    radar_doubles::NoteWorldDouble noteWorld;
+    MapNoteManager manager(noteWorld, {}, {});
+    // Noted before the radar listens: only a refresh tells the radar of them.
+    manager.AddMarker(5, "Ally", At(10, 20, 90, 90), InvalidDID, 2, 0);
+    manager.AddMarker(services.playerId, "Me", At(10, 20, 80, 80), InvalidDID, 2, 0);
+    services.notes = &manager;
+    // A hidden radar hears nothing again on refresh.
+    radar->SetVisible(false);
+    radar->Refresh();
+    EXPECT_EQ(radar->GetGroupMarkerCount(), 0u);
+    radar->SetVisible(true);
+    radar->Refresh();
+    EXPECT_EQ(radar->GetGroupMarkerCount(), 1u);
+    EXPECT_NE(radar->GetGroupDot(5), nullptr);
+    EXPECT_EQ(radar->GetGroupDot(services.playerId), nullptr);
+    services.notes = nullptr;
+}
+
 TEST_F(RadarElementTest, anAreaMapSetsUpTheFrameTheDungeonMapAndTheExploredArea)
 {
     RadarElement* radar = Radar();
