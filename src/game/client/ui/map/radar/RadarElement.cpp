@@ -277,6 +277,11 @@ void RadarElement::AttachToLocalPlayer()
                                        std::vector<PropertyID>(kObservedProperties.begin(), kObservedProperties.end()));
 }
 
+void RadarElement::OnPlayerEntityGone()
+{
+    m_services.StopObservingPlayer(m_playerNotices);
+}
+
 void RadarElement::RefreshDestination()
 {
     RebuildDestinations();

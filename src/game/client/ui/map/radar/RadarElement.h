@@ -215,6 +215,8 @@ public:
     void PlaceEntityMarkers(bool onlyIfMoved);
     void ClearEntityMarkers();
     void HighlightEntity(std::uint64_t entity);
+    // The player's entity is going (its physics notice 0x1F): the radar stops observing its properties.
+    void OnPlayerEntityGone();
     std::uint64_t GetHighlightedEntity() const { return m_highlighted; }
 
     // The player's current area (notices 0x10000210 and 0x10000125; null when none). A change

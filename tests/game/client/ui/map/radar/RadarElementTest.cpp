@@ -930,6 +930,14 @@ TEST_F(RadarElementTest, aRefreshHearsAgainOfTheNotedEntitiesButNeverOfThePlayer
     services.notes = nullptr;
 }
 
+TEST_F(RadarElementTest, thePlayersEntityGoingStopsTheObservationOfItsProperties)
+{
+    RadarElement* radar = Radar();
+    ASSERT_NE(services.observer, nullptr);
+    radar->OnPlayerEntityGone();
+    EXPECT_EQ(services.observer, nullptr);
+}
+
 TEST_F(RadarElementTest, anAreaMapSetsUpTheFrameTheDungeonMapAndTheExploredArea)
 {
     RadarElement* radar = Radar();
