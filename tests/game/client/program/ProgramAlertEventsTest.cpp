@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <utility>
 #include <vector>
 
 #include "../../../engine/client/ui/uielement/UITestWorld.h"
 #include "../../../engine/shared/notice/support/NoticeTestSources.h"
 #include "../../../engine/shared/property/support/PropertyTestWorld.h"
+#include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/property/MasterProperty.h"
@@ -76,4 +78,48 @@ TEST(ProgramAlertEvents, TheBindingsThatListenHearFramesDialogAnswersAndThePlaye
     const std::size_t before = binding.heard.size();
     ASSERT_TRUE(gameuitest::GameUIEntityWorld::SetEnum(player, 0x1D6, 1));
     EXPECT_EQ(binding.heard.size(), before) << "a watched property no binding listens for goes nowhere";
+}
+
+TEST(ProgramAlertEvents, TheBindingsThatListenHearTheGameNoticesTheyNameWithTheirWords)
+{
+    NoticeTestSources sources;
+    uitest::UIWorld world;
+    gameuitest::GameUIEntityWorld entities;
+    ProgramAlertEvents relay;
+    WorldEntity* player = entities.Make(0x0200000000000052ull);
+    entities.SetLocalPlayer(player);
+    ECM_Session::SendNotice_LoginFinished();
+    HeardBinding binding;
+
+    ECM_Game20::SendNotice_1000049A(4);
+    EXPECT_TRUE(binding.heard.empty()) << "nothing listens yet";
+
+    struct Case {
+        std::uint32_t id;
+        std::function<void()> raise;
+        std::vector<std::uint64_t> words;
+    };
+    Entity* source = AsNoticeEntity(player);
+    const Case cases[] = {
+        {0x1000049A, [] { ECM_Game20::SendNotice_1000049A(4); }, {4}},
+        {0x1000049C, [] { ECM_Game20::SendNotice_1000049C(-1); }, {~std::uint64_t{0}}},
+        {0x100002EE, [] { ECM_Game52::SendNotice_100002EE(0x77, nullptr, nullptr); }, {0x77}},
+        {0x100002ED, [] { ECM_Game52::SendNotice_100002ED(0x78, true, false, true, nullptr, nullptr); }, {0x78}},
+        {0x10000179, [source] { ECM_Game81::SendNoticeToSource_10000179(source, 0x79, 2); }, {0x79, 2}},
+        {0x1000019F, [source] { ECM_Game11::SendNoticeToSource_1000019F(source, 0x7A, -1); }, {0x7A, 0xFFFFFFFFu}},
+        {0x100004E0, [] { ECM_Game08::SendNotice_100004E0(5, true); }, {5, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        binding.ListenTo(AlertSource::Notice, c.id);
+        binding.heard.clear();
+        c.raise();
+        EXPECT_EQ(binding.heard, (Heard{{AlertSource::Notice, c.id}}));
+        EXPECT_EQ(binding.words, c.words);
+    }
+    // Another entity's own notices are not the player's.
+    WorldEntity* other = entities.Make(0x0200000000000053ull);
+    binding.heard.clear();
+    ECM_Game11::SendNoticeToSource_1000019F(AsNoticeEntity(other), 0x7A, 1);
+    EXPECT_TRUE(binding.heard.empty());
 }

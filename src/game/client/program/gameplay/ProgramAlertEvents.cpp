@@ -1,6 +1,7 @@
 #include "game/client/program/gameplay/ProgramAlertEvents.h"
 
 #include "core/log/LogSystem.h"
+#include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
@@ -11,6 +12,11 @@ ProgramAlertEvents::ProgramAlertEvents()
 {
     ECM_Client::Subscribe(ECM_Client::kId_00000015, this);
     ECM_Session::Subscribe(ECM_Session::kId_LoginFinished, this);
+    ECM_Game20::Subscribe(ECM_Game20::kId_1000049A, this);
+    ECM_Game20::Subscribe(ECM_Game20::kId_1000049C, this);
+    ECM_Game52::Subscribe(ECM_Game52::kId_100002EE, this);
+    ECM_Game52::Subscribe(ECM_Game52::kId_100002ED, this);
+    ECM_Game08::Subscribe(ECM_Game08::kId_100004E0, this);
     HearFrames();
 }
 
@@ -18,6 +24,8 @@ ProgramAlertEvents::~ProgramAlertEvents()
 {
     ECM_Client::Unsubscribe(ECM_Client::kId_00000015, this);
     ECM_Session::Unsubscribe(ECM_Session::kId_LoginFinished, this);
+    // The global notices and the player's own (the player may be gone: its sources went with it).
+    DetachAll();
     // The player may be gone already: its listeners went with it.
     if (m_player != nullptr && GetLocalPlayerEntity() == m_player) EntityProperties::RemoveAllListeners(m_player, this);
     if (m_frames)
@@ -57,9 +65,20 @@ void ProgramAlertEvents::RecvNotice_LoginFinished()
     std::uint32_t watched = 0;
     for (PropertyID id : kWatched)
         if (EntityProperties::AddListener(player, id, this, false)) ++watched;
+    Entity* source = AsNoticeEntity(player);
+    ECM_Game81::SubscribeToSource(source, ECM_Game81::kId_10000179, this);
+    ECM_Game11::SubscribeToSource(source, ECM_Game11::kId_1000019F, this);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "AlertEvents: the alerts hear the game's tray, offer and event notices and the player's own\n");
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                      "AlertEvents: the alerts hear %s, the dialog answers and %u of the player's properties\n",
                      m_frames ? "every frame" : "no frames", watched);
+}
+
+void ProgramAlertEvents::RelayNotice(std::uint32_t id, std::initializer_list<std::uint64_t> words)
+{
+    if (!AlertEventHeard(AlertSource::Notice, id)) return;
+    DeliverAlertEvent(AlertSource::Notice, id, AlertEvent{std::span<const std::uint64_t>(words.begin(), words.size())});
 }
 
 void ProgramAlertEvents::Relay(PropertyID id)

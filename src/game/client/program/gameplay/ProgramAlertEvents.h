@@ -1,21 +1,29 @@
 // What the alert bindings hear in the running client: each frame (update kind 7, the countdowns'
 // tick), the client's dialog answers (notice 0x15, the confirming alert's question) and changes
 // of the local player's properties the bindings watch. The relay hands each to the bindings that
-// listen for it; a change no binding listens for goes nowhere. The game notices the bindings name
-// are not relayed yet. Main thread only.
+// listen for it; a change no binding listens for goes nowhere. The game notices relayed are the
+// tray counts, the offers' ends, the player's turn-to-entity and record changes and the events'
+// closing. Main thread only.
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 
 #include "engine/client/ui/uielement/system/UIElementObserver.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "engine/shared/property/PropertyValue.h"
+#include "game/client/notice/ids/GameNoticeFamilies.h"
 
 class WorldEntity;
 
 class ProgramAlertEvents final : public UIElementObserver,
                                  public ECM_Client,
                                  public ECM_Session,
+                                 public ECM_Game08,
+                                 public ECM_Game11,
+                                 public ECM_Game20,
+                                 public ECM_Game52,
+                                 public ECM_Game81,
                                  public PropertyObserver {
 public:
     // The player's properties the bindings of the offers, the world events, the counted and the
@@ -31,6 +39,28 @@ public:
     void OnUpdateRequest(std::uint32_t kind, std::uintptr_t argument) override;
     void RecvNotice_00000015(std::uint32_t request, PropertyCollection* properties) override;
     void RecvNotice_LoginFinished() override;
+    void RecvNotice_1000049A(std::int32_t count) override { RelayNotice(0x1000049A, {Signed(count)}); }
+    void RecvNotice_1000049C(std::int32_t count) override { RelayNotice(0x1000049C, {Signed(count)}); }
+    void RecvNotice_100002EE(std::uint64_t entity, NoticeRecord*, NoticeRecord*) override
+    {
+        RelayNotice(0x100002EE, {entity});
+    }
+    void RecvNotice_100002ED(std::uint64_t entity, bool, bool, bool, NoticeObject*, NoticeObject*) override
+    {
+        RelayNotice(0x100002ED, {entity});
+    }
+    void RecvNotice_10000179(Entity*, std::uint64_t entity, std::int32_t value) override
+    {
+        RelayNotice(0x10000179, {entity, Unsigned(value)});
+    }
+    void RecvNotice_1000019F(Entity*, std::int32_t record, std::int32_t value) override
+    {
+        RelayNotice(0x1000019F, {Unsigned(record), Unsigned(value)});
+    }
+    void RecvNotice_100004E0(std::int32_t kind, bool closed) override
+    {
+        RelayNotice(0x100004E0, {Unsigned(kind), closed ? 1u : 0u});
+    }
     void OnPropertyAdded(void*, const PropertyValue& value) override { Relay(value.GetPropertyID()); }
     void OnPropertyChanged(void*, const PropertyValue&, const PropertyValue& value) override
     {
@@ -44,6 +74,10 @@ public:
 private:
     void HearFrames();
     void Relay(PropertyID id);
+    void RelayNotice(std::uint32_t id, std::initializer_list<std::uint64_t> words);
+    // Counts keep their sign; ids and values are 32-bit words.
+    static std::uint64_t Signed(std::int32_t v) { return static_cast<std::uint64_t>(std::int64_t{v}); }
+    static std::uint64_t Unsigned(std::int32_t v) { return static_cast<std::uint32_t>(v); }
 
     bool m_frames = false;
     WorldEntity* m_player = nullptr;
