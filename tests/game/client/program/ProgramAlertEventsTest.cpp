@@ -14,6 +14,7 @@
 #include "../../../engine/shared/notice/support/NoticeTestSources.h"
 #include "../../../engine/shared/property/support/PropertyTestWorld.h"
 #include "engine/client/entity/ClientEntityClasses.h"
+#include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/property/MasterProperty.h"
@@ -108,6 +109,12 @@ TEST(ProgramAlertEvents, TheBindingsThatListenHearTheGameNoticesTheyNameWithThei
         {0x10000179, [source] { ECM_Game81::SendNoticeToSource_10000179(source, 0x79, 2); }, {0x79, 2}},
         {0x1000019F, [source] { ECM_Game11::SendNoticeToSource_1000019F(source, 0x7A, -1); }, {0x7A, 0xFFFFFFFFu}},
         {0x100004E0, [] { ECM_Game08::SendNotice_100004E0(5, true); }, {5, 1}},
+        {0x1F, [source] { ECM_Physics::SendNoticeToSource_0000001F(source, 0); }, {}},
+        {0x100003BB, [source] { ECM_Game99::SendNoticeToSource_100003BB(source); }, {}},
+        {0x10000212, [source] { ECM_Game03::SendNoticeToSource_10000212(source, 0x7B, nullptr); }, {0x7B}},
+        {0x1000005A, [source] { ECM_Game03::SendNoticeToSource_1000005A(source, 0x7C); }, {0x7C}},
+        {0x10000072, [source] { ECM_Game03::SendNoticeToSource_10000072(source, nullptr); }, {}},
+        {0x100000E0, [source] { ECM_Game03::SendNoticeToSource_100000E0(source); }, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);

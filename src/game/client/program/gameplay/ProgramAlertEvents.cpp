@@ -68,6 +68,11 @@ void ProgramAlertEvents::RecvNotice_LoginFinished()
     Entity* source = AsNoticeEntity(player);
     ECM_Game81::SubscribeToSource(source, ECM_Game81::kId_10000179, this);
     ECM_Game11::SubscribeToSource(source, ECM_Game11::kId_1000019F, this);
+    ECM_Physics::SubscribeToSource(source, ECM_Physics::kId_0000001F, this);
+    ECM_Game99::SubscribeToSource(source, ECM_Game99::kId_100003BB, this);
+    for (std::uint32_t id : {ECM_Game03::kId_10000212, ECM_Game03::kId_1000005A, ECM_Game03::kId_10000072,
+                             ECM_Game03::kId_100000E0})
+        ECM_Game03::SubscribeToSource(source, id, this);
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                      "AlertEvents: the alerts hear the game's tray, offer and event notices and the player's own\n");
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,

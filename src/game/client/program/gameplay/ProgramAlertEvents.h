@@ -2,8 +2,8 @@
 // tick), the client's dialog answers (notice 0x15, the confirming alert's question) and changes
 // of the local player's properties the bindings watch. The relay hands each to the bindings that
 // listen for it; a change no binding listens for goes nowhere. The game notices relayed are the
-// tray counts, the offers' ends, the player's turn-to-entity and record changes and the events'
-// closing. Main thread only.
+// tray counts, the offers' ends, the events' closing and the player's own: its turn-to-entity and
+// record changes, its entity going and the ends of a confirmed request. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -19,11 +19,14 @@ class WorldEntity;
 class ProgramAlertEvents final : public UIElementObserver,
                                  public ECM_Client,
                                  public ECM_Session,
+                                 public ECM_Physics,
+                                 public ECM_Game03,
                                  public ECM_Game08,
                                  public ECM_Game11,
                                  public ECM_Game20,
                                  public ECM_Game52,
                                  public ECM_Game81,
+                                 public ECM_Game99,
                                  public PropertyObserver {
 public:
     // The player's properties the bindings of the offers, the world events, the counted and the
@@ -57,6 +60,16 @@ public:
     {
         RelayNotice(0x1000019F, {Unsigned(record), Unsigned(value)});
     }
+    // The player's own: its entity going, and the notices that end a confirming alert's request.
+    void RecvNotice_0000001F(Entity*, std::uint32_t) override { RelayNotice(0x1F, {}); }
+    void RecvNotice_100003BB(Entity*) override { RelayNotice(0x100003BB, {}); }
+    void RecvNotice_10000212(Entity*, std::uint64_t entity, NoticeObject*) override
+    {
+        RelayNotice(0x10000212, {entity});
+    }
+    void RecvNotice_1000005A(Entity*, std::uint64_t entity) override { RelayNotice(0x1000005A, {entity}); }
+    void RecvNotice_10000072(Entity*, NoticeObject*) override { RelayNotice(0x10000072, {}); }
+    void RecvNotice_100000E0(Entity*) override { RelayNotice(0x100000E0, {}); }
     void RecvNotice_100004E0(std::int32_t kind, bool closed) override
     {
         RelayNotice(0x100004E0, {Unsigned(kind), closed ? 1u : 0u});
