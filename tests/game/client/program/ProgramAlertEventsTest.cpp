@@ -13,10 +13,14 @@
 #include "../../../engine/client/ui/uielement/UITestWorld.h"
 #include "../../../engine/shared/notice/support/NoticeTestSources.h"
 #include "../../../engine/shared/property/support/PropertyTestWorld.h"
+#include "core/object/ServiceRegistry.h"
+#include "engine/client/entity/CWorldPropertySource.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/entity/property/WorldProperties.h"
+#include "engine/shared/entity/property/WorldPropertySource.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "game/client/ui/alerts/AlertBinding.h"
@@ -129,4 +133,35 @@ TEST(ProgramAlertEvents, TheBindingsThatListenHearTheGameNoticesTheyNameWithThei
     binding.heard.clear();
     ECM_Game11::SendNoticeToSource_1000019F(AsNoticeEntity(other), 0x7A, 1);
     EXPECT_TRUE(binding.heard.empty());
+}
+
+TEST(ProgramAlertEvents, TheWatchedWorldPropertysChangesReachTheBindingsThatListen)
+{
+    ServiceRegistry::ResetForTesting();
+    NoticeTestSources sources;
+    uitest::UIWorld world;
+    gameuitest::GameUIEntityWorld entities;
+    MasterProperty* table = MasterProperty::Get();
+    if (table->FindDefinition(ProgramAlertEvents::kWatchedWorld) == nullptr)
+        table->AddDefinition(proptest::MakeDefinition(ProgramAlertEvents::kWatchedWorld, PropertyType::Int));
+    table->FindDefinition(ProgramAlertEvents::kWatchedWorld)->sourceKind = 3;
+    ASSERT_TRUE(RegisterClientWorldPropertySource());
+    WorldPropertySource* source = GetWorldPropertySource();
+    {
+        ProgramAlertEvents relay;
+        HeardBinding binding;
+        binding.ListenTo(AlertSource::Property, ProgramAlertEvents::kWatchedWorld);
+        PropertyValue value(ProgramAlertEvents::kWatchedWorld);
+        value.SetInt(3);
+        ASSERT_TRUE(WorldProperties::Set(value));
+        EXPECT_EQ(binding.heard, (Heard{{AlertSource::Property, ProgramAlertEvents::kWatchedWorld}}));
+        // Watching again at login does not make the relay hear a change twice.
+        ECM_Session::SendNotice_LoginFinished();
+        binding.heard.clear();
+        value.SetInt(4);
+        ASSERT_TRUE(WorldProperties::Set(value));
+        EXPECT_EQ(binding.heard.size(), 1u);
+    }
+    source->Release();
+    ServiceRegistry::ResetForTesting();
 }

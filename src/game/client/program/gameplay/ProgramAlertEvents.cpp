@@ -6,6 +6,7 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/entity/property/WorldProperties.h"
 #include "game/client/ui/alerts/AlertBinding.h"
 
 ProgramAlertEvents::ProgramAlertEvents()
@@ -18,12 +19,14 @@ ProgramAlertEvents::ProgramAlertEvents()
     ECM_Game52::Subscribe(ECM_Game52::kId_100002ED, this);
     ECM_Game08::Subscribe(ECM_Game08::kId_100004E0, this);
     HearFrames();
+    WatchWorld();
 }
 
 ProgramAlertEvents::~ProgramAlertEvents()
 {
     ECM_Client::Unsubscribe(ECM_Client::kId_00000015, this);
     ECM_Session::Unsubscribe(ECM_Session::kId_LoginFinished, this);
+    WorldProperties::RemoveListener(kWatchedWorld, this);
     // The global notices and the player's own (the player may be gone: its sources went with it).
     DetachAll();
     // The player may be gone already: its listeners went with it.
@@ -43,6 +46,13 @@ void ProgramAlertEvents::HearFrames()
     m_frames = true;
 }
 
+// Again at each login: the world's property source may have come after the relay.
+void ProgramAlertEvents::WatchWorld()
+{
+    WorldProperties::RemoveListener(kWatchedWorld, this);
+    WorldProperties::AddListener(kWatchedWorld, this);
+}
+
 void ProgramAlertEvents::OnUpdateRequest(std::uint32_t kind, std::uintptr_t)
 {
     if (kind == UIElementManager::kRequestFrame && AlertEventHeard(AlertSource::Update, kind))
@@ -59,6 +69,7 @@ void ProgramAlertEvents::RecvNotice_00000015(std::uint32_t request, PropertyColl
 void ProgramAlertEvents::RecvNotice_LoginFinished()
 {
     HearFrames();
+    WatchWorld();
     WorldEntity* player = GetLocalPlayerEntity();
     if (player == nullptr || player == m_player) return;
     m_player = player;

@@ -32,6 +32,8 @@ public:
     // The player's properties the bindings of the offers, the world events, the counted and the
     // request-state alerts watch.
     static constexpr PropertyID kWatched[] = {0x1D6, 0x10004A69, 0x100019EE, 0x10003B36, 0x10003DCA};
+    // The world property the player-value alert watches.
+    static constexpr PropertyID kWatchedWorld = 0x100019D0;
     static constexpr std::uint32_t kDialogAnswer = 0x15;
 
     ProgramAlertEvents();
@@ -86,6 +88,7 @@ public:
 
 private:
     void HearFrames();
+    void WatchWorld();
     void Relay(PropertyID id);
     void RelayNotice(std::uint32_t id, std::initializer_list<std::uint64_t> words);
     // Counts keep their sign; ids and values are 32-bit words.

@@ -254,6 +254,9 @@ void RadarElement::BindChildren()
 
 void RadarElement::OnSessionAttached()
 {
+    // Again here: the world's property source may have come after the radar.
+    WorldProperties::RemoveListener(kWorldDestinationsOff, &m_worldNotices);
+    WorldProperties::AddListener(kWorldDestinationsOff, &m_worldNotices);
     AttachToLocalPlayer();
     Refresh();
     // A player whose id carries one of the flags 0, 2 or 3 has no use for this child.
