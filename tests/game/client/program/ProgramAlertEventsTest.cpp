@@ -128,6 +128,27 @@ TEST(ProgramAlertEvents, TheBindingsThatListenHearTheGameNoticesTheyNameWithThei
         EXPECT_EQ(binding.heard, (Heard{{AlertSource::Notice, c.id}}));
         EXPECT_EQ(binding.words, c.words);
     }
+    // The player's entry list counts one word an entry.
+    constexpr PropertyID kEntries = 0x7F000451, kEntry = 0x7F000452;
+    MasterProperty* table = MasterProperty::Get();
+    if (table->FindDefinition(kEntries) == nullptr) {
+        table->AddDefinition(proptest::MakeDefinition(kEntries, PropertyType::Array));
+        table->AddDefinition(proptest::MakeDefinition(kEntry, PropertyType::Int));
+    }
+    PropertyValue entries(kEntries);
+    for (std::int32_t i = 0; i < 3; ++i) {
+        PropertyValue entry(kEntry);
+        entry.SetInt(i);
+        ASSERT_TRUE(entries.Append(entry));
+    }
+    binding.ListenTo(AlertSource::Notice, 0x1000045B);
+    binding.heard.clear();
+    ECM_Game05::SendNoticeToSource_1000045B(source, static_cast<NoticeObject*>(static_cast<void*>(&entries)));
+    EXPECT_EQ(binding.heard, (Heard{{AlertSource::Notice, 0x1000045Bu}}));
+    EXPECT_EQ(binding.words.size(), 3u);
+    ECM_Game05::SendNoticeToSource_1000045B(source, nullptr);
+    EXPECT_TRUE(binding.words.empty()) << "no list counts nothing";
+
     // Another entity's own notices are not the player's.
     WorldEntity* other = entities.Make(0x0200000000000053ull);
     binding.heard.clear();

@@ -1,5 +1,7 @@
 #include "game/client/program/gameplay/ProgramAlertEvents.h"
 
+#include <vector>
+
 #include "core/log/LogSystem.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
@@ -81,6 +83,7 @@ void ProgramAlertEvents::RecvNotice_LoginFinished()
     ECM_Game11::SubscribeToSource(source, ECM_Game11::kId_1000019F, this);
     ECM_Physics::SubscribeToSource(source, ECM_Physics::kId_0000001F, this);
     ECM_Game99::SubscribeToSource(source, ECM_Game99::kId_100003BB, this);
+    ECM_Game05::SubscribeToSource(source, ECM_Game05::kId_1000045B, this);
     for (std::uint32_t id : {ECM_Game03::kId_10000212, ECM_Game03::kId_1000005A, ECM_Game03::kId_10000072,
                              ECM_Game03::kId_100000E0})
         ECM_Game03::SubscribeToSource(source, id, this);
@@ -91,10 +94,20 @@ void ProgramAlertEvents::RecvNotice_LoginFinished()
                      m_frames ? "every frame" : "no frames", watched);
 }
 
-void ProgramAlertEvents::RelayNotice(std::uint32_t id, std::initializer_list<std::uint64_t> words)
+void ProgramAlertEvents::RelayNotice(std::uint32_t id, std::span<const std::uint64_t> words)
 {
-    if (!AlertEventHeard(AlertSource::Notice, id)) return;
-    DeliverAlertEvent(AlertSource::Notice, id, AlertEvent{std::span<const std::uint64_t>(words.begin(), words.size())});
+    if (AlertEventHeard(AlertSource::Notice, id)) DeliverAlertEvent(AlertSource::Notice, id, AlertEvent{words});
+}
+
+void ProgramAlertEvents::RecvNotice_1000045B(Entity*, NoticeObject* entries)
+{
+    if (!AlertEventHeard(AlertSource::Notice, 0x1000045B)) return;
+    std::uint32_t count = 0;
+    if (entries == nullptr || !static_cast<const PropertyValue*>(static_cast<const void*>(entries))->GetArraySize(count))
+        count = 0;
+    std::vector<std::uint64_t> words(count);
+    for (std::uint32_t i = 0; i < count; ++i) words[i] = i;
+    RelayNotice(0x1000045B, std::span<const std::uint64_t>(words));
 }
 
 void ProgramAlertEvents::Relay(PropertyID id)

@@ -3,11 +3,13 @@
 // of the local player's properties the bindings watch. The relay hands each to the bindings that
 // listen for it; a change no binding listens for goes nowhere. The game notices relayed are the
 // tray counts, the offers' ends, the events' closing and the player's own: its turn-to-entity and
-// record changes, its entity going and the ends of a confirmed request. Main thread only.
+// record changes, its entity going, its entry list and the ends of a confirmed request. Main
+// thread only.
 #pragma once
 
 #include <cstdint>
 #include <initializer_list>
+#include <span>
 
 #include "engine/client/ui/uielement/system/UIElementObserver.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
@@ -21,6 +23,7 @@ class ProgramAlertEvents final : public UIElementObserver,
                                  public ECM_Session,
                                  public ECM_Physics,
                                  public ECM_Game03,
+                                 public ECM_Game05,
                                  public ECM_Game08,
                                  public ECM_Game11,
                                  public ECM_Game20,
@@ -72,6 +75,8 @@ public:
     void RecvNotice_1000005A(Entity*, std::uint64_t entity) override { RelayNotice(0x1000005A, {entity}); }
     void RecvNotice_10000072(Entity*, NoticeObject*) override { RelayNotice(0x10000072, {}); }
     void RecvNotice_100000E0(Entity*) override { RelayNotice(0x100000E0, {}); }
+    // The player's list of entries (an array value): one word an entry.
+    void RecvNotice_1000045B(Entity*, NoticeObject* entries) override;
     void RecvNotice_100004E0(std::int32_t kind, bool closed) override
     {
         RelayNotice(0x100004E0, {Unsigned(kind), closed ? 1u : 0u});
@@ -90,7 +95,11 @@ private:
     void HearFrames();
     void WatchWorld();
     void Relay(PropertyID id);
-    void RelayNotice(std::uint32_t id, std::initializer_list<std::uint64_t> words);
+    void RelayNotice(std::uint32_t id, std::initializer_list<std::uint64_t> words)
+    {
+        RelayNotice(id, std::span<const std::uint64_t>(words.begin(), words.size()));
+    }
+    void RelayNotice(std::uint32_t id, std::span<const std::uint64_t> words);
     // Counts keep their sign; ids and values are 32-bit words.
     static std::uint64_t Signed(std::int32_t v) { return static_cast<std::uint64_t>(std::int64_t{v}); }
     static std::uint64_t Unsigned(std::int32_t v) { return static_cast<std::uint32_t>(v); }
