@@ -102,9 +102,9 @@ void ProgramAlertEvents::RelayNotice(std::uint32_t id, std::span<const std::uint
 void ProgramAlertEvents::RecvNotice_1000045B(Entity*, NoticeObject* entries)
 {
     if (!AlertEventHeard(AlertSource::Notice, 0x1000045B)) return;
+    const auto* list = static_cast<const PropertyValue*>(static_cast<const void*>(entries));
     std::uint32_t count = 0;
-    if (entries == nullptr || !static_cast<const PropertyValue*>(static_cast<const void*>(entries))->GetArraySize(count))
-        count = 0;
+    if (list == nullptr || !list->GetArraySize(count)) count = 0;
     std::vector<std::uint64_t> words(count);
     for (std::uint32_t i = 0; i < count; ++i) words[i] = i;
     RelayNotice(0x1000045B, std::span<const std::uint64_t>(words));
