@@ -182,6 +182,20 @@ TEST(ProgramAlertEvents, TheWatchedWorldPropertysChangesReachTheBindingsThatList
         value.SetInt(4);
         ASSERT_TRUE(WorldProperties::Set(value));
         EXPECT_EQ(binding.heard.size(), 1u);
+
+        // A world property the scripts name for an alert is watched from then on, once.
+        constexpr PropertyID kNamed = 0x7F0004A1;
+        if (table->FindDefinition(kNamed) == nullptr)
+            table->AddDefinition(proptest::MakeDefinition(kNamed, PropertyType::Int));
+        table->FindDefinition(kNamed)->sourceKind = 3;
+        binding.ListenTo(AlertSource::Property, kNamed);
+        relay.WatchWorldProperty(kNamed);
+        relay.WatchWorldProperty(kNamed);
+        binding.heard.clear();
+        PropertyValue named(kNamed);
+        named.SetInt(1);
+        ASSERT_TRUE(WorldProperties::Set(named));
+        EXPECT_EQ(binding.heard, (Heard{{AlertSource::Property, kNamed}}));
     }
     source->Release();
     ServiceRegistry::ResetForTesting();

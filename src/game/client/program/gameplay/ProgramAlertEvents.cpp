@@ -1,5 +1,6 @@
 #include "game/client/program/gameplay/ProgramAlertEvents.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "core/log/LogSystem.h"
@@ -28,7 +29,8 @@ ProgramAlertEvents::~ProgramAlertEvents()
 {
     ECM_Client::Unsubscribe(ECM_Client::kId_00000015, this);
     ECM_Session::Unsubscribe(ECM_Session::kId_LoginFinished, this);
-    WorldProperties::RemoveListener(kWatchedWorld, this);
+    for (PropertyID id : m_world)
+        WorldProperties::RemoveListener(id, this);
     // The global notices and the player's own (the player may be gone: its sources went with it).
     DetachAll();
     // The player may be gone already: its listeners went with it.
@@ -51,8 +53,17 @@ void ProgramAlertEvents::HearFrames()
 // Again at each login: the world's property source may have come after the relay.
 void ProgramAlertEvents::WatchWorld()
 {
-    WorldProperties::RemoveListener(kWatchedWorld, this);
-    WorldProperties::AddListener(kWatchedWorld, this);
+    for (PropertyID id : m_world) {
+        WorldProperties::RemoveListener(id, this);
+        WorldProperties::AddListener(id, this);
+    }
+}
+
+void ProgramAlertEvents::WatchWorldProperty(PropertyID id)
+{
+    if (std::find(m_world.begin(), m_world.end(), id) != m_world.end()) return;
+    m_world.push_back(id);
+    WorldProperties::AddListener(id, this);
 }
 
 void ProgramAlertEvents::OnUpdateRequest(std::uint32_t kind, std::uintptr_t)

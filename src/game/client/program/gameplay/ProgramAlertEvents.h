@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <span>
+#include <vector>
 
 #include "engine/client/ui/uielement/system/UIElementObserver.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
@@ -88,6 +89,9 @@ public:
     }
     void OnPropertyRemoved(void*, const PropertyValue& value) override { Relay(value.GetPropertyID()); }
 
+    // Watches one more world property for the bindings (again at each login).
+    void WatchWorldProperty(PropertyID id);
+
     bool IsHearingFrames() const { return m_frames; }
     WorldEntity* GetWatchedPlayer() const { return m_player; }
 
@@ -104,6 +108,7 @@ private:
     static std::uint64_t Signed(std::int32_t v) { return static_cast<std::uint64_t>(std::int64_t{v}); }
     static std::uint64_t Unsigned(std::int32_t v) { return static_cast<std::uint32_t>(v); }
 
+    std::vector<PropertyID> m_world{kWatchedWorld};
     bool m_frames = false;
     WorldEntity* m_player = nullptr;
 };
