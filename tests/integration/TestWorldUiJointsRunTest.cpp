@@ -79,6 +79,7 @@ TEST_F(TestWorldUiJoints, theInputAndFrameworkJointsShouldBeReachedOnTheWayIntoT
         "UI cursor: the UI's cursor pictures go to the system cursor",
         "UIScreenManager: load tracker 1 made for the load screen",
         "AlertEvents: the alerts hear every frame, the dialog answers and ",
+        "AlertEvents: the alerts hear the game's tray, offer and event notices and the player's own",
     };
     for (const char* line : lines)
         EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << Everything();

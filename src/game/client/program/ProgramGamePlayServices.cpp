@@ -103,6 +103,7 @@ private:
 ProgramGamePlayServices::ProgramGamePlayServices()
 {
     SetGamePlayUIServices(this);
+    m_alerts.SetEvents(&m_alertEvents);
 }
 
 ProgramGamePlayServices::~ProgramGamePlayServices()

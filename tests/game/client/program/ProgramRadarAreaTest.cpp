@@ -18,6 +18,7 @@
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/PropertyCollection.h"
+#include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/program/gameplay/ProgramRadarServices.h"
 #include "game/client/ui/GameUIClassRegistry.h"
@@ -164,6 +165,16 @@ TEST_F(ProgramRadarArea, thePlayersRestoreNoticeBringsBackTheSavedNoteFilter)
     ASSERT_TRUE(EntityProperties::Set(player, saved));
     ASSERT_TRUE(ECM_Game02::SendNoticeToSource_100000B8(AsNoticeEntity(player))) << "nobody hears the restore";
     EXPECT_EQ(radar->GetNoteFilter(), 0x2u) << "the saved filter within the element's mask";
+}
+
+TEST_F(ProgramRadarArea, thePlayersEntityGoingIsHeardByTheRadarsWhichLetGoOfItsProperties)
+{
+    RadarElement* radar = AdoptedRadar();
+    ASSERT_NE(radar, nullptr);
+    EXPECT_TRUE(ECM_Physics::SendNoticeToSource_0000001F(AsNoticeEntity(player), 0)) << "nobody hears the player go";
+    // A second going finds nothing left to let go of, and the radar stays usable.
+    EXPECT_TRUE(ECM_Physics::SendNoticeToSource_0000001F(AsNoticeEntity(player), 0));
+    radar->Refresh();
 }
 
 } // namespace programradararea_test

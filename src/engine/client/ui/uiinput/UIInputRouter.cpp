@@ -469,6 +469,18 @@ void UIInputRouter::PlaceTooltip(UIElement* owner, UIElement* tooltip)
     if (tooltip == nullptr) return;
     std::int32_t x, y;
     CursorOrZero(x, y);
+    if (owner != nullptr) {
+        // The owner may move the point it is shown from, onto a part of itself.
+        UITooltipAnchor anchor;
+        anchor.reference = owner;
+        anchor.x = x - owner->GetScreenX();
+        anchor.y = y - owner->GetScreenY();
+        owner->GetTooltipAnchor(anchor);
+        if (anchor.reference != nullptr) {
+            x = anchor.reference->GetScreenX() + anchor.x;
+            y = anchor.reference->GetScreenY() + anchor.y;
+        }
+    }
     const std::int64_t maxX = std::int64_t{m_manager.GetScreenWidth()} - tooltip->GetWidth();
     const std::int64_t maxY = std::int64_t{m_manager.GetScreenHeight()} - tooltip->GetHeight();
     const std::int64_t px = std::max<std::int64_t>(0, std::min<std::int64_t>(std::int64_t{x} + m_cursorWidth, maxX));

@@ -18,6 +18,7 @@
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
+#include "game/client/program/gameplay/ProgramAlertEvents.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/ui/blocks/services/GameUIHooks.h"
 #include "game/client/ui/blocks/services/UISounds.h"
@@ -177,6 +178,8 @@ bool ProgramAlertServices::ScriptPropertyID(std::uint32_t function, std::initial
 {
     if (function != 0x0BD60011) return false;
     out = InvokeScript_0BD6_0011(AlertScriptWords(words).Int(0));
+    // The world property the alert watches: its changes reach the alert through the relay.
+    if (out != 0 && m_events != nullptr) m_events->WatchWorldProperty(out);
     return true;
 }
 

@@ -5,8 +5,13 @@
 
 #include "game/client/ui/alerts/AlertServices.h"
 
+class ProgramAlertEvents;
+
 class ProgramAlertServices final : public AlertServices {
 public:
+    // The relay that watches the world properties the scripts name for the alerts.
+    void SetEvents(ProgramAlertEvents* events) { m_events = events; }
+
     ProgramAlertServices();
     ~ProgramAlertServices() override;
     ProgramAlertServices(const ProgramAlertServices&) = delete;
@@ -59,4 +64,7 @@ public:
     void SetVisualState(AlertButton& button, std::uint32_t state) override;
     void InsertButton(AlertTray& tray, AlertButton& button, bool first) override;
     void RemoveButton(AlertTray& tray, AlertButton& button) override;
+
+private:
+    ProgramAlertEvents* m_events = nullptr;
 };

@@ -355,7 +355,8 @@ public:
     }
     bool GetZoneText(StringInfo& text) override { return InvokeScript_00FF_000F(text); }
     bool GetCoordinatesText(StringInfo& text) override { return InvokeScript_00FF_0011(text); }
-    // The listeners stay on the player they were added to; a player that has gone took them along.
+    // The listeners stay on the player they were added to until the radar lets go of them (the
+    // player's physics notice 0x1F) or observes again.
     void ObservePlayerProperties(PropertyObserver& observer, const std::vector<PropertyID>& ids) override
     {
         StopObservingPlayer(observer);
@@ -547,8 +548,17 @@ public:
         ECM_Game11::SubscribeToSource(source, ECM_Game11::kId_1000012C, this);
         ECM_Game02::SubscribeToSource(source, ECM_Game02::kId_100000B8, this);
         ECM_Game02::SubscribeToSource(source, ECM_Game02::kId_10000113, this);
+        ECM_Physics::SubscribeToSource(source, ECM_Physics::kId_0000001F, this);
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                          "Radar: listening to the player's area (notices 0x10000210, 0x10000125)\n");
+    }
+    // The player's entity is going: the radars let go of its properties while it is still there.
+    void RecvNotice_0000001F(Entity*, std::uint32_t) override
+    {
+        for (RadarElement* radar : std::vector<RadarElement*>(Services().radars))
+            radar->OnPlayerEntityGone();
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "Radar: the player's entity went; its properties are let go\n");
     }
     void RecvNotice_10000210(Entity*, std::int32_t area) override
     {

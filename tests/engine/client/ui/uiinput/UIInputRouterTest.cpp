@@ -424,3 +424,52 @@ TEST_F(TooltipRouting, withTooltipsOffRestingShowsNothingButStillRests)
 }
 
 } // namespace uiinputrouter_test
+
+namespace uiinputrouter_test {
+
+// An owner that shows its tooltip from a point on one of its parts.
+class AnchoredOwner : public UIElement {
+public:
+    using UIElement::UIElement;
+    void GetTooltipAnchor(UITooltipAnchor& anchor) const override
+    {
+        seenReference = anchor.reference;
+        seenX = anchor.x;
+        seenY = anchor.y;
+        if (part == nullptr) return;
+        anchor.reference = part;
+        anchor.x = 2;
+        anchor.y = 3;
+    }
+    UIElement* part = nullptr;
+    mutable const UIElement* seenReference = nullptr;
+    mutable std::int32_t seenX = 0, seenY = 0;
+};
+
+} // namespace uiinputrouter_test
+
+TEST_F(Routing, aTooltipShouldBePlacedFromThePointItsOwnerAnchorsItAt)
+{
+    auto* owner = new AnchoredOwner(world.Layout(), MakeDesc(0x1B0, 14, 100, 50, 60, 40));
+    owner->SetParent(world.Root());
+    UIElement* part = world.Build(MakeDesc(0x1B1, 14, 30, 20, 10, 10));
+    part->SetParent(owner);
+    UIElement* tip = world.Build(MakeDesc(0x1B2, 14, 0, 0, 40, 20));
+    router.SetCursorSize(16, 16);
+    input.cx = 110;
+    input.cy = 57;
+
+    // Left alone, the anchor is the pointer's point over the owner.
+    router.PlaceTooltip(owner, tip);
+    EXPECT_EQ(owner->seenReference, owner);
+    EXPECT_EQ(owner->seenX, 10);
+    EXPECT_EQ(owner->seenY, 7);
+    EXPECT_EQ(tip->GetLayoutRect().left, 126);
+    EXPECT_EQ(tip->GetLayoutRect().top, 73);
+
+    owner->part = part;
+    router.PlaceTooltip(owner, tip);
+    EXPECT_EQ(tip->GetLayoutRect().left, 100 + 30 + 2 + 16);
+    EXPECT_EQ(tip->GetLayoutRect().top, 50 + 20 + 3 + 16);
+    EXPECT_EQ(router.GetTooltipOwner(), owner);
+}

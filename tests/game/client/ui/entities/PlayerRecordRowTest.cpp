@@ -1,5 +1,7 @@
 #include "EntityWindowFixture.h"
 
+#include <algorithm>
+
 #include <map>
 #include <string>
 
@@ -116,7 +118,7 @@ TEST_F(PlayerRecordRowTest, clearingAnEmptyRowWritesNothing)
     row->Clear();
     EXPECT_TRUE(row->GetDataIDProperty(PlayerRecordRow::kRecordProperty, published));
     EXPECT_EQ(published.did, InvalidDID);
-    EXPECT_FALSE(row->HasRecordTooltip());
+    EXPECT_FALSE(row->HasTooltip());
 }
 
 TEST_F(PlayerRecordRowTest, theCountShowsOnlyAboveOne)
@@ -133,6 +135,43 @@ TEST_F(PlayerRecordRowTest, theCountShowsOnlyAboveOne)
     auto* name = dynamic_cast<UIElement_Text*>(row->FindDescendant(0x7F02));
     ASSERT_NE(name, nullptr);
     EXPECT_EQ(std::u16string(name->GetText().CStr()), u"Bow");
+}
+
+TEST_F(PlayerRecordRowTest, aRowWithARecordIsATooltipHitTargetAnchoredOnItsIcon)
+{
+    PlayerRecordRow* row = Row(true);
+    ASSERT_NE(row, nullptr);
+    const auto& observed = row->GetObservedElements();
+    EXPECT_NE(std::find(observed.begin(), observed.end(), row), observed.end()) << "the row observes itself";
+    UIElement* icon = row->FindDescendant(PlayerRecordRow::kIconId);
+    ASSERT_NE(icon, nullptr);
+    EXPECT_FALSE(row->HasTooltip());
+    row->SetRecord(1, 1, false);
+    EXPECT_TRUE(row->HasTooltip());
+    EXPECT_NE(row->GetFlags2() & UIElement::kF2MouseEnabled, 0u);
+
+    struct Case {
+        std::int32_t x, y, wantX, wantY;
+    };
+    // Inside the 20x20 icon the point stays; elsewhere on the row it goes to the icon's centre.
+    for (const Case& c : {Case{5, 7, 5, 7}, Case{0, 0, 0, 0}, Case{19, 19, 19, 19}, Case{20, 5, 10, 10},
+                          Case{50, 10, 10, 10}, Case{5, -1, 10, 10}}) {
+        SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+        UITooltipAnchor anchor{row, c.x, c.y};
+        row->GetTooltipAnchor(anchor);
+        EXPECT_EQ(anchor.reference, icon);
+        EXPECT_EQ(anchor.x, c.wantX);
+        EXPECT_EQ(anchor.y, c.wantY);
+    }
+
+    PlayerRecordRow* bare = Row(false);
+    ASSERT_NE(bare, nullptr);
+    UITooltipAnchor anchor{bare, 50, 10};
+    bare->GetTooltipAnchor(anchor);
+    EXPECT_EQ(anchor.reference, bare);
+    EXPECT_EQ(anchor.x, 50);
+    row->Clear();
+    EXPECT_EQ(row->GetFlags2() & UIElement::kF2MouseEnabled, 0u);
 }
 
 } // namespace entity_window_test

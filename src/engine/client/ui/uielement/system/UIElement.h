@@ -66,6 +66,14 @@ private:
 };
 
 // One layer of a layered main image: the picture and the layout's draw mode that adds it.
+// Where an element's tooltip is placed from: a point in the reference element's own coordinates.
+// The pointer's point over the hovered element unless the element moves it.
+struct UITooltipAnchor {
+    const UIElement* reference = nullptr;
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+};
+
 struct UILayeredImageLayer {
     DID image = InvalidDID;
     std::uint32_t layoutDrawMode = 4;
@@ -178,6 +186,9 @@ public:
     virtual bool CanYieldFocus() const;
     virtual void ElementNotifyB(std::uint32_t, std::uint32_t) {}
     virtual bool ComputeMouseEnabled() const;
+    // Whether the element has a tooltip to show; it keeps the element a hit target.
+    virtual bool HasTooltip() const;
+    virtual void GetTooltipAnchor(UITooltipAnchor&) const {}
     virtual int DefaultHandleMessage(UIMessage& message, int resultSoFar);
     virtual bool HandleUnclaimedMessage(UIMessage& message);
     virtual void OnShownOnScreenChanged(bool shown);

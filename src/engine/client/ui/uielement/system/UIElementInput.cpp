@@ -180,12 +180,17 @@ bool UIElement::ComputeMouseEnabled() const
 {
     if ((m_flags1 & kF1MouseEnabledOnly) != 0) return (m_flags2 & kF2MouseEnabled) != 0;
     if ((m_flags1 & kF1Interactive) != 0) return true;
-    if ((m_flags2 & kF2Tooltip) != 0 && !GetTooltipText().IsEmpty()) return true;
+    if (HasTooltip()) return true;
     // An element whose input messages someone subscribed to must stay a hit target, or the
     // subscription made before the element was built would be undone by its Initialize.
     UIElementManager* manager = GetUIElementManager();
     if (manager != nullptr && manager->IsSubscribedToInput(GetElementID())) return true;
     return IsDropTarget();
+}
+
+bool UIElement::HasTooltip() const
+{
+    return (m_flags2 & kF2Tooltip) != 0 && !GetTooltipText().IsEmpty();
 }
 
 void UIElement::SetMouseEnabled(bool enabled)

@@ -31,7 +31,7 @@ public:
     int HandleMessage(UIMessage& message) override;
     void UpdateChildren() override;
     void ApplyProperty(const PropertyValue& value) override;
-    bool HasTooltip() const { return m_tooltip; }
+    bool HasTooltip() const override { return m_tooltip; }
 
     void RecvNotice_00000015(std::uint32_t request, PropertyCollection* properties) override;
     void RecvNotice_100002AC(std::uint64_t entity, std::int32_t record, std::int32_t slot) override;

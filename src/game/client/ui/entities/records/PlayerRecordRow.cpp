@@ -32,6 +32,7 @@ UIElement* FindNamed(UIElement& below, const PropertyValue& binding, PropertyID 
 PlayerRecordRow::PlayerRecordRow(LayoutDesc* layout, const ElementDesc& desc) : UIElement_Button(layout, desc)
 {
     BindLocalPlayerOrWait(*this);
+    AddObserver(this);
     ClearFlags();
 }
 
@@ -50,6 +51,22 @@ void PlayerRecordRow::ApplyProperty(const PropertyValue& value)
 {
     UIElement_Button::ApplyProperty(value);
     if (value.GetPropertyID() == kChildBinding) BindChildren(value);
+}
+
+void PlayerRecordRow::GetTooltipAnchor(UITooltipAnchor& anchor) const
+{
+    if (m_icon == nullptr) return;
+    const UIElement* from = anchor.reference != nullptr ? anchor.reference : this;
+    std::int64_t x = std::int64_t{anchor.x} + from->GetScreenX() - m_icon->GetScreenX();
+    std::int64_t y = std::int64_t{anchor.y} + from->GetScreenY() - m_icon->GetScreenY();
+    const std::int32_t width = m_icon->GetWidth(), height = m_icon->GetHeight();
+    if (x < 0 || x >= width || y < 0 || y >= height) {
+        x = width / 2;
+        y = height / 2;
+    }
+    anchor.reference = m_icon;
+    anchor.x = static_cast<std::int32_t>(x);
+    anchor.y = static_cast<std::int32_t>(y);
 }
 
 void PlayerRecordRow::BindChildren(const PropertyValue& binding)
@@ -93,7 +110,7 @@ void PlayerRecordRow::SetRecord(DID record, std::int32_t count, bool keepCountLa
         if (tier != 0 && tier != 100 && EnumMapper::LookupStringInfo(kTierEnum, tier, text))
             m_tierLabel->SetTextContent(text);
     }
-    SetMouseEnabled(HasRecordTooltip());
+    SetMouseEnabled(HasTooltip());
     SetDataIDProperty(kTooltipData, DataID(record));
     SetFlags2(kF2Tooltip, false);
     SetFlags1(kF1RestMessages, true);
@@ -112,7 +129,7 @@ void PlayerRecordRow::Clear()
     if (m_tierLabel != nullptr) m_tierLabel->ResetContent();
     m_count = 0;
     UpdateCountLabel();
-    SetMouseEnabled(HasRecordTooltip());
+    SetMouseEnabled(HasTooltip());
     SetDataIDProperty(kRecordProperty, DataID());
     ClearFlags();
 }

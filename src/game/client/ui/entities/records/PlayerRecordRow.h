@@ -30,12 +30,14 @@ public:
     ~PlayerRecordRow() override;
 
     void ApplyProperty(const PropertyValue& value) override;
+    // A row with a record shows the record's tooltip, from a point on its icon when it has one.
+    bool HasTooltip() const override { return m_record != InvalidDID; }
+    void GetTooltipAnchor(UITooltipAnchor& anchor) const override;
     void RecvNotice_LoginFinished() override;
 
     void SetRecord(DID record, std::int32_t count, bool keepCountLabel);
     void Clear();
     void UpdateCountLabel();
-    bool HasRecordTooltip() const { return m_record != InvalidDID; }
     DID GetRecordId() const { return m_record; }
     std::int32_t GetCount() const { return m_count; }
 

@@ -27,7 +27,7 @@ public:
 
     void UpdateChildren() override;
     void ApplyProperty(const PropertyValue& value) override;
-    virtual bool HasTooltip() const { return false; }
+    bool HasTooltip() const override { return false; }
 
     virtual void UpdateSubscription();
     virtual std::uint32_t GetIconDataID();

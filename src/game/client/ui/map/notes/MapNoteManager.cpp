@@ -292,6 +292,15 @@ void MapNoteManager::AddMarker(std::uint64_t id, const std::string& name, const 
     Notify(kMarkers, [&](MapNoteObserver& observer) { observer.OnMarkerChanged(marker); });
 }
 
+void MapNoteManager::AnnounceMarkers(MapNoteObserver& observer) const
+{
+    // A copy: the observer may change the markers while it hears of them.
+    std::vector<MapMarker> markers;
+    markers.reserve(m_markers.size());
+    for (const auto& [id, marker] : m_markers) markers.push_back(marker);
+    for (const MapMarker& marker : markers) observer.OnMarkerChanged(marker);
+}
+
 void MapNoteManager::RemoveMarker(std::uint64_t id)
 {
     if (m_markers.erase(id) == 0) return;

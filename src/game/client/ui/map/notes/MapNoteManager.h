@@ -122,6 +122,8 @@ public:
     void SetMarkerValues(std::uint64_t id, std::uint32_t low, std::uint32_t high);
     void RenameMarker(std::uint64_t id, const std::string& name);
     void MoveMarker(std::uint64_t id, const Position& position, DID did);
+    // Tells the observer of every marker held, as if each had just changed.
+    void AnnounceMarkers(MapNoteObserver& observer) const;
 
     void RecvNotice_LoginFinished() override { OnSessionAttach(); }
     void RecvNotice_10000161() override { OnConditionsRecheck(); }

@@ -13,6 +13,7 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/entity/property/WorldProperties.h"
 #include "engine/shared/interp/values/ContextMenu.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/entity/EntityPropertyRequests.h"
@@ -187,6 +188,9 @@ RadarElement::RadarElement(LayoutDesc* layout, const ElementDesc& desc) : UIElem
     std::uint64_t allowed = 0;
     if (GetBitfield64Property(kAllowedNoteTypes, allowed)) m_allowedNoteTypes = allowed;
     m_noteFilter = m_allowedNoteTypes;
+    // The radar answers the pointer over its markers.
+    SetMouseEnabled(true);
+    WorldProperties::AddListener(kWorldDestinationsOff, &m_worldNotices);
     if (m_services.HasLocalPlayer()) {
         AttachToLocalPlayer();
         Refresh();
@@ -195,6 +199,7 @@ RadarElement::RadarElement(LayoutDesc* layout, const ElementDesc& desc) : UIElem
 
 RadarElement::~RadarElement()
 {
+    WorldProperties::RemoveListener(kWorldDestinationsOff, &m_worldNotices);
     m_services.ForgetRadar(*this);
     if (m_observedNotes != nullptr && m_observedNotes == m_services.GetMapNoteManager())
         m_observedNotes->RemoveObserver(this);
@@ -249,6 +254,9 @@ void RadarElement::BindChildren()
 
 void RadarElement::OnSessionAttached()
 {
+    // Again here: the world's property source may have come after the radar.
+    WorldProperties::RemoveListener(kWorldDestinationsOff, &m_worldNotices);
+    WorldProperties::AddListener(kWorldDestinationsOff, &m_worldNotices);
     AttachToLocalPlayer();
     Refresh();
     // A player whose id carries one of the flags 0, 2 or 3 has no use for this child.
@@ -270,6 +278,11 @@ void RadarElement::AttachToLocalPlayer()
     if (m_services.GetPlayerBool(kShowKind6, show)) m_showKind6 = show;
     m_services.ObservePlayerProperties(m_playerNotices,
                                        std::vector<PropertyID>(kObservedProperties.begin(), kObservedProperties.end()));
+}
+
+void RadarElement::OnPlayerEntityGone()
+{
+    m_services.StopObservingPlayer(m_playerNotices);
 }
 
 void RadarElement::RefreshDestination()
@@ -368,6 +381,7 @@ void RadarElement::Refresh()
     if (!inside) LoadLandblockWindow(position);
     ScrollMap(position);
     UpdatePlayerArrow(position);
+    if (IsVisibleOnScreen()) AnnounceNotedEntities();
     RebuildNotes();
     m_services.CallScript(kGameStateRefreshScript, 0);
     UpdateZoneLabel();
@@ -395,7 +409,16 @@ void RadarElement::FrameUpdate()
     if (!IsVisibleOnScreen()) return;
     OnPlayerPositionChanged(position);
     UpdatePlayerArrow(position);
+    if (IsVisibleOnScreen()) AnnounceNotedEntities();
     PlaceEntityMarkers(true);
+}
+
+void RadarElement::AnnounceNotedEntities()
+{
+    if (MapNoteManager* manager = m_services.GetMapNoteManager()) {
+        manager->AnnounceMarkers(*this);
+        return;
+    }
     for (auto& [id, record] : m_noted)
         UpdateGroupMarker(id);
 }
@@ -1671,6 +1694,8 @@ bool RadarElement::ShowContextMenu()
 
 void RadarElement::OnMarkerChanged(const MapMarker& marker)
 {
+    // The player is the arrow in the middle, never a noted dot.
+    if (marker.id == m_services.GetPlayerId() && marker.id != 0) return;
     if (AddGroupMarker(marker)) UpdateGroupMarker(marker.id);
 }
 

@@ -134,6 +134,8 @@ public:
     int HandleMessage(UIMessage& message) override;
     void OnUpdateRequest(std::uint32_t kind, std::uintptr_t argument) override;
     void SetVisible(bool visible) override;
+    // The radar shows the tooltips of what lies under the pointer, so it always stays a hit target.
+    bool HasTooltip() const override { return true; }
     void UpdateChildren() override;
 
     // Session notice 0xF: attach to the player and refresh.
@@ -148,6 +150,8 @@ public:
     static constexpr PropertyID kCoordinatesSource = 0x100029C4, kZoneSource = 0x100018EA,
                                 kTrackingOn = 0x10002B8F, kDestinationListA = 0x10000E6B,
                                 kDestinationListB = 0x10000291;
+    // The world property that, when true, turns destination tracking off.
+    static constexpr PropertyID kWorldDestinationsOff = 0x10002C0D;
     enum class PropertyEvent { Added, Changed, Removed };
     // One observed player property was added, changed or removed: the radar's row for it runs;
     // any other observed property added or changed updates the labels' state.
@@ -211,6 +215,8 @@ public:
     void PlaceEntityMarkers(bool onlyIfMoved);
     void ClearEntityMarkers();
     void HighlightEntity(std::uint64_t entity);
+    // The player's entity is going (its physics notice 0x1F): the radar stops observing its properties.
+    void OnPlayerEntityGone();
     std::uint64_t GetHighlightedEntity() const { return m_highlighted; }
 
     // The player's current area (notices 0x10000210 and 0x10000125; null when none). A change
@@ -339,7 +345,24 @@ private:
         RadarElement& m_radar;
     };
 
+    // Any change of the watched world property sets the destinations up again.
+    class WorldPropertyNotices final : public PropertyObserver {
+    public:
+        explicit WorldPropertyNotices(RadarElement& radar) : m_radar(radar) {}
+        void OnPropertyAdded(void*, const PropertyValue&) override { m_radar.RefreshDestination(); }
+        void OnPropertyChanged(void*, const PropertyValue&, const PropertyValue&) override
+        {
+            m_radar.RefreshDestination();
+        }
+        void OnPropertyRemoved(void*, const PropertyValue&) override { m_radar.RefreshDestination(); }
+
+    private:
+        RadarElement& m_radar;
+    };
+
     void BindChildren();
+    // The map note manager tells the radar again of every noted entity it holds.
+    void AnnounceNotedEntities();
     void RefreshDestination();
     void ApplyFilterChange(std::uint64_t before);
     bool TypeShown(std::uint32_t low, std::uint32_t high) const;
@@ -348,6 +371,7 @@ private:
 
     RadarServices& m_services;
     PlayerPropertyNotices m_playerNotices{*this};
+    WorldPropertyNotices m_worldNotices{*this};
     // Children (null when missing).
     UIElement *m_canvas = nullptr, *m_dungeonMap = nullptr, *m_tileGrid = nullptr, *m_playerArrow = nullptr,
               *m_zoneLabel = nullptr, *m_coordinatesLabel = nullptr, *m_areaPanel = nullptr, *m_areaImage = nullptr,

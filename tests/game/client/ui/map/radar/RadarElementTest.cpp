@@ -3,7 +3,12 @@
 #include <map>
 #include <set>
 
+#include "core/object/ServiceRegistry.h"
 #include "core/serialize/ArchiveBlob.h"
+#include "engine/client/entity/CWorldPropertySource.h"
+#include "engine/shared/entity/property/WorldProperties.h"
+#include "engine/shared/entity/property/WorldPropertySource.h"
+#include "engine/shared/property/MasterProperty.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
@@ -905,6 +910,69 @@ TEST_F(RadarElementTest, aNotedEntityShowsAsADotWithinRangeAndARimArrowBeyondIt)
     manager.RemoveMarker(5);
     EXPECT_EQ(radar->GetGroupMarkerCount(), 0u);
     services.notes = nullptr;
+}
+
+TEST_F(RadarElementTest, aRefreshHearsAgainOfTheNotedEntitiesButNeverOfThePlayer)
+{
+    RadarElement* radar = Radar();
+    Complete(radar);
+    radar->OnCommand(RadarElement::kCommandShowAll);
+    radar_doubles::NoteWorldDouble noteWorld;
+    MapNoteManager manager(noteWorld, {}, {});
+    // Noted before the radar listens: only a refresh tells the radar of them.
+    manager.AddMarker(5, "Ally", At(10, 20, 90, 90), InvalidDID, 2, 0);
+    manager.AddMarker(services.playerId, "Me", At(10, 20, 80, 80), InvalidDID, 2, 0);
+    services.notes = &manager;
+    // A hidden radar hears nothing again on refresh.
+    radar->SetVisible(false);
+    radar->Refresh();
+    EXPECT_EQ(radar->GetGroupMarkerCount(), 0u);
+    radar->SetVisible(true);
+    radar->Refresh();
+    EXPECT_EQ(radar->GetGroupMarkerCount(), 1u);
+    EXPECT_NE(radar->GetGroupDot(5), nullptr);
+    EXPECT_EQ(radar->GetGroupDot(services.playerId), nullptr);
+    services.notes = nullptr;
+}
+
+TEST_F(RadarElementTest, thePlayersEntityGoingStopsTheObservationOfItsProperties)
+{
+    RadarElement* radar = Radar();
+    ASSERT_NE(services.observer, nullptr);
+    radar->OnPlayerEntityGone();
+    EXPECT_EQ(services.observer, nullptr);
+}
+
+TEST_F(RadarElementTest, theWorldsDestinationSwitchSetsTheDestinationsUpAgain)
+{
+    ASSERT_EQ(GetWorldPropertySource(), nullptr);
+    ASSERT_TRUE(RegisterClientWorldPropertySource());
+    Define({{RadarElement::kWorldDestinationsOff, PropertyType::Bool}});
+    MasterProperty::Get()->FindDefinition(RadarElement::kWorldDestinationsOff)->sourceKind = 3;
+    services.trackingEnabled = true;
+    services.destinations = {{0x31, radar_doubles::Named(u"Far"), {{At(14, 20, 10, 10), 5.0f}}}};
+    {
+        RadarElement* radar = Radar();
+        ASSERT_NE(radar, nullptr);
+        services.fills = 0;
+        PropertyValue off(RadarElement::kWorldDestinationsOff);
+        off.SetBool(true);
+        ASSERT_TRUE(WorldProperties::Set(off));
+        EXPECT_EQ(services.fills, 1) << "one rebuild for the change, though the radar watched again at login";
+        ASSERT_TRUE(WorldProperties::Remove(RadarElement::kWorldDestinationsOff));
+        EXPECT_EQ(services.fills, 2);
+        radar->SetParent(nullptr);
+        delete radar;
+    }
+    services.fills = 0;
+    PropertyValue on(RadarElement::kWorldDestinationsOff);
+    on.SetBool(false);
+    WorldProperties::Set(on);
+    EXPECT_EQ(services.fills, 0) << "a radar that is gone hears nothing";
+    WorldProperties::Remove(RadarElement::kWorldDestinationsOff);
+    IUnknown* previous = nullptr;
+    ServiceRegistry::Get()->Unregister(WorldPropertySource::ServiceId, nullptr, &previous);
+    if (previous != nullptr) previous->Release();
 }
 
 TEST_F(RadarElementTest, anAreaMapSetsUpTheFrameTheDungeonMapAndTheExploredArea)
