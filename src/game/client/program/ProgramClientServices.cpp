@@ -415,6 +415,12 @@ void ProgramClientServices::SubscribeGameNotices()
                          m_pointCache->IsListening() ? "listening to 0x10000242" : "deaf to 0x10000242",
                          static_cast<unsigned>(EntityPointCache::kRequestScript));
     }
+    // The bags were made before the data cache opened; their panel id is in the game data.
+    if (InventoryUIManager* bags = InventoryUIManager::Get()) {
+        bags->SetPanelDataID(InventoryUIManager::ReadPanelDataID());
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "InventoryUIManager: panel 0x%08X\n",
+                         static_cast<unsigned>(bags->GetPanelDataID()));
+    }
     if (CreateEntityVisibilityTracker())
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "EntityVisibilityTracker: created, evaluating %s, %s\n",
                          EntityVisibilityTracker::Get()->IsEnabled() ? "now" : "after notice 0x100001B5",
