@@ -1,5 +1,7 @@
 #include "game/client/state/movement/SmoothedMovementEntity.h"
 
+#include <optional>
+
 #include "core/file/DebugTrace.h"
 #include "core/math/Heading.h"
 #include "core/object/ClassFactory.h"
@@ -36,8 +38,9 @@ constexpr std::uint32_t kDoubleTapRunFlags = 0x16;
 
 constexpr PropertyID kTurnLock = 888;
 constexpr PropertyID kTurnBlend = 435;
-constexpr PropertyID kTurnSpeed = 0x1000496C;
-constexpr float kDefaultTurnSpeed = 150.0f;
+// The entity's movement rate properties.
+constexpr PropertyID kForwardSpeed = 0x1000496B, kSpeedFactor = 577, kAccelerationFactor = 360;
+constexpr PropertyID kForwardAcceleration = 0x1000496A, kTurnSpeed = 0x1000496C, kExtraRate = 0x10004970;
 // The base's blend time for the turn property.
 constexpr float kTurnBlendSeconds = 0.2f;
 
@@ -187,12 +190,28 @@ float SmoothedMovementEntity::MovementInputTurnDirection() const
     return input != nullptr ? input->GetTurnAxis() : 0.0f;
 }
 
+MovementRates SmoothedMovementEntity::Rates() const
+{
+    const auto read = [this](PropertyID id) -> std::optional<float> {
+        PropertyValue value;
+        float number = 0.0f;
+        if (m_entity == nullptr || !EntityProperties::Inq(m_entity, id, value) || !value.GetFloat(number))
+            return std::nullopt;
+        return number;
+    };
+    MovementRateProperties properties;
+    properties.forwardSpeed = read(kForwardSpeed);
+    properties.speedFactor = read(kSpeedFactor);
+    properties.accelerationFactor = read(kAccelerationFactor);
+    properties.forwardAcceleration = read(kForwardAcceleration);
+    properties.turnSpeed = read(kTurnSpeed);
+    properties.extraRate = read(kExtraRate);
+    return MovementRates::Make(MovementParameters{}, properties);
+}
+
 float SmoothedMovementEntity::TurnRate() const
 {
-    float turnSpeed = kDefaultTurnSpeed;
-    PropertyValue value;
-    if (m_entity != nullptr && EntityProperties::Inq(m_entity, kTurnSpeed, value)) value.GetFloat(turnSpeed);
-    return GetTypeValueForEntity(ScaledValueDefinitions(), m_entity, MovementStyle()) * turnSpeed;
+    return GetTypeValueForEntity(ScaledValueDefinitions(), m_entity, MovementStyle()) * Rates().turnSpeed;
 }
 
 float SmoothedMovementEntity::CameraHeading() const
