@@ -101,7 +101,9 @@ PlayerPropertyRecord RecordOfSource(chat::ChatPropertySource& source)
 
 // The members copied into one property info list, as the chat service's list reaches the
 // game, and read back from the list in its order.
-std::vector<PlayerPropertyRecord> RecordsOfSources(const std::vector<std::unique_ptr<chat::ChatPropertySource>>& sources)
+using ChatPropertySources = std::vector<std::unique_ptr<chat::ChatPropertySource>>;
+
+std::vector<PlayerPropertyRecord> RecordsOfSources(const ChatPropertySources& sources)
 {
     std::vector<chat::ChatPropertySource*> pointers;
     pointers.reserve(sources.size());
@@ -155,7 +157,7 @@ std::vector<PlayerPropertyRecord> GameChatBridge::MemberList(ChatInterfaceEnumer
 {
     if (members == nullptr) return {};
     std::vector<ChatPropertySnapshot*> held;
-    std::vector<std::unique_ptr<chat::ChatPropertySource>> sources;
+    ChatPropertySources sources;
     members->Reset();
     IUnknown* item = nullptr;
     std::uint32_t fetched = 0;
@@ -182,7 +184,7 @@ std::vector<PlayerPropertyRecord> GameChatBridge::MemberList(ChatSummaryEnumerat
 {
     if (members == nullptr) return {};
     std::vector<ChatObjectSummary*> held;
-    std::vector<std::unique_ptr<chat::ChatPropertySource>> sources;
+    ChatPropertySources sources;
     members->Reset();
     ChatObjectSummary* item = nullptr;
     std::uint32_t fetched = 0;
