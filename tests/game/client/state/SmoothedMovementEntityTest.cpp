@@ -333,6 +333,17 @@ TEST_F(SmoothedMovementInProgram, theRatesAndTheTurnRateFollowTheEntitysRateProp
     EXPECT_EQ(smoothed->TurnRate(), 90.0f);
     set(0x1000496C, -30.0f);
     EXPECT_EQ(smoothed->TurnRate(), 0.0f);
+    // Without game data the multiplier is 1 and no setting caps the forward speed; a limit type
+    // on the entity lifts the forward limit off the setting.
+    EXPECT_EQ(smoothed->Rates().forwardTypeFactor, 1.0f);
+    EXPECT_EQ(smoothed->Rates().maxForwardSetting, 0.0f);
+    EXPECT_FALSE(smoothed->Rates().overrideTypeFactor.has_value());
+    MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(0x10004F94, PropertyType::Enum));
+    PropertyValue limitType(0x10004F94);
+    ASSERT_TRUE(limitType.SetEnum(7));
+    ASSERT_TRUE(EntityProperties::Set(&entity, limitType));
+    ASSERT_TRUE(smoothed->Rates().overrideTypeFactor.has_value());
+    EXPECT_EQ(smoothed->Rates().ForwardLimit(), 10.0f);
 
     component->OnEntityDestruction(&entity, 0);
     entity.DetachAllComponents();

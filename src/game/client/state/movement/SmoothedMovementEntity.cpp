@@ -23,6 +23,7 @@
 #include "engine/shared/physics/query/GroundSnap.h"
 #include "engine/shared/script/node/control/GameCallbackRegistry.h"
 #include "game/client/state/data/DefinitionObjects.h"
+#include "game/client/state/data/GameSettings.h"
 #include "game/client/state/ManagedGameComponent.h"
 
 namespace {
@@ -41,6 +42,9 @@ constexpr PropertyID kTurnBlend = 435;
 // The entity's movement rate properties.
 constexpr PropertyID kForwardSpeed = 0x1000496B, kSpeedFactor = 577, kAccelerationFactor = 360;
 constexpr PropertyID kForwardAcceleration = 0x1000496A, kTurnSpeed = 0x1000496C, kExtraRate = 0x10004970;
+constexpr PropertyID kForwardLimitType = 0x10004F94;
+constexpr std::int32_t kMaxForwardSpeedSetting = 131;
+constexpr std::uint32_t kForwardTypeFactorType = 7;
 // The base's blend time for the turn property.
 constexpr float kTurnBlendSeconds = 0.2f;
 
@@ -206,7 +210,19 @@ MovementRates SmoothedMovementEntity::Rates() const
     properties.forwardAcceleration = read(kForwardAcceleration);
     properties.turnSpeed = read(kTurnSpeed);
     properties.extraRate = read(kExtraRate);
-    return MovementRates::Make(MovementParameters{}, properties);
+    MovementRates rates = MovementRates::Make(MovementParameters{}, properties);
+    // The game values the forward limits read: the maximum forward speed setting, the forward
+    // speed multiplier, and the factor of the entity's limit type when it has one.
+    const ScaledValueDefinitions definitions;
+    rates.forwardTypeFactor = GetTypeFactor(definitions, kForwardTypeFactorType);
+    PropertyValue setting;
+    if (GetGameSetting(kMaxForwardSpeedSetting, setting)) setting.GetFloat(rates.maxForwardSetting);
+    PropertyValue limitType;
+    std::uint32_t type = 0;
+    if (m_entity != nullptr && EntityProperties::Inq(m_entity, kForwardLimitType, limitType) &&
+        limitType.GetEnum(type))
+        rates.overrideTypeFactor = GetTypeFactor(definitions, type);
+    return rates;
 }
 
 float SmoothedMovementEntity::TurnRate() const
