@@ -13,7 +13,7 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
-#include "game/client/ui/GameUIInlineOperations.h"
+#include "game/client/ui/blocks/base/ComparisonState.h"
 #include "game/client/ui/blocks/base/ElementLookup.h"
 #include "game/client/ui/blocks/base/GameElementConstruction.h"
 #include "game/client/records/plain/ScriptStateRecords.h"
