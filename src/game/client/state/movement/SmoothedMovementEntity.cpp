@@ -17,6 +17,7 @@
 #include "engine/shared/entity/access/EntityScriptAccess.h"
 #include "engine/shared/entity/access/ScriptRunParams.h"
 #include "engine/shared/physics/component/PhysicsComponent.h"
+#include "engine/shared/physics/motion/MovementPropertyRecords.h"
 #include "engine/shared/physics/movement/ControllerTypeClasses.h"
 #include "engine/shared/physics/movement/MovementControllerComponent.h"
 #include "engine/shared/physics/placement/ResolvedPosition.h"
@@ -42,6 +43,10 @@ constexpr PropertyID kTurnBlend = 435;
 // The entity's movement rate properties.
 constexpr PropertyID kForwardSpeed = 0x1000496B, kSpeedFactor = 577, kAccelerationFactor = 360;
 constexpr PropertyID kForwardAcceleration = 0x1000496A, kTurnSpeed = 0x1000496C, kExtraRate = 0x10004970;
+// The movement parameter record's properties the rates take, and the speeds' places among its floats.
+constexpr PropertyID kAccelerations = 575, kForwardSpeedParameter = 1439, kBackwardSpeedParameter = 359,
+                     kRightSpeedParameter = 574, kLeftSpeedParameter = 739;
+constexpr std::uint32_t kForwardSpeedIndex = 1, kBackwardSpeedIndex = 2, kRightSpeedIndex = 3, kLeftSpeedIndex = 4;
 constexpr PropertyID kForwardLimitType = 0x10004F94;
 constexpr std::int32_t kMaxForwardSpeedSetting = 131;
 constexpr std::uint32_t kForwardTypeFactorType = 7;
@@ -210,7 +215,21 @@ MovementRates SmoothedMovementEntity::Rates() const
     properties.forwardAcceleration = read(kForwardAcceleration);
     properties.turnSpeed = read(kTurnSpeed);
     properties.extraRate = read(kExtraRate);
-    MovementRates rates = MovementRates::Make(MovementParameters{}, properties);
+    // The controller's own parameters are the entity's movement parameter record: its three
+    // accelerations (side, forward, the third rate) and its four speeds, the first sideways speed
+    // being the one for moving right.
+    GenericPlayerPhysicsMovementProperties record;
+    for (PropertyID id : {kAccelerations, kForwardSpeedParameter, kBackwardSpeedParameter, kRightSpeedParameter,
+                          kLeftSpeedParameter}) {
+        PropertyValue value;
+        if (m_entity != nullptr && EntityProperties::Inq(m_entity, id, value)) record.ApplyProperty(value);
+    }
+    const Vec3& accelerations = record.GetVector575();
+    const MovementParameters parameters{record.GetFloat(kLeftSpeedIndex),    record.GetFloat(kRightSpeedIndex),
+                                        record.GetFloat(kForwardSpeedIndex), record.GetFloat(kBackwardSpeedIndex),
+                                        accelerations.x,                     accelerations.y,
+                                        accelerations.z};
+    MovementRates rates = MovementRates::Make(parameters, properties);
     // The game values the forward limits read: the maximum forward speed setting, the forward
     // speed multiplier, and the factor of the entity's limit type when it has one.
     const ScaledValueDefinitions definitions;
