@@ -453,6 +453,13 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
                  "world gain settings watched; device changes watched");
     ASSERT_NE(voiceDevices, std::string::npos) << log;
     EXPECT_LT(voiceUp, voiceDevices);
+    // The threaded voice object sends through a queue that the frame drains into the chat
+    // connection, so the connection is only ever serviced on the main thread.
+    const auto voiceDirect = log.find(": MorvaneVoice direct channel: the voice thread queues its packets, the frame "
+                                      "sends them through the chat connection");
+    ASSERT_NE(voiceDirect, std::string::npos) << log;
+    EXPECT_LT(voiceDevices, voiceDirect);
+    EXPECT_LT(voiceDirect, voiceGone);
     // The sound manager opens the null driver's one output device with the display (at most
     // 64 voices of its 256 sources), steps with the frames and closes at shutdown.
     // Player music: the natives reach the manager from start-up, and it advances every frame.

@@ -101,6 +101,8 @@ TEST_F(TestWorldStartupJoints, theClientShouldNameItsVersionFillInThePlayerAndHo
     EXPECT_TRUE(WaitForLog("EntityPointCache: created, the instance, listening to 0x10000242, points asked for by "
                            "script 0x01830051"))
         << Everything();
+    // The bags, made before the game data opened, take their panel id from it once it has.
+    EXPECT_TRUE(WaitForLog("InventoryUIManager: panel 0x21000E50")) << Everything();
 
     ASSERT_TRUE(testsupport::TakeFocusAway(m_display));
     EXPECT_TRUE(WaitForLog("Device: the frame-rate meter is held while the window is inactive")) << Everything();

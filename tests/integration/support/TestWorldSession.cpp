@@ -1144,7 +1144,8 @@ clcachetest::ClientSetLayout TestWorldLayout()
                             {0x1000002C, PlayerRecordViewPlace::kValueKeys[0]},
                             {0x1000007A, PlayerRecordViewPlace::kValueKeys[1]},
                             {0x1000001D, PlayerRecordViewPlace::kValueKeys[2]},
-                            {kCommandCollectionKey, kCommandCollection}}));
+                            {kCommandCollectionKey, kCommandCollection},
+                            {kBagPanelSettingsKey, kBagPanelSettings}}));
     content::AddTestWorldContent(layout);
     return layout;
 }

@@ -373,6 +373,9 @@ std::vector<TestWorldText> MakeTexts()
     texts.push_back({EntityInfoFrame::kLineTable, EntityInfoFrame::kLineToken, {EntityInfoFrame::kLineText}, {}});
     // The item picker's question before a hand-over.
     texts.push_back({ItemPickerFrame::kQuestionTable, ItemPickerFrame::kQuestionToken, {ItemPickerFrame::kQuestionText}, {}});
+    // The list joiner (table key 0x1000004A): an NPC offer row's name and category as one
+    // searchable text. Last, so the tables above keep their data ids.
+    texts.push_back({0x1000004A, 0x04416482, {u"", u" ", u""}, {0x5425, 0x59BF}});
     return texts;
 }
 

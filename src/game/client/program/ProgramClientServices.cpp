@@ -108,6 +108,7 @@
 #include "game/client/voice/GameVoiceEnvironment.h"
 #include "game/client/music/GameMusic.h"
 #include "game/client/voice/MorvaneVoice.h"
+#include "game/client/voice/QueuedVoiceChannel.h"
 #include "shell/device/ClientPreferenceItems.h"
 #include "game/client/program/devices/PeripheralServices.h"
 #include "game/client/program/devices/SoundServices.h"
@@ -414,6 +415,12 @@ void ProgramClientServices::SubscribeGameNotices()
                          EntityPointCache::Get() == m_pointCache.get() ? "the instance" : "not the instance",
                          m_pointCache->IsListening() ? "listening to 0x10000242" : "deaf to 0x10000242",
                          static_cast<unsigned>(EntityPointCache::kRequestScript));
+    }
+    // The bags were made before the data cache opened; their panel id is in the game data.
+    if (InventoryUIManager* bags = InventoryUIManager::Get()) {
+        bags->SetPanelDataID(InventoryUIManager::ReadPanelDataID());
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "InventoryUIManager: panel 0x%08X\n",
+                         static_cast<unsigned>(bags->GetPanelDataID()));
     }
     if (CreateEntityVisibilityTracker())
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "EntityVisibilityTracker: created, evaluating %s, %s\n",
@@ -1089,7 +1096,10 @@ bool ProgramClientServices::StartVoice()
     // The voice library lists and opens its devices here, printing its own messages on standard
     // error as the sound library does: the log keeps them.
     platform::StandardErrorCapture libraryMessages;
-    const bool started = m_voice->Init(transmitter, nullptr, threaded);
+    // A threaded voice object hands its packets to a queue that the frame drains into the chat
+    // connection, which only the main thread services.
+    if (threaded && !m_voiceChannel) m_voiceChannel = std::make_unique<voice::QueuedVoiceChannel>();
+    const bool started = m_voice->Init(transmitter, m_voiceChannel.get(), threaded);
     const std::string libraryText = libraryMessages.Finish();
     for (std::size_t start = 0, end = 0; start < libraryText.size(); start = end + 1) {
         end = libraryText.find('\n', start);
@@ -1124,11 +1134,16 @@ bool ProgramClientServices::StartVoice()
                      m_voice->ThreadStarted() ? "running" : "not started",
                      m_voiceEnvironment->WatchesWorld() ? "watched" : "not watched",
                      m_voiceEnvironment->ListensForDevices() ? "watched" : "not watched");
+    if (m_voice->HasDirectChannel())
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "MorvaneVoice direct channel: the voice thread queues its packets, the frame sends them "
+                         "through the chat connection\n");
     return true;
 }
 
 void ProgramClientServices::VoiceFrameStep()
 {
+    if (m_voiceChannel) m_voiceChannel->Drain(m_chatClient.get());
     if (m_voice)
         m_voice->PerFrame(std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count());
 }
@@ -1146,6 +1161,7 @@ void ProgramClientServices::DeleteVoice()
     const unsigned long long refused = m_voice->PacketsRefused();
     m_voiceEnvironment->Attach(nullptr);
     m_voice.reset();
+    m_voiceChannel.reset();
     m_voiceEnvironment.reset();
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "MorvaneVoice shut down (%s, %llu packets refused)\n",
                      threaded ? "voice thread joined" : "no voice thread", refused);
@@ -1206,6 +1222,9 @@ void ProgramClientServices::ReleaseGameSession()
         m_voice->SetTransmitter(nullptr);
         m_voice->SetDirectChannel(nullptr);
     }
+    // The voice thread may still be in the channel's Send: it stays, refusing, until the voice
+    // object goes.
+    if (m_voiceChannel) m_voiceChannel->Drain(nullptr);
     m_chatClient.reset();
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Game session released: no chat and no voice transmitter\n");
 }

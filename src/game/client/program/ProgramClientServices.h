@@ -46,6 +46,7 @@ class SoundServices;
 namespace voice {
 class GameVoiceEnvironment;
 class MorvaneVoice;
+class QueuedVoiceChannel;
 }
 class CLCache;
 class GlobalEventHandler;
@@ -258,6 +259,9 @@ private:
     std::unique_ptr<ChatStatus> m_chatStatus;
     std::unique_ptr<GameChatBridge> m_chatClient;
     std::unique_ptr<voice::GameVoiceEnvironment> m_voiceEnvironment;
+    // The voice thread's way to the chat connection; declared first so it outlives the voice
+    // object and its thread.
+    std::unique_ptr<voice::QueuedVoiceChannel> m_voiceChannel;
     std::unique_ptr<voice::MorvaneVoice> m_voice;
     // InitVoice's request.
     struct VoiceStart {

@@ -16,6 +16,7 @@
 #include "engine/shared/entity/EntityPropertyShortcuts.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/interp/stubs/ScriptStub.h"
+#include "engine/shared/property/DBProperties.h"
 #include "game/client/records/text/DebugTexts.h"
 #include "game/client/scriptglue/ids/GameScriptCallIds.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
@@ -23,6 +24,9 @@
 namespace {
 
 InventoryUIManager* g_instance = nullptr;
+
+constexpr std::uint32_t kPanelSettingsKey = 0x10000017, kPanelSettingsSelector = 10;
+constexpr PropertyID kPanelDataIDProperty = 0x10005ED7;
 
 // An entry shows nothing when its slot has neither an item nor a DataID.
 bool ShowsNothing(const InventorySlot& slot)
@@ -175,6 +179,22 @@ bool InventoryUIManager::RemoveBag(InventoryBag* bag)
     m_bags.erase(found);
     if (!held.empty()) m_bags.front()->AppendNewSlots(held);
     return true;
+}
+
+std::uint32_t InventoryUIManager::ReadPanelDataID()
+{
+    DBPropertiesRef settings(kPanelSettingsKey, kPanelSettingsSelector);
+    std::uint32_t id = 0;
+    if (!settings || !settings.InqUInt(kPanelDataIDProperty, id)) return 0;
+    return id;
+}
+
+void InventoryUIManager::SetPanelDataID(std::uint32_t panelDataID)
+{
+    if (panelDataID == m_panelDataID) return;
+    const bool current = m_open && m_host.CurrentPanel() == m_panelDataID;
+    m_panelDataID = panelDataID;
+    if (current) m_host.SetCurrentPanel(m_panelDataID);
 }
 
 void InventoryUIManager::Open()

@@ -110,6 +110,14 @@ public:
 
     static InventoryUIManager* Get() noexcept;
     static bool IsOpen() noexcept;
+
+    // The bags' panel id in the game data: property 0x10005ED7 of the object key 0x10000017
+    // names in map 10; 0 while the data cache is not open or the object has none.
+    static std::uint32_t ReadPanelDataID();
+    // The panel id is the current panel while the bags are open; a new one takes the old one's
+    // place at once when they are.
+    void SetPanelDataID(std::uint32_t panelDataID);
+    std::uint32_t GetPanelDataID() const noexcept { return m_panelDataID; }
     static bool IsSeparate() noexcept;
 
     // A bag that joins after the slots were shared out (a bag window the root makes after the

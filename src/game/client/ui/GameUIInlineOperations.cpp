@@ -245,12 +245,6 @@ bool SetVectorLengthText(UIElement_Text* textChild)
     return true;
 }
 
-std::uint32_t ComparisonState(std::uint32_t a, std::uint32_t b)
-{
-    if (a == b) return 11;
-    return b < a ? 0x10000154 : 0x10000153;
-}
-
 std::uint32_t TypeState(std::uint32_t recordKind, std::uint32_t type)
 {
     const std::uint32_t d = recordKind != 0x10000000 ? 1 : 0;

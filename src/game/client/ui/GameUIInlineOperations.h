@@ -7,6 +7,7 @@
 
 #include "core/math/Vec3.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
+#include "game/client/ui/blocks/base/ComparisonState.h"
 
 class Listener;
 class UIElement_Text;
@@ -117,8 +118,6 @@ bool SetTextFromProperty(UIElement_Text* textChild, const PropertyValue& value);
 // Changes nothing without a local player or a text child.
 bool SetVectorLengthText(UIElement_Text* textChild);
 
-// 11 for equal values, 0x10000154 when b < a, 0x10000153 when a < b.
-std::uint32_t ComparisonState(std::uint32_t a, std::uint32_t b);
 // The state of a record of `type` whose kind (a script answer) is `recordKind`; 0 for other types.
 std::uint32_t TypeState(std::uint32_t recordKind, std::uint32_t type);
 

@@ -704,7 +704,7 @@ bool MorvaneVoice::WorkCycle()
     if (!m_backend || !InitCompleted()) return false;
     const double now = m_clock();
     m_recent.Expire(now);
-    if (m_direct != nullptr) m_direct->Pump();
+    if (VoiceDirectChannel* direct = m_direct.load(std::memory_order_acquire)) direct->Pump();
     if (!IsVoiceEnabled()) return false;
     m_lastThinkMs = TickMs();
     bool refresh = false;
@@ -775,8 +775,8 @@ void MorvaneVoice::SendPacket(const std::vector<std::uint8_t>& packet, std::uint
         return;
     }
     if (!m_vt.micTest) {
-        if (m_direct != nullptr) {
-            if (m_direct->Send(packet.data(), static_cast<std::uint32_t>(packet.size()), type) != 0) return;
+        if (VoiceDirectChannel* direct = m_direct.load(std::memory_order_acquire)) {
+            if (direct->Send(packet.data(), static_cast<std::uint32_t>(packet.size()), type) != 0) return;
             m_sent.fetch_add(1, std::memory_order_relaxed);
         } else {
             if (m_transmitter == nullptr) return;

@@ -102,7 +102,9 @@ public:
     bool StartThread();
     bool ThreadStarted() const { return m_threadStarted.load(std::memory_order_acquire); }
     void SetTransmitter(VoiceDataTransmitter* transmitter) { m_transmitter = transmitter; }
-    void SetDirectChannel(VoiceDirectChannel* channel) { m_direct = channel; }
+    bool HasDirectChannel() const { return m_direct.load(std::memory_order_acquire) != nullptr; }
+    // May be cleared while the voice thread runs; the channel itself must outlive the thread.
+    void SetDirectChannel(VoiceDirectChannel* channel) { m_direct.store(channel, std::memory_order_release); }
     void SetLatencyThreshold(std::uint32_t milliseconds);
     std::uint32_t LatencyThreshold() const { return m_latency; }
 
@@ -278,7 +280,7 @@ private:
     double m_meterTime = 0.0;
     double m_meterNow = 0.0;
     VoiceDataTransmitter* m_transmitter = nullptr;
-    VoiceDirectChannel* m_direct = nullptr;
+    std::atomic<VoiceDirectChannel*> m_direct{nullptr};
     std::uint32_t m_mainThreadId = 0;
     RecentVoicePackets m_recent;
     VoiceGainControl m_gain;

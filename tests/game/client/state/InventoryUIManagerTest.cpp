@@ -178,6 +178,25 @@ TEST_F(InventoryUIManagerTest, OpenCloseAndTheCloseActionKeepThePanelAndListener
     EXPECT_EQ(host.panel, 0x21000099u);
 }
 
+// The panel id read once the game data is open takes the place of the one the bags were made
+// with, as the current panel too while they are open and still hold it.
+TEST_F(InventoryUIManagerTest, aPanelIdGivenLaterIsTheCurrentPanelWhileTheBagsAreOpen)
+{
+    EXPECT_EQ(InventoryUIManager::ReadPanelDataID(), 0u) << "no game data open";
+    manager.SetPanelDataID(0x21000045);
+    EXPECT_EQ(host.panel, 0u) << "closed: nothing becomes current";
+    manager.Open();
+    EXPECT_EQ(host.panel, 0x21000045u);
+    manager.SetPanelDataID(0x21000046);
+    EXPECT_EQ(host.panel, 0x21000046u);
+    host.panel = 0x21000099; // another panel took over: a new id leaves it
+    manager.SetPanelDataID(0x21000047);
+    EXPECT_EQ(host.panel, 0x21000099u);
+    host.panel = 0x21000047;
+    manager.Close();
+    EXPECT_EQ(host.panel, 0u);
+}
+
 TEST_F(InventoryUIManagerTest, ASecondManagerIsBuiltButNotInstalled)
 {
     FakeInventoryHost other;

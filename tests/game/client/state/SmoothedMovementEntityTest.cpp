@@ -300,6 +300,69 @@ TEST_F(SmoothedMovementInProgram, theRidersStackControllerTurnsByTheMovementInpu
 
 // Putting a smoothed place on the ground: nothing to place without a physics component or with
 // an invalid place; a ground query that cannot be asked leaves the place as it is.
+// The rates come from the entity's own properties: its movement parameters give the speeds, a
+// forward speed it carries is scaled by its speed factor, and a negative turn speed turns nothing rather than the wrong way.
+TEST_F(SmoothedMovementInProgram, theRatesAndTheTurnRateFollowTheEntitysRateProperties)
+{
+    RegisterSmoothedMovementController();
+    WorldEntity entity;
+    EntityComponent* made = nullptr;
+    ASSERT_EQ(CreateInterpolationComponent(&made), S_OK);
+    auto* component = static_cast<CInterpolationComponent*>(made);
+    ASSERT_TRUE(entity.AttachComponent(component));
+    HRESULT result = E_FAIL;
+    component->OnEntityConstruction(result, &entity, EntityConstructionRequest{});
+    auto* smoothed = dynamic_cast<SmoothedMovementEntity*>(component->GetSmoother());
+    ASSERT_NE(smoothed, nullptr);
+    proptest::PropertyTestWorld properties;
+    for (PropertyID id : {0x1000496Bu, 577u, 0x1000496Cu})
+        MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(id, PropertyType::Float));
+    auto* source = new EntityPropertySource();
+    ASSERT_TRUE(entity.AttachComponent(source));
+    source->Release();
+    EXPECT_EQ(smoothed->TurnRate(), 150.0f) << "the default turn speed";
+    // The controller's own speeds and accelerations are the movement parameter record's, its
+    // defaults until the entity carries the properties; the first sideways speed is the right one.
+    EXPECT_EQ(smoothed->Rates().forwardSpeed, 4.5f);
+    EXPECT_EQ(smoothed->Rates().sideAcceleration, 35.0f);
+    EXPECT_EQ(smoothed->Rates().forwardAcceleration, 25.0f);
+    EXPECT_EQ(smoothed->Rates().thirdRate, 0.0f);
+    const auto set = [&entity](PropertyID id, float number) {
+        PropertyValue value(id);
+        ASSERT_TRUE(value.SetFloat(number));
+        ASSERT_TRUE(EntityProperties::Set(&entity, value));
+    };
+    for (PropertyID id : {574u, 739u, 359u})
+        MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(id, PropertyType::Float));
+    set(574, 6.0f);
+    set(739, 3.0f);
+    set(359, 2.0f);
+    EXPECT_EQ(smoothed->Rates().rightSpeed, 6.0f);
+    EXPECT_EQ(smoothed->Rates().leftSpeed, 3.0f);
+    EXPECT_EQ(smoothed->Rates().backwardSpeed, 2.0f);
+    set(0x1000496B, 4.0f);
+    set(577, 2.5f);
+    EXPECT_EQ(smoothed->Rates().forwardSpeed, 10.0f);
+    set(0x1000496C, 90.0f);
+    EXPECT_EQ(smoothed->TurnRate(), 90.0f);
+    set(0x1000496C, -30.0f);
+    EXPECT_EQ(smoothed->TurnRate(), 0.0f);
+    // Without game data the multiplier is 1 and no setting caps the forward speed; a limit type
+    // on the entity lifts the forward limit off the setting.
+    EXPECT_EQ(smoothed->Rates().forwardTypeFactor, 1.0f);
+    EXPECT_EQ(smoothed->Rates().maxForwardSetting, 0.0f);
+    EXPECT_FALSE(smoothed->Rates().overrideTypeFactor.has_value());
+    MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(0x10004F94, PropertyType::Enum));
+    PropertyValue limitType(0x10004F94);
+    ASSERT_TRUE(limitType.SetEnum(7));
+    ASSERT_TRUE(EntityProperties::Set(&entity, limitType));
+    ASSERT_TRUE(smoothed->Rates().overrideTypeFactor.has_value());
+    EXPECT_EQ(smoothed->Rates().ForwardLimit(), 10.0f);
+
+    component->OnEntityDestruction(&entity, 0);
+    entity.DetachAllComponents();
+}
+
 TEST_F(SmoothedMovementInProgram, theGroundPlacementNeedsAPhysicsComponentAndAnAnswer)
 {
     physicstest::PhysicsTestWorld world;

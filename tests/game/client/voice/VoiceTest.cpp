@@ -1,6 +1,7 @@
 #include "core/console/Console.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/voice/MorvaneVoice.h"
+#include "game/client/voice/QueuedVoiceChannel.h"
 #include "game/client/voice/VoiceGainControl.h"
 #include "game/client/voice/VoicePacket.h"
 #include "game/client/voice/VoicePacketQueue.h"
@@ -542,6 +543,44 @@ TEST_F(MorvaneVoiceTest, VoiceThreadPlaysReceivedPacketsAndSendsCapturedOnes)
     EXPECT_TRUE(kit->OpenGuid(vk::DeviceKind::Playback) == hdmi);
     EXPECT_GT(env.listChanges, changes);
     voice.reset(); // stops and joins the thread
+}
+
+TEST_F(MorvaneVoiceTest, ADirectChannelCarriesTheVoiceThreadsPacketsToTheConnectionOnTheMainThread)
+{
+    auto backend = std::make_unique<vk::TestVoiceBackend>();
+    kit = backend.get();
+    QueuedVoiceChannel channel;
+    voice = std::make_unique<MorvaneVoice>(std::move(backend), &env);
+    ASSERT_TRUE(voice->Init(&transmitter, &channel, true));
+    EXPECT_TRUE(voice->HasDirectChannel());
+    ASSERT_TRUE(voice->StartThread());
+    voice->SetVoiceEnabled(true);
+    voice->OnPlayerPropertyChanged(MorvaneVoice::kPropPushToTalk, true);
+    const auto loud = LoudFrame();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while ((transmitter.sent.size() < 3 || transmitter.levels.empty()) && std::chrono::steady_clock::now() < deadline) {
+        kit->FeedFrame(loud.data());
+        channel.Drain(&transmitter, 0);
+        voice->PerFrame(0.0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_GE(transmitter.sent.size(), 3u);
+    EXPECT_EQ(transmitter.sent[0].type, kVoicePacketType);
+    EXPECT_FALSE(transmitter.levels.empty()) << "a queued packet still reports the speaking level";
+
+    // Without a connection the voice thread's packets are refused: none reach the transmitter.
+    channel.Drain(&transmitter, QueuedVoiceChannel::kNoConnection);
+    const std::size_t before = transmitter.sent.size();
+    for (int i = 0; i < 20; ++i) {
+        kit->FeedFrame(loud.data());
+        voice->PerFrame(0.0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    channel.Drain(&transmitter, QueuedVoiceChannel::kNoConnection);
+    EXPECT_EQ(transmitter.sent.size(), before);
+    voice->SetDirectChannel(nullptr);
+    EXPECT_FALSE(voice->HasDirectChannel());
+    voice.reset();
 }
 
 } // namespace

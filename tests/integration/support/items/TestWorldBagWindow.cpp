@@ -217,6 +217,16 @@ void AddTestWorldBagWindow(clcachetest::ClientSetLayout& layout, std::uint32_t d
     layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kGivenItemIcon, kGivenItemIconColour, 16, dataVersion));
     for (const BagItem& item : kOtherBagItems)
         layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(item.icon, item.colour, 16, dataVersion));
+    // The bags' panel id (the start-up's map 10 names the object).
+    if (MasterProperty::Get()->FindDefinition(kBagPanelProperty) == nullptr)
+        AddMasterDefinitions(layout, {{kBagPanelProperty, PropertyType::UInt32}});
+    PropertyCollection settings;
+    settings.SetUInt(kBagPanelProperty, kBagPanel);
+    datfiletest::BuildFile file;
+    file.id = kBagPanelSettings;
+    file.version = dataVersion;
+    file.bytes = proptest::WriteDBProperties(kBagPanelSettings, settings);
+    layout.gameLogicFiles.push_back(std::move(file));
 }
 
 } // namespace testworld

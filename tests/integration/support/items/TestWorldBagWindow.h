@@ -19,6 +19,11 @@ inline constexpr std::uint32_t kBagLayout = 0x220002E0;
 inline constexpr std::uint32_t kBagSlotLayoutKey = 0x1000004A;
 inline constexpr std::uint32_t kBagSlotLayout = 0x220002E1;
 inline constexpr std::uint32_t kBagsAction = 0x10000094;
+// The bags' panel id, in the game data object key 0x10000017 names (property 0x10005ED7).
+inline constexpr DID kBagPanelSettings = 0x79000025;
+inline constexpr std::uint32_t kBagPanelSettingsKey = 0x10000017;
+inline constexpr PropertyID kBagPanelProperty = 0x10005ED7;
+inline constexpr DID kBagPanel = 0x21000E50;
 inline constexpr std::uint32_t kBagsKeyCode = 0x2D; // X
 // Bags 2 to 6 open and close by their own commands, bound to F2 to F6.
 inline constexpr std::uint32_t kOtherBagActions[5] = {0x1000001E, 0x10000025, 0x1000002D, 0x10000039, 0x1000022F};

@@ -5,6 +5,7 @@
 // In the responses, the first number a script gets is the outcome of the request (the option
 // responses come with the adapter's confirmation codes already in place). Responses whose
 // slots call no script (40, 36, 37, 39) and the request cookies are not passed on.
+#include <memory>
 #include <string>
 
 #include "game/client/chat/ChatComponents.h"
@@ -80,12 +81,47 @@ private:
     const ChatObjectSummary& m_summary;
 };
 
+// A place in a member list that carries no participant: no name, no id, no properties.
+class EmptySource final : public chat::ChatPropertySource {
+public:
+    const char16_t* GetName() override { return u""; }
+    std::uint64_t GetId() override { return kInvalidEntityInstanceID; }
+    std::uint32_t GetValue() override { return 0; }
+    void RewindProperties() override {}
+    int NextProperty(std::uint32_t&, std::uint32_t&, std::uint32_t&, const std::uint8_t*&, int&) override { return 1; }
+};
+
 PlayerPropertyRecord RecordOfSource(chat::ChatPropertySource& source)
 {
     chat::ChatPropertyInfo* info = chat::MakeChatPropertyInfo(&source);
     PlayerPropertyRecord record = GameChatBridge::MemberRecord(info);
     if (info != nullptr) info->Release();
     return record;
+}
+
+// The members copied into one property info list, as the chat service's list reaches the
+// game, and read back from the list in its order.
+using ChatPropertySources = std::vector<std::unique_ptr<chat::ChatPropertySource>>;
+
+std::vector<PlayerPropertyRecord> RecordsOfSources(const ChatPropertySources& sources)
+{
+    std::vector<chat::ChatPropertySource*> pointers;
+    pointers.reserve(sources.size());
+    for (const auto& source : sources)
+        pointers.push_back(source.get());
+    chat::ChatPropertyInfoList* infos =
+        chat::MakeChatPropertyInfoList(pointers.data(), static_cast<std::uint32_t>(pointers.size()));
+    std::vector<PlayerPropertyRecord> records;
+    if (infos == nullptr) return records;
+    records.reserve(infos->Count());
+    chat::ChatPropertyInfo* info = nullptr;
+    std::uint32_t fetched = 0;
+    while (infos->Next(1, &info, &fetched) == 0 && fetched == 1) {
+        records.push_back(GameChatBridge::MemberRecord(info));
+        info->Release();
+    }
+    infos->Release();
+    return records;
 }
 
 HRESULT AnswerSink(REFIID iid, REFIID own, IUnknown* sink, void** out)
@@ -119,8 +155,9 @@ PlayerPropertyRecord GameChatBridge::MemberRecord(const ChatObjectSummary* membe
 
 std::vector<PlayerPropertyRecord> GameChatBridge::MemberList(ChatInterfaceEnumerator* members)
 {
-    std::vector<PlayerPropertyRecord> list;
-    if (members == nullptr) return list;
+    if (members == nullptr) return {};
+    std::vector<ChatPropertySnapshot*> held;
+    ChatPropertySources sources;
     members->Reset();
     IUnknown* item = nullptr;
     std::uint32_t fetched = 0;
@@ -128,30 +165,41 @@ std::vector<PlayerPropertyRecord> GameChatBridge::MemberList(ChatInterfaceEnumer
         ChatPropertySnapshot* snapshot = nullptr;
         if (item != nullptr &&
             item->QueryInterface(IID_ChatPropertySnapshot, reinterpret_cast<void**>(&snapshot)) == S_OK) {
-            list.push_back(MemberRecord(snapshot));
-            snapshot->Release();
+            held.push_back(snapshot);
+            sources.push_back(std::make_unique<SnapshotSource>(*snapshot));
         } else {
             // An item that is no snapshot still holds its place in the list.
-            list.emplace_back();
+            sources.push_back(std::make_unique<EmptySource>());
         }
         if (item != nullptr) item->Release();
         item = nullptr;
     }
+    std::vector<PlayerPropertyRecord> list = RecordsOfSources(sources);
+    for (ChatPropertySnapshot* snapshot : held)
+        snapshot->Release();
     return list;
 }
 
 std::vector<PlayerPropertyRecord> GameChatBridge::MemberList(ChatSummaryEnumerator* members)
 {
-    std::vector<PlayerPropertyRecord> list;
-    if (members == nullptr) return list;
+    if (members == nullptr) return {};
+    std::vector<ChatObjectSummary*> held;
+    ChatPropertySources sources;
     members->Reset();
     ChatObjectSummary* item = nullptr;
     std::uint32_t fetched = 0;
     while (members->Next(1, &item, &fetched) == S_OK && fetched == 1) {
-        list.push_back(MemberRecord(item));
-        if (item != nullptr) item->Release();
+        if (item != nullptr) {
+            held.push_back(item);
+            sources.push_back(std::make_unique<SummarySource>(*item));
+        } else {
+            sources.push_back(std::make_unique<EmptySource>());
+        }
         item = nullptr;
     }
+    std::vector<PlayerPropertyRecord> list = RecordsOfSources(sources);
+    for (ChatObjectSummary* summary : held)
+        summary->Release();
     return list;
 }
 

@@ -15,10 +15,20 @@
 
 namespace medal_records_detail {
 
+// The enumeration mapper of the medal property; 0 when the property or its mapper is unknown.
+DID MedalMapper()
+{
+    DID mapper = 0;
+    PropertyValue medalProperty;
+    if (!medalProperty.InitForProperty(MedalAwardRecord::kMedalNames) || !medalProperty.GetEnumMapperID(mapper))
+        return 0;
+    return mapper;
+}
+
 // "Name [0x%08x]", "<Unknown value> [0x%08x]" for a medal the enumeration does not name.
 std::string MedalText(std::uint32_t medal)
 {
-    const RefString text = debug_texts::EnumValueText(medal, MedalAwardRecord::kMedalNames);
+    const RefString text = debug_texts::EnumValueText(medal, MedalMapper());
     return std::string(text.CStr(), text.Length());
 }
 
@@ -94,9 +104,7 @@ RefWString BigBattleMedalRecord::DescribeByEncounter(const EncounterOfQuest& enc
     }
     // The medals in their enumeration's order.
     Buffer<std::uint32_t> medals;
-    DID mapper = 0;
-    PropertyValue medalProperty;
-    if (medalProperty.InitForProperty(MedalAwardRecord::kMedalNames) && medalProperty.GetEnumMapperID(mapper)) {
+    if (const DID mapper = MedalMapper(); mapper != 0) {
         EnumValueIterator it;
         for (it.Init(mapper); it.HasMore(); it.Next())
             if (it.Value() != 0) medals.Add(it.Value());

@@ -1,5 +1,7 @@
 #include "game/client/state/movement/SmoothedMovementEntity.h"
 
+#include <optional>
+
 #include "core/file/DebugTrace.h"
 #include "core/math/Heading.h"
 #include "core/object/ClassFactory.h"
@@ -15,12 +17,14 @@
 #include "engine/shared/entity/access/EntityScriptAccess.h"
 #include "engine/shared/entity/access/ScriptRunParams.h"
 #include "engine/shared/physics/component/PhysicsComponent.h"
+#include "engine/shared/physics/motion/MovementPropertyRecords.h"
 #include "engine/shared/physics/movement/ControllerTypeClasses.h"
 #include "engine/shared/physics/movement/MovementControllerComponent.h"
 #include "engine/shared/physics/placement/ResolvedPosition.h"
 #include "engine/shared/physics/query/GroundSnap.h"
 #include "engine/shared/script/node/control/GameCallbackRegistry.h"
 #include "game/client/state/data/DefinitionObjects.h"
+#include "game/client/state/data/GameSettings.h"
 #include "game/client/state/ManagedGameComponent.h"
 
 namespace {
@@ -36,8 +40,16 @@ constexpr std::uint32_t kDoubleTapRunFlags = 0x16;
 
 constexpr PropertyID kTurnLock = 888;
 constexpr PropertyID kTurnBlend = 435;
-constexpr PropertyID kTurnSpeed = 0x1000496C;
-constexpr float kDefaultTurnSpeed = 150.0f;
+// The entity's movement rate properties.
+constexpr PropertyID kForwardSpeed = 0x1000496B, kSpeedFactor = 577, kAccelerationFactor = 360;
+constexpr PropertyID kForwardAcceleration = 0x1000496A, kTurnSpeed = 0x1000496C, kExtraRate = 0x10004970;
+// The movement parameter record's properties the rates take, and the speeds' places among its floats.
+constexpr PropertyID kAccelerations = 575, kForwardSpeedParameter = 1439, kBackwardSpeedParameter = 359,
+                     kRightSpeedParameter = 574, kLeftSpeedParameter = 739;
+constexpr std::uint32_t kForwardSpeedIndex = 1, kBackwardSpeedIndex = 2, kRightSpeedIndex = 3, kLeftSpeedIndex = 4;
+constexpr PropertyID kForwardLimitType = 0x10004F94;
+constexpr std::int32_t kMaxForwardSpeedSetting = 131;
+constexpr std::uint32_t kForwardTypeFactorType = 7;
 // The base's blend time for the turn property.
 constexpr float kTurnBlendSeconds = 0.2f;
 
@@ -187,12 +199,54 @@ float SmoothedMovementEntity::MovementInputTurnDirection() const
     return input != nullptr ? input->GetTurnAxis() : 0.0f;
 }
 
+MovementRates SmoothedMovementEntity::Rates() const
+{
+    const auto read = [this](PropertyID id) -> std::optional<float> {
+        PropertyValue value;
+        float number = 0.0f;
+        if (m_entity == nullptr || !EntityProperties::Inq(m_entity, id, value) || !value.GetFloat(number))
+            return std::nullopt;
+        return number;
+    };
+    MovementRateProperties properties;
+    properties.forwardSpeed = read(kForwardSpeed);
+    properties.speedFactor = read(kSpeedFactor);
+    properties.accelerationFactor = read(kAccelerationFactor);
+    properties.forwardAcceleration = read(kForwardAcceleration);
+    properties.turnSpeed = read(kTurnSpeed);
+    properties.extraRate = read(kExtraRate);
+    // The controller's own parameters are the entity's movement parameter record: its three
+    // accelerations (side, forward, the third rate) and its four speeds, the first sideways speed
+    // being the one for moving right.
+    GenericPlayerPhysicsMovementProperties record;
+    for (PropertyID id : {kAccelerations, kForwardSpeedParameter, kBackwardSpeedParameter, kRightSpeedParameter,
+                          kLeftSpeedParameter}) {
+        PropertyValue value;
+        if (m_entity != nullptr && EntityProperties::Inq(m_entity, id, value)) record.ApplyProperty(value);
+    }
+    const Vec3& accelerations = record.GetVector575();
+    const MovementParameters parameters{record.GetFloat(kLeftSpeedIndex),    record.GetFloat(kRightSpeedIndex),
+                                        record.GetFloat(kForwardSpeedIndex), record.GetFloat(kBackwardSpeedIndex),
+                                        accelerations.x,                     accelerations.y,
+                                        accelerations.z};
+    MovementRates rates = MovementRates::Make(parameters, properties);
+    // The game values the forward limits read: the maximum forward speed setting, the forward
+    // speed multiplier, and the factor of the entity's limit type when it has one.
+    const ScaledValueDefinitions definitions;
+    rates.forwardTypeFactor = GetTypeFactor(definitions, kForwardTypeFactorType);
+    PropertyValue setting;
+    if (GetGameSetting(kMaxForwardSpeedSetting, setting)) setting.GetFloat(rates.maxForwardSetting);
+    PropertyValue limitType;
+    std::uint32_t type = 0;
+    if (m_entity != nullptr && EntityProperties::Inq(m_entity, kForwardLimitType, limitType) &&
+        limitType.GetEnum(type))
+        rates.overrideTypeFactor = GetTypeFactor(definitions, type);
+    return rates;
+}
+
 float SmoothedMovementEntity::TurnRate() const
 {
-    float turnSpeed = kDefaultTurnSpeed;
-    PropertyValue value;
-    if (m_entity != nullptr && EntityProperties::Inq(m_entity, kTurnSpeed, value)) value.GetFloat(turnSpeed);
-    return GetTypeValueForEntity(ScaledValueDefinitions(), m_entity, MovementStyle()) * turnSpeed;
+    return GetTypeValueForEntity(ScaledValueDefinitions(), m_entity, MovementStyle()) * Rates().turnSpeed;
 }
 
 float SmoothedMovementEntity::CameraHeading() const

@@ -23,6 +23,7 @@
 #include "engine/client/movement/CInterpolationComponent.h"
 #include "engine/shared/physics/motion/MovementController.h"
 #include "engine/shared/property/PropertyCollection.h"
+#include "game/client/state/movement/MovementRates.h"
 #include "game/client/state/movement/SmoothedMovementController.h"
 
 // The entity script functions of package 0x0D8E the controller calls (the game's call stubs,
@@ -95,6 +96,9 @@ public:
     float TurnRate() const override;
     float CameraHeading() const override;
     float EntityHeading() const override;
+    // The rates the entity's own properties give (speed and acceleration factors, the forward
+    // speed and acceleration, the turn speed and the extra rate) over zero controller speeds.
+    MovementRates Rates() const;
     // The turn is a heading change, applied to the entity at once.
     void SetTurn(float degrees) override;
     void BlendTurnProperty(float value) override;

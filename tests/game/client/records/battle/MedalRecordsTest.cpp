@@ -142,5 +142,29 @@ TEST(MedalAwardRecord, savesTheQuestMedalsThenTheAwardsWithOneByteFlags)
     EXPECT_EQ(E_FAIL, ReadRecord(tooMany, back));
 }
 
+// The medal names come from the medal property's enumeration, the same one the encounter listing
+// walks; a medal it does not name, or a table without the property, shows as unknown.
+TEST(MedalAwardRecord, describesEachMedalByTheNameItsPropertysEnumerationGivesIt)
+{
+    proptest::PropertyTestWorld world;
+    MedalAwardRecord plain;
+    plain.AddAward(1, false);
+    EXPECT_EQ(u"\n    Medals Earned for Quests: \n\n    Medal Awards Granted: \n"
+              u"      Medal <Unknown value> [0x00000001] : Cashed out? - False\n",
+              std::u16string(plain.Describe().GetView()))
+        << "the table has no medal property";
+
+    MasterProperty::Get()->AddDefinition(
+        proptest::MakeDefinition(MedalAwardRecord::kMedalNames, PropertyType::Enum, proptest::kModeMapperDID));
+    MedalAwardRecord record;
+    record.medalByQuest.Set(0x70000001, 2);
+    record.AddAward(1, true);
+    record.AddAward(7, false);
+    EXPECT_EQ(u"\n    Medals Earned for Quests: \n      Quest  : Medal Run [0x00000002]\n"
+              u"\n    Medal Awards Granted: \n      Medal Walk [0x00000001] : Cashed out? - True\n"
+              u"      Medal <Unknown value> [0x00000007] : Cashed out? - False\n",
+              std::u16string(record.Describe().GetView()));
+}
+
 } // namespace
 } // namespace records_test

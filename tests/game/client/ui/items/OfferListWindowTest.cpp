@@ -11,6 +11,8 @@
 #include "engine/client/ui/uiframework/UIMainFramework.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/notice/GlobalNoticeSource.h"
+#include "engine/shared/stringtable/StringTable.h"
+#include "engine/shared/stringtable/StringTableServices.h"
 #include "game/client/ui/GameUIClassRegistry.h"
 #include "game/client/ui/items/npc/OfferListWindowController.h"
 #include "StoreTestKit.h"
@@ -88,6 +90,35 @@ private:
 
 constexpr InstanceID kNpc = 0x0300000000000011ull;
 
+// The game's list joiner (table key 0x1000004A), "first / second", while installed.
+class JoinStrings final : public StringTableServices {
+public:
+    static constexpr std::uint32_t kTableKey = 0x1000004A, kTableDid = 0x23000091;
+    JoinStrings() : m_previous(GetStringTableServices())
+    {
+        StringTableEntry& entry = m_table.AddEntry(0x04416482);
+        for (const char16_t* piece : {u"", u" / ", u""}) entry.pieces.PushBack(RefWString(piece));
+        entry.variableHashes.PushBack(0x5425);
+        entry.variableHashes.PushBack(0x59BF);
+        SetStringTableServices(this);
+    }
+    ~JoinStrings() override { SetStringTableServices(m_previous); }
+    StringTable* AcquireStringTable(std::uint32_t did) override { return did == kTableDid ? &m_table : nullptr; }
+    void ReleaseStringTable(StringTable*) override {}
+    std::uint32_t LookupMappedDID(std::uint32_t key, std::uint32_t) override
+    {
+        return key == kTableKey ? kTableDid : kInvalidDID;
+    }
+    std::uint32_t GetTypeOfDID(std::uint32_t) override { return kStringTableDataType; }
+    bool LookupEnumStringInfo(std::uint32_t, std::uint32_t, StringInfo&) override { return false; }
+    LanguageGrammar* AcquireLanguageGrammar() override { return nullptr; }
+    void ReleaseLanguageGrammar(LanguageGrammar*) override {}
+
+private:
+    StringTable m_table;
+    StringTableServices* m_previous;
+};
+
 class OfferListFixture : public ::testing::Test {
 protected:
     OfferListFixture()
@@ -104,6 +135,7 @@ protected:
     Source source;
     gameuitest::GameUIEntityWorld entities;
     gameuitest::GameUIElementWorld ui;
+    JoinStrings strings;
     FakeListScripts scripts{ui.World()};
     // The list and the search box are built only for the tests that read them.
     bool withList = false;
@@ -147,6 +179,9 @@ TEST_F(OfferListFixture, aSearchTextHidesNonMatchingOffersButNeverHeaders)
 {
     W window(&host);
     ECM_Game99::SendNotice_10000165(kNpc);
+    // The offer is searched by its texts as the game's list joiner joins them (the offers here
+    // have no description).
+    EXPECT_EQ(std::u16string(window.GetOffers()[0].searchText.GetView()), u"Iron sword / Weapons");
     window.Search(RefWString(u"sword"));
     EXPECT_TRUE(window.RowShown(window.GetOffers()[0].row));
     EXPECT_FALSE(window.RowShown(window.GetOffers()[1].row));
@@ -178,8 +213,8 @@ TEST_F(OfferListFixture, theListSortsHeadersAndTheRowsUnderEachByText)
         text.Render(shown, 0, false);
         order.emplace_back(shown.GetView());
     }
-    const std::vector<std::u16string> expected = {u"Armour", u"Stout shield Armour", u"Weapons",
-                                                  u"Bronze axe Weapons", u"Iron sword Weapons"};
+    const std::vector<std::u16string> expected = {u"Armour", u"Stout shield / Armour", u"Weapons",
+                                                  u"Bronze axe / Weapons", u"Iron sword / Weapons"};
     EXPECT_EQ(order, expected);
     // Each row keeps the offer and the result it grants.
     DataID result;

@@ -45,18 +45,14 @@ std::int32_t ListWord(std::uint32_t value)
     return static_cast<std::int32_t>(value);
 }
 
-// The name, description and category (and the marker text for a marked offer), which the row
-// sorts and is searched by.
-RefWString JoinedText(const ScriptRecord3680& record, const StringInfo& marker)
+// The name, description and category (and the marker text for a marked offer), joined as the
+// game joins list texts: the row is searched by it.
+StringInfo JoinedText(const ScriptRecord3680& record, const StringInfo& marker)
 {
-    RefWString joined;
-    for (const StringInfo* part : {&record.text1, &record.text3, &record.text2, record.bytes[0] != 0 ? &marker : nullptr}) {
-        RefWString text;
-        // A part that does not render (no text, a table not loaded) adds nothing.
-        if (part == nullptr || part->Render(text, 0, false) != kRenderOk || text.IsEmpty()) continue;
-        joined = joined.IsEmpty() ? text
-                                  : RefWString::FromFormat(u"%s %s", joined.CStr(), text.CStr());
-    }
+    StringInfo joined = record.text1;
+    AppendJoinedText(joined, record.text3);
+    AppendJoinedText(joined, record.text2);
+    if (record.bytes[0] != 0) AppendJoinedText(joined, marker);
     return joined;
 }
 
@@ -353,8 +349,10 @@ void OfferListWindowController::Fill()
             offer.belowCount = level < offer.record.words[1] || offer.record.bytes[2] == 0;
             SetChildElementVisible(row, kBelowMarker, offer.belowCount);
             if (!offer.learnable) SetChildElementVisible(row, kUnlearnableMarker, true);
-            offer.searchText = JoinedText(offer.record, m_markerText);
-            SetElementSearchText(row, LiteralText(offer.searchText));
+            const StringInfo joined = JoinedText(offer.record, m_markerText);
+            // A text that does not render (a table not loaded) leaves the offer unsearchable.
+            if (joined.Render(offer.searchText, 0, false) != kRenderOk) offer.searchText = RefWString();
+            SetElementSearchText(row, joined);
             SetChildElementVisible(row, kMarkedChild, offer.record.bytes[0] != 0);
             // One header per category, found by the category's text.
             const RefWString category = offer.record.text2.GetText();

@@ -9,6 +9,7 @@
 #include "engine/shared/property/PropertyCollection.h"
 #include "game/client/records/GameplayOptionsProfile.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
+#include "game/client/state/data/EnumMappingTable.h"
 #include "game/client/ui/blocks/services/element/ElementHelpers.h"
 #include "game/client/ui/blocks/services/entity/EntityQueries.h"
 #include "game/client/ui/blocks/services/entity/PanelAvailability.h"
@@ -36,8 +37,6 @@ constexpr std::uint32_t kLevelVariable = 0x0050AA9C, kCurrentVariable = 0x000005
 // The indicator's states, the mode image's table.
 constexpr std::uint32_t kIndicatorOn = 0x100000D3, kIndicatorOff = 0x100000D2, kIndicatorChildOn = 0x100000D5,
                         kIndicatorChildOff = 0x100000D6;
-constexpr std::uint32_t kModeTableKey = 0x10000160, kModeTableSelector = 10;
-constexpr PropertyID kModeStates = 0x10004DDC;
 
 bool IsEnumValue(const PropertyValue& value)
 {
@@ -286,14 +285,9 @@ void PanelManagerBar::UpdateModeImage()
     WorldEntity* player = GetLocalPlayerEntity();
     if (player == nullptr) return;
     const std::uint32_t mode = ReadEntityEnum(player, kMode, 0);
-    DBPropertiesRef table(kModeTableKey, kModeTableSelector);
-    PropertyValue states, state;
-    // The table's list holds one state per mode value, in value order.
-    if (!table || !table.Inq(kModeStates, states) || !states.GetArrayElement(mode, state)) return;
-    std::uint32_t id = 0;
-    if (IsEnumValue(state))
-        id = state.GetWord32();
-    else if (!(state.GetType() == PropertyType::UInt32 && state.GetUInt(id)))
-        return;
-    image->SetState(id);
+    // The table pairs mode values with states; a mode it does not pair leaves the image as it is.
+    EnumMappingTable table;
+    if (!table.Load()) return;
+    const std::uint32_t state = table.MapValue(kEnumMappingSecondUse, mode);
+    if (state != 0) image->SetState(state);
 }

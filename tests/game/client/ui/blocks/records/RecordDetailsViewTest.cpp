@@ -1127,4 +1127,6 @@ TEST_F(RecordDetailsFixture, aCompletedEntryListsItsDetailRowsByGroupInTheirGrou
     EXPECT_EQ(rows->GetItem(2)->GetState(), RecordLogPanel::kLaterGroupState);
     EXPECT_NE(rows->GetItem(0)->FindDescendant(RecordLogPanel::kRowSlot), nullptr);
     EXPECT_EQ(RecordLogPanel::RowState(0, 1), RecordLogPanel::kEarlierGroupState);
+    EXPECT_EQ(RecordLogPanel::RowState(3, -1), RecordLogPanel::kEarlierGroupState)
+        << "a negative current group compares as the largest unsigned value";
 }

@@ -7,14 +7,18 @@
 #include <string>
 
 #include "../../../../../engine/client/ui/uielement/UITestWorld.h"
+#include "../../../../../engine/shared/database/support/DatabaseWriters.h"
 #include "../../../../../engine/shared/property/support/PropertyTestWorld.h"
 #include "../../../../../support/gameui/GameUITestKit.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
+#include "engine/shared/database/DataTypeRegistry.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/notice/support/NoticeTestSources.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/PropertyCollection.h"
+#include "engine/shared/property/PropertyValueNested.h"
 #include "engine/shared/stringtable/StringInfoVariable.h"
+#include "game/client/state/data/EnumMappingTable.h"
 #include "game/client/ui/blocks/services/element/ElementHelpers.h"
 #include "game/client/ui/social/panels/PanelManager.h"
 
@@ -47,6 +51,9 @@ public:
         }
         m_world.Build(MakeDesc(PanelManagerBar::kExperienceLabel, 16, 0, 20, 200, 10), bar);
         m_world.Build(MakeDesc(PanelManagerBar::kExperienceTooltip, 14, 0, 30, 200, 10), bar);
+        ElementDesc mode = MakeDesc(PanelManagerBar::kModeImage, 14, 380, 0, 20, 20);
+        uitest::AddStates(mode, {0x7100, 0x7101, 0x7102});
+        m_world.Build(mode, bar);
         return bar;
     }
     int DestroyElement(UIElement*& slot) override
@@ -298,6 +305,47 @@ TEST_F(PanelBar, theValueMapTakesPairsWithBothMembersAndAnswersZeroForOthers)
     EXPECT_EQ(manager.LookupMappedValue(1), 10u);
     EXPECT_EQ(manager.LookupMappedValue(2), 0u) << "a pair without its value";
     EXPECT_EQ(manager.LookupMappedValue(3), 0u);
+}
+
+// The mode image takes the state the enumeration mapping table pairs with the player's mode; the
+// table's pairs are in no particular order, so a mode is never an index into them.
+TEST_F(PanelBar, theModeImageTakesTheStateTheMappingTablePairsWithThePlayersMode)
+{
+    constexpr PropertyID kPair = 0x7E000102, kFrom = 0x10004DD1, kTo = 0x10004DCF;
+    constexpr StateID kPaired = 0x7101, kOther = 0x7102, kShown = 0x7100;
+    const DID mappingObject = DataTypeRegistry::GetBaseDID(50) + 0x52;
+    Define(kEnumMappingSecondUse, PropertyType::Array);
+    Define(kPair, PropertyType::Struct);
+    Define(kFrom, PropertyType::Enum);
+    Define(kTo, PropertyType::Enum);
+    Define(PanelManagerBar::kMode, PropertyType::Enum);
+    dbtest::DIDMapContent map10;
+    map10.dids1 = {{kEnumMappingKey, mappingObject}};
+    entities.PutStored(proptest::kMap10, dbtest::WriteDIDMap(proptest::kMap10, map10));
+    PropertyValue pairs(kEnumMappingSecondUse);
+    for (auto [from, to] : {std::pair{3u, kOther}, std::pair{1u, kPaired}}) {
+        PropertyValue pair(kPair);
+        PropertyValueNested::SetObjectEnum(pair, kFrom, from);
+        PropertyValueNested::SetObjectEnum(pair, kTo, to);
+        pairs.Append(pair);
+    }
+    PropertyCollection mapping;
+    mapping.Set(pairs);
+    entities.PutDataObject(mappingObject, mapping);
+
+    UIElement* image = manager.GetBar().GetBar()->FindDescendant(PanelManagerBar::kModeImage);
+    ASSERT_NE(image, nullptr);
+    image->SetState(kShown);
+    struct Case {
+        std::uint32_t mode;
+        StateID state;
+    };
+    // Mode 1 is the table's second pair; mode 2 has no pair and keeps the image as it was.
+    for (const Case& c : {Case{1, kPaired}, Case{2, kPaired}, Case{3, kOther}}) {
+        ASSERT_TRUE(EntityProperties::Set(player, Member(PanelManagerBar::kMode, c.mode, PropertyType::Enum)));
+        manager.GetBar().UpdateModeImage();
+        EXPECT_EQ(image->GetState(), c.state) << c.mode;
+    }
 }
 
 } // namespace panel_manager_bar_test

@@ -13,6 +13,7 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
+#include "game/client/ui/blocks/base/ComparisonState.h"
 #include "game/client/ui/blocks/base/ElementLookup.h"
 #include "game/client/ui/blocks/base/GameElementConstruction.h"
 #include "game/client/records/plain/ScriptStateRecords.h"
@@ -486,8 +487,9 @@ void RecordLogPanel::RecvNotice_1000014A(Entity*, NoticeObjectList* notStarted, 
 
 StateID RecordLogPanel::RowState(std::int32_t group, std::int32_t current)
 {
-    if (group == current) return kCurrentGroupState;
-    return group > current ? kLaterGroupState : kEarlierGroupState;
+    // The groups compare as unsigned values: a current group the script reports as negative lies
+    // past every group, so all of a record's rows show as earlier ones.
+    return gameui::ComparisonState(static_cast<std::uint32_t>(group), static_cast<std::uint32_t>(current));
 }
 
 void RecordLogPanel::FillDetailRows(UIElement& entry, DID record)

@@ -49,6 +49,13 @@ StringInfo& JoinTwoTextsB(StringInfo& out, const StringInfo& first, const String
     return Join(out, kJoinTokenB, first, second);
 }
 
+void AppendJoinedText(StringInfo& text, const StringInfo& more)
+{
+    StringInfo joined = text;
+    display_texts::JoinTextsB(text, more, joined);
+    text = joined;
+}
+
 void FormatDurationTextA(float seconds, bool withTenths, bool longForm, bool secondUnit, StringInfo& out)
 {
     display_texts::FormatDurationShort(seconds, withTenths, longForm, secondUnit, out);

@@ -15,6 +15,9 @@ class WorldEntity;
 // Each resets out first and answers it.
 StringInfo& JoinTwoTextsA(StringInfo& out, const StringInfo& first, const StringInfo& second);
 StringInfo& JoinTwoTextsB(StringInfo& out, const StringInfo& first, const StringInfo& second);
+// Folds more into text through the list joiner of string table 0x1000004A: a part that does not
+// resolve adds nothing, and neither resolving leaves text as it was.
+void AppendJoinedText(StringInfo& text, const StringInfo& more);
 
 // Durations in the game UI's two templates of string table 0x10000065. A: the long or the short
 // form, one unit (two with secondUnit), zero units skipped. B: the compact form, up to two units
