@@ -117,7 +117,7 @@ namespace {
 class MovementComponentPrediction final : public PredictedMovement {
 public:
     void Bind(MovementControllerComponent* component) noexcept { m_component = component; }
-    void ApplyMove(float dt, const Quaternion&, bool replay, double time, bool second, const PlayerMove& move) override
+    void ApplyMove(float dt, const Frame&, bool replay, double time, bool second, const PlayerMove& move) override
     {
         MovementUpdateState& state = m_component->GetState();
         state.direction = move.directionCode < MoveDirectionTable.size() ? move.directionCode : 0;
@@ -253,6 +253,8 @@ bool CMovePredictionComponent::RecordMove(float dt, const MoveInput& input)
     if (goes && !blockedA && !blockedB) services.RunScript(m_entity, kMoveScriptKey);
     PredictedMovement* movement = g_lookup != nullptr ? g_lookup(m_entity) : nullptr;
     PendingMove pending;
+    // The step carries the animation's own motion over it; without an animation it stays still.
+    if (!services.ExtractRootMotion(m_entity, dt, pending.rootMotion)) pending.rootMotion = Frame();
     pending.time = services.GetEntityTime(m_entity);
     if (movement != nullptr) pending.displacement = movement->GetDisplacement();
     pending.properties = m_captured;

@@ -55,7 +55,7 @@ struct ServerMoveState {
 // What the prediction needs of the entity's movement (the movement component's operations).
 class PredictedMovement {
 public:
-    virtual void ApplyMove(float dt, const Quaternion& rootMotion, bool replay, double time, bool second,
+    virtual void ApplyMove(float dt, const Frame& rootMotion, bool replay, double time, bool second,
                            const PlayerMove& move) = 0;
     virtual Vec3 GetDisplacement() = 0;
     virtual void AddDisplacement(const Vec3& displacement) = 0;
@@ -112,7 +112,7 @@ public:
     struct PendingMove {
         double time = 0.0;
         std::unique_ptr<PlayerMove> move;
-        Quaternion rootMotion = Quaternion::Identity();
+        Frame rootMotion;
         Vec3 displacement;
         std::vector<PropertyValue> properties;
     };
