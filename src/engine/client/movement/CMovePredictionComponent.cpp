@@ -22,6 +22,7 @@ constexpr std::uint32_t kMoveScriptKey = 13;
 
 PredictedMovementLookup g_lookup = nullptr;
 MovementWatchListSource g_watchLists = nullptr;
+MovePredictionCounts g_moveCounts;
 // Definitions whose flags byte has its top bit are never watched.
 constexpr std::uint32_t kUnwatchedDefinition = 0x80;
 MoveReportSink* g_reports = nullptr;
@@ -152,6 +153,11 @@ PredictedMovement* FindMovementComponent(WorldEntity* entity)
 
 } // namespace
 
+MovePredictionCounts GetMovePredictionCounts() noexcept
+{
+    return g_moveCounts;
+}
+
 void InstallMovementComponentPrediction() noexcept
 {
     g_lookup = &FindMovementComponent;
@@ -254,7 +260,11 @@ bool CMovePredictionComponent::RecordMove(float dt, const MoveInput& input)
     PredictedMovement* movement = g_lookup != nullptr ? g_lookup(m_entity) : nullptr;
     PendingMove pending;
     // The step carries the animation's own motion over it; without an animation it stays still.
-    if (!services.ExtractRootMotion(m_entity, dt, pending.rootMotion)) pending.rootMotion = Frame();
+    ++g_moveCounts.recorded;
+    if (services.ExtractRootMotion(m_entity, dt, pending.rootMotion))
+        ++g_moveCounts.withRootMotion;
+    else
+        pending.rootMotion = Frame();
     pending.time = services.GetEntityTime(m_entity);
     if (movement != nullptr) pending.displacement = movement->GetDisplacement();
     pending.properties = m_captured;

@@ -99,6 +99,13 @@ void SetMoveSendFilter(MoveSendFilter filter) noexcept;
 using PhysicsNoticeSender = void (*)(std::uint32_t notice);
 void SetPhysicsNoticeSender(PhysicsNoticeSender sender) noexcept;
 
+// The moves the process recorded, and of them those its animation moved the entity in.
+struct MovePredictionCounts {
+    std::uint64_t recorded = 0;
+    std::uint64_t withRootMotion = 0;
+};
+MovePredictionCounts GetMovePredictionCounts() noexcept;
+
 class CMovePredictionComponent final : public EntityComponentBase, public PropertyObserver {
 public:
     // {E26F6A08-560B-4DC2-91DE-4DFBAFFEE26D}

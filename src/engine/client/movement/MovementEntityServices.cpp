@@ -54,9 +54,10 @@ public:
     double GetEntityTime(WorldEntity* entity) override { return ::GetEntityTime(entity); }
     bool ExtractRootMotion(WorldEntity* entity, float dt, Frame& out) override
     {
-        auto* animation = entity != nullptr ? dynamic_cast<CAnimationComponent*>(
-                                                  entity->GetComponent(CAnimationComponent::kComponentType))
-                                            : nullptr;
+        auto* animation =
+            entity != nullptr
+                ? dynamic_cast<CAnimationComponent*>(entity->GetComponent(CAnimationComponent::kComponentType))
+                : nullptr;
         return animation != nullptr && animation->ExtractMotion(dt, out);
     }
     WorldEntity* GetLocalPlayer() override { return GetLocalPlayerEntity(); }

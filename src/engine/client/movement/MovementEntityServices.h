@@ -1,6 +1,7 @@
 // MovementEntityServices: what the client movement components read and write on entities —
-// typed properties, float blends, the entity clock, the animation's root motion and the local player. The program uses the
-// entity layer's functions; tests install a recording double. Main thread only.
+// typed properties, float blends, the entity clock, the animation's root motion and the local
+// player. The program uses the entity layer's functions; tests install a recording double.
+// Main thread only.
 #pragma once
 
 #include <cstdint>
