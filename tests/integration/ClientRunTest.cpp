@@ -768,6 +768,9 @@ TEST_F(ClientRun, aViewLandblockShouldLoadTheDataSetsRegionAroundTheCamera)
     // The data set maps no default streak texture, so the manager reports it missing.
     EXPECT_NE(log.find("frame updates, default texture missing", streakLine), std::string::npos)
         << log.substr(streakLine, 80);
+    // The built-in graphics core draws the strips in the 36-byte vertex.
+    EXPECT_NE(log.find("default texture missing, strips in vertex format 0x152", streakLine), std::string::npos)
+        << log.substr(streakLine, 120);
     const auto firstFrame = log.find("WorldRender::Render: first world frame drawn (landscape visible, sky visible)");
     const auto down = log.find("WorldRender::Shutdown: ");
     ASSERT_NE(firstFrame, std::string::npos) << log;

@@ -369,6 +369,15 @@ TEST_F(TestWorldScenario, holdingWShouldWalkThePlayerForwardAndTheCameraShouldFo
     const auto walkedAt = ended.find(walked);
     ASSERT_NE(walkedAt, std::string::npos) << ended;
     EXPECT_GT(std::strtod(ended.c_str() + walkedAt + walked.size(), nullptr), 1.0) << ended.substr(walkedAt, 60);
+    // Each recorded move asked the player's animation for its motion over the step.
+    unsigned long long withMotion = 0, recorded = 0;
+    ASSERT_EQ(std::sscanf(ended.c_str() + ended.find(" m; ", walkedAt),
+                          " m; %llu of %llu recorded moves carried the animation's root motion", &withMotion,
+                          &recorded),
+              2)
+        << ended.substr(walkedAt, 120);
+    EXPECT_GT(recorded, 30u) << ended.substr(walkedAt, 120);
+    EXPECT_EQ(withMotion, recorded) << ended.substr(walkedAt, 120);
     // The idle at rest and a gait on the move, each its own animation; the steps' loop beside
     // the fire's crackle.
     const std::string played = "Script action nodes: ";

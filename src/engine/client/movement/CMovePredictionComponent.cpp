@@ -22,6 +22,7 @@ constexpr std::uint32_t kMoveScriptKey = 13;
 
 PredictedMovementLookup g_lookup = nullptr;
 MovementWatchListSource g_watchLists = nullptr;
+MovePredictionCounts g_moveCounts;
 // Definitions whose flags byte has its top bit are never watched.
 constexpr std::uint32_t kUnwatchedDefinition = 0x80;
 MoveReportSink* g_reports = nullptr;
@@ -117,7 +118,7 @@ namespace {
 class MovementComponentPrediction final : public PredictedMovement {
 public:
     void Bind(MovementControllerComponent* component) noexcept { m_component = component; }
-    void ApplyMove(float dt, const Quaternion&, bool replay, double time, bool second, const PlayerMove& move) override
+    void ApplyMove(float dt, const Frame&, bool replay, double time, bool second, const PlayerMove& move) override
     {
         MovementUpdateState& state = m_component->GetState();
         state.direction = move.directionCode < MoveDirectionTable.size() ? move.directionCode : 0;
@@ -151,6 +152,11 @@ PredictedMovement* FindMovementComponent(WorldEntity* entity)
 }
 
 } // namespace
+
+MovePredictionCounts GetMovePredictionCounts() noexcept
+{
+    return g_moveCounts;
+}
 
 void InstallMovementComponentPrediction() noexcept
 {
@@ -253,6 +259,12 @@ bool CMovePredictionComponent::RecordMove(float dt, const MoveInput& input)
     if (goes && !blockedA && !blockedB) services.RunScript(m_entity, kMoveScriptKey);
     PredictedMovement* movement = g_lookup != nullptr ? g_lookup(m_entity) : nullptr;
     PendingMove pending;
+    // The step carries the animation's own motion over it; without an animation it stays still.
+    ++g_moveCounts.recorded;
+    if (services.ExtractRootMotion(m_entity, dt, pending.rootMotion))
+        ++g_moveCounts.withRootMotion;
+    else
+        pending.rootMotion = Frame();
     pending.time = services.GetEntityTime(m_entity);
     if (movement != nullptr) pending.displacement = movement->GetDisplacement();
     pending.properties = m_captured;

@@ -55,7 +55,7 @@ struct ServerMoveState {
 // What the prediction needs of the entity's movement (the movement component's operations).
 class PredictedMovement {
 public:
-    virtual void ApplyMove(float dt, const Quaternion& rootMotion, bool replay, double time, bool second,
+    virtual void ApplyMove(float dt, const Frame& rootMotion, bool replay, double time, bool second,
                            const PlayerMove& move) = 0;
     virtual Vec3 GetDisplacement() = 0;
     virtual void AddDisplacement(const Vec3& displacement) = 0;
@@ -99,6 +99,13 @@ void SetMoveSendFilter(MoveSendFilter filter) noexcept;
 using PhysicsNoticeSender = void (*)(std::uint32_t notice);
 void SetPhysicsNoticeSender(PhysicsNoticeSender sender) noexcept;
 
+// The moves the process recorded, and of them those its animation moved the entity in.
+struct MovePredictionCounts {
+    std::uint64_t recorded = 0;
+    std::uint64_t withRootMotion = 0;
+};
+MovePredictionCounts GetMovePredictionCounts() noexcept;
+
 class CMovePredictionComponent final : public EntityComponentBase, public PropertyObserver {
 public:
     // {E26F6A08-560B-4DC2-91DE-4DFBAFFEE26D}
@@ -112,7 +119,7 @@ public:
     struct PendingMove {
         double time = 0.0;
         std::unique_ptr<PlayerMove> move;
-        Quaternion rootMotion = Quaternion::Identity();
+        Frame rootMotion;
         Vec3 displacement;
         std::vector<PropertyValue> properties;
     };

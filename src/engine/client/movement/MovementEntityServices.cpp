@@ -1,5 +1,6 @@
 #include "engine/client/movement/MovementEntityServices.h"
 
+#include "engine/client/entity/component/animation/CAnimationComponent.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/EntityPropertyShortcuts.h"
@@ -51,6 +52,14 @@ public:
         if (entity != nullptr) RunEntityScript(entity, key, ScriptRunParams());
     }
     double GetEntityTime(WorldEntity* entity) override { return ::GetEntityTime(entity); }
+    bool ExtractRootMotion(WorldEntity* entity, float dt, Frame& out) override
+    {
+        auto* animation =
+            entity != nullptr
+                ? dynamic_cast<CAnimationComponent*>(entity->GetComponent(CAnimationComponent::kComponentType))
+                : nullptr;
+        return animation != nullptr && animation->ExtractMotion(dt, out);
+    }
     WorldEntity* GetLocalPlayer() override { return GetLocalPlayerEntity(); }
 };
 

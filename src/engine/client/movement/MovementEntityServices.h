@@ -1,10 +1,12 @@
 // MovementEntityServices: what the client movement components read and write on entities —
-// typed properties, float blends, the entity clock and the local player. The program uses the
-// entity layer's functions; tests install a recording double. Main thread only.
+// typed properties, float blends, the entity clock, the animation's root motion and the local
+// player. The program uses the entity layer's functions; tests install a recording double.
+// Main thread only.
 #pragma once
 
 #include <cstdint>
 
+class Frame;
 class PropertyValue;
 class WorldEntity;
 
@@ -23,6 +25,8 @@ public:
     // Runs the entity's script under key with the default run parameters.
     virtual void RunScript(WorldEntity* entity, std::uint32_t key) = 0;
     virtual double GetEntityTime(WorldEntity* entity) = 0;
+    // The root motion the entity's animation makes over dt; false without an animation.
+    virtual bool ExtractRootMotion(WorldEntity* entity, float dt, Frame& out) = 0;
     virtual WorldEntity* GetLocalPlayer() = 0;
 
 protected:

@@ -244,9 +244,9 @@ ProgramClientServices::~ProgramClientServices()
     RemoveEffectForkDescriptions();
     StreakEffectManager& streaks = GetStreakEffectManager();
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
-                     "Streaks: %zu streaks, %llu frame updates, default texture %s\n", streaks.Count(),
-                     static_cast<unsigned long long>(streaks.CountUpdates()),
-                     streaks.DefaultTexture() != nullptr ? "loaded" : "missing");
+                     "Streaks: %zu streaks, %llu frame updates, default texture %s, strips in vertex format 0x%X\n",
+                     streaks.Count(), static_cast<unsigned long long>(streaks.CountUpdates()),
+                     streaks.DefaultTexture() != nullptr ? "loaded" : "missing", streaks.StripFormat());
     streaks.Shutdown();
     ShutdownParticleRegistries();
     ShutdownDataFileCache();

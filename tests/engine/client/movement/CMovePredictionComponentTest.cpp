@@ -17,9 +17,9 @@ namespace {
 
 class RecordingMovement final : public PredictedMovement {
 public:
-    void ApplyMove(float dt, const Quaternion&, bool replay, double, bool, const PlayerMove& move) override
+    void ApplyMove(float dt, const Frame& rootMotion, bool replay, double, bool, const PlayerMove& move) override
     {
-        applied.push_back({move.sequence, replay, dt});
+        applied.push_back({move.sequence, replay, dt, rootMotion});
     }
     Vec3 GetDisplacement() override { return {}; }
     void AddDisplacement(const Vec3&) override { ++displacements; }
@@ -30,6 +30,7 @@ public:
         std::uint32_t sequence;
         bool replay;
         float dt;
+        Frame rootMotion;
     };
     std::vector<Applied> applied;
     int displacements = 0;
@@ -278,6 +279,27 @@ TEST_F(Prediction, theIgnoreVariableIsRegisteredByTheFirstComponentAndGoneAfterI
     EXPECT_TRUE(Console::GetVariableText(RefString("CPhysicsSystem.IgnorePositionsWhenAnimatingPhysics"), false, text));
     EXPECT_STREQ(text.CStr(), "False");
     another->Release();
+}
+
+// The step carries the animation's motion over its own dt, and the replay applies the same motion
+// again; without an animation the step stands still.
+TEST_F(Prediction, aStepCarriesTheAnimationsRootMotionIntoItsReplay)
+{
+    Frame turn;
+    turn.origin = Vec3(0.0f, 0.4f, 0.0f);
+    turn.rotation.SetFromAxisAngle(Vec3(0.0f, 0.0f, 1.0f), 0.5f);
+    ASSERT_TRUE(Record());
+    services.rootMotion = turn;
+    ASSERT_TRUE(Record());
+    EXPECT_EQ(services.motionAsked, (std::vector<float>{0.1f, 0.1f}));
+    ASSERT_EQ(movement.applied.size(), 2u);
+    EXPECT_EQ(movement.applied[0].rootMotion, Frame());
+    EXPECT_EQ(movement.applied[1].rootMotion, turn);
+    movement.applied.clear();
+    component->OnServerMoveState(Acknowledging(1));
+    ASSERT_EQ(movement.applied.size(), 1u);
+    EXPECT_TRUE(movement.applied[0].replay);
+    EXPECT_EQ(movement.applied[0].rootMotion, turn);
 }
 
 TEST_F(Prediction, acknowledgingDropsTheSeenMovesAndReplaysTheRestInOrder)

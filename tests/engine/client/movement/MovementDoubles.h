@@ -2,10 +2,12 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "engine/client/movement/MovementEntityServices.h"
+#include "engine/shared/geometry/Frame.h"
 
 namespace movementtest {
 
@@ -46,8 +48,17 @@ public:
     void RunScript(WorldEntity*, std::uint32_t key) override { scripts.push_back(key); }
     double GetEntityTime(WorldEntity*) override { return now; }
     WorldEntity* GetLocalPlayer() override { return nullptr; }
+    bool ExtractRootMotion(WorldEntity*, float dt, Frame& out) override
+    {
+        motionAsked.push_back(dt);
+        if (!rootMotion) return false;
+        out = *rootMotion;
+        return true;
+    }
 
     double now = 0.0;
+    std::optional<Frame> rootMotion;
+    std::vector<float> motionAsked;
     int valuesSet = 0;
     std::vector<std::uint32_t> scripts;
     std::map<std::uint32_t, bool> bools;

@@ -235,7 +235,7 @@ namespace {
 
 class CountingMovement final : public PredictedMovement {
 public:
-    void ApplyMove(float, const Quaternion&, bool, double, bool, const PlayerMove&) override {}
+    void ApplyMove(float, const Frame&, bool, double, bool, const PlayerMove&) override {}
     Vec3 GetDisplacement() override { return {}; }
     void AddDisplacement(const Vec3&) override {}
     bool IsModeFrozen() override { return false; }

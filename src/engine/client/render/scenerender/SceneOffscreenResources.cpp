@@ -3,6 +3,7 @@
 #include "core/time/Clock.h"
 #include "engine/client/render/beam/SceneBeams.h"
 #include "engine/client/render/core/DeviceTransforms.h"
+#include "engine/client/render/core/GraphicsCore.h"
 #include "engine/client/render/core/RenderDevice.h"
 #include "engine/client/render/material/MaterialPassDraw.h"
 #include "engine/client/render/particle/ParticleFactory.h"
@@ -91,16 +92,17 @@ void SceneRenderServices::UpdateAndDrawStreaks()
     static std::vector<StreakVertex> scratch;
     // The strip is drawn with the streak's material, or the manager's default one; its colour
     // is in its vertices, so the passes are not tinted.
-    GetStreakEffectManager().Render(scratch, [](const std::vector<StreakVertex>& strip, const DBObject* material) {
+    const auto draw = [](const StreakEffectManager::Strip& strip, const DBObject* material) {
         RenderDevice* device = GetCurrentRenderDevice();
         if (device == nullptr) return false;
         constexpr std::uint32_t kTriangleStrip = 5;
         SetWorldTransform(IdentityRenderMatrix());
         return DrawWithMaterialObject(*device, material, {1.0f, 1.0f, 1.0f, 1.0f}, FrameTimeSeconds.load(), [&] {
-            return device->DrawFromMemory(kTriangleStrip, static_cast<std::uint32_t>(strip.size() - 2), strip.data(),
-                                          NormalColourVertex::kFormat, sizeof(StreakVertex));
+            return device->DrawFromMemory(kTriangleStrip, strip.vertexCount - 2, strip.vertices, strip.format,
+                                          strip.stride);
         });
-    });
+    };
+    GetStreakEffectManager().Render(scratch, draw, GetGraphicsCoreType());
 }
 
 bool SceneRenderServices::VideoPostRendersToTexture() const

@@ -342,15 +342,26 @@ bool StreakEffectManager::Update()
     return true;
 }
 
-std::uint32_t StreakEffectManager::Render(std::vector<StreakVertex>& scratch, StripDraw draw)
+std::uint32_t StreakEffectManager::Render(std::vector<StreakVertex>& scratch, StripDraw draw, int coreType)
 {
     std::uint32_t primitives = 0;
+    m_stripFormat = coreType == kBuiltInCore ? StreakVertex::kFormat : NormalColourFrameVertex::kFormat;
     for (const auto& s : m_streaks) {
         s->BuildVertices(scratch);
         if (scratch.size() < 3) continue;
         primitives += static_cast<std::uint32_t>(scratch.size() - 2);
+        if (draw == nullptr) continue;
+        Strip strip{scratch.data(), static_cast<std::uint32_t>(scratch.size()), StreakVertex::kFormat,
+                    sizeof(StreakVertex)};
+        if (coreType != kBuiltInCore) {
+            m_frameScratch.clear();
+            for (const StreakVertex& v : scratch)
+                m_frameScratch.push_back(WithFixedFrame(v));
+            strip = {m_frameScratch.data(), strip.vertexCount, NormalColourFrameVertex::kFormat,
+                     sizeof(NormalColourFrameVertex)};
+        }
         const DBObject* texture = s->ActiveTexture() != nullptr ? s->ActiveTexture() : m_defaultTexture;
-        if (draw != nullptr && draw(scratch, texture)) ++m_drawn;
+        if (draw(strip, texture)) ++m_drawn;
     }
     return primitives;
 }

@@ -155,13 +155,24 @@ public:
     StreakEffect* CreateStreak(StreakEffect::Clock clock, const StreakParams& params);
     bool DestroyStreak(StreakEffect* streak);
     bool Update();
-    // Draws one strip (a triangle strip of vertices.size() - 2 triangles, identity world)
-    // with the streak's active texture, or the default texture when it has none.
-    using StripDraw = bool (*)(const std::vector<StreakVertex>& vertices, const DBObject* texture);
-    // Every streak's strip, in list order, each handed to draw when given; answers the
-    // primitives built.
-    std::uint32_t Render(std::vector<StreakVertex>& scratch, StripDraw draw = nullptr);
+    // One strip as the device takes it: vertexCount vertices of the format, stride bytes apart.
+    struct Strip {
+        const void* vertices = nullptr;
+        std::uint32_t vertexCount = 0;
+        std::uint32_t format = 0;
+        std::uint32_t stride = 0;
+    };
+    // Draws one strip (a triangle strip of vertexCount - 2 triangles, identity world) with the
+    // streak's active texture, or the default texture when it has none.
+    using StripDraw = bool (*)(const Strip& strip, const DBObject* texture);
+    // The graphics core that takes the 36-byte vertex; every other core takes the 60-byte one.
+    static constexpr int kBuiltInCore = 1;
+    // Every streak's strip, in list order, in the vertex form of the graphics core, each handed
+    // to draw when given; answers the primitives built.
+    std::uint32_t Render(std::vector<StreakVertex>& scratch, StripDraw draw = nullptr, int coreType = kBuiltInCore);
     std::uint64_t CountDrawnStrips() const { return m_drawn; }
+    // The vertex format the last Render chose for its graphics core (0 before any).
+    std::uint32_t StripFormat() const { return m_stripFormat; }
     std::size_t Count() const { return m_streaks.size(); }
     std::uint64_t CountUpdates() const { return m_updates; }
 
@@ -170,6 +181,8 @@ private:
     std::uint64_t m_updates = 0;
     std::uint64_t m_drawn = 0;
     DBObject* m_defaultTexture = nullptr;
+    std::vector<NormalColourFrameVertex> m_frameScratch;
+    std::uint32_t m_stripFormat = 0;
 };
 
 StreakEffectManager& GetStreakEffectManager();

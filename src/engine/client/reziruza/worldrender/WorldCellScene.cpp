@@ -54,6 +54,11 @@ public:
         if (object == nullptr) entered = false;
     }
     const Buffer<std::uint16_t>& VisibleCells() const override { return visible; }
+    // The physics views show the cell by its collision shape, built the first time one asks.
+    void DrawForPass(std::uint32_t pass) override
+    {
+        if (RenderMesh* shape = cell.EnsureShapeMesh()) shape->DrawLevel(0, nullptr, static_cast<std::int32_t>(pass));
+    }
     std::uint32_t DataId() const override { return cell.geometry != nullptr ? cell.geometry->GetDID() : 0; }
 
     CEnvCell& cell;

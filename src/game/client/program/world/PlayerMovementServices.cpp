@@ -4,6 +4,7 @@
 #include "core/math/Heading.h"
 #include "engine/client/cinputmap/CInputManager.h"
 #include "engine/client/movement/CInputMovementMode.h"
+#include "engine/client/movement/CMovePredictionComponent.h"
 #include "engine/client/movement/CTargetMovementComponent.h"
 #include "engine/client/movement/PlayerMoveRecording.h"
 #include "engine/client/movement/PlayerMovementInput.h"
@@ -201,8 +202,12 @@ public:
                          static_cast<unsigned long long>(m_neighbours.listener.GetActionCount()),
                          static_cast<unsigned long long>(m_neighbours.records),
                          static_cast<unsigned long long>(m_mouseLook.GetHolds()));
-        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "PlayerMovement: the player walked %.1f m\n",
-                         m_neighbours.walked);
+        const MovePredictionCounts moves = GetMovePredictionCounts();
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "PlayerMovement: the player walked %.1f m; %llu of %llu recorded moves carried the "
+                         "animation's root motion\n",
+                         m_neighbours.walked, static_cast<unsigned long long>(moves.withRootMotion),
+                         static_cast<unsigned long long>(moves.recorded));
     }
 
 private:

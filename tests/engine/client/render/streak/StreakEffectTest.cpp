@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "core/serialize/Archive.h"
 #include "engine/shared/database/DBObject.h"
 
@@ -89,8 +91,8 @@ TEST(StreakEffectTest, aStillHostCommitsNothingUntilTheSegmentTimeThenTheStripIs
     // Each strip goes to the draw as one triangle strip.
     static std::size_t drawnVertices = 0;
     const std::uint32_t primitives =
-        manager.Render(vertices, [](const std::vector<StreakVertex>& strip, const DBObject*) {
-            drawnVertices = strip.size();
+        manager.Render(vertices, [](const StreakEffectManager::Strip& strip, const DBObject*) {
+            drawnVertices = strip.vertexCount;
             return true;
         });
     EXPECT_EQ(drawnVertices - 2, primitives);
@@ -105,6 +107,62 @@ TEST(StreakEffectTest, aStillHostCommitsNothingUntilTheSegmentTimeThenTheStripIs
     EXPECT_FALSE(manager.DestroyStreak(nullptr));
     EXPECT_EQ(0u, manager.Count());
 }
+
+// The built-in core takes the 36-byte vertex; every other core the 60-byte one with a fixed
+// tangent and binormal after the same fields.
+struct StreakCoreCase {
+    int coreType;
+    std::uint32_t format;
+    std::uint32_t stride;
+};
+class StreakVertexFormTest : public ::testing::TestWithParam<StreakCoreCase> {};
+
+TEST_P(StreakVertexFormTest, theStripIsHandedInTheVertexFormOfTheCore)
+{
+    StreakEffectManager manager;
+    StreakParams p;
+    p.minSegmentTime = 0.0f;
+    p.minSegmentDistance = 0.0f;
+    StreakEffect* streak = manager.CreateStreak(&NowStreak, p);
+    g_streakNow = 30.0;
+    streak->Start(g_streakNow);
+    for (float x : {0.0f, 1.0f, 2.0f}) {
+        g_streakNow += 0.05;
+        streak->SetHost(Host(x), 1.0f, {1.0f, 1.0f, 1.0f, 1.0f});
+        manager.Update();
+    }
+    std::vector<StreakVertex> vertices;
+    static StreakEffectManager::Strip drawn;
+    static std::vector<std::uint8_t> bytes;
+    const std::uint32_t primitives = manager.Render(
+        vertices,
+        [](const StreakEffectManager::Strip& strip, const DBObject*) {
+            drawn = strip;
+            const auto* first = static_cast<const std::uint8_t*>(strip.vertices);
+            bytes.assign(first, first + std::size_t{strip.vertexCount} * strip.stride);
+            return true;
+        },
+        GetParam().coreType);
+    ASSERT_GE(vertices.size(), 4u);
+    EXPECT_EQ(GetParam().format, drawn.format);
+    EXPECT_EQ(GetParam().format, manager.StripFormat());
+    EXPECT_EQ(GetParam().stride, drawn.stride);
+    EXPECT_EQ(vertices.size(), drawn.vertexCount);
+    EXPECT_EQ(drawn.vertexCount - 2, primitives);
+    for (std::size_t i = 0; i < vertices.size(); ++i) {
+        const std::uint8_t* at = bytes.data() + i * drawn.stride;
+        EXPECT_EQ(0, std::memcmp(at, &vertices[i], sizeof(StreakVertex))) << "vertex " << i;
+        if (drawn.stride == sizeof(NormalColourFrameVertex)) {
+            float frame[6];
+            std::memcpy(frame, at + sizeof(StreakVertex), sizeof(frame));
+            EXPECT_EQ((std::vector<float>{1, 0, 0, 1, 0, 1}), std::vector<float>(frame, frame + 6)) << "vertex " << i;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cores, StreakVertexFormTest,
+                         ::testing::Values(StreakCoreCase{1, 0x152, 36}, StreakCoreCase{2, 0x30000152, 60},
+                                           StreakCoreCase{5, 0x30000152, 60}));
 
 TEST(StreakEffectTest, splineStreaksSubdivideBetweenTheirRawSamples)
 {
@@ -221,7 +279,7 @@ TEST_F(StreakTextureTest, theLoadedTextureBecomesActiveAtTheStartAndTheDefaultSe
             manager.Update();
         }
         static const DBObject* drawnWith = nullptr;
-        manager.Render(vertices, [](const std::vector<StreakVertex>&, const DBObject* t) {
+        manager.Render(vertices, [](const StreakEffectManager::Strip&, const DBObject* t) {
             drawnWith = t;
             return true;
         });
@@ -237,7 +295,7 @@ TEST_F(StreakTextureTest, theLoadedTextureBecomesActiveAtTheStartAndTheDefaultSe
             manager.Update();
         }
         drawnWith = nullptr;
-        manager.Render(vertices, [](const std::vector<StreakVertex>&, const DBObject* t) {
+        manager.Render(vertices, [](const StreakEffectManager::Strip&, const DBObject* t) {
             drawnWith = t;
             return true;
         });

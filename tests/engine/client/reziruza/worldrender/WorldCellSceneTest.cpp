@@ -6,9 +6,12 @@
 #include <gtest/gtest.h>
 
 #include "engine/client/render/cull/CullTestSupport.h"
+#include "engine/client/render/material/MaterialInstance.h"
+#include "engine/client/render/mesh/DebugShapeMesh.h"
 #include "engine/client/render/scene/SceneObject.h"
 #include "engine/client/render/scene/objects/SceneObjectKinds.h"
 #include "engine/client/reziruza/worldrender/WorldCellScene.h"
+#include "engine/shared/collision/CollisionMesh.h"
 #include "engine/shared/collision/PolygonGeometryObject.h"
 
 namespace {
@@ -86,6 +89,40 @@ TEST_F(WorldCellSceneTest, aNewSceneTakesTheCellsAfresh)
     EXPECT_NE(scene->FindCell(MakeCellKey(cell.position)), nullptr);
     EXPECT_NE(cell.sceneObject, nullptr);
     EXPECT_EQ(scene->CellPortalCount(0), 1u);
+}
+
+// The physics views (passes 9 and 10) show the cell by its collision shape; the mesh is built
+// once, on the first such pass, and no other pass asks for it.
+TEST_F(WorldCellSceneTest, onlyThePhysicsViewsBuildTheCellsShapeMesh)
+{
+    // The doorway's wall as the structure's collision mesh: two triangles.
+    auto* mesh = new CollisionMesh();
+    mesh->SetSize(4, 2);
+    mesh->SetVertex(0, Vec3(-1, -3, 0));
+    mesh->SetVertex(1, Vec3(1, -3, 0));
+    mesh->SetVertex(2, Vec3(1, -3, 2.4f));
+    mesh->SetVertex(3, Vec3(-1, -3, 2.4f));
+    mesh->SetTriangle(0, 0, 1, 2);
+    mesh->SetTriangle(1, 0, 2, 3);
+    auto* meshObject = new CollisionMeshObject();
+    meshObject->SetMesh(mesh);
+    mesh->Release();
+    static_cast<PolygonGeometryObject*>(cell.structure)->SetMeshObject(meshObject);
+    meshObject->Release();
+    SetDebugMaterialSource([]() -> MaterialInstance* { return new MaterialInstance(); });
+    cells->OnCellObjectAdded(cell);
+    cells->Update(scene);
+    ASSERT_NE(cell.sceneObject, nullptr);
+    for (std::uint32_t pass : {1u, 4u, 8u})
+        cell.sceneObject->DrawForPass(pass);
+    EXPECT_EQ(cell.shapeMesh, nullptr);
+    cell.sceneObject->DrawForPass(9);
+    RenderMesh* const shape = cell.shapeMesh;
+    ASSERT_NE(shape, nullptr);
+    cell.sceneObject->DrawForPass(10);
+    EXPECT_EQ(cell.shapeMesh, shape);
+    cells->OnCellObjectRemoved(cell);
+    SetDebugMaterialSource(nullptr);
 }
 
 } // namespace
