@@ -36,6 +36,7 @@ public:
     void RunScript(WorldEntity*, std::uint32_t) override {}
     double GetEntityTime(WorldEntity*) override { return now; }
     WorldEntity* GetLocalPlayer() override { return nullptr; }
+    bool ExtractRootMotion(WorldEntity*, float, Frame&) override { return false; }
     double now = 10.0;
     bool onSurface = false;
 };
@@ -101,7 +102,7 @@ BENCHMARK(PlainLerpAndSlerp);
 
 class CountingMovement final : public PredictedMovement {
 public:
-    void ApplyMove(float dt, const Quaternion&, bool replay, double, bool, const PlayerMove& move) override
+    void ApplyMove(float dt, const Frame&, bool replay, double, bool, const PlayerMove& move) override
     {
         if (replay) ++replayed;
         sum += dt * static_cast<float>(move.sequence);
@@ -173,7 +174,7 @@ void ThirtyDirectMoves(benchmark::State& state)
         state.ResumeTiming();
         for (std::uint32_t i = 2; i <= 31; ++i) {
             move.sequence = i;
-            g_movement.ApplyMove(1.0f / 9.0f, Quaternion::Identity(), true, 1.0, true, move);
+            g_movement.ApplyMove(1.0f / 9.0f, Frame(Vec3{}, Quaternion::Identity()), true, 1.0, true, move);
         }
         state.PauseTiming();
         benchmark::DoNotOptimize(g_movement.sum);
