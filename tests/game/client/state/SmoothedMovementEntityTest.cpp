@@ -310,6 +310,7 @@ TEST_F(SmoothedMovementInProgram, theRatesAndTheTurnRateFollowTheEntitysRateProp
     ASSERT_EQ(CreateInterpolationComponent(&made), S_OK);
     auto* component = static_cast<CInterpolationComponent*>(made);
     ASSERT_TRUE(entity.AttachComponent(component));
+    component->Release(); // the entity holds it now
     HRESULT result = E_FAIL;
     component->OnEntityConstruction(result, &entity, EntityConstructionRequest{});
     auto* smoothed = dynamic_cast<SmoothedMovementEntity*>(component->GetSmoother());

@@ -252,10 +252,12 @@ void SequenceInstance::RestoreAfterRead(ScriptStateReadContext& context)
 }
 
 namespace {
+// Never destroyed: blocks parked after the list's own end would be lost to the leak checker (and
+// to anything freed during static destruction); the client's shutdown empties it.
 std::vector<void*>& SequenceBlocks()
 {
-    static std::vector<void*> blocks;
-    return blocks;
+    static auto* blocks = new std::vector<void*>();
+    return *blocks;
 }
 } // namespace
 
