@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "engine/shared/entity/EntityComponent.h"
-#include "engine/shared/entity/component/listener/ListenerComponent.h"
 #include "engine/shared/entity/PropertySource.h"
+#include "engine/shared/entity/component/listener/ListenerComponent.h"
 #include "engine/shared/physics/world/WorldObjectRef.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyObserverRegistry.h"
