@@ -59,6 +59,9 @@ void PlacementCallback::OnPlacementDone(WorldEntity* entity, const ResolvedPosit
         options.destination = MessageAddress::Single(owner);
         SendNetMessage(new PlacementDoneMessage(waitRecord, owner, static_cast<std::int32_t>(result)), options);
     }
+    // Posted, not removed here: this runs inside the placement, often under a native of the
+    // very script the entity runs, and removing the entity now would free that script and the
+    // physics component while both are still on the stack.
     if (result != 0 && removeOnFailure) RequestEntityRemoval(entity);
 }
 

@@ -16,6 +16,7 @@
 #include "engine/shared/script/component/ScriptLayerAccessors.h"
 #include "engine/shared/script/runtime/ScriptTimerQueue.h"
 #include "engine/shared/script/table/MergedScriptTable.h"
+#include "engine/shared/script/table/ScriptTreeNode.h"
 
 namespace {
 
@@ -1088,6 +1089,23 @@ ScriptNodeInstance* ScriptComponent::FindNodeInstance(std::uint32_t number, std:
     for (const auto& [id, run] : runs->second)
         if (ScriptNodeInstance* instance = run != nullptr ? run->FindInstance(number) : nullptr) return instance;
     return nullptr;
+}
+
+void ScriptComponent::CollectScriptNodes(std::uint32_t key, std::uint32_t kinds,
+                                         const std::function<bool(const ScriptNodeDefinition&)>& accepts,
+                                         std::vector<ScriptTreeNode*>& out) const
+{
+    if (m_table == nullptr) return;
+    MergedScriptRecord* record = m_table->GetScript(key);
+    if (record == nullptr) return;
+    const std::pair<std::uint32_t, const std::vector<ScriptTreeNode*>*> lists[] = {
+        {1u, &record->kind1}, {2u, &record->kind2}, {4u, &record->kind4}};
+    for (const auto& [kind, roots] : lists) {
+        if ((kinds & kind) == 0) continue;
+        for (ScriptTreeNode* root : *roots)
+            if (root != nullptr) root->CollectMatching(accepts, out);
+    }
+    record->Release();
 }
 
 bool RunScriptletOn(ScriptComponent* component, const PropertyValue& scriptlet)

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -18,6 +19,8 @@
 #include "engine/shared/script/run/ScriptChannelManager.h"
 
 class MergedScriptTable;
+class ScriptNodeDefinition;
+class ScriptTreeNode;
 
 // The server's timing of a run it announced: its own clock when it started the run and the
 // time the run has already been going there.
@@ -215,6 +218,12 @@ public:
     // run's script key. Runs of one key number their instances alike, so the earliest filed
     // run that has the number answers. Null when none does.
     ScriptNodeInstance* FindNodeInstance(std::uint32_t number, std::uint32_t scriptKey) const;
+    // The tree nodes of the key's script whose definition the test accepts, from the roots of
+    // the kinds the mask names (bits 1, 2 and 4), depth first; each listed node holds one
+    // reference for the caller. Nothing for a key the table lacks.
+    void CollectScriptNodes(std::uint32_t key, std::uint32_t kinds,
+                            const std::function<bool(const ScriptNodeDefinition&)>& accepts,
+                            std::vector<ScriptTreeNode*>& out) const;
     bool IsChannelBusy(std::uint32_t channel) const { return m_channels.IsChannelBusy(channel); }
     bool GetCurrentScript(std::uint32_t channel, std::uint32_t& scriptId, std::int32_t& runWord) const
     {

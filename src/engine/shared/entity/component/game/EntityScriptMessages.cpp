@@ -505,15 +505,13 @@ std::uint32_t SendScriptEventInBox(InstanceID sender, float halfSize, std::uint3
     WorldEntity* entity = GetEntityByInstanceID(sender);
     std::vector<InstanceID> hits;
     if (entity == nullptr || g_boxQuery == nullptr || !g_boxQuery(entity, halfSize, hits)) return 0;
-    // Every entity in the box still gets its event when one send fails; the script learns
-    // that not all of them went.
-    std::uint32_t result = 0;
+    // The box is a broadcast: a send that fails for one entity does not stop the others, and
+    // the answer does not depend on which of them went.
     for (auto it = hits.rbegin(); it != hits.rend(); ++it) {
-        if (GetEntityByInstanceID(*it) != nullptr &&
-            SendScriptEvent(sender, *it, eventId, package, setFlag, delaySeconds, false, false) != 0)
-            result = 2;
+        if (GetEntityByInstanceID(*it) != nullptr)
+            SendScriptEvent(sender, *it, eventId, package, setFlag, delaySeconds, false, false);
     }
-    return result;
+    return 0;
 }
 
 std::uint32_t SendScriptRequest(InterpCallContext* call, InstanceID sender, InstanceID recipient,

@@ -5,6 +5,7 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/entity/access/EntityComponentAccess.h"
 #include "engine/shared/entity/component/monitor/VolumePropertySource.h"
 #include "engine/shared/physics/component/PhysicsComponent.h"
 #include "engine/shared/physics/query/WorldLocationQueries.h"
@@ -36,12 +37,26 @@ void SurfacePropertyProvider::SurfaceEntityObserver::Follow(const PropertyValue&
     if (value.GetPropertyID() != kSurfaceOfEntity) return;
     std::uint32_t dataID = 0;
     if (value.GetType() != PropertyType::UInt32 || !value.GetUInt(dataID)) dataID = 0;
+    if (SurfacePropertyProvider* provider = Owner()) provider->SwitchSurface(dataID);
+}
+
+SurfacePropertyProvider* SurfacePropertyProvider::SurfaceEntityObserver::Owner() const
+{
     WorldEntity* owner = GetEntityByInstanceID(m_owner);
-    auto* provider =
-        owner != nullptr
-            ? dynamic_cast<SurfacePropertyProvider*>(owner->GetComponent(SurfacePropertyProvider::kComponentType))
-            : nullptr;
-    if (provider != nullptr) provider->SwitchSurface(dataID);
+    return owner != nullptr
+               ? dynamic_cast<SurfacePropertyProvider*>(owner->GetComponent(SurfacePropertyProvider::kComponentType))
+               : nullptr;
+}
+
+// The entity stood on changed its cell state: what it lends is no longer known to be under
+// the owner, so the owner stands on nothing until the next contact report.
+bool SurfacePropertyProvider::SurfaceEntityObserver::OnCellNotice()
+{
+    if (SurfacePropertyProvider* provider = Owner()) {
+        provider->Track(WorldObjectRef());
+        provider->SwitchSurface(0);
+    }
+    return true;
 }
 
 void SurfacePropertyProvider::SurfaceEntityObserver::OnPropertyRemoved(void*, const PropertyValue& value)
@@ -85,12 +100,16 @@ void SurfacePropertyProvider::Track(const WorldObjectRef& object)
     if (object == m_tracked) return;
     // The entity stood on is found again by its id: it may be gone by now.
     if (m_entityObserver && (m_tracked.type & kWotImmobileEntity) != 0)
-        if (WorldEntity* old = GetEntityByInstanceID(m_tracked.instanceID))
+        if (WorldEntity* old = GetEntityByInstanceID(m_tracked.instanceID)) {
             EntityProperties::RemoveAllListeners(old, m_entityObserver.get());
+            RemoveEntityListener(old, m_entityObserver.get());
+        }
     m_tracked = object;
     if (m_entityObserver && (object.type & kWotImmobileEntity) != 0)
-        if (WorldEntity* standing = object.GetEntity())
+        if (WorldEntity* standing = object.GetEntity()) {
             EntityProperties::AddListener(standing, kSurfaceOfEntity, m_entityObserver.get(), false);
+            AddEntityListener(standing, m_entityObserver.get());
+        }
 }
 
 bool SurfacePropertyProvider::CollectPropertyIDs(PropertyIDSet& ids)
@@ -145,6 +164,8 @@ void SurfacePropertyProvider::OnContactsChanged(const std::vector<SurfaceContact
     float best = -1.0f;
     for (auto it = contacts.rbegin(); it != contacts.rend(); ++it) {
         if (it->object.type == kWotNone) continue;
+        // A record of an entity that has gone since the contacts were taken lends nothing.
+        if (it->object.IsEntityType() && it->object.GetEntity() == nullptr) continue;
         if (it->support > kSupportFloor && it->support > best) {
             best = it->support;
             chosen = &*it;

@@ -17,6 +17,7 @@
 
 #include "engine/shared/entity/EntityComponent.h"
 #include "engine/shared/entity/PropertySource.h"
+#include "engine/shared/entity/component/listener/ListenerComponent.h"
 #include "engine/shared/physics/world/WorldObjectRef.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyObserverRegistry.h"
@@ -88,15 +89,18 @@ protected:
     ~SurfacePropertyProvider() override = default;
 
 private:
-    // Watches property 671 of the entity the owner stands on; finds the owner again by its id.
-    class SurfaceEntityObserver final : public PropertyObserver {
+    // Watches property 671 of the entity the owner stands on, and that entity's cell notice,
+    // which ends the watch; finds the owner again by its id.
+    class SurfaceEntityObserver final : public PropertyObserver, public EntityNoticeListener {
     public:
         explicit SurfaceEntityObserver(InstanceID owner) : m_owner(owner) {}
         void OnPropertyAdded(void*, const PropertyValue& value) override { Follow(value); }
         void OnPropertyChanged(void*, const PropertyValue&, const PropertyValue& value) override { Follow(value); }
         void OnPropertyRemoved(void*, const PropertyValue& value) override;
+        bool OnCellNotice() override;
 
     private:
+        SurfacePropertyProvider* Owner() const;
         void Follow(const PropertyValue& value) const;
         InstanceID m_owner;
     };

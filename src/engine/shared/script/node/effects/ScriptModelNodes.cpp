@@ -8,8 +8,10 @@
 #include "engine/shared/database/DBObject.h"
 #include "engine/shared/emp/map/EnumMapper.h"
 #include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/script/component/ScriptComponent.h"
 #include "engine/shared/script/desc/ScriptFieldAccessors.h"
 #include "engine/shared/script/node/ScriptNodeBuilders.h"
+#include "engine/shared/script/table/ScriptTreeNode.h"
 #include "engine/shared/script/target/ScriptTarget.h"
 
 using scriptnode::AddField;
@@ -526,4 +528,19 @@ void MeshDeformerEffect::OnStop(std::int32_t& result, std::uint32_t reason)
     if (m_handle != 0 && deformation != nullptr && entity != nullptr) deformation->StopDeformation(entity, m_handle);
     m_handle = 0;
     result = S_OK;
+}
+
+bool ApplyToEntityScriptNodes(WorldEntity* entity, std::uint32_t key, float value)
+{
+    const ScriptComponent* component = ScriptComponent::Of(entity);
+    if (component == nullptr) return true;
+    std::vector<ScriptTreeNode*> nodes;
+    component->CollectScriptNodes(
+        key, 7, [](const ScriptNodeDefinition& node) { return node.GetTypeId() == AppearanceScriptNode::kTypeId; },
+        nodes);
+    for (ScriptTreeNode* node : nodes) {
+        if (auto* appearance = dynamic_cast<AppearanceScriptNode*>(node->GetDefinition())) appearance->mod = value;
+        node->Release();
+    }
+    return true;
 }

@@ -101,6 +101,11 @@ public:
     bool persistent = true;
 };
 
+// Hands the value to every appearance node of the entity's scripts under the key, of every
+// root kind, as its modifier. Always true; an entity without a script component or without
+// the key has no such node.
+bool ApplyToEntityScriptNodes(WorldEntity* entity, std::uint32_t key, float value);
+
 // Applies an appearance to a list of targets, and takes the last applied one off again.
 class AppearanceEffect final : public ScriptNodeInstance {
 public:

@@ -241,7 +241,7 @@ TEST_F(EntityScriptMessagesTest, BoxEventsWithoutAQueryOrLocalSenderSendNothing)
     EXPECT_TRUE(sent.empty());
 }
 
-TEST_F(EntityScriptMessagesTest, ABoxEventThatFailsToSendAnswersTwoAndTheOthersStillGo)
+TEST_F(EntityScriptMessagesTest, ABoxEventThatFailsToSendStillAnswersZeroAndTheOthersStillGo)
 {
     entitytest::ContainerWorld world;
     for (const InstanceID id : {0x8100000000000042ull, 0x8100000000000043ull, 0x8100000000000044ull})
@@ -260,7 +260,7 @@ TEST_F(EntityScriptMessagesTest, ABoxEventThatFailsToSendAnswersTwoAndTheOthersS
         GameComponentFixture::current->sent.push_back({message, options});
         return refuse ? E_FAIL : S_OK;
     };
-    EXPECT_EQ(SendScriptEventInBox(0x8100000000000042ull, 5.0f, 0x80000001u, nullptr, false, 0.0f), 2u);
+    EXPECT_EQ(SendScriptEventInBox(0x8100000000000042ull, 5.0f, 0x80000001u, nullptr, false, 0.0f), 0u);
     EXPECT_EQ(sent.size(), 6u) << "the entities after the failed one still get theirs";
     send = keptSend;
     SetScriptBoxQuery(nullptr);

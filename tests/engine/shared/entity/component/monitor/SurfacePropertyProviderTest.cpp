@@ -7,6 +7,7 @@
 #include "core/util/ProcessMode.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/entity/access/EntityComponentAccess.h"
 #include "engine/shared/entity/component/monitor/VolumePropertySource.h"
 #include "engine/shared/physics/support/PhysicsTestWorld.h"
 #include "engine/shared/property/MasterProperty.h"
@@ -113,6 +114,44 @@ TEST_F(SurfacePropertyProviderTest, clientEntitiesFollowTheReplicatedSurfaceNotT
     EXPECT_EQ(provider->GetSurfaceDataID(), 0x32000002u);
     provider->OnPropertyRemoved(owner, replicated);
     EXPECT_EQ(provider->GetSurfaceDataID(), 0u);
+}
+
+TEST_F(SurfacePropertyProviderTest, aContactWhoseEntityIsGoneLendsNothingAndLosesToTheOthers)
+{
+    const WorldObjectRef floor = Floor(0x200000010, 0x32000001);
+    const WorldObjectRef gone(floor.object, floor.type, 0x2000000FF);
+    provider->OnContactsChanged({{floor, 0.5f}, {gone, 0.9f}});
+    EXPECT_EQ(provider->GetSurfaceDataID(), 0x32000001u);
+}
+
+// The floor's cell notice ends the watch: the owner stands on nothing, and the floor's later
+// notices no longer reach it.
+TEST_F(SurfacePropertyProviderTest, theFloorsCellNoticeEndsItsWatch)
+{
+    ASSERT_TRUE(owner->AttachComponent(provider)) << "the floor's notices find the provider on its owner";
+    HRESULT result = E_FAIL;
+    provider->OnEntityConstruction(result, owner, EntityConstructionRequest());
+    const WorldObjectRef floor = Floor(0x200000010, 0x32000001);
+    WorldEntity* standing = floor.GetEntity();
+    ASSERT_NE(standing, nullptr);
+    provider->OnContactsChanged({{floor, 0.5f}});
+    ASSERT_EQ(provider->GetSurfaceDataID(), 0x32000001u);
+
+    EXPECT_TRUE(NotifyEntityCell(standing));
+    EXPECT_EQ(provider->GetSurfaceDataID(), 0u);
+    EXPECT_EQ(Published(), 0u);
+    provider->SwitchSurface(0x32000002);
+    EXPECT_TRUE(NotifyEntityCell(standing));
+    EXPECT_EQ(provider->GetSurfaceDataID(), 0x32000002u) << "the watch has ended";
+
+    // Standing on it again watches it again, until the owner goes.
+    provider->OnContactsChanged({{floor, 0.5f}});
+    provider->OnEntityDestruction(owner, 0);
+    provider->SwitchSurface(0x32000002);
+    EXPECT_TRUE(NotifyEntityCell(standing));
+    EXPECT_EQ(provider->GetSurfaceDataID(), 0x32000002u) << "a gone owner no longer listens";
+    owner->DetachComponent(SurfacePropertyProvider::kComponentType);
+    provider->SetEntity(owner);
 }
 
 // The dump lists the surface's properties indented under its heading.

@@ -5,12 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/physics/support/PhysicsTestWorld.h"
+#include "engine/shared/script/component/ScriptComponent.h"
 #include "engine/shared/script/node/ScriptTreeActivation.h"
 #include "engine/shared/script/runtime/ScriptGraph.h"
 #include "engine/shared/script/runtime/ScriptRunContext.h"
 #include "engine/shared/script/runtime/ScriptRuntimeFakes.h"
+#include "engine/shared/script/table/MergedScriptTable.h"
+#include "engine/shared/script/table/ScriptTreeNode.h"
 
 namespace {
 
@@ -373,6 +377,42 @@ TEST(ScriptDataErrors, anUnloadedIdIsCounted)
     const std::uint32_t before = CountScriptDataErrors();
     RecordScriptDataError(0x21000099, "test", 1);
     EXPECT_EQ(before + 1, CountScriptDataErrors());
+}
+
+// The value reaches the appearance nodes of the key's script as their modifier, and only those:
+// other node types and other keys' appearances keep theirs.
+TEST_F(ModelNodes, theEntitysAppearanceNodesUnderTheKeyTakeTheValueAsTheirModifier)
+{
+    constexpr std::uint32_t kKey = 0x10000021;
+    constexpr std::uint32_t kOtherKey = 0x10000022;
+    auto treeOf = [](ScriptNode* definition) {
+        auto* tree = new ScriptTreeNode();
+        tree->SetDefinition(definition);
+        return tree;
+    };
+    auto* first = new AppearanceScriptNode();
+    auto* second = new AppearanceScriptNode();
+    auto* elsewhere = new AppearanceScriptNode();
+    auto* material = new EditMaterialScriptNode();
+    auto* table = new MergedScriptTable();
+    table->SetOwnScript(kKey, {treeOf(first), treeOf(material), treeOf(second)}, PropertyCollection());
+    table->SetOwnScript(kOtherKey, {treeOf(elsewhere)}, PropertyCollection());
+    auto* scripts = new ScriptComponent();
+    WorldEntity* entity = GetEntityByInstanceID(kModelled);
+    ASSERT_TRUE(entity->AttachComponent(scripts));
+    scripts->SetScriptTable(table);
+    table->Release();
+
+    EXPECT_TRUE(ApplyToEntityScriptNodes(entity, kKey, 0.25f));
+    EXPECT_FLOAT_EQ(first->mod, 0.25f);
+    EXPECT_FLOAT_EQ(second->mod, 0.25f);
+    EXPECT_FLOAT_EQ(elsewhere->mod, 0.0f) << "another key's appearance";
+    EXPECT_TRUE(ApplyToEntityScriptNodes(entity, 0x10000099, 0.5f)) << "a key the table lacks";
+    EXPECT_FLOAT_EQ(first->mod, 0.25f);
+    EXPECT_TRUE(ApplyToEntityScriptNodes(GetEntityByInstanceID(kOtherModel), kKey, 0.5f)) << "no script component";
+
+    entity->DetachComponent(ScriptComponent::kComponentType);
+    scripts->Release();
 }
 
 } // namespace
