@@ -95,6 +95,11 @@ void SurfacePropertyProvider::OnEntityDestruction(WorldEntity* entity, std::int3
     Track(WorldObjectRef());
 }
 
+SurfacePropertyProvider::~SurfacePropertyProvider()
+{
+    Track(WorldObjectRef());
+}
+
 void SurfacePropertyProvider::Track(const WorldObjectRef& object)
 {
     if (object == m_tracked) return;

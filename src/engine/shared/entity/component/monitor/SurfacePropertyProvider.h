@@ -86,7 +86,9 @@ public:
     void OnPropertyRemoved(void* owner, const PropertyValue& value) override;
 
 protected:
-    ~SurfacePropertyProvider() override = default;
+    // Leaves the entity stood on: its listener lists would otherwise keep the observer that goes
+    // with this component.
+    ~SurfacePropertyProvider() override;
 
 private:
     // Watches property 671 of the entity the owner stands on, and that entity's cell notice,

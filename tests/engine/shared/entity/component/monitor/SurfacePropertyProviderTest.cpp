@@ -154,6 +154,22 @@ TEST_F(SurfacePropertyProviderTest, theFloorsCellNoticeEndsItsWatch)
     provider->SetEntity(owner);
 }
 
+// A provider that goes while its owner stands somewhere (no destruction call first, as when the
+// owner's components are simply released) leaves nothing of itself in the floor's listener lists.
+TEST_F(SurfacePropertyProviderTest, aProviderThatGoesLeavesTheFloorsListenersWithoutItsObserver)
+{
+    auto* passing = new SurfacePropertyProvider();
+    HRESULT result = E_FAIL;
+    passing->OnEntityConstruction(result, owner, EntityConstructionRequest());
+    const WorldObjectRef floor = Floor(0x200000011, 0x32000001);
+    WorldEntity* standing = floor.GetEntity();
+    ASSERT_NE(standing, nullptr);
+    passing->OnContactsChanged({{floor, 0.5f}});
+    passing->Release();
+    // A left observer would be called here, after its free (the address checker stops the run).
+    NotifyEntityCell(standing);
+}
+
 // The dump lists the surface's properties indented under its heading.
 TEST_F(SurfacePropertyProviderTest, theDumpIndentsTheSurfacesPropertiesOrSaysThereAreNone)
 {
