@@ -134,8 +134,8 @@ protected:
     pid_t ClientPid()
     {
         if (!WaitForPipedText(m_tool, "the client (process ", kFailureStepLimit)) return -1;
-        const std::string& text = m_tool.TerminalText();
-        return static_cast<pid_t>(std::atol(text.c_str() + text.find("the client (process ") + 20));
+        const std::string pid = testsupport::LauncherSaid(m_tool.TerminalText(), "the client (process ");
+        return static_cast<pid_t>(std::atol(pid.c_str()));
     }
     // The tool's private folders left in the temporary folder.
     std::vector<std::string> LeftFolders() const

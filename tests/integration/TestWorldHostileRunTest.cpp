@@ -89,15 +89,6 @@ std::string LinesNaming(const std::string& log, const std::string& name)
     return lines;
 }
 
-// What follows `label` in the launcher's output, to the end of its line or a ')'.
-std::string NamedPath(const std::string& said, const std::string& label)
-{
-    const auto at = said.find(label);
-    if (at == std::string::npos) return "";
-    const auto from = at + label.size();
-    return said.substr(from, said.find_first_of("\n)", from) - from);
-}
-
 // Whether a line of the log tells the plug-in one of `texts` (split by '|'): the error's text
 // follows the plug-in's name, after the place it was raised, if any.
 bool ToldThePlugin(const std::string& log, const std::string& texts)
@@ -136,14 +127,15 @@ protected:
         std::string logPath, scriptLogPath;
         while (m_tool.IsRunning()) {
             if (logPath.empty()) {
-                logPath = NamedPath(Said(), "While it runs, its log is ");
-                scriptLogPath = NamedPath(Said(), "While it runs, the plug-ins' log is ");
+                logPath = testsupport::LauncherSaid(Said(), "While it runs, its log is ");
+                scriptLogPath = testsupport::LauncherSaid(Said(), "While it runs, the plug-ins' log is ");
             } else {
                 const std::string log = testsupport::ReadWholeFile(logPath);
                 if (outcome(log, testsupport::ReadWholeFile(scriptLogPath)) &&
                     FrameRatesAfter(log, after).size() >= kFrameLinesAfterOutcome) {
                     // As a user closing its window: the client saves and ends, and so does the launcher.
-                    const long client = std::strtol(NamedPath(Said(), "the client (process ").c_str(), nullptr, 10);
+                    const std::string pid = testsupport::LauncherSaid(Said(), "the client (process ");
+                    const long client = std::strtol(pid.c_str(), nullptr, 10);
                     if (client > 0) ::kill(static_cast<pid_t>(client), SIGTERM);
                     break;
                 }

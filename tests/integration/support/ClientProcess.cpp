@@ -266,6 +266,14 @@ std::chrono::milliseconds Scaled(std::chrono::milliseconds limit)
     return std::chrono::milliseconds(static_cast<std::chrono::milliseconds::rep>(limit.count() * TestTimeScale()));
 }
 
+std::string LauncherSaid(const std::string& said, const std::string& label)
+{
+    const auto at = said.find(label);
+    if (at == std::string::npos) return "";
+    const auto from = at + label.size();
+    return said.substr(from, said.find_first_of("\n)", from) - from);
+}
+
 std::string LastLines(const std::string& text, std::size_t lines)
 {
     std::size_t from = text.size();

@@ -99,5 +99,8 @@ double TestTimeScale();
 std::chrono::milliseconds Scaled(std::chrono::milliseconds limit);
 // The file's last lines (at most `lines`), for a failing wait's message.
 std::string LastLines(const std::string& text, std::size_t lines = 12);
+// What follows `label` in the test-world launcher's output, to the end of its line or a ')'
+// ("" when it has not said it): the client's process id, the live log's path.
+std::string LauncherSaid(const std::string& said, const std::string& label);
 
 } // namespace testsupport
