@@ -18,7 +18,8 @@ namespace {
 
 ScriptRequestDeliveryCounts g_counts;
 
-// The messages name no sender, so nothing leaves an instance's restore list by them.
+// A stop asked for by a reference held on this client comes from no other object: nothing
+// leaves the restore list by it.
 constexpr InstanceID kNoSender = kInvalidEntityInstanceID;
 
 class Delivery final : public ScriptRequestReceiver, public ScriptRequestSubmitRoute {
@@ -28,7 +29,8 @@ public:
         ScriptNodeInstance* instance = Find(entity, key);
         if (instance == nullptr) return E_FAIL;
         ++g_counts.stops;
-        instance->RequestStop(kNoSender);
+        // The object that sent the stop has put back what it held for the instance.
+        instance->RequestStop(ScriptMessageSender());
         return S_OK;
     }
 
@@ -51,6 +53,7 @@ public:
         ScriptNodeInstance* instance = Find(entity, message.key);
         if (instance == nullptr) return E_FAIL;
         ++g_counts.runs;
+        instance->RemoveRestoreId(ScriptMessageSender());
         DeliverRunToInstance(*instance, message.issuedByLink, message.params, message.argument);
         return S_OK;
     }

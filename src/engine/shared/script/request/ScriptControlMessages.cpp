@@ -15,12 +15,6 @@
 
 namespace {
 
-InstanceID DeliverySender()
-{
-    const DeliveryRecord* delivery = GetDeliveryInProgress();
-    return delivery != nullptr ? delivery->GetOptions().source : kInvalidEntityInstanceID;
-}
-
 // Both run messages: the key in two words, then the result.
 void SerializeKeyAndResult(NetMessage& message, Archive& archive, ScriptNodeKey& key, std::int32_t& result)
 {
@@ -119,7 +113,7 @@ HRESULT RunScriptFinishedMessage::Execute(MessageTarget* target)
     if (results == nullptr) return S_OK;
     // The instance may end while it handles the end of its run.
     instance->AddRef();
-    results->OnRemoteRunFinished(DeliverySender(), result);
+    results->OnRemoteRunFinished(ScriptMessageSender(), result);
     instance->Release();
     return S_OK;
 }
@@ -187,7 +181,7 @@ HRESULT ScalarBlendPositionMessage::Execute(MessageTarget* target)
     auto* blend = dynamic_cast<ScalarBlendRemotePosition*>(instance);
     if (blend == nullptr) return E_FAIL;
     // A peer's NaN or infinity would poison every weight the blend computes from it.
-    if (std::isfinite(position) && blend->GetBlendSourceObject() == DeliverySender()) {
+    if (std::isfinite(position) && blend->GetBlendSourceObject() == ScriptMessageSender()) {
         instance->AddRef();
         blend->SetBlendPosition(position);
         instance->Release();

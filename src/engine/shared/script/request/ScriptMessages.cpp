@@ -6,6 +6,7 @@
 #include "engine/shared/entity/access/EntityScriptAccess.h"
 #include "engine/shared/entity/property/EntityRequestMessages.h"
 #include "engine/shared/script/request/ScriptControlMessages.h"
+#include "net/message/MessageDispatcher.h"
 #include "net/message/MessageFactory.h"
 
 namespace {
@@ -33,6 +34,12 @@ WorldEntity* ScriptMessageEntity(MessageTarget* target)
 {
     auto* holder = dynamic_cast<EntityMessageHolder*>(target);
     return holder != nullptr ? holder->GetHeldEntity() : nullptr;
+}
+
+InstanceID ScriptMessageSender()
+{
+    const DeliveryRecord* delivery = GetDeliveryInProgress();
+    return delivery != nullptr ? delivery->GetOptions().source : kInvalidEntityInstanceID;
 }
 
 void SetScriptRequestReceiver(ScriptRequestReceiver* receiver)

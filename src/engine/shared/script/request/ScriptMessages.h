@@ -121,6 +121,9 @@ NetMessage* MakeSubmitMessage(const ScriptRunRequest& request);
 bool BeginScriptMessage(NetMessage& message, Archive& archive);
 // The entity a script message was delivered to, or null.
 WorldEntity* ScriptMessageEntity(MessageTarget* target);
+// The object that sent the message being delivered (the source of its send options), or the
+// invalid id outside a delivery or for a message sent without one.
+InstanceID ScriptMessageSender();
 
 // Registers the nine script message ids (these four and the five of ScriptControlMessages.h) with the factory; an id another registration holds
 // already is refused (it keeps its class). The number registered here.

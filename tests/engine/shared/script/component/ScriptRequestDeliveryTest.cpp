@@ -20,6 +20,8 @@
 #include "engine/shared/script/runtime/ScriptStateObjects.h"
 #include "engine/shared/script/runtime/ScriptTimerQueue.h"
 #include "engine/shared/script/table/MergedScriptTable.h"
+#include "engine/shared/entity/property/EntityRequestMessages.h"
+#include "net/message/MessageDispatcher.h"
 #include "net/message/MessageFactory.h"
 #include "net/message/NetMessage.h"
 
@@ -168,6 +170,65 @@ TEST_F(ScriptRequestDelivery, aStopWaitsForTheEntitiesToPutBackAndIsRefusedOnceS
     EXPECT_TRUE(recorder->IsStopped());
     EXPECT_FALSE(recorder->RequestStop(kHolder));
     recorder->Release();
+}
+
+namespace {
+
+class HeldEntityTarget final : public MessageTarget, public EntityMessageHolder {
+public:
+    explicit HeldEntityTarget(WorldEntity* held) : MessageTarget(1), entity(held) {}
+    WorldEntity* GetHeldEntity() override { return entity; }
+    WorldEntity* entity;
+
+private:
+    ~HeldEntityTarget() override = default;
+};
+
+// Delivers the message (taking its reference) to the entity as though the sender had sent it.
+HRESULT DeliverFrom(InstanceID sender, NetMessage* message, WorldEntity* entity)
+{
+    auto* target = new HeldEntityTarget(entity);
+    MessageSendOptions options;
+    options.flags |= MessageSendOptions::kFlagHasSource;
+    options.source = sender;
+    auto* record = new DeliveryRecord(message, options, target, 1);
+    const HRESULT result = target->Receive(*record);
+    record->Release();
+    message->Release();
+    target->Release();
+    return result;
+}
+
+} // namespace
+
+TEST_F(ScriptRequestDelivery, aDeliveredStopOrRunTakesOnlyItsSenderOffTheRestoreList)
+{
+    ScriptNodeInstance* held = instance;
+    ScriptRef<ScriptNodeInstance> hold(held);
+    ASSERT_TRUE(held->AddRestoreId(kBare));
+    ASSERT_TRUE(held->AddRestoreId(kHolder));
+    auto* run = dynamic_cast<ScriptRunRequestMessage*>(CreateScriptMessage0xBE(MessageFactory::Instance()));
+    ASSERT_NE(nullptr, run);
+    run->key = Key();
+    EXPECT_EQ(S_OK, DeliverFrom(kBare, run, holder));
+    ASSERT_NE(nullptr, held->GetRestoreList());
+    EXPECT_FALSE(held->GetRestoreList()->Contains(kBare)) << "the run's sender put back what it held";
+    EXPECT_TRUE(held->GetRestoreList()->Contains(kHolder));
+    EXPECT_FALSE(held->IsStopped());
+
+    ASSERT_TRUE(held->AddRestoreId(kBare));
+    auto* stop = dynamic_cast<ScriptSubmitMessage*>(CreateScriptMessage0x46(MessageFactory::Instance()));
+    ASSERT_NE(nullptr, stop);
+    stop->key = Key();
+    EXPECT_EQ(S_OK, DeliverFrom(kHolder, stop, holder));
+    EXPECT_FALSE(held->IsStopped()) << "the other entity has not answered yet";
+    EXPECT_NE(0, held->GetFlags() & ScriptNodeInstance::kStopRequested);
+    EXPECT_FALSE(held->GetRestoreList()->Contains(kHolder));
+    stop = dynamic_cast<ScriptSubmitMessage*>(CreateScriptMessage0x46(MessageFactory::Instance()));
+    ASSERT_NE(nullptr, stop);
+    stop->key = Key();
+    EXPECT_EQ(S_OK, DeliverFrom(kBare, stop, holder));
+    EXPECT_TRUE(held->IsStopped()) << "the last sender answered";
 }
 
 TEST_F(ScriptRequestDelivery, aStopAskedForWhileAChildRunsHappensWhenTheLastChildLeaves)

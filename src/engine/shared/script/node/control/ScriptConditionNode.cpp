@@ -416,7 +416,9 @@ bool PropertyCheckScriptInstance::AwaitWatchedObject()
     // The script's own object is where the script runs: there is nothing to wait for.
     const InstanceID own = GetRunContext() ? GetRunContext()->GetEntity() : kInvalidEntityInstanceID;
     if (node == nullptr || m_request || m_watched == own || GetEntityByInstanceID(m_watched) != nullptr) return false;
-    auto* request = new (std::nothrow) ScriptPropertyRef({id, idWord}, node->property, node->persistent, -1.0);
+    // A synchronized check wants the value the object had at the script's time, once it is here.
+    const double when = node->synchronized ? GetTime() : -1.0;
+    auto* request = new (std::nothrow) ScriptPropertyRef({id, idWord}, node->property, node->persistent, when);
     if (request == nullptr) return false;
     m_request.Adopt(request);
     if (BindRequest(m_watched, *request)) {

@@ -1786,6 +1786,7 @@ TEST_F(ConditionAwaitedTarget, theCheckBindsARequestToTheMissingTargetAndStartsW
     EXPECT_EQ(kObject, request->request.context);
     EXPECT_TRUE(request->request.bound);
     EXPECT_TRUE(request->IsWatching()) << "a persistent check keeps listening";
+    EXPECT_FALSE(request->HasTime()) << "and wants the value as it is";
     EXPECT_EQ(proptest::kCount, request->value.GetPropertyID());
     EXPECT_TRUE(Pending());
     EXPECT_TRUE(Running().empty());
@@ -1800,6 +1801,22 @@ TEST_F(ConditionAwaitedTarget, theCheckBindsARequestToTheMissingTargetAndStartsW
     EXPECT_EQ(0, instance->GetFlags() & ScriptNodeInstance::kScheduled);
     ASSERT_TRUE(EntityProperties::Set(later, proptest::IntValue(proptest::kCount, 4)));
     EXPECT_EQ(std::vector<int>{10}, Running()) << "and the check watches it from then on";
+}
+
+// Persistent and Synchronized exclude each other: a synchronized check reads once, at the
+// script's time.
+TEST_F(ConditionAwaitedTarget, aSynchronizedCheckAsksForTheValueAtTheScriptsTime)
+{
+    Held once(Build({{5, 4, 0.0f, 0.0f}}, false));
+    dynamic_cast<WhenScriptNode*>(once.node->GetDefinition())->SetSynchronized(true);
+    ASSERT_EQ(S_OK, ActivateWithPorts(once.node, {{kScriptPortTarget, {kLater}}}));
+    auto* synchronized = dynamic_cast<PropertyCheckScriptInstance*>(instance);
+    ASSERT_NE(nullptr, synchronized);
+    const ScriptPropertyRef* request = synchronized->GetAwaitedRequest();
+    ASSERT_NE(nullptr, request);
+    EXPECT_FALSE(request->IsWatching());
+    EXPECT_TRUE(request->HasTime());
+    EXPECT_DOUBLE_EQ(instance->GetTime(), request->time);
 }
 
 TEST_F(ConditionAwaitedTarget, aValueTheServerAnswersEndsTheWait)
