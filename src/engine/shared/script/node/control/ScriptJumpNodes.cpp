@@ -6,6 +6,7 @@
 #include "engine/shared/database/DBAccess.h"
 #include "engine/shared/database/DataTypeRegistry.h"
 #include "engine/shared/emp/map/EnumMapper.h"
+#include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/script/desc/ScriptFieldAccessors.h"
 #include "engine/shared/script/node/control/ScriptConditionNode.h"
 #include "engine/shared/script/node/control/ScriptConversationNode.h"
@@ -177,9 +178,9 @@ void SetResultScriptNode::GetDisplayText(RefString& out) const
 void SetResultScriptNode::Activate(HRESULT& outcome, ScriptRunContext::Holder& run, const ScriptNodeContext& context,
                                    ScriptNodeInstance*& instance)
 {
-    (void)run;
     instance = nullptr;
-    if (context.host == nullptr) {
+    // The result belongs to a script that runs on an object here.
+    if (context.host == nullptr || !run || GetEntityByInstanceID(run->GetEntity()) == nullptr) {
         outcome = E_INVALIDARG;
         return;
     }

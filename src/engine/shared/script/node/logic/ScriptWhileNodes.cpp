@@ -66,12 +66,24 @@ ReflectedClass* WhileScriptNode::GetDescription()
     return &description;
 }
 
-void WhileScriptNode::SetPropertyName(PropertyID id)
+bool WhileScriptNode::SetPropertyName(PropertyID id)
 {
-    if (id == property) return;
+    if (id == property) return true;
     property = id;
     values.Clear();
     names.Clear();
+    m_valueDefinition.reset();
+    if (id == 0) return true;
+    const MasterProperty* table = MasterProperty::Get();
+    const PropertyDefinition* list = table != nullptr ? table->FindDefinition(kValuesProperty) : nullptr;
+    if (list == nullptr) return false;
+    auto* definition = new (std::nothrow) PropertyDefinition();
+    if (definition == nullptr) return false;
+    definition->Assign(*list);
+    definition->flags &= ~PropertyDefinition::kFlagAllMembers;
+    definition->propertyID = id;
+    m_valueDefinition.reset(definition);
+    return true;
 }
 
 bool WhileScriptNode::ApplyProperty(const PropertyValue& value)
@@ -80,8 +92,7 @@ bool WhileScriptNode::ApplyProperty(const PropertyValue& value)
     if (id == kPropertyNameProperty) {
         std::uint32_t word = 0;
         if (!value.GetNameWord(word)) return false;
-        SetPropertyName(word);
-        return true;
+        return SetPropertyName(word);
     }
     if (id != kValuesProperty && id != kNamesProperty) return ScriptNode::ApplyProperty(value);
     if (value.GetType() != PropertyType::Array) return false;

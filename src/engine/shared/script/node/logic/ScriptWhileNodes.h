@@ -6,10 +6,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "core/container/Buffer.h"
 #include "engine/shared/entity/creation/EntityLifecycleObserver.h"
 #include "engine/shared/entity/InstanceID.h"
+#include "engine/shared/property/PropertyDefinition.h"
 #include "engine/shared/property/PropertyType.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "engine/shared/script/node/ScriptNode.h"
@@ -45,7 +47,12 @@ public:
     static constexpr PropertyID kNameElementProperty = 1475;
 
     // Another property empties the values and names (also for 0); the same one keeps them.
-    void SetPropertyName(PropertyID id);
+    // A new property also gets the definition its values are typed by: the values list's own
+    // (property 1326) bound to the property and without the all-members option. False when the
+    // property table has no definition of 1326 (the property is taken all the same).
+    bool SetPropertyName(PropertyID id);
+    // Null without a property.
+    const PropertyDefinition* GetValueDefinition() const { return m_valueDefinition.get(); }
     // Whether the observed value keeps the loop going (before Inverse is applied): one of the
     // values, or the current value of one of the named properties for the run.
     bool Matches(const PropertyValue& observed, const ScriptRunContext& run) const;
@@ -54,6 +61,12 @@ public:
     Buffer<PropertyValue> values;
     Buffer<std::uint32_t> names;
     bool inverse = false;
+
+private:
+    struct ReleaseDefinition {
+        void operator()(PropertyDefinition* definition) const { definition->Release(); }
+    };
+    std::unique_ptr<PropertyDefinition, ReleaseDefinition> m_valueDefinition;
 };
 
 class WhileResidentScriptNode final : public ScriptNode {

@@ -363,6 +363,11 @@ TEST_F(ControlNodes, setResultHandsTheScriptItsResultAndMakesNoInstance)
     auto* node = new SetResultScriptNode();
     node->result = 3;
     Held tree(Node(node));
+    EXPECT_EQ(E_INVALIDARG, Activate(tree.node)) << "the script's object is not here";
+    EXPECT_EQ(nullptr, instance);
+    EXPECT_TRUE(host.results.empty());
+    entitytest::ContainerWorld containers;
+    ASSERT_NE(nullptr, containers.Make(run->GetEntity()));
     EXPECT_EQ(S_OK, Activate(tree.node));
     EXPECT_EQ(nullptr, instance);
     EXPECT_EQ((std::vector<std::uint32_t>{3, 3}), host.results);

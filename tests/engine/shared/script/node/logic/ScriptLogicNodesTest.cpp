@@ -1021,6 +1021,31 @@ TEST_F(WhileLoops, theTextAndThePropertiesFollowTheField)
     EXPECT_FALSE(node.ExportProperty(WhileScriptNode::kValuesProperty, exported)) << "not without a property";
 }
 
+TEST_F(WhileLoops, aNewPropertyTypesItsValuesByTheValuesListsDefinition)
+{
+    WhileScriptNode node;
+    EXPECT_FALSE(node.SetPropertyName(proptest::kCount)) << "the table does not define the values list";
+    EXPECT_EQ(static_cast<PropertyID>(proptest::kCount), node.property) << "the property is taken all the same";
+    EXPECT_EQ(nullptr, node.GetValueDefinition());
+
+    PropertyDefinition* list = proptest::MakeDefinition(WhileScriptNode::kValuesProperty, PropertyType::Array);
+    list->flags |= PropertyDefinition::kFlagAllMembers | PropertyDefinition::kFlag4;
+    MasterProperty::Get()->AddDefinition(list);
+    EXPECT_TRUE(node.SetPropertyName(proptest::kCount)) << "the same property changes nothing";
+    EXPECT_EQ(nullptr, node.GetValueDefinition());
+    ASSERT_TRUE(node.SetPropertyName(proptest::kHealth));
+    const PropertyDefinition* values = node.GetValueDefinition();
+    ASSERT_NE(nullptr, values);
+    EXPECT_NE(static_cast<const PropertyDefinition*>(list), values) << "a copy of its own";
+    EXPECT_EQ(static_cast<PropertyID>(proptest::kHealth), values->propertyID);
+    EXPECT_EQ(PropertyType::Array, values->type);
+    EXPECT_FALSE(values->HasFlag(PropertyDefinition::kFlagAllMembers));
+    EXPECT_TRUE(values->HasFlag(PropertyDefinition::kFlag4));
+    EXPECT_TRUE(list->HasFlag(PropertyDefinition::kFlagAllMembers)) << "the table's own is untouched";
+    ASSERT_TRUE(node.SetPropertyName(0));
+    EXPECT_EQ(nullptr, node.GetValueDefinition());
+}
+
 TEST_F(WhileLoops, whileResidentSwitchesPortsAsItsTargetComesAndGoes)
 {
     auto* node = new WhileResidentScriptNode();
