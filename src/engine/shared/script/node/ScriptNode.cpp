@@ -376,15 +376,18 @@ bool ScriptNode::CanRunOnSharedObject(const ScriptTreeNode& treeNode) const
 
 void ScriptNode::CollectPropertyIds(PropertyIDSet& out) const
 {
-    for (auto it = m_drivenProperties.Begin(); it != m_drivenProperties.End(); ++it)
-        out.Add(it->value);
+    // A scriptlet's parameter drives a node as a property of the object does.
+    for (const PropertyMap* drivers : {&m_drivenProperties, &m_scriptletDrivenProperties})
+        for (auto it = drivers->Begin(); it != drivers->End(); ++it)
+            out.Add(it->value);
 }
 
 const Buffer<std::uint32_t>* ScriptNode::GetWatchedProperties() const
 {
     m_watched.Resize(0);
-    for (auto it = m_drivenProperties.Begin(); it != m_drivenProperties.End(); ++it)
-        if (it->value != 0) m_watched.Add(it->value);
+    for (const PropertyMap* drivers : {&m_drivenProperties, &m_scriptletDrivenProperties})
+        for (auto it = drivers->Begin(); it != drivers->End(); ++it)
+            if (it->value != 0) m_watched.Add(it->value);
     return m_watched.Count() != 0 ? &m_watched : nullptr;
 }
 

@@ -185,6 +185,19 @@ bool DBScriptTable::OnPathCycle(std::vector<const DBScriptTable*>& path) const
 bool DBScriptTable::Activate()
 {
     if (!resolvedTables.empty()) return true;
+    // An invalid id names no table and a repeated one adds nothing: both leave the list (the
+    // last id fills the place, so the order of the rest may change).
+    for (std::size_t i = 0; i < includedTables.size();) {
+        const DID id = includedTables[i];
+        const bool repeated = std::find(includedTables.begin(), includedTables.begin() + static_cast<std::ptrdiff_t>(i),
+                                        id) != includedTables.begin() + static_cast<std::ptrdiff_t>(i);
+        if (id != InvalidDID && !repeated) {
+            ++i;
+            continue;
+        }
+        includedTables[i] = includedTables.back();
+        includedTables.pop_back();
+    }
     bool ok = true;
     resolvedTables.assign(includedTables.size(), nullptr);
     for (std::size_t i = 0; i < includedTables.size(); ++i) {

@@ -165,6 +165,17 @@ TEST(ScriptNodeBase, theDrivingPropertiesAreCollectedAndWatched)
     ASSERT_NE(nullptr, watched);
     EXPECT_EQ(2u, watched->Count());
     EXPECT_TRUE(node.IsDriven());
+
+    // A scriptlet's parameters drive it too.
+    node.ScriptletDrivenProperties().Insert(428u, 0x10000004u);
+    PropertyIDSet both;
+    node.CollectPropertyIds(both);
+    EXPECT_EQ(3u, both.Count());
+    EXPECT_TRUE(both.Contains(0x10000004u));
+    watched = node.GetWatchedProperties();
+    ASSERT_NE(nullptr, watched);
+    EXPECT_EQ(3u, watched->Count());
+    EXPECT_EQ(0x10000004u, (*watched)[2]) << "the scriptlet's drivers after the object's";
 }
 
 TEST(ScriptNodeBase, onlyATreeNodeWithoutChildPortsMayRunOnASharedObject)

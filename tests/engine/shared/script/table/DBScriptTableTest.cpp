@@ -200,6 +200,25 @@ TEST_F(ScriptTableTest, ownerIsFoundDepthFirstThroughIncludes)
     a->Release();
 }
 
+TEST_F(ScriptTableTest, invalidAndRepeatedIncludesLeaveTheListBeforeTheTablesAreLoaded)
+{
+    Put(Id(5), Table(Id(5), 2, {}, {7}));
+    Put(Id(7), Table(Id(7), 2, {}, {8}));
+    DBScriptTable* a = new DBScriptTable(Id(1));
+    a->includedTables = {Id(5), InvalidDID, Id(5), Id(7)};
+    EXPECT_TRUE(a->Activate()) << "the invalid id is no missing table";
+    ASSERT_EQ(2u, a->includedTables.size());
+    EXPECT_NE(a->includedTables[0], a->includedTables[1]);
+    for (const DID id : {Id(5), Id(7)})
+        EXPECT_NE(a->includedTables.end(), std::find(a->includedTables.begin(), a->includedTables.end(), id));
+    ASSERT_EQ(2u, a->resolvedTables.size());
+    EXPECT_NE(nullptr, a->resolvedTables[0]);
+    EXPECT_NE(nullptr, a->resolvedTables[1]);
+    EXPECT_TRUE(a->SuppliesScript(7, 2));
+    EXPECT_TRUE(a->SuppliesScript(8, 2));
+    a->Release();
+}
+
 TEST_F(ScriptTableTest, aMissingIncludeIsSkippedAndACycleIsReportedAndSkipped)
 {
     Put(Id(1), Table(Id(1), 2, {Id(2)}, {}));
