@@ -699,8 +699,13 @@ void RunningScript::OnScriptTimer(const ScriptTimerInfo& info)
     Release();
 }
 
-HRESULT RunningScript::SetIntensity(float intensity)
+HRESULT RunningScript::SetIntensity(float intensity, InstanceFilter accepts)
 {
+    // An instance that stops or ends the run while it takes the change must not stop the run
+    // under this loop: the stop waits, as it does during an update.
+    const std::uint32_t wasInUpdate = m_flags & kInUpdate;
+    m_flags |= kInUpdate;
+    AddRef();
     // The run's data is shared with its instances: the run takes its own copy before the new
     // value goes in, so each instance still compares against the intensity it ran with and
     // hands the change on to its effects and children.
@@ -709,13 +714,23 @@ HRESULT RunningScript::SetIntensity(float intensity)
         m_context->SetIntensity(intensity);
     }
     HRESULT result = S_OK;
-    std::vector<ScriptNodeInstance*> copy = m_instances;
-    for (ScriptNodeInstance* instance : copy)
-        instance->AddRef();
-    for (ScriptNodeInstance* instance : copy) {
-        if (!instance->IsStopped() && !instance->SetIntensity(intensity)) result = E_FAIL;
-        instance->Release();
+    // Only a running script's instances take the change; one that is loading, queued or
+    // stopping keeps what it has.
+    if (m_state == kRunning) {
+        std::vector<ScriptNodeInstance*> copy = m_instances;
+        for (ScriptNodeInstance* instance : copy)
+            instance->AddRef();
+        for (ScriptNodeInstance* instance : copy) {
+            if (!instance->IsStopped() && (accepts == nullptr || accepts(*instance)) &&
+                !instance->SetIntensity(intensity))
+                result = E_FAIL;
+            instance->Release();
+        }
     }
+    m_flags = (m_flags & ~kInUpdate) | wasInUpdate;
+    // A stop asked for meanwhile is carried out by the next update.
+    UpdateRegistration();
+    Release();
     return result;
 }
 

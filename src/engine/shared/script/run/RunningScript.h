@@ -170,9 +170,11 @@ public:
     // queue (1: scheduled).
     std::int32_t StopAfter(bool immediate, double delay);
     void StopInstancesOnEntity(InstanceID entity);
-    // The run's intensity, passed down to every active instance: 0, or E_FAIL when an
-    // instance could not take it.
-    HRESULT SetIntensity(float intensity);
+    // The run's intensity; while the run is running it is passed down to every active
+    // instance the filter accepts (null: every one). 0, or E_FAIL when an instance could not
+    // take it. A stop asked for meanwhile waits for the run's next update.
+    using InstanceFilter = bool (*)(const ScriptNodeInstance& instance);
+    HRESULT SetIntensity(float intensity, InstanceFilter accepts = nullptr);
     // A server's start time for a run it announced again; the run keeps going.
     HRESULT Resynchronise(double serverStartTime, double startTime);
     // Keeps the object alive until the run's next update.

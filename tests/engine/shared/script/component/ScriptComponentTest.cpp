@@ -303,6 +303,27 @@ TEST_F(ScriptComponentTest, aNodeInstanceIsFoundByItsKey)
         run->Release();
 }
 
+TEST_F(ScriptComponentTest, aRunningScriptsInstancesTakeANewIntensityThatTheFilterAccepts)
+{
+    Use(TableWith({0x40}, true));
+    component->MarkConstructed(nullptr);
+    RunningScript* run = nullptr;
+    ASSERT_EQ(S_OK, component->StartScriptInstance(0x40, ScriptRunParams(), nullptr, &run));
+    ASSERT_EQ(RunningScript::kRunning, run->GetState());
+    ScriptNodeInstance* instance = run->FindInstance(1);
+    ASSERT_NE(nullptr, instance);
+    EXPECT_EQ(S_OK, component->SetInstanceIntensity(0x40, kAnyScriptID, 0.25f));
+    EXPECT_FLOAT_EQ(0.25f, instance->GetRunContext()->GetIntensity());
+    EXPECT_EQ(S_OK, run->SetIntensity(0.5f, [](const ScriptNodeInstance&) { return false; }));
+    EXPECT_FLOAT_EQ(0.25f, instance->GetRunContext()->GetIntensity()) << "the filter turned it away";
+    EXPECT_EQ(S_OK, run->SetIntensity(0.5f, [](const ScriptNodeInstance& i) { return i.id == 1; }));
+    EXPECT_FLOAT_EQ(0.5f, instance->GetRunContext()->GetIntensity());
+    EXPECT_FALSE(run->IsStopping()) << "nothing asked it to stop";
+    component->StopScripts(0x40, kAnyScriptID, 0);
+    EXPECT_EQ(S_OK, run->SetIntensity(0.75f)) << "a stopped run's instances are gone";
+    run->Release();
+}
+
 TEST_F(ScriptComponentTest, aDetectedObjectsRunParametersFollowTheOwnersTable)
 {
     Use(TableWith({0x40}));
