@@ -73,7 +73,11 @@ bool WhileScriptNode::SetPropertyName(PropertyID id)
     values.Clear();
     names.Clear();
     m_valueDefinition.reset();
-    if (id == 0) return true;
+    return id == 0 || BuildValueDefinition();
+}
+
+bool WhileScriptNode::BuildValueDefinition() const
+{
     const MasterProperty* table = MasterProperty::Get();
     const PropertyDefinition* list = table != nullptr ? table->FindDefinition(kValuesProperty) : nullptr;
     if (list == nullptr) return false;
@@ -81,9 +85,18 @@ bool WhileScriptNode::SetPropertyName(PropertyID id)
     if (definition == nullptr) return false;
     definition->Assign(*list);
     definition->flags &= ~PropertyDefinition::kFlagAllMembers;
-    definition->propertyID = id;
+    definition->propertyID = property;
     m_valueDefinition.reset(definition);
     return true;
+}
+
+const PropertyDefinition* WhileScriptNode::GetValueDefinition() const
+{
+    // The field may have been written directly (read with the node's fields): a definition
+    // made for another property is made again.
+    if (m_valueDefinition != nullptr && m_valueDefinition->propertyID != property) m_valueDefinition.reset();
+    if (m_valueDefinition == nullptr && property != 0) BuildValueDefinition();
+    return m_valueDefinition.get();
 }
 
 bool WhileScriptNode::ApplyProperty(const PropertyValue& value)

@@ -51,8 +51,9 @@ public:
     // (property 1326) bound to the property and without the all-members option. False when the
     // property table has no definition of 1326 (the property is taken all the same).
     bool SetPropertyName(PropertyID id);
-    // Null without a property.
-    const PropertyDefinition* GetValueDefinition() const { return m_valueDefinition.get(); }
+    // Null without a property or without a definition of 1326. A property read with the node's
+    // fields gets its definition here, on first use.
+    const PropertyDefinition* GetValueDefinition() const;
     // Whether the observed value keeps the loop going (before Inverse is applied): one of the
     // values, or the current value of one of the named properties for the run.
     bool Matches(const PropertyValue& observed, const ScriptRunContext& run) const;
@@ -66,7 +67,8 @@ private:
     struct ReleaseDefinition {
         void operator()(PropertyDefinition* definition) const { definition->Release(); }
     };
-    std::unique_ptr<PropertyDefinition, ReleaseDefinition> m_valueDefinition;
+    bool BuildValueDefinition() const;
+    mutable std::unique_ptr<PropertyDefinition, ReleaseDefinition> m_valueDefinition;
 };
 
 class WhileResidentScriptNode final : public ScriptNode {

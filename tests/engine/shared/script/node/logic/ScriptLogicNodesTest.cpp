@@ -1032,7 +1032,8 @@ TEST_F(WhileLoops, aNewPropertyTypesItsValuesByTheValuesListsDefinition)
     list->flags |= PropertyDefinition::kFlagAllMembers | PropertyDefinition::kFlag4;
     MasterProperty::Get()->AddDefinition(list);
     EXPECT_TRUE(node.SetPropertyName(proptest::kCount)) << "the same property changes nothing";
-    EXPECT_EQ(nullptr, node.GetValueDefinition());
+    ASSERT_NE(nullptr, node.GetValueDefinition()) << "the table defines the list now";
+    EXPECT_EQ(static_cast<PropertyID>(proptest::kCount), node.GetValueDefinition()->propertyID);
     ASSERT_TRUE(node.SetPropertyName(proptest::kHealth));
     const PropertyDefinition* values = node.GetValueDefinition();
     ASSERT_NE(nullptr, values);
@@ -1044,6 +1045,11 @@ TEST_F(WhileLoops, aNewPropertyTypesItsValuesByTheValuesListsDefinition)
     EXPECT_TRUE(list->HasFlag(PropertyDefinition::kFlagAllMembers)) << "the table's own is untouched";
     ASSERT_TRUE(node.SetPropertyName(0));
     EXPECT_EQ(nullptr, node.GetValueDefinition());
+
+    // Written as a field (a read of the node's fields), the property gets its definition on use.
+    node.property = proptest::kCount;
+    ASSERT_NE(nullptr, node.GetValueDefinition());
+    EXPECT_EQ(static_cast<PropertyID>(proptest::kCount), node.GetValueDefinition()->propertyID);
 }
 
 TEST_F(WhileLoops, whileResidentSwitchesPortsAsItsTargetComesAndGoes)
