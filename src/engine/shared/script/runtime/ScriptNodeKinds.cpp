@@ -158,28 +158,6 @@ void ScriptHostCallbacks::OnScriptTimer(const ScriptTimerInfo& info)
     if (m_callback != nullptr) m_callback(m_host, payload, info);
 }
 
-// ---------------------------------------------------------------- timer port list
-
-void TimerPortList::Get(ScriptGraphNode& graph, std::uint32_t roleWord, Buffer<TimerScriptPort*>& out)
-{
-    if (!m_built) {
-        m_ports.Clear();
-        for (const ScriptRef<ScriptGraphPort>& record : graph.Transitions()) {
-            if ((roleWord & 2u) != 0 && !record->children.empty()) {
-                bool allYes = true;
-                for (const ScriptRef<ScriptGraphNode>& child : record->children)
-                    if (!child || !child->AskTree()) allYes = false;
-                if (allYes) continue;
-            }
-            if (auto* port = dynamic_cast<TimerScriptPort*>(record->GetPort())) m_ports.Add(port);
-        }
-        std::stable_sort(m_ports.begin(), m_ports.end(),
-                         [](const TimerScriptPort* a, const TimerScriptPort* b) { return a->time < b->time; });
-        m_built = true;
-    }
-    out = m_ports;
-}
-
 // ---------------------------------------------------------------- while kind
 
 WhileNodeInstance::WhileNodeInstance(const ScriptRunContext::Holder& run, const ScriptNodeContext& node)

@@ -13,7 +13,6 @@
 #include "engine/shared/script/runtime/ScriptStateObjects.h"
 #include "engine/shared/script/runtime/ScriptTimerQueue.h"
 
-class TimerScriptPort;
 
 // What reading saved script state gives the instances it restores: the objects that stored
 // 8-byte references name, and the graph node being read.
@@ -63,19 +62,6 @@ public:
 private:
     std::uint32_t m_slot = kInvalidScriptTimerSlot;
     std::uint32_t m_fired = 0;
-};
-
-// The timer node description's port list: the ports of the graph node's transitions by
-// ascending time, built once. In a process whose role has bit value 2 a transition is left
-// out when every node it leads to answers yes to the tree question.
-class TimerPortList {
-public:
-    void Get(ScriptGraphNode& graph, std::uint32_t roleWord, Buffer<TimerScriptPort*>& out);
-    bool IsBuilt() const { return m_built; }
-
-private:
-    Buffer<TimerScriptPort*> m_ports;
-    bool m_built = false;
 };
 
 // Watches a property of an entity, which may be another than the script's; notices about the

@@ -207,23 +207,6 @@ struct TimerGraph {
     }
 };
 
-TEST(TimerPortList, portsComeByAscendingTimeAndTheListIsBuiltOnce)
-{
-    TimerGraph timers({2.0f, 0.5f, 1.0f});
-    TimerPortList list;
-    Buffer<TimerScriptPort*> ports;
-    list.Get(*timers.graph, 0x40000001u, ports);
-    ASSERT_EQ(3u, ports.Count());
-    EXPECT_FLOAT_EQ(0.5f, ports[0]->time);
-    EXPECT_FLOAT_EQ(1.0f, ports[1]->time);
-    EXPECT_FLOAT_EQ(2.0f, ports[2]->time);
-    EXPECT_TRUE(list.IsBuilt());
-    ports[0]->time = 9.0f; // the cached list is not sorted again
-    Buffer<TimerScriptPort*> again;
-    list.Get(*timers.graph, 0x40000001u, again);
-    EXPECT_EQ(ports[0], again[0]);
-}
-
 struct ReadContext : ScriptStateReadContext {
     std::map<std::uint64_t, ScriptNodeInstance*> instances;
     ScriptGraphNode* graph = nullptr;

@@ -195,6 +195,24 @@ TEST_F(ControlNodes, aTimerStartsItsPortsAtTheirTimesOverTheSpeedAndEndsThePass)
     EXPECT_EQ(1u, GetScriptTimerNodeCounts().passesEnded);
 }
 
+TEST_F(ControlNodes, aTimersPortsComeByAscendingTimeAndTheOrderIsWorkedOutOnce)
+{
+    auto* timer = NewTimer(3.0f);
+    Held tree(Node(timer));
+    AddTimePort(tree.node, 2.0f, {Leaf(3)});
+    AddTimePort(tree.node, 0.5f, {Leaf(1)});
+    AddTimePort(tree.node, 1.0f, {Leaf(2)});
+    const std::vector<const ScriptTreeNode::ChildPort*>& ports = timer->GetSortedPorts(*tree.node);
+    ASSERT_EQ(3u, ports.size());
+    EXPECT_DOUBLE_EQ(0.5, TimerScriptNode::GetPortTime(*ports[0]));
+    EXPECT_DOUBLE_EQ(1.0, TimerScriptNode::GetPortTime(*ports[1]));
+    EXPECT_DOUBLE_EQ(2.0, TimerScriptNode::GetPortTime(*ports[2]));
+    // Every pass asks for the order again: the kept one answers, not a new sort.
+    const ScriptTreeNode::ChildPort* first = ports[0];
+    dynamic_cast<TimerScriptPort*>(first->port)->time = 9.0f;
+    EXPECT_EQ(first, timer->GetSortedPorts(*tree.node)[0]);
+}
+
 TEST_F(ControlNodes, aTimerWithoutPortsEndsAtOnceAndLoopCountZeroCountsAsOne)
 {
     for (const std::int32_t loops : {0, 1, -3}) {
