@@ -6,6 +6,7 @@
 
 #include "core/serialize/Archive.h"
 #include "core/serialize/StreamBytes.h"
+#include "engine/shared/database/DataIDSet.h"
 #include "engine/shared/property/PropertyType.h"
 #include "engine/shared/script/node/ScriptNodeFixture.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
@@ -319,6 +320,52 @@ TEST_F(ScriptTreeCopy, releasingAsksEveryDefinitionAndCollectingGathersEveryDriv
     EXPECT_EQ(2u, ids.Count());
     EXPECT_TRUE(ids.Contains(0x100));
     EXPECT_TRUE(ids.Contains(0x200));
+}
+
+// A port whose children the checks over a tree leave aside.
+class UntraversedPort final : public ScriptPort {
+public:
+    UntraversedPort() : ScriptPort(kScriptPortFlow) {}
+    bool IsTraversed() const override { return false; }
+};
+
+TEST_F(ScriptTreeCopy, theChecksAskEveryDefinitionThroughTraversedPortsAndTheDataIdsComeFromEveryNode)
+{
+    // root -> {failing, passing}; root -(untraversed)-> aside. The checks ask root, failing
+    // and passing (all of them, although failing answers false first), never aside.
+    ScriptTreeNode* failing = LeafScriptTree();
+    ScriptTreeNode* passing = LeafScriptTree();
+    ScriptTreeNode* aside = LeafScriptTree();
+    HeldTreeNode root(Parent({failing, passing}));
+    ASSERT_TRUE(root->AddChildPort(kScriptPortFlow, new UntraversedPort(), {aside}));
+    Definition(failing)->referencesLoad = false;
+    Definition(root.node)->file = 0x0A000001;
+    Definition(passing)->file = 0x0A000002;
+    Definition(aside)->file = 0x0A000003;
+
+    EXPECT_FALSE(root->LoadReferences());
+    EXPECT_EQ(1, Definition(root.node)->loads);
+    EXPECT_EQ(1, Definition(failing)->loads);
+    EXPECT_EQ(1, Definition(passing)->loads) << "asked after the false answer";
+    EXPECT_EQ(0, Definition(aside)->loads);
+    EXPECT_FALSE(root->HasReferences());
+    EXPECT_EQ(1, Definition(passing)->referenceQuestions);
+    EXPECT_EQ(0, Definition(aside)->referenceQuestions);
+    Definition(failing)->referencesLoad = true;
+    EXPECT_TRUE(root->LoadReferences());
+
+    // The data ids are loaded ahead for every node, the aside ones too.
+    DataIDSet ids;
+    root->CollectDataIds(ids);
+    EXPECT_EQ(3u, ids.Count());
+    EXPECT_TRUE(ids.Contains(DataID(0x0A000003, 0)));
+
+    // A child without a definition is skipped by both checks; a root without one fails them.
+    ASSERT_TRUE(passing->AddChildPort(kScriptPortFlow, CreatePlainScriptPort(kScriptPortFlow), {new ScriptTreeNode()}));
+    EXPECT_TRUE(root->LoadReferences());
+    EXPECT_TRUE(root->HasReferences());
+    HeldTreeNode bare;
+    EXPECT_FALSE(bare->LoadReferences());
 }
 
 TEST_F(ScriptTreeCopy, nodesReadWhileATableIsReadRecordTheInnermostTable)

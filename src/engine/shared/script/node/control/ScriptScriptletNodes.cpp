@@ -9,11 +9,11 @@
 #include "engine/shared/database/DBAccess.h"
 #include "engine/shared/script/desc/ScriptContainerFields.h"
 #include "engine/shared/script/desc/ScriptFieldAccessors.h"
-#include "engine/shared/script/node/ScriptGraphWalks.h"
 #include "engine/shared/script/node/ScriptNodeBuilders.h"
 #include "engine/shared/script/node/ScriptTreeActivation.h"
 #include "engine/shared/script/runtime/ScriptPort.h"
 #include "engine/shared/script/table/DBScriptlet.h"
+#include "engine/shared/script/table/ScriptTreeNode.h"
 
 namespace {
 
@@ -32,7 +32,33 @@ void ReportUnloadedScriptlet(DID id)
     ReportDataError(text);
 }
 
+void AddScriptletParameterIds(const ScriptNodeDefinition* definition, Buffer<std::uint32_t>& out)
+{
+    const auto* node = dynamic_cast<const ScriptNode*>(definition);
+    if (node == nullptr) return;
+    const ScriptNode::PropertyMap& driven = node->ScriptletDrivenProperties();
+    for (auto it = driven.Begin(); it != driven.End(); ++it)
+        out.AddUnique(it->value);
+    const Buffer<std::uint32_t>& parameters = node->ScriptletParameters();
+    for (std::uint32_t i = 0; i < parameters.Count(); ++i)
+        out.AddUnique(parameters[i]);
+}
+
+void CollectTreeParameterIds(const ScriptTreeNode& entry, Buffer<std::uint32_t>& out, std::uint32_t depth)
+{
+    if (depth >= kMaxScriptTreeDepth) return;
+    AddScriptletParameterIds(entry.GetDefinition(), out);
+    for (const ScriptTreeNode::ChildPort& port : entry.GetChildPorts())
+        for (const ScriptTreeNode* child : port.children)
+            if (child != nullptr) CollectTreeParameterIds(*child, out, depth + 1);
+}
+
 } // namespace
+
+void CollectScriptletParameterIds(const ScriptTreeNode& entry, Buffer<std::uint32_t>& out)
+{
+    CollectTreeParameterIds(entry, out, 0);
+}
 
 ScriptletNodeCounts GetScriptletNodeCounts()
 {

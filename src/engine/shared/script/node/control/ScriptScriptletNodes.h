@@ -92,6 +92,11 @@ public:
     RefString parameterName;
 };
 
+// The ids of the properties a scriptlet passes into the tree below the entry (the driver of
+// every scriptlet-driven entry and every scriptlet parameter), each once, in the order met
+// depth first.
+void CollectScriptletParameterIds(const ScriptTreeNode& entry, Buffer<std::uint32_t>& out);
+
 // Counts the program logs: scriptlet runs started and parameters passed back out.
 struct ScriptletNodeCounts {
     std::uint32_t started = 0;

@@ -1984,6 +1984,21 @@ protected:
     DID base = InvalidDID;
 };
 
+TEST_F(ScriptletNodes, aScriptletsParametersAreGatheredOnceInTheOrderMet)
+{
+    auto* top = new TimerScriptNode();
+    top->ScriptletDrivenProperties().Insert(931u, 0x10000003u);
+    top->ScriptletParameters().Add(0x10000004u);
+    Held tree(Node(top));
+    AddPort(tree.node, {new ScriptTreeNode(), Declaring({0x10000003u, 0x10000005u})});
+    Buffer<std::uint32_t> ids;
+    CollectScriptletParameterIds(*tree.node, ids);
+    ASSERT_EQ(3u, ids.Count());
+    EXPECT_EQ(0x10000003u, ids[0]) << "a driver comes before the node's own parameters";
+    EXPECT_EQ(0x10000004u, ids[1]);
+    EXPECT_EQ(0x10000005u, ids[2]) << "a child without a definition ends only its own branch";
+}
+
 TEST_F(ScriptletNodes, settingTheScriptletAddsItsParametersAndKeepsThoseAlreadyThere)
 {
     const DID first = Store(1, {Declaring({proptest::kHealth})});
