@@ -1,43 +1,12 @@
-// Walks over a script's description tree: each node has a subject (a node or port
-// description, may be null) and child entries in order. A walk visits the node, then its
-// children in order, recursing into every child that is there.
-//
-// Also the notice lists of the script system: listener arrays by key, told in key order.
+// The notice lists of the script system: listener arrays by key, told in key order, the hub
+// that passes notices on to the hubs of included scripts, and the listed properties a hub's
+// check reports.
 #pragma once
 
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <vector>
-
-class ScriptTreeSubject {
-public:
-    virtual ~ScriptTreeSubject() = default;
-    virtual void SetWord(std::uint32_t value) = 0;
-    virtual void Visit(void* visitor) = 0;
-    virtual void VisitWith(void* context, void* visitor) = 0;
-    virtual bool FirstCheck() = 0;
-    virtual bool SecondCheck() = 0;
-};
-
-// Named apart from the script tree node of the script tables (table/ScriptTreeNode.h): both
-// end up in one program, and one class name for two layouts breaks the program silently.
-class ScriptSubjectTreeNode {
-public:
-    // Neither is owned: the description owns its subjects.
-    ScriptTreeSubject* subject = nullptr;
-    std::vector<ScriptSubjectTreeNode*> children;
-
-    // The subject is always present for this walk.
-    void SetSubjectWord(std::uint32_t value);
-    // A node without a subject ends its branch.
-    void VisitAll(void* visitor);
-    void VisitAllWith(void* context, void* visitor);
-    // The node's answer AND every child's; children without a subject are skipped; every
-    // subject is asked even after a false.
-    bool AllFirstCheck();
-    bool AllSecondCheck();
-};
 
 class ScriptNoticeListener {
 public:

@@ -1,4 +1,4 @@
-#include "engine/shared/script/runtime/ScriptTreeWalks.h"
+#include "engine/shared/script/runtime/ScriptNoticeLists.h"
 
 #include <gtest/gtest.h>
 
@@ -12,62 +12,6 @@
 #include "engine/shared/property/support/PropertyTestWorld.h"
 
 namespace {
-
-struct ScriptTreeWalksSubject : ScriptTreeSubject {
-    std::string name;
-    bool answer = true;
-    std::vector<std::string>* log;
-    std::uint32_t word = 0;
-    ScriptTreeWalksSubject(std::string n, std::vector<std::string>* into) : name(std::move(n)), log(into) {}
-    void SetWord(std::uint32_t value) override { word = value; }
-    void Visit(void*) override { log->push_back("visit " + name); }
-    void VisitWith(void*, void*) override { log->push_back("with " + name); }
-    bool FirstCheck() override
-    {
-        log->push_back("first " + name);
-        return answer;
-    }
-    bool SecondCheck() override { return answer; }
-};
-
-struct Tree : ::testing::Test {
-    std::vector<std::string> log;
-    ScriptTreeWalksSubject a{"a", &log}, b{"b", &log}, c{"c", &log}, d{"d", &log};
-    ScriptSubjectTreeNode root, left, right, leaf, bare;
-    void SetUp() override
-    {
-        root.subject = &a;
-        left.subject = &b;
-        right.subject = &c;
-        leaf.subject = &d;
-        root.children = {&left, nullptr, &bare, &right};
-        left.children = {&leaf};
-    }
-};
-
-TEST_F(Tree, checksAskEverySubjectEvenAfterAFalse)
-{
-    EXPECT_TRUE(root.AllFirstCheck());
-    d.answer = false;
-    log.clear();
-    EXPECT_FALSE(root.AllFirstCheck());
-    EXPECT_EQ((std::vector<std::string>{"first a", "first b", "first d", "first c"}), log);
-    EXPECT_FALSE(root.AllSecondCheck());
-    EXPECT_FALSE(bare.AllFirstCheck());
-}
-
-TEST_F(Tree, visitsGoDepthFirstAndStopAtNodesWithoutASubject)
-{
-    bare.children = {&leaf};
-    root.VisitAll(nullptr);
-    EXPECT_EQ((std::vector<std::string>{"visit a", "visit b", "visit d", "visit c"}), log);
-    log.clear();
-    root.VisitAllWith(nullptr, nullptr);
-    EXPECT_EQ(4u, log.size());
-    root.SetSubjectWord(9);
-    EXPECT_EQ(9u, d.word);
-    EXPECT_EQ(9u, c.word);
-}
 
 TEST(ScriptNoticeLists, broadcastGoesInKeyThenArrayOrder)
 {
