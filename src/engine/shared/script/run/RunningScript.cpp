@@ -713,17 +713,16 @@ HRESULT RunningScript::SetIntensity(float intensity, InstanceFilter accepts)
         ScriptRunContext::MakeUnique(m_context);
         m_context->SetIntensity(intensity);
     }
-    HRESULT result = S_OK;
     // Only a running script's instances take the change; one that is loading, queued or
-    // stopping keeps what it has.
+    // stopping keeps what it has. An instance that declines the change (it does not follow its
+    // parent's intensity) is no failure of the run's: the run answers 0 whatever they say.
     if (m_state == kRunning) {
         std::vector<ScriptNodeInstance*> copy = m_instances;
         for (ScriptNodeInstance* instance : copy)
             instance->AddRef();
         for (ScriptNodeInstance* instance : copy) {
-            if (!instance->IsStopped() && (accepts == nullptr || accepts(*instance)) &&
-                !instance->SetIntensity(intensity))
-                result = E_FAIL;
+            if (!instance->IsStopped() && (accepts == nullptr || accepts(*instance)))
+                instance->SetIntensity(intensity);
             instance->Release();
         }
     }
@@ -731,7 +730,7 @@ HRESULT RunningScript::SetIntensity(float intensity, InstanceFilter accepts)
     // A stop asked for meanwhile is carried out by the next update.
     UpdateRegistration();
     Release();
-    return result;
+    return S_OK;
 }
 
 HRESULT RunningScript::Resynchronise(double, double startTime)
