@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "../../../../../support/gameui/GameUITestKit.h"
 #include "engine/shared/notice/support/NoticeTestSources.h"
 #include "engine/shared/property/MasterProperty.h"
+#include "game/client/notice/ServerNoticeDecoders.h"
 #include "game/client/ui/GameUIClassRegistry.h"
 #include "game/client/ui/requests/lists/RecordListBoxes.h"
 #include "game/client/ui/requests/mask/MaskChoicePanel.h"
@@ -162,6 +164,63 @@ TEST_F(MultiRequest, recordsWithoutACategoryBitAreNeverListedAndSelectAllMarksOn
     }
     EXPECT_EQ(states[0x70000001], 7u);
     EXPECT_NE(states[0x70000002], 7u) << "0x112 has no bit of the checked group 1 (0x1)";
+}
+
+TEST_F(MultiRequest, theRecordNoticeListsOnlyRecordsItCarriesAsEligible)
+{
+    ASSERT_NE(panel, nullptr);
+    const struct {
+        std::uint32_t id, flags, blocking;
+        bool excluded;
+    } carried[] = {{0x70000001, 0x111, 0, false},
+                   {0x70000002, 0x110, 0, false},
+                   {0x70000003, 0x111, 5, false},
+                   {0x70000004, 0x111, 0, true},
+                   {0x70000005, 0x801, 0, false}};
+    NoticeRecordList records;
+    for (const auto& c : carried) {
+        EncounterSelection entry;
+        entry.encounter = c.id;
+        entry.count = c.flags;
+        entry.option = c.blocking;
+        entry.ready = c.excluded;
+        records.elements.push_back(entry);
+    }
+    panel->RecvNotice_10000440(nullptr, &records);
+    std::vector<std::uint32_t> listed;
+    for (UIElement* row : Rows()) {
+        DataID id;
+        row->GetDataIDProperty(RecordListGrouping::kRecordIdProperty, id);
+        listed.push_back(id.did);
+        std::uint32_t flags = 0;
+        requestui::GetFlagsProperty(row, MultiRequestPanel::kRowFlags, flags);
+        EXPECT_NE(flags, 0u) << "the row takes the record's flag word";
+    }
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, (std::vector<std::uint32_t>{0x70000001, 0x70000005}))
+        << "no category bit, a blocking reason and the exclusion each keep a record out";
+}
+
+TEST(RecordNoticeEntry, carriesEveryFieldTheRecordPanelsRead)
+{
+    EncounterSelection carried;
+    carried.encounter = 0x70000009;
+    carried.option = 3;
+    carried.count = 0x112;
+    carried.ready = true;
+    carried.numbers.Insert(0x70000001u, 0x10u);
+    WordKeyHashSet locked;
+    locked.InsertKey(7u);
+    carried.attributeValues.Insert(0x70000020u, locked);
+    const GameRecord record = GameRecordFromNotice(carried);
+    EXPECT_EQ(record.id, 0x70000009u);
+    EXPECT_EQ(record.blockingReason, 3u);
+    EXPECT_EQ(record.flags, 0x112u);
+    EXPECT_EQ(record.excluded, 1u);
+    ASSERT_EQ(record.prerequisites.size(), 1u);
+    EXPECT_EQ(record.prerequisites[0], (std::pair<std::uint32_t, std::uint32_t>{0x70000001, 0x10}));
+    ASSERT_NE(record.LockedValues(0x70000020), nullptr);
+    EXPECT_EQ(*record.LockedValues(0x70000020), std::vector<std::uint32_t>{7});
 }
 
 TEST_F(MultiRequest, submittingWithACheckedBitNoSelectedRowCarriesUnchecksIt)
