@@ -5,6 +5,7 @@
 
 #include "core/math/Heading.h"
 #include "core/serialize/ArchiveBlob.h"
+#include "engine/client/ui/uicontrol/ContextMenuWindow.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/client/ui/uiframework/UIMainFramework.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
@@ -535,7 +536,21 @@ void RadarElement::RestoreNoteFilter()
     m_dirty = true;
 }
 
-bool RadarElement::OnCommand(std::uint32_t command)
+namespace {
+
+// Shows or hides the check mark of every row of the open menu that holds sendingRow. The menu
+// flips the chosen row's own mark after the owner answers, so that row's mark is set to the
+// opposite: show all and hide all are commands, never checked themselves.
+void SetMenuChecks(UIElement* sendingRow, bool checked)
+{
+    if (sendingRow == nullptr || sendingRow->GetParent() == nullptr) return;
+    for (UIElement* row = sendingRow->GetParent()->GetFirstChild(); row != nullptr; row = row->GetNextSibling())
+        if (UIElement* mark = row->FindDescendant(ctxmenu::kCheckMark)) mark->SetVisible(row == sendingRow || checked);
+}
+
+} // namespace
+
+bool RadarElement::OnCommand(std::uint32_t command, UIElement* sendingRow)
 {
     const std::uint64_t before = m_noteFilter;
     switch (command) {
@@ -544,11 +559,16 @@ bool RadarElement::OnCommand(std::uint32_t command)
     case kCommandHideAll:
         m_noteFilter = kHideAllFilter;
         m_dirty = true;
+        SetMenuChecks(sendingRow, false);
         break;
     case kCommandShowAll:
         m_noteFilter = m_allowedNoteTypes;
         m_dirty = true;
+        SetMenuChecks(sendingRow, true);
         break;
+    case kCommandMapNotice:
+        ECM_Game60::SendNotice_100000CF();
+        return true;
     case kCommandTrackNearest:
         TrackNearestDestinations();
         return true;
@@ -605,6 +625,8 @@ void RadarElement::OnLandblocksLoaded(std::uint32_t request)
     if (request == 0 || request != m_pendingRequest) return;
     if (!m_currentLandblock.IsLocationValid()) return;
     RebuildTiles();
+    // The outdoor notes are those of the window just loaded.
+    RebuildNotes();
     m_pendingRequest = 0;
 }
 
@@ -1317,8 +1339,11 @@ int RadarElement::HandleMessage(UIMessage& message)
     // The window stack restored the radar's saved place and visibility: markers, notes and
     // arrows follow the visibility it now has.
     if (message.type == kMessagePlacementRestored && message.target == this) SetVisible(IsVisible());
+    // The context menu's choices: a row of the filter menu keeps the menu open and names itself
+    // (message 2); the other entries close it (message 56).
     if (message.type == kMessageCommand && message.target == this)
-        OnCommand(static_cast<std::uint32_t>(message.param1));
+        OnCommand(static_cast<std::uint32_t>(message.param1), reinterpret_cast<UIElement*>(message.param2));
+    if (message.type == kMessageChosen && message.target == this) OnCommand(static_cast<std::uint32_t>(message.param1));
     if (message.type == kMessageClick && message.targetId == kMarkerChild && message.target != nullptr &&
         message.target->IsDescendantOf(this)) {
         UIElement* marker = message.target->GetParent();
@@ -1636,6 +1661,7 @@ void RadarElement::BuildFilterMenu(ContextMenu& menu)
     showAll.kind = ContextMenuItem::kAction;
     showAll.label = StringInfo(kShowAllToken);
     showAll.commandId = kCommandShowAll;
+    showAll.marker = 0;
     ContextMenuItem hideAll = showAll;
     hideAll.label = StringInfo(kHideAllToken);
     hideAll.commandId = kCommandHideAll;
@@ -1656,6 +1682,7 @@ void RadarElement::BuildFilterMenu(ContextMenu& menu)
         item.kind = ContextMenuItem::kAction;
         item.label.SetLiteral(RefWString(text.c_str()), false);
         item.commandId = static_cast<std::uint32_t>(m_menuCommands.size());
+        item.marker = 0;
         item.SetActionState((mask & m_noteFilter) != 0);
         // The type's icon, when the note store has information for the type.
         const DID icon = manager->GetMapSetDataIDB(mask);
@@ -1674,6 +1701,8 @@ bool RadarElement::ShowContextMenu()
 {
     m_menuCommands.clear();
     ContextMenu menu;
+    // The choices come back to the radar as messages.
+    menu.owner = static_cast<UIElement*>(this);
     BuildFilterMenu(menu);
     ContextMenuItem notice;
     notice.kind = ContextMenuItem::kAction;

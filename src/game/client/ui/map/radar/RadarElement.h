@@ -92,7 +92,7 @@ public:
     // The radar's two buttons and the window (and its page) the second opens.
     static constexpr UIElementID kShowMapButton = 0x100001F7, kSwitchWindowButton = 0x100040BF;
     static constexpr std::uint32_t kSwitchWindow = 0x10003B78, kSwitchWindowPage = 0x10003DF5;
-    static constexpr std::uint32_t kMessageCommand = 2, kMessageClick = 53, kMessageInput = 30,
+    static constexpr std::uint32_t kMessageCommand = 2, kMessageChosen = 56, kMessageClick = 53, kMessageInput = 30,
                                    kInputMenuKey = 76, kMessageMenuRequest = 43,
                                    kMessagePlacementRestored = 46;
     // Context-menu entries: the map notice (table 0x1000003E) and tracking (table 0x10000001).
@@ -161,7 +161,9 @@ public:
     void OnShowKind6Changed(bool value);
     // Restores the saved note filter (notice 0x100000B8).
     void RestoreNoteFilter();
-    bool OnCommand(std::uint32_t command);
+    // A menu command; sendingRow is the chosen row of a menu that stays open (message 2), whose
+    // sibling rows the show-all and hide-all commands check or uncheck.
+    bool OnCommand(std::uint32_t command, UIElement* sendingRow = nullptr);
 
     // Tiles.
     void LoadLandblockWindow(const Position& position);

@@ -14,6 +14,7 @@
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "engine/shared/interp/values/ContextMenu.h"
+#include "engine/client/ui/uicontrol/ContextMenuWindow.h"
 
 #include "game/client/ui/map/radar/RadarElement.h"
 #include "game/client/ui/map/notes/MapNoteIconGroups.h"
@@ -551,6 +552,83 @@ TEST_F(RadarElementTest, loadsEachNewLandblockOnceAndIgnoresStaleCompletions)
     EXPECT_EQ(radar->GetRecords().BucketCount(), 23u);
     EXPECT_TRUE(radar->GetFrame().IsValid());
     EXPECT_FLOAT_EQ(radar->GetRange(), 60 / 0.4f);
+}
+
+// Crossing into another landblock keeps the notes until the new window has loaded; its load
+// takes the notes of the old window away.
+TEST_F(RadarElementTest, aCompletedLandblockLoadRebuildsTheNotesOfTheNewWindow)
+{
+    RadarElement* radar = Radar();
+    Complete(radar);
+    radar->OnCommand(RadarElement::kCommandShowAll);
+    MapNoteHolder holder;
+    holder.index = 3;
+    holder.note.kind = 2;
+    holder.note.position = At(10, 20, 80, 90);
+    ASSERT_TRUE(radar->AddNote(holder));
+    services.player = At(11, 20, 30, 40);
+    radar->FrameUpdate();
+    EXPECT_EQ(radar->GetNotes().size(), 1u) << "nothing changes before the load completes";
+    Complete(radar);
+    EXPECT_TRUE(radar->GetNotes().empty());
+}
+
+// The context menu answers the radar: the filter rows keep the menu open and name their row,
+// whose siblings show all and hide all check and uncheck; the map entry closes the menu and
+// shows the player's map.
+TEST_F(RadarElementTest, theMenuAnswersTheRadarAndShowAndHideAllSetTheSendingMenusChecks)
+{
+    RadarElement* radar = Radar();
+    radar_doubles::NoteWorldDouble noteWorld;
+    MapNoteManager manager(noteWorld, {}, {});
+    services.notes = &manager;
+    services.typeNames = {{u"Beta", 4}};
+    ASSERT_TRUE(radar->ShowContextMenu());
+    const ContextMenu& menu = services.shownMenus.back();
+    EXPECT_EQ(menu.owner, static_cast<void*>(radar));
+    ASSERT_EQ(menu.items.size(), 3u);
+    EXPECT_NE(menu.items[1].marker, 0) << "the map entry closes the menu";
+    const ContextMenu* sub = menu.items[0].GetSubMenu();
+    ASSERT_NE(sub, nullptr);
+    for (const ContextMenuItem& item : sub->items) EXPECT_EQ(item.marker, 0) << "filter rows keep the menu open";
+
+    ElementDesc list = MakeDesc(0x7E70, 14, 0, 0, 50, 40);
+    for (UIElementID row : {0x7E71u, 0x7E72u, 0x7E73u}) {
+        ElementDesc desc = MakeDesc(row, 14, 0, 0, 50, 10);
+        desc.AddChild(MakeDesc(ctxmenu::kCheckMark, 14, 0, 0, 5, 5));
+        list.AddChild(desc);
+    }
+    UIElement* rows = world.Build(list);
+    ASSERT_NE(rows, nullptr);
+    const auto marks = [rows] {
+        std::vector<bool> shown;
+        for (UIElement* row = rows->GetFirstChild(); row != nullptr; row = row->GetNextSibling())
+            shown.push_back(row->FindDescendant(ctxmenu::kCheckMark)->IsVisible());
+        return shown;
+    };
+    const auto choose = [radar](std::uint32_t type, std::uint32_t command, UIElement* row) {
+        UIMessage message;
+        message.type = type;
+        message.target = radar;
+        message.targetId = radar->GetElementID();
+        message.param1 = command;
+        message.param2 = reinterpret_cast<std::uintptr_t>(row);
+        radar->HandleMessage(message);
+    };
+    UIElement* showAll = rows->GetFirstChild();
+    choose(RadarElement::kMessageCommand, RadarElement::kCommandHideAll, showAll->GetNextSibling());
+    EXPECT_EQ(radar->GetNoteFilter(), std::uint64_t{1} << 45);
+    EXPECT_EQ(marks(), (std::vector<bool>{false, true, false})) << "the menu flips the sender's own mark next";
+    choose(RadarElement::kMessageCommand, RadarElement::kCommandShowAll, showAll);
+    EXPECT_EQ(radar->GetNoteFilter(), radar->GetAllowedNoteTypes());
+    EXPECT_EQ(marks(), (std::vector<bool>{true, true, true}));
+
+    RadarButtonNotices notices;
+    choose(RadarElement::kMessageChosen, RadarElement::kCommandMapNotice, nullptr);
+    EXPECT_EQ(notices.shownMaps, 1);
+    choose(RadarElement::kMessageChosen, 0, nullptr);
+    EXPECT_FALSE(radar->IsNoteTypeShown(4)) << "message 56 reaches the filter entries too";
+    services.notes = nullptr;
 }
 
 TEST_F(RadarElementTest, aMissingRecordLeavesItsTileEmptyAndVariantsPickTheirImage)
