@@ -90,6 +90,8 @@ public:
     bool StateIconVisible(DID) override { return true; }
     bool ActionVisible(DID) override { return true; }
     bool ObjectivesAllowed() override { return true; }
+    std::uint32_t PlayerAlignmentCode() override { return alignment; }
+    std::uint32_t alignment = 0;
     bool Progress(DID, float& current, std::int32_t& state, float& minimum, float& maximum) override
     {
         current = progress[0];
@@ -363,6 +365,16 @@ TEST(RecordTrackerListTest, marksHighlightAndTheRowMenu)
         return RecordTrackerMenuItem{};
     };
     EXPECT_TRUE(shareItem(items).enabled);
+    // The objectives entry names itself for the player's alignment while the rows are folded.
+    const auto objectivesLabel = [](const std::vector<RecordTrackerMenuItem>& menu) {
+        for (const RecordTrackerMenuItem& item : menu)
+            if (item.command == 0x10000085) return item.label;
+        return 0u;
+    };
+    EXPECT_EQ(objectivesLabel(items), 0x0FEDF8A5u);
+    f.services.alignment = 3;
+    EXPECT_EQ(objectivesLabel(f.list->ShowRowMenu(row, 0)), 0x0F8A6EF0u);
+    f.services.alignment = 0;
     f.services.shareBlocked = true;
     EXPECT_FALSE(shareItem(f.list->ShowRowMenu(row, 0)).enabled) << "the scripts refuse the share";
     f.services.shareBlocked = false;
