@@ -401,7 +401,7 @@ const ProgramPortMethods kProgramPortMethods[] = {
     {"AlertServices",
      [] {
          return MethodsOf<ProgramAlertServices>(GetAlertServices(), 38,
-                                                {"SocialWindowActive", "SetPointerTracking", "ActionBoundToKind4", "PostInputEvent"});
+                                                {"SocialWindowActive"});
      }},
     {"EntityMessageOps",
      [] {
