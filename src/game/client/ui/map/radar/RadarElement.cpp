@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/log/LogSystem.h"
 #include "core/math/Heading.h"
 #include "core/serialize/ArchiveBlob.h"
 #include "engine/client/ui/uicontrol/ContextMenuWindow.h"
@@ -552,6 +553,7 @@ void SetMenuChecks(UIElement* sendingRow, bool checked)
 
 bool RadarElement::OnCommand(std::uint32_t command, UIElement* sendingRow)
 {
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Radar: menu command 0x%08X\n", static_cast<unsigned>(command));
     const std::uint64_t before = m_noteFilter;
     switch (command) {
     case kCommandNothing:
@@ -1716,6 +1718,7 @@ bool RadarElement::ShowContextMenu()
     track.commandId = kCommandTrackNearest;
     track.enabled = m_services.TrackingStatus() == 0 ? 1 : 0;
     menu.AddItem(track);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Radar: context menu of %zu entries shown\n", menu.items.size());
     return m_services.ShowContextMenu(menu);
 }
 
