@@ -7,12 +7,15 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "../../../../../engine/shared/property/support/PropertyTestWorld.h"
 #include "../../../../../support/gameui/GameUITestKit.h"
 #include "engine/shared/notice/support/NoticeTestSources.h"
 #include "engine/shared/property/MasterProperty.h"
+#include "core/serialize/Archive.h"
+#include "engine/client/entity/ClientEntityClasses.h"
 #include "game/client/notice/ServerNoticeDecoders.h"
 #include "game/client/ui/GameUIClassRegistry.h"
 #include "game/client/ui/requests/lists/RecordListBoxes.h"
@@ -127,6 +130,7 @@ protected:
 
     NoticeTestSources sources;
     gameuitest::GameUIElementWorld kit;
+    gameuitest::GameUIEntityWorld entities;
     RecordGroupingTexts previous{};
     std::map<std::uint32_t, std::uint32_t> answers;
     ScriptCallRecorder recorder;
@@ -199,6 +203,39 @@ TEST_F(MultiRequest, theRecordNoticeListsOnlyRecordsItCarriesAsEligible)
     std::sort(listed.begin(), listed.end());
     EXPECT_EQ(listed, (std::vector<std::uint32_t>{0x70000001, 0x70000005}))
         << "no category bit, a blocking reason and the exclusion each keep a record out";
+}
+
+// The record notice as the server sends it: the decoder fires it on the local player, the
+// panel that attached to the player hears it and lists the eligible record.
+TEST_F(MultiRequest, theServersRecordNoticeOnThePlayerFillsTheAttachedPanel)
+{
+    ASSERT_NE(panel, nullptr);
+    WorldEntity* player = entities.Make(0x0200000000000001ull);
+    entities.SetLocalPlayer(player);
+    panel->UpdateChildren();
+    NoticeRecordList records;
+    for (auto [id, flags] : {std::pair{0x70000001u, 0x111u}, std::pair{0x70000002u, 0x110u}}) {
+        EncounterSelection entry;
+        entry.encounter = id;
+        entry.count = flags;
+        records.elements.push_back(entry);
+    }
+    MemoryArchive writer;
+    writer.InitForWrite();
+    records.Serialize(writer);
+    const BufferSlice written = writer.GetWrittenSlice();
+    const std::vector<std::uint8_t> block(written.GetData(), written.GetData() + written.GetLength());
+    NoticeDecoderFactory factory = FindServerNoticeDecoderFactory(0x10000440);
+    ASSERT_NE(factory, nullptr);
+    std::unique_ptr<NoticeDecoder> decoder(factory());
+    MemoryArchive reader(BufferSlice(block.data(), static_cast<std::uint32_t>(block.size())));
+    EXPECT_TRUE(decoder->Decode(AsNoticeEntity(player), reader));
+    ASSERT_EQ(Rows().size(), 1u);
+    DataID id;
+    Rows()[0]->GetDataIDProperty(RecordListGrouping::kRecordIdProperty, id);
+    EXPECT_EQ(id.did, 0x70000001u);
+    entities.SetLocalPlayer(nullptr);
+    entities.Destroy(player);
 }
 
 TEST(RecordNoticeEntry, carriesEveryFieldTheRecordPanelsRead)
