@@ -234,8 +234,8 @@ TEST(ProgramAlertServices, anAlertsKeyActionRunsThroughTheUIWhenItIsAUITrigger)
     ProgramAlertServices services;
     InputCommandTable table;
     constexpr std::uint32_t kTrigger = 0x7A01, kHeld = 0x7A02, kGameAction = 0x7A03, kUnknown = 0x7A04;
-    for (auto [action, toggle, category] : {std::tuple{kTrigger, 2u, 4u}, std::tuple{kHeld, 1u, 4u},
-                                            std::tuple{kGameAction, 2u, 1u}}) {
+    for (auto [action, toggle, category] :
+         {std::tuple{kTrigger, 2u, 4u}, std::tuple{kHeld, 1u, 4u}, std::tuple{kGameAction, 2u, 1u}}) {
         table.toggleTypes.Set(action, toggle);
         table.triples.Set(action, InputCommandTriple{category, action, 1.0f});
     }

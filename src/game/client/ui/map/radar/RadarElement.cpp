@@ -1718,7 +1718,8 @@ bool RadarElement::ShowContextMenu()
     track.commandId = kCommandTrackNearest;
     track.enabled = m_services.TrackingStatus() == 0 ? 1 : 0;
     menu.AddItem(track);
-    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Radar: context menu of %zu entries shown\n", menu.items.size());
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Radar: context menu of %zu entries shown\n",
+                     menu.items.size());
     return m_services.ShowContextMenu(menu);
 }
 

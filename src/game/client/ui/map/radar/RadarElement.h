@@ -93,8 +93,7 @@ public:
     static constexpr UIElementID kShowMapButton = 0x100001F7, kSwitchWindowButton = 0x100040BF;
     static constexpr std::uint32_t kSwitchWindow = 0x10003B78, kSwitchWindowPage = 0x10003DF5;
     static constexpr std::uint32_t kMessageCommand = 2, kMessageChosen = 56, kMessageClick = 53, kMessageInput = 30,
-                                   kInputMenuKey = 76, kMessageMenuRequest = 43,
-                                   kMessagePlacementRestored = 46;
+                                   kInputMenuKey = 76, kMessageMenuRequest = 43, kMessagePlacementRestored = 46;
     // Context-menu entries: the map notice (table 0x1000003E) and tracking (table 0x10000001).
     static constexpr std::uint32_t kMapNoticeToken = 0x06382CB0, kTrackNearestToken = 0x0E16800C,
                                    kTrackNearestTable = 0x10000001;

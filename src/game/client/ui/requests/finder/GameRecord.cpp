@@ -13,7 +13,8 @@ GameRecord GameRecordFromNotice(const EncounterSelection& carried)
         record.prerequisites.emplace_back(it->key, it->value);
     for (auto it = carried.attributeValues.Begin(); it != carried.attributeValues.End(); ++it) {
         std::vector<std::uint32_t>& locked = record.lockedOptions[it->key];
-        for (auto value = it->value.Begin(); value != it->value.End(); ++value) locked.push_back(value->key);
+        for (auto value = it->value.Begin(); value != it->value.End(); ++value)
+            locked.push_back(value->key);
     }
     return record;
 }

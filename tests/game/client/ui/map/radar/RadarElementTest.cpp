@@ -590,7 +590,8 @@ TEST_F(RadarElementTest, theMenuAnswersTheRadarAndShowAndHideAllSetTheSendingMen
     EXPECT_NE(menu.items[1].marker, 0) << "the map entry closes the menu";
     const ContextMenu* sub = menu.items[0].GetSubMenu();
     ASSERT_NE(sub, nullptr);
-    for (const ContextMenuItem& item : sub->items) EXPECT_EQ(item.marker, 0) << "filter rows keep the menu open";
+    for (const ContextMenuItem& item : sub->items)
+        EXPECT_EQ(item.marker, 0) << "filter rows keep the menu open";
 
     ElementDesc list = MakeDesc(0x7E70, 14, 0, 0, 50, 40);
     for (UIElementID row : {0x7E71u, 0x7E72u, 0x7E73u}) {
