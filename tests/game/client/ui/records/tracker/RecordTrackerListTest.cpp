@@ -564,6 +564,20 @@ TEST(RecordTrackerListTest, theProgramsObjectivesSwitchAnnouncesTheExpandedReque
     world.SetLocalPlayer(nullptr);
 }
 
+// The program's services read the local player's alignment code; without a player it is none.
+TEST(RecordTrackerListTest, theProgramsAlignmentCodeIsThePlayers)
+{
+    gameuitest::GameUIEntityWorld world;
+    DefineTrackerProperty(0x1000069B, PropertyType::Enum);
+    ScriptRecordTrackerServices services;
+    EXPECT_EQ(services.PlayerAlignmentCode(), 0u) << "no player";
+    WorldEntity* player = world.Make(0x0200000000000001ull, 1);
+    world.SetLocalPlayer(player);
+    gameuitest::GameUIEntityWorld::SetEnum(player, 0x1000069B, 3);
+    EXPECT_EQ(services.PlayerAlignmentCode(), 3u);
+    world.SetLocalPlayer(nullptr);
+}
+
 // The record's own menu command goes to the player as its notice with the record.
 class RecordNoticeLog final : public ECM_Game09 {
 public:
