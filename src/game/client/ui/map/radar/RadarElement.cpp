@@ -36,6 +36,8 @@ bool IsHiddenKind(std::int32_t kind)
 
 // Note types the filter menu never lists.
 constexpr std::uint64_t kHideAllFilter = std::uint64_t{0x2000} << 32; // only type bit 45
+// The note types the icon layers put first on a shared spot.
+constexpr std::uint64_t kLayerPriorityTypes = 0x3;
 constexpr std::uint64_t kPairLinked = 2;                              // (2, 0) toggles bit 0 too
 
 bool UsablePosition(const Position& p)
@@ -190,6 +192,8 @@ RadarElement::RadarElement(LayoutDesc* layout, const ElementDesc& desc) : UIElem
     std::uint64_t allowed = 0;
     if (GetBitfield64Property(kAllowedNoteTypes, allowed)) m_allowedNoteTypes = allowed;
     m_noteFilter = m_allowedNoteTypes;
+    m_iconLayers.SetPriorityMask(kLayerPriorityTypes);
+    SetLayerFilter();
     // The radar answers the pointer over its markers.
     SetMouseEnabled(true);
     WorldProperties::AddListener(kWorldDestinationsOff, &m_worldNotices);
@@ -437,10 +441,12 @@ void RadarElement::OnPlayerPositionChanged(const Position& position)
     const bool moved = !m_frame.WorldToMap(m_playerPosition, ox, oy) || !m_frame.WorldToMap(position, nx, ny) ||
                        ox != nx || oy != ny;
     if (m_dirty || moved) {
+        const bool wasDirty = m_dirty;
         m_dirty = false;
         CopyPosition(m_playerPosition, position);
         ScrollMap(position);
         PlaceEntityMarkers(false);
+        if (wasDirty) ResolveOverlaps();
         const double now = m_services.Now();
         if (now - m_destinationTime > 5.0) {
             UpdateNearestDestination();
@@ -534,6 +540,7 @@ void RadarElement::RestoreNoteFilter()
     std::uint64_t saved = 0;
     if (!m_services.GetPlayerBits64(kSavedFilter, saved) || saved == 0) return;
     m_noteFilter = saved & m_allowedNoteTypes;
+    SetLayerFilter();
     m_dirty = true;
 }
 
@@ -591,6 +598,7 @@ bool RadarElement::OnCommand(std::uint32_t command, UIElement* sendingRow)
 void RadarElement::ApplyFilterChange(std::uint64_t before)
 {
     if (m_noteFilter == before) return;
+    SetLayerFilter();
     m_services.SetPlayerBits64(kSavedFilter, m_noteFilter);
     PlaceAllNotes();
 }
@@ -1452,6 +1460,7 @@ void RadarElement::RebuildNotes()
     }
     RestartReveal();
     PlaceAllNotes();
+    ResolveOverlaps();
 }
 
 bool RadarElement::AddNote(const MapNoteHolder& holder)
@@ -1545,6 +1554,7 @@ void RadarElement::UpdateNote(RadarNote& note)
                                      my - static_cast<std::int32_t>(note.marker->GetHeight() * 0.5f));
             note.visibility = IsInRange(routed) ? (note.visibility | RadarNote::kInRange)
                                                 : (note.visibility & ~RadarNote::kInRange);
+            PlaceInLayers(note, mx, my);
         } else {
             note.visibility &= ~RadarNote::kInRange;
         }
@@ -1561,13 +1571,53 @@ void RadarElement::PlaceAllNotes()
     PlaceEntityMarkers(false);
 }
 
+void RadarElement::PlaceInLayers(RadarNote& note, std::int32_t x, std::int32_t y)
+{
+    const auto spotX = static_cast<std::uint32_t>(x), spotY = static_cast<std::uint32_t>(y);
+    if (note.layered && note.layerX == spotX && note.layerY == spotY) return;
+    TakeOutOfLayers(note);
+    // The note's own bits as they are now, so that the layers see whether the spot's head shows;
+    // a note alone on its spot is its head.
+    note.layer->flags = MapNoteIcon::kGroupHead | (note.visibility & RadarNote::kAllBits & ~MapNoteIcon::kGroupHead);
+    m_iconLayers.AddIcon(note.marker, static_cast<std::uint32_t>(note.type),
+                         static_cast<std::uint32_t>(note.type >> 32), spotX, spotY, note.layer);
+    note.layered = true;
+    note.layerX = spotX;
+    note.layerY = spotY;
+}
+
+void RadarElement::TakeOutOfLayers(RadarNote& note)
+{
+    if (!note.layered) return;
+    m_iconLayers.RemoveIcon(note.marker, static_cast<std::uint32_t>(note.type),
+                            static_cast<std::uint32_t>(note.type >> 32), note.layerX, note.layerY);
+    note.layered = false;
+    note.layer->flags |= MapNoteIcon::kGroupHead;
+}
+
+void RadarElement::SetLayerFilter()
+{
+    m_iconLayers.SetTypeFilter(static_cast<std::uint32_t>(m_noteFilter),
+                               static_cast<std::uint32_t>(m_noteFilter >> 32));
+}
+
+void RadarElement::ResolveOverlaps()
+{
+    m_iconLayers.ReapplyTypeFilter();
+    for (const std::vector<RadarNoteRef>* list : {&m_notes, &m_revealed})
+        for (const RadarNoteRef& note : *list)
+            note->ApplyVisibility();
+}
+
 void RadarElement::ClearNotes()
 {
+    m_iconLayers.ClearGroups();
     // A note's marker leaves its type's draw-order offset behind before it goes back to the pool.
     for (const RadarNoteRef& note : m_notes)
         if (note->marker != nullptr) note->marker->SetDrawOrder(note->baseDrawOrder);
     for (std::vector<RadarNoteRef>* list : {&m_notes, &m_subNotes})
         for (const RadarNoteRef& note : *list) {
+            note->layered = false;
             ReleaseMarker(note->marker);
             note->marker = nullptr;
         }
@@ -1605,6 +1655,7 @@ void RadarElement::RestartReveal()
 {
     for (const RadarNoteRef& note : m_revealed) {
         note->visibility &= ~RadarNote::kRevealed;
+        TakeOutOfLayers(*note);
         note->ApplyVisibility();
     }
     m_revealedAny = !m_revealed.empty();

@@ -1573,6 +1573,60 @@ TEST_F(RadarElementTest, aNoteMarkerCarriesItsNameAndTheStoreComposesTheTooltipO
     radar->ReleaseMarker(reused);
 }
 
+// Notes on one spot show one marker; a note of type 0x1 or 0x2 goes first; filtering the head's
+// type out shows another of the spot; notes apart all show.
+TEST_F(RadarElementTest, notesOnOneSpotShowOnlyTheirHeadAndTheFilterPicksTheNext)
+{
+    RadarElement* radar = Radar();
+    Complete(radar);
+    radar->Refresh();
+    radar->OnCommand(RadarElement::kCommandShowAll);
+    const auto add = [&](std::uint32_t index, std::uint64_t kind, float x) {
+        MapNoteHolder holder;
+        holder.index = index;
+        holder.note.kind = kind;
+        holder.note.position = At(10, 20, x, 90);
+        EXPECT_TRUE(radar->AddNote(holder));
+        return radar->GetNotes().back();
+    };
+    const auto place = [radar] {
+        radar->PlaceAllNotes();
+        radar->ResolveOverlaps();
+    };
+    const RadarNoteRef apart = add(3, 1ull << 40, 20);
+    const RadarNoteRef first = add(4, 1ull << 40, 80);
+    const RadarNoteRef second = add(5, 4, 80);
+    place();
+    EXPECT_TRUE(apart->marker->IsVisible());
+    EXPECT_NE(first->marker->IsVisible(), second->marker->IsVisible()) << "one marker of the spot shows";
+    const RadarNoteRef priority = add(6, 2, 80);
+    place();
+    EXPECT_TRUE(priority->marker->IsVisible()) << "type 0x2 goes first on its spot";
+    EXPECT_FALSE(first->marker->IsVisible());
+    EXPECT_FALSE(second->marker->IsVisible());
+    // With types 0x2 and 1 << 40 filtered out, the type-4 note is the spot's head.
+    ContextMenu menu;
+    radar_doubles::NoteWorldDouble noteWorld;
+    MapNoteManager manager(noteWorld, {}, {});
+    services.notes = &manager;
+    services.typeNames = {{u"Two", 2}, {u"Four", 4}, {u"Far", 1ull << 40}};
+    radar->BuildFilterMenu(menu);
+    const std::vector<std::uint64_t> commands = radar->GetMenuCommands();
+    for (std::uint32_t i = 0; i < commands.size(); ++i)
+        if (commands[i] != 4) radar->OnCommand(i);
+    EXPECT_FALSE(radar->IsNoteTypeShown(2));
+    EXPECT_TRUE(second->marker->IsVisible()) << "the spot's remaining note shows";
+    EXPECT_FALSE(priority->marker->IsVisible());
+    EXPECT_FALSE(apart->marker->IsVisible());
+    // The notes going empty the layers: a new note alone on the spot shows.
+    radar->ClearNotes();
+    radar->OnCommand(RadarElement::kCommandShowAll);
+    const RadarNoteRef alone = add(7, 1ull << 40, 80);
+    place();
+    EXPECT_TRUE(alone->marker->IsVisible());
+    services.notes = nullptr;
+}
+
 TEST_F(RadarElementTest, theMenuRequestOpensTheFilterTheMapNoticeAndTrackingWhileTheGameAllowsIt)
 {
     RadarElement* radar = Radar();
