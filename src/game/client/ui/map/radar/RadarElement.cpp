@@ -1077,8 +1077,11 @@ bool RadarElement::RemoveEntityMarker(std::uint64_t entity)
 {
     auto it = m_tracked.find(entity);
     if (it == m_tracked.end()) return false;
+    const bool layered = it->second.layered;
+    TakeOutOfLayers(it->second);
     ReleaseMarker(it->second.marker);
     m_tracked.erase(it);
+    if (layered) ResolveOverlaps();
     if (entity == m_highlighted) m_highlighted = kInvalidEntity;
     return true;
 }
@@ -1089,6 +1092,7 @@ void RadarElement::PlaceEntityMarkers(bool onlyIfMoved)
         if (record.marker == nullptr) continue;
         Position p;
         if (!TypeShown(record.low, record.high) || !m_services.GetEntityPosition(id, p)) {
+            record.inRange = false;
             record.marker->SetVisible(false);
             continue;
         }
@@ -1096,19 +1100,39 @@ void RadarElement::PlaceEntityMarkers(bool onlyIfMoved)
         CopyPosition(record.last, p);
         std::int32_t mx = 0, my = 0;
         if (!m_frame.WorldToMap(p, mx, my)) {
+            record.inRange = false;
             record.marker->SetVisible(false);
             continue;
         }
+        TakeOutOfLayers(record);
         record.marker->SetPosition(mx - static_cast<std::int32_t>(record.marker->GetWidth() * 0.5f),
                                    my - static_cast<std::int32_t>(record.marker->GetHeight() * 0.5f));
-        record.marker->SetVisible(IsInRange(p));
+        record.inRange = IsInRange(p);
+        // The layers see whether the dot shows; alone on its spot it is its head.
+        record.layer->flags =
+            record.inRange ? MapNoteIcon::kShownBits : (MapNoteIcon::kShownBits & ~RadarNote::kInRange);
+        record.layerX = static_cast<std::uint32_t>(mx);
+        record.layerY = static_cast<std::uint32_t>(my);
+        m_iconLayers.AddIcon(record.marker, record.low, record.high, record.layerX, record.layerY, record.layer);
+        record.layered = true;
+        record.ApplyVisibility();
     }
+}
+
+void RadarElement::TakeOutOfLayers(TrackedRecord& record)
+{
+    if (!record.layered) return;
+    m_iconLayers.RemoveIcon(record.marker, record.low, record.high, record.layerX, record.layerY);
+    record.layered = false;
+    record.layer->flags |= MapNoteIcon::kGroupHead;
 }
 
 void RadarElement::ClearEntityMarkers()
 {
-    for (auto& [id, record] : m_tracked)
+    for (auto& [id, record] : m_tracked) {
+        TakeOutOfLayers(record);
         ReleaseMarker(record.marker);
+    }
     m_tracked.clear();
 }
 
@@ -1607,11 +1631,19 @@ void RadarElement::ResolveOverlaps()
     for (const std::vector<RadarNoteRef>* list : {&m_notes, &m_revealed})
         for (const RadarNoteRef& note : *list)
             note->ApplyVisibility();
+    // The dots stay hidden while the radar is (it hides them itself).
+    if (!IsVisibleOnScreen()) return;
+    for (auto& [id, record] : m_tracked)
+        if (record.layered) record.ApplyVisibility();
 }
 
 void RadarElement::ClearNotes()
 {
     m_iconLayers.ClearGroups();
+    for (auto& [id, record] : m_tracked) {
+        record.layered = false;
+        record.layer->flags |= MapNoteIcon::kGroupHead;
+    }
     // A note's marker leaves its type's draw-order offset behind before it goes back to the pool.
     for (const RadarNoteRef& note : m_notes)
         if (note->marker != nullptr) note->marker->SetDrawOrder(note->baseDrawOrder);

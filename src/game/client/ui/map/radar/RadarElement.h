@@ -336,7 +336,19 @@ private:
         std::uint64_t id = 0;
         Position last;
         std::uint32_t low = 0, high = 0;
+        // The dot's entry in the icon layers (only its head bit counts) and the spot it stands at.
+        std::shared_ptr<MapNoteIcon> layer =
+            std::make_shared<MapNoteIcon>(MapNoteIcon{{}, nullptr, MapNoteIcon::kShownBits});
+        bool layered = false, inRange = false;
+        std::uint32_t layerX = 0, layerY = 0;
+        // The dot shows in range while the layers make it its spot's head.
+        void ApplyVisibility() const
+        {
+            if (marker != nullptr)
+                marker->SetVisible(inRange && (!layered || (layer->flags & MapNoteIcon::kGroupHead) != 0));
+        }
     };
+    void TakeOutOfLayers(TrackedRecord& record);
 
     class PlayerPropertyNotices final : public PropertyObserver {
     public:

@@ -1573,9 +1573,9 @@ TEST_F(RadarElementTest, aNoteMarkerCarriesItsNameAndTheStoreComposesTheTooltipO
     radar->ReleaseMarker(reused);
 }
 
-// Notes on one spot show one marker; a note of type 0x1 or 0x2 goes first; filtering the head's
-// type out shows another of the spot; notes apart all show.
-TEST_F(RadarElementTest, notesOnOneSpotShowOnlyTheirHeadAndTheFilterPicksTheNext)
+// Notes on one spot show one marker; a note or dot of type 0x1 or 0x2 goes first; filtering the
+// head's type out shows another of the spot; notes apart all show.
+TEST_F(RadarElementTest, markersOnOneSpotShowOnlyTheirHeadAndTheFilterPicksTheNext)
 {
     RadarElement* radar = Radar();
     Complete(radar);
@@ -1604,6 +1604,16 @@ TEST_F(RadarElementTest, notesOnOneSpotShowOnlyTheirHeadAndTheFilterPicksTheNext
     EXPECT_TRUE(priority->marker->IsVisible()) << "type 0x2 goes first on its spot";
     EXPECT_FALSE(first->marker->IsVisible());
     EXPECT_FALSE(second->marker->IsVisible());
+    // A tracked entity's dot (type 2) on the spot goes first; its going lets the note show again.
+    services.entities[9] = At(10, 20, 80, 90);
+    radar->OnEntityKind(9, 4);
+    radar->PlaceEntityMarkers(false);
+    radar->ResolveOverlaps();
+    ASSERT_NE(radar->GetTrackedMarker(9), nullptr);
+    EXPECT_TRUE(radar->GetTrackedMarker(9)->IsVisible());
+    EXPECT_FALSE(priority->marker->IsVisible()) << "the dot covers the note";
+    EXPECT_TRUE(radar->RemoveEntityMarker(9));
+    EXPECT_TRUE(priority->marker->IsVisible());
     // With types 0x2 and 1 << 40 filtered out, the type-4 note is the spot's head.
     ContextMenu menu;
     radar_doubles::NoteWorldDouble noteWorld;
