@@ -445,8 +445,11 @@ void RadarElement::OnPlayerPositionChanged(const Position& position)
         m_dirty = false;
         CopyPosition(m_playerPosition, position);
         ScrollMap(position);
-        PlaceEntityMarkers(false);
+        // Every note is placed again, not only the entity dots: a walk moves notes into and out
+        // of range and turns the banded notes' rim arrows.
+        PlaceAllNotes();
         if (wasDirty) ResolveOverlaps();
+        UpdateCoordinatesLabel();
         const double now = m_services.Now();
         if (now - m_destinationTime > 5.0) {
             UpdateNearestDestination();

@@ -1202,6 +1202,41 @@ TEST_F(RadarElementTest, aBandedNoteShowsAsARimArrowOnlyInsideItsBand)
     EXPECT_TRUE(radar->GetNotes().empty());
 }
 
+// A walk alone (no refresh, no note change) places the notes again: a banded note's rim arrow
+// comes and goes as the player crosses its band, and the coordinates label follows the walk.
+TEST_F(RadarElementTest, aWalkPlacesTheNotesAgainAndUpdatesTheCoordinates)
+{
+    RadarElement* radar = Radar();
+    Complete(radar);
+    radar->Refresh();
+    ASSERT_TRUE(radar->GetFrame().IsValid());
+    radar->OnCommand(RadarElement::kCommandShowAll);
+    MapNoteHolder holder;
+    holder.index = 7;
+    holder.note.kind = 2;
+    holder.note.position = At(10, 20, 80, 180);
+    holder.note.minimum = 50.0f;
+    holder.note.maximum = 150.0f;
+    ASSERT_TRUE(radar->AddNote(holder));
+    const RadarNoteRef& note = radar->GetNotes().back();
+    ASSERT_NE(note->marker, nullptr);
+    ASSERT_TRUE(note->marker->IsVisible()); // 100 away: inside the band
+    UIElement* coordinates = radar->FindDescendant(RadarElement::kCoordinatesLabel);
+    ASSERT_NE(coordinates, nullptr);
+    struct Step {
+        float y;
+        bool visible;
+        const char16_t* text;
+    };
+    for (const Step step : {Step{170.0f, false, u"near"}, Step{100.0f, true, u"band"}, Step{10.0f, false, u"far"}}) {
+        services.coordinatesText = step.text;
+        services.player = At(10, 20, 80, step.y);
+        radar->FrameUpdate();
+        EXPECT_EQ(note->marker->IsVisible(), step.visible) << step.y;
+        EXPECT_EQ(std::u16string(coordinates->GetText().GetRawLiteral().GetView()), step.text) << step.y;
+    }
+}
+
 TEST_F(RadarElementTest, indoorsTheExploredAreaIsSavedEvery90Seconds)
 {
     RadarElement* radar = Radar();
