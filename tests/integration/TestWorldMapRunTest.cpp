@@ -819,6 +819,31 @@ TEST_F(TestWorldMapScenario, aRightPressOnTheTrackersRowShouldOpenItsMenuWithIts
     EndCleanly();
 }
 
+// A right press on the radar opens the radar's menu at the pointer; a choice of it comes back to
+// the radar: its map entry, the second from the end, closes the menu and runs the map command.
+TEST_F(TestWorldMapScenario, theRadarsMenuShouldOpenOnARightPressAndItsMapEntryReachTheRadar)
+{
+    using R = testworld::RadarPlace;
+    using M = testworld::ChatWindowPlace;
+    EnterWorld();
+    ASSERT_TRUE(WaitForLog("World map: instance 0xE1 entered")) << Everything();
+    std::this_thread::sleep_for(1s);
+    const int x = R::kX + R::kWidth / 4, y = R::kY + R::kHeight / 4;
+    const std::string shown = "Radar: context menu of ";
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 3, x, y));
+    ASSERT_TRUE(WaitForLog(shown)) << Everything();
+    const std::string log = Log();
+    const int entries = std::atoi(log.c_str() + log.rfind(shown) + shown.size());
+    ASSERT_GE(entries, 2) << Everything();
+    std::this_thread::sleep_for(500ms);
+    // The menu has no title: its rows start at the list's place below the pointer.
+    const int row = entries - 2;
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, x + M::kMenuListX + 30,
+                                           y + M::kMenuListY + row * M::kMenuRowHeight + M::kMenuRowHeight / 2));
+    EXPECT_TRUE(WaitForLog("Radar: menu command 0x1000003B")) << Everything();
+    EndCleanly();
+}
+
 // "/favour" has the server ask the player a favour on the player's own character: the entity
 // request panel shows its frame, the request package's three texts and its accept button's
 // label; accepting tells the scripts, which tell the server, and hides the panel.

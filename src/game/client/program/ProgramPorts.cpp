@@ -398,11 +398,7 @@ const ProgramPortMethods kProgramPortMethods[] = {
          return MethodsOf<ProgramWorldMapServices>(GetWorldMapServices(), 27,
                                                    {"PointsInRange", "PointsOfInstance", "PlaceOnMap"});
      }},
-    {"AlertServices",
-     [] {
-         return MethodsOf<ProgramAlertServices>(GetAlertServices(), 38,
-                                                {"SocialWindowActive", "SetPointerTracking", "ActionBoundToKind4", "PostInputEvent"});
-     }},
+    {"AlertServices", [] { return MethodsOf<ProgramAlertServices>(GetAlertServices(), 38, {"SocialWindowActive"}); }},
     {"EntityMessageOps",
      [] {
          EntityMessageOps* ops = GetEntityMessageOps();

@@ -2,12 +2,16 @@
 
 #include <cstdint>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
+#include "engine/client/cinputmap/CInputManager.h"
+#include "engine/client/cinputmap/InputCommandTable.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/client/ui/uielement/system/UIElementObserver.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
+#include "engine/client/ui/uitext/element/UITextHost.h"
 #include "engine/shared/notice/support/NoticeTestSources.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/PropertyPayload.h"
@@ -204,6 +208,59 @@ TEST(ProgramAlertServices, theButtonsElementQuestionsReachItsElementsAndTheWindo
     EXPECT_TRUE(services.WindowHidden(kAlertWindow));
     button.SetElement(nullptr);
     bare.SetElement(nullptr);
+}
+
+// The UI host that records the UI actions it is asked to fire.
+class FiredActions final : public UITextHost {
+public:
+    FiredActions() : m_previous(&GetUITextHost()) { SetUITextHost(this); }
+    ~FiredActions() override { SetUITextHost(m_previous); }
+    bool FireUIAction(std::uint32_t action) override
+    {
+        fired.push_back(action);
+        return true;
+    }
+    std::vector<std::uint32_t> fired;
+
+private:
+    UITextHost* m_previous;
+};
+
+// Alert 61's key: the element forgets the pointer, and an action the key map makes a trigger of
+// the UI's group runs through the UI as its key press would; any other action is no UI key.
+TEST(ProgramAlertServices, anAlertsKeyActionRunsThroughTheUIWhenItIsAUITrigger)
+{
+    gameuitest::GameUIElementWorld ui;
+    ProgramAlertServices services;
+    InputCommandTable table;
+    constexpr std::uint32_t kTrigger = 0x7A01, kHeld = 0x7A02, kGameAction = 0x7A03, kUnknown = 0x7A04;
+    for (auto [action, toggle, category] :
+         {std::tuple{kTrigger, 2u, 4u}, std::tuple{kHeld, 1u, 4u}, std::tuple{kGameAction, 2u, 1u}}) {
+        table.toggleTypes.Set(action, toggle);
+        table.triples.Set(action, InputCommandTriple{category, action, 1.0f});
+    }
+    CInputManager& input = CInputManager::Get();
+    const InputCommandTable* previous = input.GetActionTable();
+    input.SetActionTableObject(&table);
+    EXPECT_TRUE(services.ActionBoundToKind4(kTrigger));
+    EXPECT_FALSE(services.ActionBoundToKind4(kHeld)) << "a held action is no trigger";
+    EXPECT_FALSE(services.ActionBoundToKind4(kGameAction)) << "not an action of the UI";
+    EXPECT_FALSE(services.ActionBoundToKind4(kUnknown));
+    input.SetActionTableObject(previous);
+
+    FiredActions host;
+    services.PostInputEvent(kTrigger, 1.0f);
+    EXPECT_EQ(host.fired, std::vector<std::uint32_t>{kTrigger});
+
+    UIElement* element = ui.Plain(0x7E02, 0, 0, 100, 40);
+    UIElement* key = ui.Plain(kAlertKey, 0, 20, 10, 10, element);
+    key->SetPointerInside(true);
+    AlertButton button(61, nullptr, PropertyCollection());
+    button.SetElement(element);
+    services.SetPointerTracking(button, kAlertKey, false);
+    EXPECT_EQ(key->GetFlags2() & UIElement::kF2PointerInside, 0u);
+    services.SetPointerTracking(button, 0x7E99, false);
+    button.SetElement(nullptr);
 }
 
 // The counted alert's action opens the rename window: the notice goes out with an empty name.

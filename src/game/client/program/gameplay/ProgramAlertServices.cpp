@@ -3,10 +3,14 @@
 #include "core/log/LogSystem.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/movement/ClientPhysicsClock.h"
+#include "engine/client/cinputmap/CInputManager.h"
+#include "engine/client/cinputmap/InputCommandTable.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uidialog/UIDialog.h"
 #include "engine/client/ui/uiframework/UIMainFramework.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
+#include "engine/client/ui/uiinput/UIInputRouter.h"
+#include "engine/client/ui/uitext/element/UITextHost.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/emp/map/EnumMapper.h"
 #include "engine/shared/entity/EntityLookup.h"
@@ -381,6 +385,28 @@ bool ProgramAlertServices::DescendantEnum(AlertButton& button, std::uint32_t ele
 {
     const UIElement* found = ButtonDescendant(button, element);
     return found != nullptr && found->GetEnumProperty(property, out);
+}
+
+void ProgramAlertServices::SetPointerTracking(AlertButton& button, std::uint32_t element, bool on)
+{
+    if (UIElement* found = ButtonDescendant(button, element)) found->SetPointerInside(on);
+}
+
+bool ProgramAlertServices::ActionBoundToKind4(std::uint32_t action)
+{
+    const InputCommandTable* table = CInputManager::Get().GetActionTable();
+    std::uint32_t category = 0, group = 0;
+    float weight = 0.0f;
+    return table != nullptr && table->GetToggleType(action) == UIInputRouter::kTriggerToggle &&
+           table->GetCommandTriple(action, category, group, weight) && category == UIInputRouter::kUiGroupCategory;
+}
+
+// The UI hears the action as it hears a key press: at full value, whatever value is asked.
+void ProgramAlertServices::PostInputEvent(std::uint32_t action, float)
+{
+    if (!GetUITextHost().FireUIAction(action))
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Alerts: the UI did not take action 0x%08X\n",
+                         static_cast<unsigned>(action));
 }
 
 bool ProgramAlertServices::StateTexts(AlertButton& button, std::vector<std::pair<std::uint32_t, StringInfo>>& out)

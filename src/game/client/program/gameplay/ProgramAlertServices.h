@@ -61,6 +61,12 @@ public:
     bool DescendantEnum(AlertButton& button, std::uint32_t element, PropertyID property, std::uint32_t& out) override;
     // The button element's array 0x100042E5: each nested entry's state (0x1000423C) and text (0x100042EA).
     bool StateTexts(AlertButton& button, std::vector<std::pair<std::uint32_t, StringInfo>>& out) override;
+    // The element below the button forgets the pointer over it (or takes it again).
+    void SetPointerTracking(AlertButton& button, std::uint32_t element, bool on) override;
+    // A UI action that runs at once when its key goes down (a trigger of the UI's group), and the
+    // element manager given that key press.
+    bool ActionBoundToKind4(std::uint32_t action) override;
+    void PostInputEvent(std::uint32_t action, float value) override;
     void SetVisualState(AlertButton& button, std::uint32_t state) override;
     void InsertButton(AlertTray& tray, AlertButton& button, bool first) override;
     void RemoveButton(AlertTray& tray, AlertButton& button) override;

@@ -1,6 +1,6 @@
 #include "game/client/ui/mounts/MountDisplayPanel.h"
 
-#include "game/client/ui/mounts/RankTreePage.h"
+#include "game/client/ui/blocks/records/ranks/RankTreePage.h"
 #include "game/client/ui/blocks/records/ranks/RankTreePanel.h"
 
 #include "core/container/List.h"

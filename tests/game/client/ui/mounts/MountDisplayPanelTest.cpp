@@ -15,7 +15,7 @@
 #include "game/client/ui/mounts/MountDisplayPanel.h"
 #include "game/client/ui/mounts/MountPagePopup.h"
 #include "game/client/ui/mounts/MountScripts.h"
-#include "game/client/ui/mounts/RankTreePage.h"
+#include "game/client/ui/blocks/records/ranks/RankTreePage.h"
 #include "game/client/ui/blocks/records/ranks/RankTreePanel.h"
 #include "game/client/ui/requests/store/StoreLinkElement.h"
 #include "game/client/ui/blocks/services/element/ElementHelpers.h"

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/log/LogSystem.h"
 #include "core/math/Heading.h"
 #include "core/serialize/ArchiveBlob.h"
+#include "engine/client/ui/uicontrol/ContextMenuWindow.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/client/ui/uiframework/UIMainFramework.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
@@ -34,6 +36,8 @@ bool IsHiddenKind(std::int32_t kind)
 
 // Note types the filter menu never lists.
 constexpr std::uint64_t kHideAllFilter = std::uint64_t{0x2000} << 32; // only type bit 45
+// The note types the icon layers put first on a shared spot.
+constexpr std::uint64_t kLayerPriorityTypes = 0x3;
 constexpr std::uint64_t kPairLinked = 2;                              // (2, 0) toggles bit 0 too
 
 bool UsablePosition(const Position& p)
@@ -188,6 +192,8 @@ RadarElement::RadarElement(LayoutDesc* layout, const ElementDesc& desc) : UIElem
     std::uint64_t allowed = 0;
     if (GetBitfield64Property(kAllowedNoteTypes, allowed)) m_allowedNoteTypes = allowed;
     m_noteFilter = m_allowedNoteTypes;
+    m_iconLayers.SetPriorityMask(kLayerPriorityTypes);
+    SetLayerFilter();
     // The radar answers the pointer over its markers.
     SetMouseEnabled(true);
     WorldProperties::AddListener(kWorldDestinationsOff, &m_worldNotices);
@@ -435,10 +441,15 @@ void RadarElement::OnPlayerPositionChanged(const Position& position)
     const bool moved = !m_frame.WorldToMap(m_playerPosition, ox, oy) || !m_frame.WorldToMap(position, nx, ny) ||
                        ox != nx || oy != ny;
     if (m_dirty || moved) {
+        const bool wasDirty = m_dirty;
         m_dirty = false;
         CopyPosition(m_playerPosition, position);
         ScrollMap(position);
-        PlaceEntityMarkers(false);
+        // Every note is placed again, not only the entity dots: a walk moves notes into and out
+        // of range and turns the banded notes' rim arrows.
+        PlaceAllNotes();
+        if (wasDirty) ResolveOverlaps();
+        UpdateCoordinatesLabel();
         const double now = m_services.Now();
         if (now - m_destinationTime > 5.0) {
             UpdateNearestDestination();
@@ -532,11 +543,27 @@ void RadarElement::RestoreNoteFilter()
     std::uint64_t saved = 0;
     if (!m_services.GetPlayerBits64(kSavedFilter, saved) || saved == 0) return;
     m_noteFilter = saved & m_allowedNoteTypes;
+    SetLayerFilter();
     m_dirty = true;
 }
 
-bool RadarElement::OnCommand(std::uint32_t command)
+namespace {
+
+// Shows or hides the check mark of every row of the open menu that holds sendingRow. The menu
+// flips the chosen row's own mark after the owner answers, so that row's mark is set to the
+// opposite: show all and hide all are commands, never checked themselves.
+void SetMenuChecks(UIElement* sendingRow, bool checked)
 {
+    if (sendingRow == nullptr || sendingRow->GetParent() == nullptr) return;
+    for (UIElement* row = sendingRow->GetParent()->GetFirstChild(); row != nullptr; row = row->GetNextSibling())
+        if (UIElement* mark = row->FindDescendant(ctxmenu::kCheckMark)) mark->SetVisible(row == sendingRow || checked);
+}
+
+} // namespace
+
+bool RadarElement::OnCommand(std::uint32_t command, UIElement* sendingRow)
+{
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Radar: menu command 0x%08X\n", static_cast<unsigned>(command));
     const std::uint64_t before = m_noteFilter;
     switch (command) {
     case kCommandNothing:
@@ -544,11 +571,16 @@ bool RadarElement::OnCommand(std::uint32_t command)
     case kCommandHideAll:
         m_noteFilter = kHideAllFilter;
         m_dirty = true;
+        SetMenuChecks(sendingRow, false);
         break;
     case kCommandShowAll:
         m_noteFilter = m_allowedNoteTypes;
         m_dirty = true;
+        SetMenuChecks(sendingRow, true);
         break;
+    case kCommandMapNotice:
+        ECM_Game60::SendNotice_100000CF();
+        return true;
     case kCommandTrackNearest:
         TrackNearestDestinations();
         return true;
@@ -569,6 +601,7 @@ bool RadarElement::OnCommand(std::uint32_t command)
 void RadarElement::ApplyFilterChange(std::uint64_t before)
 {
     if (m_noteFilter == before) return;
+    SetLayerFilter();
     m_services.SetPlayerBits64(kSavedFilter, m_noteFilter);
     PlaceAllNotes();
 }
@@ -605,6 +638,8 @@ void RadarElement::OnLandblocksLoaded(std::uint32_t request)
     if (request == 0 || request != m_pendingRequest) return;
     if (!m_currentLandblock.IsLocationValid()) return;
     RebuildTiles();
+    // The outdoor notes are those of the window just loaded.
+    RebuildNotes();
     m_pendingRequest = 0;
 }
 
@@ -1045,8 +1080,11 @@ bool RadarElement::RemoveEntityMarker(std::uint64_t entity)
 {
     auto it = m_tracked.find(entity);
     if (it == m_tracked.end()) return false;
+    const bool layered = it->second.layered;
+    TakeOutOfLayers(it->second);
     ReleaseMarker(it->second.marker);
     m_tracked.erase(it);
+    if (layered) ResolveOverlaps();
     if (entity == m_highlighted) m_highlighted = kInvalidEntity;
     return true;
 }
@@ -1057,6 +1095,7 @@ void RadarElement::PlaceEntityMarkers(bool onlyIfMoved)
         if (record.marker == nullptr) continue;
         Position p;
         if (!TypeShown(record.low, record.high) || !m_services.GetEntityPosition(id, p)) {
+            record.inRange = false;
             record.marker->SetVisible(false);
             continue;
         }
@@ -1064,19 +1103,39 @@ void RadarElement::PlaceEntityMarkers(bool onlyIfMoved)
         CopyPosition(record.last, p);
         std::int32_t mx = 0, my = 0;
         if (!m_frame.WorldToMap(p, mx, my)) {
+            record.inRange = false;
             record.marker->SetVisible(false);
             continue;
         }
+        TakeOutOfLayers(record);
         record.marker->SetPosition(mx - static_cast<std::int32_t>(record.marker->GetWidth() * 0.5f),
                                    my - static_cast<std::int32_t>(record.marker->GetHeight() * 0.5f));
-        record.marker->SetVisible(IsInRange(p));
+        record.inRange = IsInRange(p);
+        // The layers see whether the dot shows; alone on its spot it is its head.
+        record.layer->flags =
+            record.inRange ? MapNoteIcon::kShownBits : (MapNoteIcon::kShownBits & ~RadarNote::kInRange);
+        record.layerX = static_cast<std::uint32_t>(mx);
+        record.layerY = static_cast<std::uint32_t>(my);
+        m_iconLayers.AddIcon(record.marker, record.low, record.high, record.layerX, record.layerY, record.layer);
+        record.layered = true;
+        record.ApplyVisibility();
     }
+}
+
+void RadarElement::TakeOutOfLayers(TrackedRecord& record)
+{
+    if (!record.layered) return;
+    m_iconLayers.RemoveIcon(record.marker, record.low, record.high, record.layerX, record.layerY);
+    record.layered = false;
+    record.layer->flags |= MapNoteIcon::kGroupHead;
 }
 
 void RadarElement::ClearEntityMarkers()
 {
-    for (auto& [id, record] : m_tracked)
+    for (auto& [id, record] : m_tracked) {
+        TakeOutOfLayers(record);
         ReleaseMarker(record.marker);
+    }
     m_tracked.clear();
 }
 
@@ -1317,8 +1376,11 @@ int RadarElement::HandleMessage(UIMessage& message)
     // The window stack restored the radar's saved place and visibility: markers, notes and
     // arrows follow the visibility it now has.
     if (message.type == kMessagePlacementRestored && message.target == this) SetVisible(IsVisible());
+    // The context menu's choices: a row of the filter menu keeps the menu open and names itself
+    // (message 2); the other entries close it (message 56).
     if (message.type == kMessageCommand && message.target == this)
-        OnCommand(static_cast<std::uint32_t>(message.param1));
+        OnCommand(static_cast<std::uint32_t>(message.param1), reinterpret_cast<UIElement*>(message.param2));
+    if (message.type == kMessageChosen && message.target == this) OnCommand(static_cast<std::uint32_t>(message.param1));
     if (message.type == kMessageClick && message.targetId == kMarkerChild && message.target != nullptr &&
         message.target->IsDescendantOf(this)) {
         UIElement* marker = message.target->GetParent();
@@ -1425,6 +1487,7 @@ void RadarElement::RebuildNotes()
     }
     RestartReveal();
     PlaceAllNotes();
+    ResolveOverlaps();
 }
 
 bool RadarElement::AddNote(const MapNoteHolder& holder)
@@ -1518,6 +1581,7 @@ void RadarElement::UpdateNote(RadarNote& note)
                                      my - static_cast<std::int32_t>(note.marker->GetHeight() * 0.5f));
             note.visibility = IsInRange(routed) ? (note.visibility | RadarNote::kInRange)
                                                 : (note.visibility & ~RadarNote::kInRange);
+            PlaceInLayers(note, mx, my);
         } else {
             note.visibility &= ~RadarNote::kInRange;
         }
@@ -1534,13 +1598,61 @@ void RadarElement::PlaceAllNotes()
     PlaceEntityMarkers(false);
 }
 
+void RadarElement::PlaceInLayers(RadarNote& note, std::int32_t x, std::int32_t y)
+{
+    const auto spotX = static_cast<std::uint32_t>(x), spotY = static_cast<std::uint32_t>(y);
+    if (note.layered && note.layerX == spotX && note.layerY == spotY) return;
+    TakeOutOfLayers(note);
+    // The note's own bits as they are now, so that the layers see whether the spot's head shows;
+    // a note alone on its spot is its head.
+    note.layer->flags = MapNoteIcon::kGroupHead | (note.visibility & RadarNote::kAllBits & ~MapNoteIcon::kGroupHead);
+    m_iconLayers.AddIcon(note.marker, static_cast<std::uint32_t>(note.type),
+                         static_cast<std::uint32_t>(note.type >> 32), spotX, spotY, note.layer);
+    note.layered = true;
+    note.layerX = spotX;
+    note.layerY = spotY;
+}
+
+void RadarElement::TakeOutOfLayers(RadarNote& note)
+{
+    if (!note.layered) return;
+    m_iconLayers.RemoveIcon(note.marker, static_cast<std::uint32_t>(note.type),
+                            static_cast<std::uint32_t>(note.type >> 32), note.layerX, note.layerY);
+    note.layered = false;
+    note.layer->flags |= MapNoteIcon::kGroupHead;
+}
+
+void RadarElement::SetLayerFilter()
+{
+    m_iconLayers.SetTypeFilter(static_cast<std::uint32_t>(m_noteFilter),
+                               static_cast<std::uint32_t>(m_noteFilter >> 32));
+}
+
+void RadarElement::ResolveOverlaps()
+{
+    m_iconLayers.ReapplyTypeFilter();
+    for (const std::vector<RadarNoteRef>* list : {&m_notes, &m_revealed})
+        for (const RadarNoteRef& note : *list)
+            note->ApplyVisibility();
+    // The dots stay hidden while the radar is (it hides them itself).
+    if (!IsVisibleOnScreen()) return;
+    for (auto& [id, record] : m_tracked)
+        if (record.layered) record.ApplyVisibility();
+}
+
 void RadarElement::ClearNotes()
 {
+    m_iconLayers.ClearGroups();
+    for (auto& [id, record] : m_tracked) {
+        record.layered = false;
+        record.layer->flags |= MapNoteIcon::kGroupHead;
+    }
     // A note's marker leaves its type's draw-order offset behind before it goes back to the pool.
     for (const RadarNoteRef& note : m_notes)
         if (note->marker != nullptr) note->marker->SetDrawOrder(note->baseDrawOrder);
     for (std::vector<RadarNoteRef>* list : {&m_notes, &m_subNotes})
         for (const RadarNoteRef& note : *list) {
+            note->layered = false;
             ReleaseMarker(note->marker);
             note->marker = nullptr;
         }
@@ -1578,6 +1690,7 @@ void RadarElement::RestartReveal()
 {
     for (const RadarNoteRef& note : m_revealed) {
         note->visibility &= ~RadarNote::kRevealed;
+        TakeOutOfLayers(*note);
         note->ApplyVisibility();
     }
     m_revealedAny = !m_revealed.empty();
@@ -1636,6 +1749,7 @@ void RadarElement::BuildFilterMenu(ContextMenu& menu)
     showAll.kind = ContextMenuItem::kAction;
     showAll.label = StringInfo(kShowAllToken);
     showAll.commandId = kCommandShowAll;
+    showAll.marker = 0;
     ContextMenuItem hideAll = showAll;
     hideAll.label = StringInfo(kHideAllToken);
     hideAll.commandId = kCommandHideAll;
@@ -1656,6 +1770,7 @@ void RadarElement::BuildFilterMenu(ContextMenu& menu)
         item.kind = ContextMenuItem::kAction;
         item.label.SetLiteral(RefWString(text.c_str()), false);
         item.commandId = static_cast<std::uint32_t>(m_menuCommands.size());
+        item.marker = 0;
         item.SetActionState((mask & m_noteFilter) != 0);
         // The type's icon, when the note store has information for the type.
         const DID icon = manager->GetMapSetDataIDB(mask);
@@ -1674,6 +1789,8 @@ bool RadarElement::ShowContextMenu()
 {
     m_menuCommands.clear();
     ContextMenu menu;
+    // The choices come back to the radar as messages.
+    menu.owner = static_cast<UIElement*>(this);
     BuildFilterMenu(menu);
     ContextMenuItem notice;
     notice.kind = ContextMenuItem::kAction;
@@ -1687,6 +1804,8 @@ bool RadarElement::ShowContextMenu()
     track.commandId = kCommandTrackNearest;
     track.enabled = m_services.TrackingStatus() == 0 ? 1 : 0;
     menu.AddItem(track);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Radar: context menu of %zu entries shown\n",
+                     menu.items.size());
     return m_services.ShowContextMenu(menu);
 }
 

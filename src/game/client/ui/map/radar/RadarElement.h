@@ -19,12 +19,14 @@
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/ui/map/radar/RadarMap.h"
 #include "game/client/ui/map/radar/RadarServices.h"
+#include "game/client/ui/map/notes/MapNoteIconGroups.h"
 #include "game/client/ui/map/notes/MapNoteManager.h"
 
 class ContextMenu;
 
 // One map note on the radar: a copy of the store's note with its marker. The marker shows exactly
-// when all the visibility bits 0x1 (in range or band), 0x2, 0x4 (type shown) and 0x10 are set.
+// when all the visibility bits 0x1 (in range or band), 0x2, 0x4 (type shown) and 0x10 are set
+// and, while the note stands in the icon layers, the layers make it the head of its spot.
 struct RadarNote {
     static constexpr std::uint32_t kInRange = 0x1, kRevealed = 0x2, kTypeShown = 0x4, kAllBits = 0x17;
     Position position;
@@ -40,10 +42,18 @@ struct RadarNote {
     // The marker's draw order when it was made, before a type's offset applies.
     std::int32_t baseDrawOrder = 0;
     std::uint32_t visibility = kAllBits;
+    // The note's entry in the icon layers: its head bit is the layers', its other bits follow the
+    // note's own; the spot it stands at while it is in them.
+    std::shared_ptr<MapNoteIcon> layer =
+        std::make_shared<MapNoteIcon>(MapNoteIcon{{}, nullptr, MapNoteIcon::kShownBits});
+    bool layered = false;
+    std::uint32_t layerX = 0, layerY = 0;
     bool HasBand() const { return std::fabs(minDistance) > 0.0002f && std::fabs(maxDistance) > 0.0002f; }
     void ApplyVisibility() const
     {
-        if (marker != nullptr) marker->SetVisible((visibility & kAllBits) == kAllBits);
+        const std::uint32_t head = layer->flags & MapNoteIcon::kGroupHead;
+        layer->flags = head | (visibility & kAllBits & ~MapNoteIcon::kGroupHead);
+        if (marker != nullptr) marker->SetVisible((visibility & kAllBits) == kAllBits && (!layered || head != 0));
     }
 };
 using RadarNoteRef = std::shared_ptr<RadarNote>;
@@ -92,9 +102,8 @@ public:
     // The radar's two buttons and the window (and its page) the second opens.
     static constexpr UIElementID kShowMapButton = 0x100001F7, kSwitchWindowButton = 0x100040BF;
     static constexpr std::uint32_t kSwitchWindow = 0x10003B78, kSwitchWindowPage = 0x10003DF5;
-    static constexpr std::uint32_t kMessageCommand = 2, kMessageClick = 53, kMessageInput = 30,
-                                   kInputMenuKey = 76, kMessageMenuRequest = 43,
-                                   kMessagePlacementRestored = 46;
+    static constexpr std::uint32_t kMessageCommand = 2, kMessageChosen = 56, kMessageClick = 53, kMessageInput = 30,
+                                   kInputMenuKey = 76, kMessageMenuRequest = 43, kMessagePlacementRestored = 46;
     // Context-menu entries: the map notice (table 0x1000003E) and tracking (table 0x10000001).
     static constexpr std::uint32_t kMapNoticeToken = 0x06382CB0, kTrackNearestToken = 0x0E16800C,
                                    kTrackNearestTable = 0x10000001;
@@ -161,7 +170,9 @@ public:
     void OnShowKind6Changed(bool value);
     // Restores the saved note filter (notice 0x100000B8).
     void RestoreNoteFilter();
-    bool OnCommand(std::uint32_t command);
+    // A menu command; sendingRow is the chosen row of a menu that stays open (message 2), whose
+    // sibling rows the show-all and hide-all commands check or uncheck.
+    bool OnCommand(std::uint32_t command, UIElement* sendingRow = nullptr);
 
     // Tiles.
     void LoadLandblockWindow(const Position& position);
@@ -234,6 +245,8 @@ public:
     bool AddNote(const MapNoteHolder& note);
     void UpdateNote(RadarNote& note);
     void PlaceAllNotes();
+    // The icon layers choose again which marker of each spot shows, and the notes follow.
+    void ResolveOverlaps();
     void ClearNotes();
     void OnNoteChanged(const MapNoteHolder& note);
     void RestartReveal();
@@ -323,7 +336,19 @@ private:
         std::uint64_t id = 0;
         Position last;
         std::uint32_t low = 0, high = 0;
+        // The dot's entry in the icon layers (only its head bit counts) and the spot it stands at.
+        std::shared_ptr<MapNoteIcon> layer =
+            std::make_shared<MapNoteIcon>(MapNoteIcon{{}, nullptr, MapNoteIcon::kShownBits});
+        bool layered = false, inRange = false;
+        std::uint32_t layerX = 0, layerY = 0;
+        // The dot shows in range while the layers make it its spot's head.
+        void ApplyVisibility() const
+        {
+            if (marker != nullptr)
+                marker->SetVisible(inRange && (!layered || (layer->flags & MapNoteIcon::kGroupHead) != 0));
+        }
     };
+    void TakeOutOfLayers(TrackedRecord& record);
 
     class PlayerPropertyNotices final : public PropertyObserver {
     public:
@@ -382,6 +407,12 @@ private:
     std::int32_t m_mapVariant = -1;
     std::uint32_t m_pendingRequest = 0, m_requestCount = 0;
     RadarMapFrame m_frame;
+    // Markers of notes on one spot: only the head shows (notes of types 0x1 and 0x2 first).
+    MapNoteIconGroups m_iconLayers;
+    // Puts the note's marker into the icon layers at the spot, or moves it there.
+    void PlaceInLayers(RadarNote& note, std::int32_t x, std::int32_t y);
+    void TakeOutOfLayers(RadarNote& note);
+    void SetLayerFilter();
     Position m_framePosition, m_playerPosition;
     std::uint64_t m_highlighted = kInvalidEntity;
     UIElement* m_highlightedChild = nullptr;

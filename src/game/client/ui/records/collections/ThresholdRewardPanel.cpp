@@ -7,6 +7,8 @@
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/entity/EntityProperties.h"
+#include "game/client/ui/blocks/records/ranks/RankTreePage.h"
+#include "game/client/ui/blocks/records/ranks/RankTreePanel.h"
 #include "game/client/ui/records/collections/ThreeChoiceSelector.h"
 #include "game/client/ui/records/collections/ThresholdRewardList.h"
 #include "game/client/ui/blocks/services/element/ElementHelpers.h"
@@ -27,6 +29,15 @@ void ThresholdRewardPanel::UpdateChildren()
     UIElement* selector = FindDescendant(kSelector);
     UIElement* typed = selector != nullptr ? selector->IsA(kSelectorClass) : nullptr;
     m_selector = typed != nullptr ? dynamic_cast<ThreeChoiceSelector*>(typed) : nullptr;
+    // The rank tree below the panel is a page of it; the page has no key of its own.
+    if (m_treePage == nullptr) {
+        UIElement* found = FindDescendant(kRankTree);
+        UIElement* tree = found != nullptr ? found->IsA(kRankTreeClass) : nullptr;
+        if (auto* panel = tree != nullptr ? dynamic_cast<RankTreePanel*>(tree) : nullptr) {
+            m_treePage = std::make_unique<RankTreePage>(*panel);
+            AddPage(0, m_treePage.get());
+        }
+    }
     UIElement* scroll = FindDescendant(kScroll);
     if (scroll != nullptr && scroll->IsA(17) != nullptr) scroll->SetFloatProperty(kScrollFill, 0.0f);
     if (GetBinding().GetWatcher() == nullptr) BindWatcher();

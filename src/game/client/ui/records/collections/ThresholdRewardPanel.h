@@ -2,14 +2,17 @@
 // linked ThresholdRewardList and feeds them the local player's values: the selector's options
 // and the list's current value come from the scripts of its selection source, and confirming a
 // choice hands it to script 0x0E160006, closing the panel when that succeeds. The option buttons
-// are enabled only while the player's 0x10005129 is positive. Main thread only.
+// are enabled only while the player's 0x10005129 is positive. Its rank tree (0x100034A1) is one
+// of its pages, refreshed with them. Main thread only.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "game/client/ui/blocks/controls/paged/PagedEntryPanel.h"
 
+class RankTreePage;
 class UIMessageHandler;
 
 namespace collections {
@@ -19,10 +22,11 @@ class ThresholdRewardList;
 
 class ThresholdRewardPanel : public PagedEntryPanel {
 public:
-    static constexpr std::uint32_t kClassId = 0x100001FC, kSelectorClass = 0x10000206, kListClass = 0x10000207;
+    static constexpr std::uint32_t kClassId = 0x100001FC, kSelectorClass = 0x10000206, kListClass = 0x10000207,
+                                   kRankTreeClass = 0x100001D6;
     static constexpr UIElementID kHidden = 0x1000349F, kOptionA = 0x100034B7, kOptionB = 0x100034B9,
                                  kOptionC = 0x100034BB, kOptionD = 0x100038D5, kSelector = 0x10003714,
-                                 kScroll = 0x100037A2, kLinkedList = 0x1000375E;
+                                 kScroll = 0x100037A2, kLinkedList = 0x1000375E, kRankTree = 0x100034A1;
     static constexpr PropertyID kRefreshA = 0x100050D0, kOptionsOpen = 0x10005129, kOtherA = 0x100050E8,
                                 kOtherB = 0x10005B74, kOtherC = 0x1D6, kOtherD = 0x10004A69, kRefreshB = 0x10003903,
                                 kScrollFill = 0x2F3, kTabButtons = 0x10005B3D, kTabCaptions = 0x10005B3E;
@@ -69,6 +73,7 @@ private:
     void CollectTabs();
 
     ThreeChoiceSelector* m_selector = nullptr;
+    std::unique_ptr<RankTreePage> m_treePage;
     std::vector<UIElement*> m_optionButtons;
     std::vector<UIElement*> m_tabButtons;
     std::vector<UIElement*> m_tabCaptions;

@@ -615,6 +615,7 @@ std::vector<RecordTrackerMenuItem> RecordTrackerList::ShowRowMenu(UIElement* row
     state.kind = kind;
     state.flagged = kind == 0 && services.IsFlaggedRecord(row->record);
     state.expanded = m_expanded;
+    state.alignmentThree = services.PlayerAlignmentCode() == 3;
     state.objectivesAllowed = services.ObjectivesAllowed();
     rowElement->GetBoolProperty(kRowInSecondList, state.secondList);
     state.markingMode = services.MarkingMode();

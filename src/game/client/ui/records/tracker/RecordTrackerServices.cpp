@@ -115,6 +115,11 @@ bool ScriptRecordTrackerServices::MarkingMode()
     return player != nullptr && ReadEntityBool(player, 0x10002B8F, false);
 }
 
+std::uint32_t ScriptRecordTrackerServices::PlayerAlignmentCode()
+{
+    return GetEntityAlignmentCode(GetLocalPlayerEntity());
+}
+
 bool ScriptRecordTrackerServices::ShareBlocked(DID record)
 {
     WorldEntity* player = GetLocalPlayerEntity();

@@ -39,6 +39,8 @@ public:
     virtual bool Progress(DID record, float& current, std::int32_t& state, float& minimum, float& maximum) = 0;
     // The marking mode: the shared marking check and the player's bool 0x10002B8F.
     virtual bool MarkingMode() = 0;
+    // The local player's alignment code (0 without a player).
+    virtual std::uint32_t PlayerAlignmentCode() { return 0; }
     // The scripts refuse the record's share command (query 0x011F00DC on the player).
     virtual bool ShareBlocked(DID) { return false; }
     // A record command of the row menu (scripts 0x011F0024 … 0x01B400EA); record may be invalid
@@ -107,6 +109,7 @@ public:
     bool ObjectivesAllowed() override;
     bool Progress(DID record, float& current, std::int32_t& state, float& minimum, float& maximum) override;
     bool MarkingMode() override;
+    std::uint32_t PlayerAlignmentCode() override;
     bool ShareBlocked(DID record) override;
     void RunRecordScript(std::uint32_t script, DID record) override;
     void SendHighlight(DID) override {}

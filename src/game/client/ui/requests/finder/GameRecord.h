@@ -3,12 +3,19 @@
 // categories (0x80F) and groups (0xF0, 0x700), an exclusion byte and the records it needs first
 // (each with a flag word), and its option state: per option (named by its DataID), the values
 // the record locks, which the record panels never offer for it.
+//
+// The record notice carries these records in the encounter-choice form: its encounter is the
+// id, its option the blocking reason, its numbers the prerequisites with their flag words, its
+// count the flag word, its ready byte the exclusion and its attribute values the locked values
+// per option.
 #pragma once
 
 #include <cstdint>
 #include <map>
 #include <utility>
 #include <vector>
+
+class EncounterSelection;
 
 struct GameRecord {
     std::uint32_t id = 0;
@@ -25,3 +32,6 @@ struct GameRecord {
         return found != lockedOptions.end() ? &found->second : nullptr;
     }
 };
+
+// The record of one entry of the record notice.
+GameRecord GameRecordFromNotice(const EncounterSelection& carried);

@@ -246,18 +246,12 @@ void RecordFinderPanel::RecvNotice_0000001F(Entity* source, std::uint32_t)
     if (player != nullptr && source == AsNoticeEntity(player)) Detach();
 }
 
-// The notice's records name their record by their encounter; the fields the grouping reads
-// beyond the id are not in the notice's records and read as none.
 void RecordFinderPanel::RecvNotice_10000440(Entity*, NoticeRecordList* records)
 {
     if (records == nullptr) return;
     std::vector<GameRecord> converted;
     converted.reserve(records->elements.size());
-    for (const EncounterSelection& selection : records->elements) {
-        GameRecord record;
-        record.id = selection.encounter;
-        converted.push_back(record);
-    }
+    for (const EncounterSelection& carried : records->elements) converted.push_back(GameRecordFromNotice(carried));
     PopulateRecords(converted);
 }
 

@@ -407,11 +407,8 @@ void MultiRequestPanel::RecvNotice_10000440(Entity*, NoticeRecordList* records)
 {
     if (records == nullptr) return;
     std::vector<GameRecord> converted;
-    for (const EncounterSelection& selection : records->elements) {
-        GameRecord record;
-        record.id = selection.encounter;
-        converted.push_back(record);
-    }
+    converted.reserve(records->elements.size());
+    for (const EncounterSelection& carried : records->elements) converted.push_back(GameRecordFromNotice(carried));
     PopulateRecords(converted);
 }
 

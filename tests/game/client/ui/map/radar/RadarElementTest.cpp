@@ -14,6 +14,7 @@
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "engine/shared/interp/values/ContextMenu.h"
+#include "engine/client/ui/uicontrol/ContextMenuWindow.h"
 
 #include "game/client/ui/map/radar/RadarElement.h"
 #include "game/client/ui/map/notes/MapNoteIconGroups.h"
@@ -551,6 +552,84 @@ TEST_F(RadarElementTest, loadsEachNewLandblockOnceAndIgnoresStaleCompletions)
     EXPECT_EQ(radar->GetRecords().BucketCount(), 23u);
     EXPECT_TRUE(radar->GetFrame().IsValid());
     EXPECT_FLOAT_EQ(radar->GetRange(), 60 / 0.4f);
+}
+
+// Crossing into another landblock keeps the notes until the new window has loaded; its load
+// takes the notes of the old window away.
+TEST_F(RadarElementTest, aCompletedLandblockLoadRebuildsTheNotesOfTheNewWindow)
+{
+    RadarElement* radar = Radar();
+    Complete(radar);
+    radar->OnCommand(RadarElement::kCommandShowAll);
+    MapNoteHolder holder;
+    holder.index = 3;
+    holder.note.kind = 2;
+    holder.note.position = At(10, 20, 80, 90);
+    ASSERT_TRUE(radar->AddNote(holder));
+    services.player = At(11, 20, 30, 40);
+    radar->FrameUpdate();
+    EXPECT_EQ(radar->GetNotes().size(), 1u) << "nothing changes before the load completes";
+    Complete(radar);
+    EXPECT_TRUE(radar->GetNotes().empty());
+}
+
+// The context menu answers the radar: the filter rows keep the menu open and name their row,
+// whose siblings show all and hide all check and uncheck; the map entry closes the menu and
+// shows the player's map.
+TEST_F(RadarElementTest, theMenuAnswersTheRadarAndShowAndHideAllSetTheSendingMenusChecks)
+{
+    RadarElement* radar = Radar();
+    radar_doubles::NoteWorldDouble noteWorld;
+    MapNoteManager manager(noteWorld, {}, {});
+    services.notes = &manager;
+    services.typeNames = {{u"Beta", 4}};
+    ASSERT_TRUE(radar->ShowContextMenu());
+    const ContextMenu& menu = services.shownMenus.back();
+    EXPECT_EQ(menu.owner, static_cast<void*>(radar));
+    ASSERT_EQ(menu.items.size(), 3u);
+    EXPECT_NE(menu.items[1].marker, 0) << "the map entry closes the menu";
+    const ContextMenu* sub = menu.items[0].GetSubMenu();
+    ASSERT_NE(sub, nullptr);
+    for (const ContextMenuItem& item : sub->items)
+        EXPECT_EQ(item.marker, 0) << "filter rows keep the menu open";
+
+    ElementDesc list = MakeDesc(0x7E70, 14, 0, 0, 50, 40);
+    for (UIElementID row : {0x7E71u, 0x7E72u, 0x7E73u}) {
+        ElementDesc desc = MakeDesc(row, 14, 0, 0, 50, 10);
+        desc.AddChild(MakeDesc(ctxmenu::kCheckMark, 14, 0, 0, 5, 5));
+        list.AddChild(desc);
+    }
+    UIElement* rows = world.Build(list);
+    ASSERT_NE(rows, nullptr);
+    const auto marks = [rows] {
+        std::vector<bool> shown;
+        for (UIElement* row = rows->GetFirstChild(); row != nullptr; row = row->GetNextSibling())
+            shown.push_back(row->FindDescendant(ctxmenu::kCheckMark)->IsVisible());
+        return shown;
+    };
+    const auto choose = [radar](std::uint32_t type, std::uint32_t command, UIElement* row) {
+        UIMessage message;
+        message.type = type;
+        message.target = radar;
+        message.targetId = radar->GetElementID();
+        message.param1 = command;
+        message.param2 = reinterpret_cast<std::uintptr_t>(row);
+        radar->HandleMessage(message);
+    };
+    UIElement* showAll = rows->GetFirstChild();
+    choose(RadarElement::kMessageCommand, RadarElement::kCommandHideAll, showAll->GetNextSibling());
+    EXPECT_EQ(radar->GetNoteFilter(), std::uint64_t{1} << 45);
+    EXPECT_EQ(marks(), (std::vector<bool>{false, true, false})) << "the menu flips the sender's own mark next";
+    choose(RadarElement::kMessageCommand, RadarElement::kCommandShowAll, showAll);
+    EXPECT_EQ(radar->GetNoteFilter(), radar->GetAllowedNoteTypes());
+    EXPECT_EQ(marks(), (std::vector<bool>{true, true, true}));
+
+    RadarButtonNotices notices;
+    choose(RadarElement::kMessageChosen, RadarElement::kCommandMapNotice, nullptr);
+    EXPECT_EQ(notices.shownMaps, 1);
+    choose(RadarElement::kMessageChosen, 0, nullptr);
+    EXPECT_FALSE(radar->IsNoteTypeShown(4)) << "message 56 reaches the filter entries too";
+    services.notes = nullptr;
 }
 
 TEST_F(RadarElementTest, aMissingRecordLeavesItsTileEmptyAndVariantsPickTheirImage)
@@ -1123,6 +1202,41 @@ TEST_F(RadarElementTest, aBandedNoteShowsAsARimArrowOnlyInsideItsBand)
     EXPECT_TRUE(radar->GetNotes().empty());
 }
 
+// A walk alone (no refresh, no note change) places the notes again: a banded note's rim arrow
+// comes and goes as the player crosses its band, and the coordinates label follows the walk.
+TEST_F(RadarElementTest, aWalkPlacesTheNotesAgainAndUpdatesTheCoordinates)
+{
+    RadarElement* radar = Radar();
+    Complete(radar);
+    radar->Refresh();
+    ASSERT_TRUE(radar->GetFrame().IsValid());
+    radar->OnCommand(RadarElement::kCommandShowAll);
+    MapNoteHolder holder;
+    holder.index = 7;
+    holder.note.kind = 2;
+    holder.note.position = At(10, 20, 80, 180);
+    holder.note.minimum = 50.0f;
+    holder.note.maximum = 150.0f;
+    ASSERT_TRUE(radar->AddNote(holder));
+    const RadarNoteRef& note = radar->GetNotes().back();
+    ASSERT_NE(note->marker, nullptr);
+    ASSERT_TRUE(note->marker->IsVisible()); // 100 away: inside the band
+    UIElement* coordinates = radar->FindDescendant(RadarElement::kCoordinatesLabel);
+    ASSERT_NE(coordinates, nullptr);
+    struct Step {
+        float y;
+        bool visible;
+        const char16_t* text;
+    };
+    for (const Step step : {Step{170.0f, false, u"near"}, Step{100.0f, true, u"band"}, Step{10.0f, false, u"far"}}) {
+        services.coordinatesText = step.text;
+        services.player = At(10, 20, 80, step.y);
+        radar->FrameUpdate();
+        EXPECT_EQ(note->marker->IsVisible(), step.visible) << step.y;
+        EXPECT_EQ(std::u16string(coordinates->GetText().GetRawLiteral().GetView()), step.text) << step.y;
+    }
+}
+
 TEST_F(RadarElementTest, indoorsTheExploredAreaIsSavedEvery90Seconds)
 {
     RadarElement* radar = Radar();
@@ -1492,6 +1606,70 @@ TEST_F(RadarElementTest, aNoteMarkerCarriesItsNameAndTheStoreComposesTheTooltipO
     UIElement* reused = radar->AcquireMarker(false);
     EXPECT_EQ(MarkerTooltip(reused), u"");
     radar->ReleaseMarker(reused);
+}
+
+// Notes on one spot show one marker; a note or dot of type 0x1 or 0x2 goes first; filtering the
+// head's type out shows another of the spot; notes apart all show.
+TEST_F(RadarElementTest, markersOnOneSpotShowOnlyTheirHeadAndTheFilterPicksTheNext)
+{
+    RadarElement* radar = Radar();
+    Complete(radar);
+    radar->Refresh();
+    radar->OnCommand(RadarElement::kCommandShowAll);
+    const auto add = [&](std::uint32_t index, std::uint64_t kind, float x) {
+        MapNoteHolder holder;
+        holder.index = index;
+        holder.note.kind = kind;
+        holder.note.position = At(10, 20, x, 90);
+        EXPECT_TRUE(radar->AddNote(holder));
+        return radar->GetNotes().back();
+    };
+    const auto place = [radar] {
+        radar->PlaceAllNotes();
+        radar->ResolveOverlaps();
+    };
+    const RadarNoteRef apart = add(3, 1ull << 40, 20);
+    const RadarNoteRef first = add(4, 1ull << 40, 80);
+    const RadarNoteRef second = add(5, 4, 80);
+    place();
+    EXPECT_TRUE(apart->marker->IsVisible());
+    EXPECT_NE(first->marker->IsVisible(), second->marker->IsVisible()) << "one marker of the spot shows";
+    const RadarNoteRef priority = add(6, 2, 80);
+    place();
+    EXPECT_TRUE(priority->marker->IsVisible()) << "type 0x2 goes first on its spot";
+    EXPECT_FALSE(first->marker->IsVisible());
+    EXPECT_FALSE(second->marker->IsVisible());
+    // A tracked entity's dot (type 2) on the spot goes first; its going lets the note show again.
+    services.entities[9] = At(10, 20, 80, 90);
+    radar->OnEntityKind(9, 4);
+    radar->PlaceEntityMarkers(false);
+    radar->ResolveOverlaps();
+    ASSERT_NE(radar->GetTrackedMarker(9), nullptr);
+    EXPECT_TRUE(radar->GetTrackedMarker(9)->IsVisible());
+    EXPECT_FALSE(priority->marker->IsVisible()) << "the dot covers the note";
+    EXPECT_TRUE(radar->RemoveEntityMarker(9));
+    EXPECT_TRUE(priority->marker->IsVisible());
+    // With types 0x2 and 1 << 40 filtered out, the type-4 note is the spot's head.
+    ContextMenu menu;
+    radar_doubles::NoteWorldDouble noteWorld;
+    MapNoteManager manager(noteWorld, {}, {});
+    services.notes = &manager;
+    services.typeNames = {{u"Two", 2}, {u"Four", 4}, {u"Far", 1ull << 40}};
+    radar->BuildFilterMenu(menu);
+    const std::vector<std::uint64_t> commands = radar->GetMenuCommands();
+    for (std::uint32_t i = 0; i < commands.size(); ++i)
+        if (commands[i] != 4) radar->OnCommand(i);
+    EXPECT_FALSE(radar->IsNoteTypeShown(2));
+    EXPECT_TRUE(second->marker->IsVisible()) << "the spot's remaining note shows";
+    EXPECT_FALSE(priority->marker->IsVisible());
+    EXPECT_FALSE(apart->marker->IsVisible());
+    // The notes going empty the layers: a new note alone on the spot shows.
+    radar->ClearNotes();
+    radar->OnCommand(RadarElement::kCommandShowAll);
+    const RadarNoteRef alone = add(7, 1ull << 40, 80);
+    place();
+    EXPECT_TRUE(alone->marker->IsVisible());
+    services.notes = nullptr;
 }
 
 TEST_F(RadarElementTest, theMenuRequestOpensTheFilterTheMapNoticeAndTrackingWhileTheGameAllowsIt)

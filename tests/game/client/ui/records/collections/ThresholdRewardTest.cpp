@@ -270,6 +270,26 @@ TEST_F(ThresholdRewardTest, thePanelFeedsItsSelectorAndListAndGatesItsOptionButt
     EXPECT_FALSE(panel->IsVisible()) << "closed after the confirmation";
 }
 
+// The rank tree below the panel is one of its pages: the panel's page refreshes reach it.
+TEST_F(ThresholdRewardTest, thePanelsRankTreeIsOneOfItsPages)
+{
+    ElementDesc desc = uitest::MakeDesc(0x7D70, R::kClassId, 0, 0, 400, 300);
+    desc.AddChild(uitest::MakeDesc(R::kRankTree, R::kRankTreeClass, 0, 0, 200, 200));
+    auto* panel = dynamic_cast<R*>(world.Build(desc));
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(panel->GetPages().Count(), 1u);
+    ASSERT_NE(panel->GetPages()[0], nullptr);
+    EXPECT_EQ(&panel->GetPages()[0]->PageElement(), panel->FindDescendant(R::kRankTree));
+    panel->UpdateChildren();
+    EXPECT_EQ(panel->GetPages().Count(), 1u) << "bound once";
+
+    ElementDesc bare = uitest::MakeDesc(0x7D71, R::kClassId, 0, 0, 400, 300);
+    bare.AddChild(uitest::MakeDesc(R::kRankTree, 14, 0, 0, 200, 200));
+    auto* without = dynamic_cast<R*>(world.Build(bare));
+    ASSERT_NE(without, nullptr);
+    EXPECT_EQ(without->GetPages().Count(), 0u) << "an element of another class is no tree";
+}
+
 // The full-screen window's host: its tree holds the reward panel and the choice group.
 class RewardWindowHost final : public UIMainFramework {
 public:

@@ -90,6 +90,8 @@ public:
     bool StateIconVisible(DID) override { return true; }
     bool ActionVisible(DID) override { return true; }
     bool ObjectivesAllowed() override { return true; }
+    std::uint32_t PlayerAlignmentCode() override { return alignment; }
+    std::uint32_t alignment = 0;
     bool Progress(DID, float& current, std::int32_t& state, float& minimum, float& maximum) override
     {
         current = progress[0];
@@ -363,6 +365,16 @@ TEST(RecordTrackerListTest, marksHighlightAndTheRowMenu)
         return RecordTrackerMenuItem{};
     };
     EXPECT_TRUE(shareItem(items).enabled);
+    // The objectives entry names itself for the player's alignment while the rows are folded.
+    const auto objectivesLabel = [](const std::vector<RecordTrackerMenuItem>& menu) {
+        for (const RecordTrackerMenuItem& item : menu)
+            if (item.command == 0x10000085) return item.label;
+        return 0u;
+    };
+    EXPECT_EQ(objectivesLabel(items), 0x0FEDF8A5u);
+    f.services.alignment = 3;
+    EXPECT_EQ(objectivesLabel(f.list->ShowRowMenu(row, 0)), 0x0F8A6EF0u);
+    f.services.alignment = 0;
     f.services.shareBlocked = true;
     EXPECT_FALSE(shareItem(f.list->ShowRowMenu(row, 0)).enabled) << "the scripts refuse the share";
     f.services.shareBlocked = false;
@@ -549,6 +561,20 @@ TEST(RecordTrackerListTest, theProgramsObjectivesSwitchAnnouncesTheExpandedReque
     EXPECT_EQ(log.properties, (std::vector<PropertyID>{0x10001DE1}));
     services.SendMenuNotice(0x100000D1, 0x7A000001);
     EXPECT_EQ(log.properties.size(), 1u) << "the record view's command is not the switch";
+    world.SetLocalPlayer(nullptr);
+}
+
+// The program's services read the local player's alignment code; without a player it is none.
+TEST(RecordTrackerListTest, theProgramsAlignmentCodeIsThePlayers)
+{
+    gameuitest::GameUIEntityWorld world;
+    DefineTrackerProperty(0x1000069B, PropertyType::Enum);
+    ScriptRecordTrackerServices services;
+    EXPECT_EQ(services.PlayerAlignmentCode(), 0u) << "no player";
+    WorldEntity* player = world.Make(0x0200000000000001ull, 1);
+    world.SetLocalPlayer(player);
+    gameuitest::GameUIEntityWorld::SetEnum(player, 0x1000069B, 3);
+    EXPECT_EQ(services.PlayerAlignmentCode(), 3u);
     world.SetLocalPlayer(nullptr);
 }
 

@@ -5,13 +5,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "../../../../../engine/shared/property/support/PropertyTestWorld.h"
 #include "../../../../../support/gameui/GameUITestKit.h"
 #include "engine/shared/notice/support/NoticeTestSources.h"
 #include "engine/shared/property/MasterProperty.h"
+#include "core/serialize/Archive.h"
+#include "engine/client/entity/ClientEntityClasses.h"
+#include "game/client/notice/ServerNoticeDecoders.h"
 #include "game/client/ui/GameUIClassRegistry.h"
 #include "game/client/ui/requests/lists/RecordListBoxes.h"
 #include "game/client/ui/requests/mask/MaskChoicePanel.h"
@@ -125,6 +130,7 @@ protected:
 
     NoticeTestSources sources;
     gameuitest::GameUIElementWorld kit;
+    gameuitest::GameUIEntityWorld entities;
     RecordGroupingTexts previous{};
     std::map<std::uint32_t, std::uint32_t> answers;
     ScriptCallRecorder recorder;
@@ -162,6 +168,96 @@ TEST_F(MultiRequest, recordsWithoutACategoryBitAreNeverListedAndSelectAllMarksOn
     }
     EXPECT_EQ(states[0x70000001], 7u);
     EXPECT_NE(states[0x70000002], 7u) << "0x112 has no bit of the checked group 1 (0x1)";
+}
+
+TEST_F(MultiRequest, theRecordNoticeListsOnlyRecordsItCarriesAsEligible)
+{
+    ASSERT_NE(panel, nullptr);
+    const struct {
+        std::uint32_t id, flags, blocking;
+        bool excluded;
+    } carried[] = {{0x70000001, 0x111, 0, false},
+                   {0x70000002, 0x110, 0, false},
+                   {0x70000003, 0x111, 5, false},
+                   {0x70000004, 0x111, 0, true},
+                   {0x70000005, 0x801, 0, false}};
+    NoticeRecordList records;
+    for (const auto& c : carried) {
+        EncounterSelection entry;
+        entry.encounter = c.id;
+        entry.count = c.flags;
+        entry.option = c.blocking;
+        entry.ready = c.excluded;
+        records.elements.push_back(entry);
+    }
+    panel->RecvNotice_10000440(nullptr, &records);
+    std::vector<std::uint32_t> listed;
+    for (UIElement* row : Rows()) {
+        DataID id;
+        row->GetDataIDProperty(RecordListGrouping::kRecordIdProperty, id);
+        listed.push_back(id.did);
+        std::uint32_t flags = 0;
+        requestui::GetFlagsProperty(row, MultiRequestPanel::kRowFlags, flags);
+        EXPECT_NE(flags, 0u) << "the row takes the record's flag word";
+    }
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, (std::vector<std::uint32_t>{0x70000001, 0x70000005}))
+        << "no category bit, a blocking reason and the exclusion each keep a record out";
+}
+
+// The record notice as the server sends it: the decoder fires it on the local player, the
+// panel that attached to the player hears it and lists the eligible record.
+TEST_F(MultiRequest, theServersRecordNoticeOnThePlayerFillsTheAttachedPanel)
+{
+    ASSERT_NE(panel, nullptr);
+    WorldEntity* player = entities.Make(0x0200000000000001ull);
+    entities.SetLocalPlayer(player);
+    panel->UpdateChildren();
+    NoticeRecordList records;
+    for (auto [id, flags] : {std::pair{0x70000001u, 0x111u}, std::pair{0x70000002u, 0x110u}}) {
+        EncounterSelection entry;
+        entry.encounter = id;
+        entry.count = flags;
+        records.elements.push_back(entry);
+    }
+    MemoryArchive writer;
+    writer.InitForWrite();
+    records.Serialize(writer);
+    const BufferSlice written = writer.GetWrittenSlice();
+    const std::vector<std::uint8_t> block(written.GetData(), written.GetData() + written.GetLength());
+    NoticeDecoderFactory factory = FindServerNoticeDecoderFactory(0x10000440);
+    ASSERT_NE(factory, nullptr);
+    std::unique_ptr<NoticeDecoder> decoder(factory());
+    MemoryArchive reader(BufferSlice(block.data(), static_cast<std::uint32_t>(block.size())));
+    EXPECT_TRUE(decoder->Decode(AsNoticeEntity(player), reader));
+    ASSERT_EQ(Rows().size(), 1u);
+    DataID id;
+    Rows()[0]->GetDataIDProperty(RecordListGrouping::kRecordIdProperty, id);
+    EXPECT_EQ(id.did, 0x70000001u);
+    entities.SetLocalPlayer(nullptr);
+    entities.Destroy(player);
+}
+
+TEST(RecordNoticeEntry, carriesEveryFieldTheRecordPanelsRead)
+{
+    EncounterSelection carried;
+    carried.encounter = 0x70000009;
+    carried.option = 3;
+    carried.count = 0x112;
+    carried.ready = true;
+    carried.numbers.Insert(0x70000001u, 0x10u);
+    WordKeyHashSet locked;
+    locked.InsertKey(7u);
+    carried.attributeValues.Insert(0x70000020u, locked);
+    const GameRecord record = GameRecordFromNotice(carried);
+    EXPECT_EQ(record.id, 0x70000009u);
+    EXPECT_EQ(record.blockingReason, 3u);
+    EXPECT_EQ(record.flags, 0x112u);
+    EXPECT_EQ(record.excluded, 1u);
+    ASSERT_EQ(record.prerequisites.size(), 1u);
+    EXPECT_EQ(record.prerequisites[0], (std::pair<std::uint32_t, std::uint32_t>{0x70000001, 0x10}));
+    ASSERT_NE(record.LockedValues(0x70000020), nullptr);
+    EXPECT_EQ(*record.LockedValues(0x70000020), std::vector<std::uint32_t>{7});
 }
 
 TEST_F(MultiRequest, submittingWithACheckedBitNoSelectedRowCarriesUnchecksIt)

@@ -1,4 +1,4 @@
-#include "game/client/ui/mounts/RankTreePage.h"
+#include "game/client/ui/blocks/records/ranks/RankTreePage.h"
 
 #include "game/client/ui/blocks/records/ranks/RankTreePanel.h"
 

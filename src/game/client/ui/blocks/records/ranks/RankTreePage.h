@@ -1,5 +1,6 @@
-// RankTreePage: a rank tree panel (0x100001D6) as a page of the mount display. The page's key is
-// its kind value (pages 1 and 2 answer the display's page buttons 1 and 2), its value the tree's
+// RankTreePage: a rank tree panel (0x100001D6) as a page of a paged entry panel (the mount
+// display, the threshold reward panel). The page's key is its kind value (on the mount display,
+// pages 1 and 2 answer the display's page buttons 1 and 2), its value the tree's
 // spent count (0x10004A26), its content the tree's nodes and its view their requirements. The
 // switch flag, which the display sets while another page is the active one, redraws the tree.
 // The page holds no item of its own, so it is never in use and collects no choices. Main thread.
