@@ -7,8 +7,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <functional>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <regex>
 #include <string>
@@ -21,8 +21,8 @@
 #include "integration/support/ClientProcess.h"
 #include "integration/support/TestWorldNameFilter.h"
 #include "integration/support/TestWorldServer.h"
-#include "integration/support/social/TestWorldChat.h"
 #include "integration/support/TestWorldSession.h"
+#include "integration/support/social/TestWorldChat.h"
 #include "support/TempHome.h"
 
 namespace {
@@ -155,16 +155,17 @@ TEST_F(TestWorldShellJoints, aRenewedTicketShouldReachTheChatReconnectAndTheGame
     chat.Start();
     testworld::QueueTestWorldSession(m_server);
     m_server.Start();
-    std::vector<std::string> arguments = {"-account", "tester", "-host", "127.0.0.1", "-port",
-                                          std::to_string(m_server.GetPort()), "-glsticket", kTicketKey};
+    std::vector<std::string> arguments = {"-account",   "tester",  "-host",
+                                          "127.0.0.1",  "-port",   std::to_string(m_server.GetPort()),
+                                          "-glsticket", kTicketKey};
     testworld::AddChatServerOptions(arguments, chat.GetPort());
     testsupport::ClientProcess::Options options;
     options.headless = true;
     ASSERT_TRUE(m_client.Start(QORIN_CLIENT_BINARY, arguments, Work(), OutputPath(), options));
     // The chat line comes once the chat logon is done and the player is in the world.
-    ASSERT_TRUE(testsupport::WaitForText(LogPath(), std::string("Game chat bridge: chat line on channel 1 from Guide: ") +
-                                                        testworld::kChatLine,
-                                         m_client, kShellStepLimit))
+    ASSERT_TRUE(testsupport::WaitForText(
+        LogPath(), std::string("Game chat bridge: chat line on channel 1 from Guide: ") + testworld::kChatLine,
+        m_client, kShellStepLimit))
         << Everything();
     ASSERT_EQ(chat.GetLogonTickets(), std::vector<std::string>{kTicket});
 

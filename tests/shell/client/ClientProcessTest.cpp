@@ -52,11 +52,12 @@ std::string MissingEntityRegistrations()
 
     const std::uint32_t messages[] = {0x01, 0x16, 0x28, 0x2F, 0x30, 0x3A, 0x3D, 0x3E, 0x48, 0x50,
                                       0x51, 0x58, 0x59, 0x5F, 0x64, 0x65, 0x8B, 0x96, 0xA0, 0xA2,
-                                      0xAD, 0xB7, 0xC0, 0xC9, 0xCA, 0xD3, 0xE3, 0xF1,
-                                      // The entity action messages.
-                                      0x38, 0xE2, 0x7D, 0x47};
+                                      0xAD, 0xB7, 0xC0, 0xC9, 0xCA, 0xD3, 0xE3, 0xF1};
     for (std::uint32_t id : messages)
         if (!MessageFactory::Instance().IsRegistered(id)) missing += "message " + std::to_string(id) + "\n";
+    for (std::uint32_t id : {0x38u, 0xE2u, 0x7Du, 0x47u})
+        if (!MessageFactory::Instance().IsRegistered(id))
+            missing += "entity action message " + std::to_string(id) + "\n";
     // The script messages create their own classes.
     for (std::uint32_t id : {0x46u, 0x5Eu, 0xAEu, 0xBEu, 0xF0u, 0x62u, 0xE5u, 0xD4u, 0x57u}) {
         NetMessage* made = nullptr;

@@ -105,7 +105,8 @@ std::string MissingScriptJoints()
     }
     // The landblock placement natives (class 103) answer with their own handlers, not a stand-in.
     const std::vector<interp_natives::NativeRow> placement = interp_natives::LandblockDataNativeRows();
-    if (placement.size() != 6) missing += "landblock placement natives: " + std::to_string(placement.size()) + " rows\n";
+    if (placement.size() != 6)
+        missing += "landblock placement natives: " + std::to_string(placement.size()) + " rows\n";
     for (const interp_natives::NativeRow& row : placement) {
         const std::int32_t index = EngineNativeContributions().FindRow(row.id);
         if (index < 0 || EngineNativeContributions().GetContributed(static_cast<std::uint32_t>(index)) != row.handler)
