@@ -1213,6 +1213,34 @@ TEST_F(ClientRun, aTerminationSignalShouldEndTheRunCleanly)
     }
 }
 
+// A fault signal in the running client reaches the crash reporter the entry sequence installed:
+// its report goes into the client's log, and the run still ends by that signal, so no launcher
+// takes the crash for a clean exit.
+TEST_F(ClientRun, aFaultInTheRunningClientShouldLeaveTheCrashReportersReportInTheLog)
+{
+    const struct {
+        int signal;
+        const char* report;
+    } faults[] = {
+        {SIGILL, "Program fault: ILLEGAL_INSTRUCTION (0xc000001d)"},
+        {SIGABRT, "Program fault: FATAL_APP_EXIT (0x40000015)"},
+    };
+    for (const auto& fault : faults) {
+        std::filesystem::remove(LogPath());
+        const pid_t pid = Start({"-account", "a", "-host", "h"});
+        ASSERT_TRUE(WaitUntilReady(LogPath(), pid)) << fault.signal << Log() << Output();
+        ::kill(pid, fault.signal);
+        const int code = Wait(pid);
+#if defined(QORIN_ADDRESS_SANITIZER)
+        // The sanitizer's handler, which ours passes the fault on to, ends the run with status 1.
+        EXPECT_NE(code, 0) << fault.signal;
+#else
+        EXPECT_EQ(code, 128 + fault.signal) << Output();
+#endif
+        EXPECT_NE(Log().find(fault.report), std::string::npos) << fault.signal << Log();
+    }
+}
+
 TEST_F(ClientRun, badCommandLinesShouldFailWithCodeOneAndSayWhy)
 {
     struct Case {

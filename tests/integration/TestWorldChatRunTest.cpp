@@ -103,6 +103,7 @@ protected:
         std::vector<std::string> arguments = {"-account",  "tester", "-host",
                                               "127.0.0.1", "-port",  std::to_string(m_server.GetPort())};
         testworld::AddChatServerOptions(arguments, m_chat.GetPort());
+        arguments.insert(arguments.end(), m_extraArguments.begin(), m_extraArguments.end());
         ASSERT_TRUE(m_client.Start(QORIN_CLIENT_BINARY, arguments, Work(), OutputPath(), options));
         ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
         ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kChatStepLimit, m_window))
@@ -247,6 +248,7 @@ protected:
     testsupport::TestWorldServer m_server;
     testsupport::TestWorldServer m_chat;
     testsupport::ClientProcess m_client;
+    std::vector<std::string> m_extraArguments; // after the usual ones
     testsupport::XWindowInfo m_window;
     int m_shots = 0;
 };
@@ -330,6 +332,20 @@ TEST_F(TestWorldChatScenario, whereShouldSendThePlayersPositionReadByTheScript)
     ASSERT_FALSE(position.empty()) << "the chat server never heard the player's position\n" << Everything();
     std::printf("The chat server heard the player at %s\n", position.c_str());
     EXPECT_TRUE(WaitForLog("ChatWindow: pane line: Tester: " + position)) << Everything();
+    EndCleanly();
+}
+
+// "/report" runs a script that raises the game's player report on the player: the chat windows
+// file it with the support-ticket service, which will not send the session ticket to a service
+// address in clear and says so.
+TEST_F(TestWorldChatScenario, reportShouldFileThePlayersReportWithTheSupportService)
+{
+    m_extraArguments = {"-supportserviceurl", "http://support.invalid/tickets"};
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    ASSERT_NO_FATAL_FAILURE(Say("/report"));
+    EXPECT_TRUE(WaitForLog("SupportTicketService::NewTicket: refused to send the session ticket to a non-https "
+                           "address"))
+        << Everything();
     EndCleanly();
 }
 

@@ -483,6 +483,15 @@ TEST_F(TestWorldScenario, theWheelShouldZoomTheCameraAndARightButtonDragOrbitIt)
     const auto mode = ended.find(switched);
     ASSERT_NE(mode, std::string::npos) << ended;
     EXPECT_GE(std::stoul(ended.substr(mode + switched.size())), 2u) << ended.substr(mode, 80);
+    // The mouse look hid the cursor through the device and gave it back when the button rose.
+    const std::string cursor = "the cursor was hidden ";
+    const auto told = ended.find(cursor);
+    ASSERT_NE(told, std::string::npos) << ended;
+    unsigned hides = 0, shows = 0;
+    ASSERT_EQ(std::sscanf(ended.c_str() + told + cursor.size(), "%u and shown %u times", &hides, &shows), 2)
+        << ended.substr(told, 80);
+    EXPECT_GE(hides, 1u) << "the mouse look did not hide the cursor";
+    EXPECT_GE(shows, 1u) << "the cursor did not come back after the mouse look";
 }
 
 // Where pixels of a kind lie in a picture: how many, and the box around them.

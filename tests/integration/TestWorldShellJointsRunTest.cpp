@@ -1,23 +1,35 @@
 // The application shell's joints as the running client makes them against the test world:
 // "-safe" reaches the display device and the render front end, the logon names the protocol
 // generation and the data files it was built for, a ticket read from the registry is published
-// to the account properties, and a configured chat server is where the chat logon goes.
+// to the account properties, a configured chat server is where the chat logon goes, and a ticket
+// renewed during the session reaches the chat reconnect and the game server.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
-#include <functional>
 #include <filesystem>
+#include <functional>
+#include <mutex>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "engine/client/datfile/CLCacheMessages.h"
 #include "engine/client/datfile/ClientSetFixture.h"
+#include "game/client/eventmsg/ClientSentMessages.h"
 #include "integration/support/ClientProcess.h"
 #include "integration/support/TestWorldNameFilter.h"
 #include "integration/support/TestWorldServer.h"
 #include "integration/support/TestWorldSession.h"
+#include "integration/support/social/TestWorldChat.h"
 #include "support/TempHome.h"
 
 namespace {
@@ -29,6 +41,65 @@ constexpr char kWorldFirstDrawn[] = "StartupCharacterEntry: the first frame of t
 // The launcher's ticket, in the settings store where "-glsticket" points.
 constexpr char kTicketKey[] = "Software\\QorinTest\\Launcher";
 constexpr char kTicket[] = "launcher-ticket-5e1f";
+
+// A web service on 127.0.0.1 that keeps what each request sent and answers with an empty page.
+class LoopbackWebService {
+public:
+    LoopbackWebService()
+    {
+        m_socket = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (m_socket < 0 || ::bind(m_socket, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+            ::listen(m_socket, 4) != 0 || ::getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            return;
+        m_port = ntohs(address.sin_port);
+        m_thread = std::thread([this] { Serve(); });
+    }
+    ~LoopbackWebService()
+    {
+        m_stop = true;
+        if (m_thread.joinable()) m_thread.join();
+        if (m_socket >= 0) ::close(m_socket);
+    }
+    std::uint16_t GetPort() const { return m_port; }
+    std::string Heard() const
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        return m_heard;
+    }
+
+private:
+    void Serve()
+    {
+        while (!m_stop) {
+            pollfd waiting{m_socket, POLLIN, 0};
+            if (::poll(&waiting, 1, 50) <= 0) continue;
+            const int client = ::accept(m_socket, nullptr, nullptr);
+            if (client < 0) continue;
+            // What arrives within a moment is the request: its headers and its body.
+            char buffer[4096];
+            for (pollfd reading{client, POLLIN, 0}; ::poll(&reading, 1, 300) > 0;) {
+                const ssize_t got = ::read(client, buffer, sizeof buffer);
+                if (got <= 0) break;
+                std::lock_guard<std::mutex> lock(m_lock);
+                m_heard.append(buffer, static_cast<std::size_t>(got));
+            }
+            constexpr char kAnswer[] = "HTTP/1.1 200 OK\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+            [[maybe_unused]] const ssize_t sent = ::write(client, kAnswer, sizeof kAnswer - 1);
+            ::close(client);
+        }
+    }
+
+    int m_socket = -1;
+    std::uint16_t m_port = 0;
+    std::atomic<bool> m_stop{false};
+    mutable std::mutex m_lock;
+    std::string m_heard;
+    std::thread m_thread;
+};
 
 class TestWorldShellJoints : public ::testing::Test {
 protected:
@@ -119,6 +190,94 @@ TEST_F(TestWorldShellJoints, theCommandLinesSettingsShouldReachTheirOwners)
     // The chat logon goes to the configured chat server.
     EXPECT_NE(log.find(": Chat logon scheduled for 127.0.0.1:2901"), std::string::npos) << log;
     EXPECT_EQ(log.find(": Chat logon not started"), std::string::npos) << log;
+}
+
+// A ticket the launcher renewed during the session reaches both logons: when the chat connection
+// drops, the chat logon's renewal check reads the new ticket from the launcher's key, the chat
+// client's reconnect carries it, and the session listener hands it on to the game server as the
+// client text message.
+TEST_F(TestWorldShellJoints, aRenewedTicketShouldReachTheChatReconnectAndTheGameServer)
+{
+    constexpr char kRenewed[] = "renewed-ticket-7a20";
+    std::mutex textLock;
+    std::vector<std::string> texts; // the client texts the game server heard
+    m_server.SetClientMessageHandler([&](std::uint32_t typeId, const std::vector<std::uint8_t>& packed) {
+        if (typeId != Msg_0154::kTypeId) return;
+        auto* message = new Msg_0154();
+        HRESULT status = S_OK;
+        message->SetPackedData(&status, BufferSlice(packed.data(), static_cast<std::uint32_t>(packed.size())).Clone(),
+                               true, true);
+        if (SUCCEEDED(status)) {
+            std::lock_guard<std::mutex> lock(textLock);
+            texts.push_back(RefString::FromWideAnsi(message->text.CStr()).CStr());
+        }
+        message->Release();
+    });
+    testsupport::TestWorldServer chat;
+    ASSERT_TRUE(chat.IsOpen());
+    ASSERT_TRUE(testworld::WriteChatSettings(Work(), chat.GetPort()));
+    testworld::QueueTestWorldChat(chat, LogPath());
+    chat.HearTheNextLogonAfterClose();
+    chat.Start();
+    testworld::QueueTestWorldSession(m_server);
+    m_server.Start();
+    std::vector<std::string> arguments = {"-account",   "tester",  "-host",
+                                          "127.0.0.1",  "-port",   std::to_string(m_server.GetPort()),
+                                          "-glsticket", kTicketKey};
+    testworld::AddChatServerOptions(arguments, chat.GetPort());
+    testsupport::ClientProcess::Options options;
+    options.headless = true;
+    ASSERT_TRUE(m_client.Start(QORIN_CLIENT_BINARY, arguments, Work(), OutputPath(), options));
+    // The chat line comes once the chat logon is done and the player is in the world.
+    ASSERT_TRUE(testsupport::WaitForText(
+        LogPath(), std::string("Game chat bridge: chat line on channel 1 from Guide: ") + testworld::kChatLine,
+        m_client, kShellStepLimit))
+        << Everything();
+    ASSERT_EQ(chat.GetLogonTickets(), std::vector<std::string>{kTicket});
+
+    // The launcher renews the ticket, then the chat server drops the connection.
+    ASSERT_TRUE(m_home.WriteFile("home/.config/Qorin/registry.ini",
+                                 "[Software\\Morvane\\Qorin]\nServerPublicKey=" + m_server.GetPublicKeyText() + "\n[" +
+                                     kTicketKey + "]\nTicket=" + kRenewed + "\n"));
+    chat.Close(0);
+    const auto renewedAtBoth = [&] {
+        const std::vector<std::string> tickets = chat.GetLogonTickets();
+        std::lock_guard<std::mutex> lock(textLock);
+        return std::find(tickets.begin(), tickets.end(), kRenewed) != tickets.end() &&
+               std::find(texts.begin(), texts.end(), kRenewed) != texts.end();
+    };
+    const auto deadline = std::chrono::steady_clock::now() + testsupport::Scaled(kShellStepLimit);
+    while (!renewedAtBoth() && std::chrono::steady_clock::now() < deadline && m_client.IsRunning())
+        std::this_thread::sleep_for(50ms);
+    const std::vector<std::string> tickets = chat.GetLogonTickets();
+    EXPECT_TRUE(renewedAtBoth()) << Everything();
+    EXPECT_EQ(tickets.back(), kRenewed) << "the reconnect went on with the old ticket";
+    // The new ticket is published as the account's as well; the log shows neither ticket.
+    const std::string log = testsupport::ReadWholeFile(LogPath());
+    const std::string published = "Session ticket from the registry: account property 394 set";
+    EXPECT_NE(log.find(published, log.find(published) + 1), std::string::npos) << log;
+    EXPECT_EQ(Everything().find(kRenewed), std::string::npos);
+    m_client.Terminate();
+    EXPECT_EQ(m_client.Wait(kShellStepLimit), 0) << Everything();
+    m_server.Stop(); // its handler holds the texts of this scope
+}
+
+// As the player's session begins the support web panel asks the support-ticket service whether
+// the account's tickets were updated: the request reaches the service address the command line
+// gives.
+TEST_F(TestWorldShellJoints, theSessionsBeginningShouldAskTheSupportServiceForUpdatedTickets)
+{
+    LoopbackWebService service;
+    ASSERT_NE(service.GetPort(), 0);
+    ASSERT_NO_FATAL_FAILURE(RunUntilTheFirstFrame(
+        {"-supportserviceurl", "http://127.0.0.1:" + std::to_string(service.GetPort()) + "/tickets"}));
+    const auto deadline = std::chrono::steady_clock::now() + testsupport::Scaled(kShellStepLimit);
+    while (service.Heard().find("</soapenv:Envelope>") == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(50ms);
+    const std::string heard = service.Heard();
+    EXPECT_NE(heard.find("POST /tickets "), std::string::npos) << heard << Everything();
+    EXPECT_NE(heard.find("<mor:AccountHasUpdatedTickets>"), std::string::npos) << heard;
 }
 
 // Without a chat server on the command line no chat logon starts, although the chat service's

@@ -4,28 +4,33 @@
 
 using namespace device_detail;
 
+namespace {
+
+void TellWindowSystem(DeviceState& s, bool shown)
+{
+    Windows().ShowCursor(shown);
+    s.cursorShown = shown;
+    ++(shown ? s.cursorShows : s.cursorHides);
+}
+
+} // namespace
+
 void Device_WIN32::SetCursorVisible(bool visible)
 {
     DeviceState& s = State();
     s.cursorWanted = visible;
     const bool effective = visible && !s.cursorSuppressed;
-    if (effective != s.cursorShown) {
-        Windows().ShowCursor(effective);
-        s.cursorShown = effective;
-    }
+    if (effective != s.cursorShown) TellWindowSystem(s, effective);
 }
 
 void Device_WIN32::SetCursorSuppressed(bool suppressed)
 {
     DeviceState& s = State();
     s.cursorSuppressed = suppressed;
-    if (suppressed && s.cursorShown) {
-        s.cursorShown = false;
-        Windows().ShowCursor(false);
-    } else if (!suppressed && !s.cursorShown && s.cursorWanted) {
-        s.cursorShown = true;
-        Windows().ShowCursor(true);
-    }
+    if (suppressed && s.cursorShown)
+        TellWindowSystem(s, false);
+    else if (!suppressed && !s.cursorShown && s.cursorWanted)
+        TellWindowSystem(s, true);
 }
 
 bool Device_WIN32::IsCursorShown()

@@ -93,6 +93,10 @@ struct DeviceState {
     bool cursorSuppressed = false;
     bool clipKnown = false;
     std::optional<RECT> clip;
+    // How often the window system was told to hide and to show the cursor: the run's last
+    // line reports them, so a mouse look that leaves the cursor hidden is seen in the log.
+    std::uint32_t cursorHides = 0;
+    std::uint32_t cursorShows = 0;
     platform::CursorId cursor = 0;
 };
 

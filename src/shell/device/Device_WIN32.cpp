@@ -503,6 +503,7 @@ void Device_WIN32::Cleanup()
     DeviceState& s = State();
     Log("Device_WIN32::Cleanup: called.\n");
     if (!s.initialized) return;
+    Log("Device_WIN32::Cleanup: the cursor was hidden %u and shown %u times.\n", s.cursorHides, s.cursorShows);
     UnregisterDeviceCommands();
     OnDeactivate();
     if (s.renderDevice) {

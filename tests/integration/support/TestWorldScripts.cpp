@@ -702,6 +702,11 @@ constexpr std::uint32_t kPositionCommandText = 0x00A40007;
 // The fallback command's name follows the where command's; the integer lookup with a fallback
 // object and the string's integer append.
 constexpr std::uint32_t kFallbackNames = kWhereNames + 1;
+// The report command's name and the reported name follow the fallback command's; the player
+// report notice's native.
+constexpr std::uint32_t kReportNames = kFallbackNames + 1;
+constexpr std::uint32_t kReportedNameString = kReportNames + 1;
+constexpr std::uint32_t kPlayerReportNotice = 0x01370022;
 constexpr std::uint32_t kLookupIntWithFallback = 0x0C680008, kAppendInt = 0x00E10008, kLookupCollectionType = 166;
 constexpr std::uint32_t kSetRewardGain = 0x0E0F0003, kSetRewardGainName = 0x0E0F0004, kSetRewardLoss = 0x0E0F0005,
                         kSetRewardLossName = 0x0E0F0006;
@@ -1310,11 +1315,13 @@ std::vector<std::uint8_t> ProgramImage()
     as.AddString(kPropertyStoreName);
     as.AddString(kWhereCommand);
     as.AddString(kFallbackCommand);
+    as.AddString(kReportCommand);
+    as.AddString(kReportedName);
     // The strings' indices are a chain of constants, each the one before plus one: two names that
     // took the same index leave the chain's end short of the table's.
-    if (as.StringCount() != kFallbackNames + 1) {
+    if (as.StringCount() != kReportedNameString + 1) {
         std::fprintf(stderr, "test world scripts: %u strings, but the last name's index is %u\n", as.StringCount(),
-                     kFallbackNames);
+                     kReportedNameString);
         std::abort();
     }
     // Class 223 has nothing to set up.
@@ -1397,6 +1404,7 @@ std::vector<std::uint8_t> ProgramImage()
     RegisterCommand(as, kThankNames, kThankFunction);
     RegisterCommand(as, kWhereNames, kWhereFunction);
     RegisterCommand(as, kFallbackNames, kFallbackFunction);
+    RegisterCommand(as, kReportNames, kReportFunction);
     // The player used the walker's first skill as it entered the world.
     as.CallNative(kClockNow, 0).Op(81, kUsedAtMember).Op(11, 2);
     as.PushInt(static_cast<std::int32_t>(kControlledSkills[0])).Op(80, kUsedSkillMember).Op(10);
@@ -1680,6 +1688,13 @@ std::vector<std::uint8_t> ProgramImage()
     // "fallback" (self, the text, the words): the used ranks looked up in an empty collection
     // (local 0) with the player as the fallback object, appended to a new text (local 1), go to
     // the channel (a native's first argument is the last one pushed).
+    // "report" (self, the text, the words): the player reports kReportedName, a literal text
+    // (local 0), with the report's kind, the player the notice's source.
+    const std::uint32_t report = as.Here();
+    as.Enter(1, 3);
+    LiteralTextInto(as, kReportedNameString, 0);
+    as.OpS(67, 0).PushInt(kReportKind).OpS(67, -1).CallNative(kPlayerReportNotice, kThreeArguments).Op(10);
+    as.Op(19);
     const std::uint32_t fallback = as.Here();
     as.Enter(2, 3).Op(14).Word(kLookupCollectionType).OpS(72, 0).Op(14).Word(kStringObjectType).OpS(72, 1);
     as.PushInt(-1).PushInt(static_cast<std::int32_t>(RankTreePlace::kUsedRanks)).OpS(67, 0).OpS(67, -1);
@@ -2772,13 +2787,14 @@ std::vector<std::uint8_t> ProgramImage()
                   handOver, info, countdown, tally, slots, chest, worldEvents, choose, prompt, request, offerList,
                   characters, recordOffer, offers, write, read, pick, topic, favour, vault, slotList, targets,
                   standing, options, goods, selectChoice, notice, valueRequest, statNotice, ranksRequest, assist,
-                  outside, progressRequest, petShown, petGone, badgesRequest, countdowns, thank, where, fallback},
+                  outside, progressRequest, petShown, petGone, badgesRequest, countdowns, thank, where, fallback,
+                  report},
                  {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, 20, 9, 15, 14, 16, 13, 10, 12, 11, -1, 17, 21, 19,
                   18, -1, 23, 22, 24, 25, 26, 27, 28, -1, -1, -1, -1, 30, 29, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40,
                   41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, -1, -1, -1, -1, -1, -1, -1, -1, -1, 56,
                   57, 58, -1, -1, -1, -1, -1, -1, 59, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 60, 61, -1, -1, -1,
                   -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 62, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
-                  -1, -1, 63, -1, -1, -1, 69, 70, -1, -1, 65, 66, 67, 68, 64, 71, 72}});
+                  -1, -1, 63, -1, -1, -1, 69, 70, -1, -1, 65, 66, 67, 68, 64, 71, 72, 73}});
     // The database form of saved state names members: the player's layout member.
     as.SetMemberTable(1, static_cast<std::uint32_t>(kPlayerClass),
                       {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});

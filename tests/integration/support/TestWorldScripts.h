@@ -647,6 +647,12 @@ inline constexpr char16_t kWhereCommand[] = u"where";
 // with the player as the fallback object; -1, its default, when the player is not asked.
 inline constexpr std::uint32_t kFallbackFunction = (std::uint32_t{224} << 16) | 142;
 inline constexpr char16_t kFallbackCommand[] = u"fallback";
+// "report" files a player report of kReportedName (kind kReportKind) on the player (notice
+// 0x100003D2, native 0x01370022): the chat windows hand it to the support-ticket service.
+inline constexpr std::uint32_t kReportFunction = (std::uint32_t{224} << 16) | 143;
+inline constexpr char16_t kReportCommand[] = u"report";
+inline constexpr char16_t kReportedName[] = u"Walker";
+inline constexpr std::int32_t kReportKind = 3;
 } // namespace scripts
 
 // The program, its map entry, the player's script data object with its properties, and the

@@ -109,6 +109,12 @@ std::string TestWorldServer::GetLogonAccount() const
     return m_logonAccount;
 }
 
+std::vector<std::string> TestWorldServer::GetLogonTickets() const
+{
+    std::lock_guard<std::mutex> lock(m_queueLock);
+    return m_logonTickets;
+}
+
 std::string TestWorldServer::GetLogonVersion() const
 {
     std::lock_guard<std::mutex> lock(m_queueLock);
@@ -129,9 +135,19 @@ bool TestWorldServer::ReadCredentials(const std::vector<std::uint8_t>& bytes)
     credentials->Serialize(archive);
     const bool read = keyed && !archive.IsInError();
     const bool sealed = read && (credentials->GetFlags() & NetAuthenticator::kFlagSealed) != 0;
+    // The ticket travels as an archive string in the credentials' blob.
+    std::string ticket;
+    if (read && credentials->GetBlob().GetLength() != 0) {
+        MemoryArchive blob;
+        blob.InitForRead(credentials->GetBlob().Clone());
+        RefString text;
+        blob.SerializeString(text);
+        if (!blob.IsInError() && text.CStr() != nullptr) ticket = text.CStr();
+    }
     {
         std::lock_guard<std::mutex> lock(m_queueLock);
         m_logonAccount = read ? credentials->GetAccount().CStr() : "";
+        m_logonTickets.push_back(ticket);
     }
     credentials->Release();
     m_logonSealed = sealed;
@@ -399,6 +415,7 @@ void TestWorldServer::Serve()
         auto* notice = new WordPairHeader(kHeaderWordPair100000, m_closeReason.load(), 0);
         if (notice->Encode()) peer.SendHeader(notice, true);
         notice->Release();
+        if (m_hearNextLogon) peer.ForgetClient();
         m_closed = true;
         return;
     }

@@ -87,6 +87,9 @@ public:
     // reason, sent by the server's thread at its next step.
     void Close(std::uint32_t reason);
     bool IsClosed() const { return m_closed.load(); }
+    // Once closed, the server hears the next client that connects (a client logging on again)
+    // and reads its credentials; it does not serve that session. Call before Start.
+    void HearTheNextLogonAfterClose() { m_hearNextLogon = true; }
 
     // The public key, DER in hexadecimal as the setting holds it.
     std::string GetPublicKeyText() const;
@@ -96,6 +99,8 @@ public:
     // (empty when they could not be read).
     bool WasLogonSealed() const { return m_logonSealed.load(); }
     std::string GetLogonAccount() const;
+    // The ticket each readable connect request carried, in order ("" for one without a ticket).
+    std::vector<std::string> GetLogonTickets() const;
     // The version text of the last connect request.
     std::string GetLogonVersion() const;
     std::uint32_t GetRefusedLogons() const { return m_refusedLogons.load(); }
@@ -175,12 +180,14 @@ private:
     std::atomic<bool> m_logonSealed{false};
     std::atomic<std::uint32_t> m_refusedLogons{0};
     std::string m_logonAccount;
+    std::vector<std::string> m_logonTickets;
     std::string m_logonVersion;
     std::atomic<bool> m_loggedOn{false};
     std::atomic<bool> m_clientDisconnected{false};
     std::atomic<std::uint32_t> m_closeReason{0};
     std::atomic<bool> m_closeRequested{false};
     std::atomic<bool> m_closed{false};
+    bool m_hearNextLogon = false;
     std::atomic<std::uint32_t> m_connectRequests{0};
     std::atomic<std::uint32_t> m_clientMessages{0};
     std::atomic<std::uint32_t> m_sent{0};

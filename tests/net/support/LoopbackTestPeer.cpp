@@ -187,6 +187,17 @@ bool LoopbackTestPeer::DeliverReassembled(WireMessage* message)
     return true;
 }
 
+void LoopbackTestPeer::ForgetClient()
+{
+    m_haveClient = false;
+    m_connection.reset();
+    m_sendCodec.reset();
+    m_receiveCodec.reset();
+    m_sequence = 1;
+    m_highest = 1;
+    m_missing.Clear();
+}
+
 void LoopbackTestPeer::SetConnection(std::uint16_t recipient, std::uint16_t instance, std::uint32_t seedA,
                                      std::uint32_t seedB, std::uint64_t cookie)
 {

@@ -73,6 +73,10 @@ public:
         m_haveClient = true;
     }
 
+    // Hears the next sender as a new client: the session with the last one is over (a client
+    // that logs on again comes from a new port).
+    void ForgetClient();
+
     // --- logon ---
     void SetConnection(std::uint16_t recipient, std::uint16_t instance, std::uint32_t seedA, std::uint32_t seedB,
                        std::uint64_t cookie);

@@ -55,6 +55,9 @@ std::string MissingEntityRegistrations()
                                       0xAD, 0xB7, 0xC0, 0xC9, 0xCA, 0xD3, 0xE3, 0xF1};
     for (std::uint32_t id : messages)
         if (!MessageFactory::Instance().IsRegistered(id)) missing += "message " + std::to_string(id) + "\n";
+    for (std::uint32_t id : {0x38u, 0xE2u, 0x7Du, 0x47u})
+        if (!MessageFactory::Instance().IsRegistered(id))
+            missing += "entity action message " + std::to_string(id) + "\n";
     // The script messages create their own classes.
     for (std::uint32_t id : {0x46u, 0x5Eu, 0xAEu, 0xBEu, 0xF0u, 0x62u, 0xE5u, 0xD4u, 0x57u}) {
         NetMessage* made = nullptr;

@@ -2,7 +2,8 @@
 // on its own shape and filter properties, the naming of a failed call's entity, the scriptlet
 // callback among the game callbacks, the block counts written as world property requests and
 // script-run callbacks posted to the waiting script's owner, and the terrain surface under an
-// entity standing on the landscape, and the damage event and entry value types.
+// entity standing on the landscape with the database tables the terrain queries read, and the
+// damage event and entry value types.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -18,6 +19,7 @@
 #include "engine/shared/interp/InterpRuntime.h"
 #include "engine/shared/interp/ValueTypeTable.h"
 #include "engine/shared/physics/component/PhysicsComponent.h"
+#include "engine/shared/region/terrain/DatabaseTerrainTables.h"
 #include "engine/shared/script/node/control/GameCallbackRegistry.h"
 #include "game/client/app/GameClientStartup.h"
 #include "shell/client/ClientProcess.h"
@@ -41,6 +43,10 @@ std::string MissingEntityJoints()
     if (GetBlockPropertyWriter() == nullptr) missing += "block property writer\n";
     if (GetDeferredCallPoster() != &PostDeferredCallToOwner) missing += "deferred call poster\n";
     if (!GetSurfaceLookups().terrain) missing += "terrain lookup of the surface provider\n";
+    // The landblock terrain queries read their cell attribute and encounter tables from the
+    // database, not from a source a test put in.
+    if (dynamic_cast<DatabaseTerrainTables*>(GetTerrainTableSource()) == nullptr)
+        missing += "database table source of the terrain queries\n";
     const ValueTypeContributionList& types = EngineValueTypeContributions();
     for (std::uint32_t type : {152u, 197u}) {
         const std::int32_t row = types.FindRow(type);

@@ -1,6 +1,7 @@
 // What the client's start-up list gives the script natives and value types: the world's
 // override table for script data objects, the entity reader of the geometry natives, the
-// fallback inquiry of the property lookups, handlers for natives once left pending, and the
+// fallback inquiry of the property lookups, handlers for natives once left pending, the
+// landblock placement natives, and the
 // class factories that let a saved counter or timer value load back, the cell objects the
 // position natives find, and the footprint the range filters measure special targets by.
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/object/ServiceRegistry.h"
 #include "core/perf/PerfCounter.h"
@@ -16,6 +18,7 @@
 #include "core/serialize/Archive.h"
 #include "engine/shared/interp/NativeTable.h"
 #include "engine/shared/interp/natives/math/VectorNatives.h"
+#include "engine/shared/interp/natives/service/WorldServiceNatives.h"
 #include "engine/shared/interp/property/PropertyObject.h"
 #include "engine/shared/interp/property/ScriptObjectProperties.h"
 #include "engine/shared/interp/values/PersistentObjectValue.h"
@@ -99,6 +102,15 @@ std::string MissingScriptJoints()
         const std::int32_t row = EngineNativeContributions().FindRow(id);
         if (row < 0 || EngineNativeContributions().GetContributed(static_cast<std::uint32_t>(row)) == nullptr)
             missing += "native " + std::to_string(id) + " has no handler\n";
+    }
+    // The landblock placement natives (class 103) answer with their own handlers, not a stand-in.
+    const std::vector<interp_natives::NativeRow> placement = interp_natives::LandblockDataNativeRows();
+    if (placement.size() != 6)
+        missing += "landblock placement natives: " + std::to_string(placement.size()) + " rows\n";
+    for (const interp_natives::NativeRow& row : placement) {
+        const std::int32_t index = EngineNativeContributions().FindRow(row.id);
+        if (index < 0 || EngineNativeContributions().GetContributed(static_cast<std::uint32_t>(index)) != row.handler)
+            missing += "landblock placement native " + std::to_string(row.id) + " is not its own handler\n";
     }
     missing += SavedValueLoadsBack(new PerfCounter("Script_Joint_Counter", "", 1, false, false, 1.0), "counter");
     missing += SavedValueLoadsBack(new PerfTimer(), "timer");
