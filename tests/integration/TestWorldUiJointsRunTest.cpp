@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -90,4 +91,9 @@ TEST_F(TestWorldUiJoints, theInputAndFrameworkJointsShouldBeReachedOnTheWayIntoT
     ASSERT_NE(store, std::string::npos);
     const std::string count = log.substr(characters + 39, log.find(' ', characters + 39) - (characters + 39));
     EXPECT_EQ(log.substr(store + 40, count.size() + 8), count + " entries") << Everything();
+    // The change notice hands its listener the table itself, so the flow counts the same entries.
+    const char* const heard = "GameUIFlow: the notice store changed (";
+    const std::size_t flow = log.find(heard, store);
+    ASSERT_NE(flow, std::string::npos) << Everything();
+    EXPECT_EQ(log.substr(flow + std::strlen(heard), count.size() + 9), count + " entries)") << Everything();
 }

@@ -868,6 +868,7 @@ NOTICE_ARGUMENT_TYPES = {
     "property_list": "NoticePropertyList*", "record_list": "NoticeRecordList*", "text_list": "NoticeTextList*",
     "word_map": "NoticeWordMap*", "five_field_record": "NoticeFiveFieldRecord", "value_list": "NoticeValueList",
     "StringInfo": "StringInfo*", "CharacterDesc": "CharacterDesc*", "character_set": "NoticeCharacterSet*",
+    "notice_table": "const NoticeStoreTable*",
     "string": "RefString", "PropertyValue": "PropertyValue*",
 }
 

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 
 #include "core/container/List.h"
 #include "core/string/RefString.h"
@@ -33,6 +34,9 @@ class NoticeTextList;
 class NoticeTextVariables;
 class NoticeWordMap;
 class NoticeCharacterSet;
+
+// The UI notice store's table of values by 64-bit key, lent to the listeners for the call.
+using NoticeStoreTable = std::map<std::uint64_t, std::int32_t>;
 
 // A list passed by value: every listener receives, owns and destroys its own copy.
 using NoticeValueList = List<NoticeObject*>;

@@ -65,6 +65,7 @@
 #include "engine/client/render/particle/ParticleSystemHandle.h"
 #include "engine/client/render/particle/fork/EffectForkDescriptions.h"
 #include "engine/client/render/streak/StreakEffect.h"
+#include "engine/client/ui/uielement/desc/StateAction.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "game/client/program/GameUIEntityCensus.h"
@@ -493,6 +494,8 @@ DataFileCacheResult ProgramClientServices::InitDataFileCache(DataFileSettings& s
     m_cache = cache;
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "The data files are open from '%s' (%u archives)\n",
                      cache->GetDataDirectory().c_str(), cache->ArchiveCount());
+    // Movies that UI states name by file are looked up beside the data files.
+    SetUIMovieFolder(RefString(cache->GetDataDirectory().c_str()));
     // The game's compiled scripts, as soon as the database that holds them is open.
     StartGameInterpreter();
     return DataFileCacheResult::Ready;

@@ -167,12 +167,12 @@ public:
         if (m_frontEnd != nullptr) m_frontEnd->ScreenShown(current);
         ECM_Client::SendNotice_00000019(previous, current);
     }
-    // The notice carries the table's size: its listeners read the table from the store.
+    // The table is lent to the listeners for the call; one that keeps it copies it.
     void StoreChanged(const UINoticeStore::Table& table) override
     {
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "UIScreenManager: the notice store holds %u entries\n",
                          static_cast<unsigned>(table.size()));
-        ECM_Session::SendNotice_00000022(static_cast<std::uint32_t>(table.size()));
+        ECM_Session::SendNotice_00000022(&table);
     }
     void SetFrontEnd(StartupCharacterEntry* frontEnd) { m_frontEnd = frontEnd; }
     // Starts (or, with null, stops) feeding the screen manager's store.

@@ -167,10 +167,10 @@ void GameUIFlow::RecvNotice_00000031(std::uint32_t code)
     RequestLogonScreen(text);
 }
 
-void GameUIFlow::RecvNotice_00000022(std::uint32_t entries)
+void GameUIFlow::RecvNotice_00000022(const NoticeStoreTable* table)
 {
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "GameUIFlow: the notice store changed (%u entries)\n",
-                     static_cast<unsigned>(entries));
+                     static_cast<unsigned>(table != nullptr ? table->size() : 0));
     if (PropertyCollection* properties = GetProperties()) properties->Remove(kResetProperty);
 }
 

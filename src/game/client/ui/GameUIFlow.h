@@ -55,7 +55,7 @@ public:
     void RecvNotice_0000001D(std::uint32_t code, StringInfo* message) override;
     void RecvNotice_00000011() override;
     void RecvNotice_00000031(std::uint32_t code) override;
-    void RecvNotice_00000022(std::uint32_t) override;
+    void RecvNotice_00000022(const NoticeStoreTable* table) override;
     void RecvNotice_0000002A(StringInfo* text) override;
 
     static void SetScreenshotTaker(ScreenshotTaker taker);

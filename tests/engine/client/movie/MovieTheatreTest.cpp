@@ -10,73 +10,14 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/client/movie/support/FakeBinkLibrary.h"
 #include "support/Bytes.h"
-#include "support/FakeModule.h"
 #include "support/TempHome.h"
 
 #include <cstring>
 #include <vector>
 
 namespace {
-
-// A movie library that plays a fixed number of frames of one colour.
-struct FakeBinkState {
-    std::uint32_t openFlags = 0;
-    std::uint32_t soundTrackCalls = 0;
-    std::uint32_t width = 2, height = 2, frames = 3;
-    bool failOpen = false;
-    std::int32_t waitAnswer = 0;
-    std::vector<std::uint32_t> copyFlags;
-    std::uint32_t nextFrames = 0;
-    bool closed = false;
-};
-FakeBinkState g_bink;
-int g_handle = 0;
-
-void FakeSetMemory(BinkAllocRoutine, BinkFreeRoutine) {}
-void* FakeOpenWaveOut(std::uintptr_t)
-{
-    return nullptr;
-}
-void FakeSetSoundSystem(BinkSoundOpenRoutine, std::uintptr_t) {}
-void FakeSetSoundTrack(std::uint32_t, const std::uint32_t*)
-{
-    ++g_bink.soundTrackCalls;
-}
-BinkHandle FakeOpen(const void*, std::uint32_t flags)
-{
-    g_bink.openFlags = flags;
-    return g_bink.failOpen ? nullptr : &g_handle;
-}
-void FakeGetSummary(BinkHandle, BinkSummary* s)
-{
-    *s = {g_bink.width, g_bink.height, g_bink.frames};
-}
-void FakeInt(BinkHandle, std::int32_t) {}
-std::int32_t FakeWait(BinkHandle)
-{
-    return g_bink.waitAnswer;
-}
-std::int32_t FakeDoFrame(BinkHandle)
-{
-    return 0;
-}
-std::int32_t FakeCopy(BinkHandle, void* bits, std::int32_t pitch, std::uint32_t height, std::uint32_t, std::uint32_t,
-                      std::uint32_t flags)
-{
-    g_bink.copyFlags.push_back(flags);
-    for (std::uint32_t y = 0; y < height; ++y)
-        std::memset(static_cast<std::uint8_t*>(bits) + static_cast<std::ptrdiff_t>(y) * pitch, 0x5A, g_bink.width * 4);
-    return 0;
-}
-void FakeNextFrame(BinkHandle)
-{
-    ++g_bink.nextFrames;
-}
-void FakeClose(BinkHandle)
-{
-    g_bink.closed = true;
-}
 
 class FakeEnvironment : public MovieEnvironment {
 public:
@@ -98,20 +39,7 @@ protected:
     }
     void TearDown() override { SetMovieEnvironment(nullptr); }
 
-    testsupport::FakeModule m_module{kBinkModuleName,
-                                     {{"BinkSetMemory", &FakeSetMemory},
-                                      {"BinkSetSoundSystem", &FakeSetSoundSystem},
-                                      {"BinkOpenWaveOut", &FakeOpenWaveOut},
-                                      {"BinkSetSoundTrack", &FakeSetSoundTrack},
-                                      {"BinkOpen", &FakeOpen},
-                                      {"BinkGetSummary", &FakeGetSummary},
-                                      {"BinkPause", &FakeInt},
-                                      {"BinkSetVideoOnOff", &FakeInt},
-                                      {"BinkWait", &FakeWait},
-                                      {"BinkDoFrame", &FakeDoFrame},
-                                      {"BinkCopyToBuffer", &FakeCopy},
-                                      {"BinkNextFrame", &FakeNextFrame},
-                                      {"BinkClose", &FakeClose}}};
+    FakeBinkModule m_module;
     FakeEnvironment m_environment;
 };
 

@@ -26,6 +26,7 @@
 #include "engine/client/datfile/ClientSetFixture.h"
 #include "engine/client/entity/component/model/CModelComponent.h"
 #include "engine/client/movement/CPhysicsComponent.h"
+#include "engine/client/ui/uielement/desc/StateAction.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/WorldEntity.h"
@@ -167,6 +168,8 @@ TEST_F(ProgramServicesTest, theGeneratedDataSetShouldOpenAndCloseCleanly)
     // The master map comes from the general file's header.
     EXPECT_EQ(cache->GetMasterDIDMap(), clcachetest::kMasterMap);
     EXPECT_TRUE(IsCLCacheReady());
+    // UI states that name a movie file find it beside the data files.
+    EXPECT_EQ(std::string(GetUIMovieFolder().CStr()), cache->GetDataDirectory());
 
     ASSERT_TRUE(m_services->LoadTextDataRoot());
     std::uint16_t radix = 0;

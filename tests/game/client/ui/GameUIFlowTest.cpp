@@ -177,10 +177,10 @@ TEST_F(Flow, thePropertyResetNoticeRemovesOnlyItsPropertyFromTheFlowsOwnProperti
     ASSERT_NE(properties, nullptr);
     properties->Insert(GameUIFlow::kResetProperty, PropertyValue());
     properties->Insert(0x10000001, PropertyValue());
-    flow.RecvNotice_00000022(0);
+    flow.RecvNotice_00000022(nullptr);
     EXPECT_FALSE(properties->Contains(GameUIFlow::kResetProperty));
     EXPECT_TRUE(properties->Contains(0x10000001));
-    flow.RecvNotice_00000022(0); // already gone: nothing happens
+    flow.RecvNotice_00000022(nullptr); // already gone: nothing happens
     EXPECT_TRUE(properties->Contains(0x10000001));
 }
 

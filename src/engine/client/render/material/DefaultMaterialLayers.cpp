@@ -102,6 +102,7 @@ const float* GetMaterialPropertyValue(MaterialConstantValue& value, double time)
     static std::array<float, kMaterialValueFloats> scratch{};
     switch (value.type) {
     case 3: scratch.fill(value.wave.ValueAt(time)); return scratch.data();
+    case 6: scratch = {value.vector.x, value.vector.y, value.vector.z, 0.0f}; return scratch.data();
     case 16: scratch = {value.colour.r, value.colour.g, value.colour.b, value.colour.a}; return scratch.data();
     default: return nullptr;
     }

@@ -22,8 +22,8 @@ std::uint8_t LookupShaderVariant(const Material* effect, std::uint32_t entry, st
                                  bool keepBit16);
 // 8 when the material's flag word has 0x1000 (specular), plus 16 when it has 0x200 (skinning).
 std::uint32_t GetLayerSetVariantKey(const Material& material);
-// A waveform constant evaluated at the time (in all four floats), or a colour's four floats,
-// in a scratch register valid until the next call; null for an empty constant.
+// A waveform constant evaluated at the time (in all four floats), a vector's three floats (the
+// fourth 0) or a colour's four floats, in a scratch register valid until the next call; null for an empty constant.
 const float* GetMaterialPropertyValue(MaterialConstantValue& value, double time);
 
 // The default material instance (a reference is taken; null clears it).

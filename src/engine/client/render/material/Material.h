@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "core/math/Color.h"
+#include "core/math/Vec3.h"
 #include "core/serialize/SharedBuffer.h"
 #include "engine/client/render/core/MaterialPorts.h"
 #include "engine/client/render/material/LayerStage.h"
@@ -80,10 +81,12 @@ public:
     MaterialShaderProgram* shaderProgram = nullptr;
 };
 
-// A shader constant of the material: a waveform (type 3), a colour (type 16) or empty (0).
+// A shader constant of the material: a waveform (type 3), a vector (type 6), a colour (type 16)
+// or empty (0). Materials make only waveforms and colours; a vector comes from other owners.
 struct MaterialConstantValue {
     std::uint32_t type = 0;
     Waveform wave;
+    Vec3 vector;
     Color colour;
 };
 

@@ -17,6 +17,7 @@
 
 #include "core/string/RefString.h"
 #include "engine/client/ui/uielement/system/UIElementObserver.h"
+#include "engine/shared/notice/NoticeArguments.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "platform/base/Guid.h"
@@ -33,14 +34,14 @@ public:
     static constexpr std::uint32_t kScreenChanged = 25, kStoreChanged = 34;
     virtual ~UIScreenNotices() = default;
     virtual void ScreenChanged(std::uint32_t, std::uint32_t) {}
-    virtual void StoreChanged(const std::map<std::uint64_t, std::int32_t>&) {}
+    virtual void StoreChanged(const NoticeStoreTable&) {}
 };
 
 // The values of the two session notices.
 class UINoticeStore {
 public:
     static constexpr std::uint32_t kRemoveEntryNotice = 37, kTableNotice = 44;
-    using Table = std::map<std::uint64_t, std::int32_t>;
+    using Table = NoticeStoreTable;
 
     // The entry named by two key words; a negative third word makes the notice void.
     bool RemoveEntry(std::uint32_t high, std::uint32_t low, std::int32_t third);

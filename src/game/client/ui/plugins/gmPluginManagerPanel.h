@@ -74,7 +74,7 @@ public:
 
     void RecvNotice_1000004D(std::int32_t element, std::int32_t) override;
     void RecvNotice_10000065(std::int32_t element, std::int32_t) override;
-    void RecvNotice_00000022(std::uint32_t) override { RefreshCharacterList(); }
+    void RecvNotice_00000022(const NoticeStoreTable*) override { RefreshCharacterList(); }
     void RecvNotice_000000BE() override { FillPluginList(); }
     void RecvNotice_000000BC(RefString) override;
     void RecvNotice_000000BD(RefString) override { RefreshMarkers(); }

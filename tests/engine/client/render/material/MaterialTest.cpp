@@ -581,6 +581,15 @@ TEST_F(MaterialFixture, theDeviceLookupShouldAddGlobalBitsAndDropSpecularAndSkin
     colour.type = 16;
     colour.colour = Color(0.1f, 0.2f, 0.3f, 0.4f);
     EXPECT_FLOAT_EQ(GetMaterialPropertyValue(colour, 0.0)[3], 0.4f);
+    MaterialConstantValue vector;
+    vector.type = 6;
+    vector.vector = Vec3(1.5f, -2.0f, 3.25f);
+    const float* written = GetMaterialPropertyValue(vector, 0.0);
+    ASSERT_NE(written, nullptr) << "a vector constant is sent, not dropped";
+    EXPECT_FLOAT_EQ(written[0], 1.5f);
+    EXPECT_FLOAT_EQ(written[1], -2.0f);
+    EXPECT_FLOAT_EQ(written[2], 3.25f);
+    EXPECT_FLOAT_EQ(written[3], 0.0f) << "the colour written before does not leak into the fourth float";
     MaterialConstantValue empty;
     EXPECT_EQ(GetMaterialPropertyValue(empty, 0.0), nullptr);
 }

@@ -1,7 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
+
 #include "UITestWorld.h"
+#include "engine/client/movie/MovieTheatre.h"
+#include "engine/client/movie/support/FakeBinkLibrary.h"
+#include "engine/client/render/core/texture/Surface.h"
 #include "engine/client/render/ui/image/UIImage.h"
+#include "engine/client/ui/uielement/system/UISurface.h"
+#include "support/TempHome.h"
 
 using namespace uitest;
 
@@ -214,6 +222,146 @@ TEST_F(StateActions, aPlayMovieShouldWaitForInitialisationAndFinishWithoutAMovie
     UIElement element(world.Layout(), MakeDesc(0x54, 14, 0, 0, 10, 10));
     EXPECT_EQ(movie.Execute(element), StateAction::kRunAgain);
     EXPECT_EQ(movie.Execute(*Element()), StateAction::kFinished);
+}
+
+struct MovieFitCase {
+    std::uint32_t movieWidth, movieHeight, screenWidth, screenHeight;
+    std::int32_t left, top, right, bottom;
+};
+
+TEST(PlayMovieFit, theMovieFillsTheSideItMeetsFirstAndIsCentredOnTheOther)
+{
+    const MovieFitCase cases[] = {
+        {640, 480, 1024, 768, 0, 0, 1023, 767},   // same aspect: the whole screen
+        {1280, 720, 1024, 768, 0, 96, 1023, 671}, // wide: full width, 576 rows centred
+        {480, 640, 1024, 768, 224, 0, 799, 767},  // tall: full height, 576 columns centred
+        {0, 0, 800, 600, 0, 0, 799, 599},         // no size known yet: the whole screen
+    };
+    for (const MovieFitCase& c : cases) {
+        const IntRect fit = FitMovieToScreen(c.movieWidth, c.movieHeight, c.screenWidth, c.screenHeight);
+        EXPECT_EQ(fit.left, c.left) << c.movieWidth << "x" << c.movieHeight;
+        EXPECT_EQ(fit.top, c.top) << c.movieWidth << "x" << c.movieHeight;
+        EXPECT_EQ(fit.right, c.right) << c.movieWidth << "x" << c.movieHeight;
+        EXPECT_EQ(fit.bottom, c.bottom) << c.movieWidth << "x" << c.movieHeight;
+    }
+}
+
+TEST(PlayMoviePath, theFileIsLookedUpInTheDataFolderWithForwardSeparators)
+{
+    EXPECT_STREQ(UIMovieFilePath(RefString("C:\\data"), RefString("movies\\intro.bik")).CStr(),
+                 "C:/data/movies/intro.bik");
+    EXPECT_STREQ(UIMovieFilePath(RefString(""), RefString("intro.bik")).CStr(), "intro.bik")
+        << "no separator before a name in the working folder";
+}
+
+namespace stateaction_test {
+
+class CountingFrames final : public MovieEnvironment {
+public:
+    std::uint32_t DeviceFrameCounter() const override { return frame; }
+    std::uint32_t frame = 1;
+};
+
+class PlayMovie : public StateActions {
+protected:
+    void SetUp() override
+    {
+        g_bink = FakeBinkState();
+        SetMovieEnvironment(&frames);
+        m_target = new Surface();
+        m_target->Init(4, 4, 21, 0);
+    }
+    void TearDown() override
+    {
+        SetMovieEnvironment(nullptr);
+        SetUIMovieFolder(RefString());
+        m_target->Release();
+    }
+    // The file the action finds in the movie folder.
+    PlayMovieAction& FileMovie(const char* name)
+    {
+        const std::filesystem::path file = std::filesystem::path(home.Root()) / name;
+        std::FILE* out = std::fopen(file.c_str(), "wb");
+        if (out != nullptr) {
+            std::fputs("movie", out);
+            std::fclose(out);
+        }
+        SetUIMovieFolder(RefString(home.Root().c_str()));
+        action.fileName = RefString(name);
+        return action;
+    }
+
+    // A window: root elements draw into a surface of their own.
+    UIElement* Window()
+    {
+        if (m_window == nullptr)
+            m_window = world.Manager().CreateRootElement(world.Layout(), MakeDesc(0x5A, 14, 0, 0, 64, 48));
+        return m_window;
+    }
+
+    testsupport::TempHome home;
+    FakeBinkModule bink;
+    CountingFrames frames;
+    PlayMovieAction action;
+    Surface* m_target = nullptr;
+    UIElement* m_window = nullptr;
+};
+
+} // namespace stateaction_test
+
+TEST_F(PlayMovie, aMoviePlaysOntoTheElementsSurfaceOneFramePerDeviceFrameAndFinishes)
+{
+    UISurface* surface = Window()->GetUISurface();
+    ASSERT_NE(surface, nullptr);
+    surface->SetMovieTarget(m_target);
+    g_bink.frames = 2;
+    FileMovie("intro.bik").alpha = 0;
+    frames.frame = 5;
+    EXPECT_EQ(action.Execute(*Window()), StateAction::kRunAgain);
+    ASSERT_EQ(g_bink.copyFlags.size(), 1u) << "the first frame is decoded at once";
+    EXPECT_EQ(m_target->GetPixels()[0], 0x5A) << "into the surface's movie target";
+    EXPECT_EQ(action.Execute(*Window()), StateAction::kRunAgain);
+    EXPECT_EQ(g_bink.copyFlags.size(), 1u) << "no second frame within one device frame";
+    frames.frame = 6;
+    EXPECT_EQ(action.Execute(*Window()), StateAction::kFinished);
+    EXPECT_EQ(g_bink.copyFlags.size(), 2u);
+    EXPECT_TRUE(g_bink.closed) << "a finished movie is released";
+    EXPECT_FALSE(surface->MovieHasAlpha());
+}
+
+TEST_F(PlayMovie, keepAspectFitsTheSurfaceToTheScreen)
+{
+    UISurface* surface = Window()->GetUISurface();
+    ASSERT_NE(surface, nullptr);
+    surface->SetMovieTarget(m_target);
+    g_bink.width = 4; // twice as wide as high
+    g_bink.height = 2;
+    g_bink.frames = 10;
+    FileMovie("wide.bik").keepAspect = true;
+    EXPECT_EQ(action.Execute(*Window()), StateAction::kRunAgain);
+    const UIElementManager* manager = GetUIElementManager();
+    ASSERT_NE(manager, nullptr);
+    const IntRect fit = FitMovieToScreen(4, 2, manager->GetScreenWidth(), manager->GetScreenHeight());
+    EXPECT_FLOAT_EQ(surface->GetX(), static_cast<float>(fit.left));
+    EXPECT_FLOAT_EQ(surface->GetY(), static_cast<float>(fit.top));
+    EXPECT_FLOAT_EQ(surface->GetWidth(), static_cast<float>(fit.right - fit.left + 1));
+}
+
+TEST_F(PlayMovie, aMovieThatCannotOpenOrHasNoTargetEndsTheStep)
+{
+    UISurface* surface = Window()->GetUISurface();
+    ASSERT_NE(surface, nullptr);
+    FileMovie("intro.bik");
+    EXPECT_EQ(action.Execute(*Window()), StateAction::kFinished) << "no movie target";
+    surface->SetMovieTarget(m_target);
+    g_bink.failOpen = true;
+    EXPECT_EQ(action.Execute(*Window()), StateAction::kFinished) << "the library refused it";
+    PlayMovieAction missing;
+    missing.fileName = RefString("absent.bik");
+    g_bink.failOpen = false;
+    EXPECT_EQ(missing.Execute(*Window()), StateAction::kFinished)
+        << "a missing file is opened by its (empty) data id, which fails";
+    EXPECT_TRUE(g_bink.copyFlags.empty());
 }
 
 TEST_F(StateActions, theEndOfAListShouldSendMessage27WhenTheElementAsksForIt)

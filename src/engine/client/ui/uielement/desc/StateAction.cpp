@@ -4,10 +4,13 @@
 #include <cmath>
 #include <filesystem>
 
+#include "core/file/FileSystem.h"
 #include "core/serialize/Archive.h"
 #include "core/serialize/SerializeWords.h"
 #include "core/time/Clock.h"
+#include "engine/client/movie/MovieTheatre.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
+#include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/client/ui/uielement/system/UISurface.h"
 #include "engine/shared/database/DataIDSet.h"
 #include "engine/shared/random/Random.h"
@@ -104,7 +107,57 @@ StateAction* StateAction::Clone(const StateAction& other)
 
 // ---------------------------------------------------------------- 1: movie
 
-PlayMovieAction::~PlayMovieAction() = default;
+namespace {
+
+RefString& MovieFolder()
+{
+    static RefString folder;
+    return folder;
+}
+
+} // namespace
+
+void SetUIMovieFolder(const RefString& folder)
+{
+    MovieFolder() = folder;
+}
+
+const RefString& GetUIMovieFolder()
+{
+    return MovieFolder();
+}
+
+RefString UIMovieFilePath(const RefString& folder, const RefString& fileName)
+{
+    std::string path = folder.CStr();
+    if (!path.empty()) path += "/";
+    path += fileName.CStr();
+    std::replace(path.begin(), path.end(), '\\', '/');
+    return RefString(path.c_str());
+}
+
+IntRect FitMovieToScreen(std::uint32_t movieWidth, std::uint32_t movieHeight, std::uint32_t screenWidth,
+                         std::uint32_t screenHeight)
+{
+    IntRect fit{0, 0, static_cast<std::int32_t>(screenWidth) - 1, static_cast<std::int32_t>(screenHeight) - 1};
+    if (movieWidth == 0 || movieHeight == 0 || screenWidth == 0 || screenHeight == 0) return fit;
+    // Cross-multiplied, so that no division rounds the comparison.
+    if (std::uint64_t{movieHeight} * screenWidth <= std::uint64_t{movieWidth} * screenHeight) {
+        const auto height = static_cast<std::uint32_t>(std::uint64_t{movieHeight} * screenWidth / movieWidth);
+        fit.top = static_cast<std::int32_t>((screenHeight - height) / 2);
+        fit.bottom = fit.top + static_cast<std::int32_t>(height) - 1;
+    } else {
+        const auto width = static_cast<std::uint32_t>(std::uint64_t{movieWidth} * screenHeight / movieHeight);
+        fit.left = static_cast<std::int32_t>((screenWidth - width) / 2);
+        fit.right = fit.left + static_cast<std::int32_t>(width) - 1;
+    }
+    return fit;
+}
+
+PlayMovieAction::~PlayMovieAction()
+{
+    if (m_playing != nullptr) m_playing->Release();
+}
 
 void PlayMovieAction::SerializeFields(Archive& archive)
 {
@@ -118,14 +171,54 @@ void PlayMovieAction::CollectDataIDs(DataIDSet& set) const
     if (movie != InvalidDID) set.Add(movie, 8);
 }
 
+bool PlayMovieAction::OpenPlayingMovie()
+{
+    const std::uint32_t flags = alpha != 0 ? MovieFlag_Alpha : 0u;
+    HRESULT result = E_FAIL;
+    Movie* opened = nullptr;
+    if (movie == InvalidDID && !fileName.IsEmpty()) {
+        const RefString path = UIMovieFilePath(GetUIMovieFolder(), fileName);
+        if (CheckFileAccess(path, 0))
+            OpenMovieFile(&result, path, flags, &opened);
+        else
+            OpenMovie(&result, movie, flags, &opened);
+    } else {
+        OpenMovie(&result, movie, flags, &opened);
+    }
+    if (FAILED(result) || opened == nullptr) return false;
+    m_playing = opened;
+    return true;
+}
+
 int PlayMovieAction::Execute(UIElement& element)
 {
     if (!element.IsInitialized()) return kRunAgain;
-    // Movies draw into a movie target of the element's surface; UI surfaces have none yet,
-    // so the script goes on as after a movie that could not open.
     UISurface* surface = element.GetUISurface();
     if (surface == nullptr && element.GetParent() != nullptr) surface = element.GetParent()->GetDrawingSurface();
-    (void)surface;
+    Surface* target = surface != nullptr ? surface->GetMovieTarget() : nullptr;
+    if (target == nullptr) return kFinished;
+    if (m_playing == nullptr) {
+        if (!OpenPlayingMovie()) return kFinished;
+        if (keepAspect) {
+            const UIElementManager* manager = GetUIElementManager();
+            const std::uint32_t screenWidth = manager != nullptr ? manager->GetScreenWidth() : 1024;
+            const std::uint32_t screenHeight = manager != nullptr ? manager->GetScreenHeight() : 768;
+            const IntRect fit = FitMovieToScreen(m_playing->Width(), m_playing->Height(), screenWidth, screenHeight);
+            surface->SetGeometry(static_cast<float>(fit.left), static_cast<float>(fit.top),
+                                 static_cast<float>(fit.right - fit.left + 1),
+                                 static_cast<float>(fit.bottom - fit.top + 1));
+        }
+    }
+    bool finished = false;
+    if (m_playing->IsFrameDue()) {
+        // Paced: the movie decodes at most one frame per presented device frame.
+        m_playing->DecodeFrame(*target, true, nullptr);
+        finished = m_playing->IsFinished();
+        surface->MovieFrameDecoded(m_playing->HasAlpha());
+    }
+    if (!finished) return kRunAgain;
+    m_playing->Release();
+    m_playing = nullptr;
     return kFinished;
 }
 

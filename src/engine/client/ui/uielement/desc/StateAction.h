@@ -16,7 +16,9 @@
 
 class Archive;
 class DataIDSet;
+class Movie;
 class UIElement;
+struct IntRect;
 
 // The clock and the uniform generator the actions use.
 struct StateActionEnvironment {
@@ -76,9 +78,23 @@ private:
     std::uint32_t m_kind;
 };
 
+// The client data folder movie file names are looked up in (empty: the working folder).
+void SetUIMovieFolder(const RefString& folder);
+const RefString& GetUIMovieFolder();
+// The folder, a "/" when it is not empty, and the file name, with every "\\" turned to "/".
+RefString UIMovieFilePath(const RefString& folder, const RefString& fileName);
+// The movie scaled to fill the screen's width or height, whichever it meets first, keeping its
+// aspect, and centred on the other axis (inclusive edges).
+IntRect FitMovieToScreen(std::uint32_t movieWidth, std::uint32_t movieHeight, std::uint32_t screenWidth,
+                         std::uint32_t screenHeight);
+
+// Plays a movie onto the element's surface (or its parent's), one frame whenever the movie
+// has one due; the movie it opened stays open until it finishes or the action goes.
 class PlayMovieAction final : public StateAction {
 public:
     PlayMovieAction() : StateAction(kPlayMovie) {}
+    PlayMovieAction(const PlayMovieAction&) = delete;
+    PlayMovieAction& operator=(const PlayMovieAction&) = delete;
     ~PlayMovieAction() override;
     void CollectDataIDs(DataIDSet& set) const override;
     int Execute(UIElement& element) override;
@@ -92,6 +108,10 @@ public:
 
 protected:
     void SerializeFields(Archive& archive) override;
+
+private:
+    bool OpenPlayingMovie();
+    Movie* m_playing = nullptr;
 };
 
 class GotoStepAction final : public StateAction {

@@ -303,3 +303,15 @@ void UISurface::SetOwner(UIElement* element)
     m_owner = element;
     if (m_renderObject != nullptr) m_renderObject->SetOwner(element);
 }
+
+Surface* UISurface::GetMovieTarget() const
+{
+    if (m_movieTarget != nullptr) return m_movieTarget;
+    return m_target != nullptr ? m_target->GetDrawSurface() : nullptr;
+}
+
+void UISurface::MovieFrameDecoded(bool alpha)
+{
+    m_movieAlpha = alpha;
+    if (m_target != nullptr) m_target->MarkContentChanged();
+}

@@ -20,6 +20,7 @@
 
 class UIElement;
 class UIImage;
+class Surface;
 class UIRenderTarget;
 class UISurface;
 
@@ -108,6 +109,15 @@ public:
     void SetFillParameter(float fill) { m_fill = fill; }
     float GetFillParameter() const { return m_fill; }
 
+    // What a movie played onto the surface decodes into: the one set (not owned), else the
+    // render target's drawing surface; null when there is neither.
+    Surface* GetMovieTarget() const;
+    void SetMovieTarget(Surface* target) { m_movieTarget = target; }
+    // A frame was decoded into the movie target: it is shown with the next preparation,
+    // blended when the movie draws with alpha.
+    void MovieFrameDecoded(bool alpha);
+    bool MovieHasAlpha() const { return m_movieAlpha; }
+
     void SetOwner(UIElement* element);
     UIElement* GetOwner() const { return m_owner; }
 
@@ -145,6 +155,8 @@ private:
     DataID m_resource;
     float m_opacity = 1.0f;
     float m_fill = 1.0f;
+    Surface* m_movieTarget = nullptr;
+    bool m_movieAlpha = false;
     UIElement* m_owner = nullptr;
     bool m_registered = false;
     bool m_ownsContext = false;
