@@ -675,10 +675,10 @@ void ClientProcessShutdown()
     const RenderComponentCounts renders = GetRenderComponentCounts();
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                      "Entity render: %u render components, %u scene objects, %u frame updates, %u positions pushed, "
-                     "%u path render objects\n",
+                     "%u path render objects, %u render object refreshes\n",
                      static_cast<unsigned>(renders.made), static_cast<unsigned>(renders.sceneObjects),
                      static_cast<unsigned>(renders.framesUpdated), static_cast<unsigned>(renders.positionsPushed),
-                     static_cast<unsigned>(renders.pathObjects));
+                     static_cast<unsigned>(renders.pathObjects), static_cast<unsigned>(renders.renderObjectRefreshes));
     const EffectsComponentCounts effects = GetEffectsComponentCounts();
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                      "Entity effects: %u effects components, %u particle systems attached, %u refused, %u placements, "

@@ -171,7 +171,7 @@ public:
     // The table's volume for the id, or null once the table has let it go.
     DecalVolume* GetDecal(std::uint32_t id) const;
     // Refreshes the scene objects of the active decals (the render component refreshed its own).
-    void RefreshDecalRenderObjects();
+    void RefreshDecalRenderObjects() override;
     // The decal frame: the attachment point with the second offset added, its first axis the
     // point's second axis turned by the heading and laid flat, its second axis straight down.
     // False when the point cannot be found (out untouched).

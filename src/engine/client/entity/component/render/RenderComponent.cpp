@@ -460,6 +460,17 @@ void RenderComponent::TellModelCombining()
         model->AllowMeshCombining(m_renderObject != nullptr && m_combiningAllowed);
 }
 
+bool RenderComponent::RefreshRenderObject()
+{
+    if (m_renderObject == nullptr) return false;
+    ++g_counts.renderObjectRefreshes;
+    TellModelCombining();
+    bool changed = false;
+    if (SUCCEEDED(RebuildVisualParts(&changed)) && changed) m_renderObject->Rebuild();
+    if (RenderEffectsPort* effects = EffectsOf()) effects->RefreshDecalRenderObjects();
+    return true;
+}
+
 void RenderComponent::OnMoved(double now)
 {
     m_positionDirty = true;
@@ -639,6 +650,12 @@ bool TestEntityRenderFlag(WorldEntity* entity, std::uint32_t bits)
 {
     RenderComponent* render = GetRenderComponent(entity);
     return render != nullptr && render->TestRenderFlag(bits);
+}
+
+bool RefreshEntityRenderObject(WorldEntity* entity)
+{
+    RenderComponent* render = GetRenderComponent(entity);
+    return render != nullptr && render->RefreshRenderObject();
 }
 
 void RenderComponent::LoadAppearanceRecord(std::uint32_t key)
