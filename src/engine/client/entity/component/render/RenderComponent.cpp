@@ -31,6 +31,7 @@
 #include "engine/shared/entity/property/ComponentPropertyHooks.h"
 #include "engine/shared/physics/component/PhysicsComponent.h"
 #include "engine/shared/physics/world/PhysicsClock.h"
+#include "engine/shared/physics/world/PhysicsSystem.h"
 #include "engine/shared/property/PropertyType.h"
 
 namespace {
@@ -484,6 +485,29 @@ bool RenderComponent::RenderFrameSettled() const
            EffectsOf() == nullptr;
 }
 
+namespace {
+
+struct MotionSmoothing {
+    float window = 0.0f;
+    float fraction = 1.0f;
+};
+
+// Rigid bodies move in the physics system's steps, so they are drawn between its last two;
+// every other entity between the steps of its own physics clock channel.
+MotionSmoothing SmoothingFor(const PhysicsComponent& physics, InstanceID entity)
+{
+    if (physics.GetMobilityClass() == static_cast<std::uint32_t>(kPhysicsKindRigidBody)) {
+        if (const PhysicsSystem* system = PhysicsSystem::GetService())
+            return {system->GetStep(), system->GetInterpolation()};
+        return {};
+    }
+    if (const PhysicsClock* clock = GetPhysicsClockServiceForFrame())
+        return {clock->GetStepLength(entity), clock->GetFraction(entity)};
+    return {};
+}
+
+} // namespace
+
 void RenderComponent::UpdateRenderFrame()
 {
     UpdateRenderPosition();
@@ -514,11 +538,10 @@ void RenderComponent::UpdateRenderPosition()
     if (physics == nullptr) return;
     ++g_counts.framesUpdated;
     static Position frame;
-    const PhysicsClock* clock = GetPhysicsClockServiceForFrame();
-    const float window = clock != nullptr ? clock->GetStepLength(entity->instanceID) : 0.0f;
-    const bool interpolate = 2.0 * window > Now() - m_lastMoveTime;
+    const MotionSmoothing smoothing = SmoothingFor(*physics, entity->instanceID);
+    const bool interpolate = 2.0 * smoothing.window > Now() - m_lastMoveTime;
     if (interpolate && physics->lastPlacedPosition.IsValid() && physics->currentPosition.IsValid()) {
-        const float t = clock != nullptr ? clock->GetFraction(entity->instanceID) : 1.0f;
+        const float t = smoothing.fraction;
         frame = physics->currentPosition;
         frame.Interpolate(physics->lastPlacedPosition, physics->currentPosition, t);
         frame.frame.rotation =
