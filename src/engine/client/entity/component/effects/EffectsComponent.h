@@ -154,7 +154,9 @@ public:
     // none is made.
     StreakEffect* StartStreak(const StreakParams& params);
     void StopStreak(StreakEffect* streak);
-    void PauseStreaks(bool pause, double time);
+    // Pauses (or resumes) the entity's own streaks when childId is the invalid id, then those of
+    // the attached child entity childId, or of every attached child with the invalid id.
+    void PauseStreaks(bool pause, double time, InstanceID childId = kInvalidEntityInstanceID);
     const std::vector<StreakEffect*>& Streaks() const { return m_streaks; }
     // Each frame: streaks on an entity held by a skinned parent follow the bone it is held by,
     // sampled over the time since their last sample; other streaks follow the entity's frame.
