@@ -513,6 +513,13 @@ void ClientProcessStartup(int argc, const char* const* argv, const ClientStartup
     // the player's predicted moves run on its movement controller component.
     InstallQueryServiceSurfaceProbe();
     InstallMovementComponentPrediction();
+    // What the server's move state sets goes into the entity's own source as the server's write.
+    SetServerPropertyApplier([](WorldEntity* entity, const PropertyValue& value) {
+        CEntityPropertySource* source = GetClientPropertySource(entity);
+        if (source == nullptr) return false;
+        source->ApplyServerProperty(value);
+        return true;
+    });
     // With "CPhysicsSystem.IgnorePositionsWhenAnimatingPhysics" on, the server's position
     // does not override a player whose animation moves his physics.
     SetAnimatingPhysicsQuery([](WorldEntity* entity) {
