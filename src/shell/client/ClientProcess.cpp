@@ -513,6 +513,13 @@ void ClientProcessStartup(int argc, const char* const* argv, const ClientStartup
     // the player's predicted moves run on its movement controller component.
     InstallQueryServiceSurfaceProbe();
     InstallMovementComponentPrediction();
+    // What the server's move state sets goes into the entity's own source as the server's write.
+    SetServerPropertyApplier([](WorldEntity* entity, const PropertyValue& value) {
+        CEntityPropertySource* source = GetClientPropertySource(entity);
+        if (source == nullptr) return false;
+        source->ApplyServerProperty(value);
+        return true;
+    });
     // With "CPhysicsSystem.IgnorePositionsWhenAnimatingPhysics" on, the server's position
     // does not override a player whose animation moves his physics.
     SetAnimatingPhysicsQuery([](WorldEntity* entity) {
@@ -675,10 +682,10 @@ void ClientProcessShutdown()
     const RenderComponentCounts renders = GetRenderComponentCounts();
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                      "Entity render: %u render components, %u scene objects, %u frame updates, %u positions pushed, "
-                     "%u path render objects\n",
+                     "%u path render objects, %u render object refreshes\n",
                      static_cast<unsigned>(renders.made), static_cast<unsigned>(renders.sceneObjects),
                      static_cast<unsigned>(renders.framesUpdated), static_cast<unsigned>(renders.positionsPushed),
-                     static_cast<unsigned>(renders.pathObjects));
+                     static_cast<unsigned>(renders.pathObjects), static_cast<unsigned>(renders.renderObjectRefreshes));
     const EffectsComponentCounts effects = GetEffectsComponentCounts();
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                      "Entity effects: %u effects components, %u particle systems attached, %u refused, %u placements, "

@@ -12,8 +12,9 @@ LandBlockRequestStarter g_requestStarter = nullptr;
 ClientLandBlockManager* g_cellManager = nullptr;
 
 // The object-model face of the manager in the registry. The engine owns the manager itself
-// (its residency shutdown deletes it), so the face looks the current one up each time.
-class ManagerFace final : public IUnknown {
+// (its residency shutdown deletes it), so the face looks the current one up each time; once
+// it is gone the reloads do nothing.
+class ManagerFace final : public LandBlockReload {
 public:
     HRESULT QueryInterface(REFIID iid, void** out) override
     {
@@ -23,8 +24,16 @@ public:
             return E_NOINTERFACE;
         }
         AddRef();
-        *out = static_cast<IUnknown*>(this);
+        *out = iid == IID_LandBlockReload ? static_cast<LandBlockReload*>(this) : static_cast<IUnknown*>(this);
         return S_OK;
+    }
+    void ReloadLandBlock(const Position& position) override
+    {
+        if (ClientLandBlockManager* manager = GetClientLandBlockManager()) manager->ReloadLandBlock(position);
+    }
+    void ReloadAllLandBlocks() override
+    {
+        if (ClientLandBlockManager* manager = GetClientLandBlockManager()) manager->ReloadAllLandBlocks();
     }
     std::uint32_t AddRef() override { return m_references.fetch_add(1) + 1; }
     std::uint32_t Release() override

@@ -25,6 +25,18 @@ inline constexpr IID IID_LandBlockManager = MakeGuid(0xC3FEF336, 0x42F5, 0x4C39,
 // {88F2009F-A8E9-4852-AC4B-B2C4B6E760CF}: the reload interface.
 inline constexpr IID IID_LandBlockReload = MakeGuid(0x88F2009F, 0xA8E9, 0x4852, 0xAC4B, 0xB2C4B6E760CFull);
 
+// The manager's reload interface, handed out under IID_LandBlockReload by its registry entry.
+class LandBlockReload : public IUnknown {
+public:
+    // Drops the block of the position when it is held and asks for it again.
+    virtual void ReloadLandBlock(const Position& position) = 0;
+    // Drops every held block and asks for each again.
+    virtual void ReloadAllLandBlocks() = 0;
+
+protected:
+    ~LandBlockReload() = default;
+};
+
 // What the block loader and the landscape grid use of the held landblocks.
 class LandBlockStore {
 public:

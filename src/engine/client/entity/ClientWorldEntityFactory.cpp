@@ -1,9 +1,11 @@
 #include "engine/client/entity/ClientWorldEntityFactory.h"
 
 #include "core/object/ServiceRegistry.h"
+#include "engine/client/entity/CVolumePropertySource.h"
 #include "engine/client/movement/CPhysicsComponent.h"
 #include "engine/shared/database/DBObject.h"
 #include "engine/shared/entity/creation/EntityCreationInfo.h"
+#include "engine/shared/entity/desc/EntityDesc.h"
 
 namespace client_entity_factory_detail {
 EntityComponentCreator g_creator = nullptr;
@@ -32,15 +34,27 @@ void SetEntityDataIdCollector(EntityDataIdCollector collector) noexcept
     client_entity_factory_detail::g_dataIdCollector = collector;
 }
 
-HRESULT CollectEntityDataIds(const EntityDesc& desc, DataIDSet& set)
+HRESULT CollectEntityDataIds(const EntityDesc& desc, const Position* creationPosition, DataIDSet& set)
 {
     if (client_entity_factory_detail::g_dataIdCollector != nullptr) {
         const HRESULT result = client_entity_factory_detail::g_dataIdCollector(desc, 0, set);
         if (FAILED(result)) return result;
     }
-    // The render side's own collection (the landblock of the creation position) belongs to the
-    // render component, which is not in this client yet.
-    return S_OK;
+    const HRESULT result = CVolumePropertySource::CollectDataDependencies(creationPosition, set);
+    return FAILED(result) ? result : S_OK;
+}
+
+HRESULT CollectVisualDataIds(DID visual, const EntityDesc& properties, DataIDSet& set)
+{
+    if (client_entity_factory_detail::g_dataIdCollector == nullptr) return S_OK;
+    // Mode 1 reads the visual from the description's source id; the entity's properties pick
+    // its appearance.
+    PropertyCollection inherited;
+    properties.CollectProperties(inherited);
+    EntityDesc desc(0, visual);
+    desc.SetOwnProperties(inherited);
+    const HRESULT result = client_entity_factory_detail::g_dataIdCollector(desc, 1, set);
+    return FAILED(result) ? result : S_OK;
 }
 
 HRESULT ClientWorldEntityFactory::CreateComponents(EntityConstructionRequest& request, std::int32_t constructionMode)

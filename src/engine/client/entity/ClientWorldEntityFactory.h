@@ -32,9 +32,14 @@ class EntityDesc;
 // Collects the data ids a description's model needs (mode 0: from the entity description).
 using EntityDataIdCollector = HRESULT (*)(const EntityDesc& desc, std::int32_t mode, DataIDSet& set);
 void SetEntityDataIdCollector(EntityDataIdCollector collector) noexcept;
+class Position;
 // The data ids an entity of the description needs before it is built: the model's collection
-// in mode 0, whose failure is answered as is; 0 otherwise (also without a collector).
-HRESULT CollectEntityDataIds(const EntityDesc& desc, DataIDSet& set);
+// in mode 0, whose failure is answered as is; then the landblock (data type 46) of the creation
+// position when there is a valid one. 0 on success (also without a collector).
+HRESULT CollectEntityDataIds(const EntityDesc& desc, const Position* creationPosition, DataIDSet& set);
+// The data ids a visual description needs for an entity with the given properties (the model's
+// collection in mode 1): its failure is answered as is; 0 without a collector.
+HRESULT CollectVisualDataIds(DID visual, const EntityDesc& properties, DataIDSet& set);
 
 // An entity data request as the factory sees it (the world's asynchronous entity data request).
 class EntityDataRequest;

@@ -7,11 +7,13 @@
 #include "engine/client/movement/MoveDirectionTable.h"
 #include "engine/client/movement/MovementEntityServices.h"
 #include "engine/shared/entity/EntityProperties.h"
+#include "engine/shared/entity/PropertySource.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "engine/shared/physics/component/PhysicsComponent.h"
 #include "engine/shared/physics/movement/MovementControllerComponent.h"
 #include "engine/shared/property/MasterProperty.h"
+#include "engine/shared/property/PropertyDefinition.h"
 
 namespace {
 
@@ -22,6 +24,7 @@ constexpr std::uint32_t kMoveScriptKey = 13;
 
 PredictedMovementLookup g_lookup = nullptr;
 MovementWatchListSource g_watchLists = nullptr;
+ServerPropertyApplier g_serverProperties = nullptr;
 MovePredictionCounts g_moveCounts;
 // Definitions whose flags byte has its top bit are never watched.
 constexpr std::uint32_t kUnwatchedDefinition = 0x80;
@@ -44,6 +47,15 @@ bool HasPhysicsShape(WorldEntity* entity)
 {
     PhysicsComponent* physics = PhysicsOf(entity);
     return physics != nullptr && (physics->GetFlags() & PhysicsComponent::kFlagPlaced) != 0;
+}
+
+void ApplyServerProperty(MovementEntityServices& services, WorldEntity* entity, const PropertyValue& value)
+{
+    const PropertyDefinition* definition = value.GetDefinition();
+    if (definition != nullptr && definition->sourceKind == kPropertySourceEntity && g_serverProperties != nullptr &&
+        g_serverProperties(entity, value))
+        return;
+    services.SetValue(entity, value);
 }
 
 } // namespace
@@ -165,6 +177,10 @@ void InstallMovementComponentPrediction() noexcept
 void SetMovementWatchListSource(MovementWatchListSource source) noexcept
 {
     g_watchLists = source;
+}
+void SetServerPropertyApplier(ServerPropertyApplier applier) noexcept
+{
+    g_serverProperties = applier;
 }
 
 void SetMoveReportSink(MoveReportSink* sink) noexcept
@@ -334,8 +350,8 @@ void CMovePredictionComponent::OnServerMoveState(const ServerMoveState& state)
 
     MovementEntityServices& services = GetMovementEntityServices();
     m_replaying = true;
-    for (const PropertyValue& value : state.firstProperties) services.SetValue(m_entity, value);
-    for (const PropertyValue& value : state.secondProperties) services.SetValue(m_entity, value);
+    for (const PropertyValue& value : state.firstProperties) ApplyServerProperty(services, m_entity, value);
+    for (const PropertyValue& value : state.secondProperties) ApplyServerProperty(services, m_entity, value);
     movement->TakeServerState(state);
     for (std::uint32_t i = 0; i < m_count; ++i) {
         const PendingMove& pending = GetPending(i);

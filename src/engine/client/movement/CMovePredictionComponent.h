@@ -79,6 +79,13 @@ using MovementWatchListSource = bool (*)(WorldEntity* entity, std::vector<Proper
                                          std::vector<PropertyID>& second);
 void SetMovementWatchListSource(MovementWatchListSource source) noexcept;
 
+// Writes a property the server's move state carries into the entity's own property source
+// (component 24), past the rules the client's own writes obey; false when the entity has no
+// such source. Values of properties kept elsewhere, and every value while none is installed,
+// are set on the entity as any other.
+using ServerPropertyApplier = bool (*)(WorldEntity* entity, const PropertyValue& value);
+void SetServerPropertyApplier(ServerPropertyApplier applier) noexcept;
+
 // Where move reports go (the move report service); none installed: nothing is sent.
 class MoveReportSink {
 public:

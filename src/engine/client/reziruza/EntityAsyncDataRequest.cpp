@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/client/entity/CVolumePropertySource.h"
 #include "engine/shared/database/DataIDSet.h"
 #include "engine/shared/database/DataTypeRegistry.h"
 #include "engine/shared/entity/creation/EntityCreationInfo.h"
@@ -72,7 +71,6 @@ void EntityAsyncDataRequest::OnDataLoaded(std::uint32_t dataType, DID id, std::u
             if (m_info != nullptr) {
                 DataIDSet set;
                 m_info->CollectDataIDs(set);
-                CVolumePropertySource::CollectDataDependencies(&m_position, set);
                 set.ForEach([&](const DataIDSetNode& node) { AddIdOnce(ids, node.GetDataID()); });
             }
             m_preparation->CollectPreparedIds(*this, ids);

@@ -245,6 +245,33 @@ TEST(ClientLandBlockManager, registrationShouldInstallTheManagerAndAnswerItsThre
     ServiceRegistry::ResetForTesting();
 }
 
+TEST(ClientLandBlockManager, theRegisteredReloadInterfaceReachesTheManagerWhileThereIsOne)
+{
+    ServiceRegistry::ResetForTesting();
+    RegisterClientLandBlockManager();
+    ASSERT_NE(GetClientLandBlockManager(), nullptr);
+    void* out = nullptr;
+    ASSERT_EQ(ServiceRegistry::Get()->LookupInterface(CLSID_ClientLandBlockManager, IID_LandBlockReload, &out), S_OK);
+    auto* reload = static_cast<LandBlockReload*>(out);
+    g_started.clear();
+    SetLandBlockRequestStarter(&RecordStart);
+    Position position;
+    position.region = 1;
+    position.blockX = 6;
+    position.blockY = 3;
+    position.cell = CellOutside;
+    // Only held blocks are dropped and asked for again: with none held nothing is asked.
+    reload->ReloadLandBlock(position);
+    reload->ReloadAllLandBlocks();
+    EXPECT_TRUE(g_started.empty());
+    SetLandBlockRequestStarter(nullptr);
+    delete GetClientLandBlockManager();
+    reload->ReloadAllLandBlocks(); // no manager behind the entry: nothing happens
+    reload->ReloadLandBlock(position);
+    reload->Release();
+    ServiceRegistry::ResetForTesting();
+}
+
 TEST(ClientLandBlockManager, theRegisteredManagerKeepsTheCellsInTheWorldUntilItGoes)
 {
     ServiceRegistry::ResetForTesting();

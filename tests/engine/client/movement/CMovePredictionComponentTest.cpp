@@ -12,6 +12,8 @@
 #include "engine/client/movement/CPhysicsComponent.h"
 #include "engine/shared/entity/creation/EntityConstructionRequest.h"
 #include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/entity/PropertySource.h"
+#include "engine/shared/property/PropertyDefinition.h"
 
 namespace {
 
@@ -180,6 +182,48 @@ TEST_F(Prediction, aStateWhosePositionCannotBeSetIsIgnoredAfterItsMovesAreDroppe
     EXPECT_EQ(component->GetPendingCount(), 2u) << "moves 1 and 2 dropped";
     EXPECT_TRUE(movement.applied.empty()) << "nothing replayed";
     EXPECT_EQ(movement.states, 0);
+}
+
+std::vector<PropertyID> g_serverWrites;
+bool RecordServerWrite(WorldEntity*, const PropertyValue& value)
+{
+    g_serverWrites.push_back(value.GetPropertyID());
+    return true;
+}
+
+PropertyValue OfSourceKind(PropertyID id, std::uint32_t kind)
+{
+    auto* definition = new PropertyDefinition();
+    definition->propertyID = id;
+    definition->type = PropertyType::Int;
+    definition->sourceKind = kind;
+    PropertyValue value;
+    value.SetDefinition(definition);
+    definition->Release();
+    return value;
+}
+
+TEST_F(Prediction, theStatesEntitySourcePropertiesAreTheServersWritesAndTheOthersPlainSets)
+{
+    ServerMoveState state = Acknowledging(1);
+    state.firstProperties.push_back(OfSourceKind(0x10000101, kPropertySourceEntity));
+    state.firstProperties.push_back(OfSourceKind(0x10000102, kPropertySourceVolume));
+    state.secondProperties.push_back(OfSourceKind(0x10000103, kPropertySourceEntity));
+    g_serverWrites.clear();
+    SetServerPropertyApplier(&RecordServerWrite);
+    const int before = services.valuesSet;
+    component->OnServerMoveState(state);
+    EXPECT_EQ(g_serverWrites, (std::vector<PropertyID>{0x10000101, 0x10000103}));
+    EXPECT_EQ(services.valuesSet, before + 1) << "only the volume's property is set on the entity";
+    // Without an applier every value is set on the entity.
+    SetServerPropertyApplier(nullptr);
+    ServerMoveState next = Acknowledging(2);
+    next.firstProperties = state.firstProperties;
+    next.secondProperties = state.secondProperties;
+    physics->SetFlags(PhysicsComponent::kFlagPlaced, true);
+    component->OnServerMoveState(next);
+    EXPECT_EQ(services.valuesSet, before + 4);
+    EXPECT_EQ(g_serverWrites.size(), 2u);
 }
 
 TEST_F(Prediction, withoutAPhysicsShapeNothingIsRecorded)

@@ -201,9 +201,10 @@ void SceneRenderDevice::SetFillMode(std::uint32_t mode)
 
 void SceneRenderDevice::SetFogConstants(const std::array<float, 4>& colour, float start, float end, float range)
 {
-    (void)colour, (void)end;
     RenderDevice* device = Device();
     if (device == nullptr) return;
+    // The device keeps the whole fog (its colour too) for the draws that read it back.
+    device->SetDistanceFog(colour, start, end);
     if (float* near = device->State().Slot(kConstDistanceFogNear)) near[0] = start;
     if (float* r = device->State().Slot(kConstDistanceFogRange)) r[0] = range;
 }

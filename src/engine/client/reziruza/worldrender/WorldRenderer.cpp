@@ -21,6 +21,7 @@
 #include "engine/client/ccell/ClientLandBlockManager.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/entity/LightSource.h"
+#include "engine/client/entity/component/render/RenderComponent.h"
 #include "engine/client/render/core/RenderDevice.h"
 #include "engine/client/render/core/RenderOptions.h"
 #include "engine/client/render/core/texture/Surface.h"
@@ -200,6 +201,11 @@ void WorldRenderHost::CollectFirstPersonEntities(std::vector<WorldEntity*>& out)
     if (player == nullptr) return;
     out.push_back(player);
     if (const HierarchyComponent* tree = GetHierarchyComponent(player)) tree->CollectDescendants(out);
+}
+
+void WorldRenderHost::RefreshEntityRenderObject(WorldEntity& entity)
+{
+    ::RefreshEntityRenderObject(&entity);
 }
 
 bool WorldRenderHost::GetCellVisibility(const CellLocation& cell, std::vector<std::uint16_t>& visible,

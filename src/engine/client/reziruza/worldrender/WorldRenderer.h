@@ -79,9 +79,8 @@ public:
     // The local player's entity followed by every entity attached below it (nothing without a
     // player); their render objects are refreshed in first-person frames.
     virtual void CollectFirstPersonEntities(std::vector<WorldEntity*>& out);
-    // Refreshes the render object of an entity's render component (no such component is
-    // built yet: the engine's does nothing).
-    virtual void RefreshEntityRenderObject(WorldEntity& entity) { (void)entity; }
+    // Refreshes the render object of an entity's render component.
+    virtual void RefreshEntityRenderObject(WorldEntity& entity);
     // The local player's position, the second observer of the rain and snow (false: none).
     virtual bool GetLocalPlayerPosition(Position& out)
     {

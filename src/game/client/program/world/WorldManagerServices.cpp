@@ -15,6 +15,7 @@
 #include "engine/client/render/core/RenderDevice.h"
 #include "engine/client/render/landscape/LandscapeServices.h"
 #include "engine/client/reziruza/EntityAsyncDataRequest.h"
+#include "engine/client/reziruza/EntityServicePreparation.h"
 #include "engine/client/reziruza/LandscapeAsyncDataRequest.h"
 #include "engine/client/reziruza/WorldManagerPorts.h"
 #include "engine/client/reziruza/camera/CameraSet.h"
@@ -234,9 +235,9 @@ private:
     LoadGroupRequests<LandscapeAsyncDataRequest> m_groups{LandscapeAsyncDataRequest::kStatusLoaded};
 };
 
-// The entity requests of the client entity factory over the same load groups. The entity
-// service has no preparation of its own yet, so a request loads the entity's description and
-// what its creation information names.
+// The entity requests of the client entity factory over the same load groups: a request loads
+// the entity's description, then what its creation information, its prepared description and
+// the visuals that arrive name.
 class ProgramEntityDataCache final : public EntityDataCache {
 public:
     void Submit(EntityAsyncDataRequest& request, const char*) override
@@ -268,7 +269,8 @@ ProgramEntityDataCache& EntityCache()
 
 EntityDataRequest* MakeProgramEntityDataRequest(EntityCreationInfo* info, std::uint32_t requestId)
 {
-    return new (std::nothrow) EntityAsyncDataRequest(EntityCache(), nullptr, info, nullptr, requestId);
+    return new (std::nothrow)
+        EntityAsyncDataRequest(EntityCache(), &GetEntityServicePreparation(), info, nullptr, requestId);
 }
 
 } // namespace
@@ -457,8 +459,13 @@ void RemoveProgramEntityRequests()
     }
     SetEntityDataRequestMaker(nullptr);
     ProgramEntityDataCache& cache = EntityCache();
+    const EntityPreparationCounts& preparation = GetEntityPreparationCounts();
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
-                     "ClientWorldEntityFactory: %llu entity data requests, %zu still loading\n",
-                     static_cast<unsigned long long>(cache.submitted), cache.Waiting());
+                     "ClientWorldEntityFactory: %llu entity data requests, %zu still loading; %llu prepared (%llu "
+                     "ids named for the entities, %llu for their visuals)\n",
+                     static_cast<unsigned long long>(cache.submitted), cache.Waiting(),
+                     static_cast<unsigned long long>(preparation.prepared),
+                     static_cast<unsigned long long>(preparation.preparedIds),
+                     static_cast<unsigned long long>(preparation.visualIds));
     cache.ReleaseAll();
 }

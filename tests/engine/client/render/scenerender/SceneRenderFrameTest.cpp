@@ -565,6 +565,13 @@ TEST_F(SceneRenderNullFrame, thePointLightAndEachDrawnObjectsViewMatrixReachTheD
     EXPECT_EQ(p.secondaryLightC, (std::array<float, 3>{0.1f, 0.2f, 0.3f}));
     EXPECT_FLOAT_EQ(p.secondaryLightValue, 0.75f);
     EXPECT_FLOAT_EQ(p.secondaryLightRangeSquared, 16.0f);
+    // The frame's fog reaches the device whole: its colour and distances with the range.
+    sceneDevice.SetFogConstants({0.5f, 0.6f, 0.7f, 1.0f}, 1000.0f, 2000.0f, 1000.0f);
+    const DistanceFogState& fog = device->GetObjectLighting().Fog();
+    EXPECT_EQ(fog.colour, (std::array<float, 4>{0.5f, 0.6f, 0.7f, 1.0f}));
+    EXPECT_FLOAT_EQ(fog.nearDistance, 1000.0f);
+    EXPECT_FLOAT_EQ(fog.farDistance, 2000.0f);
+    EXPECT_FLOAT_EQ(fog.range, 1000.0f);
 
     RenderMatrix view = IdentityRenderMatrix();
     view[12] = 5.0f; // a view moved along x

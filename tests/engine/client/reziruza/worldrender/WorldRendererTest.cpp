@@ -12,12 +12,15 @@
 #include "core/console/Console.h"
 #include "core/object/ServiceRegistry.h"
 #include "core/time/Clock.h"
+#include "../../entity/component/render/RenderTestSupport.h"
+#include "engine/client/entity/component/render/RenderComponent.h"
 #include "engine/client/render/core/RenderOptions.h"
 #include "engine/client/render/particle/EmitterInstance.h"
 #include "engine/client/render/scene/Scene.h"
 #include "engine/client/render/scene/objects/EntitySceneObject.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/HierarchyComponent.h"
+#include "engine/shared/entity/creation/EntityConstructionRequest.h"
 #include "engine/shared/entity/support/EntityTestWorld.h"
 #include "engine/shared/gametime/Ambient.h"
 #include "engine/shared/gametime/GameTime.h"
@@ -710,6 +713,45 @@ TEST(WorldRendererFirstPerson, firstPersonFramesRefreshThePlayerAndEverythingAtt
     SetLocalPlayerID(kInvalidEntityInstanceID);
     renderer->Release();
     SetWorldRenderHost(nullptr);
+    Console::ResetForTesting();
+}
+
+// The renderer's own host: the first-person pass reaches the render component of the player.
+class DefaultRefreshHost final : public WorldRenderHost {
+public:
+    bool CreateGameClock() override { return true; }
+    RenderDevice* GetDevice() override { return nullptr; }
+    Scene* GetScene() override { return nullptr; }
+};
+
+TEST(WorldRendererFirstPerson, theHostsRefreshReachesTheRenderObjectOfThePlayersRenderComponent)
+{
+    entitytest::ContainerWorld containers;
+    WorldEntity* player = containers.Make(0x0300000000000011ull);
+    ASSERT_NE(player, nullptr);
+    EntityConstructionRequest request;
+    EntityComponent* made = nullptr;
+    ASSERT_EQ(S_OK, CreateClientRenderComponent(request, &made));
+    auto* render = static_cast<RenderComponent*>(made);
+    player->AttachComponent(render);
+    render->SetEntity(player);
+    std::vector<std::string> log;
+    render->AttachRenderObject(new rendertest::RecordingLink(log), true);
+    DefaultRefreshHost host;
+    SetWorldRenderHost(&host);
+    auto* renderer = new WorldRenderer();
+    WorldFrameDescription frame;
+    frame.firstPerson = 1;
+    SetLocalPlayerID(player->instanceID);
+    const std::uint64_t before = GetRenderComponentCounts().renderObjectRefreshes;
+    EXPECT_EQ(renderer->RefreshFirstPersonEntities(frame), 1u);
+    EXPECT_EQ(GetRenderComponentCounts().renderObjectRefreshes, before + 1);
+    SetLocalPlayerID(kInvalidEntityInstanceID);
+    renderer->Release();
+    SetWorldRenderHost(nullptr);
+    render->DetachRenderObject();
+    player->DetachComponent(RenderComponent::kComponentType);
+    render->Release();
     Console::ResetForTesting();
 }
 

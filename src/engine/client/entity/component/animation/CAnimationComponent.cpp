@@ -969,7 +969,8 @@ void CAnimationComponent::GetLocomotion(float scale, Vec3& out)
         if (previousLayer != -1 && (GetProcessModeWord() & kApplicationModeLocomotionReport) != 0) {
             char text[256];
             std::snprintf(text, sizeof text, "Found locomotion in at least two different animation layers (%s, %s).",
-                          "<Unknown>", "<Unknown>");
+                          CAnimationLayer::NameOf(static_cast<std::uint32_t>(previousLayer)).CStr(),
+                          CAnimationLayer::NameOf(entry.first).CStr());
             ReportDataError(text);
         }
         previousLayer = static_cast<std::int32_t>(entry.first);

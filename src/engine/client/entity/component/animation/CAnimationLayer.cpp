@@ -7,6 +7,7 @@
 #include "core/log/Diagnostic.h"
 #include "engine/client/entity/component/animation/CAnimationComponent.h"
 #include "engine/shared/database/DBAccess.h"
+#include "engine/shared/emp/map/EnumMapper.h"
 #include "engine/shared/entity/desc/AnimationMotionData.h"
 #include "engine/shared/entity/desc/SkeletonDesc.h"
 
@@ -153,7 +154,8 @@ AnimationHandle CAnimationLayer::RequestPlay(const AnimationPlayParams& params)
     if (m_instances.size() == kExcessiveInstances) {
         char text[256];
         std::snprintf(text, sizeof text,
-                      "Entity is playing over a thousand animations on layer \"%s\". That is excessive.", "<Unknown>");
+                      "Entity is playing over a thousand animations on layer \"%s\". That is excessive.",
+                      NameOf(m_index).CStr());
         ReportDataError(text);
     }
     const AnimationHandle handle = (m_serial & 0x00FFFFFFu) | (m_index << 24);
@@ -514,4 +516,12 @@ bool CAnimationLayer::HasMotion() const
         if (instance.resource != nullptr && instance.resource->HasMotion() && !instance.fadingOut) return true;
     }
     return false;
+}
+
+RefString CAnimationLayer::NameOf(std::uint32_t index)
+{
+    constexpr std::uint32_t kAnimationLayerNames = 73;
+    RefString name;
+    if (EnumMapper::LookupName(kAnimationLayerNames, index, name) && !name.IsEmpty()) return name;
+    return RefString("<Unknown>");
 }

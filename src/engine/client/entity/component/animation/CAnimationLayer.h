@@ -31,6 +31,8 @@ public:
     CAnimationLayer& operator=(const CAnimationLayer&) = delete;
 
     std::uint32_t GetIndex() const noexcept { return m_index; }
+    // A layer's name for reports: its animation layer enumeration name, "<Unknown>" without one.
+    static RefString NameOf(std::uint32_t index);
 
     // (start, end) of a request on this layer at time t for an animation of duration D.
     void ComputeAnimationTimes(const AnimationPlayParams& params, float duration, double t, double& start, double& end);

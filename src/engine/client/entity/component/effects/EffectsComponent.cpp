@@ -710,10 +710,22 @@ void EffectsComponent::StopStreak(StreakEffect* streak)
     }
 }
 
-void EffectsComponent::PauseStreaks(bool pause, double)
+void EffectsComponent::PauseStreaks(bool pause, double time, InstanceID childId)
 {
-    for (StreakEffect* streak : m_streaks)
-        streak->paused = pause;
+    if (childId == kInvalidEntityInstanceID)
+        for (StreakEffect* streak : m_streaks)
+            streak->paused = pause;
+    WorldEntity* entity = GetEntity();
+    auto* hierarchy =
+        entity != nullptr ? dynamic_cast<HierarchyComponent*>(entity->GetComponent(kComponentHierarchy)) : nullptr;
+    if (hierarchy == nullptr) return;
+    std::vector<WorldEntity*> children;
+    for (auto it = hierarchy->GetChildren().Begin(); it != hierarchy->GetChildren().End(); ++it)
+        if (it->value.child != nullptr && (childId == kInvalidEntityInstanceID || it->value.id == childId))
+            children.push_back(it->value.child);
+    for (WorldEntity* child : children)
+        if (auto* effects = dynamic_cast<EffectsComponent*>(child->GetComponent(kComponentType)))
+            effects->PauseStreaks(pause, time, kInvalidEntityInstanceID);
 }
 
 std::uint32_t EffectsComponent::AddVisualEffect(const EntityVisualEffectDesc& desc, double now)

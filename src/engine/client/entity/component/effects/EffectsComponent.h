@@ -154,7 +154,9 @@ public:
     // none is made.
     StreakEffect* StartStreak(const StreakParams& params);
     void StopStreak(StreakEffect* streak);
-    void PauseStreaks(bool pause, double time);
+    // Pauses (or resumes) the entity's own streaks when childId is the invalid id, then those of
+    // the attached child entity childId, or of every attached child with the invalid id.
+    void PauseStreaks(bool pause, double time, InstanceID childId = kInvalidEntityInstanceID);
     const std::vector<StreakEffect*>& Streaks() const { return m_streaks; }
     // Each frame: streaks on an entity held by a skinned parent follow the bone it is held by,
     // sampled over the time since their last sample; other streaks follow the entity's frame.
@@ -171,7 +173,7 @@ public:
     // The table's volume for the id, or null once the table has let it go.
     DecalVolume* GetDecal(std::uint32_t id) const;
     // Refreshes the scene objects of the active decals (the render component refreshed its own).
-    void RefreshDecalRenderObjects();
+    void RefreshDecalRenderObjects() override;
     // The decal frame: the attachment point with the second offset added, its first axis the
     // point's second axis turned by the heading and laid flat, its second axis straight down.
     // False when the point cannot be found (out untouched).

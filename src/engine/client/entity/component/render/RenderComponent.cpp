@@ -31,6 +31,7 @@
 #include "engine/shared/entity/property/ComponentPropertyHooks.h"
 #include "engine/shared/physics/component/PhysicsComponent.h"
 #include "engine/shared/physics/world/PhysicsClock.h"
+#include "engine/shared/physics/world/PhysicsSystem.h"
 #include "engine/shared/property/PropertyType.h"
 
 namespace {
@@ -460,6 +461,17 @@ void RenderComponent::TellModelCombining()
         model->AllowMeshCombining(m_renderObject != nullptr && m_combiningAllowed);
 }
 
+bool RenderComponent::RefreshRenderObject()
+{
+    if (m_renderObject == nullptr) return false;
+    ++g_counts.renderObjectRefreshes;
+    TellModelCombining();
+    bool changed = false;
+    if (SUCCEEDED(RebuildVisualParts(&changed)) && changed) m_renderObject->Rebuild();
+    if (RenderEffectsPort* effects = EffectsOf()) effects->RefreshDecalRenderObjects();
+    return true;
+}
+
 void RenderComponent::OnMoved(double now)
 {
     m_positionDirty = true;
@@ -472,6 +484,29 @@ bool RenderComponent::RenderFrameSettled() const
     return !m_positionDirty && !m_interpolating && m_modifiers.Count() == 0 && m_groundTilt == nullptr &&
            EffectsOf() == nullptr;
 }
+
+namespace {
+
+struct MotionSmoothing {
+    float window = 0.0f;
+    float fraction = 1.0f;
+};
+
+// Rigid bodies move in the physics system's steps, so they are drawn between its last two;
+// every other entity between the steps of its own physics clock channel.
+MotionSmoothing SmoothingFor(const PhysicsComponent& physics, InstanceID entity)
+{
+    if (physics.GetMobilityClass() == static_cast<std::uint32_t>(kPhysicsKindRigidBody)) {
+        if (const PhysicsSystem* system = PhysicsSystem::GetService())
+            return {system->GetStep(), system->GetInterpolation()};
+        return {};
+    }
+    if (const PhysicsClock* clock = GetPhysicsClockServiceForFrame())
+        return {clock->GetStepLength(entity), clock->GetFraction(entity)};
+    return {};
+}
+
+} // namespace
 
 void RenderComponent::UpdateRenderFrame()
 {
@@ -503,11 +538,10 @@ void RenderComponent::UpdateRenderPosition()
     if (physics == nullptr) return;
     ++g_counts.framesUpdated;
     static Position frame;
-    const PhysicsClock* clock = GetPhysicsClockServiceForFrame();
-    const float window = clock != nullptr ? clock->GetStepLength(entity->instanceID) : 0.0f;
-    const bool interpolate = 2.0 * window > Now() - m_lastMoveTime;
+    const MotionSmoothing smoothing = SmoothingFor(*physics, entity->instanceID);
+    const bool interpolate = 2.0 * smoothing.window > Now() - m_lastMoveTime;
     if (interpolate && physics->lastPlacedPosition.IsValid() && physics->currentPosition.IsValid()) {
-        const float t = clock != nullptr ? clock->GetFraction(entity->instanceID) : 1.0f;
+        const float t = smoothing.fraction;
         frame = physics->currentPosition;
         frame.Interpolate(physics->lastPlacedPosition, physics->currentPosition, t);
         frame.frame.rotation =
@@ -639,6 +673,12 @@ bool TestEntityRenderFlag(WorldEntity* entity, std::uint32_t bits)
 {
     RenderComponent* render = GetRenderComponent(entity);
     return render != nullptr && render->TestRenderFlag(bits);
+}
+
+bool RefreshEntityRenderObject(WorldEntity* entity)
+{
+    RenderComponent* render = GetRenderComponent(entity);
+    return render != nullptr && render->RefreshRenderObject();
 }
 
 void RenderComponent::LoadAppearanceRecord(std::uint32_t key)

@@ -71,6 +71,8 @@ public:
     virtual void Submit(const class RenderComponent& owner) = 0;
     // The skeleton view of the scene tool.
     virtual bool DrawSkeleton() { return false; }
+    // The owner refreshed its render object: the effects' own scene objects follow.
+    virtual void RefreshDecalRenderObjects() {}
 
 protected:
     ~RenderEffectsPort() = default;
@@ -202,6 +204,11 @@ public:
                                       std::vector<AppearanceChange>& parts, std::set<PropertyID>& conditions);
     // Replaces the parts on the model with those of the properties and watches their conditions.
     HRESULT RebuildVisualParts(bool* changed);
+    // Brings the drawn object up to date with the entity (the local player's tree, in frames seen
+    // from the player's eyes): the model's combining follows the object, the visual parts are
+    // put on again (the object is rebuilt when they changed) and the effects' decals follow.
+    // False without a render object.
+    bool RefreshRenderObject();
     const std::vector<AppearanceChange>& GetVisualParts() const noexcept { return m_visualParts; }
     const std::set<PropertyID>& GetVisualPartProperties() const noexcept { return m_visualPartProperties; }
 
@@ -358,6 +365,8 @@ Vec3 GetEntityScaleProperty(WorldEntity* entity);
 bool PushEntityRenderPosition(WorldEntity* entity, const Position& position);
 std::uint32_t SetEntityRenderFlag(WorldEntity* entity, std::uint32_t bits, bool on);
 bool TestEntityRenderFlag(WorldEntity* entity, std::uint32_t bits);
+// RefreshRenderObject of the entity's render component (false without one).
+bool RefreshEntityRenderObject(WorldEntity* entity);
 // Whether the entity's render object was drawn in the last frame; false without one.
 bool WasEntityDrawnLastFrame(WorldEntity* entity);
 
@@ -387,6 +396,7 @@ struct RenderComponentCounts {
     std::uint64_t framesUpdated = 0;
     std::uint64_t positionsPushed = 0;
     std::uint64_t pathObjects = 0;
+    std::uint64_t renderObjectRefreshes = 0;
 };
 RenderComponentCounts GetRenderComponentCounts() noexcept;
 

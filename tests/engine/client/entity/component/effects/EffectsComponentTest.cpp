@@ -21,6 +21,8 @@
 #include "engine/client/render/streak/StreakEffect.h"
 #include "engine/shared/entity/creation/EntityConstructionRequest.h"
 #include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/entity/HierarchyComponent.h"
+#include "engine/shared/entity/access/EntityHierarchyAccess.h"
 #include "engine/shared/physics/component/PhysicsComponent.h"
 
 namespace effects_component_test {
@@ -250,6 +252,53 @@ TEST_F(EffectsWorld, streaksFollowTheEntityAndGoWithIt)
     EXPECT_EQ(1u, effects->Streaks().size());
     effects->RemoveAllEffects();
     EXPECT_EQ(before, manager.Count());
+}
+
+TEST_F(EffectsWorld, pausingStreaksReachesTheNamedAttachedChildOrEveryChild)
+{
+    entity.instanceID = 0x0300000000000010ull;
+    WorldEntity held, other;
+    held.instanceID = 0x0300000000000011ull;
+    other.instanceID = 0x0300000000000012ull;
+    EffectsComponent* childEffects[2] = {};
+    WorldEntity* children[2] = {&held, &other};
+    for (WorldEntity* e : {&entity, &held, &other}) {
+        auto* h = new HierarchyComponent();
+        e->AttachComponent(h);
+        h->Release();
+    }
+    for (int i = 0; i < 2; ++i) {
+        EntityConstructionRequest request;
+        EntityComponent* made = nullptr;
+        ASSERT_EQ(S_OK, CreateClientEffectsComponent(request, &made));
+        childEffects[i] = static_cast<EffectsComponent*>(made);
+        children[i]->AttachComponent(made);
+        childEffects[i]->SetEntity(children[i]);
+        ASSERT_TRUE(AttachChild(&entity, children[i], kAttachModeAlternateA, nullptr));
+    }
+    StreakEffect* own = effects->StartStreak(StreakParams{});
+    StreakEffect* heldStreak = childEffects[0]->StartStreak(StreakParams{});
+    StreakEffect* otherStreak = childEffects[1]->StartStreak(StreakParams{});
+    ASSERT_TRUE(own != nullptr && heldStreak != nullptr && otherStreak != nullptr);
+
+    // A named child: only its streaks pause, not the entity's own nor its sibling's.
+    effects->PauseStreaks(true, 1.0, held.instanceID);
+    EXPECT_FALSE(own->paused);
+    EXPECT_TRUE(heldStreak->paused);
+    EXPECT_FALSE(otherStreak->paused);
+    // No child named: the entity's own and every child's.
+    effects->PauseStreaks(true, 2.0);
+    EXPECT_TRUE(own->paused && heldStreak->paused && otherStreak->paused);
+    effects->PauseStreaks(false, 3.0);
+    EXPECT_FALSE(own->paused || heldStreak->paused || otherStreak->paused);
+
+    if (HierarchyComponent* h = GetHierarchyComponent(&entity)) h->DetachAllChildren();
+    for (int i = 0; i < 2; ++i) {
+        childEffects[i]->RemoveAllEffects();
+        children[i]->DetachAllComponents();
+        childEffects[i]->Release();
+    }
+    entity.DetachComponent(kComponentHierarchy);
 }
 
 DecalVolumeTable* g_table = nullptr;

@@ -687,8 +687,14 @@ TEST_F(ModelComponentTest, theFactorysCollectionGathersTheVisualsSetupAndMeshesA
     desc.SetDID(0x20000041);
     EXPECT_EQ(E_FAIL, CModelComponent::CollectEntityDataIds(desc, 1, none)) << "no such visual";
     DataIDSet fromFactory;
-    EXPECT_EQ(S_OK, CollectEntityDataIds(desc, fromFactory));
+    EXPECT_EQ(S_OK, CollectEntityDataIds(desc, nullptr, fromFactory));
     EXPECT_TRUE(fromFactory.Contains(DataID(0x20000041, 0))) << "mode 0 adds the description itself";
+    // A visual that arrives for an entity request names its own setup and meshes.
+    DataIDSet forVisual;
+    EXPECT_EQ(S_OK, CollectVisualDataIds(kVisual, EntityDesc(), forVisual));
+    EXPECT_TRUE(forVisual.Contains(DataID(kSetup, 0)));
+    EXPECT_TRUE(forVisual.Contains(DataID(kHead, 0)));
+    EXPECT_EQ(E_FAIL, CollectVisualDataIds(0x20000041, EntityDesc(), forVisual)) << "no such visual";
     SetEntityDataIdCollector(nullptr);
 }
 

@@ -164,6 +164,7 @@ public:
     void OnRenderObjectDetached() override { m_log.push_back("effects detached"); }
     void UpdateTransforms(const RenderComponent&) override { m_log.push_back("effects update"); }
     void Submit(const RenderComponent&) override { m_log.push_back("effects submit"); }
+    void RefreshDecalRenderObjects() override { m_log.push_back("effects decals"); }
 
 private:
     GUID m_id{};
@@ -212,6 +213,25 @@ TEST_F(SetupWorld, attachAndDetachTellTheEffectsAndTheAttachListeners)
     effects->Release();
     EXPECT_FALSE(UpdateEntityEffects(*render));
     EXPECT_FALSE(EffectsComponentRef(nullptr));
+}
+
+TEST_F(SetupWorld, aRenderObjectRefreshReachesTheEffectsDecalsOnlyWhileTheEntityIsDrawn)
+{
+    std::vector<std::string> log;
+    auto* effects = new RecordingEffects(log);
+    entity.AttachComponent(effects);
+    EXPECT_FALSE(RefreshEntityRenderObject(&entity)) << "nothing drawn yet";
+    EXPECT_TRUE(log.empty());
+    const std::uint64_t before = GetRenderComponentCounts().renderObjectRefreshes;
+    render->AttachRenderObject(new RecordingLink(log), true);
+    log.clear();
+    EXPECT_TRUE(RefreshEntityRenderObject(&entity));
+    EXPECT_EQ((std::vector<std::string>{"effects decals"}), log) << "no visual parts: nothing to rebuild";
+    EXPECT_EQ(before + 1, GetRenderComponentCounts().renderObjectRefreshes);
+    EXPECT_FALSE(RefreshEntityRenderObject(nullptr));
+    render->DetachRenderObject();
+    entity.DetachComponent(4);
+    effects->Release();
 }
 
 TEST_F(SetupWorld, aModelChangeRescalesTheTreeAndRebuildsTheDrawnObjectOnlyWhenTheMeshesChanged)

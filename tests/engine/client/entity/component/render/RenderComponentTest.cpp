@@ -22,6 +22,7 @@
 #include "engine/shared/entity/creation/EntityConstructionRequest.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/physics/component/PhysicsComponent.h"
+#include "engine/shared/physics/world/PhysicsSystem.h"
 #include "engine/shared/property/PropertyDefinition.h"
 #include "engine/shared/property/PropertyType.h"
 
@@ -491,6 +492,36 @@ TEST_F(RenderEntityTest, theFrameUpdateRunsOnlyAfterAMoveAndPushesOnlyChanges)
     EXPECT_EQ(1u, render->GetRotationModifierCount());
     render->UpdateRenderFrame();
     EXPECT_FALSE(Quaternion::ApproxEqual(Quaternion::Identity(), render->GetPosition().frame.rotation));
+}
+
+// The physics system as a rigid body's smoothing reads it: a step and how far the frame is
+// between the last two.
+class HalfwaySystem final : public PhysicsSystem {
+public:
+    float GetInterpolation() const override { return 0.5f; }
+    std::uint16_t GetVisualDebuggerPort() const override { return 0; }
+};
+
+TEST_F(RenderEntityTest, aRigidBodyIsDrawnBetweenThePhysicsSystemsStepsAndOthersByTheirClock)
+{
+    render->AttachRenderObject(new RecordingLink(log), true);
+    physics->currentPosition.frame.origin = Vec3{4.0f, 0.0f, 0.0f};
+    // No physics clock here: an ordinary entity is drawn where it is.
+    render->OnMoved(g_renderNow);
+    render->UpdateRenderFrame();
+    EXPECT_FALSE(render->IsInterpolating());
+    EXPECT_FLOAT_EQ(4.0f, render->GetPosition().frame.origin.x);
+
+    auto* system = new HalfwaySystem();
+    ASSERT_EQ(S_OK, ServiceRegistry::Get()->Register(PhysicsSystem::ClassId, system));
+    physics->SetPhysicsKind(kPhysicsKindRigidBody);
+    physics->lastPlacedPosition.frame.origin = Vec3{0.0f, 0.0f, 0.0f};
+    render->OnMoved(g_renderNow);
+    render->UpdateRenderFrame();
+    EXPECT_TRUE(render->IsInterpolating()) << "moved within two of the system's steps";
+    EXPECT_FLOAT_EQ(2.0f, render->GetPosition().frame.origin.x);
+    ServiceRegistry::Get()->Unregister(PhysicsSystem::ClassId, system);
+    system->Release();
 }
 
 TEST_F(RenderComponentTest, modifiersColourTheDescriptionTheSceneDraws)
