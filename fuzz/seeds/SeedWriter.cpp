@@ -24,6 +24,10 @@
 #include "engine/shared/script/run/DBScriptChannels.h"
 #include "engine/shared/script/table/DBScriptTable.h"
 #include "engine/shared/script/table/DBScriptlet.h"
+#include "engine/shared/script/target/CombiningScriptTargets.h"
+#include "engine/shared/script/target/ScriptTargetBridge.h"
+#include "engine/shared/script/target/ScriptTargetTypes.h"
+#include "engine/shared/script/target/SimpleScriptTargets.h"
 #include "core/settings/IniFile.h"
 #include "core/crypto/ConnectionCipher.h"
 #include "core/object/serialize/SerializeInterface.h"
@@ -487,6 +491,34 @@ void WriteInputAndCameraTables()
     BeamScriptNode tableBeam;
     tableBeam.useTargetPosition = true;
     effectTable("script-table-beam", tableBeam);
+    // A table whose script's collection node carries target trees on its target ports: a
+    // sequence of the owner and the run's initiator on one, nothing on the other.
+    RegisterScriptTargetClasses();
+    {
+        const auto leaf = [](std::unique_ptr<ScriptTarget> target) {
+            return std::make_shared<ScriptTargetNode>(std::move(target));
+        };
+        auto sequence = leaf(std::make_unique<SequenceScriptTarget>());
+        sequence->AddPort(SequenceScriptTarget::kPortType, leaf(std::make_unique<ThisScriptTarget>())).order = 2;
+        sequence->AddPort(SequenceScriptTarget::kPortType, leaf(std::make_unique<InitiatorScriptTarget>())).order = 1;
+        const auto targetRecord = [](std::uint32_t kind, std::shared_ptr<ScriptTargetNode> tree) {
+            auto* record = new ScriptGraphPort(CreatePlainScriptPort(kind));
+            record->target = &record->ownEntry;
+            if (tree) record->ownEntry.object.Adopt(new ScriptTargetTreeObject(std::move(tree)));
+            return record;
+        };
+        auto* root = new ScriptTreeNode();
+        root->SetDefinition(new CollectionScriptNode());
+        root->AddTargetPort(targetRecord(25, std::move(sequence)));
+        root->AddTargetPort(targetRecord(21, nullptr));
+        auto* table = new DBScriptTable(0x2A000001);
+        table->data.FindOrInsert(5)->roots.push_back(root);
+        MemoryArchive out;
+        out.InitForWrite();
+        table->Serialize(out);
+        if (!out.IsInError()) Save("database", "script-table-targets", WithByte(51, Written(out)));
+        table->Release();
+    }
 
     // A scriptlet: one list (key 9) of one leaf collection, in the form the table's scripts take.
     const std::uint8_t storedScriptlet[] = {0x01, 0x01, 0x09, 0x00, 0x00, 0x00, 0x01, 0x02, 0x00,
