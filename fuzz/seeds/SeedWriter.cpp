@@ -2359,7 +2359,8 @@ void WriteEffectInstanceState()
                  {"node-instance-while-child", WhileScriptNode::kTypeId},
                  {"node-instance-raycast-child", RaycastScriptNode::kTypeId},
                  {"node-instance-player-physics-child", kPlayerPhysicsNodeType},
-                 {"node-instance-physics-impulse-child", PhysicsImpulseScriptNode::kTypeId}};
+                 {"node-instance-physics-impulse-child", PhysicsImpulseScriptNode::kTypeId},
+                 {"node-instance-sequence-child", SequenceScriptNode::kTypeId}};
     for (const auto& kind : kinds) {
         ScriptNodeInstance* parent = SavedStateInstance(kTimerNodeType, 1, context);
         ScriptNodeInstance* child = SavedStateInstance(kind.type, 2, context);

@@ -498,6 +498,13 @@ bool ScriptNodeInstance::BindTreeEntry(ScriptNodeHost* host, SimpleRefCounted* t
     return true;
 }
 
+bool ScriptNodeInstance::SetStopListenerIfNone(ScriptStopListener* listener)
+{
+    if (listener == nullptr || m_node.listener || IsStopped()) return false;
+    m_node.listener.Assign(listener);
+    return true;
+}
+
 bool ScriptNodeInstance::RequestStop(InstanceID sender)
 {
     if (IsStopped()) return false;

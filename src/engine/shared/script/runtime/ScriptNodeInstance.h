@@ -256,6 +256,9 @@ public:
     // its definition. It then watches the definition's driving properties as a started one
     // does. Nothing happens for an instance that already has a description.
     bool BindTreeEntry(ScriptNodeHost* host, SimpleRefCounted* treeNode, ScriptNodeDefinition* definition);
+    // A restored instance is told nobody of its end until its parent listens again: the
+    // listener is taken only by an instance that has none and has not stopped.
+    bool SetStopListenerIfNone(ScriptStopListener* listener);
     // A restored instance that got its entry back picks up where its saved state left it
     // (a timer arms its next event); nothing by default.
     virtual void OnTreeEntryBound() {}
