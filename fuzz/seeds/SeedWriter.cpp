@@ -2272,9 +2272,9 @@ void WriteSavedScriptState()
     Save("scriptstate", "monitor-objects-instance-count-too-large", monitorTooMany);
     ScriptNodeInstance* listener = SavedStateInstance(ListenerScriptNode::kTypeId, 4, context);
     Save("scriptstate", "listener-instance", WithByte(25, SerializedAndReleased(listener)));
-    // The timer's own state ends the form: start, base, index, passes. Index -2 is none.
+    // The timer's own state ends the form: passes, start, base, index. Index -2 is none.
     Bytes badIndex = saved;
-    badIndex[badIndex.size() - 8] = 0xFE;
+    badIndex[badIndex.size() - 4] = 0xFE;
     Save("scriptstate", "timer-instance-bad-index", badIndex);
 
     RunningScript* run = RunningScript::Create(nullptr, 0x42);

@@ -342,10 +342,10 @@ TEST_F(ControlNodes, aTimersSavedStateComesBackAndABadIndexIsRefused)
     EXPECT_DOUBLE_EQ(14.0 + 2.0, due);
     StopAndReleaseInstance(back);
 
-    // The index word sits after the two times; -2 is no index.
+    // The index word ends the form, after the pass count and the two times; -2 is no index.
     std::vector<std::uint8_t> bytes(writer.GetWrittenSlice().GetData(),
                                     writer.GetWrittenSlice().GetData() + writer.GetWrittenSlice().GetLength());
-    const std::size_t at = bytes.size() - 8;
+    const std::size_t at = bytes.size() - 4;
     bytes[at] = 0xFE;
     bytes[at + 1] = bytes[at + 2] = bytes[at + 3] = 0xFF;
     ScriptNodeInstance* bad = nullptr;
@@ -354,6 +354,42 @@ TEST_F(ControlNodes, aTimersSavedStateComesBackAndABadIndexIsRefused)
     bad->Serialize(badReader);
     EXPECT_TRUE(badReader.IsInError());
     bad->Release();
+}
+
+// A run on the shared timeline keeps its timer's times relative to now: read back ten seconds
+// later they are ten seconds later too, and the pass count and index stay.
+TEST_F(ControlNodes, aTimerOnTheSharedTimelineKeepsItsTimesRelativeToNow)
+{
+    ScriptRunParams params;
+    params.flags |= TimerScriptInstance::kRelativeTimesRunFlag;
+    ScriptRunContext::Create(run, 0x10u, params);
+    auto* timer = NewTimer(2.0f);
+    timer->loopForever = true;
+    Held tree(Node(timer));
+    AddTimePort(tree.node, 0.5f, {});
+    ASSERT_EQ(S_OK, Activate(tree.node));
+    Timer()->Resynchronise(14.7);
+    instance->id = 1;
+    MemoryArchive writer;
+    writer.InitForWrite();
+    instance->Serialize(writer);
+    ASSERT_FALSE(writer.IsInError());
+
+    clock.now += 10.0;
+    InstallScriptNodeRuntime();
+    ScriptNodeInstance* restored = nullptr;
+    ASSERT_TRUE(CreateScriptNodeInstance(TimerScriptNode::kTypeId, restored));
+    auto* back = dynamic_cast<TimerScriptInstance*>(restored);
+    ASSERT_NE(nullptr, back);
+    MemoryArchive reader(writer.GetWrittenSlice());
+    back->Serialize(reader);
+    EXPECT_FALSE(reader.IsInError());
+    EXPECT_EQ(0u, reader.GetBytesLeft());
+    EXPECT_DOUBLE_EQ(Timer()->GetStartTime() + 10.0, back->GetStartTime());
+    EXPECT_DOUBLE_EQ(Timer()->GetBaseTime() + 10.0, back->GetBaseTime());
+    EXPECT_EQ(Timer()->GetIndex(), back->GetIndex());
+    EXPECT_EQ(Timer()->GetPasses(), back->GetPasses());
+    back->Release();
 }
 
 // ---- set result, test crash
