@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/serialize/Archive.h"
+#include "core/serialize/SerializeWords.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
 #include "engine/shared/script/runtime/ScriptGraph.h"
 #include "engine/shared/script/runtime/ScriptPort.h"
@@ -16,12 +17,9 @@ namespace {
 
 bool SerializeByte(Archive& archive, std::uint32_t& value)
 {
-    std::uint8_t* p = archive.GetBytes(1);
-    if (p == nullptr) return false;
-    if (archive.IsWriting())
-        *p = static_cast<std::uint8_t>(value);
-    else
-        value = *p;
+    auto byte = static_cast<std::uint8_t>(value);
+    if (!SerializeByteField(archive, byte)) return false;
+    value = byte;
     return true;
 }
 

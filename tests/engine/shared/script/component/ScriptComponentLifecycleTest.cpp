@@ -524,6 +524,21 @@ MergedScriptTable* SequenceTable()
     return table;
 }
 
+// A component running the sequence script, with the node types saved state makes them by.
+ScriptComponent* RunningSequenceComponent()
+{
+    nodetest::RegisterTestNodeType();
+    RegisterScriptFlowNodeTypes();
+    InstallScriptNodeRuntime();
+    MergedScriptTable* table = SequenceTable();
+    auto* component = new ScriptComponent();
+    component->SetScriptTable(table);
+    table->Release();
+    component->MarkConstructed(nullptr);
+    EXPECT_EQ(S_OK, component->RunScripts(0x40, ScriptRunParams(), nullptr, 0));
+    return component;
+}
+
 struct SequenceRestoreClock final : ScriptGameClock {
     double now = 10.0;
     double GetCurrentTime() const override { return now; }
@@ -534,12 +549,7 @@ TEST_F(Lifecycle, aRestoredSequenceWaitsForTheStepItWasOnAndThenStepsOn)
 {
     SequenceRestoreClock clock;
     SetScriptGameClocks(&clock, &clock, &clock);
-    nodetest::RegisterTestNodeType();
-    RegisterScriptFlowNodeTypes();
-    InstallScriptNodeRuntime();
-    ScriptComponent* saved = Component(SequenceTable());
-    saved->MarkConstructed(nullptr);
-    ASSERT_EQ(S_OK, saved->RunScripts(0x40, ScriptRunParams(), nullptr, 0));
+    ScriptComponent* saved = RunningSequenceComponent();
     const auto* running =
         dynamic_cast<SequenceInstance*>(saved->FindRun(0x40, kFirstClientInstanceId)->FindInstance(1));
     ASSERT_NE(nullptr, running);
@@ -590,12 +600,7 @@ TEST_F(Lifecycle, aRestoredSequenceWaitsForTheStepItWasOnAndThenStepsOn)
 // that is not a number, fails the read.
 TEST_F(Lifecycle, aSequencesDamagedSavedStateFailsTheRead)
 {
-    nodetest::RegisterTestNodeType();
-    RegisterScriptFlowNodeTypes();
-    InstallScriptNodeRuntime();
-    ScriptComponent* saved = Component(SequenceTable());
-    saved->MarkConstructed(nullptr);
-    ASSERT_EQ(S_OK, saved->RunScripts(0x40, ScriptRunParams(), nullptr, 0));
+    ScriptComponent* saved = RunningSequenceComponent();
     MemoryArchive writer;
     writer.InitForWrite(BufferSlice());
     saved->Serialize(writer);

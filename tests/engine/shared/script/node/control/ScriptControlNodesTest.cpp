@@ -141,6 +141,33 @@ protected:
         clock.now = t;
         GetScriptTimerQueue()->Advance(t);
     }
+    // Starts a looping timer of 2 s with a port at 0.5 s on the tree, moves it to 14.7 and writes
+    // its saved state.
+    void SaveLoopingTimer(ScriptTreeNode* tree, MemoryArchive& writer)
+    {
+        AddTimePort(tree, 0.5f, {});
+        ASSERT_EQ(S_OK, Activate(tree));
+        Timer()->Resynchronise(14.7);
+        instance->id = 1;
+        writer.InitForWrite();
+        instance->Serialize(writer);
+        ASSERT_FALSE(writer.IsInError());
+    }
+    // A timer instance made as saved state makes one, read from the writer's bytes.
+    static TimerScriptInstance* ReadSavedTimer(const MemoryArchive& writer, MemoryArchive& reader)
+    {
+        InstallScriptNodeRuntime();
+        ScriptNodeInstance* restored = nullptr;
+        if (!CreateScriptNodeInstance(TimerScriptNode::kTypeId, restored)) return nullptr;
+        auto* back = dynamic_cast<TimerScriptInstance*>(restored);
+        if (back == nullptr) {
+            if (restored != nullptr) restored->Release();
+            return nullptr;
+        }
+        reader.InitForRead(writer.GetWrittenSlice());
+        back->Serialize(reader);
+        return back;
+    }
 
     ResultHost host;
     FakeClock clock;
@@ -313,22 +340,12 @@ TEST_F(ControlNodes, aTimersSavedStateComesBackAndABadIndexIsRefused)
     auto* timer = NewTimer(2.0f);
     timer->loopForever = true;
     Held tree(Node(timer));
-    AddTimePort(tree.node, 0.5f, {});
-    ASSERT_EQ(S_OK, Activate(tree.node));
-    Timer()->Resynchronise(14.7);
-    instance->id = 1;
     MemoryArchive writer;
-    writer.InitForWrite();
-    instance->Serialize(writer);
-    ASSERT_FALSE(writer.IsInError());
+    ASSERT_NO_FATAL_FAILURE(SaveLoopingTimer(tree.node, writer));
 
-    InstallScriptNodeRuntime();
-    ScriptNodeInstance* restored = nullptr;
-    ASSERT_TRUE(CreateScriptNodeInstance(TimerScriptNode::kTypeId, restored));
-    auto* back = dynamic_cast<TimerScriptInstance*>(restored);
+    MemoryArchive reader;
+    TimerScriptInstance* back = ReadSavedTimer(writer, reader);
     ASSERT_NE(nullptr, back);
-    MemoryArchive reader(writer.GetWrittenSlice());
-    back->Serialize(reader);
     EXPECT_FALSE(reader.IsInError());
     EXPECT_DOUBLE_EQ(Timer()->GetStartTime(), back->GetStartTime());
     EXPECT_DOUBLE_EQ(Timer()->GetBaseTime(), back->GetBaseTime());
@@ -366,23 +383,13 @@ TEST_F(ControlNodes, aTimerOnTheSharedTimelineKeepsItsTimesRelativeToNow)
     auto* timer = NewTimer(2.0f);
     timer->loopForever = true;
     Held tree(Node(timer));
-    AddTimePort(tree.node, 0.5f, {});
-    ASSERT_EQ(S_OK, Activate(tree.node));
-    Timer()->Resynchronise(14.7);
-    instance->id = 1;
     MemoryArchive writer;
-    writer.InitForWrite();
-    instance->Serialize(writer);
-    ASSERT_FALSE(writer.IsInError());
+    ASSERT_NO_FATAL_FAILURE(SaveLoopingTimer(tree.node, writer));
 
     clock.now += 10.0;
-    InstallScriptNodeRuntime();
-    ScriptNodeInstance* restored = nullptr;
-    ASSERT_TRUE(CreateScriptNodeInstance(TimerScriptNode::kTypeId, restored));
-    auto* back = dynamic_cast<TimerScriptInstance*>(restored);
+    MemoryArchive reader;
+    TimerScriptInstance* back = ReadSavedTimer(writer, reader);
     ASSERT_NE(nullptr, back);
-    MemoryArchive reader(writer.GetWrittenSlice());
-    back->Serialize(reader);
     EXPECT_FALSE(reader.IsInError());
     EXPECT_EQ(0u, reader.GetBytesLeft());
     EXPECT_DOUBLE_EQ(Timer()->GetStartTime() + 10.0, back->GetStartTime());
