@@ -434,33 +434,43 @@ void WriteInputAndCameraTables()
     Save("database", "camera-state", WithByte(50, Written(camera)));
 
     // A script table of two included tables and two scripts, one a collection node whose
-    // port holds two more, read from its stored form and written back. The built node types
-    // come first, as in the program.
+    // port holds two more, made here and written in its stored form, then read back so that
+    // only a form the reader takes is saved. The built node types come first, as in the program.
     RegisterScriptFlowNodeTypes();
     RegisterScriptNodeTypes();
-    const std::uint8_t storedTable[] = {
-        0x01, 0x00, 0x00, 0x2A, 0x02, 0x00, 0x00, 0x00, // DID, root kinds
-        0x02, 0x02, 0x00, 0x00, 0x2A, 0x03, 0x00, 0x00, 0x2A, // two included tables
-        0x01, 0x02,                                           // scripts: bucket index, count
-        0x05, 0x00, 0x00, 0x00, 0x01,                         // script 5, one root
-        0x02, 0x01, 0x00, 0x00, 0x00, 0x01, 0x02,             // collection, one port of kind 1, two children
-        0x02, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, //   a leaf collection
-        0x02, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, //   another
-        0x00, 0x00, 0x00, 0x00,                               // no target ports
-        0x09, 0x00, 0x00, 0x00, 0x01,                         // script 9, one root
-        0x02, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, //   a leaf
-        0x01, 0x00,                                           // no properties
-        0x01, 0x01,                                           // word lists: bucket index, count
-        0x05, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00,       //   script 5, one word
-        0x07, 0x00, 0x00, 0x00};
-    auto* scripts = new DBScriptTable();
-    MemoryArchive tableIn(BufferSlice(storedTable, sizeof storedTable));
-    scripts->Serialize(tableIn);
-    MemoryArchive tableOut;
-    tableOut.InitForWrite();
-    scripts->Serialize(tableOut);
-    if (!tableIn.IsInError() && !tableOut.IsInError()) Save("database", "script-table", WithByte(51, Written(tableOut)));
-    scripts->Release();
+    const auto collection = [](std::vector<ScriptTreeNode*> children) {
+        auto* tree = new ScriptTreeNode();
+        tree->SetDefinition(new CollectionScriptNode());
+        if (!children.empty()) {
+            ScriptPort* port = nullptr;
+            if (tree->GetDefinition()->CreateTransitionPort(kScriptPortFlow, port) && port != nullptr)
+                tree->AddChildPort(kScriptPortFlow, port, std::move(children));
+        }
+        return tree;
+    };
+    const auto readsBack = [](auto* copy, const Bytes& stored) {
+        MemoryArchive in(BufferSlice(stored.data(), static_cast<std::uint32_t>(stored.size())));
+        copy->Serialize(in);
+        const bool read = !in.IsInError() && in.GetBytesLeft() == 0;
+        copy->Release();
+        return read;
+    };
+    {
+        auto* scripts = new DBScriptTable(0x2A000001);
+        scripts->includedTables = {DID(0x2A000002), DID(0x2A000003)};
+        scripts->data.FindOrInsert(5)->roots.push_back(collection({collection({}), collection({})}));
+        scripts->data.FindOrInsert(9)->roots.push_back(collection({}));
+        scripts->wordLists.FindOrInsert(5)->Add(7);
+        MemoryArchive tableOut;
+        tableOut.InitForWrite();
+        scripts->Serialize(tableOut);
+        const Bytes stored = Written(tableOut);
+        if (!tableOut.IsInError() && readsBack(new DBScriptTable(), stored))
+            Save("database", "script-table", WithByte(51, stored));
+        else
+            std::printf("seed script-table did not write\n");
+        scripts->Release();
+    }
     // Tables whose one script is a custom-lighting node with two groups, or a beam node.
     const auto effectTable = [&](const char* name, ScriptNodeDefinition& node) {
         MemoryArchive nodeOut;
@@ -521,17 +531,20 @@ void WriteInputAndCameraTables()
     }
 
     // A scriptlet: one list (key 9) of one leaf collection, in the form the table's scripts take.
-    const std::uint8_t storedScriptlet[] = {0x01, 0x01, 0x09, 0x00, 0x00, 0x00, 0x01, 0x02, 0x00,
-                                            0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
-    auto* scriptlet = new DBScriptlet();
-    MemoryArchive scriptletIn(BufferSlice(storedScriptlet, sizeof storedScriptlet));
-    scriptlet->Serialize(scriptletIn);
-    MemoryArchive scriptletOut;
-    scriptletOut.InitForWrite();
-    scriptlet->Serialize(scriptletOut);
-    if (!scriptletIn.IsInError() && !scriptletOut.IsInError() && scriptlet->roots.size() == 1)
-        Save("database", "scriptlet", WithByte(58, Written(scriptletOut)));
-    scriptlet->Release();
+    {
+        auto* scriptlet = new DBScriptlet();
+        scriptlet->lists.FindOrInsert(9)->roots.push_back(collection({}));
+        scriptlet->GatherRoots();
+        MemoryArchive scriptletOut;
+        scriptletOut.InitForWrite();
+        scriptlet->Serialize(scriptletOut);
+        const Bytes stored = Written(scriptletOut);
+        if (!scriptletOut.IsInError() && readsBack(new DBScriptlet(), stored))
+            Save("database", "scriptlet", WithByte(58, stored));
+        else
+            std::printf("seed scriptlet did not write\n");
+        scriptlet->Release();
+    }
 
     // A channel set: one exclusive channel listing two scripts with a transition, one include.
     auto* channels = new DBScriptChannels(0x43001001);
