@@ -185,6 +185,15 @@ void ScriptTreeNode::CollectDataIds(DataIDSet& out, std::uint32_t depth) const
             if (child != nullptr) child->CollectDataIds(out, depth + 1);
 }
 
+void ScriptTreeNode::CollectDataIdsUnscoped(const void* context, DataIDSet& out, std::uint32_t depth) const
+{
+    if (depth >= kMaxScriptTreeDepth) return;
+    if (m_definition != nullptr) m_definition->CollectDataIdsUnscoped(context, out);
+    for (const ChildPort& record : m_childPorts)
+        for (const ScriptTreeNode* child : record.children)
+            if (child != nullptr) child->CollectDataIdsUnscoped(context, out, depth + 1);
+}
+
 void ScriptTreeNode::SetSourceTable(DID table) noexcept
 {
     m_sourceTable = table;

@@ -147,6 +147,8 @@ public:
     void CollectPropertyIds(PropertyIDSet& out, std::uint32_t depth = 0) const;
     // The data the definitions of the tree load ahead.
     void CollectDataIds(DataIDSet& out, std::uint32_t depth = 0) const;
+    // The unscoped collection of every definition below, with the context (see ScriptNode).
+    void CollectDataIdsUnscoped(const void* context, DataIDSet& out, std::uint32_t depth = 0) const;
 
     ScriptNodeDefinition* GetDefinition() const noexcept { return m_definition.get(); }
     const std::shared_ptr<ScriptNodeDefinition>& GetSharedDefinition() const noexcept { return m_definition; }
