@@ -860,6 +860,32 @@ TEST_F(LogicNodes, anOnStopNodeStartsItsChildrenWhenStoppedUnlessTheStopKeepsThe
     EXPECT_EQ(nullptr, none);
 }
 
+// ---- saved state of the instances that keep port groups
+
+using SavedBytes = std::vector<std::uint8_t>;
+
+SavedBytes SavedState(ScriptNodeInstance& instance)
+{
+    MemoryArchive writer;
+    writer.InitForWrite();
+    instance.Serialize(writer);
+    EXPECT_FALSE(writer.IsInError());
+    const BufferSlice written = writer.GetWrittenSlice();
+    return SavedBytes(written.GetData(), written.GetData() + written.GetLength());
+}
+
+// A new instance of the type read from the bytes; null when the read failed.
+ScriptNodeInstance* RestoredFrom(std::uint32_t type, const SavedBytes& bytes)
+{
+    ScriptNodeInstance* restored = nullptr;
+    if (!CreateScriptNodeInstance(type, restored)) return nullptr;
+    MemoryArchive reader(BufferSlice(bytes.data(), static_cast<std::uint32_t>(bytes.size())));
+    restored->Serialize(reader);
+    if (!reader.IsInError()) return restored;
+    StopAndReleaseInstance(restored);
+    return nullptr;
+}
+
 // ---- while loops
 
 class WhileLoops : public LogicNodes {
@@ -987,15 +1013,8 @@ TEST_F(WhileLoops, aRestoredLoopTakesBackItsBodyAndStopsItWhenTheValueNoLongerHo
     ASSERT_EQ(1u, Running());
     instance->id = 1;
     instance->ChildAt(0)->id = 2;
-    MemoryArchive writer;
-    writer.InitForWrite();
-    instance->Serialize(writer);
-    ASSERT_FALSE(writer.IsInError());
-    ScriptNodeInstance* restored = nullptr;
-    ASSERT_TRUE(CreateScriptNodeInstance(WhileScriptNode::kTypeId, restored));
-    MemoryArchive reader(writer.GetWrittenSlice());
-    restored->Serialize(reader);
-    ASSERT_FALSE(reader.IsInError());
+    ScriptNodeInstance* restored = RestoredFrom(WhileScriptNode::kTypeId, SavedState(*instance));
+    ASSERT_NE(nullptr, restored);
     ASSERT_EQ(1u, restored->ChildCount());
     ScriptNodeInstance* body = restored->ChildAt(0);
     EXPECT_TRUE(restored->BindTreeEntry(&host, tree.node, tree.node->GetDefinition()));
@@ -1362,17 +1381,12 @@ TEST_F(WhenRunning, savedStateKeepsTheTargetAndTheKeyMapAndRefusesAnImpossibleCo
     // The map's head (its table index and a one-byte count) comes before the one pair and the
     // target: an index past the prime table, or a count the bytes cannot hold, is no saved map.
     const BufferSlice written = writer.GetWrittenSlice();
-    const std::vector<std::uint8_t> saved(written.GetData(), written.GetData() + written.GetLength());
+    const SavedBytes saved(written.GetData(), written.GetData() + written.GetLength());
     const std::size_t head = saved.size() - 18;
     for (const auto& [at, value] : {std::pair{head, std::uint8_t{23}}, std::pair{head + 1, std::uint8_t{0x7F}}}) {
-        std::vector<std::uint8_t> bytes = saved;
+        SavedBytes bytes = saved;
         bytes[at] = value;
-        ScriptNodeInstance* bad = nullptr;
-        ASSERT_TRUE(CreateScriptNodeInstance(WhenRunningScriptNode::kTypeId, bad));
-        MemoryArchive badReader(BufferSlice(bytes.data(), static_cast<std::uint32_t>(bytes.size())));
-        bad->Serialize(badReader);
-        EXPECT_TRUE(badReader.IsInError()) << "byte " << at;
-        bad->Release();
+        EXPECT_EQ(nullptr, RestoredFrom(WhenRunningScriptNode::kTypeId, bytes)) << "byte " << at;
     }
 }
 
@@ -1385,16 +1399,9 @@ TEST_F(WhenRunning, aRestoredNodeTakesBackItsRunningPortsChildrenAndStopsThemWit
     ASSERT_EQ(1u, instance->ChildCount());
     instance->id = 1;
     instance->ChildAt(0)->id = 2;
-    MemoryArchive writer;
-    writer.InitForWrite();
-    instance->Serialize(writer);
-    ASSERT_FALSE(writer.IsInError());
-
-    ScriptNodeInstance* restored = nullptr;
-    ASSERT_TRUE(CreateScriptNodeInstance(WhenRunningScriptNode::kTypeId, restored));
-    MemoryArchive reader(writer.GetWrittenSlice());
-    restored->Serialize(reader);
-    ASSERT_FALSE(reader.IsInError());
+    const SavedBytes saved = SavedState(*instance);
+    ScriptNodeInstance* restored = RestoredFrom(WhenRunningScriptNode::kTypeId, saved);
+    ASSERT_NE(nullptr, restored);
     ASSERT_EQ(1u, restored->ChildCount());
     ScriptNodeInstance* child = restored->ChildAt(0);
     EXPECT_TRUE(restored->BindTreeEntry(&host, tree.node, tree.node->GetDefinition()));
@@ -1413,22 +1420,15 @@ TEST_F(WhenRunning, aRestoredNodeTakesBackItsRunningPortsChildrenAndStopsThemWit
 
     // The running group's record sits right after the base state: a stopped flag of 2, or a
     // handle count past the bytes left, is no saved group.
-    const BufferSlice written = writer.GetWrittenSlice();
-    const std::vector<std::uint8_t> saved(written.GetData(), written.GetData() + written.GetLength());
     // From the end: the target (8), an empty map's head (2), the idle record (6, a presence
     // byte, a count and one handle) and then the running record (6, presence, an empty count).
     const std::size_t idle = saved.size() - 8 - 2 - (6 + 1 + 4 + 8);
     const std::size_t running = idle - (6 + 1 + 4);
     for (const auto& [at, value] : {std::pair{running, std::uint8_t{2}}, std::pair{running + 6, std::uint8_t{2}},
                                     std::pair{idle + 10, std::uint8_t{0xFF}}}) {
-        std::vector<std::uint8_t> bytes = saved;
+        SavedBytes bytes = saved;
         bytes[at] = value;
-        ScriptNodeInstance* bad = nullptr;
-        ASSERT_TRUE(CreateScriptNodeInstance(WhenRunningScriptNode::kTypeId, bad));
-        MemoryArchive badReader(BufferSlice(bytes.data(), static_cast<std::uint32_t>(bytes.size())));
-        bad->Serialize(badReader);
-        EXPECT_TRUE(badReader.IsInError()) << "byte " << at;
-        StopAndReleaseInstance(bad);
+        EXPECT_EQ(nullptr, RestoredFrom(WhenRunningScriptNode::kTypeId, bytes)) << "byte " << at;
     }
 }
 
