@@ -8,6 +8,7 @@
 #include "engine/shared/script/run/DBScriptChannels.h"
 #include "engine/shared/script/table/DBScriptTable.h"
 #include "engine/shared/script/table/DBScriptlet.h"
+#include "engine/shared/script/target/ScriptTargetTypes.h"
 #include "fuzz/support/FuzzTarget.h"
 #include <cstdint>
 #include <cstdlib>
@@ -313,6 +314,9 @@ extern "C" int QORIN_FUZZ_ENTRY(database)(const uint8_t* data, size_t size)
     (void)builtTypes;
     static const bool nodeTypes = RegisterScriptNodeTypes();
     (void)nodeTypes;
+    // Their target ports carry target trees, made through the target types.
+    static const std::uint32_t targetTypes = RegisterScriptTargetClasses();
+    (void)targetTypes;
     // Camera descriptions make their controllers through the engine's maker.
     SetEngineCameraControllerMaker(&MakeEngineCameraController);
     // The client's process mode: motion data carries its client-only sections.

@@ -24,6 +24,10 @@
 #include "engine/shared/script/run/DBScriptChannels.h"
 #include "engine/shared/script/table/DBScriptTable.h"
 #include "engine/shared/script/table/DBScriptlet.h"
+#include "engine/shared/script/target/CombiningScriptTargets.h"
+#include "engine/shared/script/target/ScriptTargetBridge.h"
+#include "engine/shared/script/target/ScriptTargetTypes.h"
+#include "engine/shared/script/target/SimpleScriptTargets.h"
 #include "core/settings/IniFile.h"
 #include "core/crypto/ConnectionCipher.h"
 #include "core/object/serialize/SerializeInterface.h"
@@ -430,33 +434,43 @@ void WriteInputAndCameraTables()
     Save("database", "camera-state", WithByte(50, Written(camera)));
 
     // A script table of two included tables and two scripts, one a collection node whose
-    // port holds two more, read from its stored form and written back. The built node types
-    // come first, as in the program.
+    // port holds two more, made here and written in its stored form, then read back so that
+    // only a form the reader takes is saved. The built node types come first, as in the program.
     RegisterScriptFlowNodeTypes();
     RegisterScriptNodeTypes();
-    const std::uint8_t storedTable[] = {
-        0x01, 0x00, 0x00, 0x2A, 0x02, 0x00, 0x00, 0x00, // DID, root kinds
-        0x02, 0x02, 0x00, 0x00, 0x2A, 0x03, 0x00, 0x00, 0x2A, // two included tables
-        0x01, 0x02,                                           // scripts: bucket index, count
-        0x05, 0x00, 0x00, 0x00, 0x01,                         // script 5, one root
-        0x02, 0x01, 0x00, 0x00, 0x00, 0x01, 0x02,             // collection, one port of kind 1, two children
-        0x02, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, //   a leaf collection
-        0x02, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, //   another
-        0x00, 0x00, 0x00, 0x00,                               // no target ports
-        0x09, 0x00, 0x00, 0x00, 0x01,                         // script 9, one root
-        0x02, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, //   a leaf
-        0x01, 0x00,                                           // no properties
-        0x01, 0x01,                                           // word lists: bucket index, count
-        0x05, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00,       //   script 5, one word
-        0x07, 0x00, 0x00, 0x00};
-    auto* scripts = new DBScriptTable();
-    MemoryArchive tableIn(BufferSlice(storedTable, sizeof storedTable));
-    scripts->Serialize(tableIn);
-    MemoryArchive tableOut;
-    tableOut.InitForWrite();
-    scripts->Serialize(tableOut);
-    if (!tableIn.IsInError() && !tableOut.IsInError()) Save("database", "script-table", WithByte(51, Written(tableOut)));
-    scripts->Release();
+    const auto collection = [](std::vector<ScriptTreeNode*> children) {
+        auto* tree = new ScriptTreeNode();
+        tree->SetDefinition(new CollectionScriptNode());
+        if (!children.empty()) {
+            ScriptPort* port = nullptr;
+            if (tree->GetDefinition()->CreateTransitionPort(kScriptPortFlow, port) && port != nullptr)
+                tree->AddChildPort(kScriptPortFlow, port, std::move(children));
+        }
+        return tree;
+    };
+    const auto readsBack = [](auto* copy, const Bytes& stored) {
+        MemoryArchive in(BufferSlice(stored.data(), static_cast<std::uint32_t>(stored.size())));
+        copy->Serialize(in);
+        const bool read = !in.IsInError() && in.GetBytesLeft() == 0;
+        copy->Release();
+        return read;
+    };
+    {
+        auto* scripts = new DBScriptTable(0x2A000001);
+        scripts->includedTables = {DID(0x2A000002), DID(0x2A000003)};
+        scripts->data.FindOrInsert(5)->roots.push_back(collection({collection({}), collection({})}));
+        scripts->data.FindOrInsert(9)->roots.push_back(collection({}));
+        scripts->wordLists.FindOrInsert(5)->Add(7);
+        MemoryArchive tableOut;
+        tableOut.InitForWrite();
+        scripts->Serialize(tableOut);
+        const Bytes stored = Written(tableOut);
+        if (!tableOut.IsInError() && readsBack(new DBScriptTable(), stored))
+            Save("database", "script-table", WithByte(51, stored));
+        else
+            std::printf("seed script-table did not write\n");
+        scripts->Release();
+    }
     // Tables whose one script is a custom-lighting node with two groups, or a beam node.
     const auto effectTable = [&](const char* name, ScriptNodeDefinition& node) {
         MemoryArchive nodeOut;
@@ -487,19 +501,50 @@ void WriteInputAndCameraTables()
     BeamScriptNode tableBeam;
     tableBeam.useTargetPosition = true;
     effectTable("script-table-beam", tableBeam);
+    // A table whose script's collection node carries target trees on its target ports: a
+    // sequence of the owner and the run's initiator on one, nothing on the other.
+    RegisterScriptTargetClasses();
+    {
+        const auto leaf = [](std::unique_ptr<ScriptTarget> target) {
+            return std::make_shared<ScriptTargetNode>(std::move(target));
+        };
+        auto sequence = leaf(std::make_unique<SequenceScriptTarget>());
+        sequence->AddPort(SequenceScriptTarget::kPortType, leaf(std::make_unique<ThisScriptTarget>())).order = 2;
+        sequence->AddPort(SequenceScriptTarget::kPortType, leaf(std::make_unique<InitiatorScriptTarget>())).order = 1;
+        const auto targetRecord = [](std::uint32_t kind, std::shared_ptr<ScriptTargetNode> tree) {
+            auto* record = new ScriptGraphPort(CreatePlainScriptPort(kind));
+            record->target = &record->ownEntry;
+            if (tree) record->ownEntry.object.Adopt(new ScriptTargetTreeObject(std::move(tree)));
+            return record;
+        };
+        auto* root = new ScriptTreeNode();
+        root->SetDefinition(new CollectionScriptNode());
+        root->AddTargetPort(targetRecord(25, std::move(sequence)));
+        root->AddTargetPort(targetRecord(21, nullptr));
+        auto* table = new DBScriptTable(0x2A000001);
+        table->data.FindOrInsert(5)->roots.push_back(root);
+        MemoryArchive out;
+        out.InitForWrite();
+        table->Serialize(out);
+        if (!out.IsInError()) Save("database", "script-table-targets", WithByte(51, Written(out)));
+        table->Release();
+    }
 
     // A scriptlet: one list (key 9) of one leaf collection, in the form the table's scripts take.
-    const std::uint8_t storedScriptlet[] = {0x01, 0x01, 0x09, 0x00, 0x00, 0x00, 0x01, 0x02, 0x00,
-                                            0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
-    auto* scriptlet = new DBScriptlet();
-    MemoryArchive scriptletIn(BufferSlice(storedScriptlet, sizeof storedScriptlet));
-    scriptlet->Serialize(scriptletIn);
-    MemoryArchive scriptletOut;
-    scriptletOut.InitForWrite();
-    scriptlet->Serialize(scriptletOut);
-    if (!scriptletIn.IsInError() && !scriptletOut.IsInError() && scriptlet->roots.size() == 1)
-        Save("database", "scriptlet", WithByte(58, Written(scriptletOut)));
-    scriptlet->Release();
+    {
+        auto* scriptlet = new DBScriptlet();
+        scriptlet->lists.FindOrInsert(9)->roots.push_back(collection({}));
+        scriptlet->GatherRoots();
+        MemoryArchive scriptletOut;
+        scriptletOut.InitForWrite();
+        scriptlet->Serialize(scriptletOut);
+        const Bytes stored = Written(scriptletOut);
+        if (!scriptletOut.IsInError() && readsBack(new DBScriptlet(), stored))
+            Save("database", "scriptlet", WithByte(58, stored));
+        else
+            std::printf("seed scriptlet did not write\n");
+        scriptlet->Release();
+    }
 
     // A channel set: one exclusive channel listing two scripts with a transition, one include.
     auto* channels = new DBScriptChannels(0x43001001);
@@ -2240,9 +2285,9 @@ void WriteSavedScriptState()
     Save("scriptstate", "monitor-objects-instance-count-too-large", monitorTooMany);
     ScriptNodeInstance* listener = SavedStateInstance(ListenerScriptNode::kTypeId, 4, context);
     Save("scriptstate", "listener-instance", WithByte(25, SerializedAndReleased(listener)));
-    // The timer's own state ends the form: start, base, index, passes. Index -2 is none.
+    // The timer's own state ends the form: passes, start, base, index. Index -2 is none.
     Bytes badIndex = saved;
-    badIndex[badIndex.size() - 8] = 0xFE;
+    badIndex[badIndex.size() - 4] = 0xFE;
     Save("scriptstate", "timer-instance-bad-index", badIndex);
 
     RunningScript* run = RunningScript::Create(nullptr, 0x42);
@@ -2327,7 +2372,8 @@ void WriteEffectInstanceState()
                  {"node-instance-while-child", WhileScriptNode::kTypeId},
                  {"node-instance-raycast-child", RaycastScriptNode::kTypeId},
                  {"node-instance-player-physics-child", kPlayerPhysicsNodeType},
-                 {"node-instance-physics-impulse-child", PhysicsImpulseScriptNode::kTypeId}};
+                 {"node-instance-physics-impulse-child", PhysicsImpulseScriptNode::kTypeId},
+                 {"node-instance-sequence-child", SequenceScriptNode::kTypeId}};
     for (const auto& kind : kinds) {
         ScriptNodeInstance* parent = SavedStateInstance(kTimerNodeType, 1, context);
         ScriptNodeInstance* child = SavedStateInstance(kind.type, 2, context);

@@ -1081,9 +1081,11 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
         << log.substr(lookAt - 30, 300);
     // The scriptlet's logic nodes: the sum on each of those two starts, and the distance check,
     // which decides for the authority a follower run follows, so only the first start runs it;
-    // the stored script cannot give it a target, so it refuses.
+    // its target port, read with the stored scriptlet, gives it the object itself, so it is not
+    // refused; the object gives no measurable place at that moment, so the one measurement counts
+    // invalid.
     EXPECT_NE(log.find("Script logic nodes: 2 math evaluations, 0 properties written, 0 removed, 0 object lists "
-                       "written, 1 distance checks started (1 refused, 0 measured, 0 invalid, 0 ticking)"),
+                       "written, 1 distance checks started (0 refused, 1 measured, 1 invalid, 0 ticking)"),
               std::string::npos)
         << log;
     // The start-up script's run-script node ran the object's other script through its script

@@ -57,3 +57,15 @@ inline bool SerializeDoubleField(Archive& archive, double& value)
     if (archive.IsReading()) std::memcpy(&value, &bits, sizeof bits);
     return true;
 }
+
+// A time as 8 bytes relative to a base time (value - base), so that it keeps its distance from
+// the base when read back at another time; the unset time -1 is stored as the float maximum and
+// read back as -1.
+inline bool SerializeRelativeTimeField(Archive& archive, double& time, double base)
+{
+    constexpr double kUnsetStored = 3.4028234663852886e38;
+    double stored = time == -1.0 ? kUnsetStored : time - base;
+    if (!SerializeDoubleField(archive, stored)) return false;
+    if (archive.IsReading()) time = stored == kUnsetStored ? -1.0 : base + stored;
+    return true;
+}

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <tuple>
 #include <utility>
 
@@ -71,6 +72,9 @@
 #include "engine/shared/script/table/DBScriptTable.h"
 #include "engine/shared/script/table/DBScriptlet.h"
 #include "engine/shared/script/table/ScriptTreeNode.h"
+#include "engine/shared/script/target/ScriptTargetBridge.h"
+#include "engine/shared/script/target/ScriptTargetTypes.h"
+#include "engine/shared/script/target/SimpleScriptTargets.h"
 #include "game/client/scriptglue/GameCameraControllers.h"
 #include "integration/support/social/TestWorldChat.h"
 #include "integration/support/social/TestWorldChatTooltips.h"
@@ -554,8 +558,8 @@ dbtest::Bytes WriteStartupScriptlet()
     callbackRoot->SetDefinition(new GameCallbackScriptNode());
     scriptlet->lists.FindOrInsert(1)->roots.push_back(callbackRoot);
     // And the logic nodes (the start-up script's second phase does not run here, the scriptlet
-    // does): a sum, and a distance check, which the stored form cannot give a target (stored
-    // tree nodes keep no target ports), so it refuses to start.
+    // does): a sum, and one measurement of a distance check whose target port names the object
+    // itself, a target the stored form carries below the port (without it the check refuses).
     auto* math = new MathScriptNode();
     math->op = 7;
     math->leftValue = 2.0f;
@@ -563,8 +567,18 @@ dbtest::Bytes WriteStartupScriptlet()
     auto* mathRoot = new ScriptTreeNode();
     mathRoot->SetDefinition(math);
     scriptlet->lists.FindOrInsert(1)->roots.push_back(mathRoot);
+    RegisterScriptTargetClasses();
+    auto* distance = new DistanceCheckScriptNode();
+    distance->SetPersistent(false);
     auto* distanceRoot = new ScriptTreeNode();
-    distanceRoot->SetDefinition(new DistanceCheckScriptNode());
+    distanceRoot->SetDefinition(distance);
+    ScriptPort* targetPort = nullptr;
+    distance->CreateTargetPort(kScriptPortTarget, targetPort);
+    auto* targetRecord = new ScriptGraphPort(targetPort);
+    targetRecord->target = &targetRecord->ownEntry;
+    targetRecord->ownEntry.object.Adopt(
+        new ScriptTargetTreeObject(std::make_shared<ScriptTargetNode>(std::make_unique<ThisScriptTarget>())));
+    distanceRoot->AddTargetPort(targetRecord);
     scriptlet->lists.FindOrInsert(1)->roots.push_back(distanceRoot);
     // And the movement nodes: a move-to, which the authority carries out (here it only
     // acknowledges), and a jump the object gives itself.

@@ -348,6 +348,13 @@ void ScriptNode::CollectDataIdsUnscoped(const void* context, DataIDSet& out) con
     if (context == nullptr) AddDataIdFields(out, 0);
 }
 
+void AddScriptDataIdOf(const ScriptDataIdContext* context, std::uint32_t scriptId, DataIDSet& out)
+{
+    DID table = InvalidDID;
+    if (context != nullptr && scriptId != 0 && context->FindScriptDataId(scriptId, table) && table != InvalidDID)
+        out.Add(table, 0);
+}
+
 void ScriptNode::AddDataIdFields(DataIDSet& out, std::uint32_t flags) const
 {
     const ReflectedClass* description = GetClassDescription();

@@ -33,6 +33,9 @@ class ScriptNodeContext;
 class ScriptNodeInstance;
 class ScriptTreeNode;
 
+// Adds the table the context names for the script; nothing without a context or for key 0.
+void AddScriptDataIdOf(const ScriptDataIdContext* context, std::uint32_t scriptId, DataIDSet& out);
+
 // Where the node's refusals and the run-time's complaints about nodes go. Nothing is
 // installed in the client, so they are dropped; tests install a collector.
 using ScriptNodeReportHook = void (*)(const char* text);
@@ -97,9 +100,10 @@ public:
     // embedded script's roots), or null; walks in tree order visit them after the children.
     virtual const std::vector<ScriptTreeNode*>* ResolveLinks() { return nullptr; }
     // Every valid data id field, flagged to load ahead (8); the unscoped form adds them with
-    // no flag and only without a context.
+    // no flag and only without a context. A context, when given, is a ScriptDataIdContext:
+    // node types that start scripts by key add the tables holding them.
     void CollectDataIds(DataIDSet& out) const override;
-    virtual void CollectDataIdsUnscoped(const void* context, DataIDSet& out) const;
+    void CollectDataIdsUnscoped(const void* context, DataIDSet& out) const override;
     // A root may run for a shared object only when its tree node has no child ports.
     virtual bool CanRunOnSharedObject(const ScriptTreeNode& treeNode) const;
     // The driving object properties (the values of DrivenProperties).

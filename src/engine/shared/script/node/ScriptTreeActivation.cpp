@@ -71,6 +71,13 @@ void ActivateTree(ScriptTreeNode* treeNode, HRESULT& result, ScriptRunContext::H
 
 } // namespace
 
+bool ListenForRestoredChildEnd(ScriptNodeInstance& parent, ScriptNodeInstance& child)
+{
+    ScriptRef<ScriptStopListener> listener;
+    listener.Adopt(new (std::nothrow) ChildEndListener(parent));
+    return listener && child.SetStopListenerIfNone(listener.Get());
+}
+
 void ScriptParentInstance::MarkActivationFinished(bool finished)
 {
     m_finished = finished;

@@ -69,6 +69,9 @@ void SetScriptDrivingValueReader(ScriptDrivingValueReader reader);
 // converted to the node property it drives.
 void ApplyDrivenValues(ScriptNode& node, const ScriptRunContext& run);
 
+// A child restored from saved state under its parent tells the parent of its end again, as a
+// started child does; false when it has a listener already, has stopped or memory runs out.
+bool ListenForRestoredChildEnd(ScriptNodeInstance& parent, ScriptNodeInstance& child);
 // Activates one child tree node under a parent instance: 0 when started or nothing to do,
 // 1 when refused or not activated, E_FAIL when the counter moved on meanwhile.
 HRESULT ActivateChild(ScriptTreeNode& child, HRESULT& result, ScriptRunContext::Holder& run, ScriptNodeInstance& parent,

@@ -14,6 +14,17 @@ class PropertyIDSet;
 class PropertyValue;
 class ScriptPort;
 
+// The context the unscoped data-id collection is handed (the merged script table of the object
+// whose scripts are gathered): it names the stored table (a data id) that holds a script,
+// unless that script's properties hold 1011 as false.
+class ScriptDataIdContext {
+public:
+    virtual bool FindScriptDataId(std::uint32_t scriptId, std::uint32_t& table) const = 0;
+
+protected:
+    ~ScriptDataIdContext() = default;
+};
+
 // A port type a node description accepts and how many of it.
 struct ScriptPortSlot {
     static constexpr std::uint32_t kTransition = 0;
@@ -93,6 +104,12 @@ public:
     virtual void CollectPropertyIds(PropertyIDSet& out) const { (void)out; }
     // The data the node loads ahead (its data-id fields); none by default.
     virtual void CollectDataIds(DataIDSet& out) const { (void)out; }
+    // The data the node needs for the context (null, or a ScriptDataIdContext); none by default.
+    virtual void CollectDataIdsUnscoped(const void* context, DataIDSet& out) const
+    {
+        (void)context;
+        (void)out;
+    }
     // The word the walks over a loaded graph push into each of its descriptions: the owning
     // table's type word, which the instances of the node's kind read back.
     std::uint32_t GetDescriptionWord() const { return m_descriptionWord; }

@@ -7,6 +7,7 @@
 
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/script/node/ScriptNode.h"
+#include "engine/shared/script/node/ScriptTreeActivation.h"
 #include "engine/shared/script/registry/ScriptTypeRows.h"
 #include "engine/shared/script/run/ScriptChannelManager.h"
 #include "engine/shared/script/runtime/ScriptActivity.h"
@@ -106,7 +107,9 @@ std::uint32_t RunningScript::BindRestoredInstances()
         if (instance.GetDescription() != nullptr || node.ownDataId != m_scriptId || node.ownWord >= entries.size())
             return;
         ScriptTreeNode* entry = entries[node.ownWord];
-        if (instance.BindTreeEntry(this, entry, entry->GetDefinition())) ++bound;
+        if (!instance.BindTreeEntry(this, entry, entry->GetDefinition())) return;
+        ++bound;
+        if (ScriptNodeInstance* parent = instance.GetParent()) ListenForRestoredChildEnd(*parent, instance);
     };
     // Binding may stop nothing, but hold the list while it runs.
     std::vector<ScriptNodeInstance*> roots = m_instances;

@@ -498,6 +498,13 @@ bool ScriptNodeInstance::BindTreeEntry(ScriptNodeHost* host, SimpleRefCounted* t
     return true;
 }
 
+bool ScriptNodeInstance::SetStopListenerIfNone(ScriptStopListener* listener)
+{
+    if (listener == nullptr || m_node.listener || IsStopped()) return false;
+    m_node.listener.Assign(listener);
+    return true;
+}
+
 bool ScriptNodeInstance::RequestStop(InstanceID sender)
 {
     if (IsStopped()) return false;
@@ -690,6 +697,80 @@ void ScriptNodeGroup::Serialize(Archive& archive)
         m_reason = reason;
         m_changes = changes;
     }
+}
+
+namespace {
+constexpr std::uint64_t GroupHandle(std::uint32_t id, std::uint32_t idWord)
+{
+    return (std::uint64_t{idWord} << 32) | id;
+}
+} // namespace
+
+void ScriptNodeGroup::SerializeRecord(Archive& archive)
+{
+    if (archive.IsInError()) return;
+    const bool reading = archive.IsReading();
+    std::uint8_t* stopped = archive.GetBytes(1);
+    std::uint8_t* second = archive.GetBytes(1);
+    std::uint32_t reason = m_reason;
+    if (stopped == nullptr || second == nullptr || archive.SerializeUInt32(reason) == nullptr) return;
+    if (!reading) {
+        *stopped = m_stopped != 0 ? 1 : 0;
+        *second = m_secondFlag;
+    } else if (*stopped > 1) {
+        archive.SetError(E_FAIL);
+        return;
+    }
+    Buffer<std::uint64_t> handles;
+    if (!reading)
+        for (const ScriptNodeInstance* member : m_members)
+            if (!member->IsStopped() && !handles.Add(GroupHandle(member->id, member->idWord))) {
+                archive.SetError(E_OUTOFMEMORY);
+                return;
+            }
+    std::uint8_t* present = archive.GetBytes(1);
+    if (present == nullptr) return;
+    if (!reading) *present = 1;
+    if (*present > 1) {
+        archive.SetError(E_FAIL);
+        return;
+    }
+    if (*present == 1) {
+        std::uint32_t count = handles.Count();
+        if (archive.SerializeUInt32(count) == nullptr) return;
+        if (reading && std::uint64_t{count} * 8 > archive.GetBytesLeft()) {
+            archive.SetError(E_FAIL);
+            return;
+        }
+        for (std::uint32_t i = 0; i < count; ++i) {
+            std::uint32_t id = reading ? 0 : static_cast<std::uint32_t>(handles[i]);
+            std::uint32_t idWord = reading ? 0 : static_cast<std::uint32_t>(handles[i] >> 32);
+            if (archive.SerializeUInt32(id) == nullptr || archive.SerializeUInt32(idWord) == nullptr) return;
+            if (reading && !handles.Add(GroupHandle(id, idWord))) {
+                archive.SetError(E_OUTOFMEMORY);
+                return;
+            }
+        }
+    }
+    if (!reading || archive.IsInError()) return;
+    ReleaseMembers();
+    m_stopped = *stopped;
+    m_secondFlag = *second;
+    m_reason = reason;
+    m_storedHandles = std::move(handles);
+}
+
+void ScriptNodeGroup::RestoreMembers(const ScriptNodeInstance& owner)
+{
+    for (const std::uint64_t handle : m_storedHandles)
+        for (std::uint32_t i = 0; i < owner.ChildCount(); ++i) {
+            ScriptNodeInstance* child = owner.ChildAt(i);
+            if (child != nullptr && GroupHandle(child->id, child->idWord) == handle) {
+                Add(child);
+                break;
+            }
+        }
+    m_storedHandles.Clear();
 }
 
 WorldEntity* GetCompareTargetEntity(ScriptNodeInstance& instance)

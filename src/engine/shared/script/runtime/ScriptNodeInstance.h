@@ -256,6 +256,9 @@ public:
     // its definition. It then watches the definition's driving properties as a started one
     // does. Nothing happens for an instance that already has a description.
     bool BindTreeEntry(ScriptNodeHost* host, SimpleRefCounted* treeNode, ScriptNodeDefinition* definition);
+    // A restored instance is told nobody of its end until its parent listens again: the
+    // listener is taken only by an instance that has none and has not stopped.
+    bool SetStopListenerIfNone(ScriptStopListener* listener);
     // A restored instance that got its entry back picks up where its saved state left it
     // (a timer arms its next event); nothing by default.
     virtual void OnTreeEntryBound() {}
@@ -385,6 +388,13 @@ public:
     // The stopped flag, a second flag byte, the reason and the change counter; the members
     // are not archived. A flag byte other than 0 or 1 records E_FAIL.
     void Serialize(Archive& archive);
+    // The group as a node's saved state keeps it: the stopped flag, the second flag byte and the
+    // reason, then the handles of the members still running (a presence byte, a count and two
+    // words each). A read keeps the handles until RestoreMembers finds them among the owner's
+    // children; a bad flag byte or a count the bytes left cannot hold records E_FAIL.
+    void SerializeRecord(Archive& archive);
+    // After a read, the owner's restored children named by the record become members again.
+    void RestoreMembers(const ScriptNodeInstance& owner);
 
     bool IsStopped() const { return m_stopped != 0; }
     std::uint32_t GetReason() const { return m_reason; }
@@ -399,4 +409,5 @@ private:
     std::uint32_t m_reason = 0;
     std::uint32_t m_changes = 0;
     Buffer<ScriptNodeInstance*> m_members;
+    Buffer<std::uint64_t> m_storedHandles;
 };

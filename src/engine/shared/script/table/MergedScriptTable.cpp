@@ -263,6 +263,27 @@ void MergedScriptTable::Reset()
     ClearRecords();
 }
 
+void MergedScriptTable::RebuildDependencies()
+{
+    ScriptTableBase::RebuildDependencies();
+    const ScriptDataIdContext* context = this;
+    ForEachOwnRoot([&](std::uint32_t, ScriptTreeNode& root) { root.CollectDataIdsUnscoped(context, dependencies); });
+}
+
+bool MergedScriptTable::FindScriptDataId(std::uint32_t scriptId, std::uint32_t& out) const
+{
+    // Building a record is the table's cache at work, not a change of the table.
+    MergedScriptRecord* record = const_cast<MergedScriptTable*>(this)->GetScript(scriptId);
+    if (record == nullptr) return false;
+    bool marks = true;
+    record->properties.GetBool(kPropertyScriptMarksRuns, marks);
+    record->Release();
+    if (!marks) return false;
+    for (const DBScriptTable* source : m_sources)
+        if (source != nullptr && source->FindOwner(scriptId, out)) return true;
+    return false;
+}
+
 bool MergedScriptTable::IsStoredScript(std::uint32_t scriptId) const
 {
     DID owner = InvalidDID;

@@ -15,6 +15,7 @@
 #include "core/string/RefString.h"
 #include "engine/shared/database/DataID.h"
 #include "engine/shared/property/PropertyCollection.h"
+#include "engine/shared/script/registry/ScriptTypeRows.h"
 #include "engine/shared/script/table/ScriptTableBase.h"
 #include "platform/base/Result.h"
 
@@ -36,6 +37,9 @@ std::vector<ScriptTableChange>& PendingScriptTableChanges();
 
 inline constexpr std::uint32_t kPropertyScriptStopsMerge = 1012;
 inline constexpr std::uint32_t kPropertyScriptRecordsState = 1642;
+// A script whose properties hold this as false marks none of its runs, and is no table's
+// dependency through the nodes that start it.
+inline constexpr std::uint32_t kPropertyScriptMarksRuns = 1011;
 
 // One script as merged (named apart from the interpreter image's record, which shares the
 // program); the lists hold one reference to each root. A running script records
@@ -65,7 +69,7 @@ void SetScriptRecordCaching(bool enabled) noexcept;
 bool IsScriptRecordCachingEnabled() noexcept;
 
 // The table's own scripts (data, properties) are those delivered at run time.
-class MergedScriptTable : public SimpleRefCounted, public ScriptTableBase {
+class MergedScriptTable : public SimpleRefCounted, public ScriptTableBase, public ScriptDataIdContext {
 public:
     MergedScriptTable() = default;
 
@@ -112,6 +116,12 @@ public:
     bool IsStoredScript(std::uint32_t scriptId) const;
     // Releases the own scripts and the records built so far.
     void Reset();
+    // The dependency list made anew: what the trees of every script load, then what their
+    // nodes need with this table as the context (the tables holding the scripts they start).
+    void RebuildDependencies();
+    // The source table (or one it includes) holding the script; false for a script only this
+    // table holds, one no table holds, or one whose properties hold 1011 as false.
+    bool FindScriptDataId(std::uint32_t scriptId, std::uint32_t& out) const override;
 
     const std::vector<DID>& GetSourceIds() const noexcept { return m_sourceIds; }
     bool IsPrivate() const noexcept { return m_isPrivate; }

@@ -26,6 +26,17 @@ ScriptPort* MakePortFor(const ScriptNodeDefinition* definition, std::uint32_t ki
     return CreatePlainScriptPort(kind);
 }
 
+// The port of a target-port record of the kind, by the same rule; the property form and the
+// stored form make them alike.
+ScriptPort* MakeTargetPortFor(const ScriptNodeDefinition& definition, std::uint32_t kind)
+{
+    ScriptPort* port = nullptr;
+    if (definition.CreateTargetPort(kind, port)) return port;
+    return CreatePlainScriptPort(kind);
+}
+
+ScriptTargetPortArchiver g_targetPortArchiver = nullptr;
+
 bool SerializeByte(Archive& archive, std::uint32_t& value)
 {
     std::uint8_t* p = archive.GetBytes(1);
@@ -174,6 +185,15 @@ void ScriptTreeNode::CollectDataIds(DataIDSet& out, std::uint32_t depth) const
             if (child != nullptr) child->CollectDataIds(out, depth + 1);
 }
 
+void ScriptTreeNode::CollectDataIdsUnscoped(const void* context, DataIDSet& out, std::uint32_t depth) const
+{
+    if (depth >= kMaxScriptTreeDepth) return;
+    if (m_definition != nullptr) m_definition->CollectDataIdsUnscoped(context, out);
+    for (const ChildPort& record : m_childPorts)
+        for (const ScriptTreeNode* child : record.children)
+            if (child != nullptr) child->CollectDataIdsUnscoped(context, out, depth + 1);
+}
+
 void ScriptTreeNode::SetSourceTable(DID table) noexcept
 {
     m_sourceTable = table;
@@ -314,10 +334,51 @@ void ScriptTreeNode::Serialize(Archive& archive, std::uint32_t depth)
     }
     if (archive.IsInError()) return;
 
-    // Target trees hang below target ports; nodes with target ports are not read yet.
-    std::uint32_t targetPortCount = 0;
+    // Each target-port record: its kind, the port's own fields, then the target it carries.
+    std::vector<ScriptGraphPort*> targets;
+    if (!reading)
+        for (ScriptGraphPort* record : m_targetPorts)
+            if (record->GetPort() != nullptr && record->GetPort()->IsWrittenWithGraph()) targets.push_back(record);
+    std::uint32_t targetPortCount = static_cast<std::uint32_t>(targets.size());
     archive.SerializeUInt32(targetPortCount);
-    if (reading && targetPortCount != 0) archive.SetError(E_FAIL);
+    if (archive.IsInError()) return;
+    // Each record takes at least its kind byte and the target's presence byte.
+    if (reading && targetPortCount > archive.GetBytesLeft() / 2) {
+        archive.SetError(E_FAIL);
+        return;
+    }
+    const ScriptTargetPortArchiver archiver = g_targetPortArchiver;
+    if (targetPortCount != 0 && archiver == nullptr) {
+        archive.SetError(E_FAIL);
+        return;
+    }
+    for (std::uint32_t i = 0; i < targetPortCount && !archive.IsInError(); ++i) {
+        std::uint32_t kind = reading ? 0 : targets[i]->GetType();
+        if (!reading && kind > 0xFFu) {
+            archive.SetError(E_FAIL);
+            return;
+        }
+        if (!SerializeByte(archive, kind)) return;
+        ScriptGraphPort* record = reading ? nullptr : targets[i];
+        if (reading) {
+            ScriptPort* port = MakeTargetPortFor(*m_definition, kind);
+            if (port == nullptr) {
+                archive.SetError(E_FAIL);
+                return;
+            }
+            record = new (std::nothrow) ScriptGraphPort(port);
+            if (record == nullptr) {
+                port->Release();
+                archive.SetError(E_OUTOFMEMORY);
+                return;
+            }
+            record->target = &record->ownEntry;
+            m_targetPorts.push_back(record);
+        }
+        record->GetPort()->Serialize(archive);
+        if (archive.IsInError()) return;
+        archiver(archive, *record);
+    }
 }
 
 namespace {
@@ -525,8 +586,7 @@ HRESULT ScriptTreeNode::BuildFromProperty(const PropertyValue& value, ScriptTree
         const PropertyCollection& port = *MembersOf(element);
         std::uint32_t kind = 0;
         IdMember(port, kPortKindMember, kind);
-        ScriptPort* made = nullptr;
-        if (!created->CreateTargetPort(kind, made)) made = CreatePlainScriptPort(kind);
+        ScriptPort* made = MakeTargetPortFor(*created, kind);
         if (made == nullptr) return false;
         auto* record = new (std::nothrow) ScriptGraphPort(made);
         if (record == nullptr) {
@@ -568,6 +628,11 @@ bool ScriptFormIdMember(const PropertyCollection& members, std::uint32_t id, std
 void SetScriptTargetPortReader(ScriptTargetPortReader reader) noexcept
 {
     g_targetPortReader = reader;
+}
+
+void SetScriptTargetPortArchiver(ScriptTargetPortArchiver archiver) noexcept
+{
+    g_targetPortArchiver = archiver;
 }
 
 const ScriptGraphPort* ScriptTreeNode::FindFirstTargetPort(std::uint32_t type) const

@@ -77,6 +77,12 @@ bool ScriptFormIdMember(const PropertyCollection& members, std::uint32_t id, std
 // are refused.
 using ScriptTargetPortReader = HRESULT (*)(const PropertyValue& target, ScriptGraphPort& record);
 void SetScriptTargetPortReader(ScriptTargetPortReader reader) noexcept;
+// Reads or writes the target a target-port record carries in the stored form (it follows the
+// record's kind byte and the port's own fields); errors are set on the archive. The target
+// library installs it with its target types. Without one, stored trees with target ports are
+// refused in both directions.
+using ScriptTargetPortArchiver = void (*)(Archive& archive, ScriptGraphPort& record);
+void SetScriptTargetPortArchiver(ScriptTargetPortArchiver archiver) noexcept;
 
 class ScriptTreeNode : public SimpleRefCounted, public ScriptTargetPortSource {
 public:
@@ -141,6 +147,8 @@ public:
     void CollectPropertyIds(PropertyIDSet& out, std::uint32_t depth = 0) const;
     // The data the definitions of the tree load ahead.
     void CollectDataIds(DataIDSet& out, std::uint32_t depth = 0) const;
+    // The unscoped collection of every definition below, with the context (see ScriptNode).
+    void CollectDataIdsUnscoped(const void* context, DataIDSet& out, std::uint32_t depth = 0) const;
 
     ScriptNodeDefinition* GetDefinition() const noexcept { return m_definition.get(); }
     const std::shared_ptr<ScriptNodeDefinition>& GetSharedDefinition() const noexcept { return m_definition; }

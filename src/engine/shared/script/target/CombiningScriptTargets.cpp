@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <new>
 #include <vector>
 
 #include "core/reflect/ReflectStorageKind.h"
@@ -11,6 +12,7 @@
 #include "engine/shared/property/PropertyDefinition.h"
 #include "engine/shared/random/Random.h"
 #include "engine/shared/script/desc/ScriptFieldAccessors.h"
+#include "engine/shared/script/runtime/ScriptPort.h"
 #include "engine/shared/script/target/ScriptTargetClass.h"
 #include "engine/shared/script/target/SimpleScriptTargets.h"
 
@@ -471,6 +473,11 @@ ReflectedClass* SequenceScriptTarget::GetDescription()
 void SequenceScriptTarget::DeclarePorts(Buffer<ScriptPortSlot>& out) const
 {
     DeclareCandidatePorts(out, kPortType);
+}
+
+ScriptPort* SequenceScriptTarget::CreatePort(std::uint32_t) const
+{
+    return new (std::nothrow) SequenceScriptPort();
 }
 
 HRESULT SequenceScriptTarget::Evaluate(const ScriptTargetRun& run, const TargetEvalContext& context,

@@ -114,6 +114,8 @@ public:
                      Buffer<InstanceID>& out) const override;
     void GetDisplayText(RefString& out) const override;
     void DeclarePorts(Buffer<ScriptPortSlot>& out) const override;
+    // Its ports carry their order, whatever type is asked for.
+    ScriptPort* CreatePort(std::uint32_t type) const override;
     std::uint32_t cap = kNoCap;
 };
 

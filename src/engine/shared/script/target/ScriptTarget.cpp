@@ -8,6 +8,7 @@
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/access/EntityPhysicsAccess.h"
 #include "engine/shared/physics/monitor/MonitorSystem.h"
+#include "engine/shared/script/runtime/ScriptPort.h"
 
 void AppendIdSet(const InstanceIDSet& set, Buffer<InstanceID>& out)
 {
@@ -149,6 +150,11 @@ void ScriptTarget::GetDisplayText(RefString& out) const
     if (EnumMapper::LookupName(kTypeNameEnum, GetTypeId(), out) && !out.IsEmpty()) return;
     const ReflectedClass* description = GetClassDescription();
     out = description != nullptr ? description->GetName() : RefString();
+}
+
+ScriptPort* ScriptTarget::CreatePort(std::uint32_t type) const
+{
+    return CreatePlainScriptPort(type);
 }
 
 HRESULT ScriptTarget::Gather(const ScriptTargetRun& run, const TargetEvalContext& context, std::uint32_t portType,

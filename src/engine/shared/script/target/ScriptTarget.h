@@ -23,6 +23,7 @@
 #include "platform/base/Result.h"
 
 class PropertyIDSet;
+class ScriptPort;
 struct ScriptRunParams;
 
 // The ids a combining target gathers: no repeats; iterated bucket by bucket from the first
@@ -182,6 +183,10 @@ public:
     virtual void GetDisplayText(RefString& out) const;
     // The object property ids the target reads.
     virtual void CollectPropertyIds(PropertyIDSet& out) const { (void)out; }
+    // A new port of the type (one reference) that carries the fields the target keeps on its
+    // ports in the stored form: a plain port unless the type orders its ports. Null when memory
+    // runs out.
+    virtual ScriptPort* CreatePort(std::uint32_t type) const;
 
     // The description that holds the target (0: not read yet).
     std::uint32_t descriptionId = 0;

@@ -3,6 +3,7 @@
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
 #include "engine/shared/script/table/ScriptTreeNode.h"
 #include "engine/shared/script/target/CombiningScriptTargets.h"
+#include "engine/shared/script/target/ScriptTargetArchive.h"
 #include "engine/shared/script/target/ScriptTargetProperty.h"
 #include "engine/shared/script/target/SimpleScriptTargets.h"
 
@@ -33,7 +34,8 @@ const ScriptTargetTypeRow kTargetRows[] = {
 
 std::uint32_t RegisterScriptTargetClasses()
 {
-    // With the types known, the target ports of delivered scripts can be read.
+    // With the types known, the target ports of delivered and stored scripts can be read.
     SetScriptTargetPortReader(&ReadScriptTargetPort);
+    SetScriptTargetPortArchiver(&SerializeScriptTargetPort);
     return GetScriptTargetTypeRegistry().RegisterBuilt(kTargetRows);
 }

@@ -4,20 +4,23 @@
 // accessors.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "core/serialize/Archive.h"
-#include "engine/shared/entity/creation/EntityConstructionRequest.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/UpdateClock.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/access/EntityStartupScripts.h"
+#include "engine/shared/entity/creation/EntityConstructionRequest.h"
 #include "engine/shared/property/PropertyPayload.h"
 #include "engine/shared/script/component/ScriptComponent.h"
 #include "engine/shared/script/component/ScriptLayerAccessors.h"
 #include "engine/shared/script/node/ScriptNodeFixture.h"
 #include "engine/shared/script/node/ScriptTreeActivation.h"
+#include "engine/shared/script/node/control/ScriptFlowNodes.h"
 #include "engine/shared/script/runtime/ScriptNodeKinds.h"
+#include "engine/shared/script/runtime/ScriptPort.h"
 #include "engine/shared/script/runtime/ScriptTimerQueue.h"
 #include "engine/shared/script/table/MergedScriptTable.h"
 #include "engine/shared/script/target/ScriptTargetId.h"
@@ -504,6 +507,142 @@ TEST_F(Lifecycle, restoredNodeInstancesAreBoundToTheirTreeEntriesAgain)
     Finish(saved);
     Finish(restored);
     Finish(shorter);
+}
+
+// A script 0x40 whose root is a sequence of two ports, each with a test node that keeps running.
+MergedScriptTable* SequenceTable()
+{
+    auto* sequence = new SequenceScriptNode();
+    ScriptTreeNode* root = nodetest::Node(sequence);
+    for (std::int32_t order = 1; order <= 2; ++order) {
+        ScriptPort* port = nodetest::AddPort(root, {nodetest::Node(new nodetest::TestNode())});
+        if (auto* ordered = dynamic_cast<SequenceScriptPort*>(port))
+            ordered->sequence = static_cast<std::uint32_t>(order);
+    }
+    auto* table = new MergedScriptTable();
+    table->SetOwnScript(0x40, {root}, PropertyCollection());
+    return table;
+}
+
+// A component running the sequence script, with the node types saved state makes them by.
+ScriptComponent* RunningSequenceComponent()
+{
+    nodetest::RegisterTestNodeType();
+    RegisterScriptFlowNodeTypes();
+    InstallScriptNodeRuntime();
+    MergedScriptTable* table = SequenceTable();
+    auto* component = new ScriptComponent();
+    component->SetScriptTable(table);
+    table->Release();
+    component->MarkConstructed(nullptr);
+    EXPECT_EQ(S_OK, component->RunScripts(0x40, ScriptRunParams(), nullptr, 0));
+    return component;
+}
+
+struct SequenceRestoreClock final : ScriptGameClock {
+    double now = 10.0;
+    double GetCurrentTime() const override { return now; }
+};
+
+// A sequence read back with its entity waits for the step it was on, then steps on.
+TEST_F(Lifecycle, aRestoredSequenceWaitsForTheStepItWasOnAndThenStepsOn)
+{
+    SequenceRestoreClock clock;
+    SetScriptGameClocks(&clock, &clock, &clock);
+    ScriptComponent* saved = RunningSequenceComponent();
+    const auto* running =
+        dynamic_cast<SequenceInstance*>(saved->FindRun(0x40, kFirstClientInstanceId)->FindInstance(1));
+    ASSERT_NE(nullptr, running);
+    ASSERT_EQ(1u, running->CurrentStepCount());
+    MemoryArchive writer;
+    writer.InitForWrite(BufferSlice());
+    saved->Serialize(writer);
+    ASSERT_FALSE(writer.IsInError());
+
+    ScriptComponent* restored = Component(SequenceTable());
+    MemoryArchive reader(writer.GetWrittenSlice());
+    restored->Serialize(reader);
+    ASSERT_FALSE(reader.IsInError());
+    EXPECT_EQ(0u, reader.GetBytesLeft());
+    EntityConstructionRequest request;
+    request.constructionMode = kRestoredArchive;
+    HRESULT result = E_FAIL;
+    restored->OnEntityConstruction(result, nullptr, request);
+    ASSERT_EQ(S_OK, result);
+    auto* sequence = dynamic_cast<SequenceInstance*>(restored->FindRun(0x40, kFirstClientInstanceId)->FindInstance(1));
+    ASSERT_NE(nullptr, sequence);
+    ASSERT_EQ(1u, sequence->ChildCount());
+    ASSERT_EQ(1u, sequence->objects.Count()) << "the step it was on, found among its restored children";
+    EXPECT_EQ(sequence->ChildAt(0), sequence->objects[0]);
+    EXPECT_TRUE(sequence->IsWaitingForTimer());
+
+    // Its timer comes, a tenth of a second after the saved pass's start, while that step still
+    // runs: nothing new starts.
+    ScriptTimerQueue* queue = GetScriptTimerQueue();
+    clock.now += 0.2;
+    queue->Advance(clock.now);
+    EXPECT_FALSE(sequence->IsWaitingForTimer());
+    EXPECT_EQ(0u, sequence->CurrentStepCount());
+    EXPECT_EQ(1u, sequence->ChildCount());
+    // The step ends and tells the sequence, which starts its next step.
+    sequence->objects[0]->RequestStop(kInvalidEntityInstanceID);
+    EXPECT_TRUE(sequence->objects.IsEmpty());
+    EXPECT_EQ(1u, sequence->CurrentStepCount());
+    EXPECT_EQ(1u, sequence->ChildCount());
+    Finish(saved);
+    Finish(restored);
+    SetScriptGameClocks(nullptr, nullptr, nullptr);
+    ResetScriptTypeRegistries();
+    SequenceInstance::ReleaseFreeBlocks();
+}
+
+// A sequence's saved state that is cut, or names more steps than bytes follow, or a start time
+// that is not a number, fails the read.
+TEST_F(Lifecycle, aSequencesDamagedSavedStateFailsTheRead)
+{
+    ScriptComponent* saved = RunningSequenceComponent();
+    MemoryArchive writer;
+    writer.InitForWrite(BufferSlice());
+    saved->Serialize(writer);
+    ASSERT_FALSE(writer.IsInError());
+    const BufferSlice written = writer.GetWrittenSlice();
+    const std::vector<std::uint8_t> good(written.GetData(), written.GetData() + written.GetLength());
+    // The sequence's own part ends the sequence's state: its step count, one handle, the start
+    // time and the waiting byte; the child's state and the component's lists come before and
+    // after. Find the start time by the handle of the running step.
+    const auto* running =
+        dynamic_cast<SequenceInstance*>(saved->FindRun(0x40, kFirstClientInstanceId)->FindInstance(1));
+    ASSERT_NE(nullptr, running);
+    const ScriptNodeInstance* step = running->ChildAt(0);
+    std::vector<std::uint8_t> ownPart = {0x01, 0x00, 0x00, 0x00};
+    for (std::uint32_t word : {step->id, step->idWord})
+        for (int b = 0; b < 4; ++b)
+            ownPart.push_back(static_cast<std::uint8_t>(word >> (8 * b)));
+    const auto at = std::search(good.begin(), good.end(), ownPart.begin(), ownPart.end());
+    ASSERT_NE(good.end(), at);
+    const std::size_t countAt = static_cast<std::size_t>(at - good.begin());
+    const auto readFails = [](const std::vector<std::uint8_t>& bytes) {
+        ScriptComponent* restored = Component(SequenceTable());
+        MemoryArchive reader(BufferSlice(bytes.data(), static_cast<std::uint32_t>(bytes.size())));
+        restored->Serialize(reader);
+        const bool failed = reader.IsInError();
+        Finish(restored);
+        return failed;
+    };
+    ASSERT_FALSE(readFails(good));
+    std::vector<std::uint8_t> manySteps = good;
+    manySteps[countAt + 3] = 0x7F;
+    EXPECT_TRUE(readFails(manySteps)) << "a step count past the bytes left";
+    std::vector<std::uint8_t> notANumber = good;
+    for (std::size_t b = 0; b < 8; ++b)
+        notANumber[countAt + 12 + b] = 0xFF;
+    EXPECT_TRUE(readFails(notANumber)) << "a start time that is not a number";
+    EXPECT_TRUE(
+        readFails(std::vector<std::uint8_t>(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(countAt + 14))))
+        << "cut in the start time";
+    Finish(saved);
+    ResetScriptTypeRegistries();
+    SequenceInstance::ReleaseFreeBlocks();
 }
 
 void StartParent(HRESULT& result, ScriptRunContext::Holder& run, const ScriptNodeContext& context,

@@ -14,6 +14,8 @@
 #include "engine/shared/property/PropertyType.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "engine/shared/script/desc/ScriptContainerFields.h"
+#include "engine/shared/script/node/action/ScriptDetectNode.h"
+#include "engine/shared/script/node/run/ScriptRunScriptNode.h"
 #include "engine/shared/script/node/ScriptNodeFixture.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
 #include "engine/shared/script/table/MergedScriptTable.h"
@@ -759,6 +761,65 @@ TEST_F(ScriptTableTest, theTableBaseKeepsAvailablePropertiesAndGathersWhatTheTre
     clone->Release();
     merged->Release();
     table->Release();
+}
+
+TEST_F(ScriptTableTest, aMergedTablesDependenciesHoldTheTablesOfTheScriptsItsNodesStart)
+{
+    // Table 1 holds script 11 and includes 2 (script 5) and 3 (script 7); script 8 is the
+    // merged table's own, script 99 no table's.
+    Put(Id(1), Table(Id(1), 2, {Id(2), Id(3)}, {11}));
+    Put(Id(2), Table(Id(2), 2, {}, {5}));
+    Put(Id(3), Table(Id(3), 2, {}, {7}));
+    if (MasterProperty* master = MasterProperty::Get())
+        master->AddDefinition(proptest::MakeDefinition(kPropertyScriptMarksRuns, PropertyType::Bool));
+    const auto runs = [](std::uint32_t script) {
+        auto* node = new RunScriptNode();
+        node->id = script;
+        auto* tree = new ScriptTreeNode();
+        tree->SetDefinition(node);
+        return tree;
+    };
+    const auto detects = [](std::uint32_t self, std::uint32_t other, std::uint32_t all) {
+        auto* node = new DetectScriptNode();
+        node->thisObjectId = self;
+        node->otherObjectId = other;
+        node->allObjectsId = all;
+        auto* tree = new ScriptTreeNode();
+        tree->SetDefinition(node);
+        return tree;
+    };
+    const auto dependsOn = [](const MergedScriptTable& table, DID id) {
+        return table.dependencies.Contains(DataID(id, 0));
+    };
+
+    auto* merged = new MergedScriptTable();
+    ASSERT_EQ(S_OK, merged->Build({Id(1)}));
+    merged->SetOwnScript(8, {new ScriptTreeNode()}, {});
+    merged->SetOwnScript(20, {runs(5), runs(8), runs(99), runs(0)}, {});
+    MergedScriptTable* clone = merged->CloneForChange();
+    EXPECT_TRUE(dependsOn(*clone, Id(2))) << "script 5 is table 2's";
+    EXPECT_FALSE(dependsOn(*clone, Id(1)));
+    EXPECT_EQ(1u, clone->dependencies.Count()) << "an own script, an unknown one and key 0 add nothing";
+    clone->Release();
+
+    // A script whose properties hold 1011 as false adds nothing; a detection adds the tables
+    // of the scripts it starts on itself and on everybody, not the one it starts on another.
+    PropertyCollection unmarked;
+    PropertyValue no(kPropertyScriptMarksRuns);
+    ASSERT_TRUE(no.SetBool(false));
+    unmarked.Insert(kPropertyScriptMarksRuns, no);
+    merged->SetOwnScript(5, {}, unmarked);
+    merged->SetOwnScript(20, {runs(5), detects(11, 7, 0)}, {});
+    clone = merged->CloneForChange();
+    EXPECT_FALSE(dependsOn(*clone, Id(2)));
+    EXPECT_TRUE(dependsOn(*clone, Id(1)));
+    EXPECT_FALSE(dependsOn(*clone, Id(3)));
+    clone->Release();
+    merged->SetOwnScript(20, {detects(0, 0, 7)}, {});
+    clone = merged->CloneForChange();
+    EXPECT_TRUE(dependsOn(*clone, Id(3)));
+    clone->Release();
+    merged->Release();
 }
 
 TEST_F(ScriptTableTest, resolvingFailsWhenATreeCannotLoadWhatItRefersToButAsksEveryTree)

@@ -225,6 +225,14 @@ const Buffer<ScriptPortSlot>* DetectScriptNode::GetPortSlots() const
     return &slots;
 }
 
+void DetectScriptNode::CollectDataIdsUnscoped(const void* context, DataIDSet& out) const
+{
+    ScriptNode::CollectDataIdsUnscoped(context, out);
+    const auto* scripts = static_cast<const ScriptDataIdContext*>(context);
+    AddScriptDataIdOf(scripts, thisObjectId, out);
+    AddScriptDataIdOf(scripts, allObjectsId, out);
+}
+
 bool DetectScriptNode::CreateTargetPort(std::uint32_t type, ScriptPort*& out) const
 {
     out = type == kScriptPortTarget ? new (std::nothrow) ScriptPort(type) : nullptr;

@@ -53,6 +53,9 @@ public:
     void GetDisplayText(RefString& out) const override;
     const Buffer<ScriptPortSlot>* GetPortSlots() const override;
     bool CreateTargetPort(std::uint32_t type, ScriptPort*& out) const override;
+    // With a context, the tables holding the scripts of ThisObjectID and AllObjectsID; the
+    // script started on the other object is that object's own.
+    void CollectDataIdsUnscoped(const void* context, DataIDSet& out) const override;
 
     const DetectRequestSettings& GetSettings() const { return *this; }
     DetectRequestSettings& GetSettings() { return *this; }

@@ -1,17 +1,21 @@
 #include "engine/shared/script/node/control/ScriptFlowNodes.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <new>
+#include <vector>
 
 #include "core/reflect/ReflectBinding.h"
 #include "core/reflect/ReflectStorageKind.h"
 #include "core/reflect/ReflectedClass.h"
+#include "core/serialize/Archive.h"
+#include "core/serialize/SerializeWords.h"
 #include "engine/shared/random/Random.h"
 #include "engine/shared/script/desc/DescribedClassBuilder.h"
 #include "engine/shared/script/desc/ScriptFieldAccessors.h"
-#include "engine/shared/script/node/control/ScriptJumpNodes.h"
 #include "engine/shared/script/node/ScriptNodeBuilders.h"
+#include "engine/shared/script/node/control/ScriptJumpNodes.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
 #include "engine/shared/script/runtime/ScriptNodeKinds.h"
 #include "engine/shared/script/runtime/ScriptPort.h"
@@ -226,9 +230,83 @@ void SequenceInstance::TakeSettings()
     if (const ScriptTreeNode* tree = GetContextTreeNode(GetNodeContext())) m_ports = SortedFlowPorts(*tree);
 }
 
+namespace {
+
+constexpr std::uint64_t HandleReference(std::uint32_t id, std::uint32_t idWord)
+{
+    return (std::uint64_t{idWord} << 32) | id;
+}
+
+// The instances a restored sequence's references name are its own restored children.
+class RestoredSequenceChildren final : public ScriptStateReadContext {
+public:
+    explicit RestoredSequenceChildren(const ScriptNodeInstance& parent) : m_parent(parent) {}
+    ScriptNodeInstance* FindInstance(std::uint64_t reference) override
+    {
+        for (std::uint32_t i = 0; i < m_parent.ChildCount(); ++i) {
+            ScriptNodeInstance* child = m_parent.ChildAt(i);
+            if (child != nullptr && HandleReference(child->id, child->idWord) == reference) return child;
+        }
+        return nullptr;
+    }
+    ScriptGraphNode* GetGraphNode() override { return nullptr; }
+
+private:
+    const ScriptNodeInstance& m_parent;
+};
+
+} // namespace
+
 void SequenceInstance::OnTreeEntryBound()
 {
     TakeSettings();
+    if (!m_readFromState || IsStopped()) return;
+    m_readFromState = false;
+    RestoredSequenceChildren children(*this);
+    RestoreAfterRead(children);
+}
+
+void SequenceInstance::Serialize(Archive& archive)
+{
+    ScriptParentInstance::Serialize(archive);
+    if (archive.IsInError()) return;
+    const bool reading = archive.IsReading();
+    std::vector<const ScriptNodeInstance*> running;
+    if (!reading)
+        for (const ScriptRef<ScriptNodeInstance>& step : m_current)
+            if (step && !step->IsStopped()) running.push_back(step.Get());
+    std::uint32_t count = static_cast<std::uint32_t>(running.size());
+    if (archive.SerializeUInt32(count) == nullptr) return;
+    // A handle takes two words.
+    if (reading && std::uint64_t{count} * 8 > archive.GetBytesLeft()) {
+        archive.SetError(E_FAIL);
+        return;
+    }
+    Buffer<std::uint64_t> references;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        std::uint32_t id = reading ? 0 : running[i]->id;
+        std::uint32_t idWord = reading ? 0 : running[i]->idWord;
+        if (archive.SerializeUInt32(id) == nullptr || archive.SerializeUInt32(idWord) == nullptr) return;
+        if (reading && !references.Add(HandleReference(id, idWord))) {
+            archive.SetError(E_OUTOFMEMORY);
+            return;
+        }
+    }
+    double passStart = m_passStart;
+    if (!SerializeDoubleField(archive, passStart)) return;
+    // A start time that is not a number would time the next pass at no time at all.
+    if (reading && !std::isfinite(passStart)) {
+        archive.SetError(E_FAIL);
+        return;
+    }
+    // A restored sequence takes its timer whether or not a pass was waiting for one: the step
+    // it makes waits for the restored steps either way.
+    bool waiting = m_timer != kInvalidScriptTimerSlot;
+    if (archive.SerializeBool(waiting) == nullptr || archive.IsInError() || !reading) return;
+    storedReferences = references;
+    time = passStart;
+    m_passStart = passStart;
+    m_readFromState = true;
 }
 
 SequenceInstance::~SequenceInstance()
@@ -342,8 +420,16 @@ void SequenceInstance::Step(ScriptNodeInstance* finished, std::uint32_t reason)
             std::remove_if(m_current.begin(), m_current.end(),
                            [&](const ScriptRef<ScriptNodeInstance>& held) { return held.Get() == finished; }),
             m_current.end());
+    // A restored step is held until it ends.
+    if (finished != nullptr)
+        for (std::uint32_t i = objects.Count(); i-- > 0;)
+            if (objects[i] == finished) {
+                objects.RemoveAt(i);
+                finished->Release();
+            }
     // A child ending while a step is starting others is seen by that step.
-    if (!m_current.empty() || IsStopped() || m_stepping || m_timer != kInvalidScriptTimerSlot) return;
+    if (!m_current.empty() || !objects.IsEmpty() || IsStopped() || m_stepping || m_timer != kInvalidScriptTimerSlot)
+        return;
     if (m_ports.empty()) {
         if (!m_loopForever) Finish();
         return;

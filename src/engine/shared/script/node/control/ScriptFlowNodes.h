@@ -103,8 +103,14 @@ public:
 
     // After its state was read: the stored references become held objects, the flow ports
     // are collected and, without a timer slot, one is taken due 0.1 s after the start time.
+    // The step the timer makes waits until the held objects have ended.
     void RestoreAfterRead(ScriptStateReadContext& context);
+    // A sequence read from saved state restores itself here, once its node is known again: its
+    // stored references name restored children of its own.
     void OnTreeEntryBound() override;
+    // The saved state adds the handles of the current step's instances that have not ended, the
+    // start time of the current pass and whether the next pass waits for its timer.
+    void Serialize(Archive& archive) override;
 
     static void* operator new(std::size_t size);
     static void* operator new(std::size_t size, const std::nothrow_t&) noexcept;
@@ -137,6 +143,8 @@ private:
     double m_passStart = -1.0;
     std::uint32_t m_timer = kInvalidScriptTimerSlot;
     bool m_stepping = false;
+    // Read from saved state and not restored yet.
+    bool m_readFromState = false;
 };
 
 // Puts the node types built here into the node registry ahead of the type table, whose rows

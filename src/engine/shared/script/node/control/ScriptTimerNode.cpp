@@ -312,14 +312,27 @@ void TimerScriptInstance::Serialize(Archive& archive)
 {
     ScriptNodeInstance::Serialize(archive);
     if (archive.IsInError()) return;
+    // A run on the shared timeline keeps its times relative to now, so they keep their distance
+    // from the clock when read back later; other runs keep them as they are.
+    const bool relative = GetRunContext() && (GetRunContext()->GetParams().flags & kRelativeTimesRunFlag) != 0;
+    const double now = relative ? GetTime() : 0.0;
+    const auto time = [&](double& value) {
+        return relative ? SerializeRelativeTimeField(archive, value, now) : SerializeDoubleField(archive, value);
+    };
     auto index = static_cast<std::uint32_t>(m_index);
-    if (!SerializeDoubleField(archive, m_start) || !SerializeDoubleField(archive, m_base)) return;
-    if (archive.SerializeUInt32(index) == nullptr || archive.SerializeUInt32(m_passes) == nullptr) return;
+    std::uint32_t passes = m_passes;
+    double start = m_start;
+    double base = m_base;
+    if (archive.SerializeUInt32(passes) == nullptr || !time(start) || !time(base)) return;
+    if (archive.SerializeUInt32(index) == nullptr || archive.IsWriting()) return;
     const auto read = static_cast<std::int32_t>(index);
     // An index below the end-of-pass mark, or a time that is not a number, is no saved timer.
-    if (read < kEndOfPass || !std::isfinite(m_start) || !std::isfinite(m_base)) {
+    if (read < kEndOfPass || !std::isfinite(start) || !std::isfinite(base)) {
         archive.SetError(E_FAIL);
         return;
     }
+    m_passes = passes;
+    m_start = start;
+    m_base = base;
     m_index = read;
 }

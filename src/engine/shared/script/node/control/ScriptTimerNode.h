@@ -73,6 +73,8 @@ private:
 class TimerScriptInstance : public ScriptParentInstance, public ScriptTimerOwner {
 public:
     static constexpr std::int32_t kEndOfPass = -1;
+    // The run flag of runs on the shared timeline: their saved times are relative to now.
+    static constexpr std::uint32_t kRelativeTimesRunFlag = 0x20;
 
     TimerScriptInstance(const ScriptRunContext::Holder& run, const ScriptNodeContext& node);
     ~TimerScriptInstance() override;

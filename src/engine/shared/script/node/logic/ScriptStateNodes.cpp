@@ -22,6 +22,7 @@
 #include "engine/shared/script/node/ScriptNodeBuilders.h"
 #include "engine/shared/script/node/ScriptTreeActivation.h"
 #include "engine/shared/script/node/logic/ScriptLogicNodeTypes.h"
+#include "engine/shared/script/node/run/ScriptMapArchive.h"
 #include "engine/shared/script/runtime/ScriptPort.h"
 
 ReflectedClass* OnStopScriptNode::GetDescription()
@@ -393,9 +394,13 @@ void WhenRunningScriptInstance::Serialize(Archive& archive)
 {
     ScriptNodeInstance::Serialize(archive);
     if (archive.IsInError()) return;
-    std::uint64_t target = m_watched;
+    m_running.SerializeRecord(archive);
+    m_idle.SerializeRecord(archive);
+    if (archive.IsInError()) return;
     std::uint32_t count = m_keys.Count();
-    if (!SerializeUInt64Field(archive, target) || archive.SerializeUInt32(count) == nullptr) return;
+    // Each entry is a property id and a key, four bytes each.
+    if (!scriptnode::SerializeScriptMapHead(archive, count, 8)) return;
+    HashTable<HashMapNode<std::uint32_t, std::uint32_t>> keys{23};
     if (!archive.IsReading()) {
         for (auto it = m_keys.Begin(); it != m_keys.End(); ++it) {
             std::uint32_t id = it->key;
@@ -403,20 +408,16 @@ void WhenRunningScriptInstance::Serialize(Archive& archive)
             archive.SerializeUInt32(id);
             archive.SerializeUInt32(key);
         }
-        return;
+    } else {
+        for (std::uint32_t i = 0; i < count; ++i) {
+            std::uint32_t id = 0;
+            std::uint32_t key = 0;
+            if (archive.SerializeUInt32(id) == nullptr || archive.SerializeUInt32(key) == nullptr) return;
+            keys.Insert(id, key);
+        }
     }
-    // Each pair is eight bytes: a count the archive cannot hold is no saved map.
-    if (count > archive.GetBytesLeft() / 8) {
-        archive.SetError(E_FAIL);
-        return;
-    }
-    HashTable<HashMapNode<std::uint32_t, std::uint32_t>> keys{23};
-    for (std::uint32_t i = 0; i < count; ++i) {
-        std::uint32_t id = 0;
-        std::uint32_t key = 0;
-        if (archive.SerializeUInt32(id) == nullptr || archive.SerializeUInt32(key) == nullptr) return;
-        keys.Insert(id, key);
-    }
+    std::uint64_t target = m_watched;
+    if (!SerializeUInt64Field(archive, target) || !archive.IsReading()) return;
     m_watched = target;
     m_keys.Clear();
     for (auto it = keys.Begin(); it != keys.End(); ++it)
@@ -426,6 +427,10 @@ void WhenRunningScriptInstance::Serialize(Archive& archive)
 void WhenRunningScriptInstance::OnTreeEntryBound()
 {
     const auto* node = dynamic_cast<const WhenRunningScriptNode*>(GetDescription());
+    // The saved groups take back their restored children even when the watch cannot resume, so
+    // that stopping this instance stops them.
+    m_running.RestoreMembers(*this);
+    m_idle.RestoreMembers(*this);
     if (node == nullptr || IsStopped() || m_watched == kInvalidEntityInstanceID) return;
     if (node->persistent) WatchEntity();
     Evaluate(true, false);

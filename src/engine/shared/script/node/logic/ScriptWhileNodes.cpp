@@ -340,11 +340,14 @@ void WhileScriptInstance::Serialize(Archive& archive)
     ScriptNodeInstance::Serialize(archive);
     if (archive.IsInError()) return;
     std::uint64_t watched = m_watched;
-    if (SerializeUInt64Field(archive, watched) && archive.IsReading()) m_watched = watched;
+    if (!SerializeUInt64Field(archive, watched)) return;
+    m_body.SerializeRecord(archive);
+    if (archive.IsReading() && !archive.IsInError()) m_watched = watched;
 }
 
 void WhileScriptInstance::OnTreeEntryBound()
 {
+    m_body.RestoreMembers(*this);
     if (IsStopped() || !GetRunContext() || m_watched == kInvalidEntityInstanceID) return;
     ScriptRef<ScriptNodeInstance> hold(this);
     if (m_watched != GetRunContext()->GetEntity()) WatchEntity();
@@ -538,11 +541,16 @@ void WhileResidentScriptInstance::Serialize(Archive& archive)
     ScriptNodeInstance::Serialize(archive);
     if (archive.IsInError()) return;
     std::uint64_t target = m_watched;
-    if (SerializeUInt64Field(archive, target) && archive.IsReading()) m_watched = target;
+    if (!SerializeUInt64Field(archive, target)) return;
+    m_resident.SerializeRecord(archive);
+    m_absent.SerializeRecord(archive);
+    if (archive.IsReading() && !archive.IsInError()) m_watched = target;
 }
 
 void WhileResidentScriptInstance::OnTreeEntryBound()
 {
+    m_resident.RestoreMembers(*this);
+    m_absent.RestoreMembers(*this);
     const auto* node = dynamic_cast<const WhileResidentScriptNode*>(GetDescription());
     if (node == nullptr || IsStopped() || m_watched == kInvalidEntityInstanceID) return;
     if (node->persistent) WatchEntity();

@@ -259,6 +259,12 @@ bool RunScriptNode::ExportProperty(PropertyID id, PropertyValue& out)
     return ScriptNode::ExportProperty(id, out);
 }
 
+void RunScriptNode::CollectDataIdsUnscoped(const void* context, DataIDSet& out) const
+{
+    ScriptNode::CollectDataIdsUnscoped(context, out);
+    AddScriptDataIdOf(static_cast<const ScriptDataIdContext*>(context), id, out);
+}
+
 bool RunScriptNode::ExportProperties(PropertyCollection& out)
 {
     parameters.Publish(kParametersProperty, out);

@@ -100,6 +100,8 @@ public:
     // 1714 answers the parameters, and is published with the base's properties.
     bool ExportProperty(PropertyID id, PropertyValue& out) override;
     bool ExportProperties(PropertyCollection& out) override;
+    // With a context, the table holding the script of ID.
+    void CollectDataIdsUnscoped(const void* context, DataIDSet& out) const override;
 
     ScriptParameterMap parameters{kParameterTargetMember, kParameterSourceMember, kParameterArrayProperty};
     std::uint32_t id = 0;

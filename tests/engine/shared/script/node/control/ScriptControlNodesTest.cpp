@@ -141,6 +141,33 @@ protected:
         clock.now = t;
         GetScriptTimerQueue()->Advance(t);
     }
+    // Starts a looping timer of 2 s with a port at 0.5 s on the tree, moves it to 14.7 and writes
+    // its saved state.
+    void SaveLoopingTimer(ScriptTreeNode* tree, MemoryArchive& writer)
+    {
+        AddTimePort(tree, 0.5f, {});
+        ASSERT_EQ(S_OK, Activate(tree));
+        Timer()->Resynchronise(14.7);
+        instance->id = 1;
+        writer.InitForWrite();
+        instance->Serialize(writer);
+        ASSERT_FALSE(writer.IsInError());
+    }
+    // A timer instance made as saved state makes one, read from the writer's bytes.
+    static TimerScriptInstance* ReadSavedTimer(const MemoryArchive& writer, MemoryArchive& reader)
+    {
+        InstallScriptNodeRuntime();
+        ScriptNodeInstance* restored = nullptr;
+        if (!CreateScriptNodeInstance(TimerScriptNode::kTypeId, restored)) return nullptr;
+        auto* back = dynamic_cast<TimerScriptInstance*>(restored);
+        if (back == nullptr) {
+            if (restored != nullptr) restored->Release();
+            return nullptr;
+        }
+        reader.InitForRead(writer.GetWrittenSlice());
+        back->Serialize(reader);
+        return back;
+    }
 
     ResultHost host;
     FakeClock clock;
@@ -331,22 +358,12 @@ TEST_F(ControlNodes, aTimersSavedStateComesBackAndABadIndexIsRefused)
     auto* timer = NewTimer(2.0f);
     timer->loopForever = true;
     Held tree(Node(timer));
-    AddTimePort(tree.node, 0.5f, {});
-    ASSERT_EQ(S_OK, Activate(tree.node));
-    Timer()->Resynchronise(14.7);
-    instance->id = 1;
     MemoryArchive writer;
-    writer.InitForWrite();
-    instance->Serialize(writer);
-    ASSERT_FALSE(writer.IsInError());
+    ASSERT_NO_FATAL_FAILURE(SaveLoopingTimer(tree.node, writer));
 
-    InstallScriptNodeRuntime();
-    ScriptNodeInstance* restored = nullptr;
-    ASSERT_TRUE(CreateScriptNodeInstance(TimerScriptNode::kTypeId, restored));
-    auto* back = dynamic_cast<TimerScriptInstance*>(restored);
+    MemoryArchive reader;
+    TimerScriptInstance* back = ReadSavedTimer(writer, reader);
     ASSERT_NE(nullptr, back);
-    MemoryArchive reader(writer.GetWrittenSlice());
-    back->Serialize(reader);
     EXPECT_FALSE(reader.IsInError());
     EXPECT_DOUBLE_EQ(Timer()->GetStartTime(), back->GetStartTime());
     EXPECT_DOUBLE_EQ(Timer()->GetBaseTime(), back->GetBaseTime());
@@ -360,10 +377,10 @@ TEST_F(ControlNodes, aTimersSavedStateComesBackAndABadIndexIsRefused)
     EXPECT_DOUBLE_EQ(14.0 + 2.0, due);
     StopAndReleaseInstance(back);
 
-    // The index word sits after the two times; -2 is no index.
+    // The index word ends the form, after the pass count and the two times; -2 is no index.
     std::vector<std::uint8_t> bytes(writer.GetWrittenSlice().GetData(),
                                     writer.GetWrittenSlice().GetData() + writer.GetWrittenSlice().GetLength());
-    const std::size_t at = bytes.size() - 8;
+    const std::size_t at = bytes.size() - 4;
     bytes[at] = 0xFE;
     bytes[at + 1] = bytes[at + 2] = bytes[at + 3] = 0xFF;
     ScriptNodeInstance* bad = nullptr;
@@ -372,6 +389,32 @@ TEST_F(ControlNodes, aTimersSavedStateComesBackAndABadIndexIsRefused)
     bad->Serialize(badReader);
     EXPECT_TRUE(badReader.IsInError());
     bad->Release();
+}
+
+// A run on the shared timeline keeps its timer's times relative to now: read back ten seconds
+// later they are ten seconds later too, and the pass count and index stay.
+TEST_F(ControlNodes, aTimerOnTheSharedTimelineKeepsItsTimesRelativeToNow)
+{
+    ScriptRunParams params;
+    params.flags |= TimerScriptInstance::kRelativeTimesRunFlag;
+    ScriptRunContext::Create(run, 0x10u, params);
+    auto* timer = NewTimer(2.0f);
+    timer->loopForever = true;
+    Held tree(Node(timer));
+    MemoryArchive writer;
+    ASSERT_NO_FATAL_FAILURE(SaveLoopingTimer(tree.node, writer));
+
+    clock.now += 10.0;
+    MemoryArchive reader;
+    TimerScriptInstance* back = ReadSavedTimer(writer, reader);
+    ASSERT_NE(nullptr, back);
+    EXPECT_FALSE(reader.IsInError());
+    EXPECT_EQ(0u, reader.GetBytesLeft());
+    EXPECT_DOUBLE_EQ(Timer()->GetStartTime() + 10.0, back->GetStartTime());
+    EXPECT_DOUBLE_EQ(Timer()->GetBaseTime() + 10.0, back->GetBaseTime());
+    EXPECT_EQ(Timer()->GetIndex(), back->GetIndex());
+    EXPECT_EQ(Timer()->GetPasses(), back->GetPasses());
+    back->Release();
 }
 
 // ---- set result, test crash

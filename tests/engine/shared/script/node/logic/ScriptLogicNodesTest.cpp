@@ -860,6 +860,32 @@ TEST_F(LogicNodes, anOnStopNodeStartsItsChildrenWhenStoppedUnlessTheStopKeepsThe
     EXPECT_EQ(nullptr, none);
 }
 
+// ---- saved state of the instances that keep port groups
+
+using SavedBytes = std::vector<std::uint8_t>;
+
+SavedBytes SavedState(ScriptNodeInstance& instance)
+{
+    MemoryArchive writer;
+    writer.InitForWrite();
+    instance.Serialize(writer);
+    EXPECT_FALSE(writer.IsInError());
+    const BufferSlice written = writer.GetWrittenSlice();
+    return SavedBytes(written.GetData(), written.GetData() + written.GetLength());
+}
+
+// A new instance of the type read from the bytes; null when the read failed.
+ScriptNodeInstance* RestoredFrom(std::uint32_t type, const SavedBytes& bytes)
+{
+    ScriptNodeInstance* restored = nullptr;
+    if (!CreateScriptNodeInstance(type, restored)) return nullptr;
+    MemoryArchive reader(BufferSlice(bytes.data(), static_cast<std::uint32_t>(bytes.size())));
+    restored->Serialize(reader);
+    if (!reader.IsInError()) return restored;
+    StopAndReleaseInstance(restored);
+    return nullptr;
+}
+
 // ---- while loops
 
 class WhileLoops : public LogicNodes {
@@ -975,6 +1001,29 @@ TEST_F(WhileLoops, savedStateKeepsTheWatchedObjectAndARestoredLoopJudgesAgain)
     bad->Serialize(badReader);
     EXPECT_TRUE(badReader.IsInError());
     bad->Release();
+}
+
+TEST_F(WhileLoops, aRestoredLoopTakesBackItsBodyAndStopsItWhenTheValueNoLongerHolds)
+{
+    InstallScriptNodeRuntime();
+    nodetest::RegisterTestNodeType();
+    SetCount(kOther, 4);
+    Held tree(Build({4}));
+    ASSERT_EQ(S_OK, Activate(tree.node, {{kScriptPortTarget, {kOther}}}));
+    ASSERT_EQ(1u, Running());
+    instance->id = 1;
+    instance->ChildAt(0)->id = 2;
+    ScriptNodeInstance* restored = RestoredFrom(WhileScriptNode::kTypeId, SavedState(*instance));
+    ASSERT_NE(nullptr, restored);
+    ASSERT_EQ(1u, restored->ChildCount());
+    ScriptNodeInstance* body = restored->ChildAt(0);
+    EXPECT_TRUE(restored->BindTreeEntry(&host, tree.node, tree.node->GetDefinition()));
+    dynamic_cast<WhileScriptInstance*>(restored)->OnWatchedEntered(0);
+    EXPECT_EQ(1u, restored->ChildCount()) << "the restored body still runs, so no second one starts";
+    EXPECT_FALSE(body->IsStopped());
+    SetCount(kOther, 5);
+    EXPECT_TRUE(body->IsStopped());
+    StopAndReleaseInstance(restored);
 }
 
 TEST_F(WhileLoops, theTextAndThePropertiesFollowTheField)
@@ -1360,17 +1409,58 @@ TEST_F(WhenRunning, savedStateKeepsTheTargetAndTheKeyMapAndRefusesAnImpossibleCo
     EXPECT_FALSE(back->IdleRuns()) << "a restart evaluates without starting ports";
     StopAndReleaseInstance(restored);
 
-    // The key count is the last word before the one pair: a huge count is no saved map.
-    std::vector<std::uint8_t> bytes(writer.GetWrittenSlice().GetData(),
-                                    writer.GetWrittenSlice().GetData() + writer.GetWrittenSlice().GetLength());
-    const std::size_t at = bytes.size() - 12;
-    bytes[at] = bytes[at + 1] = bytes[at + 2] = bytes[at + 3] = 0xFF;
-    ScriptNodeInstance* bad = nullptr;
-    ASSERT_TRUE(CreateScriptNodeInstance(WhenRunningScriptNode::kTypeId, bad));
-    MemoryArchive badReader(BufferSlice(bytes.data(), static_cast<std::uint32_t>(bytes.size())));
-    bad->Serialize(badReader);
-    EXPECT_TRUE(badReader.IsInError());
-    bad->Release();
+    // The map's head (its table index and a one-byte count) comes before the one pair and the
+    // target: an index past the prime table, or a count the bytes cannot hold, is no saved map.
+    const BufferSlice written = writer.GetWrittenSlice();
+    const SavedBytes saved(written.GetData(), written.GetData() + written.GetLength());
+    const std::size_t head = saved.size() - 18;
+    for (const auto& [at, value] : {std::pair{head, std::uint8_t{23}}, std::pair{head + 1, std::uint8_t{0x7F}}}) {
+        SavedBytes bytes = saved;
+        bytes[at] = value;
+        EXPECT_EQ(nullptr, RestoredFrom(WhenRunningScriptNode::kTypeId, bytes)) << "byte " << at;
+    }
+}
+
+TEST_F(WhenRunning, aRestoredNodeTakesBackItsRunningPortsChildrenAndStopsThemWithItself)
+{
+    Held tree(BuildWhen({kKey}));
+    ASSERT_EQ(S_OK, Activate(tree.node, {{kScriptPortTarget, {kOther}}}));
+    ASSERT_NE(nullptr, When());
+    ASSERT_TRUE(When()->IdleRuns());
+    ASSERT_EQ(1u, instance->ChildCount());
+    instance->id = 1;
+    instance->ChildAt(0)->id = 2;
+    const SavedBytes saved = SavedState(*instance);
+    ScriptNodeInstance* restored = RestoredFrom(WhenRunningScriptNode::kTypeId, saved);
+    ASSERT_NE(nullptr, restored);
+    ASSERT_EQ(1u, restored->ChildCount());
+    ScriptNodeInstance* child = restored->ChildAt(0);
+    EXPECT_TRUE(restored->BindTreeEntry(&host, tree.node, tree.node->GetDefinition()));
+    auto* back = dynamic_cast<WhenRunningScriptInstance*>(restored);
+    EXPECT_TRUE(back->IdleRuns()) << "the idle port's child is the idle group's again";
+    EXPECT_FALSE(back->RunningRuns());
+
+    // A script starting under the key now moves the node over: the restored idle child stops.
+    RunningScript* run = nullptr;
+    ASSERT_EQ(S_OK, component->StartScriptInstance(kKey, ScriptRunParams(), nullptr, &run));
+    EXPECT_TRUE(child->IsStopped());
+    EXPECT_TRUE(back->RunningRuns());
+    component->StopScriptInstances(kKey, -1, 0);
+    run->Release();
+    StopAndReleaseInstance(restored);
+
+    // The running group's record sits right after the base state: a stopped flag of 2, or a
+    // handle count past the bytes left, is no saved group.
+    // From the end: the target (8), an empty map's head (2), the idle record (6, a presence
+    // byte, a count and one handle) and then the running record (6, presence, an empty count).
+    const std::size_t idle = saved.size() - 8 - 2 - (6 + 1 + 4 + 8);
+    const std::size_t running = idle - (6 + 1 + 4);
+    for (const auto& [at, value] : {std::pair{running, std::uint8_t{2}}, std::pair{running + 6, std::uint8_t{2}},
+                                    std::pair{idle + 10, std::uint8_t{0xFF}}}) {
+        SavedBytes bytes = saved;
+        bytes[at] = value;
+        EXPECT_EQ(nullptr, RestoredFrom(WhenRunningScriptNode::kTypeId, bytes)) << "byte " << at;
+    }
 }
 
 TEST_F(WhenRunning, aTargetWithoutAScriptComponentFailsAndAnEmptyNodeRunsPort10)
