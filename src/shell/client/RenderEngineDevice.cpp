@@ -45,6 +45,7 @@
 #include "shell/client/FillRatePass.h"
 #include "shell/client/WorldScreenshot.h"
 #include "shell/client/WorldEffects.h"
+#include "shell/client/WorldShadowSet.h"
 #include "shell/device/CoreStrings.h"
 #include "shell/device/Device_WIN32.h"
 #include "shell/prefs/Preferences.h"
@@ -342,6 +343,7 @@ void RenderEngineDevice::Teardown()
                          "RENDER|  Culling system stopped: %u occluder batches, %u query batches drawn\n",
                          static_cast<unsigned>(culling.occluderBatches), static_cast<unsigned>(culling.queryBatches));
     }
+    StopWorldShadowSet();
     StopSceneCulling();
     RemoveDebugMaterials();
     RemoveD3D9MaterialDevice();
@@ -368,8 +370,13 @@ bool RenderEngineDevice::Start(const DisplaySettings& settings, const RenderWind
     if (m_started)
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "RENDER|  Render engine started: %ux%u, frame %u\n",
                          settings.width, settings.height, DeviceFrameCounter());
-    // The visibility of every view goes through the culling system from the first frame.
-    if (m_started && StartSceneCulling()) LogRenderLine("RENDER|  Culling system started\n");
+    // The world manager's shadow set owns the world scene, which the culling system resolves
+    // every view of from the first frame.
+    if (m_started) StartWorldShadowSet();
+    if (m_started && StartSceneCulling(GetWorldShadowSetScene()))
+        LogRenderLine(GetSceneCullingScene() == GetWorldShadowSetScene()
+                          ? "RENDER|  Culling system started on the shadow set's world scene\n"
+                          : "RENDER|  Culling system started\n");
     // The scene render's globals and options; its failure fails the render start-up.
     if (m_started) {
         m_started = SceneRender::Startup();

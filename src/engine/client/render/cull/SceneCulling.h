@@ -13,8 +13,9 @@ class CullSystem;
 class Scene;
 
 // Starts the culling system (once; false when it cannot run), the world cull camera and the
-// world scene, whose spatial database the scene pick casts through until the stop.
-bool StartSceneCulling();
+// world scene, whose spatial database the scene pick casts through until the stop. The world
+// scene is the one given (held until the stop; its owner made it), else one of its own.
+bool StartSceneCulling(Scene* worldScene = nullptr);
 void StopSceneCulling();
 bool IsSceneCullingRunning();
 // The batches of occluders and of query geometry the commander drew through the device.

@@ -61,6 +61,30 @@ TEST_F(SceneCullingWorldScene, thePickFindsTheWorldScenesObjectsUntilCullingStop
     EXPECT_EQ(PickAtTheCorner(), 0u);
 }
 
+// A world scene made by its owner is the one the culling system resolves and the pick casts
+// through; the stop lets go of it and leaves it to its owner.
+TEST_F(SceneCullingWorldScene, aWorldSceneGivenAtTheStartIsTheOneResolvedAndOutlivesTheStop)
+{
+    Scene* owned = nullptr;
+    ASSERT_EQ(Scene::Create(owned), S_OK);
+    ASSERT_TRUE(StartSceneCulling(owned));
+    EXPECT_EQ(GetSceneCullingScene(), owned);
+    ScenePick::SetRayFromRectangle(PickRectangle{0, 0, 1, 1});
+    const ScenePickState& pick = ScenePick::State();
+    const Vec3 centre = pick.rayOrigin + pick.rayDirection * 10.0f;
+    SceneTestObject object;
+    object.worldBounds = BoundingBox(centre - Vec3{1.0f, 1.0f, 1.0f}, centre + Vec3{1.0f, 1.0f, 1.0f});
+    Buffer<SceneObject*> one;
+    one.Add(&object);
+    owned->spatialDatabase.AddObjects(one);
+    EXPECT_EQ(PickAtTheCorner(), 1u);
+    owned->spatialDatabase.RemoveObjects(one);
+    StopSceneCulling();
+    EXPECT_EQ(GetSceneCullingScene(), nullptr);
+    EXPECT_TRUE(Scene::IsLiveScene(owned)) << "the owner's hold keeps it";
+    owned->Release();
+}
+
 // A device that keeps its colour write mask, and default materials that count their uses.
 class OcclusionDevice final : public rendertest::PlainDevice {
 public:

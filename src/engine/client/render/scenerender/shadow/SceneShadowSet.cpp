@@ -257,6 +257,7 @@ void SceneShadowSet::Refresh(const Position& camera, bool force, bool withSun, c
     if (!force && !(now - m_lastRefresh > kRefreshInterval) && settings == m_settings) return;
     m_settings = settings;
     m_lastRefresh = now;
+    ++m_refreshes;
     if (GetSceneRenderDevice().HardwareClass() <= 1 || !settings.environmentStencilShadows) return;
 
     m_keep.assign(m_cached.Count(), 0);

@@ -77,6 +77,8 @@ public:
     Scene* GetScene() const { return m_scene; }
     const Buffer<ShadowSceneObject*>& Cached() const { return m_cached; }
     double LastRefresh() const { return m_lastRefresh; }
+    // The refreshes that re-evaluated the volumes (past the time and settings test).
+    std::uint32_t RefreshCount() const { return m_refreshes; }
 
 private:
     SceneShadowSet() = default;
@@ -87,6 +89,7 @@ private:
 
     Scene* m_scene = nullptr;
     double m_lastRefresh = -1000.0;
+    std::uint32_t m_refreshes = 0;
     ShadowSetSettings m_settings;
     Buffer<ShadowSceneObject*> m_cached;
     std::vector<std::uint8_t> m_keep;
