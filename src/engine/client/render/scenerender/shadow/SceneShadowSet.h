@@ -73,6 +73,9 @@ public:
     // setting changed; with withSun the sun lies along sunDirection (unit, toward the sun).
     void Refresh(const Position& camera, bool force, bool withSun, const Vec3& sunDirection);
     void RemoveAll();
+    // Bakes the lights marked for it into the light maps of the landscape blocks that ask for
+    // it and that the lights reach; the number of blocks baked.
+    std::uint32_t BakeLandscapeLights(const Position& camera);
 
     Scene* GetScene() const { return m_scene; }
     const Buffer<ShadowSceneObject*>& Cached() const { return m_cached; }
@@ -97,5 +100,6 @@ private:
 };
 
 // Asks the scene render services whether the world manager wants its shadow set refreshed and
-// runs the refresh when it does; called before the scene frame begins.
+// runs the refresh, then the landscape light bake, when it does; called before the scene frame
+// begins.
 void RefreshScheduledShadowSet();
