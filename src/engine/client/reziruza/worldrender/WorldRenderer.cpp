@@ -37,10 +37,12 @@
 #include "engine/client/render/scene/SceneTransforms.h"
 #include "engine/client/render/scene/manager/ImposterGroupSceneObject.h"
 #include "engine/client/render/scene/objects/EntitySceneObject.h"
+#include "engine/client/render/scenerender/SceneOffscreenResources.h"
 #include "engine/client/render/scenerender/SceneRender.h"
 #include "engine/client/render/scenerender/SceneRenderDevice.h"
 #include "engine/client/render/scenerender/SceneRenderFlags.h"
 #include "engine/client/render/scenerender/SharedRenderTargets.h"
+#include "engine/client/render/scenerender/videopost/VideoPost.h"
 #include "engine/shared/cell/block/LandBlock.h"
 #include "engine/shared/database/DBAccess.h"
 #include "engine/shared/gametime/Ambient.h"
@@ -176,6 +178,14 @@ WorldLandscapeBuilder* WorldRenderHost::GetLandscapeBuilder()
 Scene* WorldRenderHost::GetScene()
 {
     return GetSceneCullingScene();
+}
+
+bool WorldRenderHost::GiveSunToVolumetricLight(const Position& sun, const EnvColour& colour)
+{
+    VideoPost* stage = GetVideoPost();
+    if (stage == nullptr) return false;
+    const Vec3 at = GetSceneTransformState().renderOrigin.BlockDisplacement(sun) + sun.frame.origin;
+    return stage->ApplyVolumeLight({at.x, at.y, at.z}, colour);
 }
 
 namespace {

@@ -25,6 +25,9 @@ DBObject* PassesLoader(std::uint32_t key, std::uint32_t)
 {
     if (key == VideoPostData::kSeparableBlurMaterial)
         return SeparableBlurMissing() ? nullptr : posttest::MakeCopyMaterial();
+    // The volumetric light's mask and blur draw as plain copies here.
+    if (key == VideoPostData::kOcclusionMaskEffect || key == VideoPostData::kRadialBlurEffect)
+        return posttest::MakeCopyMaterial();
     return new StubDataObject();
 }
 
@@ -169,6 +172,33 @@ TEST_F(VideoPostPassesTest, swappingHandsTheFinishedImageOnAndEndingPresentsIt)
     ASSERT_EQ(recorder.states.size(), 1u);
     EXPECT_EQ(recorder.states[0].texture, stage->SceneTexture(1));
     EXPECT_EQ(device.GetBoundColour0(), device.GetBackBuffer());
+}
+
+// The sun handed to the volumetric light is drawn once the frame has a finished scene image and
+// the readable depth; it is added over the scene, and the sun counts as taken only then.
+TEST_F(VideoPostPassesTest, volumetricLightTakesTheSunOnlyWhenItDrawsOverAFinishedSceneImage)
+{
+    OffscreenTestDevice device(800, 600);
+    device.Features().hardwareClass = 10;
+    ASSERT_EQ(VideoPost::Create(stage), S_OK);
+    ASSERT_TRUE(stage->VolumetricResourcesReady());
+    // A frame begun without the linear depth as second target reads the depth resolved at
+    // the swap.
+    stage->Options().EnableDepthReads = false;
+    stage->BeginFrame();
+    stage->Options().EnableDepthReads = true;
+    const std::array<float, 4> colour{1.0f, 0.8f, 0.6f, 1.0f};
+    EXPECT_FALSE(stage->ApplyVolumeLight({0.0f, 0.0f, 0.5f}, colour)) << "no finished scene image yet";
+    stage->SwapSceneTexture(false);
+    recorder.states.clear();
+    EXPECT_TRUE(stage->ApplyVolumeLight({0.0f, 0.0f, 0.5f}, colour));
+    ASSERT_FALSE(recorder.states.empty());
+    const DebugDrawState& added = recorder.states.back();
+    EXPECT_TRUE(added.texture == stage->VolumeLight(0) || added.texture == stage->VolumeLight(1));
+    EXPECT_EQ(added.sourceBlend, 2u) << "added over the scene, one to one";
+    EXPECT_EQ(added.destinationBlend, 2u);
+    stage->Options().VolumeLightEnable = false;
+    EXPECT_FALSE(stage->ApplyVolumeLight({0.0f, 0.0f, 0.5f}, colour));
 }
 
 } // namespace
