@@ -11,6 +11,7 @@
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "engine/client/debugrender/DebugRenderObjects.h"
 #include "engine/client/entity/component/model/CModelComponent.h"
+#include "engine/client/render/core/GraphicsResource.h"
 #include "engine/client/render/core/GraphicsCore.h"
 #include "engine/client/render/core/MachineMeasurement.h"
 #include "engine/client/render/core/RenderDevice.h"
@@ -22,6 +23,7 @@
 #include "engine/client/render/scenerender/SceneOffscreenResources.h"
 #include "engine/client/render/scenerender/SceneRenderTarget.h"
 #include "engine/client/render/scenerender/SceneRender.h"
+#include "engine/client/render/scenerender/RenderMemoryGovernor.h"
 #include "engine/client/render/scenerender/SceneRenderFlags.h"
 #include "engine/client/render/scenerender/shadow/SceneShadowSet.h"
 #include "engine/client/render/scenerender/shadow/ShadowVolumeQueue.h"
@@ -243,6 +245,8 @@ RenderEngineDevice::RenderEngineDevice()
 {
     SetRenderNeighbours(&g_neighbours);
     SetSceneFramePorts(&g_framePorts);
+    // A device short of memory has the governor purge at once before it releases resources.
+    SetForcedMemoryBalancer([] { BalanceRenderResourceMemory(true); });
 }
 
 RenderEngineDevice::~RenderEngineDevice()
@@ -250,6 +254,7 @@ RenderEngineDevice::~RenderEngineDevice()
     Teardown();
     if (&GetRenderNeighbours() == &g_neighbours) SetRenderNeighbours(nullptr);
     SetSceneFramePorts(nullptr);
+    SetForcedMemoryBalancer(nullptr);
 }
 
 std::unique_ptr<RenderDevicePort> RenderEngineDevice::Create(bool, bool)

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/client/render/RenderTestSupport.h"
+#include "engine/client/render/core/GraphicsResource.h"
+#include "engine/client/render/scenerender/RenderMemoryGovernor.h"
 #include "engine/client/render/scenerender/SceneOffscreenResources.h"
 #include "engine/client/render/scenerender/SceneRenderTarget.h"
 #include "shell/client/RenderEngineDevice.h"
@@ -29,4 +31,36 @@ TEST_F(RenderEngineNeighbours, theSharedTargetSlotsShouldNameTheScenesOffscreenC
     stage.textureKind = 8;
     EXPECT_EQ(device->ResolveMaterialTexture(stage), set->GetColourTarget(1));
     ReleaseSceneOffscreenResources();
+}
+
+// A device that needs memory has the scene's governor run at once, past the wait it keeps
+// between its frame checks; without the shell's render engine nothing is forced.
+TEST_F(RenderEngineNeighbours, aDeviceShortOfMemoryShouldForceTheMemoryGovernorFirst)
+{
+    struct CountingPort final : RenderMemoryPort {
+        double Now() override { return 100.0; }
+        RenderMemoryInputs GatherInputs() override
+        {
+            ++balances;
+            return {};
+        }
+        std::uint64_t CategoryUsage() override { return 0; }
+        std::uint64_t TotalUsage() override { return 0; }
+        bool PurgeClass(std::uint32_t, double, std::uint64_t) override { return false; }
+        bool PurgeIdle(double, std::uint32_t, std::uint64_t) override { return false; }
+        int balances = 0;
+    } port;
+    SetRenderMemoryPortForTesting(&port);
+    BalanceRenderResourceMemory(false);
+    const int afterFrameCheck = port.balances;
+    BalanceRenderResourceMemory(false);
+    EXPECT_EQ(port.balances, afterFrameCheck) << "the next frame check waits";
+    {
+        RenderEngineDevice shell;
+        (void)FreeVideoMemory(1024);
+        EXPECT_EQ(port.balances, afterFrameCheck + 1);
+    }
+    (void)FreeVideoMemory(1024);
+    EXPECT_EQ(port.balances, afterFrameCheck + 1) << "the shell's engine is gone";
+    SetRenderMemoryPortForTesting(nullptr);
 }
