@@ -6,6 +6,7 @@
 #include "engine/client/render/scenerender/RenderMemoryGovernor.h"
 #include "engine/client/render/scenerender/SceneOffscreenResources.h"
 #include "engine/client/render/scenerender/SceneRenderTarget.h"
+#include "engine/client/render/ui/object/UIViewportObject.h"
 #include "shell/client/RenderEngineDevice.h"
 
 using namespace rendertest;
@@ -63,4 +64,35 @@ TEST_F(RenderEngineNeighbours, aDeviceShortOfMemoryShouldForceTheMemoryGovernorF
     (void)FreeVideoMemory(1024);
     EXPECT_EQ(port.balances, afterFrameCheck + 1) << "the shell's engine is gone";
     SetRenderMemoryPortForTesting(nullptr);
+}
+
+// A texture-mode UI viewport renders into the scene's shared colour targets with their depth
+// surface once those exist, and its pass leaves the targets bound as it found them.
+TEST_F(RenderEngineNeighbours, textureModeViewportsShouldRenderIntoTheScenesSharedTargetsAndBindBackWhatWasBound)
+{
+    ASSERT_TRUE(StartEngine(Windowed(64, 32)));
+    UIViewportScenePorts& ports = GetUIViewportScenePorts();
+    {
+        RenderEngineDevice shell;
+        UIViewportScenePorts& shellPorts = GetUIViewportScenePorts();
+        EXPECT_NE(&shellPorts, &ports);
+        EXPECT_FALSE(shellPorts.SceneTargetsReady()) << "no off-screen set yet";
+        ASSERT_TRUE(CreateSceneOffscreenResources());
+        ASSERT_TRUE(shellPorts.SceneTargetsReady());
+        EXPECT_TRUE(shellPorts.HasSharedDepthTarget());
+        std::uint32_t width = 0, height = 0;
+        EXPECT_EQ(shellPorts.GetSceneTarget(1, width, height), GetSceneRenderTarget()->GetColourTarget(1));
+        EXPECT_EQ(width, 256u);
+        EXPECT_EQ(shellPorts.GetSceneTarget(2, width, height), nullptr);
+        RenderDevice* device = GetCurrentRenderDevice();
+        SurfacePort* before = device->GetBoundTarget(0);
+        // The test device's targets have no surfaces to bind: the refused bind keeps what
+        // was bound, as the pass's end does after a bind.
+        EXPECT_FALSE(shellPorts.BindSceneTarget(2));
+        (void)shellPorts.BindSceneTarget(0);
+        shellPorts.ResolveSceneTarget(0);
+        EXPECT_EQ(device->GetBoundTarget(0), before);
+        ReleaseSceneOffscreenResources();
+    }
+    EXPECT_EQ(&GetUIViewportScenePorts(), &ports) << "the shell's go with it";
 }
