@@ -457,9 +457,8 @@ bool RenderEngineDevice::Start(const DisplaySettings& settings, const RenderWind
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "RENDER|  Render engine started: %ux%u, frame %u\n",
                          settings.width, settings.height, DeviceFrameCounter());
     // The world manager's shadow set owns the world scene, which the culling system resolves
-    // every view of from the first frame.
-    if (m_started) StartWorldShadowSet();
-    if (m_started && StartSceneCulling(GetWorldShadowSetScene()))
+    // every view of from the first frame; the set is made once the culling system runs.
+    if (m_started && StartSceneCulling([]() -> Scene* { return StartWorldShadowSet() ? GetWorldShadowSetScene() : nullptr; }))
         LogRenderLine(GetSceneCullingScene() == GetWorldShadowSetScene()
                           ? "RENDER|  Culling system started on the shadow set's world scene\n"
                           : "RENDER|  Culling system started\n");

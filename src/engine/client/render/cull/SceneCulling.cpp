@@ -67,12 +67,12 @@ Scene* g_cullingScene = nullptr;
 
 using namespace sceneculling_detail;
 
-bool StartSceneCulling(Scene* worldScene)
+bool StartSceneCulling(WorldSceneMaker makeWorldScene)
 {
     if (g_cullingSystem != nullptr) return true;
     if (CullSystem::Create(g_cullingSystem) != S_OK) return false;
     SetCullRenderPort(&g_devicePort);
-    if (worldScene != nullptr) {
+    if (Scene* worldScene = makeWorldScene != nullptr ? makeWorldScene() : nullptr) {
         worldScene->AddRef();
         g_cullingScene = worldScene;
     }

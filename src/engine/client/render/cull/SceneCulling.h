@@ -14,8 +14,11 @@ class Scene;
 
 // Starts the culling system (once; false when it cannot run), the world cull camera and the
 // world scene, whose spatial database the scene pick casts through until the stop. The world
-// scene is the one given (held until the stop; its owner made it), else one of its own.
-bool StartSceneCulling(Scene* worldScene = nullptr);
+// scene is the one the maker gives once the culling system runs (a scene takes its culling
+// state from the system at creation; held until the stop, its owner keeps its own hold), else
+// one of its own.
+using WorldSceneMaker = Scene* (*)();
+bool StartSceneCulling(WorldSceneMaker makeWorldScene = nullptr);
 void StopSceneCulling();
 bool IsSceneCullingRunning();
 // The batches of occluders and of query geometry the commander drew through the device.

@@ -65,9 +65,13 @@ TEST_F(SceneCullingWorldScene, thePickFindsTheWorldScenesObjectsUntilCullingStop
 // through; the stop lets go of it and leaves it to its owner.
 TEST_F(SceneCullingWorldScene, aWorldSceneGivenAtTheStartIsTheOneResolvedAndOutlivesTheStop)
 {
-    Scene* owned = nullptr;
-    ASSERT_EQ(Scene::Create(owned), S_OK);
-    ASSERT_TRUE(StartSceneCulling(owned));
+    static Scene* owned = nullptr;
+    owned = nullptr;
+    ASSERT_TRUE(StartSceneCulling([]() -> Scene* {
+        EXPECT_TRUE(IsSceneCullingRunning()) << "the scene is made once the culling system runs";
+        return Scene::Create(owned) == S_OK ? owned : nullptr;
+    }));
+    ASSERT_NE(owned, nullptr);
     EXPECT_EQ(GetSceneCullingScene(), owned);
     ScenePick::SetRayFromRectangle(PickRectangle{0, 0, 1, 1});
     const ScenePickState& pick = ScenePick::State();
