@@ -43,6 +43,7 @@
 #include "engine/client/render/scenerender/SceneRenderFlags.h"
 #include "engine/client/render/scenerender/SharedRenderTargets.h"
 #include "engine/client/render/scenerender/videopost/VideoPost.h"
+#include "engine/client/render/ui/object/UIViewportObject.h"
 #include "engine/shared/cell/block/LandBlock.h"
 #include "engine/shared/database/DBAccess.h"
 #include "engine/shared/gametime/Ambient.h"
@@ -1125,9 +1126,16 @@ void WorldRenderer::RecomputeViewport(RenderDevice& device)
     ++m_viewportRecomputes;
     m_deviceWidth = device.GetScreenWidth();
     m_deviceHeight = device.GetScreenHeight();
-    // The game's 3-D viewport rectangle comes from the user interface; until it reports one the
-    // world covers the whole target, as with clamping off.
+    // With clamping the world is drawn into the game's 3-D viewport rectangle, the screen less
+    // the user interface's docked panels; without it over the whole target.
     m_viewport = {0, 0, m_deviceWidth, m_deviceHeight};
+    if (!m_options.AllowGameViewportClamping) return;
+    std::int32_t x = 0, y = 0, width = 0, height = 0;
+    ComputeWorldViewRect(static_cast<std::int32_t>(m_deviceWidth), static_cast<std::int32_t>(m_deviceHeight), x, y,
+                         width, height);
+    if (width <= 0 || height <= 0) return;
+    m_viewport = {static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y), static_cast<std::uint32_t>(width),
+                  static_cast<std::uint32_t>(height)};
 }
 
 void WorldRenderer::UseFullViewport()
