@@ -212,6 +212,15 @@ void SceneShadowSet::RemoveAll()
     m_cached.Clear();
 }
 
+const CellLocation& SceneShadowSet::BeginOutsideFrame(const Position& camera)
+{
+    SetCurrentSceneRenderParams(nullptr);
+    m_scene->RefreshLists();
+    m_scene->SetOriginCell(camera);
+    m_scene->BeginFrameAll();
+    return m_scene->originCell;
+}
+
 ShadowSceneObject* SceneShadowSet::FindCached(std::uint32_t lightId, std::uint32_t casterId) const
 {
     for (std::uint32_t i = m_cached.Count(); i-- > 0;) {
@@ -264,12 +273,8 @@ void SceneShadowSet::Refresh(const Position& camera, bool force, bool withSun, c
 
     m_keep.assign(m_cached.Count(), 0);
     m_new.Clear();
-    SetCurrentSceneRenderParams(nullptr);
     Scene& scene = *m_scene;
-    scene.RefreshLists();
-    scene.SetOriginCell(camera);
-    scene.BeginFrameAll();
-    const CellLocation& origin = scene.originCell;
+    const CellLocation& origin = BeginOutsideFrame(camera);
     for (SceneObject* object : scene.allObjects) object->UpdateTransform(origin);
 
     std::vector<KeyLight> keyLights;
@@ -348,12 +353,8 @@ void SceneShadowSet::Refresh(const Position& camera, bool force, bool withSun, c
 std::uint32_t SceneShadowSet::BakeLandscapeLights(const Position& camera)
 {
     if (!GetSceneRenderDevice().BakesLandscapeLighting() || GetSceneRenderDevice().HardwareClass() < 3) return 0;
-    SetCurrentSceneRenderParams(nullptr);
     Scene& scene = *m_scene;
-    scene.RefreshLists();
-    scene.SetOriginCell(camera);
-    scene.BeginFrameAll();
-    const CellLocation& origin = scene.originCell;
+    const CellLocation& origin = BeginOutsideFrame(camera);
 
     SceneCamera view;
     view.cellLocation = camera;

@@ -86,6 +86,9 @@ public:
 private:
     SceneShadowSet() = default;
     void Unregister(ShadowSceneObject* shadow);
+    // Outside any scene frame (no frame params): the scene's lists and per-frame object
+    // update for the camera; the scene's origin cell.
+    const CellLocation& BeginOutsideFrame(const Position& camera);
     ShadowSceneObject* FindCached(std::uint32_t lightId, std::uint32_t casterId) const;
     void KeepOrBuild(SceneObject& caster, const Buffer<const ShadowEdgeMeshView*>& meshes, const Vec3& scale,
                      float reach, std::uint32_t lightId, const Position& lightPosition, float range, bool point);
