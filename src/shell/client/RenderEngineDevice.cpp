@@ -308,6 +308,11 @@ private:
 
 ShellUIViewportScenePorts g_viewportPorts;
 
+Scene* MakeWorldShadowSetScene()
+{
+    return StartWorldShadowSet() ? GetWorldShadowSetScene() : nullptr;
+}
+
 // The imposter capture on the render engine's Direct3D 9 device, while the engine runs.
 std::unique_ptr<ImposterRenderD3D9> g_imposterRender;
 
@@ -458,7 +463,7 @@ bool RenderEngineDevice::Start(const DisplaySettings& settings, const RenderWind
                          settings.width, settings.height, DeviceFrameCounter());
     // The world manager's shadow set owns the world scene, which the culling system resolves
     // every view of from the first frame; the set is made once the culling system runs.
-    if (m_started && StartSceneCulling([]() -> Scene* { return StartWorldShadowSet() ? GetWorldShadowSetScene() : nullptr; }))
+    if (m_started && StartSceneCulling(&MakeWorldShadowSetScene))
         LogRenderLine(GetSceneCullingScene() == GetWorldShadowSetScene()
                           ? "RENDER|  Culling system started on the shadow set's world scene\n"
                           : "RENDER|  Culling system started\n");

@@ -625,7 +625,8 @@ TEST_F(SceneRenderNullFrame, drawsTheTranslucentObjectsOutsideTheSortGroupFirstA
         float x;
         bool group;
     };
-    const Glass glasses[] = {{30.0f, true}, {10.0f, false}, {20.0f, true}, {40.0f, false}, {5.0f, true}, {25.0f, false}};
+    const Glass glasses[] = {{30.0f, true},  {10.0f, false}, {20.0f, true},
+                             {40.0f, false}, {5.0f, true},   {25.0f, false}};
     std::vector<TestSceneObject*> made;
     for (const Glass& g : glasses) {
         auto* o = new TestSceneObject(SceneObject::KindCell, g.group ? SceneObject::FlagSortGroup : 0u);
