@@ -1,6 +1,6 @@
 // WorldShadowSet: the world manager's shadow set. The set owns the world scene (the scene the
-// culling system resolves and the world renderer draws), so it is made before the culling
-// system starts and handed to it, and it goes after the scene render stopped. Each scene frame
+// culling system resolves and the world renderer draws), so the culling start-up makes it once
+// the culling system runs and takes its scene; it goes after the scene render stopped. Each scene frame
 // asks, through the scene render services, whether the set should refresh its cached shadow
 // volumes: always for the current camera, with the sun when the world renderer's sky light is
 // directional and the camera stands outdoors; the set itself keeps to its few refreshes a
