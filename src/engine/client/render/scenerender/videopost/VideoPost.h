@@ -140,6 +140,7 @@ public:
     void SwapSceneTexture(bool copy);
     // Back to the back buffer; with `present` the finished image is drawn there.
     void EndSceneRendering(bool resolve, bool present);
+    void FinishLinearDepth();
     void ResolveDepth();
     // Draws the image being drawn (the back buffer's once ended) into `texture`.
     void CopySceneTo(TexturePort* texture);

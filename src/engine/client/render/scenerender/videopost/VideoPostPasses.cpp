@@ -130,6 +130,13 @@ void VideoPost::BindSceneTarget()
         device->Clear(2, {RenderDevice::sceneFar, 1000.0f, 1000.0f, 0.0f}, 1.0f, 0, true, true);
 }
 
+// The first finished scene image ends the linear depth's writing: the passes that follow read
+// it, so it leaves the target set and becomes the readable depth.
+void VideoPost::FinishLinearDepth()
+{
+    if (m_readableDepth == nullptr) m_depthTarget = false;
+}
+
 void VideoPost::ResolveDepth()
 {
     if (m_backBufferOnly && m_linearDepthCopy != nullptr && BindTextureTarget(m_linearDepthCopy)) {
@@ -149,6 +156,7 @@ void VideoPost::SwapSceneTexture(bool copy)
     TexturePort* finished = m_scene[m_targetState - 1];
     m_currentScene = finished;
     m_targetState = m_targetState == 1 ? 2 : 1;
+    FinishLinearDepth();
     BindSceneTarget();
     if (m_options.EnableDepthReads && !m_depthTarget && m_readableDepth == nullptr) ResolveDepth();
     device->SetViewportRect(viewport, false);
@@ -164,6 +172,7 @@ void VideoPost::EndSceneRendering(bool resolve, bool present)
     const RenderRect viewport = device->GetViewport();
     TexturePort* finished = m_scene[m_targetState - 1];
     m_targetState = 3;
+    FinishLinearDepth();
     BindSceneTarget();
     if (m_options.EnableDepthReads && !m_depthTarget && m_readableDepth == nullptr) ResolveDepth();
     const TargetSize size = SizeOf(finished);

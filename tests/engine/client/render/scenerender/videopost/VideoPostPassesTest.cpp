@@ -175,20 +175,28 @@ TEST_F(VideoPostPassesTest, swappingHandsTheFinishedImageOnAndEndingPresentsIt)
 }
 
 // The sun handed to the volumetric light is drawn once the frame has a finished scene image and
-// the readable depth; it is added over the scene, and the sun counts as taken only then.
+// the readable depth; it is added over the scene, and the sun counts as taken only then. The
+// scene writes its linear depth as second target; the first swap ends that and makes the
+// written depth the one the passes read.
 TEST_F(VideoPostPassesTest, volumetricLightTakesTheSunOnlyWhenItDrawsOverAFinishedSceneImage)
 {
     OffscreenTestDevice device(800, 600);
     device.Features().hardwareClass = 10;
     ASSERT_EQ(VideoPost::Create(stage), S_OK);
     ASSERT_TRUE(stage->VolumetricResourcesReady());
-    // A frame begun without the linear depth as second target reads the depth resolved at
-    // the swap.
-    stage->Options().EnableDepthReads = false;
+    ASSERT_TRUE(stage->Options().EnableDepthReads);
+    ASSERT_NE(stage->LinearDepth(), nullptr);
     stage->BeginFrame();
-    stage->Options().EnableDepthReads = true;
+    EXPECT_NE(device.GetBoundTarget(1), nullptr) << "the scene writes its linear depth";
+    EXPECT_EQ(stage->ReadableDepth(), nullptr);
     const std::array<float, 4> colour{1.0f, 0.8f, 0.6f, 1.0f};
     EXPECT_FALSE(stage->ApplyVolumeLight({0.0f, 0.0f, 0.5f}, colour)) << "no finished scene image yet";
+    stage->SwapSceneTexture(false);
+    EXPECT_EQ(stage->ReadableDepth(), stage->LinearDepth());
+    EXPECT_EQ(device.GetBoundTarget(1), nullptr) << "a depth being read is no longer written";
+    // The next frame writes a fresh linear depth again.
+    stage->BeginFrame();
+    EXPECT_NE(device.GetBoundTarget(1), nullptr);
     stage->SwapSceneTexture(false);
     recorder.states.clear();
     EXPECT_TRUE(stage->ApplyVolumeLight({0.0f, 0.0f, 0.5f}, colour));
