@@ -535,6 +535,16 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
     EXPECT_LT(culling, presented);
     ASSERT_NE(sceneRender, std::string::npos) << log;
     EXPECT_LT(sceneRender, presented);
+    // The world manager's shadow set owns the world scene the culling system resolves, and
+    // the scene frames ask it to refresh its cached volumes from the first frame on.
+    const auto shadowSet = log.find("RENDER|  Shadow set made: it owns the world scene");
+    ASSERT_NE(shadowSet, std::string::npos) << log;
+    EXPECT_LT(shadowSet, culling);
+    EXPECT_NE(log.find("RENDER|  Culling system started on the shadow set's world scene"), std::string::npos) << log;
+    const auto shadowSetStopped = log.find("RENDER|  Shadow set stopped: ");
+    ASSERT_NE(shadowSetStopped, std::string::npos) << log;
+    EXPECT_LT(shadowSetStopped, stopped);
+    EXPECT_EQ(log.find("RENDER|  Shadow set stopped: 0 refreshes"), std::string::npos) << log;
     // Scripts' after-effect nodes start their effects on the scene's list once it exists.
     const auto afterEffects = log.find("RENDER|  Script after-effects start on the scene's list");
     ASSERT_NE(afterEffects, std::string::npos) << log;

@@ -11,6 +11,7 @@
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "engine/client/debugrender/DebugRenderObjects.h"
 #include "engine/client/entity/component/model/CModelComponent.h"
+#include "engine/client/render/core/GraphicsResource.h"
 #include "engine/client/render/core/GraphicsCore.h"
 #include "engine/client/render/core/MachineMeasurement.h"
 #include "engine/client/render/core/RenderDevice.h"
@@ -18,10 +19,12 @@
 #include "engine/client/render/material/CoreLibMaterialDevice.h"
 #include "engine/client/render/core/RenderEngine.h"
 #include "engine/client/render/core/RenderOptions.h"
+#include "engine/client/render/core/texture/Surface.h"
 #include "engine/client/render/cull/SceneCulling.h"
 #include "engine/client/render/scenerender/SceneOffscreenResources.h"
 #include "engine/client/render/scenerender/SceneRenderTarget.h"
 #include "engine/client/render/scenerender/SceneRender.h"
+#include "engine/client/render/scenerender/RenderMemoryGovernor.h"
 #include "engine/client/render/scenerender/SceneRenderFlags.h"
 #include "engine/client/render/scenerender/shadow/SceneShadowSet.h"
 #include "engine/client/render/scenerender/shadow/ShadowVolumeQueue.h"
@@ -29,6 +32,7 @@
 #include "engine/client/render/font/Font.h"
 #include "engine/client/render/ui/object/UIViewportObject.h"
 #include "engine/client/render/scene/AfterEffect.h"
+#include "engine/client/render/scene/DebugDraw.h"
 #include "engine/client/render/scene/DebugMaterials.h"
 #include "engine/client/render/scene/SceneTool.h"
 #include "engine/client/render/scene/manager/ImposterManager.h"
@@ -45,6 +49,7 @@
 #include "shell/client/FillRatePass.h"
 #include "shell/client/WorldScreenshot.h"
 #include "shell/client/WorldEffects.h"
+#include "shell/client/WorldShadowSet.h"
 #include "shell/device/CoreStrings.h"
 #include "shell/device/Device_WIN32.h"
 #include "shell/prefs/Preferences.h"
@@ -226,6 +231,88 @@ public:
 
 ShellSceneFramePorts g_framePorts;
 
+// Texture-mode UI viewports render into the scene render's two shared colour targets with
+// their depth surface, and the user interface draws the finished texture over the viewport's
+// rectangle. The targets bound before a viewport's pass are bound again after it, so the
+// world's frame draws where it would have.
+class ShellUIViewportScenePorts final : public UIViewportScenePorts {
+public:
+    bool SceneTargetsReady() override
+    {
+        const SceneRenderTarget* targets = GetSceneRenderTarget();
+        return targets != nullptr && targets->IsAvailable();
+    }
+    TexturePort* GetSceneTarget(std::int32_t index, std::uint32_t& width, std::uint32_t& height) override
+    {
+        const SceneRenderTarget* targets = GetSceneRenderTarget();
+        if (targets == nullptr || index < 0 || index > 1) return nullptr;
+        width = height = kSharedTargetEdge;
+        return targets->GetColourTarget(static_cast<std::size_t>(index));
+    }
+    bool HasSharedDepthTarget() override
+    {
+        const SceneRenderTarget* targets = GetSceneRenderTarget();
+        return targets != nullptr && targets->GetColourDepth() != nullptr;
+    }
+    bool BindSceneTarget(std::int32_t index) override
+    {
+        RenderDevice* device = GetCurrentRenderDevice();
+        std::uint32_t width = 0, height = 0;
+        TexturePort* target = GetSceneTarget(index, width, height);
+        if (device == nullptr || target == nullptr) return false;
+        ForgetBefore();
+        for (std::uint32_t i = 0; i < 3; ++i) {
+            m_before[i] = device->GetBoundTarget(i);
+            if (m_before[i] != nullptr) m_before[i]->AddRef();
+        }
+        m_holding = device->BindRenderTargetTextures(target, nullptr, GetSceneRenderTarget()->GetColourDepth());
+        if (!m_holding) ForgetBefore();
+        return m_holding;
+    }
+    // No core of ours resolves a target: the pass ends by binding back what it found.
+    void ResolveSceneTarget(std::int32_t) override
+    {
+        RenderDevice* device = GetCurrentRenderDevice();
+        if (m_holding && device != nullptr) device->BindRenderTargets(m_before[0], m_before[1], m_before[2]);
+        m_holding = false;
+        ForgetBefore();
+    }
+    void DrawScreenQuad(TexturePort* texture, float uScale, float vScale, bool blend, bool point) override
+    {
+        ScreenQuad quad;
+        quad.texture = texture;
+        quad.textureWidth = quad.textureHeight = kSharedTargetEdge;
+        quad.uvScale[0] = uScale;
+        quad.uvScale[1] = vScale;
+        constexpr std::uint32_t kBlendOne = 2, kBlendZero = 1, kFilterPoint = 1, kFilterLinear = 2;
+        if (!blend) {
+            quad.sourceBlend = kBlendOne;
+            quad.destinationBlend = kBlendZero;
+        }
+        quad.filter = point ? kFilterPoint : kFilterLinear;
+        ::DrawScreenQuad(quad);
+    }
+
+private:
+    static constexpr std::uint32_t kSharedTargetEdge = 256;
+    void ForgetBefore()
+    {
+        for (SurfacePort*& surface : m_before) {
+            if (surface != nullptr) surface->Release();
+            surface = nullptr;
+        }
+    }
+    SurfacePort* m_before[3] = {nullptr, nullptr, nullptr};
+    bool m_holding = false;
+};
+
+ShellUIViewportScenePorts g_viewportPorts;
+
+Scene* MakeWorldShadowSetScene()
+{
+    return StartWorldShadowSet() ? GetWorldShadowSetScene() : nullptr;
+}
+
 // The imposter capture on the render engine's Direct3D 9 device, while the engine runs.
 std::unique_ptr<ImposterRenderD3D9> g_imposterRender;
 
@@ -242,6 +329,9 @@ RenderEngineDevice::RenderEngineDevice()
 {
     SetRenderNeighbours(&g_neighbours);
     SetSceneFramePorts(&g_framePorts);
+    SetUIViewportScenePorts(&g_viewportPorts);
+    // A device short of memory has the governor purge at once before it releases resources.
+    SetForcedMemoryBalancer([] { BalanceRenderResourceMemory(true); });
 }
 
 RenderEngineDevice::~RenderEngineDevice()
@@ -249,6 +339,8 @@ RenderEngineDevice::~RenderEngineDevice()
     Teardown();
     if (&GetRenderNeighbours() == &g_neighbours) SetRenderNeighbours(nullptr);
     SetSceneFramePorts(nullptr);
+    SetUIViewportScenePorts(nullptr);
+    SetForcedMemoryBalancer(nullptr);
 }
 
 std::unique_ptr<RenderDevicePort> RenderEngineDevice::Create(bool, bool)
@@ -342,6 +434,7 @@ void RenderEngineDevice::Teardown()
                          "RENDER|  Culling system stopped: %u occluder batches, %u query batches drawn\n",
                          static_cast<unsigned>(culling.occluderBatches), static_cast<unsigned>(culling.queryBatches));
     }
+    StopWorldShadowSet();
     StopSceneCulling();
     RemoveDebugMaterials();
     RemoveD3D9MaterialDevice();
@@ -368,8 +461,12 @@ bool RenderEngineDevice::Start(const DisplaySettings& settings, const RenderWind
     if (m_started)
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "RENDER|  Render engine started: %ux%u, frame %u\n",
                          settings.width, settings.height, DeviceFrameCounter());
-    // The visibility of every view goes through the culling system from the first frame.
-    if (m_started && StartSceneCulling()) LogRenderLine("RENDER|  Culling system started\n");
+    // The world manager's shadow set owns the world scene, which the culling system resolves
+    // every view of from the first frame; the set is made once the culling system runs.
+    if (m_started && StartSceneCulling(&MakeWorldShadowSetScene))
+        LogRenderLine(GetSceneCullingScene() == GetWorldShadowSetScene()
+                          ? "RENDER|  Culling system started on the shadow set's world scene\n"
+                          : "RENDER|  Culling system started\n");
     // The scene render's globals and options; its failure fails the render start-up.
     if (m_started) {
         m_started = SceneRender::Startup();

@@ -18,6 +18,7 @@
 #include "engine/shared/database/DBAccess.h"
 #include "shell/client/LogonParameters.h"
 #include "shell/client/WorldEffects.h"
+#include "shell/client/WorldShadowSet.h"
 
 namespace worlddecals_detail {
 
@@ -281,6 +282,12 @@ std::uint32_t WorldDecalServices::BlobMaterial() const
         m_mappedBlobMaterial = found;
     }
     return m_mappedBlobMaterial;
+}
+
+SceneShadowSet* WorldDecalServices::ShadowSetToRefresh(Position& camera, bool& force, bool& withSun,
+                                                      Vec3& sunDirection)
+{
+    return WorldShadowSetToRefresh(camera, force, withSun, sunDirection);
 }
 
 void WorldDecalServices::RefreshBakedLandscapeLighting()

@@ -152,6 +152,8 @@ public:
     // The imposter manager's captures: prepared once a frame, drawn in the opaque pass.
     void UpdateImposters() override;
     void DrawQueuedImposters(std::uint32_t pass, const Vec3& camera) override;
+    // The world manager's shadow set, for the camera of the frame.
+    SceneShadowSet* ShadowSetToRefresh(Position& camera, bool& force, bool& withSun, Vec3& sunDirection) override;
 
     // Takes the blob shadow material from the text of the "BlobShadowMaterial" setting: a
     // data id (decimal, or hexadecimal after "0x"); "0" turns blob shadows off; no text,

@@ -2,8 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "engine/client/render/RenderTestSupport.h"
+#include "engine/client/render/core/GraphicsResource.h"
+#include "engine/client/render/scenerender/RenderMemoryGovernor.h"
 #include "engine/client/render/scenerender/SceneOffscreenResources.h"
 #include "engine/client/render/scenerender/SceneRenderTarget.h"
+#include "engine/client/render/ui/object/UIViewportObject.h"
 #include "shell/client/RenderEngineDevice.h"
 
 using namespace rendertest;
@@ -29,4 +32,67 @@ TEST_F(RenderEngineNeighbours, theSharedTargetSlotsShouldNameTheScenesOffscreenC
     stage.textureKind = 8;
     EXPECT_EQ(device->ResolveMaterialTexture(stage), set->GetColourTarget(1));
     ReleaseSceneOffscreenResources();
+}
+
+// A device that needs memory has the scene's governor run at once, past the wait it keeps
+// between its frame checks; without the shell's render engine nothing is forced.
+TEST_F(RenderEngineNeighbours, aDeviceShortOfMemoryShouldForceTheMemoryGovernorFirst)
+{
+    struct CountingPort final : RenderMemoryPort {
+        double Now() override { return 100.0; }
+        RenderMemoryInputs GatherInputs() override
+        {
+            ++balances;
+            return {};
+        }
+        std::uint64_t CategoryUsage() override { return 0; }
+        std::uint64_t TotalUsage() override { return 0; }
+        bool PurgeClass(std::uint32_t, double, std::uint64_t) override { return false; }
+        bool PurgeIdle(double, std::uint32_t, std::uint64_t) override { return false; }
+        int balances = 0;
+    } port;
+    SetRenderMemoryPortForTesting(&port);
+    BalanceRenderResourceMemory(false);
+    const int afterFrameCheck = port.balances;
+    BalanceRenderResourceMemory(false);
+    EXPECT_EQ(port.balances, afterFrameCheck) << "the next frame check waits";
+    {
+        RenderEngineDevice shell;
+        (void)FreeVideoMemory(1024);
+        EXPECT_EQ(port.balances, afterFrameCheck + 1);
+    }
+    (void)FreeVideoMemory(1024);
+    EXPECT_EQ(port.balances, afterFrameCheck + 1) << "the shell's engine is gone";
+    SetRenderMemoryPortForTesting(nullptr);
+}
+
+// A texture-mode UI viewport renders into the scene's shared colour targets with their depth
+// surface once those exist, and its pass leaves the targets bound as it found them.
+TEST_F(RenderEngineNeighbours, textureModeViewportsShouldRenderIntoTheScenesSharedTargetsAndBindBackWhatWasBound)
+{
+    ASSERT_TRUE(StartEngine(Windowed(64, 32)));
+    UIViewportScenePorts& ports = GetUIViewportScenePorts();
+    {
+        RenderEngineDevice shell;
+        UIViewportScenePorts& shellPorts = GetUIViewportScenePorts();
+        EXPECT_NE(&shellPorts, &ports);
+        EXPECT_FALSE(shellPorts.SceneTargetsReady()) << "no off-screen set yet";
+        ASSERT_TRUE(CreateSceneOffscreenResources());
+        ASSERT_TRUE(shellPorts.SceneTargetsReady());
+        EXPECT_TRUE(shellPorts.HasSharedDepthTarget());
+        std::uint32_t width = 0, height = 0;
+        EXPECT_EQ(shellPorts.GetSceneTarget(1, width, height), GetSceneRenderTarget()->GetColourTarget(1));
+        EXPECT_EQ(width, 256u);
+        EXPECT_EQ(shellPorts.GetSceneTarget(2, width, height), nullptr);
+        RenderDevice* device = GetCurrentRenderDevice();
+        SurfacePort* before = device->GetBoundTarget(0);
+        // The test device's targets have no surfaces to bind: the refused bind keeps what
+        // was bound, as the pass's end does after a bind.
+        EXPECT_FALSE(shellPorts.BindSceneTarget(2));
+        (void)shellPorts.BindSceneTarget(0);
+        shellPorts.ResolveSceneTarget(0);
+        EXPECT_EQ(device->GetBoundTarget(0), before);
+        ReleaseSceneOffscreenResources();
+    }
+    EXPECT_EQ(&GetUIViewportScenePorts(), &ports) << "the shell's go with it";
 }

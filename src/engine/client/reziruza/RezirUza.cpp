@@ -11,6 +11,7 @@
 #include "engine/client/ccell/LandscapeBlockGrid.h"
 #include "engine/client/render/core/RenderDevice.h"
 #include "engine/client/render/core/RenderOptions.h"
+#include "engine/client/render/ui/object/UIViewportObject.h"
 #include "engine/client/reziruza/SingleBlockRequests.h"
 #include "engine/client/reziruza/WorldManagerOptions.h"
 
@@ -438,6 +439,14 @@ WorldFrameDescription RezirUza::BuildFrame(const WorldClearRecord& clear) const
 
 void RezirUza::PreRender(const WorldClearRecord& clear)
 {
+    // The UI's 3-D views that show through a texture have their scenes rendered before the
+    // world, whether or not the world is ready (a character preview stands alone).
+    m_textureViewports.clear();
+    CollectTextureViewports(m_textureViewports);
+    m_textureViewportsAsked = static_cast<std::uint32_t>(m_textureViewports.size());
+    m_textureViewportsRendered = 0;
+    for (UIViewportObject* viewport : m_textureViewports)
+        if (viewport->RenderToTexture()) ++m_textureViewportsRendered;
     if (IsWorldReady()) m_worldRender->PreRender(m_view, BuildFrame(clear));
     m_uiTargets.clear();
     if (m_services != nullptr) m_services->CollectUIRenderTargets(m_uiTargets);

@@ -20,6 +20,8 @@
 #include "engine/client/reziruza/WorldLoadProgress.h"
 #include "engine/client/reziruza/WorldManagerPorts.h"
 
+class UIViewportObject;
+
 // The 8-bit teleport sequence number compared in serial order: a is at or after b when equal,
 // greater by at most 127, or smaller by more than 127 (so a distance of exactly 128 counts for
 // the smaller one).
@@ -47,7 +49,12 @@ public:
 
     bool Init();
     void Update(const Position* viewPosition, bool updateSound, bool recentre, int passThrough);
+    // Renders the UI's texture-mode viewports into their targets, then prepares the world's
+    // views and updates the UI render targets.
     void PreRender(const WorldClearRecord& clear);
+    // The texture-mode viewports the last pre-render asked to render, and those that did.
+    std::uint32_t TextureViewportsAsked() const { return m_textureViewportsAsked; }
+    std::uint32_t TextureViewportsRendered() const { return m_textureViewportsRendered; }
     void Render(const WorldClearRecord& clear);
     // The screenshot path: the view drawn into the tool's capture target (in tiles and with
     // half-tile shifts when a scale is above 1); null when no capture is made.
@@ -134,6 +141,9 @@ private:
     std::vector<InstanceID> m_awaitedDynamics;
     std::vector<InstanceID> m_pendingScratch;
     std::vector<WorldUIRenderTarget*> m_uiTargets;
+    std::vector<UIViewportObject*> m_textureViewports;
+    std::uint32_t m_textureViewportsAsked = 0;
+    std::uint32_t m_textureViewportsRendered = 0;
     bool m_notReadyLastFrame = false;
     Position m_previousView;
     WorldManagerServices* m_services = nullptr;

@@ -15,6 +15,7 @@
 #include "engine/client/ccell/LandscapeBlockGrid.h"
 #include "engine/client/render/core/RenderDevice.h"
 #include "engine/client/render/core/RenderOptions.h"
+#include "engine/client/render/ui/object/UIViewportObject.h"
 #include "engine/client/reziruza/WorldManagerOptions.h"
 
 using namespace worldtest;
@@ -644,6 +645,33 @@ TEST_F(WorldManager, preRenderUpdatesTheUIRenderTargetsInOrderWhetherOrNotTheWor
     world.PreRender(WorldClearRecord());
     EXPECT_EQ(render.preRenders, 1);
     EXPECT_EQ(order, (std::vector<int>{1, 2, 1, 2}));
+}
+
+// The pre-render asks every visible texture-mode viewport of the UI to render its scene into
+// its target, before the world and whether or not the world is ready; viewports drawn straight
+// into their rectangle, and hidden ones, wait for the UI's draw.
+TEST_F(WorldManager, preRenderRendersTheUIsVisibleTextureModeViewportsWhetherOrNotTheWorldIsReady)
+{
+    RezirUza& world = Make();
+    auto* texture = new UIViewportObject();
+    texture->SetTargetIndex(1);
+    auto* direct = new UIViewportObject();
+    auto* hidden = new UIViewportObject();
+    hidden->SetTargetIndex(0);
+    hidden->SetVisible(false);
+    for (UIViewportObject* viewport : {texture, direct, hidden}) {
+        RegisterUIRenderObject(viewport, nullptr);
+        viewport->Release();
+    }
+    world.PreRender(WorldClearRecord());
+    EXPECT_EQ(world.TextureViewportsAsked(), 1u);
+    EXPECT_EQ(world.TextureViewportsRendered(), 0u) << "without scene targets nothing renders";
+    LoadAround(world);
+    world.PreRender(WorldClearRecord());
+    EXPECT_EQ(world.TextureViewportsAsked(), 1u);
+    ReleaseAllUIRenderObjects();
+    world.PreRender(WorldClearRecord());
+    EXPECT_EQ(world.TextureViewportsAsked(), 0u);
 }
 
 TEST_F(WorldManager, aCaptureAtScaleOneStoresOneTileAndLargerScalesDrawFourSeries)

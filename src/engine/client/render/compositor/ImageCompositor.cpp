@@ -370,7 +370,11 @@ ComposedImage::ComposedImage(ImageCompositor* owner, const CompositorSelection& 
 
 ComposedImage::~ComposedImage()
 {
-    if (deviceTexture != nullptr) deviceTexture->Release();
+    if (deviceTexture != nullptr) {
+        // Nobody shows this composition any more: let the memory governor take it first.
+        deviceTexture->lastUseTime = GraphicsResourceClock() - 1000.0;
+        deviceTexture->Release();
+    }
     ReleaseTexture(composed);
     if (compositor != nullptr) compositor->Release();
 }

@@ -169,6 +169,8 @@ bool DumpCommand(const ConsoleArgumentList& args)
     return true;
 }
 
+ForcedMemoryBalancer g_forcedBalancer = nullptr;
+
 } // namespace graphicsresource_detail
 
 using namespace graphicsresource_detail;
@@ -392,8 +394,14 @@ std::uint32_t FreeAllSystemMemory()
     return sum;
 }
 
+void SetForcedMemoryBalancer(ForcedMemoryBalancer balancer)
+{
+    g_forcedBalancer = balancer;
+}
+
 bool FreeVideoMemory(std::uint32_t bytes)
 {
+    if (g_forcedBalancer != nullptr) g_forcedBalancer();
     const std::uint32_t target = bytes < 0x80000000u ? bytes + bytes / 2 : bytes;
     bool limit = false;
     const std::uint32_t freed = ThrashVideoMemory(30.0, 99999, target, limit);

@@ -106,6 +106,10 @@ std::uint32_t ThrashVideoMemory(double minIdle, std::uint32_t maxCount, std::uin
 std::uint32_t FreeSystemMemory(double minIdle, std::uint32_t maxCount, std::uint32_t maxBytes, bool& limitReached);
 std::uint32_t FreeAllSystemMemory();
 bool FreeVideoMemory(std::uint32_t bytes);
+// What the device runs first when it needs memory: the scene's memory governor, forced past
+// its wait (null: nothing; FreeVideoMemory then only thrashes and releases).
+using ForcedMemoryBalancer = void (*)();
+void SetForcedMemoryBalancer(ForcedMemoryBalancer balancer);
 // Registers "DumpGraphicsResources" and "GraphicsResourceManager.FreeSystemMemory".
 void RegisterResourceManagerCommands();
 void ShutdownResourceManager();

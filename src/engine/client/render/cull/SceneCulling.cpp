@@ -67,12 +67,17 @@ Scene* g_cullingScene = nullptr;
 
 using namespace sceneculling_detail;
 
-bool StartSceneCulling()
+bool StartSceneCulling(WorldSceneMaker makeWorldScene)
 {
     if (g_cullingSystem != nullptr) return true;
     if (CullSystem::Create(g_cullingSystem) != S_OK) return false;
     SetCullRenderPort(&g_devicePort);
-    if (CullCamera::Create(g_cullingCamera) != S_OK || Scene::Create(g_cullingScene) != S_OK) {
+    if (Scene* worldScene = makeWorldScene != nullptr ? makeWorldScene() : nullptr) {
+        worldScene->AddRef();
+        g_cullingScene = worldScene;
+    }
+    if (CullCamera::Create(g_cullingCamera) != S_OK ||
+        (g_cullingScene == nullptr && Scene::Create(g_cullingScene) != S_OK)) {
         StopSceneCulling();
         return false;
     }

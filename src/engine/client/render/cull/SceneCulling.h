@@ -13,8 +13,12 @@ class CullSystem;
 class Scene;
 
 // Starts the culling system (once; false when it cannot run), the world cull camera and the
-// world scene, whose spatial database the scene pick casts through until the stop.
-bool StartSceneCulling();
+// world scene, whose spatial database the scene pick casts through until the stop. The world
+// scene is the one the maker gives once the culling system runs (a scene takes its culling
+// state from the system at creation; held until the stop, its owner keeps its own hold), else
+// one of its own.
+using WorldSceneMaker = Scene* (*)();
+bool StartSceneCulling(WorldSceneMaker makeWorldScene = nullptr);
 void StopSceneCulling();
 bool IsSceneCullingRunning();
 // The batches of occluders and of query geometry the commander drew through the device.

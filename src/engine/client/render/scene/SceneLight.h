@@ -50,6 +50,7 @@ public:
     bool castsShadows = false;
     bool isKeyLight = false;
     bool castsBakedShadows = false; // static casters keep cached stencil volumes for it
+    bool bakedIntoLandscape = false; // baked into the light maps of the landscape blocks it reaches
     std::uint32_t suppression = 0; // a key light is not used while this is not 0
     bool skipLandscape = false;
     bool skipOwner = false;

@@ -262,6 +262,9 @@ const std::vector<SceneObject*>& RoutedChildren();
 void SortByObjectOrder(Buffer<SceneObject*>& objects);
 // Far to near by the sort depth in the current view; objects at one depth keep their order.
 void SortFarToNear(Buffer<SceneObject*>& objects);
+// The translucent index's order (TranslucentSortLess): outside the sort group nearest first,
+// then the sort group farthest first; objects at one depth keep their order.
+void SortTranslucentIndex(Buffer<SceneObject*>& objects);
 void ApplyMaterialOverride(const Buffer<SceneObject*>& objects);
 void DrawObjectList(const Buffer<SceneObject*>& objects);
 void DrawObjectsOfKinds(const Buffer<SceneObject*>& objects, const std::array<float, 4>& tint, std::uint32_t mask);

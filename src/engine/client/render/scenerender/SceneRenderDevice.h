@@ -42,6 +42,8 @@ public:
     virtual bool IsWireframe() const;
     virtual bool CanChangeBlendOperation() const;
     virtual bool SupportsShadowMaps() const { return false; }
+    // Whether lights are baked into the landscape blocks' light maps.
+    virtual bool BakesLandscapeLighting() const { return false; }
     virtual std::uint32_t ScreenWidth() const;
     virtual std::uint32_t ScreenHeight() const;
 

@@ -1053,6 +1053,34 @@ void SortFarToNear(Buffer<SceneObject*>& objects)
         objects[i] = original[static_cast<std::uint32_t>(sorted[i])];
 }
 
+void SortTranslucentIndex(Buffer<SceneObject*>& objects)
+{
+    // Objects outside the sort group come first, nearest depth first; the sort group follows,
+    // farthest first. Each part is radix-sorted on its depth word above the object's place,
+    // which keeps objects at one depth in their order, as a stable sort by the comparator does.
+    const std::uint32_t n = objects.Count();
+    if (n < 2) return;
+    const std::uint32_t view = GetSceneRenderFrame().viewIndex;
+    static std::vector<SceneObject*> original;
+    static std::vector<std::uint64_t> parts[2], spare;
+    original.assign(objects.begin(), objects.end());
+    parts[0].clear();
+    parts[1].clear();
+    for (std::uint32_t i = 0; i < n; ++i) {
+        const bool group = (original[i]->flags & SceneObject::FlagSortGroup) != 0;
+        const float depth = original[i]->views[view].sortDepth + 0.0f; // -0 sorts as +0
+        std::uint32_t bits = std::bit_cast<std::uint32_t>(depth);
+        bits = (bits & 0x80000000u) != 0 ? ~bits : (bits | 0x80000000u); // ascending as unsigned
+        parts[group ? 1 : 0].push_back((std::uint64_t{group ? ~bits : bits} << 32) | i);
+    }
+    std::uint32_t out = 0;
+    for (std::vector<std::uint64_t>& part : parts) {
+        const std::uint64_t* sorted = SortByHighBits(part, spare, 32);
+        for (std::size_t i = 0; i < part.size(); ++i)
+            objects[out++] = original[static_cast<std::uint32_t>(sorted[i])];
+    }
+}
+
 void SortIntoRenderLists(const Buffer<SceneObject*>& visible)
 {
     DropHeldPlacedLists();

@@ -135,19 +135,22 @@ void DrawTranslucent(const SceneCamera& camera, const std::array<std::array<floa
             drewBefore = true;
         }
     }
-    // Sorted again only when the list or a depth changed since, or another view sorted it.
+    // Sorted again only when the list, a depth or a flag (the sort group) changed since, or
+    // another view sorted it.
     static std::uint32_t indexWrites = 0, indexView = 0;
-    static std::uint64_t indexDepthChanges = 0;
+    static std::uint64_t indexDepthChanges = 0, indexFlagChanges = 0;
     const SceneRenderLists& lists = GetSceneRenderLists();
     const std::uint32_t view = GetSceneRenderFrame().viewIndex;
     if (index.Count() != translucent.Count() || indexWrites != lists.Writes(TranslucentList) || indexView != view ||
-        indexDepthChanges != SceneObject::sortDepthChanges || translucent.IsEmpty()) {
+        indexDepthChanges != SceneObject::sortDepthChanges || indexFlagChanges != SceneObject::routeInputChanges ||
+        translucent.IsEmpty()) {
         index.Resize(0);
         for (SceneObject* object : translucent) index.Add(object);
-        SortFarToNear(index);
+        SortTranslucentIndex(index);
         indexWrites = lists.Writes(TranslucentList);
         indexView = view;
         indexDepthChanges = SceneObject::sortDepthChanges;
+        indexFlagChanges = SceneObject::routeInputChanges;
     }
     SceneRender::DrawTranslucentIndex(camera, !drewBefore, index);
     if (params.wantLandscapeLayer && !camera.orthographic) SceneRender::DrawLandscapeLayer(camera);

@@ -38,10 +38,13 @@
 #include "engine/client/render/scene/SceneTransforms.h"
 #include "engine/client/render/scene/manager/ImposterGroupSceneObject.h"
 #include "engine/client/render/scene/objects/EntitySceneObject.h"
+#include "engine/client/render/scenerender/SceneOffscreenResources.h"
 #include "engine/client/render/scenerender/SceneRender.h"
 #include "engine/client/render/scenerender/SceneRenderDevice.h"
 #include "engine/client/render/scenerender/SceneRenderFlags.h"
 #include "engine/client/render/scenerender/SharedRenderTargets.h"
+#include "engine/client/render/scenerender/videopost/VideoPost.h"
+#include "engine/client/render/ui/object/UIViewportObject.h"
 #include "engine/shared/cell/block/LandBlock.h"
 #include "engine/shared/database/DBAccess.h"
 #include "engine/shared/gametime/Ambient.h"
@@ -177,6 +180,14 @@ WorldLandscapeBuilder* WorldRenderHost::GetLandscapeBuilder()
 Scene* WorldRenderHost::GetScene()
 {
     return GetSceneCullingScene();
+}
+
+bool WorldRenderHost::GiveSunToVolumetricLight(const Position& sun, const EnvColour& colour)
+{
+    VideoPost* stage = GetVideoPost();
+    if (stage == nullptr) return false;
+    const Vec3 at = GetSceneTransformState().renderOrigin.BlockDisplacement(sun) + sun.frame.origin;
+    return stage->ApplyVolumeLight({at.x, at.y, at.z}, colour);
 }
 
 namespace {
@@ -1121,9 +1132,16 @@ void WorldRenderer::RecomputeViewport(RenderDevice& device)
     ++m_viewportRecomputes;
     m_deviceWidth = device.GetScreenWidth();
     m_deviceHeight = device.GetScreenHeight();
-    // The game's 3-D viewport rectangle comes from the user interface; until it reports one the
-    // world covers the whole target, as with clamping off.
+    // With clamping the world is drawn into the game's 3-D viewport rectangle, the screen less
+    // the user interface's docked panels; without it over the whole target.
     m_viewport = {0, 0, m_deviceWidth, m_deviceHeight};
+    if (!m_options.AllowGameViewportClamping) return;
+    std::int32_t x = 0, y = 0, width = 0, height = 0;
+    ComputeWorldViewRect(static_cast<std::int32_t>(m_deviceWidth), static_cast<std::int32_t>(m_deviceHeight), x, y,
+                         width, height);
+    if (width <= 0 || height <= 0) return;
+    m_viewport = {static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y), static_cast<std::uint32_t>(width),
+                  static_cast<std::uint32_t>(height)};
 }
 
 void WorldRenderer::UseFullViewport()

@@ -67,12 +67,9 @@ public:
     // The entity service and scene the skies' celestial bodies are made in (null: none).
     virtual CelestialBodyWorld* GetCelestialBodyWorld();
     // Hands the sun (world position and colour) to the volumetric-light effect; true when the
-    // effect took it (the sun's flare is then not drawn).
-    virtual bool GiveSunToVolumetricLight(const Position& sun, const EnvColour& colour)
-    {
-        (void)sun, (void)colour;
-        return false;
-    }
+    // effect took it (the sun's flare is then not drawn). The engine's runs the scene's video
+    // post stage's volumetric light from the sun's place relative to the render origin.
+    virtual bool GiveSunToVolumetricLight(const Position& sun, const EnvColour& colour);
     // What the rain and snow fields reach of the world (null: the program's, over the
     // renderer's landscape and the collision query service).
     virtual PrecipitationWorld* GetPrecipitationWorld() { return nullptr; }

@@ -37,6 +37,22 @@ protected:
         ScenePick::RunAtPoint(0, 0, false, 0, 0, found);
         return found.Count();
     }
+    // The pick at the corner with a box on the corner pixel's ray, ten units out, in the
+    // scene's spatial database for the pick.
+    static std::size_t PickOnTheCornerRay(Scene& scene)
+    {
+        ScenePick::SetRayFromRectangle(PickRectangle{0, 0, 1, 1});
+        const ScenePickState& pick = ScenePick::State();
+        const Vec3 centre = pick.rayOrigin + pick.rayDirection * 10.0f;
+        SceneTestObject object;
+        object.worldBounds = BoundingBox(centre - Vec3{1.0f, 1.0f, 1.0f}, centre + Vec3{1.0f, 1.0f, 1.0f});
+        Buffer<SceneObject*> one;
+        one.Add(&object);
+        scene.spatialDatabase.AddObjects(one);
+        const std::size_t found = PickAtTheCorner();
+        scene.spatialDatabase.RemoveObjects(one);
+        return found;
+    }
 };
 
 TEST_F(SceneCullingWorldScene, thePickFindsTheWorldScenesObjectsUntilCullingStops)
@@ -45,20 +61,29 @@ TEST_F(SceneCullingWorldScene, thePickFindsTheWorldScenesObjectsUntilCullingStop
     ASSERT_TRUE(StartSceneCulling());
     Scene* world = GetSceneCullingScene();
     ASSERT_NE(world, nullptr);
-    // A box on the corner pixel's ray, ten units out.
-    ScenePick::SetRayFromRectangle(PickRectangle{0, 0, 1, 1});
-    const ScenePickState& pick = ScenePick::State();
-    const Vec3 centre = pick.rayOrigin + pick.rayDirection * 10.0f;
-    SceneTestObject object;
-    object.worldBounds = BoundingBox(centre - Vec3{1.0f, 1.0f, 1.0f}, centre + Vec3{1.0f, 1.0f, 1.0f});
-    Buffer<SceneObject*> one;
-    one.Add(&object);
-    world->spatialDatabase.AddObjects(one);
-    EXPECT_EQ(PickAtTheCorner(), 1u);
-    world->spatialDatabase.RemoveObjects(one);
+    EXPECT_EQ(PickOnTheCornerRay(*world), 1u);
 
     StopSceneCulling();
     EXPECT_EQ(PickAtTheCorner(), 0u);
+}
+
+// A world scene made by its owner is the one the culling system resolves and the pick casts
+// through; the stop lets go of it and leaves it to its owner.
+TEST_F(SceneCullingWorldScene, aWorldSceneGivenAtTheStartIsTheOneResolvedAndOutlivesTheStop)
+{
+    static Scene* owned = nullptr;
+    owned = nullptr;
+    ASSERT_TRUE(StartSceneCulling([]() -> Scene* {
+        EXPECT_TRUE(IsSceneCullingRunning()) << "the scene is made once the culling system runs";
+        return Scene::Create(owned) == S_OK ? owned : nullptr;
+    }));
+    ASSERT_NE(owned, nullptr);
+    EXPECT_EQ(GetSceneCullingScene(), owned);
+    EXPECT_EQ(PickOnTheCornerRay(*owned), 1u);
+    StopSceneCulling();
+    EXPECT_EQ(GetSceneCullingScene(), nullptr);
+    EXPECT_TRUE(Scene::IsLiveScene(owned)) << "the owner's hold keeps it";
+    owned->Release();
 }
 
 // A device that keeps its colour write mask, and default materials that count their uses.

@@ -25,6 +25,7 @@
 #include "engine/client/render/scenerender/SceneRenderFlags.h"
 #include "engine/client/render/scene/objects/LightSceneObject.h"
 #include "engine/client/render/scene/objects/SceneObjectGeometry.h"
+#include "engine/client/render/scene/objects/SceneSupport.h"
 #include "engine/client/render/core/DeviceTransforms.h"
 #include "engine/client/render/core/RenderDevice.h"
 #include "engine/client/render/scenerender/SceneRenderDevice.h"
@@ -617,6 +618,45 @@ TEST_F(SceneRenderNullFrame, drawsTheOpaqueObjectsBeforeTheTranslucentOnesAndLea
     Console::ResetForTesting();
 }
 
+// The translucent objects are drawn in the comparator's order: those outside the sort group
+// nearest first, then the sort group farthest first.
+TEST_F(SceneRenderNullFrame, drawsTheTranslucentObjectsOutsideTheSortGroupFirstAndTheGroupFarToNear)
+{
+    ASSERT_TRUE(StartEngine());
+    ASSERT_TRUE(SceneRender::Startup());
+    Scene* scene = nullptr;
+    ASSERT_EQ(Scene::Create(scene), S_OK);
+    static std::vector<const TestSceneObject*> order;
+    order.clear();
+    struct Glass {
+        float x;
+        bool group;
+    };
+    const Glass glasses[] = {{30.0f, true},  {10.0f, false}, {20.0f, true},
+                             {40.0f, false}, {5.0f, true},   {25.0f, false}};
+    std::vector<TestSceneObject*> made;
+    for (const Glass& g : glasses) {
+        auto* o = new TestSceneObject(SceneObject::KindCell, g.group ? SceneObject::FlagSortGroup : 0u);
+        o->SetForcedTranslucent(true);
+        o->worldBounds = BoundingBox(Vec3{g.x - 1.0f, -1.0f, -1.0f}, Vec3{g.x + 1.0f, 1.0f, 1.0f});
+        o->onDraw = [](TestSceneObject& self) {
+            if (std::find(order.begin(), order.end(), &self) == order.end()) order.push_back(&self);
+        };
+        scene->AddObject(o, false);
+        made.push_back(o);
+    }
+    SceneCamera camera;
+    SceneRenderParams params;
+    params.cullingEnabled = false;
+    SceneRender::Render(*scene, 0, 0, camera, camera, params, nullptr);
+    const std::vector<const TestSceneObject*> want{made[1], made[5], made[3], made[0], made[2], made[4]};
+    EXPECT_EQ(order, want);
+    scene->Release();
+    ShutdownSceneRender();
+    StopSceneCulling();
+    Console::ResetForTesting();
+}
+
 // A steady frame neither prepares nor asks for lights an object whose preparation stands;
 // a kind that prepares every frame and resets what its lights add (ListRelit) gathers once a
 // frame it is drawn, and an object out of the view is not asked though listed.
@@ -891,9 +931,9 @@ TEST_F(SceneRenderNullFrame, aSceneChangedBetweenSteadyFramesDrawsWhatTheChanged
             o.ownerFlags[12] = on;
             if (keptAnswers) o.KeepRouteAnswers();
         };
-        // Opaque first in creation order, then the ones flagged 0x2, then the translucent ones far
-        // to near (creation order among equal depths); a kind's stencil-masked owner flag (12)
-        // takes an object out of them all.
+        // Opaque first in creation order, then the ones flagged 0x2, then the translucent ones in
+        // the translucent comparator's order (creation order among equal depths); a kind's
+        // stencil-masked owner flag (12) takes an object out of them all.
         const auto shown = [&] {
             std::vector<const SceneObject*> opaque, flagged, translucent;
             for (const ChangingObject* o : objects) {
@@ -904,9 +944,7 @@ TEST_F(SceneRenderNullFrame, aSceneChangedBetweenSteadyFramesDrawsWhatTheChanged
                                                                         : opaque)
                     .push_back(o);
             }
-            std::stable_sort(translucent.begin(), translucent.end(), [](const SceneObject* a, const SceneObject* b) {
-                return a->views[0].sortDepth > b->views[0].sortDepth;
-            });
+            std::stable_sort(translucent.begin(), translucent.end(), TranslucentSortLess);
             opaque.insert(opaque.end(), flagged.begin(), flagged.end());
             opaque.insert(opaque.end(), translucent.begin(), translucent.end());
             return opaque;

@@ -9,6 +9,7 @@
 #include "engine/client/render/cull/CullSystem.h"
 #include "engine/client/render/scene/Scene.h"
 #include "engine/client/render/scene/SceneCamera.h"
+#include "engine/client/render/scene/objects/SceneSupport.h"
 #include "engine/client/render/scenerender/SceneRenderTestKinds.h"
 
 namespace {
@@ -418,6 +419,39 @@ TEST_F(SceneRenderListsTest, farToNearKeepsTheOrderOfObjectsAtOneDepth)
     const std::vector<SceneObject*> want{&farB, &farA, &mid, &near, &negativeZero, &zero};
     EXPECT_EQ(got, want);
     GetSceneRenderFrame().viewIndex = 0;
+}
+
+// The translucent index takes the order a stable sort by TranslucentSortLess gives, for the
+// sort group, the rest and ties, in the frame's view.
+TEST_F(SceneRenderListsTest, theTranslucentIndexOrdersAsTheTranslucentComparator)
+{
+    struct Case {
+        float depth;
+        bool group;
+    };
+    const Case cases[] = {{3.0f, false}, {9.0f, true}, {3.0f, true}, {-0.0f, false}, {9.0f, false}, {0.0f, false},
+                          {9.0f, true},  {1.5f, true}, {12.0f, false}, {1.5f, false}, {3.0f, true}};
+    std::vector<std::unique_ptr<TestSceneObject>> objects;
+    Buffer<SceneObject*> list;
+    for (std::uint32_t view : {0u, 2u}) {
+        GetSceneRenderFrame().viewIndex = view;
+        GetSceneCullStamps().viewIndex = view;
+        objects.clear();
+        list.Resize(0);
+        for (const Case& c : cases) {
+            objects.push_back(std::make_unique<TestSceneObject>(SceneObject::KindEntity,
+                                                                c.group ? SceneObject::FlagSortGroup : 0u));
+            objects.back()->SetSortDepth(view, c.depth);
+            objects.back()->SetSortDepth(view ^ 1u, 100.0f - c.depth); // another view's depth plays no part
+            list.Add(objects.back().get());
+        }
+        std::vector<SceneObject*> want(list.begin(), list.end());
+        std::stable_sort(want.begin(), want.end(), TranslucentSortLess);
+        SortTranslucentIndex(list);
+        EXPECT_EQ(std::vector<SceneObject*>(list.begin(), list.end()), want) << "view " << view;
+    }
+    GetSceneRenderFrame().viewIndex = 0;
+    GetSceneCullStamps().viewIndex = 0;
 }
 
 // The frame routes each visible object in its preparation walk and places the list from what

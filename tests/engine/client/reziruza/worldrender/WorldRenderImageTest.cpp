@@ -24,6 +24,8 @@
 #include "engine/client/render/scenerender/SceneRenderTestKinds.h"
 #include "engine/client/render/scenerender/SharedRenderTargets.h"
 #include "engine/client/reziruza/worldrender/DeviceSpriteResources.h"
+#include "engine/client/render/ui/object/UIRenderObject.h"
+#include "engine/client/render/ui/object/UIViewportObject.h"
 #include "engine/client/reziruza/worldrender/SceneLandscapeBuilder.h"
 #include "engine/client/reziruza/worldrender/WorldRenderer.h"
 #include "platform/d9gl/GlRuntime.h"
@@ -251,6 +253,31 @@ TEST_F(WorldRenderImage, aWorldFrameShowsTheSkyColourAboveAndTheGroundBlockBelow
     for (D3DCOLOR pixel : pixels)
         allBlack = allBlack && (pixel & 0xFFFFFFu) == 0;
     EXPECT_FALSE(allBlack);
+}
+
+// With viewport clamping the world is drawn beside the user interface's docked panels: a
+// left panel 10 wide moves the viewport's left edge past it; without clamping it covers all.
+TEST_F(WorldRenderImage, theWorldViewportLeavesOutTheUIsDockedPanelsOnlyWithClamping)
+{
+    ASSERT_TRUE(SceneRender::Startup());
+    IdentityTransforms();
+    auto* panel = new UIOutlineObject();
+    panel->SetRect(0.0f, 0.0f, 10.0f, static_cast<float>(kSize));
+    panel->SetDockSide(kDockLeft);
+    RegisterUIRenderObject(panel, nullptr);
+    panel->Release();
+    for (const bool clamping : {true, false}) {
+        FlatGroundWorld world;
+        ASSERT_TRUE(world.Ready());
+        world.renderer->Options().AllowGameViewportClamping = clamping;
+        world.renderer->UpdateFrame(true, world.view.camera, false, 0);
+        world.Frame(*device);
+        const std::array<std::uint32_t, 4> want =
+            clamping ? std::array<std::uint32_t, 4>{10, 0, kSize - 10, kSize}
+                     : std::array<std::uint32_t, 4>{0, 0, kSize, kSize};
+        EXPECT_EQ(world.renderer->GetViewport(), want) << clamping;
+    }
+    ReleaseAllUIRenderObjects();
 }
 
 // An owner of the scene callbacks that writes down what it heard, under its name.

@@ -39,6 +39,7 @@ HRESULT TextureCompositorTable::Add(std::uint32_t name, DID data, std::int32_t t
     instance->data = compositor;
     instance->targetA = targetA;
     instance->targetB = targetB;
+    instance->request = std::make_unique<CompositorRequest>(compositor, static_cast<std::uint32_t>(targetA), targetB);
     instance->overrides.resize(compositor->Levels().size());
     m_instances[name] = std::move(instance);
     return S_OK;
@@ -49,8 +50,7 @@ bool TextureCompositorTable::Remove(std::uint32_t name)
     const auto found = m_instances.find(name);
     if (found == m_instances.end()) return false;
     Instance& instance = *found->second;
-    if (instance.output != nullptr) instance.output->Release();
-    if (instance.texture != nullptr) instance.texture->Release();
+    instance.request.reset();
     instance.data->Release();
     m_instances.erase(found);
     return true;
@@ -118,19 +118,9 @@ void TextureCompositorTable::Recompose(Instance& instance)
         selection.pairs.push_back(overridden ? instance.overrides[i] : CompositorSelection::Pair{fallback, 1.0f});
     }
     selection.tints = instance.colours;
-    Surface* composed = nullptr;
-    if (SUCCEEDED(instance.data->Compose(selection, false, &composed))) {
-        if (instance.output != nullptr) instance.output->Release();
-        instance.output = composed;
-        // Without a device there is no texture: the parts keep their own.
-        if (instance.texture != nullptr) instance.texture->Release();
-        instance.texture = nullptr;
-        TextureFromSurfaceRequest request;
-        request.surface = composed;
-        request.withAlpha = true;
-        if (SUCCEEDED(CreateTextureFromSurface(request))) instance.texture = request.texture;
-        else if (request.texture != nullptr) request.texture->Release();
-    }
+    instance.request->selection = std::move(selection);
+    instance.request->dirty = true;
+    instance.request->Refresh();
     ++instance.compositions;
     instance.dirty = false;
 }
@@ -173,8 +163,9 @@ std::uint32_t TextureCompositorTable::ApplyOutputs(const std::vector<RenderMesh*
 {
     std::uint32_t applied = 0;
     for (const auto& [name, instance] : m_instances) {
-        if (instance->texture == nullptr) continue;
-        ApplyTextureToParts(instance->texture, instance->targetA, instance->targetB, parts);
+        RenderTexture* texture = instance->Texture();
+        if (texture == nullptr) continue;
+        ApplyTextureToParts(texture, instance->targetA, instance->targetB, parts);
         ++applied;
     }
     return applied;

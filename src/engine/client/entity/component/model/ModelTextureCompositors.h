@@ -56,8 +56,10 @@ public:
         // Per level of the data: the chosen layer and its weight (layer 0: no override).
         std::vector<CompositorSelection::Pair> overrides;
         std::map<std::uint32_t, TintColour> colours;
-        Surface* output = nullptr;       // one reference
-        RenderTexture* texture = nullptr; // the output as a device texture (one reference)
+        // Equal selections of every model share one composed image through the scene
+        // renderer's cache; without the cache there is no texture and the parts keep their own.
+        std::unique_ptr<CompositorRequest> request;
+        RenderTexture* Texture() const { return request != nullptr ? request->GetTexture() : nullptr; }
         std::uint32_t compositions = 0;
     };
 

@@ -351,6 +351,19 @@ public:
 };
 
 // A block of terrain.
+// A landscape block's light map: whether it asks to be baked again, its texture, and the bake
+// of the lights that reach the block into that texture at the block's position (a bake that
+// succeeds clears the ask).
+class LandscapeLightMapPort {
+public:
+    virtual ~LandscapeLightMapPort() = default;
+    virtual bool NeedsRebake() const = 0;
+    virtual bool HasTexture() const = 0;
+    virtual void Reset() = 0;
+    virtual bool Bake(const std::vector<const SceneLightDescription*>& lights, const Position& block) = 0;
+    virtual void ClearNeedsRebake() = 0;
+};
+
 class LandscapeBlockPort {
 public:
     virtual ~LandscapeBlockPort() = default;
@@ -371,6 +384,8 @@ public:
     virtual bool DrawOccluder() { return true; }
     // Whether the block stands for its second surface set (the ceiling).
     virtual bool IsCeilingSurface() const { return false; }
+    // The block's light map (null: none).
+    virtual LandscapeLightMapPort* LightMap() { return nullptr; }
     // The block's water surface as a mirror (block frame; false: none).
     virtual bool GetReflectionPlane(Vec3& normal, float& distance) const
     {

@@ -8,6 +8,8 @@
 #include "engine/client/render/scene/Scene.h"
 #include "engine/client/render/scene/SceneLight.h"
 #include "engine/client/render/scene/ScenePick.h"
+#include "engine/client/render/scene/SceneCamera.h"
+#include "engine/client/render/scene/objects/LandscapeSceneObject.h"
 #include "engine/client/render/scene/objects/LightSceneObject.h"
 #include "engine/client/render/scene/objects/SceneObjectKinds.h"
 #include "engine/client/render/scene/objects/ShadowSceneObject.h"
@@ -210,6 +212,15 @@ void SceneShadowSet::RemoveAll()
     m_cached.Clear();
 }
 
+const CellLocation& SceneShadowSet::BeginOutsideFrame(const Position& camera)
+{
+    SetCurrentSceneRenderParams(nullptr);
+    m_scene->RefreshLists();
+    m_scene->SetOriginCell(camera);
+    m_scene->BeginFrameAll();
+    return m_scene->originCell;
+}
+
 ShadowSceneObject* SceneShadowSet::FindCached(std::uint32_t lightId, std::uint32_t casterId) const
 {
     for (std::uint32_t i = m_cached.Count(); i-- > 0;) {
@@ -257,16 +268,13 @@ void SceneShadowSet::Refresh(const Position& camera, bool force, bool withSun, c
     if (!force && !(now - m_lastRefresh > kRefreshInterval) && settings == m_settings) return;
     m_settings = settings;
     m_lastRefresh = now;
+    ++m_refreshes;
     if (GetSceneRenderDevice().HardwareClass() <= 1 || !settings.environmentStencilShadows) return;
 
     m_keep.assign(m_cached.Count(), 0);
     m_new.Clear();
-    SetCurrentSceneRenderParams(nullptr);
     Scene& scene = *m_scene;
-    scene.RefreshLists();
-    scene.SetOriginCell(camera);
-    scene.BeginFrameAll();
-    const CellLocation& origin = scene.originCell;
+    const CellLocation& origin = BeginOutsideFrame(camera);
     for (SceneObject* object : scene.allObjects) object->UpdateTransform(origin);
 
     std::vector<KeyLight> keyLights;
@@ -342,12 +350,64 @@ void SceneShadowSet::Refresh(const Position& camera, bool force, bool withSun, c
     m_new.Clear();
 }
 
+std::uint32_t SceneShadowSet::BakeLandscapeLights(const Position& camera)
+{
+    if (!GetSceneRenderDevice().BakesLandscapeLighting() || GetSceneRenderDevice().HardwareClass() < 3) return 0;
+    Scene& scene = *m_scene;
+    const CellLocation& origin = BeginOutsideFrame(camera);
+
+    SceneCamera view;
+    view.cellLocation = camera;
+    view.worldPosition = camera;
+    const double now = GetSceneFadeSettings().gameTime;
+    struct BakedLight {
+        SceneLightDescription* description;
+        Vec3 at;
+    };
+    std::vector<BakedLight> baked;
+    for (std::uint32_t i = scene.allObjects.Count(); i-- > 0;) {
+        SceneObject* object = scene.allObjects[i];
+        if (object->kind != SceneObject::KindLight) continue;
+        SceneLightDescription* d = object->GetLightDescription();
+        if (d == nullptr || !d->bakedIntoLandscape) continue;
+        object->UpdateTransform(origin);
+        d->Update(view, now);
+        Position at;
+        object->GetPosition(at);
+        baked.push_back({d, RenderSpacePoint(origin, at)});
+    }
+
+    std::uint32_t bakes = 0;
+    std::vector<const SceneLightDescription*> reaching;
+    for (std::uint32_t i = scene.allObjects.Count(); i-- > 0;) {
+        auto* block = dynamic_cast<LandscapeSceneObject*>(scene.allObjects[i]);
+        if (block == nullptr || block->block == nullptr) continue;
+        LandscapeLightMapPort* map = block->block->LightMap();
+        if (map == nullptr || !map->NeedsRebake()) continue;
+        block->UpdateTransform(origin);
+        reaching.clear();
+        for (const BakedLight& light : baked)
+            if (light.description->range * light.description->range >
+                SquaredDistanceToBox(light.at, block->worldBounds))
+                reaching.push_back(light.description);
+        if (!map->HasTexture()) continue;
+        map->Reset();
+        if (reaching.empty()) continue;
+        if (!map->Bake(reaching, block->block->GetPosition())) continue;
+        map->ClearNeedsRebake();
+        ++bakes;
+    }
+    return bakes;
+}
+
 void RefreshScheduledShadowSet()
 {
     Position camera;
     bool force = false;
     bool withSun = false;
     Vec3 sunDirection;
-    if (SceneShadowSet* set = GetSceneRenderServices().ShadowSetToRefresh(camera, force, withSun, sunDirection))
+    if (SceneShadowSet* set = GetSceneRenderServices().ShadowSetToRefresh(camera, force, withSun, sunDirection)) {
         set->Refresh(camera, force, withSun, sunDirection);
+        set->BakeLandscapeLights(camera);
+    }
 }

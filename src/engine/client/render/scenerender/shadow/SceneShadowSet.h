@@ -73,20 +73,29 @@ public:
     // setting changed; with withSun the sun lies along sunDirection (unit, toward the sun).
     void Refresh(const Position& camera, bool force, bool withSun, const Vec3& sunDirection);
     void RemoveAll();
+    // Bakes the lights marked for it into the light maps of the landscape blocks that ask for
+    // it and that the lights reach; the number of blocks baked.
+    std::uint32_t BakeLandscapeLights(const Position& camera);
 
     Scene* GetScene() const { return m_scene; }
     const Buffer<ShadowSceneObject*>& Cached() const { return m_cached; }
     double LastRefresh() const { return m_lastRefresh; }
+    // The refreshes that re-evaluated the volumes (past the time and settings test).
+    std::uint32_t RefreshCount() const { return m_refreshes; }
 
 private:
     SceneShadowSet() = default;
     void Unregister(ShadowSceneObject* shadow);
+    // Outside any scene frame (no frame params): the scene's lists and per-frame object
+    // update for the camera; the scene's origin cell.
+    const CellLocation& BeginOutsideFrame(const Position& camera);
     ShadowSceneObject* FindCached(std::uint32_t lightId, std::uint32_t casterId) const;
     void KeepOrBuild(SceneObject& caster, const Buffer<const ShadowEdgeMeshView*>& meshes, const Vec3& scale,
                      float reach, std::uint32_t lightId, const Position& lightPosition, float range, bool point);
 
     Scene* m_scene = nullptr;
     double m_lastRefresh = -1000.0;
+    std::uint32_t m_refreshes = 0;
     ShadowSetSettings m_settings;
     Buffer<ShadowSceneObject*> m_cached;
     std::vector<std::uint8_t> m_keep;
@@ -94,5 +103,6 @@ private:
 };
 
 // Asks the scene render services whether the world manager wants its shadow set refreshed and
-// runs the refresh when it does; called before the scene frame begins.
+// runs the refresh, then the landscape light bake, when it does; called before the scene frame
+// begins.
 void RefreshScheduledShadowSet();

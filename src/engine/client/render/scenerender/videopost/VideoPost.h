@@ -140,6 +140,7 @@ public:
     void SwapSceneTexture(bool copy);
     // Back to the back buffer; with `present` the finished image is drawn there.
     void EndSceneRendering(bool resolve, bool present);
+    void FinishLinearDepth();
     void ResolveDepth();
     // Draws the image being drawn (the back buffer's once ended) into `texture`.
     void CopySceneTo(TexturePort* texture);
@@ -152,7 +153,8 @@ public:
 
     // ---- the effect passes (each returns quietly when its switches or resources are off)
     void ApplyMotionBlur(const VideoPostCameraMotion& motion, double now);
-    void ApplyVolumeLight(const std::array<float, 3>& lightPosition, const std::array<float, 4>& colour);
+    // The light's render-space position; true when the effect was drawn (the light took it).
+    bool ApplyVolumeLight(const std::array<float, 3>& lightPosition, const std::array<float, 4>& colour);
     void ApplyGlareAndBloom(const VideoPostSceneGlare& glare);
     void ApplyFakeFocalBlur();
     // True when the sky glow target was prepared (and the glow drawn when wanted).

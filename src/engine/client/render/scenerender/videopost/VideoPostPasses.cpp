@@ -130,6 +130,13 @@ void VideoPost::BindSceneTarget()
         device->Clear(2, {RenderDevice::sceneFar, 1000.0f, 1000.0f, 0.0f}, 1.0f, 0, true, true);
 }
 
+// The first finished scene image ends the linear depth's writing: the passes that follow read
+// it, so it leaves the target set and becomes the readable depth.
+void VideoPost::FinishLinearDepth()
+{
+    if (m_readableDepth == nullptr) m_depthTarget = false;
+}
+
 void VideoPost::ResolveDepth()
 {
     if (m_backBufferOnly && m_linearDepthCopy != nullptr && BindTextureTarget(m_linearDepthCopy)) {
@@ -149,6 +156,7 @@ void VideoPost::SwapSceneTexture(bool copy)
     TexturePort* finished = m_scene[m_targetState - 1];
     m_currentScene = finished;
     m_targetState = m_targetState == 1 ? 2 : 1;
+    FinishLinearDepth();
     BindSceneTarget();
     if (m_options.EnableDepthReads && !m_depthTarget && m_readableDepth == nullptr) ResolveDepth();
     device->SetViewportRect(viewport, false);
@@ -164,6 +172,7 @@ void VideoPost::EndSceneRendering(bool resolve, bool present)
     const RenderRect viewport = device->GetViewport();
     TexturePort* finished = m_scene[m_targetState - 1];
     m_targetState = 3;
+    FinishLinearDepth();
     BindSceneTarget();
     if (m_options.EnableDepthReads && !m_depthTarget && m_readableDepth == nullptr) ResolveDepth();
     const TargetSize size = SizeOf(finished);
@@ -305,28 +314,28 @@ void VideoPost::ApplyMotionBlur(const VideoPostCameraMotion& motion, double now)
     device->SetViewportRect(viewport, false);
 }
 
-void VideoPost::ApplyVolumeLight(const std::array<float, 3>& lightPosition, const std::array<float, 4>& colour)
+bool VideoPost::ApplyVolumeLight(const std::array<float, 3>& lightPosition, const std::array<float, 4>& colour)
 {
     RenderDevice* device = GetCurrentRenderDevice();
     if (device == nullptr || !m_options.VolumeLightEnable || !m_volumetricReady || m_readableDepth == nullptr ||
         m_currentScene == nullptr)
-        return;
-    if (m_options.VolumeLightNumPasses == 0 && !m_volumeLightForced) return;
+        return false;
+    if (m_options.VolumeLightNumPasses == 0 && !m_volumeLightForced) return false;
     BoundMaterial* mask = QuadMaterial(m_occlusionMask, m_occlusionMaskQuad);
     BoundMaterial* radial = QuadMaterial(m_radialBlur, m_radialBlurQuad);
-    if (mask == nullptr || radial == nullptr) return;
+    if (mask == nullptr || radial == nullptr) return false;
     const RenderMatrix& m = device->Transforms().ViewProjection();
     const float x = lightPosition[0], y = lightPosition[1], z = lightPosition[2];
     const float cx = x * m[0] + y * m[4] + z * m[8] + m[12];
     const float cy = x * m[1] + y * m[5] + z * m[9] + m[13];
     const float cw = x * m[3] + y * m[7] + z * m[11] + m[15];
-    if (cw <= 0.0f) return; // behind the camera
+    if (cw <= 0.0f) return false; // behind the camera
     if (float* centre = device->ConstantSlot("c_BlurKernelCenter")) {
         centre[0] = (cx / cw) * 0.5f + 0.5f;
         centre[1] = 1.0f - ((cy / cw) * 0.5f + 0.5f);
     }
     const RenderRect viewport = device->GetViewport();
-    if (!BindTextureTarget(m_volumeLight[1])) return;
+    if (!BindTextureTarget(m_volumeLight[1])) return false;
     DrawMaterialQuad(*mask, MaterialQuad(kBlendOne, kBlendZero, kFilterLinear), {m_readableDepth, m_currentScene});
     std::size_t result = 1;
     for (std::uint32_t pass = 0; pass < m_options.VolumeLightNumPasses; ++pass) {
@@ -343,6 +352,7 @@ void VideoPost::ApplyVolumeLight(const std::array<float, 3>& lightPosition, cons
     add.colour = {colour[0] * scale, colour[1] * scale, colour[2] * scale, 1.0f};
     DrawScreenQuad(add);
     device->SetViewportRect(viewport, false);
+    return true;
 }
 
 void VideoPost::ApplyGlareAndBloom(const VideoPostSceneGlare& glare)

@@ -178,7 +178,7 @@ void UIScene::OnEntityRemoved(InstanceID id)
     if (entity == nullptr) return;
     RemoveFromRenderScene(*object);
     object->SetOwner(nullptr);
-    entity->DetachEntity();
+    GetUISceneWorld().ForgetEntity(entity->DetachEntity());
     m_objects.erase(std::find(m_objects.begin(), m_objects.end(), object));
     delete object;
 }
@@ -195,6 +195,13 @@ UISceneObject* UIScene::FindObjectByInstanceID(InstanceID id) const
 {
     for (UISceneObject* object : m_objects)
         if (object->GetInstanceID() == id) return object;
+    return nullptr;
+}
+
+UISceneObject* UIScene::FindEntityObject(InstanceID id) const
+{
+    for (UISceneObject* object : m_objects)
+        if (object->GetKind() == UISceneObject::kKindEntity && object->GetInstanceID() == id) return object;
     return nullptr;
 }
 

@@ -51,6 +51,8 @@ public:
     bool CreateEntityObject(UIEntityPort* entity, const Frame& frame);
     UISceneObject* FindObjectByRole(std::int32_t role) const;
     UISceneObject* FindObjectByInstanceID(InstanceID id) const;
+    // The first entity object showing that entity.
+    UISceneObject* FindEntityObject(InstanceID id) const;
     UISceneObject* FindObjectByName(const char* name) const;
     void Render(const UISceneRenderArgs& args);
     void SetPickQuery(const std::array<std::uint32_t, 4>& query, std::uint8_t mode);

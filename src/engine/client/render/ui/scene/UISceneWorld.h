@@ -99,6 +99,8 @@ public:
     }
     // Hands the entity back to the entity service (destroy with flag 1).
     virtual void DestroyEntity(UIEntityPort* entity) { delete entity; }
+    // Frees a port whose entity the entity service is destroying itself (not handed back).
+    virtual void ForgetEntity(UIEntityPort* entity) { delete entity; }
     virtual void WatchEntity(UIScene& scene, InstanceID id, bool watch) { (void)scene, (void)id, (void)watch; }
     virtual UILightPort* CreateLight() { return nullptr; }
     virtual UICameraPort* CreateCamera() { return nullptr; }

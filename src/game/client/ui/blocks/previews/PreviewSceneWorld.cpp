@@ -16,6 +16,7 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/entity/creation/EntityLifecycleObserver.h"
 #include "engine/shared/entity/creation/WorldEntityFactory.h"
 
 namespace {
@@ -94,6 +95,13 @@ void PreviewSceneWorld::DestroyEntity(UIEntityPort* entity)
         if (WorldEntityFactory* factory = GetEntityFactory()) factory->Destroy(port->GetEntity(), 1);
     --g_live;
     delete port;
+}
+
+void PreviewSceneWorld::ForgetEntity(UIEntityPort* entity)
+{
+    if (entity == nullptr) return;
+    --g_live;
+    delete static_cast<PreviewEntityPort*>(entity);
 }
 
 double PreviewSceneWorld::Now()
@@ -253,4 +261,80 @@ void PreviewLight::ApplyProperties(const PropertyCollection& properties)
 bool PreviewLight::SetProperty(const PropertyValue& value)
 {
     return m_settings->Set(value);
+}
+
+// A UI scene's entity listener: the entity service tells it when a watched entity is being
+// destroyed, and the scene lets go of its object first. The scene outlives its watches; the
+// listener forgets the scene once it watches nothing.
+class PreviewEntityListener final : public EntityLifecycleObserver {
+public:
+    PreviewEntityListener(PreviewSceneWorld& world, UIScene& scene) : m_world(world), m_scene(&scene) {}
+    HRESULT QueryInterface(REFIID iid, void** out) override
+    {
+        if (out == nullptr) return E_POINTER;
+        *out = nullptr;
+        if (iid != EntityLifecycleObserver::InterfaceId && iid != IID_Base) return E_NOINTERFACE;
+        AddRef();
+        *out = this;
+        return S_OK;
+    }
+    std::uint32_t AddRef() override { return ++m_references; }
+    std::uint32_t Release() override
+    {
+        const std::uint32_t left = --m_references;
+        if (left == 0) delete this;
+        return left;
+    }
+    void OnEntityConstructed(WorldEntity*, std::int32_t) override {}
+    void OnEntityDestroyed(WorldEntity* entity, std::int32_t) override
+    {
+        if (m_scene == nullptr || entity == nullptr) return;
+        UIScene* scene = m_scene;
+        const InstanceID id = entity->instanceID;
+        scene->OnEntityRemoved(id);
+        m_world.WatchEntity(*scene, id, false);
+    }
+    void Detach() { m_scene = nullptr; }
+
+private:
+    ~PreviewEntityListener() override = default;
+    PreviewSceneWorld& m_world;
+    UIScene* m_scene;
+    std::uint32_t m_references = 1;
+};
+
+PreviewSceneWorld::~PreviewSceneWorld()
+{
+    WorldEntityFactory* factory = GetEntityFactory();
+    for (auto& [scene, watch] : m_watches) {
+        if (factory != nullptr) factory->RemoveObserverEverywhere(watch.listener);
+        watch.listener->Detach();
+        watch.listener->Release();
+    }
+}
+
+void PreviewSceneWorld::WatchEntity(UIScene& scene, InstanceID id, bool watch)
+{
+    WorldEntityFactory* factory = GetEntityFactory();
+    if (factory == nullptr || id == kInvalidEntityInstanceID) return;
+    if (watch) {
+        SceneWatch& entry = m_watches[&scene];
+        if (entry.listener == nullptr) entry.listener = new PreviewEntityListener(*this, scene);
+        if (entry.ids.insert(id).second) factory->AddObserver(entry.listener, id);
+        return;
+    }
+    const auto found = m_watches.find(&scene);
+    if (found == m_watches.end() || found->second.ids.erase(id) == 0) return;
+    PreviewEntityListener* listener = found->second.listener;
+    factory->RemoveObserver(listener, id);
+    if (!found->second.ids.empty()) return;
+    listener->Detach();
+    listener->Release();
+    m_watches.erase(found);
+}
+
+std::size_t PreviewSceneWorld::WatchedCount(const UIScene& scene) const
+{
+    const auto found = m_watches.find(&scene);
+    return found != m_watches.end() ? found->second.ids.size() : 0;
 }

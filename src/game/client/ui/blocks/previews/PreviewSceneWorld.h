@@ -9,7 +9,9 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "engine/client/render/scene/SceneCamera.h"
@@ -17,11 +19,18 @@
 #include "engine/shared/property/PropertyCollection.h"
 
 class WorldEntity;
+class PreviewEntityListener;
 
 class PreviewSceneWorld : public UISceneWorld {
 public:
+    PreviewSceneWorld() = default;
+    ~PreviewSceneWorld() override;
+    PreviewSceneWorld(const PreviewSceneWorld&) = delete;
+    PreviewSceneWorld& operator=(const PreviewSceneWorld&) = delete;
+
     UIEntityPort* CreateEntity(DID description, const PropertyCollection& properties, InstanceID id) override;
     void DestroyEntity(UIEntityPort* entity) override;
+    void ForgetEntity(UIEntityPort* entity) override;
     double Now() override;
     UIRenderScenePort* CreateRenderScene() override;
     UICameraPort* CreateCamera() override;
@@ -30,6 +39,11 @@ public:
                      UIScene& scene) override;
     std::int32_t RoleOfName(const RefString& name) override;
     static constexpr std::uint32_t kRoleEnumeration = 120;
+    // Each scene's entity listener watches its entities with the entity service, so an entity
+    // the service destroys leaves the scene before it is gone.
+    void WatchEntity(UIScene& scene, InstanceID id, bool watch) override;
+    // The entities a scene watches now (tests).
+    std::size_t WatchedCount(const UIScene& scene) const;
 
     // Preview entities made since the program started, and those alive now.
     static std::uint32_t GetMadeCount();
@@ -38,6 +52,13 @@ public:
     // program started.
     static std::uint32_t GetFrameCount();
     static std::uint32_t GetDrawnFrameCount();
+
+private:
+    struct SceneWatch {
+        PreviewEntityListener* listener = nullptr; // one reference
+        std::set<InstanceID> ids;
+    };
+    std::map<const UIScene*, SceneWatch> m_watches;
 };
 
 // The members of one preview scene, as the scene renderer will take them.

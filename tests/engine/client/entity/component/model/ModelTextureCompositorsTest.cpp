@@ -5,6 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "../ComponentWorld.h"
+#include "core/serialize/Archive.h"
+#include "engine/client/render/core/GraphicsResource.h"
+#include "engine/client/render/core/texture/RenderTexture.h"
+#include "engine/client/render/core/texture/SurfaceTestSupport.h"
+#include "engine/client/render/core/texture/TextureTestDoubles.h"
 
 namespace model_texture_compositors_test {
 
@@ -95,6 +100,65 @@ TEST_F(TextureCompositorsTest, materialEditsRunGreatestOrderFirstAndSkipBadNodes
     ASSERT_EQ(2u, texts.size());
     EXPECT_NE(std::string::npos, texts[0].find("Unsupported or unrecognized data type for EditMaterial script node."));
     EXPECT_NE(std::string::npos, texts[1].find("EditMaterial script has invalid material property."));
+}
+
+// Models that pick the same layers of the same compositor share one composed image through the
+// scene renderer's cache; the last model to let go frees it and its texture goes first when
+// video memory is short.
+TEST_F(TextureCompositorsTest, equalSelectionsOfTwoModelsShareOneComposedImage)
+{
+    constexpr DID kLayerTexture = 0x41000001;
+    constexpr DID kPainted = 0x26000002;
+    TestDevice device;
+    SetSurfaceDevice(&device);
+    SurfacePtr layerTexture = MakeSurface(4, 4, 21);
+    ImageCompositor::SetTextureLoader([&](DID id) -> Surface* {
+        if (id != kLayerTexture) return nullptr;
+        layerTexture->AddRef();
+        return layerTexture.get();
+    });
+    ASSERT_EQ(S_OK, ComposedImageCache::Startup());
+    // One level of one layer {id 1, the layer texture at 0, 0, no sub-layers}, flag 1.
+    const std::uint32_t words[] = {kPainted, 1, 11, 1, 1, 0x41009999, kLayerTexture, 0, 0, 0};
+    std::vector<std::uint8_t> record;
+    for (std::uint32_t w : words)
+        for (int i = 0; i < 4; ++i) record.push_back(static_cast<std::uint8_t>(w >> (8 * i)));
+    record.push_back(1);
+    auto* data = new ImageCompositor();
+    MemoryArchive archive;
+    archive.InitForRead(BufferSlice(record.data(), static_cast<std::uint32_t>(record.size())));
+    data->Serialize(archive);
+    ASSERT_FALSE(archive.IsInError());
+    data->LoadTextures();
+    Adopt(kPainted, data);
+
+    TextureCompositorTable other;
+    ASSERT_EQ(S_OK, table.Add(5, kPainted, 2, 2));
+    ASSERT_EQ(S_OK, other.Add(7, kPainted, 3, 3));
+    table.RecomposeAll();
+    other.RecomposeAll();
+    RenderTexture* shared = table.Find(5)->Texture();
+    ASSERT_NE(shared, nullptr);
+    EXPECT_EQ(shared, other.Find(7)->Texture());
+    EXPECT_EQ(1u, ComposedImageCache::Instance()->Size());
+
+    // A different tint is an image of its own.
+    other.SetColor(7, 1, {1, 0, 0, 1});
+    other.RecomposeAll();
+    EXPECT_NE(shared, other.Find(7)->Texture());
+    EXPECT_EQ(2u, ComposedImageCache::Instance()->Size());
+    other.Clear();
+    EXPECT_EQ(1u, ComposedImageCache::Instance()->Size());
+
+    shared->AddRef();
+    table.Clear();
+    EXPECT_EQ(0u, ComposedImageCache::Instance()->Size());
+    EXPECT_LT(shared->lastUseTime, GraphicsResourceClock() - 500.0) << "a freed composition is purged first";
+    shared->Release();
+
+    ComposedImageCache::Shutdown();
+    ImageCompositor::SetTextureLoader(nullptr);
+    SetSurfaceDevice(nullptr);
 }
 
 } // namespace model_texture_compositors_test

@@ -9,6 +9,7 @@
 #include "engine/client/render/scene/DebugDraw.h"
 #include "engine/client/render/scene/Scene.h"
 #include "engine/client/render/scene/SceneLight.h"
+#include "engine/client/render/scene/objects/LandscapeSceneObject.h"
 #include "engine/client/render/scene/objects/LightSceneObject.h"
 #include "engine/client/render/scene/objects/ShadowSceneObject.h"
 #include "engine/client/render/scenerender/SceneRenderTestKinds.h"
@@ -64,7 +65,9 @@ public:
 class ClassedDevice final : public RecordingSceneDevice {
 public:
     std::uint32_t HardwareClass() const override { return hardwareClass; }
+    bool BakesLandscapeLighting() const override { return bakesLandscape; }
     std::uint32_t hardwareClass = 3;
+    bool bakesLandscape = false;
 };
 
 class StepGround final : public ShadowGroundQueryPort {
@@ -401,6 +404,67 @@ TEST_F(SceneShadowSetTest, scheduledRefreshRunsOnlyWhenTheWorldManagerAsks)
     EXPECT_EQ(manager.asked, 1);
     EXPECT_EQ(set->LastRefresh(), 100.0);
     EXPECT_EQ(set->Cached().Count(), 1u);
+}
+
+// A landscape block 24 units square whose light map records what it is asked.
+class LightMappedBlock final : public LandscapeBlockPort, public LandscapeLightMapPort {
+public:
+    explicit LightMappedBlock(const Position& at) : position(at), bounds(Vec3{0, 0, 0}, Vec3{24, 24, 1}) {}
+    const Position& GetPosition() const override { return position; }
+    Matrix4 GetTransform() const override { return position.frame.ToMatrix(); }
+    SceneMeshPort* Geometry() const override { return nullptr; }
+    const BoundingBox& Bounds() const override { return bounds; }
+    LandscapeLightMapPort* LightMap() override { return this; }
+    bool NeedsRebake() const override { return needsRebake; }
+    bool HasTexture() const override { return hasTexture; }
+    void Reset() override { ++resets; }
+    bool Bake(const std::vector<const SceneLightDescription*>& lights, const Position&) override
+    {
+        baked.push_back(lights);
+        return true;
+    }
+    void ClearNeedsRebake() override { needsRebake = false; }
+
+    Position position;
+    BoundingBox bounds;
+    bool needsRebake = true;
+    bool hasTexture = true;
+    int resets = 0;
+    std::vector<std::vector<const SceneLightDescription*>> baked;
+};
+
+// The light marked for baking reaches the near block only: that block is baked with it and
+// stops asking; the far one is reset and asks on; one that does not ask is left alone. Nothing
+// bakes on a device that does not bake landscape lighting or below class 3.
+TEST_F(SceneShadowSetTest, landscapeLightsBakeIntoTheBlocksTheyReachThatAskForIt)
+{
+    LightMappedBlock nearBlock(OutdoorAt({}, 10)), farBlock(OutdoorAt({}, 14)), settled(OutdoorAt({}, 10));
+    settled.needsRebake = false;
+    for (LightMappedBlock* block : {&nearBlock, &farBlock, &settled})
+        set->GetScene()->AddObject(LandscapeSceneObject::Create(block, 0x1u), false);
+    PointLightSource unbaked;
+    AddLight(lightSource, {12.0f, 12.0f, 5.0f}, 30.0f)->SetFlags(0x1u);
+    lightSource.description.bakedIntoLandscape = true;
+    AddLight(unbaked, {12.0f, 12.0f, 5.0f}, 30.0f);
+
+    EXPECT_EQ(set->BakeLandscapeLights(OutdoorAt({})), 0u) << "the device bakes no landscape lighting";
+    device.bakesLandscape = true;
+    device.hardwareClass = 2;
+    EXPECT_EQ(set->BakeLandscapeLights(OutdoorAt({})), 0u) << "below class 3";
+    EXPECT_EQ(nearBlock.resets + farBlock.resets + settled.resets, 0);
+
+    device.hardwareClass = 3;
+    EXPECT_EQ(set->BakeLandscapeLights(OutdoorAt({})), 1u);
+    ASSERT_EQ(nearBlock.baked.size(), 1u);
+    EXPECT_EQ(nearBlock.baked[0], std::vector<const SceneLightDescription*>{&lightSource.description});
+    EXPECT_FALSE(nearBlock.needsRebake);
+    EXPECT_EQ(nearBlock.resets, 1);
+    EXPECT_TRUE(farBlock.baked.empty());
+    EXPECT_EQ(farBlock.resets, 1);
+    EXPECT_TRUE(farBlock.needsRebake);
+    EXPECT_EQ(settled.resets, 0);
+    EXPECT_TRUE(settled.baked.empty());
+    set.reset(); // the scene lets go of the blocks and lights before they go
 }
 
 } // namespace

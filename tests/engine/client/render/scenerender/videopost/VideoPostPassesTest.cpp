@@ -25,6 +25,9 @@ DBObject* PassesLoader(std::uint32_t key, std::uint32_t)
 {
     if (key == VideoPostData::kSeparableBlurMaterial)
         return SeparableBlurMissing() ? nullptr : posttest::MakeCopyMaterial();
+    // The volumetric light's mask and blur draw as plain copies here.
+    if (key == VideoPostData::kOcclusionMaskEffect || key == VideoPostData::kRadialBlurEffect)
+        return posttest::MakeCopyMaterial();
     return new StubDataObject();
 }
 
@@ -169,6 +172,41 @@ TEST_F(VideoPostPassesTest, swappingHandsTheFinishedImageOnAndEndingPresentsIt)
     ASSERT_EQ(recorder.states.size(), 1u);
     EXPECT_EQ(recorder.states[0].texture, stage->SceneTexture(1));
     EXPECT_EQ(device.GetBoundColour0(), device.GetBackBuffer());
+}
+
+// The sun handed to the volumetric light is drawn once the frame has a finished scene image and
+// the readable depth; it is added over the scene, and the sun counts as taken only then. The
+// scene writes its linear depth as second target; the first swap ends that and makes the
+// written depth the one the passes read.
+TEST_F(VideoPostPassesTest, volumetricLightTakesTheSunOnlyWhenItDrawsOverAFinishedSceneImage)
+{
+    OffscreenTestDevice device(800, 600);
+    device.Features().hardwareClass = 10;
+    ASSERT_EQ(VideoPost::Create(stage), S_OK);
+    ASSERT_TRUE(stage->VolumetricResourcesReady());
+    ASSERT_TRUE(stage->Options().EnableDepthReads);
+    ASSERT_NE(stage->LinearDepth(), nullptr);
+    stage->BeginFrame();
+    EXPECT_NE(device.GetBoundTarget(1), nullptr) << "the scene writes its linear depth";
+    EXPECT_EQ(stage->ReadableDepth(), nullptr);
+    const std::array<float, 4> colour{1.0f, 0.8f, 0.6f, 1.0f};
+    EXPECT_FALSE(stage->ApplyVolumeLight({0.0f, 0.0f, 0.5f}, colour)) << "no finished scene image yet";
+    stage->SwapSceneTexture(false);
+    EXPECT_EQ(stage->ReadableDepth(), stage->LinearDepth());
+    EXPECT_EQ(device.GetBoundTarget(1), nullptr) << "a depth being read is no longer written";
+    // The next frame writes a fresh linear depth again.
+    stage->BeginFrame();
+    EXPECT_NE(device.GetBoundTarget(1), nullptr);
+    stage->SwapSceneTexture(false);
+    recorder.states.clear();
+    EXPECT_TRUE(stage->ApplyVolumeLight({0.0f, 0.0f, 0.5f}, colour));
+    ASSERT_FALSE(recorder.states.empty());
+    const DebugDrawState& added = recorder.states.back();
+    EXPECT_TRUE(added.texture == stage->VolumeLight(0) || added.texture == stage->VolumeLight(1));
+    EXPECT_EQ(added.sourceBlend, 2u) << "added over the scene, one to one";
+    EXPECT_EQ(added.destinationBlend, 2u);
+    stage->Options().VolumeLightEnable = false;
+    EXPECT_FALSE(stage->ApplyVolumeLight({0.0f, 0.0f, 0.5f}, colour));
 }
 
 } // namespace

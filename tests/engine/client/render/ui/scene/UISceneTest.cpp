@@ -237,11 +237,10 @@ TEST_F(UISceneTest, anEntityRemovedByTheEntityServiceLeavesTheScene)
     ASSERT_NE(scene, nullptr);
     UISceneObject* hero = scene->FindObjectByName("Hero");
     ASSERT_NE(hero, nullptr);
-    auto* entity = hero->AsEntity()->GetEntity();
     scene->OnEntityRemoved(hero->GetInstanceID());
     EXPECT_EQ(scene->GetObjects().size(), 2u);
-    EXPECT_EQ(world.entitiesGone, 0) << "not handed back: the service is removing it";
-    delete entity;
+    EXPECT_EQ(world.entitiesForgotten, 1) << "not handed back: the service is removing it";
+    EXPECT_EQ(world.entitiesGone, 1) << "its port is freed all the same";
 }
 
 TEST_F(UISceneTest, objectsGlideToATargetFrameOverTheirDuration)

@@ -55,6 +55,11 @@ public:
     };
 
     UIEntityPort* CreateEntity(DID, const PropertyCollection&, InstanceID id) override { return new Entity(*this, id); }
+    void ForgetEntity(UIEntityPort* entity) override
+    {
+        ++entitiesForgotten;
+        delete entity;
+    }
     void WatchEntity(UIScene&, InstanceID id, bool watch) override { watches.push_back({id, watch}); }
     UILightPort* CreateLight() override { return new Light(); }
     UICameraPort* CreateCamera() override { return new Camera(); }
@@ -74,6 +79,7 @@ public:
 
     double now = 10.0;
     int entitiesGone = 0;
+    int entitiesForgotten = 0; // freed without being handed back
     int removals = 0;
     std::vector<std::pair<void*, std::uint32_t>> members;
     std::vector<std::pair<InstanceID, bool>> watches;

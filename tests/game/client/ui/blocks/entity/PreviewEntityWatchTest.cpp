@@ -1,0 +1,53 @@
+// A UI scene's preview entities are watched with the entity service: an entity the service
+// destroys leaves the scene first, and a scene that lets go of its entities stops watching.
+#include <gtest/gtest.h>
+
+#include "EntityUITestWorld.h"
+#include "engine/client/render/ui/scene/UIScene.h"
+#include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/entity/creation/WorldEntityFactory.h"
+#include "game/client/ui/blocks/previews/PreviewSceneWorld.h"
+
+namespace preview_entity_watch_test {
+
+class PreviewEntityWatch : public entityuitest::EntityUIWorld {
+protected:
+    void SetUp() override
+    {
+        EntityUIWorld::SetUp();
+        SetUISceneWorld(&world);
+    }
+    void TearDown() override
+    {
+        SetUISceneWorld(nullptr);
+        EntityUIWorld::TearDown();
+    }
+    PreviewSceneWorld world;
+};
+
+TEST_F(PreviewEntityWatch, anEntityTheServiceDestroysLeavesTheSceneThatShowsIt)
+{
+    constexpr InstanceID kShown = 0x0300000000000091ull, kKept = 0x0300000000000092ull;
+    WorldEntity* shown = entities->Make(kShown);
+    WorldEntity* kept = entities->Make(kKept);
+    ASSERT_NE(shown, nullptr);
+    ASSERT_NE(kept, nullptr);
+    auto* scene = new UIScene();
+    ASSERT_TRUE(scene->CreateEntityObject(new PreviewEntityPort(shown, kShown), Frame()));
+    ASSERT_TRUE(scene->CreateEntityObject(new PreviewEntityPort(kept, kKept), Frame()));
+    EXPECT_EQ(2u, world.WatchedCount(*scene));
+    EXPECT_NE(nullptr, scene->FindEntityObject(kShown));
+
+    entities->Destroy(shown);
+    EXPECT_EQ(nullptr, scene->FindEntityObject(kShown)) << "the destroyed entity's object left the scene";
+    EXPECT_NE(nullptr, scene->FindEntityObject(kKept));
+    EXPECT_EQ(1u, world.WatchedCount(*scene));
+
+    UISceneObject* object = scene->FindEntityObject(kKept);
+    ASSERT_NE(nullptr, scene->RemoveObject(object));
+    EXPECT_EQ(0u, world.WatchedCount(*scene)) << "a removed object is no longer watched";
+    delete object;
+    scene->Release();
+}
+
+} // namespace preview_entity_watch_test
