@@ -80,6 +80,7 @@
 #include "integration/support/world/TestWorldTriggerObject.h"
 #include "integration/support/social/TestWorldChat.h"
 #include "integration/support/TestWorldTexts.h"
+#include "integration/support/plugins/TestWorldPluginItems.h"
 #include "support/script/ScriptAssembler.h"
 
 namespace testworld {
@@ -382,12 +383,12 @@ constexpr std::uint32_t kLetterType = 437, kSetLetterMailId = 0x01B50015, kSetLe
 // The listing's starting bid and buyout (the listing, then the amount).
 constexpr std::uint32_t kSetListingStartBid = 0x01890008, kSetListingBuyout = 0x01890006;
 
-// The crafting records' value types and the natives that fill them: the recipe's id, name, tier
-// and ingredient (name, item, required, held); the profession's title, its two measures (current
-// and target each) and the recipe it lists.
+// The crafting records' value types and the natives that fill them: the recipe's id, name, tier,
+// ingredient (name, item, required, held) and optional ingredient (the same and its bonus); the profession's title, its
+// two measures (current and target each) and the recipe it lists.
 constexpr std::uint32_t kRecipeType = 289;
 constexpr std::uint32_t kSetRecipeId = 0x01210002, kSetRecipeName = 0x01210004, kAddRecipeTier = 0x0121003C,
-                        kAddRecipeIngredient = 0x0121002C;
+                        kAddRecipeIngredient = 0x0121002C, kAddRecipeOptionalIngredient = 0x0121002D;
 constexpr std::uint32_t kSetProfessionTitle = 0x01200002, kAddProfessionRecipe = 0x01200017;
 constexpr std::uint32_t kSetProfessionMeasure[4] = {0x0120000A, 0x0120000C, 0x0120000E, 0x01200010};
 // The append of the professions' word array (value type 17; the array, then the value).
@@ -461,11 +462,11 @@ constexpr std::uint32_t kPlayerRecordsNotice = 0x015E0007;
 constexpr std::uint16_t kFourteenArgumentSlots = 14 * 8;
 constexpr std::uint32_t kItemCollectionPackage = 0x0A43, kItemCollectionCapacityFunction = 0x14;
 // The item collection's items' names follow the stamps command's name; the item package (0x010F)
-// names an item by its data id and a quantity (function 5).
+// names an item by its data id and a quantity (function 5), or by its data id alone (function 1).
 constexpr std::uint32_t kFirstCollectionItemNameString = kStampsNames + 1;
 constexpr std::uint32_t kPlayerRecordFirstName =
     kFirstCollectionItemNameString + static_cast<std::uint32_t>(std::size(ItemCollectionData::kItemNames));
-constexpr std::uint32_t kItemNamePackage = 0x010F, kItemNameFunction = 5;
+constexpr std::uint32_t kItemNamePackage = 0x010F, kItemNameFunction = 5, kPlainItemNameFunction = 1;
 // The interface panel's item slot's data object and its name, after the player records' names.
 constexpr std::uint32_t kPanelItemNameString =
     kPlayerRecordFirstName + static_cast<std::uint32_t>(std::size(kPlayerRecords));
@@ -1113,6 +1114,13 @@ template <class Push> void FillRecipe(testsupport::ScriptAssembler& as, Push pus
     as.PushInt(static_cast<std::int32_t>(kCraftingIngredient.item)).OpS(67, text);
     push();
     as.CallNative(kAddRecipeIngredient, kFiveArgumentSlots);
+    LiteralTextInto(as, kStackItemNameString, text);
+    as.PushInt(static_cast<std::int32_t>(kCraftingOptionalBonus));
+    as.PushInt(static_cast<std::int32_t>(kCraftingOptionalIngredient.held));
+    as.PushInt(static_cast<std::int32_t>(kCraftingOptionalIngredient.required));
+    as.PushInt(static_cast<std::int32_t>(kCraftingOptionalIngredient.item)).OpS(67, text);
+    push();
+    as.CallNative(kAddRecipeOptionalIngredient, kSixArgumentSlots);
 }
 
 struct CraftingFunctions {
@@ -2716,34 +2724,40 @@ std::vector<std::uint8_t> ProgramImage()
         as.LoadReference(-3).CallNative(kIdMapInsert, kFourArguments).Op(10);
     }
     as.PushInt(1).Op(17);
-    // (the item's data id, a quantity): the item collection's items by their names, any other
-    // item by an empty text (as if nobody answered). Local 0: the text.
-    const std::uint32_t itemName = as.Here();
-    {
-        as.Enter(1, 2);
+    // (the item's data id, a quantity) and (the item's data id): the item collection's items by
+    // their names, any other item by an empty text (as if nobody answered). Local 0: the text.
+    const auto itemNameOf = [&](std::uint8_t slots) {
+        const std::uint32_t at = as.Here();
+        as.Enter(1, slots);
         as.Op(14).Word(kStringInfoType).OpS(72, 0);
         as.OpS(67, -1);
         const testsupport::ScriptAssembler::Label unnamed = as.NewLabel();
+        std::vector<std::pair<std::int32_t, std::uint32_t>> named;
+        for (std::size_t i = 0; i < std::size(ItemCollectionData::kItems); ++i)
+            named.emplace_back(static_cast<std::int32_t>(ItemCollectionData::kItems[i]),
+                               kFirstCollectionItemNameString + static_cast<std::uint32_t>(i));
+        // The interface panel's item slot's data object, the record details' reward item, and the
+        // collections of the stack item and of the recipe's ingredient.
+        named.emplace_back(static_cast<std::int32_t>(kPanelItemData), kPanelItemNameString);
+        named.emplace_back(static_cast<std::int32_t>(RecordDetailsPlace::kRewardItem), kRewardItemNameString);
+        named.emplace_back(static_cast<std::int32_t>(kPluginStackItemDefinition.collection), kStackItemNameString);
+        named.emplace_back(static_cast<std::int32_t>(kPluginIngredientDefinition.collection), kIngredientNameString);
         std::vector<std::pair<std::int32_t, testsupport::ScriptAssembler::Label>> cases;
-        for (std::uint32_t item : ItemCollectionData::kItems)
-            cases.emplace_back(static_cast<std::int32_t>(item), as.NewLabel());
-        // The interface panel's item slot's data object, then the record details' reward item.
-        cases.emplace_back(static_cast<std::int32_t>(kPanelItemData), as.NewLabel());
-        cases.emplace_back(static_cast<std::int32_t>(RecordDetailsPlace::kRewardItem), as.NewLabel());
-        const std::size_t collectionItems = std::size(ItemCollectionData::kItems);
+        for (const auto& entry : named)
+            cases.emplace_back(entry.first, as.NewLabel());
         as.Switch32(87, unnamed, cases);
         for (std::size_t i = 0; i < cases.size(); ++i) {
             as.Bind(cases[i].second);
-            const std::uint32_t name = i < collectionItems ? kFirstCollectionItemNameString + static_cast<std::uint32_t>(i)
-                                       : i == collectionItems ? kPanelItemNameString
-                                                              : kRewardItemNameString;
-            as.Op(15).Word(name).OpS(67, 0);
+            as.Op(15).Word(named[i].second).OpS(67, 0);
             as.CallNative(kSetLiteralText, kTwoArguments);
             as.OpS(67, 0).Op(17);
         }
         as.Bind(unnamed);
         as.OpS(67, 0).Op(17);
-    }
+        return at;
+    };
+    const std::uint32_t itemName = itemNameOf(2);
+    const std::uint32_t plainItemName = itemNameOf(1);
     // (an argument): the selection source of the rewards.
     const std::uint32_t rewardSource = as.Here();
     as.Enter(0, 1).PushInt(static_cast<std::int32_t>(ItemCollectionData::kRewardSource)).Op(17);
@@ -3073,7 +3087,13 @@ std::vector<std::uint8_t> ProgramImage()
     }
     package(kTradePackage, kAcceptTradeFunction, acceptTrade);
     package(kItemCollectionPackage, kItemCollectionCapacityFunction, itemCollectionCapacity);
-    package(kItemNamePackage, kItemNameFunction, itemName);
+    {
+        std::vector<std::int16_t> exports(kItemNameFunction + 1, -1);
+        exports[kItemNameFunction] = 0;
+        exports[kPlainItemNameFunction] = 1;
+        as.SetClass(kItemNamePackage,
+                    {static_cast<std::int16_t>(kItemNamePackage), {}, {}, {itemName, plainItemName}, exports});
+    }
     {
         std::vector<std::int16_t> exports(kOwnedEntriesFunction + 1, -1);
         exports[kCollectionEntryNameFunction] = 0;
@@ -3455,6 +3475,8 @@ void AddTestWorldScripts(clcachetest::ClientSetLayout& layout, std::uint32_t dat
             properties.SetBool(kSelectableProperty, true);
             SetWalkerPortraitKind(properties);
         }
+        // The stack item's definition, which its ItemInfo reads.
+        if (did == kStackItemScriptObject) SetPluginItemDefinition(properties, kPluginStackItemDefinition);
         const DID propertiesDid = MapToPropertyObjectDID(did);
         EXPECT_NE(propertiesDid, InvalidDID);
         layout.gameLogicFiles.push_back(
