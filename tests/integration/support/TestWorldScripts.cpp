@@ -154,6 +154,8 @@ constexpr std::uint32_t kControlledPackage = 0x0EDD, kMayOperateFunction = 5, kP
 // party ("assist").
 constexpr std::uint32_t kClockNow = (204u << 16) | 1;
 constexpr std::uint16_t kUsedAtMember = 1, kUsedSkillMember = 3, kInPartyMember = 4;
+// Whether the player has recrafted ("recraft"): its profession's experience is then the stepped one.
+constexpr std::uint16_t kRecraftedMember = 5;
 // The action package's two readiness answers (functions 0x101 and 0x102, one action each) that
 // the targeted action element asks: every action is ready.
 constexpr std::uint32_t kActionPackage = 0x017A, kActionReadyA = 0x101, kActionReadyB = 0x102;
@@ -703,6 +705,10 @@ constexpr std::uint32_t kPositionCommandText = 0x00A40007;
 // The fallback command's name follows the where command's; the integer lookup with a fallback
 // object and the string's integer append.
 constexpr std::uint32_t kFallbackNames = kWhereNames + 1;
+// The recraft command's name follows it; the natives of the crafting notices it raises: a recipe
+// forgotten (the profession, the recipe) and the profession changed (the profession).
+constexpr std::uint32_t kRecraftNames = kFallbackNames + 1;
+constexpr std::uint32_t kRecipeForgottenNotice = 0x013A0002, kProfessionChangedNotice = 0x013A0001;
 constexpr std::uint32_t kLookupIntWithFallback = 0x0C680008, kAppendInt = 0x00E10008, kLookupCollectionType = 166;
 constexpr std::uint32_t kSetRewardGain = 0x0E0F0003, kSetRewardGainName = 0x0E0F0004, kSetRewardLoss = 0x0E0F0005,
                         kSetRewardLossName = 0x0E0F0006;
@@ -1143,6 +1149,14 @@ CraftingFunctions CraftingPackage(testsupport::ScriptAssembler& as)
         as.PushInt(static_cast<std::int32_t>(measures[i])).LoadReference(-4);
         as.CallNative(kSetProfessionMeasure[i], kTwoArguments);
     }
+    {
+        // Once recrafted, the proficiency experience is the stepped one.
+        const testsupport::ScriptAssembler::Label same = as.NewLabel();
+        as.Op(76, kRecraftedMember).Jump(84, same);
+        as.PushInt(static_cast<std::int32_t>(kRecraftedExperience)).LoadReference(-4);
+        as.CallNative(kSetProfessionMeasure[0], kTwoArguments);
+        as.Bind(same);
+    }
     as.OpS(67, 0).LoadReference(-4).CallNative(kAddProfessionRecipe, kTwoArguments);
     as.PushInt(1).Op(17);
     // (self, recipe, tier index, the recipe's reference): the recipe, true. Local 0: a text.
@@ -1318,11 +1332,12 @@ std::vector<std::uint8_t> ProgramImage()
     as.AddString(kPropertyStoreName);
     as.AddString(kWhereCommand);
     as.AddString(kFallbackCommand);
+    as.AddString(kRecraftCommand);
     // The strings' indices are a chain of constants, each the one before plus one: two names that
     // took the same index leave the chain's end short of the table's.
-    if (as.StringCount() != kFallbackNames + 1) {
+    if (as.StringCount() != kRecraftNames + 1) {
         std::fprintf(stderr, "test world scripts: %u strings, but the last name's index is %u\n", as.StringCount(),
-                     kFallbackNames);
+                     kRecraftNames);
         std::abort();
     }
     // Class 223 has nothing to set up.
@@ -1405,6 +1420,7 @@ std::vector<std::uint8_t> ProgramImage()
     RegisterCommand(as, kThankNames, kThankFunction);
     RegisterCommand(as, kWhereNames, kWhereFunction);
     RegisterCommand(as, kFallbackNames, kFallbackFunction);
+    RegisterCommand(as, kRecraftNames, kRecraftFunction);
     // The player used the walker's first skill as it entered the world.
     as.CallNative(kClockNow, 0).Op(81, kUsedAtMember).Op(11, 2);
     as.PushInt(static_cast<std::int32_t>(kControlledSkills[0])).Op(80, kUsedSkillMember).Op(10);
@@ -1662,6 +1678,14 @@ std::vector<std::uint8_t> ProgramImage()
     const std::uint32_t petFirstMode = as.Here();
     as.Enter(0, 1).Op(15).Word(kPetNames).PushInt(static_cast<std::int32_t>(kPetModeWord));
     as.CallNative(kSendTextMessage, kTwoArguments).PushInt(1).Op(17);
+    // "recraft" (self, the text, the words): the player is recrafted, forgets the recipe, then its
+    // profession changes (a native's first argument is the last one pushed).
+    const std::uint32_t recraft = as.Here();
+    as.Enter(0, 3).PushInt(1).Op(80, kRecraftedMember).Op(10);
+    as.PushInt(static_cast<std::int32_t>(kCraftingRecipe)).PushInt(static_cast<std::int32_t>(kCraftingProfession));
+    as.CallNative(kRecipeForgottenNotice, kTwoArguments).Op(10);
+    as.PushInt(static_cast<std::int32_t>(kCraftingProfession)).CallNative(kProfessionChangedNotice, kOneArgument).Op(10);
+    as.Op(19);
     // "countdowns" (self, the text, the words): the player's countdown entries arrive, the test
     // data's countdown object's array in the player's notice (a native's first argument is the
     // last one pushed: the player, the entries). Locals: 0 the object, 1 the entries' value.
@@ -2773,12 +2797,13 @@ std::vector<std::uint8_t> ProgramImage()
 
     as.SetClass(static_cast<std::uint32_t>(kRuntimeBaseClass), {kRuntimeBaseClass, {}, {}, {baseInit}, {}});
     // The player's members: the saved layout, the time of its last skill use (none: -1), that
-    // skill, and whether it is in a party ("assist").
+    // skill, whether it is in a party ("assist") and whether it recrafted ("recraft").
     InterpValue neverUsed[2];
     WriteTwoSlotBits(neverUsed, DoubleToBits(-1.0), InterpTag::Time);
     as.SetClass(static_cast<std::uint32_t>(kPlayerClass),
                 {kPlayerClass,
-                 {InterpValue::MakeHandle(-1), neverUsed[0], neverUsed[1], InterpValue::MakeInt(0), InterpValue::MakeInt(0)},
+                 {InterpValue::MakeHandle(-1), neverUsed[0], neverUsed[1], InterpValue::MakeInt(0), InterpValue::MakeInt(0),
+                  InterpValue::MakeInt(0)},
                  {kLayoutMemberSlot},
                  {playerInit, say, places, segments, playerName, alert, entity, wallet, offer, watch, store,
                   auction, mount, bank, message, mail, toggles, trade, barterPanel, vendor, records, quest, summary,
@@ -2786,13 +2811,13 @@ std::vector<std::uint8_t> ProgramImage()
                   handOver, info, countdown, tally, slots, chest, worldEvents, choose, prompt, request, offerList,
                   characters, recordOffer, offers, write, read, pick, topic, favour, vault, slotList, targets,
                   standing, options, goods, selectChoice, notice, valueRequest, statNotice, ranksRequest, assist,
-                  outside, progressRequest, petShown, petGone, badgesRequest, countdowns, thank, where, fallback},
+                  outside, progressRequest, petShown, petGone, badgesRequest, countdowns, thank, where, fallback, recraft},
                  {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, 20, 9, 15, 14, 16, 13, 10, 12, 11, -1, 17, 21, 19,
                   18, -1, 23, 22, 24, 25, 26, 27, 28, -1, -1, -1, -1, 30, 29, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40,
                   41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, -1, -1, -1, -1, -1, -1, -1, -1, -1, 56,
                   57, 58, -1, -1, -1, -1, -1, -1, 59, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 60, 61, -1, -1, -1,
                   -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 62, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
-                  -1, -1, 63, -1, -1, -1, 69, 70, -1, -1, 65, 66, 67, 68, 64, 71, 72}});
+                  -1, -1, 63, -1, -1, -1, 69, 70, -1, -1, 65, 66, 67, 68, 64, 71, 72, 73}});
     // The database form of saved state names members: the player's layout member.
     as.SetMemberTable(1, static_cast<std::uint32_t>(kPlayerClass),
                       {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});

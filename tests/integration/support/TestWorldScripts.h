@@ -652,6 +652,13 @@ inline constexpr char16_t kWhereCommand[] = u"where";
 // with the player as the fallback object; -1, its default, when the player is not asked.
 inline constexpr std::uint32_t kFallbackFunction = (std::uint32_t{224} << 16) | 142;
 inline constexpr char16_t kFallbackCommand[] = u"fallback";
+// "recraft" has the player forget the crafting recipe (notice 0x100001FD through its native
+// 0x013A0002: the profession, the recipe) and then the profession change (0x100001DB, 0x013A0001):
+// the crafting scripts still list the recipe, and from then on the profession's proficiency
+// experience is kRecraftedExperience.
+inline constexpr std::uint32_t kRecraftFunction = (std::uint32_t{224} << 16) | 143;
+inline constexpr char16_t kRecraftCommand[] = u"recraft";
+inline constexpr std::uint32_t kRecraftedExperience = 40;
 } // namespace scripts
 
 // The program, its map entry, the player's script data object with its properties, and the
