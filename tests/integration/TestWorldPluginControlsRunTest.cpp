@@ -17,6 +17,7 @@
 #include "engine/client/datfile/ClientSetFixture.h"
 #include "game/client/eventmsg/GlobalEventMessages.h"
 #include "integration/support/ClientProcess.h"
+#include "integration/support/plugins/TestWorldPluginItems.h"
 #include "integration/support/plugins/TestWorldPlugins.h"
 #include "integration/support/TestWorldScripts.h"
 #include "integration/support/TestWorldServer.h"
@@ -284,6 +285,26 @@ TEST_F(TestWorldPluginControls, openingTheAccountStorageShouldFillThePluginsShar
     ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, m_window.id, "/bank"));
     ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kPluginControlsReturnKey));
     const std::string line = std::string(testworld::kTestPluginSharedStoragePrefix) + "2 of 10, available true, first of 3";
+    EXPECT_TRUE(WaitForScript(line)) << line << "\n" << Everything();
+    EndCleanly();
+}
+
+// A stored item's wear state is its storage record's: "/bank" fills the plug-in's shared storage,
+// whose first item the storage scripts give a wear state, the second none.
+TEST_F(TestWorldPluginControls, aSharedStoragesItemsShouldReadTheWearStatesOfTheirRecords)
+{
+    testworld::TestWorldPlugin plugin;
+    const std::string prefix = "shared storage wear states ";
+    plugin.loadLines.insert(plugin.loadLines.end(),
+                            {"local HelloSharedRefreshed = HelloShared.ItemsRefreshed",
+                             "HelloShared.ItemsRefreshed = function(sender)",
+                             "    HelloSharedRefreshed(sender)",
+                             "    Morvane.Shell.WriteLine('" + prefix + "' .. sender:GetItem(1):GetWearState() .. ' ' ..",
+                             "        sender:GetItem(2):GetWearState())",
+                             "end"});
+    ASSERT_NO_FATAL_FAILURE(EnterWorld(plugin));
+    ASSERT_NO_FATAL_FAILURE(Say("/bank"));
+    const std::string line = prefix + std::to_string(testworld::kPluginBankWearState) + " 0";
     EXPECT_TRUE(WaitForScript(line)) << line << "\n" << Everything();
     EndCleanly();
 }

@@ -313,7 +313,7 @@ constexpr std::uint32_t kMessageLineNotice = 0x01350022;
 constexpr std::uint32_t kStorageOpenedNotice = 0x0A0A0007, kStorageContentsNotice = 0x0A0A0008;
 constexpr std::uint32_t kTargetRecordType = 3740, kSetTargetRecord = 0x0E9C0003;
 constexpr std::uint32_t kStoredItemType = 2567, kSetStoredItemId = 0x0A070001, kSetStoredItemQuantity = 0x0A070007,
-                        kSetStoredItemName = 0x0A070014;
+                        kSetStoredItemName = 0x0A070014, kSetStoredItemCollection = 0x0A070009;
 constexpr std::uint32_t kChestNamesType = 3103;
 // The mail command's name follows the message's text, then each letter's sender and
 // subject. The natives of the mailbox's opening notice (0x100000BA: the mailbox) and of its
@@ -816,7 +816,8 @@ void OpenBank(testsupport::ScriptAssembler& as, std::int16_t slot)
 }
 
 // (the repository as two slots, the container's target record): the storage's contents arrive,
-// its two items with their quantities and names. Locals: 0 the list, 1 the item, 2 a text, 3 the
+// its two items with their quantities and names, the first's record started from a copy of its
+// properties in the game data. Locals: 0 the list, 1 the item, 2 a text, 3 the
 // chests' names.
 std::uint32_t BankContents(testsupport::ScriptAssembler& as)
 {
@@ -825,6 +826,10 @@ std::uint32_t BankContents(testsupport::ScriptAssembler& as)
     as.Op(14).Word(kHandleListType).OpS(72, 0);
     for (std::size_t i = 0; i < std::size(kBankItems); ++i) {
         as.Op(14).Word(kStoredItemType).OpS(72, 1);
+        if (i == 0) {
+            as.PushInt(static_cast<std::int32_t>(kPluginBankRecordProperties)).CallNative(kLoadPropertyObject, kOneArgument);
+            as.CallNative(kCopyObjectCollection, kOneArgument).OpS(67, 1).CallNative(kSetStoredItemCollection, kTwoArguments);
+        }
         as.PushInt64(static_cast<std::int64_t>(kBankItems[i])).OpS(67, 1).CallNative(kSetStoredItemId, kThreeArguments);
         as.PushInt(kBankItemQuantities[i]).OpS(67, 1).CallNative(kSetStoredItemQuantity, kTwoArguments);
         LiteralTextInto(as, kFirstBankItemNameString + static_cast<std::uint32_t>(i), 2);

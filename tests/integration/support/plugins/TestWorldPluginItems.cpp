@@ -62,7 +62,7 @@ void AddPluginItemDefinitions(MasterProperty& table)
                                                                   {P::kBackground, PropertyType::UInt32},
                                                                   {P::kShadow, PropertyType::UInt32},
                                                                   {P::kIcon, PropertyType::UInt32},
-                                                                  {kSkillBaseCooldownProperty, PropertyType::Float}};
+                                                                  {kSkillBaseCooldownProperty, PropertyType::Float}, {kItemWearStateProperty, PropertyType::Enum}};
     for (const auto& [id, type] : definitions)
         if (table.FindDefinition(id) == nullptr) table.AddDefinition(proptest::MakeDefinition(id, type));
 }
@@ -72,6 +72,9 @@ void AddTestWorldPluginItems(clcachetest::ClientSetLayout& layout, std::uint32_t
     PropertyCollection ingredient;
     SetPluginItemDefinition(ingredient, kPluginIngredientDefinition);
     AddCollection(layout, kPluginIngredientDefinition.collection, ingredient, dataVersion);
+    PropertyCollection record;
+    record.SetEnum(kItemWearStateProperty, kPluginBankWearState);
+    AddCollection(layout, kPluginBankRecordProperties, record, dataVersion);
     PropertyCollection skill;
     skill.SetFloat(kSkillBaseCooldownProperty, kPluginSkillBaseCooldown);
     AddCollection(layout, scripts::kTrainedSkills[0], skill, dataVersion);

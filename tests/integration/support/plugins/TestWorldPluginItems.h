@@ -1,7 +1,7 @@
 // The game data behind what the test plug-in reads of item definitions: the property collections of
 // the stack item (TestWorldSession's kStackItem, made from its script data object) and of the
-// crafting recipe's ingredient, which their ItemInfo objects read, and the definition of the first
-// trained skill, whose base cooldown a plug-in reads. The item package names both items by their
+// crafting recipe's ingredient, which their ItemInfo objects read, the first stored item's wear
+// state, and the definition of the first trained skill, whose base cooldown a plug-in reads. The item package names both items by their
 // collections (the plain name and the name with a quantity).
 #pragma once
 
@@ -23,6 +23,12 @@ struct PluginItemProperties {
                                    kUnderlay = 0x10000685, kBackground = 0x10000F9F, kShadow = 0x10001070,
                                    kIcon = 0x10000E9C;
 };
+// A stored item's wear state (an enumeration), in its storage record.
+inline constexpr std::uint32_t kItemWearStateProperty = 0x10000919;
+// The properties of the account storage's first item's record, which the storage scripts start the
+// record from: its wear state.
+inline constexpr DID kPluginBankRecordProperties = 0x79000A21;
+inline constexpr std::uint32_t kPluginBankWearState = 2;
 // A skill definition's base cooldown (a float).
 inline constexpr std::uint32_t kSkillBaseCooldownProperty = 0x10000727;
 
@@ -49,7 +55,8 @@ inline constexpr float kPluginSkillBaseCooldown = 2.5f;
 void SetPluginItemDefinition(PropertyCollection& values, const PluginItemDefinition& item);
 // Adds the master table's definitions of those properties (the ones it lacks).
 void AddPluginItemDefinitions(MasterProperty& table);
-// Writes the ingredient's collection and the skill's definition into the layout's game data.
+// Writes the ingredient's collection, the bank record's properties and the skill's definition
+// into the layout's game data.
 void AddTestWorldPluginItems(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion);
 
 } // namespace testworld
