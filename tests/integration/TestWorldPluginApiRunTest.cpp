@@ -290,6 +290,8 @@ struct PluginClassCase {
     const char* expected; // what it writes
 };
 
+void PrintTo(const PluginClassCase& c, std::ostream* out) { *out << c.name; }
+
 class TestWorldPluginClassAttributes : public TestWorldPluginApi,
                                        public ::testing::WithParamInterface<PluginClassCase> {};
 
@@ -412,7 +414,8 @@ TEST_F(TestWorldPluginApi, aRecipesIngredientsShouldReadTheirItemsAndTheirCritic
 
 // An item in the backpack holds the ItemInfo of the data it was made from: the stack item's reads
 // its definition from its collection in the game data, and the item scripts name it; the item
-// hands out the same object each time. The first trained skill's base cooldown is its
+// hands out the same object each time. Both mark the item's rare quality with the picture the
+// game data maps to it. The first trained skill's base cooldown is its
 // definition's, the second's, which has none, -1.
 TEST_F(TestWorldPluginApi, aBackpackItemsItemInfoShouldReadItsDefinitionAndASkillItsBaseCooldown)
 {
@@ -437,7 +440,8 @@ TEST_F(TestWorldPluginApi, aBackpackItemsItemInfoShouldReadItsDefinitionAndASkil
         "        tostring(info:IsMagic()) ..",
         "        ', unique ' .. tostring(info:IsUnique()) .. ', images ' .. info:GetUnderlayImageID() .. ' ' ..",
         "        info:GetBackgroundImageID() .. ' ' .. info:GetShadowImageID() .. ' ' .. info:GetIconImageID() ..",
-        "        ', same ' .. tostring(rawequal(info, item:GetItemInfo())))",
+        "        ', same ' .. tostring(rawequal(info, item:GetItemInfo())) .. ', quality images ' ..",
+        "        info:GetQualityImageID() .. ' ' .. item:GetQualityImageID())",
         "    local skills = me:GetTrainedSkills()",
         "    write('base cooldowns ' .. string.format('%.1f', skills:GetItem(1):GetBaseCooldown()) .. ' ' ..",
         "        string.format('%.1f', skills:GetItem(2):GetBaseCooldown()))",
@@ -454,7 +458,9 @@ TEST_F(TestWorldPluginApi, aBackpackItemsItemInfoShouldReadItsDefinitionAndASkil
                              std::to_string(d.maxQuantity) + "/" + std::to_string(d.maxQuantity) + ", magic " +
                              (d.magic ? "true" : "false") + ", unique " + (d.unique ? "true" : "false") + ", images " +
                              std::to_string(d.underlay) + " " + std::to_string(d.background) + " " +
-                             std::to_string(d.shadow) + " " + std::to_string(d.icon) + ", same true";
+                             std::to_string(d.shadow) + " " + std::to_string(d.icon) + ", same true, quality images " +
+                             std::to_string(testworld::kPluginRareQualityImage) + " " +
+                             std::to_string(testworld::kPluginRareQualityImage);
     char cooldowns[64];
     std::snprintf(cooldowns, sizeof cooldowns, "base cooldowns %.1f -1.0", testworld::kPluginSkillBaseCooldown);
     EXPECT_TRUE(WaitForScript({line, cooldowns})) << line << "\n" << Everything();

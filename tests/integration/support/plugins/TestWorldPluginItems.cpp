@@ -75,6 +75,7 @@ void AddTestWorldPluginItems(clcachetest::ClientSetLayout& layout, std::uint32_t
     PropertyCollection record;
     record.SetEnum(kItemWearStateProperty, kPluginBankWearState);
     AddCollection(layout, kPluginBankRecordProperties, record, dataVersion);
+    layout.objectMapEntries.push_back({kPluginRareQualityKey, kPluginRareQualityImage});
     PropertyCollection skill;
     skill.SetFloat(kSkillBaseCooldownProperty, kPluginSkillBaseCooldown);
     AddCollection(layout, scripts::kTrainedSkills[0], skill, dataVersion);

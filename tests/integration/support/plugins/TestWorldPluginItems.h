@@ -47,6 +47,9 @@ inline constexpr PluginItemDefinition kPluginStackItemDefinition = {
 // The recipe ingredient's (item 0x70000201, collection 0x79000201): an uncommon, unique bar.
 inline constexpr PluginItemDefinition kPluginIngredientDefinition = {
     0x79000201, 5, 4, 2, 100, false, true, 0x41000A11, 0x41000A12, 0x41000A13, 0x41000A14};
+// The picture that marks a rare item, under the rare quality's key in the mapped-object map.
+inline constexpr std::uint32_t kPluginRareQualityKey = 0x10000014;
+inline constexpr DID kPluginRareQualityImage = 0x41000A20;
 // The first trained skill's base cooldown (seconds).
 inline constexpr float kPluginSkillBaseCooldown = 2.5f;
 
@@ -55,8 +58,8 @@ inline constexpr float kPluginSkillBaseCooldown = 2.5f;
 void SetPluginItemDefinition(PropertyCollection& values, const PluginItemDefinition& item);
 // Adds the master table's definitions of those properties (the ones it lacks).
 void AddPluginItemDefinitions(MasterProperty& table);
-// Writes the ingredient's collection, the bank record's properties and the skill's definition
-// into the layout's game data.
+// Writes the ingredient's collection, the bank record's properties, the rare quality's picture
+// entry and the skill's definition into the layout's game data.
 void AddTestWorldPluginItems(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion);
 
 } // namespace testworld
