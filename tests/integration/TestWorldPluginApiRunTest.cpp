@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -28,6 +29,7 @@
 #include "integration/support/TestWorldScripts.h"
 #include "integration/support/TestWorldServer.h"
 #include "integration/support/TestWorldSession.h"
+#include "integration/support/plugins/TestWorldPluginItems.h"
 #include "support/TempHome.h"
 
 namespace {
@@ -132,6 +134,7 @@ protected:
         ASSERT_TRUE(testworld::WriteTestWorldPlugins(m_home.DataHome() + "/Qorin", "tester", plugin));
         ASSERT_TRUE(m_server.IsOpen());
         testworld::QueueTestWorldSession(m_server);
+        if (m_withStackItem) testworld::QueueStackItem(m_server, testworld::kGivenItemDelay);
         if (characterClass != 0) {
             // The character is of the class from its entry on, as the server names it.
             auto* types = new MasterProperty(InvalidDID);
@@ -175,6 +178,8 @@ protected:
     testsupport::TestWorldServer m_server;
     testsupport::TestWorldServer m_chat;
     testsupport::ClientProcess m_client;
+    // The server also gives the player the stack item, in backpack slot 2.
+    bool m_withStackItem = false;
 };
 
 // The test plug-in lists every stance and gambit enumeration with its values, is refused the
@@ -275,6 +280,60 @@ TEST_F(TestWorldPluginApi, anUrslingsPluginShouldReadAWrathOfZeroWithoutAResourc
     Finish();
 }
 
+// A character of a class of the second group finds its own class attributes: the object is of the
+// class's attributes class and answers its class's methods from the player's state (no stance, no
+// serenade, no attunement, no charge in the test world).
+struct PluginClassCase {
+    const char* name;     // the class's name in the Class enumeration
+    std::uint32_t number; // the class number the server gives the character
+    const char* reading;  // the Lua expression the plug-in writes of the class attributes
+    const char* expected; // what it writes
+};
+
+void PrintTo(const PluginClassCase& c, std::ostream* out) { *out << c.name; }
+
+class TestWorldPluginClassAttributes : public TestWorldPluginApi,
+                                       public ::testing::WithParamInterface<PluginClassCase> {};
+
+TEST_P(TestWorldPluginClassAttributes, aSecondGroupCharacterShouldReadItsOwnClassAttributes)
+{
+    const PluginClassCase& c = GetParam();
+    const std::string prefix = std::string("class attributes of ") + c.name + ": ";
+    testworld::TestWorldPlugin plugin;
+    plugin.loadLines = {
+        "import 'Morvane.Gameplay'",
+        "import 'Morvane.UI'",
+        "HelloClassWatch = Morvane.UI.Control()",
+        "HelloClassWatch.Update = function(sender)",
+        "    local G = Morvane.Gameplay",
+        "    local me = G.LocalPlayer.GetInstance()",
+        std::string("    if me:GetClass() ~= G.Class.") + c.name + " then return end",
+        "    sender:SetWantsUpdates(false)",
+        "    local class = me:GetClassAttributes()",
+        std::string("    local own = class:IsA(G.Attributes.") + c.name + "Attributes)",
+        "    Morvane.Shell.WriteLine('" + prefix + "' .. tostring(own) .. (own and (', ' .. " + c.reading + ") or ''))",
+        "end",
+        "HelloClassWatch:SetWantsUpdates(true)",
+    };
+    StartAsClass(plugin, c.number);
+    EXPECT_TRUE(WaitForScript({prefix + "true, " + c.expected})) << Everything();
+    Finish();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SecondGroup, TestWorldPluginClassAttributes,
+    ::testing::Values(PluginClassCase{"Minstrel", 31,
+                                      "'stance ' .. class:GetStance() .. ', serenades ' .. "
+                                      "tostring(class:IsSerenadeTier1Available()) .. ' ' .. "
+                                      "tostring(class:IsSerenadeTier2Available()) .. ' ' .. "
+                                      "tostring(class:IsSerenadeTier3Available())",
+                                      "stance 0, serenades false false false"},
+                      PluginClassCase{
+                          "SpellBinder", 193,
+                          "'attunement ' .. class:GetAttunement() .. ', charged ' .. tostring(class:IsCharged())",
+                          "attunement 0, charged false"}),
+    [](const ::testing::TestParamInfo<PluginClassCase>& info) { return std::string(info.param.name); });
+
 // The player's profession reaches the plug-in from the game's crafting scripts with its one
 // recipe: one ingredient made as a RecipeIngredient of the item and count the scripts name, and
 // no ingredient pack.
@@ -305,6 +364,106 @@ TEST_F(TestWorldPluginApi, thePluginShouldReadTheProfessionsRecipeWithItsIngredi
     const std::string line = prefix + "Iron Nail, 1 ingredient, true x" +
                              std::to_string(testworld::scripts::kCraftingIngredient.required) + ", pack nil";
     EXPECT_TRUE(WaitForScript({line})) << Everything();
+    Finish();
+}
+
+// The recipe's ingredients reach the plug-in with their items: the ItemInfo of the required one is
+// the item the crafting scripts name, read from its collection in the game data and named by the
+// item scripts, made once; the optional one carries the critical chance bonus the scripts give it,
+// the required one none.
+TEST_F(TestWorldPluginApi, aRecipesIngredientsShouldReadTheirItemsAndTheirCriticalChanceBonus)
+{
+    testworld::TestWorldPlugin plugin;
+    const std::string prefix = "recipe ingredients: ";
+    plugin.loadLines = {
+        "import 'Morvane.Gameplay'",
+        "import 'Morvane.UI'",
+        "HelloIngredientWatch = Morvane.UI.Control()",
+        "HelloIngredientWatch.Update = function(sender)",
+        "    local G = Morvane.Gameplay",
+        "    local attributes = G.LocalPlayer.GetInstance():GetAttributes()",
+        "    local info",
+        "    for i = 0, 16 do info = info or attributes:GetProfessionInfo(i) end",
+        "    if info == nil or info:GetRecipeCount() == 0 then return end",
+        "    sender:SetWantsUpdates(false)",
+        "    local recipe = info:GetRecipe(1)",
+        "    local required, optional = recipe:GetIngredient(1), recipe:GetOptionalIngredient(1)",
+        "    local item = required:GetItemInfo()",
+        "    local described = item == nil and 'no item' or (item:GetName() .. ', quality ' .. item:GetQuality() ..",
+        "        ', unique ' .. tostring(item:IsUnique()) .. ', stack ' .. item:GetMaxStackSize() ..",
+        "        ', same ' .. tostring(rawequal(item, required:GetItemInfo())))",
+        "    Morvane.Shell.WriteLine('" + prefix + "' .. described .. '; bonus ' ..",
+        "        string.format('%.2f', required:GetCriticalChanceBonus()) .. '; optional ' ..",
+        "        recipe:GetOptionalIngredientCount() .. ' x' .. optional:GetRequiredQuantity() .. ' bonus ' ..",
+        "        string.format('%.2f', optional:GetCriticalChanceBonus()))",
+        "end",
+        "HelloIngredientWatch:SetWantsUpdates(true)",
+    };
+    Start(plugin, false);
+    using I = testworld::PluginItemDefinition;
+    const I& bar = testworld::kPluginIngredientDefinition;
+    char bonus[16];
+    std::snprintf(bonus, sizeof bonus, "%.2f", testworld::scripts::kCraftingOptionalBonus / 100.0);
+    const std::string line =
+        prefix + "Iron Bar, quality " + std::to_string(bar.quality) + ", unique " + (bar.unique ? "true" : "false") +
+        ", stack " + std::to_string(bar.maxQuantity) + ", same true; bonus 0.00; optional 1 x" +
+        std::to_string(testworld::scripts::kCraftingOptionalIngredient.required) + " bonus " + bonus;
+    EXPECT_TRUE(WaitForScript({line})) << line << "\n" << Everything();
+    Finish();
+}
+
+// An item in the backpack holds the ItemInfo of the data it was made from: the stack item's reads
+// its definition from its collection in the game data, and the item scripts name it; the item
+// hands out the same object each time. Both mark the item's rare quality with the picture the
+// game data maps to it. The first trained skill's base cooldown is its
+// definition's, the second's, which has none, -1.
+TEST_F(TestWorldPluginApi, aBackpackItemsItemInfoShouldReadItsDefinitionAndASkillItsBaseCooldown)
+{
+    m_withStackItem = true;
+    testworld::TestWorldPlugin plugin;
+    const std::string prefix = "stack item info: ";
+    plugin.loadLines = {
+        "import 'Morvane.Gameplay'",
+        "import 'Morvane.UI'",
+        "HelloItemInfoWatch = Morvane.UI.Control()",
+        "HelloItemInfoWatch.Update = function(sender)",
+        "    local me = Morvane.Gameplay.LocalPlayer.GetInstance()",
+        "    local pack = me:GetBackpack()",
+        "    if pack:GetSize() < 2 or pack:GetItem(2) == nil then return end",
+        "    sender:SetWantsUpdates(false)",
+        "    local item = pack:GetItem(2)",
+        "    local info, write = item:GetItemInfo(), Morvane.Shell.WriteLine",
+        "    if info == nil then write('" + prefix + "none') return end",
+        "    write('" + prefix + "' .. info:GetName() .. ' / ' .. info:GetNameWithQuantity(5) .. ', category ' ..",
+        "        info:GetCategory() .. ', quality ' .. info:GetQuality() .. ', durability ' .. info:GetDurability() ..",
+        "        ', max ' .. info:GetMaxQuantity() .. '/' .. info:GetMaxStackSize() .. ', magic ' ..",
+        "        tostring(info:IsMagic()) ..",
+        "        ', unique ' .. tostring(info:IsUnique()) .. ', images ' .. info:GetUnderlayImageID() .. ' ' ..",
+        "        info:GetBackgroundImageID() .. ' ' .. info:GetShadowImageID() .. ' ' .. info:GetIconImageID() ..",
+        "        ', same ' .. tostring(rawequal(info, item:GetItemInfo())) .. ', quality images ' ..",
+        "        info:GetQualityImageID() .. ' ' .. item:GetQualityImageID())",
+        "    local skills = me:GetTrainedSkills()",
+        "    write('base cooldowns ' .. string.format('%.1f', skills:GetItem(1):GetBaseCooldown()) .. ' ' ..",
+        "        string.format('%.1f', skills:GetItem(2):GetBaseCooldown()))",
+        "end",
+        "HelloItemInfoWatch:SetWantsUpdates(true)",
+    };
+    Start(plugin, false);
+    const testworld::PluginItemDefinition& d = testworld::kPluginStackItemDefinition;
+    std::string name;
+    for (const char16_t* at = testworld::scripts::kStackItemName; *at != 0; ++at)
+        name += static_cast<char>(*at);
+    const std::string line = prefix + name + " / " + name + ", category " + std::to_string(d.category) + ", quality " +
+                             std::to_string(d.quality) + ", durability " + std::to_string(d.durability) + ", max " +
+                             std::to_string(d.maxQuantity) + "/" + std::to_string(d.maxQuantity) + ", magic " +
+                             (d.magic ? "true" : "false") + ", unique " + (d.unique ? "true" : "false") + ", images " +
+                             std::to_string(d.underlay) + " " + std::to_string(d.background) + " " +
+                             std::to_string(d.shadow) + " " + std::to_string(d.icon) + ", same true, quality images " +
+                             std::to_string(testworld::kPluginRareQualityImage) + " " +
+                             std::to_string(testworld::kPluginRareQualityImage);
+    char cooldowns[64];
+    std::snprintf(cooldowns, sizeof cooldowns, "base cooldowns %.1f -1.0", testworld::kPluginSkillBaseCooldown);
+    EXPECT_TRUE(WaitForScript({line, cooldowns})) << line << "\n" << Everything();
     Finish();
 }
 

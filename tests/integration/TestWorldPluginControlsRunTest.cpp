@@ -12,11 +12,14 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/client/datfile/ClientSetFixture.h"
 #include "game/client/eventmsg/GlobalEventMessages.h"
 #include "integration/support/ClientProcess.h"
+#include "integration/support/plugins/TestWorldPluginItems.h"
 #include "integration/support/plugins/TestWorldPlugins.h"
+#include "integration/support/TestWorldScripts.h"
 #include "integration/support/TestWorldServer.h"
 #include "integration/support/TestWorldSession.h"
 #include "integration/support/WorldPicture.h"
@@ -88,9 +91,9 @@ protected:
         return testsupport::WaitForText(ScriptLogPath(), text, m_client, kPluginControlsStepLimit);
     }
 
-    void EnterWorld()
+    void EnterWorld(const testworld::TestWorldPlugin& plugin = testworld::TestWorldPlugin())
     {
-        ASSERT_TRUE(testworld::WriteTestWorldPlugins(m_home.DataHome() + "/Qorin", "tester"));
+        ASSERT_TRUE(testworld::WriteTestWorldPlugins(m_home.DataHome() + "/Qorin", "tester", plugin));
         ASSERT_TRUE(m_server.IsOpen());
         testworld::QueueTestWorldSession(m_server);
         m_server.Start();
@@ -108,6 +111,26 @@ protected:
     }
 
     void Click(int x, int y) { ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, x, y)); }
+
+    // Types a line into the chat window's input line, which Return gives the keyboard focus.
+    void Say(const std::string& text)
+    {
+        const std::string focused = "ChatWindow: input line has the keyboard focus";
+        const auto count = [&] {
+            const std::string log = testsupport::ReadWholeFile(LogPath());
+            std::size_t n = 0;
+            for (std::size_t at = log.find(focused); at != std::string::npos; at = log.find(focused, at + 1)) ++n;
+            return n;
+        };
+        const std::size_t before = count();
+        ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kPluginControlsReturnKey));
+        const auto deadline = std::chrono::steady_clock::now() + kPluginControlsStepLimit;
+        while (count() == before && std::chrono::steady_clock::now() < deadline && m_client.IsRunning())
+            std::this_thread::sleep_for(50ms);
+        ASSERT_GT(count(), before) << Everything();
+        ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, m_window.id, text));
+        ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kPluginControlsReturnKey));
+    }
 
     // The client's picture, taken with its screenshot key.
     testsupport::Picture Shot(const std::string& label)
@@ -266,6 +289,26 @@ TEST_F(TestWorldPluginControls, openingTheAccountStorageShouldFillThePluginsShar
     EndCleanly();
 }
 
+// A stored item's wear state is its storage record's: "/bank" fills the plug-in's shared storage,
+// whose first item the storage scripts give a wear state, the second none.
+TEST_F(TestWorldPluginControls, aSharedStoragesItemsShouldReadTheWearStatesOfTheirRecords)
+{
+    testworld::TestWorldPlugin plugin;
+    const std::string prefix = "shared storage wear states ";
+    plugin.loadLines.insert(plugin.loadLines.end(),
+                            {"local HelloSharedRefreshed = HelloShared.ItemsRefreshed",
+                             "HelloShared.ItemsRefreshed = function(sender)",
+                             "    HelloSharedRefreshed(sender)",
+                             "    Morvane.Shell.WriteLine('" + prefix + "' .. sender:GetItem(1):GetWearState() .. ' ' ..",
+                             "        sender:GetItem(2):GetWearState())",
+                             "end"});
+    ASSERT_NO_FATAL_FAILURE(EnterWorld(plugin));
+    ASSERT_NO_FATAL_FAILURE(Say("/bank"));
+    const std::string line = prefix + std::to_string(testworld::kPluginBankWearState) + " 0";
+    EXPECT_TRUE(WaitForScript(line)) << line << "\n" << Everything();
+    EndCleanly();
+}
+
 // "/assist" has the walking character join the player's new party and become its assist target:
 // the player's party changes, the plug-in finds the party through the game's group scripts (the
 // player alone, its leader), and the party's "AssistTargetAdded" handler hears the walker once
@@ -287,5 +330,61 @@ TEST_F(TestWorldPluginControls, anAssistTargetTheGameSetsShouldReachThePluginsPa
     EXPECT_EQ(log.find(testworld::kTestPluginAssistLine, log.find(testworld::kTestPluginAssistLine) + 1),
               std::string::npos)
         << log;
+    EndCleanly();
+}
+
+// The game's notices about the player's pet and profession reach the plug-in's handlers: "/nopet"
+// has the scripts report the pet gone and "/pet" report it again, and the player's "PetChanged"
+// hears each; "/recraft" has the player forget the recipe, which the profession's "RecipeRemoved"
+// hears while it is still listed, and then the profession change, on which the profession reads
+// itself again: the new proficiency experience and the recipe the crafting scripts still list.
+TEST_F(TestWorldPluginControls, theGamesPetAndProfessionNoticesShouldReachThePluginsHandlers)
+{
+    testworld::TestWorldPlugin plugin;
+    const std::string ready = "notice watch ready: pet true, experience " +
+                              std::to_string(testworld::scripts::kCraftingMeasures[0].current);
+    const std::vector<std::string> lines = {
+        "HelloNoticeWatch = Morvane.UI.Control()",
+        "HelloNoticeWatch.Update = function(sender)",
+        "    local G, write = Morvane.Gameplay, Morvane.Shell.WriteLine",
+        "    local me = G.LocalPlayer.GetInstance()",
+        "    local attributes, info = me:GetAttributes(), nil",
+        "    for i = 0, 16 do info = info or attributes:GetProfessionInfo(i) end",
+        "    if info == nil or info:GetRecipeCount() == 0 then return end",
+        "    sender:SetWantsUpdates(false)",
+        "    HelloWatchedPlayer, HelloWatchedProfession = me, info",
+        "    me.PetChanged = function(s) write('PetChanged to ' .. (s:GetPet() ~= nil and 'a pet' or 'none')) end",
+        "    info.RecipeRemoved = function(s, a)",
+        "        write('RecipeRemoved ' .. a.Index .. ' ' .. a.Recipe:GetName() .. ' of ' .. s:GetRecipeCount())",
+        "    end",
+        "    info.RecipeAdded = function(s, a) write('RecipeAdded ' .. a.Index .. ' ' .. a.Recipe:GetName()) end",
+        "    info.ProficiencyExperienceChanged = function(s)",
+        "        write('ProficiencyExperienceChanged to ' .. s:GetProficiencyExperience())",
+        "    end",
+        "    write('notice watch ready: pet ' .. tostring(me:GetPet() ~= nil) .. ', experience ' ..",
+        "        info:GetProficiencyExperience())",
+        "end",
+        "HelloNoticeWatch:SetWantsUpdates(true)",
+    };
+    plugin.loadLines.insert(plugin.loadLines.end(), lines.begin(), lines.end());
+    ASSERT_NO_FATAL_FAILURE(EnterWorld(plugin));
+    ASSERT_TRUE(WaitForScript(ready)) << Everything();
+    ASSERT_NO_FATAL_FAILURE(Say("/nopet"));
+    EXPECT_TRUE(WaitForScript("PetChanged to none")) << Everything();
+    ASSERT_NO_FATAL_FAILURE(Say("/pet"));
+    EXPECT_TRUE(WaitForScript("PetChanged to a pet")) << Everything();
+    ASSERT_NO_FATAL_FAILURE(Say("/recraft"));
+    const std::string removed = "RecipeRemoved 1 Iron Nail of 1";
+    const std::string changed =
+        "ProficiencyExperienceChanged to " + std::to_string(testworld::scripts::kRecraftedExperience);
+    const std::string added = "RecipeAdded 1 Iron Nail";
+    EXPECT_TRUE(WaitForScript(added)) << Everything();
+    const std::string log = ScriptLog();
+    const std::size_t at[] = {log.find(removed), log.find(changed), log.find(added)};
+    EXPECT_NE(at[0], std::string::npos) << log;
+    EXPECT_NE(at[1], std::string::npos) << log;
+    // The removal comes first; the refresh tells the change before it lists the recipe again.
+    EXPECT_LT(at[0], at[1]) << log;
+    EXPECT_LT(at[1], at[2]) << log;
     EndCleanly();
 }

@@ -80,6 +80,7 @@
 #include "integration/support/world/TestWorldTriggerObject.h"
 #include "integration/support/social/TestWorldChat.h"
 #include "integration/support/TestWorldTexts.h"
+#include "integration/support/plugins/TestWorldPluginItems.h"
 #include "support/script/ScriptAssembler.h"
 
 namespace testworld {
@@ -153,6 +154,8 @@ constexpr std::uint32_t kControlledPackage = 0x0EDD, kMayOperateFunction = 5, kP
 // party ("assist").
 constexpr std::uint32_t kClockNow = (204u << 16) | 1;
 constexpr std::uint16_t kUsedAtMember = 1, kUsedSkillMember = 3, kInPartyMember = 4;
+// Whether the player has recrafted ("recraft"): its profession's experience is then the stepped one.
+constexpr std::uint16_t kRecraftedMember = 5;
 // The action package's two readiness answers (functions 0x101 and 0x102, one action each) that
 // the targeted action element asks: every action is ready.
 constexpr std::uint32_t kActionPackage = 0x017A, kActionReadyA = 0x101, kActionReadyB = 0x102;
@@ -310,7 +313,7 @@ constexpr std::uint32_t kMessageLineNotice = 0x01350022;
 constexpr std::uint32_t kStorageOpenedNotice = 0x0A0A0007, kStorageContentsNotice = 0x0A0A0008;
 constexpr std::uint32_t kTargetRecordType = 3740, kSetTargetRecord = 0x0E9C0003;
 constexpr std::uint32_t kStoredItemType = 2567, kSetStoredItemId = 0x0A070001, kSetStoredItemQuantity = 0x0A070007,
-                        kSetStoredItemName = 0x0A070014;
+                        kSetStoredItemName = 0x0A070014, kSetStoredItemCollection = 0x0A070009;
 constexpr std::uint32_t kChestNamesType = 3103;
 // The mail command's name follows the message's text, then each letter's sender and
 // subject. The natives of the mailbox's opening notice (0x100000BA: the mailbox) and of its
@@ -382,12 +385,12 @@ constexpr std::uint32_t kLetterType = 437, kSetLetterMailId = 0x01B50015, kSetLe
 // The listing's starting bid and buyout (the listing, then the amount).
 constexpr std::uint32_t kSetListingStartBid = 0x01890008, kSetListingBuyout = 0x01890006;
 
-// The crafting records' value types and the natives that fill them: the recipe's id, name, tier
-// and ingredient (name, item, required, held); the profession's title, its two measures (current
-// and target each) and the recipe it lists.
+// The crafting records' value types and the natives that fill them: the recipe's id, name, tier,
+// ingredient (name, item, required, held) and optional ingredient (the same and its bonus); the profession's title, its
+// two measures (current and target each) and the recipe it lists.
 constexpr std::uint32_t kRecipeType = 289;
 constexpr std::uint32_t kSetRecipeId = 0x01210002, kSetRecipeName = 0x01210004, kAddRecipeTier = 0x0121003C,
-                        kAddRecipeIngredient = 0x0121002C;
+                        kAddRecipeIngredient = 0x0121002C, kAddRecipeOptionalIngredient = 0x0121002D;
 constexpr std::uint32_t kSetProfessionTitle = 0x01200002, kAddProfessionRecipe = 0x01200017;
 constexpr std::uint32_t kSetProfessionMeasure[4] = {0x0120000A, 0x0120000C, 0x0120000E, 0x01200010};
 // The append of the professions' word array (value type 17; the array, then the value).
@@ -461,11 +464,11 @@ constexpr std::uint32_t kPlayerRecordsNotice = 0x015E0007;
 constexpr std::uint16_t kFourteenArgumentSlots = 14 * 8;
 constexpr std::uint32_t kItemCollectionPackage = 0x0A43, kItemCollectionCapacityFunction = 0x14;
 // The item collection's items' names follow the stamps command's name; the item package (0x010F)
-// names an item by its data id and a quantity (function 5).
+// names an item by its data id and a quantity (function 5), or by its data id alone (function 1).
 constexpr std::uint32_t kFirstCollectionItemNameString = kStampsNames + 1;
 constexpr std::uint32_t kPlayerRecordFirstName =
     kFirstCollectionItemNameString + static_cast<std::uint32_t>(std::size(ItemCollectionData::kItemNames));
-constexpr std::uint32_t kItemNamePackage = 0x010F, kItemNameFunction = 5;
+constexpr std::uint32_t kItemNamePackage = 0x010F, kItemNameFunction = 5, kPlainItemNameFunction = 1;
 // The interface panel's item slot's data object and its name, after the player records' names.
 constexpr std::uint32_t kPanelItemNameString =
     kPlayerRecordFirstName + static_cast<std::uint32_t>(std::size(kPlayerRecords));
@@ -707,6 +710,10 @@ constexpr std::uint32_t kFallbackNames = kWhereNames + 1;
 constexpr std::uint32_t kReportNames = kFallbackNames + 1;
 constexpr std::uint32_t kReportedNameString = kReportNames + 1;
 constexpr std::uint32_t kPlayerReportNotice = 0x01370022;
+// The recraft command's name follows the reported name; the natives of the crafting notices it raises: a recipe
+// forgotten (the profession, the recipe) and the profession changed (the profession).
+constexpr std::uint32_t kRecraftNames = kReportedNameString + 1;
+constexpr std::uint32_t kRecipeForgottenNotice = 0x013A0002, kProfessionChangedNotice = 0x013A0001;
 constexpr std::uint32_t kLookupIntWithFallback = 0x0C680008, kAppendInt = 0x00E10008, kLookupCollectionType = 166;
 constexpr std::uint32_t kSetRewardGain = 0x0E0F0003, kSetRewardGainName = 0x0E0F0004, kSetRewardLoss = 0x0E0F0005,
                         kSetRewardLossName = 0x0E0F0006;
@@ -814,7 +821,8 @@ void OpenBank(testsupport::ScriptAssembler& as, std::int16_t slot)
 }
 
 // (the repository as two slots, the container's target record): the storage's contents arrive,
-// its two items with their quantities and names. Locals: 0 the list, 1 the item, 2 a text, 3 the
+// its two items with their quantities and names, the first's record started from a copy of its
+// properties in the game data. Locals: 0 the list, 1 the item, 2 a text, 3 the
 // chests' names.
 std::uint32_t BankContents(testsupport::ScriptAssembler& as)
 {
@@ -823,6 +831,10 @@ std::uint32_t BankContents(testsupport::ScriptAssembler& as)
     as.Op(14).Word(kHandleListType).OpS(72, 0);
     for (std::size_t i = 0; i < std::size(kBankItems); ++i) {
         as.Op(14).Word(kStoredItemType).OpS(72, 1);
+        if (i == 0) {
+            as.PushInt(static_cast<std::int32_t>(kPluginBankRecordProperties)).CallNative(kLoadPropertyObject, kOneArgument);
+            as.CallNative(kCopyObjectCollection, kOneArgument).OpS(67, 1).CallNative(kSetStoredItemCollection, kTwoArguments);
+        }
         as.PushInt64(static_cast<std::int64_t>(kBankItems[i])).OpS(67, 1).CallNative(kSetStoredItemId, kThreeArguments);
         as.PushInt(kBankItemQuantities[i]).OpS(67, 1).CallNative(kSetStoredItemQuantity, kTwoArguments);
         LiteralTextInto(as, kFirstBankItemNameString + static_cast<std::uint32_t>(i), 2);
@@ -1118,6 +1130,13 @@ template <class Push> void FillRecipe(testsupport::ScriptAssembler& as, Push pus
     as.PushInt(static_cast<std::int32_t>(kCraftingIngredient.item)).OpS(67, text);
     push();
     as.CallNative(kAddRecipeIngredient, kFiveArgumentSlots);
+    LiteralTextInto(as, kStackItemNameString, text);
+    as.PushInt(static_cast<std::int32_t>(kCraftingOptionalBonus));
+    as.PushInt(static_cast<std::int32_t>(kCraftingOptionalIngredient.held));
+    as.PushInt(static_cast<std::int32_t>(kCraftingOptionalIngredient.required));
+    as.PushInt(static_cast<std::int32_t>(kCraftingOptionalIngredient.item)).OpS(67, text);
+    push();
+    as.CallNative(kAddRecipeOptionalIngredient, kSixArgumentSlots);
 }
 
 struct CraftingFunctions {
@@ -1139,6 +1158,14 @@ CraftingFunctions CraftingPackage(testsupport::ScriptAssembler& as)
     for (std::size_t i = 0; i < std::size(measures); ++i) {
         as.PushInt(static_cast<std::int32_t>(measures[i])).LoadReference(-4);
         as.CallNative(kSetProfessionMeasure[i], kTwoArguments);
+    }
+    {
+        // Once recrafted, the proficiency experience is the stepped one.
+        const testsupport::ScriptAssembler::Label same = as.NewLabel();
+        as.Op(76, kRecraftedMember).Jump(84, same);
+        as.PushInt(static_cast<std::int32_t>(kRecraftedExperience)).LoadReference(-4);
+        as.CallNative(kSetProfessionMeasure[0], kTwoArguments);
+        as.Bind(same);
     }
     as.OpS(67, 0).LoadReference(-4).CallNative(kAddProfessionRecipe, kTwoArguments);
     as.PushInt(1).Op(17);
@@ -1317,11 +1344,12 @@ std::vector<std::uint8_t> ProgramImage()
     as.AddString(kFallbackCommand);
     as.AddString(kReportCommand);
     as.AddString(kReportedName);
+    as.AddString(kRecraftCommand);
     // The strings' indices are a chain of constants, each the one before plus one: two names that
     // took the same index leave the chain's end short of the table's.
-    if (as.StringCount() != kReportedNameString + 1) {
+    if (as.StringCount() != kRecraftNames + 1) {
         std::fprintf(stderr, "test world scripts: %u strings, but the last name's index is %u\n", as.StringCount(),
-                     kReportedNameString);
+                     kRecraftNames);
         std::abort();
     }
     // Class 223 has nothing to set up.
@@ -1405,6 +1433,7 @@ std::vector<std::uint8_t> ProgramImage()
     RegisterCommand(as, kWhereNames, kWhereFunction);
     RegisterCommand(as, kFallbackNames, kFallbackFunction);
     RegisterCommand(as, kReportNames, kReportFunction);
+    RegisterCommand(as, kRecraftNames, kRecraftFunction);
     // The player used the walker's first skill as it entered the world.
     as.CallNative(kClockNow, 0).Op(81, kUsedAtMember).Op(11, 2);
     as.PushInt(static_cast<std::int32_t>(kControlledSkills[0])).Op(80, kUsedSkillMember).Op(10);
@@ -1662,6 +1691,14 @@ std::vector<std::uint8_t> ProgramImage()
     const std::uint32_t petFirstMode = as.Here();
     as.Enter(0, 1).Op(15).Word(kPetNames).PushInt(static_cast<std::int32_t>(kPetModeWord));
     as.CallNative(kSendTextMessage, kTwoArguments).PushInt(1).Op(17);
+    // "recraft" (self, the text, the words): the player is recrafted, forgets the recipe, then its
+    // profession changes (a native's first argument is the last one pushed).
+    const std::uint32_t recraft = as.Here();
+    as.Enter(0, 3).PushInt(1).Op(80, kRecraftedMember).Op(10);
+    as.PushInt(static_cast<std::int32_t>(kCraftingRecipe)).PushInt(static_cast<std::int32_t>(kCraftingProfession));
+    as.CallNative(kRecipeForgottenNotice, kTwoArguments).Op(10);
+    as.PushInt(static_cast<std::int32_t>(kCraftingProfession)).CallNative(kProfessionChangedNotice, kOneArgument).Op(10);
+    as.Op(19);
     // "countdowns" (self, the text, the words): the player's countdown entries arrive, the test
     // data's countdown object's array in the player's notice (a native's first argument is the
     // last one pushed: the player, the entries). Locals: 0 the object, 1 the entries' value.
@@ -2731,34 +2768,40 @@ std::vector<std::uint8_t> ProgramImage()
         as.LoadReference(-3).CallNative(kIdMapInsert, kFourArguments).Op(10);
     }
     as.PushInt(1).Op(17);
-    // (the item's data id, a quantity): the item collection's items by their names, any other
-    // item by an empty text (as if nobody answered). Local 0: the text.
-    const std::uint32_t itemName = as.Here();
-    {
-        as.Enter(1, 2);
+    // (the item's data id, a quantity) and (the item's data id): the item collection's items by
+    // their names, any other item by an empty text (as if nobody answered). Local 0: the text.
+    const auto itemNameOf = [&](std::uint8_t slots) {
+        const std::uint32_t at = as.Here();
+        as.Enter(1, slots);
         as.Op(14).Word(kStringInfoType).OpS(72, 0);
         as.OpS(67, -1);
         const testsupport::ScriptAssembler::Label unnamed = as.NewLabel();
+        std::vector<std::pair<std::int32_t, std::uint32_t>> named;
+        for (std::size_t i = 0; i < std::size(ItemCollectionData::kItems); ++i)
+            named.emplace_back(static_cast<std::int32_t>(ItemCollectionData::kItems[i]),
+                               kFirstCollectionItemNameString + static_cast<std::uint32_t>(i));
+        // The interface panel's item slot's data object, the record details' reward item, and the
+        // collections of the stack item and of the recipe's ingredient.
+        named.emplace_back(static_cast<std::int32_t>(kPanelItemData), kPanelItemNameString);
+        named.emplace_back(static_cast<std::int32_t>(RecordDetailsPlace::kRewardItem), kRewardItemNameString);
+        named.emplace_back(static_cast<std::int32_t>(kPluginStackItemDefinition.collection), kStackItemNameString);
+        named.emplace_back(static_cast<std::int32_t>(kPluginIngredientDefinition.collection), kIngredientNameString);
         std::vector<std::pair<std::int32_t, testsupport::ScriptAssembler::Label>> cases;
-        for (std::uint32_t item : ItemCollectionData::kItems)
-            cases.emplace_back(static_cast<std::int32_t>(item), as.NewLabel());
-        // The interface panel's item slot's data object, then the record details' reward item.
-        cases.emplace_back(static_cast<std::int32_t>(kPanelItemData), as.NewLabel());
-        cases.emplace_back(static_cast<std::int32_t>(RecordDetailsPlace::kRewardItem), as.NewLabel());
-        const std::size_t collectionItems = std::size(ItemCollectionData::kItems);
+        for (const auto& entry : named)
+            cases.emplace_back(entry.first, as.NewLabel());
         as.Switch32(87, unnamed, cases);
         for (std::size_t i = 0; i < cases.size(); ++i) {
             as.Bind(cases[i].second);
-            const std::uint32_t name = i < collectionItems ? kFirstCollectionItemNameString + static_cast<std::uint32_t>(i)
-                                       : i == collectionItems ? kPanelItemNameString
-                                                              : kRewardItemNameString;
-            as.Op(15).Word(name).OpS(67, 0);
+            as.Op(15).Word(named[i].second).OpS(67, 0);
             as.CallNative(kSetLiteralText, kTwoArguments);
             as.OpS(67, 0).Op(17);
         }
         as.Bind(unnamed);
         as.OpS(67, 0).Op(17);
-    }
+        return at;
+    };
+    const std::uint32_t itemName = itemNameOf(2);
+    const std::uint32_t plainItemName = itemNameOf(1);
     // (an argument): the selection source of the rewards.
     const std::uint32_t rewardSource = as.Here();
     as.Enter(0, 1).PushInt(static_cast<std::int32_t>(ItemCollectionData::kRewardSource)).Op(17);
@@ -2774,12 +2817,13 @@ std::vector<std::uint8_t> ProgramImage()
 
     as.SetClass(static_cast<std::uint32_t>(kRuntimeBaseClass), {kRuntimeBaseClass, {}, {}, {baseInit}, {}});
     // The player's members: the saved layout, the time of its last skill use (none: -1), that
-    // skill, and whether it is in a party ("assist").
+    // skill, whether it is in a party ("assist") and whether it recrafted ("recraft").
     InterpValue neverUsed[2];
     WriteTwoSlotBits(neverUsed, DoubleToBits(-1.0), InterpTag::Time);
     as.SetClass(static_cast<std::uint32_t>(kPlayerClass),
                 {kPlayerClass,
-                 {InterpValue::MakeHandle(-1), neverUsed[0], neverUsed[1], InterpValue::MakeInt(0), InterpValue::MakeInt(0)},
+                 {InterpValue::MakeHandle(-1), neverUsed[0], neverUsed[1], InterpValue::MakeInt(0), InterpValue::MakeInt(0),
+                  InterpValue::MakeInt(0)},
                  {kLayoutMemberSlot},
                  {playerInit, say, places, segments, playerName, alert, entity, wallet, offer, watch, store,
                   auction, mount, bank, message, mail, toggles, trade, barterPanel, vendor, records, quest, summary,
@@ -2788,13 +2832,13 @@ std::vector<std::uint8_t> ProgramImage()
                   characters, recordOffer, offers, write, read, pick, topic, favour, vault, slotList, targets,
                   standing, options, goods, selectChoice, notice, valueRequest, statNotice, ranksRequest, assist,
                   outside, progressRequest, petShown, petGone, badgesRequest, countdowns, thank, where, fallback,
-                  report},
+                  report, recraft},
                  {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, 20, 9, 15, 14, 16, 13, 10, 12, 11, -1, 17, 21, 19,
                   18, -1, 23, 22, 24, 25, 26, 27, 28, -1, -1, -1, -1, 30, 29, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40,
                   41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, -1, -1, -1, -1, -1, -1, -1, -1, -1, 56,
                   57, 58, -1, -1, -1, -1, -1, -1, 59, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 60, 61, -1, -1, -1,
                   -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 62, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
-                  -1, -1, 63, -1, -1, -1, 69, 70, -1, -1, 65, 66, 67, 68, 64, 71, 72, 73}});
+                  -1, -1, 63, -1, -1, -1, 69, 70, -1, -1, 65, 66, 67, 68, 64, 71, 72, 73, 74}});
     // The database form of saved state names members: the player's layout member.
     as.SetMemberTable(1, static_cast<std::uint32_t>(kPlayerClass),
                       {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});
@@ -3089,7 +3133,13 @@ std::vector<std::uint8_t> ProgramImage()
     }
     package(kTradePackage, kAcceptTradeFunction, acceptTrade);
     package(kItemCollectionPackage, kItemCollectionCapacityFunction, itemCollectionCapacity);
-    package(kItemNamePackage, kItemNameFunction, itemName);
+    {
+        std::vector<std::int16_t> exports(kItemNameFunction + 1, -1);
+        exports[kItemNameFunction] = 0;
+        exports[kPlainItemNameFunction] = 1;
+        as.SetClass(kItemNamePackage,
+                    {static_cast<std::int16_t>(kItemNamePackage), {}, {}, {itemName, plainItemName}, exports});
+    }
     {
         std::vector<std::int16_t> exports(kOwnedEntriesFunction + 1, -1);
         exports[kCollectionEntryNameFunction] = 0;
@@ -3471,6 +3521,8 @@ void AddTestWorldScripts(clcachetest::ClientSetLayout& layout, std::uint32_t dat
             properties.SetBool(kSelectableProperty, true);
             SetWalkerPortraitKind(properties);
         }
+        // The stack item's definition, which its ItemInfo reads.
+        if (did == kStackItemScriptObject) SetPluginItemDefinition(properties, kPluginStackItemDefinition);
         const DID propertiesDid = MapToPropertyObjectDID(did);
         EXPECT_NE(propertiesDid, InvalidDID);
         layout.gameLogicFiles.push_back(

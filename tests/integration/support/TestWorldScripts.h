@@ -512,7 +512,8 @@ inline constexpr AuctionPrice kAuctionPrices[] = {{120, 300}, {80, 0}};
 // profession kCraftingProfession, its name in the window's title), the profession's data (function
 // 1: its title, its two measures, proficiency and mastery, each current against its target, and
 // its one recipe) and the recipe by itself (function 2): kCraftingRecipe, made under tier
-// kCraftingTier from one ingredient the player holds enough of. Any line heard on a channel also
+// kCraftingTier from one ingredient the player holds enough of, with one optional ingredient
+// (kCraftingOptionalIngredient). Any line heard on a channel also
 // tells the game UI that the player is ready (0x10000169), so the crafting window reads them.
 inline constexpr std::uint32_t kCraftingPackage = 0x0107;
 inline constexpr std::uint32_t kCraftingProfession = 3;
@@ -563,6 +564,10 @@ inline constexpr std::int16_t kStackItemClass = 227;
 inline constexpr DID kStackItemScriptObject = 0x70000012;
 inline constexpr std::uint32_t kStackItemCount = 5;
 inline constexpr char16_t kStackItemName[] = u"Iron Nails";
+// The crafting recipe's one optional ingredient: the stack item, none held, which adds
+// kCraftingOptionalBonus hundredths to the recipe's critical chance.
+inline constexpr CraftingIngredient kCraftingOptionalIngredient = {kStackItemName, kStackItemScriptObject, 1, 0};
+inline constexpr std::uint32_t kCraftingOptionalBonus = 25;
 inline constexpr char16_t kStackMoveText[] = u"split";
 // The viewer fade diameters the overhead display's script gives, indoors and out.
 inline constexpr float kOverheadFadeDiameter = 200.0f;
@@ -653,6 +658,13 @@ inline constexpr std::uint32_t kReportFunction = (std::uint32_t{224} << 16) | 14
 inline constexpr char16_t kReportCommand[] = u"report";
 inline constexpr char16_t kReportedName[] = u"Walker";
 inline constexpr std::int32_t kReportKind = 3;
+// "recraft" has the player forget the crafting recipe (notice 0x100001FD through its native
+// 0x013A0002: the profession, the recipe) and then the profession change (0x100001DB, 0x013A0001):
+// the crafting scripts still list the recipe, and from then on the profession's proficiency
+// experience is kRecraftedExperience.
+inline constexpr std::uint32_t kRecraftFunction = (std::uint32_t{224} << 16) | 144;
+inline constexpr char16_t kRecraftCommand[] = u"recraft";
+inline constexpr std::uint32_t kRecraftedExperience = 40;
 } // namespace scripts
 
 // The program, its map entry, the player's script data object with its properties, and the

@@ -163,6 +163,7 @@
 #include "integration/support/TextureWriter.h"
 #include "integration/support/content/ContentPlayer.h"
 #include "integration/support/content/TestWorldContent.h"
+#include "integration/support/plugins/TestWorldPluginItems.h"
 #include "platform/animkit/AnimKit.h"
 
 namespace testworld {
@@ -308,6 +309,8 @@ MasterProperty* BuildTestWorldMasterTable()
         definition->sourceKind = 3;
         table->AddDefinition(definition);
     }
+    // What plug-ins read of item and skill definitions.
+    AddPluginItemDefinitions(*table);
     return table;
 }
 
@@ -1102,6 +1105,7 @@ clcachetest::ClientSetLayout TestWorldLayout()
     AddTestWorldProgressBar(layout, kDataVersion);
     AddTestWorldPetPortrait(layout, kDataVersion);
     AddTestWorldBadgeGroup(layout, kDataVersion);
+    AddTestWorldPluginItems(layout, kDataVersion);
     AddTestWorldPinnedFrames(layout, kDataVersion);
     AddTestWorldLocatedEntries(layout, kDataVersion);
     AddTestWorldMail(layout, kDataVersion);

@@ -20,7 +20,7 @@ GamePluginQueries g_defaultQueries;
 GamePluginQueries* g_queries = nullptr;
 
 // The client's own object in the container position of a slot code, the one the item notices
-// name; the entity layer keeps no description id for an entity yet, so it has no definition.
+// name, with the DataID it was made from: an item's ItemInfo reads that item's definition.
 bool FindItemInSlot(WorldEntity* localPlayer, std::uint32_t code, InstanceID& id, DID& definition)
 {
     WorldEntityFactory* factory = GetEntityFactory();
@@ -30,7 +30,7 @@ bool FindItemInSlot(WorldEntity* localPlayer, std::uint32_t code, InstanceID& id
         PropertyValue value;
         if (!EntityProperties::Inq(entity, kPropertyContainerKey, value) || value.GetWord32() != code) continue;
         id = entity->instanceID;
-        definition = InvalidDID;
+        definition = entity->GetDataID();
         return true;
     }
     return false;
