@@ -177,6 +177,11 @@ TEST_F(TestWorldPhysicsJoints, walkingShouldKeepThePlayersContactWithTheGround)
     PhysicsJoints joints;
     ASSERT_TRUE(ReadPhysicsJoints(log, joints)) << log;
     EXPECT_GE(joints.contactsBegun, 1u) << log.substr(log.find("Physics contacts: "), 120);
-    // Each of those moves handed the player's touched set on to its surface provider.
+    // Each of those moves handed the player's touched set on to its surface provider, and the
+    // ground it stands on is in it.
     EXPECT_GE(joints.touchedSets, 1u) << log.substr(log.find("Physics contacts: "), 160);
+    EXPECT_GE(joints.touchedNaming, 1u) << log.substr(log.find("Physics contacts: "), 160);
+    // The ground stays touched from one move to the next, so its contact is not begun anew by
+    // every move that touches it.
+    EXPECT_LT(joints.contactsBegun, joints.touchedNaming) << log.substr(log.find("Physics contacts: "), 160);
 }
