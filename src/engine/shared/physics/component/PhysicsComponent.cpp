@@ -332,6 +332,9 @@ void PhysicsComponent::RemoveFromPhysicsWorld(PhysicsWorld& world)
             bodies->pop_back();
         }
     }
+    // The proxy's phantom in the going world goes with it, and the contact points found
+    // through that phantom.
+    if (m_proxy) m_proxy->OnWorldRemoved(world.GetKitWorld());
 }
 
 void PhysicsComponent::SyncFromPhysicsBody()

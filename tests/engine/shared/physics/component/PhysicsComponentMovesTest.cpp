@@ -200,6 +200,25 @@ TEST_F(PhysicsMoves, aFinishedMoveHandsTheTouchedSetOnWithTheGroundHoldingItUp)
     EXPECT_TRUE(groundTold) << ToldTouchedSet::contacts.size() << " contacts told";
 }
 
+// A landblock's world that goes takes the proxy's phantom in it and the points found through it.
+TEST_F(PhysicsMoves, aWorldThatGoesTakesTheProxysPhantomAndItsContactPoints)
+{
+    Load(10, 10);
+    PhysicsComponent* physics = Mobile(0x608, PhysicsTestWorld::Outdoor(10, 10, 50, 50, 0.02f));
+    physics->StartMove();
+    MoveResult result;
+    physics->PerformMove(Step(Vec3(1, 0, 0)), result);
+    physics->FinishMove(result, 0.0);
+    MovementProxy* proxy = physics->GetMovementProxy();
+    ASSERT_NE(nullptr, proxy);
+    ASSERT_EQ(1u, proxy->GetWorldPhantoms().size());
+    ASSERT_GE(proxy->GetTracker().GetManifold()->Count(), 1u);
+    worlds.clear();
+    EXPECT_TRUE(proxy->GetWorldPhantoms().empty());
+    EXPECT_EQ(0u, proxy->GetTracker().GetManifold()->Count());
+    EXPECT_FALSE(proxy->IsSurfaceValid());
+}
+
 // An immobile entity keeps no movement proxy, so placing it tells no touched set.
 TEST_F(PhysicsMoves, anEntityWithoutAProxyTellsNoTouchedSet)
 {
