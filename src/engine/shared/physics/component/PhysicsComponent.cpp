@@ -1362,6 +1362,16 @@ GUID PhysicsComponent::AddContactListener(ContactListener* listener, const GUID*
     return used;
 }
 
+bool PhysicsComponent::GetContactInfo(InterfaceHolder<ContactListener>& out, const GUID& key,
+                                      ContactListener* fallback)
+{
+    out = fallback;
+    ContactListener* filed = EnsureContactSet().listeners.Lookup(key);
+    if (filed == nullptr) return false;
+    out = filed;
+    return true;
+}
+
 bool PhysicsComponent::RemoveContactListener(const GUID& key)
 {
     return m_contacts && m_contacts->listeners.Remove(key);

@@ -277,6 +277,9 @@ public:
     bool RemoveAttachment(const GUID& key);
     bool RemoveAttachmentByValue(AttachmentListener* listener);
     GUID AddContactListener(ContactListener* listener, const GUID* key);
+    // The contact listener filed under the key, else the fallback (which may be null); true
+    // when the key is filed.
+    bool GetContactInfo(InterfaceHolder<ContactListener>& out, const GUID& key, ContactListener* fallback);
     void SetAllowedCells(const std::vector<CellLocation>& cells);
     void ClearAllowedCells() { m_allowedCells.reset(); }
     const std::vector<CellLocation>* GetAllowedCells() const noexcept { return m_allowedCells.get(); }
