@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "core/container/HashMap.h"
+#include "core/object/InterfaceHolder.h"
+#include "core/object/ServiceRegistry.h"
 #include "core/object/serialize/SerializeInterface.h"
 #include "core/object/serialize/SerializeObjectByClass.h"
 #include "core/serialize/Archive.h"
@@ -373,6 +375,25 @@ MonitorSystem* MonitorSystem::GetService()
 void MonitorSystem::SetService(MonitorSystem* service)
 {
     g_monitorSystem = service;
+}
+
+HRESULT MonitorSystem::QueryInterface(REFIID iid, void** out)
+{
+    if (out == nullptr) return E_POINTER;
+    if (iid == IID_Base || iid == ClassId) {
+        *out = static_cast<IUnknown*>(this);
+        AddRef();
+        return S_OK;
+    }
+    *out = nullptr;
+    return E_NOINTERFACE;
+}
+
+std::uint32_t MonitorSystem::Release()
+{
+    const std::uint32_t count = --m_refCount;
+    if (count == 0) delete this;
+    return count;
 }
 
 MonitorList& MonitorSystem::ListOf(InstanceID owner)
@@ -976,9 +997,18 @@ void RegisterMonitorSystemService()
     auto* system = new MonitorSystem();
     MonitorSystem::SetService(system);
     SetPhysicsObjectTracking(system);
+    // Found by class id too; the creation reference stays with the installed service.
+    if (ServiceRegistry* registry = ServiceRegistry::Get()) registry->Register(MonitorSystem::ClassId, system);
 }
 
 void UnregisterMonitorSystemService()
 {
-    delete MonitorSystem::GetService();
+    MonitorSystem* system = MonitorSystem::GetService();
+    if (system == nullptr) return;
+    if (ServiceRegistry* registry = ServiceRegistry::Get()) {
+        InterfaceHolder<MonitorSystem> registered;
+        GetServiceByGuid(registered, MonitorSystem::ClassId);
+        if (registered.Get() == system) registry->Unregister(MonitorSystem::ClassId);
+    }
+    system->Release();
 }

@@ -24,6 +24,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "core/object/Interface.h"
 #include "engine/shared/physics/component/PhysicsServices.h"
 #include "engine/shared/physics/monitor/MonitorTypes.h"
 #include "engine/shared/physics/monitor/ShadowMonitor.h"
@@ -165,10 +166,12 @@ private:
     std::unordered_map<GUID, std::uint32_t, MonitorGuidHash> m_stamps;
 };
 
-class MonitorSystem final : public PhysicsObjectTracking {
+class MonitorSystem final : public IUnknown, public PhysicsObjectTracking {
 public:
     // {A8736401-F95C-4314-BC1D-2AC35A6A393C}
     static constexpr CLSID ClassId = MakeGuid(0xA8736401, 0xF95C, 0x4314, 0xBC1D, 0x2AC35A6A393Cull);
+    // The service answers the registry's lookup under its class id.
+    static constexpr IID InterfaceId = ClassId;
 
     enum Result : std::uint32_t { kDone = 0, kNotFound = 1, kPosted = 3, kInvalid = 4 };
 
@@ -228,6 +231,12 @@ public:
     static MonitorSystem* GetService();
     static void SetService(MonitorSystem* service);
 
+    // The base interface and the class id. A system made on the stack is never released to
+    // zero; one made with new ends at its last Release.
+    HRESULT QueryInterface(REFIID iid, void** out) override;
+    std::uint32_t AddRef() override { return ++m_refCount; }
+    std::uint32_t Release() override;
+
 private:
     struct CellKeyLess {
         bool operator()(const CellLocation& a, const CellLocation& b) const noexcept { return CellLocationLess(a, b); }
@@ -247,6 +256,7 @@ private:
     std::unordered_map<GUID, InstanceID, MonitorGuidHash> m_ownerOf;
     std::function<bool(const CellLocation&)> m_cellLoaded;
     std::deque<std::function<void()>> m_posted;
+    std::uint32_t m_refCount = 1;
 };
 
 // Wraps a monitor's listener for a description whose wrap-listener flag is set: the new
