@@ -797,6 +797,36 @@ const MonitorEntryList& MonitorSystem::GetMonitorsSeeingObject(InstanceID object
     return GetVolumeMonitorState().visible.Get(object);
 }
 
+bool MonitorSystem::GetVisibleEntities(const MonitorID& id, std::vector<WorldEntity*>& out)
+{
+    std::vector<InstanceID> objects;
+    if (!GetVisibleObjects(id, objects)) return false;
+    for (auto it = objects.rbegin(); it != objects.rend(); ++it)
+        if (WorldEntity* entity = GetEntityByInstanceID(*it)) out.push_back(entity);
+    return true;
+}
+
+const MonitorEntryList& MonitorSystem::GetMonitorsSeeingEntity(const WorldEntity* entity) const
+{
+    const PhysicsComponent* physics = GetPhysicsComponent(entity);
+    return GetMonitorsSeeingObject(physics != nullptr ? physics->GetSelfReference().instanceID
+                                                      : kInvalidEntityInstanceID);
+}
+
+bool MonitorSystem::CopyMonitorsSeeingEntity(const WorldEntity* entity, std::vector<MonitorListEntry>& out) const
+{
+    const std::vector<MonitorListEntry>& entries = GetMonitorsSeeingEntity(entity).Entries();
+    out.insert(out.end(), entries.begin(), entries.end());
+    return true;
+}
+
+bool MonitorSystem::CopyMonitorsSeeingObject(const WorldObjectRef& object, std::vector<MonitorListEntry>& out) const
+{
+    const std::vector<MonitorListEntry>& entries = GetMonitorsSeeingObject(object.instanceID).Entries();
+    out.insert(out.end(), entries.begin(), entries.end());
+    return true;
+}
+
 RefString MonitorSystem::DumpMonitors(WorldEntity* object) const
 {
     const InstanceID id = IdOf(object);

@@ -200,7 +200,15 @@ public:
     bool GetMonitorBox(const MonitorID& id, MonitorBox& out);
     bool GetMonitorFilter(const MonitorID& id, InterfaceHolder<ObjectFilter>& out);
     bool GetVisibleObjects(const MonitorID& id, std::vector<InstanceID>& out);
+    // The live entities among the visible objects, appended; false as GetVisibleObjects.
+    bool GetVisibleEntities(const MonitorID& id, std::vector<WorldEntity*>& out);
     const MonitorEntryList& GetMonitorsSeeingObject(InstanceID object) const;
+    // The monitors seeing the object the entity's physics component stands for (none
+    // without one), valid until the monitors next change.
+    const MonitorEntryList& GetMonitorsSeeingEntity(const WorldEntity* entity) const;
+    // Those lists appended to out; always true.
+    bool CopyMonitorsSeeingEntity(const WorldEntity* entity, std::vector<MonitorListEntry>& out) const;
+    bool CopyMonitorsSeeingObject(const WorldObjectRef& object, std::vector<MonitorListEntry>& out) const;
     RefString DumpMonitors(WorldEntity* object) const;
     std::uint64_t GetMonitorCount() const;
     std::uint64_t GetShadowMonitorCount() const;

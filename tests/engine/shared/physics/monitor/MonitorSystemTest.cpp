@@ -162,6 +162,20 @@ TEST_F(MonitorSystemTest, twoCellVolumeAnnouncesOnceAndLeavesWithTheLastShadow)
     std::vector<InstanceID> seen;
     ASSERT_TRUE(system.GetVisibleObjects(id, seen));
     EXPECT_EQ(seen, std::vector<InstanceID>{0x200000002});
+    std::vector<WorldEntity*> entities;
+    ASSERT_TRUE(system.GetVisibleEntities(id, entities));
+    EXPECT_EQ(entities, std::vector<WorldEntity*>{object});
+    // Who sees the object, by its entity or its reference: the one monitor, seen twice.
+    ASSERT_EQ(1u, system.GetMonitorsSeeingEntity(object).Size());
+    EXPECT_EQ(2, system.GetMonitorsSeeingEntity(object).Entries()[0].count);
+    std::vector<MonitorListEntry> copied;
+    EXPECT_TRUE(system.CopyMonitorsSeeingEntity(object, copied));
+    EXPECT_TRUE(system.CopyMonitorsSeeingObject(ref, copied));
+    ASSERT_EQ(2u, copied.size());
+    EXPECT_EQ(id.guid, copied[0].id.guid);
+    EXPECT_EQ(id.guid, copied[1].id.guid);
+    EXPECT_TRUE(system.GetMonitorsSeeingEntity(nullptr).Empty());
+    EXPECT_FALSE(system.GetVisibleEntities(MonitorID(), entities));
 
     shadows[0]->OnCollidableRemoved(ref);
     EXPECT_EQ(listener.log.size(), 1u);
