@@ -600,6 +600,7 @@ void ClientProcessStartup(int argc, const char* const* argv, const ClientStartup
     // to the heights of the stored terrain super-block records.
     InstallMonitorBoxDrawing();
     InstallMoveDebugDrawing();
+    InstallDetectDebugDrawing();
     SetImposterTerrainSource([](std::int32_t region, std::uint16_t key, SceneHeightGrid& out) {
         std::vector<std::uint16_t> samples;
         if (!LoadSuperBlockHeightGrid(region, key & 0xFFu, key >> 8u, samples)) return false;
