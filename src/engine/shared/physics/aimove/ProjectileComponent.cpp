@@ -42,6 +42,7 @@ constexpr PropertyID kProjectileLandingMask = 1531;
 constexpr std::uint32_t kServerRoleBit = 0x2;
 
 ProjectileRemovalPoster g_removalPoster = nullptr;
+CarriedPositionReader g_carriedPosition = nullptr;
 
 // Heading in degrees (clockwise from +y) of a horizontal vector.
 float ProjectileHeadingOf(const Vec3& v)
@@ -83,6 +84,11 @@ Quaternion OrientationAlong(const Vec3& d, const Quaternion& fallback)
 void SetProjectileRemovalPoster(ProjectileRemovalPoster poster) noexcept
 {
     g_removalPoster = poster;
+}
+
+void SetProjectileCarriedPositionReader(CarriedPositionReader reader) noexcept
+{
+    g_carriedPosition = reader;
 }
 
 ProjectileTarget ProjectileTarget::FromEntity(WorldEntity* entity)
@@ -291,7 +297,13 @@ bool ProjectileComponent::Land()
     WorldEntity* owner = GetEntity();
     m_lastKnown = GetEntityPosition(owner);
     Position at = m_lastKnown;
+    // On a mobile parent the entity's own position trails its carrier: it lands from where it
+    // is drawn.
+    if (const PhysicsComponent* parent = GetPhysicsComponent(GetParentEntity(owner));
+        g_carriedPosition != nullptr && parent != nullptr && parent->GetSelfReference().type == kWotMobileEntity)
+        at = g_carriedPosition(owner);
     if (!at.IsLocationValid()) {
+        at = m_lastKnown;
         at.frame.origin += at.frame.rotation.Rotate(m_params.landingOffset);
         if (!at.IsLocationValid()) {
             PostRemoval(0.0f);

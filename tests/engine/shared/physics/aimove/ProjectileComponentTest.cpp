@@ -188,6 +188,31 @@ TEST_F(ProjectileTest, aProjectileThatRidesOnItsSourceIsAttachedToItUntilLaunche
     EXPECT_EQ(source, GetParentEntity(riding->GetEntity()));
 }
 
+// One carried by a mobile parent lands from where it is drawn; a loose one from where it is.
+TEST_F(ProjectileTest, aProjectileOnAMobileParentLandsFromWhereItIsDrawn)
+{
+    static std::vector<WorldEntity*> asked;
+    asked.clear();
+    SetProjectileCarriedPositionReader([](WorldEntity* entity) -> const Position& {
+        static const Position drawn = PhysicsTestWorld::Outdoor(5, 5, 20, 20, 1.0f);
+        asked.push_back(entity);
+        return drawn;
+    });
+    world.Make(0x83, kPhysicsKindMobile);
+    params.source = 0x83;
+    params.attachToSource = true;
+    ProjectileComponent* riding = MakeProjectile(0x84, 10, 10);
+    ASSERT_NE(nullptr, riding);
+    ASSERT_NE(nullptr, GetParentEntity(riding->GetEntity()));
+    riding->Land();
+    EXPECT_EQ(std::vector<WorldEntity*>{riding->GetEntity()}, asked);
+    params.attachToSource = false;
+    ProjectileComponent* loose = MakeProjectile(0x85, 10, 10);
+    loose->Land();
+    EXPECT_EQ(1u, asked.size());
+    SetProjectileCarriedPositionReader(nullptr);
+}
+
 TEST(ProjectileGround, aFlightStepIsBentToItsHoverHeightAndKeepsItsLength)
 {
     struct Case {
