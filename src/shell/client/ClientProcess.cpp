@@ -612,9 +612,10 @@ void ClientProcessStartup(int argc, const char* const* argv, const ClientStartup
     // An entity's removal is asked of the world by the removal message, executed at the entity.
     SetEntityRemovalPoster([](InstanceID id) { SendRemoveEntityMessage(id, 0.0f); });
     // A projectile's removal after its lifetime is the same message, delayed; one carried by a
-    // mobile parent lands from where it is drawn.
+    // mobile parent lands from where it is drawn, and its animation's own motion joins its flight.
     SetProjectileRemovalPoster([](InstanceID id, float delay) { SendRemoveEntityMessage(id, delay); });
     SetProjectileCarriedPositionReader(&GetEntityRenderPosition);
+    SetProjectileOwnMotionReader(&ExtractEntityOwnMotion);
     CoreStrings::Initialize();
     Device_WIN32::SetApplicationKind(kApplicationKindGameClient);
     RunStartupHook(hooks.application);

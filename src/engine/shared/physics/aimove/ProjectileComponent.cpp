@@ -43,6 +43,7 @@ constexpr std::uint32_t kServerRoleBit = 0x2;
 
 ProjectileRemovalPoster g_removalPoster = nullptr;
 CarriedPositionReader g_carriedPosition = nullptr;
+OwnMotionReader g_ownMotion = nullptr;
 
 // Heading in degrees (clockwise from +y) of a horizontal vector.
 float ProjectileHeadingOf(const Vec3& v)
@@ -89,6 +90,11 @@ void SetProjectileRemovalPoster(ProjectileRemovalPoster poster) noexcept
 void SetProjectileCarriedPositionReader(CarriedPositionReader reader) noexcept
 {
     g_carriedPosition = reader;
+}
+
+void SetProjectileOwnMotionReader(OwnMotionReader reader) noexcept
+{
+    g_ownMotion = reader;
 }
 
 ProjectileTarget ProjectileTarget::FromEntity(WorldEntity* entity)
@@ -241,6 +247,8 @@ void ProjectileComponent::Update(float dt)
     WorldEntity* owner = GetEntity();
     PhysicsComponent* physics = GetPhysicsComponent(owner);
     if (m_active == 0 || physics == nullptr) return;
+    Vec3 ownMotion;
+    const bool moved = g_ownMotion != nullptr && g_ownMotion(owner, dt, ownMotion);
     if (m_turnRate != 0.0f) m_velocity = LaunchVelocity(dt);
     Vec3 displacement;
     if (m_firstFrame == 0) {
@@ -252,6 +260,7 @@ void ProjectileComponent::Update(float dt)
             if (m_params.followGround != 0) FollowGround(displacement);
         }
     }
+    if (moved) displacement += GetEntityPosition(owner).frame.rotation.Rotate(ownMotion);
     MoveRequest request;
     request.duration = dt;
     request.displacement = displacement;

@@ -73,6 +73,11 @@ void SetProjectileRemovalPoster(ProjectileRemovalPoster poster) noexcept;
 using CarriedPositionReader = const Position& (*)(WorldEntity* entity);
 void SetProjectileCarriedPositionReader(CarriedPositionReader reader) noexcept;
 
+// The entity's own motion over a step, in its frame, that its animation adds to a flight
+// (installed by the client; without it a flight has none).
+using OwnMotionReader = bool (*)(WorldEntity* entity, float dt, Vec3& out);
+void SetProjectileOwnMotionReader(OwnMotionReader reader) noexcept;
+
 class ProjectileComponent : public EntityComponentBase, public ProjectileControl, public PhysicsClockClient {
 public:
     // {440609B5-F8BE-4807-855D-2AD967CD881F}

@@ -213,6 +213,29 @@ TEST_F(ProjectileTest, aProjectileOnAMobileParentLandsFromWhereItIsDrawn)
     SetProjectileCarriedPositionReader(nullptr);
 }
 
+// Each flight step asks the entity's animation for its own motion over the step.
+TEST_F(ProjectileTest, everyFlightStepAsksForTheEntitysOwnMotionOverTheStep)
+{
+    static std::vector<std::pair<WorldEntity*, float>> asked;
+    asked.clear();
+    SetProjectileOwnMotionReader([](WorldEntity* entity, float dt, Vec3& out) {
+        asked.emplace_back(entity, dt);
+        out = Vec3(0, 1, 0);
+        return true;
+    });
+    params.ballistic = 0;
+    ProjectileComponent* p = MakeProjectile(0x86, 10, 10);
+    p->StartFlight(ProjectileTarget(), false);
+    asked.clear();
+    p->Update(0.1f);
+    p->Update(0.05f);
+    ASSERT_EQ(2u, asked.size());
+    EXPECT_EQ(p->GetEntity(), asked[0].first);
+    EXPECT_FLOAT_EQ(0.1f, asked[0].second);
+    EXPECT_FLOAT_EQ(0.05f, asked[1].second);
+    SetProjectileOwnMotionReader(nullptr);
+}
+
 TEST(ProjectileGround, aFlightStepIsBentToItsHoverHeightAndKeepsItsLength)
 {
     struct Case {
