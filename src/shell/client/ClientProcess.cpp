@@ -199,6 +199,7 @@
 #include "engine/shared/physics/query/PhysicsQueryService.h"
 #include "engine/shared/physics/component/PhysicsComponent.h"
 #include "engine/shared/physics/monitor/MonitorSystem.h"
+#include "engine/shared/physics/monitor/ShadowMessages.h"
 #include "engine/shared/physics/placement/PlacementObjectTest.h"
 #include "engine/shared/physics/placement/PlacementSystem.h"
 #include "engine/shared/physics/shape/ShapeDescription.h"
@@ -648,6 +649,10 @@ void LogPhysicsJoints()
                      "Physics contacts: %u begun, %u ended; %u monitor shadows sent into loaded worlds; %u touched "
                      "sets handed to the surface (%u naming an object)\n",
                      contacts.begun, contacts.ended, GetCellLoadShadowCount(), touchedSets.handed, touchedSets.naming);
+    const LandblockShadowMessageCounts shadows = GetLandblockShadowMessageCounts();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "Physics shadow messages at landblocks: %u add, %u remove, %u update, %u filter\n", shadows.added,
+                     shadows.removed, shadows.updated, shadows.refiltered);
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/physics/component/PhysicsComponent.h"
+#include "engine/shared/physics/monitor/ShadowMessages.h"
 #include "engine/shared/physics/query/QueryCoverage.h"
 #include "engine/shared/physics/world/PhysicsSystem.h"
 #include "engine/shared/physics/world/PhysicsWorld.h"
@@ -108,11 +109,6 @@ void MonitorRecord::SetBox(const MonitorBox& box)
     worldBox = {box.minimum + position.frame.origin, box.maximum + position.frame.origin};
 }
 
-namespace {
-
-MonitorBoxDrawing g_boxDrawing;
-ShadowHoldHook g_shadowHold = nullptr;
-
 bool SerializeMonitorBox(Archive& archive, MonitorBox& box)
 {
     for (Vec3* v : {&box.minimum, &box.maximum})
@@ -120,6 +116,19 @@ bool SerializeMonitorBox(Archive& archive, MonitorBox& box)
             if (archive.IsInError() || !SerializeFloatField(archive, *f)) return false;
     return !archive.IsInError();
 }
+
+namespace {
+
+// The shadow takes the monitor's own box, whatever its description last held.
+ShadowPlacement PlacementFor(const MonitorRecord& record, std::uint32_t version, const CellLocation& cell)
+{
+    ShadowPlacement placement(record, version, cell);
+    placement.desc.box = record.localBox;
+    return placement;
+}
+
+MonitorBoxDrawing g_boxDrawing;
+ShadowHoldHook g_shadowHold = nullptr;
 
 // A count, then each location in its compact form; a count beyond the bytes left is E_FAIL.
 bool SerializeCellList(Archive& archive, std::vector<CellLocation>& cells)
@@ -465,23 +474,12 @@ void MonitorSystem::AddShadows(const MonitorRecord& record, std::uint32_t versio
         auto [entry, inserted] = m_monitorsByCell.try_emplace(*it, &MonitorGuidLess);
         entry->second.insert(record.id.guid);
         if (IsExcluded(record, *it)) continue;
-        const CellLocation cell = *it;
-        MonitorID id = record.id;
-        MonitorDesc desc = record.desc;
-        desc.box = record.localBox;
-        Position position = record.position;
-        auto deliver = [this, cell, id, desc, position, version]() {
-            if (MonitorCellWorld* world = GetCellWorld(cell)) world->AddShadow(id, desc, position, version);
-        };
-        if (MonitorPassDepth < 1)
-            deliver();
-        else
-            Post(deliver);
+        SendShadowMessage(*this, new AddShadowMessage(PlacementFor(record, version, *it)), *it, MonitorPassDepth < 1);
     }
 }
 
 void MonitorSystem::RemoveShadows(const MonitorRecord& record, std::uint32_t version,
-                                  const std::vector<CellLocation>& cells)
+                                  const std::vector<CellLocation>& cells, std::uint32_t mode)
 {
     for (auto it = cells.rbegin(); it != cells.rend(); ++it) {
         auto entry = m_monitorsByCell.find(*it);
@@ -490,39 +488,18 @@ void MonitorSystem::RemoveShadows(const MonitorRecord& record, std::uint32_t ver
             if (entry->second.empty()) m_monitorsByCell.erase(entry);
         }
         if (IsExcluded(record, *it)) continue;
-        const CellLocation cell = *it;
-        const GUID guid = record.id.guid;
-        auto deliver = [this, cell, guid, version]() {
-            auto world = m_cellWorlds.find(cell);
-            if (world == m_cellWorlds.end() || world->second->IsStampNewer(guid, version)) return;
-            world->second->RemoveShadow(guid, version);
-        };
-        if (MonitorPassDepth < 1)
-            deliver();
-        else
-            Post(deliver);
+        SendShadowMessage(*this, new RemoveShadowMessage(record.id, version, *it, mode), *it, MonitorPassDepth < 1);
     }
 }
 
 void MonitorSystem::UpdateShadows(const MonitorRecord& record, std::uint32_t version,
                                   const std::vector<CellLocation>& cells)
 {
+    // Inside a pass the update waits for the pass, as the adds and removals do.
     for (auto it = cells.rbegin(); it != cells.rend(); ++it) {
         if (IsExcluded(record, *it)) continue;
-        const CellLocation cell = *it;
-        const GUID guid = record.id.guid;
-        const MonitorBox box = record.worldBox;
-        const Position position = record.position;
-        Post([this, cell, guid, box, position, version]() {
-            auto world = m_cellWorlds.find(cell);
-            if (world == m_cellWorlds.end()) return;
-            ShadowMonitor* shadow = world->second->FindShadow(guid);
-            if (shadow == nullptr || IsSerialNewer(shadow->GetStamp(), version)) return;
-            shadow->SetStamp(version);
-            shadow->Replace(box, position);
-        });
+        SendShadowMessage(*this, new UpdateShadowMessage(record, version, *it), *it, MonitorPassDepth < 1);
     }
-    if (MonitorPassDepth < 1) RunPostedWork();
 }
 
 void MonitorSystem::Recompute(MonitorList& list, MonitorRecord& record)
@@ -531,7 +508,7 @@ void MonitorSystem::Recompute(MonitorList& list, MonitorRecord& record)
         ComputeMonitorCells(record.position, record.localBox, record.desc.singleCell, record.covered);
     record.covered = changes.covered;
     const std::uint32_t version = ++list.version;
-    RemoveShadows(record, version, changes.left);
+    RemoveShadows(record, version, changes.left, RemoveShadowMessage::kMovedOff);
     AddShadows(record, version, changes.entered);
     UpdateShadows(record, version, changes.kept);
 }
@@ -583,7 +560,7 @@ std::uint32_t MonitorSystem::RemoveMonitor(WorldEntity* owner, const MonitorID& 
     list->Remove(id.guid);
     m_ownerOf.erase(id.guid);
     const std::uint32_t version = ++list->version;
-    RemoveShadows(snapshot, version, snapshot.covered);
+    RemoveShadows(snapshot, version, snapshot.covered, RemoveShadowMessage::kRemoved);
     auto& state = GetVolumeMonitorState();
     if (state.residentMonitors > 0) --state.residentMonitors;
     return kDone;
@@ -672,12 +649,7 @@ std::uint32_t MonitorSystem::SetMonitorFilter(WorldEntity* owner, const MonitorI
     const MonitorRecord copy = *record;
     for (auto it = copy.covered.rbegin(); it != copy.covered.rend(); ++it) {
         if (IsExcluded(copy, *it)) continue;
-        auto world = m_cellWorlds.find(*it);
-        if (world == m_cellWorlds.end()) continue;
-        ShadowMonitor* shadow = world->second->FindShadow(id.guid);
-        if (shadow == nullptr || IsSerialNewer(shadow->GetStamp(), version)) continue;
-        shadow->SetStamp(version);
-        shadow->SetFilter(filter);
+        SendShadowMessage(*this, new UpdateShadowListenerMessage(copy, version, *it), *it, true);
     }
     return kDone;
 }
@@ -967,11 +939,7 @@ void MonitorSystem::OnCellLoaded(const CellLocation& cell)
         }
         const std::uint32_t version = ++list->version;
         ++g_cellLoadShadows;
-        if (MonitorCellWorld* world = GetCellWorld(cell)) {
-            MonitorDesc desc = record->desc;
-            desc.box = record->localBox;
-            world->AddShadow(record->id, desc, record->position, version);
-        }
+        SendShadowMessage(*this, new AddShadowMessage(PlacementFor(*record, version, cell)), cell, true);
     }
 }
 

@@ -46,6 +46,8 @@ struct MonitorCellChanges {
 // The cells a monitor covers at a position (sorted), and the differences from the old list.
 MonitorCellChanges ComputeMonitorCells(const Position& position, const MonitorBox& box, bool singleCell,
                                        const std::vector<CellLocation>& oldCovered);
+// A box as six floats, minimum first; false on an archive error.
+bool SerializeMonitorBox(Archive& archive, MonitorBox& box);
 // Sorted-set differences of two sorted cell lists.
 void DiffSortedCells(const std::vector<CellLocation>& oldCells, const std::vector<CellLocation>& newCells,
                      MonitorCellChanges& out);
@@ -234,6 +236,7 @@ public:
 
     // Runs the work posted during passes; the frame loop calls it.
     void RunPostedWork();
+    void Post(std::function<void()> work) { m_posted.push_back(std::move(work)); }
     std::size_t PostedWorkCount() const noexcept { return m_posted.size(); }
 
     static MonitorSystem* GetService();
@@ -250,9 +253,9 @@ private:
         bool operator()(const CellLocation& a, const CellLocation& b) const noexcept { return CellLocationLess(a, b); }
     };
 
-    void Post(std::function<void()> work) { m_posted.push_back(std::move(work)); }
     void AddShadows(const MonitorRecord& record, std::uint32_t version, const std::vector<CellLocation>& cells);
-    void RemoveShadows(const MonitorRecord& record, std::uint32_t version, const std::vector<CellLocation>& cells);
+    void RemoveShadows(const MonitorRecord& record, std::uint32_t version, const std::vector<CellLocation>& cells,
+                       std::uint32_t mode);
     void UpdateShadows(const MonitorRecord& record, std::uint32_t version, const std::vector<CellLocation>& cells);
     void Recompute(MonitorList& list, MonitorRecord& record);
     bool IsExcluded(const MonitorRecord& record, const CellLocation& cell) const;
