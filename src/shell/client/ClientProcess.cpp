@@ -200,6 +200,7 @@
 #include "engine/shared/physics/component/PhysicsComponent.h"
 #include "engine/shared/physics/monitor/MonitorSystem.h"
 #include "engine/shared/physics/monitor/ShadowMessages.h"
+#include "engine/shared/physics/movement/MovementStateRecords.h"
 #include "engine/shared/physics/placement/PlacementObjectTest.h"
 #include "engine/shared/physics/placement/PlacementSystem.h"
 #include "engine/shared/physics/shape/ShapeDescription.h"
@@ -477,6 +478,8 @@ void ClientProcessStartup(int argc, const char* const* argv, const ClientStartup
     InstallEntityPhysicsNeighbours();
     RegisterResidentLandblocks();
     RegisterPhysicsComponentClass();
+    // Movement records carry the bool and enumeration properties their owner's description names.
+    SetControllerTypePropertySource(&ListDescriptionControllerTypeProperties);
     RegisterListenerComponentClass();
     RegisterMonitorComponentClass();
     RegisterMonitorMessages();
