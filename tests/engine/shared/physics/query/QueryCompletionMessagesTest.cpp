@@ -8,6 +8,7 @@
 
 #include "core/object/SerializableClassRegistry.h"
 #include "core/object/ServiceRegistry.h"
+#include "engine/shared/database/delayed/DelayedEntityMessages.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/property/EntityRequestMessages.h"
 #include "engine/shared/physics/support/PhysicsTestWorld.h"
@@ -17,22 +18,34 @@ using namespace physicstest;
 
 namespace {
 
-class ScriptHostStandIn final : public EntityComponentBase {
-public:
-    const GUID* GetClassID() override
-    {
-        static constexpr GUID none{};
-        return &none;
-    }
-    void Serialize(Archive&) override {}
-    std::uint32_t GetComponentType() override { return kComponentGame; }
-};
-
-class EntityTarget final : public MessageTarget, public EntityMessageHolder {
+// A recipient answering the entity interface for its entity, as an entity's address does.
+class EntityTarget final : public MessageTarget, public IWorldEntity {
 public:
     explicit EntityTarget(WorldEntity* entity) : MessageTarget(1), entity(entity) {}
-    WorldEntity* GetHeldEntity() override { return entity; }
+    HRESULT QueryInterface(REFIID iid, void** out) override
+    {
+        if (iid != IID_WorldEntity) {
+            *out = nullptr;
+            return E_NOINTERFACE;
+        }
+        *out = static_cast<IWorldEntity*>(this);
+        AddRef();
+        return S_OK;
+    }
+    std::uint32_t AddRef() override { return static_cast<std::uint32_t>(MessageTarget::AddRef()); }
+    std::uint32_t Release() override { return static_cast<std::uint32_t>(MessageTarget::Release()); }
+    InstanceID GetInstanceID() override { return entity != nullptr ? entity->instanceID : kInvalidEntityInstanceID; }
+    bool SetBoolProperty(std::uint32_t, bool) override { return false; }
+    void BlendFloatProperty(std::uint32_t, float, float) override {}
+    bool FinishComponent(std::uint32_t, bool&) override { return false; }
+    WorldEntity* GetWorldEntity() override { return entity; }
     WorldEntity* entity;
+};
+
+// A recipient without the entity interface.
+class PlainTarget final : public MessageTarget {
+public:
+    PlainTarget() : MessageTarget(1) {}
 };
 
 class RecordingRunner final : public QueryCallbackRunner {
@@ -151,12 +164,12 @@ TEST_F(Completions, executingCallsTheScriptBackOnlyThroughARunningScriptHost)
     message->record.script = 0x99;
     message->handler.Attach(new DetectHitList());
 
+    auto* plain = new PlainTarget();
+    EXPECT_EQ(E_NOINTERFACE, message->Execute(plain));
+    EXPECT_EQ(E_NOINTERFACE, message->Execute(nullptr));
     auto* nobody = new EntityTarget(nullptr);
     EXPECT_EQ(E_NOINTERFACE, message->Execute(nobody));
     auto* target = new EntityTarget(entity);
-    EXPECT_EQ(E_NOINTERFACE, message->Execute(target));
-    auto* host = new ScriptHostStandIn();
-    ASSERT_TRUE(entity->AttachComponent(host));
     runner.active = false;
     EXPECT_EQ(E_UNEXPECTED, message->Execute(target));
     EXPECT_TRUE(runner.calls.empty());
@@ -168,8 +181,7 @@ TEST_F(Completions, executingCallsTheScriptBackOnlyThroughARunningScriptHost)
     EXPECT_EQ(1u, runner.calls[0].code);
     EXPECT_TRUE(runner.calls[0].hasHandler);
     EXPECT_EQ(81u, runner.calls[0].objectClass);
-    entity->DetachComponent(kComponentGame);
-    host->Release();
+    plain->Release();
     nobody->Release();
     target->Release();
     message->Release();

@@ -7,6 +7,8 @@
 // Objects that scripts pass as filters, shape sources and handlers are engine objects held by
 // interface; a handle of -1 passes none, any other handle must name such an object answering
 // the interface asked for.
+#include <cstring>
+#include <utility>
 #include <vector>
 
 #include "core/object/InterfaceHolder.h"
@@ -29,6 +31,7 @@
 #include "engine/shared/physics/shape/ShapeDescription.h"
 #include "engine/shared/physics/world/ObjectFilter.h"
 #include "engine/shared/property/PropertyCollection.h"
+#include "net/message/MessageDispatcher.h"
 
 namespace interp_natives {
 
@@ -470,8 +473,9 @@ NativeStatus RaycastNow(InterpCallContext* c)
     return ReturnInt(c, static_cast<std::int32_t>(ScriptRaycast(*query, handler ? &handler->AsRaycastHandler() : nullptr)));
 }
 
-// The answer of a waiting query: it names the waiting call and completes it when the service
-// reports its code. The handler keeps the hits; the call resumes with no result.
+// The answer of a waiting query that has no way to the entity's address: it names the
+// waiting call and completes it when the service reports its code. The handler keeps the
+// hits; the call resumes with no result.
 class WaitingQueryCompletion final : public QueryCompletion {
 public:
     WaitingQueryCompletion(const InterpCallId& call, NativeId token) : m_call(call), m_token(token) {}
@@ -486,6 +490,68 @@ private:
 inline constexpr NativeId kDetectWait = 0x00370003;
 inline constexpr NativeId kRaycastWait = 0x00370004;
 
+std::uint32_t LoadWordAt(const std::uint8_t* p)
+{
+    return std::uint32_t{p[0]} | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[3]} << 24);
+}
+
+void StoreWordAt(std::uint8_t* p, std::uint32_t w)
+{
+    for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(w >> (8 * i));
+}
+
+// A call's id is its runtime's four words and its GUID. The callback record keeps the
+// runtime's kind (first word, one byte in the record), the script's InstanceID (third and
+// fourth words) and the GUID; a runtime whose id does not fit that form cannot be called back.
+bool CallbackRecordOf(const InterpCallId& call, QueryCallbackRecord& out)
+{
+    const std::uint8_t* b = call.bytes.data();
+    const std::uint32_t kind = LoadWordAt(b);
+    if (kind > 0xFF || LoadWordAt(b + 4) != 0) return false;
+    out.kind = kind;
+    out.script = InstanceID{LoadWordAt(b + 8)} | (InstanceID{LoadWordAt(b + 12)} << 32);
+    std::memcpy(&out.id, b + 16, sizeof out.id);
+    return true;
+}
+
+InterpCallId CallIdOf(const QueryCallbackRecord& record)
+{
+    InterpCallId call;
+    std::uint8_t* b = call.bytes.data();
+    StoreWordAt(b, record.kind);
+    StoreWordAt(b + 8, static_cast<std::uint32_t>(record.script));
+    StoreWordAt(b + 12, static_cast<std::uint32_t>(record.script >> 32));
+    std::memcpy(b + 16, &record.id, sizeof record.id);
+    return call;
+}
+
+// Calls a script back when its query is done: the running script is the call of the native
+// that makes the query, and the callback event (the native's own id) resumes that call where
+// it waits. The handler the script passed holds the hits.
+class NativeQueryCallbacks final : public QueryCallbackRunner {
+public:
+    bool IsHostActive(WorldEntity* entity) override { return entity != nullptr; }
+    void Invoke(WorldEntity*, const QueryCallbackRecord& record, std::uint32_t event, std::uint32_t,
+                SerializableObject*, std::uint32_t) override
+    {
+        CompleteWaitingNative(CallIdOf(record), event, [](InterpCallContext*) { return true; });
+    }
+    bool GetCurrentCallback(QueryCallbackRecord& out) override
+    {
+        return running != nullptr && CallbackRecordOf(running->base->callId, out);
+    }
+    InterpCallContext* running = nullptr;
+};
+
+NativeQueryCallbacks g_queryCallbacks;
+
+// The completion message reaches the entity only through its address.
+bool EntityHasAddress(const WorldEntity& entity)
+{
+    MessageDispatcher* sink = GetMessageSink();
+    return sink != nullptr && sink->FindTarget(entity.instanceID) != nullptr;
+}
+
 template <class Request, std::uint32_t RequestType, class HandlerObject, NativeId Token> NativeStatus QueryAndWait(InterpCallContext* c)
 {
     WorldEntity* entity = static_cast<WorldEntity*>(ResolveArgumentEntity(c, 1));
@@ -493,8 +559,19 @@ template <class Request, std::uint32_t RequestType, class HandlerObject, NativeI
     InterfaceHolder<HandlerObject> handler;
     if (entity == nullptr || request == nullptr || !HeldInterface(c, 3, handler)) return NativeStatus::Error;
     return RunWaitingNative(c, Token, [&](InterpCallContext* call) {
-        WaitingQueryCompletion completion(call->base->callId, Token);
         PhysicsQueryService* service = GetPhysicsQueryService();
+        QueryCallbackRecord record;
+        if (service != nullptr && EntityHasAddress(*entity) && CallbackRecordOf(call->base->callId, record)) {
+            // The service's answer comes back as a completion message to the entity.
+            InterpCallContext* outer = std::exchange(g_queryCallbacks.running, call);
+            if constexpr (Token == kDetectWait)
+                ScriptDetectWithCallback(entity, *request, handler ? &handler->AsDetectHandler() : nullptr);
+            else
+                ScriptRaycastWithCallback(entity, *request, handler ? &handler->AsRaycastHandler() : nullptr);
+            g_queryCallbacks.running = outer;
+            return;
+        }
+        WaitingQueryCompletion completion(call->base->callId, Token);
         // Without the service nobody would answer: the call goes on at once.
         if (service == nullptr) {
             completion.Complete();
@@ -580,6 +657,11 @@ void RegisterPhysicsQueryValueTypes()
     ContributeEngineValueType(MakeByValueDescriptor<DetectRequest>(kDetectType));
     ContributeEngineValueType(MakeByValueDescriptor<MonitorDesc>(kMonitorDescType));
     ContributeEngineValueType(MakeByValueDescriptor<DetectedEntityInfo>(kDetectedType));
+}
+
+void InstallQueryCallbackRunner()
+{
+    SetQueryCallbackRunner(&physics_query_natives::g_queryCallbacks);
 }
 
 void InstallDetectedEntityValueBuilder()

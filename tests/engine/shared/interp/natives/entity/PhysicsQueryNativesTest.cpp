@@ -6,6 +6,7 @@
 
 #include "core/object/ServiceRegistry.h"
 #include "core/serialize/Archive.h"
+#include "engine/shared/database/delayed/DelayedEntityMessages.h"
 #include "engine/shared/interp/containers/ValueSequences.h"
 #include "engine/shared/entity/component/monitor/MonitorCallbacks.h"
 #include "engine/shared/entity/component/monitor/MonitorComponent.h"
@@ -18,6 +19,7 @@
 #include "engine/shared/physics/query/QueryCompletionMessages.h"
 #include "engine/shared/physics/monitor/ShadowMonitor.h"
 #include "engine/shared/physics/support/PhysicsTestWorld.h"
+#include "net/message/MessageDispatcher.h"
 
 namespace entity_native_test {
 namespace {
@@ -298,6 +300,70 @@ TEST_F(PhysicsQueryNatives, theClosestHitResultAndTheEntityFilter)
     CallDone(0x00BD0004, Slots{Handle(f)} + Wide(0x020000000000000Aull));
     EXPECT_EQ(0x1u | kWotSolidEntityMask, filter->typeMask);
     EXPECT_EQ(1u, filter->onlyList.Count());
+}
+
+// An entity's address: it answers the entity interface for its entity and keeps the types of
+// the messages that reach it.
+class EntityAddress final : public MessageTarget, public IWorldEntity {
+public:
+    explicit EntityAddress(WorldEntity* entity) : MessageTarget(entity->instanceID), entity(entity) {}
+    HRESULT QueryInterface(REFIID iid, void** out) override
+    {
+        if (iid != IID_WorldEntity) {
+            *out = nullptr;
+            return E_NOINTERFACE;
+        }
+        *out = static_cast<IWorldEntity*>(this);
+        AddRef();
+        return S_OK;
+    }
+    std::uint32_t AddRef() override { return static_cast<std::uint32_t>(MessageTarget::AddRef()); }
+    std::uint32_t Release() override { return static_cast<std::uint32_t>(MessageTarget::Release()); }
+    InstanceID GetInstanceID() override { return entity->instanceID; }
+    bool SetBoolProperty(std::uint32_t, bool) override { return false; }
+    void BlendFloatProperty(std::uint32_t, float, float) override {}
+    bool FinishComponent(std::uint32_t, bool&) override { return false; }
+    WorldEntity* GetWorldEntity() override { return entity; }
+    HRESULT Receive(DeliveryRecord& record) override
+    {
+        types.push_back(record.GetMessage()->GetTypeId());
+        return MessageTarget::Receive(record);
+    }
+    WorldEntity* entity;
+    std::vector<std::uint32_t> types;
+};
+
+// With an address for the entity, the waiting query's answer travels as a completion message
+// to it, and the callback resumes the script call that waits.
+TEST_F(PhysicsQueryNatives, aWaitingQueryIsCalledBackByTheCompletionMessageToItsEntity)
+{
+    RegisterQueryCompletionClasses();
+    RegisterPhysicsQueryService();
+    InstallQueryCallbackRunner();
+    auto* dispatcher = new MessageDispatcher();
+    SetMessageSink(dispatcher);
+    WorldEntity owner;
+    owner.instanceID = 0x200000001;
+    auto* address = new EntityAddress(&owner);
+    ASSERT_EQ(S_OK, dispatcher->RegisterTarget(address));
+    const ScriptHandle entity = BindEngineObject(&owner);
+    const ScriptHandle query = NewEmpty(178);
+    const ScriptHandle request = NewEmpty(54);
+    const ScriptHandle hits = NewEmpty(2166);
+
+    EXPECT_TRUE(Returned(Call(0x00370004, {Handle(entity), Handle(query), Handle(hits)}), 0));
+    EXPECT_FALSE(InterpIsPending(context));
+    EXPECT_TRUE(Returned(Call(0x00370003, {Handle(entity), Handle(request), Handle(-1)}), 0));
+    EXPECT_FALSE(InterpIsPending(context));
+    EXPECT_EQ(address->types, (std::vector<std::uint32_t>{RaycastCompletionMessage::kTypeId,
+                                                           DetectCompletionMessage::kTypeId}));
+    EXPECT_TRUE(resumed.empty()) << "answered inside the native";
+
+    dispatcher->UnregisterTarget(address);
+    address->Release();
+    SetMessageSink(nullptr);
+    dispatcher->Release();
+    SetQueryCallbackRunner(nullptr);
 }
 
 class MonitorNatives : public PhysicsQueryNatives {
