@@ -35,6 +35,7 @@
 #include "engine/shared/physics/component/CollisionIgnoreFilter.h"
 #include "engine/shared/physics/component/KeyedListenerSet.h"
 #include "engine/shared/physics/component/PhysicsServices.h"
+#include "engine/shared/physics/motion/CachingEntityPhantom.h"
 #include "engine/shared/physics/motion/MovementProxy.h"
 #include "engine/shared/physics/placement/ResolvedPosition.h"
 #include "engine/shared/physics/world/PhysicsNeighbours.h"
@@ -415,7 +416,9 @@ private:
 
 // How the movement proxy sees its component: the entity's shape, bounds and kind, and its
 // collision rules for what the phantoms and the ground probe may touch.
-class PhysicsComponent::ProxyOwner final : public MovementProxyOwner {
+// The proxy's side of the entity, and the overlap tracker of its phantoms: an overlap the
+// entity's collision rules ignore never enters a phantom's cache.
+class PhysicsComponent::ProxyOwner final : public MovementProxyOwner, public PhantomOverlapTracker {
 public:
     explicit ProxyOwner(PhysicsComponent& component) : m_component(component) {}
     platform::physkit::KitPhantom* CreateProxyPhantom(const Vec3& point) override
@@ -428,6 +431,13 @@ public:
     bool ProbeAccepts(const platform::physkit::KitWorldObject& body) override;
     bool CastAccepts(const platform::physkit::KitWorldObject& body) override;
     ObjectFilter* GetProbeFilter() override { return m_component.GetCollidableFilter(); }
+
+    // PhantomOverlapTracker. The collision rules keep no memory of overlaps, and ended
+    // contacts are taken from the proxy's manifold after each move.
+    void Forget(InstanceID) override {}
+    void Remember(InstanceID) override {}
+    bool IsIgnored(const PhysicsOwnerInfo& other) override;
+    void OnContactEnded(const PhysicsOwnerInfo&) override {}
 
 private:
     PhysicsComponent& m_component;

@@ -1,9 +1,12 @@
 // Moves of mobile entities through their physics component and movement proxy, in Bullet
 // landblock worlds served by the PhysicsSystem.
+#include "engine/shared/physics/motion/CachingEntityPhantom.h"
 #include "engine/shared/physics/component/PhysicsComponent.h"
 
 #include <memory>
 #include <vector>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -217,6 +220,42 @@ TEST_F(PhysicsMoves, aWorldThatGoesTakesTheProxysPhantomAndItsContactPoints)
     EXPECT_TRUE(proxy->GetWorldPhantoms().empty());
     EXPECT_EQ(0u, proxy->GetTracker().GetManifold()->Count());
     EXPECT_FALSE(proxy->IsSurfaceValid());
+}
+
+// A moving entity stands in its world as a phantom that caches what it overlaps under the
+// entity's collision rules: an entity it ignores overlaps it without entering the cache.
+TEST_F(PhysicsMoves, theMovingEntitysPhantomCachesOnlyWhatItsRulesDoNotIgnore)
+{
+    PhysicsWorld& landblock = Load(10, 10);
+    PhysicsComponent* physics = Mobile(0x609, PhysicsTestWorld::Outdoor(10, 10, 50, 50, 0.02f));
+    PhysicsComponent* ignored = PhysicsTestWorld::Physics(world.Make(0x60A, kPhysicsKindImmobile));
+    physics->GetCollisionFilter().AddIgnored(WorldObjectRef(ignored, kWotImmobileEntity, 0x60A));
+    ASSERT_EQ(kPlaceOk, ignored->SetEntityPosition(ResolvedPosition(PhysicsTestWorld::Outdoor(10, 10, 51.02f, 50, 0.02f)), 0));
+    physics->StartMove();
+    MoveResult result;
+    physics->PerformMove(Step(Vec3(0.0f, 0.001f, 0)), result);
+    physics->FinishMove(result, 0.0);
+
+    MovementProxy* proxy = physics->GetMovementProxy();
+    ASSERT_NE(nullptr, proxy);
+    ASSERT_EQ(1u, proxy->GetWorldPhantoms().size());
+    auto* phantom = dynamic_cast<CachingEntityPhantom*>(proxy->GetWorldPhantoms()[0].phantom);
+    ASSERT_NE(nullptr, phantom);
+    EXPECT_EQ(phantom->GetWorld(), landblock.GetKitWorld());
+    EXPECT_NE(0u, phantom->GetProperty(kKitPropertyWorld)) << "added through its physics world";
+    EXPECT_EQ(kWotMobilePhantom, ReadKitProperty(*phantom, kKitPropertyType));
+    const auto kinds = [](const std::vector<platform::physkit::KitWorldObject*>& objects) {
+        std::vector<std::uint64_t> out;
+        for (const auto* object : objects) out.push_back(object->GetProperty(kKitPropertyType));
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    std::vector<platform::physkit::KitWorldObject*> cached;
+    for (std::size_t i = 0; i < phantom->GetCachedOverlapCount(); ++i) cached.push_back(phantom->GetCachedOverlap(i));
+    // The broadphase sees the ground, the entity's own body and the ignored entity; the cache
+    // keeps the ground alone.
+    EXPECT_EQ(kinds(phantom->GetBroadphaseOverlaps()), (std::vector<std::uint64_t>{kWotLandscape, kWotImmobileEntity, kWotMobileEntity}));
+    EXPECT_EQ(kinds(cached), std::vector<std::uint64_t>{kWotLandscape});
 }
 
 // An immobile entity keeps no movement proxy, so placing it tells no touched set.

@@ -43,9 +43,9 @@ public:
 };
 
 // A recipient without the entity interface.
-class PlainTarget final : public MessageTarget {
+class NoEntityTarget final : public MessageTarget {
 public:
-    PlainTarget() : MessageTarget(1) {}
+    NoEntityTarget() : MessageTarget(1) {}
 };
 
 class RecordingRunner final : public QueryCallbackRunner {
@@ -164,7 +164,7 @@ TEST_F(Completions, executingCallsTheScriptBackOnlyThroughARunningScriptHost)
     message->record.script = 0x99;
     message->handler.Attach(new DetectHitList());
 
-    auto* plain = new PlainTarget();
+    auto* plain = new NoEntityTarget();
     EXPECT_EQ(E_NOINTERFACE, message->Execute(plain));
     EXPECT_EQ(E_NOINTERFACE, message->Execute(nullptr));
     auto* nobody = new EntityTarget(nullptr);

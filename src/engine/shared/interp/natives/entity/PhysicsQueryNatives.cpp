@@ -497,7 +497,8 @@ std::uint32_t LoadWordAt(const std::uint8_t* p)
 
 void StoreWordAt(std::uint8_t* p, std::uint32_t w)
 {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(w >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        p[i] = static_cast<std::uint8_t>(w >> (8 * i));
 }
 
 // A call's id is its runtime's four words and its GUID. The callback record keeps the
