@@ -11,36 +11,13 @@
 #include "engine/shared/database/delayed/DelayedEntityMessages.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/property/EntityRequestMessages.h"
+#include "engine/shared/physics/support/EntityAddressTarget.h"
 #include "engine/shared/physics/support/PhysicsTestWorld.h"
 #include "net/message/MessageDispatcher.h"
 
 using namespace physicstest;
 
 namespace {
-
-// A recipient answering the entity interface for its entity, as an entity's address does.
-class EntityTarget final : public MessageTarget, public IWorldEntity {
-public:
-    explicit EntityTarget(WorldEntity* entity) : MessageTarget(1), entity(entity) {}
-    HRESULT QueryInterface(REFIID iid, void** out) override
-    {
-        if (iid != IID_WorldEntity) {
-            *out = nullptr;
-            return E_NOINTERFACE;
-        }
-        *out = static_cast<IWorldEntity*>(this);
-        AddRef();
-        return S_OK;
-    }
-    std::uint32_t AddRef() override { return static_cast<std::uint32_t>(MessageTarget::AddRef()); }
-    std::uint32_t Release() override { return static_cast<std::uint32_t>(MessageTarget::Release()); }
-    InstanceID GetInstanceID() override { return entity != nullptr ? entity->instanceID : kInvalidEntityInstanceID; }
-    bool SetBoolProperty(std::uint32_t, bool) override { return false; }
-    void BlendFloatProperty(std::uint32_t, float, float) override {}
-    bool FinishComponent(std::uint32_t, bool&) override { return false; }
-    WorldEntity* GetWorldEntity() override { return entity; }
-    WorldEntity* entity;
-};
 
 // A recipient without the entity interface.
 class NoEntityTarget final : public MessageTarget {
@@ -167,9 +144,9 @@ TEST_F(Completions, executingCallsTheScriptBackOnlyThroughARunningScriptHost)
     auto* plain = new NoEntityTarget();
     EXPECT_EQ(E_NOINTERFACE, message->Execute(plain));
     EXPECT_EQ(E_NOINTERFACE, message->Execute(nullptr));
-    auto* nobody = new EntityTarget(nullptr);
+    auto* nobody = new EntityAddressTarget(nullptr, 1);
     EXPECT_EQ(E_NOINTERFACE, message->Execute(nobody));
-    auto* target = new EntityTarget(entity);
+    auto* target = new EntityAddressTarget(entity, 1);
     runner.active = false;
     EXPECT_EQ(E_UNEXPECTED, message->Execute(target));
     EXPECT_TRUE(runner.calls.empty());

@@ -18,6 +18,7 @@
 #include "engine/shared/physics/query/PhysicsQueryService.h"
 #include "engine/shared/physics/query/QueryCompletionMessages.h"
 #include "engine/shared/physics/monitor/ShadowMonitor.h"
+#include "engine/shared/physics/support/EntityAddressTarget.h"
 #include "engine/shared/physics/support/PhysicsTestWorld.h"
 #include "net/message/MessageDispatcher.h"
 
@@ -302,37 +303,6 @@ TEST_F(PhysicsQueryNatives, theClosestHitResultAndTheEntityFilter)
     EXPECT_EQ(1u, filter->onlyList.Count());
 }
 
-// An entity's address: it answers the entity interface for its entity and keeps the types of
-// the messages that reach it.
-class EntityAddress final : public MessageTarget, public IWorldEntity {
-public:
-    explicit EntityAddress(WorldEntity* entity) : MessageTarget(entity->instanceID), entity(entity) {}
-    HRESULT QueryInterface(REFIID iid, void** out) override
-    {
-        if (iid != IID_WorldEntity) {
-            *out = nullptr;
-            return E_NOINTERFACE;
-        }
-        *out = static_cast<IWorldEntity*>(this);
-        AddRef();
-        return S_OK;
-    }
-    std::uint32_t AddRef() override { return static_cast<std::uint32_t>(MessageTarget::AddRef()); }
-    std::uint32_t Release() override { return static_cast<std::uint32_t>(MessageTarget::Release()); }
-    InstanceID GetInstanceID() override { return entity->instanceID; }
-    bool SetBoolProperty(std::uint32_t, bool) override { return false; }
-    void BlendFloatProperty(std::uint32_t, float, float) override {}
-    bool FinishComponent(std::uint32_t, bool&) override { return false; }
-    WorldEntity* GetWorldEntity() override { return entity; }
-    HRESULT Receive(DeliveryRecord& record) override
-    {
-        types.push_back(record.GetMessage()->GetTypeId());
-        return MessageTarget::Receive(record);
-    }
-    WorldEntity* entity;
-    std::vector<std::uint32_t> types;
-};
-
 // With an address for the entity, the waiting query's answer travels as a completion message
 // to it, and the callback resumes the script call that waits.
 TEST_F(PhysicsQueryNatives, aWaitingQueryIsCalledBackByTheCompletionMessageToItsEntity)
@@ -344,7 +314,7 @@ TEST_F(PhysicsQueryNatives, aWaitingQueryIsCalledBackByTheCompletionMessageToIts
     SetMessageSink(dispatcher);
     WorldEntity owner;
     owner.instanceID = 0x200000001;
-    auto* address = new EntityAddress(&owner);
+    auto* address = new physicstest::EntityAddressTarget(&owner, owner.instanceID);
     ASSERT_EQ(S_OK, dispatcher->RegisterTarget(address));
     const ScriptHandle entity = BindEngineObject(&owner);
     const ScriptHandle query = NewEmpty(178);
