@@ -473,22 +473,56 @@ NativeStatus RaycastNow(InterpCallContext* c)
     return ReturnInt(c, static_cast<std::int32_t>(ScriptRaycast(*query, handler ? &handler->AsRaycastHandler() : nullptr)));
 }
 
+inline constexpr NativeId kDetectWait = 0x00370003;
+inline constexpr NativeId kRaycastWait = 0x00370004;
+// The script classes a waiting query's handler comes back as.
+inline constexpr std::uint32_t kDetectHandlerClass = 81;
+inline constexpr std::uint32_t kRaycastHandlerClass = 90;
+
+// A new script object of the class holding its own reference to the handler; -1 for none.
+ScriptHandle WrapHandler(SerializableObject* handler, std::uint32_t objectClass)
+{
+    if (handler == nullptr) return kNullScriptHandle;
+    handler->AddRef();
+    ScriptObject* object = InterpWrapObject(objectClass, static_cast<IUnknown*>(handler));
+    if (object == nullptr) {
+        handler->Release();
+        return kNullScriptHandle;
+    }
+    return ReferenceTable::Instance().Add(object);
+}
+
+// Ends a waiting query as the script reads its answer: the handler, as a script object of the
+// query's class, into the variable named by the reference in slots 4-5, and the result code as
+// the native's result. A call that passed no reference still gets its code and goes on.
+bool CompleteWaitingQuery(const InterpCallId& call, NativeId token, std::uint32_t code, SerializableObject* handler,
+                          std::uint32_t objectClass)
+{
+    return CompleteWaitingNativeWithResult(
+        call, token, InterpValue::MakeInt(static_cast<std::int32_t>(code)), [&](InterpCallContext* c) {
+            InterpValue* target = InterpHasArgumentSlots(c, 5) ? ResolveArgumentReference(c, 4) : nullptr;
+            if (target == nullptr) return false;
+            *target = InterpValue::MakeHandle(WrapHandler(handler, objectClass));
+            return true;
+        });
+}
+
 // The answer of a waiting query that has no way to the entity's address: it names the
-// waiting call and completes it when the service reports its code. The handler keeps the
-// hits; the call resumes with no result.
+// waiting call and completes it with the code the service reports.
 class WaitingQueryCompletion final : public QueryCompletion {
 public:
-    WaitingQueryCompletion(const InterpCallId& call, NativeId token) : m_call(call), m_token(token) {}
-    void OnQueryDone(std::uint32_t, SerializableObject*) override { Complete(); }
-    void Complete() { CompleteWaitingNative(m_call, m_token, [](InterpCallContext*) { return true; }); }
+    WaitingQueryCompletion(const InterpCallId& call, NativeId token)
+        : m_call(call), m_token(token), m_class(token == kDetectWait ? kDetectHandlerClass : kRaycastHandlerClass)
+    {
+    }
+    void OnQueryDone(std::uint32_t code, SerializableObject* handler) override { Complete(code, handler); }
+    void Complete(std::uint32_t code, SerializableObject* handler) { CompleteWaitingQuery(m_call, m_token, code, handler, m_class); }
 
 private:
     InterpCallId m_call;
     NativeId m_token;
+    std::uint32_t m_class;
 };
-
-inline constexpr NativeId kDetectWait = 0x00370003;
-inline constexpr NativeId kRaycastWait = 0x00370004;
 
 std::uint32_t LoadWordAt(const std::uint8_t* p)
 {
@@ -528,14 +562,14 @@ InterpCallId CallIdOf(const QueryCallbackRecord& record)
 
 // Calls a script back when its query is done: the running script is the call of the native
 // that makes the query, and the callback event (the native's own id) resumes that call where
-// it waits. The handler the script passed holds the hits.
+// it waits. The handler the script passed holds the hits and comes back with the code.
 class NativeQueryCallbacks final : public QueryCallbackRunner {
 public:
     bool IsHostActive(WorldEntity* entity) override { return entity != nullptr; }
-    void Invoke(WorldEntity*, const QueryCallbackRecord& record, std::uint32_t event, std::uint32_t,
-                SerializableObject*, std::uint32_t) override
+    void Invoke(WorldEntity*, const QueryCallbackRecord& record, std::uint32_t event, std::uint32_t code,
+                SerializableObject* handler, std::uint32_t objectClass) override
     {
-        CompleteWaitingNative(CallIdOf(record), event, [](InterpCallContext*) { return true; });
+        CompleteWaitingQuery(CallIdOf(record), event, code, handler, objectClass);
     }
     bool GetCurrentCallback(QueryCallbackRecord& out) override
     {
@@ -573,9 +607,10 @@ template <class Request, std::uint32_t RequestType, class HandlerObject, NativeI
             return;
         }
         WaitingQueryCompletion completion(call->base->callId, Token);
-        // Without the service nobody would answer: the call goes on at once.
+        // Without the service nobody would answer: the call goes on at once, with the code the
+        // immediate forms give.
         if (service == nullptr) {
-            completion.Complete();
+            completion.Complete(1, handler.Get());
             return;
         }
         if constexpr (Token == kDetectWait)
