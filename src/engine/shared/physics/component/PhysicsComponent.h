@@ -305,6 +305,8 @@ public:
 
     // The proxy of a mobile entity (made at construction for physics kind 3), else null.
     MovementProxy* GetMovementProxy() const noexcept { return m_proxy.get(); }
+    // The entities its phantoms stopped overlapping on purpose; null until the first.
+    const std::vector<InstanceID>* GetRememberedOverlaps() const noexcept;
     // A phantom of the entity's shape at the point, filed under the component with the mobile
     // phantom type (one reference for the caller); null without a kit shape.
     platform::physkit::KitPhantom* CreateProxyPhantom(const Vec3& point);
@@ -432,15 +434,19 @@ public:
     bool CastAccepts(const platform::physkit::KitWorldObject& body) override;
     ObjectFilter* GetProbeFilter() override { return m_component.GetCollidableFilter(); }
 
-    // PhantomOverlapTracker. The collision rules keep no memory of overlaps, and ended
-    // contacts are taken from the proxy's manifold after each move.
-    void Forget(InstanceID) override {}
-    void Remember(InstanceID) override {}
+    // PhantomOverlapTracker. The entities a phantom stopped overlapping on purpose are kept
+    // until their overlap begins or ends again; an ended contact leaves the proxy's manifold
+    // at once, so no move leans on it.
+    void Forget(InstanceID id) override;
+    void Remember(InstanceID id) override;
     bool IsIgnored(const PhysicsOwnerInfo& other) override;
-    void OnContactEnded(const PhysicsOwnerInfo&) override {}
+    void OnContactEnded(const PhysicsOwnerInfo& other) override;
+    // The remembered entities; null until the first is remembered.
+    const std::vector<InstanceID>* GetRemembered() const noexcept { return m_remembered.get(); }
 
 private:
     PhysicsComponent& m_component;
+    std::unique_ptr<std::vector<InstanceID>> m_remembered;
 };
 
 // Posts an out-of-bounds notice (406 or 164) to the entity; installed by the entity layer.

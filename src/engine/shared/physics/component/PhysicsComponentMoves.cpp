@@ -83,6 +83,30 @@ bool PhysicsComponent::ProxyOwner::IsIgnored(const PhysicsOwnerInfo& other)
     return m_component.GetCollisionFilter().ShouldIgnore(ref);
 }
 
+const std::vector<InstanceID>* PhysicsComponent::GetRememberedOverlaps() const noexcept
+{
+    return m_proxyOwner ? m_proxyOwner->GetRemembered() : nullptr;
+}
+
+void PhysicsComponent::ProxyOwner::Remember(InstanceID id)
+{
+    if (!m_remembered) m_remembered = std::make_unique<std::vector<InstanceID>>();
+    if (std::find(m_remembered->begin(), m_remembered->end(), id) == m_remembered->end()) m_remembered->push_back(id);
+}
+
+void PhysicsComponent::ProxyOwner::Forget(InstanceID id)
+{
+    if (!m_remembered) return;
+    std::erase(*m_remembered, id);
+}
+
+void PhysicsComponent::ProxyOwner::OnContactEnded(const PhysicsOwnerInfo& other)
+{
+    // The proxy goes before its owner; a phantom released on the way has nobody to tell.
+    if (!m_component.m_proxy) return;
+    if (ContactManifold* manifold = m_component.m_proxy->GetTracker().GetManifold()) manifold->RemovePointsOfOwner(other);
+}
+
 bool PhysicsComponent::ProxyOwner::CastAccepts(const KitWorldObject& body)
 {
     WorldObjectRef ref;

@@ -258,6 +258,58 @@ TEST_F(PhysicsMoves, theMovingEntitysPhantomCachesOnlyWhatItsRulesDoNotIgnore)
     EXPECT_EQ(kinds(cached), std::vector<std::uint64_t>{kWotLandscape});
 }
 
+// The phantom's tracker remembers an entity released from it until their overlap ends, and a
+// contact that ends leaves the proxy's manifold at once.
+TEST_F(PhysicsMoves, aReleasedEntityIsRememberedUntilItsOverlapEndsAndAnEndedContactLeavesTheManifold)
+{
+    PhysicsWorld& landblock = Load(10, 10);
+    PhysicsComponent* physics = Mobile(0x60B, PhysicsTestWorld::Outdoor(10, 10, 50, 50, 0.02f));
+    PhysicsComponent* other = PhysicsTestWorld::Physics(world.Make(0x60C, kPhysicsKindImmobile));
+    ASSERT_EQ(kPlaceOk, other->SetEntityPosition(ResolvedPosition(PhysicsTestWorld::Outdoor(10, 10, 51.02f, 50, 0.02f)), 0));
+    MoveResult result;
+    const auto move = [&](const Vec3& by) {
+        physics->StartMove();
+        physics->PerformMove(Step(by), result);
+        physics->FinishMove(result, 0.0);
+    };
+    move(Vec3(0.0f, 0.001f, 0));
+    MovementProxy* proxy = physics->GetMovementProxy();
+    ASSERT_NE(nullptr, proxy);
+    ASSERT_EQ(1u, proxy->GetWorldPhantoms().size());
+    auto* phantom = dynamic_cast<CachingEntityPhantom*>(proxy->GetWorldPhantoms()[0].phantom);
+    ASSERT_NE(nullptr, phantom);
+    const auto overlapOfType = [&](std::uint64_t type) -> platform::physkit::KitWorldObject* {
+        for (auto* object : phantom->GetBroadphaseOverlaps())
+            if (object->GetProperty(kKitPropertyType) == type) return object;
+        return nullptr;
+    };
+    platform::physkit::KitWorldObject* ground = overlapOfType(kWotLandscape);
+    platform::physkit::KitWorldObject* body = overlapOfType(kWotImmobileEntity);
+    ASSERT_NE(nullptr, ground);
+    ASSERT_NE(nullptr, body);
+    EXPECT_EQ(nullptr, physics->GetRememberedOverlaps()) << "nothing remembered yet";
+
+    // The ground's contact ends: its points go from the manifold, and it has no entity to remember.
+    ContactManifold* manifold = proxy->GetTracker().GetManifold();
+    ASSERT_NE(nullptr, manifold);
+    ASSERT_GE(manifold->Count(), 1u);
+    ReleaseBodyFromPhantoms(*ground, true);
+    EXPECT_EQ(0u, manifold->Count());
+    EXPECT_EQ(nullptr, physics->GetRememberedOverlaps());
+
+    // The entity released from the phantom is remembered, once.
+    ReleaseBodyFromPhantoms(*body, true);
+    ReleaseBodyFromPhantoms(*body, true);
+    ASSERT_NE(nullptr, physics->GetRememberedOverlaps());
+    EXPECT_EQ(*physics->GetRememberedOverlaps(), std::vector<InstanceID>{0x60C});
+    // Moving off ends the overlap at the world's next step, and the tracker forgets it.
+    move(Vec3(-6.0f, 0, 0));
+    landblock.GetKitWorld()->Step(0.01f);
+    ASSERT_EQ(nullptr, overlapOfType(kWotImmobileEntity)) << "still overlapping";
+    ASSERT_NE(nullptr, physics->GetRememberedOverlaps());
+    EXPECT_TRUE(physics->GetRememberedOverlaps()->empty());
+}
+
 // An immobile entity keeps no movement proxy, so placing it tells no touched set.
 TEST_F(PhysicsMoves, anEntityWithoutAProxyTellsNoTouchedSet)
 {
