@@ -104,7 +104,8 @@ void PhysicsComponent::ProxyOwner::OnContactEnded(const PhysicsOwnerInfo& other)
 {
     // The proxy goes before its owner; a phantom released on the way has nobody to tell.
     if (!m_component.m_proxy) return;
-    if (ContactManifold* manifold = m_component.m_proxy->GetTracker().GetManifold()) manifold->RemovePointsOfOwner(other);
+    if (ContactManifold* manifold = m_component.m_proxy->GetTracker().GetManifold())
+        manifold->RemovePointsOfOwner(other);
 }
 
 bool PhysicsComponent::ProxyOwner::CastAccepts(const KitWorldObject& body)

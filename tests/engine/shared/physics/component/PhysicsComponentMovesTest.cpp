@@ -265,7 +265,8 @@ TEST_F(PhysicsMoves, aReleasedEntityIsRememberedUntilItsOverlapEndsAndAnEndedCon
     PhysicsWorld& landblock = Load(10, 10);
     PhysicsComponent* physics = Mobile(0x60B, PhysicsTestWorld::Outdoor(10, 10, 50, 50, 0.02f));
     PhysicsComponent* other = PhysicsTestWorld::Physics(world.Make(0x60C, kPhysicsKindImmobile));
-    ASSERT_EQ(kPlaceOk, other->SetEntityPosition(ResolvedPosition(PhysicsTestWorld::Outdoor(10, 10, 51.02f, 50, 0.02f)), 0));
+    ASSERT_EQ(kPlaceOk,
+              other->SetEntityPosition(ResolvedPosition(PhysicsTestWorld::Outdoor(10, 10, 51.02f, 50, 0.02f)), 0));
     MoveResult result;
     const auto move = [&](const Vec3& by) {
         physics->StartMove();

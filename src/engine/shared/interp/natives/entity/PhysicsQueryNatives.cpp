@@ -516,7 +516,10 @@ public:
     {
     }
     void OnQueryDone(std::uint32_t code, SerializableObject* handler) override { Complete(code, handler); }
-    void Complete(std::uint32_t code, SerializableObject* handler) { CompleteWaitingQuery(m_call, m_token, code, handler, m_class); }
+    void Complete(std::uint32_t code, SerializableObject* handler)
+    {
+        CompleteWaitingQuery(m_call, m_token, code, handler, m_class);
+    }
 
 private:
     InterpCallId m_call;

@@ -329,7 +329,8 @@ TEST_F(PhysicsQueryNatives, aWaitingQueryIsCalledBackByTheCompletionMessageToIts
 
     // A query without a filter is unusable: the script still hears the service's code.
     auto* handler = static_cast<RaycastHandlerObject*>(static_cast<IUnknown*>(HeldBy(hits)));
-    const auto unusable = static_cast<std::int32_t>(ScriptRaycast(Payload<PhysicsQuery>(query), &handler->AsRaycastHandler()));
+    const auto unusable =
+        static_cast<std::int32_t>(ScriptRaycast(Payload<PhysicsQuery>(query), &handler->AsRaycastHandler()));
     Local(1) = InterpValue::MakeInt(-7);
     Local(3) = InterpValue::MakeInt(-7);
     ASSERT_TRUE(Returned(Call(0x00370004, Slots{Handle(entity), Handle(query), Handle(hits)} + Ref(1)), 1));
