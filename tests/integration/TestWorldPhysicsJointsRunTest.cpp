@@ -147,6 +147,16 @@ TEST_F(TestWorldPhysicsJoints, theWorldsPhysicsShouldFollowItsCellsModelsAndMove
     // The trigger object's monitor was filed before its landblock's physics world existed: the
     // world's creation sends its shadow in.
     EXPECT_GE(joints.loadedShadows, 1u) << log.substr(log.find("Physics contacts: "), 120);
+    // That shadow travels as a message to the landblock's address, which its world answers.
+    unsigned added = 0, removed = 0, updated = 0, refiltered = 0;
+    const std::size_t shadows = log.find("Physics shadow messages at landblocks: ");
+    ASSERT_NE(shadows, std::string::npos) << Everything();
+    ASSERT_EQ(std::sscanf(log.c_str() + shadows,
+                          "Physics shadow messages at landblocks: %u add, %u remove, %u update, %u filter", &added,
+                          &removed, &updated, &refiltered),
+              4)
+        << log.substr(shadows, 120);
+    EXPECT_GE(added, 1u) << log.substr(shadows, 120);
 }
 
 // Holding W walks the player over the ground: its moves leave it touching the ground, which its
@@ -177,6 +187,11 @@ TEST_F(TestWorldPhysicsJoints, walkingShouldKeepThePlayersContactWithTheGround)
     PhysicsJoints joints;
     ASSERT_TRUE(ReadPhysicsJoints(log, joints)) << log;
     EXPECT_GE(joints.contactsBegun, 1u) << log.substr(log.find("Physics contacts: "), 120);
-    // Each of those moves handed the player's touched set on to its surface provider.
+    // Each of those moves handed the player's touched set on to its surface provider, and the
+    // ground it stands on is in it.
     EXPECT_GE(joints.touchedSets, 1u) << log.substr(log.find("Physics contacts: "), 160);
+    EXPECT_GE(joints.touchedNaming, 1u) << log.substr(log.find("Physics contacts: "), 160);
+    // The ground stays touched from one move to the next, so its contact is not begun anew by
+    // every move that touches it.
+    EXPECT_LT(joints.contactsBegun, joints.touchedNaming) << log.substr(log.find("Physics contacts: "), 160);
 }

@@ -567,8 +567,8 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     EXPECT_NE(log.find(" components, 0 component sequences failed", builtAt), std::string::npos)
         << log.substr(builtAt, 80);
     // The factory also serves as the entity service; nothing in the data set makes an entity from
-    // a description.
-    EXPECT_NE(log.find("Entity service: served, 0 entities made from descriptions (0 failed), 0 removed"),
+    // a description. The missile the trigger object fires is removed when its 0.2 s lifetime ends.
+    EXPECT_NE(log.find("Entity service: served, 0 entities made from descriptions (0 failed), 1 removed"),
               std::string::npos)
         << log;
     // The game UI's entity listener registry heard the player and the world's objects arrive. The

@@ -228,6 +228,12 @@ KitShape* KitShape::CreateConvexVertices(const std::vector<KitVector>& points, c
 
 namespace physkit_shapes {
 
+// The type our own concave surfaces answer to. Bullet's contact and closest-point code takes a
+// shape of its custom concave type for a signed distance field and reads it as one (nothing is
+// found against it, or worse); this one no query or algorithm treats specially, so every pair
+// test walks the shape's triangles.
+constexpr int kOwnConcaveShapeType = FAST_CONCAVE_MESH_PROXYTYPE;
+
 bool IsIdentity(const KitTransform& t)
 {
     return t.position.x == 0.0f && t.position.y == 0.0f && t.position.z == 0.0f && t.rotation.x == 0.0f &&
@@ -240,7 +246,7 @@ class GridConcaveShape final : public btConcaveShape {
 public:
     explicit GridConcaveShape(const KitHeightGrid& grid) : m_grid(grid)
     {
-        m_shapeType = CUSTOM_CONCAVE_SHAPE_TYPE;
+        m_shapeType = kOwnConcaveShapeType;
         const float extent = static_cast<float>(std::max(grid.GetResolution() - 1, 0)) * grid.GetSpacing();
         m_min = btVector3(0, 0, grid.GetMinHeight());
         m_max = btVector3(extent, extent, grid.GetMaxHeight());
@@ -377,13 +383,13 @@ struct KitShape::MeshData {
 
 namespace physkit_mesh {
 
-// A mesh without a tree: Bullet's triangle mesh searched triangle by triangle. It answers as a
-// custom concave shape so that queries never take it for a tree.
+// A mesh without a tree: Bullet's triangle mesh searched triangle by triangle. It answers as our
+// own concave type so that queries never take it for a tree.
 class PlainMeshShape final : public btTriangleMeshShape {
 public:
     explicit PlainMeshShape(btStridingMeshInterface* mesh) : btTriangleMeshShape(mesh)
     {
-        m_shapeType = CUSTOM_CONCAVE_SHAPE_TYPE;
+        m_shapeType = physkit_shapes::kOwnConcaveShapeType;
     }
     const char* getName() const override { return "PlainMesh"; }
 };

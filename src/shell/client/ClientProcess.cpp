@@ -199,6 +199,8 @@
 #include "engine/shared/physics/query/PhysicsQueryService.h"
 #include "engine/shared/physics/component/PhysicsComponent.h"
 #include "engine/shared/physics/monitor/MonitorSystem.h"
+#include "engine/shared/physics/monitor/ShadowMessages.h"
+#include "engine/shared/physics/movement/MovementStateRecords.h"
 #include "engine/shared/physics/placement/PlacementObjectTest.h"
 #include "engine/shared/physics/placement/PlacementSystem.h"
 #include "engine/shared/physics/shape/ShapeDescription.h"
@@ -476,6 +478,8 @@ void ClientProcessStartup(int argc, const char* const* argv, const ClientStartup
     InstallEntityPhysicsNeighbours();
     RegisterResidentLandblocks();
     RegisterPhysicsComponentClass();
+    // Movement records carry the bool and enumeration properties their owner's description names.
+    SetControllerTypePropertySource(&ListDescriptionControllerTypeProperties);
     RegisterListenerComponentClass();
     RegisterMonitorComponentClass();
     RegisterMonitorMessages();
@@ -607,6 +611,7 @@ void ClientProcessStartup(int argc, const char* const* argv, const ClientStartup
     // to the heights of the stored terrain super-block records.
     InstallMonitorBoxDrawing();
     InstallMoveDebugDrawing();
+    InstallDetectDebugDrawing();
     SetImposterTerrainSource([](std::int32_t region, std::uint16_t key, SceneHeightGrid& out) {
         std::vector<std::uint16_t> samples;
         if (!LoadSuperBlockHeightGrid(region, key & 0xFFu, key >> 8u, samples)) return false;
@@ -617,6 +622,11 @@ void ClientProcessStartup(int argc, const char* const* argv, const ClientStartup
     RegisterLayoutDescTypeCache();
     // An entity's removal is asked of the world by the removal message, executed at the entity.
     SetEntityRemovalPoster([](InstanceID id) { SendRemoveEntityMessage(id, 0.0f); });
+    // A projectile's removal after its lifetime is the same message, delayed; one carried by a
+    // mobile parent lands from where it is drawn, and its animation's own motion joins its flight.
+    SetProjectileRemovalPoster([](InstanceID id, float delay) { SendRemoveEntityMessage(id, delay); });
+    SetProjectileCarriedPositionReader(&GetEntityRenderPosition);
+    SetProjectileOwnMotionReader(&ExtractEntityOwnMotion);
     CoreStrings::Initialize();
     Device_WIN32::SetApplicationKind(kApplicationKindGameClient);
     RunStartupHook(hooks.application);
@@ -649,6 +659,10 @@ void LogPhysicsJoints()
                      "Physics contacts: %u begun, %u ended; %u monitor shadows sent into loaded worlds; %u touched "
                      "sets handed to the surface (%u naming an object)\n",
                      contacts.begun, contacts.ended, GetCellLoadShadowCount(), touchedSets.handed, touchedSets.naming);
+    const LandblockShadowMessageCounts shadows = GetLandblockShadowMessageCounts();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "Physics shadow messages at landblocks: %u add, %u remove, %u update, %u filter\n", shadows.added,
+                     shadows.removed, shadows.updated, shadows.refiltered);
 }
 
 } // namespace

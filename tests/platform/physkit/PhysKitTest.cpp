@@ -593,7 +593,7 @@ TEST(KitMesh, RaysHitThePlainMeshAndItsTreesAtTheirScales)
     KitTreeCode* code = fixture.code;
     ASSERT_NE(mesh, nullptr);
     ASSERT_NE(code, nullptr);
-    KitShape* tree = KitShape::CreateMeshTree(mesh, code, KitVector{1, 1, 1});
+    KitShape* tree = KitShape::CreateMeshTree(mesh, code, KitVector{1, 1, 1}); printf("tree %p\n", (void*)tree); fflush(stdout);
     KitShape* doubled = KitShape::CreateMeshTree(mesh, code, KitVector{2, 2, 2});
     ASSERT_NE(tree, nullptr);
     ASSERT_NE(doubled, nullptr);
@@ -642,7 +642,7 @@ TEST(KitMesh, MeshKeepsItsDataAliveUntilTheLastTreeIsGone)
     auto square = std::make_shared<SquareMesh>();
     KitShape* mesh = KitShape::CreateMesh({square->Part()}, 0.05f, square);
     KitTreeCode* code = BuildMeshTreeCode(*mesh);
-    KitShape* tree = KitShape::CreateMeshTree(mesh, code, KitVector{1, 1, 1});
+    KitShape* tree = KitShape::CreateMeshTree(mesh, code, KitVector{1, 1, 1}); printf("tree %p\n", (void*)tree); fflush(stdout);
     code->RemoveReference();
     mesh->RemoveReference();
     EXPECT_EQ(square.use_count(), 2);
@@ -786,7 +786,7 @@ TEST(KitMesh, AllHitsRayReportsEveryTriangleCrossedWithItsKey)
     KitShape* mesh = stacked.Create();
     ASSERT_NE(mesh, nullptr);
     KitTreeCode* code = BuildMeshTreeCode(*mesh);
-    KitShape* tree = KitShape::CreateMeshTree(mesh, code, KitVector{1, 1, 1});
+    KitShape* tree = KitShape::CreateMeshTree(mesh, code, KitVector{1, 1, 1}); printf("tree %p\n", (void*)tree); fflush(stdout);
     KitShape* doubled = KitShape::CreateMeshTree(mesh, code, KitVector{2, 2, 2});
     ASSERT_NE(tree, nullptr);
     ASSERT_NE(doubled, nullptr);
@@ -994,3 +994,88 @@ INSTANTIATE_TEST_SUITE_P(
                       KitBorderCase{"capsuleOutAlongZ", 2, {0, 0, 8.6f}, {}, true},
                       KitBorderCase{"capsuleLaidDownInside", 2, {0, 0, 8.6f}, {kQuarter, 0, 0, kQuarter}, false}),
     [](const ::testing::TestParamInfo<KitBorderCase>& info) { return std::string(info.param.name); });
+
+// --- Standing on a height grid ------------------------------------------------------------------
+
+namespace {
+
+// A flat landblock-sized grid at one height.
+struct FlatGrid final : KitHeightGrid {
+    float height = 10.0f;
+    int GetResolution() const override { return 9; }
+    float GetSpacing() const override { return 24.0f; }
+    float GetHeight(int, int) const override { return height; }
+    bool IsSplitFlipped(int i, int j) const override { return ((i + j) & 1) != 0; }
+    float GetMinHeight() const override { return height; }
+    float GetMaxHeight() const override { return height; }
+};
+
+} // namespace
+
+TEST(KitWorld, aPhantomStandingOnAHeightGridHasItsClosestPoint)
+{
+    KitWorld world(KitWorldSettings{}, KitBackEnd::Bullet);
+    FlatGrid grid;
+    KitShape* ground = KitShape::CreateHeightField(grid, 0.0f);
+    KitRigidBody* body = MakeBox(ground, KitMotionType::Fixed, {0, 0, 0});
+    world.AddEntity(body);
+    // A person's capsule, its lowest point at its origin.
+    KitShape* capsule = KitShape::CreateCapsule({0, 0, 0.3f}, {0, 0, 1.65f}, 0.3f);
+    KitPhantom* phantom = KitPhantom::Create(capsule, KitTransform{});
+    world.AddPhantom(phantom);
+    std::vector<KitCdPoint> hits;
+    std::vector<KitCdPoint> start;
+    ASSERT_TRUE(world.CastPhantom(*phantom, {90, 111, 10.0f}, {90.3f, 111, 10.0f}, 0.1f, KitCastMode::Solid, hits,
+                                  &start));
+    ASSERT_FALSE(start.empty());
+    EXPECT_EQ(body, start[0].object);
+    EXPECT_NEAR(0.0f, start[0].distance, 0.01f);
+    EXPECT_NEAR(1.0f, start[0].normal.z, 1e-3f);
+    world.RemovePhantom(phantom);
+    phantom->RemoveReference();
+    world.RemoveEntity(body);
+    body->RemoveReference();
+    for (KitShape* s : {capsule, ground})
+        s->RemoveReference();
+}
+// The plain mesh once crashed the pair test and the grid answered nothing: every concave ground
+// gives the gap under a sphere as its closest point, above, touching or sunk in.
+TEST(KitWorld, closestPointsOverEveryConcaveGroundAreTheGapBelow)
+{
+    SquareMesh square;
+    KitShape* mesh = square.Create();
+    KitTreeCode* code = BuildMeshTreeCode(*mesh);
+    KitShape* tree = KitShape::CreateMeshTree(mesh, code, KitVector{1, 1, 1});
+    FlatGrid grid;
+    grid.height = 0.0f;
+    KitShape* field = KitShape::CreateHeightField(grid, 0.0f);
+    for (KitShape* ground : {mesh, tree, field}) {
+        for (float gap : {-0.05f, 0.0f, 0.05f}) {
+            KitWorld world(KitWorldSettings{}, KitBackEnd::Bullet);
+            KitRigidBodySettings settings;
+            settings.shape = ground;
+            settings.motion = KitMotionType::Fixed;
+            KitRigidBody* body = KitRigidBody::Create(settings);
+            world.AddEntity(body);
+            KitShape* sphere = KitShape::CreateSphere(0.3f);
+            KitPhantom* phantom = KitPhantom::Create(sphere, KitTransform{});
+            world.AddPhantom(phantom);
+            std::vector<KitCdPoint> hits;
+            std::vector<KitCdPoint> start;
+            ASSERT_TRUE(world.CastPhantom(*phantom, {1, 1.5f, 0.3f + gap}, {1.3f, 1.5f, 0.3f + gap}, 0.1f,
+                                          KitCastMode::Solid, hits, &start));
+            ASSERT_EQ(1u, start.size()) << static_cast<int>(ground->GetType()) << " at " << gap;
+            EXPECT_EQ(body, start[0].object);
+            EXPECT_NEAR(gap, start[0].distance, 1e-3f);
+            EXPECT_NEAR(1.0f, start[0].normal.z, 1e-3f);
+            world.RemovePhantom(phantom);
+            phantom->RemoveReference();
+            sphere->RemoveReference();
+            world.RemoveEntity(body);
+            body->RemoveReference();
+        }
+    }
+    for (KitShape* s : {field, tree, mesh})
+        s->RemoveReference();
+    code->RemoveReference();
+}

@@ -9,6 +9,7 @@
 #include "engine/client/debugrender/DebugRenderObjects.h"
 #include "engine/shared/physics/aimove/AIMovementComponent.h"
 #include "engine/shared/physics/monitor/MonitorSystem.h"
+#include "engine/shared/physics/query/PhysicsDetect.h"
 #include "net/message/MessageFactory.h"
 
 namespace debugsubmission_detail {
@@ -207,6 +208,32 @@ void InstallMonitorBoxDrawing()
 void InstallMoveDebugDrawing()
 {
     SetMoveDebugDrawer(&g_moveDrawer);
+}
+
+namespace {
+
+void DrawDetectBox(const Position& at, const AxisBox& box, const float colour[4], float seconds)
+{
+    DebugRenderBox* shape = CreateShape<DebugRenderBox>();
+    if (shape == nullptr) return;
+    shape->Set(at, box.minimum, box.maximum, DebugColour{colour[0], colour[1], colour[2], colour[3]}, seconds);
+    Submit(shape, nullptr);
+}
+
+void DrawDetectShape(const Position& at, const platform::physkit::KitShape& shape, const float colour[4],
+                     float seconds)
+{
+    AddDebugShapeMesh(at, shape, DebugColour{colour[0], colour[1], colour[2], colour[3]}, seconds);
+}
+
+} // namespace
+
+void InstallDetectDebugDrawing()
+{
+    DetectDebugDrawing drawing;
+    drawing.box = &DrawDetectBox;
+    drawing.shape = &DrawDetectShape;
+    SetDetectDebugDrawing(drawing);
 }
 
 HRESULT DebugRenderRemoveMessage::Execute(MessageTarget*)

@@ -60,6 +60,9 @@ void InstallMonitorBoxDrawing();
 // end, a sphere a vector-count-flag shape carrying its radius, depth-tested; removal by handle.
 // Install makes it the movement code's drawer (a process-wide object that outlives every user).
 void InstallMoveDebugDrawing();
+// Draws the detect queries' boxes and shapes as debug render boxes and meshes; Install makes it
+// the detect code's drawer.
+void InstallDetectDebugDrawing();
 
 // Registers type 0x59 with the message factory (the first registration of an id wins).
 void RegisterDebugRenderRemoveMessage();

@@ -38,6 +38,7 @@
 #include "engine/shared/physics/kit/KitStartup.h"
 #include "engine/shared/physics/world/PhysicsClock.h"
 #include "engine/shared/physics/component/PhysicsServices.h"
+#include "engine/shared/physics/monitor/MonitorSystem.h"
 #include "engine/shared/physics/world/PhysicsSystem.h"
 #include "engine/shared/physics/world/PhysicsWorld.h"
 #include "engine/shared/stringtable/LanguageGrammar.h"
@@ -338,6 +339,13 @@ TEST_F(ProgramServicesTest, physicsStartsItsKitAndServicesStepsEachWorldFrameAnd
     ASSERT_NE(GetPhysicsClockService(), nullptr);
     // Entity physics components place their bodies in the service's landblock worlds.
     EXPECT_EQ(GetPhysicsWorldManager(), system);
+    // The volume monitors' service is found by its class id as well.
+    {
+        InterfaceHolder<MonitorSystem> monitors;
+        GetServiceByGuid(monitors, MonitorSystem::ClassId);
+        ASSERT_TRUE(monitors);
+        EXPECT_EQ(MonitorSystem::GetService(), monitors.Get());
+    }
     {
         CellLocation landblock;
         landblock.region = 1;
@@ -351,6 +359,12 @@ TEST_F(ProgramServicesTest, physicsStartsItsKitAndServicesStepsEachWorldFrameAnd
     }
     m_services->StopPhysicsService();
     EXPECT_EQ(PhysicsSystem::GetService(), nullptr);
+    EXPECT_EQ(MonitorSystem::GetService(), nullptr);
+    {
+        InterfaceHolder<MonitorSystem> monitors;
+        GetServiceByGuid(monitors, MonitorSystem::ClassId);
+        EXPECT_FALSE(monitors);
+    }
     EXPECT_EQ(GetPhysicsWorldManager(), nullptr);
     EXPECT_EQ(GetPhysicsClockService(), nullptr);
     m_services->ShutdownPhysicsMemory();

@@ -1342,6 +1342,9 @@ void WorldRenderer::FillDescription(const WorldFrameDescription& frame, SceneRen
     d.showWater = landscape && m_options.DrawLandscapeWater;
     d.showSky = m_options.DrawSky && (m_skyVisible || !worldFrame);
     d.lowDetail = render.MaterialDetail == 1;
+    // The main view is where the console's debug views (boxes, origins, node modes, shadow-map
+    // and post views) show; the reflection and shadow views leave them out.
+    d.debugOverlaysAllowed = true;
     if (worldFrame) {
         d.particlesEnabled = m_options.DrawParticles;
         d.showParticles = m_options.DrawParticles;

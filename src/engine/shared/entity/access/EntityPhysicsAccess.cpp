@@ -435,6 +435,17 @@ GUID AddEntityContactListener(WorldEntity* entity, ContactListener* listener, co
     return physics->AddContactListener(listener, key);
 }
 
+bool GetEntityContactListener(WorldEntity* entity, const GUID& key, ContactListener* fallback,
+                              InterfaceHolder<ContactListener>& out)
+{
+    PhysicsComponent* physics = Physics(entity);
+    if (physics == nullptr) {
+        out = fallback;
+        return false;
+    }
+    return physics->GetContactInfo(out, key, fallback);
+}
+
 bool RemoveEntityContactListener(WorldEntity* entity, const GUID& key)
 {
     PhysicsComponent* physics = Physics(entity);

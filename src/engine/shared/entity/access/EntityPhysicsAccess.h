@@ -78,6 +78,10 @@ GUID AddEntityAttachment(WorldEntity* entity, AttachmentListener* listener, cons
 bool RemoveEntityAttachmentByValue(WorldEntity* entity, AttachmentListener* listener);
 GUID AddEntityContactListener(WorldEntity* entity, ContactListener* listener, const GUID* key);
 bool RemoveEntityContactListener(WorldEntity* entity, const GUID& key);
+// The entity's contact listener filed under the key, else the fallback; false without a
+// physics component or when the key is not filed.
+bool GetEntityContactListener(WorldEntity* entity, const GUID& key, ContactListener* fallback,
+                              InterfaceHolder<ContactListener>& out);
 bool RemoveEntityContactListenerByValue(WorldEntity* entity, ContactListener* listener);
 bool AddEntityOverlapIgnore(WorldEntity* entity, InstanceID id);
 bool AddEntityOverlapNeverIgnore(WorldEntity* entity, InstanceID id);

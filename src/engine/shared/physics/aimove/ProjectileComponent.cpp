@@ -42,6 +42,8 @@ constexpr PropertyID kProjectileLandingMask = 1531;
 constexpr std::uint32_t kServerRoleBit = 0x2;
 
 ProjectileRemovalPoster g_removalPoster = nullptr;
+CarriedPositionReader g_carriedPosition = nullptr;
+OwnMotionReader g_ownMotion = nullptr;
 
 // Heading in degrees (clockwise from +y) of a horizontal vector.
 float ProjectileHeadingOf(const Vec3& v)
@@ -83,6 +85,16 @@ Quaternion OrientationAlong(const Vec3& d, const Quaternion& fallback)
 void SetProjectileRemovalPoster(ProjectileRemovalPoster poster) noexcept
 {
     g_removalPoster = poster;
+}
+
+void SetProjectileCarriedPositionReader(CarriedPositionReader reader) noexcept
+{
+    g_carriedPosition = reader;
+}
+
+void SetProjectileOwnMotionReader(OwnMotionReader reader) noexcept
+{
+    g_ownMotion = reader;
 }
 
 ProjectileTarget ProjectileTarget::FromEntity(WorldEntity* entity)
@@ -235,6 +247,8 @@ void ProjectileComponent::Update(float dt)
     WorldEntity* owner = GetEntity();
     PhysicsComponent* physics = GetPhysicsComponent(owner);
     if (m_active == 0 || physics == nullptr) return;
+    Vec3 ownMotion;
+    const bool moved = g_ownMotion != nullptr && g_ownMotion(owner, dt, ownMotion);
     if (m_turnRate != 0.0f) m_velocity = LaunchVelocity(dt);
     Vec3 displacement;
     if (m_firstFrame == 0) {
@@ -246,6 +260,7 @@ void ProjectileComponent::Update(float dt)
             if (m_params.followGround != 0) FollowGround(displacement);
         }
     }
+    if (moved) displacement += GetEntityPosition(owner).frame.rotation.Rotate(ownMotion);
     MoveRequest request;
     request.duration = dt;
     request.displacement = displacement;
@@ -291,7 +306,13 @@ bool ProjectileComponent::Land()
     WorldEntity* owner = GetEntity();
     m_lastKnown = GetEntityPosition(owner);
     Position at = m_lastKnown;
+    // On a mobile parent the entity's own position trails its carrier: it lands from where it
+    // is drawn.
+    if (const PhysicsComponent* parent = GetPhysicsComponent(GetParentEntity(owner));
+        g_carriedPosition != nullptr && parent != nullptr && parent->GetSelfReference().type == kWotMobileEntity)
+        at = g_carriedPosition(owner);
     if (!at.IsLocationValid()) {
+        at = m_lastKnown;
         at.frame.origin += at.frame.rotation.Rotate(m_params.landingOffset);
         if (!at.IsLocationValid()) {
             PostRemoval(0.0f);

@@ -332,6 +332,9 @@ void PhysicsComponent::RemoveFromPhysicsWorld(PhysicsWorld& world)
             bodies->pop_back();
         }
     }
+    // The proxy's phantom in the going world goes with it, and the contact points found
+    // through that phantom.
+    if (m_proxy) m_proxy->OnWorldRemoved(world.GetKitWorld());
 }
 
 void PhysicsComponent::SyncFromPhysicsBody()
@@ -1357,6 +1360,16 @@ GUID PhysicsComponent::AddContactListener(ContactListener* listener, const GUID*
     const GUID used = key != nullptr ? *key : NewKey();
     EnsureContactSet().listeners.Set(used, listener);
     return used;
+}
+
+bool PhysicsComponent::GetContactInfo(InterfaceHolder<ContactListener>& out, const GUID& key,
+                                      ContactListener* fallback)
+{
+    out = fallback;
+    ContactListener* filed = EnsureContactSet().listeners.Lookup(key);
+    if (filed == nullptr) return false;
+    out = filed;
+    return true;
 }
 
 bool PhysicsComponent::RemoveContactListener(const GUID& key)

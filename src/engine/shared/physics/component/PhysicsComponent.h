@@ -35,6 +35,7 @@
 #include "engine/shared/physics/component/CollisionIgnoreFilter.h"
 #include "engine/shared/physics/component/KeyedListenerSet.h"
 #include "engine/shared/physics/component/PhysicsServices.h"
+#include "engine/shared/physics/motion/CachingEntityPhantom.h"
 #include "engine/shared/physics/motion/MovementProxy.h"
 #include "engine/shared/physics/placement/ResolvedPosition.h"
 #include "engine/shared/physics/world/PhysicsNeighbours.h"
@@ -277,6 +278,9 @@ public:
     bool RemoveAttachment(const GUID& key);
     bool RemoveAttachmentByValue(AttachmentListener* listener);
     GUID AddContactListener(ContactListener* listener, const GUID* key);
+    // The contact listener filed under the key, else the fallback (which may be null); true
+    // when the key is filed.
+    bool GetContactInfo(InterfaceHolder<ContactListener>& out, const GUID& key, ContactListener* fallback);
     void SetAllowedCells(const std::vector<CellLocation>& cells);
     void ClearAllowedCells() { m_allowedCells.reset(); }
     const std::vector<CellLocation>* GetAllowedCells() const noexcept { return m_allowedCells.get(); }
@@ -301,6 +305,8 @@ public:
 
     // The proxy of a mobile entity (made at construction for physics kind 3), else null.
     MovementProxy* GetMovementProxy() const noexcept { return m_proxy.get(); }
+    // The entities its phantoms stopped overlapping on purpose; null until the first.
+    const std::vector<InstanceID>* GetRememberedOverlaps() const noexcept;
     // A phantom of the entity's shape at the point, filed under the component with the mobile
     // phantom type (one reference for the caller); null without a kit shape.
     platform::physkit::KitPhantom* CreateProxyPhantom(const Vec3& point);
@@ -412,7 +418,9 @@ private:
 
 // How the movement proxy sees its component: the entity's shape, bounds and kind, and its
 // collision rules for what the phantoms and the ground probe may touch.
-class PhysicsComponent::ProxyOwner final : public MovementProxyOwner {
+// The proxy's side of the entity, and the overlap tracker of its phantoms: an overlap the
+// entity's collision rules ignore never enters a phantom's cache.
+class PhysicsComponent::ProxyOwner final : public MovementProxyOwner, public PhantomOverlapTracker {
 public:
     explicit ProxyOwner(PhysicsComponent& component) : m_component(component) {}
     platform::physkit::KitPhantom* CreateProxyPhantom(const Vec3& point) override
@@ -426,8 +434,19 @@ public:
     bool CastAccepts(const platform::physkit::KitWorldObject& body) override;
     ObjectFilter* GetProbeFilter() override { return m_component.GetCollidableFilter(); }
 
+    // PhantomOverlapTracker. The entities a phantom stopped overlapping on purpose are kept
+    // until their overlap begins or ends again; an ended contact leaves the proxy's manifold
+    // at once, so no move leans on it.
+    void Forget(InstanceID id) override;
+    void Remember(InstanceID id) override;
+    bool IsIgnored(const PhysicsOwnerInfo& other) override;
+    void OnContactEnded(const PhysicsOwnerInfo& other) override;
+    // The remembered entities; null until the first is remembered.
+    const std::vector<InstanceID>* GetRemembered() const noexcept { return m_remembered.get(); }
+
 private:
     PhysicsComponent& m_component;
+    std::unique_ptr<std::vector<InstanceID>> m_remembered;
 };
 
 // Posts an out-of-bounds notice (406 or 164) to the entity; installed by the entity layer.

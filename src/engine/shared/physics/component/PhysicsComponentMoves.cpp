@@ -70,6 +70,44 @@ bool PhysicsComponent::ProxyOwner::ProbeAccepts(const KitWorldObject& body)
     return ref.object != &m_component;
 }
 
+bool PhysicsComponent::ProxyOwner::IsIgnored(const PhysicsOwnerInfo& other)
+{
+    // Entity bodies carry their owner as a PhysicsBodyOwner; the reference names the component.
+    WorldObjectRef ref(other.owner, other.type, other.instance);
+    if (ref.IsEntityType()) {
+        auto* component = dynamic_cast<PhysicsComponent*>(other.GetBodyOwner());
+        if (component == nullptr) return false;
+        if (component == &m_component) return true;
+        ref.object = component;
+    }
+    return m_component.GetCollisionFilter().ShouldIgnore(ref);
+}
+
+const std::vector<InstanceID>* PhysicsComponent::GetRememberedOverlaps() const noexcept
+{
+    return m_proxyOwner ? m_proxyOwner->GetRemembered() : nullptr;
+}
+
+void PhysicsComponent::ProxyOwner::Remember(InstanceID id)
+{
+    if (!m_remembered) m_remembered = std::make_unique<std::vector<InstanceID>>();
+    if (std::find(m_remembered->begin(), m_remembered->end(), id) == m_remembered->end()) m_remembered->push_back(id);
+}
+
+void PhysicsComponent::ProxyOwner::Forget(InstanceID id)
+{
+    if (!m_remembered) return;
+    std::erase(*m_remembered, id);
+}
+
+void PhysicsComponent::ProxyOwner::OnContactEnded(const PhysicsOwnerInfo& other)
+{
+    // The proxy goes before its owner; a phantom released on the way has nobody to tell.
+    if (!m_component.m_proxy) return;
+    if (ContactManifold* manifold = m_component.m_proxy->GetTracker().GetManifold())
+        manifold->RemovePointsOfOwner(other);
+}
+
 bool PhysicsComponent::ProxyOwner::CastAccepts(const KitWorldObject& body)
 {
     WorldObjectRef ref;
@@ -95,11 +133,12 @@ KitPhantom* PhysicsComponent::CreateProxyPhantom(const Vec3& point)
     if (backed == nullptr) return nullptr;
     KitTransform at;
     at.position = KitVector{point.x, point.y, point.z};
-    KitPhantom* phantom = KitPhantom::Create(backed->GetKitShape(), at);
-    if (phantom == nullptr) return nullptr;
-    WriteOwnerInfo(*phantom, PhysicsOwnerInfo{static_cast<PhysicsBodyOwner*>(this), kWotMobilePhantom,
-                                              GetEntity() != nullptr ? GetEntity()->instanceID : InstanceID{0}});
-    return phantom;
+    // The phantom caches its overlaps under the entity's collision rules; an ethereal entity keeps
+    // the ignored entities as solid contacts, which its pass-through cast meets.
+    const PhysicsOwnerInfo owner{static_cast<PhysicsBodyOwner*>(this), kWotMobilePhantom,
+                                 GetEntity() != nullptr ? GetEntity()->instanceID : InstanceID{0}};
+    const bool ethereal = m_proxy != nullptr && m_proxy->IsEthereal();
+    return CachingEntityPhantom::Create(backed->GetKitShape(), at, owner, m_proxyOwner.get(), ethereal);
 }
 
 // --- Moves ----------------------------------------------------------------------------------------------------

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "core/container/HashMap.h"
+#include "core/object/InterfaceHolder.h"
+#include "core/object/ServiceRegistry.h"
 #include "core/object/serialize/SerializeInterface.h"
 #include "core/object/serialize/SerializeObjectByClass.h"
 #include "core/serialize/Archive.h"
@@ -12,6 +14,7 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/physics/component/PhysicsComponent.h"
+#include "engine/shared/physics/monitor/ShadowMessages.h"
 #include "engine/shared/physics/query/QueryCoverage.h"
 #include "engine/shared/physics/world/PhysicsSystem.h"
 #include "engine/shared/physics/world/PhysicsWorld.h"
@@ -106,11 +109,6 @@ void MonitorRecord::SetBox(const MonitorBox& box)
     worldBox = {box.minimum + position.frame.origin, box.maximum + position.frame.origin};
 }
 
-namespace {
-
-MonitorBoxDrawing g_boxDrawing;
-ShadowHoldHook g_shadowHold = nullptr;
-
 bool SerializeMonitorBox(Archive& archive, MonitorBox& box)
 {
     for (Vec3* v : {&box.minimum, &box.maximum})
@@ -118,6 +116,19 @@ bool SerializeMonitorBox(Archive& archive, MonitorBox& box)
             if (archive.IsInError() || !SerializeFloatField(archive, *f)) return false;
     return !archive.IsInError();
 }
+
+namespace {
+
+// The shadow takes the monitor's own box, whatever its description last held.
+ShadowPlacement PlacementFor(const MonitorRecord& record, std::uint32_t version, const CellLocation& cell)
+{
+    ShadowPlacement placement(record, version, cell);
+    placement.desc.box = record.localBox;
+    return placement;
+}
+
+MonitorBoxDrawing g_boxDrawing;
+ShadowHoldHook g_shadowHold = nullptr;
 
 // A count, then each location in its compact form; a count beyond the bytes left is E_FAIL.
 bool SerializeCellList(Archive& archive, std::vector<CellLocation>& cells)
@@ -375,6 +386,25 @@ void MonitorSystem::SetService(MonitorSystem* service)
     g_monitorSystem = service;
 }
 
+HRESULT MonitorSystem::QueryInterface(REFIID iid, void** out)
+{
+    if (out == nullptr) return E_POINTER;
+    if (iid == IID_Base || iid == ClassId) {
+        *out = static_cast<IUnknown*>(this);
+        AddRef();
+        return S_OK;
+    }
+    *out = nullptr;
+    return E_NOINTERFACE;
+}
+
+std::uint32_t MonitorSystem::Release()
+{
+    const std::uint32_t count = --m_refCount;
+    if (count == 0) delete this;
+    return count;
+}
+
 MonitorList& MonitorSystem::ListOf(InstanceID owner)
 {
     auto& slot = m_lists[owner];
@@ -444,23 +474,12 @@ void MonitorSystem::AddShadows(const MonitorRecord& record, std::uint32_t versio
         auto [entry, inserted] = m_monitorsByCell.try_emplace(*it, &MonitorGuidLess);
         entry->second.insert(record.id.guid);
         if (IsExcluded(record, *it)) continue;
-        const CellLocation cell = *it;
-        MonitorID id = record.id;
-        MonitorDesc desc = record.desc;
-        desc.box = record.localBox;
-        Position position = record.position;
-        auto deliver = [this, cell, id, desc, position, version]() {
-            if (MonitorCellWorld* world = GetCellWorld(cell)) world->AddShadow(id, desc, position, version);
-        };
-        if (MonitorPassDepth < 1)
-            deliver();
-        else
-            Post(deliver);
+        SendShadowMessage(*this, new AddShadowMessage(PlacementFor(record, version, *it)), *it, MonitorPassDepth < 1);
     }
 }
 
 void MonitorSystem::RemoveShadows(const MonitorRecord& record, std::uint32_t version,
-                                  const std::vector<CellLocation>& cells)
+                                  const std::vector<CellLocation>& cells, std::uint32_t mode)
 {
     for (auto it = cells.rbegin(); it != cells.rend(); ++it) {
         auto entry = m_monitorsByCell.find(*it);
@@ -469,39 +488,18 @@ void MonitorSystem::RemoveShadows(const MonitorRecord& record, std::uint32_t ver
             if (entry->second.empty()) m_monitorsByCell.erase(entry);
         }
         if (IsExcluded(record, *it)) continue;
-        const CellLocation cell = *it;
-        const GUID guid = record.id.guid;
-        auto deliver = [this, cell, guid, version]() {
-            auto world = m_cellWorlds.find(cell);
-            if (world == m_cellWorlds.end() || world->second->IsStampNewer(guid, version)) return;
-            world->second->RemoveShadow(guid, version);
-        };
-        if (MonitorPassDepth < 1)
-            deliver();
-        else
-            Post(deliver);
+        SendShadowMessage(*this, new RemoveShadowMessage(record.id, version, *it, mode), *it, MonitorPassDepth < 1);
     }
 }
 
 void MonitorSystem::UpdateShadows(const MonitorRecord& record, std::uint32_t version,
                                   const std::vector<CellLocation>& cells)
 {
+    // Inside a pass the update waits for the pass, as the adds and removals do.
     for (auto it = cells.rbegin(); it != cells.rend(); ++it) {
         if (IsExcluded(record, *it)) continue;
-        const CellLocation cell = *it;
-        const GUID guid = record.id.guid;
-        const MonitorBox box = record.worldBox;
-        const Position position = record.position;
-        Post([this, cell, guid, box, position, version]() {
-            auto world = m_cellWorlds.find(cell);
-            if (world == m_cellWorlds.end()) return;
-            ShadowMonitor* shadow = world->second->FindShadow(guid);
-            if (shadow == nullptr || IsSerialNewer(shadow->GetStamp(), version)) return;
-            shadow->SetStamp(version);
-            shadow->Replace(box, position);
-        });
+        SendShadowMessage(*this, new UpdateShadowMessage(record, version, *it), *it, MonitorPassDepth < 1);
     }
-    if (MonitorPassDepth < 1) RunPostedWork();
 }
 
 void MonitorSystem::Recompute(MonitorList& list, MonitorRecord& record)
@@ -510,7 +508,7 @@ void MonitorSystem::Recompute(MonitorList& list, MonitorRecord& record)
         ComputeMonitorCells(record.position, record.localBox, record.desc.singleCell, record.covered);
     record.covered = changes.covered;
     const std::uint32_t version = ++list.version;
-    RemoveShadows(record, version, changes.left);
+    RemoveShadows(record, version, changes.left, RemoveShadowMessage::kMovedOff);
     AddShadows(record, version, changes.entered);
     UpdateShadows(record, version, changes.kept);
 }
@@ -562,7 +560,7 @@ std::uint32_t MonitorSystem::RemoveMonitor(WorldEntity* owner, const MonitorID& 
     list->Remove(id.guid);
     m_ownerOf.erase(id.guid);
     const std::uint32_t version = ++list->version;
-    RemoveShadows(snapshot, version, snapshot.covered);
+    RemoveShadows(snapshot, version, snapshot.covered, RemoveShadowMessage::kRemoved);
     auto& state = GetVolumeMonitorState();
     if (state.residentMonitors > 0) --state.residentMonitors;
     return kDone;
@@ -651,12 +649,7 @@ std::uint32_t MonitorSystem::SetMonitorFilter(WorldEntity* owner, const MonitorI
     const MonitorRecord copy = *record;
     for (auto it = copy.covered.rbegin(); it != copy.covered.rend(); ++it) {
         if (IsExcluded(copy, *it)) continue;
-        auto world = m_cellWorlds.find(*it);
-        if (world == m_cellWorlds.end()) continue;
-        ShadowMonitor* shadow = world->second->FindShadow(id.guid);
-        if (shadow == nullptr || IsSerialNewer(shadow->GetStamp(), version)) continue;
-        shadow->SetStamp(version);
-        shadow->SetFilter(filter);
+        SendShadowMessage(*this, new UpdateShadowListenerMessage(copy, version, *it), *it, true);
     }
     return kDone;
 }
@@ -774,6 +767,36 @@ bool MonitorSystem::GetVisibleObjects(const MonitorID& id, std::vector<InstanceI
 const MonitorEntryList& MonitorSystem::GetMonitorsSeeingObject(InstanceID object) const
 {
     return GetVolumeMonitorState().visible.Get(object);
+}
+
+bool MonitorSystem::GetVisibleEntities(const MonitorID& id, std::vector<WorldEntity*>& out)
+{
+    std::vector<InstanceID> objects;
+    if (!GetVisibleObjects(id, objects)) return false;
+    for (auto it = objects.rbegin(); it != objects.rend(); ++it)
+        if (WorldEntity* entity = GetEntityByInstanceID(*it)) out.push_back(entity);
+    return true;
+}
+
+const MonitorEntryList& MonitorSystem::GetMonitorsSeeingEntity(const WorldEntity* entity) const
+{
+    const PhysicsComponent* physics = GetPhysicsComponent(entity);
+    return GetMonitorsSeeingObject(physics != nullptr ? physics->GetSelfReference().instanceID
+                                                      : kInvalidEntityInstanceID);
+}
+
+bool MonitorSystem::CopyMonitorsSeeingEntity(const WorldEntity* entity, std::vector<MonitorListEntry>& out) const
+{
+    const std::vector<MonitorListEntry>& entries = GetMonitorsSeeingEntity(entity).Entries();
+    out.insert(out.end(), entries.begin(), entries.end());
+    return true;
+}
+
+bool MonitorSystem::CopyMonitorsSeeingObject(const WorldObjectRef& object, std::vector<MonitorListEntry>& out) const
+{
+    const std::vector<MonitorListEntry>& entries = GetMonitorsSeeingObject(object.instanceID).Entries();
+    out.insert(out.end(), entries.begin(), entries.end());
+    return true;
 }
 
 RefString MonitorSystem::DumpMonitors(WorldEntity* object) const
@@ -916,11 +939,7 @@ void MonitorSystem::OnCellLoaded(const CellLocation& cell)
         }
         const std::uint32_t version = ++list->version;
         ++g_cellLoadShadows;
-        if (MonitorCellWorld* world = GetCellWorld(cell)) {
-            MonitorDesc desc = record->desc;
-            desc.box = record->localBox;
-            world->AddShadow(record->id, desc, record->position, version);
-        }
+        SendShadowMessage(*this, new AddShadowMessage(PlacementFor(*record, version, cell)), cell, true);
     }
 }
 
@@ -976,9 +995,18 @@ void RegisterMonitorSystemService()
     auto* system = new MonitorSystem();
     MonitorSystem::SetService(system);
     SetPhysicsObjectTracking(system);
+    // Found by class id too; the creation reference stays with the installed service.
+    if (ServiceRegistry* registry = ServiceRegistry::Get()) registry->Register(MonitorSystem::ClassId, system);
 }
 
 void UnregisterMonitorSystemService()
 {
-    delete MonitorSystem::GetService();
+    MonitorSystem* system = MonitorSystem::GetService();
+    if (system == nullptr) return;
+    if (ServiceRegistry* registry = ServiceRegistry::Get()) {
+        InterfaceHolder<MonitorSystem> registered;
+        GetServiceByGuid(registered, MonitorSystem::ClassId);
+        if (registered.Get() == system) registry->Unregister(MonitorSystem::ClassId);
+    }
+    system->Release();
 }

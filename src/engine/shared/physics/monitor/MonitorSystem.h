@@ -24,6 +24,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "core/object/Interface.h"
 #include "engine/shared/physics/component/PhysicsServices.h"
 #include "engine/shared/physics/monitor/MonitorTypes.h"
 #include "engine/shared/physics/monitor/ShadowMonitor.h"
@@ -45,6 +46,8 @@ struct MonitorCellChanges {
 // The cells a monitor covers at a position (sorted), and the differences from the old list.
 MonitorCellChanges ComputeMonitorCells(const Position& position, const MonitorBox& box, bool singleCell,
                                        const std::vector<CellLocation>& oldCovered);
+// A box as six floats, minimum first; false on an archive error.
+bool SerializeMonitorBox(Archive& archive, MonitorBox& box);
 // Sorted-set differences of two sorted cell lists.
 void DiffSortedCells(const std::vector<CellLocation>& oldCells, const std::vector<CellLocation>& newCells,
                      MonitorCellChanges& out);
@@ -165,10 +168,12 @@ private:
     std::unordered_map<GUID, std::uint32_t, MonitorGuidHash> m_stamps;
 };
 
-class MonitorSystem final : public PhysicsObjectTracking {
+class MonitorSystem final : public IUnknown, public PhysicsObjectTracking {
 public:
     // {A8736401-F95C-4314-BC1D-2AC35A6A393C}
     static constexpr CLSID ClassId = MakeGuid(0xA8736401, 0xF95C, 0x4314, 0xBC1D, 0x2AC35A6A393Cull);
+    // The service answers the registry's lookup under its class id.
+    static constexpr IID InterfaceId = ClassId;
 
     enum Result : std::uint32_t { kDone = 0, kNotFound = 1, kPosted = 3, kInvalid = 4 };
 
@@ -197,7 +202,15 @@ public:
     bool GetMonitorBox(const MonitorID& id, MonitorBox& out);
     bool GetMonitorFilter(const MonitorID& id, InterfaceHolder<ObjectFilter>& out);
     bool GetVisibleObjects(const MonitorID& id, std::vector<InstanceID>& out);
+    // The live entities among the visible objects, appended; false as GetVisibleObjects.
+    bool GetVisibleEntities(const MonitorID& id, std::vector<WorldEntity*>& out);
     const MonitorEntryList& GetMonitorsSeeingObject(InstanceID object) const;
+    // The monitors seeing the object the entity's physics component stands for (none
+    // without one), valid until the monitors next change.
+    const MonitorEntryList& GetMonitorsSeeingEntity(const WorldEntity* entity) const;
+    // Those lists appended to out; always true.
+    bool CopyMonitorsSeeingEntity(const WorldEntity* entity, std::vector<MonitorListEntry>& out) const;
+    bool CopyMonitorsSeeingObject(const WorldObjectRef& object, std::vector<MonitorListEntry>& out) const;
     RefString DumpMonitors(WorldEntity* object) const;
     std::uint64_t GetMonitorCount() const;
     std::uint64_t GetShadowMonitorCount() const;
@@ -223,19 +236,26 @@ public:
 
     // Runs the work posted during passes; the frame loop calls it.
     void RunPostedWork();
+    void Post(std::function<void()> work) { m_posted.push_back(std::move(work)); }
     std::size_t PostedWorkCount() const noexcept { return m_posted.size(); }
 
     static MonitorSystem* GetService();
     static void SetService(MonitorSystem* service);
+
+    // The base interface and the class id. A system made on the stack is never released to
+    // zero; one made with new ends at its last Release.
+    HRESULT QueryInterface(REFIID iid, void** out) override;
+    std::uint32_t AddRef() override { return ++m_refCount; }
+    std::uint32_t Release() override;
 
 private:
     struct CellKeyLess {
         bool operator()(const CellLocation& a, const CellLocation& b) const noexcept { return CellLocationLess(a, b); }
     };
 
-    void Post(std::function<void()> work) { m_posted.push_back(std::move(work)); }
     void AddShadows(const MonitorRecord& record, std::uint32_t version, const std::vector<CellLocation>& cells);
-    void RemoveShadows(const MonitorRecord& record, std::uint32_t version, const std::vector<CellLocation>& cells);
+    void RemoveShadows(const MonitorRecord& record, std::uint32_t version, const std::vector<CellLocation>& cells,
+                       std::uint32_t mode);
     void UpdateShadows(const MonitorRecord& record, std::uint32_t version, const std::vector<CellLocation>& cells);
     void Recompute(MonitorList& list, MonitorRecord& record);
     bool IsExcluded(const MonitorRecord& record, const CellLocation& cell) const;
@@ -247,6 +267,7 @@ private:
     std::unordered_map<GUID, InstanceID, MonitorGuidHash> m_ownerOf;
     std::function<bool(const CellLocation&)> m_cellLoaded;
     std::deque<std::function<void()>> m_posted;
+    std::uint32_t m_refCount = 1;
 };
 
 // Wraps a monitor's listener for a description whose wrap-listener flag is set: the new

@@ -54,10 +54,7 @@ CachingEntityPhantom::CachingEntityPhantom(kit::KitShape* shape, const kit::KitT
 
 bool CachingEntityPhantom::IsOwnInfo(const PhysicsOwnerInfo& other) const
 {
-    if (other.type != m_owner.type) return false;
-    if (other.instance != kInvalidEntityInstanceID || m_owner.instance != kInvalidEntityInstanceID)
-        return other.instance == m_owner.instance;
-    return other.owner == m_owner.owner;
+    return other == m_owner;
 }
 
 void CachingEntityPhantom::OnOverlapBegin(kit::KitWorldObject& other)

@@ -1,6 +1,7 @@
 #include "engine/shared/physics/motion/ContactManifold.h"
 
 #include "engine/shared/physics/world/ObjectFilter.h"
+#include "engine/shared/physics/world/WorldObjectType.h"
 
 using platform::physkit::KitPhantom;
 using platform::physkit::KitWorldObject;
@@ -125,6 +126,18 @@ void ContactManifold::RemovePointsMatching(ObjectFilter& filter)
     for (std::uint32_t i = 0; i < m_points.Count();) {
         WorldObjectRef touched;
         if (m_points[i].GetTouchedRef(touched) && filter.Test(touched) == 0)
+            RemovePoint(i);
+        else
+            ++i;
+    }
+}
+
+void ContactManifold::RemovePointsOfOwner(const PhysicsOwnerInfo& owner)
+{
+    for (std::uint32_t i = 0; i < m_points.Count();) {
+        PhysicsOwnerInfo touched;
+        const KitWorldObject* body = m_points[i].touchedCollidable;
+        if (body != nullptr && ReadOwnerInfo(*body, touched) && touched == owner)
             RemovePoint(i);
         else
             ++i;

@@ -22,6 +22,7 @@
 #include "platform/physkit/PhysKit.h"
 
 class ObjectFilter;
+struct PhysicsOwnerInfo;
 
 struct ContactPoint {
     static constexpr std::uint32_t kTypeCast = 0;
@@ -72,6 +73,8 @@ public:
     void ReplacePoint(std::uint32_t index, const ContactPoint& point);
     void RemovePointsOfPhantom(const platform::physkit::KitPhantom* phantom);
     void RemovePointsMatching(ObjectFilter& filter);
+    // Drops the points on bodies of that owner.
+    void RemovePointsOfOwner(const PhysicsOwnerInfo& owner);
     // Re-expresses the points' offsets for a reference in another landblock.
     void Rebase(const Position& newReference);
     void Dump(RefString& out) const;

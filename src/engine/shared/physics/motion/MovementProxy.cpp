@@ -6,9 +6,10 @@
 #include "core/serialize/Archive.h"
 #include "engine/shared/physics/component/PhysicsComponent.h"
 #include "engine/shared/physics/component/PhysicsServices.h"
-#include "engine/shared/physics/world/PhysicsWorld.h"
 #include "engine/shared/physics/query/PhysicsQueryService.h"
 #include "engine/shared/physics/query/QueryCoverage.h"
+#include "engine/shared/physics/world/PhysicsWorld.h"
+#include "engine/shared/physics/world/RigidBodyKinds.h"
 
 using platform::physkit::KitCastMode;
 using platform::physkit::KitCdPoint;
@@ -60,11 +61,15 @@ void MovementProxy::Setup(MovementProxyOwner* owner)
 
 // --- World phantoms -------------------------------------------------------------------------------------
 
-KitWorld* MovementProxy::FindKitWorld(const CellLocation& location) const
+PhysicsWorld* MovementProxy::FindPhysicsWorld(const CellLocation& location) const
 {
     PhysicsWorldManager* manager = GetPhysicsWorldManager();
-    if (manager == nullptr) return nullptr;
-    auto* world = dynamic_cast<PhysicsWorld*>(manager->GetCellWorld(location));
+    return manager != nullptr ? dynamic_cast<PhysicsWorld*>(manager->GetCellWorld(location)) : nullptr;
+}
+
+KitWorld* MovementProxy::FindKitWorld(const CellLocation& location) const
+{
+    PhysicsWorld* world = FindPhysicsWorld(location);
     return world != nullptr ? world->GetKitWorld() : nullptr;
 }
 
@@ -73,7 +78,7 @@ void MovementProxy::DropEntry(std::size_t index)
     WorldPhantomEntry& entry = m_phantoms[index];
     m_tracker.GetManifold()->RemovePointsOfPhantom(entry.phantom);
     if (entry.phantom != nullptr) {
-        if (KitWorld* world = entry.phantom->GetWorld()) world->RemovePhantom(entry.phantom);
+        if (entry.phantom->GetWorld() != nullptr) RemovePhantomFromWorld(*entry.phantom);
         entry.phantom->RemoveReference();
     }
     m_phantoms[index] = m_phantoms.back();
@@ -117,16 +122,18 @@ bool MovementProxy::UpdateWorldPresence(const Position& pos, const float displac
     std::vector<const KitWorld*> listed;
     for (std::size_t l = locations.size(); l-- > 0;) {
         const BlockOrigin& wanted = locations[l];
-        KitWorld* world = FindKitWorld(wanted.location);
+        PhysicsWorld* physicsWorld = FindPhysicsWorld(wanted.location);
+        KitWorld* world = physicsWorld != nullptr ? physicsWorld->GetKitWorld() : nullptr;
         if (world == nullptr) continue;
         listed.push_back(world);
         const bool present = std::any_of(m_phantoms.begin(), m_phantoms.end(), [&](const WorldPhantomEntry& entry) {
             return entry.phantom != nullptr && entry.phantom->GetWorld() == world;
         });
         if (present || m_owner == nullptr) continue;
-        KitPhantom* phantom = m_owner->CreateProxyPhantom(pos.frame.origin + wanted.offset);
+        const Vec3 at = pos.frame.origin + wanted.offset;
+        KitPhantom* phantom = m_owner->CreateProxyPhantom(at);
         if (phantom == nullptr) continue;
-        if (world->AddPhantom(phantom) == nullptr) {
+        if (!AddPhantomToWorld(*phantom, *physicsWorld, BodyPose{at, Quaternion()})) {
             phantom->RemoveReference();
             continue;
         }

@@ -26,6 +26,7 @@
 #include "engine/shared/physics/world/WorldObjectRef.h"
 
 class Archive;
+class PhysicsWorld;
 class ObjectFilter;
 
 // What the proxy needs of the entity it moves.
@@ -128,6 +129,7 @@ public:
 
 private:
     void DropEntry(std::size_t index);
+    PhysicsWorld* FindPhysicsWorld(const CellLocation& location) const;
     platform::physkit::KitWorld* FindKitWorld(const CellLocation& location) const;
     // Solve one iteration from pos along velocity over time, and move pos by its displacement.
     bool StepAlong(Position& pos, const float velocity[4], float time, double timeStamp, MoveIterationResult& it);

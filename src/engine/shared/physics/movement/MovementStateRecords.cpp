@@ -7,6 +7,10 @@
 #include "core/serialize/Archive.h"
 #include "core/serialize/SerializeWords.h"
 #include "core/serialize/VarUInt.h"
+#include "engine/shared/database/DBAccess.h"
+#include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/entity/creation/EntityCreationInfo.h"
+#include "engine/shared/entity/desc/EntityDesc.h"
 #include "engine/shared/property/MasterProperty.h"
 
 namespace movementstate_detail {
@@ -97,6 +101,24 @@ using namespace movementstate_detail;
 void SetControllerTypePropertySource(ControllerTypePropertySource source) noexcept
 {
     g_typeSource = source;
+}
+
+bool ListDescriptionControllerTypeProperties(WorldEntity* owner, std::uint32_t, std::vector<PropertyID>& ids)
+{
+    static constexpr std::uint32_t kControllerPropertySourceKind = 2;
+    const EntityCreationInfo* creation = owner != nullptr ? owner->GetCreationInfo() : nullptr;
+    if (creation == nullptr || DescDataTypeOf(creation->dataID) != EntityDesc::kDataType) return false;
+    EntityDesc* desc = GetDBObjectAs<EntityDesc>(creation->dataID);
+    if (desc == nullptr) return false;
+    PropertyCollection properties;
+    const bool collected = desc->CollectProperties(properties);
+    desc->Release();
+    if (!collected) return false;
+    Buffer<PropertyValue> values;
+    properties.GetValues(values);
+    for (const PropertyValue& value : values)
+        if (value.GetSourceKind() == kControllerPropertySourceKind) ids.push_back(value.GetPropertyID());
+    return true;
 }
 
 bool CollectMonitoredObjects(PropertyID id, ControllerTypeEntry& entry)

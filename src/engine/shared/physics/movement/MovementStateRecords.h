@@ -35,6 +35,9 @@ struct ControllerTypeEntry {
 // when the type is unknown there.
 using ControllerTypePropertySource = bool (*)(WorldEntity* owner, std::uint32_t type, std::vector<PropertyID>& ids);
 void SetControllerTypePropertySource(ControllerTypePropertySource source) noexcept;
+// The source the client installs: the properties of the owner's description chain (the
+// description its creation names) whose source kind is 2; false without one.
+bool ListDescriptionControllerTypeProperties(WorldEntity* owner, std::uint32_t type, std::vector<PropertyID>& ids);
 // Sorts one property into the entry: bool (type 21) or enumeration (type 8) by the master
 // property table; anything else is skipped. Always false, so an enumeration goes on.
 bool CollectMonitoredObjects(PropertyID id, ControllerTypeEntry& entry);

@@ -10,6 +10,7 @@
 #include "core/serialize/Archive.h"
 #include "core/serialize/SerializeWords.h"
 #include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/entity/property/WorldProperties.h"
 #include "engine/shared/property/PropertyAccessors.h"
 #include "engine/shared/physics/kit/KitWorldServices.h"
 #include "engine/shared/physics/world/PhysicsClock.h"
@@ -26,6 +27,19 @@ using platform::physkit::KitVector;
 using platform::physkit::KitWorldObject;
 
 namespace physicsdetect_detail {
+
+DetectDebugDrawing g_detectDrawing;
+
+// A frame of the debug render queue: the drawing goes with the next frame.
+constexpr float kDetectShapeDrawSeconds = 0.0f;
+
+bool DrawDetectShapesWanted()
+{
+    PropertyValue value;
+    bool on = false;
+    return g_detectDrawing.shape != nullptr && WorldProperties::Inq(kDrawDetectShapesProperty, value) &&
+           value.GetBool(on) && on;
+}
 
 constexpr double kSameTime = 0.0002;
 constexpr double kWideningPerSecond = 10.0;
@@ -234,6 +248,20 @@ void DetectRequest::Serialize(Archive& archive)
     neighbourhood = near;
 }
 
+void SetDetectDebugDrawing(const DetectDebugDrawing& drawing) noexcept
+{
+    g_detectDrawing = drawing;
+}
+
+void DetectRequest::DebugDraw(float seconds) const
+{
+    if (!position.IsLocationValid()) return;
+    static constexpr float kBlue[4] = {0.0f, 0.0f, 1.0f, 0.25f};
+    static constexpr float kRed[4] = {1.0f, 0.0f, 0.0f, 0.25f};
+    if (g_detectDrawing.box != nullptr) g_detectDrawing.box(position, box, kBlue, seconds);
+    if (m_shape != nullptr && g_detectDrawing.shape != nullptr) g_detectDrawing.shape(position, *m_shape, kRed, seconds);
+}
+
 void DetectRequest::SetPosition(const Position& where)
 {
     position = where;
@@ -305,6 +333,15 @@ std::uint32_t DetectShapeInWorld(ObjectFilter* filter, double time, const PhysKi
 {
     const platform::physkit::KitWorld* kit = world.GetKitWorld();
     if (kit == nullptr || filter == nullptr || handler == nullptr) return kRaycastDone;
+    if (DrawDetectShapesWanted()) {
+        static constexpr float kHalfBlue[4] = {0.0f, 0.0f, 1.0f, 0.5f};
+        Position at;
+        at.AssignLocation(worldLocation);
+        at.frame.origin = Vec3(transform.position.x, transform.position.y, transform.position.z);
+        at.frame.rotation = Quaternion(transform.rotation.w, transform.rotation.x, transform.rotation.y,
+                                       transform.rotation.z);
+        g_detectDrawing.shape(at, shape, kHalfBlue, kDetectShapeDrawSeconds);
+    }
     const double age = AgeOf(time, DetectClockNow());
     float tolerance = kit->GetCollisionTolerance();
     if (age != 0.0) tolerance = std::max(static_cast<float>(kWideningPerSecond * std::max(age, 0.0)), tolerance);

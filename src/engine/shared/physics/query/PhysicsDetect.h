@@ -40,6 +40,19 @@ RefString DescribeDetectHit(const DetectHit& hit);
 // Count, then the hits; a count beyond the bytes left records E_FAIL and reads nothing.
 void SerializeDetectHits(Archive& archive, Buffer<DetectHit>& hits);
 
+// Draws detect shapes for debugging: a box, or a kit shape, at a position in a colour (red,
+// green, blue, alpha) for a time in seconds. The client's debug render unit installs it;
+// without it nothing is drawn.
+struct DetectDebugDrawing {
+    void (*box)(const Position& at, const AxisBox& box, const float colour[4], float seconds) = nullptr;
+    void (*shape)(const Position& at, const platform::physkit::KitShape& shape, const float colour[4],
+                  float seconds) = nullptr;
+};
+void SetDetectDebugDrawing(const DetectDebugDrawing& drawing) noexcept;
+// The world property that, when a true bool, draws every shape a landblock's world is asked
+// to detect with, for a frame.
+inline constexpr PropertyID kDrawDetectShapesProperty = 731;
+
 class CellNeighbourhood;
 class DetectHandler;
 class DetectHandlerObject : public SerializableObject {
@@ -84,6 +97,9 @@ public:
     // time relative to now (the unset time as itself) and the neighbourhood byte.
     void Serialize(Archive& archive);
     void SetPosition(const Position& position);
+    // At a valid position: the box in blue and, when set, the shape in red, both a quarter
+    // opaque, kept for the time given (through the installed detect drawing).
+    void DebugDraw(float seconds) const;
     platform::physkit::KitShape* GetShape() const noexcept { return m_shape; }
 
     // Where the shape stands in the world of location w; false across spaces or without shape.

@@ -4,6 +4,7 @@
 
 #include "engine/shared/physics/component/PhysicsComponent.h"
 #include "engine/shared/physics/component/PhysicsServices.h"
+#include "engine/shared/physics/monitor/ShadowMonitor.h"
 #include "engine/shared/physics/world/PhysicsWorld.h"
 #include "engine/shared/physics/world/WorldObjectType.h"
 
@@ -32,6 +33,9 @@ bool MatchesInterior(const WorldObjectRef& ref, bool interior)
 {
     if ((ref.type & (kWotLandscape | kWotCeiling)) != 0) return !interior;
     if ((ref.type & kWotCellEntity) != 0) return interior;
+    // A monitor's shadow stands where its monitor is, whatever cell world holds the shadow.
+    if ((ref.type & kWotMonitor) != 0 && ref.object != nullptr)
+        return static_cast<const ShadowMonitor*>(ref.object)->GetMonitorPosition().IsInside() == interior;
     const PhysicsComponent* component = ref.GetComponent();
     if (component == nullptr) return true;
     return component->currentPosition.IsInside() == interior;

@@ -1,5 +1,7 @@
 #include "engine/shared/physics/query/QueryCompletionMessages.h"
 
+#include "engine/shared/database/delayed/DelayedEntityMessages.h"
+
 #include "core/object/ClassFactory.h"
 #include "core/object/ServiceRegistry.h"
 #include "core/object/serialize/SerializeInterface.h"
@@ -72,9 +74,11 @@ void QueryCallbackRecord::Serialize(Archive& archive)
 
 template <class HandlerFace> HRESULT QueryCompletionMessage<HandlerFace>::Execute(MessageTarget* target)
 {
-    auto* holder = dynamic_cast<EntityMessageHolder*>(target);
-    WorldEntity* entity = holder != nullptr ? holder->GetHeldEntity() : nullptr;
-    if (entity == nullptr || entity->GetComponent(kComponentGame) == nullptr) return E_NOINTERFACE;
+    // The recipient answers for its entity through the entity interface of its address.
+    InterfaceHolder<IWorldEntity> host;
+    if (auto* object = dynamic_cast<IUnknown*>(target)) host.QueryFromPointer(object);
+    WorldEntity* entity = host ? host->GetWorldEntity() : nullptr;
+    if (entity == nullptr) return E_NOINTERFACE;
     if (g_runner == nullptr || !g_runner->IsHostActive(entity)) return E_UNEXPECTED;
     g_runner->Invoke(entity, record, m_event, code, handler.Get(), m_objectClass);
     return S_OK;

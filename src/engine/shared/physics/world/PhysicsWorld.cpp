@@ -5,6 +5,7 @@
 
 #include "core/time/Clock.h"
 #include "engine/shared/physics/monitor/MonitorSystem.h"
+#include "engine/shared/physics/monitor/ShadowMessages.h"
 #include "engine/shared/physics/world/PhysicsSystem.h"
 #include "engine/shared/physics/world/RigidBodyKinds.h"
 #include "engine/shared/physics/world/WorldObjectType.h"
@@ -73,6 +74,8 @@ PhysicsWorld::PhysicsWorld(const CellLocation& landblock, KitBackEnd backEnd) : 
     neighbours.CollectPhysicsEntities(key, entities);
     for (auto it = entities.rbegin(); it != entities.rend(); ++it)
         if (*it != nullptr) neighbours.AddToPhysicsWorld(**it, *this);
+    // The shadow messages addressed to the landblock reach it while its world is here.
+    m_messageTarget = RegisterLandblockMessageTarget(key);
     if (MonitorSystem* monitors = MonitorSystem::GetService()) {
         monitors->OnKitWorldCreated(*this);
         // The monitors that cover the landblock send their shadows into the world now there.
@@ -83,6 +86,8 @@ PhysicsWorld::PhysicsWorld(const CellLocation& landblock, KitBackEnd backEnd) : 
 PhysicsWorld::~PhysicsWorld()
 {
     m_destroying = true;
+    UnregisterLandblockMessageTarget(m_messageTarget);
+    m_messageTarget = nullptr;
     static constexpr Registry kOrder[] = {kMobileOwners, kClassOneOwners, kSyncedOwners, kKeyframedOwners,
                                           kPhantomOwners};
     for (Registry registry : kOrder) {

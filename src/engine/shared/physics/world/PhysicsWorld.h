@@ -31,6 +31,8 @@
 class CellShapeSource;
 class Position;
 
+class LandblockMessageTarget;
+
 class PhysicsWorld : public CellWorld {
 public:
     // The registries of owners, in the order destruction empties them.
@@ -121,6 +123,7 @@ private:
     std::unique_ptr<platform::physkit::KitWorld> m_kitWorld;
     std::unique_ptr<platform::physkit::KitCollisionFilter> m_filter;
     LandblockKey m_landblock;
+    LandblockMessageTarget* m_messageTarget = nullptr;
     OwnerSet m_registries[kRegistryCount];
     // The synced registry's owners side by side: the copy-back after every step walks this
     // array instead of the registry's scattered nodes.

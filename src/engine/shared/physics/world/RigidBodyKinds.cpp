@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/log/LogSystem.h"
+#include "engine/shared/physics/motion/CachingEntityPhantom.h"
 #include "engine/shared/physics/world/PhysicsNeighbours.h"
 #include "engine/shared/physics/world/PhysicsWorld.h"
 
@@ -274,6 +275,8 @@ bool AddBodyToWorld(KitRigidBody& body, PhysicsWorld& world, const BodyPose& pos
 
 void RemoveBodyFromWorld(KitRigidBody& body)
 {
+    // The moving entities' phantoms that ignore the body forget it before it goes.
+    if (body.GetWorld() != nullptr) ReleaseBodyFromPhantoms(body, false);
     if (PhysicsWorld* world = GetBodyWorld(body)) world->RemoveOwnedBody(&body);
     body.RemoveProperty(kKitPropertyWorld);
 }

@@ -41,6 +41,15 @@ struct PhysicsOwnerInfo {
 
     // The owner as an entity physics owner (null for other types).
     PhysicsBodyOwner* GetBodyOwner() const;
+
+    // The same type, and the same valid InstanceID or, when neither has one, the same owner.
+    friend bool operator==(const PhysicsOwnerInfo& a, const PhysicsOwnerInfo& b) noexcept
+    {
+        if (a.type != b.type) return false;
+        if (a.instance != kInvalidEntityInstanceID || b.instance != kInvalidEntityInstanceID)
+            return a.instance == b.instance;
+        return a.owner == b.owner;
+    }
 };
 
 // Stores owner (key 1) and type (key 0) on a kit object.

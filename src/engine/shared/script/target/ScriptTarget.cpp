@@ -50,11 +50,11 @@ public:
         MonitorDesc desc;
         if (!monitors->FindMonitorByKey(entity, monitorName, id, desc)) return S_FALSE;
         // One list for every evaluation, emptied before each request.
-        static std::vector<InstanceID> held;
+        static std::vector<WorldEntity*> held;
         held.clear();
-        monitors->GetVisibleObjects(id, held);
-        for (InstanceID object : held)
-            if (GetEntityByInstanceID(object) != nullptr) out.Add(object);
+        monitors->GetVisibleEntities(id, held);
+        for (const WorldEntity* object : held)
+            out.Add(object->instanceID);
         return S_OK;
     }
     bool GetChildren(InstanceID owner, std::vector<Child>& out) override

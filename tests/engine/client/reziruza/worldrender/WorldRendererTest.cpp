@@ -566,6 +566,8 @@ TEST_F(WorldRendererTest, theDescriptionCarriesTheBoostedAmbientTheFogAndTheOpti
     EXPECT_FALSE(d.wantCoronas);
     EXPECT_TRUE(d.wantGlow);
     EXPECT_FLOAT_EQ(d.fadeValue, 1.0f);
+    // The console's debug views draw over the main view.
+    EXPECT_TRUE(d.debugOverlaysAllowed);
     RenderOptions() = RenderOptionValues();
 }
 
@@ -835,6 +837,7 @@ TEST(WorldRendererReflection, theReflectionDescriptionFollowsItsLevel)
     options.DrawCeiling = false;
     FillReflectionDescription(noSky, options, environment, d);
     EXPECT_FALSE(d.showSky);
+    EXPECT_FALSE(d.debugOverlaysAllowed); // the mirror does not repeat them
     EXPECT_TRUE(d.showLandscape);
     EXPECT_FALSE(d.showCeiling);
     EXPECT_FALSE(d.lowDetail);

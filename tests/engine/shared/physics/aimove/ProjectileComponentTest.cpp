@@ -188,6 +188,54 @@ TEST_F(ProjectileTest, aProjectileThatRidesOnItsSourceIsAttachedToItUntilLaunche
     EXPECT_EQ(source, GetParentEntity(riding->GetEntity()));
 }
 
+// One carried by a mobile parent lands from where it is drawn; a loose one from where it is.
+TEST_F(ProjectileTest, aProjectileOnAMobileParentLandsFromWhereItIsDrawn)
+{
+    static std::vector<WorldEntity*> asked;
+    asked.clear();
+    SetProjectileCarriedPositionReader([](WorldEntity* entity) -> const Position& {
+        static const Position drawn = PhysicsTestWorld::Outdoor(5, 5, 20, 20, 1.0f);
+        asked.push_back(entity);
+        return drawn;
+    });
+    world.Make(0x83, kPhysicsKindMobile);
+    params.source = 0x83;
+    params.attachToSource = true;
+    ProjectileComponent* riding = MakeProjectile(0x84, 10, 10);
+    ASSERT_NE(nullptr, riding);
+    ASSERT_NE(nullptr, GetParentEntity(riding->GetEntity()));
+    riding->Land();
+    EXPECT_EQ(std::vector<WorldEntity*>{riding->GetEntity()}, asked);
+    params.attachToSource = false;
+    ProjectileComponent* loose = MakeProjectile(0x85, 10, 10);
+    loose->Land();
+    EXPECT_EQ(1u, asked.size());
+    SetProjectileCarriedPositionReader(nullptr);
+}
+
+// Each flight step asks the entity's animation for its own motion over the step.
+TEST_F(ProjectileTest, everyFlightStepAsksForTheEntitysOwnMotionOverTheStep)
+{
+    static std::vector<std::pair<WorldEntity*, float>> asked;
+    asked.clear();
+    SetProjectileOwnMotionReader([](WorldEntity* entity, float dt, Vec3& out) {
+        asked.emplace_back(entity, dt);
+        out = Vec3(0, 1, 0);
+        return true;
+    });
+    params.ballistic = 0;
+    ProjectileComponent* p = MakeProjectile(0x86, 10, 10);
+    p->StartFlight(ProjectileTarget(), false);
+    asked.clear();
+    p->Update(0.1f);
+    p->Update(0.05f);
+    ASSERT_EQ(2u, asked.size());
+    EXPECT_EQ(p->GetEntity(), asked[0].first);
+    EXPECT_FLOAT_EQ(0.1f, asked[0].second);
+    EXPECT_FLOAT_EQ(0.05f, asked[1].second);
+    SetProjectileOwnMotionReader(nullptr);
+}
+
 TEST(ProjectileGround, aFlightStepIsBentToItsHoverHeightAndKeepsItsLength)
 {
     struct Case {

@@ -1,9 +1,12 @@
 // Moves of mobile entities through their physics component and movement proxy, in Bullet
 // landblock worlds served by the PhysicsSystem.
+#include "engine/shared/physics/motion/CachingEntityPhantom.h"
 #include "engine/shared/physics/component/PhysicsComponent.h"
 
 #include <memory>
 #include <vector>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -198,6 +201,114 @@ TEST_F(PhysicsMoves, aFinishedMoveHandsTheTouchedSetOnWithTheGroundHoldingItUp)
         EXPECT_NEAR(1.0f, contact.support, 1e-3f);
     }
     EXPECT_TRUE(groundTold) << ToldTouchedSet::contacts.size() << " contacts told";
+}
+
+// A landblock's world that goes takes the proxy's phantom in it and the points found through it.
+TEST_F(PhysicsMoves, aWorldThatGoesTakesTheProxysPhantomAndItsContactPoints)
+{
+    Load(10, 10);
+    PhysicsComponent* physics = Mobile(0x608, PhysicsTestWorld::Outdoor(10, 10, 50, 50, 0.02f));
+    physics->StartMove();
+    MoveResult result;
+    physics->PerformMove(Step(Vec3(1, 0, 0)), result);
+    physics->FinishMove(result, 0.0);
+    MovementProxy* proxy = physics->GetMovementProxy();
+    ASSERT_NE(nullptr, proxy);
+    ASSERT_EQ(1u, proxy->GetWorldPhantoms().size());
+    ASSERT_GE(proxy->GetTracker().GetManifold()->Count(), 1u);
+    worlds.clear();
+    EXPECT_TRUE(proxy->GetWorldPhantoms().empty());
+    EXPECT_EQ(0u, proxy->GetTracker().GetManifold()->Count());
+    EXPECT_FALSE(proxy->IsSurfaceValid());
+}
+
+// A moving entity stands in its world as a phantom that caches what it overlaps under the
+// entity's collision rules: an entity it ignores overlaps it without entering the cache.
+TEST_F(PhysicsMoves, theMovingEntitysPhantomCachesOnlyWhatItsRulesDoNotIgnore)
+{
+    PhysicsWorld& landblock = Load(10, 10);
+    PhysicsComponent* physics = Mobile(0x609, PhysicsTestWorld::Outdoor(10, 10, 50, 50, 0.02f));
+    PhysicsComponent* ignored = PhysicsTestWorld::Physics(world.Make(0x60A, kPhysicsKindImmobile));
+    physics->GetCollisionFilter().AddIgnored(WorldObjectRef(ignored, kWotImmobileEntity, 0x60A));
+    ASSERT_EQ(kPlaceOk, ignored->SetEntityPosition(ResolvedPosition(PhysicsTestWorld::Outdoor(10, 10, 51.02f, 50, 0.02f)), 0));
+    physics->StartMove();
+    MoveResult result;
+    physics->PerformMove(Step(Vec3(0.0f, 0.001f, 0)), result);
+    physics->FinishMove(result, 0.0);
+
+    MovementProxy* proxy = physics->GetMovementProxy();
+    ASSERT_NE(nullptr, proxy);
+    ASSERT_EQ(1u, proxy->GetWorldPhantoms().size());
+    auto* phantom = dynamic_cast<CachingEntityPhantom*>(proxy->GetWorldPhantoms()[0].phantom);
+    ASSERT_NE(nullptr, phantom);
+    EXPECT_EQ(phantom->GetWorld(), landblock.GetKitWorld());
+    EXPECT_NE(0u, phantom->GetProperty(kKitPropertyWorld)) << "added through its physics world";
+    EXPECT_EQ(kWotMobilePhantom, ReadKitProperty(*phantom, kKitPropertyType));
+    const auto kinds = [](const std::vector<platform::physkit::KitWorldObject*>& objects) {
+        std::vector<std::uint64_t> out;
+        for (const auto* object : objects) out.push_back(object->GetProperty(kKitPropertyType));
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    std::vector<platform::physkit::KitWorldObject*> cached;
+    for (std::size_t i = 0; i < phantom->GetCachedOverlapCount(); ++i) cached.push_back(phantom->GetCachedOverlap(i));
+    // The broadphase sees the ground, the entity's own body and the ignored entity; the cache
+    // keeps the ground alone.
+    EXPECT_EQ(kinds(phantom->GetBroadphaseOverlaps()), (std::vector<std::uint64_t>{kWotLandscape, kWotImmobileEntity, kWotMobileEntity}));
+    EXPECT_EQ(kinds(cached), std::vector<std::uint64_t>{kWotLandscape});
+}
+
+// The phantom's tracker remembers an entity released from it until their overlap ends, and a
+// contact that ends leaves the proxy's manifold at once.
+TEST_F(PhysicsMoves, aReleasedEntityIsRememberedUntilItsOverlapEndsAndAnEndedContactLeavesTheManifold)
+{
+    PhysicsWorld& landblock = Load(10, 10);
+    PhysicsComponent* physics = Mobile(0x60B, PhysicsTestWorld::Outdoor(10, 10, 50, 50, 0.02f));
+    PhysicsComponent* other = PhysicsTestWorld::Physics(world.Make(0x60C, kPhysicsKindImmobile));
+    ASSERT_EQ(kPlaceOk,
+              other->SetEntityPosition(ResolvedPosition(PhysicsTestWorld::Outdoor(10, 10, 51.02f, 50, 0.02f)), 0));
+    MoveResult result;
+    const auto move = [&](const Vec3& by) {
+        physics->StartMove();
+        physics->PerformMove(Step(by), result);
+        physics->FinishMove(result, 0.0);
+    };
+    move(Vec3(0.0f, 0.001f, 0));
+    MovementProxy* proxy = physics->GetMovementProxy();
+    ASSERT_NE(nullptr, proxy);
+    ASSERT_EQ(1u, proxy->GetWorldPhantoms().size());
+    auto* phantom = dynamic_cast<CachingEntityPhantom*>(proxy->GetWorldPhantoms()[0].phantom);
+    ASSERT_NE(nullptr, phantom);
+    const auto overlapOfType = [&](std::uint64_t type) -> platform::physkit::KitWorldObject* {
+        for (auto* object : phantom->GetBroadphaseOverlaps())
+            if (object->GetProperty(kKitPropertyType) == type) return object;
+        return nullptr;
+    };
+    platform::physkit::KitWorldObject* ground = overlapOfType(kWotLandscape);
+    platform::physkit::KitWorldObject* body = overlapOfType(kWotImmobileEntity);
+    ASSERT_NE(nullptr, ground);
+    ASSERT_NE(nullptr, body);
+    EXPECT_EQ(nullptr, physics->GetRememberedOverlaps()) << "nothing remembered yet";
+
+    // The ground's contact ends: its points go from the manifold, and it has no entity to remember.
+    ContactManifold* manifold = proxy->GetTracker().GetManifold();
+    ASSERT_NE(nullptr, manifold);
+    ASSERT_GE(manifold->Count(), 1u);
+    ReleaseBodyFromPhantoms(*ground, true);
+    EXPECT_EQ(0u, manifold->Count());
+    EXPECT_EQ(nullptr, physics->GetRememberedOverlaps());
+
+    // The entity released from the phantom is remembered, once.
+    ReleaseBodyFromPhantoms(*body, true);
+    ReleaseBodyFromPhantoms(*body, true);
+    ASSERT_NE(nullptr, physics->GetRememberedOverlaps());
+    EXPECT_EQ(*physics->GetRememberedOverlaps(), std::vector<InstanceID>{0x60C});
+    // Moving off ends the overlap at the world's next step, and the tracker forgets it.
+    move(Vec3(-6.0f, 0, 0));
+    landblock.GetKitWorld()->Step(0.01f);
+    ASSERT_EQ(nullptr, overlapOfType(kWotImmobileEntity)) << "still overlapping";
+    ASSERT_NE(nullptr, physics->GetRememberedOverlaps());
+    EXPECT_TRUE(physics->GetRememberedOverlaps()->empty());
 }
 
 // An immobile entity keeps no movement proxy, so placing it tells no touched set.

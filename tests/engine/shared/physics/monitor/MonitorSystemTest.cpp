@@ -12,7 +12,9 @@
 
 #include "core/serialize/Archive.h"
 #include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/entity/property/WorldProperties.h"
 #include "engine/shared/physics/monitor/RecordingMonitorListener.h"
+#include "engine/shared/physics/monitor/ShadowMessages.h"
 #include "engine/shared/physics/query/PhysicsQueryService.h"
 #include "engine/shared/physics/query/WorldLocationQueries.h"
 #include "engine/shared/physics/shape/ShapeDescription.h"
@@ -21,6 +23,7 @@
 #include "engine/shared/physics/world/PhysicsWorld.h"
 #include "engine/shared/physics/world/WorldObjectType.h"
 #include "engine/shared/region/LBI.h"
+#include "net/message/MessageDispatcher.h"
 
 using physicstest::PhysicsTestWorld;
 
@@ -162,6 +165,20 @@ TEST_F(MonitorSystemTest, twoCellVolumeAnnouncesOnceAndLeavesWithTheLastShadow)
     std::vector<InstanceID> seen;
     ASSERT_TRUE(system.GetVisibleObjects(id, seen));
     EXPECT_EQ(seen, std::vector<InstanceID>{0x200000002});
+    std::vector<WorldEntity*> entities;
+    ASSERT_TRUE(system.GetVisibleEntities(id, entities));
+    EXPECT_EQ(entities, std::vector<WorldEntity*>{object});
+    // Who sees the object, by its entity or its reference: the one monitor, seen twice.
+    ASSERT_EQ(1u, system.GetMonitorsSeeingEntity(object).Size());
+    EXPECT_EQ(2, system.GetMonitorsSeeingEntity(object).Entries()[0].count);
+    std::vector<MonitorListEntry> copied;
+    EXPECT_TRUE(system.CopyMonitorsSeeingEntity(object, copied));
+    EXPECT_TRUE(system.CopyMonitorsSeeingObject(ref, copied));
+    ASSERT_EQ(2u, copied.size());
+    EXPECT_EQ(id.guid, copied[0].id.guid);
+    EXPECT_EQ(id.guid, copied[1].id.guid);
+    EXPECT_TRUE(system.GetMonitorsSeeingEntity(nullptr).Empty());
+    EXPECT_FALSE(system.GetVisibleEntities(MonitorID(), entities));
 
     shadows[0]->OnCollidableRemoved(ref);
     EXPECT_EQ(listener.log.size(), 1u);
@@ -881,6 +898,137 @@ TEST_F(MonitorVisibilityTest, theMonitorsCellNeighbourhoodDecidesWhatItSees)
     listener.log.clear();
     shadow->Replace(shadow->GetPlacedBox(), PhysicsTestWorld::Indoor(1, 1, 0x101, 80, 80, 0));
     EXPECT_EQ(listener.log, std::vector<std::string>{"leave 8589934594 r1"});
+    ASSERT_EQ(system.RemoveMonitor(owner, id), MonitorSystem::kDone);
+}
+
+} // namespace
+
+namespace {
+
+// A landblock's address that keeps what reaches it, then runs it as a landblock does.
+class RecordingLandblock final : public MessageTarget {
+public:
+    using MessageTarget::MessageTarget;
+    HRESULT Receive(DeliveryRecord& record) override
+    {
+        types.push_back(record.GetMessage()->GetTypeId());
+        flags.push_back(record.GetOptions().flags);
+        return MessageTarget::Receive(record);
+    }
+    std::vector<std::uint32_t> types;
+    std::vector<std::uint32_t> flags;
+};
+
+// Shadows travel as messages to their cells' landblocks, which a process's dispatcher routes.
+class MonitorShadowMessagesTest : public MonitorKitWorldTest {
+protected:
+    void SetUp() override
+    {
+        MonitorKitWorldTest::SetUp();
+        dispatcher = new MessageDispatcher();
+        SetMessageSink(dispatcher);
+    }
+    void TearDown() override
+    {
+        if (landblock != nullptr) {
+            dispatcher->UnregisterTarget(landblock);
+            landblock->Release();
+        }
+        SetMessageSink(nullptr);
+        dispatcher->Release();
+        MonitorKitWorldTest::TearDown();
+    }
+    RecordingLandblock& Answer()
+    {
+        landblock = new RecordingLandblock(MakeLandblockInstanceID(Landblock()));
+        EXPECT_EQ(dispatcher->RegisterTarget(landblock), S_OK);
+        return *landblock;
+    }
+    MessageDispatcher* dispatcher = nullptr;
+    RecordingLandblock* landblock = nullptr;
+};
+
+TEST_F(MonitorShadowMessagesTest, aLandblocksWorldAnswersItsAddressWhileItIsHere)
+{
+    const MessageAddressValue address = MakeLandblockInstanceID(Landblock());
+    {
+        PhysicsWorld world(Landblock(), platform::physkit::KitBackEnd::Null);
+        EXPECT_NE(dispatcher->FindTarget(address), nullptr);
+        // The shadow of a monitor added now reaches the cell through that address.
+        WorldEntity* owner = Place(0x200000001, PhysicsTestWorld::Outdoor(1, 1, 80, 80));
+        MonitorID id;
+        ASSERT_EQ(system.AddMonitor(owner, Desc(), id), MonitorSystem::kDone);
+        ASSERT_EQ(Shadows(id).size(), 1u);
+        ASSERT_EQ(system.RemoveMonitor(owner, id), MonitorSystem::kDone);
+        EXPECT_TRUE(Shadows(id).empty());
+    }
+    EXPECT_EQ(dispatcher->FindTarget(address), nullptr);
+}
+
+TEST_F(MonitorShadowMessagesTest, eachChangeOfAMonitorSendsItsShadowMessageToTheLandblockAtOnce)
+{
+    RecordingLandblock& block = Answer();
+    WorldEntity* owner = Place(0x200000001, PhysicsTestWorld::Outdoor(1, 1, 80, 80));
+    MonitorID id;
+    ASSERT_EQ(system.AddMonitor(owner, Desc(), id), MonitorSystem::kDone);
+    ASSERT_EQ(Shadows(id).size(), 1u);
+    ShadowMonitor* shadow = Shadows(id)[0];
+    ASSERT_EQ(system.MoveMonitor(owner, id, PhysicsTestWorld::Outdoor(1, 1, 90, 80)), MonitorSystem::kDone);
+    EXPECT_EQ(shadow->GetCellBox(), (MonitorBox{Vec3(85, 75, -5), Vec3(95, 85, 5)}));
+    ASSERT_EQ(system.SetMonitorFilter(owner, id, &immobileOnly), MonitorSystem::kDone);
+    EXPECT_EQ(shadow->GetFilter(), &immobileOnly);
+    EXPECT_EQ(shadow->GetStamp(), system.FindList(owner->instanceID)->version);
+    // The cell's world coming into being sends the shadow again; it only takes the new stamp.
+    system.OnCellLoaded(Landblock());
+    EXPECT_EQ(Shadows(id).size(), 1u);
+    EXPECT_EQ(Shadows(id)[0], shadow);
+    EXPECT_EQ(shadow->GetStamp(), system.FindList(owner->instanceID)->version);
+    ASSERT_EQ(system.RemoveMonitor(owner, id), MonitorSystem::kDone);
+    EXPECT_TRUE(Shadows(id).empty());
+    EXPECT_EQ(block.types, (std::vector<std::uint32_t>{AddShadowMessage::kTypeId, UpdateShadowMessage::kTypeId,
+                                                        UpdateShadowListenerMessage::kTypeId,
+                                                        AddShadowMessage::kTypeId, RemoveShadowMessage::kTypeId}));
+    for (std::uint32_t f : block.flags)
+        EXPECT_EQ(f, MessageSendOptions::kFlagImmediate);
+}
+
+TEST_F(MonitorShadowMessagesTest, aLateRemovalIsDroppedUnlessItSkipsTheStampCheck)
+{
+    WorldEntity* owner = Place(0x200000001, PhysicsTestWorld::Outdoor(1, 1, 80, 80));
+    MonitorID id;
+    ASSERT_EQ(system.AddMonitor(owner, Desc(), id), MonitorSystem::kDone);
+    ASSERT_EQ(system.MoveMonitor(owner, id, PhysicsTestWorld::Outdoor(1, 1, 81, 80)), MonitorSystem::kDone);
+    ASSERT_EQ(Shadows(id).size(), 1u);
+    ShadowMonitor* shadow = Shadows(id)[0];
+    const CellLocation cell = PhysicsTestWorld::Outdoor(1, 1, 80, 80);
+    MonitorList* list = system.FindList(owner->instanceID);
+    const std::uint32_t stamp = list->version;
+
+    // A second add of a shadow already there only refreshes its stamp.
+    auto* again = new AddShadowMessage(ShadowPlacement(list->records[0], stamp + 1, cell));
+    EXPECT_EQ(again->Execute(nullptr), S_OK);
+    ASSERT_EQ(Shadows(id).size(), 1u);
+    EXPECT_EQ(Shadows(id)[0], shadow);
+    EXPECT_EQ(shadow->GetStamp(), stamp + 1);
+    again->Release();
+
+    auto* late = new RemoveShadowMessage(id, stamp, cell, RemoveShadowMessage::kMovedOff);
+    EXPECT_EQ(late->Execute(nullptr), S_OK);
+    EXPECT_EQ(Shadows(id).size(), 1u);
+    late->skipStampCheck = true;
+    EXPECT_EQ(late->Execute(nullptr), S_OK);
+    EXPECT_TRUE(Shadows(id).empty());
+    late->Release();
+
+    // Once the cell has seen a newer stamp, an older add places nothing.
+    auto* stale = new AddShadowMessage(ShadowPlacement(list->records[0], stamp, cell));
+    EXPECT_EQ(stale->Execute(nullptr), S_OK);
+    EXPECT_TRUE(Shadows(id).empty());
+    stale->Release();
+    // An update for a shadow the cell does not hold fails.
+    auto* update = new UpdateShadowMessage(list->records[0], stamp + 2, cell);
+    EXPECT_EQ(update->Execute(nullptr), E_FAIL);
+    update->Release();
     ASSERT_EQ(system.RemoveMonitor(owner, id), MonitorSystem::kDone);
 }
 

@@ -1,7 +1,14 @@
 // The movement state, four-slot and map-visualisation saved forms.
 #include "engine/shared/physics/movement/MovementStateRecords.h"
 
+#include <tuple>
+
 #include <gtest/gtest.h>
+
+#include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/entity/creation/EntityCreationInfo.h"
+#include "engine/shared/entity/desc/EntityDesc.h"
+#include "engine/shared/entity/support/EntityTestWorld.h"
 
 #include "engine/shared/physics/movement/MovementTestSupport.h"
 #include "engine/shared/property/MasterProperty.h"
@@ -210,6 +217,54 @@ TEST(MapVisualizationPart, aPartNamingAShapeClassIsRefused)
     MapVisualizationPart read;
     EXPECT_FALSE(ReadBack(bytes, read, [](auto& r, Archive& a) { SerializeMapVisualizationPart(r, a); }));
     EXPECT_FALSE(read.shape);
+}
+
+} // namespace
+
+namespace {
+
+// The client's source: the properties of source kind 2 on the owner's description chain.
+TEST_F(MovementState, theDescriptionSourceNamesTheKindTwoPropertiesOfTheOwnersDescription)
+{
+    entitytest::EntityTestWorld world;
+    for (const auto& [id, type, kind] : {std::tuple{9101u, PropertyType::Bool, 2u}, std::tuple{9102u, PropertyType::Enum, 2u},
+                                         std::tuple{9103u, PropertyType::Bool, 4u}}) {
+        PropertyDefinition* definition = proptest::MakeDefinition(id, type);
+        definition->sourceKind = kind;
+        MasterProperty::Get()->AddDefinition(definition);
+    }
+    constexpr DID kParent = 0x47000201;
+    constexpr DID kOwnDesc = 0x47000202;
+    const auto put = [&](DID did, DID parent, PropertyID id) {
+        PropertyCollection own;
+        PropertyValue value(id);
+        own.Set(value);
+        EntityDesc desc(7, parent);
+        desc.SetDID(did);
+        desc.SetOwnProperties(own);
+        world.PutDesc(desc);
+    };
+    put(kParent, InvalidDID, 9101);
+    PropertyCollection own;
+    for (PropertyID id : {9102u, 9103u}) own.Set(PropertyValue(id));
+    EntityDesc desc(7, kParent);
+    desc.SetDID(kOwnDesc);
+    desc.SetOwnProperties(own);
+    world.PutDesc(desc);
+
+    WorldEntity owner;
+    owner.creationInfo.Attach(entitytest::NewCreationInfo(kOwnDesc, 0x200000001));
+    SetControllerTypePropertySource(&ListDescriptionControllerTypeProperties);
+    const ControllerTypeEntry* entry = LookUpControllerTypeProperties(60, &owner);
+    ASSERT_NE(nullptr, entry);
+    EXPECT_EQ(entry->boolIds, std::vector<PropertyID>{9101});
+    EXPECT_EQ(entry->enumIds, std::vector<PropertyID>{9102});
+
+    WorldEntity stranger;
+    EXPECT_EQ(nullptr, LookUpControllerTypeProperties(61, &stranger)) << "no description";
+    EXPECT_EQ(nullptr, LookUpControllerTypeProperties(61, nullptr));
+    stranger.creationInfo.Attach(entitytest::NewCreationInfo(0x47000299, 0x200000002));
+    EXPECT_EQ(nullptr, LookUpControllerTypeProperties(61, &stranger)) << "a description not in the database";
 }
 
 } // namespace

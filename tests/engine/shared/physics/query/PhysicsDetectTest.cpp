@@ -323,3 +323,56 @@ TEST(DetectedEntityInfoList, keepsEachEntityOnceWithTheListedPropertiesItHas)
 }
 
 } // namespace
+
+namespace {
+
+struct DrawnDetect {
+    char kind;
+    Position at;
+    float colour[4];
+    float seconds;
+};
+std::vector<DrawnDetect> g_drawn;
+
+// Installs a drawer that records what it is asked to draw, and takes it out again.
+class RecordingDetectDrawing {
+public:
+    RecordingDetectDrawing()
+    {
+        g_drawn.clear();
+        DetectDebugDrawing drawing;
+        drawing.box = [](const Position& at, const AxisBox&, const float colour[4], float seconds) {
+            g_drawn.push_back({'b', at, {colour[0], colour[1], colour[2], colour[3]}, seconds});
+        };
+        drawing.shape = [](const Position& at, const DetectKitShape&, const float colour[4], float seconds) {
+            g_drawn.push_back({'s', at, {colour[0], colour[1], colour[2], colour[3]}, seconds});
+        };
+        SetDetectDebugDrawing(drawing);
+    }
+    ~RecordingDetectDrawing() { SetDetectDebugDrawing(DetectDebugDrawing()); }
+};
+
+TEST_F(DetectWorld, aRequestDrawsItsBoxInBlueAndItsShapeInRedOnlyAtAValidPosition)
+{
+    RecordingDetectDrawing recording;
+    DetectRequest request = CubeAt(PhysicsTestWorld::Outdoor(10, 10, 50, 50, 1.0f));
+    request.DebugDraw(3.0f);
+    ASSERT_EQ(2u, g_drawn.size());
+    EXPECT_EQ('b', g_drawn[0].kind);
+    EXPECT_EQ((std::vector<float>{0, 0, 1, 0.25f}), std::vector<float>(g_drawn[0].colour, g_drawn[0].colour + 4));
+    EXPECT_EQ('s', g_drawn[1].kind);
+    EXPECT_EQ((std::vector<float>{1, 0, 0, 0.25f}), std::vector<float>(g_drawn[1].colour, g_drawn[1].colour + 4));
+    EXPECT_FLOAT_EQ(3.0f, g_drawn[1].seconds);
+    EXPECT_EQ(Vec3(50, 50, 1), g_drawn[1].at.frame.origin);
+    g_drawn.clear();
+    DetectRequest nowhere = CubeAt(Position());
+    nowhere.DebugDraw(3.0f);
+    EXPECT_TRUE(g_drawn.empty());
+    // Without the world's drawing switch a detect draws nothing.
+    Load(10, 10);
+    AllHits handler;
+    EXPECT_EQ(kRaycastDone, DetectShape(request, &handler));
+    EXPECT_TRUE(g_drawn.empty());
+}
+
+} // namespace

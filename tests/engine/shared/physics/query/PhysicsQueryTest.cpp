@@ -2,6 +2,7 @@
 #include "engine/shared/physics/query/PhysicsRaycast.h"
 #include "engine/shared/physics/query/PhysicsQueryService.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -11,6 +12,7 @@
 
 #include "core/object/ServiceRegistry.h"
 #include "core/serialize/Archive.h"
+#include "engine/shared/physics/monitor/ShadowMonitor.h"
 #include "engine/shared/physics/world/PhysicsSystem.h"
 #include "engine/shared/physics/world/PhysicsWorld.h"
 #include "engine/shared/physics/world/RigidBodyKinds.h"
@@ -418,6 +420,40 @@ TEST_F(RaycastWorld, aRayStartingInsideAPhantomBoxHitsItAtZeroAndStops)
     world.GetKitWorld()->RemovePhantom(phantom);
     phantom->RemoveReference();
     shape->RemoveReference();
+}
+
+// A monitor's shadow in the outdoor world counts for an exterior ray only while its monitor
+// stands outdoors; the shadow of an indoor monitor is not a hit of the outdoor query.
+TEST_F(RaycastWorld, aMonitorsShadowCountsWhereItsMonitorStandsNotWhereTheShadowIs)
+{
+    PhysicsWorld& world = Load(10, 10);
+    for (const bool monitorInside : {false, true}) {
+        ShadowMonitor shadow;
+        MonitorDesc desc;
+        const Position at = monitorInside ? PhysicsTestWorld::Indoor(10, 10, 0x105, 50, 50, 5)
+                                          : PhysicsTestWorld::Outdoor(10, 10, 50, 50, 5);
+        shadow.Place(MonitorID::Make(0x701, 1), desc, at, MonitorBox(), PhysicsTestWorld::Outdoor(10, 10, 0, 0), 1);
+        KitQueryShape* box = KitQueryShape::CreateBox(KitVector{1, 1, 1});
+        platform::physkit::KitTransform placed;
+        placed.position = KitVector{50, 50, 3};
+        auto* phantom = platform::physkit::KitPhantom::Create(box, placed);
+        WriteOwnerInfo(*phantom, PhysicsOwnerInfo{reinterpret_cast<PhysicsBodyOwner*>(&shadow), kWotMonitor, 0});
+        world.GetKitWorld()->AddPhantom(phantom);
+        AllHits handler;
+        PhysicsQuery query = DownFrom(PhysicsTestWorld::Outdoor(10, 10, 50, 50, 5));
+        ObjectFilter* filter = Everything();
+        query.SetFilter(filter);
+        filter->Release();
+        query.stopAtHit = 0;
+        EXPECT_EQ(kRaycastDone, Raycast(query, &handler));
+        const bool shadowHit = std::any_of(handler.hits.begin(), handler.hits.end(), [](const RaycastHit& hit) {
+            return hit.type == std::uint32_t{kWotMonitor};
+        });
+        EXPECT_EQ(!monitorInside, shadowHit) << (monitorInside ? "indoor monitor" : "outdoor monitor");
+        world.GetKitWorld()->RemovePhantom(phantom);
+        phantom->RemoveReference();
+        box->RemoveReference();
+    }
 }
 
 TEST_F(RaycastWorld, betweenTwoBoxesAGridOfRaysIsCast)

@@ -8,8 +8,10 @@
 
 #include "core/object/SerializableClassRegistry.h"
 #include "core/object/ServiceRegistry.h"
+#include "engine/shared/database/delayed/DelayedEntityMessages.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/property/EntityRequestMessages.h"
+#include "engine/shared/physics/support/EntityAddressTarget.h"
 #include "engine/shared/physics/support/PhysicsTestWorld.h"
 #include "net/message/MessageDispatcher.h"
 
@@ -17,22 +19,10 @@ using namespace physicstest;
 
 namespace {
 
-class ScriptHostStandIn final : public EntityComponentBase {
+// A recipient without the entity interface.
+class NoEntityTarget final : public MessageTarget {
 public:
-    const GUID* GetClassID() override
-    {
-        static constexpr GUID none{};
-        return &none;
-    }
-    void Serialize(Archive&) override {}
-    std::uint32_t GetComponentType() override { return kComponentGame; }
-};
-
-class EntityTarget final : public MessageTarget, public EntityMessageHolder {
-public:
-    explicit EntityTarget(WorldEntity* entity) : MessageTarget(1), entity(entity) {}
-    WorldEntity* GetHeldEntity() override { return entity; }
-    WorldEntity* entity;
+    NoEntityTarget() : MessageTarget(1) {}
 };
 
 class RecordingRunner final : public QueryCallbackRunner {
@@ -151,12 +141,12 @@ TEST_F(Completions, executingCallsTheScriptBackOnlyThroughARunningScriptHost)
     message->record.script = 0x99;
     message->handler.Attach(new DetectHitList());
 
-    auto* nobody = new EntityTarget(nullptr);
+    auto* plain = new NoEntityTarget();
+    EXPECT_EQ(E_NOINTERFACE, message->Execute(plain));
+    EXPECT_EQ(E_NOINTERFACE, message->Execute(nullptr));
+    auto* nobody = new EntityAddressTarget(nullptr, 1);
     EXPECT_EQ(E_NOINTERFACE, message->Execute(nobody));
-    auto* target = new EntityTarget(entity);
-    EXPECT_EQ(E_NOINTERFACE, message->Execute(target));
-    auto* host = new ScriptHostStandIn();
-    ASSERT_TRUE(entity->AttachComponent(host));
+    auto* target = new EntityAddressTarget(entity, 1);
     runner.active = false;
     EXPECT_EQ(E_UNEXPECTED, message->Execute(target));
     EXPECT_TRUE(runner.calls.empty());
@@ -168,8 +158,7 @@ TEST_F(Completions, executingCallsTheScriptBackOnlyThroughARunningScriptHost)
     EXPECT_EQ(1u, runner.calls[0].code);
     EXPECT_TRUE(runner.calls[0].hasHandler);
     EXPECT_EQ(81u, runner.calls[0].objectClass);
-    entity->DetachComponent(kComponentGame);
-    host->Release();
+    plain->Release();
     nobody->Release();
     target->Release();
     message->Release();

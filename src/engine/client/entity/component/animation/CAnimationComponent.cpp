@@ -1012,3 +1012,17 @@ void RegisterAnimationComponentClass()
 {
     RegisterClassFactoryOnce<CAnimationComponent>(CAnimationComponent::ClassId);
 }
+
+bool ExtractEntityOwnMotion(WorldEntity* entity, float dt, Vec3& out)
+{
+    EntityComponent* component = entity != nullptr ? entity->GetComponent(CAnimationComponent::kComponentType) : nullptr;
+    void* offered = nullptr;
+    if (component == nullptr || FAILED(component->QueryInterface(CAnimationComponent::SecondInterfaceId, &offered)))
+        return false;
+    static_cast<EntityComponent*>(offered)->Release();
+    auto* animation = dynamic_cast<CAnimationComponent*>(component);
+    Frame moved;
+    if (animation == nullptr || !animation->ExtractMotion(dt, moved)) return false;
+    out = moved.origin;
+    return true;
+}

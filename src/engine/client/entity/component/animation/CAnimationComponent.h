@@ -227,3 +227,6 @@ AnimationComponentCounts GetAnimationComponentCounts() noexcept;
 HRESULT CreateClientAnimationComponent(EntityConstructionRequest& request, EntityComponent** out);
 // Files the class factory under {4A4AA431-...}.
 void RegisterAnimationComponentClass();
+// The entity's own motion over the time from its animation component (the root motion since
+// the last extraction, in the entity's frame); false without the component or its motion.
+bool ExtractEntityOwnMotion(WorldEntity* entity, float dt, Vec3& out);

@@ -8,6 +8,7 @@
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/component/monitor/MonitorComponent.h"
 #include "engine/shared/entity/component/monitor/VolumePropertySource.h"
+#include "engine/shared/physics/monitor/ShadowMessages.h"
 #include "net/message/MessageDispatcher.h"
 #include "net/message/MessageFactory.h"
 
@@ -21,13 +22,6 @@ WorldEntity* RecipientEntity(MessageTarget* target)
     if (auto* object = dynamic_cast<IUnknown*>(target)) recipient.QueryFromPointer(object);
     if (recipient) id = recipient->GetInstanceID();
     return GetEntityByInstanceID(id);
-}
-
-void SerializeMonitorBox(Archive& archive, MonitorBox& box)
-{
-    float* values[6] = {&box.minimum.x, &box.minimum.y, &box.minimum.z, &box.maximum.x, &box.maximum.y, &box.maximum.z};
-    for (float* v : values)
-        if (!SerializeFloatField(archive, *v)) return;
 }
 
 NetMessage* CreatePurge(MessageFactory&)
@@ -216,4 +210,5 @@ void RegisterMonitorMessages()
     factory.Register(MonitorOperationMessage::kRemove, &CreateRemove);
     factory.Register(MonitorOperationMessage::kMove, &CreateMove);
     factory.Register(SetMonitorFilterMessage::kFactoryId, &CreateSetFilter);
+    RegisterShadowMessages();
 }

@@ -105,5 +105,5 @@ bool RefuseCompactMonitorArchive(Archive& archive);
 // The enter flag byte, which must be 0 or 1 (E_FAIL otherwise; false on any error).
 bool SerializeMonitorEnterFlag(Archive& archive, bool& entered);
 
-// Files the factories of 0x01, 0x65, 0x1E, 0x31, 0x3C, 0x4A and 0xE6.
+// Files the factories of 0x01, 0x65, 0x1E, 0x31, 0x3C, 0x4A and 0xE6, and the shadow messages'.
 void RegisterMonitorMessages();

@@ -160,11 +160,18 @@ bool CompleteWaitingNative(const InterpCallId& callId, NativeId token,
 
 bool CompleteWaitingNativeWithResult(const InterpCallId& callId, NativeId token, InterpValue result)
 {
+    return CompleteWaitingNativeWithResult(callId, token, result, [](InterpCallContext*) { return true; });
+}
+
+bool CompleteWaitingNativeWithResult(const InterpCallId& callId, NativeId token, InterpValue result,
+                                     const std::function<bool(InterpCallContext*)>& write)
+{
     InterpCallContext* context = FindCallContext(callId);
     if (context == nullptr || !InterpTakePending(context, token)) return false;
+    const bool written = write(context);
     ReturnFromNative(context, result);
     if (!InterpIsInsideNative(context)) ScheduleResume(callId);
-    return true;
+    return written;
 }
 
 namespace {

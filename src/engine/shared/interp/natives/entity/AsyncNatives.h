@@ -72,6 +72,9 @@ bool CompleteWaitingNative(const InterpCallId& callId, NativeId token,
                            const std::function<bool(InterpCallContext*)>& write);
 // The same for waits that return one result slot in place of the native's arguments.
 bool CompleteWaitingNativeWithResult(const InterpCallId& callId, NativeId token, InterpValue result);
+// Both: write the referenced results, then return the result slot.
+bool CompleteWaitingNativeWithResult(const InterpCallId& callId, NativeId token, InterpValue result,
+                                     const std::function<bool(InterpCallContext*)>& write);
 
 // 153.22: the integer result goes to the reference in slots 4-5.
 bool CompleteNative_0099_0016(const InterpCallId& callId, std::int32_t result);

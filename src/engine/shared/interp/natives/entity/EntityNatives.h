@@ -51,6 +51,8 @@ void RegisterEntitySnapshotValueTypes();
 // The ray query, ray hit, detect request, monitor description and detected-entity value
 // types (178, 179, 54, 127, 194); before the value types are registered.
 void RegisterPhysicsQueryValueTypes();
+// Has query completions call their scripts back by resuming the waiting query natives.
+void InstallQueryCallbackRunner();
 // Lets the detected-entity list hand out its records as values of that type (194).
 void InstallDetectedEntityValueBuilder();
 // Gives the geometry natives of class 153 the position and physics vector of an entity.

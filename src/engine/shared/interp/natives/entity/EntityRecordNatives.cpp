@@ -156,6 +156,7 @@ std::uint32_t RegisterEntityNatives()
 {
     InstallEntityLayerRequests();
     InstallDetectedEntityValueBuilder();
+    InstallQueryCallbackRunner();
     InstallEntityGeometryReader();
     std::uint32_t refused = 0;
     for (const auto rows : {AsyncNativeRows(), RuntimeNativeRows(), ObjectPropertyNativeRows(), ScriptLockNativeRows(), ScriptMessageNativeRows(),

@@ -7,6 +7,8 @@
 // Objects that scripts pass as filters, shape sources and handlers are engine objects held by
 // interface; a handle of -1 passes none, any other handle must name such an object answering
 // the interface asked for.
+#include <cstring>
+#include <utility>
 #include <vector>
 
 #include "core/object/InterfaceHolder.h"
@@ -29,6 +31,7 @@
 #include "engine/shared/physics/shape/ShapeDescription.h"
 #include "engine/shared/physics/world/ObjectFilter.h"
 #include "engine/shared/property/PropertyCollection.h"
+#include "net/message/MessageDispatcher.h"
 
 namespace interp_natives {
 
@@ -470,21 +473,122 @@ NativeStatus RaycastNow(InterpCallContext* c)
     return ReturnInt(c, static_cast<std::int32_t>(ScriptRaycast(*query, handler ? &handler->AsRaycastHandler() : nullptr)));
 }
 
-// The answer of a waiting query: it names the waiting call and completes it when the service
-// reports its code. The handler keeps the hits; the call resumes with no result.
+inline constexpr NativeId kDetectWait = 0x00370003;
+inline constexpr NativeId kRaycastWait = 0x00370004;
+// The script classes a waiting query's handler comes back as.
+inline constexpr std::uint32_t kDetectHandlerClass = 81;
+inline constexpr std::uint32_t kRaycastHandlerClass = 90;
+
+// A new script object of the class holding its own reference to the handler; -1 for none.
+ScriptHandle WrapHandler(SerializableObject* handler, std::uint32_t objectClass)
+{
+    if (handler == nullptr) return kNullScriptHandle;
+    handler->AddRef();
+    ScriptObject* object = InterpWrapObject(objectClass, static_cast<IUnknown*>(handler));
+    if (object == nullptr) {
+        handler->Release();
+        return kNullScriptHandle;
+    }
+    return ReferenceTable::Instance().Add(object);
+}
+
+// Ends a waiting query as the script reads its answer: the handler, as a script object of the
+// query's class, into the variable named by the reference in slots 4-5, and the result code as
+// the native's result. A call that passed no reference still gets its code and goes on.
+bool CompleteWaitingQuery(const InterpCallId& call, NativeId token, std::uint32_t code, SerializableObject* handler,
+                          std::uint32_t objectClass)
+{
+    return CompleteWaitingNativeWithResult(
+        call, token, InterpValue::MakeInt(static_cast<std::int32_t>(code)), [&](InterpCallContext* c) {
+            InterpValue* target = InterpHasArgumentSlots(c, 5) ? ResolveArgumentReference(c, 4) : nullptr;
+            if (target == nullptr) return false;
+            *target = InterpValue::MakeHandle(WrapHandler(handler, objectClass));
+            return true;
+        });
+}
+
+// The answer of a waiting query that has no way to the entity's address: it names the
+// waiting call and completes it with the code the service reports.
 class WaitingQueryCompletion final : public QueryCompletion {
 public:
-    WaitingQueryCompletion(const InterpCallId& call, NativeId token) : m_call(call), m_token(token) {}
-    void OnQueryDone(std::uint32_t, SerializableObject*) override { Complete(); }
-    void Complete() { CompleteWaitingNative(m_call, m_token, [](InterpCallContext*) { return true; }); }
+    WaitingQueryCompletion(const InterpCallId& call, NativeId token)
+        : m_call(call), m_token(token), m_class(token == kDetectWait ? kDetectHandlerClass : kRaycastHandlerClass)
+    {
+    }
+    void OnQueryDone(std::uint32_t code, SerializableObject* handler) override { Complete(code, handler); }
+    void Complete(std::uint32_t code, SerializableObject* handler)
+    {
+        CompleteWaitingQuery(m_call, m_token, code, handler, m_class);
+    }
 
 private:
     InterpCallId m_call;
     NativeId m_token;
+    std::uint32_t m_class;
 };
 
-inline constexpr NativeId kDetectWait = 0x00370003;
-inline constexpr NativeId kRaycastWait = 0x00370004;
+std::uint32_t LoadWordAt(const std::uint8_t* p)
+{
+    return std::uint32_t{p[0]} | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[3]} << 24);
+}
+
+void StoreWordAt(std::uint8_t* p, std::uint32_t w)
+{
+    for (int i = 0; i < 4; ++i)
+        p[i] = static_cast<std::uint8_t>(w >> (8 * i));
+}
+
+// A call's id is its runtime's four words and its GUID. The callback record keeps the
+// runtime's kind (first word, one byte in the record), the script's InstanceID (third and
+// fourth words) and the GUID; a runtime whose id does not fit that form cannot be called back.
+bool CallbackRecordOf(const InterpCallId& call, QueryCallbackRecord& out)
+{
+    const std::uint8_t* b = call.bytes.data();
+    const std::uint32_t kind = LoadWordAt(b);
+    if (kind > 0xFF || LoadWordAt(b + 4) != 0) return false;
+    out.kind = kind;
+    out.script = InstanceID{LoadWordAt(b + 8)} | (InstanceID{LoadWordAt(b + 12)} << 32);
+    std::memcpy(&out.id, b + 16, sizeof out.id);
+    return true;
+}
+
+InterpCallId CallIdOf(const QueryCallbackRecord& record)
+{
+    InterpCallId call;
+    std::uint8_t* b = call.bytes.data();
+    StoreWordAt(b, record.kind);
+    StoreWordAt(b + 8, static_cast<std::uint32_t>(record.script));
+    StoreWordAt(b + 12, static_cast<std::uint32_t>(record.script >> 32));
+    std::memcpy(b + 16, &record.id, sizeof record.id);
+    return call;
+}
+
+// Calls a script back when its query is done: the running script is the call of the native
+// that makes the query, and the callback event (the native's own id) resumes that call where
+// it waits. The handler the script passed holds the hits and comes back with the code.
+class NativeQueryCallbacks final : public QueryCallbackRunner {
+public:
+    bool IsHostActive(WorldEntity* entity) override { return entity != nullptr; }
+    void Invoke(WorldEntity*, const QueryCallbackRecord& record, std::uint32_t event, std::uint32_t code,
+                SerializableObject* handler, std::uint32_t objectClass) override
+    {
+        CompleteWaitingQuery(CallIdOf(record), event, code, handler, objectClass);
+    }
+    bool GetCurrentCallback(QueryCallbackRecord& out) override
+    {
+        return running != nullptr && CallbackRecordOf(running->base->callId, out);
+    }
+    InterpCallContext* running = nullptr;
+};
+
+NativeQueryCallbacks g_queryCallbacks;
+
+// The completion message reaches the entity only through its address.
+bool EntityHasAddress(const WorldEntity& entity)
+{
+    MessageDispatcher* sink = GetMessageSink();
+    return sink != nullptr && sink->FindTarget(entity.instanceID) != nullptr;
+}
 
 template <class Request, std::uint32_t RequestType, class HandlerObject, NativeId Token> NativeStatus QueryAndWait(InterpCallContext* c)
 {
@@ -493,11 +597,23 @@ template <class Request, std::uint32_t RequestType, class HandlerObject, NativeI
     InterfaceHolder<HandlerObject> handler;
     if (entity == nullptr || request == nullptr || !HeldInterface(c, 3, handler)) return NativeStatus::Error;
     return RunWaitingNative(c, Token, [&](InterpCallContext* call) {
-        WaitingQueryCompletion completion(call->base->callId, Token);
         PhysicsQueryService* service = GetPhysicsQueryService();
-        // Without the service nobody would answer: the call goes on at once.
+        QueryCallbackRecord record;
+        if (service != nullptr && EntityHasAddress(*entity) && CallbackRecordOf(call->base->callId, record)) {
+            // The service's answer comes back as a completion message to the entity.
+            InterpCallContext* outer = std::exchange(g_queryCallbacks.running, call);
+            if constexpr (Token == kDetectWait)
+                ScriptDetectWithCallback(entity, *request, handler ? &handler->AsDetectHandler() : nullptr);
+            else
+                ScriptRaycastWithCallback(entity, *request, handler ? &handler->AsRaycastHandler() : nullptr);
+            g_queryCallbacks.running = outer;
+            return;
+        }
+        WaitingQueryCompletion completion(call->base->callId, Token);
+        // Without the service nobody would answer: the call goes on at once, with the code the
+        // immediate forms give.
         if (service == nullptr) {
-            completion.Complete();
+            completion.Complete(1, handler.Get());
             return;
         }
         if constexpr (Token == kDetectWait)
@@ -580,6 +696,11 @@ void RegisterPhysicsQueryValueTypes()
     ContributeEngineValueType(MakeByValueDescriptor<DetectRequest>(kDetectType));
     ContributeEngineValueType(MakeByValueDescriptor<MonitorDesc>(kMonitorDescType));
     ContributeEngineValueType(MakeByValueDescriptor<DetectedEntityInfo>(kDetectedType));
+}
+
+void InstallQueryCallbackRunner()
+{
+    SetQueryCallbackRunner(&physics_query_natives::g_queryCallbacks);
 }
 
 void InstallDetectedEntityValueBuilder()

@@ -148,8 +148,20 @@ TEST_F(ContactTrigger, aTriggerFiledWithTheEntityHearsItsContacts)
     void* asked = nullptr;
     ASSERT_EQ(S_OK, trigger->QueryInterface(ContactScriptTrigger::TriggerInterfaceId, &asked));
     static_cast<IUnknown*>(asked)->Release();
-    EXPECT_FALSE(AddEntityContactListener(owner, trigger, nullptr).IsNull());
+    const GUID key = AddEntityContactListener(owner, trigger, nullptr);
+    EXPECT_FALSE(key.IsNull());
     trigger->Release(); // the listener set keeps its own
+    // Looked up by its key; a key not filed gives the fallback, and an entity without
+    // physics the fallback too.
+    InterfaceHolder<ContactListener> found;
+    EXPECT_TRUE(GetEntityContactListener(owner, key, nullptr, found));
+    EXPECT_EQ(static_cast<ContactListener*>(trigger), found.Get());
+    auto* fallback = new ContactScriptTrigger(0x42, 1, 2);
+    EXPECT_FALSE(GetEntityContactListener(owner, MakeGuid(1, 2, 3, 4, 5), fallback, found));
+    EXPECT_EQ(static_cast<ContactListener*>(fallback), found.Get());
+    EXPECT_FALSE(GetEntityContactListener(nullptr, key, nullptr, found));
+    EXPECT_EQ(nullptr, found.Get());
+    fallback->Release();
     GetPhysicsComponent(owner)->EnsureContactSet().listeners.NotifyFirst(Contact(other, Vec3(0, 0, 1)));
     GetPhysicsComponent(owner)->EnsureContactSet().listeners.NotifySecond(Contact(other));
     EXPECT_EQ((std::vector<std::uint32_t>{5, 6}), scripts->keys);

@@ -1,4 +1,5 @@
 #include "engine/shared/entity/component/monitor/MonitorMessages.h"
+#include "engine/shared/physics/monitor/ShadowMessages.h"
 
 #include <vector>
 
@@ -84,7 +85,106 @@ INSTANTIATE_TEST_SUITE_P(
             [] { return static_cast<NetMessage*>(new MonitorOperationMessage(MonitorOperationMessage::kSetBox)); },
             kMsgDecodeFailed},
         CompactCase{"set filter", [] { return static_cast<NetMessage*>(new SetMonitorFilterMessage()); },
+                    kMsgDecodeFailed},
+        CompactCase{"add shadow", [] { return static_cast<NetMessage*>(new AddShadowMessage()); }, kMsgDecodeFailed},
+        CompactCase{"remove shadow", [] { return static_cast<NetMessage*>(new RemoveShadowMessage()); },
+                    kMsgDecodeFailed},
+        CompactCase{"update shadow", [] { return static_cast<NetMessage*>(new UpdateShadowMessage()); },
+                    kMsgDecodeFailed},
+        CompactCase{"shadow filter", [] { return static_cast<NetMessage*>(new UpdateShadowListenerMessage()); },
                     kMsgDecodeFailed}));
+
+template <class T> T* RoundTrip(T* sent, HRESULT& error)
+{
+    MemoryArchive out;
+    out.InitForWrite();
+    sent->Serialize(out);
+    EXPECT_FALSE(out.IsInError());
+    BufferSlice written = out.GetWrittenSlice();
+    const std::vector<std::uint8_t> bytes(written.GetData(), written.GetData() + written.GetLength());
+    sent->Release();
+    NetMessage* made = nullptr;
+    EXPECT_EQ(MessageFactory::kCreated, MessageFactory::Instance().Lookup(T::kTypeId, &made));
+    auto* read = dynamic_cast<T*>(made);
+    EXPECT_NE(nullptr, read);
+    if (read == nullptr) {
+        if (made != nullptr) made->Release();
+        return nullptr;
+    }
+    return ReadMonitor(bytes, read, 0, error);
+}
+
+CellLocation ShadowCell()
+{
+    CellLocation cell;
+    cell.region = 1;
+    cell.blockX = 3;
+    cell.blockY = 4;
+    cell.cell = 0;
+    return cell;
+}
+
+// The four shadow messages come from the factory under their ids and read back what was sent.
+TEST(MonitorMessages, theShadowMessagesComeFromTheFactoryAndReadBackWhatWasSent)
+{
+    RegisterObjectFilterClasses();
+    RegisterMonitorMessages();
+    const MonitorID monitor = MonitorID::Make(0x200000001, 6);
+    HRESULT error = S_OK;
+
+    auto* remove = new RemoveShadowMessage(monitor, 77, ShadowCell(), RemoveShadowMessage::kRemoved);
+    remove->skipStampCheck = true;
+    RemoveShadowMessage* removeRead = RoundTrip(remove, error);
+    ASSERT_NE(nullptr, removeRead);
+    EXPECT_EQ(error, S_OK);
+    EXPECT_EQ(removeRead->monitor.guid, monitor.guid);
+    EXPECT_TRUE(removeRead->cell.SameFields(ShadowCell()));
+    EXPECT_EQ(removeRead->mode, 2u);
+    EXPECT_EQ(removeRead->stamp, 77u);
+    EXPECT_TRUE(removeRead->skipStampCheck);
+    EXPECT_EQ(removeRead->Execute(nullptr), E_FAIL) << "no monitor service";
+    removeRead->Release();
+
+    auto* update = new UpdateShadowMessage();
+    update->monitor = monitor;
+    update->cell.CopyLocation(ShadowCell());
+    update->box = {Vec3(-1, -2, -3), Vec3(4, 5, 6)};
+    update->stamp = 9;
+    UpdateShadowMessage* updateRead = RoundTrip(update, error);
+    ASSERT_NE(nullptr, updateRead);
+    EXPECT_EQ(error, S_OK);
+    EXPECT_EQ(updateRead->box, (MonitorBox{Vec3(-1, -2, -3), Vec3(4, 5, 6)}));
+    EXPECT_EQ(updateRead->stamp, 9u);
+    EXPECT_TRUE(updateRead->cell.SameFields(ShadowCell()));
+    updateRead->Release();
+
+    auto* filtered = new UpdateShadowListenerMessage();
+    filtered->monitor = monitor;
+    filtered->cell.CopyLocation(ShadowCell());
+    auto* filter = new EntityFilter();
+    filtered->filter = filter;
+    filter->Release();
+    filtered->stamp = 12;
+    UpdateShadowListenerMessage* filteredRead = RoundTrip(filtered, error);
+    ASSERT_NE(nullptr, filteredRead);
+    EXPECT_EQ(error, S_OK);
+    ASSERT_NE(nullptr, filteredRead->filter.Get());
+    EXPECT_EQ(EntityFilter::ClassId, *filteredRead->filter->GetClassID());
+    EXPECT_EQ(filteredRead->stamp, 12u);
+    filteredRead->Release();
+
+    auto* add = new AddShadowMessage();
+    add->placement.id = monitor;
+    add->placement.cellPosition.AssignLocation(ShadowCell());
+    add->placement.stamp = 5;
+    AddShadowMessage* addRead = RoundTrip(add, error);
+    ASSERT_NE(nullptr, addRead);
+    EXPECT_EQ(error, S_OK);
+    EXPECT_EQ(addRead->placement.id.guid, monitor.guid);
+    EXPECT_EQ(addRead->placement.stamp, 5u);
+    EXPECT_TRUE(addRead->placement.cellPosition.SameFields(ShadowCell()));
+    addRead->Release();
+}
 
 // The filter message comes from the factory under 0x3C but carries type word 41, and takes its
 // filter back by class id.

@@ -6,6 +6,7 @@
 
 #include "core/object/ServiceRegistry.h"
 #include "core/serialize/Archive.h"
+#include "engine/shared/database/delayed/DelayedEntityMessages.h"
 #include "engine/shared/interp/containers/ValueSequences.h"
 #include "engine/shared/entity/component/monitor/MonitorCallbacks.h"
 #include "engine/shared/entity/component/monitor/MonitorComponent.h"
@@ -17,7 +18,9 @@
 #include "engine/shared/physics/query/PhysicsQueryService.h"
 #include "engine/shared/physics/query/QueryCompletionMessages.h"
 #include "engine/shared/physics/monitor/ShadowMonitor.h"
+#include "engine/shared/physics/support/EntityAddressTarget.h"
 #include "engine/shared/physics/support/PhysicsTestWorld.h"
+#include "net/message/MessageDispatcher.h"
 
 namespace entity_native_test {
 namespace {
@@ -49,6 +52,12 @@ protected:
         return ray;
     }
     void CallDone(NativeId id, const Slots& slots) { ASSERT_TRUE(Returned(Call(id, slots), 0)) << std::hex << id; }
+    // A reference naming local `index` of the caller's frame.
+    static Slots Ref(std::uint32_t index) { return {Word(index), Handle(-1)}; }
+    InterpValue& Local(std::uint32_t index) const { return context->base->values[index]; }
+    // The engine object a script object holds, and the object's class.
+    static void* HeldBy(ScriptHandle h) { return ReferenceTable::Instance().Lookup(h)->payload; }
+    static std::uint32_t ClassOf(ScriptHandle h) { return ReferenceTable::Instance().Lookup(h)->typeId; }
 };
 
 TEST_F(PhysicsQueryNatives, theQueryClampsItsModeAndItsRay)
@@ -300,6 +309,53 @@ TEST_F(PhysicsQueryNatives, theClosestHitResultAndTheEntityFilter)
     EXPECT_EQ(1u, filter->onlyList.Count());
 }
 
+// With an address for the entity, the waiting query's answer travels as a completion message
+// to it, and the callback resumes the script call that waits.
+TEST_F(PhysicsQueryNatives, aWaitingQueryIsCalledBackByTheCompletionMessageToItsEntity)
+{
+    RegisterQueryCompletionClasses();
+    RegisterPhysicsQueryService();
+    InstallQueryCallbackRunner();
+    auto* dispatcher = new MessageDispatcher();
+    SetMessageSink(dispatcher);
+    WorldEntity owner;
+    owner.instanceID = 0x200000001;
+    auto* address = new physicstest::EntityAddressTarget(&owner, owner.instanceID);
+    ASSERT_EQ(S_OK, dispatcher->RegisterTarget(address));
+    const ScriptHandle entity = BindEngineObject(&owner);
+    const ScriptHandle query = NewEmpty(178);
+    const ScriptHandle request = NewEmpty(54);
+    const ScriptHandle hits = NewEmpty(2166);
+
+    // A query without a filter is unusable: the script still hears the service's code.
+    auto* handler = static_cast<RaycastHandlerObject*>(static_cast<IUnknown*>(HeldBy(hits)));
+    const auto unusable =
+        static_cast<std::int32_t>(ScriptRaycast(Payload<PhysicsQuery>(query), &handler->AsRaycastHandler()));
+    Local(1) = InterpValue::MakeInt(-7);
+    Local(3) = InterpValue::MakeInt(-7);
+    ASSERT_TRUE(Returned(Call(0x00370004, Slots{Handle(entity), Handle(query), Handle(hits)} + Ref(1)), 1));
+    EXPECT_EQ(unusable, Result().AsInt());
+    EXPECT_FALSE(InterpIsPending(context));
+    ASSERT_TRUE(Returned(Call(0x00370003, Slots{Handle(entity), Handle(request), Handle(-1)} + Ref(3)), 1));
+    EXPECT_FALSE(InterpIsPending(context));
+    EXPECT_EQ(address->types, (std::vector<std::uint32_t>{RaycastCompletionMessage::kTypeId,
+                                                           DetectCompletionMessage::kTypeId}));
+    EXPECT_TRUE(resumed.empty()) << "answered inside the native";
+    // The handler comes back as a new object of the query's class around the same engine object.
+    const ScriptHandle answered = Local(1).AsInt();
+    ASSERT_NE(kNullScriptHandle, answered);
+    EXPECT_NE(hits, answered);
+    EXPECT_EQ(90u, ClassOf(answered));
+    EXPECT_EQ(HeldBy(hits), HeldBy(answered));
+    EXPECT_EQ(kNullScriptHandle, Local(3).AsInt()) << "no handler comes back as -1";
+
+    dispatcher->UnregisterTarget(address);
+    address->Release();
+    SetMessageSink(nullptr);
+    dispatcher->Release();
+    SetQueryCallbackRunner(nullptr);
+}
+
 class MonitorNatives : public PhysicsQueryNatives {
 protected:
     void SetUp() override
@@ -485,8 +541,14 @@ TEST_F(PhysicsQueryNatives, queriesPassTheServiceAnswerAndWaitingOnesGoOnWhenAns
     WorldEntity owner;
     owner.instanceID = 0x200000001;
     const ScriptHandle entity = BindEngineObject(&owner);
-    EXPECT_TRUE(Returned(Call(0x00370004, {Handle(entity), Handle(query), Handle(hits)}), 0));
+    // The waiting form hears the same code and gets its handler back as a raycast handler.
+    Local(1) = InterpValue::MakeInt(-7);
+    ASSERT_TRUE(Returned(Call(0x00370004, Slots{Handle(entity), Handle(query), Handle(hits)} + Ref(1)), 1));
+    EXPECT_EQ(1, Result().AsInt());
     EXPECT_FALSE(InterpIsPending(context));
+    ASSERT_NE(kNullScriptHandle, Local(1).AsInt());
+    EXPECT_EQ(90u, ClassOf(Local(1).AsInt()));
+    EXPECT_EQ(HeldBy(hits), HeldBy(Local(1).AsInt()));
 
     RegisterPhysicsQueryService();
     // A query without a filter is unusable: the service's own code comes back.
@@ -494,9 +556,12 @@ TEST_F(PhysicsQueryNatives, queriesPassTheServiceAnswerAndWaitingOnesGoOnWhenAns
     const std::int32_t unusable = Result().AsInt();
     auto* handler = static_cast<RaycastHandlerObject*>(static_cast<IUnknown*>(ReferenceTable::Instance().Lookup(hits)->payload));
     EXPECT_EQ(static_cast<std::int32_t>(ScriptRaycast(Payload<PhysicsQuery>(query), &handler->AsRaycastHandler())), unusable);
-    EXPECT_TRUE(Returned(Call(0x00370004, {Handle(entity), Handle(query), Handle(hits)}), 0))
+    ASSERT_TRUE(Returned(Call(0x00370004, {Handle(entity), Handle(query), Handle(hits)}), 1))
         << "answered during the service call, the native returns at once";
-    EXPECT_TRUE(Returned(Call(0x00370003, {Handle(entity), Handle(request), Handle(-1)}), 0));
+    EXPECT_EQ(unusable, Result().AsInt()) << "without a reference the code still comes back";
+    Local(3) = InterpValue::MakeInt(-7);
+    ASSERT_TRUE(Returned(Call(0x00370003, Slots{Handle(entity), Handle(request), Handle(-1)} + Ref(3)), 1));
+    EXPECT_EQ(kNullScriptHandle, Local(3).AsInt());
     EXPECT_FALSE(InterpIsPending(context));
     EXPECT_TRUE(resumed.empty()) << "nothing was suspended";
 
