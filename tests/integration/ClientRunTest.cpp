@@ -215,6 +215,9 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
     EXPECT_NE(log.find(": CompanionManager: 0 companions made, 0 placed directly, 0 moved, 0 owner samples"),
               std::string::npos)
         << log;
+    EXPECT_NE(log.find(": EntityQueryFilter: the map panel's entity test is the gameplay selection test"),
+              std::string::npos)
+        << log;
     EXPECT_NE(log.find(": Game services: 3 of 3 filed (rules service, entity query filter factory, reach query "
                        "callback factory); reach answers registered"),
               std::string::npos)
