@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
+#include "core/math/Heading.h"
 #include "core/object/ServiceRegistry.h"
 #include "engine/client/cinputmap/CInputManager.h"
 #include "engine/client/movement/MovementDoubles.h"
@@ -444,6 +446,23 @@ TEST_F(SmoothedMovementInProgram, thePlacementAdoptsTheSampleAndAnimatesTheMove)
     services.blends.clear();
     smoothed->AnimationStep(Vec3{0.5f, 0.0f, 0.0f}, start, start);
     EXPECT_TRUE(services.blends.empty()) << "standing while the velocity says moving: nothing changes";
+
+    // A local velocity: the animation values by the rates' speeds (no parameter record: the
+    // defaults), the velocity blended and, turned to world axes, the entity's.
+    physics->currentPosition.frame.SetHeading(Heading(90.0f));
+    smoothed->ApplyLocalVelocity(0.3f, Vec3{0.0f, -2.0f, 0.0f}, Vec3{0.0f, 0.0f, 1.0f}, false);
+    EXPECT_EQ(services.blends[1136].first, 0.0f);
+    EXPECT_LT(services.blends[669].first, 0.0f) << "moving backward, by the backward speed";
+    EXPECT_EQ(services.blends[512].first, 0.0f);
+    EXPECT_EQ(services.blends[1372].first, -2.0f);
+    EXPECT_EQ(services.blends[581].first, 1.0f) << "input + extra";
+    EXPECT_EQ(services.blends[669].second, 0.3f);
+    EXPECT_NEAR(physics->physicsVector.Length(), std::sqrt(5.0f), 1e-4f);
+    EXPECT_NEAR(physics->physicsVector.z, 1.0f, 1e-4f);
+    EXPECT_GT(std::fabs(physics->physicsVector.x), 1.9f) << "backward turned to the world's axes";
+    smoothed->ApplyLocalVelocity(0.3f, Vec3{0.0f, -2.0f, 0.0f}, Vec3{}, true);
+    EXPECT_EQ(services.blends[669].first, 0.0f) << "stopped: no animation";
+    physics->currentPosition.frame.SetHeading(Heading(0.0f));
 
     smoothed->ApplyPlace(goal, start);
     EXPECT_EQ(physics->currentPosition.frame.origin.x, goal.origin.x);

@@ -383,6 +383,21 @@ void SmoothedMovementEntity::ApplyPlace(const SmoothedPlace& place, const Smooth
     physics->lastPlacedPosition.frame = from.frame;
 }
 
+void SmoothedMovementEntity::ApplyLocalVelocity(float blendTime, const Vec3& input, const Vec3& extra, bool stop)
+{
+    if (m_entity == nullptr) return;
+    const LocalVelocityResult local = ComputeLocalVelocity(Rates(), input, extra, stop);
+    MovementEntityServices& services = GetMovementEntityServices();
+    services.Blend(m_entity, 1136, local.sideAnimation, blendTime);
+    services.Blend(m_entity, 669, local.forwardAnimation, blendTime);
+    services.Blend(m_entity, 512, 0.0f, blendTime);
+    services.Blend(m_entity, 1372, local.velocity.y, blendTime);
+    services.Blend(m_entity, 1054, local.velocity.x, blendTime);
+    services.Blend(m_entity, 581, local.velocity.z, blendTime);
+    if (PhysicsComponent* physics = PhysicsOf(m_entity))
+        SetVelocity(physics->currentPosition.frame.LocalToGlobalVector(local.velocity));
+}
+
 void SmoothedMovementEntity::AdoptSample(const SmoothedMovementSample& sample)
 {
     CInterpolationComponent* interpolation = InterpolationOf(m_entity);

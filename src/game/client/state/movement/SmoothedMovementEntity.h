@@ -101,6 +101,11 @@ public:
     // The rates the entity's own properties give (speed and acceleration factors, the forward
     // speed and acceleration, the turn speed and the extra rate) over zero controller speeds.
     MovementRates Rates() const;
+    // A local velocity (input + extra, in the entity's own axes) applied to the entity: the
+    // animation values (1136, 669, 512 = 0) and the velocity components (1372, 1054, 581) blend
+    // over blendTime, and the velocity turned to world axes becomes the entity's. With stop set
+    // the animation values are 0.
+    void ApplyLocalVelocity(float blendTime, const Vec3& input, const Vec3& extra, bool stop);
     // The turn is a heading change, applied to the entity at once.
     void SetTurn(float degrees) override;
     void BlendTurnProperty(float value) override;
