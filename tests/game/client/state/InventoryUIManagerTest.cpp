@@ -568,6 +568,7 @@ TEST(InventorySortOrder, eachCategoryKeepsItsFirstListAndOthersAreSkipped)
     MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(kList, PropertyType::Array));
     const auto element = [](std::uint32_t category, std::vector<std::uint32_t> words, bool withCategory = true) {
         PropertyValue entry(proptest::kRecord);
+        entry.MakePayloadUnique();
         if (withCategory) {
             EXPECT_TRUE(PropertyValueNested::SetObjectEnum(entry, kCategory, category));
         }
