@@ -50,7 +50,7 @@
 #include "game/client/ui/social/lists/ContactListPanel.h"
 #include "game/client/ui/vitals/VitalsPanelScripts.h"
 #include "game/client/ui/GameScreenHandler.h"
-#include "game/client/ui/GameUIInlineOperations.h"
+#include "game/client/ui/blocks/base/GameUIInlineOperations.h"
 #include "game/client/ui/controlled/SkillSlotScripts.h"
 #include "game/client/ui/social/groups/GroupWindowsPorts.h"
 #include "game/client/ui/dialogs/quest/QuestDialogScripts.h"

@@ -88,7 +88,7 @@
 #include "game/client/ui/blocks/services/GameUIFlowServices.h"
 #include "game/client/ui/blocks/services/GameUIServices.h"
 #include "game/client/ui/blocks/services/dialog/GameDialogs.h"
-#include "game/client/ui/GameUIInlineOperations.h"
+#include "game/client/ui/blocks/base/GameUIInlineOperations.h"
 #include "game/client/ui/GameUIQueryElement.h"
 #include "game/client/ui/GameUIQueryScriptCall.h"
 #include "game/client/ui/query/QueryDisplays.h"

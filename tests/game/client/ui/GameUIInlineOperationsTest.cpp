@@ -11,7 +11,7 @@
 #include "game/client/ui/GameScreenHandler.h"
 #include "game/client/ui/GameUIClassImplementations.h"
 #include "game/client/ui/GameUIClassRegistry.h"
-#include "game/client/ui/GameUIInlineOperations.h"
+#include "game/client/ui/blocks/base/GameUIInlineOperations.h"
 
 using namespace uitest;
 
