@@ -54,6 +54,8 @@ public:
     void RequestNextFrameDrawn() override;
     // The world manager holds the player out of the world until the portal's stamp is reached.
     void PortalSpaceEntered(std::uint8_t stamp, std::uint32_t flags) override;
+    // The input manager's in-game mode; switched off only while it is on.
+    void SetInGameInput(bool on) override;
     void SendPortalSpaceExited() override;
     // Key 0x10000021 of the DID map under selector 10.
     DID TakeInitialScene() override;

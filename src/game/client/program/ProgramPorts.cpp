@@ -436,7 +436,7 @@ const ProgramPortMethods kProgramPortMethods[] = {
          return MethodsOf<ProgramGamePlayServices>(
              GetGamePlayUIServices(), 66,
              {"PlayerHasPhysicsShape", "PlayerTeleportStamp", "IsCommandEnabled", "RunRegisteredHandler",
-              "PortalSpaceEntered", "SendPendingInstance", "StopFrontEndSound", "SetInGameInput", "SetTheaterSoundFlag",
+              "PortalSpaceEntered", "SendPendingInstance", "StopFrontEndSound", "SetTheaterSoundFlag",
               "LoadScene", "CopySessionProperties", "SetSessionFlag", "SetPlayerByte", "HasPendingOperation",
               "PlayerHasFlagTwoOrThree", "StoredLayoutName"});
      }},
