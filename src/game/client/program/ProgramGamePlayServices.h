@@ -20,10 +20,18 @@
 #include "game/client/program/gameplay/ProgramTargetMenuServices.h"
 #include "game/client/program/gameplay/ProgramTargetPanelServices.h"
 #include "game/client/program/world/ProgramWorldViewServices.h"
+#include "game/client/ui/frontend/GameScreenHandler.h"
 #include "game/client/ui/plugins/PluginManagerView.h"
 #include "game/client/ui/roots/gameplay/GamePlayUIServices.h"
 
 class DualTextRecord;
+
+// The full-screen states' hold on the world: the input manager's in-game mode. The world manager
+// keeps no controller set, so there is none to deactivate.
+class ProgramGameScreenWorldControls final : public GameScreenWorldControls {
+public:
+    void SetInputMode(std::uint32_t mode) override;
+};
 
 class ProgramGamePlayServices final : public GamePlayUIServices {
 public:

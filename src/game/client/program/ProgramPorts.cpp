@@ -49,7 +49,7 @@
 #include "game/client/ui/blocks/controls/notices/QueuedEntryElement.h"
 #include "game/client/ui/social/lists/ContactListPanel.h"
 #include "game/client/ui/vitals/VitalsPanelScripts.h"
-#include "game/client/ui/GameScreenHandler.h"
+#include "game/client/ui/frontend/GameScreenHandler.h"
 #include "game/client/ui/blocks/base/GameUIInlineOperations.h"
 #include "game/client/ui/controlled/SkillSlotScripts.h"
 #include "game/client/ui/social/groups/GroupWindowsPorts.h"
@@ -442,9 +442,8 @@ const ProgramPortMethods kProgramPortMethods[] = {
      }},
     {"GameScreenWorldControls",
      [] {
-         return MethodsOf<GameScreenWorldControls>(
-             GameScreenWorldControls::Get(), 4,
-             {"HasControllerSet", "IsFirstControllerActive", "DeactivateControllers", "SetInputMode"});
+         return MethodsOf<ProgramGameScreenWorldControls>(
+             GameScreenWorldControls::Get(), 4, {"HasControllerSet", "IsFirstControllerActive", "DeactivateControllers"});
      }},
     {"GroupWindowsPorts", [] { return MethodsOf<GroupWindowsPorts>(GroupWindowsPorts::Get(), 3, {}); }},
     {"InfoBlockServices", [] { return MethodsOf<InfoBlockServices>(GetInfoBlockServices(), 21, {"CommitSlotChange"}); }},
