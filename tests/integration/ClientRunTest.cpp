@@ -215,6 +215,9 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
     EXPECT_NE(log.find(": CompanionManager: 0 companions made, 0 placed directly, 0 moved, 0 owner samples"),
               std::string::npos)
         << log;
+    EXPECT_NE(log.find(": EntityQueryFilter: the map panel's entity test is the gameplay selection test"),
+              std::string::npos)
+        << log;
     EXPECT_NE(log.find(": Game services: 3 of 3 filed (rules service, entity query filter factory, reach query "
                        "callback factory); reach answers registered"),
               std::string::npos)
@@ -411,6 +414,10 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
     const auto bridgeLinked = log.find(": Game chat bridge linked to the chat service's callbacks");
     ASSERT_NE(bridgeLinked, std::string::npos) << log;
     EXPECT_LT(chatStarted, bridgeLinked);
+    // With the callbacks the bridge keeps the chat data connection, pumped with the service.
+    const auto dataConnection = log.find(": Game chat bridge keeps the chat data connection");
+    ASSERT_NE(dataConnection, std::string::npos) << log;
+    EXPECT_LT(bridgeLinked, dataConnection);
     // The session's readiness starts it before the members that follow (the plug-ins, the
     // service components' report) come up.
     EXPECT_LT(chatStarted, chat);

@@ -947,6 +947,8 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     EXPECT_NE(plateLine.find("shown), options 0x0020366"), std::string::npos) << plateLine;
     // The in-game root offers the game's choice, data-link and tip dialogs to the dialog queue.
     EXPECT_NE(log.find("Game dialogs: 3 kinds registered"), std::string::npos) << log;
+    // The in-game root holds the world's controls, so the input manager takes the in-game mode.
+    EXPECT_NE(log.find(": Input manager: the in-game input mode is on"), std::string::npos) << log;
     // Chat and item texts read the game's item and data-object links.
     EXPECT_NE(log.find("Text links: 3 game link classes over the built-in formats"), std::string::npos) << log;
     // The in-game UI knows the world it connected to and the account's characters by id.

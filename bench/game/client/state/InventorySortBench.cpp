@@ -58,7 +58,7 @@ struct BenchHost final : InventoryHost {
     std::int32_t InventorySize() override { return 0; }
     std::uint32_t CurrentPanel() override { return 0; }
     void SetCurrentPanel(std::uint32_t) override {}
-    void ResetCurrentPanel() override {}
+    void ResetCurrentPanel(std::uint32_t) override {}
     void SetActionListener(bool) override {}
     void RefreshPanelLayout() override {}
     bool ElementSuppressed(std::uint32_t) override { return false; }

@@ -196,6 +196,9 @@ public:
     bool IsWindowFocused() const { return m_focused; }
     void SetTextInputMode(bool on);
     bool IsTextInputMode() const { return m_textInputMode; }
+    // On while the gameplay root holds the world's controls; the full-screen states switch it off.
+    void SetInGameMode(bool on) { m_inGameMode = on; }
+    bool IsInGameMode() const { return m_inGameMode; }
     void SetRemoteMouse(bool on) { m_remoteMouse = on; }
     bool IsRemoteMouse() const { return m_remoteMouse; }
     void SetMouseLookCapture(bool on);
@@ -382,6 +385,7 @@ private:
     bool m_mouseLookCaptured = false;
     bool m_reportSavedCursor = false;
     bool m_textInputMode = false;
+    bool m_inGameMode = false;
     bool m_active = false;
     std::uint32_t m_modeWord = 0;
     std::vector<InputListener*> m_listeners[8];

@@ -278,19 +278,20 @@ void CInterpolationComponent::Update(float seconds)
         Unschedule(); // caught up
 }
 
-void CInterpolationComponent::ApplySnapshotProperties(const MotionSnapshot& snapshot)
+void CInterpolationComponent::AdoptMotion(const Vec3& velocity, std::uint8_t flags, std::uint32_t motionMode,
+                                          std::uint32_t motionStyle)
 {
     MovementEntityServices& services = GetMovementEntityServices();
-    services.SetBool(m_entity, 747, (snapshot.flags & 1u) != 0);
-    services.SetEnum(m_entity, 513, snapshot.motionMode);
-    services.SetEnum(m_entity, 1301, snapshot.motionMode);
-    services.SetEnum(m_entity, 1671, snapshot.motionStyle);
-    services.SetFloat(m_entity, 1372, snapshot.velocity.y);
-    services.SetFloat(m_entity, 1054, snapshot.velocity.x);
-    services.SetFloat(m_entity, 581, snapshot.velocity.z);
+    services.SetBool(m_entity, 747, (flags & 1u) != 0);
+    services.SetEnum(m_entity, 513, motionMode);
+    services.SetEnum(m_entity, 1301, motionMode);
+    services.SetEnum(m_entity, 1671, motionStyle);
+    services.SetFloat(m_entity, 1372, velocity.y);
+    services.SetFloat(m_entity, 1054, velocity.x);
+    services.SetFloat(m_entity, 581, velocity.z);
     if (m_entity != nullptr)
         if (auto* physics = static_cast<PhysicsComponent*>(m_entity->GetComponent(1)))
-            physics->physicsVector = snapshot.velocity;
+            physics->physicsVector = velocity;
 }
 
 void CInterpolationComponent::PublishMotionDirection(const Vec3& velocity, const Position& now, const Position& old)

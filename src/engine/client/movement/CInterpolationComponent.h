@@ -136,6 +136,17 @@ public:
         Vec3 launch;
     };
     MotionState& GetMotionState() noexcept { return m_motionState; }
+    // A snapshot's motion becomes the entity's: its flag bit (747), motion state (513, 1301),
+    // second state word (1671), velocity (1372/1054/581 and the physics velocity). A smoother
+    // that places the entity itself adopts its samples through this too.
+    void AdoptMotion(const Vec3& velocity, std::uint8_t flags, std::uint32_t motionMode, std::uint32_t motionStyle);
+    void ApplySnapshotProperties(const MotionSnapshot& snapshot)
+    {
+        AdoptMotion(snapshot.velocity, snapshot.flags, snapshot.motionMode, snapshot.motionStyle);
+    }
+    // The animation's view of a move old -> now: the direction (669/1136/512), the moved bools
+    // (1676/175) and the turn (435), blended; a smoother's placement drives it as well.
+    void PublishMotionDirection(const Vec3& velocity, const Position& now, const Position& old);
     // Tests: the entity without construction.
     void BindEntity(WorldEntity* entity) noexcept { m_entity = entity; }
 
@@ -149,8 +160,6 @@ private:
     void Schedule();
     void Unschedule();
     void DropSmoother();
-    void ApplySnapshotProperties(const MotionSnapshot& snapshot);
-    void PublishMotionDirection(const Vec3& velocity, const Position& now, const Position& old);
 
     std::uint32_t m_head = 0;
     std::uint32_t m_tail = 0;

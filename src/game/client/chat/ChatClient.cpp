@@ -15,6 +15,7 @@
 #include "engine/shared/entity/EntityPropertyShortcuts.h"
 #include "engine/shared/notice/VoiceNotices.h"
 #include "game/client/chat/ChatCallbackAdapter.h"
+#include "game/client/chat/ChatDataConnection.h"
 
 namespace {
 
@@ -164,6 +165,7 @@ void ChatClient::Update()
 {
     if (m_service == nullptr) return;
     m_service->Tick();
+    if (m_data != nullptr) m_data->Pump();
     Step();
     const double now = Now();
     while (!m_talkQueue.empty() && m_talkQueue.front().expiry <= now) {
@@ -181,6 +183,7 @@ void ChatClient::LinkEventSinks()
     if (m_callbacks != nullptr || responses == nullptr || notifications == nullptr) return;
     m_callbacks = new ChatCallbackAdapter(responses, notifications);
     m_forwarder = new ChatCallbackForwarder(m_callbacks);
+    m_data = new ChatDataConnection(nullptr, nullptr);
     if (m_service != nullptr) {
         m_service->SetCallbackA(responses);
         m_service->SetCallbackB(notifications);
@@ -193,6 +196,8 @@ void ChatClient::UnlinkEventSinks()
         m_service->SetCallbackA(nullptr);
         m_service->SetCallbackB(nullptr);
     }
+    if (m_data != nullptr) m_data->Release();
+    m_data = nullptr;
     if (m_forwarder != nullptr) m_forwarder->Release();
     if (m_callbacks != nullptr) m_callbacks->Release();
     m_forwarder = nullptr;

@@ -24,6 +24,7 @@
 
 class ChatCallbackAdapter;
 class ChatCallbackForwarder;
+class ChatDataConnection;
 class ChatExternalNotificationSink;
 class ChatExternalResponseSink;
 
@@ -173,6 +174,10 @@ public:
     ChatResponseHandler* GetResponseHandler() override;
     ChatNotificationHandler* GetNotificationHandler() override;
     bool HasEventSinks() const { return m_callbacks != nullptr; }
+    // The data connection made with the event sinks' adapter (the service's connection mode 1)
+    // and pumped with the service; no receivers are named for it, so what arrives on it is
+    // dropped. Null while the sinks are not linked.
+    ChatDataConnection* GetDataConnection() const { return m_data; }
 
     void SetVoiceObject(ChatVoiceObject* voice) { m_voice = voice; }
     void SetTimeSource(TimeSource now) { m_now = std::move(now); }
@@ -260,5 +265,6 @@ private:
     std::function<void()> m_ticketCheck;
     ChatCallbackAdapter* m_callbacks = nullptr;
     ChatCallbackForwarder* m_forwarder = nullptr;
+    ChatDataConnection* m_data = nullptr;
     bool m_started = false;
 };

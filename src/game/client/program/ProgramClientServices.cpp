@@ -33,6 +33,9 @@
 #include "game/client/state/InventoryUIManager.h"
 #include "game/client/state/GameRulesService.h"
 #include "game/client/targeting/EntityQueryFilter.h"
+#include "game/client/ui/targeting/EntitySelection.h"
+#include "game/client/ui/roots/gameplay/world/gmWorldViewHandler.h"
+#include "game/client/state/scripts/PromptCallbacks.h"
 #include "game/client/targeting/ReachQueryCallback.h"
 #include "net/message/MessageFactory.h"
 #include "net/message/MessageDispatcher.h"
@@ -382,6 +385,12 @@ void ProgramClientServices::RunGameStartup()
                          InventoryUIManager::IsOpen() ? "open" : "closed");
     if (InventoryUIManager::Get() != nullptr && m_bagPanels == nullptr)
         m_bagPanels = std::make_unique<ProgramBagPanels>(*InventoryUIManager::Get());
+    // The map panel's entity test is the gameplay UI's selection test: the same flags, mode and
+    // visibility decide what a click may pick and what the entity queries leave to the panel.
+    EntityQueryFilter::SetPanelEntityTest(&IsSelectableEntity);
+    SetPendingSelectionSource(&WorldViewPendingSelection());
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "EntityQueryFilter: the map panel's entity test is the gameplay selection test\n");
     // What the start-up list filed for the entity scripts and the engine's entity queries.
     unsigned filed = 0;
     for (const CLSID& id : {GameRulesService::ClassId, EntityQueryFilter::ClassId, ReachQueryCallback::ClassId}) {
@@ -454,6 +463,8 @@ void ProgramClientServices::GameTeardown(int step)
                              records);
         }
         m_bagPanels.reset();
+        EntityQueryFilter::SetPanelEntityTest(nullptr);
+        SetPendingSelectionSource(nullptr);
         if (DestroyProgramInventoryManager())
             LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "InventoryUIManager: destroyed\n");
         const EntityVisibilityTracker* tracker = EntityVisibilityTracker::Get();

@@ -281,6 +281,24 @@ void ProgramGamePlayServices::PortalSpaceEntered(std::uint8_t stamp, std::uint32
     if (RezirUza* world = RezirUza::Get()) world->PlayerTeleportation_EnterPortalSpaceReceived(stamp, flags);
 }
 
+void ProgramGameScreenWorldControls::SetInputMode(std::uint32_t mode)
+{
+    CInputManager& input = CInputManager::Get();
+    if (input.IsInGameMode() == (mode != 0)) return;
+    input.SetInGameMode(mode != 0);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Input manager: a full-screen state switched the in-game "
+                     "input mode off\n");
+}
+
+void ProgramGamePlayServices::SetInGameInput(bool on)
+{
+    CInputManager& input = CInputManager::Get();
+    if (!on && !input.IsInGameMode()) return;
+    input.SetInGameMode(on);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Input manager: the in-game input mode is %s\n",
+                     on ? "on" : "off");
+}
+
 void ProgramGamePlayServices::SendPortalSpaceExited()
 {
     const HRESULT sent = SendMsg_00F4();

@@ -20,10 +20,18 @@
 #include "game/client/program/gameplay/ProgramTargetMenuServices.h"
 #include "game/client/program/gameplay/ProgramTargetPanelServices.h"
 #include "game/client/program/world/ProgramWorldViewServices.h"
+#include "game/client/ui/frontend/GameScreenHandler.h"
 #include "game/client/ui/plugins/PluginManagerView.h"
 #include "game/client/ui/roots/gameplay/GamePlayUIServices.h"
 
 class DualTextRecord;
+
+// The full-screen states' hold on the world: the input manager's in-game mode. The world manager
+// keeps no controller set, so there is none to deactivate.
+class ProgramGameScreenWorldControls final : public GameScreenWorldControls {
+public:
+    void SetInputMode(std::uint32_t mode) override;
+};
 
 class ProgramGamePlayServices final : public GamePlayUIServices {
 public:
@@ -54,6 +62,8 @@ public:
     void RequestNextFrameDrawn() override;
     // The world manager holds the player out of the world until the portal's stamp is reached.
     void PortalSpaceEntered(std::uint8_t stamp, std::uint32_t flags) override;
+    // The input manager's in-game mode; switched off only while it is on.
+    void SetInGameInput(bool on) override;
     void SendPortalSpaceExited() override;
     // Key 0x10000021 of the DID map under selector 10.
     DID TakeInitialScene() override;

@@ -49,8 +49,8 @@
 #include "game/client/ui/blocks/controls/notices/QueuedEntryElement.h"
 #include "game/client/ui/social/lists/ContactListPanel.h"
 #include "game/client/ui/vitals/VitalsPanelScripts.h"
-#include "game/client/ui/GameScreenHandler.h"
-#include "game/client/ui/GameUIInlineOperations.h"
+#include "game/client/ui/frontend/GameScreenHandler.h"
+#include "game/client/ui/blocks/base/GameUIInlineOperations.h"
 #include "game/client/ui/controlled/SkillSlotScripts.h"
 #include "game/client/ui/social/groups/GroupWindowsPorts.h"
 #include "game/client/ui/dialogs/quest/QuestDialogScripts.h"
@@ -432,15 +432,14 @@ const ProgramPortMethods kProgramPortMethods[] = {
          return MethodsOf<ProgramGamePlayServices>(
              GetGamePlayUIServices(), 66,
              {"PlayerHasPhysicsShape", "PlayerTeleportStamp", "IsCommandEnabled", "RunRegisteredHandler",
-              "PortalSpaceEntered", "SendPendingInstance", "StopFrontEndSound", "SetInGameInput", "SetTheaterSoundFlag",
+              "PortalSpaceEntered", "SendPendingInstance", "StopFrontEndSound", "SetTheaterSoundFlag",
               "LoadScene", "CopySessionProperties", "SetSessionFlag", "SetPlayerByte", "HasPendingOperation",
               "PlayerHasFlagTwoOrThree", "StoredLayoutName"});
      }},
     {"GameScreenWorldControls",
      [] {
-         return MethodsOf<GameScreenWorldControls>(
-             GameScreenWorldControls::Get(), 4,
-             {"HasControllerSet", "IsFirstControllerActive", "DeactivateControllers", "SetInputMode"});
+         return MethodsOf<ProgramGameScreenWorldControls>(
+             GameScreenWorldControls::Get(), 4, {"HasControllerSet", "IsFirstControllerActive", "DeactivateControllers"});
      }},
     {"GroupWindowsPorts", [] { return MethodsOf<GroupWindowsPorts>(GroupWindowsPorts::Get(), 3, {}); }},
     {"InfoBlockServices", [] { return MethodsOf<InfoBlockServices>(GetInfoBlockServices(), 21, {"CommitSlotChange"}); }},

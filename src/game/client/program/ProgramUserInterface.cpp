@@ -88,7 +88,7 @@
 #include "game/client/ui/blocks/services/GameUIFlowServices.h"
 #include "game/client/ui/blocks/services/GameUIServices.h"
 #include "game/client/ui/blocks/services/dialog/GameDialogs.h"
-#include "game/client/ui/GameUIInlineOperations.h"
+#include "game/client/ui/blocks/base/GameUIInlineOperations.h"
 #include "game/client/ui/GameUIQueryElement.h"
 #include "game/client/ui/GameUIQueryScriptCall.h"
 #include "game/client/ui/query/QueryDisplays.h"
@@ -261,6 +261,7 @@ constexpr std::uint32_t kEmbeddedAlertTrayCommand = 0x1000023F;
 EntityLocalPlayerPhysics g_localPlayerPhysics;
 // The game UI's watches of the local player's properties and notices.
 EntityLocalPlayerWatches g_localPlayerWatches;
+ProgramGameScreenWorldControls g_gameScreenWorldControls;
 // The record details views build their reward entries through these while the game UI is up.
 RecordRewardEntries g_recordRewardEntries;
 // The model previews follow the entity they are bound to through these. They stay installed to
@@ -1543,6 +1544,7 @@ void ProgramUserInterface::LogGameUIClassGroups()
     UIElementAnimator* animator = UIElementAnimator::Create();
     LocalPlayerPhysics::Set(&g_localPlayerPhysics);
     LocalPlayerWatches::Set(&g_localPlayerWatches);
+    GameScreenWorldControls::Set(&g_gameScreenWorldControls);
     SetRecordRewardBuilders(&g_recordRewardEntries);
     SetPreviewModelServices(&g_previewModelServices);
     SetBadgeGroupServices(&g_badgeGroupServices);
@@ -1562,6 +1564,7 @@ void ProgramUserInterface::ReleaseFlow()
 {
     LocalPlayerPhysics::Set(nullptr);
     LocalPlayerWatches::Set(nullptr);
+    GameScreenWorldControls::Set(nullptr);
     SetRecordRewardBuilders(nullptr);
     SetBadgeGroupServices(nullptr);
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,

@@ -4,7 +4,7 @@
 // set of chosen ids. None of them is saved: their script values save no bytes.
 //
 // Copies are deep and keep each table's bucket count and order. A selection's copy carries the
-// result members as well as the chosen set.
+// chosen set only: a script that copies a selection takes the choice, not the query's result.
 #pragma once
 
 #include <cstdint>
@@ -69,6 +69,22 @@ public:
 
 class ScriptQuerySelection : public ScriptQueryResult {
 public:
+    ScriptQuerySelection() = default;
+    // The chosen set; the result's members stay default (invalid owner and subject, no
+    // entries, no ids).
+    ScriptQuerySelection(const ScriptQuerySelection& other) : ScriptQueryResult(), chosen(other.chosen) {}
+    ScriptQuerySelection& operator=(const ScriptQuerySelection& other)
+    {
+        if (&other == this) return *this;
+        ScriptQueryResult::operator=(ScriptQueryResult());
+        chosen = other.chosen;
+        return *this;
+    }
+    // A move hands everything over.
+    ScriptQuerySelection(ScriptQuerySelection&&) = default;
+    ScriptQuerySelection& operator=(ScriptQuerySelection&&) = default;
+    ~ScriptQuerySelection() = default;
+
     // False when the id was already chosen.
     bool Choose(InstanceID id) { return chosen.InsertKey(id); }
     void Unchoose(InstanceID id) { chosen.RemoveAndDelete(id); }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <strings.h>
+#include <unordered_map>
 
 #include "core/container/Buffer.h"
 #include "core/log/Diagnostic.h"
@@ -10,6 +11,7 @@
 #include "core/log/LogSystem.h"
 #include "engine/client/cinputmap/ActionEvent.h"
 #include "engine/client/cinputmap/CInputManager.h"
+#include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/creation/WorldEntityFactory.h"
 #include "engine/shared/entity/EntityProperties.h"
@@ -17,6 +19,8 @@
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/interp/stubs/ScriptStub.h"
 #include "engine/shared/property/DBProperties.h"
+#include "engine/shared/property/PropertyCollection.h"
+#include "engine/shared/property/PropertyValue.h"
 #include "game/client/records/text/DebugTexts.h"
 #include "game/client/scriptglue/ids/GameScriptCallIds.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
@@ -189,6 +193,75 @@ std::uint32_t InventoryUIManager::ReadPanelDataID()
     return id;
 }
 
+namespace {
+
+constexpr PropertyID kSortOrderTable = 0x10005FB2, kSortCategory = 0x10003B5F, kSortList = 0x10003B5E;
+
+struct SortOrderTable {
+    bool built = false;
+    std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> lists;
+};
+
+SortOrderTable& SortOrder()
+{
+    static SortOrderTable table;
+    return table;
+}
+
+} // namespace
+
+void InventoryUIManager::FillSortOrderTable(const PropertyValue& elements)
+{
+    SortOrderTable& table = SortOrder();
+    table.lists.clear();
+    table.built = true;
+    std::uint32_t count = 0;
+    if (elements.GetType() != PropertyType::Array || !elements.GetArraySize(count)) return;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        PropertyValue element;
+        if (!elements.GetArrayElement(i, element) || element.GetType() != PropertyType::Struct) continue;
+        const PropertyCollection* members = element.GetSubCollection();
+        PropertyValue category;
+        if (members == nullptr || !members->Get(kSortCategory, category) ||
+            (category.GetType() != PropertyType::Enum && category.GetType() != PropertyType::PropertyName))
+            continue;
+        std::vector<std::uint32_t> list;
+        PropertyValue values;
+        std::uint32_t size = 0;
+        if (members->Get(kSortList, values) && values.GetType() == PropertyType::Array && values.GetArraySize(size)) {
+            for (std::uint32_t k = 0; k < size; ++k) {
+                PropertyValue value;
+                if (values.GetArrayElement(k, value)) list.push_back(value.GetWord32());
+            }
+        }
+        table.lists.emplace(category.GetWord32(), std::move(list));
+    }
+    table.lists.rehash(table.lists.size());
+}
+
+void InventoryUIManager::ResetSortOrderTable()
+{
+    SortOrder() = SortOrderTable{};
+}
+
+bool InventoryUIManager::GetSortKey(std::uint32_t category, std::vector<std::uint32_t>& out)
+{
+    SortOrderTable& table = SortOrder();
+    if (!table.built) {
+        // Read once the data cache is open: before, the settings object cannot load and an empty
+        // table would stand for the whole session.
+        DBPropertiesRef settings(kPanelSettingsKey, kPanelSettingsSelector);
+        if (!settings) return false;
+        PropertyValue elements;
+        settings.Inq(kSortOrderTable, elements);
+        FillSortOrderTable(elements);
+    }
+    const auto found = table.lists.find(category);
+    if (found == table.lists.end()) return false;
+    out = found->second;
+    return true;
+}
+
 void InventoryUIManager::SetPanelDataID(std::uint32_t panelDataID)
 {
     if (panelDataID == m_panelDataID) return;
@@ -208,7 +281,7 @@ void InventoryUIManager::Open()
 
 void InventoryUIManager::CloseView()
 {
-    if (m_host.CurrentPanel() == m_panelDataID) m_host.ResetCurrentPanel();
+    m_host.ResetCurrentPanel(m_panelDataID);
     m_host.SetActionListener(false);
 }
 
@@ -577,9 +650,20 @@ public:
             return 0;
         return static_cast<std::int32_t>(size);
     }
-    std::uint32_t CurrentPanel() override { return m_panel; }
-    void SetCurrentPanel(std::uint32_t panel) override { m_panel = panel; }
-    void ResetCurrentPanel() override { m_panel = 0; }
+    // The UI element manager keeps the current panel; before it exists nothing is current.
+    std::uint32_t CurrentPanel() override
+    {
+        const UIElementManager* manager = GetUIElementManager();
+        return manager != nullptr ? manager->GetCurrentPanelID() : UIElementManager::kDefaultPanelID;
+    }
+    void SetCurrentPanel(std::uint32_t panel) override
+    {
+        if (UIElementManager* manager = GetUIElementManager()) manager->SetCurrentPanelID(panel);
+    }
+    void ResetCurrentPanel(std::uint32_t panel) override
+    {
+        if (UIElementManager* manager = GetUIElementManager()) manager->ResetCurrentPanelID(panel);
+    }
     void SetActionListener(bool on) override
     {
         CInputManager& input = CInputManager::Get();
@@ -602,7 +686,13 @@ public:
         return player != nullptr ? debug_texts::EntityDebugText(player).CStr() : std::string();
     }
     void ReportError(const std::string& text) override { ReportDataError(GetLocalPlayerEntity(), 2, text.c_str()); }
-    std::vector<std::uint32_t> SortKey(const InventorySlot& slot) override { return {slot.ItemDataID()}; }
+    // The game UI's item key builder when the program hands one down; the DataID alone without.
+    std::vector<std::uint32_t> SortKey(const InventorySlot& slot) override
+    {
+        if (m_keyBuilder != nullptr) return m_keyBuilder(slot);
+        return {slot.ItemDataID()};
+    }
+    void SetSortKeyBuilder(InventorySortKeyBuilder builder) { m_keyBuilder = builder; }
     InstanceID LocalPlayer() override
     {
         InstanceID id = kInvalidEntityInstanceID;
@@ -652,8 +742,8 @@ private:
     static constexpr PropertyID kItemContainerProperty = 0x1000056D;
     CloseActionListener m_closer;
     bool m_listening = false;
-    std::uint32_t m_panel = 0;
     bool (*m_suppressionTest)(std::uint32_t) = nullptr;
+    InventorySortKeyBuilder m_keyBuilder = nullptr;
 };
 
 ProgramInventoryHost g_programHost;
@@ -664,6 +754,11 @@ InventoryUIManager* g_programManager = nullptr;
 void SetProgramElementSuppressionTest(bool (*test)(std::uint32_t))
 {
     g_programHost.SetSuppressionTest(test);
+}
+
+void SetProgramSortKeyBuilder(InventorySortKeyBuilder builder)
+{
+    g_programHost.SetSortKeyBuilder(builder);
 }
 
 bool CreateProgramInventoryManager()

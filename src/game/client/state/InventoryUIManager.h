@@ -18,7 +18,10 @@
 #include <vector>
 
 #include "engine/shared/entity/InstanceID.h"
+#include "engine/shared/property/PropertyType.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
+
+class PropertyValue;
 
 // One item slot element of a bag window.
 class InventorySlot {
@@ -76,7 +79,8 @@ public:
     // The UI element manager's current panel id.
     virtual std::uint32_t CurrentPanel() = 0;
     virtual void SetCurrentPanel(std::uint32_t panel) = 0;
-    virtual void ResetCurrentPanel() = 0;
+    // Back to the default while it still is `panel`.
+    virtual void ResetCurrentPanel(std::uint32_t panel) = 0;
     // Action listener registration with the input manager, mask 1.
     virtual void SetActionListener(bool registered) = 0;
     virtual void RefreshPanelLayout() = 0;
@@ -119,6 +123,16 @@ public:
     void SetPanelDataID(std::uint32_t panelDataID);
     std::uint32_t GetPanelDataID() const noexcept { return m_panelDataID; }
     static bool IsSeparate() noexcept;
+
+    // The sort-order list of an item category, from the table the panel settings object (key
+    // 0x10000017, map 10) carries in its array 0x10005FB2: each element's enumeration 0x10003B5F is
+    // a category and its array 0x10003B5E the list. Built on first use; the first element of a
+    // category wins. False for a category the table lacks (out left as it was).
+    static bool GetSortKey(std::uint32_t category, std::vector<std::uint32_t>& out);
+    // The table taken from a value of that array (what the first use reads); a value of another
+    // type makes an empty table. Tests and a data reload.
+    static void FillSortOrderTable(const PropertyValue& elements);
+    static void ResetSortOrderTable();
 
     // A bag that joins after the slots were shared out (a bag window the root makes after the
     // login) gets the slots the scripts stored for its place: back from bag 1, or new when no
@@ -201,4 +215,8 @@ bool CreateProgramInventoryManager();
 // Which elements the program's manager takes as switched off (the plug-ins' test, which the
 // program layer above hands down); none without one.
 void SetProgramElementSuppressionTest(bool (*test)(std::uint32_t));
+// The key the program's manager sorts a slot's item by (the game UI's item key builder, which
+// the program layer above hands down); the item's DataID alone without one.
+using InventorySortKeyBuilder = std::vector<std::uint32_t> (*)(const InventorySlot& slot);
+void SetProgramSortKeyBuilder(InventorySortKeyBuilder builder);
 bool DestroyProgramInventoryManager();

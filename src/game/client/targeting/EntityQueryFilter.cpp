@@ -14,6 +14,11 @@ void EntityQueryFilter::SetPanelEntityTest(PanelEntityTest test)
     g_panelTest = test;
 }
 
+EntityQueryFilter::PanelEntityTest EntityQueryFilter::GetPanelEntityTest() noexcept
+{
+    return g_panelTest;
+}
+
 bool EntityQueryFilter::IsEntityAccepted(const WorldObjectRef& object) const
 {
     if (object.instanceID == kInvalidEntityInstanceID) return true;

@@ -18,6 +18,7 @@ public:
     // The map panel's entity test; until the panel installs one it holds for no entity.
     using PanelEntityTest = bool (*)(WorldEntity* entity);
     static void SetPanelEntityTest(PanelEntityTest test);
+    static PanelEntityTest GetPanelEntityTest() noexcept;
 
     const GUID* GetClassID() override { return &ClassId; }
     void Serialize(Archive&) override {}

@@ -38,6 +38,9 @@
 #include "game/client/targeting/ReachQuery.h"
 #include "game/client/ui/roots/gameplay/camera/CameraModeControls.h"
 #include "game/client/ui/blocks/services/PointerPick.h"
+#include "engine/shared/notice/GlobalNoticeSource.h"
+#include "game/client/notice/ids/GameNoticeFamilies.h"
+#include "game/client/scriptglue/GameDefaults.h"
 #include "game/client/scriptnatives/NoticeNatives.h"
 #include "game/client/state/scripts/PromptCallbacks.h"
 #include "support/script/ScriptStubProbe.h"
@@ -481,6 +484,44 @@ TEST(ProgramWorldViewGroundTarget, aPromptsCallbackAnswersTheConfirmedSpotAndANu
     number->Release();
     services.ConfirmGroundTarget(nullptr, Position(), 0);
     EXPECT_EQ(recorder.calls, calls);
+}
+
+// The game UI's pending selection the game layer reads is the world view's ground targeting:
+// nothing pending without a world view or before notice 0x10000444, then its spot, range state
+// and prompt word until the selection notice cancels it.
+TEST(ProgramWorldViewGroundTarget, thePendingSelectionIsTheWorldViewsGroundTargeting)
+{
+    class Notices final : public GlobalNoticeSource {};
+    Notices notices;
+    gameuitest::GameUIElementWorld ui;
+    ProgramWorldViewServices services;
+    gameuitest::OneLayoutHost host(ui.World(), gmWorldViewHandler::kLayout, gmWorldViewHandler::kWorldView,
+                                   [] { return uitest::MakeDesc(gmWorldViewHandler::kWorldView, 14, 0, 0, 800, 600); });
+    SetPendingSelectionSource(&WorldViewPendingSelection());
+    Position where;
+    std::uint32_t word = 0;
+    EXPECT_FALSE(GetPendingSelectionPosition(where, word)) << "no world view";
+    {
+        gmWorldViewHandler handler(&host);
+        EXPECT_FALSE(GetPendingSelectionPosition(where, word)) << "no ground targeting yet";
+        auto* prompt = new PromptCallback(9);
+        ECM_Game02::SendNotice_10000444(0x70000001u, 0, 0, 1.0f, 5.0f, 1.0f, static_cast<IUnknown*>(prompt));
+        prompt->Release(); // the world view holds it now
+        ASSERT_TRUE(GetPendingSelectionPosition(where, word));
+        EXPECT_EQ(word, gmWorldViewHandler::kOutOfReach) << "no spot under the pointer yet";
+        EXPECT_EQ(GetPendingCallbackWord(), 9u);
+        SendSelectionNotice();
+        EXPECT_FALSE(GetPendingSelectionPosition(where, word)) << "the selection notice cancels it";
+
+        auto* number = new NoticeNumberObject(7);
+        ECM_Game02::SendNotice_10000444(0x70000001u, 0, 0, 1.0f, 5.0f, 1.0f, static_cast<IUnknown*>(number));
+        number->Release();
+        EXPECT_TRUE(GetPendingSelectionPosition(where, word));
+        EXPECT_EQ(GetPendingCallbackWord(), GameDefaults::DefaultDataID()) << "a number is no prompt";
+        SendSelectionNotice();
+    }
+    EXPECT_FALSE(GetPendingSelectionPosition(where, word)) << "the world view went";
+    SetPendingSelectionSource(nullptr);
 }
 
 // A click in the world selects what it lands on: the object under the pointer becomes the

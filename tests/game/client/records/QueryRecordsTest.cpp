@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace {
 
 TEST(ScriptQueryResult, keepsTheFirstEntryPerIdAndRemovesTheLastEqualId)
@@ -41,20 +43,36 @@ TEST(InstanceIDList, assigningReplacesTheIdsInOrderAndLeavesItselfAlone)
     EXPECT_EQ(2u, to.Ids().Count());
 }
 
-TEST(ScriptQuerySelection, copiesCarryTheResultAndTheChosenSet)
+TEST(ScriptQuerySelection, copiesCarryTheChosenSetOnly)
 {
     ScriptQuerySelection selection;
     selection.owner = 9;
+    selection.subject = 11;
     selection.AddEntry(5, NamedLocation());
+    selection.ids.AddId(7);
     EXPECT_TRUE(selection.Choose(3));
     EXPECT_FALSE(selection.Choose(3));
     ScriptQuerySelection copy(selection);
-    EXPECT_EQ(9u, copy.owner);
-    EXPECT_NE(nullptr, copy.FindEntry(5));
+    EXPECT_EQ(kInvalidEntityInstanceID, copy.owner);
+    EXPECT_EQ(kInvalidEntityInstanceID, copy.subject);
+    EXPECT_EQ(nullptr, copy.FindEntry(5));
+    EXPECT_EQ(0u, copy.ids.Ids().Count());
     EXPECT_TRUE(copy.IsChosen(3));
     copy.Unchoose(3);
-    EXPECT_TRUE(selection.IsChosen(3));
+    EXPECT_TRUE(selection.IsChosen(3)) << "the copy's set is its own";
     EXPECT_EQ(1u, selection.ChosenAsList().Count());
+
+    ScriptQuerySelection assigned;
+    assigned.owner = 4;
+    assigned.AddEntry(6, NamedLocation());
+    assigned = selection;
+    EXPECT_EQ(kInvalidEntityInstanceID, assigned.owner) << "an assignment copies as the copy does";
+    EXPECT_EQ(nullptr, assigned.FindEntry(6));
+    EXPECT_TRUE(assigned.IsChosen(3));
+
+    ScriptQuerySelection moved(std::move(selection));
+    EXPECT_EQ(9u, moved.owner) << "a move hands everything over";
+    EXPECT_NE(nullptr, moved.FindEntry(5));
 }
 
 } // namespace

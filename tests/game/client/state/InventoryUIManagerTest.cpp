@@ -12,9 +12,14 @@
 
 #include "engine/client/cinputmap/ActionEvent.h"
 #include "engine/client/cinputmap/CInputManager.h"
+#include "engine/client/ui/uielement/system/UIElementManager.h"
 
 #include "core/container/Buffer.h"
 #include "engine/shared/notice/GlobalNoticeSource.h"
+#include "engine/shared/property/MasterProperty.h"
+#include "engine/shared/property/PropertyCollection.h"
+#include "engine/shared/property/PropertyValueNested.h"
+#include "engine/shared/property/support/PropertyTestWorld.h"
 
 namespace inventory_ui_test {
 
@@ -103,7 +108,10 @@ struct FakeInventoryHost final : InventoryHost {
     std::int32_t InventorySize() override { return size; }
     std::uint32_t CurrentPanel() override { return panel; }
     void SetCurrentPanel(std::uint32_t p) override { panel = p; }
-    void ResetCurrentPanel() override { panel = 0; }
+    void ResetCurrentPanel(std::uint32_t id) override
+    {
+        if (panel == id) panel = 0;
+    }
     void SetActionListener(bool r) override { listening = r; }
     void RefreshPanelLayout() override { ++layouts; }
     bool ElementSuppressed(std::uint32_t element) override { return element == suppressed; }
@@ -520,4 +528,81 @@ TEST_F(InventoryUIManagerTest, aBagThatJoinsBeforeTheDistributionWaitsForIt)
     manager.OnPlayerAttached();
     EXPECT_EQ(fourth.SlotNumbers(), (std::vector<std::uint32_t>{2}));
     EXPECT_EQ(Bag(0).SlotNumbers(), (std::vector<std::uint32_t>{1}));
+}
+
+// The program's manager keeps its panel id in the UI element manager while the bags are open;
+// closing gives the default back only while the bags' panel is still the current one.
+TEST(ProgramInventoryManager, theOpenBagsAreTheElementManagersCurrentPanel)
+{
+    ASSERT_EQ(InventoryUIManager::Get(), nullptr);
+    CreateUIElementManager();
+    UIElementManager& elements = *GetUIElementManager();
+    ASSERT_TRUE(CreateProgramInventoryManager());
+    InventoryUIManager& manager = *InventoryUIManager::Get();
+    FakeInventoryBag bag(0x10003A9B);
+    manager.AddBag(&bag);
+    manager.SetPanelDataID(0x21000044);
+    manager.Open();
+    EXPECT_EQ(elements.GetCurrentPanelID(), 0x21000044u);
+    manager.SetPanelDataID(0x21000045);
+    EXPECT_EQ(elements.GetCurrentPanelID(), 0x21000045u) << "a panel id read later takes the old one's place";
+    manager.Close();
+    EXPECT_EQ(elements.GetCurrentPanelID(), UIElementManager::kDefaultPanelID);
+    manager.Open();
+    elements.SetCurrentPanelID(0x21000099); // another panel took over
+    manager.Close();
+    EXPECT_EQ(elements.GetCurrentPanelID(), 0x21000099u);
+    EXPECT_TRUE(DestroyProgramInventoryManager());
+    DestroyUIElementManager();
+}
+
+// The sort-order table: one list per category, the first element of a category winning; an
+// element without a category, or of another type, is skipped; a table value of another type
+// leaves no list.
+TEST(InventorySortOrder, eachCategoryKeepsItsFirstListAndOthersAreSkipped)
+{
+    proptest::PropertyTestWorld world;
+    constexpr PropertyID kTable = 0x10005FB2, kCategory = 0x10003B5F, kList = 0x10003B5E;
+    MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(kTable, PropertyType::Array));
+    MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(kCategory, PropertyType::Enum));
+    MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(kList, PropertyType::Array));
+    const auto element = [](std::uint32_t category, std::vector<std::uint32_t> words, bool withCategory = true) {
+        PropertyValue entry(proptest::kRecord);
+        entry.MakePayloadUnique();
+        if (withCategory) {
+            EXPECT_TRUE(PropertyValueNested::SetObjectEnum(entry, kCategory, category));
+        }
+        PropertyValue list(kList);
+        for (std::uint32_t word : words) {
+            PropertyValue value(proptest::kFile);
+            EXPECT_TRUE(value.SetUInt(word));
+            EXPECT_TRUE(list.Append(value));
+        }
+        EXPECT_TRUE(entry.GetSubCollection()->Set(list));
+        return entry;
+    };
+    PropertyValue table(kTable);
+    ASSERT_TRUE(table.Append(element(1, {0x10000050, 0x10000051})));
+    ASSERT_TRUE(table.Append(element(1, {0x10000099})));
+    ASSERT_TRUE(table.Append(element(4, {})));
+    ASSERT_TRUE(table.Append(element(6, {7}, false)));
+    PropertyValue notAnEntry(proptest::kFile);
+    ASSERT_TRUE(notAnEntry.SetUInt(2));
+    ASSERT_TRUE(table.Append(notAnEntry));
+    InventoryUIManager::FillSortOrderTable(table);
+
+    std::vector<std::uint32_t> out{9};
+    EXPECT_TRUE(InventoryUIManager::GetSortKey(1, out));
+    EXPECT_EQ(out, (std::vector<std::uint32_t>{0x10000050, 0x10000051}));
+    EXPECT_TRUE(InventoryUIManager::GetSortKey(4, out));
+    EXPECT_TRUE(out.empty()) << "a category with an empty list has one";
+    out = {9};
+    EXPECT_FALSE(InventoryUIManager::GetSortKey(6, out)) << "an element without a category";
+    EXPECT_FALSE(InventoryUIManager::GetSortKey(2, out));
+    EXPECT_EQ(out, std::vector<std::uint32_t>{9}) << "a missing category leaves the output";
+
+    InventoryUIManager::FillSortOrderTable(notAnEntry);
+    EXPECT_FALSE(InventoryUIManager::GetSortKey(1, out));
+    InventoryUIManager::ResetSortOrderTable();
+    EXPECT_FALSE(InventoryUIManager::GetSortKey(1, out)) << "no data cache: nothing to build from";
 }

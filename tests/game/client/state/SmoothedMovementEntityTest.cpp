@@ -5,10 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
+#include "core/math/Heading.h"
 #include "core/object/ServiceRegistry.h"
 #include "engine/client/cinputmap/CInputManager.h"
+#include "engine/client/movement/MovementDoubles.h"
 #include "engine/client/movement/PlayerMovementInput.h"
 #include "engine/shared/entity/creation/EntityConstructionRequest.h"
 #include "engine/shared/entity/EntityLookup.h"
@@ -383,6 +386,89 @@ TEST_F(SmoothedMovementInProgram, theGroundPlacementNeedsAPhysicsComponentAndAnA
     EXPECT_EQ(place.origin.z, 5.0f);
     host->Detach();
     host->Release();
+}
+
+// What the smoothing does to the entity when it places it: the adopted sample's motion and the
+// move's animation values go through the interpolation's own steps, and a placement keeps where
+// the frame started as the last placed position.
+TEST_F(SmoothedMovementInProgram, thePlacementAdoptsTheSampleAndAnimatesTheMove)
+{
+    movementtest::RecordingServices services;
+    physicstest::PhysicsTestWorld world;
+    RegisterSmoothedMovementController();
+    WorldEntity* entity = world.Make(0x32);
+    ASSERT_NE(entity, nullptr);
+    PhysicsComponent* physics = world.Physics(entity);
+    physics->currentPosition = physicstest::PhysicsTestWorld::Outdoor(1, 2, 10.0f, 20.0f, 5.0f);
+    EntityComponent* made = nullptr;
+    ASSERT_EQ(CreateInterpolationComponent(&made), S_OK);
+    auto* component = static_cast<CInterpolationComponent*>(made);
+    ASSERT_TRUE(entity->AttachComponent(component));
+    component->Release();
+    HRESULT result = E_FAIL;
+    component->OnEntityConstruction(result, entity, EntityConstructionRequest{});
+    auto* smoothed = dynamic_cast<SmoothedMovementEntity*>(component->GetSmoother());
+    ASSERT_NE(smoothed, nullptr);
+
+    auto* snapshot = new MotionSnapshot();
+    snapshot->time = 1.0;
+    snapshot->position = physicstest::PhysicsTestWorld::Outdoor(1, 2, 12.0f, 20.0f, 5.0f);
+    snapshot->velocity = Vec3{1.0f, 2.0f, 3.0f};
+    snapshot->flags = 1;
+    snapshot->motionMode = 3;
+    snapshot->motionStyle = 4;
+    component->AddSnapshot(snapshot);
+    snapshot->Release();
+    const SmoothedMovementSample& sample = smoothed->Controller().Samples().Newest();
+    EXPECT_EQ(sample.flags, 1u);
+    EXPECT_EQ(sample.motionState, 3u);
+    EXPECT_EQ(sample.secondStateWord, 4u);
+
+    smoothed->AdoptSample(sample);
+    EXPECT_TRUE(services.bools[747]);
+    EXPECT_EQ(services.enums[513], 3u);
+    EXPECT_EQ(services.enums[1301], 3u);
+    EXPECT_EQ(services.enums[1671], 4u);
+    EXPECT_EQ(services.floats[1372], 2.0f);
+    EXPECT_EQ(services.floats[1054], 1.0f);
+    EXPECT_EQ(services.floats[581], 3.0f);
+    EXPECT_EQ(physics->physicsVector.z, 3.0f);
+
+    SmoothedPlace start = smoothed->GetPlace();
+    SmoothedPlace goal = start;
+    goal.origin.x += 1.0f;
+    smoothed->AnimationStep(Vec3{}, goal, start);
+    EXPECT_TRUE(services.bools[1676]);
+    EXPECT_TRUE(services.bools[175]);
+    EXPECT_EQ(services.blends[1136].first, 1.0f) << "a move along the entity's own x";
+    EXPECT_EQ(services.blends[669].first, 0.0f);
+    EXPECT_EQ(services.blends[1136].second, 0.2f);
+    services.blends.clear();
+    smoothed->AnimationStep(Vec3{0.5f, 0.0f, 0.0f}, start, start);
+    EXPECT_TRUE(services.blends.empty()) << "standing while the velocity says moving: nothing changes";
+
+    // A local velocity: the animation values by the rates' speeds (no parameter record: the
+    // defaults), the velocity blended and, turned to world axes, the entity's.
+    physics->currentPosition.frame.SetHeading(Heading(90.0f));
+    smoothed->ApplyLocalVelocity(0.3f, Vec3{0.0f, -2.0f, 0.0f}, Vec3{0.0f, 0.0f, 1.0f}, false);
+    EXPECT_EQ(services.blends[1136].first, 0.0f);
+    EXPECT_LT(services.blends[669].first, 0.0f) << "moving backward, by the backward speed";
+    EXPECT_EQ(services.blends[512].first, 0.0f);
+    EXPECT_EQ(services.blends[1372].first, -2.0f);
+    EXPECT_EQ(services.blends[581].first, 1.0f) << "input + extra";
+    EXPECT_EQ(services.blends[669].second, 0.3f);
+    EXPECT_NEAR(physics->physicsVector.Length(), std::sqrt(5.0f), 1e-4f);
+    EXPECT_NEAR(physics->physicsVector.z, 1.0f, 1e-4f);
+    EXPECT_GT(std::fabs(physics->physicsVector.x), 1.9f) << "backward turned to the world's axes";
+    smoothed->ApplyLocalVelocity(0.3f, Vec3{0.0f, -2.0f, 0.0f}, Vec3{}, true);
+    EXPECT_EQ(services.blends[669].first, 0.0f) << "stopped: no animation";
+    physics->currentPosition.frame.SetHeading(Heading(0.0f));
+
+    smoothed->ApplyPlace(goal, start);
+    EXPECT_EQ(physics->currentPosition.frame.origin.x, goal.origin.x);
+    EXPECT_EQ(physics->lastPlacedPosition.frame.origin.x, start.origin.x) << "re-seated with the frame's start";
+
+    component->OnEntityDestruction(entity, 0);
 }
 
 } // namespace

@@ -8,10 +8,10 @@
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/client/ui/uitext/element/UITextElementClasses.h"
 #include "engine/shared/stringtable/StringInfoVariable.h"
-#include "game/client/ui/GameScreenHandler.h"
+#include "game/client/ui/frontend/GameScreenHandler.h"
 #include "game/client/ui/GameUIClassImplementations.h"
 #include "game/client/ui/GameUIClassRegistry.h"
-#include "game/client/ui/GameUIInlineOperations.h"
+#include "game/client/ui/blocks/base/GameUIInlineOperations.h"
 
 using namespace uitest;
 

@@ -98,6 +98,8 @@ bool GameChatBridge::Start()
     if (started && HasEventSinks())
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                          "Game chat bridge linked to the chat service's callbacks\n");
+    if (started && GetDataConnection() != nullptr)
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Game chat bridge keeps the chat data connection\n");
     return started;
 }
 

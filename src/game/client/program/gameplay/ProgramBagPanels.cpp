@@ -6,7 +6,10 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/property/PropertyCollection.h"
 #include "game/client/ui/blocks/services/PluginServicesPort.h"
+#include "game/client/ui/blocks/services/entity/PlayerDataLists.h"
+#include "game/client/ui/blocks/services/entity/StatCategorySource.h"
 #include "game/client/state/InventoryUIManager.h"
 #include "game/client/state/entities/EntityWatcher.h"
 #include "game/client/ui/items/bags/BagPanel.h"
@@ -98,6 +101,30 @@ private:
     bool m_visible = false;
 };
 
+// The category lists the item key builder reads are the bags' sort-order table.
+class SortOrderCategories final : public StatCategorySource {
+public:
+    bool GetProperties(std::uint32_t category, std::vector<PropertyID>& out) const override
+    {
+        std::vector<std::uint32_t> list;
+        if (!InventoryUIManager::GetSortKey(category, list)) return false;
+        out.assign(list.begin(), list.end());
+        return true;
+    }
+};
+const SortOrderCategories g_sortOrderCategories;
+
+// An item's key: its category and the values its category lists, from its live properties over
+// its data object's.
+std::vector<std::uint32_t> ItemSortKey(const InventorySlot& slot)
+{
+    PropertyCollection values;
+    if (WorldEntity* item = GetLiveEntityByInstanceID(slot.Item())) EntityProperties::CollectFirstSource(item, values);
+    std::vector<std::int32_t> key;
+    BuildCategoryValueList(key, slot.ItemDataID(), values);
+    return {key.begin(), key.end()};
+}
+
 } // namespace
 
 namespace {
@@ -118,6 +145,8 @@ ProgramBagPanels::ProgramBagPanels(InventoryUIManager& manager)
     ECM_Session::Subscribe(ECM_Session::kId_LoginFinished, this);
     ECM_Plugin::Subscribe(ECM_Plugin::kId_000000CB, this);
     SetProgramElementSuppressionTest(&PluginServicesPort::ElementSuppressed);
+    SetProgramSortKeyBuilder(&ItemSortKey);
+    if (GetStatCategorySource() == nullptr) SetStatCategorySource(&g_sortOrderCategories);
     if (g_programBags == nullptr) g_programBags = this;
 }
 
@@ -130,6 +159,8 @@ ProgramBagPanels::~ProgramBagPanels()
     }
     ECM_Session::Unsubscribe(ECM_Session::kId_LoginFinished, this);
     SetProgramElementSuppressionTest(nullptr);
+    SetProgramSortKeyBuilder(nullptr);
+    if (GetStatCategorySource() == &g_sortOrderCategories) SetStatCategorySource(nullptr);
     if (WorldEntity* player = m_player != kInvalidEntityInstanceID ? GetEntityByInstanceID(m_player) : nullptr) {
         EntityProperties::RemoveAllListeners(player, this);
         ECM_Physics::UnsubscribeFromSource(reinterpret_cast<Entity*>(player), ECM_Physics::kId_0000001F, this);

@@ -38,6 +38,11 @@ struct SmoothedMovementSample {
     double time = 0.0;
     SmoothedPlace place;
     Vec3 velocity;
+    // What adopting the sample hands the entity besides the velocity: the flag bit (bit 0), the
+    // motion state and its second word.
+    std::uint8_t flags = 0;
+    std::uint32_t motionState = 0;
+    std::uint32_t secondStateWord = 0;
 };
 
 // The 7-word movement block of an update: three words and four floats.

@@ -61,6 +61,15 @@ PhysicsComponent* PhysicsOf(WorldEntity* entity)
     return entity != nullptr ? static_cast<PhysicsComponent*>(entity->GetComponent(kPhysicsComponent)) : nullptr;
 }
 
+// A place in the entity's current cell.
+Position PositionAt(const PhysicsComponent* physics, const SmoothedPlace& place)
+{
+    Position position = physics->currentPosition;
+    position.frame.origin = place.origin;
+    position.frame.rotation = place.rotation;
+    return position;
+}
+
 CInterpolationComponent* InterpolationOf(WorldEntity* entity)
 {
     return entity != nullptr
@@ -144,6 +153,9 @@ void SmoothedMovementEntity::OnSnapshot(const MotionSnapshot& snapshot)
     sample.place.rotation = snapshot.position.frame.rotation;
     sample.place.valid = snapshot.position.IsValid();
     sample.velocity = snapshot.velocity;
+    sample.flags = snapshot.flags;
+    sample.motionState = snapshot.motionMode;
+    sample.secondStateWord = snapshot.motionStyle;
     m_controller.PushSample(sample);
 }
 
@@ -356,16 +368,52 @@ std::uint32_t SmoothedMovementEntity::MovementStyle() const
     return style;
 }
 
-void SmoothedMovementEntity::ApplyPlace(const SmoothedPlace& place, const SmoothedPlace&)
+void SmoothedMovementEntity::ApplyPlace(const SmoothedPlace& place, const SmoothedPlace& start)
 {
     PhysicsComponent* physics = PhysicsOf(m_entity);
     if (physics == nullptr || !place.valid) return;
-    Position target = physics->currentPosition;
-    target.frame.origin = place.origin;
-    target.frame.rotation = place.rotation;
-    ResolvedPosition placement(target);
+    ResolvedPosition placement(PositionAt(physics, place));
     placement.flags = (placement.flags & ~0x5u) | 0x42u;
-    physics->SetEntityPosition(placement, 1);
+    if (physics->SetEntityPosition(placement, 1) != kPlaceOk) return;
+    // The frame's move starts where the frame began, not where the placement left the entity:
+    // what reads the last placed position sees the whole step.
+    if (!start.valid) return;
+    const Position from = PositionAt(physics, start);
+    physics->lastPlacedPosition.CopyLocation(from);
+    physics->lastPlacedPosition.frame = from.frame;
+}
+
+void SmoothedMovementEntity::ApplyLocalVelocity(float blendTime, const Vec3& input, const Vec3& extra, bool stop)
+{
+    if (m_entity == nullptr) return;
+    const LocalVelocityResult local = ComputeLocalVelocity(Rates(), input, extra, stop);
+    MovementEntityServices& services = GetMovementEntityServices();
+    services.Blend(m_entity, 1136, local.sideAnimation, blendTime);
+    services.Blend(m_entity, 669, local.forwardAnimation, blendTime);
+    services.Blend(m_entity, 512, 0.0f, blendTime);
+    services.Blend(m_entity, 1372, local.velocity.y, blendTime);
+    services.Blend(m_entity, 1054, local.velocity.x, blendTime);
+    services.Blend(m_entity, 581, local.velocity.z, blendTime);
+    if (PhysicsComponent* physics = PhysicsOf(m_entity))
+        SetVelocity(physics->currentPosition.frame.LocalToGlobalVector(local.velocity));
+}
+
+void SmoothedMovementEntity::AdoptSample(const SmoothedMovementSample& sample)
+{
+    CInterpolationComponent* interpolation = InterpolationOf(m_entity);
+    if (interpolation == nullptr) {
+        SetVelocity(sample.velocity);
+        return;
+    }
+    interpolation->AdoptMotion(sample.velocity, sample.flags, sample.motionState, sample.secondStateWord);
+}
+
+void SmoothedMovementEntity::AnimationStep(const Vec3& velocity, const SmoothedPlace& goal, const SmoothedPlace& start)
+{
+    CInterpolationComponent* interpolation = InterpolationOf(m_entity);
+    PhysicsComponent* physics = PhysicsOf(m_entity);
+    if (interpolation == nullptr || physics == nullptr) return;
+    interpolation->PublishMotionDirection(velocity, PositionAt(physics, goal), PositionAt(physics, start));
 }
 
 bool SmoothedMovementEntity::PlaceOnGround(SmoothedPlace& place, float searchRange)

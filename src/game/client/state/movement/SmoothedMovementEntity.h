@@ -10,9 +10,9 @@
 //
 // While attached it listens to the input manager's actions (the movement input's kinds) and
 // hands category-3 actions to the controller. The launch and input velocities are the
-// interpolation's motion state; the engine's interpolation keeps no movement-update history or
-// animation step of its own, so those host steps do nothing here. Places are put on the ground
-// through the physics ground snapper.
+// interpolation's motion state; a sample is adopted, and the move animated, by the
+// interpolation's own steps. The engine's interpolation keeps no movement-update history, so the
+// base update does nothing here. Places are put on the ground through the physics ground snapper.
 // Main thread only.
 #pragma once
 
@@ -82,8 +82,10 @@ public:
     // the place as it is.
     bool PlaceOnGround(SmoothedPlace& place, float searchRange) override;
     void ApplyPlace(const SmoothedPlace& place, const SmoothedPlace& start) override;
-    void AdoptSample(const SmoothedMovementSample& sample) override { SetVelocity(sample.velocity); }
-    void AnimationStep(const Vec3&, const SmoothedPlace&, const SmoothedPlace&) override {}
+    // Both through the interpolation's own steps, so a smoothed entity animates as one the
+    // interpolation places; without an interpolation only the velocity is taken.
+    void AdoptSample(const SmoothedMovementSample& sample) override;
+    void AnimationStep(const Vec3& velocity, const SmoothedPlace& goal, const SmoothedPlace& start) override;
     void RunDoubleTapScript() override;
     void CallEntityScript(std::uint32_t function) override;
     bool ReadsActionScriptFlag() const override;
@@ -99,6 +101,11 @@ public:
     // The rates the entity's own properties give (speed and acceleration factors, the forward
     // speed and acceleration, the turn speed and the extra rate) over zero controller speeds.
     MovementRates Rates() const;
+    // A local velocity (input + extra, in the entity's own axes) applied to the entity: the
+    // animation values (1136, 669, 512 = 0) and the velocity components (1372, 1054, 581) blend
+    // over blendTime, and the velocity turned to world axes becomes the entity's. With stop set
+    // the animation values are 0.
+    void ApplyLocalVelocity(float blendTime, const Vec3& input, const Vec3& extra, bool stop);
     // The turn is a heading change, applied to the entity at once.
     void SetTurn(float degrees) override;
     void BlendTurnProperty(float value) override;

@@ -1,4 +1,5 @@
 #include "game/client/ui/frontend/FrontEndScreen.h"
+#include "game/client/ui/frontend/GameScreenHandler.h"
 
 #include "core/log/LogSystem.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
@@ -7,6 +8,7 @@
 
 FrontEndScreen::FrontEndScreen(std::uint32_t screen) : m_screen(screen)
 {
+    GameScreenHandler::TakeWorldOutOfPlay();
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Front end: screen 0x%08X entered\n", screen);
 }
 

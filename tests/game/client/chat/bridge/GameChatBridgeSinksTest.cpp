@@ -101,6 +101,9 @@ protected:
 TEST_F(GameChatBridgeSinksTest, startingLinksBothSinksAsTheServicesCallbacks)
 {
     EXPECT_TRUE(bridge.HasEventSinks());
+    ASSERT_NE(bridge.GetDataConnection(), nullptr) << "made with the sinks' adapter";
+    bridge.Update(); // pumped with the service: nothing received, nothing to send
+    EXPECT_TRUE(bridge.GetDataConnection()->GetOutgoing().empty());
     IUnknown* a = service->GetCallbackA();
     IUnknown* b = service->GetCallbackB();
     ASSERT_NE(nullptr, a);

@@ -117,6 +117,18 @@ public:
     std::uint32_t GetUpdateRequestCount(const UIElementObserver* observer, std::uint32_t kind) const;
     std::size_t GetUpdateRequestListSize(std::uint32_t kind) const;
 
+    // --- The current panel ---------------------------------------------------------------------
+    // The panel the player works in (the bags while they are open); 0, the default, for none.
+    static constexpr std::uint32_t kDefaultPanelID = 0;
+    void SetCurrentPanelID(std::uint32_t id) noexcept { m_currentPanel = id; }
+    // Back to the default only while the panel is still id: a panel that closes after another
+    // took its place leaves that one current.
+    void ResetCurrentPanelID(std::uint32_t id) noexcept
+    {
+        if (m_currentPanel == id) m_currentPanel = kDefaultPanelID;
+    }
+    std::uint32_t GetCurrentPanelID() const noexcept { return m_currentPanel; }
+
     // --- Surfaces and drawing ------------------------------------------------------------------
     void MarkTreeChanged() { m_surfaceListDirty = true; }
     bool IsTreeChanged() const { return m_surfaceListDirty; }
@@ -226,6 +238,7 @@ private:
     UIElement* m_active = nullptr;
     std::vector<UIElement*> m_surfaceList;
     bool m_surfaceListDirty = false;
+    std::uint32_t m_currentPanel = kDefaultPanelID;
 
     std::unordered_map<std::uint32_t, UIElementFactory> m_factories;
     std::vector<void (*)(UIElementManager&)> m_registrars;

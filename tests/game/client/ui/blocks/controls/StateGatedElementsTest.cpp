@@ -12,6 +12,7 @@
 #include "engine/shared/database/DataTypeRegistry.h"
 #include "engine/shared/property/PropertyPayload.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
+#include "game/client/ui/blocks/base/GameUIInlineOperations.h"
 #include "game/client/ui/blocks/controls/gated/StateGatedMenuElement.h"
 #include "game/client/ui/blocks/controls/gated/StateGatedProgressElement.h"
 #include "game/client/ui/blocks/services/element/ElementHelpers.h"
@@ -35,7 +36,15 @@ protected:
         DefineProperty(G::kPlayerKind, PropertyType::Bitfield32);
         DefineProperty(G::kMarkedKindText, PropertyType::StringInfo);
         DefineProperty(G::kOtherKindText, PropertyType::StringInfo);
+        // The program's watches: the element reaches the player only through them.
+        LocalPlayerWatches::Set(&watches);
     }
+    void TearDown() override
+    {
+        LocalPlayerWatches::Set(nullptr);
+        EntityUIWorld::TearDown();
+    }
+    EntityLocalPlayerWatches watches;
     G* Make()
     {
         ElementDesc desc = Desc(0xE01, G::kClassId, 100, 40);

@@ -7,7 +7,7 @@
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
-#include "game/client/ui/GameUIInlineOperations.h"
+#include "game/client/ui/blocks/base/GameUIInlineOperations.h"
 
 namespace local_player_watches_test {
 

@@ -8,6 +8,11 @@
 #include "engine/shared/entity/WorldEntity.h"
 #include "game/client/ui/blocks/base/ElementLookup.h"
 #include "game/client/ui/blocks/base/GameElementConstruction.h"
+#include "game/client/ui/blocks/base/GameUIInlineOperations.h"
+
+static_assert(StateGatedMenuElement::kPlayerState == gameui::kWatchB1 &&
+              StateGatedMenuElement::kMarkedKindText == gameui::kWatchB2 &&
+              StateGatedMenuElement::kOtherKindText == gameui::kWatchB3);
 
 StateGatedMenuElement::StateGatedMenuElement(LayoutDesc* layout, const ElementDesc& desc) : UIElement_Type14(layout, desc)
 {
@@ -27,9 +32,8 @@ void StateGatedMenuElement::Attach(WorldEntity* player)
 {
     if (player == nullptr || player == m_player) return;
     m_player = player;
-    SubscribeToPlayerPresence(*this, player);
-    for (PropertyID id : {kPlayerState, kMarkedKindText, kOtherKindText})
-        EntityProperties::AddListener(player, id, this, false);
+    // The state and the two kind texts, then the player's leaving: the watch the game UI shares.
+    gameui::WatchSecondThreeProperties(static_cast<ECM_Physics*>(this));
 }
 
 void StateGatedMenuElement::RecvNotice_LoginFinished()

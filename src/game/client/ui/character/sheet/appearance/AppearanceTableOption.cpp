@@ -2,27 +2,17 @@
 
 #include <vector>
 
-#include "engine/client/entity/AppearanceEntryList.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/shared/objdesc/appearance/AppearanceTable.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/random/Random.h"
+#include "game/client/entity/GamePropertyServices.h"
 #include "game/client/ui/character/sheet/appearance/AppearanceStepperOption.h"
 
 float EntityAppearanceValue(WorldEntity* entity, std::uint32_t tableId, std::uint32_t key)
 {
-    PropertyValue list;
-    std::uint32_t count = 0;
-    if (!InqOptionEntityValue(entity, AppearanceTableOption::kAppearanceList, list) || !list.GetArraySize(count))
-        return AppearanceTableOption::kNoValue;
-    for (std::uint32_t i = 0; i < count; ++i) {
-        PropertyValue element;
-        AppearanceElement entry;
-        if (!list.GetArrayElement(i, element) || !ReadAppearanceElement(element, entry)) continue;
-        if (entry.hasDataID && entry.dataID == tableId && entry.hasValue && entry.value == key && entry.hasWeight)
-            return entry.weight;
-    }
-    return AppearanceTableOption::kNoValue;
+    // The appearance list is the entity's keyed list: the table is an entry's key, the key its kind.
+    return game_properties::GetKeyedListValue(entity, tableId, key);
 }
 
 AppearanceTableOption::~AppearanceTableOption()

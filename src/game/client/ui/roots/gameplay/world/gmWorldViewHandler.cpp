@@ -4,6 +4,7 @@
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
+#include "game/client/state/scripts/PromptCallbacks.h"
 #include "game/client/ui/roots/gameplay/world/WorldTargetCycling.h"
 #include "game/client/ui/roots/gameplay/world/WorldViewPorts.h"
 #include "game/client/ui/roots/gameplay/world/gmWorldPickCallback.h"
@@ -562,4 +563,46 @@ void gmWorldViewHandler::CancelGroundTarget()
     UpdateGroundTargetMarker();
     if (m_groundTargetCallback != nullptr) m_services.CancelGroundTarget(m_groundTargetCallback);
     ReleaseCallback();
+}
+
+namespace {
+
+class WorldViewSelection final : public PendingSelectionSource {
+public:
+    bool Active() override { return gmWorldViewHandler::IsGroundTargeting(gmWorldViewHandler::GetInstance()); }
+    // Only a prompt's callback is one the game layer can read: another object the notice handed
+    // over answers as none.
+    PromptCallback* Callback() override
+    {
+        const gmWorldViewHandler* handler = gmWorldViewHandler::GetInstance();
+        NoticeObject* held = handler != nullptr ? handler->GetGroundTargetCallback() : nullptr;
+        if (held == nullptr) return nullptr;
+        void* prompt = nullptr;
+        if (FAILED(static_cast<IUnknown*>(held)->QueryInterface(PromptCallback::InterfaceId, &prompt)) ||
+            prompt == nullptr)
+            return nullptr;
+        auto* callback = static_cast<PromptCallback*>(prompt);
+        callback->Release(); // the handler keeps its own reference
+        return callback;
+    }
+    Position SelectionPosition() override
+    {
+        Position position;
+        if (const gmWorldViewHandler* handler = gmWorldViewHandler::GetInstance())
+            handler->GetGroundTargetPosition(position);
+        return position;
+    }
+    std::uint32_t SelectionWord() override
+    {
+        const gmWorldViewHandler* handler = gmWorldViewHandler::GetInstance();
+        return handler != nullptr ? handler->GetRangeState() : gmWorldViewHandler::kOutOfReach;
+    }
+};
+
+} // namespace
+
+PendingSelectionSource& WorldViewPendingSelection()
+{
+    static WorldViewSelection selection;
+    return selection;
 }

@@ -92,6 +92,8 @@ public:
     bool IsTooltipShown() const { return m_tooltipShown; }
     bool IsTargetingEnabled() const { return m_targetingEnabled; }
     std::uint32_t GetRangeState() const { return m_rangeState; }
+    // The callback the running ground targeting answers (not referenced for the caller).
+    NoticeObject* GetGroundTargetCallback() const { return m_groundTargetCallback; }
     std::int32_t GetGroundTargetResult() const { return m_groundTargetResult; }
     InstanceID GetMarker() const { return m_marker; }
 
@@ -142,3 +144,9 @@ private:
     float m_minRangeSq = -1.0f, m_maxRangeSq = -1.0f;
     float m_markerScale = -1.0f;
 };
+
+class PendingSelectionSource;
+// The game UI's pending selection is the world view's ground targeting: active while it runs,
+// with its callback, the spot under the pointer and the spot's range state as the word. None is
+// active while no world view exists. The program installs it at start-up.
+PendingSelectionSource& WorldViewPendingSelection();

@@ -1,4 +1,4 @@
-#include "game/client/ui/GameScreenHandler.h"
+#include "game/client/ui/frontend/GameScreenHandler.h"
 
 namespace {
 
@@ -18,6 +18,11 @@ void GameScreenWorldControls::Set(GameScreenWorldControls* controls)
 }
 
 GameScreenHandler::GameScreenHandler() : UIMessageHandler(nullptr)
+{
+    TakeWorldOutOfPlay();
+}
+
+void GameScreenHandler::TakeWorldOutOfPlay()
 {
     GameScreenWorldControls& controls = GameScreenWorldControls::Get();
     if (controls.HasControllerSet() && controls.IsFirstControllerActive()) controls.DeactivateControllers();

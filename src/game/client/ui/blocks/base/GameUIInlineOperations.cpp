@@ -1,4 +1,4 @@
-#include "game/client/ui/GameUIInlineOperations.h"
+#include "game/client/ui/blocks/base/GameUIInlineOperations.h"
 
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"

@@ -28,5 +28,8 @@ class GameScreenHandler : public UIMessageHandler {
 public:
     static constexpr std::uint32_t kInputModeOff = 0;
     GameScreenHandler();
+    // What making a full-screen state does first; the front end's screens, which are frameworks
+    // of their own, take it too.
+    static void TakeWorldOutOfPlay();
     ~GameScreenHandler() override = default;
 };
