@@ -5,6 +5,7 @@
 #include <new>
 
 #include "core/serialize/Archive.h"
+#include "core/serialize/SerializeWords.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
@@ -710,14 +711,15 @@ void ScriptNodeGroup::SerializeRecord(Archive& archive)
 {
     if (archive.IsInError()) return;
     const bool reading = archive.IsReading();
-    std::uint8_t* stopped = archive.GetBytes(1);
-    std::uint8_t* second = archive.GetBytes(1);
+    // Fields go through values, never through pointers into the archive: a later field may
+    // grow the written buffer and move what an earlier pointer pointed at.
+    std::uint8_t stopped = m_stopped != 0 ? 1 : 0;
+    std::uint8_t second = m_secondFlag;
     std::uint32_t reason = m_reason;
-    if (stopped == nullptr || second == nullptr || archive.SerializeUInt32(reason) == nullptr) return;
-    if (!reading) {
-        *stopped = m_stopped != 0 ? 1 : 0;
-        *second = m_secondFlag;
-    } else if (*stopped > 1) {
+    if (!SerializeByteField(archive, stopped) || !SerializeByteField(archive, second) ||
+        archive.SerializeUInt32(reason) == nullptr)
+        return;
+    if (reading && stopped > 1) {
         archive.SetError(E_FAIL);
         return;
     }
@@ -728,14 +730,13 @@ void ScriptNodeGroup::SerializeRecord(Archive& archive)
                 archive.SetError(E_OUTOFMEMORY);
                 return;
             }
-    std::uint8_t* present = archive.GetBytes(1);
-    if (present == nullptr) return;
-    if (!reading) *present = 1;
-    if (*present > 1) {
+    std::uint8_t present = 1;
+    if (!SerializeByteField(archive, present)) return;
+    if (present > 1) {
         archive.SetError(E_FAIL);
         return;
     }
-    if (*present == 1) {
+    if (present == 1) {
         std::uint32_t count = handles.Count();
         if (archive.SerializeUInt32(count) == nullptr) return;
         if (reading && std::uint64_t{count} * 8 > archive.GetBytesLeft()) {
@@ -754,8 +755,8 @@ void ScriptNodeGroup::SerializeRecord(Archive& archive)
     }
     if (!reading || archive.IsInError()) return;
     ReleaseMembers();
-    m_stopped = *stopped;
-    m_secondFlag = *second;
+    m_stopped = stopped;
+    m_secondFlag = second;
     m_reason = reason;
     m_storedHandles = std::move(handles);
 }
