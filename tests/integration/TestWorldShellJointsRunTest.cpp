@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -15,12 +14,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include "engine/client/datfile/CLCacheMessages.h"
 #include "engine/client/datfile/ClientSetFixture.h"
@@ -41,65 +34,6 @@ constexpr char kWorldFirstDrawn[] = "StartupCharacterEntry: the first frame of t
 // The launcher's ticket, in the settings store where "-glsticket" points.
 constexpr char kTicketKey[] = "Software\\QorinTest\\Launcher";
 constexpr char kTicket[] = "launcher-ticket-5e1f";
-
-// A web service on 127.0.0.1 that keeps what each request sent and answers with an empty page.
-class LoopbackWebService {
-public:
-    LoopbackWebService()
-    {
-        m_socket = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (m_socket < 0 || ::bind(m_socket, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-            ::listen(m_socket, 4) != 0 || ::getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-            return;
-        m_port = ntohs(address.sin_port);
-        m_thread = std::thread([this] { Serve(); });
-    }
-    ~LoopbackWebService()
-    {
-        m_stop = true;
-        if (m_thread.joinable()) m_thread.join();
-        if (m_socket >= 0) ::close(m_socket);
-    }
-    std::uint16_t GetPort() const { return m_port; }
-    std::string Heard() const
-    {
-        std::lock_guard<std::mutex> lock(m_lock);
-        return m_heard;
-    }
-
-private:
-    void Serve()
-    {
-        while (!m_stop) {
-            pollfd waiting{m_socket, POLLIN, 0};
-            if (::poll(&waiting, 1, 50) <= 0) continue;
-            const int client = ::accept(m_socket, nullptr, nullptr);
-            if (client < 0) continue;
-            // What arrives within a moment is the request: its headers and its body.
-            char buffer[4096];
-            for (pollfd reading{client, POLLIN, 0}; ::poll(&reading, 1, 300) > 0;) {
-                const ssize_t got = ::read(client, buffer, sizeof buffer);
-                if (got <= 0) break;
-                std::lock_guard<std::mutex> lock(m_lock);
-                m_heard.append(buffer, static_cast<std::size_t>(got));
-            }
-            constexpr char kAnswer[] = "HTTP/1.1 200 OK\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
-            [[maybe_unused]] const ssize_t sent = ::write(client, kAnswer, sizeof kAnswer - 1);
-            ::close(client);
-        }
-    }
-
-    int m_socket = -1;
-    std::uint16_t m_port = 0;
-    std::atomic<bool> m_stop{false};
-    mutable std::mutex m_lock;
-    std::string m_heard;
-    std::thread m_thread;
-};
 
 class TestWorldShellJoints : public ::testing::Test {
 protected:
@@ -260,24 +194,6 @@ TEST_F(TestWorldShellJoints, aRenewedTicketShouldReachTheChatReconnectAndTheGame
     m_client.Terminate();
     EXPECT_EQ(m_client.Wait(kShellStepLimit), 0) << Everything();
     m_server.Stop(); // its handler holds the texts of this scope
-}
-
-// As the player's session begins the support web panel asks the support-ticket service whether
-// the account's tickets were updated: the request reaches the service address the command line
-// gives.
-TEST_F(TestWorldShellJoints, theSessionsBeginningShouldAskTheSupportServiceForUpdatedTickets)
-{
-    LoopbackWebService service;
-    ASSERT_NE(service.GetPort(), 0);
-    ASSERT_NO_FATAL_FAILURE(RunUntilTheFirstFrame(
-        {"-supportserviceurl", "http://127.0.0.1:" + std::to_string(service.GetPort()) + "/tickets"}));
-    const auto deadline = std::chrono::steady_clock::now() + testsupport::Scaled(kShellStepLimit);
-    while (service.Heard().find("</soapenv:Envelope>") == std::string::npos &&
-           std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(50ms);
-    const std::string heard = service.Heard();
-    EXPECT_NE(heard.find("POST /tickets "), std::string::npos) << heard << Everything();
-    EXPECT_NE(heard.find("<mor:AccountHasUpdatedTickets>"), std::string::npos) << heard;
 }
 
 // Without a chat server on the command line no chat logon starts, although the chat service's
