@@ -7,7 +7,9 @@
 #include "core/time/Clock.h"
 #include "engine/client/cinputmap/CInputManager.h"
 #include "engine/client/entity/ClientEntityClasses.h"
+#include "engine/client/entity/CameraControllerFactory.h"
 #include "engine/client/reziruza/RezirUza.h"
+#include "engine/client/reziruza/camera/CameraSet.h"
 #include "engine/client/ui/uidialog/UIDialog.h"
 #include "engine/client/ui/uicontrol/UIControlWindows.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
@@ -281,9 +283,31 @@ void ProgramGamePlayServices::PortalSpaceEntered(std::uint8_t stamp, std::uint32
     if (RezirUza* world = RezirUza::Get()) world->PlayerTeleportation_EnterPortalSpaceReceived(stamp, flags);
 }
 
+bool ProgramGameScreenWorldControls::HasControllerSet()
+{
+    return CameraSet::Get() != nullptr;
+}
+
+bool ProgramGameScreenWorldControls::IsFirstControllerActive()
+{
+    const CameraSet* set = CameraSet::Get();
+    const CameraController* first = set != nullptr ? set->GetLiveController() : nullptr;
+    return first != nullptr && first->IsMouseLookActive();
+}
+
+void ProgramGameScreenWorldControls::DeactivateControllers()
+{
+    CameraSet* set = CameraSet::Get();
+    if (set == nullptr) return;
+    set->EndMouseLook();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Camera set: a full-screen state ended the steering mode\n");
+}
+
 void ProgramGameScreenWorldControls::SetInputMode(std::uint32_t mode)
 {
     CInputManager& input = CInputManager::Get();
+    // The controllers' state, as the camera mode handler tells it while the world is in play.
+    if (input.IsMouseLookMode() != (mode != 0)) input.SetMouseLookMode(mode != 0);
     if (input.IsInGameMode() == (mode != 0)) return;
     input.SetInGameMode(mode != 0);
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Input manager: a full-screen state switched the in-game "

@@ -26,10 +26,15 @@
 
 class DualTextRecord;
 
-// The full-screen states' hold on the world: the input manager's in-game mode. The world manager
-// keeps no controller set, so there is none to deactivate.
+// The full-screen states' hold on the world. The world manager's controller set is its camera
+// set: the pending camera's controller leads, the stacked cameras are the list (the live one
+// first), and a controller is active while it steers (mouse look). The input manager hears
+// that the controllers are off and leaves its in-game mode.
 class ProgramGameScreenWorldControls final : public GameScreenWorldControls {
 public:
+    bool HasControllerSet() override;
+    bool IsFirstControllerActive() override;
+    void DeactivateControllers() override;
     void SetInputMode(std::uint32_t mode) override;
 };
 

@@ -439,7 +439,7 @@ const ProgramPortMethods kProgramPortMethods[] = {
     {"GameScreenWorldControls",
      [] {
          return MethodsOf<ProgramGameScreenWorldControls>(
-             GameScreenWorldControls::Get(), 4, {"HasControllerSet", "IsFirstControllerActive", "DeactivateControllers"});
+             GameScreenWorldControls::Get(), 4, {});
      }},
     {"GroupWindowsPorts", [] { return MethodsOf<GroupWindowsPorts>(GroupWindowsPorts::Get(), 3, {}); }},
     {"InfoBlockServices", [] { return MethodsOf<InfoBlockServices>(GetInfoBlockServices(), 21, {"CommitSlotChange"}); }},
