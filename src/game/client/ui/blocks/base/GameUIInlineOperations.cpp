@@ -173,14 +173,15 @@ void StopWatchingAll(Listener* listener)
     if (LocalPlayerWatches* w = Ready(listener)) w->UnwatchAll(listener);
 }
 
-void RebindEnumProperty(UIElement* element, Listener* listener, std::uint32_t partnerId)
+void RebindEnumProperty(UIElement* element, Listener* listener, std::uint32_t partnerId, std::uint32_t keptId)
 {
     LocalPlayerWatches* w = Ready(listener);
     if (w == nullptr || element == nullptr) return;
+    const auto own = [keptId](std::uint32_t id) { return id == 0 || (keptId != 0 && id == keptId); };
     std::uint32_t current = 0;
-    if (element->GetEnumProperty(kRebindProperty, current) && current != 0) w->Unwatch(listener, current);
+    if (element->GetEnumProperty(kRebindProperty, current) && !own(current)) w->Unwatch(listener, current);
     element->SetEnumProperty(kRebindProperty, partnerId);
-    if (partnerId != 0) w->Watch(listener, partnerId, 0);
+    if (!own(partnerId)) w->Watch(listener, partnerId, 0);
 }
 
 StringInfo ReadTextProperty(const UIElement* element)

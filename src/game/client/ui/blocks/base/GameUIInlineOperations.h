@@ -97,8 +97,10 @@ void WatchPhysicsOnly(Listener* listener);
 // Watches (or stops watching) the stored id when it is not 0.
 void WatchStoredId(Listener* listener, std::uint32_t storedId, bool watch);
 void StopWatchingAll(Listener* listener);
-// Moves the watch of enum property 0x1000390D from its current id to the partner's id.
-void RebindEnumProperty(UIElement* element, Listener* listener, std::uint32_t partnerId);
+// Moves the watch of enum property 0x1000390D from its current id to the partner's id. A kept id
+// (not 0) is one the element watches for itself: the rebind may hold it but never watches or
+// unwatches it.
+void RebindEnumProperty(UIElement* element, Listener* listener, std::uint32_t partnerId, std::uint32_t keptId = 0);
 
 StringInfo ReadTextProperty(const UIElement* element);
 // Int property 0x10005BB2 or 0x10005BB4; a negative or missing value gives 0.
@@ -106,6 +108,19 @@ std::int32_t ReadClampedInt(const UIElement* element, PropertyID id);
 // Data id 0x10000D18 of the partner child; the invalid data id when absent.
 DID GetChildDataID(const UIElement* child);
 void SetChildVisibility(UIElement* element, bool visible);
+// Marks the row a list keeps for `key` as new and shows its entry's mark (descendant 0x10000929).
+// Nothing while the list is inactive or keeps no row for the key; false then. A row is any type
+// with an `isNew` flag and its `entry` element.
+template <class Rows, class Key>
+bool MarkEntry(bool active, Rows& rows, const Key& key)
+{
+    if (!active) return false;
+    auto* row = rows.Find(key);
+    if (row == nullptr) return false;
+    row->isNew = true;
+    SetChildVisibility(row->entry, true);
+    return true;
+}
 // Hides descendant 0x1000001C and reports whether it was there for the owner's callback.
 bool HideChildForOwner(UIElement* element);
 // Fires notice 0x1000044B with the object word and 0 when the flag is set and there is an object.

@@ -23,6 +23,7 @@
 #include "game/client/records/plain/ScriptStateRecords.h"
 #include "game/client/ui/GameUIClassRegistry.h"
 #include "game/client/ui/ids/GameUIClassRows.h"
+#include "game/client/ui/blocks/base/GameUIInlineOperations.h"
 #include "game/client/ui/blocks/records/log/RecordDetailsView.h"
 #include "game/client/ui/blocks/records/log/RecordLogEntry.h"
 #include "game/client/ui/blocks/records/log/RecordLogPanel.h"
@@ -402,8 +403,12 @@ struct RecordDetailsFixture : ::testing::Test, RecordWorld {
     {
         player = entities.Make(0x0100000000000007ull);
         entities.SetLocalPlayer(player);
+        // The log moves its watch through the game UI's shared watches, as the program installs them.
+        LocalPlayerWatches::Set(&watches);
     }
+    void TearDown() override { LocalPlayerWatches::Set(nullptr); }
     WorldEntity* player = nullptr;
+    EntityLocalPlayerWatches watches;
 };
 
 } // namespace record_details_test
@@ -1085,6 +1090,18 @@ TEST_F(RecordDetailsFixture, choosingAnEntryMarksTheDetailsAndMovesTheWatchToThe
     services.watched = 0;
     panel->SetSelection(kOtherRecord);
     EXPECT_FALSE(EntityProperties::IsListening(player, panel, kProgress)) << "the old property is given up";
+
+    // The rebuild property is the log's own watch: the details may follow it, and moving away
+    // from it leaves it watched.
+    ASSERT_TRUE(EntityProperties::IsListening(player, panel, RecordLogPanel::kRebuildProperty));
+    services.watched = RecordLogPanel::kRebuildProperty;
+    panel->SetSelection(kShownRecord);
+    ASSERT_TRUE(panel->GetEnumProperty(RecordLogPanel::kHeldWatch, held));
+    EXPECT_EQ(held, RecordLogPanel::kRebuildProperty);
+    services.watched = kProgress;
+    panel->SetSelection(kOtherRecord);
+    EXPECT_TRUE(EntityProperties::IsListening(player, panel, RecordLogPanel::kRebuildProperty));
+    EXPECT_TRUE(EntityProperties::IsListening(player, panel, kProgress));
 }
 
 TEST_F(RecordDetailsFixture, changeRecordsOfTheCategoryEnterTheStoreWithTheirArraysKind)

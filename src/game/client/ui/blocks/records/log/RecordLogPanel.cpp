@@ -16,6 +16,7 @@
 #include "game/client/ui/blocks/base/ComparisonState.h"
 #include "game/client/ui/blocks/base/ElementLookup.h"
 #include "game/client/ui/blocks/base/GameElementConstruction.h"
+#include "game/client/ui/blocks/base/GameUIInlineOperations.h"
 #include "game/client/records/plain/ScriptStateRecords.h"
 #include "game/client/ui/blocks/records/log/RecordDetailsView.h"
 #include "game/client/ui/blocks/records/log/RecordRowBinding.h"
@@ -24,6 +25,9 @@
 #include "game/client/ui/blocks/slots/ItemSlotElement.h"
 #include "game/client/ui/blocks/services/entity/EntityListenerRegistries.h"
 #include "engine/shared/emp/map/EnumMapper.h"
+
+// The shared mark of a list entry is the log entry's marker.
+static_assert(RecordLogPanel::kEntryMarker == gameui::kMarkedChild && RecordLogPanel::kHeldWatch == gameui::kRebindProperty);
 
 namespace {
 
@@ -368,7 +372,7 @@ void RecordLogPanel::SelectEntry(UIElement* entry)
     const DID record = EntryRecord(entry);
     if (record != InvalidDID) {
         if (RecordRow* row = m_rows.Find(record)) row->isNew = false;
-        if (UIElement* marker = entry->FindDescendant(kEntryMarker)) marker->SetVisible(false);
+        gameui::SetChildVisibility(entry, false);
         m_detailsView->SetBoolProperty(kDetailsShown, true);
         m_detailsView->SetBoolProperty(kDetailsEmpty, false);
         m_detailsView->SetBoolProperty(kDetailsChosen, true);
@@ -389,13 +393,8 @@ void RecordLogPanel::SetSelection(DID record)
 
 void RecordLogPanel::Rewatch(PropertyID id)
 {
-    WorldEntity* player = GetLocalPlayerEntity();
-    std::uint32_t held = 0;
     // The rebuild property stays watched whatever the details view follows.
-    if (player != nullptr && GetEnumProperty(kHeldWatch, held) && held != 0 && held != kRebuildProperty)
-        EntityProperties::RemoveListener(player, held, this);
-    SetEnumProperty(kHeldWatch, id);
-    if (player != nullptr && id != 0 && id != kRebuildProperty) EntityProperties::AddListener(player, id, this, false);
+    gameui::RebindEnumProperty(this, static_cast<ECM_Physics*>(this), id, kRebuildProperty);
 }
 
 void RecordLogPanel::RefreshDetailsPicture()
@@ -609,11 +608,8 @@ void RecordLogPanel::OnRecordNotice(DID record)
 
 void RecordLogPanel::MarkNew(DID record)
 {
-    RecordRow* row = m_rows.Find(record);
-    if (row == nullptr) return;
-    row->isNew = true;
-    if (row->entry != nullptr)
-        if (UIElement* marker = row->entry->FindDescendant(kEntryMarker)) marker->SetVisible(true);
+    // The log marks whenever it is asked: it has no inactive state of its own.
+    gameui::MarkEntry(true, m_rows, record);
 }
 
 void RecordLogPanel::OnRecordStateChanged(DID record)
