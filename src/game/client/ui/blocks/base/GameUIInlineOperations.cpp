@@ -128,6 +128,22 @@ void UnwatchThreeProperties(Listener* listener)
     w->StopListening(listener);
 }
 
+void WatchThreeProperties(WorldEntity* entity, PropertyObserver* observer, ECM_Physics* physics)
+{
+    if (entity == nullptr || observer == nullptr) return;
+    for (std::uint32_t id : {kWatchA1, kWatchA2, kWatchA3})
+        if (!EntityProperties::IsListening(entity, observer, id)) EntityProperties::AddListener(entity, id, observer, false);
+    if (physics != nullptr) ECM_Physics::SubscribeToSource(AsNoticeEntity(entity), ECM_Physics::kId_0000001F, physics);
+}
+
+void UnwatchThreeProperties(WorldEntity* entity, PropertyObserver* observer, Listener* listener)
+{
+    if (entity == nullptr || observer == nullptr) return;
+    for (std::uint32_t id : {kWatchA1, kWatchA2, kWatchA3})
+        EntityProperties::RemoveListener(entity, id, observer);
+    if (listener != nullptr) listener->StopListening(AsNoticeEntity(entity));
+}
+
 void WatchSecondThreeProperties(Listener* listener)
 {
     LocalPlayerWatches* w = Ready(listener);

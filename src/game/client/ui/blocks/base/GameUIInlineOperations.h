@@ -9,8 +9,11 @@
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "game/client/ui/blocks/base/ComparisonState.h"
 
+class ECM_Physics;
 class Listener;
+class PropertyObserver;
 class UIElement_Text;
+class WorldEntity;
 
 // What the watches need of the local player: its property listeners and the notice families
 // they subscribe on it.
@@ -89,6 +92,11 @@ enum : std::uint32_t {
 // The three-property watch (skipping properties already listened to), then the physics notices.
 void WatchThreeProperties(Listener* listener);
 void UnwatchThreeProperties(Listener* listener);
+// The same watch of a given entity (an item a list shows): its place, owner and new-item flag,
+// then its physics notices; the unwatch drops those three and stops listening to the entity.
+// Nothing without the entity or the observer.
+void WatchThreeProperties(WorldEntity* entity, PropertyObserver* observer, ECM_Physics* physics);
+void UnwatchThreeProperties(WorldEntity* entity, PropertyObserver* observer, Listener* listener);
 void WatchSecondThreeProperties(Listener* listener);
 // The element's computed id, then 0x1000497F and 0x1000497E, each with flag 1.
 void WatchPairWithComputedId(Listener* listener, std::uint32_t computedId);

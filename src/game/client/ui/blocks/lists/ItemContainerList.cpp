@@ -14,8 +14,13 @@
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/records/plain/EntityTarget.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
+#include "game/client/ui/blocks/base/GameUIInlineOperations.h"
 #include "game/client/ui/blocks/slots/ItemSlotElement.h"
 #include "game/client/ui/blocks/services/text/ListSearchFilter.h"
+
+// An item's watch is the game UI's shared three-property watch.
+static_assert(ItemContainerList::kItemPlace == gameui::kWatchA1 && ItemContainerList::kItemOwner == gameui::kWatchA2 &&
+              ItemContainerList::kNewItemFlag == gameui::kWatchA3);
 
 std::uint32_t ItemBits(WorldEntity* item, PropertyID id)
 {
@@ -97,17 +102,12 @@ void ItemContainerList::Reset()
 
 void ItemContainerList::WatchItem(WorldEntity* item)
 {
-    if (item == nullptr) return;
-    for (PropertyID id : {kItemPlace, kItemOwner, kNewItemFlag}) EntityProperties::AddListener(item, id, this, false);
-    ECM_Physics::SubscribeToSource(AsNoticeEntity(item), ECM_Physics::kId_0000001F, this);
+    gameui::WatchThreeProperties(item, this, this);
 }
 
 void ItemContainerList::UnwatchItem(WorldEntity* item)
 {
-    if (item == nullptr) return;
-    EntityProperties::RemoveAllListeners(item, this);
-    ECM_Physics::UnsubscribeFromSource(AsNoticeEntity(item), ECM_Physics::kId_0000001F, this);
-    StopListening(AsNoticeEntity(item));
+    gameui::UnwatchThreeProperties(item, this, static_cast<ECM_Physics*>(this));
 }
 
 void ItemContainerList::OnChildAdded(WorldEntity* container, WorldEntity* item, std::int32_t)

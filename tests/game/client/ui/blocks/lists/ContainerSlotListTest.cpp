@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/client/ui/uiinput/UIInputRouter.h"
+#include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/access/EntityHierarchyAccess.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
@@ -268,6 +269,8 @@ TEST_F(ContainerSlots, aBoundListFollowsItsContainersItemsAsTheyComeMoveAndGo)
     list->Bind(bag->instanceID, kKind, false, 0);
     EXPECT_EQ(Slot(1)->GetItemId(), first->instanceID) << "what the container holds when bound";
     EXPECT_EQ(list->FindSlotOfItem(first->instanceID), Slot(1));
+    for (PropertyID id : {ItemContainerList::kItemPlace, ItemContainerList::kItemOwner, ItemContainerList::kNewItemFlag})
+        EXPECT_TRUE(EntityProperties::IsListening(first, list, id)) << std::hex << id;
 
     WorldEntity* second = Item(0x0300000000000102ull, kKind | 2);
     ASSERT_TRUE(AttachChild(bag, second, 1, nullptr));
@@ -282,6 +285,8 @@ TEST_F(ContainerSlots, aBoundListFollowsItsContainersItemsAsTheyComeMoveAndGo)
 
     ASSERT_TRUE(DetachFromParent(first));
     EXPECT_TRUE(Slot(1)->IsEmpty()) << "an item that leaves";
+    for (PropertyID id : {ItemContainerList::kItemPlace, ItemContainerList::kItemOwner, ItemContainerList::kNewItemFlag})
+        EXPECT_FALSE(EntityProperties::IsListening(first, list, id)) << "the leaving item is no longer watched";
     list->Reset();
     ASSERT_TRUE(AttachChild(bag, first, 1, nullptr));
     EXPECT_TRUE(Slot(1)->IsEmpty()) << "after the reset the list hears nothing";
