@@ -12,7 +12,11 @@
 #include "engine/shared/property/PropertyCollection.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/state/entities/EntityWatcher.h"
+#include "game/client/ui/blocks/base/GameUIInlineOperations.h"
 #include "game/client/ui/character/sheet/ElementListItems.h"
+
+// The panel meter's base and step are the game UI's clamped int properties.
+static_assert(OptionAllocationPanel::kMeterBase == gameui::kClampedIntA && OptionAllocationPanel::kMeterStep == gameui::kClampedIntB);
 
 namespace {
 
@@ -184,7 +188,8 @@ void OptionAllocationPanel::UpdatePanelMeter()
 {
     if (m_watched == nullptr || m_panelMeter == nullptr) return;
     float fill = 0.0f;
-    if (AllocationMeterFill(IntOf(*this, kMeterBase), IntOf(*this, kMeterStep), m_watched->GetCount(),
+    if (AllocationMeterFill(gameui::ReadClampedInt(this, kMeterBase), gameui::ReadClampedInt(this, kMeterStep),
+                            m_watched->GetCount(),
                             m_panelMeter->GetHeight(), true, fill))
         m_panelMeter->SetFloatProperty(kMeterFill, fill);
 }
