@@ -15,9 +15,13 @@
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
+#include "game/client/ui/blocks/base/GameUIInlineOperations.h"
 #include "game/client/ui/blocks/lists/ItemContainerList.h"
 #include "game/client/ui/blocks/slots/ItemSlotElement.h"
 #include "game/client/ui/items/containers/QuantityDialogs.h"
+
+// A made slot's label is the list's text property.
+static_assert(ItemContainerView::kSlotLabel == gameui::kTextProperty);
 
 namespace {
 
@@ -182,8 +186,7 @@ void ItemContainerView::FillSlots()
         case 3: id = kStyle3Slot; break;
         default: return;
         }
-        StringInfo label;
-        m_slotList->GetStringInfoProperty(kSlotLabel, label);
+        const StringInfo label = gameui::ReadTextProperty(m_slotList);
         for (std::uint32_t i = 0; i < count; ++i) {
             UIElement* made = ContainerServices().CreateSlot(kSlotLayout, id);
             ItemSlotElement* slot = AsSlot(made);

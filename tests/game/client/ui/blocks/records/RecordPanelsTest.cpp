@@ -29,6 +29,7 @@
 #include "game/client/ui/blocks/records/panels/TargetInfoText.h"
 #include "game/client/ui/blocks/records/panels/TrackedEntityCountPanel.h"
 #include "game/client/ui/blocks/records/panels/ElementGroupB.h"
+#include "game/client/ui/blocks/base/GameUIInlineOperations.h"
 #include "game/client/ui/blocks/records/panels/PlayerLevelText.h"
 #include "game/client/ui/blocks/records/panels/PlayerRefreshGroup.h"
 #include "game/client/ui/blocks/records/panels/PlayerRefreshTarget.h"
@@ -226,7 +227,10 @@ struct PanelWorld {
         controltest::AddControlProperties();
         RegisterGameUIFactories(&ui.World().Manager());
         ui.World().Manager().RegisterElementFactory(kRefreshTargetClass, &RefreshProbe::Make);
+        // The level text watches the player through the game UI's shared watches, as the program installs them.
+        LocalPlayerWatches::Set(&watches);
     }
+    ~PanelWorld() { LocalPlayerWatches::Set(nullptr); }
     // A bag whose array member names the ids given (0 for an id that names nothing).
     static PropertyValue Bag(PropertyID bagId, PropertyID arrayId, std::initializer_list<UIElementID> ids)
     {
@@ -251,6 +255,7 @@ struct PanelWorld {
     gameuitest::GameUIEntityWorld entities;
     gameuitest::GameUIElementWorld ui;
     FakePanelServices services{ui.World()};
+    EntityLocalPlayerWatches watches;
 };
 
 struct RecordPanelsFixture : ::testing::Test, PanelWorld {

@@ -27,7 +27,8 @@
 #include "engine/shared/emp/map/EnumMapper.h"
 
 // The shared mark of a list entry is the log entry's marker.
-static_assert(RecordLogPanel::kEntryMarker == gameui::kMarkedChild && RecordLogPanel::kHeldWatch == gameui::kRebindProperty);
+static_assert(RecordLogPanel::kEntryMarker == gameui::kMarkedChild && RecordLogPanel::kHeldWatch == gameui::kRebindProperty &&
+              RecordLogPanel::kSelection == gameui::kChildDataID);
 
 namespace {
 
@@ -54,12 +55,6 @@ bool RecordProperty(DID record, PropertyID id, PropertyValue& out)
 {
     PropertyCollection properties;
     return GetRecordScriptServices().LoadRecord(record, properties) && properties.Get(id, out);
-}
-
-DID EntryRecord(const UIElement* entry)
-{
-    DataID record;
-    return entry != nullptr && entry->GetDataIDProperty(RecordLogPanel::kSelection, record) ? record.did : InvalidDID;
 }
 
 } // namespace
@@ -369,7 +364,7 @@ void RecordLogPanel::PressActionButton()
 void RecordLogPanel::SelectEntry(UIElement* entry)
 {
     if (m_entryList == nullptr || m_detailsView == nullptr) return;
-    const DID record = EntryRecord(entry);
+    const DID record = gameui::GetChildDataID(entry);
     if (record != InvalidDID) {
         if (RecordRow* row = m_rows.Find(record)) row->isNew = false;
         gameui::SetChildVisibility(entry, false);

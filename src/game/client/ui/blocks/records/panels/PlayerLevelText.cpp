@@ -6,9 +6,12 @@
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "game/client/ui/blocks/base/ElementLookup.h"
-#include "game/client/ui/blocks/base/GameElementConstruction.h"
+#include "game/client/ui/blocks/base/GameUIInlineOperations.h"
 #include "game/client/ui/blocks/records/panels/RecordPanelServices.h"
 #include "game/client/ui/blocks/services/entity/EntityListenerRegistries.h"
+
+// The level is the property of the game UI's single watch.
+static_assert(PlayerLevelText::kLevel == gameui::kWatchSingle);
 
 PlayerLevelText::PlayerLevelText(LayoutDesc* layout, const ElementDesc& desc) : UIElement_Type14(layout, desc)
 {
@@ -51,8 +54,7 @@ bool PlayerLevelText::Attach()
     if (player->instanceID != m_playerId) {
         Unbind();
         m_playerId = player->instanceID;
-        SubscribeToPlayerPresence(*this, player);
-        EntityProperties::AddListener(player, kLevel, this, false);
+        gameui::WatchSingle(static_cast<ECM_Physics*>(this));
     }
     Refresh();
     return true;
