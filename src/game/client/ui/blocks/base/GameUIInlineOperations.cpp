@@ -169,6 +169,17 @@ void WatchSingle(Listener* listener)
     w->Watch(listener, kWatchSingle, 1);
 }
 
+void WatchWideProperties(Listener* listener)
+{
+    LocalPlayerWatches* w = Ready(listener);
+    if (w == nullptr) return;
+    w->WatchPhysics(listener);
+    w->Watch(listener, kWatchWideLevel, 1);
+    w->Watch(listener, kWatchWideBusy, 1);
+    w->Watch(listener, kWatchWideState, 0);
+    w->Watch(listener, kWatchWideTarget, 0);
+}
+
 void WatchPhysicsOnly(Listener* listener)
 {
     if (LocalPlayerWatches* w = Ready(listener)) w->WatchPhysics(listener);

@@ -77,6 +77,10 @@ enum : std::uint32_t {
     kWatchPair1 = 0x1000497F,
     kWatchPair2 = 0x1000497E,
     kWatchSingle = 0x10004CAA,
+    kWatchWideLevel = 0x10001011,
+    kWatchWideBusy = 0x10000C6E,
+    kWatchWideState = 0x100005D6,
+    kWatchWideTarget = 0x10000B18,
     kRebindProperty = 0x1000390D,
     kTextProperty = 0x100013B9,
     kClampedIntA = 0x10005BB2,
@@ -101,6 +105,10 @@ void WatchSecondThreeProperties(Listener* listener);
 // The element's computed id, then 0x1000497F and 0x1000497E, each with flag 1.
 void WatchPairWithComputedId(Listener* listener, std::uint32_t computedId);
 void WatchSingle(Listener* listener);
+// The wide watch's player part, in its order: the physics notices, 0x10001011 (flag 1), then
+// 0x10000C6E (flag 1), 0x100005D6 and 0x10000B18 (flag 0). The notice families between them are
+// the element's own.
+void WatchWideProperties(Listener* listener);
 void WatchPhysicsOnly(Listener* listener);
 // Watches (or stops watching) the stored id when it is not 0.
 void WatchStoredId(Listener* listener, std::uint32_t storedId, bool watch);

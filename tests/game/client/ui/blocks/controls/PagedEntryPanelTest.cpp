@@ -11,7 +11,9 @@
 #include "engine/shared/notice/support/NoticeTestSources.h"
 #include "game/client/notice/ServerNoticeDecoders.h"
 #include "engine/shared/property/MasterProperty.h"
+#include "engine/shared/entity/EntityProperties.h"
 #include "game/client/ui/GameUIClassRegistry.h"
+#include "game/client/ui/blocks/base/GameUIInlineOperations.h"
 #include "game/client/ui/blocks/controls/paged/PagedEntryPanel.h"
 #include "support/gameui/GameUITestKit.h"
 #include "support/script/ScriptStubProbe.h"
@@ -57,13 +59,24 @@ private:
     UIElement& m_element;
 };
 
+// The program's shared watches of the local player, installed for the fixture's life.
+struct InstalledPlayerWatches {
+    InstalledPlayerWatches() { LocalPlayerWatches::Set(&watches); }
+    ~InstalledPlayerWatches() { LocalPlayerWatches::Set(nullptr); }
+    EntityLocalPlayerWatches watches;
+};
+
 struct PagedEntryFixture : ::testing::Test {
     PagedEntryFixture()
     {
         RegisterGameUIFactories(&ui.World().Manager());
         const std::pair<PropertyID, PropertyType> defs[] = {{PagedEntryPanel::kEntryIds, PropertyType::Array},
                                                             {kEntryIdItem, PropertyType::Enum},
-                                                            {kSelection, PropertyType::Int}};
+                                                            {kSelection, PropertyType::Int},
+                                                            {PagedEntryPanel::kPlayerLevel, PropertyType::Int},
+                                                            {PagedEntryPanel::kBusy, PropertyType::Bool},
+                                                            {PagedEntryPanel::kPlayerState, PropertyType::Int},
+                                                            {PagedEntryPanel::kPlayerTarget, PropertyType::Int}};
         for (const auto& [id, type] : defs)
             if (MasterProperty::Get()->FindDefinition(id) == nullptr)
                 MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(id, type));
@@ -94,6 +107,7 @@ struct PagedEntryFixture : ::testing::Test {
     bool MarkerShown(int i) { return Entry(i)->FindDescendant(PagedEntryPanel::kEntryMarker)->IsVisible(); }
 
     NoticeTestSources sources;
+    InstalledPlayerWatches playerWatches;
     gameuitest::GameUIEntityWorld entities;
     gameuitest::GameUIElementWorld ui;
     WorldEntity* player = nullptr;
@@ -260,4 +274,13 @@ TEST_F(PagedEntryFixture, thePlayersNoticeOfItsScriptObjectsTextsNamesTheEntries
     EXPECT_TRUE(ECM_Game98::SendNoticeToSource_10000467(AsNoticeEntity(player), 5, &texts));
     ASSERT_EQ(panel->GetEntryTexts().size(), 2u);
     EXPECT_EQ(panel->GetEntryTexts()[1].GetText().GetView(), std::u16string_view(u"Sturdy"));
+}
+
+// The local player's arrival brings the shared wide watch: the level and the three state
+// properties the page reasons follow.
+TEST_F(PagedEntryFixture, theLocalPlayerBringsTheWideWatchOfItsFourProperties)
+{
+    for (PropertyID id : {PagedEntryPanel::kPlayerLevel, PagedEntryPanel::kBusy, PagedEntryPanel::kPlayerState,
+                          PagedEntryPanel::kPlayerTarget})
+        EXPECT_TRUE(EntityProperties::IsListening(player, panel, id)) << std::hex << id;
 }

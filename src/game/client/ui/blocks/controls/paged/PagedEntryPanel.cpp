@@ -12,8 +12,14 @@
 #include "engine/shared/entity/WorldEntity.h"
 #include "game/client/notice/ServerNoticeDecoders.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
+#include "game/client/ui/blocks/base/GameUIInlineOperations.h"
 #include "game/client/ui/blocks/services/element/ElementHelpers.h"
 #include "game/client/ui/blocks/services/text/GameUIText.h"
+
+// The player's properties the pages follow are the shared wide watch's.
+static_assert(PagedEntryPanel::kPlayerLevel == gameui::kWatchWideLevel && PagedEntryPanel::kBusy == gameui::kWatchWideBusy &&
+              PagedEntryPanel::kPlayerState == gameui::kWatchWideState &&
+              PagedEntryPanel::kPlayerTarget == gameui::kWatchWideTarget);
 
 namespace {
 
@@ -72,8 +78,8 @@ void PagedEntryPanel::OnEntityAttached(WorldEntity* entity)
 {
     if (entity == nullptr) return;
     m_player = entity->instanceID;
-    for (PropertyID id : {kPlayerState, kPlayerTarget, kBusy, kPlayerLevel})
-        EntityProperties::AddListener(entity, id, this, true);
+    // The binding hears the player's removal itself; the four properties are the shared wide watch's.
+    gameui::WatchWideProperties(static_cast<ECM_Client*>(this));
     ECM_Game98::SubscribeToSource(AsNoticeEntity(entity), ECM_Game98::kId_10000467, this);
 }
 
