@@ -1285,6 +1285,17 @@ TEST_F(ClientRun, badCommandLinesShouldFailWithCodeOneAndSayWhy)
         EXPECT_NE(output.find("account"), std::string::npos);
         EXPECT_NE((Log() + output).find("[205]"), std::string::npos) << c.text;
     }
+    // Asking for the option list is a failed parse with an empty message: the same report,
+    // the same code, so a launcher never takes it for a run.
+    const std::vector<std::vector<std::string>> listRequests = {
+        {"-?"}, {"/?"}, {"--?"}, {"-account", "a", "-host", "h", "-?help"}};
+    for (const auto& args : listRequests) {
+        EXPECT_EQ(Run(args), 1) << args.back();
+        const std::string both = Log() + Output();
+        EXPECT_NE(both.find("account"), std::string::npos) << args.back() << ": the option list";
+        EXPECT_NE(both.find("[205]"), std::string::npos) << args.back();
+        EXPECT_NE(both.find("Invalid Command-line"), std::string::npos) << args.back() << both;
+    }
 }
 
 TEST_F(ClientRun, anInaccessibleTicketShouldFailStartUpWithCodeOne)

@@ -444,9 +444,36 @@ TEST_F(TestWorldScenario, theSecondCharacterShouldWalkOnScreenWithThePositionUpd
     EXPECT_GT(placements, 10u);
 }
 
-// The mouse wheel steps the third-person camera's zoom: a few steps bring the view closer, so
-// the picture changes; a drag with the right button held then turns the camera around the
-// player.
+// Where pixels of a kind lie in a picture: how many, and the box around them.
+struct PixelSpread {
+    int count = 0;
+    int left = 1 << 20, top = 1 << 20, right = -1, bottom = -1;
+    int CentreX() const { return (left + right) / 2; }
+    int CentreY() const { return (top + bottom) / 2; }
+};
+PixelSpread FindPixels(const Picture& picture, const std::function<bool(const std::uint8_t*)>& wanted, int left = 0,
+                       int top = 0, int width = 1 << 20, int height = 1 << 20)
+{
+    PixelSpread spread;
+    for (int y = std::max(top, 0); y < top + height && y < picture.height; ++y)
+        for (int x = std::max(left, 0); x < left + width && x < picture.width; ++x)
+            if (wanted(picture.At(x, y))) {
+                ++spread.count;
+                spread.left = std::min(spread.left, x);
+                spread.top = std::min(spread.top, y);
+                spread.right = std::max(spread.right, x);
+                spread.bottom = std::max(spread.bottom, y);
+            }
+    return spread;
+}
+// The player's purple tunic as lit in the world (blue and red well above green).
+bool IsTunic(const std::uint8_t* bgr)
+{
+    return bgr[2] > 120 && bgr[0] > 150 && bgr[1] < 100;
+}
+// The mouse wheel steps the third-person camera's zoom: a few steps up bring the view closer,
+// so the player's tunic covers more of the picture; a drag with the right button held then
+// turns the camera around the player.
 TEST_F(TestWorldScenario, theWheelShouldZoomTheCameraAndARightButtonDragOrbitIt)
 {
     ASSERT_NO_FATAL_FAILURE(EnterWorld());
@@ -459,6 +486,9 @@ TEST_F(TestWorldScenario, theWheelShouldZoomTheCameraAndARightButtonDragOrbitIt)
     const Picture zoomed = Shot("after-zoom");
     ASSERT_FALSE(zoomed.bgr.empty());
     EXPECT_GT(testsupport::MeanDifference(before, zoomed, 0), kViewChanged) << "the wheel did not zoom";
+    // Up is in, as the README's key table has it.
+    EXPECT_GT(FindPixels(zoomed, IsTunic).count, FindPixels(before, IsTunic).count)
+        << "the wheel turned up took the camera away from the player";
     ASSERT_TRUE(testsupport::DragInWindow(m_display, m_window.id, 3, m_window.width / 2, m_window.height / 2,
                                           m_window.width / 4, 0));
     std::this_thread::sleep_for(1500ms);
@@ -494,33 +524,6 @@ TEST_F(TestWorldScenario, theWheelShouldZoomTheCameraAndARightButtonDragOrbitIt)
     EXPECT_GE(shows, 1u) << "the cursor did not come back after the mouse look";
 }
 
-// Where pixels of a kind lie in a picture: how many, and the box around them.
-struct PixelSpread {
-    int count = 0;
-    int left = 1 << 20, top = 1 << 20, right = -1, bottom = -1;
-    int CentreX() const { return (left + right) / 2; }
-    int CentreY() const { return (top + bottom) / 2; }
-};
-PixelSpread FindPixels(const Picture& picture, const std::function<bool(const std::uint8_t*)>& wanted, int left = 0,
-                       int top = 0, int width = 1 << 20, int height = 1 << 20)
-{
-    PixelSpread spread;
-    for (int y = std::max(top, 0); y < top + height && y < picture.height; ++y)
-        for (int x = std::max(left, 0); x < left + width && x < picture.width; ++x)
-            if (wanted(picture.At(x, y))) {
-                ++spread.count;
-                spread.left = std::min(spread.left, x);
-                spread.top = std::min(spread.top, y);
-                spread.right = std::max(spread.right, x);
-                spread.bottom = std::max(spread.bottom, y);
-            }
-    return spread;
-}
-// The player's purple tunic as lit in the world (blue and red well above green).
-bool IsTunic(const std::uint8_t* bgr)
-{
-    return bgr[2] > 120 && bgr[0] > 150 && bgr[1] < 100;
-}
 // The target marker's deep blue.
 bool IsMarkerBlue(const std::uint8_t* bgr)
 {

@@ -102,7 +102,7 @@ public:
     virtual bool ParseCommandLineText(const char* text, bool skipFirst);
 
     const RefString& GetError() const { return m_error; }
-    // The last parse stopped at a request for the option list ("-?"): no error of the user's.
+    // The last parse stopped at a request for the option list ("-?") rather than at a bad argument.
     bool IsHelpRequest() const { return m_helpRequested; }
     const RefString& GetPrefixes() const { return m_prefixes; }
     void SetPrefixes(const RefString& prefixes) { m_prefixes = prefixes; }

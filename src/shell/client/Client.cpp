@@ -243,8 +243,6 @@ void Client::PrintParserText(const RefString& text, int style)
 
 void Client::ReportCommandLineError()
 {
-    // The option list the user asked for is the answer, not an error.
-    if (IsHelpRequest()) return;
     // The localised message box; headless runs find its text in the log (and on a terminal).
     SetCoreMessagesOnDesktop(m_services->MessagesOnDesktop() && !m_headless && IsDisplayNamed());
     ShowCoreMessage(205);

@@ -75,10 +75,10 @@ int RunClientMain(int argc, const char* const* argv, const std::function<Client*
         return 1;
     client->MoveLogToUserFolder();
     if (!client->ParseCommandLine(argv, argc, true)) {
-        // "-?" lists the options and ends there, as asked.
-        const bool help = client->IsHelpRequest();
+        // "-?" is a failed parse too: it lists the options and ends with 1, which launchers
+        // read as "did not run".
         client->Release();
-        return help ? 0 : 1;
+        return 1;
     }
     if (client->Initialize()) {
         client->Run();

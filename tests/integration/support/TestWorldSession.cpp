@@ -639,7 +639,7 @@ constexpr std::uint32_t kHeldToggle = 1;
 // actions are those the player's movement input reads: 8 forward and 11 back (its first axis),
 // 15 and 4 to the right and left side (its second axis), 17 and 3 turning right and left (its
 // turn axis), 1 the jump (the player's script key 9 while held); the camera's own actions zoom
-// (94 in, 126 out), pitch (64 up, 93 down) and step the wheel (82, 83); the interface's actions
+// (94 in, 126 out), pitch (64 up, 93 down) and step the wheel (83 nearer, 82 farther); the interface's actions
 // confirm (162) and go back (145) as its dialogs and text fields hear them, and its right-button
 // action (76) held over the world looks around with the mouse, and its left button is the
 // interface's select action (86), which presses, clicks and drags its elements; 116 the screenshot;
@@ -668,7 +668,7 @@ constexpr DefaultBinding kDefaultBindings[] = {
     {14, 0x2A},               // Left Shift, held: walk (the movement at half speed) instead of run
     {64, 0xC9},  {93, 0xD1},  // Page Up, Page Down: the camera looks up, down
     {94, 0x0D},  {126, 0x0C}, // =, -: the camera zooms in, out
-    {82, kWheelUp}, {83, kWheelDown},
+    {83, kWheelUp}, {82, kWheelDown}, // the wheel: up zooms in (a step nearer), down out
     {kRightButtonAction, kRightButton}, // the right mouse button: held, the mouse looks around
     {162, 0x1C}, // Enter: confirm, open the chat line where the interface has one
     {145, 0x01}, // Escape: back, the menu

@@ -156,9 +156,9 @@ TEST_F(ClientMainTest, shouldExitOneOnBadOptionsOrNoObject)
     EXPECT_EQ(RunWith({"-debug", "0"}, [] { return nullptr; }), 1);
 }
 
-TEST_F(ClientMainTest, theOptionListShouldEndTheRunWithExitZero)
+TEST_F(ClientMainTest, theOptionListShouldEndTheRunWithExitOne)
 {
-    EXPECT_EQ(RunWith({"-debug", "0", "-?"}, [this] { return new LoggingClient(m_calls, true); }), 0);
+    EXPECT_EQ(RunWith({"-debug", "0", "-?"}, [this] { return new LoggingClient(m_calls, true); }), 1);
     EXPECT_EQ(m_calls, (CallLog{"parse", "release"}));
 }
 

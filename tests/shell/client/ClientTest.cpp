@@ -84,17 +84,14 @@ TEST_F(ClientTest, shouldRequireAnAccountNameAndThenAHost)
     EXPECT_STREQ(m_client->GetError().CStr(), "You must specify a host name");
 }
 
-TEST_F(ClientTest, theOptionListAskedForShouldBeNoCommandLineError)
+TEST_F(ClientTest, theOptionListAskedForShouldBeReportedAsAFailedParse)
 {
+    // A launcher tells "listed the options" from "ran" by the failed parse's report.
     EXPECT_FALSE(Parse({"-?"}));
     EXPECT_TRUE(m_client->IsHelpRequest());
-    EXPECT_NE(Output().find("--account"), std::string::npos) << "the option list is the answer";
-    EXPECT_EQ(m_sink->All().find("[205]"), std::string::npos) << m_sink->All();
-    EXPECT_EQ(m_sink->All().find("Invalid Command-line"), std::string::npos) << m_sink->All();
-    // A real error after it is one again.
-    EXPECT_FALSE(Parse({"-host", "h"}, false));
-    EXPECT_FALSE(m_client->IsHelpRequest());
+    EXPECT_NE(Output().find("--account"), std::string::npos) << "the option list is printed";
     EXPECT_NE(m_sink->All().find("[205]"), std::string::npos) << m_sink->All();
+    EXPECT_NE(m_sink->All().find("Invalid Command-line"), std::string::npos) << m_sink->All();
 }
 
 TEST_F(ClientTest, unknownOptionsShouldBeNamedButNotStopTheClient)
