@@ -1,7 +1,8 @@
 // A compiled script run on the natives the client's start-up list contributes: the monitor
 // tests of a world entity, an entity's own and place sources, its game component's script
 // events, its state message (sent through the movement report the start-up installs), a cell
-// request's carried object and a list filter reached through the abstract interface type.
+// request's carried object, a list filter reached through the abstract interface type and a
+// sub-record of movement parameters.
 // A native left without a handler stops the script, so a finished run shows it bound.
 #include <gtest/gtest.h>
 
@@ -10,8 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "core/math/Vec3.h"
 #include "core/serialize/ScriptImage.h"
 #include "engine/client/movement/CMovePredictionComponent.h"
+#include "engine/shared/entity/EntityParamBlock.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/creation/CellRequest.h"
 #include "engine/shared/interp/InterpScriptCall.h"
@@ -43,6 +46,7 @@ constexpr NativeCall kCalls[] = {
     {0x00E70009, 1}, // the entity's state message
     {0x002C0008, 2}, // the object a cell request carries
     {0x00A80001, 2}, // a list filter's property through the interface type
+    {0x0015001C, 2}, // the first sub-record of movement parameters
 };
 
 void WriteProgram(testsupport::ScriptAssembler& as)
@@ -149,6 +153,14 @@ std::string MissingNativeRuns()
     missing += Run(0x00A80001, {wrapped, 748});
     if (filter->propertyID != 748) missing += "the wrapped filter's property is not set\n";
     filter->Release();
+
+    const EntityParamBlock defaults;
+    const ScriptHandle params = interp_natives::NewValueObject(21, &defaults);
+    const Vec3 point{1.0f, 2.0f, 3.0f};
+    missing += Run(0x0015001C, {params, interp_natives::NewValueObject(211, &point)});
+    const ScriptObject* paramsObject = ReferenceTable::Instance().Lookup(params);
+    if (paramsObject == nullptr || static_cast<EntityParamBlock*>(paramsObject->payload)->subRecords[0].Empty())
+        missing += "the movement parameters hold no sub-record\n";
     return missing;
 }
 
