@@ -262,7 +262,8 @@ NativeStatus TargetObject(InterpCallContext* c)
 
 // 21.28-21.30: the sub-record takes a copy of the value the handle names (the value's own
 // clone, made afresh whether or not the sub-record held one). Only a value of a type that
-// copies by value can be held: an object shared by reference is refused.
+// copies by value can be held: an object shared by reference is refused, and so is a value
+// that names other script objects, which the collector would not see held here.
 template <std::size_t kIndex> NativeStatus CopySubRecord(InterpCallContext* c)
 {
     EntityParamBlock* block = Receiver<EntityParamBlock, kMoveParamsType>(c, 2);
@@ -270,7 +271,7 @@ template <std::size_t kIndex> NativeStatus CopySubRecord(InterpCallContext* c)
     if (block == nullptr || source == nullptr || source->payload == nullptr || source->descriptor == nullptr)
         return NativeStatus::Error;
     const ValueTypeDescriptor& type = *source->descriptor;
-    if (type.Clone == nullptr || type.Destroy == nullptr ||
+    if (type.Clone == nullptr || type.Destroy == nullptr || type.ForEachReference != nullptr ||
         !block->subRecords[kIndex].Assign(source->typeId, source->payload, type.Clone, type.Destroy))
         return NativeStatus::Error;
     return ReturnFromNative(c);

@@ -321,6 +321,8 @@ TEST_F(MovementParamNatives, eachSubRecordTakesItsOwnCopyOfTheValue)
     EXPECT_NE(copy.subRecords[0].Get(), Block().subRecords[0].Get());
     EXPECT_EQ((Vec3{9.0f, 9.0f, 9.0f}), *static_cast<const Vec3*>(copy.subRecords[0].Get()));
 
+    EXPECT_EQ(NativeStatus::Error, Set(29, {Handle(NewEmpty(interp_natives::kHandleArrayType))}))
+        << "a value naming other objects is not held where the collector cannot see it";
     EXPECT_EQ(NativeStatus::Error, Set(29, {Handle(-1)})) << "status 3 when the handle does not resolve";
     EXPECT_EQ(NativeStatus::Error, Set(29, {Handle(99999)}));
     EXPECT_TRUE(Block().subRecords[1].Empty());
