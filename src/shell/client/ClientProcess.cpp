@@ -146,6 +146,7 @@
 #include "engine/shared/interp/natives/service/WorldServiceNatives.h"
 #include "engine/shared/interp/natives/text/ScriptTextNatives.h"
 #include "engine/shared/interp/natives/entity/EntityNatives.h"
+#include "engine/shared/interp/natives/entity/WorldOperationHooks.h"
 #include "engine/shared/interp/natives/entity/MoveStatusNatives.h"
 #include "engine/shared/interp/natives/container/ContainerNatives.h"
 #include "engine/shared/logger/LoggerCommand.h"
@@ -517,6 +518,8 @@ void ClientProcessStartup(int argc, const char* const* argv, const ClientStartup
     // the player's predicted moves run on its movement controller component.
     InstallQueryServiceSurfaceProbe();
     InstallMovementComponentPrediction();
+    // A script's request for the entity's state message sends its movement report now.
+    WorldOperationHooks::Get().sendEntityState = &SendEntityMoveReport;
     // What the server's move state sets goes into the entity's own source as the server's write.
     SetServerPropertyApplier([](WorldEntity* entity, const PropertyValue& value) {
         CEntityPropertySource* source = GetClientPropertySource(entity);

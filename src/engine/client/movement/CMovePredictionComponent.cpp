@@ -315,6 +315,20 @@ void CMovePredictionComponent::Report(double time)
         g_reports->Send(moves, time, physicsMode);
 }
 
+void CMovePredictionComponent::ReportNow()
+{
+    if (m_entity == nullptr) return;
+    MovementEntityServices& services = GetMovementEntityServices();
+    Report(services.GetEntityTime(m_entity) - GetInterpolationDelay(services.GetLocalPlayer()));
+}
+
+void SendEntityMoveReport(WorldEntity* entity)
+{
+    EntityComponent* component =
+        entity != nullptr ? entity->GetComponent(CMovePredictionComponent::kComponentType) : nullptr;
+    if (auto* prediction = dynamic_cast<CMovePredictionComponent*>(component)) prediction->ReportNow();
+}
+
 void CMovePredictionComponent::ClearPendingMoves(bool keep)
 {
     if (keep) return;

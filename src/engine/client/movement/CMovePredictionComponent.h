@@ -96,6 +96,9 @@ protected:
     ~MoveReportSink() = default;
 };
 void SetMoveReportSink(MoveReportSink* sink) noexcept;
+// The report of the entity's movement state sent at once, for whoever asks outside the move
+// steps (a script's request); nothing for an entity without the component.
+void SendEntityMoveReport(WorldEntity* entity);
 // Asked with the four newest moves (oldest first) before a report goes out, after the sink
 // agreed; false keeps the report back. None installed: every report the sink wants goes.
 using MoveSendFilter = bool (*)(const std::array<PlayerMove, 4>& moves);
@@ -156,6 +159,9 @@ public:
     std::uint32_t GetLastAcknowledged() const noexcept { return m_lastAcknowledged; }
     std::uint32_t GetMoveCounter() const noexcept { return m_moveCounter; }
     void BindEntity(WorldEntity* entity) noexcept { m_entity = entity; }
+    // Reports the newest four moves now, outside a step, with the entity's current time (the
+    // report is sent only when the sink wants it, as after a step).
+    void ReportNow();
 
 private:
     ~CMovePredictionComponent() override = default;

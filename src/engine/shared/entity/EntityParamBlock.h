@@ -6,10 +6,11 @@
 //   - a new block holds the defaults the movement component expects: the six leading fields
 //     1.0, 0.09, 0, 0, 1.0, -1.0; no target; the four numeric fields -1.0, -1.0, 0, 0; an angle
 //     of 120 degrees; flags 0x1, 0x2, 0x20, 0x80 and 0x10000 to 0x80000;
-//   - copies share the interface object (one reference each) and nothing else;
-//   - Serialize writes and reads every member in declaration order, little-endian (the id
-//     list as its count, then the ids); a short read, or a count beyond the bytes left, leaves
-//     the archive in error.
+//   - copies share the interface object (one reference each) and clone the three optional
+//     sub-records a script copied in;
+//   - Serialize writes and reads every member but the interface object and the sub-records in
+//     declaration order, little-endian (the id list as its count, then the ids); a short read,
+//     or a count beyond the bytes left, leaves the archive in error.
 #pragma once
 
 #include <array>
@@ -22,6 +23,41 @@
 #include "engine/shared/position/Position.h"
 
 class Archive;
+
+// One of a block's optional sub-records: an owned copy of a script value, made and freed by
+// its value type's own operations (kept with it, so copies of the block clone it and nothing
+// else needs the type).
+class ParamSubRecord {
+public:
+    using CloneFn = void* (*)(const void* source);
+    using DestroyFn = void (*)(void* payload);
+
+    ParamSubRecord() = default;
+    ParamSubRecord(const ParamSubRecord& other)
+    {
+        Assign(other.m_type, other.m_payload, other.m_clone, other.m_destroy);
+    }
+    ParamSubRecord& operator=(const ParamSubRecord& other)
+    {
+        if (this != &other) Assign(other.m_type, other.m_payload, other.m_clone, other.m_destroy);
+        return *this;
+    }
+    ~ParamSubRecord() { Reset(); }
+
+    // Holds a clone of the source in place of what it held; a null source or a failed clone
+    // leaves it empty (false for the failure).
+    bool Assign(std::uint32_t type, const void* source, CloneFn clone, DestroyFn destroy);
+    void Reset() noexcept;
+    bool Empty() const noexcept { return m_payload == nullptr; }
+    std::uint32_t GetType() const noexcept { return m_type; }
+    const void* Get() const noexcept { return m_payload; }
+
+private:
+    std::uint32_t m_type = 0;
+    void* m_payload = nullptr;
+    CloneFn m_clone = nullptr;
+    DestroyFn m_destroy = nullptr;
+};
 
 class EntityParamBlock {
 public:
@@ -71,4 +107,6 @@ public:
     std::uint32_t flags = kDefaultFlags;
     std::uint32_t listKind = 0;
     std::vector<InstanceID> idList;
+    // Live state like the interface object: not part of the archive form.
+    std::array<ParamSubRecord, 3> subRecords;
 };

@@ -14,6 +14,7 @@
 #include "engine/shared/physics/movement/ControllerTypeClasses.h"
 #include "engine/shared/script/node/control/GameCallbackRegistry.h"
 #include "game/client/program/ProgramClientNeighbours.h"
+#include "game/client/program/DataFileObjectResolver.h"
 #include "game/client/program/ProgramDataCacheServices.h"
 #include "game/client/program/ProgramPerformanceReporting.h"
 #include "game/client/program/ProgramPorts.h"
@@ -503,6 +504,8 @@ DataFileCacheResult ProgramClientServices::InitDataFileCache(DataFileSettings& s
         return DataFileCacheResult::LanguageFailed;
     }
     m_cache = cache;
+    // The world natives' questions about data objects are answered from the files just opened.
+    DataFileObjectResolver::Install().SetCache(cache);
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "The data files are open from '%s' (%u archives)\n",
                      cache->GetDataDirectory().c_str(), cache->ArchiveCount());
     // Movies that UI states name by file are looked up beside the data files.
@@ -566,6 +569,7 @@ void ProgramClientServices::ShutdownDataFileCache()
         RemoveCacheListenerFrom(m_listeners, *m_listeners[m_listeners.Count() - 1]);
     m_cache->RemoveListener(m_events.get());
     m_cache->SaveAndCloseArchives();
+    DataFileObjectResolver::Install().SetCache(nullptr);
     m_cache->Release();
     m_cache = nullptr;
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "The data files are closed\n");

@@ -262,6 +262,23 @@ TEST_F(Prediction, aReportWithOnePendingMoveHoldsThreeDefaultMovesThenThatMove)
     EXPECT_EQ(reports.last[3].directionCode, 255u);
 }
 
+// Asked outside a step (a script's request for the entity's state), the entity's component
+// reports the same newest moves at once; an entity without the component sends nothing.
+TEST_F(Prediction, aReportAskedOutsideAStepCarriesTheNewestMoves)
+{
+    entity.AttachComponent(component);
+    ASSERT_TRUE(Record(255));
+    ASSERT_EQ(reports.sent, 1);
+    SendEntityMoveReport(&entity);
+    ASSERT_EQ(reports.sent, 2);
+    EXPECT_EQ(reports.last[3].sequence, 1u);
+    EXPECT_EQ(reports.last[3].directionCode, 255u);
+    WorldEntity other;
+    SendEntityMoveReport(&other);
+    SendEntityMoveReport(nullptr);
+    EXPECT_EQ(reports.sent, 2);
+}
+
 bool g_animatesPhysics = false;
 // As the console's "set" stores a typed value: through the bound variable's text.
 void SetIgnoring(const char* text)

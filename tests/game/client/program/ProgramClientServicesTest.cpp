@@ -58,6 +58,8 @@
 #include "engine/shared/entity/PropertySource.h"
 #include "engine/shared/entity/property/WorldProperties.h"
 #include "core/container/BitSet.h"
+#include "engine/shared/interp/ReferenceTable.h"
+#include "engine/shared/interp/natives/entity/WorldOperationHooks.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
@@ -188,10 +190,24 @@ TEST_F(ProgramServicesTest, theGeneratedDataSetShouldOpenAndCloseCleanly)
     EXPECT_EQ(registration.arguments[0], 5u);
     m_services->DataFileCacheFrameStep();
 
+    // The world natives' resolver answers about a data object from the files just opened.
+    DataObjectResolver* resolver = GetDataObjectResolver();
+    ASSERT_NE(resolver, nullptr);
+    ScriptObject fromData;
+    fromData.flags = ReferenceTable::kFlagFromDataId;
+    fromData.dataId = clcachetest::kMasterMap;
+    EXPECT_EQ(resolver->Ask(DataObjectResolver::kQuestion2, fromData), clcachetest::kMasterMap);
+    EXPECT_EQ(resolver->Ask(DataObjectResolver::kQuestion3, fromData), 1u) << "the general file holds the map";
+    EXPECT_EQ(resolver->Ask(DataObjectResolver::kQuestion9, fromData), kClientDefaultLanguage);
+    ScriptObject bound;
+    bound.dataId = clcachetest::kMasterMap;
+    EXPECT_EQ(resolver->Ask(DataObjectResolver::kQuestion2, bound), 0u) << "not made from a data id";
+
     m_services->ReleaseTextDataAndTaboo();
     EXPECT_FALSE(LanguageGrammar::IsLoaded());
     m_services->ShutdownDataFileCache();
     EXPECT_EQ(m_services->GetDataFileCache(), nullptr);
+    EXPECT_EQ(resolver->Ask(DataObjectResolver::kQuestion2, fromData), 0u) << "no files open";
     EXPECT_EQ(registration.GetOwner(), nullptr);
     EXPECT_FALSE(IsCLCacheReady());
     EXPECT_NE(m_sink->All().find("The data files are closed"), std::string::npos);

@@ -260,6 +260,23 @@ NativeStatus TargetObject(InterpCallContext* c)
     return ReturnFromNative(c);
 }
 
+// 21.28-21.30: the sub-record takes a copy of the value the handle names (the value's own
+// clone, made afresh whether or not the sub-record held one). Only a value of a type that
+// copies by value can be held: an object shared by reference is refused, and so is a value
+// that names other script objects, which the collector would not see held here.
+template <std::size_t kIndex> NativeStatus CopySubRecord(InterpCallContext* c)
+{
+    EntityParamBlock* block = Receiver<EntityParamBlock, kMoveParamsType>(c, 2);
+    const ScriptObject* source = ReferenceTable::Instance().Lookup(InterpArgHandle(c, 2));
+    if (block == nullptr || source == nullptr || source->payload == nullptr || source->descriptor == nullptr)
+        return NativeStatus::Error;
+    const ValueTypeDescriptor& type = *source->descriptor;
+    if (type.Clone == nullptr || type.Destroy == nullptr || type.ForEachReference != nullptr ||
+        !block->subRecords[kIndex].Assign(source->typeId, source->payload, type.Clone, type.Destroy))
+        return NativeStatus::Error;
+    return ReturnFromNative(c);
+}
+
 // -1 clears the object; any other handle must name an interface value.
 NativeStatus SetAnswerObject(InterpCallContext* c)
 {
@@ -357,6 +374,9 @@ const interp_natives::NativeRow kRecordRows[] = {
     {MakeNativeId(21, 25), &SetParamFlag<0x2000>},
     {MakeNativeId(21, 26), &SetParamFlag<0x800>},
     {MakeNativeId(21, 27), &SetParamFlag<0x400>},
+    {MakeNativeId(21, 28), &CopySubRecord<0>},
+    {MakeNativeId(21, 29), &CopySubRecord<1>},
+    {MakeNativeId(21, 30), &CopySubRecord<2>},
     {MakeNativeId(21, 31), &SetParamFlag<0x10000>},
     {MakeNativeId(21, 32), &SetParamFlag<0x8000>},
     {MakeNativeId(21, 35), &StoreParamWord<&EntityParamBlock::numeric, 2>},

@@ -24,6 +24,7 @@ constexpr std::uint32_t kCounterType = 149;
 constexpr std::uint32_t kTimerType = 150;
 constexpr std::uint32_t kSphereType = 192;
 constexpr std::uint32_t kListFilterType = 193;
+constexpr std::uint32_t kWrappedInterfaceType = 168;
 
 // The record's object as T (one reference, released with the holder), or empty.
 template <class T> InterfaceHolder<T> Record(InterpCallContext* c, std::uint32_t typeId, REFIID iid)
@@ -158,6 +159,17 @@ NativeStatus FilterProperty(InterpCallContext* c)
     return ReturnFromNative(c);
 }
 
+// 168.1: the property word of a list filter reached through the abstract interface type,
+// which wraps whatever object a native handed out; only a filter answers.
+NativeStatus WrappedFilterProperty(InterpCallContext* c)
+{
+    const InterfaceHolder<ListFilterControl> filter =
+        Record<ListFilterControl>(c, kWrappedInterfaceType, ListFilterControl::InterfaceId);
+    if (!filter) return NativeStatus::Error;
+    filter->SetPropertyID(static_cast<PropertyID>(InterpArgWord(c, 2)));
+    return ReturnFromNative(c);
+}
+
 // The id comes in two slots, the high word first.
 template <void (ListFilterControl::*Op)(InstanceID)> NativeStatus FilterId(InterpCallContext* c)
 {
@@ -182,6 +194,7 @@ constexpr NativeRow kEngineObjectRecordRows[] = {
     {0x00C00003, Checked<2, SphereFourWords>},
     {0x00C10001, Checked<2, FilterWord<&ListFilterControl::SetTypeMask>>},
     {0x00C10002, Checked<2, FilterProperty>},
+    {0x00A80001, Checked<2, WrappedFilterProperty>},
     {0x00C10003, Checked<2, FilterWord<&ListFilterControl::SetBitMask>>},
     {0x00C10004, Checked<3, FilterId<&ListFilterControl::AddIgnored>>},
     {0x00C10005, Checked<3, FilterId<&ListFilterControl::RemoveIgnored>>},

@@ -1,8 +1,9 @@
 // Natives of class 169: properties of the object a handle names (read from the property object
 // of an object made from a data id, read and written on the engine object bound to any other
 // script object), of the world and of an entity found by its instance id, and the property
-// watches of an entity's game component; the world override table writes (3760.4, 3760.5) and
-// the reserved owner word (69.1, 69.2).
+// watches of an entity's game component, the entity's own and place sources reached directly
+// and its game component's script events; the world override table writes (3760.4, 3760.5)
+// and the reserved owner word (69.1, 69.2).
 //
 // A handle that names no object is status 3; every other failure (unknown ID, another value
 // type, a missing entity or service) is a false result or nothing, with reference arguments
@@ -14,9 +15,11 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/EntityPropertyShortcuts.h"
+#include "engine/shared/entity/PropertySource.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/component/game/GameComponent.h"
 #include "engine/shared/entity/property/WorldProperties.h"
+#include "engine/shared/interp/InterpDataPackage.h"
 #include "engine/shared/interp/SavedState.h"
 #include "engine/shared/interp/natives/entity/EntityNatives.h"
 #include "engine/shared/interp/natives/entity/OwnerProperties.h"
@@ -212,6 +215,70 @@ NativeStatus ListenWithGameComponent(InterpCallContext* c)
     GameComponent* component = entity != nullptr ? FindGameComponent(entity) : nullptr;
     return ReturnBool(c, component != nullptr &&
                              EntityProperties::AddListener(entity, InterpArgWord(c, 2), component, false));
+}
+
+// The property source a component of the bound engine object answers through; null for objects
+// made from a data id and for an entity without that component.
+PropertySource* BoundComponentSource(InterpCallContext* c, std::uint32_t componentType)
+{
+    WorldEntity* entity = BoundEntity(c);
+    EntityComponent* component = entity != nullptr ? entity->GetComponent(componentType) : nullptr;
+    return component != nullptr ? component->GetPropertySource() : nullptr;
+}
+
+// 169.9: the entity's own source (component 24) takes the object's values, a whole collection
+// or a single value; an entry without an object passes none.
+NativeStatus StoreInEntitySource(InterpCallContext* c)
+{
+    if (!Resolves(c, 1) || !Resolves(c, 2)) return NativeStatus::Error;
+    PropertySource* source = BoundComponentSource(c, 24);
+    if (source == nullptr) return ReturnBool(c, false);
+    if (const auto* values = ResolveArgumentHandleAs<PropertyCollection>(c, 2, kPropertyCollectionType))
+        return ReturnBool(c, source->SetAll(*values));
+    if (const PropertyValue* value = ResolvePropertyValueArg(c, 2))
+        return ReturnBool(c, value->IsBound() && source->Set(*value));
+    return ReturnBool(c, false);
+}
+
+// 169.10: what the entity has because of where it is (component 26) read into the object: the
+// value of the property a value object is bound to, or every such property into a collection.
+NativeStatus ReadFromVolumeSource(InterpCallContext* c)
+{
+    if (!Resolves(c, 1)) return NativeStatus::Error;
+    auto* values = ResolveArgumentHandleAs<PropertyCollection>(c, 2, kPropertyCollectionType);
+    PropertyValue* value = values == nullptr ? ResolvePropertyValueArg(c, 2) : nullptr;
+    if (values == nullptr && value == nullptr) return NativeStatus::Error;
+    PropertySource* source = BoundComponentSource(c, 26);
+    if (source == nullptr) return ReturnBool(c, false);
+    if (values != nullptr) {
+        PropertyCollection read;
+        const bool ok = source->GetAll(read);
+        if (ok) values->Assign(read);
+        return ReturnBool(c, ok);
+    }
+    if (!value->IsBound()) return ReturnBool(c, false);
+    PropertyValue read;
+    const bool ok = source->Inq(value->GetPropertyID(), read);
+    if (ok) *value = read;
+    return ReturnBool(c, ok);
+}
+
+// 169.68: the entity's game component runs its script event `word` with the saved-state blob's
+// bytes as the event's package (-1 passes none). Objects made from a data id have no component.
+NativeStatus RunEntityScriptEvent(InterpCallContext* c)
+{
+    if (!Resolves(c, 1)) return NativeStatus::Error;
+    InterfaceHolder<InterpDataPackage> package;
+    if (InterpArgHandle(c, 3) != kNullScriptHandle) {
+        auto* blob = ResolveArgumentHandleAs<ScriptStateBlob>(c, 3, kStateBlobType);
+        if (blob == nullptr) return NativeStatus::Error;
+        package.Attach(MakePackageFromScriptBlob(*blob));
+        if (package.Get() == nullptr) return NativeStatus::Error;
+    }
+    WorldEntity* entity = BoundEntity(c);
+    if (GameComponent* component = entity != nullptr ? FindGameComponent(entity) : nullptr)
+        component->ScheduleScriptEvent(InterpArgWord(c, 2), package.Get(), 0.0);
+    return ReturnFromNative(c);
 }
 
 // 169.73: the kind-4 source's flag for the property.
@@ -428,6 +495,9 @@ constexpr NativeRow kObjectPropertyRows[] = {
     {0x00A90004, Checked<3, ReadWholeValue>},
     {0x00A90007, Checked<3, ReadFirstSource>},
     {0x00A90008, Checked<2, CollectFirstSourceNative>},
+    {0x00A90009, Checked<2, StoreInEntitySource>},
+    {0x00A9000A, Checked<2, ReadFromVolumeSource>},
+    {0x00A90044, Checked<3, RunEntityScriptEvent>},
     {0x00A90016, Checked<3, AccountInq<255>>},
     {0x00A90017, Checked<3, AccountInq<0>>},
     {0x00A90018, Checked<3, AccountInq<1>>},

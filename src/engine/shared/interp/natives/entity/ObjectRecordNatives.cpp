@@ -5,6 +5,7 @@
 #include "engine/shared/entity/creation/CellRequest.h"
 #include "engine/shared/interp/natives/entity/EntityNatives.h"
 #include "engine/shared/interp/values/ContextMenu.h"
+#include "engine/shared/interp/values/PersistentObjectValue.h"
 #include "engine/shared/objdesc/VisualDesc.h"
 #include "engine/shared/physics/world/ObjectFilter.h"
 
@@ -43,6 +44,27 @@ NativeStatus SetLocation(InterpCallContext* c)
     const Position* where = ResolveArgumentHandleAs<Position>(c, 2, kPositionType);
     if (r == nullptr || where == nullptr) return NativeStatus::Error;
     r->location.CopyLocation(*where);
+    return ReturnFromNative(c);
+}
+
+// 44.8: the record's attached object becomes the one the handle holds (-1 detaches it). Only
+// an object the record can write into its archive form is taken.
+NativeStatus SetAttachedObject(InterpCallContext* c)
+{
+    CellRequest* r = Request(c);
+    if (r == nullptr) return NativeStatus::Error;
+    const ScriptHandle handle = InterpArgHandle(c, 2);
+    if (handle == kNullScriptHandle) {
+        r->object.Reset();
+        return ReturnFromNative(c);
+    }
+    const ScriptObject* object = ReferenceTable::Instance().Lookup(handle);
+    if (object == nullptr || object->payload == nullptr || object->descriptor == nullptr ||
+        object->descriptor->Serialize != &SerializePersistentValue)
+        return NativeStatus::Error;
+    InterfaceHolder<SerializableObject> held;
+    if (FAILED(held.QueryFromPointer(static_cast<IUnknown*>(object->payload))) || !held) return NativeStatus::Error;
+    r->object = held;
     return ReturnFromNative(c);
 }
 
@@ -119,6 +141,7 @@ constexpr NativeRow kObjectRecordRows[] = {
     {0x002C0004, Checked<1, SetKind<3>>},
     {0x002C0005, Checked<2, SetFirstOption>},
     {0x002C0006, Checked<2, SetLocation>},
+    {0x002C0008, Checked<2, SetAttachedObject>},
     {0x002B0001, Checked<3, SetFilterMask>},
     {0x00570001, Checked<3, SetFilterId>},
     {0x00020004, Checked<1, MenuId>},

@@ -432,6 +432,18 @@ NativeStatus CountMonitorsSeeing(InterpCallContext* c)
     return ReturnInt(c, static_cast<std::int32_t>(monitor_script::CountMonitorsSeeing(owner, object)));
 }
 
+// 128.8: whether any of the entity's monitors sees the object; 128.12 the other way round,
+// whether any of the object's monitors sees the entity.
+template <bool kEntitySees> NativeStatus MonitorSees(InterpCallContext* c)
+{
+    WorldEntity* owner = Owner(c);
+    auto* object = static_cast<WorldEntity*>(ResolveArgumentEntity(c, 2));
+    if (owner == nullptr || object == nullptr) return NativeStatus::Error;
+    const std::uint32_t count = kEntitySees ? monitor_script::CountMonitorsSeeing(owner, object)
+                                            : monitor_script::CountMonitorsSeeing(object, owner);
+    return ReturnBool(c, count != 0);
+}
+
 NativeStatus ListMonitorHandlesSeeing(InterpCallContext* c)
 {
     WorldEntity* owner = Owner(c);
@@ -676,6 +688,8 @@ constexpr NativeRow kPhysicsQueryRows[] = {
     {0x0080000E, Checked<3, FindMonitorHandle>},
     {0x0080000F, Checked<2, ListMonitorHandles>},
     {0x00800007, Checked<2, CountMonitorsSeeing>},
+    {0x00800008, Checked<2, MonitorSees<true>>},
+    {0x0080000C, Checked<2, MonitorSees<false>>},
     {0x0080000A, Checked<3, ListMonitorHandlesSeeing>},
     {0x0080000D, Checked<2, CollectOwnersSeeing>},
     {0x00370001, Checked<2, DetectNow>},

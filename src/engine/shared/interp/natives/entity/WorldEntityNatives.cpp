@@ -59,8 +59,10 @@ NativeStatus SendEntityState(InterpCallContext* c)
 {
     if (ReferenceTable::Instance().Lookup(InterpArgHandle(c, 1)) == nullptr) return NativeStatus::Error;
     auto* entity = static_cast<WorldEntity*>(ResolveArgumentEntity(c, 1));
-    if (entity == nullptr) return ReturnBool(c, false);
-    if (const auto& send = WorldOperationHooks::Get().sendEntityState) send(entity);
+    // Without a sender nothing goes out, and the script is not told that it did.
+    const auto& send = WorldOperationHooks::Get().sendEntityState;
+    if (entity == nullptr || !send) return ReturnBool(c, false);
+    send(entity);
     return ReturnBool(c, true);
 }
 

@@ -297,6 +297,37 @@ TEST_F(MovementParamNatives, theAnswerObjectIsReplacedWithOneReferenceAndCleared
     EXPECT_EQ(before, first.refs);
 }
 
+// 21.28-21.30 each copy a value into their own sub-record, cloned (a later change of the
+// source does not reach it), again as a fresh copy; a copy of the block clones them too.
+TEST_F(MovementParamNatives, eachSubRecordTakesItsOwnCopyOfTheValue)
+{
+    const ScriptHandle first = NewValue(211, Vec3{1.0f, 2.0f, 3.0f});
+    const ScriptHandle second = NewValue(211, Vec3{4.0f, 5.0f, 6.0f});
+    ASSERT_EQ(NativeStatus::Done, Set(28, {Handle(first)}));
+    ASSERT_EQ(NativeStatus::Done, Set(30, {Handle(second)}));
+    const auto held = [&](std::size_t index) { return *static_cast<const Vec3*>(Block().subRecords[index].Get()); };
+    ASSERT_FALSE(Block().subRecords[0].Empty());
+    EXPECT_TRUE(Block().subRecords[1].Empty());
+    EXPECT_EQ(211u, Block().subRecords[2].GetType());
+    EXPECT_EQ((Vec3{1.0f, 2.0f, 3.0f}), held(0));
+    EXPECT_EQ((Vec3{4.0f, 5.0f, 6.0f}), held(2));
+    Payload<Vec3>(first) = Vec3{9.0f, 9.0f, 9.0f};
+    EXPECT_EQ((Vec3{1.0f, 2.0f, 3.0f}), held(0)) << "a copy, not the source";
+    ASSERT_EQ(NativeStatus::Done, Set(28, {Handle(first)}));
+    EXPECT_EQ((Vec3{9.0f, 9.0f, 9.0f}), held(0)) << "copied into the held sub-record";
+
+    const EntityParamBlock copy = Block();
+    ASSERT_FALSE(copy.subRecords[0].Empty());
+    EXPECT_NE(copy.subRecords[0].Get(), Block().subRecords[0].Get());
+    EXPECT_EQ((Vec3{9.0f, 9.0f, 9.0f}), *static_cast<const Vec3*>(copy.subRecords[0].Get()));
+
+    EXPECT_EQ(NativeStatus::Error, Set(29, {Handle(NewEmpty(interp_natives::kHandleArrayType))}))
+        << "a value naming other objects is not held where the collector cannot see it";
+    EXPECT_EQ(NativeStatus::Error, Set(29, {Handle(-1)})) << "status 3 when the handle does not resolve";
+    EXPECT_EQ(NativeStatus::Error, Set(29, {Handle(99999)}));
+    EXPECT_TRUE(Block().subRecords[1].Empty());
+}
+
 TEST_F(MovementParamNatives, badReceiversAndArgumentsAreRefusedWithNothingChanged)
 {
     const ScriptHandle notABlock = NewValue(211, Vec3{});

@@ -110,6 +110,16 @@ TEST_F(EngineObjectRecordNatives, listFilterMasksPropertyAndIdLists)
     ASSERT_EQ(NativeStatus::Done, Call(0x00C10007, Slots{Handle(record)} + id));
     EXPECT_EQ(0u, filter->ignored.Count());
     EXPECT_EQ(0u, filter->neverIgnored.Count());
+
+    // The same filter wrapped as the abstract interface type takes its property word (168.1);
+    // a wrapped object that is no filter is refused.
+    const ScriptHandle wrapped = Hold(168, static_cast<ListFilterControl*>(filter));
+    ASSERT_EQ(NativeStatus::Done, Call(0x00A80001, {Handle(wrapped), Word(363)}));
+    EXPECT_EQ(363u, filter->propertyID);
+    EXPECT_EQ(NativeStatus::Error, Call(0x00A80001, {Handle(record), Word(1)})) << "168.1 takes only its own type";
+    auto* counter = new PerfCounter();
+    EXPECT_EQ(NativeStatus::Error, Call(0x00A80001, {Handle(Hold(168, counter)), Word(1)}));
+    counter->Release();
     filter->Release();
 }
 

@@ -51,6 +51,24 @@ TEST_F(ObjectRecordNatives, aCellRequestTakesItsModeOptionAndLocation)
     EXPECT_EQ(NativeStatus::Error, Call(0x002C0006, {Handle(h), Handle(h)})) << "a request is no position";
 }
 
+// 44.8 attaches the object a persistent value holds (the one the request writes into its
+// archive form); -1 detaches it, and a plain record is refused.
+TEST_F(ObjectRecordNatives, aCellRequestTakesTheObjectItCarries)
+{
+    const ScriptHandle h = NewValue(44, CellRequest());
+    const ScriptHandle filter = NewEmpty(43);
+    ASSERT_NE(kNullScriptHandle, filter);
+    ASSERT_TRUE(Returned(Call(0x002C0008, {Handle(h), Handle(filter)}), 0));
+    ASSERT_TRUE(Payload<CellRequest>(h).object);
+    EXPECT_EQ(static_cast<SerializableObject*>(Held<PropertyBits64Filter>(filter)),
+              Payload<CellRequest>(h).object.Get());
+    EXPECT_EQ(NativeStatus::Error, Call(0x002C0008, {Handle(h), Handle(NewValue(160, Position()))}))
+        << "a position is no object the request can carry";
+    EXPECT_TRUE(Payload<CellRequest>(h).object) << "kept when refused";
+    ASSERT_TRUE(Returned(Call(0x002C0008, {Handle(h), Handle(kNullScriptHandle)}), 0));
+    EXPECT_FALSE(Payload<CellRequest>(h).object);
+}
+
 TEST_F(ObjectRecordNatives, theFiltersTakeTheir64BitValue)
 {
     const ScriptHandle bits = NewEmpty(43);

@@ -315,7 +315,7 @@ TEST_F(PhysicsQueryNatives, aWaitingQueryIsCalledBackByTheCompletionMessageToIts
 {
     RegisterQueryCompletionClasses();
     RegisterPhysicsQueryService();
-    InstallQueryCallbackRunner();
+    interp_natives::InstallQueryCallbackRunner();
     auto* dispatcher = new MessageDispatcher();
     SetMessageSink(dispatcher);
     WorldEntity owner;
@@ -499,8 +499,24 @@ TEST_F(MonitorNatives, anEntityAsksWhichOfItsMonitorsSeeAnObjectAndWhoSeesItself
     EXPECT_EQ(0, Result().AsInt()) << "nothing sees the owner";
     EXPECT_EQ(2u, listed.Count());
 
+    // 128.8 asks whether the entity sees the object, 128.12 whether the object sees the entity.
+    const struct {
+        NativeId id;
+        ScriptHandle entity, object;
+        int sees;
+    } kSees[] = {{0x00800008, owner, seen, 1},
+                 {0x00800008, seen, owner, 0},
+                 {0x0080000C, seen, owner, 1},
+                 {0x0080000C, owner, seen, 0}};
+    for (const auto& k : kSees) {
+        ASSERT_TRUE(Returned(Call(k.id, {Handle(k.entity), Handle(k.object)}), 1)) << std::hex << k.id;
+        EXPECT_EQ(k.sees, Result().AsInt()) << std::hex << k.id;
+    }
+
     const ScriptHandle record = NewEmpty(127);
     EXPECT_EQ(NativeStatus::Error, Call(0x00800007, {Handle(owner), Handle(record)})) << "a record is no entity";
+    EXPECT_EQ(NativeStatus::Error, Call(0x00800008, {Handle(owner), Handle(record)}));
+    EXPECT_EQ(NativeStatus::Error, Call(0x0080000C, {Handle(record), Handle(seen)}));
     EXPECT_EQ(NativeStatus::Error, Call(0x0080000A, {Handle(owner), Handle(seen), Handle(owners)}))
         << "not a word array";
     EXPECT_EQ(NativeStatus::Error, Call(0x0080000D, {Handle(seen), Handle(handles)})) << "not a 64-bit array";

@@ -7,15 +7,19 @@
 #include <memory>
 #include <vector>
 
-#include "engine/shared/entity/EntityLookup.h"
 #include "core/object/ServiceRegistry.h"
-#include "engine/shared/entity/creation/EntityConstructionRequest.h"
+#include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/entity/PropertySource.h"
 #include "engine/shared/entity/WorldEntity.h"
-#include "engine/shared/entity/creation/WorldEntityFactory.h"
 #include "engine/shared/entity/component/game/GameComponent.h"
+#include "engine/shared/entity/creation/EntityConstructionRequest.h"
+#include "engine/shared/entity/creation/WorldEntityFactory.h"
 #include "engine/shared/entity/support/EntityTestWorld.h"
+#include "engine/shared/interp/InterpDataPackage.h"
 #include "engine/shared/interp/InterpScriptCall.h"
+#include "engine/shared/interp/SavedState.h"
 #include "engine/shared/interp/natives/entity/WorldOperationHooks.h"
+#include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "engine/shared/stringtable/StringInfoVariable.h"
 
@@ -30,12 +34,59 @@ struct Feedback {
     std::u16string text;
 };
 
+// A game component that keeps the script events it is asked to run and the bytes of their
+// packages.
+class EventKeepingGameComponent final : public GameComponent {
+public:
+    struct Event {
+        std::uint32_t id;
+        std::vector<std::uint8_t> bytes;
+        bool hasPackage;
+    };
+    void ScheduleScriptEvent(std::uint32_t eventId, InterpDataPackage* data, double) override
+    {
+        events.push_back({eventId, data != nullptr ? data->GetBytes() : std::vector<std::uint8_t>{}, data != nullptr});
+    }
+    std::vector<Event> events;
+};
+
+// A property source in one of the entity's source slots, over a plain collection.
+class CollectionSourceComponent final : public EntityComponentBase, public PropertySource {
+public:
+    explicit CollectionSourceComponent(std::uint32_t type) : m_type(type) {}
+    std::uint32_t GetComponentType() override { return m_type; }
+    const GUID* GetClassID() override { return &kNoClass; }
+    void Serialize(Archive&) override {}
+    PropertySource* GetPropertySource() override { return this; }
+    bool IsWritable() override { return true; }
+    void SerializeProperties(Archive&) override {}
+    RefString& Describe(RefString& out) override { return out; }
+    bool Has(PropertyID id) override { return values.Contains(id); }
+    bool Remove(PropertyID) override { return false; }
+    bool Inq(PropertyID id, PropertyValue& out) override { return values.Get(id, out); }
+    bool GetAll(PropertyCollection& out) override { return out.Assign(values); }
+    bool Set(const PropertyValue& value) override { return values.Set(value); }
+    bool SetAll(const PropertyCollection& all) override { return values.Assign(all); }
+    std::uint32_t GetKind() override { return 0; }
+    bool AddListener(PropertyID, PropertyObserver*, bool) override { return false; }
+    bool RemoveListener(PropertyID, PropertyObserver*) override { return false; }
+    bool RemoveAllListeners(PropertyObserver*) override { return false; }
+    bool GetListenedIDs(PropertyObserver*, Buffer<PropertyID>&) override { return false; }
+    bool IsListening(PropertyObserver*, PropertyID) override { return false; }
+
+    PropertyCollection values;
+
+private:
+    static constexpr GUID kNoClass{};
+    std::uint32_t m_type;
+};
+
 // Entities with a game component, found by their InstanceID as the world finds them.
 class PlayerFactory final : public WorldEntityFactory {
 protected:
     HRESULT CreateComponents(EntityConstructionRequest& request, std::int32_t) override
     {
-        auto* component = new GameComponent();
+        auto* component = new EventKeepingGameComponent();
         request.entity->AttachComponent(component);
         component->Release();
         return S_OK;
@@ -218,6 +269,89 @@ TEST_F(WorldEntityNatives, theStateMessageGoesForAnEntityAndAMissingEntityIsFals
     EXPECT_EQ(0, Result().AsInt());
     EXPECT_EQ(std::vector<WorldEntity*>{player}, sentFor);
     EXPECT_EQ(NativeStatus::Error, Call(0x00E70009, {Handle(kNullScriptHandle)}));
+    // Nothing can go out without a sender, and the script is told so.
+    WorldOperationHooks::Get().sendEntityState = nullptr;
+    ASSERT_TRUE(Returned(Call(0x00E70009, {Handle(playerHandle)}), 1));
+    EXPECT_EQ(0, Result().AsInt());
+    EXPECT_EQ(1u, sentFor.size());
+}
+
+// 169.9 gives the entity's own source (slot 24) a collection or a value, 169.10 reads what its
+// place source (slot 26) has into a value or a collection; without the component, or for an
+// object made from a data id, both are false.
+TEST_F(WorldEntityNatives, theOwnAndPlaceSourcesAreReachedThroughTheirSlots)
+{
+    const ScriptHandle value = NewValue(interp_natives::kPropertyValueType, proptest::IntValue(proptest::kCount, 9));
+    ASSERT_TRUE(Returned(Call(0x00A90009, {Handle(playerHandle), Handle(value)}), 1));
+    EXPECT_EQ(0, Result().AsInt()) << "no entity source yet";
+    ASSERT_TRUE(Returned(Call(0x00A9000A, {Handle(playerHandle), Handle(value)}), 1));
+    EXPECT_EQ(0, Result().AsInt()) << "no place source yet";
+
+    auto* own = new CollectionSourceComponent(24);
+    auto* place = new CollectionSourceComponent(26);
+    player->AttachComponent(own);
+    player->AttachComponent(place);
+    ASSERT_TRUE(Returned(Call(0x00A90009, {Handle(playerHandle), Handle(value)}), 1));
+    EXPECT_EQ(1, Result().AsInt());
+    std::int32_t stored = 0;
+    PropertyValue read;
+    EXPECT_TRUE(own->values.Get(proptest::kCount, read) && read.GetInt(stored) && stored == 9);
+
+    PropertyCollection several;
+    several.Set(proptest::IntValue(proptest::kHealth, 40));
+    const ScriptHandle collection = NewValue(interp_natives::kPropertyCollectionType, several);
+    ASSERT_TRUE(Returned(Call(0x00A90009, {Handle(playerHandle), Handle(collection)}), 1));
+    EXPECT_EQ(1, Result().AsInt());
+    EXPECT_TRUE(own->values.Contains(proptest::kHealth));
+
+    place->values.Set(proptest::IntValue(proptest::kCount, 31));
+    ASSERT_TRUE(Returned(Call(0x00A9000A, {Handle(playerHandle), Handle(value)}), 1));
+    EXPECT_EQ(1, Result().AsInt());
+    EXPECT_TRUE(Payload<PropertyValue>(value).GetInt(stored) && stored == 31) << "read into the value";
+    const ScriptHandle everything = NewValue(interp_natives::kPropertyCollectionType, PropertyCollection());
+    ASSERT_TRUE(Returned(Call(0x00A9000A, {Handle(playerHandle), Handle(everything)}), 1));
+    EXPECT_EQ(1, Result().AsInt());
+    EXPECT_TRUE(Payload<PropertyCollection>(everything).Contains(proptest::kCount));
+    const ScriptHandle unbound = NewValue(interp_natives::kPropertyValueType, PropertyValue());
+    ASSERT_TRUE(Returned(Call(0x00A9000A, {Handle(playerHandle), Handle(unbound)}), 1));
+    EXPECT_EQ(0, Result().AsInt()) << "a value bound to no property names nothing to read";
+
+    const ScriptHandle fromData = MakeScriptObject(1, player);
+    ReferenceTable::Instance().Lookup(fromData)->flags |= ReferenceTable::kFlagFromDataId;
+    for (const NativeId id : {0x00A90009u, 0x00A9000Au}) {
+        ASSERT_TRUE(Returned(Call(id, {Handle(fromData), Handle(value)}), 1)) << std::hex << id;
+        EXPECT_EQ(0, Result().AsInt()) << std::hex << id;
+        EXPECT_EQ(NativeStatus::Error, Call(id, {Handle(kNullScriptHandle), Handle(value)})) << std::hex << id;
+    }
+    EXPECT_EQ(NativeStatus::Error, Call(0x00A9000A, {Handle(playerHandle), Handle(NewString(u"x"))}));
+    own->Release();
+    place->Release();
+}
+
+// 169.68: the game component runs the script event with the blob's bytes as its package; an
+// object made from a data id has no component and nothing runs.
+TEST_F(WorldEntityNatives, theGameComponentRunsTheScriptEventWithTheBlobsBytes)
+{
+    auto& events = static_cast<EventKeepingGameComponent*>(component)->events;
+    auto* blob = new ScriptStateBlob();
+    std::uint32_t word = 0xA1B2C3D4u;
+    blob->GetArchive().SerializeUInt32(word);
+    const ScriptHandle blobHandle = ReferenceTable::Instance().Add(InterpWrapObject(142, blob));
+    ASSERT_TRUE(Returned(Call(0x00A90044, {Handle(playerHandle), Word(0x006B0033), Handle(blobHandle)}), 0));
+    ASSERT_TRUE(Returned(Call(0x00A90044, {Handle(playerHandle), Word(0x006B0034), Handle(kNullScriptHandle)}), 0));
+    ASSERT_EQ(2u, events.size());
+    EXPECT_EQ(0x006B0033u, events[0].id);
+    EXPECT_TRUE(events[0].hasPackage);
+    EXPECT_EQ((std::vector<std::uint8_t>{0xD4, 0xC3, 0xB2, 0xA1}), events[0].bytes);
+    EXPECT_EQ(0x006B0034u, events[1].id);
+    EXPECT_FALSE(events[1].hasPackage);
+
+    const ScriptHandle fromData = MakeScriptObject(1, player);
+    ReferenceTable::Instance().Lookup(fromData)->flags |= ReferenceTable::kFlagFromDataId;
+    ASSERT_TRUE(Returned(Call(0x00A90044, {Handle(fromData), Word(5), Handle(kNullScriptHandle)}), 0));
+    EXPECT_EQ(NativeStatus::Error, Call(0x00A90044, {Handle(playerHandle), Word(5), Handle(NewString(u"x"))}))
+        << "a package that is no blob";
+    EXPECT_EQ(2u, events.size());
 }
 
 class CountingResolver final : public DataObjectResolver {
