@@ -102,7 +102,7 @@ protected:
     // Waits until the text is in the log more often than it was.
     bool WaitForAnother(const std::string& text, std::size_t before)
     {
-        for (const auto end = std::chrono::steady_clock::now() + kHudStepLimit; std::chrono::steady_clock::now() < end;
+        for (const auto end = testsupport::Deadline(kHudStepLimit); std::chrono::steady_clock::now() < end;
              std::this_thread::sleep_for(100ms))
             if (Occurrences(text) > before) return true;
         return false;
@@ -615,7 +615,7 @@ TEST_F(TestWorldHudScenario, eachOtherBagsKeyShouldShowThatBagWithTheItemInTheSl
         // the icon shows (or the time is up).
         testsupport::Picture open;
         HudBagSlotLook slot;
-        for (const auto end = std::chrono::steady_clock::now() + 15s; std::chrono::steady_clock::now() < end;) {
+        for (const auto end = testsupport::Deadline(15s); std::chrono::steady_clock::now() < end;) {
             std::this_thread::sleep_for(500ms);
             open = Shot("bag-" + std::to_string(bag + 2));
             ASSERT_FALSE(open.bgr.empty());
@@ -679,7 +679,7 @@ TEST_F(TestWorldHudScenario, eachBagBarButtonShouldOpenItsBagAndTheNextClickClos
         const int height = bag == 0 ? B::kHeight : B::kOtherHeight;
         testsupport::Picture open;
         int frame = 0;
-        for (const auto end = std::chrono::steady_clock::now() + 15s; std::chrono::steady_clock::now() < end;) {
+        for (const auto end = testsupport::Deadline(15s); std::chrono::steady_clock::now() < end;) {
             std::this_thread::sleep_for(500ms);
             open = Shot("bag-bar-" + std::to_string(bag + 1));
             ASSERT_FALSE(open.bgr.empty());
@@ -755,7 +755,7 @@ TEST_F(TestWorldWideHudScenario, theHudsPartsShouldSitAtTheEdgesOfALargerWindow)
     // A slow frame may not show every panel yet: look again until the structure shows.
     testsupport::Picture shot;
     bool laidOut = false;
-    for (const auto end = std::chrono::steady_clock::now() + 15s; !laidOut && std::chrono::steady_clock::now() < end;) {
+    for (const auto end = testsupport::Deadline(15s); !laidOut && std::chrono::steady_clock::now() < end;) {
         shot = Shot("wide");
         if (shot.width != kWidth || shot.height != kHeight) break;
         laidOut = HudTextPixels(shot, countdown.x, countdown.y, countdown.width, countdown.height) >= kHudRatePixels &&
@@ -780,7 +780,7 @@ TEST_F(TestWorldWideHudScenario, theHudsPartsShouldSitAtTheEdgesOfALargerWindow)
     ASSERT_NO_FATAL_FAILURE(Press(kDeveloperPanelKeySym));
     ASSERT_TRUE(WaitForLog("Panel manager: command 0x100000F0 opens window 0x10002836")) << Everything();
     int ratePixels = 0;
-    for (const auto end = std::chrono::steady_clock::now() + 15s;
+    for (const auto end = testsupport::Deadline(15s);
          ratePixels < kHudRatePixels && std::chrono::steady_clock::now() < end;) {
         const testsupport::Picture opened = Shot("wide-developer");
         ratePixels = HudTextPixels(opened, rate.x, rate.y, rate.width, rate.height);

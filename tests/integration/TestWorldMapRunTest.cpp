@@ -149,7 +149,7 @@ protected:
         const std::size_t before = Occurrences(focused);
         Press(kMapReturnKey);
         bool opened = false;
-        for (const auto end = std::chrono::steady_clock::now() + kMapStepLimit;
+        for (const auto end = testsupport::Deadline(kMapStepLimit);
              !opened && std::chrono::steady_clock::now() < end; std::this_thread::sleep_for(100ms))
             opened = Occurrences(focused) > before;
         ASSERT_TRUE(opened) << Everything();
@@ -219,7 +219,7 @@ TEST_F(TestWorldMapScenario, theRadarShouldMarkTheWalkerAndTheCampFireAndNoOther
     const int dot = R::kMarkerSide, around = 24;
     const int centreX = R::kX + R::kWidth / 2, centreY = R::kY + R::kHeight / 2;
     int yellow = 0;
-    for (const auto end = std::chrono::steady_clock::now() + 15s; std::chrono::steady_clock::now() < end;) {
+    for (const auto end = testsupport::Deadline(15s); std::chrono::steady_clock::now() < end;) {
         const testsupport::Picture polled = Shot("radar-dot");
         ASSERT_FALSE(polled.bgr.empty());
         yellow = MapPixelsNear(polled, centreX - around, centreY - around, 2 * around, 2 * around, R::kMarkerColour);
@@ -509,7 +509,7 @@ TEST_F(TestWorldMapScenario, theRadarShouldShowTheTrackedRecordsDestinationMarke
     const int x = R::kX + R::kWidth - side - R::kDestinationInset, y = R::kY + R::kDestinationInset;
     int shown = 0;
     // A slow machine may draw the marker a few frames after the radar found the destination.
-    for (const auto end = std::chrono::steady_clock::now() + 15s; std::chrono::steady_clock::now() < end;) {
+    for (const auto end = testsupport::Deadline(15s); std::chrono::steady_clock::now() < end;) {
         const testsupport::Picture shot = Shot("destination");
         ASSERT_FALSE(shot.bgr.empty());
         shown = MapPixelsNear(shot, x, y, side, side, R::kDestinationColour);
@@ -546,7 +546,7 @@ TEST_F(TestWorldMapScenario, theHandOverCommandShouldShowTheTargetItemPanelsCand
     const auto icon = [&](const std::string& label, std::size_t index) {
         int pixels = 0;
         // The slot draws the item's icon a frame or two after it took the item.
-        for (const auto end = std::chrono::steady_clock::now() + 10s; std::chrono::steady_clock::now() < end;) {
+        for (const auto end = testsupport::Deadline(10s); std::chrono::steady_clock::now() < end;) {
             const testsupport::Picture shot = Shot(label);
             EXPECT_FALSE(shot.bgr.empty());
             if (shot.bgr.empty()) break;
@@ -571,7 +571,7 @@ TEST_F(TestWorldMapScenario, theHandOverCommandShouldShowTheTargetItemPanelsCand
     EXPECT_GE(icon("target-item-next", 1), iconArea * 3 / 4) << "the slot does not show the second candidate's icon";
     const std::size_t firstShown = Occurrences(shown(0));
     ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, F::kX + F::kPrevX + F::kStepWidth / 2, buttonY));
-    for (const auto end = std::chrono::steady_clock::now() + kMapStepLimit;
+    for (const auto end = testsupport::Deadline(kMapStepLimit);
          Occurrences(shown(0)) == firstShown && std::chrono::steady_clock::now() < end;)
         std::this_thread::sleep_for(100ms);
     EXPECT_GT(Occurrences(shown(0)), firstShown) << "the back button did not go round to the first candidate";
@@ -611,7 +611,7 @@ TEST_F(TestWorldMapScenario, theRollWindowsTakeButtonShouldHandItsChoiceToTheScr
     std::snprintf(went, sizeof went, "Item roll: choice 0x%08X went to the scripts",
                   static_cast<unsigned>(testworld::TradeRoleList::kRollChoice));
     ASSERT_TRUE(WaitForLog(went)) << Everything();
-    for (const auto end = std::chrono::steady_clock::now() + kMapStepLimit;
+    for (const auto end = testsupport::Deadline(kMapStepLimit);
          chosen.load() == 0 && std::chrono::steady_clock::now() < end;)
         std::this_thread::sleep_for(100ms);
     EXPECT_EQ(chosen.load(), 1) << "the server did not hear the choice once";
@@ -687,7 +687,7 @@ TEST_F(TestWorldMapScenario, thePickCommandShouldListThePlayersCandidatesAndHand
     const int gridX = F::kX + F::kGridX, gridY = F::kY + F::kGridY;
     const int iconSide = B::kIconSize - 4, iconArea = iconSide * iconSide;
     testsupport::Picture open;
-    for (const auto end = std::chrono::steady_clock::now() + 10s; std::chrono::steady_clock::now() < end;) {
+    for (const auto end = testsupport::Deadline(10s); std::chrono::steady_clock::now() < end;) {
         open = Shot("picker");
         ASSERT_FALSE(open.bgr.empty());
         bool all = true;
@@ -743,7 +743,7 @@ TEST_F(TestWorldMapScenario, thePickCommandShouldListThePlayersCandidatesAndHand
     std::snprintf(went, sizeof went, "gmEntityItemPicker: 0x%016llX handed over to 0x%016llX",
                   static_cast<unsigned long long>(chosen.id), static_cast<unsigned long long>(testworld::world::kWalker));
     ASSERT_TRUE(WaitForLog(went)) << Everything();
-    for (const auto end = std::chrono::steady_clock::now() + kMapStepLimit;
+    for (const auto end = testsupport::Deadline(kMapStepLimit);
          handed.load() == 0 && std::chrono::steady_clock::now() < end;)
         std::this_thread::sleep_for(100ms);
     EXPECT_EQ(handed.load(), 1) << "the server did not hear the hand-over once";
@@ -879,7 +879,7 @@ TEST_F(TestWorldMapScenario, theRequestCommandShouldShowTheRequestsTextsAndItsAc
     EXPECT_EQ(accepted.load(), 0);
     ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, F::kX + F::kAcceptX + F::kButtonWidth / 2,
                                            F::kY + F::kButtonY + F::kButtonHeight / 2));
-    for (const auto end = std::chrono::steady_clock::now() + kMapStepLimit;
+    for (const auto end = testsupport::Deadline(kMapStepLimit);
          accepted.load() == 0 && std::chrono::steady_clock::now() < end;)
         std::this_thread::sleep_for(100ms);
     EXPECT_EQ(accepted.load(), 1) << "the server did not hear the acceptance once";
@@ -960,7 +960,7 @@ TEST_F(TestWorldMapScenario, theOptionsCommandShouldListTheScriptsOptionsAndHand
         return shown;
     };
     testsupport::Picture open;
-    for (const auto end = std::chrono::steady_clock::now() + 10s; std::chrono::steady_clock::now() < end;) {
+    for (const auto end = testsupport::Deadline(10s); std::chrono::steady_clock::now() < end;) {
         open = Shot("options");
         ASSERT_FALSE(open.bgr.empty());
         if (icons(open) == static_cast<int>(testworld::kOptionPanelItemCount)) break;
@@ -979,7 +979,7 @@ TEST_F(TestWorldMapScenario, theOptionsCommandShouldListTheScriptsOptionsAndHand
                                            F::kY + F::kListY + F::kSlotSize / 2));
     std::this_thread::sleep_for(500ms);
     ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, F::kX + F::kConfirmX + F::kConfirmWidth / 2, buttonY));
-    for (const auto end = std::chrono::steady_clock::now() + kMapStepLimit;
+    for (const auto end = testsupport::Deadline(kMapStepLimit);
          chosen.load() == 0 && std::chrono::steady_clock::now() < end;)
         std::this_thread::sleep_for(100ms);
     EXPECT_EQ(chosen.load(), 1) << "the server did not hear the choice once";
@@ -1045,7 +1045,7 @@ TEST_F(TestWorldMapScenario, theGoodsCommandShouldListTheEntitysItemArrayAndUseT
                                            F::kY + F::kListY + F::kSlotSize / 2));
     std::this_thread::sleep_for(500ms);
     ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, F::kX + F::kUseX + F::kUseWidth / 2, buttonY));
-    for (const auto end = std::chrono::steady_clock::now() + kMapStepLimit;
+    for (const auto end = testsupport::Deadline(kMapStepLimit);
          used.load() == 0 && std::chrono::steady_clock::now() < end;)
         std::this_thread::sleep_for(100ms);
     EXPECT_EQ(used.load(), 1) << "the server did not hear the use once";
@@ -1092,7 +1092,7 @@ TEST_F(TestWorldMapScenario, theSelectCommandShouldOpenTheEntityChoicePanelAndEv
     EXPECT_FALSE(MapTextBands(open, F::kX + F::kListX, F::kY + F::kListY, F::kListWidth, 18).empty())
         << "the empty list shows no text";
     const auto waitForCloses = [&](int count) {
-        for (const auto end = std::chrono::steady_clock::now() + kMapStepLimit;
+        for (const auto end = testsupport::Deadline(kMapStepLimit);
              closes.load() < count && std::chrono::steady_clock::now() < end;)
             std::this_thread::sleep_for(100ms);
         return closes.load();
@@ -1110,7 +1110,7 @@ TEST_F(TestWorldMapScenario, theSelectCommandShouldOpenTheEntityChoicePanelAndEv
     EXPECT_LT(frame(closed), F::kWidth * F::kHeight / 10) << "X did not hide the panel";
     const std::size_t openings = Occurrences(opened);
     ASSERT_NO_FATAL_FAILURE(Say("/select"));
-    for (const auto end = std::chrono::steady_clock::now() + kMapStepLimit;
+    for (const auto end = testsupport::Deadline(kMapStepLimit);
          Occurrences(opened) == openings && std::chrono::steady_clock::now() < end;)
         std::this_thread::sleep_for(100ms);
     ASSERT_GT(Occurrences(opened), openings) << Everything();
