@@ -157,6 +157,17 @@ protected:
         Press(kMapReturnKey);
     }
 
+    // Pictures the screen until `shows` holds of a picture or the wait's limit passes: the first
+    // frame drawn after what the scenario did, however late a loaded machine draws it, instead of
+    // a picture a fixed second later.
+    template <class Shows> testsupport::Picture ShotUntil(const std::string& label, Shows shows)
+    {
+        for (const auto end = testsupport::Deadline(10s);; std::this_thread::sleep_for(250ms)) {
+            testsupport::Picture picture = Shot(label);
+            if (picture.bgr.empty() || shows(picture) || std::chrono::steady_clock::now() >= end) return picture;
+        }
+    }
+
     testsupport::Picture Shot(const std::string& label)
     {
         char name[32];
@@ -273,8 +284,9 @@ TEST_F(TestWorldMapScenario, theMapKeyShouldShowTheMapAroundThePlayerAndWalkingS
     EXPECT_GT(MapPixelsNear(walked, mapX, mapY, side, side, F::kMapColour), green)
         << "the map shows no more than before the walk";
     Press(kMapKey);
-    std::this_thread::sleep_for(1s);
-    const testsupport::Picture closed = Shot("closed");
+    const testsupport::Picture closed = ShotUntil("closed", [&](const testsupport::Picture& shot) {
+        return MapPixelsNear(shot, mapX, mapY, side, side, F::kMapColour) < green / 4;
+    });
     EXPECT_LT(MapPixelsNear(closed, mapX, mapY, side, side, F::kMapColour), green / 4) << "the map stayed on screen";
     EndCleanly();
 }
@@ -645,8 +657,8 @@ TEST_F(TestWorldMapScenario, theInfoCommandShouldOpenTheEntityInfoPanelWithItsAl
     EXPECT_FALSE(MapTextBands(open, F::kX + F::kLineX, F::kY + F::kLineY, F::kLineWidth, F::kLineHeight).empty())
         << "the alignment line shows no text";
     ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, F::kX + F::kWidth - 18, F::kY + 18));
-    std::this_thread::sleep_for(1s);
-    const testsupport::Picture closed = Shot("info-closed");
+    const testsupport::Picture closed = ShotUntil(
+        "info-closed", [&](const testsupport::Picture& shot) { return frame(shot) < F::kWidth * F::kHeight / 10; });
     ASSERT_FALSE(closed.bgr.empty());
     EXPECT_LT(frame(closed), F::kWidth * F::kHeight / 10) << "the close button left the panel shown";
     EndCleanly();
@@ -747,8 +759,8 @@ TEST_F(TestWorldMapScenario, thePickCommandShouldListThePlayersCandidatesAndHand
          handed.load() == 0 && std::chrono::steady_clock::now() < end;)
         std::this_thread::sleep_for(100ms);
     EXPECT_EQ(handed.load(), 1) << "the server did not hear the hand-over once";
-    std::this_thread::sleep_for(1s);
-    const testsupport::Picture closed = Shot("picker-closed");
+    const testsupport::Picture closed = ShotUntil(
+        "picker-closed", [&](const testsupport::Picture& shot) { return frame(shot) < F::kWidth * F::kHeight / 10; });
     ASSERT_FALSE(closed.bgr.empty());
     EXPECT_LT(frame(closed), F::kWidth * F::kHeight / 10) << "the picker stayed after the hand-over";
     EndCleanly();
@@ -883,8 +895,8 @@ TEST_F(TestWorldMapScenario, theRequestCommandShouldShowTheRequestsTextsAndItsAc
          accepted.load() == 0 && std::chrono::steady_clock::now() < end;)
         std::this_thread::sleep_for(100ms);
     EXPECT_EQ(accepted.load(), 1) << "the server did not hear the acceptance once";
-    std::this_thread::sleep_for(1s);
-    const testsupport::Picture closed = Shot("request-closed");
+    const testsupport::Picture closed = ShotUntil(
+        "request-closed", [&](const testsupport::Picture& shot) { return frame(shot) < F::kWidth * F::kHeight / 10; });
     ASSERT_FALSE(closed.bgr.empty());
     EXPECT_LT(frame(closed), F::kWidth * F::kHeight / 10) << "the panel stayed after the acceptance";
     EndCleanly();
@@ -911,8 +923,8 @@ TEST_F(TestWorldMapScenario, theSearchKeyShouldOpenTheItemSearchPanelAndItsClose
     EXPECT_GE(bar(open), F::kWidth * F::kHeight / 4) << "the key did not open the search panel";
     EXPECT_FALSE(MapTextBands(open, F::kX + F::kWidth - 24, F::kY + 2, 20, 20).empty()) << "the close button has no label";
     ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, F::kX + F::kWidth - 14, F::kY + 12));
-    std::this_thread::sleep_for(1s);
-    const testsupport::Picture closed = Shot("search-closed");
+    const testsupport::Picture closed = ShotUntil(
+        "search-closed", [&](const testsupport::Picture& shot) { return bar(shot) < F::kWidth * F::kHeight / 10; });
     ASSERT_FALSE(closed.bgr.empty());
     EXPECT_LT(bar(closed), F::kWidth * F::kHeight / 10) << "the close button did not hide the search panel";
     EndCleanly();
@@ -984,8 +996,8 @@ TEST_F(TestWorldMapScenario, theOptionsCommandShouldListTheScriptsOptionsAndHand
         std::this_thread::sleep_for(100ms);
     EXPECT_EQ(chosen.load(), 1) << "the server did not hear the choice once";
     ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, F::kX + F::kWidth - 18, F::kY + 18));
-    std::this_thread::sleep_for(1s);
-    const testsupport::Picture closed = Shot("options-closed");
+    const testsupport::Picture closed = ShotUntil(
+        "options-closed", [&](const testsupport::Picture& shot) { return frame(shot) < F::kWidth * F::kHeight / 10; });
     ASSERT_FALSE(closed.bgr.empty());
     EXPECT_LT(frame(closed), F::kWidth * F::kHeight / 10) << "the close button did not hide the panel";
     EndCleanly();
@@ -1049,8 +1061,8 @@ TEST_F(TestWorldMapScenario, theGoodsCommandShouldListTheEntitysItemArrayAndUseT
          used.load() == 0 && std::chrono::steady_clock::now() < end;)
         std::this_thread::sleep_for(100ms);
     EXPECT_EQ(used.load(), 1) << "the server did not hear the use once";
-    std::this_thread::sleep_for(1s);
-    const testsupport::Picture closed = Shot("goods-closed");
+    const testsupport::Picture closed = ShotUntil(
+        "goods-closed", [&](const testsupport::Picture& shot) { return frame(shot) < F::kWidth * F::kHeight / 10; });
     ASSERT_FALSE(closed.bgr.empty());
     EXPECT_LT(frame(closed), F::kWidth * F::kHeight / 10) << "the list stayed after the use";
     EndCleanly();
@@ -1104,8 +1116,8 @@ TEST_F(TestWorldMapScenario, theSelectCommandShouldOpenTheEntityChoicePanelAndEv
     EXPECT_GE(frame(Shot("select-ok-off")), F::kWidth * F::kHeight / 3) << "OK with nothing chosen hid the panel";
     ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, F::kX + F::kWidth - 18, F::kY + 18));
     EXPECT_EQ(waitForCloses(1), 1) << "X did not close the panel through the scripts once";
-    std::this_thread::sleep_for(1s);
-    const testsupport::Picture closed = Shot("select-closed");
+    const testsupport::Picture closed = ShotUntil(
+        "select-closed", [&](const testsupport::Picture& shot) { return frame(shot) < F::kWidth * F::kHeight / 10; });
     ASSERT_FALSE(closed.bgr.empty());
     EXPECT_LT(frame(closed), F::kWidth * F::kHeight / 10) << "X did not hide the panel";
     const std::size_t openings = Occurrences(opened);
