@@ -132,6 +132,11 @@ protected:
 
     void Press(unsigned long key) { ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, key)); }
 
+    template <class Shows> testsupport::Picture ShotUntil(const std::string& label, Shows shows)
+    {
+        return testsupport::PictureUntil([&] { return Shot(label); }, shows);
+    }
+
     // The client's picture, taken with its screenshot key; empty when none came.
     testsupport::Picture Shot(const std::string& label)
     {
@@ -189,25 +194,32 @@ TEST_F(TestWorldHudScenario, theDeveloperPanelShouldBeOffUntilItsKeyOpensItAndCl
 
     ASSERT_NO_FATAL_FAILURE(Press(testworld::kDeveloperPanelKeySym));
     ASSERT_TRUE(WaitForLog(opens)) << Everything();
-    std::this_thread::sleep_for(1s);
-    const int shown = RatePixels(Shot("developer-shown"));
+    const int shown = RatePixels(ShotUntil(
+        "developer-shown", [&](const testsupport::Picture& shot) { return RatePixels(shot) >= kHudRatePixels; }));
     EXPECT_GE(shown, kHudRatePixels) << "F12 did not show the frame rate";
     EXPECT_LT(atStart, shown / 3) << "the frame rate showed before F12: " << atStart << " pixels against " << shown;
 
     ASSERT_NO_FATAL_FAILURE(Press(testworld::kDeveloperPanelKeySym));
     ASSERT_TRUE(WaitForLog(closes)) << Everything();
-    std::this_thread::sleep_for(1s);
-    EXPECT_LT(RatePixels(Shot("developer-closed")), shown / 3) << "the second F12 left the frame rate on";
+    EXPECT_LT(RatePixels(ShotUntil("developer-closed",
+                                   [&](const testsupport::Picture& shot) { return RatePixels(shot) < shown / 3; })),
+              shown / 3)
+        << "the second F12 left the frame rate on";
 
     const std::size_t opened = Occurrences(opens);
     ASSERT_NO_FATAL_FAILURE(Press(testworld::kDeveloperPanelKeySym));
     ASSERT_TRUE(WaitForAnother(opens, opened)) << Everything();
-    std::this_thread::sleep_for(1s);
-    EXPECT_GE(RatePixels(Shot("developer-again")), kHudRatePixels) << "the third F12 did not show the frame rate";
+    EXPECT_GE(
+        RatePixels(ShotUntil("developer-again",
+                             [&](const testsupport::Picture& shot) { return RatePixels(shot) >= kHudRatePixels; })),
+        kHudRatePixels)
+        << "the third F12 did not show the frame rate";
     ASSERT_NO_FATAL_FAILURE(Press(kHudEscapeKey));
     ASSERT_TRUE(WaitForLog("gmGamePlayUI: Escape: closing the open windows")) << Everything();
-    std::this_thread::sleep_for(1s);
-    EXPECT_LT(RatePixels(Shot("developer-escaped")), shown / 3) << "Escape left the frame rate on";
+    EXPECT_LT(RatePixels(ShotUntil("developer-escaped",
+                                   [&](const testsupport::Picture& shot) { return RatePixels(shot) < shown / 3; })),
+              shown / 3)
+        << "Escape left the frame rate on";
     EndCleanly();
 }
 

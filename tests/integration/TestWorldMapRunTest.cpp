@@ -157,15 +157,9 @@ protected:
         Press(kMapReturnKey);
     }
 
-    // Pictures the screen until `shows` holds of a picture or the wait's limit passes: the first
-    // frame drawn after what the scenario did, however late a loaded machine draws it, instead of
-    // a picture a fixed second later.
     template <class Shows> testsupport::Picture ShotUntil(const std::string& label, Shows shows)
     {
-        for (const auto end = testsupport::Deadline(10s);; std::this_thread::sleep_for(250ms)) {
-            testsupport::Picture picture = Shot(label);
-            if (picture.bgr.empty() || shows(picture) || std::chrono::steady_clock::now() >= end) return picture;
-        }
+        return testsupport::PictureUntil([&] { return Shot(label); }, shows);
     }
 
     testsupport::Picture Shot(const std::string& label)
