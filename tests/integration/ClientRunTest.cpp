@@ -90,7 +90,7 @@ protected:
     {
         // The same guard against a hang as a whole run: an instrumented client on a loaded
         // machine has taken more than ten seconds to get here.
-        const auto deadline = std::chrono::steady_clock::now() + kRunLimit;
+        const auto deadline = testsupport::Deadline(kRunLimit);
         testsupport::ClientProcess* process = Find(pid);
         while (ReadFile(logPath).find("gmClient::AttachMembers Client ready") == std::string::npos) {
             if (process == nullptr || !process->IsRunning()) return false;
@@ -697,7 +697,7 @@ TEST_F(ClientRun, aViewLandblockShouldLoadTheDataSetsRegionAroundTheCamera)
     std::ofstream(DocumentsPreferences()) << "[Render]\r\nGamma=1.000000\r\n";
     const pid_t pid = Start({"-cwd", folder, "-account", "a", "-host", "h", "-viewfrom", "1,3,4"});
     // The run ends once the world is ready around the camera and a world frame was drawn.
-    const auto deadline = std::chrono::steady_clock::now() + kRunLimit;
+    const auto deadline = testsupport::Deadline(kRunLimit);
     while (Log().find("WorldRender::Render: first world frame drawn") == std::string::npos &&
            std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));

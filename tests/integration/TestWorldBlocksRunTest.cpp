@@ -149,7 +149,7 @@ protected:
     }
     bool WaitForAnother(const std::string& text, std::size_t before)
     {
-        for (const auto end = std::chrono::steady_clock::now() + kBlocksStepLimit;
+        for (const auto end = testsupport::Deadline(kBlocksStepLimit);
              std::chrono::steady_clock::now() < end; std::this_thread::sleep_for(100ms))
             if (Occurrences(text) > before) return true;
         return false;
@@ -486,7 +486,7 @@ TEST_F(TestWorldBlocksScenario, aCountedAlertShouldWaitInTheSocialTrayWhichTheGa
         << "the gameplay tray took the counted alert itself";
     // A slow frame may show the button late: look again until the square and its text show.
     int dark = 0, count = 0;
-    for (const auto until = std::chrono::steady_clock::now() + 15s;;) {
+    for (const auto until = testsupport::Deadline(15s);;) {
         std::this_thread::sleep_for(500ms);
         const testsupport::Picture after = Shot("alert-count");
         dark = BlocksPixelsNear(after, A::kX, A::kY, A::kButtonSize, A::kButtonSize, A::kCountColour);
@@ -505,7 +505,7 @@ TEST_F(TestWorldBlocksScenario, aCountedAlertShouldWaitInTheSocialTrayWhichTheGa
         testsupport::ClickInWindow(m_display, m_window.id, 1, A::kX + A::kButtonSize / 2, A::kY + A::kButtonSize / 2));
     ASSERT_TRUE(WaitForLog("Panel manager: command 0x1000023F opens window 0x100035F7")) << Everything();
     int waiting = 0;
-    for (const auto until = std::chrono::steady_clock::now() + 15s;;) {
+    for (const auto until = testsupport::Deadline(15s);;) {
         std::this_thread::sleep_for(500ms);
         const testsupport::Picture open = Shot("alert-tray-open");
         waiting = BlocksPixelsNear(open, A::kX, A::kSocialTrayY, A::kWidth, A::kHeight, A::kColour);
@@ -538,7 +538,7 @@ TEST_F(TestWorldBlocksScenario, theRecordLogsDetailsShouldShowAPressedRecordsTit
     char listed[80];
     std::snprintf(listed, sizeof listed, "RecordDetailsView: record 0x%08X listed in 8 entries", D::kRecord);
     // The entry may be laid out a frame after it is listed: press it again until the view shows it.
-    for (const auto until = std::chrono::steady_clock::now() + 10s;;) {
+    for (const auto until = testsupport::Deadline(10s);;) {
         std::this_thread::sleep_for(500ms);
         ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, L::kX + L::kWidth / 2, L::kY + L::kHeight / 2));
         if (testsupport::WaitForText(LogPath(), listed, m_client, 2s) || std::chrono::steady_clock::now() > until) break;
@@ -550,7 +550,7 @@ TEST_F(TestWorldBlocksScenario, theRecordLogsDetailsShouldShowAPressedRecordsTit
     // A slow frame may draw the entries late: look again until the reward's line and its item's
     // name show.
     testsupport::Picture after;
-    for (const auto until = std::chrono::steady_clock::now() + 15s;;) {
+    for (const auto until = testsupport::Deadline(15s);;) {
         std::this_thread::sleep_for(500ms);
         after = Shot("record-details");
         const bool reward =
@@ -631,7 +631,7 @@ TEST_F(TestWorldBlocksScenario, theRankTreeShouldRelabelItsTotalWhenTheServerRai
     const int lit = BlocksNearWhite(before, R::kX, R::kY, R::kWidth, R::kHeight);
     ASSERT_NO_FATAL_FAILURE(Say("/ranks"));
     int differing = 0;
-    for (const auto until = std::chrono::steady_clock::now() + 15s;;) {
+    for (const auto until = testsupport::Deadline(15s);;) {
         std::this_thread::sleep_for(500ms);
         differing = changed(Shot("ranks-after"));
         if (differing >= 10 || std::chrono::steady_clock::now() > until) break;
@@ -664,7 +664,7 @@ TEST_F(TestWorldBlocksScenario, theRecordLogShouldListTheTrialOnceThePlayersReco
     const int line = L::kWidth * L::kHeight;
     const int entryBefore = BlocksPixelsNear(before, L::kX, L::kY, L::kWidth, L::kHeight, L::kEntryColour);
     int entry = 0, name = 0;
-    for (const auto until = std::chrono::steady_clock::now() + 15s;;) {
+    for (const auto until = testsupport::Deadline(15s);;) {
         std::this_thread::sleep_for(500ms);
         const testsupport::Picture after = Shot("record-log");
         entry = BlocksPixelsNear(after, L::kX, L::kY, L::kWidth, L::kHeight, L::kEntryColour);
@@ -717,7 +717,7 @@ TEST_F(TestWorldBlocksScenario, thePlayerFlagShouldTakeTheLookOfThePlayersFlagAs
     // A slow frame may draw the new look late: look again until both show it.
     const auto waitFor = [&](bool on, const char* label) {
         Seen seen{0, 0, 0, 0, 0};
-        for (const auto until = std::chrono::steady_clock::now() + 15s; std::chrono::steady_clock::now() < until;) {
+        for (const auto until = testsupport::Deadline(15s); std::chrono::steady_clock::now() < until;) {
             std::this_thread::sleep_for(500ms);
             seen = look(Shot(label));
             if ((on ? seen.on : seen.off) >= area / 2 && (on ? seen.set : seen.clear) >= stateArea / 2 &&
@@ -751,7 +751,7 @@ TEST_F(TestWorldBlocksScenario, thePlayerFlagShouldTakeTheLookOfThePlayersFlagAs
     };
     const auto squareFor = [&](const auto& done, const char* label) {
         int seen = 0;
-        for (const auto until = std::chrono::steady_clock::now() + 15s; std::chrono::steady_clock::now() < until;) {
+        for (const auto until = testsupport::Deadline(15s); std::chrono::steady_clock::now() < until;) {
             std::this_thread::sleep_for(500ms);
             seen = square(Shot(label));
             if (done(seen)) break;
@@ -815,7 +815,7 @@ TEST_F(TestWorldBlocksScenario, theTargetActionPanelShouldFollowThePlayersGroupA
     std::this_thread::sleep_for(500ms);
     ASSERT_NO_FATAL_FAILURE(Say("/targets"));
     testsupport::Picture grouped;
-    for (const auto until = std::chrono::steady_clock::now() + 15s; std::chrono::steady_clock::now() < until;) {
+    for (const auto until = testsupport::Deadline(15s); std::chrono::steady_clock::now() < until;) {
         std::this_thread::sleep_for(500ms);
         grouped = Shot("target-actions-grouped");
         if (button(grouped) >= buttonArea / 2) break;
@@ -833,7 +833,7 @@ TEST_F(TestWorldBlocksScenario, theTargetActionPanelShouldFollowThePlayersGroupA
     std::this_thread::sleep_for(500ms);
     ASSERT_NO_FATAL_FAILURE(Say("/targets"));
     testsupport::Picture acting;
-    for (const auto until = std::chrono::steady_clock::now() + 15s; std::chrono::steady_clock::now() < until;) {
+    for (const auto until = testsupport::Deadline(15s); std::chrono::steady_clock::now() < until;) {
         std::this_thread::sleep_for(500ms);
         acting = Shot("target-actions-acting");
         if (slot(acting) >= hostArea / 2) break;
@@ -878,7 +878,7 @@ TEST_F(TestWorldBlocksScenario, thePlayersRecordViewShouldShowItsRecordsNumbersA
     ASSERT_NO_FATAL_FAILURE(Say("/standing"));
     ASSERT_TRUE(WaitForLog("PlayerRecordViewElement: the player's record is now 13")) << Everything();
     std::vector<int> second;
-    for (const auto until = std::chrono::steady_clock::now() + 10s; std::chrono::steady_clock::now() < until;) {
+    for (const auto until = testsupport::Deadline(10s); std::chrono::steady_clock::now() < until;) {
         std::this_thread::sleep_for(500ms);
         second = lit(Shot("player-record-second"));
         if (second[2] > 4) break;
@@ -918,7 +918,7 @@ TEST_F(TestWorldBlocksScenario, thePlayersValueShouldShowTheNumberTheServerSetsA
     // A slow frame may draw the change late: look again until it shows.
     const auto waitFor = [&](const auto& measure, const auto& done, const char* label) {
         int seen = 0;
-        for (const auto until = std::chrono::steady_clock::now() + 15s; std::chrono::steady_clock::now() < until;) {
+        for (const auto until = testsupport::Deadline(15s); std::chrono::steady_clock::now() < until;) {
             std::this_thread::sleep_for(500ms);
             seen = measure(Shot(label));
             if (done(seen)) break;
@@ -938,7 +938,7 @@ TEST_F(TestWorldBlocksScenario, thePlayersValueShouldShowTheNumberTheServerSetsA
             return face(shot, colour) >= side / 2 && (gate(shot) >= side / 2) == gateShown;
         };
         testsupport::Picture shot = Shot(label);
-        for (const auto until = std::chrono::steady_clock::now() + 15s;
+        for (const auto until = testsupport::Deadline(15s);
              !done(shot) && std::chrono::steady_clock::now() < until;) {
             std::this_thread::sleep_for(500ms);
             shot = Shot(label);
@@ -1033,7 +1033,7 @@ TEST_F(TestWorldBlocksScenario, theWalkersInfoPanelShouldShowTheWalkersNameAndKi
         return BlocksPixelsNear(shot, W::kX + W::kButtonX, W::kY + W::kButtonY, W::kButtonSize, W::kButtonSize, colour);
     };
     testsupport::Picture shot;
-    for (const auto until = std::chrono::steady_clock::now() + 15s; std::chrono::steady_clock::now() < until;) {
+    for (const auto until = testsupport::Deadline(15s); std::chrono::steady_clock::now() < until;) {
         std::this_thread::sleep_for(500ms);
         shot = Shot("walker-info");
         if (name(shot) > 20) break;
@@ -1079,7 +1079,7 @@ TEST_F(TestWorldBlocksScenario, thePlayersBadgeShouldShowTheLookOfThePositiveBad
             return std::pair{look(shot, badges[0]), look(shot, badges[1])};
         };
         auto seen = both(Shot(label));
-        for (const auto until = std::chrono::steady_clock::now() + 15s;
+        for (const auto until = testsupport::Deadline(15s);
              !(done(seen.first) && done(seen.second)) && std::chrono::steady_clock::now() < until;) {
             std::this_thread::sleep_for(500ms);
             seen = both(Shot(label));
@@ -1141,7 +1141,7 @@ TEST_F(TestWorldBlocksScenario, theValueCommandShouldHaveTheServerStepThePlayers
             return BlocksPixelsNear(at, V::kStateX, V::kY, V::kSide, V::kSide, state) >= side / 2 &&
                    BlocksPixelsNear(at, V::kBadgeX, V::kY, V::kSide, V::kSide, badge) >= side / 2;
         };
-        for (const auto until = std::chrono::steady_clock::now() + 15s;
+        for (const auto until = testsupport::Deadline(15s);
              !shown(shot) && std::chrono::steady_clock::now() < until;) {
             std::this_thread::sleep_for(500ms);
             shot = Shot(label);
@@ -1168,7 +1168,7 @@ TEST_F(TestWorldBlocksScenario, theStatCommandShouldHaveTheStatTextShowTheValueO
     const int before = lit(Shot("stat-text-before"));
     ASSERT_NO_FATAL_FAILURE(Say("/stat"));
     int after = 0;
-    for (const auto until = std::chrono::steady_clock::now() + 15s; std::chrono::steady_clock::now() < until;) {
+    for (const auto until = testsupport::Deadline(15s); std::chrono::steady_clock::now() < until;) {
         std::this_thread::sleep_for(500ms);
         after = lit(Shot("stat-text-after"));
         if (after > before + 20) break;
@@ -1199,7 +1199,7 @@ TEST_F(TestWorldBlocksScenario, thePagedPanelsShouldTakeTheTextsOfTheirOwnScript
     testworld::SendPlayerScriptTexts(m_server, O::kObject, {u"Road of iron", u"Road of glass"});
     EXPECT_TRUE(WaitForLog("PagedEntryPanel: class 0x10000213 took 2 texts of its script object 4")) << Everything();
     int named = 0;
-    for (const auto until = std::chrono::steady_clock::now() + 15s; std::chrono::steady_clock::now() < until;) {
+    for (const auto until = testsupport::Deadline(15s); std::chrono::steady_clock::now() < until;) {
         named = lit(Shot("option-panel-named"));
         if (named > others + 20) break;
         std::this_thread::sleep_for(500ms);
@@ -1257,7 +1257,7 @@ TEST_F(TestWorldBlocksScenario, theProgressBarShouldStackThePlayersAmountsOverTh
                                        : second >= static_cast<int>(step.second * P::kWidth) - 6);
         };
         testsupport::Picture shot = Shot(step.label);
-        for (const auto until = std::chrono::steady_clock::now() + 15s;
+        for (const auto until = testsupport::Deadline(15s);
              !done(shot) && std::chrono::steady_clock::now() < until;) {
             std::this_thread::sleep_for(500ms);
             shot = Shot(step.label);
@@ -1305,7 +1305,7 @@ TEST_F(TestWorldBlocksScenario, thePetPortraitShouldShowItsCommandBarWhileThePla
     EXPECT_LT(frame(before), frameArea / 10) << "the portrait shows before the player has a pet";
     const auto waitFor = [&](const char* label, bool shown) {
         testsupport::Picture shot = Shot(label);
-        for (const auto until = std::chrono::steady_clock::now() + 15s;
+        for (const auto until = testsupport::Deadline(15s);
              (frame(shot) >= frameArea / 10) != shown && std::chrono::steady_clock::now() < until;) {
             std::this_thread::sleep_for(500ms);
             shot = Shot(label);
@@ -1322,7 +1322,7 @@ TEST_F(TestWorldBlocksScenario, thePetPortraitShouldShowItsCommandBarWhileThePla
     const testworld::HudRect at = place(shown);
     ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, at.x + P::kBarX + P::kButtonSize / 2,
                                            at.y + P::kBarY + P::kButtonSize / 2));
-    for (const auto until = std::chrono::steady_clock::now() + kBlocksStepLimit;
+    for (const auto until = testsupport::Deadline(kBlocksStepLimit);
          modes.load() == 0 && std::chrono::steady_clock::now() < until;)
         std::this_thread::sleep_for(100ms);
     EXPECT_EQ(modes.load(), 1) << "the first mode button did not run the pet's mode command once";
@@ -1339,7 +1339,7 @@ TEST_F(TestWorldBlocksScenario, thePetPortraitShouldShowItsCommandBarWhileThePla
         return BlocksPixelsNear(shot, barX, barY, kMenuWidth, menuHeight, testworld::InterfacePanel::kColour);
     };
     testsupport::Picture menu = Shot("pet-menu");
-    for (const auto until = std::chrono::steady_clock::now() + 15s;
+    for (const auto until = testsupport::Deadline(15s);
          menuPixels(menu) < kMenuWidth * menuHeight / 4 && std::chrono::steady_clock::now() < until;) {
         std::this_thread::sleep_for(500ms);
         menu = Shot("pet-menu");
@@ -1354,7 +1354,7 @@ TEST_F(TestWorldBlocksScenario, thePetPortraitShouldShowItsCommandBarWhileThePla
     EXPECT_GE(dismissText, 20) << "the pet's menu names no Dismiss";
     ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, barX + kMenuWidth / 2,
                                            barY + M::kMenuListY + M::kMenuTitleHeight + M::kMenuRowHeight / 2));
-    for (const auto until = std::chrono::steady_clock::now() + kBlocksStepLimit;
+    for (const auto until = testsupport::Deadline(kBlocksStepLimit);
          dismissals.load() == 0 && std::chrono::steady_clock::now() < until;)
         std::this_thread::sleep_for(100ms);
     EXPECT_EQ(dismissals.load(), 1) << "the menu's Dismiss did not run the pet's dismissal once";
@@ -1382,7 +1382,7 @@ TEST_F(TestWorldBlocksScenario, theBadgeGroupShouldShowOnceAnItemAsksItToShowIts
     EXPECT_LT(frame(Shot("badge-group-before")), area / 10) << "the badge group shows before an item asked";
     const auto waitFor = [&](const char* label, bool shown) {
         testsupport::Picture shot = Shot(label);
-        for (const auto until = std::chrono::steady_clock::now() + 15s;
+        for (const auto until = testsupport::Deadline(15s);
              (frame(shot) >= area / 4) != shown && std::chrono::steady_clock::now() < until;) {
             std::this_thread::sleep_for(500ms);
             shot = Shot(label);

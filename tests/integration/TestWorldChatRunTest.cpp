@@ -82,7 +82,7 @@ protected:
     // Waits until the text is in the log more often than it was.
     bool WaitForAnother(const std::string& text, std::size_t before)
     {
-        for (const auto end = std::chrono::steady_clock::now() + kChatStepLimit;
+        for (const auto end = testsupport::Deadline(kChatStepLimit);
              std::chrono::steady_clock::now() < end; std::this_thread::sleep_for(100ms))
             if (Occurrences(text) > before) return true;
         return false;
@@ -304,7 +304,7 @@ TEST_F(TestWorldChatScenario, aLineTypedAfterWindowsCameAndWentShouldReachTheSer
     // The line stands in the pane the player looks at, not only in the window's list: once, such
     // a line was logged and sent and the pane stayed as it was.
     int changed = 0;
-    for (const auto end = std::chrono::steady_clock::now() + kChatStepLimit;
+    for (const auto end = testsupport::Deadline(kChatStepLimit);
          changed < 40 && std::chrono::steady_clock::now() < end; std::this_thread::sleep_for(200ms))
         changed = Changed(before, PaneTextNow(m_display, m_window));
     std::printf("The pane after the late line: %d text pixels changed\n", changed);
@@ -325,7 +325,7 @@ TEST_F(TestWorldChatScenario, whereShouldSendThePlayersPositionReadByTheScript)
     ASSERT_NO_FATAL_FAILURE(Say("/where"));
     EXPECT_TRUE(WaitForLog("ChatWindow: sent a line of 6 characters on channel 0x10: result 1")) << Everything();
     std::string position;
-    for (const auto end = std::chrono::steady_clock::now() + kChatStepLimit;
+    for (const auto end = testsupport::Deadline(kChatStepLimit);
          position.empty() && std::chrono::steady_clock::now() < end; std::this_thread::sleep_for(100ms))
         for (const std::string& line : testworld::HeardChatLines())
             if (line.rfind("channel 1: r1 lx", 0) == 0) position = line.substr(std::string("channel 1: ").size());
@@ -360,7 +360,7 @@ TEST_F(TestWorldChatScenario, fallbackShouldFindThePlayersUsedRanksOnThePlayer)
     const std::string expected =
         "channel 1: " + std::to_string(testworld::RankTreePlace::kFirstUsedRanks);
     std::string answer;
-    for (const auto end = std::chrono::steady_clock::now() + kChatStepLimit;
+    for (const auto end = testsupport::Deadline(kChatStepLimit);
          answer.empty() && std::chrono::steady_clock::now() < end; std::this_thread::sleep_for(100ms))
         for (const std::string& line : testworld::HeardChatLines())
             if (line.rfind("channel 1: ", 0) == 0 && line != "channel 1: /fallback") answer = line;
@@ -396,7 +396,7 @@ TEST_F(TestWorldChatScenario, aLongListingPagesUpInThePaneAndUpRecallsTheSentLin
     EXPECT_GT(above, 0) << "the pane did not move up";
     std::vector<bool> paged;
     int changed = 0;
-    for (const auto end = std::chrono::steady_clock::now() + kChatStepLimit;
+    for (const auto end = testsupport::Deadline(kChatStepLimit);
          changed < 100 && std::chrono::steady_clock::now() < end; std::this_thread::sleep_for(200ms)) {
         paged = PaneTextNow(m_display, m_window);
         changed = Changed(newest, paged);
@@ -495,7 +495,7 @@ TEST_F(TestWorldChatScenario, theChannelLabelShouldNameTheSendChannel)
     };
     const int labelLeft = rowX + C::kRowEdgeWidth, labelRight = rowX + inputAt;
     int label = 0, beyondLayout = 0, inInput = 0;
-    for (const auto end = std::chrono::steady_clock::now() + kChatStepLimit; std::chrono::steady_clock::now() < end;) {
+    for (const auto end = testsupport::Deadline(kChatStepLimit); std::chrono::steady_clock::now() < end;) {
         std::vector<std::uint8_t> bgr;
         ASSERT_TRUE(testsupport::ReadWindowPixels(m_display, m_window, bgr));
         const std::vector<bool> columns = litColumns(bgr, labelLeft, labelRight);
@@ -553,7 +553,7 @@ TEST_F(TestWorldChatScenario, aTabBehindTheActiveOneShouldShowItsHighlightUntilC
                             C::kTabMarkHeight, C::kTabHighlightColour);
     };
     int second = 0, first = 0;
-    for (const auto end = std::chrono::steady_clock::now() + kChatStepLimit; std::chrono::steady_clock::now() < end;) {
+    for (const auto end = testsupport::Deadline(kChatStepLimit); std::chrono::steady_clock::now() < end;) {
         const testsupport::Picture shot = Shot("tab-highlight");
         first = highlight(shot, 0);
         second = highlight(shot, 1);
@@ -566,7 +566,7 @@ TEST_F(TestWorldChatScenario, aTabBehindTheActiveOneShouldShowItsHighlightUntilC
     ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, tabLeft + C::kTabWidth + C::kTabWidth / 3,
                                            C::kY + C::kStripHeight / 2));
     ASSERT_TRUE(WaitForLog("ChatWindow: tab 1 selected")) << Everything();
-    for (const auto end = std::chrono::steady_clock::now() + kChatStepLimit; std::chrono::steady_clock::now() < end;) {
+    for (const auto end = testsupport::Deadline(kChatStepLimit); std::chrono::steady_clock::now() < end;) {
         second = highlight(Shot("tab-chosen"), 1);
         if (second < 5) break;
         std::this_thread::sleep_for(500ms);
@@ -604,7 +604,7 @@ TEST_F(TestWorldChatScenario, aTellShouldOpenItsConversationInTheTellsTab)
     std::this_thread::sleep_for(300ms);
     testsupport::Picture before;
     int violet = 0, white = 0;
-    for (const auto end = std::chrono::steady_clock::now() + kChatStepLimit; std::chrono::steady_clock::now() < end;) {
+    for (const auto end = testsupport::Deadline(kChatStepLimit); std::chrono::steady_clock::now() < end;) {
         before = Shot("tells-before");
         violet = NearColourIn(before, C::kX, C::kY + C::kPageY, C::kWidth, C::kPaneHeight, kChatTellColour);
         white = Count(PaneText(before));
@@ -631,7 +631,7 @@ TEST_F(TestWorldChatScenario, aTellShouldOpenItsConversationInTheTellsTab)
     };
     // Both entries carry a name: text in the list's rows, one below the other.
     testsupport::Picture tells;
-    for (const auto end = std::chrono::steady_clock::now() + kChatStepLimit; std::chrono::steady_clock::now() < end;) {
+    for (const auto end = testsupport::Deadline(kChatStepLimit); std::chrono::steady_clock::now() < end;) {
         tells = Shot("tells-tab");
         const std::vector<bool> lit = listRegion(tells);
         const std::size_t row = static_cast<std::size_t>(T::kListWidth - T::kCloseWidth) * T::kEntryHeight;
@@ -665,7 +665,7 @@ TEST_F(TestWorldChatScenario, aTellShouldOpenItsConversationInTheTellsTab)
     };
     EXPECT_LT(tellOnPage(tells), 20) << "the general conversation, selected at first, has no line";
     int shown = 0;
-    for (const auto end = std::chrono::steady_clock::now() + kChatStepLimit; std::chrono::steady_clock::now() < end;) {
+    for (const auto end = testsupport::Deadline(kChatStepLimit); std::chrono::steady_clock::now() < end;) {
         const testsupport::Picture chosen = windowNow();
         shown = tellOnPage(chosen);
         std::printf("The partner's conversation: %d pixels of the page in the tell's colour\n", shown);
@@ -681,7 +681,7 @@ TEST_F(TestWorldChatScenario, aTellShouldOpenItsConversationInTheTellsTab)
     };
     EXPECT_LT(labelInTellColour(before), 10) << "the first tab's channel label is in the tell's colour";
     int label = 0;
-    for (const auto end = std::chrono::steady_clock::now() + kChatStepLimit; std::chrono::steady_clock::now() < end;) {
+    for (const auto end = testsupport::Deadline(kChatStepLimit); std::chrono::steady_clock::now() < end;) {
         label = labelInTellColour(windowNow());
         if (label >= 20) break;
         std::this_thread::sleep_for(500ms);
@@ -741,7 +741,7 @@ TEST_F(TestWorldChatScenario, aShiftClickedItemShouldBecomeOneLinkInTheInputLine
     // loaded machine may draw the change a few frames late: look again until it shows.
     const auto linkPixelsOnceThey = [&](auto settled) {
         int pixels = 0;
-        for (const auto end = std::chrono::steady_clock::now() + 15s;;) {
+        for (const auto end = testsupport::Deadline(15s);;) {
             std::this_thread::sleep_for(300ms);
             pixels = PixelsNearColour(InputLineNow(m_display, m_window), kLinkColour);
             if (settled(pixels) || std::chrono::steady_clock::now() > end) return pixels;
@@ -765,7 +765,7 @@ TEST_F(TestWorldChatScenario, aShiftClickedItemShouldBecomeOneLinkInTheInputLine
                            " characters on channel 0x10: result 1"))
         << "one Backspace left part of the first link\n" << Everything();
     bool heard = false;
-    for (const auto end = std::chrono::steady_clock::now() + kChatStepLimit;
+    for (const auto end = testsupport::Deadline(kChatStepLimit);
          !heard && std::chrono::steady_clock::now() < end; std::this_thread::sleep_for(100ms))
         for (const std::string& line : testworld::HeardChatLines())
             heard = heard || line == "channel 1: " + link;
@@ -774,7 +774,7 @@ TEST_F(TestWorldChatScenario, aShiftClickedItemShouldBecomeOneLinkInTheInputLine
     // The pane shows the line with the link in its colour.
     using C = testworld::ChatWindowPlace;
     int paneLink = 0;
-    for (const auto end = std::chrono::steady_clock::now() + 15s; paneLink < 40 && std::chrono::steady_clock::now() < end;) {
+    for (const auto end = testsupport::Deadline(15s); paneLink < 40 && std::chrono::steady_clock::now() < end;) {
         std::this_thread::sleep_for(300ms);
         std::vector<std::uint8_t> bgr, pane;
         ASSERT_TRUE(testsupport::ReadWindowPixels(m_display, m_window, bgr));
@@ -869,7 +869,7 @@ TEST_F(TestWorldChatScenario, replyShouldBeginATellToTheNewestPartnerInTheInputL
     ASSERT_TRUE(WaitForLog(std::string("ChatWindow: reply to ") + "Guide")) << Everything();
     EXPECT_TRUE(WaitForAnother(focused, focusBefore)) << "the input line did not take the keyboard\n" << Everything();
     int shown = 0;
-    for (const auto end = std::chrono::steady_clock::now() + 15s; std::chrono::steady_clock::now() < end;) {
+    for (const auto end = testsupport::Deadline(15s); std::chrono::steady_clock::now() < end;) {
         std::this_thread::sleep_for(300ms);
         shown = inputText();
         if (shown >= empty + 40) break;
@@ -1037,7 +1037,7 @@ TEST_F(TestWorldChatScenario, newTellInTheTellsTabsMenuShouldAskWhomAndOpenThatC
     ASSERT_TRUE(WaitForLog("ChatWindow: tell conversation 1 opened")) << Everything();
     // The tells tab shows its list: the general conversation, then Corran's.
     int second = 0;
-    for (const auto end = std::chrono::steady_clock::now() + kChatStepLimit;
+    for (const auto end = testsupport::Deadline(kChatStepLimit);
          second < 20 && std::chrono::steady_clock::now() < end; std::this_thread::sleep_for(300ms)) {
         const testsupport::Picture now = WindowNow();
         if (now.bgr.empty()) continue;
@@ -1063,7 +1063,7 @@ TEST_F(TestWorldChatScenario, aTellThePlayerSendsShouldShowInThePaneAsSentToItsA
         << Everything();
     Press(kChatEscapeKey);
     int violet = 0;
-    for (const auto end = std::chrono::steady_clock::now() + kChatStepLimit; std::chrono::steady_clock::now() < end;) {
+    for (const auto end = testsupport::Deadline(kChatStepLimit); std::chrono::steady_clock::now() < end;) {
         violet = NearColourIn(Shot("sent-tell"), C::kX, C::kY + C::kPageY, C::kWidth, C::kPaneHeight, kChatTellColour);
         std::printf("The pane: %d pixels in the tell's colour\n", violet);
         if (violet >= 60) break;

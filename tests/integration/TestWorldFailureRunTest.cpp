@@ -27,7 +27,7 @@ constexpr auto kFailureStepLimit = std::chrono::milliseconds(90s);
 // Waits until the process's piped output holds `text` (true), the limit passes or it ends.
 bool WaitForPipedText(testsupport::ClientProcess& process, const std::string& text, std::chrono::milliseconds limit)
 {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
+    const auto deadline = testsupport::Deadline(limit);
     while (std::chrono::steady_clock::now() < deadline) {
         if (process.TerminalText().find(text) != std::string::npos) return true;
         if (!process.IsRunning()) return process.TerminalText().find(text) != std::string::npos;
@@ -148,7 +148,7 @@ protected:
     }
     bool WaitUntilCleared(pid_t client)
     {
-        const auto deadline = std::chrono::steady_clock::now() + kFailureStepLimit;
+        const auto deadline = testsupport::Deadline(kFailureStepLimit);
         while (std::chrono::steady_clock::now() < deadline) {
             if (ProcessGone(client) && LeftFolders().empty()) return true;
             std::this_thread::sleep_for(50ms);
@@ -206,7 +206,7 @@ TEST_F(TestWorldToolRun, theToolShouldLoadTheUsersOwnPluginsBesideItsOwn)
                                  kFailureStepLimit))
         << m_tool.TerminalText();
     // The client's log, in the tool's private folder while it runs.
-    const auto deadline = std::chrono::steady_clock::now() + kFailureStepLimit;
+    const auto deadline = testsupport::Deadline(kFailureStepLimit);
     std::string log;
     while (std::chrono::steady_clock::now() < deadline && m_tool.IsRunning()) {
         std::error_code walked;

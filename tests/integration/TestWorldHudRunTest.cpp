@@ -102,7 +102,7 @@ protected:
     // Waits until the text is in the log more often than it was.
     bool WaitForAnother(const std::string& text, std::size_t before)
     {
-        for (const auto end = std::chrono::steady_clock::now() + kHudStepLimit; std::chrono::steady_clock::now() < end;
+        for (const auto end = testsupport::Deadline(kHudStepLimit); std::chrono::steady_clock::now() < end;
              std::this_thread::sleep_for(100ms))
             if (Occurrences(text) > before) return true;
         return false;
@@ -131,6 +131,11 @@ protected:
     }
 
     void Press(unsigned long key) { ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, key)); }
+
+    template <class Shows> testsupport::Picture ShotUntil(const std::string& label, Shows shows)
+    {
+        return testsupport::PictureUntil([&] { return Shot(label); }, shows);
+    }
 
     // The client's picture, taken with its screenshot key; empty when none came.
     testsupport::Picture Shot(const std::string& label)
@@ -189,25 +194,32 @@ TEST_F(TestWorldHudScenario, theDeveloperPanelShouldBeOffUntilItsKeyOpensItAndCl
 
     ASSERT_NO_FATAL_FAILURE(Press(testworld::kDeveloperPanelKeySym));
     ASSERT_TRUE(WaitForLog(opens)) << Everything();
-    std::this_thread::sleep_for(1s);
-    const int shown = RatePixels(Shot("developer-shown"));
+    const int shown = RatePixels(ShotUntil(
+        "developer-shown", [&](const testsupport::Picture& shot) { return RatePixels(shot) >= kHudRatePixels; }));
     EXPECT_GE(shown, kHudRatePixels) << "F12 did not show the frame rate";
     EXPECT_LT(atStart, shown / 3) << "the frame rate showed before F12: " << atStart << " pixels against " << shown;
 
     ASSERT_NO_FATAL_FAILURE(Press(testworld::kDeveloperPanelKeySym));
     ASSERT_TRUE(WaitForLog(closes)) << Everything();
-    std::this_thread::sleep_for(1s);
-    EXPECT_LT(RatePixels(Shot("developer-closed")), shown / 3) << "the second F12 left the frame rate on";
+    EXPECT_LT(RatePixels(ShotUntil("developer-closed",
+                                   [&](const testsupport::Picture& shot) { return RatePixels(shot) < shown / 3; })),
+              shown / 3)
+        << "the second F12 left the frame rate on";
 
     const std::size_t opened = Occurrences(opens);
     ASSERT_NO_FATAL_FAILURE(Press(testworld::kDeveloperPanelKeySym));
     ASSERT_TRUE(WaitForAnother(opens, opened)) << Everything();
-    std::this_thread::sleep_for(1s);
-    EXPECT_GE(RatePixels(Shot("developer-again")), kHudRatePixels) << "the third F12 did not show the frame rate";
+    EXPECT_GE(
+        RatePixels(ShotUntil("developer-again",
+                             [&](const testsupport::Picture& shot) { return RatePixels(shot) >= kHudRatePixels; })),
+        kHudRatePixels)
+        << "the third F12 did not show the frame rate";
     ASSERT_NO_FATAL_FAILURE(Press(kHudEscapeKey));
     ASSERT_TRUE(WaitForLog("gmGamePlayUI: Escape: closing the open windows")) << Everything();
-    std::this_thread::sleep_for(1s);
-    EXPECT_LT(RatePixels(Shot("developer-escaped")), shown / 3) << "Escape left the frame rate on";
+    EXPECT_LT(RatePixels(ShotUntil("developer-escaped",
+                                   [&](const testsupport::Picture& shot) { return RatePixels(shot) < shown / 3; })),
+              shown / 3)
+        << "Escape left the frame rate on";
     EndCleanly();
 }
 
@@ -615,7 +627,7 @@ TEST_F(TestWorldHudScenario, eachOtherBagsKeyShouldShowThatBagWithTheItemInTheSl
         // the icon shows (or the time is up).
         testsupport::Picture open;
         HudBagSlotLook slot;
-        for (const auto end = std::chrono::steady_clock::now() + 15s; std::chrono::steady_clock::now() < end;) {
+        for (const auto end = testsupport::Deadline(15s); std::chrono::steady_clock::now() < end;) {
             std::this_thread::sleep_for(500ms);
             open = Shot("bag-" + std::to_string(bag + 2));
             ASSERT_FALSE(open.bgr.empty());
@@ -679,7 +691,7 @@ TEST_F(TestWorldHudScenario, eachBagBarButtonShouldOpenItsBagAndTheNextClickClos
         const int height = bag == 0 ? B::kHeight : B::kOtherHeight;
         testsupport::Picture open;
         int frame = 0;
-        for (const auto end = std::chrono::steady_clock::now() + 15s; std::chrono::steady_clock::now() < end;) {
+        for (const auto end = testsupport::Deadline(15s); std::chrono::steady_clock::now() < end;) {
             std::this_thread::sleep_for(500ms);
             open = Shot("bag-bar-" + std::to_string(bag + 1));
             ASSERT_FALSE(open.bgr.empty());
@@ -755,7 +767,7 @@ TEST_F(TestWorldWideHudScenario, theHudsPartsShouldSitAtTheEdgesOfALargerWindow)
     // A slow frame may not show every panel yet: look again until the structure shows.
     testsupport::Picture shot;
     bool laidOut = false;
-    for (const auto end = std::chrono::steady_clock::now() + 15s; !laidOut && std::chrono::steady_clock::now() < end;) {
+    for (const auto end = testsupport::Deadline(15s); !laidOut && std::chrono::steady_clock::now() < end;) {
         shot = Shot("wide");
         if (shot.width != kWidth || shot.height != kHeight) break;
         laidOut = HudTextPixels(shot, countdown.x, countdown.y, countdown.width, countdown.height) >= kHudRatePixels &&
@@ -780,7 +792,7 @@ TEST_F(TestWorldWideHudScenario, theHudsPartsShouldSitAtTheEdgesOfALargerWindow)
     ASSERT_NO_FATAL_FAILURE(Press(kDeveloperPanelKeySym));
     ASSERT_TRUE(WaitForLog("Panel manager: command 0x100000F0 opens window 0x10002836")) << Everything();
     int ratePixels = 0;
-    for (const auto end = std::chrono::steady_clock::now() + 15s;
+    for (const auto end = testsupport::Deadline(15s);
          ratePixels < kHudRatePixels && std::chrono::steady_clock::now() < end;) {
         const testsupport::Picture opened = Shot("wide-developer");
         ratePixels = HudTextPixels(opened, rate.x, rate.y, rate.width, rate.height);

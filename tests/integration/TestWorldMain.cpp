@@ -133,7 +133,7 @@ int StartFolderKeeper(const std::string& folder)
     }
     // The start time tells the client from a process that took its id after it ended.
     auto running = [&]() { return client > 0 && !clientStart.empty() && ProcessStartTime(client) == clientStart; };
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto deadline = testsupport::Deadline(std::chrono::seconds(30));
     while (running() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     if (running()) ::kill(client, SIGKILL);

@@ -149,12 +149,17 @@ protected:
         const std::size_t before = Occurrences(focused);
         Press(kMapReturnKey);
         bool opened = false;
-        for (const auto end = std::chrono::steady_clock::now() + kMapStepLimit;
+        for (const auto end = testsupport::Deadline(kMapStepLimit);
              !opened && std::chrono::steady_clock::now() < end; std::this_thread::sleep_for(100ms))
             opened = Occurrences(focused) > before;
         ASSERT_TRUE(opened) << Everything();
         ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, m_window.id, text));
         Press(kMapReturnKey);
+    }
+
+    template <class Shows> testsupport::Picture ShotUntil(const std::string& label, Shows shows)
+    {
+        return testsupport::PictureUntil([&] { return Shot(label); }, shows);
     }
 
     testsupport::Picture Shot(const std::string& label)
@@ -219,7 +224,7 @@ TEST_F(TestWorldMapScenario, theRadarShouldMarkTheWalkerAndTheCampFireAndNoOther
     const int dot = R::kMarkerSide, around = 24;
     const int centreX = R::kX + R::kWidth / 2, centreY = R::kY + R::kHeight / 2;
     int yellow = 0;
-    for (const auto end = std::chrono::steady_clock::now() + 15s; std::chrono::steady_clock::now() < end;) {
+    for (const auto end = testsupport::Deadline(15s); std::chrono::steady_clock::now() < end;) {
         const testsupport::Picture polled = Shot("radar-dot");
         ASSERT_FALSE(polled.bgr.empty());
         yellow = MapPixelsNear(polled, centreX - around, centreY - around, 2 * around, 2 * around, R::kMarkerColour);
@@ -273,8 +278,9 @@ TEST_F(TestWorldMapScenario, theMapKeyShouldShowTheMapAroundThePlayerAndWalkingS
     EXPECT_GT(MapPixelsNear(walked, mapX, mapY, side, side, F::kMapColour), green)
         << "the map shows no more than before the walk";
     Press(kMapKey);
-    std::this_thread::sleep_for(1s);
-    const testsupport::Picture closed = Shot("closed");
+    const testsupport::Picture closed = ShotUntil("closed", [&](const testsupport::Picture& shot) {
+        return MapPixelsNear(shot, mapX, mapY, side, side, F::kMapColour) < green / 4;
+    });
     EXPECT_LT(MapPixelsNear(closed, mapX, mapY, side, side, F::kMapColour), green / 4) << "the map stayed on screen";
     EndCleanly();
 }
@@ -509,7 +515,7 @@ TEST_F(TestWorldMapScenario, theRadarShouldShowTheTrackedRecordsDestinationMarke
     const int x = R::kX + R::kWidth - side - R::kDestinationInset, y = R::kY + R::kDestinationInset;
     int shown = 0;
     // A slow machine may draw the marker a few frames after the radar found the destination.
-    for (const auto end = std::chrono::steady_clock::now() + 15s; std::chrono::steady_clock::now() < end;) {
+    for (const auto end = testsupport::Deadline(15s); std::chrono::steady_clock::now() < end;) {
         const testsupport::Picture shot = Shot("destination");
         ASSERT_FALSE(shot.bgr.empty());
         shown = MapPixelsNear(shot, x, y, side, side, R::kDestinationColour);
@@ -546,7 +552,7 @@ TEST_F(TestWorldMapScenario, theHandOverCommandShouldShowTheTargetItemPanelsCand
     const auto icon = [&](const std::string& label, std::size_t index) {
         int pixels = 0;
         // The slot draws the item's icon a frame or two after it took the item.
-        for (const auto end = std::chrono::steady_clock::now() + 10s; std::chrono::steady_clock::now() < end;) {
+        for (const auto end = testsupport::Deadline(10s); std::chrono::steady_clock::now() < end;) {
             const testsupport::Picture shot = Shot(label);
             EXPECT_FALSE(shot.bgr.empty());
             if (shot.bgr.empty()) break;
@@ -571,7 +577,7 @@ TEST_F(TestWorldMapScenario, theHandOverCommandShouldShowTheTargetItemPanelsCand
     EXPECT_GE(icon("target-item-next", 1), iconArea * 3 / 4) << "the slot does not show the second candidate's icon";
     const std::size_t firstShown = Occurrences(shown(0));
     ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, F::kX + F::kPrevX + F::kStepWidth / 2, buttonY));
-    for (const auto end = std::chrono::steady_clock::now() + kMapStepLimit;
+    for (const auto end = testsupport::Deadline(kMapStepLimit);
          Occurrences(shown(0)) == firstShown && std::chrono::steady_clock::now() < end;)
         std::this_thread::sleep_for(100ms);
     EXPECT_GT(Occurrences(shown(0)), firstShown) << "the back button did not go round to the first candidate";
@@ -611,7 +617,7 @@ TEST_F(TestWorldMapScenario, theRollWindowsTakeButtonShouldHandItsChoiceToTheScr
     std::snprintf(went, sizeof went, "Item roll: choice 0x%08X went to the scripts",
                   static_cast<unsigned>(testworld::TradeRoleList::kRollChoice));
     ASSERT_TRUE(WaitForLog(went)) << Everything();
-    for (const auto end = std::chrono::steady_clock::now() + kMapStepLimit;
+    for (const auto end = testsupport::Deadline(kMapStepLimit);
          chosen.load() == 0 && std::chrono::steady_clock::now() < end;)
         std::this_thread::sleep_for(100ms);
     EXPECT_EQ(chosen.load(), 1) << "the server did not hear the choice once";
@@ -645,8 +651,8 @@ TEST_F(TestWorldMapScenario, theInfoCommandShouldOpenTheEntityInfoPanelWithItsAl
     EXPECT_FALSE(MapTextBands(open, F::kX + F::kLineX, F::kY + F::kLineY, F::kLineWidth, F::kLineHeight).empty())
         << "the alignment line shows no text";
     ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, F::kX + F::kWidth - 18, F::kY + 18));
-    std::this_thread::sleep_for(1s);
-    const testsupport::Picture closed = Shot("info-closed");
+    const testsupport::Picture closed = ShotUntil(
+        "info-closed", [&](const testsupport::Picture& shot) { return frame(shot) < F::kWidth * F::kHeight / 10; });
     ASSERT_FALSE(closed.bgr.empty());
     EXPECT_LT(frame(closed), F::kWidth * F::kHeight / 10) << "the close button left the panel shown";
     EndCleanly();
@@ -687,7 +693,7 @@ TEST_F(TestWorldMapScenario, thePickCommandShouldListThePlayersCandidatesAndHand
     const int gridX = F::kX + F::kGridX, gridY = F::kY + F::kGridY;
     const int iconSide = B::kIconSize - 4, iconArea = iconSide * iconSide;
     testsupport::Picture open;
-    for (const auto end = std::chrono::steady_clock::now() + 10s; std::chrono::steady_clock::now() < end;) {
+    for (const auto end = testsupport::Deadline(10s); std::chrono::steady_clock::now() < end;) {
         open = Shot("picker");
         ASSERT_FALSE(open.bgr.empty());
         bool all = true;
@@ -743,12 +749,12 @@ TEST_F(TestWorldMapScenario, thePickCommandShouldListThePlayersCandidatesAndHand
     std::snprintf(went, sizeof went, "gmEntityItemPicker: 0x%016llX handed over to 0x%016llX",
                   static_cast<unsigned long long>(chosen.id), static_cast<unsigned long long>(testworld::world::kWalker));
     ASSERT_TRUE(WaitForLog(went)) << Everything();
-    for (const auto end = std::chrono::steady_clock::now() + kMapStepLimit;
+    for (const auto end = testsupport::Deadline(kMapStepLimit);
          handed.load() == 0 && std::chrono::steady_clock::now() < end;)
         std::this_thread::sleep_for(100ms);
     EXPECT_EQ(handed.load(), 1) << "the server did not hear the hand-over once";
-    std::this_thread::sleep_for(1s);
-    const testsupport::Picture closed = Shot("picker-closed");
+    const testsupport::Picture closed = ShotUntil(
+        "picker-closed", [&](const testsupport::Picture& shot) { return frame(shot) < F::kWidth * F::kHeight / 10; });
     ASSERT_FALSE(closed.bgr.empty());
     EXPECT_LT(frame(closed), F::kWidth * F::kHeight / 10) << "the picker stayed after the hand-over";
     EndCleanly();
@@ -879,12 +885,12 @@ TEST_F(TestWorldMapScenario, theRequestCommandShouldShowTheRequestsTextsAndItsAc
     EXPECT_EQ(accepted.load(), 0);
     ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, F::kX + F::kAcceptX + F::kButtonWidth / 2,
                                            F::kY + F::kButtonY + F::kButtonHeight / 2));
-    for (const auto end = std::chrono::steady_clock::now() + kMapStepLimit;
+    for (const auto end = testsupport::Deadline(kMapStepLimit);
          accepted.load() == 0 && std::chrono::steady_clock::now() < end;)
         std::this_thread::sleep_for(100ms);
     EXPECT_EQ(accepted.load(), 1) << "the server did not hear the acceptance once";
-    std::this_thread::sleep_for(1s);
-    const testsupport::Picture closed = Shot("request-closed");
+    const testsupport::Picture closed = ShotUntil(
+        "request-closed", [&](const testsupport::Picture& shot) { return frame(shot) < F::kWidth * F::kHeight / 10; });
     ASSERT_FALSE(closed.bgr.empty());
     EXPECT_LT(frame(closed), F::kWidth * F::kHeight / 10) << "the panel stayed after the acceptance";
     EndCleanly();
@@ -911,8 +917,8 @@ TEST_F(TestWorldMapScenario, theSearchKeyShouldOpenTheItemSearchPanelAndItsClose
     EXPECT_GE(bar(open), F::kWidth * F::kHeight / 4) << "the key did not open the search panel";
     EXPECT_FALSE(MapTextBands(open, F::kX + F::kWidth - 24, F::kY + 2, 20, 20).empty()) << "the close button has no label";
     ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, F::kX + F::kWidth - 14, F::kY + 12));
-    std::this_thread::sleep_for(1s);
-    const testsupport::Picture closed = Shot("search-closed");
+    const testsupport::Picture closed = ShotUntil(
+        "search-closed", [&](const testsupport::Picture& shot) { return bar(shot) < F::kWidth * F::kHeight / 10; });
     ASSERT_FALSE(closed.bgr.empty());
     EXPECT_LT(bar(closed), F::kWidth * F::kHeight / 10) << "the close button did not hide the search panel";
     EndCleanly();
@@ -960,7 +966,7 @@ TEST_F(TestWorldMapScenario, theOptionsCommandShouldListTheScriptsOptionsAndHand
         return shown;
     };
     testsupport::Picture open;
-    for (const auto end = std::chrono::steady_clock::now() + 10s; std::chrono::steady_clock::now() < end;) {
+    for (const auto end = testsupport::Deadline(10s); std::chrono::steady_clock::now() < end;) {
         open = Shot("options");
         ASSERT_FALSE(open.bgr.empty());
         if (icons(open) == static_cast<int>(testworld::kOptionPanelItemCount)) break;
@@ -979,13 +985,13 @@ TEST_F(TestWorldMapScenario, theOptionsCommandShouldListTheScriptsOptionsAndHand
                                            F::kY + F::kListY + F::kSlotSize / 2));
     std::this_thread::sleep_for(500ms);
     ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, F::kX + F::kConfirmX + F::kConfirmWidth / 2, buttonY));
-    for (const auto end = std::chrono::steady_clock::now() + kMapStepLimit;
+    for (const auto end = testsupport::Deadline(kMapStepLimit);
          chosen.load() == 0 && std::chrono::steady_clock::now() < end;)
         std::this_thread::sleep_for(100ms);
     EXPECT_EQ(chosen.load(), 1) << "the server did not hear the choice once";
     ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, F::kX + F::kWidth - 18, F::kY + 18));
-    std::this_thread::sleep_for(1s);
-    const testsupport::Picture closed = Shot("options-closed");
+    const testsupport::Picture closed = ShotUntil(
+        "options-closed", [&](const testsupport::Picture& shot) { return frame(shot) < F::kWidth * F::kHeight / 10; });
     ASSERT_FALSE(closed.bgr.empty());
     EXPECT_LT(frame(closed), F::kWidth * F::kHeight / 10) << "the close button did not hide the panel";
     EndCleanly();
@@ -1045,12 +1051,12 @@ TEST_F(TestWorldMapScenario, theGoodsCommandShouldListTheEntitysItemArrayAndUseT
                                            F::kY + F::kListY + F::kSlotSize / 2));
     std::this_thread::sleep_for(500ms);
     ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, F::kX + F::kUseX + F::kUseWidth / 2, buttonY));
-    for (const auto end = std::chrono::steady_clock::now() + kMapStepLimit;
+    for (const auto end = testsupport::Deadline(kMapStepLimit);
          used.load() == 0 && std::chrono::steady_clock::now() < end;)
         std::this_thread::sleep_for(100ms);
     EXPECT_EQ(used.load(), 1) << "the server did not hear the use once";
-    std::this_thread::sleep_for(1s);
-    const testsupport::Picture closed = Shot("goods-closed");
+    const testsupport::Picture closed = ShotUntil(
+        "goods-closed", [&](const testsupport::Picture& shot) { return frame(shot) < F::kWidth * F::kHeight / 10; });
     ASSERT_FALSE(closed.bgr.empty());
     EXPECT_LT(frame(closed), F::kWidth * F::kHeight / 10) << "the list stayed after the use";
     EndCleanly();
@@ -1092,7 +1098,7 @@ TEST_F(TestWorldMapScenario, theSelectCommandShouldOpenTheEntityChoicePanelAndEv
     EXPECT_FALSE(MapTextBands(open, F::kX + F::kListX, F::kY + F::kListY, F::kListWidth, 18).empty())
         << "the empty list shows no text";
     const auto waitForCloses = [&](int count) {
-        for (const auto end = std::chrono::steady_clock::now() + kMapStepLimit;
+        for (const auto end = testsupport::Deadline(kMapStepLimit);
              closes.load() < count && std::chrono::steady_clock::now() < end;)
             std::this_thread::sleep_for(100ms);
         return closes.load();
@@ -1104,13 +1110,13 @@ TEST_F(TestWorldMapScenario, theSelectCommandShouldOpenTheEntityChoicePanelAndEv
     EXPECT_GE(frame(Shot("select-ok-off")), F::kWidth * F::kHeight / 3) << "OK with nothing chosen hid the panel";
     ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, F::kX + F::kWidth - 18, F::kY + 18));
     EXPECT_EQ(waitForCloses(1), 1) << "X did not close the panel through the scripts once";
-    std::this_thread::sleep_for(1s);
-    const testsupport::Picture closed = Shot("select-closed");
+    const testsupport::Picture closed = ShotUntil(
+        "select-closed", [&](const testsupport::Picture& shot) { return frame(shot) < F::kWidth * F::kHeight / 10; });
     ASSERT_FALSE(closed.bgr.empty());
     EXPECT_LT(frame(closed), F::kWidth * F::kHeight / 10) << "X did not hide the panel";
     const std::size_t openings = Occurrences(opened);
     ASSERT_NO_FATAL_FAILURE(Say("/select"));
-    for (const auto end = std::chrono::steady_clock::now() + kMapStepLimit;
+    for (const auto end = testsupport::Deadline(kMapStepLimit);
          Occurrences(opened) == openings && std::chrono::steady_clock::now() < end;)
         std::this_thread::sleep_for(100ms);
     ASSERT_GT(Occurrences(opened), openings) << Everything();

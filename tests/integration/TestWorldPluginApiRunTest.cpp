@@ -163,7 +163,7 @@ protected:
                 if (log.find(text) == std::string::npos) return false;
             return true;
         };
-        const auto deadline = std::chrono::steady_clock::now() + kPluginApiStepLimit;
+        const auto deadline = testsupport::Deadline(kPluginApiStepLimit);
         while (!all() && std::chrono::steady_clock::now() < deadline && m_client.IsRunning())
             std::this_thread::sleep_for(50ms);
         return all();
@@ -198,7 +198,7 @@ TEST_F(TestWorldPluginApi, thePluginShouldReadTheAttributeEnumerationsAndBeRefus
     shown->param = 7;
     shown->text.SetLiteral(RefWString(u"The gates are closed."), false);
     m_server.Send(shown);
-    const auto deadline = std::chrono::steady_clock::now() + kPluginApiStepLimit;
+    const auto deadline = testsupport::Deadline(kPluginApiStepLimit);
     while (Occurrences(chatError) == before && std::chrono::steady_clock::now() < deadline && m_client.IsRunning())
         std::this_thread::sleep_for(50ms);
     Finish();
@@ -645,7 +645,7 @@ TEST_F(TestWorldPluginApi, theGamesScriptsShouldHearThePluginsLoadNoticeAndTheLo
     const std::u16string name(plugin.name.begin(), plugin.name.end());
     Start(plugin, false);
     ASSERT_TRUE(WaitForScript({testworld::kTestPluginAttributeEnumsLine})) << Everything();
-    const auto deadline = std::chrono::steady_clock::now() + kPluginApiStepLimit;
+    const auto deadline = testsupport::Deadline(kPluginApiStepLimit);
     while ((count(testworld::scripts::kPluginLoadNoticeWord, name) == 0 || count(1, u"") == 0) &&
            std::chrono::steady_clock::now() < deadline && m_client.IsRunning())
         std::this_thread::sleep_for(50ms);
@@ -718,7 +718,7 @@ TEST_F(TestWorldPluginApi, aPluginsMountShouldReadTheNameTheServerGivesItAndTheC
     ASSERT_TRUE(WaitForScript({"mounted: name []"})) << Everything();
     SendPluginMountName(m_server, u"Swiftmane");
     EXPECT_TRUE(WaitForScript({"mount named Swiftmane"})) << Everything();
-    const auto deadline = std::chrono::steady_clock::now() + kPluginApiStepLimit;
+    const auto deadline = testsupport::Deadline(kPluginApiStepLimit);
     const std::string shown = "MountNameDisplay: shows \"Swiftmane\"";
     while (testsupport::ReadWholeFile(LogPath()).find(shown) == std::string::npos &&
            std::chrono::steady_clock::now() < deadline && m_client.IsRunning())

@@ -124,7 +124,7 @@ protected:
         };
         const std::size_t before = count();
         ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kPluginControlsReturnKey));
-        const auto deadline = std::chrono::steady_clock::now() + kPluginControlsStepLimit;
+        const auto deadline = testsupport::Deadline(kPluginControlsStepLimit);
         while (count() == before && std::chrono::steady_clock::now() < deadline && m_client.IsRunning())
             std::this_thread::sleep_for(50ms);
         ASSERT_GT(count(), before) << Everything();
@@ -154,7 +154,7 @@ protected:
     {
         using F = testworld::TestPluginFormPlace;
         const int area = F::kWidth * F::kHeight;
-        const auto deadline = std::chrono::steady_clock::now() + kPluginControlsShotLimit;
+        const auto deadline = testsupport::Deadline(kPluginControlsShotLimit);
         testsupport::Picture picture = Shot(label);
         while (PluginControlsPixelsNear(picture, F::kX, F::kY, F::kWidth, F::kHeight, F::kWindowColour) < area / 10 &&
                std::chrono::steady_clock::now() < deadline) {
@@ -247,7 +247,7 @@ TEST_F(TestWorldPluginControls, thePluginsOutputWindowShouldShowItsLinesAndTheTe
     const std::string chatError = "Chat 1 : ";
     ASSERT_TRUE(WaitForScript(chatError)) << Everything();
     const int area = O::kWidth * O::kHeight;
-    const auto deadline = std::chrono::steady_clock::now() + kPluginControlsShotLimit;
+    const auto deadline = testsupport::Deadline(kPluginControlsShotLimit);
     testsupport::Picture shot = Shot("output");
     while (PluginControlsPixelsNear(shot, O::kX, O::kY, O::kWidth, O::kHeight, O::kWindowColour) < area / 2 &&
            std::chrono::steady_clock::now() < deadline) {

@@ -513,7 +513,7 @@ TEST_F(TestWorldPreviewScenario, theAppearancePickerShouldShowTheOwnedOfferedVal
     const int allChoices = choiceArea * static_cast<int>(Q::kChoiceCount) * 8 / 10;
     // A loaded machine may not have drawn every group yet: look again until they show.
     testsupport::Picture open;
-    for (auto until = std::chrono::steady_clock::now() + 15s;;) {
+    for (auto until = testsupport::Deadline(15s);;) {
         std::this_thread::sleep_for(1s);
         open = Shot("picker-open");
         if (PreviewPixelsNear(open, popupX, popupY, Q::kPopupWidth, Q::kPopupHeight, Q::kChoiceColour) >= allChoices ||
@@ -547,7 +547,7 @@ TEST_F(TestWorldPreviewScenario, theAppearancePickerShouldShowTheOwnedOfferedVal
                                  Q::kChoiceColour);
     };
     testsupport::Picture picked;
-    for (auto until = std::chrono::steady_clock::now() + 15s;;) {
+    for (auto until = testsupport::Deadline(15s);;) {
         std::this_thread::sleep_for(1s);
         picked = Shot("picker-picked");
         if (valueFace(picked) >= face / 2 || std::chrono::steady_clock::now() > until) break;
@@ -598,7 +598,7 @@ TEST_F(TestWorldPreviewScenario, theMountPanelsPickerShouldMarkAChangeThatItsSav
         return PreviewPixelsNear(shot, popupX, popupY, F::kPickerPopupWidth, F::kPickerPopupHeight, Q::kChoiceColour);
     };
     testsupport::Picture open;
-    for (auto until = std::chrono::steady_clock::now() + 15s;;) {
+    for (auto until = testsupport::Deadline(15s);;) {
         std::this_thread::sleep_for(1s);
         open = Shot("mount-picker-open");
         if (choicesIn(open) >= allChoices || std::chrono::steady_clock::now() > until) break;
@@ -635,7 +635,7 @@ TEST_F(TestWorldPreviewScenario, theMountPanelsPickerShouldMarkAChangeThatItsSav
     std::this_thread::sleep_for(1s);
     ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, saveX, saveY));
     testsupport::Picture asked;
-    for (auto until = std::chrono::steady_clock::now() + 15s;;) {
+    for (auto until = testsupport::Deadline(15s);;) {
         std::this_thread::sleep_for(1s);
         asked = Shot("mount-save-asked");
         if (questionShown(asked) || std::chrono::steady_clock::now() > until) break;
@@ -650,7 +650,7 @@ TEST_F(TestWorldPreviewScenario, theMountPanelsPickerShouldMarkAChangeThatItsSav
                                            D::kY + D::kButtonY + D::kButtonHeight / 2));
     ASSERT_TRUE(WaitForLog("MountAppearancePanel: set 0 saved with 0 chosen traits and 1 picker values"))
         << Everything();
-    for (const auto end = std::chrono::steady_clock::now() + kPreviewStepLimit;
+    for (const auto end = testsupport::Deadline(kPreviewStepLimit);
          heardSaves() == 0 && std::chrono::steady_clock::now() < end;)
         std::this_thread::sleep_for(100ms);
     EXPECT_EQ(heardSaves(), 1) << "the server did not hear the save once";
@@ -675,7 +675,7 @@ TEST_F(TestWorldPreviewScenario, theCharacterScreenShouldShowTheSelectedCharacte
     // leaves the screen a few seconds on).
     testsupport::Picture shot;
     int tunic = 0;
-    for (auto until = std::chrono::steady_clock::now() + 15s;;) {
+    for (auto until = testsupport::Deadline(15s);;) {
         std::this_thread::sleep_for(300ms);
         shot = WindowPicture();
         tunic = PreviewTunicPixels(shot, viewX, viewY, S::kViewWidth, S::kViewHeight);
@@ -707,7 +707,7 @@ TEST_F(TestWorldPreviewScenario, theRacePageShouldShowTheRacesModelOnTheStageMad
     const int viewX = P::kX + S::kViewX, viewY = P::kY + S::kViewY;
     testsupport::Picture shot;
     int tunic = 0;
-    for (auto until = std::chrono::steady_clock::now() + 15s;;) {
+    for (auto until = testsupport::Deadline(15s);;) {
         std::this_thread::sleep_for(300ms);
         shot = WindowPicture();
         tunic = PreviewTunicPixels(shot, viewX, viewY, S::kViewWidth, S::kViewHeight);
@@ -761,7 +761,7 @@ TEST_F(TestWorldPreviewScenario, theTryOnCommandShouldOpenTheTryOnDialogWithTheP
     const int beforeChoice = LogCount(shown);
     ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, buttonX + F::kButtonWidth / 2,
                                            buttonY + F::kButtonGap + F::kButtonHeight / 2));
-    for (auto until = std::chrono::steady_clock::now() + 10s;
+    for (auto until = testsupport::Deadline(10s);
          LogCount(shown) <= beforeChoice && std::chrono::steady_clock::now() < until;)
         std::this_thread::sleep_for(100ms);
     EXPECT_GT(LogCount(shown), beforeChoice) << "the cloak's button does not dress the preview again";
@@ -897,7 +897,7 @@ TEST_F(TestWorldPreviewScenario, anItemDroppedOnAnEmptySlotOfTheSlotListShouldMo
     const int fromX = bagIconX + B::kIconSize / 2, fromY = bagIconY + B::kIconSize / 2;
     const int toX = F::SlotX(3) + F::kSlotSize / 2, toY = F::SlotY() + F::kSlotSize / 2;
     ASSERT_TRUE(testsupport::DragInWindow(m_display, m_window.id, 1, fromX, fromY, toX - fromX, toY - fromY));
-    for (auto until = std::chrono::steady_clock::now() + 10s; heardMoves() == 0 && std::chrono::steady_clock::now() < until;)
+    for (auto until = testsupport::Deadline(10s); heardMoves() == 0 && std::chrono::steady_clock::now() < until;)
         std::this_thread::sleep_for(100ms);
     ASSERT_EQ(heardMoves(), 1) << "the drop did not reach the item scripts' move\n" << Everything();
 

@@ -340,7 +340,7 @@ bool TestWorldReachScenario::WalkerMarkerNow(int& x, int& top)
 
 bool TestWorldReachScenario::StopWalkerSeenWalking(int& x, int& top)
 {
-    const auto end = std::chrono::steady_clock::now() + 40s;
+    const auto end = testsupport::Deadline(40s);
     bool walked = false;
     for (int x0 = 0, top0 = 0; !walked && std::chrono::steady_clock::now() < end;) {
         std::this_thread::sleep_for(300ms);
@@ -368,12 +368,12 @@ bool TestWorldReachScenario::RestPointerOnWalker(int x, int top, const std::stri
     // The figure's body stands below its marker; its height on the screen depends on its distance,
     // so the pointer tries a few heights down the marker's column.
     pointerX = x;
-    const auto end = std::chrono::steady_clock::now() + 40s;
+    const auto end = testsupport::Deadline(40s);
     while (Count(line) <= seen && std::chrono::steady_clock::now() < end)
         for (const int below : {60, 45, 80, 30, 100}) {
             pointerY = top + below;
             if (!testsupport::MovePointerInWindow(m_display, m_window.id, pointerX, pointerY)) return false;
-            for (const auto passed = std::chrono::steady_clock::now() + 4s;
+            for (const auto passed = testsupport::Deadline(4s);
                  Count(line) <= seen && std::chrono::steady_clock::now() < passed;)
                 std::this_thread::sleep_for(100ms);
             if (Count(line) > seen) return true;
@@ -403,7 +403,7 @@ TEST_F(TestWorldReachScenario, restingThePointerOnTheWalkerShouldShowItsTooltip)
     // The tooltip's panel shows near the pointer; a slow frame may show it late.
     const int area = T::kWidth * T::kHeight;
     int teal = 0;
-    for (const auto end = std::chrono::steady_clock::now() + 15s; std::chrono::steady_clock::now() < end;) {
+    for (const auto end = testsupport::Deadline(15s); std::chrono::steady_clock::now() < end;) {
         const testsupport::Picture picture = Shot("walker-tooltip");
         teal = ReachPixelsNear(picture, pointerX - 200, pointerY - 150, 400, 300, T::kColour);
         if (teal >= area / 2) break;
@@ -477,7 +477,7 @@ TEST_F(TestWorldReachScenario, aSpotAskedForOnTheGroundShouldFollowThePointerUnt
     // the view for a frame); a slow machine's frames come late. Far to the right of the pointer
     // the world shows.
     int shown = 0, far = 0;
-    for (const auto end = std::chrono::steady_clock::now() + 15s; std::chrono::steady_clock::now() < end;) {
+    for (const auto end = testsupport::Deadline(15s); std::chrono::steady_clock::now() < end;) {
         const testsupport::Picture picture = Shot("ground-marker");
         shown = GroundMarkerPixelsAround(picture, x, y, 100);
         far = GroundMarkerPixelsAround(picture, x + 420, y, 100);
@@ -493,7 +493,7 @@ TEST_F(TestWorldReachScenario, aSpotAskedForOnTheGroundShouldFollowThePointerUnt
     EXPECT_EQ(Log().find("WorldView: action 86 on the ground at ("), std::string::npos)
         << "the confirming click was taken as a click on the ground";
     int left = 0;
-    for (const auto end = std::chrono::steady_clock::now() + 15s; std::chrono::steady_clock::now() < end;) {
+    for (const auto end = testsupport::Deadline(15s); std::chrono::steady_clock::now() < end;) {
         left = GroundMarkerPixelsAround(Shot("ground-confirmed"), x, y, 100);
         if (left < 200) break;
     }

@@ -104,14 +104,14 @@ protected:
     // Waits until the test world's property store has heard more than the count of requests.
     static bool WaitForStoreChanges(std::size_t before)
     {
-        for (const auto end = std::chrono::steady_clock::now() + kRecordsStepLimit;
+        for (const auto end = testsupport::Deadline(kRecordsStepLimit);
              std::chrono::steady_clock::now() < end; std::this_thread::sleep_for(100ms))
             if (testworld::KeptPlayerPropertyChanges() > before) return true;
         return false;
     }
     bool WaitForAnother(const std::string& text, std::size_t before)
     {
-        for (const auto end = std::chrono::steady_clock::now() + kRecordsStepLimit;
+        for (const auto end = testsupport::Deadline(kRecordsStepLimit);
              std::chrono::steady_clock::now() < end; std::this_thread::sleep_for(100ms))
             if (Occurrences(text) > before) return true;
         return false;
@@ -204,7 +204,7 @@ TEST_F(TestWorldRecordsScenario, aNewAlertsButtonAndTheCountButtonShouldFlashAsT
     ASSERT_TRUE(WaitForAnother(flash, atStart)) << "the new alert's button asked for no flash\n" << Everything();
     const int iconArea = A::kIconSize * A::kIconSize;
     int shown = 0;
-    for (const auto until = std::chrono::steady_clock::now() + 15s;;) {
+    for (const auto until = testsupport::Deadline(15s);;) {
         std::this_thread::sleep_for(500ms);
         shown = RecordsPixelsNear(Shot("alert-flashed"), A::kX, A::kY, A::kWidth, A::kHeight, A::kColour);
         if (shown >= iconArea / 2 || std::chrono::steady_clock::now() > until) break;
@@ -231,7 +231,7 @@ TEST_F(TestWorldRecordsScenario, theTrialsRewardListShouldShowItsStandingGainAbo
     const int gainTop = R::kY, lossTop = R::kY + R::kEntryHeight;
     int gain = 0, loss = 0, swapped = 0;
     testsupport::Picture shot;
-    for (const auto until = std::chrono::steady_clock::now() + 15s;;) {
+    for (const auto until = testsupport::Deadline(15s);;) {
         std::this_thread::sleep_for(500ms);
         shot = Shot("record-rewards");
         gain = RecordsPixelsNear(shot, R::kX, gainTop, R::kWidth, R::kEntryHeight, R::kGainColour);
@@ -274,7 +274,7 @@ TEST_F(TestWorldRecordsScenario, aSavedPinShouldComeBackAsItsFrameAndThePinButto
     // The frame's strip and its label are drawn once the frame has been laid out.
     testsupport::Picture restoredShot;
     int restored = 0;
-    for (const auto until = std::chrono::steady_clock::now() + 10s;;) {
+    for (const auto until = testsupport::Deadline(10s);;) {
         std::this_thread::sleep_for(300ms);
         restoredShot = Shot("pins-restored");
         restored = frame(restoredShot);
@@ -295,7 +295,7 @@ TEST_F(TestWorldRecordsScenario, aSavedPinShouldComeBackAsItsFrameAndThePinButto
     ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, buttonX, buttonY));
     ASSERT_TRUE(WaitForAnother(pinned, pins)) << Everything();
     int again = 0;
-    for (const auto until = std::chrono::steady_clock::now() + 10s;;) {
+    for (const auto until = testsupport::Deadline(10s);;) {
         std::this_thread::sleep_for(300ms);
         again = frame(Shot("pins-again"));
         if (again >= frameArea / 2 || std::chrono::steady_clock::now() > until) break;
@@ -349,7 +349,7 @@ TEST_F(TestWorldRecordsScenario, aPinUndoneInOneSessionShouldStayUndoneAfterARes
     ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, buttonX, buttonY));
     ASSERT_TRUE(WaitForLog(pinned)) << Everything();
     int again = 0;
-    for (const auto until = std::chrono::steady_clock::now() + 10s;;) {
+    for (const auto until = testsupport::Deadline(10s);;) {
         std::this_thread::sleep_for(300ms);
         again = frame(Shot("pins-pinned-after-restart"));
         if (again >= frameArea / 2 || std::chrono::steady_clock::now() > until) break;
@@ -459,7 +459,7 @@ TEST_F(TestWorldRecordsScenario, theWebRequestPanelShouldShowItsStatusAndSendThe
     ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, panel.x + W::kWidth / 2,
                                            panel.y + W::kButtonRow * W::kRowHeight + W::kRowHeight / 2));
     bool sent = false;
-    for (const auto end = std::chrono::steady_clock::now() + kRecordsStepLimit; !sent && std::chrono::steady_clock::now() < end;
+    for (const auto end = testsupport::Deadline(kRecordsStepLimit); !sent && std::chrono::steady_clock::now() < end;
          std::this_thread::sleep_for(100ms))
         sent = sentToken() == 1;
     EXPECT_TRUE(sent) << "the click on the token button sent no token request\n" << Everything();
@@ -515,7 +515,7 @@ TEST_F(TestWorldRecordsScenario, thePlayersEffectIconsShouldShowTheEffectTheGame
     using E = testworld::TestPluginEffectDisplayPlace;
     ASSERT_NO_FATAL_FAILURE(EnterWorld());
     int entry = 0;
-    for (const auto end = std::chrono::steady_clock::now() + kRecordsStepLimit; std::chrono::steady_clock::now() < end;) {
+    for (const auto end = testsupport::Deadline(kRecordsStepLimit); std::chrono::steady_clock::now() < end;) {
         const testsupport::Picture shot = Shot("effect-icons");
         const testworld::HudRect place = testworld::HudRectOnScreen({F::kX, F::kY, F::kWidth, F::kHeight}, shot.width, shot.height);
         entry = RecordsPixelsNear(shot, place.x, place.y, F::kWidth, F::kHeight, 0xFF000000u | E::kColour);

@@ -130,7 +130,7 @@ protected:
     // Waits until the server heard the message once.
     bool WaitForHeard(std::uint32_t word, const std::u16string& text)
     {
-        for (const auto end = std::chrono::steady_clock::now() + 10s;
+        for (const auto end = testsupport::Deadline(10s);
              Heard(word, text) == 0 && std::chrono::steady_clock::now() < end && m_client.IsRunning();)
             std::this_thread::sleep_for(50ms);
         return Heard(word, text) != 0;
@@ -311,7 +311,7 @@ TEST_F(TestWorldRootsScenario, aControlClickOnABagItemShouldAskItsQuestionBefore
     std::snprintf(asked, sizeof asked, "asks about item 0x%016llX", static_cast<unsigned long long>(apple.id));
     // The item may reach its slot a moment after the bag shows: click again until it asks.
     bool question = false;
-    for (const auto end = std::chrono::steady_clock::now() + 20s; !question && std::chrono::steady_clock::now() < end;) {
+    for (const auto end = testsupport::Deadline(20s); !question && std::chrono::steady_clock::now() < end;) {
         ASSERT_TRUE(testsupport::ControlClickInWindow(m_display, m_window.id, 1, slotX, slotY));
         question = testsupport::WaitForText(LogPath(), asked, m_client, 3s);
     }
@@ -326,7 +326,7 @@ TEST_F(TestWorldRootsScenario, aControlClickOnABagItemShouldAskItsQuestionBefore
                                           Q::kColour);
     };
     testsupport::Picture open;
-    for (const auto end = std::chrono::steady_clock::now() + 15s; std::chrono::steady_clock::now() < end;) {
+    for (const auto end = testsupport::Deadline(15s); std::chrono::steady_clock::now() < end;) {
         std::this_thread::sleep_for(300ms);
         open = Shot("question");
         if (box(open) >= area / 3 && letters(open) > 20) break;
@@ -338,7 +338,7 @@ TEST_F(TestWorldRootsScenario, aControlClickOnABagItemShouldAskItsQuestionBefore
     EXPECT_GT(letters(open), 20) << "the question box shows no text";
     Click(Q::kX + Q::kNoX + Q::kButtonWidth / 2, Q::kY + Q::kButtonY + Q::kButtonHeight / 2);
     int left = area;
-    for (const auto end = std::chrono::steady_clock::now() + 15s; left >= area / 10 && std::chrono::steady_clock::now() < end;) {
+    for (const auto end = testsupport::Deadline(15s); left >= area / 10 && std::chrono::steady_clock::now() < end;) {
         std::this_thread::sleep_for(300ms);
         left = box(Shot("question-answered"));
     }
@@ -396,7 +396,7 @@ TEST_F(TestWorldRootsScenario, aQuestionTheGameAsksShouldShowAndItsAnswerReachTh
     Press(kReturnKey);
     ASSERT_TRUE(WaitForLog("Game play dialogs: a question dialog is request")) << Everything();
     testsupport::Picture open;
-    for (const auto end = std::chrono::steady_clock::now() + 15s; std::chrono::steady_clock::now() < end;) {
+    for (const auto end = testsupport::Deadline(15s); std::chrono::steady_clock::now() < end;) {
         std::this_thread::sleep_for(300ms);
         open = Shot("confirm");
         if (box(open) >= area / 3 && letters(open) > 20) break;
@@ -834,7 +834,7 @@ TEST_F(TestWorldRootsScenario, theGamesNoticeMessageShouldShowItsTextUntilEither
         ASSERT_TRUE(WaitForLog("ChatWindow: input line has the keyboard focus")) << Everything();
         ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, m_window.id, "/notice"));
         Press(kReturnKey);
-        for (const auto end = std::chrono::steady_clock::now() + kRootsStepLimit;
+        for (const auto end = testsupport::Deadline(kRootsStepLimit);
              times() == before && std::chrono::steady_clock::now() < end;)
             std::this_thread::sleep_for(100ms);
         ASSERT_GT(times(), before) << "the notice message did not reach the panel\n" << Everything();

@@ -297,7 +297,7 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     m_server.Send(intensity, kFirstCharacter);
     SendOverheadOptions(m_server, kPlayerOverheadOptionsWithVitals);
     const std::uint32_t sent = m_server.GetMessagesSent();
-    const auto deadline = std::chrono::steady_clock::now() + kStepLimit;
+    const auto deadline = testsupport::Deadline(kStepLimit);
     while (m_server.GetMessagesSent() == sent && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(10ms);
     std::this_thread::sleep_for(500ms);
@@ -305,7 +305,7 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     EXPECT_TRUE(WaitForLog(kPlayerPlateLine)) << Everything();
     ASSERT_TRUE(m_client.IsRunning()) << Everything();
     // The plug-ins-in-use report goes out with the first deferred update after the load.
-    const auto reportDeadline = std::chrono::steady_clock::now() + kStepLimit;
+    const auto reportDeadline = testsupport::Deadline(kStepLimit);
     std::vector<std::uint32_t> clientTypes341 = m_server.GetClientMessageTypes();
     while (std::count(clientTypes341.begin(), clientTypes341.end(), 0x155u) == 0 &&
            std::chrono::steady_clock::now() < reportDeadline && m_client.IsRunning()) {
@@ -314,7 +314,7 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     }
     // The item the server gives after entry reaches the plug-in's backpack.
     const std::string scriptLogPath = m_home.DataHome() + "/Qorin/Script.log";
-    const auto itemDeadline = std::chrono::steady_clock::now() + kStepLimit;
+    const auto itemDeadline = testsupport::Deadline(kStepLimit);
     const std::string chatLine = std::string(kTestPluginChatPrefix) + kChatLine;
     const auto heard = [&] {
         const std::string text = testsupport::ReadWholeFile(scriptLogPath);
@@ -1518,7 +1518,7 @@ TEST_F(TestWorldRun, theSelectionPagesTemplateButtonShouldOpenTheTemplateScreenA
         << Everything();
     ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the player enters the world")) << Everything();
     // The request may still be on its way when the client logs it.
-    const auto until = std::chrono::steady_clock::now() + kStepLimit;
+    const auto until = testsupport::Deadline(kStepLimit);
     auto openRequests = [this] {
         const std::vector<std::uint32_t> types = m_server.GetClientMessageTypes();
         return std::count(types.begin(), types.end(), 0xDCu);
@@ -1685,7 +1685,7 @@ TEST_F(TestWorldRun, theOperatedLaunchersAimMarkersShouldStandOnTheGroundAndMove
         float x, y, z;
     };
     std::vector<Round> rounds;
-    const auto deadline = std::chrono::steady_clock::now() + kStepLimit;
+    const auto deadline = testsupport::Deadline(kStepLimit);
     while (rounds.size() < 2 && std::chrono::steady_clock::now() < deadline && m_client.IsRunning()) {
         rounds.clear();
         const std::string log = testsupport::ReadWholeFile(LogPath());
@@ -1770,7 +1770,7 @@ TEST_F(TestWorldRun, theLaunchersNoticesShouldMoveRetireAndRemoveItsAimMarkers)
     m_server.Start();
     ASSERT_TRUE(StartClient());
     const auto waitFor = [&](const auto& ready) {
-        const auto deadline = std::chrono::steady_clock::now() + kStepLimit;
+        const auto deadline = testsupport::Deadline(kStepLimit);
         while (!ready() && std::chrono::steady_clock::now() < deadline && m_client.IsRunning())
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         return ready();
@@ -1837,7 +1837,7 @@ TEST_F(TestWorldRun, aLauncherValueThatIsNotANumberShouldBeWarnedOfAndLeaveItsAi
     QueueTestWorldLauncherFaults(m_server);
     m_server.Start();
     ASSERT_TRUE(StartClient());
-    const auto deadline = std::chrono::steady_clock::now() + kStepLimit;
+    const auto deadline = testsupport::Deadline(kStepLimit);
     while (AimRounds(testsupport::ReadWholeFile(LogPath())).size() < 2 && std::chrono::steady_clock::now() < deadline &&
            m_client.IsRunning())
         std::this_thread::sleep_for(std::chrono::milliseconds(100));

@@ -553,7 +553,7 @@ TEST_F(TestWorldScenario, tabShouldMakeTheWalkingCharacterThePlayersTargetAndF1T
         return found;
     };
     const auto waitForCount = [&](const std::string& text, std::size_t wanted) {
-        for (const auto end = std::chrono::steady_clock::now() + kScenarioStepLimit;
+        for (const auto end = testsupport::Deadline(kScenarioStepLimit);
              count(text) < wanted && std::chrono::steady_clock::now() < end;)
             std::this_thread::sleep_for(100ms);
         return count(text) >= wanted;
@@ -676,7 +676,7 @@ TEST_F(TestWorldScenario, tabShouldMakeTheWalkingCharacterThePlayersTargetAndF1T
     std::snprintf(walkerId, sizeof walkerId, "0x%016llX", static_cast<unsigned long long>(testworld::world::kWalker));
     std::snprintf(playerId, sizeof playerId, "0x%016llX", static_cast<unsigned long long>(testworld::kFirstCharacter));
     std::vector<std::string> followed, lines;
-    for (const auto end = std::chrono::steady_clock::now() + kScenarioStepLimit;; std::this_thread::sleep_for(100ms)) {
+    for (const auto end = testsupport::Deadline(kScenarioStepLimit);; std::this_thread::sleep_for(100ms)) {
         followed.clear();
         lines.clear();
         const std::string log = Log();
@@ -792,7 +792,7 @@ TEST_F(TestWorldScenario, aLineTypedIntoTheChatInputShouldShowThereAndBeSentOnEn
     // A loaded machine may draw the typed line some frames later.
     const auto rowUntil = [&](const std::function<bool(int)>& done) {
         int lit = LitInputRowPixels(m_display, m_window);
-        for (const auto end = std::chrono::steady_clock::now() + kScenarioStepLimit;
+        for (const auto end = testsupport::Deadline(kScenarioStepLimit);
              !done(lit) && std::chrono::steady_clock::now() < end; lit = LitInputRowPixels(m_display, m_window))
             std::this_thread::sleep_for(200ms);
         return lit;
@@ -815,7 +815,7 @@ TEST_F(TestWorldScenario, aLineTypedIntoTheChatInputShouldShowThereAndBeSentOnEn
     // The answer is the pane's second line, and the pane shows it (it once kept showing only its
     // first line); a loaded machine may draw it some frames later.
     int paneChanged = ChangedPixels(paneFirst, PaneMenuTextPixels(m_display, m_window));
-    for (const auto end = std::chrono::steady_clock::now() + kScenarioStepLimit;
+    for (const auto end = testsupport::Deadline(kScenarioStepLimit);
          paneChanged < kTypedLinePixels && std::chrono::steady_clock::now() < end;
          paneChanged = ChangedPixels(paneFirst, PaneMenuTextPixels(m_display, m_window)))
         std::this_thread::sleep_for(200ms);
@@ -836,7 +836,7 @@ TEST_F(TestWorldScenario, aLineTypedIntoTheChatInputShouldShowThereAndBeSentOnEn
          {std::pair{"/places", "Camp: R[ 1] BX[  3] BY[  4]"}, std::pair{"/segments", "Tester: Lane: R[ 1] BX[  3] BY[  4]"}}) {
         const std::size_t before = occurrences(focused);
         ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kReturnKeySym));
-        for (const auto end = std::chrono::steady_clock::now() + kScenarioStepLimit;
+        for (const auto end = testsupport::Deadline(kScenarioStepLimit);
              occurrences(focused) <= before && std::chrono::steady_clock::now() < end;)
             std::this_thread::sleep_for(100ms);
         ASSERT_GT(occurrences(focused), before) << Everything();
@@ -1225,7 +1225,7 @@ TEST_F(TestWorldScenario, aClickOnTheGroundShouldPickThePointUnderThePointer)
         return points;
     };
     const auto waitForPicks = [&](std::size_t wanted) {
-        for (const auto end = std::chrono::steady_clock::now() + kScenarioStepLimit;
+        for (const auto end = testsupport::Deadline(kScenarioStepLimit);
              picks().size() < wanted && std::chrono::steady_clock::now() < end;)
             std::this_thread::sleep_for(100ms);
         return picks().size() >= wanted;

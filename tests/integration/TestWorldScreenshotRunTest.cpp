@@ -360,7 +360,7 @@ protected:
             ++seen;
         EXPECT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kPrintScreenKeySym));
         std::string name;
-        const auto deadline = std::chrono::steady_clock::now() + kShotStepLimit;
+        const auto deadline = testsupport::Deadline(kShotStepLimit);
         while (name.empty() && std::chrono::steady_clock::now() < deadline) {
             const std::string log = testsupport::ReadWholeFile(LogPath());
             auto at = log.find(saved);
@@ -1394,7 +1394,7 @@ TEST_F(TestWorldScreenshot, theOperatedLaunchersAimMarkersShouldStandOnTheGround
         return count;
     };
     ASSERT_EQ(rounds(), 1) << "the first picture came after the power's change" << Everything();
-    const auto deadline = std::chrono::steady_clock::now() + kShotStepLimit;
+    const auto deadline = testsupport::Deadline(kShotStepLimit);
     while (rounds() < 2 && std::chrono::steady_clock::now() < deadline && m_client.IsRunning())
         std::this_thread::sleep_for(100ms);
     ASSERT_GE(rounds(), 2) << "the pins were not placed again after the power changed" << Everything();
@@ -1479,7 +1479,7 @@ TEST_F(TestWorldScreenshot, theLaunchersNoticesShouldCarryItsPinsAlongFlareThemO
         return count;
     };
     const auto waitFor = [&](const auto& ready) {
-        const auto deadline = std::chrono::steady_clock::now() + kShotStepLimit;
+        const auto deadline = testsupport::Deadline(kShotStepLimit);
         while (!ready() && std::chrono::steady_clock::now() < deadline && m_client.IsRunning())
             std::this_thread::sleep_for(100ms);
         return ready();
@@ -2084,7 +2084,7 @@ TEST_F(TestWorldScreenshot, theServersMatchStateShouldPopUpTheScoreboardWithItsR
     // A loaded machine may not have drawn a frame with the panel yet: look again until it shows.
     Picture shot;
     int frame = 0;
-    for (auto until = std::chrono::steady_clock::now() + 15s;;) {
+    for (auto until = testsupport::Deadline(15s);;) {
         std::this_thread::sleep_for(1s);
         shot = TakeShot("test-world-scoreboard.jpg", window);
         frame = PixelsNear(shot, S::kX, S::kY, S::kWidth, S::kTableY - 4, S::kColour);
@@ -2851,7 +2851,7 @@ TEST_F(TestWorldScreenshot, theTestPluginsWindowShouldShowOverTheWorldInItsBackC
     const std::string scriptLogPath = m_home.DataHome() + "/Qorin/Script.log";
     ASSERT_TRUE(testsupport::ClickInWindow(m_display, window.id, 1, TestPluginWindowPlace::kX + B::kX + B::kWidth / 2,
                                            TestPluginWindowPlace::kY + B::kY + B::kHeight / 2));
-    const auto deadline = std::chrono::steady_clock::now() + kShotStepLimit;
+    const auto deadline = testsupport::Deadline(kShotStepLimit);
     while (testsupport::ReadWholeFile(scriptLogPath).find(kTestPluginMenuShownLine) == std::string::npos &&
            std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(100ms);
@@ -3576,7 +3576,7 @@ TEST_F(TestWorldScreenshot, aSplitOfTheServersStackShouldAskTheQuantityAndTheAns
     const int confirmArea = (F::kConfirmWidth - 4) * (F::kConfirmHeight - 4);
     ASSERT_TRUE(testsupport::ClickInWindow(m_display, window.id, 1, F::kX + F::kConfirmX + F::kConfirmWidth / 2,
                                            F::kY + F::kConfirmY + F::kConfirmHeight / 2));
-    const auto deadline = std::chrono::steady_clock::now() + kShotStepLimit;
+    const auto deadline = testsupport::Deadline(kShotStepLimit);
     while (heardNow().empty() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(50ms);
     std::this_thread::sleep_for(500ms);

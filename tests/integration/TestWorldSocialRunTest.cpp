@@ -814,7 +814,7 @@ TEST_F(TestWorldSocialScenario, theRecordListsSearchBoxShouldFilterItsRowsByTheT
     // screenshot key is a key typed into it.
     const auto rowsOnceThey = [&](const std::string& label, int wanted, testsupport::Picture& shot) {
         int rows = 0;
-        for (const auto end = std::chrono::steady_clock::now() + 15s;;) {
+        for (const auto end = testsupport::Deadline(15s);;) {
             std::this_thread::sleep_for(500ms);
             shot = testsupport::Picture{m_window.width, m_window.height, {}};
             EXPECT_TRUE(testsupport::ReadWindowPixels(m_display, m_window, shot.bgr)) << label;

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <thread>
 
+#include <gtest/gtest.h>
+
 #include <fcntl.h>
 #include <linux/capability.h>
 #include <poll.h>
@@ -52,8 +54,57 @@ std::vector<std::string> ChildEnvironment(const ClientProcessOptions& options)
 }
 }
 
+namespace {
+
+// The files the newest client writes, for a failing check's message: a scenario's own wait
+// loops say what they waited for, and this says what the client last did.
+struct ClientFiles {
+    const ClientProcess* process = nullptr;
+    std::string log;    // its own log, in the state home it was given
+    std::string output; // its standard output and error
+};
+ClientFiles g_newest;
+
+// Prints the newest client's last lines once, at the first failed check of a test.
+class ClientLogOnFailure : public testing::EmptyTestEventListener {
+public:
+    void OnTestStart(const testing::TestInfo&) override { m_told = false; }
+    void OnTestPartResult(const testing::TestPartResult& result) override
+    {
+        if (!result.failed() || m_told || g_newest.process == nullptr) return;
+        m_told = true;
+        for (const std::string* path : {&g_newest.log, &g_newest.output}) {
+            if (path->empty()) continue;
+            const std::string text = ReadWholeFile(*path);
+            if (text.empty()) continue;
+            std::fprintf(stderr, "The client's last lines in %s (scale of the waits %.2f):\n%s\n", path->c_str(),
+                         TestTimeScale(), LastLines(text, 20).c_str());
+        }
+    }
+
+private:
+    bool m_told = false;
+};
+
+[[maybe_unused]] const bool g_listening = [] {
+    testing::UnitTest::GetInstance()->listeners().Append(new ClientLogOnFailure());
+    return true;
+}();
+
+std::string StateHomeOf(const ClientProcessOptions& options)
+{
+    std::string home;
+    if (const char* own = std::getenv("XDG_STATE_HOME"); own != nullptr) home = own;
+    for (const auto& [name, value] : options.environment)
+        if (name == "XDG_STATE_HOME") home = value;
+    return home;
+}
+
+} // namespace
+
 ClientProcess::~ClientProcess()
 {
+    if (g_newest.process == this) g_newest = ClientFiles{};
     if (m_pid > 0 && IsRunning()) {
         ::kill(m_pid, SIGKILL);
         ::waitpid(m_pid, &m_status, 0);
@@ -130,6 +181,9 @@ bool ClientProcess::Start(const std::string& binary, std::vector<std::string> ar
         ::close(pipeEnds[1]);
     m_pid = pid;
     m_startedAs = pid;
+    const std::string stateHome = StateHomeOf(options);
+    g_newest = ClientFiles{this, stateHome.empty() ? std::string() : stateHome + "/Qorin/qorin.log",
+                           options.passOutputThrough || options.terminal || options.outputPipe ? std::string() : outputPath};
     return true;
 }
 
@@ -206,15 +260,9 @@ std::string ReadWholeFile(const std::string& path)
 
 namespace {
 
-double MeasuredTimeScale()
+// The machine's load average per processor when first asked, between 1 and kMaxMeasuredTimeScale.
+double LoadTimeScale()
 {
-    if (const char* given = std::getenv("QORIN_TEST_TIME_SCALE"); given != nullptr && *given != '\0') {
-        char* end = nullptr;
-        const double scale = std::strtod(given, &end);
-        if (end != given && *end == '\0' && scale >= 1.0)
-            return scale;
-        std::fprintf(stderr, "QORIN_TEST_TIME_SCALE=\"%s\" is not a number of at least 1: measured instead\n", given);
-    }
     double load = 0.0;
     if (std::ifstream in("/proc/loadavg"); !(in >> load))
         return 1.0;
@@ -222,6 +270,21 @@ double MeasuredTimeScale()
     // process may run on a few of them only.
     const long cpus = ::sysconf(_SC_NPROCESSORS_ONLN);
     return std::clamp(load / static_cast<double>(std::max(cpus, 1L)), 1.0, kMaxMeasuredTimeScale);
+}
+
+// QORIN_TEST_TIME_SCALE is the least factor (CI gives one for the machines it runs on); a more
+// loaded machine than it allows for still stretches the waits further.
+double MeasuredTimeScale()
+{
+    const double measured = LoadTimeScale();
+    if (const char* given = std::getenv("QORIN_TEST_TIME_SCALE"); given != nullptr && *given != '\0') {
+        char* end = nullptr;
+        const double scale = std::strtod(given, &end);
+        if (end != given && *end == '\0' && scale >= 1.0)
+            return std::max(scale, measured);
+        std::fprintf(stderr, "QORIN_TEST_TIME_SCALE=\"%s\" is not a number of at least 1: measured instead\n", given);
+    }
+    return measured;
 }
 
 } // namespace

@@ -89,14 +89,21 @@ private:
     bool m_seen = false;
 };
 
-// How much longer than on an idle machine a scenario's waits may take here, computed once:
-// QORIN_TEST_TIME_SCALE when it is a number of at least 1, else the machine's load average per
-// processor when the first wait began (between 1 and kMaxMeasuredTimeScale). A
-// scenario's own checks do not change with it: only how long a wait for what it caused may last.
+// How much longer than on an idle machine a scenario's waits may take here, computed once: the
+// machine's load average per processor when the first wait began (between 1 and
+// kMaxMeasuredTimeScale), and at least QORIN_TEST_TIME_SCALE when that is a number of at least 1.
+// A scenario's own checks do not change with it: only how long a wait for what it caused may last.
 inline constexpr double kMaxMeasuredTimeScale = 4.0;
 double TestTimeScale();
 // The limit stretched by TestTimeScale().
 std::chrono::milliseconds Scaled(std::chrono::milliseconds limit);
+// When a wait that an idle machine finishes within `limit` gives up here: now plus the
+// stretched limit. Every scenario's polling loop takes its end from this, so one factor
+// lengthens them all on a slow or busy machine.
+inline std::chrono::steady_clock::time_point Deadline(std::chrono::milliseconds limit)
+{
+    return std::chrono::steady_clock::now() + Scaled(limit);
+}
 // The file's last lines (at most `lines`), for a failing wait's message.
 std::string LastLines(const std::string& text, std::size_t lines = 12);
 // What follows `label` in the test-world launcher's output, to the end of its line or a ')'

@@ -4,9 +4,13 @@
 #pragma once
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include "integration/support/ClientProcess.h"
 
 namespace testsupport {
 
@@ -26,6 +30,19 @@ struct PictureBlock {
 // The reduced picture the comparisons work on: the mean colour of each block.
 inline constexpr int kReducedWidth = 32;
 inline constexpr int kReducedHeight = 24;
+
+// Pictures the screen with `shot` until `shows` holds of a picture, a picture is empty or the
+// limit (stretched as every scenario wait is) passes; the last picture. A scenario checks the
+// first frame drawn after what it did, however late a loaded machine draws it, instead of a
+// picture a fixed time later.
+template <class Shot, class Shows>
+Picture PictureUntil(Shot shot, Shows shows, std::chrono::milliseconds limit = std::chrono::seconds(10))
+{
+    for (const auto end = Deadline(limit);; std::this_thread::sleep_for(std::chrono::milliseconds(250))) {
+        Picture picture = shot();
+        if (picture.bgr.empty() || shows(picture) || std::chrono::steady_clock::now() >= end) return picture;
+    }
+}
 
 // A JPEG file (the client's screenshots) decoded; false with `error` when it does not decode.
 bool DecodePictureFile(const std::string& path, Picture& out, std::string& error);

@@ -1,5 +1,7 @@
 #include "integration/support/XKeyPress.h"
 
+#include "integration/support/ClientProcess.h"
+
 #include <algorithm>
 #include <csignal>
 #include <thread>
@@ -331,7 +333,7 @@ bool FindProcessWindow(const std::string& display, pid_t pid, std::chrono::milli
 {
     XConnection connection(display);
     if (connection.Get() == nullptr) return false;
-    const auto deadline = std::chrono::steady_clock::now() + limit;
+    const auto deadline = testsupport::Deadline(limit);
     while (!FindOnce(connection.Get(), pid, out)) {
         if (std::chrono::steady_clock::now() >= deadline) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -513,7 +515,7 @@ bool PrivateXDisplay::Start(int width, int height, std::chrono::milliseconds lim
     m_pid = pid;
     // Xvfb writes the number of the display it took, then a line end, once it accepts clients.
     std::string number;
-    const auto end = std::chrono::steady_clock::now() + limit;
+    const auto end = testsupport::Deadline(limit);
     while (std::chrono::steady_clock::now() < end) {
         pollfd ready{fds[0], POLLIN, 0};
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
