@@ -142,6 +142,10 @@ public:
     void SetPlayerPlacement(const Position& position);
     // The physics mode the client named in its last report.
     std::uint8_t GetReportedPhysicsMode() const { return m_reportedPhysicsMode.load(); }
+    // From now on the verdicts name the physics mode the client reported, so the client takes
+    // them: it puts its player back where the server placed it and replays the moves not yet
+    // acknowledged on top.
+    void NameTheReportedModeInVerdicts() { m_verdictsInReportedMode = true; }
     // The type ids of the client's messages, in the order they arrived.
     std::vector<std::uint32_t> GetClientMessageTypes() const;
     // Hears every message of the client's (its type id and its packed bytes) on the server's
@@ -221,6 +225,7 @@ private:
     std::atomic<std::uint32_t> m_lastMoveDirection{0};
     std::atomic<std::uint32_t> m_moveVerdicts{0};
     std::atomic<std::uint8_t> m_reportedPhysicsMode{0};
+    std::atomic<bool> m_verdictsInReportedMode{false};
     Position m_playerPlacement; // under m_queueLock
     std::vector<std::uint32_t> m_clientTypes;
 };

@@ -125,12 +125,14 @@ void CMovePredictionComponent::ForwardToMovement(std::uint32_t value)
 namespace {
 
 // The movement controller component as the prediction sees it: a move is one update of its
-// active controller with the move's direction; the external displacement is its accumulated
-// push (kind 2); a suspended component is a frozen mode.
+// active controller with the move's direction, heading and root motion; the server's state goes
+// to the same controller; the external displacement is its accumulated push (kind 2); a
+// suspended component is a frozen mode.
 class MovementComponentPrediction final : public PredictedMovement {
 public:
     void Bind(MovementControllerComponent* component) noexcept { m_component = component; }
-    void ApplyMove(float dt, const Frame&, bool replay, double time, bool second, const PlayerMove& move) override
+    void ApplyMove(float dt, const Frame& rootMotion, bool replay, double time, bool second,
+                   const PlayerMove& move) override
     {
         MovementUpdateState& state = m_component->GetState();
         state.direction = move.directionCode < MoveDirectionTable.size() ? move.directionCode : 0;
@@ -138,13 +140,23 @@ public:
         input.inputWord = state.direction;
         input.hasMoveHeading = true;
         input.moveHeading = move.heading.GetDegrees();
+        input.hasRootMotion = true;
+        input.rootMotion = rootMotion;
         HRESULT result = S_OK;
         m_component->Update(result, dt, input, replay ? 1u : 0u, time, second, state);
     }
     Vec3 GetDisplacement() override { return m_component->MovementVector(2); }
     void AddDisplacement(const Vec3& displacement) override { m_component->AddMotion(2, displacement); }
     bool IsModeFrozen() override { return m_component->IsSuspended(); }
-    void TakeServerState(const ServerMoveState&) override {}
+    void TakeServerState(const ServerMoveState& state) override
+    {
+        MovementServerState taken;
+        taken.position = state.position;
+        taken.position.frame.SetHeading(state.heading);
+        taken.physicsMode = state.physicsMode;
+        taken.animating = state.animating != 0;
+        m_component->TakeServerState(taken);
+    }
 
 private:
     MovementControllerComponent* m_component = nullptr;

@@ -388,18 +388,22 @@ namespace {
 class DirectionRecorder final : public MovementController {
 public:
     const GUID* GetClassID() override { return &IID_Base; }
-    HRESULT Update(float, const MovementUpdateInput&, std::uint32_t mode, double, bool second,
+    HRESULT Update(float, const MovementUpdateInput& input, std::uint32_t mode, double, bool second,
                    MovementUpdateState& state) override
     {
-        seen.push_back({state.direction, mode, second});
+        seen.push_back({state.direction, mode, second, input.hasRootMotion, input.rootMotion});
         return S_OK;
     }
+    void TakeServerState(const MovementServerState& state) override { states.push_back(state); }
     struct Seen {
         std::uint32_t direction;
         std::uint32_t mode;
         bool second;
+        bool hasRootMotion;
+        Frame rootMotion;
     };
     std::vector<Seen> seen;
+    std::vector<MovementServerState> states;
 };
 
 // In the program the prediction's moves run on the entity's movement controller component: a
@@ -424,6 +428,46 @@ TEST_F(Prediction, theProgramsMovesRunOnTheMovementControllerComponent)
     ASSERT_EQ(recorder->seen.size(), 3u) << "move 2 replayed";
     EXPECT_EQ(recorder->seen[2].mode, 1u);
     EXPECT_TRUE(recorder->seen[2].second);
+    recorder->Release();
+    controllers->Release();
+}
+
+// The animation's root motion of a step reaches the active controller with the step, and again
+// with its replay; the server's state reaches the same controller before the replay, facing
+// the way the server says.
+TEST_F(Prediction, theRootMotionAndTheServersStateReachTheActiveMovementController)
+{
+    InstallMovementComponentPrediction();
+    MovementControllerComponent* controllers = nullptr;
+    ASSERT_EQ(MovementControllerComponent::CreateMovementControllerComponent(&controllers), S_OK);
+    entity.AttachComponent(controllers);
+    auto* recorder = new DirectionRecorder();
+    ASSERT_NE(controllers->AddController(recorder, nullptr, 0, 0.0), 0u);
+    Frame stride;
+    stride.origin = Vec3(0.0f, 0.3f, 0.0f);
+    stride.rotation.SetFromAxisAngle(Vec3(0.0f, 0.0f, 1.0f), 0.25f);
+    ASSERT_TRUE(Record(248));
+    services.rootMotion = stride;
+    ASSERT_TRUE(Record(248));
+    ASSERT_EQ(recorder->seen.size(), 2u);
+    EXPECT_TRUE(recorder->seen[0].hasRootMotion);
+    EXPECT_EQ(recorder->seen[0].rootMotion, Frame()) << "a step the animation did not move is moved by nothing";
+    EXPECT_EQ(recorder->seen[1].rootMotion, stride);
+
+    ServerMoveState state = Acknowledging(1);
+    state.heading = Heading(90.0f);
+    component->OnServerMoveState(state);
+    ASSERT_EQ(recorder->states.size(), 1u);
+    EXPECT_NEAR(recorder->states[0].position.frame.GetHeading().GetDegrees(), 90.0f, 1e-3f);
+    EXPECT_EQ(recorder->states[0].physicsMode, 3u);
+    ASSERT_EQ(recorder->seen.size(), 3u);
+    EXPECT_EQ(recorder->seen[2].mode, 1u) << "the replay after the state";
+    EXPECT_EQ(recorder->seen[2].rootMotion, stride);
+
+    // A suspended movement (a frozen mode) takes no state: the prediction stops before it.
+    controllers->SetSuspended(true);
+    component->OnServerMoveState(Acknowledging(2));
+    EXPECT_EQ(recorder->states.size(), 1u);
     recorder->Release();
     controllers->Release();
 }

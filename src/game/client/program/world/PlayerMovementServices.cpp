@@ -208,6 +208,13 @@ public:
                          "animation's root motion\n",
                          m_neighbours.walked, static_cast<unsigned long long>(moves.withRootMotion),
                          static_cast<unsigned long long>(moves.recorded));
+        const InputMovementCounts steps = GetInputMovementCounts();
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "InputMovementMode: %llu steps, %llu of them moved by their move's root motion; %llu server "
+                         "move states taken\n",
+                         static_cast<unsigned long long>(steps.steps),
+                         static_cast<unsigned long long>(steps.stepsWithRootMotion),
+                         static_cast<unsigned long long>(steps.serverStates));
     }
 
 private:
