@@ -111,4 +111,19 @@ TEST_F(TestWorldMovementJoints, walkingUnderVerdictsInThePlayersModeTakesThemInt
     EXPECT_GT(movement.steps, 10u) << line;
     EXPECT_EQ(movement.movedByRootMotion, movement.steps) << line;
     EXPECT_GE(movement.serverStates, 1u) << line;
+    // The player's prediction took the watch lists of its movement's controller type when it was
+    // built (the test world's player description names no properties of that type, so they
+    // are empty here).
+    const std::size_t listsAt = log.find(" watch lists taken, ");
+    ASSERT_NE(listsAt, std::string::npos) << log;
+    const std::size_t counted = log.rfind("; ", listsAt);
+    unsigned long long lists = 0, watched = 0, captured = 0;
+    ASSERT_EQ(std::sscanf(log.c_str() + counted,
+                          "; %llu watch lists taken, %llu movement properties watched between moves, %llu changes "
+                          "captured",
+                          &lists, &watched, &captured),
+              3)
+        << log.substr(counted, 120);
+    std::printf("%s\n", log.substr(counted, log.find('\n', counted) - counted).c_str());
+    EXPECT_GE(lists, 1u) << log.substr(counted, 120);
 }

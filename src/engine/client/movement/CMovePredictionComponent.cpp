@@ -12,6 +12,7 @@
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "engine/shared/physics/component/PhysicsComponent.h"
 #include "engine/shared/physics/movement/MovementControllerComponent.h"
+#include "engine/shared/physics/movement/MovementStateRecords.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/PropertyDefinition.h"
 
@@ -177,6 +178,24 @@ PredictedMovement* FindMovementComponent(WorldEntity* entity)
 
 } // namespace
 
+// The properties the server's move state carries for the movement's controller type (its bool
+// and its enumeration properties) are the ones a replay must see change between two moves.
+bool ListControllerTypeWatchLists(WorldEntity* entity, std::vector<PropertyID>& first,
+                                  std::vector<PropertyID>& second)
+{
+    MovementControllerComponent* component = GetMovementControllerComponent(entity);
+    if (component == nullptr) return false;
+    const std::uint32_t type = component->GetActiveController() != nullptr
+                                   ? component->GetActiveControllerType()
+                                   : MovementController::kDefaultControllerType;
+    // A type no description names carries no properties: nothing to watch.
+    if (const ControllerTypeEntry* entry = LookUpControllerTypeProperties(type, entity)) {
+        first = entry->boolIds;
+        second = entry->enumIds;
+    }
+    return true;
+}
+
 MovePredictionCounts GetMovePredictionCounts() noexcept
 {
     return g_moveCounts;
@@ -185,6 +204,7 @@ MovePredictionCounts GetMovePredictionCounts() noexcept
 void InstallMovementComponentPrediction() noexcept
 {
     g_lookup = &FindMovementComponent;
+    g_watchLists = &ListControllerTypeWatchLists;
 }
 void SetMovementWatchListSource(MovementWatchListSource source) noexcept
 {
@@ -220,11 +240,13 @@ void CMovePredictionComponent::OnEntityConstruction(HRESULT& result, WorldEntity
         result = E_FAIL;
         return;
     }
+    ++g_moveCounts.watchLists;
     for (const std::vector<PropertyID>& list : lists) {
         for (PropertyID id : list) {
             const PropertyDefinition* definition = table->FindDefinition(id);
-            if (definition != nullptr && (definition->flags & kUnwatchedDefinition) == 0)
-                EntityProperties::AddListener(entity, id, this, false);
+            if (definition != nullptr && (definition->flags & kUnwatchedDefinition) == 0 &&
+                EntityProperties::AddListener(entity, id, this, false))
+                ++g_moveCounts.watched;
         }
     }
 }
@@ -382,7 +404,9 @@ void CMovePredictionComponent::OnServerMoveState(const ServerMoveState& state)
 
 void CMovePredictionComponent::OnPropertyAdded(void*, const PropertyValue& value)
 {
-    if (!m_replaying) m_captured.push_back(value);
+    if (m_replaying) return;
+    m_captured.push_back(value);
+    ++g_moveCounts.captured;
 }
 
 void CMovePredictionComponent::OnPropertyChanged(void* owner, const PropertyValue&, const PropertyValue& newValue)

@@ -69,7 +69,10 @@ protected:
 using PredictedMovementLookup = PredictedMovement* (*)(WorldEntity* entity);
 void SetPredictedMovementLookup(PredictedMovementLookup lookup) noexcept;
 // Installs the lookup the program uses: the entity's movement controller component (type 3),
-// whose active controller carries each move out; an entity without one has no prediction.
+// whose active controller carries each move out; an entity without one has no prediction. Also
+// installs the watch lists: the bool and the enumeration properties of that component's
+// controller type (of its active controller, else the default type) that the server's move
+// state carries; an entity without the component has none.
 void InstallMovementComponentPrediction() noexcept;
 
 // The two lists of property ids an entity's movement properties watch (the movement layer's
@@ -78,6 +81,12 @@ void InstallMovementComponentPrediction() noexcept;
 using MovementWatchListSource = bool (*)(WorldEntity* entity, std::vector<PropertyID>& first,
                                          std::vector<PropertyID>& second);
 void SetMovementWatchListSource(MovementWatchListSource source) noexcept;
+// The source the program installs (InstallMovementComponentPrediction): the bool and the
+// enumeration properties of the controller type of the entity's movement controller component
+// (its active controller's, else the default type); empty lists for a type nothing names;
+// false without the component.
+bool ListControllerTypeWatchLists(WorldEntity* entity, std::vector<PropertyID>& first,
+                                  std::vector<PropertyID>& second);
 
 // Writes a property the server's move state carries into the entity's own property source
 // (component 24), past the rules the client's own writes obey; false when the entity has no
@@ -106,10 +115,15 @@ void SetMoveSendFilter(MoveSendFilter filter) noexcept;
 using PhysicsNoticeSender = void (*)(std::uint32_t notice);
 void SetPhysicsNoticeSender(PhysicsNoticeSender sender) noexcept;
 
-// The moves the process recorded, and of them those its animation moved the entity in.
+// The moves the process recorded, and of them those its animation moved the entity in; the
+// components that took their entity's watch lists, the property ids they watch between moves,
+// and the changes they captured.
 struct MovePredictionCounts {
     std::uint64_t recorded = 0;
     std::uint64_t withRootMotion = 0;
+    std::uint64_t watchLists = 0;
+    std::uint64_t watched = 0;
+    std::uint64_t captured = 0;
 };
 MovePredictionCounts GetMovePredictionCounts() noexcept;
 

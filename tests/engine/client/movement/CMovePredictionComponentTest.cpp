@@ -81,6 +81,7 @@ protected:
         entity.DetachAllComponents();
         physics->Release();
         SetPredictedMovementLookup(nullptr);
+        SetMovementWatchListSource(nullptr);
         SetPhysicsNoticeSender(nullptr);
         SetMoveReportSink(nullptr);
         SetProcessModeWord(m_savedMode);
@@ -502,6 +503,48 @@ TEST_F(Prediction, aForwardedValueReachesTheActiveMovementMode)
     entity.DetachComponent(3);
     controllers->Release();
     mode->Release();
+}
+
+} // namespace
+
+#include "engine/shared/physics/movement/MovementStateRecords.h"
+
+namespace {
+
+class TypedController final : public MovementController {
+public:
+    std::uint32_t GetControllerType() const override { return 7; }
+};
+
+// The program watches the properties the server's move state carries for the movement's
+// controller type: the active controller's type, the default type while none runs, nothing
+// for a type no one names, and no lists at all without a movement controller component.
+TEST_F(Prediction, theProgramWatchesTheBoolAndEnumerationPropertiesOfTheMovementsControllerType)
+{
+    ResetControllerTypeRegistryForTesting();
+    std::vector<PropertyID> bools, enums;
+    EXPECT_FALSE(ListControllerTypeWatchLists(&entity, bools, enums));
+    AddControllerTypeProperties({MovementController::kDefaultControllerType, {1825}, {513}});
+    AddControllerTypeProperties({7, {1674, 176}, {1671}});
+    MovementControllerComponent* controllers = nullptr;
+    ASSERT_EQ(MovementControllerComponent::CreateMovementControllerComponent(&controllers), S_OK);
+    entity.AttachComponent(controllers);
+    ASSERT_TRUE(ListControllerTypeWatchLists(&entity, bools, enums));
+    EXPECT_EQ(bools, (std::vector<PropertyID>{1825}));
+    EXPECT_EQ(enums, (std::vector<PropertyID>{513}));
+    auto* typed = new TypedController();
+    ASSERT_NE(controllers->AddController(typed, nullptr, 0, 0.0), 0u);
+    ASSERT_TRUE(ListControllerTypeWatchLists(&entity, bools, enums));
+    EXPECT_EQ(bools, (std::vector<PropertyID>{1674, 176}));
+    EXPECT_EQ(enums, (std::vector<PropertyID>{1671}));
+    ResetControllerTypeRegistryForTesting();
+    bools.clear();
+    enums.clear();
+    EXPECT_TRUE(ListControllerTypeWatchLists(&entity, bools, enums));
+    EXPECT_TRUE(bools.empty() && enums.empty());
+
+    typed->Release();
+    controllers->Release();
 }
 
 } // namespace
