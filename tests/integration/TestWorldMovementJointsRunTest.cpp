@@ -1,7 +1,8 @@
 // What the player's movement is joined to in the client the test world starts, as its log says
 // when it closes: each step of the player's input movement carries the move's root motion from
-// its animation, and a server verdict in the player's own physics mode reaches the input
-// movement before the moves it has not seen are replayed.
+// its animation, a server verdict in the player's own physics mode reaches the input movement
+// before the moves it has not seen are replayed, the prediction takes its watch lists, and the
+// move reports carry the script component's word.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -103,6 +104,9 @@ TEST_F(TestWorldMovementJoints, walkingUnderVerdictsInThePlayersModeTakesThemInt
 
     EXPECT_GT(m_server.GetMoveVerdicts(), 0u);
     EXPECT_NE(m_server.GetReportedPhysicsMode(), testsupport::TestWorldServer::kNoPhysicsMode);
+    // The reports carry the word of the player's script component (all bits set would mean it
+    // has none).
+    EXPECT_NE(m_server.GetLastReportWord(), 0xFFFFFFFFu);
     const std::string log = testsupport::ReadWholeFile(LogPath());
     InputMovementLine movement;
     ASSERT_TRUE(ReadInputMovement(log, movement)) << log;

@@ -394,6 +394,7 @@ void TestWorldServer::Serve()
             if (ReadMoveReport(message.packed, report)) {
                 ++m_moveReports;
                 m_reportedPhysicsMode = report.physicsMode;
+                m_lastReportWord = report.word;
                 if (report.moves[3].sequence > m_lastMoveSequence) {
                     m_lastMoveSequence = report.moves[3].sequence;
                     m_lastMoveDirection = report.moves[3].directionCode;

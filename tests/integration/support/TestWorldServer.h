@@ -132,6 +132,8 @@ public:
     std::uint32_t GetLastMoveSequence() const { return m_lastMoveSequence.load(); }
     // The direction code of the newest move the player reported.
     std::uint32_t GetLastMoveDirection() const { return m_lastMoveDirection.load(); }
+    // The script word of the player's last report.
+    std::uint32_t GetLastReportWord() const { return m_lastReportWord.load(); }
     // The server answers each report with new moves with a verdict (the movement state message)
     // that acknowledges them; the physics mode it names for the player: none of its own.
     static constexpr std::uint32_t kMoveVerdictType = 0xCC;
@@ -226,6 +228,7 @@ private:
     std::atomic<std::uint32_t> m_moveVerdicts{0};
     std::atomic<std::uint8_t> m_reportedPhysicsMode{0};
     std::atomic<bool> m_verdictsInReportedMode{false};
+    std::atomic<std::uint32_t> m_lastReportWord{0};
     Position m_playerPlacement; // under m_queueLock
     std::vector<std::uint32_t> m_clientTypes;
 };

@@ -31,6 +31,7 @@ MovePredictionCounts g_moveCounts;
 constexpr std::uint32_t kUnwatchedDefinition = 0x80;
 MoveReportSink* g_reports = nullptr;
 MoveSendFilter g_sendFilter = nullptr;
+MovePredictionMadeNotice g_madeNotice = nullptr;
 
 void SendThroughNotices(std::uint32_t notice)
 {
@@ -109,6 +110,7 @@ void SetAnimatingPhysicsQuery(AnimatingPhysicsQuery query) noexcept
 CMovePredictionComponent::CMovePredictionComponent()
 {
     RegisterIgnorePositionsVariable();
+    if (g_madeNotice != nullptr) g_madeNotice();
 }
 
 void CMovePredictionComponent::ForwardToMovement(std::uint32_t value)
@@ -222,6 +224,10 @@ void SetMoveReportSink(MoveReportSink* sink) noexcept
 void SetMoveSendFilter(MoveSendFilter filter) noexcept
 {
     g_sendFilter = filter;
+}
+void SetMovePredictionMadeNotice(MovePredictionMadeNotice notice) noexcept
+{
+    g_madeNotice = notice;
 }
 void SetPhysicsNoticeSender(PhysicsNoticeSender sender) noexcept
 {
@@ -346,7 +352,7 @@ void CMovePredictionComponent::Report(double time)
     PhysicsComponent* physics = PhysicsOf(m_entity);
     const auto physicsMode = static_cast<std::uint8_t>(physics != nullptr ? physics->GetPhysicsKind() : 0);
     if (g_reports->ShouldSend() && (g_sendFilter == nullptr || g_sendFilter(moves)))
-        g_reports->Send(moves, time, physicsMode);
+        g_reports->Send(moves, time, physicsMode, GetMovementEntityServices().GetScriptWord(m_entity));
 }
 
 void CMovePredictionComponent::ClearPendingMoves(bool keep)

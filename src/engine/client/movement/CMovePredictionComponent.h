@@ -99,7 +99,9 @@ void SetServerPropertyApplier(ServerPropertyApplier applier) noexcept;
 class MoveReportSink {
 public:
     virtual bool ShouldSend() = 0;
-    virtual void Send(const std::array<PlayerMove, 4>& moves, double time, std::uint8_t physicsMode) = 0;
+    // scriptWord: the word of the entity's script component (MovementEntityServices::GetScriptWord).
+    virtual void Send(const std::array<PlayerMove, 4>& moves, double time, std::uint8_t physicsMode,
+                      std::uint32_t scriptWord) = 0;
 
 protected:
     ~MoveReportSink() = default;
@@ -109,6 +111,10 @@ void SetMoveReportSink(MoveReportSink* sink) noexcept;
 // agreed; false keeps the report back. None installed: every report the sink wants goes.
 using MoveSendFilter = bool (*)(const std::array<PlayerMove, 4>& moves);
 void SetMoveSendFilter(MoveSendFilter filter) noexcept;
+// Told whenever a prediction component is made: its move counter starts again at 1, so what
+// judged the reports of an earlier one starts afresh. None installed: nobody is told.
+using MovePredictionMadeNotice = void (*)();
+void SetMovePredictionMadeNotice(MovePredictionMadeNotice notice) noexcept;
 
 // The physics notices the ring raises (0x28 stopped, 0x29 free again); the notice system's by
 // default.

@@ -54,8 +54,14 @@ void RecordNotice(std::uint32_t notice)
 class RecordingReports final : public MoveReportSink {
 public:
     bool ShouldSend() override { return true; }
-    void Send(const std::array<PlayerMove, 4>& moves, double, std::uint8_t) override { last = moves; ++sent; }
+    void Send(const std::array<PlayerMove, 4>& moves, double, std::uint8_t, std::uint32_t scriptWord) override
+    {
+        last = moves;
+        lastWord = scriptWord;
+        ++sent;
+    }
     std::array<PlayerMove, 4> last{};
+    std::uint32_t lastWord = 0;
     int sent = 0;
 };
 
@@ -256,11 +262,13 @@ TEST_F(Prediction, theThirtyFirstMoveStopsTheEntityOnceAndAFreedSlotClearsTheSto
 
 TEST_F(Prediction, aReportWithOnePendingMoveHoldsThreeDefaultMovesThenThatMove)
 {
+    services.scriptWord = 0x51;
     ASSERT_TRUE(Record(255));
     ASSERT_EQ(reports.sent, 1);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(reports.last[i].sequence, 0u);
     EXPECT_EQ(reports.last[3].sequence, 1u);
     EXPECT_EQ(reports.last[3].directionCode, 255u);
+    EXPECT_EQ(reports.lastWord, 0x51u) << "the script component's word goes with the report";
 }
 
 bool g_animatesPhysics = false;
