@@ -89,9 +89,9 @@ TEST_F(TestWorldMovementJoints, walkingUnderVerdictsInThePlayersModeTakesThemInt
     testworld::QueueTestWorldSession(m_server);
     m_server.NameTheReportedModeInVerdicts();
     m_server.Start();
-    ASSERT_TRUE(m_client.Start(QORIN_CLIENT_BINARY,
-                               {"-account", "tester", "-host", "127.0.0.1", "-port", std::to_string(m_server.GetPort())},
-                               Work(), OutputPath(), options));
+    ASSERT_TRUE(m_client.Start(
+        QORIN_CLIENT_BINARY, {"-account", "tester", "-host", "127.0.0.1", "-port", std::to_string(m_server.GetPort())},
+        Work(), OutputPath(), options));
     ASSERT_TRUE(testsupport::WaitForText(LogPath(), "StartupCharacterEntry: the first frame of the world was drawn",
                                          m_client, kMovingStepLimit))
         << Everything();

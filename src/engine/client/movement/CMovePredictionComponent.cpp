@@ -182,8 +182,7 @@ PredictedMovement* FindMovementComponent(WorldEntity* entity)
 
 // The properties the server's move state carries for the movement's controller type (its bool
 // and its enumeration properties) are the ones a replay must see change between two moves.
-bool ListControllerTypeWatchLists(WorldEntity* entity, std::vector<PropertyID>& first,
-                                  std::vector<PropertyID>& second)
+bool ListControllerTypeWatchLists(WorldEntity* entity, std::vector<PropertyID>& first, std::vector<PropertyID>& second)
 {
     MovementControllerComponent* component = GetMovementControllerComponent(entity);
     if (component == nullptr) return false;
