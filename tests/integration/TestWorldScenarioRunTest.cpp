@@ -378,6 +378,21 @@ TEST_F(TestWorldScenario, holdingWShouldWalkThePlayerForwardAndTheCameraShouldFo
         << ended.substr(walkedAt, 120);
     EXPECT_GT(recorded, 30u) << ended.substr(walkedAt, 120);
     EXPECT_EQ(withMotion, recorded) << ended.substr(walkedAt, 120);
+    // That motion reached the input movement mode with each move.
+    const std::string stepsLine = "InputMovementMode: ";
+    const auto stepsAt = ended.find(stepsLine);
+    ASSERT_NE(stepsAt, std::string::npos) << ended;
+    unsigned long long steps = 0, movedByMotion = 0, statesTaken = 0;
+    ASSERT_EQ(std::sscanf(ended.c_str() + stepsAt,
+                          "InputMovementMode: %llu steps, %llu of them moved by their move's root motion; %llu "
+                          "server move states taken",
+                          &steps, &movedByMotion, &statesTaken),
+              3)
+        << ended.substr(stepsAt, 120);
+    EXPECT_GE(movedByMotion, recorded) << ended.substr(stepsAt, 120);
+    EXPECT_EQ(movedByMotion, steps) << "a step of the player's movement came without its move";
+    // This server's verdicts name no physics mode of the player's, so none is taken.
+    EXPECT_EQ(statesTaken, 0u) << ended.substr(stepsAt, 120);
     // The idle at rest and a gait on the move, each its own animation; the steps' loop beside
     // the fire's crackle.
     const std::string played = "Script action nodes: ";

@@ -69,14 +69,16 @@ bool ReadMoveReport(const std::vector<std::uint8_t>& packed, PlayerMoveReportBlo
 // The server's verdict on the player's moves (the movement state message, 0xCC, in its compact
 // form: the header byte, then the movement state record): the moves up to the sequence are
 // acknowledged. This server does not simulate the player: it names physics mode
-// kNoPhysicsMode and the place it last put the player, and the client, whose player moves in a
-// mode of its own, drops the acknowledged moves and keeps its own placement.
-std::vector<std::uint8_t> PackMoveVerdict(std::uint32_t acknowledged, const Position& placement)
+// kNoPhysicsMode (unless told to name the client's own) and the place it last put the player,
+// and the client, whose player moves in a mode of its own, drops the acknowledged moves and
+// keeps its own placement.
+std::vector<std::uint8_t> PackMoveVerdict(std::uint32_t acknowledged, const Position& placement,
+                                          std::uint8_t physicsMode)
 {
     MovementStateRecord record;
     record.word = acknowledged;
     record.position = placement;
-    record.byte = TestWorldServer::kNoPhysicsMode;
+    record.byte = physicsMode;
     MemoryArchive archive;
     archive.InitForWrite();
     // The compact form, as the client reads it.
@@ -392,6 +394,7 @@ void TestWorldServer::Serve()
             if (ReadMoveReport(message.packed, report)) {
                 ++m_moveReports;
                 m_reportedPhysicsMode = report.physicsMode;
+                m_lastReportWord = report.word;
                 if (report.moves[3].sequence > m_lastMoveSequence) {
                     m_lastMoveSequence = report.moves[3].sequence;
                     m_lastMoveDirection = report.moves[3].directionCode;
@@ -438,7 +441,9 @@ void TestWorldServer::Serve()
         placement = m_playerPlacement;
     }
     for (std::uint32_t acknowledged : verdicts) {
-        std::vector<std::uint8_t> verdict = PackMoveVerdict(acknowledged, placement);
+        std::vector<std::uint8_t> verdict =
+            PackMoveVerdict(acknowledged, placement,
+                            m_verdictsInReportedMode ? m_reportedPhysicsMode.load() : kNoPhysicsMode);
         if (verdict.empty()) continue;
         MessageSendOptions routing;
         routing.word = 1; // the player's object may still be on its way

@@ -132,6 +132,8 @@ public:
     std::uint32_t GetLastMoveSequence() const { return m_lastMoveSequence.load(); }
     // The direction code of the newest move the player reported.
     std::uint32_t GetLastMoveDirection() const { return m_lastMoveDirection.load(); }
+    // The script word of the player's last report.
+    std::uint32_t GetLastReportWord() const { return m_lastReportWord.load(); }
     // The server answers each report with new moves with a verdict (the movement state message)
     // that acknowledges them; the physics mode it names for the player: none of its own.
     static constexpr std::uint32_t kMoveVerdictType = 0xCC;
@@ -142,6 +144,10 @@ public:
     void SetPlayerPlacement(const Position& position);
     // The physics mode the client named in its last report.
     std::uint8_t GetReportedPhysicsMode() const { return m_reportedPhysicsMode.load(); }
+    // From now on the verdicts name the physics mode the client reported, so the client takes
+    // them: it puts its player back where the server placed it and replays the moves not yet
+    // acknowledged on top.
+    void NameTheReportedModeInVerdicts() { m_verdictsInReportedMode = true; }
     // The type ids of the client's messages, in the order they arrived.
     std::vector<std::uint32_t> GetClientMessageTypes() const;
     // Hears every message of the client's (its type id and its packed bytes) on the server's
@@ -221,6 +227,8 @@ private:
     std::atomic<std::uint32_t> m_lastMoveDirection{0};
     std::atomic<std::uint32_t> m_moveVerdicts{0};
     std::atomic<std::uint8_t> m_reportedPhysicsMode{0};
+    std::atomic<bool> m_verdictsInReportedMode{false};
+    std::atomic<std::uint32_t> m_lastReportWord{0};
     Position m_playerPlacement; // under m_queueLock
     std::vector<std::uint32_t> m_clientTypes;
 };

@@ -37,6 +37,7 @@ public:
     double GetEntityTime(WorldEntity*) override { return now; }
     WorldEntity* GetLocalPlayer() override { return nullptr; }
     bool ExtractRootMotion(WorldEntity*, float, Frame&) override { return false; }
+    std::uint32_t GetScriptWord(WorldEntity*) override { return 0; }
     double now = 10.0;
     bool onSurface = false;
 };

@@ -33,6 +33,7 @@ constexpr std::uint32_t kPropertyKeepRise = 1854;
 SurfaceProbe* g_probe = nullptr;
 InputTurnSource* g_turns = nullptr;
 VisualOffsetReset g_visualOffsetReset = nullptr;
+InputMovementCounts g_inputMovementCounts;
 // The render component, whose visual offset a step resets.
 constexpr std::uint32_t kComponentRender = 7;
 constexpr std::uint32_t kPropertyTurnFrozen = 888;
@@ -293,7 +294,8 @@ void CInputMovementMode::ProbeSurface(WorldEntity* entity, const Vec3& origin, f
 }
 
 Vec3 CInputMovementMode::Integrate(WorldEntity* entity, float timeStep, std::uint32_t directionCode,
-                                   const Quaternion& rotation, const Vec3& origin, float boxHeight, bool& blocked)
+                                   const Quaternion& rotation, const Vec3& origin, float boxHeight, bool& blocked,
+                                   const Vec3& stepDisplacement)
 {
     blocked = BoolProperty(entity, 1674) || BoolProperty(entity, 176);
     const float speedFactor = PropertyOr(entity, kPropertySpeedFactor, 1.0f);
@@ -316,7 +318,8 @@ Vec3 CInputMovementMode::Integrate(WorldEntity* entity, float timeStep, std::uin
     if (world.Length() > kMaxSpeed) world = world * (kMaxSpeed / world.Length());
     if (m_parameters.gravity > 0.0f) world.z = std::max(world.z, -m_parameters.verticalSpeedLimit);
     else if (m_parameters.gravity < 0.0f) world.z = std::min(world.z, m_parameters.verticalSpeedLimit);
-    const Vec3 local = ClampDisplacement((average + rotation.Conjugate().Rotate(world)) * timeStep, timeStep);
+    const Vec3 local =
+        ClampDisplacement((average + rotation.Conjugate().Rotate(world)) * timeStep + stepDisplacement, timeStep);
     Vec3 displacement = rotation.Rotate(local);
     ProbeSurface(entity, origin, boxHeight, displacement, world);
     m_worldVelocity = world;
@@ -345,13 +348,24 @@ HRESULT CInputMovementMode::Update(float timeStep, const MovementUpdateInput& in
     // What scripts pushed the entity by since the last step (a jump) acts on this step once.
     m_acceleration = physics->accumulatedPhysicsImpulse;
     physics->accumulatedPhysicsImpulse = Vec3{};
-    const Quaternion rotation = StepRotation(physics->currentPosition.frame, mode, targetStepped, input);
+    const Quaternion heading = StepRotation(physics->currentPosition.frame, mode, targetStepped, input);
+    // The move's root motion: the animation carries the entity along its own axes and turns it
+    // on top of the heading the step goes by.
+    ++g_inputMovementCounts.steps;
+    Vec3 stepDisplacement;
+    Quaternion rotation = heading;
+    if (input.hasRootMotion) {
+        ++g_inputMovementCounts.stepsWithRootMotion;
+        stepDisplacement = input.rootMotion.origin;
+        rotation = heading * input.rootMotion.rotation;
+    }
     Vec3 minimum;
     Vec3 maximum;
     physics->GetLocalBounds(minimum, maximum);
     bool blocked = false;
-    const Vec3 displacement = Integrate(entity, timeStep, state.direction, rotation,
-                                        physics->currentPosition.frame.origin, maximum.z - minimum.z, blocked);
+    const Vec3 displacement = Integrate(entity, timeStep, state.direction, heading,
+                                        physics->currentPosition.frame.origin, maximum.z - minimum.z, blocked,
+                                        stepDisplacement);
     bool moved = Move(timeStep, time, flag, displacement, rotation, m_parameters.stepValue);
     // A step that left a placeholder body inside the bounds is tried again straight up or down.
     constexpr std::uint32_t kRetryFlags = PhysicsComponent::kFlagPlaceholder | PhysicsComponent::kFlagInBounds;
@@ -370,6 +384,17 @@ HRESULT CInputMovementMode::Update(float timeStep, const MovementUpdateInput& in
         g_visualOffsetReset(entity);
     if (!m_parameters.keepFalling) m_falling = false;
     return moved ? S_OK : E_FAIL;
+}
+
+void CInputMovementMode::TakeServerState(const MovementServerState&)
+{
+    ++g_inputMovementCounts.serverStates;
+    m_surfaceHeight = kLowestFloat;
+}
+
+InputMovementCounts GetInputMovementCounts() noexcept
+{
+    return g_inputMovementCounts;
 }
 
 Quaternion CInputMovementMode::StepRotation(const Frame& current, std::uint32_t mode, bool targetStepped,

@@ -122,11 +122,15 @@ public:
     void ProbeSurface(WorldEntity* entity, const Vec3& origin, float boxHeight, Vec3& displacement, Vec3& velocity);
 
     // One step's integration for an entity at rotation and origin whose physics box is boxHeight
-    // high: the input's velocity within its limits, gravity, damping and the push, bounded, then
+    // high: the input's velocity within its limits, gravity, damping and the push, plus the
+    // step's own displacement (in the entity's axes: its animation's root motion), bounded, then
     // the surface probe. Stores the new velocities and answers the world displacement; blocked
     // tells whether properties 1674 or 176 held the input back.
     Vec3 Integrate(WorldEntity* entity, float timeStep, std::uint32_t directionCode, const Quaternion& rotation,
-                   const Vec3& origin, float boxHeight, bool& blocked);
+                   const Vec3& origin, float boxHeight, bool& blocked, const Vec3& stepDisplacement = Vec3{});
+    // The server placed the entity: the surface probed at the place it stood before is no
+    // longer known (the lowest float) until the next step probes again.
+    void TakeServerState(const MovementServerState& state) override;
 
     // Keyboard turning over dt, and the blend of property 435 towards the pending turn.
     void TurnStep(float dt);
@@ -170,6 +174,15 @@ private:
     bool m_falling = false;
     WorldEntity* m_watched = nullptr;
 };
+
+// What the input movement modes of the process did: their steps, the steps a recorded move's
+// root motion reached, and the server states they took.
+struct InputMovementCounts {
+    std::uint64_t steps = 0;
+    std::uint64_t stepsWithRootMotion = 0;
+    std::uint64_t serverStates = 0;
+};
+InputMovementCounts GetInputMovementCounts() noexcept;
 
 // The process-wide map from movement-mode kind to the class id of its mode (the player physics
 // script node creates modes by kind). Main thread.

@@ -12,6 +12,7 @@
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "engine/shared/physics/component/PhysicsComponent.h"
 #include "engine/shared/physics/movement/MovementControllerComponent.h"
+#include "engine/shared/physics/movement/MovementStateRecords.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/PropertyDefinition.h"
 
@@ -30,6 +31,7 @@ MovePredictionCounts g_moveCounts;
 constexpr std::uint32_t kUnwatchedDefinition = 0x80;
 MoveReportSink* g_reports = nullptr;
 MoveSendFilter g_sendFilter = nullptr;
+MovePredictionMadeNotice g_madeNotice = nullptr;
 
 void SendThroughNotices(std::uint32_t notice)
 {
@@ -108,6 +110,7 @@ void SetAnimatingPhysicsQuery(AnimatingPhysicsQuery query) noexcept
 CMovePredictionComponent::CMovePredictionComponent()
 {
     RegisterIgnorePositionsVariable();
+    if (g_madeNotice != nullptr) g_madeNotice();
 }
 
 void CMovePredictionComponent::ForwardToMovement(std::uint32_t value)
@@ -125,12 +128,14 @@ void CMovePredictionComponent::ForwardToMovement(std::uint32_t value)
 namespace {
 
 // The movement controller component as the prediction sees it: a move is one update of its
-// active controller with the move's direction; the external displacement is its accumulated
-// push (kind 2); a suspended component is a frozen mode.
+// active controller with the move's direction, heading and root motion; the server's state goes
+// to the same controller; the external displacement is its accumulated push (kind 2); a
+// suspended component is a frozen mode.
 class MovementComponentPrediction final : public PredictedMovement {
 public:
     void Bind(MovementControllerComponent* component) noexcept { m_component = component; }
-    void ApplyMove(float dt, const Frame&, bool replay, double time, bool second, const PlayerMove& move) override
+    void ApplyMove(float dt, const Frame& rootMotion, bool replay, double time, bool second,
+                   const PlayerMove& move) override
     {
         MovementUpdateState& state = m_component->GetState();
         state.direction = move.directionCode < MoveDirectionTable.size() ? move.directionCode : 0;
@@ -138,13 +143,23 @@ public:
         input.inputWord = state.direction;
         input.hasMoveHeading = true;
         input.moveHeading = move.heading.GetDegrees();
+        input.hasRootMotion = true;
+        input.rootMotion = rootMotion;
         HRESULT result = S_OK;
         m_component->Update(result, dt, input, replay ? 1u : 0u, time, second, state);
     }
     Vec3 GetDisplacement() override { return m_component->MovementVector(2); }
     void AddDisplacement(const Vec3& displacement) override { m_component->AddMotion(2, displacement); }
     bool IsModeFrozen() override { return m_component->IsSuspended(); }
-    void TakeServerState(const ServerMoveState&) override {}
+    void TakeServerState(const ServerMoveState& state) override
+    {
+        MovementServerState taken;
+        taken.position = state.position;
+        taken.position.frame.SetHeading(state.heading);
+        taken.physicsMode = state.physicsMode;
+        taken.animating = state.animating != 0;
+        m_component->TakeServerState(taken);
+    }
 
 private:
     MovementControllerComponent* m_component = nullptr;
@@ -165,6 +180,23 @@ PredictedMovement* FindMovementComponent(WorldEntity* entity)
 
 } // namespace
 
+// The properties the server's move state carries for the movement's controller type (its bool
+// and its enumeration properties) are the ones a replay must see change between two moves.
+bool ListControllerTypeWatchLists(WorldEntity* entity, std::vector<PropertyID>& first, std::vector<PropertyID>& second)
+{
+    MovementControllerComponent* component = GetMovementControllerComponent(entity);
+    if (component == nullptr) return false;
+    const std::uint32_t type = component->GetActiveController() != nullptr
+                                   ? component->GetActiveControllerType()
+                                   : MovementController::kDefaultControllerType;
+    // A type no description names carries no properties: nothing to watch.
+    if (const ControllerTypeEntry* entry = LookUpControllerTypeProperties(type, entity)) {
+        first = entry->boolIds;
+        second = entry->enumIds;
+    }
+    return true;
+}
+
 MovePredictionCounts GetMovePredictionCounts() noexcept
 {
     return g_moveCounts;
@@ -173,6 +205,7 @@ MovePredictionCounts GetMovePredictionCounts() noexcept
 void InstallMovementComponentPrediction() noexcept
 {
     g_lookup = &FindMovementComponent;
+    g_watchLists = &ListControllerTypeWatchLists;
 }
 void SetMovementWatchListSource(MovementWatchListSource source) noexcept
 {
@@ -191,6 +224,10 @@ void SetMoveSendFilter(MoveSendFilter filter) noexcept
 {
     g_sendFilter = filter;
 }
+void SetMovePredictionMadeNotice(MovePredictionMadeNotice notice) noexcept
+{
+    g_madeNotice = notice;
+}
 void SetPhysicsNoticeSender(PhysicsNoticeSender sender) noexcept
 {
     g_notices = sender != nullptr ? sender : &SendThroughNotices;
@@ -208,11 +245,13 @@ void CMovePredictionComponent::OnEntityConstruction(HRESULT& result, WorldEntity
         result = E_FAIL;
         return;
     }
+    ++g_moveCounts.watchLists;
     for (const std::vector<PropertyID>& list : lists) {
         for (PropertyID id : list) {
             const PropertyDefinition* definition = table->FindDefinition(id);
-            if (definition != nullptr && (definition->flags & kUnwatchedDefinition) == 0)
-                EntityProperties::AddListener(entity, id, this, false);
+            if (definition != nullptr && (definition->flags & kUnwatchedDefinition) == 0 &&
+                EntityProperties::AddListener(entity, id, this, false))
+                ++g_moveCounts.watched;
         }
     }
 }
@@ -312,7 +351,7 @@ void CMovePredictionComponent::Report(double time)
     PhysicsComponent* physics = PhysicsOf(m_entity);
     const auto physicsMode = static_cast<std::uint8_t>(physics != nullptr ? physics->GetPhysicsKind() : 0);
     if (g_reports->ShouldSend() && (g_sendFilter == nullptr || g_sendFilter(moves)))
-        g_reports->Send(moves, time, physicsMode);
+        g_reports->Send(moves, time, physicsMode, GetMovementEntityServices().GetScriptWord(m_entity));
 }
 
 void CMovePredictionComponent::ReportNow()
@@ -384,7 +423,9 @@ void CMovePredictionComponent::OnServerMoveState(const ServerMoveState& state)
 
 void CMovePredictionComponent::OnPropertyAdded(void*, const PropertyValue& value)
 {
-    if (!m_replaying) m_captured.push_back(value);
+    if (m_replaying) return;
+    m_captured.push_back(value);
+    ++g_moveCounts.captured;
 }
 
 void CMovePredictionComponent::OnPropertyChanged(void* owner, const PropertyValue&, const PropertyValue& newValue)

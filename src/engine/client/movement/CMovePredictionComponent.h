@@ -69,7 +69,10 @@ protected:
 using PredictedMovementLookup = PredictedMovement* (*)(WorldEntity* entity);
 void SetPredictedMovementLookup(PredictedMovementLookup lookup) noexcept;
 // Installs the lookup the program uses: the entity's movement controller component (type 3),
-// whose active controller carries each move out; an entity without one has no prediction.
+// whose active controller carries each move out; an entity without one has no prediction. Also
+// installs the watch lists: the bool and the enumeration properties of that component's
+// controller type (of its active controller, else the default type) that the server's move
+// state carries; an entity without the component has none.
 void InstallMovementComponentPrediction() noexcept;
 
 // The two lists of property ids an entity's movement properties watch (the movement layer's
@@ -78,6 +81,12 @@ void InstallMovementComponentPrediction() noexcept;
 using MovementWatchListSource = bool (*)(WorldEntity* entity, std::vector<PropertyID>& first,
                                          std::vector<PropertyID>& second);
 void SetMovementWatchListSource(MovementWatchListSource source) noexcept;
+// The source the program installs (InstallMovementComponentPrediction): the bool and the
+// enumeration properties of the controller type of the entity's movement controller component
+// (its active controller's, else the default type); empty lists for a type nothing names;
+// false without the component.
+bool ListControllerTypeWatchLists(WorldEntity* entity, std::vector<PropertyID>& first,
+                                  std::vector<PropertyID>& second);
 
 // Writes a property the server's move state carries into the entity's own property source
 // (component 24), past the rules the client's own writes obey; false when the entity has no
@@ -90,7 +99,9 @@ void SetServerPropertyApplier(ServerPropertyApplier applier) noexcept;
 class MoveReportSink {
 public:
     virtual bool ShouldSend() = 0;
-    virtual void Send(const std::array<PlayerMove, 4>& moves, double time, std::uint8_t physicsMode) = 0;
+    // scriptWord: the word of the entity's script component (MovementEntityServices::GetScriptWord).
+    virtual void Send(const std::array<PlayerMove, 4>& moves, double time, std::uint8_t physicsMode,
+                      std::uint32_t scriptWord) = 0;
 
 protected:
     ~MoveReportSink() = default;
@@ -103,16 +114,25 @@ void SendEntityMoveReport(WorldEntity* entity);
 // agreed; false keeps the report back. None installed: every report the sink wants goes.
 using MoveSendFilter = bool (*)(const std::array<PlayerMove, 4>& moves);
 void SetMoveSendFilter(MoveSendFilter filter) noexcept;
+// Told whenever a prediction component is made: its move counter starts again at 1, so what
+// judged the reports of an earlier one starts afresh. None installed: nobody is told.
+using MovePredictionMadeNotice = void (*)();
+void SetMovePredictionMadeNotice(MovePredictionMadeNotice notice) noexcept;
 
 // The physics notices the ring raises (0x28 stopped, 0x29 free again); the notice system's by
 // default.
 using PhysicsNoticeSender = void (*)(std::uint32_t notice);
 void SetPhysicsNoticeSender(PhysicsNoticeSender sender) noexcept;
 
-// The moves the process recorded, and of them those its animation moved the entity in.
+// The moves the process recorded, and of them those its animation moved the entity in; the
+// components that took their entity's watch lists, the property ids they watch between moves,
+// and the changes they captured.
 struct MovePredictionCounts {
     std::uint64_t recorded = 0;
     std::uint64_t withRootMotion = 0;
+    std::uint64_t watchLists = 0;
+    std::uint64_t watched = 0;
+    std::uint64_t captured = 0;
 };
 MovePredictionCounts GetMovePredictionCounts() noexcept;
 

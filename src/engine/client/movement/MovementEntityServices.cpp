@@ -61,6 +61,10 @@ public:
         return animation != nullptr && animation->ExtractMotion(dt, out);
     }
     WorldEntity* GetLocalPlayer() override { return GetLocalPlayerEntity(); }
+    std::uint32_t GetScriptWord(WorldEntity* entity) override
+    {
+        return static_cast<std::uint32_t>(PeekEntityScriptSequence(entity));
+    }
 };
 
 EntityLayerServices g_entityLayer;

@@ -28,6 +28,9 @@ public:
     // The root motion the entity's animation makes over dt; false without an animation.
     virtual bool ExtractRootMotion(WorldEntity* entity, float dt, Frame& out) = 0;
     virtual WorldEntity* GetLocalPlayer() = 0;
+    // The word the entity's script component reports with its moves: its script run sequence
+    // counter as it stands (all bits set without a script component).
+    virtual std::uint32_t GetScriptWord(WorldEntity* entity) = 0;
 
 protected:
     ~MovementEntityServices() = default;

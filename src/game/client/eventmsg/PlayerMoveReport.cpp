@@ -49,12 +49,14 @@ bool MoveReportSender::ShouldSend()
     return service != nullptr && service->GetConnection() != nullptr;
 }
 
-void MoveReportSender::Send(const std::array<PlayerMove, 4>& moves, double time, std::uint8_t physicsMode)
+void MoveReportSender::Send(const std::array<PlayerMove, 4>& moves, double time, std::uint8_t physicsMode,
+                            std::uint32_t scriptWord)
 {
     PlayerMoveReportBlock block;
     block.moves = moves;
     block.time = time;
     block.physicsMode = physicsMode;
+    block.word = scriptWord;
     if (SUCCEEDED(SendMovementSnapshot(block)))
         ++m_sent;
     else

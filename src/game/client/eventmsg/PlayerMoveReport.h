@@ -39,7 +39,8 @@ public:
 class MoveReportSender final : public MoveReportSink {
 public:
     bool ShouldSend() override;
-    void Send(const std::array<PlayerMove, 4>& moves, double time, std::uint8_t physicsMode) override;
+    void Send(const std::array<PlayerMove, 4>& moves, double time, std::uint8_t physicsMode,
+              std::uint32_t scriptWord) override;
 
     // Installs this sender as the prediction's sink; Uninstall removes it when it is the one.
     void Install();

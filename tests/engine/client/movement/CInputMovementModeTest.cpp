@@ -89,6 +89,36 @@ TEST_F(InputMode, aRiseStopsOnTheProbedSurface)
     SetSurfaceProbe(nullptr);
 }
 
+// The server put the entity elsewhere: the surface probed where it stood is not known there.
+TEST_F(InputMode, theServersStateForgetsTheProbedSurface)
+{
+    FlatGround ground;
+    SetSurfaceProbe(&ground);
+    services.bools[468] = true;
+    Vec3 displacement;
+    Vec3 velocity;
+    mode->ProbeSurface(nullptr, Vec3{}, 2.0f, displacement, velocity);
+    ASSERT_FLOAT_EQ(mode->GetSurfaceHeight(), 0.5f);
+    const std::uint64_t taken = GetInputMovementCounts().serverStates;
+    mode->TakeServerState(MovementServerState{});
+    EXPECT_EQ(mode->GetSurfaceHeight(), CInputMovementMode::kLowestFloat);
+    EXPECT_EQ(GetInputMovementCounts().serverStates, taken + 1);
+    SetSurfaceProbe(nullptr);
+}
+
+// The step's own displacement adds to what the input and the velocities give, within the same
+// bound.
+TEST_F(InputMode, theStepsOwnDisplacementAddsWithinTheBound)
+{
+    bool blocked = false;
+    const Vec3 d = mode->Integrate(nullptr, 0.1f, 128, Quaternion::Identity(), Vec3{}, 2.0f, blocked,
+                                   Vec3{0.2f, 0.0f, 0.0f});
+    EXPECT_NEAR(d.x, 0.2f, 1e-6f);
+    const Vec3 far = mode->Integrate(nullptr, 0.1f, 128, Quaternion::Identity(), Vec3{}, 2.0f, blocked,
+                                     Vec3{100.0f, 0.0f, 0.0f});
+    EXPECT_LE(far.Length(), 5.0f + 1e-4f) << "still at most 50 × dt";
+}
+
 // From rest, straight forward (code 248) for 0.1 s: y speeds up by 25 × 0.1 and moves by half
 // of that; gravity pulls 40 × 0.1 down, damped to 0.4 of it.
 TEST_F(InputMode, aStepFromRestMovesTowardsTheInputAndFallsUnderGravity)
@@ -385,6 +415,40 @@ TEST_F(InputModeStep, recordedMovesKeepTheirHeadingAndLiveStepsFollowTheEntity)
         EXPECT_GT(moved.x, 0.05f) << "mode " << recorded << " moves east";
         EXPECT_NEAR(moved.y, 0.0f, 1e-3f) << "mode " << recorded;
     }
+}
+
+// A recorded move's root motion carries the entity along its own axes on top of the input and
+// turns it by the motion's rotation; a step without root motion neither moves nor turns.
+TEST_F(InputModeStep, aMovesRootMotionCarriesAndTurnsTheEntity)
+{
+    const auto step = [&](bool withMotion) {
+        MovementUpdateInput input;
+        input.inputWord = 128;
+        input.hasMoveHeading = true;
+        input.moveHeading = 0.0f;
+        input.hasRootMotion = withMotion;
+        input.rootMotion.origin = Vec3(0.0f, 0.3f, 0.0f);
+        Frame turned;
+        turned.SetHeading(Heading(30.0f));
+        input.rootMotion.rotation = turned.rotation;
+        MovementUpdateState state;
+        state.direction = 128;
+        const Vec3 before = physics->currentPosition.frame.origin;
+        HRESULT result = E_FAIL;
+        controllers->Update(result, 0.1f, input, 1, 1.0, true, state);
+        EXPECT_EQ(result, S_OK);
+        return physics->currentPosition.frame.origin - before;
+    };
+    const InputMovementCounts counted = GetInputMovementCounts();
+    const Vec3 still = step(false);
+    EXPECT_NEAR(still.Length(), 0.0f, 1e-3f);
+    EXPECT_NEAR(physics->currentPosition.frame.GetHeading().GetDegrees(), 0.0f, 1e-3f);
+    const Vec3 carried = step(true);
+    EXPECT_NEAR(carried.y, 0.3f, 0.01f) << "forward along the move's heading, north";
+    EXPECT_NEAR(carried.x, 0.0f, 1e-3f);
+    EXPECT_NEAR(physics->currentPosition.frame.GetHeading().GetDegrees(), 30.0f, 0.01f);
+    EXPECT_EQ(GetInputMovementCounts().steps, counted.steps + 2);
+    EXPECT_EQ(GetInputMovementCounts().stepsWithRootMotion, counted.stepsWithRootMotion + 1);
 }
 
 // Each step brings a drawn entity's model back onto its body; an entity nobody draws is left alone.

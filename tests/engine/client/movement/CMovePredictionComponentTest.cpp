@@ -54,8 +54,14 @@ void RecordNotice(std::uint32_t notice)
 class RecordingReports final : public MoveReportSink {
 public:
     bool ShouldSend() override { return true; }
-    void Send(const std::array<PlayerMove, 4>& moves, double, std::uint8_t) override { last = moves; ++sent; }
+    void Send(const std::array<PlayerMove, 4>& moves, double, std::uint8_t, std::uint32_t scriptWord) override
+    {
+        last = moves;
+        lastWord = scriptWord;
+        ++sent;
+    }
     std::array<PlayerMove, 4> last{};
+    std::uint32_t lastWord = 0;
     int sent = 0;
 };
 
@@ -81,6 +87,7 @@ protected:
         entity.DetachAllComponents();
         physics->Release();
         SetPredictedMovementLookup(nullptr);
+        SetMovementWatchListSource(nullptr);
         SetPhysicsNoticeSender(nullptr);
         SetMoveReportSink(nullptr);
         SetProcessModeWord(m_savedMode);
@@ -255,11 +262,13 @@ TEST_F(Prediction, theThirtyFirstMoveStopsTheEntityOnceAndAFreedSlotClearsTheSto
 
 TEST_F(Prediction, aReportWithOnePendingMoveHoldsThreeDefaultMovesThenThatMove)
 {
+    services.scriptWord = 0x51;
     ASSERT_TRUE(Record(255));
     ASSERT_EQ(reports.sent, 1);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(reports.last[i].sequence, 0u);
     EXPECT_EQ(reports.last[3].sequence, 1u);
     EXPECT_EQ(reports.last[3].directionCode, 255u);
+    EXPECT_EQ(reports.lastWord, 0x51u) << "the script component's word goes with the report";
 }
 
 // Asked outside a step (a script's request for the entity's state), the entity's component
@@ -405,18 +414,22 @@ namespace {
 class DirectionRecorder final : public MovementController {
 public:
     const GUID* GetClassID() override { return &IID_Base; }
-    HRESULT Update(float, const MovementUpdateInput&, std::uint32_t mode, double, bool second,
+    HRESULT Update(float, const MovementUpdateInput& input, std::uint32_t mode, double, bool second,
                    MovementUpdateState& state) override
     {
-        seen.push_back({state.direction, mode, second});
+        seen.push_back({state.direction, mode, second, input.hasRootMotion, input.rootMotion});
         return S_OK;
     }
+    void TakeServerState(const MovementServerState& state) override { states.push_back(state); }
     struct Seen {
         std::uint32_t direction;
         std::uint32_t mode;
         bool second;
+        bool hasRootMotion;
+        Frame rootMotion;
     };
     std::vector<Seen> seen;
+    std::vector<MovementServerState> states;
 };
 
 // In the program the prediction's moves run on the entity's movement controller component: a
@@ -441,6 +454,46 @@ TEST_F(Prediction, theProgramsMovesRunOnTheMovementControllerComponent)
     ASSERT_EQ(recorder->seen.size(), 3u) << "move 2 replayed";
     EXPECT_EQ(recorder->seen[2].mode, 1u);
     EXPECT_TRUE(recorder->seen[2].second);
+    recorder->Release();
+    controllers->Release();
+}
+
+// The animation's root motion of a step reaches the active controller with the step, and again
+// with its replay; the server's state reaches the same controller before the replay, facing
+// the way the server says.
+TEST_F(Prediction, theRootMotionAndTheServersStateReachTheActiveMovementController)
+{
+    InstallMovementComponentPrediction();
+    MovementControllerComponent* controllers = nullptr;
+    ASSERT_EQ(MovementControllerComponent::CreateMovementControllerComponent(&controllers), S_OK);
+    entity.AttachComponent(controllers);
+    auto* recorder = new DirectionRecorder();
+    ASSERT_NE(controllers->AddController(recorder, nullptr, 0, 0.0), 0u);
+    Frame stride;
+    stride.origin = Vec3(0.0f, 0.3f, 0.0f);
+    stride.rotation.SetFromAxisAngle(Vec3(0.0f, 0.0f, 1.0f), 0.25f);
+    ASSERT_TRUE(Record(248));
+    services.rootMotion = stride;
+    ASSERT_TRUE(Record(248));
+    ASSERT_EQ(recorder->seen.size(), 2u);
+    EXPECT_TRUE(recorder->seen[0].hasRootMotion);
+    EXPECT_EQ(recorder->seen[0].rootMotion, Frame()) << "a step the animation did not move is moved by nothing";
+    EXPECT_EQ(recorder->seen[1].rootMotion, stride);
+
+    ServerMoveState state = Acknowledging(1);
+    state.heading = Heading(90.0f);
+    component->OnServerMoveState(state);
+    ASSERT_EQ(recorder->states.size(), 1u);
+    EXPECT_NEAR(recorder->states[0].position.frame.GetHeading().GetDegrees(), 90.0f, 1e-3f);
+    EXPECT_EQ(recorder->states[0].physicsMode, 3u);
+    ASSERT_EQ(recorder->seen.size(), 3u);
+    EXPECT_EQ(recorder->seen[2].mode, 1u) << "the replay after the state";
+    EXPECT_EQ(recorder->seen[2].rootMotion, stride);
+
+    // A suspended movement (a frozen mode) takes no state: the prediction stops before it.
+    controllers->SetSuspended(true);
+    component->OnServerMoveState(Acknowledging(2));
+    EXPECT_EQ(recorder->states.size(), 1u);
     recorder->Release();
     controllers->Release();
 }
@@ -475,6 +528,48 @@ TEST_F(Prediction, aForwardedValueReachesTheActiveMovementMode)
     entity.DetachComponent(3);
     controllers->Release();
     mode->Release();
+}
+
+} // namespace
+
+#include "engine/shared/physics/movement/MovementStateRecords.h"
+
+namespace {
+
+class TypedController final : public MovementController {
+public:
+    std::uint32_t GetControllerType() const override { return 7; }
+};
+
+// The program watches the properties the server's move state carries for the movement's
+// controller type: the active controller's type, the default type while none runs, nothing
+// for a type no one names, and no lists at all without a movement controller component.
+TEST_F(Prediction, theProgramWatchesTheBoolAndEnumerationPropertiesOfTheMovementsControllerType)
+{
+    ResetControllerTypeRegistryForTesting();
+    std::vector<PropertyID> bools, enums;
+    EXPECT_FALSE(ListControllerTypeWatchLists(&entity, bools, enums));
+    AddControllerTypeProperties({MovementController::kDefaultControllerType, {1825}, {513}});
+    AddControllerTypeProperties({7, {1674, 176}, {1671}});
+    MovementControllerComponent* controllers = nullptr;
+    ASSERT_EQ(MovementControllerComponent::CreateMovementControllerComponent(&controllers), S_OK);
+    entity.AttachComponent(controllers);
+    ASSERT_TRUE(ListControllerTypeWatchLists(&entity, bools, enums));
+    EXPECT_EQ(bools, (std::vector<PropertyID>{1825}));
+    EXPECT_EQ(enums, (std::vector<PropertyID>{513}));
+    auto* typed = new TypedController();
+    ASSERT_NE(controllers->AddController(typed, nullptr, 0, 0.0), 0u);
+    ASSERT_TRUE(ListControllerTypeWatchLists(&entity, bools, enums));
+    EXPECT_EQ(bools, (std::vector<PropertyID>{1674, 176}));
+    EXPECT_EQ(enums, (std::vector<PropertyID>{1671}));
+    ResetControllerTypeRegistryForTesting();
+    bools.clear();
+    enums.clear();
+    EXPECT_TRUE(ListControllerTypeWatchLists(&entity, bools, enums));
+    EXPECT_TRUE(bools.empty() && enums.empty());
+
+    typed->Release();
+    controllers->Release();
 }
 
 } // namespace

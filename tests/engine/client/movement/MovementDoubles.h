@@ -48,6 +48,8 @@ public:
     void RunScript(WorldEntity*, std::uint32_t key) override { scripts.push_back(key); }
     double GetEntityTime(WorldEntity*) override { return now; }
     WorldEntity* GetLocalPlayer() override { return nullptr; }
+    std::uint32_t GetScriptWord(WorldEntity*) override { return scriptWord; }
+    std::uint32_t scriptWord = 0;
     bool ExtractRootMotion(WorldEntity*, float dt, Frame& out) override
     {
         motionAsked.push_back(dt);

@@ -76,7 +76,7 @@ TEST(PlayerMoveReportBlock, refusesCountsBeyondTheBytesAndShortBlocks)
 }
 
 // The sender hands each report on as a movement snapshot message to the server, in the
-// block's form after the header byte; without a game connection it wants none.
+// block's form after the header byte, the script component's word with it; without a game connection it wants none.
 TEST(MoveReportSender, sendsTheReportAsAMovementSnapshotToTheServer)
 {
     eventmsgtest::SinkScope scope;
@@ -84,11 +84,11 @@ TEST(MoveReportSender, sendsTheReportAsAMovementSnapshotToTheServer)
     std::array<PlayerMove, 4> moves{};
     moves[3].sequence = 9;
     moves[3].directionCode = 233;
-    sender.Send(moves, 1.5, 2);
+    sender.Send(moves, 1.5, 2, 7);
     EXPECT_EQ(sender.GetFailed(), 1u) << "no network object";
     ClientNetService service(false);
     EXPECT_FALSE(sender.ShouldSend()) << "no game connection";
-    sender.Send(moves, 1.5, 2);
+    sender.Send(moves, 1.5, 2, 7);
     ASSERT_EQ(sender.GetSent(), 1u);
     ASSERT_EQ(scope.sink->sent.size(), 1u);
     const eventmsgtest::CapturingDispatcher::Sent& sent = scope.sink->sent[0];
@@ -100,6 +100,7 @@ TEST(MoveReportSender, sendsTheReportAsAMovementSnapshotToTheServer)
     EXPECT_EQ(read.moves[3].directionCode, 233u);
     EXPECT_EQ(read.time, 1.5);
     EXPECT_EQ(read.physicsMode, 2u);
+    EXPECT_EQ(read.word, 7u) << "the script component's word";
 }
 
 } // namespace

@@ -140,4 +140,30 @@ TEST(SendFilterService, judgesThePredictionsNewestFourMoves)
     filter->Release();
 }
 
+// A move prediction made anew (the player entered the world again) numbers its moves from 1:
+// the filed filter forgets the sequence of the one before, so the new reports are not held back
+// as old ones.
+TEST(SendFilterService, aNewMovePredictionResetsTheFiledFilter)
+{
+    ServiceRegistry::ResetForTesting();
+    RegisterMovementSendFilterService();
+    void* found = nullptr;
+    ASSERT_EQ(ServiceRegistry::Get()->LookupInterface(CLSID_MovementSendFilter, MovementSendFilter::InterfaceId,
+                                                      &found),
+              S_OK);
+    auto* filter = static_cast<MovementSendFilter*>(static_cast<IUnknown*>(found));
+    MovementSendState state;
+    state.sequence = 40;
+    ASSERT_TRUE(filter->ShouldSend(state));
+    ASSERT_EQ(filter->GetLastSequence(), 40u);
+    EntityComponent* prediction = nullptr;
+    ASSERT_EQ(CreateMovePredictionComponent(&prediction), S_OK);
+    EXPECT_EQ(filter->GetLastSequence(), 0u);
+    prediction->Release();
+    filter->Release();
+    SetMovePredictionMadeNotice(nullptr);
+    SetMoveSendFilter(nullptr);
+    ServiceRegistry::ResetForTesting();
+}
+
 } // namespace

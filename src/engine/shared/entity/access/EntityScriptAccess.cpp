@@ -91,6 +91,12 @@ std::int32_t NextEntityScriptSequence(WorldEntity* entity)
     return scripts ? static_cast<std::int32_t>(scripts->TakeSequence()) : -1;
 }
 
+std::int32_t PeekEntityScriptSequence(WorldEntity* entity)
+{
+    InterfaceHolder<EntityScriptComponent> scripts = ScriptComponent(entity);
+    return scripts ? static_cast<std::int32_t>(scripts->PeekSequence()) : -1;
+}
+
 void RunEntityScriptNoWait(WorldEntity* entity, std::uint32_t key, const ScriptRunParams& params)
 {
     if ((params.flags & kScriptRunWaitForCompletion) != 0) return;

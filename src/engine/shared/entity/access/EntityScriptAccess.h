@@ -71,6 +71,8 @@ public:
     virtual std::uint32_t GetScriptState(std::uint32_t key, std::int32_t id) = 0;
     // The sequence counter before it is incremented.
     virtual std::uint32_t TakeSequence() = 0;
+    // The sequence counter as it stands (the number the next TakeSequence hands out).
+    virtual std::uint32_t PeekSequence() { return 0; }
     virtual double GetSchedulerTime() = 0;
 
 protected:
@@ -179,6 +181,8 @@ std::uint32_t GetEntityScriptCount(WorldEntity* entity, std::uint32_t key);
 bool IsEntityScriptRunning(WorldEntity* entity, std::uint32_t key, std::int32_t id);
 // Copies the sequence counter out (then it is incremented); -1 without a script component.
 std::int32_t NextEntityScriptSequence(WorldEntity* entity);
+// The sequence counter as it stands, not incremented; -1 without a script component.
+std::int32_t PeekEntityScriptSequence(WorldEntity* entity);
 void RunEntityScriptNoWait(WorldEntity* entity, std::uint32_t key, const ScriptRunParams& params);
 // -1.0 without a script component.
 double GetEntityScriptClock(WorldEntity* entity);

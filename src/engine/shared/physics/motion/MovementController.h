@@ -18,6 +18,7 @@
 #include "core/serialize/Archive.h"
 #include "engine/shared/physics/motion/MoveStepRecords.h"
 #include "engine/shared/physics/motion/MovementValues.h"
+#include "engine/shared/position/Position.h"
 
 class PhysicsComponent;
 class PropertyCollection;
@@ -33,6 +34,20 @@ struct MovementUpdateInput {
     // The heading the move was recorded with (degrees), when the update carries a recorded move.
     bool hasMoveHeading = false;
     float moveHeading = 0.0f;
+    // The step's own motion in the entity's frame, when the update carries a recorded move: what
+    // the entity's animation moved and turned it by over the step (identity: none). A controller
+    // that steers by input moves the entity by it on top of its own displacement.
+    bool hasRootMotion = false;
+    Frame rootMotion = Frame();
+};
+
+// What the server last said of the entity the controllers move: where it stands, its physics
+// mode and whether its animation moves it there. Handed over after the server has placed the
+// entity and before the moves it has not seen are run again on top.
+struct MovementServerState {
+    Position position;
+    std::uint8_t physicsMode = 0;
+    bool animating = false;
 };
 
 // The movement state a controller reads and writes: the input direction (a DirectionCode
@@ -101,6 +116,9 @@ public:
     virtual void Notify(void*) {}
     virtual bool GetActiveFlag() const { return false; }
     virtual void Forward(std::uint32_t) {}
+    // The server has put the entity where the state says: what the controller worked out from
+    // the place it stood before is stale. Nothing by default.
+    virtual void TakeServerState(const MovementServerState&) {}
     // The movement properties its controller type reads (a game's state table hands them); a
     // controller that reads none accepts every set. A failure leaves the controller unchanged.
     virtual HRESULT SetMovementProperties(const PropertyCollection&) { return S_OK; }

@@ -217,6 +217,12 @@ void MovementControllerComponent::SetControllerValue(float value)
     if (MovementController* active = GetActiveController()) active->SetControllerValue(value);
 }
 
+void MovementControllerComponent::TakeServerState(const MovementServerState& state)
+{
+    if (m_suspended != 0) return;
+    if (MovementController* active = GetActiveController()) active->TakeServerState(state);
+}
+
 void MovementControllerComponent::Notify(void* notice)
 {
     if (MovementController* active = GetActiveController()) active->Notify(notice);

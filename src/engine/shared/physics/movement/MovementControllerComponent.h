@@ -100,6 +100,9 @@ public:
     std::uint32_t GetActiveControllerType() const;
     bool ActiveControllerFlag() const;
     void ForwardToActive(std::uint32_t value);
+    // The server's verdict on the entity, after it was placed where the server says: the active
+    // controller takes it (nothing without one, or while suspended, when no controller runs).
+    void TakeServerState(const MovementServerState& state);
     void SetControllerValue(float value);
     void Update(HRESULT& out, float timeStep, const MovementUpdateInput& input, std::uint32_t mode, double time,
                 bool flag, MovementUpdateState& state);

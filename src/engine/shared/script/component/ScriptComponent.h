@@ -233,6 +233,7 @@ public:
     std::uint32_t GetScriptCount(std::uint32_t key) override;
     std::uint32_t GetScriptState(std::uint32_t key, std::int32_t id) override;
     std::uint32_t TakeSequence() override { return m_sequence++; }
+    std::uint32_t PeekSequence() override { return m_sequence; }
     double GetSchedulerTime() override { return GetScriptTime(); }
 
     // EntityScriptRunTable.

@@ -205,9 +205,20 @@ public:
         const MovePredictionCounts moves = GetMovePredictionCounts();
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                          "PlayerMovement: the player walked %.1f m; %llu of %llu recorded moves carried the "
-                         "animation's root motion\n",
+                         "animation's root motion; %llu watch lists taken, %llu movement properties watched between "
+                         "moves, %llu changes captured\n",
                          m_neighbours.walked, static_cast<unsigned long long>(moves.withRootMotion),
-                         static_cast<unsigned long long>(moves.recorded));
+                         static_cast<unsigned long long>(moves.recorded),
+                         static_cast<unsigned long long>(moves.watchLists),
+                         static_cast<unsigned long long>(moves.watched),
+                         static_cast<unsigned long long>(moves.captured));
+        const InputMovementCounts steps = GetInputMovementCounts();
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "InputMovementMode: %llu steps, %llu of them moved by their move's root motion; %llu server "
+                         "move states taken\n",
+                         static_cast<unsigned long long>(steps.steps),
+                         static_cast<unsigned long long>(steps.stepsWithRootMotion),
+                         static_cast<unsigned long long>(steps.serverStates));
     }
 
 private:

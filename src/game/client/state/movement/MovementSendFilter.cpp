@@ -85,11 +85,25 @@ bool AskFiledSendFilter(const std::array<PlayerMove, 4>& moves)
     return send;
 }
 
+// A new prediction numbers its moves from 1 again: the filed filter forgets the last one's.
+void ResetFiledSendFilter()
+{
+    ServiceRegistry* registry = ServiceRegistry::Get();
+    MovementSendFilter* filter = nullptr;
+    if (registry == nullptr || registry->LookupInterface(CLSID_MovementSendFilter, MovementSendFilter::InterfaceId,
+                                                         reinterpret_cast<void**>(&filter)) < 0 ||
+        filter == nullptr)
+        return;
+    filter->Reset();
+    filter->Release();
+}
+
 } // namespace
 
 void RegisterMovementSendFilterService()
 {
     SetMoveSendFilter(&AskFiledSendFilter);
+    SetMovePredictionMadeNotice(&ResetFiledSendFilter);
     ServiceRegistry* registry = ServiceRegistry::Get();
     if (registry == nullptr) return;
     IUnknown* existing = nullptr;

@@ -70,5 +70,6 @@ private:
 MovementSendState MovementSendStateFromMoves(const std::array<PlayerMove, 4>& moves);
 
 // Creates the filter and files it under CLSID_MovementSendFilter (nothing when one is filed),
-// and lets the player's move prediction ask the filed filter before it reports moves.
+// lets the player's move prediction ask the filed filter before it reports moves, and resets
+// the filed filter whenever a move prediction is made.
 void RegisterMovementSendFilterService();

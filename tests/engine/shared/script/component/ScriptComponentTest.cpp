@@ -162,6 +162,8 @@ TEST_F(ScriptComponentTest, answersTheScriptInterfaces)
     component->Release();
     EXPECT_EQ(0u, component->TakeSequence());
     EXPECT_EQ(1u, component->TakeSequence());
+    EXPECT_EQ(2u, component->PeekSequence()) << "the number the next take hands out";
+    EXPECT_EQ(2u, component->PeekSequence()) << "looking takes nothing";
 }
 
 TEST_F(ScriptComponentTest, serverCommandsCheckEntityKeyAndOrigin)

@@ -273,8 +273,12 @@ HRESULT CModelComponent::QueryInterface(REFIID iid, void** out)
 
 void CModelComponent::Serialize(Archive& archive)
 {
-    // A shared instance belongs to no one entity and is never written with one.
-    if (m_shared && archive.IsWriting()) return;
+    // A shared instance belongs to no one entity and is never written with one: the writer hears
+    // of the refusal instead of a record that silently lacks the model.
+    if (m_shared && archive.IsWriting()) {
+        archive.SetError(E_FAIL);
+        return;
+    }
     ModelComponent::Serialize(archive);
 }
 

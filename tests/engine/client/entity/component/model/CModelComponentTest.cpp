@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "../ComponentWorld.h"
+#include "core/serialize/Archive.h"
 #include "engine/client/entity/ClientWorldEntityFactory.h"
 #include "engine/client/render/core/RenderOptions.h"
 #include "engine/client/render/core/vertex/VertexFormat.h"
@@ -226,6 +227,11 @@ TEST_F(ModelComponentTest, entitiesOfASharingCreationTypeShareOneInstanceByKey)
     HRESULT result = E_FAIL;
     shared->OnEntityConstruction(result, &entity, request);
     EXPECT_EQ(nullptr, shared->GetOwningEntity());
+    MemoryArchive written;
+    written.InitForWrite();
+    shared->Serialize(written);
+    EXPECT_TRUE(written.IsInError()) << "a shared instance refuses to be written";
+    EXPECT_EQ(0u, written.GetWrittenSlice().GetLength());
     request.creationType = 8;
     EntityComponent* own = nullptr;
     ASSERT_EQ(S_OK, CreateClientModelComponent(request, &own));
