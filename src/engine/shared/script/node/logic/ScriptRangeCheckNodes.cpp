@@ -13,6 +13,7 @@
 #include "engine/shared/script/desc/ScriptFieldAccessors.h"
 #include "engine/shared/script/node/ScriptNodeBuilders.h"
 #include "engine/shared/script/node/logic/ScriptLogicNodeTypes.h"
+#include "engine/shared/script/node/run/ScriptMapArchive.h"
 #include "engine/shared/script/runtime/ScriptPort.h"
 
 namespace {
@@ -450,12 +451,32 @@ void RangeCheckScriptInstance::Serialize(Archive& archive)
     if (archive.SerializeBool(pending) == nullptr || !SerializeUInt64Field(archive, target) ||
         !SerializeDoubleField(archive, last))
         return;
-    if (!archive.IsReading()) return;
+    // The ports that run, by index, then port 30's group.
+    std::uint32_t count = static_cast<std::uint32_t>(m_running.size());
+    // Each entry is its index and at least a group's flags, reason and list presence.
+    if (!scriptnode::SerializeScriptMapHead(archive, count, 4 + 7)) return;
+    std::map<std::int32_t, ScriptNodeGroup> running;
+    if (!archive.IsReading()) {
+        for (auto& [index, group] : m_running) {
+            auto key = static_cast<std::uint32_t>(index);
+            archive.SerializeUInt32(key);
+            group.SerializeRecord(archive);
+        }
+    } else {
+        for (std::uint32_t i = 0; i < count && !archive.IsInError(); ++i) {
+            std::uint32_t key = 0;
+            if (archive.SerializeUInt32(key) == nullptr) return;
+            running[static_cast<std::int32_t>(key)].SerializeRecord(archive);
+        }
+    }
+    m_noMatch.SerializeRecord(archive);
+    if (!archive.IsReading() || archive.IsInError()) return;
     // A time that is not a number is no saved check.
     if (!std::isfinite(last)) {
         archive.SetError(E_FAIL);
         return;
     }
+    m_running = std::move(running);
     // Measurements complete within their call, so none is pending after a restore.
     m_pending = false;
     (void)pending;
@@ -465,6 +486,9 @@ void RangeCheckScriptInstance::Serialize(Archive& archive)
 
 void RangeCheckScriptInstance::OnTreeEntryBound()
 {
+    for (auto& [index, group] : m_running)
+        group.RestoreMembers(*this);
+    m_noMatch.RestoreMembers(*this);
     const ScriptNodeDefinition* node = GetDescription();
     if (node != nullptr && node->IsPersistent() && !IsStopped())
         ArmTicker(m_lastCheck + DistanceCheckScriptNode::kMeasureInterval + kTickStep);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -599,6 +600,32 @@ TEST(ScriptDistance, rangesHoldFromTheirMinimumAndANegativeMaximumHasNoBound)
     EXPECT_EQ("2.00 -> 5.00", closed.GetDisplayText());
 }
 
+// ---- saved state of the instances that keep port groups
+
+using SavedBytes = std::vector<std::uint8_t>;
+
+SavedBytes SavedState(ScriptNodeInstance& instance)
+{
+    MemoryArchive writer;
+    writer.InitForWrite();
+    instance.Serialize(writer);
+    EXPECT_FALSE(writer.IsInError());
+    const BufferSlice written = writer.GetWrittenSlice();
+    return SavedBytes(written.GetData(), written.GetData() + written.GetLength());
+}
+
+// A new instance of the type read from the bytes; null when the read failed.
+ScriptNodeInstance* RestoredFrom(std::uint32_t type, const SavedBytes& bytes)
+{
+    ScriptNodeInstance* restored = nullptr;
+    if (!CreateScriptNodeInstance(type, restored)) return nullptr;
+    MemoryArchive reader(BufferSlice(bytes.data(), static_cast<std::uint32_t>(bytes.size())));
+    restored->Serialize(reader);
+    if (!reader.IsInError()) return restored;
+    StopAndReleaseInstance(restored);
+    return nullptr;
+}
+
 class DistanceChecks : public LogicNodes {
 protected:
     // Range ports (min, max) on lines 10, 11, ... and a port 30 on line 30.
@@ -678,6 +705,36 @@ TEST_F(DistanceChecks, matchingPortsRunTogetherAndPort30RunsWhileNoneMatches)
     EXPECT_TRUE(Check()->NoMatchRuns());
 }
 
+TEST_F(DistanceChecks, aRestoredCheckTakesBackTheChildrenOfItsRunningPorts)
+{
+    InstallScriptNodeRuntime();
+    nodetest::RegisterTestNodeType();
+    Held tree(Build({{0.0f, -1.0f}, {2.0f, 5.0f}, {10.0f, 20.0f}}));
+    ASSERT_EQ(S_OK, Activate(tree.node, {{kScriptPortTarget, {kOther}}}));
+    ASSERT_NE(nullptr, Check());
+    Check()->EvaluatePorts(12.0f, true);
+    ASSERT_EQ((std::vector<std::int32_t>{0, 2}), Check()->RunningPorts());
+    instance->id = 1;
+    for (std::uint32_t i = 0; i < instance->ChildCount(); ++i)
+        instance->ChildAt(i)->id = 2 + i;
+    const SavedBytes saved = SavedState(*instance);
+    ScriptNodeInstance* restored = RestoredFrom(DistanceCheckScriptNode::kTypeId, saved);
+    ASSERT_NE(nullptr, restored);
+    auto* back = dynamic_cast<DistanceCheckScriptInstance*>(restored);
+    EXPECT_TRUE(restored->BindTreeEntry(&host, tree.node, tree.node->GetDefinition()));
+    EXPECT_EQ((std::vector<std::int32_t>{0, 2}), back->RunningPorts());
+    EXPECT_FALSE(back->NoMatchRuns());
+    Started().clear();
+    back->EvaluatePorts(12.0f, true);
+    EXPECT_TRUE(Started().empty()) << "the restored children still run their ports";
+    StopAndReleaseInstance(restored);
+
+    // Port 30's record is last: a list presence byte of 2 there is no saved check.
+    SavedBytes bad = saved;
+    bad[bad.size() - 5] = 2;
+    EXPECT_EQ(nullptr, RestoredFrom(DistanceCheckScriptNode::kTypeId, bad));
+}
+
 TEST_F(DistanceChecks, aPersistentCheckMeasuresAtMostOnceASecondOnTheTimerQueue)
 {
     Held tree(Build({{0.0f, -1.0f}}));
@@ -745,11 +802,17 @@ TEST_F(DistanceChecks, savedStateKeepsTheTargetAndTimeAndRefusesATimeThatIsNoNum
     EXPECT_DOUBLE_EQ(10.0, back->GetLastCheck());
     back->Release();
 
-    // The time is the last eight bytes: a NaN there is no saved check.
+    // The time follows the pending byte and the target, before the port groups: a NaN there
+    // is no saved check.
     std::vector<std::uint8_t> bytes(writer.GetWrittenSlice().GetData(),
                                     writer.GetWrittenSlice().GetData() + writer.GetWrittenSlice().GetLength());
+    const double ten = 10.0;
+    std::uint8_t tenBytes[sizeof ten];
+    std::memcpy(tenBytes, &ten, sizeof ten);
+    const auto at = std::search(bytes.begin(), bytes.end(), std::begin(tenBytes), std::end(tenBytes));
+    ASSERT_NE(bytes.end(), at);
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    std::memcpy(bytes.data() + bytes.size() - sizeof nan, &nan, sizeof nan);
+    std::memcpy(&*at, &nan, sizeof nan);
     ScriptNodeInstance* bad = nullptr;
     ASSERT_TRUE(CreateScriptNodeInstance(DistanceCheckScriptNode::kTypeId, bad));
     MemoryArchive badReader(BufferSlice(bytes.data(), static_cast<std::uint32_t>(bytes.size())));
@@ -858,32 +921,6 @@ TEST_F(LogicNodes, anOnStopNodeStartsItsChildrenWhenStoppedUnlessTheStopKeepsThe
     node->Activate(refused, run, hostless, none);
     EXPECT_EQ(E_INVALIDARG, refused);
     EXPECT_EQ(nullptr, none);
-}
-
-// ---- saved state of the instances that keep port groups
-
-using SavedBytes = std::vector<std::uint8_t>;
-
-SavedBytes SavedState(ScriptNodeInstance& instance)
-{
-    MemoryArchive writer;
-    writer.InitForWrite();
-    instance.Serialize(writer);
-    EXPECT_FALSE(writer.IsInError());
-    const BufferSlice written = writer.GetWrittenSlice();
-    return SavedBytes(written.GetData(), written.GetData() + written.GetLength());
-}
-
-// A new instance of the type read from the bytes; null when the read failed.
-ScriptNodeInstance* RestoredFrom(std::uint32_t type, const SavedBytes& bytes)
-{
-    ScriptNodeInstance* restored = nullptr;
-    if (!CreateScriptNodeInstance(type, restored)) return nullptr;
-    MemoryArchive reader(BufferSlice(bytes.data(), static_cast<std::uint32_t>(bytes.size())));
-    restored->Serialize(reader);
-    if (!reader.IsInError()) return restored;
-    StopAndReleaseInstance(restored);
-    return nullptr;
 }
 
 // ---- while loops
