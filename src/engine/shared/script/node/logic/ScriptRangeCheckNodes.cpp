@@ -452,23 +452,7 @@ void RangeCheckScriptInstance::Serialize(Archive& archive)
         !SerializeDoubleField(archive, last))
         return;
     // The ports that run, by index, then port 30's group.
-    std::uint32_t count = static_cast<std::uint32_t>(m_running.size());
-    // Each entry is its index and at least a group's flags, reason and list presence.
-    if (!scriptnode::SerializeScriptMapHead(archive, count, 4 + 7)) return;
-    std::map<std::int32_t, ScriptNodeGroup> running;
-    if (!archive.IsReading()) {
-        for (auto& [index, group] : m_running) {
-            auto key = static_cast<std::uint32_t>(index);
-            archive.SerializeUInt32(key);
-            group.SerializeRecord(archive);
-        }
-    } else {
-        for (std::uint32_t i = 0; i < count && !archive.IsInError(); ++i) {
-            std::uint32_t key = 0;
-            if (archive.SerializeUInt32(key) == nullptr) return;
-            running[static_cast<std::int32_t>(key)].SerializeRecord(archive);
-        }
-    }
+    scriptnode::SerializeGroupsByIndex(archive, m_running);
     m_noMatch.SerializeRecord(archive);
     if (!archive.IsReading() || archive.IsInError()) return;
     // A time that is not a number is no saved check.
@@ -476,7 +460,6 @@ void RangeCheckScriptInstance::Serialize(Archive& archive)
         archive.SetError(E_FAIL);
         return;
     }
-    m_running = std::move(running);
     // Measurements complete within their call, so none is pending after a restore.
     m_pending = false;
     (void)pending;

@@ -18,6 +18,7 @@
 #include "engine/shared/script/desc/DescribedClassBuilder.h"
 #include "engine/shared/script/desc/ScriptFieldAccessors.h"
 #include "engine/shared/script/node/ScriptNodeBuilders.h"
+#include "engine/shared/script/node/run/ScriptMapArchive.h"
 #include "engine/shared/script/runtime/ScriptPort.h"
 #include "engine/shared/script/runtime/ScriptStateObjects.h"
 #include "engine/shared/script/target/ScriptEntityFilters.h"
@@ -355,8 +356,10 @@ void RaycastScriptInstance::Serialize(Archive& archive)
     std::uint64_t target = m_target;
     double last = m_lastCast;
     if (!SerializeUInt64Field(archive, source) || !SerializeUInt64Field(archive, target) ||
-        !SerializeDoubleField(archive, last) || !archive.IsReading())
+        !SerializeDoubleField(archive, last))
         return;
+    scriptnode::SerializeGroupsByIndex(archive, m_running);
+    if (!archive.IsReading() || archive.IsInError()) return;
     if (!std::isfinite(last)) {
         archive.SetError(E_FAIL);
         return;
@@ -368,6 +371,8 @@ void RaycastScriptInstance::Serialize(Archive& archive)
 
 void RaycastScriptInstance::OnTreeEntryBound()
 {
+    for (auto& [index, group] : m_running)
+        group.RestoreMembers(*this);
     const ScriptNodeDefinition* node = GetDescription();
     if (node != nullptr && node->IsPersistent() && !IsStopped()) ArmTicker();
 }

@@ -1326,11 +1326,12 @@ TEST_F(Raycasts, savedStateKeepsSourceTargetAndTimeAndARestoredRayTicksAgain)
     EXPECT_EQ(1u, back->GetCasts()) << "the restored ticker casts three seconds after the saved cast";
     StopAndReleaseInstance(restored);
 
-    // The time is the last eight bytes: a NaN there is no saved cast.
+    // The time comes just before the empty map of running ports (its two-byte head): a NaN
+    // there is no saved cast.
     std::vector<std::uint8_t> bytes(writer.GetWrittenSlice().GetData(),
                                     writer.GetWrittenSlice().GetData() + writer.GetWrittenSlice().GetLength());
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    std::memcpy(bytes.data() + bytes.size() - sizeof nan, &nan, sizeof nan);
+    std::memcpy(bytes.data() + bytes.size() - 2 - sizeof nan, &nan, sizeof nan);
     ScriptNodeInstance* bad = nullptr;
     ASSERT_TRUE(CreateScriptNodeInstance(RaycastScriptNode::kTypeId, bad));
     MemoryArchive badReader(BufferSlice(bytes.data(), static_cast<std::uint32_t>(bytes.size())));
