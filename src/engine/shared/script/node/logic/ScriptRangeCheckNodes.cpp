@@ -448,8 +448,10 @@ void RangeCheckScriptInstance::Serialize(Archive& archive)
     bool pending = m_pending;
     std::uint64_t target = m_target;
     double last = m_lastCheck;
+    // The time keeps its distance from now, so a check read back later waits out the rest of
+    // its interval.
     if (archive.SerializeBool(pending) == nullptr || !SerializeUInt64Field(archive, target) ||
-        !SerializeDoubleField(archive, last))
+        !SerializeRelativeTimeField(archive, last, GetTime()))
         return;
     // The ports that run, by index, then port 30's group.
     scriptnode::SerializeGroupsByIndex(archive, m_running);

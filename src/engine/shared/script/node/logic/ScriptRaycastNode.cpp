@@ -355,8 +355,9 @@ void RaycastScriptInstance::Serialize(Archive& archive)
     std::uint64_t source = m_source;
     std::uint64_t target = m_target;
     double last = m_lastCast;
+    // As a check's, the time keeps its distance from now.
     if (!SerializeUInt64Field(archive, source) || !SerializeUInt64Field(archive, target) ||
-        !SerializeDoubleField(archive, last))
+        !SerializeRelativeTimeField(archive, last, GetTime()))
         return;
     scriptnode::SerializeGroupsByIndex(archive, m_running);
     if (!archive.IsReading() || archive.IsInError()) return;

@@ -795,24 +795,26 @@ TEST_F(DistanceChecks, savedStateKeepsTheTargetAndTimeAndRefusesATimeThatIsNoNum
     ASSERT_TRUE(CreateScriptNodeInstance(DistanceCheckScriptNode::kTypeId, restored));
     auto* back = dynamic_cast<DistanceCheckScriptInstance*>(restored);
     ASSERT_NE(nullptr, back);
+    // Read back later, the check keeps its distance from now.
+    const double savedAt = clock.now;
+    clock.now = savedAt + 2.5;
     MemoryArchive reader(writer.GetWrittenSlice());
     back->Serialize(reader);
     EXPECT_FALSE(reader.IsInError());
     EXPECT_EQ(kOther, back->GetTarget());
-    EXPECT_DOUBLE_EQ(10.0, back->GetLastCheck());
+    EXPECT_DOUBLE_EQ(12.5, back->GetLastCheck());
     back->Release();
 
     // The time follows the pending byte and the target, before the port groups: a NaN there
     // is no saved check.
     std::vector<std::uint8_t> bytes(writer.GetWrittenSlice().GetData(),
                                     writer.GetWrittenSlice().GetData() + writer.GetWrittenSlice().GetLength());
-    const double ten = 10.0;
-    std::uint8_t tenBytes[sizeof ten];
-    std::memcpy(tenBytes, &ten, sizeof ten);
-    const auto at = std::search(bytes.begin(), bytes.end(), std::begin(tenBytes), std::end(tenBytes));
+    std::uint8_t targetBytes[sizeof kOther];
+    std::memcpy(targetBytes, &kOther, sizeof kOther);
+    const auto at = std::search(bytes.begin(), bytes.end(), std::begin(targetBytes), std::end(targetBytes));
     ASSERT_NE(bytes.end(), at);
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    std::memcpy(&*at, &nan, sizeof nan);
+    std::memcpy(&*(at + sizeof kOther), &nan, sizeof nan);
     ScriptNodeInstance* bad = nullptr;
     ASSERT_TRUE(CreateScriptNodeInstance(DistanceCheckScriptNode::kTypeId, bad));
     MemoryArchive badReader(BufferSlice(bytes.data(), static_cast<std::uint32_t>(bytes.size())));
