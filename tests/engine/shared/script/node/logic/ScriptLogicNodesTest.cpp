@@ -136,10 +136,12 @@ protected:
         SetScriptGameClocks(&clock, &clock, &clock);
         CreateScriptTimerQueue();
         SetScriptNodeReportHook(&Collect);
+        savedMode = GetProcessModeWord();
         SetProcessModeWord(kClientProcessMode);
     }
     void TearDown() override
     {
+        SetProcessModeWord(savedMode);
         nodetest::StopHeld(instance);
         graph = nullptr;
         SetScriptNodeReportHook(nullptr);
@@ -206,6 +208,7 @@ protected:
     ScriptRunContext::Holder run;
     ScriptRef<ScriptGraphNode> graph;
     ScriptNodeInstance* instance = nullptr;
+    std::uint32_t savedMode = 0;
 };
 
 // ---- math
