@@ -383,7 +383,10 @@ RunScriptInstance::RunScriptInstance(const ScriptRunContext::Holder& run, const 
 {
 }
 
-RunScriptInstance::~RunScriptInstance() = default;
+RunScriptInstance::~RunScriptInstance()
+{
+    CancelWaitingEntries();
+}
 
 const RunScriptNode* RunScriptInstance::Node() const
 {
@@ -403,12 +406,46 @@ void RunScriptInstance::Start(const std::vector<InstanceID>& targets)
         m_entries.push_back(entry);
     }
     m_starting = true;
+    const InstanceID own = GetRunContext()->GetEntity();
+    ScriptTimerQueue* queue = GetScriptTimerQueue();
     for (std::size_t i = 0; i < m_entries.size() && !IsStopped(); ++i) {
-        RunOn(i);
-        if (node->stop || !node->persistent) CountDone(m_entries[i]);
+        if (m_entries[i].object == own || queue == nullptr) {
+            StartEntry(i);
+            continue;
+        }
+        queue->AddTimer(m_entries[i].handle, this, GetTime(), static_cast<std::uint32_t>(i));
     }
     m_starting = false;
     if (!IsStopped()) FinishIfDone();
+}
+
+void RunScriptInstance::StartEntry(std::size_t index)
+{
+    const RunScriptNode* node = Node();
+    if (node == nullptr) return;
+    RunOn(index);
+    if (node->stop || !node->persistent) CountDone(m_entries[index]);
+}
+
+void RunScriptInstance::OnScriptTimer(const ScriptTimerInfo& info)
+{
+    const std::size_t index = info.ownerWord;
+    if (index >= m_entries.size() || m_entries[index].handle != info.slot || IsStopped()) return;
+    ScriptRef<ScriptNodeInstance> hold(this);
+    if (ScriptTimerQueue* queue = GetScriptTimerQueue()) queue->Release(info.slot);
+    m_entries[index].handle = kInvalidScriptTimerSlot;
+    StartEntry(index);
+    FinishIfDone();
+}
+
+void RunScriptInstance::CancelWaitingEntries()
+{
+    ScriptTimerQueue* queue = GetScriptTimerQueue();
+    for (Entry& entry : m_entries) {
+        if (!entry.HasHandle()) continue;
+        if (queue != nullptr && entry.handle != kRestoredHandle) queue->Release(entry.handle);
+        entry.handle = kInvalidScriptTimerSlot;
+    }
 }
 
 namespace {
@@ -652,6 +689,9 @@ void RunScriptInstance::OnRunFinished(InstanceID object, std::int32_t result)
 
 void RunScriptInstance::OnStop(std::int32_t& result, std::uint32_t reason)
 {
+    // A run not yet started is never asked for (with reason 2 the timer is only let go, which
+    // for the script timer queue is the same thing).
+    CancelWaitingEntries();
     const RunScriptNode* node = Node();
     if (node != nullptr && reason != 2 && node->persistent && !node->unbindOnDeath) {
         for (Entry& entry : m_entries) {
@@ -686,7 +726,7 @@ void RunScriptInstance::SerializeEntries(Archive& archive)
     }
     for (Entry& entry : m_entries) {
         std::uint64_t object = entry.object;
-        std::uint8_t handle = 0;
+        std::uint8_t handle = entry.HasHandle() ? 1 : 0;
         if (!SerializeUInt64Field(archive, object) || archive.SerializeUInt32(entry.link) == nullptr ||
             archive.SerializeBool(entry.flag) == nullptr || !SerializeFloatField(archive, entry.time) ||
             !SerializeByteField(archive, handle) || archive.IsInError())
@@ -696,6 +736,7 @@ void RunScriptInstance::SerializeEntries(Archive& archive)
             return;
         }
         entry.object = object;
+        if (archive.IsReading()) entry.handle = handle == 1 ? kRestoredHandle : kInvalidScriptTimerSlot;
     }
 }
 
