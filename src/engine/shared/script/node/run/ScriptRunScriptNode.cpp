@@ -434,6 +434,7 @@ void RunScriptInstance::OnScriptTimer(const ScriptTimerInfo& info)
     ScriptRef<ScriptNodeInstance> hold(this);
     if (ScriptTimerQueue* queue = GetScriptTimerQueue()) queue->Release(info.slot);
     m_entries[index].handle = kInvalidScriptTimerSlot;
+    ++g_runCounts.waited;
     StartEntry(index);
     FinishIfDone();
 }

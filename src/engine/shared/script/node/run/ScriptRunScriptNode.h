@@ -240,6 +240,8 @@ struct RunScriptNodeCounts {
     std::uint32_t stopsSent = 0;
     std::uint32_t timesSent = 0;
     std::uint32_t requestsSent = 0;
+    // Runs on other objects that started when the script timer queue called back.
+    std::uint32_t waited = 0;
 };
 const RunScriptNodeCounts& GetRunScriptNodeCounts();
 
