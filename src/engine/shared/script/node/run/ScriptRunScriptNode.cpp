@@ -20,6 +20,7 @@
 #include "engine/shared/script/node/run/RunScriptNodeRequest.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
 #include "engine/shared/script/runtime/ScriptGraph.h"
+#include "engine/shared/script/runtime/ScriptNodeKinds.h"
 #include "engine/shared/script/target/ScriptTarget.h"
 #include "net/message/MessageDispatcher.h"
 
@@ -741,6 +742,35 @@ void RunScriptInstance::SerializeEntries(Archive& archive)
     }
 }
 
+void RunScriptInstance::Serialize(Archive& archive)
+{
+    ScriptParentInstance::Serialize(archive);
+    if (archive.IsInError()) return;
+    SerializeEntries(archive);
+    if (archive.IsInError()) return;
+    std::uint32_t done = m_doneCount;
+    if (archive.SerializeUInt32(done) == nullptr || !archive.IsReading()) return;
+    if (done > m_entries.size()) {
+        archive.SetError(E_FAIL);
+        return;
+    }
+    m_doneCount = done;
+}
+
+void RunScriptInstance::OnTreeEntryBound()
+{
+    if (Node() == nullptr || IsStopped()) return;
+    ScriptTimerQueue* queue = GetScriptTimerQueue();
+    for (std::size_t i = 0; i < m_entries.size(); ++i) {
+        if (m_entries[i].handle != kRestoredHandle) continue;
+        m_entries[i].handle = kInvalidScriptTimerSlot;
+        if (queue != nullptr)
+            queue->AddTimer(m_entries[i].handle, this, GetTime(), static_cast<std::uint32_t>(i));
+        else
+            StartEntry(i);
+    }
+}
+
 // ---- registration
 
 namespace {
@@ -754,6 +784,11 @@ const ScriptNodeTypeRow kRunScriptNodeRows[] = {
 
 std::uint32_t RegisterScriptRunScriptNodeTypes()
 {
+    // Saved state is read back into the node's own instance.
+    SetScriptNodeInstanceFactory(
+        RunScriptNode::kTypeId, [](const ScriptRunContext::Holder& run, const ScriptNodeContext& node) -> ScriptNodeInstance* {
+            return new (std::nothrow) RunScriptInstance(run, node);
+        });
     return GetScriptNodeTypeRegistry().RegisterBuilt(kRunScriptNodeRows);
 }
 

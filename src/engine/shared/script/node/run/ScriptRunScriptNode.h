@@ -198,6 +198,10 @@ public:
     // key, the flag byte, the time and a handle byte (0 or 1). A count beyond the bytes left
     // is refused before the list grows.
     void SerializeEntries(Archive& archive);
+    // The base state, the entries, then the count of entries done (never more than the entries).
+    void Serialize(Archive& archive) override;
+    // A restored node asks its callback again for the runs that were still waiting.
+    void OnTreeEntryBound() override;
 
 protected:
     void OnStop(std::int32_t& result, std::uint32_t reason) override;

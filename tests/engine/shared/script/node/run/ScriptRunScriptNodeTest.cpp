@@ -485,6 +485,50 @@ TEST_F(RunScriptNodes, aNodeThatDoesNotKeepItsRunsEndsOnceItsWaitingRunIsAskedFo
     EXPECT_TRUE(instance->IsStopped()) << "nothing more to wait for";
 }
 
+TEST_F(RunScriptNodes, aRestoredNodeKeepsItsEntriesAndAsksAgainForTheRunThatWasStillWaiting)
+{
+    Held tree(BuildForElsewhere());
+    ASSERT_EQ(S_OK, Activate(tree.node));
+    ASSERT_NE(nullptr, Runner());
+    instance->id = 1;
+    MemoryArchive writer;
+    writer.InitForWrite();
+    instance->Serialize(writer);
+    ASSERT_FALSE(writer.IsInError());
+    // The saved node goes without asking anything of the other object.
+    std::int32_t result = 0;
+    instance->Stop(&result, ScriptNodeInstance::kReasonKeepChanges);
+    nodetest::StopHeld(instance);
+    ASSERT_TRUE(KeptMessages().empty());
+
+    ScriptNodeInstance* restored = nullptr;
+    ASSERT_TRUE(CreateScriptNodeInstance(RunScriptNode::kTypeId, restored));
+    auto* back = dynamic_cast<RunScriptInstance*>(restored);
+    ASSERT_NE(nullptr, back) << "saved state comes back into the node's own instance";
+    MemoryArchive reader(writer.GetWrittenSlice());
+    restored->Serialize(reader);
+    ASSERT_FALSE(reader.IsInError());
+    ASSERT_EQ(1u, back->GetEntries().size());
+    EXPECT_EQ(kElsewhere, back->GetEntries()[0].object);
+    EXPECT_EQ(0u, back->GetDoneCount());
+    ASSERT_TRUE(restored->BindTreeEntry(&host, tree.node, tree.node->GetDefinition()));
+    RunDueCallbacks();
+    ASSERT_EQ(1u, KeptMessages().size()) << "the waiting run is asked for after the restore";
+    EXPECT_NE(nullptr, dynamic_cast<RunScriptNodeRequest*>(KeptMessages()[0].message));
+    instance = restored;
+
+    // A done count beyond the entries is refused.
+    const BufferSlice written = writer.GetWrittenSlice();
+    std::vector<std::uint8_t> damaged(written.GetData(), written.GetData() + written.GetLength());
+    damaged[damaged.size() - 4] = 2;
+    ScriptNodeInstance* refused = nullptr;
+    ASSERT_TRUE(CreateScriptNodeInstance(RunScriptNode::kTypeId, refused));
+    MemoryArchive damagedReader(BufferSlice(damaged.data(), static_cast<std::uint32_t>(damaged.size())));
+    refused->Serialize(damagedReader);
+    EXPECT_EQ(E_FAIL, damagedReader.GetError());
+    refused->Release();
+}
+
 // The script clock of the test: set by hand.
 class HandClock final : public ScriptGameClock {
 public:
