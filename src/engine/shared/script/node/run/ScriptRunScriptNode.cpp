@@ -409,13 +409,8 @@ void RunScriptInstance::Start(const std::vector<InstanceID>& targets)
     m_starting = true;
     const InstanceID own = GetRunContext()->GetEntity();
     ScriptTimerQueue* queue = GetScriptTimerQueue();
-    for (std::size_t i = 0; i < m_entries.size() && !IsStopped(); ++i) {
-        if (m_entries[i].object == own || queue == nullptr) {
-            StartEntry(i);
-            continue;
-        }
-        queue->AddTimer(m_entries[i].handle, this, GetTime(), static_cast<std::uint32_t>(i));
-    }
+    for (std::size_t i = 0; i < m_entries.size() && !IsStopped(); ++i)
+        if (m_entries[i].object == own || !WaitForCallback(queue, i)) StartEntry(i);
     m_starting = false;
     if (!IsStopped()) FinishIfDone();
 }
@@ -426,6 +421,17 @@ void RunScriptInstance::StartEntry(std::size_t index)
     if (node == nullptr) return;
     RunOn(index);
     if (node->stop || !node->persistent) CountDone(m_entries[index]);
+}
+
+bool RunScriptInstance::WaitForCallback(ScriptTimerQueue* queue, std::size_t index)
+{
+    Entry& entry = m_entries[index];
+    entry.handle = kInvalidScriptTimerSlot;
+    if (queue == nullptr) return false;
+    queue->AddTimer(entry.handle, this, GetTime(), static_cast<std::uint32_t>(index));
+    // A queue that cannot take another slot leaves the run to start at once.
+    if (entry.handle == kNoScriptTimerIndex) entry.handle = kInvalidScriptTimerSlot;
+    return entry.HasHandle();
 }
 
 void RunScriptInstance::OnScriptTimer(const ScriptTimerInfo& info)
@@ -761,14 +767,8 @@ void RunScriptInstance::OnTreeEntryBound()
 {
     if (Node() == nullptr || IsStopped()) return;
     ScriptTimerQueue* queue = GetScriptTimerQueue();
-    for (std::size_t i = 0; i < m_entries.size(); ++i) {
-        if (m_entries[i].handle != kRestoredHandle) continue;
-        m_entries[i].handle = kInvalidScriptTimerSlot;
-        if (queue != nullptr)
-            queue->AddTimer(m_entries[i].handle, this, GetTime(), static_cast<std::uint32_t>(i));
-        else
-            StartEntry(i);
-    }
+    for (std::size_t i = 0; i < m_entries.size() && !IsStopped(); ++i)
+        if (m_entries[i].handle == kRestoredHandle && !WaitForCallback(queue, i)) StartEntry(i);
 }
 
 // ---- registration

@@ -212,6 +212,9 @@ private:
     void RunOn(std::size_t index);
     // Runs the entry now, done at once for a node that stops or does not keep its runs.
     void StartEntry(std::size_t index);
+    // Asks the queue to call back for the entry at this instance's time; false (no slot held)
+    // without a queue or a free slot.
+    bool WaitForCallback(ScriptTimerQueue* queue, std::size_t index);
     // Cancels the timers of the entries still waiting.
     void CancelWaitingEntries();
     // A target on another machine gets the run as a RunScriptNodeRequest.
