@@ -1110,6 +1110,15 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     EXPECT_GE(runsStarted, 1u) << log.substr(runScriptsAt, 120);
     // The scripted object lives in this client's world, so nothing asks another machine.
     EXPECT_EQ(0u, requestsSent) << log.substr(runScriptsAt, 120);
+    // Its run on the player started when the script timer queue called the node back.
+    unsigned waited = 0;
+    const std::string waitedText = " requests sent, ";
+    const auto waitedAt = log.find(waitedText, runScriptsAt);
+    ASSERT_NE(waitedAt, std::string::npos) << log.substr(runScriptsAt, 160);
+    ASSERT_EQ(std::sscanf(log.c_str() + waitedAt + waitedText.size(), "%u runs on other objects waited", &waited), 1)
+        << log.substr(runScriptsAt, 160);
+    EXPECT_GE(waited, 1u) << log.substr(runScriptsAt, 160);
+    EXPECT_GE(runsStarted, 2u) << "the object's own script and the player's" << log.substr(runScriptsAt, 160);
     // Beside it the start-up script detected around the object and told its story a hook.
     const std::string actions = "Script action nodes: ";
     const auto actionsAt = log.find(actions);

@@ -188,6 +188,8 @@ constexpr float kDetectionDelay = 0.3f;
 constexpr std::uint32_t kClientRoots = 2;
 // The script the start-up script's run-script node runs on the object.
 constexpr std::uint32_t kRunScriptKey = 0x41;
+// A script of the player's that the scripted object's start-up script runs on the player.
+constexpr std::uint32_t kPlayerCalledScriptKey = 0x43;
 
 // Stamped with the data version the objects are written in: script trees read by it.
 datfiletest::BuildFile File(DID did, dbtest::Bytes bytes)
@@ -468,7 +470,20 @@ dbtest::Bytes WriteStartupScriptTable(const clcachetest::ClientSetLayout& layout
     hook->type = 1;
     auto* hookNode = new ScriptTreeNode();
     hookNode->SetDefinition(hook);
-    runRoot->AddChildPort(kScriptPortFlow, flow, {runNode, hookNode});
+    // And a run of a script of the player's, named by a stored target port: a run on another
+    // object, which starts when the script timer queue calls the node back.
+    RegisterScriptTargetClasses();
+    auto* runOnPlayer = new RunScriptNode();
+    runOnPlayer->id = kPlayerCalledScriptKey;
+    runOnPlayer->persistent = false;
+    auto* runOnPlayerNode = new ScriptTreeNode();
+    runOnPlayerNode->SetDefinition(runOnPlayer);
+    auto* playerRecord = new ScriptGraphPort(CreatePlainScriptPort(kRunScriptTargetPort));
+    playerRecord->target = &playerRecord->ownEntry;
+    playerRecord->ownEntry.object.Adopt(
+        new ScriptTargetTreeObject(std::make_shared<ScriptTargetNode>(std::make_unique<ThePlayerScriptTarget>())));
+    runOnPlayerNode->AddTargetPort(playerRecord);
+    runRoot->AddChildPort(kScriptPortFlow, flow, {runNode, hookNode, runOnPlayerNode});
     scripts->data.FindOrInsert(kStartupScriptKey)->roots.push_back(runRoot);
     auto* calledRoot = new ScriptTreeNode();
     calledRoot->SetDefinition(new CollectionScriptNode());
@@ -517,6 +532,9 @@ dbtest::Bytes WritePlayerScriptTable()
     serverCollection->CreateTransitionPort(kScriptPortFlow, serverFlow);
     serverTintRoot->AddChildPort(kScriptPortFlow, serverFlow, {serverTintNode});
     scripts->data.FindOrInsert(world::kServerEffectScriptKey)->roots.push_back(serverTintRoot);
+    auto* calledOnPlayer = new ScriptTreeNode();
+    calledOnPlayer->SetDefinition(new CollectionScriptNode());
+    scripts->data.FindOrInsert(kPlayerCalledScriptKey)->roots.push_back(calledOnPlayer);
     content::AddPlayerMotionTable(*scripts);
     return WriteStoredScripts(scripts);
 }

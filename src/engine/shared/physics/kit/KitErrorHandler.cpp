@@ -37,7 +37,6 @@ void CrashReporterStop(std::int32_t, const char* description)
 }
 
 KitFatalHook g_fatal = &CrashReporterStop;
-bool g_messageRegistered = false;
 
 NetMessage* CreateKitMessageState(MessageFactory&)
 {
@@ -53,8 +52,8 @@ void SetKitFatalHook(KitFatalHook hook)
 
 void RegisterKitMessageStateMessage()
 {
-    if (kit_error_detail::g_messageRegistered) return;
-    kit_error_detail::g_messageRegistered = true;
+    // The factory keeps the first maker of an id, so a second call is harmless; a flag of our own
+    // would outlive a factory that was emptied and leave the id unknown afterwards.
     MessageFactory::Instance().Register(kMsgKitMessageState, &kit_error_detail::CreateKitMessageState);
 }
 

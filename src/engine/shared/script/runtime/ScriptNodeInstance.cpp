@@ -595,7 +595,8 @@ void ScriptNodeInstance::OnPropertyRemoved(void* owner, const PropertyValue& val
 // ---------------------------------------------------------------- group
 
 ScriptNodeGroup::ScriptNodeGroup(const ScriptNodeGroup& other)
-    : m_stopped(other.m_stopped), m_reason(other.m_reason), m_members(other.m_members)
+    : m_stopped(other.m_stopped), m_reason(other.m_reason), m_members(other.m_members),
+      m_storedHandles(other.m_storedHandles)
 {
     for (ScriptNodeInstance* member : m_members)
         member->AddRef();
@@ -610,6 +611,7 @@ ScriptNodeGroup& ScriptNodeGroup::operator=(const ScriptNodeGroup& other)
     m_stopped = other.m_stopped;
     m_reason = other.m_reason;
     m_members = other.m_members;
+    m_storedHandles = other.m_storedHandles;
     ++m_changes;
     return *this;
 }

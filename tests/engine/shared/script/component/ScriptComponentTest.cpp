@@ -63,6 +63,7 @@ protected:
         component->OnEntityDestruction(nullptr, 0);
         component->Release();
         DestroyScriptTimerQueue();
+        ResetScriptTypeRegistries();
         NodeWorld::TearDown();
     }
     void Use(MergedScriptTable* table)

@@ -109,6 +109,7 @@ protected:
             component->Release();
         }
         DestroyScriptTimerQueue();
+        ResetScriptTypeRegistries();
     }
     ScriptNodeKey Key() const { return {instance->id, instance->idWord}; }
 

@@ -119,6 +119,7 @@ protected:
         holderTarget->Release();
         bareTarget->Release();
         DestroyScriptTimerQueue();
+        ResetScriptTypeRegistries();
     }
     // Starts the script with a root of the type; the root's instance.
     RemoteInstance* Start(std::uint32_t nodeType)

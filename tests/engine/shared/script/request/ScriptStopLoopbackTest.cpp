@@ -86,6 +86,7 @@ protected:
         entity->DetachComponent(17);
         endpoint->Release();
         DestroyScriptTimerQueue();
+        ResetScriptTypeRegistries();
     }
     // The message as the server packs it: the full form, named so in the routing data.
     static std::vector<std::uint8_t> Packed(NetMessage& message, MessageSendOptions& routing)

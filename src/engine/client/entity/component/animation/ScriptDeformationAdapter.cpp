@@ -57,6 +57,10 @@ public:
         // The play's own ramp-out (the request's) fades it as it stops.
         if (CAnimationComponent* component = AnimationOf(entity)) component->Stop(handle);
     }
+    void SetBoneOpacity(WorldEntity* entity, std::uint32_t handle, bool use, float blendTime) override
+    {
+        if (CAnimationComponent* component = AnimationOf(entity)) component->SetMaskBlend(handle, use, blendTime);
+    }
     float GetDuration(DID asset) override
     {
         AnimationMotionData* data = GetDBObjectAs<AnimationMotionData>(asset);

@@ -181,6 +181,7 @@ void AnimationScriptInstance::Update(double time)
     WorldEntity* entity = GetRunContext() ? GetEntityByInstanceID(GetRunContext()->GetEntity()) : nullptr;
     if (node == nullptr || entity == nullptr) return;
     g_animations->SetTime(entity, m_handle, node->manualUpdate ? node->manualTime : PlaceAt(time));
+    g_animations->SetBoneOpacity(entity, m_handle, node->useBoneOpacity, kBoneOpacityBlend);
 }
 
 void AnimationScriptInstance::OnStop(std::int32_t& result, std::uint32_t reason)

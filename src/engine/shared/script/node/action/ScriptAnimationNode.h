@@ -44,6 +44,8 @@ public:
     virtual void SetTime(WorldEntity* entity, std::uint32_t handle, float time) = 0;
     // Ramps the play out over the time and ends it.
     virtual void Stop(WorldEntity* entity, std::uint32_t handle, float rampOut) = 0;
+    // Whether the play's bone opacities weigh its bones, blended towards over the time.
+    virtual void SetBoneOpacity(WorldEntity* entity, std::uint32_t handle, bool use, float blendTime) = 0;
     // The animation's length in seconds; negative when it cannot be loaded.
     virtual float GetDuration(DID asset) = 0;
 
@@ -104,8 +106,10 @@ public:
     float GetStartTime() const { return m_startTime; }
     // Each update of the run while the animation plays: the play is put at the time line's
     // place in the current pass, between the start and end times, or, with ManualUpdate, at the
-    // node's ManualTime (which driving properties move).
+    // node's ManualTime (which driving properties move); and its bone opacities follow
+    // UseBoneOpacity, blended over kBoneOpacityBlend.
     void Update(double time) override;
+    static constexpr float kBoneOpacityBlend = 0.2f;
     // Where the play stands at the time: the start time, and the end time at the end of a pass.
     float PlaceAt(double time) const;
 

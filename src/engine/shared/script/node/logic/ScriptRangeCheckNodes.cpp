@@ -13,6 +13,7 @@
 #include "engine/shared/script/desc/ScriptFieldAccessors.h"
 #include "engine/shared/script/node/ScriptNodeBuilders.h"
 #include "engine/shared/script/node/logic/ScriptLogicNodeTypes.h"
+#include "engine/shared/script/node/run/ScriptMapArchive.h"
 #include "engine/shared/script/runtime/ScriptPort.h"
 
 namespace {
@@ -447,10 +448,15 @@ void RangeCheckScriptInstance::Serialize(Archive& archive)
     bool pending = m_pending;
     std::uint64_t target = m_target;
     double last = m_lastCheck;
+    // The time keeps its distance from now, so a check read back later waits out the rest of
+    // its interval.
     if (archive.SerializeBool(pending) == nullptr || !SerializeUInt64Field(archive, target) ||
-        !SerializeDoubleField(archive, last))
+        !SerializeRelativeTimeField(archive, last, GetTime()))
         return;
-    if (!archive.IsReading()) return;
+    // The ports that run, by index, then port 30's group.
+    scriptnode::SerializeGroupsByIndex(archive, m_running);
+    m_noMatch.SerializeRecord(archive);
+    if (!archive.IsReading() || archive.IsInError()) return;
     // A time that is not a number is no saved check.
     if (!std::isfinite(last)) {
         archive.SetError(E_FAIL);
@@ -465,6 +471,9 @@ void RangeCheckScriptInstance::Serialize(Archive& archive)
 
 void RangeCheckScriptInstance::OnTreeEntryBound()
 {
+    for (auto& [index, group] : m_running)
+        group.RestoreMembers(*this);
+    m_noMatch.RestoreMembers(*this);
     const ScriptNodeDefinition* node = GetDescription();
     if (node != nullptr && node->IsPersistent() && !IsStopped())
         ArmTicker(m_lastCheck + DistanceCheckScriptNode::kMeasureInterval + kTickStep);

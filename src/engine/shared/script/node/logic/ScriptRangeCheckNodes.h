@@ -98,7 +98,8 @@ public:
     void EvaluatePorts(float distance, bool valid);
 
     void OnScriptTimer(const ScriptTimerInfo& info) override;
-    // The pending flag, the target, the time of the last check.
+    // The pending flag, the target, the time of the last check (relative to now), the running ports' groups by
+    // index (the keyed map form) and port 30's group.
     void Serialize(Archive& archive) override;
     // A restored check picks its ticker up again.
     void OnTreeEntryBound() override;

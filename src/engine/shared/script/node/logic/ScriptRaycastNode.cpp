@@ -18,6 +18,7 @@
 #include "engine/shared/script/desc/DescribedClassBuilder.h"
 #include "engine/shared/script/desc/ScriptFieldAccessors.h"
 #include "engine/shared/script/node/ScriptNodeBuilders.h"
+#include "engine/shared/script/node/run/ScriptMapArchive.h"
 #include "engine/shared/script/runtime/ScriptPort.h"
 #include "engine/shared/script/runtime/ScriptStateObjects.h"
 #include "engine/shared/script/target/ScriptEntityFilters.h"
@@ -354,9 +355,12 @@ void RaycastScriptInstance::Serialize(Archive& archive)
     std::uint64_t source = m_source;
     std::uint64_t target = m_target;
     double last = m_lastCast;
+    // As a check's, the time keeps its distance from now.
     if (!SerializeUInt64Field(archive, source) || !SerializeUInt64Field(archive, target) ||
-        !SerializeDoubleField(archive, last) || !archive.IsReading())
+        !SerializeRelativeTimeField(archive, last, GetTime()))
         return;
+    scriptnode::SerializeGroupsByIndex(archive, m_running);
+    if (!archive.IsReading() || archive.IsInError()) return;
     if (!std::isfinite(last)) {
         archive.SetError(E_FAIL);
         return;
@@ -368,6 +372,8 @@ void RaycastScriptInstance::Serialize(Archive& archive)
 
 void RaycastScriptInstance::OnTreeEntryBound()
 {
+    for (auto& [index, group] : m_running)
+        group.RestoreMembers(*this);
     const ScriptNodeDefinition* node = GetDescription();
     if (node != nullptr && node->IsPersistent() && !IsStopped()) ArmTicker();
 }

@@ -98,8 +98,9 @@ public:
     // Casts unless one was made within the last three seconds.
     void Check(double now);
     void OnScriptTimer(const ScriptTimerInfo& info) override;
-    // Source, target and the time of the last cast after the base state; a time that is no
-    // finite number is refused.
+    // Source, target and the time of the last cast after the base state, then the running
+    // ports' groups by index; a time that is no finite number is refused. A restored ray takes
+    // its children back into those groups.
     void Serialize(Archive& archive) override;
     // A restored persistent cast ticks again from its last cast.
     void OnTreeEntryBound() override;

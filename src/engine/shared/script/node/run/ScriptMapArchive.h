@@ -4,10 +4,13 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <utility>
 
 #include "core/container/HashMap.h"
 #include "core/serialize/Archive.h"
 #include "core/serialize/VarUInt.h"
+#include "engine/shared/script/runtime/ScriptNodeInstance.h"
 
 namespace scriptnode {
 
@@ -36,6 +39,30 @@ inline bool SerializeScriptMapHead(Archive& archive, std::uint32_t& count, std::
         return false;
     }
     return true;
+}
+
+// The groups of a node's running ports by port index, in the map form: each entry the index (4
+// bytes) and the group's instance-list record. A read replaces the map only when it succeeds.
+inline void SerializeGroupsByIndex(Archive& archive, std::map<std::int32_t, ScriptNodeGroup>& groups)
+{
+    std::uint32_t count = static_cast<std::uint32_t>(groups.size());
+    // Each entry is its index and at least a group's flags, reason and list presence.
+    if (!SerializeScriptMapHead(archive, count, 4 + 7)) return;
+    if (archive.IsWriting()) {
+        for (auto& [index, group] : groups) {
+            auto key = static_cast<std::uint32_t>(index);
+            archive.SerializeUInt32(key);
+            group.SerializeRecord(archive);
+        }
+        return;
+    }
+    std::map<std::int32_t, ScriptNodeGroup> read;
+    for (std::uint32_t i = 0; i < count && !archive.IsInError(); ++i) {
+        std::uint32_t key = 0;
+        if (archive.SerializeUInt32(key) == nullptr) return;
+        read[static_cast<std::int32_t>(key)].SerializeRecord(archive);
+    }
+    if (!archive.IsInError()) groups = std::move(read);
 }
 
 } // namespace scriptnode

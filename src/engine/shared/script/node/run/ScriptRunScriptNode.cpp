@@ -20,6 +20,7 @@
 #include "engine/shared/script/node/run/RunScriptNodeRequest.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
 #include "engine/shared/script/runtime/ScriptGraph.h"
+#include "engine/shared/script/runtime/ScriptNodeKinds.h"
 #include "engine/shared/script/target/ScriptTarget.h"
 #include "net/message/MessageDispatcher.h"
 
@@ -383,7 +384,10 @@ RunScriptInstance::RunScriptInstance(const ScriptRunContext::Holder& run, const 
 {
 }
 
-RunScriptInstance::~RunScriptInstance() = default;
+RunScriptInstance::~RunScriptInstance()
+{
+    CancelWaitingEntries();
+}
 
 const RunScriptNode* RunScriptInstance::Node() const
 {
@@ -403,12 +407,53 @@ void RunScriptInstance::Start(const std::vector<InstanceID>& targets)
         m_entries.push_back(entry);
     }
     m_starting = true;
-    for (std::size_t i = 0; i < m_entries.size() && !IsStopped(); ++i) {
-        RunOn(i);
-        if (node->stop || !node->persistent) CountDone(m_entries[i]);
-    }
+    const InstanceID own = GetRunContext()->GetEntity();
+    ScriptTimerQueue* queue = GetScriptTimerQueue();
+    for (std::size_t i = 0; i < m_entries.size() && !IsStopped(); ++i)
+        if (m_entries[i].object == own || !WaitForCallback(queue, i)) StartEntry(i);
     m_starting = false;
     if (!IsStopped()) FinishIfDone();
+}
+
+void RunScriptInstance::StartEntry(std::size_t index)
+{
+    const RunScriptNode* node = Node();
+    if (node == nullptr) return;
+    RunOn(index);
+    if (node->stop || !node->persistent) CountDone(m_entries[index]);
+}
+
+bool RunScriptInstance::WaitForCallback(ScriptTimerQueue* queue, std::size_t index)
+{
+    Entry& entry = m_entries[index];
+    entry.handle = kInvalidScriptTimerSlot;
+    if (queue == nullptr) return false;
+    queue->AddTimer(entry.handle, this, GetTime(), static_cast<std::uint32_t>(index));
+    // A queue that cannot take another slot leaves the run to start at once.
+    if (entry.handle == kNoScriptTimerIndex) entry.handle = kInvalidScriptTimerSlot;
+    return entry.HasHandle();
+}
+
+void RunScriptInstance::OnScriptTimer(const ScriptTimerInfo& info)
+{
+    const std::size_t index = info.ownerWord;
+    if (index >= m_entries.size() || m_entries[index].handle != info.slot || IsStopped()) return;
+    ScriptRef<ScriptNodeInstance> hold(this);
+    if (ScriptTimerQueue* queue = GetScriptTimerQueue()) queue->Release(info.slot);
+    m_entries[index].handle = kInvalidScriptTimerSlot;
+    ++g_runCounts.waited;
+    StartEntry(index);
+    FinishIfDone();
+}
+
+void RunScriptInstance::CancelWaitingEntries()
+{
+    ScriptTimerQueue* queue = GetScriptTimerQueue();
+    for (Entry& entry : m_entries) {
+        if (!entry.HasHandle()) continue;
+        if (queue != nullptr && entry.handle != kRestoredHandle) queue->Release(entry.handle);
+        entry.handle = kInvalidScriptTimerSlot;
+    }
 }
 
 namespace {
@@ -652,6 +697,9 @@ void RunScriptInstance::OnRunFinished(InstanceID object, std::int32_t result)
 
 void RunScriptInstance::OnStop(std::int32_t& result, std::uint32_t reason)
 {
+    // A run not yet started is never asked for (with reason 2 the timer is only let go, which
+    // for the script timer queue is the same thing).
+    CancelWaitingEntries();
     const RunScriptNode* node = Node();
     if (node != nullptr && reason != 2 && node->persistent && !node->unbindOnDeath) {
         for (Entry& entry : m_entries) {
@@ -686,7 +734,7 @@ void RunScriptInstance::SerializeEntries(Archive& archive)
     }
     for (Entry& entry : m_entries) {
         std::uint64_t object = entry.object;
-        std::uint8_t handle = 0;
+        std::uint8_t handle = entry.HasHandle() ? 1 : 0;
         if (!SerializeUInt64Field(archive, object) || archive.SerializeUInt32(entry.link) == nullptr ||
             archive.SerializeBool(entry.flag) == nullptr || !SerializeFloatField(archive, entry.time) ||
             !SerializeByteField(archive, handle) || archive.IsInError())
@@ -696,7 +744,31 @@ void RunScriptInstance::SerializeEntries(Archive& archive)
             return;
         }
         entry.object = object;
+        if (archive.IsReading()) entry.handle = handle == 1 ? kRestoredHandle : kInvalidScriptTimerSlot;
     }
+}
+
+void RunScriptInstance::Serialize(Archive& archive)
+{
+    ScriptParentInstance::Serialize(archive);
+    if (archive.IsInError()) return;
+    SerializeEntries(archive);
+    if (archive.IsInError()) return;
+    std::uint32_t done = m_doneCount;
+    if (archive.SerializeUInt32(done) == nullptr || !archive.IsReading()) return;
+    if (done > m_entries.size()) {
+        archive.SetError(E_FAIL);
+        return;
+    }
+    m_doneCount = done;
+}
+
+void RunScriptInstance::OnTreeEntryBound()
+{
+    if (Node() == nullptr || IsStopped()) return;
+    ScriptTimerQueue* queue = GetScriptTimerQueue();
+    for (std::size_t i = 0; i < m_entries.size() && !IsStopped(); ++i)
+        if (m_entries[i].handle == kRestoredHandle && !WaitForCallback(queue, i)) StartEntry(i);
 }
 
 // ---- registration
@@ -712,6 +784,11 @@ const ScriptNodeTypeRow kRunScriptNodeRows[] = {
 
 std::uint32_t RegisterScriptRunScriptNodeTypes()
 {
+    // Saved state is read back into the node's own instance.
+    SetScriptNodeInstanceFactory(
+        RunScriptNode::kTypeId, [](const ScriptRunContext::Holder& run, const ScriptNodeContext& node) -> ScriptNodeInstance* {
+            return new (std::nothrow) RunScriptInstance(run, node);
+        });
     return GetScriptNodeTypeRegistry().RegisterBuilt(kRunScriptNodeRows);
 }
 

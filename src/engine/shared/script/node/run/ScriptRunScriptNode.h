@@ -19,6 +19,7 @@
 #include "engine/shared/script/node/run/ScriptParameterMap.h"
 #include "engine/shared/script/request/ScriptControlMessages.h"
 #include "engine/shared/script/runtime/ScriptPort.h"
+#include "engine/shared/script/runtime/ScriptTimerQueue.h"
 
 class PropertyCollection;
 
@@ -135,15 +136,24 @@ private:
 };
 
 // The running node: one entry per target object with the run's link key (the instance id its
-// script component gave the run).
-class RunScriptInstance final : public ScriptParentInstance, public RunScriptRemoteResults {
+// script component gave the run). The run on the node's own object starts at once; a run on
+// any other object waits for the script timer queue to call back at the entry's time, so a
+// node stopped before then asks nothing of that object.
+class RunScriptInstance final : public ScriptParentInstance,
+                                public RunScriptRemoteResults,
+                                public ScriptTimerOwner {
 public:
+    // An entry read back from saved state that was waiting for its callback: no timer holds it.
+    static constexpr std::uint32_t kRestoredHandle = 0xFFFFFFFDu;
     struct Entry {
         InstanceID object = kInvalidEntityInstanceID;
         std::uint32_t link = 0xFFFFFFFFu;
         bool flag = false;
         float time = 0.0f;
         bool done = false;
+        // The timer slot of a run still waiting to start.
+        std::uint32_t handle = kInvalidScriptTimerSlot;
+        bool HasHandle() const { return handle != kInvalidScriptTimerSlot; }
     };
 
     RunScriptInstance(const ScriptRunContext::Holder& run, const ScriptNodeContext& node);
@@ -176,6 +186,9 @@ public:
     // RunScriptRemoteResults.
     void OnRemoteRunFinished(InstanceID sender, std::int32_t result) override { OnRunFinished(sender, result); }
     bool OnRemoteRunResult(std::int32_t result) override;
+    // ScriptTimerOwner: an entry's time has come; its run starts when the callback is still
+    // the entry's.
+    void OnScriptTimer(const ScriptTimerInfo& info) override;
 
     const std::vector<Entry>& GetEntries() const { return m_entries; }
     std::uint32_t GetDoneCount() const { return m_doneCount; }
@@ -185,6 +198,10 @@ public:
     // key, the flag byte, the time and a handle byte (0 or 1). A count beyond the bytes left
     // is refused before the list grows.
     void SerializeEntries(Archive& archive);
+    // The base state, the entries, then the count of entries done (never more than the entries).
+    void Serialize(Archive& archive) override;
+    // A restored node asks its callback again for the runs that were still waiting.
+    void OnTreeEntryBound() override;
 
 protected:
     void OnStop(std::int32_t& result, std::uint32_t reason) override;
@@ -193,6 +210,13 @@ private:
     class RunCallback;
     const RunScriptNode* Node() const;
     void RunOn(std::size_t index);
+    // Runs the entry now, done at once for a node that stops or does not keep its runs.
+    void StartEntry(std::size_t index);
+    // Asks the queue to call back for the entry at this instance's time; false (no slot held)
+    // without a queue or a free slot.
+    bool WaitForCallback(ScriptTimerQueue* queue, std::size_t index);
+    // Cancels the timers of the entries still waiting.
+    void CancelWaitingEntries();
     // A target on another machine gets the run as a RunScriptNodeRequest.
     void SendRunRequest(const RunScriptNode& node, std::size_t index);
     void CountDone(Entry& entry);
@@ -223,6 +247,8 @@ struct RunScriptNodeCounts {
     std::uint32_t stopsSent = 0;
     std::uint32_t timesSent = 0;
     std::uint32_t requestsSent = 0;
+    // Runs on other objects that started when the script timer queue called back.
+    std::uint32_t waited = 0;
 };
 const RunScriptNodeCounts& GetRunScriptNodeCounts();
 

@@ -356,6 +356,10 @@ public:
     }
     void SetTime(WorldEntity*, std::uint32_t handle, float time) override { placed.push_back({handle, time}); }
     void Stop(WorldEntity*, std::uint32_t handle, float rampOut) override { stopped.push_back({handle, rampOut}); }
+    void SetBoneOpacity(WorldEntity*, std::uint32_t handle, bool use, float blendTime) override
+    {
+        opacities.push_back({handle, use, blendTime});
+    }
     float GetDuration(DID asset) override
     {
         ++durationAsks;
@@ -367,6 +371,12 @@ public:
     std::vector<ScriptAnimationRequest> played;
     std::vector<std::pair<std::uint32_t, float>> stopped;
     std::vector<std::pair<std::uint32_t, float>> placed;
+    struct Opacity {
+        std::uint32_t handle;
+        bool use;
+        float blendTime;
+    };
+    std::vector<Opacity> opacities;
 };
 
 class AnimationNodes : public ActionNodes {
@@ -451,12 +461,20 @@ TEST_F(AnimationNodes, aPlayIsScheduledAndPutAtItsPlaceInThePassEachUpdateUntilI
     EXPECT_EQ(9u, animations.placed[0].first);
     EXPECT_FLOAT_EQ(0.4f, animations.placed[0].second);
     EXPECT_FLOAT_EQ(0.6f, animations.placed[1].second);
+    // Each update also hands the play the node's bone-opacity choice, blended over 0.2 s.
+    ASSERT_EQ(2u, animations.opacities.size());
+    EXPECT_EQ(9u, animations.opacities[0].handle);
+    EXPECT_TRUE(animations.opacities[0].use);
+    EXPECT_FLOAT_EQ(0.2f, animations.opacities[0].blendTime);
     // With ManualUpdate the play stands where the node's ManualTime says.
     node->manualUpdate = true;
     node->manualTime = 0.75f;
+    node->useBoneOpacity = false;
     Playing()->Update(base + 0.1);
     ASSERT_EQ(3u, animations.placed.size());
     EXPECT_FLOAT_EQ(0.75f, animations.placed[2].second);
+    ASSERT_EQ(3u, animations.opacities.size());
+    EXPECT_FALSE(animations.opacities[2].use);
     ScriptNodeInstance* held = instance;
     held->AddRef();
     nodetest::StopHeld(instance);

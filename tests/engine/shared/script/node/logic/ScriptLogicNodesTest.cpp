@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -135,10 +136,12 @@ protected:
         SetScriptGameClocks(&clock, &clock, &clock);
         CreateScriptTimerQueue();
         SetScriptNodeReportHook(&Collect);
+        savedMode = GetProcessModeWord();
         SetProcessModeWord(kClientProcessMode);
     }
     void TearDown() override
     {
+        SetProcessModeWord(savedMode);
         nodetest::StopHeld(instance);
         graph = nullptr;
         SetScriptNodeReportHook(nullptr);
@@ -205,6 +208,7 @@ protected:
     ScriptRunContext::Holder run;
     ScriptRef<ScriptGraphNode> graph;
     ScriptNodeInstance* instance = nullptr;
+    std::uint32_t savedMode = 0;
 };
 
 // ---- math
@@ -599,6 +603,32 @@ TEST(ScriptDistance, rangesHoldFromTheirMinimumAndANegativeMaximumHasNoBound)
     EXPECT_EQ("2.00 -> 5.00", closed.GetDisplayText());
 }
 
+// ---- saved state of the instances that keep port groups
+
+using SavedBytes = std::vector<std::uint8_t>;
+
+SavedBytes SavedState(ScriptNodeInstance& instance)
+{
+    MemoryArchive writer;
+    writer.InitForWrite();
+    instance.Serialize(writer);
+    EXPECT_FALSE(writer.IsInError());
+    const BufferSlice written = writer.GetWrittenSlice();
+    return SavedBytes(written.GetData(), written.GetData() + written.GetLength());
+}
+
+// A new instance of the type read from the bytes; null when the read failed.
+ScriptNodeInstance* RestoredFrom(std::uint32_t type, const SavedBytes& bytes)
+{
+    ScriptNodeInstance* restored = nullptr;
+    if (!CreateScriptNodeInstance(type, restored)) return nullptr;
+    MemoryArchive reader(BufferSlice(bytes.data(), static_cast<std::uint32_t>(bytes.size())));
+    restored->Serialize(reader);
+    if (!reader.IsInError()) return restored;
+    StopAndReleaseInstance(restored);
+    return nullptr;
+}
+
 class DistanceChecks : public LogicNodes {
 protected:
     // Range ports (min, max) on lines 10, 11, ... and a port 30 on line 30.
@@ -678,6 +708,36 @@ TEST_F(DistanceChecks, matchingPortsRunTogetherAndPort30RunsWhileNoneMatches)
     EXPECT_TRUE(Check()->NoMatchRuns());
 }
 
+TEST_F(DistanceChecks, aRestoredCheckTakesBackTheChildrenOfItsRunningPorts)
+{
+    InstallScriptNodeRuntime();
+    nodetest::RegisterTestNodeType();
+    Held tree(Build({{0.0f, -1.0f}, {2.0f, 5.0f}, {10.0f, 20.0f}}));
+    ASSERT_EQ(S_OK, Activate(tree.node, {{kScriptPortTarget, {kOther}}}));
+    ASSERT_NE(nullptr, Check());
+    Check()->EvaluatePorts(12.0f, true);
+    ASSERT_EQ((std::vector<std::int32_t>{0, 2}), Check()->RunningPorts());
+    instance->id = 1;
+    for (std::uint32_t i = 0; i < instance->ChildCount(); ++i)
+        instance->ChildAt(i)->id = 2 + i;
+    const SavedBytes saved = SavedState(*instance);
+    ScriptNodeInstance* restored = RestoredFrom(DistanceCheckScriptNode::kTypeId, saved);
+    ASSERT_NE(nullptr, restored);
+    auto* back = dynamic_cast<DistanceCheckScriptInstance*>(restored);
+    EXPECT_TRUE(restored->BindTreeEntry(&host, tree.node, tree.node->GetDefinition()));
+    EXPECT_EQ((std::vector<std::int32_t>{0, 2}), back->RunningPorts());
+    EXPECT_FALSE(back->NoMatchRuns());
+    Started().clear();
+    back->EvaluatePorts(12.0f, true);
+    EXPECT_TRUE(Started().empty()) << "the restored children still run their ports";
+    StopAndReleaseInstance(restored);
+
+    // Port 30's record is last: a list presence byte of 2 there is no saved check.
+    SavedBytes bad = saved;
+    bad[bad.size() - 5] = 2;
+    EXPECT_EQ(nullptr, RestoredFrom(DistanceCheckScriptNode::kTypeId, bad));
+}
+
 TEST_F(DistanceChecks, aPersistentCheckMeasuresAtMostOnceASecondOnTheTimerQueue)
 {
     Held tree(Build({{0.0f, -1.0f}}));
@@ -738,18 +798,26 @@ TEST_F(DistanceChecks, savedStateKeepsTheTargetAndTimeAndRefusesATimeThatIsNoNum
     ASSERT_TRUE(CreateScriptNodeInstance(DistanceCheckScriptNode::kTypeId, restored));
     auto* back = dynamic_cast<DistanceCheckScriptInstance*>(restored);
     ASSERT_NE(nullptr, back);
+    // Read back later, the check keeps its distance from now.
+    const double savedAt = clock.now;
+    clock.now = savedAt + 2.5;
     MemoryArchive reader(writer.GetWrittenSlice());
     back->Serialize(reader);
     EXPECT_FALSE(reader.IsInError());
     EXPECT_EQ(kOther, back->GetTarget());
-    EXPECT_DOUBLE_EQ(10.0, back->GetLastCheck());
+    EXPECT_DOUBLE_EQ(12.5, back->GetLastCheck());
     back->Release();
 
-    // The time is the last eight bytes: a NaN there is no saved check.
+    // The time follows the pending byte and the target, before the port groups: a NaN there
+    // is no saved check.
     std::vector<std::uint8_t> bytes(writer.GetWrittenSlice().GetData(),
                                     writer.GetWrittenSlice().GetData() + writer.GetWrittenSlice().GetLength());
+    std::uint8_t targetBytes[sizeof kOther];
+    std::memcpy(targetBytes, &kOther, sizeof kOther);
+    const auto at = std::search(bytes.begin(), bytes.end(), std::begin(targetBytes), std::end(targetBytes));
+    ASSERT_NE(bytes.end(), at);
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    std::memcpy(bytes.data() + bytes.size() - sizeof nan, &nan, sizeof nan);
+    std::memcpy(&*(at + sizeof kOther), &nan, sizeof nan);
     ScriptNodeInstance* bad = nullptr;
     ASSERT_TRUE(CreateScriptNodeInstance(DistanceCheckScriptNode::kTypeId, bad));
     MemoryArchive badReader(BufferSlice(bytes.data(), static_cast<std::uint32_t>(bytes.size())));
@@ -858,32 +926,6 @@ TEST_F(LogicNodes, anOnStopNodeStartsItsChildrenWhenStoppedUnlessTheStopKeepsThe
     node->Activate(refused, run, hostless, none);
     EXPECT_EQ(E_INVALIDARG, refused);
     EXPECT_EQ(nullptr, none);
-}
-
-// ---- saved state of the instances that keep port groups
-
-using SavedBytes = std::vector<std::uint8_t>;
-
-SavedBytes SavedState(ScriptNodeInstance& instance)
-{
-    MemoryArchive writer;
-    writer.InitForWrite();
-    instance.Serialize(writer);
-    EXPECT_FALSE(writer.IsInError());
-    const BufferSlice written = writer.GetWrittenSlice();
-    return SavedBytes(written.GetData(), written.GetData() + written.GetLength());
-}
-
-// A new instance of the type read from the bytes; null when the read failed.
-ScriptNodeInstance* RestoredFrom(std::uint32_t type, const SavedBytes& bytes)
-{
-    ScriptNodeInstance* restored = nullptr;
-    if (!CreateScriptNodeInstance(type, restored)) return nullptr;
-    MemoryArchive reader(BufferSlice(bytes.data(), static_cast<std::uint32_t>(bytes.size())));
-    restored->Serialize(reader);
-    if (!reader.IsInError()) return restored;
-    StopAndReleaseInstance(restored);
-    return nullptr;
 }
 
 // ---- while loops
@@ -1289,11 +1331,12 @@ TEST_F(Raycasts, savedStateKeepsSourceTargetAndTimeAndARestoredRayTicksAgain)
     EXPECT_EQ(1u, back->GetCasts()) << "the restored ticker casts three seconds after the saved cast";
     StopAndReleaseInstance(restored);
 
-    // The time is the last eight bytes: a NaN there is no saved cast.
+    // The time comes just before the empty map of running ports (its two-byte head): a NaN
+    // there is no saved cast.
     std::vector<std::uint8_t> bytes(writer.GetWrittenSlice().GetData(),
                                     writer.GetWrittenSlice().GetData() + writer.GetWrittenSlice().GetLength());
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    std::memcpy(bytes.data() + bytes.size() - sizeof nan, &nan, sizeof nan);
+    std::memcpy(bytes.data() + bytes.size() - 2 - sizeof nan, &nan, sizeof nan);
     ScriptNodeInstance* bad = nullptr;
     ASSERT_TRUE(CreateScriptNodeInstance(RaycastScriptNode::kTypeId, bad));
     MemoryArchive badReader(BufferSlice(bytes.data(), static_cast<std::uint32_t>(bytes.size())));

@@ -206,6 +206,7 @@ TEST(RunScriptEntries, theStoredFormComesBackAndDamagedCountsAndHandlesAreRefuse
     EXPECT_EQ(7u, read->GetEntries()[1].link);
     EXPECT_TRUE(read->GetEntries()[1].flag);
     EXPECT_FLOAT_EQ(1.0f, read->GetEntries()[1].time);
+    EXPECT_TRUE(read->GetEntries()[1].HasHandle()) << "handle byte 1: the run was still waiting to start";
 
     // A count far beyond the bytes is refused before the list grows.
     const std::vector<std::uint8_t> huge{0xFF, 0xFF, 0xFF, 0x7F, 1, 2, 3};
@@ -307,6 +308,18 @@ protected:
         return tree;
     }
     HRESULT Activate(ScriptTreeNode* tree) { return nodetest::ActivateTree(tree, &host, run, instance); }
+    // The script timer queue reaches every callback asked for so far.
+    static void RunDueCallbacks() { GetScriptTimerQueue()->Advance(1.0e6); }
+    // A run-script node of the called key whose target port names an object on another machine.
+    static ScriptTreeNode* BuildForElsewhere(bool persistent = true)
+    {
+        auto* node = new RunScriptNode();
+        node->id = kCalledKey;
+        node->persistent = persistent;
+        ScriptTreeNode* tree = Node(node);
+        EXPECT_TRUE(tree->AddTargetPort(new scriptruntime_test::TargetPort(kRunScriptTargetPort, {kElsewhere})));
+        return tree;
+    }
     RunScriptInstance* Runner() const { return dynamic_cast<RunScriptInstance*>(instance); }
 
     entitytest::ContainerWorld containers;
@@ -407,15 +420,17 @@ TEST_F(RunScriptNodes, aStopForABoundRunOnAnotherMachineTravelsAsAMessage)
     ASSERT_TRUE(entity->AttachComponent(scripts));
 }
 
-TEST_F(RunScriptNodes, aTargetOnAnotherMachineGetsTheRunAsARequest)
+TEST_F(RunScriptNodes, aTargetOnAnotherMachineGetsTheRunAsARequestWhenTheTimerQueueCallsBack)
 {
-    auto* node = new RunScriptNode();
-    node->id = kCalledKey;
-    Held tree(Node(node));
-    auto* port = new scriptruntime_test::TargetPort(kRunScriptTargetPort, {kElsewhere});
-    ASSERT_TRUE(tree.node->AddTargetPort(port));
+    Held tree(BuildForElsewhere());
     const std::uint32_t requestsBefore = GetRunScriptNodeCounts().requestsSent;
     ASSERT_EQ(S_OK, Activate(tree.node));
+    ASSERT_NE(nullptr, Runner());
+    ASSERT_EQ(1u, Runner()->GetEntries().size());
+    EXPECT_TRUE(Runner()->GetEntries()[0].HasHandle()) << "the run waits for its callback";
+    EXPECT_TRUE(KeptMessages().empty()) << "nothing is asked of the other object yet";
+    RunDueCallbacks();
+    EXPECT_FALSE(Runner()->GetEntries()[0].HasHandle());
     EXPECT_EQ(0u, scripts->CountInstances(kCalledKey)) << "nothing runs here";
     ASSERT_EQ(1u, KeptMessages().size());
     const auto* request = dynamic_cast<RunScriptNodeRequest*>(KeptMessages()[0].message);
@@ -434,6 +449,86 @@ TEST_F(RunScriptNodes, aTargetOnAnotherMachineGetsTheRunAsARequest)
     EXPECT_EQ(Runner()->idWord, request->key.second);
 }
 
+TEST_F(RunScriptNodes, aNodeStoppedBeforeItsCallbackCancelsTheWaitingRunAndAsksNothing)
+{
+    for (const std::uint32_t reason : {1u, 2u}) {
+        SCOPED_TRACE(reason);
+        Held tree(BuildForElsewhere());
+        ASSERT_EQ(S_OK, Activate(tree.node));
+        ASSERT_NE(nullptr, Runner());
+        const std::uint32_t queued = GetScriptTimerQueue()->QueuedCount();
+        EXPECT_GE(queued, 1u);
+        std::int32_t result = 0;
+        instance->Stop(&result, reason);
+        EXPECT_EQ(queued - 1, GetScriptTimerQueue()->QueuedCount()) << "the callback is cancelled";
+        EXPECT_FALSE(Runner()->GetEntries()[0].HasHandle());
+        RunDueCallbacks();
+        EXPECT_TRUE(KeptMessages().empty()) << "no request and no stop for a run never asked for";
+        nodetest::StopHeld(instance);
+    }
+}
+
+TEST_F(RunScriptNodes, aNodeThatDoesNotKeepItsRunsEndsOnceItsWaitingRunIsAskedFor)
+{
+    Held tree(BuildForElsewhere(false));
+    ASSERT_EQ(S_OK, Activate(tree.node));
+    ASSERT_NE(nullptr, Runner()) << "it waits for its callback";
+    // The saved form marks the entry as waiting.
+    MemoryArchive writer;
+    writer.InitForWrite();
+    Runner()->SerializeEntries(writer);
+    const BufferSlice written = writer.GetWrittenSlice();
+    ASSERT_EQ(4u + 18u, written.GetLength());
+    EXPECT_EQ(1u, written.GetData()[written.GetLength() - 1]) << "the handle byte";
+    RunDueCallbacks();
+    EXPECT_EQ(1u, KeptMessages().size()) << "the request went out";
+    EXPECT_TRUE(instance->IsStopped()) << "nothing more to wait for";
+}
+
+TEST_F(RunScriptNodes, aRestoredNodeKeepsItsEntriesAndAsksAgainForTheRunThatWasStillWaiting)
+{
+    Held tree(BuildForElsewhere());
+    ASSERT_EQ(S_OK, Activate(tree.node));
+    ASSERT_NE(nullptr, Runner());
+    instance->id = 1;
+    MemoryArchive writer;
+    writer.InitForWrite();
+    instance->Serialize(writer);
+    ASSERT_FALSE(writer.IsInError());
+    // The saved node goes without asking anything of the other object.
+    std::int32_t result = 0;
+    instance->Stop(&result, ScriptNodeInstance::kReasonKeepChanges);
+    nodetest::StopHeld(instance);
+    ASSERT_TRUE(KeptMessages().empty());
+
+    ScriptNodeInstance* restored = nullptr;
+    ASSERT_TRUE(CreateScriptNodeInstance(RunScriptNode::kTypeId, restored));
+    auto* back = dynamic_cast<RunScriptInstance*>(restored);
+    ASSERT_NE(nullptr, back) << "saved state comes back into the node's own instance";
+    MemoryArchive reader(writer.GetWrittenSlice());
+    restored->Serialize(reader);
+    ASSERT_FALSE(reader.IsInError());
+    ASSERT_EQ(1u, back->GetEntries().size());
+    EXPECT_EQ(kElsewhere, back->GetEntries()[0].object);
+    EXPECT_EQ(0u, back->GetDoneCount());
+    ASSERT_TRUE(restored->BindTreeEntry(&host, tree.node, tree.node->GetDefinition()));
+    RunDueCallbacks();
+    ASSERT_EQ(1u, KeptMessages().size()) << "the waiting run is asked for after the restore";
+    EXPECT_NE(nullptr, dynamic_cast<RunScriptNodeRequest*>(KeptMessages()[0].message));
+    instance = restored;
+
+    // A done count beyond the entries is refused.
+    const BufferSlice written = writer.GetWrittenSlice();
+    std::vector<std::uint8_t> damaged(written.GetData(), written.GetData() + written.GetLength());
+    damaged[damaged.size() - 4] = 2;
+    ScriptNodeInstance* refused = nullptr;
+    ASSERT_TRUE(CreateScriptNodeInstance(RunScriptNode::kTypeId, refused));
+    MemoryArchive damagedReader(BufferSlice(damaged.data(), static_cast<std::uint32_t>(damaged.size())));
+    refused->Serialize(damagedReader);
+    EXPECT_EQ(E_FAIL, damagedReader.GetError());
+    refused->Release();
+}
+
 // The script clock of the test: set by hand.
 class HandClock final : public ScriptGameClock {
 public:
@@ -445,12 +540,10 @@ TEST_F(RunScriptNodes, aLinkedRunElsewhereIsBroughtToTheNodesClockByARunTimeMess
 {
     HandClock clock;
     SetScriptGameClocks(&clock, &clock, &clock);
-    auto* node = new RunScriptNode();
-    node->id = kCalledKey;
-    Held tree(Node(node));
-    ASSERT_TRUE(tree.node->AddTargetPort(new scriptruntime_test::TargetPort(kRunScriptTargetPort, {kElsewhere})));
+    Held tree(BuildForElsewhere());
     ASSERT_EQ(S_OK, Activate(tree.node));
     ASSERT_NE(nullptr, Runner());
+    RunDueCallbacks();
     const auto sentTimes = [] {
         std::vector<const ScriptRunTimeMessage*> times;
         for (const Kept& kept : KeptMessages())
