@@ -29,6 +29,8 @@ struct SceneCamera {
     // orthographic height, floats; 1800 the orthographic switch, a bool); false, and the
     // camera unchanged, for any other id or a value of another type.
     bool SetProperty(const PropertyValue& value);
+    // The world manager's far clip for the view.
+    void SetFarDistance(float distance) { farDistance = distance; }
     // A light camera: the box's y is the light frame's depth axis.
     void SetOrthographicBox(const Vec3& eye, const Vec3& boxMin, const Vec3& boxMax, const Matrix4& rotation,
                             const Matrix4& lightMatrix, const CellLocation& location);

@@ -34,7 +34,7 @@ enum class SceneRenderQuery : std::uint32_t {
     Split,             // the split-opaque test of the shadowed light passes
     SkipAmbient,       // no ambient-only code in the first light pass
     DescriptionMarked, // the render description's own IsOwnerMarked
-    AlwaysUpdated,     // kept by the type selections whatever the object's kind (no kind answers it yet)
+    AlwaysUpdated,     // kept by the type selections whatever its blend mode (no kind answers it yet)
 };
 
 // The occlusion library's handle of one object (realised by the visibility library); the

@@ -268,10 +268,12 @@ void SortTranslucentIndex(Buffer<SceneObject*>& objects);
 void ApplyMaterialOverride(const Buffer<SceneObject*>& objects);
 void DrawObjectList(const Buffer<SceneObject*>& objects);
 void DrawObjectsOfKinds(const Buffer<SceneObject*>& objects, const std::array<float, 4>& tint, std::uint32_t mask);
-// Empties out, then keeps the objects of the kind, those of kind 1 when includeKind1 is set and
-// those answering the always-updated query only when includeAlwaysUpdated is set (whatever their
-// kind). Particles (kind 8) are looked at only when includeParticles is set.
-void CollectObjectsOfType(const Buffer<SceneObject*>& objects, std::uint32_t kind, bool includeKind1,
+// Empties out, then keeps, in their order, the objects whose blend mode (the pass they draw in:
+// 1 into the post-processing input, 2 a see-through landscape block, 4 plain translucency) is
+// blendMode, those of blend mode 1 when includeMode1 is set, and those answering the
+// always-updated query only when includeAlwaysUpdated is set (whatever their blend mode).
+// Particles (kind 8) are looked at only when includeParticles is set.
+void CollectObjectsOfType(const Buffer<SceneObject*>& objects, std::uint32_t blendMode, bool includeMode1,
                           bool includeAlwaysUpdated, bool includeParticles, Buffer<SceneObject*>& out);
 void SetUserClipPlane(bool enable, const std::array<float, 4>& plane);
 // The object drawn again in wireframe with state preset 1 (solid and preset 0 afterwards).

@@ -1330,7 +1330,7 @@ void DrawObjectsOfKinds(const Buffer<SceneObject*>& objects, const std::array<fl
     device.ScissorOff();
 }
 
-void CollectObjectsOfType(const Buffer<SceneObject*>& objects, std::uint32_t kind, bool includeKind1,
+void CollectObjectsOfType(const Buffer<SceneObject*>& objects, std::uint32_t blendMode, bool includeMode1,
                           bool includeAlwaysUpdated, bool includeParticles, Buffer<SceneObject*>& out)
 {
     out.Clear();
@@ -1339,9 +1339,10 @@ void CollectObjectsOfType(const Buffer<SceneObject*>& objects, std::uint32_t kin
         if (object->kind == SceneObject::KindParticle && !includeParticles) continue;
         if (object->AnswersRenderQuery(SceneRenderQuery::AlwaysUpdated)) {
             if (includeAlwaysUpdated) out.Add(object);
-        } else if (object->kind == kind || (includeKind1 && object->kind == SceneObject::KindEntity)) {
-            out.Add(object);
+            continue;
         }
+        const std::uint32_t mode = object->GetBlendMode();
+        if (mode == blendMode || (includeMode1 && mode == 1)) out.Add(object);
     }
 }
 

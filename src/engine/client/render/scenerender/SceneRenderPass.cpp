@@ -113,7 +113,7 @@ void AssignLights(const SceneCamera& camera)
 
 void DrawTranslucent(const SceneCamera& camera, const std::array<std::array<float, 4>, 5>& frustum)
 {
-    static Buffer<SceneObject*> index;
+    static Buffer<SceneObject*> index, selection;
     const SceneRenderParams& params = ActiveSceneRenderParams();
     SceneRenderServices& services = GetSceneRenderServices();
     SceneRenderDevice& device = GetSceneRenderDevice();
@@ -126,14 +126,6 @@ void DrawTranslucent(const SceneCamera& camera, const std::array<std::array<floa
         planes.count = static_cast<std::uint32_t>(frustum.size());
         planes.eye = camera.position;
         params.landscape->DrawDistantSprites(camera, planes);
-    }
-    const bool post = services.VideoPostRendersToTexture() && params.wantPostProcessing;
-    if (post) {
-        device.SetPostProcessInputFlag(false);
-        if (services.HasDecals(4)) {
-            services.DrawDecals(4);
-            drewBefore = true;
-        }
     }
     // Sorted again only when the list, a depth or a flag (the sort group) changed since, or
     // another view sorted it.
@@ -152,7 +144,22 @@ void DrawTranslucent(const SceneCamera& camera, const std::array<std::array<floa
         indexDepthChanges = SceneObject::sortDepthChanges;
         indexFlagChanges = SceneObject::routeInputChanges;
     }
-    SceneRender::DrawTranslucentIndex(camera, !drewBefore, index);
+    // Three selections of the sorted index by the pass the objects draw in. With video post
+    // the plain and post-processed translucency first goes into the stage's input.
+    if (services.VideoPostRendersToTexture() && params.wantPostProcessing && !translucent.IsEmpty()) {
+        CollectObjectsOfType(index, 4, true, false, false, selection);
+        if (!selection.IsEmpty() || services.HasDecals(4)) {
+            services.DrawDecals(4);
+            if (!selection.IsEmpty()) {
+                device.SetPostProcessInputFlag(true);
+                SceneRender::DrawTranslucentIndex(camera, true, selection);
+                device.SetPostProcessInputFlag(false);
+            }
+            drewBefore = true;
+        }
+    }
+    CollectObjectsOfType(index, 2, false, true, true, selection);
+    SceneRender::DrawTranslucentIndex(camera, !drewBefore, selection);
     if (params.wantLandscapeLayer && !camera.orthographic) SceneRender::DrawLandscapeLayer(camera);
     if (params.wantOverlays) SceneRender::DrawOverlayList(camera, ReadRenderList(BoundsQueryList));
     if (params.groundCover != nullptr) {
@@ -163,6 +170,8 @@ void DrawTranslucent(const SceneCamera& camera, const std::array<std::array<floa
         params.groundCover->DrawGroundCover(camera, planes, SceneRender::BindKeyLight(false, true));
     }
     services.DrawDecals(4);
+    CollectObjectsOfType(index, 4, true, false, true, selection);
+    SceneRender::DrawTranslucentIndex(camera, !drewBefore, selection);
 }
 
 } // namespace scenerenderpass_detail

@@ -479,7 +479,7 @@ SceneCamera ViewSceneCamera(const WorldSceneView& view, const Matrix4* transform
     else
         camera.cellLocation = view.camera;
     camera.worldPosition = view.camera;
-    if (view.farClip > camera.nearDistance) camera.farDistance = view.farClip;
+    if (view.farClip > camera.nearDistance) camera.SetFarDistance(view.farClip);
     if (view.fieldOfView > 0.0f) camera.fieldOfView = view.fieldOfView;
     return camera;
 }

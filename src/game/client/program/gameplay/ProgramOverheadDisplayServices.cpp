@@ -331,6 +331,12 @@ float ProgramOverheadDisplayServices::MaxOverheadOpacity()
     return manager != nullptr ? manager->GetFloatyTextOpacity() : 1.0f;
 }
 
+bool ProgramOverheadDisplayServices::OverheadsOnTop()
+{
+    const UIElementManager* manager = GetUIElementManager();
+    return manager != nullptr && manager->GetFloatyTextOnTop();
+}
+
 UIElement* ProgramOverheadDisplayServices::HoveredElement()
 {
     UIInputRouter* router = GetUIInputRouter();

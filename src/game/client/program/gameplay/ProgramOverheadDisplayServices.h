@@ -60,6 +60,7 @@ public:
     bool ChatFilterOn() override;
     std::u16string FilterChat(const std::u16string& text) override;
     float MaxOverheadOpacity() override;
+    bool OverheadsOnTop() override;
     bool LocalAccountCheck() override;
     bool ScriptShowsOverhead(InstanceID id) override;
     InstanceID ScriptRelatedEntity(InstanceID id) override;

@@ -188,6 +188,7 @@ void FloatingTextStack::Update()
         element->SetDrawOrder(label->baseDrawOrder + static_cast<std::int32_t>(at.cameraDistance));
         element->SetPosition(static_cast<std::int32_t>(at.x), static_cast<std::int32_t>(at.y));
         element->SetSize(static_cast<std::int32_t>(at.width), static_cast<std::int32_t>(at.height));
+        GiveSurfaceDepth(*element, !m_services.OverheadsOnTop(), at.depth);
         float alpha = tf > 0.5f ? 1.0f - (tf - 0.5f) * 2.0f : 1.0f;
         alpha *= fadeAlpha;
         element->SetFloatProperty(uiprop::kOpacity, std::clamp(alpha, 0.0f, 1.0f));

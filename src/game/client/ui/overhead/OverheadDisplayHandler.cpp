@@ -703,6 +703,7 @@ void OverheadDisplayHandler::UpdateNameplate(NameplateLabel& label, bool isTarge
     element->SetVisible(true);
     element->SetPosition(static_cast<std::int32_t>(at.x), static_cast<std::int32_t>(at.y));
     element->SetDrawOrder(label.baseDrawOrder + static_cast<std::int32_t>(at.cameraDistance));
+    GiveSurfaceDepth(*element, !m_services.ShowsOverheadByType(id) && !m_services.OverheadsOnTop(), at.depth);
     const double now = m_services.FrameTime();
     if (label.lastSeen > 0.0002) {
         const double start = label.lastSeen + m_settings.holdTime - m_settings.fadeOutTime;

@@ -139,6 +139,9 @@ public:
     virtual double GameTime() { return FrameTime(); }
     virtual OverheadViewerSpot ViewerSpot(InstanceID) { return {}; }
     virtual float MaxOverheadOpacity() { return 1.0f; }
+    // The element manager's overlay flag: overhead labels drawn over the world, never hidden
+    // behind what stands in front of their entity.
+    virtual bool OverheadsOnTop() { return false; }
 
     virtual OverheadScene& Scene();
 };

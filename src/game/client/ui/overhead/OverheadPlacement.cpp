@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/client/render/ui/object/UISurfaceObject.h"
+#include "engine/client/ui/uielement/system/UIElement.h"
+#include "engine/client/ui/uielement/system/UISurface.h"
 #include "game/client/ui/overhead/OverheadLabel.h"
 
 namespace {
@@ -25,6 +28,20 @@ float Length(const Vec3& v)
 }
 
 } // namespace
+
+void GiveSurfaceDepth(const UIElement& element, bool useDepth, float depth)
+{
+    const UISurface* surface = element.GetUISurface();
+    UIRenderObject* object = surface != nullptr ? surface->GetRenderObject() : nullptr;
+    if (UISurfaceObject* quad = object != nullptr ? object->AsSurfaceObject() : nullptr) quad->SetDepth(useDepth, depth);
+}
+
+void TurnSurface(const UIElement& element, float degrees)
+{
+    const UISurface* surface = element.GetDrawingSurface();
+    if (UIRenderObject* object = surface != nullptr ? surface->GetRenderObject() : nullptr)
+        object->SetRotation(0.0f, 0.0f, degrees);
+}
 
 bool ProjectOverheadLabel(OverheadScene& scene, OverheadLabel& label, InstanceID entity, std::int32_t anchorMode,
                           bool mustBeOnScreen, const OverheadLabelSize& size, const OverheadSettings& settings,

@@ -10,6 +10,7 @@
 #include "game/client/ui/overhead/OverheadSettings.h"
 
 class OverheadLabel;
+class UIElement;
 
 struct OverheadProjection {
     float x = 0.0f, y = 0.0f, width = 0.0f, height = 0.0f;
@@ -25,6 +26,13 @@ struct OverheadLabelSize {
 bool ProjectOverheadLabel(OverheadScene& scene, OverheadLabel& label, InstanceID entity, std::int32_t anchorMode,
                           bool mustBeOnScreen, const OverheadLabelSize& size, const OverheadSettings& settings,
                           OverheadProjection& out);
+
+// The label's own surface drawn at the projected depth while useDepth is set, so that what
+// stands in front of the entity covers its label; only the label's own surface, as a shared
+// ancestor's would take every label to one depth. Nothing without a surface object.
+void GiveSurfaceDepth(const UIElement& element, bool useDepth, float depth);
+// The element's surface (its own, else its nearest ancestor's) turned in the screen's plane.
+void TurnSurface(const UIElement& element, float degrees);
 
 // The fade of labels with the viewer's distance; one for the process.
 class ViewerFade {

@@ -147,4 +147,5 @@ void TargetMarker::Update(const UIElement* targetPlate)
     }
     m_element->SetPosition(static_cast<std::int32_t>(cx), static_cast<std::int32_t>(cy));
     m_element->SetSize(static_cast<std::int32_t>(at.width), static_cast<std::int32_t>(at.height));
+    TurnSurface(*m_element, m_rotation);
 }

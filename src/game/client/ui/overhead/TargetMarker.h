@@ -47,7 +47,7 @@ public:
     bool IsEnabled() const { return m_enabled; }
     InstanceID GetTargetId() const { return m_target; }
     UIElement* GetElement() const { return m_element; }
-    // Degrees; 0 on screen. The surfaces here draw unturned, so the angle is kept for readers.
+    // Degrees; 0 on screen. The marker's surface is turned by it, pointing at the target.
     float GetRotation() const { return m_rotation; }
     // Held at the screen edge by the last placement.
     bool IsAtEdge() const { return m_atEdge; }

@@ -657,6 +657,72 @@ TEST_F(SceneRenderNullFrame, drawsTheTranslucentObjectsOutsideTheSortGroupFirstA
     Console::ResetForTesting();
 }
 
+// The translucent step draws the sorted index in three selections by blend mode: the
+// see-through landscape (2) before the pass-4 decals, the plain and post-processed
+// translucency (4 and 1) after them; with video post those go first into the post input too.
+TEST_F(SceneRenderNullFrame, translucentObjectsDrawInTheSelectionOfTheirBlendMode)
+{
+    ASSERT_TRUE(StartEngine());
+    ASSERT_TRUE(SceneRender::Startup());
+    struct Step {
+        const TestSceneObject* object; // null: the pass-4 decals
+        bool postInput;
+    };
+    static std::vector<Step> steps;
+    class DecalServices final : public SceneRenderServices {
+    public:
+        bool VideoPostRendersToTexture() const override { return toTexture; }
+        void RunVideoPost(const AfterEffectScreenParameters&, bool) override {}
+        void DrawDecals(std::uint32_t pass) override
+        {
+            if (pass == 4) steps.push_back({nullptr, false});
+        }
+        bool toTexture = false;
+    } services;
+    SceneRenderServices& previous = GetSceneRenderServices();
+    SetSceneRenderServices(&services);
+    Scene* scene = nullptr;
+    ASSERT_EQ(Scene::Create(scene), S_OK);
+    // nearest first outside the sort group: 10 (mode 4), 20 (mode 2), 30 (mode 1), 40 (mode 3)
+    const std::pair<float, std::uint32_t> glasses[] = {{30.0f, 1}, {10.0f, 4}, {40.0f, 3}, {20.0f, 2}};
+    std::vector<TestSceneObject*> made;
+    for (const auto& [x, mode] : glasses) {
+        auto* o = new TestSceneObject(SceneObject::KindCell);
+        o->SetForcedTranslucent(true);
+        o->blendMode = mode;
+        o->worldBounds = BoundingBox(Vec3{x - 1.0f, -1.0f, -1.0f}, Vec3{x + 1.0f, 1.0f, 1.0f});
+        o->onDraw = [](TestSceneObject& self) {
+            steps.push_back({&self, GetSceneRenderDevice().postProcessInputFlag});
+        };
+        scene->AddObject(o, false);
+        made.push_back(o);
+    }
+    auto drawn = [&](bool toTexture) {
+        services.toTexture = toTexture;
+        steps.clear();
+        SceneCamera camera;
+        SceneRenderParams params;
+        params.cullingEnabled = false;
+        params.wantPostProcessing = true;
+        SceneRender::Render(*scene, 0, 0, camera, camera, params, nullptr);
+        std::vector<std::pair<int, bool>> out; // index into made (-1 decals), post input
+        for (const Step& step : steps) {
+            const auto at = std::find(made.begin(), made.end(), step.object);
+            out.emplace_back(at == made.end() ? -1 : static_cast<int>(at - made.begin()), step.postInput);
+        }
+        return out;
+    };
+    using Steps = std::vector<std::pair<int, bool>>;
+    EXPECT_EQ(drawn(false), (Steps{{3, false}, {-1, false}, {1, false}, {0, false}}))
+        << "mode 2 before the decals, modes 4 and 1 after them, mode 3 in none";
+    EXPECT_EQ(drawn(true), (Steps{{-1, false}, {1, true}, {0, true}, {3, false}, {-1, false}, {1, false}, {0, false}}));
+    scene->Release();
+    SetSceneRenderServices(&previous);
+    ShutdownSceneRender();
+    StopSceneCulling();
+    Console::ResetForTesting();
+}
+
 // A steady frame neither prepares nor asks for lights an object whose preparation stands;
 // a kind that prepares every frame and resets what its lights add (ListRelit) gathers once a
 // frame it is drawn, and an object out of the view is not asked though listed.

@@ -332,33 +332,45 @@ TEST_F(SceneRenderListsTest, aMirrorTheLastOcclusionQueryHidIsPassedOverWhileThe
     cull->Release();
 }
 
-TEST_F(SceneRenderListsTest, typeSelectionsKeepAlwaysUpdatedObjectsOnlyWhenAskedWhateverTheirKind)
+// The selections go by the blend mode (the pass an object draws in), not by the kind.
+TEST_F(SceneRenderListsTest, typeSelectionsKeepAlwaysUpdatedObjectsOnlyWhenAskedWhateverTheirBlendMode)
 {
     TestSceneObject entity, cell(SceneObject::KindCell), particle(SceneObject::KindParticle),
-        updatedCell(SceneObject::KindCell), updatedParticle(SceneObject::KindParticle), light(SceneObject::KindLight);
+        updatedCell(SceneObject::KindCell), updatedParticle(SceneObject::KindParticle), light(SceneObject::KindLight),
+        landscape(SceneObject::KindLandscape), glassParticle(SceneObject::KindParticle);
+    entity.blendMode = 4;
+    cell.blendMode = 2;
+    updatedCell.blendMode = 2;
     updatedCell.queries[static_cast<std::size_t>(SceneRenderQuery::AlwaysUpdated)] = true;
     updatedParticle.queries[static_cast<std::size_t>(SceneRenderQuery::AlwaysUpdated)] = true;
-    Buffer<SceneObject*> objects = Visible({&entity, nullptr, &cell, &particle, &updatedCell, &updatedParticle, &light});
+    landscape.blendMode = 2;
+    glassParticle.blendMode = 4;
+    // light and particle keep blend mode 1 (the post-processing input)
+    Buffer<SceneObject*> objects = Visible({&entity, nullptr, &cell, &particle, &updatedCell, &updatedParticle, &light,
+                                            &landscape, &glassParticle});
     struct Case {
-        std::uint32_t kind;
-        bool kind1, updated, particles;
+        std::uint32_t mode;
+        bool mode1, updated, particles;
         std::vector<SceneObject*> expected;
     };
     const Case cases[] = {
-        {SceneObject::KindCell, false, false, false, {&cell}},
-        {SceneObject::KindCell, true, false, false, {&entity, &cell}},
-        {SceneObject::KindCell, false, true, false, {&cell, &updatedCell}},
-        {SceneObject::KindParticle, false, false, false, {}},
-        {SceneObject::KindParticle, false, false, true, {&particle}},
-        {SceneObject::KindParticle, false, true, true, {&particle, &updatedCell, &updatedParticle}},
-        {SceneObject::KindLight, true, true, true, {&entity, &updatedCell, &updatedParticle, &light}},
+        {2, false, false, false, {&cell, &landscape}},
+        {2, true, false, false, {&cell, &light, &landscape}},
+        {2, false, true, false, {&cell, &updatedCell, &landscape}},
+        {2, false, true, true, {&cell, &updatedCell, &updatedParticle, &landscape}},
+        {4, false, false, false, {&entity}},
+        {4, false, false, true, {&entity, &glassParticle}},
+        {4, true, false, false, {&entity, &light}},
+        {4, true, false, true, {&entity, &particle, &light, &glassParticle}},
+        {1, false, true, true, {&particle, &updatedCell, &updatedParticle, &light}},
+        {4, true, true, true, {&entity, &particle, &updatedCell, &updatedParticle, &light, &glassParticle}},
     };
     Buffer<SceneObject*> out;
     out.Add(&light); // emptied first
     for (const Case& c : cases) {
-        CollectObjectsOfType(objects, c.kind, c.kind1, c.updated, c.particles, out);
+        CollectObjectsOfType(objects, c.mode, c.mode1, c.updated, c.particles, out);
         EXPECT_EQ(std::vector<SceneObject*>(out.begin(), out.end()), c.expected)
-            << "kind " << c.kind << " kind1 " << c.kind1 << " updated " << c.updated << " particles " << c.particles;
+            << "mode " << c.mode << " mode1 " << c.mode1 << " updated " << c.updated << " particles " << c.particles;
     }
 }
 

@@ -40,6 +40,7 @@ public:
     }
     SceneLightDescription* GetLightDescription() const override { return light; }
     std::uint32_t GetDescriptionSortKey() const override { return descriptionSortKey; }
+    std::uint32_t GetBlendMode() const override { return blendMode; }
     void GetLightSum(float& intensity, float (&colour)[4]) const override
     {
         intensity = lightIntensity;
@@ -71,6 +72,7 @@ public:
     bool queries[7] = {};
     SceneLightDescription* light = nullptr;
     std::uint32_t descriptionSortKey = 0;
+    std::uint32_t blendMode = 1;
     float lightIntensity = 1.0f;
     std::array<float, 4> lightColour{1, 1, 1, 1};
     std::array<float, 4> tint{1, 1, 1, 1};

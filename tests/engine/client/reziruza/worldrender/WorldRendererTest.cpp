@@ -846,6 +846,22 @@ TEST(WorldRendererReflection, theReflectionDescriptionFollowsItsLevel)
     EXPECT_TRUE(d.lowDetail);
 }
 
+// The world manager's far clip becomes the view camera's far distance; one at or inside the
+// near plane leaves the camera's own.
+TEST(WorldRendererShadowView, theViewsFarClipBecomesTheCamerasFarDistance)
+{
+    WorldSceneView view;
+    view.camera = Outside(96.0f, 24.0f);
+    const float standing = SceneCamera().farDistance;
+    struct Case {
+        float farClip, expected;
+    };
+    for (const Case c : {Case{960.0f, 960.0f}, Case{2500.0f, 2500.0f}, Case{0.0f, standing}, Case{0.05f, standing}}) {
+        view.farClip = c.farClip;
+        EXPECT_FLOAT_EQ(ViewSceneCamera(view, nullptr).farDistance, c.expected) << c.farClip;
+    }
+}
+
 TEST(WorldRendererShadowView, theStaticShadowCameraIsAnOrthographicBoxAtTheLandscapeCentre)
 {
     EXPECT_TRUE(StaticShadowsPossible(2, 3, true));

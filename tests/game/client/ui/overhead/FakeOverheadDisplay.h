@@ -54,9 +54,15 @@ public:
         const auto value = it->second.bools.find(property);
         return value != it->second.bools.end() ? value->second : fallback;
     }
+    std::uint32_t Enum(InstanceID id, PropertyID property, std::uint32_t fallback) override
+    {
+        const auto value = enums.find({id, property});
+        return value != enums.end() ? value->second : fallback;
+    }
     std::uint32_t TypeFlags(InstanceID id) override { return IsLive(id) ? entities[id].typeFlags : 0; }
     InstanceID TargetOf(InstanceID) override { return target; }
-    bool ShowsOverheadByType(InstanceID) override { return true; }
+    bool ShowsOverheadByType(InstanceID) override { return showsByType; }
+    bool OverheadsOnTop() override { return onTop; }
     bool PlayerOptions(std::uint32_t& out) override
     {
         out = options;
@@ -156,6 +162,9 @@ public:
     float range = 0.0f;
     float distance = 5.0f;
     UIElement* hovered = nullptr;
+    bool showsByType = true;
+    std::map<std::pair<InstanceID, PropertyID>, std::uint32_t> enums;
+    bool onTop = false;
     double now = 1.0;
     overheadtest::FakeOverheadScene scene;
     std::map<std::pair<InstanceID, PropertyID>, std::int64_t> integers;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "FakeOverheadDisplay.h"
+#include "engine/client/render/ui/object/UISurfaceObject.h"
+#include "engine/client/ui/uielement/system/UISurface.h"
 
 using namespace overheadtest;
 
@@ -267,6 +269,35 @@ TEST_F(OverheadDisplayHandlerTest, theDisplayNameReplacesTheNameOnlyWithAPlayerP
 
 constexpr std::uint32_t kMarkerOn = TargetMarker::kMarkerOn, kMarkerInCombatOnly = TargetMarker::kInCombatOnly;
 
+// A plate's own surface stands at its entity's projected depth, so that what is in front of
+// the entity covers it, unless the entity shows its plate by type or the labels are on top.
+TEST_F(OverheadDisplayHandlerTest, aPlatesSurfaceTakesTheProjectedDepthUnlessShownByTypeOrOnTop)
+{
+    services.showsByType = false;
+    OverheadDisplayHandler& overhead = Make();
+    const NameplateLabel* rock = overhead.FindNameplate(kOverheadRock);
+    ASSERT_NE(rock, nullptr);
+    services.enums[{kOverheadRock, 0x100005D6}] = 4; // a kind that shows its vitals
+    auto* quad = new UISurfaceObject();
+    auto* surface = new UISurface(quad);
+    rock->element->SetUISurface(surface);
+    surface->Release();
+    struct Case {
+        bool byType, onTop, depth;
+    };
+    for (const Case c : {Case{false, false, true}, Case{true, false, false}, Case{false, true, false}}) {
+        services.showsByType = c.byType;
+        services.onTop = c.onTop;
+        overhead.Update();
+        ASSERT_TRUE(rock->element->IsVisible());
+        EXPECT_EQ(quad->IsDepthEnabled(), c.depth) << "by type " << c.byType << " on top " << c.onTop;
+        if (c.depth) {
+            EXPECT_FLOAT_EQ(quad->GetDepth(), 5.0f);
+        }
+    }
+    rock->element->SetUISurface(nullptr);
+}
+
 class TargetMarkerTest : public OverheadDisplayHandlerTest {
 protected:
     TargetMarker& MarkerOn(std::uint32_t markerBits = kMarkerOn)
@@ -346,17 +377,23 @@ TEST_F(TargetMarkerTest, aTargetBehindTheCameraOrOffScreenIsPointedAtFromTheEdge
     // above the target's point, so the side angles lean a little).
     for (const Case c : {Case{-3.0f, 0.0f, -90.0f}, Case{3.0f, 0.0f, 90.0f}, Case{0.0f, -3.0f, 0.0f}}) {
         TargetMarker& marker = MarkerOn();
+        auto* quad = new UISurfaceObject();
+        auto* surface = new UISurface(quad);
+        Element().SetUISurface(surface);
+        surface->Release();
         services.scene.onScreen = false;
         services.scene.screenX = c.x;
         services.scene.screenY = c.y;
         Frame();
         EXPECT_TRUE(marker.IsAtEdge()) << c.x << "," << c.y;
         EXPECT_NEAR(marker.GetRotation(), c.rotation, 5.0f) << c.x << "," << c.y;
+        EXPECT_FLOAT_EQ(quad->GetRotationZ(), marker.GetRotation()) << "the marker's surface is turned with it";
         EXPECT_EQ(Element().GetDrawOrder(), TargetMarker::kEdgeDrawOrder);
         const IntRect& at = Element().GetLayoutRect();
         EXPECT_GE(at.left, 0);
         EXPECT_LE(at.left + Element().GetWidth(), 1024 + 1);
         EXPECT_LE(at.top + Element().GetHeight(), 768 + 1);
+        Element().SetUISurface(nullptr);
         handler.reset();
         services.scene = overheadtest::FakeOverheadScene{};
     }

@@ -329,6 +329,11 @@ void UISurfaceObject::SetRotation(float x, float y, float z)
     if (std::fabs(x - m_rotation[0]) <= kEpsilon && std::fabs(y - m_rotation[1]) <= kEpsilon &&
         std::fabs(z - m_rotation[2]) <= kEpsilon)
         return;
+    const auto turned = [](const std::array<float, 3>& r) {
+        return std::fabs(r[0]) > kEpsilon || std::fabs(r[1]) > kEpsilon || std::fabs(r[2]) > kEpsilon;
+    };
+    // A turned quad samples between texels: the filters are chosen again with the material.
+    if (turned(m_rotation) != turned({x, y, z})) m_materialDirty = true;
     m_rotation = {x, y, z};
     m_matrixDirty = true;
 }
@@ -336,6 +341,8 @@ void UISurfaceObject::SetRotation(float x, float y, float z)
 void UISurfaceObject::SetDepth(bool enabled, float z)
 {
     if (enabled != m_depthEnabled || (enabled && z != m_depth)) m_matrixDirty = true;
+    // The material's depth switch follows, or the quad would stand at its depth untested.
+    if (enabled != m_depthEnabled) m_materialDirty = true;
     m_depthEnabled = enabled;
     m_depth = z;
 }

@@ -114,6 +114,9 @@ public:
     UIRenderTarget* GetRenderTarget() const { return m_target; }
     const std::array<float, 16>& GetWorldMatrix() const { return m_world; }
     bool IsMatrixDirty() const { return m_matrixDirty; }
+    bool IsMaterialDirty() const { return m_materialDirty; }
+    bool IsDepthEnabled() const { return m_depthEnabled; }
+    float GetDepth() const { return m_depth; }
     bool IsLinearFiltering() const { return m_linear; }
     float GetFade() const { return m_fade; }
 

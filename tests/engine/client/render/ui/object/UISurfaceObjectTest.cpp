@@ -304,6 +304,43 @@ TEST_F(UISurfaceTest, rotationAndDepthRebuildTheMatrix)
     object->Release();
 }
 
+// Switching the depth on or off, or turning a quad from square to rotated and back, reaches
+// the material at the next draw: the depth switch and the filters follow.
+TEST_F(UISurfaceTest, depthAndTurningReachTheMaterialAtTheNextDraw)
+{
+    auto* target = new UIRenderTarget();
+    ASSERT_TRUE(target->Create(64, 32, 0));
+    auto* object = new UISurfaceObject();
+    object->AttachRenderTarget(target, false);
+    object->SetRect(0, 0, 64, 32);
+    object->Render();
+    auto* material = static_cast<RecordingMaterial*>(object->GetMaterial());
+    ASSERT_NE(material, nullptr);
+    EXPECT_EQ(material->ints[4001], 0);
+    EXPECT_EQ(material->layers[0].stages[0].minFilter, 1u);
+    object->SetDepth(true, 0.5f);
+    EXPECT_TRUE(object->IsMaterialDirty());
+    object->Render();
+    EXPECT_EQ(material->ints[4001], 1);
+    EXPECT_TRUE(object->IsDepthEnabled());
+    EXPECT_FLOAT_EQ(object->GetDepth(), 0.5f);
+    object->SetDepth(true, 0.75f);
+    EXPECT_FALSE(object->IsMaterialDirty()) << "a new depth moves only the matrix";
+    object->SetRotation(0, 0, 30);
+    EXPECT_TRUE(object->IsMaterialDirty());
+    object->Render();
+    EXPECT_EQ(material->layers[0].stages[0].minFilter, 2u) << "a turned quad filters linearly";
+    object->SetRotation(0, 0, 45);
+    EXPECT_FALSE(object->IsMaterialDirty());
+    object->SetRotation(0, 0, 0);
+    object->SetDepth(false, 0.0f);
+    object->Render();
+    EXPECT_EQ(material->layers[0].stages[0].minFilter, 1u);
+    EXPECT_EQ(material->ints[4001], 0);
+    object->Release();
+    target->Release();
+}
+
 // On the Direct3D 9 device (null runtime), where textures the device renders into and
 // textures in video memory cannot be locked, a CPU canvas still reaches the shown texture.
 class UISurfaceOnDeviceTest : public rendertest::RenderFixture {
