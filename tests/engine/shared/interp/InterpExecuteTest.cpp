@@ -1237,8 +1237,9 @@ TEST_F(InterpBudget, aLoopInsideOneRunStopsOnTheInstructionItsBudgetEndsBefore)
 
 // --- Counting loops ------------------------------------------------------------------------
 
-// A loop `x = x op y op k op c; y = y +- 1; while (y cmp bound)`, which the loop runs as a whole
-// where the run's checks hold and its locals lie below the stack top.
+// A loop `x = x op y op k op c; y = y +- 1; while (y cmp bound)`: one straight run whose branch
+// goes back to its own start, in fused forms, which must stop and fail where its instructions
+// apart do.
 struct CountingLoop {
     const char* what;
     std::uint8_t sequence, then, taker; // 23, 25 or 27
@@ -1399,13 +1400,13 @@ protected:
             SCOPED_TRACE("no budget");
             expectSame(0, 0);
         }
-        // The plan took the loop as a whole (the statement's operation holds the statement's own
-        // form for where its locals do not lie below the stack top), not the code apart.
+        // The plan ran the loop's body as one straight run from the branch's target, so the
+        // budgets above went through the run forms and not the checked ones.
         const InterpLoopPlan& plan = InterpProgram()->LoopPlan();
         EXPECT_TRUE(plan.IsBuilt() || HasFailure()) << "the loop ran";
         if (plan.IsBuilt()) {
-            EXPECT_NE(plan.Steps()[loop.at[9] / 4].statementBody, 0);
-            EXPECT_EQ(plan.Steps()[apart.at[9] / 4].statementBody, 0);
+            EXPECT_EQ(plan.Steps()[loop.at[5] / 4].kind, InterpLoopStep::Start);
+            EXPECT_EQ(plan.Steps()[loop.at[9] / 4].kind, InterpLoopStep::Member);
         }
         Stop();
     }
