@@ -459,16 +459,17 @@ RunStatus RunLoop(InterpCallContext* work)
         // Every opcode InterpStraightOps.inc holds (a missing or extra one does not compile).
 #define STRAIGHT_OPS(X)                                                                                                \
     X(0) X(1) X(2) X(3) X(4) X(5) X(6) X(7) X(8) X(9) X(10) X(11) X(23) X(24) X(25) X(26) X(27) X(28) X(33) X(34)      \
-    X(35) X(36) X(37) X(38) X(39) X(40) X(41) X(42) X(43) X(44) X(45) X(46) X(47) X(48) X(49) X(50) X(51) X(52) X(53)  \
-    X(54) X(55) X(56) X(57) X(58) X(59) X(60) X(61) X(62) X(63) X(64) X(65) X(66) X(67) X(68) X(69) X(72) X(73) X(84)  \
-    X(85) X(86) X(89) X(90) X(91) X(92) X(93) X(94) X(95) X(96) X(97) X(98) X(99) X(100) X(101) X(102) X(103) X(104)   \
-    X(105) X(106) X(107) X(108) X(109) X(110) X(111) X(112) X(113) X(114) X(115) X(116) X(117) X(118) X(119) X(120)    \
-    X(121) X(122) X(123) X(124) X(125) X(126) X(127) X(128) X(129) X(130) X(131) X(132) X(133) X(134) X(135) X(136)    \
-    X(137) X(138) X(139) X(140) X(141) X(142) X(143) X(144) X(145) X(146) X(147) X(148) X(149) X(150) X(151) X(152)    \
-    X(153) X(154) X(155) X(156) X(157) X(158) X(159) X(160) X(161) X(162) X(163) X(164) X(165) X(166) X(167) X(168)    \
-    X(169) X(170) X(171) X(172) X(173) X(174) X(175) X(176) X(177) X(178) X(179) X(180) X(181) X(182) X(183) X(184)    \
-    X(185) X(186) X(187) X(188) X(189) X(190) X(191) X(196) X(197) X(198) X(199) X(200) X(201) X(202) X(203) X(204)    \
-    X(205) X(206) X(207) X(208) X(209) X(210) X(211) X(212) X(213) X(214) X(215) X(218) X(219)
+    X(35) X(36) X(37) X(38) X(39) X(40) X(41) X(42) X(43) X(44) X(45) X(46) X(47) X(48) X(49) X(50) X(51) X(52)        \
+    X(53) X(54) X(55) X(56) X(57) X(58) X(59) X(60) X(61) X(62) X(63) X(64) X(65) X(66) X(67) X(68) X(69) X(72)        \
+    X(73) X(82) X(84) X(85) X(86) X(89) X(90) X(91) X(92) X(93) X(94) X(95) X(96) X(97) X(98) X(99) X(100) X(101)      \
+    X(102) X(103) X(104) X(105) X(106) X(107) X(108) X(109) X(110) X(111) X(112) X(113) X(114) X(115) X(116)           \
+    X(117) X(118) X(119) X(120) X(121) X(122) X(123) X(124) X(125) X(126) X(127) X(128) X(129) X(130) X(131)           \
+    X(132) X(133) X(134) X(135) X(136) X(137) X(138) X(139) X(140) X(141) X(142) X(143) X(144) X(145) X(146)           \
+    X(147) X(148) X(149) X(150) X(151) X(152) X(153) X(154) X(155) X(156) X(157) X(158) X(159) X(160) X(161)           \
+    X(162) X(163) X(164) X(165) X(166) X(167) X(168) X(169) X(170) X(171) X(172) X(173) X(174) X(175) X(176)           \
+    X(177) X(178) X(179) X(180) X(181) X(182) X(183) X(184) X(185) X(186) X(187) X(188) X(189) X(190) X(191)           \
+    X(196) X(197) X(198) X(199) X(200) X(201) X(202) X(203) X(204) X(205) X(206) X(207) X(208) X(209) X(210)           \
+    X(211) X(212) X(213) X(214) X(215) X(218) X(219)
         // The operations that a constant pushed right before them joins in one dispatch
         // (CONSTANT_STORING_TAKERS: also with the store into a local after them).
 #define CONSTANT_TAKERS(X) X(23) X(25) X(27) X(196) X(198) X(200) X(202) X(204) X(206) X(208) X(210) X(212) X(214)
@@ -820,14 +821,6 @@ RunStatus RunLoop(InterpCallContext* work)
             for (std::uint32_t i = 0; i < n; ++i) {
                 CopySlot(object->slots[imm + i], sp[static_cast<std::ptrdiff_t>(i) - static_cast<std::ptrdiff_t>(n)]);
             }
-            NEXT();
-        }
-        op_82: {
-            const InterpValue* s = fp + simm;
-            CHECK(SLOT_OK(s, 1));
-            NEED(2);
-            PUSH(0xFFFFFFFFu, kTagHandle);
-            PUSH(static_cast<std::uint32_t>(s - stackBase), kTagInt);
             NEXT();
         }
         op_83: {

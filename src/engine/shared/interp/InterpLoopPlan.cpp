@@ -101,6 +101,7 @@ bool InterpDescribeStraight(std::uint32_t word, InterpStraightEffect& e) noexcep
     case 68: e = WithSlot(Stack(0, 2, 2), simm, 2); return true;
     case 72: e = WithSlot(Stack(1, 0, -1), simm, 1); return true;
     case 73: e = WithSlot(Stack(2, 0, -2), simm, 2); return true;
+    case 82: e = WithSlot(Stack(0, 2, 2), simm, 1); return true;
     case 149:
     case 151: e = WithSlot(Stack(0, 0, 0), simm, 1); return true;
     case 150:

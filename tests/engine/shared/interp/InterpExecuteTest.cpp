@@ -1580,8 +1580,18 @@ TEST_F(InterpCalls, aCallEnteredAsOneActsAsTheCallAndTheEnterApart)
         {"twoResults", 0, 2, [](ScriptAssembler& a) { a.Op(156).Op(69).Op(18); }, {I(157), I(158)}},
         {"noResult", 1, 1, [](ScriptAssembler& a) { a.Op(69).Op(171).Op(19); }, {I(157)}},
         {"localsLeftUnset", 3, 0, [](ScriptAssembler& a) { a.Op(159).Op(17); }, {}},
-        {"firstInstructionApart", 0, 1,
+        {"firstInstructionApart", 0, 1, [](ScriptAssembler& a) { a.Op(13).Word(0).Op(10).Op(69).Op(17); },
+         {I(157)}},
+        {"referenceToAnArgumentFirst", 0, 1,
          [](ScriptAssembler& a) { a.OpS(82, -1).Op(10).Op(10).Op(69).Op(17); }, {I(157)}},
+        {"readThroughAReferenceToTheArgument", 0, 1, [](ScriptAssembler& a) { a.OpS(82, -1).Op(220).Op(17); },
+         {I(157)}},
+        // A reference to a slot below the stack: in a run whose start checks it, and in one too
+        // far for a run's bounds, each failing where the reference apart does.
+        {"referenceBelowTheStack", 0, 1,
+         [](ScriptAssembler& a) { a.Op(69).OpS(82, -100).Op(10).Op(10).Op(17); }, {I(157)}},
+        {"referenceFarBelowTheStack", 0, 1,
+         [](ScriptAssembler& a) { a.Op(69).OpS(82, -30000).Op(10).Op(10).Op(17); }, {I(157)}},
         {"branchToAReturn", 0, 1,
          [](ScriptAssembler& a) {
              auto zero = a.NewLabel();
