@@ -11,7 +11,8 @@
 //   - NestedLoops:            for i in 0..315: for j in 0..315: s = s + i * j (99,856 passes)
 // The table is the script's own array of locals, read and written through a reference and an
 // index, as the language keeps an array variable. String building (a loop appending to a text)
-// is not among them: the hand-written image links no natives, and the text operations are natives.
+// is in natives/text/TextBuildingLoopBench.cpp: the text operations are natives, which the
+// hand-written image here links none of.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>

@@ -82,136 +82,6 @@ inline void CopySlot(InterpValue& to, const InterpValue& from) noexcept
     to.tag = from.tag;
 }
 
-// A counting loop's passes (InterpLoopPlan.h), in a function of their own: the loop's one
-// function holds too many forms for its register allocation to keep a pass's values in
-// registers, and here the two locals stay in registers from one pass to the next. Nothing but
-// the two locals is read between passes, and the run's checks at its start hold for every pass
-// (the stack is as deep at the branch back as at the start), so only the budget can stop the
-// loop early: a taken branch pays for the next pass as the branch form does, and where the budget
-// does not hold it, the loop ends on the run's start with the budget given back, where the start's
-// checks send it on in the checked forms. At the end, the two locals and the three slots above
-// the stack top the pass writes are written as the last pass's instructions leave them: the
-// counter's value where the test pushed it, the bound above it, the sequence's constant above that.
-struct PassesEnd {
-    const std::uint32_t* ip; // the member after the branch, or the run's start
-    std::uint64_t allowance;
-};
-using PassLoop = PassesEnd (*)(const std::uint32_t*, const InterpLoopStep*, InterpValue*, InterpValue*,
-                               std::uint64_t) noexcept;
-
-// By InterpFusedOperation: add, subtract, multiply.
-template <int Operation> inline std::uint32_t Apply(std::uint32_t a, std::uint32_t b) noexcept
-{
-    const auto sa = static_cast<std::int32_t>(a);
-    const auto sb = static_cast<std::int32_t>(b);
-    if constexpr (Operation == 0) {
-        return static_cast<std::uint32_t>(Add(sa, sb));
-    } else if constexpr (Operation == 1) {
-        return static_cast<std::uint32_t>(Sub(sa, sb));
-    } else {
-        return static_cast<std::uint32_t>(Mul(sa, sb));
-    }
-}
-// The compare of a 32-bit compare-and-branch instruction (opcodes 196-214) against a fixed bound,
-// as a range test: the compare holds for the counters in [lo, lo + span) (modulo 2^32), or, with
-// `outside`, for all the others. One subtraction and one unsigned compare a pass, whichever of
-// the ten it is, so one body serves them all.
-struct CounterTest {
-    std::uint32_t lo, span;
-    bool outside;
-};
-inline CounterTest CounterTestOf(std::uint32_t op, std::uint32_t bound) noexcept
-{
-    constexpr std::uint32_t kMin = 0x80000000u, kMax = 0x7FFFFFFFu;
-    switch (op) {
-    case 196: return {bound, 1, false};                // ==
-    case 198: return {bound, 1, true};                 // !=
-    case 200: return {kMin, bound - kMin, false};      // <: [min, bound)
-    case 206: return {kMin, bound - kMin, true};       // >=
-    case 202: return {bound + 1, kMax - bound, false}; // >: (bound, max]
-    case 204: return {bound + 1, kMax - bound, true};  // <=
-    case 208: return {0, bound, false};                // unsigned <: [0, bound)
-    case 214: return {0, bound, true};                 // unsigned >=
-    case 210: return {bound + 1, ~bound, false};       // unsigned >: (bound, 2^32 - 1]
-    default: return {bound + 1, ~bound, true};         // unsigned <=
-    }
-}
-inline std::uint8_t TagByteOf(const std::uint32_t* word) noexcept
-{
-    return reinterpret_cast<const unsigned char*>(word)[1];
-}
-
-// `at`: the run's first word, `steps` its step; the run's start has paid for the first pass.
-template <int Sequence, int Then, int Taker>
-[[gnu::noinline]] PassesEnd RunPasses(const std::uint32_t* at, const InterpLoopStep* steps, InterpValue* fp,
-                                      InterpValue* sp, std::uint64_t allowance) noexcept
-{
-    // The statement's words: two locals, the sequence's constant and operation, the operation,
-    // the joined constant (one word more for a word constant), its taker and the store.
-    const bool word = (at[5] & 0xFFu) == 1;
-    const std::uint32_t k = steps[2].constant;
-    const std::uint8_t kTag = steps[2].constantTag;
-    const std::uint32_t c = word ? at[6] : steps[5].constant; // its slot the test's bound overwrites
-    // The counter's step: the counter, increment or decrement, the store.
-    const std::size_t counterAt = word ? 9 : 8;
-    InterpValue* const x = fp + steps[0].slot;
-    InterpValue* const y = fp + steps[counterAt].slot;
-    const std::uint32_t delta = (at[counterAt + 1] & 0xFFu) == 35 ? 1u : 0xFFFFFFFFu;
-    // The test: the counter, the bound (one word more for a word), the branch.
-    const std::size_t testAt = counterAt + 3;
-    const bool wordBound = (at[testAt + 1] & 0xFFu) == 1;
-    const std::uint32_t bound = wordBound ? at[testAt + 2] : steps[testAt + 1].constant;
-    const std::uint8_t boundTag = wordBound ? TagByteOf(at + testAt + 1) : steps[testAt + 1].constantTag;
-    const std::size_t branchAt = testAt + (wordBound ? 3 : 2);
-    const CounterTest test = CounterTestOf(at[branchAt] & 0xFFu, bound);
-    const auto pay = static_cast<std::uint64_t>(std::int64_t{steps[branchAt].branchPay});
-    std::uint32_t xv = x->value;
-    std::uint32_t yv = y->value;
-    const std::uint32_t* end = at + branchAt + 1;
-    // One loop for each side of the range, so that a pass tests the range with one compare.
-    auto passes = [&]<bool Outside>() {
-        for (;;) {
-            xv = Apply<Taker>(Apply<Then>(xv, Apply<Sequence>(yv, k)), c);
-            yv += delta;
-            if ((yv - test.lo < test.span) != Outside) {
-                return;
-            }
-            // The allowance never exceeds 2^62: it only turns negative as a signed count when the
-            // pay is more than it.
-            allowance -= pay;
-            if (static_cast<std::int64_t>(allowance) < 0) [[unlikely]] {
-                allowance += pay + steps[branchAt].rest;
-                end = at;
-                return;
-            }
-        }
-    };
-    if (test.outside) {
-        passes.template operator()<true>();
-    } else {
-        passes.template operator()<false>();
-    }
-    x->value = xv;
-    x->tag = kTagInt;
-    y->value = yv;
-    y->tag = kTagInt;
-    sp[0].value = yv;
-    sp[0].tag = kTagInt;
-    sp[1].value = bound;
-    sp[1].tag = boundTag;
-    sp[2].value = k;
-    sp[2].tag = kTag;
-    return {end, allowance};
-}
-
-template <std::size_t... I> constexpr std::array<PassLoop, sizeof...(I)> PassLoopTable(std::index_sequence<I...>)
-{
-    return {&RunPasses<static_cast<int>(I / 9), static_cast<int>(I / 3 % 3), static_cast<int>(I % 3)>...};
-}
-// By InterpPassLoop.
-constexpr std::array<PassLoop, kInterpPassLoops> kPassLoops =
-    PassLoopTable(std::make_index_sequence<kInterpPassLoops>{});
-
 // A value the compiler must take as a new one: kept in a register of its own, not coalesced with
 // the variable it was copied from.
 #define HOLD_IN_REGISTER(v) asm("" : "+r"(v))
@@ -589,16 +459,17 @@ RunStatus RunLoop(InterpCallContext* work)
         // Every opcode InterpStraightOps.inc holds (a missing or extra one does not compile).
 #define STRAIGHT_OPS(X)                                                                                                \
     X(0) X(1) X(2) X(3) X(4) X(5) X(6) X(7) X(8) X(9) X(10) X(11) X(23) X(24) X(25) X(26) X(27) X(28) X(33) X(34)      \
-    X(35) X(36) X(37) X(38) X(39) X(40) X(41) X(42) X(43) X(44) X(45) X(46) X(47) X(48) X(49) X(50) X(51) X(52) X(53)  \
-    X(54) X(55) X(56) X(57) X(58) X(59) X(60) X(61) X(62) X(63) X(64) X(65) X(66) X(67) X(68) X(69) X(72) X(73) X(84)  \
-    X(85) X(86) X(89) X(90) X(91) X(92) X(93) X(94) X(95) X(96) X(97) X(98) X(99) X(100) X(101) X(102) X(103) X(104)   \
-    X(105) X(106) X(107) X(108) X(109) X(110) X(111) X(112) X(113) X(114) X(115) X(116) X(117) X(118) X(119) X(120)    \
-    X(121) X(122) X(123) X(124) X(125) X(126) X(127) X(128) X(129) X(130) X(131) X(132) X(133) X(134) X(135) X(136)    \
-    X(137) X(138) X(139) X(140) X(141) X(142) X(143) X(144) X(145) X(146) X(147) X(148) X(149) X(150) X(151) X(152)    \
-    X(153) X(154) X(155) X(156) X(157) X(158) X(159) X(160) X(161) X(162) X(163) X(164) X(165) X(166) X(167) X(168)    \
-    X(169) X(170) X(171) X(172) X(173) X(174) X(175) X(176) X(177) X(178) X(179) X(180) X(181) X(182) X(183) X(184)    \
-    X(185) X(186) X(187) X(188) X(189) X(190) X(191) X(196) X(197) X(198) X(199) X(200) X(201) X(202) X(203) X(204)    \
-    X(205) X(206) X(207) X(208) X(209) X(210) X(211) X(212) X(213) X(214) X(215) X(218) X(219)
+    X(35) X(36) X(37) X(38) X(39) X(40) X(41) X(42) X(43) X(44) X(45) X(46) X(47) X(48) X(49) X(50) X(51) X(52)        \
+    X(53) X(54) X(55) X(56) X(57) X(58) X(59) X(60) X(61) X(62) X(63) X(64) X(65) X(66) X(67) X(68) X(69) X(72)        \
+    X(73) X(82) X(84) X(85) X(86) X(89) X(90) X(91) X(92) X(93) X(94) X(95) X(96) X(97) X(98) X(99) X(100) X(101)      \
+    X(102) X(103) X(104) X(105) X(106) X(107) X(108) X(109) X(110) X(111) X(112) X(113) X(114) X(115) X(116)           \
+    X(117) X(118) X(119) X(120) X(121) X(122) X(123) X(124) X(125) X(126) X(127) X(128) X(129) X(130) X(131)           \
+    X(132) X(133) X(134) X(135) X(136) X(137) X(138) X(139) X(140) X(141) X(142) X(143) X(144) X(145) X(146)           \
+    X(147) X(148) X(149) X(150) X(151) X(152) X(153) X(154) X(155) X(156) X(157) X(158) X(159) X(160) X(161)           \
+    X(162) X(163) X(164) X(165) X(166) X(167) X(168) X(169) X(170) X(171) X(172) X(173) X(174) X(175) X(176)           \
+    X(177) X(178) X(179) X(180) X(181) X(182) X(183) X(184) X(185) X(186) X(187) X(188) X(189) X(190) X(191)           \
+    X(196) X(197) X(198) X(199) X(200) X(201) X(202) X(203) X(204) X(205) X(206) X(207) X(208) X(209) X(210)           \
+    X(211) X(212) X(213) X(214) X(215) X(218) X(219)
         // The operations that a constant pushed right before them joins in one dispatch
         // (CONSTANT_STORING_TAKERS: also with the store into a local after them).
 #define CONSTANT_TAKERS(X) X(23) X(25) X(27) X(196) X(198) X(200) X(202) X(204) X(206) X(208) X(210) X(212) X(214)
@@ -703,8 +574,7 @@ RunStatus RunLoop(InterpCallContext* work)
                                     smallThenStoring, wordThen, wordThenStoring, fused, startFused, localFused,
                                     startLocalFused, operationThen, &&call_22, &&startcall_22, returns,
                                     startReturns, statement, startStatement, &&callcovered_22,
-                                    &&startcallcovered_22, &&callcoveredbare_22, &&startcallcoveredbare_22,
-                                    &&startpasses},
+                                    &&startcallcovered_22, &&callcoveredbare_22, &&startcallcoveredbare_22},
                    links, linkCount);
     }
     // The step of a code word, from its address: steps are four times the size of a word.
@@ -951,14 +821,6 @@ RunStatus RunLoop(InterpCallContext* work)
             for (std::uint32_t i = 0; i < n; ++i) {
                 CopySlot(object->slots[imm + i], sp[static_cast<std::ptrdiff_t>(i) - static_cast<std::ptrdiff_t>(n)]);
             }
-            NEXT();
-        }
-        op_82: {
-            const InterpValue* s = fp + simm;
-            CHECK(SLOT_OK(s, 1));
-            NEED(2);
-            PUSH(0xFFFFFFFFu, kTagHandle);
-            PUSH(static_cast<std::uint32_t>(s - stackBase), kTagInt);
             NEXT();
         }
         op_83: {
@@ -1536,21 +1398,6 @@ RunStatus RunLoop(InterpCallContext* work)
     }
         STATEMENT_FORMS(STATEMENT_FORM)
 #undef STATEMENT_FORM
-        // A counting loop (InterpLoopPlan.h): its passes out of line, in registers of their own,
-        // once the run's checks hold and every slot its instructions name lies below the stack
-        // top (none is one the passes write above it); otherwise the statement's own form.
-    startpasses : {
-        START_FUSED();
-        const InterpLoopStep* const steps_ = &STEP_AT(insn);
-        if (fp + steps_[0].highSlot > sp) [[unlikely]] {
-            goto* static_cast<const void*>(static_cast<const char*>(kDispatch[0]) + steps_[4].statementBody);
-        }
-        const PassesEnd end_ =
-            kPassLoops[static_cast<std::size_t>(steps_[3].passLoop)](insn, steps_, fp, sp, allowance);
-        ip = end_.ip;
-        allowance = end_.allowance;
-        NEXT();
-    }
 #undef STATEMENT_CONSTANT_smallstore
 #undef STATEMENT_CONSTANT_TAG_smallstore
 #undef STATEMENT_CONSTANT_wordstore

@@ -101,6 +101,7 @@ bool InterpDescribeStraight(std::uint32_t word, InterpStraightEffect& e) noexcep
     case 68: e = WithSlot(Stack(0, 2, 2), simm, 2); return true;
     case 72: e = WithSlot(Stack(1, 0, -1), simm, 1); return true;
     case 73: e = WithSlot(Stack(2, 0, -2), simm, 2); return true;
+    case 82: e = WithSlot(Stack(0, 2, 2), simm, 1); return true;
     case 149:
     case 151: e = WithSlot(Stack(0, 0, 0), simm, 1); return true;
     case 150:
@@ -700,56 +701,6 @@ void InterpLoopPlan::Build(const std::uint32_t* code, std::uint32_t codeWords, s
         step.above = static_cast<std::uint8_t>(run.bounds.above);
         step.lowSlot = static_cast<std::int8_t>(run.bounds.low);
         step.highSlot = static_cast<std::int8_t>(run.bounds.high);
-    }
-
-    // Counting loops (InterpLoopPlan.h): a run whose start is a statement, then the counter's
-    // step stored back and its test jumping back to the start, each in its fused form. The
-    // branch must already go round without the start's checks, so the run's bounds hold for
-    // every pass.
-    if (labels.startPasses != nullptr && labels.startStatement != nullptr && labels.fused != nullptr) {
-        for (const Run& run : runs) {
-            if (run.end - run.first < 14) {
-                continue;
-            }
-            const std::size_t f = run.first;
-            auto slotOf = [&](std::size_t i) { return m_steps[insns[i].at].slot; };
-            const int sequence = InterpFusedOperation(opAt(f + 3));
-            const int then = InterpFusedOperation(opAt(f + 4));
-            const int taker = InterpFusedOperation(opAt(f + 6));
-            const bool word = opAt(f + 5) == 1;
-            const int statement = InterpStatementForm(InterpFusedShape::LocalSmall, sequence, then, word, taker);
-            if (statement < 0 || m_steps[insns[f].at].label != labels.startStatement[statement]) {
-                continue;
-            }
-            // The statement x = x op y op k op c, the counter y = y ± 1, its test y cmp k.
-            const int step = InterpFusedOperation(opAt(f + 9));
-            const bool wordBound = opAt(f + 12) == 1;
-            const std::uint32_t branch = opAt(f + 13);
-            const InterpFusedShape testShape = wordBound ? InterpFusedShape::LocalWord : InterpFusedShape::LocalSmall;
-            const int loop = InterpPassLoop(sequence, then, taker, branch);
-            if ((step != 3 && step != 4) ||
-                m_steps[insns[f + 8].at].label !=
-                    labels.fused[InterpFusedForm(InterpFusedShape::LocalUnary, true, step)] ||
-                loop < 0 || (!wordBound && !IsSmallConstant(opAt(f + 12))) ||
-                m_steps[insns[f + 11].at].label !=
-                    labels.fused[InterpFusedForm(testShape, false, InterpFusedOperation(branch))]) {
-                continue;
-            }
-            const std::int8_t x = slotOf(f + 7), y = slotOf(f + 10);
-            if (slotOf(f) != x || slotOf(f + 1) != y || slotOf(f + 8) != y || slotOf(f + 11) != y || x == y) {
-                continue;
-            }
-            const std::uint32_t branchAt = insns[f + 13].at;
-            const std::int32_t offset = static_cast<std::int16_t>(code[branchAt] >> 16);
-            const std::int32_t body = distanceOf(run.body);
-            if (m_steps[branchAt].loopBody == 0 || std::int64_t{branchAt} + 1 + offset / 4 != insns[f].at ||
-                body == 0) {
-                continue;
-            }
-            m_steps[insns[f].at].label = labels.startPasses;
-            m_steps[insns[f + 3].at].passLoop = loop;
-            m_steps[insns[f + 4].at].statementBody = body;
-        }
     }
 
     for (const Run& run : runs) {

@@ -82,9 +82,6 @@ struct InterpLoopLabels {
     const void* startCallCovered = nullptr;
     const void* callCoveredBare = nullptr;
     const void* startCallCoveredBare = nullptr;
-    // A counting loop's run (InterpPassLoop below) where it starts: its start checks the run,
-    // then all of its passes run in one dispatch (null: none).
-    const void* startPasses = nullptr;
 };
 
 // Sequences a run executes in one dispatch: a load of a local followed by a constant, a second
@@ -143,22 +140,6 @@ constexpr int InterpStatementForm(InterpFusedShape shape, int operation, int the
     }
     return (((static_cast<int>(shape) * 3 + operation) * 3 + then) * 2 + (word ? 1 : 0)) * 3 + taker;
 }
-// A counting loop `x = a op b op k op c; y = y ± 1; while (y cmp k)`: a run starting with a
-// statement whose first local is the one it stores into (x), whose second local is the counter
-// (y), followed by the counter's increment or decrement stored back and the counter's test
-// against a constant, a branch back to the run's start. Each pass then reads only x and y, which
-// a loop can hold in registers from one pass to the next; it writes them back, with what the
-// passes leave above the stack top, when it ends. `sequence`, `then` and `taker` as for a
-// statement (the loop's entry), `branch` the compare-and-branch opcode (any of the ten).
-constexpr std::uint32_t kInterpPassLoops = 3 * 3 * 3;
-constexpr int InterpPassLoop(int sequence, int then, int taker, std::uint32_t branch) noexcept
-{
-    if (sequence < 0 || sequence > 2 || then < 0 || then > 2 || taker < 0 || taker > 2 || branch < 196 ||
-        branch > 214 || (branch & 1u) != 0) {
-        return -1;
-    }
-    return (sequence * 3 + then) * 3 + taker;
-}
 // The index of a sequence's entry in the fused label tables.
 constexpr std::uint32_t InterpFusedForm(InterpFusedShape shape, bool stores, int operation) noexcept
 {
@@ -216,13 +197,6 @@ struct InterpLoopStep {
         // A call member whose operand has a `returnMark`: where the run at its return site goes
         // on past its checks, as the distance from the checked form of opcode 0.
         std::int32_t returnBody;
-        // The operation of the sequence in a statement starting a counting loop's run: the loop's
-        // InterpPassLoop entry.
-        std::int32_t passLoop;
-        // The operation after that sequence: the statement's own form past the run's checks, as
-        // the distance from the checked form of opcode 0 (the loop goes on in it where its locals
-        // do not all lie below the stack top).
-        std::int32_t statementBody;
     };
 };
 static_assert(sizeof(InterpLoopStep) == 16, "one step per code word stays small");

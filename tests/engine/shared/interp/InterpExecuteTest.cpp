@@ -1237,8 +1237,9 @@ TEST_F(InterpBudget, aLoopInsideOneRunStopsOnTheInstructionItsBudgetEndsBefore)
 
 // --- Counting loops ------------------------------------------------------------------------
 
-// A loop `x = x op y op k op c; y = y +- 1; while (y cmp bound)`, which the loop runs as a whole
-// where the run's checks hold and its locals lie below the stack top.
+// A loop `x = x op y op k op c; y = y +- 1; while (y cmp bound)`: one straight run whose branch
+// goes back to its own start, in fused forms, which must stop and fail where its instructions
+// apart do.
 struct CountingLoop {
     const char* what;
     std::uint8_t sequence, then, taker; // 23, 25 or 27
@@ -1399,13 +1400,13 @@ protected:
             SCOPED_TRACE("no budget");
             expectSame(0, 0);
         }
-        // The plan took the loop as a whole (the statement's operation holds the statement's own
-        // form for where its locals do not lie below the stack top), not the code apart.
+        // The plan ran the loop's body as one straight run from the branch's target, so the
+        // budgets above went through the run forms and not the checked ones.
         const InterpLoopPlan& plan = InterpProgram()->LoopPlan();
         EXPECT_TRUE(plan.IsBuilt() || HasFailure()) << "the loop ran";
         if (plan.IsBuilt()) {
-            EXPECT_NE(plan.Steps()[loop.at[9] / 4].statementBody, 0);
-            EXPECT_EQ(plan.Steps()[apart.at[9] / 4].statementBody, 0);
+            EXPECT_EQ(plan.Steps()[loop.at[5] / 4].kind, InterpLoopStep::Start);
+            EXPECT_EQ(plan.Steps()[loop.at[9] / 4].kind, InterpLoopStep::Member);
         }
         Stop();
     }
@@ -1579,8 +1580,18 @@ TEST_F(InterpCalls, aCallEnteredAsOneActsAsTheCallAndTheEnterApart)
         {"twoResults", 0, 2, [](ScriptAssembler& a) { a.Op(156).Op(69).Op(18); }, {I(157), I(158)}},
         {"noResult", 1, 1, [](ScriptAssembler& a) { a.Op(69).Op(171).Op(19); }, {I(157)}},
         {"localsLeftUnset", 3, 0, [](ScriptAssembler& a) { a.Op(159).Op(17); }, {}},
-        {"firstInstructionApart", 0, 1,
+        {"firstInstructionApart", 0, 1, [](ScriptAssembler& a) { a.Op(13).Word(0).Op(10).Op(69).Op(17); },
+         {I(157)}},
+        {"referenceToAnArgumentFirst", 0, 1,
          [](ScriptAssembler& a) { a.OpS(82, -1).Op(10).Op(10).Op(69).Op(17); }, {I(157)}},
+        {"readThroughAReferenceToTheArgument", 0, 1, [](ScriptAssembler& a) { a.OpS(82, -1).Op(220).Op(17); },
+         {I(157)}},
+        // A reference to a slot below the stack: in a run whose start checks it, and in one too
+        // far for a run's bounds, each failing where the reference apart does.
+        {"referenceBelowTheStack", 0, 1,
+         [](ScriptAssembler& a) { a.Op(69).OpS(82, -100).Op(10).Op(10).Op(17); }, {I(157)}},
+        {"referenceFarBelowTheStack", 0, 1,
+         [](ScriptAssembler& a) { a.Op(69).OpS(82, -30000).Op(10).Op(10).Op(17); }, {I(157)}},
         {"branchToAReturn", 0, 1,
          [](ScriptAssembler& a) {
              auto zero = a.NewLabel();
