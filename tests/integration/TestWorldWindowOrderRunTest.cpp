@@ -1,0 +1,170 @@
+// Windows in front of what is open: in the test world with its plug-in loaded (whose navy output
+// window stands in the left column), a game window that opens over that place comes to the front,
+// its frame's pixels are its own and not the plug-in's, and Escape closes it. Each case checks the
+// client's log and its screenshots by colour. Without a display the cases skip.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/client/datfile/ClientSetFixture.h"
+#include "integration/support/ClientProcess.h"
+#include "integration/support/plugins/TestWorldPlugins.h"
+#include "integration/support/TestWorldServer.h"
+#include "integration/support/TestWorldSession.h"
+#include "integration/support/WorldPicture.h"
+#include "integration/support/XKeyPress.h"
+#include "integration/support/world/TestWorldMapWindow.h"
+#include "support/TempHome.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kOrderStepLimit = std::chrono::milliseconds(30s);
+constexpr unsigned long kOrderPrintKey = 0xFF61, kOrderEscapeKey = 0xFF1B, kOrderMapKey = 0x006D; // M
+
+// The pixels of the picture's region within 40 of the colour in each channel.
+int OrderPixelsNear(const testsupport::Picture& picture, int left, int top, int width, int height,
+                    std::uint32_t colour)
+{
+    const int red = (colour >> 16) & 0xFF, green = (colour >> 8) & 0xFF, blue = colour & 0xFF;
+    int count = 0;
+    for (int y = std::max(top, 0); y < top + height && y < picture.height; ++y)
+        for (int x = std::max(left, 0); x < left + width && x < picture.width; ++x) {
+            const std::uint8_t* pixel = picture.At(x, y);
+            if (std::abs(pixel[0] - blue) < 40 && std::abs(pixel[1] - green) < 40 && std::abs(pixel[2] - red) < 40)
+                ++count;
+        }
+    return count;
+}
+
+} // namespace
+
+class TestWorldWindowOrderScenario : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (const char* off = std::getenv("QORIN_NO_XVFB"); off != nullptr && *off != '\0')
+            GTEST_SKIP() << "QORIN_NO_XVFB is set";
+        if (!testsupport::HaveXKeyPress()) GTEST_SKIP() << "built without the X libraries";
+        if (m_ownDisplay.Start(1024, 768, kOrderStepLimit)) {
+            m_display = m_ownDisplay.Name();
+        } else {
+            const char* display = std::getenv("DISPLAY");
+            if (display == nullptr || *display == '\0') GTEST_SKIP() << "no Xvfb and no DISPLAY";
+            m_display = display;
+        }
+        std::filesystem::create_directories(Work());
+        ASSERT_TRUE(clcachetest::BuildClientSet(Work(), testworld::TestWorldLayout()));
+        ASSERT_TRUE(m_home.WriteFile("home/.config/Qorin/registry.ini", "[Software\\Morvane\\Qorin]\nServerPublicKey=" +
+                                                                            m_server.GetPublicKeyText() + "\n"));
+    }
+
+    std::string Work() const { return m_home.Path("work"); }
+    std::string OutputPath() const { return m_home.Path("output.txt"); }
+    std::string LogPath() const { return m_home.StateHome() + "/Qorin/qorin.log"; }
+    std::string Log() const { return testsupport::ReadWholeFile(LogPath()); }
+    std::string Everything() const { return testsupport::ReadWholeFile(OutputPath()) + Log(); }
+    bool WaitForLog(const std::string& text) { return testsupport::WaitForText(LogPath(), text, m_client, kOrderStepLimit); }
+
+    // The world entered with the test world's plug-in loaded and its output window drawn.
+    void EnterWorldWithPlugin()
+    {
+        ASSERT_TRUE(testworld::WriteTestWorldPlugins(m_home.DataHome() + "/Qorin", "tester"));
+        ASSERT_TRUE(m_server.IsOpen());
+        testworld::QueueTestWorldSession(m_server);
+        m_server.Start();
+        testsupport::ClientProcess::Options options;
+        options.headless = false;
+        options.display = m_display;
+        ASSERT_TRUE(m_client.Start(QORIN_CLIENT_BINARY,
+                                   {"-account", "tester", "-host", "127.0.0.1", "-port",
+                                    std::to_string(m_server.GetPort())},
+                                   Work(), OutputPath(), options));
+        ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
+        ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kOrderStepLimit, m_window))
+            << Everything();
+        ASSERT_TRUE(WaitForLog("Plug-ins: auto-load ran (1 plug-ins)")) << Everything();
+        std::this_thread::sleep_for(2s);
+    }
+
+    void Press(unsigned long key) { ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, key)); }
+
+    testsupport::Picture Shot(const std::string& label)
+    {
+        char name[32];
+        std::snprintf(name, sizeof name, "ScreenShot%05d.jpg", m_shots++);
+        EXPECT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kOrderPrintKey));
+        EXPECT_TRUE(WaitForLog(std::string("GameUIFlow: screenshot saved as ") + name)) << Everything();
+        const std::string path = testsupport::FindFileBelow(m_home.Root(), name);
+        std::error_code ignored;
+        std::filesystem::copy_file(path, "test-world-order-" + label + ".jpg",
+                                   std::filesystem::copy_options::overwrite_existing, ignored);
+        testsupport::Picture picture;
+        std::string error;
+        EXPECT_TRUE(testsupport::DecodePictureFile(path, picture, error)) << label << ": " << error;
+        return picture;
+    }
+
+    void EndCleanly()
+    {
+        m_client.Terminate();
+        EXPECT_EQ(m_client.Wait(kOrderStepLimit), 0) << Everything();
+        const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::error_code ignored;
+        std::filesystem::copy_file(LogPath(), "test-world-order-" + name + ".log",
+                                   std::filesystem::copy_options::overwrite_existing, ignored);
+    }
+
+    testsupport::PrivateXDisplay m_ownDisplay;
+    std::string m_display;
+    testsupport::TempHome m_home;
+    testsupport::TestWorldServer m_server;
+    testsupport::ClientProcess m_client;
+    testsupport::XWindowInfo m_window;
+    int m_shots = 0;
+};
+
+// M opens the world map over the place of the plug-in's output window: where the two meet, the
+// map's title strip shows the map's steel blue and not the plug-in's navy; Escape closes the map
+// and the plug-in's window shows there again.
+TEST_F(TestWorldWindowOrderScenario, theWorldMapShouldOpenInFrontOfThePluginsOutputWindow)
+{
+    using F = testworld::WorldMapFrame;
+    using O = testworld::TestPluginOutputPlace;
+    ASSERT_NO_FATAL_FAILURE(EnterWorldWithPlugin());
+    // Where the map's title strip and the plug-in's window meet.
+    const int left = std::max(F::kX, O::kX), right = std::min(F::kX + F::kWidth, O::kX + O::kWidth);
+    const int top = F::kY, height = 30, width = right - left;
+    ASSERT_GT(width, 0);
+    ASSERT_LT(top + height, O::kY + O::kHeight);
+    const testsupport::Picture before = Shot("map-before");
+    ASSERT_FALSE(before.bgr.empty());
+    const int area = width * height;
+    EXPECT_GE(OrderPixelsNear(before, left, top, width, height, O::kWindowColour), area / 2)
+        << "the plug-in's output window is not where the scenario looks";
+    Press(kOrderMapKey);
+    ASSERT_TRUE(WaitForLog("World map: map 0x1000082D shown")) << Everything();
+    std::this_thread::sleep_for(1s);
+    const testsupport::Picture open = Shot("map-open");
+    ASSERT_LE(F::kX + F::kWidth, open.width);
+    ASSERT_LE(F::kY + F::kHeight, open.height);
+    const int map = OrderPixelsNear(open, left, top, width, height, F::kColour);
+    const int navy = OrderPixelsNear(open, left, top, width, height, O::kWindowColour);
+    std::printf("Map title strip over the plug-in window: %d map pixels, %d navy, of %d\n", map, navy, area);
+    EXPECT_GE(map, area / 3) << "the map's frame is not drawn where it meets the plug-in's window";
+    EXPECT_LT(navy, area / 10) << "the plug-in's output window draws over the world map";
+    Press(kOrderEscapeKey);
+    std::this_thread::sleep_for(1s);
+    const testsupport::Picture closed = Shot("map-closed");
+    EXPECT_GE(OrderPixelsNear(closed, left, top, width, height, O::kWindowColour), area / 2)
+        << "Escape did not close the map";
+    EndCleanly();
+}
