@@ -16,6 +16,8 @@
 #include "engine/client/datfile/ClientSetFixture.h"
 #include "integration/support/ClientProcess.h"
 #include "integration/support/plugins/TestWorldPlugins.h"
+#include "integration/support/prompts/TestWorldChoicePanel.h"
+#include "integration/support/social/TestWorldChat.h"
 #include "integration/support/TestWorldServer.h"
 #include "integration/support/TestWorldSession.h"
 #include "integration/support/WorldPicture.h"
@@ -28,7 +30,8 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr auto kOrderStepLimit = std::chrono::milliseconds(30s);
-constexpr unsigned long kOrderPrintKey = 0xFF61, kOrderEscapeKey = 0xFF1B, kOrderMapKey = 0x006D; // M
+constexpr unsigned long kOrderPrintKey = 0xFF61, kOrderEscapeKey = 0xFF1B, kOrderReturnKey = 0xFF0D,
+                        kOrderMapKey = 0x006D; // M
 
 // The pixels of the picture's region within 40 of the colour in each channel.
 int OrderPixelsNear(const testsupport::Picture& picture, int left, int top, int width, int height,
@@ -74,20 +77,27 @@ protected:
     std::string Everything() const { return testsupport::ReadWholeFile(OutputPath()) + Log(); }
     bool WaitForLog(const std::string& text) { return testsupport::WaitForText(LogPath(), text, m_client, kOrderStepLimit); }
 
-    // The world entered with the test world's plug-in loaded and its output window drawn.
-    void EnterWorldWithPlugin()
+    // The world entered with the test world's plug-in loaded and its output window drawn; with
+    // the chat server beside it, the chat line takes the test world's commands.
+    void EnterWorldWithPlugin(bool withChat = false)
     {
         ASSERT_TRUE(testworld::WriteTestWorldPlugins(m_home.DataHome() + "/Qorin", "tester"));
         ASSERT_TRUE(m_server.IsOpen());
         testworld::QueueTestWorldSession(m_server);
         m_server.Start();
+        if (withChat) {
+            ASSERT_TRUE(m_chat.IsOpen());
+            ASSERT_TRUE(testworld::WriteChatSettings(Work(), m_chat.GetPort()));
+            testworld::QueueTestWorldChat(m_chat, LogPath());
+            m_chat.Start();
+        }
         testsupport::ClientProcess::Options options;
         options.headless = false;
         options.display = m_display;
-        ASSERT_TRUE(m_client.Start(QORIN_CLIENT_BINARY,
-                                   {"-account", "tester", "-host", "127.0.0.1", "-port",
-                                    std::to_string(m_server.GetPort())},
-                                   Work(), OutputPath(), options));
+        std::vector<std::string> arguments = {"-account",  "tester", "-host",
+                                              "127.0.0.1", "-port",  std::to_string(m_server.GetPort())};
+        if (withChat) testworld::AddChatServerOptions(arguments, m_chat.GetPort());
+        ASSERT_TRUE(m_client.Start(QORIN_CLIENT_BINARY, arguments, Work(), OutputPath(), options));
         ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
         ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kOrderStepLimit, m_window))
             << Everything();
@@ -96,6 +106,29 @@ protected:
     }
 
     void Press(unsigned long key) { ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, key)); }
+
+    std::size_t Occurrences(const std::string& text) const
+    {
+        const std::string log = Log();
+        std::size_t count = 0;
+        for (std::size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++count;
+        return count;
+    }
+
+    // Enter opens the chat input line, the text is typed and Enter sends it.
+    void Say(const std::string& text)
+    {
+        const std::string focused = "ChatWindow: input line has the keyboard focus";
+        const std::size_t before = Occurrences(focused);
+        Press(kOrderReturnKey);
+        bool opened = false;
+        for (const auto end = std::chrono::steady_clock::now() + kOrderStepLimit;
+             !opened && std::chrono::steady_clock::now() < end; std::this_thread::sleep_for(100ms))
+            opened = Occurrences(focused) > before;
+        ASSERT_TRUE(opened) << Everything();
+        ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, m_window.id, text));
+        Press(kOrderReturnKey);
+    }
 
     testsupport::Picture Shot(const std::string& label)
     {
@@ -127,6 +160,7 @@ protected:
     std::string m_display;
     testsupport::TempHome m_home;
     testsupport::TestWorldServer m_server;
+    testsupport::TestWorldServer m_chat;
     testsupport::ClientProcess m_client;
     testsupport::XWindowInfo m_window;
     int m_shots = 0;
@@ -166,5 +200,33 @@ TEST_F(TestWorldWindowOrderScenario, theWorldMapShouldOpenInFrontOfThePluginsOut
     const testsupport::Picture closed = Shot("map-closed");
     EXPECT_GE(OrderPixelsNear(closed, left, top, width, height, O::kWindowColour), area / 2)
         << "Escape did not close the map";
+    EndCleanly();
+}
+
+// "/select" opens the entity choice panel over the place of the plug-in's output window: where the
+// two meet, the panel's olive frame shows and not the plug-in's navy.
+TEST_F(TestWorldWindowOrderScenario, theEntityChoicePanelShouldOpenInFrontOfThePluginsOutputWindow)
+{
+    using F = testworld::ChoicePanelFrame;
+    using O = testworld::TestPluginOutputPlace;
+    ASSERT_NO_FATAL_FAILURE(EnterWorldWithPlugin(true));
+    ASSERT_TRUE(WaitForLog("Game chat bridge: chat line on channel 1")) << Everything();
+    const int left = std::max(F::kX, O::kX), right = std::min(F::kX + F::kWidth, O::kX + O::kWidth);
+    const int top = std::max(F::kY, O::kY), bottom = std::min(F::kY + F::kHeight, O::kY + O::kHeight);
+    const int width = right - left, height = bottom - top, area = width * height;
+    ASSERT_GT(width, 0);
+    ASSERT_GT(height, 0);
+    ASSERT_NO_FATAL_FAILURE(Say("/select"));
+    ASSERT_TRUE(WaitForLog("gmEntityChoiceHandler::Open: opened for")) << Everything();
+    std::this_thread::sleep_for(1s);
+    const testsupport::Picture open = Shot("select-open");
+    ASSERT_FALSE(open.bgr.empty());
+    ASSERT_LE(F::kX + F::kWidth, open.width);
+    ASSERT_LE(F::kY + F::kHeight, open.height);
+    const int panel = OrderPixelsNear(open, left, top, width, height, F::kColour);
+    const int navy = OrderPixelsNear(open, left, top, width, height, O::kWindowColour);
+    std::printf("Choice panel over the plug-in window: %d panel pixels, %d navy, of %d\n", panel, navy, area);
+    EXPECT_GE(panel, area / 3) << "the panel's frame is not drawn where it meets the plug-in's window";
+    EXPECT_LT(navy, area / 10) << "the plug-in's output window draws over the entity choice panel";
     EndCleanly();
 }
