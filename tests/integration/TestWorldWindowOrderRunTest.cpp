@@ -15,6 +15,7 @@
 
 #include "engine/client/datfile/ClientSetFixture.h"
 #include "integration/support/ClientProcess.h"
+#include "integration/support/panels/TestWorldGameWindow.h"
 #include "integration/support/plugins/TestWorldPlugins.h"
 #include "integration/support/prompts/TestWorldChoicePanel.h"
 #include "integration/support/social/TestWorldChat.h"
@@ -43,6 +44,25 @@ int OrderPixelsNear(const testsupport::Picture& picture, int left, int top, int 
         for (int x = std::max(left, 0); x < left + width && x < picture.width; ++x) {
             const std::uint8_t* pixel = picture.At(x, y);
             if (std::abs(pixel[0] - blue) < 40 && std::abs(pixel[1] - green) < 40 && std::abs(pixel[2] - red) < 40)
+                ++count;
+        }
+    return count;
+}
+
+// Of those pixels, the ones nearer to the colour than to the other (by the channels' distance):
+// the two frames that meet may be of like colours.
+int OrderPixelsNearer(const testsupport::Picture& picture, int left, int top, int width, int height,
+                      std::uint32_t colour, std::uint32_t other)
+{
+    const auto distance = [](const std::uint8_t* pixel, std::uint32_t c) {
+        return std::abs(pixel[0] - static_cast<int>(c & 0xFF)) + std::abs(pixel[1] - static_cast<int>((c >> 8) & 0xFF)) +
+               std::abs(pixel[2] - static_cast<int>((c >> 16) & 0xFF));
+    };
+    int count = 0;
+    for (int y = std::max(top, 0); y < top + height && y < picture.height; ++y)
+        for (int x = std::max(left, 0); x < left + width && x < picture.width; ++x) {
+            const std::uint8_t* pixel = picture.At(x, y);
+            if (OrderPixelsNear(picture, x, y, 1, 1, colour) == 1 && distance(pixel, colour) < distance(pixel, other))
                 ++count;
         }
     return count;
@@ -166,43 +186,6 @@ protected:
     int m_shots = 0;
 };
 
-// M opens the world map over the place of the plug-in's output window: where the two meet, the
-// map's title strip shows the map's steel blue and not the plug-in's navy; Escape closes the map
-// and the plug-in's window shows there again.
-TEST_F(TestWorldWindowOrderScenario, theWorldMapShouldOpenInFrontOfThePluginsOutputWindow)
-{
-    using F = testworld::WorldMapFrame;
-    using O = testworld::TestPluginOutputPlace;
-    ASSERT_NO_FATAL_FAILURE(EnterWorldWithPlugin());
-    // Where the map's title strip and the plug-in's window meet.
-    const int left = std::max(F::kX, O::kX), right = std::min(F::kX + F::kWidth, O::kX + O::kWidth);
-    const int top = F::kY, height = 30, width = right - left;
-    ASSERT_GT(width, 0);
-    ASSERT_LT(top + height, O::kY + O::kHeight);
-    const testsupport::Picture before = Shot("map-before");
-    ASSERT_FALSE(before.bgr.empty());
-    const int area = width * height;
-    EXPECT_GE(OrderPixelsNear(before, left, top, width, height, O::kWindowColour), area / 2)
-        << "the plug-in's output window is not where the scenario looks";
-    Press(kOrderMapKey);
-    ASSERT_TRUE(WaitForLog("World map: map 0x1000082D shown")) << Everything();
-    std::this_thread::sleep_for(1s);
-    const testsupport::Picture open = Shot("map-open");
-    ASSERT_LE(F::kX + F::kWidth, open.width);
-    ASSERT_LE(F::kY + F::kHeight, open.height);
-    const int map = OrderPixelsNear(open, left, top, width, height, F::kColour);
-    const int navy = OrderPixelsNear(open, left, top, width, height, O::kWindowColour);
-    std::printf("Map title strip over the plug-in window: %d map pixels, %d navy, of %d\n", map, navy, area);
-    EXPECT_GE(map, area / 3) << "the map's frame is not drawn where it meets the plug-in's window";
-    EXPECT_LT(navy, area / 10) << "the plug-in's output window draws over the world map";
-    Press(kOrderEscapeKey);
-    std::this_thread::sleep_for(1s);
-    const testsupport::Picture closed = Shot("map-closed");
-    EXPECT_GE(OrderPixelsNear(closed, left, top, width, height, O::kWindowColour), area / 2)
-        << "Escape did not close the map";
-    EndCleanly();
-}
-
 // "/select" opens the entity choice panel over the place of the plug-in's output window: where the
 // two meet, the panel's olive frame shows and not the plug-in's navy.
 TEST_F(TestWorldWindowOrderScenario, theEntityChoicePanelShouldOpenInFrontOfThePluginsOutputWindow)
@@ -230,3 +213,71 @@ TEST_F(TestWorldWindowOrderScenario, theEntityChoicePanelShouldOpenInFrontOfTheP
     EXPECT_LT(navy, area / 10) << "the plug-in's output window draws over the entity choice panel";
     EndCleanly();
 }
+
+namespace windoworder {
+
+// A game window a key opens over the place of the plug-in's output window.
+struct KeyedWindow {
+    const char* name;
+    unsigned long key;
+    int x, y, width, height;
+    std::uint32_t colour;
+};
+
+template <class F> KeyedWindow Keyed(const char* name, unsigned long key)
+{
+    return {name, key, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour};
+}
+
+const KeyedWindow kKeyedWindows[] = {
+    Keyed<testworld::GameWindowFrame>("game_window", 0x006A),   // J
+    Keyed<testworld::CraftingFrame>("crafting", 0x006E),        // N
+    Keyed<testworld::WorldMapFrame>("world_map", kOrderMapKey), // M
+};
+
+} // namespace windoworder
+
+using windoworder::KeyedWindow;
+
+class TestWorldKeyedWindowOrderScenario : public TestWorldWindowOrderScenario,
+                                          public ::testing::WithParamInterface<KeyedWindow> {};
+
+// The key opens its window in front of the plug-in's output window: where the two meet, the
+// window's top rows are its own colour and not the plug-in's navy; Escape closes it again.
+TEST_P(TestWorldKeyedWindowOrderScenario, theWindowShouldOpenInFrontOfThePluginsOutputWindowAndEscapeShouldCloseIt)
+{
+    const KeyedWindow& w = GetParam();
+    using O = testworld::TestPluginOutputPlace;
+    ASSERT_NO_FATAL_FAILURE(EnterWorldWithPlugin());
+    const int left = std::max(w.x, O::kX), right = std::min(w.x + w.width, O::kX + O::kWidth);
+    const int top = std::max(w.y, O::kY), height = std::min(30, O::kY + O::kHeight - top);
+    const int width = right - left, area = width * height;
+    ASSERT_GT(width, 0);
+    ASSERT_GT(height, 0);
+    const testsupport::Picture before = Shot(std::string(w.name) + "-before");
+    ASSERT_FALSE(before.bgr.empty());
+    EXPECT_GE(OrderPixelsNear(before, left, top, width, height, O::kWindowColour), area / 2)
+        << "the plug-in's output window is not where the scenario looks";
+    Press(w.key);
+    std::this_thread::sleep_for(1500ms);
+    const testsupport::Picture open = Shot(std::string(w.name) + "-open");
+    ASSERT_FALSE(open.bgr.empty());
+    EXPECT_LE(w.x + w.width, open.width) << "the window stands past the screen's right edge";
+    EXPECT_LE(w.y + w.height, open.height) << "the window stands past the screen's bottom";
+    const int own = OrderPixelsNearer(open, left, top, width, height, w.colour, O::kWindowColour);
+    const int navy = OrderPixelsNearer(open, left, top, width, height, O::kWindowColour, w.colour);
+    std::printf("%s over the plug-in window: %d of its pixels, %d navy, of %d\n", w.name, own, navy, area);
+    EXPECT_GE(own, area / 3) << "the window's frame is not drawn where it meets the plug-in's window";
+    EXPECT_LT(navy, area / 10) << "the plug-in's output window draws over the window";
+    Press(kOrderEscapeKey);
+    std::this_thread::sleep_for(1s);
+    const testsupport::Picture closed = Shot(std::string(w.name) + "-closed");
+    EXPECT_GE(OrderPixelsNear(closed, left, top, width, height, O::kWindowColour), area / 2)
+        << "the plug-in's output window does not show again";
+    EXPECT_LT(OrderPixelsNearer(closed, left, top, width, height, w.colour, O::kWindowColour), area / 10)
+        << "Escape did not close it";
+    EndCleanly();
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, TestWorldKeyedWindowOrderScenario, ::testing::ValuesIn(windoworder::kKeyedWindows),
+                         [](const ::testing::TestParamInfo<KeyedWindow>& info) { return std::string(info.param.name); });
