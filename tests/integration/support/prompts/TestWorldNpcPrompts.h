@@ -67,7 +67,7 @@ inline constexpr char16_t kRecordOfferName[] = u"Ferry pass";
 // The place and colours every one of these windows shares: its frame, its title line, and its
 // buttons (dark squares on its bottom edge, from the left).
 struct NpcPromptFrame {
-    static constexpr int kX = 392, kY = 250, kWidth = 240, kHeight = 180;
+    static constexpr int kX = 392, kY = 250, kWidth = 280, kHeight = 180;
     static constexpr int kTitleX = 8, kTitleY = 4, kTitleHeight = 18;
     static constexpr int kButtonY = 148, kButtonSize = 24, kFirstButtonX = 12, kButtonStep = 34;
     static constexpr std::uint32_t kButtonColour = 0xFF101820; // a near black
