@@ -16,6 +16,7 @@
 #include "engine/client/datfile/ClientSetFixture.h"
 #include "integration/support/ClientProcess.h"
 #include "integration/support/panels/TestWorldGameWindow.h"
+#include "integration/support/plugins/TestWorldPluginWindow.h"
 #include "integration/support/plugins/TestWorldPlugins.h"
 #include "integration/support/prompts/TestWorldChoicePanel.h"
 #include "integration/support/social/TestWorldChat.h"
@@ -99,9 +100,9 @@ protected:
 
     // The world entered with the test world's plug-in loaded and its output window drawn; with
     // the chat server beside it, the chat line takes the test world's commands.
-    void EnterWorldWithPlugin(bool withChat = false)
+    void EnterWorldWithPlugin(bool withChat = false, const testworld::TestWorldPlugin& plugin = {})
     {
-        ASSERT_TRUE(testworld::WriteTestWorldPlugins(m_home.DataHome() + "/Qorin", "tester"));
+        ASSERT_TRUE(testworld::WriteTestWorldPlugins(m_home.DataHome() + "/Qorin", "tester", plugin));
         ASSERT_TRUE(m_server.IsOpen());
         testworld::QueueTestWorldSession(m_server);
         m_server.Start();
@@ -211,6 +212,42 @@ TEST_F(TestWorldWindowOrderScenario, theEntityChoicePanelShouldOpenInFrontOfTheP
     std::printf("Choice panel over the plug-in window: %d panel pixels, %d navy, of %d\n", panel, navy, area);
     EXPECT_GE(panel, area / 3) << "the panel's frame is not drawn where it meets the plug-in's window";
     EXPECT_LT(navy, area / 10) << "the plug-in's output window draws over the entity choice panel";
+    EndCleanly();
+}
+
+// A window of the plug-in's own, shown when it loads, over the place of the plug-in manager's
+// window: P opens the manager after it, so the manager's frame stands in front of it.
+TEST_F(TestWorldWindowOrderScenario, thePluginManagerShouldOpenInFrontOfAPluginsWindowShownBeforeIt)
+{
+    using F = testworld::PluginWindowFrame;
+    constexpr unsigned long kPluginManagerKey = 0x0070; // P
+    constexpr std::uint32_t kProbeColour = 0xFF00FF;
+    constexpr int kProbeX = F::kX + 40, kProbeY = F::kY + 40, kProbeWidth = 200, kProbeHeight = 100;
+    testworld::TestWorldPlugin plugin;
+    plugin.loadLines.push_back("ProbeWindow = Morvane.UI.Window()");
+    plugin.loadLines.push_back("ProbeWindow:SetPosition(" + std::to_string(kProbeX) + ", " + std::to_string(kProbeY) + ")");
+    plugin.loadLines.push_back("ProbeWindow:SetSize(" + std::to_string(kProbeWidth) + ", " + std::to_string(kProbeHeight) + ")");
+    plugin.loadLines.push_back("ProbeWindow:SetBackColor(Morvane.UI.Color(1, 0, 1))");
+    plugin.loadLines.push_back("ProbeWindow:SetVisible(true)");
+    ASSERT_NO_FATAL_FAILURE(EnterWorldWithPlugin(false, plugin));
+    const int area = kProbeWidth * kProbeHeight;
+    const testsupport::Picture before = Shot("manager-before");
+    ASSERT_FALSE(before.bgr.empty());
+    EXPECT_GE(OrderPixelsNear(before, kProbeX, kProbeY, kProbeWidth, kProbeHeight, kProbeColour), area / 2)
+        << "the plug-in's window is not where the scenario looks";
+    Press(kPluginManagerKey);
+    std::this_thread::sleep_for(1500ms);
+    const testsupport::Picture open = Shot("manager-open");
+    ASSERT_FALSE(open.bgr.empty());
+    EXPECT_LE(F::kX + F::kWidth, open.width);
+    EXPECT_LE(F::kY + F::kHeight, open.height);
+    const int probe = OrderPixelsNear(open, kProbeX, kProbeY, kProbeWidth, kProbeHeight, kProbeColour);
+    std::printf("Plug-in manager over the plug-in's window: %d of %d pixels still the plug-in's\n", probe, area);
+    EXPECT_LT(probe, area / 10) << "the plug-in's window draws over the plug-in manager opened after it";
+    Press(kOrderEscapeKey);
+    std::this_thread::sleep_for(1s);
+    EXPECT_GE(OrderPixelsNear(Shot("manager-closed"), kProbeX, kProbeY, kProbeWidth, kProbeHeight, kProbeColour), area / 2)
+        << "Escape did not close the plug-in manager";
     EndCleanly();
 }
 
