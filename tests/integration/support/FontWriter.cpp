@@ -141,6 +141,12 @@ GlyphRecord RecordAt(std::uint16_t character, int slot)
 
 } // namespace
 
+int BitmapFontTextWidth(const std::u16string& text)
+{
+    const GlyphRecord glyph = RecordAt(u'a', 0);
+    return static_cast<int>(text.size()) * (glyph.width + glyph.leftBearing + glyph.rightBearing);
+}
+
 bool BitmapFontHolds(char16_t character)
 {
     for (const FaceGlyph& glyph : kFace)

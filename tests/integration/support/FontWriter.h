@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "engine/client/datfile/ClientSetFixture.h"
 
@@ -20,6 +21,9 @@ BitmapFontFiles WriteBitmapFont(DID font, DID page, std::uint32_t dataVersion);
 
 // Whether the font has a glyph of the character (a text of the test data uses no other).
 bool BitmapFontHolds(char16_t character);
+
+// The width of a line of the text in the font, in pixels: each glyph's width and its two bearings.
+int BitmapFontTextWidth(const std::u16string& text);
 
 // The height of a line of the font, in pixels.
 constexpr std::uint32_t kBitmapFontLineHeight = 18;

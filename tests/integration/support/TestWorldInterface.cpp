@@ -511,8 +511,21 @@ void AddLayoutDescFile(clcachetest::ClientSetLayout& layout, LayoutDesc* desc, s
     layout.localFiles.push_back(std::move(file));
 }
 
+namespace {
+
+std::vector<LiteralTextPlace>& TextPlaces()
+{
+    static std::vector<LiteralTextPlace> places;
+    return places;
+}
+
+} // namespace
+
+const std::vector<LiteralTextPlace>& LiteralTextPlaces() { return TextPlaces(); }
+
 void SetText(ElementDesc& desc, const char16_t* text)
 {
+    TextPlaces().push_back({desc.elementId, desc.width, desc.height, text});
     StringInfo info;
     info.SetLiteral(RefWString(text), true);
     desc.properties.SetStringInfo(kPropertyElementText, info);

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "engine/client/datfile/ClientSetFixture.h"
 #include "engine/client/ui/uielement/desc/LayoutDesc.h"
@@ -138,6 +140,14 @@ inline constexpr const char16_t* kSecondChatTabName = u"Trade";
 ElementDesc Element(UIElementID id, std::uint32_t type, std::int32_t x, std::int32_t y, std::int32_t width,
                     std::int32_t height);
 void SetText(ElementDesc& desc, const char16_t* text);
+// Each literal text SetText gave an element, with the element's size then: what the check that
+// every text fits its control measures.
+struct LiteralTextPlace {
+    UIElementID id;
+    std::int32_t width, height;
+    std::u16string text;
+};
+const std::vector<LiteralTextPlace>& LiteralTextPlaces();
 // Writes the layout as a local file of its own id, and releases it.
 void AddLayoutDescFile(clcachetest::ClientSetLayout& layout, LayoutDesc* desc, std::uint32_t dataVersion);
 

@@ -29,7 +29,7 @@ struct PlayerTextEditorFrame {
     static constexpr std::uint32_t kPopup = 0x100007F4, kField = 0x100007FB, kOk = 0x100007FD, kCancel = 0x100007FC;
     static constexpr int kX = 660, kY = 390, kWidth = 220, kHeight = 60;
     static constexpr std::uint32_t kColour = 0xF0B0B060; // an olive, mostly opaque
-    static constexpr int kCancelX = 150, kButtonY = 32, kButtonWidth = 60, kButtonHeight = 20;
+    static constexpr int kCancelX = 136, kButtonY = 32, kButtonWidth = 76, kButtonHeight = 20;
 };
 inline constexpr char16_t kPlayerTextTitle[] = u"Your note";
 

@@ -113,7 +113,7 @@ void AddAppearanceWindow(clcachetest::ClientSetLayout& layout, std::uint32_t dat
     window.AddChild(Element(F::kListA, kTradeListType, 96, F::kViewY, 64, 50));
     window.AddChild(Element(F::kListB, kTradeListType, 96, F::kViewY + 54, 64, 50));
     window.AddChild(Element(F::kCost, kTradeTextType, 96, F::kHeight - 14, 40, 12));
-    ElementDesc confirm = Element(F::kConfirm, kTradeButtonType, F::kWidth - 28, F::kHeight - 14, 20, 12);
+    ElementDesc confirm = Element(F::kConfirm, kTradeButtonType, F::kWidth - 34, F::kHeight - 18, 28, 16);
     SetText(confirm, u"OK");
     window.AddChild(confirm);
     desc->AddElement(window);

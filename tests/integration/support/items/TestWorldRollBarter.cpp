@@ -128,7 +128,7 @@ void AddBarterPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataVers
     SetText(close, u"X");
     panel.AddChild(close);
     panel.AddChild(Element(F::kOfferList, kRollListType, 10, 34, F::kWidth - 20, 90));
-    ElementDesc exchange = Element(F::kExchange, kRollButtonType, 10, F::kHeight - 20, 70, 14);
+    ElementDesc exchange = Element(F::kExchange, kRollButtonType, 10, F::kHeight - 22, 100, 18);
     SetText(exchange, u"Exchange");
     panel.AddChild(exchange);
     desc->AddElement(panel);
@@ -158,10 +158,10 @@ void AddStoreBar(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion
     auto* desc = static_cast<LayoutDesc*>(LayoutDesc::Create());
     desc->SetDID(kStoreBarLayout);
     ElementDesc bar = Element(F::kBar, kRollPlainType, F::kX, F::kY, F::kWidth, F::kHeight);
-    ElementDesc purchase = Element(F::kPurchase, kRollButtonType, 4, 2, 90, 20);
+    ElementDesc purchase = Element(F::kPurchase, kRollButtonType, 2, 2, 97, 20);
     SetText(purchase, u"Currency");
     bar.AddChild(purchase);
-    ElementDesc barter = Element(F::kBarter, kRollButtonType, 100, 2, 90, 20);
+    ElementDesc barter = Element(F::kBarter, kRollButtonType, 102, 2, 97, 20);
     SetText(barter, u"Exchange");
     bar.AddChild(barter);
     desc->AddElement(bar);

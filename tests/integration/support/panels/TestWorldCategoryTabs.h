@@ -22,10 +22,10 @@ struct CategoryTabsFrame {
     static constexpr std::uint32_t kWindow = 0x100008F0, kClose = 0x10000916, kTabs = 0x100008F3,
                                    kOwnTab = 0x10001063, kOwnPage = 0x10000EED, kDeedsTab = 0x10001061,
                                    kDeedsPage = 0x10001062, kLoreTab = 0x10001060, kLorePage = 0x1000105F;
-    static constexpr int kX = 600, kY = 420, kWidth = 200, kHeight = 120;
+    static constexpr int kX = 600, kY = 420, kWidth = 220, kHeight = 120;
     static constexpr std::uint32_t kColour = 0xF0306848; // a dark green, mostly opaque
-    static constexpr int kTabsY = 32, kTabY = 0, kTabWidth = 56, kTabHeight = 22;
-    static constexpr int kOwnTabX = 8, kDeedsTabX = 70, kLoreTabX = 132;
+    static constexpr int kTabsY = 32, kTabY = 0, kTabWidth = 64, kTabHeight = 22;
+    static constexpr int kOwnTabX = 8, kDeedsTabX = 76, kLoreTabX = 144;
     static constexpr int kPageX = 10, kPageY = 64, kPageWidth = 180, kPageHeight = 44;
     static constexpr std::uint32_t kOwnPageColour = 0xFFD03030;   // a red
     static constexpr std::uint32_t kDeedsPageColour = 0xFF9060E0; // a lavender

@@ -306,7 +306,7 @@ void AddTestWorldGameWindow(clcachetest::ClientSetLayout& layout, std::uint32_t 
                                  C::kPanelNameHeight));
     craftingWindow.AddChild(recipePanel);
     ElementDesc hint = Element(C::kHint, kWindowTextType, C::kHintX, C::kHintY, C::kHintWidth, C::kHintHeight);
-    SetText(hint, u"No crafting professions yet");
+    SetText(hint, u"No professions yet");
     craftingWindow.AddChild(hint);
     crafting->AddElement(craftingWindow);
     datfiletest::BuildFile craftingFile;

@@ -25,7 +25,7 @@ struct TabbedWindowFrame {
     static constexpr int kX = 660, kY = 250, kWidth = 220, kHeight = 130;
     static constexpr std::uint32_t kColour = 0xF0385878; // a slate blue, mostly opaque
     static constexpr int kTitleX = 12, kTitleY = 8, kTitleWidth = 150, kTitleHeight = 20;
-    static constexpr int kTabY = 34, kTabWidth = 70, kTabHeight = 22, kLedgerTabX = 12, kNotesTabX = 90;
+    static constexpr int kTabY = 34, kTabWidth = 76, kTabHeight = 22, kLedgerTabX = 12, kNotesTabX = 94;
     static constexpr int kPageX = 12, kPageY = 66, kPageWidth = 196, kPageHeight = 52;
     static constexpr std::uint32_t kLedgerPageColour = 0xFF40C080; // a jade
     static constexpr std::uint32_t kNotesPageColour = 0xFFE08040;  // an orange

@@ -38,8 +38,8 @@ struct TextPromptFrame {
     static constexpr int kX = 312, kY = 220, kWidth = 400, kHeight = 72;
     static constexpr std::uint32_t kColour = 0xF0506070; // a slate grey, mostly opaque
     static constexpr int kTitleX = 12, kTitleY = 6, kTitleWidth = 376, kTitleHeight = 20;
-    static constexpr int kFieldX = 12, kFieldY = 38, kFieldWidth = 236, kFieldHeight = 24;
-    static constexpr int kButtonY = 38, kButtonWidth = 64, kButtonHeight = 24, kOkX = 256, kCancelX = 324;
+    static constexpr int kFieldX = 12, kFieldY = 38, kFieldWidth = 224, kFieldHeight = 24;
+    static constexpr int kButtonY = 38, kButtonWidth = 76, kButtonHeight = 24, kOkX = 240, kCancelX = 318;
 };
 
 // Adds the dialog windows to the layout the dialog queue reads (the panel's).

@@ -13,9 +13,9 @@ inline constexpr std::uint32_t kNoticeMessageLayoutKey = 0x10000104, kNoticeMess
 
 struct NoticeMessageFrame {
     static constexpr std::uint32_t kWindow = 0x10003A55, kText = 0x10003A60, kOk = 0x10003A57, kClose = 0x10003A58;
-    static constexpr int kX = 600, kY = 420, kWidth = 220, kHeight = 100;
+    static constexpr int kX = 600, kY = 420, kWidth = 290, kHeight = 100;
     static constexpr std::uint32_t kColour = 0xF0704090; // a plum, mostly opaque
-    static constexpr int kTextX = 10, kTextY = 14, kTextWidth = 200, kTextHeight = 20;
+    static constexpr int kTextX = 10, kTextY = 14, kTextWidth = 270, kTextHeight = 20;
     static constexpr int kButtonY = 64, kButtonWidth = 60, kButtonHeight = 22, kOkX = 20, kCloseX = 130;
 };
 

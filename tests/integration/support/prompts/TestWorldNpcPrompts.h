@@ -54,7 +54,7 @@ inline constexpr std::uint32_t kBookReaderLayoutKey = 0x1000000E, kBookReaderLay
 // The wallet page's button that opens the currency confirmation (within the wallet page).
 struct CurrencyButtonPlace {
     static constexpr std::uint32_t kId = 0x7E0C04D0, kClass = 0x10000200;
-    static constexpr int kX = 220, kY = 8, kWidth = 70, kHeight = 20;
+    static constexpr int kX = 194, kY = 8, kWidth = 96, kHeight = 20;
 };
 inline constexpr char16_t kCurrencyButtonText[] = u"Buy more";
 // The store's prompt command and the key that holds it (DIK_T).
@@ -67,7 +67,7 @@ inline constexpr char16_t kRecordOfferName[] = u"Ferry pass";
 // The place and colours every one of these windows shares: its frame, its title line, and its
 // buttons (dark squares on its bottom edge, from the left).
 struct NpcPromptFrame {
-    static constexpr int kX = 392, kY = 250, kWidth = 240, kHeight = 180;
+    static constexpr int kX = 392, kY = 250, kWidth = 280, kHeight = 180;
     static constexpr int kTitleX = 8, kTitleY = 4, kTitleHeight = 18;
     static constexpr int kButtonY = 148, kButtonSize = 24, kFirstButtonX = 12, kButtonStep = 34;
     static constexpr std::uint32_t kButtonColour = 0xFF101820; // a near black

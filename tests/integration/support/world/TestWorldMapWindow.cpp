@@ -168,13 +168,16 @@ void AddTestWorldMapWindow(clcachetest::ClientSetLayout& layout, std::uint32_t d
                             std::pair{PropertyID{menuprop::kEmptyLabel}, PropertyType::StringInfo},
                             std::pair{PropertyID{uiprop::kObjectMode}, PropertyType::Enum},
                             std::pair{PropertyID{listprop::kSelectOnPress}, PropertyType::Bool},
-                            std::pair{PropertyID{buttonprop::kToggle}, PropertyType::Bool}})
+                            std::pair{PropertyID{buttonprop::kToggle}, PropertyType::Bool},
+                            std::pair{PropertyID{uiprop::kActivateOnShow}, PropertyType::Bool}})
         if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
     auto* desc = static_cast<LayoutDesc*>(LayoutDesc::Create());
     desc->SetDID(kWorldMapLayout);
     ElementDesc window = Element(F::kWindow, kMapPanelType, F::kX, F::kY, F::kWidth, F::kHeight);
     MapPicture(window, kFramePicture);
     window.properties.Set(OutdoorCatalogue());
+    // A window the player opens comes in front of what is open, the plug-ins' windows too.
+    window.properties.SetBool(uiprop::kActivateOnShow, true);
     ElementDesc title = Element(F::kTitle, kMapTextType, F::kTitleX, F::kTitleY, F::kTitleWidth, F::kTitleHeight);
     SetText(title, u"World map");
     window.AddChild(title);

@@ -136,7 +136,7 @@ ElementDesc MountSummary()
     ElementDesc confirm = Element(F::kSummaryConfirm, kMountButtonType, 0, 32, 60, 22);
     SetText(confirm, u"OK");
     edit.AddChild(confirm);
-    ElementDesc cancel = Element(F::kSummaryCancel, kMountButtonType, 70, 32, 60, 22);
+    ElementDesc cancel = Element(F::kSummaryCancel, kMountButtonType, 66, 32, 76, 22);
     SetText(cancel, u"Cancel");
     edit.AddChild(cancel);
     summary.AddChild(edit);
@@ -238,7 +238,7 @@ void AddTestWorldMountWindow(clcachetest::ClientSetLayout& layout, std::uint32_t
     ElementDesc save = Element(F::kSave, kMountButtonType, F::kSaveX, F::kSaveY, F::kSaveWidth, F::kSaveHeight);
     SetText(save, u"Save");
     appearance.AddChild(save);
-    ElementDesc revert = Element(F::kRevert, kMountButtonType, F::kRevertX, F::kSaveY, F::kSaveWidth, F::kSaveHeight);
+    ElementDesc revert = Element(F::kRevert, kMountButtonType, F::kRevertX, F::kSaveY, F::kRevertWidth, F::kSaveHeight);
     SetText(revert, u"Revert");
     appearance.AddChild(revert);
     appearance.AddChild(AppearancePickerElement(

@@ -24,7 +24,7 @@ struct MountWindowFrame {
                                    kDisplay = 0x10003070, kIndicator = 0x100031C3, kAppearance = 0x1000306E;
     static constexpr int kX = 420, kY = 300, kWidth = 460, kHeight = 290;
     static constexpr std::uint32_t kColour = 0xF0704018; // a dark brown, mostly opaque
-    static constexpr int kTitleX = 12, kTitleY = 8, kTitleWidth = 180, kTitleHeight = 20;
+    static constexpr int kTitleX = 12, kTitleY = 8, kTitleWidth = 120, kTitleHeight = 20;
     // The mount display within the window, and its mode indicator within the display.
     static constexpr int kDisplayX = 10, kDisplayY = 34, kDisplayWidth = 280, kDisplayHeight = 126;
     static constexpr std::uint32_t kDisplayColour = 0xFF3050A0; // an opaque blue
@@ -44,10 +44,10 @@ struct MountWindowFrame {
     // its value button left of its popup (the popup lists the same four choices in two groups as
     // the appearance window's picker).
     static constexpr std::uint32_t kSave = 0x100031A0, kRevert = 0x100031A2, kPicker = 0x100032B8;
-    static constexpr int kSaveY = 130, kSaveX = 6, kRevertX = 76, kSaveWidth = 64, kSaveHeight = 22;
-    static constexpr int kPickerX = 6, kPickerY = 156, kPickerWidth = 138, kPickerHeight = 86;
-    static constexpr int kPickerValueX = 4, kPickerValueY = 4, kPickerValueWidth = 36, kPickerValueHeight = 22;
-    static constexpr int kPickerPopupX = 44, kPickerPopupY = 2, kPickerPopupWidth = 92, kPickerPopupHeight = 82;
+    static constexpr int kSaveY = 130, kSaveX = 6, kRevertX = 74, kSaveWidth = 64, kRevertWidth = 72, kSaveHeight = 22;
+    static constexpr int kPickerX = 6, kPickerY = 156, kPickerWidth = 142, kPickerHeight = 86;
+    static constexpr int kPickerValueX = 4, kPickerValueY = 4, kPickerValueWidth = 60, kPickerValueHeight = 22;
+    static constexpr int kPickerPopupX = 68, kPickerPopupY = 2, kPickerPopupWidth = 72, kPickerPopupHeight = 82;
     // The display's pages: rank trees of keys 1, 2 and 3 in one place on the display, each in its
     // own colour; the display shows page 3 when the player comes.
     static constexpr std::uint32_t kPages[3] = {0x100031B5, 0x100031B6, 0x100031B7};
@@ -59,7 +59,7 @@ struct MountWindowFrame {
     // the display's topic (chosen when the window opens) or the mount summary's.
     static constexpr std::uint32_t kTopicMenu = 0x1000306A, kDisplayTopic = 0x1000306C, kSummaryTopic = 0x1000306D,
                                    kDisplayTab = 0x100030A1, kSummaryTab = 0x100030A2;
-    static constexpr int kTabY = 8, kDisplayTabX = 196, kSummaryTabX = 244, kTabWidth = 44, kTabHeight = 20;
+    static constexpr int kTabY = 8, kDisplayTabX = 140, kSummaryTabX = 210, kTabWidth = 64, kTabHeight = 20;
     // The mount summary on its topic: its own colour around the player's mount in its preview,
     // the mount's name above its rename button, and its mode indicator. It has no bag view (the
     // test world's player carries no mount items), so its preview is dressed when it first shows.

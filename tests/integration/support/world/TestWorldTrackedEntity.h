@@ -29,7 +29,7 @@ struct TrackedEntityFrame {
     static constexpr std::uint32_t kColour = 0xF0285A3C; // a pine green, mostly opaque
     static constexpr int kAvailableX = 10, kAvailableY = 34, kAvailableWidth = 200, kAvailableHeight = 20;
     static constexpr std::uint32_t kAvailableColour = 0xFF50D0A0; // a mint bar
-    static constexpr int kRenameX = 150, kRenameY = 70, kRenameWidth = 60, kRenameHeight = 20;
+    static constexpr int kRenameX = 134, kRenameY = 70, kRenameWidth = 76, kRenameHeight = 20;
     static constexpr int kEditX = 10, kEditY = 94, kEditWidth = 200, kEditHeight = 20;
     static constexpr std::uint32_t kEditColour = 0xFFE0E070; // a pale yellow editor
 };

@@ -1,0 +1,320 @@
+// Windows in front of what is open: in the test world with its plug-in loaded (whose navy output
+// window stands in the left column), a game window that opens over that place comes to the front,
+// its frame's pixels are its own and not the plug-in's, and Escape closes it. Each case checks the
+// client's log and its screenshots by colour. Without a display the cases skip.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/client/datfile/ClientSetFixture.h"
+#include "integration/support/ClientProcess.h"
+#include "integration/support/panels/TestWorldGameWindow.h"
+#include "integration/support/plugins/TestWorldPluginWindow.h"
+#include "integration/support/plugins/TestWorldPlugins.h"
+#include "integration/support/prompts/TestWorldChoicePanel.h"
+#include "integration/support/social/TestWorldChat.h"
+#include "integration/support/TestWorldServer.h"
+#include "integration/support/TestWorldSession.h"
+#include "integration/support/WorldPicture.h"
+#include "integration/support/XKeyPress.h"
+#include "integration/support/world/TestWorldMapWindow.h"
+#include "support/TempHome.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kOrderStepLimit = std::chrono::milliseconds(30s);
+constexpr unsigned long kOrderPrintKey = 0xFF61, kOrderEscapeKey = 0xFF1B, kOrderReturnKey = 0xFF0D,
+                        kOrderMapKey = 0x006D; // M
+
+// The pixels of the picture's region within 40 of the colour in each channel.
+int OrderPixelsNear(const testsupport::Picture& picture, int left, int top, int width, int height,
+                    std::uint32_t colour)
+{
+    const int red = (colour >> 16) & 0xFF, green = (colour >> 8) & 0xFF, blue = colour & 0xFF;
+    int count = 0;
+    for (int y = std::max(top, 0); y < top + height && y < picture.height; ++y)
+        for (int x = std::max(left, 0); x < left + width && x < picture.width; ++x) {
+            const std::uint8_t* pixel = picture.At(x, y);
+            if (std::abs(pixel[0] - blue) < 40 && std::abs(pixel[1] - green) < 40 && std::abs(pixel[2] - red) < 40)
+                ++count;
+        }
+    return count;
+}
+
+// Of those pixels, the ones nearer to the colour than to the other (by the channels' distance):
+// the two frames that meet may be of like colours.
+int OrderPixelsNearer(const testsupport::Picture& picture, int left, int top, int width, int height,
+                      std::uint32_t colour, std::uint32_t other)
+{
+    const auto distance = [](const std::uint8_t* pixel, std::uint32_t c) {
+        return std::abs(pixel[0] - static_cast<int>(c & 0xFF)) + std::abs(pixel[1] - static_cast<int>((c >> 8) & 0xFF)) +
+               std::abs(pixel[2] - static_cast<int>((c >> 16) & 0xFF));
+    };
+    int count = 0;
+    for (int y = std::max(top, 0); y < top + height && y < picture.height; ++y)
+        for (int x = std::max(left, 0); x < left + width && x < picture.width; ++x) {
+            const std::uint8_t* pixel = picture.At(x, y);
+            if (OrderPixelsNear(picture, x, y, 1, 1, colour) == 1 && distance(pixel, colour) < distance(pixel, other))
+                ++count;
+        }
+    return count;
+}
+
+} // namespace
+
+class TestWorldWindowOrderScenario : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (const char* off = std::getenv("QORIN_NO_XVFB"); off != nullptr && *off != '\0')
+            GTEST_SKIP() << "QORIN_NO_XVFB is set";
+        if (!testsupport::HaveXKeyPress()) GTEST_SKIP() << "built without the X libraries";
+        if (m_ownDisplay.Start(1024, 768, kOrderStepLimit)) {
+            m_display = m_ownDisplay.Name();
+        } else {
+            const char* display = std::getenv("DISPLAY");
+            if (display == nullptr || *display == '\0') GTEST_SKIP() << "no Xvfb and no DISPLAY";
+            m_display = display;
+        }
+        std::filesystem::create_directories(Work());
+        ASSERT_TRUE(clcachetest::BuildClientSet(Work(), testworld::TestWorldLayout()));
+        ASSERT_TRUE(m_home.WriteFile("home/.config/Qorin/registry.ini", "[Software\\Morvane\\Qorin]\nServerPublicKey=" +
+                                                                            m_server.GetPublicKeyText() + "\n"));
+    }
+
+    std::string Work() const { return m_home.Path("work"); }
+    std::string OutputPath() const { return m_home.Path("output.txt"); }
+    std::string LogPath() const { return m_home.StateHome() + "/Qorin/qorin.log"; }
+    std::string Log() const { return testsupport::ReadWholeFile(LogPath()); }
+    std::string Everything() const { return testsupport::ReadWholeFile(OutputPath()) + Log(); }
+    bool WaitForLog(const std::string& text) { return testsupport::WaitForText(LogPath(), text, m_client, kOrderStepLimit); }
+
+    // The world entered with the test world's plug-in loaded and its output window drawn; with
+    // the chat server beside it, the chat line takes the test world's commands.
+    void EnterWorldWithPlugin(bool withChat = false, const testworld::TestWorldPlugin& plugin = {})
+    {
+        ASSERT_TRUE(testworld::WriteTestWorldPlugins(m_home.DataHome() + "/Qorin", "tester", plugin));
+        ASSERT_TRUE(m_server.IsOpen());
+        testworld::QueueTestWorldSession(m_server);
+        m_server.Start();
+        if (withChat) {
+            ASSERT_TRUE(m_chat.IsOpen());
+            ASSERT_TRUE(testworld::WriteChatSettings(Work(), m_chat.GetPort()));
+            testworld::QueueTestWorldChat(m_chat, LogPath());
+            m_chat.Start();
+        }
+        testsupport::ClientProcess::Options options;
+        options.headless = false;
+        options.display = m_display;
+        std::vector<std::string> arguments = {"-account",  "tester", "-host",
+                                              "127.0.0.1", "-port",  std::to_string(m_server.GetPort())};
+        if (withChat) testworld::AddChatServerOptions(arguments, m_chat.GetPort());
+        ASSERT_TRUE(m_client.Start(QORIN_CLIENT_BINARY, arguments, Work(), OutputPath(), options));
+        ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
+        ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kOrderStepLimit, m_window))
+            << Everything();
+        ASSERT_TRUE(WaitForLog("Plug-ins: auto-load ran (1 plug-ins)")) << Everything();
+        std::this_thread::sleep_for(2s);
+    }
+
+    void Press(unsigned long key) { ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, key)); }
+
+    std::size_t Occurrences(const std::string& text) const
+    {
+        const std::string log = Log();
+        std::size_t count = 0;
+        for (std::size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++count;
+        return count;
+    }
+
+    // Enter opens the chat input line, the text is typed and Enter sends it.
+    void Say(const std::string& text)
+    {
+        const std::string focused = "ChatWindow: input line has the keyboard focus";
+        const std::size_t before = Occurrences(focused);
+        Press(kOrderReturnKey);
+        bool opened = false;
+        for (const auto end = std::chrono::steady_clock::now() + kOrderStepLimit;
+             !opened && std::chrono::steady_clock::now() < end; std::this_thread::sleep_for(100ms))
+            opened = Occurrences(focused) > before;
+        ASSERT_TRUE(opened) << Everything();
+        ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, m_window.id, text));
+        Press(kOrderReturnKey);
+    }
+
+    testsupport::Picture Shot(const std::string& label)
+    {
+        char name[32];
+        std::snprintf(name, sizeof name, "ScreenShot%05d.jpg", m_shots++);
+        EXPECT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kOrderPrintKey));
+        EXPECT_TRUE(WaitForLog(std::string("GameUIFlow: screenshot saved as ") + name)) << Everything();
+        const std::string path = testsupport::FindFileBelow(m_home.Root(), name);
+        std::error_code ignored;
+        std::filesystem::copy_file(path, "test-world-order-" + label + ".jpg",
+                                   std::filesystem::copy_options::overwrite_existing, ignored);
+        testsupport::Picture picture;
+        std::string error;
+        EXPECT_TRUE(testsupport::DecodePictureFile(path, picture, error)) << label << ": " << error;
+        return picture;
+    }
+
+    void EndCleanly()
+    {
+        m_client.Terminate();
+        EXPECT_EQ(m_client.Wait(kOrderStepLimit), 0) << Everything();
+        const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::error_code ignored;
+        std::filesystem::copy_file(LogPath(), "test-world-order-" + name + ".log",
+                                   std::filesystem::copy_options::overwrite_existing, ignored);
+    }
+
+    testsupport::PrivateXDisplay m_ownDisplay;
+    std::string m_display;
+    testsupport::TempHome m_home;
+    testsupport::TestWorldServer m_server;
+    testsupport::TestWorldServer m_chat;
+    testsupport::ClientProcess m_client;
+    testsupport::XWindowInfo m_window;
+    int m_shots = 0;
+};
+
+// "/select" opens the entity choice panel over the place of the plug-in's output window: where the
+// two meet, the panel's olive frame shows and not the plug-in's navy.
+TEST_F(TestWorldWindowOrderScenario, theEntityChoicePanelShouldOpenInFrontOfThePluginsOutputWindow)
+{
+    using F = testworld::ChoicePanelFrame;
+    using O = testworld::TestPluginOutputPlace;
+    ASSERT_NO_FATAL_FAILURE(EnterWorldWithPlugin(true));
+    ASSERT_TRUE(WaitForLog("Game chat bridge: chat line on channel 1")) << Everything();
+    const int left = std::max(F::kX, O::kX), right = std::min(F::kX + F::kWidth, O::kX + O::kWidth);
+    const int top = std::max(F::kY, O::kY), bottom = std::min(F::kY + F::kHeight, O::kY + O::kHeight);
+    const int width = right - left, height = bottom - top, area = width * height;
+    ASSERT_GT(width, 0);
+    ASSERT_GT(height, 0);
+    ASSERT_NO_FATAL_FAILURE(Say("/select"));
+    ASSERT_TRUE(WaitForLog("gmEntityChoiceHandler::Open: opened for")) << Everything();
+    std::this_thread::sleep_for(1s);
+    const testsupport::Picture open = Shot("select-open");
+    ASSERT_FALSE(open.bgr.empty());
+    ASSERT_LE(F::kX + F::kWidth, open.width);
+    ASSERT_LE(F::kY + F::kHeight, open.height);
+    const int panel = OrderPixelsNear(open, left, top, width, height, F::kColour);
+    const int navy = OrderPixelsNear(open, left, top, width, height, O::kWindowColour);
+    std::printf("Choice panel over the plug-in window: %d panel pixels, %d navy, of %d\n", panel, navy, area);
+    EXPECT_GE(panel, area / 3) << "the panel's frame is not drawn where it meets the plug-in's window";
+    EXPECT_LT(navy, area / 10) << "the plug-in's output window draws over the entity choice panel";
+    EndCleanly();
+}
+
+// A window of the plug-in's own, shown when it loads, over the place of the plug-in manager's
+// window: P opens the manager after it, so the manager's frame stands in front of it.
+TEST_F(TestWorldWindowOrderScenario, thePluginManagerShouldOpenInFrontOfAPluginsWindowShownBeforeIt)
+{
+    using F = testworld::PluginWindowFrame;
+    constexpr unsigned long kPluginManagerKey = 0x0070; // P
+    constexpr std::uint32_t kProbeColour = 0xFF00FF;
+    constexpr int kProbeX = F::kX + 40, kProbeY = F::kY + 40, kProbeWidth = 200, kProbeHeight = 100;
+    testworld::TestWorldPlugin plugin;
+    plugin.loadLines.push_back("ProbeWindow = Morvane.UI.Window()");
+    plugin.loadLines.push_back("ProbeWindow:SetPosition(" + std::to_string(kProbeX) + ", " + std::to_string(kProbeY) + ")");
+    plugin.loadLines.push_back("ProbeWindow:SetSize(" + std::to_string(kProbeWidth) + ", " + std::to_string(kProbeHeight) + ")");
+    plugin.loadLines.push_back("ProbeWindow:SetBackColor(Morvane.UI.Color(1, 0, 1))");
+    plugin.loadLines.push_back("ProbeWindow:SetVisible(true)");
+    ASSERT_NO_FATAL_FAILURE(EnterWorldWithPlugin(false, plugin));
+    const int area = kProbeWidth * kProbeHeight;
+    const testsupport::Picture before = Shot("manager-before");
+    ASSERT_FALSE(before.bgr.empty());
+    EXPECT_GE(OrderPixelsNear(before, kProbeX, kProbeY, kProbeWidth, kProbeHeight, kProbeColour), area / 2)
+        << "the plug-in's window is not where the scenario looks";
+    Press(kPluginManagerKey);
+    std::this_thread::sleep_for(1500ms);
+    const testsupport::Picture open = Shot("manager-open");
+    ASSERT_FALSE(open.bgr.empty());
+    EXPECT_LE(F::kX + F::kWidth, open.width);
+    EXPECT_LE(F::kY + F::kHeight, open.height);
+    const int probe = OrderPixelsNear(open, kProbeX, kProbeY, kProbeWidth, kProbeHeight, kProbeColour);
+    std::printf("Plug-in manager over the plug-in's window: %d of %d pixels still the plug-in's\n", probe, area);
+    EXPECT_LT(probe, area / 10) << "the plug-in's window draws over the plug-in manager opened after it";
+    Press(kOrderEscapeKey);
+    std::this_thread::sleep_for(1s);
+    EXPECT_GE(OrderPixelsNear(Shot("manager-closed"), kProbeX, kProbeY, kProbeWidth, kProbeHeight, kProbeColour), area / 2)
+        << "Escape did not close the plug-in manager";
+    EndCleanly();
+}
+
+namespace windoworder {
+
+// A game window a key opens over the place of the plug-in's output window.
+struct KeyedWindow {
+    const char* name;
+    unsigned long key;
+    int x, y, width, height;
+    std::uint32_t colour;
+};
+
+template <class F> KeyedWindow Keyed(const char* name, unsigned long key)
+{
+    return {name, key, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour};
+}
+
+const KeyedWindow kKeyedWindows[] = {
+    Keyed<testworld::GameWindowFrame>("game_window", 0x006A),   // J
+    Keyed<testworld::CraftingFrame>("crafting", 0x006E),        // N
+    Keyed<testworld::WorldMapFrame>("world_map", kOrderMapKey), // M
+};
+
+} // namespace windoworder
+
+using windoworder::KeyedWindow;
+
+class TestWorldKeyedWindowOrderScenario : public TestWorldWindowOrderScenario,
+                                          public ::testing::WithParamInterface<KeyedWindow> {};
+
+// The key opens its window in front of the plug-in's output window: where the two meet, the
+// window's top rows are its own colour and not the plug-in's navy; Escape closes it again.
+TEST_P(TestWorldKeyedWindowOrderScenario, theWindowShouldOpenInFrontOfThePluginsOutputWindowAndEscapeShouldCloseIt)
+{
+    const KeyedWindow& w = GetParam();
+    using O = testworld::TestPluginOutputPlace;
+    ASSERT_NO_FATAL_FAILURE(EnterWorldWithPlugin());
+    const int left = std::max(w.x, O::kX), right = std::min(w.x + w.width, O::kX + O::kWidth);
+    const int top = std::max(w.y, O::kY), height = std::min(30, O::kY + O::kHeight - top);
+    const int width = right - left, area = width * height;
+    ASSERT_GT(width, 0);
+    ASSERT_GT(height, 0);
+    const testsupport::Picture before = Shot(std::string(w.name) + "-before");
+    ASSERT_FALSE(before.bgr.empty());
+    EXPECT_GE(OrderPixelsNear(before, left, top, width, height, O::kWindowColour), area / 2)
+        << "the plug-in's output window is not where the scenario looks";
+    Press(w.key);
+    std::this_thread::sleep_for(1500ms);
+    const testsupport::Picture open = Shot(std::string(w.name) + "-open");
+    ASSERT_FALSE(open.bgr.empty());
+    EXPECT_LE(w.x + w.width, open.width) << "the window stands past the screen's right edge";
+    EXPECT_LE(w.y + w.height, open.height) << "the window stands past the screen's bottom";
+    const int own = OrderPixelsNearer(open, left, top, width, height, w.colour, O::kWindowColour);
+    const int navy = OrderPixelsNearer(open, left, top, width, height, O::kWindowColour, w.colour);
+    std::printf("%s over the plug-in window: %d of its pixels, %d navy, of %d\n", w.name, own, navy, area);
+    EXPECT_GE(own, area / 3) << "the window's frame is not drawn where it meets the plug-in's window";
+    EXPECT_LT(navy, area / 10) << "the plug-in's output window draws over the window";
+    Press(kOrderEscapeKey);
+    std::this_thread::sleep_for(1s);
+    const testsupport::Picture closed = Shot(std::string(w.name) + "-closed");
+    EXPECT_GE(OrderPixelsNear(closed, left, top, width, height, O::kWindowColour), area / 2)
+        << "the plug-in's output window does not show again";
+    EXPECT_LT(OrderPixelsNearer(closed, left, top, width, height, w.colour, O::kWindowColour), area / 10)
+        << "Escape did not close it";
+    EndCleanly();
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, TestWorldKeyedWindowOrderScenario, ::testing::ValuesIn(windoworder::kKeyedWindows),
+                         [](const ::testing::TestParamInfo<KeyedWindow>& info) { return std::string(info.param.name); });
