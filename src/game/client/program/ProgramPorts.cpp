@@ -465,12 +465,12 @@ const ProgramPortMethods kProgramPortMethods[] = {
      }},
     {"TargetingServices",
      [] { return MethodsOf<ProgramTargetingServices>(GetTargetingServices(), 8, {"ShowsCurrentState"}); }},
-    // The program's framework services are its own (they answer all but the world manager's
-    // exclusive-UI flag, which the world manager does not keep).
+    // The program's framework services are its own: they answer every method, the exclusive-UI
+    // flag with the world manager's.
     {"UIFrameworkServices",
      [] {
          UIFrameworkServices& installed = GetUIFrameworkServices();
-         if (typeid(installed) != typeid(UIFrameworkServices)) return MethodsWhen(true, 6, {"SetExclusiveUI"});
+         if (typeid(installed) != typeid(UIFrameworkServices)) return MethodsWhen(false, 6, {});
          return MethodsWhen(true, 6,
                             {"RegisterInput", "UnregisterInput", "SetExclusiveUI", "ResetWorld",
                              "EnsureDeviceInputListener", "RemoveDeviceInputListener"});
@@ -481,8 +481,7 @@ const ProgramPortMethods kProgramPortMethods[] = {
      [] {
          return MethodsOf<ProgramWorldViewServices>(
              GetWorldViewServices(), 48,
-             {"AssistTarget", "SetInputSet", "InputStateFlag", "SetPointerShape", "ResetPointerShape",
-              "CancelGroundTarget"});
+             {"AssistTarget", "SetInputSet", "InputStateFlag", "CancelGroundTarget"});
      }},
 };
 
