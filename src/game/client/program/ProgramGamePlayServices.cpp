@@ -21,6 +21,8 @@
 #include "engine/shared/entity/EntityPropertyShortcuts.h"
 #include "engine/shared/entity/property/WorldProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/entity/access/EntityPhysicsAccess.h"
+#include "engine/shared/physics/component/PhysicsComponent.h"
 #include "game/client/records/GameplayOptionsProfile.h"
 #include "game/client/records/plain/SmallValueRecords.h"
 #include "engine/shared/interp/containers/ContainerConversions.h"
@@ -177,6 +179,18 @@ bool ProgramGamePlayServices::PlayerName(RefWString& name)
 Entity* ProgramGamePlayServices::LocalPlayer()
 {
     return AsNoticeEntity(GetLocalPlayerEntity());
+}
+
+bool ProgramGamePlayServices::PlayerHasPhysicsShape()
+{
+    return GetPhysicsComponent(GetLocalPlayerEntity()) != nullptr;
+}
+
+std::uint8_t ProgramGamePlayServices::PlayerTeleportStamp()
+{
+    std::uint8_t stamp = 0;
+    GetEntityTeleportStamp(stamp, GetLocalPlayerEntity());
+    return stamp;
 }
 
 double ProgramGamePlayServices::Now()

@@ -57,6 +57,10 @@ public:
     void SetFocus(UIElement* element) override;
     // The local player's entity once its object is made (which is when the login finishes).
     Entity* LocalPlayer() override;
+    // The player's physics object and the teleport stamp it holds: a player without one takes
+    // any portal stamp.
+    bool PlayerHasPhysicsShape() override;
+    std::uint8_t PlayerTeleportStamp() override;
     void TellManagerState(bool shown) override;
     void RequestFlowPanel(std::uint32_t panel) override;
     void RequestNextFrameDrawn() override;

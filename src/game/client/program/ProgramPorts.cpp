@@ -431,8 +431,7 @@ const ProgramPortMethods kProgramPortMethods[] = {
      [] {
          return MethodsOf<ProgramGamePlayServices>(
              GetGamePlayUIServices(), 66,
-             {"PlayerHasPhysicsShape", "PlayerTeleportStamp", "IsCommandEnabled", "RunRegisteredHandler",
-              "PortalSpaceEntered", "SendPendingInstance", "StopFrontEndSound", "SetTheaterSoundFlag",
+             {"IsCommandEnabled", "RunRegisteredHandler", "SendPendingInstance", "StopFrontEndSound", "SetTheaterSoundFlag",
               "LoadScene", "CopySessionProperties", "SetSessionFlag", "SetPlayerByte", "HasPendingOperation",
               "PlayerHasFlagTwoOrThree", "StoredLayoutName"});
      }},

@@ -606,3 +606,26 @@ TEST(ProgramWorldViewPointerShape, theCursorNoticesSetAndClearTheWorldViewsCurso
     services.SetPointerShape(nullptr, 0x06001234, 0, 0);
     services.ResetPointerShape(nullptr);
 }
+
+// The gameplay roots read the player's physics object for a portal's stamp: none without a
+// player or an object, and the stamp the object holds once it has one.
+TEST(ProgramGamePlayPortalReads, thePhysicsShapeAndTeleportStampAreThePlayersPhysicsObjects)
+{
+    physicstest::PhysicsTestWorld physics;
+    InstanceID previousPlayer = kInvalidEntityInstanceID;
+    GetLocalPlayerID(previousPlayer);
+    SetLocalPlayerID(kInvalidEntityInstanceID);
+    ProgramGamePlayServices services;
+    EXPECT_FALSE(services.PlayerHasPhysicsShape()) << "no player, no shape";
+    EXPECT_EQ(services.PlayerTeleportStamp(), 0u);
+
+    WorldEntity* player = physics.Make(0x0200000000000081ull);
+    ASSERT_NE(player, nullptr);
+    SetLocalPlayerID(player->instanceID);
+    PhysicsComponent* object = physicstest::PhysicsTestWorld::Physics(player);
+    ASSERT_NE(object, nullptr);
+    object->teleportPending = 7;
+    EXPECT_TRUE(services.PlayerHasPhysicsShape());
+    EXPECT_EQ(services.PlayerTeleportStamp(), 7u) << "the stamp is not the player's";
+    SetLocalPlayerID(previousPlayer);
+}
