@@ -8,6 +8,7 @@
 #include "engine/client/cinputmap/CInputManager.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/reziruza/RezirUza.h"
+#include "engine/client/sound/SoundManager.h"
 #include "engine/client/ui/uidialog/UIDialog.h"
 #include "engine/client/ui/uicontrol/UIControlWindows.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
@@ -302,6 +303,11 @@ void ProgramGameScreenWorldControls::SetInputMode(std::uint32_t mode)
     input.SetInGameMode(mode != 0);
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Input manager: a full-screen state switched the in-game "
                      "input mode off\n");
+}
+
+void ProgramGamePlayServices::SetTheaterSoundFlag(bool on)
+{
+    if (sound::SoundManager* sounds = sound::SoundManager::Get()) sounds->SetHoldNewSounds(on);
 }
 
 void ProgramGamePlayServices::SetInGameInput(bool on)

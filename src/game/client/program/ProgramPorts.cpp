@@ -431,7 +431,7 @@ const ProgramPortMethods kProgramPortMethods[] = {
      [] {
          return MethodsOf<ProgramGamePlayServices>(
              GetGamePlayUIServices(), 66,
-             {"IsCommandEnabled", "RunRegisteredHandler", "SendPendingInstance", "StopFrontEndSound", "SetTheaterSoundFlag",
+             {"IsCommandEnabled", "RunRegisteredHandler", "SendPendingInstance", "StopFrontEndSound",
               "LoadScene", "CopySessionProperties", "SetSessionFlag", "SetPlayerByte", "HasPendingOperation",
               "PlayerHasFlagTwoOrThree", "StoredLayoutName"});
      }},
