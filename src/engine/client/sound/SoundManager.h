@@ -180,6 +180,7 @@ public:
     bool IsExclusivePlaying(DID description) const { return m_exclusive.count(description) != 0; }
     bool IsSoloActive() const noexcept { return m_soloActive; }
     void SetHoldNewSounds(bool on) noexcept { m_holdNewSounds = on; }
+    bool IsHoldingNewSounds() const noexcept { return m_holdNewSounds; }
     void SetPlayFilter(SoundPlayFilter filter) noexcept { m_playFilter = filter; }
     // Null removes it.
     void SetCategoryCallback(SoundCategoryCallback callback) noexcept { m_categoryCallback = callback; }

@@ -10,6 +10,7 @@
 #include "engine/client/entity/CameraControllerFactory.h"
 #include "engine/client/reziruza/RezirUza.h"
 #include "engine/client/reziruza/camera/CameraSet.h"
+#include "engine/client/sound/SoundManager.h"
 #include "engine/client/ui/uidialog/UIDialog.h"
 #include "engine/client/ui/uicontrol/UIControlWindows.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
@@ -23,6 +24,8 @@
 #include "engine/shared/entity/EntityPropertyShortcuts.h"
 #include "engine/shared/entity/property/WorldProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/entity/access/EntityPhysicsAccess.h"
+#include "engine/shared/physics/component/PhysicsComponent.h"
 #include "game/client/records/GameplayOptionsProfile.h"
 #include "game/client/records/plain/SmallValueRecords.h"
 #include "engine/shared/interp/containers/ContainerConversions.h"
@@ -181,6 +184,18 @@ Entity* ProgramGamePlayServices::LocalPlayer()
     return AsNoticeEntity(GetLocalPlayerEntity());
 }
 
+bool ProgramGamePlayServices::PlayerHasPhysicsShape()
+{
+    return GetPhysicsComponent(GetLocalPlayerEntity()) != nullptr;
+}
+
+std::uint8_t ProgramGamePlayServices::PlayerTeleportStamp()
+{
+    std::uint8_t stamp = 0;
+    GetEntityTeleportStamp(stamp, GetLocalPlayerEntity());
+    return stamp;
+}
+
 double ProgramGamePlayServices::Now()
 {
     return m_worldView.Now();
@@ -312,6 +327,11 @@ void ProgramGameScreenWorldControls::SetInputMode(std::uint32_t mode)
     input.SetInGameMode(mode != 0);
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Input manager: a full-screen state switched the in-game "
                      "input mode off\n");
+}
+
+void ProgramGamePlayServices::SetTheaterSoundFlag(bool on)
+{
+    if (sound::SoundManager* sounds = sound::SoundManager::Get()) sounds->SetHoldNewSounds(on);
 }
 
 void ProgramGamePlayServices::SetInGameInput(bool on)

@@ -62,6 +62,10 @@ public:
     void SetFocus(UIElement* element) override;
     // The local player's entity once its object is made (which is when the login finishes).
     Entity* LocalPlayer() override;
+    // The player's physics object and the teleport stamp it holds: a player without one takes
+    // any portal stamp.
+    bool PlayerHasPhysicsShape() override;
+    std::uint8_t PlayerTeleportStamp() override;
     void TellManagerState(bool shown) override;
     void RequestFlowPanel(std::uint32_t panel) override;
     void RequestNextFrameDrawn() override;
@@ -69,6 +73,9 @@ public:
     void PortalSpaceEntered(std::uint8_t stamp, std::uint32_t flags) override;
     // The input manager's in-game mode; switched off only while it is on.
     void SetInGameInput(bool on) override;
+    // While a theater scene plays the sound manager holds new sounds (pausable voices go quiet
+    // rather than stop), so the world's sounds wait for the scene.
+    void SetTheaterSoundFlag(bool on) override;
     void SendPortalSpaceExited() override;
     // Key 0x10000021 of the DID map under selector 10.
     DID TakeInitialScene() override;

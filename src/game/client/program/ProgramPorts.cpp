@@ -431,8 +431,7 @@ const ProgramPortMethods kProgramPortMethods[] = {
      [] {
          return MethodsOf<ProgramGamePlayServices>(
              GetGamePlayUIServices(), 66,
-             {"PlayerHasPhysicsShape", "PlayerTeleportStamp", "IsCommandEnabled", "RunRegisteredHandler",
-              "PortalSpaceEntered", "SendPendingInstance", "StopFrontEndSound", "SetTheaterSoundFlag",
+             {"IsCommandEnabled", "RunRegisteredHandler", "SendPendingInstance", "StopFrontEndSound",
               "LoadScene", "CopySessionProperties", "SetSessionFlag", "SetPlayerByte", "HasPendingOperation",
               "PlayerHasFlagTwoOrThree", "StoredLayoutName"});
      }},
@@ -465,12 +464,12 @@ const ProgramPortMethods kProgramPortMethods[] = {
      }},
     {"TargetingServices",
      [] { return MethodsOf<ProgramTargetingServices>(GetTargetingServices(), 8, {"ShowsCurrentState"}); }},
-    // The program's framework services are its own (they answer all but the world manager's
-    // exclusive-UI flag, which the world manager does not keep).
+    // The program's framework services are its own: they answer every method, the exclusive-UI
+    // flag with the world manager's.
     {"UIFrameworkServices",
      [] {
          UIFrameworkServices& installed = GetUIFrameworkServices();
-         if (typeid(installed) != typeid(UIFrameworkServices)) return MethodsWhen(true, 6, {"SetExclusiveUI"});
+         if (typeid(installed) != typeid(UIFrameworkServices)) return MethodsWhen(false, 6, {});
          return MethodsWhen(true, 6,
                             {"RegisterInput", "UnregisterInput", "SetExclusiveUI", "ResetWorld",
                              "EnsureDeviceInputListener", "RemoveDeviceInputListener"});
@@ -481,8 +480,7 @@ const ProgramPortMethods kProgramPortMethods[] = {
      [] {
          return MethodsOf<ProgramWorldViewServices>(
              GetWorldViewServices(), 48,
-             {"AssistTarget", "SetInputSet", "InputStateFlag", "SetPointerShape", "ResetPointerShape",
-              "CancelGroundTarget"});
+             {"AssistTarget", "SetInputSet", "InputStateFlag", "CancelGroundTarget"});
      }},
 };
 

@@ -587,3 +587,45 @@ TEST(ProgramWorldViewPlayerWatch, theHandlerHearsThePlayersTargetingSwitchUntilT
     }
     world.SetLocalPlayer(nullptr);
 }
+
+// The cursor notices reach the world view as its element cursor: the notice's kind is the
+// cursor picture and the reset takes it off again.
+TEST(ProgramWorldViewPointerShape, theCursorNoticesSetAndClearTheWorldViewsCursor)
+{
+    gameuitest::GameUIElementWorld ui;
+    ProgramWorldViewServices services;
+    gameuitest::OneLayoutHost host(ui.World(), gmWorldViewHandler::kLayout, gmWorldViewHandler::kWorldView,
+                                   [] { return uitest::MakeDesc(gmWorldViewHandler::kWorldView, 14, 0, 0, 800, 600); });
+    gmWorldViewHandler handler(&host);
+    UIElement* view = handler.GetWorldView();
+    ASSERT_NE(view, nullptr);
+    handler.RecvNotice_10000084(0x06001234, 3, 4);
+    EXPECT_EQ(view->GetCursor(), DataID(0x06001234u)) << "the world view took no cursor";
+    handler.RecvNotice_1000014B();
+    EXPECT_FALSE(view->GetCursor().IsValid()) << "the reset left the cursor on";
+    services.SetPointerShape(nullptr, 0x06001234, 0, 0);
+    services.ResetPointerShape(nullptr);
+}
+
+// The gameplay roots read the player's physics object for a portal's stamp: none without a
+// player or an object, and the stamp the object holds once it has one.
+TEST(ProgramGamePlayPortalReads, thePhysicsShapeAndTeleportStampAreThePlayersPhysicsObjects)
+{
+    physicstest::PhysicsTestWorld physics;
+    InstanceID previousPlayer = kInvalidEntityInstanceID;
+    GetLocalPlayerID(previousPlayer);
+    SetLocalPlayerID(kInvalidEntityInstanceID);
+    ProgramGamePlayServices services;
+    EXPECT_FALSE(services.PlayerHasPhysicsShape()) << "no player, no shape";
+    EXPECT_EQ(services.PlayerTeleportStamp(), 0u);
+
+    WorldEntity* player = physics.Make(0x0200000000000081ull);
+    ASSERT_NE(player, nullptr);
+    SetLocalPlayerID(player->instanceID);
+    PhysicsComponent* object = physicstest::PhysicsTestWorld::Physics(player);
+    ASSERT_NE(object, nullptr);
+    object->teleportPending = 7;
+    EXPECT_TRUE(services.PlayerHasPhysicsShape());
+    EXPECT_EQ(services.PlayerTeleportStamp(), 7u) << "the stamp is not the player's";
+    SetLocalPlayerID(previousPlayer);
+}

@@ -8,6 +8,7 @@
 #include "engine/client/sound/OpenALDevice.h"
 #include "engine/client/sound/SoundEmitter.h"
 #include "engine/client/sound/SoundManager.h"
+#include "game/client/program/ProgramGamePlayServices.h"
 #include "shell/device/Device_WIN32.h"
 #include "support/sound/SoundFiles.h"
 #include "support/sound/SoundObjects.h"
@@ -145,4 +146,21 @@ TEST(SoundServicesWorld, TheWorldsListenerDrivesTheManagersFrameStep)
         EXPECT_FALSE(GetProgramWeatherSounds().HasSoundManager());
     }
     Console::ResetForTesting();
+}
+
+// A theater scene's sound flag is the sound manager's hold on new sounds: set while the scene
+// plays and released after; without a manager nothing is asked.
+TEST(SoundServicesTheater, theTheaterFlagHoldsAndReleasesTheManagersNewSounds)
+{
+    ProgramGamePlayServices gameplay;
+    {
+        sound::SoundManager manager;
+        ASSERT_EQ(sound::SoundManager::Get(), &manager);
+        gameplay.SetTheaterSoundFlag(true);
+        EXPECT_TRUE(manager.IsHoldingNewSounds()) << "the scene did not hold the world's sounds";
+        gameplay.SetTheaterSoundFlag(false);
+        EXPECT_FALSE(manager.IsHoldingNewSounds());
+    }
+    ASSERT_EQ(sound::SoundManager::Get(), nullptr);
+    gameplay.SetTheaterSoundFlag(true);
 }

@@ -174,6 +174,17 @@ bool ProgramWorldViewServices::PlayerFloat(std::uint32_t property, float& out)
     return ReadPlayerValue(property, PropertyType::Float, value) && value.GetFloat(out);
 }
 
+void ProgramWorldViewServices::SetPointerShape(UIElement* view, std::int32_t kind, std::int32_t first,
+                                               std::int32_t second)
+{
+    if (view != nullptr) view->SetCursor(DataID(static_cast<DID>(kind)), first, second);
+}
+
+void ProgramWorldViewServices::ResetPointerShape(UIElement* view)
+{
+    if (view != nullptr) view->ClearCursor();
+}
+
 void ProgramWorldViewServices::ClearKeyboardFocus()
 {
     if (UIInputRouter* router = GetUIInputRouter()) router->SetKeyboardFocus(nullptr);

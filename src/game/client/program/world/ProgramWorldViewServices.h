@@ -57,6 +57,10 @@ public:
     void ClearKeyboardFocus() override;
     float HoverDelay() override;
     bool IsCurrentScreenShown() override;
+    // The world view's pointer shape is its element cursor: the notice's kind is the cursor's
+    // DataID and its two words the hot spot; the reset clears it, so the window's cursor returns.
+    void SetPointerShape(UIElement* view, std::int32_t kind, std::int32_t first, std::int32_t second) override;
+    void ResetPointerShape(UIElement* view) override;
     bool PickGround(Position& out) override;
     bool GetPlayerPosition(Position& out) override;
     // From the player's eyes (2 units above its position, as the reach query has a player's) to
