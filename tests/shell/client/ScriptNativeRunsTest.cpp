@@ -176,7 +176,7 @@ template <class T> struct ClientRegistrar {
 std::string MissingNativeRuns()
 {
     std::string missing;
-    const auto* sender = WorldOperationHooks::Get().sendEntityState.target<void (*)(WorldEntity*)>();
+    const auto* sender = WorldOperationHooks::Get().sendEntityState.target<bool (*)(WorldEntity*)>();
     if (sender == nullptr || *sender != &SendEntityMoveReport) missing += "sender of the entity state message\n";
 
     testsupport::ScriptAssembler as;
@@ -209,10 +209,10 @@ std::string MissingNativeRuns()
     missing += Run(0x00A9000A, {ownerHandle, value}, &result);
     missing += Expect("place source without the component", result, 0);
     missing += Run(0x00A90044, {ownerHandle, 5, kNullScriptHandle});
-    // The state message goes through the installed sender (an entity without the movement
-    // prediction component sends no report, but the request is made).
+    // The state message goes through the installed sender; an entity without the movement
+    // prediction component has no report to send, and the script hears so.
     missing += Run(0x00E70009, {ownerHandle}, &result);
-    missing += Expect("state message sent", result, 1);
+    missing += Expect("state message of an entity without movement prediction", result, 0);
 
     const CellRequest blank;
     const ScriptHandle request = interp_natives::NewValueObject(44, &blank);
