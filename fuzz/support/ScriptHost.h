@@ -49,15 +49,21 @@ public:
     void ReleaseBinding(void*) override {}
 };
 
-// Starts the interpreter over an image for one scope and shuts it down after.
+// Starts the interpreter over an image for one scope and shuts it down after; with the
+// engine's value types and natives unless other registrars are given.
 class InterpreterScope {
 public:
     explicit InterpreterScope(const ScriptImage& image, std::uint32_t tableEntries = 256)
+        : InterpreterScope(image, nullptr, nullptr, tableEntries)
+    {
+    }
+    InterpreterScope(const ScriptImage& image, ValueTypeRegistrar* types, NativeBindingRegistrar* natives,
+                     std::uint32_t tableEntries = 256)
     {
         InterpSetEngineServices(&m_services);
         InterpStartupOptions options;
-        options.natives = &m_natives;
-        options.valueTypes = &m_types;
+        options.natives = natives != nullptr ? natives : &m_natives;
+        options.valueTypes = types != nullptr ? types : &m_types;
         options.tableEntries = tableEntries;
         options.cacheLimit = 4;
         m_started = InterpStartup(image, options);

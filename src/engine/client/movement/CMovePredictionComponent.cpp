@@ -339,9 +339,9 @@ bool CMovePredictionComponent::RecordMove(float dt, const MoveInput& input)
     return true;
 }
 
-void CMovePredictionComponent::Report(double time)
+bool CMovePredictionComponent::Report(double time)
 {
-    if (g_reports == nullptr) return;
+    if (g_reports == nullptr) return false;
     std::array<PlayerMove, 4> moves{};
     const std::uint32_t shown = m_count < 4 ? m_count : 4;
     for (std::uint32_t i = 0; i < shown; ++i) {
@@ -350,22 +350,24 @@ void CMovePredictionComponent::Report(double time)
     }
     PhysicsComponent* physics = PhysicsOf(m_entity);
     const auto physicsMode = static_cast<std::uint8_t>(physics != nullptr ? physics->GetPhysicsKind() : 0);
-    if (g_reports->ShouldSend() && (g_sendFilter == nullptr || g_sendFilter(moves)))
-        g_reports->Send(moves, time, physicsMode, GetMovementEntityServices().GetScriptWord(m_entity));
+    if (!g_reports->ShouldSend() || (g_sendFilter != nullptr && !g_sendFilter(moves))) return false;
+    g_reports->Send(moves, time, physicsMode, GetMovementEntityServices().GetScriptWord(m_entity));
+    return true;
 }
 
-void CMovePredictionComponent::ReportNow()
+bool CMovePredictionComponent::ReportNow()
 {
-    if (m_entity == nullptr) return;
+    if (m_entity == nullptr) return false;
     MovementEntityServices& services = GetMovementEntityServices();
-    Report(services.GetEntityTime(m_entity) - GetInterpolationDelay(services.GetLocalPlayer()));
+    return Report(services.GetEntityTime(m_entity) - GetInterpolationDelay(services.GetLocalPlayer()));
 }
 
-void SendEntityMoveReport(WorldEntity* entity)
+bool SendEntityMoveReport(WorldEntity* entity)
 {
     EntityComponent* component =
         entity != nullptr ? entity->GetComponent(CMovePredictionComponent::kComponentType) : nullptr;
-    if (auto* prediction = dynamic_cast<CMovePredictionComponent*>(component)) prediction->ReportNow();
+    auto* prediction = dynamic_cast<CMovePredictionComponent*>(component);
+    return prediction != nullptr && prediction->ReportNow();
 }
 
 void CMovePredictionComponent::ClearPendingMoves(bool keep)

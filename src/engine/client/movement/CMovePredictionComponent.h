@@ -108,8 +108,9 @@ protected:
 };
 void SetMoveReportSink(MoveReportSink* sink) noexcept;
 // The report of the entity's movement state sent at once, for whoever asks outside the move
-// steps (a script's request); nothing for an entity without the component.
-void SendEntityMoveReport(WorldEntity* entity);
+// steps (a script's request); false when nothing went out (an entity without the component,
+// no sink, or a sink that does not want a report now).
+bool SendEntityMoveReport(WorldEntity* entity);
 // Asked with the four newest moves (oldest first) before a report goes out, after the sink
 // agreed; false keeps the report back. None installed: every report the sink wants goes.
 using MoveSendFilter = bool (*)(const std::array<PlayerMove, 4>& moves);
@@ -180,15 +181,15 @@ public:
     std::uint32_t GetMoveCounter() const noexcept { return m_moveCounter; }
     void BindEntity(WorldEntity* entity) noexcept { m_entity = entity; }
     // Reports the newest four moves now, outside a step, with the entity's current time (the
-    // report is sent only when the sink wants it, as after a step).
-    void ReportNow();
+    // report is sent only when the sink wants it, as after a step); whether it was sent.
+    bool ReportNow();
 
 private:
     ~CMovePredictionComponent() override = default;
     const IID& GetOwnInterfaceId() const override { return InterfaceId; }
     void PublishMoveInput(const MoveInput& input);
     void StopEntity();
-    void Report(double time);
+    bool Report(double time);
 
     WorldEntity* m_entity = nullptr;
     std::uint32_t m_head = 0;

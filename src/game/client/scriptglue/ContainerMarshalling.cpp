@@ -28,6 +28,11 @@ bool CopyWordList(const List<std::uint32_t>& source, List<std::uint32_t>& target
     return MarshalCopy(source, target);
 }
 
+bool CopyWordList(const List<std::uint32_t>& source, InterpWordList& target)
+{
+    return MarshalCopy(source, target);
+}
+
 bool CopyPairList(const List<std::uint64_t>& source, List<std::uint64_t>& target)
 {
     return MarshalCopy(source, target);
@@ -139,6 +144,14 @@ bool AddKeys(const WordKeySet& source, WordKeySet& target)
     if (&source == &target) return true;
     for (auto it = source.Begin(); it != source.End(); ++it)
         target.InsertKey(it.GetNode()->key);
+    return true;
+}
+
+bool AddKeys(InterpHashSet18& source, InterpHashSet18& target)
+{
+    if (&source == &target) return true;
+    for (auto it = source.Begin(); it != source.End(); ++it)
+        target.InsertUnique(it->key);
     return true;
 }
 

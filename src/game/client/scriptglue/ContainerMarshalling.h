@@ -261,6 +261,8 @@ bool MarshalFromHandles(const Source& source, Target& target)
 }
 
 bool CopyWordList(const List<std::uint32_t>& source, List<std::uint32_t>& target);
+// Into a script word list, which it replaces.
+bool CopyWordList(const List<std::uint32_t>& source, InterpWordList& target);
 bool CopyPairList(const List<std::uint64_t>& source, List<std::uint64_t>& target);
 
 // Native records of type 379 <-> script array of record objects; copies by the record's assignment.
@@ -311,6 +313,9 @@ bool CopyIdKeyMap(const IdKeyWordMap& source, IdKeyWordMap& target);
 bool CopyIdValueMap(const WordKeyIdMap& source, WordKeyIdMap& target);
 // Every source key inserted; the target is neither cleared nor rehashed.
 bool AddKeys(const WordKeySet& source, WordKeySet& target);
+// Between script key sets (which iterate only when not const); a key already there stays
+// single, one that cannot be stored is dropped.
+bool AddKeys(InterpHashSet18& source, InterpHashSet18& target);
 
 // "%04X:%04X:%04X:%04X " per id (high word's halves, then the low word's), in set order.
 RefWString JoinInstanceIDSetText(const IdKeySet& ids);

@@ -53,7 +53,7 @@ void RecordNotice(std::uint32_t notice)
 
 class RecordingReports final : public MoveReportSink {
 public:
-    bool ShouldSend() override { return true; }
+    bool ShouldSend() override { return wants; }
     void Send(const std::array<PlayerMove, 4>& moves, double, std::uint8_t, std::uint32_t scriptWord) override
     {
         last = moves;
@@ -63,6 +63,7 @@ public:
     std::array<PlayerMove, 4> last{};
     std::uint32_t lastWord = 0;
     int sent = 0;
+    bool wants = true;
 };
 
 class Prediction : public ::testing::Test {
@@ -278,13 +279,16 @@ TEST_F(Prediction, aReportAskedOutsideAStepCarriesTheNewestMoves)
     entity.AttachComponent(component);
     ASSERT_TRUE(Record(255));
     ASSERT_EQ(reports.sent, 1);
-    SendEntityMoveReport(&entity);
+    EXPECT_TRUE(SendEntityMoveReport(&entity));
     ASSERT_EQ(reports.sent, 2);
     EXPECT_EQ(reports.last[3].sequence, 1u);
     EXPECT_EQ(reports.last[3].directionCode, 255u);
+    // Whoever asked hears that nothing went out: another entity, none, or a throttled report.
     WorldEntity other;
-    SendEntityMoveReport(&other);
-    SendEntityMoveReport(nullptr);
+    EXPECT_FALSE(SendEntityMoveReport(&other));
+    EXPECT_FALSE(SendEntityMoveReport(nullptr));
+    reports.wants = false;
+    EXPECT_FALSE(SendEntityMoveReport(&entity));
     EXPECT_EQ(reports.sent, 2);
 }
 

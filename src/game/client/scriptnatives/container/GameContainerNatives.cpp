@@ -18,6 +18,7 @@
 #include "game/client/records/plain/ScriptStateRecords.h"
 #include "game/client/records/plain/SmallValueRecords.h"
 #include "game/client/scriptglue/ContainerMarshalling.h"
+#include "game/client/scriptnatives/GameUtilityNatives.h"
 #include "game/client/scriptnatives/record/GameRecordNativeSupport.h"
 #include "game/client/scriptnatives/record/GameRecordNatives.h"
 
@@ -202,14 +203,20 @@ NativeStatus SetTargetBoth(InterpCallContext* c)
     return ReturnFromNative(c);
 }
 
-// What a target holds: its id set or not, its data id set or not.
-template <bool kHasId, bool kHasData> NativeStatus TargetIs(InterpCallContext* c)
+// What a target holds, asked of its id and data id by one of the record predicates.
+template <bool (*Holds)(std::uint64_t, std::uint32_t, std::uint64_t)> NativeStatus TargetHolds(InterpCallContext* c)
 {
     TargetReference* t = Target(c);
     if (t == nullptr) return NativeStatus::Error;
-    const bool hasId = t->id != kInvalidEntityInstanceID;
-    const bool hasData = t->number != 0;
-    return ReturnBool(c, hasId == kHasId && hasData == kHasData);
+    return ReturnBool(c, Holds(t->id, t->number, kInvalidEntityInstanceID));
+}
+
+// A data id without an object id.
+NativeStatus TargetHasDataOnly(InterpCallContext* c)
+{
+    TargetReference* t = Target(c);
+    if (t == nullptr) return NativeStatus::Error;
+    return ReturnBool(c, t->id == kInvalidEntityInstanceID && t->number != 0);
 }
 
 NativeStatus TargetIsSet(InterpCallContext* c)
@@ -387,10 +394,10 @@ constexpr NativeRow kRows[] = {
     {0x01B00001, &ResetTarget},
     {0x01B00002, &SetTargetId},
     {0x01B00003, &SetTargetData},
-    {0x01B00004, &TargetIs<true, false>},
-    {0x01B00005, &TargetIs<false, true>},
+    {0x01B00004, &TargetHolds<&RecordHasIdWithoutValue>},
+    {0x01B00005, &TargetHasDataOnly},
     {0x01B00008, &TargetIsSet},
-    {0x01B0000A, &TargetIs<true, true>},
+    {0x01B0000A, &TargetHolds<&RecordHasIdAndValue>},
     {0x01B0000B, &SetTargetBoth},
     {0x01C50001, &AssignPad},
     {0x01C50002, &PadStartCountdown},

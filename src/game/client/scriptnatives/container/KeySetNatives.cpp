@@ -3,6 +3,7 @@
 // copied into fresh containers of the default bucket count.
 #include "engine/shared/interp/containers/InterpHashContainers.h"
 #include "engine/shared/interp/containers/ValueSequences.h"
+#include "game/client/scriptglue/ContainerMarshalling.h"
 #include "game/client/scriptnatives/record/GameRecordNativeSupport.h"
 #include "game/client/scriptnatives/record/NamedGameRecordNatives.h"
 
@@ -26,8 +27,7 @@ NativeStatus AddSetKeys(InterpCallContext* c)
     auto* source = ResolveArgumentHandleAs<InterpHashSet18>(c, 1, kWordSetType);
     InterpHashSet18* target = source != nullptr ? ReferencedSet(c, 2) : nullptr;
     if (target == nullptr) return NativeStatus::Error;
-    if (target != source)
-        for (auto it = source->Begin(); it != source->End(); ++it) target->InsertUnique(it->key);
+    AddKeys(*source, *target);
     return ReturnFromNative(c);
 }
 

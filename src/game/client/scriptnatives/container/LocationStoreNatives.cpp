@@ -179,11 +179,7 @@ NativeStatus GetCategory(InterpCallContext* c)
     if (r == nullptr || target == nullptr) return NativeStatus::Error;
     const List<std::uint32_t>* source = r->FindCategory(InterpArgWord(c, 2), InterpArgWord(c, 3));
     if (source == nullptr) return ReturnBool(c, false);
-    InterpWordList copy;
-    for (auto* n = source->Head(); n != nullptr; n = n->next)
-        if (!copy.PushBack(n->value)) return ReturnBool(c, false);
-    target->Assign(copy);
-    return ReturnBool(c, true);
+    return ReturnBool(c, CopyWordList(*source, *target));
 }
 
 NativeStatus NoOperation(InterpCallContext* c)

@@ -255,9 +255,11 @@ constexpr NativeRow kRows[] = {
     // Named id: its label and data word.
     {0x01960003, &Checked<2, &SetInfoOf<&NamedIdRecord::name>>},
     {0x01960009, &Checked<2, &SetWordOf<&NamedIdRecord::w1>>},
-    // First words of the dual-text and id-flag records.
+    // First words of the dual-text and id-flag records; the dual-text record's first word is
+    // also what the set-type native shared with the entity description writes.
     {0x01980001, &Checked<1, &GetWordOf<&DualTextRecord::w1>>},
     {0x01980002, &Checked<2, &SetWordOf<&DualTextRecord::w1>>},
+    {0x0198000F, &Checked<2, &SetWordOf<&DualTextRecord::w1>>},
     {0x019B0003, &Checked<1, &GetWordOf<&IdFlagRecord::w1>>},
     {0x019B0007, &Checked<2, &SetWordOf<&IdFlagRecord::w1>>},
     // Leading and second ids, second words and the further words of the small records whose

@@ -1,12 +1,17 @@
 // The natives of the engine-held targeting objects scripts configure: the reach query request
 // (class 398), the rule filter (417), the scripted filter (420), the plain and category
-// filters (421, 464), and the placed-object record (423) that the range checks measure with.
+// filters (421, 464), and the placed-object record (423) that the range checks measure with;
+// and the game object's reach queries (class 3389), asked at once or waited for.
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/access/PlacedObject.h"
 #include "engine/shared/interp/natives/ScriptNativeSupport.h"
+#include "engine/shared/interp/natives/entity/AsyncNatives.h"
 #include "game/client/scriptnatives/HeldObjectNatives.h"
 #include "game/client/scriptnatives/record/GameRecordNativeSupport.h"
 #include "game/client/scriptnatives/record/NamedGameRecordNatives.h"
+#include "game/client/scriptglue/ScriptQueryAnswer.h"
+#include "game/client/targeting/ReachQuery.h"
+#include "game/client/targeting/ReachQueryCallback.h"
 #include "game/client/targeting/ReachQueryRequest.h"
 #include "game/client/targeting/TargetFilters.h"
 
@@ -181,6 +186,40 @@ NativeStatus PlacedWord(InterpCallContext* c)
     return ReturnInt(c, static_cast<std::int32_t>(r->word));
 }
 
+// --- Reach queries of the game object ----------------------------------------------------------
+
+// An endpoint from its id (two slots), its shape record and its requested eye height.
+bool ReachEndpointArg(InterpCallContext* c, std::uint32_t slot, ReachQueryEndpoint& out)
+{
+    const PlacedObject* shape = ResolveArgumentHandleAs<PlacedObject>(c, slot + 2, kPlacedObjectType);
+    if (shape == nullptr) return false;
+    out.id = ArgId(c, slot);
+    out.shape = *shape;
+    out.eyeHeight = InterpArgFloat(c, slot + 3);
+    return true;
+}
+
+NativeStatus ReachTestNow(InterpCallContext* c)
+{
+    ReachQueryEndpoint a, b;
+    if (!ReachEndpointArg(c, 2, a) || !ReachEndpointArg(c, 6, b)) return NativeStatus::Error;
+    return ReturnInt(c, ReachQueryTest(a, b) ? 1 : 0);
+}
+
+// The answer comes back as a message to the asking entity, so the call waits only when the
+// entity resolves.
+NativeStatus ReachTestAndWait(InterpCallContext* c)
+{
+    auto* requester = static_cast<WorldEntity*>(ResolveArgumentEntity(c, 1));
+    ReachQueryEndpoint a, b;
+    if (requester == nullptr || !ReachEndpointArg(c, 2, a) || !ReachEndpointArg(c, 6, b)) return NativeStatus::Error;
+    return interp_natives::RunWaitingNative(c, kScriptQueryNative, [&](InterpCallContext* call) {
+        // A query that did not start has nobody to answer it later; one answered already
+        // leaves nothing waiting, so this second answer is refused.
+        if (!ReachQueryStart(call, requester, a, b)) AnswerPendingScriptQuery(call->base->callId, false);
+    });
+}
+
 using Rule = TargetRuleFilter;
 using Scripted = ScriptedTargetFilter;
 
@@ -219,6 +258,9 @@ constexpr NativeRow kRows[] = {
     {0x01A70007, &Checked<1, &PlacedRadius>},
     {0x01A70006, &Checked<1, &PlacedHeight>},
     {0x01A70008, &Checked<1, &PlacedWord>},
+
+    {kScriptQueryNative, &Checked<9, &ReachTestAndWait>},
+    {0x0D3D0002, &Checked<9, &ReachTestNow>},
 };
 
 } // namespace game_targeting_natives

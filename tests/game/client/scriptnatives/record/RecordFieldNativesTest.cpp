@@ -65,6 +65,7 @@ TEST_F(RecordFieldNatives, wordSettersAndGettersShareTheirField)
         {405, 0x01950009, 0, FieldOf<ColoredTextRecord>([](ColoredTextRecord& r) { return r.w1; })},
         {406, 0x01960009, 0x0196000A, FieldOf<NamedIdRecord>([](NamedIdRecord& r) { return r.w1; })},
         {408, 0x01980002, 0x01980001, FieldOf<DualTextRecord>([](DualTextRecord& r) { return r.w1; })},
+        {408, 0x0198000F, 0x01980001, FieldOf<DualTextRecord>([](DualTextRecord& r) { return r.w1; })},
         {411, 0x019B0007, 0x019B0003, FieldOf<IdFlagRecord>([](IdFlagRecord& r) { return r.w1; })},
         {459, 0x01CB0001, 0x01CB0004, FieldOf<ScriptRecord459>([](ScriptRecord459& r) { return r.word1; })},
     };

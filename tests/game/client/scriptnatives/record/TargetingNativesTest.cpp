@@ -9,6 +9,8 @@
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "game/client/scriptnatives/GameNativeFixture.h"
 #include "game/client/scriptnatives/record/GameRecordNatives.h"
+#include "game/client/targeting/ReachQuery.h"
+#include "game/client/targeting/ReachQueryCallback.h"
 #include "game/client/targeting/ReachQueryRequest.h"
 #include "game/client/targeting/TargetFilters.h"
 #include "game/client/targeting/TargetingValueTypes.h"
@@ -194,6 +196,52 @@ TEST_F(TargetingNatives, placedObjectFromAnEntityScalesItsRadius)
     EXPECT_FLOAT_EQ(3.0f, Payload<PlacedObject>(r).radius);
     Run(0x01A70001, {Handle(r), Handle(e)});
     EXPECT_FLOAT_EQ(3.0f, Payload<PlacedObject>(r).radius) << "an entity without a parent is its own root";
+}
+
+// A service that takes every waiting query and keeps its completion object unanswered.
+struct TakingCollision final : ReachCollisionService {
+    std::int32_t QuerySync(const ReachRay&, const Position&, std::uint32_t, ReachQueryRequest&) override { return 0; }
+    std::int32_t QueryAsync(const ReachRay&, const Position&, std::uint32_t, ReachQueryRequest&,
+                            ReachQueryCallback& callback) override
+    {
+        requester = callback.requester;
+        ++taken;
+        return 0;
+    }
+    InstanceID requester = kInvalidEntityInstanceID;
+    int taken = 0;
+};
+
+// The game object's reach query: an endpoint is an id (two slots), a placed-object record and a
+// requested eye height. The immediate form answers the service's verdict; the waiting form
+// leaves its call waiting while the service holds the query; either refuses an endpoint whose
+// shape is no placed-object record, and the waiting one an asker that is no entity.
+TEST_F(TargetingNatives, theReachQueryAnswersAtOnceOrLeavesItsCallWaiting)
+{
+    PlacedObject near, far;
+    near.position = At(3, 1.0f);
+    far.position = At(3, 9.0f);
+    const ScriptHandle a = NewValue(kPlaced, near), b = NewValue(kPlaced, far);
+    WorldEntity asker;
+    asker.instanceID = 0x7000000000000042ull;
+    const ScriptHandle askerHandle = NewEntityStandIn(&asker);
+    const auto args = [&](ScriptHandle self, ScriptHandle shapeB) {
+        return Slots{Handle(self), Int(0x01000000), Int(5), Handle(a), Float(1.0f),
+                     Int(0x01000000), Int(9), Handle(shapeB), Float(1.0f)};
+    };
+    TakingCollision service;
+    SetReachCollisionService(&service);
+    ASSERT_EQ(NativeStatus::Done, Call(0x0D3D0002, args(askerHandle, b)));
+    EXPECT_EQ(1, Result().AsInt()) << "nothing in the way";
+    EXPECT_EQ(NativeStatus::Suspended, Call(0x0D3D0001, args(askerHandle, b)));
+    EXPECT_EQ(1, service.taken);
+    EXPECT_EQ(asker.instanceID, service.requester) << "the answer is addressed to the asker";
+
+    EXPECT_EQ(NativeStatus::Error, Call(0x0D3D0002, args(askerHandle, NewEmpty(kReach))));
+    EXPECT_EQ(NativeStatus::Error, Call(0x0D3D0001, args(askerHandle, NewEmpty(kReach))));
+    EXPECT_EQ(NativeStatus::Error, Call(0x0D3D0001, args(NewEmpty(kPlaced), b)));
+    EXPECT_EQ(1, service.taken);
+    SetReachCollisionService(nullptr);
 }
 
 } // namespace

@@ -59,11 +59,10 @@ NativeStatus SendEntityState(InterpCallContext* c)
 {
     if (ReferenceTable::Instance().Lookup(InterpArgHandle(c, 1)) == nullptr) return NativeStatus::Error;
     auto* entity = static_cast<WorldEntity*>(ResolveArgumentEntity(c, 1));
-    // Without a sender nothing goes out, and the script is not told that it did.
+    // The script hears whether the message went out: not without a sender, nor when the
+    // sender had nothing to send for this entity now.
     const auto& send = WorldOperationHooks::Get().sendEntityState;
-    if (entity == nullptr || !send) return ReturnBool(c, false);
-    send(entity);
-    return ReturnBool(c, true);
+    return ReturnBool(c, entity != nullptr && send && send(entity));
 }
 
 // Slot 2 the key, slots 3-4 the variable that receives the handle.

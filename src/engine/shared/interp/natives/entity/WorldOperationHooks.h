@@ -42,8 +42,8 @@ struct WorldOperationHooks {
     std::function<bool(const ScriptObject& object)> worldManagerSecond;
     // The render device's operation.
     std::function<void()> renderDeviceOperation;
-    // Sends the entity's network message built from its state.
-    std::function<void(WorldEntity* entity)> sendEntityState;
+    // Sends the entity's network message built from its state; whether it went out.
+    std::function<bool(WorldEntity* entity)> sendEntityState;
     // A new script object of the detected-entity record type holding a copy of the record
     // (installed with that value type); -1 when it cannot be made.
     std::function<std::int32_t(const DetectedEntityInfo& record)> makeDetectedEntityValue;

@@ -262,18 +262,27 @@ TEST_F(WorldEntityNatives, handleMapsAnswerThroughTheReferenceAndFalseWhenAbsent
 TEST_F(WorldEntityNatives, theStateMessageGoesForAnEntityAndAMissingEntityIsFalse)
 {
     std::vector<WorldEntity*> sentFor;
-    WorldOperationHooks::Get().sendEntityState = [&](WorldEntity* e) { sentFor.push_back(e); };
+    bool sends = true;
+    WorldOperationHooks::Get().sendEntityState = [&](WorldEntity* e) {
+        sentFor.push_back(e);
+        return sends;
+    };
     ASSERT_TRUE(Returned(Call(0x00E70009, {Handle(playerHandle)}), 1));
     EXPECT_EQ(1, Result().AsInt());
     ASSERT_TRUE(Returned(Call(0x00E70009, {Handle(NewString(u"not an entity"))}), 1));
     EXPECT_EQ(0, Result().AsInt());
     EXPECT_EQ(std::vector<WorldEntity*>{player}, sentFor);
     EXPECT_EQ(NativeStatus::Error, Call(0x00E70009, {Handle(kNullScriptHandle)}));
+    // A sender with nothing to send now: the script is not told it went.
+    sends = false;
+    ASSERT_TRUE(Returned(Call(0x00E70009, {Handle(playerHandle)}), 1));
+    EXPECT_EQ(0, Result().AsInt());
+    EXPECT_EQ(2u, sentFor.size());
     // Nothing can go out without a sender, and the script is told so.
     WorldOperationHooks::Get().sendEntityState = nullptr;
     ASSERT_TRUE(Returned(Call(0x00E70009, {Handle(playerHandle)}), 1));
     EXPECT_EQ(0, Result().AsInt());
-    EXPECT_EQ(1u, sentFor.size());
+    EXPECT_EQ(2u, sentFor.size());
 }
 
 // 169.9 gives the entity's own source (slot 24) a collection or a value, 169.10 reads what its

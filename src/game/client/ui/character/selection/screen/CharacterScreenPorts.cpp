@@ -848,6 +848,14 @@ bool CharacterScreenPorts::GetRecordAppearance(const CharacterCreationRecord& re
     return given;
 }
 
+// The scripts' call takes a fourth value no caller has: it goes as 0.
+bool CharacterScreenPorts::GetListedAppearance(std::uint32_t classValue, std::uint32_t first, std::uint32_t second,
+                                               DescriptionChoiceList& out)
+{
+    return InvokeScript_018A_004F(static_cast<std::int32_t>(classValue), static_cast<std::int32_t>(first),
+                                  static_cast<std::int32_t>(second), 0, out);
+}
+
 bool CharacterScreenPorts::ApplyModelVisual(InstanceID entity, const VisualDesc& visual)
 {
     WorldEntity* model = GetEntityByInstanceID(entity);

@@ -239,6 +239,10 @@ public:
     // The appearance the scripts give for the record (018A_0022 over the record as its creation
     // request), as description choices; false when they give none.
     virtual bool GetRecordAppearance(const CharacterCreationRecord& record, DescriptionChoiceList& out);
+    // The appearance the scripts give a listed character that cannot be played (018A_004F over
+    // its class and two selector values), as description choices; false when they give none.
+    virtual bool GetListedAppearance(std::uint32_t classValue, std::uint32_t first, std::uint32_t second,
+                                     DescriptionChoiceList& out);
     // A stage model standing there takes the visual merged over its own; false without the model.
     virtual bool ApplyModelVisual(InstanceID entity, const VisualDesc& visual);
     // Whether the naming page offers its name suggestion (option 6 on and the scripts' set of

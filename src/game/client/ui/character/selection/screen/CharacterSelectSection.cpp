@@ -10,11 +10,13 @@
 #include "engine/client/ui/uiweb/WebViewElement.h"
 #include "engine/shared/entity/creation/EntityCreationInfo.h"
 #include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/objdesc/VisualDesc.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "engine/shared/property/PropertyValueNested.h"
 #include "core/log/LogSystem.h"
 #include "core/string/NameHash.h"
+#include "game/client/records/plain/PlainScriptRecords.h"
 #include "game/client/ui/character/selection/CharacterSelectRules.h"
 #include "game/client/ui/character/selection/screen/CharacterChoiceDialog.h"
 #include "game/client/ui/character/selection/screen/CharacterScreen.h"
@@ -686,10 +688,20 @@ void CharacterSelectSection::ShowSelectedCharacter()
         m_screen.SetFarMarker(farMarker);
     }
     m_modelHolder->Cancel();
-    if (entry->visual != nullptr)
+    // A character that cannot be played is shown in the look the scripts give its class and
+    // selectors, over its own.
+    DescriptionChoiceList choices;
+    if (!IsSelectedPlayable() &&
+        m_screen.Ports().GetListedAppearance(entry->classValue, entry->selectors[0], entry->selectors[1], choices)) {
+        VisualDesc visual;
+        if (entry->visual != nullptr) visual.Assign(*entry->visual);
+        choices.ApplyTo(visual);
+        m_modelHolder->SetVisual(visual);
+    } else if (entry->visual != nullptr) {
         m_modelHolder->SetVisual(*entry->visual);
-    else
+    } else {
         m_modelHolder->ClearVisual();
+    }
     m_modelHolder->Request(info);
     info->Release();
 }

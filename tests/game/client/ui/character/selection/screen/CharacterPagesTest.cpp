@@ -666,6 +666,37 @@ TEST_F(CharacterPages, theSelectedCharactersModelShouldStartFromItsStoredPropert
     EXPECT_EQ(models.descriptions.back(), 0x47000004u);
     EXPECT_EQ(models.applied.size(), looks);
     EXPECT_FALSE(models.asked.GetInt(kStored, stored));
+    EXPECT_TRUE(kit.ports.listedAsked.empty()) << "a playable character keeps its own look";
+}
+
+TEST_F(CharacterPages, aCharacterThatCannotBePlayedShouldWearTheLookTheScriptsGiveItsClassAndSelectors)
+{
+    FrontEndCharacter held = Character(0x5000000000000001, u"Held");
+    held.description = 0x47000003;
+    held.classValue = 7;
+    held.selectors[0] = 3;
+    held.selectors[1] = 4;
+    held.hasPosition = true; // and its place is not available: it cannot be played
+    auto look = std::make_shared<VisualDesc>();
+    VisualPart part;
+    part.id = 0x1F000007;
+    ASSERT_TRUE(look->AddPart(part));
+    held.visual = look;
+    kit.frontEnd.characters = {held};
+    kit.ports.unavailable = {held.id};
+    constexpr std::uint32_t kTable = 0x22000005, kKey = 0x1F000009;
+    ASSERT_TRUE(kit.ports.listedChoices.Append(kTable, DataIDPair(kKey, std::bit_cast<std::uint32_t>(0.25f))));
+    RecordingModels models;
+    screen = kit.Open();
+    Selection().OnMenuClosed();
+    ASSERT_FALSE(kit.ports.listedAsked.empty());
+    EXPECT_EQ(kit.ports.listedAsked.back(), (std::array<std::uint32_t, 3>{7, 3, 4}));
+    ASSERT_NE(models.last, nullptr);
+    EXPECT_EQ(models.last->GetTopPartID(), 0x1F000007u) << "its own look stays under the scripts'";
+    const VisualPart* root = models.last->FindPart(VisualPart::kRootPartID);
+    float value = 0.0f;
+    ASSERT_TRUE(root != nullptr && root->GetSlotValue(kTable, kKey, value)) << "the scripts' look is merged in";
+    EXPECT_EQ(value, 0.25f);
 }
 
 // ---- Naming -------------------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 // a character list. Everything installs itself while the kit lives.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -152,6 +153,16 @@ public:
         out = recordChoices;
         return recordChoices.entries.Count() != 0;
     }
+    // The look for a listed character that cannot be played, and what it was asked with.
+    bool GetListedAppearance(std::uint32_t classValue, std::uint32_t first, std::uint32_t second,
+                             DescriptionChoiceList& out) override
+    {
+        listedAsked.push_back({classValue, first, second});
+        out = listedChoices;
+        return listedChoices.entries.Count() != 0;
+    }
+    DescriptionChoiceList listedChoices;
+    std::vector<std::array<std::uint32_t, 3>> listedAsked;
     bool ApplyModelVisual(InstanceID entity, const VisualDesc& visual) override
     {
         modelVisuals.emplace_back(entity, std::make_shared<VisualDesc>(visual));
