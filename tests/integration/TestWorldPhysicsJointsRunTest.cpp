@@ -194,4 +194,15 @@ TEST_F(TestWorldPhysicsJoints, walkingShouldKeepThePlayersContactWithTheGround)
     // The ground stays touched from one move to the next, so its contact is not begun anew by
     // every move that touches it.
     EXPECT_LT(joints.contactsBegun, joints.touchedNaming) << log.substr(log.find("Physics contacts: "), 160);
+    // Those moves cast the player's phantom along the overlaps it caches, and met the ground.
+    const std::size_t casts = log.find("Physics phantom casts: ");
+    ASSERT_NE(casts, std::string::npos) << Everything();
+    unsigned cast = 0, timed = 0, meeting = 0;
+    ASSERT_EQ(std::sscanf(log.c_str() + casts,
+                          "Physics phantom casts: %u along cached overlaps (%u timed, %u meeting something)", &cast,
+                          &timed, &meeting),
+              3)
+        << log.substr(casts, 120);
+    EXPECT_GE(cast, 1u) << log.substr(casts, 120);
+    EXPECT_GE(meeting, 1u) << log.substr(casts, 120);
 }

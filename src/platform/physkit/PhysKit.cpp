@@ -1305,6 +1305,14 @@ void KitPhantom::MoveTo(const KitTransform& transform)
     if (KitWorld* world = GetWorld()) world->UpdatePhantomBox(*this, GetShape()->GetAabb(transform));
 }
 
+void KitPhantom::Reposition(const KitTransform& transform)
+{
+    if (!physkit_phantom::PhantomBoxAccepted(physkit_convert::IsFinite(transform.position),
+                                             GetShape()->GetAabb(transform)))
+        return;
+    Native()->setWorldTransform(ToBt(transform));
+}
+
 void KitPhantom::SetBroadphaseBox(const KitAabb& box)
 {
     if (!physkit_phantom::PhantomBoxAccepted(true, box)) return;
@@ -1700,9 +1708,28 @@ void KitWorld::UpdatePhantomBox(KitPhantom& phantom, const KitAabb& box)
     if (proxy == nullptr) return;
     m_bullet->broadphase.setAabb(proxy, ToBt(box.min), ToBt(box.max), &m_bullet->dispatcher);
     m_bullet->broadphase.calculateOverlappingPairs(&m_bullet->dispatcher);
+    btOverlappingPairCache* cache = m_bullet->broadphase.getOverlappingPairCache();
+    // The tree looks for new pairs only when a box leaves the room it keeps around it, so a box
+    // that shrank and grew again inside that room would never find again what it dropped: ask
+    // the tree for the box's neighbours (an existing pair is kept as it is).
+    struct Neighbours final : btBroadphaseAabbCallback {
+        std::vector<btBroadphaseProxy*> found;
+        bool process(const btBroadphaseProxy* p) override
+        {
+            found.push_back(const_cast<btBroadphaseProxy*>(p));
+            return true;
+        }
+    } neighbours;
+    m_bullet->broadphase.aabbTest(ToBt(box.min), ToBt(box.max), neighbours);
+    for (btBroadphaseProxy* other : neighbours.found) {
+        if (other == proxy) continue;
+        const KitWorldObject* object =
+            KitWorldObject::FromNative(static_cast<btCollisionObject*>(other->m_clientObject));
+        if (object != nullptr && physkit_convert::AabbOverlap(object->GetAabb(), box))
+            cache->addOverlappingPair(proxy, other);
+    }
     // The tree drops pairs that came apart only now and then: end them here, so the phantom's
     // overlaps are exactly those of its new box.
-    btOverlappingPairCache* cache = m_bullet->broadphase.getOverlappingPairCache();
     const std::vector<KitWorldObject*> overlaps = phantom.GetBroadphaseOverlaps();
     for (KitWorldObject* other : overlaps) {
         btBroadphaseProxy* otherProxy = other->Native()->getBroadphaseHandle();
@@ -2016,13 +2043,23 @@ bool KitWorld::CastAgainst(const KitPhantom& phantom, const KitVector& from, con
         return false;
     if (m_bullet == nullptr) return true;
     if (startHits != nullptr) {
-        KitTransform at;
-        at.position = from;
-        KitCdPoint point;
-        if (ClosestPointOfShapes(*phantom.GetShape(), at, *other.GetShape(), otherAt, startTolerance, point)) {
-            point.object = &other;
-            startHits->push_back(point);
-        }
+        // Stand-ins outside the world, so neither the phantom's pose nor the other's is touched.
+        btCollisionObject self;
+        self.setCollisionShape(phantom.GetShape()->Native());
+        btTransform at;
+        at.setIdentity();
+        at.setOrigin(ToBt(from));
+        self.setWorldTransform(at);
+        btCollisionObject stand;
+        stand.setCollisionShape(other.GetShape()->Native());
+        stand.setWorldTransform(ToBt(otherAt));
+        physkit_cast::ClosestPoints callback;
+        callback.self = &self;
+        callback.other = &other;
+        callback.limit = startTolerance;
+        callback.out = startHits;
+        callback.m_closestDistanceThreshold = startTolerance;
+        m_bullet->world.contactPairTest(&self, &stand, callback);
     }
     const btVector3 delta = ToBt(to) - ToBt(from);
     if (delta.length2() <= SIMD_EPSILON * SIMD_EPSILON) return true;

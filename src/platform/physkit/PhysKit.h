@@ -535,6 +535,9 @@ public:
     void SetTransform(const KitTransform& transform);
     // Places the phantom and updates its overlaps by what began and ended.
     void MoveTo(const KitTransform& transform);
+    // Places the phantom and leaves its broadphase box alone: for a caller that gives it a box
+    // of its own (SetBroadphaseBox) right after, so the overlaps are brought up once.
+    void Reposition(const KitTransform& transform);
     // Gives the broadphase a box of the phantom's own (until the next move or world step):
     // overlaps begin and end by that box.
     void SetBroadphaseBox(const KitAabb& box);
@@ -660,9 +663,9 @@ public:
     // Sweeps the phantom's convex shape from `from` (identity rotation) to `to` against one
     // object standing at `otherAt` (a copy of it: the object itself does not move), whatever
     // the filter says. Hits go to castHits (object = other, distance = hit fraction); with
-    // startHits, the deepest closest point within startTolerance at `from` goes there. False
-    // for a shape that is not convex or a point that is not finite; the null back end finds
-    // nothing.
+    // startHits, every closest point within startTolerance at `from` goes there, as
+    // GetClosestPoints finds them. False for a shape that is not convex or a point that is not
+    // finite; the null back end finds nothing.
     bool CastAgainst(const KitPhantom& phantom, const KitVector& from, const KitVector& to, KitWorldObject& other,
                      const KitTransform& otherAt, float startTolerance, std::vector<KitCdPoint>& castHits,
                      std::vector<KitCdPoint>* startHits) const;

@@ -152,6 +152,7 @@
 #include "engine/shared/logger/LoggerCommand.h"
 #include "engine/shared/logger/ClientLoggerManager.h"
 #include "engine/shared/logger/LoggerManager.h"
+#include "engine/shared/physics/motion/CachingEntityPhantom.h"
 #include "engine/shared/namefilter/NameFilterSystem.h"
 #include "engine/shared/entity/desc/AnimationMotionData.h"
 #include "engine/shared/entity/desc/SkeletonDesc.h"
@@ -662,6 +663,10 @@ void LogPhysicsJoints()
                      "Physics contacts: %u begun, %u ended; %u monitor shadows sent into loaded worlds; %u touched "
                      "sets handed to the surface (%u naming an object)\n",
                      contacts.begun, contacts.ended, GetCellLoadShadowCount(), touchedSets.handed, touchedSets.naming);
+    const PhantomCastCounts casts = GetPhantomCastCounts();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "Physics phantom casts: %u along cached overlaps (%u timed, %u meeting something)\n", casts.casts,
+                     casts.timed, casts.meeting);
     const LandblockShadowMessageCounts shadows = GetLandblockShadowMessageCounts();
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                      "Physics shadow messages at landblocks: %u add, %u remove, %u update, %u filter\n", shadows.added,

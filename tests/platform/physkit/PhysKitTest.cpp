@@ -446,6 +446,32 @@ TEST(KitWorld, aPhantomOverBodiesSeesThemWithoutContactWork)
     regionShape->RemoveReference();
 }
 
+// A phantom's own box that shrinks off a body and grows back over it finds it again, also when
+// the box stays within the room the broadphase keeps around it.
+TEST(KitWorld, aPhantomBoxGrownBackOverABodyOverlapsItAgain)
+{
+    KitWorld world(KitWorldSettings{}, KitBackEnd::Bullet);
+    KitShape* shape = KitShape::CreateBox({0.5f, 0.5f, 0.5f});
+    KitRigidBody* body = MakeBox(shape, KitMotionType::Fixed, {2, 0, 0});
+    KitPhantom* phantom = KitPhantom::Create(shape, KitTransform{});
+    world.AddEntity(body);
+    world.AddPhantom(phantom);
+    const auto sees = [&] {
+        const std::vector<KitWorldObject*> overlaps = phantom->GetOverlaps();
+        return std::find(overlaps.begin(), overlaps.end(), body) != overlaps.end();
+    };
+    ASSERT_FALSE(sees());
+    for (int round = 0; round < 3; ++round) {
+        phantom->SetBroadphaseBox(KitAabb{{-0.5f, -0.5f, -0.5f}, {1.6f, 0.5f, 0.5f}});
+        EXPECT_TRUE(sees()) << "round " << round;
+        phantom->SetBroadphaseBox(KitAabb{{-0.5f, -0.5f, -0.5f}, {1.4f, 0.5f, 0.5f}});
+        EXPECT_FALSE(sees()) << "round " << round;
+    }
+    body->RemoveReference();
+    phantom->RemoveReference();
+    shape->RemoveReference();
+}
+
 TEST(KitWorld, removalListenersHearABodyLeaveItsWorldOnce)
 {
     struct Counting final : KitRemovalListener {

@@ -11,6 +11,8 @@
 
 #include "../BulletBoxWorld.h"
 #include "core/object/ServiceRegistry.h"
+#include "engine/shared/physics/PhysicsTestDoubles.h"
+#include "engine/shared/physics/motion/CachingEntityPhantom.h"
 #include "engine/shared/physics/motion/MovementProxy.h"
 #include "engine/shared/physics/world/PhysicsSystem.h"
 #include "engine/shared/physics/world/PhysicsWorld.h"
@@ -29,13 +31,13 @@ class BenchCapsule final : public MovementProxyOwner {
 public:
     BenchCapsule() : shape(KitKitShape::CreateCapsule(KitVector{0, 0, 0.5f}, KitVector{0, 0, 1.5f}, 0.5f)) {}
     ~BenchCapsule() { shape->RemoveReference(); }
-    KitPhantom* CreateProxyPhantom(const Vec3& point) override
+    CachingEntityPhantom* CreateProxyPhantom(const Vec3& point) override
     {
         KitTransform at;
         at.position = KitVector{point.x, point.y, point.z};
-        KitPhantom* phantom = KitPhantom::Create(shape, at);
-        if (phantom != nullptr) phantom->SetProperty(kKitPropertyType, kWotMobilePhantom);
-        return phantom;
+        return CachingEntityPhantom::Create(
+            shape, at, PhysicsOwnerInfo{static_cast<PhysicsBodyOwner*>(&mover), kWotMobileEntity, mover.id}, nullptr,
+            false);
     }
     void GetProxyBounds(Vec3& lo, Vec3& hi) override
     {
@@ -46,6 +48,7 @@ public:
     bool IsProxyKind2() override { return true; }
     bool ProbeAccepts(const platform::physkit::KitWorldObject&) override { return true; }
     KitKitShape* shape;
+    FakePhysicsOwner mover;
 };
 
 Position ProxyAt(float x, float y, float z)

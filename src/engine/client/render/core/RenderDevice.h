@@ -136,6 +136,7 @@ private:
 };
 
 class DeviceVertexArray;
+class IndexArray;
 
 class RenderDevice {
 public:
@@ -175,6 +176,8 @@ public:
     virtual VertexBuffer* CreateVertexBuffer() = 0;
     // A vertex array that draws through this device (the caller deletes it).
     DeviceVertexArray* CreateDeviceVertexArray();
+    // An index array that feeds this device's index buffers (the caller deletes it).
+    IndexArray* CreateIndexArray();
     virtual bool SupportsQuery(std::uint32_t kind) = 0;
     // A query handle of the kind in handle (a different handle held there is released);
     // the result code of the device.

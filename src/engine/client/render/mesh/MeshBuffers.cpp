@@ -7,6 +7,7 @@
 #include "core/serialize/Archive.h"
 #include "core/serialize/SerializeWords.h"
 #include "engine/client/render/core/RenderDevice.h"
+#include "engine/client/render/core/vertex/DeviceVertexArray.h"
 #include "engine/client/render/core/vertex/VertexBuffer.h"
 #include "engine/client/render/material/Material.h"
 
@@ -39,10 +40,7 @@ MeshBatchDrawCounts& GetMeshBatchDrawCounts() noexcept
 
 // ---- MeshIndexBuffer ------------------------------------------------------------------------
 
-MeshIndexBuffer::~MeshIndexBuffer()
-{
-    delete m_device;
-}
+MeshIndexBuffer::~MeshIndexBuffer() = default;
 
 bool MeshIndexBuffer::Create(std::uint32_t count, std::uint32_t indexSize, std::uint32_t optionA, std::uint32_t optionB,
                              std::uint32_t optionC)
@@ -105,20 +103,25 @@ void MeshIndexBuffer::Serialize(Archive& archive)
 
 IndexBuffer* MeshIndexBuffer::DeviceBuffer(bool refill)
 {
-    if (m_device == nullptr) {
-        RenderDevice* device = GetCurrentRenderDevice();
-        if (device == nullptr || indices.empty()) return nullptr;
-        m_device = device->CreateIndexBuffer();
-        if (m_device == nullptr) return nullptr;
-        if (!m_device->Init(GetCount(), IndexBuffer::kStatic)) {
-            delete m_device;
-            m_device = nullptr;
+    if (!m_array) {
+        if (GetCurrentRenderDevice() == nullptr || indices.empty()) return nullptr;
+        m_array.reset(CreateIndexArray());
+        // A buffer of its own, kept static; the draws give the vertex range, so the indices are
+        // not rebased.
+        if (!m_array || !m_array->Init(GetCount(), 2, false, true, true)) {
+            m_array.reset();
             return nullptr;
         }
         refill = true;
     }
-    if (refill && !m_device->Fill(GetCount(), indices.data(), true, nullptr)) return nullptr;
-    return m_device;
+    IndexBuffer* buffer = m_array->GetIndexBuffer();
+    if (buffer == nullptr) return nullptr;
+    // An unchanged buffer is drawn as it was filled: the device buffers do not say whether they
+    // still hold a static fill, so asking the array would upload the indices at every draw.
+    if (!refill) return buffer;
+    std::memcpy(m_array->Lock(), indices.data(), indices.size() * sizeof(std::uint16_t));
+    m_array->Unlock();
+    return m_array->PrepareIndices(*buffer) ? buffer : nullptr;
 }
 
 // ---- MeshVertexBuffer -----------------------------------------------------------------------

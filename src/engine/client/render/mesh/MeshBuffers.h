@@ -14,12 +14,14 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "core/math/Vec3.h"
 #include "engine/client/render/core/vertex/VertexFormat.h"
 
 class Archive;
+class IndexArray;
 class IndexBuffer;
 class Material;
 class VertexBuffer;
@@ -66,8 +68,10 @@ public:
     bool IndicesWithin(std::uint32_t vertexCount) const;
     void Serialize(Archive& archive);
     std::uint32_t GetCount() const { return static_cast<std::uint32_t>(indices.size()); }
-    // The device copy (made on first use), or null without a device.
+    // The device copy (made on first use, refilled when asked), or null without a device or a
+    // graphics core. It is the index buffer of the device's index array for these indices.
     IndexBuffer* DeviceBuffer(bool refill);
+    const IndexArray* GetDeviceArray() const { return m_array.get(); }
 
     std::vector<std::uint16_t> indices;
     std::uint32_t lowest = 0;
@@ -76,7 +80,7 @@ public:
     std::uint8_t status = 1;
 
 private:
-    IndexBuffer* m_device = nullptr;
+    std::unique_ptr<IndexArray> m_array;
 };
 
 class MeshVertexBuffer {

@@ -131,8 +131,7 @@ bool GetEntityPositionAtTime(WorldEntity* entity, double time, Position& out)
 {
     PhysicsComponent* physics = Physics(entity);
     if (physics == nullptr) return false;
-    const PositionHistory* history = physics->GetHistory();
-    out = history != nullptr ? history->PositionAt(time, physics->archivedPosition) : physics->archivedPosition;
+    out = physics->ArchivedPositionAt(time);
     return true;
 }
 

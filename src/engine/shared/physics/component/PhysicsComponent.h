@@ -309,7 +309,7 @@ public:
     const std::vector<InstanceID>* GetRememberedOverlaps() const noexcept;
     // A phantom of the entity's shape at the point, filed under the component with the mobile
     // phantom type (one reference for the caller); null without a kit shape.
-    platform::physkit::KitPhantom* CreateProxyPhantom(const Vec3& point);
+    CachingEntityPhantom* CreateProxyPhantom(const Vec3& point);
     void StartMove();
     virtual void PerformMove(const MoveRequest& request, MoveResult& result);
     void FinishMove(const MoveResult& result, double time);
@@ -339,6 +339,12 @@ public:
     const std::vector<std::unique_ptr<WorldBody>>& GetWorldBodies() const noexcept { return m_worldBodies; }
     const std::vector<std::unique_ptr<WorldBody>>& GetCellBodies() const noexcept { return m_cellBodies; }
     const PositionHistory* GetHistory() const noexcept { return m_history.get(); }
+    // Where the entity was at the time by its history; the archived position when the time is
+    // later than the history or there is none.
+    const Position& ArchivedPositionAt(double time) const
+    {
+        return m_history ? m_history->PositionAt(time, archivedPosition) : archivedPosition;
+    }
 
     Position currentPosition;
     Position archivedPosition;
@@ -423,7 +429,7 @@ private:
 class PhysicsComponent::ProxyOwner final : public MovementProxyOwner, public PhantomOverlapTracker {
 public:
     explicit ProxyOwner(PhysicsComponent& component) : m_component(component) {}
-    platform::physkit::KitPhantom* CreateProxyPhantom(const Vec3& point) override
+    CachingEntityPhantom* CreateProxyPhantom(const Vec3& point) override
     {
         return m_component.CreateProxyPhantom(point);
     }
@@ -441,6 +447,8 @@ public:
     void Remember(InstanceID id) override;
     bool IsIgnored(const PhysicsOwnerInfo& other) override;
     void OnContactEnded(const PhysicsOwnerInfo& other) override;
+    // Where another entity was at the time, for a cast that meets it there.
+    bool GetEntityPositionAt(const PhysicsOwnerInfo& other, double time, Position& out) override;
     // The remembered entities; null until the first is remembered.
     const std::vector<InstanceID>* GetRemembered() const noexcept { return m_remembered.get(); }
 

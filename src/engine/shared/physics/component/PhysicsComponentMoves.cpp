@@ -108,6 +108,14 @@ void PhysicsComponent::ProxyOwner::OnContactEnded(const PhysicsOwnerInfo& other)
         manifold->RemovePointsOfOwner(other);
 }
 
+bool PhysicsComponent::ProxyOwner::GetEntityPositionAt(const PhysicsOwnerInfo& other, double time, Position& out)
+{
+    const auto* component = dynamic_cast<const PhysicsComponent*>(other.GetBodyOwner());
+    if (component == nullptr) return false;
+    out = component->ArchivedPositionAt(time);
+    return true;
+}
+
 bool PhysicsComponent::ProxyOwner::CastAccepts(const KitWorldObject& body)
 {
     WorldObjectRef ref;
@@ -127,15 +135,17 @@ void PhysicsComponent::MakeMovementProxy()
     m_proxy->Setup(m_proxyOwner.get());
 }
 
-KitPhantom* PhysicsComponent::CreateProxyPhantom(const Vec3& point)
+CachingEntityPhantom* PhysicsComponent::CreateProxyPhantom(const Vec3& point)
 {
     auto* backed = dynamic_cast<KitBackedShape*>(GetShape());
     if (backed == nullptr) return nullptr;
     KitTransform at;
     at.position = KitVector{point.x, point.y, point.z};
     // The phantom caches its overlaps under the entity's collision rules; an ethereal entity keeps
-    // the ignored entities as solid contacts, which its pass-through cast meets.
-    const PhysicsOwnerInfo owner{static_cast<PhysicsBodyOwner*>(this), kWotMobilePhantom,
+    // the ignored entities as solid contacts, which its pass-through cast meets. It carries the
+    // entity's own owner info, so the entity's bodies are never among those contacts.
+    const PhysicsOwnerInfo owner{static_cast<PhysicsBodyOwner*>(this),
+                                 static_cast<WorldObjectType>(WorldObjectTypeOfKind(m_kind)),
                                  GetEntity() != nullptr ? GetEntity()->instanceID : InstanceID{0}};
     const bool ethereal = m_proxy != nullptr && m_proxy->IsEthereal();
     return CachingEntityPhantom::Create(backed->GetKitShape(), at, owner, m_proxyOwner.get(), ethereal);

@@ -30,6 +30,17 @@ kit::KitAabb Widened(kit::KitAabb box, float by)
 
 using namespace entity_phantom;
 
+namespace {
+
+PhantomCastCounts g_phantomCastCounts;
+
+} // namespace
+
+PhantomCastCounts GetPhantomCastCounts() noexcept
+{
+    return g_phantomCastCounts;
+}
+
 CachingEntityPhantom* CachingEntityPhantom::Create(kit::KitShape* shape, const kit::KitTransform& transform,
                                                    const PhysicsOwnerInfo& owner, PhantomOverlapTracker* tracker,
                                                    bool solidContacts)
@@ -114,6 +125,21 @@ void CachingEntityPhantom::RefreshIgnoredOverlaps()
         RemoveCachedOverlap(*other);
         if (m_tracker != nullptr) m_tracker->OnContactEnded(info);
     }
+    // What the rules no longer ignore comes back into the cache: the kit tells of an overlap
+    // only when it begins, and this one began while it was ignored.
+    for (kit::KitWorldObject* other : GetBroadphaseOverlaps()) {
+        PhysicsOwnerInfo info;
+        if (!ReadOwnerInfo(*other, info) || IsIgnored(info) || IsCached(*other)) continue;
+        std::erase(m_solidContacts, other);
+        AddCachedOverlap(*other);
+    }
+}
+
+bool CachingEntityPhantom::IsCached(const kit::KitWorldObject& other) const
+{
+    for (std::size_t i = 0; i < GetCachedOverlapCount(); ++i)
+        if (GetCachedOverlap(i) == &other) return true;
+    return false;
 }
 
 std::size_t CachingEntityPhantom::CastAlong(const kit::KitVector& target, const PhantomCastSettings& settings,
@@ -134,19 +160,25 @@ std::size_t CachingEntityPhantom::CastAlong(const kit::KitVector& target, const 
     (path.z < 0.0f ? box.min.z : box.max.z) += path.z;
     const bool predict = time != kPhantomCastNoTime;
     if (predict) {
-        const double elapsed = Clock::Get()->GetFrameTime() - time;
+        const double elapsed = Clock::ReadyFrameTime() - time;
         if (elapsed > 0.0) box = Widened(box, static_cast<float>(kPhantomPredictionSpeed * elapsed));
     }
     SetBroadphaseBox(box);
 
+    // Only bodies have a surface to meet; other phantoms and monitors are overlaps alone.
     std::vector<kit::KitWorldObject*> list;
+    const auto take = [&list](kit::KitWorldObject* other) {
+        if (other != nullptr && other->GetBroadPhaseType() == kit::KitBroadPhaseType::Entity) list.push_back(other);
+    };
     if (useContacts) {
-        list = m_solidContacts;
+        for (kit::KitWorldObject* other : m_solidContacts)
+            take(other);
     } else {
         for (std::size_t i = 0; i < GetCachedOverlapCount(); ++i)
-            if (kit::KitWorldObject* other = GetCachedOverlap(i)) list.push_back(other);
+            take(GetCachedOverlap(i));
     }
     const std::size_t before = castHits.size();
+    const std::size_t startBefore = startHits != nullptr ? startHits->size() : 0;
     const CellLocation landblock = GetBodyLandblockKey(*this);
     for (auto it = list.rbegin(); it != list.rend(); ++it) {
         kit::KitWorldObject& other = **it;
@@ -159,6 +191,10 @@ std::size_t CachingEntityPhantom::CastAlong(const kit::KitVector& target, const 
         world->CastAgainst(*this, current.position, target, other, otherAt, settings.startTolerance, castHits,
                            startHits);
     }
+    ++g_phantomCastCounts.casts;
+    if (predict) ++g_phantomCastCounts.timed;
+    if (castHits.size() != before || (startHits != nullptr && startHits->size() != startBefore))
+        ++g_phantomCastCounts.meeting;
     return castHits.size() - before;
 }
 

@@ -51,6 +51,15 @@ struct PhantomCastSettings {
     float startTolerance = 0.0f;
 };
 
+// What the entity phantoms did during the run: casts along cached overlaps, those timed, and
+// those that met something at the start or on the way.
+struct PhantomCastCounts {
+    std::uint32_t casts = 0;
+    std::uint32_t timed = 0;
+    std::uint32_t meeting = 0;
+};
+PhantomCastCounts GetPhantomCastCounts() noexcept;
+
 inline constexpr double kPhantomCastNoTime = -1.0;
 // How fast another entity is assumed to move at most when casting against its past place.
 inline constexpr float kPhantomPredictionSpeed = 10.0f;
@@ -65,7 +74,9 @@ public:
 
     // Takes the other out of the cache and has the tracker remember its entity.
     void ForgetOverlap(platform::physkit::KitWorldObject& other);
-    // Applies the tracker's current verdict to the cached overlaps.
+    // Applies the tracker's current verdict to the overlaps: a cached one now ignored leaves
+    // the cache (for the solid contacts, when they are kept), an ignored one now accepted
+    // enters it.
     void RefreshIgnoredOverlaps();
     // Casts the phantom from where it stands to the target position against its cached
     // overlaps (or its solid contacts), appending hits; with a time other than -1, other
@@ -101,6 +112,7 @@ private:
                          const PhysicsOwnerInfo& owner, PhantomOverlapTracker* tracker, bool solidContacts);
     ~CachingEntityPhantom() override = default;
     bool IsOwnInfo(const PhysicsOwnerInfo& other) const;
+    bool IsCached(const platform::physkit::KitWorldObject& other) const;
     bool IsIgnored(const PhysicsOwnerInfo& other) const { return m_tracker != nullptr && m_tracker->IsIgnored(other); }
 
     PhysicsOwnerInfo m_owner;

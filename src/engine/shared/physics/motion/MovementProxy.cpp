@@ -6,12 +6,12 @@
 #include "core/serialize/Archive.h"
 #include "engine/shared/physics/component/PhysicsComponent.h"
 #include "engine/shared/physics/component/PhysicsServices.h"
+#include "engine/shared/physics/motion/CachingEntityPhantom.h"
 #include "engine/shared/physics/query/PhysicsQueryService.h"
 #include "engine/shared/physics/query/QueryCoverage.h"
 #include "engine/shared/physics/world/PhysicsWorld.h"
 #include "engine/shared/physics/world/RigidBodyKinds.h"
 
-using platform::physkit::KitCastMode;
 using platform::physkit::KitCdPoint;
 using platform::physkit::KitPhantom;
 using platform::physkit::KitVector;
@@ -24,6 +24,8 @@ constexpr float kProxyTimeEpsilon = 1.1920929e-7f;
 constexpr int kMaxIterations = 10;
 constexpr float kBoxMargin = 0.1f;
 constexpr float kProbeLift = 0.25f;
+// The room around the cast's box beyond the world's own tolerance.
+constexpr float kCastExtraMargin = 0.01f;
 
 bool ProxySameLandblock(const CellLocation& a, const CellLocation& b)
 {
@@ -131,7 +133,7 @@ bool MovementProxy::UpdateWorldPresence(const Position& pos, const float displac
         });
         if (present || m_owner == nullptr) continue;
         const Vec3 at = pos.frame.origin + wanted.offset;
-        KitPhantom* phantom = m_owner->CreateProxyPhantom(at);
+        CachingEntityPhantom* phantom = m_owner->CreateProxyPhantom(at);
         if (phantom == nullptr) continue;
         if (!AddPhantomToWorld(*phantom, *physicsWorld, BodyPose{at, Quaternion()})) {
             phantom->RemoveReference();
@@ -153,7 +155,6 @@ bool MovementProxy::UpdateWorldPresence(const Position& pos, const float displac
 
 bool MovementProxy::PlaceAndCast(const Position& pos, const float displacement[4], double timeStamp)
 {
-    (void)timeStamp; // the kit's casts are not timed
     if (!UpdateWorldPresence(pos, displacement)) {
         m_records.clear();
         return false;
@@ -168,18 +169,24 @@ bool MovementProxy::PlaceAndCast(const Position& pos, const float displacement[4
         record.worldLocation.CopyLocation(entry.worldLocation);
         record.offset = entry.offset;
         record.phantom = entry.phantom;
-        KitWorld* world = entry.phantom->GetWorld();
-        if (world == nullptr) continue;
+        CachingEntityPhantom& phantom = *entry.phantom;
+        if (phantom.GetWorld() == nullptr) continue;
         const Vec3 start = pos.frame.origin + entry.offset;
         const Vec3 end = start + d;
-        const KitVector from{start.x, start.y, start.z};
+        platform::physkit::KitTransform from;
+        from.position = KitVector{start.x, start.y, start.z};
         const KitVector to{end.x, end.y, end.z};
-        const float tolerance = 0.1f + m_shape.startTolerance;
-        world->CastPhantom(*entry.phantom, from, to, tolerance, KitCastMode::Solid, record.castPoints,
-                           &record.startPoints, &m_accept);
-        if (m_ethereal)
-            world->CastPhantom(*entry.phantom, from, to, tolerance, KitCastMode::PassThrough, record.passPoints,
-                               nullptr, &m_accept);
+        PhantomCastSettings settings;
+        settings.extraMargin = kCastExtraMargin;
+        settings.startTolerance = 0.1f + m_shape.startTolerance;
+        // The cast's own box brings the overlaps up, so the phantom is only put at the start.
+        phantom.Reposition(from);
+        // The verdict on an overlap can change on the other side too (its rules come to name this
+        // entity, or it was placed before they were set), which no refresh of this entity hears.
+        phantom.RefreshIgnoredOverlaps();
+        phantom.CastAlong(to, settings, false, timeStamp, record.castPoints, &record.startPoints);
+        // An ethereal entity passes through what its rules ignore, and is told of it.
+        if (m_ethereal) phantom.CastAlong(to, settings, true, timeStamp, record.passPoints, nullptr);
     }
     return true;
 }
@@ -232,14 +239,22 @@ void MovementProxy::OnWorldRemoved(const KitWorld* world)
 
 bool MovementProxy::IsOverlapping(const WorldObjectRef& ref) const
 {
+    const auto names = [&ref](const platform::physkit::KitWorldObject* object) {
+        WorldObjectRef seen;
+        return object != nullptr && WorldObjectRef::FromKitObject(*object, seen) && seen.type == ref.type &&
+               seen.instanceID == ref.instanceID;
+    };
     for (std::size_t i = m_phantoms.size(); i-- > 0;) {
-        if (m_phantoms[i].phantom == nullptr) continue;
-        const auto overlaps = m_phantoms[i].phantom->GetOverlaps();
-        for (std::size_t k = overlaps.size(); k-- > 0;) {
-            WorldObjectRef seen;
-            if (!WorldObjectRef::FromKitObject(*overlaps[k], seen)) continue;
-            if (seen.type == ref.type && seen.instanceID == ref.instanceID) return true;
-        }
+        const CachingEntityPhantom* phantom = m_phantoms[i].phantom;
+        if (phantom == nullptr) continue;
+        const auto overlaps = phantom->GetOverlaps();
+        for (std::size_t k = overlaps.size(); k-- > 0;)
+            if (names(overlaps[k])) return true;
+        // What an ethereal entity passes through overlaps it as a solid contact: its contact
+        // lasts while that overlap does.
+        const auto& contacts = phantom->GetSolidContacts();
+        for (std::size_t k = contacts.size(); k-- > 0;)
+            if (names(contacts[k])) return true;
     }
     return false;
 }
@@ -247,8 +262,7 @@ bool MovementProxy::IsOverlapping(const WorldObjectRef& ref) const
 void MovementProxy::RefreshFilter()
 {
     for (WorldPhantomEntry& entry : m_phantoms)
-        if (KitWorld* world = entry.phantom != nullptr ? entry.phantom->GetWorld() : nullptr)
-            world->RefilterObject(entry.phantom);
+        if (entry.phantom != nullptr && entry.phantom->GetWorld() != nullptr) entry.phantom->RefreshIgnoredOverlaps();
     m_surfaceValid = false;
 }
 

@@ -26,6 +26,7 @@
 #include "engine/shared/physics/world/WorldObjectRef.h"
 
 class Archive;
+class CachingEntityPhantom;
 class PhysicsWorld;
 class ObjectFilter;
 
@@ -33,8 +34,9 @@ class ObjectFilter;
 class MovementProxyOwner {
 public:
     // A new phantom of the entity's shape, collision filter and ethereal flag standing at the
-    // point of a world (one reference for the caller), or null.
-    virtual platform::physkit::KitPhantom* CreateProxyPhantom(const Vec3& pointInWorld) = 0;
+    // point of a world (one reference for the caller), or null. The proxy's casts run against
+    // the overlaps it caches.
+    virtual CachingEntityPhantom* CreateProxyPhantom(const Vec3& pointInWorld) = 0;
     // The entity's shape box around its origin.
     virtual void GetProxyBounds(Vec3& minimum, Vec3& maximum) = 0;
     virtual float GetProxyRadius() = 0;
@@ -44,7 +46,8 @@ public:
     virtual bool ProbeAccepts(const platform::physkit::KitWorldObject& body) = 0;
     // The entity's query filter for the ground probe; null lets every object through.
     virtual ObjectFilter* GetProbeFilter() { return nullptr; }
-    // Whether the phantoms collide with the body (the entity's own bodies and ignore rules).
+    // Whether the surface test sees the body (not the entity's own bodies, nor what its rules
+    // ignore).
     virtual bool CastAccepts(const platform::physkit::KitWorldObject&) { return true; }
 
 protected:
@@ -65,7 +68,7 @@ struct ProxyShapeParams {
 struct WorldPhantomEntry {
     CellLocation worldLocation;
     Vec3 offset;
-    platform::physkit::KitPhantom* phantom = nullptr; // counted
+    CachingEntityPhantom* phantom = nullptr; // counted
 };
 
 struct GroundProbe {

@@ -128,6 +128,17 @@ TEST(DeviceVertexArray, withoutAGraphicsCoreTheDeviceFormatKeepsBlendDataAndNoBu
     EXPECT_EQ(array.GetSourceFormat().blendWeightsOffset, array.GetLayout().blendWeights);
 }
 
+// Before the render engine starts, the free factory makes a plain index array, which gets no
+// device buffer.
+TEST(IndexArray, withoutAGraphicsCoreTheFactoryMakesAPlainArray)
+{
+    std::unique_ptr<IndexArray> indices(CreateIndexArray());
+    ASSERT_NE(indices, nullptr);
+    ASSERT_TRUE(indices->Init(6, 2, false, true, true));
+    EXPECT_EQ(indices->GetCount(), 6u);
+    EXPECT_EQ(indices->GetIndexBuffer(), nullptr);
+}
+
 class DeviceArrayFixture : public rendertest::RenderFixture {
 protected:
     void SetUp() override
@@ -241,6 +252,21 @@ TEST_F(DeviceArrayFixture, indexedDrawsShouldUseTheRebasedIndicesAndTheirVertexR
     ASSERT_TRUE(own->DrawIndexed(indices, 4, 7));
     EXPECT_EQ(CallsNamed("DrawIndexedPrimitive").back().rfind("DrawIndexedPrimitive(4, 100, 0, 21, ", 0), 0u)
         << CallsNamed("DrawIndexedPrimitive").back();
+}
+
+// Once the engine runs, both factories make an index array whose own buffer comes from the
+// device, static when kept.
+TEST_F(DeviceArrayFixture, theIndexArrayFactoriesGiveArraysWithTheDevicesOwnBuffers)
+{
+    std::unique_ptr<IndexArray> fromDevice(device->CreateIndexArray());
+    std::unique_ptr<IndexArray> fromAnywhere(CreateIndexArray());
+    for (IndexArray* indices : {fromDevice.get(), fromAnywhere.get()}) {
+        ASSERT_NE(indices, nullptr);
+        ASSERT_TRUE(indices->Init(6, 2, false, true, true));
+        ASSERT_NE(indices->GetIndexBuffer(), nullptr);
+        EXPECT_NE(indices->GetIndexBuffer(), GetActiveGraphicsCore()->GetSharedIndexBuffer());
+        EXPECT_TRUE(indices->PrepareIndices(*indices->GetIndexBuffer()));
+    }
 }
 
 TEST_F(DeviceArrayFixture, switchingToTheSharedBufferShouldKeepThePrivateOneForLater)

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/client/render/GlEngineTestSupport.h"
+#include "engine/client/render/core/vertex/DeviceVertexArray.h"
 #include "engine/client/render/material/MaterialInstance.h"
 #include "engine/client/render/mesh/RenderMesh.h"
 
@@ -51,10 +52,9 @@ Material* FlatMaterial(const Color& diffuse)
 
 // A square of two triangles in level 0 from (-0.5, -0.5) to (0.5, 0.5) at depth 0.5: with
 // identity transforms that is the middle half of the target, pixels 16 to 47 both ways.
-void BuildCentreSquare(RenderMesh& mesh, MaterialInstance* material)
+void BuildCentreSquare(RenderMesh& mesh, MaterialInstance* material, MeshIndexBuffer*& indices)
 {
     MeshVertexBuffer* vertices = nullptr;
-    MeshIndexBuffer* indices = nullptr;
     ASSERT_TRUE(mesh.AddIndexedBatch(0, material, 4, -1, 4, vertexflags::kPosition, 0, 0, 0, -1, 6, 0, 0, &vertices,
                                      &indices));
     const float positions[12] = {-0.5f, -0.5f, 0.5f, 0.5f, -0.5f, 0.5f, 0.5f, 0.5f, 0.5f, -0.5f, 0.5f, 0.5f};
@@ -109,11 +109,16 @@ TEST_P(MeshGlImage, theSquareTakesTheMaterialsColourAndTheRestKeepsTheClearColou
     m_instance = new MaterialInstance();
     ASSERT_TRUE(m_instance->SetMaterial(m_material));
     m_mesh = new RenderMesh();
-    BuildCentreSquare(*m_mesh, m_instance);
+    MeshIndexBuffer* indices = nullptr;
+    BuildCentreSquare(*m_mesh, m_instance, indices);
     if (HasFatalFailure()) return;
 
     const std::vector<platform::d9::D3DCOLOR> pixels = DrawMesh(c.drawColour);
     ASSERT_EQ(pixels.size(), std::size_t{kSize} * kSize);
+    // The indices went to the device through its index array for them.
+    ASSERT_NE(indices->GetDeviceArray(), nullptr);
+    EXPECT_EQ(indices->GetDeviceArray()->GetCount(), 6u);
+    EXPECT_NE(indices->GetDeviceArray()->GetIndexBuffer(), nullptr);
     const auto at = [&](std::uint32_t x, std::uint32_t y) { return pixels[std::size_t{y} * kSize + x]; };
     for (std::uint32_t y = 0; y < kSize; y += 3)
         for (std::uint32_t x = 0; x < kSize; x += 3) {

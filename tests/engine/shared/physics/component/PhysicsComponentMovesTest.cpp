@@ -311,6 +311,99 @@ TEST_F(PhysicsMoves, aReleasedEntityIsRememberedUntilItsOverlapEndsAndAnEndedCon
     EXPECT_TRUE(physics->GetRememberedOverlaps()->empty());
 }
 
+// The proxy's casts run against what its phantom caches: another entity stands in the way
+// now, but a move stamped with a time meets it where it was then, as its history says.
+TEST_F(PhysicsMoves, aTimedMoveMeetsAnotherEntityWhereItStoodAtThatTime)
+{
+    Load(10, 10);
+    PhysicsComponent* physics = Mobile(0x610, PhysicsTestWorld::Outdoor(10, 10, 50, 50, 1.01f));
+    PhysicsComponent* other = Mobile(0x611, PhysicsTestWorld::Outdoor(10, 10, 52.5f, 50, 1.01f));
+    other->RecordHistory(10.0, PhysicsTestWorld::Outdoor(10, 10, 52.5f, 60, 1.01f));
+    const auto reach = [&](double time) {
+        MoveRequest request = Step(Vec3(4, 0, 0));
+        request.timeStamp = time;
+        physics->StartMove();
+        MoveResult result;
+        physics->PerformMove(request, result);
+        physics->CancelMove();
+        return result.resulting.frame.origin.x;
+    };
+    EXPECT_NEAR(51.5f, reach(kPhantomCastNoTime), 0.05f) << "stands in the way now";
+    EXPECT_NEAR(54.0f, reach(5.0), 1e-3f) << "stood aside at the time";
+    EXPECT_NEAR(51.5f, reach(20.0), 0.05f) << "after its history: where it is kept now";
+}
+
+// A change of the entity's rules re-sorts what its phantoms cache while the overlaps last: an
+// entity it comes to ignore leaves the cache and no longer stops it, and one it stops ignoring
+// comes back and stops it again.
+TEST_F(PhysicsMoves, aChangeOfTheRulesResortsWhatThePhantomsMeet)
+{
+    Load(10, 10);
+    PhysicsComponent* physics = Mobile(0x612, PhysicsTestWorld::Outdoor(10, 10, 50, 50, 1.01f));
+    // Close enough that the phantom at rest overlaps it, far enough that they do not touch.
+    PhysicsComponent* other = Mobile(0x613, PhysicsTestWorld::Outdoor(10, 10, 51.1f, 50, 1.01f));
+    const WorldObjectRef ref(other, kWotMobileEntity, 0x613);
+    const auto reach = [&] {
+        physics->StartMove();
+        MoveResult result;
+        physics->PerformMove(Step(Vec3(4, 0, 0)), result);
+        physics->CancelMove();
+        return result.resulting.frame.origin.x;
+    };
+    const auto cachesOther = [&] {
+        const CachingEntityPhantom* phantom = physics->GetMovementProxy()->GetWorldPhantoms().at(0).phantom;
+        for (std::size_t i = 0; i < phantom->GetCachedOverlapCount(); ++i)
+            if (phantom->GetCachedOverlap(i)->GetProperty(kKitPropertyType) == kWotMobileEntity) return true;
+        return false;
+    };
+    EXPECT_NEAR(50.1f, reach(), 0.05f);
+    ASSERT_TRUE(cachesOther());
+    physics->GetCollisionFilter().AddIgnored(ref);
+    physics->Refresh();
+    EXPECT_FALSE(cachesOther());
+    EXPECT_NEAR(54.0f, reach(), 1e-3f);
+    physics->GetCollisionFilter().RemoveIgnored(ref);
+    physics->Refresh();
+    EXPECT_TRUE(cachesOther());
+    EXPECT_NEAR(50.1f, reach(), 0.05f);
+}
+
+// An ethereal entity passes through an entity its rules ignore and is told of it; the contact
+// lasts while they overlap, not one move only.
+TEST_F(PhysicsMoves, anEtherealEntityIsToldOfTheIgnoredEntityItPassesThrough)
+{
+    Load(10, 10);
+    PhysicsComponent* physics = Mobile(0x614, PhysicsTestWorld::Outdoor(10, 10, 50, 50, 1.01f));
+    PhysicsComponent* other = Mobile(0x615, PhysicsTestWorld::Outdoor(10, 10, 52.5f, 50, 1.01f));
+    const WorldObjectRef ref(other, kWotMobileEntity, 0x615);
+    physics->GetCollisionFilter().AddIgnored(ref);
+    physics->Refresh();
+    PropertyValue ethereal(670);
+    ethereal.SetBool(true);
+    physics->OnPropertyChanged(physics->GetEntity(), ethereal, ethereal);
+    ASSERT_TRUE(physics->GetMovementProxy()->IsEthereal());
+    MoveResult result;
+    const auto move = [&](const Vec3& by) {
+        physics->StartMove();
+        physics->PerformMove(Step(by), result);
+        physics->FinishMove(result, 0.0);
+    };
+    move(Vec3(2, 0, 0));
+    EXPECT_NEAR(52.0f, physics->currentPosition.frame.origin.x, 1e-3f) << "passes through";
+    bool passed = false;
+    for (std::uint32_t i = 0; i < result.reports.Count(); ++i)
+        passed = passed || (result.reports[i].passedThrough != 0 && result.reports[i].object == ref);
+    EXPECT_TRUE(passed) << result.reports.Count() << " reports";
+    ASSERT_NE(nullptr, physics->GetContacts());
+    EXPECT_EQ(physics->GetContacts()->ethereal, std::vector<WorldObjectRef>{ref});
+    move(Vec3(0, 0.01f, 0));
+    EXPECT_EQ(physics->GetContacts()->ethereal, std::vector<WorldObjectRef>{ref}) << "still overlapping";
+    move(Vec3(6, 0, 0));
+    physics->GetMovementProxy()->GetWorldPhantoms()[0].phantom->GetWorld()->Step(0.01f);
+    move(Vec3(0, 0.01f, 0));
+    EXPECT_TRUE(physics->GetContacts()->ethereal.empty()) << "left behind";
+}
+
 // An immobile entity keeps no movement proxy, so placing it tells no touched set.
 TEST_F(PhysicsMoves, anEntityWithoutAProxyTellsNoTouchedSet)
 {

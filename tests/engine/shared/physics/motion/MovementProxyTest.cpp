@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include "core/object/ServiceRegistry.h"
+#include "engine/shared/physics/PhysicsTestDoubles.h"
+#include "engine/shared/physics/motion/CachingEntityPhantom.h"
 #include "engine/shared/physics/support/PhysicsTestWorld.h"
 #include "engine/shared/physics/world/PhysicsSystem.h"
 #include "engine/shared/physics/world/PhysicsWorld.h"
@@ -26,18 +28,21 @@ using physicstest::PhysicsTestWorld;
 
 namespace {
 
+constexpr InstanceID kMover = 0x0200000000000101ull;
+
 class CapsuleOwner final : public MovementProxyOwner {
 public:
     CapsuleOwner() : m_shape(KitKitShape::CreateCapsule(KitVector{0, 0, 0.5f}, KitVector{0, 0, 1.5f}, 0.5f)) {}
     ~CapsuleOwner() { m_shape->RemoveReference(); }
-    KitPhantom* CreateProxyPhantom(const Vec3& point) override
+    // Without a tracker the phantom ignores nothing it overlaps.
+    CachingEntityPhantom* CreateProxyPhantom(const Vec3& point) override
     {
         KitTransform at;
         at.position = KitVector{point.x, point.y, point.z};
-        KitPhantom* phantom = KitPhantom::Create(m_shape, at);
-        if (phantom != nullptr) phantom->SetProperty(kKitPropertyType, kWotMobilePhantom);
         ++made;
-        return phantom;
+        return CachingEntityPhantom::Create(
+            m_shape, at, PhysicsOwnerInfo{static_cast<PhysicsBodyOwner*>(&m_mover), kWotMobileEntity, kMover}, nullptr,
+            false);
     }
     void GetProxyBounds(Vec3& lo, Vec3& hi) override
     {
@@ -52,6 +57,7 @@ public:
 
 private:
     KitKitShape* m_shape;
+    FakePhysicsOwner m_mover{3, kMover};
 };
 
 class MovementProxyWorld : public testing::Test {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <vector>
 #include <cfloat>
 
@@ -324,6 +325,17 @@ VertexFormat VertexFormatOfLayout(const VertexLayout& l)
 DeviceVertexArray* RenderDevice::CreateDeviceVertexArray()
 {
     return new DeviceVertexArray();
+}
+
+IndexArray* RenderDevice::CreateIndexArray()
+{
+    return new (std::nothrow) IndexArray();
+}
+
+IndexArray* CreateIndexArray()
+{
+    RenderDevice* device = GetActiveGraphicsCore() != nullptr ? GetCurrentRenderDevice() : nullptr;
+    return device != nullptr ? device->CreateIndexArray() : new (std::nothrow) IndexArray();
 }
 
 DeviceVertexArray::~DeviceVertexArray()

@@ -82,6 +82,11 @@ private:
     std::uint32_t m_highest = 0;
 };
 
+// A new index array: the current device's when a graphics core is active, else a plain one (the
+// two are the same object); for code that may run before the render engine starts. Null when
+// memory runs out; the caller deletes it.
+IndexArray* CreateIndexArray();
+
 struct PickRay {
     std::array<float, 3> origin{};
     std::array<float, 3> direction{};
