@@ -20,6 +20,7 @@
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
 #include "engine/shared/script/run/RunningScript.h"
 #include "engine/shared/script/runtime/ScriptNodeKinds.h"
+#include "engine/shared/script/runtime/ScriptRef.h"
 #include "engine/shared/script/runtime/ScriptRuntimeFakes.h"
 #include "engine/shared/script/runtime/ScriptTimerQueue.h"
 #include "engine/shared/script/table/MergedScriptTable.h"
@@ -575,8 +576,9 @@ TEST_F(RunScriptNodes, aRestoredScriptsNodeStopsTheRestoredChildrenOfItsResultPo
     RunScriptInstance* back = findRunner(*restored);
     ASSERT_NE(nullptr, back);
     ASSERT_EQ(2u, back->ChildCount());
-    ScriptNodeInstance* resultChild = back->ChildAt(0);
-    ScriptNodeInstance* endChild = back->ChildAt(1);
+    // Held here: a stopped child is let go by its parent.
+    const ScriptRef<ScriptNodeInstance> resultChild(back->ChildAt(0));
+    const ScriptRef<ScriptNodeInstance> endChild(back->ChildAt(1));
     ASSERT_FALSE(resultChild->IsStopped());
 
     Started().clear();
