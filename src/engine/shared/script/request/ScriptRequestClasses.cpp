@@ -297,6 +297,35 @@ bool ImpulseOtherRequest::End()
     return true;
 }
 
+ImpulseOtherRequest::~ImpulseOtherRequest()
+{
+    if (m_slot != kInvalidScriptTimerSlot)
+        if (ScriptTimerQueue* queue = GetScriptTimerQueue()) queue->Release(m_slot);
+}
+
+void ImpulseOtherRequest::Schedule()
+{
+    ScriptTimerQueue* queue = GetScriptTimerQueue();
+    if (queue != nullptr && m_slot == kInvalidScriptTimerSlot && time > queue->CurrentTime()) {
+        queue->AddTimer(m_slot, this, time, 0);
+        if (m_slot != kNoScriptTimerIndex) {
+            AddRef(); // held while queued
+            return;
+        }
+        m_slot = kInvalidScriptTimerSlot;
+    }
+    End();
+}
+
+void ImpulseOtherRequest::OnScriptTimer(const ScriptTimerInfo& info)
+{
+    if (info.slot != m_slot) return;
+    if (ScriptTimerQueue* queue = GetScriptTimerQueue()) queue->FreeSlot(m_slot);
+    m_slot = kInvalidScriptTimerSlot;
+    End();
+    Release(); // the queue's reference
+}
+
 template class ScalarBlendSynchronizer<PersistentBlendClass>;
 template class ScalarBlendSynchronizer<OnceBlendClass>;
 

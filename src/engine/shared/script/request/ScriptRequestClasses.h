@@ -17,6 +17,7 @@
 #include "engine/shared/property/PropertyValue.h"
 #include "engine/shared/script/runtime/ScriptRequestObjects.h"
 #include "engine/shared/script/runtime/ScriptStateObjects.h"
+#include "engine/shared/script/runtime/ScriptTimerQueue.h"
 
 class WorldEntity;
 
@@ -163,7 +164,7 @@ protected:
 void SetScriptImpulseAccumulator(ScriptImpulseAccumulator* accumulator);
 
 // Where another object was at the time an impulse reaches it.
-class ImpulseOtherRequest final : public ScriptStateObjectBase<ImpulseOtherRequest> {
+class ImpulseOtherRequest final : public ScriptStateObjectBase<ImpulseOtherRequest>, public ScriptTimerOwner {
 public:
     static constexpr CLSID ClassId = MakeGuid(0x816E3372, 0x0787, 0x482A, 0x82AB, 0x686B70A10F7Dull);
     // The base part, the position, then the time.
@@ -174,6 +175,16 @@ public:
     // The request ends: where the object was at the time (now for -1.0); false, changing
     // nothing, when the object is not in the client's world or has no position then.
     bool End();
+    // Scheduled on its object: a time still to come on the script timer queue waits there (the
+    // queue holds a reference until it ends the request); otherwise the request ends at once.
+    void Schedule();
+    bool IsScheduled() const { return m_slot != kInvalidScriptTimerSlot; }
+    void OnScriptTimer(const ScriptTimerInfo& info) override;
+    // Gives the timer back while one is held.
+    ~ImpulseOtherRequest() override;
+
+private:
+    std::uint32_t m_slot = kInvalidScriptTimerSlot;
 };
 
 // The messages synchronizers send to their object: a scalar blend's new position (0x57) and

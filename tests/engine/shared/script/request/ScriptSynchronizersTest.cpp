@@ -14,6 +14,7 @@
 #include "engine/shared/entity/support/EntityTestWorld.h"
 #include "engine/shared/physics/component/PhysicsComponent.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
+#include "engine/shared/script/runtime/ScriptTimerQueue.h"
 
 namespace {
 
@@ -141,6 +142,37 @@ TEST_F(Synchronizers, anImpulseForAnotherObjectTakesWhereItWas)
     impulse->position.frame.origin = Vec3(1.0f, 1.0f, 1.0f);
     EXPECT_FALSE(impulse->End());
     EXPECT_EQ(1.0f, impulse->position.frame.origin.x);
+    impulse->Release();
+}
+
+// Scheduled for a time still to come, the request waits on the script timer queue, held by it,
+// and ends there; a time already come, or no queue, ends it at once.
+TEST_F(Synchronizers, anImpulseForAnotherObjectWaitsOnTheTimerQueueForItsTime)
+{
+    auto* physics = new PhysicsComponent();
+    physics->archivedPosition.SetOffset(Vec3(6.0f, 0.0f, 0.0f));
+    ASSERT_TRUE(entity->AttachComponent(physics));
+    physics->Release();
+    CreateScriptTimerQueue();
+    GetScriptTimerQueue()->Advance(10.0);
+    auto* impulse = new ImpulseOtherRequest();
+    impulse->base.object = kScriptObject;
+    impulse->time = 12.0;
+    impulse->Schedule();
+    EXPECT_TRUE(impulse->IsScheduled());
+    EXPECT_EQ(0.0f, impulse->position.frame.origin.x) << "not ended before its time";
+    impulse->AddRef();
+    EXPECT_EQ(2u, impulse->Release()) << "the queue holds the request";
+    GetScriptTimerQueue()->Advance(12.5);
+    EXPECT_FALSE(impulse->IsScheduled());
+    EXPECT_EQ(6.0f, impulse->position.frame.origin.x) << "ended at its time";
+
+    impulse->position.frame.origin = Vec3();
+    impulse->time = 11.0;
+    impulse->Schedule();
+    EXPECT_FALSE(impulse->IsScheduled()) << "a time already come ends at once";
+    EXPECT_EQ(6.0f, impulse->position.frame.origin.x);
+    DestroyScriptTimerQueue();
     impulse->Release();
 }
 

@@ -159,7 +159,7 @@ HRESULT PhysicsImpulseScriptInstance::Start()
     request->base.object = m_target;
     request->time = time;
     // Where the target was then is the request's own answer; the node does not wait for it.
-    request->End();
+    request->Schedule();
     ++g_impulseCounts.others;
     request->Release();
     return S_OK;

@@ -1,7 +1,10 @@
 #include "engine/shared/script/node/run/ScriptRunScriptNode.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
+#include <utility>
+#include <vector>
 
 #include "core/memory/FixedSizePool.h"
 #include "core/reflect/ReflectStorageKind.h"
@@ -604,6 +607,7 @@ void RunScriptInstance::CountDone(Entry& entry)
 void RunScriptInstance::FinishIfDone()
 {
     if (m_starting || IsStopped() || m_doneCount < m_entries.size()) return;
+    TakeBackRestoredChildren();
     std::int32_t result = 0;
     // With a result port running, the node ends with those children.
     if (m_currentGroup.Count() != 0 || m_ended.Count() != 0) {
@@ -623,8 +627,52 @@ void RunScriptInstance::StartPort(const ScriptTreeNode::ChildPort* port, ScriptN
         group.Add(started.Get());
 }
 
+void RunScriptInstance::TakeBackRestoredChildren()
+{
+    if (!m_childrenToSort) return;
+    const ScriptTreeNode* tree = GetContextTreeNode(GetNodeContext());
+    if (tree == nullptr) return;
+    std::vector<std::pair<ScriptNodeInstance*, const ScriptTreeNode::ChildPort*>> placed;
+    for (std::uint32_t i = 0; i < ChildCount(); ++i) {
+        ScriptNodeInstance* child = ChildAt(i);
+        if (child == nullptr || child->IsStopped()) continue;
+        const ScriptTreeNode* entry = GetContextTreeNode(child->GetNodeContext());
+        // Children are bound after their parent: wait until every one is.
+        if (entry == nullptr) return;
+        const ScriptTreeNode::ChildPort* holder = nullptr;
+        for (const ScriptTreeNode::ChildPort& record : tree->GetChildPorts())
+            for (const ScriptTreeNode* held : record.children)
+                if (held != nullptr && (held == entry || held == entry->GetOrigin())) holder = &record;
+        if (holder != nullptr && holder->port != nullptr) placed.emplace_back(child, holder);
+    }
+    m_childrenToSort = false;
+    // A result port's children are the current port's. The default port stands for both the
+    // result and the end: with no result port running, its first start is the current one
+    // (results start before the end does) and a second start of the same entry is the end's.
+    const ScriptTreeNode::ChildPort* result = nullptr;
+    for (const auto& [child, record] : placed)
+        if (record->port->GetType() == kRunScriptResultPort) result = record;
+    std::vector<const ScriptTreeNode*> seen;
+    for (const auto& [child, record] : placed) {
+        const std::uint32_t type = record->port->GetType();
+        bool current = type == kRunScriptResultPort;
+        if (type == kRunScriptDefaultPort && result == nullptr) {
+            const ScriptTreeNode* entry = GetContextTreeNode(child->GetNodeContext());
+            current = std::find(seen.begin(), seen.end(), entry) == seen.end();
+            if (current) seen.push_back(entry);
+        }
+        if (current) {
+            m_current = record;
+            m_currentGroup.Add(child);
+        } else if (type == kRunScriptDefaultPort || type == kRunScriptEndPort) {
+            m_ended.Add(child);
+        }
+    }
+}
+
 void RunScriptInstance::ChooseResultPort(std::int32_t result)
 {
+    TakeBackRestoredChildren();
     const ScriptTreeNode* tree = GetContextTreeNode(GetNodeContext());
     if (tree == nullptr || IsStopped()) return;
     const ScriptTreeNode::ChildPort* chosen = nullptr;
@@ -664,6 +712,7 @@ void RunScriptInstance::OnRunFinished(InstanceID object, std::int32_t result)
     if (node == nullptr || IsStopped() || !node->persistent || node->stop) return;
     ++g_runCounts.finished;
     ScriptRef<ScriptNodeInstance> hold(this);
+    TakeBackRestoredChildren();
     for (Entry& entry : m_entries)
         if (entry.object == object && !entry.done) {
             entry.link = 0xFFFFFFFFu;
@@ -761,6 +810,7 @@ void RunScriptInstance::Serialize(Archive& archive)
         return;
     }
     m_doneCount = done;
+    m_childrenToSort = true;
 }
 
 void RunScriptInstance::OnTreeEntryBound()

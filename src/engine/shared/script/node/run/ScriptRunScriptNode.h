@@ -224,6 +224,9 @@ private:
     void UpdateEntryTime(Entry& entry, std::uint32_t link, bool flag);
     void SendEntryTime(const Entry& entry);
     void StartPort(const ScriptTreeNode::ChildPort* port, ScriptNodeGroup& group);
+    // Saved state does not say which port started a child: once the restored children are bound,
+    // each rejoins the group of the port holding its entry, so a later result stops them.
+    void TakeBackRestoredChildren();
 
     std::vector<Entry> m_entries;
     std::uint32_t m_doneCount = 0;
@@ -231,6 +234,7 @@ private:
     ScriptNodeGroup m_currentGroup;
     ScriptNodeGroup m_ended;
     bool m_starting = false;
+    bool m_childrenToSort = false;
 };
 
 // Where run requests and stop messages for objects outside this client's world go; SendNetMessage to the

@@ -7,6 +7,7 @@
 #include "core/pfile/PFileNode.h"
 #include "core/serialize/Archive.h"
 #include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/entity/creation/EntityConstructionRequest.h"
 #include "engine/shared/entity/support/EntityTestWorld.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/PropertyCollection.h"
@@ -19,6 +20,7 @@
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
 #include "engine/shared/script/run/RunningScript.h"
 #include "engine/shared/script/runtime/ScriptNodeKinds.h"
+#include "engine/shared/script/runtime/ScriptRef.h"
 #include "engine/shared/script/runtime/ScriptRuntimeFakes.h"
 #include "engine/shared/script/runtime/ScriptTimerQueue.h"
 #include "engine/shared/script/table/MergedScriptTable.h"
@@ -527,6 +529,69 @@ TEST_F(RunScriptNodes, aRestoredNodeKeepsItsEntriesAndAsksAgainForTheRunThatWasS
     refused->Serialize(damagedReader);
     EXPECT_EQ(E_FAIL, damagedReader.GetError());
     refused->Release();
+}
+
+// The run-script node of a saved and restored script: once the restored script is bound again,
+// the children its result port and its end started are back in their groups, so a later result
+// that takes another port stops the result port's child and keeps the end's.
+TEST_F(RunScriptNodes, aRestoredScriptsNodeStopsTheRestoredChildrenOfItsResultPortWhenAnotherIsChosen)
+{
+    constexpr std::uint32_t kOuterKey = 0x41;
+    scripts->GetScriptTable()->SetOwnScript(kOuterKey, {Build()}, PropertyCollection());
+    RunningScript* outer = nullptr;
+    ASSERT_EQ(S_OK, scripts->StartScriptInstance(kOuterKey, ScriptRunParams(), nullptr, &outer));
+    auto findRunner = [](ScriptComponent& component) -> RunScriptInstance* {
+        for (std::uint32_t number = 0; number < 4; ++number)
+            if (auto* found = dynamic_cast<RunScriptInstance*>(component.FindNodeInstance(number, kOuterKey)))
+                return found;
+        return nullptr;
+    };
+    RunScriptInstance* node = findRunner(*scripts);
+    ASSERT_NE(nullptr, node);
+    const std::uint32_t link = node->GetEntries()[0].link;
+    scripts->StopScriptInstances(kCalledKey, static_cast<std::int32_t>(link), 0);
+    ASSERT_EQ((std::vector<int>{1, 2}), Started()) << "result port 0, then the default port as the end";
+    ASSERT_EQ(2u, node->ChildCount());
+
+    MemoryArchive writer;
+    writer.InitForWrite(BufferSlice());
+    scripts->Serialize(writer);
+    ASSERT_FALSE(writer.IsInError());
+    scripts->StopScriptInstances(kOuterKey, -1, 0);
+    outer->Release();
+
+    WorldEntity* other = containers.Make(kElsewhere);
+    ASSERT_NE(nullptr, other);
+    auto* restored = new ScriptComponent();
+    MemoryArchive reader(writer.GetWrittenSlice());
+    restored->Serialize(reader);
+    ASSERT_FALSE(reader.IsInError());
+    restored->SetScriptTable(scripts->GetScriptTable());
+    ASSERT_TRUE(other->AttachComponent(restored));
+    EntityConstructionRequest request;
+    request.constructionMode = kRestoredArchive;
+    HRESULT constructed = E_FAIL;
+    restored->OnEntityConstruction(constructed, other, request);
+    ASSERT_EQ(S_OK, constructed);
+    RunScriptInstance* back = findRunner(*restored);
+    ASSERT_NE(nullptr, back);
+    ASSERT_EQ(2u, back->ChildCount());
+    // Held here: a stopped child is let go by its parent.
+    const ScriptRef<ScriptNodeInstance> resultChild(back->ChildAt(0));
+    const ScriptRef<ScriptNodeInstance> endChild(back->ChildAt(1));
+    ASSERT_FALSE(resultChild->IsStopped());
+
+    Started().clear();
+    EXPECT_TRUE(back->OnRemoteRunResult(0));
+    EXPECT_TRUE(Started().empty()) << "the restored result port is still the current one";
+    EXPECT_TRUE(back->OnRemoteRunResult(5));
+    EXPECT_TRUE(resultChild->IsStopped()) << "the result port's restored child stops for the default port";
+    EXPECT_FALSE(endChild->IsStopped()) << "the end's child is not the result's";
+    EXPECT_EQ((std::vector<int>{2}), Started());
+
+    restored->OnEntityDestruction(nullptr, 0);
+    other->DetachComponent(ScriptComponent::kComponentType);
+    restored->Release();
 }
 
 // The script clock of the test: set by hand.
