@@ -272,6 +272,9 @@ TEST_F(SetupWorld, aCarriedChildTakesTheFactorItsParentsModelGivesItsChildren)
     // Carried: held at a placement frame of the parent.
     const AttachmentRecord carried;
     ASSERT_TRUE(GetHierarchyComponent(&entity)->AttachChild(&child, kAttachmentKindFrame, &carried));
+    HRESULT result = E_FAIL;
+    render->OnEntityConstruction(result, &entity, EntityConstructionRequest());
+    ASSERT_EQ(S_OK, result);
 
     VisualDesc visual;
     VisualPart top;
@@ -279,11 +282,10 @@ TEST_F(SetupWorld, aCarriedChildTakesTheFactorItsParentsModelGivesItsChildren)
     top.model = kSetup;
     visual.AddPart(top);
     visual.scaleFactor2 = 2.5f;
-    HRESULT result = E_FAIL;
     model->SetVisualDesc(result, visual, nullptr);
     ASSERT_EQ(S_OK, result);
-    render->OnModelChanged();
-    EXPECT_EQ(2.5f, childRender->GetFinalScale().x) << "the parent's model change rescales the child";
+    EXPECT_EQ(2.5f, childRender->GetFinalScale().x)
+        << "the parent's model tells its render component, which rescales the child";
     EXPECT_EQ(2.5f, childRender->GetFinalScale().z);
     EXPECT_EQ(1.0f, render->GetFinalScale().x) << "the factor is for the children, not the parent";
 
@@ -295,6 +297,7 @@ TEST_F(SetupWorld, aCarriedChildTakesTheFactorItsParentsModelGivesItsChildren)
     GetHierarchyComponent(&entity)->DetachAllChildren();
     childRender->ApplyScale();
     EXPECT_EQ(1.0f, childRender->GetFinalScale().x) << "once set down";
+    render->OnEntityDestruction(&entity, 0);
     child.DetachAllComponents();
     childRender->Release();
 }
