@@ -21,6 +21,7 @@
 #include "engine/client/render/mesh/MeshEdgeData.h"
 #include "engine/client/render/scenerender/shadow/ShadowVolumeGeometry.h"
 #include "engine/client/render/mesh/RenderMesh.h"
+#include "engine/shared/collision/CollisionMesh.h"
 #include "engine/shared/database/DBAccess.h"
 #include "engine/shared/database/DataIDSet.h"
 #include "engine/shared/entity/creation/EntityConstructionRequest.h"
@@ -552,9 +553,17 @@ RenderMesh* CModelComponent::GetDebugShapeMesh()
     if (m_debugShapeMesh != nullptr) return m_debugShapeMesh;
     const SkeletonDesc* setup = GetPhysicsData();
     if (setup == nullptr || !setup->HasShapes()) return nullptr;
-    // Spheres from the size records, upright dome cylinders from the size pairs (height,
-    // radius) and boxes from the frame records (scale as half extents). The shape object the
-    // setup may name has no reader in this client and adds nothing.
+    // The triangles of the collision mesh the setup names, then spheres from the size records,
+    // upright dome cylinders from the size pairs (height, radius) and boxes from the frame
+    // records (scale as half extents).
+    std::vector<Polygon> polygons;
+    if (setup->dependencyDID != InvalidDID) {
+        if (DBObject* object = GetDBObject(setup->dependencyDID, kCollisionMeshDataType)) {
+            if (object->GetDataType() == kCollisionMeshDataType)
+                (void)static_cast<CollisionMeshObject*>(object)->CollectTrianglePolygons(polygons);
+            object->Release();
+        }
+    }
     std::vector<DebugSphere> spheres;
     for (const SkeletonSizeRecord& record : setup->sizes)
         spheres.push_back({record.vector, record.size});
@@ -571,7 +580,7 @@ RenderMesh* CModelComponent::GetDebugShapeMesh()
     static const std::array<Color, 5> kColours{Color{1.0f, 0.0f, 0.0f, 0.5f}, Color{0.0f, 1.0f, 0.0f, 0.5f},
                                                Color{0.0f, 0.0f, 1.0f, 0.5f}, Color{1.0f, 1.0f, 0.0f, 0.5f},
                                                Color{1.0f, 0.0f, 1.0f, 0.5f}};
-    m_debugShapeMesh = BuildShapeMesh({}, spheres, domes, boxes, kColours);
+    m_debugShapeMesh = BuildShapeMesh(polygons, spheres, domes, boxes, kColours);
     return m_debugShapeMesh;
 }
 

@@ -27,6 +27,7 @@
 #include "engine/shared/entity/EntityPropertyShortcuts.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/creation/WorldEntityFactory.h"
+#include "engine/shared/entity/access/EntityComponentAccess.h"
 #include "engine/shared/entity/access/EntityHierarchyAccess.h"
 #include "engine/shared/entity/property/ComponentPropertyHooks.h"
 #include "engine/shared/physics/component/PhysicsComponent.h"
@@ -607,7 +608,8 @@ void RenderComponent::ApplyScale()
         float a[3] = {1.0f, 1.0f, 1.0f}, b[3] = {1.0f, 1.0f, 1.0f};
         EntityProperties::InqVector(entity, kScaleProperty, a);
         EntityProperties::InqVector(entity, kSecondScaleProperty, b);
-        float s = 1.0f;
+        // A carried child starts from the factor its parent's model gives all its children.
+        float s = GetEntityParentModelFactor(entity);
         WorldEntity* parent = GetParentEntity(entity);
         if (parent != nullptr) {
             if (TestRenderFlag(kFlagIgnoreParentScale)) s = 1.0f;

@@ -19,6 +19,7 @@
 #include "engine/client/render/mesh/MeshBuffers.h"
 #include "engine/client/render/mesh/MeshTypes.h"
 #include "engine/client/render/mesh/RenderMesh.h"
+#include "engine/shared/collision/CollisionMesh.h"
 #include "engine/shared/database/DBAccess.h"
 #include "engine/shared/database/DataIDSet.h"
 #include "engine/shared/entity/creation/EntityConstructionRequest.h"
@@ -830,6 +831,33 @@ TEST_F(ModelComponentTest, theDebugShapeMeshIsBuiltOnceFromTheSetupsShapesAndGoe
     model->ClearParts();
     CModelComponent* plain = MakeModel(Visual(kSetup, {kBody}));
     EXPECT_EQ(nullptr, plain->GetDebugShapeMesh()) << "a setup without shapes has none";
+    SetDebugMaterialSource(nullptr);
+}
+
+TEST_F(ModelComponentTest, theDebugShapeMeshTakesTheTrianglesOfTheCollisionMeshTheSetupNames)
+{
+    SetDebugMaterialSource(&PlainMaterial);
+    ASSERT_TRUE(RegisterCollisionMeshType());
+    constexpr DID kCollision = 0x0E000001;
+    auto* collision = new CollisionMesh();
+    collision->SetSize(3, 1);
+    collision->SetVertex(0, Vec3(0, 0, 0));
+    collision->SetVertex(1, Vec3(1, 0, 0));
+    collision->SetVertex(2, Vec3(0, 1, 0));
+    ASSERT_TRUE(collision->SetTriangle(0, 0, 1, 2));
+    auto* object = Adopt(kCollision, new CollisionMeshObject());
+    object->SetMesh(collision);
+    collision->Release();
+
+    // Only the named mesh gives this setup any shape, so the mesh stands for its triangles.
+    constexpr DID kMeshSetup = 0x04000033;
+    AddSetup(kMeshSetup, 1)->dependencyDID = kCollision;
+    EXPECT_NE(nullptr, MakeModel(Visual(kMeshSetup, {kBody}))->GetDebugShapeMesh());
+
+    constexpr DID kMissingMeshSetup = 0x04000034;
+    AddSetup(kMissingMeshSetup, 1)->dependencyDID = 0x0E000002;
+    EXPECT_EQ(nullptr, MakeModel(Visual(kMissingMeshSetup, {kBody}))->GetDebugShapeMesh())
+        << "a named mesh that does not load adds nothing";
     SetDebugMaterialSource(nullptr);
 }
 

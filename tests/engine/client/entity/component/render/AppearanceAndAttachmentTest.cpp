@@ -12,7 +12,9 @@
 #include "engine/client/entity/component/render/AttachmentFrames.h"
 #include "engine/client/entity/component/render/RenderComponent.h"
 #include "engine/shared/entity/creation/EntityConstructionRequest.h"
+#include "engine/shared/entity/HierarchyComponent.h"
 #include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/objdesc/VisualDesc.h"
 #include "engine/shared/property/PropertyValue.h"
 
 namespace appearance_attachment_test {
@@ -251,6 +253,53 @@ TEST_F(SetupWorld, aModelChangeRescalesTheTreeAndRebuildsTheDrawnObjectOnlyWhenT
     render->OnModelChanged();
     EXPECT_EQ(0, std::count(log.begin(), log.end(), "rebuild")) << "nothing to bring up to date";
     render->OnEntityDestruction(&entity, 0);
+}
+
+TEST_F(SetupWorld, aCarriedChildTakesTheFactorItsParentsModelGivesItsChildren)
+{
+    WorldEntity child;
+    EntityComponent* made = nullptr;
+    EntityConstructionRequest request;
+    ASSERT_EQ(S_OK, CreateClientRenderComponent(request, &made));
+    auto* childRender = static_cast<RenderComponent*>(made);
+    child.AttachComponent(childRender);
+    childRender->SetEntity(&child);
+    for (WorldEntity* e : {&entity, &child}) {
+        auto* hierarchy = new HierarchyComponent();
+        e->AttachComponent(hierarchy);
+        hierarchy->Release();
+    }
+    // Carried: held at a placement frame of the parent.
+    const AttachmentRecord carried;
+    ASSERT_TRUE(GetHierarchyComponent(&entity)->AttachChild(&child, kAttachmentKindFrame, &carried));
+    HRESULT result = E_FAIL;
+    render->OnEntityConstruction(result, &entity, EntityConstructionRequest());
+    ASSERT_EQ(S_OK, result);
+
+    VisualDesc visual;
+    VisualPart top;
+    top.id = 3;
+    top.model = kSetup;
+    visual.AddPart(top);
+    visual.scaleFactor2 = 2.5f;
+    model->SetVisualDesc(result, visual, nullptr);
+    ASSERT_EQ(S_OK, result);
+    EXPECT_EQ(2.5f, childRender->GetFinalScale().x)
+        << "the parent's model tells its render component, which rescales the child";
+    EXPECT_EQ(2.5f, childRender->GetFinalScale().z);
+    EXPECT_EQ(1.0f, render->GetFinalScale().x) << "the factor is for the children, not the parent";
+
+    childRender->SetRenderFlag(RenderComponent::kFlagIgnoreParentScale, true);
+    childRender->ApplyScale();
+    EXPECT_EQ(1.0f, childRender->GetFinalScale().x) << "a child told to ignore it";
+    childRender->SetRenderFlag(RenderComponent::kFlagIgnoreParentScale, false);
+
+    GetHierarchyComponent(&entity)->DetachAllChildren();
+    childRender->ApplyScale();
+    EXPECT_EQ(1.0f, childRender->GetFinalScale().x) << "once set down";
+    render->OnEntityDestruction(&entity, 0);
+    child.DetachAllComponents();
+    childRender->Release();
 }
 
 TEST_F(SetupWorld, aChildIsPlacedByItsBindingOnTheParent)
