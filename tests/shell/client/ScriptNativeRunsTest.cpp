@@ -210,9 +210,9 @@ std::string MissingNativeRuns()
     missing += Expect("place source without the component", result, 0);
     missing += Run(0x00A90044, {ownerHandle, 5, kNullScriptHandle});
     // The state message goes through the installed sender; an entity without the movement
-    // prediction component has no report to send, and the script hears so.
+    // prediction component has no report to send, but it exists, and that is the answer.
     missing += Run(0x00E70009, {ownerHandle}, &result);
-    missing += Expect("state message of an entity without movement prediction", result, 0);
+    missing += Expect("state message of an entity without movement prediction", result, 1);
 
     const CellRequest blank;
     const ScriptHandle request = interp_natives::NewValueObject(44, &blank);

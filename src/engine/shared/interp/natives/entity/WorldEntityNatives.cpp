@@ -59,10 +59,11 @@ NativeStatus SendEntityState(InterpCallContext* c)
 {
     if (ReferenceTable::Instance().Lookup(InterpArgHandle(c, 1)) == nullptr) return NativeStatus::Error;
     auto* entity = static_cast<WorldEntity*>(ResolveArgumentEntity(c, 1));
-    // The script hears whether the message went out: not without a sender, nor when the
-    // sender had nothing to send for this entity now.
-    const auto& send = WorldOperationHooks::Get().sendEntityState;
-    return ReturnBool(c, entity != nullptr && send && send(entity));
+    // The answer says only whether the entity exists: whether a report goes out now is the
+    // sender's pacing (a held-back report goes with the next one), which scripts do not steer.
+    if (entity == nullptr) return ReturnBool(c, false);
+    if (const auto& send = WorldOperationHooks::Get().sendEntityState) send(entity);
+    return ReturnBool(c, true);
 }
 
 // Slot 2 the key, slots 3-4 the variable that receives the handle.

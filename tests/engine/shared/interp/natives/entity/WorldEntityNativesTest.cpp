@@ -273,15 +273,14 @@ TEST_F(WorldEntityNatives, theStateMessageGoesForAnEntityAndAMissingEntityIsFals
     EXPECT_EQ(0, Result().AsInt());
     EXPECT_EQ(std::vector<WorldEntity*>{player}, sentFor);
     EXPECT_EQ(NativeStatus::Error, Call(0x00E70009, {Handle(kNullScriptHandle)}));
-    // A sender with nothing to send now: the script is not told it went.
+    // A sender that holds the report back still had the entity: the answer stays true.
     sends = false;
     ASSERT_TRUE(Returned(Call(0x00E70009, {Handle(playerHandle)}), 1));
-    EXPECT_EQ(0, Result().AsInt());
+    EXPECT_EQ(1, Result().AsInt());
     EXPECT_EQ(2u, sentFor.size());
-    // Nothing can go out without a sender, and the script is told so.
     WorldOperationHooks::Get().sendEntityState = nullptr;
     ASSERT_TRUE(Returned(Call(0x00E70009, {Handle(playerHandle)}), 1));
-    EXPECT_EQ(0, Result().AsInt());
+    EXPECT_EQ(1, Result().AsInt());
     EXPECT_EQ(2u, sentFor.size());
 }
 
