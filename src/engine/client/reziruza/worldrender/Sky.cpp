@@ -141,6 +141,8 @@ void Sky::Update(std::uint32_t areaKey, std::uint32_t region, bool force, bool* 
                          "day %.3f\n",
                          static_cast<unsigned>(areaKey), static_cast<unsigned>(region), static_cast<unsigned>(descriptor),
                          static_cast<unsigned>(sky->skyObjects.size()), static_cast<double>(timeOfDay));
+    // The descriptor's own cross-fade length; 0 lets the slot fall back to its default.
+    m_transitionDuration = std::isfinite(sky->scale) ? sky->scale : 0.0f;
     m_bodies.SetupFromDescriptor(*sky, timeOfDay);
     SkyLightState light;
     SkyDistanceState distances;
