@@ -225,6 +225,8 @@ void ExpectContentInLog(const std::string& log)
     EXPECT_EQ(log.find("Sky: area 2 of region 1 draws the sky description 0x1A000010 (1 sky objects) from time of day "),
               skyAt)
         << log.substr(skyAt, 160);
+    // The description's transition time is what a change of sky fades over.
+    EXPECT_NE(log.find("; a change to it fades over 6.0 s", skyAt), std::string::npos) << log.substr(skyAt, 200);
     // The sky blends the sky and weather codes of the player's block and its neighbours towards
     // +x and +y, read from their attribute tables through the region's environment table.
     for (const char* block : {"3,4", "4,4", "3,5", "4,5"})

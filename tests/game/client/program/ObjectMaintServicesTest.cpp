@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/client/movement/CPhysicsComponent.h"
 #include "engine/client/objmaint/CObjectMaint.h"
 #include "engine/client/objmaint/EntityPositionEvents.h"
 #include "engine/client/objmaint/ObjectMaintMessages.h"
@@ -75,6 +76,20 @@ TEST_F(ObjectMaintServicesPositions, aDepartingHoldersItemsWaitToBeAttachedAgain
     maint.Dispatch(leave.Get(), options);
     EXPECT_TRUE(maint.IsPendingRemoval(kHolder));
     EXPECT_TRUE(maint.IsTracked(kHeld)) << "the held item's position was not kept";
+}
+
+// The entity factory tells object maintenance when a tracked entity goes: one the server made
+// (not only for the client's area) is told to have left, and nothing of it stays tracked.
+TEST_F(ObjectMaintServicesPositions, aDestroyedTrackedEntityIsForgottenAndNoLongerCountsAsEntered)
+{
+    CObjectMaint& maint = *services.GetObjectMaint();
+    held->stateFlags |= CObjectMaint::kFlagEntered;
+    maint.AddUnplacedEntity(kHeld);
+    ASSERT_TRUE(maint.IsTracked(kHeld));
+    ASSERT_NE(GetClientWorldObjectRecords(), nullptr);
+    GetClientWorldObjectRecords()->ForgetEntity(kHeld);
+    EXPECT_FALSE(maint.IsTracked(kHeld));
+    EXPECT_EQ(held->stateFlags & CObjectMaint::kFlagEntered, 0u) << "the entity's departure was not told";
 }
 
 // Once the server names an alias, what the client sends to the alias-service id goes to the

@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include "engine/client/movement/CTargetMovementComponent.h"
+#include "engine/client/movement/PlayerMovementInput.h"
 #include "engine/client/objmaint/EntityPositionEvents.h"
 #include "engine/client/reziruza/RezirUza.h"
 #include "engine/client/reziruza/WorldManagerPorts.h"
@@ -12,6 +14,7 @@
 #include "engine/shared/entity/support/EntityTestWorld.h"
 #include "game/client/program/ProgramGamePlayServices.h"
 #include "game/client/program/world/ObjectMaintServices.h"
+#include "game/client/program/world/PlayerMovementServices.h"
 #include "game/client/program/world/WorldManagerServices.h"
 
 namespace {
@@ -71,4 +74,30 @@ TEST_F(ProgramTeleportWait, anotherEntitysTeleportLeavesTheWaitRunning)
     gameplay.PortalSpaceEntered(9, 0);
     EntityPositionEvents::Get()->OnTeleportStamp(other, 9);
     EXPECT_TRUE(RezirUza::Get()->IsWaitingForTeleport());
+}
+
+// Entering portal space stops what the keys started: the program's movement input forgets its
+// run toggle and the player's own follow movement stops.
+TEST_F(ProgramTeleportWait, thePortalNoticeDropsTheRunToggleAndStopsThePlayersFollow)
+{
+    std::unique_ptr<PlayerMovementServices> movement = StartProgramPlayerMovement();
+    PlayerMovementInput* input = PlayerMovementInput::Get();
+    ASSERT_NE(input, nullptr);
+    MovementInputEvent toggle;
+    toggle.kind = 3;
+    toggle.actionId = 12;
+    toggle.value = 1.0f;
+    toggle.pressed = true;
+    input->OnInputEvent(toggle);
+    ASSERT_TRUE(input->GetToggle());
+
+    auto* follow = new CTargetMovementComponent();
+    ASSERT_TRUE(player->AttachComponent(follow));
+    follow->SetStartedForTesting(true);
+
+    ProgramGamePlayServices gameplay;
+    gameplay.PortalSpaceEntered(3, 0);
+    EXPECT_FALSE(input->GetToggle()) << "the movement input kept its run toggle through the portal";
+    EXPECT_FALSE(follow->IsActive()) << "the player's follow movement went on into portal space";
+    follow->Release();
 }

@@ -167,6 +167,8 @@ datfiletest::BuildFile DayOfSkies()
     for (const SkyMoment& moment : kMoments)
         description->keyframes.push_back(Keyframe(moment));
     description->skyObjects.push_back(MoonObject());
+    // The transition time: a change to this sky fades in over six seconds.
+    description->scale = 6.0f;
     datfiletest::BuildFile file = ContentObjectFile(*description);
     description->Release();
     return file;

@@ -135,12 +135,15 @@ void Sky::Update(std::uint32_t areaKey, std::uint32_t region, bool force, bool* 
         LogPrintfChannel(kLogLevelRuntime, kLogChannelDefault, "No sky data exists for this location\n");
         return;
     }
+    // The descriptor's own cross-fade length; 0 lets the slot fall back to its default.
+    m_transitionDuration = std::isfinite(sky->scale) ? sky->scale : 0.0f;
     if (changed)
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                          "Sky: area %u of region %u draws the sky description 0x%08X (%u sky objects) from time of "
-                         "day %.3f\n",
+                         "day %.3f; a change to it fades over %.1f s\n",
                          static_cast<unsigned>(areaKey), static_cast<unsigned>(region), static_cast<unsigned>(descriptor),
-                         static_cast<unsigned>(sky->skyObjects.size()), static_cast<double>(timeOfDay));
+                         static_cast<unsigned>(sky->skyObjects.size()), static_cast<double>(timeOfDay),
+                         static_cast<double>(m_transitionDuration > kSkyEqual ? m_transitionDuration : 8.0f));
     m_bodies.SetupFromDescriptor(*sky, timeOfDay);
     SkyLightState light;
     SkyDistanceState distances;

@@ -1,5 +1,7 @@
 #include "engine/client/reziruza/worldrender/WorldCellScene.h"
 
+#include "engine/client/reziruza/worldrender/WorldRenderer.h"
+
 #include <algorithm>
 
 #include "engine/client/entity/component/model/CModelComponent.h"
@@ -146,7 +148,10 @@ void WorldCellScene::Update(Scene* scene)
 {
     if (scene != m_scene) {
         // The old scene took its objects with it; the cells enter the new one afresh.
+        WorldRenderer* renderer = WorldRenderer::GetInstance();
         for (const auto& entry : m_cells) {
+            if (renderer != nullptr && entry->entered && entry->cell.sceneObject != nullptr)
+                renderer->OnCellObjectRemoved(entry->cell.sceneObject);
             entry->entered = false;
             entry->cell.sceneObject = nullptr;
         }
@@ -167,6 +172,9 @@ void WorldCellScene::Enter(Entry& entry)
     SceneCellSet cells(m_scene);
     cells.AddEnvironmentCell(&entry);
     entry.entered = true;
+    // The renderer's visibility from the camera's cell may now reach through this cell.
+    if (WorldRenderer* renderer = WorldRenderer::GetInstance(); renderer != nullptr && entry.cell.sceneObject != nullptr)
+        renderer->OnCellObjectAdded(entry.cell.sceneObject);
     ++g_worldCellCounts.inScene;
     if (entry.cell.meshInstance != nullptr) ++g_worldCellCounts.withMesh;
     if (!entry.portals.portals.empty()) {
@@ -187,6 +195,8 @@ void WorldCellScene::Leave(Entry& entry)
 {
     DropPending(entry);
     if (!entry.entered || m_scene == nullptr) return;
+    if (WorldRenderer* renderer = WorldRenderer::GetInstance(); renderer != nullptr && entry.cell.sceneObject != nullptr)
+        renderer->OnCellObjectRemoved(entry.cell.sceneObject);
     if (entry.cell.sceneObject != nullptr) m_scene->RemoveObject(entry.cell.sceneObject);
     entry.cell.sceneObject = nullptr;
     m_scene->RemoveCell(entry.key);

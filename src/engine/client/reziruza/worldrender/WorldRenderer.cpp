@@ -874,7 +874,20 @@ void WorldRenderer::UpdateFrame(bool viewJumped, const Position& view, bool, int
     m_lastFogFar = m_environment.fogFar;
     if (m_environment.fogOn && m_environment.skyFogOn && m_environment.skyFogAmount > 0.99f) m_skyVisible = false;
     m_environment.lightDirection = NormaliseOrDown(m_environment.lightDirection);
-    if (m_slotA.lightingChanged && m_slotA.fadeBodies) GetWorldRenderHost().RelightFrills();
+    // The outdoor sky relights the terrain only where the terrain is there to be lit; the
+    // landscape's refresh request then reaches the scene's objects once.
+    const bool applyOutdoorSky = m_landscapeVisible && m_landscape.GetCentre().IsLocationValid();
+    if (m_slotA.lightingChanged && applyOutdoorSky) {
+        m_landscape.RequestRefresh();
+        GetWorldRenderHost().RelightFrills();
+    }
+    if (applyOutdoorSky && m_landscape.IsRefreshRequested()) {
+        m_landscape.ClearRefreshRequest();
+        if (Scene* scene = GetWorldRenderHost().GetScene()) {
+            scene->listsDirty = true;
+            scene->RefreshLists();
+        }
+    }
     PublishWeather(m_landscapeVisible ? m_environment.rain : 0.0f, m_landscapeVisible ? m_environment.snow : 0.0f);
     WeatherSounds* sounds = GetWorldRenderHost().GetWeatherSounds();
     m_weather.UpdateRainSound(sounds, m_environment.rain, m_landscapeVisible, now);
@@ -1458,6 +1471,10 @@ std::size_t WorldRenderer::RefreshFirstPersonEntities(const WorldFrameDescriptio
 void WorldRenderer::OnDisplayModeChanged()
 {
     m_deviceWidth = m_deviceHeight = 0;
+    // The reset device kept none of its render targets: the terrain's static shadow copy is
+    // let go and captured anew, at the new size, and the scene hears the landscape again.
+    m_landscape.ReleaseShadowTargets();
+    m_landscape.Invalidate();
 }
 
 void WorldRenderer::Reset(int full)

@@ -269,6 +269,8 @@ public:
     // scene companion. Both force the next visibility computation.
     void OnCellObjectAdded(SceneObject* object);
     void OnCellObjectRemoved(SceneObject* object);
+    // Whether the next frame may keep the visibility worked out for the last view.
+    bool IsVisibilityCurrent() const { return m_visibilityComputed; }
     std::size_t GetCompanionCount() const { return m_companion.size(); }
     bool CompanionHolds(const SceneObject* object) const;
     // Picks at a normalised point (-1..1 on both axes) instead of the mouse.

@@ -322,7 +322,17 @@ public:
     }
     void ForgetShapeless(InstanceID id) override { m_maint.RemoveUnplacedEntity(id); }
     bool HoldsEntity(InstanceID id) override { return m_maint.IsTracked(id); }
-    void ForgetEntity(InstanceID id) override { m_maint.ForgetTraces(id); }
+    // A destroyed object that lived only in the client's area is forgotten as a client
+    // object; any other that object maintenance tracked also loses its queued position, and
+    // its listeners hear that it left.
+    void ForgetEntity(InstanceID id) override
+    {
+        const WorldEntity* entity = m_maint.FindClientObject(id);
+        if (entity != nullptr && (entity->stateFlags & kEntityLiveOnlyInArea) != 0)
+            m_maint.ForgetClientObject(id);
+        else
+            m_maint.ForgetTrackedObject(id);
+    }
 
     std::uint32_t pending = 0;
 

@@ -9,6 +9,7 @@
 #include "core/console/ValueNameLists.h"
 #include "core/log/LogSystem.h"
 #include "engine/client/ccell/ClientLandBlockManager.h"
+#include "engine/client/entity/component/render/RenderDistanceTable.h"
 #include "engine/client/objmaint/CellCacheTrimmer.h"
 #include "engine/client/objmaint/StaticObjectStreamer.h"
 #include "engine/client/render/core/RenderOptions.h"
@@ -35,6 +36,8 @@ struct StreamerCreationTarget {
 namespace {
 
 constexpr PropertyID kRangeProperty = 828;
+// The LOD class of a light or decal volume: its record's first distance is the light's reach.
+constexpr PropertyID kLodClassProperty = 362;
 constexpr PropertyID kConditionProperty = 1230;
 constexpr PropertyID kNearStreamingProperty = 1904;
 constexpr std::int32_t kStreamerDestroyReason = 1;
@@ -270,6 +273,19 @@ private:
         return found != m_types.end() ? found->second : 0;
     }
 
+    // The reach the LOD class table gives the description's class (property 362, an
+    // enumerated value or a data id); -1 without a class or a record for it.
+    static float LightRangeOf(const EntityDesc& desc)
+    {
+        PropertyValue value;
+        std::uint32_t lodClass = 0;
+        float range = -1.0f;
+        if (desc.GetProperty(kLodClassProperty, value) && (value.GetEnum(lodClass) || value.GetUInt(lodClass)) &&
+            LookUpLodDistance(lodClass, range))
+            return range;
+        return -1.0f;
+    }
+
     // Every placed description of the block's object list, at its frame in the block.
     static void ReadPlacements(const LBI& lbi, const CellLocation& block, LandblockObjects& out)
     {
@@ -294,6 +310,7 @@ private:
             if (desc.GetProperty(kConditionProperty, value) && value.GetUInt(condition)) record.condition = condition;
             float range = -1.0f;
             if (desc.GetProperty(kRangeProperty, value) && value.GetFloat(range)) record.propertyRange = range;
+            record.lightRange = LightRangeOf(desc);
             out.placements.push_back(record);
         }
     }

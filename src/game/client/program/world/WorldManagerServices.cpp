@@ -50,7 +50,9 @@ public:
         PhysicsComponent* physics = GetPhysicsComponent(GetLocalPlayerEntity());
         return physics != nullptr && physics->IsPlaced();
     }
-    bool HasPhysicsShape() override { return GetPhysicsComponent(GetLocalPlayerEntity()) != nullptr; }
+    // The shape is there once physics has placed the entity (its placed flag), not merely when
+    // the entity carries a physics component.
+    bool HasPhysicsShape() override { return IsLocalPlayerPlaced(); }
     bool GetLocalPlayerPosition(Position& out) override
     {
         WorldEntity* player = GetLocalPlayerEntity();
@@ -65,8 +67,14 @@ public:
         return stamp;
     }
     void ClearLocalPlayerID() override { SetLocalPlayerID(kInvalidEntityInstanceID); }
-    // The movement input object arrives with the input unit; nothing moves the player before.
-    void StopLocalPlayerMovement() override {}
+    // Entering portal space drops whatever the keys were doing: the movement input forgets its
+    // run toggle and reads the held keys again, and the player's own follow stops.
+    void StopLocalPlayerMovement() override
+    {
+        if (PlayerMovementInput::Get() == nullptr) return;
+        PlayerMovementInput::ResetToggleIfPresent();
+        ::StopLocalPlayerMovement();
+    }
     void ListPendingCreations(std::vector<InstanceID>& out) override
     {
         if (CObjectMaint* maint = CObjectMaint::Get()) maint->ListPendingCreations(out);

@@ -97,6 +97,27 @@ TEST(SkySlot, withBothDurationsZeroTheCrossFadeLastsEightSecondsAlongASine)
     EXPECT_EQ(slot.GetPrevious(), nullptr);
 }
 
+// The new sky's descriptor sets how long the fade to it lasts.
+TEST(SkySlot, theDescriptorsTransitionTimeSetsTheCrossFade)
+{
+    FakeSkyData data;
+    data.hasClock = true;
+    data.descriptor = new SkyDescription();
+    data.descriptor->scale = 2.0f;
+    SkySlot slot(&data, nullptr, 2);
+    slot.GetCurrent()->SetSkySet(7);
+    SlotFrame(slot, 0.0);
+    EXPECT_FLOAT_EQ(slot.GetCurrent()->GetTransitionDuration(), 2.0f);
+    slot.requestedKey = 3;
+    SlotFrame(slot, 10.0);
+    ASSERT_TRUE(slot.IsFading());
+    EXPECT_DOUBLE_EQ(slot.GetFadeDuration(), 2.0);
+    data.clock = 12.0;
+    SlotFrame(slot, 12.0);
+    EXPECT_FALSE(slot.IsFading()) << "the fade outlasted the descriptor's two seconds";
+    data.descriptor->Release();
+}
+
 TEST(SkySlot, aKeyChangeDuringAFadeWaitsForItsEnd)
 {
     FakeSkyData data;

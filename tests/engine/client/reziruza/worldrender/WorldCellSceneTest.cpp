@@ -11,6 +11,7 @@
 #include "engine/client/render/scene/SceneObject.h"
 #include "engine/client/render/scene/objects/SceneObjectKinds.h"
 #include "engine/client/reziruza/worldrender/WorldCellScene.h"
+#include "engine/client/reziruza/worldrender/WorldRenderer.h"
 #include "engine/shared/collision/CollisionMesh.h"
 #include "engine/shared/collision/PolygonGeometryObject.h"
 
@@ -89,6 +90,39 @@ TEST_F(WorldCellSceneTest, aNewSceneTakesTheCellsAfresh)
     EXPECT_NE(scene->FindCell(MakeCellKey(cell.position)), nullptr);
     EXPECT_NE(cell.sceneObject, nullptr);
     EXPECT_EQ(scene->CellPortalCount(0), 1u);
+}
+
+// The world renderer's scene, for the renderer that hears the cells come and go.
+class CellSceneHost final : public WorldRenderHost {
+public:
+    RenderDevice* GetDevice() override { return nullptr; }
+    Scene* GetScene() override { return scene; }
+    Scene* scene = nullptr;
+};
+
+// A cell entering or leaving the scene makes the renderer work out again what the camera's
+// cell sees; the cell's own object is in the scene's cell table, so the companion keeps none.
+TEST_F(WorldCellSceneTest, theRendererHearsACellEnterAndLeaveTheScene)
+{
+    CellSceneHost host;
+    host.scene = scene;
+    SetWorldRenderHost(&host);
+    auto* renderer = new WorldRenderer();
+    ASSERT_EQ(WorldRenderer::GetInstance(), renderer);
+    Position outside;
+    outside.SetOutside(1, 3, 4, 0);
+    renderer->UpdateFrame(true, outside, false, 0);
+    ASSERT_TRUE(renderer->IsVisibilityCurrent());
+    cells->OnCellObjectAdded(cell);
+    cells->Update(scene);
+    EXPECT_FALSE(renderer->IsVisibilityCurrent()) << "the renderer did not hear the cell enter";
+    EXPECT_EQ(renderer->GetCompanionCount(), 0u);
+    renderer->UpdateFrame(true, outside, false, 0);
+    ASSERT_TRUE(renderer->IsVisibilityCurrent());
+    cells->OnCellObjectRemoved(cell);
+    EXPECT_FALSE(renderer->IsVisibilityCurrent()) << "the renderer did not hear the cell leave";
+    renderer->Release();
+    SetWorldRenderHost(nullptr);
 }
 
 // The physics views (passes 9 and 10) show the cell by its collision shape; the mesh is built

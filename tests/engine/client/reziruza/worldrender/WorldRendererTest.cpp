@@ -471,6 +471,45 @@ TEST_F(WorldRendererTest, theEnvironmentsWindBecomesTheWorldWindWhileTheRenderer
     ResetAmbientForTesting();
 }
 
+// The landscape's refresh request (up since it was made) reaches the scene's object lists on
+// the first frame that sees the terrain around a valid centre, and only then.
+TEST_F(WorldRendererTest, aPendingLandscapeRefreshRefreshesTheScenesListsOnceTheTerrainIsSeen)
+{
+    ASSERT_EQ(Scene::Create(host.scene), S_OK);
+    host.scene->RefreshLists();
+    ASSERT_TRUE(renderer->GetLandscapeObject().IsRefreshRequested());
+    host.cells[0x100] = {{}, false};
+    renderer->UpdateFrame(true, Inside(0x100), false, 0);
+    EXPECT_TRUE(renderer->GetLandscapeObject().IsRefreshRequested()) << "indoors the terrain is not lit";
+    renderer->UpdateFrame(true, Outside(), false, 0);
+    EXPECT_TRUE(renderer->GetLandscapeObject().IsRefreshRequested()) << "no landscape centre yet";
+    CellLocation centre;
+    centre.region = 1;
+    centre.blockX = centre.blockY = 10;
+    centre.cell = CellOutside;
+    renderer->GetLandscapeObject().SetCentre(centre);
+    const std::uint64_t stamp = host.scene->frameStamp;
+    renderer->UpdateFrame(true, Outside(), false, 0);
+    EXPECT_FALSE(renderer->GetLandscapeObject().IsRefreshRequested());
+    EXPECT_EQ(host.scene->frameStamp, stamp + 1) << "the scene's lists were not refreshed";
+    renderer->UpdateFrame(true, Outside(), false, 0);
+    EXPECT_EQ(host.scene->frameStamp, stamp + 1) << "refreshed again without a request";
+    renderer->GetLandscapeObject().Clear();
+    host.scene->Release();
+    host.scene = nullptr;
+}
+
+// A device reset (a new display mode) lost the render targets: the terrain's static shadow copy
+// must be captured again and the scene hear the landscape anew.
+TEST_F(WorldRendererTest, aDisplayModeChangeAsksTheLandscapeForANewShadowCaptureAndRefresh)
+{
+    renderer->GetLandscapeObject().ClearRefreshRequest();
+    ASSERT_FALSE(renderer->GetLandscapeObject().IsShadowCaptureRequested());
+    renderer->OnDisplayModeChanged();
+    EXPECT_TRUE(renderer->GetLandscapeObject().IsShadowCaptureRequested());
+    EXPECT_TRUE(renderer->GetLandscapeObject().IsRefreshRequested());
+}
+
 TEST_F(WorldRendererTest, theCompanionKeepsObjectsOfUnknownCellsAndAlwaysLetsARemovedOneGo)
 {
     ASSERT_EQ(Scene::Create(host.scene), S_OK);
