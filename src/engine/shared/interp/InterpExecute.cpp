@@ -469,7 +469,7 @@ RunStatus RunLoop(InterpCallContext* work)
     X(162) X(163) X(164) X(165) X(166) X(167) X(168) X(169) X(170) X(171) X(172) X(173) X(174) X(175) X(176)           \
     X(177) X(178) X(179) X(180) X(181) X(182) X(183) X(184) X(185) X(186) X(187) X(188) X(189) X(190) X(191)           \
     X(196) X(197) X(198) X(199) X(200) X(201) X(202) X(203) X(204) X(205) X(206) X(207) X(208) X(209) X(210)           \
-    X(211) X(212) X(213) X(214) X(215) X(218) X(219)
+    X(211) X(212) X(213) X(214) X(215) X(218) X(219) X(220) X(222)
         // The operations that a constant pushed right before them joins in one dispatch
         // (CONSTANT_STORING_TAKERS: also with the store into a local after them).
 #define CONSTANT_TAKERS(X) X(23) X(25) X(27) X(196) X(198) X(200) X(202) X(204) X(206) X(208) X(210) X(212) X(214)
@@ -1053,6 +1053,45 @@ RunStatus RunLoop(InterpCallContext* work)
 #define BRANCH_NEXT() NEXT()
 #include "engine/shared/interp/InterpStraightOps.inc"
 #undef L
+        // A one-slot read or write through a reference inside a run: the run's start checked the
+        // stack it takes, the target is checked here. A target it cannot reach gives back what
+        // the run paid for the members after it and leaves for the checked form, which fails on
+        // this instruction as it would apart.
+#define REFERENCE_TARGET(target)                                                                                       \
+    InterpValue* target;                                                                                               \
+    {                                                                                                                  \
+        const ScriptHandle container_ = sp[-2].AsInt();                                                                \
+        const std::uint64_t index_ = std::uint64_t{sp[-1].value} + imm;                                                \
+        if (container_ == kNullScriptHandle) {                                                                         \
+            if (index_ >= static_cast<std::uint64_t>(sp - 2 - stackBase)) [[unlikely]] goto reference_apart;           \
+            target = stackBase + index_;                                                                               \
+        } else {                                                                                                       \
+            ScriptObject* const object_ = table.Lookup(container_);                                                    \
+            if (object_ == nullptr || object_->slots == nullptr || index_ >= object_->slotCount) [[unlikely]] {        \
+                goto reference_apart;                                                                                  \
+            }                                                                                                          \
+            target = object_->slots + index_;                                                                          \
+        }                                                                                                              \
+    }
+        start_220: START_RUN(220); goto run_220;
+        run_220: {
+            REFERENCE_TARGET(target_)
+            sp -= 2;
+            CopySlot(sp[0], *target_);
+            ++sp;
+            NEXT();
+        }
+        start_222: START_RUN(222); goto run_222;
+        run_222: {
+            REFERENCE_TARGET(target_)
+            sp -= 2;
+            CopySlot(*target_, sp[-1]);
+            NEXT();
+        }
+        reference_apart:
+            allowance += STEP_AT(insn).rest;
+            goto* kDispatch[insnWord & 0xFFu];
+#undef REFERENCE_TARGET
         // An operation whose result the next member stores into a local.
 #define STORE_NEXT() CopySlot(fp[static_cast<std::int32_t>(*ip++ & 0xFFu) - 171], *--sp)
         // A call ending a run, with the enter it calls (the run paid for the enter). The entry's

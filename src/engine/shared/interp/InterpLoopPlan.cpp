@@ -102,6 +102,10 @@ bool InterpDescribeStraight(std::uint32_t word, InterpStraightEffect& e) noexcep
     case 72: e = WithSlot(Stack(1, 0, -1), simm, 1); return true;
     case 73: e = WithSlot(Stack(2, 0, -2), simm, 2); return true;
     case 82: e = WithSlot(Stack(0, 2, 2), simm, 1); return true;
+    // A read or a write through a one-slot reference: its stack effect is fixed, its target is
+    // checked where it runs, and a target it cannot reach sends it to its checked form.
+    case 220: e = Stack(2, 0, -1); return true;
+    case 222: e = Stack(3, 0, -2); return true;
     case 149:
     case 151: e = WithSlot(Stack(0, 0, 0), simm, 1); return true;
     case 150:

@@ -213,8 +213,11 @@ struct InterpStraightEffect {
 };
 
 // The effect of the instruction word `word`; false for instructions that cannot stand in a run
-// (calls, returns, objects, members, references, division, switches and everything else that
-// may fail for a reason other than stack room, slots or the budget).
+// (calls, returns, objects, members, division, switches and everything else that may fail for a
+// reason other than stack room, slots or the budget). The one exception is a one-slot read or
+// write through a reference (opcodes 220, 222): its target is known only when it runs, so its
+// form in a run checks the target itself, and where that fails gives the budget of the members
+// after it back and goes on in its checked form, which fails exactly as the instruction apart.
 bool InterpDescribeStraight(std::uint32_t word, InterpStraightEffect& effect) noexcept;
 
 union LinkedOperand;

@@ -596,8 +596,9 @@ TEST_F(InterpExecute, malformedCodeFailsWithStatusThree)
         {"localBelowTheStack", {I(67, static_cast<std::uint16_t>(-5))}},
         {"unknownOpcode", {I(193)}},
         {"fallingOffTheEnd", {I(0)}},
-        {"referenceToAStackSlotAboveTheTop", {I(9), I(1, 0, 2), 50, I(220)}},
-        {"referenceToAMissingObject", {I(1, 0, 1), 3, I(5), I(220)}},
+        {"referenceToAStackSlotAboveTheTop", {I(9), I(1, 0, 2), 50, I(220)}, 3, 0},
+        {"referenceToAMissingObject", {I(1, 0, 1), 3, I(5), I(220)}, 3, 0},
+        {"writeThroughAReferenceToAMissingObject", {I(7), I(1, 0, 1), 3, I(5), I(222), I(10), I(17)}, 4, 1},
         {"memberOfTheNullHandle", {I(9), I(74, 0)}},
         {"methodOfTheNullHandle", {I(9), I(20), 0}},
         {"switchTableLongerThanTheCode", {I(5), I(87), 0, 1000}},
@@ -720,6 +721,25 @@ TEST_F(InterpExecute, referencesReadAndWriteStackSlots)
     Start();
     ASSERT_EQ(Run(0), RunStatus::Finished);
     EXPECT_EQ(Slot(0).AsInt(), 9);
+}
+
+// Inside a run a reference's target is checked where it runs: the slot right below the stack top
+// is the last one it reaches, one more stops on the reference as it does apart.
+TEST_F(InterpExecute, referencesInARunReachUpToTheStackTopAndStopBeyondIt)
+{
+    as.Enter(2, 0).PushInt(4).Op(171).PushInt(6).Op(172); // local 0 = 4, local 1 = 6
+    as.PushInt(9).OpS(82, 0).Op(222, 1).Op(10);           // *(&local0 + 1) = 9, the 9 popped
+    as.OpS(82, 0).Op(220, 1).Op(17);                      // return *(&local0 + 1)
+    const std::uint32_t second = as.Here();
+    as.Enter(1, 0).PushInt(4).Op(171).OpS(82, 0);
+    const std::uint32_t readAt = as.Here();
+    as.Op(220, 1).Op(17); // local 0 is the top slot: one past it lies above the stack
+    Start();
+    ASSERT_EQ(Run(0), RunStatus::Finished);
+    EXPECT_EQ(Slot(0).AsInt(), 9);
+    EXPECT_EQ(Run(second), RunStatus::Failed);
+    EXPECT_EQ(IpOffset(), readAt);
+    EXPECT_EQ(Depth(), 1u) << "the reference popped, as the read apart leaves it";
 }
 
 TEST_F(InterpExecute, stringConstantsBecomeScriptStrings)

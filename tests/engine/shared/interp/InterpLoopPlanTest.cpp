@@ -257,6 +257,24 @@ TEST_F(LoopPlan, branchesTheLoopWouldRejectStayChecked)
     }
 }
 
+// A one-slot read or write through a reference stands in a run with its fixed stack effect; the
+// two-slot forms stay apart.
+TEST_F(LoopPlan, oneSlotReadsAndWritesThroughAReferenceStandInARun)
+{
+    // push 9; reference local 0; write through it; pop; reference local 0; read through it;
+    // reference local 0; read two slots through it; return
+    Plan({Word(9), Word(82, 0), Word(222), Word(10), Word(82, 0), Word(220), Word(82, 0), Word(221), Word(17)});
+    const InterpLoopStep& start = At(0);
+    EXPECT_EQ(start.kind, InterpLoopStep::Start);
+    EXPECT_EQ(start.rest, 6) << "up to the two-slot read";
+    EXPECT_EQ(start.below, 0);
+    EXPECT_EQ(start.above, 3) << "the value and the reference";
+    EXPECT_EQ(At(2).label, &labels.inRun[222]);
+    EXPECT_EQ(At(5).label, &labels.inRun[220]);
+    EXPECT_EQ(At(7).kind, InterpLoopStep::Checked);
+    EXPECT_EQ(At(7).label, &labels.checked[221]);
+}
+
 TEST_F(LoopPlan, instructionsOutsideRunsAndBoundsBeyondAStepStayApart)
 {
     // Division may trap, a slot beyond the step's range and a pop of 300 values stay checked;

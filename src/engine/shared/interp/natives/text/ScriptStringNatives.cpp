@@ -57,8 +57,10 @@ NativeStatus StringAppend(InterpCallContext* c)
     RefWString* s = ResolveStringArg(c, 1);
     const RefWString* other = ResolveStringArg(c, 2);
     if (s == nullptr || other == nullptr) return NativeStatus::Error;
-    const RefWString keep = *other; // appending a string to itself
-    s->AppendString(keep);
+    // No copy of the piece to guard an append of a string to itself: the append copies the piece
+    // before it lets a block go, and in a block with room the piece ends where the copy begins.
+    // A copy would cost two reference count updates on every append of a text being built.
+    s->AppendString(*other);
     return ReturnFromNative(c);
 }
 
