@@ -309,7 +309,7 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
     EXPECT_NE(log.find(": Script scriptlets: 0 run, 0 parameters passed out"), std::string::npos) << log;
     // The game's script natives and value types as start-up registered them: every table row
     // but the few whose natives wait for their classes has a handler.
-    EXPECT_NE(log.find(": Script bindings: 1808 game natives, 28 without a handler; 104 game value types"),
+    EXPECT_NE(log.find(": Script bindings: 1808 game natives, 25 without a handler; 104 game value types"),
               std::string::npos)
         << log;
     // The string, text builder, word-join, id-flag, name and list natives call the game's text
