@@ -11,6 +11,12 @@
 #include "game/client/program/gameplay/ProgramTargetMenuServices.h"
 #include "game/client/program/world/EntityMessageServices.h"
 #include "game/client/program/gameplay/ProgramWorldMapServices.h"
+#include "game/client/program/gameplay/ProgramRadarServices.h"
+#include "game/client/program/gameplay/ProgramSocialDialogPanels.h"
+#include "game/client/program/ProgramUserInterface.h"
+#include "engine/client/ui/uiframework/UIScreenManager.h"
+#include "game/client/ui/dialogs/objects/ContainerWindowPorts.h"
+#include "game/client/ui/map/radar/RadarServices.h"
 #include "engine/client/ui/uiweb/UIWebCore.h"
 #include "game/client/eventmsg/EntityMessages.h"
 #include "game/client/ui/alerts/AlertServices.h"
@@ -265,6 +271,9 @@ const ProgramPort kProgramPorts[] = {
     {"OverheadDisplayServices", [] { return UnlessOwnDefault(GetOverheadDisplayServices(), S); }},
     {"TargetMenuServices", [] { return UnlessOwnDefault(GetTargetMenuServices(), S); }},
     {"UIWebServices", [] { return UnlessOwnDefault(GetUIWebServices(), S); }},
+    {"RadarServices", [] { return UnlessOwnDefault(GetRadarServices(), S); }},
+    {"ContainerWindowPorts", [] { return UnlessOwnDefault(ContainerWindowPorts::Get(), S); }},
+    {"UIScreenNotices", [] { return HasProgramScreenNotices() ? PortState::Real : S; }},
     // Shell and engine UI.
     {"UIFrameworkServices", [] { return UnlessOwnDefault(GetUIFrameworkServices(), S); }},
     {"UIInputServices", [] {
@@ -277,16 +286,23 @@ const ProgramPort kProgramPorts[] = {
 // the interface's stand-in bodies (no owner for them in the tree); with the interface's own
 // default, those and the methods only the owner answers. Another class (a test's) is taken as
 // answering all. The owner's other methods show at the port's own row when it is missing.
+// The owner told by a check of its own, where its class is the program's private one.
+PortMethods MethodsIf(bool owner, bool atDefault, std::uint32_t total, std::initializer_list<const char*> gaps,
+                      std::initializer_list<const char*> ownerOnly = {})
+{
+    PortMethods methods{total, {}};
+    if (!owner && !atDefault) return methods;
+    methods.standIn.assign(gaps.begin(), gaps.end());
+    if (!owner) methods.standIn.insert(methods.standIn.end(), ownerOnly.begin(), ownerOnly.end());
+    return methods;
+}
+
 template <class Owner, class Port>
 PortMethods MethodsOf(Port& installed, std::uint32_t total, std::initializer_list<const char*> gaps,
                       std::initializer_list<const char*> ownerOnly = {})
 {
-    PortMethods methods{total, {}};
     const std::type_info& type = typeid(installed);
-    if (type != typeid(Owner) && type != typeid(Port)) return methods;
-    methods.standIn.assign(gaps.begin(), gaps.end());
-    if (type != typeid(Owner)) methods.standIn.insert(methods.standIn.end(), ownerOnly.begin(), ownerOnly.end());
-    return methods;
+    return MethodsIf(type == typeid(Owner), type == typeid(Port), total, gaps, ownerOnly);
 }
 
 // The same where the owner is one object (a default behind a getter) rather than a class.
@@ -476,6 +492,28 @@ const ProgramPortMethods kProgramPortMethods[] = {
      }},
     {"VitalsPanelScripts",
      [] { return MethodsOf<ProgramVitalsPanelScripts>(GetVitalsPanelScripts(), 17, {}, {"BuiltInUIShown"}); }},
+    {"RadarServices",
+     [] {
+         RadarServices& installed = GetRadarServices();
+         return MethodsIf(IsProgramRadarServices(installed), typeid(installed) == typeid(RadarServices), 45,
+                          {"GetNoteEntityKind"});
+     }},
+    // The open look and the close sound of a container kind have no table in the game data read.
+    {"ContainerWindowPorts",
+     [] {
+         ContainerWindowPorts& installed = ContainerWindowPorts::Get();
+         return MethodsIf(IsProgramContainerWindowPorts(installed), typeid(installed) == typeid(ContainerWindowPorts),
+                          5, {"OpenLook", "CloseSound"}, {"ProjectBoxCentre", "ScreenSize"});
+     }},
+    {"UIWebServices",
+     [] {
+         UIWebServices& installed = GetUIWebServices();
+         return MethodsIf(IsProgramWebServices(installed), typeid(installed) == typeid(UIWebServices), 8, {},
+                          {"LanguageText", "DataPath", "BardoPageText", "BardoPageServed", "PageCalled",
+                           "WorldAllowsPopups", "ShowCreatedWebView", "IsClientProcess"});
+     }},
+    {"UIScreenNotices",
+     [] { return MethodsIf(HasProgramScreenNotices(), true, 2, {}, {"ScreenChanged", "StoreChanged"}); }},
     {"WorldViewServices",
      [] {
          return MethodsOf<ProgramWorldViewServices>(
