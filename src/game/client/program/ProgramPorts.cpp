@@ -14,6 +14,11 @@
 #include "game/client/program/gameplay/ProgramRadarServices.h"
 #include "game/client/program/gameplay/ProgramSocialDialogPanels.h"
 #include "game/client/program/ProgramUserInterface.h"
+#include "game/client/program/ProgramClientNeighbours.h"
+#include "game/client/program/ProgramClientServices.h"
+#include "game/client/app/gmClient.h"
+#include "shell/client/Client.h"
+#include "shell/client/ClientServices.h"
 #include "engine/client/ui/uiframework/UIScreenManager.h"
 #include "game/client/ui/dialogs/objects/ContainerWindowPorts.h"
 #include "game/client/ui/map/radar/RadarServices.h"
@@ -274,6 +279,22 @@ const ProgramPort kProgramPorts[] = {
     {"RadarServices", [] { return UnlessOwnDefault(GetRadarServices(), S); }},
     {"ContainerWindowPorts", [] { return UnlessOwnDefault(ContainerWindowPorts::Get(), S); }},
     {"UIScreenNotices", [] { return HasProgramScreenNotices() ? PortState::Real : S; }},
+    // The application object's neighbours: the program's, or the game's own when it has none.
+    {"ClientNeighbours",
+     [] {
+         Client* client = Client::Get();
+         if (client == nullptr) return S;
+         ClientNeighbours& installed = client->Neighbours();
+         return typeid(installed) == typeid(ProgramClientNeighbours) ? PortState::Real
+                : IsGameClientNeighbours(installed)                  ? P
+                                                                     : UnlessOwnDefault(installed, S);
+     }},
+    {"ClientServices",
+     [] {
+         ClientServices& installed = GetDefaultClientServices();
+         return dynamic_cast<ProgramClientServices*>(&installed) != nullptr ? PortState::Real
+                                                                            : UnlessOwnDefault(installed, S);
+     }},
     // Shell and engine UI.
     {"UIFrameworkServices", [] { return UnlessOwnDefault(GetUIFrameworkServices(), S); }},
     {"UIInputServices", [] {
@@ -514,6 +535,35 @@ const ProgramPortMethods kProgramPortMethods[] = {
      }},
     {"UIScreenNotices",
      [] { return MethodsIf(HasProgramScreenNotices(), true, 2, {}, {"ScreenChanged", "StoreChanged"}); }},
+    {"ClientNeighbours",
+     [] {
+         Client* client = Client::Get();
+         if (client == nullptr) return MethodsWhen(false, 9, {});
+         ClientNeighbours& installed = client->Neighbours();
+         // The game's own answer the input method, the version text, the codecs and the network object.
+         if (IsGameClientNeighbours(installed))
+             return MethodsWhen(true, 9,
+                                {"SetDisplaySafeSettings", "SetRenderSafeSettings", "GetCacheVersionStamp",
+                                 "SetAccountTicketProperty", "FireTicketChanged"});
+         return MethodsIf(typeid(installed) == typeid(ProgramClientNeighbours),
+                          typeid(installed) == typeid(ClientNeighbours), 9, {},
+                          {"SetDisplaySafeSettings", "SetRenderSafeSettings", "GetNetworkCompatibilityVersion",
+                           "GetCacheVersionStamp", "FindMappedObject", "GetNetworkObject", "SetAccountTicketProperty",
+                           "FireTicketChanged", "RegisterInputMethodFlag"});
+     }},
+    // The services the program and its network and plug-in layers leave to the shell's bodies.
+    {"ClientServices",
+     [] {
+         ClientServices& installed = GetDefaultClientServices();
+         return MethodsIf(dynamic_cast<ProgramClientServices*>(&installed) != nullptr,
+                          typeid(installed) == typeid(ClientServices), 110,
+                          {"GetLanguageDisplayText", "GetDefaultNetCategory", "SetAccountAlias", "RefreshSound",
+                           "SubscribeSessionNotices", "SubscribeClientNotices", "RegisterGameConsoleVariables",
+                           "ComputeRecommendedQuality", "SendSystemProfile", "RunGameProfileStep", "IsGameReloadPending",
+                           "RunGameReload", "SupportTicketFrameStep", "UnregisterPreferenceItems",
+                           "UnsubscribeGameNotices", "DetachReplayBuffer", "UnsubscribeSessionNotices",
+                           "ReleaseClientCells"});
+     }},
     {"WorldViewServices",
      [] {
          return MethodsOf<ProgramWorldViewServices>(
