@@ -19,6 +19,15 @@
 #include "game/client/app/gmClient.h"
 #include "shell/client/Client.h"
 #include "shell/client/ClientServices.h"
+#include "shell/client/UIDialogRangeCheck.h"
+#include "engine/client/ui/uidialog/UIDialog.h"
+#include "game/client/eventmsg/MessageRecords.h"
+#include "game/client/ui/blocks/base/GameUIPanel.h"
+#include "game/client/ui/blocks/services/FrontEndData.h"
+#include "game/client/ui/blocks/services/GameUIFlowServices.h"
+#include "game/client/ui/chat/ChatLineRouter.h"
+#include "game/client/ui/chat/ChatWindowManager.h"
+#include "game/client/ui/targeting/menu/TargetPanelServices.h"
 #include "engine/client/ui/uiframework/UIScreenManager.h"
 #include "game/client/ui/dialogs/objects/ContainerWindowPorts.h"
 #include "game/client/ui/map/radar/RadarServices.h"
@@ -295,6 +304,17 @@ const ProgramPort kProgramPorts[] = {
          return dynamic_cast<ProgramClientServices*>(&installed) != nullptr ? PortState::Real
                                                                             : UnlessOwnDefault(installed, S);
      }},
+    // The front end's data, the game UI's flow and panels, the target panel, the dialogs, the chat
+    // windows: each installed whole by its owner.
+    {"FrontEndData", [] { return UnlessOwnDefault(GetFrontEndData(), S); }},
+    {"GameUIFlowServices", [] { return UnlessDefault<GameUIFlowStandIns>(GetGameUIFlowServices(), S); }},
+    {"GameUIPanelServices", [] { return UnlessOwnDefault(GameUIPanelServices::Get(), S); }},
+    {"TargetPanelServices", [] { return UnlessOwnDefault(GetTargetPanelServices(), S); }},
+    {"EmbeddedRecordProvider", [] { return UnlessNull(GetEmbeddedRecordProvider()); }},
+    {"UIDialogCalls", [] { return UnlessNull(GetUIDialogCalls()); }},
+    {"UIDialogServices", [] { return UnlessOwnDefault(GetUIDialogServices(), S); }},
+    {"ChatLineRouter", [] { return UnlessNull(chatui::ChatLineRouter::Get()); }},
+    {"ChatWindowManager", [] { return UnlessNull(chatui::ChatWindowManager::Get()); }},
     // Shell and engine UI.
     {"UIFrameworkServices", [] { return UnlessOwnDefault(GetUIFrameworkServices(), S); }},
     {"UIInputServices", [] {
