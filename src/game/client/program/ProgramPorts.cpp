@@ -28,6 +28,9 @@
 #include "game/client/ui/chat/ChatLineRouter.h"
 #include "game/client/ui/chat/ChatWindowManager.h"
 #include "game/client/ui/targeting/menu/TargetPanelServices.h"
+#include "game/client/ui/GameUIQueryElement.h"
+#include "game/client/scriptnatives/record/GameplayOptionsNatives.h"
+#include "game/client/state/movement/PlayerPhysicsStateComponent.h"
 #include "engine/client/ui/uiframework/UIScreenManager.h"
 #include "game/client/ui/dialogs/objects/ContainerWindowPorts.h"
 #include "game/client/ui/map/radar/RadarServices.h"
@@ -315,6 +318,13 @@ const ProgramPort kProgramPorts[] = {
     {"UIDialogServices", [] { return UnlessOwnDefault(GetUIDialogServices(), S); }},
     {"ChatLineRouter", [] { return UnlessNull(chatui::ChatLineRouter::Get()); }},
     {"ChatWindowManager", [] { return UnlessNull(chatui::ChatWindowManager::Get()); }},
+    // The game UI's query scripts, the music, the web views' version, the gameplay options' file
+    // and the player's movement shape.
+    {"GameUIQueryScripts", [] { return UnlessNull(GetGameUIQueryScripts()); }},
+    {"GameMusicService", [] { return UnlessNull(GetMusicPlayer()); }},
+    {"WebViewVersionSource", [] { return UnlessNull(GetWebViewVersionSource()); }},
+    {"GameplayOptionsXml", [] { return UnlessNull(GetGameplayOptionsXml()); }},
+    {"PlayerMovementShapeHost", [] { return UnlessNull(GetPlayerMovementShapeHost()); }},
     // Shell and engine UI.
     {"UIFrameworkServices", [] { return UnlessOwnDefault(GetUIFrameworkServices(), S); }},
     {"UIInputServices", [] {
