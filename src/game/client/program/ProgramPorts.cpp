@@ -31,6 +31,45 @@
 #include "game/client/ui/GameUIQueryElement.h"
 #include "game/client/scriptnatives/record/GameplayOptionsNatives.h"
 #include "game/client/state/movement/PlayerPhysicsStateComponent.h"
+#include "game/client/ui/character/previews/AppearancePreviewPanel.h"
+#include "game/client/ui/items/auction/AuctionHousePanel.h"
+#include "game/client/ui/items/barter/BarterPanel.h"
+#include "game/client/ui/records/collections/CollectionPanel.h"
+#include "game/client/ui/blocks/progress/ComponentUnitScripts.h"
+#include "game/client/ui/roots/pvp/CountdownItemListWindow.h"
+#include "game/client/ui/items/currency/CurrencyServices.h"
+#include "game/client/ui/developer/DeveloperPanelServices.h"
+#include "game/client/ui/blocks/services/entity/EntityListenerRegistries.h"
+#include "game/client/ui/social/groups/gmGroupWindowsHandler.h"
+#include "game/client/ui/records/collections/ItemCollectionPanel.h"
+#include "game/client/ui/items/bags/ItemDropAction.h"
+#include "game/client/ui/items/bags/ItemConfirmationPrompt.h"
+#include "game/client/ui/mail/MailScripts.h"
+#include "game/client/ui/mounts/MountScripts.h"
+#include "game/client/ui/roots/pvp/NpcEntryPanel.h"
+#include "game/client/ui/dialogs/offers/NpcOfferPanel.h"
+#include "game/client/ui/items/npc/NpcWindowScripts.h"
+#include "game/client/ui/dialogs/objects/ObjectDialogScripts.h"
+#include "game/client/ui/items/npc/OfferListWindowController.h"
+#include "game/client/ui/dialogs/offers/OfferWindow.h"
+#include "game/client/ui/character/sheet/PanelActionScripts.h"
+#include "game/client/state/entities/EntityWatcher.h"
+#include "game/client/ui/entities/records/PlayerRecordData.h"
+#include "game/client/ui/items/trade/QuantityDialogScripts.h"
+#include "game/client/ui/records/list/RecordListScripts.h"
+#include "game/client/ui/vitals/EntityRelationStates.h"
+#include "game/client/ui/dialogs/script/ScriptPanelScripts.h"
+#include "game/client/ui/social/groups/gmSlotMarkerWindow.h"
+#include "game/client/ui/social/lists/SocialListScripts.h"
+#include "game/client/ui/character/sheet/StatDisplayScripts.h"
+#include "game/client/ui/roots/pvp/TargetWindow.h"
+#include "game/client/ui/blocks/controls/TextEntryDialog.h"
+#include "engine/client/ui/uitext/richtext/TextLink.h"
+#include "game/client/ui/records/collections/ThresholdRewardList.h"
+#include "game/client/ui/targeting/tracking/TrackingScripts.h"
+#include "game/client/ui/items/trade/TradeScripts.h"
+#include "engine/client/ui/uitext/element/UITextHost.h"
+#include "game/client/ui/items/vendor/VendorScripts.h"
 #include "engine/client/ui/uiframework/UIScreenManager.h"
 #include "game/client/ui/dialogs/objects/ContainerWindowPorts.h"
 #include "game/client/ui/map/radar/RadarServices.h"
@@ -129,6 +168,13 @@ template <class Default, class Port> PortState UnlessDefault(Port& current, Port
 template <class Port> PortState UnlessOwnDefault(Port& current, PortState atDefault)
 {
     return UnlessDefault<Port>(current, atDefault);
+}
+
+// A port whose own default is its owner and which nothing else in the program replaces: any other
+// object installed in its place is a stand-in.
+template <class Port> PortState OwnDefaultIsOwner(Port& current)
+{
+    return typeid(current) == typeid(Port) ? PortState::Real : PortState::StandIn;
 }
 
 PortState UnlessNull(const void* installed)
@@ -325,6 +371,48 @@ const ProgramPort kProgramPorts[] = {
     {"WebViewVersionSource", [] { return UnlessNull(GetWebViewVersionSource()); }},
     {"GameplayOptionsXml", [] { return UnlessNull(GetGameplayOptionsXml()); }},
     {"PlayerMovementShapeHost", [] { return UnlessNull(GetPlayerMovementShapeHost()); }},
+    // Their defaults are the owners: the panels' and windows' game scripts, the records' and
+    // collections' scripts, the local player's host, the text links' names and the text host.
+    {"AppearanceScripts", [] { return OwnDefaultIsOwner(AppearanceScripts::Get()); }},
+    {"AuctionScripts", [] { return OwnDefaultIsOwner(AuctionScripts::Get()); }},
+    {"BarterScripts", [] { return OwnDefaultIsOwner(BarterScripts::Get()); }},
+    {"CollectionEntryScripts", [] { return OwnDefaultIsOwner(collections::GetCollectionEntryScripts()); }},
+    {"ComponentUnitScripts", [] { return OwnDefaultIsOwner(GetComponentUnitScripts()); }},
+    {"CountdownListScripts", [] { return OwnDefaultIsOwner(CountdownListScripts::Get()); }},
+    {"CurrencyServices", [] { return OwnDefaultIsOwner(CurrencyServices::Get()); }},
+    {"DeveloperPanelServices", [] { return OwnDefaultIsOwner(GetDeveloperPanelServices()); }},
+    {"EntityListenerHost", [] { return IsBuiltInEntityListenerHost() ? PortState::Real : S; }},
+    {"GroupWindowsScripts", [] { return OwnDefaultIsOwner(GroupWindowsScripts::Get()); }},
+    {"ItemCollectionScripts", [] { return OwnDefaultIsOwner(collections::GetItemCollectionScripts()); }},
+    {"ItemDropScripts", [] { return OwnDefaultIsOwner(ItemDropScripts::Get()); }},
+    {"ItemPromptScripts", [] { return OwnDefaultIsOwner(ItemPromptScripts::Get()); }},
+    {"MailScripts", [] { return OwnDefaultIsOwner(MailScripts::Get()); }},
+    {"MountScripts", [] { return OwnDefaultIsOwner(GetMountScripts()); }},
+    {"NpcEntryScripts", [] { return OwnDefaultIsOwner(NpcEntryScripts::Get()); }},
+    {"NpcOfferScripts", [] { return OwnDefaultIsOwner(NpcOfferScripts::Get()); }},
+    {"NpcWindowScripts", [] { return OwnDefaultIsOwner(NpcWindowScripts::Get()); }},
+    {"ObjectDialogScripts", [] { return OwnDefaultIsOwner(ObjectDialogScripts::Get()); }},
+    {"OfferListScripts", [] { return OwnDefaultIsOwner(OfferListScripts::Get()); }},
+    {"OfferWindowScripts", [] { return OwnDefaultIsOwner(OfferWindowScripts::Get()); }},
+    {"PanelActionScripts", [] { return OwnDefaultIsOwner(GetPanelActionScripts()); }},
+    {"LocalPlayerBinding::PlayerHost",
+     [] { return LocalPlayerBinding::IsBuiltInPlayerHost() ? PortState::Real : S; }},
+    {"PlayerRecordData", [] { return OwnDefaultIsOwner(GetPlayerRecordData()); }},
+    {"QuantityDialogScripts", [] { return OwnDefaultIsOwner(QuantityDialogScripts::Get()); }},
+    {"RecordListScripts", [] { return OwnDefaultIsOwner(recordpanels::GetRecordListScripts()); }},
+    {"RelationScripts", [] { return OwnDefaultIsOwner(GetRelationScripts()); }},
+    {"ScriptPanelScripts", [] { return OwnDefaultIsOwner(ScriptPanelScripts::Get()); }},
+    {"SlotMarkerScripts", [] { return OwnDefaultIsOwner(SlotMarkerScripts::Get()); }},
+    {"SocialListScripts", [] { return OwnDefaultIsOwner(SocialListScripts::Get()); }},
+    {"StatDisplayScripts", [] { return OwnDefaultIsOwner(GetStatDisplayScripts()); }},
+    {"TargetWindowScripts", [] { return OwnDefaultIsOwner(TargetWindowScripts::Get()); }},
+    {"TextEntryScripts", [] { return OwnDefaultIsOwner(GetTextEntryScripts()); }},
+    {"TextLinkNames", [] { return OwnDefaultIsOwner(GetTextLinkNames()); }},
+    {"ThresholdRewardScripts", [] { return OwnDefaultIsOwner(collections::GetThresholdRewardScripts()); }},
+    {"TrackingScripts", [] { return OwnDefaultIsOwner(GetTrackingScripts()); }},
+    {"TradeScripts", [] { return OwnDefaultIsOwner(TradeScripts::Get()); }},
+    {"UITextHost", [] { return OwnDefaultIsOwner(GetUITextHost()); }},
+    {"VendorScripts", [] { return OwnDefaultIsOwner(VendorScripts::Get()); }},
     // Shell and engine UI.
     {"UIFrameworkServices", [] { return UnlessOwnDefault(GetUIFrameworkServices(), S); }},
     {"UIInputServices", [] {
