@@ -31,6 +31,11 @@
 #include "game/client/ui/GameUIQueryElement.h"
 #include "game/client/scriptnatives/record/GameplayOptionsNatives.h"
 #include "game/client/state/movement/PlayerPhysicsStateComponent.h"
+#include "game/client/ui/records/list/TrackedItemSlotPanel.h"
+#include "game/client/ui/items/vendor/VendorRows.h"
+#include "game/client/ui/blocks/services/UISounds.h"
+#include "game/client/state/scripts/ProximityTriggers.h"
+#include "game/client/state/GameRulesService.h"
 #include "game/client/ui/character/previews/AppearancePreviewPanel.h"
 #include "game/client/ui/items/auction/AuctionHousePanel.h"
 #include "game/client/ui/items/barter/BarterPanel.h"
@@ -413,6 +418,11 @@ const ProgramPort kProgramPorts[] = {
     {"TradeScripts", [] { return OwnDefaultIsOwner(TradeScripts::Get()); }},
     {"UITextHost", [] { return OwnDefaultIsOwner(GetUITextHost()); }},
     {"VendorScripts", [] { return OwnDefaultIsOwner(VendorScripts::Get()); }},
+    {"TrackedSlotScripts", [] { return recordpanels::IsBuiltInTrackedSlotScripts() ? PortState::Real : S; }},
+    {"VendorRowFactory", [] { return vendorrows::IsBuiltInRowFactory() ? PortState::Real : S; }},
+    {"UISoundSink", [] { return IsBuiltInUISoundSink() ? PortState::Real : S; }},
+    {"ProximityWorld", [] { return IsBuiltInProximityWorld() ? PortState::Real : S; }},
+    {"RulesWorld", [] { return IsBuiltInRulesWorld() ? PortState::Real : S; }},
     // Shell and engine UI.
     {"UIFrameworkServices", [] { return UnlessOwnDefault(GetUIFrameworkServices(), S); }},
     {"UIInputServices", [] {
