@@ -1079,9 +1079,11 @@ TEST_F(ClientRun, theWebCoreShouldStartOnTheNullBackEndAsTheDisplaysLastStepAndS
     ASSERT_NE(released, std::string::npos) << log;
     ASSERT_NE(stopped, std::string::npos) << log;
     EXPECT_NE(log.find("pages under \"asset://Morvane/\"", started), std::string::npos) << log;
-    // The page notices go to the client's listeners; the game's popup host takes pages' windows.
+    // The page notices go to the client's listeners; the game's popup host takes pages' windows;
+    // the client's process kind lets web views be made.
     const auto wired = log.find("UIWebCore: page calls raise notice 193 and the page \"bardo.html\" notice 205; the "
-                                "web popup host is installed; world property 2730 allows popups: yes");
+                                "web popup host is installed; world property 2730 allows popups: yes; this process "
+                                "may make web views: yes");
     ASSERT_NE(wired, std::string::npos) << log;
     EXPECT_LT(started, wired);
     EXPECT_NE(log.find("UIElementManager: colour pickers read their palettes from the archives' pictures"),

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <typeinfo>
 #include <vector>
 
 #include "core/file/FileSystem.h"
@@ -81,6 +82,11 @@ IGameDataObject* CreateLogonCodec(std::uint32_t key)
     DictionaryCompressor* compressor = nullptr;
     if (!CreateMappedDictionaryCompressor(dictionaries, key, &compressor) || compressor == nullptr) return nullptr;
     return new LogonCodecObject(compressor);
+}
+
+bool IsGameClientNeighbours(const ClientNeighbours& neighbours)
+{
+    return typeid(neighbours) == typeid(GameClientNeighbours);
 }
 
 gmClient::gmClient() : m_replayBuffer(std::make_unique<MessageReplayBuffer>())

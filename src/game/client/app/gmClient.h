@@ -24,6 +24,9 @@ class IGameDataObject;
 // The connection codec of the dictionary the data files map to `key` (map 3), as the logon
 // record carries it; null when the data files have no such dictionary.
 IGameDataObject* CreateLogonCodec(std::uint32_t key);
+// Whether these are the game's own neighbours, which the application object takes when the
+// program's services have none.
+bool IsGameClientNeighbours(const ClientNeighbours& neighbours);
 
 class gmClient : public Client {
 public:

@@ -11,6 +11,73 @@
 #include "game/client/program/gameplay/ProgramTargetMenuServices.h"
 #include "game/client/program/world/EntityMessageServices.h"
 #include "game/client/program/gameplay/ProgramWorldMapServices.h"
+#include "game/client/program/gameplay/ProgramRadarServices.h"
+#include "game/client/program/gameplay/ProgramSocialDialogPanels.h"
+#include "game/client/program/ProgramUserInterface.h"
+#include "game/client/program/ProgramClientNeighbours.h"
+#include "game/client/program/ProgramClientServices.h"
+#include "game/client/app/gmClient.h"
+#include "shell/client/Client.h"
+#include "shell/client/ClientServices.h"
+#include "shell/client/UIDialogRangeCheck.h"
+#include "engine/client/ui/uidialog/UIDialog.h"
+#include "game/client/eventmsg/MessageRecords.h"
+#include "game/client/ui/blocks/base/GameUIPanel.h"
+#include "game/client/ui/blocks/services/FrontEndData.h"
+#include "game/client/ui/blocks/services/GameUIFlowServices.h"
+#include "game/client/ui/chat/ChatLineRouter.h"
+#include "game/client/ui/chat/ChatWindowManager.h"
+#include "game/client/ui/targeting/menu/TargetPanelServices.h"
+#include "game/client/ui/GameUIQueryElement.h"
+#include "game/client/scriptnatives/record/GameplayOptionsNatives.h"
+#include "game/client/state/movement/PlayerPhysicsStateComponent.h"
+#include "game/client/ui/records/list/TrackedItemSlotPanel.h"
+#include "game/client/ui/items/vendor/VendorRows.h"
+#include "game/client/ui/blocks/services/UISounds.h"
+#include "game/client/state/scripts/ProximityTriggers.h"
+#include "game/client/state/GameRulesService.h"
+#include "game/client/ui/character/previews/AppearancePreviewPanel.h"
+#include "game/client/ui/items/auction/AuctionHousePanel.h"
+#include "game/client/ui/items/barter/BarterPanel.h"
+#include "game/client/ui/records/collections/CollectionPanel.h"
+#include "game/client/ui/blocks/progress/ComponentUnitScripts.h"
+#include "game/client/ui/roots/pvp/CountdownItemListWindow.h"
+#include "game/client/ui/items/currency/CurrencyServices.h"
+#include "game/client/ui/developer/DeveloperPanelServices.h"
+#include "game/client/ui/blocks/services/entity/EntityListenerRegistries.h"
+#include "game/client/ui/social/groups/gmGroupWindowsHandler.h"
+#include "game/client/ui/records/collections/ItemCollectionPanel.h"
+#include "game/client/ui/items/bags/ItemDropAction.h"
+#include "game/client/ui/items/bags/ItemConfirmationPrompt.h"
+#include "game/client/ui/mail/MailScripts.h"
+#include "game/client/ui/mounts/MountScripts.h"
+#include "game/client/ui/roots/pvp/NpcEntryPanel.h"
+#include "game/client/ui/dialogs/offers/NpcOfferPanel.h"
+#include "game/client/ui/items/npc/NpcWindowScripts.h"
+#include "game/client/ui/dialogs/objects/ObjectDialogScripts.h"
+#include "game/client/ui/items/npc/OfferListWindowController.h"
+#include "game/client/ui/dialogs/offers/OfferWindow.h"
+#include "game/client/ui/character/sheet/PanelActionScripts.h"
+#include "game/client/state/entities/EntityWatcher.h"
+#include "game/client/ui/entities/records/PlayerRecordData.h"
+#include "game/client/ui/items/trade/QuantityDialogScripts.h"
+#include "game/client/ui/records/list/RecordListScripts.h"
+#include "game/client/ui/vitals/EntityRelationStates.h"
+#include "game/client/ui/dialogs/script/ScriptPanelScripts.h"
+#include "game/client/ui/social/groups/gmSlotMarkerWindow.h"
+#include "game/client/ui/social/lists/SocialListScripts.h"
+#include "game/client/ui/character/sheet/StatDisplayScripts.h"
+#include "game/client/ui/roots/pvp/TargetWindow.h"
+#include "game/client/ui/blocks/controls/TextEntryDialog.h"
+#include "engine/client/ui/uitext/richtext/TextLink.h"
+#include "game/client/ui/records/collections/ThresholdRewardList.h"
+#include "game/client/ui/targeting/tracking/TrackingScripts.h"
+#include "game/client/ui/items/trade/TradeScripts.h"
+#include "engine/client/ui/uitext/element/UITextHost.h"
+#include "game/client/ui/items/vendor/VendorScripts.h"
+#include "engine/client/ui/uiframework/UIScreenManager.h"
+#include "game/client/ui/dialogs/objects/ContainerWindowPorts.h"
+#include "game/client/ui/map/radar/RadarServices.h"
 #include "engine/client/ui/uiweb/UIWebCore.h"
 #include "game/client/eventmsg/EntityMessages.h"
 #include "game/client/ui/alerts/AlertServices.h"
@@ -106,6 +173,13 @@ template <class Default, class Port> PortState UnlessDefault(Port& current, Port
 template <class Port> PortState UnlessOwnDefault(Port& current, PortState atDefault)
 {
     return UnlessDefault<Port>(current, atDefault);
+}
+
+// A port whose own default is its owner and which nothing else in the program replaces: any other
+// object installed in its place is a stand-in.
+template <class Port> PortState OwnDefaultIsOwner(Port& current)
+{
+    return typeid(current) == typeid(Port) ? PortState::Real : PortState::StandIn;
 }
 
 PortState UnlessNull(const void* installed)
@@ -265,6 +339,90 @@ const ProgramPort kProgramPorts[] = {
     {"OverheadDisplayServices", [] { return UnlessOwnDefault(GetOverheadDisplayServices(), S); }},
     {"TargetMenuServices", [] { return UnlessOwnDefault(GetTargetMenuServices(), S); }},
     {"UIWebServices", [] { return UnlessOwnDefault(GetUIWebServices(), S); }},
+    {"RadarServices", [] { return UnlessOwnDefault(GetRadarServices(), S); }},
+    {"ContainerWindowPorts", [] { return UnlessOwnDefault(ContainerWindowPorts::Get(), S); }},
+    {"UIScreenNotices", [] { return HasProgramScreenNotices() ? PortState::Real : S; }},
+    // The application object's neighbours: the program's, or the game's own when it has none.
+    {"ClientNeighbours",
+     [] {
+         Client* client = Client::Get();
+         if (client == nullptr) return S;
+         ClientNeighbours& installed = client->Neighbours();
+         return typeid(installed) == typeid(ProgramClientNeighbours) ? PortState::Real
+                : IsGameClientNeighbours(installed)                  ? P
+                                                                     : UnlessOwnDefault(installed, S);
+     }},
+    {"ClientServices",
+     [] {
+         ClientServices& installed = GetDefaultClientServices();
+         return dynamic_cast<ProgramClientServices*>(&installed) != nullptr ? PortState::Real
+                                                                            : UnlessOwnDefault(installed, S);
+     }},
+    // The front end's data, the game UI's flow and panels, the target panel, the dialogs, the chat
+    // windows: each installed whole by its owner.
+    {"FrontEndData", [] { return UnlessOwnDefault(GetFrontEndData(), S); }},
+    {"GameUIFlowServices", [] { return UnlessDefault<GameUIFlowStandIns>(GetGameUIFlowServices(), S); }},
+    {"GameUIPanelServices", [] { return UnlessOwnDefault(GameUIPanelServices::Get(), S); }},
+    {"TargetPanelServices", [] { return UnlessOwnDefault(GetTargetPanelServices(), S); }},
+    {"EmbeddedRecordProvider", [] { return UnlessNull(GetEmbeddedRecordProvider()); }},
+    {"UIDialogCalls", [] { return UnlessNull(GetUIDialogCalls()); }},
+    {"UIDialogServices", [] { return UnlessOwnDefault(GetUIDialogServices(), S); }},
+    {"ChatLineRouter", [] { return UnlessNull(chatui::ChatLineRouter::Get()); }},
+    {"ChatWindowManager", [] { return UnlessNull(chatui::ChatWindowManager::Get()); }},
+    // The game UI's query scripts, the music, the web views' version, the gameplay options' file
+    // and the player's movement shape.
+    {"GameUIQueryScripts", [] { return UnlessNull(GetGameUIQueryScripts()); }},
+    {"GameMusicService", [] { return UnlessNull(GetMusicPlayer()); }},
+    {"WebViewVersionSource", [] { return UnlessNull(GetWebViewVersionSource()); }},
+    {"GameplayOptionsXml", [] { return UnlessNull(GetGameplayOptionsXml()); }},
+    {"PlayerMovementShapeHost", [] { return UnlessNull(GetPlayerMovementShapeHost()); }},
+    // Their defaults are the owners: the panels' and windows' game scripts, the records' and
+    // collections' scripts, the local player's host, the text links' names and the text host.
+    {"AppearanceScripts", [] { return OwnDefaultIsOwner(AppearanceScripts::Get()); }},
+    {"AuctionScripts", [] { return OwnDefaultIsOwner(AuctionScripts::Get()); }},
+    {"BarterScripts", [] { return OwnDefaultIsOwner(BarterScripts::Get()); }},
+    {"CollectionEntryScripts", [] { return OwnDefaultIsOwner(collections::GetCollectionEntryScripts()); }},
+    {"ComponentUnitScripts", [] { return OwnDefaultIsOwner(GetComponentUnitScripts()); }},
+    {"CountdownListScripts", [] { return OwnDefaultIsOwner(CountdownListScripts::Get()); }},
+    {"CurrencyServices", [] { return OwnDefaultIsOwner(CurrencyServices::Get()); }},
+    {"DeveloperPanelServices", [] { return OwnDefaultIsOwner(GetDeveloperPanelServices()); }},
+    {"EntityListenerHost", [] { return IsBuiltInEntityListenerHost() ? PortState::Real : S; }},
+    {"GroupWindowsScripts", [] { return OwnDefaultIsOwner(GroupWindowsScripts::Get()); }},
+    {"ItemCollectionScripts", [] { return OwnDefaultIsOwner(collections::GetItemCollectionScripts()); }},
+    {"ItemDropScripts", [] { return OwnDefaultIsOwner(ItemDropScripts::Get()); }},
+    {"ItemPromptScripts", [] { return OwnDefaultIsOwner(ItemPromptScripts::Get()); }},
+    {"MailScripts", [] { return OwnDefaultIsOwner(MailScripts::Get()); }},
+    {"MountScripts", [] { return OwnDefaultIsOwner(GetMountScripts()); }},
+    {"NpcEntryScripts", [] { return OwnDefaultIsOwner(NpcEntryScripts::Get()); }},
+    {"NpcOfferScripts", [] { return OwnDefaultIsOwner(NpcOfferScripts::Get()); }},
+    {"NpcWindowScripts", [] { return OwnDefaultIsOwner(NpcWindowScripts::Get()); }},
+    {"ObjectDialogScripts", [] { return OwnDefaultIsOwner(ObjectDialogScripts::Get()); }},
+    {"OfferListScripts", [] { return OwnDefaultIsOwner(OfferListScripts::Get()); }},
+    {"OfferWindowScripts", [] { return OwnDefaultIsOwner(OfferWindowScripts::Get()); }},
+    {"PanelActionScripts", [] { return OwnDefaultIsOwner(GetPanelActionScripts()); }},
+    {"LocalPlayerBinding::PlayerHost",
+     [] { return LocalPlayerBinding::IsBuiltInPlayerHost() ? PortState::Real : S; }},
+    {"PlayerRecordData", [] { return OwnDefaultIsOwner(GetPlayerRecordData()); }},
+    {"QuantityDialogScripts", [] { return OwnDefaultIsOwner(QuantityDialogScripts::Get()); }},
+    {"RecordListScripts", [] { return OwnDefaultIsOwner(recordpanels::GetRecordListScripts()); }},
+    {"RelationScripts", [] { return OwnDefaultIsOwner(GetRelationScripts()); }},
+    {"ScriptPanelScripts", [] { return OwnDefaultIsOwner(ScriptPanelScripts::Get()); }},
+    {"SlotMarkerScripts", [] { return OwnDefaultIsOwner(SlotMarkerScripts::Get()); }},
+    {"SocialListScripts", [] { return OwnDefaultIsOwner(SocialListScripts::Get()); }},
+    {"StatDisplayScripts", [] { return OwnDefaultIsOwner(GetStatDisplayScripts()); }},
+    {"TargetWindowScripts", [] { return OwnDefaultIsOwner(TargetWindowScripts::Get()); }},
+    {"TextEntryScripts", [] { return OwnDefaultIsOwner(GetTextEntryScripts()); }},
+    {"TextLinkNames", [] { return OwnDefaultIsOwner(GetTextLinkNames()); }},
+    {"ThresholdRewardScripts", [] { return OwnDefaultIsOwner(collections::GetThresholdRewardScripts()); }},
+    {"TrackingScripts", [] { return OwnDefaultIsOwner(GetTrackingScripts()); }},
+    {"TradeScripts", [] { return OwnDefaultIsOwner(TradeScripts::Get()); }},
+    {"UITextHost", [] { return OwnDefaultIsOwner(GetUITextHost()); }},
+    {"VendorScripts", [] { return OwnDefaultIsOwner(VendorScripts::Get()); }},
+    {"TrackedSlotScripts", [] { return recordpanels::IsBuiltInTrackedSlotScripts() ? PortState::Real : S; }},
+    {"VendorRowFactory", [] { return vendorrows::IsBuiltInRowFactory() ? PortState::Real : S; }},
+    {"UISoundSink", [] { return IsBuiltInUISoundSink() ? PortState::Real : S; }},
+    {"ProximityWorld", [] { return IsBuiltInProximityWorld() ? PortState::Real : S; }},
+    {"RulesWorld", [] { return IsBuiltInRulesWorld() ? PortState::Real : S; }},
     // Shell and engine UI.
     {"UIFrameworkServices", [] { return UnlessOwnDefault(GetUIFrameworkServices(), S); }},
     {"UIInputServices", [] {
@@ -277,16 +435,23 @@ const ProgramPort kProgramPorts[] = {
 // the interface's stand-in bodies (no owner for them in the tree); with the interface's own
 // default, those and the methods only the owner answers. Another class (a test's) is taken as
 // answering all. The owner's other methods show at the port's own row when it is missing.
+// The owner told by a check of its own, where its class is the program's private one.
+PortMethods MethodsIf(bool owner, bool atDefault, std::uint32_t total, std::initializer_list<const char*> gaps,
+                      std::initializer_list<const char*> ownerOnly = {})
+{
+    PortMethods methods{total, {}};
+    if (!owner && !atDefault) return methods;
+    methods.standIn.assign(gaps.begin(), gaps.end());
+    if (!owner) methods.standIn.insert(methods.standIn.end(), ownerOnly.begin(), ownerOnly.end());
+    return methods;
+}
+
 template <class Owner, class Port>
 PortMethods MethodsOf(Port& installed, std::uint32_t total, std::initializer_list<const char*> gaps,
                       std::initializer_list<const char*> ownerOnly = {})
 {
-    PortMethods methods{total, {}};
     const std::type_info& type = typeid(installed);
-    if (type != typeid(Owner) && type != typeid(Port)) return methods;
-    methods.standIn.assign(gaps.begin(), gaps.end());
-    if (type != typeid(Owner)) methods.standIn.insert(methods.standIn.end(), ownerOnly.begin(), ownerOnly.end());
-    return methods;
+    return MethodsIf(type == typeid(Owner), type == typeid(Port), total, gaps, ownerOnly);
 }
 
 // The same where the owner is one object (a default behind a getter) rather than a class.
@@ -476,6 +641,57 @@ const ProgramPortMethods kProgramPortMethods[] = {
      }},
     {"VitalsPanelScripts",
      [] { return MethodsOf<ProgramVitalsPanelScripts>(GetVitalsPanelScripts(), 17, {}, {"BuiltInUIShown"}); }},
+    {"RadarServices",
+     [] {
+         RadarServices& installed = GetRadarServices();
+         return MethodsIf(IsProgramRadarServices(installed), typeid(installed) == typeid(RadarServices), 45,
+                          {"GetNoteEntityKind"});
+     }},
+    // The open look and the close sound of a container kind have no table in the game data read.
+    {"ContainerWindowPorts",
+     [] {
+         ContainerWindowPorts& installed = ContainerWindowPorts::Get();
+         return MethodsIf(IsProgramContainerWindowPorts(installed), typeid(installed) == typeid(ContainerWindowPorts),
+                          5, {"OpenLook", "CloseSound"}, {"ProjectBoxCentre", "ScreenSize"});
+     }},
+    {"UIWebServices",
+     [] {
+         UIWebServices& installed = GetUIWebServices();
+         return MethodsIf(IsProgramWebServices(installed), typeid(installed) == typeid(UIWebServices), 8, {},
+                          {"LanguageText", "DataPath", "BardoPageText", "BardoPageServed", "PageCalled",
+                           "WorldAllowsPopups", "ShowCreatedWebView", "IsClientProcess"});
+     }},
+    {"UIScreenNotices",
+     [] { return MethodsIf(HasProgramScreenNotices(), true, 2, {}, {"ScreenChanged", "StoreChanged"}); }},
+    {"ClientNeighbours",
+     [] {
+         Client* client = Client::Get();
+         if (client == nullptr) return MethodsWhen(false, 9, {});
+         ClientNeighbours& installed = client->Neighbours();
+         // The game's own answer the input method, the version text, the codecs and the network object.
+         if (IsGameClientNeighbours(installed))
+             return MethodsWhen(true, 9,
+                                {"SetDisplaySafeSettings", "SetRenderSafeSettings", "GetCacheVersionStamp",
+                                 "SetAccountTicketProperty", "FireTicketChanged"});
+         return MethodsIf(typeid(installed) == typeid(ProgramClientNeighbours),
+                          typeid(installed) == typeid(ClientNeighbours), 9, {},
+                          {"SetDisplaySafeSettings", "SetRenderSafeSettings", "GetNetworkCompatibilityVersion",
+                           "GetCacheVersionStamp", "FindMappedObject", "GetNetworkObject", "SetAccountTicketProperty",
+                           "FireTicketChanged", "RegisterInputMethodFlag"});
+     }},
+    // The services the program and its network and plug-in layers leave to the shell's bodies.
+    {"ClientServices",
+     [] {
+         ClientServices& installed = GetDefaultClientServices();
+         return MethodsIf(dynamic_cast<ProgramClientServices*>(&installed) != nullptr,
+                          typeid(installed) == typeid(ClientServices), 110,
+                          {"GetLanguageDisplayText", "GetDefaultNetCategory", "SetAccountAlias", "RefreshSound",
+                           "SubscribeSessionNotices", "SubscribeClientNotices", "RegisterGameConsoleVariables",
+                           "ComputeRecommendedQuality", "SendSystemProfile", "RunGameProfileStep", "IsGameReloadPending",
+                           "RunGameReload", "SupportTicketFrameStep", "UnregisterPreferenceItems",
+                           "UnsubscribeGameNotices", "DetachReplayBuffer", "UnsubscribeSessionNotices",
+                           "ReleaseClientCells"});
+     }},
     {"WorldViewServices",
      [] {
          return MethodsOf<ProgramWorldViewServices>(

@@ -16,6 +16,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <typeinfo>
 
 #include "core/log/LogSystem.h"
 #include "core/object/ServiceRegistry.h"
@@ -62,6 +63,7 @@
 #include "game/client/program/frontend/StartupCharacterEntry.h"
 #include "game/client/ui/options/WorldOverlayStartUp.h"
 #include "game/client/program/gameplay/ProgramRadarServices.h"
+#include "game/client/program/gameplay/ProgramSocialDialogPanels.h"
 #include "game/client/ui/map/radar/RadarElement.h"
 #include "game/client/ui/targeting/tracking/watch/EntityWatchList.h"
 #include "game/client/ui/social/crafting/CraftingWindowRegistration.h"
@@ -134,6 +136,7 @@
 #include "game/client/ui/blocks/services/link/GameTextTagHandler.h"
 #include "platform/crt/Utf16.h"
 #include "platform/shellopen/ShellOpen.h"
+#include "shell/client/ClientMain.h"
 #include "shell/client/UIDialogRangeCheck.h"
 #include "shell/device/DeviceNeighbours.h"
 #include "shell/device/UIPreferenceRegistry.h"
@@ -1100,6 +1103,7 @@ public:
     {
         if (m_callbacks != nullptr) m_callbacks->Release();
     }
+    bool IsClientProcess() const override { return ApplicationKind == kApplicationKindGameClient; }
     bool WorldAllowsPopups() const override
     {
         // Only a world that says no in a bool keeps pages' windows out of the popup host.
@@ -1320,6 +1324,17 @@ std::unique_ptr<UIMessageHandler> MakeWorldMapWindow(UIMessageHandlerBase* host)
 
 } // namespace
 
+bool IsProgramWebServices(const UIWebServices& services)
+{
+    return typeid(services) == typeid(ProgramWebServices);
+}
+
+bool HasProgramScreenNotices()
+{
+    const UIScreenManager* screens = GetUIScreenManager();
+    return screens != nullptr && typeid(screens->GetNotices()) == typeid(UIProgramScreenNotices);
+}
+
 ProgramUserInterface::ProgramUserInterface() = default;
 
 ProgramUserInterface::~ProgramUserInterface()
@@ -1349,6 +1364,9 @@ void ProgramUserInterface::Prepare(UIElementManager& manager)
     manager.AddElementClassRegistrar(&RegisterControlElementClasses);
     manager.AddElementClassRegistrar(&RegisterWebElementClasses);
     InstallContextMenuWindows();
+    // The radars and the container windows reach the world through the program from the first one on.
+    InstallProgramRadarServices();
+    InstallProgramContainerWindowPorts();
     // Colour pickers read their palettes from the archives' pictures.
     SetUIPaletteLoader(&UISurfacePalette::Load);
     m_webServices = std::make_unique<ProgramWebServices>(folder);
@@ -1687,9 +1705,10 @@ void ProgramUserInterface::StartWebViews()
     const bool host = AcquireWebPopupHost();
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                      "UIWebCore: page calls raise notice 193 and the page \"bardo.html\" notice 205; the web popup "
-                     "host is %s; world property 2730 allows popups: %s\n",
+                     "host is %s; world property 2730 allows popups: %s; this process may make web views: %s\n",
                      host ? "installed" : "absent (pages' windows load in their own view)",
-                     GetUIWebServices().WorldAllowsPopups() ? "yes" : "no");
+                     GetUIWebServices().WorldAllowsPopups() ? "yes" : "no",
+                     GetUIWebServices().IsClientProcess() ? "yes" : "no");
 }
 
 void ProgramUserInterface::ReleaseWebViews()

@@ -38,6 +38,11 @@ class ProgramMapNotes;
 class ProgramWorldMapServices;
 class InventoryItemWatcher;
 
+// Whether what is installed is the program's own: the web core's services, and the screen
+// manager's notices (false while no screen manager exists).
+bool IsProgramWebServices(const UIWebServices& services);
+bool HasProgramScreenNotices();
+
 class ProgramUserInterface {
 public:
     ProgramUserInterface();

@@ -34,6 +34,11 @@ void SetWebViewVersionSource(const WebViewVersionSource* source) noexcept
     g_webViewVersion = source;
 }
 
+const WebViewVersionSource* GetWebViewVersionSource() noexcept
+{
+    return g_webViewVersion;
+}
+
 RefWString EscapedAccountText()
 {
     constexpr PropertyID kAccountTextProperty = 394;

@@ -112,6 +112,7 @@ void SetConnectText(const RefWString& text);
 RefWString GetConnectText();
 // "Mrowser " and the web view library's version text (empty while no source is installed).
 void SetWebViewVersionSource(const WebViewVersionSource* source) noexcept;
+const WebViewVersionSource* GetWebViewVersionSource() noexcept;
 RefWString WebViewVersionText();
 // The account's text property 394 URL-escaped; "UNKNOWN" when the account has none.
 RefWString EscapedAccountText();

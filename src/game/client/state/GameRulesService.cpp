@@ -198,6 +198,11 @@ void SetRulesWorld(RulesWorld* world)
     g_rulesWorld = world != nullptr ? world : &g_entityRulesWorld;
 }
 
+bool IsBuiltInRulesWorld()
+{
+    return g_rulesWorld == &g_entityRulesWorld;
+}
+
 HRESULT GameRulesService::QueryInterface(REFIID iid, void** out)
 {
     if (out == nullptr) return E_POINTER;

@@ -82,6 +82,8 @@ public:
     virtual void SendRecordText(std::uint32_t text);
 };
 void SetRulesWorld(RulesWorld* world);
+// Whether the built-in one (the entity service's) is installed.
+bool IsBuiltInRulesWorld();
 
 class GameRulesService final : public IUnknown {
 public:

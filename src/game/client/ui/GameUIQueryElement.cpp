@@ -87,6 +87,11 @@ void SetGameUIQueryScripts(GameUIQueryScripts* scripts)
     g_queryScripts = scripts;
 }
 
+GameUIQueryScripts* GetGameUIQueryScripts()
+{
+    return g_queryScripts;
+}
+
 std::uint32_t AskGameUIQueryScripts(const QueryTarget& target, PropertyID kind, const PropertyCollection& request,
                                     PropertyValue& reply, std::uint32_t& requestId)
 {

@@ -66,6 +66,7 @@ public:
                                 PropertyValue& reply, std::uint32_t& requestId) = 0;
 };
 void SetGameUIQueryScripts(GameUIQueryScripts* scripts);
+GameUIQueryScripts* GetGameUIQueryScripts();
 // The query elements' one way to the scripts: the installed GameUIQueryScripts.
 std::uint32_t AskGameUIQueryScripts(const QueryTarget& target, PropertyID kind, const PropertyCollection& request,
                                     PropertyValue& reply, std::uint32_t& requestId);

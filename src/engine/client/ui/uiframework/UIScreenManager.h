@@ -92,6 +92,7 @@ public:
     void SwitchPendingScreen();
 
     void SetNotices(UIScreenNotices* notices) { m_notices = notices != nullptr ? notices : &m_nullNotices; }
+    const UIScreenNotices& GetNotices() const { return *m_notices; }
     std::uint32_t GetCurrentKey() const { return m_currentKey; }
     std::uint32_t GetPendingKey() const { return m_pendingKey; }
     UIMainFramework* GetCurrentScreen() const { return m_screen; }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "core/log/LogSystem.h"
@@ -482,6 +483,11 @@ public:
 };
 
 } // namespace
+
+bool IsProgramRadarServices(const RadarServices& services)
+{
+    return typeid(services) == typeid(ProgramRadarServices);
+}
 
 void InstallProgramRadarServices()
 {

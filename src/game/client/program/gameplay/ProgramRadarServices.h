@@ -10,9 +10,12 @@
 #include "engine/shared/entity/InstanceID.h"
 
 class RadarElement;
+class RadarServices;
 
 // Installs the program's radar services (idempotent).
 void InstallProgramRadarServices();
+// Whether these are the program's radar services.
+bool IsProgramRadarServices(const RadarServices& services);
 // The census: an entity arrived in or left the world.
 void NoteRadarEntityArrived(InstanceID id);
 void NoteRadarEntityGone(InstanceID id);

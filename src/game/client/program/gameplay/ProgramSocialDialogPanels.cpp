@@ -1,5 +1,7 @@
 #include "game/client/program/gameplay/ProgramSocialDialogPanels.h"
 
+#include <typeinfo>
+
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "game/client/program/gameplay/ProgramOverheadDisplayServices.h"
@@ -58,10 +60,17 @@ std::unique_ptr<UIMessageHandler> CreateSocialDialogPanel(std::string_view name,
     if (name == "gmRecordOfferDialogHandler") return std::make_unique<gmRecordOfferDialogHandler>(host);
     if (name == "gmOfferListDialogHandler") return std::make_unique<gmOfferListDialogHandler>(host);
     if (name == "gmCharacterChoiceHandler") return std::make_unique<gmCharacterChoiceHandler>(host);
-    if (name == "gmContainerWindowHandler") {
-        ContainerWindowPorts::Set(&g_containerPorts);
-        return std::make_unique<gmContainerWindowHandler>(host);
-    }
+    if (name == "gmContainerWindowHandler") return std::make_unique<gmContainerWindowHandler>(host);
     if (name == "gmGroupWindowsHandler") return std::make_unique<gmGroupWindowsHandler>(host);
     return nullptr;
+}
+
+void InstallProgramContainerWindowPorts()
+{
+    ContainerWindowPorts::Set(&g_containerPorts);
+}
+
+bool IsProgramContainerWindowPorts(const ContainerWindowPorts& ports)
+{
+    return typeid(ports) == typeid(ProgramContainerWindowPorts);
 }

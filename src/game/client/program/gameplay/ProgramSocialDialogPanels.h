@@ -7,5 +7,10 @@
 
 #include "engine/client/ui/uiframework/UIMainFramework.h"
 
+class ContainerWindowPorts;
+
 // Null for a row this family does not build.
 std::unique_ptr<UIMessageHandler> CreateSocialDialogPanel(std::string_view className, UIMessageHandlerBase* host);
+// The container window's screen ports, installed with the program's other ports (idempotent).
+void InstallProgramContainerWindowPorts();
+bool IsProgramContainerWindowPorts(const ContainerWindowPorts& ports);

@@ -507,6 +507,11 @@ void SetGameplayOptionsXml(GameplayOptionsXml* xml) noexcept
     gameplay_options_natives::g_xml = xml;
 }
 
+GameplayOptionsXml* GetGameplayOptionsXml() noexcept
+{
+    return gameplay_options_natives::g_xml;
+}
+
 GameplayOptionsXml& GameplayOptionsXmlFiles() noexcept
 {
     class Files final : public GameplayOptionsXml {

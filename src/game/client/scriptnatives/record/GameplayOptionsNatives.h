@@ -22,6 +22,7 @@ public:
 
 // The installed reader and writer (null clears).
 void SetGameplayOptionsXml(GameplayOptionsXml* xml) noexcept;
+GameplayOptionsXml* GetGameplayOptionsXml() noexcept;
 // The profile XML files of the game layer (GameplayOptionsXml.h): the options collection stands
 // for the player, the profile's layout receives the layouts; the two further objects are unused.
 GameplayOptionsXml& GameplayOptionsXmlFiles() noexcept;

@@ -29,6 +29,11 @@ LocalPlayerBinding::PlayerHost& LocalPlayerBinding::GetPlayerHost()
     return *g_host;
 }
 
+bool LocalPlayerBinding::IsBuiltInPlayerHost()
+{
+    return g_host == &g_entityHost;
+}
+
 void LocalPlayerBinding::Unbind()
 {
     EntityWatcherBase* watcher = m_watcher;

@@ -55,6 +55,8 @@ public:
 
     // How the binding reaches the player and its removal notice (the installed host).
     static PlayerHost& GetPlayerHost();
+    // Whether the built-in host (the entity service's local player) is the one installed.
+    static bool IsBuiltInPlayerHost();
 
 protected:
     void Attach(WorldEntity* player);

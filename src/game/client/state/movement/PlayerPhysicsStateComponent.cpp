@@ -73,6 +73,11 @@ void SetPlayerMovementShapeHost(PlayerMovementShapeHost* host) noexcept
     g_shapeHost = host;
 }
 
+PlayerMovementShapeHost* GetPlayerMovementShapeHost() noexcept
+{
+    return g_shapeHost;
+}
+
 MovementController* CreateMovementShape(std::uint32_t kind)
 {
     return static_cast<MovementController*>(ControllerTypeClasses::Create(kind, MovementController::InterfaceId));

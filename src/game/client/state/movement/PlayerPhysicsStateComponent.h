@@ -54,6 +54,7 @@ protected:
     ~PlayerMovementShapeHost() = default;
 };
 void SetPlayerMovementShapeHost(PlayerMovementShapeHost* host) noexcept;
+PlayerMovementShapeHost* GetPlayerMovementShapeHost() noexcept;
 
 class MovementController;
 // A controller of the kind from the class the controller type registry files for it; null when

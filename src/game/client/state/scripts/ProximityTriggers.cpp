@@ -60,6 +60,11 @@ void SetProximityWorld(ProximityWorld* world)
     g_proximityWorld = world != nullptr ? world : &g_entityProximityWorld;
 }
 
+bool IsBuiltInProximityWorld()
+{
+    return g_proximityWorld == &g_entityProximityWorld;
+}
+
 void DistanceReporter::Fire(double)
 {
     InstanceID player = kInvalidEntityInstanceID;

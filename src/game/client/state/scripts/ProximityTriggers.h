@@ -33,6 +33,8 @@ public:
     virtual void ReportDistance(InstanceID player, InstanceID target, float distance) = 0;
 };
 void SetProximityWorld(ProximityWorld* world);
+// Whether the built-in one (the entity service's) is installed.
+bool IsBuiltInProximityWorld();
 
 class DistanceReporter final : public TriggerHandler {
 public:

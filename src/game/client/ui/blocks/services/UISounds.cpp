@@ -34,6 +34,11 @@ void SetUISoundSink(UISoundSink* sink)
     g_sink = sink != nullptr ? sink : &g_managerSink;
 }
 
+bool IsBuiltInUISoundSink()
+{
+    return g_sink == &g_managerSink;
+}
+
 void PlayUISoundAtVolume(DID sound, float volume)
 {
     if (sound == InvalidDID || !g_sink->IsAvailable()) return;

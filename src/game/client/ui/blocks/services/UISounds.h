@@ -26,6 +26,8 @@ public:
     virtual std::uint32_t Play(const UISoundRequest& request) = 0;
 };
 void SetUISoundSink(UISoundSink* sink);
+// Whether the built-in one (the sound manager's) is installed.
+bool IsBuiltInUISoundSink();
 
 // The category the sound manager plays game-UI sounds in.
 inline constexpr std::uint32_t kGameUISoundCategory = 3;

@@ -30,6 +30,11 @@ void SetRowFactory(VendorRowFactory* factory)
     g_rowFactory = factory != nullptr ? factory : &g_defaultRowFactory;
 }
 
+bool IsBuiltInRowFactory()
+{
+    return g_rowFactory == &g_defaultRowFactory;
+}
+
 StringInfo Text(std::uint32_t token, std::uint32_t table)
 {
     StringInfo text;

@@ -33,6 +33,8 @@ public:
 };
 // Null restores the element manager.
 void SetRowFactory(VendorRowFactory* factory);
+// Whether the built-in one (the layouts' rows) is installed.
+bool IsBuiltInRowFactory();
 
 // A row from the layout the holder's two properties name; null when either is missing.
 UIElement* MakeRowFromProperties(UIElement* holder, PropertyID idProperty, PropertyID layoutProperty);

@@ -63,6 +63,11 @@ void SetTrackedSlotScripts(TrackedSlotScripts* scripts)
     g_slotScripts = scripts != nullptr ? scripts : &g_defaultSlotScripts;
 }
 
+bool IsBuiltInTrackedSlotScripts()
+{
+    return g_slotScripts == &g_defaultSlotScripts;
+}
+
 UIElement* FindLinkedElement(UIElement* element, PropertyID ancestorProperty, PropertyID targetProperty)
 {
     if (element == nullptr) return nullptr;

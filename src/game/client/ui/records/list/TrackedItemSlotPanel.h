@@ -34,6 +34,8 @@ public:
 };
 // Null puts the default back.
 void SetTrackedSlotScripts(TrackedSlotScripts* scripts);
+// Whether the built-in one (the game scripts' own) is installed.
+bool IsBuiltInTrackedSlotScripts();
 
 // The element and its ancestor named by the first link property (itself when 0 or absent), then
 // that ancestor's descendant named by the second (the ancestor itself when the ids are equal).

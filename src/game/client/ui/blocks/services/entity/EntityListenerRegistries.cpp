@@ -66,6 +66,11 @@ EntityListenerHost& GetEntityListenerHost()
     return *g_host;
 }
 
+bool IsBuiltInEntityListenerHost()
+{
+    return g_host == &g_factoryHost;
+}
+
 void StopListeningToAllEntities(PropertyObserver* listener)
 {
     if (listener == nullptr || !g_host->IsAvailable()) return;

@@ -45,6 +45,8 @@ public:
 };
 void SetEntityListenerHost(EntityListenerHost* host);
 EntityListenerHost& GetEntityListenerHost();
+// Whether the built-in host (the entity factory's registries) is the one installed.
+bool IsBuiltInEntityListenerHost();
 
 class TrackedEntityRegistry final : public EntityLifecycleObserver {
 public:
