@@ -1332,7 +1332,9 @@ bool IsProgramWebServices(const UIWebServices& services)
 bool HasProgramScreenNotices()
 {
     const UIScreenManager* screens = GetUIScreenManager();
-    return screens != nullptr && typeid(screens->GetNotices()) == typeid(UIProgramScreenNotices);
+    if (screens == nullptr) return false;
+    const auto& notices = screens->GetNotices();
+    return typeid(notices) == typeid(UIProgramScreenNotices);
 }
 
 ProgramUserInterface::ProgramUserInterface() = default;
