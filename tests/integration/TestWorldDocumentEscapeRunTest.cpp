@@ -1,6 +1,7 @@
-// Escape and the document windows in the test world: "/write" opens the one-page editor and
-// "/read" the book reader, and one Escape closes each, as it closes any other open window. Each
-// case checks the client's log and the window's pixels. Without a display the cases skip.
+// Escape in the test world: "/write" opens the one-page editor and "/read" the book reader, and
+// one Escape closes each, as it closes any other open window; with a target and nothing open,
+// Escape lets the target go and opens the character menu. Each case checks the client's log and
+// the window's pixels. Without a display the cases skip.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,6 +19,7 @@
 #include "integration/support/TestWorldSession.h"
 #include "integration/support/WorldPicture.h"
 #include "integration/support/XKeyPress.h"
+#include "integration/support/character/TestWorldCharacterMenu.h"
 #include "integration/support/prompts/TestWorldNpcPrompts.h"
 #include "support/TempHome.h"
 
@@ -63,7 +65,7 @@ constexpr DocumentCase kDocumentCases[] = {
 
 } // namespace
 
-class TestWorldDocumentEscapeScenario : public ::testing::TestWithParam<DocumentCase> {
+class TestWorldEscapeRun : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -101,10 +103,10 @@ protected:
         testsupport::ClientProcess::Options options;
         options.headless = false;
         options.display = m_display;
-        ASSERT_TRUE(m_client.Start(QORIN_CLIENT_BINARY,
-                                   {"-account", "tester", "-host", "127.0.0.1", "-port",
-                                    std::to_string(m_server.GetPort())},
-                                   Work(), OutputPath(), options));
+        ASSERT_TRUE(
+            m_client.Start(QORIN_CLIENT_BINARY,
+                           {"-account", "tester", "-host", "127.0.0.1", "-port", std::to_string(m_server.GetPort())},
+                           Work(), OutputPath(), options));
         ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
         ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kDocumentStepLimit, m_window))
             << Everything();
@@ -131,7 +133,7 @@ protected:
         EXPECT_TRUE(WaitForLog(std::string("GameUIFlow: screenshot saved as ") + name)) << Everything();
         const std::string path = testsupport::FindFileBelow(m_home.Root(), name);
         std::error_code ignored;
-        std::filesystem::copy_file(path, "test-world-document-escape-" + label + ".jpg",
+        std::filesystem::copy_file(path, "test-world-escape-" + label + ".jpg",
                                    std::filesystem::copy_options::overwrite_existing, ignored);
         testsupport::Picture picture;
         std::string error;
@@ -144,7 +146,8 @@ protected:
         m_client.Terminate();
         EXPECT_EQ(m_client.Wait(kDocumentStepLimit), 0) << Everything();
         std::error_code ignored;
-        std::filesystem::copy_file(LogPath(), std::string("test-world-document-escape-") + GetParam().name + ".log",
+        const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::filesystem::copy_file(LogPath(), "test-world-escape-" + name.substr(name.rfind('/') + 1) + ".log",
                                    std::filesystem::copy_options::overwrite_existing, ignored);
     }
 
@@ -156,6 +159,9 @@ protected:
     testsupport::XWindowInfo m_window;
     int m_shots = 0;
 };
+
+class TestWorldDocumentEscapeScenario : public TestWorldEscapeRun,
+                                        public ::testing::WithParamInterface<DocumentCase> {};
 
 // The command opens its document window; one Escape closes it (the gameplay root counts it as an
 // open window and sends its close notice), and the character menu does not open in its place.
@@ -188,4 +194,74 @@ TEST_P(TestWorldDocumentEscapeScenario, oneEscapeShouldCloseTheDocumentWindow)
 }
 
 INSTANTIATE_TEST_SUITE_P(Documents, TestWorldDocumentEscapeScenario, ::testing::ValuesIn(kDocumentCases),
-                         [](const ::testing::TestParamInfo<DocumentCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<DocumentCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+namespace {
+
+// The target marker's deep blue over the player's target, in the whole picture.
+int TargetMarkerPixels(const testsupport::Picture& picture)
+{
+    int count = 0;
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x) {
+            const std::uint8_t* bgr = picture.At(x, y);
+            if (bgr[0] > 180 && bgr[1] < 80 && bgr[2] < 80) ++count;
+        }
+    return count;
+}
+
+} // namespace
+
+class TestWorldTargetEscapeScenario : public TestWorldEscapeRun {};
+
+// Tab makes the walker the player's target and its marker shows; Escape closes what is open and
+// keeps the target, and then, with nothing open, lets the target go (the player's script hears the current target
+// selected again), so the marker goes, and opens the character menu. (The target once stayed: the script stored the id
+// again.)
+TEST_F(TestWorldTargetEscapeScenario, escapeWithATargetShouldLetTheTargetGoAndOpenTheMenu)
+{
+    using F = testworld::CharacterMenuFrame;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    Press(0xFF09); // Tab
+    ASSERT_TRUE(WaitForLog("WorldView: the player's target is now 0x5000000000000040")) << Everything();
+    std::this_thread::sleep_for(1s);
+    const testsupport::Picture targeted = Shot("target");
+    const int markerShown = TargetMarkerPixels(targeted);
+    ASSERT_GE(markerShown, 20) << "the walker's marker does not show";
+
+    // What Tab and entry left open closes first (an Escape each), then Escape finds nothing open.
+    std::size_t before = Log().size();
+    for (int press = 0; press < 4 && Log().find("gmGamePlayUI: Escape: nothing open") == std::string::npos; ++press) {
+        before = Log().size();
+        Press(kDocumentEscapeKey);
+        const auto end = std::chrono::steady_clock::now() + 10s;
+        while (Log().find("gmGamePlayUI: Escape: ", before) == std::string::npos &&
+               std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(100ms);
+        if (Log().find("gmGamePlayUI: Escape: nothing open", before) == std::string::npos) {
+            EXPECT_EQ(Log().find("WorldView: the player's target is now 0x0000000000000000"), std::string::npos)
+                << "an Escape that closed windows let the target go";
+        }
+    }
+    ASSERT_TRUE(WaitForLog("gmGamePlayUI: Escape: nothing open")) << Everything();
+    EXPECT_TRUE(WaitForLog("WorldView: the player's target is now 0x0000000000000000")) << Everything();
+    std::this_thread::sleep_for(1s);
+    const testsupport::Picture escaped = Shot("target-escape");
+    const int markerLeft = TargetMarkerPixels(escaped);
+    int menu = 0;
+    for (int y = F::kY; y < F::kY + F::kHeight && y < escaped.height; ++y)
+        for (int x = F::kX; x < F::kX + F::kWidth && x < escaped.width; ++x) {
+            const std::uint8_t* bgr = escaped.At(x, y);
+            const int red = (F::kColour >> 16) & 0xFF, green = (F::kColour >> 8) & 0xFF, blue = F::kColour & 0xFF;
+            if (std::abs(bgr[0] - blue) < 40 && std::abs(bgr[1] - green) < 40 && std::abs(bgr[2] - red) < 40) ++menu;
+        }
+    std::printf("The target marker: %d pixels with the walker targeted, %d after Escape; the menu: %d of %d\n",
+                markerShown, markerLeft, menu, F::kWidth * F::kHeight);
+    EXPECT_LT(markerLeft, markerShown / 4) << "the walker's marker stayed after Escape";
+    EXPECT_GE(menu, F::kWidth * F::kHeight / 2) << "Escape did not open the character menu";
+    EXPECT_EQ(Log().find("WorldView: the player's target is now 0x5000000000000040", before), std::string::npos)
+        << "Escape selected the walker again";
+    EndCleanly();
+}
