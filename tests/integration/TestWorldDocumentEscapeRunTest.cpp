@@ -170,6 +170,20 @@ TEST_P(TestWorldDocumentEscapeScenario, oneEscapeShouldCloseTheDocumentWindow)
     using F = testworld::NpcPromptFrame;
     const DocumentCase& c = GetParam();
     ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    // What entry left open closes first (an Escape each), so that only the document is open.
+    for (int press = 0; press < 4 && Log().find("gmGamePlayUI: Escape: nothing open") == std::string::npos; ++press) {
+        const std::size_t before = Log().size();
+        Press(kDocumentEscapeKey);
+        const auto end = std::chrono::steady_clock::now() + 10s;
+        while (Log().find("gmGamePlayUI: Escape: ", before) == std::string::npos &&
+               std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(100ms);
+    }
+    ASSERT_NE(Log().find("gmGamePlayUI: Escape: nothing open"), std::string::npos) << Everything();
+    Press(kDocumentEscapeKey); // the character menu closes again
+    ASSERT_TRUE(WaitForLog("gmGamePlayUI: Escape: closing the open windows (menu 1")) << Everything();
+    std::this_thread::sleep_for(500ms);
+    const std::size_t opening = Log().size();
     ASSERT_NO_FATAL_FAILURE(Command(c.command));
     char opened[96];
     std::snprintf(opened, sizeof opened, "Document windows: the %s asks for 0x%016llX", c.asker,
@@ -182,13 +196,15 @@ TEST_P(TestWorldDocumentEscapeScenario, oneEscapeShouldCloseTheDocumentWindow)
         << c.name << "'s frame does not show";
 
     Press(kDocumentEscapeKey);
-    EXPECT_TRUE(WaitForLog("gmGamePlayUI: Escape: closing the open windows")) << Everything();
+    const auto end = std::chrono::steady_clock::now() + 10s;
+    while (Log().find("gmGamePlayUI: Escape: ", opening) == std::string::npos && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(100ms);
     std::this_thread::sleep_for(1s);
     const testsupport::Picture closed = Shot(std::string(c.name) + "-escape");
     const int frameClosed = DocumentPixelsNear(closed, F::kX, F::kY, F::kWidth, F::kHeight, c.colour);
     std::printf("%s: %d frame pixels after one Escape (of %d)\n", c.name, frameClosed, area);
     EXPECT_LT(frameClosed, area / 10) << "one Escape left the " << c.asker << " open";
-    EXPECT_EQ(Log().find("gmGamePlayUI: Escape: nothing open"), std::string::npos)
+    EXPECT_EQ(Log().find("gmGamePlayUI: Escape: nothing open", opening), std::string::npos)
         << "the first Escape found nothing open and opened the menu";
     EndCleanly();
 }
