@@ -102,6 +102,9 @@ constexpr std::uint32_t kSetInstanceProperty = 0x00A90037;
 constexpr std::uint32_t kTargetChangedNotice = 0x01350007;
 // The player's request to open the target action menu for an object (to the player as source).
 constexpr std::uint32_t kTargetMenuRequest = 0x01520003;
+// The object property's typed read of an instance id (into a variable's reference), and the
+// local player's script object.
+constexpr std::uint32_t kGetInstanceProperty = 0x00A90028, kLocalPlayerHandle = 0x00E70001;
 constexpr std::uint16_t kThreeArguments = 3 * 8;
 constexpr std::uint16_t kFourArguments = 4 * 8;
 // The StringInfo native that makes the text a literal (the text, then the StringInfo).
@@ -1459,13 +1462,30 @@ std::vector<std::uint8_t> ProgramImage()
     // and asks for the target action menu of it; "nearest" (function 3) answers the walking
     // character, the world's only other character, as two slots; the tray's dismissal request
     // (function 0x35) withdraws the alert.
+    // Selecting the current target again lets it go (Escape asks that way), unless the pointer
+    // rests on it: a click on the target keeps it. Locals: 0-1 the current target, 2-3 the
+    // object under the pointer.
     const std::uint32_t select = as.Here();
-    as.Enter(0, 3);
-    as.OpS(68, -3).PushInt(static_cast<std::int32_t>(kTargetProperty)).Op(69);
-    as.CallNative(kSetInstanceProperty, kFourArguments);
-    as.OpS(68, -3).Op(69).CallNative(kTargetChangedNotice, kThreeArguments).Op(10);
-    as.OpS(68, -3).Op(69).CallNative(kTargetMenuRequest, kThreeArguments).Op(10);
-    as.Op(19);
+    {
+        const testsupport::ScriptAssembler::Label store = as.NewLabel();
+        as.Enter(4, 3).Op(6).OpS(73, 0).Op(6).OpS(73, 2);
+        as.OpS(82, 0).PushInt(static_cast<std::int32_t>(kTargetProperty)).Op(69);
+        as.CallNative(kGetInstanceProperty, kFourArguments).Op(10);
+        as.OpS(82, 2).PushInt(static_cast<std::int32_t>(kHoveredProperty)).Op(69);
+        as.CallNative(kGetInstanceProperty, kFourArguments).Op(10);
+        as.OpS(68, 0).OpS(68, -3).Op(98).Jump(218, store);
+        as.OpS(68, 2).OpS(68, -3).Op(96).Jump(218, store);
+        as.Op(6).PushInt(static_cast<std::int32_t>(kTargetProperty)).Op(69);
+        as.CallNative(kSetInstanceProperty, kFourArguments);
+        as.Op(6).Op(69).CallNative(kTargetChangedNotice, kThreeArguments).Op(10);
+        as.Op(19);
+        as.Bind(store);
+        as.OpS(68, -3).PushInt(static_cast<std::int32_t>(kTargetProperty)).Op(69);
+        as.CallNative(kSetInstanceProperty, kFourArguments);
+        as.OpS(68, -3).Op(69).CallNative(kTargetChangedNotice, kThreeArguments).Op(10);
+        as.OpS(68, -3).Op(69).CallNative(kTargetMenuRequest, kThreeArguments).Op(10);
+        as.Op(19);
+    }
     const std::uint32_t nearest = as.Here();
     as.Enter(0, 1).PushInt64(static_cast<std::int64_t>(world::kWalker)).Op(18);
 
@@ -2571,8 +2591,16 @@ std::vector<std::uint8_t> ProgramImage()
     const std::uint32_t shown = as.Here();
     as.Enter(0, 1).PushInt(1).Op(17);
     // (object as two slots, near or far): every object with a script may be hovered.
+    // The player's script notes the object under the pointer until the pointer leaves it.
     const std::uint32_t hoverBegins = as.Here();
-    as.Enter(0, 3).PushInt(1).Op(17);
+    as.Enter(0, 3).OpS(68, -3).PushInt(static_cast<std::int32_t>(kHoveredProperty)).CallNative(kLocalPlayerHandle, 0);
+    as.CallNative(kSetInstanceProperty, kFourArguments);
+    as.PushInt(1).Op(17);
+    // (object as two slots): the pointer left it.
+    const std::uint32_t hoverEnds = as.Here();
+    as.Enter(0, 2).Op(6).PushInt(static_cast<std::int32_t>(kHoveredProperty)).CallNative(kLocalPlayerHandle, 0);
+    as.CallNative(kSetInstanceProperty, kFourArguments);
+    as.PushInt(1).Op(17);
     const std::uint32_t named = as.Here();
     as.Enter(0, 5).OpS(67, -5).OpS(67, -4).OpS(67, -3).OpS(67, -2).OpS(67, -1).Op(20).Word(kNameMember);
     as.PushInt(1).Op(17);
@@ -2906,12 +2934,16 @@ std::vector<std::uint8_t> ProgramImage()
         as.SetClass(index, {static_cast<std::int16_t>(index), {}, {}, {code}, exports});
     };
     {
-        // Its function 1 is the world view's hover question, 4 the plate's.
+        // Its function 1 is the world view's hover question, 3 the hover's end, 4 the plate's.
         std::vector<std::int16_t> exports(5, -1);
         exports[1] = 1;
+        exports[3] = 2;
         exports[4] = 0;
-        as.SetClass(kOverheadShownPackage,
-                    {static_cast<std::int16_t>(kOverheadShownPackage), {}, {}, {shown, hoverBegins}, exports});
+        as.SetClass(kOverheadShownPackage, {static_cast<std::int16_t>(kOverheadShownPackage),
+                                            {},
+                                            {},
+                                            {shown, hoverBegins, hoverEnds},
+                                            exports});
     }
     {
         std::vector<std::int16_t> exports(
@@ -3467,6 +3499,7 @@ void AddTestWorldScripts(clcachetest::ClientSetLayout& layout, std::uint32_t dat
     // description, from which its body, looks and motion come.
     AddMasterDefinitions(layout, {{kPropertyTemplateDescDID, PropertyType::UInt32},
                                   {kTargetProperty, PropertyType::InstanceID},
+                                  {kHoveredProperty, PropertyType::InstanceID},
                                   {kTallyPartnerProperty, PropertyType::InstanceID},
                                   {kTypeFlagsProperty, PropertyType::Enum},
                                   {kModeProperty, PropertyType::Enum},

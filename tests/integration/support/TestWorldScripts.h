@@ -9,7 +9,8 @@
 //        region notice with the map window's kInstanceMapId and kInstanceRecord);
 //   225, the walking character's;
 //   470, the targeting package: its members "select" (0x01D60001), which makes an object the
-//        player's target, and "nearest" (0x01D60003), which names the object nearest the player;
+//        player's target (the current target again lets it go, unless the pointer rests on it,
+//        as the hover package notes in kHoveredProperty), and "nearest" (0x01D60003), which names the object nearest the player;
 //        the world view's target keys run them on the player; its 0x01D60006 takes the player's
 //        answer to the game's confirm question;
 //   and the overhead display's packages: every object with a script takes a plate (0x115),
@@ -61,6 +62,8 @@ inline constexpr std::int32_t kShortcutSetSize = 12;
 inline constexpr std::uint32_t kShortcutSetFirstType = 6;
 // The player's target, an instance id property.
 inline constexpr std::uint32_t kTargetProperty = 847;
+// The object under the pointer, as the player's script notes it (the test world's own property).
+inline constexpr std::uint32_t kHoveredProperty = 0x7E000847;
 // The execute member of "say": function 1 of the player's class.
 inline constexpr std::uint32_t kSayFunction = (std::uint32_t{224} << 16) | 1;
 inline constexpr char16_t kSayCommand[] = u"say";

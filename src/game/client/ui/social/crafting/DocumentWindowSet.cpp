@@ -86,6 +86,12 @@ bool DocumentWindowSet::CloseActiveDocument()
     return true;
 }
 
+bool DocumentWindowSet::AnyWindowActive() const
+{
+    return (m_editor != nullptr && m_editor->IsActive()) || (m_bookEditor != nullptr && m_bookEditor->IsActive()) ||
+           (m_reader != nullptr && m_reader->IsActive());
+}
+
 void DocumentWindowSet::RecvNotice_00000015(std::uint32_t request, PropertyCollection* properties)
 {
     const bool confirmed = IsUIDialogAccepted(properties);

@@ -36,6 +36,8 @@ public:
 
     // True when nothing holds up a new request; false while the player is asked about unsaved text.
     bool CloseActiveDocument();
+    // One of the three windows is active.
+    bool AnyWindowActive() const override;
 
     DocumentEditorWindow* GetEditor() const { return m_editor.get(); }
     BookEditorWindow* GetBookEditor() const;

@@ -461,5 +461,5 @@ bool PanelManager::IsAnyPanelOpen() const
 {
     for (const PanelEntry& entry : m_panels)
         if (entry.controller != nullptr && entry.countsOpen && IsControllerShown(*entry.controller)) return true;
-    return false;
+    return m_companion != nullptr && m_companion->AnyWindowActive();
 }

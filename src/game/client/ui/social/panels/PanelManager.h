@@ -105,6 +105,8 @@ public:
     class Companion {
     public:
         virtual ~Companion() = default;
+        // Whether one of its windows is open: Escape closes the windows while one is.
+        virtual bool AnyWindowActive() const { return false; }
     };
     using CompanionMaker = std::unique_ptr<Companion> (*)(UIMessageHandlerBase* host);
     static void SetCompanionMaker(CompanionMaker make);

@@ -335,4 +335,26 @@ TEST_F(DocumentWindows, thePanelManagerKeepsTheSetOnceRegistered)
     EXPECT_EQ(bare.GetCompanion(), nullptr);
 }
 
+// Escape closes the windows only when the manager reports one open: an open document window
+// counts, so one Escape closes it instead of opening the game menu over it.
+TEST_F(DocumentWindows, thePanelManagerCountsAnOpenDocumentWindowAsOpen)
+{
+    RegisterCraftingAndRecordWindows();
+    {
+        PanelManager manager(&root, 0);
+        auto* set = dynamic_cast<Set*>(manager.GetCompanion());
+        ASSERT_NE(set, nullptr);
+        EXPECT_FALSE(manager.IsAnyPanelOpen());
+        ECM_Game93::SendNotice_10000171(kNote, Set::kBookKind);
+        EXPECT_TRUE(set->GetReader()->IsActive());
+        EXPECT_TRUE(manager.IsAnyPanelOpen()) << "an open book reader does not count";
+        ECM_Game06::SendNotice_1000004D(0, 0);
+        EXPECT_FALSE(set->GetReader()->IsActive());
+        EXPECT_FALSE(manager.IsAnyPanelOpen());
+        OpenNote(*set);
+        EXPECT_TRUE(manager.IsAnyPanelOpen()) << "an open editor does not count";
+    }
+    UnregisterCraftingAndRecordWindows();
+}
+
 } // namespace document_windows_test

@@ -1,0 +1,283 @@
+// Escape in the test world: "/write" opens the one-page editor and "/read" the book reader, and
+// one Escape closes each, as it closes any other open window; with a target and nothing open,
+// Escape lets the target go and opens the character menu. Each case checks the client's log and
+// the window's pixels. Without a display the cases skip.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "engine/client/datfile/ClientSetFixture.h"
+#include "integration/support/ClientProcess.h"
+#include "integration/support/TestWorldScripts.h"
+#include "integration/support/TestWorldServer.h"
+#include "integration/support/TestWorldSession.h"
+#include "integration/support/WorldPicture.h"
+#include "integration/support/XKeyPress.h"
+#include "integration/support/character/TestWorldCharacterMenu.h"
+#include "integration/support/prompts/TestWorldNpcPrompts.h"
+#include "support/TempHome.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kDocumentStepLimit = std::chrono::milliseconds(30s);
+constexpr unsigned long kDocumentReturnKey = 0xFF0D, kDocumentPrintKey = 0xFF61, kDocumentEscapeKey = 0xFF1B;
+
+// The pixels of the picture's region within 40 of the colour in each channel.
+int DocumentPixelsNear(const testsupport::Picture& picture, int left, int top, int width, int height,
+                       std::uint32_t colour)
+{
+    const int red = (colour >> 16) & 0xFF, green = (colour >> 8) & 0xFF, blue = colour & 0xFF;
+    int count = 0;
+    for (int y = std::max(top, 0); y < top + height && y < picture.height; ++y)
+        for (int x = std::max(left, 0); x < left + width && x < picture.width; ++x) {
+            const std::uint8_t* pixel = picture.At(x, y);
+            if (std::abs(pixel[0] - blue) < 40 && std::abs(pixel[1] - green) < 40 && std::abs(pixel[2] - red) < 40)
+                ++count;
+        }
+    return count;
+}
+
+} // namespace
+
+// A document command, the window it opens and that window's colour.
+struct DocumentCase {
+    const char* name;
+    const char* command;
+    const char* asker; // the window the set names when it asks for the document
+    std::uint64_t document;
+    std::uint32_t colour;
+};
+
+namespace {
+
+constexpr DocumentCase kDocumentCases[] = {
+    {"editor", "/write", "one-page editor", testworld::scripts::kWalkersNote, testworld::kDocumentColour},
+    {"reader", "/read", "book reader", testworld::scripts::kWalkersLogBook, testworld::kBookColour},
+};
+
+} // namespace
+
+class TestWorldEscapeRun : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (const char* off = std::getenv("QORIN_NO_XVFB"); off != nullptr && *off != '\0')
+            GTEST_SKIP() << "QORIN_NO_XVFB is set";
+        if (!testsupport::HaveXKeyPress()) GTEST_SKIP() << "built without the X libraries";
+        if (m_ownDisplay.Start(1024, 768, kDocumentStepLimit)) {
+            m_display = m_ownDisplay.Name();
+        } else {
+            const char* display = std::getenv("DISPLAY");
+            if (display == nullptr || *display == '\0') GTEST_SKIP() << "no Xvfb and no DISPLAY";
+            m_display = display;
+        }
+        std::filesystem::create_directories(Work());
+        ASSERT_TRUE(clcachetest::BuildClientSet(Work(), testworld::TestWorldLayout()));
+        ASSERT_TRUE(m_home.WriteFile("home/.config/Qorin/registry.ini", "[Software\\Morvane\\Qorin]\nServerPublicKey=" +
+                                                                            m_server.GetPublicKeyText() + "\n"));
+    }
+
+    std::string Work() const { return m_home.Path("work"); }
+    std::string OutputPath() const { return m_home.Path("output.txt"); }
+    std::string LogPath() const { return m_home.StateHome() + "/Qorin/qorin.log"; }
+    std::string Log() const { return testsupport::ReadWholeFile(LogPath()); }
+    std::string Everything() const { return testsupport::ReadWholeFile(OutputPath()) + Log(); }
+    bool WaitForLog(const std::string& text)
+    {
+        return testsupport::WaitForText(LogPath(), text, m_client, kDocumentStepLimit);
+    }
+
+    void EnterWorld()
+    {
+        ASSERT_TRUE(m_server.IsOpen());
+        testworld::QueueTestWorldSession(m_server);
+        m_server.Start();
+        testsupport::ClientProcess::Options options;
+        options.headless = false;
+        options.display = m_display;
+        ASSERT_TRUE(
+            m_client.Start(QORIN_CLIENT_BINARY,
+                           {"-account", "tester", "-host", "127.0.0.1", "-port", std::to_string(m_server.GetPort())},
+                           Work(), OutputPath(), options));
+        ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
+        ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kDocumentStepLimit, m_window))
+            << Everything();
+        std::this_thread::sleep_for(1s);
+    }
+
+    void Press(unsigned long key) { ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, key)); }
+
+    // Enter gives the chat input line the keyboard, the command is typed and Enter sends it.
+    void Command(const std::string& text)
+    {
+        Press(kDocumentReturnKey);
+        ASSERT_TRUE(WaitForLog("ChatWindow: input line has the keyboard focus")) << Everything();
+        ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, m_window.id, text));
+        Press(kDocumentReturnKey);
+    }
+
+    // The client's picture, taken with its screenshot key.
+    testsupport::Picture Shot(const std::string& label)
+    {
+        char name[32];
+        std::snprintf(name, sizeof name, "ScreenShot%05d.jpg", m_shots++);
+        EXPECT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kDocumentPrintKey));
+        EXPECT_TRUE(WaitForLog(std::string("GameUIFlow: screenshot saved as ") + name)) << Everything();
+        const std::string path = testsupport::FindFileBelow(m_home.Root(), name);
+        std::error_code ignored;
+        std::filesystem::copy_file(path, "test-world-escape-" + label + ".jpg",
+                                   std::filesystem::copy_options::overwrite_existing, ignored);
+        testsupport::Picture picture;
+        std::string error;
+        EXPECT_TRUE(testsupport::DecodePictureFile(path, picture, error)) << label << ": " << error;
+        return picture;
+    }
+
+    void EndCleanly()
+    {
+        m_client.Terminate();
+        EXPECT_EQ(m_client.Wait(kDocumentStepLimit), 0) << Everything();
+        std::error_code ignored;
+        const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::filesystem::copy_file(LogPath(), "test-world-escape-" + name.substr(name.rfind('/') + 1) + ".log",
+                                   std::filesystem::copy_options::overwrite_existing, ignored);
+    }
+
+    testsupport::PrivateXDisplay m_ownDisplay;
+    std::string m_display;
+    testsupport::TempHome m_home;
+    testsupport::TestWorldServer m_server;
+    testsupport::ClientProcess m_client;
+    testsupport::XWindowInfo m_window;
+    int m_shots = 0;
+};
+
+class TestWorldDocumentEscapeScenario : public TestWorldEscapeRun,
+                                        public ::testing::WithParamInterface<DocumentCase> {};
+
+// The command opens its document window; one Escape closes it (the gameplay root counts it as an
+// open window and sends its close notice), and the character menu does not open in its place.
+TEST_P(TestWorldDocumentEscapeScenario, oneEscapeShouldCloseTheDocumentWindow)
+{
+    using F = testworld::NpcPromptFrame;
+    const DocumentCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    // What entry left open closes first (an Escape each), so that only the document is open.
+    for (int press = 0; press < 4 && Log().find("gmGamePlayUI: Escape: nothing open") == std::string::npos; ++press) {
+        const std::size_t before = Log().size();
+        Press(kDocumentEscapeKey);
+        const auto end = std::chrono::steady_clock::now() + 10s;
+        while (Log().find("gmGamePlayUI: Escape: ", before) == std::string::npos &&
+               std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(100ms);
+    }
+    ASSERT_NE(Log().find("gmGamePlayUI: Escape: nothing open"), std::string::npos) << Everything();
+    Press(kDocumentEscapeKey); // the character menu closes again
+    ASSERT_TRUE(WaitForLog("gmGamePlayUI: Escape: closing the open windows (menu 1")) << Everything();
+    std::this_thread::sleep_for(500ms);
+    const std::size_t opening = Log().size();
+    ASSERT_NO_FATAL_FAILURE(Command(c.command));
+    char opened[96];
+    std::snprintf(opened, sizeof opened, "Document windows: the %s asks for 0x%016llX", c.asker,
+                  static_cast<unsigned long long>(c.document));
+    ASSERT_TRUE(WaitForLog(opened)) << Everything();
+    std::this_thread::sleep_for(1s);
+    const int area = F::kWidth * F::kHeight;
+    const testsupport::Picture open = Shot(std::string(c.name) + "-open");
+    ASSERT_GE(DocumentPixelsNear(open, F::kX, F::kY, F::kWidth, F::kHeight, c.colour), area / 3)
+        << c.name << "'s frame does not show";
+
+    Press(kDocumentEscapeKey);
+    const auto end = std::chrono::steady_clock::now() + 10s;
+    while (Log().find("gmGamePlayUI: Escape: ", opening) == std::string::npos && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(100ms);
+    std::this_thread::sleep_for(1s);
+    const testsupport::Picture closed = Shot(std::string(c.name) + "-escape");
+    const int frameClosed = DocumentPixelsNear(closed, F::kX, F::kY, F::kWidth, F::kHeight, c.colour);
+    std::printf("%s: %d frame pixels after one Escape (of %d)\n", c.name, frameClosed, area);
+    EXPECT_LT(frameClosed, area / 10) << "one Escape left the " << c.asker << " open";
+    EXPECT_EQ(Log().find("gmGamePlayUI: Escape: nothing open", opening), std::string::npos)
+        << "the first Escape found nothing open and opened the menu";
+    EndCleanly();
+}
+
+INSTANTIATE_TEST_SUITE_P(Documents, TestWorldDocumentEscapeScenario, ::testing::ValuesIn(kDocumentCases),
+                         [](const ::testing::TestParamInfo<DocumentCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+namespace {
+
+// The target marker's deep blue over the player's target, in the whole picture.
+int TargetMarkerPixels(const testsupport::Picture& picture)
+{
+    int count = 0;
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x) {
+            const std::uint8_t* bgr = picture.At(x, y);
+            if (bgr[0] > 180 && bgr[1] < 80 && bgr[2] < 80) ++count;
+        }
+    return count;
+}
+
+} // namespace
+
+class TestWorldTargetEscapeScenario : public TestWorldEscapeRun {};
+
+// Tab makes the walker the player's target and its marker shows; Escape closes what is open and
+// keeps the target, and then, with nothing open, lets the target go (the player's script hears the current target
+// selected again), so the marker goes, and opens the character menu. (The target once stayed: the script stored the id
+// again.)
+TEST_F(TestWorldTargetEscapeScenario, escapeWithATargetShouldLetTheTargetGoAndOpenTheMenu)
+{
+    using F = testworld::CharacterMenuFrame;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    Press(0xFF09); // Tab
+    ASSERT_TRUE(WaitForLog("WorldView: the player's target is now 0x5000000000000040")) << Everything();
+    std::this_thread::sleep_for(1s);
+    const testsupport::Picture targeted = Shot("target");
+    const int markerShown = TargetMarkerPixels(targeted);
+    ASSERT_GE(markerShown, 20) << "the walker's marker does not show";
+
+    // What Tab and entry left open closes first (an Escape each), then Escape finds nothing open.
+    std::size_t before = Log().size();
+    for (int press = 0; press < 4 && Log().find("gmGamePlayUI: Escape: nothing open") == std::string::npos; ++press) {
+        before = Log().size();
+        Press(kDocumentEscapeKey);
+        const auto end = std::chrono::steady_clock::now() + 10s;
+        while (Log().find("gmGamePlayUI: Escape: ", before) == std::string::npos &&
+               std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(100ms);
+        if (Log().find("gmGamePlayUI: Escape: nothing open", before) == std::string::npos) {
+            EXPECT_EQ(Log().find("WorldView: the player's target is now 0x0000000000000000"), std::string::npos)
+                << "an Escape that closed windows let the target go";
+        }
+    }
+    ASSERT_TRUE(WaitForLog("gmGamePlayUI: Escape: nothing open")) << Everything();
+    EXPECT_TRUE(WaitForLog("WorldView: the player's target is now 0x0000000000000000")) << Everything();
+    std::this_thread::sleep_for(1s);
+    const testsupport::Picture escaped = Shot("target-escape");
+    const int markerLeft = TargetMarkerPixels(escaped);
+    int menu = 0;
+    for (int y = F::kY; y < F::kY + F::kHeight && y < escaped.height; ++y)
+        for (int x = F::kX; x < F::kX + F::kWidth && x < escaped.width; ++x) {
+            const std::uint8_t* bgr = escaped.At(x, y);
+            const int red = (F::kColour >> 16) & 0xFF, green = (F::kColour >> 8) & 0xFF, blue = F::kColour & 0xFF;
+            if (std::abs(bgr[0] - blue) < 40 && std::abs(bgr[1] - green) < 40 && std::abs(bgr[2] - red) < 40) ++menu;
+        }
+    std::printf("The target marker: %d pixels with the walker targeted, %d after Escape; the menu: %d of %d\n",
+                markerShown, markerLeft, menu, F::kWidth * F::kHeight);
+    EXPECT_LT(markerLeft, markerShown / 4) << "the walker's marker stayed after Escape";
+    EXPECT_GE(menu, F::kWidth * F::kHeight / 2) << "Escape did not open the character menu";
+    EXPECT_EQ(Log().find("WorldView: the player's target is now 0x5000000000000040", before), std::string::npos)
+        << "Escape selected the walker again";
+    EndCleanly();
+}
