@@ -608,6 +608,17 @@ bool DeviceVertexArray::DrawIndexed(IndexArray& indices, std::uint32_t type, std
                                                           startIndex, primitives);
 }
 
+bool DeviceVertexArray::DrawIndexedRange(IndexBuffer& indices, std::uint32_t type, std::uint32_t startIndex,
+                                         std::uint32_t primitives, std::uint32_t lowest, std::uint32_t vertexRange,
+                                         std::uint32_t* cacheKey, std::uint32_t* cacheValue)
+{
+    if (vertexRange == 0 || std::uint64_t{lowest} + vertexRange > GetCount()) return false;
+    std::uint32_t start = 0;
+    if (!PrepareForDraw(nullptr, cacheKey, cacheValue, &start)) return false;
+    return GetCurrentRenderDevice()->DrawIndexedPrimitive(type, *m_buffer, start + lowest, vertexRange, indices,
+                                                          startIndex, primitives);
+}
+
 bool DeviceVertexArray::RayIntersect(const PickRay& ray, const IndexArray& indices, bool twoSided, VertexPickHit& hit) const
 {
     const bool converted = m_convertedBoxValid && !m_converted.empty();

@@ -147,6 +147,11 @@ public:
                                 std::uint32_t* cacheKey = nullptr, std::uint32_t* cacheValue = nullptr);
     virtual bool DrawIndexed(IndexArray& indices, std::uint32_t type, std::uint32_t primitives,
                              std::uint32_t* cacheKey = nullptr, std::uint32_t* cacheValue = nullptr);
+    // Draws primitives from startIndex on of an index buffer several draws share, reaching
+    // vertices [lowest, lowest + vertexRange) of this array; the indices are drawn as written.
+    bool DrawIndexedRange(IndexBuffer& indices, std::uint32_t type, std::uint32_t startIndex, std::uint32_t primitives,
+                          std::uint32_t lowest, std::uint32_t vertexRange, std::uint32_t* cacheKey = nullptr,
+                          std::uint32_t* cacheValue = nullptr);
 
     const VertexFormat& GetSourceFormat() const { return m_sourceFormat; }
     const VertexFormat& GetDeviceFormat() const { return m_deviceFormat; }
