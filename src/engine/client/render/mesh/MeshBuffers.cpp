@@ -195,13 +195,14 @@ void MeshVertexBuffer::Serialize(Archive& archive)
 
 DeviceVertexArray* MeshVertexBuffer::DeviceArray(bool refill)
 {
-    if (m_array && (m_array->GetCount() != vertexCount || m_arrayFlags != format.flags)) m_array.reset();
+    if (m_array && (m_array->GetCount() != vertexCount || m_arrayFlags != format.flags || m_array->Data() != data.data()))
+        m_array.reset();
     if (!m_array) {
         RenderDevice* device = GetCurrentRenderDevice();
         if (device == nullptr || vertexCount == 0) return nullptr;
         m_array.reset(device->CreateDeviceVertexArray());
         // A private buffer kept static: the mesh's vertices change only when it is written.
-        if (!m_array || !m_array->Init(vertexCount, format.flags, true, true, true, 0xFFFFFFFF)) {
+        if (!m_array || !m_array->InitOver(data.data(), format, vertexCount, true, true, true, 0xFFFFFFFF)) {
             m_array.reset();
             return nullptr;
         }
@@ -209,10 +210,9 @@ DeviceVertexArray* MeshVertexBuffer::DeviceArray(bool refill)
         m_uploaded = false;
     }
     if (refill || !m_uploaded) {
-        // The readers write the mesh layout; the array keeps its vertices in its own.
-        std::uint8_t* to = m_array->Lock(0, vertexCount);
-        if (to == nullptr) return nullptr;
-        ConvertVertices(data.data(), format, to, m_array->GetSourceFormat(), vertexCount, false);
+        // The array reads the vertices where the readers wrote them, in the mesh's layout; the
+        // lock marks them for the next fill.
+        if (m_array->Lock(0, vertexCount) == nullptr) return nullptr;
         m_array->Unlock(0, vertexCount);
         m_uploaded = true;
     }

@@ -368,7 +368,7 @@ bool DeviceVertexArray::Init(std::uint32_t count, std::uint32_t flags, bool priv
     device |= flags & 0xF00;
     if (core == nullptr || ((flags & 0xFF0000) != 0 && type > 2)) device |= (flags & 0xFF0000) | 0x8000;
     device &= mask;
-    m_sourceFormat = VertexFormatOfLayout(GetLayout());
+    m_sourceFormat = m_hasExternalFormat ? m_externalFormat : VertexFormatOfLayout(GetLayout());
     m_deviceFormat = BuildVertexFormat(device);
     const bool needsCopy = !privateBuffer && !(flags == device && noSwap);
     m_converted.clear();
@@ -381,6 +381,16 @@ bool DeviceVertexArray::Init(std::uint32_t count, std::uint32_t flags, bool priv
     m_convertedBox.Reset();
     m_convertedBoxValid = false;
     return core == nullptr || CreateDeviceBuffer();
+}
+
+bool DeviceVertexArray::InitOver(std::uint8_t* vertices, const VertexFormat& layout, std::uint32_t count,
+                                 bool privateBuffer, bool keepData, bool noSwap, std::uint32_t mask)
+{
+    Reset();
+    UseExternalBytes(vertices);
+    m_externalFormat = layout;
+    m_hasExternalFormat = true;
+    return Init(count, layout.flags, privateBuffer, keepData, noSwap, mask);
 }
 
 bool DeviceVertexArray::CreateDeviceBuffer()
@@ -421,6 +431,7 @@ void DeviceVertexArray::Reset()
     m_convertedBoxValid = false;
     m_dirtyRanges.clear();
     m_refill = false;
+    m_hasExternalFormat = false;
 }
 
 std::uint8_t* DeviceVertexArray::Lock(std::uint32_t first, std::uint32_t count)

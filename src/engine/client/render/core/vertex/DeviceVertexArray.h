@@ -130,6 +130,10 @@ public:
     // noSwap), then the device format and, with a graphics core, the device buffer.
     virtual bool Init(std::uint32_t count, std::uint32_t flags, bool privateBuffer, bool keepData, bool noSwap,
                       std::uint32_t mask);
+    // The same over vertices its creator keeps (UseExternalBytes) in a layout of its own: the
+    // array reads them in that layout rather than the one its flags give.
+    bool InitOver(std::uint8_t* vertices, const VertexFormat& layout, std::uint32_t count, bool privateBuffer,
+                  bool keepData, bool noSwap, std::uint32_t mask);
     virtual void Reset();
     std::uint8_t* Lock(std::uint32_t first, std::uint32_t count) override;
     void Unlock(std::uint32_t first, std::uint32_t count) override;
@@ -175,6 +179,8 @@ private:
 
     std::uint32_t m_mask = 0xFFFFFFFF;
     VertexFormat m_sourceFormat;
+    VertexFormat m_externalFormat;
+    bool m_hasExternalFormat = false;
     VertexFormat m_deviceFormat;
     std::vector<std::uint8_t> m_converted;
     bool m_dirty = true;
