@@ -10,6 +10,7 @@
 
 #include "core/serialize/Archive.h"
 #include "engine/client/render/core/RenderDevice.h"
+#include "engine/client/render/core/vertex/DeviceVertexArray.h"
 #include "engine/client/render/core/vertex/VertexBuffer.h"
 #include "engine/client/render/material/MaterialInstance.h"
 #include "engine/client/render/mesh/RenderMesh.h"
@@ -158,8 +159,15 @@ void BM_DeviceDrawDirect(benchmark::State& state)
     RenderMesh* mesh = BuildMesh();
     RenderDevice* device = GetCurrentRenderDevice();
     std::vector<std::pair<VertexBuffer*, IndexBuffer*>> buffers;
-    for (int b = 0; b < 20; ++b)
-        buffers.emplace_back(mesh->VertexBufferAt(b)->DeviceBuffer(false), mesh->IndexBufferAt(b)->DeviceBuffer(true));
+    for (int b = 0; b < 20; ++b) {
+        DeviceVertexArray* vertices = mesh->VertexBufferAt(b)->DeviceArray(false);
+        IndexBuffer* indices = mesh->IndexBufferAt(b)->DeviceBuffer(true);
+        if (vertices == nullptr || vertices->GetBufferInUse() == nullptr || indices == nullptr) {
+            mesh->Release();
+            return state.SkipWithError("no device buffers");
+        }
+        buffers.emplace_back(vertices->GetBufferInUse(), indices);
+    }
     for (auto _ : state)
         for (auto& [vertices, indices] : buffers)
             benchmark::DoNotOptimize(device->DrawIndexedPrimitive(4, *vertices, 0, 4, *indices, 0, 2));

@@ -126,10 +126,7 @@ IndexBuffer* MeshIndexBuffer::DeviceBuffer(bool refill)
 
 // ---- MeshVertexBuffer -----------------------------------------------------------------------
 
-MeshVertexBuffer::~MeshVertexBuffer()
-{
-    delete m_device;
-}
+MeshVertexBuffer::~MeshVertexBuffer() = default;
 
 std::int32_t MeshVertexBuffer::Release()
 {
@@ -196,39 +193,39 @@ void MeshVertexBuffer::Serialize(Archive& archive)
         if (archive.SerializeUInt32(word) == nullptr) return;
 }
 
-VertexBuffer* MeshVertexBuffer::DeviceBuffer(bool refill)
+DeviceVertexArray* MeshVertexBuffer::DeviceArray(bool refill)
 {
-    if (m_device == nullptr) {
+    if (m_array && (m_array->GetCount() != vertexCount || m_arrayFlags != format.flags || m_array->Data() != data.data()))
+        m_array.reset();
+    if (!m_array) {
         RenderDevice* device = GetCurrentRenderDevice();
         if (device == nullptr || vertexCount == 0) return nullptr;
-        m_device = device->CreateVertexBuffer();
-        if (m_device == nullptr) return nullptr;
-        if (!m_device->Init(vertexCount, format.flags, VertexBuffer::kStatic)) {
-            delete m_device;
-            m_device = nullptr;
+        m_array.reset(device->CreateDeviceVertexArray());
+        // A private buffer kept static: the mesh's vertices change only when it is written.
+        if (!m_array || !m_array->InitOver(data.data(), format, vertexCount, true, true, true, 0xFFFFFFFF)) {
+            m_array.reset();
             return nullptr;
         }
+        m_arrayFlags = format.flags;
         m_uploaded = false;
     }
     if (refill || !m_uploaded) {
-        VertexFillRequest request;
-        request.count = vertexCount;
-        request.source = data.data();
-        request.sourceFormat = format;
-        request.keep = true;
-        if (!m_device->Fill(request)) return nullptr;
+        // The array reads the vertices where the readers wrote them, in the mesh's layout; the
+        // lock marks them for the next fill.
+        if (m_array->Lock(0, vertexCount) == nullptr) return nullptr;
+        m_array->Unlock(0, vertexCount);
         m_uploaded = true;
     }
-    return m_device;
+    return m_array.get();
 }
 
 bool MeshVertexBuffer::Draw(std::uint32_t type, std::uint32_t start, std::uint32_t primitiveCount,
                             std::int32_t& cachedA, std::int32_t& cachedB)
 {
     RenderDevice* device = GetCurrentRenderDevice();
-    VertexBuffer* buffer = DeviceBuffer(false);
-    if (device == nullptr || buffer == nullptr) return false;
-    if (!device->DrawPrimitive(type, *buffer, start, primitiveCount)) return false;
+    DeviceVertexArray* vertices = DeviceArray(false);
+    if (device == nullptr || vertices == nullptr) return false;
+    if (!vertices->DrawPrimitives(type, start, primitiveCount)) return false;
     cachedA = static_cast<std::int32_t>(start);
     cachedB = static_cast<std::int32_t>(primitiveCount);
     return true;
@@ -243,11 +240,10 @@ bool MeshVertexBuffer::DrawIndexed(std::uint32_t type, std::uint32_t startIndex,
     RenderDevice* device = GetCurrentRenderDevice();
     // A cached draw of the same instance and pass keeps the uploaded indices.
     const bool refill = dirty || cachedA < 0;
-    VertexBuffer* vertices = DeviceBuffer(false);
+    DeviceVertexArray* vertices = DeviceArray(false);
     IndexBuffer* deviceIndices = indices.DeviceBuffer(refill);
     if (device == nullptr || vertices == nullptr || deviceIndices == nullptr) return false;
-    if (!device->DrawIndexedPrimitive(type, *vertices, lowestIndex, vertexRange, *deviceIndices, startIndex,
-                                      primitiveCount))
+    if (!vertices->DrawIndexedRange(*deviceIndices, type, startIndex, primitiveCount, lowestIndex, vertexRange))
         return false;
     cachedA = static_cast<std::int32_t>(startIndex);
     cachedB = static_cast<std::int32_t>(primitiveCount);

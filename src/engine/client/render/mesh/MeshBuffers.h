@@ -6,8 +6,9 @@
 // cloned from one another; an index buffer is owned by its mesh's list. Archive readers
 // check every count against the bytes left before allocating. Indices are checked against
 // the vertex count (IndicesWithin) before any path reads vertices through them. The draw
-// operations upload the processor copy to a device buffer on first use and keep it; the
-// two cached words of a batch let the buffer know the upload is current (a dirty draw
+// operations hand the processor copy to the render device's vertex and index arrays on first
+// use (the vertices converted into the array's layout) and draw the batch's range through
+// them; the two cached words of a batch let the buffer know the upload is current (a dirty draw
 // re-fills it). With a material, the batch is drawn once for each pass the material's lookup
 // table names for the current pass kind, at most three. Main thread only.
 #pragma once
@@ -21,6 +22,7 @@
 #include "engine/client/render/core/vertex/VertexFormat.h"
 
 class Archive;
+class DeviceVertexArray;
 class IndexArray;
 class IndexBuffer;
 class Material;
@@ -125,8 +127,10 @@ public:
                                                 std::uint32_t instances);
 
     std::uint32_t GetCount() const { return vertexCount; }
-    // The device copy (made or refilled when needed), or null without a device.
-    VertexBuffer* DeviceBuffer(bool refill);
+    // The device's vertex array for these vertices (made or refilled when needed), or null
+    // without a device.
+    DeviceVertexArray* DeviceArray(bool refill);
+    const DeviceVertexArray* GetDeviceArray() const { return m_array.get(); }
 
     Vec3 boundsMin, boundsMax;
     Vec3 secondMin, secondMax;
@@ -148,10 +152,11 @@ private:
                     DrawOne&& drawOne);
 
     std::int32_t m_references = 1;
-    VertexBuffer* m_device = nullptr;
+    std::unique_ptr<DeviceVertexArray> m_array;
+    std::uint32_t m_arrayFlags = 0;
     bool m_uploaded = false;
 };
 
-// A vertex buffer through the render device's factory hook, else a plain processor buffer.
+// A processor vertex buffer; its device copy is the render device's vertex array, made at the first draw.
 MeshVertexBuffer* CreateMeshVertexBuffer();
 MeshIndexBuffer* CreateMeshIndexBuffer();

@@ -254,6 +254,29 @@ TEST_F(DeviceArrayFixture, indexedDrawsShouldUseTheRebasedIndicesAndTheirVertexR
         << CallsNamed("DrawIndexedPrimitive").back();
 }
 
+// A creator's vertices in its own layout, drawn by ranges of an index buffer several draws share.
+TEST_F(DeviceArrayFixture, anArrayOverItsCreatorsVerticesDrawsRangesOfASharedIndexBuffer)
+{
+    const VertexFormat layout = BuildVertexFormat(0x152);
+    std::vector<std::uint8_t> vertices(std::size_t{8} * layout.stride, 0);
+    std::unique_ptr<DeviceVertexArray> array(device->CreateDeviceVertexArray());
+    ASSERT_TRUE(array->InitOver(vertices.data(), layout, 8, true, true, true, 0xFFFFFFFF));
+    EXPECT_EQ(array->Data(), vertices.data());
+    EXPECT_EQ(array->GetSourceFormat().stride, layout.stride);
+    IndexArray indices;
+    ASSERT_TRUE(indices.Init(12, 2, false, true, true));
+    ASSERT_NE(indices.GetIndexBuffer(), nullptr);
+    ASSERT_TRUE(array->DrawIndexedRange(*indices.GetIndexBuffer(), 4, 6, 2, 3, 4));
+    EXPECT_EQ(CallsNamed("DrawIndexedPrimitive").back().rfind("DrawIndexedPrimitive(4, 3, ", 0), 0u)
+        << CallsNamed("DrawIndexedPrimitive").back();
+    EXPECT_TRUE(array->GetDirtyRanges().empty());
+    // A vertex range past the array is refused before anything is drawn.
+    const std::size_t draws = CallsNamed("DrawIndexedPrimitive").size();
+    EXPECT_FALSE(array->DrawIndexedRange(*indices.GetIndexBuffer(), 4, 0, 2, 5, 4));
+    EXPECT_FALSE(array->DrawIndexedRange(*indices.GetIndexBuffer(), 4, 0, 2, 0, 0));
+    EXPECT_EQ(CallsNamed("DrawIndexedPrimitive").size(), draws);
+}
+
 // Once the engine runs, both factories make an index array whose own buffer comes from the
 // device, static when kept.
 TEST_F(DeviceArrayFixture, theIndexArrayFactoriesGiveArraysWithTheDevicesOwnBuffers)

@@ -52,9 +52,9 @@ Material* FlatMaterial(const Color& diffuse)
 
 // A square of two triangles in level 0 from (-0.5, -0.5) to (0.5, 0.5) at depth 0.5: with
 // identity transforms that is the middle half of the target, pixels 16 to 47 both ways.
-void BuildCentreSquare(RenderMesh& mesh, MaterialInstance* material, MeshIndexBuffer*& indices)
+void BuildCentreSquare(RenderMesh& mesh, MaterialInstance* material, MeshVertexBuffer*& vertices,
+                       MeshIndexBuffer*& indices)
 {
-    MeshVertexBuffer* vertices = nullptr;
     ASSERT_TRUE(mesh.AddIndexedBatch(0, material, 4, -1, 4, vertexflags::kPosition, 0, 0, 0, -1, 6, 0, 0, &vertices,
                                      &indices));
     const float positions[12] = {-0.5f, -0.5f, 0.5f, 0.5f, -0.5f, 0.5f, 0.5f, 0.5f, 0.5f, -0.5f, 0.5f, 0.5f};
@@ -109,8 +109,9 @@ TEST_P(MeshGlImage, theSquareTakesTheMaterialsColourAndTheRestKeepsTheClearColou
     m_instance = new MaterialInstance();
     ASSERT_TRUE(m_instance->SetMaterial(m_material));
     m_mesh = new RenderMesh();
+    MeshVertexBuffer* vertices = nullptr;
     MeshIndexBuffer* indices = nullptr;
-    BuildCentreSquare(*m_mesh, m_instance, indices);
+    BuildCentreSquare(*m_mesh, m_instance, vertices, indices);
     if (HasFatalFailure()) return;
 
     const std::vector<platform::d9::D3DCOLOR> pixels = DrawMesh(c.drawColour);
@@ -119,6 +120,12 @@ TEST_P(MeshGlImage, theSquareTakesTheMaterialsColourAndTheRestKeepsTheClearColou
     ASSERT_NE(indices->GetDeviceArray(), nullptr);
     EXPECT_EQ(indices->GetDeviceArray()->GetCount(), 6u);
     EXPECT_NE(indices->GetDeviceArray()->GetIndexBuffer(), nullptr);
+    // And its vertices through the device's vertex array for them: its own buffer, filled once.
+    ASSERT_NE(vertices->GetDeviceArray(), nullptr);
+    EXPECT_EQ(vertices->GetDeviceArray()->GetCount(), vertices->GetCount());
+    EXPECT_TRUE(vertices->GetDeviceArray()->IsPrivate());
+    EXPECT_NE(vertices->GetDeviceArray()->GetBufferInUse(), nullptr);
+    EXPECT_TRUE(vertices->GetDeviceArray()->GetDirtyRanges().empty());
     const auto at = [&](std::uint32_t x, std::uint32_t y) { return pixels[std::size_t{y} * kSize + x]; };
     for (std::uint32_t y = 0; y < kSize; y += 3)
         for (std::uint32_t x = 0; x < kSize; x += 3) {

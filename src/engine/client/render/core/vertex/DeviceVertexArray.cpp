@@ -368,7 +368,7 @@ bool DeviceVertexArray::Init(std::uint32_t count, std::uint32_t flags, bool priv
     device |= flags & 0xF00;
     if (core == nullptr || ((flags & 0xFF0000) != 0 && type > 2)) device |= (flags & 0xFF0000) | 0x8000;
     device &= mask;
-    m_sourceFormat = VertexFormatOfLayout(GetLayout());
+    m_sourceFormat = m_hasExternalFormat ? m_externalFormat : VertexFormatOfLayout(GetLayout());
     m_deviceFormat = BuildVertexFormat(device);
     const bool needsCopy = !privateBuffer && !(flags == device && noSwap);
     m_converted.clear();
@@ -381,6 +381,16 @@ bool DeviceVertexArray::Init(std::uint32_t count, std::uint32_t flags, bool priv
     m_convertedBox.Reset();
     m_convertedBoxValid = false;
     return core == nullptr || CreateDeviceBuffer();
+}
+
+bool DeviceVertexArray::InitOver(std::uint8_t* vertices, const VertexFormat& layout, std::uint32_t count,
+                                 bool privateBuffer, bool keepData, bool noSwap, std::uint32_t mask)
+{
+    Reset();
+    UseExternalBytes(vertices);
+    m_externalFormat = layout;
+    m_hasExternalFormat = true;
+    return Init(count, layout.flags, privateBuffer, keepData, noSwap, mask);
 }
 
 bool DeviceVertexArray::CreateDeviceBuffer()
@@ -421,6 +431,7 @@ void DeviceVertexArray::Reset()
     m_convertedBoxValid = false;
     m_dirtyRanges.clear();
     m_refill = false;
+    m_hasExternalFormat = false;
 }
 
 std::uint8_t* DeviceVertexArray::Lock(std::uint32_t first, std::uint32_t count)
@@ -605,6 +616,17 @@ bool DeviceVertexArray::DrawIndexed(IndexArray& indices, std::uint32_t type, std
     if (IsPrivate() && indices.IsAutoRange()) base += indices.GetLowest();
     if (!IsPrivate() && !indices.IsAutoRange()) base -= indices.GetLowest();
     return GetCurrentRenderDevice()->DrawIndexedPrimitive(type, *m_buffer, base, indices.VertexCount(), *indexBuffer,
+                                                          startIndex, primitives);
+}
+
+bool DeviceVertexArray::DrawIndexedRange(IndexBuffer& indices, std::uint32_t type, std::uint32_t startIndex,
+                                         std::uint32_t primitives, std::uint32_t lowest, std::uint32_t vertexRange,
+                                         std::uint32_t* cacheKey, std::uint32_t* cacheValue)
+{
+    if (vertexRange == 0 || std::uint64_t{lowest} + vertexRange > GetCount()) return false;
+    std::uint32_t start = 0;
+    if (!PrepareForDraw(nullptr, cacheKey, cacheValue, &start)) return false;
+    return GetCurrentRenderDevice()->DrawIndexedPrimitive(type, *m_buffer, start + lowest, vertexRange, indices,
                                                           startIndex, primitives);
 }
 

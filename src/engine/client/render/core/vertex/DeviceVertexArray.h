@@ -130,6 +130,10 @@ public:
     // noSwap), then the device format and, with a graphics core, the device buffer.
     virtual bool Init(std::uint32_t count, std::uint32_t flags, bool privateBuffer, bool keepData, bool noSwap,
                       std::uint32_t mask);
+    // The same over vertices its creator keeps (UseExternalBytes) in a layout of its own: the
+    // array reads them in that layout rather than the one its flags give.
+    bool InitOver(std::uint8_t* vertices, const VertexFormat& layout, std::uint32_t count, bool privateBuffer,
+                  bool keepData, bool noSwap, std::uint32_t mask);
     virtual void Reset();
     std::uint8_t* Lock(std::uint32_t first, std::uint32_t count) override;
     void Unlock(std::uint32_t first, std::uint32_t count) override;
@@ -147,6 +151,11 @@ public:
                                 std::uint32_t* cacheKey = nullptr, std::uint32_t* cacheValue = nullptr);
     virtual bool DrawIndexed(IndexArray& indices, std::uint32_t type, std::uint32_t primitives,
                              std::uint32_t* cacheKey = nullptr, std::uint32_t* cacheValue = nullptr);
+    // Draws primitives from startIndex on of an index buffer several draws share, reaching
+    // vertices [lowest, lowest + vertexRange) of this array; the indices are drawn as written.
+    bool DrawIndexedRange(IndexBuffer& indices, std::uint32_t type, std::uint32_t startIndex, std::uint32_t primitives,
+                          std::uint32_t lowest, std::uint32_t vertexRange, std::uint32_t* cacheKey = nullptr,
+                          std::uint32_t* cacheValue = nullptr);
 
     const VertexFormat& GetSourceFormat() const { return m_sourceFormat; }
     const VertexFormat& GetDeviceFormat() const { return m_deviceFormat; }
@@ -170,6 +179,8 @@ private:
 
     std::uint32_t m_mask = 0xFFFFFFFF;
     VertexFormat m_sourceFormat;
+    VertexFormat m_externalFormat;
+    bool m_hasExternalFormat = false;
     VertexFormat m_deviceFormat;
     std::vector<std::uint8_t> m_converted;
     bool m_dirty = true;
