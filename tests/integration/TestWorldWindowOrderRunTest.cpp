@@ -202,8 +202,11 @@ TEST_F(TestWorldWindowOrderScenario, theEntityChoicePanelShouldOpenInFrontOfTheP
     ASSERT_GT(height, 0);
     ASSERT_NO_FATAL_FAILURE(Say("/select"));
     ASSERT_TRUE(WaitForLog("gmEntityChoiceHandler::Open: opened for")) << Everything();
-    std::this_thread::sleep_for(1s);
-    const testsupport::Picture open = Shot("select-open");
+    // A loaded machine draws the opened panel some frames later: the picture is taken again
+    // until the panel shows there or the limit passes.
+    const testsupport::Picture open = testsupport::PictureUntil(
+        [&] { return Shot("select-open"); },
+        [&](const testsupport::Picture& p) { return OrderPixelsNear(p, left, top, width, height, F::kColour) >= area / 3; });
     ASSERT_FALSE(open.bgr.empty());
     ASSERT_LE(F::kX + F::kWidth, open.width);
     ASSERT_LE(F::kY + F::kHeight, open.height);
@@ -236,8 +239,11 @@ TEST_F(TestWorldWindowOrderScenario, thePluginManagerShouldOpenInFrontOfAPlugins
     EXPECT_GE(OrderPixelsNear(before, kProbeX, kProbeY, kProbeWidth, kProbeHeight, kProbeColour), area / 2)
         << "the plug-in's window is not where the scenario looks";
     Press(kPluginManagerKey);
-    std::this_thread::sleep_for(1500ms);
-    const testsupport::Picture open = Shot("manager-open");
+    const testsupport::Picture open = testsupport::PictureUntil(
+        [&] { return Shot("manager-open"); },
+        [&](const testsupport::Picture& p) {
+            return OrderPixelsNear(p, kProbeX, kProbeY, kProbeWidth, kProbeHeight, kProbeColour) < area / 10;
+        });
     ASSERT_FALSE(open.bgr.empty());
     EXPECT_LE(F::kX + F::kWidth, open.width);
     EXPECT_LE(F::kY + F::kHeight, open.height);
