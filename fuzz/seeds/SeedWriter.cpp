@@ -448,12 +448,20 @@ void WriteInputAndCameraTables()
         }
         return tree;
     };
-    const auto readsBack = [](auto* copy, const Bytes& stored) {
+    // Written, read back whole into a fresh object, and only then saved as a seed of its type.
+    const auto saveIfReadsBack = [&](const char* name, std::uint8_t type, auto* object, auto* fresh) {
+        MemoryArchive out;
+        out.InitForWrite();
+        object->Serialize(out);
+        const Bytes stored = Written(out);
         MemoryArchive in(BufferSlice(stored.data(), static_cast<std::uint32_t>(stored.size())));
-        copy->Serialize(in);
-        const bool read = !in.IsInError() && in.GetBytesLeft() == 0;
-        copy->Release();
-        return read;
+        fresh->Serialize(in);
+        if (!out.IsInError() && !in.IsInError() && in.GetBytesLeft() == 0)
+            Save("database", name, WithByte(type, stored));
+        else
+            std::printf("seed %s did not write\n", name);
+        fresh->Release();
+        object->Release();
     };
     {
         auto* scripts = new DBScriptTable(0x2A000001);
@@ -461,15 +469,7 @@ void WriteInputAndCameraTables()
         scripts->data.FindOrInsert(5)->roots.push_back(collection({collection({}), collection({})}));
         scripts->data.FindOrInsert(9)->roots.push_back(collection({}));
         scripts->wordLists.FindOrInsert(5)->Add(7);
-        MemoryArchive tableOut;
-        tableOut.InitForWrite();
-        scripts->Serialize(tableOut);
-        const Bytes stored = Written(tableOut);
-        if (!tableOut.IsInError() && readsBack(new DBScriptTable(), stored))
-            Save("database", "script-table", WithByte(51, stored));
-        else
-            std::printf("seed script-table did not write\n");
-        scripts->Release();
+        saveIfReadsBack("script-table", 51, scripts, new DBScriptTable());
     }
     // Tables whose one script is a custom-lighting node with two groups, or a beam node.
     const auto effectTable = [&](const char* name, ScriptNodeDefinition& node) {
@@ -535,15 +535,7 @@ void WriteInputAndCameraTables()
         auto* scriptlet = new DBScriptlet();
         scriptlet->lists.FindOrInsert(9)->roots.push_back(collection({}));
         scriptlet->GatherRoots();
-        MemoryArchive scriptletOut;
-        scriptletOut.InitForWrite();
-        scriptlet->Serialize(scriptletOut);
-        const Bytes stored = Written(scriptletOut);
-        if (!scriptletOut.IsInError() && readsBack(new DBScriptlet(), stored))
-            Save("database", "scriptlet", WithByte(58, stored));
-        else
-            std::printf("seed scriptlet did not write\n");
-        scriptlet->Release();
+        saveIfReadsBack("scriptlet", 58, scriptlet, new DBScriptlet());
     }
 
     // A channel set: one exclusive channel listing two scripts with a transition, one include.
