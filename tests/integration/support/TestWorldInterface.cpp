@@ -89,12 +89,12 @@ ElementDesc ItemSlot()
     bag.MakePayloadUnique();
     PropertyValue data(kSlotBagData);
     data.SetUInt(kItemData);
-    bag.GetSubCollection()->Set(data);
+    bag.GetWritableSubCollection()->Set(data);
     PropertyValue values(kSlotBagArray);
     PropertyValue quantity(kSlotQuantity);
     quantity.SetInt(InterfacePanel::kSlotQuantity);
     values.Append(quantity);
-    bag.GetSubCollection()->Set(values);
+    bag.GetWritableSubCollection()->Set(values);
     slot.properties.Set(bag);
     return slot;
 }

@@ -45,7 +45,7 @@ void AddKeyMapDescription(clcachetest::ClientSetLayout& layout, std::uint32_t da
         ADD_FAILURE() << "no payload for a key map entry";
         return;
     }
-    PropertyCollection& fields = *entry.GetSubCollection();
+    PropertyCollection& fields = *entry.GetWritableSubCollection();
     fields.SetEnum(kKeyAction, kQuickSlotAction);
     fields.SetEnum(kKeyInputMap, kKeyRowInputMap);
     StringInfo label;

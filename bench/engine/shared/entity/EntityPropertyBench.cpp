@@ -252,8 +252,7 @@ void BM_ClassStoreInq(benchmark::State& state)
         for (int i = 0; i < 50; ++i) {
             PropertyValue bag;
             bag.InitForProperty(2750);
-            bag.MakePayloadUnique();
-            bag.GetSubCollection()->SetUInt(2752, 0x47000100u + static_cast<std::uint32_t>(i));
+            bag.GetWritableSubCollection()->SetUInt(2752, 0x47000100u + static_cast<std::uint32_t>(i));
             list.Append(bag);
         }
         world.Set(list);

@@ -18,7 +18,7 @@ struct Setup {
     {
         for (std::uint32_t i = 0; i < kRows; ++i) {
             PropertyValue row(kRecord);
-            PropertyCollection* members = row.GetSubCollection();
+            PropertyCollection* members = row.GetWritableSubCollection();
             if (members == nullptr) continue;
             members->Set(InlineValue(kMode, i + 1));
             members->Set(InlineValue(kTarget, 0x10000000u + i));

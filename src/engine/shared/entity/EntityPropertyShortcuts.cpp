@@ -236,8 +236,7 @@ void AppendToNestedList(std::uint32_t value, PropertyCollection& holder)
         list.Append(element);
     }
     if (set.GetType() == PropertyType::Struct) {
-        set.MakePayloadUnique();
-        if (PropertyCollection* nested = set.GetSubCollection()) nested->Set(769, list);
+        if (PropertyCollection* nested = set.GetWritableSubCollection()) nested->Set(769, list);
     }
     holder.Set(set);
 }

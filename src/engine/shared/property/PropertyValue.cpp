@@ -202,10 +202,17 @@ float PropertyValue::GetNumber() const
     }
 }
 
-PropertyCollection* PropertyValue::GetSubCollection() const
+const PropertyCollection* PropertyValue::GetSubCollection() const
 {
     if (GetType() != PropertyType::Struct || m_payload == 0) return nullptr;
     return AsPayload(m_payload)->GetMap();
+}
+
+PropertyCollection* PropertyValue::GetWritableSubCollection()
+{
+    if (GetType() != PropertyType::Struct || m_payload == 0) return nullptr;
+    PropertyPayload* mine = MakePayloadUnique();
+    return mine != nullptr ? mine->GetMap() : nullptr;
 }
 
 bool PropertyValue::GetMemberIDs(Buffer<std::uint32_t>& out) const

@@ -106,7 +106,12 @@ public:
     bool SetFloat(float value);
     // The float of a Float value, an Int converted to float, else 0.
     float GetNumber() const;
-    PropertyCollection* GetSubCollection() const;
+    // The members of a Struct value, for reading: the payload may be shared with other copies and
+    // with the definition's default, so it is never handed out writable.
+    const PropertyCollection* GetSubCollection() const;
+    // The members for writing: the payload is made this value's own first, so a change reaches
+    // no other copy.
+    PropertyCollection* GetWritableSubCollection();
     bool GetMemberIDs(Buffer<std::uint32_t>& out) const;
     bool GetEnumStringInfo(StringInfo& out) const;
     bool GetTypeName(RefString& out) const;

@@ -263,6 +263,21 @@ TEST_F(PropertyValueTest, structsExposeTheirMembers)
     EXPECT_FALSE(IntValue(kCount, 1).GetMemberIDs(ids));
 }
 
+// A fresh record shares its definition's default members; writing through one copy must reach
+// neither the default nor the copies made before the write.
+TEST_F(PropertyValueTest, writingMembersReachesOnlyTheValueWritten)
+{
+    PropertyValue written(kRecord);
+    const PropertyValue copy = written;
+    PropertyCollection* members = written.GetWritableSubCollection();
+    ASSERT_NE(members, nullptr);
+    members->Set(IntValue(kCount, 7));
+    EXPECT_NE(written.GetSubCollection()->Find(kCount), nullptr);
+    EXPECT_EQ(copy.GetSubCollection()->Find(kCount), nullptr);
+    EXPECT_EQ(PropertyValue(kRecord).GetSubCollection()->Find(kCount), nullptr);
+    EXPECT_EQ(IntValue(kCount, 1).GetWritableSubCollection(), nullptr);
+}
+
 TEST_F(PropertyValueTest, namesComeFromTheMasterTable)
 {
     RefString name;

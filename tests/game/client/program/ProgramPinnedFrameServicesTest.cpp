@@ -36,10 +36,9 @@ public:
         root.properties.Set(listId);
         PropertyValue table(PinnedFrameServices::kLayoutTable);
         PropertyValue entry(kTableEntry);
-        entry.MakePayloadUnique();
-        entry.GetSubCollection()->SetEnum(PinnedFrameList::kKind, 4);
-        entry.GetSubCollection()->SetEnum(0x1000299C, kFrameElement);
-        entry.GetSubCollection()->SetUInt(0x100029A1, kFrameLayout);
+        entry.GetWritableSubCollection()->SetEnum(PinnedFrameList::kKind, 4);
+        entry.GetWritableSubCollection()->SetEnum(0x1000299C, kFrameElement);
+        entry.GetWritableSubCollection()->SetUInt(0x100029A1, kFrameLayout);
         table.Append(entry);
         root.properties.Set(table);
         root.AddChild(uitest::MakeDesc(kListElement, UIElement_ListBox::kClassNumber, 0, 0, 200, 200));

@@ -57,9 +57,8 @@ protected:
     static PropertyValue GroupRow(std::uint32_t key, const PropertyValue& dids)
     {
         PropertyValue row(kRecord);
-        row.MakePayloadUnique();
-        row.GetSubCollection()->Set(InlineValue(kGroupKey, key));
-        row.GetSubCollection()->Set(dids);
+        row.GetWritableSubCollection()->Set(InlineValue(kGroupKey, key));
+        row.GetWritableSubCollection()->Set(dids);
         return row;
     }
 };

@@ -22,7 +22,7 @@ protected:
         PropertyValue row(kRecord);
         PropertyValueNested::SetObjectInt(row, kCount, count);
         PropertyValue key = InlineValue(kMode, mode);
-        row.GetSubCollection()->Set(key);
+        row.GetWritableSubCollection()->Set(key);
         return row;
     }
 };

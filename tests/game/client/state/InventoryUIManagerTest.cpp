@@ -578,7 +578,7 @@ TEST(InventorySortOrder, eachCategoryKeepsItsFirstListAndOthersAreSkipped)
             EXPECT_TRUE(value.SetUInt(word));
             EXPECT_TRUE(list.Append(value));
         }
-        EXPECT_TRUE(entry.GetSubCollection()->Set(list));
+        EXPECT_TRUE(entry.GetWritableSubCollection()->Set(list));
         return entry;
     };
     PropertyValue table(kTable);

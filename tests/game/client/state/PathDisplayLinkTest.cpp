@@ -76,7 +76,7 @@ protected:
         PropertyValue bag(kBag);
         bag.MakePayloadUnique();
         for (const PropertyValue& member : members)
-            bag.GetSubCollection()->Set(member);
+            bag.GetWritableSubCollection()->Set(member);
         return bag;
     }
     static PropertyValue Points(int n)

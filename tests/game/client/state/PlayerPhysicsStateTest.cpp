@@ -103,12 +103,12 @@ protected:
     static PropertyValue Layer(PropertyID id, const PropertyValue& shapeValue, const PropertyValue& playerValue)
     {
         PropertyValue shape = Object(kShapeMember);
-        shape.GetSubCollection()->Set(shapeValue);
+        shape.GetWritableSubCollection()->Set(shapeValue);
         PropertyValue player = Object(kPlayerMember);
-        player.GetSubCollection()->Set(playerValue);
+        player.GetWritableSubCollection()->Set(playerValue);
         PropertyValue layer = Object(id);
-        layer.GetSubCollection()->Set(shape);
-        layer.GetSubCollection()->Set(player);
+        layer.GetWritableSubCollection()->Set(shape);
+        layer.GetWritableSubCollection()->Set(player);
         return layer;
     }
     // An object value with members of its own (the default's are shared).

@@ -657,8 +657,7 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     option.y = AppearanceOptionPlace::kY - GamePanelPlace::kY;
     {
         PropertyValue record(kAppearanceRecord);
-        record.MakePayloadUnique();
-        PropertyCollection* fields = record.GetSubCollection();
+        PropertyCollection* fields = record.GetWritableSubCollection();
         StringInfo optionLabel;
         KnownStringTable known(kPanelStrings);
         optionLabel.SetTokenAndTableID(kOptionLabelToken, kPanelStrings);
@@ -974,9 +973,8 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     slot.properties.SetUInt(kSlotAction, kShortcutAction);
     {
         PropertyValue record(kSlotRecord);
-        record.MakePayloadUnique();
-        record.GetSubCollection()->SetEnum(kSlotIconKey, kShortcutSlotIcon);
-        record.GetSubCollection()->SetEnum(kSlotOverlayKey, kShortcutSlotOverlay);
+        record.GetWritableSubCollection()->SetEnum(kSlotIconKey, kShortcutSlotIcon);
+        record.GetWritableSubCollection()->SetEnum(kSlotOverlayKey, kShortcutSlotOverlay);
         slot.properties.Set(kSlotRecord, record);
     }
     slot.AddChild(Sized(kShortcutSlotIcon, 14, ShortcutSlotPlace::kSize, ShortcutSlotPlace::kSize));
@@ -1079,9 +1077,8 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
         ElementDesc skill = Sized(kSkillContent, 14, ShortcutBarPlace::kHeight, ShortcutBarPlace::kHeight);
         ElementDesc icon = Sized(kSkillIcon, kShortcutSlotClass, ShortcutBarPlace::kHeight, ShortcutBarPlace::kHeight);
         PropertyValue record(kSlotRecord);
-        record.MakePayloadUnique();
-        record.GetSubCollection()->SetEnum(kSlotIconKey, kSkillIconPicture);
-        record.GetSubCollection()->SetEnum(kSlotOverlayKey, kSkillIconOverlay);
+        record.GetWritableSubCollection()->SetEnum(kSlotIconKey, kSkillIconPicture);
+        record.GetWritableSubCollection()->SetEnum(kSlotOverlayKey, kSkillIconOverlay);
         icon.properties.Set(kSlotRecord, record);
         icon.AddChild(Sized(kSkillIconPicture, 14, ShortcutBarPlace::kHeight, ShortcutBarPlace::kHeight));
         icon.AddChild(OnePixel(kSkillIconOverlay, 14));
@@ -1366,9 +1363,8 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
                 DID did = InvalidDID;
                 EXPECT_TRUE(WorldCell::MakeCellDataID(kLandblockInfoType, block, did));
                 PropertyValue record(kMapRecord);
-                record.MakePayloadUnique();
-                record.GetSubCollection()->SetUInt(kMapRecordImage, kRadarTilePicture);
-                record.GetSubCollection()->SetFloat(kMapRecordScale, RadarPlace::kTileScale);
+                record.GetWritableSubCollection()->SetUInt(kMapRecordImage, kRadarTilePicture);
+                record.GetWritableSubCollection()->SetFloat(kMapRecordScale, RadarPlace::kTileScale);
                 PropertyCollection info;
                 info.Set(record);
                 layout.cellFiles.push_back(

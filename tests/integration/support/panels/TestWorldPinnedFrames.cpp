@@ -39,7 +39,7 @@ PropertyValue LayoutTable()
     using P = PinnedFramesPlace;
     PropertyValue table(PinnedFrameServices::kLayoutTable);
     PropertyValue entry(kLayoutEntry);
-    PropertyCollection* members = entry.MakePayloadUnique() != nullptr ? entry.GetSubCollection() : nullptr;
+    PropertyCollection* members = entry.GetWritableSubCollection();
     EXPECT_NE(members, nullptr) << "no payload for the pinned frames' layout entry";
     if (members != nullptr) {
         members->SetEnum(PinnedFrameList::kKind, kEntityPinKind);
@@ -113,7 +113,7 @@ void AddSavedPins(PropertyCollection& player)
     PropertyValue pins(PinnedFrameList::kSavedList);
     EXPECT_TRUE(pins.Append(pin));
     PropertyValue saved(PinnedFrameList::kSaved);
-    PropertyCollection* members = saved.MakePayloadUnique() != nullptr ? saved.GetSubCollection() : nullptr;
+    PropertyCollection* members = saved.GetWritableSubCollection();
     EXPECT_NE(members, nullptr) << "no payload for the player's saved pins";
     if (members != nullptr) members->Set(pins);
     player.Set(saved);

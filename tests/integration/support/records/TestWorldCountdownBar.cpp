@@ -37,9 +37,8 @@ ElementDesc CountdownBarElement(clcachetest::ClientSetLayout& layout, std::uint3
     frame->image = kBarFramePicture;
     bar.actions.push_back(frame);
     PropertyValue parts(kBarPartMap);
-    parts.MakePayloadUnique();
-    parts.GetSubCollection()->SetEnum(kBarMeterPart, C::kMeter);
-    parts.GetSubCollection()->SetEnum(kBarLabelPart, C::kLabel);
+    parts.GetWritableSubCollection()->SetEnum(kBarMeterPart, C::kMeter);
+    parts.GetWritableSubCollection()->SetEnum(kBarLabelPart, C::kLabel);
     bar.properties.Set(parts);
     ElementDesc meter =
         Element(C::kMeter, kBarMeterType, C::kMeterX, C::kMeterY, C::kWidth - 2 * C::kMeterX, C::kMeterHeight);

@@ -94,9 +94,8 @@ void AddTestWorldTargetActions(clcachetest::ClientSetLayout& layout, std::uint32
     slots->SetDID(kTargetActionSlotLayout);
     ElementDesc slot = Element(TargetActionPanel::kSlotElement, kTargetActionSlotClass, 0, 0, P::kSlotSize, P::kSlotSize);
     PropertyValue record(kTargetActionSlotRecord);
-    record.MakePayloadUnique();
-    record.GetSubCollection()->SetEnum(kTargetActionSlotIconKey, kTargetActionSlotIcon);
-    record.GetSubCollection()->SetEnum(kTargetActionSlotOverlayKey, kTargetActionSlotOverlay);
+    record.GetWritableSubCollection()->SetEnum(kTargetActionSlotIconKey, kTargetActionSlotIcon);
+    record.GetWritableSubCollection()->SetEnum(kTargetActionSlotOverlayKey, kTargetActionSlotOverlay);
     slot.properties.Set(kTargetActionSlotRecord, record);
     slot.AddChild(Element(kTargetActionSlotIcon, kTargetActionPlainType, 0, 0, P::kSlotSize, P::kSlotSize));
     slot.AddChild(Element(kTargetActionSlotOverlay, kTargetActionPlainType, 0, 0, 1, 1));

@@ -61,10 +61,9 @@ struct SlotWorld {
         services.loadAction = &BenchActionData;
         previous = SetShortcutSlotServices(services);
         PropertyValue record(ShortcutSlotElement::kBindings);
-        record.MakePayloadUnique();
-        record.GetSubCollection()->SetEnum(0x10000B48, 0x6601);
-        record.GetSubCollection()->SetEnum(0x100012AF, 0x6602);
-        record.GetSubCollection()->SetEnum(0x100006E2, 0x6603);
+        record.GetWritableSubCollection()->SetEnum(0x10000B48, 0x6601);
+        record.GetWritableSubCollection()->SetEnum(0x100012AF, 0x6602);
+        record.GetWritableSubCollection()->SetEnum(0x100006E2, 0x6603);
         for (int i = 0; i < 60; ++i) {
             ElementDesc desc = uitest::MakeDesc(0x6700 + i, ShortcutSlotElement::kClassId, 0, 0, 32, 32);
             desc.AddChild(uitest::MakeDesc(0x6601, 14, 0, 0, 32, 32));

@@ -497,7 +497,7 @@ bool UIElement_ListBox::RemoveAndDestroyItemAt(std::int32_t index)
 
 UIElement* UIElement_ListBox::CreateFromTemplate(const PropertyValue& entry, UIElement* before)
 {
-    PropertyCollection* fields = entry.GetSubCollection();
+    const PropertyCollection* fields = entry.GetSubCollection();
     if (fields == nullptr) return nullptr;
     PropertyValue layoutValue, idValue;
     std::uint32_t layout = 0, id = 0;
@@ -524,7 +524,7 @@ UIElement* UIElement_ListBox::CreateItemFromTemplate(std::uint32_t templateId, U
     for (std::uint32_t i = 0; i < count; ++i) {
         PropertyValue entry, idValue;
         if (!templates.GetArrayElement(i, entry)) continue;
-        PropertyCollection* fields = entry.GetSubCollection();
+        const PropertyCollection* fields = entry.GetSubCollection();
         std::uint32_t id = 0;
         if (fields != nullptr && fields->Get(listprop::kTemplateId, idValue) && idValue.GetEnum(id) && id == templateId)
             return CreateFromTemplate(entry, before);

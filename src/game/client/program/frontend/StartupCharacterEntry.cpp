@@ -461,8 +461,7 @@ bool StartupCharacterEntry::RequestCharacter(const CharacterDesc& character, boo
 {
     PropertyCollection* properties = GetProperties();
     PropertyValue record(CharacterRequestScreen::kRequestProperty);
-    record.MakePayloadUnique();
-    PropertyCollection* members = record.GetSubCollection();
+    PropertyCollection* members = record.GetWritableSubCollection();
     UIScreenManager* screens = GetUIScreenManager();
     if (properties == nullptr || members == nullptr || screens == nullptr) {
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,

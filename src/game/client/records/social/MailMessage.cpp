@@ -188,9 +188,7 @@ void MailMessage::AddAttachment(InstanceID id, const PropertyValue& data)
     }
     PropertyValue entry;
     // A new value shares its property's default payload: make it its own before filling it.
-    PropertyCollection* nested = entry.InitForProperty(kAttachmentEntry) && entry.MakePayloadUnique() != nullptr
-                                     ? entry.GetSubCollection()
-                                     : nullptr;
+    PropertyCollection* nested = entry.InitForProperty(kAttachmentEntry) ? entry.GetWritableSubCollection() : nullptr;
     if (nested == nullptr) return;
     nested->SetInstanceID(kAttachmentId, id);
     nested->Set(kAttachmentData, data);

@@ -165,8 +165,7 @@ void ApplyPathAdvanceEvents(const PropertyValue& oldEvents, const PropertyValue&
         for (std::uint32_t p = 0; p < paths; ++p) {
             PropertyValue* record = PropertyValueNested::GetArrayElementForWrite(pathList, p);
             if (record == nullptr) continue;
-            record->MakePayloadUnique();
-            PropertyCollection* fields = record->GetSubCollection();
+            PropertyCollection* fields = record->GetWritableSubCollection();
             std::uint32_t recordId = InvalidDID;
             if (fields == nullptr || !ReadWord(*fields, kPathId, recordId) || recordId != id) continue;
             matched = true;

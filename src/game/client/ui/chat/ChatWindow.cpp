@@ -973,7 +973,7 @@ bool ChatWindow::InsertDroppedLink(chatui::ChatLinkWorld& world, const UIElement
     std::uint32_t itemData = 0;
     PropertyValue record;
     if (dragged->GetProperty(kDraggedItemRecord, record))
-        if (PropertyCollection* fields = record.GetSubCollection()) {
+        if (const PropertyCollection* fields = record.GetSubCollection()) {
             PropertyValue data;
             if (fields->Get(kDraggedItemDataID, data) && !data.GetUInt(itemData)) itemData = 0;
         }

@@ -33,8 +33,7 @@ PropertyCollection* NewRecord(PropertyID id, PropertyValue& record)
 {
     record = PropertyValue(id);
     if (record.GetType() != PropertyType::Struct) return nullptr;
-    record.MakePayloadUnique();
-    return record.GetSubCollection();
+    return record.GetWritableSubCollection();
 }
 
 } // namespace

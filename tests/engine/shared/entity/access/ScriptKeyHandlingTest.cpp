@@ -45,8 +45,7 @@ protected:
     static PropertyValue Structure(DID graph)
     {
         PropertyValue s(kPropertyScriptStructure);
-        s.MakePayloadUnique();
-        s.GetSubCollection()->Set(GraphId(graph));
+        s.GetWritableSubCollection()->Set(GraphId(graph));
         return s;
     }
     static PropertyValue List(std::initializer_list<DID> graphs)

@@ -177,7 +177,7 @@ TEST_F(LocationRecordsTest, aFullEntryCrossesThePropertyFormAndSkipMarksDrop)
     PropertyValue skipped = *PropertyValueNested::GetArrayElement(form, 0);
     PropertyValue skip = TextProperty(LocationEntryList::kSkipMember, "x");
     ASSERT_NE(nullptr, skipped.MakePayloadUnique());
-    skipped.GetSubCollection()->Set(skip);
+    skipped.GetWritableSubCollection()->Set(skip);
     form.Append(skipped);
     form.Append(IntValue(kCount, 1)); // not an object: a default entry
 

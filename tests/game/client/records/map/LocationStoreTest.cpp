@@ -94,7 +94,7 @@ TEST_F(LocationStoreTest, taggedLocationsComeFromTheirInputForm)
     }
     tags.Append(IntValue(kCount, 8)); // not an enumeration: ignored
     ASSERT_NE(nullptr, object.MakePayloadUnique());
-    object.GetSubCollection()->Set(tags);
+    object.GetWritableSubCollection()->Set(tags);
     PropertyValueNested::SetObjectPosition(object, TaggedLocation::kInputPositionMember, Point(0x0102, 1, 1).position);
     PropertyValue array(kList);
     array.Append(object);

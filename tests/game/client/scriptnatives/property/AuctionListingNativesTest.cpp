@@ -131,7 +131,7 @@ TEST_F(AuctionListingNatives, theAttachmentIsCopiedAndItsIdWordReadFromANestedCo
     ASSERT_TRUE(nested.InitForProperty(0x10000999));
     ASSERT_NE(nullptr, nested.MakePayloadUnique());
     ASSERT_NE(nullptr, nested.GetSubCollection());
-    nested.GetSubCollection()->SetUInt(0x10000421, 0x41000009);
+    nested.GetWritableSubCollection()->SetUInt(0x10000421, 0x41000009);
     ASSERT_EQ(NativeStatus::Done, Call(0x01890007, {Handle(record), Handle(NewValue(39, nested))}));
     EXPECT_EQ(0x41000009, Ask(0x01890025, record));
     ASSERT_EQ(NativeStatus::Done, Call(0x01890015, {Handle(record)}));

@@ -143,11 +143,10 @@ TEST_F(ChatTabs, saveOnlyChatTabsAndReadBackWhatTheyWrote)
 TEST_F(ChatTabs, aRecordWithoutNameOrFilterGivesAnEmptyNameAndOnlyTheAddedBit)
 {
     PropertyValue window(chatui::kChatWindowRecord);
-    window.MakePayloadUnique();
-    window.GetSubCollection()->Set(proptest::IntValue(chatui::kChatWindowIndex, 0));
+    window.GetWritableSubCollection()->Set(proptest::IntValue(chatui::kChatWindowIndex, 0));
     PropertyValue tabs(chatui::kChatTabRecords);
     tabs.Append(PropertyValue(chatui::kChatTabRecord));
-    window.GetSubCollection()->Set(tabs);
+    window.GetWritableSubCollection()->Set(tabs);
     PropertyValue layout(chatui::kSavedChatLayout);
     layout.Append(window);
     ChatTabSet set(false);

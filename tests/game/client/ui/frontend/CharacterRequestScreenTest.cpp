@@ -64,13 +64,13 @@ protected:
         StringInfo text;
         text.SetLiteral(RefWString(u"+Ta+ro"), false);
         name.SetStringInfo(text);
-        request.GetSubCollection()->Set(name);
+        request.GetWritableSubCollection()->Set(name);
         PropertyValue option(S::kOptionProperty);
         option.SetBool(true);
-        request.GetSubCollection()->Set(option);
+        request.GetWritableSubCollection()->Set(option);
         PropertyValue stored(S::kStoredValueProperty);
         stored.SetUInt(42);
-        request.GetSubCollection()->Set(stored);
+        request.GetWritableSubCollection()->Set(stored);
         data.properties.Set(request);
     }
 

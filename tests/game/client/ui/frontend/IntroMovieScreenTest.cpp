@@ -60,8 +60,8 @@ TEST(IntroMovieScreen, theMovieListShouldReadEachEntryWithItsDefaults)
     skippable.SetBool(true);
     entry.MakePayloadUnique();
     ASSERT_NE(entry.GetSubCollection(), nullptr);
-    entry.GetSubCollection()->Set(state);
-    entry.GetSubCollection()->Set(skippable);
+    entry.GetWritableSubCollection()->Set(state);
+    entry.GetWritableSubCollection()->Set(skippable);
     list.Append(entry);
     PropertyValue other(0x10009991);
     other.SetInt(4);

@@ -50,9 +50,8 @@ protected:
     {
         ElementDesc desc = uitest::MakeDesc(id, B::kClassId, 0, 0, 200, 20);
         PropertyValue parts(B::kPartMap);
-        parts.MakePayloadUnique();
-        parts.GetSubCollection()->SetEnum(B::kMeterPart, kMeter);
-        parts.GetSubCollection()->SetEnum(B::kLabelPart, kLabel);
+        parts.GetWritableSubCollection()->SetEnum(B::kMeterPart, kMeter);
+        parts.GetWritableSubCollection()->SetEnum(B::kLabelPart, kLabel);
         desc.properties.Set(parts);
         // The layout's meter animates towards its target by itself.
         ElementDesc meter = uitest::MakeDesc(kMeter, UIElement_Meter::kClassNumber, 0, 0, 200, 10);

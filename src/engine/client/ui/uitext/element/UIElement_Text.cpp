@@ -494,7 +494,7 @@ bool UIElement_Text::SelectFontByKey(int which, std::uint32_t key, bool rechoose
             return false;
     }
     PropertyValue map, element;
-    PropertyCollection* collection = nullptr;
+    const PropertyCollection* collection = nullptr;
     if (FormatCollection(*this, which, textprop::kFontMap0, textprop::kFontMap1, map))
         collection = map.GetSubCollection();
     std::uint32_t did = 0;
@@ -535,7 +535,7 @@ bool UIElement_Text::SelectColourByKey(int which, std::uint32_t key, bool rechoo
             return false;
     }
     PropertyValue map, element;
-    PropertyCollection* collection = nullptr;
+    const PropertyCollection* collection = nullptr;
     if (FormatCollection(*this, which, textprop::kColourMap0, textprop::kColourMap1, map))
         collection = map.GetSubCollection();
     Color colour;

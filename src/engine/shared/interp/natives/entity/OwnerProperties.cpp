@@ -26,8 +26,7 @@ Buffer<PropertyValue>* ElementsOf(PropertyValue& table)
 // The members of a structure value, made private to it; null when it is not a structure.
 PropertyCollection* MembersOf(PropertyValue& value)
 {
-    if (value.GetType() != PropertyType::Struct || value.MakePayloadUnique() == nullptr) return nullptr;
-    return value.GetSubCollection();
+    return value.GetWritableSubCollection();
 }
 
 // The index of the owner's element; -1 when none. Elements without an unsigned owner member

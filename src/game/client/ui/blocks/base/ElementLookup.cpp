@@ -29,7 +29,7 @@ UIElement* Descendant(UIElement* root, std::uint32_t id)
 bool Member(const PropertyValue& record, PropertyID member, PropertyValue& out)
 {
     if (record.GetType() != PropertyType::Struct) return false;
-    PropertyCollection* collection = record.GetSubCollection();
+    const PropertyCollection* collection = record.GetSubCollection();
     return collection != nullptr && collection->Get(member, out);
 }
 
@@ -173,7 +173,7 @@ PropertyValue* GetMutableSubProperty(PropertyValue& value, PropertyID member)
 {
     if (value.GetType() != PropertyType::Struct) return nullptr;
     value.MakePayloadUnique();
-    PropertyCollection* collection = value.GetSubCollection();
+    const PropertyCollection* collection = value.GetSubCollection();
     return collection != nullptr ? collection->Find(member) : nullptr;
 }
 

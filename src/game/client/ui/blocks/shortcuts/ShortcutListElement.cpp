@@ -89,7 +89,7 @@ void ShortcutListElement::ApplyProperty(const PropertyValue& value)
 UIElement* ShortcutListElement::MakeHeader(std::uint32_t groupKey)
 {
     PropertyValue bag;
-    PropertyCollection* fields = m_list->GetProperty(kHeaderBag, bag) ? bag.GetSubCollection() : nullptr;
+    const PropertyCollection* fields = m_list->GetProperty(kHeaderBag, bag) ? bag.GetSubCollection() : nullptr;
     PropertyValue entry;
     std::uint32_t id = 0, layout = InvalidDID;
     if (fields != nullptr) {

@@ -253,7 +253,7 @@ bool ShortcutSlotElement::BindAction(std::uint32_t id)
         for (std::uint32_t i = 0; i < count; ++i) {
             PropertyValue bag;
             std::uint32_t tag = 0;
-            PropertyCollection* fields = list.GetArrayElement(i, bag) ? bag.GetSubCollection() : nullptr;
+            const PropertyCollection* fields = list.GetArrayElement(i, bag) ? bag.GetSubCollection() : nullptr;
             if (fields != nullptr && ReadWord(*fields, kTagEntry, tag)) m_tags.insert(tag);
         }
     }

@@ -285,7 +285,7 @@ void ItemSlotElement::SetItemProperties(const PropertyValue& properties)
 
 void ItemSlotElement::SetFromValue(const PropertyValue& value)
 {
-    PropertyCollection* bag = value.GetType() == PropertyType::Struct ? value.GetSubCollection() : nullptr;
+    const PropertyCollection* bag = value.GetType() == PropertyType::Struct ? value.GetSubCollection() : nullptr;
     if (bag == nullptr) return;
     PropertyValue entry;
     const DID did = bag->Get(kValueDataId, entry) ? ReadDid(entry) : InvalidDID;
@@ -374,7 +374,7 @@ void ItemSlotElement::ReadTraits(WorldEntity* entity, DID did)
         if (!read(id, list) || list.GetType() != PropertyType::Array || !list.GetArraySize(count)) continue;
         for (std::uint32_t i = 0; i < count; ++i) {
             PropertyValue entry, effect;
-            PropertyCollection* members = nullptr;
+            const PropertyCollection* members = nullptr;
             if (list.GetArrayElement(i, entry) && entry.GetType() == PropertyType::Struct)
                 members = entry.GetSubCollection();
             if (members != nullptr && members->Get(kPropEffectData, effect) && ReadDid(effect) != InvalidDID)

@@ -58,7 +58,7 @@ AuctionSearchFilters BuildSearchFilters(const AuctionSearchForm& form)
     if (form.categoryExtra.has_value()) out.filters.PushBack(*form.categoryExtra);
     if (form.restrictionBox || form.restrictionOption) {
         PropertyValue restriction = Nested(kRestrictionFilter);
-        if (PropertyCollection* fields = restriction.GetSubCollection()) {
+        if (PropertyCollection* fields = restriction.GetWritableSubCollection()) {
             fields->SetInstanceID(kRestrictionValue, form.restrictionId);
             fields->SetBool(kRestrictionOthers, !form.restrictionOption);
         }
@@ -68,14 +68,14 @@ AuctionSearchFilters BuildSearchFilters(const AuctionSearchForm& form)
         PropertyValue name = Nested(kNameFilter);
         StringInfo literal;
         literal.SetLiteral(RefWString(form.name.c_str()), false);
-        if (PropertyCollection* fields = name.GetSubCollection()) fields->SetStringInfo(kNameValue, literal);
+        if (PropertyCollection* fields = name.GetWritableSubCollection()) fields->SetStringInfo(kNameValue, literal);
         out.filters.PushBack(name);
     }
     const LevelRange levels = ReadLevelRange(form.minimumLevel, form.maximumLevel);
     if (!levels.IsDefault()) {
         if (levels.swapped) out.rewrittenLevels = levels;
         PropertyValue level = Nested(kLevelFilter);
-        if (PropertyCollection* fields = level.GetSubCollection()) {
+        if (PropertyCollection* fields = level.GetWritableSubCollection()) {
             fields->SetInt(kLevelMinimum, levels.minimum);
             fields->SetInt(kLevelMaximum, levels.maximum);
         }
@@ -88,7 +88,7 @@ AuctionSearchFilters BuildSearchFilters(const AuctionSearchForm& form)
     }
     if (out.tierAllowed && form.tier.has_value()) {
         PropertyValue tier = Nested(kTierFilter);
-        if (PropertyCollection* fields = tier.GetSubCollection()) {
+        if (PropertyCollection* fields = tier.GetWritableSubCollection()) {
             fields->SetInt(kTierValue, *form.tier);
             fields->SetEnum(kTierGrade, form.grade.value_or(1));
         }

@@ -93,7 +93,7 @@ bool StoreReturnsPage::MakeRow(const PropertyCollection& entry, Row& out)
     PropertyValue description;
     if (entry.Get(kDescription, description)) {
         slot->SetFromValue(description);
-        if (PropertyCollection* described = description.GetSubCollection()) {
+        if (const PropertyCollection* described = description.GetSubCollection()) {
             PropertyValue list;
             std::uint32_t count = 0;
             if (described->Get(kDescriptionList, list) && list.GetArraySize(count))
@@ -130,7 +130,7 @@ void StoreReturnsPage::Fill()
         for (std::uint32_t i = 0; i < count; ++i) {
             PropertyValue element;
             if (!returns.GetArrayElement(i, element)) continue;
-            PropertyCollection* entry = element.GetSubCollection();
+            const PropertyCollection* entry = element.GetSubCollection();
             if (entry == nullptr) continue;
             Row row;
             // A malformed entry ends the list where it stands; the rows before it stay.

@@ -22,8 +22,7 @@ PropertyCollection* ItemCollectionSlot::Entry()
     // A value made from the definition shares its empty collection with every other such value:
     // it is made private before anything is written into it. Null when the definition is not a
     // nested collection: nothing is kept then.
-    if (m_entryValue.MakePayloadUnique() == nullptr) return nullptr;
-    return m_entryValue.GetSubCollection();
+    return m_entryValue.GetWritableSubCollection();
 }
 
 void ItemCollectionSlot::SetDataId(DID did)

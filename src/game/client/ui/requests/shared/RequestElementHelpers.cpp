@@ -41,7 +41,7 @@ bool ReadMaskPairs(const PropertyValue& list, PropertyID keyProperty, PropertyID
     for (std::uint32_t i = 0; i < count; ++i) {
         PropertyValue entry;
         if (!list.GetArrayElement(i, entry) || entry.GetType() != PropertyType::Struct) continue;
-        PropertyCollection* bag = entry.GetSubCollection();
+        const PropertyCollection* bag = entry.GetSubCollection();
         PropertyValue key(keyProperty), value(valueProperty);
         std::uint32_t id = 0, mask = 0;
         if (bag == nullptr || !bag->Get(keyProperty, key) || !bag->Get(valueProperty, value)) continue;

@@ -138,8 +138,7 @@ void PinnedFrameList::SendSaved()
 {
     PropertyValue list(kSavedList);
     for (const PropertyValue& pin : m_pins) list.Append(pin);
-    m_saved.MakePayloadUnique();
-    if (PropertyCollection* members = m_saved.GetSubCollection())
+    if (PropertyCollection* members = m_saved.GetWritableSubCollection())
         members->Set(kSavedList, list);
     Pins().RequestSavedPins(m_saved);
 }

@@ -128,8 +128,7 @@ TEST_F(OwnerPropertiesTest, anElementWithoutAnUnsignedOwnerNeverMatches)
     // An element whose owner member is an integer of the owner's value.
     PropertyValue table(kWorldOverrideTable);
     PropertyValue element(kOverrideElement);
-    element.MakePayloadUnique();
-    element.GetSubCollection()->Set(kOverrideTargetDID, IntValue(kCount, static_cast<std::int32_t>(kOwnerA)));
+    element.GetWritableSubCollection()->Set(kOverrideTargetDID, IntValue(kCount, static_cast<std::int32_t>(kOwnerA)));
     ASSERT_TRUE(table.Append(element));
     WorldStore::values[kWorldOverrideTable] = table;
 

@@ -32,8 +32,7 @@ protected:
     // A record of its own (a fresh value shares its definition's empty collection until changed).
     static PropertyCollection* Members(PropertyValue& record)
     {
-        record.MakePayloadUnique();
-        return record.GetSubCollection();
+        return record.GetWritableSubCollection();
     }
     PropertyValue Named(PropertyID id, std::uint32_t word)
     {

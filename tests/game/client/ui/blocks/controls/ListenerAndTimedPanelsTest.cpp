@@ -474,8 +474,7 @@ protected:
     static PropertyValue Record(bool withImage)
     {
         PropertyValue record(RecordBoundText::kBindingRecord);
-        record.MakePayloadUnique();
-        PropertyCollection* fields = record.GetSubCollection();
+        PropertyCollection* fields = record.GetWritableSubCollection();
         if (withImage) fields->SetEnum(RecordBoundText::kImageMember, 0xE61);
         fields->SetEnum(RecordBoundText::kFirstTextMember, 0xE62);
         fields->SetEnum(RecordBoundText::kSecondTextMember, 0xE63);
@@ -577,7 +576,7 @@ TEST_F(BoundText, theRecordAndTimerNoticesReachTheTextThroughItsSubscriptions)
     WorldEntity* player = PlayerEnters(kPlayerId);
     ASSERT_NE(player, nullptr);
     PropertyValue record = Record(true);
-    record.GetSubCollection()->SetEnum(RecordBoundText::kTimerMember, 0xE6F); // no such child
+    record.GetWritableSubCollection()->SetEnum(RecordBoundText::kTimerMember, 0xE6F); // no such child
     EXPECT_FALSE(text->BindRecord(record));
     EXPECT_EQ(text->GetTimerBar(), nullptr);
     text->SetRecord(0x55);

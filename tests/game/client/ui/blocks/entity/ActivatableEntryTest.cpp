@@ -56,8 +56,7 @@ protected:
     {
         ElementDesc desc = Desc(0x100, AEE::kClassId);
         PropertyValue bindings(AEE::kBindings);
-        bindings.MakePayloadUnique();
-        bindings.GetSubCollection()->SetEnum(AEE::kIconChild, 0x102);
+        bindings.GetWritableSubCollection()->SetEnum(AEE::kIconChild, 0x102);
         desc.properties.Set(bindings);
         ElementDesc button = Desc(AEE::kToggleButton, 9);
         uitest::AddStates(button, {AEE::kActiveState, AEE::kInactiveState});

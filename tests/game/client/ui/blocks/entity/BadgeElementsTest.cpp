@@ -36,14 +36,12 @@ protected:
         PropertyValue list(id);
         for (auto [key, state] : rows) {
             PropertyValue record(0x7C10);
-            record.MakePayloadUnique();
-            record.GetSubCollection()->SetInt(EntityBadgeElement::kKey, key);
-            record.GetSubCollection()->SetEnum(EntityBadgeElement::kState, state);
+            record.GetWritableSubCollection()->SetInt(EntityBadgeElement::kKey, key);
+            record.GetWritableSubCollection()->SetEnum(EntityBadgeElement::kState, state);
             list.Append(record);
         }
         PropertyValue keyless(0x7C10);
-        keyless.MakePayloadUnique();
-        keyless.GetSubCollection()->SetEnum(EntityBadgeElement::kState, 0x77);
+        keyless.GetWritableSubCollection()->SetEnum(EntityBadgeElement::kState, 0x77);
         list.Append(keyless);
         return list;
     }

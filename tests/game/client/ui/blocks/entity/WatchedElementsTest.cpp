@@ -298,8 +298,7 @@ PropertyValue KeyList(std::initializer_list<std::pair<PropertyID, std::int32_t>>
 PropertyValue Record(std::initializer_list<PropertyValue> members)
 {
     PropertyValue record(0x7B10);
-    record.MakePayloadUnique();
-    for (const PropertyValue& m : members) record.GetSubCollection()->Set(m);
+    for (const PropertyValue& m : members) record.GetWritableSubCollection()->Set(m);
     return record;
 }
 

@@ -128,14 +128,12 @@ protected:
                                 std::uint32_t rangeState = 21)
     {
         PropertyValue bag(ShortcutSlotElement::kBindings);
-        bag.MakePayloadUnique();
-        for (const auto& [key, child] : direct) bag.GetSubCollection()->SetEnum(key, child);
+        for (const auto& [key, child] : direct) bag.GetWritableSubCollection()->SetEnum(key, child);
         if (withRange) {
             PropertyValue range(kRangeKey);
-            range.MakePayloadUnique();
-            range.GetSubCollection()->SetEnum(kRangeChild, kSlotRange);
-            range.GetSubCollection()->SetUInt(kRangeState, rangeState);
-            bag.GetSubCollection()->Set(range);
+            range.GetWritableSubCollection()->SetEnum(kRangeChild, kSlotRange);
+            range.GetWritableSubCollection()->SetUInt(kRangeState, rangeState);
+            bag.GetWritableSubCollection()->Set(range);
         }
         return bag;
     }

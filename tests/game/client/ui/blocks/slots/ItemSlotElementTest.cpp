@@ -109,10 +109,10 @@ protected:
         bag.MakePayloadUnique();
         PropertyValue data(kBagData);
         data.SetUInt(did);
-        bag.GetSubCollection()->Set(data);
+        bag.GetWritableSubCollection()->Set(data);
         PropertyValue list(kBagArray);
         list.Append(proptest::IntValue(kQuantity, quantity));
-        bag.GetSubCollection()->Set(list);
+        bag.GetWritableSubCollection()->Set(list);
         return bag;
     }
     static std::uint32_t QuantityShown(ItemSlotElement& slot)
@@ -637,7 +637,7 @@ TEST_F(ItemSlots, aDataObjectsContainerComesFromItsValueArrayAndAnEmptySlotHasNo
     PropertyValue container(kContainerEntry);
     container.SetInstanceID(0x0400000000000005ull);
     list.Append(container);
-    bag.GetSubCollection()->Set(list);
+    bag.GetWritableSubCollection()->Set(list);
     slot->SetFromValue(bag);
     EXPECT_EQ(slot->GetContainerId(), 0x0400000000000005ull);
 }
@@ -663,8 +663,8 @@ TEST_F(ItemSlots, anItemsStatListFillsTheStatMapAndThePlayersStatNoticeRefreshes
         entry.MakePayloadUnique();
         PropertyValue key(kStatKey);
         key.SetUInt(stat);
-        entry.GetSubCollection()->Set(key);
-        entry.GetSubCollection()->Set(proptest::IntValue(kStatAmount, amount));
+        entry.GetWritableSubCollection()->Set(key);
+        entry.GetWritableSubCollection()->Set(proptest::IntValue(kStatAmount, amount));
         list.Append(entry);
     }
     item.Set(list);

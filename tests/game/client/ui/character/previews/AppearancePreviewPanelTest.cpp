@@ -88,9 +88,8 @@ protected:
     static PropertyValue ListEntry(std::int32_t a, std::int32_t b)
     {
         PropertyValue out(A::kListProperty);
-        out.MakePayloadUnique();
-        out.GetSubCollection()->SetInt(kListKeyA, a);
-        out.GetSubCollection()->SetInt(kListKeyB, b);
+        out.GetWritableSubCollection()->SetInt(kListKeyA, a);
+        out.GetWritableSubCollection()->SetInt(kListKeyB, b);
         return out;
     }
     void Click(UIElementID id)

@@ -95,8 +95,7 @@ protected:
     static PropertyValue Record(std::initializer_list<PropertyValue> fields)
     {
         PropertyValue record(kRecord);
-        record.MakePayloadUnique();
-        for (const PropertyValue& f : fields) record.GetSubCollection()->Set(f);
+        for (const PropertyValue& f : fields) record.GetWritableSubCollection()->Set(f);
         return record;
     }
     template <class T> static PropertyValue Field(PropertyID id, T value)
@@ -180,10 +179,9 @@ protected:
     void SetAppearance(DID table, std::uint32_t key, float value)
     {
         PropertyValue element(Table::kEntry);
-        element.MakePayloadUnique();
-        element.GetSubCollection()->SetUInt(Table::kEntryTable, table);
-        element.GetSubCollection()->SetEnum(Table::kEntryKey, key);
-        element.GetSubCollection()->SetFloat(Table::kEntryValue, value);
+        element.GetWritableSubCollection()->SetUInt(Table::kEntryTable, table);
+        element.GetWritableSubCollection()->SetEnum(Table::kEntryKey, key);
+        element.GetWritableSubCollection()->SetFloat(Table::kEntryValue, value);
         PropertyValue list(Table::kAppearanceList);
         list.Append(element);
         ASSERT_TRUE(EntityProperties::Set(player, list));

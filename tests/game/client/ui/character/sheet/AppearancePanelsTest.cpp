@@ -150,8 +150,7 @@ protected:
     static PropertyValue SetRecord(std::uint32_t number, bool complete)
     {
         PropertyValue record(kEntryRecord);
-        record.MakePayloadUnique();
-        PropertyCollection* f = record.GetSubCollection();
+        PropertyCollection* f = record.GetWritableSubCollection();
         f->SetEnum(ASP::kSetNumber, number);
         f->SetUInt(ASP::kSetIcon, 0x06000100 + number);
         f->SetEnum(ASP::kSetKind, 1);

@@ -125,8 +125,7 @@ PropertyValue CharacterUIWorld::LabelValue(const char16_t* text)
 PropertyValue CharacterUIWorld::Entry(std::initializer_list<PropertyValue> fields)
 {
     PropertyValue record(kEntryRecord);
-    record.MakePayloadUnique();
-    for (const PropertyValue& f : fields) record.GetSubCollection()->Set(f);
+    for (const PropertyValue& f : fields) record.GetWritableSubCollection()->Set(f);
     return record;
 }
 

@@ -119,9 +119,8 @@ protected:
     static PropertyValue Pair(PropertyID key, std::uint32_t k, PropertyID value, std::uint32_t v)
     {
         PropertyValue entry(kEntryRecord);
-        entry.MakePayloadUnique();
-        entry.GetSubCollection()->SetEnum(key, k);
-        entry.GetSubCollection()->SetUInt(value, v);
+        entry.GetWritableSubCollection()->SetEnum(key, k);
+        entry.GetWritableSubCollection()->SetUInt(value, v);
         return entry;
     }
     ESE* MakeSlot(bool withTables = true)

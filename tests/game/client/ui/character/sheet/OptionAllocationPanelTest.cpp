@@ -93,9 +93,8 @@ protected:
     static PropertyValue Pair(UIElementID element, std::uint32_t key)
     {
         PropertyValue pair(kEntryRecord);
-        pair.MakePayloadUnique();
-        pair.GetSubCollection()->SetEnum(OAP::kPairElement, element);
-        pair.GetSubCollection()->SetEnum(OAP::kPairKey, key);
+        pair.GetWritableSubCollection()->SetEnum(OAP::kPairElement, element);
+        pair.GetWritableSubCollection()->SetEnum(OAP::kPairKey, key);
         return pair;
     }
     static ElementDesc Row(UIElementID id, std::int32_t base, std::int32_t step, std::int32_t meterHeight)

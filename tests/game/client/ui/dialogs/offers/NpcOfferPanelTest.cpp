@@ -151,8 +151,7 @@ protected:
         // The slot's layout record names its icon, which shows the requirement.
         if (auto* slot = entry != nullptr ? dynamic_cast<ShortcutSlotElement*>(entry->FindDescendant(kRecordSlot)) : nullptr) {
             PropertyValue record(ShortcutSlotElement::kBindings);
-            record.MakePayloadUnique();
-            record.GetSubCollection()->SetEnum(kSlotIconKey, kSlotIcon);
+            record.GetWritableSubCollection()->SetEnum(kSlotIconKey, kSlotIcon);
             slot->BindChildren(record);
         }
         return entry;

@@ -121,8 +121,7 @@ public:
         values.SetEnum(Q::kKind, kind);
         data = PropertyValue(kDataProperty);
         // The value's own payload: the definition's default stays as it is.
-        data.MakePayloadUnique();
-        *data.GetSubCollection() = values;
+        *data.GetWritableSubCollection() = values;
         return true;
     }
 

@@ -814,9 +814,9 @@ PropertyValue Categories(int count, int depth, bool withFilters)
         if (withFilters) {
             PropertyValue filters(auction::kCategoryFilters);
             filters.MakePayloadUnique();
-            element.GetSubCollection()->Set(filters);
+            element.GetWritableSubCollection()->Set(filters);
         }
-        if (depth > 1) element.GetSubCollection()->Set(Categories(1, depth - 1, withFilters));
+        if (depth > 1) element.GetWritableSubCollection()->Set(Categories(1, depth - 1, withFilters));
         array.Append(element);
     }
     return array;

@@ -36,8 +36,7 @@ PropertyValue CategoryFilters(const std::vector<PropertyID>& keys)
     list.MakePayloadUnique();
     for (PropertyID key : keys) {
         PropertyValue element(0x7100);
-        element.MakePayloadUnique();
-        PropertyCollection* fields = element.GetSubCollection();
+        PropertyCollection* fields = element.GetWritableSubCollection();
         if (fields == nullptr) {
             ADD_FAILURE() << "no nested collection";
             return list;

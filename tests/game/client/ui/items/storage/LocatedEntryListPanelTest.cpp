@@ -292,8 +292,7 @@ TEST(LocatedEntryServices, nameTheDetailsRewardsThroughTheObjectsTheyName)
     PropertyValue list(kList);
     for (DID target : {reward, DID{InvalidDID}, unnamedReward}) {
         PropertyValue record(kRecord);
-        record.MakePayloadUnique();
-        if (target != InvalidDID) record.GetSubCollection()->SetUInt(kReward, target);
+        if (target != InvalidDID) record.GetWritableSubCollection()->SetUInt(kReward, target);
         list.Append(record);
     }
     PropertyCollection details, rewardValues, namedValues, unnamed;

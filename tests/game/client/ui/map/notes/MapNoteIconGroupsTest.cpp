@@ -134,15 +134,13 @@ TEST_F(MapNoteIconGroupsTest, conditionsStopAtTheFirstHoldingEntryAndDriveTheCon
     list.MakePayloadUnique();
     for (std::uint32_t value : {5u, 6u, 7u}) {
         PropertyValue element(kElement);
-        element.MakePayloadUnique();
-        element.GetSubCollection()->SetUInt(value == 5 ? 0x1000168f : 0x10001691, value);
-        element.GetSubCollection()->SetUInt(0x56, 0x100 + value);
-        element.GetSubCollection()->SetUInt(0x75d, 0x200 + value);
+        element.GetWritableSubCollection()->SetUInt(value == 5 ? 0x1000168f : 0x10001691, value);
+        element.GetWritableSubCollection()->SetUInt(0x56, 0x100 + value);
+        element.GetWritableSubCollection()->SetUInt(0x75d, 0x200 + value);
         list.Append(element);
     }
     PropertyValue entries(MapNoteIconGroups::kConditionalEntries);
-    entries.MakePayloadUnique();
-    entries.GetSubCollection()->Set(list);
+    entries.GetWritableSubCollection()->Set(list);
     MapNoteView note;
     note.properties.Set(entries);
 

@@ -32,7 +32,7 @@ protected:
         PropertyValue triple(id);
         triple.MakePayloadUnique();
         std::size_t i = 0;
-        for (std::uint32_t did : dids) triple.GetSubCollection()->SetUInt(MapSetTable::kTriple[i++], did);
+        for (std::uint32_t did : dids) triple.GetWritableSubCollection()->SetUInt(MapSetTable::kTriple[i++], did);
         return triple;
     }
     // An entry with the key, the first triple, optionally a second, the single DataID and value.
@@ -41,8 +41,7 @@ protected:
                bool withSingle = true)
     {
         PropertyValue entry(kSetEntry);
-        entry.MakePayloadUnique();
-        PropertyCollection& c = *entry.GetSubCollection();
+        PropertyCollection& c = *entry.GetWritableSubCollection();
         PropertyValue keyValue(MapSetTable::kKey);
         keyValue.SetBitfield64(key);
         c.Set(keyValue);

@@ -1765,16 +1765,15 @@ TEST_F(RadarElementTest, theStoreComposesTheHeldEntrysTextAndShiftsTheMarkerByIt
     MapNoteManager manager(noteWorld, {}, {});
     {
         PropertyValue triple(MapSetTable::kFirst);
-        triple.MakePayloadUnique();
-        for (std::size_t i = 0; i < 3; ++i) triple.GetSubCollection()->SetUInt(MapSetTable::kTriple[i], 0x41 + i);
+        for (std::size_t i = 0; i < 3; ++i) triple.GetWritableSubCollection()->SetUInt(MapSetTable::kTriple[i], 0x41 + i);
         PropertyValue entry(kSetEntry);
         entry.MakePayloadUnique();
         PropertyValue key(MapSetTable::kKey);
         key.SetBitfield64(2);
-        entry.GetSubCollection()->Set(key);
-        entry.GetSubCollection()->Set(triple);
-        entry.GetSubCollection()->SetUInt(MapSetTable::kSingle, 0x61);
-        entry.GetSubCollection()->SetInt(MapSetTable::kValue, 3);
+        entry.GetWritableSubCollection()->Set(key);
+        entry.GetWritableSubCollection()->Set(triple);
+        entry.GetWritableSubCollection()->SetUInt(MapSetTable::kSingle, 0x61);
+        entry.GetWritableSubCollection()->SetInt(MapSetTable::kValue, 3);
         PropertyValue entries(MapSetTable::kEntries);
         entries.MakePayloadUnique();
         entries.Append(entry);
@@ -1799,11 +1798,10 @@ TEST_F(RadarElementTest, theStoreComposesTheHeldEntrysTextAndShiftsTheMarkerByIt
         for (const auto& [condition, text] : {std::pair{5u, u"Sealed"}, std::pair{6u, u"Open"}}) {
             if (!conditional) break;
             PropertyValue element(kEntry);
-            element.MakePayloadUnique();
-            element.GetSubCollection()->SetUInt(MapNoteIconGroups::kConditionMembers[condition == 5 ? 0 : 1], condition);
+            element.GetWritableSubCollection()->SetUInt(MapNoteIconGroups::kConditionMembers[condition == 5 ? 0 : 1], condition);
             StringInfo entryText;
             entryText.SetLiteral(RefWString(text), false);
-            element.GetSubCollection()->SetStringInfo(MapNoteIconGroups::kEntryText, entryText);
+            element.GetWritableSubCollection()->SetStringInfo(MapNoteIconGroups::kEntryText, entryText);
             list.Append(element);
         }
         PropertyValue traits(RadarElement::kNoteTraits);
@@ -1944,8 +1942,7 @@ TEST_F(RadarElementTest, anAreaMapRecordIsReadFromItsCalibrationCollectionOnly)
             {0x150, PropertyType::Int},
             {0x404, PropertyType::Bool}});
     PropertyValue calibration(kMapRecordProperty);
-    calibration.MakePayloadUnique();
-    PropertyCollection& members = *calibration.GetSubCollection();
+    PropertyCollection& members = *calibration.GetWritableSubCollection();
     members.SetUInt(0x5E2, 0x06001234);
     members.SetFloat(0x2CD, 0.5f);
     members.SetInt(0xF9, 12);
@@ -1967,8 +1964,7 @@ TEST_F(RadarElementTest, anAreaMapRecordIsReadFromItsCalibrationCollectionOnly)
     EXPECT_FALSE(ReadAreaMapRecord(PropertyCollection(), kept));
     EXPECT_EQ(kept.image, 7u);
     PropertyValue bare(kMapRecordProperty);
-    bare.MakePayloadUnique();
-    bare.GetSubCollection()->SetFloat(0x2CD, 0.5f);
+    bare.GetWritableSubCollection()->SetFloat(0x2CD, 0.5f);
     PropertyCollection imageless;
     imageless.Set(bare);
     ASSERT_TRUE(ReadAreaMapRecord(imageless, kept));
@@ -1991,16 +1987,14 @@ TEST_F(RadarElementTest, aLandblockMapRecordReadsItsImageScaleAndVariants)
     variants.MakePayloadUnique();
     for (const auto& [image, variant] : {std::pair{0x06000021u, 2u}, std::pair{0x06000011u, 1u}}) {
         PropertyValue entry(kVariantEntry);
-        entry.MakePayloadUnique();
-        entry.GetSubCollection()->SetUInt(0x5E2, image);
-        entry.GetSubCollection()->SetEnum(0x2CE, variant);
+        entry.GetWritableSubCollection()->SetUInt(0x5E2, image);
+        entry.GetWritableSubCollection()->SetEnum(0x2CE, variant);
         variants.Append(entry);
     }
     PropertyValue map(kMapRecordProperty);
-    map.MakePayloadUnique();
-    map.GetSubCollection()->SetUInt(0x5E2, 0x06000001);
-    map.GetSubCollection()->SetFloat(0x2CD, 0.25f);
-    map.GetSubCollection()->Set(variants);
+    map.GetWritableSubCollection()->SetUInt(0x5E2, 0x06000001);
+    map.GetWritableSubCollection()->SetFloat(0x2CD, 0.25f);
+    map.GetWritableSubCollection()->Set(variants);
     PropertyCollection info;
     info.Set(map);
     LandblockMapRecord record;

@@ -90,10 +90,9 @@ protected:
         for (const auto& [id, type] : entries) table->AddDefinition(proptest::MakeDefinition(id, type));
         fake.layouts = PropertyValue(kLayouts);
         PropertyValue entry(0x20000050);
-        entry.MakePayloadUnique();
-        entry.GetSubCollection()->SetEnum(PinnedFrameList::kKind, 4);
-        entry.GetSubCollection()->SetEnum(0x1000299C, 0x10000157);
-        entry.GetSubCollection()->SetUInt(0x100029A1, 0x21000001);
+        entry.GetWritableSubCollection()->SetEnum(PinnedFrameList::kKind, 4);
+        entry.GetWritableSubCollection()->SetEnum(0x1000299C, 0x10000157);
+        entry.GetWritableSubCollection()->SetUInt(0x100029A1, 0x21000001);
         fake.layouts.Append(entry);
         fake.saved = PropertyValue(PinnedFrameList::kSaved);
         fake.saved.MakePayloadUnique();
@@ -183,7 +182,7 @@ TEST_F(PinnedFrameTest, OneUnpinRemovesEveryEqualSavedEntry)
     PropertyValue pin;
     ASSERT_TRUE(list.GetArrayElement(0, pin));
     list.Append(pin);
-    twice.GetSubCollection()->Set(PinnedFrameList::kSavedList, list);
+    twice.GetWritableSubCollection()->Set(PinnedFrameList::kSavedList, list);
     fake.saved = twice;
     ASSERT_EQ(fake.SavedCount(), 2u);
     PinnedFrameList again(nullptr);

@@ -182,7 +182,7 @@ void RecordProgressElement::UpdateTooltip(std::int32_t value, std::int32_t maxim
     PropertyValue nameValue(kTooltipName);
     nameValue.SetStringInfo(m_displayName);
     if (list.GetType() == PropertyType::Struct) {
-        if (PropertyCollection* fields = list.MakePayloadUnique() != nullptr ? list.GetSubCollection() : nullptr) {
+        if (PropertyCollection* fields = list.GetWritableSubCollection()) {
             fields->Set(textValue);
             fields->Set(nameValue);
         }

@@ -17,7 +17,7 @@ void CollectGroupMembers(UIElement& group, const PropertyValue& bag, PropertyID 
 
 std::uint32_t GroupArraySize(const PropertyValue& bag, PropertyID member)
 {
-    PropertyCollection* members = bag.GetType() == PropertyType::Struct ? bag.GetSubCollection() : nullptr;
+    const PropertyCollection* members = bag.GetType() == PropertyType::Struct ? bag.GetSubCollection() : nullptr;
     PropertyValue list;
     std::uint32_t count = 0;
     if (members == nullptr || !members->Get(member, list) || list.GetType() != PropertyType::Array ||

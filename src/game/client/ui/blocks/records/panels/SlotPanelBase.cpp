@@ -78,7 +78,7 @@ void SlotPanelBase::MarkSlotsForItem(UIElement& panel, InstanceID item, UIDropPr
 bool SetBagFloatOverride(PropertyValue& bag, float x)
 {
     if (bag.GetType() != PropertyType::Struct) return x < 0.0f;
-    PropertyCollection* members = bag.GetSubCollection();
+    const PropertyCollection* members = bag.GetSubCollection();
     PropertyValue saved;
     const bool hasSaved = members != nullptr && members->Get(kBagSavedFloat, saved);
     PropertyValue list;

@@ -151,7 +151,7 @@ DID TierListPanel::IconFor(std::uint32_t key) const
     for (std::uint32_t i = 0; i < count; ++i) {
         PropertyValue entry, entryKey, icon;
         std::uint32_t word = 0, did = InvalidDID;
-        PropertyCollection* fields = table.GetArrayElement(i, entry) ? entry.GetSubCollection() : nullptr;
+        const PropertyCollection* fields = table.GetArrayElement(i, entry) ? entry.GetSubCollection() : nullptr;
         if (fields == nullptr || !fields->Get(kIconTableKey, entryKey) || !entryKey.GetEnum(word) || word != wanted)
             continue;
         return fields->Get(kIconValue, icon) && icon.GetUInt(did) ? did : InvalidDID;

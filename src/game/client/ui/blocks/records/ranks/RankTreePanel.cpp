@@ -62,7 +62,7 @@ void RankTreePanel::UpdateChildren()
         for (std::uint32_t i = 0; i < count; ++i) {
             PropertyValue entry, key, element;
             std::uint32_t slot = 0, id = 0;
-            PropertyCollection* fields = table.GetArrayElement(i, entry) ? entry.GetSubCollection() : nullptr;
+            const PropertyCollection* fields = table.GetArrayElement(i, entry) ? entry.GetSubCollection() : nullptr;
             if (fields != nullptr && fields->Get(kSlotKey, key) && key.GetEnum(slot) && fields->Get(kSlotElement, element) &&
                 element.GetEnum(id))
                 m_nodeSlots[slot] = id;

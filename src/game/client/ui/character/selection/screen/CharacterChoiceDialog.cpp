@@ -146,8 +146,7 @@ bool CharacterChoiceDialog::Confirm()
     for (const Row& row : m_rows) {
         if (row.id == kInvalidEntityInstanceID) continue;
         PropertyValue entry(kResultEntry);
-        entry.MakePayloadUnique();
-        if (PropertyCollection* fields = entry.GetSubCollection()) {
+        if (PropertyCollection* fields = entry.GetWritableSubCollection()) {
             fields->SetInstanceID(kResultCharacter, row.id);
             fields->SetBool(kResultTicked, row.ticked);
         }

@@ -677,8 +677,7 @@ ClientRequestMessage* MakeCreationRequest(const CharacterCreationRecord& record,
     if (record.appearance.Count() != 0) {
         PropertyValue appearance(ClientRequestMessage::kAppearanceProperty);
         if (appearance.GetType() == PropertyType::Struct) {
-            appearance.MakePayloadUnique();
-            if (PropertyCollection* set = appearance.GetSubCollection()) {
+            if (PropertyCollection* set = appearance.GetWritableSubCollection()) {
                 set->CopyValuesFrom(record.appearance, true);
                 message->Set(appearance);
             }

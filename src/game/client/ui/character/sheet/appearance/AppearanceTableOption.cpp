@@ -67,8 +67,7 @@ void AppearanceTableOption::Apply()
     if (m_count == 0 || m_currentIndex < m_minimumIndex || m_currentIndex > m_maximumIndex) return;
     m_currentValue = m_values[m_currentIndex];
     m_value = PropertyValue(kEntry);
-    m_value.MakePayloadUnique();
-    if (PropertyCollection* entry = m_value.GetSubCollection()) {
+    if (PropertyCollection* entry = m_value.GetWritableSubCollection()) {
         entry->SetEnum(kEntryKey, m_key);
         entry->SetUInt(kEntryTable, m_tableId);
         entry->SetFloat(kEntryValue, m_currentValue);

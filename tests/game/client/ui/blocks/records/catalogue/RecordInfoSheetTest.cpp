@@ -26,9 +26,8 @@ bool SheetNames(std::uint32_t mapper, std::uint32_t value, StringInfo& out)
 PropertyValue Pair(PropertyID key, std::uint32_t keyValue, PropertyID element, std::uint32_t elementValue)
 {
     PropertyValue entry(0x10009100);
-    entry.MakePayloadUnique();
-    entry.GetSubCollection()->SetEnum(key, keyValue);
-    entry.GetSubCollection()->SetEnum(element, elementValue);
+    entry.GetWritableSubCollection()->SetEnum(key, keyValue);
+    entry.GetWritableSubCollection()->SetEnum(element, elementValue);
     return entry;
 }
 

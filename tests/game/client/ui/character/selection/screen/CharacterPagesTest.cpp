@@ -1222,9 +1222,9 @@ TEST_F(CharacterPages, selectingAPresetShouldRebuildTheOptionRowsAndKeepTheColou
     using N = CharacterNamingSection;
     constexpr PropertyID kStepper = 0x100000F4, kColour = 0x100001E3;
     PropertyValue both = OptionRecord(kStepper, kEditedColour, u"Eyes");
-    both.GetSubCollection()->SetBool(kColour, true);
+    both.GetWritableSubCollection()->SetBool(kColour, true);
     PropertyValue kindless = OptionRecord(kStepper, kEditedStep, u"None");
-    kindless.GetSubCollection()->Remove(kStepper);
+    kindless.GetWritableSubCollection()->Remove(kStepper);
     kit.ports.presets = {1, 2};
     kit.ports.optionRecords = OptionRecords({OptionRecord(kColour, kEditedColour, u"Hair"),
                                              OptionRecord(kStepper, kEditedStep, u"Closed", 0), kindless,

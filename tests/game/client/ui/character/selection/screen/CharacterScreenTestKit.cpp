@@ -40,8 +40,7 @@ private:
 PropertyValue OptionRecord(PropertyID kindKey, PropertyID edited, const char16_t* label, int gate)
 {
     PropertyValue record(kOptionRecord);
-    record.MakePayloadUnique();
-    PropertyCollection* fields = record.GetSubCollection();
+    PropertyCollection* fields = record.GetWritableSubCollection();
     fields->SetEnum(AppearanceOptionElement::kEditedProperty, edited);
     StringInfo text;
     text.SetLiteral(RefWString(label), false);

@@ -137,7 +137,7 @@ TEST_F(PvpPanels, theEntityListShowsTheStateItsTableGivesThePlayersDataId)
     host.table = PropertyValue(E::kStateTable);
     for (auto [id, state] : {std::pair{0x7A000010u, 3}, std::pair{0x7A000011u, 5}}) {
         PropertyValue entry(kTableEntry);
-        PropertyCollection* members = entry.MakePayloadUnique() != nullptr ? entry.GetSubCollection() : nullptr;
+        PropertyCollection* members = entry.GetWritableSubCollection();
         ASSERT_NE(members, nullptr);
         members->SetUInt(E::kEntryId, id);
         members->SetInt(E::kEntryState, state);
