@@ -246,6 +246,13 @@ DID GetChildDataID(const UIElement* child)
     return id.did;
 }
 
+bool ForwardVisibility(UIElement* member, bool visible)
+{
+    if (member == nullptr) return false;
+    member->SetVisible(visible);
+    return true;
+}
+
 void SetChildVisibility(UIElement* element, bool visible)
 {
     if (element == nullptr) return;

@@ -141,6 +141,8 @@ std::int32_t ReadClampedInt(const UIElement* element, PropertyID id);
 // Data id 0x10000D18 of the partner child; the invalid data id when absent.
 DID GetChildDataID(const UIElement* child);
 void SetChildVisibility(UIElement* element, bool visible);
+// Shows or hides a member element when the class has it bound; false without one.
+bool ForwardVisibility(UIElement* member, bool visible);
 // Marks the row a list keeps for `key` as new and shows its entry's mark (descendant 0x10000929).
 // Nothing while the list is inactive or keeps no row for the key; false then. A row is any type
 // with an `isNew` flag and its `entry` element.
