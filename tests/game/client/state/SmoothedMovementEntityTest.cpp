@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -25,6 +26,7 @@
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "engine/shared/script/node/control/GameCallbackRegistry.h"
+#include "game/client/state/movement/PlayerPhysicsStateComponent.h"
 
 namespace {
 
@@ -364,6 +366,93 @@ TEST_F(SmoothedMovementInProgram, theRatesAndTheTurnRateFollowTheEntitysRateProp
     EXPECT_EQ(smoothed->Rates().ForwardLimit(), 10.0f);
 
     component->OnEntityDestruction(&entity, 0);
+    entity.DetachAllComponents();
+}
+
+// A recorded move of the mounted player, as the move prediction hands it to his movement stack:
+// the mounted shape the program's shape host installs works out the move's desired velocity,
+// reaches it within the accelerations over the move's time and applies it, taking its speeds
+// from the shape's properties. A frame of the interpolation carries no move and changes nothing.
+TEST_F(SmoothedMovementInProgram, aRecordedMoveOfTheRiderSetsHisVelocityByTheShapesRates)
+{
+    movementtest::RecordingServices services;
+    RegisterSmoothedMovementController();
+    WorldEntity entity;
+    WorldEntity* rider = &entity;
+    auto* physics = new PhysicsComponent(kPhysicsKindMobile);
+    ASSERT_TRUE(rider->AttachComponent(physics));
+    physics->Release();
+    MovementControllerComponent* stack = nullptr;
+    MovementControllerComponent::CreateMovementControllerComponent(&stack);
+    ASSERT_TRUE(rider->AttachComponent(stack));
+    stack->Release();
+    proptest::PropertyTestWorld properties;
+    for (PropertyID id : {574u, 359u})
+        MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(id, PropertyType::Float));
+    MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(1825, PropertyType::Bool));
+    auto* source = new EntityPropertySource();
+    ASSERT_TRUE(rider->AttachComponent(source));
+    source->Release();
+
+    MovementControllerShapes shapes;
+    PropertyCollection shape;
+    shape.SetFloat(574, 6.0f); // the right speed
+    shape.SetFloat(359, 2.0f); // the backward speed
+    const std::uint32_t handle = shapes.InstallShape(rider, kPlayerShapeKindMounted, shape, 0.0);
+    ASSERT_NE(handle, 0u);
+    auto* riding = dynamic_cast<SmoothedMovementStackController*>(stack->GetActiveController());
+    ASSERT_NE(riding, nullptr);
+    SmoothedMovementEntity* smoothing = riding->GetSmoothing();
+    ASSERT_NE(smoothing, nullptr);
+    EXPECT_EQ(smoothing->Rates().rightSpeed, 6.0f) << "the shape's speeds over the rider's";
+    EXPECT_EQ(smoothing->Rates().backwardSpeed, 2.0f);
+    const float sideAcceleration = smoothing->Rates().sideAcceleration;
+    ASSERT_GT(sideAcceleration, 0.0f);
+
+    const auto move = [&](std::uint32_t direction) {
+        MovementUpdateState& state = stack->GetState();
+        state.direction = direction;
+        MovementUpdateInput input;
+        input.inputWord = direction;
+        HRESULT result = E_FAIL;
+        stack->Update(result, 0.1f, input, 0, 0.0, false, state);
+        EXPECT_EQ(result, S_OK);
+    };
+    // Direction 15 is right and backward: the side part is reached only within the side
+    // acceleration over the move, the backward part at once.
+    move(15);
+    const float side = std::min(6.0f, sideAcceleration * 0.1f);
+    EXPECT_NEAR(services.blends[1054].first, side, 1e-5f);
+    EXPECT_EQ(services.blends[1372].first, -2.0f);
+    EXPECT_EQ(services.blends[581].first, 0.0f);
+    EXPECT_NEAR(services.blends[1136].first, side / 6.0f, 1e-5f) << "the share of the right speed";
+    EXPECT_EQ(services.blends[669].first, -1.0f) << "the whole backward speed";
+    EXPECT_EQ(services.blends[512].first, 0.0f);
+    EXPECT_EQ(services.blends[1136].second, 0.2f) << "over the base's blend time";
+    EXPECT_NEAR(physics->physicsVector.x, side, 1e-4f) << "his velocity, in the world's axes";
+    EXPECT_NEAR(physics->physicsVector.y, -2.0f, 1e-4f);
+    for (int i = 0; i < 20; ++i)
+        move(15);
+    EXPECT_EQ(services.blends[1054].first, 6.0f) << "never past the right speed";
+    EXPECT_EQ(services.blends[1136].first, 1.0f);
+
+    // Stopped, a move without a direction slows him within the accelerations and shows no
+    // locomotion.
+    PropertyValue stopped(1825);
+    ASSERT_TRUE(stopped.SetBool(true));
+    ASSERT_TRUE(EntityProperties::Set(rider, stopped));
+    move(0);
+    EXPECT_NEAR(services.blends[1054].first, std::max(0.0f, 6.0f - sideAcceleration * 0.1f), 1e-5f);
+    EXPECT_EQ(services.blends[1372].first, 0.0f);
+    EXPECT_EQ(services.blends[1136].first, 0.0f);
+    EXPECT_EQ(services.blends[669].first, 0.0f);
+
+    services.blends.clear();
+    const Vec3 before = physics->physicsVector;
+    smoothing->BaseReceiveMovementUpdate(MovementHistoryEntry{}, 1, 0);
+    EXPECT_TRUE(services.blends.empty()) << "no move, no velocity to work out";
+    EXPECT_EQ(physics->physicsVector.x, before.x);
+    shapes.RemoveShape(rider, handle);
     entity.DetachAllComponents();
 }
 

@@ -45,10 +45,16 @@ struct SmoothedMovementSample {
     std::uint32_t secondStateWord = 0;
 };
 
-// The 7-word movement block of an update: three words and four floats.
+// The 7-word movement block of an update: three words and four floats. A recorded move carries
+// its direction index (into the movement direction table) in the first word and its input flags
+// in the second; the frames the interpolation hands over carry no move, and the base then has no
+// velocity to work out from them.
 struct MovementBlock {
     std::uint32_t words[3] = {};
     float floats[4] = {};
+    bool carriesMove = false;
+
+    std::uint32_t DirectionIndex() const noexcept { return words[0]; }
 };
 
 struct MovementHistoryEntry {

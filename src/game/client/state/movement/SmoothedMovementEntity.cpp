@@ -7,6 +7,7 @@
 #include "core/object/ClassFactory.h"
 #include "core/time/Clock.h"
 #include "engine/client/cinputmap/CInputManager.h"
+#include "engine/client/movement/CMovePredictionComponent.h"
 #include "engine/client/movement/MovementEntityServices.h"
 #include "engine/client/movement/PlayerMovementInputListener.h"
 #include "engine/shared/entity/EntityLookup.h"
@@ -50,8 +51,9 @@ constexpr std::uint32_t kForwardSpeedIndex = 1, kBackwardSpeedIndex = 2, kRightS
 constexpr PropertyID kForwardLimitType = 0x10004F94;
 constexpr std::int32_t kMaxForwardSpeedSetting = 131;
 constexpr std::uint32_t kForwardTypeFactorType = 7;
-// The base's blend time for the turn property.
-constexpr float kTurnBlendSeconds = 0.2f;
+// The base's blend time (the turn property and the applied velocity's values).
+constexpr float kBaseBlendSeconds = 0.2f;
+constexpr PropertyID kHoldForward = 0x10004980;
 
 SmoothedMovementScriptCall g_scriptCall = nullptr;
 SmoothedMovementCamera g_camera;
@@ -231,10 +233,14 @@ MovementRates SmoothedMovementEntity::Rates() const
     // accelerations (side, forward, the third rate) and its four speeds, the first sideways speed
     // being the one for moving right.
     GenericPlayerPhysicsMovementProperties record;
+    // A controller its installer handed movement properties (the mounted shape's) takes their
+    // values over the entity's.
     for (PropertyID id : {kAccelerations, kForwardSpeedParameter, kBackwardSpeedParameter, kRightSpeedParameter,
                           kLeftSpeedParameter}) {
         PropertyValue value;
         if (m_entity != nullptr && EntityProperties::Inq(m_entity, id, value)) record.ApplyProperty(value);
+        if (const PropertyValue* own = m_parameters != nullptr ? m_parameters->Find(id) : nullptr)
+            record.ApplyProperty(*own);
     }
     const Vec3& accelerations = record.GetVector575();
     const MovementParameters parameters{record.GetFloat(kLeftSpeedIndex),    record.GetFloat(kRightSpeedIndex),
@@ -280,7 +286,7 @@ void SmoothedMovementEntity::SetTurn(float degrees)
 
 void SmoothedMovementEntity::BlendTurnProperty(float value)
 {
-    BlendEntityFloatProperty(m_entity, kTurnBlend, value, kTurnBlendSeconds);
+    BlendEntityFloatProperty(m_entity, kTurnBlend, value, kBaseBlendSeconds);
 }
 
 double SmoothedMovementEntity::Now() const
@@ -304,16 +310,21 @@ SmoothedPlace SmoothedMovementEntity::GetPlace() const
     return place;
 }
 
+CInterpolationComponent::MotionState& SmoothedMovementEntity::Motion()
+{
+    if (CInterpolationComponent* interpolation = InterpolationOf(m_entity)) return interpolation->GetMotionState();
+    return m_motion;
+}
+
 Vec3 SmoothedMovementEntity::LaunchVelocity() const
 {
     CInterpolationComponent* interpolation = InterpolationOf(m_entity);
-    return interpolation != nullptr ? interpolation->GetMotionState().launch : Vec3{};
+    return interpolation != nullptr ? interpolation->GetMotionState().launch : m_motion.launch;
 }
 
 void SmoothedMovementEntity::SetInputVelocity(const Vec3& velocity)
 {
-    if (CInterpolationComponent* interpolation = InterpolationOf(m_entity))
-        interpolation->GetMotionState().input = velocity;
+    Motion().input = velocity;
 }
 
 Vec3 SmoothedMovementEntity::GetVelocity() const
@@ -398,6 +409,63 @@ void SmoothedMovementEntity::ApplyLocalVelocity(float blendTime, const Vec3& inp
         SetVelocity(physics->currentPosition.frame.LocalToGlobalVector(local.velocity));
 }
 
+Vec3 SmoothedMovementEntity::ComputeDesiredVelocity(const MovementBlock& move) const
+{
+    MovementRateInputs inputs;
+    inputs.hasEntity = m_entity != nullptr;
+    inputs.movementStyle = MovementStyle();
+    inputs.holdForward = GetBoolPropertyOr(m_entity, kHoldForward, false);
+    // The forward velocity the entity has now, in its own axes: what a move without a forward
+    // part keeps for the movement styles that glide on.
+    if (PhysicsComponent* physics = PhysicsOf(m_entity))
+        inputs.motionForward = physics->currentPosition.frame.GlobalToLocalVector(physics->physicsVector).y;
+    return ::ComputeDesiredVelocity(Rates(), move.DirectionIndex(), inputs);
+}
+
+bool SmoothedMovementEntity::LimitVelocityChange(float elapsed, const Vec3& desired, Vec3& current,
+                                                 Vec3& midpoint) const
+{
+    return ::LimitVelocityChange(elapsed, Rates(), desired, current, midpoint);
+}
+
+bool SmoothedMovementEntity::IsStopped() const
+{
+    return GetBoolPropertyOr(m_entity, CMovePredictionComponent::kPropertyStopped, false);
+}
+
+void SmoothedMovementEntity::ApplyLocalVelocity()
+{
+    CInterpolationComponent::MotionState& motion = Motion();
+    ApplyLocalVelocity(kBaseBlendSeconds, motion.input, motion.extra, IsStopped());
+}
+
+void SmoothedMovementEntity::BaseReceiveMovementUpdate(const MovementHistoryEntry& entry, std::uint32_t,
+                                                       std::uint32_t)
+{
+    if (m_entity == nullptr || !entry.block.carriesMove) return;
+    const Vec3 desired = ComputeDesiredVelocity(entry.block);
+    // The midpoint is the update's mean velocity, what a base that moved the entity would step
+    // it by; here the server's samples place the entity, so only the reached velocity is kept.
+    Vec3 midpoint;
+    LimitVelocityChange(entry.rate, desired, Motion().input, midpoint);
+    ApplyLocalVelocity();
+}
+
+void SmoothedMovementEntity::ReceiveMove(float timeStep, const MovementUpdateInput& input)
+{
+    if (m_entity == nullptr) return;
+    m_controller.SetSmoothing(GetBoolPropertyOr(m_entity, kSmoothingSwitch, false));
+    MovementHistoryEntry move;
+    move.rate = timeStep;
+    move.block.words[0] = input.inputWord;
+    move.block.words[1] = input.flags;
+    move.block.carriesMove = true;
+    // On the game clock, as the delayed replay of the history reads it.
+    move.time = Now();
+    move.heading = input.hasMoveHeading ? input.moveHeading : EntityHeading();
+    m_controller.ReceiveMovementUpdate(move);
+}
+
 void SmoothedMovementEntity::AdoptSample(const SmoothedMovementSample& sample)
 {
     CInterpolationComponent* interpolation = InterpolationOf(m_entity);
@@ -448,6 +516,7 @@ SmoothedMovementStackController::~SmoothedMovementStackController()
 {
     if (m_smoothing != nullptr) {
         m_smoothing->Detach();
+        m_smoothing->SetMovementParameters(nullptr);
         m_smoothing->Release();
     }
 }
@@ -458,6 +527,7 @@ HRESULT SmoothedMovementStackController::AttachTo(WorldEntity* owner, MovementCo
     const HRESULT result = MovementController::AttachTo(owner, component, mode, time);
     if (FAILED(result)) return result;
     if (m_smoothing == nullptr) m_smoothing = new SmoothedMovementEntity();
+    m_smoothing->SetMovementParameters(&m_properties);
     m_smoothing->Attach(owner);
     return result;
 }
@@ -468,10 +538,11 @@ void SmoothedMovementStackController::Detach(WorldEntity* owner, bool removing)
     MovementController::Detach(owner, removing);
 }
 
-HRESULT SmoothedMovementStackController::Update(float timeStep, const MovementUpdateInput&, std::uint32_t, double, bool,
-                                                MovementUpdateState&)
+HRESULT SmoothedMovementStackController::Update(float timeStep, const MovementUpdateInput& input, std::uint32_t,
+                                                double, bool, MovementUpdateState&)
 {
     if (m_smoothing == nullptr || m_smoothing->GetEntity() == nullptr) return E_UNEXPECTED;
+    m_smoothing->ReceiveMove(timeStep, input);
     m_smoothing->StepTurning(timeStep);
     return S_OK;
 }

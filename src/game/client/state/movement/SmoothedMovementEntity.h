@@ -10,10 +10,12 @@
 //
 // While attached it listens to the input manager's actions (the movement input's kinds) and
 // hands category-3 actions to the controller. The launch and input velocities are the
-// interpolation's motion state; a sample is adopted, and the move animated, by the
-// interpolation's own steps. The engine's interpolation keeps no movement-update history, so the
-// base update does nothing here. Places are put on the ground through the physics ground snapper.
-// Main thread only.
+// interpolation's motion state (the smoother's own for an entity without one, as the mounted
+// player); a sample is adopted, and the move animated, by the interpolation's own steps. The base
+// movement update is the velocity step over a recorded move: the desired velocity of its
+// direction, reached within the accelerations over the update's rate, applied to the entity. The
+// interpolation's frames carry no move, so for them the base update does nothing. Places are put
+// on the ground through the physics ground snapper. Main thread only.
 #pragma once
 
 #include <atomic>
@@ -77,7 +79,10 @@ public:
     std::uint32_t MovementStyle() const override;
     Vec3 LaunchVelocity() const override;
     void SetInputVelocity(const Vec3& velocity) override;
-    void BaseReceiveMovementUpdate(const MovementHistoryEntry&, std::uint32_t, std::uint32_t) override {}
+    // The velocity step over the entry's recorded move (nothing for an entry without one): the
+    // motion state's input velocity moves towards the move's desired velocity within the
+    // accelerations over the entry's rate, and is then applied to the entity.
+    void BaseReceiveMovementUpdate(const MovementHistoryEntry& entry, std::uint32_t, std::uint32_t) override;
     // The ground below the place within the range; a ground query that cannot be asked leaves
     // the place as it is.
     bool PlaceOnGround(SmoothedPlace& place, float searchRange) override;
@@ -101,11 +106,30 @@ public:
     // The rates the entity's own properties give (speed and acceleration factors, the forward
     // speed and acceleration, the turn speed and the extra rate) over zero controller speeds.
     MovementRates Rates() const;
+    // The controller's own movement properties, over the entity's parameter record (null: none);
+    // the holder keeps them alive while they are set.
+    void SetMovementParameters(const PropertyCollection* parameters) noexcept { m_parameters = parameters; }
     // A local velocity (input + extra, in the entity's own axes) applied to the entity: the
     // animation values (1136, 669, 512 = 0) and the velocity components (1372, 1054, 581) blend
     // over blendTime, and the velocity turned to world axes becomes the entity's. With stop set
     // the animation values are 0.
     void ApplyLocalVelocity(float blendTime, const Vec3& input, const Vec3& extra, bool stop);
+    // The three velocity operations the base update asks for, each over the rates made afresh:
+    // the local velocity the move's direction asks for; the current velocity moved towards the
+    // desired one within the accelerations over the elapsed time (always false); the motion
+    // state's input and extra velocities applied over the base's blend time, with the base's stop
+    // test (the entity's stopped mark, bool 1825) as the stop flag.
+    Vec3 ComputeDesiredVelocity(const MovementBlock& move) const;
+    bool LimitVelocityChange(float elapsed, const Vec3& desired, Vec3& current, Vec3& midpoint) const;
+    void ApplyLocalVelocity();
+    bool IsStopped() const;
+    // The motion state the base keeps: the interpolation's when the entity has one, else this
+    // smoother's own.
+    CInterpolationComponent::MotionState& Motion();
+    // A move of the entity's own recorded moves, as the movement stack hands it to its controller:
+    // the controller's movement update with the move's direction and flags (smoothing switch read
+    // first).
+    void ReceiveMove(float timeStep, const MovementUpdateInput& input);
     // The turn is a heading change, applied to the entity at once.
     void SetTurn(float degrees) override;
     void BlendTurnProperty(float value) override;
@@ -133,11 +157,15 @@ private:
     SmoothedMovementController m_controller;
     ActionListener m_listener{m_controller};
     bool m_listening = false;
+    CInterpolationComponent::MotionState m_motion;
+    const PropertyCollection* m_parameters = nullptr;
 };
 
 // The smoothed movement controller as a controller on the entity's movement stack (the player's
-// mounted movement shape): the server's samples place the entity, so its update moves nothing;
-// each update turns the entity with the frame's time step as the turn input. It keeps the
+// mounted movement shape): the server's samples place the entity, so its update moves nothing.
+// Each update is the controller's movement update for the recorded move (which sets the entity's
+// velocity and locomotion values from the move's direction), then turns the entity with the
+// frame's time step as the turn input. It keeps the
 // movement properties its installer hands it. Made by the same class as the smoother, when the
 // movement controller interface is asked for.
 class SmoothedMovementStackController final : public MovementController {

@@ -144,6 +144,20 @@ void UnwatchThreeProperties(WorldEntity* entity, PropertyObserver* observer, Lis
     if (listener != nullptr) listener->StopListening(AsNoticeEntity(entity));
 }
 
+bool WatchPlayerNotices(WorldEntity* player, const PlayerNoticeWatch& watch)
+{
+    if (player == nullptr || watch.further == nullptr || watch.records == nullptr || watch.observer == nullptr ||
+        watch.physics == nullptr)
+        return false;
+    Entity* source = AsNoticeEntity(player);
+    ECM_Game16::SubscribeToSource(source, watch.furtherNotice, watch.further);
+    ECM_Game11::SubscribeToSource(source, watch.firstRecordNotice, watch.records);
+    EntityProperties::AddListener(player, kWatchWideLevel, watch.observer, true);
+    ECM_Game11::SubscribeToSource(source, watch.secondRecordNotice, watch.records);
+    ECM_Physics::SubscribeToSource(source, ECM_Physics::kId_0000001F, watch.physics);
+    return true;
+}
+
 void WatchSecondThreeProperties(Listener* listener)
 {
     LocalPlayerWatches* w = Ready(listener);
@@ -230,6 +244,13 @@ DID GetChildDataID(const UIElement* child)
     DataID id;
     if (child == nullptr || !child->GetDataIDProperty(kChildDataID, id)) return InvalidDID;
     return id.did;
+}
+
+bool ForwardVisibility(UIElement* member, bool visible)
+{
+    if (member == nullptr) return false;
+    member->SetVisible(visible);
+    return true;
 }
 
 void SetChildVisibility(UIElement* element, bool visible)

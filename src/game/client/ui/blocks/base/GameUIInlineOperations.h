@@ -9,6 +9,8 @@
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "game/client/ui/blocks/base/ComparisonState.h"
 
+class ECM_Game11;
+class ECM_Game16;
 class ECM_Physics;
 class Listener;
 class PropertyObserver;
@@ -110,6 +112,21 @@ void WatchSingle(Listener* listener);
 // the element's own.
 void WatchWideProperties(Listener* listener);
 void WatchPhysicsOnly(Listener* listener);
+// The player notice watch of a record list: which notices of the further family and of the
+// record family (11) the list hears is its own.
+struct PlayerNoticeWatch {
+    ECM_Game16* further = nullptr;
+    std::uint32_t furtherNotice = 0;
+    ECM_Game11* records = nullptr;
+    std::uint32_t firstRecordNotice = 0;
+    std::uint32_t secondRecordNotice = 0;
+    PropertyObserver* observer = nullptr;
+    ECM_Physics* physics = nullptr;
+};
+// In its order: the further family's notice, the first record notice, 0x10001011 (flag 1), the
+// second record notice, then the player's physics notice (the one the family raises per entity,
+// the entity going away). Nothing, and false, without the player or any of the listeners.
+bool WatchPlayerNotices(WorldEntity* player, const PlayerNoticeWatch& watch);
 // Watches (or stops watching) the stored id when it is not 0.
 void WatchStoredId(Listener* listener, std::uint32_t storedId, bool watch);
 void StopWatchingAll(Listener* listener);
@@ -124,6 +141,8 @@ std::int32_t ReadClampedInt(const UIElement* element, PropertyID id);
 // Data id 0x10000D18 of the partner child; the invalid data id when absent.
 DID GetChildDataID(const UIElement* child);
 void SetChildVisibility(UIElement* element, bool visible);
+// Shows or hides a member element when the class has it bound; false without one.
+bool ForwardVisibility(UIElement* member, bool visible);
 // Marks the row a list keeps for `key` as new and shows its entry's mark (descendant 0x10000929).
 // Nothing while the list is inactive or keeps no row for the key; false then. A row is any type
 // with an `isNew` flag and its `entry` element.

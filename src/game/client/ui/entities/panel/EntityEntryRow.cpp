@@ -4,6 +4,7 @@
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/records/plain/ScriptDataRecords.h"
+#include "game/client/ui/blocks/base/GameUIInlineOperations.h"
 #include "game/client/ui/entities/BagMembers.h"
 #include "game/client/ui/entities/ElementLinks.h"
 
@@ -70,9 +71,9 @@ void EntityEntryRow::SetEntry(InstanceID entity, const EntityEntryRecord& entry)
                 child->SetText(text);
                 child->SetVisible(true);
             }
-        m_secondText->SetVisible(!entry.flag);
+        gameui::ForwardVisibility(m_secondText, !entry.flag);
     }
-    if (m_extra != nullptr) m_extra->SetVisible(entry.flag);
+    gameui::ForwardVisibility(m_extra, entry.flag);
     SetDataIDProperty(kEntryId, DataID(entry.id1));
     SetDataIDProperty(kEntryData, DataID(entry.id1));
     SetIntProperty(kEntryNumber, number(entry.word3));

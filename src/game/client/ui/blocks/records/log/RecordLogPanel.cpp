@@ -28,7 +28,8 @@
 
 // The shared mark of a list entry is the log entry's marker.
 static_assert(RecordLogPanel::kEntryMarker == gameui::kMarkedChild && RecordLogPanel::kHeldWatch == gameui::kRebindProperty &&
-              RecordLogPanel::kSelection == gameui::kChildDataID);
+              RecordLogPanel::kSelection == gameui::kChildDataID &&
+              RecordLogPanel::kRebuildProperty == gameui::kWatchWideLevel);
 
 namespace {
 
@@ -115,12 +116,16 @@ bool RecordLogPanel::OnPlayerAttached()
     if (player->instanceID != m_playerId) {
         Unbind();
         m_playerId = player->instanceID;
-        SubscribeToPlayerPresence(*this, player);
-        ECM_Game11::SubscribeToSource(AsNoticeEntity(player), ECM_Game11::kId_10000116, this);
-        ECM_Game11::SubscribeToSource(AsNoticeEntity(player), ECM_Game11::kId_1000019F, this);
-        ECM_Game16::SubscribeToSource(AsNoticeEntity(player), ECM_Game16::kId_1000014A, this);
+        gameui::PlayerNoticeWatch watch;
+        watch.further = this;
+        watch.furtherNotice = ECM_Game16::kId_1000014A;
+        watch.records = this;
+        watch.firstRecordNotice = ECM_Game11::kId_10000116;
+        watch.secondRecordNotice = ECM_Game11::kId_1000019F;
+        watch.observer = this;
+        watch.physics = this;
+        gameui::WatchPlayerNotices(player, watch);
         if (!m_stateNoticeHeard) m_stateNoticeHeard = ECM_Game16::Subscribe(ECM_Game16::kId_10000019, this);
-        EntityProperties::AddListener(player, kRebuildProperty, this, true);
     }
     Rebuild();
     return true;
