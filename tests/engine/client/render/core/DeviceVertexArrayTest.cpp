@@ -292,6 +292,38 @@ TEST_F(DeviceArrayFixture, theIndexArrayFactoriesGiveArraysWithTheDevicesOwnBuff
     }
 }
 
+// An index array's own buffer keeps its upload until the indices change or the device loses
+// the buffer; the core's shared buffer, a ring restarted each frame, takes them at every draw.
+TEST_F(DeviceArrayFixture, indexUploadsShouldHappenWhenChangedOrLostAndAlwaysIntoTheSharedBuffer)
+{
+    IndexArray own;
+    ASSERT_TRUE(own.Init(6, 2, true, true, true));
+    IndexBuffer* buffer = own.GetIndexBuffer();
+    ASSERT_NE(buffer, nullptr);
+    ASSERT_TRUE(own.PrepareIndices(*buffer));
+    const std::uint32_t filled = buffer->GetLockCount();
+    ASSERT_TRUE(own.PrepareIndices(*buffer));
+    EXPECT_EQ(buffer->GetLockCount(), filled) << "an unchanged upload is not repeated";
+    buffer->contentsLost = true;
+    ASSERT_TRUE(own.PrepareIndices(*buffer));
+    EXPECT_GT(buffer->GetLockCount(), filled) << "a lost buffer is refilled at the next draw";
+    EXPECT_FALSE(buffer->contentsLost);
+    const std::uint32_t refilled = buffer->GetLockCount();
+    own.Lock();
+    own.Unlock();
+    ASSERT_TRUE(own.PrepareIndices(*buffer));
+    EXPECT_GT(buffer->GetLockCount(), refilled) << "changed indices are uploaded";
+
+    IndexArray shared;
+    ASSERT_TRUE(shared.Init(6, 2, true, false, false));
+    IndexBuffer* ring = shared.GetIndexBuffer();
+    ASSERT_EQ(ring, GetActiveGraphicsCore()->GetSharedIndexBuffer());
+    std::uint32_t first = 0, second = 0;
+    ASSERT_TRUE(shared.PrepareIndices(*ring, &first));
+    ASSERT_TRUE(shared.PrepareIndices(*ring, &second));
+    EXPECT_EQ(second, first + 6) << "each draw appends the indices again";
+}
+
 TEST_F(DeviceArrayFixture, switchingToTheSharedBufferShouldKeepThePrivateOneForLater)
 {
     std::unique_ptr<DeviceVertexArray> array(device->CreateDeviceVertexArray());
