@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "core/serialize/Archive.h"
 #include "core/serialize/SerializeWords.h"
@@ -158,6 +159,53 @@ bool MeshVertexBuffer::Create(std::uint32_t count, std::uint32_t formatFlags, st
     m_formatMask = static_cast<std::uint32_t>(formatMask);
     m_array.reset();
     m_uploaded = false;
+    return true;
+}
+
+bool MeshVertexBuffer::CopyFrom(const MeshVertexBuffer& source, bool keepDeviceCopy)
+{
+    if (&source == this) return true;
+    try {
+        std::vector<std::uint8_t> bytes = source.data;
+        std::vector<std::uint32_t> words = source.extra;
+        data = std::move(bytes);
+        extra = std::move(words);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    format = source.format;
+    vertexCount = source.vertexCount;
+    boundsMin = source.boundsMin;
+    boundsMax = source.boundsMax;
+    secondMin = source.secondMin;
+    secondMax = source.secondMax;
+    secondValid = source.secondValid;
+    staticForm = source.staticForm;
+    separateDeviceCopy = keepDeviceCopy ? source.separateDeviceCopy : 0;
+    m_private = source.m_private;
+    m_keepData = source.m_keepData;
+    m_noSwap = source.m_noSwap;
+    m_formatMask = source.m_formatMask;
+    m_array.reset();
+    m_uploaded = false;
+    return true;
+}
+
+bool MeshVertexBuffer::CopyVertices(const MeshVertexBuffer& source, std::uint32_t first, std::uint32_t count,
+                                    std::uint32_t offset)
+{
+    if (std::uint64_t{first} + count > source.vertexCount || std::uint64_t{first} + offset + count > vertexCount ||
+        source.data.size() < std::size_t{source.vertexCount} * source.format.stride ||
+        data.size() < std::size_t{vertexCount} * format.stride || count == 0)
+        return count == 0;
+    std::uint8_t* to = data.data() + std::size_t{first + offset} * format.stride;
+    ConvertVertices(source.data.data() + std::size_t{first} * source.format.stride, source.format, to, format, count,
+                    false);
+    // An array already filled takes just these vertices at its next draw.
+    if (m_array && m_uploaded && m_array->Lock(first + offset, count) != nullptr)
+        m_array->Unlock(first + offset, count);
+    else
+        m_uploaded = false;
     return true;
 }
 

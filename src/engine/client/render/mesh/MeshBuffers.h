@@ -109,6 +109,12 @@ public:
     // one for the format), kept static, vertices not swapped, and the mask of the device format.
     virtual bool Create(std::uint32_t count, std::uint32_t formatFlags, std::uint32_t privateBuffer,
                         std::uint32_t keepData, std::uint32_t noSwap, std::int32_t formatMask);
+    // Takes the source's vertices, bounds, word list and creation choices; the separate-device-copy
+    // byte only when keepDeviceCopy. False when memory runs out (this buffer is left as it was).
+    bool CopyFrom(const MeshVertexBuffer& source, bool keepDeviceCopy);
+    // Copies source's vertices [first, first + count) to first + offset here, converted into this
+    // buffer's layout; only those vertices go to the device again. False when a range is outside.
+    bool CopyVertices(const MeshVertexBuffer& source, std::uint32_t first, std::uint32_t count, std::uint32_t offset);
     // Vertices first..first+count, or null when the range is outside the buffer.
     std::uint8_t* Lock(std::uint32_t first, std::uint32_t count);
     void Unlock() { m_uploaded = false; }

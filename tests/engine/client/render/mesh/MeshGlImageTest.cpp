@@ -212,4 +212,49 @@ INSTANTIATE_TEST_SUITE_P(
                       GateCase{"invisibleDrawColour", 1.0f, 0, kInvisible, false}),
     [](const ::testing::TestParamInfo<GateCase>& info) { return std::string(info.param.name); });
 
+class MeshGlCopies : public MeshGlFixture {};
+
+// Vertices copied into a drawn buffer from one of another layout arrive converted, and only they
+// go to the device again; a copied buffer keeps the creation choices of its source.
+TEST_F(MeshGlCopies, copiedVerticesAreConvertedAndRefilledAloneAndCopiesKeepTheirChoices)
+{
+    m_material = FlatMaterial(Color{0.0f, 1.0f, 0.0f, 1.0f});
+    m_instance = new MaterialInstance();
+    ASSERT_TRUE(m_instance->SetMaterial(m_material));
+    m_mesh = new RenderMesh();
+    MeshVertexBuffer* vertices = nullptr;
+    MeshIndexBuffer* indices = nullptr;
+    BuildCentreSquare(*m_mesh, m_instance, FlatCase{}, vertices, indices);
+    if (HasFatalFailure()) return;
+    DrawMesh(nullptr);
+    ASSERT_NE(vertices->GetDeviceArray(), nullptr);
+    ASSERT_TRUE(vertices->GetDeviceArray()->GetDirtyRanges().empty());
+
+    MeshVertexBuffer* withNormals = CreateMeshVertexBuffer();
+    ASSERT_TRUE(withNormals->Create(2, vertexflags::kPosition | vertexflags::kNormal, 1, 1, 1, -1));
+    const float source[12] = {-0.25f, -0.25f, 0.5f, 0, 0, 1, 0.25f, 0.25f, 0.5f, 0, 0, 1};
+    std::memcpy(withNormals->Lock(0, 2), source, sizeof source);
+    withNormals->Unlock();
+    ASSERT_TRUE(vertices->CopyVertices(*withNormals, 0, 2, 2));
+    EXPECT_FALSE(vertices->CopyVertices(*withNormals, 1, 2, 0)) << "a range past the source is refused";
+    float copied[6];
+    std::memcpy(copied, vertices->Lock(2, 2), sizeof copied);
+    EXPECT_EQ(std::vector<float>(copied, copied + 6), (std::vector<float>{-0.25f, -0.25f, 0.5f, 0.25f, 0.25f, 0.5f}));
+    ASSERT_EQ(vertices->GetDeviceArray()->GetDirtyRanges().size(), 1u);
+    EXPECT_EQ(vertices->GetDeviceArray()->GetDirtyRanges()[0], (DirtyRange{2, 2}));
+    withNormals->Release();
+
+    MeshVertexBuffer* shared = CreateMeshVertexBuffer();
+    ASSERT_TRUE(shared->Create(4, vertexflags::kPosition, 0, 0, 0, 0x7F));
+    MeshVertexBuffer* copy = CreateMeshVertexBuffer();
+    ASSERT_TRUE(copy->CopyFrom(*shared, false));
+    EXPECT_FALSE(copy->IsPrivate());
+    EXPECT_FALSE(copy->KeepsData());
+    EXPECT_FALSE(copy->IsNoSwap());
+    EXPECT_EQ(copy->GetFormatMask(), 0x7Fu);
+    EXPECT_EQ(copy->GetCount(), 4u);
+    copy->Release();
+    shared->Release();
+}
+
 } // namespace
