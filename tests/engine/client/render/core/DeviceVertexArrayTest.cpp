@@ -3,6 +3,9 @@
 #include "core/serialize/Archive.h"
 #include "engine/client/render/core/vertex/DeviceVertexArray.h"
 #include "engine/client/render/core/vertex/VertexBuffer.h"
+#include "engine/client/render/core/shader/Shader.h"
+#include "engine/client/render/core/corelib/CoreLibBuffers.h"
+#include "engine/client/render/d3d9/D3D9Shader.h"
 
 #include "../RenderTestSupport.h"
 
@@ -322,6 +325,20 @@ TEST_F(DeviceArrayFixture, indexUploadsShouldHappenWhenChangedOrLostAndAlwaysInt
     ASSERT_TRUE(shared.PrepareIndices(*ring, &first));
     ASSERT_TRUE(shared.PrepareIndices(*ring, &second));
     EXPECT_EQ(second, first + 6) << "each draw appends the indices again";
+}
+
+// The Direct3D 9 device's table makes its own shader class and the base's plain program.
+TEST_F(DeviceArrayFixture, theDirect3D9TableShouldMakeItsShaderClassAndThePlainProgram)
+{
+    Shader* shader = device->CreateShader();
+    ASSERT_NE(shader, nullptr);
+    EXPECT_NE(dynamic_cast<D3D9Shader*>(shader), nullptr);
+    shader->ReleaseShare();
+    std::unique_ptr<ShaderProgram> program(device->CreateShaderProgram());
+    ASSERT_NE(program, nullptr);
+    EXPECT_EQ(program->vertex, nullptr);
+    EXPECT_EQ(device->CreateLibraryBuffer(LibraryBufferDescription{}), nullptr);
+    EXPECT_EQ(device->CreateShaderDataBlock(), nullptr);
 }
 
 TEST_F(DeviceArrayFixture, switchingToTheSharedBufferShouldKeepThePrivateOneForLater)
