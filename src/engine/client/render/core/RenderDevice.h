@@ -178,8 +178,9 @@ public:
     virtual VertexBuffer* CreateVertexBuffer() = 0;
     // A shader of this device's class (one share for the caller), or null when memory runs out.
     virtual Shader* CreateShader() = 0;
-    // A program of this device's class (the caller deletes it), or null when memory runs out: the
-    // plain pair of shaders unless the device links programs of its own.
+    // A program of this device's class with one reference for the caller (the plain pair of
+    // shaders, which the caller deletes, unless the device links programs of its own), or null
+    // when memory runs out.
     virtual ShaderProgram* CreateShaderProgram();
     // A vertex array that draws through this device (the caller deletes it).
     DeviceVertexArray* CreateDeviceVertexArray();

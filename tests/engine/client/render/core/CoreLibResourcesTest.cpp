@@ -318,9 +318,10 @@ TEST_F(CoreLibResources, theDeviceTableShouldMakeTheLibrarysShadersAndPrograms)
     ASSERT_NE(shader, nullptr);
     EXPECT_NE(dynamic_cast<CoreLibShader*>(shader), nullptr);
     shader->ReleaseShare();
-    std::unique_ptr<ShaderProgram> program(table.CreateShaderProgram());
-    ASSERT_NE(program, nullptr);
-    EXPECT_NE(dynamic_cast<CoreLibShaderProgram*>(program.get()), nullptr);
+    ShaderProgram* program = table.CreateShaderProgram();
+    auto* library = dynamic_cast<CoreLibShaderProgram*>(program);
+    ASSERT_NE(library, nullptr);
+    library->ReleaseReference();
     std::unique_ptr<ShaderProgram> plain(table.RenderDevice::CreateShaderProgram());
     ASSERT_NE(plain, nullptr);
     EXPECT_EQ(dynamic_cast<CoreLibShaderProgram*>(plain.get()), nullptr);
