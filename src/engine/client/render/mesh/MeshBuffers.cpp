@@ -346,7 +346,7 @@ bool MeshVertexBuffer::DrawPasses(const Material* material, const Material* runt
         ++counts.invisible;
         return false;
     }
-    const std::uint32_t mask = runtimeMaterial->DrawConditionMask();
+    const std::uint32_t mask = runtimeMaterial->DrawConditionMask(true);
     const std::array<float, 4> tint =
         context.colour != nullptr
             ? std::array<float, 4>{context.colour[0], context.colour[1], context.colour[2], context.colour[3]}

@@ -257,4 +257,24 @@ TEST_F(MeshGlCopies, copiedVerticesAreConvertedAndRefilledAloneAndCopiesKeepThei
     shared->Release();
 }
 
+// A pass asking for the material's layered condition (flag 0x8 of its conditions) is the pass a
+// mesh draw of that material finds: the draw's condition mask keeps the layered bit.
+TEST_F(MeshGlCopies, aMaterialsLayeredPassIsTheOneItsMeshDraws)
+{
+    m_material = FlatMaterial(Color{0.0f, 1.0f, 0.0f, 1.0f});
+    m_material->passes[0]->flagsB |= 0x8;
+    m_material->UpdateAnalysis();
+    ASSERT_NE(m_material->analysisFlags & 0x200, 0u);
+    m_instance = new MaterialInstance();
+    ASSERT_TRUE(m_instance->SetMaterial(m_material));
+    m_mesh = new RenderMesh();
+    MeshVertexBuffer* vertices = nullptr;
+    MeshIndexBuffer* indices = nullptr;
+    BuildCentreSquare(*m_mesh, m_instance, FlatCase{}, vertices, indices);
+    if (HasFatalFailure()) return;
+    const std::vector<platform::d9::D3DCOLOR> pixels = DrawMesh(nullptr);
+    ASSERT_EQ(pixels.size(), std::size_t{kSize} * kSize);
+    EXPECT_TRUE(qorin_test::Near(pixels[std::size_t{kSize / 2} * kSize + kSize / 2], 0xFF00FF00));
+}
+
 } // namespace
