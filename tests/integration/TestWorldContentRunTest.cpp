@@ -245,7 +245,7 @@ void ExpectContentInLog(const std::string& log)
               cellsAt)
         << log.substr(cellsAt, 160);
     EXPECT_NE(log.find(" mesh passes drawn, 0 passes refused, 0 draws refused; 0 batches without a pass, 0 "
-                       "without a material"),
+                       "without a material, 0 at zero alpha"),
               std::string::npos)
         << log;
 }

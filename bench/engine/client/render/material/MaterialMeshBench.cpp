@@ -161,7 +161,9 @@ void BM_DeviceDrawDirect(benchmark::State& state)
     std::vector<std::pair<VertexBuffer*, IndexBuffer*>> buffers;
     for (int b = 0; b < 20; ++b) {
         DeviceVertexArray* vertices = mesh->VertexBufferAt(b)->DeviceArray(false);
-        IndexBuffer* indices = mesh->IndexBufferAt(b)->DeviceBuffer(true);
+        IndexArray* array = mesh->IndexBufferAt(b)->DeviceArray(true);
+        IndexBuffer* indices = array != nullptr ? array->GetIndexBuffer() : nullptr;
+        if (indices != nullptr && !array->PrepareIndices(*indices)) indices = nullptr;
         if (vertices == nullptr || vertices->GetBufferInUse() == nullptr || indices == nullptr) {
             mesh->Release();
             return state.SkipWithError("no device buffers");

@@ -1,5 +1,7 @@
 #include "engine/client/render/core/RenderDevice.h"
+#include "engine/client/render/core/shader/Shader.h"
 
+#include <new>
 #include <algorithm>
 #include <cstring>
 
@@ -200,6 +202,11 @@ std::uint32_t SwapChainTargetSurface::Release()
     const int left = --m_references;
     if (left == 0) delete this;
     return static_cast<std::uint32_t>(left);
+}
+
+ShaderProgram* RenderDevice::CreateShaderProgram()
+{
+    return new (std::nothrow) ShaderProgram();
 }
 
 SurfacePort* RenderDevice::CreatePlainSurface()

@@ -27,6 +27,8 @@ class VertexBuffer;
 class IndexBuffer;
 class QueryHandle;
 class ShaderDataBlock;
+class Shader;
+struct ShaderProgram;
 struct LibraryBufferDescription;
 class LibraryBuffer;
 
@@ -174,6 +176,12 @@ public:
     virtual TexturePort* CreateTexture() = 0;
     virtual IndexBuffer* CreateIndexBuffer() = 0;
     virtual VertexBuffer* CreateVertexBuffer() = 0;
+    // A shader of this device's class (one share for the caller), or null when memory runs out.
+    virtual Shader* CreateShader() = 0;
+    // A program of this device's class with one reference for the caller (the plain pair of
+    // shaders, which the caller deletes, unless the device links programs of its own), or null
+    // when memory runs out.
+    virtual ShaderProgram* CreateShaderProgram();
     // A vertex array that draws through this device (the caller deletes it).
     DeviceVertexArray* CreateDeviceVertexArray();
     // An index array that feeds this device's index buffers (the caller deletes it).

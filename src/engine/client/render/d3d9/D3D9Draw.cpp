@@ -3,10 +3,12 @@
 // gamma ramp.
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 #include "engine/client/render/core/GraphicsMemoryStats.h"
 #include "engine/client/render/core/RenderOptions.h"
 #include "engine/client/render/d3d9/D3D9Buffers.h"
+#include "engine/client/render/d3d9/D3D9Shader.h"
 #include "engine/client/render/d3d9/RenderD3D.h"
 #include "platform/d9/NullRuntime.h"
 #include "platform/window/WindowSystem.h"
@@ -265,12 +267,17 @@ void RenderDeviceD3D9::SetScissor(const RenderRect* rect)
 
 IndexBuffer* RenderDeviceD3D9::CreateIndexBuffer()
 {
-    return new D3D9IndexBuffer();
+    return new (std::nothrow) D3D9IndexBuffer();
 }
 
 VertexBuffer* RenderDeviceD3D9::CreateVertexBuffer()
 {
-    return new D3D9VertexBuffer();
+    return new (std::nothrow) D3D9VertexBuffer();
+}
+
+Shader* RenderDeviceD3D9::CreateShader()
+{
+    return new (std::nothrow) D3D9Shader();
 }
 
 // ---------------------------------------------------------------- gamma

@@ -1,5 +1,6 @@
 #include "engine/client/render/d3d9/D3D9MaterialDevice.h"
 
+#include <new>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,16 @@ bool g_installed = false;
 D3D9Shader* MakeShader(std::uint32_t type, std::uint32_t version, const BufferSlice& code,
                        const std::vector<std::string>& samplers, const std::vector<std::string>& constants)
 {
-    auto* shader = new D3D9Shader();
+    // The Direct3D 9 device makes its shader class; under another device (tools, tests) the
+    // shader is made here, as the material passes of this device draw only with its own class.
+    RenderDevice* device = GetCurrentRenderDevice();
+    Shader* made = device != nullptr ? device->CreateShader() : nullptr;
+    auto* shader = dynamic_cast<D3D9Shader*>(made);
+    if (shader == nullptr) {
+        if (made != nullptr) made->ReleaseShare();
+        shader = new (std::nothrow) D3D9Shader();
+    }
+    if (shader == nullptr) return nullptr;
     if (!shader->Init(type, version, code, samplers, constants)) {
         shader->ReleaseShare();
         return nullptr;

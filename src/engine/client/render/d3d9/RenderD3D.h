@@ -84,6 +84,7 @@ public:
     TexturePort* CreateTexture() override;
     IndexBuffer* CreateIndexBuffer() override;
     VertexBuffer* CreateVertexBuffer() override;
+    Shader* CreateShader() override;
     bool SupportsQuery(std::uint32_t kind) override;
     std::int32_t CreateQuery(QueryHandle*& handle, std::uint32_t kind) override;
     LibraryBuffer* CreateLibraryBuffer(const LibraryBufferDescription&) override { return nullptr; }

@@ -57,6 +57,7 @@ bool CoreLibMaterialShaderProgram::Init(const ShaderVariant& variant, const Mate
     description.pixelCode = variant.codeBlob2;
     if ((pass.flagsA & MaterialPass::kThirdBlob) != 0) description.geometryCode = variant.codeBlob3;
     m_program = device->CreateShaderProgram();
+    if (m_program == nullptr) return false;
     if (m_program->Create(description, PassSamplerNames(pass), names)) return true;
     ReleaseProgram();
     return false;

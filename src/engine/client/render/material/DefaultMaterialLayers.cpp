@@ -27,8 +27,8 @@ DefaultLayers& State()
 constexpr std::uint32_t kMaterialMap = 15;
 constexpr std::uint32_t kOcclusionDrawKey = 259, kOcclusionQueryKey = 260;
 
-// A new instance of the material the key names, or null.
-MaterialInstance* LoadMappedInstance(std::uint32_t key)
+// A new instance of the material the key names in the holder, or null.
+MaterialInstance* LoadMappedInstance(std::uint32_t key, MaterialInstance*& holder)
 {
     DBObject* object = GetMappedDBObject(key, kMaterialMap, Material::kDataType);
     auto* material = dynamic_cast<Material*>(object);
@@ -36,15 +36,14 @@ MaterialInstance* LoadMappedInstance(std::uint32_t key)
         if (object != nullptr) object->Release();
         return nullptr;
     }
-    auto* instance = new MaterialInstance();
-    instance->SetMaterial(material);
+    if (RenewMaterialInstance(holder) != nullptr) holder->SetMaterial(material);
     material->Release();
-    return instance;
+    return holder;
 }
 
 bool EnsureOcclusionDrawInstance()
 {
-    if (State().instance == nullptr) State().instance = LoadMappedInstance(kOcclusionDrawKey);
+    if (State().instance == nullptr) LoadMappedInstance(kOcclusionDrawKey, State().instance);
     return State().instance != nullptr;
 }
 
@@ -56,7 +55,7 @@ void SelectLayerNow(RenderDevice& device, bool secondary, std::uint8_t variant)
 void ApplyOcclusionQueryPass(RenderDevice& device)
 {
     MaterialInstance*& instance = State().queryInstance;
-    if (instance == nullptr) instance = LoadMappedInstance(kOcclusionQueryKey);
+    if (instance == nullptr) LoadMappedInstance(kOcclusionQueryKey, instance);
     if (instance == nullptr) return;
     instance->Rebuild();
     const Material* effect = instance->material;

@@ -564,12 +564,13 @@ std::uint8_t Material::LookupPass(std::uint32_t slot, std::uint32_t passKind, st
     return passLookup[(passKind * 128 + conditionMask) * 3 + slot];
 }
 
-std::uint32_t Material::DrawConditionMask() const
+std::uint32_t Material::DrawConditionMask(bool keepBit0x10) const
 {
     MaterialDevice& device = GetMaterialDevice();
     std::uint32_t mask = GetLayerSetVariantKey(*this) | device.GlobalConditionBits();
     if (!device.SpecularLighting()) mask &= ~0x8u;
-    return mask & ~0x10u & 0x7Fu;
+    if (!keepBit0x10) mask &= ~0x10u;
+    return mask & 0x7Fu;
 }
 
 bool Material::AreTexturesReady(std::uint32_t passKind, const Material* lookupOwner) const

@@ -127,8 +127,9 @@ public:
     void SetShaderConstant(const MaterialProperty& value);
     // The pass index in lookup slot k (0xFF for none).
     std::uint8_t LookupPass(std::uint32_t slot, std::uint32_t passKind, std::uint32_t conditionMask) const;
-    // The condition mask the device's lookup uses for this material.
-    std::uint32_t DrawConditionMask() const;
+    // The condition mask the device's lookup uses for this material; the 0x10 bit (material flag
+    // 0x200) stays only when asked, as the mesh draws ask and the readiness checks do not.
+    std::uint32_t DrawConditionMask(bool keepBit0x10 = false) const;
 
     bool isRuntimeCopy = false;
     MaterialPropertySet defaultProperties;

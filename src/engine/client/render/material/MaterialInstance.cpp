@@ -228,3 +228,10 @@ HRESULT MaterialInstance::SetIntegerProperty(std::uint32_t propertyId, std::uint
     scratch.SetInteger(value);
     return ApplyScratch(scratch);
 }
+
+MaterialInstance* RenewMaterialInstance(MaterialInstance*& holder)
+{
+    if (holder != nullptr) holder->Release();
+    holder = new (std::nothrow) MaterialInstance();
+    return holder;
+}

@@ -62,3 +62,7 @@ private:
 // every rebuild over the whole process: such a value cannot reach any pass, and a data set
 // that sets one holds less than the instance expects. Main thread only.
 std::uint64_t CountUndefinedInstanceProperties();
+
+// Releases the instance the holder holds (when any) and stores a new, unbound instance in it, or
+// null when memory runs out (the old one is released all the same). Answers the new holder.
+MaterialInstance* RenewMaterialInstance(MaterialInstance*& holder);

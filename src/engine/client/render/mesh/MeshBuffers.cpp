@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "core/serialize/Archive.h"
 #include "core/serialize/SerializeWords.h"
@@ -42,10 +43,9 @@ MeshBatchDrawCounts& GetMeshBatchDrawCounts() noexcept
 
 MeshIndexBuffer::~MeshIndexBuffer() = default;
 
-bool MeshIndexBuffer::Create(std::uint32_t count, std::uint32_t indexSize, std::uint32_t optionA, std::uint32_t optionB,
-                             std::uint32_t optionC)
+bool MeshIndexBuffer::Create(std::uint32_t count, std::uint32_t indexSize, std::uint32_t ownBuffer, std::uint32_t keep,
+                             std::uint32_t autoRange)
 {
-    (void)optionA, (void)optionB, (void)optionC;
     if (indexSize != 2 || count > kMaxVertexBytes / 2) return false;
     try {
         indices.assign(count, 0);
@@ -53,6 +53,11 @@ bool MeshIndexBuffer::Create(std::uint32_t count, std::uint32_t indexSize, std::
         return false;
     }
     lowest = highest = 0;
+    m_ownBuffer = ownBuffer != 0;
+    m_keep = keep != 0;
+    m_autoRange = autoRange != 0;
+    // The device array is made again, with these choices, at the next draw.
+    m_array.reset();
     return true;
 }
 
@@ -82,46 +87,47 @@ bool MeshIndexBuffer::IndicesWithin(std::uint32_t vertexCount) const
 
 void MeshIndexBuffer::Serialize(Archive& archive)
 {
-    std::uint32_t count = GetCount();
-    if (archive.SerializeUInt32(count) == nullptr) return;
-    if (archive.IsReading()) {
-        if (count > archive.GetBytesLeft() / 2 || !Create(count, 2, 1, 1, 1)) {
+    // The record is the index array's: one reader and writer of the count and the indices.
+    IndexArray record;
+    if (archive.IsWriting()) {
+        if (!record.Init(GetCount(), 2)) {
             archive.SetError(E_FAIL);
             return;
         }
+        if (!indices.empty()) std::memcpy(record.Lock(), indices.data(), indices.size() * sizeof(std::uint16_t));
+        record.Serialize(archive);
+        return;
     }
-    std::uint8_t* bytes = archive.GetBytes(count * 2);
-    if (bytes == nullptr) return;
-    for (std::uint32_t i = 0; i < count; ++i) {
-        if (archive.IsWriting())
-            serialize_detail::StoreLE16(bytes + i * 2, indices[i]);
-        else
-            indices[i] = serialize_detail::LoadLE16(bytes + i * 2);
+    record.Serialize(archive);
+    if (archive.GetError() != S_OK) return;
+    if (!Create(record.GetCount(), 2, 1, 1, 1)) {
+        archive.SetError(E_FAIL);
+        return;
     }
-    if (archive.IsReading()) RefreshRange();
+    if (!indices.empty()) std::memcpy(indices.data(), record.Lock(), indices.size() * sizeof(std::uint16_t));
+    RefreshRange();
 }
 
-IndexBuffer* MeshIndexBuffer::DeviceBuffer(bool refill)
+IndexArray* MeshIndexBuffer::DeviceArray(bool refill)
 {
+    if (m_array && m_array->GetCount() != GetCount()) m_array.reset();
     if (!m_array) {
         if (GetCurrentRenderDevice() == nullptr || indices.empty()) return nullptr;
         m_array.reset(CreateIndexArray());
-        // A buffer of its own, kept static; the draws give the vertex range, so the indices are
-        // not rebased.
-        if (!m_array || !m_array->Init(GetCount(), 2, false, true, true)) {
+        if (!m_array || !m_array->Init(GetCount(), 2, m_autoRange, m_ownBuffer, m_keep) ||
+            m_array->GetIndexBuffer() == nullptr) {
             m_array.reset();
             return nullptr;
         }
         refill = true;
     }
-    IndexBuffer* buffer = m_array->GetIndexBuffer();
-    if (buffer == nullptr) return nullptr;
-    // An unchanged buffer is drawn as it was filled: the device buffers do not say whether they
-    // still hold a static fill, so asking the array would upload the indices at every draw.
-    if (!refill) return buffer;
-    std::memcpy(m_array->Lock(), indices.data(), indices.size() * sizeof(std::uint16_t));
-    m_array->Unlock();
-    return m_array->PrepareIndices(*buffer) ? buffer : nullptr;
+    // The indices are handed over when the caller says they may have changed; the array itself
+    // refills a buffer the device lost at the next draw.
+    if (refill) {
+        std::memcpy(m_array->Lock(), indices.data(), indices.size() * sizeof(std::uint16_t));
+        m_array->Unlock();
+    }
+    return m_array.get();
 }
 
 // ---- MeshVertexBuffer -----------------------------------------------------------------------
@@ -135,10 +141,9 @@ std::int32_t MeshVertexBuffer::Release()
     return count;
 }
 
-bool MeshVertexBuffer::Create(std::uint32_t count, std::uint32_t formatFlags, std::uint32_t optionA,
-                              std::uint32_t optionB, std::uint32_t optionC, std::int32_t formatMask)
+bool MeshVertexBuffer::Create(std::uint32_t count, std::uint32_t formatFlags, std::uint32_t privateBuffer,
+                              std::uint32_t keepData, std::uint32_t noSwap, std::int32_t formatMask)
 {
-    (void)optionA, (void)optionB, (void)optionC, (void)formatMask;
     const VertexFormat built = BuildVertexFormat(formatFlags);
     if ((built.stride == 0 && count != 0) || std::uint64_t{count} * built.stride > kMaxVertexBytes) return false;
     try {
@@ -148,7 +153,59 @@ bool MeshVertexBuffer::Create(std::uint32_t count, std::uint32_t formatFlags, st
     }
     format = built;
     vertexCount = count;
+    m_private = privateBuffer != 0;
+    m_keepData = keepData != 0;
+    m_noSwap = noSwap != 0;
+    m_formatMask = static_cast<std::uint32_t>(formatMask);
+    m_array.reset();
     m_uploaded = false;
+    return true;
+}
+
+bool MeshVertexBuffer::CopyFrom(const MeshVertexBuffer& source, bool keepDeviceCopy)
+{
+    if (&source == this) return true;
+    try {
+        std::vector<std::uint8_t> bytes = source.data;
+        std::vector<std::uint32_t> words = source.extra;
+        data = std::move(bytes);
+        extra = std::move(words);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    format = source.format;
+    vertexCount = source.vertexCount;
+    boundsMin = source.boundsMin;
+    boundsMax = source.boundsMax;
+    secondMin = source.secondMin;
+    secondMax = source.secondMax;
+    secondValid = source.secondValid;
+    staticForm = source.staticForm;
+    separateDeviceCopy = keepDeviceCopy ? source.separateDeviceCopy : 0;
+    m_private = source.m_private;
+    m_keepData = source.m_keepData;
+    m_noSwap = source.m_noSwap;
+    m_formatMask = source.m_formatMask;
+    m_array.reset();
+    m_uploaded = false;
+    return true;
+}
+
+bool MeshVertexBuffer::CopyVertices(const MeshVertexBuffer& source, std::uint32_t first, std::uint32_t count,
+                                    std::uint32_t offset)
+{
+    if (std::uint64_t{first} + count > source.vertexCount || std::uint64_t{first} + offset + count > vertexCount ||
+        source.data.size() < std::size_t{source.vertexCount} * source.format.stride ||
+        data.size() < std::size_t{vertexCount} * format.stride || count == 0)
+        return count == 0;
+    std::uint8_t* to = data.data() + std::size_t{first + offset} * format.stride;
+    ConvertVertices(source.data.data() + std::size_t{first} * source.format.stride, source.format, to, format, count,
+                    false);
+    // An array already filled takes just these vertices at its next draw.
+    if (m_array && m_uploaded && m_array->Lock(first + offset, count) != nullptr)
+        m_array->Unlock(first + offset, count);
+    else
+        m_uploaded = false;
     return true;
 }
 
@@ -165,7 +222,7 @@ void MeshVertexBuffer::Serialize(Archive& archive)
     if (archive.SerializeUInt32(flags) == nullptr || archive.SerializeUInt32(count) == nullptr) return;
     if (archive.IsReading()) {
         const VertexFormat built = BuildVertexFormat(flags);
-        if (std::uint64_t{count} * built.stride > archive.GetBytesLeft() || !Create(count, flags, 0, 0, 0, -1)) {
+        if (std::uint64_t{count} * built.stride > archive.GetBytesLeft() || !Create(count, flags, 1, 1, 1, -1)) {
             archive.SetError(E_FAIL);
             return;
         }
@@ -201,8 +258,8 @@ DeviceVertexArray* MeshVertexBuffer::DeviceArray(bool refill)
         RenderDevice* device = GetCurrentRenderDevice();
         if (device == nullptr || vertexCount == 0) return nullptr;
         m_array.reset(device->CreateDeviceVertexArray());
-        // A private buffer kept static: the mesh's vertices change only when it is written.
-        if (!m_array || !m_array->InitOver(data.data(), format, vertexCount, true, true, true, 0xFFFFFFFF)) {
+        if (!m_array ||
+            !m_array->InitOver(data.data(), format, vertexCount, m_private, m_keepData, m_noSwap, m_formatMask)) {
             m_array.reset();
             return nullptr;
         }
@@ -241,18 +298,41 @@ bool MeshVertexBuffer::DrawIndexed(std::uint32_t type, std::uint32_t startIndex,
     // A cached draw of the same instance and pass keeps the uploaded indices.
     const bool refill = dirty || cachedA < 0;
     DeviceVertexArray* vertices = DeviceArray(false);
-    IndexBuffer* deviceIndices = indices.DeviceBuffer(refill);
+    IndexArray* deviceIndices = indices.DeviceArray(refill);
     if (device == nullptr || vertices == nullptr || deviceIndices == nullptr) return false;
-    if (!vertices->DrawIndexedRange(*deviceIndices, type, startIndex, primitiveCount, lowestIndex, vertexRange))
-        return false;
+    if (startIndex == 0) {
+        // The whole index array from its start: it uploads (and rebases) its indices itself.
+        if (!vertices->DrawIndexed(*deviceIndices, type, primitiveCount)) return false;
+    } else {
+        // A later part of the indices: drawn as the array uploaded them, so rebased ones reach
+        // their vertices from the array's lowest index on.
+        IndexBuffer* buffer = deviceIndices->GetIndexBuffer();
+        std::uint32_t uploadStart = 0;
+        if (buffer == nullptr || !deviceIndices->PrepareIndices(*buffer, &uploadStart)) return false;
+        const std::uint32_t base = deviceIndices->IsAutoRange() ? deviceIndices->GetLowest() : 0;
+        const std::uint32_t range = deviceIndices->IsAutoRange() ? vertexRange : lowestIndex + vertexRange;
+        if (!vertices->DrawIndexedRange(*buffer, type, uploadStart + startIndex, primitiveCount, base, range))
+            return false;
+    }
     cachedA = static_cast<std::int32_t>(startIndex);
     cachedB = static_cast<std::int32_t>(primitiveCount);
     return true;
 }
 
+static bool MeshPassIsDrawn(const MaterialPass& pass)
+{
+    return pass.diffuseColor.a != 0.0f || (pass.flagsA & MaterialPass::kReadyWhenTransparent) != 0;
+}
+
+static bool MeshDrawIsVisible(const MeshDrawContext& context, bool withPassState)
+{
+    if (context.colour != nullptr && context.colour[3] == 0.0f) return false;
+    return !withPassState || context.secondColour == nullptr || context.secondColour[3] != 0.0f;
+}
+
 template <class DrawOne>
 bool MeshVertexBuffer::DrawPasses(const Material* material, const Material* runtimeMaterial,
-                                  const MeshDrawContext& context, DrawOne&& drawOne)
+                                  const MeshDrawContext& context, bool withPassState, DrawOne&& drawOne)
 {
     RenderDevice* device = GetCurrentRenderDevice();
     if (device == nullptr) return false;
@@ -261,7 +341,12 @@ bool MeshVertexBuffer::DrawPasses(const Material* material, const Material* runt
         ++counts.withoutMaterial;
         return false;
     }
-    const std::uint32_t mask = runtimeMaterial->DrawConditionMask();
+    // A draw of no strength shows nothing: no pass is set up for it.
+    if (!MeshDrawIsVisible(context, withPassState)) {
+        ++counts.invisible;
+        return false;
+    }
+    const std::uint32_t mask = runtimeMaterial->DrawConditionMask(true);
     const std::array<float, 4> tint =
         context.colour != nullptr
             ? std::array<float, 4>{context.colour[0], context.colour[1], context.colour[2], context.colour[3]}
@@ -273,8 +358,10 @@ bool MeshVertexBuffer::DrawPasses(const Material* material, const Material* runt
             if (k == 0) ++counts.withoutPass;
             break;
         }
+        // The passes end at a missing one, and at a transparent one not marked to draw anyway:
+        // the passes after it build on what it would have drawn.
         const MaterialPass* pass = runtimeMaterial->passes[index].get();
-        if (pass == nullptr) continue;
+        if (pass == nullptr || !MeshPassIsDrawn(*pass)) break;
         MaterialLayer layer;
         pass->ToDeviceLayer(layer);
         if (!device->ApplyMaterialPass(nullptr, layer, tint, {0, 0, 0}, false, context.renderTime)) {
@@ -293,7 +380,7 @@ bool MeshVertexBuffer::DrawWithMaterial(std::uint32_t type, std::uint32_t start,
                                         const Material* material, const Material* runtimeMaterial,
                                         const MeshDrawContext& context, std::int32_t& cachedA, std::int32_t& cachedB)
 {
-    return DrawPasses(material, runtimeMaterial, context,
+    return DrawPasses(material, runtimeMaterial, context, true,
                       [&]() { return Draw(type, start, primitiveCount, cachedA, cachedB); });
 }
 
@@ -305,7 +392,7 @@ bool MeshVertexBuffer::DrawIndexedWithMaterial(std::uint32_t type, std::uint32_t
                                                bool dirty, std::int32_t& cachedA, std::int32_t& cachedB,
                                                std::uint32_t instances)
 {
-    return DrawPasses(material, runtimeMaterial, context, [&]() {
+    return DrawPasses(material, runtimeMaterial, context, false, [&]() {
         return DrawIndexed(type, startIndex, indexCount, primitiveCount, lowestIndex, vertexRange, baseVertex, indices,
                            dirty, cachedA, cachedB, instances);
     });
@@ -319,8 +406,10 @@ bool MeshVertexBuffer::DrawIndexedSkinnedWithMaterial(std::uint32_t type, std::u
                                                       const MeshDrawContext& context, bool dirty, std::int32_t& cachedA,
                                                       std::int32_t& cachedB, std::uint32_t instances)
 {
-    return DrawIndexedWithMaterial(type, startIndex, indexCount, primitiveCount, lowestIndex, vertexRange, baseVertex,
-                                   indices, material, runtimeMaterial, context, dirty, cachedA, cachedB, instances);
+    return DrawPasses(material, runtimeMaterial, context, true, [&]() {
+        return DrawIndexed(type, startIndex, indexCount, primitiveCount, lowestIndex, vertexRange, baseVertex, indices,
+                           dirty, cachedA, cachedB, instances);
+    });
 }
 
 MeshVertexBuffer* CreateMeshVertexBuffer()

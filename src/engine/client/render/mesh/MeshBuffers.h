@@ -10,7 +10,8 @@
 // use (the vertices converted into the array's layout) and draw the batch's range through
 // them; the two cached words of a batch let the buffer know the upload is current (a dirty draw
 // re-fills it). With a material, the batch is drawn once for each pass the material's lookup
-// table names for the current pass kind, at most three. Main thread only.
+// table names for the current pass kind, at most three, stopping at a transparent pass that
+// is not marked to draw anyway. Main thread only.
 #pragma once
 
 #include <array>
@@ -46,6 +47,7 @@ struct MeshBatchDrawCounts {
     std::uint64_t passesDrawn = 0;     // passes whose draw call the device took
     std::uint64_t withoutPass = 0;     // batches whose material has no pass for the draw's kind and mask
     std::uint64_t withoutMaterial = 0; // batches without a resolved material or run-time material
+    std::uint64_t invisible = 0;       // draws whose colour (or pass-state colour) has zero alpha
     std::uint64_t passRefused = 0;     // passes the device would not apply
     std::uint64_t drawRefused = 0;     // applied passes whose draw call the device refused
 };
@@ -58,9 +60,11 @@ public:
     MeshIndexBuffer(const MeshIndexBuffer&) = delete;
     MeshIndexBuffer& operator=(const MeshIndexBuffer&) = delete;
 
-    // count 16-bit indices (only index size 2 exists); false when memory runs out.
-    virtual bool Create(std::uint32_t count, std::uint32_t indexSize, std::uint32_t optionA, std::uint32_t optionB,
-                        std::uint32_t optionC);
+    // count 16-bit indices (only index size 2 exists); false when memory runs out. The options
+    // are the device index array's: a buffer of its own (else the core's shared one), kept
+    // static, and indices rebased to their lowest one on upload.
+    virtual bool Create(std::uint32_t count, std::uint32_t indexSize, std::uint32_t ownBuffer, std::uint32_t keep,
+                        std::uint32_t autoRange);
     std::uint16_t* Lock() { return indices.empty() ? nullptr : indices.data(); }
     // Makes the vertex range current after the indices were written.
     void Unlock() { RefreshRange(); }
@@ -70,10 +74,13 @@ public:
     bool IndicesWithin(std::uint32_t vertexCount) const;
     void Serialize(Archive& archive);
     std::uint32_t GetCount() const { return static_cast<std::uint32_t>(indices.size()); }
-    // The device copy (made on first use, refilled when asked), or null without a device or a
-    // graphics core. It is the index buffer of the device's index array for these indices.
-    IndexBuffer* DeviceBuffer(bool refill);
+    // The device's index array for these indices (made on first use with the creation options,
+    // given the indices again when asked), or null without a device or a graphics core.
+    IndexArray* DeviceArray(bool refill);
     const IndexArray* GetDeviceArray() const { return m_array.get(); }
+    bool OwnsDeviceBuffer() const { return m_ownBuffer; }
+    bool KeepsDeviceBuffer() const { return m_keep; }
+    bool IsAutoRange() const { return m_autoRange; }
 
     std::vector<std::uint16_t> indices;
     std::uint32_t lowest = 0;
@@ -83,6 +90,9 @@ public:
 
 private:
     std::unique_ptr<IndexArray> m_array;
+    bool m_ownBuffer = true;
+    bool m_keep = true;
+    bool m_autoRange = true;
 };
 
 class MeshVertexBuffer {
@@ -95,8 +105,16 @@ public:
     // Destroys the buffer at zero; answers the new count.
     std::int32_t Release();
 
-    virtual bool Create(std::uint32_t count, std::uint32_t formatFlags, std::uint32_t optionA, std::uint32_t optionB,
-                        std::uint32_t optionC, std::int32_t formatMask);
+    // The options are the device vertex array's: a private vertex buffer (else the core's shared
+    // one for the format), kept static, vertices not swapped, and the mask of the device format.
+    virtual bool Create(std::uint32_t count, std::uint32_t formatFlags, std::uint32_t privateBuffer,
+                        std::uint32_t keepData, std::uint32_t noSwap, std::int32_t formatMask);
+    // Takes the source's vertices, bounds, word list and creation choices; the separate-device-copy
+    // byte only when keepDeviceCopy. False when memory runs out (this buffer is left as it was).
+    bool CopyFrom(const MeshVertexBuffer& source, bool keepDeviceCopy);
+    // Copies source's vertices [first, first + count) to first + offset here, converted into this
+    // buffer's layout; only those vertices go to the device again. False when a range is outside.
+    bool CopyVertices(const MeshVertexBuffer& source, std::uint32_t first, std::uint32_t count, std::uint32_t offset);
     // Vertices first..first+count, or null when the range is outside the buffer.
     std::uint8_t* Lock(std::uint32_t first, std::uint32_t count);
     void Unlock() { m_uploaded = false; }
@@ -131,6 +149,10 @@ public:
     // without a device.
     DeviceVertexArray* DeviceArray(bool refill);
     const DeviceVertexArray* GetDeviceArray() const { return m_array.get(); }
+    bool IsPrivate() const { return m_private; }
+    bool KeepsData() const { return m_keepData; }
+    bool IsNoSwap() const { return m_noSwap; }
+    std::uint32_t GetFormatMask() const { return m_formatMask; }
 
     Vec3 boundsMin, boundsMax;
     Vec3 secondMin, secondMax;
@@ -146,12 +168,17 @@ protected:
     virtual ~MeshVertexBuffer();
 
 private:
-    // Draws once per pass of the lookup (at most three); draw(passIndex) issues one draw.
+    // Draws once per pass of the lookup (at most three); drawOne issues one draw. Nothing is
+    // drawn when the draw's colour has zero alpha, nor (withPassState) when its second colour has.
     template <class DrawOne>
     bool DrawPasses(const Material* material, const Material* runtimeMaterial, const MeshDrawContext& context,
-                    DrawOne&& drawOne);
+                    bool withPassState, DrawOne&& drawOne);
 
     std::int32_t m_references = 1;
+    bool m_private = true;
+    bool m_keepData = true;
+    bool m_noSwap = true;
+    std::uint32_t m_formatMask = 0xFFFFFFFF;
     std::unique_ptr<DeviceVertexArray> m_array;
     std::uint32_t m_arrayFlags = 0;
     bool m_uploaded = false;

@@ -1,11 +1,13 @@
 // Ray casts against render meshes: the triangle test with its tolerances, the buffer path
 // over a level's vertex buffers, and the collision path through the per-LOD tree shapes with
 // the triangle-gathering queries built on it.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
 #include <new>
 
+#include "engine/client/render/core/vertex/DeviceVertexArray.h"
 #include "engine/client/render/material/Material.h"
 #include "engine/client/render/material/MaterialInstance.h"
 #include "engine/client/render/mesh/MeshBuffers.h"
@@ -14,8 +16,6 @@
 
 namespace {
 
-constexpr float kPickPlaneTolerance = 0.0002f;
-constexpr float kPickDeterminant = 2e-7f;
 constexpr std::uint32_t kPickSkinnedBoundsValid = 0x800;
 constexpr float kPickBoxTolerance = 0.0002f;
 constexpr float kPickMinimumAlphaZero = 0.0002f;
@@ -31,101 +31,24 @@ PickTriangleBuffer& SharedPickTriangles()
     return buffer;
 }
 
-// The nearest hit over the triangles given to Test; keeps the hit with the smallest t.
-struct PickTriangleTest {
-    PickTriangleTest(const Ray& r, bool sides) : ray(&r), origin(r.origin), direction(r.direction), twoSided(sides) {}
-    const Ray* ray;
-    // The ray's origin and direction held by value: the loop over a buffer's triangles reads
-    // them for every triangle, and a store to the hit fields may not force them to be reloaded.
-    Vec3 origin, direction;
-    bool twoSided;
-    bool hit = false;
-    float bestT = 0.0f;
-    Vec3 point, normal;
-
-    static int Side(float distance)
-    {
-        return distance > kPickPlaneTolerance ? 1 : (distance < -kPickPlaneTolerance ? -1 : 0);
-    }
-
-    // The cheap barycentric rejections come first, inline in the caller's loop; every test
-    // must pass, so their order does not change which triangle is hit. Most triangles of a
-    // mesh fail them, so the plane and side tests stay out of line. Forced inline: at -O2 the
-    // compiler kept it a call per triangle, which cost the loop half its time.
-    __attribute__((always_inline)) void Test(const Vec3& p0, const Vec3& p1, const Vec3& p2)
-    {
-        const Vec3 e1 = p1 - p0, e2 = p2 - p0;
-        const Vec3 pvec = direction.Cross(e2);
-        const float det = e1.Dot(pvec);
-        if (-kPickDeterminant < det && det < kPickDeterminant) return;
-        const Vec3 tv = origin - p0;
-        const float u = tv.Dot(pvec) / det;
-        if (u < 0.0f || u > 1.0f) return;
-        const Vec3 qvec = tv.Cross(e1);
-        const float v = direction.Dot(qvec) / det;
-        if (v < 0.0f || u + v > 1.0f) return;
-        Accept(p0, p1, p2, e1, e2, qvec, det, u, v);
-    }
-
-    __attribute__((noinline)) void Accept(const Vec3& p0, const Vec3& p1, const Vec3& p2, const Vec3& e1,
-                                          const Vec3& e2, const Vec3& qvec, float det, float u, float v)
-    {
-        Vec3 n = e1.Cross(e2);
-        const float len = n.Length();
-        if (!(len > 1e-6f)) return;
-        n = n / len;
-        const float d = -n.Dot(p0);
-        const int from = Side(n.Dot(ray->origin) + d), to = Side(n.Dot(ray->End()) + d);
-        if (!twoSided) {
-            if (from < 0 || (from > 0 && to > 0)) return;
-        } else if (from != 0 && from == to) {
-            return;
-        }
-        const float t = e2.Dot(qvec) / det;
-        if (hit && !(t < bestT)) return;
-        hit = true;
-        bestT = t;
-        point = p0 * (1.0f - u - v) + p1 * u + p2 * v;
-        normal = n;
-    }
-};
+PickRay PickRayOf(const Ray& ray)
+{
+    return {{ray.origin.x, ray.origin.y, ray.origin.z}, {ray.direction.x, ray.direction.y, ray.direction.z}, ray.length};
+}
 
 // The nearest hit of the ray with the buffer's triangles (through the index buffer, or
-// consecutive vertex triples without one). Triangles naming vertices beyond the buffer are
-// skipped.
-void PickVertexBuffer(const MeshVertexBuffer& vb, const MeshIndexBuffer* ib, PickTriangleTest& test)
+// consecutive vertex triples without one), by the vertex arrays' triangle walk. Triangles
+// naming vertices beyond the buffer are skipped.
+bool PickVertexBuffer(const MeshVertexBuffer& vb, const MeshIndexBuffer* ib, const PickRay& ray, bool twoSided,
+                      VertexPickHit& hit)
 {
-    const std::size_t stride = vb.format.stride;
-    if (stride < 12) return;
+    const std::uint32_t stride = vb.format.stride;
+    if (stride < 12) return false;
     const std::uint32_t count =
         static_cast<std::uint32_t>(std::min<std::size_t>(vb.vertexCount, vb.data.size() / stride));
-    // Buffer pointers and sizes in locals: the test's stores would otherwise make every
-    // iteration load them again through the buffers.
-    const std::uint8_t* const base = vb.data.data();
-    // Each coordinate read on its own: a three-float copy through the stack read back as
-    // wider words stalled every vertex on store forwarding.
-    const auto at = [base, stride](std::uint32_t index) {
-        const std::uint8_t* p = base + std::size_t{index} * stride;
-        float x, y, z;
-        std::memcpy(&x, p, 4);
-        std::memcpy(&y, p + 4, 4);
-        std::memcpy(&z, p + 8, 4);
-        return Vec3{x, y, z};
-    };
-    PickTriangleTest local = test;
-    if (ib != nullptr) {
-        const std::uint16_t* const indices = ib->indices.data();
-        const std::size_t n = ib->indices.size();
-        for (std::size_t t = 0; t + 3 <= n; t += 3) {
-            const std::uint16_t a = indices[t], b = indices[t + 1], c = indices[t + 2];
-            if (a >= count || b >= count || c >= count) continue;
-            local.Test(at(a), at(b), at(c));
-        }
-    } else {
-        for (std::uint32_t v = 0; v + 3 <= count; v += 3)
-            local.Test(at(v), at(v + 1), at(v + 2));
-    }
-    test = local;
+    if (ib == nullptr) return RayIntersectTriangles(ray, vb.data.data(), stride, count, nullptr, 0, twoSided, hit);
+    return RayIntersectTriangles(ray, vb.data.data(), stride, count, ib->indices.data(),
+                                 static_cast<std::uint32_t>(ib->indices.size()), twoSided, hit);
 }
 
 // Appends the three {position, normal} records of the triangle under the key (nothing for a
@@ -210,8 +133,8 @@ bool RenderMesh::RayCastLevel(const Ray& ray, bool twoSided, std::int32_t level,
         // No shape could be built: the buffer path answers.
     }
 
-    PickTriangleTest test(ray, twoSided);
-    float best = 10000.0f;
+    const PickRay pick = PickRayOf(ray);
+    VertexPickHit nearest;
     bool any = false;
     for (const MeshBatch* batch : lod->batches) {
         if (batch == nullptr) continue;
@@ -219,39 +142,34 @@ bool RenderMesh::RayCastLevel(const Ray& ray, bool twoSided, std::int32_t level,
         if (mi != nullptr && mi->collisionExcluded) continue;
         const MeshVertexBuffer* vb = VertexBufferAt(batch->vertexBufferIndex);
         if (vb == nullptr || vb->vertexCount <= 3) continue;
-        PickTriangleTest one(ray, twoSided);
-        PickVertexBuffer(*vb, IndexBufferAt(batch->indexBufferIndex), one);
-        if (!one.hit) continue;
-        const float f = one.bestT / ray.length;
-        if (f < best) {
-            best = f;
-            test = one;
+        VertexPickHit one;
+        if (!PickVertexBuffer(*vb, IndexBufferAt(batch->indexBufferIndex), pick, twoSided, one)) continue;
+        if (!any || one.distance < nearest.distance) {
+            nearest = one;
             any = true;
         }
     }
     if (!any) return false;
-    hitPoint = test.point;
-    normal = test.normal;
-    fraction = best;
+    hitPoint = {nearest.point[0], nearest.point[1], nearest.point[2]};
+    normal = {nearest.normal[0], nearest.normal[1], nearest.normal[2]};
+    fraction = nearest.distance;
     return true;
 }
 
 bool RenderMesh::RayTriangles(const Ray& ray, bool twoSided, const std::vector<std::array<float, 6>>& triangles,
                               Vec3& hitPoint, Vec3& normal, float& fraction)
 {
-    PickTriangleTest test(ray, twoSided);
-    for (std::size_t i = 0; i + 3 <= triangles.size(); i += 3) {
-        const auto& a = triangles[i];
-        const auto& b = triangles[i + 1];
-        const auto& c = triangles[i + 2];
-        test.Test({a[0], a[1], a[2]}, {b[0], b[1], b[2]}, {c[0], c[1], c[2]});
+    // The records are {position, normal}: vertices of 24 bytes, three to a triangle.
+    VertexPickHit hit;
+    const bool found = RayIntersectTriangles(PickRayOf(ray), reinterpret_cast<const std::uint8_t*>(triangles.data()),
+                                             sizeof(triangles[0]), static_cast<std::uint32_t>(triangles.size()),
+                                             nullptr, 0, twoSided, hit);
+    fraction = found ? hit.distance : -1.0f / ray.length;
+    if (found) {
+        hitPoint = {hit.point[0], hit.point[1], hit.point[2]};
+        normal = {hit.normal[0], hit.normal[1], hit.normal[2]};
     }
-    fraction = test.hit ? test.bestT / ray.length : -1.0f / ray.length;
-    if (test.hit) {
-        hitPoint = test.point;
-        normal = test.normal;
-    }
-    return test.hit;
+    return found;
 }
 
 bool RenderMesh::BuildCollisionShape(MeshLod& lod, float scale)

@@ -51,22 +51,10 @@ MeshVertexBuffer* CopyMeshVertexBuffer(const MeshVertexBuffer& source, bool keep
 {
     MeshVertexBuffer* copy = CreateMeshVertexBuffer();
     if (copy == nullptr) return nullptr;
-    try {
-        copy->data = source.data;
-        copy->extra = source.extra;
-    } catch (const std::bad_alloc&) {
+    if (!copy->CopyFrom(source, keepDeviceCopy)) {
         copy->Release();
         return nullptr;
     }
-    copy->format = source.format;
-    copy->vertexCount = source.vertexCount;
-    copy->boundsMin = source.boundsMin;
-    copy->boundsMax = source.boundsMax;
-    copy->secondMin = source.secondMin;
-    copy->secondMax = source.secondMax;
-    copy->secondValid = source.secondValid;
-    copy->staticForm = source.staticForm;
-    copy->separateDeviceCopy = keepDeviceCopy ? source.separateDeviceCopy : 0;
     return copy;
 }
 
@@ -321,10 +309,7 @@ bool RenderMesh::UpdateSkinning(RenderMesh& source, bool allLevels, std::int32_t
             if (entry.second) {
                 if (dst->staticForm == 0) {
                     dst->SetStaticForm(true);
-                    std::uint8_t* to = dst->Lock(vertexOffset, src->vertexCount);
-                    if (to != nullptr && dst->format.stride == src->format.stride)
-                        std::copy(src->data.begin(), src->data.begin() + std::ptrdiff_t(src->vertexCount) * src->format.stride, to);
-                    dst->Unlock();
+                    dst->CopyVertices(*src, 0, src->vertexCount, vertexOffset);
                 }
                 d.flags |= kHardwareSkinning;
             } else {

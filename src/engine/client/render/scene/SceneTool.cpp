@@ -89,9 +89,8 @@ bool SceneTool::CreateResources(const DeviceTraits& device)
     // The screen quad belongs to the device's resource set-up, which may have made it already.
     for (auto& slot : g_blend) ReleaseSlot(slot);
     for (auto& slot : g_loaded) ReleaseSlot(slot);
-    for (auto& slot : g_blend) {
-        slot = new MaterialInstance();
-    }
+    for (auto& slot : g_blend)
+        if (RenewMaterialInstance(slot) == nullptr) return false;
     for (std::uint32_t i = 0; i < 3; ++i) {
         const bool made = g_fixedFunction ? BuildInto(*g_blend[i], kBuiltIn[i]) : LoadInto(*g_blend[i], kBlendKeys[i]);
         if (!made) return false;
@@ -115,8 +114,7 @@ bool SceneTool::CreateResources(const DeviceTraits& device)
 bool SceneTool::CreateScreenQuad(const DeviceTraits& device)
 {
     g_fixedFunction = device.fixedFunction;
-    ReleaseSlot(g_blend[1]);
-    g_blend[1] = new MaterialInstance();
+    if (RenewMaterialInstance(g_blend[1]) == nullptr) return false;
     if (!(g_fixedFunction ? BuildInto(*g_blend[1], kBuiltIn[1]) : LoadInto(*g_blend[1], kBlendKeys[1]))) return false;
     g_quad = std::make_unique<SceneScreenQuadMesh>();
     g_quad->indices = {0, 3, 2, 0, 1, 3};

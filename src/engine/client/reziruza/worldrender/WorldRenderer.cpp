@@ -657,10 +657,10 @@ void WorldRenderer::Shutdown()
         LogPrintfChannel(
             kLogLevelInfo, kLogChannelDefault,
             "WorldRender::Shutdown: %llu mesh passes drawn, %llu passes refused, %llu draws refused; "
-            "%llu batches without a pass, %llu without a material\n",
+            "%llu batches without a pass, %llu without a material, %llu at zero alpha\n",
             static_cast<unsigned long long>(batches.passesDrawn), static_cast<unsigned long long>(batches.passRefused),
             static_cast<unsigned long long>(batches.drawRefused), static_cast<unsigned long long>(batches.withoutPass),
-            static_cast<unsigned long long>(batches.withoutMaterial));
+            static_cast<unsigned long long>(batches.withoutMaterial), static_cast<unsigned long long>(batches.invisible));
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                          "WorldRender::Shutdown: %llu material instance values without a definition\n",
                          static_cast<unsigned long long>(CountUndefinedInstanceProperties()));

@@ -309,6 +309,26 @@ TEST_F(CoreLibPrograms, theCurrentVertexShaderShouldOutliveItsProgram)
     EXPECT_TRUE(device->DrawPrimitive(4, *vertices, 0, 1));
 }
 
+// The shader factories are operations of the device table: through the base the library device
+// makes its own classes, and the plain base program is the pair of shaders.
+TEST_F(CoreLibResources, theDeviceTableShouldMakeTheLibrarysShadersAndPrograms)
+{
+    RenderDevice& table = *device;
+    Shader* shader = table.CreateShader();
+    ASSERT_NE(shader, nullptr);
+    EXPECT_NE(dynamic_cast<CoreLibShader*>(shader), nullptr);
+    shader->ReleaseShare();
+    ShaderProgram* program = table.CreateShaderProgram();
+    auto* library = dynamic_cast<CoreLibShaderProgram*>(program);
+    ASSERT_NE(library, nullptr);
+    library->ReleaseReference();
+    std::unique_ptr<ShaderProgram> plain(table.RenderDevice::CreateShaderProgram());
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(dynamic_cast<CoreLibShaderProgram*>(plain.get()), nullptr);
+    EXPECT_EQ(plain->vertex, nullptr);
+    EXPECT_EQ(plain->pixel, nullptr);
+}
+
 TEST_F(CoreLibResources, aLibraryBufferShouldBeDescribedInTheLibrarysTerms)
 {
     LibraryBufferDescription description;

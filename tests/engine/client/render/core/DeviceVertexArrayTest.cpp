@@ -3,6 +3,9 @@
 #include "core/serialize/Archive.h"
 #include "engine/client/render/core/vertex/DeviceVertexArray.h"
 #include "engine/client/render/core/vertex/VertexBuffer.h"
+#include "engine/client/render/core/shader/Shader.h"
+#include "engine/client/render/core/corelib/CoreLibBuffers.h"
+#include "engine/client/render/d3d9/D3D9Shader.h"
 
 #include "../RenderTestSupport.h"
 
@@ -290,6 +293,52 @@ TEST_F(DeviceArrayFixture, theIndexArrayFactoriesGiveArraysWithTheDevicesOwnBuff
         EXPECT_NE(indices->GetIndexBuffer(), GetActiveGraphicsCore()->GetSharedIndexBuffer());
         EXPECT_TRUE(indices->PrepareIndices(*indices->GetIndexBuffer()));
     }
+}
+
+// An index array's own buffer keeps its upload until the indices change or the device loses
+// the buffer; the core's shared buffer, a ring restarted each frame, takes them at every draw.
+TEST_F(DeviceArrayFixture, indexUploadsShouldHappenWhenChangedOrLostAndAlwaysIntoTheSharedBuffer)
+{
+    IndexArray own;
+    ASSERT_TRUE(own.Init(6, 2, true, true, true));
+    IndexBuffer* buffer = own.GetIndexBuffer();
+    ASSERT_NE(buffer, nullptr);
+    ASSERT_TRUE(own.PrepareIndices(*buffer));
+    const std::uint32_t filled = buffer->GetLockCount();
+    ASSERT_TRUE(own.PrepareIndices(*buffer));
+    EXPECT_EQ(buffer->GetLockCount(), filled) << "an unchanged upload is not repeated";
+    buffer->contentsLost = true;
+    ASSERT_TRUE(own.PrepareIndices(*buffer));
+    EXPECT_GT(buffer->GetLockCount(), filled) << "a lost buffer is refilled at the next draw";
+    EXPECT_FALSE(buffer->contentsLost);
+    const std::uint32_t refilled = buffer->GetLockCount();
+    own.Lock();
+    own.Unlock();
+    ASSERT_TRUE(own.PrepareIndices(*buffer));
+    EXPECT_GT(buffer->GetLockCount(), refilled) << "changed indices are uploaded";
+
+    IndexArray shared;
+    ASSERT_TRUE(shared.Init(6, 2, true, false, false));
+    IndexBuffer* ring = shared.GetIndexBuffer();
+    ASSERT_EQ(ring, GetActiveGraphicsCore()->GetSharedIndexBuffer());
+    std::uint32_t first = 0, second = 0;
+    ASSERT_TRUE(shared.PrepareIndices(*ring, &first));
+    ASSERT_TRUE(shared.PrepareIndices(*ring, &second));
+    EXPECT_EQ(second, first + 6) << "each draw appends the indices again";
+}
+
+// The Direct3D 9 device's table makes its own shader class and the base's plain program.
+TEST_F(DeviceArrayFixture, theDirect3D9TableShouldMakeItsShaderClassAndThePlainProgram)
+{
+    Shader* shader = device->CreateShader();
+    ASSERT_NE(shader, nullptr);
+    EXPECT_NE(dynamic_cast<D3D9Shader*>(shader), nullptr);
+    shader->ReleaseShare();
+    std::unique_ptr<ShaderProgram> program(device->CreateShaderProgram());
+    ASSERT_NE(program, nullptr);
+    EXPECT_EQ(program->vertex, nullptr);
+    EXPECT_EQ(device->CreateLibraryBuffer(LibraryBufferDescription{}), nullptr);
+    EXPECT_EQ(device->CreateShaderDataBlock(), nullptr);
 }
 
 TEST_F(DeviceArrayFixture, switchingToTheSharedBufferShouldKeepThePrivateOneForLater)

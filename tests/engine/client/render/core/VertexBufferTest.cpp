@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/client/geometry/VertexArray.h"
 #include "engine/client/render/core/GraphicsMemoryStats.h"
+#include "engine/client/render/core/vertex/DeviceVertexArray.h"
 #include "engine/client/render/core/vertex/NormalColourVertex.h"
 #include "engine/client/render/core/vertex/VertexBuffer.h"
 #include "engine/client/render/core/vertex/VertexFormat.h"
@@ -218,3 +220,56 @@ TEST(PackVertexColour, shouldClampEachChannelAndPackANonNumberAsZero)
     for (const Case& c : cases)
         EXPECT_EQ(c.packed, PackVertexColour(c.r, c.g, c.b, c.a)) << c.r << ' ' << c.g << ' ' << c.b << ' ' << c.a;
 }
+
+// A processor array's layout and the flag word's layout can disagree for the same flags (padding,
+// unpacked bone indices a byte each): the copy must follow each layout and stay inside the
+// destination, in both directions.
+class ConvertBetweenLayoutsOfEqualFlags : public testing::TestWithParam<std::uint32_t> {};
+
+TEST_P(ConvertBetweenLayoutsOfEqualFlags, shouldCopyEachPartIntoItsOwnPlaceAndNoFurther)
+{
+    const std::uint32_t flags = GetParam();
+    const VertexFormat processor = VertexFormatOfLayout(ComputeVertexLayout(flags));
+    const VertexFormat device = BuildVertexFormat(flags);
+    ASSERT_EQ(processor.flags, device.flags);
+    ASSERT_NE(processor.stride, device.stride);
+    constexpr std::uint32_t kCount = 5;
+    constexpr std::size_t kGuard = 64;
+    for (const bool toDevice : {true, false}) {
+        const VertexFormat& from = toDevice ? processor : device;
+        const VertexFormat& to = toDevice ? device : processor;
+        std::vector<std::uint8_t> source(std::size_t{kCount} * from.stride, 0);
+        for (std::uint32_t v = 0; v < kCount; ++v) {
+            std::uint8_t* p = source.data() + std::size_t{v} * from.stride;
+            const float position[3] = {float(v), float(v) + 0.5f, -float(v)};
+            std::memcpy(p + from.positionOffset, position, 12);
+            for (std::uint32_t w = 0; w < from.blendWeightCount && from.HasBlend(); ++w) {
+                p[from.blendIndicesOffset + w] = static_cast<std::uint8_t>(10 * v + w);
+                const float weight = 0.25f * float(w + 1);
+                std::memcpy(p + from.blendWeightsOffset + 4 * w, &weight, 4);
+            }
+        }
+        std::vector<std::uint8_t> destination(std::size_t{kCount} * to.stride + kGuard, 0xEE);
+        ConvertVertices(source.data(), from, destination.data(), to, kCount, false);
+        for (std::size_t i = std::size_t{kCount} * to.stride; i < destination.size(); ++i)
+            ASSERT_EQ(destination[i], 0xEE) << "written past the destination at byte " << i;
+        for (std::uint32_t v = 0; v < kCount; ++v) {
+            const std::uint8_t* p = destination.data() + std::size_t{v} * to.stride;
+            float position[3];
+            std::memcpy(position, p + to.positionOffset, 12);
+            EXPECT_EQ(position[0], float(v));
+            EXPECT_EQ(position[1], float(v) + 0.5f);
+            EXPECT_EQ(position[2], -float(v));
+            for (std::uint32_t w = 0; w < to.blendWeightCount && to.HasBlend(); ++w) {
+                EXPECT_EQ(p[to.blendIndicesOffset + w], 10 * v + w);
+                float weight;
+                std::memcpy(&weight, p + to.blendWeightsOffset + 4 * w, 4);
+                EXPECT_EQ(weight, 0.25f * float(w + 1));
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(UnpackedWeightsAndPadding, ConvertBetweenLayoutsOfEqualFlags,
+                         testing::Values(0x2u | 0x10000u, 0x2u | 0x20000u, 0x2u | 0x10u | 0x30000u,
+                                         0x2u | 0x10u | 0x01000000u, 0x2u | 0x100u | 0x10000u | 0x01000000u));

@@ -102,3 +102,23 @@ TEST_F(BoundMaterialWorld, aSurfaceObjectShouldGetItsMaterial)
     EXPECT_EQ(object->GetMaterial()->GetLayers().size(), 2u);
     object->Release();
 }
+
+// A renewed holder gets a new, unbound instance and gives up the one it held; an empty holder
+// just gets the new one.
+TEST(RenewMaterialInstance, shouldReleaseTheHeldInstanceAndStoreANewUnboundOne)
+{
+    MaterialInstance* holder = nullptr;
+    ASSERT_EQ(RenewMaterialInstance(holder), holder);
+    ASSERT_NE(holder, nullptr);
+    EXPECT_EQ(holder->material, nullptr);
+
+    MaterialInstance* old = holder;
+    old->AddRef(); // kept alive here to see the holder's reference go
+    const std::int32_t held = old->GetRefCount();
+    ASSERT_NE(RenewMaterialInstance(holder), nullptr);
+    EXPECT_NE(holder, old);
+    EXPECT_EQ(old->GetRefCount(), held - 1);
+    EXPECT_EQ(holder->material, nullptr);
+    old->Release();
+    holder->Release();
+}

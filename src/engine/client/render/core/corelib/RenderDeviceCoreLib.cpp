@@ -1,5 +1,6 @@
 #include "engine/client/render/core/corelib/RenderDeviceCoreLib.h"
 
+#include <new>
 #include <algorithm>
 #include <cstring>
 #include <type_traits>
@@ -525,22 +526,24 @@ LibraryBuffer* RenderDeviceCoreLib::CreateLibraryBuffer(const LibraryBufferDescr
     if (m_library == nullptr || m_library->CreateBuffer(ToCoreBufferDesc(description), nullptr, &handle) < 0 ||
         handle == nullptr)
         return nullptr;
-    return new LibraryBuffer(m_library, handle);
+    auto* buffer = new (std::nothrow) LibraryBuffer(m_library, handle);
+    if (buffer == nullptr) m_library->ReleaseObject(handle);
+    return buffer;
 }
 
 CoreLibShader* RenderDeviceCoreLib::CreateShader()
 {
-    return new CoreLibShader(m_library, this);
+    return new (std::nothrow) CoreLibShader(m_library, this);
 }
 
 CoreLibShaderProgram* RenderDeviceCoreLib::CreateShaderProgram()
 {
-    return new CoreLibShaderProgram(m_library, this);
+    return new (std::nothrow) CoreLibShaderProgram(m_library, this);
 }
 
 ShaderDataBlock* RenderDeviceCoreLib::CreateShaderDataBlock()
 {
-    return new CoreLibShaderDataBlock(m_library);
+    return new (std::nothrow) CoreLibShaderDataBlock(m_library);
 }
 
 void RenderDeviceCoreLib::RunShaderDataBlock(ShaderDataBlock& block, std::uint32_t x, std::uint32_t y, std::uint32_t z)

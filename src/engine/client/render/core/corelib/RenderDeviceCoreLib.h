@@ -113,9 +113,10 @@ public:
                             std::uint32_t z) override;
     // The library's monitor of the swap chain: S_OK, or E_FAIL when the library cannot tell.
     std::int32_t GetAdapterMonitor(std::uintptr_t& monitor) override;
-    // A new shader (one share for the caller) and a new program (one reference).
-    CoreLibShader* CreateShader();
-    CoreLibShaderProgram* CreateShaderProgram();
+    // A new shader (one share for the caller) and a new program (one reference), null when
+    // memory runs out.
+    CoreLibShader* CreateShader() override;
+    CoreLibShaderProgram* CreateShaderProgram() override;
     void Clear(std::uint32_t flags, const std::array<float, 4>& colour, float depth, std::uint32_t stencil,
                bool wholeTarget, bool zeroAlpha) override;
     bool ApplyMaterialPass(const MaterialDrawState* instance, const MaterialLayer& layer,

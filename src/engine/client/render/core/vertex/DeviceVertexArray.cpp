@@ -105,6 +105,7 @@ bool IndexArray::Init(std::uint32_t count, std::uint32_t indexSize, bool autoRan
     m_indexSize = indexSize;
     m_data.assign(static_cast<std::size_t>(count) * indexSize, 0);
     m_autoRange = autoRange;
+    m_ownBuffer = ownBuffer;
     m_keep = keep;
     m_rangeDirty = true;
     m_needsUpload = true;
@@ -118,7 +119,6 @@ bool IndexArray::Init(std::uint32_t count, std::uint32_t indexSize, bool autoRan
                 return false;
             }
             m_buffer = buffer;
-            m_ownBuffer = true;
         } else {
             m_buffer = core->GetSharedIndexBuffer();
         }
@@ -209,7 +209,13 @@ bool IndexArray::PrepareIndices(IndexBuffer& buffer, std::uint32_t* outStart)
 {
     ComputeRange();
     const std::uint32_t base = m_autoRange ? m_lowest : 0;
-    if (buffer.IsFilledStatic() && !m_needsUpload) return true;
+    // A buffer of the array's own keeps its fill until the indices change or the device loses
+    // it; the core's shared buffer is a ring restarted every frame, so it takes them each draw.
+    const bool lost = buffer.contentsLost || (!buffer.IsCpuWritable() && !buffer.HasDeviceObject());
+    if (!m_needsUpload && !lost && m_ownBuffer && &buffer == m_buffer) {
+        if (outStart != nullptr) *outStart = m_uploadStart;
+        return true;
+    }
     std::vector<std::uint8_t> rebased;
     const void* source = m_data.data();
     if (base != 0) {
@@ -227,7 +233,10 @@ bool IndexArray::PrepareIndices(IndexBuffer& buffer, std::uint32_t* outStart)
     }
     buffer.SetIndexSize(m_indexSize);
     // A rebased copy is temporary: the buffer must not keep it as its source.
-    if (!buffer.Fill(m_count, source, base == 0, outStart)) return false;
+    std::uint32_t start = 0;
+    if (!buffer.Fill(m_count, source, base == 0, &start)) return false;
+    if (outStart != nullptr) *outStart = start;
+    m_uploadStart = start;
     buffer.contentsLost = false;
     m_needsUpload = false;
     return true;
@@ -247,56 +256,110 @@ bool RayIntersectTriangles(const PickRay& ray, const std::uint8_t* vertices, std
     return RayIntersectTriangles(ray, box, vertices, stride, vertexCount, indices, twoSided, hit);
 }
 
+namespace devicearray_detail {
+
+// The plane and side tests of a triangle that passed the barycentric ones: out of line, as few
+// triangles get this far. False when the triangle is degenerate or faces the wrong way.
+__attribute__((noinline)) bool FacesTheSegment(const Vec& origin, const Vec& end, const Vec& A, const Vec& e1,
+                                               const Vec& e2, bool twoSided, Vec& normal)
+{
+    Vec n = Cross(e1, e2);
+    const float nl = std::sqrt(Dot(n, n));
+    if (!(nl > 1e-6f)) return false;
+    n = {n[0] / nl, n[1] / nl, n[2] / nl};
+    const float s0 = Dot(n, Sub(origin, A));
+    const float s1 = Dot(n, Sub(end, A));
+    const int side0 = s0 > 0.0002f ? 1 : s0 < -0.0002f ? -1 : 0;
+    const int side1 = s1 > 0.0002f ? 1 : s1 < -0.0002f ? -1 : 0;
+    if (!twoSided) {
+        if (side0 < 0 || (side0 != 0 && side1 > 0)) return false;
+    } else if (side0 * side1 > 0) {
+        return false;
+    }
+    normal = n;
+    return true;
+}
+
+// The nearest triangle the segment hits; indexAt(k) gives the vertex of corner k. The cheap
+// barycentric rejections come first (every test must pass, so the order does not change the
+// triangle hit; most triangles of a mesh fail them). The ray and the best hit are held in
+// locals, and each coordinate is read on its own: stores to the hit would otherwise make every
+// iteration reload the ray, and a three-float copy read back as wider words stalls each vertex.
+template <class IndexAt>
+bool NearestTriangle(const PickRay& ray, const std::uint8_t* vertices, std::uint32_t stride, std::uint32_t vertexCount,
+                     std::uint32_t corners, IndexAt&& indexAt, bool twoSided, VertexPickHit& hit)
+{
+    const Vec origin = ray.origin, direction = ray.direction;
+    const float length = ray.length;
+    const Vec end{origin[0] + direction[0] * length, origin[1] + direction[1] * length,
+                  origin[2] + direction[2] * length};
+    const auto at = [vertices, stride](std::uint32_t index) {
+        const std::uint8_t* p = vertices + std::size_t{index} * stride;
+        float x, y, z;
+        std::memcpy(&x, p, 4);
+        std::memcpy(&y, p + 4, 4);
+        std::memcpy(&z, p + 8, 4);
+        return Vec{x, y, z};
+    };
+    float best = 10000.0f;
+    bool found = false;
+    Vec bestPoint{}, bestNormal{};
+    for (std::uint32_t t = 0; t + 2 < corners; t += 3) {
+        const std::uint32_t ia = indexAt(t), ib = indexAt(t + 1), ic = indexAt(t + 2);
+        if (ia >= vertexCount || ib >= vertexCount || ic >= vertexCount) continue;
+        const Vec A = at(ia), B = at(ib), C = at(ic);
+        const Vec e1 = Sub(B, A), e2 = Sub(C, A);
+        const Vec p = Cross(direction, e2);
+        const float det = Dot(e1, p);
+        if (std::fabs(det) <= 2e-7f) continue;
+        const float inv = 1.0f / det;
+        const Vec s = Sub(origin, A);
+        const float u = Dot(s, p) * inv;
+        if (u < 0.0f || u > 1.0f) continue;
+        const Vec q = Cross(s, e1);
+        const float v = Dot(direction, q) * inv;
+        if (v < 0.0f || u + v > 1.0f) continue;
+        const float dist = Dot(e2, q) * inv;
+        if (!(dist < best)) continue;
+        Vec n;
+        if (!FacesTheSegment(origin, end, A, e1, e2, twoSided, n)) continue;
+        best = dist;
+        found = true;
+        bestPoint = {A[0] + e1[0] * u + e2[0] * v, A[1] + e1[1] * u + e2[1] * v, A[2] + e1[2] * u + e2[2] * v};
+        bestNormal = n;
+    }
+    if (found) {
+        hit.point = bestPoint;
+        hit.normal = bestNormal;
+        hit.distance = best / length;
+    }
+    return found;
+}
+
+} // namespace devicearray_detail
+
 bool RayIntersectTriangles(const PickRay& ray, const BoundingBox& box, const std::uint8_t* vertices,
                            std::uint32_t stride, std::uint32_t vertexCount, const IndexArray& indices, bool twoSided,
                            VertexPickHit& hit)
 {
     if (vertices == nullptr || vertexCount == 0 || stride < 12) return false;
     if (!HitsBox(ray, {box.min.x, box.min.y, box.min.z}, {box.max.x, box.max.y, box.max.z})) return false;
-    const Vec end{ray.origin[0] + ray.direction[0] * ray.length, ray.origin[1] + ray.direction[1] * ray.length,
-                  ray.origin[2] + ray.direction[2] * ray.length};
-    float best = 10000.0f;
-    bool found = false;
-    for (std::uint32_t t = 0; t + 2 < indices.GetCount(); t += 3) {
-        const std::uint32_t ia = indices.GetIndex(t), ib = indices.GetIndex(t + 1), ic = indices.GetIndex(t + 2);
-        if (ia >= vertexCount || ib >= vertexCount || ic >= vertexCount) continue;
-        const Vec A = Position(vertices, stride, ia), B = Position(vertices, stride, ib),
-                  C = Position(vertices, stride, ic);
-        const Vec e1 = Sub(B, A), e2 = Sub(C, A);
-        Vec n = Cross(e1, e2);
-        const float nl = std::sqrt(Dot(n, n));
-        if (!(nl > 1e-6f)) continue;
-        n = {n[0] / nl, n[1] / nl, n[2] / nl};
-        const float s0 = Dot(n, Sub(ray.origin, A));
-        const float s1 = Dot(n, Sub(end, A));
-        const int side0 = s0 > 0.0002f ? 1 : s0 < -0.0002f ? -1 : 0;
-        const int side1 = s1 > 0.0002f ? 1 : s1 < -0.0002f ? -1 : 0;
-        if (!twoSided) {
-            if (side0 < 0) continue;
-            if (side0 != 0 && side1 > 0) continue;
-        } else if (side0 * side1 > 0) {
-            continue;
-        }
-        const Vec p = Cross(ray.direction, e2);
-        const float det = Dot(e1, p);
-        if (std::fabs(det) <= 2e-7f) continue;
-        const float inv = 1.0f / det;
-        const Vec s = Sub(ray.origin, A);
-        const float u = Dot(s, p) * inv;
-        if (u < 0.0f || u > 1.0f) continue;
-        const Vec q = Cross(s, e1);
-        const float v = Dot(ray.direction, q) * inv;
-        if (v < 0.0f || u + v > 1.0f) continue;
-        const float dist = Dot(e2, q) * inv;
-        if (!(dist < best)) continue;
-        best = dist;
-        found = true;
-        for (std::size_t a = 0; a < 3; ++a)
-            hit.point[a] = A[a] + e1[a] * u + e2[a] * v;
-        hit.normal = n;
-    }
-    if (found) hit.distance = best / ray.length;
-    return found;
+    return NearestTriangle(
+        ray, vertices, stride, vertexCount, indices.GetCount(), [&](std::uint32_t k) { return indices.GetIndex(k); },
+        twoSided, hit);
+}
+
+bool RayIntersectTriangles(const PickRay& ray, const std::uint8_t* vertices, std::uint32_t stride,
+                           std::uint32_t vertexCount, const std::uint16_t* indices, std::uint32_t indexCount,
+                           bool twoSided, VertexPickHit& hit)
+{
+    if (vertices == nullptr || vertexCount == 0 || stride < 12) return false;
+    if (indices == nullptr)
+        return NearestTriangle(ray, vertices, stride, vertexCount, vertexCount, [](std::uint32_t k) { return k; },
+                               twoSided, hit);
+    return NearestTriangle(
+        ray, vertices, stride, vertexCount, indexCount, [indices](std::uint32_t k) { return std::uint32_t{indices[k]}; },
+        twoSided, hit);
 }
 
 // ---------------------------------------------------------------- device vertex arrays
@@ -324,7 +387,7 @@ VertexFormat VertexFormatOfLayout(const VertexLayout& l)
 
 DeviceVertexArray* RenderDevice::CreateDeviceVertexArray()
 {
-    return new DeviceVertexArray();
+    return new (std::nothrow) DeviceVertexArray();
 }
 
 IndexArray* RenderDevice::CreateIndexArray()

@@ -61,11 +61,14 @@ public:
     std::uint32_t GetCount() const { return m_count; }
     std::uint32_t GetIndexSize() const { return m_indexSize; }
     bool IsAutoRange() const { return m_autoRange; }
+    bool OwnsBuffer() const { return m_ownBuffer; }
+    bool Keeps() const { return m_keep; }
     std::uint32_t GetIndex(std::uint32_t i) const;
     // The stored record: the count, then the indices (read as 16-bit ones into an array made
     // with this array's buffer choices); a count beyond the record records E_FAIL.
     void Serialize(Archive& archive);
-    // Writes the indices into the buffer, rebased to the lowest index when the range is automatic.
+    // Writes the indices into the buffer, rebased to the lowest index when the range is automatic:
+    // when they changed, when the buffer lost them, and always into the core's shared buffer.
     bool PrepareIndices(IndexBuffer& buffer, std::uint32_t* outStart = nullptr);
 
 private:
@@ -78,6 +81,7 @@ private:
     IndexBuffer* m_buffer = nullptr;
     bool m_rangeDirty = true;
     bool m_needsUpload = true;
+    std::uint32_t m_uploadStart = 0;
     std::uint32_t m_lowest = 0;
     std::uint32_t m_highest = 0;
 };
@@ -107,6 +111,11 @@ bool RayIntersectTriangles(const PickRay& ray, const std::uint8_t* vertices, std
 bool RayIntersectTriangles(const PickRay& ray, const BoundingBox& box, const std::uint8_t* vertices,
                            std::uint32_t stride, std::uint32_t vertexCount, const IndexArray& indices, bool twoSided,
                            VertexPickHit& hit);
+// The same over 16-bit indices (null: consecutive vertex triples) without a box test, for
+// callers that tested their own bounds.
+bool RayIntersectTriangles(const PickRay& ray, const std::uint8_t* vertices, std::uint32_t stride,
+                           std::uint32_t vertexCount, const std::uint16_t* indices, std::uint32_t indexCount,
+                           bool twoSided, VertexPickHit& hit);
 
 // Vertices in a source format, drawn from a private vertex buffer (refilled by dirty ranges)
 // or appended to the graphics core's shared buffer for the device format.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 using namespace vertexflags;
 
@@ -40,6 +41,17 @@ VertexFormat BuildVertexFormat(std::uint32_t flags)
     return f;
 }
 
+bool SameLayout(const VertexFormat& a, const VertexFormat& b)
+{
+    return a.flags == b.flags && a.stride == b.stride && a.texCoordCount == b.texCoordCount &&
+           a.blendWeightCount == b.blendWeightCount && a.positionOffset == b.positionOffset &&
+           a.normalOffset == b.normalOffset && a.pointSizeOffset == b.pointSizeOffset &&
+           a.diffuseOffset == b.diffuseOffset && a.specularOffset == b.specularOffset &&
+           std::equal(std::begin(a.texCoordOffset), std::end(a.texCoordOffset), std::begin(b.texCoordOffset)) &&
+           a.tangentOffset == b.tangentOffset && a.binormalOffset == b.binormalOffset &&
+           a.blendIndicesOffset == b.blendIndicesOffset && a.blendWeightsOffset == b.blendWeightsOffset;
+}
+
 namespace vertexconvert_detail {
 
 void CopyVector(const std::uint8_t* s, std::uint8_t* d, bool swap)
@@ -56,7 +68,10 @@ void ConvertVertices(const void* source, const VertexFormat& sf, void* destinati
                      std::uint32_t count, bool swap)
 {
     using vertexconvert_detail::CopyVector;
-    if (sf.flags == df.flags && !swap) {
+    // Equal flags do not make equal layouts: a processor array's layout may pad its vertices or
+    // give unpacked bone indices fewer bytes than the flag word's layout, so only an identical
+    // layout is copied as one block.
+    if (!swap && SameLayout(sf, df)) {
         std::memcpy(destination, source, static_cast<std::size_t>(count) * sf.stride);
         return;
     }

@@ -49,6 +49,9 @@ struct VertexFormat {
 // the weight count (1-4; 0 means 4).
 VertexFormat BuildVertexFormat(std::uint32_t flags);
 
+// Same flags, stride and offsets: vertices of one are vertices of the other byte for byte.
+bool SameLayout(const VertexFormat& a, const VertexFormat& b);
+
 // Copies count vertices from one format into another (see VertexFormat's header); swap
 // exchanges y and z of positions, normals, tangents and binormals.
 void ConvertVertices(const void* source, const VertexFormat& sourceFormat, void* destination,

@@ -65,6 +65,7 @@ public:
     TexturePort* CreateTexture() override { return makeTexture ? makeTexture() : nullptr; }
     IndexBuffer* CreateIndexBuffer() override { return nullptr; }
     VertexBuffer* CreateVertexBuffer() override { return nullptr; }
+    Shader* CreateShader() override { return nullptr; }
     bool SupportsQuery(std::uint32_t) override { return false; }
     LibraryBuffer* CreateLibraryBuffer(const LibraryBufferDescription&) override { return nullptr; }
     ShaderDataBlock* CreateShaderDataBlock() override { return nullptr; }
