@@ -334,8 +334,10 @@ protected:
             EXPECT_TRUE(WaitForLog(keyed.opened)) << Everything();
         }
         for (const char* line : keyed.alsoOpened) EXPECT_TRUE(WaitForLog(line)) << Everything();
-        std::this_thread::sleep_for(500ms);
-        const Picture open = TakeShot((name + ".jpg").c_str(), window);
+        // The window draws a frame or more after the panel manager opened it.
+        const Picture open = ShotUntil((name + ".jpg").c_str(), window, [&](const Picture& shot) {
+            return keyed.frame(shot) >= keyed.framePixels / 2 && keyed.title(shot) >= kOptionsTitlePixels;
+        });
         EXPECT_GE(keyed.frame(open), keyed.framePixels / 2) << "the " << keyed.what << "'s frame does not show";
         EXPECT_LT(keyed.frame(before), keyed.framePixels / 10) << "the region showed the frame before the key";
         EXPECT_GE(keyed.title(open), kOptionsTitlePixels) << "the " << keyed.what << "'s title does not show";
@@ -343,11 +345,17 @@ protected:
         if (keyed.inspect != nullptr) keyed.inspect(open);
         ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, keyed.keySym));
         ASSERT_TRUE(WaitForLog(keyed.closes)) << Everything();
-        std::this_thread::sleep_for(500ms);
-        const Picture shut = TakeShot((name + "-closed.jpg").c_str(), window);
+        const Picture shut = ShotUntil((name + "-closed.jpg").c_str(), window,
+                                       [&](const Picture& shot) { return keyed.frame(shot) < keyed.framePixels / 10; });
         EXPECT_LT(keyed.frame(shut), keyed.framePixels / 10) << "the " << keyed.what << " still shows";
         m_client.Terminate();
         EXPECT_EQ(m_client.Wait(kShotStepLimit), 0) << Everything();
+    }
+
+    // Pictures until one shows what `shows` looks for, or the machine's limit passed: the last one.
+    template <class Shows> Picture ShotUntil(const char* keep, const testsupport::XWindowInfo& window, Shows shows)
+    {
+        return testsupport::PictureUntil([&] { return TakeShot(keep, window); }, shows);
     }
 
     Picture TakeShot(const char* keep, const testsupport::XWindowInfo& window)
@@ -1046,10 +1054,13 @@ TEST_F(TestWorldScreenshot, theOptionsKeyInTheWorldShouldOpenTheOptionsWindowWit
 
     ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kOptionsKeySym));
     ASSERT_TRUE(WaitForLog("OptionsWindow: 11 pages built")) << Everything();
-    std::this_thread::sleep_for(500ms);
     // The window from the data's layout shows over the world: its frame, its title and the
     // graphics page's rows (their boxes and their labels).
-    const Picture open = TakeShot("test-world-options.jpg", window);
+    const Picture open = ShotUntil("test-world-options.jpg", window, [](const Picture& shot) {
+        return OptionsFramePixels(shot) >= OptionsFrameShare() &&
+               OptionsLitPixels(shot, OptionsFrame::kListX, OptionsFrame::kListY, OptionsFrame::kListWidth,
+                                OptionsFrame::kListHeight) >= kOptionsRowPixels;
+    });
     EXPECT_GE(OptionsFramePixels(open), OptionsFrameShare()) << "the options window's frame does not show";
     EXPECT_GE(OptionsLitPixels(open, OptionsFrame::kTitleX, OptionsFrame::kTitleY, OptionsFrame::kTitleWidth,
                                OptionsFrame::kTitleHeight),
@@ -1064,9 +1075,10 @@ TEST_F(TestWorldScreenshot, theOptionsKeyInTheWorldShouldOpenTheOptionsWindowWit
     // player's key map (after the data exchange with the server).
     const std::string closed = "OptionsWindow: closed, key map ";
     ASSERT_TRUE(WaitForLog(closed)) << Everything();
-    std::this_thread::sleep_for(500ms);
     // Closed, the window leaves the world as it was.
-    const Picture shut = TakeShot("test-world-options-closed.jpg", window);
+    const Picture shut = ShotUntil("test-world-options-closed.jpg", window, [](const Picture& shot) {
+        return OptionsFramePixels(shot) < OptionsFrameShare() / 10;
+    });
     EXPECT_LT(OptionsFramePixels(shut), OptionsFrameShare() / 10) << "the options window still shows";
     m_client.Terminate();
     EXPECT_EQ(m_client.Wait(kShotStepLimit), 0) << Everything();
@@ -1253,11 +1265,11 @@ TEST_F(TestWorldScreenshot, theMountCommandShouldOpenTheMountWindowOnPageThree)
     ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, window.id, "/mount"));
     ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
     ASSERT_TRUE(WaitForLog("gmTopicPanel: open on topic 0x1000306C")) << Everything();
-    std::this_thread::sleep_for(500ms);
-    const Picture open = TakeShot("test-world-mount-command.jpg", window);
     using M = MountWindowFrame;
     const int frameArea =
         M::kWidth * M::kHeight - M::kDisplayWidth * M::kDisplayHeight - M::kAppearanceWidth * M::kAppearanceHeight;
+    const Picture open = ShotUntil("test-world-mount-command.jpg", window,
+                                   [&](const Picture& shot) { return MountWindowFramePixels(shot) >= frameArea / 2; });
     EXPECT_LT(MountWindowFramePixels(before), frameArea / 10) << "the mount window showed before the command";
     EXPECT_GE(MountWindowFramePixels(open), frameArea / 2) << "the mount window's frame does not show";
     InspectMountDisplay(open);
@@ -1311,11 +1323,12 @@ TEST_F(TestWorldScreenshot, theTogglesCommandShouldOpenTheScriptsTwoChoiceWindow
     ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
     ASSERT_TRUE(WaitForLog("gmToggleOptionsHandler::Open: opened for 0x0200000000000001, window shown"))
         << Everything();
-    std::this_thread::sleep_for(500ms);
-    const Picture open = TakeShot("test-world-toggles-command.jpg", window);
     using T = ToggleWindowFrame;
     const int viewArea = T::kViewWidth * T::kViewHeight;
     const int frameArea = T::kWidth * T::kHeight - viewArea - T::kSingleWidth * T::kSingleHeight;
+    const Picture open = ShotUntil("test-world-toggles-command.jpg", window, [&](const Picture& shot) {
+        return ToggleWindowFramePixels(shot) >= frameArea / 2 && ToggleWindowViewPixels(shot) >= viewArea / 2;
+    });
     EXPECT_LT(ToggleWindowFramePixels(before), frameArea / 10) << "the two-choice window showed before the command";
     EXPECT_GE(ToggleWindowFramePixels(open), frameArea / 2) << "the two-choice window's frame does not show";
     EXPECT_GE(ToggleWindowViewPixels(open), viewArea / 2) << "the record view does not show inside the window";
@@ -2297,10 +2310,11 @@ TEST_F(TestWorldScreenshot, theWalletCommandShouldOpenTheCurrencyWalletPageWithA
     ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, window.id, "/wallet"));
     ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
     ASSERT_TRUE(WaitForLog("Currency wallet page: open with 2 currency rows")) << Everything();
-    std::this_thread::sleep_for(500ms);
-    const Picture open = TakeShot("test-world-wallet.jpg", window);
     using W = WalletFrame;
     const int frameArea = W::kWidth * W::kHeight;
+    const Picture open = ShotUntil("test-world-wallet.jpg", window, [&](const Picture& shot) {
+        return WalletFramePixels(shot) + WalletRowPixels(shot) >= frameArea / 2 && WalletRowBars(shot) == 2;
+    });
     const int frame = WalletFramePixels(open), green = WalletRowPixels(open), bars = WalletRowBars(open);
     std::printf("Wallet page: %d frame pixels before, %d open; %d row pixels before, %d open in %d bars\n",
                 WalletFramePixels(before), frame, WalletRowPixels(before), green, bars);
@@ -2517,9 +2531,10 @@ TEST_F(TestWorldScreenshot, theOfferCommandShouldOpenTheNpcOfferPanelAndTheOffer
     ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
     ASSERT_TRUE(WaitForLog("NPC offer panel: open for 0x5000000000000040 in record mode")) << Everything();
     ASSERT_TRUE(WaitForLog("Offer window: open for record 0x78000001 from 0x5000000000000040")) << Everything();
-    std::this_thread::sleep_for(500ms);
-    const Picture open = TakeShot("test-world-offer.jpg", window);
     const int area = O::kWidth * O::kHeight;
+    const Picture open = ShotUntil("test-world-offer.jpg", window, [&](const Picture& shot) {
+        return PixelsNear(shot, O::kX, O::kY, O::kWidth, O::kHeight, O::kColour) >= area / 2;
+    });
     const int shownBefore = PixelsNear(before, O::kX, O::kY, O::kWidth, O::kHeight, O::kColour);
     const int shown = PixelsNear(open, O::kX, O::kY, O::kWidth, O::kHeight, O::kColour);
     std::printf("Offer window: %d frame pixels before, %d open of %d\n", shownBefore, shown, area);
@@ -3014,12 +3029,14 @@ TEST_F(TestWorldScreenshot, theStoreCommandShouldOpenTheStoreWindowWithARowForEa
         return seen;
     };
     // The command's opening is the store's only one: the chat line opens none.
-    for (int i = 0; i < 100 && opened() < 1; ++i) std::this_thread::sleep_for(50ms);
+    for (const auto end = testsupport::Deadline(5s); opened() < 1 && std::chrono::steady_clock::now() < end;)
+        std::this_thread::sleep_for(50ms);
     ASSERT_EQ(opened(), 1) << Everything();
-    std::this_thread::sleep_for(500ms);
-    const Picture open = TakeShot("test-world-store.jpg", window);
     using S = StoreFrame;
     const int frameArea = S::kWidth * S::kHeight;
+    const Picture open = ShotUntil("test-world-store.jpg", window, [&](const Picture& shot) {
+        return StoreFramePixels(shot) >= frameArea / 3 && StoreRowBars(shot) == 2;
+    });
     const int frameBefore = StoreFramePixels(before), frame = StoreFramePixels(open), bars = StoreRowBars(open);
     std::printf("Store window: %d frame pixels before, %d open; %d row bars open, %d before\n", frameBefore, frame,
                 bars, StoreRowBars(before));
@@ -3117,12 +3134,14 @@ TEST_F(TestWorldScreenshot, theAuctionCommandShouldOpenTheAuctionHouseWindowWith
         for (auto at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++seen;
         return seen;
     };
-    for (int i = 0; i < 100 && pages() < 1; ++i) std::this_thread::sleep_for(50ms);
+    for (const auto end = testsupport::Deadline(5s); pages() < 1 && std::chrono::steady_clock::now() < end;)
+        std::this_thread::sleep_for(50ms);
     ASSERT_EQ(pages(), 1) << Everything();
-    std::this_thread::sleep_for(500ms);
-    const Picture open = TakeShot("test-world-auction.jpg", window);
     using A = AuctionFrame;
     const int frameArea = A::kWidth * A::kHeight;
+    const Picture open = ShotUntil("test-world-auction.jpg", window, [&](const Picture& shot) {
+        return AuctionFramePixels(shot) >= frameArea / 3 && AuctionRowBars(shot) == 2;
+    });
     const int frameBefore = AuctionFramePixels(before), frame = AuctionFramePixels(open), bars = AuctionRowBars(open);
     std::printf("Auction house window: %d frame pixels before, %d open; %d row bars open, %d before\n", frameBefore,
                 frame, bars, AuctionRowBars(before));
@@ -3645,7 +3664,8 @@ TEST_F(TestWorldScreenshot, theBankCommandShouldOpenTheStorageWindowWithARowForE
         return count;
     };
     const std::string opened = "Target window: opened for 0x";
-    for (int i = 0; i < 100 && seen(opened) < 1; ++i) std::this_thread::sleep_for(50ms);
+    for (const auto end = testsupport::Deadline(5s); seen(opened) < 1 && std::chrono::steady_clock::now() < end;)
+        std::this_thread::sleep_for(50ms);
     ASSERT_EQ(seen(opened), 1) << Everything();
     // The panel asked the scripts for the contents once.
     EXPECT_EQ(seen("BankRepositoryPanel: kind 2 contents received: 2 items in 1 sections, 2 of 10 used"), 1)
