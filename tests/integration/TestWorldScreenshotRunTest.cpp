@@ -2388,8 +2388,11 @@ TEST_F(TestWorldScreenshot, theCraftingWindowShouldListTheProfessionsTierAndReci
     // X's key symbols of N and U.
     ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, 0x006E));
     ASSERT_TRUE(WaitForLog("Panel manager: command 0x10000040 opens window 0x10000674")) << Everything();
-    std::this_thread::sleep_for(500ms);
-    const Picture open = TakeShot("test-world-crafting-rows.jpg", window);
+    const Picture open = ShotUntil("test-world-crafting-rows.jpg", window, [](const Picture& shot) {
+        const CraftingListPixels seen = CraftingListColours(shot);
+        return seen.header >= CraftingRows::kListWidth * CraftingRows::kHeaderHeight / 3 &&
+               seen.recipe >= CraftingRows::kListWidth * CraftingRows::kRowHeight / 4;
+    });
     const CraftingListPixels shut = CraftingListColours(before), shown = CraftingListColours(open);
     std::printf("Crafting rows: header %d -> %d, progress %d/%d -> %d/%d, recipe %d -> %d pixels\n", shut.header,
                 shown.header, shut.progress[0], shut.progress[1], shown.progress[0], shown.progress[1], shut.recipe,
@@ -2408,8 +2411,9 @@ TEST_F(TestWorldScreenshot, theCraftingWindowShouldListTheProfessionsTierAndReci
         m_display, window.id, 1, C::kX + CR::kListX + CR::kListWidth / 2,
         C::kY + CR::kListY + CR::kHeaderHeight + 2 * CR::kProgressHeight + CR::kRowHeight / 2));
     ASSERT_TRUE(WaitForLog("Crafting recipe panel: recipe 0x79000001 shown, 1 ingredients")) << Everything();
-    std::this_thread::sleep_for(500ms);
-    const Picture chosen = TakeShot("test-world-crafting-recipe.jpg", window);
+    const Picture chosen = ShotUntil("test-world-crafting-recipe.jpg", window, [](const Picture& shot) {
+        return RecipePanelPixels(shot) >= CraftingFrame::kPanelWidth * CraftingFrame::kPanelHeight / 2;
+    });
     const int panel = RecipePanelPixels(chosen);
     const int name = LitPixels(chosen, C::kX + C::kPanelX + C::kPanelNameX, C::kY + C::kPanelY + C::kPanelNameY,
                                C::kPanelNameWidth, C::kPanelNameHeight);
@@ -3244,10 +3248,11 @@ TEST_F(TestWorldScreenshot, theMailCommandShouldOpenTheMailboxWithARowForEachLet
     ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
     ASSERT_TRUE(WaitForLog("Mailbox: opened at 0x")) << Everything();
     ASSERT_TRUE(WaitForLog("Mailbox: 3 letters listed, 3 rows")) << Everything();
-    std::this_thread::sleep_for(500ms);
-    const Picture open = TakeShot("test-world-mail.jpg", window);
     using M = MailFrame;
     const int frameArea = M::kWidth * M::kHeight;
+    const Picture open = ShotUntil("test-world-mail.jpg", window, [&](const Picture& shot) {
+        return MailFramePixels(shot) >= frameArea / 3 && MailRowBars(shot) == 3;
+    });
     const int frameBefore = MailFramePixels(before), frame = MailFramePixels(open), bars = MailRowBars(open);
     std::printf("Mailbox window: %d frame pixels before, %d open; %d row bars open, %d before\n", frameBefore, frame,
                 bars, MailRowBars(before));
@@ -3300,10 +3305,11 @@ TEST_F(TestWorldScreenshot, theVendorCommandShouldOpenTheVendorWindowOnItsFirstP
     ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, window.id, "/vendor"));
     ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
     ASSERT_TRUE(WaitForLog("Vendor window: opened for 0x0200000000000001")) << Everything();
-    std::this_thread::sleep_for(500ms);
-    const Picture open = TakeShot("test-world-vendor.jpg", window);
     using V = VendorFrame;
     const int frameArea = V::kWidth * V::kHeight, pageArea = V::kPageWidth * V::kPageHeight;
+    const Picture open = ShotUntil("test-world-vendor.jpg", window, [&](const Picture& shot) {
+        return VendorFramePixels(shot) >= (frameArea - pageArea) / 3 && VendorPagePixels(shot) >= pageArea / 2;
+    });
     const int frameBefore = VendorFramePixels(before), frame = VendorFramePixels(open);
     const int pageBefore = VendorPagePixels(before), page = VendorPagePixels(open);
     std::printf("Vendor window: %d frame and %d page pixels before, %d and %d open\n", frameBefore, pageBefore, frame,
@@ -3359,10 +3365,11 @@ TEST_F(TestWorldScreenshot, theRecordsCommandShouldListTheRecordOfThePanelsKind)
     ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, window.id, "/records"));
     ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
     ASSERT_TRUE(WaitForLog("RecordListPanel: 1 of 2 records listed (kind 1)")) << Everything();
-    std::this_thread::sleep_for(500ms);
-    const Picture listed = TakeShot("test-world-records.jpg", window);
     using R = RecordListPlace;
     const int area = R::kWidth * R::kHeight;
+    const Picture listed = ShotUntil("test-world-records.jpg", window, [&](const Picture& shot) {
+        return PixelsNear(shot, R::kX, R::kY, R::kWidth, R::kHeight, R::kEntryColour) >= area / 3;
+    });
     const int entryBefore = PixelsNear(before, R::kX, R::kY, R::kWidth, R::kHeight, R::kEntryColour);
     const int entry = PixelsNear(listed, R::kX, R::kY, R::kWidth, R::kHeight, R::kEntryColour);
     std::printf("Record list panel: %d entry pixels before, %d listed\n", entryBefore, entry);
@@ -3406,10 +3413,11 @@ TEST_F(TestWorldScreenshot, theTradeCommandShouldAskThePlayerAndTheYesOpenTheTra
     ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, window.id, "/trade"));
     ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
     ASSERT_TRUE(WaitForLog("Trade window: a partner asks to trade (request ")) << Everything();
-    std::this_thread::sleep_for(500ms);
-    const Picture asked = TakeShot("test-world-trade.jpg", window);
     using Q = QuestionBoxFrame;
     const int area = Q::kWidth * Q::kHeight;
+    const Picture asked = ShotUntil("test-world-trade.jpg", window, [&](const Picture& shot) {
+        return PixelsNear(shot, Q::kX, Q::kY, Q::kWidth, Q::kHeight, Q::kColour) >= area / 3;
+    });
     const int boxBefore = PixelsNear(before, Q::kX, Q::kY, Q::kWidth, Q::kHeight, Q::kColour);
     const int box = PixelsNear(asked, Q::kX, Q::kY, Q::kWidth, Q::kHeight, Q::kColour);
     std::printf("Trade request: %d question box pixels before, %d asked\n", boxBefore, box);
@@ -3430,10 +3438,12 @@ TEST_F(TestWorldScreenshot, theTradeCommandShouldAskThePlayerAndTheYesOpenTheTra
     // The walker's id, as the window logs it: "0x" and 16 hexadecimal digits.
     EXPECT_TRUE(WaitForLog("Trade window: open with 0x5000000000000040, shown")) << Everything();
     static_assert(world::kWalker == 0x5000000000000040ull);
-    std::this_thread::sleep_for(500ms);
-    const Picture trading = TakeShot("test-world-trade-window.jpg", window);
     const int frameArea = (T::kPartnerX - 8) * (T::kHeight - 4);
     const int partnerArea = (T::kPartnerWidth - 4) * (T::kPartnerHeight - 28);
+    const Picture trading = ShotUntil("test-world-trade-window.jpg", window, [&](const Picture& shot) {
+        return frame(shot) >= frameArea / 2 && partner(shot) >= partnerArea / 2 &&
+               PixelsNear(shot, Q::kX, Q::kY, Q::kWidth, Q::kHeight, Q::kColour) < area / 10;
+    });
     std::printf("Trade window: %d frame and %d partner pixels before, %d and %d open, %d question box pixels\n",
                 frame(asked), partner(asked), frame(trading), partner(trading),
                 PixelsNear(trading, Q::kX, Q::kY, Q::kWidth, Q::kHeight, Q::kColour));
@@ -3670,10 +3680,11 @@ TEST_F(TestWorldScreenshot, theBankCommandShouldOpenTheStorageWindowWithARowForE
     // The panel asked the scripts for the contents once.
     EXPECT_EQ(seen("BankRepositoryPanel: kind 2 contents received: 2 items in 1 sections, 2 of 10 used"), 1)
         << Everything();
-    std::this_thread::sleep_for(500ms);
-    const Picture open = TakeShot("test-world-bank.jpg", window);
     using B = BankFrame;
     const int frameArea = B::kWidth * B::kHeight;
+    const Picture open = ShotUntil("test-world-bank.jpg", window, [&](const Picture& shot) {
+        return BankFramePixels(shot) >= frameArea / 3 && BankRowBars(shot) == 2;
+    });
     const int frameBefore = BankFramePixels(before), frame = BankFramePixels(open), bars = BankRowBars(open);
     std::printf("Storage window: %d frame pixels before, %d open; %d row bars open, %d before\n", frameBefore, frame,
                 bars, BankRowBars(before));
