@@ -1994,8 +1994,11 @@ TEST_F(TestWorldScreenshot, theBagsBlockButtonShouldShowTheBackpacksTwoBlocksUnd
     ASSERT_TRUE(clickButton());
     ASSERT_TRUE(WaitForLog("Bag panel: window 0x10003A9B in block view (4 block entries, 2 slots a block)"))
         << Everything();
-    std::this_thread::sleep_for(500ms);
-    const Picture blocks = TakeShot("test-world-bag-blocks.jpg", window);
+    const Picture blocks = ShotUntil("test-world-bag-blocks.jpg", window, [&](const Picture& shot) {
+        for (int cell = 0; cell < 4; ++cell)
+            if (BagBlockGroundPixels(shot, cell, B::kBlockColours[cell / kBagBlockSize]) < ground / 4) return false;
+        return true;
+    });
     EXPECT_EQ(testsupport::ReadWholeFile(LogPath()).find("Bag panel: window 0x10003A9B left block view"),
               std::string::npos)
         << "one click, one toggle";
@@ -2012,8 +2015,11 @@ TEST_F(TestWorldScreenshot, theBagsBlockButtonShouldShowTheBackpacksTwoBlocksUnd
     InspectBagSlots(blocks);
     ASSERT_TRUE(clickButton());
     ASSERT_TRUE(WaitForLog("Bag panel: window 0x10003A9B left block view")) << Everything();
-    std::this_thread::sleep_for(500ms);
-    const Picture left = TakeShot("test-world-bag-blocks-left.jpg", window);
+    const Picture left = ShotUntil("test-world-bag-blocks-left.jpg", window, [&](const Picture& shot) {
+        for (int cell = 0; cell < 4; ++cell)
+            if (BagBlockGroundPixels(shot, cell, B::kBlockColours[cell / kBagBlockSize]) >= ground / 10) return false;
+        return true;
+    });
     for (int cell = 0; cell < 4; ++cell)
         EXPECT_LT(BagBlockGroundPixels(left, cell, B::kBlockColours[cell / kBagBlockSize]), ground / 10)
             << "cell " << cell << " kept its ground after the block view";
@@ -2053,8 +2059,10 @@ TEST_F(TestWorldScreenshot, theAlternatePlayModesMessageBoxShouldShowTheServersC
     ASSERT_TRUE(WaitForLog("UIDialogs: notice 1, dialog ")) << Everything();
     testsupport::XWindowInfo window;
     ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << Everything();
-    std::this_thread::sleep_for(1s);
-    const Picture shot = TakeShot("test-world-alternate-message-box.jpg", window);
+    // The box draws a frame or more after the dialog queue took the notice.
+    const Picture shot = ShotUntil("test-world-alternate-message-box.jpg", window, [](const Picture& seen) {
+        return PixelsNear(seen, M::kX, M::kY, M::kWidth, M::kHeight, M::kColour) >= M::kWidth * M::kHeight / 2;
+    });
     const int frame = PixelsNear(shot, M::kX, M::kY, M::kWidth, M::kHeight, M::kColour);
     const int text = LitPixels(shot, M::kX + M::kTextX, M::kY + M::kTextY, M::kTextWidth, M::kTextHeight);
     const int below = PixelsNear(shot, M::kX, M::kY + M::kHeight + 8, M::kWidth, M::kHeight, M::kColour);
@@ -2422,9 +2430,12 @@ TEST_F(TestWorldScreenshot, theCraftingWindowShouldListTheProfessionsTierAndReci
     EXPECT_GE(name, kOptionsTitlePixels) << "the recipe panel shows no name";
     ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, 0x0075));
     ASSERT_TRUE(WaitForLog("Panel manager: command 0x1000004A shows its panel")) << Everything();
-    std::this_thread::sleep_for(500ms);
-    const Picture records = TakeShot("test-world-record-counter.jpg", window);
     using RC = RecordCollectionFrame;
+    const Picture records = ShotUntil("test-world-record-counter.jpg", window, [](const Picture& shot) {
+        return RecordCounterLimitPixels(shot) >= RC::kLimitSize * RC::kLimitSize / 2 &&
+               PixelsNear(shot, RC::kX + RC::kListX, RC::kY + RC::kListY + RC::kEntryHeight, RC::kListWidth,
+                          RC::kEntryHeight, RC::kRowColour) >= RC::kRowWidth * RC::kEntryHeight / 4;
+    });
     std::printf("Record counter mark: %d pixels before, %d shown\n", RecordCounterLimitPixels(before),
                 RecordCounterLimitPixels(records));
     EXPECT_LT(RecordCounterLimitPixels(before), RC::kLimitSize * RC::kLimitSize / 10) << "the mark showed before U";
@@ -2465,8 +2476,10 @@ TEST_F(TestWorldScreenshot, theCraftingWindowShouldListTheProfessionsTierAndReci
                       RecordTrackerPlace::kTrackedRecord);
         ASSERT_TRUE(WaitForLog(shown)) << Everything();
     }
-    std::this_thread::sleep_for(500ms);
-    const Picture sided = TakeShot("test-world-record-details.jpg", window);
+    const Picture sided = ShotUntil("test-world-record-details.jpg", window, [](const Picture& shot) {
+        return PixelsNear(shot, RC::kSideX, RC::kSideY, RC::kSideWidth, RC::kSideHeight, RC::kSideColour) >=
+               RC::kSideWidth * RC::kSideHeight / 3;
+    });
     using H = RecordDetailsHeaderSection;
     const int sideFrame = PixelsNear(sided, RC::kSideX, RC::kSideY, RC::kSideWidth, RC::kSideHeight, RC::kSideColour);
     const int sideX = RC::kSideX + RC::kSideListX, sideY = RC::kSideY + RC::kSideListY;
@@ -2478,8 +2491,10 @@ TEST_F(TestWorldScreenshot, theCraftingWindowShouldListTheProfessionsTierAndReci
     EXPECT_GE(sideTitle, 2 * kOptionsTitlePixels) << "the details' header names no record";
     // The side window's X closes it and leaves the record collection window open.
     ASSERT_TRUE(testsupport::ClickInWindow(m_display, window.id, 1, RC::kSideX + RC::kSideWidth - 18, RC::kSideY + 16));
-    std::this_thread::sleep_for(500ms);
-    const Picture closed = TakeShot("test-world-record-details-closed.jpg", window);
+    const Picture closed = ShotUntil("test-world-record-details-closed.jpg", window, [](const Picture& shot) {
+        return PixelsNear(shot, RC::kSideX, RC::kSideY, RC::kSideWidth, RC::kSideHeight, RC::kSideColour) <
+               RC::kSideWidth * RC::kSideHeight / 10;
+    });
     EXPECT_LT(PixelsNear(closed, RC::kSideX, RC::kSideY, RC::kSideWidth, RC::kSideHeight, RC::kSideColour),
               RC::kSideWidth * RC::kSideHeight / 10)
         << "the side window's X does not close it";
@@ -2492,12 +2507,14 @@ TEST_F(TestWorldScreenshot, theCraftingWindowShouldListTheProfessionsTierAndReci
     const int toggleX = RC::kX + RC::kFilterX + RC::kFilterWidth / 2, toggleY = RC::kY + RC::kFilterY + RC::kFilterHeight / 2;
     ASSERT_TRUE(testsupport::ClickInWindow(m_display, window.id, 1, toggleX, toggleY));
     ASSERT_TRUE(WaitForLog("Record collection: filter bit 0x20 cleared")) << Everything();
-    std::this_thread::sleep_for(500ms);
-    const Picture filtered = TakeShot("test-world-record-collection-filtered.jpg", window);
+    const Picture filtered = ShotUntil("test-world-record-collection-filtered.jpg", window, [&](const Picture& shot) {
+        return rowPixels(shot) < RC::kRowWidth * RC::kEntryHeight / 10;
+    });
     ASSERT_TRUE(testsupport::ClickInWindow(m_display, window.id, 1, toggleX, toggleY));
     ASSERT_TRUE(WaitForLog("Record collection: filter bit 0x20 set")) << Everything();
-    std::this_thread::sleep_for(500ms);
-    const Picture unfiltered = TakeShot("test-world-record-collection-unfiltered.jpg", window);
+    const Picture unfiltered =
+        ShotUntil("test-world-record-collection-unfiltered.jpg", window,
+                  [&](const Picture& shot) { return rowPixels(shot) >= RC::kRowWidth * RC::kEntryHeight / 4; });
     std::printf("Record collection filter: row %d -> %d -> %d pixels, header text %d\n", rowPixels(closed),
                 rowPixels(filtered), rowPixels(unfiltered), LitPixels(filtered, listX, listY, RC::kRowWidth, RC::kEntryHeight));
     EXPECT_LT(rowPixels(filtered), RC::kRowWidth * RC::kEntryHeight / 10) << "the filtered record's row still shows";
@@ -2581,9 +2598,10 @@ TEST_F(TestWorldScreenshot, theMessageCommandShouldShowTheMessageLinesPanel)
     EXPECT_TRUE(WaitForLog("ChatWindow: input line has the keyboard focus")) << Everything();
     ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, window.id, "/message"));
     ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
-    std::this_thread::sleep_for(1500ms);
-    const Picture shown = TakeShot("test-world-message.jpg", window);
     const int area = M::kWidth * M::kHeight;
+    const Picture shown = ShotUntil("test-world-message.jpg", window, [&](const Picture& shot) {
+        return PixelsNear(shot, M::kX, M::kY, M::kWidth, M::kHeight, M::kColour) >= area / 3;
+    });
     const int pixelsBefore = PixelsNear(before, M::kX, M::kY, M::kWidth, M::kHeight, M::kColour);
     const int pixelsShown = PixelsNear(shown, M::kX, M::kY, M::kWidth, M::kHeight, M::kColour);
     std::printf("Message lines: %d strip pixels before, %d after the command of %d\n", pixelsBefore, pixelsShown, area);
