@@ -925,16 +925,18 @@ TEST_F(TestWorldScenario, anAlertTheScriptsRaiseShouldShowInTheTrayAndGoWhenClic
     ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, m_window.id, "/alert"));
     ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kReturnKeySym));
     ASSERT_TRUE(WaitForLog("GameplayAlertTray: alert 1 raised; 1 shown")) << Everything();
-    std::this_thread::sleep_for(300ms);
-    const Picture raised = FullShot("alert-raised");
+    const Picture raised = FullShotUntil("alert-raised", [&](const Picture& shot) {
+        return AlertIconPixels(shot) >= none + A::kIconSize * A::kIconSize / 2;
+    });
     const int shown = AlertIconPixels(raised);
     std::printf("The alert tray's place: %d icon pixels before the alert, %d with it\n", none, shown);
     EXPECT_GE(shown, none + A::kIconSize * A::kIconSize / 2) << "the alert's button does not show";
     // A click on the button beside its icon.
     ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, A::kX + 1, A::kY + 1));
     EXPECT_TRUE(WaitForLog("GameplayAlertTray: alert 1 withdrawn; 0 shown")) << Everything();
-    std::this_thread::sleep_for(300ms);
-    const int gone = AlertIconPixels(FullShot("alert-withdrawn"));
+    const int gone = AlertIconPixels(FullShotUntil("alert-withdrawn", [&](const Picture& shot) {
+        return AlertIconPixels(shot) < shown - A::kIconSize * A::kIconSize / 2;
+    }));
     std::printf("The alert tray's place after the click: %d icon pixels\n", gone);
     EXPECT_LT(gone, shown - A::kIconSize * A::kIconSize / 2) << "the withdrawn alert's button still shows";
     EndCleanly();
@@ -979,8 +981,10 @@ TEST_F(TestWorldScenario, theEntityCommandShouldBindTheEntityPanelToTheWalkingCh
     ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, m_window.id, "/entity"));
     ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kReturnKeySym));
     ASSERT_TRUE(WaitForLog("EntityPanel: kind 1 shows entity 0x5000000000000040, 0 entries")) << Everything();
-    std::this_thread::sleep_for(300ms);
-    const Picture bound = FullShot("entity-bound");
+    const Picture bound = FullShotUntil("entity-bound", [&](const Picture& shot) {
+        return EntityPanelPixels(shot, E::kEntityColour) >= area / 2 &&
+               EntityPanelPixels(shot, E::kNoEntityColour) < area / 10;
+    });
     const int entity = EntityPanelPixels(bound, E::kEntityColour), none = EntityPanelPixels(bound, E::kNoEntityColour);
     std::printf("The entity panel's place: %d no-entity pixels before the command; %d entity, %d no-entity after\n",
                 waiting, entity, none);
@@ -1028,8 +1032,8 @@ TEST_F(TestWorldScenario, theWatchCommandShouldShowTheWalkingCharacterOnTheEntit
     std::snprintf(added, sizeof added, "EntityWatchList: entity 0x%016llX added; 1 entries of 3, shown",
                   static_cast<unsigned long long>(testworld::world::kWalker));
     ASSERT_TRUE(WaitForLog(added)) << Everything();
-    std::this_thread::sleep_for(300ms);
-    const int shown = WatchFramePixels(FullShot("watch-shown"));
+    const int shown = WatchFramePixels(FullShotUntil(
+        "watch-shown", [](const Picture& shot) { return WatchFramePixels(shot) >= W::kWidth * W::kHeight / 3; }));
     std::printf("The entity watch list's place: %d frame pixels before the command, %d after\n", none, shown);
     EXPECT_LT(none, W::kWidth * W::kHeight / 10) << "the watch list shows before anyone is watched";
     // The frame's picture fills the place but for the watched character's name over its left half.
@@ -1091,8 +1095,10 @@ TEST_F(TestWorldScenario, theGuidesExamplePluginShouldShowItsWindowAndAnswerChat
     EXPECT_TRUE(written(std::string("Greeter heard Guide: ") + testworld::kChatLine)) << everything();
 
     using G = GuideExamplePlace;
-    std::this_thread::sleep_for(300ms);
-    const Picture shot = FullShot("guide-example");
+    const Picture shot = FullShotUntil("guide-example", [](const Picture& seen) {
+        return GuideExamplePixels(seen, G::kX, G::kY, G::kWidth, G::kHeight, G::kWindowColour) >=
+               G::kWidth * G::kHeight / 3;
+    });
     ASSERT_FALSE(shot.bgr.empty());
     const int window = GuideExamplePixels(shot, G::kX, G::kY, G::kWidth, G::kHeight, G::kWindowColour);
     const int button = GuideExamplePixels(shot, G::kX + G::kButtonX, G::kY + G::kButtonY, G::kButtonWidth,
