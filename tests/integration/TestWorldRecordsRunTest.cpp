@@ -516,8 +516,10 @@ TEST_F(TestWorldRecordsScenario, theEntityInspectorShouldListTheAnsweredProperty
     ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, panel.x + I::kWidth - I::kButtonWidth / 2,
                                            panel.y + I::kQueryRow * I::kRowHeight + I::kRowHeight / 2));
     ASSERT_TRUE(WaitForLog("EntityInspectorPanel: 0x0200000000000001 answered, 40 rows")) << Everything();
-    std::this_thread::sleep_for(500ms);
-    const testsupport::Picture shot = Shot("inspector-answered");
+    const testsupport::Picture shot = ShotUntil("inspector-answered", [&](const testsupport::Picture& seen) {
+        return rowsDrawn(seen) >= I::kWidth * I::kRowHeight &&
+               RecordsNearWhite(seen, panel.x, panel.y + I::kIdRow * I::kRowHeight, I::kWidth, I::kRowHeight) >= 20;
+    });
     const int rows = rowsDrawn(shot);
     const int id = RecordsNearWhite(shot, panel.x, panel.y + I::kIdRow * I::kRowHeight, I::kWidth, I::kRowHeight);
     int texts = 0;
@@ -583,9 +585,14 @@ TEST_F(TestWorldRecordsScenario, theCollectionWindowShouldListItsEntriesAndShowA
     ASSERT_NO_FATAL_FAILURE(EnterWorld());
     Press(kCollectionKey);
     ASSERT_TRUE(WaitForLog("Collection panel 0x10000F94: 2 entries listed, 1 owned")) << Everything();
-    std::this_thread::sleep_for(500ms);
-    const testsupport::Picture listed = Shot("collection");
     const int gridX = F::kX + F::kGridX, gridY = F::kY + F::kGridY;
+    const testsupport::Picture listed = ShotUntil("collection", [&](const testsupport::Picture& shot) {
+        for (int row = 0; row < 2; ++row)
+            if (RecordsPixelsNear(shot, gridX, gridY + row * F::kRowHeight, F::kRowWidth, F::kRowHeight,
+                                  F::kRowColour) < F::kRowWidth * F::kRowHeight / 3)
+                return false;
+        return true;
+    });
     const auto line = [](const testsupport::Picture& shot, int x, int row) {
         return RecordsNearWhite(shot, F::kX + x, F::kY + F::kLinesY + row * F::kLineHeight, F::kLineWidth, F::kLineHeight);
     };
