@@ -421,9 +421,12 @@ TEST_F(TestWorldBlocksScenario, aKeyRebindingOnTheKeysPageShouldRelabelTheShortc
     const auto click = [&](int x, int y) { EXPECT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, x, y)); };
     click(F::kX + F::kTabsX + (kKeysTab % F::kTabsPerLine) * F::kTabWidth + F::kTabWidth / 2,
           F::kY + F::kTabsY + (kKeysTab / F::kTabsPerLine) * F::kTabHeight + F::kTabHeight / 2);
-    std::this_thread::sleep_for(700ms);
     const int rowX = F::kX + F::kListX, rowY = F::kY + F::kListY;
-    const testsupport::Picture page = Shot("keys-page");
+    // Taken once the keys page's first row shows its label and its key.
+    const testsupport::Picture page = ShotUntil("keys-page", [&](const testsupport::Picture& shot) {
+        return BlocksNearWhite(shot, rowX, rowY, K::kFirstKeyX, F::kRowHeight) >= 20 &&
+               BlocksNearWhite(shot, rowX + K::kFirstKeyX, rowY, K::kKeyWidth, F::kRowHeight) >= 4;
+    });
     const int labelText = BlocksNearWhite(page, rowX, rowY, K::kFirstKeyX, F::kRowHeight);
     const int keyText = BlocksNearWhite(page, rowX + K::kFirstKeyX, rowY, K::kKeyWidth, F::kRowHeight);
     std::printf("Keys page: %d label pixels, %d key pixels\n", labelText, keyText);
@@ -440,8 +443,10 @@ TEST_F(TestWorldBlocksScenario, aKeyRebindingOnTheKeysPageShouldRelabelTheShortc
     std::size_t seen = Occurrences(relabelled);
     click(rowX + K::kClearX + K::kClearWidth / 2, rowY + F::kRowHeight / 2);
     ASSERT_TRUE(WaitForAnother(relabelled, seen)) << "Clear changed no label" << Log().substr(mark);
-    std::this_thread::sleep_for(700ms);
-    const testsupport::Picture cleared = Shot("keys-cleared");
+    const testsupport::Picture cleared = ShotUntil("keys-cleared", [&](const testsupport::Picture& shot) {
+        return entryLabel(shot) < 3 &&
+               BlocksNearWhite(shot, rowX + K::kFirstKeyX, rowY, K::kKeyWidth, F::kRowHeight) < 3;
+    });
     const int labelCleared = entryLabel(cleared);
     const int keyCleared = BlocksNearWhite(cleared, rowX + K::kFirstKeyX, rowY, K::kKeyWidth, F::kRowHeight);
 
@@ -449,8 +454,10 @@ TEST_F(TestWorldBlocksScenario, aKeyRebindingOnTheKeysPageShouldRelabelTheShortc
     seen = Occurrences(relabelled);
     click(rowX + F::kUndoX + F::kButtonWidth / 2, rowY + F::kButtonsY + F::kButtonHeight / 2);
     ASSERT_TRUE(WaitForAnother(relabelled, seen)) << "Undo changed no label" << Log().substr(mark);
-    std::this_thread::sleep_for(700ms);
-    const testsupport::Picture undone = Shot("keys-undone");
+    const testsupport::Picture undone = ShotUntil("keys-undone", [&](const testsupport::Picture& shot) {
+        return entryLabel(shot) >= 4 &&
+               BlocksNearWhite(shot, rowX + K::kFirstKeyX, rowY, K::kKeyWidth, F::kRowHeight) >= 4;
+    });
     const int labelUndone = entryLabel(undone);
     const int keyUndone = BlocksNearWhite(undone, rowX + K::kFirstKeyX, rowY, K::kKeyWidth, F::kRowHeight);
     std::printf("Shortcut bar's first entry: %d label pixels before, %d cleared, %d undone; row key %d, %d\n",
