@@ -270,22 +270,24 @@ TEST_F(TestWorldRootsScenario, thePluginWindowsOptionsTabShouldShowThePanelThePl
     Press(kRootsPluginKey);
     std::this_thread::sleep_for(700ms);
     Click(F::kX + F::kListX + 40, F::kY + F::kListY + F::kRowHeight / 2);
-    ASSERT_TRUE(WaitForScriptLog("options panel asked"))
-        << "selecting the loaded plug-in did not ask for its panel" << Everything()
-        << testsupport::ReadWholeFile(ScriptLogPath());
-    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(WaitForScriptLog("options panel asked")) << "selecting the loaded plug-in did not ask for its panel"
+                                                         << Everything() << testsupport::ReadWholeFile(ScriptLogPath());
     const int pageX = F::kX + F::kPageX, pageY = F::kY + F::kPageY;
-    const testsupport::Picture info = Shot("plugin-info");
+    const testsupport::Picture info = ShotUntil("plugin-info", [&](const testsupport::Picture& shot) {
+        return RootsPixelsNear(shot, pageX + F::kPictureX, pageY + F::kPictureY, F::kPictureSize, F::kPictureSize,
+                               kRootsLogoColour) >= F::kPictureSize * F::kPictureSize / 2;
+    });
     const int onInfo = RootsPixelsNear(info, pageX, pageY, F::kPageWidth, F::kPageHeight, kRootsOptionsColour);
     const int onPicture = RootsPixelsNear(info, pageX + F::kPictureX, pageY + F::kPictureY, F::kPictureSize,
                                           F::kPictureSize, kRootsLogoColour);
     std::printf("Plug-in picture: %d of %d pixels in its colour\n", onPicture, F::kPictureSize * F::kPictureSize);
     EXPECT_GE(onPicture, F::kPictureSize * F::kPictureSize / 2) << "the Info page does not show the plug-in's picture";
     Click(F::kX + F::kPageX + 70 + 45, F::kY + 20);
-    std::this_thread::sleep_for(700ms);
-    const testsupport::Picture options = Shot("plugin-options");
-    const int onOptions = RootsPixelsNear(options, pageX, pageY, F::kPageWidth, F::kPageHeight, kRootsOptionsColour);
     const int area = kRootsOptionsWidth * kRootsOptionsHeight;
+    const testsupport::Picture options = ShotUntil("plugin-options", [&](const testsupport::Picture& shot) {
+        return RootsPixelsNear(shot, pageX, pageY, F::kPageWidth, F::kPageHeight, kRootsOptionsColour) >= area / 2;
+    });
+    const int onOptions = RootsPixelsNear(options, pageX, pageY, F::kPageWidth, F::kPageHeight, kRootsOptionsColour);
     std::printf("Plug-in options panel: %d pixels on the Info page, %d on the Options page, of %d\n", onInfo,
                 onOptions, area);
     EXPECT_LT(onInfo, area / 10) << "the options panel shows on the Info page";
