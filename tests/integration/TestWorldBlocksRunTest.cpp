@@ -191,6 +191,12 @@ protected:
         Press(kBlocksReturnKey);
     }
 
+    // Pictures until one shows what `shows` looks for, or the machine's limit passed: the last one.
+    template <class Shows> testsupport::Picture ShotUntil(const std::string& label, Shows shows)
+    {
+        return testsupport::PictureUntil([&] { return Shot(label); }, shows);
+    }
+
     // The client's picture, taken with its screenshot key and kept in the build folder.
     testsupport::Picture Shot(const std::string& label)
     {
@@ -234,8 +240,10 @@ TEST_F(TestWorldBlocksScenario, theStorageWindowShouldNameEachStoredItemOnItsRow
     const testsupport::Picture before = Shot("storage-before");
     ASSERT_NO_FATAL_FAILURE(Say("/bank"));
     ASSERT_TRUE(WaitForLog("BankRepositoryPanel: kind 2 contents received: 2 items in 1 sections")) << Everything();
-    std::this_thread::sleep_for(500ms);
-    const testsupport::Picture open = Shot("storage");
+    const testsupport::Picture open = ShotUntil("storage", [&](const testsupport::Picture& shot) {
+        return BlocksPixelsNear(shot, B::kX, B::kY, B::kWidth, B::kHeight, B::kColour) >= B::kWidth * B::kHeight / 3 &&
+               StorageRowBands(shot).size() == 2u;
+    });
     const int frameArea = B::kWidth * B::kHeight;
     EXPECT_LT(BlocksPixelsNear(before, B::kX, B::kY, B::kWidth, B::kHeight, B::kColour), frameArea / 10)
         << "the storage window showed before the command";
@@ -263,8 +271,10 @@ TEST_F(TestWorldBlocksScenario, theItemCollectionWindowShouldNameEachItemOnItsRo
     const testsupport::Picture before = Shot("item-collection-before");
     Press(kBlocksItemCollectionKey);
     ASSERT_TRUE(WaitForLog("ItemCollectionPanel: 3 entries, capacity 12")) << Everything();
-    std::this_thread::sleep_for(500ms);
-    const testsupport::Picture open = Shot("item-collection");
+    const testsupport::Picture open = ShotUntil("item-collection", [&](const testsupport::Picture& shot) {
+        return BlocksPixelsNear(shot, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour) >=
+               (F::kWidth * F::kHeight - F::kInnerArea) / 3;
+    });
     const int frameArea = F::kWidth * F::kHeight - F::kInnerArea;
     EXPECT_GE(BlocksPixelsNear(open, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour), frameArea / 3)
         << "the item collection window's frame does not show";
@@ -301,8 +311,8 @@ TEST_F(TestWorldBlocksScenario, theStorageItemMenuShouldAskBeforeDestroyingAndNo
     ASSERT_NO_FATAL_FAILURE(EnterWorld());
     ASSERT_NO_FATAL_FAILURE(Say("/bank"));
     ASSERT_TRUE(WaitForLog("BankRepositoryPanel: kind 2 contents received: 2 items in 1 sections")) << Everything();
-    std::this_thread::sleep_for(500ms);
-    const testsupport::Picture open = Shot("storage-menu-before");
+    const testsupport::Picture open = ShotUntil(
+        "storage-menu-before", [&](const testsupport::Picture& shot) { return StorageRowBands(shot).size() == 2u; });
     const auto bands = StorageRowBands(open);
     ASSERT_EQ(bands.size(), 2u) << "a row for each stored item";
     const int rowX = B::kX + B::kListX + B::kListWidth / 2, rowY = (bands[0].first + bands[0].second) / 2;
@@ -326,8 +336,10 @@ TEST_F(TestWorldBlocksScenario, theStorageItemMenuShouldAskBeforeDestroyingAndNo
     const int destroyY = rowY + M::kMenuListY + M::kMenuTitleHeight + M::kMenuRowHeight + M::kMenuRowHeight / 2;
     ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, rowX + kMenuWidth / 2, destroyY));
     ASSERT_TRUE(WaitForLog("BankRepositoryPanel: destroying a stored item waits for confirmation")) << Everything();
-    std::this_thread::sleep_for(500ms);
-    const testsupport::Picture asked = Shot("storage-destroy-question");
+    const testsupport::Picture asked = ShotUntil("storage-destroy-question", [&](const testsupport::Picture& shot) {
+        return BlocksPixelsNear(shot, Q::kX, Q::kY, Q::kWidth, Q::kHeight, Q::kColour) >= Q::kWidth * Q::kHeight / 3 &&
+               BlocksNearWhite(shot, Q::kX + Q::kTextX, Q::kY + Q::kTextY, Q::kTextWidth, Q::kTextHeight) >= 20;
+    });
     const int boxArea = Q::kWidth * Q::kHeight;
     const int box = BlocksPixelsNear(asked, Q::kX, Q::kY, Q::kWidth, Q::kHeight, Q::kColour);
     const int question = BlocksNearWhite(asked, Q::kX + Q::kTextX, Q::kY + Q::kTextY, Q::kTextWidth, Q::kTextHeight);
@@ -341,8 +353,9 @@ TEST_F(TestWorldBlocksScenario, theStorageItemMenuShouldAskBeforeDestroyingAndNo
     ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, Q::kX + Q::kNoX + Q::kButtonWidth / 2,
                                            Q::kY + Q::kButtonY + Q::kButtonHeight / 2));
     ASSERT_TRUE(WaitForLog("answered no: the item stays")) << Everything();
-    std::this_thread::sleep_for(500ms);
-    const testsupport::Picture answered = Shot("storage-destroy-no");
+    const testsupport::Picture answered = ShotUntil("storage-destroy-no", [&](const testsupport::Picture& shot) {
+        return BlocksPixelsNear(shot, Q::kX, Q::kY, Q::kWidth, Q::kHeight, Q::kColour) < Q::kWidth * Q::kHeight / 10;
+    });
     EXPECT_LT(BlocksPixelsNear(answered, Q::kX, Q::kY, Q::kWidth, Q::kHeight, Q::kColour), boxArea / 10)
         << "the question box stayed after the answer";
     EXPECT_EQ(StorageRowBands(answered).size(), 2u) << "No lost a stored item";
@@ -408,9 +421,12 @@ TEST_F(TestWorldBlocksScenario, aKeyRebindingOnTheKeysPageShouldRelabelTheShortc
     const auto click = [&](int x, int y) { EXPECT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, x, y)); };
     click(F::kX + F::kTabsX + (kKeysTab % F::kTabsPerLine) * F::kTabWidth + F::kTabWidth / 2,
           F::kY + F::kTabsY + (kKeysTab / F::kTabsPerLine) * F::kTabHeight + F::kTabHeight / 2);
-    std::this_thread::sleep_for(700ms);
     const int rowX = F::kX + F::kListX, rowY = F::kY + F::kListY;
-    const testsupport::Picture page = Shot("keys-page");
+    // Taken once the keys page's first row shows its label and its key.
+    const testsupport::Picture page = ShotUntil("keys-page", [&](const testsupport::Picture& shot) {
+        return BlocksNearWhite(shot, rowX, rowY, K::kFirstKeyX, F::kRowHeight) >= 20 &&
+               BlocksNearWhite(shot, rowX + K::kFirstKeyX, rowY, K::kKeyWidth, F::kRowHeight) >= 4;
+    });
     const int labelText = BlocksNearWhite(page, rowX, rowY, K::kFirstKeyX, F::kRowHeight);
     const int keyText = BlocksNearWhite(page, rowX + K::kFirstKeyX, rowY, K::kKeyWidth, F::kRowHeight);
     std::printf("Keys page: %d label pixels, %d key pixels\n", labelText, keyText);
@@ -427,8 +443,10 @@ TEST_F(TestWorldBlocksScenario, aKeyRebindingOnTheKeysPageShouldRelabelTheShortc
     std::size_t seen = Occurrences(relabelled);
     click(rowX + K::kClearX + K::kClearWidth / 2, rowY + F::kRowHeight / 2);
     ASSERT_TRUE(WaitForAnother(relabelled, seen)) << "Clear changed no label" << Log().substr(mark);
-    std::this_thread::sleep_for(700ms);
-    const testsupport::Picture cleared = Shot("keys-cleared");
+    const testsupport::Picture cleared = ShotUntil("keys-cleared", [&](const testsupport::Picture& shot) {
+        return entryLabel(shot) < 3 &&
+               BlocksNearWhite(shot, rowX + K::kFirstKeyX, rowY, K::kKeyWidth, F::kRowHeight) < 3;
+    });
     const int labelCleared = entryLabel(cleared);
     const int keyCleared = BlocksNearWhite(cleared, rowX + K::kFirstKeyX, rowY, K::kKeyWidth, F::kRowHeight);
 
@@ -436,8 +454,10 @@ TEST_F(TestWorldBlocksScenario, aKeyRebindingOnTheKeysPageShouldRelabelTheShortc
     seen = Occurrences(relabelled);
     click(rowX + F::kUndoX + F::kButtonWidth / 2, rowY + F::kButtonsY + F::kButtonHeight / 2);
     ASSERT_TRUE(WaitForAnother(relabelled, seen)) << "Undo changed no label" << Log().substr(mark);
-    std::this_thread::sleep_for(700ms);
-    const testsupport::Picture undone = Shot("keys-undone");
+    const testsupport::Picture undone = ShotUntil("keys-undone", [&](const testsupport::Picture& shot) {
+        return entryLabel(shot) >= 4 &&
+               BlocksNearWhite(shot, rowX + K::kFirstKeyX, rowY, K::kKeyWidth, F::kRowHeight) >= 4;
+    });
     const int labelUndone = entryLabel(undone);
     const int keyUndone = BlocksNearWhite(undone, rowX + K::kFirstKeyX, rowY, K::kKeyWidth, F::kRowHeight);
     std::printf("Shortcut bar's first entry: %d label pixels before, %d cleared, %d undone; row key %d, %d\n",

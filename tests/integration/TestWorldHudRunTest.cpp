@@ -337,14 +337,18 @@ TEST_F(TestWorldHudScenario, everyKeysWindowShouldShowAndCloseWithEscapeEarlyAnd
             const std::string label = std::string(window.label) + "-" + when;
             const testsupport::Picture before = Shot(label + "-before");
             ASSERT_NO_FATAL_FAILURE(Press(window.keySym));
-            std::this_thread::sleep_for(1500ms);
-            const testsupport::Picture shown = Shot(label);
+            // Taken once the window shows where the world was (or the machine's limit passed).
+            const testsupport::Picture shown = ShotUntil(label, [&](const testsupport::Picture& shot) {
+                return HudChangedPixels(before, shot) >= kHudWindowShown;
+            });
             const std::size_t escapes = Occurrences(kClosingEscape);
             ASSERT_NO_FATAL_FAILURE(Press(window.escapeCloses ? kHudEscapeKey : window.keySym));
             if (window.escapeCloses && !WaitForAnother(kClosingEscape, escapes))
                 failures.push_back(label + ": Escape found no window open");
-            std::this_thread::sleep_for(1000ms);
-            const testsupport::Picture closed = Shot(label + "-closed");
+            const testsupport::Picture closed = ShotUntil(label + "-closed", [&](const testsupport::Picture& shot) {
+                const HudWindowPixels seen = HudWindowLeftAndBack(before, shown, shot, 0);
+                return seen.left <= seen.back;
+            });
             const int opened = HudChangedPixels(before, shown);
             const HudWindowPixels pixels = HudWindowLeftAndBack(before, shown, closed, 0);
             std::printf("Window %s (%s): %d pixels changed; after %s %d went back, %d stayed\n", window.label, when,
@@ -448,13 +452,16 @@ TEST_F(TestWorldHudScenario, everyChatCommandsWindowShouldCloseWithEscapeEarlyAn
                 std::this_thread::sleep_for(500ms);
                 continue;
             }
-            std::this_thread::sleep_for(1500ms);
-            const testsupport::Picture shown = Shot(label);
+            const testsupport::Picture shown = ShotUntil(label, [&](const testsupport::Picture& shot) {
+                return HudChangedBelowSky(before, shot) >= kHudWindowShown;
+            });
             const std::size_t escapes = Occurrences(entry.escapeLine);
             ASSERT_NO_FATAL_FAILURE(Press(kHudEscapeKey));
             if (!WaitForAnother(entry.escapeLine, escapes)) failures.push_back(label + ": Escape found no window open");
-            std::this_thread::sleep_for(1000ms);
-            const testsupport::Picture closed = Shot(label + "-closed");
+            const testsupport::Picture closed = ShotUntil(label + "-closed", [&](const testsupport::Picture& shot) {
+                const HudWindowPixels seen = HudWindowLeftAndBack(before, shown, shot, HudSkyRows(before));
+                return seen.back >= seen.left;
+            });
             // The window's pixels: changed when it showed and changed back when it closed; those
             // still as shown after Escape are a window left.
             const int opened = HudChangedBelowSky(before, shown);

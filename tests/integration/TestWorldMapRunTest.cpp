@@ -247,14 +247,19 @@ TEST_F(TestWorldMapScenario, theMapKeyShouldShowTheMapAroundThePlayerAndWalkingS
     Press(kMapKey);
     ASSERT_TRUE(WaitForLog(shown)) << Everything();
     EXPECT_TRUE(WaitForLog("World map: listening to the note store")) << "the window hears no note changes";
-    std::this_thread::sleep_for(1s);
-    const testsupport::Picture open = Shot("open");
+    const int mapX = F::kX + F::kMapX, mapY = F::kY + F::kMapY, side = F::kMapSide;
+    // The window draws a frame or more after it said it was shown: its frame and the map's green.
+    const testsupport::Picture open = ShotUntil("open", [&](const testsupport::Picture& shot) {
+        return MapPixelsNear(shot, F::kX, F::kY, F::kWidth, 30, F::kColour) >= F::kWidth * 30 / 3 &&
+               MapPixelsNear(shot, mapX, mapY, side, side, F::kMapColour) > 0 &&
+               MapPixelsNear(shot, mapX + side / 2 - 8, mapY + side / 2 - 8, 16, 16, F::kPlayerMarkerColour) >=
+                   F::kPlayerMarkerSide * F::kPlayerMarkerSide / 2;
+    });
     ASSERT_FALSE(open.bgr.empty());
     ASSERT_LE(F::kX + F::kWidth, open.width);
     ASSERT_LE(F::kY + F::kHeight, open.height);
     EXPECT_GE(MapPixelsNear(open, F::kX, F::kY, F::kWidth, 30, F::kColour), F::kWidth * 30 / 3)
         << "the frame's top is not inside the screen";
-    const int mapX = F::kX + F::kMapX, mapY = F::kY + F::kMapY, side = F::kMapSide;
     const int green = MapPixelsNear(open, mapX, mapY, side, side, F::kMapColour);
     EXPECT_GT(green, 0) << "the map shows nowhere: a black square";
     EXPECT_LT(green, side * side) << "the fog hides nothing";
@@ -270,8 +275,9 @@ TEST_F(TestWorldMapScenario, theMapKeyShouldShowTheMapAroundThePlayerAndWalkingS
     Press(kMapKey);
     ASSERT_TRUE(WaitForLog("Panel manager: command 0x10000041 closes window 0x10000827")) << Everything();
     Press(kMapKey);
-    std::this_thread::sleep_for(1s);
-    const testsupport::Picture walked = Shot("walked");
+    const testsupport::Picture walked = ShotUntil("walked", [&](const testsupport::Picture& shot) {
+        return MapPixelsNear(shot, mapX, mapY, side, side, F::kMapColour) > green;
+    });
     ASSERT_FALSE(walked.bgr.empty());
     const int after = LastExploredCount(Log(), shown);
     EXPECT_GT(after, before) << "walking cleared no more fog";
@@ -323,18 +329,22 @@ TEST_F(TestWorldMapScenario, theMapShouldShowTheNotesOfTheInstanceAndTheLegendSh
     ASSERT_TRUE(WaitForLog("World map: instance 0xE1 entered")) << Everything();
     Press(kMapKey);
     ASSERT_TRUE(WaitForLog("2 of 2 note markers shown, legend of 4 entries")) << Everything();
-    std::this_thread::sleep_for(1s);
     const int centreX = F::kX + F::kMapX + F::kMapSide / 2, centreY = F::kY + F::kMapY + F::kMapSide / 2;
     const int half = N::kMarkerSide / 2, markerArea = N::kMarkerSide * N::kMarkerSide;
     const auto marker = [&](const testsupport::Picture& picture, int dx) {
         return MapPixelsNear(picture, centreX + dx - half, centreY - half, N::kMarkerSide, N::kMarkerSide,
                              N::kMarkerColour);
     };
-    const testsupport::Picture open = Shot("notes");
+    const int headX = F::kX + N::kLegendX, headY = F::kY + N::kLegendY;
+    // The markers and the legend's head show a frame or more after the window said so.
+    const testsupport::Picture open = ShotUntil("notes", [&](const testsupport::Picture& shot) {
+        return marker(shot, -N::kOffset) >= markerArea / 3 && marker(shot, N::kOffset) >= markerArea / 3 &&
+               MapPixelsNear(shot, headX, headY, N::kLegendWidth, N::kLegendHeight, N::kLegendColour) >=
+                   N::kLegendWidth * N::kLegendHeight / 3;
+    });
     ASSERT_FALSE(open.bgr.empty());
     EXPECT_GE(marker(open, -N::kOffset), markerArea / 3) << "the camp's marker is not west of the player";
     EXPECT_GE(marker(open, N::kOffset), markerArea / 3) << "the shrine's marker is not east of the player";
-    const int headX = F::kX + N::kLegendX, headY = F::kY + N::kLegendY;
     EXPECT_GE(MapPixelsNear(open, headX, headY, N::kLegendWidth, N::kLegendHeight, N::kLegendColour),
               N::kLegendWidth * N::kLegendHeight / 3)
         << "the legend's head is not beside the map";
@@ -363,8 +373,10 @@ TEST_F(TestWorldMapScenario, theMapShouldShowTheNotesOfTheInstanceAndTheLegendSh
     std::snprintf(takenAway, sizeof takenAway, "World map: quest 0x%08X's area taken away",
                   static_cast<unsigned>(testworld::RecordTrackerPlace::kTrackedRecord));
     ASSERT_TRUE(WaitForLog(takenAway)) << Everything();
-    std::this_thread::sleep_for(1s);
-    const testsupport::Picture toggled = Shot("quest-toggled");
+    const testsupport::Picture toggled = ShotUntil("quest-toggled", [&](const testsupport::Picture& shot) {
+        return MapPixelsNear(shot, entryFreeX, questY + 4, entryFreeWidth, Q::kHeight - 8, Q::kPlainColour) >=
+               entryFreeWidth * (Q::kHeight - 8) / 2;
+    });
     ASSERT_FALSE(toggled.bgr.empty());
     EXPECT_GE(MapPixelsNear(toggled, entryFreeX, questY + 4, entryFreeWidth, Q::kHeight - 8, Q::kPlainColour),
               entryFreeWidth * (Q::kHeight - 8) / 2)
@@ -372,10 +384,14 @@ TEST_F(TestWorldMapScenario, theMapShouldShowTheNotesOfTheInstanceAndTheLegendSh
 
     ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, headX + N::kLegendWidth / 2,
                                            headY + N::kLegendHeight / 2));
-    std::this_thread::sleep_for(1s);
-    const testsupport::Picture legend = Shot("legend");
-    ASSERT_FALSE(legend.bgr.empty());
     const int popupY = headY + N::kLegendHeight;
+    // The pop-up's rows are read from this picture: it is taken once the pop-up and its four rows show.
+    const testsupport::Picture legend = ShotUntil("legend", [&](const testsupport::Picture& shot) {
+        return MapPixelsNear(shot, headX, popupY, N::kPopupWidth, N::kPopupHeight, N::kPopupColour) >=
+                   N::kPopupWidth * N::kPopupHeight / 4 &&
+               MapTextBands(shot, headX, popupY, N::kPopupWidth, N::kPopupHeight).size() >= 4;
+    });
+    ASSERT_FALSE(legend.bgr.empty());
     EXPECT_GE(MapPixelsNear(legend, headX, popupY, N::kPopupWidth, N::kPopupHeight, N::kPopupColour),
               N::kPopupWidth * N::kPopupHeight / 4)
         << "the legend's pop-up is not under its head";
@@ -389,8 +405,11 @@ TEST_F(TestWorldMapScenario, theMapShouldShowTheNotesOfTheInstanceAndTheLegendSh
     std::snprintf(shown, sizeof shown, "World map: the legend shows categories 0x%016llX",
                   static_cast<unsigned long long>(N::kCampCategory));
     ASSERT_TRUE(WaitForLog(shown)) << Everything();
-    std::this_thread::sleep_for(1s);
-    const testsupport::Picture filtered = Shot("filtered");
+    const testsupport::Picture filtered = ShotUntil("filtered", [&](const testsupport::Picture& shot) {
+        return marker(shot, N::kOffset) < markerArea / 6 &&
+               MapPixelsNear(shot, headX, popupY, N::kPopupWidth, N::kPopupHeight, N::kPopupColour) <
+                   N::kPopupWidth * N::kPopupHeight / 8;
+    });
     ASSERT_FALSE(filtered.bgr.empty());
     EXPECT_GE(marker(filtered, -N::kOffset), markerArea / 3) << "the camp's marker went with the shrine's category";
     EXPECT_LT(marker(filtered, N::kOffset), markerArea / 6) << "the shrine's marker stayed after its category was hidden";
@@ -421,11 +440,14 @@ TEST_F(TestWorldMapScenario, outsideAnyInstanceTheMapShouldShowThePlayersAreaWit
     std::snprintf(shown, sizeof shown, "World map: map 0x%08X shown", static_cast<unsigned>(O::kMap));
     ASSERT_TRUE(WaitForLog(shown)) << Everything();
     ASSERT_TRUE(WaitForLog("World map: the quest list shows 1 of 1 tracked quests")) << Everything();
-    std::this_thread::sleep_for(1s);
-    const testsupport::Picture open = Shot("outdoor");
-    ASSERT_FALSE(open.bgr.empty());
     const int mapX = F::kX + F::kMapX, mapY = F::kY + F::kMapY;
     const int areaX = mapX + O::kAreaX, areaY = mapY + O::kAreaY, side = O::kAreaSide;
+    const testsupport::Picture open = ShotUntil("outdoor", [&](const testsupport::Picture& shot) {
+        return MapPixelsNear(shot, mapX, mapY, 20, 20, O::kColour) >= 20 * 20 / 2 &&
+               MapPixelsNear(shot, areaX + 4, areaY + 4, side - 8, side - 8, O::kAreaColour) >=
+                   (side - 8) * (side - 8) / 2;
+    });
+    ASSERT_FALSE(open.bgr.empty());
     EXPECT_GE(MapPixelsNear(open, mapX, mapY, 20, 20, O::kColour), 20 * 20 / 2) << "the area's map is not shown";
     EXPECT_GE(MapPixelsNear(open, areaX + 4, areaY + 4, side - 8, side - 8, O::kAreaColour), (side - 8) * (side - 8) / 2)
         << "the tracked record's landblock is not drawn on the map";
@@ -439,8 +461,9 @@ TEST_F(TestWorldMapScenario, outsideAnyInstanceTheMapShouldShowThePlayersAreaWit
     std::snprintf(takenAway, sizeof takenAway, "World map: quest 0x%08X's area taken away",
                   static_cast<unsigned>(testworld::RecordTrackerPlace::kTrackedRecord));
     ASSERT_TRUE(WaitForLog(takenAway)) << Everything();
-    std::this_thread::sleep_for(1s);
-    const testsupport::Picture without = Shot("outdoor-without-area");
+    const testsupport::Picture without = ShotUntil("outdoor-without-area", [&](const testsupport::Picture& shot) {
+        return MapPixelsNear(shot, areaX, areaY, side, side, O::kAreaColour) < side * side / 8;
+    });
     ASSERT_FALSE(without.bgr.empty());
     EXPECT_LT(MapPixelsNear(without, areaX, areaY, side, side, O::kAreaColour), side * side / 8)
         << "the area stayed after its entry took it away";
@@ -463,24 +486,27 @@ TEST_F(TestWorldMapScenario, theToggleIndicatorShouldFollowItsKey)
 {
     using T = testworld::ToggleIndicatorPlace;
     EnterWorld();
-    std::this_thread::sleep_for(2s);
     const int inner = T::kSide - 2 * T::kIndicatorInset;
     const auto lamp = [&](const testsupport::Picture& picture) {
         return MapPixelsNear(picture, T::kX + T::kIndicatorInset, T::kY + T::kIndicatorInset, inner, inner,
                              T::kIndicatorColour);
     };
-    const testsupport::Picture before = Shot("toggle-before");
+    const auto panel = [&](const testsupport::Picture& picture) {
+        return MapPixelsNear(picture, T::kX, T::kY, T::kSide, T::kSide, T::kColour);
+    };
+    // Taken once the panel shows: its indicator must be dark then.
+    const testsupport::Picture before = ShotUntil(
+        "toggle-before", [&](const testsupport::Picture& shot) { return panel(shot) >= T::kSide * T::kSide / 2; });
     ASSERT_FALSE(before.bgr.empty());
     EXPECT_LT(lamp(before), inner * inner / 4) << "the indicator shows before its key";
-    EXPECT_GE(MapPixelsNear(before, T::kX, T::kY, T::kSide, T::kSide, T::kColour), T::kSide * T::kSide / 2)
-        << "the toggle panel is not where its layout puts it";
+    EXPECT_GE(panel(before), T::kSide * T::kSide / 2) << "the toggle panel is not where its layout puts it";
     Press(T::kKeySym);
-    std::this_thread::sleep_for(1s);
-    const testsupport::Picture on = Shot("toggle-on");
+    const testsupport::Picture on =
+        ShotUntil("toggle-on", [&](const testsupport::Picture& shot) { return lamp(shot) >= inner * inner / 2; });
     EXPECT_GE(lamp(on), inner * inner / 2) << "the key did not show the indicator";
     Press(T::kKeySym);
-    std::this_thread::sleep_for(1s);
-    const testsupport::Picture off = Shot("toggle-off");
+    const testsupport::Picture off =
+        ShotUntil("toggle-off", [&](const testsupport::Picture& shot) { return lamp(shot) < inner * inner / 4; });
     EXPECT_LT(lamp(off), inner * inner / 4) << "the second press did not hide it";
     EndCleanly();
 }
@@ -605,8 +631,9 @@ TEST_F(TestWorldMapScenario, theRollWindowsTakeButtonShouldHandItsChoiceToTheScr
     ASSERT_TRUE(WaitForLog("Trade role ids: 3 of 11 roles named")) << Everything();
     ASSERT_NO_FATAL_FAILURE(Say("/roll"));
     ASSERT_TRUE(WaitForLog("Item roll: the strip stopped on 0x70000012 x5 in row 2")) << Everything();
-    std::this_thread::sleep_for(500ms);
-    const testsupport::Picture stopped = Shot("roll-stopped");
+    const testsupport::Picture stopped = ShotUntil("roll-stopped", [&](const testsupport::Picture& shot) {
+        return !MapTextBands(shot, R::kX + R::kTakeX, R::kY + R::kTakeY, R::kTakeWidth, R::kTakeHeight).empty();
+    });
     ASSERT_FALSE(stopped.bgr.empty());
     EXPECT_FALSE(MapTextBands(stopped, R::kX + R::kTakeX, R::kY + R::kTakeY, R::kTakeWidth, R::kTakeHeight).empty())
         << "the take button shows no text";
@@ -642,8 +669,10 @@ TEST_F(TestWorldMapScenario, theInfoCommandShouldOpenTheEntityInfoPanelWithItsAl
     std::snprintf(opened, sizeof opened, "gmEntityInfoPanel::Open: opened for 0x%016llX, window shown",
                   static_cast<unsigned long long>(testworld::kFirstCharacter));
     ASSERT_TRUE(WaitForLog(opened)) << Everything();
-    std::this_thread::sleep_for(500ms);
-    const testsupport::Picture open = Shot("info");
+    const testsupport::Picture open = ShotUntil("info", [&](const testsupport::Picture& shot) {
+        return frame(shot) >= F::kWidth * F::kHeight / 3 &&
+               !MapTextBands(shot, F::kX + F::kLineX, F::kY + F::kLineY, F::kLineWidth, F::kLineHeight).empty();
+    });
     ASSERT_FALSE(open.bgr.empty());
     EXPECT_GE(frame(open), F::kWidth * F::kHeight / 3) << "the panel's frame does not show";
     EXPECT_FALSE(MapTextBands(open, F::kX + F::kTitleX, F::kY + F::kTitleY, F::kTitleWidth, F::kTitleHeight).empty())
@@ -735,8 +764,10 @@ TEST_F(TestWorldMapScenario, thePickCommandShouldListThePlayersCandidatesAndHand
     std::snprintf(asked, sizeof asked, "gmEntityItemPicker: asks before handing over 0x%016llX",
                   static_cast<unsigned long long>(chosen.id));
     ASSERT_TRUE(WaitForLog(asked)) << Everything();
-    std::this_thread::sleep_for(500ms);
-    const testsupport::Picture question = Shot("picker-question");
+    const testsupport::Picture question = ShotUntil("picker-question", [&](const testsupport::Picture& shot) {
+        return MapPixelsNear(shot, Q::kX, Q::kY, Q::kWidth, Q::kHeight, Q::kColour) >= Q::kWidth * Q::kHeight / 3 &&
+               !MapTextBands(shot, Q::kX + Q::kTextX, Q::kY + Q::kTextY, Q::kTextWidth, Q::kTextHeight).empty();
+    });
     ASSERT_FALSE(question.bgr.empty());
     EXPECT_GE(MapPixelsNear(question, Q::kX, Q::kY, Q::kWidth, Q::kHeight, Q::kColour), Q::kWidth * Q::kHeight / 3)
         << "the question box does not show";
@@ -783,8 +814,9 @@ TEST_F(TestWorldMapScenario, theTopicCommandShouldOpenTheMountWindowsPanelOnItsS
     EXPECT_LT(frame(before), frameArea / 10) << "the mount window shows before the command";
     ASSERT_NO_FATAL_FAILURE(Say("/topic"));
     ASSERT_TRUE(WaitForLog("gmTopicPanel: topic notice, panel shown")) << Everything();
-    std::this_thread::sleep_for(800ms);
-    const testsupport::Picture open = Shot("topic");
+    const testsupport::Picture open = ShotUntil("topic", [&](const testsupport::Picture& shot) {
+        return frame(shot) >= frameArea / 2 && summary(shot) >= M::kDisplayWidth * M::kDisplayHeight / 10;
+    });
     ASSERT_FALSE(open.bgr.empty());
     EXPECT_GE(frame(open), frameArea / 2) << "the mount window's frame does not show";
     EXPECT_GE(summary(open), M::kDisplayWidth * M::kDisplayHeight / 10) << "the summary topic is not the shown one";
@@ -814,10 +846,12 @@ TEST_F(TestWorldMapScenario, aRightPressOnTheTrackersRowShouldOpenItsMenuWithIts
     ASSERT_FALSE(before.bgr.empty());
     ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 3, rowX, rowY));
     ASSERT_TRUE(WaitForLog("Record tracker: row menu of 1 entries shown")) << Everything();
-    std::this_thread::sleep_for(500ms);
-    const testsupport::Picture menu = Shot("tracker-menu");
-    ASSERT_FALSE(menu.bgr.empty());
     const int shownBefore = MapPixelsNear(before, menuX, rowY, kMenuWidth, menuHeight, testworld::InterfacePanel::kColour);
+    const testsupport::Picture menu = ShotUntil("tracker-menu", [&](const testsupport::Picture& shot) {
+        return MapPixelsNear(shot, menuX, rowY, kMenuWidth, menuHeight, testworld::InterfacePanel::kColour) >
+               shownBefore + kMenuWidth * menuHeight / 6;
+    });
+    ASSERT_FALSE(menu.bgr.empty());
     const int shown = MapPixelsNear(menu, menuX, rowY, kMenuWidth, menuHeight, testworld::InterfacePanel::kColour);
     EXPECT_GT(shown, shownBefore + kMenuWidth * menuHeight / 6) << "the row's menu does not show";
     EXPECT_FALSE(MapTextBands(menu, menuX, rowY, kMenuWidth, menuHeight).empty()) << "the menu shows no label";
@@ -873,8 +907,10 @@ TEST_F(TestWorldMapScenario, theRequestCommandShouldShowTheRequestsTextsAndItsAc
     std::snprintf(opened, sizeof opened, "gmEntityRequestPanel::Open: opened for 0x%016llX, window shown",
                   static_cast<unsigned long long>(testworld::kFirstCharacter));
     ASSERT_TRUE(WaitForLog(opened)) << Everything();
-    std::this_thread::sleep_for(500ms);
-    const testsupport::Picture open = Shot("request");
+    const testsupport::Picture open = ShotUntil("request", [&](const testsupport::Picture& shot) {
+        return frame(shot) >= F::kWidth * F::kHeight / 3 &&
+               !MapTextBands(shot, F::kX + F::kAcceptX, F::kY + F::kButtonY, F::kButtonWidth, F::kButtonHeight).empty();
+    });
     ASSERT_FALSE(open.bgr.empty());
     EXPECT_GE(frame(open), F::kWidth * F::kHeight / 3) << "the panel's frame does not show";
     for (const int y : {F::kTitleY, F::kBodyY, F::kNoteY})
@@ -911,8 +947,8 @@ TEST_F(TestWorldMapScenario, theSearchKeyShouldOpenTheItemSearchPanelAndItsClose
     ASSERT_FALSE(before.bgr.empty());
     EXPECT_LT(bar(before), F::kWidth * F::kHeight / 10) << "the search panel shows before its key";
     Press(F::kKeySym);
-    std::this_thread::sleep_for(1s);
-    const testsupport::Picture open = Shot("search");
+    const testsupport::Picture open =
+        ShotUntil("search", [&](const testsupport::Picture& shot) { return bar(shot) >= F::kWidth * F::kHeight / 4; });
     ASSERT_FALSE(open.bgr.empty());
     EXPECT_GE(bar(open), F::kWidth * F::kHeight / 4) << "the key did not open the search panel";
     EXPECT_FALSE(MapTextBands(open, F::kX + F::kWidth - 24, F::kY + 2, 20, 20).empty()) << "the close button has no label";
@@ -1024,16 +1060,23 @@ TEST_F(TestWorldMapScenario, theGoodsCommandShouldListTheEntitysItemArrayAndUseT
     std::snprintf(listed, sizeof listed, "gmEntityItemListHandler: %zu items of 0x%016llX listed",
                   testworld::kItemListEntryCount, static_cast<unsigned long long>(testworld::kFirstCharacter));
     ASSERT_TRUE(WaitForLog(listed)) << Everything();
-    std::this_thread::sleep_for(1s);
-    const testsupport::Picture open = Shot("goods");
-    ASSERT_FALSE(open.bgr.empty());
-    EXPECT_GE(frame(open), F::kWidth * F::kHeight / 3) << "the list's frame does not show";
-    EXPECT_FALSE(MapTextBands(open, F::kX + F::kTitleX, F::kY + F::kTitleY, F::kTitleWidth, F::kTitleHeight).empty())
-        << "the list has no title";
     // Each slot shows its face (the slot colour) where the list put it: its middle, inside the
     // face's inset (the edges blur in the screenshot's compression).
     using B = testworld::BagWindowFrame;
     const int faceSide = F::kSlotSize - 2 * B::kFaceInset - 4, faceArea = faceSide * faceSide;
+    const auto lastFace = [&](const testsupport::Picture& shot) {
+        const int i = static_cast<int>(testworld::kItemListEntryCount) - 1;
+        return MapPixelsNear(shot, F::kX + F::kListX + i * F::kSlotSize + B::kFaceInset + 2,
+                             F::kY + F::kListY + B::kFaceInset + 2, faceSide, faceSide, B::kSlotColour);
+    };
+    const testsupport::Picture open = ShotUntil("goods", [&](const testsupport::Picture& shot) {
+        return frame(shot) >= F::kWidth * F::kHeight / 3 && lastFace(shot) >= faceArea * 3 / 4 &&
+               !MapTextBands(shot, F::kX + F::kTitleX, F::kY + F::kTitleY, F::kTitleWidth, F::kTitleHeight).empty();
+    });
+    ASSERT_FALSE(open.bgr.empty());
+    EXPECT_GE(frame(open), F::kWidth * F::kHeight / 3) << "the list's frame does not show";
+    EXPECT_FALSE(MapTextBands(open, F::kX + F::kTitleX, F::kY + F::kTitleY, F::kTitleWidth, F::kTitleHeight).empty())
+        << "the list has no title";
     for (std::size_t i = 0; i < testworld::kItemListEntryCount; ++i) {
         const int x = F::kX + F::kListX + static_cast<int>(i) * F::kSlotSize + B::kFaceInset + 2;
         const int y = F::kY + F::kListY + B::kFaceInset + 2;
@@ -1089,8 +1132,10 @@ TEST_F(TestWorldMapScenario, theSelectCommandShouldOpenTheEntityChoicePanelAndEv
     EXPECT_LT(frame(before), F::kWidth * F::kHeight / 10) << "the panel shows before the command";
     ASSERT_NO_FATAL_FAILURE(Say("/select"));
     ASSERT_TRUE(WaitForLog(opened)) << Everything();
-    std::this_thread::sleep_for(1s);
-    const testsupport::Picture open = Shot("select");
+    const testsupport::Picture open = ShotUntil("select", [&](const testsupport::Picture& shot) {
+        return frame(shot) >= F::kWidth * F::kHeight / 3 &&
+               !MapTextBands(shot, F::kX + F::kListX, F::kY + F::kListY, F::kListWidth, 18).empty();
+    });
     ASSERT_FALSE(open.bgr.empty());
     EXPECT_GE(frame(open), F::kWidth * F::kHeight / 3) << "the panel's frame does not show";
     EXPECT_FALSE(MapTextBands(open, F::kX + F::kTitleX, F::kY + F::kTitleY, F::kTitleWidth, F::kTitleHeight).empty())

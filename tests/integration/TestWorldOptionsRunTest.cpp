@@ -81,6 +81,12 @@ protected:
         std::this_thread::sleep_for(1s);
     }
 
+    // Pictures until one shows what `shows` looks for, or the machine's limit passed: the last one.
+    template <class Shows> testsupport::Picture ShotUntil(const std::string& label, Shows shows)
+    {
+        return testsupport::PictureUntil([&] { return Shot(label); }, shows);
+    }
+
     // The client's screenshot key: the picture it saves, kept in the current (build) folder as
     // "test-world-options-run-<label>.jpg".
     testsupport::Picture Shot(const std::string& label)
@@ -168,8 +174,13 @@ TEST_F(TestWorldOptionsScenario, theOptionsWindowShouldLabelTheRowsOfEachPage)
         if (page.tab != 0) {
             EXPECT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, x, y));
         }
-        std::this_thread::sleep_for(700ms);
-        const testsupport::Picture shown = Shot("options-page-" + std::to_string(page.tab));
+        // Taken once the page's labels show and the page is another than the last.
+        const testsupport::Picture shown =
+            ShotUntil("options-page-" + std::to_string(page.tab), [&](const testsupport::Picture& shot) {
+                const int seen =
+                    OptionsPageLitPixels(shot, F::kX + F::kListX, F::kY + F::kListY, F::kListWidth, F::kListHeight);
+                return seen >= page.litPixels && seen != lastLit;
+            });
         const int lit = OptionsPageLitPixels(shown, F::kX + F::kListX, F::kY + F::kListY, F::kListWidth, F::kListHeight);
         std::printf("Options page %d: %d near-white pixels in its list\n", page.tab, lit);
         EXPECT_GE(lit, page.litPixels) << "the rows of options page " << page.tab << " show no labels";
@@ -289,11 +300,17 @@ TEST_F(TestWorldOptionsScenario, aDropDownShouldShowItsValueOpenItsListAndTakeTh
     EXPECT_GE(valueLit, 20) << "the drop-down's box shows no value";
 
     const std::size_t beforeClick = Log().size();
-    EXPECT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, menuX + F::kMenuWidth / 2, boxTop + boxHeight / 2));
-    std::this_thread::sleep_for(700ms);
-    const testsupport::Picture open = Shot("dropdown-open");
+    EXPECT_TRUE(
+        testsupport::ClickInWindow(m_display, m_window.id, 1, menuX + F::kMenuWidth / 2, boxTop + boxHeight / 2));
     const int popupTop = boxTop + boxHeight;
     const int popupArea = F::kPopupWidth * F::kPopupHeight;
+    const testsupport::Picture open = ShotUntil("dropdown-open", [&](const testsupport::Picture& shot) {
+        return OptionsColourPixels(shot, menuX, popupTop, F::kPopupWidth, F::kPopupHeight, F::kPopupColour) >=
+                   popupArea / 3 &&
+               OptionsBands(menuX + 2, popupTop + 2, F::kPopupWidth - 4, F::kPopupHeight - 4, 2, [&](int x, int y) {
+                   return OptionsLit(shot, x, y);
+               }).size() >= 2;
+    });
     const int popupClosed = OptionsColourPixels(closed, menuX, popupTop, F::kPopupWidth, F::kPopupHeight, F::kPopupColour);
     const int popupOpen = OptionsColourPixels(open, menuX, popupTop, F::kPopupWidth, F::kPopupHeight, F::kPopupColour);
     const auto values = OptionsBands(menuX + 2, popupTop + 2, F::kPopupWidth - 4, F::kPopupHeight - 4, 2,
@@ -307,8 +324,10 @@ TEST_F(TestWorldOptionsScenario, aDropDownShouldShowItsValueOpenItsListAndTakeTh
     // The second value: the box shows it in place of the first.
     const int valueY = (values[1].first + values[1].second) / 2;
     EXPECT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, menuX + 20, valueY));
-    std::this_thread::sleep_for(700ms);
-    const testsupport::Picture chosen = Shot("dropdown-chosen");
+    const testsupport::Picture chosen = ShotUntil("dropdown-chosen", [&](const testsupport::Picture& shot) {
+        return OptionsColourPixels(shot, menuX, popupTop, F::kPopupWidth, F::kPopupHeight, F::kPopupColour) <
+               popupArea / 10;
+    });
     EXPECT_LT(OptionsColourPixels(chosen, menuX, popupTop, F::kPopupWidth, F::kPopupHeight, F::kPopupColour),
               popupArea / 10)
         << "the choice did not close the list";
@@ -412,16 +431,18 @@ TEST_F(TestWorldOptionsScenario, theUndoAndDefaultsButtonsShouldPutThePagesValue
     mark = Log().size();
     click(F::kX + F::kListX + F::kDefaultsX + F::kButtonWidth / 2, buttonsY + F::kButtonHeight / 2);
     ASSERT_TRUE(WaitForLog("asks to restore the defaults")) << Everything();
-    std::this_thread::sleep_for(700ms);
-    const testsupport::Picture asked = Shot("buttons-asked");
     const int questionArea = Q::kWidth * Q::kHeight;
+    const testsupport::Picture asked = ShotUntil("buttons-asked", [&](const testsupport::Picture& shot) {
+        return OptionsColourPixels(shot, Q::kX, Q::kY, Q::kWidth, Q::kHeight, Q::kColour) >= questionArea / 3;
+    });
     EXPECT_GE(OptionsColourPixels(asked, Q::kX, Q::kY, Q::kWidth, Q::kHeight, Q::kColour), questionArea / 3)
         << "the defaults button asked no question";
     EXPECT_EQ(valueOf(asked), loaded) << "the question changed the value before its answer";
     click(Q::kX + Q::kYesX + Q::kButtonWidth / 2, Q::kY + Q::kButtonY + Q::kButtonHeight / 2);
     ASSERT_TRUE(WaitForLog("rows back at their defaults")) << Log().substr(mark);
-    std::this_thread::sleep_for(700ms);
-    const testsupport::Picture reset = Shot("buttons-defaults");
+    const testsupport::Picture reset = ShotUntil("buttons-defaults", [&](const testsupport::Picture& shot) {
+        return OptionsColourPixels(shot, Q::kX, Q::kY, Q::kWidth, Q::kHeight, Q::kColour) < questionArea / 10;
+    });
     EXPECT_LT(OptionsColourPixels(reset, Q::kX, Q::kY, Q::kWidth, Q::kHeight, Q::kColour), questionArea / 10)
         << "the answer left the question on the screen";
     EXPECT_EQ(valueOf(reset), chosen) << "the first row does not show its default";

@@ -229,6 +229,12 @@ protected:
         return count;
     }
 
+    // Pictures until one shows what `shows` looks for, or the machine's limit passed: the last one.
+    template <class Shows> testsupport::Picture ShotUntil(const std::string& label, Shows shows)
+    {
+        return testsupport::PictureUntil([&] { return Shot(label); }, shows);
+    }
+
     // The client's picture, taken with its screenshot key; empty when none came.
     testsupport::Picture Shot(const std::string& label)
     {
@@ -484,8 +490,9 @@ TEST_F(TestWorldPreviewScenario, theAppearanceKeyShouldOpenBothAppearancePanelsW
 
     ASSERT_NO_FATAL_FAILURE(Press(testworld::kAppearanceWindowKeySym));
     ASSERT_TRUE(WaitForLog("Panel manager: command 0x10000036 closes window 0x10003495")) << Everything();
-    std::this_thread::sleep_for(800ms);
-    const testsupport::Picture closed = Shot("appearance-closed");
+    const testsupport::Picture closed = ShotUntil("appearance-closed", [&](const testsupport::Picture& shot) {
+        return PreviewPixelsNear(shot, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour) < frameArea / 10;
+    });
     EXPECT_LT(PreviewPixelsNear(closed, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour), frameArea / 10)
         << "the appearance window stays after the second V";
     EndCleanly();

@@ -157,6 +157,12 @@ protected:
         Press(kRecordsReturnKey);
     }
 
+    // Pictures until one shows what `shows` looks for, or the machine's limit passed: the last one.
+    template <class Shows> testsupport::Picture ShotUntil(const std::string& label, Shows shows)
+    {
+        return testsupport::PictureUntil([&] { return Shot(label); }, shows);
+    }
+
     testsupport::Picture Shot(const std::string& label)
     {
         char name[32];
@@ -375,8 +381,19 @@ TEST_F(TestWorldRecordsScenario, theWorldEventPanelShouldListTheEventsSortedByTh
     std::printf("%s\n", log.substr(listed, log.find('\n', listed) - listed).c_str());
     EXPECT_NE(log.find("3 shown, the first \"0x45000001 (Inactive)\""), std::string::npos)
         << "the inactive event is not the first row";
-    std::this_thread::sleep_for(500ms);
-    const testsupport::Picture shot = Shot("world-events");
+    // The rows draw a frame or more after the panel listed them.
+    const testsupport::Picture shot = ShotUntil("world-events", [](const testsupport::Picture& seen) {
+        const testworld::HudRect at =
+            testworld::HudRectOnScreen({W::kX, W::kY, W::kWidth, W::kHeight}, seen.width, seen.height);
+        bool drawn = true;
+        for (int row = 0; row < W::kRows && drawn; ++row) {
+            const int top = at.y + W::kFilterHeight + row * W::kRowHeight;
+            drawn = RecordsPixelsNear(seen, at.x, top, W::kWidth, W::kRowHeight, W::kRowColour) >=
+                        W::kWidth * W::kRowHeight / 3 &&
+                    RecordsNearWhite(seen, at.x, top, W::kWidth, W::kRowHeight) >= 20;
+        }
+        return drawn;
+    });
     const testworld::HudRect panel =
         testworld::HudRectOnScreen({W::kX, W::kY, W::kWidth, W::kHeight}, shot.width, shot.height);
     int strips[W::kRows], texts[W::kRows];
@@ -401,11 +418,13 @@ TEST_F(TestWorldRecordsScenario, theLocatedEntryListShouldCountItsEntriesAndShow
     using L = testworld::LocatedEntriesPlace;
     ASSERT_NO_FATAL_FAILURE(EnterWorld());
     ASSERT_TRUE(WaitForLog("LocatedEntryListPanel: 2 entries, 0 found")) << Everything();
-    std::this_thread::sleep_for(500ms);
     const auto rowText = [](const testsupport::Picture& shot, int row) {
         return RecordsNearWhite(shot, L::kX, L::kY + row * L::kRowHeight, L::kWidth, L::kRowHeight);
     };
-    const testsupport::Picture listed = Shot("located-entries");
+    const testsupport::Picture listed = ShotUntil("located-entries", [&](const testsupport::Picture& shot) {
+        return rowText(shot, 0) >= 20 && rowText(shot, 1) >= 20 && rowText(shot, L::kCountRow) >= 20 &&
+               rowText(shot, L::kCaptionRow) >= 20 && rowText(shot, L::kStatusRow) >= 20;
+    });
     for (int row = 0; row < 2; ++row) {
         const int strip = RecordsPixelsNear(listed, L::kX, L::kY + row * L::kRowHeight, L::kWidth, L::kRowHeight, L::kOpenColour);
         std::printf("Located entry %d: %d strip pixels, %d light\n", row, strip, rowText(listed, row));
@@ -441,8 +460,13 @@ TEST_F(TestWorldRecordsScenario, theWebRequestPanelShouldShowItsStatusAndSendThe
     ASSERT_NO_FATAL_FAILURE(EnterWorld());
     ASSERT_NO_FATAL_FAILURE(Press(testworld::kDeveloperPanelKeySym));
     ASSERT_TRUE(WaitForLog("Panel manager: command 0x100000F0 opens window 0x10002836")) << Everything();
-    std::this_thread::sleep_for(500ms);
-    const testsupport::Picture shot = Shot("web-requests");
+    const testsupport::Picture shot = ShotUntil("web-requests", [](const testsupport::Picture& seen) {
+        const testworld::HudRect at = testworld::AnchoredRect(
+            {W::kX, W::kY, W::kWidth, W::kHeight}, testworld::DeveloperPanelAnchors(), seen.width, seen.height);
+        return RecordsNearWhite(seen, at.x, at.y + W::kStatusRow * W::kRowHeight, W::kWidth, W::kRowHeight) >= 20 &&
+               RecordsPixelsNear(seen, at.x, at.y + W::kButtonRow * W::kRowHeight, W::kWidth, W::kRowHeight,
+                                 W::kButtonColour) >= W::kWidth * W::kRowHeight / 3;
+    });
     const testworld::HudRect panel = testworld::AnchoredRect({W::kX, W::kY, W::kWidth, W::kHeight},
                                                              testworld::DeveloperPanelAnchors(), shot.width, shot.height);
     const int status = RecordsNearWhite(shot, panel.x, panel.y + W::kStatusRow * W::kRowHeight, W::kWidth, W::kRowHeight);
@@ -492,8 +516,10 @@ TEST_F(TestWorldRecordsScenario, theEntityInspectorShouldListTheAnsweredProperty
     ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, panel.x + I::kWidth - I::kButtonWidth / 2,
                                            panel.y + I::kQueryRow * I::kRowHeight + I::kRowHeight / 2));
     ASSERT_TRUE(WaitForLog("EntityInspectorPanel: 0x0200000000000001 answered, 40 rows")) << Everything();
-    std::this_thread::sleep_for(500ms);
-    const testsupport::Picture shot = Shot("inspector-answered");
+    const testsupport::Picture shot = ShotUntil("inspector-answered", [&](const testsupport::Picture& seen) {
+        return rowsDrawn(seen) >= I::kWidth * I::kRowHeight &&
+               RecordsNearWhite(seen, panel.x, panel.y + I::kIdRow * I::kRowHeight, I::kWidth, I::kRowHeight) >= 20;
+    });
     const int rows = rowsDrawn(shot);
     const int id = RecordsNearWhite(shot, panel.x, panel.y + I::kIdRow * I::kRowHeight, I::kWidth, I::kRowHeight);
     int texts = 0;
@@ -559,9 +585,14 @@ TEST_F(TestWorldRecordsScenario, theCollectionWindowShouldListItsEntriesAndShowA
     ASSERT_NO_FATAL_FAILURE(EnterWorld());
     Press(kCollectionKey);
     ASSERT_TRUE(WaitForLog("Collection panel 0x10000F94: 2 entries listed, 1 owned")) << Everything();
-    std::this_thread::sleep_for(500ms);
-    const testsupport::Picture listed = Shot("collection");
     const int gridX = F::kX + F::kGridX, gridY = F::kY + F::kGridY;
+    const testsupport::Picture listed = ShotUntil("collection", [&](const testsupport::Picture& shot) {
+        for (int row = 0; row < 2; ++row)
+            if (RecordsPixelsNear(shot, gridX, gridY + row * F::kRowHeight, F::kRowWidth, F::kRowHeight,
+                                  F::kRowColour) < F::kRowWidth * F::kRowHeight / 3)
+                return false;
+        return true;
+    });
     const auto line = [](const testsupport::Picture& shot, int x, int row) {
         return RecordsNearWhite(shot, F::kX + x, F::kY + F::kLinesY + row * F::kLineHeight, F::kLineWidth, F::kLineHeight);
     };

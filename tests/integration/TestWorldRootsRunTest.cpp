@@ -199,6 +199,12 @@ protected:
     void Press(unsigned long key) { ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, key)); }
     void Click(int x, int y) { ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, x, y)); }
 
+    // Pictures until one shows what `shows` looks for, or the machine's limit passed: the last one.
+    template <class Shows> testsupport::Picture ShotUntil(const std::string& label, Shows shows)
+    {
+        return testsupport::PictureUntil([&] { return Shot(label); }, shows);
+    }
+
     // The client's picture, taken with its screenshot key.
     testsupport::Picture Shot(const std::string& label)
     {
@@ -264,22 +270,24 @@ TEST_F(TestWorldRootsScenario, thePluginWindowsOptionsTabShouldShowThePanelThePl
     Press(kRootsPluginKey);
     std::this_thread::sleep_for(700ms);
     Click(F::kX + F::kListX + 40, F::kY + F::kListY + F::kRowHeight / 2);
-    ASSERT_TRUE(WaitForScriptLog("options panel asked"))
-        << "selecting the loaded plug-in did not ask for its panel" << Everything()
-        << testsupport::ReadWholeFile(ScriptLogPath());
-    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(WaitForScriptLog("options panel asked")) << "selecting the loaded plug-in did not ask for its panel"
+                                                         << Everything() << testsupport::ReadWholeFile(ScriptLogPath());
     const int pageX = F::kX + F::kPageX, pageY = F::kY + F::kPageY;
-    const testsupport::Picture info = Shot("plugin-info");
+    const testsupport::Picture info = ShotUntil("plugin-info", [&](const testsupport::Picture& shot) {
+        return RootsPixelsNear(shot, pageX + F::kPictureX, pageY + F::kPictureY, F::kPictureSize, F::kPictureSize,
+                               kRootsLogoColour) >= F::kPictureSize * F::kPictureSize / 2;
+    });
     const int onInfo = RootsPixelsNear(info, pageX, pageY, F::kPageWidth, F::kPageHeight, kRootsOptionsColour);
     const int onPicture = RootsPixelsNear(info, pageX + F::kPictureX, pageY + F::kPictureY, F::kPictureSize,
                                           F::kPictureSize, kRootsLogoColour);
     std::printf("Plug-in picture: %d of %d pixels in its colour\n", onPicture, F::kPictureSize * F::kPictureSize);
     EXPECT_GE(onPicture, F::kPictureSize * F::kPictureSize / 2) << "the Info page does not show the plug-in's picture";
     Click(F::kX + F::kPageX + 70 + 45, F::kY + 20);
-    std::this_thread::sleep_for(700ms);
-    const testsupport::Picture options = Shot("plugin-options");
-    const int onOptions = RootsPixelsNear(options, pageX, pageY, F::kPageWidth, F::kPageHeight, kRootsOptionsColour);
     const int area = kRootsOptionsWidth * kRootsOptionsHeight;
+    const testsupport::Picture options = ShotUntil("plugin-options", [&](const testsupport::Picture& shot) {
+        return RootsPixelsNear(shot, pageX, pageY, F::kPageWidth, F::kPageHeight, kRootsOptionsColour) >= area / 2;
+    });
+    const int onOptions = RootsPixelsNear(options, pageX, pageY, F::kPageWidth, F::kPageHeight, kRootsOptionsColour);
     std::printf("Plug-in options panel: %d pixels on the Info page, %d on the Options page, of %d\n", onInfo,
                 onOptions, area);
     EXPECT_LT(onInfo, area / 10) << "the options panel shows on the Info page";
@@ -438,8 +446,9 @@ TEST_F(TestWorldRootsScenario, theCommandMenuKeyShouldShowItsEntriesAndAGroupEnt
         << "the command menu showed before its key";
     Press(testworld::kCommandMenuKeySym);
     ASSERT_TRUE(WaitForLog("Command menu: opened with 2 entries")) << Everything();
-    std::this_thread::sleep_for(500ms);
-    const testsupport::Picture open = Shot("command-menu");
+    const testsupport::Picture open = ShotUntil("command-menu", [&](const testsupport::Picture& shot) {
+        return RootsPixelsNear(shot, M::kX, M::kY, M::kWidth, M::kHeight, M::kColour) >= area / 5;
+    });
     const int frame = RootsPixelsNear(open, M::kX, M::kY, M::kWidth, M::kHeight, M::kColour);
     std::printf("Command menu: %d frame pixels of %d\n", frame, area);
     EXPECT_GE(frame, area / 5) << "the command menu's frame does not show";
@@ -461,8 +470,9 @@ TEST_F(TestWorldRootsScenario, theCommandMenuKeyShouldShowItsEntriesAndAGroupEnt
     // The entry's cursor picture became the system cursor (it is not drawn into the frame).
     EXPECT_TRUE(WaitForLog("UI cursor: the system cursor shows the UI's picture 0x41000C63 (16 x 16, hot spot 1, 2)"))
         << Everything();
-    std::this_thread::sleep_for(500ms);
-    const testsupport::Picture submenu = Shot("command-submenu");
+    const testsupport::Picture submenu = ShotUntil("command-submenu", [&](const testsupport::Picture& shot) {
+        return RootsPixelsNear(shot, S::kX, S::kY, S::kWidth, S::kHeight, S::kColour) >= S::kWidth * S::kHeight / 5;
+    });
     const int submenuFrame = RootsPixelsNear(submenu, S::kX, S::kY, S::kWidth, S::kHeight, S::kColour);
     std::printf("Command submenu: %d frame pixels of %d\n", submenuFrame, S::kWidth * S::kHeight);
     EXPECT_GE(submenuFrame, S::kWidth * S::kHeight / 5) << "the group's submenu does not show";
@@ -477,8 +487,10 @@ TEST_F(TestWorldRootsScenario, theCommandMenuKeyShouldShowItsEntriesAndAGroupEnt
     EXPECT_TRUE(WaitForLog("Panel manager: command 0x10000048 opens window 0x1000280E"))
         << "the entry's click did not run its command\n" << Everything();
     Press(0xFF1B); // Escape
-    std::this_thread::sleep_for(800ms);
-    const testsupport::Picture closed = Shot("command-menu-closed");
+    const testsupport::Picture closed = ShotUntil("command-menu-closed", [&](const testsupport::Picture& shot) {
+        return RootsPixelsNear(shot, M::kX, M::kY, M::kWidth, M::kHeight, M::kColour) < area / 10 &&
+               RootsPixelsNear(shot, S::kX, S::kY, S::kWidth, S::kHeight, S::kColour) < S::kWidth * S::kHeight / 10;
+    });
     EXPECT_LT(RootsPixelsNear(closed, M::kX, M::kY, M::kWidth, M::kHeight, M::kColour), area / 10)
         << "Escape left the command menu open";
     EXPECT_LT(RootsPixelsNear(closed, S::kX, S::kY, S::kWidth, S::kHeight, S::kColour), S::kWidth * S::kHeight / 10)
@@ -498,8 +510,9 @@ TEST_F(TestWorldRootsScenario, theSupportKeyShouldOpenTheSupportPanelAndItsClose
         << "the support panel showed before its key";
     Press(testworld::kSupportPanelKeySym);
     ASSERT_TRUE(WaitForLog("SupportWebPanel: opened, web view found, no support address to request")) << Everything();
-    std::this_thread::sleep_for(500ms);
-    const testsupport::Picture open = Shot("support");
+    const testsupport::Picture open = ShotUntil("support", [&](const testsupport::Picture& shot) {
+        return RootsPixelsNear(shot, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour) >= area / 4;
+    });
     const int frame = RootsPixelsNear(open, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour);
     std::printf("Support panel: %d frame pixels of %d\n", frame, area);
     EXPECT_GE(frame, area / 4) << "the support panel's frame does not show";
@@ -513,8 +526,9 @@ TEST_F(TestWorldRootsScenario, theSupportKeyShouldOpenTheSupportPanelAndItsClose
     EXPECT_GE(titleInk, 40) << "the support panel's title shows no text";
     Click(F::kX + F::kWidth - 18, F::kY + 18);
     ASSERT_TRUE(WaitForLog("SupportWebPanel: closed")) << Everything();
-    std::this_thread::sleep_for(500ms);
-    const testsupport::Picture closed = Shot("support-closed");
+    const testsupport::Picture closed = ShotUntil("support-closed", [&](const testsupport::Picture& shot) {
+        return RootsPixelsNear(shot, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour) < area / 10;
+    });
     EXPECT_LT(RootsPixelsNear(closed, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour), area / 10)
         << "the support panel stayed after its close control";
     EndCleanly();
@@ -533,8 +547,9 @@ TEST_F(TestWorldRootsScenario, theGamesRenameRequestShouldOpenTheRenameWindowWit
         << "the rename window showed before the request";
     m_server.Send(new Msg_30000026());
     ASSERT_TRUE(WaitForLog("Rename window: opened for 0x0200000000000001, window shown")) << Everything();
-    std::this_thread::sleep_for(500ms);
-    const testsupport::Picture open = Shot("rename");
+    const testsupport::Picture open = ShotUntil("rename", [&](const testsupport::Picture& shot) {
+        return RootsPixelsNear(shot, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour) >= area / 4;
+    });
     const int frame = RootsPixelsNear(open, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour);
     std::printf("Rename window: %d frame pixels of %d\n", frame, area);
     EXPECT_GE(frame, area / 4) << "the rename window's frame does not show";
@@ -549,8 +564,9 @@ TEST_F(TestWorldRootsScenario, theGamesRenameRequestShouldOpenTheRenameWindowWit
     EXPECT_GE(rows, 1) << "the rename window lists no character";
     Click(F::kX + F::kCancelX + F::kButtonWidth / 2, F::kY + F::kButtonsY + F::kButtonHeight / 2);
     ASSERT_TRUE(WaitForLog("Rename window: cancelled")) << Everything();
-    std::this_thread::sleep_for(500ms);
-    const testsupport::Picture closed = Shot("rename-closed");
+    const testsupport::Picture closed = ShotUntil("rename-closed", [&](const testsupport::Picture& shot) {
+        return RootsPixelsNear(shot, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour) < area / 10;
+    });
     EXPECT_LT(RootsPixelsNear(closed, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour), area / 10)
         << "the rename window stayed after Cancel";
     EndCleanly();
@@ -569,8 +585,11 @@ TEST_F(TestWorldRootsScenario, theSocialTabKeyShouldOpenTheTabWindowOnItsFirstTa
         << "the social tab window showed before its key";
     Press(testworld::kSocialTabsKeySym);
     ASSERT_TRUE(WaitForLog("Social tab window: opened, on its first tab")) << Everything();
-    std::this_thread::sleep_for(500ms);
-    const testsupport::Picture open = Shot("social-tabs");
+    const testsupport::Picture open = ShotUntil("social-tabs", [&](const testsupport::Picture& shot) {
+        return RootsPixelsNear(shot, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour) >= area / 4 &&
+               RootsPixelsNear(shot, F::kX + F::kPageX, F::kY + F::kPageY, F::kPageWidth, F::kPageHeight,
+                               F::kFirstPageColour) >= pageArea / 2;
+    });
     const int frame = RootsPixelsNear(open, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour);
     const int first = RootsPixelsNear(open, F::kX + F::kPageX, F::kY + F::kPageY, F::kPageWidth, F::kPageHeight,
                                       F::kFirstPageColour);
@@ -582,15 +601,18 @@ TEST_F(TestWorldRootsScenario, theSocialTabKeyShouldOpenTheTabWindowOnItsFirstTa
     EXPECT_GE(first, pageArea / 2) << "the window did not open on its first tab";
     EXPECT_LT(second, pageArea / 10) << "the second tab's page shows too";
     Click(F::kX + 100 + 42, F::kY + 32 + 11);
-    std::this_thread::sleep_for(800ms);
-    const testsupport::Picture other = Shot("social-tabs-other");
+    const testsupport::Picture other = ShotUntil("social-tabs-other", [&](const testsupport::Picture& shot) {
+        return RootsPixelsNear(shot, F::kX + F::kPageX, F::kY + F::kPageY, F::kPageWidth, F::kPageHeight,
+                               F::kSecondPageColour) >= pageArea / 2;
+    });
     EXPECT_GE(RootsPixelsNear(other, F::kX + F::kPageX, F::kY + F::kPageY, F::kPageWidth, F::kPageHeight,
                               F::kSecondPageColour),
               pageArea / 2)
         << "a click on the second tab did not show its page";
     Click(F::kX + F::kWidth - 18, F::kY + 18);
-    std::this_thread::sleep_for(800ms);
-    const testsupport::Picture closed = Shot("social-tabs-closed");
+    const testsupport::Picture closed = ShotUntil("social-tabs-closed", [&](const testsupport::Picture& shot) {
+        return RootsPixelsNear(shot, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour) < area / 10;
+    });
     EXPECT_LT(RootsPixelsNear(closed, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour), area / 10)
         << "the social tab window stayed after its close button";
     EndCleanly();
@@ -607,8 +629,9 @@ TEST_F(TestWorldRootsScenario, theTrackedEntityKeyShouldOpenItsPanelAndRenameSho
     const int availableArea = F::kAvailableWidth * F::kAvailableHeight, editArea = F::kEditWidth * F::kEditHeight;
     Press(testworld::kTrackedEntityKeySym);
     ASSERT_TRUE(WaitForLog("Tracked entity panel: opened, the feature available")) << Everything();
-    std::this_thread::sleep_for(500ms);
-    const testsupport::Picture open = Shot("tracked-entity");
+    const testsupport::Picture open = ShotUntil("tracked-entity", [&](const testsupport::Picture& shot) {
+        return RootsPixelsNear(shot, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour) >= area / 3;
+    });
     const int frame = RootsPixelsNear(open, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour);
     std::printf("Tracked entity panel: %d frame pixels of %d\n", frame, area);
     EXPECT_GE(frame, area / 3) << "the tracked entity panel's frame does not show";
@@ -621,14 +644,17 @@ TEST_F(TestWorldRootsScenario, theTrackedEntityKeyShouldOpenItsPanelAndRenameSho
         << "the rename editor shows before Rename";
     Click(F::kX + F::kRenameX + F::kRenameWidth / 2, F::kY + F::kRenameY + F::kRenameHeight / 2);
     ASSERT_TRUE(WaitForLog("Tracked entity panel: the rename editor shows")) << Everything();
-    std::this_thread::sleep_for(500ms);
-    const testsupport::Picture editing = Shot("tracked-entity-rename");
+    const testsupport::Picture editing = ShotUntil("tracked-entity-rename", [&](const testsupport::Picture& shot) {
+        return RootsPixelsNear(shot, F::kX + F::kEditX, F::kY + F::kEditY, F::kEditWidth, F::kEditHeight,
+                               F::kEditColour) >= editArea / 3;
+    });
     EXPECT_GE(RootsPixelsNear(editing, F::kX + F::kEditX, F::kY + F::kEditY, F::kEditWidth, F::kEditHeight, F::kEditColour),
               editArea / 3)
         << "Rename did not show the rename editor";
     Click(F::kX + F::kWidth - 18, F::kY + 18);
-    std::this_thread::sleep_for(800ms);
-    const testsupport::Picture closed = Shot("tracked-entity-closed");
+    const testsupport::Picture closed = ShotUntil("tracked-entity-closed", [&](const testsupport::Picture& shot) {
+        return RootsPixelsNear(shot, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour) < area / 10;
+    });
     EXPECT_LT(RootsPixelsNear(closed, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour), area / 10)
         << "the tracked entity panel stayed after X";
     EndCleanly();
@@ -644,8 +670,9 @@ TEST_F(TestWorldRootsScenario, thePlayerTextKeyShouldOpenThePanelAndEditShowItsE
     const int area = F::kWidth * F::kHeight, editorArea = E::kWidth * E::kHeight;
     Press(testworld::kPlayerTextKeySym);
     ASSERT_TRUE(WaitForLog("Panel manager: command 0x100001D0 opens window 0x1000284D")) << Everything();
-    std::this_thread::sleep_for(500ms);
-    const testsupport::Picture open = Shot("player-text");
+    const testsupport::Picture open = ShotUntil("player-text", [&](const testsupport::Picture& shot) {
+        return RootsPixelsNear(shot, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour) >= area / 3;
+    });
     const int frame = RootsPixelsNear(open, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour);
     std::printf("Player text panel: %d frame pixels of %d\n", frame, area);
     EXPECT_GE(frame, area / 3) << "the player text panel's frame does not show";
@@ -657,19 +684,22 @@ TEST_F(TestWorldRootsScenario, thePlayerTextKeyShouldOpenThePanelAndEditShowItsE
     EXPECT_LT(RootsPixelsNear(open, E::kX, E::kY, E::kWidth, E::kHeight, E::kColour), editorArea / 10)
         << "the editor shows before Edit";
     Click(F::kX + F::kEditX + F::kEditWidth / 2, F::kY + F::kEditY + F::kEditHeight / 2);
-    std::this_thread::sleep_for(800ms);
-    const testsupport::Picture editing = Shot("player-text-editor");
+    const testsupport::Picture editing = ShotUntil("player-text-editor", [&](const testsupport::Picture& shot) {
+        return RootsPixelsNear(shot, E::kX, E::kY, E::kWidth, E::kHeight, E::kColour) >= editorArea / 3;
+    });
     EXPECT_GE(RootsPixelsNear(editing, E::kX, E::kY, E::kWidth, E::kHeight, E::kColour), editorArea / 3)
         << "Edit did not show the editor";
     Click(E::kX + E::kCancelX + E::kButtonWidth / 2, E::kY + E::kButtonY + E::kButtonHeight / 2);
-    std::this_thread::sleep_for(800ms);
-    const testsupport::Picture cancelled = Shot("player-text-cancelled");
+    const testsupport::Picture cancelled = ShotUntil("player-text-cancelled", [&](const testsupport::Picture& shot) {
+        return RootsPixelsNear(shot, E::kX, E::kY, E::kWidth, E::kHeight, E::kColour) < editorArea / 10;
+    });
     EXPECT_LT(RootsPixelsNear(cancelled, E::kX, E::kY, E::kWidth, E::kHeight, E::kColour), editorArea / 10)
         << "Cancel left the editor open";
     Click(F::kX + F::kWidth - 18, F::kY + 18);
     ASSERT_TRUE(WaitForLog("Panel manager: command")) << Everything();
-    std::this_thread::sleep_for(800ms);
-    const testsupport::Picture closed = Shot("player-text-closed");
+    const testsupport::Picture closed = ShotUntil("player-text-closed", [&](const testsupport::Picture& shot) {
+        return RootsPixelsNear(shot, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour) < area / 10;
+    });
     EXPECT_LT(RootsPixelsNear(closed, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour), area / 10)
         << "the player text panel stayed after X";
     EndCleanly();
@@ -691,8 +721,10 @@ TEST_F(TestWorldRootsScenario, theCategoryTabsKeyShouldOpenTheWindowWithoutTheTa
     };
     Press(testworld::kCategoryTabsKeySym);
     ASSERT_TRUE(WaitForLog("Category tabs window: opened on page 0x10001062")) << Everything();
-    std::this_thread::sleep_for(500ms);
-    const testsupport::Picture open = Shot("category-tabs");
+    const testsupport::Picture open = ShotUntil("category-tabs", [&](const testsupport::Picture& shot) {
+        return RootsPixelsNear(shot, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour) >= area / 4 &&
+               page(shot, F::kDeedsPageColour) >= pageArea / 2;
+    });
     const int frame = RootsPixelsNear(open, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour);
     std::printf("Category tabs window: %d frame pixels of %d; Deeds %d, Own %d, Lore %d of %d\n", frame, area,
                 page(open, F::kDeedsPageColour), page(open, F::kOwnPageColour), page(open, F::kLorePageColour), pageArea);
@@ -704,13 +736,15 @@ TEST_F(TestWorldRootsScenario, theCategoryTabsKeyShouldOpenTheWindowWithoutTheTa
     EXPECT_LT(page(open, F::kOwnPageColour), pageArea / 10) << "the removed tab's page shows";
     EXPECT_LT(page(open, F::kLorePageColour), pageArea / 10) << "a second page shows";
     Click(F::kX + F::kLoreTabX + F::kTabWidth / 2, F::kY + F::kTabsY + F::kTabY + F::kTabHeight / 2);
-    std::this_thread::sleep_for(800ms);
-    const testsupport::Picture lore = Shot("category-tabs-lore");
+    const testsupport::Picture lore = ShotUntil("category-tabs-lore", [&](const testsupport::Picture& shot) {
+        return page(shot, F::kLorePageColour) >= pageArea / 2 && page(shot, F::kDeedsPageColour) < pageArea / 10;
+    });
     EXPECT_GE(page(lore, F::kLorePageColour), pageArea / 2) << "a click on Lore did not show its page";
     EXPECT_LT(page(lore, F::kDeedsPageColour), pageArea / 10) << "the Deeds page stayed";
     Click(F::kX + F::kWidth - 18, F::kY + 18);
-    std::this_thread::sleep_for(800ms);
-    const testsupport::Picture closed = Shot("category-tabs-closed");
+    const testsupport::Picture closed = ShotUntil("category-tabs-closed", [&](const testsupport::Picture& shot) {
+        return RootsPixelsNear(shot, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour) < area / 10;
+    });
     EXPECT_LT(RootsPixelsNear(closed, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour), area / 10)
         << "the category tabs window stayed after X";
     EndCleanly();
@@ -729,8 +763,10 @@ TEST_F(TestWorldRootsScenario, theLedgerKeyShouldOpenTheTabbedWindowOnItsDefault
     };
     Press(testworld::kTabbedWindowKeySym);
     ASSERT_TRUE(WaitForLog("Tabbed window 0x10004098: opened on page 0x1000409D")) << Everything();
-    std::this_thread::sleep_for(500ms);
-    const testsupport::Picture open = Shot("ledger");
+    const testsupport::Picture open = ShotUntil("ledger", [&](const testsupport::Picture& shot) {
+        return RootsPixelsNear(shot, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour) >= area / 4 &&
+               page(shot, F::kLedgerPageColour) >= pageArea / 2;
+    });
     const int frame = RootsPixelsNear(open, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour);
     std::printf("Ledger book: %d frame pixels of %d; Ledger %d, Notes %d of %d\n", frame, area,
                 page(open, F::kLedgerPageColour), page(open, F::kNotesPageColour), pageArea);
@@ -743,12 +779,14 @@ TEST_F(TestWorldRootsScenario, theLedgerKeyShouldOpenTheTabbedWindowOnItsDefault
     EXPECT_GE(page(open, F::kLedgerPageColour), pageArea / 2) << "the window did not open on its default page";
     EXPECT_LT(page(open, F::kNotesPageColour), pageArea / 10) << "the layout's first page shows too";
     Click(F::kX + F::kNotesTabX + F::kTabWidth / 2, F::kY + F::kTabY + F::kTabHeight / 2);
-    std::this_thread::sleep_for(800ms);
-    const testsupport::Picture notes = Shot("ledger-notes");
+    const testsupport::Picture notes = ShotUntil("ledger-notes", [&](const testsupport::Picture& shot) {
+        return page(shot, F::kNotesPageColour) >= pageArea / 2;
+    });
     EXPECT_GE(page(notes, F::kNotesPageColour), pageArea / 2) << "a click on Notes did not show its page";
     Click(F::kX + F::kWidth - 18, F::kY + 18);
-    std::this_thread::sleep_for(800ms);
-    const testsupport::Picture closed = Shot("ledger-closed");
+    const testsupport::Picture closed = ShotUntil("ledger-closed", [&](const testsupport::Picture& shot) {
+        return RootsPixelsNear(shot, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour) < area / 10;
+    });
     EXPECT_LT(RootsPixelsNear(closed, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour), area / 10)
         << "the ledger book stayed after X";
     EndCleanly();
@@ -772,8 +810,9 @@ TEST_F(TestWorldRootsScenario, theAlternatePlayModesOwnPanelsShouldOpenByTheirKe
         << "the entity list window showed before its key";
     Press(testworld::kSocialTabsKeySym);
     ASSERT_TRUE(WaitForLog("Toggled window: opened")) << Everything();
-    std::this_thread::sleep_for(500ms);
-    const testsupport::Picture toggled = Shot("alternate-toggled");
+    const testsupport::Picture toggled = ShotUntil("alternate-toggled", [&](const testsupport::Picture& shot) {
+        return RootsPixelsNear(shot, T::kX, T::kY, T::kWidth, T::kHeight, T::kColour) >= toggledArea / 3;
+    });
     const int frame = RootsPixelsNear(toggled, T::kX, T::kY, T::kWidth, T::kHeight, T::kColour);
     std::printf("Toggled window: %d frame pixels of %d\n", frame, toggledArea);
     EXPECT_GE(frame, toggledArea / 3) << "the toggled window's frame does not show";
@@ -784,8 +823,12 @@ TEST_F(TestWorldRootsScenario, theAlternatePlayModesOwnPanelsShouldOpenByTheirKe
     Click(T::kX + T::kWidth - 18, T::kY + 18);
     ASSERT_TRUE(WaitForLog("Toggled window: closed")) << Everything();
     Press(kRootsMapKey);
-    std::this_thread::sleep_for(1200ms);
-    const testsupport::Picture list = Shot("alternate-entity-list");
+    const testsupport::Picture list = ShotUntil("alternate-entity-list", [&](const testsupport::Picture& shot) {
+        return RootsPixelsNear(shot, E::kX, E::kY, E::kWidth, E::kHeight, E::kColour) >= listArea / 4 &&
+               RootsPixelsNear(shot, E::kX + E::kStateX, E::kY + E::kStateY, E::kStateWidth, E::kStateHeight,
+                               E::kStateColour) >= E::kStateWidth * E::kStateHeight / 2 &&
+               RootsPixelsNear(shot, T::kX, T::kY, T::kWidth, T::kHeight, T::kColour) < toggledArea / 10;
+    });
     const int listFrame = RootsPixelsNear(list, E::kX, E::kY, E::kWidth, E::kHeight, E::kColour);
     const int state = RootsPixelsNear(list, E::kX + E::kStateX, E::kY + E::kStateY, E::kStateWidth, E::kStateHeight,
                                       E::kStateColour);
@@ -799,8 +842,10 @@ TEST_F(TestWorldRootsScenario, theAlternatePlayModesOwnPanelsShouldOpenByTheirKe
     EXPECT_EQ(Log().find("Panel manager: command"), std::string::npos) << Everything();
     EXPECT_NE(Log().find("Chat windows: 2 restored"), std::string::npos) << Everything();
     Click(E::kX + E::kWidth - 18, E::kY + 18);
-    std::this_thread::sleep_for(800ms);
-    const testsupport::Picture closed = Shot("alternate-entity-list-closed");
+    const testsupport::Picture closed =
+        ShotUntil("alternate-entity-list-closed", [&](const testsupport::Picture& shot) {
+            return RootsPixelsNear(shot, E::kX, E::kY, E::kWidth, E::kHeight, E::kColour) < listArea / 10;
+        });
     EXPECT_LT(RootsPixelsNear(closed, E::kX, E::kY, E::kWidth, E::kHeight, E::kColour), listArea / 10)
         << "the entity list window stayed after its X";
     EndCleanly();
@@ -838,16 +883,18 @@ TEST_F(TestWorldRootsScenario, theGamesNoticeMessageShouldShowItsTextUntilEither
              times() == before && std::chrono::steady_clock::now() < end;)
             std::this_thread::sleep_for(100ms);
         ASSERT_GT(times(), before) << "the notice message did not reach the panel\n" << Everything();
-        std::this_thread::sleep_for(800ms);
-        const testsupport::Picture open = Shot(button == N::kOkX ? "notice" : "notice-again");
+        const testsupport::Picture open =
+            ShotUntil(button == N::kOkX ? "notice" : "notice-again",
+                      [&](const testsupport::Picture& shot) { return frame(shot) >= area / 3; });
         const int letters = textArea - RootsPixelsNear(open, N::kX + N::kTextX, N::kY + N::kTextY, N::kTextWidth,
                                                        N::kTextHeight, N::kColour);
         std::printf("Notice message panel: %d frame pixels of %d, %d letter pixels\n", frame(open), area, letters);
         EXPECT_GE(frame(open), area / 3) << "the notice message panel does not show";
         EXPECT_GT(letters, 40) << "the notice message panel shows no text";
         Click(N::kX + button + N::kButtonWidth / 2, N::kY + N::kButtonY + N::kButtonHeight / 2);
-        std::this_thread::sleep_for(800ms);
-        EXPECT_LT(frame(Shot(button == N::kOkX ? "notice-ok" : "notice-closed")), area / 10)
+        EXPECT_LT(frame(ShotUntil(button == N::kOkX ? "notice-ok" : "notice-closed",
+                                  [&](const testsupport::Picture& shot) { return frame(shot) < area / 10; })),
+                  area / 10)
             << "a button of the notice message panel left it open";
     }
     EndCleanly();
@@ -881,8 +928,8 @@ TEST_F(TestWorldRootsScenario, theCountdownKeyShouldOpenTheCountdownListWithTheP
     EXPECT_LT(frame(Shot("countdowns-given")), area / 10) << "the entries opened the countdown list by themselves";
     Press(testworld::kCountdownListKeySym);
     ASSERT_TRUE(WaitForLog("Countdown item list: opened with 2 entries")) << Everything();
-    std::this_thread::sleep_for(800ms);
-    const testsupport::Picture listed = Shot("countdowns");
+    const testsupport::Picture listed =
+        ShotUntil("countdowns", [&](const testsupport::Picture& shot) { return frame(shot) >= area / 3; });
     std::printf("Countdown item list: %d frame pixels of %d\n", frame(listed), area);
     EXPECT_GE(frame(listed), area / 3) << "the countdown list's frame does not show";
     EXPECT_GT(drawn(listed, F::kTitleX, F::kTitleY, F::kTitleWidth, F::kTitleHeight), 40) << "the title shows no text";
@@ -902,8 +949,10 @@ TEST_F(TestWorldRootsScenario, theCountdownKeyShouldOpenTheCountdownListWithTheP
     EXPECT_GT(drawn(listed, F::kCountX, F::kCountY, F::kCountWidth, F::kCountHeight), 30) << "the count shows no text";
     Click(F::kX + F::kWidth - 18, F::kY + 18);
     ASSERT_TRUE(WaitForLog("Countdown item list: closed")) << Everything();
-    std::this_thread::sleep_for(800ms);
-    EXPECT_LT(frame(Shot("countdowns-closed")), area / 10) << "the countdown list stayed after its X";
+    EXPECT_LT(frame(ShotUntil("countdowns-closed",
+                              [&](const testsupport::Picture& shot) { return frame(shot) < area / 10; })),
+              area / 10)
+        << "the countdown list stayed after its X";
     EndCleanly();
 }
 
@@ -926,8 +975,8 @@ TEST_F(TestWorldRootsScenario, theEntryListKeyShouldOpenTheEntriesTheScriptsOffe
     EXPECT_LT(frame(Shot("entries-before")), area / 10) << "the entry list showed before its key";
     Press(testworld::kNpcEntriesKeySym);
     ASSERT_TRUE(WaitForLog("Entry list window: opened with 2 entries")) << Everything();
-    std::this_thread::sleep_for(800ms);
-    const testsupport::Picture open = Shot("entries");
+    const testsupport::Picture open =
+        ShotUntil("entries", [&](const testsupport::Picture& shot) { return frame(shot) >= area / 3; });
     std::printf("Entry list window: %d frame pixels of %d\n", frame(open), area);
     EXPECT_GE(frame(open), area / 3) << "the entry list's frame does not show";
     EXPECT_GT(drawn(open, F::kTitleX, F::kTitleY, F::kTitleWidth, F::kTitleHeight), 40) << "the title shows no text";
@@ -946,7 +995,9 @@ TEST_F(TestWorldRootsScenario, theEntryListKeyShouldOpenTheEntriesTheScriptsOffe
         << "no acquire button";
     Click(F::kX + F::kWidth - 18, F::kY + 18);
     ASSERT_TRUE(WaitForLog("Entry list window: closed")) << Everything();
-    std::this_thread::sleep_for(800ms);
-    EXPECT_LT(frame(Shot("entries-closed")), area / 10) << "the entry list stayed after its X";
+    EXPECT_LT(
+        frame(ShotUntil("entries-closed", [&](const testsupport::Picture& shot) { return frame(shot) < area / 10; })),
+        area / 10)
+        << "the entry list stayed after its X";
     EndCleanly();
 }

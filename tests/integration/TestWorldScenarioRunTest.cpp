@@ -226,6 +226,11 @@ protected:
         const Picture picture = FullShot(label);
         return picture.bgr.empty() ? Picture() : testsupport::ReducePicture(picture);
     }
+    // Full-size pictures until one shows what `shows` looks for, or the machine's limit passed: the last one.
+    template <class Shows> Picture FullShotUntil(const std::string& label, Shows shows)
+    {
+        return testsupport::PictureUntil([&] { return FullShot(label); }, shows);
+    }
     // The same, the picture at its full size.
     Picture FullShot(const std::string& label)
     {
@@ -920,16 +925,18 @@ TEST_F(TestWorldScenario, anAlertTheScriptsRaiseShouldShowInTheTrayAndGoWhenClic
     ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, m_window.id, "/alert"));
     ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kReturnKeySym));
     ASSERT_TRUE(WaitForLog("GameplayAlertTray: alert 1 raised; 1 shown")) << Everything();
-    std::this_thread::sleep_for(300ms);
-    const Picture raised = FullShot("alert-raised");
+    const Picture raised = FullShotUntil("alert-raised", [&](const Picture& shot) {
+        return AlertIconPixels(shot) >= none + A::kIconSize * A::kIconSize / 2;
+    });
     const int shown = AlertIconPixels(raised);
     std::printf("The alert tray's place: %d icon pixels before the alert, %d with it\n", none, shown);
     EXPECT_GE(shown, none + A::kIconSize * A::kIconSize / 2) << "the alert's button does not show";
     // A click on the button beside its icon.
     ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, A::kX + 1, A::kY + 1));
     EXPECT_TRUE(WaitForLog("GameplayAlertTray: alert 1 withdrawn; 0 shown")) << Everything();
-    std::this_thread::sleep_for(300ms);
-    const int gone = AlertIconPixels(FullShot("alert-withdrawn"));
+    const int gone = AlertIconPixels(FullShotUntil("alert-withdrawn", [&](const Picture& shot) {
+        return AlertIconPixels(shot) < shown - A::kIconSize * A::kIconSize / 2;
+    }));
     std::printf("The alert tray's place after the click: %d icon pixels\n", gone);
     EXPECT_LT(gone, shown - A::kIconSize * A::kIconSize / 2) << "the withdrawn alert's button still shows";
     EndCleanly();
@@ -974,8 +981,10 @@ TEST_F(TestWorldScenario, theEntityCommandShouldBindTheEntityPanelToTheWalkingCh
     ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, m_window.id, "/entity"));
     ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kReturnKeySym));
     ASSERT_TRUE(WaitForLog("EntityPanel: kind 1 shows entity 0x5000000000000040, 0 entries")) << Everything();
-    std::this_thread::sleep_for(300ms);
-    const Picture bound = FullShot("entity-bound");
+    const Picture bound = FullShotUntil("entity-bound", [&](const Picture& shot) {
+        return EntityPanelPixels(shot, E::kEntityColour) >= area / 2 &&
+               EntityPanelPixels(shot, E::kNoEntityColour) < area / 10;
+    });
     const int entity = EntityPanelPixels(bound, E::kEntityColour), none = EntityPanelPixels(bound, E::kNoEntityColour);
     std::printf("The entity panel's place: %d no-entity pixels before the command; %d entity, %d no-entity after\n",
                 waiting, entity, none);
@@ -1023,8 +1032,8 @@ TEST_F(TestWorldScenario, theWatchCommandShouldShowTheWalkingCharacterOnTheEntit
     std::snprintf(added, sizeof added, "EntityWatchList: entity 0x%016llX added; 1 entries of 3, shown",
                   static_cast<unsigned long long>(testworld::world::kWalker));
     ASSERT_TRUE(WaitForLog(added)) << Everything();
-    std::this_thread::sleep_for(300ms);
-    const int shown = WatchFramePixels(FullShot("watch-shown"));
+    const int shown = WatchFramePixels(FullShotUntil(
+        "watch-shown", [](const Picture& shot) { return WatchFramePixels(shot) >= W::kWidth * W::kHeight / 3; }));
     std::printf("The entity watch list's place: %d frame pixels before the command, %d after\n", none, shown);
     EXPECT_LT(none, W::kWidth * W::kHeight / 10) << "the watch list shows before anyone is watched";
     // The frame's picture fills the place but for the watched character's name over its left half.
@@ -1086,8 +1095,10 @@ TEST_F(TestWorldScenario, theGuidesExamplePluginShouldShowItsWindowAndAnswerChat
     EXPECT_TRUE(written(std::string("Greeter heard Guide: ") + testworld::kChatLine)) << everything();
 
     using G = GuideExamplePlace;
-    std::this_thread::sleep_for(300ms);
-    const Picture shot = FullShot("guide-example");
+    const Picture shot = FullShotUntil("guide-example", [](const Picture& seen) {
+        return GuideExamplePixels(seen, G::kX, G::kY, G::kWidth, G::kHeight, G::kWindowColour) >=
+               G::kWidth * G::kHeight / 3;
+    });
     ASSERT_FALSE(shot.bgr.empty());
     const int window = GuideExamplePixels(shot, G::kX, G::kY, G::kWidth, G::kHeight, G::kWindowColour);
     const int button = GuideExamplePixels(shot, G::kX + G::kButtonX, G::kY + G::kButtonY, G::kButtonWidth,
@@ -1427,8 +1438,11 @@ TEST_F(TestWorldScenario, escapeShouldCloseTheOpenWindowsKeepThePanelAndOnlyThen
     EXPECT_TRUE(WaitForLog("Bag panel: window 0x10003A9D hidden")) << "Escape left bag 2 open";
     ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kEscapeKeySym));
     ASSERT_TRUE(WaitForLog("gmGamePlayUI: Escape: nothing open")) << Everything();
-    std::this_thread::sleep_for(500ms);
-    const Picture menu = FullShot("escape-menu");
+    const Picture menu = FullShotUntil("escape-menu", [&](const Picture& shot) {
+        return MenuColourPixels(shot, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour) >= F::kWidth * F::kHeight / 2 &&
+               MenuTextPixels(shot, F::kX + F::kNameX, F::kY + F::kNameY, F::kNameWidth, F::kNameHeight) >=
+                   kTargetNamePixels;
+    });
     ASSERT_FALSE(menu.bgr.empty());
     const int menuPixels = MenuColourPixels(menu, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour);
     EXPECT_GE(menuPixels, F::kWidth * F::kHeight / 2) << "Escape with nothing open did not open the character menu";
@@ -1439,8 +1453,9 @@ TEST_F(TestWorldScenario, escapeShouldCloseTheOpenWindowsKeepThePanelAndOnlyThen
 
     ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kEscapeKeySym));
     ASSERT_TRUE(WaitForLog("gmGamePlayUI: Escape: closing the open windows (menu 1")) << Everything();
-    std::this_thread::sleep_for(500ms);
-    const Picture closed = FullShot("escape-closed");
+    const Picture closed = FullShotUntil("escape-closed", [&](const Picture& shot) {
+        return MenuColourPixels(shot, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour) < menuPixels / 4;
+    });
     EXPECT_LT(MenuColourPixels(closed, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour), menuPixels / 4)
         << "the second Escape left the menu open";
     EXPECT_GE(MenuTextPixels(closed, R::kX, R::kY, R::kWidth, R::kHeight), kTargetNamePixels)
@@ -1449,8 +1464,9 @@ TEST_F(TestWorldScenario, escapeShouldCloseTheOpenWindowsKeepThePanelAndOnlyThen
     // The interface panel's menu button (left in the panel, under its title).
     using P = testworld::InterfacePanel;
     ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, P::kX + 40, P::kY + 62));
-    std::this_thread::sleep_for(700ms);
-    const Picture clicked = FullShot("escape-menu-button");
+    const Picture clicked = FullShotUntil("escape-menu-button", [&](const Picture& shot) {
+        return MenuColourPixels(shot, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour) >= F::kWidth * F::kHeight / 2;
+    });
     EXPECT_GE(MenuColourPixels(clicked, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour), F::kWidth * F::kHeight / 2)
         << "the menu button did not open the character menu";
     EndCleanly();
@@ -1468,8 +1484,11 @@ TEST_F(TestWorldScenario, thePluginWindowShouldListTheTestPluginAndUnloadAndLoad
     ASSERT_TRUE(WaitForLog("Plug-ins: auto-load ran (1 plug-ins)")) << Everything();
     WaitUntilInWorldFor(3s);
     ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kPKeySym));
-    std::this_thread::sleep_for(700ms);
-    const Picture open = FullShot("plugins-open");
+    const Picture open = FullShotUntil("plugins-open", [&](const Picture& shot) {
+        return MenuColourPixels(shot, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour) >= F::kWidth * F::kHeight / 3 &&
+               MenuColourPixels(shot, F::kX + F::kListX, F::kY + F::kListY, F::kListWidth, F::kRowHeight,
+                                F::kRowColour) >= F::kListWidth * F::kRowHeight / 4;
+    });
     ASSERT_FALSE(open.bgr.empty());
     EXPECT_GE(MenuColourPixels(open, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour), F::kWidth * F::kHeight / 3)
         << "P did not open the plug-in window";
@@ -1483,8 +1502,10 @@ TEST_F(TestWorldScenario, thePluginWindowShouldListTheTestPluginAndUnloadAndLoad
     EXPECT_GE(MenuColourPixels(open, markerX, markerY, 12, 12, F::kLoadedColour), 60) << "the loaded marker is not drawn";
 
     ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, rowX + 40, rowY + F::kRowHeight / 2));
-    std::this_thread::sleep_for(700ms);
-    const Picture selected = FullShot("plugins-selected");
+    const Picture selected = FullShotUntil("plugins-selected", [&](const Picture& shot) {
+        return MenuTextPixels(shot, F::kX + F::kPageX, F::kY + F::kPageY, F::kPageWidth, 4 * F::kLineHeight) >=
+               4 * kTargetNamePixels;
+    });
     EXPECT_GE(MenuTextPixels(selected, F::kX + F::kPageX, F::kY + F::kPageY, F::kPageWidth, 4 * F::kLineHeight),
               4 * kTargetNamePixels)
         << "the selected plug-in's name, author, version and description do not show";
@@ -1492,8 +1513,9 @@ TEST_F(TestWorldScenario, thePluginWindowShouldListTheTestPluginAndUnloadAndLoad
     // Unload all, then Load (the selected plug-in).
     ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, F::kX + 160, F::kY + F::kHeight - 42));
     ASSERT_TRUE(WaitForLog("Plug-in Hello unloaded")) << Everything();
-    std::this_thread::sleep_for(700ms);
-    const Picture unloaded = FullShot("plugins-unloaded");
+    const Picture unloaded = FullShotUntil("plugins-unloaded", [&](const Picture& shot) {
+        return MenuColourPixels(shot, markerX, markerY, 12, 12, F::kLoadedColour) < 20;
+    });
     EXPECT_LT(MenuColourPixels(unloaded, markerX, markerY, 12, 12, F::kLoadedColour), 20)
         << "the loaded marker stays after Unload all";
     ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, F::kX + 50, F::kY + F::kHeight - 42));
@@ -1506,12 +1528,17 @@ TEST_F(TestWorldScenario, thePluginWindowShouldListTheTestPluginAndUnloadAndLoad
             ++count;
         return count;
     };
-    for (int i = 0; i < 100 && loads() < 2; ++i) std::this_thread::sleep_for(100ms);
+    for (const auto end = testsupport::Deadline(10s); loads() < 2 && std::chrono::steady_clock::now() < end;)
+        std::this_thread::sleep_for(100ms);
     EXPECT_EQ(loads(), 2) << "Load did not load the selected plug-in again";
     ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kPKeySym));
-    std::this_thread::sleep_for(700ms);
-    EXPECT_LT(MenuColourPixels(FullShot("plugins-closed"), F::kX, F::kY, F::kWidth, F::kHeight, F::kColour),
-              F::kWidth * F::kHeight / 10)
+    const auto windowPixels = [](const Picture& shot) {
+        return MenuColourPixels(shot, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour);
+    };
+    EXPECT_LT(
+        windowPixels(FullShotUntil(
+            "plugins-closed", [&](const Picture& shot) { return windowPixels(shot) < F::kWidth * F::kHeight / 10; })),
+        F::kWidth * F::kHeight / 10)
         << "P did not close the plug-in window";
     EndCleanly();
 }

@@ -334,8 +334,10 @@ protected:
             EXPECT_TRUE(WaitForLog(keyed.opened)) << Everything();
         }
         for (const char* line : keyed.alsoOpened) EXPECT_TRUE(WaitForLog(line)) << Everything();
-        std::this_thread::sleep_for(500ms);
-        const Picture open = TakeShot((name + ".jpg").c_str(), window);
+        // The window draws a frame or more after the panel manager opened it.
+        const Picture open = ShotUntil((name + ".jpg").c_str(), window, [&](const Picture& shot) {
+            return keyed.frame(shot) >= keyed.framePixels / 2 && keyed.title(shot) >= kOptionsTitlePixels;
+        });
         EXPECT_GE(keyed.frame(open), keyed.framePixels / 2) << "the " << keyed.what << "'s frame does not show";
         EXPECT_LT(keyed.frame(before), keyed.framePixels / 10) << "the region showed the frame before the key";
         EXPECT_GE(keyed.title(open), kOptionsTitlePixels) << "the " << keyed.what << "'s title does not show";
@@ -343,11 +345,17 @@ protected:
         if (keyed.inspect != nullptr) keyed.inspect(open);
         ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, keyed.keySym));
         ASSERT_TRUE(WaitForLog(keyed.closes)) << Everything();
-        std::this_thread::sleep_for(500ms);
-        const Picture shut = TakeShot((name + "-closed.jpg").c_str(), window);
+        const Picture shut = ShotUntil((name + "-closed.jpg").c_str(), window,
+                                       [&](const Picture& shot) { return keyed.frame(shot) < keyed.framePixels / 10; });
         EXPECT_LT(keyed.frame(shut), keyed.framePixels / 10) << "the " << keyed.what << " still shows";
         m_client.Terminate();
         EXPECT_EQ(m_client.Wait(kShotStepLimit), 0) << Everything();
+    }
+
+    // Pictures until one shows what `shows` looks for, or the machine's limit passed: the last one.
+    template <class Shows> Picture ShotUntil(const char* keep, const testsupport::XWindowInfo& window, Shows shows)
+    {
+        return testsupport::PictureUntil([&] { return TakeShot(keep, window); }, shows);
     }
 
     Picture TakeShot(const char* keep, const testsupport::XWindowInfo& window)
@@ -1046,10 +1054,13 @@ TEST_F(TestWorldScreenshot, theOptionsKeyInTheWorldShouldOpenTheOptionsWindowWit
 
     ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kOptionsKeySym));
     ASSERT_TRUE(WaitForLog("OptionsWindow: 11 pages built")) << Everything();
-    std::this_thread::sleep_for(500ms);
     // The window from the data's layout shows over the world: its frame, its title and the
     // graphics page's rows (their boxes and their labels).
-    const Picture open = TakeShot("test-world-options.jpg", window);
+    const Picture open = ShotUntil("test-world-options.jpg", window, [](const Picture& shot) {
+        return OptionsFramePixels(shot) >= OptionsFrameShare() &&
+               OptionsLitPixels(shot, OptionsFrame::kListX, OptionsFrame::kListY, OptionsFrame::kListWidth,
+                                OptionsFrame::kListHeight) >= kOptionsRowPixels;
+    });
     EXPECT_GE(OptionsFramePixels(open), OptionsFrameShare()) << "the options window's frame does not show";
     EXPECT_GE(OptionsLitPixels(open, OptionsFrame::kTitleX, OptionsFrame::kTitleY, OptionsFrame::kTitleWidth,
                                OptionsFrame::kTitleHeight),
@@ -1064,9 +1075,10 @@ TEST_F(TestWorldScreenshot, theOptionsKeyInTheWorldShouldOpenTheOptionsWindowWit
     // player's key map (after the data exchange with the server).
     const std::string closed = "OptionsWindow: closed, key map ";
     ASSERT_TRUE(WaitForLog(closed)) << Everything();
-    std::this_thread::sleep_for(500ms);
     // Closed, the window leaves the world as it was.
-    const Picture shut = TakeShot("test-world-options-closed.jpg", window);
+    const Picture shut = ShotUntil("test-world-options-closed.jpg", window, [](const Picture& shot) {
+        return OptionsFramePixels(shot) < OptionsFrameShare() / 10;
+    });
     EXPECT_LT(OptionsFramePixels(shut), OptionsFrameShare() / 10) << "the options window still shows";
     m_client.Terminate();
     EXPECT_EQ(m_client.Wait(kShotStepLimit), 0) << Everything();
@@ -1253,11 +1265,11 @@ TEST_F(TestWorldScreenshot, theMountCommandShouldOpenTheMountWindowOnPageThree)
     ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, window.id, "/mount"));
     ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
     ASSERT_TRUE(WaitForLog("gmTopicPanel: open on topic 0x1000306C")) << Everything();
-    std::this_thread::sleep_for(500ms);
-    const Picture open = TakeShot("test-world-mount-command.jpg", window);
     using M = MountWindowFrame;
     const int frameArea =
         M::kWidth * M::kHeight - M::kDisplayWidth * M::kDisplayHeight - M::kAppearanceWidth * M::kAppearanceHeight;
+    const Picture open = ShotUntil("test-world-mount-command.jpg", window,
+                                   [&](const Picture& shot) { return MountWindowFramePixels(shot) >= frameArea / 2; });
     EXPECT_LT(MountWindowFramePixels(before), frameArea / 10) << "the mount window showed before the command";
     EXPECT_GE(MountWindowFramePixels(open), frameArea / 2) << "the mount window's frame does not show";
     InspectMountDisplay(open);
@@ -1311,11 +1323,12 @@ TEST_F(TestWorldScreenshot, theTogglesCommandShouldOpenTheScriptsTwoChoiceWindow
     ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
     ASSERT_TRUE(WaitForLog("gmToggleOptionsHandler::Open: opened for 0x0200000000000001, window shown"))
         << Everything();
-    std::this_thread::sleep_for(500ms);
-    const Picture open = TakeShot("test-world-toggles-command.jpg", window);
     using T = ToggleWindowFrame;
     const int viewArea = T::kViewWidth * T::kViewHeight;
     const int frameArea = T::kWidth * T::kHeight - viewArea - T::kSingleWidth * T::kSingleHeight;
+    const Picture open = ShotUntil("test-world-toggles-command.jpg", window, [&](const Picture& shot) {
+        return ToggleWindowFramePixels(shot) >= frameArea / 2 && ToggleWindowViewPixels(shot) >= viewArea / 2;
+    });
     EXPECT_LT(ToggleWindowFramePixels(before), frameArea / 10) << "the two-choice window showed before the command";
     EXPECT_GE(ToggleWindowFramePixels(open), frameArea / 2) << "the two-choice window's frame does not show";
     EXPECT_GE(ToggleWindowViewPixels(open), viewArea / 2) << "the record view does not show inside the window";
@@ -1981,8 +1994,11 @@ TEST_F(TestWorldScreenshot, theBagsBlockButtonShouldShowTheBackpacksTwoBlocksUnd
     ASSERT_TRUE(clickButton());
     ASSERT_TRUE(WaitForLog("Bag panel: window 0x10003A9B in block view (4 block entries, 2 slots a block)"))
         << Everything();
-    std::this_thread::sleep_for(500ms);
-    const Picture blocks = TakeShot("test-world-bag-blocks.jpg", window);
+    const Picture blocks = ShotUntil("test-world-bag-blocks.jpg", window, [&](const Picture& shot) {
+        for (int cell = 0; cell < 4; ++cell)
+            if (BagBlockGroundPixels(shot, cell, B::kBlockColours[cell / kBagBlockSize]) < ground / 4) return false;
+        return true;
+    });
     EXPECT_EQ(testsupport::ReadWholeFile(LogPath()).find("Bag panel: window 0x10003A9B left block view"),
               std::string::npos)
         << "one click, one toggle";
@@ -1999,8 +2015,11 @@ TEST_F(TestWorldScreenshot, theBagsBlockButtonShouldShowTheBackpacksTwoBlocksUnd
     InspectBagSlots(blocks);
     ASSERT_TRUE(clickButton());
     ASSERT_TRUE(WaitForLog("Bag panel: window 0x10003A9B left block view")) << Everything();
-    std::this_thread::sleep_for(500ms);
-    const Picture left = TakeShot("test-world-bag-blocks-left.jpg", window);
+    const Picture left = ShotUntil("test-world-bag-blocks-left.jpg", window, [&](const Picture& shot) {
+        for (int cell = 0; cell < 4; ++cell)
+            if (BagBlockGroundPixels(shot, cell, B::kBlockColours[cell / kBagBlockSize]) >= ground / 10) return false;
+        return true;
+    });
     for (int cell = 0; cell < 4; ++cell)
         EXPECT_LT(BagBlockGroundPixels(left, cell, B::kBlockColours[cell / kBagBlockSize]), ground / 10)
             << "cell " << cell << " kept its ground after the block view";
@@ -2040,8 +2059,10 @@ TEST_F(TestWorldScreenshot, theAlternatePlayModesMessageBoxShouldShowTheServersC
     ASSERT_TRUE(WaitForLog("UIDialogs: notice 1, dialog ")) << Everything();
     testsupport::XWindowInfo window;
     ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << Everything();
-    std::this_thread::sleep_for(1s);
-    const Picture shot = TakeShot("test-world-alternate-message-box.jpg", window);
+    // The box draws a frame or more after the dialog queue took the notice.
+    const Picture shot = ShotUntil("test-world-alternate-message-box.jpg", window, [](const Picture& seen) {
+        return PixelsNear(seen, M::kX, M::kY, M::kWidth, M::kHeight, M::kColour) >= M::kWidth * M::kHeight / 2;
+    });
     const int frame = PixelsNear(shot, M::kX, M::kY, M::kWidth, M::kHeight, M::kColour);
     const int text = LitPixels(shot, M::kX + M::kTextX, M::kY + M::kTextY, M::kTextWidth, M::kTextHeight);
     const int below = PixelsNear(shot, M::kX, M::kY + M::kHeight + 8, M::kWidth, M::kHeight, M::kColour);
@@ -2297,10 +2318,11 @@ TEST_F(TestWorldScreenshot, theWalletCommandShouldOpenTheCurrencyWalletPageWithA
     ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, window.id, "/wallet"));
     ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
     ASSERT_TRUE(WaitForLog("Currency wallet page: open with 2 currency rows")) << Everything();
-    std::this_thread::sleep_for(500ms);
-    const Picture open = TakeShot("test-world-wallet.jpg", window);
     using W = WalletFrame;
     const int frameArea = W::kWidth * W::kHeight;
+    const Picture open = ShotUntil("test-world-wallet.jpg", window, [&](const Picture& shot) {
+        return WalletFramePixels(shot) + WalletRowPixels(shot) >= frameArea / 2 && WalletRowBars(shot) == 2;
+    });
     const int frame = WalletFramePixels(open), green = WalletRowPixels(open), bars = WalletRowBars(open);
     std::printf("Wallet page: %d frame pixels before, %d open; %d row pixels before, %d open in %d bars\n",
                 WalletFramePixels(before), frame, WalletRowPixels(before), green, bars);
@@ -2374,8 +2396,11 @@ TEST_F(TestWorldScreenshot, theCraftingWindowShouldListTheProfessionsTierAndReci
     // X's key symbols of N and U.
     ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, 0x006E));
     ASSERT_TRUE(WaitForLog("Panel manager: command 0x10000040 opens window 0x10000674")) << Everything();
-    std::this_thread::sleep_for(500ms);
-    const Picture open = TakeShot("test-world-crafting-rows.jpg", window);
+    const Picture open = ShotUntil("test-world-crafting-rows.jpg", window, [](const Picture& shot) {
+        const CraftingListPixels seen = CraftingListColours(shot);
+        return seen.header >= CraftingRows::kListWidth * CraftingRows::kHeaderHeight / 3 &&
+               seen.recipe >= CraftingRows::kListWidth * CraftingRows::kRowHeight / 4;
+    });
     const CraftingListPixels shut = CraftingListColours(before), shown = CraftingListColours(open);
     std::printf("Crafting rows: header %d -> %d, progress %d/%d -> %d/%d, recipe %d -> %d pixels\n", shut.header,
                 shown.header, shut.progress[0], shut.progress[1], shown.progress[0], shown.progress[1], shut.recipe,
@@ -2394,8 +2419,9 @@ TEST_F(TestWorldScreenshot, theCraftingWindowShouldListTheProfessionsTierAndReci
         m_display, window.id, 1, C::kX + CR::kListX + CR::kListWidth / 2,
         C::kY + CR::kListY + CR::kHeaderHeight + 2 * CR::kProgressHeight + CR::kRowHeight / 2));
     ASSERT_TRUE(WaitForLog("Crafting recipe panel: recipe 0x79000001 shown, 1 ingredients")) << Everything();
-    std::this_thread::sleep_for(500ms);
-    const Picture chosen = TakeShot("test-world-crafting-recipe.jpg", window);
+    const Picture chosen = ShotUntil("test-world-crafting-recipe.jpg", window, [](const Picture& shot) {
+        return RecipePanelPixels(shot) >= CraftingFrame::kPanelWidth * CraftingFrame::kPanelHeight / 2;
+    });
     const int panel = RecipePanelPixels(chosen);
     const int name = LitPixels(chosen, C::kX + C::kPanelX + C::kPanelNameX, C::kY + C::kPanelY + C::kPanelNameY,
                                C::kPanelNameWidth, C::kPanelNameHeight);
@@ -2404,9 +2430,12 @@ TEST_F(TestWorldScreenshot, theCraftingWindowShouldListTheProfessionsTierAndReci
     EXPECT_GE(name, kOptionsTitlePixels) << "the recipe panel shows no name";
     ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, 0x0075));
     ASSERT_TRUE(WaitForLog("Panel manager: command 0x1000004A shows its panel")) << Everything();
-    std::this_thread::sleep_for(500ms);
-    const Picture records = TakeShot("test-world-record-counter.jpg", window);
     using RC = RecordCollectionFrame;
+    const Picture records = ShotUntil("test-world-record-counter.jpg", window, [](const Picture& shot) {
+        return RecordCounterLimitPixels(shot) >= RC::kLimitSize * RC::kLimitSize / 2 &&
+               PixelsNear(shot, RC::kX + RC::kListX, RC::kY + RC::kListY + RC::kEntryHeight, RC::kListWidth,
+                          RC::kEntryHeight, RC::kRowColour) >= RC::kRowWidth * RC::kEntryHeight / 4;
+    });
     std::printf("Record counter mark: %d pixels before, %d shown\n", RecordCounterLimitPixels(before),
                 RecordCounterLimitPixels(records));
     EXPECT_LT(RecordCounterLimitPixels(before), RC::kLimitSize * RC::kLimitSize / 10) << "the mark showed before U";
@@ -2447,8 +2476,10 @@ TEST_F(TestWorldScreenshot, theCraftingWindowShouldListTheProfessionsTierAndReci
                       RecordTrackerPlace::kTrackedRecord);
         ASSERT_TRUE(WaitForLog(shown)) << Everything();
     }
-    std::this_thread::sleep_for(500ms);
-    const Picture sided = TakeShot("test-world-record-details.jpg", window);
+    const Picture sided = ShotUntil("test-world-record-details.jpg", window, [](const Picture& shot) {
+        return PixelsNear(shot, RC::kSideX, RC::kSideY, RC::kSideWidth, RC::kSideHeight, RC::kSideColour) >=
+               RC::kSideWidth * RC::kSideHeight / 3;
+    });
     using H = RecordDetailsHeaderSection;
     const int sideFrame = PixelsNear(sided, RC::kSideX, RC::kSideY, RC::kSideWidth, RC::kSideHeight, RC::kSideColour);
     const int sideX = RC::kSideX + RC::kSideListX, sideY = RC::kSideY + RC::kSideListY;
@@ -2460,8 +2491,10 @@ TEST_F(TestWorldScreenshot, theCraftingWindowShouldListTheProfessionsTierAndReci
     EXPECT_GE(sideTitle, 2 * kOptionsTitlePixels) << "the details' header names no record";
     // The side window's X closes it and leaves the record collection window open.
     ASSERT_TRUE(testsupport::ClickInWindow(m_display, window.id, 1, RC::kSideX + RC::kSideWidth - 18, RC::kSideY + 16));
-    std::this_thread::sleep_for(500ms);
-    const Picture closed = TakeShot("test-world-record-details-closed.jpg", window);
+    const Picture closed = ShotUntil("test-world-record-details-closed.jpg", window, [](const Picture& shot) {
+        return PixelsNear(shot, RC::kSideX, RC::kSideY, RC::kSideWidth, RC::kSideHeight, RC::kSideColour) <
+               RC::kSideWidth * RC::kSideHeight / 10;
+    });
     EXPECT_LT(PixelsNear(closed, RC::kSideX, RC::kSideY, RC::kSideWidth, RC::kSideHeight, RC::kSideColour),
               RC::kSideWidth * RC::kSideHeight / 10)
         << "the side window's X does not close it";
@@ -2474,12 +2507,14 @@ TEST_F(TestWorldScreenshot, theCraftingWindowShouldListTheProfessionsTierAndReci
     const int toggleX = RC::kX + RC::kFilterX + RC::kFilterWidth / 2, toggleY = RC::kY + RC::kFilterY + RC::kFilterHeight / 2;
     ASSERT_TRUE(testsupport::ClickInWindow(m_display, window.id, 1, toggleX, toggleY));
     ASSERT_TRUE(WaitForLog("Record collection: filter bit 0x20 cleared")) << Everything();
-    std::this_thread::sleep_for(500ms);
-    const Picture filtered = TakeShot("test-world-record-collection-filtered.jpg", window);
+    const Picture filtered = ShotUntil("test-world-record-collection-filtered.jpg", window, [&](const Picture& shot) {
+        return rowPixels(shot) < RC::kRowWidth * RC::kEntryHeight / 10;
+    });
     ASSERT_TRUE(testsupport::ClickInWindow(m_display, window.id, 1, toggleX, toggleY));
     ASSERT_TRUE(WaitForLog("Record collection: filter bit 0x20 set")) << Everything();
-    std::this_thread::sleep_for(500ms);
-    const Picture unfiltered = TakeShot("test-world-record-collection-unfiltered.jpg", window);
+    const Picture unfiltered =
+        ShotUntil("test-world-record-collection-unfiltered.jpg", window,
+                  [&](const Picture& shot) { return rowPixels(shot) >= RC::kRowWidth * RC::kEntryHeight / 4; });
     std::printf("Record collection filter: row %d -> %d -> %d pixels, header text %d\n", rowPixels(closed),
                 rowPixels(filtered), rowPixels(unfiltered), LitPixels(filtered, listX, listY, RC::kRowWidth, RC::kEntryHeight));
     EXPECT_LT(rowPixels(filtered), RC::kRowWidth * RC::kEntryHeight / 10) << "the filtered record's row still shows";
@@ -2517,9 +2552,10 @@ TEST_F(TestWorldScreenshot, theOfferCommandShouldOpenTheNpcOfferPanelAndTheOffer
     ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
     ASSERT_TRUE(WaitForLog("NPC offer panel: open for 0x5000000000000040 in record mode")) << Everything();
     ASSERT_TRUE(WaitForLog("Offer window: open for record 0x78000001 from 0x5000000000000040")) << Everything();
-    std::this_thread::sleep_for(500ms);
-    const Picture open = TakeShot("test-world-offer.jpg", window);
     const int area = O::kWidth * O::kHeight;
+    const Picture open = ShotUntil("test-world-offer.jpg", window, [&](const Picture& shot) {
+        return PixelsNear(shot, O::kX, O::kY, O::kWidth, O::kHeight, O::kColour) >= area / 2;
+    });
     const int shownBefore = PixelsNear(before, O::kX, O::kY, O::kWidth, O::kHeight, O::kColour);
     const int shown = PixelsNear(open, O::kX, O::kY, O::kWidth, O::kHeight, O::kColour);
     std::printf("Offer window: %d frame pixels before, %d open of %d\n", shownBefore, shown, area);
@@ -2562,9 +2598,10 @@ TEST_F(TestWorldScreenshot, theMessageCommandShouldShowTheMessageLinesPanel)
     EXPECT_TRUE(WaitForLog("ChatWindow: input line has the keyboard focus")) << Everything();
     ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, window.id, "/message"));
     ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
-    std::this_thread::sleep_for(1500ms);
-    const Picture shown = TakeShot("test-world-message.jpg", window);
     const int area = M::kWidth * M::kHeight;
+    const Picture shown = ShotUntil("test-world-message.jpg", window, [&](const Picture& shot) {
+        return PixelsNear(shot, M::kX, M::kY, M::kWidth, M::kHeight, M::kColour) >= area / 3;
+    });
     const int pixelsBefore = PixelsNear(before, M::kX, M::kY, M::kWidth, M::kHeight, M::kColour);
     const int pixelsShown = PixelsNear(shown, M::kX, M::kY, M::kWidth, M::kHeight, M::kColour);
     std::printf("Message lines: %d strip pixels before, %d after the command of %d\n", pixelsBefore, pixelsShown, area);
@@ -3014,12 +3051,14 @@ TEST_F(TestWorldScreenshot, theStoreCommandShouldOpenTheStoreWindowWithARowForEa
         return seen;
     };
     // The command's opening is the store's only one: the chat line opens none.
-    for (int i = 0; i < 100 && opened() < 1; ++i) std::this_thread::sleep_for(50ms);
+    for (const auto end = testsupport::Deadline(5s); opened() < 1 && std::chrono::steady_clock::now() < end;)
+        std::this_thread::sleep_for(50ms);
     ASSERT_EQ(opened(), 1) << Everything();
-    std::this_thread::sleep_for(500ms);
-    const Picture open = TakeShot("test-world-store.jpg", window);
     using S = StoreFrame;
     const int frameArea = S::kWidth * S::kHeight;
+    const Picture open = ShotUntil("test-world-store.jpg", window, [&](const Picture& shot) {
+        return StoreFramePixels(shot) >= frameArea / 3 && StoreRowBars(shot) == 2;
+    });
     const int frameBefore = StoreFramePixels(before), frame = StoreFramePixels(open), bars = StoreRowBars(open);
     std::printf("Store window: %d frame pixels before, %d open; %d row bars open, %d before\n", frameBefore, frame,
                 bars, StoreRowBars(before));
@@ -3117,12 +3156,14 @@ TEST_F(TestWorldScreenshot, theAuctionCommandShouldOpenTheAuctionHouseWindowWith
         for (auto at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++seen;
         return seen;
     };
-    for (int i = 0; i < 100 && pages() < 1; ++i) std::this_thread::sleep_for(50ms);
+    for (const auto end = testsupport::Deadline(5s); pages() < 1 && std::chrono::steady_clock::now() < end;)
+        std::this_thread::sleep_for(50ms);
     ASSERT_EQ(pages(), 1) << Everything();
-    std::this_thread::sleep_for(500ms);
-    const Picture open = TakeShot("test-world-auction.jpg", window);
     using A = AuctionFrame;
     const int frameArea = A::kWidth * A::kHeight;
+    const Picture open = ShotUntil("test-world-auction.jpg", window, [&](const Picture& shot) {
+        return AuctionFramePixels(shot) >= frameArea / 3 && AuctionRowBars(shot) == 2;
+    });
     const int frameBefore = AuctionFramePixels(before), frame = AuctionFramePixels(open), bars = AuctionRowBars(open);
     std::printf("Auction house window: %d frame pixels before, %d open; %d row bars open, %d before\n", frameBefore,
                 frame, bars, AuctionRowBars(before));
@@ -3225,10 +3266,11 @@ TEST_F(TestWorldScreenshot, theMailCommandShouldOpenTheMailboxWithARowForEachLet
     ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
     ASSERT_TRUE(WaitForLog("Mailbox: opened at 0x")) << Everything();
     ASSERT_TRUE(WaitForLog("Mailbox: 3 letters listed, 3 rows")) << Everything();
-    std::this_thread::sleep_for(500ms);
-    const Picture open = TakeShot("test-world-mail.jpg", window);
     using M = MailFrame;
     const int frameArea = M::kWidth * M::kHeight;
+    const Picture open = ShotUntil("test-world-mail.jpg", window, [&](const Picture& shot) {
+        return MailFramePixels(shot) >= frameArea / 3 && MailRowBars(shot) == 3;
+    });
     const int frameBefore = MailFramePixels(before), frame = MailFramePixels(open), bars = MailRowBars(open);
     std::printf("Mailbox window: %d frame pixels before, %d open; %d row bars open, %d before\n", frameBefore, frame,
                 bars, MailRowBars(before));
@@ -3281,10 +3323,11 @@ TEST_F(TestWorldScreenshot, theVendorCommandShouldOpenTheVendorWindowOnItsFirstP
     ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, window.id, "/vendor"));
     ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
     ASSERT_TRUE(WaitForLog("Vendor window: opened for 0x0200000000000001")) << Everything();
-    std::this_thread::sleep_for(500ms);
-    const Picture open = TakeShot("test-world-vendor.jpg", window);
     using V = VendorFrame;
     const int frameArea = V::kWidth * V::kHeight, pageArea = V::kPageWidth * V::kPageHeight;
+    const Picture open = ShotUntil("test-world-vendor.jpg", window, [&](const Picture& shot) {
+        return VendorFramePixels(shot) >= (frameArea - pageArea) / 3 && VendorPagePixels(shot) >= pageArea / 2;
+    });
     const int frameBefore = VendorFramePixels(before), frame = VendorFramePixels(open);
     const int pageBefore = VendorPagePixels(before), page = VendorPagePixels(open);
     std::printf("Vendor window: %d frame and %d page pixels before, %d and %d open\n", frameBefore, pageBefore, frame,
@@ -3340,10 +3383,11 @@ TEST_F(TestWorldScreenshot, theRecordsCommandShouldListTheRecordOfThePanelsKind)
     ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, window.id, "/records"));
     ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
     ASSERT_TRUE(WaitForLog("RecordListPanel: 1 of 2 records listed (kind 1)")) << Everything();
-    std::this_thread::sleep_for(500ms);
-    const Picture listed = TakeShot("test-world-records.jpg", window);
     using R = RecordListPlace;
     const int area = R::kWidth * R::kHeight;
+    const Picture listed = ShotUntil("test-world-records.jpg", window, [&](const Picture& shot) {
+        return PixelsNear(shot, R::kX, R::kY, R::kWidth, R::kHeight, R::kEntryColour) >= area / 3;
+    });
     const int entryBefore = PixelsNear(before, R::kX, R::kY, R::kWidth, R::kHeight, R::kEntryColour);
     const int entry = PixelsNear(listed, R::kX, R::kY, R::kWidth, R::kHeight, R::kEntryColour);
     std::printf("Record list panel: %d entry pixels before, %d listed\n", entryBefore, entry);
@@ -3387,10 +3431,11 @@ TEST_F(TestWorldScreenshot, theTradeCommandShouldAskThePlayerAndTheYesOpenTheTra
     ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, window.id, "/trade"));
     ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
     ASSERT_TRUE(WaitForLog("Trade window: a partner asks to trade (request ")) << Everything();
-    std::this_thread::sleep_for(500ms);
-    const Picture asked = TakeShot("test-world-trade.jpg", window);
     using Q = QuestionBoxFrame;
     const int area = Q::kWidth * Q::kHeight;
+    const Picture asked = ShotUntil("test-world-trade.jpg", window, [&](const Picture& shot) {
+        return PixelsNear(shot, Q::kX, Q::kY, Q::kWidth, Q::kHeight, Q::kColour) >= area / 3;
+    });
     const int boxBefore = PixelsNear(before, Q::kX, Q::kY, Q::kWidth, Q::kHeight, Q::kColour);
     const int box = PixelsNear(asked, Q::kX, Q::kY, Q::kWidth, Q::kHeight, Q::kColour);
     std::printf("Trade request: %d question box pixels before, %d asked\n", boxBefore, box);
@@ -3411,10 +3456,12 @@ TEST_F(TestWorldScreenshot, theTradeCommandShouldAskThePlayerAndTheYesOpenTheTra
     // The walker's id, as the window logs it: "0x" and 16 hexadecimal digits.
     EXPECT_TRUE(WaitForLog("Trade window: open with 0x5000000000000040, shown")) << Everything();
     static_assert(world::kWalker == 0x5000000000000040ull);
-    std::this_thread::sleep_for(500ms);
-    const Picture trading = TakeShot("test-world-trade-window.jpg", window);
     const int frameArea = (T::kPartnerX - 8) * (T::kHeight - 4);
     const int partnerArea = (T::kPartnerWidth - 4) * (T::kPartnerHeight - 28);
+    const Picture trading = ShotUntil("test-world-trade-window.jpg", window, [&](const Picture& shot) {
+        return frame(shot) >= frameArea / 2 && partner(shot) >= partnerArea / 2 &&
+               PixelsNear(shot, Q::kX, Q::kY, Q::kWidth, Q::kHeight, Q::kColour) < area / 10;
+    });
     std::printf("Trade window: %d frame and %d partner pixels before, %d and %d open, %d question box pixels\n",
                 frame(asked), partner(asked), frame(trading), partner(trading),
                 PixelsNear(trading, Q::kX, Q::kY, Q::kWidth, Q::kHeight, Q::kColour));
@@ -3645,15 +3692,17 @@ TEST_F(TestWorldScreenshot, theBankCommandShouldOpenTheStorageWindowWithARowForE
         return count;
     };
     const std::string opened = "Target window: opened for 0x";
-    for (int i = 0; i < 100 && seen(opened) < 1; ++i) std::this_thread::sleep_for(50ms);
+    for (const auto end = testsupport::Deadline(5s); seen(opened) < 1 && std::chrono::steady_clock::now() < end;)
+        std::this_thread::sleep_for(50ms);
     ASSERT_EQ(seen(opened), 1) << Everything();
     // The panel asked the scripts for the contents once.
     EXPECT_EQ(seen("BankRepositoryPanel: kind 2 contents received: 2 items in 1 sections, 2 of 10 used"), 1)
         << Everything();
-    std::this_thread::sleep_for(500ms);
-    const Picture open = TakeShot("test-world-bank.jpg", window);
     using B = BankFrame;
     const int frameArea = B::kWidth * B::kHeight;
+    const Picture open = ShotUntil("test-world-bank.jpg", window, [&](const Picture& shot) {
+        return BankFramePixels(shot) >= frameArea / 3 && BankRowBars(shot) == 2;
+    });
     const int frameBefore = BankFramePixels(before), frame = BankFramePixels(open), bars = BankRowBars(open);
     std::printf("Storage window: %d frame pixels before, %d open; %d row bars open, %d before\n", frameBefore, frame,
                 bars, BankRowBars(before));

@@ -125,6 +125,12 @@ protected:
         Press(kSocialReturnKey);
     }
 
+    // Pictures until one shows what `shows` looks for, or the machine's limit passed: the last one.
+    template <class Shows> testsupport::Picture ShotUntil(const std::string& label, Shows shows)
+    {
+        return testsupport::PictureUntil([&] { return Shot(label); }, shows);
+    }
+
     // The client's picture, taken with its screenshot key.
     testsupport::Picture Shot(const std::string& label)
     {
@@ -181,16 +187,21 @@ protected:
         const std::size_t said = Log().size();
         opener();
         EXPECT_TRUE(WaitForLog(opened)) << Everything();
-        std::this_thread::sleep_for(1s);
-        const testsupport::Picture open = Shot(label);
         const int area = F::kWidth * F::kHeight;
-        const int frameBefore = SocialPixelsNear(before, F::kX, F::kY, F::kWidth, F::kHeight, colour);
-        const int frame = SocialPixelsNear(open, F::kX, F::kY, F::kWidth, F::kHeight, colour);
         const int buttonArea = F::kButtonSize * F::kButtonSize;
         const auto button = [&](const testsupport::Picture& shot, int index) {
             return SocialPixelsNear(shot, F::kX + F::kFirstButtonX + index * F::kButtonStep, F::kY + F::kButtonY,
                                     F::kButtonSize, F::kButtonSize, F::kButtonColour);
         };
+        // The window draws a frame or more after it opened: its frame and its buttons.
+        const testsupport::Picture open = ShotUntil(label, [&](const testsupport::Picture& shot) {
+            bool shown = SocialPixelsNear(shot, F::kX, F::kY, F::kWidth, F::kHeight, colour) >= area / 3;
+            for (int i = 0; i < buttons && shown; ++i)
+                shown = button(shot, i) >= buttonArea / 2;
+            return shown;
+        });
+        const int frameBefore = SocialPixelsNear(before, F::kX, F::kY, F::kWidth, F::kHeight, colour);
+        const int frame = SocialPixelsNear(open, F::kX, F::kY, F::kWidth, F::kHeight, colour);
         const int titleWidth = F::kWidth - 2 * F::kTitleX, titleArea = titleWidth * F::kTitleHeight;
         const int title = titleArea - SocialPixelsNear(open, F::kX + F::kTitleX, F::kY + F::kTitleY, titleWidth,
                                                        F::kTitleHeight, colour);
@@ -211,8 +222,9 @@ protected:
         EXPECT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1,
                                                F::kX + F::kFirstButtonX + closing * F::kButtonStep + F::kButtonSize / 2,
                                                F::kY + F::kButtonY + F::kButtonSize / 2));
-        std::this_thread::sleep_for(1s);
-        const testsupport::Picture closed = Shot(label + "-closed");
+        const testsupport::Picture closed = ShotUntil(label + "-closed", [&](const testsupport::Picture& shot) {
+            return SocialPixelsNear(shot, F::kX, F::kY, F::kWidth, F::kHeight, colour) < area / 10;
+        });
         const int frameClosed = SocialPixelsNear(closed, F::kX, F::kY, F::kWidth, F::kHeight, colour);
         std::printf("%s: %d frame pixels after the click on button %d\n", label.c_str(), frameClosed, closing);
         EXPECT_LT(frameClosed, area / 10) << "a click on " << label << "'s button " << closing << " left it open";
@@ -247,9 +259,10 @@ TEST_F(TestWorldSocialScenario, theOptionPagesShouldBuildTheirRowsAndTheWindowSh
         const std::string line = log.substr(at, log.find('\n', at) - at);
         EXPECT_NE(line.find(", 2 info rows, "), std::string::npos) << line;
     }
-    std::this_thread::sleep_for(1s);
-    const testsupport::Picture open = Shot("options-open");
     const int area = F::kWidth * F::kHeight;
+    const testsupport::Picture open = ShotUntil("options-open", [&](const testsupport::Picture& shot) {
+        return SocialPixelsNear(shot, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour) >= area / 4;
+    });
     const int shownBefore = SocialPixelsNear(before, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour);
     const int shown = SocialPixelsNear(open, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour);
     std::printf("Options window: %d frame pixels before, %d open, of %d\n", shownBefore, shown, area);
@@ -272,9 +285,11 @@ TEST_F(TestWorldSocialScenario, theRecordListWindowShouldListThePlayersRecordsFr
     const testsupport::Picture closed = Shot("records-closed");
     Press(kSocialRecordListKey);
     EXPECT_TRUE(WaitForLog("Panel manager: command 0x1000001B opens window 0x10000954")) << Everything();
-    std::this_thread::sleep_for(1s);
-    const testsupport::Picture open = Shot("records-open");
     const int left = R::kX + R::kListX, top = R::kY + R::kListY;
+    const testsupport::Picture open = ShotUntil("records-open", [&](const testsupport::Picture& shot) {
+        return SocialPixelsNear(shot, left, top, R::kListWidth, R::kListHeight, R::kRowColour) >=
+               static_cast<int>(recordCount) * R::kListWidth * R::kRowHeight * 2 / 3;
+    });
     const int rows = SocialPixelsNear(open, left, top, R::kListWidth, R::kListHeight, R::kRowColour);
     const int rowsClosed = SocialPixelsNear(closed, left, top, R::kListWidth, R::kListHeight, R::kRowColour);
     const int frame = SocialPixelsNear(open, R::kX, R::kY, R::kWidth, R::kHeight, R::kColour);
@@ -309,13 +324,15 @@ TEST_F(TestWorldSocialScenario, theWhoListAndFellowshipSearchShouldListTheTestSe
     EXPECT_TRUE(WaitForLog("Panel manager: command 0x10000035 opens window 0x10000ABE")) << Everything();
     EXPECT_TRUE(WaitForLog("Who list: " + std::to_string(testworld::kWhoListedPlayers) + " rows")) << Everything();
     EXPECT_TRUE(WaitForLog("Fellowship search: 1 rows")) << Everything();
-    std::this_thread::sleep_for(1s);
-    const testsupport::Picture open = Shot("listings-open");
     const int top = S::kY + G::kY, whoLeft = S::kX + G::kX + G::kWhoX, fellowshipLeft = S::kX + G::kX + G::kFellowshipX;
     const auto rows = [&](const testsupport::Picture& shot, int left, std::uint32_t colour) {
         return SocialPixelsNear(shot, left, top, G::kWhoWidth, G::kHeight, colour);
     };
     const int oneRow = G::kMarkSize * G::kMarkSize;
+    const testsupport::Picture open = ShotUntil("listings-open", [&](const testsupport::Picture& shot) {
+        return rows(shot, whoLeft, G::kWhoRowColour) >= static_cast<int>(testworld::kWhoListedPlayers) * oneRow / 2 &&
+               rows(shot, fellowshipLeft, G::kFellowshipRowColour) >= oneRow / 2;
+    });
     std::printf("Listings: who rows %d pixels closed, %d open; fellowship rows %d closed, %d open\n",
                 rows(closed, whoLeft, G::kWhoRowColour), rows(open, whoLeft, G::kWhoRowColour),
                 rows(closed, fellowshipLeft, G::kFellowshipRowColour), rows(open, fellowshipLeft, G::kFellowshipRowColour));
@@ -477,17 +494,19 @@ TEST_F(TestWorldSocialScenario, theTallyCommandShouldOpenTheItemTallyWindowWithA
     std::snprintf(listed, sizeof listed, "Item tally: entry 0x%08X worth %d, %zu entries, total %d", last.id,
                   last.value, std::size(testworld::kTallyEntries), total);
     ASSERT_TRUE(WaitForLog(listed)) << Everything();
-    std::this_thread::sleep_for(1s);
-    const testsupport::Picture open = Shot("tally");
     const int area = T::kWidth * T::kHeight;
-    const int frameBefore = SocialPixelsNear(before, T::kX, T::kY, T::kWidth, T::kHeight, T::kColour);
-    const int frame = SocialPixelsNear(open, T::kX, T::kY, T::kWidth, T::kHeight, T::kColour);
     const int listLeft = T::kX + T::kListX, listTop = T::kY + T::kListY;
     const int oneRow = T::kListWidth * T::kRowHeight;
     const int entries = static_cast<int>(std::size(testworld::kTallyEntries));
     const auto rows = [&](const testsupport::Picture& shot) {
         return SocialPixelsNear(shot, listLeft, listTop, T::kListWidth, T::kListHeight, T::kRowColour);
     };
+    const testsupport::Picture open = ShotUntil("tally", [&](const testsupport::Picture& shot) {
+        return SocialPixelsNear(shot, T::kX, T::kY, T::kWidth, T::kHeight, T::kColour) >= area / 4 &&
+               rows(shot) >= entries * oneRow / 2;
+    });
+    const int frameBefore = SocialPixelsNear(before, T::kX, T::kY, T::kWidth, T::kHeight, T::kColour);
+    const int frame = SocialPixelsNear(open, T::kX, T::kY, T::kWidth, T::kHeight, T::kColour);
     const auto button = [&](int x) {
         return SocialPixelsNear(open, T::kX + x, T::kY + T::kButtonY, T::kButtonSize, T::kButtonSize, T::kButtonColour);
     };
@@ -537,12 +556,15 @@ TEST_F(TestWorldSocialScenario, theSlotsCommandShouldOpenTheSlotMarkerWindowWith
     ASSERT_TRUE(WaitForLog(opened)) << Everything();
     Press(kSocialWindowKey);
     EXPECT_TRUE(WaitForLog("Panel manager: command 0x10000035 opens window 0x10000ABE")) << Everything();
-    std::this_thread::sleep_for(1s);
-    const testsupport::Picture open = Shot("slots");
     const int area = S::kWidth * S::kHeight;
     const auto frame = [&](const testsupport::Picture& shot) {
         return SocialPixelsNear(shot, S::kX, S::kY, S::kWidth, S::kHeight, S::kColour);
     };
+    const testsupport::Picture open = ShotUntil("slots", [&](const testsupport::Picture& shot) {
+        return frame(shot) >= area / 5 &&
+               SocialPixelsNear(shot, S::kX + S::kPageX, S::kY + S::kPageY, S::kPageWidth, S::kPageHeight,
+                                S::kPageColours[S::kOpenedSlot]) >= S::kPageWidth * S::kPageHeight / 2;
+    });
     const int stripLeft = S::kX + S::kStripX, stripTop = S::kY + S::kStripY;
     const int tabs = SocialPixelsNear(open, stripLeft, stripTop, S::kStripWidth, S::kTabHeight, S::kTabColour);
     const int marker = S::kMarkerSize * S::kMarkerSize;
