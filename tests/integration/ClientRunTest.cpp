@@ -559,7 +559,7 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
     const auto scriptBeams = log.find("RENDER|  Script beams start on the scene's beam list");
     ASSERT_NE(scriptBeams, std::string::npos) << log;
     EXPECT_LT(afterEffects, scriptBeams);
-    const auto imposters = log.find("RENDER|  Imposter manager started");
+    const auto imposters = log.find("RENDER|  Imposter manager started: captures are asked of the entity factory");
     ASSERT_NE(imposters, std::string::npos) << log;
     EXPECT_LT(culling, imposters);
     EXPECT_LT(sceneRender, imposters);

@@ -617,6 +617,8 @@ void ImposterManager::PrepareCaptures(std::uint32_t frameCounter)
 {
     if (lastPreparedFrame == frameCounter) return;
     lastPreparedFrame = frameCounter;
+    // Captured objects whose creation finished since the last frame reach their slots first.
+    if (m_service != nullptr) m_service->DeliverFinished();
     if (instances.empty() && secondaryInstances.empty()) return;
     captureList.Clear();
     Buffer<ImposterSlot*> slots;
