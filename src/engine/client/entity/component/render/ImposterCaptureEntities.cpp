@@ -116,7 +116,10 @@ ImposterCaptureEntities::~ImposterCaptureEntities()
         creation->Release();
     }
     m_open.clear();
-    if (WorldEntityFactory* factory = GetEntityFactory()) factory->RemoveObserverEverywhere(m_watch);
+    // The program's service outlives the manager, whose release handed every entity back: the
+    // factory (perhaps already gone at exit) is asked only when something is still watched.
+    if (!m_held.empty())
+        if (WorldEntityFactory* factory = GetEntityFactory()) factory->RemoveObserverEverywhere(m_watch);
     m_watch->Detach();
     m_watch->Release();
 }
