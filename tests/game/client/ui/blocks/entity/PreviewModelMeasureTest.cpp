@@ -142,6 +142,15 @@ TEST_F(PreviewLighting, aPreviewsLightStandsInItsSceneAsALightObjectUntilItLeave
         // Added twice, it stands there once.
         renderScene.AddObject(static_cast<UILightPort*>(&light), kRenderSceneLight, 3);
         EXPECT_EQ(light.GetSource().sceneEntry, object);
+        // Drawn from the preview's camera, the scene's light list holds it: the pass brings its
+        // render light up to date as it assigns it.
+        PreviewSceneWorld world;
+        PreviewCamera camera;
+        UIScene* scene = new UIScene();
+        ASSERT_NE(light.GetSource().GetRenderLight().Type, platform::d9::D3DLIGHT_POINT);
+        world.RenderScene(renderScene, camera, UISceneRenderParams(), *scene);
+        scene->Release();
+        EXPECT_EQ(light.GetSource().GetRenderLight().Type, platform::d9::D3DLIGHT_POINT);
         renderScene.RemoveObject(static_cast<UILightPort*>(&light));
         EXPECT_EQ(light.GetSource().sceneEntry, nullptr);
 
