@@ -559,6 +559,8 @@ WorldRenderer::~WorldRenderer()
     ReleaseSkyLights();
     if (g_instance == this) g_instance = nullptr;
     if (GetWorldWindSource() == &AmbientWorldWind) GetWorldWindSource() = m_previousWindSource;
+    // A renderer released without its shutdown must not leave the scene asking its light.
+    if (GetEntityDrawSettings().ambient == &m_ambientLight) GetEntityDrawSettings().ambient = nullptr;
     UnregisterWorldRenderOptions();
 }
 

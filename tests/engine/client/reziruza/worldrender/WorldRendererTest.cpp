@@ -212,6 +212,12 @@ TEST_F(WorldRendererTest, objectsOnTheTerrainAskTheRunningRenderersLandscapeLigh
     EXPECT_EQ(renderer->GetAmbientLight().CountGroundQueries(), 1u) << "unlit and free-standing objects ask nothing";
     renderer->Shutdown();
     EXPECT_EQ(GetEntityDrawSettings().ambient, nullptr);
+    // Nor does a renderer released while it still runs leave its light behind.
+    ASSERT_TRUE(renderer->Initialize());
+    renderer->Release();
+    renderer = new WorldRenderer();
+    EXPECT_EQ(GetEntityDrawSettings().ambient, nullptr);
+    GameTime::Destroy();
     host.calendar->Release();
     host.calendar = nullptr;
 }
