@@ -559,7 +559,7 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
     const auto scriptBeams = log.find("RENDER|  Script beams start on the scene's beam list");
     ASSERT_NE(scriptBeams, std::string::npos) << log;
     EXPECT_LT(afterEffects, scriptBeams);
-    const auto imposters = log.find("RENDER|  Imposter manager started");
+    const auto imposters = log.find("RENDER|  Imposter manager started: captures are asked of the entity factory");
     ASSERT_NE(imposters, std::string::npos) << log;
     EXPECT_LT(culling, imposters);
     EXPECT_LT(sceneRender, imposters);
@@ -630,6 +630,11 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
     ASSERT_NE(worldRenderDown, std::string::npos) << log;
     EXPECT_LT(engine, worldRender);
     EXPECT_LT(worldRender, worldManager);
+    // From then on the scene's objects on the terrain ask the world renderer's landscape light.
+    const auto ambient = log.find("WorldRender::Initialize: objects standing on the terrain take the landscape's "
+                                  "light as their ambient light");
+    ASSERT_NE(ambient, std::string::npos) << log;
+    EXPECT_LT(ambient, worldManager);
     EXPECT_LT(presented, worldRenderDown);
     EXPECT_LT(worldRenderDown, stopped);
     // The world manager owns the camera set and steps it every world update. The test data

@@ -1207,6 +1207,10 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     const auto entityLineAt = log.rfind(entityDraws, entityDrawsAt);
     EXPECT_GT(std::strtoul(log.c_str() + entityLineAt + entityDraws.size(), nullptr, 10), 0u)
         << log.substr(entityLineAt, 100);
+    // The world renderer's landscape light reports the scene's ambient questions it answered
+    // (none here: the test world's models are unlit, and an unlit object takes no ambient light).
+    const auto ambientAt = log.find(" ground queries under objects for their ambient light, ", framesAt);
+    EXPECT_NE(ambientAt, std::string::npos) << log.substr(framesAt, 600);
     const auto modelsAt = log.find("Entity models: ");
     ASSERT_NE(modelsAt, std::string::npos) << log;
     unsigned models = 0, partMeshes = 0;

@@ -35,6 +35,7 @@
 #include "engine/client/render/scene/DebugDraw.h"
 #include "engine/client/render/scene/DebugMaterials.h"
 #include "engine/client/render/scene/SceneTool.h"
+#include "engine/client/entity/component/render/ImposterCaptureEntities.h"
 #include "engine/client/render/scene/manager/ImposterManager.h"
 #include "engine/client/render/scene/manager/MeshCombiningQueue.h"
 #include "engine/client/render/scene/manager/ImposterRenderD3D9.h"
@@ -483,7 +484,11 @@ bool RenderEngineDevice::Start(const DisplaySettings& settings, const RenderWind
         RenderDeviceD3D9* d3d9 = GetCurrentD3D9Device();
         if (d3d9 != nullptr && d3d9->GetDevice() != nullptr)
             g_imposterRender = std::make_unique<ImposterRenderD3D9>(d3d9->GetDevice());
-        if (StartImposterManager(g_imposterRender.get())) LogRenderLine("RENDER|  Imposter manager started\n");
+        if (StartImposterManager(g_imposterRender.get())) {
+            // Its captures are client-only entities of the entity factory, watched until they go.
+            ImposterManager::Get()->SetEntityService(&GetImposterCaptureEntities());
+            LogRenderLine("RENDER|  Imposter manager started: captures are asked of the entity factory\n");
+        }
     }
     // Models the scene shows far away are merged into one mesh by jobs of the scene's queue.
     if (m_started && StartMeshCombiningQueue()) {

@@ -101,4 +101,6 @@ struct DeviceSceneParameters {
     float shadowQuality = 0.0f;
     std::array<float, 3> shadowFade{};
     std::uint32_t shadowCascades = 0;
+    // The cube face a depth-cube shader reads (the face's index, then three zeros).
+    std::array<float, 4> cubeFaceIndex{};
 };

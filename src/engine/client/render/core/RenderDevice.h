@@ -423,6 +423,7 @@ public:
                            std::uint32_t width, std::uint32_t height);
     void SetShadowTint(float r, float g, float b, float a);
     void SetShadowQuality(float level) { m_sceneParameters.shadowQuality = level; }
+    void SetCubeFaceIndex(std::uint32_t face) { m_sceneParameters.cubeFaceIndex = {static_cast<float>(face), 0.0f, 0.0f, 0.0f}; }
     void SetShadowFade(float start, float end, float factor, std::uint32_t cascades)
     {
         m_sceneParameters.shadowFade = {start, end, factor};

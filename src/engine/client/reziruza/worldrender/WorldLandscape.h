@@ -82,6 +82,14 @@ public:
     virtual DistantSpriteView GetSpriteView() { return {}; }
     // Whether "Render.DistantImposters" is on.
     virtual bool DistantSpritesEnabled() { return true; }
+    // The texels of the static shadow surface, for the landscape light under objects: false
+    // when the surface cannot be read on the CPU (it is then never sampled).
+    virtual bool ReadShadowTexels(std::vector<std::uint32_t>& texels, std::uint32_t& width, std::uint32_t& height,
+                                  std::uint32_t& format)
+    {
+        (void)texels, (void)width, (void)height, (void)format;
+        return false;
+    }
     // How many near block meshes were drawn so far (what a run reports of its landscape).
     virtual std::uint64_t CountBlockDraws() const { return 0; }
     // How many near block meshes were built with their layer materials so far.

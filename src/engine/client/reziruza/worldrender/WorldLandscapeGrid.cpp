@@ -1,12 +1,16 @@
 #include "engine/client/reziruza/worldrender/WorldLandscapeGrid.h"
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 #include "engine/client/render/core/RenderDevice.h"
 #include "engine/client/render/core/RenderOptions.h"
 #include "engine/client/render/scene/SceneCamera.h"
 #include "engine/client/render/scene/SceneTransforms.h"
 #include "engine/client/render/scenerender/SharedRenderTargets.h"
+#include "engine/client/render/scenerender/shadow/ShadowMapRenderer.h"
+#include "engine/shared/physics/query/GroundSnap.h"
 
 namespace {
 
@@ -173,4 +177,78 @@ EnvColour WorldLandscapeGrid::SampleShadowTexels(const std::uint32_t* texels, st
         colour[i] = std::clamp(static_cast<float>(sum[i] / read), 0.0f, 1.0f);
     colour[3] = 1.0f;
     return colour;
+}
+
+void WorldLandscapeGrid::ShadowTexelOfCell(const LandscapeQueryVertex (&corners)[4], float fx, float fy,
+                                           std::uint32_t width, std::uint32_t height, std::int64_t& x, std::int64_t& y)
+{
+    // The shadow surface is laid over the block by the block's own texture coordinates.
+    constexpr int set = 3;
+    const auto lerp = [](float a, float b, float t) { return a + (b - a) * t; };
+    const LandscapeQueryVertex &a = corners[0], &b = corners[1], &c = corners[2], &d = corners[3];
+    const float u = 0.5f * (lerp(a.uv[set][0], d.uv[set][0], fx) + lerp(b.uv[set][0], c.uv[set][0], fx));
+    const float v = 0.5f * (lerp(a.uv[set][1], b.uv[set][1], fy) + lerp(d.uv[set][1], c.uv[set][1], fy));
+    x = static_cast<std::int64_t>(u * static_cast<float>(width));
+    y = static_cast<std::int64_t>(v * static_cast<float>(height));
+}
+
+EnvColour WorldLandscapeGrid::SampleLandscapeLight(const Position& p, bool useShadow) const
+{
+    EnvColour colour = kEnvWhite;
+    if (!IsOutdoorCell(p) || m_landscape == nullptr) return colour;
+    constexpr float cell = WorldLandscape::kBlockSize / 32.0f;
+    const Vec3& at = p.GetOffset();
+    const float columnAt = std::floor(at.x / cell), rowAt = std::floor(at.y / cell);
+    const float fx = at.x / cell - columnAt, fy = at.y / cell - rowAt;
+    if (columnAt < 0.0f || rowAt < 0.0f || columnAt >= 32.0f || rowAt >= 32.0f) return colour;
+    const RenderOptionValues& options = RenderOptions();
+    // Dynamic shadow maps draw the objects' shadows themselves; the static surface is then not
+    // kept up to date and would darken them a second time.
+    const bool dynamicShadows = DeviceSupportsShadowMaps() && options.ShadowMapQuality != 0;
+    if (!useShadow || dynamicShadows || options.LandscapeStaticObjectShadows == 0 || !IsStaticShadowMapReady() ||
+        m_builder == nullptr)
+        return colour;
+    const auto near = std::find_if(
+        m_landscape->NearBlocks().begin(), m_landscape->NearBlocks().end(), [&](const WorldLandscape::NearBlock& b) {
+            return b.block.region == p.region && b.block.blockX == p.blockX && b.block.blockY == p.blockY;
+        });
+    if (near == m_landscape->NearBlocks().end()) return colour;
+    std::vector<LandscapeMesh*> meshes;
+    m_builder->CollectBlockMeshes(near->block, meshes);
+    LandscapeQueryVertex corners[4];
+    if (meshes.empty() || meshes.front() == nullptr ||
+        !meshes.front()->GetCell(static_cast<std::uint32_t>(columnAt), static_cast<std::uint32_t>(rowAt), corners,
+                                 nullptr))
+        return colour;
+    std::vector<std::uint32_t> texels;
+    std::uint32_t width = 0, height = 0, format = 0;
+    if (!m_builder->ReadShadowTexels(texels, width, height, format) || texels.size() < std::size_t{width} * height)
+        return colour;
+    std::int64_t x = 0, y = 0;
+    ShadowTexelOfCell(corners, fx, fy, width, height, x, y);
+    // A coordinate at the very end of the integers is a broken one, not a texel.
+    if (x > INT32_MAX - 4) return colour;
+    const EnvColour shadow = SampleShadowTexels(texels.data(), width, height, format, x, y);
+    for (std::size_t i = 0; i < 3; ++i)
+        colour[i] = std::clamp(colour[i] * shadow[i], 0.0f, 1.0f);
+    colour[3] = 1.0f;
+    return colour;
+}
+
+bool LandscapeAmbientLight::GroundHeight(const Position& position, float& height) const
+{
+    ++m_groundQueries;
+    Position ground = position;
+    // An object a unit or more above the ground takes no light from it, so the search is short.
+    if (SnapToGroundClamped(GetPhysicsGroundSnapper(), ground, 50.0f, 0) != kGroundSnapped) return false;
+    height = ground.GetOffset().z;
+    return true;
+}
+
+void LandscapeAmbientLight::SampleColour(const Position& position, bool pointSample, float (&out)[4]) const
+{
+    ++m_samples;
+    const EnvColour colour = m_landscape.SampleLandscapeLight(position, pointSample);
+    for (std::size_t i = 0; i < 4; ++i)
+        out[i] = colour[i];
 }

@@ -15,6 +15,8 @@
 #include <memory>
 
 #include "engine/client/ccell/LandscapeBlockGrid.h"
+#include "engine/client/render/landscape/LandscapeMesh.h"
+#include "engine/client/render/scene/objects/SceneObjectOwners.h"
 #include "engine/client/render/scenerender/SceneRenderTypes.h"
 #include "engine/client/reziruza/worldrender/EnvironmentState.h"
 #include "engine/client/reziruza/worldrender/WorldLandscape.h"
@@ -74,6 +76,14 @@ public:
     // shadow colour is white again (its complement black). True when a map was held.
     bool ReleaseShadowTargets();
 
+    // The light colour for an object standing at p: white, darkened by the static shadow
+    // surface under p when useShadow is set and the static shadows of the landscape are in use.
+    EnvColour SampleLandscapeLight(const Position& p, bool useShadow) const;
+    // The texel of the static shadow surface under a point of a cell: the cell's corner texture
+    // coordinates (A, B, C, D of the cell) interpolated along both edges by (fx, fy) and averaged.
+    static void ShadowTexelOfCell(const LandscapeQueryVertex (&corners)[4], float fx, float fy, std::uint32_t width,
+                                  std::uint32_t height, std::int64_t& x, std::int64_t& y);
+
     // The height of a 16-bit terrain edit value (65535 gives 2000).
     static float HeightOfEdit(std::uint16_t value) { return static_cast<float>(value) * 2000.0f * (1.0f / 65535.0f); }
     // The light of the static shadow surface at texel (x, y): the average of the 25 texels at
@@ -95,4 +105,23 @@ private:
     Vec3 m_waterNormal{0.0f, 0.0f, 1.0f};
     float m_waterDistance = 0.0f;
     bool m_shadowCaptureRequested = false;
+};
+
+// The landscape's light as the scene's ambient light under objects: the ground below a point
+// (from entity physics) and the landscape light there. The world renderer installs it in the
+// entity draw settings while it runs. Small objects take the static shadow surface into their
+// sample; larger ones cast their own shadow into that surface and would be darkened by it.
+class LandscapeAmbientLight final : public SceneAmbientProviderPort {
+public:
+    explicit LandscapeAmbientLight(const WorldLandscapeGrid& landscape) : m_landscape(landscape) {}
+    bool GroundHeight(const Position& position, float& height) const override;
+    void SampleColour(const Position& position, bool pointSample, float (&out)[4]) const override;
+    // Ground questions asked and colours sampled (what a run reports of the light under objects).
+    std::uint64_t CountGroundQueries() const { return m_groundQueries; }
+    std::uint64_t CountSamples() const { return m_samples; }
+
+private:
+    const WorldLandscapeGrid& m_landscape;
+    mutable std::uint64_t m_groundQueries = 0;
+    mutable std::uint64_t m_samples = 0;
 };

@@ -47,15 +47,15 @@
 #include "engine/client/render/ui/object/UIViewportObject.h"
 #include "engine/shared/cell/block/LandBlock.h"
 #include "engine/shared/database/DBAccess.h"
-#include "engine/shared/gametime/Ambient.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/HierarchyComponent.h"
 #include "engine/shared/entity/UpdateClock.h"
-#include "engine/shared/gametime/GameTime.h"
-#include "engine/shared/entity/creation/WorldEntityFactory.h"
 #include "engine/shared/entity/component/blender/FloatPropertyBlender.h"
+#include "engine/shared/entity/creation/WorldEntityFactory.h"
 #include "engine/shared/entity/property/WorldPropertySource.h"
+#include "engine/shared/gametime/Ambient.h"
+#include "engine/shared/gametime/GameTime.h"
 #include "engine/shared/physics/world/PhysicsClock.h"
 #include "engine/shared/physics/world/PhysicsSystem.h"
 #include "engine/shared/property/PropertyAccessors.h"
@@ -559,6 +559,8 @@ WorldRenderer::~WorldRenderer()
     ReleaseSkyLights();
     if (g_instance == this) g_instance = nullptr;
     if (GetWorldWindSource() == &AmbientWorldWind) GetWorldWindSource() = m_previousWindSource;
+    // A renderer released without its shutdown must not leave the scene asking its light.
+    if (GetEntityDrawSettings().ambient == &m_ambientLight) GetEntityDrawSettings().ambient = nullptr;
     UnregisterWorldRenderOptions();
 }
 
@@ -622,6 +624,11 @@ bool WorldRenderer::Initialize()
         if (m_weather.emitters[i] != nullptr) ++emitters;
     }
     m_initialised = true;
+    // Objects standing on the terrain take the landscape's light from here on.
+    GetEntityDrawSettings().ambient = &m_ambientLight;
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "WorldRender::Initialize: objects standing on the terrain take the landscape's light as their "
+                     "ambient light\n");
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                      "WorldRender::Initialize: world renderer initialised (%zu options, sky colour %.2f %.2f %.2f, "
                      "%zu of %zu weather emitters)\n",
@@ -676,6 +683,11 @@ void WorldRenderer::Shutdown()
                          "WorldRender::Shutdown: %u mirrors in the last search, %u reflection views with the "
                          "reflection pass, %u casters in the last static shadow view, %u static shadow map releases\n",
                          m_reflectionCandidates, m_reflectionPassViews, m_lastShadowCasters, m_shadowMapReleases);
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "WorldRender::Shutdown: %llu ground queries under objects for their ambient light, %llu "
+                         "landscape light samples\n",
+                         static_cast<unsigned long long>(m_ambientLight.CountGroundQueries()),
+                         static_cast<unsigned long long>(m_ambientLight.CountSamples()));
         const WorldLandscape* landscape = m_landscape.GetWorldLandscape();
         const bool painter = landscape != nullptr && landscape->GetSpritePainter() != nullptr;
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
@@ -698,6 +710,7 @@ void WorldRenderer::Shutdown()
     }
     // The clock lives as long as the renderer that created it: its world properties go with it.
     GameTime::Destroy();
+    if (GetEntityDrawSettings().ambient == &m_ambientLight) GetEntityDrawSettings().ambient = nullptr;
     m_initialised = false;
     m_pickRequests.clear();
     m_pickResults.clear();

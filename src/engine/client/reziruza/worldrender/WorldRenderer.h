@@ -285,6 +285,7 @@ public:
     const std::vector<std::uint32_t>& SoundEnvironment() const { return m_soundEnvironment; }
     LandscapeBlockGrid* GetLandscape() override { return &m_landscape; }
     WorldLandscapeGrid& GetLandscapeObject() { return m_landscape; }
+    const LandscapeAmbientLight& GetAmbientLight() const { return m_ambientLight; }
     bool IsUnderwater() const { return m_underwater; }
     // The camera rig publishes it as its world flag (property 1023).
     bool IsCameraUnderwater() override { return m_underwater; }
@@ -409,6 +410,8 @@ private:
     std::atomic<std::uint32_t> m_references{1};
     WorldRenderOptionValues m_options;
     WorldLandscapeGrid m_landscape;
+    // The scene's ambient light under objects while the renderer runs.
+    LandscapeAmbientLight m_ambientLight{m_landscape};
     bool m_initialised = false;
     std::vector<PickResultReceiver*> m_pickRequests;
     std::vector<SceneFrameObserver*> m_renderObservers;

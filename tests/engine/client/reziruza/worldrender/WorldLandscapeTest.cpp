@@ -232,4 +232,43 @@ TEST(WorldLandscapeGrid, heightEditsAndShadowSamples)
     EXPECT_EQ(WorldLandscapeGrid::SampleShadowTexels(texels.data(), 16, 16, 21, 100, 100), kEnvWhite);
 }
 
+// The texel under a point of a cell: the corner coordinates interpolated along both edges.
+TEST(WorldLandscapeGrid, theShadowTexelOfAPointInterpolatesItsCellsCorners)
+{
+    LandscapeQueryVertex corners[4] = {};
+    // A, B, C, D: (u0, v0), (u0, v1), (u1, v1), (u1, v0) of a cell a quarter of the block wide.
+    const float u0 = 0.25f, u1 = 0.5f, v0 = 0.5f, v1 = 0.75f;
+    const float uv[4][2] = {{u0, v0}, {u0, v1}, {u1, v1}, {u1, v0}};
+    for (int i = 0; i < 4; ++i) {
+        corners[i].uv[3][0] = uv[i][0];
+        corners[i].uv[3][1] = uv[i][1];
+        corners[i].uv[0][0] = 9.0f; // the world coordinates play no part
+    }
+    struct Case {
+        float fx, fy;
+        std::int64_t x, y;
+    };
+    for (const Case c : {Case{0.0f, 0.0f, 64, 128}, Case{0.5f, 0.25f, 96, 144}, Case{0.999f, 0.999f, 127, 191}}) {
+        std::int64_t x = -1, y = -1;
+        WorldLandscapeGrid::ShadowTexelOfCell(corners, c.fx, c.fy, 256, 256, x, y);
+        EXPECT_EQ(x, c.x) << c.fx;
+        EXPECT_EQ(y, c.y) << c.fy;
+    }
+}
+
+TEST(WorldLandscapeGrid, theLandscapeLightIsWhiteWithoutALandscapeOutdoorsOrAShadowSurface)
+{
+    CountingBuilder builder;
+    WorldLandscapeGrid object(&builder, nullptr);
+    ASSERT_TRUE(object.Init());
+    EXPECT_EQ(object.SampleLandscapeLight(AtWorld(0.0f), true), kEnvWhite) << "no landscape yet";
+    object.SetCentre(BlockWorld(100, 100));
+    Position indoors = AtWorld(0.0f);
+    indoors.cell = 0x100;
+    EXPECT_EQ(object.SampleLandscapeLight(indoors, true), kEnvWhite);
+    EXPECT_EQ(object.SampleLandscapeLight(AtWorld(0.0f), false), kEnvWhite);
+    // No static shadow surface has been drawn: it is not read.
+    EXPECT_EQ(object.SampleLandscapeLight(AtWorld(0.0f), true), kEnvWhite);
+}
+
 } // namespace

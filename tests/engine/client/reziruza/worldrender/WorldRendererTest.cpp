@@ -7,12 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include "../../entity/component/render/RenderTestSupport.h"
+#include "../../render/scene/SceneTestObject.h"
 #include "../../render/scenerender/SceneRenderTestKinds.h"
 #include "CountingLandscapeBuilder.h"
 #include "core/console/Console.h"
 #include "core/object/ServiceRegistry.h"
 #include "core/time/Clock.h"
-#include "../../entity/component/render/RenderTestSupport.h"
 #include "engine/client/entity/component/render/RenderComponent.h"
 #include "engine/client/render/core/RenderOptions.h"
 #include "engine/client/render/particle/EmitterInstance.h"
@@ -48,7 +49,10 @@ public:
     void ClearWorldObjects() override { ++worldClears; }
     // Without a calendar the renderer starts without a clock; refuseClock stands for a data
     // set without a usable description.
-    bool CreateGameClock() override { return !refuseClock && (calendar == nullptr || GameTime::CreateFromDesc(calendar)); }
+    bool CreateGameClock() override
+    {
+        return !refuseClock && (calendar == nullptr || GameTime::CreateFromDesc(calendar));
+    }
     void SetStreamingPosition(const Position&) override { ticks += "p"; }
     std::uint32_t CountPlayersAround() override { return players; }
     RenderDevice* GetDevice() override { return nullptr; }
@@ -180,6 +184,40 @@ TEST_F(WorldRendererTest, initializeCreatesTheGameClockThatStreamingAdvancesAndS
     renderer->Shutdown();
     EXPECT_EQ(GameTime::Get(), nullptr);
     FrameTimeSeconds.store(0.0);
+    host.calendar->Release();
+    host.calendar = nullptr;
+}
+
+// The scene's objects on the terrain ask the running renderer's landscape light for their
+// ambient colour; unlit and free-standing ones do not ask, and after shutdown nothing answers.
+TEST_F(WorldRendererTest, objectsOnTheTerrainAskTheRunningRenderersLandscapeLight)
+{
+    host.calendar = new GameTimeDesc(0x35000001);
+    host.calendar->dayLength = 100.0f;
+    ASSERT_TRUE(renderer->Initialize());
+    EXPECT_EQ(GetEntityDrawSettings().ambient, &renderer->GetAmbientLight());
+    SceneTestObject object;
+    object.worldBounds = BoundingBox(Vec3{0.0f, 0.0f, 0.0f}, Vec3{1.0f, 1.0f, 2.0f});
+    object.SetFlags(0);
+    float colour[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    SampleSceneAmbient(object, colour);
+    EXPECT_EQ(renderer->GetAmbientLight().CountGroundQueries(), 1u);
+    // Without ground under it (no physics world here) the object keeps white.
+    EXPECT_EQ(colour[0], 1.0f);
+    EXPECT_EQ(colour[3], 1.0f);
+    for (const std::uint32_t flags : {0x2u, 0x10u}) {
+        object.SetFlags(flags);
+        SampleSceneAmbient(object, colour);
+    }
+    EXPECT_EQ(renderer->GetAmbientLight().CountGroundQueries(), 1u) << "unlit and free-standing objects ask nothing";
+    renderer->Shutdown();
+    EXPECT_EQ(GetEntityDrawSettings().ambient, nullptr);
+    // Nor does a renderer released while it still runs leave its light behind.
+    ASSERT_TRUE(renderer->Initialize());
+    renderer->Release();
+    renderer = new WorldRenderer();
+    EXPECT_EQ(GetEntityDrawSettings().ambient, nullptr);
+    GameTime::Destroy();
     host.calendar->Release();
     host.calendar = nullptr;
 }

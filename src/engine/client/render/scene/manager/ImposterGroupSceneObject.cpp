@@ -423,10 +423,7 @@ void ImposterGroupSceneObject::AddPlacement(const ImposterPlacement& placement, 
         ImposterMember& member = *created.front();
         if (mode != 1) member.pendingIds.Resize(1);
         member.flag = (mode & 2u) != 0;
-        for (std::uint32_t i = 0; i < placement.positions.size(); ++i) {
-            cardSets[1].cards.push_back(ImposterCard{placement.positions[i]});
-            member.positions.Add(static_cast<std::uint32_t>(cardSets[1].cards.size() - 1));
-        }
+        AddInstancePositions(placement.positions, member);
         if (member.data != nullptr) {
             member.data->secondSwitch = (mode & 4u) != 0;
             member.data->captureMatrix = worldMatrix;
@@ -440,6 +437,44 @@ void ImposterGroupSceneObject::AddPlacement(const ImposterPlacement& placement, 
         }
         spareMembersChanged = true;
     }
+}
+
+void ImposterGroupSceneObject::AddInstancePositions(const std::vector<Vec3>& offsets, ImposterMember& member)
+{
+    // The spare cards are packed member by member, so a member removed since the last add
+    // leaves no stale cards behind: every block moves to where its member now falls, and the
+    // given member's block grows by the new instances.
+    std::size_t total = offsets.size();
+    bool listed = false;
+    for (const ImposterMember& spare : spareMembers) {
+        total += spare.positions.Count();
+        listed = listed || &spare == &member;
+    }
+    if (!listed) total += member.positions.Count();
+    std::vector<ImposterCard>& cards = cardSets[1].cards;
+    std::vector<ImposterCard> packed(total);
+    std::uint32_t start = 0;
+    std::uint32_t fresh = 0;
+    const auto move = [&](ImposterMember& owner) {
+        for (std::uint32_t k = 0; k < owner.positions.Count(); ++k) {
+            const std::uint32_t from = owner.positions[k];
+            if (from < cards.size()) packed[start + k] = cards[from];
+            owner.positions[k] = start + k;
+        }
+        start += owner.positions.Count();
+        if (&owner != &member) return;
+        fresh = start;
+        start += static_cast<std::uint32_t>(offsets.size());
+    };
+    for (ImposterMember& spare : spareMembers) move(spare);
+    if (!listed) move(member);
+    // Cards are relative to the group's origin, so each instance's offset is its card.
+    for (std::uint32_t i = 0; i < offsets.size(); ++i) {
+        packed[fresh + i].position = offsets[i];
+        member.positions.Add(fresh + i);
+    }
+    cards = std::move(packed);
+    spareMembersChanged = true;
 }
 
 void ImposterGroupSceneObject::RefillMemberSet(std::uint32_t set)

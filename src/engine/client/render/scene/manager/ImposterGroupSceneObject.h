@@ -95,6 +95,8 @@ public:
     void TakeInstances(std::uint32_t key, std::uint32_t budget, Buffer<std::uint32_t>& out);
     bool AddMembers(std::vector<ImposterMember>& list, const ImposterPlacement& placement, std::uint32_t count,
                     bool immediate, std::vector<ImposterMember*>* out);
+    // Packs the spare cards member by member and gives the member one card per offset.
+    void AddInstancePositions(const std::vector<Vec3>& offsets, ImposterMember& member);
 
     // ---- placement ----
     void Rebuild(const std::vector<ImposterPlacement>& placements, std::int32_t level);

@@ -461,27 +461,38 @@ void ImposterManager::ReleaseSlotDrawData(ImposterSlot& slot)
     slot.captured = nullptr;
 }
 
+ImposterSlot* ImposterManager::FindCaptureSlot(const EntitySceneObject* object, const ImposterEntity* entity)
+{
+    const auto matches = [&](const ImposterSlot& slot) {
+        return (object != nullptr && slot.captured == object) || (entity != nullptr && slot.entity == entity);
+    };
+    for (ImposterGroupSource& source : groupSources)
+        for (std::vector<ImposterSlot>& slots : source.slots)
+            for (ImposterSlot& slot : slots)
+                if (matches(slot)) return &slot;
+    for (ImposterSingleSource& source : singleSources)
+        if (matches(source.slot)) return &source.slot;
+    return nullptr;
+}
+
+void ImposterManager::ForgetSlotCapture(ImposterSlot& slot)
+{
+    if (m_service != nullptr && slot.entity != nullptr) m_service->StopReports(*slot.entity);
+    ReleaseSlotDrawData(slot);
+    // The entity is gone with its object: a later release of the slot must not hand it back.
+    slot.entity = nullptr;
+}
+
 void ImposterManager::ForgetCapturedObject(EntitySceneObject* object)
 {
     if (object == nullptr) return;
-    for (ImposterGroupSource& source : groupSources) {
-        for (std::vector<ImposterSlot>& slots : source.slots) {
-            for (ImposterSlot& slot : slots) {
-                if (slot.captured == object) {
-                    if (m_service != nullptr && slot.entity != nullptr) m_service->StopReports(*slot.entity);
-                    ReleaseSlotDrawData(slot);
-                    return;
-                }
-            }
-        }
-    }
-    for (ImposterSingleSource& source : singleSources) {
-        if (source.slot.captured == object) {
-            if (m_service != nullptr && source.slot.entity != nullptr) m_service->StopReports(*source.slot.entity);
-            ReleaseSlotDrawData(source.slot);
-            return;
-        }
-    }
+    if (ImposterSlot* slot = FindCaptureSlot(object, nullptr)) ForgetSlotCapture(*slot);
+}
+
+void ImposterManager::ForgetCapturedEntity(ImposterEntity* entity)
+{
+    if (entity == nullptr) return;
+    if (ImposterSlot* slot = FindCaptureSlot(nullptr, entity)) ForgetSlotCapture(*slot);
 }
 
 void ImposterManager::ReleaseSlot(ImposterSlot& slot)
@@ -606,6 +617,8 @@ void ImposterManager::PrepareCaptures(std::uint32_t frameCounter)
 {
     if (lastPreparedFrame == frameCounter) return;
     lastPreparedFrame = frameCounter;
+    // Captured objects whose creation finished since the last frame reach their slots first.
+    if (m_service != nullptr) m_service->DeliverFinished();
     if (instances.empty() && secondaryInstances.empty()) return;
     captureList.Clear();
     Buffer<ImposterSlot*> slots;

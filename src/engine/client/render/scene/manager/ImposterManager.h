@@ -59,6 +59,9 @@ public:
     void AttachCapturedObject(ImposterSlot& slot, ImposterEntity* entity);
     void OnCapturedObjectReady(ImposterEntity* entity, std::int32_t requestId);
     void ForgetCapturedObject(EntitySceneObject* object);
+    // The entity service's notice that a captured world object was destroyed: its slot lets go
+    // of the object and of its scene object.
+    void ForgetCapturedEntity(ImposterEntity* entity);
     void ReleaseSlot(ImposterSlot& slot);
     std::int32_t ClearOwnerMark(std::int32_t slotId, void* owner);
 
@@ -100,6 +103,8 @@ public:
 private:
     ImposterManager();
     void ReleaseSlotDrawData(ImposterSlot& slot);
+    ImposterSlot* FindCaptureSlot(const EntitySceneObject* object, const ImposterEntity* entity);
+    void ForgetSlotCapture(ImposterSlot& slot);
     static void MakeCreationRecord(const ImposterSourceDescriptor& descriptor, ImposterCreationRecord& record);
 
     ImposterRenderPort* m_render = nullptr;

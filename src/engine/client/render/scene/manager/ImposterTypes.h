@@ -91,6 +91,8 @@ public:
     virtual void Subscribe(ImposterEntity& entity) { (void)entity; }
     virtual void StopReports(ImposterEntity& entity) { (void)entity; }
     virtual void ReleaseEntity(ImposterEntity* entity) { (void)entity; }
+    // Asynchronous creations finished since the last call reach OnCapturedObjectReady now.
+    virtual void DeliverFinished() {}
 };
 
 // A counted atlas texture (a render target).

@@ -1,8 +1,11 @@
 #include "engine/client/render/scenerender/shadow/ShadowMapRenderer.h"
 
+#include <memory>
+
 #include "engine/client/render/core/RenderDevice.h"
 #include "engine/client/render/core/RenderOptions.h"
 #include "engine/client/render/core/texture/RenderTexture.h"
+#include "engine/client/render/material/BoundMaterialInstance.h"
 #include "engine/client/render/scene/DebugDraw.h"
 #include "engine/client/render/scene/SceneLight.h"
 #include "engine/client/render/scenerender/SceneOffscreenDevice.h"
@@ -197,6 +200,34 @@ bool PointLightShadowCube::RenderForLight(const SceneCamera& camera, const Scene
     if (m_resource == nullptr || m_converted[0] == nullptr || m_converted[1] == nullptr) return false;
     // The cube faces are depth targets of a Direct3D 10/11 core; see the directional map.
     return false;
+}
+
+void PointLightShadowCube::DrawDebug()
+{
+    m_debugFaces = 0;
+    RenderDevice* device = GetCurrentRenderDevice();
+    if (device == nullptr) return;
+    ScreenQuad quad;
+    quad.sourceBlend = 2;      // one
+    quad.destinationBlend = 1; // zero
+    quad.fullViewport = false;
+    quad.saveRestoreTransforms = true;
+    quad.filter = 1; // point
+    const RenderRect saved = device->GetViewport();
+    if (m_resource != nullptr) {
+        // The material reads the face named by the face-index constant out of the cube.
+        std::unique_ptr<BoundMaterial> material(
+            BindMaterialObject(LoadSceneRenderData(kDebugMaterialKey, kShadowMaterialType)));
+        if (material != nullptr) {
+            constexpr std::uint32_t kFaces = 6, kTile = 128, kStride = 160, kLeft = 32, kTop = 32;
+            for (std::uint32_t face = 0; face < kFaces; ++face) {
+                device->SetCubeFaceIndex(face);
+                device->SetViewport(face * kStride + kLeft, kTop, kTile, kTile, false);
+                if (DrawMaterialQuad(*material, quad, {m_resource})) ++m_debugFaces;
+            }
+        }
+    }
+    device->SetViewportRect(saved, false);
 }
 
 void PointLightShadowCube::PurgeIfIdle()

@@ -88,6 +88,7 @@ class PointLightShadowCube final : public ShadowMapTechnique {
 public:
     static constexpr std::uint32_t kDepthEdge = 512;
     static constexpr std::uint32_t kConversionKey = 185;
+    static constexpr std::uint32_t kDebugMaterialKey = 184;
 
     ~PointLightShadowCube() override;
 
@@ -104,6 +105,12 @@ public:
         return true;
     }
 
+    // The debug overlay: the depth cube's six faces side by side in the top row of the screen
+    // (nothing without the cube); the viewport is given back.
+    void DrawDebug();
+    // The faces the last debug overlay drew (tests).
+    std::uint32_t DebugFacesDrawn() const { return m_debugFaces; }
+
     TexturePort* GetConvertedCube(std::size_t i) const { return m_converted[i]; }
     double LastUseTime() const { return m_lastUse; }
     void SetLastUseTime(double time) { m_lastUse = time; }
@@ -113,6 +120,7 @@ private:
     DBObject* m_conversion = nullptr;
     std::array<std::vector<void*>, 3> m_faces;
     double m_lastUse = -1.0;
+    std::uint32_t m_debugFaces = 0;
 };
 
 class ShadowMapRenderer final : public GraphicsResource {

@@ -1,11 +1,13 @@
 #include "game/client/ui/blocks/previews/PreviewSceneWorld.h"
 
 #include "core/time/Clock.h"
+#include "engine/client/entity/LightSource.h"
 #include "engine/client/entity/component/render/RenderComponent.h"
 #include "engine/client/render/core/RenderDevice.h"
 #include "engine/client/render/scene/Scene.h"
 #include "engine/client/render/scene/SceneCamera.h"
 #include "engine/client/render/scene/SceneFrame.h"
+#include "engine/client/render/scene/SceneObject.h"
 #include "engine/client/render/scene/objects/SceneSupport.h"
 #include "engine/client/render/scenerender/SceneRender.h"
 #include "engine/client/render/ui/scene/UIScene.h"
@@ -36,6 +38,21 @@ RenderComponent* RenderOf(void* member)
     WorldEntity* entity = port != nullptr ? port->GetEntity() : nullptr;
     return entity != nullptr ? dynamic_cast<RenderComponent*>(entity->GetComponent(RenderComponent::kComponentType))
                              : nullptr;
+}
+
+// Takes a light's object out of the scene it stands in (nothing for one that stands nowhere).
+void TakeLightOutOfItsScene(LightSource& source)
+{
+    SceneObject* object = source.sceneEntry;
+    if (object == nullptr) return;
+    source.sceneEntry = nullptr;
+    if (object->scene != nullptr && Scene::IsLiveScene(object->scene)) object->scene->RemoveObject(object);
+}
+
+void TakeLightOut(void* member)
+{
+    if (auto* light = dynamic_cast<PreviewLight*>(static_cast<UILightPort*>(member)))
+        TakeLightOutOfItsScene(light->GetSource());
 }
 
 } // namespace
@@ -200,9 +217,11 @@ PreviewRenderScene::PreviewRenderScene()
 
 PreviewRenderScene::~PreviewRenderScene()
 {
-    for (const Member& member : m_members)
+    for (const Member& member : m_members) {
         if (member.kind == kRenderSceneEntity)
             if (RenderComponent* render = RenderOf(member.object)) render->DetachRenderObject();
+        if (member.kind == kRenderSceneLight) TakeLightOut(member.object);
+    }
     if (m_scene != nullptr) m_scene->Release();
 }
 
@@ -212,12 +231,19 @@ void PreviewRenderScene::AddObject(void* object, std::uint32_t kind, std::uint32
     for (const Member& member : m_members)
         if (member.object == object) return;
     m_members.push_back({object, kind, flags});
+    if (m_scene == nullptr) return;
     // The entity's model leaves the world's scene for this one.
-    if (kind == kRenderSceneEntity && m_scene != nullptr)
+    if (kind == kRenderSceneEntity)
         if (RenderComponent* render = RenderOf(object)) {
             render->DetachRenderObject();
             render->CreateRenderObject(*m_scene);
         }
+    // A light stands in this scene as a light object and lights the models around it.
+    if (kind == kRenderSceneLight)
+        if (auto* light = dynamic_cast<PreviewLight*>(static_cast<UILightPort*>(object)))
+            if (light->GetSource().sceneEntry == nullptr)
+                m_scene->CreateObject(static_cast<LightSourcePort*>(&light->GetSource()), SceneObject::KindLight, flags,
+                                      0, 0, 0, true);
 }
 
 void PreviewRenderScene::RemoveObject(void* object)
@@ -226,6 +252,7 @@ void PreviewRenderScene::RemoveObject(void* object)
         if (it->object == object) {
             if (it->kind == kRenderSceneEntity)
                 if (RenderComponent* render = RenderOf(object)) render->DetachRenderObject();
+            if (it->kind == kRenderSceneLight) TakeLightOut(object);
             m_members.erase(it);
             return;
         }
@@ -253,14 +280,30 @@ bool PreviewCamera::SetProperty(const PropertyValue& value)
     return m_settings->Set(value);
 }
 
+PreviewLight::PreviewLight() : m_source(new LightSource()) {}
+
+PreviewLight::~PreviewLight()
+{
+    // The render scene takes its lights out before they go; one still standing in a live scene
+    // would be lit from a light that no longer exists.
+    TakeLightOutOfItsScene(*m_source);
+    m_source->Release();
+}
+
 void PreviewLight::ApplyProperties(const PropertyCollection& properties)
 {
-    for (auto it = properties.GetMap().Begin(); it != properties.GetMap().End(); ++it) m_settings->Set(it->key, it->value);
+    m_source->ApplyProperties(properties);
+}
+
+void PreviewLight::SetPosition(const Vec3& origin)
+{
+    m_origin = origin;
+    m_source->worldPosition.frame.origin = origin;
 }
 
 bool PreviewLight::SetProperty(const PropertyValue& value)
 {
-    return m_settings->Set(value);
+    return m_source->ApplyProperty(value);
 }
 
 // A UI scene's entity listener: the entity service tells it when a watched entity is being

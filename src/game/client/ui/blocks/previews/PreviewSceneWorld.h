@@ -18,6 +18,7 @@
 #include "engine/client/render/ui/scene/UISceneWorld.h"
 #include "engine/shared/property/PropertyCollection.h"
 
+class LightSource;
 class WorldEntity;
 class PreviewEntityListener;
 
@@ -88,7 +89,7 @@ private:
     Scene* m_scene = nullptr;
 };
 
-// A preview scene's camera or light: the settings and placement it was given. The camera's
+// A preview scene's camera: the settings and placement it was given. The camera's
 // properties (near, far, field of view, orthographic height and switch) shape the view the
 // scene is rendered from.
 class PreviewCamera final : public UICameraPort {
@@ -107,16 +108,23 @@ private:
     std::unique_ptr<PropertyCollection> m_settings = std::make_unique<PropertyCollection>();
 };
 
+// A preview scene's light is a light source of its own: its properties are the light's, it
+// stands at the frame's origin in no cell, and its render scene lights the models with it.
 class PreviewLight final : public UILightPort {
 public:
+    PreviewLight();
+    ~PreviewLight() override;
+    PreviewLight(const PreviewLight&) = delete;
+    PreviewLight& operator=(const PreviewLight&) = delete;
     void ApplyProperties(const PropertyCollection& properties) override;
-    void SetPosition(const Vec3& origin) override { m_origin = origin; }
+    void SetPosition(const Vec3& origin) override;
     bool SetProperty(const PropertyValue& value) override;
     const Vec3& GetPosition() const { return m_origin; }
+    LightSource& GetSource() const { return *m_source; }
 
 private:
     Vec3 m_origin;
-    std::unique_ptr<PropertyCollection> m_settings = std::make_unique<PropertyCollection>();
+    LightSource* m_source;
 };
 
 // The entity a preview shows, over the entity the factory built.

@@ -103,6 +103,7 @@ public:
         return entities.back().get();
     }
     void Subscribe(ImposterEntity&) override { ++subscriptions; }
+    void StopReports(ImposterEntity&) override { ++stopped; }
     void ReleaseEntity(ImposterEntity*) override { ++released; }
 
     std::vector<ImposterCreationRecord> records;
@@ -110,4 +111,5 @@ public:
     std::int32_t nextRequest = 1;
     int subscriptions = 0;
     int released = 0;
+    int stopped = 0;
 };

@@ -247,6 +247,55 @@ TEST_F(ImposterGroupTest, addPlacementWithAScriptStartsIt)
     EXPECT_TRUE(group->spareMembers.empty());
 }
 
+TEST_F(ImposterGroupTest, spareCardsArePackedMemberByMemberAsPlacementsComeAndGo)
+{
+    FakeImposterEntity first;
+    ImposterPlacement a = Placement(0x30008, 2);
+    a.entity = &first;
+    a.script = 44;
+    group->AddPlacement(a, 8, 0, 1);
+    ImposterPlacement b = Placement(0x30009, 3);
+    for (Vec3& p : b.positions) p.z = 5.0f;
+    group->AddPlacement(b, 0, 0, 1);
+    ASSERT_EQ(group->spareMembers.size(), 2u);
+    ASSERT_EQ(group->cardSets[1].cards.size(), 5u);
+    EXPECT_EQ(group->spareMembers[1].positions[0], 2u);
+    EXPECT_TRUE(group->spareMembersChanged);
+
+    // The first placement's script ends: its member goes, and the next add packs the cards of
+    // the one that stayed to the front instead of leaving the removed member's cards behind.
+    group->OnMemberScriptEnded(&first, 8);
+    ASSERT_EQ(group->spareMembers.size(), 1u);
+    group->AddPlacement(Placement(0x3000A, 1), 0, 0, 1);
+    ASSERT_EQ(group->spareMembers.size(), 2u);
+    ASSERT_EQ(group->cardSets[1].cards.size(), 4u);
+    const ImposterMember& kept = group->spareMembers[0];
+    ASSERT_EQ(kept.positions.Count(), 3u);
+    for (std::uint32_t k = 0; k < 3; ++k) {
+        EXPECT_EQ(kept.positions[k], k);
+        EXPECT_EQ(group->cardSets[1].cards[k].position.z, 5.0f);
+        EXPECT_EQ(group->cardSets[1].cards[k].position.x, static_cast<float>(k));
+    }
+    ASSERT_EQ(group->spareMembers[1].positions.Count(), 1u);
+    EXPECT_EQ(group->spareMembers[1].positions[0], 3u);
+}
+
+TEST_F(ImposterGroupTest, addedInstancePositionsGrowTheMembersOwnBlockInPlace)
+{
+    group->AddPlacement(Placement(0x3000B, 2), 0, 0, 1);
+    group->AddPlacement(Placement(0x3000C, 1), 0, 0, 1);
+    ImposterMember& head = group->spareMembers[0];
+    group->AddInstancePositions({Vec3{7.0f, 0.0f, 0.0f}}, head);
+    ASSERT_EQ(head.positions.Count(), 3u);
+    EXPECT_EQ(head.positions[2], 2u);
+    EXPECT_EQ(group->cardSets[1].cards[2].position.x, 7.0f);
+    // The member after it moved up by one card and kept its own card.
+    ASSERT_EQ(group->spareMembers[1].positions.Count(), 1u);
+    EXPECT_EQ(group->spareMembers[1].positions[0], 3u);
+    EXPECT_EQ(group->cardSets[1].cards[3].position.x, 0.0f);
+    EXPECT_EQ(group->cardSets[1].cards.size(), 4u);
+}
+
 class ImposterTerrainTest : public ImposterGroupTest {
 protected:
     void SetUp() override

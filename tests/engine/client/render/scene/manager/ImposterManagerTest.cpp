@@ -245,6 +245,28 @@ TEST_F(ImposterManagerTest, capturedObjectArrivesByNotice)
     manager->Reset(); // releases the captured object before the entity goes
 }
 
+// The service reports a captured entity destroyed: its slot stops the reports and lets go of the
+// entity and its scene object, so releasing the slot later hands nothing back to the service.
+TEST_F(ImposterManagerTest, aCapturedEntityTheServiceDestroysLeavesItsSlot)
+{
+    ImposterSourceDescriptor descriptor;
+    descriptor.id = 0x20005;
+    manager->AddGroupSource(descriptor, 1, true);
+    const std::int32_t request = manager->groupSources[0].slots[0][0].requestId;
+    FakeImposterEntity entity, other;
+    manager->OnCapturedObjectReady(&entity, request);
+    ASSERT_NE(manager->groupSources[0].slots[0][0].captured, nullptr);
+    manager->ForgetCapturedEntity(&other);
+    EXPECT_EQ(service.stopped, 0) << "an entity no slot holds changes nothing";
+    manager->ForgetCapturedEntity(&entity);
+    const ImposterSlot& slot = manager->groupSources[0].slots[0][0];
+    EXPECT_EQ(slot.entity, nullptr);
+    EXPECT_EQ(slot.captured, nullptr);
+    EXPECT_EQ(service.stopped, 1);
+    manager->Reset();
+    EXPECT_EQ(service.released, 0) << "the destroyed entity is not handed back";
+}
+
 // A captured object in slot 0 of a group source and an instance drawn from it.
 class ImposterCaptureTest : public ImposterManagerTest {
 protected:

@@ -147,6 +147,20 @@ TEST_F(ShadowMapRendererTest, aPointCubeThatCannotBeMadeReleasesWhatItMade)
     EXPECT_EQ(LiveObjects(), 0);
 }
 
+// Without its depth cube the point cube's debug view draws no face and gives the viewport back.
+TEST_F(ShadowMapRendererTest, thePointCubesDebugViewWithoutACubeDrawsNothingAndKeepsTheViewport)
+{
+    OffscreenTestDevice device(800, 600);
+    device.direct3D11 = true;
+    PointLightShadowCube cube;
+    device.SetViewport(10, 20, 300, 200, false);
+    cube.DrawDebug();
+    EXPECT_EQ(cube.DebugFacesDrawn(), 0u);
+    EXPECT_TRUE(device.appliedLayers.empty());
+    EXPECT_EQ(device.GetViewport().x, 10);
+    EXPECT_EQ(device.GetViewport().width, 300u);
+}
+
 TEST_F(ShadowMapRendererTest, aQualityChangeBetweenLightsRecreatesOnce)
 {
     OffscreenTestDevice device(800, 600);

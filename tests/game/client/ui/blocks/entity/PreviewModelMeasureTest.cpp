@@ -5,7 +5,10 @@
 #include "EntityUITestWorld.h"
 #include "PreviewSceneDoubles.h"
 #include "engine/client/render/RenderTestSupport.h"
+#include "engine/client/entity/LightSource.h"
 #include "engine/client/render/cull/SceneCulling.h"
+#include "engine/client/render/scene/SceneObject.h"
+#include "engine/client/render/scene/objects/SceneObjectKinds.h"
 #include "engine/client/render/scenerender/SceneRender.h"
 #include "engine/client/render/ui/scene/UIScene.h"
 #include "core/console/Console.h"
@@ -109,6 +112,53 @@ TEST_F(PreviewClear, aPreviewClearsDepthAndStencilBeforeItDraws)
         const std::vector<std::string> clears = rendertest::CallsNamed("Clear(");
         ASSERT_FALSE(clears.empty());
         EXPECT_EQ(clears.front().rfind("Clear(0, 6,", 0), 0u) << "depth and stencil (Direct3D 2 and 4): " << clears.front();
+    }
+    ShutdownSceneRender();
+    StopSceneCulling();
+    Console::ResetForTesting();
+}
+
+class PreviewLighting : public rendertest::RenderFixture {};
+
+// A described light stands in its preview's scene as a light object at the frame's origin, so
+// the models shown there are lit by it; it leaves the scene with its object.
+TEST_F(PreviewLighting, aPreviewsLightStandsInItsSceneAsALightObjectUntilItLeaves)
+{
+    ASSERT_TRUE(StartEngine());
+    ASSERT_TRUE(SceneRender::Startup());
+    RegisterSceneObjectKinds();
+    {
+        PreviewRenderScene renderScene;
+        ASSERT_NE(renderScene.GetScene(), nullptr);
+        PreviewLight light;
+        light.SetPosition(Vec3(1.0f, -2.0f, 3.0f));
+        renderScene.AddObject(static_cast<UILightPort*>(&light), kRenderSceneLight, 3);
+        SceneObject* object = light.GetSource().sceneEntry;
+        ASSERT_NE(object, nullptr) << "the light has an object in the preview's scene";
+        EXPECT_EQ(object->kind, SceneObject::KindLight);
+        EXPECT_EQ(object->scene, renderScene.GetScene());
+        EXPECT_EQ(light.GetSource().GetPosition().frame.origin.x, 1.0f);
+        EXPECT_EQ(light.GetSource().GetPosition().frame.origin.z, 3.0f);
+        // Added twice, it stands there once.
+        renderScene.AddObject(static_cast<UILightPort*>(&light), kRenderSceneLight, 3);
+        EXPECT_EQ(light.GetSource().sceneEntry, object);
+        // Drawn from the preview's camera, the scene's light list holds it: the pass brings its
+        // render light up to date as it assigns it.
+        PreviewSceneWorld world;
+        PreviewCamera camera;
+        UIScene* scene = new UIScene();
+        ASSERT_NE(light.GetSource().GetRenderLight().Type, platform::d9::D3DLIGHT_POINT);
+        world.RenderScene(renderScene, camera, UISceneRenderParams(), *scene);
+        scene->Release();
+        EXPECT_EQ(light.GetSource().GetRenderLight().Type, platform::d9::D3DLIGHT_POINT);
+        renderScene.RemoveObject(static_cast<UILightPort*>(&light));
+        EXPECT_EQ(light.GetSource().sceneEntry, nullptr);
+
+        auto* leaving = new PreviewLight();
+        renderScene.AddObject(static_cast<UILightPort*>(leaving), kRenderSceneLight, 3);
+        ASSERT_NE(leaving->GetSource().sceneEntry, nullptr);
+        renderScene.RemoveObject(static_cast<UILightPort*>(leaving));
+        delete leaving;
     }
     ShutdownSceneRender();
     StopSceneCulling();
