@@ -53,16 +53,18 @@ PendingSelectionSource* GetPendingSelectionSource()
     return g_selection;
 }
 
-void AskWithCallback(std::int32_t word, std::uint32_t textId, std::uint32_t captionId, float x, float y, float z)
+bool AskWithCallback(std::int32_t word, std::uint32_t textId, std::uint32_t captionId, float x, float y, float z)
 {
-    DID data = GameDefaults::DefaultDataID();
-    if (!TryLookupMappedDID(kPromptDataSelector, kPromptDataKey, data)) data = GameDefaults::DefaultDataID();
-    if (data == GameDefaults::DefaultDataID()) return;
+    DID data = InvalidDID;
+    LookupMappedDID(data, kPromptDataKey, kPromptDataSelector);
+    if (data == InvalidDID || data == GameDefaults::DefaultDataID()) return false;
     auto* callback = new PromptCallback(word);
-    ECM_Game02::SendNotice_10000444(data, static_cast<std::int32_t>(textId != 0 ? textId : kPromptDefaultText),
-                                    static_cast<std::int32_t>(captionId != 0 ? captionId : kPromptDefaultCaption), x, y,
-                                    z, static_cast<IUnknown*>(callback));
+    const bool heard = ECM_Game02::SendNotice_10000444(
+        data, static_cast<std::int32_t>(textId != 0 ? textId : kPromptDefaultText),
+        static_cast<std::int32_t>(captionId != 0 ? captionId : kPromptDefaultCaption), x, y, z,
+        static_cast<IUnknown*>(callback));
     callback->Release();
+    return heard;
 }
 
 std::uint32_t GetPendingCallbackWord()
