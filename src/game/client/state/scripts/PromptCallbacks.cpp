@@ -1,5 +1,6 @@
 #include "game/client/state/scripts/PromptCallbacks.h"
 
+#include "core/log/LogSystem.h"
 #include "engine/shared/database/DBAccess.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
@@ -37,9 +38,12 @@ std::uint32_t PromptCallback::Release()
 void PromptCallback::Answer(const Position& position, std::int32_t choice)
 {
     if (choice != 0) {
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Prompt: word %d is answered with the reason 0x%08X\n",
+                         m_word, static_cast<std::uint32_t>(choice));
         InvokeScript_010C_0001(choice);
         return;
     }
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Prompt: word %d is answered with the player's spot\n", m_word);
     InvokeEntityScript_017A_0149(GetLocalPlayerEntity(), m_word, position);
 }
 
