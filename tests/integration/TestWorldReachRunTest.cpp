@@ -463,8 +463,8 @@ int GroundMarkerPixelsAround(const testsupport::Picture& picture, int x, int y, 
 // Ground targeting: "/ground" has the scripts ask for a spot on the ground, so the world view
 // makes the ground marker (the launcher's aim marker, which the data map names) and, with the
 // pointer over the ground ahead of the player, places it under the pointer, where its orange pin
-// shows; the left button confirms the spot (in reach and in sight: range state 0) and the marker
-// goes. A second click is a click on the ground again, as before the ask.
+// shows; the left button confirms the spot (in reach and in sight: range state 0), which answers
+// the script's prompt, and the marker goes. A second click is a click on the ground again, as before the ask.
 TEST_F(TestWorldReachScenario, aSpotAskedForOnTheGroundShouldFollowThePointerUntilAClickConfirmsIt)
 {
     ASSERT_NO_FATAL_FAILURE(EnterWorld());
@@ -489,6 +489,9 @@ TEST_F(TestWorldReachScenario, aSpotAskedForOnTheGroundShouldFollowThePointerUnt
     EXPECT_LT(far, 200) << "the marker's orange fills the view";
     ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, x, y));
     ASSERT_TRUE(WaitForLog("is confirmed with range state 0x00000000")) << Everything();
+    // The confirm answers the prompt the script made: its word (the asker's number, 1) goes to
+    // the player's script with the spot.
+    EXPECT_TRUE(WaitForLog("Prompt: word 1 is answered with the player's spot")) << Everything();
     ASSERT_TRUE(WaitForLog(" is hidden")) << Everything();
     EXPECT_EQ(Log().find("WorldView: action 86 on the ground at ("), std::string::npos)
         << "the confirming click was taken as a click on the ground";

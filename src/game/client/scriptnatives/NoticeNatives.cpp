@@ -6,24 +6,20 @@
 #include "engine/shared/database/DBAccess.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/scriptglue/GameNativeRegistry.h"
+#include "game/client/state/scripts/PromptCallbacks.h"
 
 namespace game_notice_natives {
 
-// Where the data id that notice 0x10000444 hands on is mapped, and the defaults of its two
-// numbers.
-constexpr std::uint32_t kRaiseKey = 0x10000042;
-constexpr std::uint32_t kRaiseSelector = 15;
-constexpr std::int32_t kDefaultFirst = 0x100021EA;
-constexpr std::int32_t kDefaultSecond = 0x100021E9;
-
-// int, int, int, float, float, float; stores no result.
+// int, int, int, float, float, float; stores no result. The prompt's callback holds the first
+// number, so the spot the player confirms answers the script that asked.
 NativeStatus ScriptNative_0E5A_0001(InterpCallContext* context)
 {
     if (!InterpHasArgumentSlots(context, 6)) {
         return NativeStatus::Error;
     }
-    RaiseNotice10000444(InterpArgInt(context, 1), InterpArgInt(context, 2), InterpArgInt(context, 3),
-                        InterpArgFloat(context, 4), InterpArgFloat(context, 5), InterpArgFloat(context, 6));
+    AskWithCallback(InterpArgInt(context, 1), static_cast<std::uint32_t>(InterpArgInt(context, 2)),
+                    static_cast<std::uint32_t>(InterpArgInt(context, 3)), InterpArgFloat(context, 4),
+                    InterpArgFloat(context, 5), InterpArgFloat(context, 6));
     return ReturnFromNative(context);
 }
 
@@ -56,21 +52,6 @@ std::uint32_t NoticeNumberObject::Release()
     const std::uint32_t left = m_references.fetch_sub(1, std::memory_order_acq_rel) - 1;
     if (left == 0) delete this;
     return left;
-}
-
-bool RaiseNotice10000444(std::int32_t number, std::int32_t first, std::int32_t second, float x, float y, float z)
-{
-    using namespace game_notice_natives;
-    DID did = InvalidDID;
-    if (LookupMappedDID(did, kRaiseKey, kRaiseSelector) == InvalidDID) {
-        return false;
-    }
-    auto* object = new NoticeNumberObject(number);
-    const bool heard = ECM_Game02::SendNotice_10000444(did, first != 0 ? first : kDefaultFirst,
-                                                       second != 0 ? second : kDefaultSecond, x, y, z,
-                                                       static_cast<IUnknown*>(object));
-    object->Release();
-    return heard;
 }
 
 std::span<const NoticeNativeRow> GamePlainNoticeNativeRows()

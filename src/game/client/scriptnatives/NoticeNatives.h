@@ -193,10 +193,10 @@ std::span<const NoticeNativeRow> GameGeneratedNoticeNatives();
 std::span<const NativeId> GameHandWrittenNoticeNatives();
 std::span<const NoticeNativeRow> GamePlainNoticeNativeRows();
 
-// The reference-counted number that notice 0x10000444 hands its listeners as its last
-// argument; a listener that keeps it takes a reference. Like every object the notice hands
-// over, it is a COM-like object, so a listener can ask what it is before it uses it (this one
-// answers the base id only: it is no callback).
+// A reference-counted number that a notice hands its listeners as an object argument; a
+// listener that keeps it takes a reference. Like every object a notice hands over, it is a
+// COM-like object, so a listener can ask what it is before it uses it (this one answers the
+// base id only: it is no callback).
 class NoticeNumberObject final : public IUnknown {
 public:
     explicit NoticeNumberObject(std::int32_t value) noexcept : m_value(value) {}
@@ -212,7 +212,3 @@ private:
     std::int32_t m_value;
 };
 
-// Raises notice 0x10000444 from a script's six numbers: only when the master data map names
-// a data id for key 0x10000042 in map 15, which goes first; a zero second or third number is
-// replaced by its default. The number object lives for the call. True when a listener ran.
-bool RaiseNotice10000444(std::int32_t number, std::int32_t first, std::int32_t second, float x, float y, float z);

@@ -42,6 +42,10 @@
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/scriptglue/GameDefaults.h"
 #include "game/client/scriptnatives/NoticeNatives.h"
+#include "game/client/scriptnatives/NoticeNativeRegistration.h"
+#include "game/client/scriptglue/GameNativeRegistry.h"
+#include "engine/shared/database/DBCache.h"
+#include "engine/shared/interp/InterpCallContext.h"
 #include "game/client/state/scripts/PromptCallbacks.h"
 #include "support/script/ScriptStubProbe.h"
 
@@ -457,7 +461,7 @@ TEST(ProgramWorldViewTooltips, aHoveredObjectsTooltipComesFromTheGameTooltipMana
 
 // The ground-target callbacks notice 0x10000444 hands over: a prompt's callback answers a
 // confirmed spot in range through the player's script and one out of range by telling the
-// player the reason; the scripts' number object is no callback, so a confirm calls nothing on
+// player the reason; a number object another notice hands over is no callback, so a confirm calls nothing on
 // it. The world view's hold on either keeps it alive after the raiser let go.
 TEST(ProgramWorldViewGroundTarget, aPromptsCallbackAnswersTheConfirmedSpotAndANumberIsOnlyKept)
 {
@@ -522,6 +526,79 @@ TEST(ProgramWorldViewGroundTarget, thePendingSelectionIsTheWorldViewsGroundTarge
     }
     EXPECT_FALSE(GetPendingSelectionPosition(where, word)) << "the world view went";
     SetPendingSelectionSource(nullptr);
+}
+
+namespace {
+
+// A data cache whose master map names the prompt's data and nothing else.
+class PromptDataCache final : public DBCacheInterface {
+public:
+    DBFileSource* GetDiskController(const DataID&, std::uint64_t) override { return nullptr; }
+    DID LookupMappedDID(std::uint32_t key, std::uint32_t selector) override
+    {
+        return key == kPromptDataKey && selector == kPromptDataSelector ? 0x70000001u : InvalidDID;
+    }
+};
+
+// Runs a native of the game's native table on a frame holding the slots (slot 1 first).
+NativeStatus RunGameNative(NativeId id, const std::vector<InterpValue>& slots)
+{
+    static constexpr std::uint32_t kCallerCode[4] = {0, 0, 0, 0};
+    auto block = std::make_unique<InterpStackBlock>();
+    InterpCallContext context;
+    context.base = block.get();
+    context.fp = block->values;
+    context.rec = block->records;
+    context.sp = block->values + 4;
+    block->records[0] = {nullptr, block->values, 0};
+    for (auto it = slots.rbegin(); it != slots.rend(); ++it)
+        *context.sp++ = *it;
+    context.rec->savedIp = kCallerCode + 2;
+    ++context.rec;
+    *context.rec = {nullptr, context.sp, static_cast<std::uint32_t>(slots.size()) * 8};
+    context.fp = context.sp;
+    context.ip = nullptr;
+    const NativeContributionList& list = GameNativeContributions();
+    const std::int32_t row = list.FindRow(id);
+    const NativeHandler handler = row >= 0 ? list.GetContributed(static_cast<std::uint32_t>(row)) : nullptr;
+    return handler != nullptr ? handler(&context) : NativeStatus::Error;
+}
+
+} // namespace
+
+// A script's ground-target prompt (native 0x0E5A0001) reaches the world view with a callback
+// holding the script's word, so the game layer reads the word while the spot is chosen, and
+// the confirm answers the script: out of reach, script 0x010C0001 hears the reason.
+TEST(ProgramWorldViewGroundTarget, aScriptsPromptIsAnsweredWhenTheSpotIsConfirmed)
+{
+    class Notices final : public GlobalNoticeSource {};
+    Notices notices;
+    PromptDataCache cache;
+    GameNativeContributions().ResetForTesting();
+    ASSERT_EQ(0u, RegisterGameNoticeNatives());
+    gameuitest::GameUIElementWorld ui;
+    ProgramWorldViewServices services;
+    gameuitest::OneLayoutHost host(ui.World(), gmWorldViewHandler::kLayout, gmWorldViewHandler::kWorldView,
+                                   [] { return uitest::MakeDesc(gmWorldViewHandler::kWorldView, 14, 0, 0, 800, 600); });
+    SetPendingSelectionSource(&WorldViewPendingSelection());
+    {
+        gmWorldViewHandler handler(&host);
+        ScriptCallRecorder recorder;
+        ASSERT_EQ(NativeStatus::Done, RunGameNative(0x0E5A0001, {InterpValue::MakeInt(21), InterpValue::MakeInt(0),
+                                                                  InterpValue::MakeInt(0), InterpValue::MakeFloat(1.0f),
+                                                                  InterpValue::MakeFloat(5.0f),
+                                                                  InterpValue::MakeFloat(1.0f)}));
+        ASSERT_TRUE(gmWorldViewHandler::IsGroundTargeting(&handler)) << "the prompt did not reach the world view";
+        EXPECT_EQ(GetPendingCallbackWord(), 21u) << "the prompt's callback holds the script's word";
+        EXPECT_EQ(recorder.calls, 0u);
+        handler.OnUpdateRequest(gmWorldViewHandler::kEndedKind, 92); // the confirm action ends
+        EXPECT_FALSE(gmWorldViewHandler::IsGroundTargeting(&handler));
+        ASSERT_EQ(recorder.calledId, 0x010C0001u) << "the confirm did not answer the prompt";
+        ASSERT_EQ(recorder.pushed.size(), 1u);
+        EXPECT_EQ(static_cast<std::uint32_t>(recorder.pushed[0].AsInt()), gmWorldViewHandler::kOutOfReach);
+    }
+    SetPendingSelectionSource(nullptr);
+    GameNativeContributions().ResetForTesting();
 }
 
 // A click in the world selects what it lands on: the object under the pointer becomes the

@@ -31,6 +31,7 @@
 #include "game/client/scriptglue/GameNativeRegistry.h"
 #include "game/client/scriptglue/GameValueTypeProvider.h"
 #include "game/client/scriptnatives/NoticeContainerNatives.h"
+#include "game/client/state/scripts/PromptCallbacks.h"
 #include "support/script/ScriptAssembler.h"
 
 namespace {
@@ -570,16 +571,18 @@ public:
     DID mapped = InvalidDID;
 };
 
-class NumberListener final : public ECM_Game02 {
+class PromptWordListener final : public ECM_Game02 {
 public:
     void RecvNotice_10000444(std::uint32_t did, std::int32_t a, std::int32_t b, float x, float y, float z,
                              NoticeObject* object) override
     {
         words = {did, static_cast<std::uint32_t>(a), static_cast<std::uint32_t>(b)};
         floats = {x, y, z};
-        auto* number = static_cast<NoticeNumberObject*>(static_cast<IUnknown*>(object));
-        value = number->GetValue();
-        references = number->GetRefCount();
+        void* found = nullptr;
+        if (FAILED(static_cast<IUnknown*>(object)->QueryInterface(PromptCallback::InterfaceId, &found))) return;
+        auto* prompt = static_cast<PromptCallback*>(found);
+        value = prompt->Word();
+        references = static_cast<std::int32_t>(prompt->Release());
     }
     std::vector<std::uint32_t> words;
     std::vector<float> floats;
@@ -590,7 +593,7 @@ public:
 TEST_F(NoticeNativeCall, nativeOf10000444FiresOnlyWithAMappedDataIdAndStoresNoResult)
 {
     NoticeTestSources sources;
-    NumberListener listener;
+    PromptWordListener listener;
     ASSERT_TRUE(ECM_Game02::Subscribe(ECM_Game02::kId_10000444, &listener));
     const Slots slots{Word(77),
                       Word(0),
@@ -619,7 +622,7 @@ TEST_F(NoticeNativeCall, nativeOf10000444FiresOnlyWithAMappedDataIdAndStoresNoRe
 
     MappedDIDCache cache;
     cache.mapped = 0x0600ABCD;
-    EXPECT_TRUE(RaiseNotice10000444(1, 2, 0, 0, 0, 0));
+    EXPECT_TRUE(AskWithCallback(1, 2, 0, 0, 0, 0));
     EXPECT_EQ((std::vector<std::uint32_t>{0x0600ABCD, 2, 0x100021E9}), listener.words);
 }
 

@@ -1,5 +1,6 @@
 #include "game/client/state/scripts/PromptCallbacks.h"
 
+#include "core/log/LogSystem.h"
 #include "engine/shared/database/DBAccess.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
@@ -37,9 +38,12 @@ std::uint32_t PromptCallback::Release()
 void PromptCallback::Answer(const Position& position, std::int32_t choice)
 {
     if (choice != 0) {
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Prompt: word %d is answered with the reason 0x%08X\n",
+                         m_word, static_cast<std::uint32_t>(choice));
         InvokeScript_010C_0001(choice);
         return;
     }
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Prompt: word %d is answered with the player's spot\n", m_word);
     InvokeEntityScript_017A_0149(GetLocalPlayerEntity(), m_word, position);
 }
 
@@ -53,16 +57,18 @@ PendingSelectionSource* GetPendingSelectionSource()
     return g_selection;
 }
 
-void AskWithCallback(std::int32_t word, std::uint32_t textId, std::uint32_t captionId, float x, float y, float z)
+bool AskWithCallback(std::int32_t word, std::uint32_t textId, std::uint32_t captionId, float x, float y, float z)
 {
-    DID data = GameDefaults::DefaultDataID();
-    if (!TryLookupMappedDID(kPromptDataSelector, kPromptDataKey, data)) data = GameDefaults::DefaultDataID();
-    if (data == GameDefaults::DefaultDataID()) return;
+    DID data = InvalidDID;
+    LookupMappedDID(data, kPromptDataKey, kPromptDataSelector);
+    if (data == InvalidDID || data == GameDefaults::DefaultDataID()) return false;
     auto* callback = new PromptCallback(word);
-    ECM_Game02::SendNotice_10000444(data, static_cast<std::int32_t>(textId != 0 ? textId : kPromptDefaultText),
-                                    static_cast<std::int32_t>(captionId != 0 ? captionId : kPromptDefaultCaption), x, y,
-                                    z, static_cast<IUnknown*>(callback));
+    const bool heard = ECM_Game02::SendNotice_10000444(
+        data, static_cast<std::int32_t>(textId != 0 ? textId : kPromptDefaultText),
+        static_cast<std::int32_t>(captionId != 0 ? captionId : kPromptDefaultCaption), x, y, z,
+        static_cast<IUnknown*>(callback));
     callback->Release();
+    return heard;
 }
 
 std::uint32_t GetPendingCallbackWord()

@@ -54,7 +54,8 @@ inline constexpr std::uint32_t kPromptDefaultText = 0x100021EA;
 inline constexpr std::uint32_t kPromptDefaultCaption = 0x100021E9;
 
 // Shows a prompt (notice 0x10000444) whose callback holds word; nothing without the prompt's data.
-void AskWithCallback(std::int32_t word, std::uint32_t textId, std::uint32_t captionId, float x, float y, float z);
+// True when a listener heard the prompt.
+bool AskWithCallback(std::int32_t word, std::uint32_t textId, std::uint32_t captionId, float x, float y, float z);
 // The word of the pending selection's prompt callback; the default data id otherwise.
 std::uint32_t GetPendingCallbackWord();
 bool GetPendingSelectionPosition(Position& position, std::uint32_t& word);

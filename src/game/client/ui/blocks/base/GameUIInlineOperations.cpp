@@ -171,8 +171,9 @@ void WatchPairWithComputedId(Listener* listener, std::uint32_t computedId)
 {
     LocalPlayerWatches* w = Ready(listener);
     if (w == nullptr) return;
+    // Zero is no property: an element whose id is not computed yet watches the pair alone.
     for (std::uint32_t id : {computedId, std::uint32_t{kWatchPair1}, std::uint32_t{kWatchPair2}})
-        w->Watch(listener, id, 1);
+        if (id != 0) w->Watch(listener, id, 1);
 }
 
 void WatchSingle(Listener* listener)

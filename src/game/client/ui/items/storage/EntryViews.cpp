@@ -10,6 +10,7 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/property/DBProperties.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
+#include "game/client/ui/blocks/base/GameUIInlineOperations.h"
 #include "game/client/ui/records/rewards/RewardEntries.h"
 #include "game/client/ui/blocks/previews/ModelPreviewElement.h"
 #include "game/client/ui/blocks/previews/ModelPreviewPanel.h"
@@ -173,7 +174,7 @@ void DataEntryView::SetEntry(DID entry)
     UIElement_ListBox* rewards = ListChild(this, kRewards);
     if (reward != InvalidDID && GetEntryViewServices().BuildReward(reward, built)) {
         for (UIElement* element : built) {
-            if (UIElement* hidden = element->FindDescendant(kHiddenRewardChild)) hidden->SetVisible(false);
+            gameui::HideChildForOwner(element);
             if (rewards != nullptr) {
                 rewards->AppendItem(element);
                 SizeElementToChildren(rewards, false, true, false);

@@ -54,7 +54,7 @@ public:
     static constexpr std::uint32_t kClassId = 0x1000022C;
     static constexpr UIElementID kName = 0x10003BB4, kRewards = 0x10003BB7, kContent = 0x10003BB5,
                                  kProgress = 0x10003C1E, kProgressText = 0x10003C1F, kDone = 0x10003BB9,
-                                 kRewardSibling = 0x10003D61, kHiddenRewardChild = 0x1000001C;
+                                 kRewardSibling = 0x10003D61;
     static constexpr PropertyID kEntryName = 0x10005FB4, kEntryReward = 0x10005FAE;
     static constexpr StateID kCollapsed = 7, kExpanded = 11;
 

@@ -11,6 +11,7 @@
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/database/DataTypeRegistry.h"
 #include "engine/shared/property/PropertyPayload.h"
+#include "engine/shared/stringtable/StringInfoVariable.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/ui/blocks/base/GameUIInlineOperations.h"
 #include "game/client/ui/blocks/controls/gated/StateGatedMenuElement.h"
@@ -265,6 +266,38 @@ TEST_F(StateGatedProgress, nothingRemainingDisablesTheActionAndThePressSendsTheN
     progress->HandleMessage(press);
     using Sent = std::pair<std::int32_t, std::int32_t>;
     EXPECT_EQ(sent.sent, (std::vector<Sent>{{P::kActionKind, P::kActionGo}, {P::kActionKind, P::kActionNone}}));
+}
+
+// While shown, each service shows the length of the player's physics vector in his own axes
+// (his speed) with one decimal, not how far his position lies from his cell's corner.
+TEST_F(StateGatedProgress, theServiceShowsTheLengthOfThePlayersPhysicsVector)
+{
+    class FixedPhysics final : public LocalPlayerPhysics {
+    public:
+        bool GetLocalPhysicsVector(Vec3& out) override
+        {
+            out = Vec3{3.0f, -4.0f, 0.0f};
+            return true;
+        }
+    };
+    FixedPhysics physics;
+    LocalPlayerPhysics::Set(&physics);
+    WorldEntity* player = PlayerEnters(kPlayerId);
+    P* progress = MakeProgress();
+    ASSERT_NE(progress, nullptr);
+    SetKind(player, 0x08);
+    SetState(player, 5);
+    ASSERT_TRUE(progress->IsServiced());
+    progress->OnUpdateRequest(P::kServiceKind, 0);
+    auto* text = dynamic_cast<UIElement_Text*>(progress->FindDescendant(P::kDistanceText));
+    ASSERT_NE(text, nullptr);
+    const StringInfo& shown = text->GetLastInsertedText();
+    EXPECT_EQ(shown.GetToken(), gameui::kVectorLengthToken);
+    const auto* length = dynamic_cast<const FloatVariable*>(shown.FindVariable(gameui::kVectorLengthVariable));
+    ASSERT_NE(length, nullptr) << "the service set no distance text";
+    EXPECT_DOUBLE_EQ(length->value, 5.0);
+    EXPECT_EQ(length->decimals, 1u);
+    LocalPlayerPhysics::Set(nullptr);
 }
 
 } // namespace state_gated_test

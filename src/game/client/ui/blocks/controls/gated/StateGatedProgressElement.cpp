@@ -9,12 +9,16 @@
 #include "engine/shared/position/Position.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
+#include "game/client/ui/blocks/base/GameUIInlineOperations.h"
 #include "game/client/ui/blocks/base/ElementLookup.h"
 #include "game/client/ui/blocks/services/element/ElementHelpers.h"
 
 namespace {
 GatedProgressRecordReader g_progressReader = nullptr;
-}
+// The shared pair watch is this element's total and done count.
+static_assert(StateGatedProgressElement::kTotal == gameui::kWatchPair1 &&
+              StateGatedProgressElement::kDone == gameui::kWatchPair2);
+} // namespace
 
 void SetGatedProgressRecordReader(GatedProgressRecordReader reader)
 {
@@ -58,9 +62,9 @@ void StateGatedProgressElement::OnEntityAttached(WorldEntity* entity)
 {
     m_watched = entity;
     if (entity == nullptr) return;
-    for (PropertyID id : {kDone, kTotal})
-        EntityProperties::AddListener(entity, id, this, false);
-    if (m_progress.progress != 0) EntityProperties::AddListener(entity, m_progress.progress, this, false);
+    // The record's progress, then the total and the done count, each heard at once: the watch
+    // the game UI shares.
+    gameui::WatchPairWithComputedId(static_cast<ECM_Physics*>(this), m_progress.progress);
     RefreshRemaining();
 }
 
@@ -115,12 +119,8 @@ void StateGatedProgressElement::OnUpdateRequest(std::uint32_t kind, std::uintptr
 
 void StateGatedProgressElement::RefreshDistance()
 {
-    WorldEntity* player = GetLocalPlayerEntity();
-    if (m_distanceText == nullptr || player == nullptr) return;
-    StringInfo text;
-    text.SetTokenAndTable(kDistanceToken, kDistanceTable);
-    text.SetFloatVariable(kDistanceVariable, GetEntityPosition(player).GetOffset().Length(), 1);
-    m_distanceText->SetTextContent(text);
+    // The length of the player's physics vector in his own axes, the text the game UI shares.
+    gameui::SetVectorLengthText(m_distanceText);
 }
 
 int StateGatedProgressElement::HandleMessage(UIMessage& message)

@@ -32,8 +32,6 @@ public:
     static constexpr PropertyID kDone = 0x1000497E, kTotal = 0x1000497F;
     static constexpr UIElementID kStateChild = 0x10003030, kDistanceText = 0x100032EA;
     static constexpr UIElementID kActionButton = 0x100034CE, kOtherButton = 0x1000344F;
-    static constexpr std::uint32_t kDistanceTable = 0x1000007E, kDistanceToken = 0xB372FE9;
-    static constexpr std::uint32_t kDistanceVariable = 0x584994;
     static constexpr std::uint32_t kPressMessage = 53, kServiceKind = 7;
     static constexpr std::int32_t kActionKind = 0x10003064, kActionGo = 0x10003070, kActionNone = 0x1000306C;
 
