@@ -21,6 +21,8 @@
 #include "engine/client/ui/uicontrol/UIElement_TabControl.h"
 #include "game/client/ui/blocks/services/dialog/gmDataLinkDialog.h"
 #include "game/client/ui/blocks/services/element/ElementHelpers.h"
+#include "game/client/ui/blocks/services/TimedUICallbacks.h"
+#include "game/client/ui/blocks/services/entity/EntityListenerRegistries.h"
 
 namespace {
 
@@ -340,6 +342,9 @@ NpcOfferPanel::~NpcOfferPanel()
     Close();
     if (m_root != nullptr) NotifyHost(m_root);
     m_npc = kInvalidEntityInstanceID;
+    // The listener may sit on entities other than the player (the NPC's records): every entity
+    // lets it go.
+    StopListeningToAllEntities(this);
     if (WorldEntity* player = GetLocalPlayerEntity()) EntityProperties::RemoveAllListeners(player, this);
     if (UIElementManager* manager = GetUIElementManager()) manager->RemoveUpdateRequest(this, kUpdateKind);
 }
@@ -523,6 +528,7 @@ void NpcOfferPanel::OpenForNpc(InstanceID npc)
     // Walking away from the NPC closes the panel: the proximity reports come as notice 0x100001A0.
     ECM_Game15::Subscribe(ECM_Game15::kId_100001A0, this);
     m_watchingNpc = true;
+    ScheduleUseRangeCheck(&m_npcWatch, this, npc);
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "NPC offer panel: open for 0x%016llX in %s mode\n",
                      static_cast<unsigned long long>(npc), m_categoryMode ? "category" : "record");
 }
@@ -531,6 +537,7 @@ void NpcOfferPanel::Close()
 {
     SetState(false);
     ClearCategoryLists();
+    CancelTriggersFor(&m_npcWatch);
     if (m_watchingNpc) ECM_Game15::Unsubscribe(ECM_Game15::kId_100001A0, this);
     m_watchingNpc = false;
     m_npc = kInvalidEntityInstanceID;

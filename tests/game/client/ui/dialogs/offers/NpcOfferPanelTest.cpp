@@ -17,6 +17,7 @@
 #include "engine/shared/property/MasterProperty.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/ui/GameUIClassRegistry.h"
+#include "shell/client/TriggerScheduler.h"
 #include "game/client/ui/blocks/shortcuts/ShortcutSlotElement.h"
 #include "game/client/ui/dialogs/offers/NpcOfferPanel.h"
 #include "game/client/ui/blocks/records/slots/InfoBlockSlotElement.h"
@@ -276,6 +277,21 @@ protected:
     std::unique_ptr<TestPanel> panel;
     ShortcutSlotServices previousSlotServices{};
 };
+
+// Opening for an NPC starts the use-range watch on it (walking away raises the notice that
+// closes the panel); opening for another NPC moves the one watch, closing cancels it.
+TEST_F(NpcOfferPanelFixture, theNpcIsWatchedForRangeWhileThePanelIsOpenForIt)
+{
+    ASSERT_TRUE(TriggerScheduler::Create());
+    ECM_Game18::SendNotice_10000146(kRecordNpc);
+    EXPECT_EQ(TriggerScheduler::Get()->GetCount(), 1u);
+    ECM_Game18::SendNotice_10000146(kCategoryNpc);
+    EXPECT_EQ(TriggerScheduler::Get()->GetCount(), 1u);
+    ECM_Game15::SendNotice_100001A0(kCategoryNpc);
+    EXPECT_FALSE(panel->IsShown());
+    EXPECT_EQ(TriggerScheduler::Get()->GetCount(), 0u);
+    TriggerScheduler::Destroy();
+}
 
 TEST_F(NpcOfferPanelFixture, theNpcsCategoryContextChoosesTheModeAndASecondNpcClosesTheFirst)
 {
