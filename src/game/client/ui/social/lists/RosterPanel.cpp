@@ -215,9 +215,18 @@ bool RosterPanel::AttachTo(Entity* source)
     for (std::uint32_t id : {kId_10000064, kId_100001C5, kId_10000204, kId_10000035, kId_10000132, kId_100000D2,
                              kId_10000080, kId_10000007, kId_100000AD})
         ECM_Game49::SubscribeToSource(source, id, this);
+    ECM_Physics::SubscribeToSource(source, ECM_Physics::kId_0000001F, this);
     // The timer's callback takes no argument and refreshes the current panel.
     if (g_current == this) ScheduleRefresh();
     return true;
+}
+
+void RosterPanel::RecvNotice_0000001F(Entity* source, std::uint32_t)
+{
+    StopListening(source);
+    CancelTriggersFor(this);
+    // A later session's player is a new source to attach to.
+    if (source == m_source) m_source = nullptr;
 }
 
 void RosterPanel::RecvNotice_100000AD(Entity*, std::uint64_t member, std::int32_t offlineTime)

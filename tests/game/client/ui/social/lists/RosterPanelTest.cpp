@@ -17,6 +17,7 @@
 #include "game/client/ui/blocks/services/element/ElementHelpers.h"
 #include "game/client/ui/social/listing/SocialWindowController.h"
 #include "game/client/ui/social/lists/GroupArrangementPanel.h"
+#include "shell/client/TriggerScheduler.h"
 
 namespace roster_panel_test {
 
@@ -142,6 +143,21 @@ TEST_F(RosterTab, theNoOrganisationStateShowsFromThePlayersArrivalUntilARosterAn
     EXPECT_TRUE(Part(panel, RosterPanel::kNoOrganisationText)->IsVisible());
     EXPECT_EQ(RosterShownText(Part(panel, RosterPanel::kNameLabel)), u"");
     EXPECT_EQ(RosterShownText(Part(panel, RosterPanel::kMessageBox)), u"");
+}
+
+// The local player going (physics 0x1F) ends the panel's hearing of it and its last-seen
+// refresh: a roster that comes afterwards changes nothing.
+TEST_F(RosterTab, thePlayersDepartureEndsTheRosterNoticesAndTheRefresh)
+{
+    ASSERT_TRUE(TriggerScheduler::Create());
+    RosterPanel panel(&root, root.Window(SocialWindowController::kWindow));
+    panel.RecvNotice_LoginFinished();
+    EXPECT_EQ(TriggerScheduler::Get()->GetCount(), 1u) << "the last-seen refresh";
+    ECM_Physics::SendNoticeToSource_0000001F(AsNoticeEntity(player), 0);
+    EXPECT_EQ(TriggerScheduler::Get()->GetCount(), 0u);
+    Arrive(3);
+    EXPECT_EQ(panel.Describe(), "Roster panel: 0 members, empty state shown");
+    TriggerScheduler::Destroy();
 }
 
 TEST_F(RosterTab, theMemberNoticesOnThePlayerKeepTheCopyAndThePagesCurrent)
