@@ -21,6 +21,7 @@
 #include "game/client/ui/roots/gameplay/commands/GamePlayCommandTable.h"
 #include "game/client/ui/roots/gameplay/GamePlayInactivity.h"
 #include "game/client/ui/roots/gameplay/GamePlayUIServices.h"
+#include "game/client/ui/roots/gameplay/camera/gmCameraModeHandler.h"
 #include "game/client/ui/roots/gameplay/gmGamePlayUI.h"
 #include "game/client/ui/social/panels/SocialPanelHelper.h"
 
@@ -55,6 +56,7 @@ gmPVPGameplayUI::gmPVPGameplayUI() : m_services(GetGamePlayUIServices())
     m_services.StopFrontEndSound(2.0f);
     ApplyStoredLayoutName(u"Default");
     m_sessionHandler = std::make_unique<GameplaySessionHandler>(this);
+    m_cameraMode = std::make_unique<gmCameraModeHandler>(this);
     m_services.SetInGameInput(true);
     m_mainElement = CreateElementFromMappedLayout(kMainLayoutKey, kMainElement);
     BuildBoundPanels();
@@ -202,6 +204,7 @@ gmPVPGameplayUI::~gmPVPGameplayUI()
     m_panels.CloseAllPanels();
     DetachAll();
     m_sessionHandler.reset();
+    m_cameraMode.reset();
     m_theater.reset();
     m_socialHelper.reset();
     if (UIElementManager* manager = GetUIElementManager()) {
