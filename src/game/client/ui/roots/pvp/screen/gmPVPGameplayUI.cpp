@@ -22,6 +22,7 @@
 #include "game/client/ui/roots/gameplay/GamePlayInactivity.h"
 #include "game/client/ui/roots/gameplay/GamePlayUIServices.h"
 #include "game/client/ui/roots/gameplay/camera/gmCameraModeHandler.h"
+#include "game/client/ui/roots/gameplay/panels/GamePlayStandInPanel.h"
 #include "game/client/ui/roots/gameplay/gmGamePlayUI.h"
 #include "game/client/ui/social/panels/SocialPanelHelper.h"
 
@@ -158,6 +159,7 @@ void gmPVPGameplayUI::ApplyStoredLayoutName(std::u16string name)
 
 void gmPVPGameplayUI::BuildPanels()
 {
+    unsigned standIns = 0;
     for (const GamePlayPanelRow& row : kPvpPanels) {
         const std::string_view name = row.className;
         std::unique_ptr<UIMessageHandlerBase> panel;
@@ -167,8 +169,11 @@ void gmPVPGameplayUI::BuildPanels()
             panel = std::make_unique<EntityListPanel>(this);
         else
             panel = m_services.CreatePanel(row, this);
+        if (dynamic_cast<GamePlayStandInPanel*>(panel.get()) != nullptr) ++standIns;
         m_panels.AddPanel(std::move(panel), row.command, row.closable, row.openableByKey, row.key);
     }
+    // The rows no controller is known for stay hidden stand-ins; the log names how many.
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "gmPVPGameplayUI: %u of its panels are stand-ins\n", standIns);
 }
 
 void gmPVPGameplayUI::BuildBoundPanels()
