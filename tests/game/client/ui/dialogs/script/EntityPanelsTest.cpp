@@ -14,6 +14,7 @@
 #include "game/client/ui/dialogs/script/gmEntityOptionPanel.h"
 #include "game/client/ui/dialogs/script/gmEntityPickPanel.h"
 #include "game/client/ui/dialogs/script/gmItemPairPanel.h"
+#include "game/client/ui/entities/tasks/TaskRow.h"
 #include "game/client/ui/dialogs/script/gmTargetItemPanel.h"
 
 namespace scriptpanel_test {
@@ -329,6 +330,49 @@ TEST_F(EntityPanels, theItemPairPanelWithASecondItemShowsOnlySubmitB)
     ECM_Game52::SendNotice_100004EA(kObject, 0x61, kInvalidEntityInstanceID);
     panel.Choose(false, 0x71);
     EXPECT_TRUE(panel.UsesSubmitA()) << "the scripts' value shows with submit A";
+}
+
+uitest::UIWorld* g_pairWorld = nullptr;
+UIElement* MakeTestPairRow(std::uint32_t layoutKey, UIElementID id)
+{
+    if (g_pairWorld == nullptr) return nullptr;
+    const bool choice = layoutKey == gmItemPairPanel::kRowLayout && id == gmItemPairPanel::kSecondRow;
+    return g_pairWorld->Build(uitest::MakeDesc(id, choice ? TaskRow::kClassId : 14, 0, 0, 100, 12));
+}
+
+// An option row is known by its option's key; a choice row is the first item's task row and
+// shows its choice.
+TEST_F(EntityPanels, theItemPairPanelsRowsCarryTheirOptionsKeyAndTheirChoice)
+{
+    Define({{PairScripts::kArray, PropertyType::Array}, {PairScripts::kWord, PropertyType::UInt32},
+            {gmItemPairPanel::kFirstKey, PropertyType::UInt32}});
+    root.windows[gmItemPairPanel::kLayoutKey] = {
+        gmItemPairPanel::kPanel, {{gmItemPairPanel::kFirstList, 7}, {gmItemPairPanel::kSecondList, 7}}};
+    g_pairWorld = &world;
+    gmItemPairPanel::SetRowMaker(&MakeTestPairRow);
+    PairScripts pair;
+    pair.first = {0x61, 0x62};
+    pair.second = {0x71};
+    gmItemPairPanel panel(&root);
+    ECM_Game52::SendNotice_100004EA(kObject, 0, kInvalidEntityInstanceID);
+    ASSERT_TRUE(panel.IsShown());
+    auto* first = dynamic_cast<UIElement_ListBox*>(panel.GetElement()->FindDescendant(gmItemPairPanel::kFirstList));
+    auto* second = dynamic_cast<UIElement_ListBox*>(panel.GetElement()->FindDescendant(gmItemPairPanel::kSecondList));
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    ASSERT_EQ(first->GetItemCount(), 2);
+    PropertyValue keyed;
+    std::uint32_t key = 0;
+    EXPECT_TRUE(first->GetItem(1)->GetProperty(gmItemPairPanel::kFirstKey, keyed) && keyed.GetUInt(key));
+    EXPECT_EQ(key, 0x62u);
+    TaskRow* row = nullptr;
+    for (std::int32_t i = 0; i < second->GetItemCount() && row == nullptr; ++i)
+        row = dynamic_cast<TaskRow*>(second->GetItem(i));
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->GetOwner(), kObject);
+    EXPECT_FALSE(row->IsPlaceholder());
+    gmItemPairPanel::SetRowMaker(nullptr);
+    g_pairWorld = nullptr;
 }
 
 TEST_F(EntityPanels, theItemListRebuildsFromTheWatchedEntitysArrayAndStopsWatchingWhenHidden)
