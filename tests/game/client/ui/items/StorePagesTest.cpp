@@ -493,6 +493,27 @@ TEST_F(StoreFixture, theContainerPageShowsOnlyMarkedEntriesWhileThePlayersSettin
     gameuitest::GameUIEntityWorld::SetBool(player, ContainerItemPage::kFilterSetting, true);
 }
 
+// An entry watches its item's cooldown, and an item's own state notices (0x100001B8, 0x10000021)
+// refresh the entries of that item only, while the page is open.
+TEST_F(StoreFixture, theContainerPagesEntriesFollowTheirItemsOwnNotices)
+{
+    constexpr InstanceID kFirst = 0x0400000000000005ull, kSecond = 0x0400000000000030ull;
+    scripts.containerItems = {kFirst, kSecond};
+    ContainerItemPage page(&host, nullptr);
+    page.Open(0x0500000000000001ull);
+    ASSERT_EQ(page.GetEntries().size(), 2u);
+    EXPECT_TRUE(page.GetEntries()[0].element->GetCooldownWatch());
+    ECM_Game04::SendNotice_100001B8(kSecond, 0, 0, 0, 0, 0);
+    EXPECT_EQ(page.GetItemRefreshCount(), 1u);
+    ECM_Game04::SendNotice_10000021(kFirst, 0, 0, 0, 0, 0);
+    EXPECT_EQ(page.GetItemRefreshCount(), 2u);
+    ECM_Game04::SendNotice_10000021(0x0400000000000099ull, 0, 0, 0, 0, 0);
+    EXPECT_EQ(page.GetItemRefreshCount(), 2u) << "an item the page does not list";
+    page.Close();
+    ECM_Game04::SendNotice_100001B8(kSecond, 0, 0, 0, 0, 0);
+    EXPECT_EQ(page.GetItemRefreshCount(), 2u) << "closed, the page no longer listens";
+}
+
 // The container names the player properties its entries depend on (enumerated ids in its array
 // 0x10000EF2); a change of one refreshes the page, a property it does not name does not, and
 // elements that are no enumerated ids are passed over.
