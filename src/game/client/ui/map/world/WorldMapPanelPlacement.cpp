@@ -160,6 +160,8 @@ bool WorldMapPanel::SelectMap(std::uint32_t id)
         RefreshMarkers();
     }
     RefreshQuestViews();
+    // Everything the window now holds, the new map and its markers among them, takes the flag.
+    SetSubtreeFlag(m_root, true);
     UpdateCoordinatesVisibility();
     return true;
 }
@@ -171,6 +173,7 @@ void WorldMapPanel::OnMapElementClicked(UIElement* element)
         const double now = Clock::ReadyFrameTime();
         if (m_selectorTime > now || now - m_selectorTime > kSelectorHold) {
             if (m_mapSelector->IsPropertyTrue(kSelectorOpen)) m_menuRebuild = true;
+            else HideContextMenu();
         }
         return;
     }

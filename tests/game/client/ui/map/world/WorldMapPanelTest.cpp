@@ -361,6 +361,26 @@ TEST_F(WorldMap, selectingTheShownMapShouldCreateNothingAndAMissingMapShouldStil
     EXPECT_TRUE(panel->GetView().mapElement->IsVisible());
 }
 
+// A selected map's window hears every pointer move: the new map, its markers and the rest of the
+// window all take the flag.
+TEST_F(WorldMap, aSelectedMapShouldLeaveEveryElementOfTheWindowHearingThePointersMoves)
+{
+    auto panel = Make();
+    ASSERT_TRUE(panel->SelectMap(kTownMap));
+    ASSERT_NE(panel->GetView().mapElement, nullptr);
+    std::vector<UIElement*> pending{panel->GetView().mapElement->GetParent()};
+    std::size_t seen = 0;
+    while (!pending.empty()) {
+        UIElement* element = pending.back();
+        pending.pop_back();
+        ++seen;
+        EXPECT_NE(element->GetFlags1() & UIElement::kF1AlwaysPointerMoves, 0u) << std::hex << element->GetElementID();
+        for (UIElement* child = element->GetFirstChild(); child != nullptr; child = child->GetNextSibling())
+            pending.push_back(child);
+    }
+    EXPECT_GT(seen, 2u);
+}
+
 TEST_F(WorldMap, goingUpShouldSelectTheParentAndCloseAtTheTopOrOnACloseOnUpMap)
 {
     auto panel = Make();
