@@ -528,6 +528,12 @@ TEST_F(WorldMap, theInstanceMapShouldLayItsFogAndKeepItAcrossATripOutside)
     ASSERT_NE(panel->GetPendingFog(), nullptr);
     EXPECT_EQ(panel->GetFog(), nullptr);
     ASSERT_TRUE(panel->SelectMap(P::kInstanceMap));
+    // The image holder ends at its layout's size, its scale kept as the instance image's.
+    UIElement* holder = panel->GetView().mapElement->FindChild(P::kImageHolder);
+    ASSERT_NE(holder, nullptr);
+    EXPECT_EQ(holder->GetWidth(), 256);
+    EXPECT_EQ(holder->GetHeight(), 128);
+    EXPECT_EQ(panel->GetInstanceImageScale()[0], holder->GetUIScale()[0]);
     ASSERT_NE(panel->GetFog(), nullptr);
     EXPECT_EQ(panel->GetPendingFog(), nullptr);
     EXPECT_EQ(panel->GetFog()->GetExploredCellCount(), 2u);
