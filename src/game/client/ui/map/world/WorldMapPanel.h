@@ -179,6 +179,8 @@ public:
     void FillQuestList();
     // Sets or clears the quest list's flag 0x2000 on an element and everything below it.
     static void SetSubtreeFlag(UIElement* element, bool on);
+    // The player tracks an object whose bool 0x10003A82 lets its own quests show.
+    bool TracksQuestObject() const;
     static constexpr std::uint32_t kSubtreeFlag = 0x2000;
     std::uint32_t GetTrackedObject() const { return m_trackedObject; }
 

@@ -176,6 +176,11 @@ public:
     }
     bool QuestOverlayOn() override { return overlayAllowed; }
     std::vector<std::uint32_t> TrackedQuests(bool wanted) override { return wanted ? std::vector<std::uint32_t>{} : quests; }
+    std::vector<std::uint32_t> TrackedObjectQuests(bool wanted) override
+    {
+        return wanted ? std::vector<std::uint32_t>{} : objectQuests;
+    }
+    std::vector<std::uint32_t> objectQuests;
     bool QuestName(std::uint32_t quest, std::u16string& out) override
     {
         out = u"Quest " + std::u16string(1, static_cast<char16_t>(u'0' + quest % 10));
@@ -941,6 +946,12 @@ TEST_F(WorldMap, theQuestToggleAnnouncesItsOptionAndATrackedObjectGatesTheQuestV
     EXPECT_EQ(heard.properties.size(), 1u) << "no overlay request while the views are off";
     services.objectShowingQuests = 77;
     EXPECT_TRUE(panel->QuestViewsAllowed());
+    // A tracked object that shows quests lists its own.
+    services.objectQuests = {5};
+    panel->FillQuestList();
+    int objectEntries = 0;
+    for (UIElement* entry = list->GetFirstChild(); entry != nullptr; entry = entry->GetNextSibling()) ++objectEntries;
+    EXPECT_EQ(objectEntries, 1) << "the tracked object's one quest, not the player's two";
     services.objectShowingQuests = 0;
     panel->RecvNotice_10000125(nullptr);
     EXPECT_TRUE(panel->QuestViewsAllowed()) << "no object tracked: the game UI decides alone";
