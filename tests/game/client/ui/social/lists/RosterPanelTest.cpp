@@ -18,6 +18,7 @@
 #include "game/client/ui/social/listing/SocialWindowController.h"
 #include "game/client/ui/social/lists/GroupArrangementPanel.h"
 #include "shell/client/TriggerScheduler.h"
+#include "engine/shared/namefilter/NameFilterSystem.h"
 
 namespace roster_panel_test {
 
@@ -158,6 +159,25 @@ TEST_F(RosterTab, thePlayersDepartureEndsTheRosterNoticesAndTheRefresh)
     Arrive(3);
     EXPECT_EQ(panel.Describe(), "Roster panel: 0 members, empty state shown");
     TriggerScheduler::Destroy();
+}
+
+// The organisation's message box takes the name filter's message characters (class 64) only.
+TEST_F(RosterTab, theMessageBoxTakesOnlyTheMessageCharactersOfTheNameFilter)
+{
+    auto* table = new NameFilterTable();
+    NameFilterRules rules;
+    rules.letterCategories = 64;
+    table->SetRules(0, rules);
+    NameFilterSystem::SetTableOverride(table);
+    RosterPanel panel(&root, root.Window(SocialWindowController::kWindow));
+    auto* box = dynamic_cast<UIElement_Text*>(Part(panel, RosterPanel::kMessageBox));
+    ASSERT_NE(box, nullptr);
+    box->SetEditable(true);
+    EXPECT_TRUE(box->TypeCharacter(u'a'));
+    EXPECT_FALSE(box->TypeCharacter(u'['));
+    EXPECT_FALSE(box->TypeCharacter(u'7')) << "digits are of no message class here";
+    NameFilterSystem::SetTableOverride(nullptr);
+    table->Release();
 }
 
 TEST_F(RosterTab, theMemberNoticesOnThePlayerKeepTheCopyAndThePagesCurrent)
