@@ -398,6 +398,9 @@ TEST_F(StoreReturnsFixture, theQuantityComesFromTheDescriptionsItemPropertiesEls
         EXPECT_EQ(shown.quantity, quantity) << "row " << row;
         EXPECT_EQ(shown.element->GetQuantity(), quantity) << "row " << row;
         EXPECT_TRUE(shown.element->GetCooldownWatch()) << "row " << row << " watches its item";
+        EXPECT_EQ(shown.element->GetSlotValue(), 5u) << "row " << row << " keeps its price";
+        EXPECT_TRUE(shown.element->IsValueShown()) << "row " << row;
+        EXPECT_EQ(shown.element->GetCategory(), 0u) << "row " << row;
     }
 }
 
@@ -502,7 +505,14 @@ TEST_F(StoreFixture, theContainerPagesEntriesFollowTheirItemsOwnNotices)
     ContainerItemPage page(&host, nullptr);
     page.Open(0x0500000000000001ull);
     ASSERT_EQ(page.GetEntries().size(), 2u);
-    EXPECT_TRUE(page.GetEntries()[0].element->GetCooldownWatch());
+    for (const ContainerItemPage::Entry& entry : page.GetEntries()) {
+        const std::uint32_t size = static_cast<std::uint32_t>(entry.item & 0xFF);
+        EXPECT_TRUE(entry.element->GetCooldownWatch());
+        EXPECT_TRUE(entry.element->GetOverlaySuppressFlag());
+        EXPECT_TRUE(entry.element->IsValueShown());
+        EXPECT_EQ(entry.element->GetSlotValue(), size) << "the slot keeps the item's size";
+        EXPECT_EQ(entry.element->GetSlotNumbers(), (std::array<std::uint32_t, 2>{size + 1, size + 2}));
+    }
     ECM_Game04::SendNotice_100001B8(kSecond, 0, 0, 0, 0, 0);
     EXPECT_EQ(page.GetItemRefreshCount(), 1u);
     ECM_Game04::SendNotice_10000021(kFirst, 0, 0, 0, 0, 0);

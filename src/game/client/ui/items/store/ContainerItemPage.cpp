@@ -165,8 +165,11 @@ bool ContainerItemPage::CreateEntry(InstanceID item, Entry& out)
         return false;
     }
     slot->SetItemId(item);
+    slot->SetSlotValue(facts.size);
+    slot->SetSlotNumbers(facts.first, facts.second);
     slot->SetCooldownWatch(true);
     slot->SetOverlaySuppressFlag(true);
+    slot->SetValueShown(true);
     slot->Refresh();
     out.element = slot;
     out.item = item;
