@@ -711,6 +711,7 @@ void NpcOfferPanel::InstallSorting()
 void NpcOfferPanel::ApplyFilters()
 {
     if (!IsShown() || GetLocalPlayerEntity() == nullptr) return;
+    // The rules answer whether an entry is hidden; the trees keep the rows their filter passes.
     for (std::size_t i = 0; i < 8; ++i) {
         UIElement_TreeView* list = m_lists[i];
         if (list == nullptr) continue;
@@ -719,15 +720,18 @@ void NpcOfferPanel::ApplyFilters()
                 WorldEntity* player = GetLocalPlayerEntity();
                 bool hide = false;
                 EntityBool(player, kOptionProperty, hide);
-                return FilterRecordEntry(element, player != nullptr, g_capValue, hide);
+                return !FilterRecordEntry(element, player != nullptr, g_capValue, hide);
             });
         } else {
             list->SetFilter([](const UIElement* element) {
-                return FilterCategoryEntry(element, g_filterFlag, [](std::uint32_t id) {
+                return !FilterCategoryEntry(element, g_filterFlag, [](std::uint32_t id) {
                     return NpcOfferScripts::Get().UnlockedLevel(id) != 0;
                 });
             });
         }
+        // Laid out under its new filter at once, so a selected entry the filter now hides stops
+        // being the list's selection before anything reads it.
+        list->Layout(-1, -1);
     }
     if (UIElementManager* manager = GetUIElementManager()) manager->AddUpdateRequest(this, kUpdateKind);
 }

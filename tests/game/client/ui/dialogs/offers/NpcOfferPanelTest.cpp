@@ -439,6 +439,33 @@ TEST_F(NpcOfferPanelFixture, theOptionButtonFollowsThePlayersPropertyAndToggling
     EXPECT_EQ(scripts.options, (std::vector<bool>{true, false}));
 }
 
+// A new filter drops the selection only when the filter hides the selected entry.
+TEST_F(NpcOfferPanelFixture, aSelectedEntryTheFilterHidesStopsBeingTheSelection)
+{
+    scripts.main = {Record(0x4001, 1, 10), Record(0x4002, 1, 20)};
+    ECM_Game02::SendNotice_10000169();
+    ECM_Game18::SendNotice_10000146(kRecordNpc);
+    const OfferList& first = panel->GetRecordList(0);
+    UIElement* kept = first.FindEntry(0x4001);
+    UIElement* flagged = first.FindEntry(0x4002);
+    ASSERT_NE(kept, nullptr);
+    ASSERT_NE(flagged, nullptr);
+    flagged->SetBoolProperty(P::kHiddenByList, true);
+    // The tree leaves hidden rows out of its shown items once the property is known.
+    if (MasterProperty::Get()->FindDefinition(listprop::kVisibleOnly) == nullptr)
+        MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(listprop::kVisibleOnly, PropertyType::Bool));
+    panel->GetList(0)->SetBoolProperty(listprop::kVisibleOnly, true);
+    panel->GetList(0)->SetCurrentItem(kept, false);
+    gameuitest::GameUIEntityWorld::SetBool(player, P::kHideCapped, true);
+    EXPECT_EQ(panel->GetList(0)->GetCurrentItem(), kept) << "a shown entry keeps the selection";
+    EXPECT_TRUE(kept->IsVisible());
+    gameuitest::GameUIEntityWorld::SetBool(player, P::kHideCapped, false);
+    panel->GetList(0)->SetCurrentItem(flagged, false);
+    gameuitest::GameUIEntityWorld::SetBool(player, P::kHideCapped, true);
+    EXPECT_FALSE(flagged->IsVisible()) << "the flagged entry is hidden while the player's option is on";
+    EXPECT_EQ(panel->GetList(0)->GetCurrentItem(), nullptr) << "the filter hides the selected entry";
+}
+
 TEST_F(NpcOfferPanelFixture, theFirstListsTopHeadersAreKeptWhileTheListHoldsThemAndRemadeAfterARebuild)
 {
     UIElement* plain = panel->GetTopHeader(false);
