@@ -610,7 +610,10 @@ void NpcOfferPanel::RecvNotice_1000004D(std::int32_t value, std::int32_t)
 
 void NpcOfferPanel::RecvNotice_100001A0(std::uint64_t entity)
 {
-    if (m_npc != kInvalidEntityInstanceID && entity == m_npc) Close();
+    if (m_npc == kInvalidEntityInstanceID || entity != m_npc) return;
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "NPC offer panel: closed, the player left 0x%016llX\n",
+                     static_cast<unsigned long long>(entity));
+    Close();
 }
 
 void NpcOfferPanel::RecvNotice_10000169()
