@@ -204,6 +204,9 @@ TEST_F(TestWorldReachScenario, theOfferWindowShouldStayWhileThePlayerIsNearAndCl
     ASSERT_TRUE(WaitForLog(closed)) << Everything();
     EXPECT_NE(Log().find("Reach watch: 0x5000000000000040 out of reach"), std::string::npos)
         << "the window closed for another reason than the distance" << Everything();
+    // The NPC offer panel the same command opened watches the walker on its own and closes too.
+    EXPECT_EQ(near.find("NPC offer panel: closed, the player left"), std::string::npos) << Everything();
+    EXPECT_TRUE(WaitForLog("NPC offer panel: closed, the player left 0x5000000000000040")) << Everything();
     std::this_thread::sleep_for(500ms);
     const testsupport::Picture away = Shot("offer-away");
     const int left = ReachPixelsNear(away, O::kX, O::kY, O::kWidth, O::kHeight, O::kColour);

@@ -103,6 +103,9 @@ TEST_F(TestWorldStartupJoints, theClientShouldNameItsVersionFillInThePlayerAndHo
         << Everything();
     // The bags, made before the game data opened, take their panel id from it once it has.
     EXPECT_TRUE(WaitForLog("InventoryUIManager: panel 0x21000E50")) << Everything();
+    // The in-game root reads the character's style records once the login has finished (the
+    // test world's player has none).
+    EXPECT_TRUE(WaitForLog("gmGamePlayUI: 0 style records of the character")) << Everything();
 
     ASSERT_TRUE(testsupport::TakeFocusAway(m_display));
     EXPECT_TRUE(WaitForLog("Device: the frame-rate meter is held while the window is inactive")) << Everything();

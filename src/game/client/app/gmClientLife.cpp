@@ -11,6 +11,7 @@
 #include "game/client/scriptglue/GameValueTypeProvider.h"
 #include "game/client/scriptnatives/GameServiceNatives.h"
 #include "game/client/ui/blocks/services/GameUIHooks.h"
+#include "game/client/ui/options/gmOptionsWindowHandler.h"
 #include "shell/client/ClientLocale.h"
 
 namespace {
@@ -167,6 +168,9 @@ int gmClient::UseTime()
 
 void gmClient::Shutdown()
 {
+    // The options window's preview state forced settings of the player's; they go back while
+    // the player and the settings still exist, before any teardown step.
+    if (gmOptionsWindowHandler* options = gmOptionsWindowHandler::Instance()) options->RestoreOnShutdown();
     if (m_initializeStarted) {
         m_services->GameTeardown(1);
         m_services->PluginManagerTeardown();

@@ -85,7 +85,6 @@
 #include "game/client/ui/overhead/OverheadDisplayServices.h"
 #include "game/client/ui/targeting/menu/TargetMenuServices.h"
 #include "game/client/program/ProgramOptionsWindow.h"
-#include "game/client/program/frontend/ProgramCharacterScreenPorts.h"
 #include "game/client/program/gameplay/ProgramVitalsPanelScripts.h"
 #include "game/client/program/world/ProgramTargetCycling.h"
 #include "game/client/program/world/ProgramWorldViewServices.h"
@@ -579,8 +578,6 @@ const ProgramPortMethods kProgramPortMethods[] = {
      [] { return MethodsOf<ProgramOverheadDisplayServices>(GetOverheadDisplayServices(), 56, {"NoticeOverheadText"}); }},
     {"TargetMenuServices",
      [] { return MethodsOf<ProgramTargetMenuServices>(GetTargetMenuServices(), 50, {"AddDescription"}); }},
-    {"CharacterScreenPorts",
-     [] { return MethodsOf<ProgramCharacterScreenPorts>(GetCharacterScreenPorts(), 96, {"GetTemplates"}); }},
     {"ChatOptionsPort",
      [] {
          return MethodsOf<ProgramChatOptionsPort>(ChatOptionsPort::Get(), 7, {"GetChatTypeDefault", "GetColorForId"});

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "core/console/Console.h"
+#include "game/client/ui/options/gmOptionsWindowHandler.h"
+#include "../ui/options/OptionsTestServices.h"
 #include "shell/client/ClientFakes.h"
 #include "support/TempHome.h"
 
@@ -166,4 +168,21 @@ TEST(GmClientLog, shouldMoveAFullPathLogIntoTheStateFolderByFileName)
     }
     LogSystem::Destroy();
     Console::ResetForTesting();
+}
+
+// The client's shutdown ends the options window's preview state first: the forced settings get
+// their values back and the player's preview flag is cleared while both still exist.
+TEST_F(GmClientKeymapTest, shutdownEndsTheOptionsWindowsPreviewState)
+{
+    optionstest::FakeOptionsServices services;
+    services.hasPlayer = true;
+    services.previewPermitted = true;
+    services.previewRecord = 0x77;
+    gmOptionsWindowHandler options(nullptr);
+    options.RecvNotice_1000009A(0x77);
+    ASSERT_TRUE(options.IsPreviewActive());
+    auto client = MakeClient({});
+    client->Shutdown();
+    EXPECT_FALSE(options.IsPreviewActive());
+    EXPECT_FALSE(services.player[gmOptionsWindowHandler::kPreviewPlayerFlag].boolValue);
 }

@@ -140,6 +140,22 @@ TEST_F(ProgramCharacterScreens, theNameFiltersShouldRefuseAnEmptyNameOnly)
     EXPECT_TRUE(ports.PassesNameFilters(u"Anna"));
 }
 
+// The template screen's two lists are the templates the scripts name for their kind (1 and 3):
+// the program's ports ask script 0x0DD00007 with the kind, and without the scripts list none.
+TEST_F(ProgramCharacterScreens, theTemplateListsAreTheScriptsTemplatesOfTheirKind)
+{
+    ProgramCharacterScreenPorts ports(links);
+    for (std::uint32_t kind : {1u, 3u}) {
+        ScriptCallRecorder scripts;
+        scripts.hasRuntime = true;
+        EXPECT_TRUE(ports.GetTemplates(kind).empty()) << "the scripts name none";
+        EXPECT_EQ(scripts.calledId, game_script_calls::kInvokeScript_0DD0_0007);
+        ASSERT_FALSE(scripts.pushed.empty());
+        EXPECT_EQ(scripts.pushed[0].AsInt(), static_cast<std::int32_t>(kind));
+    }
+    EXPECT_TRUE(ports.GetTemplates(1).empty()) << "no scripts";
+}
+
 // The screen's overlay makes the options window, the plug-in manager's window and the file entry
 // list through the installed ports; with the defaults it makes none.
 TEST_F(ProgramCharacterScreens, theCharacterScreensOverlayShouldMakeItsThreeSidePanelsThroughTheProgram)

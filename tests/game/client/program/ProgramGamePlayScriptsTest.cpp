@@ -30,6 +30,13 @@
 #include "game/client/ui/options/gmOptionsWindowHandler.h"
 #include "game/client/ui/blocks/services/GamePlayRootPorts.h"
 #include "game/client/ui/roots/gameplay/commands/gmCharacterMenuHandler.h"
+#include "game/client/ui/alerts/tray/GameplayAlertTray.h"
+#include "game/client/ui/dialogs/objects/gmOfferListDialogHandler.h"
+#include "game/client/ui/messages/gmMessageLinesHandler.h"
+#include "game/client/ui/roots/gameplay/commands/gmShortcutKeyMap.h"
+#include "game/client/ui/roots/gameplay/panels/GamePlayStandInPanel.h"
+#include "game/client/ui/roots/gameplay/world/gmWorldViewHandler.h"
+#include "game/client/ui/social/groups/gmGroupWindowsHandler.h"
 
 namespace gameplayscripts_test {
 
@@ -206,6 +213,28 @@ TEST(GamePlayPanelMaking, theAlternateRootsEscapeWindowIsTheCharacterMenuAndItsO
     const std::unique_ptr<UIMessageHandler> options =
         make([](const GamePlayPanelRow& r) { return r.role == GamePlayPanelRole::OptionsWindow; });
     EXPECT_NE(dynamic_cast<gmOptionsWindowHandler*>(options.get()), nullptr);
+}
+
+// The six controllers the alternate root shares with the ordinary root are the program's own,
+// made from its rows in the ordinary root's order; the group windows keep their panel key.
+TEST(GamePlayPanelMaking, theAlternateRootsSharedRowsAreTheOrdinaryRootsControllers)
+{
+    ProgramGamePlayServices services;
+    UIMessageHandler host(nullptr);
+    const auto make = [&](std::uint32_t order) -> std::unique_ptr<UIMessageHandler> {
+        const auto row = std::find_if(std::begin(kPvpPanels), std::end(kPvpPanels),
+                                      [order](const GamePlayPanelRow& r) { return r.order == order; });
+        return row != std::end(kPvpPanels) ? services.CreatePanel(*row, &host) : nullptr;
+    };
+    EXPECT_NE(dynamic_cast<gmMessageLinesHandler*>(make(5).get()), nullptr);
+    EXPECT_NE(dynamic_cast<gmWorldViewHandler*>(make(6).get()), nullptr);
+    EXPECT_NE(dynamic_cast<gmGroupWindowsHandler*>(make(7).get()), nullptr);
+    EXPECT_EQ(kPvpPanels[6].key, 0x10000002u);
+    EXPECT_NE(dynamic_cast<gmShortcutKeyMap*>(make(9).get()), nullptr);
+    EXPECT_NE(dynamic_cast<GameplayAlertTray*>(make(10).get()), nullptr);
+    EXPECT_NE(dynamic_cast<gmOfferListDialogHandler*>(make(11).get()), nullptr);
+    for (std::uint32_t order : {5u, 6u, 7u, 9u, 10u, 11u})
+        EXPECT_EQ(dynamic_cast<GamePlayStandInPanel*>(make(order).get()), nullptr) << order;
 }
 
 namespace gameplayscripts_test {

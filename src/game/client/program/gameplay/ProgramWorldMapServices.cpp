@@ -111,6 +111,13 @@ std::vector<std::uint32_t> ProgramWorldMapServices::TrackedQuests(bool wanted)
     return std::vector<std::uint32_t>(records.begin(), records.end());
 }
 
+std::vector<std::uint32_t> ProgramWorldMapServices::TrackedObjectQuests(bool wanted)
+{
+    std::vector<DID> records;
+    TrackedObjectQuestList(records, wanted);
+    return std::vector<std::uint32_t>(records.begin(), records.end());
+}
+
 bool ProgramWorldMapServices::QuestName(std::uint32_t quest, std::u16string& out)
 {
     out.clear();

@@ -30,6 +30,8 @@ public:
     // The player's tracked quests are the records of its two tracked lists (0x10000E6B, then
     // 0x10000291); the wanted ones leave out those switched off in their entry.
     std::vector<std::uint32_t> TrackedQuests(bool wanted) override;
+    // While a tracked object lets quest views show: the player's 0x10000B92, then 0x10000291.
+    std::vector<std::uint32_t> TrackedObjectQuests(bool wanted) override;
     // A quest's name is its record's 0x10001428 (empty when it has none); false when the record
     // does not load.
     bool QuestName(std::uint32_t quest, std::u16string& out) override;

@@ -46,12 +46,31 @@ void gmSkillSelector::SetEntryMaker(EntryMaker maker)
 gmSkillSelector::gmSkillSelector(LayoutDesc* layout, const ElementDesc& desc) : gmSkillOption(layout, desc) {}
 
 // The popup belongs to the element tree it was made in, which may already have destroyed it.
-gmSkillSelector::~gmSkillSelector() = default;
+gmSkillSelector::~gmSkillSelector()
+{
+    if (m_subscribed) {
+        UnsubscribeFromElement(this, kSkillEntry, gmEntitySkillSlot::kStateChanged);
+        UnsubscribeFromElement(this, kSkillEntry, gmEntitySkillSlot::kSkillUsed);
+    }
+}
 
 void gmSkillSelector::AdoptPopup(UIElement* popup, UIElement_ListBox* list)
 {
     m_popup = popup;
     m_popupList = list;
+    HearPopup();
+}
+
+void gmSkillSelector::HearPopup()
+{
+    // The popup hangs under another parent: its entries' slot messages and its own reach the
+    // selector by subscription and by observing it.
+    if (!m_subscribed) {
+        SubscribeToElement(this, kSkillEntry, gmEntitySkillSlot::kStateChanged);
+        SubscribeToElement(this, kSkillEntry, gmEntitySkillSlot::kSkillUsed);
+        m_subscribed = true;
+    }
+    if (m_popup != nullptr) m_popup->AddObserver(this);
 }
 
 void gmSkillSelector::UpdateChildren()
@@ -74,6 +93,22 @@ void gmSkillSelector::UpdateChildren()
     if (UIElement* list = m_popup->FindDescendant(ElementWord(this, kPopupList)))
         m_popupList = dynamic_cast<UIElement_ListBox*>(list);
     m_closeControl = ElementWord(this, kPopupClose);
+    HearPopup();
+}
+
+int gmSkillSelector::HandleSubscribedMessage(UIElementID id, UIElement* element, std::uint32_t type,
+                                             std::uintptr_t param1)
+{
+    if ((type == gmEntitySkillSlot::kStateChanged || type == gmEntitySkillSlot::kSkillUsed) && element != nullptr &&
+        m_popupList != nullptr && Inside(element, m_popupList)) {
+        UIMessage message;
+        message.type = type;
+        message.target = element;
+        message.targetId = id;
+        message.param1 = param1;
+        return HandleMessage(message);
+    }
+    return gmSkillOption::HandleSubscribedMessage(id, element, type, param1);
 }
 
 gmSkillOption* gmSkillSelector::CreateOption(InstanceID entity, UIElement_ListBox* list, UIElementID layoutElement,

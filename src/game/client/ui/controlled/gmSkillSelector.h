@@ -30,6 +30,8 @@ public:
 
     void UpdateChildren() override;
     int HandleMessage(UIMessage& message) override;
+    // The state changes and skill uses of the entries' slots, heard by their layout id.
+    int HandleSubscribedMessage(UIElementID id, UIElement* element, std::uint32_t type, std::uintptr_t param1) override;
     void Clear() override;
     bool Configure(InstanceID entity, const PropertyValue& bag) override;
     bool SecondaryAction() override { return ToggleOrUse(); }
@@ -58,10 +60,13 @@ public:
     static void SetEntryMaker(EntryMaker maker);
 
 private:
+    void HearPopup();
+
     bool m_popupOpen = false;
     UIElement* m_popup = nullptr;
     UIElement_ListBox* m_popupList = nullptr;
     gmEntitySkillSlot* m_slot = nullptr;
     UIElement* m_groupButton = nullptr;
     UIElementID m_closeControl = 0;
+    bool m_subscribed = false;
 };

@@ -1,5 +1,6 @@
 #include "game/client/ui/options/OptionsServices.h"
 
+
 #include "engine/client/render/core/GraphicsCore.h"
 #include "engine/client/ui/uidialog/UIDialog.h"
 #include "engine/client/ui/uiframework/UIScreenManager.h"
@@ -17,6 +18,7 @@
 #include "game/client/entity/EntityPropertyRequests.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/ui/blocks/services/entity/EntityQueries.h"
+#include "game/client/ui/blocks/services/text/GameUIText.h"
 #include "game/client/voice/MorvaneVoice.h"
 #include "platform/crt/Utf16.h"
 
@@ -326,5 +328,7 @@ bool OptionTextContains(const RefWString& text, const RefWString& search)
 
 bool IsOptionSearchCharacterAllowed(char16_t c)
 {
-    return c != u'[' && c != u']';
+    // The game UI's free-text rule: the name filter's characters of the search-text class, which
+    // never lets a markup bracket through.
+    return NameCharFilter128(c);
 }

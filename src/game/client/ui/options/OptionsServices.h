@@ -128,5 +128,5 @@ bool ForEachGameDataListElement(std::uint32_t key, PropertyID list, const std::f
 
 // Case-insensitive containment of the search text in the text (an empty search matches).
 bool OptionTextContains(const RefWString& text, const RefWString& search);
-// The search field's character rule: "[" and "]" are refused.
+// The search field's character rule: the name filter's class-128 characters; "[" and "]" never pass.
 bool IsOptionSearchCharacterAllowed(char16_t c);

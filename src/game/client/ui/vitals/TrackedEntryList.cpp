@@ -6,6 +6,7 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "game/client/ui/blocks/entity/watched/EntityPropertyMeterElement.h"
+#include "game/client/ui/blocks/entity/watched/EntityStateElements.h"
 #include "game/client/ui/blocks/services/element/ElementHelpers.h"
 #include "game/client/ui/blocks/services/element/ElementPlacement.h"
 
@@ -93,7 +94,10 @@ void TrackedEntryList::AddEntry(const PropertyCollection& data)
             return;
         }
         meter->SetFixedRange(id, current, maximum);
-    } else if (entry->IsA(kStateClass) == nullptr) {
+    } else if (UIElement* state = entry->IsA(kStateClass)) {
+        // A state entry watches the entry's id as its property.
+        if (auto* visual = dynamic_cast<EntityStateVisualElement*>(state)) visual->SetWatchedProperty(id);
+    } else {
         m_list->RemoveAndDestroyItem(entry);
         return;
     }

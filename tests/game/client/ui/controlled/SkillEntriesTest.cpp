@@ -370,6 +370,27 @@ TEST_F(SkillEntries, theGroupButtonStaysWithAnEmptyGroupAndOnlyTheUsedParameterC
     EXPECT_TRUE(selector->ToggleOrUse() || selector->GetSlot() == nullptr);
 }
 
+// The popup hangs outside the selector (under the window's top): the selector still hears its
+// entries' slots, so a used skill in it closes the popup.
+TEST_F(SkillEntries, aPopupOutsideTheSelectorStillClosesWhenOneOfItsSkillsIsUsed)
+{
+    ElementDesc desc = uitest::MakeDesc(0x7300, gmSkillSelector::kClassId, 0, 0, 64, 64);
+    desc.AddChild(uitest::MakeDesc(gmSkillSelector::kGroupButton, 9, 0, 0, 32, 32));
+    auto* selector = dynamic_cast<gmSkillSelector*>(world.Build(desc));
+    ASSERT_NE(selector, nullptr);
+    UIElement* popup = world.Build(uitest::MakeDesc(0x7301, 14, 0, 0, 100, 100));
+    ASSERT_EQ(popup->GetParent(), selector->GetParent()) << "beside the selector, not inside it";
+    auto* popupList = dynamic_cast<UIElement_ListBox*>(world.Build(uitest::MakeDesc(0x7302, 7, 0, 0, 100, 100), popup));
+    selector->AdoptPopup(popup, popupList);
+    selector->UpdateChildren();
+    EXPECT_TRUE(selector->Configure(kEntity, Group({0x10})));
+    ASSERT_EQ(popupList->GetItemCount(), 1);
+    selector->SetPopupOpen(true);
+    ASSERT_TRUE(selector->IsPopupOpen());
+    world.Manager().SendMessageTo(popupList->GetItem(0), Slot::kSkillUsed, gmSkillSelector::kUsedParameter, 0);
+    EXPECT_FALSE(selector->IsPopupOpen());
+}
+
 // Icon settings by skill, as the skills' records would hold them.
 std::map<std::uint32_t, PropertyValue> g_iconSettings;
 bool ReadPlayedIconSettings(std::uint32_t skill, PropertyValue& out)

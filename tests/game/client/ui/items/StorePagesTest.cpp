@@ -398,6 +398,9 @@ TEST_F(StoreReturnsFixture, theQuantityComesFromTheDescriptionsItemPropertiesEls
         EXPECT_EQ(shown.quantity, quantity) << "row " << row;
         EXPECT_EQ(shown.element->GetQuantity(), quantity) << "row " << row;
         EXPECT_TRUE(shown.element->GetCooldownWatch()) << "row " << row << " watches its item";
+        EXPECT_EQ(shown.element->GetSlotValue(), 5u) << "row " << row << " keeps its price";
+        EXPECT_TRUE(shown.element->IsValueShown()) << "row " << row;
+        EXPECT_EQ(shown.element->GetCategory(), 0u) << "row " << row;
     }
 }
 
@@ -491,6 +494,34 @@ TEST_F(StoreFixture, theContainerPageShowsOnlyMarkedEntriesWhileThePlayersSettin
     page.Close();
     // Closed, the page no longer listens.
     gameuitest::GameUIEntityWorld::SetBool(player, ContainerItemPage::kFilterSetting, true);
+}
+
+// An entry watches its item's cooldown, and an item's own state notices (0x100001B8, 0x10000021)
+// refresh the entries of that item only, while the page is open.
+TEST_F(StoreFixture, theContainerPagesEntriesFollowTheirItemsOwnNotices)
+{
+    constexpr InstanceID kFirst = 0x0400000000000005ull, kSecond = 0x0400000000000030ull;
+    scripts.containerItems = {kFirst, kSecond};
+    ContainerItemPage page(&host, nullptr);
+    page.Open(0x0500000000000001ull);
+    ASSERT_EQ(page.GetEntries().size(), 2u);
+    for (const ContainerItemPage::Entry& entry : page.GetEntries()) {
+        const std::uint32_t size = static_cast<std::uint32_t>(entry.item & 0xFF);
+        EXPECT_TRUE(entry.element->GetCooldownWatch());
+        EXPECT_TRUE(entry.element->GetOverlaySuppressFlag());
+        EXPECT_TRUE(entry.element->IsValueShown());
+        EXPECT_EQ(entry.element->GetSlotValue(), size) << "the slot keeps the item's size";
+        EXPECT_EQ(entry.element->GetSlotNumbers(), (std::array<std::uint32_t, 2>{size + 1, size + 2}));
+    }
+    ECM_Game04::SendNotice_100001B8(kSecond, 0, 0, 0, 0, 0);
+    EXPECT_EQ(page.GetItemRefreshCount(), 1u);
+    ECM_Game04::SendNotice_10000021(kFirst, 0, 0, 0, 0, 0);
+    EXPECT_EQ(page.GetItemRefreshCount(), 2u);
+    ECM_Game04::SendNotice_10000021(0x0400000000000099ull, 0, 0, 0, 0, 0);
+    EXPECT_EQ(page.GetItemRefreshCount(), 2u) << "an item the page does not list";
+    page.Close();
+    ECM_Game04::SendNotice_100001B8(kSecond, 0, 0, 0, 0, 0);
+    EXPECT_EQ(page.GetItemRefreshCount(), 2u) << "closed, the page no longer listens";
 }
 
 // The container names the player properties its entries depend on (enumerated ids in its array

@@ -173,6 +173,8 @@ struct FakeStoreScripts final : StoreScripts {
     bool ContainerEntry(InstanceID, InstanceID item, ContainerEntryFacts& out) override
     {
         out.size = static_cast<std::uint32_t>(item & 0xFF);
+        out.first = out.size + 1;
+        out.second = out.size + 2;
         return true;
     }
     UIElement* MakeRow(std::uint32_t, std::uint32_t elementId) override

@@ -7,7 +7,9 @@
 #include "engine/shared/notice/support/NoticeTestSources.h"
 #include "core/string/NameHash.h"
 #include "engine/client/cinputmap/CInputManager.h"
+#include "engine/client/cinputmap/InputCommandTable.h"
 #include "engine/client/cinputmap/KeyMap.h"
+#include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "game/client/ui/options/pages/gmKeyMapOptionsPage.h"
 #include "game/client/ui/options/widgets/gmOptionKeyBindingRow.h"
 #include "OptionsTestServices.h"
@@ -336,4 +338,25 @@ TEST(OptionKeyMapPortOverTheKeyMap, theGatedActionIsMappedOnlyWhileTheScriptsAll
         EXPECT_EQ(port.IsActionAllowed(0x100001B1), allowed);
         EXPECT_EQ(scripts.calledId, 0x09E7000Cu);
     }
+}
+
+// A new binding is of the UI's kind only for an action the element manager routes as its own
+// whose action table type is 2: either alone gives the plain kind.
+TEST(KeyMapPortActionKind, aUIActionNeedsTheElementManagersActionAndTheTablesType2)
+{
+    InputCommandTable table;
+    table.toggleTypes.Set(0x100000BBu, 2u);
+    table.toggleTypes.Set(0x100000BDu, 1u);
+    table.toggleTypes.Set(0x20u, 2u);
+    CInputManager::Get().SetActionTableObject(&table);
+    OptionKeyMapPort port;
+    EXPECT_FALSE(port.IsUIActionOfType2(0x100000BB)) << "no element manager";
+    CreateUIElementManager();
+    GetUIElementManager()->AddPointerAction(0x100000BB);
+    GetUIElementManager()->AddPointerAction(0x100000BD);
+    EXPECT_TRUE(port.IsUIActionOfType2(0x100000BB));
+    EXPECT_FALSE(port.IsUIActionOfType2(0x100000BD)) << "the manager's, of type 1";
+    EXPECT_FALSE(port.IsUIActionOfType2(0x20)) << "type 2, not the manager's";
+    DestroyUIElementManager();
+    CInputManager::Get().SetActionTableObject(nullptr);
 }

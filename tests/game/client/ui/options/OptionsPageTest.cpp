@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "engine/shared/namefilter/NameFilterSystem.h"
+
 #include "../../../../engine/client/ui/uicontrol/ControlTestSupport.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/shared/notice/support/NoticeTestSources.h"
@@ -204,5 +206,24 @@ TEST(OptionSearchText, containmentIgnoresCaseAndTheFieldRefusesBrackets)
     EXPECT_FALSE(OptionTextContains(u"Blob", u"Blob Shadows"));
     EXPECT_FALSE(IsOptionSearchCharacterAllowed(u'['));
     EXPECT_FALSE(IsOptionSearchCharacterAllowed(u']'));
+}
+
+// The field's other characters follow the name filter's search-text class (128): a letter of
+// that class passes, a digit of none does not, and without the filter's table nothing passes.
+TEST(OptionSearchText, theFieldTakesTheNameFiltersSearchTextCharacters)
+{
+    EXPECT_FALSE(IsOptionSearchCharacterAllowed(u'a')) << "no name filter table";
+    auto* table = new NameFilterTable();
+    NameFilterRules rules;
+    rules.letterCategories = 128;
+    table->SetRules(0, rules);
+    NameFilterSystem::SetTableOverride(table);
     EXPECT_TRUE(IsOptionSearchCharacterAllowed(u'a'));
+    EXPECT_FALSE(IsOptionSearchCharacterAllowed(u'7'));
+    EXPECT_FALSE(IsOptionSearchCharacterAllowed(u'['));
+    rules.letterCategories = 64;
+    table->SetRules(0, rules);
+    EXPECT_FALSE(IsOptionSearchCharacterAllowed(u'a')) << "a letter of another class only";
+    NameFilterSystem::SetTableOverride(nullptr);
+    table->Release();
 }

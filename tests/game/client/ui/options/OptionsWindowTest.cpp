@@ -4,6 +4,7 @@
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uicontrol/UIElement_TabControl.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
+#include "engine/shared/namefilter/NameFilterSystem.h"
 #include "engine/shared/notice/support/NoticeTestSources.h"
 #include "game/client/ui/options/gmOptionsPage.h"
 #include "game/client/ui/options/gmOptionsWindowHandler.h"
@@ -227,6 +228,11 @@ TEST_F(OptionsWindow, withoutTheControllerAGraphicsPageBuildsItsRowsAndRegisters
 
 TEST_F(OptionsWindow, theSearchFieldRefusesSquareBracketsAndTakesOtherText)
 {
+    auto* table = new NameFilterTable();
+    NameFilterRules rules;
+    rules.letterCategories = rules.printableCategories = 128;
+    table->SetRules(0, rules);
+    NameFilterSystem::SetTableOverride(table);
     gmOptionsWindowHandler handler(&host);
     auto* field = dynamic_cast<UIElement_Text*>(host.window->FindDescendant(gmOptionsWindowHandler::kSearchFieldId));
     ASSERT_NE(field, nullptr);
@@ -234,6 +240,8 @@ TEST_F(OptionsWindow, theSearchFieldRefusesSquareBracketsAndTakesOtherText)
     EXPECT_FALSE(field->TypeCharacter(u'['));
     EXPECT_FALSE(field->TypeCharacter(u']'));
     EXPECT_TRUE(field->TypeCharacter(u's'));
+    NameFilterSystem::SetTableOverride(nullptr);
+    table->Release();
 }
 
 TEST_F(OptionsWindow, selectingTheOpenTabAgainClosesTheWindowWhenItsPageHasNoRows)

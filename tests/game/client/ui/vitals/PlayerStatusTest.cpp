@@ -10,6 +10,7 @@
 #include "game/client/ui/RegisteredGameUIClass.h"
 #include "game/client/ui/blocks/entity/watched/EntityPropertyMeterElement.h"
 #include "game/client/ui/vitals/LevelProgressBar.h"
+#include "game/client/ui/blocks/entity/watched/EntityStateElements.h"
 #include "game/client/ui/vitals/TrackedEntryList.h"
 #include "game/client/records/encounter/MemberData.h"
 #include "game/client/records/plain/PlainScriptRecords.h"
@@ -129,7 +130,7 @@ TEST_F(LevelBar, aPlayerWithoutFlagThreeShouldLeaveTheBarAsItIs)
 namespace tracked_entries_test {
 
 constexpr DID kEntryLayout = 0x21000777;
-constexpr std::uint32_t kStateKind = 0x51, kPlainKind = 0x52, kProgressKind = 0x53;
+constexpr std::uint32_t kStateKind = 0x51, kPlainKind = 0x52, kProgressKind = 0x53, kWatchedStateKind = 0x54;
 using T = TrackedEntryList;
 
 class StateEntry : public UIElement_Type14 {
@@ -145,6 +146,10 @@ UIElement* MakeProgressEntry(LayoutDesc* layout, const ElementDesc& desc)
 {
     return new RegisteredGameUIClass<T::kProgressClass, EntityPropertyMeterElement, false, 17>(layout, desc);
 }
+UIElement* MakeWatchedStateEntry(LayoutDesc* layout, const ElementDesc& desc)
+{
+    return new RegisteredGameUIClass<T::kStateClass, EntityStateVisualElement, false, 14>(layout, desc);
+}
 UIElement* MakeList(LayoutDesc* layout, const ElementDesc& desc) { return new TrackedEntryList(layout, desc); }
 
 class TrackedEntries : public ::testing::Test {
@@ -155,16 +160,19 @@ protected:
             for (auto [id, type] : {std::pair{T::kEntryId, PropertyType::Enum}, std::pair{T::kEntryKind, PropertyType::Enum},
                                     std::pair{T::kEntryCurrent, PropertyType::Int}, std::pair{T::kEntryMaximum, PropertyType::Int},
                                     std::pair{T::kLayoutProperty, PropertyType::UInt32},
-                                    std::pair{T::kEntryIdOnEntry, PropertyType::Enum}})
+                                    std::pair{T::kEntryIdOnEntry, PropertyType::Enum},
+                                    std::pair{EntityStateVisualElement::kWatched, PropertyType::Enum}})
                 if (table->FindDefinition(id) == nullptr) table->AddDefinition(proptest::MakeDefinition(id, type));
         auto& manager = elements.World().Manager();
         manager.RegisterElementFactory(0x7001, &MakeStateEntry);
         manager.RegisterElementFactory(0x7002, &MakeProgressEntry);
+        manager.RegisterElementFactory(0x7003, &MakeWatchedStateEntry);
         manager.RegisterElementFactory(T::kClassId, &MakeList);
         LayoutDesc* layout = layouts.Add(kEntryLayout);
         layout->AddElement(uitest::MakeDesc(kStateKind, 0x7001, 0, 0, 100, 16));
         layout->AddElement(uitest::MakeDesc(kPlainKind, 14, 0, 0, 100, 16));
         layout->AddElement(uitest::MakeDesc(kProgressKind, 0x7002, 0, 0, 100, 16));
+        layout->AddElement(uitest::MakeDesc(kWatchedStateKind, 0x7003, 0, 0, 100, 16));
         player = entities.Make(0x0200000000000001ull);
         entities.SetLocalPlayer(player);
         ElementDesc desc = uitest::MakeDesc(0x600, T::kClassId, 0, 0, 120, 100);
@@ -211,6 +219,16 @@ TEST_F(TrackedEntries, entriesShouldBeAddedOncePerIdAndOnlyOfTheKnownClasses)
     EXPECT_EQ(Count(), 2) << "a progress at its maximum, or without one";
     Announce(0, kStateKind);
     EXPECT_EQ(Count(), 2);
+}
+
+// A state entry watches the announced id as its entity property.
+TEST_F(TrackedEntries, aStateEntryShouldWatchTheAnnouncedIdAsItsProperty)
+{
+    Announce(0x10004A01, kWatchedStateKind);
+    ASSERT_EQ(Count(), 1);
+    auto* entry = dynamic_cast<EntityStateVisualElement*>(list->GetList()->GetItem(0));
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->GetWatchedProperty(), 0x10004A01u);
 }
 
 TEST_F(TrackedEntries, removingTheLastEntryShouldHideTheList)

@@ -158,6 +158,20 @@ public:
     bool HasCooldownData() const { return m_cooldownData != InvalidDID; }
     void DropNewItemOverlay() { m_newItemOverlay = nullptr; }
 
+    // What the slot's owner keeps on it for its own later reads: a script's answer about the item
+    // (its extra value), a value the owner weighs the item by (its size in a container, its price
+    // on a returns list) with two further numbers, the flag that shows that value, and a category.
+    void SetExtraValue(const PropertyValue& value) { m_extraValue = value; }
+    const PropertyValue& GetExtraValue() const { return m_extraValue; }
+    void SetSlotValue(std::uint32_t value) { m_slotValue = value; }
+    std::uint32_t GetSlotValue() const { return m_slotValue; }
+    void SetSlotNumbers(std::uint32_t first, std::uint32_t second) { m_slotNumbers = {first, second}; }
+    std::array<std::uint32_t, 2> GetSlotNumbers() const { return m_slotNumbers; }
+    void SetValueShown(bool on) { m_valueShown = on; }
+    bool IsValueShown() const { return m_valueShown; }
+    void SetCategory(std::uint32_t category) { m_category = category; }
+    std::uint32_t GetCategory() const { return m_category; }
+
     // The slot's own action for an action code (kActionUse or kActionUseAlt: use the item;
     // kActionSecond: the second action on the player's target).
     static constexpr std::uint32_t kActionUse = 51, kActionUseAlt = 76, kActionSecond = 86;
@@ -331,6 +345,12 @@ private:
     bool m_containerSlot = false;
     StringInfo m_containerText;
     UIElement* m_containerOwner = nullptr;
+
+    PropertyValue m_extraValue;
+    std::uint32_t m_slotValue = 0;
+    std::array<std::uint32_t, 2> m_slotNumbers{};
+    bool m_valueShown = false;
+    std::uint32_t m_category = 0;
 };
 
 // A passive slot of the item, watching its cooldown, made from the slot layout and appended to

@@ -1,5 +1,7 @@
 #include "game/client/ui/dialogs/offers/NpcOfferPanel.h"
 
+#include "engine/shared/property/MasterProperty.h"
+#include "engine/shared/property/PropertyDefinition.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/ui/blocks/shortcuts/ShortcutSlotElement.h"
 #include "game/client/ui/dialogs/offers/OfferList.h"
@@ -142,6 +144,12 @@ std::uint32_t NpcOfferPanel::EvaluateEntry(const UIElement* entry, const OfferPl
     }
     if (!levelMet) return kLevelNotMet;
     if (!costMet) return kCostNotMet;
+    // Only not enabled: the reason property's own default, when it is an enumeration value.
+    if (const MasterProperty* table = MasterProperty::Get())
+        if (const PropertyDefinition* definition = table->FindDefinition(kReason);
+            definition != nullptr && definition->type == PropertyType::Enum &&
+            definition->HasFlag(PropertyDefinition::kFlagDefault))
+            return static_cast<std::uint32_t>(definition->GetDefault());
     return kNoEntry;
 }
 

@@ -23,6 +23,7 @@
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
+#include "game/client/state/scripts/TriggerClient.h"
 #include "game/client/ui/dialogs/offers/OfferList.h"
 
 class OfferList;
@@ -312,6 +313,10 @@ private:
     UIElement* m_categoryElement = nullptr;
     UIElement* m_link = nullptr;
     bool m_watchingNpc = false;
+    // The use-range watch on the NPC while the panel is open for it; destroyed with the panel, it
+    // cancels what is still scheduled.
+    class NpcWatch final : public TriggerClient {};
+    NpcWatch m_npcWatch;
     // The builder the third list uses for the record being inserted: the watched records' or not.
     bool m_buildWatched = false;
     bool m_playerReady = false;

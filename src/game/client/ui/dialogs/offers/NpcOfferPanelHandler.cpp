@@ -21,6 +21,8 @@
 #include "engine/client/ui/uicontrol/UIElement_TabControl.h"
 #include "game/client/ui/blocks/services/dialog/gmDataLinkDialog.h"
 #include "game/client/ui/blocks/services/element/ElementHelpers.h"
+#include "game/client/ui/blocks/services/TimedUICallbacks.h"
+#include "game/client/ui/blocks/services/entity/EntityListenerRegistries.h"
 
 namespace {
 
@@ -340,6 +342,9 @@ NpcOfferPanel::~NpcOfferPanel()
     Close();
     if (m_root != nullptr) NotifyHost(m_root);
     m_npc = kInvalidEntityInstanceID;
+    // The listener may sit on entities other than the player (the NPC's records): every entity
+    // lets it go.
+    StopListeningToAllEntities(this);
     if (WorldEntity* player = GetLocalPlayerEntity()) EntityProperties::RemoveAllListeners(player, this);
     if (UIElementManager* manager = GetUIElementManager()) manager->RemoveUpdateRequest(this, kUpdateKind);
 }
@@ -523,6 +528,7 @@ void NpcOfferPanel::OpenForNpc(InstanceID npc)
     // Walking away from the NPC closes the panel: the proximity reports come as notice 0x100001A0.
     ECM_Game15::Subscribe(ECM_Game15::kId_100001A0, this);
     m_watchingNpc = true;
+    ScheduleUseRangeCheck(&m_npcWatch, this, npc);
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "NPC offer panel: open for 0x%016llX in %s mode\n",
                      static_cast<unsigned long long>(npc), m_categoryMode ? "category" : "record");
 }
@@ -531,6 +537,7 @@ void NpcOfferPanel::Close()
 {
     SetState(false);
     ClearCategoryLists();
+    CancelTriggersFor(&m_npcWatch);
     if (m_watchingNpc) ECM_Game15::Unsubscribe(ECM_Game15::kId_100001A0, this);
     m_watchingNpc = false;
     m_npc = kInvalidEntityInstanceID;
@@ -603,7 +610,10 @@ void NpcOfferPanel::RecvNotice_1000004D(std::int32_t value, std::int32_t)
 
 void NpcOfferPanel::RecvNotice_100001A0(std::uint64_t entity)
 {
-    if (m_npc != kInvalidEntityInstanceID && entity == m_npc) Close();
+    if (m_npc == kInvalidEntityInstanceID || entity != m_npc) return;
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "NPC offer panel: closed, the player left 0x%016llX\n",
+                     static_cast<unsigned long long>(entity));
+    Close();
 }
 
 void NpcOfferPanel::RecvNotice_10000169()
@@ -704,6 +714,7 @@ void NpcOfferPanel::InstallSorting()
 void NpcOfferPanel::ApplyFilters()
 {
     if (!IsShown() || GetLocalPlayerEntity() == nullptr) return;
+    // The rules answer whether an entry is hidden; the trees keep the rows their filter passes.
     for (std::size_t i = 0; i < 8; ++i) {
         UIElement_TreeView* list = m_lists[i];
         if (list == nullptr) continue;
@@ -712,15 +723,18 @@ void NpcOfferPanel::ApplyFilters()
                 WorldEntity* player = GetLocalPlayerEntity();
                 bool hide = false;
                 EntityBool(player, kOptionProperty, hide);
-                return FilterRecordEntry(element, player != nullptr, g_capValue, hide);
+                return !FilterRecordEntry(element, player != nullptr, g_capValue, hide);
             });
         } else {
             list->SetFilter([](const UIElement* element) {
-                return FilterCategoryEntry(element, g_filterFlag, [](std::uint32_t id) {
+                return !FilterCategoryEntry(element, g_filterFlag, [](std::uint32_t id) {
                     return NpcOfferScripts::Get().UnlockedLevel(id) != 0;
                 });
             });
         }
+        // Laid out under its new filter at once, so a selected entry the filter now hides stops
+        // being the list's selection before anything reads it.
+        list->Layout(-1, -1);
     }
     if (UIElementManager* manager = GetUIElementManager()) manager->AddUpdateRequest(this, kUpdateKind);
 }

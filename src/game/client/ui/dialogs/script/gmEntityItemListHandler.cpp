@@ -104,7 +104,7 @@ void gmEntityItemListHandler::RebuildList(const PropertyValue& value)
             entry.slot = m_list->CreateItemFromTemplateAt(0, nullptr);
             if (auto* slot = dynamic_cast<ItemSlotElement*>(entry.slot)) {
                 PropertyValue extra;
-                ScriptPanelScripts::Get().ItemExtra(m_watched, entry.item, extra);
+                if (ScriptPanelScripts::Get().ItemExtra(m_watched, entry.item, extra)) slot->SetExtraValue(extra);
                 slot->SetDataId(entry.item);
                 slot->SetQuantity(entry.quantity);
             }

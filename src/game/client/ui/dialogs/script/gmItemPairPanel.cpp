@@ -4,12 +4,16 @@
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
+#include "engine/shared/emp/map/EnumMapper.h"
 #include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/property/DBProperties.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyPayload.h"
+#include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/ui/blocks/slots/ItemSlotElement.h"
 #include "game/client/ui/dialogs/script/ScriptPanelScripts.h"
 #include "game/client/ui/blocks/services/element/ElementHelpers.h"
+#include "game/client/ui/entities/tasks/TaskRow.h"
 
 namespace {
 
@@ -109,22 +113,41 @@ bool gmItemPairPanel::Fill()
         const std::uint32_t value = PairWord(element, kFirstKey);
         m_firstValues.push_back(value);
         if (UIElement* row = g_pairRowMaker(kRowLayout, kFirstRow)) {
+            // The row is known by its option's key.
+            PropertyValue keyed(kFirstKey);
+            keyed.SetUInt(value);
+            row->SetProperty(keyed);
             m_rowValues[row] = value;
             if (m_lists[0] != nullptr) m_lists[0]->AppendItem(row);
         }
     }
     if (!scripts.PairChoices(m_firstItem, choices) || !choices.GetArraySize(count)) return false;
     for (std::uint32_t i = 0; i < count; ++i) {
-        PropertyValue element, group;
+        PropertyValue element;
         if (!choices.GetArrayElement(i, element)) continue;
+        UIElement* row = g_pairRowMaker(kRowLayout, kSecondRow);
+        // The row shows its choice; the choice's record names its group.
         std::uint32_t groupId = 0;
-        if (const PropertyPayload* bag = element.GetPayload(); bag != nullptr && bag->GetMember(kGroup, group))
-            group.GetEnum(groupId);
+        bool grouped = false;
+        if (auto* task = row != nullptr ? dynamic_cast<TaskRow*>(row->IsA(TaskRow::kClassId)) : nullptr) {
+            task->SetTask(m_firstItem, element);
+            grouped = DBPropertiesRef(task->GetTaskId()).InqEnum(kGroup, groupId);
+        }
+        if (!grouped)
+            if (const PropertyPayload* bag = element.GetPayload()) {
+                PropertyValue group;
+                if (bag->GetMember(kGroup, group)) group.GetEnum(groupId);
+            }
         UIElement*& header = m_headers[groupId];
         if (header == nullptr) {
             header = g_pairRowMaker(kHeaderLayout, kHeaderRow);
+            if (header != nullptr) {
+                StringInfo name;
+                if (EnumMapper::LookupStringInfo(kGroupEnumeration, groupId, name)) SetElementText(header, name);
+            }
             if (header != nullptr && m_lists[1] != nullptr && !m_lists[1]->AppendItem(header)) {
                 header->DestroyLater();
+                if (row != nullptr) row->DestroyLater();
                 header = nullptr;
                 m_headers.erase(groupId);
                 continue;
@@ -132,21 +155,20 @@ bool gmItemPairPanel::Fill()
         }
         const std::uint32_t value = PairWord(element, kFirstKey);
         m_secondValues.push_back(value);
-        if (UIElement* row = g_pairRowMaker(kRowLayout, kSecondRow)) {
-            m_rowValues[row] = value;
-            if (m_lists[1] != nullptr) {
-                // Rows of a group go after its header and the group's earlier rows.
-                std::int32_t at = header != nullptr ? m_lists[1]->IndexOfItem(header) + 1 : m_lists[1]->GetItemCount();
-                while (at < m_lists[1]->GetItemCount()) {
-                    UIElement* next = m_lists[1]->GetItem(at);
-                    bool isHeader = false;
-                    for (const auto& [key, known] : m_headers)
-                        isHeader = isHeader || known == next;
-                    if (isHeader) break;
-                    ++at;
-                }
-                m_lists[1]->InsertItemAt(row, at);
+        if (row == nullptr) continue;
+        m_rowValues[row] = value;
+        if (m_lists[1] != nullptr) {
+            // Rows of a group go after its header and the group's earlier rows.
+            std::int32_t at = header != nullptr ? m_lists[1]->IndexOfItem(header) + 1 : m_lists[1]->GetItemCount();
+            while (at < m_lists[1]->GetItemCount()) {
+                UIElement* next = m_lists[1]->GetItem(at);
+                bool isHeader = false;
+                for (const auto& [key, known] : m_headers)
+                    isHeader = isHeader || known == next;
+                if (isHeader) break;
+                ++at;
             }
+            m_lists[1]->InsertItemAt(row, at);
         }
     }
     return !m_secondValues.empty();

@@ -18,6 +18,8 @@ class UIElement_ListBox;
 class gmItemPairPanel : public GameUIPanel, public ECM_Game52, public ECM_Physics {
 public:
     static constexpr std::uint32_t kLayoutKey = 0x1000010B, kRowLayout = 0x100000B3, kHeaderLayout = 0x1000000B;
+    // The enumeration whose value names are the group headers' texts.
+    static constexpr std::uint32_t kGroupEnumeration = 0x10000056;
     static constexpr UIElementID kPanel = 0x10003CA4, kFirstList = 0x10003CAB, kSecondList = 0x10003CB7,
                                  kFirstSlot = 0x10003CC5, kSecondSlot = 0x10003CD2, kNoSecondMark = 0x10003CB6,
                                  kCloseButton = 0x10003CB0, kSubmitA = 0x10003CD3, kSubmitB = 0x10003CD4,

@@ -51,12 +51,24 @@ void ContainerItemPage::Open(InstanceID container)
     m_container = container;
     ReadCapacity();
     Populate();
-    for (std::uint32_t id : {ECM_Game04::kId_100001B9, ECM_Game04::kId_10000184, ECM_Game04::kId_100000E6})
+    for (std::uint32_t id : {ECM_Game04::kId_100001B9, ECM_Game04::kId_10000184, ECM_Game04::kId_100000E6,
+                             ECM_Game04::kId_100001B8, ECM_Game04::kId_10000021})
         ECM_Game04::Subscribe(id, this);
     if (WorldEntity* player = GetLocalPlayerEntity())
         ECM_Game07::SubscribeToSource(AsNoticeEntity(player), ECM_Game07::kId_100000F7, this);
     WatchProperties();
     ApplyFilter();
+    if (auto* list = dynamic_cast<UIElement_ListBox*>(m_list)) list->ScrollToItem(0);
+}
+
+void ContainerItemPage::RefreshItem(InstanceID item)
+{
+    for (Entry& entry : m_entries)
+        if (entry.item == item && entry.element != nullptr) {
+            entry.element->Refresh();
+            ++m_itemRefreshes;
+        }
+    if (GetLocalPlayerEntity() != nullptr) ApplyFilter();
 }
 
 void ContainerItemPage::WatchProperties()
@@ -153,11 +165,17 @@ bool ContainerItemPage::CreateEntry(InstanceID item, Entry& out)
         return false;
     }
     slot->SetItemId(item);
+    slot->SetSlotValue(facts.size);
+    slot->SetSlotNumbers(facts.first, facts.second);
+    slot->SetCooldownWatch(true);
     slot->SetOverlaySuppressFlag(true);
+    slot->SetValueShown(true);
     slot->Refresh();
     out.element = slot;
     out.item = item;
     out.size = facts.size;
+    out.first = facts.first;
+    out.second = facts.second;
     return true;
 }
 

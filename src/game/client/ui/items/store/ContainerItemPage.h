@@ -33,6 +33,8 @@ public:
         ItemSlotElement* element = nullptr;
         InstanceID item = kInvalidEntityInstanceID;
         std::uint32_t size = 0;
+        // The slot's two further numbers the scripts give with the size.
+        std::uint32_t first = 0, second = 0;
         bool marked = false;
     };
 
@@ -52,6 +54,18 @@ public:
     }
     void RecvNotice_10000184(std::uint64_t id, NoticeObject*, std::int32_t, NoticeObject*) override { RemoveItem(id); }
     void RecvNotice_100000E6(std::uint64_t id, std::uint32_t, std::uint32_t) override;
+    // An item's own state changed: its entries show it afresh.
+    void RecvNotice_100001B8(std::uint64_t id, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t,
+                             std::uint32_t) override
+    {
+        RefreshItem(id);
+    }
+    void RecvNotice_10000021(std::uint64_t id, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t,
+                             std::uint32_t) override
+    {
+        RefreshItem(id);
+    }
+    void RefreshItem(InstanceID item);
 
     void AddItem(InstanceID item);
     void RemoveItem(InstanceID item);
@@ -71,6 +85,8 @@ public:
     bool IsTakeAllEnabled() const { return m_takeAllEnabled; }
     // How often the whole page was refreshed (the entries re-judged against the capacity).
     std::uint32_t GetRefreshCount() const { return m_refreshes; }
+    // How many entries an item's own notices refreshed.
+    std::uint32_t GetItemRefreshCount() const { return m_itemRefreshes; }
 
 private:
     void ReadCapacity();
@@ -90,6 +106,7 @@ private:
     std::uint32_t m_used = 0;
     InstanceID m_container = kInvalidEntityInstanceID;
     std::uint32_t m_refreshes = 0;
+    std::uint32_t m_itemRefreshes = 0;
 
     void WatchProperties();
     void StopWatching();

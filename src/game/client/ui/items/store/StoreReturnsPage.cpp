@@ -107,8 +107,11 @@ bool StoreReturnsPage::MakeRow(const PropertyCollection& entry, Row& out)
         }
     }
     slot->SetQuantity(quantity);
+    slot->SetSlotValue(static_cast<std::uint32_t>(price));
+    slot->SetValueShown(true);
     slot->SetCooldownWatch(true);
     slot->SetOverlaySuppressFlag(true);
+    slot->SetCategory(0);
     slot->SetIntProperty(kKey, key);
     slot->SetInstanceIDProperty(kItem, item);
     out.element = slot;

@@ -10,6 +10,7 @@
 // made from them is clamped inside the window on both sides. Main thread only.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -111,6 +112,7 @@ public:
     bool IsMapOrAncestor(std::uint32_t a, std::uint32_t b) const;
     bool SelectMap(std::uint32_t id);
     void OnMapElementClicked(UIElement* element);
+    std::array<float, 2> GetInstanceImageScale() const { return m_instanceImageScale; }
     void NavigateUp();
     void OnRegionChanged(std::uint32_t instanceMap, DID record);
     bool SyncToPlayerMap();
@@ -177,6 +179,8 @@ public:
     void FillQuestList();
     // Sets or clears the quest list's flag 0x2000 on an element and everything below it.
     static void SetSubtreeFlag(UIElement* element, bool on);
+    // The player tracks an object whose bool 0x10003A82 lets its own quests show.
+    bool TracksQuestObject() const;
     static constexpr std::uint32_t kSubtreeFlag = 0x2000;
     std::uint32_t GetTrackedObject() const { return m_trackedObject; }
 
@@ -253,6 +257,8 @@ private:
     std::unordered_map<UIElement*, std::pair<std::uint32_t, std::uint32_t>> m_legend;
     bool m_menuRebuild = false;
     double m_selectorTime = 0.0;
+    // The instance map image's scale (x, y), stored whenever the instance map is shown.
+    std::array<float, 2> m_instanceImageScale{1.0f, 1.0f};
     bool m_selectorOpen = false;
     std::uint32_t m_highlighted = 0;
     std::vector<DID> m_tileImages;

@@ -258,6 +258,11 @@ bool WorldMapPanel::QuestViewsAllowed() const
     return m_trackedObject == 0 || services.TrackedObjectShowsQuests(m_trackedObject);
 }
 
+bool WorldMapPanel::TracksQuestObject() const
+{
+    return m_trackedObject != 0 && GetWorldMapServices().TrackedObjectShowsQuests(m_trackedObject);
+}
+
 void WorldMapPanel::SetSubtreeFlag(UIElement* element, bool on)
 {
     if (element == nullptr) return;
@@ -286,9 +291,10 @@ void WorldMapPanel::FillQuestList()
         if (m_questListPanel != nullptr) m_questListPanel->SetVisible(false);
         return;
     }
-    const std::vector<std::uint32_t> wanted = services.TrackedQuests(true);
+    const bool ofObject = TracksQuestObject();
+    const std::vector<std::uint32_t> wanted = ofObject ? services.TrackedObjectQuests(true) : services.TrackedQuests(true);
     std::uint32_t entries = 0;
-    for (std::uint32_t quest : services.TrackedQuests(false)) {
+    for (std::uint32_t quest : ofObject ? services.TrackedObjectQuests(false) : services.TrackedQuests(false)) {
         std::u16string name;
         // A quest whose record does not load ends the list there.
         if (!services.QuestName(quest, name)) return;

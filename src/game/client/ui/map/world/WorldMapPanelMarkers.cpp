@@ -433,8 +433,9 @@ void WorldMapPanel::RebuildQuestAreas()
     WorldMapServices& services = GetWorldMapServices();
     std::vector<std::uint32_t> wanted, colours;
     if (services.QuestOverlayOn() && QuestViewsAllowed()) {
-        wanted = services.TrackedQuests(true);
-        colours = services.TrackedQuests(false);
+        const bool ofObject = TracksQuestObject();
+        wanted = ofObject ? services.TrackedObjectQuests(true) : services.TrackedQuests(true);
+        colours = ofObject ? services.TrackedObjectQuests(false) : services.TrackedQuests(false);
     }
     std::vector<std::uint32_t> gone;
     for (const auto& [quest, set] : m_view.questAreas)

@@ -1,5 +1,6 @@
 // The world map panel's choice of map and the player's place on it.
 #include <algorithm>
+#include <array>
 #include <unordered_set>
 
 #include "core/log/LogSystem.h"
@@ -112,9 +113,19 @@ bool WorldMapPanel::SelectMap(std::uint32_t id)
     if (!description.loaded) return false;
     if (id == kInstanceMap) {
         if (UIElement* holder = element->FindChild(kImageHolder)) {
-            holder->SetEnumProperty(0x203, 3);
+            // The image is taken at its natural size, then the holder goes back to the layout's
+            // size; the scale between the two is the instance map image's.
+            const std::int32_t width = holder->GetWidth(), height = holder->GetHeight();
             holder->SetImageWithMode(description.Image(), kMapImageDrawMode);
+            std::uint32_t naturalWidth = 0, naturalHeight = 0;
+            if (holder->GetImageSize(naturalWidth, naturalHeight) && naturalWidth != 0 && naturalHeight != 0) {
+                holder->SetEnumProperty(0x203, 3);
+                holder->SetSize(static_cast<std::int32_t>(naturalWidth), static_cast<std::int32_t>(naturalHeight));
+            }
             holder->SetEnumProperty(0x203, 1);
+            holder->SetSize(width, height);
+            const std::array<float, 3> scale = holder->GetUIScale();
+            m_instanceImageScale = {scale[0], scale[1]};
         }
         m_fogContainer = element->FindChild(kFogContainer);
         UIElement* fog = FindChildElement(element, kFogElement);
@@ -160,6 +171,8 @@ bool WorldMapPanel::SelectMap(std::uint32_t id)
         RefreshMarkers();
     }
     RefreshQuestViews();
+    // Everything the window now holds, the new map and its markers among them, takes the flag.
+    SetSubtreeFlag(m_root, true);
     UpdateCoordinatesVisibility();
     return true;
 }
@@ -171,6 +184,7 @@ void WorldMapPanel::OnMapElementClicked(UIElement* element)
         const double now = Clock::ReadyFrameTime();
         if (m_selectorTime > now || now - m_selectorTime > kSelectorHold) {
             if (m_mapSelector->IsPropertyTrue(kSelectorOpen)) m_menuRebuild = true;
+            else HideContextMenu();
         }
         return;
     }

@@ -97,6 +97,9 @@ public:
     virtual bool QuestOverlayAllowed() { return false; }
     virtual bool QuestOverlayOn() { return false; }
     virtual std::vector<std::uint32_t> TrackedQuests(bool) { return {}; }
+    // The tracked quests while the player tracks an object that lets quest views show: that
+    // object's own list.
+    virtual std::vector<std::uint32_t> TrackedObjectQuests(bool wanted) { return TrackedQuests(wanted); }
     // Whether the object the player tracks lets quest views show: its bool property 0x10003A82
     // (false when it is gone or lacks it).
     virtual bool TrackedObjectShowsQuests(std::uint32_t object);

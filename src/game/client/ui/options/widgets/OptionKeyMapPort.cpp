@@ -7,6 +7,7 @@
 #include "engine/client/cinputmap/CInputManager.h"
 #include "engine/client/cinputmap/InputCommandTable.h"
 #include "engine/client/cinputmap/KeyMap.h"
+#include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/shared/database/DBAccess.h"
 #include "game/client/ui/options/OptionsServices.h"
 #include "game/client/ui/blocks/services/entity/EntityQueries.h"
@@ -145,6 +146,9 @@ bool OptionKeyMapPort::CanClearActionInputs(std::uint32_t, std::uint32_t)
 
 bool OptionKeyMapPort::IsUIActionOfType2(std::uint32_t action)
 {
+    // The UI's own actions are the ones its element manager routes to the pointer.
+    const UIElementManager* manager = GetUIElementManager();
+    if (manager == nullptr || !manager->IsPointerAction(action)) return false;
     const InputCommandTable* table = CInputManager::Get().GetActionTable();
     if (table == nullptr) return false;
     const auto* node = table->toggleTypes.FindNode(action);

@@ -175,6 +175,7 @@ gmGamePlayUI::~gmGamePlayUI()
     if (UIElementManager* manager = GetUIElementManager(); manager != nullptr && m_loginPlayer != nullptr &&
                                                            m_services.HasLocalPlayer() && m_services.PlayerPassesKindTwo())
         if (const std::uint32_t entry = m_services.ScriptSetEntry()) manager->RemoveSetEntry(entry);
+    ClearStyleRecords();
     m_pinnedFrames.reset();
     m_statNotices.reset();
     m_statValues.reset();
@@ -482,6 +483,11 @@ void gmGamePlayUI::OnLoginFinished(Entity* player)
         }
         if (!m_watchingPlayerMode)
             m_watchingPlayerMode = m_services.ListenToPlayerProperty(kPlayerModeProperty, &m_playerModeWatch);
+        // The style records are the character's own: a new character's replace the last one's.
+        ClearStyleRecords();
+        LoadStyleRecords();
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "gmGamePlayUI: %u style records of the character\n",
+                         static_cast<unsigned>(GetStyleRecordTable().Count()));
         if (m_inPortalSpace) ECM_Game32::SubscribeToSource(player, ECM_Game32::kId_10000111, this);
         if (!m_statValues) {
             if (!m_statServices) m_statServices = std::make_unique<ScriptStatServices>();

@@ -164,6 +164,9 @@ void SocialWindowController::RecvNotice_10000065(std::int32_t window, std::int32
     // tab of that page (a control without tab pairs keeps the pages shown).
     for (UIElement* at = target; at != nullptr && at != m_window; at = at->GetParent())
         at->SetVisible(true);
+    // The element's window comes to the front, ready for the player.
+    if (UIElement* window = target->FindTopLevelAncestor(); window != nullptr && manager != nullptr)
+        manager->ActivateElement(window);
     ResyncMenusAbove(static_cast<UIElementID>(element));
 }
 

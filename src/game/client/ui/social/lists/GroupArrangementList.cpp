@@ -72,7 +72,17 @@ void GroupArrangementList::RecvNotice_LoginFinished()
     if (m_listBox == nullptr || player == nullptr || player == m_player) return;
     m_player = player;
     ECM_Game12::SubscribeToSource(AsNoticeEntity(player), ECM_Game12::kId_1000023C, this);
+    ECM_Physics::SubscribeToSource(AsNoticeEntity(player), ECM_Physics::kId_0000001F, this);
     EntityProperties::AddListener(player, kPlayerStateProperty, this, false);
+}
+
+void GroupArrangementList::RecvNotice_0000001F(Entity* source, std::uint32_t)
+{
+    StopListening(source);
+    if (m_player != nullptr && source == AsNoticeEntity(m_player)) {
+        EntityProperties::RemoveAllListeners(m_player, this);
+        m_player = nullptr;
+    }
 }
 
 void GroupArrangementList::RecvNotice_1000023C(Entity*, std::uint64_t member, bool flag)

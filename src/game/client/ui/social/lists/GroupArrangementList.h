@@ -41,6 +41,7 @@ class GroupArrangementList final : public UIElementObserver,
                                    public ECM_Session,
                                    public ECM_Client,
                                    public ECM_Game12,
+                                   public ECM_Physics,
                                    public PropertyObserver {
 public:
     static constexpr UIElementID kListBox = 0x10000AB6, kAllCheckBox = 0x10000AB5, kCheckBoxHeader = 0x10000AB3,
@@ -58,6 +59,8 @@ public:
 
     // The local player is available: its state notices and property.
     void RecvNotice_LoginFinished() override;
+    // The local player going: the list stops hearing it and its property listeners leave it.
+    void RecvNotice_0000001F(Entity* source, std::uint32_t) override;
     void RecvNotice_1000023C(Entity*, std::uint64_t member, bool flag) override;
     void RecvNotice_00000013(RefString name, bool enabled) override;
     void RecvNotice_00000023(std::uint32_t number, RefString name, bool talking) override;

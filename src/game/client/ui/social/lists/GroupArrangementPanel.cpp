@@ -41,6 +41,14 @@ GroupArrangementPanel::~GroupArrangementPanel()
     m_unticked.clear();
 }
 
+void GroupArrangementPanel::RecvNotice_0000001F(Entity* source, std::uint32_t)
+{
+    if (m_player == nullptr || source != AsNoticeEntity(m_player)) return;
+    EntityProperties::RemoveAllListeners(m_player, this);
+    // A later session's player is listened to afresh.
+    m_player = nullptr;
+}
+
 void GroupArrangementPanel::RecvNotice_LoginFinished()
 {
     WorldEntity* player = GetLocalPlayerEntity();
@@ -53,6 +61,7 @@ void GroupArrangementPanel::RecvNotice_LoginFinished()
             ECM_Game12::SubscribeToSource(source, id, this);
         for (std::uint32_t id : {kId_10000072, kId_10000212, kId_1000005A, kId_100000E0, kId_100001F9, kId_100001D7})
             ECM_Game03::SubscribeToSource(source, id, this);
+        ECM_Physics::SubscribeToSource(source, ECM_Physics::kId_0000001F, this);
         EntityProperties::AddListener(player, kShareProperty, this, false);
         if (m_host != nullptr)
             LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "%s, listening on the local player\n", Describe().c_str());

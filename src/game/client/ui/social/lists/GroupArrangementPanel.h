@@ -27,6 +27,7 @@ class GroupArrangementPanel final : public UIMessageHandler,
                                     public ECM_Session,
                                     public ECM_Game12,
                                     public ECM_Game03,
+                                    public ECM_Physics,
                                     public PropertyObserver {
 public:
     static constexpr UIElementID kGroupArea = 0x10000ACB, kReadyButton = 0x1000103B, kShareBox = 0x10001045;
@@ -39,6 +40,8 @@ public:
     int HandleMessage(UIMessage& message) override;
     // The local player is available: the group notices on it, its share property, the buttons.
     void RecvNotice_LoginFinished() override;
+    // The local player going: the panel's property listeners leave it.
+    void RecvNotice_0000001F(Entity* source, std::uint32_t) override;
 
     void RecvNotice_100001B3(Entity*, NoticeObject* result) override;
     void RecvNotice_10000147(Entity*, std::uint64_t member, NoticeObject* entry) override;

@@ -23,6 +23,7 @@
 #include "game/client/ui/blocks/services/entity/PlayerDataLists.h"
 #include "game/client/ui/blocks/services/element/ElementHelpers.h"
 #include "game/client/ui/blocks/services/entity/EntityQueries.h"
+#include "game/client/ui/blocks/services/text/GameUIText.h"
 #include "game/client/ui/blocks/services/text/MarkupTabooFilter.h"
 #include "game/client/ui/social/lists/SocialListRows.h"
 #include "game/client/ui/social/lists/SocialListScripts.h"
@@ -109,6 +110,10 @@ RosterPanel::RosterPanel(UIMessageHandlerBase* host, UIElement* hostElement)
         if (m_listBox != nullptr && m_listBox->GetIntProperty(kPageSizeProperty, pageSize) && pageSize > 0)
             m_list = RosterList(static_cast<std::uint32_t>(pageSize));
         m_filterBox = m_host->FindDescendant(kFilterBox);
+        // The organisation's message is player text: the message filter's characters only.
+        if (UIElement* box = m_host->FindDescendant(kMessageBox))
+            if (auto* text = static_cast<UIElement_Text*>(box->IsA(UIElement_Text::kClassNumber)))
+                text->SetCharacterFilter(&NameCharFilter64);
         FillClassIcons(*m_host);
         ECM_Game06::Subscribe(ECM_Game06::kId_1000004D, this);
         ECM_Client::Subscribe(ECM_Client::kId_00000015, this);
@@ -215,9 +220,18 @@ bool RosterPanel::AttachTo(Entity* source)
     for (std::uint32_t id : {kId_10000064, kId_100001C5, kId_10000204, kId_10000035, kId_10000132, kId_100000D2,
                              kId_10000080, kId_10000007, kId_100000AD})
         ECM_Game49::SubscribeToSource(source, id, this);
+    ECM_Physics::SubscribeToSource(source, ECM_Physics::kId_0000001F, this);
     // The timer's callback takes no argument and refreshes the current panel.
     if (g_current == this) ScheduleRefresh();
     return true;
+}
+
+void RosterPanel::RecvNotice_0000001F(Entity* source, std::uint32_t)
+{
+    StopListening(source);
+    CancelTriggersFor(this);
+    // A later session's player is a new source to attach to.
+    if (source == m_source) m_source = nullptr;
 }
 
 void RosterPanel::RecvNotice_100000AD(Entity*, std::uint64_t member, std::int32_t offlineTime)

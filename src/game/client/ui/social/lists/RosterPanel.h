@@ -32,6 +32,7 @@ class RosterPanel final : public UIMessageHandler,
                           public ECM_Game06,
                           public ECM_Session,
                           public ECM_Client,
+                          public ECM_Physics,
                           public PropertyObserver,
                           private TriggerClient {
 public:
@@ -90,6 +91,8 @@ public:
     void RecvNotice_1000004D(std::int32_t window, std::int32_t element) override;
     // The local player is available: the roster notices on it, the once-a-minute refresh.
     void RecvNotice_LoginFinished() override;
+    // The local player going: the panel stops hearing it and its timed refresh ends.
+    void RecvNotice_0000001F(Entity* source, std::uint32_t) override;
 
     void RecvNotice_100000AD(Entity*, std::uint64_t member, std::int32_t offlineTime) override;
     void RecvNotice_10000007(Entity*, std::uint64_t member, NoticeObject* name) override;

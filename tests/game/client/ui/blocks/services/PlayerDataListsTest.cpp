@@ -74,6 +74,22 @@ TEST_F(DataLists, thePreferredIdReplacesTheFirstList)
     EXPECT_EQ(preferred, (std::vector<DID>{0x0A000009, 0x0A000002})) << "0x10000E6B is never read";
 }
 
+// A tracked object's quests are the player's 0x10000B92 when set, then 0x10000291; 0x10000E6B
+// never counts.
+TEST_F(DataLists, aTrackedObjectsQuestsAreThePreferredIdThenTheSecondList)
+{
+    SetList(0x10000E6B, {Entry(0x0A000001)});
+    SetList(0x10000291, {Entry(0x0A000002), Entry(0x0A000003, 0)});
+    std::vector<DID> unset, active;
+    TrackedObjectQuestList(unset, false);
+    EXPECT_EQ(unset, (std::vector<DID>{0x0A000002, 0x0A000003})) << "no preferred id: the second list alone";
+    PropertyValue id(0x10000B92);
+    id.SetUInt(0x0A000009);
+    EntityProperties::Set(player, id);
+    TrackedObjectQuestList(active, true);
+    EXPECT_EQ(active, (std::vector<DID>{0x0A000009, 0x0A000002}));
+}
+
 TEST_F(DataLists, withoutAPlayerOrAListNothingIsAppended)
 {
     std::vector<DID> out;

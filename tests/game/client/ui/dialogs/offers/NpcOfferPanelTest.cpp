@@ -17,6 +17,7 @@
 #include "engine/shared/property/MasterProperty.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/ui/GameUIClassRegistry.h"
+#include "shell/client/TriggerScheduler.h"
 #include "game/client/ui/blocks/shortcuts/ShortcutSlotElement.h"
 #include "game/client/ui/dialogs/offers/NpcOfferPanel.h"
 #include "game/client/ui/blocks/records/slots/InfoBlockSlotElement.h"
@@ -276,6 +277,21 @@ protected:
     ShortcutSlotServices previousSlotServices{};
 };
 
+// Opening for an NPC starts the use-range watch on it (walking away raises the notice that
+// closes the panel); opening for another NPC moves the one watch, closing cancels it.
+TEST_F(NpcOfferPanelFixture, theNpcIsWatchedForRangeWhileThePanelIsOpenForIt)
+{
+    ASSERT_TRUE(TriggerScheduler::Create());
+    ECM_Game18::SendNotice_10000146(kRecordNpc);
+    EXPECT_EQ(TriggerScheduler::Get()->GetCount(), 1u);
+    ECM_Game18::SendNotice_10000146(kCategoryNpc);
+    EXPECT_EQ(TriggerScheduler::Get()->GetCount(), 1u);
+    ECM_Game15::SendNotice_100001A0(kCategoryNpc);
+    EXPECT_FALSE(panel->IsShown());
+    EXPECT_EQ(TriggerScheduler::Get()->GetCount(), 0u);
+    TriggerScheduler::Destroy();
+}
+
 TEST_F(NpcOfferPanelFixture, theNpcsCategoryContextChoosesTheModeAndASecondNpcClosesTheFirst)
 {
     ASSERT_NE(panel->GetRoot(), nullptr);
@@ -420,6 +436,33 @@ TEST_F(NpcOfferPanelFixture, theOptionButtonFollowsThePlayersPropertyAndToggling
     EXPECT_EQ(panel->GetOptionButton()->GetState(), P::kUnticked);
     Send(53, panel->GetOptionButton());
     EXPECT_EQ(scripts.options, (std::vector<bool>{true, false}));
+}
+
+// A new filter drops the selection only when the filter hides the selected entry.
+TEST_F(NpcOfferPanelFixture, aSelectedEntryTheFilterHidesStopsBeingTheSelection)
+{
+    scripts.main = {Record(0x4001, 1, 10), Record(0x4002, 1, 20)};
+    ECM_Game02::SendNotice_10000169();
+    ECM_Game18::SendNotice_10000146(kRecordNpc);
+    const OfferList& first = panel->GetRecordList(0);
+    UIElement* kept = first.FindEntry(0x4001);
+    UIElement* flagged = first.FindEntry(0x4002);
+    ASSERT_NE(kept, nullptr);
+    ASSERT_NE(flagged, nullptr);
+    flagged->SetBoolProperty(P::kHiddenByList, true);
+    // The tree leaves hidden rows out of its shown items once the property is known.
+    if (MasterProperty::Get()->FindDefinition(listprop::kVisibleOnly) == nullptr)
+        MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(listprop::kVisibleOnly, PropertyType::Bool));
+    panel->GetList(0)->SetBoolProperty(listprop::kVisibleOnly, true);
+    panel->GetList(0)->SetCurrentItem(kept, false);
+    gameuitest::GameUIEntityWorld::SetBool(player, P::kHideCapped, true);
+    EXPECT_EQ(panel->GetList(0)->GetCurrentItem(), kept) << "a shown entry keeps the selection";
+    EXPECT_TRUE(kept->IsVisible());
+    gameuitest::GameUIEntityWorld::SetBool(player, P::kHideCapped, false);
+    panel->GetList(0)->SetCurrentItem(flagged, false);
+    gameuitest::GameUIEntityWorld::SetBool(player, P::kHideCapped, true);
+    EXPECT_FALSE(flagged->IsVisible()) << "the flagged entry is hidden while the player's option is on";
+    EXPECT_EQ(panel->GetList(0)->GetCurrentItem(), nullptr) << "the filter hides the selected entry";
 }
 
 TEST_F(NpcOfferPanelFixture, theFirstListsTopHeadersAreKeptWhileTheListHoldsThemAndRemadeAfterARebuild)

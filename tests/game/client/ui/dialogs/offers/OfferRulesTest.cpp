@@ -9,6 +9,7 @@
 #include "../../../../../engine/shared/property/support/PropertyTestWorld.h"
 #include "engine/client/ui/uicontrol/UIElement_TreeView.h"
 #include "engine/shared/property/MasterProperty.h"
+#include "engine/shared/property/PropertyDefinition.h"
 #include "game/client/ui/dialogs/offers/NpcOfferPanel.h"
 #include "game/client/ui/dialogs/offers/OfferList.h"
 #include "support/gameui/GameUITestKit.h"
@@ -143,6 +144,28 @@ TEST_F(OfferRules, theEvaluationGivesZeroOrTheFirstReasonThatApplies)
     OfferPlayerValues unreadable;
     unreadable.balanceReadable = false;
     EXPECT_EQ(P::EvaluateEntry(ui.Plain(next++, 0, 0, 1, 1), unreadable, 0, secondMet), P::kCostNotMet);
+}
+
+// An entry that is only not enabled and names no reason of its own gives the reason property's
+// default when that is an enumeration value; without a default the general reason.
+TEST_F(OfferRules, anEntryOnlyNotEnabledGivesTheReasonPropertysDefault)
+{
+    PropertyDefinition* reason = MasterProperty::Get()->FindDefinition(P::kReason);
+    ASSERT_NE(reason, nullptr);
+    const PropertyType savedType = reason->type;
+    const std::uint32_t savedFlags = reason->flags;
+    const PayloadWord savedDefault = reason->GetDefault();
+    UIElement* entry = ui.Plain(next++, 0, 0, 10, 10);
+    entry->SetBoolProperty(P::kEnabled, false);
+    OfferPlayerValues player;
+    bool secondMet = true;
+    reason->SetDefault(0x10000888);
+    EXPECT_EQ(P::EvaluateEntry(entry, player, 0, secondMet), 0x10000888u);
+    reason->type = PropertyType::Int;
+    EXPECT_EQ(P::EvaluateEntry(entry, player, 0, secondMet), P::kNoEntry) << "a default that is no enumeration value";
+    reason->type = savedType;
+    reason->SetDefault(savedDefault);
+    reason->flags = savedFlags;
 }
 
 TEST_F(OfferRules, acquisitionsGoToTheirListsScriptAndAvailabilityNeedsAllThree)

@@ -9,12 +9,14 @@
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyPayload.h"
+#include "game/client/ui/blocks/slots/ItemSlotElement.h"
 #include "game/client/ui/dialogs/script/gmEntityChoiceHandler.h"
 #include "game/client/ui/dialogs/script/gmEntityItemListHandler.h"
 #include "game/client/ui/dialogs/script/gmEntityOptionPanel.h"
 #include "game/client/ui/dialogs/script/gmEntityPickPanel.h"
 #include "game/client/ui/dialogs/script/gmItemPairPanel.h"
 #include "game/client/ui/dialogs/script/gmTargetItemPanel.h"
+#include "game/client/ui/entities/tasks/TaskRow.h"
 
 namespace scriptpanel_test {
 
@@ -331,6 +333,49 @@ TEST_F(EntityPanels, theItemPairPanelWithASecondItemShowsOnlySubmitB)
     EXPECT_TRUE(panel.UsesSubmitA()) << "the scripts' value shows with submit A";
 }
 
+uitest::UIWorld* g_pairWorld = nullptr;
+UIElement* MakeTestPairRow(std::uint32_t layoutKey, UIElementID id)
+{
+    if (g_pairWorld == nullptr) return nullptr;
+    const bool choice = layoutKey == gmItemPairPanel::kRowLayout && id == gmItemPairPanel::kSecondRow;
+    return g_pairWorld->Build(uitest::MakeDesc(id, choice ? TaskRow::kClassId : 14, 0, 0, 100, 12));
+}
+
+// An option row is known by its option's key; a choice row is the first item's task row and
+// shows its choice.
+TEST_F(EntityPanels, theItemPairPanelsRowsCarryTheirOptionsKeyAndTheirChoice)
+{
+    Define({{PairScripts::kArray, PropertyType::Array}, {PairScripts::kWord, PropertyType::UInt32},
+            {gmItemPairPanel::kFirstKey, PropertyType::UInt32}});
+    root.windows[gmItemPairPanel::kLayoutKey] = {
+        gmItemPairPanel::kPanel, {{gmItemPairPanel::kFirstList, 7}, {gmItemPairPanel::kSecondList, 7}}};
+    g_pairWorld = &world;
+    gmItemPairPanel::SetRowMaker(&MakeTestPairRow);
+    PairScripts pair;
+    pair.first = {0x61, 0x62};
+    pair.second = {0x71};
+    gmItemPairPanel panel(&root);
+    ECM_Game52::SendNotice_100004EA(kObject, 0, kInvalidEntityInstanceID);
+    ASSERT_TRUE(panel.IsShown());
+    auto* first = dynamic_cast<UIElement_ListBox*>(panel.GetElement()->FindDescendant(gmItemPairPanel::kFirstList));
+    auto* second = dynamic_cast<UIElement_ListBox*>(panel.GetElement()->FindDescendant(gmItemPairPanel::kSecondList));
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    ASSERT_EQ(first->GetItemCount(), 2);
+    PropertyValue keyed;
+    std::uint32_t key = 0;
+    EXPECT_TRUE(first->GetItem(1)->GetProperty(gmItemPairPanel::kFirstKey, keyed) && keyed.GetUInt(key));
+    EXPECT_EQ(key, 0x62u);
+    TaskRow* row = nullptr;
+    for (std::int32_t i = 0; i < second->GetItemCount() && row == nullptr; ++i)
+        row = dynamic_cast<TaskRow*>(second->GetItem(i));
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->GetOwner(), kObject);
+    EXPECT_FALSE(row->IsPlaceholder());
+    gmItemPairPanel::SetRowMaker(nullptr);
+    g_pairWorld = nullptr;
+}
+
 TEST_F(EntityPanels, theItemListRebuildsFromTheWatchedEntitysArrayAndStopsWatchingWhenHidden)
 {
     using L = gmEntityItemListHandler;
@@ -367,6 +412,65 @@ TEST_F(EntityPanels, theItemListRebuildsFromTheWatchedEntitysArrayAndStopsWatchi
     EXPECT_EQ(list.GetWatched(), kInvalidEntityInstanceID);
     EntityProperties::Set(seller, PropertyValue(L::kItems));
     EXPECT_EQ(list.GetEntries().size(), 2u) << "a hidden list no longer follows the entity";
+}
+
+// Each listed item is a slot made from the list's entry template, bound to the item's DataID and
+// quantity, and carrying the scripts' answer about the item when they give one.
+TEST_F(EntityPanels, theItemListsSlotsKeepTheScriptsAnswerAboutTheirItem)
+{
+    using L = gmEntityItemListHandler;
+    constexpr DID kSlotLayout = 0x21000F01;
+    constexpr UIElementID kSlot = 0x7E21;
+    constexpr std::uint32_t kAnswered = 0x70000301, kSilent = 0x70000302;
+    Define({{L::kItems, PropertyType::Array},
+            {0x7E10, PropertyType::Struct},
+            {L::kItemData, PropertyType::UInt32},
+            {L::kItemQuantity, PropertyType::Int},
+            {listprop::kTemplates, PropertyType::Array},
+            {listprop::kTemplateLayout, PropertyType::UInt32},
+            {listprop::kTemplateId, PropertyType::Enum},
+            {0x7E11, PropertyType::Struct},
+            {0x7E12, PropertyType::Int}});
+    uitest::LayoutTable layouts;
+    layouts.Add(kSlotLayout)->AddElement(uitest::MakeDesc(kSlot, ItemSlotElement::kClassId, 0, 0, 32, 32));
+    PropertyValue layoutId(listprop::kTemplateLayout), slotId(listprop::kTemplateId), entry(0x7E11);
+    layoutId.SetUInt(kSlotLayout);
+    slotId.SetEnum(kSlot);
+    entry.MakePayloadUnique()->SetMember(listprop::kTemplateLayout, layoutId);
+    entry.MakePayloadUnique()->SetMember(listprop::kTemplateId, slotId);
+    PropertyValue templates(listprop::kTemplates);
+    templates.Append(entry);
+    root.windows[L::kLayoutKey].children.push_back({L::kItemList, 10, {templates}});
+    PropertyValue answer(0x7E12);
+    answer.SetInt(41);
+    scripts.extras[kAnswered] = answer;
+
+    WorldEntity* player = MakePlayer();
+    WorldEntity* seller = entities.Make(kObject);
+    L list(&root);
+    ECM_Game73::SendNoticeToSource_100004DB(AsNoticeEntity(player), static_cast<std::uint32_t>(kObject),
+                                            static_cast<std::uint32_t>(kObject >> 32));
+    PropertyValue items(L::kItems);
+    for (const std::uint32_t item : {kAnswered, kSilent}) {
+        PropertyValue bag(0x7E10), data(L::kItemData), quantity(L::kItemQuantity);
+        data.SetUInt(item);
+        quantity.SetInt(3);
+        bag.MakePayloadUnique()->SetMember(L::kItemData, data);
+        bag.MakePayloadUnique()->SetMember(L::kItemQuantity, quantity);
+        items.Append(bag);
+    }
+    EntityProperties::Set(seller, items);
+    ASSERT_EQ(list.GetEntries().size(), 2u);
+    auto* answered = dynamic_cast<ItemSlotElement*>(list.GetEntries()[0].slot);
+    auto* silent = dynamic_cast<ItemSlotElement*>(list.GetEntries()[1].slot);
+    ASSERT_NE(answered, nullptr) << "the slot comes from the list's entry template";
+    ASSERT_NE(silent, nullptr);
+    EXPECT_EQ(answered->GetDataId(), kAnswered);
+    EXPECT_EQ(answered->GetQuantity(), 3);
+    std::int32_t kept = 0;
+    EXPECT_TRUE(answered->GetExtraValue().GetInt(kept));
+    EXPECT_EQ(kept, 41);
+    EXPECT_FALSE(silent->GetExtraValue().GetInt(kept)) << "no answer, nothing stored";
 }
 
 TEST_F(EntityPanels, anItemListMadeBeforeThePlayerHearsThePlayersNoticeOnceTheLoginFinished)

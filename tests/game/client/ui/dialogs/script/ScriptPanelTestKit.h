@@ -125,6 +125,13 @@ public:
 
     bool DeferRefresh(std::uint32_t) override { return defer; }
     float RefreshThreshold() override { return threshold; }
+    bool ItemExtra(InstanceID, std::uint32_t item, PropertyValue& out) override
+    {
+        const auto found = extras.find(item);
+        if (found == extras.end()) return false;
+        out = found->second;
+        return true;
+    }
 
     bool first = false, two = false, second = false, tabA = false, tabB = false, defer = false;
     float threshold = 10.0f;
@@ -141,6 +148,8 @@ public:
     std::vector<InstanceID> candidates;
     bool actAnswer = true;
     std::vector<std::pair<InstanceID, InstanceID>> acted;
+    // The scripts' answer about an item an entity offers, by the item's DataID.
+    std::map<std::uint32_t, PropertyValue> extras;
 };
 
 class ScriptPanels : public ::testing::Test {

@@ -176,6 +176,11 @@ public:
     }
     bool QuestOverlayOn() override { return overlayAllowed; }
     std::vector<std::uint32_t> TrackedQuests(bool wanted) override { return wanted ? std::vector<std::uint32_t>{} : quests; }
+    std::vector<std::uint32_t> TrackedObjectQuests(bool wanted) override
+    {
+        return wanted ? std::vector<std::uint32_t>{} : objectQuests;
+    }
+    std::vector<std::uint32_t> objectQuests;
     bool QuestName(std::uint32_t quest, std::u16string& out) override
     {
         out = u"Quest " + std::u16string(1, static_cast<char16_t>(u'0' + quest % 10));
@@ -361,6 +366,26 @@ TEST_F(WorldMap, selectingTheShownMapShouldCreateNothingAndAMissingMapShouldStil
     EXPECT_TRUE(panel->GetView().mapElement->IsVisible());
 }
 
+// A selected map's window hears every pointer move: the new map, its markers and the rest of the
+// window all take the flag.
+TEST_F(WorldMap, aSelectedMapShouldLeaveEveryElementOfTheWindowHearingThePointersMoves)
+{
+    auto panel = Make();
+    ASSERT_TRUE(panel->SelectMap(kTownMap));
+    ASSERT_NE(panel->GetView().mapElement, nullptr);
+    std::vector<UIElement*> pending{panel->GetView().mapElement->GetParent()};
+    std::size_t seen = 0;
+    while (!pending.empty()) {
+        UIElement* element = pending.back();
+        pending.pop_back();
+        ++seen;
+        EXPECT_NE(element->GetFlags1() & UIElement::kF1AlwaysPointerMoves, 0u) << std::hex << element->GetElementID();
+        for (UIElement* child = element->GetFirstChild(); child != nullptr; child = child->GetNextSibling())
+            pending.push_back(child);
+    }
+    EXPECT_GT(seen, 2u);
+}
+
 TEST_F(WorldMap, goingUpShouldSelectTheParentAndCloseAtTheTopOrOnACloseOnUpMap)
 {
     auto panel = Make();
@@ -508,6 +533,12 @@ TEST_F(WorldMap, theInstanceMapShouldLayItsFogAndKeepItAcrossATripOutside)
     ASSERT_NE(panel->GetPendingFog(), nullptr);
     EXPECT_EQ(panel->GetFog(), nullptr);
     ASSERT_TRUE(panel->SelectMap(P::kInstanceMap));
+    // The image holder ends at its layout's size, its scale kept as the instance image's.
+    UIElement* holder = panel->GetView().mapElement->FindChild(P::kImageHolder);
+    ASSERT_NE(holder, nullptr);
+    EXPECT_EQ(holder->GetWidth(), 256);
+    EXPECT_EQ(holder->GetHeight(), 128);
+    EXPECT_EQ(panel->GetInstanceImageScale()[0], holder->GetUIScale()[0]);
     ASSERT_NE(panel->GetFog(), nullptr);
     EXPECT_EQ(panel->GetPendingFog(), nullptr);
     EXPECT_EQ(panel->GetFog()->GetExploredCellCount(), 2u);
@@ -915,6 +946,12 @@ TEST_F(WorldMap, theQuestToggleAnnouncesItsOptionAndATrackedObjectGatesTheQuestV
     EXPECT_EQ(heard.properties.size(), 1u) << "no overlay request while the views are off";
     services.objectShowingQuests = 77;
     EXPECT_TRUE(panel->QuestViewsAllowed());
+    // A tracked object that shows quests lists its own.
+    services.objectQuests = {5};
+    panel->FillQuestList();
+    int objectEntries = 0;
+    for (UIElement* entry = list->GetFirstChild(); entry != nullptr; entry = entry->GetNextSibling()) ++objectEntries;
+    EXPECT_EQ(objectEntries, 1) << "the tracked object's one quest, not the player's two";
     services.objectShowingQuests = 0;
     panel->RecvNotice_10000125(nullptr);
     EXPECT_TRUE(panel->QuestViewsAllowed()) << "no object tracked: the game UI decides alone";

@@ -13,6 +13,7 @@
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/client/ui/uielement/desc/LayoutDesc.h"
 #include "engine/shared/notice/support/NoticeTestSources.h"
+#include "game/client/ui/blocks/services/GameUIDataTables.h"
 #include "game/client/ui/roots/gameplay/GamePlayUIServices.h"
 #include "game/client/ui/roots/gameplay/commands/gmActionCommandHandler.h"
 #include "game/client/ui/roots/gameplay/gmGamePlayUI.h"
@@ -258,6 +259,22 @@ TEST_F(GamePlayRoot, aLoginFinishedBeforeTheRootIsMadeCountsAndTheLaterNoticeCha
     root.RecvNotice_CancelScene();
     EXPECT_FALSE(root.IsInPortalSpace());
     EXPECT_EQ(services.exits, 1);
+}
+
+// The style records are the character's: the login of a character reads them afresh (the last
+// character's go), and the root takes them away when it goes.
+TEST_F(GamePlayRoot, theCharactersStyleRecordsAreReadAtItsLoginAndGoWithTheRoot)
+{
+    GetStyleRecordTable().Insert(0x51, StyleRecord{});
+    {
+        services.hasPlayer = true;
+        services.localPlayer = FakeNoticeEntity(1);
+        gmGamePlayUI root;
+        EXPECT_EQ(GetStyleRecordTable().Count(), 0u) << "a player without style records of its own";
+        EXPECT_TRUE(log.Has("gmGamePlayUI: 0 style records of the character\n"));
+        GetStyleRecordTable().Insert(0x52, StyleRecord{});
+    }
+    EXPECT_EQ(GetStyleRecordTable().Count(), 0u);
 }
 
 TEST_F(GamePlayRoot, readyNoticesInEitherOrderLeavePortalSpaceAtTheSecond)

@@ -283,9 +283,11 @@ TEST_F(SocialWindows, anOpenRequestForAnElementSelectsTheTabOfItsPage)
     ASSERT_NE(tabs, nullptr);
     ASSERT_EQ(tabs->GetPairCount(), 2u);
     tabs->SelectTab(R::kFirstPage, R::kFirstTab);
+    social.GetWindow()->SetFlags1(UIElement::kF1TopLevel, true);
     ECM_Game06::SendNotice_10000065(static_cast<std::int32_t>(SocialWindowController::kWindow),
                                     static_cast<std::int32_t>(R::kInside));
     EXPECT_TRUE(social.IsShown());
+    EXPECT_EQ(world.Manager().GetActiveElement(), social.GetWindow()) << "the element's window comes to the front";
     EXPECT_EQ(tabs->GetCurrentButton(), R::kSecondTab);
     EXPECT_TRUE(social.GetWindow()->FindDescendant(R::kSecondPage)->IsVisible());
     EXPECT_FALSE(social.GetWindow()->FindDescendant(R::kFirstPage)->IsVisible());

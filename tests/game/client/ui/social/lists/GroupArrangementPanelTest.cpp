@@ -337,6 +337,24 @@ TEST_F(GroupArrangement, theChatClientsVoiceNoticesReachTheNamedMembersStateIcon
     EXPECT_EQ(scripts.notified, 3) << "the scripts hear each one of the split group";
 }
 
+// The local player going (physics 0x1F) takes the panel's share listener off it: a later change
+// of the share property leaves the box as it was.
+TEST_F(GroupArrangement, thePlayersDepartureEndsThePanelsHearingOfItsShareProperty)
+{
+    auto panel = MakePanel(1);
+    UIElement* box = panel->GetHostElement()->FindDescendant(P::kShareBox);
+    gameuitest::GameUIEntityWorld::SetBool(player, P::kShareProperty, true);
+    EXPECT_TRUE(Ticked(box));
+    ECM_Physics::SendNoticeToSource_0000001F(AsNoticeEntity(player), 0);
+    gameuitest::GameUIEntityWorld::SetBool(player, P::kShareProperty, false);
+    EXPECT_TRUE(Ticked(box)) << "no longer heard";
+    panel->RecvNotice_LoginFinished();
+    gameuitest::GameUIEntityWorld::SetBool(player, P::kShareProperty, false);
+    gameuitest::GameUIEntityWorld::SetBool(player, P::kShareProperty, true);
+    gameuitest::GameUIEntityWorld::SetBool(player, P::kShareProperty, false);
+    EXPECT_FALSE(Ticked(box)) << "heard again after the next login";
+}
+
 TEST_F(GroupArrangement, theReadyButtonIsForTheLeaderOfAnUnsplitUnlockedGroup)
 {
     auto panel = MakePanel(1);

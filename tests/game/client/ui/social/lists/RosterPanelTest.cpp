@@ -17,6 +17,8 @@
 #include "game/client/ui/blocks/services/element/ElementHelpers.h"
 #include "game/client/ui/social/listing/SocialWindowController.h"
 #include "game/client/ui/social/lists/GroupArrangementPanel.h"
+#include "shell/client/TriggerScheduler.h"
+#include "engine/shared/namefilter/NameFilterSystem.h"
 
 namespace roster_panel_test {
 
@@ -142,6 +144,40 @@ TEST_F(RosterTab, theNoOrganisationStateShowsFromThePlayersArrivalUntilARosterAn
     EXPECT_TRUE(Part(panel, RosterPanel::kNoOrganisationText)->IsVisible());
     EXPECT_EQ(RosterShownText(Part(panel, RosterPanel::kNameLabel)), u"");
     EXPECT_EQ(RosterShownText(Part(panel, RosterPanel::kMessageBox)), u"");
+}
+
+// The local player going (physics 0x1F) ends the panel's hearing of it and its last-seen
+// refresh: a roster that comes afterwards changes nothing.
+TEST_F(RosterTab, thePlayersDepartureEndsTheRosterNoticesAndTheRefresh)
+{
+    ASSERT_TRUE(TriggerScheduler::Create());
+    RosterPanel panel(&root, root.Window(SocialWindowController::kWindow));
+    panel.RecvNotice_LoginFinished();
+    EXPECT_EQ(TriggerScheduler::Get()->GetCount(), 1u) << "the last-seen refresh";
+    ECM_Physics::SendNoticeToSource_0000001F(AsNoticeEntity(player), 0);
+    EXPECT_EQ(TriggerScheduler::Get()->GetCount(), 0u);
+    Arrive(3);
+    EXPECT_EQ(panel.Describe(), "Roster panel: 0 members, empty state shown");
+    TriggerScheduler::Destroy();
+}
+
+// The organisation's message box takes the name filter's message characters (class 64) only.
+TEST_F(RosterTab, theMessageBoxTakesOnlyTheMessageCharactersOfTheNameFilter)
+{
+    auto* table = new NameFilterTable();
+    NameFilterRules rules;
+    rules.letterCategories = 64;
+    table->SetRules(0, rules);
+    NameFilterSystem::SetTableOverride(table);
+    RosterPanel panel(&root, root.Window(SocialWindowController::kWindow));
+    auto* box = dynamic_cast<UIElement_Text*>(Part(panel, RosterPanel::kMessageBox));
+    ASSERT_NE(box, nullptr);
+    box->SetEditable(true);
+    EXPECT_TRUE(box->TypeCharacter(u'a'));
+    EXPECT_FALSE(box->TypeCharacter(u'['));
+    EXPECT_FALSE(box->TypeCharacter(u'7')) << "digits are of no message class here";
+    NameFilterSystem::SetTableOverride(nullptr);
+    table->Release();
 }
 
 TEST_F(RosterTab, theMemberNoticesOnThePlayerKeepTheCopyAndThePagesCurrent)

@@ -112,6 +112,14 @@ void CollectPlayerDataIdsPreferred(std::vector<DID>& out, bool onlyActive)
     CollectPlayerDataIdsAB(out, onlyActive);
 }
 
+void TrackedObjectQuestList(std::vector<DID>& out, bool onlyActive)
+{
+    WorldEntity* player = GetLocalPlayerEntity();
+    if (player == nullptr) return;
+    if (const DID preferred = ReadEntityDataId(player, 0x10000B92); preferred != InvalidDID) out.push_back(preferred);
+    CollectPlayerDataIds(out, 0x10000291, onlyActive);
+}
+
 void SetElementIdList(UIElement* element, const HashTable<HashMapNode<std::uint32_t, std::uint32_t>>& ids)
 {
     if (element == nullptr) return;

@@ -24,6 +24,9 @@ void CollectPlayerDataIds(std::vector<DID>& out, PropertyID listProperty, bool o
 void CollectPlayerDataIdsAB(std::vector<DID>& out, bool onlyActive);
 // The player's preferred id (0x10000B92) and 0x10000291 when there is one, else as AB.
 void CollectPlayerDataIdsPreferred(std::vector<DID>& out, bool onlyActive);
+// The quests of the object the player tracks: the player's id 0x10000B92 when it is set, then
+// the ids of 0x10000291 (never 0x10000E6B).
+void TrackedObjectQuestList(std::vector<DID>& out, bool onlyActive);
 
 // The map's values as the element's id list (property 0x100012C5, map order), with the object
 // tooltip switched on and bool property 0x10000330 set.

@@ -716,9 +716,17 @@ bool CharacterScreenPorts::SendRequestMessage(ClientRequestMessage* message)
     return SUCCEEDED(SendEventMessage(message, MakeEventSendOptions(kDeliverySingle, kServerRecipient401)));
 }
 
-std::vector<CharacterScreenPorts::TemplateEntry> CharacterScreenPorts::GetTemplates(std::uint32_t)
+std::vector<CharacterScreenPorts::TemplateEntry> CharacterScreenPorts::GetTemplates(std::uint32_t kind)
 {
-    return {};
+    // The scripts name the templates of a kind as a map of template DataID to its name; the
+    // lists show them in DataID order, the same every time.
+    std::vector<TemplateEntry> templates;
+    const auto named = InvokeScript_0DD0_0007(static_cast<std::int32_t>(kind));
+    for (auto it = named.Begin(); it != named.End(); ++it)
+        if (it->key != InvalidDID) templates.push_back(TemplateEntry{static_cast<DID>(it->key), it->value});
+    std::sort(templates.begin(), templates.end(),
+              [](const TemplateEntry& a, const TemplateEntry& b) { return a.id < b.id; });
+    return templates;
 }
 
 std::vector<DID> CharacterScreenPorts::GetTemplateItems()

@@ -87,6 +87,11 @@ CharacterSelectSection::CharacterSelectSection(CharacterScreen& screen)
         m_extraButton = m_rootElement->FindDescendant(kExtraButton);
         m_infoText = m_rootElement->FindDescendant(kInfoText);
         m_infoValueText = m_rootElement->FindDescendant(kInfoValueText);
+        if (UIElement* holder = m_rootElement->FindDescendant(kPageControlHolder))
+            for (UIElement* child = holder->GetFirstChild(); child != nullptr && m_pageControl == nullptr;
+                 child = child->GetNextSibling())
+                m_pageControl = static_cast<PageSelector*>(child->IsA(PageSelector::kClassId));
+        if (m_pageControl != nullptr) m_pageControl->SetListener(this);
     }
     SetElementHidden(m_alternateCreateButton, true);
     SetElementHidden(m_createButton, false);
@@ -107,6 +112,7 @@ CharacterSelectSection::CharacterSelectSection(CharacterScreen& screen)
 
 CharacterSelectSection::~CharacterSelectSection()
 {
+    if (m_pageControl != nullptr) m_pageControl->SetListener(nullptr);
     if (m_overlayElement != nullptr) m_screen.Ports().ReleaseLayout(*this, m_overlayElement);
     m_renameWindow.reset();
     m_screen.Ports().StopListeningToWorld(this);
@@ -242,6 +248,9 @@ void CharacterSelectSection::RefreshList()
     FrontEndData& data = GetFrontEndData();
     InstanceID select = m_screen.GetCreatedCharacter();
     if (select == kInvalidEntityInstanceID) select = data.GetLastSelectedCharacter();
+    if (InstanceID fallback = kInvalidEntityInstanceID;
+        select == kInvalidEntityInstanceID && m_screen.Ports().GetAccountInstance(kDefaultCharacterProperty, fallback))
+        select = fallback;
     m_rows = BuildRows(m_screen.Ports(), data.GetCharacterList(), select, m_selected);
     m_restrictedCount = 0;
     for (const CharacterRow& row : m_rows)
@@ -252,6 +261,10 @@ void CharacterSelectSection::RefreshList()
     if (n > 0) {
         if (m_selected < 0) m_selected = 0;
         m_currentPage = m_selected / m_rowsPerPage + 1;
+    }
+    if (m_pageControl != nullptr) {
+        m_pageControl->SetLastPage(m_pageCount);
+        m_pageControl->SetCurrentPage(m_currentPage);
     }
     ShowRows();
     RefreshButtons();
@@ -304,6 +317,12 @@ void CharacterSelectSection::ShowRows()
     }
     if (m_selected >= 0) m_characterList->SelectIndex(m_selected, false);
     m_characterList->ScrollToRow((m_currentPage - 1) * m_rowsPerPage);
+}
+
+void CharacterSelectSection::OnPageChanged(std::int32_t page)
+{
+    m_currentPage = std::clamp(page, 1, std::max(1, m_pageCount));
+    if (m_characterList != nullptr) m_characterList->ScrollToRow((m_currentPage - 1) * m_rowsPerPage);
 }
 
 CharacterSlots CharacterSelectSection::CountSlots(const std::vector<FrontEndCharacter>& characters,

@@ -19,6 +19,7 @@
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/ui/character/selection/screen/CharacterModelHolder.h"
 #include "game/client/ui/character/selection/screen/CharacterRenameWindow.h"
+#include "game/client/ui/blocks/lists/PageSelector.h"
 #include "game/client/ui/character/selection/screen/CharacterScreenSection.h"
 
 class CharacterScreenPorts;
@@ -69,7 +70,8 @@ class CharacterSelectSection final : public CharacterScreenSection,
                                      public ECM_Session,
                                      public ECM_Game15,
                                      public ECM_Game85,
-                                     public PropertyObserver {
+                                     public PropertyObserver,
+                                     public PageSelectorListener {
 public:
     static constexpr std::uint32_t kLayoutKey = 0x10000045;
     // The page the world names for the selection page's overlay (once a process): the overlay
@@ -213,6 +215,13 @@ public:
     std::int32_t GetPageCount() const { return m_pageCount; }
     std::int32_t GetCurrentPage() const { return m_currentPage; }
     std::int32_t GetRowsPerPage() const { return m_rowsPerPage; }
+    PageSelector* GetPageControl() const { return m_pageControl; }
+    // The page control's page: the list shows that page's rows.
+    void OnPageChanged(std::int32_t page) override;
+    // The account's default character, the third choice of the character to select.
+    static constexpr PropertyID kDefaultCharacterProperty = 0x10003885;
+    // The page control is the child of class 0x10000185 of this element.
+    static constexpr UIElementID kPageControlHolder = 0x100024A2;
     std::int32_t GetRestrictedCount() const { return m_restrictedCount; }
     UIElement* GetOverlayElement() const { return m_overlayElement; }
     std::uint32_t GetDeleteDialog() const { return m_deleteDialog; }
@@ -244,6 +253,7 @@ private:
     std::int32_t m_rowsPerPage = 1;
     std::int32_t m_pageCount = 1;
     std::int32_t m_currentPage = 1;
+    PageSelector* m_pageControl = nullptr;
     InstanceID m_deleteTarget = kInvalidEntityInstanceID;
     std::u16string m_deleteName;
     UIElement* m_overlayElement = nullptr;

@@ -9,6 +9,7 @@
 #include "game/client/ui/items/currency/CurrencyServices.h"
 #include "game/client/ui/items/currency/CurrencyTypeBalanceElement.h"
 #include "game/client/ui/blocks/slots/ItemSlotElement.h"
+#include "game/client/ui/blocks/services/TimedUICallbacks.h"
 #include "game/client/ui/blocks/services/element/ElementHelpers.h"
 
 namespace {
@@ -81,7 +82,10 @@ void CurrencyConfirmPanel::Refresh()
     std::uint64_t target = kInvalidEntityInstanceID;
     m_target = m_parameters.GetInstanceID(kTarget, target) ? target : kInvalidEntityInstanceID;
     // The proximity watch reports through notice 0x100001A0, which closes the panel for its target.
-    if (m_target != kInvalidEntityInstanceID) ECM_Game15::Subscribe(ECM_Game15::kId_100001A0, this);
+    if (m_target != kInvalidEntityInstanceID) {
+        ECM_Game15::Subscribe(ECM_Game15::kId_100001A0, this);
+        ScheduleUseRangeCheck(&m_watch, this, m_target);
+    }
     ResolveCurrency();
     UpdateTexts();
     UpdateAffordability();

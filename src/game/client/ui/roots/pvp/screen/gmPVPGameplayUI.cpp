@@ -21,6 +21,8 @@
 #include "game/client/ui/roots/gameplay/commands/GamePlayCommandTable.h"
 #include "game/client/ui/roots/gameplay/GamePlayInactivity.h"
 #include "game/client/ui/roots/gameplay/GamePlayUIServices.h"
+#include "game/client/ui/roots/gameplay/camera/gmCameraModeHandler.h"
+#include "game/client/ui/roots/gameplay/panels/GamePlayStandInPanel.h"
 #include "game/client/ui/roots/gameplay/gmGamePlayUI.h"
 #include "game/client/ui/social/panels/SocialPanelHelper.h"
 
@@ -55,6 +57,7 @@ gmPVPGameplayUI::gmPVPGameplayUI() : m_services(GetGamePlayUIServices())
     m_services.StopFrontEndSound(2.0f);
     ApplyStoredLayoutName(u"Default");
     m_sessionHandler = std::make_unique<GameplaySessionHandler>(this);
+    m_cameraMode = std::make_unique<gmCameraModeHandler>(this);
     m_services.SetInGameInput(true);
     m_mainElement = CreateElementFromMappedLayout(kMainLayoutKey, kMainElement);
     BuildBoundPanels();
@@ -156,6 +159,7 @@ void gmPVPGameplayUI::ApplyStoredLayoutName(std::u16string name)
 
 void gmPVPGameplayUI::BuildPanels()
 {
+    unsigned standIns = 0;
     for (const GamePlayPanelRow& row : kPvpPanels) {
         const std::string_view name = row.className;
         std::unique_ptr<UIMessageHandlerBase> panel;
@@ -165,8 +169,11 @@ void gmPVPGameplayUI::BuildPanels()
             panel = std::make_unique<EntityListPanel>(this);
         else
             panel = m_services.CreatePanel(row, this);
+        if (dynamic_cast<GamePlayStandInPanel*>(panel.get()) != nullptr) ++standIns;
         m_panels.AddPanel(std::move(panel), row.command, row.closable, row.openableByKey, row.key);
     }
+    // The rows no controller is known for stay hidden stand-ins; the log names how many.
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "gmPVPGameplayUI: %u of its panels are stand-ins\n", standIns);
 }
 
 void gmPVPGameplayUI::BuildBoundPanels()
@@ -202,6 +209,7 @@ gmPVPGameplayUI::~gmPVPGameplayUI()
     m_panels.CloseAllPanels();
     DetachAll();
     m_sessionHandler.reset();
+    m_cameraMode.reset();
     m_theater.reset();
     m_socialHelper.reset();
     if (UIElementManager* manager = GetUIElementManager()) {

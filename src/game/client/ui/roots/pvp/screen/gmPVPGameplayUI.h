@@ -23,26 +23,30 @@
 
 class GamePlayTheater;
 class GameplaySessionHandler;
+class gmCameraModeHandler;
 class SocialPanelHelper;
 struct GamePlayDialogAnswer;
 
 // The alternate root's panel controllers in the order it makes them: the command that toggles
 // each, whether Escape counts it as an open window, and the panel kind game notices open and
 // close it by (the keyed rows). The social panel's row is the root's own until the social
-// windows give a controller for it (their rows of the ordinary root are other panels).
+// windows give a controller for it (their rows of the ordinary root are other panels). The six
+// controllers it shares with the ordinary root come in that root's order: the message lines, the
+// world view, the group windows (keyed as there), the shortcut key map, the entry list and the
+// offer list dialog, which Escape counts among the open windows.
 inline constexpr std::uint32_t kPvpPanelCount = 17;
 inline constexpr GamePlayPanelRow kPvpPanels[kPvpPanelCount] = {
     {1, "SocialPanelHandler", GamePlayPanelOwner::Root, 0, 0x1000003A, false, false, GamePlayPanelRole::None},
     {2, "GameplayPanelHandlerA", GamePlayPanelOwner::GameplayPanels, 0, 0, false, false, GamePlayPanelRole::None},
     {3, "PlayerVitalsPanel", GamePlayPanelOwner::AlternateRoot, 0x10000009, 0, false, true, GamePlayPanelRole::None},
     {4, "TargetVitalsPanel", GamePlayPanelOwner::AlternateRoot, 0x1000000B, 0, false, true, GamePlayPanelRole::None},
-    {5, "RootPanelHandlerA", GamePlayPanelOwner::Root, 0, 0, false, false, GamePlayPanelRole::None},
-    {6, "RootPanelHandlerB", GamePlayPanelOwner::Root, 0, 0, false, false, GamePlayPanelRole::None},
-    {7, "RootPanelHandlerC", GamePlayPanelOwner::Root, 0x10000002, 0, false, true, GamePlayPanelRole::None},
+    {5, "gmMessageLinesHandler", GamePlayPanelOwner::Root, 0, 0, false, false, GamePlayPanelRole::None},
+    {6, "gmWorldViewHandler", GamePlayPanelOwner::Root, 0, 0, false, false, GamePlayPanelRole::None},
+    {7, "gmGroupWindowsHandler", GamePlayPanelOwner::Root, 0x10000002, 0, false, true, GamePlayPanelRole::None},
     {8, "OptionsWindow", GamePlayPanelOwner::Root, 0, 0, true, false, GamePlayPanelRole::OptionsWindow},
-    {9, "RootPanelHandlerD", GamePlayPanelOwner::Root, 0, 0, false, false, GamePlayPanelRole::None},
-    {10, "RootPanelHandlerE", GamePlayPanelOwner::Root, 0, 0, false, false, GamePlayPanelRole::None},
-    {11, "RootPanelHandlerF", GamePlayPanelOwner::Root, 0, 0, true, false, GamePlayPanelRole::None},
+    {9, "gmShortcutKeyMap", GamePlayPanelOwner::Root, 0, 0, false, false, GamePlayPanelRole::None},
+    {10, "gmEntryListPanel", GamePlayPanelOwner::Root, 0, 0, false, false, GamePlayPanelRole::None},
+    {11, "gmOfferListDialogHandler", GamePlayPanelOwner::Root, 0, 0, true, false, GamePlayPanelRole::None},
     {12, "ItemViewPanelHandler", GamePlayPanelOwner::ItemViews, 0, 0, false, false, GamePlayPanelRole::None},
     {13, "ItemDropAction", GamePlayPanelOwner::AlternateRoot, 0, 0, false, false, GamePlayPanelRole::None},
     {14, "RootPanelHandlerG", GamePlayPanelOwner::Root, 0, 0x100001BC, true, false, GamePlayPanelRole::EscapeWindow},
@@ -180,6 +184,7 @@ public:
     // selects the element manager's named set of that name).
     const std::u16string& GetLayoutName() const { return m_layoutName; }
     GameplaySessionHandler* GetSessionHandler() const { return m_sessionHandler.get(); }
+    gmCameraModeHandler* GetCameraModeHandler() const { return m_cameraMode.get(); }
     // The subscriptions construction made, in their order (family notice ids).
     const std::vector<std::uint32_t>& GetSubscriptions() const { return m_subscriptions; }
     bool IsGameReady() const { return m_gameReady; }
@@ -238,6 +243,8 @@ private:
     UIElement* m_mainElement = nullptr;
     std::u16string m_layoutName;
     std::unique_ptr<GameplaySessionHandler> m_sessionHandler;
+    // The camera's mode and its indicator, made by the root itself as the ordinary root does.
+    std::unique_ptr<gmCameraModeHandler> m_cameraMode;
     // How many social windows are open (Escape closes them first).
     std::unique_ptr<SocialPanelHelper> m_socialHelper;
     GamePlayPanelRegistry m_panels{this};

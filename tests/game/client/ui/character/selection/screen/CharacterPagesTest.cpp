@@ -22,6 +22,7 @@
 #include "engine/shared/property/PropertyValueNested.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "game/client/eventmsg/CharacterDesc.h"
+#include "game/client/ui/blocks/lists/PageSelector.h"
 #include "game/client/ui/character/sheet/appearance/AppearanceColourOption.h"
 #include "game/client/ui/character/selection/screen/CharacterModelHolder.h"
 #include "game/client/ui/character/selection/screen/CharacterNamingRules.h"
@@ -334,6 +335,26 @@ TEST_F(CharacterPages, theAccountsPropertiesShouldRebuildTheListAndRefreshTheMen
     EXPECT_FALSE(kit.Disabled(S::kMenuButton));
     screen.reset();
     EXPECT_TRUE(kit.ports.accountListeners.empty());
+}
+
+// The page control shows the list's pages and the selected row's page, and a page it turns to
+// is the section's; with no created or last selected character the account's default one is
+// selected.
+TEST_F(CharacterPages, thePageControlShouldFollowTheListAndTheAccountsDefaultCharacterBeSelected)
+{
+    kit.frontEnd.characters = {Character(0x5000000000000001, u"Ann"), Character(0x5000000000000002, u"Bob"),
+                               Character(0x5000000000000003, u"Cy")};
+    kit.ports.accountInstances[CharacterSelectSection::kDefaultCharacterProperty] = 0x5000000000000002;
+    screen = kit.Open();
+    screen->SelectSection(0);
+    PageSelector* pages = Selection().GetPageControl();
+    ASSERT_NE(pages, nullptr);
+    EXPECT_EQ(Selection().GetSelectedCharacter(), 0x5000000000000002u);
+    EXPECT_EQ(pages->GetLastPage(), Selection().GetPageCount());
+    EXPECT_EQ(pages->GetCurrentPage(), Selection().GetCurrentPage());
+    EXPECT_EQ(Selection().GetCurrentPage(), Selection().GetSelectedRow() / Selection().GetRowsPerPage() + 1);
+    Selection().OnPageChanged(Selection().GetPageCount());
+    EXPECT_EQ(Selection().GetCurrentPage(), Selection().GetPageCount());
 }
 
 TEST_F(CharacterPages, anEmptyListShouldShowOnePageSelectNothingAndDisablePlayAndDelete)

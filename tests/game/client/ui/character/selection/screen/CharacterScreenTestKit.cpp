@@ -4,6 +4,7 @@
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
+#include "game/client/ui/blocks/lists/PageSelector.h"
 #include "game/client/ui/GameUIClassRegistry.h"
 #include "game/client/ui/character/sheet/appearance/AppearanceColourOption.h"
 #include "game/client/ui/character/sheet/appearance/AppearanceStepperOption.h"
@@ -269,6 +270,8 @@ ScreenKit::ScreenKit()
                                CharacterSelectSection::kInfoValueText})
             world.Plain(id, 0, 0, 20, 20, root);
         world.Text(CharacterSelectSection::kSwitchScreenButton, u"", root);
+        UIElement* pages = world.Plain(CharacterSelectSection::kPageControlHolder, 0, 0, 100, 20, root);
+        world.World().Build(uitest::MakeDesc(0x100024A3, PageSelector::kClassId, 0, 0, 100, 20), pages);
         return root;
     };
     ports.layouts[{RaceClassSection::kLayoutKey, RaceClassSection::kRoot}] = [this](UIElement* parent) {

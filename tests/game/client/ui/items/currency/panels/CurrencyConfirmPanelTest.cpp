@@ -8,6 +8,7 @@
 #include "engine/shared/entity/EntityProperties.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/ui/items/currency/panels/CurrencyConfirmPanel.h"
+#include "shell/client/TriggerScheduler.h"
 
 namespace currencytest {
 
@@ -164,6 +165,23 @@ TEST_F(ConfirmPanel, theClosingPropertiesAndTheTargetsDepartureCloseAShownPanel)
     panel->SetState(false);
     gameuitest::GameUIEntityWorld::SetBool(player, Confirm::kClosingA, true);
     EXPECT_EQ(panel->GetCurrencyType(), kGoldType);
+}
+
+// Opening for a target starts the use-range watch on the scheduler, so that walking away from
+// the target raises the notice that closes the panel; closing or a request without a target
+// leaves nothing scheduled.
+TEST_F(ConfirmPanel, aTargetIsWatchedForRangeWhileThePanelIsOpenForIt)
+{
+    ASSERT_TRUE(TriggerScheduler::Create());
+    Open(kGoldType, 1, 0x0300000000000007ull);
+    EXPECT_EQ(TriggerScheduler::Get()->GetCount(), 1u);
+    Open(kGoldType, 1, 0x0300000000000009ull);
+    EXPECT_EQ(TriggerScheduler::Get()->GetCount(), 1u) << "one watch, on the new target";
+    panel->Close();
+    EXPECT_EQ(TriggerScheduler::Get()->GetCount(), 0u);
+    Open(kGoldType);
+    EXPECT_EQ(TriggerScheduler::Get()->GetCount(), 0u) << "no target parameter, no watch";
+    TriggerScheduler::Destroy();
 }
 
 TEST_F(ConfirmPanel, anOpenNoticeWithTypeZeroIsIgnored)

@@ -296,6 +296,13 @@ TEST_F(PvpRoot, constructionSubscribesInItsOrderEntersTheEntrySceneAndSendsTheEn
     EXPECT_EQ(gmPVPGameplayUI::GetInstance(), nullptr);
 }
 
+// The root makes the camera mode handler itself, as the ordinary root does, and lets it go with it.
+TEST_F(PvpRoot, theRootMakesItsCameraModeHandler)
+{
+    gmPVPGameplayUI root;
+    EXPECT_NE(root.GetCameraModeHandler(), nullptr);
+}
+
 TEST_F(PvpRoot, portalSpaceEndsOnlyWhenTheGameAndAFrameAreBothReadyInEitherOrder)
 {
     for (const bool frameFirst : {true, false}) {
