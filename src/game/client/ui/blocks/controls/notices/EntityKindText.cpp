@@ -6,6 +6,7 @@
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/EntityPropertyShortcuts.h"
 #include "engine/shared/entity/WorldEntity.h"
+#include "core/container/HashMap.h"
 #include "game/client/ui/blocks/base/ElementLookup.h"
 #include "game/client/ui/blocks/base/GameElementConstruction.h"
 
@@ -13,6 +14,7 @@ EntityKindText::EntityKindText(LayoutDesc* layout, const ElementDesc& desc) : UI
 {
     ECM_Game74::Subscribe(ECM_Game74::kId_10000078, this);
     ECM_Game74::Subscribe(ECM_Game74::kId_1000018C, this);
+    ECM_Game74::Subscribe(ECM_Game74::kId_1000018D, this);
     if (BindLocalPlayerOrWait(*this) != nullptr) WatchPlayer();
 }
 
@@ -77,6 +79,14 @@ void EntityKindText::OnKindAvailable(InstanceID id, std::uint32_t kind, const St
 void EntityKindText::OnKindUnavailable(InstanceID id, std::uint32_t kind)
 {
     if (IsMine(id, kind) && m_text != nullptr) m_text->ResetContent();
+}
+
+void EntityKindText::RecvNotice_1000018D(std::uint64_t entity, NoticeRecord*, NoticeRecord* texts)
+{
+    std::map<std::uint32_t, StringInfo> byKind;
+    if (const auto* map = reinterpret_cast<const HashTable<HashMapNode<std::uint32_t, StringInfo>>*>(texts))
+        for (const auto& node : *map) byKind.emplace(node.key, node.value);
+    OnKindsAvailable(entity, byKind);
 }
 
 void EntityKindText::OnKindsAvailable(InstanceID id, const std::map<std::uint32_t, StringInfo>& texts)
