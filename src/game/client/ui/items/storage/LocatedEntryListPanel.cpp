@@ -15,10 +15,11 @@
 #include "engine/shared/property/DBProperties.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "game/client/ui/map/world/WorldMapPanel.h"
-#include "game/client/ui/map/world/WorldMapServices.h"
+#include "game/client/ui/blocks/services/text/GameUIText.h"
 #include "game/client/ui/blocks/services/text/ListSearchFilter.h"
 #include "game/client/ui/items/storage/EntryViews.h"
+#include "game/client/ui/map/world/WorldMapPanel.h"
+#include "game/client/ui/map/world/WorldMapServices.h"
 
 namespace {
 
@@ -226,6 +227,8 @@ void LocatedEntryListPanel::UpdateChildren()
 {
     UIElement::UpdateChildren();
     if (auto* caption = dynamic_cast<UIElement_Text*>(Child(kCaption))) caption->ResetContent();
+    // The search box takes only the characters a name may hold.
+    if (auto* search = dynamic_cast<UIElement_Text*>(Child(kSearch))) search->SetCharacterFilter(&NameCharFilter128);
     HideDetails();
     if (WorldEntity* player = GetLocatedEntryServices().LocalPlayer()) OnPlayerAvailable(player);
 }

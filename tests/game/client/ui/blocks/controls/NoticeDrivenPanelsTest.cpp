@@ -5,6 +5,7 @@
 
 #include "../entity/EntityUITestWorld.h"
 #include "core/container/Buffer.h"
+#include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/client/ui/uitext/element/UIElement_Button.h"
@@ -15,6 +16,7 @@
 #include "game/client/ui/blocks/controls/notices/ModeButtonsPanel.h"
 #include "game/client/ui/blocks/controls/notices/NoticeEntryList.h"
 #include "game/client/ui/blocks/services/element/ElementHelpers.h"
+#include "support/gameui/GameUIClassProbe.h"
 #include "support/script/ScriptStubProbe.h"
 
 namespace notice_driven_panels_test {
@@ -69,6 +71,19 @@ TEST_F(ModeButtons, theButtonsStartDisabledAndFollowTheirKindsOnly)
     kinds.Insert(5, 0);
     ECM_Game74::SendNotice_1000018D(0, reinterpret_cast<NoticeRecord*>(&kinds), nullptr);
     EXPECT_EQ(Disabled(panel), (std::vector<bool>{false, false, false}));
+}
+
+// The player's going ends everything the panel heard from the player; the global kind notices stay.
+TEST_F(ModeButtons, thePlayersGoingEndsEverySubscriptionOnThePlayer)
+{
+    WorldEntity* player = PlayerEnters(0x0200000000000F11ull);
+    M* panel = Make();
+    ASSERT_NE(panel, nullptr);
+    const gameuitest::GameUISubscriptions before = gameuitest::SubscriptionsOf(panel);
+    ECM_Physics::SendNoticeToSource_0000001F(AsNoticeEntity(player), 0);
+    const gameuitest::GameUISubscriptions after = gameuitest::SubscriptionsOf(panel);
+    EXPECT_EQ(after.sources + 1, before.sources);
+    EXPECT_EQ(after.global.count(ECM_Game74::kId_1000018D), 1u);
 }
 
 TEST_F(ModeButtons, withoutItsRecordViewTheButtonsStayAsTheLayoutMadeThem)

@@ -8,6 +8,7 @@
 #include "engine/shared/places/PlacesTable.h"
 #include "engine/shared/position/Position.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
+#include "game/client/ui/blocks/services/text/GameUIText.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
@@ -146,6 +147,8 @@ TEST(LocatedEntryListPanel, marksDoneEntriesCountsThemAndSearchesCaptionsAndPlac
     EXPECT_EQ(f.panel->GetDoneCount(), 1u) << "a key no button carries changes only the count's inputs";
 
     auto* search = dynamic_cast<UIElement_Text*>(f.panel->FindDescendant(P::kSearch));
+    ASSERT_NE(search, nullptr);
+    EXPECT_EQ(search->GetCharacterFilter(), &NameCharFilter128) << "the search box takes a name's characters";
     search->SetLiteralText(RefWString(u"riverside"));
     f.panel->ApplySearch();
     EXPECT_TRUE(f.panel->FindDescendant(kButtonA)->IsVisible()) << "found in its place's second text";

@@ -9,6 +9,7 @@
 #include "core/container/HashMap.h"
 #include "game/client/ui/blocks/base/ElementLookup.h"
 #include "game/client/ui/blocks/base/GameElementConstruction.h"
+#include "game/client/ui/blocks/base/SharedListenerOperations.h"
 
 EntityKindText::EntityKindText(LayoutDesc* layout, const ElementDesc& desc) : UIElement_Type14(layout, desc)
 {
@@ -60,7 +61,8 @@ void EntityKindText::RecvNotice_LoginFinished()
 
 void EntityKindText::RecvNotice_0000001F(Entity* source, std::uint32_t)
 {
-    ECM_Physics::UnsubscribeFromSource(source, ECM_Physics::kId_0000001F, this);
+    // The player went: nothing of it is heard any more.
+    StopListeningOnNotice(*this, source);
     if (m_player != nullptr) EntityProperties::RemoveListener(m_player, kWatchedPlayerProperty, this);
     m_player = nullptr;
 }

@@ -6,6 +6,7 @@
 #include "game/client/scriptglue/ContainerMarshalling.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/ui/blocks/base/GameElementConstruction.h"
+#include "game/client/ui/blocks/base/SharedListenerOperations.h"
 #include "game/client/ui/blocks/lists/RecordViewElement.h"
 #include "game/client/ui/blocks/services/element/ElementHelpers.h"
 
@@ -102,5 +103,6 @@ void ModeButtonsPanel::RecvNotice_LoginFinished()
 
 void ModeButtonsPanel::RecvNotice_0000001F(Entity* source, std::uint32_t)
 {
-    ECM_Physics::UnsubscribeFromSource(source, ECM_Physics::kId_0000001F, this);
+    // The player went: nothing of it is heard any more.
+    StopListeningOnNotice(*this, source);
 }
