@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/log/LogSystem.h"
+#include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
@@ -221,6 +222,7 @@ LocatedEntryListPanel::~LocatedEntryListPanel()
 {
     RemoveUpdateRequest(kLocatedResetKind);
     m_listeners.RemoveAll();
+    DetachAll();
 }
 
 void LocatedEntryListPanel::UpdateChildren()
@@ -230,7 +232,20 @@ void LocatedEntryListPanel::UpdateChildren()
     // The search box takes only the characters a name may hold.
     if (auto* search = dynamic_cast<UIElement_Text*>(Child(kSearch))) search->SetCharacterFilter(&NameCharFilter128);
     HideDetails();
+    // A panel made before login takes the player once it is there.
+    ECM_Session::Subscribe(ECM_Session::kId_LoginFinished, this);
     if (WorldEntity* player = GetLocatedEntryServices().LocalPlayer()) OnPlayerAvailable(player);
+}
+
+void LocatedEntryListPanel::RecvNotice_LoginFinished()
+{
+    if (WorldEntity* player = GetLocatedEntryServices().LocalPlayer()) OnPlayerAvailable(player);
+}
+
+void LocatedEntryListPanel::RecvNotice_0000001F(Entity* source, std::uint32_t)
+{
+    WorldEntity* player = GetLocatedEntryServices().LocalPlayer();
+    if (player != nullptr && source == AsNoticeEntity(player)) OnPlayerGone(player);
 }
 
 void LocatedEntryListPanel::HideDetails()
@@ -242,6 +257,7 @@ void LocatedEntryListPanel::HideDetails()
 void LocatedEntryListPanel::OnPlayerAvailable(WorldEntity* player)
 {
     if (player == nullptr || m_listeners.Count() != 0) return;
+    ECM_Physics::SubscribeToSource(AsNoticeEntity(player), ECM_Physics::kId_0000001F, this);
     m_listeners.Add(player, kPlayerBusy);
     m_listeners.Add(player, kPlayerWatched);
 }
@@ -250,6 +266,7 @@ void LocatedEntryListPanel::OnPlayerGone(WorldEntity* player)
 {
     if (player == nullptr || player != GetLocatedEntryServices().LocalPlayer()) return;
     m_listeners.RemoveAll();
+    StopListening(AsNoticeEntity(player));
 }
 
 void LocatedEntryListPanel::OnPlayerProperty(PropertyID id)
