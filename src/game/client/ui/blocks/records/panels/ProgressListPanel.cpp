@@ -71,6 +71,8 @@ void ProgressListPanel::WatchPlayer()
     Unbind();
     m_playerId = player->instanceID;
     SubscribeToPlayerPresence(*this, player);
+    for (std::uint32_t id : {ECM_Game86::kId_10000252, ECM_Game86::kId_100002C1, ECM_Game86::kId_100002C3})
+        ECM_Game86::Subscribe(id, this);
     PropertyValue known;
     if (!EntityProperties::Inq(player, kKnown, known)) {
         EntityProperties::AddListener(player, kKnown, this, false);
