@@ -42,8 +42,8 @@ void ShortcutPickerListElement::RecvNotice_10000172(Entity* source, std::uint32_
     if (const auto* list = reinterpret_cast<const Buffer<ScriptRecord455>*>(records))
         for (std::uint32_t i = 0; i < list->Count(); ++i) {
             const ScriptRecord455& record = (*list)[i];
-            taken.push_back(ShortcutActionRecord{record.dataId1, record.text1, record.text2, record.dataId2,
-                                                 record.dataId3});
+            taken.push_back(
+                ShortcutActionRecord{record.dataId1, record.text1, record.text2, record.dataId2, record.dataId3});
         }
     OnRecordNotice(kind, std::move(taken));
 }

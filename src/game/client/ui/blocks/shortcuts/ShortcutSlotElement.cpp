@@ -98,8 +98,9 @@ bool ReadWord(const PropertyCollection& record, PropertyID id, std::uint32_t& ou
 
 ShortcutSlotServices DefaultShortcutSlotServices()
 {
-    return {&LoadActionData, &UseCheckByScript, &IdCheckByScript, &HighlightedByScript, &RangeByScript,
-            &CooldownByScript, &MappedByScript, &AdjustsByScript, &SameId, &GameSeconds};
+    return {&LoadActionData, &UseCheckByScript, &IdCheckByScript, &HighlightedByScript,
+            &RangeByScript,  &CooldownByScript, &MappedByScript,  &AdjustsByScript,
+            &SameId,         &GameSeconds};
 }
 
 ShortcutSlotServices SetShortcutSlotServices(const ShortcutSlotServices& services)

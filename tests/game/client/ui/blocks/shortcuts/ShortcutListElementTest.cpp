@@ -201,11 +201,9 @@ TEST_F(ShortcutLists, thePickerTakesThePlayersRecordNoticeOnceThePlayerIsThere)
     Buffer<ScriptRecord455> records;
     records.Add(ScriptActionRecord(0x7A000001, 4, 1));
     records.Add(ScriptActionRecord(0x7A000002, 5, 1));
-    ECM_Game13::SendNoticeToSource_10000172(AsNoticeEntity(other), 1,
-                                            reinterpret_cast<NoticeObjectList*>(&records));
+    ECM_Game13::SendNoticeToSource_10000172(AsNoticeEntity(other), 1, reinterpret_cast<NoticeObjectList*>(&records));
     EXPECT_TRUE(Shown(*early).empty());
-    ECM_Game13::SendNoticeToSource_10000172(AsNoticeEntity(player), 1,
-                                            reinterpret_cast<NoticeObjectList*>(&records));
+    ECM_Game13::SendNoticeToSource_10000172(AsNoticeEntity(player), 1, reinterpret_cast<NoticeObjectList*>(&records));
     EXPECT_EQ(Shown(*early), std::vector<std::uint32_t>{0x7A000001}) << "subscribed at login";
     EXPECT_EQ(Shown(*late), std::vector<std::uint32_t>{0x7A000001}) << "subscribed when built";
 }

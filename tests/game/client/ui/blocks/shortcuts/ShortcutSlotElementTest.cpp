@@ -7,8 +7,8 @@
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
-#include "engine/shared/notice/support/NoticeTestSources.h"
 #include "engine/shared/notice/GlobalNoticeSource.h"
+#include "engine/shared/notice/support/NoticeTestSources.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "game/client/scriptglue/ids/GameScriptCallIds.h"
 #include "game/client/ui/GameUIClassRegistry.h"
@@ -173,8 +173,8 @@ TEST(ShortcutSlotAdjusting, theGameAdjustsAnActionOnlyWhenItsCallSetsTheFlag)
         std::int32_t written;
         bool adjusts;
     };
-    for (const Case& c : {Case{RunStatus::Finished, 1, true}, Case{RunStatus::Finished, 0, false},
-                          Case{RunStatus::Failed, 1, false}}) {
+    for (const Case& c :
+         {Case{RunStatus::Finished, 1, true}, Case{RunStatus::Finished, 0, false}, Case{RunStatus::Failed, 1, false}}) {
         ScriptCallRecorder scripts;
         scripts.status = c.status;
         scripts.variableSlots = 1;

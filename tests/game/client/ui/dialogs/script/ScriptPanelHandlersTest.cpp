@@ -1,16 +1,16 @@
 // The script-driven windows: each opens on its own notice, closes on its close button, on the
 // close-window notice for its root (or 0) only, and, when it watches an object, once the player
 // walks out of range of that object.
+#include "../../../../../engine/client/ui/uidialog/ClosedDialogProperties.h"
 #include "ScriptPanelTestKit.h"
+#include "game/client/ui/blocks/controls/placement/PlacementAdjustPanel.h"
 #include "game/client/ui/dialogs/script/gmEntityViewHandler.h"
 #include "game/client/ui/dialogs/script/gmInfoViewHandler.h"
 #include "game/client/ui/dialogs/script/gmItemOfferHandler.h"
 #include "game/client/ui/dialogs/script/gmObjectViewHandler.h"
 #include "game/client/ui/dialogs/script/gmOfferHandler.h"
-#include "game/client/ui/blocks/controls/placement/PlacementAdjustPanel.h"
 #include "game/client/ui/dialogs/script/gmTabbedViewHandler.h"
 #include "game/client/ui/dialogs/script/gmToggleOptionsHandler.h"
-#include "../../../../../engine/client/ui/uidialog/ClosedDialogProperties.h"
 
 namespace scriptpanel_test {
 

@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "../../../../../engine/client/ui/uidialog/ClosedDialogProperties.h"
 #include "../../../../../engine/client/ui/uiinput/StillRouterInput.h"
+#include "../../../../../engine/shared/stringtable/StringTableFixture.h"
 #include "core/console/Console.h"
 #include "core/console/ConsoleEntry.h"
 #include "engine/client/ui/uicontrol/UIElement_Menu.h"
@@ -19,7 +21,6 @@
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
-#include "../../../../../engine/shared/stringtable/StringTableFixture.h"
 #include "engine/shared/stringtable/StringInfoVariable.h"
 #include "game/client/records/plain/ScriptStateRecords.h"
 #include "game/client/records/plain/StorageNoticeRecords.h"
@@ -27,7 +28,6 @@
 #include "game/client/ui/items/storage/BankGroupSection.h"
 #include "support/gameui/BankPanelWorld.h"
 #include "support/gameui/GameUITestKit.h"
-#include "../../../../../engine/client/ui/uidialog/ClosedDialogProperties.h"
 
 namespace bank_panel_test {
 

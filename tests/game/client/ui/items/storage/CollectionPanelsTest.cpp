@@ -9,8 +9,8 @@
 #include "game/client/records/plain/ScriptDataRecords.h"
 #include "game/client/ui/GameUIClassRegistry.h"
 #include "game/client/ui/blocks/services/dialog/gmDataLinkDialog.h"
-#include "support/gameui/CollectionPanelWorld.h"
 #include "game/client/ui/blocks/services/text/GameUIText.h"
+#include "support/gameui/CollectionPanelWorld.h"
 
 namespace collection_panel_test {
 

@@ -3,18 +3,18 @@
 #include <gtest/gtest.h>
 
 #include "engine/client/entity/ClientEntityClasses.h"
+#include "engine/client/ui/uicontrol/UIElement_ListBox.h"
+#include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/database/DataTypeRegistry.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/notice/support/NoticeTestSources.h"
 #include "engine/shared/places/PlacesTable.h"
 #include "engine/shared/position/Position.h"
-#include "game/client/notice/ids/GameNoticeFamilies.h"
-#include "game/client/ui/blocks/services/text/GameUIText.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
-#include "engine/client/ui/uicontrol/UIElement_ListBox.h"
-#include "engine/client/ui/uitext/element/UIElement_Text.h"
+#include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/ui/GameUIClassRegistry.h"
+#include "game/client/ui/blocks/services/text/GameUIText.h"
 #include "support/gameui/GameUITestKit.h"
 
 namespace located_entry_test {

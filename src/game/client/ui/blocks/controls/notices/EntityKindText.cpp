@@ -1,12 +1,12 @@
 #include "game/client/ui/blocks/controls/notices/EntityKindText.h"
 
+#include "core/container/HashMap.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/EntityPropertyShortcuts.h"
 #include "engine/shared/entity/WorldEntity.h"
-#include "core/container/HashMap.h"
 #include "game/client/ui/blocks/base/ElementLookup.h"
 #include "game/client/ui/blocks/base/GameElementConstruction.h"
 #include "game/client/ui/blocks/base/SharedListenerOperations.h"
@@ -87,7 +87,8 @@ void EntityKindText::RecvNotice_1000018D(std::uint64_t entity, NoticeRecord*, No
 {
     std::map<std::uint32_t, StringInfo> byKind;
     if (const auto* map = reinterpret_cast<const HashTable<HashMapNode<std::uint32_t, StringInfo>>*>(texts))
-        for (const auto& node : *map) byKind.emplace(node.key, node.value);
+        for (const auto& node : *map)
+            byKind.emplace(node.key, node.value);
     OnKindsAvailable(entity, byKind);
 }
 

@@ -86,7 +86,8 @@ void ModeButtonsPanel::RecvNotice_1000018D(std::uint64_t, NoticeRecord* kinds, N
 {
     std::vector<std::uint32_t> available;
     if (const auto* map = reinterpret_cast<const WordKeyIdMap*>(kinds))
-        for (const auto& node : *map) available.push_back(node.key);
+        for (const auto& node : *map)
+            available.push_back(node.key);
     OnKindsAvailable(available);
 }
 
