@@ -239,7 +239,10 @@ void LocatedEntryListPanel::UpdateChildren()
 
 void LocatedEntryListPanel::RecvNotice_LoginFinished()
 {
-    if (WorldEntity* player = GetLocatedEntryServices().LocalPlayer()) OnPlayerAvailable(player);
+    WorldEntity* player = GetLocatedEntryServices().LocalPlayer();
+    if (player == nullptr || m_listeners.Count() != 0) return;
+    OnPlayerAvailable(player);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "LocatedEntryListPanel: the player taken at login\n");
 }
 
 void LocatedEntryListPanel::RecvNotice_0000001F(Entity* source, std::uint32_t)
