@@ -853,6 +853,8 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
                        "listed, 0 showing the incomplete indicator"),
               std::string::npos)
         << log;
+    // Once the player is in, the list hears the game's three record notices (added, removed, changed).
+    EXPECT_NE(log.find("ProgressListPanel: 3 of the game's record notices heard"), std::string::npos) << log;
     // The binding slot finds its bound info-block entry; the data set's scripts give it no block,
     // so it binds none. The keyed slot grid's slot holds no entry.
     EXPECT_NE(log.find("BindingSlotElement: 2 binding slots on the first screen's panel, 1 with their bound entry, 0 "
