@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/container/Buffer.h"
+#include "core/log/LogSystem.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uicontrol/UIElement_TreeView.h"
 #include "engine/shared/entity/EntityLookup.h"
@@ -17,8 +18,9 @@ constexpr std::uint32_t kPickerSelectionChanged = 60;
 
 void SubscribeToPlayerRecords(ECM_Game13& listener)
 {
-    if (WorldEntity* player = GetLocalPlayerEntity())
-        ECM_Game13::SubscribeToSource(AsNoticeEntity(player), ECM_Game13::kId_10000172, &listener);
+    WorldEntity* player = GetLocalPlayerEntity();
+    if (player != nullptr && ECM_Game13::SubscribeToSource(AsNoticeEntity(player), ECM_Game13::kId_10000172, &listener))
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "ShortcutPickerListElement: hearing the player's records\n");
 }
 
 } // namespace
