@@ -269,10 +269,13 @@ TEST_F(NoticeNativeCall, everyGeneratedNativeFiresItsNoticeWithItsArgumentsReadB
                 const ScriptHandle h = BindObject(nextHandle++, &payloads[p]);
                 slots.push_back(Handle(h));
                 expected.push_back(0);
-            } else if (const std::map<std::string, std::uint32_t> typed = {{"effectRecord", kScriptEffectRecordType},
-                                                                           {"propertyValueObject", kNoticePropertyValueType},
-                                                                           {"stringInfoObject", interp_natives::kStringInfoType},
-                                                                           {"housePermissionsObject", HousePermissions::kScriptType}};
+            } else if (const std::map<std::string, std::uint32_t> typed =
+                           {{"effectRecord", kScriptEffectRecordType},
+                            {"propertyValueObject", kNoticePropertyValueType},
+                            {"stringInfoObject", interp_natives::kStringInfoType},
+                            {"housePermissionsObject", HousePermissions::kScriptType},
+                            {"infoBlockObject", kNoticeInfoBlockType},
+                            {"infoBlockKeyObject", kNoticeInfoBlockKeyType}};
                        typed.contains(k)) {
                 const std::uint32_t type = typed.at(k);
                 const ScriptHandle h = BindObject(nextHandle++, &payloads[p], type);
