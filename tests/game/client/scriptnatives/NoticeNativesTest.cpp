@@ -505,6 +505,31 @@ TEST_F(NoticeNativeCall, theOfferNoticePassesNoScriptObjectAsTheOffersRecord)
     }
 }
 
+// The player's block notices (a block listed, a block taken out) are read by their listeners as
+// an info block and its key: a block or key of another value type is refused, in either place.
+TEST_F(NoticeNativeCall, theBlockNoticesTakeOnlyAnInfoBlockAndItsKey)
+{
+    for (const auto& [native, eventId] : {std::pair{0x01640001u, 0x1000009Du}, std::pair{0x01640002u, 0x1000019Cu}}) {
+        SCOPED_TRACE(::testing::Message() << std::hex << "native 0x" << native);
+        NoticeTestSources sources;
+        GameNoticeProbe probe;
+        ASSERT_TRUE(Listen(sources, probe, eventId, entity));
+        const ScriptHandle block = BindObject(1, &payloads[1], kNoticeInfoBlockType);
+        const ScriptHandle key = BindObject(2, &payloads[2], kNoticeInfoBlockKeyType);
+        const ScriptHandle untyped = BindObject(3, &payloads[3]);
+        EXPECT_TRUE(Refused(Call(native, {Handle(kEntityHandle), Handle(key), Handle(key)}))) << "a key as the block";
+        EXPECT_TRUE(Refused(Call(native, {Handle(kEntityHandle), Handle(block), Handle(block)})))
+            << "a block as the key";
+        EXPECT_TRUE(Refused(Call(native, {Handle(kEntityHandle), Handle(untyped), Handle(key)}))) << "untyped";
+        EXPECT_TRUE(probe.heard.empty());
+        ASSERT_EQ(NativeStatus::Done, Call(native, {Handle(kEntityHandle), Handle(block), Handle(key)}));
+        EXPECT_EQ(std::vector<std::uint32_t>{eventId}, probe.heard);
+        EXPECT_EQ((std::vector<std::uint64_t>{reinterpret_cast<std::uintptr_t>(&payloads[1]),
+                                              reinterpret_cast<std::uintptr_t>(&payloads[2])}),
+                  probe.args);
+    }
+}
+
 TEST_F(NoticeNativeCall, objectOrNonePassesNullForAnUnresolvedHandle)
 {
     NoticeTestSources sources;
