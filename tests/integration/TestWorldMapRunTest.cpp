@@ -1121,6 +1121,8 @@ TEST_F(TestWorldMapScenario, theSelectCommandShouldOpenTheEntityChoicePanelAndEv
     });
     EnterWorld();
     ASSERT_TRUE(WaitForLog("gmEntityChoiceHandler::gmEntityChoiceHandler: window found")) << Everything();
+    // The panel's choice list hears the local player's record notice.
+    EXPECT_TRUE(WaitForLog("ShortcutPickerListElement: hearing the player's records")) << Everything();
     const auto frame = [](const testsupport::Picture& picture) {
         return MapPixelsNear(picture, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour);
     };

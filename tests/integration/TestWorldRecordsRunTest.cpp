@@ -418,6 +418,8 @@ TEST_F(TestWorldRecordsScenario, theLocatedEntryListShouldCountItsEntriesAndShow
     using L = testworld::LocatedEntriesPlace;
     ASSERT_NO_FATAL_FAILURE(EnterWorld());
     ASSERT_TRUE(WaitForLog("LocatedEntryListPanel: 2 entries, 0 found")) << Everything();
+    // The first screen's panel is made before the player logs in: it takes the player at login.
+    EXPECT_TRUE(WaitForLog("LocatedEntryListPanel: the player taken at login")) << Everything();
     const auto rowText = [](const testsupport::Picture& shot, int row) {
         return RecordsNearWhite(shot, L::kX, L::kY + row * L::kRowHeight, L::kWidth, L::kRowHeight);
     };

@@ -662,8 +662,9 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     // label beside the options window's one more; the player's progress bar in the lower left one
     // more, and the player's pet portrait above it with its command bar two more; the badge's twin
     // one more; the badge group above the pet with its badge, its partner preview panel and that
-    // panel's model view four more, and the keyed slot grid beside the pet with its slot two more.
-    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 81 registered game class elements: 81 built, "
+    // panel's model view four more, the keyed slot grid beside the pet with its slot two more, and
+    // the one-pixel record list box one more.
+    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 82 registered game class elements: 82 built, "
                        "0 stand-ins"),
               std::string::npos)
         << log;
@@ -853,6 +854,10 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
                        "listed, 0 showing the incomplete indicator"),
               std::string::npos)
         << log;
+    // Once the player is in, the list hears the game's three record notices (added, removed, changed).
+    EXPECT_NE(log.find("ProgressListPanel: 3 of the game's record notices heard"), std::string::npos) << log;
+    // The first screen's record list box hears the player's list model once the player is in.
+    EXPECT_NE(log.find("RecordListBox: hearing the player's list model"), std::string::npos) << log;
     // The binding slot finds its bound info-block entry; the data set's scripts give it no block,
     // so it binds none. The keyed slot grid's slot holds no entry.
     EXPECT_NE(log.find("BindingSlotElement: 2 binding slots on the first screen's panel, 1 with their bound entry, 0 "

@@ -40,23 +40,30 @@
 
 // How a notice native reads one argument.
 enum class NoticeArgKind : std::uint8_t {
-    Int,          // one slot, signed 32-bit
-    Bool,         // one slot, non-zero is true
-    Float,        // one slot, the word's bits
-    Double,       // two slots: high half in the first, low half in the next
-    Id64,         // two slots, as Double
-    Object,       // one slot, a handle that must resolve
-    ObjectOrNone, // one slot, a handle; null when it does not resolve
-    Source,       // one slot, a handle that must name an entity's script object
-    EffectRecord, // one slot, a handle that must name an effect record (value type 4063)
-    PropertyValueObject, // one slot, a handle that must name a property value (value type 39)
-    StringInfoObject,    // one slot, a handle that must name a text (value type 199)
+    Int,                    // one slot, signed 32-bit
+    Bool,                   // one slot, non-zero is true
+    Float,                  // one slot, the word's bits
+    Double,                 // two slots: high half in the first, low half in the next
+    Id64,                   // two slots, as Double
+    Object,                 // one slot, a handle that must resolve
+    ObjectOrNone,           // one slot, a handle; null when it does not resolve
+    Source,                 // one slot, a handle that must name an entity's script object
+    EffectRecord,           // one slot, a handle that must name an effect record (value type 4063)
+    PropertyValueObject,    // one slot, a handle that must name a property value (value type 39)
+    StringInfoObject,       // one slot, a handle that must name a text (value type 199)
     HousePermissionsObject, // one slot, a handle that must name a house's permissions (value type 1980)
     UntypedRecord,          // one slot, a record no script value type gives the form of: passes as null
+    InfoBlockObject,        // one slot, a handle that must name an info block (value type 458)
+    InfoBlockKeyObject,     // one slot, a handle that must name an info block's key (value type 459)
 };
 
 // The script value type of a property value.
 inline constexpr std::uint32_t kNoticePropertyValueType = 39;
+// The script value types of an info block and of the key that says which list and slot it is for.
+inline constexpr std::uint32_t kNoticeInfoBlockType = 458, kNoticeInfoBlockKeyType = 459;
+
+class GameInfoBlock;
+class ScriptRecord459;
 
 namespace notice_native_detail {
 
@@ -129,6 +136,20 @@ inline void* ResolveHousePermissionsHandle(InterpCallContext* c, std::uint32_t s
 }
 template <>
 struct Arg<NoticeArgKind::HousePermissionsObject> : HandleArg<NoticeObject*, &ResolveHousePermissionsHandle, true> {
+};
+// Listeners of an info-block argument read their object as the block, and those of its key as
+// the key record: nothing else passes.
+inline void* ResolveInfoBlockHandle(InterpCallContext* c, std::uint32_t slot) noexcept
+{
+    return ResolveArgumentHandleAs<GameInfoBlock>(c, slot, kNoticeInfoBlockType);
+}
+template <> struct Arg<NoticeArgKind::InfoBlockObject> : HandleArg<NoticeObject*, &ResolveInfoBlockHandle, true> {
+};
+inline void* ResolveInfoBlockKeyHandle(InterpCallContext* c, std::uint32_t slot) noexcept
+{
+    return ResolveArgumentHandleAs<ScriptRecord459>(c, slot, kNoticeInfoBlockKeyType);
+}
+template <> struct Arg<NoticeArgKind::InfoBlockKeyObject> : HandleArg<NoticeObject*, &ResolveInfoBlockKeyHandle, true> {
 };
 // A listener of such an argument reads it as its own C++ record, and no value type of a script
 // object says it is one: a script's object would be misread, so the listener hears none and

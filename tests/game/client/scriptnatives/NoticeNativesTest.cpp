@@ -270,10 +270,13 @@ TEST_F(NoticeNativeCall, everyGeneratedNativeFiresItsNoticeWithItsArgumentsReadB
                 const ScriptHandle h = BindObject(nextHandle++, &payloads[p]);
                 slots.push_back(Handle(h));
                 expected.push_back(0);
-            } else if (const std::map<std::string, std::uint32_t> typed = {{"effectRecord", kScriptEffectRecordType},
-                                                                           {"propertyValueObject", kNoticePropertyValueType},
-                                                                           {"stringInfoObject", interp_natives::kStringInfoType},
-                                                                           {"housePermissionsObject", HousePermissions::kScriptType}};
+            } else if (const std::map<std::string, std::uint32_t> typed =
+                           {{"effectRecord", kScriptEffectRecordType},
+                            {"propertyValueObject", kNoticePropertyValueType},
+                            {"stringInfoObject", interp_natives::kStringInfoType},
+                            {"housePermissionsObject", HousePermissions::kScriptType},
+                            {"infoBlockObject", kNoticeInfoBlockType},
+                            {"infoBlockKeyObject", kNoticeInfoBlockKeyType}};
                        typed.contains(k)) {
                 const std::uint32_t type = typed.at(k);
                 const ScriptHandle h = BindObject(nextHandle++, &payloads[p], type);
@@ -500,6 +503,31 @@ TEST_F(NoticeNativeCall, theOfferNoticePassesNoScriptObjectAsTheOffersRecord)
         ExpectBoolResult(true);
         EXPECT_EQ(std::vector<std::uint32_t>{0x10000261}, probe.heard);
         EXPECT_EQ((std::vector<std::uint64_t>{41, 7, 0, 1}), probe.args);
+    }
+}
+
+// The player's block notices (a block listed, a block taken out) are read by their listeners as
+// an info block and its key: a block or key of another value type is refused, in either place.
+TEST_F(NoticeNativeCall, theBlockNoticesTakeOnlyAnInfoBlockAndItsKey)
+{
+    for (const auto& [native, eventId] : {std::pair{0x01640001u, 0x1000009Du}, std::pair{0x01640002u, 0x1000019Cu}}) {
+        SCOPED_TRACE(::testing::Message() << std::hex << "native 0x" << native);
+        NoticeTestSources sources;
+        GameNoticeProbe probe;
+        ASSERT_TRUE(Listen(sources, probe, eventId, entity));
+        const ScriptHandle block = BindObject(1, &payloads[1], kNoticeInfoBlockType);
+        const ScriptHandle key = BindObject(2, &payloads[2], kNoticeInfoBlockKeyType);
+        const ScriptHandle untyped = BindObject(3, &payloads[3]);
+        EXPECT_TRUE(Refused(Call(native, {Handle(kEntityHandle), Handle(key), Handle(key)}))) << "a key as the block";
+        EXPECT_TRUE(Refused(Call(native, {Handle(kEntityHandle), Handle(block), Handle(block)})))
+            << "a block as the key";
+        EXPECT_TRUE(Refused(Call(native, {Handle(kEntityHandle), Handle(untyped), Handle(key)}))) << "untyped";
+        EXPECT_TRUE(probe.heard.empty());
+        ASSERT_EQ(NativeStatus::Done, Call(native, {Handle(kEntityHandle), Handle(block), Handle(key)}));
+        EXPECT_EQ(std::vector<std::uint32_t>{eventId}, probe.heard);
+        EXPECT_EQ((std::vector<std::uint64_t>{reinterpret_cast<std::uintptr_t>(&payloads[1]),
+                                              reinterpret_cast<std::uintptr_t>(&payloads[2])}),
+                  probe.args);
     }
 }
 

@@ -626,6 +626,8 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     // The badge group above it, once an item asks it to show an entry.
     element.AddChild(BadgeGroupElement(layout));
     element.AddChild(KeyedSlotGridElement(layout));
+    // A record list box with no list key: it only shows that it hears the player's list model.
+    element.AddChild(OnePixel(0x7F1004F0, 0x1000002B));
     // The player's name, once the player is in the world.
     ElementDesc name = Sized(kEntityTextElement, kEntityTextClass, PlayerNamePlace::kWidth, PlayerNamePlace::kHeight);
     name.x = PlayerNamePlace::kX - GamePanelPlace::kX;

@@ -312,6 +312,7 @@ public:
     bool Paste();
     bool TypeCharacter(char16_t character);
     void SetCharacterFilter(UITextCharacterFilter filter) { m_filter = filter; }
+    UITextCharacterFilter GetCharacterFilter() const { return m_filter; }
     // IME compositions: inline text underlined in red, refused when the store has no room for
     // it; committing hands it to the character input as typed text.
     bool UpdateComposition(const RefWString& text, std::int32_t offset, std::uint32_t replaced);

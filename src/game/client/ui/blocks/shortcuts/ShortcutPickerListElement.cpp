@@ -3,14 +3,52 @@
 #include <unordered_set>
 #include <utility>
 
+#include "core/container/Buffer.h"
+#include "core/log/LogSystem.h"
+#include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uicontrol/UIElement_TreeView.h"
+#include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/entity/WorldEntity.h"
+#include "game/client/records/plain/ScriptDataRecords.h"
 #include "game/client/ui/blocks/shortcuts/ShortcutSlotElement.h"
 
 namespace {
 
 constexpr std::uint32_t kPickerSelectionChanged = 60;
 
+void SubscribeToPlayerRecords(ECM_Game13& listener)
+{
+    WorldEntity* player = GetLocalPlayerEntity();
+    if (player != nullptr && ECM_Game13::SubscribeToSource(AsNoticeEntity(player), ECM_Game13::kId_10000172, &listener))
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "ShortcutPickerListElement: hearing the player's records\n");
+}
+
 } // namespace
+
+ShortcutPickerListElement::ShortcutPickerListElement(LayoutDesc* layout, const ElementDesc& desc)
+    : GamePanel_1A2(layout, desc)
+{
+    SubscribeToPlayerRecords(*this);
+}
+
+void ShortcutPickerListElement::RecvNotice_LoginFinished()
+{
+    SubscribeToPlayerRecords(*this);
+}
+
+void ShortcutPickerListElement::RecvNotice_10000172(Entity* source, std::uint32_t kind, NoticeObjectList* records)
+{
+    WorldEntity* player = GetLocalPlayerEntity();
+    if (player == nullptr || source != AsNoticeEntity(player)) return;
+    std::vector<ShortcutActionRecord> taken;
+    if (const auto* list = reinterpret_cast<const Buffer<ScriptRecord455>*>(records))
+        for (std::uint32_t i = 0; i < list->Count(); ++i) {
+            const ScriptRecord455& record = (*list)[i];
+            taken.push_back(
+                ShortcutActionRecord{record.dataId1, record.text1, record.text2, record.dataId2, record.dataId3});
+        }
+    OnRecordNotice(kind, std::move(taken));
+}
 
 int ShortcutPickerListElement::HandleMessage(UIMessage& message)
 {

@@ -23,7 +23,13 @@ public:
     static constexpr std::uint32_t kClassId = 0x100001A2;
     static constexpr PropertyID kSelectOnRebuild = 0x6E3;
 
-    ShortcutPickerListElement(LayoutDesc* layout, const ElementDesc& desc) : GamePanel_1A2(layout, desc) {}
+    ShortcutPickerListElement(LayoutDesc* layout, const ElementDesc& desc);
+
+    // The local player is present: its record notice feeds the list.
+    void RecvNotice_LoginFinished() override;
+    // The record notice's list is the scripts' record array (script records of type 455: the
+    // id, the two texts, then the kind and the group key in the next two words).
+    void RecvNotice_10000172(Entity* source, std::uint32_t kind, NoticeObjectList* records) override;
 
     int HandleMessage(UIMessage& message) override;
     void Rebuild() override;

@@ -67,11 +67,13 @@ std::uint32_t MappedByScript(std::uint32_t id)
 {
     return InvokeScript_0101_0006(static_cast<std::int32_t>(id));
 }
-// The adjustment calls carry no out flag or id yet: nothing is adjusted until they do.
-bool NeverAdjusts(std::uint32_t)
+// Whether the game adjusts the action: the call's out flag, false when the call does not finish.
+bool AdjustsByScript(std::uint32_t id)
 {
-    return false;
+    bool adjusts = false;
+    return InvokeScript_08E0_000C(static_cast<std::int32_t>(id), adjusts) == RunStatus::Finished && adjusts;
 }
+// The adjusted id's call takes no id and hands none back, so the action keeps its own.
 std::uint32_t SameId(std::uint32_t id)
 {
     return id;
@@ -96,8 +98,9 @@ bool ReadWord(const PropertyCollection& record, PropertyID id, std::uint32_t& ou
 
 ShortcutSlotServices DefaultShortcutSlotServices()
 {
-    return {&LoadActionData, &UseCheckByScript, &IdCheckByScript, &HighlightedByScript, &RangeByScript,
-            &CooldownByScript, &MappedByScript, &NeverAdjusts, &SameId, &GameSeconds};
+    return {&LoadActionData, &UseCheckByScript, &IdCheckByScript, &HighlightedByScript,
+            &RangeByScript,  &CooldownByScript, &MappedByScript,  &AdjustsByScript,
+            &SameId,         &GameSeconds};
 }
 
 ShortcutSlotServices SetShortcutSlotServices(const ShortcutSlotServices& services)

@@ -107,12 +107,13 @@ std::array<bool, 4> DeviceModifiers()
 
 ItemSlotModifierQuery g_modifiers = &DeviceModifiers;
 
-DID NoDescription(WorldEntity*)
+// An item entity is described by the data object it was created from.
+DID EntityDescription(WorldEntity* entity)
 {
-    return InvalidDID;
+    return entity != nullptr ? entity->GetDataID() : InvalidDID;
 }
 
-ItemDescriptionLookup g_descriptionLookup = &NoDescription;
+ItemDescriptionLookup g_descriptionLookup = &EntityDescription;
 
 void NoWatchedProperties(InstanceID, DID, std::vector<PropertyID>&) {}
 
@@ -145,7 +146,7 @@ ItemSlotModifierQuery SetItemSlotModifierQuery(ItemSlotModifierQuery query)
 ItemDescriptionLookup SetItemDescriptionLookup(ItemDescriptionLookup lookup)
 {
     ItemDescriptionLookup previous = g_descriptionLookup;
-    g_descriptionLookup = lookup != nullptr ? lookup : &NoDescription;
+    g_descriptionLookup = lookup != nullptr ? lookup : &EntityDescription;
     return previous;
 }
 

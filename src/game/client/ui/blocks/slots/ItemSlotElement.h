@@ -50,8 +50,8 @@ protected:
 // alternate action. Tests install their own.
 using ItemSlotModifierQuery = std::array<bool, 4> (*)();
 ItemSlotModifierQuery SetItemSlotModifierQuery(ItemSlotModifierQuery query);
-// The data object that describes an item entity (its cooldown key and icon description); the
-// entity layer does not expose description ids yet, so until it is wired this answers invalid.
+// The data object that describes an item entity (its cooldown key and icon description): by
+// default the DataID the entity was created from; tests install their own (null restores it).
 using ItemDescriptionLookup = DID (*)(WorldEntity* entity);
 ItemDescriptionLookup SetItemDescriptionLookup(ItemDescriptionLookup lookup);
 // The player properties the item's script names for a slot to watch (one list for an item

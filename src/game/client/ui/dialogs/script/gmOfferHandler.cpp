@@ -7,12 +7,13 @@
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/stringtable/StringInfo.h"
+#include "game/client/ui/blocks/controls/placement/PlacementAdjustPanel.h"
 #include "game/client/ui/dialogs/script/ScriptPanelScripts.h"
 
 gmOfferHandler::gmOfferHandler(UIMessageHandlerBase* host)
     : ScriptPanelHandler(host, "gmOfferHandler", kLayoutKey, kRoot, kCloseButton)
 {
-    m_view = Child(kView, kViewClass);
+    m_view = dynamic_cast<PlacementAdjustPanel*>(Child(kView, kViewClass));
     for (const std::uint32_t id : {ECM_Game51::kId_10000263, ECM_Game51::kId_100003E0, ECM_Game51::kId_1000027B})
         ECM_Game51::Subscribe(id, this);
     ECM_Client::Subscribe(ECM_Client::kId_00000015, this);
@@ -48,7 +49,7 @@ void gmOfferHandler::SetMark(std::uint64_t mark)
 }
 
 void gmOfferHandler::RecvNotice_10000263(std::uint64_t mark, std::uint64_t object, std::uint64_t third,
-                                         std::int32_t value, std::uint64_t fifth, NoticeObject*)
+                                         std::int32_t value, std::uint64_t fifth, NoticeObject* itemValue)
 {
     if (GetRoot() == nullptr) return;
     if (object != kInvalidEntityInstanceID && GetShownByte()) Close("reset");
@@ -57,7 +58,23 @@ void gmOfferHandler::RecvNotice_10000263(std::uint64_t mark, std::uint64_t objec
     m_values[1] = third;
     m_values[2] = static_cast<std::uint32_t>(value);
     m_values[3] = fifth;
-    if (m_view != nullptr) m_view->SetVisible(true);
+    if (m_view != nullptr) {
+        // The notice's values in the view's order: the placement, its anchor, the placed object,
+        // the slot kind, then the name and information ids in the fifth value's two words.
+        PlacementBeginRecord record;
+        record.dialogOwner = GetRoot();
+        record.placementId = mark;
+        record.anchorId = object;
+        record.placedId = third;
+        record.slotKind = static_cast<std::uint32_t>(value);
+        record.nameId = static_cast<std::uint32_t>(fifth);
+        record.infoId = static_cast<std::uint32_t>(fifth >> 32);
+        if (const auto* item = static_cast<const PropertyValue*>(itemValue)) record.item = *item;
+        if (m_adjusting) m_view->Commit();
+        m_view->Begin(record);
+        m_adjusting = true;
+        m_view->SetVisible(true);
+    }
     SetMark(mark);
     ShowFor(object);
 }
@@ -111,6 +128,8 @@ void gmOfferHandler::OnPlayerProperty(const PropertyValue& before, const Propert
 void gmOfferHandler::OnClose()
 {
     m_confirm.Close();
+    if (m_view != nullptr && m_adjusting) m_view->Commit();
+    m_adjusting = false;
     if (m_values[0] != 0) SetMark(0);
     m_object = kInvalidEntityInstanceID;
     for (std::uint64_t& v : m_values)

@@ -10,6 +10,8 @@
 #include "game/client/ui/dialogs/script/ScriptPanelHandler.h"
 #include "game/client/ui/blocks/services/dialog/GameDialogSlot.h"
 
+class PlacementAdjustPanel;
+
 class gmOfferHandler : public ScriptPanelHandler, public ECM_Game51, public ECM_Client {
 public:
     static constexpr std::uint32_t kLayoutKey = 0x1000008C, kViewClass = 0x100000F1;
@@ -40,7 +42,9 @@ protected:
 private:
     void SetMark(std::uint64_t mark);
 
-    UIElement* m_view = nullptr;
+    // The placement view: an adjustment runs in it from the offer notice to the window's close.
+    PlacementAdjustPanel* m_view = nullptr;
+    bool m_adjusting = false;
     InstanceID m_object = kInvalidEntityInstanceID;
     std::uint64_t m_values[4] = {};
     GameDialogSlot m_confirm;

@@ -1,6 +1,7 @@
 #include "game/client/ui/items/panels/RecordCountText.h"
 
 #include "core/string/RefString.h"
+#include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
@@ -33,14 +34,36 @@ void RecordCountText::SetRecord(DID record)
     m_found = false;
     if (m_record != InvalidDID) {
         ECM_Game87::Subscribe(ECM_Game87::kId_1000024F, this);
-        if (WorldEntity* player = GetLocalPlayerEntity()) {
-            m_player = player->instanceID;
-            EntityProperties::AddListener(player, kPlayerRecords, this, true);
-        }
+        if (!WatchPlayer()) ECM_Session::Subscribe(ECM_Session::kId_LoginFinished, this);
         InvokeScript_0786_000F(static_cast<std::int32_t>(m_record));
         StoreRecords(m_records);
     }
     RewriteText();
+}
+
+bool RecordCountText::WatchPlayer()
+{
+    WorldEntity* player = GetLocalPlayerEntity();
+    if (player == nullptr) return false;
+    m_player = player->instanceID;
+    ECM_Physics::SubscribeToSource(AsNoticeEntity(player), ECM_Physics::kId_0000001F, this);
+    EntityProperties::AddListener(player, kPlayerRecords, this, true);
+    return true;
+}
+
+void RecordCountText::RecvNotice_LoginFinished()
+{
+    if (m_record == InvalidDID || m_player != kInvalidEntityInstanceID || !WatchPlayer()) return;
+    ECM_Session::Unsubscribe(ECM_Session::kId_LoginFinished, this);
+}
+
+void RecordCountText::RecvNotice_0000001F(Entity* source, std::uint32_t)
+{
+    WorldEntity* player = GetEntityByInstanceID(m_player);
+    if (player == nullptr || source != AsNoticeEntity(player)) return;
+    EntityProperties::RemoveAllListeners(player, this);
+    StopListening(source);
+    m_player = kInvalidEntityInstanceID;
 }
 
 void RecordCountText::SetCount(std::uint32_t count)

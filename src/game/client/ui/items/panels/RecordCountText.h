@@ -2,7 +2,8 @@
 // list (0x100017E0) holds it, else how many of it there are, else that there are none. Watching a
 // record announces it to the game scripts (0x0786000F) and letting it go tells them so
 // (0x07860010). While it watches a record it hears the game's notice 0x1000024F, which lets the
-// record go as the same operation called from other windows does. Main thread only.
+// record go as the same operation called from other windows does. A record watched before the
+// player is in takes the player's list at login; a player that goes is let go. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -10,12 +11,17 @@
 #include "engine/client/ui/uielement/types/BasicElementClasses.h"
 #include "engine/shared/database/DataID.h"
 #include "engine/shared/entity/InstanceID.h"
+#include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 
 class UIElement_Text;
 
-class RecordCountText : public UIElement_Type14, public PropertyObserver, public ECM_Game87 {
+class RecordCountText : public UIElement_Type14,
+                        public PropertyObserver,
+                        public ECM_Game87,
+                        public ECM_Session,
+                        public ECM_Physics {
 public:
     static constexpr std::uint32_t kClassId = 0x100000E1;
     static constexpr UIElementID kTextChild = 0x10001130;
@@ -37,6 +43,8 @@ public:
     void OnPropertyChanged(void* owner, const PropertyValue& oldValue, const PropertyValue& newValue) override;
     void OnPropertyRemoved(void*, const PropertyValue&) override {}
     void RecvNotice_1000024F(std::int32_t, std::int32_t) override { ClearRecord(); }
+    void RecvNotice_LoginFinished() override;
+    void RecvNotice_0000001F(Entity* source, std::uint32_t) override;
 
     DID GetRecord() const { return m_record; }
     bool IsFound() const { return m_found; }
@@ -44,6 +52,8 @@ public:
 
 private:
     void StoreRecords(const PropertyValue& value);
+    // Listens to the local player's record list and its going; false without a player.
+    bool WatchPlayer();
 
     UIElement_Text* m_text = nullptr;
     DID m_record = InvalidDID;

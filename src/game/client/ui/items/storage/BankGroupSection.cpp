@@ -1,8 +1,9 @@
 #include "game/client/ui/items/storage/BankGroupSection.h"
 
+#include "engine/client/ui/uicontrol/UIControlWindows.h"
 #include "engine/client/ui/uicontrol/UIElement_TreeView.h"
-#include "engine/client/ui/uiinput/UIInputRouter.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
+#include "engine/client/ui/uiinput/UIInputRouter.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "game/client/ui/blocks/base/ElementLookup.h"
 #include "game/client/ui/blocks/base/ElementPropertyDeclarations.h"
@@ -57,6 +58,19 @@ void BankGroupSection::SetHeaderText(const StringInfo& name)
     if (m_header != nullptr) m_header->SetTextContent(name);
 }
 
+void BankGroupSection::SetOwnerPanel(BankRepositoryPanel* panel)
+{
+    m_owner = panel;
+    ApplyNameLength();
+}
+
+void BankGroupSection::ApplyNameLength()
+{
+    if (m_editor == nullptr) return;
+    const std::int32_t length = m_owner != nullptr ? m_owner->Services().GroupNameLength() : kDefaultNameLength;
+    m_editor->SetIntProperty(textprop::kMaxLength, length > 0 ? length : kDefaultNameLength);
+}
+
 void BankGroupSection::UpdateChildren()
 {
     UIElement_Type14::UpdateChildren();
@@ -69,11 +83,7 @@ void BankGroupSection::UpdateChildren()
     m_accept = FindDescendant(kAccept);
     m_cancel = FindDescendant(kCancel);
     m_editor = SectionText(FindDescendant(kEditor));
-    if (m_editor != nullptr) {
-        const std::int32_t length =
-            m_owner != nullptr ? m_owner->Services().GroupNameLength() : kDefaultNameLength;
-        m_editor->SetIntProperty(textprop::kMaxLength, length > 0 ? length : kDefaultNameLength);
-    }
+    ApplyNameLength();
     if (CanEdit()) {
         m_rename->SetVisible(true);
         m_header->SetVisible(true);
@@ -144,6 +154,7 @@ void BankGroupSection::SetEditing(bool on)
     m_editor->SetLiteralText(m_header->GetText());
     m_editor->SetSelectionStart(0);
     m_editor->SetSelectionEnd(static_cast<std::uint32_t>(m_editor->GetText().Length()));
+    if (UIInputRouter* router = GetUIInputRouter()) router->SetKeyboardFocus(m_editor);
 }
 
 void BankGroupSection::Commit()

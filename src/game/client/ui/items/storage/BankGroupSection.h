@@ -30,7 +30,8 @@ public:
     void UpdateChildren() override;
     int HandleMessage(UIMessage& message) override;
 
-    void SetOwnerPanel(BankRepositoryPanel* panel) { m_owner = panel; }
+    // The owner is set after the layout made the children, so its name length reaches the editor here.
+    void SetOwnerPanel(BankRepositoryPanel* panel);
     BankRepositoryPanel* GetOwnerPanel() const { return m_owner; }
     std::uint32_t GetGroupId() const { return m_group; }
     void SetGroupId(std::uint32_t group);
@@ -65,6 +66,8 @@ private:
     UIElement* m_accept = nullptr;
     UIElement* m_cancel = nullptr;
     UIElement_Text* m_editor = nullptr;
+    void ApplyNameLength();
+
     BankRepositoryPanel* m_owner = nullptr;
     std::uint32_t m_group = 0;
     bool m_editing = false;

@@ -16,6 +16,7 @@
 #include "game/client/ui/blocks/previews/ModelPreviewElement.h"
 #include "game/client/ui/blocks/services/GameUIHooks.h"
 #include "game/client/ui/blocks/services/dialog/gmDataLinkDialog.h"
+#include "game/client/ui/blocks/services/text/GameUIText.h"
 #include "game/client/ui/blocks/services/text/ListSearchFilter.h"
 #include "game/client/ui/items/storage/BankPanelText.h"
 #include "game/client/ui/items/storage/EntryViews.h"
@@ -302,6 +303,9 @@ void CollectionPanel::SetChildText(UIElementID id, const StringInfo& text)
 void CollectionPanel::UpdateChildren()
 {
     UIElement::UpdateChildren();
+    // The search box takes only the characters a name may hold.
+    if (auto* search = dynamic_cast<UIElement_Text*>(FindDescendant(m_shape.search)))
+        search->SetCharacterFilter(&NameCharFilter128);
     if (UIElement* probe = GetCollectionServices().CreateItem(this, kPlainItemLayout)) {
         m_itemWidth = probe->GetWidth();
         probe->DestroyLater();

@@ -257,6 +257,12 @@ UIElement_ListBox* EntryPreviewPanel::GetList() const
 void EntryPreviewPanel::UpdateChildren()
 {
     UIElement::UpdateChildren();
+    // Bound once: a second bind would list the group's entries again.
+    if (GetBinding().GetWatcher() == nullptr) BindWatcher();
+}
+
+void EntryPreviewPanel::OnEntityAttached(WorldEntity*)
+{
     FillEntries();
 }
 

@@ -15,6 +15,7 @@
 #include "engine/client/ui/uitext/element/UIElement_Button.h"
 #include "engine/shared/database/DataID.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
+#include "game/client/state/entities/EntityWatcher.h"
 
 class ModelPreviewElement;
 class UIElement_ListBox;
@@ -93,15 +94,19 @@ private:
     Entity* m_playerSource = nullptr;
 };
 
-class EntryPreviewPanel : public UIElement {
+// The group's entries are listed once the local player is there: at once when it is, else when
+// it logs in.
+class EntryPreviewPanel : public UIElement, public EntityWatcher {
 public:
     static constexpr UIElementID kList = 0x10003BF8, kCollapseAll = 0x10003C40, kExpandAll = 0x10003C41;
     static constexpr PropertyID kGroup = 0x10006098;
 
     EntryPreviewPanel(LayoutDesc* layout, const ElementDesc& desc) : UIElement(layout, desc) {}
-    ~EntryPreviewPanel() override = default;
+    ~EntryPreviewPanel() override { UnbindWatcher(); }
 
     void UpdateChildren() override;
+    void OnEntityAttached(WorldEntity* player) override;
+    void OnEntityDetached(WorldEntity*) override {}
     int HandleMessage(UIMessage& message) override;
     void SetAllRowStates(StateID state);
     // The rows of the configured group's entries; false without a group.

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/log/LogSystem.h"
+#include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
@@ -15,10 +16,11 @@
 #include "engine/shared/property/DBProperties.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
-#include "game/client/ui/map/world/WorldMapPanel.h"
-#include "game/client/ui/map/world/WorldMapServices.h"
+#include "game/client/ui/blocks/services/text/GameUIText.h"
 #include "game/client/ui/blocks/services/text/ListSearchFilter.h"
 #include "game/client/ui/items/storage/EntryViews.h"
+#include "game/client/ui/map/world/WorldMapPanel.h"
+#include "game/client/ui/map/world/WorldMapServices.h"
 
 namespace {
 
@@ -220,14 +222,33 @@ LocatedEntryListPanel::~LocatedEntryListPanel()
 {
     RemoveUpdateRequest(kLocatedResetKind);
     m_listeners.RemoveAll();
+    DetachAll();
 }
 
 void LocatedEntryListPanel::UpdateChildren()
 {
     UIElement::UpdateChildren();
     if (auto* caption = dynamic_cast<UIElement_Text*>(Child(kCaption))) caption->ResetContent();
+    // The search box takes only the characters a name may hold.
+    if (auto* search = dynamic_cast<UIElement_Text*>(Child(kSearch))) search->SetCharacterFilter(&NameCharFilter128);
     HideDetails();
+    // A panel made before login takes the player once it is there.
+    ECM_Session::Subscribe(ECM_Session::kId_LoginFinished, this);
     if (WorldEntity* player = GetLocatedEntryServices().LocalPlayer()) OnPlayerAvailable(player);
+}
+
+void LocatedEntryListPanel::RecvNotice_LoginFinished()
+{
+    WorldEntity* player = GetLocatedEntryServices().LocalPlayer();
+    if (player == nullptr || m_listeners.Count() != 0) return;
+    OnPlayerAvailable(player);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "LocatedEntryListPanel: the player taken at login\n");
+}
+
+void LocatedEntryListPanel::RecvNotice_0000001F(Entity* source, std::uint32_t)
+{
+    WorldEntity* player = GetLocatedEntryServices().LocalPlayer();
+    if (player != nullptr && source == AsNoticeEntity(player)) OnPlayerGone(player);
 }
 
 void LocatedEntryListPanel::HideDetails()
@@ -239,6 +260,7 @@ void LocatedEntryListPanel::HideDetails()
 void LocatedEntryListPanel::OnPlayerAvailable(WorldEntity* player)
 {
     if (player == nullptr || m_listeners.Count() != 0) return;
+    ECM_Physics::SubscribeToSource(AsNoticeEntity(player), ECM_Physics::kId_0000001F, this);
     m_listeners.Add(player, kPlayerBusy);
     m_listeners.Add(player, kPlayerWatched);
 }
@@ -247,6 +269,7 @@ void LocatedEntryListPanel::OnPlayerGone(WorldEntity* player)
 {
     if (player == nullptr || player != GetLocatedEntryServices().LocalPlayer()) return;
     m_listeners.RemoveAll();
+    StopListening(AsNoticeEntity(player));
 }
 
 void LocatedEntryListPanel::OnPlayerProperty(PropertyID id)

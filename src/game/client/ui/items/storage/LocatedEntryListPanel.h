@@ -5,7 +5,8 @@
 // button with the reason it is unavailable) and offers two actions: its place on the map, and an
 // action on its place that the game handles through a notice. The entries' data, the scripts and
 // the map are reached through LocatedEntryServices. Its listeners on the local player's
-// properties belong to a registration holder and go with the panel. Main thread only.
+// properties belong to a registration holder and go with the panel; it takes the player at its
+// layout update or at login, and lets it go on the player's own going notice. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +15,7 @@
 
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/shared/database/DataID.h"
+#include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/ui/blocks/services/PropertyListenerRegistrations.h"
 
@@ -67,7 +69,7 @@ public:
 LocatedEntryServices& GetLocatedEntryServices();
 LocatedEntryServices* SetLocatedEntryServices(LocatedEntryServices* services);
 
-class LocatedEntryListPanel : public UIElement, public PropertyObserver {
+class LocatedEntryListPanel : public UIElement, public PropertyObserver, public ECM_Session, public ECM_Physics {
 public:
     static constexpr std::uint32_t kClassId = 0x10000239;
     static constexpr UIElementID kGrid = 0x10003E26, kSearch = 0x10003E17, kProgress = 0x10003E19,
@@ -88,6 +90,9 @@ public:
     int HandleMessage(UIMessage& message) override;
     void SetShownOnScreen(bool shown) override;
     void OnUpdateRequest(std::uint32_t kind, std::uintptr_t argument) override;
+
+    void RecvNotice_LoginFinished() override;
+    void RecvNotice_0000001F(Entity* source, std::uint32_t) override;
 
     void OnPlayerAvailable(WorldEntity* player);
     void OnPlayerGone(WorldEntity* player);

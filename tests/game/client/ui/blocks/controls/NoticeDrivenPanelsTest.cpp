@@ -5,15 +5,18 @@
 
 #include "../entity/EntityUITestWorld.h"
 #include "core/container/Buffer.h"
+#include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/client/ui/uitext/element/UIElement_Button.h"
+#include "game/client/scriptglue/ContainerMarshalling.h"
 #include "game/client/scriptglue/ids/GameScriptCallIds.h"
-#include "game/client/ui/blocks/lists/RecordViewElement.h"
 #include "game/client/ui/blocks/controls/notices/EntityKindText.h"
 #include "game/client/ui/blocks/controls/notices/ModeButtonsPanel.h"
 #include "game/client/ui/blocks/controls/notices/NoticeEntryList.h"
+#include "game/client/ui/blocks/lists/RecordViewElement.h"
 #include "game/client/ui/blocks/services/element/ElementHelpers.h"
+#include "support/gameui/GameUIClassProbe.h"
 #include "support/script/ScriptStubProbe.h"
 
 namespace notice_driven_panels_test {
@@ -62,6 +65,25 @@ TEST_F(ModeButtons, theButtonsStartDisabledAndFollowTheirKindsOnly)
     EXPECT_EQ(Disabled(panel), (std::vector<bool>{false, true, false}));
     ECM_Game74::SendNotice_1000018C(0, 4);
     EXPECT_EQ(Disabled(panel), (std::vector<bool>{true, true, false}));
+    // The kinds-available notice: the scripts' map of kinds (kind -> id) and their texts.
+    WordKeyIdMap kinds(7);
+    kinds.Insert(4, 0);
+    kinds.Insert(5, 0);
+    ECM_Game74::SendNotice_1000018D(0, reinterpret_cast<NoticeRecord*>(&kinds), nullptr);
+    EXPECT_EQ(Disabled(panel), (std::vector<bool>{false, false, false}));
+}
+
+// The player's going ends everything the panel heard from the player; the global kind notices stay.
+TEST_F(ModeButtons, thePlayersGoingEndsEverySubscriptionOnThePlayer)
+{
+    WorldEntity* player = PlayerEnters(0x0200000000000F11ull);
+    M* panel = Make();
+    ASSERT_NE(panel, nullptr);
+    const gameuitest::GameUISubscriptions before = gameuitest::SubscriptionsOf(panel);
+    ECM_Physics::SendNoticeToSource_0000001F(AsNoticeEntity(player), 0);
+    const gameuitest::GameUISubscriptions after = gameuitest::SubscriptionsOf(panel);
+    EXPECT_EQ(after.sources + 1, before.sources);
+    EXPECT_EQ(after.global.count(ECM_Game74::kId_1000018D), 1u);
 }
 
 TEST_F(ModeButtons, withoutItsRecordViewTheButtonsStayAsTheLayoutMadeThem)
@@ -200,6 +222,13 @@ TEST_F(KindText, itFollowsTheNoticesForItsEntityAndKindOnly)
     EXPECT_EQ(Shown(text->GetText()), u"");
     text->OnKindsAvailable(kKindPlayer, {{2, EntityText(u"two")}, {3, EntityText(u"three")}});
     EXPECT_EQ(Shown(text->GetText()), u"three");
+    // The kinds-available notice carries the texts by kind; another entity's is not this one's.
+    HashTable<HashMapNode<std::uint32_t, StringInfo>> texts(7);
+    texts.Insert(3, EntityText(u"noticed"));
+    ECM_Game74::SendNotice_1000018D(kStranger, nullptr, reinterpret_cast<NoticeRecord*>(&texts));
+    EXPECT_EQ(Shown(text->GetText()), u"three");
+    ECM_Game74::SendNotice_1000018D(kKindPlayer, nullptr, reinterpret_cast<NoticeRecord*>(&texts));
+    EXPECT_EQ(Shown(text->GetText()), u"noticed");
 }
 
 TEST_F(KindText, kindEightShowsThePlayersNameWheneverItChanges)

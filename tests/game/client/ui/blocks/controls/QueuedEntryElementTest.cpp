@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "../entity/EntityUITestWorld.h"
+#include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
@@ -243,6 +244,27 @@ TEST_F(QueuedEntries, theChosenDetailsShowForSevenSecondsOutsideTheShownStates)
     EXPECT_FALSE(queue->IsVisible());
     EXPECT_FALSE(queue->GetDetailLabel()->IsVisible());
     EXPECT_FALSE(queue->IsServiced());
+}
+
+// The player's own queue notices drive the queue; the same notices from another entity do not.
+TEST_F(QueuedEntries, thePlayersQueueNoticesAddRemoveAndResetTheEntries)
+{
+    WorldEntity* player = PlayerEnters(kPlayerId);
+    WorldEntity* other = entities->Make(kOtherA);
+    Q* queue = Make();
+    ASSERT_NE(queue, nullptr);
+    SetState(player, 2);
+    ECM_Game33::SendNoticeToSource_1000020A(AsNoticeEntity(player), kOtherA, 0x0C000011);
+    ECM_Game33::SendNoticeToSource_1000020A(AsNoticeEntity(player), kOtherB, 0x0C000012);
+    ECM_Game33::SendNoticeToSource_1000020A(AsNoticeEntity(other), kOtherB, 0x0C000013);
+    ASSERT_EQ(queue->GetEntries().size(), 2u) << "another entity's add is not the player's queue";
+    EXPECT_EQ(SlotData(queue->GetSlots()[1]), 0x0C000012u);
+    ECM_Game33::SendNoticeToSource_1000011E(AsNoticeEntity(player), kOtherA);
+    ASSERT_EQ(queue->GetEntries().size(), 1u);
+    EXPECT_EQ(queue->GetEntries()[0].id, kOtherB);
+    ECM_Game33::SendNoticeToSource_10000168(AsNoticeEntity(player), nullptr);
+    EXPECT_TRUE(queue->GetEntries().empty());
+    EXPECT_EQ(queue->GetCurrentIndex(), 0u);
 }
 
 } // namespace queued_entry_test

@@ -5,11 +5,13 @@
 #include <vector>
 
 #include "../entity/EntityUITestWorld.h"
+#include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
+#include "engine/client/ui/uielement/system/UIServices.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
+#include "engine/shared/database/DataTypeRegistry.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
-#include "engine/shared/database/DataTypeRegistry.h"
 #include "engine/shared/property/PropertyPayload.h"
 #include "engine/shared/stringtable/StringInfoVariable.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
@@ -98,11 +100,25 @@ TEST_F(StateGated, theTextShowsTheKindsOwnPropertyAndTheMenuMessageWatchesIt)
     EXPECT_EQ(Shown(gated->GetText()), u"") << "the other kind's text is not for a marked player";
     ASSERT_TRUE(SetEntityText(player, G::kMarkedKindText, EntityText(u"marked")));
     EXPECT_EQ(Shown(gated->GetText()), u"marked");
+    struct MenuWindowing final : UIWindowing {
+        bool ShowContextMenu(const ContextMenu& menu) override
+        {
+            shown.push_back(menu);
+            return true;
+        }
+        std::vector<ContextMenu> shown;
+    } windowing;
+    ui->World().Manager().SetWindowing(&windowing);
     UIMessage menu;
     menu.type = G::kMenuMessage;
     menu.target = gated;
     gated->HandleMessage(menu);
+    ui->World().Manager().SetWindowing(nullptr);
     EXPECT_EQ(gated->GetMenu().GetWatchedElement(), gated->GetText());
+    ASSERT_EQ(windowing.shown.size(), 1u) << "the message opens the text's menu";
+    ASSERT_EQ(windowing.shown[0].items.size(), 2u);
+    EXPECT_EQ(windowing.shown[0].items[0].commandId, TextPromptWatcher::kChoiceScript);
+    EXPECT_EQ(windowing.shown[0].owner, gated->GetText());
 }
 
 TEST_F(StateGated, thePlayerLeavingDropsItsListeners)

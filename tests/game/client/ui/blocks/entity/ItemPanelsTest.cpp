@@ -4,26 +4,28 @@
 #include <utility>
 
 #include "EntityUITestWorld.h"
+#include "engine/client/entity/ClientEntityClasses.h"
+#include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/shared/database/DataTypeRegistry.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
+#include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyPayload.h"
-#include "game/client/ui/blocks/shortcuts/ShortcutSlotElement.h"
-#include "game/client/ui/blocks/slots/ItemSlotElement.h"
-#include "engine/client/ui/uicontrol/UIElement_ListBox.h"
+#include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/records/social/MailMessage.h"
 #include "game/client/ui/blocks/lists/RecordViewElement.h"
+#include "game/client/ui/blocks/shortcuts/ShortcutSlotElement.h"
+#include "game/client/ui/blocks/slots/ItemSlotElement.h"
 #include "game/client/ui/items/panels/DualSlotPanelElement.h"
 #include "game/client/ui/items/panels/MessageReadPanel.h"
 #include "game/client/ui/items/panels/PlayerPropertyIndicator.h"
 #include "game/client/ui/items/panels/PlayerStateCountdown.h"
 #include "game/client/ui/items/panels/PlayerWatchPanel.h"
-#include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/ui/items/panels/RecordCountText.h"
 #include "game/client/ui/items/panels/ScriptRecordText.h"
-#include "game/client/ui/mounts/MountAppearancePicker.h"
 #include "game/client/ui/items/panels/ScriptToggleButton.h"
+#include "game/client/ui/mounts/MountAppearancePicker.h"
 #include "support/script/ScriptStubProbe.h"
 
 namespace item_panels_test {
@@ -544,6 +546,22 @@ TEST_F(RecordCount, theGamesNoticeLetsTheWatchedRecordGo)
     const std::uint32_t calls = recorder.calls;
     ECM_Game87::SendNotice_1000024F(1, 2);
     EXPECT_EQ(recorder.calls, calls) << "a record let go is heard of again";
+}
+
+// A record watched before the player is in takes the player's list at login; once the player
+// goes the text stops listening to it.
+TEST_F(RecordCount, aRecordWatchedBeforeLoginTakesThePlayersListAtLoginAndLetsAGonePlayerGo)
+{
+    RecordCountText* text = Make();
+    ASSERT_NE(text, nullptr);
+    ScriptCallRecorder recorder;
+    text->SetRecord(0x79000062);
+    // The player's entering ends with the login notice.
+    WorldEntity* player = PlayerEnters(kPlayerId);
+    EXPECT_TRUE(EntityProperties::IsListening(player, text, RecordCountText::kPlayerRecords)) << "taken at login";
+    EXPECT_TRUE(ECM_Physics::SendNoticeToSource_0000001F(AsNoticeEntity(player), 0));
+    EXPECT_FALSE(EntityProperties::IsListening(player, text, RecordCountText::kPlayerRecords)) << "the player went";
+    EXPECT_EQ(text->GetRecord(), 0x79000062u) << "the record stays watched";
 }
 
 } // namespace item_panels_test

@@ -6,22 +6,26 @@
 #include "../../../../../engine/client/ui/uielement/UITestWorld.h"
 #include "../../../../../engine/shared/property/support/PropertyTestWorld.h"
 #include "InfoBlockTestServices.h"
+#include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
+#include "engine/shared/database/DBAccess.h"
 #include "engine/shared/database/DIDMap.h"
 #include "engine/shared/database/support/DatabaseWriters.h"
 #include "engine/shared/emp/map/EnumMapper.h"
-#include "engine/shared/database/DBAccess.h"
+#include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "engine/shared/notice/support/NoticeTestSources.h"
 #include "engine/shared/property/MasterProperty.h"
+#include "game/client/records/plain/GameInfoBlock.h"
+#include "game/client/records/plain/ScriptStateRecords.h"
 #include "game/client/ui/GameUIClassRegistry.h"
-#include "game/client/ui/ids/GameUIClassRows.h"
 #include "game/client/ui/blocks/records/lists/CategoryRecordList.h"
 #include "game/client/ui/blocks/records/lists/KeyedRecordList.h"
 #include "game/client/ui/blocks/records/lists/NoticeRecordListElement.h"
 #include "game/client/ui/blocks/records/lists/RecordListBox.h"
 #include "game/client/ui/blocks/records/panels/RecordPanelServices.h"
 #include "game/client/ui/blocks/records/slots/InfoBlockSlotElement.h"
+#include "game/client/ui/ids/GameUIClassRows.h"
 #include "support/gameui/GameUITestKit.h"
 
 namespace grouped_list_test {
@@ -322,6 +326,64 @@ TEST_F(GroupedListFixture, aRecordListBoxListsItsModelsRecordsByGroupAndHandsAUs
     list->OnRecordRemoved(0x70000503);
     EXPECT_EQ(list->GetEntryCount(), 2u);
     EXPECT_EQ(list->GetHeaderCount(), 1u) << "the emptied group lost its header";
+}
+
+// The list model is the local player's: its block notices for the list's own key add and take
+// out entries, whether the list was made with the player there or before the player logged in;
+// another key's or another entity's notice changes nothing.
+TEST_F(GroupedListFixture, aRecordListBoxFollowsThePlayersBlockNoticesForItsOwnKey)
+{
+    DefineGroupedProperty(RecordListBox::kConfig, PropertyType::Struct);
+    DefineGroupedProperty(RecordListBox::kGroupOrder, PropertyType::Enum);
+    PropertyValue config(RecordListBox::kConfig);
+    config.MakePayloadUnique()->SetMember(RecordListBox::kListKey, EnumMember(RecordListBox::kListKey, 9));
+    config.MakePayloadUnique()->SetMember(RecordListBox::kEntryLayout,
+                                          UIntMember(RecordListBox::kEntryLayout, kEntryLayout));
+    config.MakePayloadUnique()->SetMember(RecordListBox::kEntryElement,
+                                          EnumMember(RecordListBox::kEntryElement, kEntryElement));
+    const auto build = [&](UIElementID id) {
+        auto* list = dynamic_cast<RecordListBox*>(
+            ui.World().Build(uitest::MakeDesc(id, RecordListBox::kClassId, 0, 0, 100, 100)));
+        if (list != nullptr) list->ApplyProperty(config);
+        return list;
+    };
+    entities.SetLocalPlayer(nullptr);
+    RecordListBox* early = build(0x7C71);
+    ASSERT_NE(early, nullptr);
+    EXPECT_FALSE(early->IsHearingPlayer());
+    entities.SetLocalPlayer(player);
+    ECM_Session::SendNotice_LoginFinished();
+    EXPECT_TRUE(early->IsHearingPlayer()) << "subscribed at login";
+    RecordListBox* late = build(0x7C72);
+    ASSERT_NE(late, nullptr);
+    EXPECT_TRUE(late->IsHearingPlayer()) << "subscribed when built";
+
+    GameInfoBlock block;
+    block.dataId1 = 0x70000601;
+    block.word4 = 5;
+    ScriptRecord459 key;
+    key.word1 = 9;
+    ScriptRecord459 otherKey;
+    otherKey.word1 = 8;
+    WorldEntity* other = entities.Make(0x0100000000000062ull);
+    const auto blockObject = reinterpret_cast<NoticeObject*>(&block);
+    ECM_Game14::SendNoticeToSource_1000009D(AsNoticeEntity(player), blockObject,
+                                            reinterpret_cast<NoticeObject*>(&otherKey));
+    ECM_Game14::SendNoticeToSource_1000009D(AsNoticeEntity(other), blockObject, reinterpret_cast<NoticeObject*>(&key));
+    EXPECT_EQ(early->GetEntryCount(), 0u);
+    ECM_Game14::SendNoticeToSource_1000009D(AsNoticeEntity(player), blockObject, reinterpret_cast<NoticeObject*>(&key));
+    ECM_Game14::SendNoticeToSource_1000009D(AsNoticeEntity(player), blockObject, reinterpret_cast<NoticeObject*>(&key));
+    for (RecordListBox* list : {early, late}) {
+        EXPECT_EQ(list->GetEntryCount(), 1u) << "a record listed again keeps one entry";
+        EXPECT_NE(list->FindEntry(0x70000601), nullptr);
+        EXPECT_NE(list->FindHeader(5), nullptr) << "under its block's group";
+    }
+    ECM_Game14::SendNoticeToSource_1000019C(AsNoticeEntity(player), blockObject,
+                                            reinterpret_cast<NoticeObject*>(&otherKey));
+    EXPECT_EQ(early->GetEntryCount(), 1u);
+    ECM_Game14::SendNoticeToSource_1000019C(AsNoticeEntity(player), blockObject, reinterpret_cast<NoticeObject*>(&key));
+    EXPECT_EQ(early->GetEntryCount(), 0u);
+    EXPECT_EQ(late->GetEntryCount(), 0u);
 }
 
 // The three lists order their rows by the comparisons their classes register: a list that

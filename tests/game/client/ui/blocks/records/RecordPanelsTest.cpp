@@ -766,6 +766,24 @@ TEST_F(ProgressFixture, theListHoldsEveryAcceptedRecordOnceAndTheIndicatorFollow
     EXPECT_FALSE(EntityProperties::IsListening(player, panel, ProgressListPanel::kKnown));
 }
 
+// The game's record notices reach the list once it has its player: removed, added and changed.
+TEST_F(ProgressFixture, theGamesRecordNoticesRemoveAddAndRecheckTheListsRecords)
+{
+    services.lastSteps[4] = 3;
+    ProgressListPanel* panel = Panel(0x75A1);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(panel->GetRecordList()->GetItemCount(), 2);
+    ECM_Game86::SendNotice_100002C1(3);
+    EXPECT_EQ(panel->FindItem(3), nullptr);
+    ECM_Game86::SendNotice_10000252(3);
+    EXPECT_NE(panel->FindItem(3), nullptr);
+    EXPECT_EQ(panel->GetRecordList()->GetItemCount(), 2);
+    EXPECT_TRUE(panel->HasIncomplete());
+    services.lastSteps[4] = 1;
+    ECM_Game86::SendNotice_100002C3(4);
+    EXPECT_FALSE(panel->HasIncomplete());
+}
+
 TEST_F(ProgressFixture, theIndicatorStaysHiddenOnceThePositionReachesTheThreshold)
 {
     services.lastSteps[3] = 4;

@@ -3,10 +3,15 @@
 #include <utility>
 #include <vector>
 
+#include "../../../../../engine/shared/notice/support/NoticeTestSources.h"
+#include "core/container/Buffer.h"
+#include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uicontrol/UIElement_TreeView.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/shared/notice/GlobalNoticeSource.h"
+#include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
+#include "game/client/records/plain/ScriptDataRecords.h"
 #include "game/client/ui/GameUIClassRegistry.h"
 #include "game/client/ui/blocks/shortcuts/ShortcutListElement.h"
 #include "game/client/ui/blocks/shortcuts/ShortcutPickerListElement.h"
@@ -14,8 +19,6 @@
 #include "support/gameui/GameUITestKit.h"
 
 namespace shortcutlist_test {
-
-class ListGlobalSource final : public GlobalNoticeSource {};
 
 std::vector<std::uint32_t> g_used;
 int g_headersMade = 0;
@@ -92,7 +95,7 @@ protected:
         return ids;
     }
 
-    ListGlobalSource global;
+    NoticeTestSources sources;
     gameuitest::GameUIEntityWorld entities;
     gameuitest::GameUIElementWorld ui;
     ShortcutListServices previousList{};
@@ -172,4 +175,35 @@ TEST_F(ShortcutLists, thePickerKeepsItsSelectionAcrossARebuildAndStartsOnTheFirs
     // The owner hears the entry the player selects in the list (the second one, past the first).
     picker->GetList()->SetCurrentItem(picker->GetEntry(0x7A000003), true);
     EXPECT_EQ(owner.picked, std::vector<std::uint32_t>{0x7A000003});
+}
+
+ScriptRecord455 ScriptActionRecord(std::uint32_t id, std::uint32_t kind, std::uint32_t group)
+{
+    ScriptRecord455 record;
+    record.dataId1 = id;
+    record.dataId2 = kind;
+    record.dataId3 = group;
+    return record;
+}
+
+// The picker takes its records from the local player's record notice once the player is there
+// (at once, or after login); another entity's notice is not the player's.
+TEST_F(ShortcutLists, thePickerTakesThePlayersRecordNoticeOnceThePlayerIsThere)
+{
+    auto* early = Build<ShortcutPickerListElement>(ShortcutPickerListElement::kClassId, 4);
+    ASSERT_NE(early, nullptr);
+    WorldEntity* player = entities.Make(0x02000000000069A1ull);
+    WorldEntity* other = entities.Make(0x02000000000069A2ull);
+    entities.SetLocalPlayer(player);
+    ECM_Session::SendNotice_LoginFinished();
+    auto* late = Build<ShortcutPickerListElement>(ShortcutPickerListElement::kClassId, 4);
+    ASSERT_NE(late, nullptr);
+    Buffer<ScriptRecord455> records;
+    records.Add(ScriptActionRecord(0x7A000001, 4, 1));
+    records.Add(ScriptActionRecord(0x7A000002, 5, 1));
+    ECM_Game13::SendNoticeToSource_10000172(AsNoticeEntity(other), 1, reinterpret_cast<NoticeObjectList*>(&records));
+    EXPECT_TRUE(Shown(*early).empty());
+    ECM_Game13::SendNoticeToSource_10000172(AsNoticeEntity(player), 1, reinterpret_cast<NoticeObjectList*>(&records));
+    EXPECT_EQ(Shown(*early), std::vector<std::uint32_t>{0x7A000001}) << "subscribed at login";
+    EXPECT_EQ(Shown(*late), std::vector<std::uint32_t>{0x7A000001}) << "subscribed when built";
 }

@@ -7,12 +7,14 @@
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
-#include "engine/shared/notice/support/NoticeTestSources.h"
 #include "engine/shared/notice/GlobalNoticeSource.h"
+#include "engine/shared/notice/support/NoticeTestSources.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
+#include "game/client/scriptglue/ids/GameScriptCallIds.h"
 #include "game/client/ui/GameUIClassRegistry.h"
 #include "game/client/ui/blocks/shortcuts/ShortcutSlotElement.h"
 #include "support/gameui/GameUITestKit.h"
+#include "support/script/ScriptStubProbe.h"
 
 namespace shortcutslot_test {
 
@@ -158,6 +160,32 @@ protected:
 } // namespace shortcutslot_test
 
 using namespace shortcutslot_test;
+
+// The game's answer whether it adjusts an action is the adjust call's out flag; a call that does
+// not finish adjusts nothing.
+TEST(ShortcutSlotAdjusting, theGameAdjustsAnActionOnlyWhenItsCallSetsTheFlag)
+{
+    const ShortcutSlotServices previous = SetShortcutSlotServices(DefaultShortcutSlotServices());
+    struct Case {
+        RunStatus status;
+        std::int32_t written;
+        bool adjusts;
+    };
+    for (const Case& c :
+         {Case{RunStatus::Finished, 1, true}, Case{RunStatus::Finished, 0, false}, Case{RunStatus::Failed, 1, false}}) {
+        ScriptCallRecorder scripts;
+        scripts.status = c.status;
+        scripts.variableSlots = 1;
+        scripts.editVariables = [&](InterpValue* variables) {
+            variables[0] = InterpValue::Make(c.written, InterpTag::Int);
+        };
+        EXPECT_EQ(ShortcutSlotAdjusts(0x70004321u), c.adjusts) << c.written;
+        EXPECT_EQ(scripts.calledId, game_script_calls::kInvokeScript_08E0_000C);
+        ASSERT_FALSE(scripts.pushed.empty());
+        EXPECT_EQ(scripts.pushed.back().value, 0x70004321u);
+    }
+    SetShortcutSlotServices(previous);
+}
 
 TEST(ShortcutBlockingEvents, holdTheTwentyTwoEventsAndNoOthers)
 {

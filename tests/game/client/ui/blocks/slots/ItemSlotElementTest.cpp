@@ -302,6 +302,19 @@ TEST_F(ItemSlots, rebindingTheSameItemKeepsItAndAnotherItemReplacesIt)
     EXPECT_TRUE(slot->IsEmpty());
 }
 
+// A live item is described by the data object it was made from; an empty slot by nothing.
+TEST_F(ItemSlots, aLiveItemsDescriptionIsTheDataObjectItWasMadeFrom)
+{
+    ItemSlotElement* slot = Build(SlotDesc());
+    WorldEntity* item = entities.Make(0x0300000000000041ull);
+    ASSERT_NE(item, nullptr);
+    ASSERT_NE(item->GetDataID(), InvalidDID);
+    slot->SetItemId(item->instanceID);
+    EXPECT_EQ(slot->GetDescriptionId(), item->GetDataID());
+    slot->SetItemId(kInvalidEntityInstanceID);
+    EXPECT_EQ(slot->GetDescriptionId(), InvalidDID);
+}
+
 TEST_F(ItemSlots, theCooldownSweepShowsTheRemainingShareClampedAndAStartOfMinusOneHidesIt)
 {
     ItemSlotElement* slot = Build(SlotDesc());

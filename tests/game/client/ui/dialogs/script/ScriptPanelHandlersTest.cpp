@@ -1,7 +1,9 @@
 // The script-driven windows: each opens on its own notice, closes on its close button, on the
 // close-window notice for its root (or 0) only, and, when it watches an object, once the player
 // walks out of range of that object.
+#include "../../../../../engine/client/ui/uidialog/ClosedDialogProperties.h"
 #include "ScriptPanelTestKit.h"
+#include "game/client/ui/blocks/controls/placement/PlacementAdjustPanel.h"
 #include "game/client/ui/dialogs/script/gmEntityViewHandler.h"
 #include "game/client/ui/dialogs/script/gmInfoViewHandler.h"
 #include "game/client/ui/dialogs/script/gmItemOfferHandler.h"
@@ -9,7 +11,6 @@
 #include "game/client/ui/dialogs/script/gmOfferHandler.h"
 #include "game/client/ui/dialogs/script/gmTabbedViewHandler.h"
 #include "game/client/ui/dialogs/script/gmToggleOptionsHandler.h"
-#include "../../../../../engine/client/ui/uidialog/ClosedDialogProperties.h"
 
 namespace scriptpanel_test {
 
@@ -31,7 +32,9 @@ protected:
                                                         {{gmEntityViewHandler::kCloseButton, 9}}};
         root.windows[gmInfoViewHandler::kLayoutKey] = {gmInfoViewHandler::kRoot, {{gmInfoViewHandler::kCloseButton, 9}}};
         root.windows[gmObjectViewHandler::kLayoutKey] = {gmObjectViewHandler::kRoot, {}};
-        root.windows[gmOfferHandler::kLayoutKey] = {gmOfferHandler::kRoot, {{gmOfferHandler::kCloseButton, 9}}};
+        root.windows[gmOfferHandler::kLayoutKey] = {
+            gmOfferHandler::kRoot,
+            {{gmOfferHandler::kCloseButton, 9}, {gmOfferHandler::kView, gmOfferHandler::kViewClass}}};
         root.windows[gmTabbedViewHandler::kLayoutKey] = {
             gmTabbedViewHandler::kRoot,
             {{gmTabbedViewHandler::kFirstEntry, 9}, {gmTabbedViewHandler::kSecondEntry, 9}}};
@@ -198,6 +201,27 @@ TEST_F(ScriptPanelMembers, theOfferWindowClosesWhenTheInteractionObjectTurnsToAn
     EXPECT_TRUE(offer.IsShown());
     gameuitest::GameUIEntityWorld::SetBool(player, gmOfferHandler::kOfferSwitch, false);
     EXPECT_FALSE(offer.IsShown()) << "the offer switch turned false";
+}
+
+// The offer notice starts an adjustment in the window's placement view with the notice's slot
+// kind; closing the window ends it, and the next offer starts a fresh one.
+TEST_F(ScriptPanelMembers, theOfferNoticeStartsAnAdjustmentInThePlacementViewAndClosingEndsIt)
+{
+    Define({{gmOfferHandler::kInteractionObject, PropertyType::InstanceID},
+            {gmOfferHandler::kOfferSwitch, PropertyType::Bool},
+            {gmOfferHandler::kOfferMark, PropertyType::InstanceID}});
+    WorldEntity* player = MakePlayer();
+    gameuitest::GameUIEntityWorld::SetInstance(player, gmOfferHandler::kInteractionObject, kObject);
+    gmOfferHandler offer(&root);
+    ECM_Game51::SendNotice_10000263(0x77, kObject, kInvalidEntityInstanceID, 5, 0, nullptr);
+    ASSERT_TRUE(offer.IsShown());
+    auto* view = dynamic_cast<PlacementAdjustPanel*>(
+        offer.GetRoot() != nullptr ? offer.GetRoot()->FindDescendant(gmOfferHandler::kView) : nullptr);
+    ASSERT_NE(view, nullptr) << "the factory builds the view as the placement panel";
+    EXPECT_EQ(view->GetSlotKind(), 5u);
+    gameuitest::GameUIEntityWorld::SetInstance(player, gmOfferHandler::kInteractionObject, kOther);
+    EXPECT_FALSE(offer.IsShown());
+    EXPECT_EQ(view->GetSlotKind(), 0u) << "the close ended the adjustment";
 }
 
 TEST_F(ScriptPanelMembers, theOfferConfirmationCarriesTheStepToTheScriptsOnlyWhenConfirmed)

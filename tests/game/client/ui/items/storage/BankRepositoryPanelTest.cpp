@@ -8,16 +8,19 @@
 #include <string>
 #include <vector>
 
+#include "../../../../../engine/client/ui/uidialog/ClosedDialogProperties.h"
+#include "../../../../../engine/client/ui/uiinput/StillRouterInput.h"
+#include "../../../../../engine/shared/stringtable/StringTableFixture.h"
 #include "core/console/Console.h"
 #include "core/console/ConsoleEntry.h"
 #include "engine/client/ui/uicontrol/UIElement_Menu.h"
 #include "engine/client/ui/uicontrol/UIElement_TreeView.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/client/ui/uiframework/UIMainFramework.h"
+#include "engine/client/ui/uiinput/UIInputRouter.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
-#include "../../../../../engine/shared/stringtable/StringTableFixture.h"
 #include "engine/shared/stringtable/StringInfoVariable.h"
 #include "game/client/records/plain/ScriptStateRecords.h"
 #include "game/client/records/plain/StorageNoticeRecords.h"
@@ -25,7 +28,6 @@
 #include "game/client/ui/items/storage/BankGroupSection.h"
 #include "support/gameui/BankPanelWorld.h"
 #include "support/gameui/GameUITestKit.h"
-#include "../../../../../engine/client/ui/uidialog/ClosedDialogProperties.h"
 
 namespace bank_panel_test {
 
@@ -509,6 +511,28 @@ TEST_F(BankPanel, sectionsRenameInPlaceWithinTheEditorLength)
     EXPECT_TRUE(section->GetHeader()->GetText().Equals(RefWString(u"Loot"), true));
     EXPECT_EQ(services.calls.back(), "rename 1 Loot");
     EXPECT_TRUE(panel->GroupName(1).GetText(false).Equals(RefWString(u"Loot"), true));
+}
+
+// The repository's name length reaches a section's editor although the panel names the section's
+// owner only after the layout made it; beginning to rename gives the editor the keyboard.
+TEST_F(BankPanel, aSectionsEditorTakesTheRepositorysLengthAndTheKeyboardWhenRenaming)
+{
+    ASSERT_NE(panel, nullptr);
+    services.nameLength = 12;
+    Fill({Item(0x0500000000000071ull, u"Bow", 3)});
+    BankGroupSection* section = panel->FindSection(3);
+    ASSERT_NE(section, nullptr);
+    ASSERT_NE(section->GetEditor(), nullptr);
+    std::int32_t length = 0;
+    EXPECT_TRUE(section->GetEditor()->GetIntProperty(textprop::kMaxLength, length));
+    EXPECT_EQ(length, 12);
+    uitest::StillRouterInput input;
+    UIInputRouter router(ui.World().Manager(), input);
+    ui.World().Manager().SetWindowing(&router);
+    section->BeginEditing();
+    EXPECT_EQ(router.GetFocusElement(), section->GetEditor());
+    router.OnManagerShutdown();
+    ui.World().Manager().SetWindowing(nullptr);
 }
 
 // A group's name from the repository's names is the text its section's header shows.

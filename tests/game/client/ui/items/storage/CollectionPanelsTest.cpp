@@ -9,6 +9,7 @@
 #include "game/client/records/plain/ScriptDataRecords.h"
 #include "game/client/ui/GameUIClassRegistry.h"
 #include "game/client/ui/blocks/services/dialog/gmDataLinkDialog.h"
+#include "game/client/ui/blocks/services/text/GameUIText.h"
 #include "support/gameui/CollectionPanelWorld.h"
 
 namespace collection_panel_test {
@@ -122,6 +123,8 @@ TEST(CollectionPanels, keepAtMostOneTickedBoxPerGroupAndFilterByThem)
     f.panel->ResetFilters();
     EXPECT_FALSE(f.panel->IsChecked(0x10003D71));
     auto* search = dynamic_cast<UIElement_Text*>(f.panel->FindDescendant(0x10003D82));
+    ASSERT_NE(search, nullptr);
+    EXPECT_EQ(search->GetCharacterFilter(), &NameCharFilter128) << "the search box takes a name's characters";
     search->SetLiteralText(RefWString(u"bow"));
     EXPECT_TRUE(f.panel->Hidden(f.ItemOf(kFirst)));
     EXPECT_FALSE(f.panel->Hidden(f.ItemOf(kSecond)));
@@ -242,6 +245,8 @@ TEST(CollectionPanels, scriptedEntriesMatchTheSearchByTheirNameToo)
     EXPECT_TRUE(scripted->IsOwned(kThird));
     EXPECT_FALSE(scripted->IsOwned(kFirst)) << "only records of kind 145";
     auto* search = dynamic_cast<UIElement_Text*>(f.panel->FindDescendant(0x1000406D));
+    ASSERT_NE(search, nullptr);
+    EXPECT_EQ(search->GetCharacterFilter(), &NameCharFilter128) << "the search box takes a name's characters";
     search->SetLiteralText(RefWString(u"glowing"));
     EXPECT_FALSE(f.panel->Hidden(f.ItemOf(kThird))) << "found in its name only";
     EXPECT_TRUE(f.panel->Hidden(f.ItemOf(kFirst)));

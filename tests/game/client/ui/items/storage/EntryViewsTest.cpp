@@ -10,6 +10,7 @@
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/database/DataTypeRegistry.h"
 #include "engine/shared/notice/GlobalNoticeSource.h"
+#include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "game/client/ui/GameUIClassRegistry.h"
@@ -32,8 +33,14 @@ public:
         return true;
     }
     std::vector<DID> Related(DID) override { return related; }
+    std::vector<DID> GroupEntries(std::uint32_t group) override
+    {
+        groupsAsked.push_back(group);
+        return {};
+    }
     bool HasLocalPlayer() override { return false; }
     Entity* LocalPlayerSource() override { return nullptr; }
+    std::vector<std::uint32_t> groupsAsked;
     std::map<DID, int> asked;
     std::pair<std::int32_t, std::int32_t> counts{0, 0};
     std::vector<DID> related;
@@ -190,6 +197,27 @@ TEST(EntryPreviewListPanel, previewsAPressedEntryAndHidesTheModelWithoutOne)
     UIElement* plain = f.ui.Plain(0x7F103, 0, 0, 5, 5, panel);
     uitest::SendUIMessage(*panel, 53, plain);
     EXPECT_EQ(panel->GetSelectedElement(), second) << "an element without an entry changes nothing";
+}
+
+// The preview lists its group's entries when the local player is there, not before, and once.
+TEST(EntryPreviewListPanel, listsItsGroupsEntriesOnceThePlayerIsThere)
+{
+    EntryFixture f;
+    if (MasterProperty::Get()->FindDefinition(EntryPreviewPanel::kGroup) == nullptr)
+        MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(EntryPreviewPanel::kGroup, PropertyType::Enum));
+    f.entities.SetLocalPlayer(nullptr);
+    ElementDesc desc = uitest::MakeDesc(0x7F110, EntryPreviewListPanel::kClassId, 0, 0, 300, 200);
+    desc.properties.SetEnum(EntryPreviewPanel::kGroup, 5);
+    desc.AddChild(uitest::MakeDesc(EntryPreviewPanel::kList, 7, 0, 0, 100, 100));
+    UIElement* built = f.ui.World().Build(desc);
+    auto* panel = built != nullptr ? dynamic_cast<EntryPreviewListPanel*>(built) : nullptr;
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(f.services.groupsAsked.empty()) << "no player yet";
+    f.entities.SetLocalPlayer(f.entities.Make(0x02000000000071A1ull));
+    ECM_Session::SendNotice_LoginFinished();
+    EXPECT_EQ(f.services.groupsAsked, std::vector<std::uint32_t>{5});
+    panel->UpdateChildren();
+    EXPECT_EQ(f.services.groupsAsked, std::vector<std::uint32_t>{5}) << "listed once";
 }
 
 } // namespace entry_views_test

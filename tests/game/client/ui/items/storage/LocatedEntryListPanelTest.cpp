@@ -2,17 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/client/entity/ClientEntityClasses.h"
+#include "engine/client/ui/uicontrol/UIElement_ListBox.h"
+#include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/database/DataTypeRegistry.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/notice/support/NoticeTestSources.h"
 #include "engine/shared/places/PlacesTable.h"
 #include "engine/shared/position/Position.h"
-#include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
-#include "engine/client/ui/uicontrol/UIElement_ListBox.h"
-#include "engine/client/ui/uitext/element/UIElement_Text.h"
+#include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/ui/GameUIClassRegistry.h"
+#include "game/client/ui/blocks/services/text/GameUIText.h"
 #include "support/gameui/GameUITestKit.h"
 
 namespace located_entry_test {
@@ -146,6 +148,8 @@ TEST(LocatedEntryListPanel, marksDoneEntriesCountsThemAndSearchesCaptionsAndPlac
     EXPECT_EQ(f.panel->GetDoneCount(), 1u) << "a key no button carries changes only the count's inputs";
 
     auto* search = dynamic_cast<UIElement_Text*>(f.panel->FindDescendant(P::kSearch));
+    ASSERT_NE(search, nullptr);
+    EXPECT_EQ(search->GetCharacterFilter(), &NameCharFilter128) << "the search box takes a name's characters";
     search->SetLiteralText(RefWString(u"riverside"));
     f.panel->ApplySearch();
     EXPECT_TRUE(f.panel->FindDescendant(kButtonA)->IsVisible()) << "found in its place's second text";
@@ -181,6 +185,28 @@ TEST(LocatedEntryListPanel, refusesThePlaceActionWhileThePlayerIsBusyEvenForADon
     f.panel->OnEntryPressed(P::kActionButton);
     EXPECT_EQ(f.services.maps, 1);
     EXPECT_EQ(f.services.actions, 1);
+}
+
+// A panel made before login takes the player at login; the player's own going notice lets it go.
+TEST(LocatedEntryListPanel, takesThePlayerAtLoginAndLetsItGoOnItsGoingNotice)
+{
+    NoticeTestSources sources;
+    LocatedFixture f;
+    ASSERT_NE(f.panel, nullptr);
+    f.panel->UpdateChildren();
+    EXPECT_EQ(f.panel->GetListenerCount(), 0u) << "no player yet";
+    WorldEntity* player = f.entities.Make(0x5100000000000002ull);
+    ASSERT_NE(player, nullptr);
+    f.services.player = player;
+    ECM_Session::SendNotice_LoginFinished();
+    EXPECT_EQ(f.panel->GetListenerCount(), 2u);
+    WorldEntity* other = f.entities.Make(0x5100000000000003ull);
+    ECM_Physics::SendNoticeToSource_0000001F(AsNoticeEntity(other), 0);
+    EXPECT_EQ(f.panel->GetListenerCount(), 2u) << "another entity's going";
+    const std::uint32_t heard = f.panel->SourceCount();
+    ECM_Physics::SendNoticeToSource_0000001F(AsNoticeEntity(player), 0);
+    EXPECT_EQ(f.panel->GetListenerCount(), 0u);
+    EXPECT_EQ(f.panel->SourceCount() + 1, heard) << "nothing of the player is heard any more";
 }
 
 TEST(LocatedEntryListPanel, dropsItsPlayerListenersWhenItGoesBeforeThePlayer)

@@ -23,7 +23,7 @@ StateGatedMenuElement::StateGatedMenuElement(LayoutDesc* layout, const ElementDe
 
 StateGatedMenuElement::~StateGatedMenuElement()
 {
-    m_menu.Watch(nullptr);
+    m_menu.Close();
     DetachAll();
     if (m_player != nullptr && m_player == GetLocalPlayerEntity()) EntityProperties::RemoveAllListeners(m_player, this);
 }
@@ -72,8 +72,11 @@ void StateGatedMenuElement::ApplyProperty(const PropertyValue& value)
 int StateGatedMenuElement::HandleMessage(UIMessage& message)
 {
     if (message.type == kMenuMessage && m_menuAnchor != nullptr) {
-        // The text's context menu: its commands go to the watcher until one is chosen.
-        m_menu.Watch(m_text != nullptr ? static_cast<UIElement*>(m_text) : m_menuAnchor);
+        // The text's context menu, for the text it shows: its commands go to the watcher until one
+        // is chosen.
+        StringInfo shown;
+        if (m_text != nullptr) shown.SetLiteral(m_text->GetText(), false);
+        m_menu.Open(m_text != nullptr ? static_cast<UIElement*>(m_text) : m_menuAnchor, shown);
     }
     return UIElement_Type14::HandleMessage(message);
 }

@@ -11,6 +11,7 @@
 #include "engine/client/ui/uielement/types/BasicElementClasses.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "engine/shared/property/PropertyValue.h"
+#include "game/client/ui/blocks/controls/menus/MountDisplayMenu.h"
 #include "game/client/ui/blocks/records/panels/TextPromptWatcher.h"
 
 class UIElement_Text;
@@ -41,7 +42,7 @@ public:
     UIElement* GetPartner() const { return m_partner; }
     UIElement* GetMenuAnchor() const { return m_menuAnchor; }
     UIElement_Text* GetText() const { return m_text; }
-    const TextPromptWatcher& GetMenu() const { return m_menu; }
+    const TextPromptWatcher& GetMenu() const { return m_menu.GetWatcher(); }
 
 protected:
     virtual void OnPlayerProperty(const PropertyValue& value);
@@ -55,6 +56,6 @@ private:
     UIElement* m_partner = nullptr;
     UIElement* m_menuAnchor = nullptr;
     UIElement_Text* m_text = nullptr;
-    TextPromptWatcher m_menu;
+    MountDisplayMenu m_menu;
     WorldEntity* m_player = nullptr;
 };

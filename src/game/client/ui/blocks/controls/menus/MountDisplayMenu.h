@@ -23,6 +23,8 @@ public:
     static ContextMenu Build(UIElement* owner, const StringInfo& targetName);
     // Watches the owner and shows the menu; false when no element manager shows it.
     bool Open(UIElement* owner, const StringInfo& targetName);
+    // Stops watching the owner (its element goes).
+    void Close() { m_watcher.Watch(nullptr); }
 
     const TextPromptWatcher& GetWatcher() const { return m_watcher; }
 

@@ -1,5 +1,6 @@
 #include "game/client/ui/blocks/controls/notices/EntityKindText.h"
 
+#include "core/container/HashMap.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/entity/EntityLookup.h"
@@ -8,11 +9,13 @@
 #include "engine/shared/entity/WorldEntity.h"
 #include "game/client/ui/blocks/base/ElementLookup.h"
 #include "game/client/ui/blocks/base/GameElementConstruction.h"
+#include "game/client/ui/blocks/base/SharedListenerOperations.h"
 
 EntityKindText::EntityKindText(LayoutDesc* layout, const ElementDesc& desc) : UIElement_Type14(layout, desc)
 {
     ECM_Game74::Subscribe(ECM_Game74::kId_10000078, this);
     ECM_Game74::Subscribe(ECM_Game74::kId_1000018C, this);
+    ECM_Game74::Subscribe(ECM_Game74::kId_1000018D, this);
     if (BindLocalPlayerOrWait(*this) != nullptr) WatchPlayer();
 }
 
@@ -58,7 +61,8 @@ void EntityKindText::RecvNotice_LoginFinished()
 
 void EntityKindText::RecvNotice_0000001F(Entity* source, std::uint32_t)
 {
-    ECM_Physics::UnsubscribeFromSource(source, ECM_Physics::kId_0000001F, this);
+    // The player went: nothing of it is heard any more.
+    StopListeningOnNotice(*this, source);
     if (m_player != nullptr) EntityProperties::RemoveListener(m_player, kWatchedPlayerProperty, this);
     m_player = nullptr;
 }
@@ -77,6 +81,15 @@ void EntityKindText::OnKindAvailable(InstanceID id, std::uint32_t kind, const St
 void EntityKindText::OnKindUnavailable(InstanceID id, std::uint32_t kind)
 {
     if (IsMine(id, kind) && m_text != nullptr) m_text->ResetContent();
+}
+
+void EntityKindText::RecvNotice_1000018D(std::uint64_t entity, NoticeRecord*, NoticeRecord* texts)
+{
+    std::map<std::uint32_t, StringInfo> byKind;
+    if (const auto* map = reinterpret_cast<const HashTable<HashMapNode<std::uint32_t, StringInfo>>*>(texts))
+        for (const auto& node : *map)
+            byKind.emplace(node.key, node.value);
+    OnKindsAvailable(entity, byKind);
 }
 
 void EntityKindText::OnKindsAvailable(InstanceID id, const std::map<std::uint32_t, StringInfo>& texts)

@@ -39,6 +39,8 @@ public:
     // The text comes as the script's text object.
     void RecvNotice_10000078(std::uint64_t entity, std::int32_t kind, std::uint64_t, NoticeObject* text) override;
     void RecvNotice_1000018C(std::uint64_t entity, std::int32_t kind) override;
+    // Kinds available: the entity, the kinds, and the kinds' texts (kind -> text).
+    void RecvNotice_1000018D(std::uint64_t entity, NoticeRecord* kinds, NoticeRecord* texts) override;
     void OnPropertyAdded(void*, const PropertyValue&) override { OnPlayerPropertyChanged(); }
     void OnPropertyChanged(void*, const PropertyValue&, const PropertyValue&) override { OnPlayerPropertyChanged(); }
     void OnPropertyRemoved(void*, const PropertyValue&) override {}

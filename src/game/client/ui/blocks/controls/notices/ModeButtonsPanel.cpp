@@ -3,8 +3,10 @@
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/shared/entity/EntityLookup.h"
+#include "game/client/scriptglue/ContainerMarshalling.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/ui/blocks/base/GameElementConstruction.h"
+#include "game/client/ui/blocks/base/SharedListenerOperations.h"
 #include "game/client/ui/blocks/lists/RecordViewElement.h"
 #include "game/client/ui/blocks/services/element/ElementHelpers.h"
 
@@ -22,6 +24,7 @@ ModeButtonsPanel::ModeButtonsPanel(LayoutDesc* layout, const ElementDesc& desc) 
 {
     ECM_Game74::Subscribe(ECM_Game74::kId_10000078, this);
     ECM_Game74::Subscribe(ECM_Game74::kId_1000018C, this);
+    ECM_Game74::Subscribe(ECM_Game74::kId_1000018D, this);
     if (WorldEntity* player = BindLocalPlayerOrWait(*this)) SubscribeToPlayerPresence(*this, player);
 }
 
@@ -78,6 +81,16 @@ void ModeButtonsPanel::OnKindUnavailable(std::uint32_t kind)
     if (const UIElementID button = ButtonOfKind(kind)) SetChildElementDisabled(this, button, true);
 }
 
+// The raiser hands over the scripts' map of the available kinds (kind -> id) and their texts.
+void ModeButtonsPanel::RecvNotice_1000018D(std::uint64_t, NoticeRecord* kinds, NoticeRecord*)
+{
+    std::vector<std::uint32_t> available;
+    if (const auto* map = reinterpret_cast<const WordKeyIdMap*>(kinds))
+        for (const auto& node : *map)
+            available.push_back(node.key);
+    OnKindsAvailable(available);
+}
+
 void ModeButtonsPanel::OnKindsAvailable(const std::vector<std::uint32_t>& kinds)
 {
     for (std::uint32_t kind : kinds)
@@ -91,5 +104,6 @@ void ModeButtonsPanel::RecvNotice_LoginFinished()
 
 void ModeButtonsPanel::RecvNotice_0000001F(Entity* source, std::uint32_t)
 {
-    ECM_Physics::UnsubscribeFromSource(source, ECM_Physics::kId_0000001F, this);
+    // The player went: nothing of it is heard any more.
+    StopListeningOnNotice(*this, source);
 }

@@ -3,8 +3,8 @@
 // game's kind notices make their kinds available; its record view (0x10000193) shows the record
 // script 0x01770005 names. Other kinds are ignored; without its record view the buttons stay as
 // the layout made them. The game's kind notices 0x10000078 (available) and 0x1000018C
-// (unavailable) are heard from construction on; OnKindsAvailable takes a set of kinds. Main
-// thread only.
+// (unavailable) and 0x1000018D (kinds available: the keys of its first map) are heard from
+// construction on. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -29,6 +29,7 @@ public:
     void RecvNotice_0000001F(Entity* source, std::uint32_t) override;
     void RecvNotice_10000078(std::uint64_t entity, std::int32_t kind, std::uint64_t, NoticeObject*) override;
     void RecvNotice_1000018C(std::uint64_t entity, std::int32_t kind) override;
+    void RecvNotice_1000018D(std::uint64_t entity, NoticeRecord* kinds, NoticeRecord* texts) override;
 
     void OnKindAvailable(std::uint32_t kind);
     void OnKindUnavailable(std::uint32_t kind);

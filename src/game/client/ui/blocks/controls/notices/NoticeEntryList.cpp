@@ -6,6 +6,7 @@
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "game/client/ui/blocks/base/GameElementConstruction.h"
+#include "game/client/ui/blocks/base/SharedListenerOperations.h"
 #include "game/client/ui/blocks/controls/listeners/RecordBoundText.h"
 
 namespace {
@@ -103,5 +104,6 @@ void NoticeEntryList::RecvNotice_LoginFinished()
 
 void NoticeEntryList::RecvNotice_0000001F(Entity* source, std::uint32_t)
 {
-    ECM_Physics::UnsubscribeFromSource(source, ECM_Physics::kId_0000001F, this);
+    // The player went: nothing of it is heard any more.
+    StopListeningOnNotice(*this, source);
 }

@@ -98,6 +98,8 @@ void QueuedEntryElement::Attach(WorldEntity* player)
     if (player == nullptr || player == m_player) return;
     m_player = player;
     SubscribeToPlayerPresence(*this, player);
+    for (std::uint32_t id : {ECM_Game33::kId_10000168, ECM_Game33::kId_1000020A, ECM_Game33::kId_1000011E})
+        ECM_Game33::SubscribeToSource(AsNoticeEntity(player), id, this);
     for (PropertyID id : {kPlayerState, kChosenId})
         EntityProperties::AddListener(player, id, this, false);
 }
@@ -195,6 +197,26 @@ void QueuedEntryElement::OnEntryRemoved(InstanceID id)
         Refresh();
         return;
     }
+}
+
+// The reset's list comes from the game scripts as an object whose element layout the client is
+// not told, so the queue is emptied and the adds that follow refill it.
+void QueuedEntryElement::RecvNotice_10000168(Entity* source, NoticeObject*)
+{
+    if (m_player == nullptr || source != AsNoticeEntity(m_player)) return;
+    OnEntriesReset({});
+}
+
+void QueuedEntryElement::RecvNotice_1000020A(Entity* source, std::uint64_t id, std::int32_t data)
+{
+    if (m_player == nullptr || source != AsNoticeEntity(m_player)) return;
+    OnEntryAdded(id, static_cast<DID>(data));
+}
+
+void QueuedEntryElement::RecvNotice_1000011E(Entity* source, std::uint64_t id)
+{
+    if (m_player == nullptr || source != AsNoticeEntity(m_player)) return;
+    OnEntryRemoved(id);
 }
 
 void QueuedEntryElement::OnEntriesReset(const std::vector<Entry>& entries)

@@ -4,8 +4,8 @@
 // icon and a text and, for the player's chosen DataID (0x10001C6F), give a detail label and a
 // list of detail slots shown for 7 s. The element shows itself only while the player's state
 // (0x10000DCC) is 2 or 7 and the scripts say the queue applies; leaving those states clears the
-// queue. The queue notices have no ids of their own here: the hosting code calls OnEntryAdded,
-// OnEntryRemoved and OnEntriesReset. Main thread only.
+// queue. The queue's three notices come from the local player: reset from a list (0x10000168),
+// add (0x1000020A) and remove (0x1000011E). Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +17,7 @@
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "engine/shared/stringtable/StringInfo.h"
+#include "game/client/notice/ids/GameNoticeFamilies.h"
 
 class UIElement_Text;
 class WorldEntity;
@@ -42,7 +43,11 @@ QueuedEntryServices& GetQueuedEntryServices();
 // The program's answers through the script calls (the default).
 QueuedEntryServices& GetScriptQueuedEntryServices();
 
-class QueuedEntryElement : public UIElement, public PropertyObserver, public ECM_Physics, public ECM_Session {
+class QueuedEntryElement : public UIElement,
+                           public ECM_Game33,
+                           public PropertyObserver,
+                           public ECM_Physics,
+                           public ECM_Session {
 public:
     static constexpr std::uint32_t kClassId = 0x10000073;
     static constexpr PropertyID kChildren = 0x10000A6C;
@@ -74,7 +79,12 @@ public:
     }
     void OnPropertyRemoved(void*, const PropertyValue& value) override { OnPlayerProperty(value, true); }
 
-    // The queue's notices.
+    // The queue's notices from the player. A reset hands over the entries as a list of
+    // QueuedEntryElement::Entry records; a null list empties the queue.
+    void RecvNotice_10000168(Entity* source, NoticeObject* list) override;
+    void RecvNotice_1000020A(Entity* source, std::uint64_t id, std::int32_t data) override;
+    void RecvNotice_1000011E(Entity* source, std::uint64_t id) override;
+
     void OnEntryAdded(InstanceID id, DID data);
     void OnEntryRemoved(InstanceID id);
     void OnEntriesReset(const std::vector<Entry>& entries);

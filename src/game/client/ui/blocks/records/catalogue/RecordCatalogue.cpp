@@ -161,12 +161,17 @@ void RecordCatalogue::RecvNotice_100004BE(std::int32_t key, std::int32_t categor
 
 void RecordCatalogue::OnRecordsLoaded(const std::vector<std::pair<DID, CategoryCounts>>& records)
 {
+    std::vector<DID> received;
     for (const auto& [key, counts] : records) {
         RecordAggregate* aggregate = FindOrCreate(key);
         if (aggregate == nullptr || counts.empty()) continue;
         aggregate->Add(key, counts);
         AddToTotals(key, counts);
+        DID group = InvalidDID;
+        if (Data().GroupKeyOf(key, group) && std::find(received.begin(), received.end(), group) == received.end())
+            received.push_back(group);
     }
+    TellRecordsReceived(received);
 }
 
 void RecordCatalogue::OnRecordUpdated(DID key, std::uint32_t category)
@@ -176,6 +181,16 @@ void RecordCatalogue::OnRecordUpdated(DID key, std::uint32_t category)
     const CategoryCounts one{{category, 1}};
     aggregate->Add(key, one);
     AddToTotals(key, one);
+    DID group = InvalidDID;
+    if (Data().GroupKeyOf(key, group)) TellRecordsReceived({group});
+}
+
+// The lists show one entry per record the catalogue holds (a group's key record), in the order
+// the records came.
+void RecordCatalogue::TellRecordsReceived(std::vector<DID> records)
+{
+    if (records.empty()) return;
+    ECM_Game28::SendNotice_100004BD(reinterpret_cast<NoticeRecord*>(&records));
 }
 
 RecordAggregate* RecordCatalogue::LookupAggregate(DID groupKey) const

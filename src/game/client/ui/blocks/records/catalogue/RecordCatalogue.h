@@ -89,6 +89,7 @@ public:
 
     void RecvNotice_100004BC(NoticeObject* source) override;
     void RecvNotice_100004BE(std::int32_t key, std::int32_t category) override;
+    // Loads or counts the records, then raises the records-received notice with their records.
     void OnRecordsLoaded(const std::vector<std::pair<DID, CategoryCounts>>& records);
     void OnRecordUpdated(DID key, std::uint32_t category);
 
@@ -121,6 +122,7 @@ public:
     bool SetNameText(UIElement* text, DID item);
 
 private:
+    void TellRecordsReceived(std::vector<DID> records);
     RecordAggregate* FindOrCreate(DID key);
     // The in-memory table's kind layouts from the data set, once its list is there.
     void LoadKindLayouts();

@@ -1,14 +1,84 @@
 #include "game/client/ui/blocks/records/lists/RecordListBox.h"
 
+#include "core/log/LogSystem.h"
+#include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/shared/emp/map/EnumMapper.h"
 #include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/property/PropertyCollection.h"
+#include "game/client/records/plain/GameInfoBlock.h"
+#include "game/client/records/plain/ScriptStateRecords.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/ui/blocks/records/panels/RecordPanelServices.h"
 #include "game/client/ui/blocks/records/slots/InfoBlockEntries.h"
 #include "game/client/ui/blocks/records/slots/InfoBlockSlotElement.h"
 #include "game/client/ui/blocks/services/element/ElementHelpers.h"
+
+RecordListBox::RecordListBox(LayoutDesc* layout, const ElementDesc& desc) : GroupedContentList(layout, desc)
+{
+    if (!HearPlayer()) m_waiting = ECM_Session::Subscribe(ECM_Session::kId_LoginFinished, this);
+    ECM_Game48::Subscribe(ECM_Game48::kId_100002DA, this);
+}
+
+bool RecordListBox::HearPlayer()
+{
+    WorldEntity* player = GetLocalPlayerEntity();
+    if (player == nullptr) return false;
+    Entity* source = AsNoticeEntity(player);
+    ECM_Game14::SubscribeToSource(source, ECM_Game14::kId_100001EF, this);
+    ECM_Game14::SubscribeToSource(source, ECM_Game14::kId_1000009D, this);
+    ECM_Game14::SubscribeToSource(source, ECM_Game14::kId_10000135, this);
+    ECM_Game14::SubscribeToSource(source, ECM_Game14::kId_1000019C, this);
+    m_heardPlayer = player->instanceID;
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "RecordListBox: hearing the player's list model\n");
+    return true;
+}
+
+void RecordListBox::RecvNotice_LoginFinished()
+{
+    if (m_heardPlayer != 0 || !HearPlayer()) return;
+    if (m_waiting) ECM_Session::Unsubscribe(ECM_Session::kId_LoginFinished, this);
+    m_waiting = false;
+}
+
+bool RecordListBox::IsOwnModel(Entity* source, const NoticeObject* key) const
+{
+    // The key's first word names the list model the block belongs to; the checked notice kinds
+    // guarantee the key is the key record.
+    if (key == nullptr || m_listKey == 0) return false;
+    WorldEntity* player = GetLocalPlayerEntity();
+    if (player == nullptr || source != AsNoticeEntity(player)) return false;
+    return static_cast<const ScriptRecord459*>(key)->word1 == m_listKey;
+}
+
+void RecordListBox::RecvNotice_1000009D(Entity* source, NoticeObject* block, NoticeObject* key)
+{
+    if (block == nullptr || !IsOwnModel(source, key)) return;
+    const InfoBlockRecord record = ReadInfoBlock(*static_cast<const GameInfoBlock*>(block));
+    if (FindEntry(record.id) != nullptr) OnRecordRemoved(record.id);
+    OnRecordAdded(record.groupNumber, record, record.name);
+}
+
+void RecordListBox::RecvNotice_1000019C(Entity* source, NoticeObject* block, NoticeObject* key)
+{
+    if (block == nullptr || !IsOwnModel(source, key)) return;
+    OnRecordRemoved(static_cast<const GameInfoBlock*>(block)->dataId1);
+}
+
+// A record's state changed elsewhere: the entries' states follow it.
+void RecordListBox::RecvNotice_100001EF(Entity*, NoticeObject*)
+{
+    UpdateInfoBlockEntryStates(*this);
+}
+void RecordListBox::RecvNotice_10000135(Entity*, NoticeObject*)
+{
+    UpdateInfoBlockEntryStates(*this);
+}
+void RecordListBox::RecvNotice_100002DA()
+{
+    UpdateInfoBlockEntryStates(*this);
+}
 
 UIElement* RecordListBox::IsA(std::uint32_t id)
 {

@@ -8,9 +8,11 @@
 #include <utility>
 #include <vector>
 
+#include "engine/shared/notice/ids/ClientNoticeFamilies.h"
+#include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/ui/blocks/records/lists/GroupedContentList.h"
 
-class RecordListBox : public GroupedContentList {
+class RecordListBox : public GroupedContentList, public ECM_Session, public ECM_Game14, public ECM_Game48 {
 public:
     static constexpr std::uint32_t kClassId = 0x1000002B;
     static constexpr PropertyID kConfig = 0x10000F0B, kListKey = 0x10001567, kEntryLayout = 0x1000156A,
@@ -20,7 +22,7 @@ public:
                                    kGroupNames = 0x100000BB;
     static constexpr std::uint32_t kUseMessage = 15, kHandled = 2;
 
-    RecordListBox(LayoutDesc* layout, const ElementDesc& desc) : GroupedContentList(layout, desc) {}
+    RecordListBox(LayoutDesc* layout, const ElementDesc& desc);
 
     UIElement* IsA(std::uint32_t id) override;
     std::uint32_t GetClassNumber() const override { return kClassId; }
@@ -36,11 +38,25 @@ public:
     std::uint32_t GetEntryElement() const { return m_entryElement; }
     std::size_t GetEntryCount() const { return m_entries.size(); }
     UIElement* FindEntry(DID record) const;
+    bool IsHearingPlayer() const { return m_heardPlayer != 0; }
+
+    void RecvNotice_LoginFinished() override;
+    void RecvNotice_100001EF(Entity* source, NoticeObject* record) override;
+    void RecvNotice_1000009D(Entity* source, NoticeObject* block, NoticeObject* key) override;
+    void RecvNotice_10000135(Entity* source, NoticeObject* record) override;
+    void RecvNotice_1000019C(Entity* source, NoticeObject* block, NoticeObject* key) override;
+    void RecvNotice_100002DA() override;
 
 protected:
     UIElement* CreateHeader(std::uint32_t group) override;
 
 private:
+    // Subscribes the player's notices; false while there is no local player.
+    bool HearPlayer();
+    bool IsOwnModel(Entity* source, const NoticeObject* key) const;
+
+    std::uint64_t m_heardPlayer = 0;
+    bool m_waiting = false;
     std::uint32_t m_listKey = 0;
     DID m_entryLayout = InvalidDID;
     std::uint32_t m_entryElement = 0;

@@ -1,5 +1,6 @@
 #include "game/client/ui/blocks/records/panels/ProgressListPanel.h"
 
+#include "core/log/LogSystem.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
@@ -71,6 +72,11 @@ void ProgressListPanel::WatchPlayer()
     Unbind();
     m_playerId = player->instanceID;
     SubscribeToPlayerPresence(*this, player);
+    unsigned heard = 0;
+    for (std::uint32_t id : {ECM_Game86::kId_10000252, ECM_Game86::kId_100002C1, ECM_Game86::kId_100002C3})
+        heard += ECM_Game86::Subscribe(id, this) ? 1 : 0;
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "ProgressListPanel: %u of the game's record notices heard\n",
+                     heard);
     PropertyValue known;
     if (!EntityProperties::Inq(player, kKnown, known)) {
         EntityProperties::AddListener(player, kKnown, this, false);

@@ -2,8 +2,9 @@
 // accept), one ProgressMeterPanel item each (mapped layout 0x10000083, element 0x10001129) in its
 // filtered list 0x10001123, and drives three indicators: 0x10002C7E and 0x10002C7D while the
 // local player lacks or holds 0x10003E96, and 0x10002C80 while a listed record is incomplete and
-// the player's 64-bit 0x10003E94 is below the scripts' threshold. A record is listed once.
-// Main thread only.
+// the player's 64-bit 0x10003E94 is below the scripts' threshold. A record is listed once. Once
+// it has a player it hears the game's record notices: added (0x10000252), removed (0x100002C1)
+// and changed (0x100002C3). Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -12,11 +13,16 @@
 #include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "engine/shared/property/PropertyValue.h"
+#include "game/client/notice/ids/GameNoticeFamilies.h"
 
 class FilteredListBox;
 class ProgressMeterPanel;
 
-class ProgressListPanel : public ECM_Session, public ECM_Physics, public PropertyObserver, public UIElement_Type14 {
+class ProgressListPanel : public ECM_Session,
+                          public ECM_Physics,
+                          public ECM_Game86,
+                          public PropertyObserver,
+                          public UIElement_Type14 {
 public:
     static constexpr std::uint32_t kClassId = 0x100000DF;
     static constexpr UIElementID kLacksChild = 0x10002C7E, kHoldsChild = 0x10002C7D, kIncompleteChild = 0x10002C80;
@@ -37,6 +43,9 @@ public:
     void UpdateIndicator();
 
     // The record notices.
+    void RecvNotice_10000252(std::int32_t record) override { OnRecordAdded(static_cast<std::uint32_t>(record)); }
+    void RecvNotice_100002C1(std::int32_t record) override { OnRecordRemoved(static_cast<std::uint32_t>(record)); }
+    void RecvNotice_100002C3(std::int32_t record) override { OnRecordChanged(static_cast<std::uint32_t>(record)); }
     void OnRecordAdded(std::uint32_t record);
     void OnRecordRemoved(std::uint32_t record);
     void OnRecordChanged(std::uint32_t record);

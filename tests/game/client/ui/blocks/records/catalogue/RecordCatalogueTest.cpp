@@ -199,6 +199,23 @@ TEST(RecordCatalogueViews, reAddingTheExpandedRecordKeepsItExpandedWhereItWas)
     EXPECT_EQ(list->GetItemCount(), 2);
 }
 
+// The catalogue's loaded records reach the list through the records-received notice: one entry
+// per record group, in the order they came; an update of a held record replaces its entry.
+TEST(RecordCatalogueViews, theLoadedRecordsReachTheListOneEntryPerRecord)
+{
+    ViewFixture f;
+    RecordCatalogueListPanel* panel = f.Panel();
+    ASSERT_NE(panel, nullptr);
+    f.catalogue->OnRecordsLoaded({{kChapter, {{7, 1}}}, {kSummary, {{7, 1}}}, {kOtherBook, {{7, 2}}}});
+    UIElement_ListBox* list = panel->GetList();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->GetItemCount(), 2) << "the book (its chapter and summary) and the other book";
+    f.catalogue->OnRecordUpdated(kChapter, 7);
+    EXPECT_EQ(list->GetItemCount(), 2) << "the book's entry is replaced, not added";
+    f.catalogue->OnRecordsLoaded({{kLoose, {{7, 1}}}});
+    EXPECT_EQ(list->GetItemCount(), 2) << "a record of no group tells nothing";
+}
+
 // The records' entities first, then the views' elements (as the game UI's tests order them).
 struct TitledViewFixture {
     gameuitest::GameUIEntityWorld entities;
