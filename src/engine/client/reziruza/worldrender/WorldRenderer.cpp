@@ -2,6 +2,7 @@
 
 #include "engine/client/reziruza/worldrender/WorldCellScene.h"
 
+#include "engine/client/render/landscape/LandscapeLightMap.h"
 #include "engine/client/reziruza/worldrender/ParticleWeatherEmitter.h"
 #include "engine/client/reziruza/worldrender/PrecipitationWorldServices.h"
 #include "engine/client/reziruza/worldrender/SceneLandscapeBuilder.h"
@@ -557,6 +558,7 @@ WorldRenderer::~WorldRenderer()
     // The scene the cells entered goes with the renderer.
     GetWorldCellScene().Update(nullptr);
     ReleaseSkyLights();
+    ReleaseLandscapeTopDown();
     if (g_instance == this) g_instance = nullptr;
     if (GetWorldWindSource() == &AmbientWorldWind) GetWorldWindSource() = m_previousWindSource;
     UnregisterWorldRenderOptions();
@@ -621,6 +623,8 @@ bool WorldRenderer::Initialize()
         m_weather.emitters[i] = system != InvalidDID ? GetWorldRenderHost().LoadWeatherEmitter(system) : nullptr;
         if (m_weather.emitters[i] != nullptr) ++emitters;
     }
+    // The scene's shadow set lights the near blocks' light maps through it.
+    SetLandscapeTopDownDevice(&m_topDown);
     m_initialised = true;
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                      "WorldRender::Initialize: world renderer initialised (%zu options, sky colour %.2f %.2f %.2f, "
@@ -702,6 +706,7 @@ void WorldRenderer::Shutdown()
     m_pickRequests.clear();
     m_pickResults.clear();
     m_lightMapBaker.Release();
+    ReleaseLandscapeTopDown();
     m_landscape.Clear();
     m_precipitation.reset();
     m_ownPrecipitationWorld.reset();
@@ -1475,6 +1480,15 @@ void WorldRenderer::OnDisplayModeChanged()
     // let go and captured anew, at the new size, and the scene hears the landscape again.
     m_landscape.ReleaseShadowTargets();
     m_landscape.Invalidate();
+    // The light maps' shared off-screen target was one of them; the next bake makes it anew.
+    ReleaseLightMapTarget();
+}
+
+void WorldRenderer::ReleaseLandscapeTopDown()
+{
+    if (GetLandscapeTopDownDevice() != &m_topDown) return;
+    ReleaseLightMapTarget();
+    SetLandscapeTopDownDevice(nullptr);
 }
 
 void WorldRenderer::Reset(int full)
