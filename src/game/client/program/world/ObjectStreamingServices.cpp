@@ -47,6 +47,8 @@ constexpr PropertyID kLodClassProperty = 362;
 constexpr PropertyID kConditionProperty = 1230;
 constexpr PropertyID kNearStreamingProperty = 1904;
 constexpr std::int32_t kStreamerDestroyReason = 1;
+constexpr std::uint32_t kDecalVolumeKind = 2;
+constexpr std::uint32_t kLightSourceKind = 9;
 
 // The object of a data id through the cache (one reference), or null.
 DBObject* LoadObject(std::uint32_t dataType, DID did)
@@ -427,6 +429,14 @@ private:
             float range = -1.0f;
             if (desc.GetProperty(kRangeProperty, value) && value.GetFloat(range)) record.propertyRange = range;
             record.lightRange = LightRangeOf(desc);
+            // Decal volumes and light sources are the list's elements of their own kinds;
+            // every other element is an entity.
+            if (desc.TYPE == kDecalVolumeKind || desc.TYPE == kLightSourceKind) {
+                record.kind = static_cast<std::int32_t>(desc.TYPE);
+                record.inside = desc.flagA;
+                out.decalsAndLights.push_back(record);
+                continue;
+            }
             out.placements.push_back(record);
         }
     }
