@@ -291,10 +291,12 @@ bool SceneLandscapeBuilder::BuildDistantSector(std::int32_t region, std::uint16_
                          sx, sy, region);
         return false;
     }
+    std::uint32_t originX = 0, originY = 0;
+    if (!ChunkOriginOfIndex(region, sx, sy, originX, originY)) return false;
     CellLocation origin;
     origin.region = region;
-    origin.blockX = static_cast<std::uint8_t>(3 * sx);
-    origin.blockY = static_cast<std::uint8_t>(3 * sy);
+    origin.blockX = static_cast<std::uint8_t>(originX);
+    origin.blockY = static_cast<std::uint8_t>(originY);
     origin.cell = CellOutside;
     LandscapeServices& services = GetLandscapeServices();
     MaterialInstance* material = services.LoadMappedMaterialInstance(kDistantTerrainMaterialKey);
