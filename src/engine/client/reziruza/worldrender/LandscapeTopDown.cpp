@@ -1,5 +1,6 @@
 #include "engine/client/reziruza/worldrender/LandscapeTopDown.h"
 
+#include "engine/client/ccell/ClientLandBlockManager.h"
 #include "engine/client/render/core/RenderDevice.h"
 #include "engine/client/render/core/texture/RenderTexture.h"
 #include "engine/client/render/core/texture/Surface.h"
@@ -8,6 +9,8 @@
 #include "engine/client/render/landscape/LandscapeServices.h"
 #include "engine/client/render/scene/DebugDraw.h"
 #include "engine/client/render/scenerender/SceneRenderDevice.h"
+#include "engine/shared/region/LandBlockData.h"
+#include "engine/shared/region/LandBlockMesh.h"
 
 namespace {
 
@@ -272,4 +275,46 @@ bool BlockLightMap::Bake(const std::vector<const SceneLightDescription*>& lights
     const bool baked = RenderLightsIntoLightMap(m_mesh, block, block, false, list, surface);
     if (surface != nullptr) surface->Release();
     return baked;
+}
+
+namespace {
+
+LandBlock* ResidentBlockAt(const CellLocation& location)
+{
+    ClientLandBlockManager* manager = GetClientLandBlockManager();
+    if (manager == nullptr) return nullptr;
+    CellLocation block;
+    block.CopyLocation(location);
+    block.cell = CellOutside;
+    return manager->FindLandBlock(block);
+}
+
+} // namespace
+
+const LandBlockData* LandblockCollisionShapes::FindLoadedBlockData(const Position& position)
+{
+    LandBlock* block = ResidentBlockAt(position);
+    return block != nullptr ? block->landBlockData : nullptr;
+}
+
+bool LandblockCollisionShapes::GetCollisionShapes(const LandBlockData& data, bool secondary,
+                                                  std::vector<LandscapeCollisionShape>& out)
+{
+    LandBlock* block = ResidentBlockAt(data.location);
+    if (block == nullptr || block->landBlockData != &data || block->mesh == nullptr) return false;
+    const SurfaceMesh* mesh = secondary ? block->mesh->GetSecondaryMesh() : block->mesh->GetPrimaryMesh();
+    if (mesh == nullptr) return false;
+    out.clear();
+    out.reserve(mesh->triangles.size());
+    for (const SurfaceTriangle& triangle : mesh->triangles) {
+        LandscapeCollisionShape shape;
+        for (const std::uint16_t index : triangle.v) {
+            if (index >= mesh->vertices.size()) break;
+            const Vec3& v = mesh->vertices[index];
+            shape.vertices.insert(shape.vertices.end(), {v.x, v.y, v.z});
+        }
+        // A triangle naming a vertex the mesh lacks is left out rather than read past the list.
+        if (shape.vertices.size() == 9) out.push_back(std::move(shape));
+    }
+    return true;
 }

@@ -1,5 +1,5 @@
-// The landscape's top-down light-map render over the current render device, and a near block's
-// light map as the scene's shadow set sees it.
+// The landscape's top-down light-map render over the current render device, a near block's
+// light map as the scene's shadow set sees it, and the resident landblocks' collision shapes.
 //
 // RenderLandscapeTopDownDevice carries the landscape light-map calls (targets, clears, camera,
 // lights, full-surface quads) to the render device and the scene's light binding; the world
@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/client/render/landscape/LandscapeLightMap.h"
+#include "engine/client/render/landscape/LandscapeMesh.h"
 #include "engine/client/render/scene/SceneCamera.h"
 #include "engine/client/render/scene/objects/SceneObjectOwners.h"
 
@@ -81,4 +82,15 @@ public:
 private:
     LandscapeMesh& m_mesh;
     bool m_needsRebake = false;
+};
+
+// The landblock service's collision shapes as the physics visual mesh reads them: each triangle
+// of a resident landblock's surface mesh (the geometry its collision tree is built over) is one
+// shape of three vertices. A block that is not resident, or has no mesh for the surface set,
+// keeps no list.
+class LandblockCollisionShapes final : public LandscapeCollisionSource {
+public:
+    const LandBlockData* FindLoadedBlockData(const Position& position) override;
+    bool GetCollisionShapes(const LandBlockData& data, bool secondary,
+                            std::vector<LandscapeCollisionShape>& out) override;
 };

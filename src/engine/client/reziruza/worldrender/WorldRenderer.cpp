@@ -625,6 +625,8 @@ bool WorldRenderer::Initialize()
     }
     // The scene's shadow set lights the near blocks' light maps through it.
     SetLandscapeTopDownDevice(&m_topDown);
+    // The block objects' physics visual meshes show the resident landblocks' collision shapes.
+    SetLandscapeCollisionSource(&m_collisionShapes);
     m_initialised = true;
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                      "WorldRender::Initialize: world renderer initialised (%zu options, sky colour %.2f %.2f %.2f, "
@@ -1486,6 +1488,7 @@ void WorldRenderer::OnDisplayModeChanged()
 
 void WorldRenderer::ReleaseLandscapeTopDown()
 {
+    if (GetLandscapeCollisionSource() == &m_collisionShapes) SetLandscapeCollisionSource(nullptr);
     if (GetLandscapeTopDownDevice() != &m_topDown) return;
     ReleaseLightMapTarget();
     SetLandscapeTopDownDevice(nullptr);

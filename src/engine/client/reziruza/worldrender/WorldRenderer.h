@@ -360,6 +360,7 @@ public:
     void RequestLandscapeLightMapBake() { m_lightMapBaker.Request(); }
     const LandscapeLightMapBaker& GetLandscapeLightMapBaker() const { return m_lightMapBaker; }
     const RenderLandscapeTopDownDevice& GetLandscapeTopDown() const { return m_topDown; }
+    LandblockCollisionShapes& GetLandscapeCollisionShapes() { return m_collisionShapes; }
 
     WeatherEffects& Weather() { return m_weather; }
     // The rain and snow fields (null before Initialize).
@@ -440,6 +441,7 @@ private:
     std::uint32_t m_shadowMapReleases = 0;
     LandscapeLightMapBaker m_lightMapBaker;
     RenderLandscapeTopDownDevice m_topDown;
+    LandblockCollisionShapes m_collisionShapes;
     CellLocation m_shadowCentre;
     Position m_visibilityView;
     std::vector<std::uint32_t> m_soundEnvironment;

@@ -4,6 +4,7 @@
 
 #include "../../render/RenderTestSupport.h"
 #include "../../render/landscape/LandscapeTestSupport.h"
+#include "engine/client/ccell/ClientLandBlockManager.h"
 #include "engine/client/render/core/texture/RenderTexture.h"
 #include "engine/client/render/core/texture/TextureTypes.h"
 #include "engine/client/render/landscape/LandscapeMesh.h"
@@ -13,6 +14,8 @@
 #include "engine/client/render/scene/objects/LightSceneObject.h"
 #include "engine/client/render/scenerender/SceneRenderDevice.h"
 #include "engine/client/render/scenerender/shadow/SceneShadowSet.h"
+#include "engine/shared/geometry/Polygon.h"
+#include "engine/shared/region/LandBlockData.h"
 #include "engine/client/reziruza/worldrender/SceneLandscapeBuilder.h"
 
 using namespace rendertest;
@@ -180,6 +183,28 @@ TEST_F(LandscapeTopDownTest, aBlockWithoutALightMapNeverAsks)
     ASSERT_NE(map, nullptr);
     EXPECT_FALSE(map->HasTexture());
     EXPECT_FALSE(map->NeedsRebake());
+}
+
+// Without a landblock manager no block is resident: no data, and no shape list for the block.
+TEST(LandblockCollisionShapes, withoutResidentLandblocksThereIsNothingToShow)
+{
+    ASSERT_EQ(GetClientLandBlockManager(), nullptr);
+    LandblockCollisionShapes shapes;
+    Position at = TopDownOutdoorAt(TopDownBlockAt(10, 10), {});
+    EXPECT_EQ(shapes.FindLoadedBlockData(at), nullptr);
+    LandBlockData* data = new LandBlockData();
+    data->location = TopDownBlockAt(10, 10);
+    std::vector<LandscapeCollisionShape> out;
+    EXPECT_FALSE(shapes.GetCollisionShapes(*data, false, out));
+    data->Release();
+    // A block object gathers an empty list through it: the slope mesh of nothing.
+    SetLandscapeCollisionSource(&shapes);
+    LandscapeBlockObject object(false);
+    object.SetLocation(at);
+    std::vector<Polygon> polygons;
+    EXPECT_TRUE(GatherCollisionTriangles(object, polygons));
+    EXPECT_TRUE(polygons.empty());
+    SetLandscapeCollisionSource(nullptr);
 }
 
 } // namespace

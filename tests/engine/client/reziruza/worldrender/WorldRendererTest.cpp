@@ -16,6 +16,7 @@
 #include "engine/client/entity/component/render/RenderComponent.h"
 #include "engine/client/render/core/RenderOptions.h"
 #include "engine/client/render/landscape/LandscapeLightMap.h"
+#include "engine/client/render/landscape/LandscapeMesh.h"
 #include "engine/client/render/particle/EmitterInstance.h"
 #include "engine/client/render/scene/Scene.h"
 #include "engine/client/render/scene/objects/EntitySceneObject.h"
@@ -175,6 +176,8 @@ TEST_F(WorldRendererTest, initializeCreatesTheGameClockThatStreamingAdvancesAndS
     ASSERT_TRUE(renderer->Initialize());
     ASSERT_NE(GameTime::Get(), nullptr);
     EXPECT_EQ(GetLandscapeTopDownDevice(), &renderer->GetLandscapeTopDown()) << "the light maps render through it";
+    EXPECT_EQ(GetLandscapeCollisionSource(), &renderer->GetLandscapeCollisionShapes())
+        << "the physics visual meshes read the resident landblocks through it";
     const float start = GameTime::GetTimeOfDay();
     FrameTimeSeconds.store(25.0);
     renderer->UpdateStreaming(Outside());
@@ -182,6 +185,7 @@ TEST_F(WorldRendererTest, initializeCreatesTheGameClockThatStreamingAdvancesAndS
     renderer->Shutdown();
     EXPECT_EQ(GameTime::Get(), nullptr);
     EXPECT_EQ(GetLandscapeTopDownDevice(), nullptr) << "nothing renders through a stopped renderer";
+    EXPECT_EQ(GetLandscapeCollisionSource(), nullptr);
     FrameTimeSeconds.store(0.0);
     host.calendar->Release();
     host.calendar = nullptr;
