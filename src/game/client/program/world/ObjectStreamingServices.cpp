@@ -429,10 +429,11 @@ private:
             float range = -1.0f;
             if (desc.GetProperty(kRangeProperty, value) && value.GetFloat(range)) record.propertyRange = range;
             record.lightRange = LightRangeOf(desc);
-            // Decal volumes and light sources are the list's elements of their own kinds;
-            // every other element is an entity.
-            if (desc.TYPE == kDecalVolumeKind || desc.TYPE == kLightSourceKind) {
-                record.kind = static_cast<std::int32_t>(desc.TYPE);
+            // Decal volumes and light sources are the list's elements of their own creation
+            // kinds; every other element is an entity.
+            const std::uint32_t kind = EntityTypeHelpers::GetCreationType(desc);
+            if (kind == kDecalVolumeKind || kind == kLightSourceKind) {
+                record.kind = static_cast<std::int32_t>(kind);
                 record.inside = desc.flagA;
                 out.decalsAndLights.push_back(record);
                 continue;
