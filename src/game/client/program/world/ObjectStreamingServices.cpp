@@ -14,6 +14,7 @@
 #include "engine/client/entity/component/render/RenderDistanceTable.h"
 #include "engine/client/objmaint/CellCacheTrimmer.h"
 #include "engine/client/objmaint/StaticObjectStreamer.h"
+#include "engine/client/reziruza/RezirUza.h"
 #include "engine/client/render/core/RenderOptions.h"
 #include "engine/shared/database/DBCache.h"
 #include "engine/shared/database/DataIDSet.h"
@@ -477,6 +478,11 @@ public:
     void CollectTrackedCellLocations(std::vector<CellLocation>& out) override
     {
         if (m_tracked.IsLocationValid()) out.push_back(m_tracked);
+        // The second location is where the player was last placed directly.
+        CellLocation player;
+        if (RezirUza* world = RezirUza::Get(); world != nullptr && world->GetCellTracker().GetPlayerLocation(player) &&
+                                               player.IsLocationValid() && !player.SameFields(m_tracked))
+            out.push_back(player);
     }
     LoadedCell* FindCell(const CellLocation& location) override
     {
