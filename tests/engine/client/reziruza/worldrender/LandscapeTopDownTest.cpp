@@ -5,6 +5,7 @@
 #include "../../render/RenderTestSupport.h"
 #include "../../render/landscape/LandscapeTestSupport.h"
 #include "engine/client/ccell/ClientLandBlockManager.h"
+#include "engine/client/entity/LightSource.h"
 #include "engine/client/render/core/texture/RenderTexture.h"
 #include "engine/client/render/core/texture/TextureTypes.h"
 #include "engine/client/render/landscape/LandscapeMesh.h"
@@ -158,6 +159,31 @@ TEST_F(LandscapeTopDownTest, aBuiltBlockAsksForItsLightsAndIsLitOnceByEachThatRe
 
     EXPECT_EQ(set->BakeLandscapeLights(TopDownOutdoorAt(block, {80.0f, 80.0f, 2.0f})), 0u) << "it no longer asks";
     EXPECT_EQ(topDown.CountRenders(), 5u);
+}
+
+// A placed light whose data marks it baked into the landscape is one the shadow set bakes; the
+// same light without the mark is not.
+TEST_F(LandscapeTopDownTest, aLightSourceMarkedBakedInItsDataLightsTheBlock)
+{
+    const CellLocation block = TopDownBlockAt(10, 10);
+    LandscapeLightMapPort* map = BuiltBlock(block);
+    ASSERT_NE(map, nullptr);
+    auto* light = new LightSource();
+    light->worldPosition = TopDownOutdoorAt(block, {80.0f, 80.0f, 10.0f});
+    light->range = 40.0f;
+    LightSceneObject* object = LightSceneObject::Create(light, 0x1u);
+    set->GetScene()->AddObject(object, false);
+    const Position camera = TopDownOutdoorAt(block, {80.0f, 80.0f, 2.0f});
+    EXPECT_EQ(set->BakeLandscapeLights(camera), 0u);
+    EXPECT_TRUE(map->NeedsRebake()) << "a light its data does not mark was baked";
+
+    const std::size_t before = topDown.CountRenders();
+    light->bakedLandscapeLight = 1;
+    EXPECT_EQ(set->BakeLandscapeLights(camera), 1u);
+    EXPECT_FALSE(map->NeedsRebake());
+    EXPECT_EQ(topDown.CountRenders() - before, 1u + 2u) << "the clear, then the light's render and accumulation";
+    set.reset();
+    light->Release();
 }
 
 TEST_F(LandscapeTopDownTest, withoutADeviceOrALightThatReachesItTheBlockKeepsAsking)
