@@ -4,6 +4,7 @@
 
 #include "../../render/RenderTestSupport.h"
 #include "../../render/landscape/LandscapeTestSupport.h"
+#include "../../../shared/cell/block/BlockTestWorld.h"
 #include "engine/client/ccell/ClientLandBlockManager.h"
 #include "engine/client/entity/LightSource.h"
 #include "engine/client/render/core/texture/RenderTexture.h"
@@ -17,6 +18,9 @@
 #include "engine/client/render/scenerender/shadow/SceneShadowSet.h"
 #include "engine/shared/geometry/Polygon.h"
 #include "engine/shared/region/LandBlockData.h"
+#include "engine/shared/region/LandBlockMesh.h"
+#include "engine/shared/cell/block/BlockServices.h"
+#include "engine/shared/cell/block/LandBlock.h"
 #include "engine/client/reziruza/worldrender/SceneLandscapeBuilder.h"
 
 using namespace rendertest;
@@ -231,6 +235,53 @@ TEST(LandblockCollisionShapes, withoutResidentLandblocksThereIsNothingToShow)
     EXPECT_TRUE(GatherCollisionTriangles(object, polygons));
     EXPECT_TRUE(polygons.empty());
     SetLandscapeCollisionSource(nullptr);
+}
+
+// A resident landblock with a built surface: its data is found by position, every surface
+// triangle becomes one shape of three vertices, and a block object gathers them as its slope
+// mesh. Data the resident block does not hold has no shapes.
+TEST(LandblockCollisionShapes, aResidentBlocksSurfaceTrianglesAreItsShapes)
+{
+    blocktest::FakeSource source;
+    source.heightSample = 100;
+    SetBlockObjectSource(&source);
+    RegisterClientLandBlockManager();
+    ClientLandBlockManager* manager = GetClientLandBlockManager();
+    ASSERT_NE(manager, nullptr);
+    const Position at = TopDownOutdoorAt(TopDownBlockAt(10, 10), {12.0f, 12.0f, 0.0f});
+    LandBlock* block = manager->GetOrCreateLandBlock(at);
+    ASSERT_NE(block, nullptr) << "the block did not become resident";
+    LandBlockData* data = block->landBlockData;
+    ASSERT_NE(data, nullptr);
+    ASSERT_NE(block->mesh, nullptr);
+    const SurfaceMesh* surface = block->mesh->GetPrimaryMesh();
+    ASSERT_NE(surface, nullptr);
+
+    LandblockCollisionShapes shapes;
+    EXPECT_EQ(shapes.FindLoadedBlockData(at), data);
+    std::vector<LandscapeCollisionShape> out;
+    ASSERT_TRUE(shapes.GetCollisionShapes(*data, false, out));
+    ASSERT_EQ(out.size(), surface->triangles.size());
+    ASSERT_FALSE(out.empty());
+    for (const LandscapeCollisionShape& shape : out)
+        ASSERT_EQ(shape.vertices.size(), 9u);
+    const SurfaceTriangle& first = surface->triangles.front();
+    EXPECT_EQ(out[0].vertices[3], surface->vertices[first.v[1]].x) << "the shape is not the surface's triangle";
+
+    auto* other = new LandBlockData();
+    other->location = TopDownBlockAt(10, 10);
+    EXPECT_FALSE(shapes.GetCollisionShapes(*other, false, out)) << "data the block does not hold has shapes";
+    other->Release();
+
+    SetLandscapeCollisionSource(&shapes);
+    LandscapeBlockObject object(false);
+    object.SetLocation(at);
+    std::vector<Polygon> polygons;
+    EXPECT_TRUE(GatherCollisionTriangles(object, polygons));
+    EXPECT_FALSE(polygons.empty()) << "the block object's slope mesh did not read the resident block";
+    SetLandscapeCollisionSource(nullptr);
+    delete manager;
+    SetBlockObjectSource(nullptr);
 }
 
 } // namespace
