@@ -151,6 +151,13 @@ void ExpectContentInLog(const std::string& log)
     // the hill or the rim blended rock over it through their masks; the ground rises from the
     // player's height 10 to the rim, and sinks to the bottom of the pond's hollow.
     EXPECT_NE(log.find("StaticObjectStreamer: stopped after loading 9 landblocks"), std::string::npos) << log;
+    // The blocks' data asked for what it depends on before the blocks counted as loaded.
+    const std::string fetched = " objects fetched for what the landblocks' data depends on";
+    const auto fetchedAt = log.find(fetched);
+    ASSERT_NE(fetchedAt, std::string::npos) << log;
+    const auto fetchedLine = log.rfind("StaticObjectStreamer: ", fetchedAt);
+    EXPECT_GT(std::stoul(log.substr(fetchedLine + 22, fetchedAt - fetchedLine - 22)), 0ul)
+        << log.substr(fetchedLine, fetchedAt + fetched.size() - fetchedLine);
     EXPECT_NE(log.find(" frames drawn, 9 block meshes built, "), std::string::npos) << log;
     const std::string layers = "WorldRender::Shutdown: ";
     const auto layersAt = log.find(" terrain layers built (");

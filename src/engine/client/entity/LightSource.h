@@ -110,7 +110,13 @@ public:
             out[i] = diffuse[i];
     }
     void SetSceneObject(SceneObject* object) override { sceneEntry = object; }
-    SceneLightDescription* Description() const override { return &m_description; }
+    // The scene picks the lights it bakes into the landscape by this mark before it updates
+    // them, so the mark follows the light's own field whenever the scene asks.
+    SceneLightDescription* Description() const override
+    {
+        m_description.bakedIntoLandscape = bakedLandscapeLight != 0;
+        return &m_description;
+    }
     bool HasCorona() const override { return coronaEnabled != 0; }
     // The corona is a lens flare made from the corona settings on first use; false when they
     // make none (no texture, or a size too small to draw).

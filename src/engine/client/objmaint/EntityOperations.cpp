@@ -15,6 +15,7 @@
 namespace {
 
 constexpr std::uint32_t kComponentPropertySource = 24;
+LocalPlayerOptionTest g_localPlayerOptionTest = nullptr;
 
 // Holds one component of the entity for the length of one call.
 template <class T> class Held {
@@ -95,8 +96,25 @@ bool HasPropertySourceComponent(WorldEntity* entity)
     return static_cast<bool>(PropertySourceOf(entity));
 }
 
+void SetLocalPlayerOptionTest(LocalPlayerOptionTest test) noexcept
+{
+    g_localPlayerOptionTest = test;
+}
+
+bool ApplyLocalPlayerOption(WorldEntity* entity, const PropertyValue& value)
+{
+    if (g_localPlayerOptionTest == nullptr || entity == nullptr || !IsLocalPlayer(entity)) return false;
+    const PropertyType type = value.GetType();
+    if (type != PropertyType::Enum && type != PropertyType::Bool) return false;
+    if (!g_localPlayerOptionTest(entity, value)) return false;
+    // The option's slot is the player's own value, stored as the client's (no prediction).
+    auto source = PropertySourceOf(entity);
+    return source && source->EntityPropertySource::Set(value);
+}
+
 bool ApplyPropertyToEntity(WorldEntity* entity, const PropertyValue& value)
 {
+    if (ApplyLocalPlayerOption(entity, value)) return true;
     auto source = PropertySourceOf(entity);
     return source && source->Set(value);
 }

@@ -37,6 +37,13 @@ void Component22RelativeOp(InstanceID target, const Quaternion& rotation, double
 // The property source: whether the entity has one; a value stored, an id removed, a
 // collection stored value by value. False without the component or when it refuses.
 bool HasPropertySourceComponent(WorldEntity* entity);
+// The local player's option object takes an enumerated or boolean value that the record its
+// property 2717 selects lists (the client keeps such a value itself); false for any other
+// value, any other entity, or without the record's owner installed. A stored value tries it
+// first and is forwarded only when it does not apply; a removal carries no value to take.
+using LocalPlayerOptionTest = bool (*)(WorldEntity* entity, const PropertyValue& value);
+void SetLocalPlayerOptionTest(LocalPlayerOptionTest test) noexcept;
+bool ApplyLocalPlayerOption(WorldEntity* entity, const PropertyValue& value);
 bool ApplyPropertyToEntity(WorldEntity* entity, const PropertyValue& value);
 bool ApplyPropertyIdToEntity(WorldEntity* entity, PropertyID id);
 bool PropertyComponentOp39(WorldEntity* entity, const PropertyCollection& values);

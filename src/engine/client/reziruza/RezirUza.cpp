@@ -519,6 +519,8 @@ void* RezirUza::RenderCapture(const WorldClearRecord& clear, SceneCaptureTool* t
 void RezirUza::Reset(int how)
 {
     m_blockLoader.Reset();
+    // The player of the next session has not been placed yet.
+    m_cellTracker.Clear();
     if (m_worldRender != nullptr) m_worldRender->Reset(how);
     m_waitingForPlayerTeleportation = false;
     m_enteredWorld = false;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/client/reziruza/BlockLoadingManager.h"
+#include "engine/client/reziruza/CellTracker.h"
 #include "engine/client/reziruza/GameTimeWorldBridge.h"
 #include "engine/client/reziruza/WorldLoadProgress.h"
 #include "engine/client/reziruza/WorldManagerPorts.h"
@@ -77,6 +78,7 @@ public:
 
     void SetServices(WorldManagerServices* services) { m_services = services; }
     BlockLoadingManager& GetBlockLoader() { return m_blockLoader; }
+    CellTracker& GetCellTracker() { return m_cellTracker; }
     WorldRender* GetWorldRender() const { return m_worldRender; }
     CameraRig* GetCameraRig() const { return m_camera.get(); }
     WorldSceneView& GetSceneView() { return m_view; }
@@ -129,6 +131,7 @@ private:
     bool m_waitingForPlayerTeleportation = false;
     std::uint8_t m_awaitedStamp = 0;
     BlockLoadingManager m_blockLoader;
+    CellTracker m_cellTracker;
     WorldLoadProgressSinks m_loadSinks;
     bool m_viewJumpedUpdate = true;
     bool m_viewJumpedRender = true;

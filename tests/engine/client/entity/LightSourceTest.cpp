@@ -241,6 +241,16 @@ TEST_F(LightSourceText, plainFieldsShouldReadFromText)
     EXPECT_EQ(light.shadowCaster, 1);
 }
 
+// The scene's landscape bake chooses its lights by the description's mark, before any update.
+TEST_F(LightSourceText, aLightReadAsBakedIntoTheLandscapeIsMarkedSoInTheDescriptionTheSceneReads)
+{
+    EXPECT_FALSE(light.Description()->bakedIntoLandscape);
+    EXPECT_TRUE(Read("BakedLandscapeLight", "true"));
+    EXPECT_TRUE(light.Description()->bakedIntoLandscape) << "the scene would never bake this light";
+    EXPECT_TRUE(Read("BakedLandscapeLight", "false"));
+    EXPECT_FALSE(light.Description()->bakedIntoLandscape);
+}
+
 TEST(LightSource, falloffFromDataShouldNeverPushTheIntensityOutOfRange)
 {
     LightSource light;

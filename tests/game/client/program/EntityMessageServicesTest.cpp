@@ -221,7 +221,14 @@ TEST(EntityMessageServices, theLocalPlayerStoresTheBoolsItsMovementDescriptionLi
         EXPECT_EQ(source->FindPrediction(kListed), nullptr) << "kept by the client: stored directly";
         ASSERT_NE(source->FindPrediction(kUnlisted), nullptr);
         EXPECT_TRUE(source->FindPrediction(kUnlisted)->active);
+        // The player's option object takes only what its record lists, and only the player's.
+        EXPECT_TRUE(ApplyLocalPlayerOption(player, listed));
+        EXPECT_FALSE(ApplyLocalPlayerOption(player, unlisted));
+        WorldEntity* other = world.Make(kPlayer + 1);
+        ASSERT_NE(other, nullptr);
+        EXPECT_FALSE(ApplyLocalPlayerOption(other, listed)) << "not the local player";
         services.Uninstall();
+        EXPECT_FALSE(ApplyLocalPlayerOption(player, listed)) << "without its owner nothing takes it";
     }
     SetLocalPlayerID(kInvalidEntityInstanceID);
     ResetControllerTypeRegistryForTesting();

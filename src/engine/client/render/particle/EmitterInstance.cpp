@@ -9,8 +9,10 @@
 #include <immintrin.h>
 #include <xmmintrin.h>
 
+#include "engine/client/render/core/RenderDevice.h"
 #include "engine/client/render/particle/ParticleCorners.h"
 #include "engine/client/render/particle/ParticleSystem.h"
+#include "engine/client/render/scene/objects/SceneObjectOwners.h"
 #include "engine/shared/geometry/Frame.h"
 #include "engine/shared/position/Position.h"
 
@@ -457,6 +459,23 @@ void EmitterInstance::GetFrameGravityAndWind(const Position& position, Vec3& gra
     windOut = RotateIntoFrame(position.frame, w);
 }
 
+const Position& PortParticleLight::GetLocation() const
+{
+    return m_port->GetPosition();
+}
+
+Vec3 PortParticleLight::GetColour() const
+{
+    float c[4] = {};
+    m_port->Colour(c);
+    return Vec3{c[0], c[1], c[2]};
+}
+
+float PortParticleLight::GetIntensityAt(float distance, double now) const
+{
+    return m_port->IntensityAt(distance, now);
+}
+
 void EmitterInstance::LightParticleColour(const Position& placement, const float* baseColour,
                                           const std::vector<const ParticleLight*>& lights, const Vec3& particlePosition,
                                           const Vec3& offset, double now, float* colour)
@@ -841,6 +860,18 @@ float EmitterInstance::EmitterFade(const PEmitterDesc& d, float fastForward, dou
     return static_cast<float>(std::clamp(fade, 0.0, 1.0));
 }
 
+namespace {
+
+// The lights the scene handed a lit system for the device frame being drawn.
+const std::vector<const ParticleLight*>& NearbyLightsOf(PSDescParticleSystem* system)
+{
+    static const std::vector<const ParticleLight*> kNone;
+    if (system == nullptr || !system->UsesLighting()) return kNone;
+    return system->NearbyLights(DeviceFrameCounter());
+}
+
+} // namespace
+
 bool EmitterInstance::FillVerticesOneByOne(const float* view, float sizeFactor, double now, NormalColourVertex* dest,
                                            std::uint32_t room, std::uint32_t& vertexCount)
 {
@@ -883,6 +914,9 @@ bool EmitterInstance::FillVerticesOneByOne(const float* view, float sizeFactor, 
     const std::uint32_t particles = std::min(store.count, writable / cornerCount);
     // Without keyframes every particle has the plain look, so one colour serves them all.
     const std::uint32_t plainColour = PackVertexColour(1.0f, 1.0f, 1.0f, 1.0f * fade);
+    const std::vector<const ParticleLight*>& lights = NearbyLightsOf(system);
+    const bool lit = !lights.empty();
+    const bool worldSpace = sd.WorldSpace;
     std::uint32_t written = 0;
     for (std::uint32_t i = 0; i < particles; ++i) {
         const std::uint8_t* record = records + i * recordSize;
@@ -913,10 +947,19 @@ bool EmitterInstance::FillVerticesOneByOne(const float* view, float sizeFactor, 
         std::uint32_t colour = plainColour;
         // Without keyframes the look stays plain: asked anyway, the call alone cost more
         // than the rest of the particle, as every float the loop holds is saved around it.
-        if (keyframed) {
+        if (keyframed || lit) {
             Color look{1.0f, 1.0f, 1.0f, 1.0f};
-            GetKeyframeLook(age, ParticleCursor{store.Record(i), l}, width, height, look);
-            colour = PackVertexColour(look.r, look.g, look.b, look.a * fade);
+            if (keyframed) GetKeyframeLook(age, ParticleCursor{store.Record(i), l}, width, height, look);
+            float rgba[4] = {look.r, look.g, look.b, look.a * fade};
+            if (lit) {
+                // The lights' positions are relative to their cells: the particle is taken
+                // to the emitter's block first.
+                const Frame& f = emitterPosition.frame;
+                const Vec3 at = worldSpace ? centre : f.LocalToGlobalVector(centre);
+                LightParticleColour(emitterPosition, system->lightColour.data(), lights, at,
+                                    worldSpace ? Vec3{} : f.origin, now, rgba);
+            }
+            colour = PackVertexColour(rgba[0], rgba[1], rgba[2], rgba[3]);
         }
         // The vertex's y is the sprite's depth axis (z), its z the view's depth (y). Corner k
         // goes to place k of the particle's quad (a shape of 3 or 4 corners writes them all).
@@ -1227,7 +1270,8 @@ bool EmitterInstance::FillVertices(const float* view, float sizeFactor, double n
     const ParticleLayout& l = store.layout;
     // Stretched and motion-aligned sprites need the whole particle; only the axis sprites,
     // which most emitters draw, are built here.
-    if (SelectParticleCornerBuilder(l.featureWord) != &BuildAxisQuadCorners)
+    // So do particles that lights near the system tint.
+    if (SelectParticleCornerBuilder(l.featureWord) != &BuildAxisQuadCorners || !NearbyLightsOf(system).empty())
         return FillVerticesOneByOne(view, sizeFactor, now, dest, room, vertexCount);
     const PSDesc& sd = *system->desc;
     const double emitterTime = now - (system->restartTime + desc->StartTime);

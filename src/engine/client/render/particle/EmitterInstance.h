@@ -36,6 +36,8 @@ struct ParticleAttractor {
 };
 
 // A light near a system, as the particle lighting reads it.
+class LightSourcePort;
+
 class ParticleLight {
 public:
     virtual ~ParticleLight() = default;
@@ -43,6 +45,18 @@ public:
     virtual const Position& GetLocation() const = 0;
     virtual Vec3 GetColour() const = 0;
     virtual float GetIntensityAt(float distance, double now) const = 0;
+};
+
+// A client entity's light source as the particle lighting reads it.
+class PortParticleLight final : public ParticleLight {
+public:
+    explicit PortParticleLight(const LightSourcePort& port) : m_port(&port) {}
+    const Position& GetLocation() const override;
+    Vec3 GetColour() const override;
+    float GetIntensityAt(float distance, double now) const override;
+
+private:
+    const LightSourcePort* m_port;
 };
 
 // An entry of the emitter's keyframe motion list; path keyframes carry their path and the

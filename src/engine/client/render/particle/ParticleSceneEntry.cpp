@@ -48,3 +48,21 @@ bool ParticleHandleSceneEntry::GetBounds(BoundingBox& out) const
     out = BoundingBox(Vec3{box[0], box[1], box[2]}, Vec3{box[3], box[4], box[5]});
     return true;
 }
+
+bool ParticleHandleSceneEntry::AsksLights() const
+{
+    return m_handle.system != nullptr && m_handle.system->UsesLighting();
+}
+
+void ParticleHandleSceneEntry::Draw(std::uint32_t frame, float fade, const Buffer<LightSourcePort*>* lights)
+{
+    (void)frame, (void)fade;
+    ParticleSystem* system = m_handle.system;
+    if (system == nullptr) return;
+    std::vector<const LightSourcePort*> near;
+    if (lights != nullptr)
+        for (std::uint32_t i = 0; i < lights->Count(); ++i)
+            near.push_back((*lights)[i]);
+    // The particle passes of this device frame read them.
+    system->SetNearbyLights(near, DeviceFrameCounter());
+}

@@ -26,6 +26,10 @@ public:
     bool GetBounds(BoundingBox& out) const override;
     const Position& GetPosition() const override { return m_handle.current; }
     Matrix4 GetTransform() const override { return m_handle.current.frame.ToMatrix(); }
+    // A lit system asks the scene for the lights near it and keeps them for the frame's
+    // particle passes.
+    bool AsksLights() const override;
+    void Draw(std::uint32_t frame, float fade, const Buffer<LightSourcePort*>* lights) override;
 
     SceneObject* object = nullptr;
 

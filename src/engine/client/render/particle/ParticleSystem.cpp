@@ -278,6 +278,23 @@ void PSDescParticleSystem::Place(std::uint32_t frameNumber, const ParticlePlacem
     if (light != nullptr) lightColour = {light[0], light[1], light[2], light[3]};
 }
 
+void ParticleSystem::SetNearbyLights(const std::vector<const LightSourcePort*>& lights, std::uint32_t frame)
+{
+    m_nearbyLights.clear();
+    m_nearbyLightList.clear();
+    for (const LightSourcePort* light : lights)
+        if (light != nullptr) m_nearbyLights.emplace_back(*light);
+    for (const PortParticleLight& light : m_nearbyLights)
+        m_nearbyLightList.push_back(&light);
+    m_nearbyLightFrame = frame;
+}
+
+const std::vector<const ParticleLight*>& ParticleSystem::NearbyLights(std::uint32_t frame) const
+{
+    static const std::vector<const ParticleLight*> kNone;
+    return frame == m_nearbyLightFrame ? m_nearbyLightList : kNone;
+}
+
 void PSDescParticleSystem::Tick()
 {
     particleCount = 0;

@@ -102,6 +102,11 @@ public:
     }
     // Draws the frame's placements; false when nothing was drawn.
     virtual bool Draw() { return false; }
+    // The lights the scene found near the system when it drew the system's object in a device
+    // frame; they hold for that frame only, since a light may leave the scene after it.
+    void SetNearbyLights(const std::vector<const LightSourcePort*>& lights, std::uint32_t frame);
+    // The lights set for the frame (empty for any other frame).
+    const std::vector<const ParticleLight*>& NearbyLights(std::uint32_t frame) const;
 
     // The key events of the system's emitters go to every listener. A shared system serves
     // several requesters, so each listener is kept under its own key (the effects code uses
@@ -128,6 +133,13 @@ public:
 protected:
     explicit ParticleSystem(std::int32_t k) : kind(k) {}
     virtual ~ParticleSystem();
+
+private:
+    std::vector<PortParticleLight> m_nearbyLights;
+    std::vector<const ParticleLight*> m_nearbyLightList;
+    std::uint32_t m_nearbyLightFrame = 0;
+
+protected:
     void SetRefCount(std::int32_t count) { m_references = count; }
 
 private:

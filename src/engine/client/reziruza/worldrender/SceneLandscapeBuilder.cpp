@@ -12,6 +12,7 @@
 #include "engine/client/render/scene/Scene.h"
 #include "engine/client/render/scene/objects/LandscapeSceneObject.h"
 #include "engine/client/render/scenerender/SceneRender.h"
+#include "engine/client/reziruza/worldrender/LandscapeTopDown.h"
 #include "engine/client/reziruza/worldrender/WorldRenderer.h"
 #include "engine/shared/database/DBAccess.h"
 #include "engine/shared/region/LandBlockData.h"
@@ -69,7 +70,7 @@ private:
 class SceneLandscapeBuilder::NearMesh final : public SceneEntry {
 public:
     NearMesh(const CellLocation& block, bool secondary, std::uint64_t& draws)
-        : m_object(secondary), m_draws(draws), m_secondary(secondary)
+        : m_object(secondary), m_lightMap(*m_object.GetLandscapeMesh()), m_draws(draws), m_secondary(secondary)
     {
         m_position.CopyLocation(block);
         m_object.SetLocation(m_position);
@@ -86,8 +87,10 @@ public:
             return false;
         m_bounds = BoundingBox(Vec3(0.0f, 0.0f, mesh.LowestHeight(data)),
                                Vec3(WorldLandscape::kBlockSize, WorldLandscape::kBlockSize, mesh.HighestHeight(data)));
+        m_lightMap.OnBuilt();
         return mesh.HasBatches();
     }
+    LandscapeLightMapPort* LightMap() override { return &m_lightMap; }
     bool Prepare() override { return m_object.GetLandscapeMesh()->HasBatches(); }
     bool IsCeilingSurface() const override { return m_secondary; }
     void Draw(std::uint32_t lightingCode, std::uint32_t pass) override
@@ -103,6 +106,7 @@ public:
 
 private:
     LandscapeBlockObject m_object;
+    BlockLightMap m_lightMap;
     std::uint64_t& m_draws;
     bool m_secondary;
 };
@@ -287,10 +291,12 @@ bool SceneLandscapeBuilder::BuildDistantSector(std::int32_t region, std::uint16_
                          sx, sy, region);
         return false;
     }
+    std::uint32_t originX = 0, originY = 0;
+    if (!ChunkOriginOfIndex(region, sx, sy, originX, originY)) return false;
     CellLocation origin;
     origin.region = region;
-    origin.blockX = static_cast<std::uint8_t>(3 * sx);
-    origin.blockY = static_cast<std::uint8_t>(3 * sy);
+    origin.blockX = static_cast<std::uint8_t>(originX);
+    origin.blockY = static_cast<std::uint8_t>(originY);
     origin.cell = CellOutside;
     LandscapeServices& services = GetLandscapeServices();
     MaterialInstance* material = services.LoadMappedMaterialInstance(kDistantTerrainMaterialKey);

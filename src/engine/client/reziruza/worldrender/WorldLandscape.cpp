@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "engine/client/render/landscape/DistantLandscapeChunk.h"
+
 namespace {
 
 constexpr std::int64_t kLastSector = 84; // sectors 0..84 cover landblocks 0..254
@@ -140,11 +142,17 @@ void WorldLandscape::RebuildDistant()
 {
     const double now = m_builder.GetFrameTime();
     const std::int64_t cx = m_centre.blockX, cy = m_centre.blockY;
-    const std::int64_t sx = cx / 3, sy = cy / 3, radius = m_distantRadius;
+    // A centre outside the chunk grid (a region the world does not use) has no distant sectors.
+    std::uint32_t centreX = 0, centreY = 0;
+    Position chunkOrigin;
+    const bool inGrid = ChunkOfBlock(m_centre, centreX, centreY, chunkOrigin);
+    const std::int64_t sx = centreX, sy = centreY, radius = m_distantRadius;
     std::vector<std::uint16_t> keys;
-    for (std::int64_t x = std::max<std::int64_t>(0, sx - radius); x <= std::min(kLastSector, sx + radius); ++x)
+    for (std::int64_t x = std::max<std::int64_t>(0, sx - radius); inGrid && x <= std::min(kLastSector, sx + radius);
+         ++x)
         for (std::int64_t y = std::max<std::int64_t>(0, sy - radius); y <= std::min(kLastSector, sy + radius); ++y)
-            keys.push_back(static_cast<std::uint16_t>(y << 8 | x));
+            if (IsValidChunk(m_centre.region, static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y)))
+                keys.push_back(static_cast<std::uint16_t>(y << 8 | x));
     for (auto& [key, sector] : m_distant) {
         sector.inUse = false;
         sector.lastUse = now;

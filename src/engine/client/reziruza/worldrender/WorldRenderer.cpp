@@ -2,6 +2,7 @@
 
 #include "engine/client/reziruza/worldrender/WorldCellScene.h"
 
+#include "engine/client/render/landscape/LandscapeLightMap.h"
 #include "engine/client/reziruza/worldrender/ParticleWeatherEmitter.h"
 #include "engine/client/reziruza/worldrender/PrecipitationWorldServices.h"
 #include "engine/client/reziruza/worldrender/SceneLandscapeBuilder.h"
@@ -557,6 +558,7 @@ WorldRenderer::~WorldRenderer()
     // The scene the cells entered goes with the renderer.
     GetWorldCellScene().Update(nullptr);
     ReleaseSkyLights();
+    ReleaseLandscapeTopDown();
     if (g_instance == this) g_instance = nullptr;
     if (GetWorldWindSource() == &AmbientWorldWind) GetWorldWindSource() = m_previousWindSource;
     // A renderer released without its shutdown must not leave the scene asking its light.
@@ -623,6 +625,10 @@ bool WorldRenderer::Initialize()
         m_weather.emitters[i] = system != InvalidDID ? GetWorldRenderHost().LoadWeatherEmitter(system) : nullptr;
         if (m_weather.emitters[i] != nullptr) ++emitters;
     }
+    // The scene's shadow set lights the near blocks' light maps through it.
+    SetLandscapeTopDownDevice(&m_topDown);
+    // The block objects' physics visual meshes show the resident landblocks' collision shapes.
+    SetLandscapeCollisionSource(&m_collisionShapes);
     m_initialised = true;
     // Objects standing on the terrain take the landscape's light from here on.
     GetEntityDrawSettings().ambient = &m_ambientLight;
@@ -715,6 +721,7 @@ void WorldRenderer::Shutdown()
     m_pickRequests.clear();
     m_pickResults.clear();
     m_lightMapBaker.Release();
+    ReleaseLandscapeTopDown();
     m_landscape.Clear();
     m_precipitation.reset();
     m_ownPrecipitationWorld.reset();
@@ -1488,6 +1495,16 @@ void WorldRenderer::OnDisplayModeChanged()
     // let go and captured anew, at the new size, and the scene hears the landscape again.
     m_landscape.ReleaseShadowTargets();
     m_landscape.Invalidate();
+    // The light maps' shared off-screen target was one of them; the next bake makes it anew.
+    ReleaseLightMapTarget();
+}
+
+void WorldRenderer::ReleaseLandscapeTopDown()
+{
+    if (GetLandscapeCollisionSource() == &m_collisionShapes) SetLandscapeCollisionSource(nullptr);
+    if (GetLandscapeTopDownDevice() != &m_topDown) return;
+    ReleaseLightMapTarget();
+    SetLandscapeTopDownDevice(nullptr);
 }
 
 void WorldRenderer::Reset(int full)

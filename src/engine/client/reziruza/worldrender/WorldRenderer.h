@@ -21,6 +21,7 @@
 #include "engine/client/reziruza/WorldManagerPorts.h"
 #include "engine/client/reziruza/worldrender/EnvironmentState.h"
 #include "engine/client/reziruza/worldrender/LandscapeLightMapBaker.h"
+#include "engine/client/reziruza/worldrender/LandscapeTopDown.h"
 #include "engine/client/reziruza/worldrender/PrecipitationField.h"
 #include "engine/client/reziruza/worldrender/Sky.h"
 #include "engine/client/reziruza/worldrender/SkyLight.h"
@@ -359,6 +360,8 @@ public:
     // The baked landscape light map is made again before the next frame (its size changed).
     void RequestLandscapeLightMapBake() { m_lightMapBaker.Request(); }
     const LandscapeLightMapBaker& GetLandscapeLightMapBaker() const { return m_lightMapBaker; }
+    const RenderLandscapeTopDownDevice& GetLandscapeTopDown() const { return m_topDown; }
+    LandblockCollisionShapes& GetLandscapeCollisionShapes() { return m_collisionShapes; }
 
     WeatherEffects& Weather() { return m_weather; }
     // The rain and snow fields (null before Initialize).
@@ -380,6 +383,8 @@ private:
     void RecomputeViewport(RenderDevice& device);
     void UpdateSkyLights(const Position& view, double now);
     void ReleaseSkyLights();
+    // Lets the landscape light maps' device go, with their shared target (when it is ours).
+    void ReleaseLandscapeTopDown();
     void PlaceBodiesForHorizon(const Position& view);
     // The weather pass of a world frame: the rain and snow fields (with the landscape in
     // view), then the weather at the camera, on the player's body and around the reference.
@@ -438,6 +443,8 @@ private:
     std::uint32_t m_lastShadowCasters = 0;
     std::uint32_t m_shadowMapReleases = 0;
     LandscapeLightMapBaker m_lightMapBaker;
+    RenderLandscapeTopDownDevice m_topDown;
+    LandblockCollisionShapes m_collisionShapes;
     CellLocation m_shadowCentre;
     Position m_visibilityView;
     std::vector<std::uint32_t> m_soundEnvironment;

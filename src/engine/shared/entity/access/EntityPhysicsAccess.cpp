@@ -373,6 +373,17 @@ bool RetryEntityPendingPlacement(WorldEntity* entity, std::uint32_t mode)
     return physics->SetEntityPosition(pending, mode) == kPlaceOk;
 }
 
+bool ResetEntityPhysics(WorldEntity* entity, std::uint32_t mode)
+{
+    PhysicsComponent* physics = Physics(entity);
+    if (physics == nullptr || !physics->IsPlaced()) return true;
+    if ((physics->GetFlags() & PhysicsComponent::kFlagMoveLock) != 0) return false;
+    physics->CancelMove();
+    const Position here = physics->currentPosition;
+    if (physics->SetCurrentPosition(here, mode) == 0) physics->UpdateWorldBodies(mode);
+    return true;
+}
+
 bool SetEntityArchivedPosition(WorldEntity* entity, const Position& position)
 {
     PhysicsComponent* physics = Physics(entity);

@@ -68,6 +68,10 @@ std::uint32_t SetEntityPosition(WorldEntity* entity, const ResolvedPosition& pos
 bool SetEntityPositionIgnoringCells(WorldEntity* entity, const Position& position, std::uint32_t mode);
 bool UnplaceEntity(WorldEntity* entity, std::uint32_t mode);
 bool RetryEntityPendingPlacement(WorldEntity* entity, std::uint32_t mode);
+// Brings a placed entity's physics to rest where it stands: the move in progress is dropped and
+// the current position handed to the component again (with the mode). False while the
+// component's moves are locked; true otherwise, also when there is nothing placed to reset.
+bool ResetEntityPhysics(WorldEntity* entity, std::uint32_t mode);
 bool SetEntityArchivedPosition(WorldEntity* entity, const Position& position);
 bool SetEntityPhysicsVector(WorldEntity* entity, const Vec3& vector);
 bool SetEntityTeleportStamp(WorldEntity* entity, std::uint8_t stamp);

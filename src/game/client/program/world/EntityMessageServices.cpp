@@ -144,6 +144,7 @@ void EntityMessageServices::Install()
     SetEntityMessageOps(this);
     SetPredictionNoticeSender(&SendPredictionNotice);
     SetClientKeptPropertyTest(&ClientKeepsProperty);
+    SetLocalPlayerOptionTest(&ClientKeepsProperty);
     // A provider someone else installed keeps its place.
     if (GetEmbeddedRecordProvider() == nullptr) SetEmbeddedRecordProvider(&g_movementRecords);
     m_installed = true;
@@ -160,6 +161,7 @@ void EntityMessageServices::Uninstall()
     SetEntityMessageOps(nullptr);
     SetPredictionNoticeSender(nullptr);
     SetClientKeptPropertyTest(nullptr);
+    SetLocalPlayerOptionTest(nullptr);
     if (GetEmbeddedRecordProvider() == &g_movementRecords) SetEmbeddedRecordProvider(nullptr);
 }
 

@@ -178,14 +178,16 @@ public:
     }
 
     // --- Positions ------------------------------------------------------------------------
-    // A departing object's interpolation forgets the positions it was walking through, so one
-    // that comes back starts from where the server puts it.
+    // A departing object's interpolation forgets the positions it was walking through, and an
+    // object with a body comes to rest where it stands, so one that comes back starts from
+    // where the server puts it.
     void OnObjectLeaving(WorldEntity* entity) override
     {
         if (entity == nullptr) return;
         if (auto* interpolation =
                 dynamic_cast<CInterpolationComponent*>(entity->GetComponent(CInterpolationComponent::kComponentType)))
             interpolation->Reset(false);
+        if (GetEntityPhysicsFlag(entity)) ::ResetEntityPhysics(entity, 0);
     }
     void OnObjectReentered(InstanceID id) override
     {
@@ -204,7 +206,7 @@ public:
     {
         if (EntityPositionEvents* events = EntityPositionEvents::Get()) events->AttachToParent(entity, event);
     }
-    void ResetEntityPhysics(WorldEntity*) override {}
+    void ResetEntityPhysics(WorldEntity* entity) override { ::ResetEntityPhysics(entity, 0); }
     void ReplaceEntity(WorldEntity* entity) override
     {
         SetEntityPosition(entity, PlacementOf(GetEntityPosition(entity), kPlaceSkipCheck | kPlaceKeepDependents,
@@ -267,7 +269,12 @@ public:
         SetEntityPosition(entity, resolved, 0);
     }
     bool IsLocalPlayer(WorldEntity* entity) override { return ::IsLocalPlayer(entity); }
-    void SetWorldTrackerPlayer(std::uint32_t, const Position&) override {}
+    void SetWorldTrackerPlayer(std::uint32_t word, const Position& position) override
+    {
+        if (RezirUza* world = RezirUza::Get()) world->GetCellTracker().SetPlayer(word, position);
+    }
+    // The cameras resolve their target from the player's own position each frame, and the
+    // direct placement has just written the heading there.
     void SetCameraHeading(const Position&) override {}
     // An entity the server moves (component 22) walks to each new position through its
     // interpolation.

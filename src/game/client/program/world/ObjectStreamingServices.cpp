@@ -4,6 +4,8 @@
 #include <memory>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "core/console/ValueNameLists.h"
@@ -12,6 +14,7 @@
 #include "engine/client/entity/component/render/RenderDistanceTable.h"
 #include "engine/client/objmaint/CellCacheTrimmer.h"
 #include "engine/client/objmaint/StaticObjectStreamer.h"
+#include "engine/client/reziruza/RezirUza.h"
 #include "engine/client/render/core/RenderOptions.h"
 #include "engine/shared/database/DBCache.h"
 #include "engine/shared/database/DataIDSet.h"
@@ -22,8 +25,12 @@
 #include "engine/shared/entity/creation/WorldEntityFactory.h"
 #include "engine/shared/entity/access/EntityPhysicsAccess.h"
 #include "engine/shared/entity/desc/EntityDesc.h"
+#include "engine/shared/entity/desc/EntityTypeHelpers.h"
 #include "engine/shared/physics/placement/ResolvedPosition.h"
 #include "engine/shared/region/LBI.h"
+#include "engine/shared/region/LandBlockData.h"
+#include "engine/shared/region/SceneDesc.h"
+#include "engine/shared/database/DataTypeRegistry.h"
 #include "engine/shared/region/Region.h"
 
 // What a creation's answer reaches. The factory may answer after the streaming is gone; the
@@ -41,6 +48,8 @@ constexpr PropertyID kLodClassProperty = 362;
 constexpr PropertyID kConditionProperty = 1230;
 constexpr PropertyID kNearStreamingProperty = 1904;
 constexpr std::int32_t kStreamerDestroyReason = 1;
+constexpr std::uint32_t kDecalVolumeKind = 2;
+constexpr std::uint32_t kLightSourceKind = 9;
 
 // The object of a data id through the cache (one reference), or null.
 DBObject* LoadObject(std::uint32_t dataType, DID did)
@@ -90,6 +99,7 @@ public:
     // Hands the completed prefetches to the streamer, in the order they completed.
     void DeliverArrivals()
     {
+        FetchDependencies();
         std::vector<Arrival> done;
         done.swap(m_done);
         for (const Arrival& arrival : done) {
@@ -108,6 +118,8 @@ public:
             if (cache != nullptr) cache->ReleaseGroup(handle);
         m_pending.clear();
         m_done.clear();
+        m_progress.clear();
+        m_settled.clear();
     }
 
     void ReleaseHeld()
@@ -119,6 +131,7 @@ public:
     }
 
     std::uint32_t loadedLandblocks = 0;
+    std::uint32_t dependenciesFetched = 0;
     std::uint32_t CreatedEntities() const { return m_creations->created; }
 
     // --- Landblock data -------------------------------------------------------------------
@@ -145,17 +158,11 @@ public:
             m_done.push_back({request, false});
             return;
         }
-        // The cache may answer before RequestSet returns.
-        m_submitting = request;
-        m_submittedDone = false;
-        const GroupHandle handle = cache->RequestSet(kLoadModeObject, set, this, 0);
-        m_submitting = nullptr;
-        if (m_submittedDone) return;
-        if (handle == NullGroupHandle) {
-            m_done.push_back({request, true});
-            return;
-        }
-        m_pending[handle] = request;
+        Progress& progress = m_progress[request];
+        for (const std::uint32_t did : ids)
+            progress.asked.insert(did);
+        SubmitGroup(request, set);
+        if (progress.groups == 0) Settle(request);
     }
     void ReadLandblockObjects(const CellLocation& block, LandblockObjects& out) override
     {
@@ -242,17 +249,21 @@ public:
     {
         LandblockPrefetchRequest* request = RequestOf(handle);
         if (request == nullptr) return;
-        request->OnDataArrived(dataType, did,
-                               state == LoadRequest::kLoaded ? state : LandblockPrefetchRequest::kStatusFailed);
+        const bool loaded = state == LoadRequest::kLoaded;
+        request->OnDataArrived(dataType, did, loaded ? state : LandblockPrefetchRequest::kStatusFailed);
+        // What it depends on is asked for once the cache has let go of its group.
+        if (loaded) m_progress[request].arrived.push_back({dataType, did});
     }
     void OnDone(GroupHandle handle, std::uint32_t, std::uintptr_t) override
     {
         LandblockPrefetchRequest* request = RequestOf(handle);
         if (request == nullptr) return;
-        m_done.push_back({request, true});
         if (request == m_submitting) m_submittedDone = true;
         m_pending.erase(handle);
         if (DBCacheInterface* cache = GetDBCache()) cache->ReleaseGroup(handle);
+        Progress& progress = m_progress[request];
+        if (progress.groups > 0) --progress.groups;
+        if (progress.groups == 0) Settle(request);
     }
 
 private:
@@ -260,6 +271,114 @@ private:
         LandblockPrefetchRequest* request;
         bool hadData;
     };
+    // A request's groups in flight, what arrived for it since its dependencies were last
+    // asked for, and every id asked for it (a dependency is asked for once).
+    struct Progress {
+        std::uint32_t groups = 0;
+        std::vector<std::pair<std::uint32_t, DID>> arrived;
+        std::unordered_set<DID> asked;
+    };
+
+    // Hands a set to the cache for the request; the cache may answer before RequestSet returns.
+    void SubmitGroup(LandblockPrefetchRequest* request, const DataIDSet& set)
+    {
+        DBCacheInterface* cache = GetDBCache();
+        if (cache == nullptr || set.Count() == 0) return;
+        Progress& progress = m_progress[request];
+        ++progress.groups;
+        m_submitting = request;
+        m_submittedDone = false;
+        const GroupHandle handle = cache->RequestSet(kLoadModeObject, set, this, 0);
+        m_submitting = nullptr;
+        if (m_submittedDone) return;
+        if (handle == NullGroupHandle) {
+            --progress.groups;
+            return;
+        }
+        m_pending[handle] = request;
+    }
+
+    void Settle(LandblockPrefetchRequest* request)
+    {
+        if (std::find(m_settled.begin(), m_settled.end(), request) == m_settled.end()) m_settled.push_back(request);
+    }
+
+    // Every request whose groups are all in asks for what its arrivals depend on; one with
+    // nothing more to ask for is complete.
+    void FetchDependencies()
+    {
+        std::vector<LandblockPrefetchRequest*> settled;
+        settled.swap(m_settled);
+        for (LandblockPrefetchRequest* request : settled) {
+            Progress& progress = m_progress[request];
+            std::vector<std::pair<std::uint32_t, DID>> arrived;
+            arrived.swap(progress.arrived);
+            DataIDSet dependencies;
+            for (const auto& [dataType, did] : arrived)
+                CollectDependencies(dataType, did, dependencies);
+            DataIDSet set;
+            dependencies.ForEach([&](const DataIDSetNode& node) {
+                if (node.did != InvalidDID && progress.asked.insert(node.did).second) {
+                    m_types[node.did] = node.dataType;
+                    set.Add(node.GetDataID(), 16);
+                }
+            });
+            dependenciesFetched += set.Count();
+            SubmitGroup(request, set);
+            if (progress.groups > 0) continue;
+            // Arrivals the cache answered at once are asked about on the next round.
+            if (!progress.arrived.empty()) {
+                m_settled.push_back(request);
+                continue;
+            }
+            m_progress.erase(request);
+            m_done.push_back({request, true});
+        }
+    }
+
+    // What an arrived object of a block's prefetch depends on, by its data type.
+    static void CollectDependencies(std::uint32_t dataType, DID did, DataIDSet& out)
+    {
+        switch (dataType) {
+        case LandBlockData::kDataType:
+        case SceneDesc::kDataType:
+            if (DBObject* object = LoadObject(dataType, did)) {
+                object->CollectDependencies(out);
+                object->Release();
+            }
+            return;
+        case LBI::kDataType:
+            if (DBObject* object = LoadObject(dataType, did)) {
+                if (const auto* lbi = dynamic_cast<const LBI*>(object); lbi != nullptr && lbi->entitySet != nullptr)
+                    for (const EntityDesc& desc : lbi->entitySet->descs) {
+                        const DID placed = desc.GetSourceDID();
+                        const std::uint32_t type = DataTypeRegistry::GetTypeOfDID(placed);
+                        if (placed != InvalidDID && (type == EntityDesc::kDataType || type == kTemplateDescDataType))
+                            out.Add(DataID::Raw(placed, type));
+                    }
+                object->Release();
+            }
+            return;
+        case EntityDesc::kDataType:
+            if (DBObject* object = LoadObject(dataType, did)) {
+                if (const auto* desc = dynamic_cast<const EntityDesc*>(object)) {
+                    const DID linked = desc->PDID;
+                    if (linked != InvalidDID && linked != did &&
+                        DataTypeRegistry::GetTypeOfDID(linked) == EntityDesc::kDataType)
+                        out.Add(DataID::Raw(linked, EntityDesc::kDataType));
+                }
+                object->Release();
+            }
+            return;
+        case kTemplateDescDataType: {
+            // The entity type resolved to its description.
+            const DID description = EntityTypeHelpers::ResolveTypeDID(did);
+            if (description != InvalidDID) out.Add(DataID::Raw(description, EntityDesc::kDataType));
+            return;
+        }
+        default: return;
+        }
+    }
 
     LandblockPrefetchRequest* RequestOf(GroupHandle handle) const
     {
@@ -311,6 +430,15 @@ private:
             float range = -1.0f;
             if (desc.GetProperty(kRangeProperty, value) && value.GetFloat(range)) record.propertyRange = range;
             record.lightRange = LightRangeOf(desc);
+            // Decal volumes and light sources are the list's elements of their own creation
+            // kinds; every other element is an entity.
+            const std::uint32_t kind = EntityTypeHelpers::GetCreationType(desc);
+            if (kind == kDecalVolumeKind || kind == kLightSourceKind) {
+                record.kind = static_cast<std::int32_t>(kind);
+                record.inside = desc.flagA;
+                out.decalsAndLights.push_back(record);
+                continue;
+            }
             out.placements.push_back(record);
         }
     }
@@ -334,6 +462,8 @@ private:
     bool m_submittedDone = false;
     bool m_listRead = false;
     std::unordered_map<GroupHandle, LandblockPrefetchRequest*> m_pending;
+    std::unordered_map<LandblockPrefetchRequest*, Progress> m_progress;
+    std::vector<LandblockPrefetchRequest*> m_settled;
     std::vector<Arrival> m_done;
     std::unordered_map<std::uint32_t, std::uint32_t> m_types;
     std::unordered_map<std::uint32_t, std::vector<DBObject*>> m_held;
@@ -348,6 +478,11 @@ public:
     void CollectTrackedCellLocations(std::vector<CellLocation>& out) override
     {
         if (m_tracked.IsLocationValid()) out.push_back(m_tracked);
+        // The second location is where the player was last placed directly.
+        CellLocation player;
+        if (RezirUza* world = RezirUza::Get(); world != nullptr && world->GetCellTracker().GetPlayerLocation(player) &&
+                                               player.IsLocationValid() && !player.SameFields(m_tracked))
+            out.push_back(player);
     }
     LoadedCell* FindCell(const CellLocation& location) override
     {
@@ -426,6 +561,9 @@ void ObjectStreamingServices::Stop()
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                      "StaticObjectStreamer: stopped after loading %u landblocks (entities created: %u)\n",
                      m_world->loadedLandblocks, m_world->CreatedEntities());
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "StaticObjectStreamer: %u objects fetched for what the landblocks' data depends on\n",
+                     m_world->dependenciesFetched);
 }
 
 std::uint32_t ObjectStreamingServices::GetLoadedLandblockCount() const

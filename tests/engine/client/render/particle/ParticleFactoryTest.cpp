@@ -7,6 +7,8 @@
 
 #include "core/serialize/Archive.h"
 #include "core/time/Clock.h"
+#include "engine/client/render/core/RenderDevice.h"
+#include "engine/client/render/core/vertex/NormalColourVertex.h"
 #include "engine/client/render/particle/ParticleSceneEntry.h"
 #include "engine/client/render/particle/ParticleSystemHandle.h"
 #include "engine/client/render/particle/ParticleTestDescriptions.h"
@@ -335,6 +337,67 @@ TEST_F(ParticleSceneEntryTest, aHandedOverSystemIsAnUnlitParticleObjectOfItsScen
     factory.PurgeDieOut(ParticleFrameClock() + 7.0);
     EXPECT_TRUE(GetParticleHandleList().empty());
     EXPECT_EQ(scene->ObjectCount(), before);
+}
+
+// A red light of half strength wherever it is.
+class HalfRedLight final : public LightSourcePort {
+public:
+    std::uint32_t Type() const override { return 2; }
+    const Position& GetPosition() const override { return position; }
+    float Range() const override { return 10.0f; }
+    float IntensityAt(float, double) const override { return 0.5f; }
+    void Colour(float (&out)[4]) const override
+    {
+        out[0] = 1.0f;
+        out[1] = out[2] = 0.0f;
+        out[3] = 1.0f;
+    }
+    Position position;
+};
+
+// The scene draws a lit system's object with the lights near it; the system keeps them for
+// that device frame, and its fill adds each light's strength to the particles' colour.
+TEST_F(ParticleSceneEntryTest, aLitSystemTakesTheLightsTheSceneFindsNearItForTheFrame)
+{
+    PSDesc& desc = descriptions.records.at(kSystemDid)->desc;
+    desc.UseLighting = true;
+    PEmitterDesc& emitter = desc.Emitters[0];
+    emitter.MaxParticles = 1;
+    emitter.BirthRate = 0.001f;
+    emitter.BlastCount = 1.0f;
+    emitter.Lifespan = Waveform::WaveformConstant(100.0f);
+    HandOverOne();
+    auto* entry = static_cast<ParticleHandleSceneEntry*>(GetParticleHandleList()[0]->node);
+    ASSERT_NE(entry, nullptr);
+    ASSERT_NE(entry->object, nullptr);
+    EXPECT_EQ(entry->object->flags & 2u, 0u) << "a lit object";
+    EXPECT_TRUE(entry->AsksLights());
+    auto* system = static_cast<PSDescParticleSystem*>(GetParticleHandleList()[0]->system);
+
+    HalfRedLight source;
+    SceneObject* light = scene->CreateObject(&source, SceneObject::KindLight, 0x1u, 0, 0, 0, false);
+    ASSERT_NE(light, nullptr);
+    entry->object->lights.Add(light);
+    const std::uint32_t frame = DeviceFrameCounter();
+    entry->object->Draw(0, 0);
+    ASSERT_EQ(system->NearbyLights(frame).size(), 1u);
+    EXPECT_TRUE(system->NearbyLights(frame + 1).empty()) << "they hold for the frame drawn only";
+
+    ASSERT_FALSE(system->emitters.empty());
+    system->RestartAt(0.0);
+    system->emitters[0]->Emit(0.0005);
+    ASSERT_EQ(system->emitters[0]->store.count, 1u);
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    std::vector<NormalColourVertex> buffer(16);
+    ASSERT_GT(system->FillVertices(identity, {1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f}, buffer.data(), 16), 0u);
+    EXPECT_EQ(buffer[0].colour, PackVertexColour(0.5f, 0.0f, 0.0f, 1.0f)) << "no light of its own, half the red";
+
+    entry->object->lights.Clear();
+    entry->object->Draw(0, 0);
+    EXPECT_TRUE(system->NearbyLights(frame).empty());
+    ASSERT_GT(system->FillVertices(identity, {1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f}, buffer.data(), 16), 0u);
+    EXPECT_EQ(buffer[0].colour, 0xFFFFFFFFu) << "without lights the particle keeps its look";
+    scene->RemoveObject(light);
 }
 
 TEST_F(ParticleSceneEntryTest, aSceneGoingAwayTakesItsHandedOverSystemsWithIt)

@@ -144,6 +144,17 @@ TEST(WorldLandscape, aHugeDistantRadiusEnumeratesOnlyTheRegionsSectors)
     EXPECT_EQ(landscape.DistantSectors().size(), 85u * 85u);
 }
 
+// A region outside the world's usable ones has no chunk grid: its near square is built, no
+// distant sector is.
+TEST(WorldLandscape, aRegionTheWorldDoesNotUseHasNoDistantSectors)
+{
+    CountingBuilder builder;
+    WorldLandscape landscape(builder);
+    landscape.SetCentre(BlockWorld(10, 10, 16), 1, 2);
+    EXPECT_FALSE(landscape.NearBlocks().empty());
+    EXPECT_TRUE(landscape.DistantSectors().empty());
+}
+
 TEST(WorldLandscape, theHorizonSkirtStretchesWithTheCameraAboveTheHorizon)
 {
     float offset = 0.0f, scale = 0.0f;

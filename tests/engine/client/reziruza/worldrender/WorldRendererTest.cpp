@@ -16,6 +16,8 @@
 #include "core/time/Clock.h"
 #include "engine/client/entity/component/render/RenderComponent.h"
 #include "engine/client/render/core/RenderOptions.h"
+#include "engine/client/render/landscape/LandscapeLightMap.h"
+#include "engine/client/render/landscape/LandscapeMesh.h"
 #include "engine/client/render/particle/EmitterInstance.h"
 #include "engine/client/render/scene/Scene.h"
 #include "engine/client/render/scene/objects/EntitySceneObject.h"
@@ -177,12 +179,17 @@ TEST_F(WorldRendererTest, initializeCreatesTheGameClockThatStreamingAdvancesAndS
     FrameTimeSeconds.store(0.0);
     ASSERT_TRUE(renderer->Initialize());
     ASSERT_NE(GameTime::Get(), nullptr);
+    EXPECT_EQ(GetLandscapeTopDownDevice(), &renderer->GetLandscapeTopDown()) << "the light maps render through it";
+    EXPECT_EQ(GetLandscapeCollisionSource(), &renderer->GetLandscapeCollisionShapes())
+        << "the physics visual meshes read the resident landblocks through it";
     const float start = GameTime::GetTimeOfDay();
     FrameTimeSeconds.store(25.0);
     renderer->UpdateStreaming(Outside());
     EXPECT_NEAR(GameTime::GetTimeOfDay() - start, 0.25f, 1e-4f) << "a quarter of a 100-second day";
     renderer->Shutdown();
     EXPECT_EQ(GameTime::Get(), nullptr);
+    EXPECT_EQ(GetLandscapeTopDownDevice(), nullptr) << "nothing renders through a stopped renderer";
+    EXPECT_EQ(GetLandscapeCollisionSource(), nullptr);
     FrameTimeSeconds.store(0.0);
     host.calendar->Release();
     host.calendar = nullptr;

@@ -717,12 +717,13 @@ void DrawParticle(PEmitter* e, Particle* p)
                      p->colour[2] * head.colourMultiplier[2],
                      p->colour[3] * head.colourMultiplier[3] * binding->opacity};
     if ((head.flags & CoreForkParticleSystem::kLitEmitterFlag) != 0 && binding->owner != nullptr) {
-        // The system keeps no list of nearby lights, so the placement's light colour alone
-        // lights the particle.
-        static const std::vector<const ParticleLight*> kNoLights;
+        // The lights the scene found near the system this frame add to the placement's light.
+        // The core keeps its particles in render axes (height second) relative to the
+        // binding's block.
         const auto* system = static_cast<const CoreForkParticleSystem*>(binding->owner);
-        EmitterInstance::LightParticleColour(Position{}, system->lightColour.data(), kNoLights, Vec3{}, Vec3{}, 0.0,
-                                             rgba);
+        EmitterInstance::LightParticleColour(
+            binding->placement, system->lightColour.data(), system->NearbyLights(DeviceFrameCounter()),
+            Vec3{position.x, position.z, position.y}, Vec3{}, ParticleFrameClock(), rgba);
     }
     const std::uint32_t colour = PackVertexColour(rgba[0], rgba[1], rgba[2], rgba[3]);
     Vec3 corners[4];
