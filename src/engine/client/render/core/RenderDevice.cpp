@@ -206,6 +206,7 @@ std::uint32_t SwapChainTargetSurface::Release()
 
 ShaderProgram* RenderDevice::CreateShaderProgram()
 {
+    if (auto* standIn = GetRenderResourceFactories().createShaderProgram) return standIn();
     return new (std::nothrow) ShaderProgram();
 }
 

@@ -199,13 +199,15 @@ protected:
 };
 
 // Makes textures and surfaces for the devices. The texture unit installs the plain surface
-// (RegisterTextureTypes); the other two slots stay empty so that the devices make their own
+// (RegisterTextureTypes); the other slots stay empty so that the devices make their own
 // classes, unless a test installs stand-ins. A null plain-surface slot makes CreatePlainSurface
 // fail as an allocation failure does.
 struct RenderResourceFactories {
     TexturePort* (*createTexture)() = nullptr;
     SurfacePort* (*createSurface)() = nullptr;
     SurfacePort* (*createPlainSurface)() = nullptr;
+    // Stands in for the plain program of the devices that keep the table's own (may answer null).
+    struct ShaderProgram* (*createShaderProgram)() = nullptr;
     // The texture-based font of the device's debug text, by mapped font key (the font unit
     // installs it); null: no debug font.
     class DebugTextFont* (*createDebugFont)(std::uint32_t fontKey) = nullptr;

@@ -39,13 +39,14 @@ D3D9Shader* MakeShader(std::uint32_t type, std::uint32_t version, const BufferSl
 D3D9MaterialShaderProgram::~D3D9MaterialShaderProgram()
 {
     ReleaseShaders();
+    delete m_program;
 }
 
 void D3D9MaterialShaderProgram::ReleaseShaders()
 {
-    if (m_program.vertex != nullptr) m_program.vertex->ReleaseShare();
-    if (m_program.pixel != nullptr) m_program.pixel->ReleaseShare();
-    m_program = ShaderProgram{};
+    if (m_program->vertex != nullptr) m_program->vertex->ReleaseShare();
+    if (m_program->pixel != nullptr) m_program->pixel->ReleaseShare();
+    m_program->vertex = m_program->pixel = nullptr;
 }
 
 bool D3D9MaterialShaderProgram::Init(const ShaderVariant& variant, const MaterialPass& pass,
@@ -60,14 +61,14 @@ bool D3D9MaterialShaderProgram::Init(const ShaderVariant& variant, const Materia
     }
     bool ok = true;
     if (variant.codeBlob1.GetLength() != 0) {
-        m_program.vertex =
+        m_program->vertex =
             d3d9materialdevice_detail::MakeShader(1, variant.shaderLevel, variant.codeBlob1, samplers, constants);
-        ok = m_program.vertex != nullptr;
+        ok = m_program->vertex != nullptr;
     }
     if (ok && variant.codeBlob2.GetLength() != 0) {
-        m_program.pixel =
+        m_program->pixel =
             d3d9materialdevice_detail::MakeShader(2, variant.shaderLevel, variant.codeBlob2, samplers, constants);
-        ok = m_program.pixel != nullptr;
+        ok = m_program->pixel != nullptr;
     }
     if (!ok) ReleaseShaders();
     return ok;
@@ -100,7 +101,14 @@ HRESULT D3D9MaterialDevice::CreateSamplerState(const MaterialSamplerDescription&
 
 MaterialShaderProgram* D3D9MaterialDevice::CreateShaderProgram()
 {
-    return Device() != nullptr ? new D3D9MaterialShaderProgram() : nullptr;
+    RenderDeviceD3D9* device = Device();
+    if (device == nullptr) return nullptr;
+    RenderDevice& table = *device;
+    ShaderProgram* program = table.CreateShaderProgram();
+    if (program == nullptr) return nullptr;
+    auto* made = new (std::nothrow) D3D9MaterialShaderProgram(program);
+    if (made == nullptr) delete program;
+    return made;
 }
 
 bool InstallD3D9MaterialDevice()

@@ -1,6 +1,7 @@
 #include "engine/client/render/d3d9/RenderD3D.h"
 
 #include <cstring>
+#include <new>
 
 #include "core/log/LogSystem.h"
 #include "engine/client/render/core/GraphicsResource.h"
@@ -750,13 +751,13 @@ bool RenderDeviceD3D9::CheckDeviceLost()
 SurfacePort* RenderDeviceD3D9::CreateSurface()
 {
     auto create = GetRenderResourceFactories().createSurface;
-    return create != nullptr ? create() : new D3D9Surface();
+    return create != nullptr ? create() : new (std::nothrow) D3D9Surface();
 }
 
 TexturePort* RenderDeviceD3D9::CreateTexture()
 {
     auto create = GetRenderResourceFactories().createTexture;
-    return create != nullptr ? create() : new D3D9Texture();
+    return create != nullptr ? create() : new (std::nothrow) D3D9Texture();
 }
 
 

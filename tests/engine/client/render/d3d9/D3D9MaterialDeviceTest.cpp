@@ -1,4 +1,5 @@
 #include <cstring>
+#include <typeinfo>
 
 #include <gtest/gtest.h>
 
@@ -56,6 +57,15 @@ Material* ShaderMaterial(bool pixelNeedsUnknownSampler)
     return material;
 }
 
+// A program the device table hands out in place of its plain one; counts those still alive.
+struct TableProgram final : ShaderProgram {
+    TableProgram() { ++alive; }
+    ~TableProgram() override { --alive; }
+    static ShaderProgram* Make() { return new TableProgram(); }
+    static ShaderProgram* Refuse() { return nullptr; }
+    static inline int alive = 0;
+};
+
 // The device's answers with the database cache's render-data switch on.
 class LoadedDevice final : public D3D9MaterialDevice {
 public:
@@ -72,6 +82,7 @@ protected:
     {
         RemoveD3D9MaterialDevice();
         SetMaterialDevice(nullptr);
+        GetRenderResourceFactories().createShaderProgram = nullptr;
     }
     LoadedDevice loaded;
 };
@@ -100,6 +111,37 @@ TEST_F(D3D9MaterialDeviceFixture, aShaderVariantShouldPrepareOnTheDevice)
     ASSERT_NE(program->DeviceProgram()->pixel, nullptr);
     EXPECT_EQ(program->DeviceProgram()->pixel->GetMaterialSamplerMap(), std::vector<std::int32_t>{0});
     material->Release();
+}
+
+// A pass's program object is the one the device table makes; when the table makes none, the
+// pass has no program and the preparation fails.
+TEST_F(D3D9MaterialDeviceFixture, aPassProgramShouldBeTheDeviceTablesProgram)
+{
+    SetMaterialDevice(&loaded);
+    Material* plain = ShaderMaterial(false);
+    ASSERT_TRUE(plain->OnLoad());
+    ShaderProgram* made = plain->passes[0]->shaderProgram->DeviceProgram();
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(typeid(*made), typeid(ShaderProgram));
+    plain->Release();
+
+    GetRenderResourceFactories().createShaderProgram = &TableProgram::Make;
+    Material* material = ShaderMaterial(false);
+    ASSERT_TRUE(material->OnLoad());
+    made = material->passes[0]->shaderProgram->DeviceProgram();
+    ASSERT_NE(dynamic_cast<TableProgram*>(made), nullptr);
+    EXPECT_NE(made->vertex, nullptr);
+    EXPECT_NE(made->pixel, nullptr);
+    EXPECT_EQ(TableProgram::alive, 1);
+    material->Release();
+    EXPECT_EQ(TableProgram::alive, 0) << "the pass's program gives the table's object back";
+
+    GetRenderResourceFactories().createShaderProgram = &TableProgram::Refuse;
+    EXPECT_EQ(loaded.CreateShaderProgram(), nullptr);
+    Material* refused = ShaderMaterial(false);
+    EXPECT_FALSE(refused->OnLoad());
+    EXPECT_EQ(refused->passes[0]->shaderProgram, nullptr);
+    refused->Release();
 }
 
 TEST_F(D3D9MaterialDeviceFixture, removingShouldRestoreTheDefaults)

@@ -136,12 +136,12 @@ RenderDeviceCoreLib::~RenderDeviceCoreLib()
 
 VertexBuffer* RenderDeviceCoreLib::CreateVertexBuffer()
 {
-    return new CoreLibVertexBuffer(m_library);
+    return new (std::nothrow) CoreLibVertexBuffer(m_library);
 }
 
 IndexBuffer* RenderDeviceCoreLib::CreateIndexBuffer()
 {
-    return new CoreLibIndexBuffer(m_library);
+    return new (std::nothrow) CoreLibIndexBuffer(m_library);
 }
 
 // ---------------------------------------------------------------- recorded states

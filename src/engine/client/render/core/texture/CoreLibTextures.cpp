@@ -1,5 +1,7 @@
 #include "engine/client/render/core/texture/CoreLibTextures.h"
 
+#include <new>
+
 #include "engine/client/render/core/corelib/GraphicsCoreLoader.h"
 #include "engine/client/render/core/GraphicsMemoryStats.h"
 #include "engine/client/render/core/GraphicsResource.h"
@@ -14,12 +16,12 @@ constexpr std::uint32_t kLockWrite = 2;
 
 SurfacePort* MakeCoreLibSurface(CoreDeviceInterface* library)
 {
-    return new CoreLibSurface(library);
+    return new (std::nothrow) CoreLibSurface(library);
 }
 
 TexturePort* MakeCoreLibTexture(CoreDeviceInterface* library)
 {
-    return new CoreLibTexture(library);
+    return new (std::nothrow) CoreLibTexture(library);
 }
 
 // The library surface of a surface that has none on the CPU, or null.

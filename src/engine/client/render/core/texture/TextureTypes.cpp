@@ -1,5 +1,7 @@
 #include "engine/client/render/core/texture/TextureTypes.h"
 
+#include <new>
+
 #include "engine/client/render/core/GraphicsCore.h"
 #include "engine/client/render/core/RenderDevice.h"
 #include "engine/client/render/core/RenderOptions.h"
@@ -34,7 +36,7 @@ DBObject* MakeShaderDataBlock()
 
 SurfacePort* MakePlainSurface()
 {
-    return new Surface();
+    return new (std::nothrow) Surface();
 }
 
 RenderDeviceSurfaceServices& Services()
@@ -99,7 +101,7 @@ Surface* RenderDeviceSurfaceServices::CreateSurface()
 Surface* RenderDeviceSurfaceServices::CreatePlainSurface()
 {
     RenderDevice* device = GetCurrentRenderDevice();
-    return device != nullptr ? Own<Surface>(device->CreatePlainSurface()) : new Surface();
+    return device != nullptr ? Own<Surface>(device->CreatePlainSurface()) : new (std::nothrow) Surface();
 }
 
 RenderTexture* RenderDeviceSurfaceServices::CreateTexture()

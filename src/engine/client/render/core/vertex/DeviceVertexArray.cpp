@@ -112,7 +112,7 @@ bool IndexArray::Init(std::uint32_t count, std::uint32_t indexSize, bool autoRan
     if (GraphicsCore* core = GetActiveGraphicsCore()) {
         if (ownBuffer) {
             RenderDevice* device = GetCurrentRenderDevice();
-            IndexBuffer* buffer = device != nullptr ? device->CreateIndexBuffer() : new IndexBuffer();
+            IndexBuffer* buffer = device != nullptr ? device->CreateIndexBuffer() : new (std::nothrow) IndexBuffer();
             if (buffer == nullptr) return false;
             if (!buffer->Init(count, keep ? std::uint32_t{IndexBuffer::kStatic} : 0u)) {
                 delete buffer;
@@ -465,7 +465,7 @@ bool DeviceVertexArray::CreateDeviceBuffer()
         m_savedPrivate = nullptr;
         if (buffer == nullptr) {
             RenderDevice* device = GetCurrentRenderDevice();
-            buffer = device != nullptr ? device->CreateVertexBuffer() : new VertexBuffer();
+            buffer = device != nullptr ? device->CreateVertexBuffer() : new (std::nothrow) VertexBuffer();
             if (buffer == nullptr) return false;
             if (!buffer->Init(GetCount(), m_deviceFormat.flags, KeepsData() ? std::uint32_t{VertexBuffer::kStatic} : 0u)) {
                 delete buffer;
