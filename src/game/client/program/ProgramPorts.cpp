@@ -498,8 +498,7 @@ const ProgramPortMethods kProgramPortMethods[] = {
      [] {
          return MethodsUnlessInstalled(GetGameStateService(),
                                        {"HasEntityTracker", "TrackerRefresh", "TrackerAdd", "TrackerRemove",
-                                        "PanelSelectionValue", "PanelSelectionPosition", "KeyedTableHasKey",
-                                        "KeyedTableNotify"});
+                                        "KeyedTableHasKey", "KeyedTableNotify"});
      }},
     {"GameUiService",
      [] {
