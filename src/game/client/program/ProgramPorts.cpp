@@ -497,8 +497,7 @@ const ProgramPortMethods kProgramPortMethods[] = {
      [] {
          return MethodsUnlessInstalled(GetGameStateService(),
                                        {"HasEntityTracker", "TrackerRefresh", "TrackerAdd", "TrackerRemove",
-                                        "PanelSelectionValue", "PanelSelectionPosition", "KeyedTableHasKey",
-                                        "KeyedTableNotify"});
+                                        "KeyedTableHasKey", "KeyedTableNotify"});
      }},
     {"GameUiService",
      [] {

@@ -10,6 +10,7 @@
 #include "game/client/scriptglue/ContainerMarshalling.h"
 #include "game/client/scriptglue/GameDefaults.h"
 #include "game/client/scriptglue/GameNativeRegistry.h"
+#include "game/client/state/scripts/PromptCallbacks.h"
 
 namespace {
 
@@ -324,7 +325,8 @@ template <void (GameStateService::*Op)(void*)> NativeStatus TrackerEntity(Interp
 
 NativeStatus ReturnOnly(InterpCallContext* c) { return ReturnFromNative(c); }
 
-NativeStatus PanelValue(InterpCallContext* c) { return ReturnWord(c, g_state != nullptr ? g_state->PanelSelectionValue() : 0); }
+// The gameplay panel's pending selection: the world view's ground-target prompt while one is pending.
+NativeStatus PanelValue(InterpCallContext* c) { return ReturnWord(c, GetPendingCallbackWord()); }
 
 // Position object, reference (integer output).
 NativeStatus PanelPosition(InterpCallContext* c)
@@ -334,7 +336,7 @@ NativeStatus PanelPosition(InterpCallContext* c)
     InterpValue* variable = ResolveArgumentReference(c, 2);
     if (variable == nullptr) return NativeStatus::Error;
     std::uint32_t id = variable->value;
-    const bool answered = g_state != nullptr && g_state->PanelSelectionPosition(*position, id);
+    const bool answered = GetPendingSelectionPosition(*position, id);
     *variable = InterpValue::Make(id, InterpTag::Int);
     return ReturnBool(c, answered);
 }

@@ -81,16 +81,14 @@ protected:
     ~GameUiService() = default;
 };
 
-// The game state: the entity tracker, the gameplay panel that registers itself, and the keyed
-// notification table.
+// The game state: the entity tracker and the keyed notification table. (The gameplay panel's
+// selection natives read the pending selection, PromptCallbacks.h.)
 class GameStateService {
 public:
     virtual bool HasEntityTracker() = 0;
     virtual void TrackerRefresh() = 0;
     virtual void TrackerAdd(void* entity) = 0;
     virtual void TrackerRemove(void* entity) = 0;
-    virtual std::uint32_t PanelSelectionValue() = 0;
-    virtual bool PanelSelectionPosition(Position& position, std::uint32_t& id) = 0;
     virtual bool KeyedTableHasKey(std::uint64_t key) = 0;
     virtual bool KeyedTableNotify(std::uint64_t key, std::int32_t value, void* object) = 0;
 

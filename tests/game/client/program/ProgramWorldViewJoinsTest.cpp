@@ -41,6 +41,8 @@
 #include "engine/shared/notice/GlobalNoticeSource.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/scriptglue/GameDefaults.h"
+#include "game/client/scriptnatives/GameNativeCallFixture.h"
+#include "game/client/scriptnatives/GameServiceNatives.h"
 #include "game/client/scriptnatives/NoticeNatives.h"
 #include "game/client/scriptnatives/NoticeNativeRegistration.h"
 #include "game/client/scriptglue/GameNativeRegistry.h"
@@ -599,6 +601,54 @@ TEST(ProgramWorldViewGroundTarget, aScriptsPromptIsAnsweredWhenTheSpotIsConfirme
     }
     SetPendingSelectionSource(nullptr);
     GameNativeContributions().ResetForTesting();
+}
+
+// While a script's ground-target prompt is pending, the gameplay panel's selection natives
+// (0x0E5A0003, 0x0E5A0004) read the world view's prompt: the script's word, the spot and the
+// range state; once the spot is confirmed they answer as no selection.
+class ProgramWorldViewPanelSelection : public game_native_test::GameNativeCall {};
+
+TEST_F(ProgramWorldViewPanelSelection, theSelectionNativesReadThePendingPromptUntilItIsConfirmed)
+{
+    using namespace game_native_test;
+    class Notices final : public GlobalNoticeSource {};
+    Notices notices;
+    PromptDataCache cache;
+    ASSERT_EQ(0u, RegisterGameNoticeNatives());
+    ASSERT_EQ(0u, RegisterGameServiceNatives());
+    gameuitest::GameUIElementWorld ui;
+    ProgramWorldViewServices services;
+    gameuitest::OneLayoutHost host(ui.World(), gmWorldViewHandler::kLayout, gmWorldViewHandler::kWorldView,
+                                   [] { return uitest::MakeDesc(gmWorldViewHandler::kWorldView, 14, 0, 0, 800, 600); });
+    SetPendingSelectionSource(&WorldViewPendingSelection());
+    Position spot;
+    Bind(4, &spot, 160);
+    {
+        gmWorldViewHandler handler(&host);
+        ScriptCallRecorder recorder;
+        ExpectReturned(Call(0x0E5A0001, {Int(21), Int(0), Int(0), Float(1.0f), Float(5.0f), Float(1.0f)}), 0);
+        ASSERT_TRUE(gmWorldViewHandler::IsGroundTargeting(&handler)) << "the prompt did not reach the world view";
+
+        ExpectReturned(Call(0x0E5A0003, {}), 1);
+        EXPECT_EQ(Result().AsInt(), 21) << "the panel's value is the prompt's word";
+        Local(1) = InterpValue::MakeInt(7);
+        ExpectReturned(Call(0x0E5A0004, Slots{Handle(4)} + Ref(1)), 1);
+        EXPECT_EQ(Result().AsInt(), 1) << "the panel answers while the prompt is pending";
+        EXPECT_EQ(Local(1).value, handler.GetRangeState());
+        Position shown;
+        handler.GetGroundTargetPosition(shown);
+        EXPECT_TRUE(spot == shown) << "the Position is the world view's spot";
+
+        handler.OnUpdateRequest(gmWorldViewHandler::kEndedKind, 92); // the confirm action ends
+        ASSERT_FALSE(gmWorldViewHandler::IsGroundTargeting(&handler));
+        ExpectReturned(Call(0x0E5A0003, {}), 1);
+        EXPECT_EQ(static_cast<std::uint32_t>(Result().AsInt()), GameDefaults::DefaultDataID());
+        Local(1) = InterpValue::MakeInt(7);
+        ExpectReturned(Call(0x0E5A0004, Slots{Handle(4)} + Ref(1)), 1);
+        EXPECT_EQ(Result().AsInt(), 0) << "no prompt is pending after the confirm";
+        EXPECT_EQ(Local(1).value, 7u);
+    }
+    SetPendingSelectionSource(nullptr);
 }
 
 // A click in the world selects what it lands on: the object under the pointer becomes the

@@ -11,7 +11,9 @@
 #include "engine/shared/interp/values/EngineValuePayloads.h"
 #include "engine/shared/position/Position.h"
 #include "game/client/records/text/ScriptTextRecords.h"
+#include "game/client/scriptglue/GameDefaults.h"
 #include "game/client/scriptnatives/GameNativeCallFixture.h"
+#include "game/client/state/scripts/PromptCallbacks.h"
 
 namespace {
 
@@ -107,17 +109,26 @@ public:
     void TrackerRefresh() override { ++refreshes; }
     void TrackerAdd(void* e) override { tracked.push_back(e); }
     void TrackerRemove(void* e) override { std::erase(tracked, e); }
-    std::uint32_t PanelSelectionValue() override { return 77; }
-    bool PanelSelectionPosition(Position&, std::uint32_t& id) override
-    {
-        id += 1;
-        return true;
-    }
     bool KeyedTableHasKey(std::uint64_t key) override { return key == 5; }
     bool KeyedTableNotify(std::uint64_t, std::int32_t v, void*) override { return v != 0; }
 
     int refreshes = 0;
     std::vector<void*> tracked;
+};
+
+// A pending selection whose prompt holds word 77, at a fixed spot with the word 3.
+class FixedSelection final : public PendingSelectionSource {
+public:
+    FixedSelection() : prompt(new PromptCallback(77)) { spot.SetOffset(Vec3(1, 2, 3)); }
+    ~FixedSelection() override { prompt->Release(); }
+    bool Active() override { return active; }
+    PromptCallback* Callback() override { return prompt; }
+    Position SelectionPosition() override { return spot; }
+    std::uint32_t SelectionWord() override { return 3; }
+
+    bool active = true;
+    PromptCallback* prompt;
+    Position spot;
 };
 
 class GameServiceNativeCall : public GameNativeCall {
@@ -311,7 +322,7 @@ TEST_F(GameServiceNativeCall, stateNativesReachTheTrackerThePanelAndTheKeyedTabl
     // Without the services the natives still return.
     ExpectReturned(Call(0x0E390005, {Handle(3)}), 0);
     ExpectReturned(Call(0x0E5A0003, {}), 1);
-    EXPECT_EQ(0, Result().AsInt());
+    EXPECT_EQ(GameDefaults::DefaultDataID(), static_cast<std::uint32_t>(Result().AsInt()));
 
     SetGameStateService(&state);
     ExpectReturned(Call(0x0E390001, {}), 0);
@@ -326,15 +337,27 @@ TEST_F(GameServiceNativeCall, stateNativesReachTheTrackerThePanelAndTheKeyedTabl
     ExpectReturned(Call(0x0E390009, {}), 0);
     ExpectReturned(Call(0x0C510001, {}), 0);
 
-    ExpectReturned(Call(0x0E5A0003, {}), 1);
-    EXPECT_EQ(77, Result().AsInt());
+    // The panel's natives read the pending selection, not the state service.
     Position where;
     Bind(4, &where, 160);
     Local(1) = InterpValue::Make(40u, InterpTag::Float);
     ExpectReturned(Call(0x0E5A0004, Slots{Handle(4)} + Ref(1)), 1);
+    EXPECT_EQ(0, Result().AsInt());
+    EXPECT_EQ(40u, Local(1).value);
+    FixedSelection selection;
+    SetPendingSelectionSource(&selection);
+    ExpectReturned(Call(0x0E5A0003, {}), 1);
+    EXPECT_EQ(77, Result().AsInt());
+    Local(1) = InterpValue::Make(40u, InterpTag::Float);
+    ExpectReturned(Call(0x0E5A0004, Slots{Handle(4)} + Ref(1)), 1);
     EXPECT_EQ(1, Result().AsInt());
-    EXPECT_EQ(41u, Local(1).value);
+    EXPECT_EQ(3u, Local(1).value);
     EXPECT_EQ(InterpTag::Int, Local(1).Tag());
+    EXPECT_TRUE(where == selection.spot);
+    selection.active = false;
+    ExpectReturned(Call(0x0E5A0003, {}), 1);
+    EXPECT_EQ(GameDefaults::DefaultDataID(), static_cast<std::uint32_t>(Result().AsInt()));
+    SetPendingSelectionSource(nullptr);
 
     Local(2) = Handle(2);
     ExpectReturned(Call(0x0CA80001, Wide(5) + Slots{Int(1)} + Ref(2)), 1);

@@ -100,6 +100,13 @@ TEST_F(StateGated, theTextShowsTheKindsOwnPropertyAndTheMenuMessageWatchesIt)
     EXPECT_EQ(Shown(gated->GetText()), u"") << "the other kind's text is not for a marked player";
     ASSERT_TRUE(SetEntityText(player, G::kMarkedKindText, EntityText(u"marked")));
     EXPECT_EQ(Shown(gated->GetText()), u"marked");
+    // A text whose string table is missing does not render: the shown text stays.
+    StringInfo missing;
+    missing.SetTokenAndTable(0x0B0B0B0B, 0x1000FFF1);
+    ASSERT_TRUE(SetEntityText(player, G::kMarkedKindText, missing));
+    EXPECT_EQ(Shown(gated->GetText()), u"marked") << "a text that does not render replaced the shown one";
+    ASSERT_TRUE(SetEntityText(player, G::kMarkedKindText, EntityText(u"marked again")));
+    EXPECT_EQ(Shown(gated->GetText()), u"marked again");
     struct MenuWindowing final : UIWindowing {
         bool ShowContextMenu(const ContextMenu& menu) override
         {

@@ -100,16 +100,16 @@ void StateGatedMenuElement::Gate(bool shown)
 void StateGatedMenuElement::OnPlayerProperty(const PropertyValue& value)
 {
     std::uint32_t state = 0;
-    StringInfo text;
     switch (value.GetPropertyID()) {
     case kPlayerState:
         Gate(value.GetEnum(state) && state == kShownState && !IsMarkedKind());
         break;
+    // A text that does not render keeps the last one shown.
     case kMarkedKindText:
-        if (IsMarkedKind() && m_text != nullptr && value.GetStringInfo(text)) m_text->SetTextContent(text);
+        if (IsMarkedKind()) gameui::SetTextFromProperty(m_text, value);
         break;
     case kOtherKindText:
-        if (!IsMarkedKind() && m_text != nullptr && value.GetStringInfo(text)) m_text->SetTextContent(text);
+        if (!IsMarkedKind()) gameui::SetTextFromProperty(m_text, value);
         break;
     default:
         break;
