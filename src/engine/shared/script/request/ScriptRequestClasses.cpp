@@ -1,7 +1,5 @@
 #include "engine/shared/script/request/ScriptRequestClasses.h"
 
-#include "engine/shared/script/request/ScriptControlMessages.h"
-
 #include <cmath>
 
 #include "core/object/ClassFactory.h"
@@ -13,6 +11,7 @@
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/access/EntityPhysicsAccess.h"
 #include "engine/shared/property/PropertyDefinition.h"
+#include "engine/shared/script/request/ScriptControlMessages.h"
 
 namespace {
 
@@ -175,6 +174,11 @@ template <class Class> void ScalarBlendSynchronizer<Class>::Serialize(Archive& a
 
 namespace {
 ScriptSynchronizerMessages* g_synchronizerMessages = nullptr;
+
+ScriptSynchronizerMessages& SynchronizerMessages()
+{
+    return g_synchronizerMessages != nullptr ? *g_synchronizerMessages : GetScriptSynchronizerMessageRoute();
+}
 } // namespace
 
 void SetScriptSynchronizerMessages(ScriptSynchronizerMessages* messages)
@@ -238,10 +242,9 @@ template <class Class> bool ScalarBlendSynchronizer<Class>::End()
 
 template <class Class> void ScalarBlendSynchronizer<Class>::SendFinish() const
 {
-    if (g_synchronizerMessages == nullptr) return;
-    g_synchronizerMessages->SendNodeKey(Class::kListens ? ScriptSynchronizerMessages::kNodeKeyMessage
-                                                        : ScriptSynchronizerMessages::kBaseFinishMessage,
-                                        base.object, base.key);
+    SynchronizerMessages().SendNodeKey(Class::kListens ? ScriptSynchronizerMessages::kNodeKeyMessage
+                                                       : ScriptSynchronizerMessages::kBaseFinishMessage,
+                                       base.object, Requester(), base.key);
 }
 
 template <class Class> void ScalarBlendSynchronizer<Class>::Take(const PropertyValue& changed)
@@ -252,7 +255,7 @@ template <class Class> void ScalarBlendSynchronizer<Class>::Take(const PropertyV
             return;
         if (!(std::fabs(found - value) > kChangeTolerance)) return;
         value = found;
-        if (g_synchronizerMessages != nullptr) g_synchronizerMessages->SendBlendPosition(base.object, base.key, value);
+        SynchronizerMessages().SendBlendPosition(base.object, Requester(), base.key, value);
     }
 }
 
