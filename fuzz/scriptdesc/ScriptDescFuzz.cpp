@@ -2,10 +2,10 @@
 // bytes, odd: a text tree), the second the node type number, which is created only through
 // the node type registry (an unregistered number creates nothing; the test samples include a
 // node with a keyframe list and a map of property ids, and the built node types: timers,
-// labels, gotos, set-result, the camera, model, compositor and visual-effect nodes; numbers 0xF0 to 0xF2 stand for the particle system, emitter and
-// keyframe descriptions, 0xF3 for a node's parameter mapping, 0xF4 to 0xFB for the ports a
-// node's tree links its children with, and 0xFC for a stored script table). The object is read, then written both ways, copied and
-// read back from its own archive form.
+// labels, gotos, set-result, the camera, model, compositor and visual-effect nodes; numbers 0xF0 to 0xF2 stand for the
+// particle system, emitter and keyframe descriptions, 0xF3 for a node's parameter mapping, 0xF4 to 0xFB for the ports a
+// node's tree links its children with, and 0xFC for a stored script table). The object is read, then written both ways,
+// copied and read back from its own archive form.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -18,12 +18,12 @@
 #include "engine/shared/script/desc/DescribedText.h"
 #include "engine/shared/script/desc/ParticleDescriptions.h"
 #include "engine/shared/script/desc/support/SampleScriptNode.h"
+#include "engine/shared/script/node/ScriptPropertyMaps.h"
 #include "engine/shared/script/node/control/ScriptFlowNodes.h"
 #include "engine/shared/script/node/effects/ScriptModelNodes.h"
 #include "engine/shared/script/node/movement/ScriptMovementNodeTypes.h"
 #include "engine/shared/script/node/run/ScriptListenerNodes.h"
 #include "engine/shared/script/node/run/ScriptRunScriptNode.h"
-#include "engine/shared/script/node/ScriptPropertyMaps.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
 #include "engine/shared/script/runtime/ScriptPort.h"
 #include "engine/shared/script/table/DBScriptTable.h"

@@ -82,6 +82,10 @@ public:
     {
         m_callback->OnScriptFinished(m_entity, m_key, prevented ? 3 : 0, reason != 0 ? 1 : 0);
     }
+    void OnRunResult(RunningScript*, std::uint32_t result) override
+    {
+        m_callback->OnScriptResult(m_entity, m_key, static_cast<std::int32_t>(result));
+    }
 
 private:
     ~CallbackListener() { m_callback->Release(); }

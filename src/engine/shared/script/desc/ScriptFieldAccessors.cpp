@@ -5,8 +5,8 @@
 #include "core/math/Color.h"
 #include "core/math/Vec3.h"
 #include "core/serialize/Archive.h"
-#include "engine/shared/gametime/Waveform.h"
 #include "engine/shared/database/DIDList.h"
+#include "engine/shared/gametime/Waveform.h"
 #include "engine/shared/position/Position.h"
 #include "engine/shared/script/desc/ScriptContainerFields.h"
 

@@ -65,7 +65,9 @@ void ScriptRunLink::SendValue(InstanceID sender, const PropertyValue& value) con
     Report(sender, value, false);
 }
 
-void ScriptRunLink::SendFinished(InstanceID sender, std::int32_t result) const
+namespace {
+
+PropertyValue RunResultValue(std::int32_t result)
 {
     // The routes read the result as an integer value; the definition only gives it that type.
     static PropertyDefinition* const resultType = [] {
@@ -76,7 +78,19 @@ void ScriptRunLink::SendFinished(InstanceID sender, std::int32_t result) const
     PropertyValue value;
     value.SetDefinition(resultType);
     value.SetInt(result);
-    SendResult(sender, value);
+    return value;
+}
+
+} // namespace
+
+void ScriptRunLink::SendFinished(InstanceID sender, std::int32_t result) const
+{
+    SendResult(sender, RunResultValue(result));
+}
+
+void ScriptRunLink::SendResultValue(InstanceID sender, std::int32_t result) const
+{
+    SendValue(sender, RunResultValue(result));
 }
 
 void ScriptRunLink::Report(InstanceID sender, const PropertyValue& value, bool isResult) const

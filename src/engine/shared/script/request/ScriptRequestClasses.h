@@ -58,6 +58,8 @@ public:
     void SendValue(InstanceID sender, const PropertyValue& value) const;
     // The run on the sender ended with the result (an integer value of it).
     void SendFinished(InstanceID sender, std::int32_t result) const;
+    // The run on the sender reported the result while it runs (SendValue of an integer value).
+    void SendResultValue(InstanceID sender, std::int32_t result) const;
 
     InstanceID source = kInvalidEntityInstanceID;
     ScriptNodeKey key;

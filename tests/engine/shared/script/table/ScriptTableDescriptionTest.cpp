@@ -53,7 +53,8 @@ TEST(ScriptTableDescriptions, listTheMapsOfTheBaseAndTheIncludesAndKindOfTheStor
         EXPECT_NE(base.GetField(i)->GetFlags() & DescribedClassBuilder::kOptionOptional, 0u) << i;
         EXPECT_NE(base.GetField(i)->GetFlags() & DescribedClassBuilder::kOptionNamed, 0u) << i;
     }
-    EXPECT_EQ(base.GetField(2)->GetFlags(), DescribedClassBuilder::kOptionArchived) << "the word lists: stored form only";
+    EXPECT_EQ(base.GetField(2)->GetFlags(), DescribedClassBuilder::kOptionArchived)
+        << "the word lists: stored form only";
 
     const ReflectedClass& table = *DBScriptTable::GetClassDescription();
     EXPECT_STREQ(table.GetName().CStr(), "DBScriptTable");
@@ -151,13 +152,17 @@ INSTANTIATE_TEST_SUITE_P(
     Maps, ScriptTableMapText,
     testing::Values(
         MapTextCase{"dataOfTwoScripts", "data", {{"Wave", {"Collection"}}, {"Bow", {}}}, true, {7, 9}, nullptr},
-        MapTextCase{"dataNamingAScriptTwice", "data", {{"Wave", {}}, {"Wave", {}}}, false, {7},
-                    "Unable to add key to map."},
-        MapTextCase{"dataWithAnUnknownScript", "data", {{"Bow", {}}, {"Sideways", {}}}, false, {9},
-                    "Unable to parse key."},
+        MapTextCase{
+            "dataNamingAScriptTwice", "data", {{"Wave", {}}, {"Wave", {}}}, false, {7}, "Unable to add key to map."},
+        MapTextCase{
+            "dataWithAnUnknownScript", "data", {{"Bow", {}}, {"Sideways", {}}}, false, {9}, "Unable to parse key."},
         MapTextCase{"emptyProperties", "properties", {{"Wave", {}}, {"Bow", {}}}, true, {7, 9}, nullptr},
         MapTextCase{"propertiesWithAValue", "properties", {{"Wave", {"Speed"}}}, false, {}, "Unable to parse data."},
-        MapTextCase{"propertiesNamingAScriptTwice", "properties", {{"Bow", {}}, {"Bow", {}}}, false, {9},
+        MapTextCase{"propertiesNamingAScriptTwice",
+                    "properties",
+                    {{"Bow", {}}, {"Bow", {}}},
+                    false,
+                    {9},
                     "Unable to add key to map."}),
     [](const testing::TestParamInfo<MapTextCase>& info) { return std::string(info.param.name); });
 

@@ -36,6 +36,10 @@ public:
     {
         m_link->SendFinished(m_runner, value);
     }
+    void OnScriptResult(WorldEntity*, std::uint32_t, std::int32_t value) override
+    {
+        m_link->SendResultValue(m_runner, value);
+    }
 
 private:
     ~ReturnRecordCallback() override { m_link->Release(); }
