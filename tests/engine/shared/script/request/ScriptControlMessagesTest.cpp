@@ -434,8 +434,11 @@ TEST_F(ScriptControlMessages, synchronizerMessagesReachABlendHereAndLeaveForABle
     }
     sink->Release();
 
+    // A stopped instance is let go by its run: the test holds it to look at it.
+    blend->AddRef();
     route.SendNodeKey(ScriptSynchronizerMessages::kNodeKeyMessage, kPeer, kScriptControlHolder, KeyOf(blend));
     EXPECT_TRUE(blend->IsStopped()) << "the finish of a follower stops its blend";
+    blend->Release();
 }
 
 // A run's return record hands the result and the value straight to the run-script instance of
