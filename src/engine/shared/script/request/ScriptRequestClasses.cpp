@@ -300,6 +300,11 @@ bool ImpulseSelfRequest::Apply() const
     return true;
 }
 
+void ImpulseSelfRequest::SendFinish() const
+{
+    SynchronizerMessages().SendNodeKey(ScriptSynchronizerMessages::kNodeKeyMessage, base.object, base.object, base.key);
+}
+
 bool ImpulseOtherRequest::End()
 {
     WorldEntity* entity = GetEntityByInstanceID(base.object);

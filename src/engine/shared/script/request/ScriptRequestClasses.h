@@ -151,6 +151,9 @@ public:
     // impulse; another type adds nothing. False when the object is not in the client's world,
     // and without adding under the process role kNoImpulseRole.
     bool Apply() const;
+    // Applied or not, the request is finished: the node-key message (0x46) tells the impulser's
+    // node instance.
+    void SendFinish() const;
 };
 
 // Where applied impulses accumulate in place of the object's physics component (tests and
