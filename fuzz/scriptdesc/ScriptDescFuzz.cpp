@@ -2,10 +2,10 @@
 // bytes, odd: a text tree), the second the node type number, which is created only through
 // the node type registry (an unregistered number creates nothing; the test samples include a
 // node with a keyframe list and a map of property ids, and the built node types: timers,
-// labels, gotos, set-result, the camera, model, compositor and visual-effect nodes; numbers 0xF0 to 0xF2 stand for the particle system, emitter and
-// keyframe descriptions, 0xF3 for a node's parameter mapping, and 0xF4 to 0xFB for the ports a
-// node's tree links its children with). The object is read, then written both ways, copied and
-// read back from its own archive form.
+// labels, gotos, set-result, the camera, model, compositor and visual-effect nodes; numbers 0xF0 to 0xF2 stand for the
+// particle system, emitter and keyframe descriptions, 0xF3 for a node's parameter mapping, 0xF4 to 0xFB for the ports a
+// node's tree links its children with, and 0xFC for a stored script table). The object is read, then written both ways,
+// copied and read back from its own archive form.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -18,14 +18,15 @@
 #include "engine/shared/script/desc/DescribedText.h"
 #include "engine/shared/script/desc/ParticleDescriptions.h"
 #include "engine/shared/script/desc/support/SampleScriptNode.h"
+#include "engine/shared/script/node/ScriptPropertyMaps.h"
 #include "engine/shared/script/node/control/ScriptFlowNodes.h"
 #include "engine/shared/script/node/effects/ScriptModelNodes.h"
 #include "engine/shared/script/node/movement/ScriptMovementNodeTypes.h"
 #include "engine/shared/script/node/run/ScriptListenerNodes.h"
 #include "engine/shared/script/node/run/ScriptRunScriptNode.h"
-#include "engine/shared/script/node/ScriptPropertyMaps.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
 #include "engine/shared/script/runtime/ScriptPort.h"
+#include "engine/shared/script/table/DBScriptTable.h"
 #include "fuzz/scriptdesc/ScriptDescTypes.h"
 #include "fuzz/support/FuzzTarget.h"
 
@@ -110,6 +111,37 @@ template <class Port> void RunPort(bool text, const uint8_t* data, size_t size)
     port->Release();
 }
 
+// A stored script table: its maps keyed by script name from text, or its own stored form; then
+// written both ways, copied through its description and read back.
+void RunScriptTable(bool text, const uint8_t* data, size_t size)
+{
+    auto* table = new DBScriptTable();
+    if (text) {
+        if (PFileNode* root = ParseText(data, size)) {
+            ReadFieldsFromText(table, DBScriptTable::GetClassDescription(), root);
+            root->Release();
+        }
+    } else {
+        BufferArchive reader;
+        reader.BeginRead(BufferSlice(data, static_cast<std::uint32_t>(size)));
+        table->Serialize(reader);
+    }
+    PFileNode* written = PFileNode::Create();
+    WriteFieldsToText(table, DBScriptTable::GetClassDescription(), written);
+    written->Release();
+    BufferArchive writer;
+    table->Serialize(writer);
+    auto* copy = new DBScriptTable();
+    table->CopyTo(*copy);
+    BufferArchive again;
+    again.BeginRead(writer.GetWrittenSlice());
+    auto* back = new DBScriptTable();
+    back->Serialize(again);
+    back->Release();
+    copy->Release();
+    table->Release();
+}
+
 bool RunParticleDescription(std::uint8_t type, bool text, const uint8_t* data, size_t size)
 {
     switch (type) {
@@ -136,6 +168,7 @@ bool RunParticleDescription(std::uint8_t type, bool text, const uint8_t* data, s
     case 0xF9: RunPort<SequenceScriptPort>(text, data, size); return true;
     case 0xFA: RunPort<DistanceCheckScriptPort>(text, data, size); return true;
     case 0xFB: RunPort<HeadingCheckScriptPort>(text, data, size); return true;
+    case 0xFC: RunScriptTable(text, data, size); return true;
     default: return false;
     }
 }

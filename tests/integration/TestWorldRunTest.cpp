@@ -1124,6 +1124,16 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
         << log.substr(runScriptsAt, 160);
     EXPECT_GE(waited, 1u) << log.substr(runScriptsAt, 160);
     EXPECT_GE(runsStarted, 2u) << "the object's own script and the player's" << log.substr(runScriptsAt, 160);
+    // The script its waiting run-script node runs sets a result while it goes on; the result
+    // comes back to the node, which starts the story hook behind the port that answers it.
+    unsigned resultsTaken = 0;
+    const std::string resultsText = " waited for their time, ";
+    const auto resultsAt = log.find(resultsText, runScriptsAt);
+    ASSERT_NE(resultsAt, std::string::npos) << log.substr(runScriptsAt, 200);
+    ASSERT_EQ(std::sscanf(log.c_str() + resultsAt + resultsText.size(), "%u results taken", &resultsTaken), 1)
+        << log.substr(runScriptsAt, 200);
+    EXPECT_GE(resultsTaken, 1u) << log.substr(runScriptsAt, 200);
+    EXPECT_NE(log.find("Story hook 2 on 0x"), std::string::npos) << log;
     // Beside it the start-up script detected around the object and told its story a hook.
     const std::string actions = "Script action nodes: ";
     const auto actionsAt = log.find(actions);

@@ -856,9 +856,9 @@ void ClientProcessShutdown()
     const RunScriptNodeCounts& runScripts = GetRunScriptNodeCounts();
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                      "Script run-script nodes: %u activated, %u runs started, %u runs finished, %u stops sent, "
-                     "%u requests sent, %u runs on other objects waited for their time\n",
+                     "%u requests sent, %u runs on other objects waited for their time, %u results taken\n",
                      runScripts.activations, runScripts.runs, runScripts.finished, runScripts.stopsSent,
-                     runScripts.requestsSent, runScripts.waited);
+                     runScripts.requestsSent, runScripts.waited, runScripts.resultsTaken);
     const ListenerNodeCounts& listenerEvents = GetListenerNodeCounts();
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                      "Script listener events: %u sent, %u heard by listeners here, %u sent to listeners elsewhere\n",

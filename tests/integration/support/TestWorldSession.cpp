@@ -51,6 +51,7 @@
 #include "engine/shared/script/node/action/ScriptStoryHookNode.h"
 #include "engine/shared/script/node/control/ScriptFlowNodes.h"
 #include "engine/shared/script/node/control/ScriptGameCallbackNode.h"
+#include "engine/shared/script/node/control/ScriptJumpNodes.h"
 #include "engine/shared/script/node/control/ScriptScriptletNodes.h"
 #include "engine/shared/script/node/control/ScriptTimerNode.h"
 #include "engine/shared/script/node/effects/ScriptCameraNodes.h"
@@ -190,6 +191,11 @@ constexpr std::uint32_t kClientRoots = 2;
 constexpr std::uint32_t kRunScriptKey = 0x41;
 // A script of the player's that the scripted object's start-up script runs on the player.
 constexpr std::uint32_t kPlayerCalledScriptKey = 0x43;
+// A script of the object's that gives its run a result, and the result (a script result word).
+constexpr std::uint32_t kResultScriptKey = 0x44;
+constexpr std::uint32_t kScriptResult = 2;
+// The story hook the run-script node starts behind the port that answers that result.
+constexpr std::uint32_t kResultStoryHook = 2;
 
 // Stamped with the data version the objects are written in: script trees read by it.
 datfiletest::BuildFile File(DID did, dbtest::Bytes bytes)
@@ -488,6 +494,17 @@ dbtest::Bytes WriteStartupScriptTable(const clcachetest::ClientSetLayout& layout
     auto* calledRoot = new ScriptTreeNode();
     calledRoot->SetDefinition(new CollectionScriptNode());
     scripts->data.FindOrInsert(kRunScriptKey)->roots.push_back(calledRoot);
+    auto* setResult = new SetResultScriptNode();
+    setResult->result = kScriptResult;
+    auto* setResultNode = new ScriptTreeNode();
+    setResultNode->SetDefinition(setResult);
+    auto* resultCollection = new CollectionScriptNode();
+    auto* resultRoot = new ScriptTreeNode();
+    resultRoot->SetDefinition(resultCollection);
+    ScriptPort* resultFlow = nullptr;
+    resultCollection->CreateTransitionPort(kScriptPortFlow, resultFlow);
+    resultRoot->AddChildPort(kScriptPortFlow, resultFlow, {setResultNode});
+    scripts->data.FindOrInsert(kResultScriptKey)->roots.push_back(resultRoot);
     return WriteStoredScripts(scripts);
 }
 
@@ -571,7 +588,23 @@ dbtest::Bytes WriteStartupScriptlet()
         missile->affectedByGravity = false;
         auto* missileNode = new ScriptTreeNode();
         missileNode->SetDefinition(missile);
-        root->AddChildPort(kScriptPortFlow, soon, {detectNode, missileNode});
+        // And a run of the object's that waits for its script's answer: that script sets a result,
+        // which comes back to the node while the run goes on and starts the story hook behind the
+        // port answering it.
+        auto* runForResult = new RunScriptNode();
+        runForResult->id = kResultScriptKey;
+        runForResult->persistent = true;
+        auto* runForResultNode = new ScriptTreeNode();
+        runForResultNode->SetDefinition(runForResult);
+        auto* answered = new RunScriptResultPort();
+        answered->results.Add(kScriptResult);
+        auto* answeredHook = new StoryHookScriptNode();
+        answeredHook->type = kResultStoryHook;
+        auto* answeredHookNode = new ScriptTreeNode();
+        answeredHookNode->SetDefinition(answeredHook);
+        if (!runForResultNode->AddChildPort(kRunScriptResultPort, answered, {answeredHookNode}))
+            ADD_FAILURE() << "the run-script node took no result port";
+        root->AddChildPort(kScriptPortFlow, soon, {detectNode, missileNode, runForResultNode});
     }
     scriptlet->lists.FindOrInsert(1)->roots.push_back(root);
     // And a game callback to the object's game script; the object has none, so it is cancelled.

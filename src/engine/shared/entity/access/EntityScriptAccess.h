@@ -33,6 +33,14 @@ public:
     // {3319E4BF-E77D-40E3-A14C-B859CA7F4FC8}
     static constexpr IID InterfaceId = MakeGuid(0x3319E4BF, 0xE77D, 0x40E3, 0xA14C, 0xB859CA7F4FC8ull);
     virtual void OnScriptFinished(WorldEntity* entity, std::uint32_t key, std::int32_t value, std::uint8_t flag) = 0;
+    // The run reported a result while it runs (a set-result node); callers that wait only for
+    // the end take no notice of it.
+    virtual void OnScriptResult(WorldEntity* entity, std::uint32_t key, std::int32_t value)
+    {
+        (void)entity;
+        (void)key;
+        (void)value;
+    }
 
 protected:
     ~ScriptRunCallbackInterface() override = default;

@@ -82,6 +82,10 @@ public:
     {
         m_callback->OnScriptFinished(m_entity, m_key, prevented ? 3 : 0, reason != 0 ? 1 : 0);
     }
+    void OnRunResult(RunningScript*, std::uint32_t result) override
+    {
+        m_callback->OnScriptResult(m_entity, m_key, static_cast<std::int32_t>(result));
+    }
 
 private:
     ~CallbackListener() { m_callback->Release(); }
@@ -564,7 +568,7 @@ HRESULT ScriptComponent::StartInstance(InstanceID entity, std::uint32_t key, con
 }
 
 HRESULT ScriptComponent::RunScriptEx(std::uint32_t key, const ScriptRunParams& params,
-                                     ScriptRunCallbackInterface* callback, std::int32_t& id)
+                                     ScriptRunCallbackInterface* callback, std::int32_t& id, const WorldEntity* on)
 {
     id = kAnyScriptID;
     if ((params.flags & kRunFlagRestricted) != 0) {
@@ -577,7 +581,10 @@ HRESULT ScriptComponent::RunScriptEx(std::uint32_t key, const ScriptRunParams& p
         }
     }
     RunningScript* run = nullptr;
-    const HRESULT result = StartScriptInstance(key, params, callback, &run);
+    // A shared component knows no entity of its own: without the one it runs for, the run's
+    // nodes would find no object to act on.
+    const InstanceID entity = on != nullptr ? on->instanceID : m_entityId;
+    const HRESULT result = StartInstance(entity, key, params, callback, ScriptRunContext::kRunAll, &run);
     if (run == nullptr) {
         // The limit was told to the callback already.
         if (callback != nullptr && result != kScriptInstanceLimitReached)

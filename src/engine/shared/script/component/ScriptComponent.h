@@ -142,9 +142,10 @@ public:
                                 RunningScript** out);
     // A run with its instance id (-1 when none was made); without a made instance the
     // callback hears status 1 at the instance limit and 3 otherwise. A restricted run
-    // (kRunFlagRestricted) of a script without a true property 1795 fails with E_FAIL.
+    // (kRunFlagRestricted) of a script without a true property 1795 fails with E_FAIL. A
+    // component shared per description runs for the entity given (none: its own entity).
     HRESULT RunScriptEx(std::uint32_t key, const ScriptRunParams& params, ScriptRunCallbackInterface* callback,
-                        std::int32_t& id);
+                        std::int32_t& id, const WorldEntity* on = nullptr);
     // The entity's script component when it is this class, or null.
     static ScriptComponent* Of(WorldEntity* entity);
     // The run filed under the key and instance id (no reference for the caller), or null.

@@ -1,8 +1,11 @@
 #include "engine/shared/script/desc/ScriptFieldAccessors.h"
 
+#include <vector>
+
 #include "core/math/Color.h"
 #include "core/math/Vec3.h"
 #include "core/serialize/Archive.h"
+#include "engine/shared/database/DIDList.h"
 #include "engine/shared/gametime/Waveform.h"
 #include "engine/shared/position/Position.h"
 #include "engine/shared/script/desc/ScriptContainerFields.h"
@@ -25,6 +28,30 @@ bool ReadIncludeListText(void*, void* value, PFileNode* node, void*, const std::
 bool WriteIncludeListText(void*, const void* value, PFileNode* node)
 {
     return WriteNoTextElementList(static_cast<const Buffer<std::uint32_t>*>(value)->Count(), node, "Include");
+}
+
+// The same list kept in a vector: one default id per "Include" child, each reported.
+bool ReadIncludeVectorText(void*, void* value, PFileNode* node, void*, const std::uint8_t*)
+{
+    if (node == nullptr) return false;
+    auto& list = *static_cast<std::vector<std::uint32_t>*>(value);
+    list.assign(script_text_detail::CountNamed(node, "Include"), 0);
+    for (std::uint32_t i = 0; i < node->GetChildCount(); ++i) {
+        PFileNode* child = node->GetChild(i);
+        if (child != nullptr && child->IsNamed("Include")) script_text_detail::ReportElementError(child);
+    }
+    return true;
+}
+
+bool WriteIncludeVectorText(void*, const void* value, PFileNode* node)
+{
+    const auto& list = *static_cast<const std::vector<std::uint32_t>*>(value);
+    return WriteNoTextElementList(static_cast<std::uint32_t>(list.size()), node, "Include");
+}
+
+void SerializeElementIdVector(void*, void* value, Archive& archive, void*, const std::uint8_t*)
+{
+    SerializeDIDList(archive, *static_cast<std::vector<std::uint32_t>*>(value));
 }
 
 // A stored name written with capitals is read as the lower-cased name the setters keep.
@@ -119,6 +146,13 @@ void SetIncludeListFieldAccessors(ReflectedField& field)
 {
     Install(field, "", &TransferFieldValue16, &SerializeElementIdList, &SetFieldValue16, &GetFieldValue16,
             &ReadIncludeListText, &WriteIncludeListText);
+    field.SetFlags(0x4);
+}
+
+void SetIncludeIdVectorFieldAccessors(ReflectedField& field)
+{
+    Install(field, "", &TransferFieldValue16, &SerializeElementIdVector, &SetFieldValue16, &GetFieldValue16,
+            &ReadIncludeVectorText, &WriteIncludeVectorText);
     field.SetFlags(0x4);
 }
 

@@ -40,9 +40,10 @@ void SetBitSetFieldAccessors(ReflectedField& field, const char* name);
 // A Position bound to its member address: its compact archive form; no text form (both text
 // routines decline).
 void SetPositionFieldAccessors(ReflectedField& field, const char* name);
-// The include list (a Buffer<std::uint32_t> member bound to its address): the empty name and
-// option 0x4; no element text form.
+// The include list (a Buffer<std::uint32_t> or std::vector<std::uint32_t> member bound to its
+// address): the empty name and option 0x4; no element text form ("Include" children).
 void SetIncludeListFieldAccessors(ReflectedField& field);
+void SetIncludeIdVectorFieldAccessors(ReflectedField& field);
 
 void SetEnumFieldAccessorsFor(ReflectedField& field, const char* name, ReflectNodeReader reader,
                               ReflectNodeWriter writer);

@@ -26,6 +26,7 @@ bool ImpulseMessage::ExecuteNow()
 {
     const bool applied = m_request->Apply();
     m_outcome = applied ? Outcome::kApplied : Outcome::kMissed;
+    m_request->SendFinish();
     return applied;
 }
 

@@ -5,6 +5,7 @@
 
 #include "core/serialize/Archive.h"
 #include "core/serialize/SerializeWords.h"
+#include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/access/EntityScriptAccess.h"
 #include "engine/shared/script/component/ScriptComponent.h"
 #include "engine/shared/script/registry/ScriptTypeRows.h"
@@ -101,6 +102,69 @@ public:
 ScriptRunResultRoute& GetRunScriptMessageRoute()
 {
     static RunScriptMessageRoute route;
+    return route;
+}
+
+namespace {
+
+ScriptNodeInstance* FindBlendInstance(WorldEntity* entity, const ScriptNodeKey& key)
+{
+    ScriptNodeInstance* instance = FindTypedNodeInstance(entity, key, kScalarBlendNodeType);
+    return instance != nullptr ? instance : FindTypedNodeInstance(entity, key, kBlendNodeType);
+}
+
+class SynchronizerMessageRoute final : public ScriptSynchronizerMessages {
+public:
+    void SendBlendPosition(InstanceID object, InstanceID to, const ScriptNodeKey& key, float position) override
+    {
+        if (WorldEntity* holder = GetEntityByInstanceID(to)) {
+            ScriptNodeInstance* instance = FindBlendInstance(holder, key);
+            auto* blend = dynamic_cast<ScalarBlendRemotePosition*>(instance);
+            if (blend == nullptr || !std::isfinite(position) || blend->GetBlendSourceObject() != object) return;
+            instance->AddRef();
+            blend->SetBlendPosition(position);
+            instance->Release();
+            return;
+        }
+        auto* message = new (std::nothrow) ScalarBlendPositionMessage();
+        if (message == nullptr) return;
+        message->key = key;
+        message->position = position;
+        Send(message, object, to);
+    }
+    void SendNodeKey(std::uint32_t messageType, InstanceID object, InstanceID to, const ScriptNodeKey& key) override
+    {
+        if (messageType != kNodeKeyMessage) return;
+        if (WorldEntity* holder = GetEntityByInstanceID(to)) {
+            if (ScriptNodeInstance* instance = FindBlendInstance(holder, key)) {
+                instance->AddRef();
+                instance->RequestStop(object);
+                instance->Release();
+            }
+            return;
+        }
+        auto* message = new (std::nothrow) ScriptSubmitMessage();
+        if (message == nullptr) return;
+        message->key = key;
+        Send(message, object, to);
+    }
+
+private:
+    static void Send(NetMessage* message, InstanceID object, InstanceID to)
+    {
+        MessageSendOptions options;
+        options.flags = kRunLinkSendFlags;
+        options.source = object;
+        options.destination = MessageAddress::Single(to);
+        SendNetMessage(message, options);
+    }
+};
+
+} // namespace
+
+ScriptSynchronizerMessages& GetScriptSynchronizerMessageRoute()
+{
+    static SynchronizerMessageRoute route;
     return route;
 }
 

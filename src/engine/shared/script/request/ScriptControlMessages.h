@@ -50,6 +50,13 @@ protected:
     ~ScalarBlendRemotePosition() = default;
 };
 
+// The script messages' route of the synchronizers: a blend whose object is in this client's
+// world takes a position (and a stop, 0x46) at once, as the message would give it; any other
+// object is sent the message (0x57, 0x46) from the synchronizer's object. A request read once
+// finishes without a message here (0xE2 has no script message of its own on this client).
+class ScriptSynchronizerMessages;
+ScriptSynchronizerMessages& GetScriptSynchronizerMessageRoute();
+
 // The running node instance of the key on the entity when its node type is the given one; null
 // for a missing instance, another kind, or an entity without a script component.
 ScriptNodeInstance* FindTypedNodeInstance(WorldEntity* entity, const ScriptNodeKey& key, std::uint32_t nodeType);

@@ -1,7 +1,5 @@
 #include "engine/shared/script/request/ScriptRequestClasses.h"
 
-#include "engine/shared/script/request/ScriptControlMessages.h"
-
 #include <cmath>
 
 #include "core/object/ClassFactory.h"
@@ -13,6 +11,7 @@
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/access/EntityPhysicsAccess.h"
 #include "engine/shared/property/PropertyDefinition.h"
+#include "engine/shared/script/request/ScriptControlMessages.h"
 
 namespace {
 
@@ -66,7 +65,9 @@ void ScriptRunLink::SendValue(InstanceID sender, const PropertyValue& value) con
     Report(sender, value, false);
 }
 
-void ScriptRunLink::SendFinished(InstanceID sender, std::int32_t result) const
+namespace {
+
+PropertyValue RunResultValue(std::int32_t result)
 {
     // The routes read the result as an integer value; the definition only gives it that type.
     static PropertyDefinition* const resultType = [] {
@@ -77,7 +78,19 @@ void ScriptRunLink::SendFinished(InstanceID sender, std::int32_t result) const
     PropertyValue value;
     value.SetDefinition(resultType);
     value.SetInt(result);
-    SendResult(sender, value);
+    return value;
+}
+
+} // namespace
+
+void ScriptRunLink::SendFinished(InstanceID sender, std::int32_t result) const
+{
+    SendResult(sender, RunResultValue(result));
+}
+
+void ScriptRunLink::SendResultValue(InstanceID sender, std::int32_t result) const
+{
+    SendValue(sender, RunResultValue(result));
 }
 
 void ScriptRunLink::Report(InstanceID sender, const PropertyValue& value, bool isResult) const
@@ -175,6 +188,11 @@ template <class Class> void ScalarBlendSynchronizer<Class>::Serialize(Archive& a
 
 namespace {
 ScriptSynchronizerMessages* g_synchronizerMessages = nullptr;
+
+ScriptSynchronizerMessages& SynchronizerMessages()
+{
+    return g_synchronizerMessages != nullptr ? *g_synchronizerMessages : GetScriptSynchronizerMessageRoute();
+}
 } // namespace
 
 void SetScriptSynchronizerMessages(ScriptSynchronizerMessages* messages)
@@ -238,10 +256,9 @@ template <class Class> bool ScalarBlendSynchronizer<Class>::End()
 
 template <class Class> void ScalarBlendSynchronizer<Class>::SendFinish() const
 {
-    if (g_synchronizerMessages == nullptr) return;
-    g_synchronizerMessages->SendNodeKey(Class::kListens ? ScriptSynchronizerMessages::kNodeKeyMessage
-                                                        : ScriptSynchronizerMessages::kBaseFinishMessage,
-                                        base.object, base.key);
+    SynchronizerMessages().SendNodeKey(Class::kListens ? ScriptSynchronizerMessages::kNodeKeyMessage
+                                                       : ScriptSynchronizerMessages::kBaseFinishMessage,
+                                       base.object, Requester(), base.key);
 }
 
 template <class Class> void ScalarBlendSynchronizer<Class>::Take(const PropertyValue& changed)
@@ -252,7 +269,7 @@ template <class Class> void ScalarBlendSynchronizer<Class>::Take(const PropertyV
             return;
         if (!(std::fabs(found - value) > kChangeTolerance)) return;
         value = found;
-        if (g_synchronizerMessages != nullptr) g_synchronizerMessages->SendBlendPosition(base.object, base.key, value);
+        SynchronizerMessages().SendBlendPosition(base.object, Requester(), base.key, value);
     }
 }
 
@@ -281,6 +298,11 @@ bool ImpulseSelfRequest::Apply() const
     else if (type == kControlImpulse)
         g_impulses->AddControlImpulse(entity, local);
     return true;
+}
+
+void ImpulseSelfRequest::SendFinish() const
+{
+    SynchronizerMessages().SendNodeKey(ScriptSynchronizerMessages::kNodeKeyMessage, base.object, base.object, base.key);
 }
 
 bool ImpulseOtherRequest::End()

@@ -58,6 +58,8 @@ public:
     void SendValue(InstanceID sender, const PropertyValue& value) const;
     // The run on the sender ended with the result (an integer value of it).
     void SendFinished(InstanceID sender, std::int32_t result) const;
+    // The run on the sender reported the result while it runs (SendValue of an integer value).
+    void SendResultValue(InstanceID sender, std::int32_t result) const;
 
     InstanceID source = kInvalidEntityInstanceID;
     ScriptNodeKey key;
@@ -149,6 +151,9 @@ public:
     // impulse; another type adds nothing. False when the object is not in the client's world,
     // and without adding under the process role kNoImpulseRole.
     bool Apply() const;
+    // Applied or not, the request is finished: the node-key message (0x46) tells the impulser's
+    // node instance.
+    void SendFinish() const;
 };
 
 // Where applied impulses accumulate in place of the object's physics component (tests and
@@ -187,20 +192,22 @@ private:
     std::uint32_t m_slot = kInvalidScriptTimerSlot;
 };
 
-// The messages synchronizers send to their object: a scalar blend's new position (0x57) and
-// the node-key messages that end a request (0x46 or 0xE2). Installed by the owner of the
-// script messages; without it nothing is sent.
+// The messages a synchronizer running on an object sends to the object whose node instance
+// asked for it (to): a scalar blend's new position (0x57) and the node-key messages that end a
+// request (0x46 or 0xE2). The script messages' own route (GetScriptSynchronizerMessageRoute,
+// ScriptControlMessages.h) serves while no other is set.
 class ScriptSynchronizerMessages {
 public:
     static constexpr std::uint32_t kBlendPositionMessage = 0x57;
     static constexpr std::uint32_t kNodeKeyMessage = 0x46;
     static constexpr std::uint32_t kBaseFinishMessage = 0xE2;
-    virtual void SendBlendPosition(InstanceID object, const ScriptNodeKey& key, float position) = 0;
-    virtual void SendNodeKey(std::uint32_t messageType, InstanceID object, const ScriptNodeKey& key) = 0;
+    virtual void SendBlendPosition(InstanceID object, InstanceID to, const ScriptNodeKey& key, float position) = 0;
+    virtual void SendNodeKey(std::uint32_t messageType, InstanceID object, InstanceID to, const ScriptNodeKey& key) = 0;
 
 protected:
     ~ScriptSynchronizerMessages() = default;
 };
+// Null puts the script messages' own route back.
 void SetScriptSynchronizerMessages(ScriptSynchronizerMessages* messages);
 
 // The value a scalar-blend node follows: persistent (it keeps listening) or read once.
@@ -243,6 +250,10 @@ public:
     ScriptSynchronizerFields base;
     PropertyID property = 0;
     float value = 0.0f;
+    // The object whose node instance (base.key) takes the positions and the finish; the
+    // object itself when not set. Not part of the stored form.
+    InstanceID requester = kInvalidEntityInstanceID;
+    InstanceID Requester() const { return requester != kInvalidEntityInstanceID ? requester : base.object; }
 
 private:
     bool Read();

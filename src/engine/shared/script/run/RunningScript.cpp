@@ -833,6 +833,22 @@ ScriptNodeInstance* RunningScript::FindInstance(std::uint32_t number) const
     return nullptr;
 }
 
+bool RunningScript::SetScriptResult(std::uint32_t result, std::uint32_t second)
+{
+    m_result = result;
+    m_resultSecond = second;
+    if (m_listener != nullptr) {
+        // Whoever takes the report may stop this run or let the listener go meanwhile.
+        AddRef();
+        RunningScriptListener* listener = m_listener;
+        listener->AddRef();
+        listener->OnRunResult(this, result);
+        listener->Release();
+        Release();
+    }
+    return true;
+}
+
 void RunningScript::AddRootInstance(ScriptNodeInstance* instance)
 {
     if (instance == nullptr) return;

@@ -68,6 +68,12 @@ public:
     virtual void AddRef() = 0;
     virtual void Release() = 0;
     virtual void OnRunDone(RunningScript* run, std::uint32_t scriptId, std::uint32_t reason, bool prevented) = 0;
+    // A set-result node of the run gave it this result; the run goes on.
+    virtual void OnRunResult(RunningScript* run, std::uint32_t result)
+    {
+        (void)run;
+        (void)result;
+    }
 
 protected:
     ~RunningScriptListener() = default;
@@ -203,12 +209,9 @@ public:
     void OnInstanceDestroyed(ScriptNodeInstance* instance) override;
     std::uint32_t GetRunningScriptId() const override { return m_scriptId; }
     bool RunsImmediately() const override { return (m_flags & kImmediate) != 0; }
-    bool SetScriptResult(std::uint32_t result, std::uint32_t second) override
-    {
-        m_result = result;
-        m_resultSecond = second;
-        return true;
-    }
+    // Stores the result and tells the run's listener, which reports it to whoever started the
+    // run.
+    bool SetScriptResult(std::uint32_t result, std::uint32_t second) override;
     // The result a set-result node gave last (0: none).
     std::uint32_t GetScriptResult() const noexcept { return m_result; }
 

@@ -5,6 +5,10 @@
 #include <optional>
 
 #include "core/log/Diagnostic.h"
+#include "core/reflect/ReflectBinding.h"
+#include "core/reflect/ReflectStorageKind.h"
+#include "core/reflect/ReflectedClass.h"
+#include "core/reflect/ReflectedFieldTransfer.h"
 #include "core/serialize/Archive.h"
 #include "core/serialize/PrimeIndexedMap.h"
 #include "core/serialize/VarUInt.h"
@@ -15,7 +19,9 @@
 #include "engine/shared/database/DataIDSet.h"
 #include "engine/shared/emp/map/EnumMapper.h"
 #include "engine/shared/property/PropertyType.h"
-#include "engine/shared/script/desc/ScriptContainerFields.h"
+#include "engine/shared/script/desc/DescribedClassBuilder.h"
+#include "engine/shared/script/desc/DescribedObject.h"
+#include "engine/shared/script/desc/ScriptFieldAccessors.h"
 #include "engine/shared/script/table/MergedScriptTable.h"
 #include "engine/shared/script/table/ScriptTreeNode.h"
 
@@ -39,18 +45,34 @@ bool DBScriptTable::CopyTo(DBObject& target) const
     auto* table = dynamic_cast<DBScriptTable*>(&target);
     if (table == nullptr || table == this) return false;
     table->Reset();
-    // Trees made meanwhile know the table they are made for.
+    // Trees read back meanwhile know the table they are made for.
     ScriptTableReadScope beingMade(table->GetDID());
     table->tableId = table->GetDID();
-    table->rootKinds = rootKinds;
-    table->includedTables = includedTables;
-    const bool copied = CopyScriptRootLists(data, table->data, table->GetDID());
-    for (auto it = properties.Begin(); it != properties.End(); ++it)
-        table->properties.Set(it->key, it->value);
-    for (auto it = wordLists.Begin(); it != wordLists.End(); ++it)
-        table->wordLists.Set(it->key, it->value);
-    table->AvailableProperties = AvailableProperties;
+    const bool copied =
+        CopyByDescription(const_cast<DBScriptTable*>(this), static_cast<DBScriptTable*>(table), GetClassDescription());
+    if (copied) table->ResolveReferences();
     return copied;
+}
+
+ReflectedClass* DBScriptTable::GetClassDescription()
+{
+    static ReflectedClass description;
+    if (!description.IsFinalized()) {
+        DescribedClassBuilder builder(description, "DBScriptTable");
+        builder.AddBase(&ScriptTableBase::GetClassDescription, ReflectBaseOffset<DBScriptTable, ScriptTableBase>());
+        if (ReflectedField* f = builder.BeginField(ReflectStorageKind::kComposite)) {
+            BindMemberAddress(*f, &DBScriptTable::includedTables);
+            SetIncludeIdVectorFieldAccessors(*f);
+            builder.EndField();
+        }
+        if (ReflectedField* f = builder.BeginField(ReflectStorageKind::kUInt)) {
+            BindMemberAddress(*f, &DBScriptTable::rootKinds);
+            f->SetAccessors(&TransferFieldInt32, &SerializeElement32);
+            builder.EndField();
+        }
+        builder.Finish();
+    }
+    return &description;
 }
 
 void DBScriptTable::Serialize(Archive& archive)
@@ -74,32 +96,8 @@ void DBScriptTable::Serialize(Archive& archive)
     PropertyMap noProperties{23};
     const bool dropScripts = !reading && rootKinds == kServerRootsOnly && DropsServerRootsWhenWriting();
     SerializeScriptRootLists(archive, dropScripts ? noScripts : data);
-    if (!archive.IsInError())
-        SerializeHashMapPrimeIndexed(
-            archive, dropScripts ? noProperties : properties,
-            [](Archive& a, PropertyMap::NodeType& node) {
-                // Only what differs from the program's property defaults is stored; a read
-                // gets the defaults back.
-                SerializeElementDefaultRelativeCollection(nullptr, &node.value, a, nullptr, nullptr);
-                return !a.IsInError();
-            },
-            1);
-    // Each list: a 4-byte count, then the words.
-    if (!archive.IsInError())
-        SerializeHashMapPrimeIndexed(
-            archive, wordLists,
-            [](Archive& a, WordListMap::NodeType& node) {
-                std::uint32_t count = node.value.Count();
-                a.SerializeUInt32(count);
-                if (a.IsInError()) return false;
-                if (a.IsReading()) {
-                    if (count > a.GetBytesLeft() / 4 || !node.value.SetCount(count)) return false;
-                }
-                for (std::uint32_t i = 0; i < count; ++i)
-                    a.SerializeUInt32(node.value[i]);
-                return !a.IsInError();
-            },
-            4);
+    if (!archive.IsInError()) SerializeScriptPropertyMap(archive, dropScripts ? noProperties : properties);
+    if (!archive.IsInError()) SerializeScriptWordLists(archive, wordLists);
 
     if (reading) {
         if (archive.IsInError()) {
@@ -142,29 +140,6 @@ bool CopyScriptRootLists(const ScriptTableBase::ScriptMap& from, ScriptTableBase
         }
     }
     return true;
-}
-
-void SerializeScriptRootLists(Archive& archive, ScriptTableBase::ScriptMap& lists)
-{
-    // A list takes at least its one-byte root count.
-    SerializeHashMapPrimeIndexed(
-        archive, lists,
-        [](Archive& a, ScriptTableBase::ScriptMap::NodeType& node) {
-            std::uint32_t roots = static_cast<std::uint32_t>(node.value.roots.size());
-            WriteVarUInt(roots, a);
-            if (a.IsInError()) return false;
-            if (a.IsReading()) {
-                if (roots > a.GetBytesLeft()) return false;
-                for (std::uint32_t i = 0; i < roots; ++i)
-                    node.value.roots.push_back(new ScriptTreeNode());
-            }
-            for (ScriptTreeNode* root : node.value.roots) {
-                root->Serialize(a);
-                if (a.IsInError()) return false;
-            }
-            return true;
-        },
-        1);
 }
 
 void DBScriptTable::CollectDependencies(DataIDSet& set)

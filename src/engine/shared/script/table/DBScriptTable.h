@@ -14,10 +14,12 @@
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/script/runtime/ScriptNodeLookup.h"
 #include "engine/shared/script/table/ScriptTableBase.h"
+#include "engine/shared/script/table/ScriptTableFields.h"
 #include "engine/shared/script/table/ScriptTreeNode.h"
 
 class Archive;
 class PropertyIDSet;
+class ReflectedClass;
 class DBScriptTable : public DBObject, public ScriptTableBase {
 public:
     static constexpr std::uint32_t kDataType = kScriptTableDataType;
@@ -39,11 +41,16 @@ public:
     // tree of this table drop what it holds of other data.
     bool Deactivate() override;
     void Reset() override;
-    // Makes the target (a table of this type) a copy: the kind word, the includes, the
-    // scripts with their properties and word lists. The target gets trees of its own, which
-    // record it as their table, sharing the definitions; false (the target partly filled)
-    // for a target of another type or a tree that cannot be copied.
+    // Makes the target (a table of this type) a copy of every described field: the includes,
+    // the kind word, the scripts with their properties and word lists, and the available
+    // properties. The copy goes through the fields' stored forms, so the target gets trees
+    // and definitions of its own, which record it as their table; once copied, its trees load
+    // what they refer to. False (the target partly filled) for a target of another type or a
+    // field that cannot be copied.
     bool CopyTo(DBObject& target) const override;
+    // The include list (no name; "Include" elements with no text form) and the kind word
+    // (stored form only), then the table base's maps.
+    static ReflectedClass* GetClassDescription();
     std::uint32_t GetDataType() const override { return kDataType; }
     DBObject* CreateNew() const override { return new DBScriptTable(); }
 
@@ -141,10 +148,6 @@ private:
     bool Reaches(const DBScriptTable* target) const;
 };
 
-// The keyed lists of root entries in their stored form (bucket index, count, then per list its
-// key, its root count and the roots); reading clears the map first, and a failure is recorded
-// in the archive.
-void SerializeScriptRootLists(Archive& archive, ScriptTableBase::ScriptMap& lists);
 // Copies of the lists' roots (sharing their definitions, with children of their own) added to
 // the target's lists, recording the holder as their table; false (the target partly filled)
 // when a copy fails.

@@ -1,6 +1,11 @@
 #include "engine/shared/script/table/ScriptTableBase.h"
 
+#include "core/reflect/ReflectBinding.h"
+#include "core/reflect/ReflectStorageKind.h"
+#include "core/reflect/ReflectedClass.h"
 #include "engine/shared/emp/map/EnumMapper.h"
+#include "engine/shared/script/desc/DescribedClassBuilder.h"
+#include "engine/shared/script/table/ScriptTableFields.h"
 #include "engine/shared/script/table/ScriptTreeNode.h"
 
 ScriptRootList::~ScriptRootList()
@@ -18,6 +23,39 @@ void ScriptRootList::Clear() noexcept
 ScriptTableBase::~ScriptTableBase()
 {
     ClearScripts();
+}
+
+ReflectedClass* ScriptTableBase::GetClassDescription()
+{
+    static ReflectedClass description;
+    if (!description.IsFinalized()) {
+        DescribedClassBuilder builder(description, "ScriptTableBase");
+        if (ReflectedField* f = builder.BeginField(ReflectStorageKind::kComposite)) {
+            BindMemberAddress(*f, &ScriptTableBase::data);
+            SetScriptRootListsFieldAccessors(*f, "data");
+            builder.AddOptions(DescribedClassBuilder::kOptionOptional);
+            builder.EndField();
+        }
+        if (ReflectedField* f = builder.BeginField(ReflectStorageKind::kComposite)) {
+            BindMemberAddress(*f, &ScriptTableBase::properties);
+            SetScriptPropertyMapFieldAccessors(*f, "properties");
+            builder.AddOptions(DescribedClassBuilder::kOptionOptional);
+            builder.EndField();
+        }
+        if (ReflectedField* f = builder.BeginField(ReflectStorageKind::kComposite)) {
+            BindMemberAddress(*f, &ScriptTableBase::wordLists);
+            SetScriptWordListsFieldAccessors(*f);
+            builder.EndField();
+        }
+        if (ReflectedField* f = builder.BeginField(ReflectStorageKind::kComposite)) {
+            BindMemberAddress(*f, &ScriptTableBase::AvailableProperties);
+            SetAvailablePropertiesFieldAccessors(*f, "AvailableProperties");
+            builder.AddOptions(DescribedClassBuilder::kOptionOptional);
+            builder.EndField();
+        }
+        builder.Finish();
+    }
+    return &description;
 }
 
 void ScriptTableBase::CollectMatchingRoots(const NodeTest& accepts, std::vector<ScriptTreeNode*>& out) const

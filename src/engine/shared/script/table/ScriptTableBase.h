@@ -16,6 +16,7 @@
 #include "engine/shared/property/PropertyCollection.h"
 
 class PropertyIDSet;
+class ReflectedClass;
 class ScriptNodeDefinition;
 class ScriptTreeNode;
 
@@ -42,6 +43,11 @@ public:
     ScriptTableBase& operator=(const ScriptTableBase&) = delete;
     // Empties the table first, so every root is released before the maps go.
     virtual ~ScriptTableBase();
+
+    // The description of the table's maps, in this order: "data" and "properties" (text form
+    // keyed by script name), the word lists (stored form only) and "AvailableProperties"
+    // (stored form only: its text routines refuse). None is bound to a property.
+    static ReflectedClass* GetClassDescription();
 
     // The nodes the test accepts below every root, script by script, root by root; each
     // with a reference for the list.

@@ -35,9 +35,14 @@ bool CopyMembersTo(void* object, void* other, const ReflectedClass* description)
     if (object == nullptr || other == nullptr) return false;
     MemoryArchive scratch;
     scratch.InitForWrite(BufferSlice());
-    if (!WalkMembers(description, scratch, [&](const ReflectedMemberIterator& it) { return it.Access(object, scratch); }))
+    if (!WalkMembers(description, scratch,
+                     [&](const ReflectedMemberIterator& it) { return it.Access(object, scratch); }) ||
+        scratch.IsInError())
         return false;
     const BufferSlice written = scratch.GetWrittenSlice();
     MemoryArchive reader(written);
-    return WalkMembers(description, reader, [&](const ReflectedMemberIterator& it) { return it.Access(other, reader); });
+    // A value routine records its failure in the archive rather than answering it.
+    return WalkMembers(description, reader,
+                       [&](const ReflectedMemberIterator& it) { return it.Access(other, reader); }) &&
+           !reader.IsInError();
 }

@@ -164,7 +164,49 @@ TEST_F(ImpulseDelivery, elsewhereEveryOtherImpulseIsAppliedAtOnce)
         message->Release();
     }
     EXPECT_EQ(3u, impulses.physics.size());
-    EXPECT_TRUE(sink->types.empty());
+    // Only the finish of the impulse that missed its object leaves: for that object's holder.
+    EXPECT_EQ(std::vector<std::uint32_t>{ScriptSynchronizerMessages::kNodeKeyMessage}, sink->types);
+    EXPECT_EQ(std::vector<MessageAddressValue>{kImpulseAway}, sink->addresses);
+}
+
+// Records the node-key messages a finished request sends.
+class FinishedRequests final : public ScriptSynchronizerMessages {
+public:
+    void SendBlendPosition(InstanceID, InstanceID, const ScriptNodeKey&, float) override {}
+    void SendNodeKey(std::uint32_t type, InstanceID object, InstanceID to, const ScriptNodeKey& key) override
+    {
+        sent.push_back({type, object, to, key});
+    }
+    struct Sent {
+        std::uint32_t type;
+        InstanceID object, to;
+        ScriptNodeKey key;
+    };
+    std::vector<Sent> sent;
+};
+
+TEST_F(ImpulseDelivery, anAppliedOrMissedImpulseFinishesWithTheNodeKeyMessageToItsImpulser)
+{
+    FinishedRequests finished;
+    SetScriptSynchronizerMessages(&finished);
+    SetProcessModeWord(0);
+    const ScriptNodeKey key{0x11, 0x22};
+    for (const InstanceID target : {kImpulseObject, kImpulseAway}) {
+        ImpulseMessage* message = Impulse(target, 0.0, false);
+        const_cast<ImpulseSelfRequest&>(message->GetRequest()).base.key = key;
+        message->Deliver();
+        message->Release();
+    }
+    SetScriptSynchronizerMessages(nullptr);
+    ASSERT_EQ(2u, finished.sent.size());
+    for (std::size_t i = 0; i < 2; ++i) {
+        const InstanceID target = i == 0 ? kImpulseObject : kImpulseAway;
+        EXPECT_EQ(ScriptSynchronizerMessages::kNodeKeyMessage, finished.sent[i].type) << i;
+        EXPECT_EQ(target, finished.sent[i].object) << i;
+        EXPECT_EQ(target, finished.sent[i].to) << i;
+        EXPECT_EQ(key.first, finished.sent[i].key.first) << i;
+        EXPECT_EQ(key.second, finished.sent[i].key.second) << i;
+    }
 }
 
 TEST_F(ImpulseDelivery, anArrivingImpulseWaitsForADueTimeStillToComeAndAReleasedOneIsTakenOffTheQueue)

@@ -404,6 +404,43 @@ public:
     std::vector<Sent> messages;
 };
 
+// A synchronizer's positions and its stop reach a blend here at once, only from the object it
+// follows; to an object elsewhere they go as the messages, from the synchronizer's object.
+TEST_F(ScriptControlMessages, synchronizerMessagesReachABlendHereAndLeaveForABlendElsewhere)
+{
+    RemoteInstance* blend = Start(kScalarBlendNodeType);
+    ASSERT_NE(nullptr, blend);
+    ScriptSynchronizerMessages& route = GetScriptSynchronizerMessageRoute();
+    route.SendBlendPosition(kScriptControlBare, kScriptControlHolder, KeyOf(blend), 0.25f);
+    route.SendBlendPosition(kPeer, kScriptControlHolder, KeyOf(blend), std::numeric_limits<float>::quiet_NaN());
+    EXPECT_TRUE(blend->positions.empty()) << "a stranger's position and no number are refused";
+    route.SendBlendPosition(kPeer, kScriptControlHolder, KeyOf(blend), 0.25f);
+    EXPECT_EQ((std::vector<float>{0.25f}), blend->positions);
+
+    MessageDispatcher* previous = GetMessageSink();
+    auto* sink = new ScriptControlSentMessages();
+    SetMessageSink(sink);
+    constexpr InstanceID kElsewhere = kScriptControlBare + 0x100;
+    route.SendBlendPosition(kPeer, kElsewhere, KeyOf(blend), 0.5f);
+    route.SendNodeKey(ScriptSynchronizerMessages::kNodeKeyMessage, kPeer, kElsewhere, KeyOf(blend));
+    route.SendNodeKey(ScriptSynchronizerMessages::kBaseFinishMessage, kPeer, kElsewhere, KeyOf(blend));
+    SetMessageSink(previous);
+    ASSERT_EQ(2u, sink->messages.size()) << "a request read once finishes without a message";
+    EXPECT_EQ(ScalarBlendPositionMessage::kTypeId, sink->messages[0].type);
+    EXPECT_EQ(ScriptSubmitMessage::kTypeId, sink->messages[1].type);
+    for (const ScriptControlSentMessages::Sent& sent : sink->messages) {
+        EXPECT_EQ(kElsewhere, sent.to);
+        EXPECT_EQ(kPeer, sent.from);
+    }
+    sink->Release();
+
+    // A stopped instance is let go by its run: the test holds it to look at it.
+    blend->AddRef();
+    route.SendNodeKey(ScriptSynchronizerMessages::kNodeKeyMessage, kPeer, kScriptControlHolder, KeyOf(blend));
+    EXPECT_TRUE(blend->IsStopped()) << "the finish of a follower stops its blend";
+    blend->Release();
+}
+
 // A run's return record hands the result and the value straight to the run-script instance of
 // its holder here, and sends them as the run messages to a holder elsewhere.
 TEST_F(ScriptControlMessages, aReturnRecordReachesItsRunScriptInstanceHereAndSendsTheRunMessagesElsewhere)

@@ -21,13 +21,16 @@ namespace {
 constexpr InstanceID kScriptObject = 0x0300000000000041ull;
 
 struct RecordingMessages final : ScriptSynchronizerMessages {
-    void SendBlendPosition(InstanceID object, const ScriptNodeKey& key, float position) override
+    void SendBlendPosition(InstanceID object, InstanceID, const ScriptNodeKey& key, float position) override
     {
         positions.push_back(position);
         lastObject = object;
         lastKey = key.first;
     }
-    void SendNodeKey(std::uint32_t type, InstanceID, const ScriptNodeKey&) override { finishes.push_back(type); }
+    void SendNodeKey(std::uint32_t type, InstanceID, InstanceID, const ScriptNodeKey&) override
+    {
+        finishes.push_back(type);
+    }
     std::vector<float> positions;
     std::vector<std::uint32_t> finishes;
     InstanceID lastObject = 0;

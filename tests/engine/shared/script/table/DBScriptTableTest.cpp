@@ -847,9 +847,15 @@ TEST_F(ScriptTableTest, aCopyCarriesTheKindWordAndGivesTheTargetTreesOfItsOwn)
     auto* source = new DBScriptTable();
     ASSERT_TRUE(ReadTable(*source, bytes));
     source->wordLists.FindOrInsert(5)->Add(0x11);
+    source->AvailableProperties.Insert(proptest::kCount, proptest::IntValue(proptest::kCount, 6));
 
     auto* copy = new DBScriptTable(Id(4));
     ASSERT_TRUE(source->CopyTo(*copy));
+    const PropertyValue* available = copy->AvailableProperties.Find(proptest::kCount);
+    ASSERT_NE(available, nullptr) << "the available properties are a described field too";
+    std::int32_t number = 0;
+    EXPECT_TRUE(available->GetInt(number));
+    EXPECT_EQ(6, number);
     EXPECT_EQ(3u, copy->rootKinds);
     EXPECT_EQ(source->includedTables, copy->includedTables);
     ASSERT_TRUE(copy->HasScript(9));
@@ -857,7 +863,7 @@ TEST_F(ScriptTableTest, aCopyCarriesTheKindWordAndGivesTheTargetTreesOfItsOwn)
     const ScriptTreeNode* original = source->data.Find(9)->value.roots[0];
     const ScriptTreeNode* copied = copy->data.Find(9)->value.roots[0];
     EXPECT_NE(original, copied);
-    EXPECT_EQ(original->GetDefinition(), copied->GetDefinition()) << "definitions are shared";
+    EXPECT_NE(original->GetDefinition(), copied->GetDefinition()) << "the copy is read back from the stored form";
     EXPECT_EQ(Id(4), copied->GetChildPorts()[0].children[1]->GetSourceTable());
     EXPECT_EQ(Id(1), original->GetChildPorts()[0].children[1]->GetSourceTable()) << "the source keeps its own";
 

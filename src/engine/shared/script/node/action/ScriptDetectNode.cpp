@@ -391,11 +391,13 @@ ScriptRunParams DetectionJob::MakeRunParams() const
 
 void DetectionJob::RunScript(InstanceID where, std::uint32_t script, ScriptRunParams& params) const
 {
-    ScriptComponent* scripts = ScriptComponent::Of(GetEntityByInstanceID(where));
+    WorldEntity* entity = GetEntityByInstanceID(where);
+    ScriptComponent* scripts = ScriptComponent::Of(entity);
     if (scripts == nullptr) return;
     std::int32_t id = kAnyScriptID;
     scripts->AddRef();
-    if (SUCCEEDED(scripts->RunScriptEx(script, params, nullptr, id))) ++GetScriptActionNodeCounts().detectScripts;
+    if (SUCCEEDED(scripts->RunScriptEx(script, params, nullptr, id, entity)))
+        ++GetScriptActionNodeCounts().detectScripts;
     scripts->Release();
 }
 

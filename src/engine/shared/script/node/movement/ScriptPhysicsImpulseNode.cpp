@@ -136,6 +136,7 @@ HRESULT PhysicsImpulseScriptInstance::Start()
         auto* request = new (std::nothrow) ImpulseSelfRequest();
         if (request == nullptr) return E_OUTOFMEMORY;
         request->base.object = m_target;
+        request->base.key = ScriptNodeKey{id, idWord};
         request->impulse = node->SelfImpulse(run ? run->GetIntensity() : 0.0f);
         request->type = node->impulseType;
         request->globalSpace = false;

@@ -36,6 +36,10 @@ public:
     {
         m_link->SendFinished(m_runner, value);
     }
+    void OnScriptResult(WorldEntity*, std::uint32_t, std::int32_t value) override
+    {
+        m_link->SendResultValue(m_runner, value);
+    }
 
 private:
     ~ReturnRecordCallback() override { m_link->Release(); }
@@ -108,7 +112,7 @@ HRESULT RunScriptNodeRequest::Execute(MessageTarget*)
         } else {
             std::int32_t id = -1;
             auto* record = new ReturnRecordCallback(sourceObject, key, targetObject);
-            result = scripts->RunScriptEx(node.id, prepared, record, id);
+            result = scripts->RunScriptEx(node.id, prepared, record, id, GetEntityByInstanceID(targetObject));
             record->Release();
             scriptHandle = static_cast<std::uint32_t>(id);
         }

@@ -9,6 +9,7 @@
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/creation/WorldEntityFactory.h"
 #include "engine/shared/property/MasterProperty.h"
+#include "engine/shared/property/PropertyDefinition.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "engine/shared/script/desc/ScriptFieldAccessors.h"
 #include "engine/shared/script/node/ScriptNodeBuilders.h"
@@ -209,6 +210,7 @@ BlendScriptInstance::BlendScriptInstance(const ScriptRunContext::Holder& run, co
 
 BlendScriptInstance::~BlendScriptInstance()
 {
+    EndFollower();
     if (ScriptTimerQueue* queue = GetScriptTimerQueue()) queue->Release(m_timer);
 }
 
@@ -262,14 +264,17 @@ HRESULT BlendScriptInstance::Start()
         return S_OK;
     }
 
-    WorldEntity* target = GetEntityByInstanceID(m_target);
-    if (target == nullptr) {
-        // Not in this client's world: its owner sends the positions (0x57) as the property
-        // changes there.
+    const MasterProperty* table = MasterProperty::Get();
+    const PropertyDefinition* definition = table != nullptr ? table->FindDefinition(node->property) : nullptr;
+    if (definition == nullptr || definition->sourceKind != kLocalPropertyKind) {
         StartPorts();
-        if (!IsStopped()) ApplyPosition(0.0f);
+        if (IsStopped()) return S_OK;
+        ApplyPosition(0.0f);
+        StartSynchronizer(*node);
         return S_OK;
     }
+    WorldEntity* target = GetEntityByInstanceID(m_target);
+    if (target == nullptr) return E_FAIL;
     WorldEntity* own = GetEntityByInstanceID(GetRunContext()->GetEntity());
     if (GetRootEntity(target) != GetRootEntity(own)) return E_FAIL;
     PropertyValue value;
@@ -284,6 +289,52 @@ HRESULT BlendScriptInstance::Start()
     }
     if (EntityProperties::AddListener(target, node->property, this, false)) m_listened = target;
     return S_OK;
+}
+
+void BlendScriptInstance::StartSynchronizer(const ScalarBlendScriptNode& node)
+{
+    // A target elsewhere runs its synchronizer where it is: its owner sends the positions
+    // (0x57) as the property changes there.
+    if (GetEntityByInstanceID(m_target) == nullptr) return;
+    const ScriptNodeKey key{id, idWord};
+    const InstanceID requester = GetRunContext()->GetEntity();
+    if (!node.persistent) {
+        auto* once = new (std::nothrow) OnceBlendSynchronizer();
+        if (once == nullptr) return;
+        once->base.object = m_target;
+        once->base.key = key;
+        once->requester = requester;
+        once->property = node.property;
+        // Read once, the request ends at once: its value is the blend's one position.
+        if (once->End()) ApplyPosition(once->value);
+        once->SendFinish();
+        once->Release();
+        if (!IsStopped()) Done();
+        return;
+    }
+    auto* follower = new (std::nothrow) PersistentBlendSynchronizer();
+    if (follower == nullptr) return;
+    follower->base.object = m_target;
+    follower->base.key = key;
+    follower->requester = requester;
+    follower->property = node.property;
+    // A property that is no float is not followed; the blend stays where it is.
+    if (!follower->Start()) {
+        follower->Release();
+        return;
+    }
+    m_follower = follower;
+    ApplyPosition(follower->value);
+}
+
+void BlendScriptInstance::EndFollower()
+{
+    if (m_follower == nullptr) return;
+    // Stopped by its blend: no finish message goes back to the blend.
+    PersistentBlendSynchronizer* follower = m_follower;
+    m_follower = nullptr;
+    follower->End();
+    follower->Release();
 }
 
 void BlendScriptInstance::ApplyPosition(float position)
@@ -341,6 +392,7 @@ void BlendScriptInstance::OnScriptTimer(const ScriptTimerInfo& info)
 void BlendScriptInstance::Done()
 {
     m_done = true;
+    EndFollower();
     if (m_listened != nullptr) {
         EntityProperties::RemoveListener(m_listened, Node() != nullptr ? Node()->property : 0, this);
         m_listened = nullptr;
@@ -350,6 +402,7 @@ void BlendScriptInstance::Done()
 
 void BlendScriptInstance::OnStop(std::int32_t& result, std::uint32_t reason)
 {
+    EndFollower();
     if (m_listened != nullptr) {
         const ScalarBlendScriptNode* node = Node();
         EntityProperties::RemoveListener(m_listened, node != nullptr ? node->property : 0, this);

@@ -13,6 +13,7 @@
 #include "engine/shared/script/node/ScriptNode.h"
 #include "engine/shared/script/node/ScriptTreeActivation.h"
 #include "engine/shared/script/request/ScriptControlMessages.h"
+#include "engine/shared/script/request/ScriptRequestClasses.h"
 #include "engine/shared/script/runtime/ScriptPort.h"
 #include "engine/shared/script/runtime/ScriptTimerQueue.h"
 
@@ -85,11 +86,16 @@ public:
     BlendScriptInstance(const ScriptRunContext::Holder& run, const ScriptNodeContext& node);
     ~BlendScriptInstance() override;
 
-    // Starts every port's children and applies the first position: the target's property read
-    // here when the property is held on this side (E_FAIL when the target is missing or under
-    // another root object), else position 0 until the target's owner sends one; a waveform
-    // blend starts at its waveform's value.
+    // Starts every port's children and applies the first position. A property this client
+    // holds itself (property kind 1) is read from the target here (E_FAIL when the target is
+    // missing or under another root object) and, while persistent, watched. Any other property
+    // is kept in step by a synchronizer run on the target: a persistent blend's follows the
+    // property and sends each new position, another's reads it once. A target not in this
+    // client's world starts at 0 until its owner sends a position. A waveform blend starts at
+    // its waveform's value.
     HRESULT Start();
+    // The property kind of the properties this client holds itself.
+    static constexpr std::uint32_t kLocalPropertyKind = 1;
     // Stores the position and gives every port its weight of the run's intensity.
     void ApplyPosition(float position);
     float GetPosition() const { return m_position; }
@@ -118,12 +124,17 @@ private:
     void StartPorts();
     float WaveformPosition(double now);
     void Done();
+    // The synchronizer of a property held elsewhere, scheduled on the target.
+    void StartSynchronizer(const ScalarBlendScriptNode& node);
+    void EndFollower();
 
     std::vector<float> m_keys;
     std::vector<ScriptNodeGroup> m_groups;
     float m_position = 0.0f;
     InstanceID m_target = kInvalidEntityInstanceID;
     WorldEntity* m_listened = nullptr;
+    // A persistent blend's synchronizer while it follows the property (one reference).
+    PersistentBlendSynchronizer* m_follower = nullptr;
     double m_startTime = 0.0;
     std::uint32_t m_timer = kInvalidScriptTimerSlot;
     // A blend that is not persistent takes one position, then only runs its children out.

@@ -259,7 +259,8 @@ std::uint32_t MonitorObjectsNodeInstance::StartOn(InstanceID where, std::uint32_
                                                   InstanceID value)
 {
     const MonitorObjectsScriptNode* node = Node();
-    ScriptComponent* scripts = ScriptComponent::Of(GetEntityByInstanceID(where));
+    WorldEntity* entity = GetEntityByInstanceID(where);
+    ScriptComponent* scripts = ScriptComponent::Of(entity);
     if (node == nullptr || scripts == nullptr || script == 0 || !GetRunContext()) return kInvalidRunKey;
     ScriptRunParams params = GetRunContext()->GetParams();
     params.Reset();
@@ -268,7 +269,7 @@ std::uint32_t MonitorObjectsNodeInstance::StartOn(InstanceID where, std::uint32_
     if (node->autonomous) params.flags &= ~kRunFlagTied;
     std::int32_t id = kAnyScriptID;
     scripts->AddRef();
-    const HRESULT result = scripts->RunScriptEx(script, params, nullptr, id);
+    const HRESULT result = scripts->RunScriptEx(script, params, nullptr, id, entity);
     scripts->Release();
     return SUCCEEDED(result) && id != kAnyScriptID ? static_cast<std::uint32_t>(id) : kInvalidRunKey;
 }

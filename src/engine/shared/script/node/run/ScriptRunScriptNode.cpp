@@ -375,6 +375,13 @@ public:
         ScriptRef<ScriptNodeInstance> hold(m_instance.Get());
         static_cast<RunScriptInstance*>(m_instance.Get())->OnRunFinished(m_object, value);
     }
+    // A result the run gives itself while it goes on comes back the same way as one from elsewhere.
+    void OnScriptResult(WorldEntity*, std::uint32_t, std::int32_t value) override
+    {
+        if (!m_instance || m_instance->IsStopped()) return;
+        ScriptRef<ScriptNodeInstance> hold(m_instance.Get());
+        static_cast<RunScriptInstance*>(m_instance.Get())->OnRemoteRunResult(value);
+    }
 
 private:
     ~RunCallback() override = default;
@@ -523,7 +530,7 @@ void RunScriptInstance::RunOn(std::size_t index)
     auto* callback = new (std::nothrow) RunCallback(this, object);
     std::int32_t link = kAnyScriptID;
     scripts->AddRef();
-    const HRESULT result = scripts->RunScriptEx(node->id, params, callback, link);
+    const HRESULT result = scripts->RunScriptEx(node->id, params, callback, link, entity);
     scripts->Release();
     if (callback != nullptr) callback->Release();
     ++g_runCounts.runs;
@@ -702,6 +709,7 @@ bool RunScriptInstance::OnRemoteRunResult(std::int32_t result)
 {
     const RunScriptNode* node = Node();
     if (node == nullptr || !node->persistent || m_entries.size() != 1) return false;
+    ++g_runCounts.resultsTaken;
     ChooseResultPort(result);
     return true;
 }

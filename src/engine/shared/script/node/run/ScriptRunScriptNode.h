@@ -253,6 +253,8 @@ struct RunScriptNodeCounts {
     std::uint32_t requestsSent = 0;
     // Runs on other objects that started when the script timer queue called back.
     std::uint32_t waited = 0;
+    // Results a run reported while it went on, taken by a persistent node with one run.
+    std::uint32_t resultsTaken = 0;
 };
 const RunScriptNodeCounts& GetRunScriptNodeCounts();
 

@@ -300,4 +300,31 @@ TEST_F(RunScriptRequests, theEndOfARequestedRunGoesBackToTheAskingInstanceThroug
     SetScriptRunResultRoute(nullptr);
 }
 
+// A result the requested run gives itself while it runs (a set-result node) goes back through
+// the return record as a value; the run goes on and nothing ends.
+TEST_F(RunScriptRequests, aResultTheRequestedRunReportsGoesBackThroughItsReturnRecordAsAValue)
+{
+    RecordingRunRoute route;
+    SetScriptRunResultRoute(&route);
+    Ref<RunScriptNodeRequest> start;
+    start->targetObject = kObject;
+    start->sourceObject = kRequester;
+    start->node.id = kCalledKey;
+    start->key = {5, 0x40};
+    ASSERT_EQ(S_OK, start->Execute(nullptr));
+    RunningScript* called = scripts->FindRun(kCalledKey, start->scriptHandle);
+    ASSERT_NE(nullptr, called);
+    EXPECT_TRUE(called->SetScriptResult(4, 4));
+    ASSERT_EQ(1u, route.reports.size());
+    const RecordingRunRoute::Report& report = route.reports[0];
+    EXPECT_FALSE(report.delivered);
+    EXPECT_EQ(ScriptRunResultRoute::kValueMessage, report.messageType);
+    EXPECT_EQ(kRequester, report.holder);
+    EXPECT_EQ(5u, report.key.first);
+    EXPECT_EQ(kObject, report.sender);
+    EXPECT_EQ(4, report.result);
+    EXPECT_EQ(1u, scripts->CountInstances(kCalledKey)) << "the run goes on";
+    SetScriptRunResultRoute(nullptr);
+}
+
 } // namespace runscriptrequest_test

@@ -16,6 +16,7 @@
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "engine/shared/script/node/ScriptNodeFixture.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
+#include "engine/shared/script/request/ScriptRequestClasses.h"
 #include "engine/shared/script/runtime/ScriptRuntimeFakes.h"
 #include "engine/shared/script/target/ScriptTarget.h"
 
@@ -54,6 +55,32 @@ void RunUntilStopped(HRESULT& result, ScriptRunContext::Holder& run, const Scrip
     result = S_OK;
 }
 
+// Stands for the message delivery between the synchronizer's object and the blend's: these
+// runs have no script component to find the blend by its key, so the fixture's blend takes
+// what is sent to its key, from the object it follows.
+struct BlendMessages final : ScriptSynchronizerMessages {
+    void SendBlendPosition(InstanceID object, InstanceID to, const ScriptNodeKey& key, float position) override
+    {
+        sent.push_back({ScriptSynchronizerMessages::kBlendPositionMessage, object, to, key.first, position});
+        auto* remote = dynamic_cast<ScalarBlendRemotePosition*>(*blend);
+        if (remote != nullptr && (*blend)->id == key.first && remote->GetBlendSourceObject() == object)
+            remote->SetBlendPosition(position);
+    }
+    void SendNodeKey(std::uint32_t type, InstanceID object, InstanceID to, const ScriptNodeKey& key) override
+    {
+        sent.push_back({type, object, to, key.first, 0.0f});
+    }
+    struct Sent {
+        std::uint32_t type;
+        InstanceID from;
+        InstanceID to;
+        std::uint32_t key;
+        float position;
+    };
+    ScriptNodeInstance** blend = nullptr;
+    std::vector<Sent> sent;
+};
+
 // The entity world brings its own property table; the blend node's fields join it.
 class BlendNodes : public testing::Test {
 protected:
@@ -79,10 +106,13 @@ protected:
         EntityProperties::RegisterComponent(entity, 24);
         SetSpeed(0.5f);
         ScriptRunContext::Create(run, kObject, ScriptRunParams());
+        messages.blend = &instance;
+        SetScriptSynchronizerMessages(&messages);
     }
     void TearDown() override
     {
         nodetest::StopHeld(instance);
+        SetScriptSynchronizerMessages(nullptr);
         DestroyScriptTimerQueue();
         ResetScriptTypeRegistries();
     }
@@ -118,6 +148,7 @@ protected:
         return out;
     }
 
+    BlendMessages messages;
     entitytest::ContainerWorld containers;
     WorldEntity* entity = nullptr;
     scriptruntime_test::RecordingHost host;
@@ -178,6 +209,61 @@ TEST_F(BlendNodes, positionsFromTheTargetsOwnerMoveABlendOfAnObjectNotInThisWorl
     // Not persistent: the first position was its one; it ends with its children.
     Blend()->SetBlendPosition(0.5f);
     EXPECT_FLOAT_EQ(0.25f, Blend()->GetPosition());
+}
+
+// The speed is the server's: a synchronizer on the target reads it and sends each new
+// position to the blend's key; the blend's stop ends it without a finish message.
+TEST_F(BlendNodes, aPropertyHeldElsewhereIsFollowedThroughASynchronizerOnTheTarget)
+{
+    Held tree(Build({0.0f, 1.0f}));
+    ASSERT_EQ(S_OK, Activate(tree.node));
+    ASSERT_NE(nullptr, Blend());
+    EXPECT_FLOAT_EQ(0.5f, Blend()->GetPosition()) << "the synchronizer's first read";
+    SetSpeed(0.8f);
+    ASSERT_EQ(1u, messages.sent.size());
+    EXPECT_EQ(ScriptSynchronizerMessages::kBlendPositionMessage, messages.sent[0].type);
+    EXPECT_EQ(kObject, messages.sent[0].from);
+    EXPECT_EQ(kObject, messages.sent[0].to);
+    EXPECT_EQ(instance->id, messages.sent[0].key);
+    EXPECT_FLOAT_EQ(0.8f, Blend()->GetPosition());
+    SetSpeed(0.8001f);
+    EXPECT_EQ(1u, messages.sent.size()) << "a change within the tolerance is no new position";
+
+    nodetest::StopHeld(instance);
+    SetSpeed(0.2f);
+    EXPECT_EQ(1u, messages.sent.size()) << "the stopped blend's synchronizer no longer follows";
+}
+
+TEST_F(BlendNodes, aBlendThatIsNotPersistentReadsAPropertyHeldElsewhereOnce)
+{
+    Held tree(Build({0.0f, 1.0f}, false));
+    ASSERT_EQ(S_OK, Activate(tree.node));
+    ASSERT_NE(nullptr, Blend());
+    EXPECT_FLOAT_EQ(0.5f, Blend()->GetPosition());
+    ASSERT_EQ(1u, messages.sent.size());
+    EXPECT_EQ(ScriptSynchronizerMessages::kBaseFinishMessage, messages.sent[0].type) << "its request ends at once";
+    SetSpeed(0.9f);
+    EXPECT_EQ(1u, messages.sent.size());
+}
+
+// A property this client holds itself is read from the target here, which must be in the
+// world; no synchronizer is made for it.
+TEST_F(BlendNodes, aPropertyHeldHereNeedsItsTargetInTheWorld)
+{
+    MasterProperty::Get()->FindDefinition(proptest::kSpeed)->sourceKind = BlendScriptInstance::kLocalPropertyKind;
+    {
+        Held tree(Build({0.0f, 1.0f}));
+        ASSERT_EQ(S_OK, Activate(tree.node));
+        ASSERT_NE(nullptr, Blend());
+        EXPECT_TRUE(messages.sent.empty()) << "no synchronizer";
+        nodetest::StopHeld(instance);
+    }
+    ScriptRunContext::Create(run, 0x0300000000000099ull, ScriptRunParams());
+    Held elsewhere(Build({0.0f, 1.0f}));
+    // The blend that cannot start ends at once; the activation itself succeeds.
+    EXPECT_EQ(S_OK, Activate(elsewhere.node));
+    EXPECT_EQ(nullptr, instance);
+    MasterProperty::Get()->FindDefinition(proptest::kSpeed)->sourceKind = 4;
 }
 
 std::vector<std::string>& BlendReports()
