@@ -143,7 +143,7 @@ protected:
         const std::size_t before = Occurrences(focused);
         Press(kOrderReturnKey);
         bool opened = false;
-        for (const auto end = std::chrono::steady_clock::now() + kOrderStepLimit;
+        for (const auto end = testsupport::Deadline(kOrderStepLimit);
              !opened && std::chrono::steady_clock::now() < end; std::this_thread::sleep_for(100ms))
             opened = Occurrences(focused) > before;
         ASSERT_TRUE(opened) << Everything();
