@@ -198,7 +198,7 @@ protected:
         return m_home.Path("mine");
     }
     std::string Said() { return m_tool.TerminalText(); }
-    // Ends the clean client as a user would and keeps its log.
+    // Ends the clean client as a user would and keeps its frame rates.
     void StopCleanClient()
     {
         if (!m_cleanStarted) return;
@@ -206,14 +206,19 @@ protected:
         const long client = std::strtol(pid.c_str(), nullptr, 10);
         if (client > 0) ::kill(static_cast<pid_t>(client), SIGTERM);
         if (m_clean.Wait(kHostileRunLimit) != 0) m_clean.Terminate();
-        m_cleanLog = testsupport::ReadWholeFile(m_cleanHome.Path("here/qorin-test-world.log"));
+        const std::string cleanLog = testsupport::ReadWholeFile(m_cleanHome.Path("here/qorin-test-world.log"));
+        // Its first line is the second it started in, before a frame of the world, and its last
+        // the one it was ended in.
+        m_cleanSamples = FrameSamplesAfter(cleanLog, "");
+        if (!m_cleanSamples.empty()) m_cleanSamples.erase(m_cleanSamples.begin());
+        if (!m_cleanSamples.empty()) m_cleanSamples.pop_back();
     }
     // What a floor asks of the hostile client's second at `at`: the floor, or less in a second the
     // machine took the clean client below it.
     double FloorAt(double floor, double at) const
     {
         double lowest = floor;
-        for (const FrameSample& clean : FrameSamplesAfter(m_cleanLog, ""))
+        for (const FrameSample& clean : m_cleanSamples)
             if (clean.at >= at - kSampleNear && clean.at <= at + kSampleNear && clean.rate < floor)
                 lowest = std::min(lowest, clean.rate * kMachineShare);
         return lowest;
@@ -232,14 +237,16 @@ protected:
         std::vector<double> rates;
         for (const FrameSample& sample : samples)
             rates.push_back(sample.rate);
-        const std::vector<double> clean = FrameRatesAfter(m_cleanLog, "");
+        std::vector<double> clean;
+        for (const FrameSample& sample : m_cleanSamples)
+            clean.push_back(sample.rate);
         const std::string described = DescribeRates(rates) + "(the clean client: " + DescribeRates(clean) + ")";
         for (const FrameSample& sample : samples)
             EXPECT_GE(sample.rate, FloorAt(kHeadlessFloor, sample.at))
                 << "the second at " << sample.at << " s; frame rates after \"" << after << "\": " << described;
         // The clean client's seconds over the same span give the machine's own median.
         std::vector<double> cleanSpan;
-        for (const FrameSample& sample : FrameSamplesAfter(m_cleanLog, ""))
+        for (const FrameSample& sample : m_cleanSamples)
             if (sample.at >= samples.front().at - kSampleNear && sample.at <= samples.back().at + kSampleNear)
                 cleanSpan.push_back(sample.rate);
         const double medianFloor = cleanSpan.empty()
@@ -256,7 +263,7 @@ protected:
     testsupport::TempHome m_cleanHome;
     testsupport::ClientProcess m_clean;
     bool m_cleanStarted = false;
-    std::string m_cleanLog;
+    std::vector<FrameSample> m_cleanSamples;
 };
 
 struct HostilePlugin {
