@@ -174,7 +174,7 @@ TEST_P(TestWorldDocumentEscapeScenario, oneEscapeShouldCloseTheDocumentWindow)
     for (int press = 0; press < 4 && Log().find("gmGamePlayUI: Escape: nothing open") == std::string::npos; ++press) {
         const std::size_t before = Log().size();
         Press(kDocumentEscapeKey);
-        const auto end = std::chrono::steady_clock::now() + 10s;
+        const auto end = testsupport::Deadline(10s);
         while (Log().find("gmGamePlayUI: Escape: ", before) == std::string::npos &&
                std::chrono::steady_clock::now() < end)
             std::this_thread::sleep_for(100ms);
@@ -189,18 +189,24 @@ TEST_P(TestWorldDocumentEscapeScenario, oneEscapeShouldCloseTheDocumentWindow)
     std::snprintf(opened, sizeof opened, "Document windows: the %s asks for 0x%016llX", c.asker,
                   static_cast<unsigned long long>(c.document));
     ASSERT_TRUE(WaitForLog(opened)) << Everything();
-    std::this_thread::sleep_for(1s);
     const int area = F::kWidth * F::kHeight;
-    const testsupport::Picture open = Shot(std::string(c.name) + "-open");
+    const testsupport::Picture open = testsupport::PictureUntil(
+        [&] { return Shot(std::string(c.name) + "-open"); },
+        [&](const testsupport::Picture& p) {
+            return DocumentPixelsNear(p, F::kX, F::kY, F::kWidth, F::kHeight, c.colour) >= area / 3;
+        });
     ASSERT_GE(DocumentPixelsNear(open, F::kX, F::kY, F::kWidth, F::kHeight, c.colour), area / 3)
         << c.name << "'s frame does not show";
 
     Press(kDocumentEscapeKey);
-    const auto end = std::chrono::steady_clock::now() + 10s;
+    const auto end = testsupport::Deadline(10s);
     while (Log().find("gmGamePlayUI: Escape: ", opening) == std::string::npos && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(100ms);
-    std::this_thread::sleep_for(1s);
-    const testsupport::Picture closed = Shot(std::string(c.name) + "-escape");
+    const testsupport::Picture closed = testsupport::PictureUntil(
+        [&] { return Shot(std::string(c.name) + "-escape"); },
+        [&](const testsupport::Picture& p) {
+            return DocumentPixelsNear(p, F::kX, F::kY, F::kWidth, F::kHeight, c.colour) < area / 10;
+        });
     const int frameClosed = DocumentPixelsNear(closed, F::kX, F::kY, F::kWidth, F::kHeight, c.colour);
     std::printf("%s: %d frame pixels after one Escape (of %d)\n", c.name, frameClosed, area);
     EXPECT_LT(frameClosed, area / 10) << "one Escape left the " << c.asker << " open";
@@ -242,8 +248,8 @@ TEST_F(TestWorldTargetEscapeScenario, escapeWithATargetShouldLetTheTargetGoAndOp
     ASSERT_NO_FATAL_FAILURE(EnterWorld());
     Press(0xFF09); // Tab
     ASSERT_TRUE(WaitForLog("WorldView: the player's target is now 0x5000000000000040")) << Everything();
-    std::this_thread::sleep_for(1s);
-    const testsupport::Picture targeted = Shot("target");
+    const testsupport::Picture targeted = testsupport::PictureUntil(
+        [&] { return Shot("target"); }, [](const testsupport::Picture& p) { return TargetMarkerPixels(p) >= 20; });
     const int markerShown = TargetMarkerPixels(targeted);
     ASSERT_GE(markerShown, 20) << "the walker's marker does not show";
 
@@ -252,7 +258,7 @@ TEST_F(TestWorldTargetEscapeScenario, escapeWithATargetShouldLetTheTargetGoAndOp
     for (int press = 0; press < 4 && Log().find("gmGamePlayUI: Escape: nothing open") == std::string::npos; ++press) {
         before = Log().size();
         Press(kDocumentEscapeKey);
-        const auto end = std::chrono::steady_clock::now() + 10s;
+        const auto end = testsupport::Deadline(10s);
         while (Log().find("gmGamePlayUI: Escape: ", before) == std::string::npos &&
                std::chrono::steady_clock::now() < end)
             std::this_thread::sleep_for(100ms);
@@ -263,16 +269,24 @@ TEST_F(TestWorldTargetEscapeScenario, escapeWithATargetShouldLetTheTargetGoAndOp
     }
     ASSERT_TRUE(WaitForLog("gmGamePlayUI: Escape: nothing open")) << Everything();
     EXPECT_TRUE(WaitForLog("WorldView: the player's target is now 0x0000000000000000")) << Everything();
-    std::this_thread::sleep_for(1s);
-    const testsupport::Picture escaped = Shot("target-escape");
+    const auto menuPixels = [](const testsupport::Picture& picture) {
+        int menu = 0;
+        for (int y = F::kY; y < F::kY + F::kHeight && y < picture.height; ++y)
+            for (int x = F::kX; x < F::kX + F::kWidth && x < picture.width; ++x) {
+                const std::uint8_t* bgr = picture.At(x, y);
+                const int red = (F::kColour >> 16) & 0xFF, green = (F::kColour >> 8) & 0xFF, blue = F::kColour & 0xFF;
+                if (std::abs(bgr[0] - blue) < 40 && std::abs(bgr[1] - green) < 40 && std::abs(bgr[2] - red) < 40)
+                    ++menu;
+            }
+        return menu;
+    };
+    const testsupport::Picture escaped = testsupport::PictureUntil(
+        [&] { return Shot("target-escape"); },
+        [&](const testsupport::Picture& p) {
+            return TargetMarkerPixels(p) < markerShown / 4 && menuPixels(p) >= F::kWidth * F::kHeight / 2;
+        });
     const int markerLeft = TargetMarkerPixels(escaped);
-    int menu = 0;
-    for (int y = F::kY; y < F::kY + F::kHeight && y < escaped.height; ++y)
-        for (int x = F::kX; x < F::kX + F::kWidth && x < escaped.width; ++x) {
-            const std::uint8_t* bgr = escaped.At(x, y);
-            const int red = (F::kColour >> 16) & 0xFF, green = (F::kColour >> 8) & 0xFF, blue = F::kColour & 0xFF;
-            if (std::abs(bgr[0] - blue) < 40 && std::abs(bgr[1] - green) < 40 && std::abs(bgr[2] - red) < 40) ++menu;
-        }
+    const int menu = menuPixels(escaped);
     std::printf("The target marker: %d pixels with the walker targeted, %d after Escape; the menu: %d of %d\n",
                 markerShown, markerLeft, menu, F::kWidth * F::kHeight);
     EXPECT_LT(markerLeft, markerShown / 4) << "the walker's marker stayed after Escape";

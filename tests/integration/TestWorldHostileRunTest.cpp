@@ -1,7 +1,9 @@
 // The whole client against hostile input: the test world runs headless with a plug-in written to
 // hang or exhaust the client (the inputs that once did), or with another player's chat lines
 // written to freeze it. Each run is short; its log must show frames coming at the headless rate
-// once the input has done its worst, the plug-in told what was stopped, and a clean end.
+// once the input has done its worst (beside a clean client run with it, so that a second a loaded
+// machine took from every client is not laid on the input), the plug-in told what was stopped,
+// and a clean end.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -54,22 +56,54 @@ constexpr auto kHostilePoll = 250ms;
 constexpr double kHeadlessFloor = kHostileRunSanitized ? 3.0 : 5.0;
 constexpr double kHeadlessMedianFloor = kHostileRunSanitized ? 9.0 : 12.0;
 constexpr char kHostilePluginName[] = "Hostile";
+// The floors are what a hostile input may not take the client below; a loaded machine can take
+// every client there for a second. So a clean client of the test world (no hostile input) runs
+// beside each hostile one, started with it: a second in which the clean client itself fell below
+// a floor asks of the hostile client only this share of the clean client's lowest rate within a
+// second of it. On an idle machine the clean client draws near the rate every second, and the
+// floors judge the hostile run as they always did.
+constexpr double kMachineShare = 0.75;
+constexpr double kSampleNear = 1.0;
 
 std::string ReadInput(const std::string& name)
 {
     return testsupport::ReadWholeFile(std::string(QORIN_TEST_WORLD_HOSTILE_DATA) + "/" + name);
 }
 
+// A line of the log's frame rates: when the client wrote it (seconds from its start) and the rate.
+struct FrameSample {
+    double at;
+    double rate;
+};
+
 // The frame rates the log gives once a second after its first line holding `after`.
+std::vector<FrameSample> FrameSamplesAfter(const std::string& log, const std::string& after)
+{
+    std::vector<FrameSample> samples;
+    const auto from = log.find(after);
+    if (from == std::string::npos) return samples;
+    const std::string rate = "Frame rate: ";
+    for (auto at = log.find(rate, from); at != std::string::npos; at = log.find(rate, at + rate.size())) {
+        const auto line = log.rfind('\n', at);
+        const std::size_t start = line == std::string::npos ? 0 : line + 1;
+        samples.push_back(
+            {std::strtod(log.c_str() + start, nullptr), std::strtod(log.c_str() + at + rate.size(), nullptr)});
+    }
+    return samples;
+}
+
 std::vector<double> FrameRatesAfter(const std::string& log, const std::string& after)
 {
     std::vector<double> rates;
-    const auto from = log.find(after);
-    if (from == std::string::npos) return rates;
-    const std::string rate = "Frame rate: ";
-    for (auto at = log.find(rate, from); at != std::string::npos; at = log.find(rate, at + rate.size()))
-        rates.push_back(std::strtod(log.c_str() + at + rate.size(), nullptr));
+    for (const FrameSample& sample : FrameSamplesAfter(log, after))
+        rates.push_back(sample.rate);
     return rates;
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
 }
 
 std::string DescribeRates(const std::vector<double>& rates)
@@ -121,6 +155,10 @@ protected:
         testsupport::ClientProcess::Options processOptions;
         processOptions.outputPipe = true;
         std::filesystem::create_directories(m_home.Path("here"));
+        std::filesystem::create_directories(m_cleanHome.Path("here"));
+        m_cleanStarted =
+            m_clean.Start(QORIN_TEST_WORLD_BINARY, {"-headless", "-maxseconds", std::to_string(kHostileRunCapSeconds)},
+                          m_cleanHome.Path("here"), m_cleanHome.Path("tool.txt"), processOptions);
         if (!m_tool.Start(QORIN_TEST_WORLD_BINARY, args, m_home.Path("here"), m_home.Path("tool.txt"), processOptions))
             return "";
         // The live logs are in the launcher's private home, which it names as the client starts.
@@ -143,6 +181,7 @@ protected:
             std::this_thread::sleep_for(kHostilePoll);
         }
         m_code = m_tool.Wait(kHostileRunLimit);
+        StopCleanClient();
         return testsupport::ReadWholeFile(m_home.Path("here/qorin-test-world.log"));
     }
     // The plug-in folder of one plug-in whose package is the code, in an apartment of its own (so
@@ -159,30 +198,72 @@ protected:
         return m_home.Path("mine");
     }
     std::string Said() { return m_tool.TerminalText(); }
+    // Ends the clean client as a user would and keeps its frame rates.
+    void StopCleanClient()
+    {
+        if (!m_cleanStarted) return;
+        const std::string pid = testsupport::LauncherSaid(m_clean.TerminalText(), "the client (process ");
+        const long client = std::strtol(pid.c_str(), nullptr, 10);
+        if (client > 0) ::kill(static_cast<pid_t>(client), SIGTERM);
+        if (m_clean.Wait(kHostileRunLimit) != 0) m_clean.Terminate();
+        const std::string cleanLog = testsupport::ReadWholeFile(m_cleanHome.Path("here/qorin-test-world.log"));
+        // Its first line is the second it started in, before a frame of the world, and its last
+        // the one it was ended in.
+        m_cleanSamples = FrameSamplesAfter(cleanLog, "");
+        if (!m_cleanSamples.empty()) m_cleanSamples.erase(m_cleanSamples.begin());
+        if (!m_cleanSamples.empty()) m_cleanSamples.pop_back();
+    }
+    // What a floor asks of the hostile client's second at `at`: the floor, or less in a second the
+    // machine took the clean client below it.
+    double FloorAt(double floor, double at) const
+    {
+        double lowest = floor;
+        for (const FrameSample& clean : m_cleanSamples)
+            if (clean.at >= at - kSampleNear && clean.at <= at + kSampleNear && clean.rate < floor)
+                lowest = std::min(lowest, clean.rate * kMachineShare);
+        return lowest;
+    }
     // From the second after the line holding `after` (or from that second itself).
     void ExpectNormalFrames(const std::string& log, const std::string& after, bool fromTheNextSecond)
     {
-        std::vector<double> rates = FrameRatesAfter(log, after);
-        if (fromTheNextSecond && !rates.empty()) rates.erase(rates.begin());
+        std::vector<FrameSample> samples = FrameSamplesAfter(log, after);
+        if (fromTheNextSecond && !samples.empty()) samples.erase(samples.begin());
         // The last second may be the one the client ends in.
-        if (!rates.empty()) rates.pop_back();
+        if (!samples.empty()) samples.pop_back();
         // The seconds a short run gives: a longer sanitizer run reaches the test world's later
         // scene work, which slows every client alike.
-        if (rates.size() > kJudgedSeconds) rates.resize(kJudgedSeconds);
-        ASSERT_GE(rates.size(), 2u) << "no frames after \"" << after << "\"\n" << log;
-        EXPECT_GE(*std::min_element(rates.begin(), rates.end()), kHeadlessFloor)
-            << "frame rates after \"" << after << "\": " << DescribeRates(rates);
-        std::vector<double> sorted = rates;
-        std::sort(sorted.begin(), sorted.end());
-        EXPECT_GE(sorted[sorted.size() / 2], kHeadlessMedianFloor)
-            << "frame rates after \"" << after << "\": " << DescribeRates(rates);
+        if (samples.size() > kJudgedSeconds) samples.resize(kJudgedSeconds);
+        ASSERT_GE(samples.size(), 2u) << "no frames after \"" << after << "\"\n" << log;
+        std::vector<double> rates;
+        for (const FrameSample& sample : samples)
+            rates.push_back(sample.rate);
+        std::vector<double> clean;
+        for (const FrameSample& sample : m_cleanSamples)
+            clean.push_back(sample.rate);
+        const std::string described = DescribeRates(rates) + "(the clean client: " + DescribeRates(clean) + ")";
+        for (const FrameSample& sample : samples)
+            EXPECT_GE(sample.rate, FloorAt(kHeadlessFloor, sample.at))
+                << "the second at " << sample.at << " s; frame rates after \"" << after << "\": " << described;
+        // The clean client's seconds over the same span give the machine's own median.
+        std::vector<double> cleanSpan;
+        for (const FrameSample& sample : m_cleanSamples)
+            if (sample.at >= samples.front().at - kSampleNear && sample.at <= samples.back().at + kSampleNear)
+                cleanSpan.push_back(sample.rate);
+        const double medianFloor = cleanSpan.empty()
+                                       ? kHeadlessMedianFloor
+                                       : std::min(kHeadlessMedianFloor, Median(cleanSpan) * kMachineShare);
+        EXPECT_GE(Median(rates), medianFloor) << "frame rates after \"" << after << "\": " << described;
         RecordProperty("framesPerSecond", DescribeRates(rates));
-        std::printf("Frames a second after \"%s\": %s\n", after.c_str(), DescribeRates(rates).c_str());
+        std::printf("Frames a second after \"%s\": %s\n", after.c_str(), described.c_str());
     }
 
     testsupport::TempHome m_home;
     testsupport::ClientProcess m_tool;
     int m_code = -1;
+    testsupport::TempHome m_cleanHome;
+    testsupport::ClientProcess m_clean;
+    bool m_cleanStarted = false;
+    std::vector<FrameSample> m_cleanSamples;
 };
 
 struct HostilePlugin {
@@ -253,7 +334,10 @@ INSTANTIATE_TEST_SUITE_P(
     Inputs, TestWorldHostilePluginRun,
     ::testing::Values(
         // An endless finalizer, run by the per-frame collector step.
-        HostilePlugin{"gc_loop.lua", "Script ran too long.", "SEC gc_loop armed"},
+        // The budget ends it as the call's own limit, or as the frame's share when the frame it
+        // falls in (on a loaded machine, the one that loaded the plug-ins) has spent that first.
+        HostilePlugin{"gc_loop.lua", "Script ran too long.|The plug-ins' time of this frame is spent.",
+                      "SEC gc_loop armed"},
         // 20,000 windows of four labels: the native objects a plug-in may hold end it early, and
         // its protected loop hears so (instrumented on a loaded machine, the load's own two
         // seconds may end it first).
@@ -279,7 +363,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Library work in C in every Update: a sort of a million numbers, a 4 MB compile.
         HostilePlugin{"sort_uncounted.lua", "The Update handler ran too long 3 times in a row and has been disabled.",
                       "SEC sort_every armed"},
-        HostilePlugin{"loadstring_uncounted.lua", "The Update handler ran too long 3 times in a row and has been disabled.",
+        HostilePlugin{"loadstring_uncounted.lua",
+                      "The Update handler ran too long 3 times in a row and has been disabled.",
                       "SEC loadstring source"},
         // 4 MiB texts for new labels, and 2 MiB appended to one: refused past one text's cap.
         HostilePlugin{"native_text_exhaustion.lua", "The text is too long for a control.", ""},

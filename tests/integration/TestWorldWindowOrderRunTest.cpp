@@ -143,7 +143,7 @@ protected:
         const std::size_t before = Occurrences(focused);
         Press(kOrderReturnKey);
         bool opened = false;
-        for (const auto end = std::chrono::steady_clock::now() + kOrderStepLimit;
+        for (const auto end = testsupport::Deadline(kOrderStepLimit);
              !opened && std::chrono::steady_clock::now() < end; std::this_thread::sleep_for(100ms))
             opened = Occurrences(focused) > before;
         ASSERT_TRUE(opened) << Everything();
@@ -251,8 +251,12 @@ TEST_F(TestWorldWindowOrderScenario, thePluginManagerShouldOpenInFrontOfAPlugins
     std::printf("Plug-in manager over the plug-in's window: %d of %d pixels still the plug-in's\n", probe, area);
     EXPECT_LT(probe, area / 10) << "the plug-in's window draws over the plug-in manager opened after it";
     Press(kOrderEscapeKey);
-    std::this_thread::sleep_for(1s);
-    EXPECT_GE(OrderPixelsNear(Shot("manager-closed"), kProbeX, kProbeY, kProbeWidth, kProbeHeight, kProbeColour), area / 2)
+    const testsupport::Picture closed = testsupport::PictureUntil(
+        [&] { return Shot("manager-closed"); },
+        [&](const testsupport::Picture& p) {
+            return OrderPixelsNear(p, kProbeX, kProbeY, kProbeWidth, kProbeHeight, kProbeColour) >= area / 2;
+        });
+    EXPECT_GE(OrderPixelsNear(closed, kProbeX, kProbeY, kProbeWidth, kProbeHeight, kProbeColour), area / 2)
         << "Escape did not close the plug-in manager";
     EndCleanly();
 }
@@ -302,8 +306,11 @@ TEST_P(TestWorldKeyedWindowOrderScenario, theWindowShouldOpenInFrontOfThePlugins
     EXPECT_GE(OrderPixelsNear(before, left, top, width, height, O::kWindowColour), area / 2)
         << "the plug-in's output window is not where the scenario looks";
     Press(w.key);
-    std::this_thread::sleep_for(1500ms);
-    const testsupport::Picture open = Shot(std::string(w.name) + "-open");
+    const testsupport::Picture open = testsupport::PictureUntil(
+        [&] { return Shot(std::string(w.name) + "-open"); },
+        [&](const testsupport::Picture& p) {
+            return OrderPixelsNearer(p, left, top, width, height, w.colour, O::kWindowColour) >= area / 3;
+        });
     ASSERT_FALSE(open.bgr.empty());
     EXPECT_LE(w.x + w.width, open.width) << "the window stands past the screen's right edge";
     EXPECT_LE(w.y + w.height, open.height) << "the window stands past the screen's bottom";
@@ -313,8 +320,12 @@ TEST_P(TestWorldKeyedWindowOrderScenario, theWindowShouldOpenInFrontOfThePlugins
     EXPECT_GE(own, area / 3) << "the window's frame is not drawn where it meets the plug-in's window";
     EXPECT_LT(navy, area / 10) << "the plug-in's output window draws over the window";
     Press(kOrderEscapeKey);
-    std::this_thread::sleep_for(1s);
-    const testsupport::Picture closed = Shot(std::string(w.name) + "-closed");
+    const testsupport::Picture closed = testsupport::PictureUntil(
+        [&] { return Shot(std::string(w.name) + "-closed"); },
+        [&](const testsupport::Picture& p) {
+            return OrderPixelsNear(p, left, top, width, height, O::kWindowColour) >= area / 2 &&
+                   OrderPixelsNearer(p, left, top, width, height, w.colour, O::kWindowColour) < area / 10;
+        });
     EXPECT_GE(OrderPixelsNear(closed, left, top, width, height, O::kWindowColour), area / 2)
         << "the plug-in's output window does not show again";
     EXPECT_LT(OrderPixelsNearer(closed, left, top, width, height, w.colour, O::kWindowColour), area / 10)

@@ -41,12 +41,15 @@ ElementDesc Button(UIElementID id, int x, int y, int width, const char16_t* text
 void AddTestWorldPluginWindow(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion)
 {
     using F = PluginWindowFrame;
-    if (MasterProperty* table = MasterProperty::Get();
-        table != nullptr && table->FindDefinition(listprop::kSelectOnPress) == nullptr)
-        AddMasterDefinitions(layout, {{listprop::kSelectOnPress, PropertyType::Bool}});
+    for (PropertyID id : {PropertyID{listprop::kSelectOnPress}, PropertyID{uiprop::kActivateOnShow}})
+        if (MasterProperty* table = MasterProperty::Get(); table != nullptr && table->FindDefinition(id) == nullptr)
+            AddMasterDefinitions(layout, {{id, PropertyType::Bool}});
     auto* desc = static_cast<LayoutDesc*>(LayoutDesc::Create());
     desc->SetDID(kPluginWindowLayout);
     ElementDesc window = Pictured(F::kWindow, F::kX, F::kY, F::kWidth, F::kHeight, kPluginWindowPicture);
+    // A window the player opens comes in front of what is open, the plug-ins' windows too, however
+    // late they were made.
+    window.properties.SetBool(uiprop::kActivateOnShow, true);
     ElementDesc title = Element(0x10002D6B, kPluginTextType, 12, 10, 300, 20);
     SetText(title, u"Plug-ins");
     window.AddChild(title);
