@@ -233,6 +233,10 @@ void AddTestWorldGameWindow(clcachetest::ClientSetLayout& layout, std::uint32_t 
     recordRowPicture->image = kRecordListRowPicture;
     recordRow.actions.push_back(recordRowPicture);
     records->AddElement(recordRow);
+    // The choice panel activates when shown: its property is defined before the panel is written.
+    if (MasterProperty* table = MasterProperty::Get();
+        table != nullptr && table->FindDefinition(uiprop::kActivateOnShow) == nullptr)
+        AddMasterDefinitions(layout, {{uiprop::kActivateOnShow, PropertyType::Bool}});
     AddTestWorldChoicePanel(*records);
     datfiletest::BuildFile recordFile;
     recordFile.id = kRecordListLayout;

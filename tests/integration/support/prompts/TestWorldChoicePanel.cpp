@@ -21,6 +21,8 @@ void AddTestWorldChoicePanel(LayoutDesc& records)
     auto* picture = new SetImageAction();
     picture->image = kChoicePanelPicture;
     root.actions.push_back(picture);
+    // The panel the player asked for comes in front of what is open, the plug-ins' windows too.
+    root.properties.SetBool(uiprop::kActivateOnShow, true);
     ElementDesc title = Element(F::kTitle, kChoicePanelTextType, F::kTitleX, F::kTitleY, F::kTitleWidth, F::kTitleHeight);
     SetText(title, u"Pick one");
     root.AddChild(title);

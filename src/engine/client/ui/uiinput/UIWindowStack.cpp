@@ -114,6 +114,14 @@ void UIWindowStack::RaiseWindow(UIElement* window)
     m_stack.push_back(window);
 }
 
+void UIWindowStack::BringToFront(UIElement& element)
+{
+    UIElement* top = &element == m_manager.GetRootElement() ? nullptr : element.FindTopLevelAncestor();
+    if (top == nullptr) return;
+    RaiseWindow(top);
+    if (UIElement* parent = top->GetParent()) parent->ResortChild(top);
+}
+
 void UIWindowStack::DropWindow(UIElement* window)
 {
     // The root stays the bottom entry for as long as it lives.
@@ -200,7 +208,15 @@ void UIWindowStack::OnShownOnScreenChanged(UIElement& element, bool shown)
     if (shown) {
         const UIElement* focus = m_router.GetFocusElement();
         const bool mayMove = focus == nullptr || focus->CanYieldFocus();
-        if ((element.GetFlags1() & UIElement::kF1ActivateOnShow) != 0 && mayMove) Activate(element);
+        if ((element.GetFlags1() & UIElement::kF1ActivateOnShow) != 0) {
+            // While the keyboard cannot leave where it is (the chat line being typed into, a held
+            // drag), the window is not activated; it still comes in front of the windows shown before
+            // it, or a window the player just asked for would open behind them.
+            if (mayMove)
+                Activate(element);
+            else
+                BringToFront(element);
+        }
         if (element.IsPropertyTrue(uiprop::kFocusOnShow) && mayMove) TakeFocus(element);
         return;
     }

@@ -55,6 +55,8 @@ public:
     bool Activate(UIElement& element);
     bool Deactivate(UIElement& element);
     void RaiseWindow(UIElement* window);
+    // The window's top-level window drawn and stacked over its equals, without activating it.
+    void BringToFront(UIElement& element);
     void SetActiveWindow(UIElement* window, bool on);
     void ActivateTopWindow();
     void DropWindow(UIElement* window);

@@ -174,6 +174,32 @@ TEST_F(Windows, raisingKeepsTheOrderOfTheOthers)
     EXPECT_EQ(stack().GetStack(), expected);
 }
 
+// A window that activates when shown comes in front of the windows shown before it; while the
+// keyboard is held where it is (a pointer capture here, the chat line in the client), it is not
+// activated and the keyboard stays.
+TEST_F(Windows, aWindowShownWhileTheKeyboardIsHeldComesToTheFrontWithoutTheKeyboard)
+{
+    UIElement* typing = Window(0x151, 0, 0, 100, 20);
+    UIElement* field = world.Build(MakeDesc(0x152, 14, 5, 5, 50, 10), typing);
+    UIElement* panel = Window(0x153, 0, 0, 100, 100);
+    panel->SetVisible(false);
+    panel->SetBoolProperty(uiprop::kActivateOnShow, true);
+    UIElement* later = Window(0x154, 0, 0, 100, 100);
+    stack().Activate(*field);
+    router.SetKeyboardFocus(field);
+    router.SetCapture(field);
+    panel->SetVisible(true);
+    EXPECT_EQ(world.Root()->GetLastChild(), panel) << "the shown window is drawn behind a window made after it";
+    EXPECT_EQ(stack().GetStack().back(), panel);
+    EXPECT_EQ(router.GetActiveWindow(), typing);
+    EXPECT_EQ(router.GetFocusElement(), field);
+    router.SetCapture(nullptr);
+    panel->SetVisible(false);
+    panel->SetVisible(true);
+    EXPECT_EQ(router.GetActiveWindow(), panel) << "with the keyboard free the shown window is activated";
+    (void)later;
+}
+
 TEST_F(Windows, aDraggedWindowStopsAtTheScreenEdges)
 {
     const auto width = static_cast<std::int32_t>(world.Manager().GetScreenWidth());
