@@ -186,6 +186,8 @@ TEST_F(LandscapeTopDownTest, aLightSourceMarkedBakedInItsDataLightsTheBlock)
     EXPECT_EQ(set->BakeLandscapeLights(camera), 1u);
     EXPECT_FALSE(map->NeedsRebake());
     EXPECT_EQ(topDown.CountRenders() - before, 1u + 2u) << "the clear, then the light's render and accumulation";
+    // The light's scene object goes before the light it points at, as an entity's lights do.
+    set->GetScene()->RemoveObject(object);
     set.reset();
     light->Release();
 }
