@@ -1175,6 +1175,13 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
         << log.substr(movementAt, 220);
     EXPECT_EQ(1u, moveTo + moveToWithoutObject) << log.substr(movementAt, 220);
     EXPECT_GE(applied, 1u) << log.substr(movementAt, 220);
+    // Each impulse applied to the object tells its impulser it finished.
+    const auto finishedAt = log.find("Script impulses: ");
+    ASSERT_NE(finishedAt, std::string::npos) << log;
+    unsigned impulsesFinished = 0;
+    ASSERT_EQ(std::sscanf(log.c_str() + finishedAt, "Script impulses: %u finished", &impulsesFinished), 1)
+        << log.substr(finishedAt, 80);
+    EXPECT_GE(impulsesFinished, applied) << log.substr(finishedAt, 80);
     EXPECT_EQ(0u, others) << log.substr(movementAt, 220);
     // The object is not self-moving, so player physics pushes no controller on it; the player
     // moves itself, and its start-up script runs its player physics script, whose node pushes a

@@ -129,6 +129,7 @@
 #include "engine/shared/script/node/movement/ScriptPhysicsControllerNodes.h"
 #include "engine/shared/script/node/movement/ScriptPhysicsImpulseNode.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
+#include "engine/shared/script/request/ImpulseMessage.h"
 #include "engine/shared/script/runtime/ScriptActivity.h"
 #include "engine/shared/script/runtime/ScriptNodeKinds.h"
 #include "engine/shared/script/runtime/ScriptRunContext.h"
@@ -873,6 +874,8 @@ void ClientProcessShutdown()
                      playerPhysics.pushed, playerPhysics.ended, playerPhysics.notDriven, playerPhysics.wrongScript,
                      playerPhysics.failed, GetMoveToNodeCounts().acknowledged, GetMoveToNodeCounts().withoutObject,
                      impulses.applied, impulses.others, impulses.refused, impulses.sent, impulses.scheduled);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Script impulses: %u finished\n",
+                     ImpulseMessage::FinishedCount());
     if (const ScriptTimerQueue* timers = GetScriptTimerQueue())
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                          "Script timer queue: %llu advances, %llu timers fired, %u slots in use at exit\n",

@@ -9,6 +9,15 @@
 #include "engine/shared/entity/WorldEntity.h"
 #include "net/message/MessageDispatcher.h"
 
+namespace {
+std::uint32_t g_finished = 0;
+}
+
+std::uint32_t ImpulseMessage::FinishedCount()
+{
+    return g_finished;
+}
+
 ImpulseMessage::ImpulseMessage(ImpulseSelfRequest* request)
     : NetMessage(kTypeId), m_request(request != nullptr ? request : new ImpulseSelfRequest())
 {
@@ -27,6 +36,7 @@ bool ImpulseMessage::ExecuteNow()
     const bool applied = m_request->Apply();
     m_outcome = applied ? Outcome::kApplied : Outcome::kMissed;
     m_request->SendFinish();
+    ++g_finished;
     return applied;
 }
 

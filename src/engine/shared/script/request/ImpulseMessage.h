@@ -49,6 +49,9 @@ public:
     const ImpulseSelfRequest& GetRequest() const { return *m_request; }
     bool IsScheduled() const { return m_slot != kInvalidScriptTimerSlot; }
     Outcome GetOutcome() const { return m_outcome; }
+    // Impulses of this process that finished (applied or missed, at once or at their due
+    // time), each telling its impulser; the shutdown log reports it.
+    static std::uint32_t FinishedCount();
 
 private:
     ~ImpulseMessage() override;
