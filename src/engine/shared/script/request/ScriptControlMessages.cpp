@@ -136,7 +136,11 @@ public:
     {
         if (messageType != kNodeKeyMessage) return;
         if (WorldEntity* holder = GetEntityByInstanceID(to)) {
-            if (ScriptNodeInstance* instance = FindBlendInstance(holder, key)) {
+            // Any instance may wait on this finish (a blend's follower, an impulse given here), as
+            // the message from elsewhere reaches any instance under its key.
+            const ScriptComponent* component = ScriptComponent::Of(holder);
+            if (ScriptNodeInstance* instance =
+                    component != nullptr ? component->FindNodeInstance(key.first, key.second) : nullptr) {
                 instance->AddRef();
                 instance->RequestStop(object);
                 instance->Release();

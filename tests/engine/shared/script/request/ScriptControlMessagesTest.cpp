@@ -441,6 +441,18 @@ TEST_F(ScriptControlMessages, synchronizerMessagesReachABlendHereAndLeaveForABle
     blend->Release();
 }
 
+// An impulse given to an object here finishes its node there as a blend's follower does.
+TEST_F(ScriptControlMessages, aFinishHereStopsTheImpulseInstanceItNames)
+{
+    RemoteInstance* impulse = Start(9);
+    ASSERT_NE(nullptr, impulse);
+    impulse->AddRef();
+    GetScriptSynchronizerMessageRoute().SendNodeKey(ScriptSynchronizerMessages::kNodeKeyMessage, kPeer,
+                                                    kScriptControlHolder, KeyOf(impulse));
+    EXPECT_TRUE(impulse->IsStopped());
+    impulse->Release();
+}
+
 // A run's return record hands the result and the value straight to the run-script instance of
 // its holder here, and sends them as the run messages to a holder elsewhere.
 TEST_F(ScriptControlMessages, aReturnRecordReachesItsRunScriptInstanceHereAndSendsTheRunMessagesElsewhere)
