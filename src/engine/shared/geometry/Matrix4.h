@@ -9,6 +9,16 @@ struct Matrix4 {
     float m[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
 
     static constexpr Matrix4 Identity() { return {}; }
+    // A rigid placement: the three axes as rows 0 to 2, the origin as row 3.
+    static Matrix4 Placement(const Vec3& x, const Vec3& y, const Vec3& z, const Vec3& origin)
+    {
+        Matrix4 m;
+        m.SetRow(0, x, 0.0f);
+        m.SetRow(1, y, 0.0f);
+        m.SetRow(2, z, 0.0f);
+        m.SetRow(3, origin, 1.0f);
+        return m;
+    }
 
     Vec3 Row(int i) const { return {m[i][0], m[i][1], m[i][2]}; }
     void SetRow(int i, const Vec3& v, float fourth)

@@ -67,14 +67,7 @@ void RenderLightMapBakeDevice::SetOrthographic(float minX, float maxX, float min
     // The scene camera's orthographic view is centred on its axis: the camera moves across the
     // light to the box's centre, which leaves every depth along the light as it was.
     const Vec3 centre = m_viewer + m_side * ((minX + maxX) * 0.5f) + m_up * ((minZ + maxZ) * 0.5f);
-    Matrix4 m;
-    const Vec3 rows[4] = {m_side, m_forward, m_up, centre};
-    for (int r = 0; r < 4; ++r) {
-        m.m[r][0] = rows[r].x;
-        m.m[r][1] = rows[r].y;
-        m.m[r][2] = rows[r].z;
-        m.m[r][3] = r == 3 ? 1.0f : 0.0f;
-    }
+    const Matrix4 m = Matrix4::Placement(m_side, m_forward, m_up, centre);
     m_camera = SceneCamera();
     m_camera.SetTransform(CellLocation(), m);
     m_camera.orthographic = true;

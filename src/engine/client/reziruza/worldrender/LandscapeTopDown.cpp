@@ -143,14 +143,7 @@ void RenderLandscapeTopDownDevice::SetOrthographicCamera(const BoundingBox& box,
     // Straight down from the top of the range, x to the right and y up the picture.
     const Vec3 side(1.0f, 0.0f, 0.0f), forward(0.0f, 0.0f, -1.0f), up(0.0f, 1.0f, 0.0f);
     const Vec3 centre((box.min.x + box.max.x) * 0.5f, (box.min.y + box.max.y) * 0.5f, farHeight);
-    Matrix4 m;
-    const Vec3 rows[4] = {side, forward, up, centre};
-    for (int r = 0; r < 4; ++r) {
-        m.m[r][0] = rows[r].x;
-        m.m[r][1] = rows[r].y;
-        m.m[r][2] = rows[r].z;
-        m.m[r][3] = r == 3 ? 1.0f : 0.0f;
-    }
+    const Matrix4 m = Matrix4::Placement(side, forward, up, centre);
     m_camera = SceneCamera();
     m_camera.SetTransform(CellLocation(), m);
     m_camera.orthographic = true;

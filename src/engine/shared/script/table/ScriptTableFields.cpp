@@ -139,40 +139,28 @@ bool WriteScriptPropertyMapText(const ScriptTableBase::PropertyMap& properties, 
 
 namespace {
 
-void SerializeRootListsValue(void*, void* value, Archive& archive, void*, const std::uint8_t*)
+// The reflected field routines over a map member: each hands the member itself to its value routine.
+template <class Map, void (*Serialize)(Archive&, Map&)>
+void SerializeMapValue(void*, void* value, Archive& archive, void*, const std::uint8_t*)
 {
-    SerializeScriptRootLists(archive, *static_cast<ScriptTableBase::ScriptMap*>(value));
+    Serialize(archive, *static_cast<Map*>(value));
 }
 
-bool ReadRootListsValue(void*, void* value, PFileNode* node, void*, const std::uint8_t*)
+template <class Map, bool (*Read)(Map&, PFileNode*)>
+bool ReadMapValue(void*, void* value, PFileNode* node, void*, const std::uint8_t*)
 {
-    return ReadScriptRootListsText(*static_cast<ScriptTableBase::ScriptMap*>(value), node);
+    return Read(*static_cast<Map*>(value), node);
 }
 
-bool WriteRootListsValue(void*, const void* value, PFileNode* node)
+template <class Map, bool (*Write)(const Map&, PFileNode*)>
+bool WriteMapValue(void*, const void* value, PFileNode* node)
 {
-    return WriteScriptRootListsText(*static_cast<const ScriptTableBase::ScriptMap*>(value), node);
+    return Write(*static_cast<const Map*>(value), node);
 }
 
-void SerializePropertyMapValue(void*, void* value, Archive& archive, void*, const std::uint8_t*)
-{
-    SerializeScriptPropertyMap(archive, *static_cast<ScriptTableBase::PropertyMap*>(value));
-}
-
-bool ReadPropertyMapValue(void*, void* value, PFileNode* node, void*, const std::uint8_t*)
-{
-    return ReadScriptPropertyMapText(*static_cast<ScriptTableBase::PropertyMap*>(value), node);
-}
-
-bool WritePropertyMapValue(void*, const void* value, PFileNode* node)
-{
-    return WriteScriptPropertyMapText(*static_cast<const ScriptTableBase::PropertyMap*>(value), node);
-}
-
-void SerializeWordListsValue(void*, void* value, Archive& archive, void*, const std::uint8_t*)
-{
-    SerializeScriptWordLists(archive, *static_cast<ScriptTableBase::WordListMap*>(value));
-}
+using ScriptMap = ScriptTableBase::ScriptMap;
+using PropertyMap = ScriptTableBase::PropertyMap;
+using WordListMap = ScriptTableBase::WordListMap;
 
 void SerializeCollectionValue(void*, void* value, Archive& archive, void*, const std::uint8_t*)
 {
@@ -197,21 +185,23 @@ bool RefuseTextWrite(void*, const void*, PFileNode*)
 // itself to the value routines; no copy of a map is ever made.
 void SetScriptRootListsFieldAccessors(ReflectedField& field, const char* name)
 {
-    field.SetAccessors(&TransferFieldValue16, &SerializeRootListsValue);
-    field.SetNamedAccessors(RefString(name), &SetFieldValue16, &GetFieldValue16, &ReadRootListsValue,
-                            &WriteRootListsValue);
+    field.SetAccessors(&TransferFieldValue16, &SerializeMapValue<ScriptMap, SerializeScriptRootLists>);
+    field.SetNamedAccessors(RefString(name), &SetFieldValue16, &GetFieldValue16,
+                            &ReadMapValue<ScriptMap, ReadScriptRootListsText>,
+                            &WriteMapValue<ScriptMap, WriteScriptRootListsText>);
 }
 
 void SetScriptPropertyMapFieldAccessors(ReflectedField& field, const char* name)
 {
-    field.SetAccessors(&TransferFieldValue16, &SerializePropertyMapValue);
-    field.SetNamedAccessors(RefString(name), &SetFieldValue16, &GetFieldValue16, &ReadPropertyMapValue,
-                            &WritePropertyMapValue);
+    field.SetAccessors(&TransferFieldValue16, &SerializeMapValue<PropertyMap, SerializeScriptPropertyMap>);
+    field.SetNamedAccessors(RefString(name), &SetFieldValue16, &GetFieldValue16,
+                            &ReadMapValue<PropertyMap, ReadScriptPropertyMapText>,
+                            &WriteMapValue<PropertyMap, WriteScriptPropertyMapText>);
 }
 
 void SetScriptWordListsFieldAccessors(ReflectedField& field)
 {
-    field.SetAccessors(&TransferFieldValue16, &SerializeWordListsValue);
+    field.SetAccessors(&TransferFieldValue16, &SerializeMapValue<WordListMap, SerializeScriptWordLists>);
 }
 
 void SetAvailablePropertiesFieldAccessors(ReflectedField& field, const char* name)

@@ -131,14 +131,7 @@ bool EffectsComponent::ComputeAttachFrame(const RenderComponent& render, std::ui
     first = length > 1e-6f ? first * (1.0f / length) : Vec3{};
     const Vec3 second{0.0f, 0.0f, -1.0f};
     const Vec3 third = first.Cross(second);
-    Matrix4 m;
-    const Vec3 rows[4] = {first, second, third, at.frame.origin};
-    for (int r = 0; r < 4; ++r) {
-        m.m[r][0] = rows[r].x;
-        m.m[r][1] = rows[r].y;
-        m.m[r][2] = rows[r].z;
-        m.m[r][3] = r == 3 ? 1.0f : 0.0f;
-    }
+    const Matrix4 m = Matrix4::Placement(first, second, third, at.frame.origin);
     at.frame.SetFromMatrix(m);
     out = at;
     return true;
