@@ -49,6 +49,7 @@
 #include "integration/support/TestWorldServer.h"
 #include "integration/support/TestWorldSession.h"
 #include "integration/support/plugins/TestWorldPlugins.h"
+#include "integration/support/world/TestWorldTargetActions.h"
 #include "support/TempHome.h"
 
 namespace {
@@ -299,6 +300,9 @@ int main(int argc, char** argv)
     testworld::QueueTestWorldOperateStart(server);
     testworld::QueueTestWorldLauncher(server);
     testworld::QueueTestWorldLauncherNotices(server);
+    // Five seconds in, the player is in the target action panel's ready mode, so "/targets" shows
+    // the panel and its next-target button at the right edge.
+    testworld::QueueTestWorldTargetActions(server, std::chrono::seconds(5));
     // "/roll" asks the server for a game roll, which it answers.
     testworld::AnswerTestWorldRolls(server);
     server.Start();

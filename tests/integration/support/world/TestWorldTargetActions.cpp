@@ -109,7 +109,10 @@ void AddTestWorldTargetActions(clcachetest::ClientSetLayout& layout, std::uint32
     layout.localFiles.push_back(std::move(file));
 }
 
-void SendTargetActionProperties(testsupport::TestWorldServer& server)
+namespace {
+
+// The three properties in the order the panel needs them, each handed to `send`.
+template <typename Send> void ForEachTargetActionProperty(Send&& send)
 {
     RegisterEntityRequestMessages();
     MasterProperty* installed = MasterProperty::Get();
@@ -125,17 +128,30 @@ void SendTargetActionProperties(testsupport::TestWorldServer& server)
     // The player's own target first, so that the group the panel hears of later finds it.
     PropertyValue targetOf(kTargetActionTargetOf);
     targetOf.SetInstanceID(world::kWalker);
-    server.Send(new EntityPropertySetMessage(targetOf), kFirstCharacter);
+    send(new EntityPropertySetMessage(targetOf));
     PropertyValue kind(kTargetActionKind);
     kind.SetEnum(kTargetActionBothKinds);
-    server.Send(new EntityPropertySetMessage(kind), kFirstCharacter);
+    send(new EntityPropertySetMessage(kind));
     PropertyValue mode(kTargetActionMode);
     mode.SetEnum(kTargetActionReadyMode);
-    server.Send(new EntityPropertySetMessage(mode), kFirstCharacter);
+    send(new EntityPropertySetMessage(mode));
     if (installed == nullptr) {
         MasterProperty::ResetGlobal();
         table->Release();
     }
+}
+
+} // namespace
+
+void SendTargetActionProperties(testsupport::TestWorldServer& server)
+{
+    ForEachTargetActionProperty([&](NetMessage* message) { server.Send(message, kFirstCharacter); });
+}
+
+void QueueTestWorldTargetActions(testsupport::TestWorldServer& server, std::chrono::milliseconds after)
+{
+    ForEachTargetActionProperty(
+        [&](NetMessage* message) { server.SendAfterEntry(message, kFirstCharacter, after, true); });
 }
 
 } // namespace testworld

@@ -9,6 +9,7 @@
 // place of the button, which has no further candidate to offer.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 
 #include "engine/client/datfile/ClientSetFixture.h"
@@ -47,5 +48,8 @@ inline constexpr DID kTargetActionSlotLayout = 0x22000F60;
 // The server puts the player in the ready mode (0x100005D6 = 4) with target kind 2 (0x10000DCC)
 // and the walking character as the player's own target (0x10000FC1).
 void SendTargetActionProperties(testsupport::TestWorldServer& server);
+// The same, queued for a moment after the world entry: the test world a player starts is in the
+// ready mode by then, so "/targets" has a group to show.
+void QueueTestWorldTargetActions(testsupport::TestWorldServer& server, std::chrono::milliseconds after);
 
 } // namespace testworld
