@@ -3550,6 +3550,14 @@ TEST_F(TestWorldScreenshot, theQuestCommandShouldOpenTheQuestDialogOnItsTextPage
     EXPECT_LT(page(before), pageArea / 10);
     EXPECT_GE(frame(offered), frameArea / 3) << "the quest dialog does not show" << Everything();
     EXPECT_GE(page(offered), pageArea / 2) << "its text page does not show" << Everything();
+    // The scripts' words in light ink on the band, the sentence's end wrapped to a second line.
+    const auto ink = [](const Picture& shot, int line) {
+        return PixelsNear(shot, F::kX + F::kPageX + 6, F::kY + F::kPageY + 6 + line * F::kLineHeight,
+                          F::kPageWidth - 12, F::kLineHeight, 0xFFFFFFFF);
+    };
+    std::printf("Quest dialog: %d and %d ink pixels on the page's first two lines\n", ink(offered, 0), ink(offered, 1));
+    EXPECT_GE(ink(offered, 0), 100) << "the page shows no words";
+    EXPECT_GE(ink(offered, 1), 40) << "the page's words were cut at its first line";
     m_client.Terminate();
     EXPECT_EQ(m_client.Wait(kShotStepLimit), 0) << Everything();
 }

@@ -52,7 +52,9 @@ void AddTestWorldQuest(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
         if (page == kQuestTextPage) QuestPicture(shown, kQuestPagePicture);
         window.AddChild(shown);
     }
-    window.AddChild(Element(kQuestText, kQuestTextType, F::kPageX + 6, F::kPageY + 6, F::kPageWidth - 12, 20));
+    // The page's words take the band's height: the scripts' sentence wraps to a second line.
+    window.AddChild(Element(kQuestText, kQuestTextType, F::kPageX + 6, F::kPageY + 6, F::kPageWidth - 12,
+                            F::kPageHeight - 12));
     window.AddChild(Element(kQuestRewards, kQuestListType, F::kPageX, F::kPageY + F::kPageHeight + 4, F::kPageWidth, 20));
     window.AddChild(Element(kQuestRecordPart, kQuestPanelType, 0, 0, 0, 0));
     for (std::uint32_t button : kQuestButtons)

@@ -28,6 +28,8 @@ struct QuestFrame {
     // The text page: a band across the dialog.
     static constexpr int kPageX = 10, kPageY = 40, kPageWidth = 240, kPageHeight = 80;
     static constexpr std::uint32_t kPageColour = 0xFF70A0F0; // a light blue
+    // A line of the page's words.
+    static constexpr int kLineHeight = 18;
 };
 
 void AddTestWorldQuest(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion);

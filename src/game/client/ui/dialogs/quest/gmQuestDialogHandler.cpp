@@ -185,7 +185,7 @@ void gmQuestDialogHandler::ShowRecord(DID record)
         m_title != nullptr) {
         StringInfo title = TableText(kTitleToken, kTable);
         title.SetVariableStringInfo(kTitleVariable, name);
-        m_title->SetText(title);
+        m_title->SetTextContent(title);
         m_title->SetState(scripts.LevelState(RecordLevel(quest, GetLocalPlayerEntity())));
     }
     RefreshAcceptControls(record);
@@ -218,7 +218,7 @@ bool gmQuestDialogHandler::OpenPage(DID record, const PropertyValue& data)
         if (UIElement* page = Find(kPages[5]))
             if (UIElement* button = page->FindDescendant(kSecondText))
                 if (QuestDialogScripts::Get().PageText(record, data, kSecondTextKind, second))
-                    if (auto* caption = dynamic_cast<UIElement_Text*>(button->IsA(16))) caption->SetText(second);
+                    if (auto* caption = dynamic_cast<UIElement_Text*>(button->IsA(16))) caption->SetTextContent(second);
         SelectPage(5, data);
         break;
     }
@@ -248,7 +248,7 @@ bool gmQuestDialogHandler::TextPage(const PropertyValue& data, std::uint32_t kin
     StringInfo text;
     if (!QuestDialogScripts::Get().PageText(m_record, data, kindToken, text)) return false;
     if (UIElement* element = Find(kPageText))
-        if (auto* pageText = dynamic_cast<UIElement_Text*>(element->IsA(16))) pageText->SetText(text);
+        if (auto* pageText = dynamic_cast<UIElement_Text*>(element->IsA(16))) pageText->SetTextContent(text);
     return true;
 }
 
@@ -318,7 +318,7 @@ bool gmQuestDialogHandler::RecordPage(const PropertyValue& data)
             if (auto* text = dynamic_cast<UIElement_Text*>(levelText->IsA(16))) {
                 StringInfo shown = TableText(kLevelToken, kTable);
                 shown.SetIntVariable(kLevelVariable, level);
-                text->SetText(shown);
+                text->SetTextContent(shown);
             }
         bool any = false;
         for (std::size_t i = 0; i < std::size(kFlagMarks); ++i) {

@@ -197,6 +197,17 @@ TEST_F(QuestFixture, theOffersKindChoosesThePageAndAnUnknownKindCloses)
     }
 }
 
+// The page's words are the text element's content, not its tooltip: a text element's own SetText
+// keeps the tooltip, and the page drew nothing while the dialog set only that.
+TEST_F(QuestFixture, thePagesWordsAreTheTextElementsContent)
+{
+    Offer(kNpc, 0x70000001);
+    ASSERT_TRUE(quest->IsShown());
+    auto* text = dynamic_cast<UIElement_Text*>(quest->GetPanel()->FindDescendant(Q::kPageText));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->GetText(), RefWString::FromFormat(u"kind %u", Q::kTextKind));
+}
+
 TEST_F(QuestFixture, anOfferThatIsNotAcceptedOrNeedsAChoiceShowsItsPage)
 {
     scripts.kind = 2;
