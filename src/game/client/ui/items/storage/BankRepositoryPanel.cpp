@@ -15,6 +15,7 @@
 #include "game/client/records/plain/ScriptStateRecords.h"
 #include "game/client/records/plain/StorageNoticeRecords.h"
 #include "game/client/ui/blocks/base/ElementPropertyDeclarations.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
 #include "game/client/ui/blocks/services/element/ElementPlacement.h"
 #include "game/client/ui/items/storage/BankGroupSection.h"
 #include "game/client/ui/items/storage/BankPanelText.h"
@@ -560,11 +561,7 @@ void BankRepositoryPanel::ShowCounts(std::uint32_t used, std::uint32_t capacity)
         } else {
             count = Token(kNoCapacityToken, kCountTokenTable);
         }
-        // The count is the text element's content (its SetText would make it the tooltip).
-        if (auto* shown = dynamic_cast<UIElement_Text*>(text->IsA(UIElement_Text::kClassNumber)))
-            shown->SetTextContent(count);
-        else
-            text->SetText(count);
+        ShowElementText(text, count);
     }
     for (UIElementID id : {kNoCapacityA, kNoCapacityB})
         if (UIElement* element = FindDescendant(id)) element->SetBoolProperty(kNoCapacityFlag, capacity == 0);

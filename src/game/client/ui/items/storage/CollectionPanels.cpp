@@ -16,22 +16,13 @@
 #include "game/client/ui/blocks/previews/ModelPreviewElement.h"
 #include "game/client/ui/blocks/services/GameUIHooks.h"
 #include "game/client/ui/blocks/services/dialog/gmDataLinkDialog.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
 #include "game/client/ui/blocks/services/text/GameUIText.h"
 #include "game/client/ui/blocks/services/text/ListSearchFilter.h"
 #include "game/client/ui/items/storage/BankPanelText.h"
 #include "game/client/ui/items/storage/EntryViews.h"
 
 namespace {
-
-// A text child shows the text (a text element's SetText would make it its tooltip); any other
-// child keeps it as its own text.
-void ShowCollectionText(UIElement* element, const StringInfo& text)
-{
-    if (auto* shown = dynamic_cast<UIElement_Text*>(element->IsA(UIElement_Text::kClassNumber)))
-        shown->SetTextContent(text);
-    else
-        element->SetText(text);
-}
 
 constexpr std::uint32_t kSourceSelector = 10;
 constexpr PropertyID kOwnedList = 0x10000051, kLayoutHookKey = 0x10004FC3, kColumns = 514;
@@ -297,7 +288,7 @@ RefWString CollectionPanel::ItemSortKeyText(const UIElement* item)
 
 void CollectionPanel::SetChildText(UIElementID id, const StringInfo& text)
 {
-    if (UIElement* child = FindDescendant(id)) ShowCollectionText(child, text);
+    if (UIElement* child = FindDescendant(id)) ShowElementText(child, text);
 }
 
 void CollectionPanel::UpdateChildren()
@@ -514,7 +505,7 @@ void CommandCollectionPanel::FillItem(UIElement& list, DID entry, const Property
     if (UIElement* iconChild = item->FindDescendant(kIcon); iconChild != nullptr && icon != InvalidDID)
         iconChild->SetImageSource(icon, 4);
     const StringInfo label = FactText(facts, kCommandText);
-    if (UIElement* labelChild = item->FindDescendant(kLabel)) ShowCollectionText(labelChild, label);
+    if (UIElement* labelChild = item->FindDescendant(kLabel)) ShowElementText(labelChild, label);
     item->SetStringInfoProperty(kItemSortKey, label);
     owned = !acquiring;
     if (acquiring) {
@@ -709,7 +700,7 @@ void ScriptedCollectionPanel::FillItem(UIElement& list, DID entry, const Propert
     if (UIElement* iconChild = item->FindDescendant(kIcon); iconChild != nullptr && icon != InvalidDID)
         iconChild->SetImageSource(icon, 4);
     const StringInfo label = FactText(facts, m_shape.labelProperty);
-    if (UIElement* labelChild = item->FindDescendant(kLabel)) ShowCollectionText(labelChild, label);
+    if (UIElement* labelChild = item->FindDescendant(kLabel)) ShowElementText(labelChild, label);
     item->SetStringInfoProperty(kItemSortKey, label);
     owned = m_ownedIds.Contains(entry);
     if (owned) {

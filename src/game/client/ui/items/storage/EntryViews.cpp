@@ -11,6 +11,7 @@
 #include "engine/shared/property/DBProperties.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/ui/blocks/base/GameUIInlineOperations.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
 #include "game/client/ui/records/rewards/RewardEntries.h"
 #include "game/client/ui/blocks/previews/ModelPreviewElement.h"
 #include "game/client/ui/blocks/previews/ModelPreviewPanel.h"
@@ -34,19 +35,9 @@ UIElement_ListBox* ListChild(const UIElement* owner, UIElementID id)
                : nullptr;
 }
 
-// A text child shows the text (a text element's SetText would make it its tooltip); any other
-// child keeps it as its own text.
-void ShowEntryText(UIElement* element, const StringInfo& text)
+void ShowChildText(UIElement* owner, UIElementID id, const StringInfo& text)
 {
-    if (auto* shown = dynamic_cast<UIElement_Text*>(element->IsA(UIElement_Text::kClassNumber)))
-        shown->SetTextContent(text);
-    else
-        element->SetText(text);
-}
-
-void SetChildText(UIElement* owner, UIElementID id, const StringInfo& text)
-{
-    if (UIElement* child = owner->FindDescendant(id)) ShowEntryText(child, text);
+    if (UIElement* child = owner->FindDescendant(id)) ShowElementText(child, text);
 }
 
 } // namespace
@@ -137,7 +128,7 @@ void SetProgressValue(UIElement* meter, std::int32_t done, std::int32_t total, U
         const std::string line = std::to_string(done) + " / " + std::to_string(total);
         StringInfo shown;
         shown.SetLiteral(RefWString::FromNarrow(RefString(line.c_str()), 0), false);
-        ShowEntryText(text, shown);
+        ShowElementText(text, shown);
     }
 }
 
@@ -167,7 +158,7 @@ void DataEntryView::SetEntry(DID entry)
 {
     DBPropertiesRef properties(entry);
     StringInfo name;
-    if (InqDBStringInfo(&properties, kEntryName, name) && name.Resolve(true, false)) SetChildText(this, kName, name);
+    if (InqDBStringInfo(&properties, kEntryName, name) && name.Resolve(true, false)) ShowChildText(this, kName, name);
     std::uint32_t reward = InvalidDID;
     if (properties) properties.InqUInt(kEntryReward, reward);
     std::vector<UIElement*> built;
@@ -329,8 +320,8 @@ void EntryPreviewListPanel::PreviewEntry(UIElement* pressed)
         properties.InqUInt(kOtherModel, model);
     }
     StringInfo text;
-    if (InqDBStringInfo(&properties, kEntryName, text)) SetChildText(this, kName, text);
-    if (InqDBStringInfo(&properties, kEntryDescription, text)) SetChildText(this, kDescription, text);
+    if (InqDBStringInfo(&properties, kEntryName, text)) ShowChildText(this, kName, text);
+    if (InqDBStringInfo(&properties, kEntryDescription, text)) ShowChildText(this, kDescription, text);
     UIElement* view = FindDescendant(kModelView);
     if (view == nullptr) return;
     std::uint32_t kind = 0;

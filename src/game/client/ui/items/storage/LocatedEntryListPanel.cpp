@@ -16,6 +16,7 @@
 #include "engine/shared/property/DBProperties.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
 #include "game/client/ui/blocks/services/text/GameUIText.h"
 #include "game/client/ui/blocks/services/text/ListSearchFilter.h"
 #include "game/client/ui/items/storage/EntryViews.h"
@@ -23,16 +24,6 @@
 #include "game/client/ui/map/world/WorldMapServices.h"
 
 namespace {
-
-// A text child shows the text (a text element's SetText would make it its tooltip); any other
-// child keeps it as its own text.
-void ShowLocatedText(UIElement* element, const StringInfo& text)
-{
-    if (auto* shown = dynamic_cast<UIElement_Text*>(element->IsA(UIElement_Text::kClassNumber)))
-        shown->SetTextContent(text);
-    else
-        element->SetText(text);
-}
 
 constexpr PropertyID kEntryPlace = 0x100000B9, kEntryDetail = 0x10000F66, kEntryNeedsDone = 0x10006412,
                      kDetailKey = 0x10001502;
@@ -323,8 +314,8 @@ void LocatedEntryListPanel::Populate()
     if (m_selected != 0) {
         ShowEntryDetails(m_selected);
     } else {
-        if (UIElement* caption = Child(kCaption)) ShowLocatedText(caption, TableToken(kNoneCaptionToken, 0x1000003E));
-        if (UIElement* status = Child(kStatus)) ShowLocatedText(status, TableToken(kNoneStatusToken, kLocatedTable));
+        if (UIElement* caption = Child(kCaption)) ShowElementText(caption, TableToken(kNoneCaptionToken, 0x1000003E));
+        if (UIElement* status = Child(kStatus)) ShowElementText(status, TableToken(kNoneStatusToken, kLocatedTable));
     }
 }
 
@@ -339,7 +330,7 @@ void LocatedEntryListPanel::UpdateCount()
     StringInfo text = TableToken(kCountToken, kLocatedTable);
     text.SetIntVariable(kDoneVariable, m_doneCount);
     text.SetIntVariable(kTotalVariable, total);
-    if (UIElement* count = Child(kCountText)) ShowLocatedText(count, text);
+    if (UIElement* count = Child(kCountText)) ShowElementText(count, text);
 }
 
 void LocatedEntryListPanel::ApplySearch()
@@ -381,12 +372,12 @@ void LocatedEntryListPanel::ShowEntryDetails(UIElementID id)
     if (UIElement* map = Child(kMapButton)) map->SetVisible(true);
     StringInfo caption;
     button->GetStringInfoProperty(kCaptionText, caption);
-    if (UIElement* text = Child(kCaption)) ShowLocatedText(text, caption);
+    if (UIElement* text = Child(kCaption)) ShowElementText(text, caption);
     if (const auto a = m_placeA.find(facts.key); a != m_placeA.end() && !a->second.IsEmpty()) {
         StringInfo line = TableToken(kPlaceAToken, kPlaceTable);
         line.SetVariableStringInfo(0, a->second);
         if (UIElement* text = Child(kPlaceA)) {
-            ShowLocatedText(text, line);
+            ShowElementText(text, line);
             text->SetVisible(true);
         }
         if (UIElement* mark = Child(kPlaceMark)) mark->SetVisible(true);
@@ -395,12 +386,12 @@ void LocatedEntryListPanel::ShowEntryDetails(UIElementID id)
         StringInfo line = TableToken(kPlaceBToken, kPlaceTable);
         line.SetVariableStringInfo(0, b->second);
         if (UIElement* text = Child(kPlaceB)) {
-            ShowLocatedText(text, line);
+            ShowElementText(text, line);
             text->SetVisible(true);
         }
     }
     const bool done = services.IsDone(facts.key);
-    if (UIElement* status = Child(kStatus)) ShowLocatedText(status, TableToken(done ? kDoneToken : kNotDoneToken, kLocatedTable));
+    if (UIElement* status = Child(kStatus)) ShowElementText(status, TableToken(done ? kDoneToken : kNotDoneToken, kLocatedTable));
     bool available = true;
     m_reason = StringInfo();
     if (facts.needsDone) {
@@ -428,7 +419,7 @@ void LocatedEntryListPanel::ShowEntryDetails(UIElementID id)
     for (const StringInfo& name : services.RewardNames(facts.detail)) {
         UIElement* item = list != nullptr ? list->CreateItemFromTemplate(kRewardTemplate, nullptr) : nullptr;
         if (item == nullptr) continue;
-        ShowLocatedText(item, name);
+        ShowElementText(item, name);
         ++listed;
     }
     if (UIElement* heading = Child(kRewardHeading)) heading->SetVisible(listed > 0);

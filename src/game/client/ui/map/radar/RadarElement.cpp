@@ -20,6 +20,7 @@
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/entity/EntityPropertyRequests.h"
 #include "engine/shared/stringtable/StringInfo.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
 #include "game/client/ui/map/radar/RadarMapFogOverlay.h"
 #include "game/client/ui/blocks/services/entity/EntityQueries.h"
 
@@ -807,7 +808,7 @@ void RadarElement::UpdateZoneLabel()
     if (m_zoneLabel == nullptr) return;
     StringInfo text;
     if (!m_services.GetZoneText(text)) return;
-    m_zoneLabel->SetText(text);
+    ShowElementText(m_zoneLabel, text);
     UpdateLabelState();
 }
 
@@ -816,7 +817,7 @@ void RadarElement::UpdateCoordinatesLabel()
     if (m_coordinatesLabel == nullptr) return;
     StringInfo text;
     const bool given = m_services.GetCoordinatesText(text);
-    if (given) m_coordinatesLabel->SetText(text);
+    if (given) ShowElementText(m_coordinatesLabel, text);
     m_coordinatesLabel->SetVisible(given);
 }
 

@@ -317,7 +317,7 @@ void RecordCatalogue::FillEntryElement(UIElement* element, DID record, std::uint
     element->SetState(state);
     std::uint32_t titleChild = 0;
     if (element->GetEnumProperty(kTitleChild, titleChild)) {
-        if (UIElement* child = element->FindDescendant(titleChild)) child->SetText(title);
+        SetElementText(element->FindDescendant(titleChild), title);
     }
     ApplyDescription(element, record);
 }

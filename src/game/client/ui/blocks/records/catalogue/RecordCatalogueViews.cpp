@@ -11,6 +11,7 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/ui/blocks/records/catalogue/RecordCatalogue.h"
+#include "game/client/ui/blocks/services/element/ElementHelpers.h"
 
 namespace {
 
@@ -33,16 +34,6 @@ RefWString TitleOf(const UIElement* item)
     UIElement* title = item != nullptr ? item->FindDescendant(RecordCatalogueListPanel::kTitle) : nullptr;
     auto* text = title != nullptr ? dynamic_cast<UIElement_Text*>(title) : nullptr;
     return text != nullptr ? text->GetText() : RefWString();
-}
-
-// A text child shows the text (a text element's SetText would make it its tooltip); any other
-// child keeps it as its own text.
-void ShowCatalogueText(UIElement* element, const StringInfo& text)
-{
-    if (auto* shown = dynamic_cast<UIElement_Text*>(element->IsA(UIElement_Text::kClassNumber)))
-        shown->SetTextContent(text);
-    else
-        element->SetText(text);
 }
 
 // The aggregate's entries ordered by their kind, ascending.
@@ -182,7 +173,7 @@ UIElement* RecordCatalogueListPanel::MakeHeader(DID record, const StringInfo& ti
     RecordCatalogue* catalogue = RecordCatalogue::Get();
     UIElement* header = GetRecordCatalogueViewServices().CreateLayout(this, kHeaderLayout);
     if (header == nullptr || catalogue == nullptr) return header;
-    if (UIElement* child = header->FindDescendant(kTitle)) ShowCatalogueText(child, title);
+    if (UIElement* child = header->FindDescendant(kTitle)) ShowElementText(child, title);
     header->SetDataIDProperty(kRecord, DataID(record));
     for (DID entry : EntriesByKind(*catalogue, record)) {
         if (catalogue->Data().KindOf(entry) == 1) {
@@ -203,7 +194,7 @@ UIElement* RecordCatalogueListPanel::MakeExpanded(DID record, const StringInfo& 
     RecordCatalogue* catalogue = RecordCatalogue::Get();
     UIElement* expanded = GetRecordCatalogueViewServices().CreateLayout(this, kExpandedLayout);
     if (expanded == nullptr || catalogue == nullptr) return expanded;
-    if (UIElement* child = expanded->FindDescendant(kTitle)) ShowCatalogueText(child, title);
+    if (UIElement* child = expanded->FindDescendant(kTitle)) ShowElementText(child, title);
     UIElement* description = expanded->FindDescendant(kDescription);
     expanded->SetDataIDProperty(kRecord, DataID(record));
     for (DID entry : EntriesByKind(*catalogue, record)) {
@@ -313,7 +304,7 @@ void RecordCatalogueListPanel::RefreshTotals()
             StringInfo shown;
             shown.SetTokenAndTable(kTotalToken, kTotalTable);
             shown.SetIntVariable(kTotalHash, catalogue->TotalOf(node.key, summaries));
-            ShowCatalogueText(text, shown);
+            ShowElementText(text, shown);
         }
 }
 

@@ -66,7 +66,7 @@ UIElement* NoticeRecordListElement::CreateHeader(std::uint32_t group)
     if (header == nullptr) return nullptr;
     StringInfo name;
     // A text header shows the name; any other keeps it as its own text.
-    if (EnumMapper::LookupStringInfo(kGroupNames, group, name) && !SetElementText(header, name)) header->SetText(name);
+    if (EnumMapper::LookupStringInfo(kGroupNames, group, name)) ShowElementText(header, name);
     return header;
 }
 

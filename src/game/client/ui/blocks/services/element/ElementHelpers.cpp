@@ -240,6 +240,11 @@ bool SetElementText(UIElement* element, const StringInfo& text)
     return true;
 }
 
+void ShowElementText(UIElement* element, const StringInfo& text)
+{
+    if (element != nullptr && !SetElementText(element, text)) element->SetText(text);
+}
+
 bool SetElementNumberText(UIElement* element, std::uint32_t number)
 {
     UIElement_Text* part = TextPart(element);

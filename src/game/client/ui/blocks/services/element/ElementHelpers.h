@@ -70,6 +70,9 @@ void BindElementToDataId(UIElement* element, const DataID& did);
 
 // ---- Texts -------------------------------------------------------------------------------------
 bool SetElementText(UIElement* element, const StringInfo& text);
+// A text element shows the text as its content (its own SetText would make the text its tooltip);
+// any other element keeps it as its own text.
+void ShowElementText(UIElement* element, const StringInfo& text);
 bool SetElementNumberText(UIElement* element, std::uint32_t number);
 // Nothing for total 0; done above total gives a fraction above 1.
 void SetElementProgress(UIElement* meter, std::uint32_t done, std::uint32_t total, UIElement* textElement);
