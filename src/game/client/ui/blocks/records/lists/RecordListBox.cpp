@@ -15,8 +15,29 @@
 #include "game/client/ui/blocks/records/slots/InfoBlockSlotElement.h"
 #include "game/client/ui/blocks/services/element/ElementHelpers.h"
 
+namespace {
+
+// Only an info-block entry may be dropped on the list.
+bool AcceptsInfoBlockEntry(const void* dragged, const UIElement&)
+{
+    const auto* element = static_cast<const UIElement*>(dragged);
+    return element != nullptr && InfoBlockEntryOf(const_cast<UIElement*>(element)) != nullptr;
+}
+
+} // namespace
+
 RecordListBox::RecordListBox(LayoutDesc* layout, const ElementDesc& desc) : GroupedContentList(layout, desc)
 {
+    SetBoolProperty(uiprop::kDropTarget, true);
+    SetDropPredicate(&AcceptsInfoBlockEntry);
+    // Every level: the group headers hold no entry and keep their order; the entries go by their
+    // order value, then by name.
+    SetSortFunction(
+        [](const UIElement* a, const UIElement* b) {
+            return CompareInfoBlockEntries(InfoBlockEntryOf(const_cast<UIElement*>(a)),
+                                           InfoBlockEntryOf(const_cast<UIElement*>(b)));
+        },
+        0);
     if (!HearPlayer()) m_waiting = ECM_Session::Subscribe(ECM_Session::kId_LoginFinished, this);
     ECM_Game48::Subscribe(ECM_Game48::kId_100002DA, this);
 }
