@@ -10,6 +10,7 @@
 #include "game/client/records/plain/GameInfoBlock.h"
 #include "game/client/records/plain/ScriptStateRecords.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
+#include "game/client/ui/blocks/base/SharedListenerOperations.h"
 #include "game/client/ui/blocks/records/panels/RecordPanelServices.h"
 #include "game/client/ui/blocks/records/slots/InfoBlockEntries.h"
 #include "game/client/ui/blocks/records/slots/InfoBlockSlotElement.h"
@@ -18,10 +19,9 @@
 namespace {
 
 // Only an info-block entry may be dropped on the list.
-bool AcceptsInfoBlockEntry(const void* dragged, const UIElement&)
+bool AcceptsInfoBlockEntry(const void* dragged, const UIElement& list)
 {
-    const auto* element = static_cast<const UIElement*>(dragged);
-    return element != nullptr && InfoBlockEntryOf(const_cast<UIElement*>(element)) != nullptr;
+    return IsBindingSlotPair(static_cast<UIElement*>(const_cast<void*>(dragged)), const_cast<UIElement*>(&list));
 }
 
 } // namespace
