@@ -2,6 +2,7 @@
 
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "game/client/records/social/MailMessage.h"
+#include "game/client/ui/blocks/base/SharedListenerOperations.h"
 #include "game/client/ui/items/panels/MessageReadPanel.h"
 // A letter window is opened, closed and answered through the mail window that keeps it.
 #include "game/client/ui/mail/gmMailHandler.h"
@@ -50,8 +51,8 @@ void LetterWindow::ShowButtons(const MailMessage& letter)
     if (m_element == nullptr) return;
     if (UIElement* take = m_element->FindDescendant(kTakeMoney))
         take->SetState(letter.GetMoney() > 0 ? kNormal : kDisabled);
-    if (UIElement* take = m_element->FindDescendant(kTakeAttachments))
-        take->SetState(letter.HasAttachments() ? kNormal : kDisabled);
+    // The take attachments button is the child the shared look switch sets.
+    SetChildLookByFlag(m_element, letter.HasAttachments());
 }
 
 bool LetterWindow::Contains(const UIElement* element) const

@@ -11,6 +11,7 @@
 #include "engine/shared/entity/WorldEntity.h"
 #include "game/client/records/social/MailMessage.h"
 #include "game/client/ui/blocks/base/ElementLookup.h"
+#include "game/client/ui/blocks/base/SharedListenerOperations.h"
 #include "game/client/ui/blocks/lists/RecordViewElement.h"
 #include "game/client/ui/blocks/panels/records/RecordRowTexts.h"
 #include "game/client/ui/blocks/services/text/MarkupTabooFilter.h"
@@ -190,6 +191,5 @@ void MessageReadPanel::OnAttachmentRemoved(InstanceID item, InstanceID message)
 
 void MessageReadPanel::OnMessageNotice(InstanceID message)
 {
-    if (message != m_messageId) return;
-    if (UIElement* state = FindDescendant(kState)) state->SetState(kUsable);
+    if (message == m_messageId) SetChildLookByFlag(this, true);
 }
