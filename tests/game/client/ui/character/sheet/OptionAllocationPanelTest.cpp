@@ -219,6 +219,13 @@ TEST_F(OptionAllocation, aRankTreeSubPanelSpendsThroughThePanelAsItsPointsDispla
     EXPECT_EQ(panel->GetRankTree(), tree);
     EXPECT_EQ(tree->GetPointsDisplay(), static_cast<RankPointsDisplay*>(panel))
         << "without a display the tree refuses every rank";
+    EXPECT_EQ(panel->GetWatchedObject(), static_cast<OptionAllocationSource*>(tree))
+        << "the tree is the object whose record, count and group ranks the panel shows";
+    std::int32_t ranks = -1;
+    EXPECT_TRUE(tree->GetOptionValue(kKeyA, ranks));
+    EXPECT_EQ(ranks, 0) << "a tree without nodes has no ranks in any group";
+    HashTable<HashMapNode<std::uint32_t, PropertyCollection>> pending{23};
+    EXPECT_FALSE(tree->GetPendingValues(pending));
 }
 
 } // namespace option_allocation_test
