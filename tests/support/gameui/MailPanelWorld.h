@@ -12,6 +12,8 @@
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "game/client/records/containers/MapRecords.h"
+#include "game/client/ui/blocks/panels/records/RecordRowTexts.h"
+#include "game/client/ui/items/panels/MessageReadPanel.h"
 #include "game/client/ui/mail/MailScripts.h"
 #include "game/client/ui/mail/gmMailHandler.h"
 #include "support/gameui/GameUITestKit.h"
@@ -68,10 +70,15 @@ public:
         }
         if (id == LetterWindow::kWindow) {
             ++lettersMade;
-            ElementDesc window = uitest::MakeDesc(id, 14, 0, 0, 200, 200);
+            // The letter window is the game's message read panel, with its texts.
+            ElementDesc window = uitest::MakeDesc(id, MessageReadPanel::kClassId, 0, 0, 200, 200);
             for (UIElementID button : {LetterWindow::kReply, LetterWindow::kTakeAttachments, LetterWindow::kTakeMoney,
                                        LetterWindow::kDelete, LetterWindow::kClose, LetterWindow::kReturn})
                 window.AddChild(Button(button));
+            for (UIElementID text : {RecordRowTexts::kFirstPlain, RecordRowTexts::kFirstFiltered,
+                                     RecordRowTexts::kSecondPlain, RecordRowTexts::kSecondFiltered})
+                window.AddChild(uitest::MakeDesc(text, 16, 0, 0, 100, 20));
+            window.AddChild(uitest::MakeDesc(MessageReadPanel::kAttachmentList, 7, 0, 100, 200, 60));
             return m_world.Build(window);
         }
         if (id == M::kComposer) {

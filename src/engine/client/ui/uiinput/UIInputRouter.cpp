@@ -8,6 +8,7 @@
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
+#include "engine/client/ui/uiinput/UIDragImageGrab.h"
 
 UIInputRouter::UIInputRouter(UIElementManager& manager, UIRouterInput& input)
     : m_manager(manager), m_input(input), m_windows(manager, *this, input)
@@ -385,6 +386,7 @@ bool UIInputRouter::TryStartDrag(UIElement* element, std::int32_t grabX, std::in
     UIElement* proxy = nullptr;
     if (element->GetParent() == nullptr || !element->Recreate(proxy)) proxy = nullptr;
     if (proxy == nullptr || proxy == element) return false;
+    if (const auto* grab = dynamic_cast<const UIDragImageGrab*>(element)) grab->MoveGrabIntoImage(grabX, grabY);
     proxy->SetFlags1(UIElement::kF1Temporary, true);
     proxy->SetSurfaceMode(true);
     proxy->SetMouseEnabled(false);

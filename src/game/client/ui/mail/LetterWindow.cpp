@@ -2,6 +2,8 @@
 
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "game/client/records/social/MailMessage.h"
+#include "game/client/ui/blocks/base/SharedListenerOperations.h"
+#include "game/client/ui/items/panels/MessageReadPanel.h"
 // A letter window is opened, closed and answered through the mail window that keeps it.
 #include "game/client/ui/mail/gmMailHandler.h"
 
@@ -17,7 +19,17 @@ void LetterWindow::Initialise(gmMailHandler* panel, const MailMessage& letter)
     std::uint64_t id = kInvalidEntityInstanceID;
     letter.properties.GetInstanceID(MailMessage::kMailId, id);
     m_mailId = id;
+    if (MessageReadPanel* reader = Reader()) {
+        reader->ShowMessage(panel != nullptr ? panel->GetRoot() : nullptr, letter);
+        ShowButtons(letter);
+        return;
+    }
     Refresh(letter);
+}
+
+MessageReadPanel* LetterWindow::Reader() const
+{
+    return dynamic_cast<MessageReadPanel*>(m_element);
 }
 
 bool LetterWindow::Refresh()
@@ -30,11 +42,17 @@ bool LetterWindow::Refresh()
 
 void LetterWindow::Refresh(const MailMessage& letter)
 {
+    if (MessageReadPanel* reader = Reader()) reader->UpdateActions(letter);
+    ShowButtons(letter);
+}
+
+void LetterWindow::ShowButtons(const MailMessage& letter)
+{
     if (m_element == nullptr) return;
     if (UIElement* take = m_element->FindDescendant(kTakeMoney))
         take->SetState(letter.GetMoney() > 0 ? kNormal : kDisabled);
-    if (UIElement* take = m_element->FindDescendant(kTakeAttachments))
-        take->SetState(letter.HasAttachments() ? kNormal : kDisabled);
+    // The take attachments button is the child the shared look switch sets.
+    SetChildLookByFlag(m_element, letter.HasAttachments());
 }
 
 bool LetterWindow::Contains(const UIElement* element) const

@@ -1,7 +1,8 @@
 // LetterWindow: one open letter of the mailbox window. It keeps the letter's mail id, asks the
 // mailbox for the letter whenever it refreshes, and shows what the letter still holds: the take
 // money button is usable only while money is attached, the take attachments button only while
-// items are. The mailbox creates it,
+// items are. A window whose element is a message read panel has that panel show the letter and
+// update it on every refresh. The mailbox creates it,
 // hears its buttons and gives its element back when it closes. Main thread only.
 #pragma once
 
@@ -10,6 +11,7 @@
 #include "engine/shared/entity/InstanceID.h"
 
 class MailMessage;
+class MessageReadPanel;
 class UIElement;
 class gmMailHandler;
 
@@ -34,6 +36,9 @@ public:
     bool Contains(const UIElement* element) const;
 
 private:
+    MessageReadPanel* Reader() const;
+    void ShowButtons(const MailMessage& letter);
+
     UIElement* m_element = nullptr;
     gmMailHandler* m_panel = nullptr;
     InstanceID m_mailId = kInvalidEntityInstanceID;

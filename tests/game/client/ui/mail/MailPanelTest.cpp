@@ -5,12 +5,14 @@
 
 #include <memory>
 
-#include "support/gameui/MailPanelWorld.h"
+#include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
-#include "game/client/ui/blocks/services/element/GameUIComparators.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
+#include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/notice/support/NoticeTestSources.h"
 #include "game/client/ui/GameUIClassRegistry.h"
+#include "game/client/ui/blocks/services/element/GameUIComparators.h"
+#include "support/gameui/MailPanelWorld.h"
 
 namespace mailpanel_test {
 
@@ -208,6 +210,45 @@ TEST_F(MailFixture, atMostFourLetterWindowsOpenAndAnOpenLetterIsOnlyBroughtForwa
     DoubleClick(5);
     EXPECT_TRUE(mail->IsLetterOpen(5));
     EXPECT_EQ(indicators.cleared, (std::vector<std::int32_t>{14}));
+}
+
+// A letter window is the message read panel: opening a letter shows it there (its texts, its
+// id, whether its items can be taken) and waits for the player's read report while it is unread;
+// a refresh after the letter changed updates the panel.
+TEST_F(MailFixture, anOpenedLetterIsShownByItsWindowsMessageReadPanelUntilThePlayerReportsItRead)
+{
+    MailMessage withItem = Letter(7, 0, u"");
+    withItem.AddAttachment(0x0700000000000001ull, PropertyValue());
+    List({withItem, Letter(8, MailMessage::kFlagRead)});
+    DoubleClick(7);
+    ASSERT_TRUE(mail->IsLetterOpen(7));
+    auto* reader = dynamic_cast<MessageReadPanel*>(mail->GetLetterWindow(7)->GetElement());
+    ASSERT_NE(reader, nullptr) << "the window's element is the factory's message read panel";
+    EXPECT_EQ(reader->GetMessageId(), InstanceID{7});
+    EXPECT_EQ(reader->GetFirstText().GetToken(), MessageReadPanel::kFirstToken);
+    EXPECT_NE(reader->GetFirstText().FindVariable(MessageReadPanel::kFirstVariable), nullptr);
+    EXPECT_EQ(reader->GetSenderText().GetToken(), MessageReadPanel::kSenderToken);
+    EXPECT_NE(reader->GetSenderText().FindVariable(MessageReadPanel::kSenderVariable), nullptr)
+        << "an empty sender is named by the player";
+    EXPECT_EQ(reader->GetThirdText().GetToken(), MessageReadPanel::kThirdToken);
+    UIElement* take = reader->FindDescendant(RecordRowTexts::kStateChild);
+    ASSERT_NE(take, nullptr);
+    EXPECT_EQ(take->GetState(), static_cast<StateID>(RecordRowTexts::kOpenState)) << "its item can be taken";
+    ASSERT_NE(reader->GetAttachmentList(), nullptr);
+    EXPECT_TRUE(reader->IsWaitingForRead());
+    ECM_Game07::SendNoticeToSource_100000F7(AsNoticeEntity(GetLocalPlayerEntity()), 7);
+    EXPECT_FALSE(reader->IsWaitingForRead()) << "one read report is all it waits for";
+
+    MailMessage taken = *mail->FindLetter(7);
+    taken.RemoveAttachment(0x0700000000000001ull);
+    mail->UpdateLetter(taken);
+    mail->GetLetterWindow(7)->Refresh();
+    EXPECT_EQ(take->GetState(), static_cast<StateID>(RecordRowTexts::kClosedState)) << "nothing is left to take";
+
+    DoubleClick(8);
+    auto* read = dynamic_cast<MessageReadPanel*>(mail->GetLetterWindow(8)->GetElement());
+    ASSERT_NE(read, nullptr);
+    EXPECT_FALSE(read->IsWaitingForRead()) << "a letter read before waits for nothing";
 }
 
 TEST_F(MailFixture, aLetterHoldingItemsOrMoneyCannotBeDeleted)

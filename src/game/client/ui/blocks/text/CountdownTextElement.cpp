@@ -1,4 +1,5 @@
 #include "game/client/ui/blocks/text/CountdownTextElement.h"
+#include "game/client/ui/blocks/base/SharedListenerOperations.h"
 
 #include "core/time/Clock.h"
 #include "core/util/DateTexts.h"
@@ -172,7 +173,7 @@ void CountdownTextElement::FormatTime(float seconds, StringInfo& out, float& ref
     const std::int32_t days = (whole % kMonthSeconds) / kDaySeconds;
     const std::int32_t hours = (whole % kDaySeconds) / kHourSeconds;
     const bool clock = OptionOn(kClockFormat, false);
-    const bool option = OptionOn(kFormatOption, true);
+    const bool option = GetEnabledByDefault(this);
     StringInfo pattern;
     if (OptionOn(kCompactFormat, false)) {
         FormatDurationTextB(seconds, false, out);

@@ -2,12 +2,19 @@
 
 #include <algorithm>
 
+#include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
+#include "engine/shared/database/DBAccess.h"
 #include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/entity/EntityPropertyShortcuts.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "game/client/records/social/MailMessage.h"
+#include "game/client/ui/blocks/base/ElementLookup.h"
+#include "game/client/ui/blocks/base/SharedListenerOperations.h"
 #include "game/client/ui/blocks/lists/RecordViewElement.h"
+#include "game/client/ui/blocks/panels/records/RecordRowTexts.h"
+#include "game/client/ui/blocks/services/text/MarkupTabooFilter.h"
 #include "game/client/ui/blocks/slots/ItemSlotElement.h"
 
 namespace {
@@ -16,6 +23,32 @@ void Show(UIElement* element, bool shown)
 {
     if (element != nullptr) element->SetVisible(shown);
 }
+
+StringInfo MailText(std::uint32_t token, std::uint32_t variable, const StringInfo& value)
+{
+    StringInfo text;
+    text.SetTokenAndTable(token, MessageReadPanel::kTextTable);
+    text.SetVariableStringInfo(variable, value);
+    return text;
+}
+
+// A letter as the row state reads it: its items can be taken (first test), freely unless cash is
+// owed on delivery (second), and what is owed (third, the amount) must be at hand.
+class LetterRecord final : public RecordRowRecord {
+public:
+    explicit LetterRecord(const MailMessage& letter) : m_letter(letter) {}
+    double TimeStamp() const override { return 0.0; }
+    bool FirstTest() const override { return m_letter.HasAttachments(); }
+    bool SecondTest() const override { return !ThirdTest(); }
+    bool ThirdTest() const override { return m_letter.HasFlag(MailMessage::kFlagCashOnDelivery); }
+    std::uint32_t RequiredAmount() const override
+    {
+        return static_cast<std::uint32_t>(std::max(m_letter.GetCODAmount(), 0));
+    }
+
+private:
+    const MailMessage& m_letter;
+};
 
 } // namespace
 
@@ -27,6 +60,7 @@ MessageReadPanel::MessageReadPanel(LayoutDesc* layout, const ElementDesc& desc) 
 
 MessageReadPanel::~MessageReadPanel()
 {
+    UnbindWatcher();
     DetachAll();
 }
 
@@ -35,12 +69,41 @@ void MessageReadPanel::UpdateChildren()
     UIElement_Type14::UpdateChildren();
     UIElement* list = FindDescendant(kAttachmentList);
     m_attachmentList = list != nullptr ? dynamic_cast<UIElement_ListBox*>(list->IsA(7)) : nullptr;
+    if (GetBinding().GetWatcher() == nullptr) BindWatcher();
+}
+
+void MessageReadPanel::OnEntityDetached(WorldEntity* entity)
+{
+    if (entity == nullptr) return;
+    if (AsNoticeEntity(entity) == m_readWatched) m_readWatched = nullptr;
+    StopListening(AsNoticeEntity(entity));
+}
+
+void MessageReadPanel::RecvNotice_100000F7(Entity* source, std::int32_t)
+{
+    if (source == nullptr || source != m_readWatched) return;
+    ECM_Game07::UnsubscribeFromSource(source, ECM_Game07::kId_100000F7, this);
+    m_readWatched = nullptr;
 }
 
 void MessageReadPanel::ShowMessage(UIElement* owner, const MailMessage& message)
 {
     m_owner = owner;
-    if (WorldEntity* player = GetLocalPlayerEntity())
+    WorldEntity* local = GetLocalPlayerEntity();
+    m_firstText = MailText(kFirstToken, kFirstVariable, message.GetText(MailMessage::kSubject));
+    StringInfo sender = message.GetText(MailMessage::kSenderName);
+    if (!sender.Resolve(false, false)) GetEntityName(sender, local);
+    m_senderText = MailText(kSenderToken, kSenderVariable, sender);
+    m_thirdText = MailText(kThirdToken, kThirdVariable, message.GetText(MailMessage::kRecipientName));
+    FillRecordRowTexts(*this, m_firstText, StringInfo{});
+    if (auto* text = AsTextElement(FindChildElementOfType16(this, RecordRowTexts::kSecondPlain)))
+        text->SetTextContent(m_senderText);
+    if (auto* text = AsTextElement(FindChildElementOfType16(this, RecordRowTexts::kSecondFiltered))) {
+        StringInfo filtered(m_thirdText);
+        ApplyTabooFilter(RecordRowTexts::kTabooMode, &filtered);
+        text->SetTextContent(filtered);
+    }
+    if (WorldEntity* player = local)
         if (UIElement* reply = FindDescendant(kReplyButton)) {
             const bool fromOther = message.GetId(MailMessage::kSenderId) != player->instanceID;
             const bool flagged = message.HasFlag(MailMessage::kFlagFaux) || message.HasFlag(MailMessage::kFlagSpam);
@@ -50,6 +113,14 @@ void MessageReadPanel::ShowMessage(UIElement* owner, const MailMessage& message)
     if (m_attachmentList != nullptr) m_attachmentList->ClearItems();
     if (message.HasAttachments()) FillAttachments(message);
     m_messageId = message.GetId(MailMessage::kMailId);
+    if (m_readWatched != nullptr) {
+        ECM_Game07::UnsubscribeFromSource(m_readWatched, ECM_Game07::kId_100000F7, this);
+        m_readWatched = nullptr;
+    }
+    if (local != nullptr && !message.IsRead()) {
+        m_readWatched = AsNoticeEntity(local);
+        ECM_Game07::SubscribeToSource(m_readWatched, ECM_Game07::kId_100000F7, this);
+    }
 }
 
 void MessageReadPanel::UpdateActions(const MailMessage& message)
@@ -64,6 +135,7 @@ void MessageReadPanel::UpdateActions(const MailMessage& message)
         take->SetVisible(!pay);
         payButton->SetVisible(pay);
     }
+    FillRecordState(*this, LetterRecord(message));
     const std::int32_t owed = message.GetCODAmount();
     const std::int32_t money = std::max(message.GetMoney(), 0);
     Show(FindDescendant(kMoneyMarker), owed == 0 && money != 0);
@@ -88,7 +160,16 @@ void MessageReadPanel::FillAttachments(const MailMessage& message)
             delete created;
             return;
         }
-        slot->SetFromValue(message.GetAttachment(id));
+        const PropertyValue attachment = message.GetAttachment(id);
+        const PropertyCollection* bag = attachment.GetSubCollection();
+        bool marked = false;
+        if (bag != nullptr && bag->GetBool(kAttachmentMarked, marked) && marked)
+            if (UIElement* icon = slot->FindDescendant(kSlotIcon)) {
+                DID image;
+                if (TryLookupMappedDID(kMarkedImageMap, kMarkedImageKey, image))
+                    icon->SetDataIDProperty(kIconData, DataID{image});
+            }
+        slot->SetFromValue(attachment);
         slot->SetInstanceIDProperty(kAttachmentItem, id);
         m_attachmentList->AppendItem(slot);
     }
@@ -110,6 +191,5 @@ void MessageReadPanel::OnAttachmentRemoved(InstanceID item, InstanceID message)
 
 void MessageReadPanel::OnMessageNotice(InstanceID message)
 {
-    if (message != m_messageId) return;
-    if (UIElement* state = FindDescendant(kState)) state->SetState(kUsable);
+    if (message == m_messageId) SetChildLookByFlag(this, true);
 }

@@ -180,14 +180,28 @@ bool BankItemSlot::GrabPoint(std::int32_t pointerX, std::int32_t pointerY, std::
 {
     const UIElement* icon = GetIcon();
     if (icon == nullptr) return false;
-    const IntRect& at = icon->GetLayoutRect();
-    const std::int32_t x = pointerX - at.left, y = pointerY - at.top;
+    const std::int64_t x = std::int64_t{GetScreenX()} + pointerX - icon->GetScreenX(),
+                       y = std::int64_t{GetScreenY()} + pointerY - icon->GetScreenY();
     if (x >= 0 && y >= 0 && x < icon->GetWidth() && y < icon->GetHeight()) {
-        outX = x;
-        outY = y;
+        outX = static_cast<std::int32_t>(x);
+        outY = static_cast<std::int32_t>(y);
     } else {
         outX = icon->GetWidth() / 2;
         outY = icon->GetHeight() / 2;
     }
     return true;
+}
+
+bool BankItemSlot::Recreate(UIElement*& image)
+{
+    UIElement* icon = GetIcon();
+    return icon != nullptr ? icon->Recreate(image) : ItemSlotElement::Recreate(image);
+}
+
+void BankItemSlot::MoveGrabIntoImage(std::int32_t& grabX, std::int32_t& grabY) const
+{
+    std::int32_t x = 0, y = 0;
+    if (!GrabPoint(grabX, grabY, x, y)) return;
+    grabX = x;
+    grabY = y;
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/client/ui/uiinput/UIDragImageGrab.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "game/client/records/plain/EntityTarget.h"
 #include "game/client/ui/blocks/slots/ItemSlotElement.h"
@@ -43,7 +44,7 @@ inline constexpr PropertyID kData = 0x10001CBF, kQuantity = 0x10002D93, kGroup =
 using BankDisplayNameLookup = bool (*)(DID nameSource, StringInfo& out);
 BankDisplayNameLookup SetBankDisplayNameLookup(BankDisplayNameLookup lookup);
 
-class BankItemSlot : public ItemSlotElement {
+class BankItemSlot : public ItemSlotElement, public UIDragImageGrab {
 public:
     static constexpr std::uint32_t kClassId = 0x10000165;
     // The properties written on the icon element.
@@ -58,6 +59,9 @@ public:
     ~BankItemSlot() override = default;
 
     void UpdateChildren() override;
+    // The drag shows the icon element, the thing the player takes, not a copy of the whole slot.
+    bool Recreate(UIElement*& image) override;
+    void MoveGrabIntoImage(std::int32_t& grabX, std::int32_t& grabY) const override;
     void ApplyDescription(const PropertyValue& value);
     void FillFromRecord(const BankItemFacts& facts);
     void SetItemDataObject(DID data);
@@ -82,8 +86,9 @@ public:
     void SetSortKey(const std::vector<std::uint32_t>& key) { m_sortKey = key; }
     const PropertyCollection& GetExtraProperties() const { return m_extra; }
 
-    // The grab point of a drag, in the icon element's coordinates: the pointer offset (relative to
-    // the slot) when it lies inside the icon, else the icon's centre.
+    // The grab point of a drag, in the icon element's coordinates: the pointer offset (given
+    // relative to the slot, taken relative to the icon's place on screen) when it lies inside the
+    // icon, else the icon's centre.
     bool GrabPoint(std::int32_t pointerX, std::int32_t pointerY, std::int32_t& outX, std::int32_t& outY) const;
 
 private:

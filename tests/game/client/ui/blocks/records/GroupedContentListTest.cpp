@@ -161,7 +161,8 @@ using namespace grouped_list_test;
 TEST_F(GroupedListFixture, theGroupedListClassesAreBuiltOnTheTreeList)
 {
     UIElementID next = 0x7C30;
-    for (std::uint32_t id : {KeyedRecordList::kClassId, NoticeRecordListElement::kClassId, CategoryRecordList::kClassId}) {
+    for (std::uint32_t id : {KeyedRecordList::kClassId, NoticeRecordListElement::kClassId, CategoryRecordList::kClassId,
+                             RecordListBox::kClassId}) {
         const GameUIClassRow* row = FindGameUIClassRow(id);
         ASSERT_NE(row, nullptr);
         EXPECT_FALSE(row->standIn) << std::hex << id;
@@ -386,7 +387,22 @@ TEST_F(GroupedListFixture, aRecordListBoxFollowsThePlayersBlockNoticesForItsOwnK
     EXPECT_EQ(late->GetEntryCount(), 0u);
 }
 
-// The three lists order their rows by the comparisons their classes register: a list that
+// A record list box takes only an info-block entry dropped on it.
+TEST_F(GroupedListFixture, aRecordListBoxIsADropTargetForInfoBlockEntriesOnly)
+{
+    auto* list = dynamic_cast<RecordListBox*>(
+        ui.World().Build(uitest::MakeDesc(0x7C73, RecordListBox::kClassId, 0, 0, 100, 100)));
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(list->IsPropertyTrue(uiprop::kDropTarget));
+    UIElement* entry = ui.World().Build(uitest::MakeDesc(0x7C74, InfoBlockSlotElement::kClassId, 0, 0, 20, 20));
+    ASSERT_NE(entry, nullptr);
+    UIElement* plain = ui.World().Build(uitest::MakeDesc(0x7C75, 14, 0, 0, 20, 20));
+    EXPECT_TRUE(list->AcceptsDraggedObject(entry));
+    EXPECT_FALSE(list->AcceptsDraggedObject(plain));
+    EXPECT_FALSE(list->AcceptsDraggedObject(nullptr));
+}
+
+// The lists order their rows by the comparisons their classes register: a list that
 // registered none would have nothing to sort.
 TEST_F(GroupedListFixture, theGroupedListsRegisterTheirSortFunctions)
 {

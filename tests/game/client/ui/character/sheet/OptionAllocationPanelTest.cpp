@@ -106,7 +106,7 @@ protected:
         row.AddChild(Desc(OAP::kRowMeter, 17, 50, meterHeight));
         return row;
     }
-    OAP* MakePanel()
+    OAP* MakePanel(bool withTree = false)
     {
         ElementDesc desc = Desc(0xB80, OAP::kClassId, 300, 200);
         PropertyValue rows(OAP::kRowPairs);
@@ -125,6 +125,7 @@ protected:
         desc.AddChild(Desc(kNameA, 14));
         desc.AddChild(Desc(OAP::kPanelMeter, 17, 100, 60));
         desc.AddChild(Desc(OAP::kOptionText, 16));
+        if (withTree) desc.AddChild(Desc(OAP::kSubPanel, RankTreePanel::kClassId, 200, 100));
         return Build<OAP>(desc);
     }
     static float Fill(UIElement* meter)
@@ -195,6 +196,25 @@ TEST_F(OptionAllocation, theRowsOfTheLayoutsPairsShowTheWatchedObjectsValues)
     EXPECT_EQ(StatOf(panel, kRowB).texts.size(), 1u);
 }
 
+// With a rank tree as its sub-panel the panel has its watched object from the layout alone: the
+// rows are built, and a group the tree changes shows the tree's ranks of that group.
+TEST_F(OptionAllocation, aRankTreeSubPanelIsTheWatchedObjectWhoseGroupChangesReachTheRows)
+{
+    OAP* panel = MakePanel(true);
+    ASSERT_NE(panel, nullptr);
+    auto* tree = dynamic_cast<RankTreePanel*>(panel->FindDescendant(OAP::kSubPanel));
+    ASSERT_NE(tree, nullptr);
+    EXPECT_EQ(panel->GetRowCount(), 2u);
+    ASSERT_EQ(StatOf(panel, kRowA).values.size(), 1u) << "the rows were built for the tree";
+    ASSERT_NE(tree->GetPointsDisplay(), nullptr);
+    tree->GetPointsDisplay()->GroupChanged(tree->GetDisplayKey(), kKeyA);
+    ASSERT_EQ(StatOf(panel, kRowA).values.size(), 2u);
+    EXPECT_EQ(StatOf(panel, kRowA).values.back(), 0) << "a tree without nodes has no ranks in the group";
+    std::int32_t shown = -1;
+    EXPECT_TRUE(panel->FindDescendant(kNameA)->GetIntProperty(OAP::kNameValue, shown));
+    EXPECT_EQ(shown, 0);
+}
+
 TEST_F(OptionAllocation, withoutConfiguredNamesAnOptionIsNamedByItsNumberFromOne)
 {
     OAP* panel = MakePanel();
@@ -219,6 +239,13 @@ TEST_F(OptionAllocation, aRankTreeSubPanelSpendsThroughThePanelAsItsPointsDispla
     EXPECT_EQ(panel->GetRankTree(), tree);
     EXPECT_EQ(tree->GetPointsDisplay(), static_cast<RankPointsDisplay*>(panel))
         << "without a display the tree refuses every rank";
+    EXPECT_EQ(panel->GetWatchedObject(), static_cast<OptionAllocationSource*>(tree))
+        << "the tree is the object whose record, count and group ranks the panel shows";
+    std::int32_t ranks = -1;
+    EXPECT_TRUE(tree->GetOptionValue(kKeyA, ranks));
+    EXPECT_EQ(ranks, 0) << "a tree without nodes has no ranks in any group";
+    HashTable<HashMapNode<std::uint32_t, PropertyCollection>> pending{23};
+    EXPECT_FALSE(tree->GetPendingValues(pending));
 }
 
 } // namespace option_allocation_test

@@ -579,6 +579,50 @@ TEST_F(BankPanel, grabsADraggedSlotAtItsIconsCentreOutsideTheIcon)
     EXPECT_EQ(y, 8);
 }
 
+// The router's view of a held pointer that the test moves.
+class HeldPointer : public uitest::StillRouterInput {
+public:
+    void GetCursor(std::int32_t& x, std::int32_t& y) const override
+    {
+        x = cx;
+        y = cy;
+    }
+    bool IsSelectHeld() const override { return true; }
+    std::int32_t cx = 0, cy = 0;
+};
+
+// A drag the router starts on the slot shows the icon, not a copy of the row's slot, and hangs it
+// under the pointer where the icon was taken, or by its centre when the press was beside it.
+TEST_F(BankPanel, theRoutersDragOfASlotShowsItsIconGrabbedWhereTheIconWasTaken)
+{
+    ASSERT_NE(panel, nullptr);
+    Fill({Item(11, u"Sword", 1)});
+    BankItemSlot* slot = panel->FindSlot(11);
+    ASSERT_NE(slot, nullptr);
+    ASSERT_NE(slot->GetIcon(), nullptr);
+    slot->SetFlags1(UIElement::kF1Draggable, true);
+    struct Case {
+        std::int32_t pressX, pressY, grabX, grabY;
+    };
+    // The icon stands at (4, 2) in the slot and is 16 by 16.
+    for (const Case& c : {Case{6, 5, 2, 3}, Case{30, 19, 8, 8}, Case{1, 1, 8, 8}}) {
+        HeldPointer input;
+        UIInputRouter router(ui.World().Manager(), input);
+        input.cx = slot->GetScreenX() + c.pressX;
+        input.cy = slot->GetScreenY() + c.pressY;
+        router.OnPointerDown(UIInputRouter::kSelectAction, 1.0f);
+        input.cx += 10;
+        ASSERT_TRUE(router.TryStartDrag(slot, c.pressX, c.pressY)) << c.pressX << "," << c.pressY;
+        UIElement* image = router.GetDragProxy();
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(image->GetElementID(), slot->GetIcon()->GetElementID()) << "the image is made from the icon";
+        EXPECT_EQ(image->GetWidth(), slot->GetIcon()->GetWidth());
+        EXPECT_EQ(image->GetLayoutRect().left, input.cx - c.grabX) << c.pressX << "," << c.pressY;
+        EXPECT_EQ(image->GetLayoutRect().top, input.cy - c.grabY) << c.pressX << "," << c.pressY;
+        router.OnManagerShutdown();
+    }
+}
+
 // A row with text names its item by the stored item's record; the record's name replaces the
 // item's own, so a stored item shows even when no live item stands behind it.
 TEST_F(BankPanel, aTextRowsNameLabelShowsTheRecordsName)

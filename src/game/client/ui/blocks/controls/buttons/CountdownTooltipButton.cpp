@@ -1,4 +1,5 @@
 #include "game/client/ui/blocks/controls/buttons/CountdownTooltipButton.h"
+#include "game/client/ui/blocks/base/SharedListenerOperations.h"
 
 #include "core/time/Clock.h"
 #include "engine/shared/entity/EntityLookup.h"
@@ -67,8 +68,7 @@ void CountdownTooltipButton::PrepareTooltip()
     StringInfo tooltip = GetTooltipText();
     double left = m_endTime - FrameTimeSeconds.load();
     if (left < 0.0) left = 0.0;
-    bool secondUnit = true;
-    if (!GetBoolProperty(kSecondUnitOption, secondUnit)) secondUnit = true;
+    const bool secondUnit = GetEnabledByDefault(this);
     StringInfo duration;
     FormatDurationTextA(static_cast<float>(left), false, false, secondUnit, duration);
     tooltip.SetVariableStringInfo(kLeftVariable, duration);

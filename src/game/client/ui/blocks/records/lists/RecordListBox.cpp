@@ -10,13 +10,34 @@
 #include "game/client/records/plain/GameInfoBlock.h"
 #include "game/client/records/plain/ScriptStateRecords.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
+#include "game/client/ui/blocks/base/SharedListenerOperations.h"
 #include "game/client/ui/blocks/records/panels/RecordPanelServices.h"
 #include "game/client/ui/blocks/records/slots/InfoBlockEntries.h"
 #include "game/client/ui/blocks/records/slots/InfoBlockSlotElement.h"
 #include "game/client/ui/blocks/services/element/ElementHelpers.h"
 
+namespace {
+
+// Only an info-block entry may be dropped on the list.
+bool AcceptsInfoBlockEntry(const void* dragged, const UIElement& list)
+{
+    return IsBindingSlotPair(static_cast<UIElement*>(const_cast<void*>(dragged)), const_cast<UIElement*>(&list));
+}
+
+} // namespace
+
 RecordListBox::RecordListBox(LayoutDesc* layout, const ElementDesc& desc) : GroupedContentList(layout, desc)
 {
+    SetBoolProperty(uiprop::kDropTarget, true);
+    SetDropPredicate(&AcceptsInfoBlockEntry);
+    // Every level: the group headers hold no entry and keep their order; the entries go by their
+    // order value, then by name.
+    SetSortFunction(
+        [](const UIElement* a, const UIElement* b) {
+            return CompareInfoBlockEntries(InfoBlockEntryOf(const_cast<UIElement*>(a)),
+                                           InfoBlockEntryOf(const_cast<UIElement*>(b)));
+        },
+        0);
     if (!HearPlayer()) m_waiting = ECM_Session::Subscribe(ECM_Session::kId_LoginFinished, this);
     ECM_Game48::Subscribe(ECM_Game48::kId_100002DA, this);
 }

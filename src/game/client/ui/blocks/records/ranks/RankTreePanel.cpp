@@ -207,6 +207,13 @@ std::int32_t RankTreePanel::GroupPoints(std::uint32_t group)
     return m_groupPoints[group];
 }
 
+bool RankTreePanel::GetOptionValue(std::uint32_t key, std::int32_t& out) const
+{
+    const auto it = m_groupRanks.find(key);
+    out = it != m_groupRanks.end() ? it->second : RanksBelow(&key, INT32_MAX, true);
+    return true;
+}
+
 std::int32_t RankTreePanel::TotalRanks()
 {
     std::int64_t sum = 0;

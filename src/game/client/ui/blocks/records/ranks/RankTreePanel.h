@@ -16,6 +16,7 @@
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
+#include "game/client/ui/blocks/records/ranks/OptionAllocationSource.h"
 
 class RankNodeElement;
 class WorldEntity;
@@ -34,7 +35,12 @@ public:
     virtual void TreeGone(RankTreePanel*) {}
 };
 
-class RankTreePanel : public UIElement_Type14, public ECM_Session, public ECM_Physics, public ECM_Game02, public PropertyObserver {
+class RankTreePanel : public UIElement_Type14,
+                      public ECM_Session,
+                      public ECM_Physics,
+                      public ECM_Game02,
+                      public PropertyObserver,
+                      public OptionAllocationSource {
 public:
     static constexpr std::uint32_t kClassId = 0x100001D6;
     static constexpr PropertyID kTreeId = 0x1000126B, kDisplayKey = 0x10004A8D;
@@ -93,6 +99,14 @@ public:
     }
     void OnPropertyRemoved(void*, const PropertyValue& value) override { OnPlayerPropertyNotice(value.GetPropertyID()); }
     void OnPlayerPropertyNotice(PropertyID id);
+
+    // What an option allocation panel holding the tree reads: the tree's record, its ranks as
+    // last counted and the ranks of a group (an option key is a group key). The tree confirms
+    // its own spending, so it holds no values waiting for the panel.
+    std::int32_t GetRecord() const override { return static_cast<std::int32_t>(m_treeId); }
+    std::int32_t GetCount() const override { return m_rankCount; }
+    bool GetOptionValue(std::uint32_t key, std::int32_t& out) const override;
+    bool GetPendingValues(HashTable<HashMapNode<std::uint32_t, PropertyCollection>>&) const override { return false; }
 
     std::uint32_t GetTreeId() const { return m_treeId; }
     std::uint32_t GetDisplayKey() const { return m_displayKey; }

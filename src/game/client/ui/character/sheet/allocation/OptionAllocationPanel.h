@@ -10,22 +10,12 @@
 #include "core/container/HashMap.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/ui/blocks/controls/paged/PagedEntryPanel.h"
+#include "game/client/ui/blocks/records/ranks/OptionAllocationSource.h"
 #include "game/client/ui/blocks/records/ranks/RankTreePanel.h"
 
 class PropertyCollection;
 class UIMessageHandler;
 class UIElement_Text;
-
-// What the panel reads of its watched object.
-class OptionAllocationSource {
-public:
-    virtual ~OptionAllocationSource() = default;
-    virtual std::int32_t GetRecord() const = 0;
-    virtual std::int32_t GetCount() const = 0;
-    virtual bool GetOptionValue(std::uint32_t key, std::int32_t& out) const = 0;
-    // The values waiting to be confirmed, by option key; false when there are none.
-    virtual bool GetPendingValues(HashTable<HashMapNode<std::uint32_t, PropertyCollection>>& out) const = 0;
-};
 
 // A row's stat element (class 0x10000207): its value and text.
 class OptionAllocationStat {
