@@ -215,6 +215,27 @@ TEST_F(TestWorldReachScenario, theOfferWindowShouldStayWhileThePlayerIsNearAndCl
     EndCleanly();
 }
 
+// "/buy": the game asks for a purchase at the walking character. The currency confirmation opens
+// and watches the walker's reach: it stays through several checks while the player stands near
+// and closes by itself once the player runs away.
+TEST_F(TestWorldReachScenario, theCurrencyConfirmationShouldStayWhileThePlayerIsNearAndCloseOnceThePlayerWalksAway)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    ASSERT_NO_FATAL_FAILURE(Command("/buy"));
+    ASSERT_TRUE(WaitForLog("Currency confirmation: open for type " + std::to_string(testworld::scripts::kBuyCurrencyType)))
+        << Everything();
+    // Three checks of the watch while the player stands still.
+    std::this_thread::sleep_for(6500ms);
+    const std::string closed = "Currency confirmation: closed, the player left 0x5000000000000040";
+    EXPECT_EQ(Log().find(closed), std::string::npos) << Everything();
+    for (int step = 0; step < 10 && Log().find(closed) == std::string::npos; ++step)
+        ASSERT_TRUE(testsupport::HoldKeyInWindow(m_display, m_window.id, kReachBackKey, 3s));
+    ASSERT_TRUE(WaitForLog(closed)) << Everything();
+    EXPECT_NE(Log().find("Reach watch: 0x5000000000000040 out of reach"), std::string::npos)
+        << "the confirmation closed for another reason than the distance" << Everything();
+    EndCleanly();
+}
+
 // "/vault": the walking character opens its storage for the player. The target window shows it
 // (the storage window, with a row for each of the two stored items) and watches the walker's
 // reach: it stays while the player stands near and closes by itself once the player runs away

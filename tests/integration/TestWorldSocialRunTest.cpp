@@ -798,6 +798,31 @@ TEST_F(TestWorldSocialScenario, theWalletsBuyMoreButtonShouldOpenTheCurrencyConf
     EndCleanly();
 }
 
+// "/grouping" has the game ask the social window to open at the who list of its grouping page,
+// while the window is closed: the window opens, the who list shows, and the window is made the
+// active one, so the player can type into it straight away.
+TEST_F(TestWorldSocialScenario, anOpenRequestForAnElementShouldOpenTheSocialWindowAndBringItsWindowToTheFront)
+{
+    using S = testworld::SocialWindowFrame;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld(true));
+    const int area = S::kWidth * S::kHeight;
+    const testsupport::Picture before = Shot("grouping-before");
+    ASSERT_NO_FATAL_FAILURE(Say("/grouping"));
+    char opened[96];
+    std::snprintf(opened, sizeof opened, "Social window: opened at 0x%08X, shown; the active window is 0x%08X",
+                  testworld::scripts::kGroupingWhoPanel, testworld::scripts::kGroupingWindow);
+    ASSERT_TRUE(WaitForLog(opened)) << Everything();
+    const testsupport::Picture open = ShotUntil("grouping-open", [&](const testsupport::Picture& shot) {
+        return SocialPixelsNear(shot, S::kX, S::kY, S::kWidth, S::kHeight, S::kColour) >= area / 3;
+    });
+    const int frameBefore = SocialPixelsNear(before, S::kX, S::kY, S::kWidth, S::kHeight, S::kColour);
+    const int frame = SocialPixelsNear(open, S::kX, S::kY, S::kWidth, S::kHeight, S::kColour);
+    std::printf("Social window: %d frame pixels before the request, %d after, of %d\n", frameBefore, frame, area);
+    EXPECT_LT(frameBefore, area / 10) << "the social window showed before the request";
+    EXPECT_GE(frame, area / 3) << "the request did not open the social window";
+    EndCleanly();
+}
+
 // "/write" has the game open the walker's note for writing and "/read" its log book for reading:
 // the one-page editor (parchment) and the book reader (leather) open, their title lines showing
 // their loading texts while they ask for the document; each one's close button closes it.

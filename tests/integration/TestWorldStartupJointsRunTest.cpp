@@ -111,4 +111,10 @@ TEST_F(TestWorldStartupJoints, theClientShouldNameItsVersionFillInThePlayerAndHo
     EXPECT_TRUE(WaitForLog("Device: the frame-rate meter is held while the window is inactive")) << Everything();
     EndCleanly();
     EXPECT_NE(Everything().find("EntityPointCache: released ("), std::string::npos) << Everything();
+    // The in-game root, going with the session, records the machine's processors and the render
+    // device's memory (each with the graphics core's type) and the profile timers' figures.
+    const std::string log = Everything();
+    EXPECT_NE(log.find("gmGamePlayUI: session statistics recorded: "), std::string::npos) << log;
+    EXPECT_NE(log.find("Statistics: Machine (channel 0): 5 samples"), std::string::npos) << log;
+    EXPECT_NE(log.find("Statistics: RenderDevice (channel 1): 3 samples"), std::string::npos) << log;
 }

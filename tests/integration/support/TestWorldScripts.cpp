@@ -716,6 +716,10 @@ constexpr std::uint32_t kPlayerReportNotice = 0x01370022;
 // The recraft command's name follows the reported name; the natives of the crafting notices it raises: a recipe
 // forgotten (the profession, the recipe) and the profession changed (the profession).
 constexpr std::uint32_t kRecraftNames = kReportedNameString + 1;
+// The buy and grouping commands' names follow the recraft command's; the notice native that asks for
+// a currency purchase (the type, the parameters).
+constexpr std::uint32_t kBuyNames = kRecraftNames + 1, kGroupingNames = kBuyNames + 1;
+constexpr std::uint32_t kCurrencyPurchaseNotice = 0x0F440003;
 constexpr std::uint32_t kRecipeForgottenNotice = 0x013A0002, kProfessionChangedNotice = 0x013A0001;
 constexpr std::uint32_t kLookupIntWithFallback = 0x0C680008, kAppendInt = 0x00E10008, kLookupCollectionType = 166;
 constexpr std::uint32_t kSetRewardGain = 0x0E0F0003, kSetRewardGainName = 0x0E0F0004, kSetRewardLoss = 0x0E0F0005,
@@ -1348,11 +1352,13 @@ std::vector<std::uint8_t> ProgramImage()
     as.AddString(kReportCommand);
     as.AddString(kReportedName);
     as.AddString(kRecraftCommand);
+    as.AddString(kBuyCommand);
+    as.AddString(kGroupingCommand);
     // The strings' indices are a chain of constants, each the one before plus one: two names that
     // took the same index leave the chain's end short of the table's.
-    if (as.StringCount() != kRecraftNames + 1) {
+    if (as.StringCount() != kGroupingNames + 1) {
         std::fprintf(stderr, "test world scripts: %u strings, but the last name's index is %u\n", as.StringCount(),
-                     kRecraftNames);
+                     kGroupingNames);
         std::abort();
     }
     // Class 223 has nothing to set up.
@@ -1437,6 +1443,8 @@ std::vector<std::uint8_t> ProgramImage()
     RegisterCommand(as, kFallbackNames, kFallbackFunction);
     RegisterCommand(as, kReportNames, kReportFunction);
     RegisterCommand(as, kRecraftNames, kRecraftFunction);
+    RegisterCommand(as, kBuyNames, kBuyFunction);
+    RegisterCommand(as, kGroupingNames, kGroupingFunction);
     // The player used the walker's first skill as it entered the world.
     as.CallNative(kClockNow, 0).Op(81, kUsedAtMember).Op(11, 2);
     as.PushInt(static_cast<std::int32_t>(kControlledSkills[0])).Op(80, kUsedSkillMember).Op(10);
@@ -1719,6 +1727,18 @@ std::vector<std::uint8_t> ProgramImage()
     as.CallNative(kRecipeForgottenNotice, kTwoArguments).Op(10);
     as.PushInt(static_cast<std::int32_t>(kCraftingProfession)).CallNative(kProfessionChangedNotice, kOneArgument).Op(10);
     as.Op(19);
+    // "buy" (self, the text, the words): a purchase of the test world's currency type at the walker,
+    // with a copy of the parameters' collection (a native's first argument is the last one pushed).
+    const std::uint32_t buy = as.Here();
+    as.Enter(0, 3).PushInt(static_cast<std::int32_t>(kBuyParameters)).CallNative(kLoadPropertyObject, kOneArgument);
+    as.CallNative(kCopyObjectCollection, kOneArgument);
+    as.PushInt(kBuyCurrencyType).CallNative(kCurrencyPurchaseNotice, kTwoArguments).Op(10);
+    as.Op(19);
+    // "grouping" (self, the text, the words): the social window opens at its who list.
+    const std::uint32_t grouping = as.Here();
+    as.Enter(0, 3).PushInt(static_cast<std::int32_t>(kGroupingWhoPanel));
+    as.PushInt(static_cast<std::int32_t>(kGroupingWindow)).CallNative(kOpenPanelNotice, kTwoArguments);
+    as.Op(10).Op(19);
     // "countdowns" (self, the text, the words): the player's countdown entries arrive, the test
     // data's countdown object's array in the player's notice (a native's first argument is the
     // last one pushed: the player, the entries). Locals: 0 the object, 1 the entries' value.
@@ -2860,13 +2880,13 @@ std::vector<std::uint8_t> ProgramImage()
                   characters, recordOffer, offers, write, read, pick, topic, favour, vault, slotList, targets,
                   standing, options, goods, selectChoice, notice, valueRequest, statNotice, ranksRequest, assist,
                   outside, progressRequest, petShown, petGone, badgesRequest, countdowns, thank, where, fallback,
-                  report, recraft},
+                  report, recraft, buy, grouping},
                  {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, 20, 9, 15, 14, 16, 13, 10, 12, 11, -1, 17, 21, 19,
                   18, -1, 23, 22, 24, 25, 26, 27, 28, -1, -1, -1, -1, 30, 29, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40,
                   41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, -1, -1, -1, -1, -1, -1, -1, -1, -1, 56,
                   57, 58, -1, -1, -1, -1, -1, -1, 59, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 60, 61, -1, -1, -1,
                   -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 62, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
-                  -1, -1, 63, -1, -1, -1, 69, 70, -1, -1, 65, 66, 67, 68, 64, 71, 72, 73, 74}});
+                  -1, -1, 63, -1, -1, -1, 69, 70, -1, -1, 65, 66, 67, 68, 64, 71, 72, 73, 74, 75, 76}});
     // The database form of saved state names members: the player's layout member.
     as.SetMemberTable(1, static_cast<std::uint32_t>(kPlayerClass),
                       {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});

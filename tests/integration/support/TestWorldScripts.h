@@ -668,6 +668,18 @@ inline constexpr std::int32_t kReportKind = 3;
 inline constexpr std::uint32_t kRecraftFunction = (std::uint32_t{224} << 16) | 144;
 inline constexpr char16_t kRecraftCommand[] = u"recraft";
 inline constexpr std::uint32_t kRecraftedExperience = 40;
+// "buy" asks for a purchase of currency type kBuyCurrencyType at the walking character (notice
+// 0x100004D4 through its native 0x0F440003: the type, a copy of kBuyParameters' collection, whose
+// purchase target is the walker): the currency confirmation watches the walker's reach.
+inline constexpr std::uint32_t kBuyFunction = (std::uint32_t{224} << 16) | 145;
+inline constexpr char16_t kBuyCommand[] = u"buy";
+inline constexpr std::int32_t kBuyCurrencyType = 7;
+inline constexpr std::uint32_t kBuyParameters = 0x79000E61;
+// "grouping" asks the social window to open at the who list of its grouping page (notice
+// 0x10000065 through its native 0x014A0001: the window, the element).
+inline constexpr std::uint32_t kGroupingFunction = (std::uint32_t{224} << 16) | 146;
+inline constexpr char16_t kGroupingCommand[] = u"grouping";
+inline constexpr std::uint32_t kGroupingWindow = 0x10000ABE, kGroupingWhoPanel = 0x100009BA;
 } // namespace scripts
 
 // The program, its map entry, the player's script data object with its properties, and the

@@ -1,13 +1,20 @@
 #include "game/client/program/ProgramGamePlayServices.h"
 
+#include <cpuid.h>
+#include <unistd.h>
+
 #include <iterator>
 #include <string_view>
 
 #include "core/log/LogSystem.h"
+#include "core/perf/ProfileTimer.h"
+#include "core/stat/StatisticsTracker.h"
 #include "core/time/Clock.h"
 #include "engine/client/cinputmap/CInputManager.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/entity/CameraControllerFactory.h"
+#include "engine/client/render/core/GraphicsCore.h"
+#include "engine/client/render/core/RenderDevice.h"
 #include "engine/client/reziruza/RezirUza.h"
 #include "engine/client/reziruza/camera/CameraSet.h"
 #include "engine/client/sound/SoundManager.h"
@@ -169,6 +176,71 @@ void ProgramGamePlayServices::RunScriptWith(std::uint32_t function, std::int64_t
 void ProgramGamePlayServices::UnloadAllPlugins()
 {
     GetPluginHost().UnloadAllPlugins();
+}
+
+namespace {
+
+// The processor type word of an x86-64 machine, and its level (family) and revision (model and
+// stepping) as the processor itself reports them.
+constexpr double kAmd64ProcessorType = 8664.0;
+
+void ProcessorLevelAndRevision(double& level, double& revision)
+{
+    unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+    level = revision = 0.0;
+    if (!__get_cpuid(1, &eax, &ebx, &ecx, &edx)) return;
+    std::uint32_t family = (eax >> 8) & 0xF, model = (eax >> 4) & 0xF;
+    if (family == 0xF) family += (eax >> 20) & 0xFF;
+    if (family == 0x6 || family >= 0xF) model |= ((eax >> 16) & 0xF) << 4;
+    level = family;
+    revision = static_cast<double>((model << 8) | (eax & 0xF));
+}
+
+// One profile timer's elapsed figures as a record in seconds: the count as it is, the minimum
+// and maximum only once something was timed, the mean scaled like them and the summed squared
+// deviations by the square of the scale.
+void RecordTimings(const ProfileTimer& timer, double seconds, StatisticsTracker& tracker, unsigned& records)
+{
+    const ProfileStatistics& elapsed = timer.GetPublishedElapsed();
+    const bool counted = elapsed.count > 0.0;
+    const double record[5] = {elapsed.count, counted ? elapsed.minimum * seconds : 0.0,
+                              counted ? elapsed.maximum * seconds : 0.0, elapsed.mean * seconds,
+                              elapsed.m2 * seconds * seconds};
+    tracker.Record(record, 5);
+    ++records;
+    for (const ProfileTimer* child : timer.GetChildren())
+        if (child != nullptr) RecordTimings(*child, seconds, tracker, records);
+}
+
+} // namespace
+
+void ProgramGamePlayServices::RecordSessionStatistics()
+{
+    const double core = static_cast<double>(GetGraphicsCoreType());
+    double level = 0.0, revision = 0.0;
+    ProcessorLevelAndRevision(level, revision);
+    const long processors = sysconf(_SC_NPROCESSORS_ONLN);
+    if (StatisticsTracker* machine = GetStatisticsTracker(0, "Machine"))
+        machine->Record({static_cast<double>(processors > 0 ? processors : 1), kAmd64ProcessorType, level, revision, core});
+    if (StatisticsTracker* device = GetStatisticsTracker(1, "RenderDevice")) {
+        RenderDevice* render = GetCurrentRenderDevice();
+        std::uint32_t free = 0;
+        const double available = render != nullptr ? render->GetAvailableTextureMemory() : 0.0;
+        if (render == nullptr || !render->GetFreeTextureMemory(free)) free = 0;
+        device->Record({available, static_cast<double>(free), core});
+    }
+    const std::int64_t ticks = ProfileTicksPerSecond();
+    StatisticsTracker* timings = GetStatisticsTracker(0, "Timings");
+    unsigned records = 0;
+    if (timings != nullptr && ticks > 0)
+        for (ProfileRoot* root = GetProfileRoots(); root != nullptr; root = root->GetNext()) {
+            root->LockForReading();
+            RecordTimings(*root, 1.0 / static_cast<double>(ticks), *timings, records);
+            root->Unlock();
+        }
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "gmGamePlayUI: session statistics recorded: %ld processors, graphics core %d, %u timing records\n",
+                     processors, static_cast<int>(core), records);
 }
 
 bool ProgramGamePlayServices::PlayerName(RefWString& name)

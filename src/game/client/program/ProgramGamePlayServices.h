@@ -92,6 +92,7 @@ public:
     void RunScriptWith(std::uint32_t function, std::int64_t first, std::int64_t second) override;
     // Leaving the world unloads every plug-in through the plug-in host the runtime installed.
     void UnloadAllPlugins() override;
+    void RecordSessionStatistics() override;
     bool PlayerName(RefWString& name) override;
     // The plug-in manager window, over the plug-in host the runtime installed and its own
     // elements from its layout; every other row as the root makes it. The gameplay alert tray takes the entry list row.

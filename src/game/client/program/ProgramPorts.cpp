@@ -558,7 +558,7 @@ const ProgramPortMethods kProgramPortMethods[] = {
     {"TimedOfferScripts", [] { return MethodsOf<TimedOfferScripts>(GetTimedOfferScripts(), 8, {"CheckOffer"}); }},
     {"WorldMapServices",
      [] {
-         return MethodsOf<ProgramWorldMapServices>(GetWorldMapServices(), 27,
+         return MethodsOf<ProgramWorldMapServices>(GetWorldMapServices(), 28,
                                                    {"PointsInRange", "PointsOfInstance", "PlaceOnMap"});
      }},
     {"AlertServices", [] { return MethodsOf<ProgramAlertServices>(GetAlertServices(), 38, {"SocialWindowActive"}); }},
@@ -591,7 +591,7 @@ const ProgramPortMethods kProgramPortMethods[] = {
     {"GamePlayUIServices",
      [] {
          return MethodsOf<ProgramGamePlayServices>(
-             GetGamePlayUIServices(), 66,
+             GetGamePlayUIServices(), 67,
              {"IsCommandEnabled", "RunRegisteredHandler", "SendPendingInstance", "StopFrontEndSound",
               "LoadScene", "CopySessionProperties", "SetSessionFlag", "SetPlayerByte", "HasPendingOperation",
               "PlayerHasFlagTwoOrThree", "StoredLayoutName"});

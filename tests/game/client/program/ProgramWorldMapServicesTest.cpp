@@ -119,6 +119,47 @@ TEST_F(ProgramWorldMap, anInstanceMapsNotesAreThoseUnderItsRecord)
     ASSERT_EQ(services.NotesForMap(0x10000832, 0, InvalidDID, player).size(), 1u) << "outside, only the well";
 }
 
+// A player inside an instance: the outside world's position is the door the instance's link
+// stands at outside, and the instance's own map keeps the player where it is. A map no link
+// leads to has no position.
+class InsidePlayerNotes final : public MapNoteServices {
+public:
+    std::uint64_t GetLocalPlayer() override { return 1; }
+    bool IsConditionMet(std::uint32_t) override { return true; }
+    std::vector<PropertyID> GetWatchedProperties(const CMapNoteRow&) override { return {}; }
+    void AttachToPlayer(std::uint64_t, const std::vector<PropertyID>&) override {}
+    void DetachFromPlayer(std::uint64_t) override {}
+    bool GetPlayerPosition(Position& out) override
+    {
+        out = OutsideAt(1, 40, 40);
+        out.instance = 7;
+        return true;
+    }
+    DID GetPlayerMap() override { return map; }
+    DID map = InvalidDID;
+};
+
+TEST_F(ProgramWorldMap, thePlayerIsCarriedOntoAMapThroughTheLinksThatLeadThere)
+{
+    constexpr DID instanceRecord = 0x790001E0, unlinked = 0x790001E1;
+    InsidePlayerNotes inside;
+    inside.map = instanceRecord;
+    CMapNoteRow door = OutdoorNote(1, 10, 20, 0x8, u"Door");
+    door.kind = 1;
+    door.link.did = instanceRecord;
+    door.link.position = OutsideAt(1, 41, 41);
+    Position out;
+    EXPECT_FALSE(services.OutsidePosition(out)) << "no note store, no route";
+    MapNoteManager store(inside, {door}, {});
+    ASSERT_TRUE(services.OutsidePosition(out));
+    EXPECT_EQ(out.blockX, 10);
+    EXPECT_EQ(out.blockY, 20);
+    EXPECT_EQ(out.instance, 7) << "the player's instance stays with the position";
+    ASSERT_TRUE(services.PlayerPositionOnMap(instanceRecord, out));
+    EXPECT_EQ(out.blockX, 40);
+    EXPECT_FALSE(services.PlayerPositionOnMap(unlinked, out));
+}
+
 // Quest overlays follow the player's two switches: the first allows them, the second turns them
 // on once allowed.
 TEST(ProgramWorldMapQuestOverlay, followsThePlayersTwoSwitches)

@@ -17,6 +17,8 @@
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "integration/support/TestWorldInterface.h"
+#include "integration/support/TestWorldScripts.h"
+#include "integration/support/TestWorldSession.h"
 #include "integration/support/world/TestWorldTriggerObject.h"
 #include "integration/support/TextureWriter.h"
 
@@ -292,6 +294,19 @@ void AddTestWorldNpcPrompts(clcachetest::ClientSetLayout& layout, std::uint32_t 
     currency.AddChild(Element(kCurrencySlot, kQuantitySlotType, O::kListX, O::kListY, 32, 32));
     currency.AddChild(Element(kCurrencyBalance, kCurrencyBalanceType, O::kListX + 40, O::kListY, 120, O::kRowHeight));
     AddPromptLayout(layout, kCurrencyConfirmLayout, {currency}, dataVersion);
+    // The purchase the buy command asks for is made at the walking character.
+    {
+        constexpr PropertyID kPurchaseTarget = 0x10005E57;
+        if (MasterProperty::Get()->FindDefinition(kPurchaseTarget) == nullptr)
+            AddMasterDefinitions(layout, {{kPurchaseTarget, PropertyType::InstanceID}});
+        PropertyCollection parameters;
+        parameters.SetInstanceID(kPurchaseTarget, world::kWalker);
+        datfiletest::BuildFile file;
+        file.id = scripts::kBuyParameters;
+        file.version = dataVersion;
+        file.bytes = proptest::WriteDBProperties(scripts::kBuyParameters, parameters);
+        layout.gameLogicFiles.push_back(std::move(file));
+    }
 
     // The document windows: their texts one under another from the title line, the icon at the
     // right of the title line.

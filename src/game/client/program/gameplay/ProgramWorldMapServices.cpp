@@ -37,6 +37,15 @@ float ProgramWorldMapServices::PlayerHeading()
 
 bool ProgramWorldMapServices::HasNoteManager() { return MapNoteManager::GetInstance() != nullptr; }
 
+bool ProgramWorldMapServices::PlayerPositionOnMap(DID map, Position& out)
+{
+    const MapNoteManager* manager = MapNoteManager::GetInstance();
+    return manager != nullptr && manager->FindRouteFromPlayer(map, out);
+}
+
+// The outside world is the map without a record: the route ends at the link that leads out.
+bool ProgramWorldMapServices::OutsidePosition(Position& out) { return PlayerPositionOnMap(InvalidDID, out); }
+
 std::vector<WorldMapNote> ProgramWorldMapServices::NotesForMap(std::uint32_t, std::uint32_t instance, DID record,
                                                                const Position& player)
 {

@@ -11,6 +11,8 @@ class ProgramWorldMapServices final : public WorldMapServices {
 public:
     float PlayerHeading() override;
     bool HasNoteManager() override;
+    bool OutsidePosition(Position& out) override;
+    bool PlayerPositionOnMap(DID map, Position& out) override;
     // The notes of an indoor map (and of the maps it links to) for an instance map, under the
     // record the map was read from, else the outdoor notes of the player's region, for the
     // player's level; each with its category words (the note's kind), where it stands and its

@@ -279,11 +279,20 @@ Position WorldMapPanel::GetPlayerMapPosition() const
     Position position;
     position.region = 0;
     position.cell = 0xFFFF;
-    if (GetLocalPlayerEntity() == nullptr || !GetWorldMapServices().PlayerPosition(position)) {
+    WorldMapServices& services = GetWorldMapServices();
+    if (GetLocalPlayerEntity() == nullptr || !services.PlayerPosition(position)) {
         Position none;
         none.region = 0;
         none.cell = 0xFFFF;
         return none;
+    }
+    // Inside an instance the outdoor map shows the player at the way out, and a linked map at
+    // the way in; without a route the player's own position is projected as it is.
+    if (m_view.active && services.HasNoteManager()) {
+        const bool instance = m_view.shown.instance != MapDescription::kInvalidId;
+        const DID map = instance ? m_view.shown.record : InvalidDID;
+        Position routed;
+        if ((!instance || map != InvalidDID) && services.PlayerPositionOnMap(map, routed)) return routed;
     }
     return position;
 }

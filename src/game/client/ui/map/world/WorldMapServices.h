@@ -93,6 +93,9 @@ public:
     virtual bool HasNoteManager() { return false; }
     // The position of the outside world for an instance map left upwards.
     virtual bool OutsidePosition(Position&) { return false; }
+    // The player's position carried onto a map (the record its notes stand under, invalid for
+    // the outside world) through the map links that lead there; false when no route leads there.
+    virtual bool PlayerPositionOnMap(DID, Position&) { return false; }
     // The game UI's quest overlays, the tracked quests (wanted: argument 1, full: 0).
     virtual bool QuestOverlayAllowed() { return false; }
     virtual bool QuestOverlayOn() { return false; }

@@ -56,6 +56,9 @@ public:
     virtual void RunRegisteredHandler(std::uint32_t) {}
     virtual void RequestFlowPanel(std::uint32_t) {}
     virtual void UnloadAllPlugins() {}
+    // The session's closing statistics: the machine's processors and the render device's memory,
+    // each with the graphics core's type, and the profile timers' accumulated timings.
+    virtual void RecordSessionStatistics() {}
 
     // The world manager fires the next-frame notice after the next rendered frame.
     virtual void RequestNextFrameDrawn() {}

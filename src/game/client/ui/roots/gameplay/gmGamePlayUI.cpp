@@ -151,6 +151,7 @@ void gmGamePlayUI::LogCharacterNames()
 
 gmGamePlayUI::~gmGamePlayUI()
 {
+    m_services.RecordSessionStatistics();
     m_services.UnloadAllPlugins();
     if (m_observedRoot != nullptr) {
         if (UIElementManager* manager = GetUIElementManager(); manager != nullptr && manager->GetRootElement() == m_observedRoot)

@@ -7,6 +7,7 @@
 #include "core/log/LogSystem.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
+#include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
@@ -140,12 +141,15 @@ gmGroupWindowsHandler::gmGroupWindowsHandler(UIMessageHandlerBase* host) : UIMes
     } else {
         ECM_Session::Subscribe(ECM_Session::kId_LoginFinished, this);
     }
+    // The windows hear the command updates; they act on none of them yet.
+    if (UIElementManager* manager = GetUIElementManager()) manager->AddUpdateRequest(this, kCommandUpdates);
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "gmGroupWindowsHandler: %u of 4 windows\n",
                      static_cast<unsigned>(m_windows.size()));
 }
 
 gmGroupWindowsHandler::~gmGroupWindowsHandler()
 {
+    if (UIElementManager* manager = GetUIElementManager()) manager->RemoveUpdateRequest(this, kCommandUpdates);
     DetachAll();
     ClearLists();
     for (Window& window : m_windows)

@@ -46,6 +46,7 @@ class gmGroupWindowsHandler final : public UIMessageHandler,
                                     public ECM_Session,
                                     public PropertyObserver {
 public:
+    static constexpr std::uint32_t kCommandUpdates = 6;
     static constexpr std::uint32_t kLayoutKey = 0x1000003B, kPanelKey = 0x10000002;
     static constexpr UIElementID kWindows[4] = {0x10000442, 0x10000443, 0x10000444, 0x10000445};
     static constexpr UIElementID kList = 0x1000044B;

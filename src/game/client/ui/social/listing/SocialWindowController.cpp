@@ -1,5 +1,6 @@
 #include "game/client/ui/social/listing/SocialWindowController.h"
 
+#include "core/log/LogSystem.h"
 #include "core/string/NameHash.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
@@ -165,9 +166,14 @@ void SocialWindowController::RecvNotice_10000065(std::int32_t window, std::int32
     for (UIElement* at = target; at != nullptr && at != m_window; at = at->GetParent())
         at->SetVisible(true);
     // The element's window comes to the front, ready for the player.
-    if (UIElement* window = target->FindTopLevelAncestor(); window != nullptr && manager != nullptr)
-        manager->ActivateElement(window);
+    UIElement* topLevel = target->FindTopLevelAncestor();
+    if (topLevel != nullptr && manager != nullptr) manager->ActivateElement(topLevel);
     ResyncMenusAbove(static_cast<UIElementID>(element));
+    const UIElement* active = manager != nullptr ? manager->GetActiveElement() : nullptr;
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "Social window: opened at 0x%08X, %s; the active window is 0x%08X\n",
+                     static_cast<unsigned>(element), target->IsVisibleOnScreen() ? "shown" : "hidden",
+                     active != nullptr ? static_cast<unsigned>(active->GetElementID()) : 0u);
 }
 
 void SocialWindowController::RecvNotice_LoginFinished()

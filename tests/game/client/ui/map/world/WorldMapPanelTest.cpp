@@ -142,6 +142,16 @@ public:
         out = position;
         return true;
     }
+    bool PlayerPositionOnMap(DID map, Position& out) override
+    {
+        askedMaps.push_back(map);
+        if (!routed) return false;
+        out = routedPosition;
+        return true;
+    }
+    std::vector<DID> askedMaps;
+    bool routed = false;
+    Position routedPosition;
     bool QuestLandblocks(std::uint32_t, std::vector<WorldMapAreaBlock>& out) override
     {
         out = blocks;
@@ -351,6 +361,24 @@ TEST_F(WorldMap, theOpenNoticeShouldShowThePlayersMapOnceAndTheCloseNoticeShould
     EXPECT_EQ(services.sounds, (std::vector<std::uint32_t>{P::kOpenSound, P::kCloseSound}));
     panel->SetState(false);
     EXPECT_EQ(services.sounds.size(), 2u);
+}
+
+// The player's place on a shown outdoor map is the one the note store's links carry it to (the
+// way out of an instance); without a route it is the player's own position.
+TEST_F(WorldMap, thePlayersMapPositionIsCarriedOntoTheShownMapThroughItsLinks)
+{
+    auto panel = Make();
+    EXPECT_EQ(panel->GetPlayerMapPosition().blockX, 10) << "no map shown: the player's own position";
+    EXPECT_TRUE(services.askedMaps.empty());
+    ECM_Game06::SendNotice_10000065(static_cast<std::int32_t>(P::kRoot), 0);
+    services.askedMaps.clear();
+    EXPECT_EQ(panel->GetPlayerMapPosition().blockX, 10) << "no route: the player's own position";
+    ASSERT_FALSE(services.askedMaps.empty());
+    EXPECT_EQ(services.askedMaps.back(), InvalidDID) << "an outdoor map is the outside world's";
+    services.routed = true;
+    services.routedPosition = services.position;
+    services.routedPosition.blockX = 12;
+    EXPECT_EQ(panel->GetPlayerMapPosition().blockX, 12);
 }
 
 TEST_F(WorldMap, selectingTheShownMapShouldCreateNothingAndAMissingMapShouldStillShowItsElement)

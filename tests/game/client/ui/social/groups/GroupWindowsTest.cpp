@@ -153,6 +153,15 @@ TEST_F(GroupWindows, thePlayersGroupTakesTheFirstWindowAndTheOthersTheNextInTurn
     EXPECT_TRUE(handler->GetWindow(3)->IsVisible() || !handler->IsShown());
 }
 
+TEST_F(GroupWindows, theHandlerHearsTheCommandUpdatesWhileItLives)
+{
+    UIElementManager& manager = ui.World().Manager();
+    EXPECT_EQ(manager.GetUpdateRequestCount(handler.get(), G::kCommandUpdates), 1u);
+    const UIElementObserver* gone = handler.get();
+    handler.reset();
+    EXPECT_EQ(manager.GetUpdateRequestCount(gone, G::kCommandUpdates), 0u);
+}
+
 TEST_F(GroupWindows, aRecordWithoutExactlyFourGroupIdsLeavesEveryWindowEmpty)
 {
     for (const std::vector<InstanceID>& ids : {std::vector<InstanceID>{kOwnGroup, kGroupB, kGroupC},

@@ -241,7 +241,10 @@ void CurrencyConfirmPanel::RecvNotice_100003C2(std::int32_t currency, std::int32
 
 void CurrencyConfirmPanel::RecvNotice_100001A0(std::uint64_t target)
 {
-    if (m_target != kInvalidEntityInstanceID && target == m_target) Close();
+    if (m_target == kInvalidEntityInstanceID || target != m_target) return;
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Currency confirmation: closed, the player left 0x%016llX\n",
+                     static_cast<unsigned long long>(target));
+    Close();
 }
 
 void CurrencyConfirmPanel::RecvNotice_LoginFinished()
