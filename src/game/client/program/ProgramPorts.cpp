@@ -809,6 +809,19 @@ const ProgramPortMethods kProgramPortMethods[] = {
                           {"GetLanguageDisplayText", "SetAccountAlias", "UnregisterPreferenceItems",
                            "ReleaseClientCells"});
      }},
+    // The data-file cache's neighbours: the built-in ones answer the error report, the exit, the
+    // send and the language list as the client does; the regions, the resource-set properties
+    // and the session notices only the program's answer.
+    {"CLCacheServices",
+     [] {
+         auto* services = dynamic_cast<ProgramClientServices*>(&GetDefaultClientServices());
+         CLCache* cache = services != nullptr ? services->GetDataFileCache() : nullptr;
+         CLCacheServices* installed = cache != nullptr ? cache->GetServices() : nullptr;
+         const bool owner = dynamic_cast<ProgramDataCacheServices*>(installed) != nullptr;
+         return MethodsIf(owner, !owner, 8, {},
+                          {"RegionOfDataID", "PublishResourceSetProperties", "SubscribeSessionNotices",
+                           "UnsubscribeSessionNotices"});
+     }},
     // The hook tables: a hook the start-up left unset answers nothing.
     {"GameCameraPlayerHooks",
      [] {
