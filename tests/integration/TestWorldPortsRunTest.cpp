@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <set>
 #include <sstream>
 #include <string>
@@ -171,6 +172,9 @@ TEST_F(TestWorldPorts, thePortsAndMethodsAtTheirStandInShouldBeExactlyTheAllowLi
     std::set<std::string> ports, methods;
     ASSERT_TRUE(ReadLoggedNames(log, kPortsLine, ports, error)) << error << "\n" << Everything();
     ASSERT_TRUE(ReadLoggedNames(log, kMethodsLine, methods, error)) << error << "\n" << Everything();
+    // The counts go to the test's output, where a run's figures are read from.
+    const std::size_t counted = log.find(kMethodsLine);
+    std::cout << log.substr(counted, log.find(':', counted + sizeof(kMethodsLine) - 1) - counted) << "\n";
     ExpectLoggedAreAllowed(ports, allowedPorts, "ports-at-stand-in.tsv");
     ExpectLoggedAreAllowed(methods, allowedMethods, "methods-at-stand-in.tsv");
 }

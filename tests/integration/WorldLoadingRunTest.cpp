@@ -37,6 +37,7 @@
 #include "engine/shared/region/LandBlockData.h"
 #include "engine/shared/region/Region.h"
 #include "engine/shared/terrain/TerrainTypeTable.h"
+#include "game/client/program/ProgramClientServices.h"
 #include "game/client/program/world/WorldManagerServices.h"
 #include "integration/support/FlatBlockSet.h"
 #include "support/TempHome.h"
@@ -230,6 +231,19 @@ TEST_F(WorldLoadingRun, aSingleBlockRequestShouldLoadTheBlockAndAReloadLoadItAga
     EXPECT_NE(manager->FindLandBlock(Block(3, 4)), nullptr);
     EXPECT_NE(manager->FindLandBlock(Block(4, 4)), nullptr);
     ShutdownSingleBlockRequests();
+}
+
+// The program's shutdown step for the client's cells lets go of every block the manager holds.
+TEST_F(WorldLoadingRun, theShutdownsCellReleaseShouldLetGoOfEveryHeldBlock)
+{
+    ClientLandBlockManager* manager = GetClientLandBlockManager();
+    ASSERT_NE(manager, nullptr);
+    Position where;
+    where.CopyLocation(Block(3, 4));
+    ASSERT_NE(manager->GetOrCreateLandBlock(where), nullptr);
+    ProgramClientServices services;
+    services.ReleaseClientCells();
+    EXPECT_EQ(manager->FindLandBlock(Block(3, 4)), nullptr);
 }
 
 TEST_F(WorldLoadingRun, theWorldLandscapeBuildsTheLoadedBlocksTerrainIntoTheScene)

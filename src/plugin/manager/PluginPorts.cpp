@@ -8,12 +8,17 @@
 #include "plugin/bindings/gameplay/GamePluginQueries.h"
 #include "plugin/bindings/gameplay/GameplayServices.h"
 #include "plugin/manager/ManagerPluginHost.h"
+#include "plugin/bindings/host/PluginHostContext.h"
 
 void RegisterPluginPorts()
 {
     RegisterPort("PluginHost", [] {
         PluginHost& host = GetPluginHost();
         return typeid(host) == typeid(PluginHost) ? PortState::StandIn : PortState::Real;
+    });
+    // The plug-in manager installs itself as the bindings' context (folder, data names, clock).
+    RegisterPort("PluginHostContext", [] {
+        return PluginHostContext::Get() != nullptr ? PortState::Real : PortState::StandIn;
     });
     RegisterPort("PluginServicesPort", [] {
         return PluginServicesPort::GetInstalled() != nullptr ? PortState::Real : PortState::StandIn;

@@ -180,6 +180,8 @@ public:
 
     // The neighbours, for a cache made by its class factory; set before Init (null: defaults).
     void SetServices(CLCacheServices* services);
+    // The neighbours it reaches now (its built-in ones when none were given).
+    CLCacheServices* GetServices() const { return m_services; }
     bool Init(const CLCacheInitParams& params);
     bool InitWithValues(std::uint32_t language, std::uint32_t region, bool readOnly, bool ignoreGameVersion);
 

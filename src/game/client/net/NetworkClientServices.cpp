@@ -199,6 +199,12 @@ bool NetworkClientServices::AttachNetwork(const RefWString&)
     return m_component != nullptr;
 }
 
+void NetworkClientServices::SetAccountAlias(const RefWString& alias)
+{
+    if (m_authenticator != nullptr && !alias.IsEmpty())
+        m_authenticator->SetSecondText(RefString::FromWideAnsi(alias.CStr()));
+}
+
 void NetworkClientServices::ConvertLogonParameters(const shell::LogonParameters& from, LogonParameters& to)
 {
     to.socket.serverAddress = from.host.CStr();

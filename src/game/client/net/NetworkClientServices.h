@@ -43,6 +43,8 @@ public:
     NetworkOutcome GetLogonSuccess() override { return NetworkOutcome{}; }
     NetworkOutcome GetLogonFailure() override;
     bool AttachNetwork(const RefWString& account) override;
+    // A non-empty alias travels with the logon credentials as their second text.
+    void SetAccountAlias(const RefWString& alias) override;
     NetworkOutcome BeginLogon(const shell::LogonParameters& parameters) override;
     void StartConnection() override;
     void UpdateUserInterface() override;

@@ -93,6 +93,8 @@
 #include "engine/shared/script/runtime/ScriptTimerQueue.h"
 #include "engine/shared/stringtable/LanguageGrammar.h"
 #include "engine/shared/stringtable/StringInfo.h"
+#include "engine/shared/emp/map/EnumMapper.h"
+#include "engine/client/ccell/ClientLandBlockManager.h"
 #include "engine/shared/taboo/TabooTable.h"
 #include "engine/shared/stringtable/db/StringTableDatabase.h"
 #include "game/client/app/gmClient.h"
@@ -584,6 +586,24 @@ bool ProgramClientServices::ResolveAppTitle(RefWString& title)
     title = resolved;
     return true;
 }
+
+bool ProgramClientServices::GetLanguageDisplayText(std::uint32_t language, RefString& text)
+{
+    constexpr std::uint32_t kLanguages = 74;
+    StringInfo display;
+    RefWString wide;
+    if (!EnumMapper::LookupStringInfo(kLanguages, language, display) || !display.GetText(wide, false) || wide.IsEmpty())
+        return false;
+    text = RefString::FromWideAnsi(wide.CStr());
+    return true;
+}
+
+void ProgramClientServices::ReleaseClientCells()
+{
+    if (ClientLandBlockManager* cells = GetClientLandBlockManager()) cells->ReleaseAllLandBlocks(3);
+}
+
+void ProgramClientServices::UnregisterPreferenceItems() { ClientPreferenceItems::Unregister(); }
 
 bool ProgramClientServices::LoadTextDataRoot()
 {

@@ -102,6 +102,9 @@ public:
     // The application's title: token 0x3D83EB5 of string table 0x10000065.
     static constexpr std::uint32_t kAppTitleTable = 0x10000065, kAppTitleToken = 0x3D83EB5;
     bool ResolveAppTitle(RefWString& title) override;
+    // A language value's locale name: its display text in the languages' enumeration (74),
+    // rendered in the ANSI code page.
+    bool GetLanguageDisplayText(std::uint32_t language, RefString& text) override;
 
     DataFileCacheResult InitDataFileCache(DataFileSettings& settings, std::uint32_t language) override;
     CacheListenerArray* GetCacheListenerArray() override;
@@ -114,6 +117,10 @@ public:
     // The taboo-word table is made from the data at start-up and deleted with the text data.
     void SetUpTabooTable() override;
     void ReleaseTextDataAndTaboo() override;
+    // Shutdown: the client's landblock manager lets go of every block it holds (release code 3).
+    void ReleaseClientCells() override;
+    // Shutdown, before the game's notices go: the options window's preference items are removed.
+    void UnregisterPreferenceItems() override;
     // The command line's remote-mouse flag, handed to the input manager.
     void ApplyRemoteMouse() override;
     // The UI framework's pair of game ids (a skin's scale-origin properties).

@@ -159,6 +159,23 @@
 #include "game/client/ui/blocks/slots/ItemSlotServices.h"
 #include "game/client/ui/items/panels/EntityActionPanel.h"
 #include "game/client/ui/blocks/previews/ModelPreviewBadgeServices.h"
+#include "core/object/ServiceRegistry.h"
+#include "engine/client/datfile/CLCache.h"
+#include "engine/shared/position/PositionServices.h"
+#include "game/client/program/ProgramDataCacheServices.h"
+#include "game/client/records/encounter/PrivateEncounterRecords.h"
+#include "game/client/scriptglue/GameCameraControllers.h"
+#include "game/client/state/companions/CompanionManager.h"
+#include "game/client/state/data/CategoryNames.h"
+#include "game/client/state/movement/SmoothedMovementEntity.h"
+#include "game/client/targeting/TargetFilters.h"
+#include "game/client/ui/controlled/panels/gmEntityRequestPanel.h"
+#include "game/client/ui/dialogs/script/gmItemOfferHandler.h"
+#include "game/client/ui/frontend/CharacterRequestScreen.h"
+#include "game/client/ui/frontend/CreditsScreen.h"
+#include "game/client/ui/hud/controllers/ScoreboardPanel.h"
+#include "game/client/ui/lcd/gmUILCD_StatusScreen.h"
+#include "shell/device/DeviceNeighbours.h"
 
 namespace {
 
@@ -191,6 +208,42 @@ PortState UnlessNull(const void* installed)
 PortState NotJoined()
 {
     return PortState::StandIn;
+}
+
+// A table of function hooks: every hook set, some, or none.
+PortState HooksSet(std::initializer_list<bool> set)
+{
+    std::size_t count = 0;
+    for (bool one : set) count += one ? 1 : 0;
+    return count == set.size() ? PortState::Real : count == 0 ? PortState::StandIn : PortState::Partly;
+}
+
+// The data-file cache reaches the program's neighbours (its update exchange, regions, resource
+// sets and session notices) rather than its built-in ones.
+PortState DataCacheNeighbours()
+{
+    auto* services = dynamic_cast<ProgramClientServices*>(&GetDefaultClientServices());
+    CLCache* cache = services != nullptr ? services->GetDataFileCache() : nullptr;
+    return cache != nullptr && dynamic_cast<ProgramDataCacheServices*>(cache->GetServices()) != nullptr
+               ? PortState::Real
+               : PortState::StandIn;
+}
+
+// The service registered under the cell locator's class answers as a cell locator.
+PortState CellLocatorRegistered()
+{
+    IUnknown* service = GetRegisteredService(CLSID_CellLocator);
+    if (service == nullptr) return PortState::StandIn;
+    void* raw = nullptr;
+    const bool found = SUCCEEDED(service->QueryInterface(IID_CellLocator, &raw)) && raw != nullptr;
+    if (found) static_cast<CellLocator*>(raw)->Release();
+    service->Release();
+    return found ? PortState::Real : PortState::StandIn;
+}
+
+PortState WhenBuiltIn(bool builtIn)
+{
+    return builtIn ? PortState::Real : PortState::StandIn;
 }
 
 struct ProgramPort {
@@ -422,11 +475,65 @@ const ProgramPort kProgramPorts[] = {
     {"UISoundSink", [] { return IsBuiltInUISoundSink() ? PortState::Real : S; }},
     {"ProximityWorld", [] { return IsBuiltInProximityWorld() ? PortState::Real : S; }},
     {"RulesWorld", [] { return IsBuiltInRulesWorld() ? PortState::Real : S; }},
+    // The front end's link window and credits, the local player's physics vector.
+    {"ExternalLinkPorts", [] { return UnlessNull(PanelManager::GetExternalLinkPorts()); }},
+    {"CreditsPorts", [] { return UnlessNull(CreditsScreen::GetProgramPorts()); }},
+    {"LocalPlayerPhysics", [] { return UnlessOwnDefault(LocalPlayerPhysics::Get(), S); }},
+    // Their built-in defaults are the owners: the game scripts, the entity system's world and the
+    // world's player host; anything else installed in their place is a stand-in.
+    {"CategoryNameSource", [] { return WhenBuiltIn(IsBuiltInCategoryNameSource()); }},
+    {"CharacterRequestPorts", [] { return WhenBuiltIn(CharacterRequestScreen::HasBuiltInPorts()); }},
+    {"CompanionWorld", [] { return WhenBuiltIn(CompanionManager::UsesEntityWorld()); }},
+    {"gmUILCD_StatusScreen::PlayerHost", [] { return WhenBuiltIn(gmUILCD_StatusScreen::HasBuiltInPlayerHost()); }},
+    {"ScoreboardPanel::Scripts", [] { return WhenBuiltIn(ScoreboardPanel::HasBuiltInScripts()); }},
+    {"gmItemOfferHandler::Scripts", [] { return WhenBuiltIn(gmItemOfferHandler::HasBuiltInScripts()); }},
+    {"gmEntityRequestPanel::Scripts", [] { return WhenBuiltIn(gmEntityRequestPanel::HasBuiltInScripts()); }},
+    // The hook tables the game's start-up fills.
+    {"GameCameraPlayerHooks",
+     [] {
+         const GameCameraPlayerHooks& hooks = GetGameCameraPlayerHooks();
+         return HooksSet({hooks.readMovementBits != nullptr, hooks.readTraveling != nullptr,
+                          hooks.storeLockWanted != nullptr, hooks.callHint != nullptr, hooks.readLockTarget != nullptr});
+     }},
+    {"TargetFilterScripts",
+     [] {
+         const TargetFilterScripts& scripts = GetTargetFilterScripts();
+         return HooksSet({scripts.AcceptScripted != nullptr, scripts.MeetsCheck != nullptr,
+                          scripts.CountVerdict != nullptr});
+     }},
+    {"SmoothedMovementCamera",
+     [] {
+         const SmoothedMovementCamera& camera = GetSmoothedMovementCamera();
+         return HooksSet({camera.follows != nullptr, camera.heading != nullptr});
+     }},
+    {"PrivateEncounterRules",
+     [] {
+         const PrivateEncounterRules& rules = GetPrivateEncounterRules();
+         return HooksSet({rules.attributeKey != nullptr, rules.sizeDerivedValue != nullptr, rules.fixedSize != nullptr});
+     }},
+    // The engine's and the shell's neighbours: the data-file cache's, the performance reporter's
+    // (made by the program's services when the logon asks for it; the shell's own answer none),
+    // the frame-rate meter's pause count and the cell locator.
+    {"CLCacheServices", &DataCacheNeighbours},
+    {"PerformanceReporterNeighbours",
+     [] {
+         return dynamic_cast<ProgramClientServices*>(&GetDefaultClientServices()) != nullptr ? PortState::Real : S;
+     }},
+    {"FrameRateMeterPort", [] { return UnlessNull(GetDeviceNeighbours().frameRateMeter); }},
+    {"CellLocator", &CellLocatorRegistered},
     // Shell and engine UI.
     {"UIFrameworkServices", [] { return UnlessOwnDefault(GetUIFrameworkServices(), S); }},
     {"UIInputServices", [] {
          const UIElementManager* manager = GetUIElementManager();
          return UnlessNull(manager != nullptr ? manager->GetInputServices() : nullptr);
+     }},
+    {"UISkinHooks", [] {
+         const UIElementManager* manager = GetUIElementManager();
+         return UnlessNull(manager != nullptr ? manager->GetSkinHooks() : nullptr);
+     }},
+    {"UIWindowing", [] {
+         const UIElementManager* manager = GetUIElementManager();
+         return manager != nullptr ? UnlessOwnDefault(manager->GetWindowing(), S) : S;
      }},
 };
 
@@ -458,6 +565,20 @@ PortMethods MethodsWhen(bool owner, std::uint32_t total, std::initializer_list<c
 {
     PortMethods methods{total, {}};
     if (owner) methods.standIn.assign(gaps.begin(), gaps.end());
+    return methods;
+}
+
+struct HookSlot {
+    const char* name;
+    bool set;
+};
+
+// The hooks of a table that are unset.
+PortMethods HooksUnset(std::initializer_list<HookSlot> hooks)
+{
+    PortMethods methods{static_cast<std::uint32_t>(hooks.size()), {}};
+    for (const HookSlot& hook : hooks)
+        if (!hook.set) methods.standIn.emplace_back(hook.name);
     return methods;
 }
 
@@ -681,12 +802,54 @@ const ProgramPortMethods kProgramPortMethods[] = {
          ClientServices& installed = GetDefaultClientServices();
          return MethodsIf(dynamic_cast<ProgramClientServices*>(&installed) != nullptr,
                           typeid(installed) == typeid(ClientServices), 110,
-                          {"GetLanguageDisplayText", "GetDefaultNetCategory", "SetAccountAlias", "RefreshSound",
-                           "SubscribeSessionNotices", "SubscribeClientNotices", "RegisterGameConsoleVariables",
-                           "ComputeRecommendedQuality", "SendSystemProfile", "RunGameProfileStep", "IsGameReloadPending",
-                           "RunGameReload", "SupportTicketFrameStep", "UnregisterPreferenceItems",
-                           "UnsubscribeGameNotices", "DetachReplayBuffer", "UnsubscribeSessionNotices",
+                          {"GetDefaultNetCategory", "RefreshSound", "SubscribeSessionNotices", "SubscribeClientNotices",
+                           "RegisterGameConsoleVariables", "ComputeRecommendedQuality", "SendSystemProfile",
+                           "RunGameProfileStep", "IsGameReloadPending", "RunGameReload", "SupportTicketFrameStep",
+                           "UnsubscribeGameNotices", "DetachReplayBuffer", "UnsubscribeSessionNotices"},
+                          {"GetLanguageDisplayText", "SetAccountAlias", "UnregisterPreferenceItems",
                            "ReleaseClientCells"});
+     }},
+    // The data-file cache's neighbours: the built-in ones answer the error report, the exit, the
+    // send and the language list as the client does; the regions, the resource-set properties
+    // and the session notices only the program's answer.
+    {"CLCacheServices",
+     [] {
+         auto* services = dynamic_cast<ProgramClientServices*>(&GetDefaultClientServices());
+         CLCache* cache = services != nullptr ? services->GetDataFileCache() : nullptr;
+         CLCacheServices* installed = cache != nullptr ? cache->GetServices() : nullptr;
+         const bool owner = dynamic_cast<ProgramDataCacheServices*>(installed) != nullptr;
+         return MethodsIf(owner, !owner, 8, {},
+                          {"RegionOfDataID", "PublishResourceSetProperties", "SubscribeSessionNotices",
+                           "UnsubscribeSessionNotices"});
+     }},
+    // The hook tables: a hook the start-up left unset answers nothing.
+    {"GameCameraPlayerHooks",
+     [] {
+         const GameCameraPlayerHooks& hooks = GetGameCameraPlayerHooks();
+         return HooksUnset({{"readMovementBits", hooks.readMovementBits != nullptr},
+                            {"readTraveling", hooks.readTraveling != nullptr},
+                            {"storeLockWanted", hooks.storeLockWanted != nullptr},
+                            {"callHint", hooks.callHint != nullptr},
+                            {"readLockTarget", hooks.readLockTarget != nullptr}});
+     }},
+    {"TargetFilterScripts",
+     [] {
+         const TargetFilterScripts& scripts = GetTargetFilterScripts();
+         return HooksUnset({{"AcceptScripted", scripts.AcceptScripted != nullptr},
+                            {"MeetsCheck", scripts.MeetsCheck != nullptr},
+                            {"CountVerdict", scripts.CountVerdict != nullptr}});
+     }},
+    {"SmoothedMovementCamera",
+     [] {
+         const SmoothedMovementCamera& camera = GetSmoothedMovementCamera();
+         return HooksUnset({{"follows", camera.follows != nullptr}, {"heading", camera.heading != nullptr}});
+     }},
+    {"PrivateEncounterRules",
+     [] {
+         const PrivateEncounterRules& rules = GetPrivateEncounterRules();
+         return HooksUnset({{"attributeKey", rules.attributeKey != nullptr},
+                            {"sizeDerivedValue", rules.sizeDerivedValue != nullptr},
+                            {"fixedSize", rules.fixedSize != nullptr}});
      }},
     {"WorldViewServices",
      [] {

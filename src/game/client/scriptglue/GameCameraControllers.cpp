@@ -29,6 +29,8 @@ void SetGameCameraPlayerHooks(const GameCameraPlayerHooks& hooks)
     g_hooks = hooks;
 }
 
+const GameCameraPlayerHooks& GetGameCameraPlayerHooks() { return g_hooks; }
+
 void ResetGameCameraHintForTesting()
 {
     g_hintPending = true;

@@ -32,6 +32,7 @@ struct GameCameraPlayerHooks {
     bool (*readLockTarget)(CameraInstanceID subject, float& distanceSquared, float& heading) = nullptr;
 };
 void SetGameCameraPlayerHooks(const GameCameraPlayerHooks& hooks);
+const GameCameraPlayerHooks& GetGameCameraPlayerHooks();
 // The program's hooks: the local player's properties, its selected target (0x34F) through the
 // entity look-up, and the hint through the script call stub.
 void InstallGameCameraPlayerHooks();

@@ -187,6 +187,21 @@ TEST_F(NetworkServicesTest, theConnectionShouldCarryTheAccountAndTheTicketBlob)
     EXPECT_EQ(authenticator->GetBlob().GetData()[0], 4);
 }
 
+// The logon hands a non-empty alias on after the attach: it rides with the credentials as their
+// second text (flag bit 1); an empty one leaves them as they were.
+TEST_F(NetworkServicesTest, theAccountAliasShouldRideWithTheCredentialsAsTheirSecondText)
+{
+    gmClient& client = MakeClient();
+    ASSERT_TRUE(client.CreateNetworkConnection());
+    NetAuthenticator* authenticator = m_services.GetAuthenticator();
+    ASSERT_NE(authenticator, nullptr);
+    m_services.SetAccountAlias(RefWString());
+    EXPECT_EQ(authenticator->GetFlags() & 2u, 0u);
+    m_services.SetAccountAlias(RefWString::FromAnsi("other"));
+    EXPECT_NE(authenticator->GetFlags() & 2u, 0u);
+    EXPECT_STREQ(authenticator->GetSecondText().CStr(), "other");
+}
+
 TEST_F(NetworkServicesTest, aLogonWithoutKeyMaterialShouldBeRefusedUnlessUnsealedLogonIsAllowed)
 {
     gmClient& client = MakeClient();

@@ -60,6 +60,7 @@ void SerializePlayerEffects(Archive& archive, PlayerEffectTable& table)
 using namespace private_encounter_detail;
 
 void SetPrivateEncounterRules(const PrivateEncounterRules& rules) noexcept { g_rules = rules; }
+const PrivateEncounterRules& GetPrivateEncounterRules() noexcept { return g_rules; }
 
 std::uint32_t PrivateEncounterInfo::AttributeKeyOf(AttributeKey which)
 {

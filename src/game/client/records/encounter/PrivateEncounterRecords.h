@@ -46,6 +46,7 @@ struct PrivateEncounterRules {
     std::uint32_t (*fixedSize)(std::uint32_t encounter) = nullptr;
 };
 void SetPrivateEncounterRules(const PrivateEncounterRules& rules) noexcept;
+const PrivateEncounterRules& GetPrivateEncounterRules() noexcept;
 
 using PlayerEffectTable = HashTable<HashMapNode<std::uint64_t, std::uint32_t>>;
 

@@ -79,6 +79,8 @@ void CompanionManager::SetWorld(CompanionWorld* world)
     g_world = world;
 }
 
+bool CompanionManager::UsesEntityWorld() { return g_world == nullptr; }
+
 CompanionManager::CompanionManager() : m_world(g_world != nullptr ? g_world : &GetEntityCompanionWorld())
 {
     ECM_Physics::Subscribe(ECM_Physics::kId_0000001C, this);

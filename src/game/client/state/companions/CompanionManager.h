@@ -144,6 +144,8 @@ public:
 
     // The world the managers made from now on use; null restores the entity system's.
     static void SetWorld(CompanionWorld* world);
+    // Whether the managers made from now on use the entity system's world.
+    static bool UsesEntityWorld();
 
     CompanionManager(const CompanionManager&) = delete;
     CompanionManager& operator=(const CompanionManager&) = delete;

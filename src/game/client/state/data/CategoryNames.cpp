@@ -76,6 +76,8 @@ void SetCategoryNameSource(CategoryNameSource* source)
     table.entries.clear();
 }
 
+bool IsBuiltInCategoryNameSource() { return Table().source == nullptr; }
+
 void CategoryText(StringInfo& out, std::uint32_t id)
 {
     const CategoryNameEntry* entry = Find(id);

@@ -33,6 +33,8 @@ inline constexpr std::uint32_t kCategorySeparatorToken = 0x0A379882;
 // Replaces the source and empties the table, so the next use fills it again; null puts the
 // game scripts back.
 void SetCategoryNameSource(CategoryNameSource* source);
+// Whether the game scripts are the source (nothing else was set).
+bool IsBuiltInCategoryNameSource();
 
 // A copy of the category's text; empty for an id without entry.
 void CategoryText(StringInfo& out, std::uint32_t id);

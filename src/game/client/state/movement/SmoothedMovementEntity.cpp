@@ -91,6 +91,8 @@ void SetSmoothedMovementCamera(const SmoothedMovementCamera& camera) noexcept
     g_camera = camera;
 }
 
+const SmoothedMovementCamera& GetSmoothedMovementCamera() noexcept { return g_camera; }
+
 SmoothedMovementEntity::~SmoothedMovementEntity()
 {
     Detach();

@@ -40,6 +40,7 @@ struct SmoothedMovementCamera {
     float (*heading)() = nullptr;
 };
 void SetSmoothedMovementCamera(const SmoothedMovementCamera& camera) noexcept;
+const SmoothedMovementCamera& GetSmoothedMovementCamera() noexcept;
 
 class SmoothedMovementEntity final : public InterpolationSmoother, public MovementSmoothingHost {
 public:

@@ -66,6 +66,8 @@ void CharacterRequestScreen::SetProgramPorts(CharacterRequestPorts* ports)
     g_programPorts = ports;
 }
 
+bool CharacterRequestScreen::HasBuiltInPorts() { return g_programPorts == nullptr; }
+
 const PropertyCollection* CharacterRequestScreen::Request() const
 {
     const PropertyCollection* properties = GetFrontEndData().GetProperties();

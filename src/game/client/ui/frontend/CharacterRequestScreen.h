@@ -45,6 +45,8 @@ public:
     static UIMainFramework* Create();
     // The ports the program's screens use (null: the default, the network and the scripts).
     static void SetProgramPorts(CharacterRequestPorts* ports);
+    // Whether the built-in ports (the network and the game scripts) answer.
+    static bool HasBuiltInPorts();
 
     void RecvNotice_00000008(std::uint32_t flag, CharacterDesc* entry, std::uint32_t) override;
     void EnterWithEntry(InstanceID entry);

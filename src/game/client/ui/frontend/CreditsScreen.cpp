@@ -96,6 +96,8 @@ void CreditsScreen::SetProgramPorts(CreditsPorts* ports)
     g_creditsPorts = ports;
 }
 
+CreditsPorts* CreditsScreen::GetProgramPorts() { return g_creditsPorts; }
+
 float CreditsScreen::ScrollDuration(float textHeight, float panelHeight, float pageSeconds, std::uint32_t k)
 {
     const float divisor = panelHeight + textHeight / static_cast<float>(std::max<std::uint32_t>(k, 1));

@@ -52,6 +52,8 @@ public:
 
     static UIMainFramework* Create();
     static void SetProgramPorts(CreditsPorts* ports);
+    // What SetProgramPorts installed (null: the built-in ports without a program).
+    static CreditsPorts* GetProgramPorts();
 
     void OnUpdateRequest(std::uint32_t kind, std::uintptr_t argument) override;
     void Finish();

@@ -44,6 +44,8 @@ constexpr char16_t kSamplePlace[] = u"Stonebridge!";
 
 } // namespace
 
+bool gmUILCD_StatusScreen::HasBuiltInPlayerHost() { return g_host == &g_worldHost; }
+
 void gmUILCD_StatusScreen::SetPlayerHost(PlayerHost* host)
 {
     g_host = host != nullptr ? host : &g_worldHost;

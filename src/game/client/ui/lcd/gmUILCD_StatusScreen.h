@@ -45,6 +45,8 @@ public:
         virtual void RemoveListeners(WorldEntity* player, PropertyObserver& observer) = 0;
     };
     static void SetPlayerHost(PlayerHost* host);
+    // Whether the world's own host answers (nothing else was set).
+    static bool HasBuiltInPlayerHost();
 
     gmUILCD_StatusScreen() = default;
     ~gmUILCD_StatusScreen() override;

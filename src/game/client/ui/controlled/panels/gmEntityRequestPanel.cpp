@@ -42,6 +42,8 @@ void gmEntityRequestPanel::Scripts::Accepted(std::uint32_t value, InstanceID ent
     InvokeScript_08CC_0008(entity, RequestWord(value));
 }
 
+bool gmEntityRequestPanel::HasBuiltInScripts() { return g_requestScripts == &g_defaultRequestScripts; }
+
 void gmEntityRequestPanel::SetScripts(Scripts* scripts)
 {
     g_requestScripts = scripts != nullptr ? scripts : &g_defaultRequestScripts;

@@ -23,6 +23,8 @@ public:
         virtual void Accepted(std::uint32_t value, InstanceID entity); // 0x08CC0008
     };
     static void SetScripts(Scripts* scripts);
+    // Whether the game scripts answer (nothing else was set).
+    static bool HasBuiltInScripts();
 
     explicit gmEntityRequestPanel(UIMessageHandlerBase* host);
 

@@ -80,6 +80,8 @@ StringInfo gmItemOfferHandler::Scripts::MoneyText(std::int32_t amount)
     return InvokeScript_0194_0005(amount);
 }
 
+bool gmItemOfferHandler::HasBuiltInScripts() { return g_itemOfferScripts == &g_defaultItemOfferScripts; }
+
 void gmItemOfferHandler::SetScripts(Scripts* scripts)
 {
     g_itemOfferScripts = scripts != nullptr ? scripts : &g_defaultItemOfferScripts;

@@ -59,6 +59,8 @@ public:
         virtual bool PriceMet(const EntityTarget& record) { return CanBuy(record); }
     };
     static void SetScripts(Scripts* scripts);
+    // Whether the game scripts answer (nothing else was set).
+    static bool HasBuiltInScripts();
 
 protected:
     void OnClose() override;

@@ -29,6 +29,8 @@ const ScoreboardPanel::Scripts* g_scripts = &kDefaultScripts;
 
 } // namespace
 
+bool ScoreboardPanel::HasBuiltInScripts() { return g_scripts == &kDefaultScripts; }
+
 void ScoreboardPanel::SetScripts(const Scripts* scripts)
 {
     g_scripts = scripts != nullptr ? scripts : &kDefaultScripts;

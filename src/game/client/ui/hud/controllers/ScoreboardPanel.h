@@ -32,6 +32,8 @@ public:
         void (*action)() = nullptr;
     };
     static void SetScripts(const Scripts* scripts);
+    // Whether the game scripts answer (nothing else was set).
+    static bool HasBuiltInScripts();
 
     explicit ScoreboardPanel(UIMessageHandlerBase* host);
     ~ScoreboardPanel() override;

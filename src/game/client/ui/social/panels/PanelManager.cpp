@@ -275,6 +275,8 @@ void PanelManager::SetExternalLinkPorts(ExternalLinkPorts* ports)
     g_linkPorts = ports;
 }
 
+ExternalLinkPorts* PanelManager::GetExternalLinkPorts() { return g_linkPorts; }
+
 void PanelManager::SetControllerMaker(PanelRowMaker maker, ControllerMaker make)
 {
     if (make != nullptr) g_controllerMakers[maker] = make;

@@ -92,6 +92,7 @@ public:
     // The neighbours the external link window's controller asks; without them (null) its row
     // keeps a stand-in. Managers made afterwards take them.
     static void SetExternalLinkPorts(ExternalLinkPorts* ports);
+    static ExternalLinkPorts* GetExternalLinkPorts();
     // The maker of a row's controller whose class lives with a family above this library (the
     // crafting and record windows); a row without one keeps a stand-in. Managers made
     // afterwards take it; null forgets it.

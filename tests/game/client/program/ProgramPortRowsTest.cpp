@@ -1,0 +1,80 @@
+// The registry's rows for the ports whose built-in default is their owner and for the start-up's
+// hook tables: each probe reads what is installed, so a stand-in put in the owner's place, or a
+// hook left unset, shows.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "core/ports/PortRegistry.h"
+#include "game/client/program/ProgramPorts.h"
+#include "game/client/state/movement/SmoothedMovementEntity.h"
+#include "game/client/ui/controlled/panels/gmEntityRequestPanel.h"
+#include "game/client/ui/dialogs/script/gmItemOfferHandler.h"
+#include "game/client/ui/hud/controllers/ScoreboardPanel.h"
+
+namespace {
+
+PortState RowState(const std::string& name)
+{
+    for (const PortStatus& port : ListPorts())
+        if (port.name == name) return port.state;
+    ADD_FAILURE() << name << " is not registered";
+    return PortState::StandIn;
+}
+
+bool MethodAtStandIn(const std::string& name)
+{
+    const std::vector<std::string> methods = ListMethodsAtStandIn();
+    return std::find(methods.begin(), methods.end(), name) != methods.end();
+}
+
+class ProgramPortRows : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ClearPortRegistry();
+        RegisterProgramPorts();
+    }
+    void TearDown() override { ClearPortRegistry(); }
+};
+
+TEST_F(ProgramPortRows, aStandInInTheBuiltInOwnersPlaceShowsAndTheOwnerComesBack)
+{
+    const std::vector<std::string> rows = {"ScoreboardPanel::Scripts", "gmItemOfferHandler::Scripts",
+                                           "gmEntityRequestPanel::Scripts"};
+    for (const std::string& row : rows) EXPECT_EQ(RowState(row), PortState::Real) << row;
+    const ScoreboardPanel::Scripts scoreboard;
+    gmItemOfferHandler::Scripts offers;
+    gmEntityRequestPanel::Scripts requests;
+    ScoreboardPanel::SetScripts(&scoreboard);
+    gmItemOfferHandler::SetScripts(&offers);
+    gmEntityRequestPanel::SetScripts(&requests);
+    for (const std::string& row : rows) EXPECT_EQ(RowState(row), PortState::StandIn) << row;
+    ScoreboardPanel::SetScripts(nullptr);
+    gmItemOfferHandler::SetScripts(nullptr);
+    gmEntityRequestPanel::SetScripts(nullptr);
+    for (const std::string& row : rows) EXPECT_EQ(RowState(row), PortState::Real) << row;
+}
+
+TEST_F(ProgramPortRows, aHookTableIsJoinedHookByHook)
+{
+    const SmoothedMovementCamera saved = GetSmoothedMovementCamera();
+    SetSmoothedMovementCamera(SmoothedMovementCamera{});
+    EXPECT_EQ(RowState("SmoothedMovementCamera"), PortState::StandIn);
+    EXPECT_TRUE(MethodAtStandIn("SmoothedMovementCamera.follows"));
+    SmoothedMovementCamera half;
+    half.follows = [](WorldEntity*) { return true; };
+    SetSmoothedMovementCamera(half);
+    EXPECT_EQ(RowState("SmoothedMovementCamera"), PortState::Partly);
+    EXPECT_FALSE(MethodAtStandIn("SmoothedMovementCamera.follows"));
+    EXPECT_TRUE(MethodAtStandIn("SmoothedMovementCamera.heading"));
+    half.heading = [] { return 0.0f; };
+    SetSmoothedMovementCamera(half);
+    EXPECT_EQ(RowState("SmoothedMovementCamera"), PortState::Real);
+    EXPECT_FALSE(MethodAtStandIn("SmoothedMovementCamera.heading"));
+    SetSmoothedMovementCamera(saved);
+}
+
+} // namespace
