@@ -259,7 +259,6 @@ TEST_F(SceneLandscapeBuilderTest, theDistantWaterMirrorsAndTheSectorsHandTheirSp
     EXPECT_FALSE(builder.GetSectorSprites(2 << 8 | 2, placements, data));
 }
 
-
 // The static shadow map is copied back through the device once it is drawn, and the landscape
 // light of a small object on a near block is darkened by the copy's texels under it; a copy the
 // device refuses, a 16-bit map or switched-off static shadows leave the light white.
@@ -315,6 +314,5 @@ TEST_F(SceneLandscapeBuilderTest, aCopiedStaticShadowMapDarkensTheLightUnderSmal
     ReleaseStaticShadowMaps();
     ResetRenderOptionsForTesting();
 }
-
 
 } // namespace
