@@ -40,6 +40,7 @@ public:
         return EntityProperties::Inq(m_entity, id, value) && value.GetFloat(out);
     }
     WorldEntity* Entity() const { return m_entity; }
+    const void* WorldObject() const override { return m_entity; }
     InstanceID Id() const { return m_id; }
 
 private:
