@@ -857,6 +857,13 @@ TEST_F(ClientRun, aViewLandblockShouldLoadTheDataSetsRegionAroundTheCamera)
                            std::strlen(" casters in the last static shadow view, 0 static shadow map releases")),
               0)
         << log.substr(casterLine, 160);
+    // Each drawn static shadow map is copied back through the device for the landscape light
+    // under small objects.
+    const std::string copies = " of them shadowed, ";
+    const auto copyAt = log.find(copies, down);
+    ASSERT_NE(copyAt, std::string::npos) << log.substr(down, 800);
+    EXPECT_GT(std::strtoul(log.c_str() + copyAt + copies.size(), &rest, 10), 0u) << log.substr(copyAt, 100);
+    EXPECT_EQ(std::strncmp(rest, " static shadow map copies read back", 35), 0) << log.substr(copyAt, 100);
     // The landscape light map is baked once from the sun over both blocks' meshes, into a
     // target of "SceneTool.BakedLandscapeLightMapSize" (128 unless set).
     const std::string bakes = " landscape light map bakes (";

@@ -1233,6 +1233,8 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     // (none here: the test world's models are unlit, and an unlit object takes no ambient light).
     const auto ambientAt = log.find(" ground queries under objects for their ambient light, ", framesAt);
     EXPECT_NE(ambientAt, std::string::npos) << log.substr(framesAt, 600);
+    // It also counts its shadowed samples and the static shadow map copies it read back.
+    EXPECT_NE(log.find(" of them shadowed, ", framesAt), std::string::npos) << log.substr(framesAt, 600);
     const auto modelsAt = log.find("Entity models: ");
     ASSERT_NE(modelsAt, std::string::npos) << log;
     unsigned models = 0, partMeshes = 0;

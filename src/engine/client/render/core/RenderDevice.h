@@ -28,6 +28,7 @@ class IndexBuffer;
 class QueryHandle;
 class ShaderDataBlock;
 class Shader;
+class Surface;
 struct ShaderProgram;
 struct LibraryBufferDescription;
 class LibraryBuffer;
@@ -172,6 +173,13 @@ public:
     virtual void UnbindTextures() = 0;
     virtual bool IsDirect3D10Or11() = 0;
     virtual SurfacePort* CreatePlainSurface();
+    // Copies what was drawn into a render-target surface into a lockable surface of the same
+    // size and format, so the CPU can read it; false where the device cannot.
+    virtual bool CopyRenderTargetToSurface(SurfacePort& target, Surface& destination)
+    {
+        (void)target, (void)destination;
+        return false;
+    }
     virtual SurfacePort* CreateSurface() = 0;
     virtual TexturePort* CreateTexture() = 0;
     virtual IndexBuffer* CreateIndexBuffer() = 0;

@@ -403,6 +403,12 @@ HRESULT RenderDeviceD3D9::GetRenderTargetData(Surface& source, Surface& destinat
     return m_device->GetRenderTargetData(from, to) == D3D_OK ? S_OK : E_FAIL;
 }
 
+bool RenderDeviceD3D9::CopyRenderTargetToSurface(SurfacePort& target, Surface& destination)
+{
+    auto* source = dynamic_cast<Surface*>(&target);
+    return source != nullptr && SUCCEEDED(GetRenderTargetData(*source, destination));
+}
+
 HRESULT RenderDeviceD3D9::ReadBackTexture(RenderTexture& source, RenderTexture& destination)
 {
     for (std::uint32_t level = 0; level < source.GetMips(); ++level) {

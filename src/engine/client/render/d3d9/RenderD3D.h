@@ -185,6 +185,7 @@ public:
                                                                bool multisample);
     // Copies a render target into a system-memory surface; 0 or E_FAIL.
     HRESULT GetRenderTargetData(Surface& source, Surface& destination);
+    bool CopyRenderTargetToSurface(SurfacePort& target, Surface& destination) override;
     // Every level of a render-target texture into a system-memory texture.
     HRESULT ReadBackTexture(RenderTexture& source, RenderTexture& destination);
     // A new surface with the screen's pixels (the caller releases it), or null.

@@ -1,8 +1,12 @@
 #include "engine/client/reziruza/worldrender/SceneLandscapeBuilder.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "core/log/LogSystem.h"
 #include "engine/client/render/core/RenderDevice.h"
 #include "engine/client/render/core/RenderOptions.h"
+#include "engine/client/render/core/texture/Surface.h"
 #include "engine/client/render/landscape/DistantChunkRenderer.h"
 #include "engine/client/render/landscape/DistantLandscapeChunk.h"
 #include "engine/client/render/landscape/LandscapeMesh.h"
@@ -11,8 +15,11 @@
 #include "engine/client/render/material/MaterialInstance.h"
 #include "engine/client/render/scene/Scene.h"
 #include "engine/client/render/scene/objects/LandscapeSceneObject.h"
+#include "engine/client/render/scenerender/SceneOffscreenDevice.h"
 #include "engine/client/render/scenerender/SceneRender.h"
+#include "engine/client/render/scenerender/SharedRenderTargets.h"
 #include "engine/client/reziruza/worldrender/LandscapeTopDown.h"
+#include "engine/client/reziruza/worldrender/WorldLandscapeGrid.h"
 #include "engine/client/reziruza/worldrender/WorldRenderer.h"
 #include "engine/shared/database/DBAccess.h"
 #include "engine/shared/region/LandBlockData.h"
@@ -269,6 +276,61 @@ DistantSpriteView SceneLandscapeBuilder::GetSpriteView()
 bool SceneLandscapeBuilder::DistantSpritesEnabled()
 {
     return RenderOptions().DistantImposters;
+}
+
+bool SceneLandscapeBuilder::CaptureShadowTexels()
+{
+    ReleaseShadowTexels();
+    RenderDevice* device = GetCurrentRenderDevice();
+    TexturePort* map = GetStaticShadowMap();
+    if (device == nullptr || map == nullptr || !IsStaticShadowMapReady()) return false;
+    SurfacePort* target = map->GetSurfaceLevel(0);
+    if (target == nullptr) return false;
+    const std::uint32_t width = target->GetWidth(), height = target->GetHeight();
+    const std::uint32_t format = ReadOffscreenDeviceFacts(*device).renderTargetFormat;
+    const auto& sampled = WorldLandscapeGrid::kSampledFormats;
+    bool copied = false;
+    if (width != 0 && height != 0 && std::find(sampled.begin(), sampled.end(), format) != sampled.end()) {
+        // A surface of its own per capture: the map is copied rarely (once per centre or light
+        // change), and a held one would have to follow the map's size and device resets.
+        SurfacePort* made = device->CreateSurface();
+        auto* copy = dynamic_cast<Surface*>(made);
+        std::int32_t pitch = 0;
+        std::uint8_t* bits = nullptr;
+        if (copy != nullptr && copy->Init(width, height, format, Surface::kUsageHardwareOnly | Surface::kUsageKeepA) &&
+            device->CopyRenderTargetToSurface(*target, *copy) &&
+            copy->Lock(nullptr, Surface::kLockReadOnly, &pitch, &bits)) {
+            if (bits != nullptr && pitch >= static_cast<std::int32_t>(width * 4)) {
+                m_shadowTexels.resize(std::size_t{width} * height);
+                for (std::uint32_t row = 0; row < height; ++row)
+                    std::memcpy(m_shadowTexels.data() + std::size_t{row} * width,
+                                bits + static_cast<std::size_t>(pitch) * row, std::size_t{width} * 4);
+                m_shadowWidth = width, m_shadowHeight = height, m_shadowFormat = format;
+                copied = true;
+                ++m_shadowCopies;
+            }
+            copy->Unlock();
+        }
+        if (made != nullptr) made->Release();
+    }
+    target->Release();
+    return copied;
+}
+
+void SceneLandscapeBuilder::ReleaseShadowTexels()
+{
+    m_shadowTexels.clear();
+    m_shadowTexels.shrink_to_fit();
+    m_shadowWidth = m_shadowHeight = m_shadowFormat = 0;
+}
+
+bool SceneLandscapeBuilder::ReadShadowTexels(std::vector<std::uint32_t>& texels, std::uint32_t& width,
+                                             std::uint32_t& height, std::uint32_t& format)
+{
+    if (m_shadowTexels.empty()) return false;
+    texels = m_shadowTexels;
+    width = m_shadowWidth, height = m_shadowHeight, format = m_shadowFormat;
+    return true;
 }
 
 void SceneLandscapeBuilder::ReleaseNearBlock(const CellLocation& block)

@@ -61,6 +61,17 @@ public:
                           const SectorSpriteData*& data) override;
     DistantSpriteView GetSpriteView() override;
     bool DistantSpritesEnabled() override;
+    // The static shadow map, copied through the current render device into a lockable surface
+    // of its size and format and read from there. Only the four 32-bit formats the landscape
+    // light samples are copied.
+    bool CaptureShadowTexels() override;
+    void ReleaseShadowTexels() override;
+    bool ReadShadowTexels(std::vector<std::uint32_t>& texels, std::uint32_t& width, std::uint32_t& height,
+                          std::uint32_t& format) override;
+    // Copies of the static shadow map taken so far, and the size of the one held.
+    std::uint32_t CountShadowCopies() const override { return m_shadowCopies; }
+    std::uint32_t ShadowCopyWidth() const { return m_shadowWidth; }
+    std::uint32_t ShadowCopyHeight() const { return m_shadowHeight; }
     void SetSpriteDataSource(SpriteDataSource source) { m_spriteData = source; }
     DeviceSpriteResources& SpriteResources() { return m_spriteResources; }
     std::uint64_t CountBlockDraws() const override { return m_blockDraws; }
@@ -102,6 +113,9 @@ private:
     std::map<std::uint16_t, std::unique_ptr<DistantSectorMeshes>> m_distant;
     std::uint64_t m_blockDraws = 0;
     std::uint64_t m_blockBuilds = 0;
+    std::vector<std::uint32_t> m_shadowTexels;
+    std::uint32_t m_shadowWidth = 0, m_shadowHeight = 0, m_shadowFormat = 0;
+    std::uint32_t m_shadowCopies = 0;
 };
 
 // The process-wide builder over the world scene and the world renderer's frame clock.

@@ -82,6 +82,11 @@ public:
     virtual DistantSpriteView GetSpriteView() { return {}; }
     // Whether "Render.DistantImposters" is on.
     virtual bool DistantSpritesEnabled() { return true; }
+    // Takes the CPU's copy of the static shadow map just drawn (what ReadShadowTexels reads
+    // until the next capture): false when the map cannot be copied, and nothing is then kept.
+    virtual bool CaptureShadowTexels() { return false; }
+    // Drops that copy (the static shadows went off).
+    virtual void ReleaseShadowTexels() {}
     // The texels of the static shadow surface, for the landscape light under objects: false
     // when the surface cannot be read on the CPU (it is then never sampled).
     virtual bool ReadShadowTexels(std::vector<std::uint32_t>& texels, std::uint32_t& width, std::uint32_t& height,
@@ -90,6 +95,8 @@ public:
         (void)texels, (void)width, (void)height, (void)format;
         return false;
     }
+    // How many copies of the static shadow map were taken so far.
+    virtual std::uint32_t CountShadowCopies() const { return 0; }
     // How many near block meshes were drawn so far (what a run reports of its landscape).
     virtual std::uint64_t CountBlockDraws() const { return 0; }
     // How many near block meshes were built with their layer materials so far.

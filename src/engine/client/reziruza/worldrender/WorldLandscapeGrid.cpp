@@ -124,6 +124,7 @@ bool WorldLandscapeGrid::IsShadowReady()
 bool WorldLandscapeGrid::ReleaseShadowTargets()
 {
     const bool held = ReleaseStaticShadowMaps();
+    if (m_builder != nullptr) m_builder->ReleaseShadowTexels();
     if (RenderDevice* device = GetCurrentRenderDevice()) device->SetShadowTint(1.0f, 1.0f, 1.0f, 1.0f);
     return held;
 }
@@ -208,6 +209,10 @@ EnvColour WorldLandscapeGrid::SampleLandscapeLight(const Position& p, bool useSh
     if (!useShadow || dynamicShadows || options.LandscapeStaticObjectShadows == 0 || !IsStaticShadowMapReady() ||
         m_builder == nullptr)
         return colour;
+    // Old hardware draws no static shadow map worth reading back.
+    const RenderDevice* device = GetCurrentRenderDevice();
+    if (device == nullptr || device->Features().hardwareClass <= 2 || !device->Capabilities().renderTargetTextures)
+        return colour;
     const auto near = std::find_if(
         m_landscape->NearBlocks().begin(), m_landscape->NearBlocks().end(), [&](const WorldLandscape::NearBlock& b) {
             return b.block.region == p.region && b.block.blockX == p.blockX && b.block.blockY == p.blockY;
@@ -249,6 +254,7 @@ void LandscapeAmbientLight::SampleColour(const Position& position, bool pointSam
 {
     ++m_samples;
     const EnvColour colour = m_landscape.SampleLandscapeLight(position, pointSample);
+    if (colour[0] < 1.0f || colour[1] < 1.0f || colour[2] < 1.0f) ++m_shadowedSamples;
     for (std::size_t i = 0; i < 4; ++i)
         out[i] = colour[i];
 }

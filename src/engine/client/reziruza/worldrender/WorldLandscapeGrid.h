@@ -75,6 +75,11 @@ public:
     // Static shadows went off: the static shadow map and its depth go, and the render device's
     // shadow colour is white again (its complement black). True when a map was held.
     bool ReleaseShadowTargets();
+    // The static shadow map was drawn: the landscape light takes its CPU copy from now on
+    // (false: it cannot be read, and objects keep their unshadowed light).
+    bool CaptureShadowSurface() { return m_builder != nullptr && m_builder->CaptureShadowTexels(); }
+    // How many copies of the static shadow map were taken (0 without a builder).
+    std::uint32_t CountShadowCopies() const { return m_builder != nullptr ? m_builder->CountShadowCopies() : 0; }
 
     // The light colour for an object standing at p: white, darkened by the static shadow
     // surface under p when useShadow is set and the static shadows of the landscape are in use.
@@ -119,9 +124,12 @@ public:
     // Ground questions asked and colours sampled (what a run reports of the light under objects).
     std::uint64_t CountGroundQueries() const { return m_groundQueries; }
     std::uint64_t CountSamples() const { return m_samples; }
+    // Samples the static shadow surface darkened.
+    std::uint64_t CountShadowedSamples() const { return m_shadowedSamples; }
 
 private:
     const WorldLandscapeGrid& m_landscape;
     mutable std::uint64_t m_groundQueries = 0;
     mutable std::uint64_t m_samples = 0;
+    mutable std::uint64_t m_shadowedSamples = 0;
 };

@@ -691,9 +691,11 @@ void WorldRenderer::Shutdown()
                          m_reflectionCandidates, m_reflectionPassViews, m_lastShadowCasters, m_shadowMapReleases);
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                          "WorldRender::Shutdown: %llu ground queries under objects for their ambient light, %llu "
-                         "landscape light samples\n",
+                         "landscape light samples, %llu of them shadowed, %u static shadow map copies read back\n",
                          static_cast<unsigned long long>(m_ambientLight.CountGroundQueries()),
-                         static_cast<unsigned long long>(m_ambientLight.CountSamples()));
+                         static_cast<unsigned long long>(m_ambientLight.CountSamples()),
+                         static_cast<unsigned long long>(m_ambientLight.CountShadowedSamples()),
+                         m_landscape.CountShadowCopies());
         const WorldLandscape* landscape = m_landscape.GetWorldLandscape();
         const bool painter = landscape != nullptr && landscape->GetSpritePainter() != nullptr;
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
@@ -1338,6 +1340,7 @@ void WorldRenderer::RenderShadowView()
         SceneRender::Render(*scene, 0, 3, m_shadowCamera, m_shadowCamera, description, &casters);
     }
     host.UnbindStaticShadowTarget();
+    m_landscape.CaptureShadowSurface();
     m_landscape.ShadowCaptured();
     ++m_shadowViewsDrawn;
     // The frills are lit from the static shadow map: a map drawn about another centre relights them.

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "../../render/landscape/LandscapeTestSupport.h"
+#include "engine/client/render/core/RenderOptions.h"
 #include "engine/client/render/scene/Scene.h"
 #include "engine/client/render/scene/SceneObject.h"
+#include "engine/client/render/scenerender/OffscreenTestDevice.h"
+#include "engine/client/render/scenerender/SharedRenderTargets.h"
 #include "engine/client/reziruza/worldrender/WorldLandscapeGrid.h"
 
 namespace {
@@ -49,6 +52,53 @@ DistantLandscapeChunk* TestChunks(std::int32_t, std::uint32_t sx, std::uint32_t 
     }
     chunk->primary.blocks[4].boundsMin.z = 40.0f;
     return chunk;
+}
+
+// A system-memory surface of the device's kind: a CPU copy even where the reader asks for a
+// surface the hardware fills.
+class ReadBackSurface final : public Surface {
+public:
+    bool Init(std::uint32_t w, std::uint32_t h, std::uint32_t format, std::uint32_t usage) override
+    {
+        return Surface::Init(w, h, format, usage & ~Surface::kUsageHardwareOnly);
+    }
+};
+
+// A device whose render targets hold one colour: copying one fills the surface with it.
+class ReadBackDevice final : public rendertest::PlainDevice {
+public:
+    ReadBackDevice()
+    {
+        Capabilities().renderTargetTextures = true;
+        Capabilities().renderTargetFormat = 21;
+        Features().hardwareClass = 6;
+    }
+    SurfacePort* CreateSurface() override { return new ReadBackSurface(); }
+    TexturePort* CreateTexture() override { return new offscreentest::RecordedTexture(); }
+    bool CopyRenderTargetToSurface(SurfacePort& target, Surface& destination) override
+    {
+        ++copies;
+        std::int32_t pitch = 0;
+        std::uint8_t* bits = nullptr;
+        if (failCopy || destination.GetWidth() != target.GetWidth() || !destination.Lock(nullptr, 0, &pitch, &bits))
+            return false;
+        for (std::uint32_t y = 0; y < destination.GetHeight(); ++y)
+            for (std::uint32_t x = 0; x < destination.GetWidth(); ++x)
+                reinterpret_cast<std::uint32_t*>(bits + static_cast<std::size_t>(pitch) * y)[x] = drawn;
+        destination.Unlock();
+        return true;
+    }
+    std::uint32_t drawn = 0xFF404040u;
+    bool failCopy = false;
+    int copies = 0;
+};
+
+Position OnBlock(int x, int y)
+{
+    Position p;
+    p.SetOutside(1, x, y, 0);
+    p.SetOffset({80.0f, 80.0f, 0.0f});
+    return p;
 }
 
 class SceneLandscapeBuilderTest : public ::testing::Test {
@@ -207,6 +257,62 @@ TEST_F(SceneLandscapeBuilderTest, theDistantWaterMirrorsAndTheSectorsHandTheirSp
     EXPECT_EQ(data->types.count(7), 1u);
     EXPECT_FALSE(builder.GetSectorSprites(3 << 8 | 4, placements, data));
     EXPECT_FALSE(builder.GetSectorSprites(2 << 8 | 2, placements, data));
+}
+
+// The static shadow map is copied back through the device once it is drawn, and the landscape
+// light of a small object on a near block is darkened by the copy's texels under it; a copy the
+// device refuses, a 16-bit map or switched-off static shadows leave the light white.
+TEST_F(SceneLandscapeBuilderTest, aCopiedStaticShadowMapDarkensTheLightUnderSmallObjects)
+{
+    ResetRenderOptionsForTesting();
+    ReadBackDevice device;
+    SceneLandscapeBuilder builder([] { return TestScene(); }, &TestClockSceneLandscape);
+    WorldLandscapeGrid grid(&builder, nullptr);
+    ASSERT_TRUE(grid.Init());
+    grid.SetCentre(NearAt(20, 20));
+    LandscapeAmbientLight light(grid);
+    float colour[4] = {};
+    EXPECT_FALSE(grid.CaptureShadowSurface()) << "no map drawn yet";
+    ASSERT_TRUE(EnsureStaticShadowMap());
+    MarkStaticShadowMapRendered();
+    ASSERT_TRUE(grid.CaptureShadowSurface());
+    EXPECT_EQ(grid.CountShadowCopies(), 1u);
+    EXPECT_GT(builder.ShadowCopyWidth(), 0u);
+    light.SampleColour(OnBlock(20, 20), true, colour);
+    EXPECT_NEAR(colour[0], 64.0f / 255.0f, 1e-5f);
+    EXPECT_NEAR(colour[2], 64.0f / 255.0f, 1e-5f);
+    EXPECT_EQ(colour[3], 1.0f);
+    EXPECT_EQ(light.CountShadowedSamples(), 1u);
+    // Larger objects cast their own shadow into the map and do not read it.
+    light.SampleColour(OnBlock(20, 20), false, colour);
+    EXPECT_EQ(colour[0], 1.0f);
+    // Old hardware does not read the map back.
+    device.Features().hardwareClass = 2;
+    light.SampleColour(OnBlock(20, 20), true, colour);
+    EXPECT_EQ(colour[0], 1.0f);
+    device.Features().hardwareClass = 6;
+    // A failed copy keeps nothing of the last one.
+    device.failCopy = true;
+    EXPECT_FALSE(grid.CaptureShadowSurface());
+    light.SampleColour(OnBlock(20, 20), true, colour);
+    EXPECT_EQ(colour[0], 1.0f);
+    device.failCopy = false;
+    // Static shadows going off drop the copy.
+    ASSERT_TRUE(grid.CaptureShadowSurface());
+    grid.ReleaseShadowTargets();
+    std::vector<std::uint32_t> texels;
+    std::uint32_t width = 0, height = 0, format = 0;
+    EXPECT_FALSE(builder.ReadShadowTexels(texels, width, height, format));
+    // A map in a 16-bit format is never copied.
+    device.Capabilities().renderTargetFormat = 23;
+    ASSERT_TRUE(EnsureStaticShadowMap());
+    MarkStaticShadowMapRendered();
+    const int copiesBefore = device.copies;
+    EXPECT_FALSE(grid.CaptureShadowSurface());
+    EXPECT_EQ(device.copies, copiesBefore);
+    EXPECT_EQ(light.CountShadowedSamples(), 1u);
+    ReleaseStaticShadowMaps();
+    ResetRenderOptionsForTesting();
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "engine/client/entity/component/render/ImposterCaptureEntities.h"
 
 #include <algorithm>
+#include <bit>
 #include <vector>
 
 #include "engine/client/entity/component/render/RenderComponent.h"
@@ -12,7 +13,9 @@
 #include "engine/shared/entity/creation/EntityCreationInfo.h"
 #include "engine/shared/entity/creation/EntityLifecycleObserver.h"
 #include "engine/shared/entity/creation/WorldEntityFactory.h"
+#include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/PropertyValue.h"
+#include "engine/shared/property/PropertyValueNested.h"
 
 namespace {
 
@@ -37,6 +40,7 @@ public:
         return EntityProperties::Inq(m_entity, id, value) && value.GetFloat(out);
     }
     WorldEntity* Entity() const { return m_entity; }
+    const void* WorldObject() const override { return m_entity; }
     InstanceID Id() const { return m_id; }
 
 private:
@@ -95,17 +99,64 @@ private:
 
 namespace {
 
-EntityCreationInfo* MakeCreationInfo(const ImposterCreationRecord& record)
+// A capture source's entries are the visual parts its captured object shows, carried into the
+// object as its appearance list (1731). This system's own layout of an entry: word 0 the part id
+// (member 164), word 1 the part's data id (member 10), word 2 the bits of its weight (member
+// 649, a float); word 3 is reserved and stays 0. Conditional parts (2840/2841) are not carried:
+// a capture shows one fixed look.
+constexpr PropertyID kVisualPartId = 164, kVisualPartData = 10, kVisualPartWeight = 649;
+
+// The data's nested collection of one visual part: the Struct property whose members include
+// the part id, the data id and the weight (the lowest such id; 0 when the table has none).
+PropertyID FindVisualPartElement()
+{
+    const MasterProperty* table = MasterProperty::Get();
+    if (table == nullptr) return 0;
+    PropertyID found = 0;
+    for (const PropertyDefinitionNode& node : table->Definitions()) {
+        const PropertyDefinition* definition = node.value;
+        if (definition == nullptr || definition->type != PropertyType::Struct) continue;
+        const Buffer<PropertyID>& members = definition->memberList;
+        if (!members.Contains(kVisualPartId) || !members.Contains(kVisualPartData) ||
+            !members.Contains(kVisualPartWeight))
+            continue;
+        if (found == 0 || node.key < found) found = node.key;
+    }
+    return found;
+}
+
+} // namespace
+
+bool ImposterCaptureEntities::MakeSourceProperty(const std::vector<ImposterPropertyEntry>& entries, PropertyValue& out)
+{
+    if (entries.empty()) return false;
+    const PropertyID element = FindVisualPartElement();
+    PropertyValue list(kImposterSourceProperty);
+    if (element == 0 || list.GetType() != PropertyType::Array) return false;
+    for (const ImposterPropertyEntry& entry : entries) {
+        PropertyValue part(element);
+        if (!PropertyValueNested::SetObjectUInt(part, kVisualPartId, entry.words[0]) ||
+            !PropertyValueNested::SetObjectEnum(part, kVisualPartData, entry.words[1]) ||
+            !PropertyValueNested::SetObjectFloat(part, kVisualPartWeight, std::bit_cast<float>(entry.words[2])) ||
+            !list.Append(part))
+            return false;
+    }
+    out = list;
+    return true;
+}
+
+EntityCreationInfo* ImposterCaptureEntities::MakeCreationInfo(const ImposterCreationRecord& record)
 {
     auto* info = new EntityCreationInfo();
     info->dataID = record.dataId;
     info->SetCreationType(record.creationType);
+    PropertyValue parts;
+    if (ImposterCaptureEntities::MakeSourceProperty(record.sourceProperty, parts))
+        info->initialProperties.Set(kImposterSourceProperty, parts);
     // A capture is the client's own entity: the server and the world never hear of it.
     info->MarkKind81();
     return info;
 }
-
-} // namespace
 
 ImposterCaptureEntities::ImposterCaptureEntities() : m_watch(new ImposterCaptureWatch(*this)) {}
 

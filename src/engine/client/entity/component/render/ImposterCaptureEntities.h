@@ -16,6 +16,8 @@
 #include "engine/client/render/scene/manager/ImposterTypes.h"
 
 class WorldEntity;
+class PropertyValue;
+class EntityCreationInfo;
 class ImposterCaptureCreation;
 class ImposterCaptureWatch;
 
@@ -40,6 +42,12 @@ public:
     void DeliverFinished() override;
     // The factory destroyed a watched entity: the manager lets go of its capture.
     void OnDestroyed(WorldEntity* entity);
+    // A source's entries as the appearance list (1731) its capture is created with: one
+    // visual part per entry, in the data's nested part collection. False (out untouched)
+    // without entries, or when the property table has no such list or part collection.
+    static bool MakeSourceProperty(const std::vector<ImposterPropertyEntry>& entries, PropertyValue& out);
+    // The factory's creation record of a capture (a new reference for the caller).
+    static EntityCreationInfo* MakeCreationInfo(const ImposterCreationRecord& record);
     // The captured entities this service holds for the manager (tests and the log).
     std::size_t HeldCount() const { return m_held.size(); }
     bool IsWatching(const WorldEntity* entity) const;

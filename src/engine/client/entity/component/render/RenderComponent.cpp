@@ -21,14 +21,14 @@
 #include "engine/client/render/scene/SceneObject.h"
 #include "engine/client/render/scene/SceneTransforms.h"
 #include "engine/client/render/scene/objects/EntitySceneObject.h"
-#include "engine/shared/entity/creation/EntityCreationTypes.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/EntityPropertyShortcuts.h"
 #include "engine/shared/entity/WorldEntity.h"
-#include "engine/shared/entity/creation/WorldEntityFactory.h"
 #include "engine/shared/entity/access/EntityComponentAccess.h"
 #include "engine/shared/entity/access/EntityHierarchyAccess.h"
+#include "engine/shared/entity/creation/EntityCreationTypes.h"
+#include "engine/shared/entity/creation/WorldEntityFactory.h"
 #include "engine/shared/entity/property/ComponentPropertyHooks.h"
 #include "engine/shared/physics/component/PhysicsComponent.h"
 #include "engine/shared/physics/world/PhysicsClock.h"
@@ -357,8 +357,8 @@ bool UpdateEntityEffects(const RenderComponent& owner)
 bool RenderComponent::CreateRenderObject(Scene& scene, std::uint32_t mode, std::uint32_t sortKey)
 {
     if (m_renderObject != nullptr) return true;
-    SceneObject* object = scene.CreateObject(static_cast<EntityRenderComponentPort*>(this), SceneObject::KindEntity,
-                                             mode, 0, 0, 0, true);
+    SceneObject* object =
+        scene.CreateObject(static_cast<EntityRenderComponentPort*>(this), SceneObject::KindEntity, mode, 0, 0, 0, true);
     if (object == nullptr) return false;
     if (sortKey != 0) object->sortKey = sortKey;
     ++g_counts.sceneObjects;
@@ -880,6 +880,15 @@ EntityModelPort* RenderComponent::QueryModel()
 std::uint64_t RenderComponent::OwnerInstanceID() const
 {
     return GetEntity() != nullptr ? GetEntity()->instanceID : 0;
+}
+
+bool RenderComponent::WatchOwnerProperty(std::uint32_t id, PropertyObserver* observer, bool watch)
+{
+    WorldEntity* entity = GetEntity();
+    if (entity == nullptr || observer == nullptr) return false;
+    if (!watch) return EntityProperties::RemoveListener(entity, id, observer);
+    return EntityProperties::IsListening(entity, observer, id) ||
+           EntityProperties::AddListener(entity, id, observer, false);
 }
 
 std::uint32_t RenderComponent::CreationClass() const

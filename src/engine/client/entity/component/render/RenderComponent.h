@@ -250,6 +250,7 @@ public:
     std::uint64_t OwnerInstanceID() const override;
     std::uint32_t CreationClass() const override;
     void SetAttached(bool attached) override { m_sceneAttached = attached; }
+    bool WatchOwnerProperty(std::uint32_t id, PropertyObserver* observer, bool watch) override;
     void DrawSkeleton() override
     {
         if (RenderEffectsPort* effects = EffectsOf()) effects->DrawSkeleton();

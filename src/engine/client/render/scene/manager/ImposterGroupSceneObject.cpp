@@ -170,7 +170,8 @@ void ImposterGroupSceneObject::StopScript(const ImposterStartedScript& script)
 void ImposterGroupSceneObject::ReleaseImposters()
 {
     DropMembers(members);
-    for (std::size_t i = startedScripts.size(); i-- > 0;) StopScript(startedScripts[i]);
+    for (std::size_t i = startedScripts.size(); i-- > 0;)
+        StopScript(startedScripts[i]);
     DropMembers(spareMembers);
 }
 
@@ -200,14 +201,16 @@ void ImposterGroupSceneObject::MoveTail(Buffer<std::uint32_t>& source, std::uint
     const std::uint32_t size = source.Count();
     if (count >= size) {
         if (target != nullptr) {
-            for (std::uint32_t value : source) target->Add(value);
+            for (std::uint32_t value : source)
+                target->Add(value);
         }
         count -= size;
         source.Clear();
         return;
     }
     if (target != nullptr) {
-        for (std::uint32_t i = size - count; i < size; ++i) target->Add(source[i]);
+        for (std::uint32_t i = size - count; i < size; ++i)
+            target->Add(source[i]);
     }
     source.Resize(size - count);
     count = 0;
@@ -217,7 +220,8 @@ void ImposterGroupSceneObject::ApplyPendingIds(std::uint32_t key)
 {
     for (ImposterMember& member : members) {
         if (member.key != key || member.pendingIds.IsEmpty()) continue;
-        for (std::uint32_t id : member.pendingIds) member.placed.Add(id);
+        for (std::uint32_t id : member.pendingIds)
+            member.placed.Add(id);
         member.pendingIds.Clear();
     }
     membersChanged = true;
@@ -229,7 +233,8 @@ void ImposterGroupSceneObject::StopStartedScripts()
     for (const ImposterStartedScript& script : startedScripts) {
         if (script.running != 0) running.push_back(script);
     }
-    for (const ImposterStartedScript& script : running) StopScript(script);
+    for (const ImposterStartedScript& script : running)
+        StopScript(script);
 }
 
 void ImposterGroupSceneObject::OnMemberScriptEnded(ImposterEntity* scriptEntity, std::uint32_t scriptKey)
@@ -270,7 +275,8 @@ void ImposterGroupSceneObject::PickInstances(std::uint32_t key, std::uint32_t bu
         const std::uint32_t n = members[index].placed.Count();
         ImposterSelection entry;
         entry.member = index;
-        for (std::uint32_t i = 0; i < n; ++i) entry.numbers.Add(i);
+        for (std::uint32_t i = 0; i < n; ++i)
+            entry.numbers.Add(i);
         if (budget < n) {
             ShuffleIndices(entry.numbers);
             entry.numbers.Resize(budget);
@@ -305,7 +311,8 @@ void ImposterGroupSceneObject::TakeInstances(std::uint32_t key, std::uint32_t bu
                 member.placed.Resize(member.placed.Count() - 1);
             }
         }
-        for (std::uint32_t id : member.pendingIds) out.Add(id);
+        for (std::uint32_t id : member.pendingIds)
+            out.Add(id);
     }
     rebuildRequested = true;
 }
@@ -344,8 +351,8 @@ bool ImposterGroupSceneObject::AddMembers(std::vector<ImposterMember>& list, con
         Buffer<std::uint32_t> indices;
         manager->RequestImposters(placement.source, count, chosenLevel, nullptr, indices);
         for (std::uint32_t index : indices) {
-            ImposterData* data = index < manager->secondaryInstances.size() ? manager->secondaryInstances[index].source
-                                                                             : nullptr;
+            ImposterData* data =
+                index < manager->secondaryInstances.size() ? manager->secondaryInstances[index].source : nullptr;
             if (data == nullptr) continue;
             data->AddRef();
             made.push_back(data);
@@ -362,7 +369,8 @@ bool ImposterGroupSceneObject::AddMembers(std::vector<ImposterMember>& list, con
         list.push_back(std::move(member));
     }
     if (out != nullptr) {
-        for (std::size_t i = first; i < list.size(); ++i) out->push_back(&list[i]);
+        for (std::size_t i = first; i < list.size(); ++i)
+            out->push_back(&list[i]);
     }
     return !made.empty();
 }
@@ -380,7 +388,8 @@ void ImposterGroupSceneObject::Rebuild(const std::vector<ImposterPlacement>& pla
     if (placements.empty()) return;
     const std::vector<ImposterPlacement> copies = placements;
     std::size_t total = 0;
-    for (const ImposterPlacement& placement : copies) total += placement.positions.size();
+    for (const ImposterPlacement& placement : copies)
+        total += placement.positions.size();
     if (total != 0) cardSets[0].cards.assign(total, ImposterCard{});
 
     // Every level is refused nothing here: the cell assignment steps down to smaller cells when
@@ -433,7 +442,7 @@ void ImposterGroupSceneObject::AddPlacement(const ImposterPlacement& placement, 
         }
         if (placement.script != 0 && placement.entity != nullptr) {
             startedScripts.push_back({placement.entity, scriptKey, mode != 1 ? 1u : 0u});
-            placement.entity->StartScript(placement.script, argument);
+            placement.entity->StartScript(placement.script, argument, &m_scriptListener);
         }
         spareMembersChanged = true;
     }
@@ -466,7 +475,8 @@ void ImposterGroupSceneObject::AddInstancePositions(const std::vector<Vec3>& off
         fresh = start;
         start += static_cast<std::uint32_t>(offsets.size());
     };
-    for (ImposterMember& spare : spareMembers) move(spare);
+    for (ImposterMember& spare : spareMembers)
+        move(spare);
     if (!listed) move(member);
     // Cards are relative to the group's origin, so each instance's offset is its card.
     for (std::uint32_t i = 0; i < offsets.size(); ++i) {
@@ -533,8 +543,8 @@ void ImposterGroupSceneObject::SnapCardsToTerrain(std::vector<ImposterCard>& car
     for (std::uint32_t i = 0; i < cards.size(); ++i) {
         const float gx = offset.x + cards[i].position.x;
         const float gy = offset.y + cards[i].position.z;
-        const auto key = static_cast<std::uint16_t>(((SuperBlockIndex(gy) + sy) << 8) |
-                                                    ((SuperBlockIndex(gx) + sx) & 0xFF));
+        const auto key =
+            static_cast<std::uint16_t>(((SuperBlockIndex(gy) + sy) << 8) | ((SuperBlockIndex(gx) + sx) & 0xFF));
         byKey[key].push_back(i);
     }
     for (const auto& [key, indices] : byKey) {
@@ -553,7 +563,8 @@ bool ImposterGroupSceneObject::PlacePointsOnTerrain(const std::vector<Vec3>& poi
 {
     std::vector<ImposterCard> cards;
     cards.reserve(points.size());
-    for (const Vec3& point : points) cards.push_back(ImposterCard{Vec3{point.x, minimum - 1.0f, point.z}});
+    for (const Vec3& point : points)
+        cards.push_back(ImposterCard{Vec3{point.x, minimum - 1.0f, point.z}});
     SnapCardsToTerrain(cards);
     bool last = false;
     for (const ImposterCard& card : cards) {
@@ -629,16 +640,61 @@ bool ImposterGroupSceneObject::Initialize()
 void ImposterGroupSceneObject::AttachToScene(Scene* newScene, bool attachFlag)
 {
     SceneObject::AttachToScene(newScene, attachFlag);
-    if (entity != nullptr) entity->AttachToScene(newScene, attachFlag);
+    if (entity == nullptr) return;
+    entity->AttachToScene(newScene, attachFlag);
+    if (entity->component != nullptr) entity->component->SetAttached(true);
+    WatchEntityOwner(true);
 }
 
 void ImposterGroupSceneObject::DetachFromScene()
 {
     if (entity != nullptr) {
+        WatchEntityOwner(false);
         if (entity->component != nullptr) entity->component->SetAttached(false);
         entity->DetachFromScene();
     }
     SceneObject::DetachFromScene();
+}
+
+void ImposterGroupSceneObject::WatchEntityOwner(bool watch)
+{
+    EntityRenderComponentPort* component = entity != nullptr ? entity->component : nullptr;
+    if (component == nullptr) return;
+    for (std::uint32_t id : kWatchedProperties)
+        component->WatchOwnerProperty(id, &m_propertyWatch, watch);
+}
+
+void ImposterGroupSceneObject::PropertyWatch::OnPropertyChanged(void*, const PropertyValue&,
+                                                                const PropertyValue& newValue)
+{
+    float value = 0.0f;
+    std::uint32_t payload = 0;
+    if (!newValue.GetFloat(value)) value = 0.0f;
+    if (!newValue.GetUInt(payload)) {
+        std::int32_t signedPayload = 0;
+        payload = newValue.GetInt(signedPayload) ? static_cast<std::uint32_t>(signedPayload) : 0u;
+    }
+    m_group->OnPropertyChanged(newValue.GetPropertyID(), value, payload);
+}
+
+HRESULT ImposterGroupSceneObject::ScriptListener::QueryInterface(REFIID iid, void** out)
+{
+    if (out == nullptr) return E_POINTER;
+    *out = nullptr;
+    if (iid != ScriptRunCallbackInterface::InterfaceId && iid != IID_Base) return E_NOINTERFACE;
+    *out = static_cast<ScriptRunCallbackInterface*>(this);
+    return S_OK;
+}
+
+void ImposterGroupSceneObject::ScriptListener::OnScriptFinished(WorldEntity* finished, std::uint32_t key, std::int32_t,
+                                                                std::uint8_t)
+{
+    if (finished == nullptr) return;
+    for (const ImposterStartedScript& script : m_group->startedScripts) {
+        if (script.entity == nullptr || script.entity->WorldObject() != finished || script.scriptKey != key) continue;
+        m_group->OnMemberScriptEnded(script.entity, key);
+        return;
+    }
 }
 
 void ImposterGroupSceneObject::UpdateTransform(const CellLocation& renderOrigin)

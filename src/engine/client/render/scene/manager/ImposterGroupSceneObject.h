@@ -13,7 +13,9 @@
 #include "engine/client/render/scene/SceneObject.h"
 #include "engine/client/render/scene/manager/ImposterTypes.h"
 #include "engine/client/render/scene/objects/SceneSupport.h"
+#include "engine/shared/entity/access/EntityScriptAccess.h"
 #include "engine/shared/position/Position.h"
+#include "engine/shared/property/PropertyValue.h"
 
 class EntitySceneObject;
 class EntityRenderComponentPort;
@@ -143,7 +145,44 @@ public:
     // At most this many members per placement.
     std::uint32_t memberLimit = 3;
 
+    // {75F924B9-64ED-468D-9AE3-FECC399A523A}
+    static constexpr CLSID ScriptListenerClassId = MakeGuid(0x75F924B9, 0x64ED, 0x468D, 0x9AE3, 0xFECC399A523Aull);
+    // The owner's properties the group follows while it is in a scene.
+    static constexpr std::uint32_t kWatchedProperties[2] = {669, 1671};
+
+    // Told when a script the group started on a member entity ends; it lives as long as the
+    // group, so its references count nothing.
+    class ScriptListener final : public ScriptRunCallbackInterface {
+    public:
+        explicit ScriptListener(ImposterGroupSceneObject& group) : m_group(&group) {}
+        HRESULT QueryInterface(REFIID iid, void** out) override;
+        std::uint32_t AddRef() override { return 1; }
+        std::uint32_t Release() override { return 1; }
+        const GUID* GetClassID() const { return &ScriptListenerClassId; }
+        void OnScriptFinished(WorldEntity* entity, std::uint32_t key, std::int32_t value, std::uint8_t flag) override;
+
+    private:
+        ImposterGroupSceneObject* m_group;
+    };
+    ScriptRunCallbackInterface* ScriptCallback() { return &m_scriptListener; }
+
+    // What the group's entity's owner reports of the watched properties.
+    class PropertyWatch final : public PropertyObserver {
+    public:
+        explicit PropertyWatch(ImposterGroupSceneObject& group) : m_group(&group) {}
+        void OnPropertyAdded(void*, const PropertyValue&) override {}
+        void OnPropertyChanged(void* owner, const PropertyValue& oldValue, const PropertyValue& newValue) override;
+        void OnPropertyRemoved(void*, const PropertyValue&) override {}
+
+    private:
+        ImposterGroupSceneObject* m_group;
+    };
+    PropertyObserver* PropertyObserverPart() { return &m_propertyWatch; }
+
 private:
+    void WatchEntityOwner(bool watch);
+    ScriptListener m_scriptListener{*this};
+    PropertyWatch m_propertyWatch{*this};
     void RefillMemberSet(std::uint32_t set);
     void StopScript(const ImposterStartedScript& script);
     void DropMembers(std::vector<ImposterMember>& list);

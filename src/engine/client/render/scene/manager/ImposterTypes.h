@@ -16,6 +16,7 @@
 class EntityRenderComponentPort;
 class EntitySceneObject;
 class ImposterManager;
+class ScriptRunCallbackInterface;
 
 inline constexpr std::uint32_t kImposterInvalidDataId = 0;
 inline constexpr std::uint32_t kImposterCaptureProperty = 2784;
@@ -68,7 +69,14 @@ public:
     // The attached render object learns the slot's key, or that its capture was asked again.
     virtual void NotifyRenderObject(float key) { (void)key; }
     virtual void NotifyOwner(float key) { (void)key; }
-    virtual void StartScript(std::uint32_t script, std::uint32_t argument) { (void)script, (void)argument; }
+    // Starts the script; whenFinished (may be null) is told when the run ends.
+    virtual void StartScript(std::uint32_t script, std::uint32_t argument, ScriptRunCallbackInterface* whenFinished)
+    {
+        (void)script, (void)argument, (void)whenFinished;
+    }
+    // The world object the entity stands for (null when none): how a script-run report that
+    // names a world entity finds this one.
+    virtual const void* WorldObject() const { return nullptr; }
     virtual void StopScripts(std::uint32_t scriptKey) { (void)scriptKey; }
     // Skinned and stored bounds and the scale of its model.
     virtual BoundingBox ModelBounds(bool skinned) const
@@ -122,7 +130,10 @@ public:
     virtual void FillTile(const float (&colour)[4]) { (void)colour; }
     virtual void SetCaptureCamera(const Matrix4& view, float halfSize) { (void)view, (void)halfSize; }
     virtual void DrawCaptured(EntitySceneObject& object, std::uint32_t pass) { (void)object, (void)pass; }
-    virtual void DrawDebugTexture(ImposterTexture& texture, float x, float y, float size) { (void)texture, (void)x, (void)y, (void)size; }
+    virtual void DrawDebugTexture(ImposterTexture& texture, float x, float y, float size)
+    {
+        (void)texture, (void)x, (void)y, (void)size;
+    }
     // The imposter material loaded (GetMappedDBObject key 8, DID map 15, type 10).
     virtual bool LoadImposterMaterial() { return true; }
     virtual void ReleaseImposterMaterial() {}
@@ -142,9 +153,9 @@ struct ImposterData {
     bool secondSwitch = false;
     bool changed = false;
     BoundingBox captureBounds{Vec3{-0.5f, -0.5f, -0.5f}, Vec3{0.5f, 0.5f, 0.5f}};
-// The texture record the manager's level lists keep for each group member: its imposter data
-// (the atlas texture it was captured into, its cell, level and capture placement).
-using ImposterTextureRecord = ImposterData;
+    // The texture record the manager's level lists keep for each group member: its imposter data
+    // (the atlas texture it was captured into, its cell, level and capture placement).
+    using ImposterTextureRecord = ImposterData;
 
     ImposterEntity* singleEntity = nullptr;
     std::int32_t instanceIndex = -1;

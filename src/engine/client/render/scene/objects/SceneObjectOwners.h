@@ -24,6 +24,7 @@ class Ray;
 struct ShadowEdgeMeshView;
 class SceneObject;
 class SceneLightDescription;
+class PropertyObserver;
 
 // The arguments of one mesh draw.
 struct SceneMeshDraw {
@@ -257,6 +258,13 @@ public:
     virtual void DrawHighlight(const float (&tint)[4]) { (void)tint; }
     virtual void UpdateLighting(const float (&tint)[4], const float (&added)[4]) { (void)tint, (void)added; }
     virtual void SetAttached(bool attached) { (void)attached; }
+    // Subscribes (watch) or unsubscribes the observer to a property of the component's owner;
+    // false when the component has no owner to watch.
+    virtual bool WatchOwnerProperty(std::uint32_t id, PropertyObserver* observer, bool watch)
+    {
+        (void)id, (void)observer, (void)watch;
+        return false;
+    }
     // The entity's skeleton through the debug renderer (the scene tool's skeleton view).
     virtual void DrawSkeleton() {}
     // What the node labels show: the entity's file name, its instance id as text (false for

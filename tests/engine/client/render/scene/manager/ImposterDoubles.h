@@ -71,12 +71,20 @@ public:
         out = captureValue;
         return true;
     }
-    void SendFloatProperty(std::uint32_t id, float value) override { floats.push_back({static_cast<float>(id), value}); }
+    void SendFloatProperty(std::uint32_t id, float value) override
+    {
+        floats.push_back({static_cast<float>(id), value});
+    }
     void SendWordProperty(std::uint32_t id, std::uint32_t value) override { words.push_back({id, value}); }
     void NotifyRenderObject(float key) override { keys.push_back(key); }
     void NotifyOwner(float key) override { ownerKeys.push_back(key); }
     void StopScripts(std::uint32_t key) override { stopped.push_back(key); }
-    void StartScript(std::uint32_t script, std::uint32_t) override { started.push_back(script); }
+    void StartScript(std::uint32_t script, std::uint32_t, ScriptRunCallbackInterface* whenFinished) override
+    {
+        started.push_back(script);
+        callbacks.push_back(whenFinished);
+    }
+    const void* WorldObject() const override { return worldObject; }
 
     FakeRenderComponent component;
     bool hasCaptureValue = false;
@@ -87,6 +95,8 @@ public:
     std::vector<float> ownerKeys;
     std::vector<std::uint32_t> stopped;
     std::vector<std::uint32_t> started;
+    std::vector<ScriptRunCallbackInterface*> callbacks;
+    const void* worldObject = nullptr;
 };
 
 class FakeEntityService : public ImposterEntityServicePort {

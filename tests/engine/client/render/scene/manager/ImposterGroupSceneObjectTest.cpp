@@ -35,7 +35,8 @@ protected:
     {
         ImposterPlacement placement;
         placement.source.id = id;
-        for (std::uint32_t i = 0; i < count; ++i) placement.positions.push_back(Vec3{static_cast<float>(i), 0.0f, 0.0f});
+        for (std::uint32_t i = 0; i < count; ++i)
+            placement.positions.push_back(Vec3{static_cast<float>(i), 0.0f, 0.0f});
         return placement;
     }
 
@@ -154,14 +155,17 @@ TEST_F(ImposterGroupTest, pickWithALargeBudgetSelectsEverythingInOrder)
     group->members[0].key = 5;
     group->members[1].key = 6;
     group->members[2].key = 5;
-    for (std::uint32_t i = 0; i < 3; ++i) group->members[0].placed.Add(i);
-    for (std::uint32_t i = 0; i < 2; ++i) group->members[2].placed.Add(10 + i);
+    for (std::uint32_t i = 0; i < 3; ++i)
+        group->members[0].placed.Add(i);
+    for (std::uint32_t i = 0; i < 2; ++i)
+        group->members[2].placed.Add(10 + i);
     std::vector<ImposterSelection> selection;
     group->PickInstances(5, 100, selection);
     ASSERT_EQ(selection.size(), 2u);
     for (const ImposterSelection& pick : selection) {
         EXPECT_NE(pick.member, 1u);
-        for (std::uint32_t i = 0; i < pick.numbers.Count(); ++i) EXPECT_EQ(pick.numbers[i], i);
+        for (std::uint32_t i = 0; i < pick.numbers.Count(); ++i)
+            EXPECT_EQ(pick.numbers[i], i);
     }
 }
 
@@ -182,7 +186,8 @@ TEST_F(ImposterGroupTest, takeMovesPickedPlacedEntriesToPending)
 {
     group->members.resize(1);
     group->members[0].key = 5;
-    for (std::uint32_t i = 0; i < 4; ++i) group->members[0].placed.Add(20 + i);
+    for (std::uint32_t i = 0; i < 4; ++i)
+        group->members[0].placed.Add(20 + i);
     Buffer<std::uint32_t> out;
     SeedRandom(5);
     group->TakeInstances(5, 2, out);
@@ -202,7 +207,8 @@ TEST(ImposterMoveTail, largerCountEmptiesTheSourceAndReducesTheCount)
     EXPECT_EQ(count, 3u);
     EXPECT_EQ(target.Count(), 2u);
 
-    for (std::uint32_t i = 0; i < 4; ++i) source.Add(i);
+    for (std::uint32_t i = 0; i < 4; ++i)
+        source.Add(i);
     count = 1;
     ImposterGroupSceneObject::MoveTail(source, count, nullptr);
     EXPECT_EQ(source.Count(), 3u);
@@ -247,6 +253,67 @@ TEST_F(ImposterGroupTest, addPlacementWithAScriptStartsIt)
     EXPECT_TRUE(group->spareMembers.empty());
 }
 
+// The group hands its own listener to the script it starts; the run's end, reported for the
+// entity's world object, ends the member as OnMemberScriptEnded does.
+TEST_F(ImposterGroupTest, theScriptsEndReachesTheGroupThroughItsListener)
+{
+    FakeImposterEntity entity;
+    int worldEntity = 0;
+    entity.worldObject = &worldEntity;
+    ImposterPlacement placement = Placement(0x30007, 1);
+    placement.entity = &entity;
+    placement.script = 44;
+    group->AddPlacement(placement, 8, 0, 1);
+    ASSERT_EQ(entity.callbacks.size(), 1u);
+    ScriptRunCallbackInterface* listener = entity.callbacks[0];
+    ASSERT_EQ(listener, group->ScriptCallback());
+
+    void* asked = nullptr;
+    EXPECT_EQ(listener->QueryInterface(ScriptRunCallbackInterface::InterfaceId, &asked), S_OK);
+    EXPECT_EQ(asked, listener);
+    EXPECT_EQ(listener->QueryInterface(IID_Base, &asked), S_OK);
+    EXPECT_EQ(listener->QueryInterface(MakeGuid(1, 2, 3, 4, 5), &asked), E_NOINTERFACE);
+    EXPECT_EQ(asked, nullptr);
+    EXPECT_EQ(listener->AddRef(), 1u);
+    EXPECT_EQ(listener->Release(), 1u);
+    EXPECT_EQ(*static_cast<ImposterGroupSceneObject::ScriptListener*>(listener)->GetClassID(),
+              ImposterGroupSceneObject::ScriptListenerClassId);
+
+    // Another key or another entity is not this run.
+    auto* finishedEntity = reinterpret_cast<WorldEntity*>(&worldEntity);
+    listener->OnScriptFinished(finishedEntity, 9, 0, 0);
+    int other = 0;
+    listener->OnScriptFinished(reinterpret_cast<WorldEntity*>(&other), 8, 0, 0);
+    listener->OnScriptFinished(nullptr, 8, 0, 0);
+    EXPECT_EQ(group->startedScripts.size(), 1u);
+    listener->OnScriptFinished(finishedEntity, 8, 0, 0);
+    EXPECT_TRUE(group->startedScripts.empty());
+    EXPECT_TRUE(group->spareMembers.empty());
+}
+
+// In a scene the group's entity is told it is attached and the group follows properties 669
+// and 1671 of its owner; out of the scene both are undone.
+TEST(ImposterGroupAttach, attachingTellsTheEntityAndWatchesTheOwnersProperties)
+{
+    FakeRenderComponent component;
+    ImposterGroupSceneObject* group = ImposterGroupSceneObject::Create(&component, 0);
+    ASSERT_NE(group, nullptr);
+    ASSERT_NE(group->entity, nullptr);
+    Scene* scene = nullptr;
+    ASSERT_GE(Scene::Create(scene), 0);
+    group->AttachToScene(scene, false);
+    EXPECT_TRUE(component.attached);
+    ASSERT_EQ(component.watched.size(), 2u);
+    EXPECT_EQ(component.watched[669], group->PropertyObserverPart());
+    EXPECT_EQ(component.watched[1671], group->PropertyObserverPart());
+
+    group->DetachFromScene();
+    EXPECT_FALSE(component.attached);
+    EXPECT_TRUE(component.watched.empty());
+    delete group;
+    scene->Release();
+}
+
 TEST_F(ImposterGroupTest, spareCardsArePackedMemberByMemberAsPlacementsComeAndGo)
 {
     FakeImposterEntity first;
@@ -255,7 +322,8 @@ TEST_F(ImposterGroupTest, spareCardsArePackedMemberByMemberAsPlacementsComeAndGo
     a.script = 44;
     group->AddPlacement(a, 8, 0, 1);
     ImposterPlacement b = Placement(0x30009, 3);
-    for (Vec3& p : b.positions) p.z = 5.0f;
+    for (Vec3& p : b.positions)
+        p.z = 5.0f;
     group->AddPlacement(b, 0, 0, 1);
     ASSERT_EQ(group->spareMembers.size(), 2u);
     ASSERT_EQ(group->cardSets[1].cards.size(), 5u);
@@ -322,13 +390,14 @@ TEST_F(ImposterTerrainTest, cardsSnapToTheirSuperBlock)
     group->SnapCardsToTerrain(cards);
     EXPECT_FLOAT_EQ(cards[0].position.y, 200000.0f);
     EXPECT_FLOAT_EQ(cards[1].position.y, 100000.0f); // gx = -10: the super-block to the left
-    EXPECT_FLOAT_EQ(cards[2].position.y, 0.0f);   // no terrain below: unchanged
+    EXPECT_FLOAT_EQ(cards[2].position.y, 0.0f);      // no terrain below: unchanged
 }
 
 TEST_F(ImposterTerrainTest, placingPointsKeepsOnlyThoseInTheHeightRange)
 {
     std::vector<Vec3> out;
-    EXPECT_TRUE(group->PlacePointsOnTerrain({Vec3{10.0f, 0.0f, 10.0f}, Vec3{-10.0f, 0.0f, 10.0f}}, out, 100000.0f, 100000.0f));
+    EXPECT_TRUE(
+        group->PlacePointsOnTerrain({Vec3{10.0f, 0.0f, 10.0f}, Vec3{-10.0f, 0.0f, 10.0f}}, out, 100000.0f, 100000.0f));
     ASSERT_EQ(out.size(), 1u);
     EXPECT_FLOAT_EQ(out[0].x, -10.0f);
     EXPECT_FLOAT_EQ(out[0].y, 100000.0f);

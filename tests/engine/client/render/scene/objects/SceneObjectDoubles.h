@@ -65,7 +65,8 @@ public:
     {
         boxes.push_back(box);
         const float record[6] = {box.frame.origin.x, box.frame.origin.y, box.frame.origin.z, 1.0f, 0.0f, 0.0f};
-        for (float value : record) vertices.Add(value);
+        for (float value : record)
+            vertices.Add(value);
     }
 
     std::uint32_t levelCount;
@@ -130,6 +131,15 @@ public:
     const Position& GetPosition() const override { return position; }
     std::uint32_t CreationClass() const override { return creationClass; }
     void SetAttached(bool attached) override { this->attached = attached; }
+    bool WatchOwnerProperty(std::uint32_t id, PropertyObserver* observer, bool watch) override
+    {
+        if (watch)
+            watched[id] = observer;
+        else
+            watched.erase(id);
+        return true;
+    }
+    std::map<std::uint32_t, PropertyObserver*> watched;
     void OnCulled() override { ++culled; }
     RefString FileName() const override { return fileName; }
     std::uint32_t DescriptionDataId() const override { return dataId; }
