@@ -3,6 +3,7 @@
 #include "core/object/ServiceRegistry.h"
 #include "engine/client/objmaint/StaticObjectStreamer.h"
 #include "engine/client/objmaint/LandblockObjectSet.h"
+#include "engine/client/reziruza/RezirUza.h"
 #include "engine/shared/database/DBCache.h"
 #include "engine/shared/database/DataTypeRegistry.h"
 #include "engine/shared/entity/creation/EntityCreationInfo.h"
@@ -10,6 +11,8 @@
 #include "engine/shared/region/Region.h"
 #include "game/client/program/world/ObjectStreamingServices.h"
 #include "engine/shared/entity/support/EntityTestWorld.h"
+#include "engine/shared/property/MasterProperty.h"
+#include "engine/shared/property/PropertyType.h"
 
 namespace {
 
@@ -80,7 +83,8 @@ private:
     LBI* m_list;
 };
 
-EntityDesc PlacedDescription(InstanceID id, std::uint32_t creationKind, bool inside)
+EntityDesc PlacedDescription(InstanceID id, std::uint32_t creationKind, bool inside,
+                             std::initializer_list<std::uint32_t> condition = {})
 {
     EntityDesc desc(0, InvalidDID);
     desc.RTIID = id;
@@ -88,23 +92,38 @@ EntityDesc PlacedDescription(InstanceID id, std::uint32_t creationKind, bool ins
     desc.frame.origin = Vec3(12.0f, 34.0f, 5.0f);
     PropertyCollection properties;
     properties.SetEnum(kPropertyCreationType, creationKind);
+    if (condition.size() != 0) {
+        PropertyValue list;
+        list.InitForProperty(1230);
+        for (std::uint32_t mode : condition) {
+            PropertyValue element;
+            element.InitForProperty(proptest::kMode);
+            element.SetInlineWord(mode);
+            list.Append(element);
+        }
+        properties.Set(list);
+    }
     desc.SetOwnProperties(properties);
     return desc;
 }
 
-// A landblock's object list read through the program's streaming world: its decal volume (creation
-// kind 2) and light source (kind 9) become entries of those kinds where the list places them, and
-// are not streamed as entities.
-TEST(ObjectStreamingServices, theObjectListsDecalVolumesAndLightSourcesBecomeEntriesOfTheirOwnKinds)
+// A landblock's object list read through the program's streaming world: its decal volumes (creation
+// kind 2) and light source (kind 9) become entries of those kinds where the list places them, are
+// not streamed as entities, and one placed under a condition shows only in the world state it lists.
+TEST(ObjectStreamingServices, theObjectListsDecalVolumesAndLightsBecomeEntriesOfTheirKindsShownUnderTheWorldState)
 {
     ServiceRegistry::ResetForTesting();
-    constexpr InstanceID kDecal = 0x7000000000000101ull, kLight = 0x7000000000000102ull;
+    constexpr InstanceID kDecal = 0x7000000000000101ull, kLight = 0x7000000000000102ull,
+                         kConditioned = 0x7000000000000103ull, kOtherState = 0x7000000000000104ull;
     auto* list = new LBI();
     {
         // The property table types the creation kind; the list keeps the typed values.
         entitytest::EntityTestWorld properties;
+        MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(1230, PropertyType::Array));
         list->entitySet->descs.push_back(PlacedDescription(kDecal, 2, false));
         list->entitySet->descs.push_back(PlacedDescription(kLight, 9, true));
+        list->entitySet->descs.push_back(PlacedDescription(kConditioned, 2, false, {3}));
+        list->entitySet->descs.push_back(PlacedDescription(kOtherState, 2, false, {4}));
     }
     ResetDataTypeRegistryForTesting();
     ASSERT_TRUE(InstallDataTypeRegistry(new EngineDataTypeRegistry()));
@@ -112,6 +131,9 @@ TEST(ObjectStreamingServices, theObjectListsDecalVolumesAndLightSourcesBecomeEnt
     where.SetOutside(1, 3, 4, 0);
     DID listDid = InvalidDID;
     ASSERT_TRUE(WorldCell::MakeCellDataID(LBI::kDataType, where, listDid));
+    // The world manager's cell tracker holds world state 3 for the player.
+    ASSERT_TRUE(RezirUza::Create());
+    RezirUza::Get()->GetCellTracker().SetPlayer(3, where);
     {
         ObjectListCache cache(listDid, list);
         ObjectStreamingServices streaming;
@@ -130,9 +152,17 @@ TEST(ObjectStreamingServices, theObjectListsDecalVolumesAndLightSourcesBecomeEnt
         EXPECT_EQ((*light)->position.cell, CellUnresolved) << "an inside light waits for its cell";
         EXPECT_FLOAT_EQ((*light)->position.frame.origin.x, 12.0f);
         EXPECT_EQ(streaming.GetCreatedEntityCount(), 0u) << "neither is streamed as an entity";
+        const PlacedObjectRef* conditioned = set->normalObjects.FindValue(kConditioned);
+        ASSERT_NE(conditioned, nullptr);
+        EXPECT_EQ((*conditioned)->condition, std::vector<std::uint32_t>{3});
+        // Placement conditions are matched against the world state.
+        EXPECT_TRUE(streaming.GetStreamer().IsInstanced(kDecal)) << "no condition always holds";
+        EXPECT_TRUE(streaming.GetStreamer().IsInstanced(kConditioned));
+        EXPECT_FALSE(streaming.GetStreamer().IsInstanced(kOtherState)) << "placed for another world state";
         streaming.Stop();
     }
     list->Release();
+    RezirUza::Destroy();
     ResetDataTypeRegistryForTesting();
     ServiceRegistry::ResetForTesting();
 }
