@@ -296,6 +296,33 @@ HRESULT MessageDispatcher::Dispatch(NetMessage* message, const MessageSendOption
     return result;
 }
 
+HRESULT MessageDispatcher::DispatchReceived(NetMessage* message, const MessageSendOptions& options)
+{
+    if (message == nullptr) return Dispatch(message, options);
+    if (RecordHook(*message, options) != 0) return S_OK;
+    if ((options.flags & MessageSendOptions::kFlagHasSource) != 0) return FilterSourcedMessage(message, options);
+    return Dispatch(message, options);
+}
+
+int MessageDispatcher::RecordHook(NetMessage&, const MessageSendOptions&)
+{
+    return 0;
+}
+
+HRESULT MessageDispatcher::FilterSourcedMessage(NetMessage* message, const MessageSendOptions& options)
+{
+    return Dispatch(message, options);
+}
+
+HRESULT MessageDispatcher::DeliverSourced(NetMessage* message, const MessageSendOptions& options)
+{
+    if ((options.flags & MessageSendOptions::kFlagHasSource) == 0 || options.source == kInvalidMessageAddress)
+        return kMsgNoTarget;
+    MessageSendOptions sourced = options;
+    sourced.destination = MessageAddress::Single(options.source);
+    return Dispatch(message, sourced);
+}
+
 void MessageDispatcher::ReportFailure(NetMessage* message, const MessageSendOptions& options, HRESULT result)
 {
     (void)message;
@@ -497,6 +524,15 @@ HRESULT SendNetMessage(NetMessage* message, const MessageSendOptions& options)
     MessageDispatcher* sink = gMessageSink;
     HRESULT result = E_FAIL;
     if (sink != nullptr) result = sink->Dispatch(message, options);
+    if (message != nullptr) message->Release();
+    return result;
+}
+
+HRESULT SendReceivedNetMessage(NetMessage* message, const MessageSendOptions& options)
+{
+    MessageDispatcher* sink = gMessageSink;
+    HRESULT result = E_FAIL;
+    if (sink != nullptr) result = sink->DispatchReceived(message, options);
     if (message != nullptr) message->Release();
     return result;
 }

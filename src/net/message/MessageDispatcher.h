@@ -147,6 +147,10 @@ public:
 
     // Routes the message (the dispatcher takes its own references) by the destination.
     virtual HRESULT Dispatch(NetMessage* message, const MessageSendOptions& options);
+    // A message that arrived from the network. The record hook sees it first and may take it
+    // (S_OK then, nothing delivered); a message whose options name its source (kFlagHasSource)
+    // then passes FilterSourcedMessage; every other one is dispatched by its destination.
+    HRESULT DispatchReceived(NetMessage* message, const MessageSendOptions& options);
     // Only the first call succeeds; later ones give kMsgLocalTargetSet.
     HRESULT SetLocalTarget(MessageTarget* target, MessageAddressValue address);
     // S_OK when added, S_FALSE when this target is registered already, kMsgAddressTaken
@@ -196,6 +200,15 @@ protected:
     virtual HRESULT DeliverRemote(NetMessage* message, const MessageSendOptions& options);
     // A routing failure; the base does nothing more.
     virtual void ReportFailure(NetMessage* message, const MessageSendOptions& options, HRESULT result);
+    // The record hook: 0 lets an arrived message take its normal path (the base always does);
+    // anything else means the hook took it.
+    virtual int RecordHook(NetMessage& message, const MessageSendOptions& options);
+    // How an arrived message that names its source is delivered; the base's default handling
+    // is Dispatch by the destination.
+    virtual HRESULT FilterSourcedMessage(NetMessage* message, const MessageSendOptions& options);
+    // The sourced-message delivery: to the object the options name as the message's source, in
+    // place of the destination; kMsgNoTarget when they name none.
+    HRESULT DeliverSourced(NetMessage* message, const MessageSendOptions& options);
 
     double Now() const;
 
@@ -219,3 +232,5 @@ MessageDispatcher* GetMessageSink();
 // Hands the message to the installed dispatcher and drops the caller's reference; E_FAIL
 // without a dispatcher.
 HRESULT SendNetMessage(NetMessage* message, const MessageSendOptions& options);
+// The same for a message that arrived from the network (DispatchReceived).
+HRESULT SendReceivedNetMessage(NetMessage* message, const MessageSendOptions& options);

@@ -155,6 +155,6 @@ ReceivedDelivery DeliverReceivedMessage(MessageRouter& router, WireMessage& reco
     if (!router.HasLocalDelivery() && (options.flags & MessageSendOptions::kFlagTimed) == 0)
         options.flags |= MessageSendOptions::kFlagImmediate;
     options.channel = channel;
-    SendNetMessage(message, options);
+    SendReceivedNetMessage(message, options);
     return ReceivedDelivery::Dispatched;
 }

@@ -413,3 +413,71 @@ TEST(MessageSink, sendingShouldUseTheInstalledDispatcherAndDropTheCallersReferen
 }
 
 } // namespace
+
+namespace {
+
+// A sink whose record hook takes messages of value 7 and whose filter hands messages of value 9
+// to the sourced delivery.
+class HookingDispatcher final : public MessageDispatcher {
+public:
+    std::vector<std::uint32_t> hooked;
+
+protected:
+    int RecordHook(NetMessage& message, const MessageSendOptions&) override
+    {
+        const std::uint32_t value = static_cast<ValueMessage&>(message).value;
+        hooked.push_back(value);
+        return value == 7 ? 1 : 0;
+    }
+    HRESULT FilterSourcedMessage(NetMessage* message, const MessageSendOptions& options) override
+    {
+        if (static_cast<ValueMessage*>(message)->value == 9) return DeliverSourced(message, options);
+        return MessageDispatcher::FilterSourcedMessage(message, options);
+    }
+};
+
+// Arrived messages pass the record hook first; one it takes is delivered nowhere. A message
+// that names its source passes the filter: the sourced delivery takes it to the source in place
+// of the destination, and refuses one whose source is the invalid address; the default keeps
+// the destination. Messages sent from inside the process bypass both.
+TEST_F(MessageDispatcherTest, arrivedMessagesPassTheRecordHookAndSourcedOnesTheFilter)
+{
+    auto* sink = new HookingDispatcher();
+    sink->SetClock(nullptr);
+    auto* source = new RecordingTarget(kAddressB);
+    ASSERT_EQ(sink->RegisterTarget(target), S_OK);
+    ASSERT_EQ(sink->RegisterTarget(source), S_OK);
+    const auto arrive = [&](std::uint32_t value, MessageAddressValue from, bool sourced) {
+        MessageSendOptions options;
+        options.flags = MessageSendOptions::kFlagImmediate | (sourced ? MessageSendOptions::kFlagHasSource : 0u);
+        options.source = from;
+        options.destination = MessageAddress::Single(kAddressA);
+        auto* message = new ValueMessage(value);
+        const HRESULT result = sink->DispatchReceived(message, options);
+        message->Release();
+        return result;
+    };
+    EXPECT_EQ(arrive(7, kAddressB, true), S_OK);
+    EXPECT_EQ(arrive(9, kAddressB, true), S_OK);
+    EXPECT_EQ(arrive(9, kInvalidMessageAddress, true), kMsgNoTarget);
+    EXPECT_EQ(arrive(5, kAddressB, true), S_OK);
+    EXPECT_EQ(arrive(9, kAddressB, false), S_OK);
+    EXPECT_EQ(sink->hooked, (std::vector<std::uint32_t>{7, 9, 9, 5, 9}));
+    EXPECT_EQ(source->received, (std::vector<std::uint32_t>{9}));
+    EXPECT_EQ(target->received, (std::vector<std::uint32_t>{5, 9}));
+
+    auto* local = new ValueMessage(7);
+    MessageSendOptions options;
+    options.flags = MessageSendOptions::kFlagImmediate;
+    options.destination = MessageAddress::Single(kAddressA);
+    EXPECT_EQ(sink->Dispatch(local, options), S_OK);
+    local->Release();
+    EXPECT_EQ(sink->hooked.size(), 5u) << "a message sent inside the process is no arrival";
+    EXPECT_EQ(target->received.back(), 7u);
+    sink->UnregisterTarget(target);
+    sink->UnregisterTarget(source);
+    sink->Release();
+    source->Release();
+}
+
+} // namespace

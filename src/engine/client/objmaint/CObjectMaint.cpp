@@ -76,6 +76,34 @@ HRESULT CObjectMaint::DeliverSingle(NetMessage* message, const MessageSendOption
     return MessageDispatcher::DeliverSingle(message, options);
 }
 
+int CObjectMaint::RecordHook(NetMessage& message, const MessageSendOptions&)
+{
+    switch (message.GetTypeId()) {
+    case kMsgCharacterSet: m_world.NoticeRecordKind(0x10, kMsgCharacterSet); break;
+    case kMsgCharacterCreationFailed: m_world.NoticeRecordKind(0x0E, kMsgCharacterCreationFailed); break;
+    case kMsgCharacterCreated: m_world.NoticeRecordKind(0x26, kMsgCharacterCreated); break;
+    default: break;
+    }
+    return 0;
+}
+
+HRESULT CObjectMaint::FilterSourcedMessage(NetMessage* message, const MessageSendOptions& options)
+{
+    if (message == nullptr) return MessageDispatcher::FilterSourcedMessage(message, options);
+    switch (message->GetTypeId()) {
+    case kMsgObjectEnterBundle:
+    case kMsgLeaveAOI:
+    case kMsgNetObjectEnterBundle:
+    case kMsgCreateObject:
+    case kMsgEntityPositionEvent:
+        if (options.source == kInvalidMessageAddress) return kMsgNoTarget;
+        if (IsEntityInstanceID(options.source)) return DeliverSourced(message, options);
+        break;
+    default: break;
+    }
+    return MessageDispatcher::FilterSourcedMessage(message, options);
+}
+
 int CObjectMaint::DeliverToEntity(NetMessage* message, const MessageSendOptions& options)
 {
     const InstanceID id = options.destination.address;

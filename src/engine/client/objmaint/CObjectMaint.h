@@ -145,6 +145,11 @@ public:
 protected:
     ~CObjectMaint() override;
     HRESULT DeliverSingle(NetMessage* message, const MessageSendOptions& options) override;
+    // Announces the account records the session's listeners wait for; never takes a record.
+    int RecordHook(NetMessage& message, const MessageSendOptions& options) override;
+    // An object's own lifecycle messages (enter, create, position, leave) that name a world
+    // object as their source go to that object; those that name no source are refused.
+    HRESULT FilterSourcedMessage(NetMessage* message, const MessageSendOptions& options) override;
 
 private:
     // The landblock service's word that a block became resident or was released.

@@ -155,14 +155,14 @@ bool LandblockObjectSet::Select(StaticObjectStreamer& streamer, const Position& 
     if (force || (posInside && !indoorPassDone) || (posOutside && !outdoorPassDone)) {
         // Creations may change the maps only through the streamer, never these lists.
         for (auto it = farObjects.Begin(); it != farObjects.End(); it.Next()) {
-            if (!world.ConditionHolds(it->value->condition, location)) continue;
+            if (!world.ConditionHolds(*it->value, location)) continue;
             streamer.CancelRemoval(it->key);
             if (!streamer.IsInstanced(it->key)) streamer.Create(it->value, true);
         }
         const bool deferNear = streamer.IsReducedMode() && usesNearStreaming;
         for (auto it = normalObjects.Begin(); it != normalObjects.End(); it.Next()) {
             const PlacedObjectRef& entry = it->value;
-            if (!world.ConditionHolds(entry->condition, location)) {
+            if (!world.ConditionHolds(*entry, location)) {
                 streamer.RemoveNow(it->key);
                 continue;
             }

@@ -64,6 +64,11 @@ enum : std::uint32_t {
     kMsgSetAliasID = 111,
     kMsgResetFirstSequence = 234,
     kMsgRequestObject = 208,
+    // Account-level records whose arrival object maintenance announces to the session's
+    // listeners (the character list, a failed and a finished character creation).
+    kMsgCharacterSet = 108,
+    kMsgCharacterCreationFailed = 121,
+    kMsgCharacterCreated = 147,
 };
 
 // Message flag of a replaceable update (carries an update kind and a 16-bit stamp).

@@ -105,7 +105,8 @@ public:
     virtual void NoticePlayerObjectReady() = 0;
     virtual void NoticeObjectEntered(InstanceID id) = 0;
     virtual void NoticeObjectLeft(WorldEntity* entity) = 0;
-    virtual void NoticeRecordKind(std::uint32_t notice) = 0;
+    // Session notice 0x0E, 0x10 or 0x26 for an arrived record of that kind (121, 108, 147).
+    virtual void NoticeRecordKind(std::uint32_t notice, std::uint32_t kind) = 0;
     // Sends the type-208 request for the object's create message.
     virtual void RequestObject(InstanceID id) = 0;
 

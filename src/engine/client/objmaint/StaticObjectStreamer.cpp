@@ -465,7 +465,7 @@ void StaticObjectStreamer::UpdateWatchedObjects(const Position& pos)
         SetInstanceOfInstanceID(pos.instance, id);
         Position where = entry->position;
         where.instance = pos.instance;
-        if (!m_world.ConditionHolds(entry->condition, where)) {
+        if (!m_world.ConditionHolds(*entry, where)) {
             RemoveNow(id);
             continue;
         }

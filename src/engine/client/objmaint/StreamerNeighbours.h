@@ -24,8 +24,9 @@ struct PlacedObjectFields {
     InstanceID linkedId = kInvalidEntityInstanceID;
     Vec3 scale{1.0f, 1.0f, 1.0f};
     Position position;
-    // PropertyID 1230, 0 when absent (always holds).
-    std::uint32_t condition = 0;
+    // The enumerations of PropertyID 1230 (the placement condition); empty when absent, which
+    // always holds.
+    std::vector<std::uint32_t> condition;
 };
 
 // One placed object as the landblock's data describes it.
@@ -56,7 +57,7 @@ public:
     virtual void HoldData(std::uint32_t dataId) = 0;
     virtual void ReleaseData(std::uint32_t dataId) = 0;
     // The placement condition holds at the location in the current world state.
-    virtual bool ConditionHolds(std::uint32_t condition, const CellLocation& where) = 0;
+    virtual bool ConditionHolds(const PlacedObjectFields& object, const CellLocation& where) = 0;
 
     // --- Scene objects --------------------------------------------------------------------
     // A decal volume (kind 2) or light source (kind 9) registered with the world scene; a

@@ -134,20 +134,40 @@ void SetCreatableDescCollector(CreatableDescCollector* collector)
     entity_desc_set_creatable_detail::g_collector = collector;
 }
 
-bool EntityDescMatchesMode(std::uint32_t mode, const EntityDesc& desc)
+std::vector<std::uint32_t> ReadPlacementModes(const EntityDesc& desc)
 {
+    std::vector<std::uint32_t> out;
     PropertyValue modes;
     if (!desc.GetProperty(entity_desc_set_creatable_detail::kPropertyCreationModes, modes) ||
         modes.GetType() != PropertyType::Array)
-        return true;
+        return out;
     const PropertyPayload* payload = modes.GetPayload();
     const Buffer<PropertyValue>* elements = payload != nullptr ? payload->GetElements() : nullptr;
-    if (elements == nullptr || elements->Count() == 0) return true;
-    for (std::uint32_t i = 0; i < elements->Count(); ++i) {
-        const std::uint32_t element = (*elements)[i].GetWord32();
-        if (element == 2 || element == mode || (element == 1 && (desc.extraWord == 0 || mode == 1))) return true;
+    if (elements == nullptr) return out;
+    out.reserve(elements->Count());
+    for (std::uint32_t i = 0; i < elements->Count(); ++i)
+        out.push_back((*elements)[i].GetWord32());
+    return out;
+}
+
+bool PlacementModesMatch(std::uint32_t mode, const std::vector<std::uint32_t>& modes, std::uint32_t extraWord)
+{
+    if (modes.empty()) return true;
+    for (const std::uint32_t element : modes) {
+        if (element == 2 || element == mode || (element == 1 && (extraWord == 0 || mode == 1))) return true;
     }
     return false;
+}
+
+bool PlacementCondition(const CellLocation&, std::uint32_t worldState, const std::vector<std::uint32_t>& condition,
+                        std::uint32_t extraWord)
+{
+    return PlacementModesMatch(worldState, condition, extraWord);
+}
+
+bool EntityDescMatchesMode(std::uint32_t mode, const EntityDesc& desc)
+{
+    return PlacementModesMatch(mode, ReadPlacementModes(desc), desc.extraWord);
 }
 
 bool EntityDescSet::ForEachCreatable(void* target, std::uint32_t filterValue, void* outList) const

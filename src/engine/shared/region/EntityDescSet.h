@@ -79,6 +79,16 @@ void SetCreatableDescCollector(CreatableDescCollector* collector);
 // empty one matches; otherwise an element 2, an element equal to mode, or an element 1 while
 // the description has no extra word or mode is 1.
 bool EntityDescMatchesMode(std::uint32_t mode, const EntityDesc& desc);
+// The same rule over the list's elements as read (empty: no list, or an empty one) and the
+// description's extra word.
+bool PlacementModesMatch(std::uint32_t mode, const std::vector<std::uint32_t>& modes, std::uint32_t extraWord);
+// The enumerations of property 1230 of the description; empty when it has none or the value
+// is not a list.
+std::vector<std::uint32_t> ReadPlacementModes(const EntityDesc& desc);
+// Whether a placed object's condition (those modes) holds at the landblock in the world state:
+// the world state is the mode they are matched against; extraWord is the object's own word.
+bool PlacementCondition(const CellLocation& block, std::uint32_t worldState, const std::vector<std::uint32_t>& condition,
+                        std::uint32_t extraWord);
 
 bool AppendRTIID(std::uint16_t ownerInstance, const EntityDesc& desc, Buffer<InstanceID>& out);
 

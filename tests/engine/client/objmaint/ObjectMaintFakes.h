@@ -175,7 +175,11 @@ public:
     void NoticePlayerObjectReady() override { log.push_back("player ready"); }
     void NoticeObjectEntered(InstanceID id) override { entered.push_back(id); }
     void NoticeObjectLeft(WorldEntity* entity) override { left.push_back(entity->instanceID); }
-    void NoticeRecordKind(std::uint32_t notice) override { notices.push_back(notice); }
+    void NoticeRecordKind(std::uint32_t notice, std::uint32_t kind) override
+    {
+        notices.push_back(notice);
+        recordKinds.push_back(kind);
+    }
     void RequestObject(InstanceID id) override { requested.push_back(id); }
 
     std::map<InstanceID, std::unique_ptr<WorldEntity>> entities;
@@ -192,6 +196,7 @@ public:
     std::vector<InstanceID> destroyed, leaving, reentered, storedPositions, attached, reset, replaced, entered, left,
         requested;
     std::vector<std::uint32_t> notices;
+    std::vector<std::uint32_t> recordKinds;
     std::vector<std::string> log;
 };
 

@@ -59,7 +59,7 @@ public:
     }
     void HoldData(std::uint32_t) override { ++held; }
     void ReleaseData(std::uint32_t) override { --held; }
-    bool ConditionHolds(std::uint32_t condition, const CellLocation&) override { return condition == 0; }
+    bool ConditionHolds(const PlacedObjectFields& object, const CellLocation&) override { return object.condition.empty(); }
     std::uint64_t CreateSceneObject(const PlacedObjectEntry& entry) override
     {
         sceneObjects.push_back(entry.id);

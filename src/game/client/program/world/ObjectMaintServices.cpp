@@ -241,7 +241,15 @@ public:
     {
         if (entity != nullptr) ECM_Physics::SendNoticeToSource_0000001F(AsNoticeEntity(entity), 0);
     }
-    void NoticeRecordKind(std::uint32_t) override {}
+    void NoticeRecordKind(std::uint32_t notice, std::uint32_t kind) override
+    {
+        switch (notice) {
+        case 0x0E: ECM_Session::SendNotice_0000000E(kind); break;
+        case 0x10: ECM_Session::SendNotice_00000010(kind); break;
+        case 0x26: ECM_Session::SendNotice_00000026(kind); break;
+        default: break;
+        }
+    }
     void RequestObject(InstanceID id) override
     {
         SendMsg_00D0(static_cast<std::uint32_t>(id), static_cast<std::uint32_t>(id >> 32));

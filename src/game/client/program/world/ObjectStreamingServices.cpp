@@ -15,6 +15,7 @@
 #include "engine/client/objmaint/CellCacheTrimmer.h"
 #include "engine/client/objmaint/StaticObjectStreamer.h"
 #include "engine/client/reziruza/RezirUza.h"
+#include "engine/shared/region/EntityDescSet.h"
 #include "engine/client/render/core/RenderOptions.h"
 #include "engine/shared/database/DBCache.h"
 #include "engine/shared/database/DataIDSet.h"
@@ -45,7 +46,6 @@ namespace {
 constexpr PropertyID kRangeProperty = 828;
 // The LOD class of a light or decal volume: its record's first distance is the light's reach.
 constexpr PropertyID kLodClassProperty = 362;
-constexpr PropertyID kConditionProperty = 1230;
 constexpr PropertyID kNearStreamingProperty = 1904;
 constexpr std::int32_t kStreamerDestroyReason = 1;
 constexpr std::uint32_t kDecalVolumeKind = 2;
@@ -187,8 +187,13 @@ public:
         found->second.pop_back();
         if (found->second.empty()) m_held.erase(found);
     }
-    // The client knows no world-state conditions: an object placed under one stays out.
-    bool ConditionHolds(std::uint32_t condition, const CellLocation&) override { return condition == 0; }
+    // The condition's modes against the world state the world manager's cell tracker holds.
+    bool ConditionHolds(const PlacedObjectFields& object, const CellLocation& where) override
+    {
+        RezirUza* world = RezirUza::Get();
+        const std::uint32_t state = world != nullptr ? world->GetCellTracker().GetWorldState() : 0;
+        return PlacementCondition(where, state, object.condition, object.extra);
+    }
 
     // --- Scene objects --------------------------------------------------------------------
     std::uint64_t CreateSceneObject(const PlacedObjectEntry&) override { return 0; }
@@ -425,8 +430,7 @@ private:
             record.scale = desc.GetScale();
             if (!lbi.GetEntityDescPosition(origin, desc.RTIID, record.position)) continue;
             PropertyValue value;
-            std::uint32_t condition = 0;
-            if (desc.GetProperty(kConditionProperty, value) && value.GetUInt(condition)) record.condition = condition;
+            record.condition = ReadPlacementModes(desc);
             float range = -1.0f;
             if (desc.GetProperty(kRangeProperty, value) && value.GetFloat(range)) record.propertyRange = range;
             record.lightRange = LightRangeOf(desc);
