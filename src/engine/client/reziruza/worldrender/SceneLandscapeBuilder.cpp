@@ -10,6 +10,7 @@
 #include "engine/client/render/landscape/LandscapeServices.h"
 #include "engine/client/render/landscape/LandscapeTextureTable.h"
 #include "engine/client/render/material/MaterialInstance.h"
+#include "engine/client/render/mesh/RenderMesh.h"
 #include "engine/client/render/scene/Scene.h"
 #include "engine/client/render/scene/objects/LandscapeSceneObject.h"
 #include "engine/client/render/scenerender/SceneRender.h"
@@ -70,8 +71,9 @@ private:
 // One surface set of a near landblock: the landscape renderer's block object.
 class SceneLandscapeBuilder::NearMesh final : public SceneEntry {
 public:
-    NearMesh(const CellLocation& block, bool secondary, std::uint64_t& draws)
-        : m_object(secondary), m_lightMap(*m_object.GetLandscapeMesh()), m_draws(draws), m_secondary(secondary)
+    NearMesh(const CellLocation& block, bool secondary, std::uint64_t& draws, std::uint64_t& physicsDraws)
+        : m_object(secondary), m_lightMap(*m_object.GetLandscapeMesh()), m_draws(draws), m_physicsDraws(physicsDraws),
+          m_secondary(secondary)
     {
         m_position.CopyLocation(block);
         m_object.SetLocation(m_position);
@@ -84,6 +86,8 @@ public:
         const std::uint8_t option = initialBuild ? 1 : 0;
         const LandscapeOptions options = GetLandscapeServices().GetOptions();
         LandscapeMesh& mesh = *m_object.GetLandscapeMesh();
+        // The physics view of the old build shows triangles the block no longer has.
+        m_object.ReleasePhysicsVisualMesh();
         if (!mesh.Build(m_position, buildX, buildY, option, options.staticObjectShadows != 0, false, true, nullptr))
             return false;
         m_bounds = BoundingBox(Vec3(0.0f, 0.0f, mesh.LowestHeight(data)),
@@ -92,6 +96,15 @@ public:
         return mesh.HasBatches();
     }
     LandscapeLightMapPort* LightMap() override { return &m_lightMap; }
+    // The physics views show the block's collision triangles coloured by slope, built the first
+    // time one asks and kept with the block.
+    void DrawForPass(std::uint32_t pass) override
+    {
+        if (RenderMesh* shape = m_object.GetPhysicsVisualMesh()) {
+            shape->DrawLevel(0, nullptr, static_cast<std::int32_t>(pass));
+            ++m_physicsDraws;
+        }
+    }
     bool Prepare() override { return m_object.GetLandscapeMesh()->HasBatches(); }
     bool IsCeilingSurface() const override { return m_secondary; }
     void Draw(std::uint32_t lightingCode, std::uint32_t pass) override
@@ -109,6 +122,7 @@ private:
     LandscapeBlockObject m_object;
     BlockLightMap m_lightMap;
     std::uint64_t& m_draws;
+    std::uint64_t& m_physicsDraws;
     bool m_secondary;
 };
 
@@ -249,7 +263,7 @@ bool SceneLandscapeBuilder::BuildNearBlock(const CellLocation& block, float buil
     std::vector<std::unique_ptr<NearMesh>> meshes;
     for (const bool secondary : {false, true}) {
         if (secondary && !data->HasSecondarySurface()) continue;
-        auto mesh = std::make_unique<NearMesh>(block, secondary, m_blockDraws);
+        auto mesh = std::make_unique<NearMesh>(block, secondary, m_blockDraws, m_physicsDraws);
         if (!mesh->Build(buildX, buildY, initialBuild, *data)) {
             if (!secondary) return false;
             continue;

@@ -74,6 +74,8 @@ public:
     DeviceSpriteResources& SpriteResources() { return m_spriteResources; }
     std::uint64_t CountBlockDraws() const override { return m_blockDraws; }
     std::uint64_t CountBlockBuilds() const override { return m_blockBuilds; }
+    // Near blocks drawn by a physics view as their collision triangles.
+    std::uint64_t CountPhysicsDraws() const { return m_physicsDraws; }
 
     // Removes every block from its scene and deletes it.
     void ReleaseAll();
@@ -128,6 +130,7 @@ private:
     std::vector<std::uint16_t> m_pendingRebuilds;
     std::uint64_t m_blockDraws = 0;
     std::uint64_t m_blockBuilds = 0;
+    std::uint64_t m_physicsDraws = 0;
 };
 
 // The process-wide builder over the world scene and the world renderer's frame clock.
