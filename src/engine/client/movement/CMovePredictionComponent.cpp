@@ -73,6 +73,8 @@ const char* const kIgnorePositionsVariable = "CPhysicsSystem.IgnorePositionsWhen
 bool g_ignorePositions = false;
 AnimatingPhysicsQuery g_animatingPhysics = nullptr;
 
+} // namespace
+
 void RegisterIgnorePositionsVariable()
 {
     // Asked of the console itself: a console made again since (tests) has lost the variable.
@@ -81,8 +83,6 @@ void RegisterIgnorePositionsVariable()
         &g_ignorePositions, RefString(kIgnorePositionsVariable),
         RefString("Whether to ignore player-position events when the player is animating physics"));
 }
-
-} // namespace
 
 bool IsIgnoringPositionsWhenAnimatingPhysics() noexcept
 {
@@ -109,13 +109,11 @@ void SetAnimatingPhysicsQuery(AnimatingPhysicsQuery query) noexcept
 
 CMovePredictionComponent::CMovePredictionComponent()
 {
-    RegisterIgnorePositionsVariable();
     if (g_madeNotice != nullptr) g_madeNotice();
 }
 
 void CMovePredictionComponent::ForwardToMovement(std::uint32_t value)
 {
-    RegisterIgnorePositionsVariable();
     auto* movement = m_entity != nullptr ? dynamic_cast<MovementControllerComponent*>(
                                                m_entity->GetComponent(kComponentMovementControllers))
                                          : nullptr;
@@ -368,6 +366,12 @@ bool SendEntityMoveReport(WorldEntity* entity)
         entity != nullptr ? entity->GetComponent(CMovePredictionComponent::kComponentType) : nullptr;
     auto* prediction = dynamic_cast<CMovePredictionComponent*>(component);
     return prediction != nullptr && prediction->ReportNow();
+}
+
+void CMovePredictionComponent::OnPositionEvent(const Position&)
+{
+    if (g_ignorePositions && g_animatingPhysics != nullptr && g_animatingPhysics(m_entity)) return;
+    ClearPendingMoves(false);
 }
 
 void CMovePredictionComponent::ClearPendingMoves(bool keep)

@@ -168,6 +168,10 @@ public:
     void ForwardToMovement(std::uint32_t value);
     bool RecordMove(float dt, const MoveInput& input);
     void OnServerMoveState(const ServerMoveState& state);
+    // A position the server gives the entity outright: the moves predicted from the old one no
+    // longer apply, unless such positions are ignored while the entity's animation moves its
+    // physics.
+    void OnPositionEvent(const Position& position);
     void ClearPendingMoves(bool keep);
 
     // PropertyObserver: changes between two moves are captured unless a replay runs.
@@ -206,9 +210,11 @@ HRESULT CreateMovePredictionComponent(EntityComponent** out);
 
 // The console variable "CPhysicsSystem.IgnorePositionsWhenAnimatingPhysics" (off by default):
 // while it is on, a server move state leaves an entity whose animation moves its physics (or
-// that the server says animates) where it is. The first prediction component made registers
-// it; the client unregisters it at exit.
+// that the server says animates) where it is, and so does a position event. The first value
+// handed to an entity's prediction (SetComponent20Value) registers it; the client unregisters it
+// at exit.
 bool IsIgnoringPositionsWhenAnimatingPhysics() noexcept;
+void RegisterIgnorePositionsVariable();
 bool IsIgnorePositionsVariableRegistered();
 void UnregisterIgnorePositionsVariable();
 // Whether the entity's animation moves its physics (its animation component's motion);

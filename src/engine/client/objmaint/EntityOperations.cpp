@@ -133,6 +133,7 @@ bool PropertyComponentOp39(WorldEntity* entity, const PropertyCollection& values
 
 bool SetComponent20Value(WorldEntity* entity, std::uint32_t value)
 {
+    RegisterIgnorePositionsVariable();
     Held<CMovePredictionComponent> prediction(
         ComponentOf<CMovePredictionComponent>(entity, CMovePredictionComponent::kComponentType));
     if (!prediction) return false;

@@ -441,10 +441,21 @@ void StaticObjectStreamer::AddWatchedObject(const LandblockPlacement& record)
     m_watchedObjects.Set(record.id, entry);
 }
 
+void StaticObjectStreamer::AddWatchedObject(const PlacedObjectRef& entry)
+{
+    if (entry == nullptr || m_watchedObjects.Contains(entry->id)) return;
+    m_watchedObjects.Set(entry->id, entry);
+}
+
 void StaticObjectStreamer::RemoveWatchedObject(const LandblockPlacement& record)
 {
-    m_watchedObjects.RemoveAndDelete(record.id);
-    InstanceID id = record.id;
+    RemoveWatchedObject(record.id);
+}
+
+void StaticObjectStreamer::RemoveWatchedObject(InstanceID record)
+{
+    m_watchedObjects.RemoveAndDelete(record);
+    InstanceID id = record;
     SetInstanceOfInstanceID(m_currentPosition.instance, id);
     ScheduleRemoval(id, true);
 }

@@ -66,6 +66,12 @@ public:
     }
     void AddWatchedObject(const LandblockPlacement& record);
     void RemoveWatchedObject(const LandblockPlacement& record);
+    // The same for a record already made into its entry (the distant landscape's objects carry
+    // their range squared); a known id keeps its first entry.
+    void AddWatchedObject(const PlacedObjectRef& entry);
+    void RemoveWatchedObject(InstanceID id);
+    bool IsWatched(InstanceID id) const { return m_watchedObjects.Contains(id); }
+    std::uint32_t GetWatchedCount() const { return m_watchedObjects.Count(); }
     void UpdateWatchedObjects(const Position& pos);
 
     // --- Settings and inspection ----------------------------------------------------------

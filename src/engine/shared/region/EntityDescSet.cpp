@@ -136,11 +136,15 @@ void SetCreatableDescCollector(CreatableDescCollector* collector)
 
 std::vector<std::uint32_t> ReadPlacementModes(const EntityDesc& desc)
 {
-    std::vector<std::uint32_t> out;
     PropertyValue modes;
-    if (!desc.GetProperty(entity_desc_set_creatable_detail::kPropertyCreationModes, modes) ||
-        modes.GetType() != PropertyType::Array)
-        return out;
+    if (!desc.GetProperty(entity_desc_set_creatable_detail::kPropertyCreationModes, modes)) return {};
+    return ReadPlacementModes(modes);
+}
+
+std::vector<std::uint32_t> ReadPlacementModes(const PropertyValue& modes)
+{
+    std::vector<std::uint32_t> out;
+    if (modes.GetType() != PropertyType::Array) return out;
     const PropertyPayload* payload = modes.GetPayload();
     const Buffer<PropertyValue>* elements = payload != nullptr ? payload->GetElements() : nullptr;
     if (elements == nullptr) return out;

@@ -85,6 +85,8 @@ bool PlacementModesMatch(std::uint32_t mode, const std::vector<std::uint32_t>& m
 // The enumerations of property 1230 of the description; empty when it has none or the value
 // is not a list.
 std::vector<std::uint32_t> ReadPlacementModes(const EntityDesc& desc);
+// The same list held in a value (an array of enumerations); empty for any other value.
+std::vector<std::uint32_t> ReadPlacementModes(const PropertyValue& modes);
 // Whether a placed object's condition (those modes) holds at the landblock in the world state:
 // the world state is the mode they are matched against; extraWord is the object's own word.
 bool PlacementCondition(const CellLocation& block, std::uint32_t worldState, const std::vector<std::uint32_t>& condition,

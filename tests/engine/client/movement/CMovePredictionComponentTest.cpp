@@ -308,7 +308,8 @@ bool AnimatesPhysics(WorldEntity*)
 
 TEST_F(Prediction, whileIgnoringIsOnAStateForAnEntityItsAnimationMovesIsNotTaken)
 {
-    ASSERT_TRUE(IsIgnorePositionsVariableRegistered()) << "the fixture's component registered it";
+    RegisterIgnorePositionsVariable();
+    ASSERT_TRUE(IsIgnorePositionsVariableRegistered());
     EXPECT_FALSE(IsIgnoringPositionsWhenAnimatingPhysics());
     SetAnimatingPhysicsQuery(&AnimatesPhysics);
     g_animatesPhysics = true;
@@ -342,17 +343,52 @@ TEST_F(Prediction, whileIgnoringIsOnAStateForAnEntityItsAnimationMovesIsNotTaken
     SetAnimatingPhysicsQuery(nullptr);
 }
 
-TEST_F(Prediction, theIgnoreVariableIsRegisteredByTheFirstComponentAndGoneAfterItsUnregistration)
+// Making a component registers nothing (the first value handed to a prediction does, see the
+// program's entity operations); registered, the variable is off, and it goes again.
+TEST_F(Prediction, theIgnoreVariableIsRegisteredOffOnceAndGoneAfterItsUnregistration)
 {
     UnregisterIgnorePositionsVariable();
     ConsoleEntry* entry = nullptr;
     EXPECT_FALSE(Console::FindVariable(RefString("CPhysicsSystem.IgnorePositionsWhenAnimatingPhysics"), entry));
     CMovePredictionComponent* another = new CMovePredictionComponent();
+    EXPECT_FALSE(Console::FindVariable(RefString("CPhysicsSystem.IgnorePositionsWhenAnimatingPhysics"), entry));
+    RegisterIgnorePositionsVariable();
+    RegisterIgnorePositionsVariable();
     ASSERT_TRUE(Console::FindVariable(RefString("CPhysicsSystem.IgnorePositionsWhenAnimatingPhysics"), entry));
     RefString text;
     EXPECT_TRUE(Console::GetVariableText(RefString("CPhysicsSystem.IgnorePositionsWhenAnimatingPhysics"), false, text));
     EXPECT_STREQ(text.CStr(), "False");
     another->Release();
+    UnregisterIgnorePositionsVariable();
+    EXPECT_FALSE(IsIgnorePositionsVariableRegistered());
+}
+
+// A position the server gives the entity outright drops the moves predicted from the old one,
+// unless such positions are ignored while its animation moves its physics.
+TEST_F(Prediction, aPositionEventDropsThePredictedMovesUnlessIgnoredWhileAnimating)
+{
+    RegisterIgnorePositionsVariable();
+    SetAnimatingPhysicsQuery(&AnimatesPhysics);
+    struct Case {
+        const char* ignoring;
+        bool animationMoves;
+        bool dropped;
+    };
+    const Case cases[] = {{"False", true, true}, {"True", true, false}, {"True", false, true}};
+    for (const Case& c : cases) {
+        SetIgnoring(c.ignoring);
+        g_animatesPhysics = c.animationMoves;
+        ASSERT_TRUE(Record());
+        ASSERT_TRUE(Record());
+        const std::uint32_t before = component->GetPendingCount();
+        ASSERT_GE(before, 2u);
+        component->OnPositionEvent(physics->currentPosition);
+        EXPECT_EQ(component->GetPendingCount(), c.dropped ? 0u : before) << c.ignoring << c.animationMoves;
+        component->ClearPendingMoves(false);
+    }
+    SetIgnoring("False");
+    SetAnimatingPhysicsQuery(nullptr);
+    g_animatesPhysics = false;
 }
 
 // The step carries the animation's motion over its own dt, and the replay applies the same motion
@@ -527,7 +563,6 @@ TEST_F(Prediction, aForwardedValueReachesTheActiveMovementMode)
     ASSERT_NE(controllers->AddController(mode, nullptr, 0, 0.0), 0u);
     component->ForwardToMovement(7);
     EXPECT_EQ(mode->values, (std::vector<std::uint32_t>{7u}));
-    EXPECT_TRUE(IsIgnorePositionsVariableRegistered());
     controllers->OnEntityDestruction(&entity, 0);
     entity.DetachComponent(3);
     controllers->Release();

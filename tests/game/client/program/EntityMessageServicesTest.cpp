@@ -300,7 +300,11 @@ TEST(EntityMessageServices, aServerMoveStateReachesThePlayersMovePrediction)
     EXPECT_EQ(g_counting.states, 1);
     EXPECT_EQ(g_counting.mode, record.byte);
     // The component's other two forwarders find it too (no movement component: nothing moves).
+    // The first value handed over registers the console variable that lets position events be
+    // ignored while the player animates physics.
+    UnregisterIgnorePositionsVariable();
     EXPECT_TRUE(SetComponent20Value(player, 3));
+    EXPECT_TRUE(IsIgnorePositionsVariableRegistered());
     EXPECT_FALSE(SetComponent20Value(nullptr, 3));
     EXPECT_FALSE(Component20Op22(world.Make(0x16), 0.1f, MoveInput{})) << "no prediction component";
     // Neither a missing entity nor a record the services could not read is an error.

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "../../../engine/client/movement/MovementDoubles.h"
+#include "core/util/ProcessMode.h"
+#include "engine/client/movement/CMovePredictionComponent.h"
 #include "engine/client/movement/CPhysicsComponent.h"
 #include "engine/client/objmaint/CObjectMaint.h"
 #include "engine/client/objmaint/EntityPositionEvents.h"
@@ -15,10 +18,11 @@ namespace {
 constexpr InstanceID kHolder = 0x0300000000000001ull, kHeld = 0x0300000000000002ull;
 
 // The server's position event for `entity`, relative to `parent` (the invalid id: absolute).
-void ApplyPosition(WorldEntity* entity, InstanceID parent)
+void ApplyPosition(WorldEntity* entity, InstanceID parent, std::uint32_t relativeWord = 0)
 {
     auto* event = new EntityPositionEvent();
     event->relativeTo = parent;
+    event->relativeWord = relativeWord;
     EntityPositionEvents::Get()->Apply(entity, event);
     event->Release();
 }
@@ -60,6 +64,41 @@ TEST_F(ObjectMaintServicesPositions, aPositionRelativeToAnotherObjectPutsTheEnti
     ApplyPosition(holder, kHeld);
     EXPECT_TRUE(GetHierarchyComponent(holder)->HasChild(kHeld));
     EXPECT_FALSE(GetHierarchyComponent(held)->HasChild(kHolder)) << "a parent cycle formed";
+}
+
+// The event's relative word is the kind of attachment; without one the item is held.
+TEST_F(ObjectMaintServicesPositions, theRelativeWordIsTheKindOfAttachment)
+{
+    ApplyPosition(held, kHolder);
+    EXPECT_EQ(GetChildMode(holder, kHeld), kAttachModeAlternateB);
+    ApplyPosition(held, kHolder, static_cast<std::uint32_t>(kAttachModeAlternateA));
+    EXPECT_EQ(GetChildMode(holder, kHeld), kAttachModeAlternateA) << "the relative word was not the kind";
+}
+
+// An entity whose moves are predicted here drops the moves it predicted once the server gives
+// it a position outright.
+TEST_F(ObjectMaintServicesPositions, aPositionEventDropsTheMovesPredictedFromTheOldPosition)
+{
+    movementtest::RecordingServices movementServices;
+    const std::uint32_t savedMode = GetProcessModeWord();
+    SetProcessModeWord(kClientProcessMode);
+    auto* physics = new CPhysicsComponent(3);
+    physics->SetFlags(PhysicsComponent::kFlagPlaced, true);
+    ASSERT_TRUE(held->AttachComponent(physics));
+    auto* prediction = new CMovePredictionComponent();
+    prediction->BindEntity(held);
+    ASSERT_TRUE(held->AttachComponent(prediction));
+    MoveInput input;
+    input.directionCode = 128;
+    ASSERT_TRUE(prediction->RecordMove(0.1f, input));
+    ASSERT_NE(prediction->GetPendingCount(), 0u);
+    ApplyPosition(held, kInvalidEntityInstanceID);
+    EXPECT_EQ(prediction->GetPendingCount(), 0u) << "the position event did not reach the prediction";
+    held->DetachComponent(CMovePredictionComponent::kComponentType);
+    held->DetachComponent(physics->GetComponentType());
+    prediction->Release();
+    physics->Release();
+    SetProcessModeWord(savedMode);
 }
 
 // A holder made here that leaves the area keeps the position of what it holds, so the item is

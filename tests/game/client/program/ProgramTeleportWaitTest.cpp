@@ -101,3 +101,16 @@ TEST_F(ProgramTeleportWait, thePortalNoticeDropsTheRunToggleAndStopsThePlayersFo
     EXPECT_FALSE(follow->IsActive()) << "the player's follow movement went on into portal space";
     follow->Release();
 }
+
+// A teleported entity's move towards a target stops: its path starts where the entity no longer is.
+TEST_F(ProgramTeleportWait, aTeleportStopsTheEntitysRunningTargetMove)
+{
+    WorldEntity* other = world.Make(kTeleportingPlayer + 2);
+    ASSERT_NE(other, nullptr);
+    auto* follow = new CTargetMovementComponent();
+    ASSERT_TRUE(other->AttachComponent(follow));
+    follow->SetStartedForTesting(true);
+    EntityPositionEvents::Get()->OnTeleportStamp(other, 4);
+    EXPECT_FALSE(follow->IsActive()) << "the target move went on after the teleport";
+    follow->Release();
+}

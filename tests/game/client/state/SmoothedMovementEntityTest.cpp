@@ -12,6 +12,7 @@
 #include "core/math/Heading.h"
 #include "core/object/ServiceRegistry.h"
 #include "engine/client/cinputmap/CInputManager.h"
+#include "engine/client/movement/CMovePredictionComponent.h"
 #include "engine/client/movement/MovementDoubles.h"
 #include "engine/client/movement/PlayerMovementInput.h"
 #include "engine/shared/entity/creation/EntityConstructionRequest.h"
@@ -194,12 +195,20 @@ TEST_F(SmoothedMovementInProgram, theLaunchAndInputVelocitiesAreTheInterpolation
     const std::size_t before = controller.History().Count();
     EXPECT_FALSE(smoothed->UpdateFrame(0.1f)) << "smoothing is off: the interpolation places the entity";
     EXPECT_EQ(controller.History().Count(), before);
+    // (The controller was switched on by hand above: that frame told the prediction it is off.)
+    UnregisterIgnorePositionsVariable();
+    EXPECT_FALSE(smoothed->UpdateFrame(0.1f));
+    EXPECT_FALSE(IsIgnorePositionsVariableRegistered()) << "an unchanged switch told the prediction something";
     PropertyValue on(SmoothedMovementEntity::kSmoothingSwitch);
     ASSERT_TRUE(on.SetBool(true));
     ASSERT_TRUE(EntityProperties::Set(&entity, on));
     smoothed->UpdateFrame(0.1f);
     EXPECT_EQ(controller.History().Count(), before + 1);
     EXPECT_EQ(controller.History().Newest().rate, 0.1f);
+    // The switch's change was handed to the entity's prediction, whose first value registers
+    // the console variable about position events while animating.
+    EXPECT_TRUE(IsIgnorePositionsVariableRegistered()) << "the switch's change did not reach component 20";
+    UnregisterIgnorePositionsVariable();
 
     component->OnEntityDestruction(&entity, 0);
     entity.DetachAllComponents();

@@ -137,6 +137,9 @@ void DistantLandscapeChunk::Serialize(Archive& archive)
     if (archive.IsReading()) {
         sourceValue = archive.GetCursor();
         loaded = version >= 2 && !archive.IsInError();
+        // Whatever was built from the previous content is out of date now, even after a
+        // failed read (Reset emptied it).
+        dirty = true;
     }
 }
 

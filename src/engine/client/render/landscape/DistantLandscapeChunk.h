@@ -129,6 +129,9 @@ public:
     std::vector<ChunkSpriteRecord> sprites;
     std::vector<ChunkPlacedObject> placedObjects;
     std::uint32_t sourceValue = 0;
+    // Set by every read; whoever builds from the chunk clears it, so a chunk read again in
+    // place asks for a rebuild at the next refresh.
+    bool dirty = false;
 
 protected:
     ~DistantLandscapeChunk() override;

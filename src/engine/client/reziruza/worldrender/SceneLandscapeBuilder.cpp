@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/log/LogSystem.h"
+#include "engine/client/objmaint/StaticObjectStreamer.h"
 #include "engine/client/render/core/RenderDevice.h"
 #include "engine/client/render/core/RenderOptions.h"
 #include "engine/client/render/core/texture/Surface.h"
@@ -13,6 +14,7 @@
 #include "engine/client/render/landscape/LandscapeServices.h"
 #include "engine/client/render/landscape/LandscapeTextureTable.h"
 #include "engine/client/render/material/MaterialInstance.h"
+#include "engine/client/render/mesh/RenderMesh.h"
 #include "engine/client/render/scene/Scene.h"
 #include "engine/client/render/scene/objects/LandscapeSceneObject.h"
 #include "engine/client/render/scenerender/SceneOffscreenDevice.h"
@@ -22,6 +24,7 @@
 #include "engine/client/reziruza/worldrender/WorldLandscapeGrid.h"
 #include "engine/client/reziruza/worldrender/WorldRenderer.h"
 #include "engine/shared/database/DBAccess.h"
+#include "engine/shared/region/EntityDescSet.h"
 #include "engine/shared/region/LandBlockData.h"
 
 namespace {
@@ -76,8 +79,9 @@ private:
 // One surface set of a near landblock: the landscape renderer's block object.
 class SceneLandscapeBuilder::NearMesh final : public SceneEntry {
 public:
-    NearMesh(const CellLocation& block, bool secondary, std::uint64_t& draws)
-        : m_object(secondary), m_lightMap(*m_object.GetLandscapeMesh()), m_draws(draws), m_secondary(secondary)
+    NearMesh(const CellLocation& block, bool secondary, std::uint64_t& draws, std::uint64_t& physicsDraws)
+        : m_object(secondary), m_lightMap(*m_object.GetLandscapeMesh()), m_draws(draws), m_physicsDraws(physicsDraws),
+          m_secondary(secondary)
     {
         m_position.CopyLocation(block);
         m_object.SetLocation(m_position);
@@ -90,6 +94,8 @@ public:
         const std::uint8_t option = initialBuild ? 1 : 0;
         const LandscapeOptions options = GetLandscapeServices().GetOptions();
         LandscapeMesh& mesh = *m_object.GetLandscapeMesh();
+        // The physics view of the old build shows triangles the block no longer has.
+        m_object.ReleasePhysicsVisualMesh();
         if (!mesh.Build(m_position, buildX, buildY, option, options.staticObjectShadows != 0, false, true, nullptr))
             return false;
         m_bounds = BoundingBox(Vec3(0.0f, 0.0f, mesh.LowestHeight(data)),
@@ -98,6 +104,15 @@ public:
         return mesh.HasBatches();
     }
     LandscapeLightMapPort* LightMap() override { return &m_lightMap; }
+    // The physics views show the block's collision triangles coloured by slope, built the first
+    // time one asks and kept with the block.
+    void DrawForPass(std::uint32_t pass) override
+    {
+        if (RenderMesh* shape = m_object.GetPhysicsVisualMesh()) {
+            shape->DrawLevel(0, nullptr, static_cast<std::int32_t>(pass));
+            ++m_physicsDraws;
+        }
+    }
     bool Prepare() override { return m_object.GetLandscapeMesh()->HasBatches(); }
     bool IsCeilingSurface() const override { return m_secondary; }
     void Draw(std::uint32_t lightingCode, std::uint32_t pass) override
@@ -115,6 +130,7 @@ private:
     LandscapeBlockObject m_object;
     BlockLightMap m_lightMap;
     std::uint64_t& m_draws;
+    std::uint64_t& m_physicsDraws;
     bool m_secondary;
 };
 
@@ -160,8 +176,53 @@ private:
     float m_waterHeight = 0.0f;
 };
 
+// A sector as an entry of the world manager's chunk list: its chunk's dirty byte; the later
+// refresh rebuilds the sector's meshes (after the whole list is gone through, since a rebuild
+// replaces the render objects), the earlier announces its placed objects again.
+class SceneLandscapeBuilder::ChunkListEntry final : public DistantChunkListEntry {
+public:
+    ChunkListEntry(SceneLandscapeBuilder& builder, DistantSectorMeshes& sector) : m_builder(builder), m_sector(sector)
+    {
+    }
+    bool IsDirty() const override { return m_sector.chunk != nullptr && m_sector.chunk->dirty; }
+    void ClearDirty() override
+    {
+        if (m_sector.chunk != nullptr) m_sector.chunk->dirty = false;
+    }
+    void RefreshFirst() override { WatchSectorObjects(m_sector); }
+    void RefreshSecond() override { m_builder.m_pendingRebuilds.push_back(m_sector.key); }
+
+private:
+    SceneLandscapeBuilder& m_builder;
+    DistantSectorMeshes& m_sector;
+};
+
+PlacedObjectRef MakePlacedObjectEntry(const ChunkPlacedObject& record)
+{
+    auto entry = std::make_shared<PlacedObjectEntry>();
+    entry->kind = static_cast<std::int32_t>(record.kind);
+    entry->description = record.description;
+    entry->id = record.instanceId;
+    entry->linkedId = record.instanceId;
+    entry->scale = record.scale;
+    entry->position = record.location;
+    // The condition's modes, as the landblocks' object lists read property 1230.
+    entry->condition = ReadPlacementModes(record.condition);
+    entry->rangeSquared = record.rangeSquared;
+    entry->far = true;
+    entry->near = false;
+    return entry;
+}
+
+SceneLandscapeBuilder::DistantSectorMeshes::DistantSectorMeshes(SceneLandscapeBuilder& builder, std::int32_t region,
+                                                                std::uint16_t key)
+    : region(region), key(key), listEntry(std::make_unique<ChunkListEntry>(builder, *this))
+{
+}
+
 SceneLandscapeBuilder::DistantSectorMeshes::~DistantSectorMeshes()
 {
+    UnwatchSectorObjects(*this);
     water.clear();
     secondary.reset();
     primary.reset();
@@ -209,7 +270,7 @@ bool SceneLandscapeBuilder::BuildNearBlock(const CellLocation& block, float buil
     std::vector<std::unique_ptr<NearMesh>> meshes;
     for (const bool secondary : {false, true}) {
         if (secondary && !data->HasSecondarySurface()) continue;
-        auto mesh = std::make_unique<NearMesh>(block, secondary, m_blockDraws);
+        auto mesh = std::make_unique<NearMesh>(block, secondary, m_blockDraws, m_physicsDraws);
         if (!mesh->Build(buildX, buildY, initialBuild, *data)) {
             if (!secondary) return false;
             continue;
@@ -342,12 +403,29 @@ bool SceneLandscapeBuilder::BuildDistantSector(std::int32_t region, std::uint16_
                                                std::array<float, 9>& edgeHeights, std::array<bool, 9>& secondSurface)
 {
     ReleaseDistantSector(key);
-    const std::uint32_t sx = key & 0xFFu, sy = key >> 8;
-    DistantLandscapeChunk* chunk = m_chunks(region, sx, sy);
+    DistantLandscapeChunk* chunk = m_chunks(region, key & 0xFFu, key >> 8);
     if (chunk == nullptr) return false;
-    auto sector = std::make_unique<DistantSectorMeshes>();
+    auto sector = std::make_unique<DistantSectorMeshes>(*this, region, key);
     sector->chunk = chunk;
-    sector->hasSprites = !chunk->sprites.empty() && m_spriteData != nullptr && m_spriteData(*chunk, sector->sprites);
+    if (!BuildSectorMeshes(*sector, edgeHeights, secondSurface)) return false;
+    WatchSectorObjects(*sector);
+    m_distant[key] = std::move(sector);
+    return true;
+}
+
+bool SceneLandscapeBuilder::BuildSectorMeshes(DistantSectorMeshes& sector, std::array<float, 9>& edgeHeights,
+                                              std::array<bool, 9>& secondSurface)
+{
+    const std::int32_t region = sector.region;
+    const std::uint32_t sx = sector.key & 0xFFu, sy = sector.key >> 8;
+    DistantLandscapeChunk* chunk = sector.chunk;
+    // What is built now is the chunk's current content.
+    chunk->dirty = false;
+    sector.water.clear();
+    sector.secondary.reset();
+    sector.primary.reset();
+    sector.sprites = SectorSpriteData{};
+    sector.hasSprites = !chunk->sprites.empty() && m_spriteData != nullptr && m_spriteData(*chunk, sector.sprites);
     if (chunk->primary.vertices.empty()) {
         LogPrintfChannel(kLogLevelRuntime, kLogChannelDefault, "Distant sector [%u, %u] of region %d has no terrain\n",
                          sx, sy, region);
@@ -369,25 +447,66 @@ bool SceneLandscapeBuilder::BuildDistantSector(std::int32_t region, std::uint16_
         return std::make_unique<DistantEntry>(origin, std::move(object),
                                               BoundingBox(geometry.boundsMin, geometry.boundsMax));
     };
-    sector->primary = makeMesh(false);
-    if (chunk->secondaryMask != 0 && !chunk->secondary.vertices.empty()) sector->secondary = makeMesh(true);
-    if (sector->secondary != nullptr) sector->secondary->SetCeiling();
+    sector.primary = makeMesh(false);
+    if (chunk->secondaryMask != 0 && !chunk->secondary.vertices.empty()) sector.secondary = makeMesh(true);
+    if (sector.secondary != nullptr) sector.secondary->SetCeiling();
     if (material != nullptr) material->Release();
-    if (sector->primary == nullptr) return false;
+    if (sector.primary == nullptr) return false;
     for (std::uint32_t level = 0; level < chunk->waterLevels.size(); ++level) {
         auto water = std::make_unique<DistantLandscapeWaterChunk>();
         if (!water->Build(static_cast<std::uint32_t>(region), *chunk, level)) continue;
         BoundingBox bounds(chunk->primary.boundsMin, chunk->primary.boundsMax);
         auto entry = std::make_unique<DistantEntry>(origin, std::move(water), bounds);
         entry->SetWaterHeight(chunk->waterLevels[level].height);
-        sector->water.push_back(std::move(entry));
+        sector.water.push_back(std::move(entry));
     }
     for (std::uint32_t b = 0; b < 9; ++b) {
         edgeHeights[b] = chunk->primary.blocks[b].boundsMin.z;
         secondSurface[b] = chunk->HasSecondaryBlock(b % 3, b / 3);
     }
-    m_distant[key] = std::move(sector);
     return true;
+}
+
+void SceneLandscapeBuilder::WatchSectorObjects(DistantSectorMeshes& sector)
+{
+    UnwatchSectorObjects(sector);
+    StaticObjectStreamer* streamer = GetStaticObjectStreamer();
+    if (streamer == nullptr || sector.chunk == nullptr) return;
+    for (const ChunkPlacedObject& record : sector.chunk->placedObjects) {
+        // An id another sector announced stays that sector's.
+        if (streamer->IsWatched(record.instanceId)) continue;
+        streamer->AddWatchedObject(MakePlacedObjectEntry(record));
+        sector.watched.push_back(record.instanceId);
+    }
+}
+
+void SceneLandscapeBuilder::UnwatchSectorObjects(DistantSectorMeshes& sector)
+{
+    StaticObjectStreamer* streamer = GetStaticObjectStreamer();
+    if (streamer != nullptr)
+        for (const InstanceID id : sector.watched)
+            streamer->RemoveWatchedObject(id);
+    sector.watched.clear();
+}
+
+void SceneLandscapeBuilder::RefreshDirtySectors(std::vector<RebuiltSector>& rebuilt)
+{
+    std::vector<DistantChunkListEntry*> list;
+    list.reserve(m_distant.size());
+    for (const auto& [key, sector] : m_distant)
+        list.push_back(sector->listEntry.get());
+    m_pendingRebuilds.clear();
+    RefreshDirtyChunks(list);
+    for (const std::uint16_t key : m_pendingRebuilds) {
+        const auto it = m_distant.find(key);
+        if (it == m_distant.end()) continue;
+        RebuiltSector result;
+        result.key = key;
+        result.built = BuildSectorMeshes(*it->second, result.edgeHeights, result.secondSurface);
+        if (!result.built) m_distant.erase(it);
+        rebuilt.push_back(result);
+    }
+    m_pendingRebuilds.clear();
 }
 
 void SceneLandscapeBuilder::ReleaseDistantSector(std::uint16_t key)

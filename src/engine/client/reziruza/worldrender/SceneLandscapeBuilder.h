@@ -7,7 +7,9 @@
 // each object stands at its landblock's position with an identity transform. A distant sector
 // becomes one distant chunk render object per surface set of its distant landblock data (type
 // 65) and one distant water chunk per water level; their index data follows the sector's
-// landblock states.
+// landblock states. The sector's placed objects are the static object streamer's watched
+// objects while the sector is held, and a sector whose distant data is read again is rebuilt
+// from it at the next refresh.
 //
 // Guarantees: a block is built at most once while it is held; a failed build leaves nothing
 // in the scene; every object it put into a scene is removed before the builder goes. Main
@@ -18,11 +20,17 @@
 #include <memory>
 #include <vector>
 
+#include "engine/client/objmaint/LandblockObjectSet.h"
 #include "engine/client/reziruza/worldrender/DeviceSpriteResources.h"
 #include "engine/client/reziruza/worldrender/WorldLandscape.h"
 
 class DistantLandscapeChunk;
 class Scene;
+struct ChunkPlacedObject;
+
+// A distant chunk's placed object as the static object streamer watches it: far, not near, its
+// instance id also its linked id.
+PlacedObjectRef MakePlacedObjectEntry(const ChunkPlacedObject& record);
 
 class SceneLandscapeBuilder final : public WorldLandscapeBuilder {
 public:
@@ -51,6 +59,7 @@ public:
                             std::array<bool, 9>& secondSurface) override;
     void ReleaseDistantSector(std::uint16_t key) override;
     void RebuildDistantIndices(std::uint16_t key, const std::array<DistantLandblockState, 9>& states) override;
+    void RefreshDirtySectors(std::vector<RebuiltSector>& rebuilt) override;
     void ShowDistantSector(std::uint16_t key, bool terrain, bool secondSurface, bool inUse) override;
     double GetFrameTime() override { return m_clock != nullptr ? m_clock() : 0.0; }
     void CollectBlockObjects(const CellLocation& block, std::vector<SceneObject*>& out) override;
@@ -76,6 +85,8 @@ public:
     DeviceSpriteResources& SpriteResources() { return m_spriteResources; }
     std::uint64_t CountBlockDraws() const override { return m_blockDraws; }
     std::uint64_t CountBlockBuilds() const override { return m_blockBuilds; }
+    // Near blocks drawn by a physics view as their collision triangles.
+    std::uint64_t CountPhysicsDraws() const { return m_physicsDraws; }
 
     // Removes every block from its scene and deletes it.
     void ReleaseAll();
@@ -89,10 +100,18 @@ public:
     class SceneEntry;
     class NearMesh;
     class DistantEntry;
+    class ChunkListEntry;
 
 private:
     struct DistantSectorMeshes {
+        DistantSectorMeshes(SceneLandscapeBuilder& builder, std::int32_t region, std::uint16_t key);
         ~DistantSectorMeshes();
+        std::int32_t region;
+        std::uint16_t key;
+        // The sector's entry of the world manager's chunk list.
+        std::unique_ptr<ChunkListEntry> listEntry;
+        // The placed objects this sector announced to the streamer.
+        std::vector<InstanceID> watched;
         DistantLandscapeChunk* chunk = nullptr;
         std::unique_ptr<DistantEntry> primary;
         std::unique_ptr<DistantEntry> secondary;
@@ -103,6 +122,13 @@ private:
     };
 
     static std::uint64_t KeyOf(const CellLocation& block);
+    // The sector's render objects from its chunk, anew; false when the chunk has no terrain.
+    bool BuildSectorMeshes(DistantSectorMeshes& sector, std::array<float, 9>& edgeHeights,
+                           std::array<bool, 9>& secondSurface);
+    // The sector's placed objects become the streamer's watched objects (those it announced
+    // before are withdrawn first); Unwatch withdraws them.
+    static void WatchSectorObjects(DistantSectorMeshes& sector);
+    static void UnwatchSectorObjects(DistantSectorMeshes& sector);
 
     SceneSource m_scene;
     ClockSource m_clock;
@@ -111,11 +137,14 @@ private:
     DeviceSpriteResources m_spriteResources;
     std::map<std::uint64_t, std::vector<std::unique_ptr<NearMesh>>> m_blocks;
     std::map<std::uint16_t, std::unique_ptr<DistantSectorMeshes>> m_distant;
+    // Sectors the chunk list's refresh asked to rebuild.
+    std::vector<std::uint16_t> m_pendingRebuilds;
     std::uint64_t m_blockDraws = 0;
     std::uint64_t m_blockBuilds = 0;
     std::vector<std::uint32_t> m_shadowTexels;
     std::uint32_t m_shadowWidth = 0, m_shadowHeight = 0, m_shadowFormat = 0;
     std::uint32_t m_shadowCopies = 0;
+    std::uint64_t m_physicsDraws = 0;
 };
 
 // The process-wide builder over the world scene and the world renderer's frame clock.

@@ -278,6 +278,26 @@ void WorldLandscape::PurgeDistantSectors()
     }
 }
 
+void WorldLandscape::RefreshDirtySectors()
+{
+    std::vector<WorldLandscapeBuilder::RebuiltSector> rebuilt;
+    m_builder.RefreshDirtySectors(rebuilt);
+    if (rebuilt.empty()) return;
+    for (const WorldLandscapeBuilder::RebuiltSector& r : rebuilt) {
+        const auto it = m_distant.find(r.key);
+        if (it == m_distant.end()) continue;
+        if (!r.built) {
+            m_distant.erase(it);
+            continue;
+        }
+        it->second.edgeHeights = r.edgeHeights;
+        it->second.secondSurface = r.secondSurface;
+        // The new meshes have no index data yet: no level is 0xFF, so every state differs.
+        it->second.blocks[0].level = 0xFF;
+    }
+    if (m_centre.IsLocationValid()) RebuildDistant();
+}
+
 bool WorldLandscape::OnTerrainNotice(int kind, bool* changed)
 {
     if (changed != nullptr) *changed = false;

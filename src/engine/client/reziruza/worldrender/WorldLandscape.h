@@ -52,6 +52,16 @@ public:
     virtual void ReleaseDistantSector(std::uint16_t key) = 0;
     // The sector's meshes take new index data from its nine landblock states.
     virtual void RebuildDistantIndices(std::uint16_t key, const std::array<DistantLandblockState, 9>& states) = 0;
+    // A sector rebuilt because its distant data was read again: its new edge heights and
+    // second-surface flags, or built false when the new data has no terrain (the sector is gone).
+    struct RebuiltSector {
+        std::uint16_t key = 0;
+        bool built = false;
+        std::array<float, 9> edgeHeights{};
+        std::array<bool, 9> secondSurface{};
+    };
+    // Rebuilds the sectors whose distant data was read again since they were built.
+    virtual void RefreshDirtySectors(std::vector<RebuiltSector>& rebuilt) { (void)rebuilt; }
     // The sector's terrain mesh, second-surface mesh and water chunks enter the scene or leave it.
     virtual void ShowDistantSector(std::uint16_t key, bool terrain, bool secondSurface, bool inUse)
     {
@@ -132,6 +142,9 @@ public:
 
     void SetCentre(const CellLocation& centre, std::uint32_t nearRadius, std::uint32_t distantRadius);
     void PurgeDistantSectors();
+    // Sectors whose distant data was read again are rebuilt from it and take new index data
+    // (once a frame).
+    void RefreshDirtySectors();
     // Kinds 9 and 10 clear the initial build; the first of them, or any other kind, rebuilds the
     // near landscape (changed reports it).
     bool OnTerrainNotice(int kind, bool* changed);

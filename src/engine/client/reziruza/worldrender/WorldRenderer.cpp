@@ -859,6 +859,7 @@ void WorldRenderer::UpdateFrame(bool viewJumped, const Position& view, bool, int
     GetWorldCellScene().Update(GetWorldRenderHost().GetScene());
     if (!m_visibilityComputed || !(view == m_visibilityView)) ComputeVisibility(view);
     if (m_landscapeVisible && m_landscape.GetCentre().IsLocationValid()) m_landscape.UpdateForPosition(view);
+    if (WorldLandscape* landscape = m_landscape.GetWorldLandscape()) landscape->RefreshDirtySectors();
     bool belowCellWater = false;
     const bool underwater =
         view.IsLocationValid() && ((m_landscapeVisible && m_landscape.IsUnderWater()) ||

@@ -4,8 +4,10 @@
 #include "engine/client/entity/CWorldPropertySource.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/movement/CInterpolationComponent.h"
+#include "engine/client/movement/CMovePredictionComponent.h"
 #include "engine/client/movement/CPhysicsComponent.h"
 #include "engine/client/objmaint/CObjectMaint.h"
+#include "engine/client/objmaint/EntityOperations.h"
 #include "engine/client/objmaint/EntityPositionEvents.h"
 #include "engine/client/reziruza/RezirUza.h"
 #include "engine/shared/entity/creation/EntityCreation.h"
@@ -54,6 +56,9 @@ MessageAddressValue ServerAddressFor(MessageAddressValue recipient)
 }
 
 namespace {
+
+// The stop argument of a target move cut short by a teleport (that of a lost source).
+constexpr std::uint32_t kStopTeleportedMove = 3;
 
 // Hands the factory's answer of one creation to object maintenance.
 class CreationForwarder final : public CountedCreationCallback {
@@ -285,14 +290,20 @@ public:
     // direct placement has just written the heading there.
     void SetCameraHeading(const Position&) override {}
     // An entity the server moves (component 22) walks to each new position through its
-    // interpolation.
+    // interpolation; an entity whose moves are predicted here (component 20) drops the moves it
+    // predicted from the old position.
     void GiveToComponents(WorldEntity* entity, EntityPositionEvent* event) override
     {
         if (auto* interpolation = dynamic_cast<CInterpolationComponent*>(
                 entity->GetComponent(CInterpolationComponent::kComponentType)))
             interpolation->OnPositionEvent(event->position);
+        if (auto* prediction = dynamic_cast<CMovePredictionComponent*>(
+                entity->GetComponent(CMovePredictionComponent::kComponentType)))
+            prediction->OnPositionEvent(event->position);
     }
-    void NotifyTeleport(WorldEntity*) override {}
+    // A move towards a target (component 33) that was running when the entity was teleported
+    // follows a path from where it no longer is: it stops, as for a lost source.
+    void NotifyTeleport(WorldEntity* entity) override { Component33Op1(entity, kStopTeleportedMove); }
     // The world manager waits for the player's new surroundings before letting it back in.
     void PlayerTeleported(std::uint8_t stamp) override
     {
@@ -302,11 +313,15 @@ public:
     // server files in the player's inventory becomes the player's child, attached without a
     // placement of its own, which takes it out of the world and is what the inventory's views
     // and watchers hear. The event carries no attachment record, so the entity has no frame on
-    // its parent.
-    void AttachRelative(WorldEntity* entity, WorldEntity* parent, EntityPositionEvent*) override
+    // its parent; its relative word is the kind of attachment, and a sender that gives none
+    // gets the kind of a held item.
+    void AttachRelative(WorldEntity* entity, WorldEntity* parent, EntityPositionEvent* event) override
     {
         if (entity == nullptr || parent == nullptr) return;
-        if (!AttachChild(parent, entity, kAttachModeAlternateB, nullptr))
+        const std::int32_t kind = event != nullptr && event->relativeWord != 0
+                                      ? static_cast<std::int32_t>(event->relativeWord)
+                                      : kAttachModeAlternateB;
+        if (!AttachChild(parent, entity, kind, nullptr))
             LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "ObjectMaint: %s refused %s as its child\n", parent->Describe().CStr(),
                              entity->Describe().CStr());
     }

@@ -8,6 +8,7 @@
 #include "core/time/Clock.h"
 #include "engine/client/cinputmap/CInputManager.h"
 #include "engine/client/movement/CMovePredictionComponent.h"
+#include "engine/client/objmaint/EntityOperations.h"
 #include "engine/client/movement/MovementEntityServices.h"
 #include "engine/client/movement/PlayerMovementInputListener.h"
 #include "engine/shared/entity/EntityLookup.h"
@@ -104,8 +105,22 @@ void SmoothedMovementEntity::Attach(WorldEntity* entity)
     if (!m_listening) m_listening = CInputManager::Get().AddListener(&m_listener, kInputKinds);
 }
 
+// The entity's prediction hears every change of the switch, so that it knows whether the
+// entity's position is being smoothed.
+void SmoothedMovementEntity::SyncSmoothing()
+{
+    const bool on = GetBoolPropertyOr(m_entity, kSmoothingSwitch, false);
+    if (on == m_controller.IsSmoothing()) return;
+    m_controller.SetSmoothing(on);
+    SetComponent20Value(m_entity, on ? 1u : 0u);
+}
+
 void SmoothedMovementEntity::Detach()
 {
+    if (m_entity != nullptr && m_controller.IsSmoothing()) {
+        SetComponent20Value(m_entity, 0);
+        m_controller.SetSmoothing(false);
+    }
     if (m_listening) CInputManager::Get().RemoveListener(&m_listener, kInputKinds);
     m_listening = false;
     m_entity = nullptr;
@@ -166,7 +181,7 @@ void SmoothedMovementEntity::OnSnapshot(const MotionSnapshot& snapshot)
 bool SmoothedMovementEntity::UpdateFrame(float seconds)
 {
     if (m_entity == nullptr) return false;
-    m_controller.SetSmoothing(GetBoolPropertyOr(m_entity, kSmoothingSwitch, false));
+    SyncSmoothing();
     m_controller.SetDebug(GetBoolPropertyOr(m_entity, kDebugSwitch, false));
     if (!m_controller.IsSmoothing() || seconds <= 0.0f) return false;
     // The frame is the controller's movement update: it joins the history (where a launch
@@ -184,7 +199,7 @@ bool SmoothedMovementEntity::UpdateFrame(float seconds)
 void SmoothedMovementEntity::StepTurning(float seconds)
 {
     if (m_entity == nullptr) return;
-    m_controller.SetSmoothing(GetBoolPropertyOr(m_entity, kSmoothingSwitch, false));
+    SyncSmoothing();
     m_controller.SetTurnInput(seconds);
     m_controller.UpdateTurn();
 }
@@ -456,7 +471,7 @@ void SmoothedMovementEntity::BaseReceiveMovementUpdate(const MovementHistoryEntr
 void SmoothedMovementEntity::ReceiveMove(float timeStep, const MovementUpdateInput& input)
 {
     if (m_entity == nullptr) return;
-    m_controller.SetSmoothing(GetBoolPropertyOr(m_entity, kSmoothingSwitch, false));
+    SyncSmoothing();
     MovementHistoryEntry move;
     move.rate = timeStep;
     move.block.words[0] = input.inputWord;

@@ -141,6 +141,9 @@ public:
     InputListener& GetInputListener() noexcept { return m_listener; }
 
 private:
+    // Reads the smoothing switch; a change is told to the entity's component 20.
+    void SyncSmoothing();
+
     class ActionListener final : public InputListener {
     public:
         explicit ActionListener(SmoothedMovementController& controller) : m_controller(controller) {}

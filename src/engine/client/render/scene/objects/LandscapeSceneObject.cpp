@@ -159,7 +159,10 @@ void LandscapeSceneObject::DrawForPass(std::uint32_t pass)
 {
     if (block == nullptr || pass == 1 || pass == 6) return;
     ApplyRenderWorldMatrix(*this);
-    block->Draw(0, pass);
+    if (pass == kPhysicsPass || pass == kPhysicsOverlayPass)
+        block->DrawForPass(pass);
+    else
+        block->Draw(0, pass);
 }
 
 bool LandscapeSceneObject::DrawOccluder()

@@ -76,6 +76,11 @@ public:
     void SetTint(float r, float g, float b, float a) override;
     void SetDrawParameters(std::uint32_t a, std::uint32_t b, std::uint32_t c) override;
     void Draw(std::uint32_t lightingCode, std::uint32_t pass) override;
+    // The node debug views that show physics: the whole view, and over the drawn scene.
+    static constexpr std::uint32_t kPhysicsPass = 9;
+    static constexpr std::uint32_t kPhysicsOverlayPass = 10;
+    // Passes 1 and 6 draw nothing, the physics passes the block's physics view, the others the
+    // block's plain drawing.
     void DrawForPass(std::uint32_t pass) override;
     bool DrawOccluder() override;
     const BoundingBox& GetLocalBounds() const override;

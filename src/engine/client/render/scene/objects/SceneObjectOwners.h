@@ -389,6 +389,8 @@ public:
     }
     virtual bool Prepare() { return true; }
     virtual void Draw(std::uint32_t lightingCode, std::uint32_t pass) { (void)lightingCode, (void)pass; }
+    // The physics views (passes 9 and 10): the block as its collision geometry shows it.
+    virtual void DrawForPass(std::uint32_t pass) { (void)pass; }
     virtual bool DrawOccluder() { return true; }
     // Whether the block stands for its second surface set (the ceiling).
     virtual bool IsCeilingSurface() const { return false; }
