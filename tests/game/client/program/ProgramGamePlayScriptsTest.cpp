@@ -26,6 +26,8 @@
 #include "game/client/ui/blocks/services/PluginServicesPort.h"
 #include "game/client/ui/blocks/keys/ActionKeySource.h"
 #include "game/client/ui/items/npc/ItemOfferWindowController.h"
+#include "game/client/ui/hud/controllers/ScoreboardPanel.h"
+#include "game/client/ui/overhead/OverheadDisplayHandler.h"
 #include "game/client/ui/roots/pvp/screen/gmPVPGameplayUI.h"
 #include "game/client/ui/options/gmOptionsWindowHandler.h"
 #include "game/client/ui/blocks/services/GamePlayRootPorts.h"
@@ -235,6 +237,26 @@ TEST(GamePlayPanelMaking, theAlternateRootsSharedRowsAreTheOrdinaryRootsControll
     EXPECT_NE(dynamic_cast<gmOfferListDialogHandler*>(make(11).get()), nullptr);
     for (std::uint32_t order : {5u, 6u, 7u, 9u, 10u, 11u})
         EXPECT_EQ(dynamic_cast<GamePlayStandInPanel*>(make(order).get()), nullptr) << order;
+}
+
+// The alternate root's gameplay rows are its own overhead display (no command; Escape never
+// counts it) and its scoreboard window (toggled by its command, closed by Escape), and its item
+// view row is the item offer window: none of the three is a hidden stand-in.
+TEST(GamePlayPanelMaking, theAlternateRootsGameplayAndItemViewRowsAreItsOverheadScoreboardAndItemOfferWindow)
+{
+    ProgramGamePlayServices services;
+    UIMessageHandler host(nullptr);
+    const auto rowOf = [](std::uint32_t order) -> const GamePlayPanelRow& { return kPvpPanels[order - 1]; };
+    const std::unique_ptr<UIMessageHandler> overhead = services.CreatePanel(rowOf(2), &host);
+    EXPECT_NE(dynamic_cast<OverheadDisplayHandler*>(overhead.get()), nullptr);
+    EXPECT_FALSE(rowOf(2).closable) << "Escape must not take the always-shown overhead display for an open window";
+    EXPECT_EQ(rowOf(2).command, 0u);
+    const std::unique_ptr<UIMessageHandler> scoreboard = services.CreatePanel(rowOf(15), &host);
+    EXPECT_NE(dynamic_cast<ScoreboardPanel*>(scoreboard.get()), nullptr);
+    EXPECT_TRUE(rowOf(15).closable);
+    EXPECT_EQ(rowOf(15).command, 0x1000022Bu);
+    const std::unique_ptr<UIMessageHandler> offers = services.CreatePanel(rowOf(12), &host);
+    EXPECT_NE(dynamic_cast<ItemOfferWindowController*>(offers.get()), nullptr);
 }
 
 namespace gameplayscripts_test {
