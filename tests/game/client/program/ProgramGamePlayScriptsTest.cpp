@@ -195,6 +195,39 @@ TEST_F(GamePlayScriptsWorld, anObjectionsTextIsTheGameScriptsText)
     EXPECT_EQ(scripts.calledId, 0x0A2B0029u);
 }
 
+// The offer's own questions and actions go to the game scripts with the offer as their record
+// type, one call each, and their answers come back as the window reads them.
+TEST_F(GamePlayScriptsWorld, theOfferScriptsRunWithTheOffersEncounterRecordAndTheirAnswersComeBack)
+{
+    ItemOfferScripts offers;
+    ItemOfferRecord offer;
+    offer.encounter.instance = 0x0400000000000091ull;
+    offer.encounter.code = 2;
+    struct Case {
+        std::uint32_t id;
+        void (*run)(ItemOfferScripts&, const ItemOfferRecord&);
+    };
+    const Case cases[] = {
+        {0x0A2B000Au, [](ItemOfferScripts& s, const ItemOfferRecord& o) { s.Take(o); }},
+        {0x0A2B0013u, [](ItemOfferScripts& s, const ItemOfferRecord& o) { s.Secondary(o); }},
+        {0x0A2B000Du, [](ItemOfferScripts& s, const ItemOfferRecord& o) { s.TakeObjection(o); }},
+        {0x0A2B0014u, [](ItemOfferScripts& s, const ItemOfferRecord& o) { s.SecondaryObjection(o); }},
+        {0x0A2B0015u, [](ItemOfferScripts& s, const ItemOfferRecord& o) { s.Countdown(o); }},
+    };
+    for (const Case& c : cases) {
+        const std::uint32_t before = scripts.calls;
+        c.run(offers, offer);
+        EXPECT_EQ(scripts.calls, before + 1) << std::hex << c.id;
+        EXPECT_EQ(scripts.calledId, c.id);
+        EXPECT_EQ(scripts.pushed.size(), 1u) << "the record is the call's one argument";
+    }
+    scripts.results = {InterpValue::Make(7, InterpTag::Int)};
+    EXPECT_EQ(offers.TakeObjection(offer), 7u);
+    EXPECT_EQ(offers.SecondaryObjection(offer), 7u);
+    scripts.results = {InterpValue::MakeFloat(12.5f)};
+    EXPECT_FLOAT_EQ(offers.Countdown(offer), 12.5f);
+}
+
 // Two rows of the alternate root are windows of the program, not hidden stand-ins: its Escape
 // window (command 0x100001BC) is the character menu, which Escape with nothing open opens and the
 // root asks whether it is open, and its options row is the options window, which its Escape
