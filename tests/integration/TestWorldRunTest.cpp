@@ -1608,7 +1608,7 @@ TEST_F(TestWorldRun, aCharacterRequestedForTheAlternatePlayModeShouldEnterTheWor
     // Every row is a controller of the program's: the six it shares with the ordinary root, its
     // own overhead display, the item offer window and the scoreboard among them.
     EXPECT_TRUE(WaitForLog("gmPVPGameplayUI: 0 of its panels are stand-ins")) << Everything();
-    EXPECT_TRUE(WaitForLog("Item offer window: built")) << Everything();
+    EXPECT_TRUE(WaitForLog("Item offer window: built, ")) << Everything();
     // Its scoreboard has its window and stat table, whose column the scripts name.
     EXPECT_TRUE(WaitForLog("ScoreboardPanel: table with its columns")) << Everything();
     ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the player enters the world")) << Everything();
