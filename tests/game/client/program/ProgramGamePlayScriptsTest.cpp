@@ -36,6 +36,7 @@
 #include "game/client/ui/dialogs/objects/gmOfferListDialogHandler.h"
 #include "game/client/ui/messages/gmMessageLinesHandler.h"
 #include "game/client/ui/roots/gameplay/commands/gmShortcutKeyMap.h"
+#include "game/client/ui/roots/gameplay/panels/GamePlayPanelRegistry.h"
 #include "game/client/ui/roots/gameplay/panels/GamePlayStandInPanel.h"
 #include "game/client/ui/roots/gameplay/world/gmWorldViewHandler.h"
 #include "game/client/ui/social/groups/gmGroupWindowsHandler.h"
@@ -290,6 +291,23 @@ TEST(GamePlayPanelMaking, theAlternateRootsGameplayAndItemViewRowsAreItsOverhead
     EXPECT_EQ(rowOf(15).command, 0x1000022Bu);
     const std::unique_ptr<UIMessageHandler> offers = services.CreatePanel(rowOf(12), &host);
     EXPECT_NE(dynamic_cast<ItemOfferWindowController*>(offers.get()), nullptr);
+}
+
+// Right after the alternate root made its rows nothing counts as an open window, so its first
+// Escape goes to the character menu: no row Escape counts may start shown.
+TEST(GamePlayPanelMaking, noRowOfTheAlternateRootThatEscapeCountsStartsOpen)
+{
+    ProgramGamePlayServices services;
+    UIMessageHandler host(nullptr);
+    GamePlayPanelRegistry panels(&host);
+    for (const GamePlayPanelRow& row : kPvpPanels) {
+        std::unique_ptr<UIMessageHandlerBase> panel = services.CreatePanel(row, &host);
+        if (row.closable && panel != nullptr) {
+            EXPECT_FALSE(GamePlayPanelRegistry::IsControllerShown(*panel)) << "row " << unsigned(row.order);
+        }
+        panels.AddPanel(std::move(panel), row.command, row.closable, row.openableByKey, row.key);
+    }
+    EXPECT_FALSE(panels.AnyPanelOpen());
 }
 
 namespace gameplayscripts_test {
