@@ -1607,9 +1607,10 @@ TEST_F(TestWorldRun, aCharacterRequestedForTheAlternatePlayModeShouldEnterTheWor
     ASSERT_TRUE(WaitForLog("StartupCharacterEntry: enter-world request sent")) << Everything();
     ASSERT_TRUE(WaitForLog("gmPVPGameplayUI: listening to 27 session notices")) << Everything();
     ASSERT_TRUE(WaitForLog("gmPVPGameplayUI: created; 17 panels")) << Everything();
-    // Every row but the two whose controller no part of the game names is a controller of the
-    // program's: the six it shares with the ordinary root among them.
-    EXPECT_TRUE(WaitForLog("gmPVPGameplayUI: 2 of its panels are stand-ins")) << Everything();
+    // Every row is a controller of the program's: the six it shares with the ordinary root, its
+    // own overhead display, the item offer window and the scoreboard among them.
+    EXPECT_TRUE(WaitForLog("gmPVPGameplayUI: 0 of its panels are stand-ins")) << Everything();
+    EXPECT_TRUE(WaitForLog("Item offer window: built, ")) << Everything();
     // Its scoreboard has its window and stat table, whose column the scripts name.
     EXPECT_TRUE(WaitForLog("ScoreboardPanel: table with its columns")) << Everything();
     ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the player enters the world")) << Everything();

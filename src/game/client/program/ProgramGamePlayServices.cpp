@@ -84,6 +84,7 @@
 #include "game/client/ui/plugins/gmPluginManagerPanel.h"
 #include "game/client/ui/hud/controllers/RecordSummaryPanel.h"
 #include "game/client/ui/hud/controllers/ScoreboardPanel.h"
+#include "game/client/ui/overhead/OverheadDisplayHandler.h"
 #include "game/client/ui/roots/gameplay/commands/GamePlayCommandTable.h"
 #include "game/client/ui/roots/gameplay/panels/GamePlayPanelTable.h"
 #include "game/client/ui/roots/gameplay/commands/gmCharacterMenuHandler.h"
@@ -510,11 +511,18 @@ std::unique_ptr<UIMessageHandler> ProgramGamePlayServices::CreatePanel(const Gam
         return std::make_unique<AuctionHousePanel>(host, 1);
     if (row.owner == GamePlayPanelOwner::GameplayPanels && row.order == kAuctionMarket2Row)
         return std::make_unique<AuctionHousePanel>(host, 2);
-    // The record summary window of the gameplay root, and the alternate root's scoreboard.
+    // The record summary window of the gameplay root, and the alternate root's two gameplay
+    // panels: its own overhead display, which no command toggles and Escape never counts (it is
+    // always shown), and the scoreboard window, which its command toggles and Escape closes.
     if (row.owner == GamePlayPanelOwner::GameplayPanels && row.order == kRecordSummaryRow && name.empty())
         return std::make_unique<RecordSummaryPanel>(host);
-    if (row.owner == GamePlayPanelOwner::GameplayPanels && row.order == kScoreboardRow && name == "GameplayPanelHandlerA")
+    if (row.owner == GamePlayPanelOwner::GameplayPanels && row.order == kOverheadRow && name == "GameplayPanelHandlerA")
+        return std::make_unique<OverheadDisplayHandler>(host);
+    if (row.owner == GamePlayPanelOwner::GameplayPanels && row.order == kScoreboardRow && name == "GameplayPanelHandlerB")
         return std::make_unique<ScoreboardPanel>(host);
+    // The alternate root's item view row is the item offer window, hosted by that root.
+    if (row.owner == GamePlayPanelOwner::ItemViews && name == "ItemViewPanelHandler")
+        return std::make_unique<ItemOfferWindowController>(host);
     // The player panel's row (its command asks for the player's entry list) is the entry list
     // panel; the row after it the notice message panel.
     if (row.owner == GamePlayPanelOwner::AlternateRoot && row.role == GamePlayPanelRole::PlayerPanel)

@@ -47,8 +47,8 @@ public:
     // and 2 (the gameplay panels' rows in the order that family creates its panels).
     static constexpr std::uint8_t kBarterRow = 37, kAppearancePreviewRow = 39;
     static constexpr std::uint8_t kAuctionMarket1Row = 53, kAuctionMarket2Row = 70;
-    // The gameplay panels' record summary row, and the alternate root's scoreboard row.
-    static constexpr std::uint8_t kRecordSummaryRow = 84, kScoreboardRow = 2;
+    // The gameplay panels' record summary row, and the alternate root's overhead and scoreboard rows.
+    static constexpr std::uint8_t kRecordSummaryRow = 84, kOverheadRow = 2, kScoreboardRow = 15;
     static constexpr std::uint32_t kCountdownListCommand = 0x10000237, kNoticeMessageRow = 28;
 
     ProgramGamePlayServices();

@@ -26,6 +26,8 @@
 #include "game/client/ui/blocks/services/PluginServicesPort.h"
 #include "game/client/ui/blocks/keys/ActionKeySource.h"
 #include "game/client/ui/items/npc/ItemOfferWindowController.h"
+#include "game/client/ui/hud/controllers/ScoreboardPanel.h"
+#include "game/client/ui/overhead/OverheadDisplayHandler.h"
 #include "game/client/ui/roots/pvp/screen/gmPVPGameplayUI.h"
 #include "game/client/ui/options/gmOptionsWindowHandler.h"
 #include "game/client/ui/blocks/services/GamePlayRootPorts.h"
@@ -34,6 +36,7 @@
 #include "game/client/ui/dialogs/objects/gmOfferListDialogHandler.h"
 #include "game/client/ui/messages/gmMessageLinesHandler.h"
 #include "game/client/ui/roots/gameplay/commands/gmShortcutKeyMap.h"
+#include "game/client/ui/roots/gameplay/panels/GamePlayPanelRegistry.h"
 #include "game/client/ui/roots/gameplay/panels/GamePlayStandInPanel.h"
 #include "game/client/ui/roots/gameplay/world/gmWorldViewHandler.h"
 #include "game/client/ui/social/groups/gmGroupWindowsHandler.h"
@@ -193,6 +196,39 @@ TEST_F(GamePlayScriptsWorld, anObjectionsTextIsTheGameScriptsText)
     EXPECT_EQ(scripts.calledId, 0x0A2B0029u);
 }
 
+// The offer's own questions and actions go to the game scripts with the offer as their record
+// type, one call each, and their answers come back as the window reads them.
+TEST_F(GamePlayScriptsWorld, theOfferScriptsRunWithTheOffersEncounterRecordAndTheirAnswersComeBack)
+{
+    ItemOfferScripts offers;
+    ItemOfferRecord offer;
+    offer.encounter.instance = 0x0400000000000091ull;
+    offer.encounter.code = 2;
+    struct Case {
+        std::uint32_t id;
+        void (*run)(ItemOfferScripts&, const ItemOfferRecord&);
+    };
+    const Case cases[] = {
+        {0x0A2B000Au, [](ItemOfferScripts& s, const ItemOfferRecord& o) { s.Take(o); }},
+        {0x0A2B0013u, [](ItemOfferScripts& s, const ItemOfferRecord& o) { s.Secondary(o); }},
+        {0x0A2B000Du, [](ItemOfferScripts& s, const ItemOfferRecord& o) { s.TakeObjection(o); }},
+        {0x0A2B0014u, [](ItemOfferScripts& s, const ItemOfferRecord& o) { s.SecondaryObjection(o); }},
+        {0x0A2B0015u, [](ItemOfferScripts& s, const ItemOfferRecord& o) { s.Countdown(o); }},
+    };
+    for (const Case& c : cases) {
+        const std::uint32_t before = scripts.calls;
+        c.run(offers, offer);
+        EXPECT_EQ(scripts.calls, before + 1) << std::hex << c.id;
+        EXPECT_EQ(scripts.calledId, c.id);
+        EXPECT_EQ(scripts.pushed.size(), 1u) << "the record is the call's one argument";
+    }
+    scripts.results = {InterpValue::Make(7, InterpTag::Int)};
+    EXPECT_EQ(offers.TakeObjection(offer), 7u);
+    EXPECT_EQ(offers.SecondaryObjection(offer), 7u);
+    scripts.results = {InterpValue::MakeFloat(12.5f)};
+    EXPECT_FLOAT_EQ(offers.Countdown(offer), 12.5f);
+}
+
 // Two rows of the alternate root are windows of the program, not hidden stand-ins: its Escape
 // window (command 0x100001BC) is the character menu, which Escape with nothing open opens and the
 // root asks whether it is open, and its options row is the options window, which its Escape
@@ -235,6 +271,43 @@ TEST(GamePlayPanelMaking, theAlternateRootsSharedRowsAreTheOrdinaryRootsControll
     EXPECT_NE(dynamic_cast<gmOfferListDialogHandler*>(make(11).get()), nullptr);
     for (std::uint32_t order : {5u, 6u, 7u, 9u, 10u, 11u})
         EXPECT_EQ(dynamic_cast<GamePlayStandInPanel*>(make(order).get()), nullptr) << order;
+}
+
+// The alternate root's gameplay rows are its own overhead display (no command; Escape never
+// counts it) and its scoreboard window (toggled by its command, closed by Escape), and its item
+// view row is the item offer window: none of the three is a hidden stand-in.
+TEST(GamePlayPanelMaking, theAlternateRootsGameplayAndItemViewRowsAreItsOverheadScoreboardAndItemOfferWindow)
+{
+    ProgramGamePlayServices services;
+    UIMessageHandler host(nullptr);
+    const auto rowOf = [](std::uint32_t order) -> const GamePlayPanelRow& { return kPvpPanels[order - 1]; };
+    const std::unique_ptr<UIMessageHandler> overhead = services.CreatePanel(rowOf(2), &host);
+    EXPECT_NE(dynamic_cast<OverheadDisplayHandler*>(overhead.get()), nullptr);
+    EXPECT_FALSE(rowOf(2).closable) << "Escape must not take the always-shown overhead display for an open window";
+    EXPECT_EQ(rowOf(2).command, 0u);
+    const std::unique_ptr<UIMessageHandler> scoreboard = services.CreatePanel(rowOf(15), &host);
+    EXPECT_NE(dynamic_cast<ScoreboardPanel*>(scoreboard.get()), nullptr);
+    EXPECT_TRUE(rowOf(15).closable);
+    EXPECT_EQ(rowOf(15).command, 0x1000022Bu);
+    const std::unique_ptr<UIMessageHandler> offers = services.CreatePanel(rowOf(12), &host);
+    EXPECT_NE(dynamic_cast<ItemOfferWindowController*>(offers.get()), nullptr);
+}
+
+// Right after the alternate root made its rows nothing counts as an open window, so its first
+// Escape goes to the character menu: no row Escape counts may start shown.
+TEST(GamePlayPanelMaking, noRowOfTheAlternateRootThatEscapeCountsStartsOpen)
+{
+    ProgramGamePlayServices services;
+    UIMessageHandler host(nullptr);
+    GamePlayPanelRegistry panels(&host);
+    for (const GamePlayPanelRow& row : kPvpPanels) {
+        std::unique_ptr<UIMessageHandlerBase> panel = services.CreatePanel(row, &host);
+        if (row.closable && panel != nullptr) {
+            EXPECT_FALSE(GamePlayPanelRegistry::IsControllerShown(*panel)) << "row " << unsigned(row.order);
+        }
+        panels.AddPanel(std::move(panel), row.command, row.closable, row.openableByKey, row.key);
+    }
+    EXPECT_FALSE(panels.AnyPanelOpen());
 }
 
 namespace gameplayscripts_test {

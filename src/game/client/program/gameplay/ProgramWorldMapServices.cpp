@@ -40,7 +40,7 @@ bool ProgramWorldMapServices::HasNoteManager() { return MapNoteManager::GetInsta
 bool ProgramWorldMapServices::PlayerPositionOnMap(DID map, Position& out)
 {
     const MapNoteManager* manager = MapNoteManager::GetInstance();
-    return manager != nullptr && manager->FindRouteFromPlayer(map, out);
+    return manager != nullptr && manager->PositionForInstance(map, out);
 }
 
 // The outside world is the map without a record: the route ends at the link that leads out.

@@ -52,6 +52,8 @@ ItemConfirmationPrompt::ItemConfirmationPrompt(UIMessageHandlerBase* host) : UIM
     // The root may be made after the login finished: a player already there is a login no
     // notice will announce again.
     if (GetLocalPlayerEntity() != nullptr) RecvNotice_LoginFinished();
+    // A suspended interface hides the prompt with the rest of the game's handlers.
+    SetSuspendable(true);
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Item confirmation prompt: built, %s\n",
                      IsWatchingPlayer() ? "watching the player's item notices" : "waiting for the player");
 }

@@ -56,11 +56,9 @@ bool ItemOfferScripts::NotTakenText(DID item, StringInfo& out)
     return InvokeScript_09E8_0021(OfferWord(item), out);
 }
 
-// The offer record's own script calls take the record in the form its owner defines; until it
-// does they answer as a missing script does.
-std::uint32_t ItemOfferScripts::TakeObjection(const ItemOfferRecord&)
+std::uint32_t ItemOfferScripts::TakeObjection(const ItemOfferRecord& offer)
 {
-    return 0;
+    return InvokeScript_0A2B_000D(offer.encounter);
 }
 
 bool ItemOfferScripts::ObjectionText(DID item, std::uint32_t objection, StringInfo& out)
@@ -68,9 +66,9 @@ bool ItemOfferScripts::ObjectionText(DID item, std::uint32_t objection, StringIn
     return InvokeScript_0A2B_0029(static_cast<std::int32_t>(item), static_cast<std::int32_t>(objection), out);
 }
 
-std::uint32_t ItemOfferScripts::SecondaryObjection(const ItemOfferRecord&)
+std::uint32_t ItemOfferScripts::SecondaryObjection(const ItemOfferRecord& offer)
 {
-    return 0;
+    return InvokeScript_0A2B_0014(offer.encounter);
 }
 
 bool ItemOfferScripts::ReasonText(std::uint32_t reason, StringInfo& out)
@@ -78,14 +76,20 @@ bool ItemOfferScripts::ReasonText(std::uint32_t reason, StringInfo& out)
     return InvokeScript_010C_000F(OfferWord(reason), out);
 }
 
-float ItemOfferScripts::Countdown(const ItemOfferRecord&)
+float ItemOfferScripts::Countdown(const ItemOfferRecord& offer)
 {
-    return 0.0f;
+    return InvokeScript_0A2B_0015(offer.encounter);
 }
 
-void ItemOfferScripts::Take(const ItemOfferRecord&) {}
+void ItemOfferScripts::Take(const ItemOfferRecord& offer)
+{
+    InvokeScript_0A2B_000A(offer.encounter);
+}
 
-void ItemOfferScripts::Secondary(const ItemOfferRecord&) {}
+void ItemOfferScripts::Secondary(const ItemOfferRecord& offer)
+{
+    InvokeScript_0A2B_0013(offer.encounter);
+}
 
 bool ItemOfferScripts::ItemName(DID item, StringInfo& out)
 {

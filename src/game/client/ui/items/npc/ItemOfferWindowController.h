@@ -15,11 +15,14 @@
 #include "engine/shared/property/PropertyValue.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
+#include "game/client/records/encounter/PrivateEncounterRecords.h"
 
 class CountdownTextElement;
 class WorldEntity;
 
 // The offer a notice hands over: the item, its counts, the state word, two sub-records and a value.
+// The offer scripts read the offer as an encounter summary (their record type), which the
+// offer's source fills and the window hands them as it came.
 struct ItemOfferRecord {
     DID item = InvalidDID;
     InstanceID instance = kInvalidEntityInstanceID;
@@ -29,6 +32,7 @@ struct ItemOfferRecord {
     std::array<std::uint32_t, 3> first{};
     std::array<std::uint32_t, 3> second{};
     float value = 0.0f;
+    PrivateEncounterSummary encounter;
 };
 
 // What the window asks of the scripts about an offer and its item.
@@ -119,6 +123,8 @@ public:
     void RecvNotice_100003A7(Entity*, std::int32_t, std::int32_t) override { ReEvaluate(); }
     void RecvNotice_10000210(Entity*, std::int32_t) override { ReEvaluate(); }
 
+    // Shows an offer. No notice of the game's is known to hand one over, so nothing in the client
+    // calls this yet; the window stays closed until an offer's source exists.
     void ShowOffer(const ItemOfferRecord& offer);
     void TryOn();
 

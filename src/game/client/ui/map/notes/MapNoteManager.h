@@ -152,6 +152,10 @@ public:
                              std::uint32_t y1, std::uint32_t context, MapNoteRefs& out) const;
     void CollectPlainNotes(DID map, std::uint32_t context, std::vector<MapNoteWithProperties>& out) const;
     bool FindRouteFromPlayer(DID goal, Position& out) const;
+    // The player's position as an instance's map shows it, carried there through the map links.
+    // An instance's map is known by the record its notes stand under; the invalid DataID is the
+    // outside world, where the player shows at the way out.
+    bool PositionForInstance(DID instanceMap, Position& out) const { return FindRouteFromPlayer(instanceMap, out); }
     bool FindRouteToMap(const Position& origin, DID current, const Position& pos, DID goal, Position& out) const;
 
     // The icon-set tables, from the database objects of keys 0x1000001B (A) and 0x10000013 (B); a

@@ -232,3 +232,13 @@ TEST_F(ItemConfirmationPrompts, aYesWithoutAPlayerKeepsThePromptAndAPromptThatGo
     EXPECT_FALSE(IsUIDialogOpen()) << "no dialog outlives the prompt that waits for its answer";
     EXPECT_EQ(dialogs.closed.back(), open);
 }
+
+TEST_F(ItemConfirmationPrompts, aSuspendedInterfaceHidesThePromptUntilItIsResumed)
+{
+    ASSERT_TRUE(prompt->IsShown());
+    prompt->SetSuspended(true);
+    EXPECT_FALSE(prompt->IsShown());
+    EXPECT_TRUE(prompt->GetShownByte()) << "suspension hides the prompt without forgetting it was shown";
+    prompt->SetSuspended(false);
+    EXPECT_TRUE(prompt->IsShown());
+}
