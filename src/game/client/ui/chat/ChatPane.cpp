@@ -2,13 +2,14 @@
 
 #include <algorithm>
 
+#include "core/math/Color.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/client/ui/uitext/richtext/TextStore.h"
+#include "game/client/ui/blocks/base/ElementLookup.h"
 #include "game/client/ui/chat/ChatWideText.h"
 #include "game/client/ui/chat/ChatWindowManager.h"
-#include "game/client/ui/blocks/base/ElementLookup.h"
 
 void ChatPane::UpdateChildren()
 {
@@ -120,6 +121,8 @@ UIElement* ChatPane::MakeLine(const chatui::ChatPaneLine& line)
     if (styles != nullptr && styles->GetChannelStyle(line.channel & ~chatui::kUnfilteredLineBit, style)) {
         const std::uint32_t colour =
             PackTextColour(FloatColour{style.colour[0], style.colour[1], style.colour[2], style.colour[3]});
+        text->SetVector4Property(kLineStyleProperty,
+                                 Color{style.colour[0], style.colour[1], style.colour[2], style.colour[3]});
         TextStore& store = text->GetStore();
         for (std::uint32_t i = 0; i < store.Count(); ++i)
             if (TextChar* c = store.CharAt(i); c != nullptr && !c->link) c->style.SetColour(colour);

@@ -25,6 +25,8 @@ public:
     // The element of the chat layout a line is made from, and the key of that layout.
     static constexpr PropertyID kLineLayoutElement = 0x10000245;
     static constexpr std::uint32_t kChatLayoutKey = 0x10000007;
+    // A line's text carries its channel style's four words (the style's colour) in this property.
+    static constexpr PropertyID kLineStyleProperty = 1768;
     static constexpr PropertyID kMaxLinesProperty = 590;
 
     ChatPane(LayoutDesc* layout, const ElementDesc& desc) : UIElement_Type14(layout, desc) {}

@@ -1,11 +1,13 @@
 #include "game/client/ui/chat/ChatWindow.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "core/log/LogSystem.h"
 #include "core/string/NameHash.h"
 #include "core/time/CalendarTime.h"
 #include "core/util/DateTexts.h"
+#include "engine/client/movement/ClientPhysicsClock.h"
 #include "engine/client/ui/uicontrol/ContextMenuWindow.h"
 #include "engine/client/ui/uidialog/UIDialog.h"
 #include "engine/client/ui/uiframework/UIMainFramework.h"
@@ -36,6 +38,7 @@
 #include "game/client/ui/blocks/services/dialog/GameDialogs.h"
 #include "game/client/ui/blocks/services/element/ElementPlacement.h"
 #include "game/client/ui/blocks/services/entity/EntityQueries.h"
+#include "game/client/ui/blocks/services/entity/LocalPlayerFacts.h"
 #include "engine/shared/emp/map/EnumMapper.h"
 #include "game/client/records/plain/PlainScriptRecords.h"
 #include "shell/prefs/UserDataFolder.h"
@@ -81,7 +84,19 @@ std::u16string StampedLineText(const std::u16string& text)
     StringInfo time;
     time.SetRawLiteral(RefWString::FromChars(now.CStr() + 11, 8));
     StringInfo shown;
-    shown.SetTokenAndTable(ChatWindow::kTimestampToken, chatui::kChatTabTexts);
+    if (UseGameClockTimestamps()) {
+        const ClientPhysicsClock* clock = GetClientPhysicsClock();
+        char seconds[48];
+        const int length = std::snprintf(seconds, sizeof seconds, "%013.3lf", clock != nullptr ? clock->GetGameTime() : 0.0);
+        std::u16string wide;
+        for (int i = 0; i < length && i < static_cast<int>(sizeof seconds) - 1; ++i) wide.push_back(static_cast<char16_t>(seconds[i]));
+        StringInfo clockText;
+        clockText.SetRawLiteral(RefWString::FromChars(wide.data(), static_cast<std::uint32_t>(wide.size())));
+        shown.SetTokenAndTable(ChatWindow::kGameClockTimestampToken, chatui::kChatTabTexts);
+        shown.SetVariableStringInfo(ChatWindow::kTimestampClockVariable, clockText);
+    } else {
+        shown.SetTokenAndTable(ChatWindow::kTimestampToken, chatui::kChatTabTexts);
+    }
     shown.SetVariableStringInfo(ChatWindow::kTimestampTimeVariable, time);
     StringInfo line;
     line.SetRawLiteral(ToRefText(text));

@@ -86,6 +86,9 @@ public:
     static constexpr PropertyID kTimestampOption = 0x10004772;
     static constexpr std::uint32_t kTimestampToken = 0xD0F4F30;
     static constexpr std::uint32_t kTimestampTimeVariable = 296581, kTimestampTextVariable = 21111;
+    // For a player whose id marks a developer and who has not turned the mark off: the text that
+    // puts the game clock's seconds before the time as well, and the clock's variable.
+    static constexpr std::uint32_t kGameClockTimestampToken = 0x938FCCE, kTimestampClockVariable = 0x13C8E45;
     // The message a refused line shows (string table 2).
     static constexpr std::uint32_t kRefusedToken = 83787539;
     static constexpr std::uint32_t kRefusedTable = 2;

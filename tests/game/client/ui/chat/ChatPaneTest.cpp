@@ -50,7 +50,8 @@ protected:
                                            std::pair{ChatWindow::kPageContainer, PropertyType::Enum},
                                            std::pair{TellConversationList::kListElement, PropertyType::Enum},
                                            std::pair{TellConversationList::kPageContainer, PropertyType::Enum},
-                                           std::pair{kTextMarkup, PropertyType::Bool}})
+                                           std::pair{kTextMarkup, PropertyType::Bool},
+                                           std::pair{ChatPane::kLineStyleProperty, PropertyType::Color}})
                 if (table->FindDefinition(id) == nullptr) table->AddDefinition(proptest::MakeDefinition(id, type));
         RegisterGameUIFactories(&kit.World().Manager());
         entities.SetLocalPlayer(entities.Make(0x50000001));
@@ -137,6 +138,11 @@ TEST_F(ChatPaneElement, eachLineIsAnElementOfTheLineLayoutInItsChannelsColourUpT
     const auto colourOf = [&](std::size_t line) { return pane->LineText(line)->GetStore().CharAt(0)->style.topColour; };
     EXPECT_EQ(colourOf(1), PackTextColour(FloatColour{1.0f, 0.0f, 1.0f, 1.0f}));
     EXPECT_NE(colourOf(0), colourOf(1));
+    // The styled line's text carries its style, the others none.
+    Color style;
+    ASSERT_TRUE(pane->LineText(1)->GetVector4Property(ChatPane::kLineStyleProperty, style));
+    EXPECT_EQ(style, Color(1.0f, 0.0f, 1.0f, 1.0f));
+    EXPECT_FALSE(pane->LineText(2)->GetVector4Property(ChatPane::kLineStyleProperty, style));
 
     lines.AddMessage(0x10, u"five");
     EXPECT_TRUE(pane->Update());

@@ -779,6 +779,58 @@ TEST_F(ChatWindowElement, withThePlayersTimeStampOptionALineShowsTheTimeOfDayBef
     SetStringTableServices(nullptr);
 }
 
+// A player whose id marks a developer sees the game clock's seconds before the time of day as
+// well, through the game clock's own text; turning the mark off (0x1000195C) brings the plain
+// time stamp back.
+TEST_F(ChatWindowElement, aDevelopersTimeStampsCarryTheGameClockUntilTheMarkIsOff)
+{
+    LanguageGrammar english;
+    stringtable_test::FillEnglish(english);
+    stringtable_test::FakeServices texts;
+    texts.grammar = &english;
+    SetStringTableServices(&texts);
+    LanguageGrammar::Install(&english);
+    constexpr std::uint32_t kTable = 0x2500004D;
+    constexpr PropertyID kMarkOff = 0x1000195C;
+    if (MasterProperty* table = MasterProperty::Get(); table != nullptr && table->FindDefinition(kMarkOff) == nullptr)
+        table->AddDefinition(proptest::MakeDefinition(kMarkOff, PropertyType::Bool));
+    texts.mapped[chatui::kChatTabTexts] = kTable;
+    StringTableEntry& plain = texts.Table(kTable).AddEntry(ChatWindow::kTimestampToken);
+    for (const char16_t* piece : {u"[", u"] ", u""}) plain.pieces.Add(RefWString(piece));
+    plain.variableHashes.Add(ChatWindow::kTimestampTimeVariable);
+    plain.variableHashes.Add(ChatWindow::kTimestampTextVariable);
+    StringTableEntry& clocked = texts.Table(kTable).AddEntry(ChatWindow::kGameClockTimestampToken);
+    for (const char16_t* piece : {u"<", u"|", u"> ", u""}) clocked.pieces.Add(RefWString(piece));
+    clocked.variableHashes.Add(ChatWindow::kTimestampClockVariable);
+    clocked.variableHashes.Add(ChatWindow::kTimestampTimeVariable);
+    clocked.variableHashes.Add(ChatWindow::kTimestampTextVariable);
+    // A player id of kind 2 whose flag byte has flag 1.
+    WorldEntity* developer = entities.Make(0x0200020000000007ull);
+    entities.SetLocalPlayer(developer);
+    PropertyValue option(ChatWindow::kTimestampOption);
+    option.SetBool(true);
+    ASSERT_TRUE(EntityProperties::Set(developer, option));
+    {
+        ChatWindow* window = BuildWindow(true);
+        ASSERT_NE(window, nullptr);
+        router->Deliver({0x10, u"Guide: clocked"});
+        PropertyValue markOff(kMarkOff);
+        markOff.SetBool(true);
+        ASSERT_TRUE(EntityProperties::Set(developer, markOff));
+        router->Deliver({0x10, u"Guide: plain"});
+        const auto& lines = window->GetTextLines();
+        ASSERT_EQ(lines.size(), 2u);
+        // No clock runs here: the game time is 0, thirteen characters wide.
+        EXPECT_EQ(lines[0].text.substr(0, 15), u"<000000000.000|") << platform::Utf16ToUtf8Lossy(lines[0].text);
+        EXPECT_EQ(lines[0].text.substr(23), u"> Guide: clocked");
+        EXPECT_EQ(lines[1].text.front(), u'[') << platform::Utf16ToUtf8Lossy(lines[1].text);
+        EXPECT_EQ(lines[1].text.substr(9), u"] Guide: plain");
+        delete window;
+    }
+    LanguageGrammar::Uninstall();
+    SetStringTableServices(nullptr);
+}
+
 // The game's notices about a contact's state become lines of the owner channel: the record alone
 // only when its state is not the one told since the last line, with a name always; a player of
 // every entity type reads the state too.

@@ -205,13 +205,10 @@ bool ModelPreviewElement::ShowModel(InstanceID source, DID description, const Pr
     if (const PropertyCollection* members = MembersOf(appearance); members != nullptr && !members->IsEmpty())
         ApplyAppearance(*appearance);
     if (bind) {
-        StopFollowingSource();
-        WorldEntity* followed = GetLiveEntityByInstanceID(source);
-        if (followed != nullptr) {
-            ECM_Physics::SubscribeToSource(AsNoticeEntity(followed), ECM_Physics::kId_0000001F, this);
-            GetPreviewModelServices().Watch(*this, source);
-            m_boundSource = source;
-        }
+        if (WorldEntity* followed = GetLiveEntityByInstanceID(source))
+            FollowSource(*followed);
+        else
+            StopFollowingSource();
     }
     ++g_shown;
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
@@ -300,6 +297,14 @@ void ModelPreviewElement::ShowAtSceneSlot(std::uint32_t index)
     FocusOn(&place);
 }
 
+void ModelPreviewElement::FollowSource(WorldEntity& entity)
+{
+    StopFollowingSource();
+    ECM_Physics::SubscribeToSource(AsNoticeEntity(&entity), ECM_Physics::kId_0000001F, this);
+    GetPreviewModelServices().Watch(*this, entity.instanceID);
+    m_boundSource = entity.instanceID;
+}
+
 void ModelPreviewElement::StopFollowingSource()
 {
     if (m_boundSource == kInvalidEntityInstanceID) return;
@@ -369,6 +374,7 @@ void ModelPreviewElement::Refresh()
     if (m_requestedId != m_lastAppliedId || rebuild) {
         DropPreview();
         StopHearingStillImage();
+        StopFollowingSource();
         ShowFallback(true);
         m_lastAppliedId = m_requestedId;
         if (m_requestedId == kInvalidEntityInstanceID) return;
@@ -378,6 +384,9 @@ void ModelPreviewElement::Refresh()
         const DID still = StillImageOf(entity, kStillImage);
         if (still != InvalidDID) {
             SetStillImage(still);
+            // The pictured entity is followed as a bound one is: its going ends the watch, and the
+            // render service hears of it.
+            FollowSource(*entity);
             EntityProperties::AddListener(entity, kStillImage, this, false);
             m_stillSource = entity->instanceID;
         }

@@ -201,6 +201,7 @@ private:
     void ShowFallback(bool shown);
     InstanceID WatchedEntityId() const;
     void ApplyAppearanceEntries(const PropertyValue& entries);
+    void FollowSource(WorldEntity& entity);
     void StopFollowingSource();
 
     InstanceID m_requestedId = kInvalidEntityInstanceID;

@@ -482,6 +482,7 @@ TEST_F(ModelPreview, theElementPreviewsTheEntityThePlayerNamesAndFollowsItsChang
 
 TEST_F(ModelPreview, anEntityWithAStillImageShowsItInTheFallbackAndAChangedImageShowsAgain)
 {
+    RecordingModelServices services;
     DefineProperty(ModelPreviewElement::kStillImage, PropertyType::UInt32);
     WorldEntity* player = PlayerEnters(kPlayerId);
     ASSERT_NE(player, nullptr);
@@ -501,6 +502,9 @@ TEST_F(ModelPreview, anEntityWithAStillImageShowsItInTheFallbackAndAChangedImage
     element->Refresh();
     EXPECT_TRUE(fallback->IsVisible()) << "the still image shows";
     EXPECT_EQ(element->GetStillImageSource(), pictured->instanceID);
+    ASSERT_EQ(services.watched.size(), 1u) << "the render service hears of the pictured entity";
+    EXPECT_EQ(services.watched[0], pictured->instanceID);
+    EXPECT_EQ(element->GetBoundSource(), pictured->instanceID) << "the pictured entity's going is heard";
     fallback->SetVisible(false);
     image.SetUInt(0x06001235);
     ASSERT_TRUE(EntityProperties::Set(pictured, image));
@@ -509,6 +513,8 @@ TEST_F(ModelPreview, anEntityWithAStillImageShowsItInTheFallbackAndAChangedImage
     ASSERT_TRUE(gameuitest::GameUIEntityWorld::SetInstance(player, ModelPreviewElement::kWatchedPlayerProperty, kPlayerId));
     element->Refresh();
     EXPECT_EQ(element->GetStillImageSource(), kInvalidEntityInstanceID) << "the player has no still image";
+    EXPECT_EQ(element->GetBoundSource(), kInvalidEntityInstanceID) << "the entity previewed before is let go";
+    EXPECT_EQ(services.unwatched, 1);
     fallback->SetVisible(false);
     image.SetUInt(0x06001236);
     ASSERT_TRUE(EntityProperties::Set(pictured, image));

@@ -43,3 +43,9 @@ bool LocalPlayerGate195C()
     return g_facts != nullptr && g_facts->HasClientState() && g_facts->IsClientStateActive() &&
            g_facts->GetAccountFlags469() != 0;
 }
+
+bool UseGameClockTimestamps()
+{
+    WorldEntity* player = GetLocalPlayerEntity();
+    return player != nullptr && InstanceIDHasFlag1(player->instanceID) && !ReadEntityBool(player, 0x1000195C, false);
+}

@@ -35,3 +35,6 @@ bool IsHostFeatureOpen(const void* panel = nullptr);
 // With a local player: a kind-2 id with flag 1 and bool 0x1000195C false. Without one: an
 // active client state with non-zero account flags 469.
 bool LocalPlayerGate195C();
+// Whether the chat's time stamps carry the game clock too: a local player whose id is a kind-2 id
+// with flag 1 and whose bool 0x1000195C is false (never without a local player).
+bool UseGameClockTimestamps();
