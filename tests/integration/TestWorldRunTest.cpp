@@ -1090,8 +1090,8 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     // which decides for the authority a follower run follows, so only the first start runs it;
     // its target port, read with the stored scriptlet, gives it the object itself, so it is not
     // refused; the object gives no measurable place at that moment, so the one measurement counts
-    // invalid.
-    EXPECT_NE(log.find("Script logic nodes: 2 math evaluations, 0 properties written, 0 removed, 0 object lists "
+    // invalid. The timer's port sets the object's watched number once.
+    EXPECT_NE(log.find("Script logic nodes: 2 math evaluations, 1 properties written, 0 removed, 0 object lists "
                        "written, 1 distance checks started (0 refused, 1 measured, 1 invalid, 0 ticking)"),
               std::string::npos)
         << log;
@@ -1134,6 +1134,20 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
         << log.substr(runScriptsAt, 200);
     EXPECT_GE(resultsTaken, 1u) << log.substr(runScriptsAt, 200);
     EXPECT_NE(log.find("Story hook 2 on 0x"), std::string::npos) << log;
+    // The scriptlet's watch of the object's number saw it change when the timer's port set it, and
+    // its change port told the story hook behind it.
+    const std::string changePorts = "Script change ports: ";
+    const auto changePortsAt = log.find(changePorts);
+    ASSERT_NE(changePortsAt, std::string::npos) << log;
+    unsigned changesTold = 0;
+    unsigned portsFired = 0;
+    ASSERT_EQ(std::sscanf(log.c_str() + changePortsAt, "Script change ports: %u changes told, %u ports fired",
+                          &changesTold, &portsFired),
+              2)
+        << log.substr(changePortsAt, 80);
+    EXPECT_GE(portsFired, 1u) << log.substr(changePortsAt, 80);
+    EXPECT_GE(changesTold, portsFired) << log.substr(changePortsAt, 80);
+    EXPECT_NE(log.find("Story hook 3 on 0x"), std::string::npos) << log;
     // Beside it the start-up script detected around the object and told its story a hook.
     const std::string actions = "Script action nodes: ";
     const auto actionsAt = log.find(actions);

@@ -116,6 +116,7 @@
 #include "engine/shared/interp/values/EngineValueDescriptors.h"
 #include "engine/shared/script/node/logic/ScriptLogicNodeTypes.h"
 #include "engine/shared/script/node/ChildScriptTarget.h"
+#include "engine/shared/script/node/ScriptPortFiring.h"
 #include "engine/shared/script/target/ScriptTargetTypes.h"
 #include "engine/shared/script/node/control/ScriptGameCallbackNode.h"
 #include "engine/shared/script/node/run/ScriptListenerNodes.h"
@@ -846,6 +847,9 @@ void ClientProcessShutdown()
                      logic.mathEvaluations, logic.propertyWrites, logic.propertyRemovals, logic.objectListWrites,
                      logic.distanceStarts, logic.distanceRefused, logic.distanceMeasurements, logic.invalidDistances,
                      logic.distanceTickers);
+    const ScriptPortFiringCounts& changePorts = GetScriptPortFiringCounts();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Script change ports: %u changes told, %u ports fired\n",
+                     changePorts.notices, changePorts.fired);
     const ScriptletNodeCounts scriptlets = GetScriptletNodeCounts();
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Script scriptlets: %u run, %u parameters passed out\n",
                      scriptlets.started, scriptlets.parametersRun);
