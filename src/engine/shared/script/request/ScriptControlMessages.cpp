@@ -1,5 +1,7 @@
 #include "engine/shared/script/request/ScriptControlMessages.h"
 
+#include "engine/shared/cell/action/EntityActionMessages.h"
+
 #include <cmath>
 #include <new>
 
@@ -134,6 +136,10 @@ public:
     }
     void SendNodeKey(std::uint32_t messageType, InstanceID object, InstanceID to, const ScriptNodeKey& key) override
     {
+        if (messageType == kBaseFinishMessage) {
+            SendBaseFinish(object, to, key);
+            return;
+        }
         if (messageType != kNodeKeyMessage) return;
         if (WorldEntity* holder = GetEntityByInstanceID(to)) {
             // Any instance may wait on this finish (a blend's follower, an impulse given here), as
@@ -154,6 +160,21 @@ public:
     }
 
 private:
+    // The base finish is the entity link message with the node key as its action id: a holder
+    // here applies it at once (it names the live action under the key and changes nothing
+    // else), a holder elsewhere is sent it.
+    static void SendBaseFinish(InstanceID object, InstanceID to, const ScriptNodeKey& key)
+    {
+        const InstanceID actionID = static_cast<InstanceID>(key.first) | (static_cast<InstanceID>(key.second) << 32);
+        auto* message = new (std::nothrow) ActionMessageE2(ActionMessageE2::kTypeId, actionID);
+        if (message == nullptr) return;
+        if (WorldEntity* holder = GetEntityByInstanceID(to)) {
+            message->Apply(holder, static_cast<std::uint32_t>(object), static_cast<std::uint32_t>(object >> 32));
+            message->Release();
+            return;
+        }
+        Send(message, object, to);
+    }
     static void Send(NetMessage* message, InstanceID object, InstanceID to)
     {
         MessageSendOptions options;
