@@ -68,6 +68,7 @@
 #include "engine/shared/script/node/movement/ScriptMovementNodeTypes.h"
 #include "engine/shared/script/node/movement/ScriptPhysicsControllerNodes.h"
 #include "engine/shared/script/node/movement/ScriptPhysicsImpulseNode.h"
+#include "engine/shared/script/node/run/ScriptBlendNodes.h"
 #include "engine/shared/script/node/run/ScriptRunScriptNode.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
 #include "engine/shared/script/request/ScriptMessages.h"
@@ -203,6 +204,10 @@ constexpr std::uint32_t kResultStoryHook = 2;
 constexpr PropertyID kScriptChangedProperty = 0x7E000848;
 constexpr std::int32_t kScriptChangedValue = 1;
 constexpr std::uint32_t kChangeStoryHook = 3;
+// A number of the object's that a blend of its scriptlet follows through a synchronizer on the
+// object (the property is not one this client keeps by itself), and the position it is set to.
+constexpr PropertyID kScriptBlendProperty = 0x7E000849;
+constexpr float kScriptBlendPosition = 0.75f;
 
 // Stamped with the data version the objects are written in: script trees read by it.
 datfiletest::BuildFile File(DID did, dbtest::Bytes bytes)
@@ -301,6 +306,7 @@ MasterProperty* BuildTestWorldMasterTable()
     table->AddDefinition(proptest::MakeDefinition(kCharacterRequestAlternate, PropertyType::Bool));
     table->AddDefinition(proptest::MakeDefinition(kCharacterRequestSource, PropertyType::InstanceID));
     table->AddDefinition(proptest::MakeDefinition(kScriptChangedProperty, PropertyType::Int));
+    table->AddDefinition(proptest::MakeDefinition(kScriptBlendProperty, PropertyType::Float));
     // The auction listings' prices and what the auction house's rows keep of them.
     for (const auto& [id, type] :
          {std::pair{auction::kStartBid, PropertyType::Int}, std::pair{auction::kCurrentBid, PropertyType::Int},
@@ -618,7 +624,14 @@ dbtest::Bytes WriteStartupScriptlet()
         setChanged->value.SetInt(kScriptChangedValue);
         auto* setChangedNode = new ScriptTreeNode();
         setChangedNode->SetDefinition(setChanged);
-        root->AddChildPort(kScriptPortFlow, soon, {detectNode, missileNode, runForResultNode, setChangedNode});
+        // And the number the blend below follows.
+        auto* setBlended = new SetPropertyScriptNode();
+        if (!setBlended->SetPropertyName(kScriptBlendProperty)) ADD_FAILURE() << "the blended number has no definition";
+        setBlended->value.SetFloat(kScriptBlendPosition);
+        auto* setBlendedNode = new ScriptTreeNode();
+        setBlendedNode->SetDefinition(setBlended);
+        root->AddChildPort(kScriptPortFlow, soon,
+                           {detectNode, missileNode, runForResultNode, setChangedNode, setBlendedNode});
     }
     scriptlet->lists.FindOrInsert(1)->roots.push_back(root);
     // A watch of that number from the start: no port holds a condition, but its change port
@@ -637,6 +650,15 @@ dbtest::Bytes WriteStartupScriptlet()
     if (changePort == nullptr || !watchRoot->AddChildPort(kScriptPortChange, changePort, {changeHookNode}))
         ADD_FAILURE() << "the watch took no change port";
     scriptlet->lists.FindOrInsert(1)->roots.push_back(watchRoot);
+    // And a blend that follows the other number from the start, through a synchronizer run on
+    // the object, whose positions come back through the synchronizers' message route.
+    auto* blend = new ScalarBlendScriptNode();
+    if (!blend->SetProperty(kScriptBlendProperty) || blend->property != kScriptBlendProperty)
+        ADD_FAILURE() << "the blend takes no number";
+    blend->persistent = true;
+    auto* blendRoot = new ScriptTreeNode();
+    blendRoot->SetDefinition(blend);
+    scriptlet->lists.FindOrInsert(1)->roots.push_back(blendRoot);
     // And a game callback to the object's game script; the object has none, so it is cancelled.
     auto* callbackRoot = new ScriptTreeNode();
     callbackRoot->SetDefinition(new GameCallbackScriptNode());

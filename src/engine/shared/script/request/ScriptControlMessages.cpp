@@ -115,6 +115,8 @@ ScriptNodeInstance* FindBlendInstance(WorldEntity* entity, const ScriptNodeKey& 
     return instance != nullptr ? instance : FindTypedNodeInstance(entity, key, kBlendNodeType);
 }
 
+ScriptSynchronizerRouteCounts g_routeCounts;
+
 class SynchronizerMessageRoute final : public ScriptSynchronizerMessages {
 public:
     void SendBlendPosition(InstanceID object, InstanceID to, const ScriptNodeKey& key, float position) override
@@ -123,6 +125,7 @@ public:
             ScriptNodeInstance* instance = FindBlendInstance(holder, key);
             auto* blend = dynamic_cast<ScalarBlendRemotePosition*>(instance);
             if (blend == nullptr || !std::isfinite(position) || blend->GetBlendSourceObject() != object) return;
+            ++g_routeCounts.positionsHere;
             instance->AddRef();
             blend->SetBlendPosition(position);
             instance->Release();
@@ -132,6 +135,7 @@ public:
         if (message == nullptr) return;
         message->key = key;
         message->position = position;
+        ++g_routeCounts.positionsSent;
         Send(message, object, to);
     }
     void SendNodeKey(std::uint32_t messageType, InstanceID object, InstanceID to, const ScriptNodeKey& key) override
@@ -147,6 +151,7 @@ public:
             const ScriptComponent* component = ScriptComponent::Of(holder);
             if (ScriptNodeInstance* instance =
                     component != nullptr ? component->FindNodeInstance(key.first, key.second) : nullptr) {
+                ++g_routeCounts.finishesHere;
                 instance->AddRef();
                 instance->RequestStop(object);
                 instance->Release();
@@ -156,6 +161,7 @@ public:
         auto* message = new (std::nothrow) ScriptSubmitMessage();
         if (message == nullptr) return;
         message->key = key;
+        ++g_routeCounts.finishesSent;
         Send(message, object, to);
     }
 
@@ -171,8 +177,10 @@ private:
         if (WorldEntity* holder = GetEntityByInstanceID(to)) {
             message->Apply(holder, static_cast<std::uint32_t>(object), static_cast<std::uint32_t>(object >> 32));
             message->Release();
+            ++g_routeCounts.finishesHere;
             return;
         }
+        ++g_routeCounts.finishesSent;
         Send(message, object, to);
     }
     static void Send(NetMessage* message, InstanceID object, InstanceID to)
@@ -186,6 +194,11 @@ private:
 };
 
 } // namespace
+
+const ScriptSynchronizerRouteCounts& GetScriptSynchronizerRouteCounts()
+{
+    return g_routeCounts;
+}
 
 ScriptSynchronizerMessages& GetScriptSynchronizerMessageRoute()
 {

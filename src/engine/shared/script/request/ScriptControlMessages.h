@@ -57,6 +57,15 @@ protected:
 // on a holder here, sent to a holder elsewhere.
 class ScriptSynchronizerMessages;
 ScriptSynchronizerMessages& GetScriptSynchronizerMessageRoute();
+// What the synchronizers' route carried: positions and finishes taken by a holder here, and
+// those sent to a holder elsewhere.
+struct ScriptSynchronizerRouteCounts {
+    std::uint32_t positionsHere = 0;
+    std::uint32_t positionsSent = 0;
+    std::uint32_t finishesHere = 0;
+    std::uint32_t finishesSent = 0;
+};
+const ScriptSynchronizerRouteCounts& GetScriptSynchronizerRouteCounts();
 
 // The running node instance of the key on the entity when its node type is the given one; null
 // for a missing instance, another kind, or an entity without a script component.
