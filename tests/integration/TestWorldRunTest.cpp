@@ -1150,7 +1150,8 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     EXPECT_NE(log.find("Story hook 3 on 0x"), std::string::npos) << log;
     // The scriptlet's blend follows the object's blended number through a synchronizer run on the
     // object; when the timer's port sets the number, its new position comes back to the blend here
-    // through the synchronizers' message route, and nothing leaves for another machine.
+    // through the synchronizers' message route; a blend that reads the number once finishes its
+    // synchronizer with the link message the object here takes; nothing leaves for another machine.
     const std::string blends = "Script blend nodes: ";
     const auto blendsAt = log.find(blends);
     ASSERT_NE(blendsAt, std::string::npos) << log;
@@ -1167,6 +1168,7 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     EXPECT_GE(synchronizersRun, 1u) << log.substr(blendsAt, 160);
     EXPECT_GE(positionsHere, 1u) << log.substr(blendsAt, 160);
     EXPECT_GE(positionsTaken, positionsHere) << log.substr(blendsAt, 160);
+    EXPECT_GE(finishesHere, 1u) << log.substr(blendsAt, 160);
     EXPECT_EQ(0u, positionsSent) << log.substr(blendsAt, 160);
     EXPECT_EQ(0u, finishesSent) << log.substr(blendsAt, 160);
     // Beside it the start-up script detected around the object and told its story a hook.

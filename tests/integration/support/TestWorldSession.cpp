@@ -659,6 +659,14 @@ dbtest::Bytes WriteStartupScriptlet()
     auto* blendRoot = new ScriptTreeNode();
     blendRoot->SetDefinition(blend);
     scriptlet->lists.FindOrInsert(1)->roots.push_back(blendRoot);
+    // And one that reads the number once: its synchronizer finishes with the link message, which
+    // the object here takes at once.
+    auto* blendOnce = new ScalarBlendScriptNode();
+    if (!blendOnce->SetProperty(kScriptBlendProperty)) ADD_FAILURE() << "the blend read once takes no number";
+    blendOnce->persistent = false;
+    auto* blendOnceRoot = new ScriptTreeNode();
+    blendOnceRoot->SetDefinition(blendOnce);
+    scriptlet->lists.FindOrInsert(1)->roots.push_back(blendOnceRoot);
     // And a game callback to the object's game script; the object has none, so it is cancelled.
     auto* callbackRoot = new ScriptTreeNode();
     callbackRoot->SetDefinition(new GameCallbackScriptNode());
