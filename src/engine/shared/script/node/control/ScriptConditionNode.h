@@ -166,9 +166,10 @@ public:
 // for it, and chooses again for every new value (or a change of a property the ports compare
 // with). The same port changes nothing; another one stops the children of the current port and
 // starts its own. Every change after the first choice also runs the node's change port (kind
-// 22): a switch to another port always, a value judged again only when it differs from the last. When a port of the node has a transition, switching is timed: a new value
-// cancels a switch still waiting, a port with a Delay is switched to that much later, and the
-// children of the port left fade out over its RampOut while the new port's fade in.
+// 22): a switch to another port always, a value judged again only when it differs from the
+// last. When a port of the node has a transition, switching is timed: a new value cancels a
+// switch still waiting, a port with a Delay is switched to that much later, and the children of
+// the port left fade out over its RampOut while the new port's fade in.
 class PropertyPortWatcher final : public ScriptPropertyChangeHandler, public ScriptTimerOwner {
 public:
     // The fade of a RampOut moves in steps of this many seconds.
