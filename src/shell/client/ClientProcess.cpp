@@ -116,6 +116,9 @@
 #include "engine/shared/interp/values/EngineValueDescriptors.h"
 #include "engine/shared/script/node/logic/ScriptLogicNodeTypes.h"
 #include "engine/shared/script/node/ChildScriptTarget.h"
+#include "engine/shared/script/node/ScriptPortFiring.h"
+#include "engine/shared/script/node/run/ScriptBlendNodes.h"
+#include "engine/shared/script/request/ScriptControlMessages.h"
 #include "engine/shared/script/target/ScriptTargetTypes.h"
 #include "engine/shared/script/node/control/ScriptGameCallbackNode.h"
 #include "engine/shared/script/node/run/ScriptListenerNodes.h"
@@ -846,6 +849,16 @@ void ClientProcessShutdown()
                      logic.mathEvaluations, logic.propertyWrites, logic.propertyRemovals, logic.objectListWrites,
                      logic.distanceStarts, logic.distanceRefused, logic.distanceMeasurements, logic.invalidDistances,
                      logic.distanceTickers);
+    const ScriptPortFiringCounts& changePorts = GetScriptPortFiringCounts();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Script change ports: %u changes told, %u ports fired\n",
+                     changePorts.notices, changePorts.fired);
+    const ScriptBlendNodeCounts& blends = GetScriptBlendNodeCounts();
+    const ScriptSynchronizerRouteCounts& synchronizerRoute = GetScriptSynchronizerRouteCounts();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "Script blend nodes: %u started, %u synchronizers run, %u positions taken; synchronizer route: "
+                     "%u positions here, %u sent, %u finishes here, %u sent\n",
+                     blends.started, blends.synchronizers, blends.positionsTaken, synchronizerRoute.positionsHere,
+                     synchronizerRoute.positionsSent, synchronizerRoute.finishesHere, synchronizerRoute.finishesSent);
     const ScriptletNodeCounts scriptlets = GetScriptletNodeCounts();
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Script scriptlets: %u run, %u parameters passed out\n",
                      scriptlets.started, scriptlets.parametersRun);

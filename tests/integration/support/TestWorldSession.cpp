@@ -49,6 +49,7 @@
 #include "engine/shared/script/node/action/ScriptDetectNode.h"
 #include "engine/shared/script/node/action/ScriptFireMissileNode.h"
 #include "engine/shared/script/node/action/ScriptStoryHookNode.h"
+#include "engine/shared/script/node/control/ScriptConditionNode.h"
 #include "engine/shared/script/node/control/ScriptFlowNodes.h"
 #include "engine/shared/script/node/control/ScriptGameCallbackNode.h"
 #include "engine/shared/script/node/control/ScriptJumpNodes.h"
@@ -61,11 +62,13 @@
 #include "engine/shared/script/node/effects/ScriptSoundNodes.h"
 #include "engine/shared/script/node/logic/ScriptLogicNodeTypes.h"
 #include "engine/shared/script/node/logic/ScriptMathNode.h"
+#include "engine/shared/script/node/logic/ScriptPropertyWriterNodes.h"
 #include "engine/shared/script/node/logic/ScriptRangeCheckNodes.h"
 #include "engine/shared/script/node/movement/ScriptMoveToNode.h"
 #include "engine/shared/script/node/movement/ScriptMovementNodeTypes.h"
 #include "engine/shared/script/node/movement/ScriptPhysicsControllerNodes.h"
 #include "engine/shared/script/node/movement/ScriptPhysicsImpulseNode.h"
+#include "engine/shared/script/node/run/ScriptBlendNodes.h"
 #include "engine/shared/script/node/run/ScriptRunScriptNode.h"
 #include "engine/shared/script/registry/ScriptTypeRegistry.h"
 #include "engine/shared/script/request/ScriptMessages.h"
@@ -196,6 +199,15 @@ constexpr std::uint32_t kResultScriptKey = 0x44;
 constexpr std::uint32_t kScriptResult = 2;
 // The story hook the run-script node starts behind the port that answers that result.
 constexpr std::uint32_t kResultStoryHook = 2;
+// A number of the scripted object's that its start-up scriptlet watches and, a little later,
+// sets; the story hook the watch's change port tells when it changes.
+constexpr PropertyID kScriptChangedProperty = 0x7E000848;
+constexpr std::int32_t kScriptChangedValue = 1;
+constexpr std::uint32_t kChangeStoryHook = 3;
+// A number of the object's that a blend of its scriptlet follows through a synchronizer on the
+// object (the property is not one this client keeps by itself), and the position it is set to.
+constexpr PropertyID kScriptBlendProperty = 0x7E000849;
+constexpr float kScriptBlendPosition = 0.75f;
 
 // Stamped with the data version the objects are written in: script trees read by it.
 datfiletest::BuildFile File(DID did, dbtest::Bytes bytes)
@@ -293,6 +305,8 @@ MasterProperty* BuildTestWorldMasterTable()
     table->AddDefinition(proptest::MakeDefinition(kCharacterRequestRecord, PropertyType::Struct));
     table->AddDefinition(proptest::MakeDefinition(kCharacterRequestAlternate, PropertyType::Bool));
     table->AddDefinition(proptest::MakeDefinition(kCharacterRequestSource, PropertyType::InstanceID));
+    table->AddDefinition(proptest::MakeDefinition(kScriptChangedProperty, PropertyType::Int));
+    table->AddDefinition(proptest::MakeDefinition(kScriptBlendProperty, PropertyType::Float));
     // The auction listings' prices and what the auction house's rows keep of them.
     for (const auto& [id, type] :
          {std::pair{auction::kStartBid, PropertyType::Int}, std::pair{auction::kCurrentBid, PropertyType::Int},
@@ -604,9 +618,55 @@ dbtest::Bytes WriteStartupScriptlet()
         answeredHookNode->SetDefinition(answeredHook);
         if (!runForResultNode->AddChildPort(kRunScriptResultPort, answered, {answeredHookNode}))
             ADD_FAILURE() << "the run-script node took no result port";
-        root->AddChildPort(kScriptPortFlow, soon, {detectNode, missileNode, runForResultNode});
+        // And the object's number set, which the watch below sees change.
+        auto* setChanged = new SetPropertyScriptNode();
+        if (!setChanged->SetPropertyName(kScriptChangedProperty)) ADD_FAILURE() << "the number has no definition";
+        setChanged->value.SetInt(kScriptChangedValue);
+        auto* setChangedNode = new ScriptTreeNode();
+        setChangedNode->SetDefinition(setChanged);
+        // And the number the blend below follows.
+        auto* setBlended = new SetPropertyScriptNode();
+        if (!setBlended->SetPropertyName(kScriptBlendProperty)) ADD_FAILURE() << "the blended number has no definition";
+        setBlended->value.SetFloat(kScriptBlendPosition);
+        auto* setBlendedNode = new ScriptTreeNode();
+        setBlendedNode->SetDefinition(setBlended);
+        root->AddChildPort(kScriptPortFlow, soon,
+                           {detectNode, missileNode, runForResultNode, setChangedNode, setBlendedNode});
     }
     scriptlet->lists.FindOrInsert(1)->roots.push_back(root);
+    // A watch of that number from the start: no port holds a condition, but its change port
+    // tells a story hook each time the number changes.
+    auto* watch = new WhenScriptNode();
+    if (!watch->SetProperty(kScriptChangedProperty)) ADD_FAILURE() << "the watch takes no number";
+    watch->SetPersistent(true);
+    auto* watchRoot = new ScriptTreeNode();
+    watchRoot->SetDefinition(watch);
+    ScriptPort* changePort = nullptr;
+    watch->CreateTransitionPort(kScriptPortChange, changePort);
+    auto* changeHook = new StoryHookScriptNode();
+    changeHook->type = kChangeStoryHook;
+    auto* changeHookNode = new ScriptTreeNode();
+    changeHookNode->SetDefinition(changeHook);
+    if (changePort == nullptr || !watchRoot->AddChildPort(kScriptPortChange, changePort, {changeHookNode}))
+        ADD_FAILURE() << "the watch took no change port";
+    scriptlet->lists.FindOrInsert(1)->roots.push_back(watchRoot);
+    // And a blend that follows the other number from the start, through a synchronizer run on
+    // the object, whose positions come back through the synchronizers' message route.
+    auto* blend = new ScalarBlendScriptNode();
+    if (!blend->SetProperty(kScriptBlendProperty) || blend->property != kScriptBlendProperty)
+        ADD_FAILURE() << "the blend takes no number";
+    blend->persistent = true;
+    auto* blendRoot = new ScriptTreeNode();
+    blendRoot->SetDefinition(blend);
+    scriptlet->lists.FindOrInsert(1)->roots.push_back(blendRoot);
+    // And one that reads the number once: its synchronizer finishes with the link message, which
+    // the object here takes at once.
+    auto* blendOnce = new ScalarBlendScriptNode();
+    if (!blendOnce->SetProperty(kScriptBlendProperty)) ADD_FAILURE() << "the blend read once takes no number";
+    blendOnce->persistent = false;
+    auto* blendOnceRoot = new ScriptTreeNode();
+    blendOnceRoot->SetDefinition(blendOnce);
+    scriptlet->lists.FindOrInsert(1)->roots.push_back(blendOnceRoot);
     // And a game callback to the object's game script; the object has none, so it is cancelled.
     auto* callbackRoot = new ScriptTreeNode();
     callbackRoot->SetDefinition(new GameCallbackScriptNode());
@@ -655,6 +715,18 @@ dbtest::Bytes WriteStartupScriptlet()
     physicsRoot->SetDefinition(physics);
     scriptlet->lists.FindOrInsert(1)->roots.push_back(physicsRoot);
     return WriteStoredScripts(scriptlet);
+}
+
+// The scriptlet's nodes name the test world's own properties, so they are made and written with
+// its property table at hand, as the client reads them.
+dbtest::Bytes WriteStartupScriptletWithProperties()
+{
+    MasterProperty* table = BuildTestWorldMasterTable();
+    MasterProperty::Install(table);
+    dbtest::Bytes bytes = WriteStartupScriptlet();
+    MasterProperty::ResetGlobal();
+    table->Release();
+    return bytes;
 }
 
 // The description of a scripted object: the default one's, naming the script table.
@@ -1196,7 +1268,7 @@ clcachetest::ClientSetLayout TestWorldLayout()
     MasterProperty::ResetGlobal();
     table->Release();
     layout.gameLogicFiles.push_back(file(world::kScriptTable, WriteStartupScriptTable(layout)));
-    layout.gameLogicFiles.push_back(file(world::kStartupScriptlet, WriteStartupScriptlet()));
+    layout.gameLogicFiles.push_back(file(world::kStartupScriptlet, WriteStartupScriptletWithProperties()));
     layout.gameLogicFiles.push_back(file(world::kPlayerScriptTable, WritePlayerScriptTable()));
     // Keys: the built-in key map and the action table the input manager reads at start-up.
     layout.masterEntries.push_back({kKeyMapSelector, world::kKeyMapsMap});

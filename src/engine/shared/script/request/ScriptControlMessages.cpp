@@ -1,5 +1,7 @@
 #include "engine/shared/script/request/ScriptControlMessages.h"
 
+#include "engine/shared/cell/action/EntityActionMessages.h"
+
 #include <cmath>
 #include <new>
 
@@ -113,6 +115,8 @@ ScriptNodeInstance* FindBlendInstance(WorldEntity* entity, const ScriptNodeKey& 
     return instance != nullptr ? instance : FindTypedNodeInstance(entity, key, kBlendNodeType);
 }
 
+ScriptSynchronizerRouteCounts g_routeCounts;
+
 class SynchronizerMessageRoute final : public ScriptSynchronizerMessages {
 public:
     void SendBlendPosition(InstanceID object, InstanceID to, const ScriptNodeKey& key, float position) override
@@ -121,6 +125,7 @@ public:
             ScriptNodeInstance* instance = FindBlendInstance(holder, key);
             auto* blend = dynamic_cast<ScalarBlendRemotePosition*>(instance);
             if (blend == nullptr || !std::isfinite(position) || blend->GetBlendSourceObject() != object) return;
+            ++g_routeCounts.positionsHere;
             instance->AddRef();
             blend->SetBlendPosition(position);
             instance->Release();
@@ -130,10 +135,15 @@ public:
         if (message == nullptr) return;
         message->key = key;
         message->position = position;
+        ++g_routeCounts.positionsSent;
         Send(message, object, to);
     }
     void SendNodeKey(std::uint32_t messageType, InstanceID object, InstanceID to, const ScriptNodeKey& key) override
     {
+        if (messageType == kBaseFinishMessage) {
+            SendBaseFinish(object, to, key);
+            return;
+        }
         if (messageType != kNodeKeyMessage) return;
         if (WorldEntity* holder = GetEntityByInstanceID(to)) {
             // Any instance may wait on this finish (a blend's follower, an impulse given here), as
@@ -141,6 +151,7 @@ public:
             const ScriptComponent* component = ScriptComponent::Of(holder);
             if (ScriptNodeInstance* instance =
                     component != nullptr ? component->FindNodeInstance(key.first, key.second) : nullptr) {
+                ++g_routeCounts.finishesHere;
                 instance->AddRef();
                 instance->RequestStop(object);
                 instance->Release();
@@ -150,10 +161,28 @@ public:
         auto* message = new (std::nothrow) ScriptSubmitMessage();
         if (message == nullptr) return;
         message->key = key;
+        ++g_routeCounts.finishesSent;
         Send(message, object, to);
     }
 
 private:
+    // The base finish is the entity link message with the node key as its action id: a holder
+    // here applies it at once (it names the live action under the key and changes nothing
+    // else), a holder elsewhere is sent it.
+    static void SendBaseFinish(InstanceID object, InstanceID to, const ScriptNodeKey& key)
+    {
+        const InstanceID actionID = static_cast<InstanceID>(key.first) | (static_cast<InstanceID>(key.second) << 32);
+        auto* message = new (std::nothrow) ActionMessageE2(ActionMessageE2::kTypeId, actionID);
+        if (message == nullptr) return;
+        if (WorldEntity* holder = GetEntityByInstanceID(to)) {
+            message->Apply(holder, static_cast<std::uint32_t>(object), static_cast<std::uint32_t>(object >> 32));
+            message->Release();
+            ++g_routeCounts.finishesHere;
+            return;
+        }
+        ++g_routeCounts.finishesSent;
+        Send(message, object, to);
+    }
     static void Send(NetMessage* message, InstanceID object, InstanceID to)
     {
         MessageSendOptions options;
@@ -165,6 +194,11 @@ private:
 };
 
 } // namespace
+
+const ScriptSynchronizerRouteCounts& GetScriptSynchronizerRouteCounts()
+{
+    return g_routeCounts;
+}
 
 ScriptSynchronizerMessages& GetScriptSynchronizerMessageRoute()
 {

@@ -53,9 +53,19 @@ protected:
 // The script messages' route of the synchronizers: a blend whose object is in this client's
 // world takes a position (and a stop, 0x46) at once, as the message would give it; any other
 // object is sent the message (0x57, 0x46) from the synchronizer's object. A request read once
-// finishes without a message here (0xE2 has no script message of its own on this client).
+// finishes with the entity link message (0xE2) carrying the node key as its action id: applied
+// on a holder here, sent to a holder elsewhere.
 class ScriptSynchronizerMessages;
 ScriptSynchronizerMessages& GetScriptSynchronizerMessageRoute();
+// What the synchronizers' route carried: positions and finishes taken by a holder here, and
+// those sent to a holder elsewhere.
+struct ScriptSynchronizerRouteCounts {
+    std::uint32_t positionsHere = 0;
+    std::uint32_t positionsSent = 0;
+    std::uint32_t finishesHere = 0;
+    std::uint32_t finishesSent = 0;
+};
+const ScriptSynchronizerRouteCounts& GetScriptSynchronizerRouteCounts();
 
 // The running node instance of the key on the entity when its node type is the given one; null
 // for a missing instance, another kind, or an entity without a script component.

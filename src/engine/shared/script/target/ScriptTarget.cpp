@@ -9,6 +9,7 @@
 #include "engine/shared/entity/access/EntityPhysicsAccess.h"
 #include "engine/shared/physics/monitor/MonitorSystem.h"
 #include "engine/shared/script/runtime/ScriptPort.h"
+#include "engine/shared/script/runtime/ScriptRef.h"
 
 void AppendIdSet(const InstanceIDSet& set, Buffer<InstanceID>& out)
 {
@@ -185,7 +186,18 @@ bool ReportTargetErrors(const ScriptTargetNode& node, const RefString& parentPat
     Buffer<RefString> local;
     bool reported = false;
     for (const auto& [type, port] : node.Ports()) {
-        (void)type;
+        // The port's own fields are checked on the port object the target makes for its type,
+        // carrying what the stored port keeps.
+        if (const ScriptTarget* target = node.GetTarget()) {
+            ScriptRef<ScriptPort> fields;
+            fields.Adopt(target->CreatePort(type));
+            const std::uint32_t before = local.Count();
+            if (fields) {
+                fields->SetSequenceNumber(port.order);
+                fields->Validate(local);
+                if (local.Count() != before) reported = true;
+            }
+        }
         if (port.child) {
             if (ReportTargetErrors(*port.child, path, local)) reported = true;
         } else {

@@ -203,5 +203,6 @@ protected:
 };
 
 // Walks a target tree for the script error report: a header line "  ...Script Error(s) From:
-// <path>" followed by one line per port without a target; true when anything was reported.
+// <path>" followed by the texts each port's own check adds and one line per port without a
+// target; true when anything was reported.
 bool ReportTargetErrors(const ScriptTargetNode& node, const RefString& parentPath, Buffer<RefString>& out);

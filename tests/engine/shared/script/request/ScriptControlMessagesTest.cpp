@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/serialize/Archive.h"
+#include "engine/shared/cell/action/EntityActionMessages.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/property/EntityRequestMessages.h"
 #include "engine/shared/entity/support/EntityTestWorld.h"
@@ -391,6 +392,7 @@ public:
         Sent sent{message->GetTypeId(), options.destination.address, options.source, options.flags, 0};
         if (auto* finished = dynamic_cast<RunScriptFinishedMessage*>(message)) sent.result = finished->result;
         if (auto* reported = dynamic_cast<RunScriptResultMessage*>(message)) sent.result = reported->result;
+        if (auto* linked = dynamic_cast<ActionMessageE2*>(message)) sent.actionID = linked->GetActionID();
         messages.push_back(sent);
         return S_OK;
     }
@@ -400,6 +402,7 @@ public:
         MessageAddressValue from;
         std::uint32_t flags;
         std::int32_t result;
+        InstanceID actionID = 0;
     };
     std::vector<Sent> messages;
 };
@@ -425,15 +428,23 @@ TEST_F(ScriptControlMessages, synchronizerMessagesReachABlendHereAndLeaveForABle
     route.SendNodeKey(ScriptSynchronizerMessages::kNodeKeyMessage, kPeer, kElsewhere, KeyOf(blend));
     route.SendNodeKey(ScriptSynchronizerMessages::kBaseFinishMessage, kPeer, kElsewhere, KeyOf(blend));
     SetMessageSink(previous);
-    ASSERT_EQ(2u, sink->messages.size()) << "a request read once finishes without a message";
+    ASSERT_EQ(3u, sink->messages.size()) << "a request read once finishes with the link message";
     EXPECT_EQ(ScalarBlendPositionMessage::kTypeId, sink->messages[0].type);
     EXPECT_EQ(ScriptSubmitMessage::kTypeId, sink->messages[1].type);
+    EXPECT_EQ(ActionMessageE2::kTypeId, sink->messages[2].type);
+    const ScriptNodeKey key = KeyOf(blend);
+    EXPECT_EQ(static_cast<InstanceID>(key.first) | (static_cast<InstanceID>(key.second) << 32),
+              sink->messages[2].actionID)
+        << "the node key travels as the action id, its first word low";
     for (const ScriptControlSentMessages::Sent& sent : sink->messages) {
         EXPECT_EQ(kElsewhere, sent.to);
         EXPECT_EQ(kPeer, sent.from);
     }
     sink->Release();
 
+    // The link message to a holder here is applied there and stops nothing.
+    route.SendNodeKey(ScriptSynchronizerMessages::kBaseFinishMessage, kPeer, kScriptControlHolder, KeyOf(blend));
+    EXPECT_FALSE(blend->IsStopped());
     // A stopped instance is let go by its run: the test holds it to look at it.
     blend->AddRef();
     route.SendNodeKey(ScriptSynchronizerMessages::kNodeKeyMessage, kPeer, kScriptControlHolder, KeyOf(blend));

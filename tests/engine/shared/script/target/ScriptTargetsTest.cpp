@@ -450,6 +450,61 @@ TEST(ScriptTargetErrorsTest, APortWithoutChildIsReported)
     EXPECT_EQ(none.Count(), 0u);
 }
 
+namespace {
+
+// A port that checks its order: past 5 it adds a text, as a port with a bad field would.
+class OrderCheckedPort final : public ScriptPort {
+public:
+    OrderCheckedPort() : ScriptPort(6) {}
+    bool HasSequenceNumber() const override { return true; }
+    std::uint32_t GetSequenceNumber() const override { return m_order; }
+    void SetSequenceNumber(std::uint32_t order) override { m_order = order; }
+    bool Validate(Buffer<RefString>& errors) const override
+    {
+        if (m_order <= 5) return false;
+        errors.Add(RefString::FromFormat("order %u is out of range", m_order));
+        return true;
+    }
+
+private:
+    std::uint32_t m_order = 0;
+};
+
+// A target whose ports are order-checked ports.
+class OrderCheckedTarget final : public ScriptTarget {
+public:
+    const ReflectedClass* GetClassDescription() const override { return ThisScriptTarget::GetDescription(); }
+    std::uint32_t GetTypeId() const override { return ThisScriptTarget::kTypeId; }
+    HRESULT Evaluate(const ScriptTargetRun&, const TargetEvalContext&, Buffer<InstanceID>&) const override
+    {
+        return S_OK;
+    }
+    ScriptPort* CreatePort(std::uint32_t) const override { return new OrderCheckedPort(); }
+};
+
+} // namespace
+
+TEST(ScriptTargetErrorsTest, EachPortAddsItsOwnErrorsWithTheOrderItWasStoredWith)
+{
+    ScriptTargetNode node(std::make_unique<OrderCheckedTarget>());
+    node.AddPort(6, Fixed({1})).order = 2;
+    node.AddPort(6, Fixed({2})).order = 9;
+    RefString name;
+    node.GetTarget()->GetDisplayText(name);
+    Buffer<RefString> out;
+    EXPECT_TRUE(ReportTargetErrors(node, RefString("Root"), out));
+    ASSERT_EQ(out.Count(), 2u);
+    EXPECT_EQ(std::string(out[0].CStr()), std::string("  ...Script Error(s) From: Root > ") + name.CStr());
+    EXPECT_STREQ(out[1].CStr(), "order 9 is out of range");
+
+    // A port whose check passes and which leads to a target reports nothing.
+    ScriptTargetNode fine(std::make_unique<OrderCheckedTarget>());
+    fine.AddPort(6, Fixed({1})).order = 3;
+    Buffer<RefString> none;
+    EXPECT_FALSE(ReportTargetErrors(fine, RefString("Root"), none));
+    EXPECT_EQ(none.Count(), 0u);
+}
+
 TEST(ScriptTargetCopyTest, CopyMakesSerializedFieldsEqual)
 {
     LinkScriptTarget a;

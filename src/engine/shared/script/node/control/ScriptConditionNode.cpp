@@ -522,7 +522,7 @@ void PropertyCheckScriptInstance::OnWatchedPropertyRemoved(void* owner, const Pr
     Route(owner, empty);
 }
 
-PropertyPortWatcher::PropertyPortWatcher(ScriptNodeInstance& instance) : m_instance(instance) {}
+PropertyPortWatcher::PropertyPortWatcher(ScriptNodeInstance& instance) : m_instance(instance), m_changePort(instance) {}
 
 PropertyPortWatcher::~PropertyPortWatcher()
 {
@@ -584,10 +584,16 @@ void PropertyPortWatcher::OnNewValue(const PropertyValue& value)
     ScriptRef<ScriptNodeInstance> hold(&m_instance);
     const PropertyValue old = m_value;
     m_value = value;
+    // The same port for a value that did not change (a compared property moved, or the value
+    // was told again) runs no change port.
+    const bool unchanged = old.Equals(m_value);
     if (!m_timed) {
         const ScriptTreeNode::ChildPort* port =
             node->ChooseMatchingPort(*tree, m_value, *m_instance.GetRunContext(), NamesObject());
-        if (port != m_port) SwitchTo(port, 0.0f);
+        if (port != m_port)
+            SwitchTo(port, 0.0f);
+        else
+            m_changePort.NotifyUnless(unchanged);
         return;
     }
     ScriptTimerQueue* queue = GetScriptTimerQueue();
@@ -595,7 +601,10 @@ void PropertyPortWatcher::OnNewValue(const PropertyValue& value)
     m_pendingPort = nullptr;
     const ScriptTreeNode::ChildPort* port = node->ChooseTransitionPort(*tree, old, m_value);
     if (port == nullptr) port = node->ChooseMatchingPort(*tree, m_value, *m_instance.GetRunContext(), NamesObject());
-    if (port == m_port) return;
+    if (port == m_port) {
+        m_changePort.NotifyUnless(unchanged);
+        return;
+    }
     const float delay = PortDelay(port);
     if (delay > 0.0f && queue != nullptr) {
         m_pendingPort = port;
@@ -623,6 +632,7 @@ void PropertyPortWatcher::SwitchTo(const ScriptTreeNode::ChildPort* port, float 
     StartCurrentPort();
     std::uint32_t running = 0;
     if (m_leaving.FindRunning(running)) FadeStep(m_fadeStart);
+    if (!m_instance.IsStopped()) m_changePort.Notify();
 }
 
 void PropertyPortWatcher::FadeStep(double now)
@@ -700,6 +710,7 @@ void PropertyPortWatcher::Stop(std::int32_t& result, std::uint32_t reason)
     m_pendingPort = nullptr;
     m_current.Clear();
     m_leaving.Clear();
+    m_changePort.Clear();
 }
 
 // ---- the switch node

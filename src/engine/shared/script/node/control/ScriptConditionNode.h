@@ -11,6 +11,7 @@
 #include "engine/shared/property/PropertyType.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "engine/shared/script/node/ScriptNode.h"
+#include "engine/shared/script/node/ScriptPortFiring.h"
 #include "engine/shared/script/node/ScriptTreeActivation.h"
 #include "engine/shared/script/node/ScriptValueTests.h"
 #include "engine/shared/script/runtime/ScriptNodeKinds.h"
@@ -164,9 +165,11 @@ public:
 // The watcher of a running property check. It keeps the value seen last and the port chosen
 // for it, and chooses again for every new value (or a change of a property the ports compare
 // with). The same port changes nothing; another one stops the children of the current port and
-// starts its own. When a port of the node has a transition, switching is timed: a new value
-// cancels a switch still waiting, a port with a Delay is switched to that much later, and the
-// children of the port left fade out over its RampOut while the new port's fade in.
+// starts its own. Every change after the first choice also runs the node's change port (kind
+// 22): a switch to another port always, a value judged again only when it differs from the
+// last. When a port of the node has a transition, switching is timed: a new value cancels a
+// switch still waiting, a port with a Delay is switched to that much later, and the children of
+// the port left fade out over its RampOut while the new port's fade in.
 class PropertyPortWatcher final : public ScriptPropertyChangeHandler, public ScriptTimerOwner {
 public:
     // The fade of a RampOut moves in steps of this many seconds.
@@ -190,6 +193,7 @@ public:
     bool HasPendingSwitch() const;
     bool IsFading() const;
     std::uint32_t GetSwitchCount() const { return m_switches; }
+    const ScriptPortFiring& GetChangePort() const { return m_changePort; }
 
 private:
     PropertyCheckScriptNode* Node() const;
@@ -214,6 +218,7 @@ private:
     std::uint32_t m_delaySlot = kInvalidScriptTimerSlot;
     std::uint32_t m_fadeSlot = kInvalidScriptTimerSlot;
     std::uint32_t m_switches = 0;
+    ScriptPortFiring m_changePort;
 };
 
 // The running property check: the property-check instance kind with a port watcher. A check

@@ -203,6 +203,15 @@ void WaveformBlendScriptNode::GetDisplayText(RefString& out) const
 
 // ---- the running blend
 
+namespace {
+ScriptBlendNodeCounts g_blendCounts;
+} // namespace
+
+const ScriptBlendNodeCounts& GetScriptBlendNodeCounts()
+{
+    return g_blendCounts;
+}
+
 BlendScriptInstance::BlendScriptInstance(const ScriptRunContext::Holder& run, const ScriptNodeContext& node)
     : ScriptParentInstance(run, node)
 {
@@ -245,6 +254,7 @@ HRESULT BlendScriptInstance::Start()
 {
     const ScalarBlendScriptNode* node = Node();
     if (node == nullptr || !GetRunContext()) return E_FAIL;
+    ++g_blendCounts.started;
     ScriptRef<ScriptNodeInstance> hold(this);
     m_target = GetCachedTargetEntityId();
     if (m_target == kInvalidEntityInstanceID && IsScriptDebugEnabled())
@@ -305,6 +315,7 @@ void BlendScriptInstance::StartSynchronizer(const ScalarBlendScriptNode& node)
         once->base.key = key;
         once->requester = requester;
         once->property = node.property;
+        ++g_blendCounts.synchronizers;
         // Read once, the request ends at once: its value is the blend's one position.
         if (once->End()) ApplyPosition(once->value);
         once->SendFinish();
@@ -324,6 +335,7 @@ void BlendScriptInstance::StartSynchronizer(const ScalarBlendScriptNode& node)
         return;
     }
     m_follower = follower;
+    ++g_blendCounts.synchronizers;
     ApplyPosition(follower->value);
 }
 
@@ -355,6 +367,7 @@ std::int32_t BlendScriptInstance::PropagateIntensity()
 void BlendScriptInstance::SetBlendPosition(float position)
 {
     if (IsStopped() || m_done || !std::isfinite(position)) return;
+    ++g_blendCounts.positionsTaken;
     ApplyPosition(position);
     const ScalarBlendScriptNode* node = Node();
     if (node != nullptr && !node->persistent) Done();

@@ -78,6 +78,15 @@ public:
     Waveform waveform;
 };
 
+// How many blends started, how many synchronizers they ran on their targets, and how many
+// positions reached them from their targets' owners (or their synchronizers here).
+struct ScriptBlendNodeCounts {
+    std::uint32_t started = 0;
+    std::uint32_t synchronizers = 0;
+    std::uint32_t positionsTaken = 0;
+};
+const ScriptBlendNodeCounts& GetScriptBlendNodeCounts();
+
 // The running blend: the ports sorted by key, the instances each port started, the position.
 class BlendScriptInstance final : public ScriptParentInstance,
                                   public ScalarBlendRemotePosition,

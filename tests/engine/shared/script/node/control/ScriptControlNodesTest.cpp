@@ -1629,6 +1629,31 @@ TEST_F(ConditionWatch, aPersistentCheckChoosesAgainOnEveryChangeAndKeepsWatching
     EXPECT_TRUE(Running().empty()) << "a removed count reads as its default, 0";
 }
 
+TEST_F(ConditionWatch, theChangePortRunsOnEveryChangeOfTheValueButNotAtTheFirstChoice)
+{
+    Held tree(Build({{5, 4, 0.0f, 0.0f}, {6, 4, 0.0f, 0.0f}}));
+    auto* node = dynamic_cast<WhenScriptNode*>(tree.node->GetDefinition());
+    ASSERT_NE(nullptr, node);
+    ScriptPort* change = nullptr;
+    ASSERT_TRUE(node->CreateTransitionPort(kScriptPortChange, change));
+    ASSERT_NE(nullptr, change);
+    EXPECT_EQ(kScriptPortChange, change->GetType());
+    tree.node->AddChildPort(kScriptPortChange, change, {Leaf(40)});
+    const std::uint32_t firedBefore = GetScriptPortFiringCounts().fired;
+    ASSERT_EQ(S_OK, Activate(tree.node));
+    EXPECT_EQ(std::vector<int>{10}, Running()) << "the first choice runs no change port";
+    EXPECT_EQ(nullptr, Check()->GetChangePort().GetTargets()) << "the list is made on first use";
+    SetCount(7);
+    EXPECT_EQ((std::vector<int>{11, 40}), Running()) << "a switch to another port fires it";
+    SetCount(9);
+    EXPECT_EQ((std::vector<int>{11, 40, 40}), Running()) << "a new value for the same port fires it";
+    ASSERT_NE(nullptr, Check()->GetChangePort().GetTargets());
+    EXPECT_EQ(1u, Check()->GetChangePort().GetTargets()->started.size()) << "a firing forgets the last one's";
+    instance->OnRequestedValue(proptest::IntValue(proptest::kCount, 9));
+    EXPECT_EQ((std::vector<int>{11, 40, 40}), Running()) << "the same value told again fires nothing";
+    EXPECT_EQ(firedBefore + 2, GetScriptPortFiringCounts().fired);
+}
+
 TEST_F(ConditionWatch, aValueAnsweredFromOutsideChoosesThePortAsAChangeDoes)
 {
     Held tree(Build({{5, 4, 0.0f, 0.0f}, {6, 4, 0.0f, 0.0f}}));
