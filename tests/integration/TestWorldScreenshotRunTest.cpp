@@ -21,6 +21,7 @@
 #include "game/client/eventmsg/GameLevelMessages.h"
 #include "game/client/eventmsg/GlobalEventMessages.h"
 #include "integration/support/ClientProcess.h"
+#include "integration/support/FontWriter.h"
 #include "integration/support/character/TestWorldCharacterScreen.h"
 #include "integration/support/social/TestWorldChat.h"
 #include "integration/support/frontend/TestWorldFrontEnd.h"
@@ -4005,6 +4006,17 @@ TEST_F(TestWorldScreenshot, theCharacterScreenTourShouldOpenTheOverlaysSidePanel
     ASSERT_TRUE(testsupport::ReadWindowPixels(m_display, window, world.bgr));
     WritePpm("test-world-character-screen-tour-world.ppm", world);
     EXPECT_LT(entryPanel(world), entryArea / 10) << "the side panel stays over the world";
+    // The heads-up display names the character by its new name: the name line's ink ends where
+    // "Tessa" ends, short of where the old name, "Tester", would.
+    {
+        using N = PlayerNamePlace;
+        const int renamedEnd = N::kX + testsupport::BitmapFontTextWidth(u"Tessa");
+        const int oldEnd = N::kX + testsupport::BitmapFontTextWidth(u"Tester");
+        const int beyond = LitPixels(world, renamedEnd + 2, N::kY, oldEnd - renamedEnd - 2, N::kHeight);
+        std::printf("Player name: %d lit pixels where the old name would go on\n", beyond);
+        EXPECT_GT(LitPixels(world, N::kX, N::kY, renamedEnd - N::kX, N::kHeight), 20) << "the HUD shows no name";
+        EXPECT_EQ(beyond, 0) << "the HUD still shows the character's old name";
+    }
     const std::string log = testsupport::ReadWholeFile(LogPath());
     EXPECT_EQ(log.find("StartupCharacterEntry: the character screen plays its row"), std::string::npos);
     EXPECT_NE(log.find("Character selection panel: enters the world as 0x"), std::string::npos);

@@ -1338,6 +1338,27 @@ bool ReadRenameRequest(std::uint32_t typeId, const std::vector<std::uint8_t>& pa
     return read;
 }
 
+namespace {
+
+// The renamed character enters the world under its new name: the name the session queued for the
+// entry comes first, this one after it.
+void QueueRenamedName(testsupport::TestWorldServer& server, std::uint64_t character, const RefWString& name)
+{
+    auto* types = new MasterProperty(InvalidDID);
+    types->AddDefinition(proptest::MakeDefinition(kPlayerNameProperty, PropertyType::StringInfo));
+    MasterProperty::Install(types);
+    StringInfo text;
+    text.SetLiteral(name, false);
+    auto* named = new Msg_0092();
+    named->value = PropertyValue(kPlayerNameProperty);
+    named->value.SetStringInfo(text);
+    server.SendOnEntry(named, character, true);
+    MasterProperty::ResetGlobal();
+    types->Release();
+}
+
+} // namespace
+
 void AnswerTestWorldRenames(testsupport::TestWorldServer& server, bool accountChoosesCharacters)
 {
     server.SetSessionMessageHandler([&server, accountChoosesCharacters](std::uint32_t typeId,
@@ -1355,6 +1376,7 @@ void AnswerTestWorldRenames(testsupport::TestWorldServer& server, bool accountCh
         }
         auto* renamed = new Msg_30000024();
         DescribeCharacter(renamed->character, character, name);
+        QueueRenamedName(server, character, name);
         if (!accountChoosesCharacters) {
             server.Send(renamed);
             return;
