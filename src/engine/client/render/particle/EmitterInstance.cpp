@@ -1,6 +1,7 @@
 #include "engine/client/render/particle/EmitterInstance.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <type_traits>
@@ -891,7 +892,10 @@ bool EmitterInstance::FillVerticesOneByOne(const float* view, float sizeFactor, 
     // A texture of one frame leaves the corners' coordinates as they are.
     const bool animated = desc->NumUFrames > 1 || desc->NumVFrames > 1;
     const bool keyframed = l.Has(pf::kKeyframeBinding);
-    const bool axisQuads = build == &BuildAxisQuadCorners;
+    // Turned sprites go through the corner array: their corners turn before they are written.
+    const ParticleMatrixBuilder orient = SelectParticleMatrixBuilder(l.featureWord);
+    const bool rotated = orient != &BuildIdentityParticleMatrix;
+    const bool axisQuads = build == &BuildAxisQuadCorners && !rotated;
     // What the loop reads but never changes is held in locals: each vertex it writes could
     // otherwise alias the layout, the matrix and the store, and every particle would load them
     // again. A view without perspective (a camera's view is one) gives every point, finite or
@@ -917,6 +921,25 @@ bool EmitterInstance::FillVerticesOneByOne(const float* view, float sizeFactor, 
     const std::vector<const ParticleLight*>& lights = NearbyLightsOf(system);
     const bool lit = !lights.empty();
     const bool worldSpace = sd.WorldSpace;
+    // The orientation: the identity unless the emitter turns its particles, when each particle
+    // builds its own from its angles. A world-space system's world angles are taken through the
+    // emitter's rotation, or the one each particle was born with when the rotation is locked.
+    float orientation[16];
+    BuildIdentityParticleMatrix(nullptr, nullptr, nullptr, orientation);
+    const std::uint32_t atAngles = l.Has(pf::kWorldRotation) ? l.worldRotation : l.rotation;
+    const bool lockedRotation = worldSpace && l.Has(pf::kRotationQuaternion);
+    float emitterRotation[16];
+    const auto setEmitterRotation = [&emitterRotation](const Quaternion& q) {
+        Vec3 axes[3];
+        q.GetAxes(axes[0], axes[1], axes[2]);
+        BuildIdentityParticleMatrix(nullptr, nullptr, nullptr, emitterRotation);
+        for (int row = 0; row < 3; ++row) {
+            emitterRotation[row * 4] = axes[row].x;
+            emitterRotation[row * 4 + 1] = axes[row].y;
+            emitterRotation[row * 4 + 2] = axes[row].z;
+        }
+    };
+    setEmitterRotation(worldSpace ? emitterPosition.frame.rotation : Quaternion::Identity());
     std::uint32_t written = 0;
     for (std::uint32_t i = 0; i < particles; ++i) {
         const std::uint8_t* record = records + i * recordSize;
@@ -983,6 +1006,19 @@ bool EmitterInstance::FillVerticesOneByOne(const float* view, float sizeFactor, 
         }
         Vec3 out[4];
         build(&l.featureWord, centre, pivot, second, m, viewCentre, size * width, size * height, corners, out);
+        if (rotated) {
+            const Vec3 angles = LoadParticleValue<Vec3>(record, atAngles);
+            if (lockedRotation) {
+                const auto q = LoadParticleValue<std::array<float, 4>>(record, l.rotationQuaternion);
+                setEmitterRotation(Quaternion{q[0], q[1], q[2], q[3]});
+            }
+            orient(&angles, emitterRotation, m, orientation);
+            for (std::uint32_t k = 0; k < cornerCount; ++k) {
+                Vec3 offset = out[k] - viewCentre;
+                TransformParticleOffset(orientation, viewCentre, offset);
+                out[k] = offset;
+            }
+        }
         for (std::uint32_t k = 0; k < cornerCount; ++k)
             emit(k, out[k].x, out[k].y, out[k].z);
     }
@@ -1271,7 +1307,9 @@ bool EmitterInstance::FillVertices(const float* view, float sizeFactor, double n
     // Stretched and motion-aligned sprites need the whole particle; only the axis sprites,
     // which most emitters draw, are built here.
     // So do particles that lights near the system tint.
-    if (SelectParticleCornerBuilder(l.featureWord) != &BuildAxisQuadCorners || !NearbyLightsOf(system).empty())
+    // So do turned particles, whose corners turn with each one's angles.
+    if (SelectParticleCornerBuilder(l.featureWord) != &BuildAxisQuadCorners || !NearbyLightsOf(system).empty() ||
+        SelectParticleMatrixBuilder(l.featureWord) != &BuildIdentityParticleMatrix)
         return FillVerticesOneByOne(view, sizeFactor, now, dest, room, vertexCount);
     const PSDesc& sd = *system->desc;
     const double emitterTime = now - (system->restartTime + desc->StartTime);

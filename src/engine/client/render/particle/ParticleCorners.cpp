@@ -1,6 +1,7 @@
 #include "engine/client/render/particle/ParticleCorners.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "engine/client/render/particle/ParticleLayout.h"
 
@@ -120,6 +121,56 @@ float* BuildIdentityParticleMatrix(const void*, const void*, const void*, float*
     for (int i = 0; i < 16; ++i)
         out[i] = (i % 5) == 0 ? 1.0f : 0.0f;
     return out;
+}
+
+float* BuildRotationParticleMatrix(const void* angles, const void*, const void*, float* out)
+{
+    const Vec3& r = *static_cast<const Vec3*>(angles);
+    const float a = std::sin(-r.x), b = std::cos(-r.x), c = std::sin(-r.y), d = std::cos(-r.y), e = std::sin(-r.z),
+                f = std::cos(-r.z);
+    const float m[16] = {d * f,
+                         c,
+                         -e * d,
+                         0.0f,
+                         a * e - b * f * c,
+                         b * d,
+                         e * b * c + a * f,
+                         0.0f,
+                         b * e + f * a * c,
+                         -d * a,
+                         b * f - e * a * c,
+                         0.0f,
+                         0.0f,
+                         0.0f,
+                         0.0f,
+                         1.0f};
+    std::memcpy(out, m, sizeof m);
+    return out;
+}
+
+float* BuildWorldRotationParticleMatrix(const void* angles, const void* emitterRotation, const void* view, float* out)
+{
+    float turn[16], turned[16];
+    BuildRotationParticleMatrix(angles, nullptr, nullptr, turn);
+    const auto multiply = [](const float* x, const float* y, float* product) {
+        for (int row = 0; row < 4; ++row)
+            for (int column = 0; column < 4; ++column) {
+                float sum = 0.0f;
+                for (int k = 0; k < 4; ++k)
+                    sum += x[row * 4 + k] * y[k * 4 + column];
+                product[row * 4 + column] = sum;
+            }
+    };
+    multiply(turn, static_cast<const float*>(emitterRotation), turned);
+    multiply(turned, static_cast<const float*>(view), out);
+    return out;
+}
+
+ParticleMatrixBuilder SelectParticleMatrixBuilder(std::uint32_t featureWord)
+{
+    if ((featureWord & particlefeature::kWorldRotation) != 0) return &BuildWorldRotationParticleMatrix;
+    if ((featureWord & particlefeature::kRotation) != 0) return &BuildRotationParticleMatrix;
+    return &BuildIdentityParticleMatrix;
 }
 
 void BuildCoreParticleCorners(std::int32_t shape, Vec3* out, const Vec3& centre, const Vec3& e, const Vec3& d)

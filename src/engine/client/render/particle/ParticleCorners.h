@@ -59,6 +59,19 @@ void TransformParticleOffset(const float* matrix, const Vec3& base, Vec3& v);
 // Writes the identity into out and returns it (the other arguments are not read).
 float* BuildIdentityParticleMatrix(const void* a, const void* b, const void* c, float* out);
 
+// A particle's orientation matrix, by which its corners turn about its view-space centre:
+// (the particle's three angles in radians as a Vec3, the emitter's rotation and the view as
+// 4x4 matrices, out) -> out. Emitters pick one once through SelectParticleMatrixBuilder.
+using ParticleMatrixBuilder = float* (*)(const void* angles, const void* emitterRotation, const void* view, float* out);
+// The rotation of the particle's own angles.
+float* BuildRotationParticleMatrix(const void* angles, const void* emitterRotation, const void* view, float* out);
+// The rotation of the particle's world angles, then the emitter's rotation, then the view
+// (the result keeps the view's translation and perspective column).
+float* BuildWorldRotationParticleMatrix(const void* angles, const void* emitterRotation, const void* view, float* out);
+// World-rotated emitters turn by their world angles, rotated ones by their own angles, and
+// the rest keep the identity (their corners are not turned).
+ParticleMatrixBuilder SelectParticleMatrixBuilder(std::uint32_t featureWord);
+
 // Shapes of core-driven particles: 0 diamond, 1 square on the diagonals, 2 segment (two
 // corners); any other shape writes nothing.
 void BuildCoreParticleCorners(std::int32_t shape, Vec3* out, const Vec3& centre, const Vec3& e, const Vec3& d);

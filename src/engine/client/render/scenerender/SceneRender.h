@@ -306,6 +306,10 @@ std::array<float, 4> LightInfluenceColour(std::uint32_t mode, std::uint32_t coun
 void ShutdownSceneRender();
 void UnregisterSceneRenderOptions();
 void OnSceneToolOptionChanged(const RefString& name);
+// The scene device bakes lights into the landscape's light maps while the baked light map has
+// texels: a size of 0 leaves the maps as their blocks load them. Start-up and every change of
+// the size option apply it.
+void ApplyBakedLandscapeLightMapSize();
 
 // The sink start-up installs for the object kinds' stencil shadow volumes: the frame's queue.
 ShadowVolumeSinkPort& SceneFrameShadowVolumeSink();

@@ -43,7 +43,7 @@ public:
     virtual bool CanChangeBlendOperation() const;
     virtual bool SupportsShadowMaps() const { return false; }
     // Whether lights are baked into the landscape blocks' light maps.
-    virtual bool BakesLandscapeLighting() const { return false; }
+    virtual bool BakesLandscapeLighting() const { return bakedLandscapeLighting; }
     virtual std::uint32_t ScreenWidth() const;
     virtual std::uint32_t ScreenHeight() const;
 
@@ -98,6 +98,8 @@ public:
 
     bool overlayFlag = false;
     bool passFlag = false;
+    // Set from the baked light map's size while the scene runs (see ApplyBakedLandscapeLightMapSize).
+    bool bakedLandscapeLighting = false;
     bool silhouetteFlag = false;
     bool postProcessInputFlag = false;
     float deshadeFactor = 1.0f;

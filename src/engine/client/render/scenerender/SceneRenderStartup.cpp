@@ -27,6 +27,7 @@
 #include "engine/client/render/scenerender/SceneAfterEffectResources.h"
 #include "engine/client/render/scenerender/SceneOffscreenResources.h"
 #include "engine/client/render/scenerender/SceneRender.h"
+#include "engine/client/render/scenerender/SceneRenderDevice.h"
 #include "engine/client/render/scenerender/SceneRenderFlags.h"
 #include "engine/client/render/scenerender/SceneScriptAfterEffects.h"
 #include "engine/client/render/scenerender/SceneScriptBeams.h"
@@ -406,12 +407,19 @@ bool SceneRender::Startup()
          0, nullptr, nullptr, nullptr},
     };
     for (const OptionRow& row : tools) Register(row);
+    ApplyBakedLandscapeLightMapSize();
     return true;
+}
+
+void ApplyBakedLandscapeLightMapSize()
+{
+    GetSceneRenderDevice().bakedLandscapeLighting = SceneToolOptions().BakedLandscapeLightMapSize > 0;
 }
 
 void OnSceneToolOptionChanged(const RefString& name)
 {
     if (strcasecmp(name.CStr(), "SceneTool.BakedLandscapeLightMapSize") != 0) return;
+    ApplyBakedLandscapeLightMapSize();
     SceneRenderServices& services = GetSceneRenderServices();
     if (services.HasWorldManager()) services.RefreshBakedLandscapeLighting();
 }
@@ -490,6 +498,7 @@ void ShutdownSceneRender()
     t.ScreenShotMinX = t.ScreenShotMinY = 0;
     t.ScreenShotMaxX = t.ScreenShotMaxY = 9;
     t.BakedLandscapeLightMapSize = 128;
+    GetSceneRenderDevice().bakedLandscapeLighting = false;
     SceneShadowMapRendered() = false;
     SceneStencilWritten() = false;
     g_initialised = false;

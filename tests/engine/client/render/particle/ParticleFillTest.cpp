@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/math/MathConstants.h"
 #include "core/time/Clock.h"
 #include "engine/client/render/particle/ParticleCorners.h"
 #include "engine/client/render/particle/ParticleSystem.h"
@@ -183,6 +184,136 @@ TEST(ParticleFillTest, theQuadStandsAboutTheViewSpaceCentre)
         FrameTimeSeconds = 0.0;
     }
     ResetParticleRegistries();
+}
+
+// Where a world-space system's emitter faces when its particle is born and when it is drawn.
+struct EmitterTurns {
+    bool worldSpace = false;
+    bool locked = false; // LockWorldSpaceRotation
+    Quaternion atBirth = Quaternion::Identity();
+    Quaternion atDrawing = Quaternion::Identity();
+};
+
+// One particle at (1, 2, 3) of an emitter whose particles turn by the given angles (own or
+// world), drawn as a quad through the system's fill with the given view; no vertices when the
+// particle was not born or not drawn.
+std::vector<NormalColourVertex> FillOneTurnedQuad(const Vec3& rotation, const Vec3& worldRotation, const float* view,
+                                                  const EmitterTurns& turns, std::uint32_t& featureWord)
+{
+    ResetParticleRegistries();
+    PSDesc desc;
+    desc.Emitters.resize(1);
+    PEmitterDesc& e = desc.Emitters[0];
+    e.ParticleShape = 2;
+    e.MaxParticles = 1;
+    e.BirthRate = 0.001f;
+    e.BlastCount = 1.0f;
+    e.Lifespan = Waveform::WaveformConstant(100.0f);
+    desc.WorldSpace = turns.worldSpace;
+    e.LockWorldSpaceRotation = turns.locked;
+    for (std::size_t k = 0; k < 3; ++k) {
+        e.Rotation[k] = Waveform::WaveformConstant((&rotation.x)[k]);
+        e.WorldRotation[k] = Waveform::WaveformConstant((&worldRotation.x)[k]);
+    }
+    auto* system = new PSDescParticleSystem();
+    system->desc = &desc;
+    system->CreateEmitters();
+    system->RestartAt(0.0);
+    EmitterInstance& emitter = *system->emitters[0];
+    Position at;
+    at.SetOutside(1, 10, 20, 0);
+    at.frame.rotation = turns.atBirth;
+    if (turns.worldSpace) emitter.SetPosition(at);
+    emitter.Emit(0.0005);
+    at.frame.rotation = turns.atDrawing;
+    if (turns.worldSpace) emitter.SetPosition(at);
+    std::vector<NormalColourVertex> buffer(4);
+    featureWord = emitter.store.layout.featureWord;
+    if (emitter.store.count == 1) {
+        const ParticleLayout& layout = emitter.store.layout;
+        const float point[3] = {1.0f, 2.0f, 3.0f};
+        std::memcpy(emitter.store.Record(0) + layout.position, point, sizeof point);
+        if (layout.Has(particlefeature::kPreviousPosition))
+            std::memcpy(emitter.store.Record(0) + layout.previousPosition, point, sizeof point);
+        FrameTimeSeconds = 0.001;
+        if (system->FillVertices(view, {1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f}, buffer.data(), 4) != 4) buffer.clear();
+        FrameTimeSeconds = 0.0;
+    } else {
+        buffer.clear();
+    }
+    system->Release();
+    ResetParticleRegistries();
+    return buffer;
+}
+
+// A particle's own angles turn its sprite about its view-space centre; its world angles turn
+// it through the view as well, so a view turned the opposite way leaves it square to the view.
+// A world-space emitter's own facing joins the world angles (the facing at the particle's
+// birth when it is locked). A quarter turn about the sprite's depth axis moves each corner onto
+// the next one's place.
+TEST(ParticleFillTest, turnedParticlesTurnTheirCornersAboutTheirCentre)
+{
+    const float quarter = static_cast<float>(mathconst::kPi / 2.0);
+    const float moved[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 10, 20, 30, 1};
+    // The view turned a quarter about its y axis the other way, then moved.
+    const float turnedBack[16] = {0, 0, -1, 0, 0, 1, 0, 0, 1, 0, 0, 0, 10, 20, 30, 1};
+    // An emitter facing a quarter turn about its y axis, which undoes the world angles' turn.
+    const float h = std::sqrt(0.5f);
+    const Quaternion facingBack{h, 0.0f, h, 0.0f};
+    const EmitterTurns none{};
+    const EmitterTurns facing{true, false, facingBack, facingBack};
+    const EmitterTurns faced{true, false, facingBack, Quaternion::Identity()};
+    const EmitterTurns facedLocked{true, true, facingBack, Quaternion::Identity()};
+    struct Case {
+        const char* name;
+        Vec3 rotation, worldRotation;
+        const float* view;
+        EmitterTurns turns;
+        std::uint32_t feature;
+        int shift; // the plain corner each turned corner lands on, k + shift
+    };
+    const Case cases[] = {
+        {"own angles", {0, 0, quarter}, {}, moved, none, particlefeature::kRotation, 1},
+        {"own angles, turned view", {0, 0, quarter}, {}, turnedBack, none, particlefeature::kRotation, 1},
+        {"world angles", {}, {0, 0, quarter}, moved, none, particlefeature::kWorldRotation, 1},
+        {"world angles undone by the view", {}, {0, 0, quarter}, turnedBack, none, particlefeature::kWorldRotation, 0},
+        {"half a turn of own angles", {0, 0, 2 * quarter}, {}, moved, none, particlefeature::kRotation, 2},
+        {"world angles undone by the emitter's facing",
+         {},
+         {0, 0, quarter},
+         moved,
+         facing,
+         particlefeature::kWorldRotation,
+         0},
+        {"the emitter's facing when drawn", {}, {0, 0, quarter}, moved, faced, particlefeature::kWorldRotation, 1},
+        {"a locked emitter's facing at birth",
+         {},
+         {0, 0, quarter},
+         moved,
+         facedLocked,
+         particlefeature::kWorldRotation,
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::uint32_t plainFeatures = 0, features = 0;
+        const std::vector<NormalColourVertex> plain = FillOneTurnedQuad({}, {}, c.view, c.turns, plainFeatures);
+        const std::vector<NormalColourVertex> turned =
+            FillOneTurnedQuad(c.rotation, c.worldRotation, c.view, c.turns, features);
+        ASSERT_EQ(4u, plain.size());
+        ASSERT_EQ(4u, turned.size());
+        EXPECT_EQ(0u, plainFeatures & (particlefeature::kRotation | particlefeature::kWorldRotation));
+        EXPECT_EQ(c.feature, features & (particlefeature::kRotation | particlefeature::kWorldRotation));
+        for (std::size_t k = 0; k < 4; ++k) {
+            const NormalColourVertex& want = plain[(k + static_cast<std::size_t>(c.shift)) % 4];
+            EXPECT_NEAR(want.x, turned[k].x, 1e-5f) << "corner " << k;
+            EXPECT_NEAR(want.y, turned[k].y, 1e-5f) << "corner " << k;
+            EXPECT_NEAR(want.z, turned[k].z, 1e-5f) << "corner " << k;
+            // The texture stays with the corner: a turned sprite shows its picture turned.
+            EXPECT_EQ(plain[k].u, turned[k].u) << "corner " << k;
+            EXPECT_EQ(plain[k].v, turned[k].v) << "corner " << k;
+        }
+    }
 }
 
 // The fill builds axis sprites a vector at a time; for every kind of emitter it must write

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "core/console/Console.h"
+#include "core/console/ConsoleBuiltinCommands.h"
 #include "core/time/Clock.h"
 #include "engine/client/render/cull/CullSystem.h"
 #include "engine/client/render/cull/SceneCulling.h"
@@ -316,6 +317,38 @@ TEST_F(SceneRenderFrameTest, theSceneToolCallbackRefreshesOnlyForTheLightMapSize
     OnSceneToolOptionChanged(RefString("scenetool.bakedlandscapelightmapsize"));
     EXPECT_EQ(services.refreshes, 1);
     SetSceneRenderServices(nullptr);
+}
+
+// The scene device bakes lights into the landscape's light maps while the baked light map has
+// texels: from start-up with the option's default, off when the console sets the size to 0, on
+// again with any size, and off once the scene render shuts down. Each change also asks the
+// world manager to rebake.
+TEST_F(SceneRenderFrameTest, theBakedLightMapSizeSwitchesTheDevicesBakedLandscapeLighting)
+{
+    struct Services : SceneRenderServices {
+        bool HasWorldManager() const override { return true; }
+        void RefreshBakedLandscapeLighting() override { ++refreshes; }
+        int refreshes = 0;
+    } services;
+    SetSceneRenderServices(&services);
+    auto* commands = new ConsoleBuiltinCommands();
+    EXPECT_FALSE(GetSceneRenderDevice().BakesLandscapeLighting());
+    ASSERT_TRUE(SceneRender::Startup());
+    EXPECT_EQ(SceneToolOptions().BakedLandscapeLightMapSize, 128u);
+    EXPECT_TRUE(GetSceneRenderDevice().BakesLandscapeLighting());
+    Console::ExecuteCommand(RefString("set SceneTool.BakedLandscapeLightMapSize 0"));
+    EXPECT_FALSE(GetSceneRenderDevice().BakesLandscapeLighting());
+    EXPECT_EQ(services.refreshes, 1);
+    Console::ExecuteCommand(RefString("set SceneTool.BakedLandscapeLightMapSize 64"));
+    EXPECT_TRUE(GetSceneRenderDevice().BakesLandscapeLighting());
+    EXPECT_EQ(services.refreshes, 2);
+    ShutdownSceneRender();
+    EXPECT_FALSE(GetSceneRenderDevice().BakesLandscapeLighting());
+    commands->Release();
+    SetSceneRenderServices(nullptr);
+    StopSceneCulling();
+    Console::ResetForTesting();
+    SceneRenderOptions() = SceneRenderOptionValues();
 }
 
 TEST_F(SceneRenderFrameTest, consoleValuesOutOfTheirRangesDrawNothingExtraAndKeepTheFrameWhole)
