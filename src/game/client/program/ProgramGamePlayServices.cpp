@@ -249,6 +249,12 @@ bool ProgramGamePlayServices::PlayerPassesKindTwo()
     return player != nullptr && InstanceIDHasAnyFlag(player->instanceID);
 }
 
+bool ProgramGamePlayServices::PlayerHasFlagTwoOrThree()
+{
+    const WorldEntity* player = GetLocalPlayerEntity();
+    return player != nullptr && (InstanceIDHasFlag2(player->instanceID) || InstanceIDHasFlag3(player->instanceID));
+}
+
 bool ProgramGamePlayServices::PlayerNamesValidObject(std::uint32_t property)
 {
     const InstanceID named = m_worldView.PlayerInstance(property);

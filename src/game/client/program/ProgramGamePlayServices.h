@@ -142,6 +142,7 @@ public:
     std::int32_t PlayerModeFromScript() override;
     // The local player's id carries any of the player flags 0, 2 and 3.
     bool PlayerPassesKindTwo() override;
+    bool PlayerHasFlagTwoOrThree() override;
     // The frame clock, as the world view reads it.
     double Now() override;
     // Through the options' player property write, which fires the property's change notice.

@@ -717,7 +717,7 @@ const ProgramPortMethods kProgramPortMethods[] = {
              GetGamePlayUIServices(), 66,
              {"IsCommandEnabled", "RunRegisteredHandler", "SendPendingInstance", "StopFrontEndSound",
               "LoadScene", "CopySessionProperties", "SetSessionFlag", "SetPlayerByte", "HasPendingOperation",
-              "PlayerHasFlagTwoOrThree", "StoredLayoutName"});
+              "StoredLayoutName"});
      }},
     {"GameScreenWorldControls",
      [] {

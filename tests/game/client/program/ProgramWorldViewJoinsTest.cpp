@@ -400,18 +400,26 @@ TEST(ProgramGamePlayScenes, theFrontEndsPendingSceneIsTakenOnceInPlaceOfTheDatas
     SetFrontEndData(nullptr);
 }
 
-// The player flags 0, 2 and 3 decide where leaving the world goes; the administrator flag and a
-// missing player do not count.
-TEST(ProgramGamePlayPlayerFlags, onlyAPlayerWithFlagZeroTwoOrThreePasses)
+// The player flags 0, 2 and 3 decide where leaving the world goes, and flags 2 and 3 alone
+// whether the character menu's button shows; the administrator flag and a missing player do not
+// count.
+TEST(ProgramGamePlayPlayerFlags, onlyAPlayerWithTheAskedFlagsPasses)
 {
     gameuitest::GameUIEntityWorld world;
     ProgramGamePlayServices services;
     EXPECT_FALSE(services.PlayerPassesKindTwo()) << "no player";
-    for (auto [id, passes] : {std::pair{0x0200000000000001ull, false}, std::pair{0x0200010000000002ull, true},
-                              std::pair{0x0200020000000003ull, false}, std::pair{0x0200040000000004ull, true},
-                              std::pair{0x0200080000000005ull, true}}) {
-        world.SetLocalPlayer(world.Make(id));
-        EXPECT_EQ(services.PlayerPassesKindTwo(), passes) << std::hex << id;
+    EXPECT_FALSE(services.PlayerHasFlagTwoOrThree()) << "no player";
+    struct Case {
+        std::uint64_t id;
+        bool anyOfZeroTwoThree;
+        bool twoOrThree;
+    };
+    for (const Case& c : {Case{0x0200000000000001ull, false, false}, Case{0x0200010000000002ull, true, false},
+                          Case{0x0200020000000003ull, false, false}, Case{0x0200040000000004ull, true, true},
+                          Case{0x0200080000000005ull, true, true}, Case{0x01000C0000000006ull, false, false}}) {
+        world.SetLocalPlayer(world.Make(c.id));
+        EXPECT_EQ(services.PlayerPassesKindTwo(), c.anyOfZeroTwoThree) << std::hex << c.id;
+        EXPECT_EQ(services.PlayerHasFlagTwoOrThree(), c.twoOrThree) << std::hex << c.id;
     }
     world.SetLocalPlayer(nullptr);
 }
