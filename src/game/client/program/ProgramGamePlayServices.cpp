@@ -206,6 +206,14 @@ void ProgramGamePlayServices::SetPlayerBool(std::uint32_t property, bool value)
     OptionsServices::Get().SetPlayerBool(property, value);
 }
 
+void ProgramGamePlayServices::SetPlayerByte(std::uint32_t property, std::uint8_t value)
+{
+    WorldEntity* player = GetLocalPlayerEntity();
+    if (player == nullptr) return;
+    PropertyValue stored(property);
+    if (stored.SetInlineWord(value)) EntityProperties::Set(player, stored);
+}
+
 std::uint64_t ProgramGamePlayServices::PlayerInstance()
 {
     const InstanceID player = m_worldView.LocalPlayer();

@@ -147,6 +147,9 @@ public:
     double Now() override;
     // Through the options' player property write, which fires the property's change notice.
     void SetPlayerBool(std::uint32_t property, bool value) override;
+    // The value goes in as the word of the property's own inline type (the cycle command's 0, 1 and
+    // 255); a property of another type, or no player, changes nothing.
+    void SetPlayerByte(std::uint32_t property, std::uint8_t value) override;
     // The local player's InstanceID and its target (0 without either).
     std::uint64_t PlayerInstance() override;
     std::uint64_t PlayerTarget() override;
