@@ -214,6 +214,18 @@ void ProgramGamePlayServices::SetPlayerByte(std::uint32_t property, std::uint8_t
     if (stored.SetInlineWord(value)) EntityProperties::Set(player, stored);
 }
 
+void ProgramGamePlayServices::CopySessionProperties(NoticeObject* properties)
+{
+    PropertyCollection* session = GetFrontEndData().GetProperties();
+    if (session != nullptr && properties != nullptr)
+        session->CopyValuesFrom(*static_cast<const PropertyCollection*>(properties), true);
+}
+
+void ProgramGamePlayServices::SetSessionFlag(std::uint32_t property, bool value)
+{
+    if (PropertyCollection* session = GetFrontEndData().GetProperties()) session->SetBool(property, value);
+}
+
 std::uint64_t ProgramGamePlayServices::PlayerInstance()
 {
     const InstanceID player = m_worldView.LocalPlayer();

@@ -150,6 +150,10 @@ public:
     // The value goes in as the word of the property's own inline type (the cycle command's 0, 1 and
     // 255); a property of another type, or no player, changes nothing.
     void SetPlayerByte(std::uint32_t property, std::uint8_t value) override;
+    // The front end's session properties: a notice's collection copied in (values it lacks added),
+    // and a flag set; nothing without the session's collection or the notice's.
+    void CopySessionProperties(NoticeObject* properties) override;
+    void SetSessionFlag(std::uint32_t property, bool value) override;
     // The local player's InstanceID and its target (0 without either).
     std::uint64_t PlayerInstance() override;
     std::uint64_t PlayerTarget() override;

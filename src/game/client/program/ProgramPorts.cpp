@@ -716,7 +716,7 @@ const ProgramPortMethods kProgramPortMethods[] = {
          return MethodsOf<ProgramGamePlayServices>(
              GetGamePlayUIServices(), 66,
              {"IsCommandEnabled", "RunRegisteredHandler", "SendPendingInstance", "StopFrontEndSound",
-              "LoadScene", "CopySessionProperties", "SetSessionFlag", "HasPendingOperation",
+              "LoadScene", "HasPendingOperation",
               "StoredLayoutName"});
      }},
     {"GameScreenWorldControls",

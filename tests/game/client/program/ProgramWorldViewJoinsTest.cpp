@@ -379,6 +379,39 @@ TEST(ProgramGamePlayPlayerReads, ThePlayersValuesTargetAndNamedObjectComeFromIts
 
 } // namespace
 
+// The root's session notices reach the front end's session properties: a notice's collection
+// is copied in over what is there, and the chargen flag is set; without a session nothing
+// breaks.
+TEST(ProgramGamePlayScenes, theRootsSessionNoticesWriteTheFrontEndsSessionProperties)
+{
+    constexpr PropertyID kFlag = 0x100015C5, kKept = 0x100015C6, kGiven = 0x100015C7;
+    gameuitest::GameUIEntityWorld world;
+    MasterProperty* table = MasterProperty::Get();
+    ASSERT_NE(table, nullptr);
+    for (PropertyID id : {kFlag, kKept, kGiven})
+        if (table->FindDefinition(id) == nullptr) table->AddDefinition(proptest::MakeDefinition(id, PropertyType::Bool));
+    ProgramGamePlayServices services;
+    PropertyCollection given;
+    ASSERT_TRUE(given.SetBool(kGiven, true));
+    services.SetSessionFlag(kFlag, true);
+    services.CopySessionProperties(&given);
+    struct Session final : FrontEndData {
+        PropertyCollection* GetProperties() override { return &properties; }
+        PropertyCollection properties;
+    } session;
+    ASSERT_TRUE(session.properties.SetBool(kKept, true));
+    ASSERT_TRUE(session.properties.SetBool(kGiven, false));
+    SetFrontEndData(&session);
+    services.SetSessionFlag(kFlag, true);
+    services.CopySessionProperties(&given);
+    services.CopySessionProperties(nullptr);
+    bool flag = false, kept = false, copied = false;
+    EXPECT_TRUE(session.properties.GetBool(kFlag, flag) && flag);
+    EXPECT_TRUE(session.properties.GetBool(kKept, kept) && kept) << "a value the notice lacks went";
+    EXPECT_TRUE(session.properties.GetBool(kGiven, copied) && copied) << "the notice's value did not win";
+    SetFrontEndData(nullptr);
+}
+
 // The world's first scene is the front end's pending scene when it left one, once; then the
 // data's own (none in this data).
 TEST(ProgramGamePlayScenes, theFrontEndsPendingSceneIsTakenOnceInPlaceOfTheDatasOwn)
