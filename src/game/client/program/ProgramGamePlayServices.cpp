@@ -226,6 +226,14 @@ void ProgramGamePlayServices::SetSessionFlag(std::uint32_t property, bool value)
     if (PropertyCollection* session = GetFrontEndData().GetProperties()) session->SetBool(property, value);
 }
 
+void ProgramGamePlayServices::StopFrontEndSound(float fade)
+{
+    FrontEndData& data = GetFrontEndData();
+    if (data.GetMusicHandle() == 0) return;
+    sound::StopSound(data.GetMusicHandle(), fade);
+    data.SetMusicHandle(0);
+}
+
 std::uint64_t ProgramGamePlayServices::PlayerInstance()
 {
     const InstanceID player = m_worldView.LocalPlayer();

@@ -154,6 +154,9 @@ public:
     // and a flag set; nothing without the session's collection or the notice's.
     void CopySessionProperties(NoticeObject* properties) override;
     void SetSessionFlag(std::uint32_t property, bool value) override;
+    // The front end's music, which the screens share, stops with the fade once the world's root is
+    // made; without a track or a sound manager nothing happens.
+    void StopFrontEndSound(float fade) override;
     // The local player's InstanceID and its target (0 without either).
     std::uint64_t PlayerInstance() override;
     std::uint64_t PlayerTarget() override;

@@ -715,7 +715,7 @@ const ProgramPortMethods kProgramPortMethods[] = {
      [] {
          return MethodsOf<ProgramGamePlayServices>(
              GetGamePlayUIServices(), 66,
-             {"IsCommandEnabled", "RunRegisteredHandler", "SendPendingInstance", "StopFrontEndSound",
+             {"IsCommandEnabled", "RunRegisteredHandler", "SendPendingInstance",
               "LoadScene", "HasPendingOperation",
               "StoredLayoutName"});
      }},

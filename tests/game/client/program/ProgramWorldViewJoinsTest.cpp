@@ -412,6 +412,21 @@ TEST(ProgramGamePlayScenes, theRootsSessionNoticesWriteTheFrontEndsSessionProper
     SetFrontEndData(nullptr);
 }
 
+// Entering the world stops the front end's music and lets go of its handle, so the next screen
+// starts its own track; with no track nothing is stopped.
+TEST(ProgramGamePlayScenes, enteringTheWorldLetsGoOfTheFrontEndsMusic)
+{
+    FrontEndData session;
+    SetFrontEndData(&session);
+    ProgramGamePlayServices services;
+    services.StopFrontEndSound(2.0f);
+    EXPECT_EQ(session.GetMusicHandle(), 0u);
+    session.SetMusicHandle(7);
+    services.StopFrontEndSound(2.0f);
+    EXPECT_EQ(session.GetMusicHandle(), 0u);
+    SetFrontEndData(nullptr);
+}
+
 // The world's first scene is the front end's pending scene when it left one, once; then the
 // data's own (none in this data).
 TEST(ProgramGamePlayScenes, theFrontEndsPendingSceneIsTakenOnceInPlaceOfTheDatasOwn)
