@@ -11,6 +11,7 @@
 #include "engine/client/reziruza/RezirUza.h"
 #include "engine/client/reziruza/camera/CameraSet.h"
 #include "engine/client/sound/SoundManager.h"
+#include "game/client/ui/roots/gameplay/theater/TheaterSceneServices.h"
 #include "engine/client/ui/uidialog/UIDialog.h"
 #include "engine/client/ui/uicontrol/UIControlWindows.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
@@ -232,6 +233,12 @@ void ProgramGamePlayServices::StopFrontEndSound(float fade)
     if (data.GetMusicHandle() == 0) return;
     sound::StopSound(data.GetMusicHandle(), fade);
     data.SetMusicHandle(0);
+}
+
+bool ProgramGamePlayServices::LoadScene(DID scene)
+{
+    TheaterSceneDesc description;
+    return GetTheaterSceneServices().LoadSceneDescription(scene, description);
 }
 
 std::uint64_t ProgramGamePlayServices::PlayerInstance()

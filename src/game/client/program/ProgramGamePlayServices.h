@@ -157,6 +157,8 @@ public:
     // The front end's music, which the screens share, stops with the fade once the world's root is
     // made; without a track or a sound manager nothing happens.
     void StopFrontEndSound(float fade) override;
+    // The scene's description as the theater's services build it; false when they cannot.
+    bool LoadScene(DID scene) override;
     // The local player's InstanceID and its target (0 without either).
     std::uint64_t PlayerInstance() override;
     std::uint64_t PlayerTarget() override;

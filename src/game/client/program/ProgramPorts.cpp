@@ -716,7 +716,7 @@ const ProgramPortMethods kProgramPortMethods[] = {
          return MethodsOf<ProgramGamePlayServices>(
              GetGamePlayUIServices(), 66,
              {"IsCommandEnabled", "RunRegisteredHandler", "SendPendingInstance",
-              "LoadScene", "HasPendingOperation",
+              "HasPendingOperation",
               "StoredLayoutName"});
      }},
     {"GameScreenWorldControls",
@@ -857,7 +857,7 @@ const ProgramPortMethods kProgramPortMethods[] = {
      [] {
          return MethodsOf<ProgramWorldViewServices>(
              GetWorldViewServices(), 48,
-             {"AssistTarget", "SetInputSet", "InputStateFlag", "CancelGroundTarget"});
+             {"AssistTarget", "InputStateFlag", "CancelGroundTarget"});
      }},
 };
 

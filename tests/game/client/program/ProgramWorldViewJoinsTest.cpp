@@ -28,6 +28,7 @@
 #include "game/client/app/GameUiModeWordService.h"
 #include "game/client/program/world/ProgramCameraModeControls.h"
 #include "game/client/program/ProgramGamePlayServices.h"
+#include "game/client/ui/roots/gameplay/theater/TheaterSceneServices.h"
 #include "game/client/ui/blocks/services/FrontEndData.h"
 #include "game/client/ui/blocks/records/panels/RecordPanelServices.h"
 #include "game/client/program/ProgramPorts.h"
@@ -412,6 +413,20 @@ TEST(ProgramGamePlayScenes, theRootsSessionNoticesWriteTheFrontEndsSessionProper
     SetFrontEndData(nullptr);
 }
 
+// A scene starts only when the theater's services can build its description.
+TEST(ProgramGamePlayScenes, aSceneLoadsOnlyWhenTheTheatersServicesDescribeIt)
+{
+    struct Theater final : TheaterSceneServices {
+        bool LoadSceneDescription(DID scene, TheaterSceneDesc&) override { return scene == 0x36000042; }
+    } theater;
+    ProgramGamePlayServices services;
+    SetTheaterSceneServices(&theater);
+    EXPECT_TRUE(services.LoadScene(0x36000042));
+    EXPECT_FALSE(services.LoadScene(0x36000043));
+    SetTheaterSceneServices(nullptr);
+    EXPECT_FALSE(services.LoadScene(0x36000042)) << "the stand-in describes no scene";
+}
+
 // Entering the world stops the front end's music and lets go of its handle, so the next screen
 // starts its own track; with no track nothing is stopped.
 TEST(ProgramGamePlayScenes, enteringTheWorldLetsGoOfTheFrontEndsMusic)
@@ -515,6 +530,25 @@ TEST(ProgramWorldViewTooltips, aHoveredObjectsTooltipComesFromTheGameTooltipMana
     ASSERT_EQ(manager.asked.size(), 1u) << "the hover asked no tooltip of the manager";
     EXPECT_EQ(manager.asked[0].first, 0x5000000000000007ull);
     EXPECT_EQ(manager.asked[0].second, view);
+}
+
+// The world view's input set is active for its element while the pointer works in the world and
+// only then: the manager holds the entry after the view turned it on, and no longer after the
+// view turned it off.
+TEST(ProgramWorldViewInput, theWorldViewsInputSetIsActiveForItsElementWhileTurnedOn)
+{
+    gameuitest::GameUIElementWorld ui;
+    UIElement* view = ui.Plain(0x7E72, 0, 0, 100, 100);
+    ProgramWorldViewServices services;
+    CInputManager& input = CInputManager::Get();
+    constexpr std::uint32_t kSet = ProgramWorldViewServices::kWorldViewInputSet;
+    services.SetInputSet(view, true);
+    EXPECT_TRUE(input.DeactivateInputMap(kSet, view)) << "the view did not turn its input set on";
+    services.SetInputSet(view, true);
+    services.SetInputSet(view, false);
+    EXPECT_FALSE(input.DeactivateInputMap(kSet, view)) << "the view did not turn its input set off";
+    services.SetInputSet(nullptr, true);
+    EXPECT_FALSE(input.DeactivateInputMap(kSet, nullptr)) << "a missing element got the input set";
 }
 
 // The ground-target callbacks notice 0x10000444 hands over: a prompt's callback answers a
