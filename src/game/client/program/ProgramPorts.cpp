@@ -684,7 +684,7 @@ const ProgramPortMethods kProgramPortMethods[] = {
          return MethodsOf<ProgramWorldMapServices>(GetWorldMapServices(), 27,
                                                    {"PointsInRange", "PointsOfInstance", "PlaceOnMap"});
      }},
-    {"AlertServices", [] { return MethodsOf<ProgramAlertServices>(GetAlertServices(), 38, {"SocialWindowActive"}); }},
+    {"AlertServices", [] { return MethodsOf<ProgramAlertServices>(GetAlertServices(), 38, {}); }},
     {"EntityMessageOps",
      [] {
          EntityMessageOps* ops = GetEntityMessageOps();

@@ -33,6 +33,8 @@ StringInfo StatusToken(std::uint32_t token)
     return text;
 }
 
+SocialWindowController* g_socialWindow = nullptr;
+
 } // namespace
 
 // --- The grouping page -----------------------------------------------------------------------------
@@ -82,8 +84,14 @@ void GroupingPageController::UpdateGroupingTab()
 
 // --- The social window ------------------------------------------------------------------------------
 
+SocialWindowController* SocialWindowController::GetInstance()
+{
+    return g_socialWindow;
+}
+
 SocialWindowController::SocialWindowController(UIMessageHandlerBase* host) : UIMessageHandler(host)
 {
+    g_socialWindow = this;
     m_window = QueryHost(kLayoutKey, kWindow);
     // The pages in tab order.
     auto contacts = std::make_unique<ContactListPanel>(this, m_window);
@@ -115,6 +123,7 @@ SocialWindowController::SocialWindowController(UIMessageHandlerBase* host) : UIM
 
 SocialWindowController::~SocialWindowController()
 {
+    if (g_socialWindow == this) g_socialWindow = nullptr;
     DetachAll();
     m_grouping = nullptr;
     m_roster = nullptr;
