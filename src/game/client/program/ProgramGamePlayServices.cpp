@@ -18,6 +18,7 @@
 #include "engine/client/reziruza/RezirUza.h"
 #include "engine/client/reziruza/camera/CameraSet.h"
 #include "engine/client/sound/SoundManager.h"
+#include "game/client/ui/roots/gameplay/theater/TheaterSceneServices.h"
 #include "engine/client/ui/uidialog/UIDialog.h"
 #include "engine/client/ui/uicontrol/UIControlWindows.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
@@ -279,6 +280,40 @@ void ProgramGamePlayServices::SetPlayerBool(std::uint32_t property, bool value)
     OptionsServices::Get().SetPlayerBool(property, value);
 }
 
+void ProgramGamePlayServices::SetPlayerByte(std::uint32_t property, std::uint8_t value)
+{
+    WorldEntity* player = GetLocalPlayerEntity();
+    if (player == nullptr) return;
+    PropertyValue stored(property);
+    if (stored.SetInlineWord(value)) EntityProperties::Set(player, stored);
+}
+
+void ProgramGamePlayServices::CopySessionProperties(NoticeObject* properties)
+{
+    PropertyCollection* session = GetFrontEndData().GetProperties();
+    if (session != nullptr && properties != nullptr)
+        session->CopyValuesFrom(*static_cast<const PropertyCollection*>(properties), true);
+}
+
+void ProgramGamePlayServices::SetSessionFlag(std::uint32_t property, bool value)
+{
+    if (PropertyCollection* session = GetFrontEndData().GetProperties()) session->SetBool(property, value);
+}
+
+void ProgramGamePlayServices::StopFrontEndSound(float fade)
+{
+    FrontEndData& data = GetFrontEndData();
+    if (data.GetMusicHandle() == 0) return;
+    sound::StopSound(data.GetMusicHandle(), fade);
+    data.SetMusicHandle(0);
+}
+
+bool ProgramGamePlayServices::LoadScene(DID scene)
+{
+    TheaterSceneDesc description;
+    return GetTheaterSceneServices().LoadSceneDescription(scene, description);
+}
+
 std::uint64_t ProgramGamePlayServices::PlayerInstance()
 {
     const InstanceID player = m_worldView.LocalPlayer();
@@ -320,6 +355,12 @@ bool ProgramGamePlayServices::PlayerPassesKindTwo()
 {
     const WorldEntity* player = GetLocalPlayerEntity();
     return player != nullptr && InstanceIDHasAnyFlag(player->instanceID);
+}
+
+bool ProgramGamePlayServices::PlayerHasFlagTwoOrThree()
+{
+    const WorldEntity* player = GetLocalPlayerEntity();
+    return player != nullptr && (InstanceIDHasFlag2(player->instanceID) || InstanceIDHasFlag3(player->instanceID));
 }
 
 bool ProgramGamePlayServices::PlayerNamesValidObject(std::uint32_t property)

@@ -143,10 +143,23 @@ public:
     std::int32_t PlayerModeFromScript() override;
     // The local player's id carries any of the player flags 0, 2 and 3.
     bool PlayerPassesKindTwo() override;
+    bool PlayerHasFlagTwoOrThree() override;
     // The frame clock, as the world view reads it.
     double Now() override;
     // Through the options' player property write, which fires the property's change notice.
     void SetPlayerBool(std::uint32_t property, bool value) override;
+    // The value goes in as the word of the property's own inline type (the cycle command's 0, 1 and
+    // 255); a property of another type, or no player, changes nothing.
+    void SetPlayerByte(std::uint32_t property, std::uint8_t value) override;
+    // The front end's session properties: a notice's collection copied in (values it lacks added),
+    // and a flag set; nothing without the session's collection or the notice's.
+    void CopySessionProperties(NoticeObject* properties) override;
+    void SetSessionFlag(std::uint32_t property, bool value) override;
+    // The front end's music, which the screens share, stops with the fade once the world's root is
+    // made; without a track or a sound manager nothing happens.
+    void StopFrontEndSound(float fade) override;
+    // The scene's description as the theater's services build it; false when they cannot.
+    bool LoadScene(DID scene) override;
     // The local player's InstanceID and its target (0 without either).
     std::uint64_t PlayerInstance() override;
     std::uint64_t PlayerTarget() override;

@@ -169,7 +169,9 @@
 #include "game/client/state/data/CategoryNames.h"
 #include "game/client/state/movement/SmoothedMovementEntity.h"
 #include "game/client/targeting/TargetFilters.h"
+#include "game/client/ui/controlled/panels/gmEntityItemPicker.h"
 #include "game/client/ui/controlled/panels/gmEntityRequestPanel.h"
+#include "game/client/ui/items/containers/InventoryItemWatcher.h"
 #include "game/client/ui/dialogs/script/gmItemOfferHandler.h"
 #include "game/client/ui/frontend/CharacterRequestScreen.h"
 #include "game/client/ui/frontend/CreditsScreen.h"
@@ -264,7 +266,7 @@ const ProgramPort kProgramPorts[] = {
     {"WorldObjectTooltips", [] { return UnlessOwnDefault(GetWorldViewServices().Tooltips(), S); }},
     // Front end and character select.
     // Its default is the owner: the stage models are made in the UI scenes' world.
-    {"CharacterModelService", [] { return UnlessOwnDefault(GetCharacterModelService(), PortState::Real); }},
+    {"CharacterModelService", [] { return OwnDefaultIsOwner(GetCharacterModelService()); }},
     {"CharacterScreenPorts", [] { return UnlessOwnDefault(GetCharacterScreenPorts(), S); }},
     {"CharacterSelectPorts", [] { return UnlessNull(CharacterSelectPanel::GetProgramPorts()); }},
     {"PregameOverlayPorts", [] { return UnlessNull(GetCharacterScreenPorts().OverlayPorts()); }},
@@ -272,10 +274,10 @@ const ProgramPort kProgramPorts[] = {
     // Gameplay panels.
     // Its default is the owner: the fellowship member lists, the local player's group script and
     // the game's context-menu entry.
-    {"GroupWindowsPorts", [] { return UnlessOwnDefault(GroupWindowsPorts::Get(), PortState::Real); }},
+    {"GroupWindowsPorts", [] { return OwnDefaultIsOwner(GroupWindowsPorts::Get()); }},
     // Its default is the owner: the local player's contents, the item's description (the data
     // object it was made from) and the game scripts' item facts.
-    {"InventoryWatchServices", [] { return PortState::Real; }},
+    {"InventoryWatchServices", [] { return OwnDefaultIsOwner(GetInventoryWatchServices()); }},
     {"PinnedFrameServices", [] { return UnlessOwnDefault(GetPinnedFrameServices(), S); }},
     {"QuestDialogScripts", [] { return UnlessOwnDefault(QuestDialogScripts::Get(), P); }},
     {"ShortcutViewListServices", [] { return UnlessOwnDefault(GetShortcutViewListServices(), P); }},
@@ -287,12 +289,12 @@ const ProgramPort kProgramPorts[] = {
     // lists and quest points have no owner in the tree.
     {"WorldMapServices", [] { return UnlessDefault<WorldMapServices>(GetWorldMapServices(), S) == S ? S : P; }},
     // Its default is the owner: the scripts the start-up role table files under the picker's roles.
-    {"gmEntityItemPicker::Scripts", [] { return PortState::Real; }},
+    {"gmEntityItemPicker::Scripts", [] { return OwnDefaultIsOwner(gmEntityItemPicker::GetScripts()); }},
     // Radar, tracking, mount, entity windows.
     {"EntityWindowScripts", [] { return UnlessOwnDefault(GetEntityWindowScripts(), P); }},
     // Items, stores, previews.
     // Its default is the owner: the key check is answered by the UI's delivery of the code.
-    {"CurrencyStoreScripts", [] { return UnlessOwnDefault(CurrencyStoreScripts::Get(), PortState::Real); }},
+    {"CurrencyStoreScripts", [] { return OwnDefaultIsOwner(CurrencyStoreScripts::Get()); }},
     // The name state is the name colouring's; the panel's entity exclusion has no rule.
     {"EntityActionPanelServices", [] { return UnlessOwnDefault(GetEntityActionPanelServices(), P); }},
     {"ItemOfferScripts", [] { return UnlessOwnDefault(ItemOfferScripts::Get(), P); }},
@@ -301,12 +303,12 @@ const ProgramPort kProgramPorts[] = {
     // Records, components, storage.
     // Its default is the owner: an input manager always exists, and it keeps no current device
     // entry, so the two constant answers are the right ones.
-    {"ActionKeySource", [] { return UnlessOwnDefault(GetActionKeySource(), PortState::Real); }},
+    {"ActionKeySource", [] { return OwnDefaultIsOwner(GetActionKeySource()); }},
     // Its default is the owner: each answer reaches the game (the stat-tree link goes to the link
     // element's own link operation).
-    {"CollectionServices", [] { return UnlessOwnDefault(GetCollectionServices(), PortState::Real); }},
+    {"CollectionServices", [] { return OwnDefaultIsOwner(GetCollectionServices()); }},
     // Its default is the owner: the scripts, the reward entries' builders and the model views.
-    {"EntryViewServices", [] { return UnlessOwnDefault(GetEntryViewServices(), PortState::Real); }},
+    {"EntryViewServices", [] { return OwnDefaultIsOwner(GetEntryViewServices()); }},
     {"InfoBlockServices", [] { return UnlessOwnDefault(GetInfoBlockServices(), P); }},
     {"RankTreeServices", [] { return UnlessOwnDefault(GetRankTreeServices(), S); }},
     {"RecordPanelServices", [] { return UnlessOwnDefault(GetRecordPanelServices(), P); }},
@@ -318,17 +320,17 @@ const ProgramPort kProgramPorts[] = {
     {"RecordViewServices", [] { return PortState::Real; }},
     // The program's services are its default: the records' data, the layouts, the player's scripts.
     {"RewardEntryServices",
-     [] { return UnlessDefault<ScriptRewardEntryServices>(RewardEntries::Services(), PortState::Real); }},
+     [] { return typeid(RewardEntries::Services()) == typeid(ScriptRewardEntryServices) ? PortState::Real : S; }},
     // The lists' default is the owner: the game scripts, the layouts and the cost element (each list
     // holds its services; only tests give a list others).
     {"RewardListServices", [] { return PortState::Real; }},
     // Its default is the owner: the game scripts' queries and an entity's description.
-    {"ScriptQueryServices", [] { return UnlessOwnDefault(GetScriptQueryServices(), PortState::Real); }},
+    {"ScriptQueryServices", [] { return OwnDefaultIsOwner(GetScriptQueryServices()); }},
     // Its default is the owner: the store scripts, the local account check and the game clock.
-    {"StoreWebViewServices", [] { return UnlessOwnDefault(StoreWebViewServices::Get(), PortState::Real); }},
+    {"StoreWebViewServices", [] { return OwnDefaultIsOwner(StoreWebViewServices::Get()); }},
     // Options.
     {"ChatOptionsPort", [] { return UnlessOwnDefault(ChatOptionsPort::Get(), P); }},
-    {"OptionKeyMapPort", [] { return UnlessOwnDefault(OptionKeyMapPort::Get(), PortState::Real); }},
+    {"OptionKeyMapPort", [] { return OwnDefaultIsOwner(OptionKeyMapPort::Get()); }},
     // Entity and character panels.
     {"AppearancePanelServices", [] { return UnlessOwnDefault(GetAppearancePanelServices(), P); }},
     // The program's services dress the partner, try entries on it and focus the group; the entry
@@ -339,7 +341,7 @@ const ProgramPort kProgramPorts[] = {
          return typeid(current) == typeid(ModelPreviewBadgeServices) ? P : UnlessOwnDefault(current, S);
      }},
     // Its default is the owner: the entity's script lists its effects.
-    {"EffectListServices", [] { return UnlessOwnDefault(GetEffectListServices(), PortState::Real); }},
+    {"EffectListServices", [] { return OwnDefaultIsOwner(GetEffectListServices()); }},
     {"EntityQueueServices", [] { return UnlessOwnDefault(GetEntityQueueServices(), P); }},
     {"EntitySlotServices", [] { return UnlessOwnDefault(GetEntitySlotServices(), P); }},
     // The script services ask for the record; the test and the percentage have no call.
@@ -350,7 +352,7 @@ const ProgramPort kProgramPorts[] = {
     {"ItemConfirmDialog", [] { return UnlessNull(GetItemConfirmDialog()); }},
     // Its default is the owner: the scripts, the player's rarity list, and the key check the UI's
     // delivery of the code answers.
-    {"ItemRollScripts", [] { return UnlessOwnDefault(ItemRollScripts::Get(), PortState::Real); }},
+    {"ItemRollScripts", [] { return OwnDefaultIsOwner(ItemRollScripts::Get()); }},
     // The contacts answer the social window's table; the chat-channel member menu has no owner.
     {"KnownNameSources", [] {
          const KnownNameSources* sources = GetKnownNameSources();
@@ -682,7 +684,7 @@ const ProgramPortMethods kProgramPortMethods[] = {
          return MethodsOf<ProgramWorldMapServices>(GetWorldMapServices(), 28,
                                                    {"PointsInRange", "PointsOfInstance", "PlaceOnMap"});
      }},
-    {"AlertServices", [] { return MethodsOf<ProgramAlertServices>(GetAlertServices(), 38, {"SocialWindowActive"}); }},
+    {"AlertServices", [] { return MethodsOf<ProgramAlertServices>(GetAlertServices(), 38, {}); }},
     {"EntityMessageOps",
      [] {
          EntityMessageOps* ops = GetEntityMessageOps();
@@ -713,9 +715,9 @@ const ProgramPortMethods kProgramPortMethods[] = {
      [] {
          return MethodsOf<ProgramGamePlayServices>(
              GetGamePlayUIServices(), 67,
-             {"IsCommandEnabled", "RunRegisteredHandler", "SendPendingInstance", "StopFrontEndSound",
-              "LoadScene", "CopySessionProperties", "SetSessionFlag", "SetPlayerByte", "HasPendingOperation",
-              "PlayerHasFlagTwoOrThree", "StoredLayoutName"});
+             {"IsCommandEnabled", "RunRegisteredHandler", "SendPendingInstance",
+              "HasPendingOperation",
+              "StoredLayoutName"});
      }},
     {"GameScreenWorldControls",
      [] {
@@ -855,7 +857,7 @@ const ProgramPortMethods kProgramPortMethods[] = {
      [] {
          return MethodsOf<ProgramWorldViewServices>(
              GetWorldViewServices(), 48,
-             {"AssistTarget", "SetInputSet", "InputStateFlag", "CancelGroundTarget"});
+             {"AssistTarget", "InputStateFlag", "CancelGroundTarget"});
      }},
 };
 

@@ -18,6 +18,7 @@
 #include "engine/shared/entity/property/WorldProperties.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "game/client/ui/roots/gameplay/GamePlayInactivity.h"
+#include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/notice/support/NoticeTestSources.h"
 #include "game/client/program/ProgramCommandForwardingPorts.h"
@@ -340,6 +341,31 @@ TEST_F(GamePlayScriptsWorld, theIdleAndAwayLimitsAreTheWorldsFloatProperties)
     ASSERT_TRUE(gameplay_inactivity::AwayLimitSeconds(services, limit));
     EXPECT_EQ(limit, 600.0);
     ShutdownClientWorldPropertySource();
+}
+
+// The cycle command's byte lands on the local player's property as its own type's word; a
+// property of another type keeps its value, and without a player nothing is set.
+TEST_F(GamePlayScriptsWorld, thePlayersByteGoesOntoItsPropertyAsTheWordOfItsType)
+{
+    constexpr PropertyID kByte = 0x1000060A, kText = 0x1000060B;
+    MasterProperty* table = MasterProperty::Get();
+    ASSERT_NE(table, nullptr);
+    if (table->FindDefinition(kByte) == nullptr) table->AddDefinition(proptest::MakeDefinition(kByte, PropertyType::Int));
+    if (table->FindDefinition(kText) == nullptr)
+        table->AddDefinition(proptest::MakeDefinition(kText, PropertyType::String));
+    ProgramGamePlayServices services;
+    services.SetPlayerByte(kByte, 1);
+    WorldEntity* player = Player();
+    PropertyValue read;
+    for (std::uint8_t value : {std::uint8_t{1}, std::uint8_t{255}, std::uint8_t{0}}) {
+        services.SetPlayerByte(kByte, value);
+        std::int32_t word = -1;
+        ASSERT_TRUE(EntityProperties::Inq(player, kByte, read)) << int{value};
+        EXPECT_TRUE(read.GetInt(word));
+        EXPECT_EQ(word, value);
+    }
+    services.SetPlayerByte(kText, 1);
+    EXPECT_FALSE(EntityProperties::Inq(player, kText, read));
 }
 
 } // namespace gameplayscripts_test

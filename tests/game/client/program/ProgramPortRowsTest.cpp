@@ -10,9 +10,13 @@
 #include "core/ports/PortRegistry.h"
 #include "game/client/program/ProgramPorts.h"
 #include "game/client/state/movement/SmoothedMovementEntity.h"
+#include "game/client/ui/controlled/panels/gmEntityItemPicker.h"
 #include "game/client/ui/controlled/panels/gmEntityRequestPanel.h"
 #include "game/client/ui/dialogs/script/gmItemOfferHandler.h"
 #include "game/client/ui/hud/controllers/ScoreboardPanel.h"
+#include "game/client/ui/items/containers/InventoryItemWatcher.h"
+#include "game/client/ui/items/storage/CollectionPanels.h"
+#include "game/client/ui/items/storage/EntryViews.h"
 
 namespace {
 
@@ -44,18 +48,56 @@ TEST_F(ProgramPortRows, aStandInInTheBuiltInOwnersPlaceShowsAndTheOwnerComesBack
 {
     const std::vector<std::string> rows = {"ScoreboardPanel::Scripts", "gmItemOfferHandler::Scripts",
                                            "gmEntityRequestPanel::Scripts"};
-    for (const std::string& row : rows) EXPECT_EQ(RowState(row), PortState::Real) << row;
+    for (const std::string& row : rows)
+        EXPECT_EQ(RowState(row), PortState::Real) << row;
     const ScoreboardPanel::Scripts scoreboard;
     gmItemOfferHandler::Scripts offers;
     gmEntityRequestPanel::Scripts requests;
     ScoreboardPanel::SetScripts(&scoreboard);
     gmItemOfferHandler::SetScripts(&offers);
     gmEntityRequestPanel::SetScripts(&requests);
-    for (const std::string& row : rows) EXPECT_EQ(RowState(row), PortState::StandIn) << row;
+    for (const std::string& row : rows)
+        EXPECT_EQ(RowState(row), PortState::StandIn) << row;
     ScoreboardPanel::SetScripts(nullptr);
     gmItemOfferHandler::SetScripts(nullptr);
     gmEntityRequestPanel::SetScripts(nullptr);
-    for (const std::string& row : rows) EXPECT_EQ(RowState(row), PortState::Real) << row;
+    for (const std::string& row : rows)
+        EXPECT_EQ(RowState(row), PortState::Real) << row;
+}
+
+// Ports with a setter of their own whose built-in default is the owner: an object of any other
+// class put in its place reads as a stand-in, and taking it out gives the owner back.
+TEST_F(ProgramPortRows, anyOtherObjectInAnOwnDefaultsPlaceReadsAsAStandIn)
+{
+    struct Watch : InventoryWatchServices {};
+    struct Picker : gmEntityItemPicker::Scripts {};
+    struct Collections : CollectionServices {};
+    struct Entries : EntryViewServices {};
+    Watch watch;
+    Picker picker;
+    Collections collections;
+    Entries entries;
+    struct Case {
+        const char* row;
+        void (*install)(void* object);
+        void* object;
+    };
+    const Case cases[] = {
+        {"InventoryWatchServices", [](void* o) { SetInventoryWatchServices(static_cast<InventoryWatchServices*>(o)); },
+         &watch},
+        {"gmEntityItemPicker::Scripts",
+         [](void* o) { gmEntityItemPicker::SetScripts(static_cast<gmEntityItemPicker::Scripts*>(o)); }, &picker},
+        {"CollectionServices", [](void* o) { SetCollectionServices(static_cast<CollectionServices*>(o)); },
+         &collections},
+        {"EntryViewServices", [](void* o) { SetEntryViewServices(static_cast<EntryViewServices*>(o)); }, &entries},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(RowState(c.row), PortState::Real) << c.row;
+        c.install(c.object);
+        EXPECT_EQ(RowState(c.row), PortState::StandIn) << c.row;
+        c.install(nullptr);
+        EXPECT_EQ(RowState(c.row), PortState::Real) << c.row;
+    }
 }
 
 TEST_F(ProgramPortRows, aHookTableIsJoinedHookByHook)

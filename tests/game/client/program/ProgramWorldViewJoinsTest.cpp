@@ -28,6 +28,7 @@
 #include "game/client/app/GameUiModeWordService.h"
 #include "game/client/program/world/ProgramCameraModeControls.h"
 #include "game/client/program/ProgramGamePlayServices.h"
+#include "game/client/ui/roots/gameplay/theater/TheaterSceneServices.h"
 #include "game/client/ui/blocks/services/FrontEndData.h"
 #include "game/client/ui/blocks/records/panels/RecordPanelServices.h"
 #include "game/client/program/ProgramPorts.h"
@@ -379,6 +380,68 @@ TEST(ProgramGamePlayPlayerReads, ThePlayersValuesTargetAndNamedObjectComeFromIts
 
 } // namespace
 
+// The root's session notices reach the front end's session properties: a notice's collection
+// is copied in over what is there, and the chargen flag is set; without a session nothing
+// breaks.
+TEST(ProgramGamePlayScenes, theRootsSessionNoticesWriteTheFrontEndsSessionProperties)
+{
+    constexpr PropertyID kFlag = 0x100015C5, kKept = 0x100015C6, kGiven = 0x100015C7;
+    gameuitest::GameUIEntityWorld world;
+    MasterProperty* table = MasterProperty::Get();
+    ASSERT_NE(table, nullptr);
+    for (PropertyID id : {kFlag, kKept, kGiven})
+        if (table->FindDefinition(id) == nullptr) table->AddDefinition(proptest::MakeDefinition(id, PropertyType::Bool));
+    ProgramGamePlayServices services;
+    PropertyCollection given;
+    ASSERT_TRUE(given.SetBool(kGiven, true));
+    services.SetSessionFlag(kFlag, true);
+    services.CopySessionProperties(&given);
+    struct Session final : FrontEndData {
+        PropertyCollection* GetProperties() override { return &properties; }
+        PropertyCollection properties;
+    } session;
+    ASSERT_TRUE(session.properties.SetBool(kKept, true));
+    ASSERT_TRUE(session.properties.SetBool(kGiven, false));
+    SetFrontEndData(&session);
+    services.SetSessionFlag(kFlag, true);
+    services.CopySessionProperties(&given);
+    services.CopySessionProperties(nullptr);
+    bool flag = false, kept = false, copied = false;
+    EXPECT_TRUE(session.properties.GetBool(kFlag, flag) && flag);
+    EXPECT_TRUE(session.properties.GetBool(kKept, kept) && kept) << "a value the notice lacks went";
+    EXPECT_TRUE(session.properties.GetBool(kGiven, copied) && copied) << "the notice's value did not win";
+    SetFrontEndData(nullptr);
+}
+
+// A scene starts only when the theater's services can build its description.
+TEST(ProgramGamePlayScenes, aSceneLoadsOnlyWhenTheTheatersServicesDescribeIt)
+{
+    struct Theater final : TheaterSceneServices {
+        bool LoadSceneDescription(DID scene, TheaterSceneDesc&) override { return scene == 0x36000042; }
+    } theater;
+    ProgramGamePlayServices services;
+    SetTheaterSceneServices(&theater);
+    EXPECT_TRUE(services.LoadScene(0x36000042));
+    EXPECT_FALSE(services.LoadScene(0x36000043));
+    SetTheaterSceneServices(nullptr);
+    EXPECT_FALSE(services.LoadScene(0x36000042)) << "the stand-in describes no scene";
+}
+
+// Entering the world stops the front end's music and lets go of its handle, so the next screen
+// starts its own track; with no track nothing is stopped.
+TEST(ProgramGamePlayScenes, enteringTheWorldLetsGoOfTheFrontEndsMusic)
+{
+    FrontEndData session;
+    SetFrontEndData(&session);
+    ProgramGamePlayServices services;
+    services.StopFrontEndSound(2.0f);
+    EXPECT_EQ(session.GetMusicHandle(), 0u);
+    session.SetMusicHandle(7);
+    services.StopFrontEndSound(2.0f);
+    EXPECT_EQ(session.GetMusicHandle(), 0u);
+    SetFrontEndData(nullptr);
+}
+
 // The world's first scene is the front end's pending scene when it left one, once; then the
 // data's own (none in this data).
 TEST(ProgramGamePlayScenes, theFrontEndsPendingSceneIsTakenOnceInPlaceOfTheDatasOwn)
@@ -400,18 +463,26 @@ TEST(ProgramGamePlayScenes, theFrontEndsPendingSceneIsTakenOnceInPlaceOfTheDatas
     SetFrontEndData(nullptr);
 }
 
-// The player flags 0, 2 and 3 decide where leaving the world goes; the administrator flag and a
-// missing player do not count.
-TEST(ProgramGamePlayPlayerFlags, onlyAPlayerWithFlagZeroTwoOrThreePasses)
+// The player flags 0, 2 and 3 decide where leaving the world goes, and flags 2 and 3 alone
+// whether the character menu's button shows; the administrator flag and a missing player do not
+// count.
+TEST(ProgramGamePlayPlayerFlags, onlyAPlayerWithTheAskedFlagsPasses)
 {
     gameuitest::GameUIEntityWorld world;
     ProgramGamePlayServices services;
     EXPECT_FALSE(services.PlayerPassesKindTwo()) << "no player";
-    for (auto [id, passes] : {std::pair{0x0200000000000001ull, false}, std::pair{0x0200010000000002ull, true},
-                              std::pair{0x0200020000000003ull, false}, std::pair{0x0200040000000004ull, true},
-                              std::pair{0x0200080000000005ull, true}}) {
-        world.SetLocalPlayer(world.Make(id));
-        EXPECT_EQ(services.PlayerPassesKindTwo(), passes) << std::hex << id;
+    EXPECT_FALSE(services.PlayerHasFlagTwoOrThree()) << "no player";
+    struct Case {
+        std::uint64_t id;
+        bool anyOfZeroTwoThree;
+        bool twoOrThree;
+    };
+    for (const Case& c : {Case{0x0200000000000001ull, false, false}, Case{0x0200010000000002ull, true, false},
+                          Case{0x0200020000000003ull, false, false}, Case{0x0200040000000004ull, true, true},
+                          Case{0x0200080000000005ull, true, true}, Case{0x01000C0000000006ull, false, false}}) {
+        world.SetLocalPlayer(world.Make(c.id));
+        EXPECT_EQ(services.PlayerPassesKindTwo(), c.anyOfZeroTwoThree) << std::hex << c.id;
+        EXPECT_EQ(services.PlayerHasFlagTwoOrThree(), c.twoOrThree) << std::hex << c.id;
     }
     world.SetLocalPlayer(nullptr);
 }
@@ -459,6 +530,25 @@ TEST(ProgramWorldViewTooltips, aHoveredObjectsTooltipComesFromTheGameTooltipMana
     ASSERT_EQ(manager.asked.size(), 1u) << "the hover asked no tooltip of the manager";
     EXPECT_EQ(manager.asked[0].first, 0x5000000000000007ull);
     EXPECT_EQ(manager.asked[0].second, view);
+}
+
+// The world view's input set is active for its element while the pointer works in the world and
+// only then: the manager holds the entry after the view turned it on, and no longer after the
+// view turned it off.
+TEST(ProgramWorldViewInput, theWorldViewsInputSetIsActiveForItsElementWhileTurnedOn)
+{
+    gameuitest::GameUIElementWorld ui;
+    UIElement* view = ui.Plain(0x7E72, 0, 0, 100, 100);
+    ProgramWorldViewServices services;
+    CInputManager& input = CInputManager::Get();
+    constexpr std::uint32_t kSet = ProgramWorldViewServices::kWorldViewInputSet;
+    services.SetInputSet(view, true);
+    EXPECT_TRUE(input.DeactivateInputMap(kSet, view)) << "the view did not turn its input set on";
+    services.SetInputSet(view, true);
+    services.SetInputSet(view, false);
+    EXPECT_FALSE(input.DeactivateInputMap(kSet, view)) << "the view did not turn its input set off";
+    services.SetInputSet(nullptr, true);
+    EXPECT_FALSE(input.DeactivateInputMap(kSet, nullptr)) << "a missing element got the input set";
 }
 
 // The ground-target callbacks notice 0x10000444 hands over: a prompt's callback answers a

@@ -1,4 +1,5 @@
 #include "game/client/program/gameplay/ProgramAlertServices.h"
+#include "game/client/ui/social/listing/SocialWindowController.h"
 
 #include "core/log/LogSystem.h"
 #include "engine/client/entity/ClientEntityClasses.h"
@@ -438,4 +439,10 @@ void ProgramAlertServices::SetVisualState(AlertButton& button, std::uint32_t sta
 std::uint32_t ProgramAlertServices::ShowDialog(DialogHost, const PropertyCollection& dialog)
 {
     return ShowUIDialog(nullptr, dialog);
+}
+
+bool ProgramAlertServices::SocialWindowActive()
+{
+    const SocialWindowController* window = SocialWindowController::GetInstance();
+    return window != nullptr && window->IsShown();
 }

@@ -20,6 +20,8 @@ public:
     InstanceID LocalPlayer() override;
     void ScriptDismiss(InstanceID player, std::int32_t alertId) override;
     bool ScriptCounted(std::int32_t alertId) override;
+    // The social window exists and is shown with its host.
+    bool SocialWindowActive() override;
     bool ScriptMayShow(std::int32_t alertId, InstanceID player) override;
     // The script functions the alert bindings call, by number: a word argument that names an
     // entity is the player's or target's InstanceID. A number not listed here answers false.

@@ -4,6 +4,7 @@
 
 #include "core/log/LogSystem.h"
 #include "core/time/Clock.h"
+#include "engine/client/cinputmap/CInputManager.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/reziruza/RezirUza.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
@@ -404,6 +405,16 @@ bool ProgramWorldViewServices::QueryComponentNine(InstanceID id)
 {
     const HierarchyComponent* hierarchy = GetHierarchyComponent(EntityOf(id));
     return hierarchy != nullptr && hierarchy->Query() != 0;
+}
+
+void ProgramWorldViewServices::SetInputSet(UIElement* element, bool active)
+{
+    if (element == nullptr) return;
+    CInputManager& input = CInputManager::Get();
+    if (active)
+        input.ActivateInputMap(kWorldViewInputSet, element, 0);
+    else
+        input.DeactivateInputMap(kWorldViewInputSet, element);
 }
 
 void ProgramWorldViewServices::ConfirmGroundTarget(NoticeObject* callback, const Position& at,

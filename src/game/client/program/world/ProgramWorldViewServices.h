@@ -68,6 +68,7 @@ public:
     bool LineTestFromPlayer(const Position& to) override;
     // The interface's select action (the left button).
     static constexpr std::uint32_t kSelectAction = 86;
+    static constexpr std::uint32_t kWorldViewInputSet = 0x10000001;
 
     // A click selects the object under the pointer, or nothing; a select click with no object
     // under it also picks the ground point under it, logged and kept.
@@ -85,6 +86,9 @@ public:
     // A prompt's callback answers with the spot and the range check's code: in range (0) the
     // game scripts take the spot, out of range they tell the player why. A prompt's callback
     // has no cancel of its own, so a cancel calls nothing.
+    // The world view's input set (0x10000001) is active for the element the view gives while the
+    // pointer works in the world, at the base priority.
+    void SetInputSet(UIElement* element, bool active) override;
     void ConfirmGroundTarget(NoticeObject* callback, const Position& at, std::uint32_t rangeState) override;
     void RetainCallback(NoticeObject* callback) override;
     void ReleaseCallback(NoticeObject* callback) override;

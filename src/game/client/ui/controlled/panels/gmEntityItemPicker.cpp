@@ -111,6 +111,8 @@ void gmEntityItemPicker::SetScripts(Scripts* scripts)
     g_pickerScripts = scripts != nullptr ? scripts : &g_defaultPickerScripts;
 }
 
+gmEntityItemPicker::Scripts& gmEntityItemPicker::GetScripts() { return *g_pickerScripts; }
+
 gmEntityItemPicker::gmEntityItemPicker(UIMessageHandlerBase* host)
     : ScriptPanelHandler(host, "gmEntityItemPicker", kLayoutKey, kRoot, kCloseButton)
 {

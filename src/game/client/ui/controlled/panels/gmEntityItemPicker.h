@@ -46,6 +46,7 @@ public:
         virtual void Release(InstanceID requester);
     };
     static void SetScripts(Scripts* scripts);
+    static Scripts& GetScripts();
 
     explicit gmEntityItemPicker(UIMessageHandlerBase* host);
     ~gmEntityItemPicker() override;

@@ -106,6 +106,8 @@ InventoryWatchServices* SetInventoryWatchServices(InventoryWatchServices* servic
     return previous;
 }
 
+InventoryWatchServices& GetInventoryWatchServices() { return Services(); }
+
 InventoryItemWatcher::InventoryItemWatcher()
 {
     ECM_Session::Subscribe(ECM_Session::kId_LoginFinished, this);

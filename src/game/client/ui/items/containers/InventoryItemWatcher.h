@@ -38,6 +38,8 @@ public:
     virtual bool IsValueNoticed(WorldEntity* item);
 };
 InventoryWatchServices* SetInventoryWatchServices(InventoryWatchServices* services);
+// The installed services, or the built-in ones.
+InventoryWatchServices& GetInventoryWatchServices();
 
 class InventoryItemWatcher final : public ECM_Session, public HierarchyListener, public PropertyObserver {
 public:

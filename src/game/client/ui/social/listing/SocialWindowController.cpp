@@ -34,6 +34,8 @@ StringInfo StatusToken(std::uint32_t token)
     return text;
 }
 
+SocialWindowController* g_socialWindow = nullptr;
+
 } // namespace
 
 // --- The grouping page -----------------------------------------------------------------------------
@@ -83,8 +85,14 @@ void GroupingPageController::UpdateGroupingTab()
 
 // --- The social window ------------------------------------------------------------------------------
 
+SocialWindowController* SocialWindowController::GetInstance()
+{
+    return g_socialWindow;
+}
+
 SocialWindowController::SocialWindowController(UIMessageHandlerBase* host) : UIMessageHandler(host)
 {
+    g_socialWindow = this;
     m_window = QueryHost(kLayoutKey, kWindow);
     // The pages in tab order.
     auto contacts = std::make_unique<ContactListPanel>(this, m_window);
@@ -116,6 +124,7 @@ SocialWindowController::SocialWindowController(UIMessageHandlerBase* host) : UIM
 
 SocialWindowController::~SocialWindowController()
 {
+    if (g_socialWindow == this) g_socialWindow = nullptr;
     DetachAll();
     m_grouping = nullptr;
     m_roster = nullptr;

@@ -56,6 +56,9 @@ public:
 
     explicit SocialWindowController(UIMessageHandlerBase* host);
     ~SocialWindowController() override;
+    // At most one social window exists at a time; it is reachable while it exists (null
+    // otherwise), so the alerts can ask whether it is open.
+    static SocialWindowController* GetInstance();
 
     void SetState(bool shown) override;
     int HandleMessage(UIMessage& message) override;

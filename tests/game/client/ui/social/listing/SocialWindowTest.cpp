@@ -63,6 +63,7 @@ TEST_F(SocialWindows, theWindowStartsClosedOpensOnItsNoticeAndClosesByNoticeAndC
     {
         SocialWindowController social(&root);
         ASSERT_NE(social.GetWindow(), nullptr);
+        EXPECT_EQ(SocialWindowController::GetInstance(), &social);
         EXPECT_FALSE(social.IsShown());
         EXPECT_FALSE(social.GetWindow()->IsVisible());
         ECM_Game06::SendNotice_10000065(0x10000ABF, 0);
@@ -81,6 +82,7 @@ TEST_F(SocialWindows, theWindowStartsClosedOpensOnItsNoticeAndClosesByNoticeAndC
         EXPECT_FALSE(social.GetWindow()->IsVisible());
     }
     EXPECT_EQ(root.released, 1) << "the window goes back to the root";
+    EXPECT_EQ(SocialWindowController::GetInstance(), nullptr) << "the gone window is still reachable";
 }
 
 TEST_F(SocialWindows, theGroupingPageMakesThePlayerSearchesOnlyWithTheFellowshipSearchsElement)
