@@ -22,6 +22,7 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/access/EntityPhysicsAccess.h"
 #include "engine/shared/gametime/FrameRateMeter.h"
+#include "shell/client/WaterPhantoms.h"
 #include "shell/client/WorldDecalServices.h"
 #include "shell/client/WorldFrillServices.h"
 
@@ -38,7 +39,8 @@ void WriteShaderConstant(std::uint32_t id, std::initializer_list<float> values)
     RenderDevice* device = GetCurrentRenderDevice();
     float* slot = device != nullptr ? device->State().Slot(id) : nullptr;
     if (slot == nullptr) return;
-    for (float v : values) *slot++ = v;
+    for (float v : values)
+        *slot++ = v;
 }
 
 // The render device as the water simulation sees it: the Direct3D 9 device has no compute
@@ -76,6 +78,7 @@ struct WorldEffects {
     std::uint32_t shadowMapQuality = 0;
     std::uint32_t staticObjectShadows = 0;
     D3D9WaterDevice waterDevice;
+    EntityWaterWorld waterWorld;
     std::unique_ptr<WaterInteraction> water;
     std::uint32_t interactiveWater = 0;
     bool dialBack = false;
@@ -124,7 +127,8 @@ std::vector<EffectOption> WaterOptions(WaterInteraction& w)
     return {
         {&w.springConstant, ConsoleValueType::Float, "WaterInteraction.SpringConstant",
          "Adjusts how quickly waves propogate - simulation will become unstable if this is set too high"},
-        {&w.timestep, ConsoleValueType::Float, "WaterInteraction.Timestep", "Adjusts how often the simulation is stepped"},
+        {&w.timestep, ConsoleValueType::Float, "WaterInteraction.Timestep",
+         "Adjusts how often the simulation is stepped"},
         {&w.damping, ConsoleValueType::Float, "WaterInteraction.Damping",
          "Adjusts how much damping is applied to the simulation"},
         {&w.levelForce, ConsoleValueType::Float, "WaterInteraction.LevelForce",
@@ -136,12 +140,14 @@ std::vector<EffectOption> WaterOptions(WaterInteraction& w)
 
 void RegisterEffectOptions(const std::vector<EffectOption>& options)
 {
-    for (const EffectOption& o : options) Console::RegisterVariable(o.address, o.type, o.name, o.help);
+    for (const EffectOption& o : options)
+        Console::RegisterVariable(o.address, o.type, o.name, o.help);
 }
 
 void UnregisterEffectOptions(const std::vector<EffectOption>& options)
 {
-    for (const EffectOption& o : options) Console::UnregisterVariable(o.name);
+    for (const EffectOption& o : options)
+        Console::UnregisterVariable(o.name);
 }
 
 std::uint32_t FrillHardwareClass()
@@ -234,7 +240,7 @@ bool StartWorldEffects()
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "RENDER|  Ground cover installed: %u of 8 frill effects\n",
                      w.groundCover->device.LoadedEffects());
 
-    w.water = std::make_unique<WaterInteraction>(&w.waterDevice, nullptr);
+    w.water = std::make_unique<WaterInteraction>(&w.waterDevice, &w.waterWorld);
     w.interactiveWater = options.InteractiveWater;
     w.dialBack = options.DialBackGraphics;
     if (!w.water->Initialize(w.dialBack ? 0 : w.interactiveWater)) {
@@ -264,7 +270,8 @@ void UpdateWorldEffects()
     // Quality changes take effect on the next frame; an unchanged quality costs nothing. A
     // change of the shadow options can change whether light is baked into the sectors.
     w.frills->ApplyQuality(options.FrillDistance, options.DialBackGraphics, FrillHardwareClass());
-    if (options.ShadowMapQuality != w.shadowMapQuality || options.LandscapeStaticObjectShadows != w.staticObjectShadows) {
+    if (options.ShadowMapQuality != w.shadowMapQuality ||
+        options.LandscapeStaticObjectShadows != w.staticObjectShadows) {
         w.shadowMapQuality = options.ShadowMapQuality;
         w.staticObjectShadows = options.LandscapeStaticObjectShadows;
         w.frills->bakedLighting = FrillBakedLighting(options);
@@ -280,13 +287,14 @@ void UpdateWorldEffects()
 
     if (w.water != nullptr) {
         if (options.InteractiveWater != w.interactiveWater || options.DialBackGraphics != w.dialBack) {
-            const char* name = options.InteractiveWater != w.interactiveWater ? "Render.InteractiveWater"
-                                                                               : "Render.DialBackGraphics";
+            const char* name =
+                options.InteractiveWater != w.interactiveWater ? "Render.InteractiveWater" : "Render.DialBackGraphics";
             w.interactiveWater = options.InteractiveWater;
             w.dialBack = options.DialBackGraphics;
             w.water->OnOptionChanged(name, w.interactiveWater, w.dialBack, player != nullptr);
         }
         w.water->Update(now, camera, player);
+        w.waterWorld.FollowPlayer();
     }
 }
 
@@ -295,8 +303,7 @@ void StopWorldEffects()
     if (g_worldEffects == nullptr) return;
     SetScriptDecalOwners(nullptr);
     WorldEffects& w = *g_worldEffects;
-    if (w.water != nullptr && w.water->initialised)
-        UnregisterEffectOptions(WaterOptions(*w.water));
+    if (w.water != nullptr && w.water->initialised) UnregisterEffectOptions(WaterOptions(*w.water));
     w.water.reset();
     UnregisterEffectOptions(FrillOptions(*w.frills));
     Console::UnregisterCommand("DumpFrillSourceEntityMemoryUsage");
