@@ -22,16 +22,14 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/access/EntityPhysicsAccess.h"
 #include "engine/shared/gametime/FrameRateMeter.h"
+#include "shell/client/WaterDevice.h"
 #include "shell/client/WaterPhantoms.h"
 #include "shell/client/WorldDecalServices.h"
 #include "shell/client/WorldFrillServices.h"
 
 namespace worldeffects_detail {
 
-// The device's shader constants these effects feed: "c_InteractiveWaterStart",
-// "c_InteractiveWaterExtent" and "c_ReactiveFrillConfig".
-constexpr std::uint32_t kWaterStartConstant = 138;
-constexpr std::uint32_t kWaterExtentConstant = 139;
+// The device's shader constant the reactive frills feed: "c_ReactiveFrillConfig".
 constexpr std::uint32_t kReactiveFrillConstant = 144;
 
 void WriteShaderConstant(std::uint32_t id, std::initializer_list<float> values)
@@ -42,24 +40,6 @@ void WriteShaderConstant(std::uint32_t id, std::initializer_list<float> values)
     for (float v : values)
         *slot++ = v;
 }
-
-// The render device as the water simulation sees it: the Direct3D 9 device has no compute
-// stage, so the simulation initialises without resources and stays disabled.
-class D3D9WaterDevice final : public WaterDevicePort {
-public:
-    bool HasCompute() override { return false; }
-    WaterResource GetShader(std::uint32_t) override { return 0; }
-    WaterResource GetFlatTexture() override { return 0; }
-    WaterResource CreateTexture(std::uint32_t, std::uint32_t) override { return 0; }
-    void ReleaseResource(WaterResource) override {}
-    void SetWaterExtent(float side) override { WriteShaderConstant(kWaterExtentConstant, {side}); }
-    void SetWaterStart(float x, float y) override { WriteShaderConstant(kWaterStartConstant, {x, y}); }
-    void Splat(WaterResource, WaterResource, const WaterSplatConstants&, std::uint32_t) override {}
-    void Step(WaterResource, WaterResource, WaterResource, WaterResource, const WaterStepConstants&, std::uint32_t,
-              std::uint32_t) override
-    {
-    }
-};
 
 struct WorldEffects {
     // The materials outlive the manager whose groups hold them.
@@ -77,7 +57,7 @@ struct WorldEffects {
     // The options whose change makes the world manager refresh the frills.
     std::uint32_t shadowMapQuality = 0;
     std::uint32_t staticObjectShadows = 0;
-    D3D9WaterDevice waterDevice;
+    RenderWaterDevice waterDevice;
     EntityWaterWorld waterWorld;
     std::unique_ptr<WaterInteraction> water;
     std::uint32_t interactiveWater = 0;
@@ -305,6 +285,7 @@ void StopWorldEffects()
     WorldEffects& w = *g_worldEffects;
     if (w.water != nullptr && w.water->initialised) UnregisterEffectOptions(WaterOptions(*w.water));
     w.water.reset();
+    w.waterDevice.ReleaseHeld();
     UnregisterEffectOptions(FrillOptions(*w.frills));
     Console::UnregisterCommand("DumpFrillSourceEntityMemoryUsage");
     if (GetWorldGroundCover() == w.groundCover.get()) SetWorldGroundCover(nullptr);
