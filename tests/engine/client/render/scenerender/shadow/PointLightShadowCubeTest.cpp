@@ -293,4 +293,18 @@ TEST_F(PointLightShadowCubeTest, aColourCubesFacesAreClearedAsColourTargets)
     EXPECT_EQ(depthClears, 0u);
 }
 
+// The shadow map renderer hands a point light to its cube, which renders it.
+TEST_F(PointLightShadowCubeTest, theShadowMapRendererRendersAPointLightThroughItsCube)
+{
+    g_faceLibrary = &library;
+    GetRenderResourceFactories().createTexture = &MakeLibraryFacedCube;
+    ShadowMapRenderer* renderer = nullptr;
+    ASSERT_EQ(ShadowMapRenderer::Create(renderer), S_OK);
+    std::unique_ptr<ShadowMapRenderer> owned(renderer);
+    ASSERT_NE(renderer->PointCube().GetResource(), nullptr);
+    EXPECT_TRUE(renderer->RenderForLight(camera, description, {0, 0, 0, 1}));
+    EXPECT_EQ(renderer->PointCube().LastFacesCleared(), 6u);
+    EXPECT_DOUBLE_EQ(renderer->PointCube().LastUseTime(), 1234.5);
+}
+
 } // namespace pointlightshadowcubetest
