@@ -72,6 +72,7 @@
 #include "engine/client/render/scene/Scene.h"
 #include "engine/client/render/landscape/LandscapeTypes.h"
 #include "engine/client/render/mesh/MeshTypes.h"
+#include "engine/client/render/water/WaterInteraction.h"
 #include "engine/client/sky/SkyDescription.h"
 #include "engine/client/sound/SoundData.h"
 #include "engine/shared/collision/CollisionMesh.h"
@@ -424,6 +425,7 @@ void ClientProcessStartup(int argc, const char* const* argv, const ClientStartup
     RegisterEntityCounters();
     RegisterEntityComputedProperties();
     RegisterEntityCreationInfoClass();
+    RegisterWaterContactListenerClass();
     RegisterHierarchyComponentClass();
     RegisterEntityPropertyRouting();
     RegisterEntityPropertySourceClass();

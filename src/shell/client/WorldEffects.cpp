@@ -22,15 +22,14 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/access/EntityPhysicsAccess.h"
 #include "engine/shared/gametime/FrameRateMeter.h"
+#include "shell/client/WaterDevice.h"
+#include "shell/client/WaterPhantoms.h"
 #include "shell/client/WorldDecalServices.h"
 #include "shell/client/WorldFrillServices.h"
 
 namespace worldeffects_detail {
 
-// The device's shader constants these effects feed: "c_InteractiveWaterStart",
-// "c_InteractiveWaterExtent" and "c_ReactiveFrillConfig".
-constexpr std::uint32_t kWaterStartConstant = 138;
-constexpr std::uint32_t kWaterExtentConstant = 139;
+// The device's shader constant the reactive frills feed: "c_ReactiveFrillConfig".
 constexpr std::uint32_t kReactiveFrillConstant = 144;
 
 void WriteShaderConstant(std::uint32_t id, std::initializer_list<float> values)
@@ -38,26 +37,9 @@ void WriteShaderConstant(std::uint32_t id, std::initializer_list<float> values)
     RenderDevice* device = GetCurrentRenderDevice();
     float* slot = device != nullptr ? device->State().Slot(id) : nullptr;
     if (slot == nullptr) return;
-    for (float v : values) *slot++ = v;
+    for (float v : values)
+        *slot++ = v;
 }
-
-// The render device as the water simulation sees it: the Direct3D 9 device has no compute
-// stage, so the simulation initialises without resources and stays disabled.
-class D3D9WaterDevice final : public WaterDevicePort {
-public:
-    bool HasCompute() override { return false; }
-    WaterResource GetShader(std::uint32_t) override { return 0; }
-    WaterResource GetFlatTexture() override { return 0; }
-    WaterResource CreateTexture(std::uint32_t, std::uint32_t) override { return 0; }
-    void ReleaseResource(WaterResource) override {}
-    void SetWaterExtent(float side) override { WriteShaderConstant(kWaterExtentConstant, {side}); }
-    void SetWaterStart(float x, float y) override { WriteShaderConstant(kWaterStartConstant, {x, y}); }
-    void Splat(WaterResource, WaterResource, const WaterSplatConstants&, std::uint32_t) override {}
-    void Step(WaterResource, WaterResource, WaterResource, WaterResource, const WaterStepConstants&, std::uint32_t,
-              std::uint32_t) override
-    {
-    }
-};
 
 struct WorldEffects {
     // The materials outlive the manager whose groups hold them.
@@ -75,7 +57,8 @@ struct WorldEffects {
     // The options whose change makes the world manager refresh the frills.
     std::uint32_t shadowMapQuality = 0;
     std::uint32_t staticObjectShadows = 0;
-    D3D9WaterDevice waterDevice;
+    RenderWaterDevice waterDevice;
+    EntityWaterWorld waterWorld;
     std::unique_ptr<WaterInteraction> water;
     std::uint32_t interactiveWater = 0;
     bool dialBack = false;
@@ -124,7 +107,8 @@ std::vector<EffectOption> WaterOptions(WaterInteraction& w)
     return {
         {&w.springConstant, ConsoleValueType::Float, "WaterInteraction.SpringConstant",
          "Adjusts how quickly waves propogate - simulation will become unstable if this is set too high"},
-        {&w.timestep, ConsoleValueType::Float, "WaterInteraction.Timestep", "Adjusts how often the simulation is stepped"},
+        {&w.timestep, ConsoleValueType::Float, "WaterInteraction.Timestep",
+         "Adjusts how often the simulation is stepped"},
         {&w.damping, ConsoleValueType::Float, "WaterInteraction.Damping",
          "Adjusts how much damping is applied to the simulation"},
         {&w.levelForce, ConsoleValueType::Float, "WaterInteraction.LevelForce",
@@ -136,12 +120,14 @@ std::vector<EffectOption> WaterOptions(WaterInteraction& w)
 
 void RegisterEffectOptions(const std::vector<EffectOption>& options)
 {
-    for (const EffectOption& o : options) Console::RegisterVariable(o.address, o.type, o.name, o.help);
+    for (const EffectOption& o : options)
+        Console::RegisterVariable(o.address, o.type, o.name, o.help);
 }
 
 void UnregisterEffectOptions(const std::vector<EffectOption>& options)
 {
-    for (const EffectOption& o : options) Console::UnregisterVariable(o.name);
+    for (const EffectOption& o : options)
+        Console::UnregisterVariable(o.name);
 }
 
 std::uint32_t FrillHardwareClass()
@@ -234,7 +220,7 @@ bool StartWorldEffects()
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "RENDER|  Ground cover installed: %u of 8 frill effects\n",
                      w.groundCover->device.LoadedEffects());
 
-    w.water = std::make_unique<WaterInteraction>(&w.waterDevice, nullptr);
+    w.water = std::make_unique<WaterInteraction>(&w.waterDevice, &w.waterWorld);
     w.interactiveWater = options.InteractiveWater;
     w.dialBack = options.DialBackGraphics;
     if (!w.water->Initialize(w.dialBack ? 0 : w.interactiveWater)) {
@@ -264,7 +250,8 @@ void UpdateWorldEffects()
     // Quality changes take effect on the next frame; an unchanged quality costs nothing. A
     // change of the shadow options can change whether light is baked into the sectors.
     w.frills->ApplyQuality(options.FrillDistance, options.DialBackGraphics, FrillHardwareClass());
-    if (options.ShadowMapQuality != w.shadowMapQuality || options.LandscapeStaticObjectShadows != w.staticObjectShadows) {
+    if (options.ShadowMapQuality != w.shadowMapQuality ||
+        options.LandscapeStaticObjectShadows != w.staticObjectShadows) {
         w.shadowMapQuality = options.ShadowMapQuality;
         w.staticObjectShadows = options.LandscapeStaticObjectShadows;
         w.frills->bakedLighting = FrillBakedLighting(options);
@@ -280,13 +267,14 @@ void UpdateWorldEffects()
 
     if (w.water != nullptr) {
         if (options.InteractiveWater != w.interactiveWater || options.DialBackGraphics != w.dialBack) {
-            const char* name = options.InteractiveWater != w.interactiveWater ? "Render.InteractiveWater"
-                                                                               : "Render.DialBackGraphics";
+            const char* name =
+                options.InteractiveWater != w.interactiveWater ? "Render.InteractiveWater" : "Render.DialBackGraphics";
             w.interactiveWater = options.InteractiveWater;
             w.dialBack = options.DialBackGraphics;
             w.water->OnOptionChanged(name, w.interactiveWater, w.dialBack, player != nullptr);
         }
         w.water->Update(now, camera, player);
+        w.waterWorld.FollowPlayer();
     }
 }
 
@@ -295,9 +283,9 @@ void StopWorldEffects()
     if (g_worldEffects == nullptr) return;
     SetScriptDecalOwners(nullptr);
     WorldEffects& w = *g_worldEffects;
-    if (w.water != nullptr && w.water->initialised)
-        UnregisterEffectOptions(WaterOptions(*w.water));
+    if (w.water != nullptr && w.water->initialised) UnregisterEffectOptions(WaterOptions(*w.water));
     w.water.reset();
+    w.waterDevice.ReleaseHeld();
     UnregisterEffectOptions(FrillOptions(*w.frills));
     Console::UnregisterCommand("DumpFrillSourceEntityMemoryUsage");
     if (GetWorldGroundCover() == w.groundCover.get()) SetWorldGroundCover(nullptr);

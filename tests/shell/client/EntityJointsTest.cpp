@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "core/object/ServiceRegistry.h"
+#include "engine/client/render/water/WaterInteraction.h"
 #include "engine/shared/entity/EntityPropertyShortcuts.h"
 #include "engine/shared/entity/access/EntityScriptAccess.h"
 #include "engine/shared/entity/blockstate/BlockStateService.h"
@@ -47,6 +49,15 @@ std::string MissingEntityJoints()
     // database, not from a source a test put in.
     if (dynamic_cast<DatabaseTerrainTables*>(GetTerrainTableSource()) == nullptr)
         missing += "database table source of the terrain queries\n";
+    // The water phantom's contact listener is made by class id.
+    void* listener = nullptr;
+    if (ServiceRegistry::Get() == nullptr ||
+        ServiceRegistry::Get()->CreateInstance(WaterContactListener::ClassId, WaterContactListener::ContactInterfaceId,
+                                               nullptr, &listener) < 0 ||
+        listener == nullptr)
+        missing += "class factory of the water contact listener\n";
+    else
+        static_cast<SerializableObject*>(listener)->Release();
     const ValueTypeContributionList& types = EngineValueTypeContributions();
     for (std::uint32_t type : {152u, 197u}) {
         const std::int32_t row = types.FindRow(type);

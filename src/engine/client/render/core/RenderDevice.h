@@ -208,9 +208,15 @@ public:
     // Raw bytes for the compute stage of a library core (the caller deletes it); null on
     // devices without one.
     virtual ShaderDataBlock* CreateShaderDataBlock() = 0;
+    // The constants the next compute runs read (copied; false on devices without a compute
+    // stage, or when the device cannot hold them).
+    virtual bool SetComputeConstants(const void* data, std::uint32_t size)
+    {
+        (void)data, (void)size;
+        return false;
+    }
     // Runs a data block over x × y × z groups (nothing on devices without a compute stage).
-    virtual void RunShaderDataBlock(ShaderDataBlock& block, std::uint32_t x, std::uint32_t y,
-                                    std::uint32_t z)
+    virtual void RunShaderDataBlock(ShaderDataBlock& block, std::uint32_t x, std::uint32_t y, std::uint32_t z)
     {
         (void)block, (void)x, (void)y, (void)z;
     }
@@ -299,8 +305,8 @@ public:
     // The texture a stage's slot names now, or null.
     virtual TexturePort* ResolveMaterialTexture(const MaterialStage& stage);
     void ApplyMaterialConstants(const MaterialDrawState* instance, const MaterialLayer& layer,
-                                const std::array<float, 4>& tint, const std::array<float, 3>& ambientOffset,
-                                bool flagF, double time, bool flagB, MaterialPassOutputs& out);
+                                const std::array<float, 4>& tint, const std::array<float, 3>& ambientOffset, bool flagF,
+                                double time, bool flagB, MaterialPassOutputs& out);
     void UpdateLightConstants();
     void ComposeTextureMatrices(const MaterialLayer& layer, double time);
     void SetSkinMatrices(const RenderMatrix* matrices, std::uint32_t count);
@@ -404,8 +410,8 @@ public:
     void SetPostTint(const float* four);
     void SetSunLight(const std::array<float, 3>& direction, const std::array<float, 3>& colourA,
                      const std::array<float, 3>& colourB);
-    void SetSecondaryLight(const std::array<float, 3>& a, const std::array<float, 3>& b,
-                           const std::array<float, 3>& c, float value, float range);
+    void SetSecondaryLight(const std::array<float, 3>& a, const std::array<float, 3>& b, const std::array<float, 3>& c,
+                           float value, float range);
     // The drawn object's lights and the distance fog (ObjectLighting).
     void SetDistanceFog(const std::array<float, 4>& colour, float nearDistance, float farDistance)
     {
@@ -427,11 +433,14 @@ public:
     void SetFogEnabled(bool on) { m_fogEnabled = on; }
     // Puts back lighting saved with GetObjectLighting (around a capture).
     void RestoreObjectLighting(const ObjectLighting& saved) { m_objectLighting = saved; }
-    void SetPostSourceRect(std::uint32_t x0, std::uint32_t y0, std::uint32_t x1, std::uint32_t y1,
-                           std::uint32_t width, std::uint32_t height);
+    void SetPostSourceRect(std::uint32_t x0, std::uint32_t y0, std::uint32_t x1, std::uint32_t y1, std::uint32_t width,
+                           std::uint32_t height);
     void SetShadowTint(float r, float g, float b, float a);
     void SetShadowQuality(float level) { m_sceneParameters.shadowQuality = level; }
-    void SetCubeFaceIndex(std::uint32_t face) { m_sceneParameters.cubeFaceIndex = {static_cast<float>(face), 0.0f, 0.0f, 0.0f}; }
+    void SetCubeFaceIndex(std::uint32_t face)
+    {
+        m_sceneParameters.cubeFaceIndex = {static_cast<float>(face), 0.0f, 0.0f, 0.0f};
+    }
     void SetShadowFade(float start, float end, float factor, std::uint32_t cascades)
     {
         m_sceneParameters.shadowFade = {start, end, factor};
@@ -538,4 +547,3 @@ protected:
 RenderDevice* GetCurrentRenderDevice();
 std::uint32_t& DeviceFrameCounter();
 bool& DeferredUploadSwitch();
-

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 
+class SceneObject;
 struct SceneCamera;
 
 struct SceneLight {
@@ -60,4 +61,7 @@ public:
     SceneLight light;
     std::array<float, 4> secondColour{1.0f, 1.0f, 1.0f, 1.0f};
     float factors[2] = {0.0f, 0.0f};
+    // The light's scene object while it is in a scene (its neighbours are the objects within
+    // its reach); null otherwise. The light object sets and clears it.
+    SceneObject* sceneObject = nullptr;
 };

@@ -145,6 +145,8 @@ void SceneRenderServices::RunVideoPost(const AfterEffectScreenParameters& screen
     if (stage == nullptr) return;
     const double now = Clock::IsReady() ? Clock::Get()->GetTime() : 0.0;
     stage->ApplyMotionBlur(VideoPostCameraMotion(), now);
+    // The frame gives no fade window of its own: the options' fade distances hold.
+    stage->ApplyHDAO(false, 0.0f, 0.0f);
     stage->ApplyGlareAndBloom(VideoPostSceneGlare());
     stage->ApplyFakeFocalBlur();
 }

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
+
+#include "core/object/ServiceRegistry.h"
+#include "core/serialize/Archive.h"
 
 void WaterContactListener::OnContactAdded(WaterInstanceId contact)
 {
@@ -15,6 +19,100 @@ void WaterContactListener::OnContactRemoved(WaterInstanceId contact)
     if (it == m_contacts.end()) return;
     *it = m_contacts.back();
     m_contacts.pop_back();
+}
+
+HRESULT WaterContactListener::QueryInterface(REFIID iid, void** out)
+{
+    if (out == nullptr) return E_POINTER;
+    *out = nullptr;
+    if (iid != ContactInterfaceId && iid != ListenerInterfaceId && iid != SerializableObject::InterfaceId &&
+        iid != IID_Base)
+        return E_NOINTERFACE;
+    *out = static_cast<SerializableObject*>(this);
+    AddRef();
+    return S_OK;
+}
+
+void WaterContactListener::Serialize(Archive& archive)
+{
+    std::uint32_t count = static_cast<std::uint32_t>(m_contacts.size());
+    if (archive.SerializeUInt32(count) == nullptr) return;
+    if (archive.IsReading()) {
+        if (std::uint64_t{count} * 8u > archive.GetBytesLeft()) {
+            archive.SetError(E_FAIL);
+            return;
+        }
+        std::vector<WaterInstanceId> read(count);
+        for (WaterInstanceId& contact : read) {
+            std::uint32_t low = 0, high = 0;
+            if (archive.SerializeUInt32(low) == nullptr || archive.SerializeUInt32(high) == nullptr) return;
+            contact = (WaterInstanceId{high} << 32) | low;
+        }
+        m_contacts = std::move(read);
+        return;
+    }
+    for (WaterInstanceId contact : m_contacts) {
+        std::uint32_t low = static_cast<std::uint32_t>(contact), high = static_cast<std::uint32_t>(contact >> 32);
+        archive.SerializeUInt32(low);
+        archive.SerializeUInt32(high);
+    }
+}
+
+namespace {
+
+class WaterContactListenerFactory final : public IClassFactory {
+public:
+    HRESULT QueryInterface(REFIID iid, void** out) override
+    {
+        if (out == nullptr) return E_POINTER;
+        *out = nullptr;
+        if (iid != IID_ClassFactory && iid != IID_Base) return E_NOINTERFACE;
+        *out = static_cast<IClassFactory*>(this);
+        AddRef();
+        return S_OK;
+    }
+    std::uint32_t AddRef() override { return ++m_references; }
+    std::uint32_t Release() override
+    {
+        const std::uint32_t left = --m_references;
+        if (left == 0) delete this;
+        return left;
+    }
+    HRESULT CreateInstance(IUnknown* outer, REFIID iid, void** out) override
+    {
+        if (outer != nullptr) {
+            if (out != nullptr) *out = nullptr;
+            return CLASS_E_NOAGGREGATION;
+        }
+        if (out == nullptr) return E_POINTER;
+        *out = nullptr;
+        auto* listener = new (std::nothrow) WaterContactListener();
+        if (listener == nullptr) return E_OUTOFMEMORY;
+        const HRESULT result = listener->QueryInterface(iid, out);
+        listener->Release();
+        return result;
+    }
+
+private:
+    ~WaterContactListenerFactory() = default;
+    std::uint32_t m_references = 1;
+};
+
+} // namespace
+
+bool RegisterWaterContactListenerClass()
+{
+    ServiceRegistry* registry = ServiceRegistry::Get();
+    if (registry == nullptr) return false;
+    IUnknown* existing = nullptr;
+    if (registry->Lookup(WaterContactListener::ClassId, &existing) >= 0 && existing != nullptr) {
+        existing->Release();
+        return true;
+    }
+    auto* factory = new WaterContactListenerFactory();
+    const HRESULT result = registry->Register(WaterContactListener::ClassId, factory);
+    factory->Release();
+    return result >= 0;
 }
 
 WaterInteraction::~WaterInteraction()
@@ -74,12 +172,10 @@ bool WaterInteraction::SetQuality(std::uint32_t newQuality)
     return true;
 }
 
-void WaterInteraction::OnOptionChanged(const char* name, std::uint32_t interactiveWater, bool dialBack,
-                                       bool hasPlayer)
+void WaterInteraction::OnOptionChanged(const char* name, std::uint32_t interactiveWater, bool dialBack, bool hasPlayer)
 {
     if (!initialised || name == nullptr) return;
-    if (std::strcmp(name, "Render.InteractiveWater") != 0 && std::strcmp(name, "Render.DialBackGraphics") != 0)
-        return;
+    if (std::strcmp(name, "Render.InteractiveWater") != 0 && std::strcmp(name, "Render.DialBackGraphics") != 0) return;
     const std::uint32_t wanted = dialBack ? 0 : interactiveWater;
     SetQuality(wanted);
     if (hasPlayer) AttachPhantom(wanted);
@@ -127,7 +223,11 @@ void WaterInteraction::SplatDisturbances()
         // grid would only ask for groups that touch no texel.
         const float side = static_cast<float>(textureSide);
         if (!(r > 0.0f) || !(cx + r >= 0.0f && cy + r >= 0.0f && cx - r <= side && cy - r <= side)) continue;
-        const WaterSplatConstants constants{cx, cy, 1.0f / r, d.strength, static_cast<std::int32_t>(std::floor(cx - r)),
+        const WaterSplatConstants constants{cx,
+                                            cy,
+                                            1.0f / r,
+                                            d.strength,
+                                            static_cast<std::int32_t>(std::floor(cx - r)),
                                             static_cast<std::int32_t>(std::floor(cy - r))};
         m_device->Splat(splatShader, stateA, constants, static_cast<std::uint32_t>(std::ceil(2.0f * r / 32.0f)));
     }
@@ -166,8 +266,13 @@ void WaterInteraction::Update(double now, const Position& camera, const Position
     shift.x = std::isfinite(shift.x) ? std::clamp(shift.x, -limit, limit) : limit;
     shift.y = std::isfinite(shift.y) ? std::clamp(shift.y, -limit, limit) : limit;
     gridCentre = snapped;
-    WaterStepConstants constants{static_cast<std::int32_t>(shift.x), static_cast<std::int32_t>(shift.y),
-                                 springConstant, 1.0f, 1.0f - damping, levelForce, normalStrength};
+    WaterStepConstants constants{static_cast<std::int32_t>(shift.x),
+                                 static_cast<std::int32_t>(shift.y),
+                                 springConstant,
+                                 1.0f,
+                                 1.0f - damping,
+                                 levelForce,
+                                 normalStrength};
     const std::uint32_t groups = (textureSide + 31) / 32;
     for (std::uint32_t i = 0; i < steps; ++i) {
         m_device->Step(simulationShader, stateA, stateB, normalMap, constants, groups, groups);

@@ -12,30 +12,52 @@
 #include <vector>
 
 #include "core/math/Vec3.h"
+#include "core/object/SerializableObject.h"
 #include "engine/shared/position/Position.h"
 
 using WaterInstanceId = std::uint64_t;
 
 // The list of entities inside the player's water phantom; the physics side holds references.
-class WaterContactListener {
+// A class factory makes it by class id (RegisterWaterContactListenerClass), and it archives
+// its list.
+class WaterContactListener final : public SerializableObject {
 public:
+    // {C605FB1C-5F5D-40D6-B9E8-C4938D46FBD7}
+    static constexpr CLSID ClassId = MakeGuid(0xC605FB1C, 0x5F5D, 0x40D6, 0xB9E8, 0xC4938D46FBD7ull);
+    // {8D7E3243-8B44-47DD-A8A2-2784FC2C444D}: the phantom's contact reports.
+    static constexpr IID ContactInterfaceId = MakeGuid(0x8D7E3243, 0x8B44, 0x47DD, 0xA8A2, 0x2784FC2C444Dull);
+    // {71FB2DF2-BD4A-4A20-B700-B6FD814AC86E}: the listener interface the physics side asks for.
+    static constexpr IID ListenerInterfaceId = MakeGuid(0x71FB2DF2, 0xBD4A, 0x4A20, 0xB700, 0xB6FD814AC86Eull);
+
     WaterContactListener() = default;
     WaterContactListener(const WaterContactListener&) = delete;
     WaterContactListener& operator=(const WaterContactListener&) = delete;
-    void AddRef() { m_references.fetch_add(1); }
-    void Release()
+    HRESULT QueryInterface(REFIID iid, void** out) override;
+    std::uint32_t AddRef() override { return static_cast<std::uint32_t>(m_references.fetch_add(1) + 1); }
+    std::uint32_t Release() override
     {
-        if (m_references.fetch_sub(1) == 1) delete this;
+        const int left = m_references.fetch_sub(1) - 1;
+        if (left == 0) delete this;
+        return static_cast<std::uint32_t>(left);
     }
+    const GUID* GetClassID() override { return &ClassId; }
+    // A 32-bit count, then each contact as two 32-bit words (low first); a count past the
+    // bytes left fails the archive and keeps the list.
+    void Serialize(Archive& archive) override;
+    bool CanSerialize(Archive&) override { return true; }
     void OnContactAdded(WaterInstanceId contact);
     void OnContactRemoved(WaterInstanceId contact);
     const std::vector<WaterInstanceId>& Contacts() const { return m_contacts; }
 
 private:
-    ~WaterContactListener() = default;
+    ~WaterContactListener() override = default;
     std::vector<WaterInstanceId> m_contacts;
     std::atomic<int> m_references{1};
 };
+
+// Registers the listener's class factory with the service registry (once; false without a
+// registry).
+bool RegisterWaterContactListenerClass();
 
 struct WaterDisturbance {
     Position position;
@@ -83,7 +105,7 @@ public:
 // What the simulation reads of an entity in the water.
 struct WaterEntityState {
     Position position;
-    bool inWater = false;     // bool property 143
+    bool inWater = false;      // bool property 143
     bool alwaysSplash = false; // bool property 175
     Vec3 velocity;
     Vec3 halfExtent;

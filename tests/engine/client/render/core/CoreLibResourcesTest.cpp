@@ -8,12 +8,12 @@
 
 #include "../RenderTestSupport.h"
 #include "RecordingCoreLibrary.h"
-#include "support/FakeModule.h"
-#include "engine/client/render/core/corelib/CoreLibBuffers.h"
 #include "engine/client/render/core/GraphicsCore.h"
-#include "engine/client/render/core/corelib/GraphicsCoreLoader.h"
 #include "engine/client/render/core/GraphicsMemoryStats.h"
+#include "engine/client/render/core/corelib/CoreLibBuffers.h"
+#include "engine/client/render/core/corelib/GraphicsCoreLoader.h"
 #include "engine/client/render/core/corelib/RenderDeviceCoreLib.h"
+#include "support/FakeModule.h"
 
 using namespace rendertest;
 using namespace corelibtest;
@@ -157,13 +157,10 @@ class CoreLibPrograms : public CoreLibResources {
 protected:
     CoreLibPrograms()
     {
-        library.reflections["vs"] = {{Globals(),
-                                      {"VSConstants", {{"c_Time", 0, 4}, {"gloss", 16, 16}, {"nowhere", 32, 16}}}},
-                                     {},
-                                     "POSITION"};
-        library.reflections["ps"] = {{Globals(), {"MaterialShaderConstants", {{"gloss", 0, 16}}}},
-                                     {"Sampler_Diffuse", "Normal"},
-                                     ""};
+        library.reflections["vs"] = {
+            {Globals(), {"VSConstants", {{"c_Time", 0, 4}, {"gloss", 16, 16}, {"nowhere", 32, 16}}}}, {}, "POSITION"};
+        library.reflections["ps"] = {
+            {Globals(), {"MaterialShaderConstants", {{"gloss", 0, 16}}}}, {"Sampler_Diffuse", "Normal"}, ""};
         library.reflections["ps-unfed"] = {{}, {"Sampler_Diffuse", "Gloss"}, ""};
         library.reflections["ps-unknown-buffer"] = {{{"NoSuchGroup", {{"gloss", 0, 16}}}}, {}, ""};
         device->CreateConstantBufferPools();
@@ -220,11 +217,11 @@ TEST_F(CoreLibPrograms, aProgramShouldShareItsGlobalsAndMapThePixelSamplersByNam
 
 TEST_F(CoreLibPrograms, aProgramShouldFailWhenAShaderCannotBeMade)
 {
-    EXPECT_FALSE(Make("vs", "ps-unfed"));           // a shader sampler no material sampler feeds
-    EXPECT_FALSE(Make("vs", "ps-unknown-buffer"));  // a buffer without a registered group
+    EXPECT_FALSE(Make("vs", "ps-unfed"));          // a shader sampler no material sampler feeds
+    EXPECT_FALSE(Make("vs", "ps-unknown-buffer")); // a buffer without a registered group
     library.refusedCode = "ps";
-    EXPECT_FALSE(Make("vs", "ps"));                 // the library refuses the code
-    EXPECT_EQ(program->vertex, nullptr);            // what was made is let go
+    EXPECT_FALSE(Make("vs", "ps"));      // the library refuses the code
+    EXPECT_EQ(program->vertex, nullptr); // what was made is let go
     EXPECT_EQ(program->pixel, nullptr);
 }
 
@@ -256,8 +253,8 @@ TEST_F(CoreLibPrograms, aMaterialPassShouldLinkRefreshAndBindTheProgram)
     EXPECT_EQ(std::memcmp(library.memory[materialBuffer].data(), gloss, sizeof gloss), 0);
     EXPECT_NE(std::find(log.begin(), log.end(), "MapBuffer(20, 0, 16, 8)"), log.end());
     // The vertex shader now serves the draws; a second pass does not link again.
-    EXPECT_EQ(device->GetCurrentVertexShader(), static_cast<CoreVertexShader*>(
-                                                    static_cast<CoreLibShader*>(program->vertex)));
+    EXPECT_EQ(device->GetCurrentVertexShader(),
+              static_cast<CoreVertexShader*>(static_cast<CoreLibShader*>(program->vertex)));
     ASSERT_TRUE(device->ApplyMaterialPass(&instance, layer, {1, 1, 1, 1}, {0, 0, 0}, false, 0.0));
     EXPECT_EQ(std::count_if(library.log.begin(), library.log.end(),
                             [](const std::string& line) { return line.rfind("CreateShaderProgram", 0) == 0; }),
@@ -366,15 +363,40 @@ TEST_F(CoreLibResources, aDataBlockShouldUploadOnceInWholeRowsAndRunThroughItsSe
     ASSERT_EQ(library.buffers.size(), 1u);
     EXPECT_EQ(library.buffers[0].size, 32u);
     EXPECT_EQ(std::memcmp(library.memory.begin()->second.data(), bytes, sizeof bytes), 0);
-    EXPECT_EQ(TakeLog(), (std::vector<std::string>{"MapBuffer(1, 0, 32, 8)", "UnmapBuffer(1)",
-                                                   "CreateSharedResource(1)", "RunDataBlock(2, 1, 8, 4, 1)",
-                                                   "RunDataBlock(2, 1, 8, 4, 1)"}));
+    EXPECT_EQ(TakeLog(),
+              (std::vector<std::string>{"MapBuffer(1, 0, 32, 8)", "UnmapBuffer(1)", "CreateSharedResource(1)",
+                                        "RunDataBlock(2, 1, 8, 4, 1)", "RunDataBlock(2, 1, 8, 4, 1)"}));
     made->Release();
     EXPECT_EQ(library.released, 2); // the buffer and the second object
     auto* empty = new CoreLibShaderDataBlock(&library);
     EXPECT_EQ(empty->GetHandle(), nullptr);
     EXPECT_FALSE(empty->LoadFromFile("/nonexistent/block.bin"));
     empty->Release();
+}
+
+// Compute constants go into one constant buffer per size, made with the first block and
+// rewritten after, and bound for the compute stage each time.
+TEST_F(CoreLibResources, computeConstantsShouldReuseOneBufferPerSizeAndBindItEachTime)
+{
+    const float first[7] = {1, 2, 3, 4, 5, 6, 7};
+    const float second[7] = {7, 6, 5, 4, 3, 2, 1};
+    ASSERT_TRUE(device->SetComputeConstants(first, sizeof first));
+    ASSERT_TRUE(device->SetComputeConstants(second, sizeof second));
+    ASSERT_EQ(library.buffers.size(), 1u);
+    EXPECT_EQ(library.buffers[0].size, 32u); // whole 16-byte registers
+    EXPECT_EQ(library.buffers[0].bind, 4u);
+    EXPECT_EQ(std::memcmp(library.memory.begin()->second.data(), first, sizeof first), 0);
+    ASSERT_EQ(library.updates.size(), 1u);
+    EXPECT_EQ(library.updates[0].second, 28u);
+    EXPECT_EQ(TakeLog(), (std::vector<std::string>{"SetComputeConstantBuffer(1)", "SetComputeConstantBuffer(1)"}));
+
+    EXPECT_FALSE(device->SetComputeConstants(nullptr, 28));
+    EXPECT_FALSE(device->SetComputeConstants(first, 0));
+    library.bufferAnswer = -1;
+    EXPECT_FALSE(device->SetComputeConstants(first, 12)); // a refused buffer binds nothing
+    EXPECT_TRUE(TakeLog().empty());
+    device.reset();
+    EXPECT_EQ(library.released, 1);
 }
 
 TEST_F(CoreLibResources, theAdapterMonitorShouldComeFromTheLibrary)

@@ -10,8 +10,8 @@
 #include <tuple>
 #include <vector>
 
-#include "engine/client/render/core/corelib/CoreDeviceInterface.h"
 #include "engine/client/render/core/RenderDevice.h"
+#include "engine/client/render/core/corelib/CoreDeviceInterface.h"
 
 namespace corelibtest {
 
@@ -118,8 +118,8 @@ public:
     std::int32_t CreateTexture(const CoreTextureDesc& desc, const void* initial, std::uint32_t pitch,
                                void** texture) override
     {
-        log.push_back("CreateTexture(" + Describe(desc) + (initial != nullptr ? ", data/" + std::to_string(pitch) : "") +
-                      ")");
+        log.push_back("CreateTexture(" + Describe(desc) +
+                      (initial != nullptr ? ", data/" + std::to_string(pitch) : "") + ")");
         if (textureFailures > 0) {
             --textureFailures;
             return -1;
@@ -136,8 +136,8 @@ public:
         width = found->second.width, height = found->second.height, format = found->second.format;
         return 0;
     }
-    std::int32_t MapSurface(void* surface, const std::array<std::int32_t, 4>* rect, std::uint32_t lockType,
-                            void** bits, std::int32_t& pitch) override
+    std::int32_t MapSurface(void* surface, const std::array<std::int32_t, 4>* rect, std::uint32_t lockType, void** bits,
+                            std::int32_t& pitch) override
     {
         log.push_back("MapSurface(" + Handle(surface) + (rect != nullptr ? ", rect" : "") + ", " +
                       std::to_string(lockType) + ")");
@@ -304,6 +304,10 @@ public:
     bool SupportsQuery(std::uint32_t kind) override { return kind == 4; }
     bool CheckDeviceLost() override { return !lostDevice; }
     bool IsRenderTargetVFlipped() override { return true; }
+    void SetComputeConstantBuffer(void* buffer) override
+    {
+        log.push_back("SetComputeConstantBuffer(" + Handle(buffer) + ")");
+    }
     void SetShaderInputBuffers(std::uint32_t first, std::uint32_t count, void* const* handles) override
     {
         Bindings("SetShaderInputBuffers", first, count, handles);
@@ -380,10 +384,10 @@ public:
     static std::string Handle(void* handle) { return std::to_string(reinterpret_cast<std::uintptr_t>(handle)); }
     static std::string Describe(const CoreTextureDesc& d)
     {
-        std::string text = std::to_string(d.width) + "x" + std::to_string(d.height) + ", " +
-                           std::to_string(d.levels) + "/" + std::to_string(d.layers) + ", format " +
-                           std::to_string(d.format) + ", usage " + std::to_string(d.usage) + ", bind " +
-                           std::to_string(d.bind) + ", cpu " + std::to_string(d.cpuAccess);
+        std::string text = std::to_string(d.width) + "x" + std::to_string(d.height) + ", " + std::to_string(d.levels) +
+                           "/" + std::to_string(d.layers) + ", format " + std::to_string(d.format) + ", usage " +
+                           std::to_string(d.usage) + ", bind " + std::to_string(d.bind) + ", cpu " +
+                           std::to_string(d.cpuAccess);
         if (d.sampleCount != 0) text += ", samples " + std::to_string(d.sampleCount);
         if (d.generateMips) text += ", mips";
         if (d.cube) text += ", cube";

@@ -38,7 +38,8 @@ public:
         if (left == 0) delete this;
         return static_cast<std::uint32_t>(left);
     }
-    bool Init(std::uint32_t w, std::uint32_t h, std::uint32_t levels, std::uint32_t format, std::uint32_t usage) override
+    bool Init(std::uint32_t w, std::uint32_t h, std::uint32_t levels, std::uint32_t format,
+              std::uint32_t usage) override
     {
         width = w, height = h;
         MadeLog().push_back({"texture", w, h, levels, format, usage});
@@ -91,9 +92,35 @@ public:
         appliedLayers.push_back(layer);
         return true;
     }
+    // The compute stage: the constants of the last run, the groups of each run and the
+    // bindings in order (null entries unbind).
+    bool SetComputeConstants(const void* data, std::uint32_t size) override
+    {
+        const auto* bytes = static_cast<const std::uint8_t*>(data);
+        computeConstants.assign(bytes, bytes + size);
+        return true;
+    }
+    void RunShaderDataBlock(ShaderDataBlock&, std::uint32_t x, std::uint32_t y, std::uint32_t z) override
+    {
+        computeRuns.push_back({x, y, z});
+    }
+    void SetShaderInputTextures(std::uint32_t first, std::uint32_t count, TexturePort* const* textures) override
+    {
+        for (std::uint32_t i = 0; i < count; ++i)
+            computeInputs.push_back(first + i == 0 ? textures[i] : nullptr);
+    }
+    void SetShaderOutputTextures(std::uint32_t first, std::uint32_t count, TexturePort* const* textures) override
+    {
+        for (std::uint32_t i = 0; i < count; ++i)
+            computeOutputs.push_back(first + i == 0 ? textures[i] : nullptr);
+    }
     bool failDepth = false;
     bool direct3D11 = false;
     std::vector<MaterialLayer> appliedLayers;
+    std::vector<std::uint8_t> computeConstants;
+    std::vector<std::array<std::uint32_t, 3>> computeRuns;
+    std::vector<TexturePort*> computeInputs;
+    std::vector<TexturePort*> computeOutputs;
 };
 
 // A stand-in for a database object the stage loads.

@@ -5,6 +5,9 @@
 #include <map>
 #include <vector>
 
+#include "core/object/ServiceRegistry.h"
+#include "core/serialize/Archive.h"
+
 namespace {
 
 class FakeWaterDevice : public WaterDevicePort {
@@ -186,7 +189,8 @@ TEST_F(Water, gridScrollsInWholeTexelsOnce)
     device.tos.clear();
     water.stepAccumulator = 0.0f;
     // Ten texels east and three north, then three steps this frame.
-    const Position moved = WaterPoint(60.0f + 10.0f * WaterInteraction::kTexelSize, 60.0f + 3.0f * WaterInteraction::kTexelSize);
+    const Position moved =
+        WaterPoint(60.0f + 10.0f * WaterInteraction::kTexelSize, 60.0f + 3.0f * WaterInteraction::kTexelSize);
     water.Update(1.0 + 3.0 * water.timestep + 0.001, camera, &moved);
     ASSERT_EQ(device.steps.size(), 3u);
     EXPECT_EQ(device.steps[0].shiftX, 10);
@@ -219,7 +223,8 @@ TEST_F(Water, onlyWadingMovingEntitiesDisturbTheWater)
     wading.velocity = {2.55f, 0.0f, 0.0f};
     wading.halfExtent = {1.0f, 1.0f, 1.0f};
     world.entities = {{1, dry}, {2, still}, {3, splashy}, {4, wading}};
-    for (WaterInstanceId id : {1, 2, 3, 4, 4, 9}) world.listener->OnContactAdded(id);
+    for (WaterInstanceId id : {1, 2, 3, 4, 4, 9})
+        world.listener->OnContactAdded(id);
     EXPECT_EQ(world.listener->Contacts().size(), 5u);
     water.CollectDisturbances();
     ASSERT_EQ(water.disturbances.size(), 2u);
@@ -246,6 +251,89 @@ TEST_F(Water, resetDropsTheListenerSoTheNextUpdateAttachesAgain)
     EXPECT_EQ(world.halfSizes.size(), 2u);
     water.Update(3.0, camera, nullptr);
     EXPECT_EQ(water.displayed, 454u);
+}
+
+} // namespace
+
+namespace {
+
+// The listener as the physics side and the archives see it: its interfaces, the factory
+// registered by class id, and its stored list.
+TEST(WaterContactListenerObject, answersItsInterfacesAndCountsReferences)
+{
+    auto* listener = new WaterContactListener();
+    for (const IID& iid : {WaterContactListener::ContactInterfaceId, WaterContactListener::ListenerInterfaceId,
+                           SerializableObject::InterfaceId, IID_Base}) {
+        void* out = nullptr;
+        EXPECT_EQ(listener->QueryInterface(iid, &out), S_OK);
+        EXPECT_EQ(out, static_cast<SerializableObject*>(listener));
+        EXPECT_EQ(listener->Release(), 1u);
+    }
+    void* out = listener;
+    EXPECT_EQ(listener->QueryInterface(IID_ClassFactory, &out), E_NOINTERFACE);
+    EXPECT_EQ(out, nullptr);
+    EXPECT_EQ(listener->QueryInterface(IID_Base, nullptr), E_POINTER);
+    EXPECT_EQ(*listener->GetClassID(), WaterContactListener::ClassId);
+    EXPECT_EQ(listener->Release(), 0u);
+}
+
+TEST(WaterContactListenerObject, theRegisteredFactoryMakesListenersAndRefusesAggregation)
+{
+    ServiceRegistry::ResetForTesting();
+    ServiceRegistry& registry = *ServiceRegistry::Get();
+    ASSERT_TRUE(RegisterWaterContactListenerClass());
+    EXPECT_TRUE(RegisterWaterContactListenerClass()); // a second call keeps the first factory
+
+    void* out = nullptr;
+    ASSERT_EQ(
+        registry.CreateInstance(WaterContactListener::ClassId, WaterContactListener::ContactInterfaceId, nullptr, &out),
+        S_OK);
+    auto* made = static_cast<SerializableObject*>(out);
+    EXPECT_EQ(*made->GetClassID(), WaterContactListener::ClassId);
+    made->Release();
+
+    IUnknown* factoryObject = nullptr;
+    ASSERT_GE(registry.Lookup(WaterContactListener::ClassId, &factoryObject), 0);
+    void* factoryOut = nullptr;
+    ASSERT_EQ(factoryObject->QueryInterface(IID_ClassFactory, &factoryOut), S_OK);
+    auto* factory = static_cast<IClassFactory*>(factoryOut);
+    out = &registry;
+    EXPECT_EQ(factory->CreateInstance(factory, IID_Base, &out), CLASS_E_NOAGGREGATION);
+    EXPECT_EQ(out, nullptr);
+    EXPECT_EQ(factory->CreateInstance(nullptr, IID_Base, nullptr), E_POINTER);
+    EXPECT_EQ(factory->CreateInstance(nullptr, IID_ClassFactory, &out), E_NOINTERFACE);
+    factory->Release();
+    factoryObject->Release();
+    ServiceRegistry::ResetForTesting();
+}
+
+TEST(WaterContactListenerObject, theContactListRoundTripsAndADamagedCountKeepsIt)
+{
+    auto* listener = new WaterContactListener();
+    listener->OnContactAdded(0x0200000000000007ull);
+    listener->OnContactAdded(0x80000000FFFFFFFFull);
+    MemoryArchive writer;
+    writer.InitForWrite();
+    listener->Serialize(writer);
+    ASSERT_FALSE(writer.IsInError());
+    const BufferSlice written = writer.GetWrittenSlice();
+
+    auto* copy = new WaterContactListener();
+    MemoryArchive reader(written);
+    copy->Serialize(reader);
+    EXPECT_FALSE(reader.IsInError());
+    EXPECT_EQ(copy->Contacts(), listener->Contacts());
+
+    // A count of three with the bytes of two.
+    std::vector<std::uint8_t> bytes(written.GetData(), written.GetData() + written.GetLength());
+    bytes[0] = 3;
+    copy->OnContactAdded(5);
+    MemoryArchive damaged(BufferSlice(bytes.data(), static_cast<std::uint32_t>(bytes.size())));
+    copy->Serialize(damaged);
+    EXPECT_TRUE(damaged.IsInError());
+    EXPECT_EQ(copy->Contacts().size(), 3u);
+    copy->Release();
+    listener->Release();
 }
 
 } // namespace

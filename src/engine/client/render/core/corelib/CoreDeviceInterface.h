@@ -256,6 +256,8 @@ public:
     {
         (void)shared, (void)buffer, (void)x, (void)y, (void)z;
     }
+    // The constant buffer (bind 4) the compute stage reads from now on; null unbinds it.
+    virtual void SetComputeConstantBuffer(void* buffer) { (void)buffer; }
 
     // ---- monitors and adapter
     // The monitor the swap chain's window is on; negative when the library cannot tell.
@@ -312,8 +314,7 @@ public:
         return -1;
     }
     // subresource = layer × mips + level.
-    virtual std::int32_t UpdateTexture(void* texture, const void* data, std::uint32_t pitch,
-                                       std::uint32_t subresource)
+    virtual std::int32_t UpdateTexture(void* texture, const void* data, std::uint32_t pitch, std::uint32_t subresource)
     {
         (void)texture, (void)data, (void)pitch, (void)subresource;
         return -1;
@@ -347,8 +348,8 @@ public:
                                   std::int32_t width, std::int32_t height, std::int32_t destinationX,
                                   std::int32_t destinationY)
     {
-        (void)destination, (void)source, (void)sourceX, (void)sourceY, (void)width, (void)height,
-            (void)destinationX, (void)destinationY;
+        (void)destination, (void)source, (void)sourceX, (void)sourceY, (void)width, (void)height, (void)destinationX,
+            (void)destinationY;
         return -1;
     }
     virtual std::int32_t CopyWhole(void* destination, void* source)

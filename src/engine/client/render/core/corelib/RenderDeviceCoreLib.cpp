@@ -1,17 +1,17 @@
 #include "engine/client/render/core/corelib/RenderDeviceCoreLib.h"
 
-#include <new>
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <type_traits>
 
-#include "engine/client/render/core/corelib/CoreLibBuffers.h"
-#include "engine/client/render/core/vertex/DeviceVertexArray.h"
 #include "engine/client/render/core/GraphicsCore.h"
-#include "engine/client/render/core/corelib/GraphicsCoreLoader.h"
 #include "engine/client/render/core/GraphicsMemoryStats.h"
 #include "engine/client/render/core/GraphicsResource.h"
 #include "engine/client/render/core/RenderOptions.h"
+#include "engine/client/render/core/corelib/CoreLibBuffers.h"
+#include "engine/client/render/core/corelib/GraphicsCoreLoader.h"
+#include "engine/client/render/core/vertex/DeviceVertexArray.h"
 #include "engine/client/render/core/vertex/VertexBuffer.h"
 
 namespace corelibdevice_detail {
@@ -132,6 +132,9 @@ RenderDeviceCoreLib::~RenderDeviceCoreLib()
     for (auto& pool : m_pools)
         for (auto& buffer : pool.second)
             m_library->ReleaseObject(buffer.second);
+    for (auto& entry : m_computeConstants)
+        m_library->ReleaseObject(entry.second);
+    m_computeConstants.clear();
 }
 
 VertexBuffer* RenderDeviceCoreLib::CreateVertexBuffer()
@@ -546,6 +549,28 @@ ShaderDataBlock* RenderDeviceCoreLib::CreateShaderDataBlock()
     return new (std::nothrow) CoreLibShaderDataBlock(m_library);
 }
 
+bool RenderDeviceCoreLib::SetComputeConstants(const void* data, std::uint32_t size)
+{
+    if (m_library == nullptr || data == nullptr || size == 0) return false;
+    void*& buffer = m_computeConstants[size];
+    if (buffer == nullptr) {
+        CoreBufferDesc desc;
+        desc.size = (size + 15u) & ~15u; // constant buffers are whole 16-byte registers
+        desc.bind = 4;
+        std::vector<std::uint8_t> initial(desc.size, 0);
+        std::memcpy(initial.data(), data, size);
+        if (m_library->CreateBuffer(desc, initial.data(), &buffer) < 0 || buffer == nullptr) {
+            buffer = nullptr;
+            m_computeConstants.erase(size);
+            return false;
+        }
+    } else if (m_library->UpdateBuffer(buffer, data, 0, size) < 0) {
+        return false;
+    }
+    m_library->SetComputeConstantBuffer(buffer);
+    return true;
+}
+
 void RenderDeviceCoreLib::RunShaderDataBlock(ShaderDataBlock& block, std::uint32_t x, std::uint32_t y, std::uint32_t z)
 {
     auto* own = dynamic_cast<CoreLibShaderDataBlock*>(&block);
@@ -571,8 +596,7 @@ bool RenderDeviceCoreLib::ApplyMaterialPass(const MaterialDrawState* instance, c
     if (m_library == nullptr) return false;
     MaterialPassOutputs out;
     ApplyMaterialConstants(instance, layer, tint, ambientOffset, flagF, time, (m_colourWriteMask & 8) != 0, out);
-    auto* program =
-        instance != nullptr ? dynamic_cast<CoreLibShaderProgram*>(instance->program) : nullptr;
+    auto* program = instance != nullptr ? dynamic_cast<CoreLibShaderProgram*>(instance->program) : nullptr;
     if (program != nullptr) {
         if (!BindProgram(*instance, *program, layer, time)) return false;
     } else {
@@ -684,11 +708,10 @@ bool RenderDeviceCoreLib::BindProgram(const MaterialDrawState& instance, CoreLib
             textures.push_back(view);
         }
     }
-    m_library->BindShaderProgram(program.GetHandle(), vertexBuffers.data(),
-                                 static_cast<std::uint32_t>(vertexBuffers.size()), pixelBuffers.data(),
-                                 static_cast<std::uint32_t>(pixelBuffers.size()), samplers.data(),
-                                 static_cast<std::uint32_t>(samplers.size()), textures.data(),
-                                 static_cast<std::uint32_t>(textures.size()));
+    m_library->BindShaderProgram(
+        program.GetHandle(), vertexBuffers.data(), static_cast<std::uint32_t>(vertexBuffers.size()),
+        pixelBuffers.data(), static_cast<std::uint32_t>(pixelBuffers.size()), samplers.data(),
+        static_cast<std::uint32_t>(samplers.size()), textures.data(), static_cast<std::uint32_t>(textures.size()));
     return true;
 }
 

@@ -15,9 +15,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/client/render/core/RenderDevice.h"
 #include "engine/client/render/core/corelib/CoreDeviceInterface.h"
 #include "engine/client/render/core/corelib/CoreLibShader.h"
-#include "engine/client/render/core/RenderDevice.h"
 #include "engine/client/render/core/vertex/VertexFormat.h"
 
 // "ShaderGlobals" packing: offsets and sizes of constants of the given value types and array
@@ -108,9 +108,10 @@ public:
     void SetShaderOutputTextures(std::uint32_t first, std::uint32_t count, TexturePort* const* textures) override;
     LibraryBuffer* CreateLibraryBuffer(const LibraryBufferDescription& description) override;
     ShaderDataBlock* CreateShaderDataBlock() override;
+    // A constant buffer of the size (made once, then rewritten) bound for the compute stage.
+    bool SetComputeConstants(const void* data, std::uint32_t size) override;
     // The library runs the block's second object over its buffer.
-    void RunShaderDataBlock(ShaderDataBlock& block, std::uint32_t x, std::uint32_t y,
-                            std::uint32_t z) override;
+    void RunShaderDataBlock(ShaderDataBlock& block, std::uint32_t x, std::uint32_t y, std::uint32_t z) override;
     // The library's monitor of the swap chain: S_OK, or E_FAIL when the library cannot tell.
     std::int32_t GetAdapterMonitor(std::uintptr_t& monitor) override;
     // A new shader (one share for the caller) and a new program (one reference), null when
@@ -202,6 +203,8 @@ private:
     };
     std::vector<LayoutRecord> m_layoutRecords;
     std::map<std::uint32_t, std::vector<std::pair<std::uint32_t, void*>>> m_pools;
+    // The compute stage's constant buffers by size.
+    std::map<std::uint32_t, void*> m_computeConstants;
     CoreVertexShader* m_currentVertexShader = nullptr;
     CoreLibShader* m_heldVertexShader = nullptr;
     ShaderConstantBinding m_currentGlobals;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/client/render/cull/CullProxy.h"
+#include "engine/client/render/scene/SceneLight.h"
 #include "engine/client/render/scene/objects/SceneObjectKinds.h"
 
 namespace {
@@ -31,6 +32,12 @@ LightSceneObject::LightSceneObject()
     lastLocation.blockX = kNoBlock;
     lastLocation.blockY = kNoBlock;
     lastLocation.cell = CellInvalid;
+}
+
+void LightSceneObject::ForgetDescriptionLink()
+{
+    SceneLightDescription* description = GetLightDescription();
+    if (description != nullptr && description->sceneObject == this) description->sceneObject = nullptr;
 }
 
 LightSceneObject::~LightSceneObject()
@@ -81,6 +88,7 @@ void LightSceneObject::AttachToScene(Scene* newScene, bool)
     if (firstProxy != nullptr) firstProxy->SetProperty0(!hidden);
     if (secondProxy != nullptr) secondProxy->SetProperty0(!hidden);
     if (light != nullptr) light->SetSceneObject(this);
+    if (SceneLightDescription* description = GetLightDescription()) description->sceneObject = this;
     shadowObjects.Clear();
     shadowedCasters.Clear();
 }
@@ -88,6 +96,7 @@ void LightSceneObject::AttachToScene(Scene* newScene, bool)
 void LightSceneObject::DetachFromScene()
 {
     if (light != nullptr) light->SetSceneObject(nullptr);
+    ForgetDescriptionLink();
     if (firstProxy != nullptr) firstProxy->SetProperty0(false);
     if (secondProxy != nullptr) secondProxy->SetProperty0(false);
     scene = nullptr;

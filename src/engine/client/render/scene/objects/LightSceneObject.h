@@ -47,6 +47,10 @@ public:
     bool placed = false;
     // A static light: once placed, its owner's moves are not followed.
     bool keepStill = false;
+
+private:
+    // Clears the description's scene object when it is this one.
+    void ForgetDescriptionLink();
 };
 
 // The scene's ambient matrix and the eight lighting floats of the scene render parameters

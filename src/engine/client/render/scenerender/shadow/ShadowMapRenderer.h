@@ -13,14 +13,18 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/client/render/core/GraphicsResource.h"
+#include "core/container/Buffer.h"
 #include "engine/client/render/core/DeviceTransforms.h"
+#include "engine/client/render/core/GraphicsResource.h"
 #include "engine/client/render/scenerender/shadow/CascadedShadowMath.h"
+#include "engine/shared/geometry/BoundingBox.h"
 #include "engine/shared/position/Position.h"
 #include "platform/base/Result.h"
 
 class DBObject;
 class SceneLightDescription;
+class SceneObject;
+class Surface;
 class TexturePort;
 struct SceneCamera;
 
@@ -95,7 +99,10 @@ public:
     bool Create() override { return CreateResources(); }
     bool CreateResources();
     void ReleaseResources() override;
-    // False for any light but a point light or without the cubes.
+    // Draws the casters within 0.85 of the light's range into the six faces of the depth cube
+    // from the light, converts each face's depth and w rows into the two converted cubes for
+    // the lighting shaders, and gives the frame back its camera, viewport and targets. False
+    // for any light but a point light in a scene, without the cubes or their faces.
     bool RenderForLight(const SceneCamera& camera, const SceneLightDescription& light,
                         const std::array<float, 4>& shadowColour) override;
     void PurgeIfIdle() override;
@@ -112,13 +119,34 @@ public:
     std::uint32_t DebugFacesDrawn() const { return m_debugFaces; }
 
     TexturePort* GetConvertedCube(std::size_t i) const { return m_converted[i]; }
+    // What the last render did (tests and the debug view): the faces bound and cleared, the
+    // occluder draws over all faces, the conversion quads drawn, the casters kept.
+    std::uint32_t LastFacesCleared() const { return m_lastFacesCleared; }
+    std::uint32_t LastCasterDraws() const { return m_lastCasterDraws; }
+    std::uint32_t ConversionsDrawn() const { return m_lastConversions; }
+    const Buffer<SceneObject*>& Casters() const { return m_casters; }
+    const RenderMatrix& FaceViewProjection(std::size_t face) const { return m_faceViewProjection[face]; }
     double LastUseTime() const { return m_lastUse; }
     void SetLastUseTime(double time) { m_lastUse = time; }
 
 private:
+    static constexpr std::uint32_t kFaces = 6;
+    static constexpr float kCasterReach = 0.85f;
+
+    // The six level-0 faces of each cube, fetched on first use; false when one is missing.
+    bool FetchFaces();
+    static void ReleaseFaces(std::vector<Surface*>& faces);
+    void GatherCasters(const SceneObject& lightObject, const Vec3& lightPosition, float range);
+    static float BoxNearestDistanceSquared(const BoundingBox& box, const Vec3& point);
+
     std::array<TexturePort*, 2> m_converted{};
     DBObject* m_conversion = nullptr;
-    std::array<std::vector<void*>, 3> m_faces;
+    std::array<std::vector<Surface*>, 3> m_faces;
+    Buffer<SceneObject*> m_casters;
+    std::array<RenderMatrix, kFaces> m_faceViewProjection{};
+    std::uint32_t m_lastFacesCleared = 0;
+    std::uint32_t m_lastCasterDraws = 0;
+    std::uint32_t m_lastConversions = 0;
     double m_lastUse = -1.0;
     std::uint32_t m_debugFaces = 0;
 };

@@ -20,7 +20,8 @@ constexpr VideoPostOptionRow kVideoPostOptionRows[VideoPost::kOptionCount] = {
     {"VideoPost.UseRenderToTexture", ConsoleValueType::Bool,
      "Enable rendering scene to texture (required for post processing effects)"},
     {"VideoPost.UseMotionBlur", ConsoleValueType::Bool, "Enable full scene motion blur effect"},
-    {"VideoPost.MotionBlurAmount", ConsoleValueType::Float, "Amount of motion blur (higher values result in more blur)"},
+    {"VideoPost.MotionBlurAmount", ConsoleValueType::Float,
+     "Amount of motion blur (higher values result in more blur)"},
     {"VideoPost.UseGlare", ConsoleValueType::Bool, "Enable glare effects"},
     {"VideoPost.UseFrameBufferBloom", ConsoleValueType::Bool, "Enable automatic frame buffer bloom effect"},
     {"VideoPost.UseAdvancedBlurFilter", ConsoleValueType::Bool, "Use advanced image blur filter if possible?"},
@@ -135,14 +136,15 @@ void VideoPost::RegisterOptions()
     const auto addresses = VideoPostOptionAddresses(m_options);
     for (std::size_t i = 0; i < addresses.size(); ++i) {
         const VideoPostOptionRow& row = kVideoPostOptionRows[i];
-        Console::RegisterVariable(addresses[i], row.type, RefString(row.name), RefString(row.help), nullptr, 0,
-                                  nullptr, nullptr, true);
+        Console::RegisterVariable(addresses[i], row.type, RefString(row.name), RefString(row.help), nullptr, 0, nullptr,
+                                  nullptr, true);
     }
 }
 
 void VideoPost::UnregisterOptions()
 {
-    for (const VideoPostOptionRow& row : kVideoPostOptionRows) Console::UnregisterVariable(RefString(row.name));
+    for (const VideoPostOptionRow& row : kVideoPostOptionRows)
+        Console::UnregisterVariable(RefString(row.name));
 }
 
 void VideoPost::ReleaseDeviceResources()
@@ -152,18 +154,22 @@ void VideoPost::ReleaseDeviceResources()
     ReleaseOffscreen(m_rttDepth);
     ReleaseOffscreen(m_linearDepth);
     ReleaseOffscreen(m_linearDepthCopy);
-    for (TexturePort*& t : m_scene) ReleaseOffscreen(t);
+    for (TexturePort*& t : m_scene)
+        ReleaseOffscreen(t);
     ReleaseOffscreen(m_previousFrame);
     for (DBObject** material : {&m_skyGlareMaterial, &m_glareMaterial, &m_blurMaterial, &m_separableBlurMaterial,
                                 &m_aoCompute, &m_occlusionMask, &m_radialBlur})
         ReleaseVideoPostObject(*material);
-    for (TexturePort*& t : m_downsample) ReleaseOffscreen(t);
-    for (TexturePort*& t : m_advancedBlur) ReleaseOffscreen(t);
+    for (TexturePort*& t : m_downsample)
+        ReleaseOffscreen(t);
+    for (TexturePort*& t : m_advancedBlur)
+        ReleaseOffscreen(t);
     ReleaseOffscreen(m_anisotropic);
     ReleaseOffscreen(m_aoResult);
-    for (TexturePort*& t : m_volumeLight) ReleaseOffscreen(t);
-    for (std::unique_ptr<BoundMaterial>* quad : {&m_skyGlareQuad, &m_glareQuad, &m_blurQuad, &m_separableBlurQuad,
-                                                 &m_occlusionMaskQuad, &m_radialBlurQuad})
+    for (TexturePort*& t : m_volumeLight)
+        ReleaseOffscreen(t);
+    for (std::unique_ptr<BoundMaterial>* quad :
+         {&m_skyGlareQuad, &m_glareQuad, &m_blurQuad, &m_separableBlurQuad, &m_occlusionMaskQuad, &m_radialBlurQuad})
         quad->reset();
     m_switches = VideoPostSwitches();
     m_volumetricReady = false;
@@ -257,8 +263,9 @@ bool VideoPost::CreateDeviceResources()
     if (facts.compute) {
         m_options.UseHDAO = true;
         m_aoCompute = LoadSceneRenderData(VideoPostData::kAmbientOcclusionCompute, VideoPostData::kComputeType);
-        m_aoResult = MakeOffscreenTexture(*device, 1280, 720, 1, facts.computeOutputFormat,
-                                          OffscreenUsage::kComputeOutput);
+        m_aoResult =
+            MakeOffscreenTexture(*device, VideoPostData::kAmbientOcclusionWidth, VideoPostData::kAmbientOcclusionHeight,
+                                 1, facts.computeOutputFormat, OffscreenUsage::kComputeOutput);
         if (m_aoResult == nullptr) return false;
     } else {
         m_options.UseHDAO = false;

@@ -69,6 +69,9 @@ constexpr std::uint32_t kRadialBlurEffect = 474;
 constexpr std::uint32_t kMaterialType = 81;
 constexpr std::uint32_t kComputeType = 98;
 constexpr std::uint32_t kVolumeEffectType = 54;
+// The ambient-occlusion result is this size whatever the back buffer.
+constexpr std::uint32_t kAmbientOcclusionWidth = 1280;
+constexpr std::uint32_t kAmbientOcclusionHeight = 720;
 } // namespace VideoPostData
 
 // The camera motion the frame hands the motion blur: a motion flag, an amount and the
@@ -155,6 +158,12 @@ public:
     void ApplyMotionBlur(const VideoPostCameraMotion& motion, double now);
     // The light's render-space position; true when the effect was drawn (the light took it).
     bool ApplyVolumeLight(const std::array<float, 3>& lightPosition, const std::array<float, 4>& colour);
+    // The ambient occlusion of the compute path over the readable depth, blended into the
+    // scene as black; with the fade window, the fade starts no later than from and ends no
+    // later than to, and the blend weakens as the window moves towards the camera. False when
+    // the option is off or what it needs is missing. Counts its runs.
+    bool ApplyHDAO(bool useFadeWindow, float from, float to);
+    std::uint32_t ambientOcclusionRuns = 0;
     void ApplyGlareAndBloom(const VideoPostSceneGlare& glare);
     void ApplyFakeFocalBlur();
     // True when the sky glow target was prepared (and the glow drawn when wanted).

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/client/render/core/RenderDevice.h"
+#include "engine/client/render/core/shader/ShaderDataBlock.h"
 #include "engine/client/render/core/texture/Surface.h"
 #include "engine/client/render/material/BoundMaterialInstance.h"
 #include "engine/client/render/scene/DebugDraw.h"
@@ -30,8 +31,8 @@ float ClampUnit(float v)
 }
 
 // A full-viewport quad showing a texture through the debug textured material.
-ScreenQuad TextureQuad(TexturePort* texture, TargetSize size, std::uint32_t sourceBlend,
-                       std::uint32_t destinationBlend, std::uint32_t filter)
+ScreenQuad TextureQuad(TexturePort* texture, TargetSize size, std::uint32_t sourceBlend, std::uint32_t destinationBlend,
+                       std::uint32_t filter)
 {
     ScreenQuad q;
     q.texture = texture;
@@ -273,7 +274,8 @@ bool VideoPost::SeparableBlurPass(TexturePort* source, bool vertical, bool linea
     const TargetSize size = SizeOf(source);
     const BlurTaps taps = ComputeSeparableBlurTaps(size.width, size.height, vertical, device->GetHalfPixel());
     if (float* slot = device->ConstantSlot("c_PixelFilterTexCoords"))
-        for (std::size_t k = 0; k < taps.size(); ++k) std::copy(taps[k].begin(), taps[k].end(), slot + k * 4);
+        for (std::size_t k = 0; k < taps.size(); ++k)
+            std::copy(taps[k].begin(), taps[k].end(), slot + k * 4);
     ScreenQuad quad = MaterialQuad(kBlendOne, kBlendZero, linear ? kFilterLinear : kFilterPoint);
     quad.wrap = true;
     const bool drew = DrawMaterialQuad(*material, quad, {source});
@@ -293,8 +295,8 @@ void VideoPost::ApplyMotionBlur(const VideoPostCameraMotion& motion, double now)
         BindSceneTarget();
         const double elapsed = now - m_previousTime;
         if (m_previousValid && elapsed >= 0.0 && elapsed < 1.0) {
-            float alpha = (motion.moving ? motion.amount : 0.0f) +
-                          (m_options.UseMotionBlur ? m_options.MotionBlurAmount : 0.0f);
+            float alpha =
+                (motion.moving ? motion.amount : 0.0f) + (m_options.UseMotionBlur ? m_options.MotionBlurAmount : 0.0f);
             const TargetSize size = SizeOf(m_previousFrame);
             const bool sameSize = size.width == device->GetTargetWidth() && size.height == device->GetTargetHeight();
             ScreenQuad q = TextureQuad(m_previousFrame, size, kBlendSourceAlpha, kBlendInverseSourceAlpha,
@@ -312,6 +314,59 @@ void VideoPost::ApplyMotionBlur(const VideoPostCameraMotion& motion, double now)
     }
     BindSceneTarget();
     device->SetViewportRect(viewport, false);
+}
+
+bool VideoPost::ApplyHDAO(bool useFadeWindow, float from, float to)
+{
+    RenderDevice* device = GetCurrentRenderDevice();
+    auto* block = dynamic_cast<ShaderDataBlock*>(m_aoCompute);
+    if (device == nullptr || !m_options.UseHDAO || block == nullptr || m_aoResult == nullptr ||
+        m_readableDepth == nullptr)
+        return false;
+    float start = m_options.HDAOStartFadeDist;
+    float end = m_options.HDAOEndFadeDist;
+    float blend = m_options.HDAOBlendInValue;
+    if (useFadeWindow) {
+        const float length = end - start;
+        start = std::min(start, from);
+        end = std::min(start + length, to);
+        const float span = to - from;
+        const float towardsCamera = span != 0.0f ? ClampUnit(-from / span) : 0.0f;
+        blend *= 1.0f - towardsCamera;
+    }
+    const SceneCameraParameters& camera = GetSceneCameraParameters();
+    const float nearPlane = camera.nearDistance, farPlane = camera.farDistance;
+    const float q = farPlane != nearPlane ? farPlane / (farPlane - nearPlane) : 1.0f;
+    const TargetSize size{VideoPostData::kAmbientOcclusionWidth, VideoPostData::kAmbientOcclusionHeight};
+    const float constants[10] = {static_cast<float>(size.width),
+                                 static_cast<float>(size.height),
+                                 q,
+                                 nearPlane * q,
+                                 m_options.HDAOIntensity,
+                                 start,
+                                 end,
+                                 m_options.HDAORejectRadius,
+                                 m_options.HDAOAcceptRadius,
+                                 m_options.HDAOFalloffExponent};
+    TexturePort* inputs[1] = {m_readableDepth};
+    TexturePort* outputs[1] = {m_aoResult};
+    device->SetShaderInputTextures(0, 1, inputs);
+    device->SetShaderOutputTextures(0, 1, outputs);
+    const bool ran = device->SetComputeConstants(constants, sizeof constants);
+    if (ran) device->RunShaderDataBlock(*block, (size.width + 31) / 32, (size.height + 31) / 32, 1);
+    TexturePort* none[1] = {nullptr};
+    device->SetShaderOutputTextures(0, 1, none);
+    device->SetShaderInputTextures(0, 1, none);
+    if (!ran) return false;
+    ++ambientOcclusionRuns;
+    // The occlusion darkens the scene: black, with the result as its alpha.
+    ScreenQuad quad = TextureQuad(m_aoResult, size, kBlendSourceAlpha, kBlendInverseSourceAlpha, kFilterLinear);
+    quad.fullViewport = false;
+    quad.mapToScreenshotTile = false;
+    quad.alphaTexture = true;
+    quad.colour = {0.0f, 0.0f, 0.0f, blend};
+    DrawScreenQuad(quad);
+    return true;
 }
 
 bool VideoPost::ApplyVolumeLight(const std::array<float, 3>& lightPosition, const std::array<float, 4>& colour)
@@ -347,8 +402,8 @@ bool VideoPost::ApplyVolumeLight(const std::array<float, 3>& lightPosition, cons
     device->UnbindTextures();
     BindSceneTarget();
     const float scale = colour[3] * m_options.VolumeLightIntensity;
-    ScreenQuad add = TextureQuad(m_volumeLight[result], SizeOf(m_volumeLight[result]), kBlendOne, kBlendOne,
-                                 kFilterLinear);
+    ScreenQuad add =
+        TextureQuad(m_volumeLight[result], SizeOf(m_volumeLight[result]), kBlendOne, kBlendOne, kFilterLinear);
     add.colour = {colour[0] * scale, colour[1] * scale, colour[2] * scale, 1.0f};
     DrawScreenQuad(add);
     device->SetViewportRect(viewport, false);
@@ -371,17 +426,21 @@ void VideoPost::ApplyGlareAndBloom(const VideoPostSceneGlare& glare)
     if (glareMaterial != nullptr && glare.present) {
         if (glare.amount > 0.0002f) {
             bloomRequested = true;
-            for (std::size_t i = 0; i < 4; ++i) bloom[i] *= glare.colour[i];
-            for (std::size_t i = 0; i < 3; ++i) bloom[i] *= glare.amount;
+            for (std::size_t i = 0; i < 4; ++i)
+                bloom[i] *= glare.colour[i];
+            for (std::size_t i = 0; i < 3; ++i)
+                bloom[i] *= glare.amount;
         }
         compensation = ClampUnit(m_options.OverrideBloomCompensation ? m_options.OverrideBloomCompensationAmount
                                                                      : glare.compensation);
     }
     if (m_options.UseFrameBufferBloom) {
         bloomRequested = true;
-        for (std::size_t i = 0; i < 4; ++i) bloom[i] *= m_options.FrameBufferBloomRGBAmount[i];
+        for (std::size_t i = 0; i < 4; ++i)
+            bloom[i] *= m_options.FrameBufferBloomRGBAmount[i];
     }
-    for (float& c : bloom) c = ClampUnit(c);
+    for (float& c : bloom)
+        c = ClampUnit(c);
     const bool skyGlare = m_switches.skyGlarePending;
     if (!m_skyGlowDrew && !skyGlare && !bloomRequested) return;
 
@@ -392,7 +451,8 @@ void VideoPost::ApplyGlareAndBloom(const VideoPostSceneGlare& glare)
             if (BoundMaterial* sky = QuadMaterial(m_skyGlareMaterial, m_skyGlareQuad))
                 DrawMaterialQuad(*sky, MaterialQuad(kBlendOne, kBlendOne, kFilterLinear), {image});
         if (bloomRequested && glareMaterial != nullptr) {
-            if (float* slot = device->ConstantSlot("c_FrameBufferBloomRGBAmount")) std::copy(bloom.begin(), bloom.end(), slot);
+            if (float* slot = device->ConstantSlot("c_FrameBufferBloomRGBAmount"))
+                std::copy(bloom.begin(), bloom.end(), slot);
             ScreenQuad q = MaterialQuad(kBlendOne, kBlendOne, kFilterLinear);
             q.colour = bloom;
             DrawMaterialQuad(*glareMaterial, q, {image});

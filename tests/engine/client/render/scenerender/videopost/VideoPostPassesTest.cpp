@@ -3,9 +3,13 @@
 // one-second memory of the previous frame.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "core/console/Console.h"
 #include "engine/client/render/core/RenderOptions.h"
+#include "engine/client/render/core/shader/ShaderDataBlock.h"
 #include "engine/client/render/scene/DebugDraw.h"
+#include "engine/client/render/scene/SceneCamera.h"
 #include "engine/client/render/scenerender/OffscreenTestDevice.h"
 #include "engine/client/render/scenerender/SceneOffscreenDevice.h"
 #include "engine/client/render/scenerender/videopost/PostTestMaterial.h"
@@ -28,6 +32,7 @@ DBObject* PassesLoader(std::uint32_t key, std::uint32_t)
     // The volumetric light's mask and blur draw as plain copies here.
     if (key == VideoPostData::kOcclusionMaskEffect || key == VideoPostData::kRadialBlurEffect)
         return posttest::MakeCopyMaterial();
+    if (key == VideoPostData::kAmbientOcclusionCompute) return new ShaderDataBlock();
     return new StubDataObject();
 }
 
@@ -44,7 +49,8 @@ public:
     int CountWithSourceBlend(std::uint32_t blend) const
     {
         int n = 0;
-        for (const DebugDrawState& s : states) n += s.sourceBlend == blend ? 1 : 0;
+        for (const DebugDrawState& s : states)
+            n += s.sourceBlend == blend ? 1 : 0;
         return n;
     }
     std::vector<DebugDrawState> states;
@@ -172,6 +178,71 @@ TEST_F(VideoPostPassesTest, swappingHandsTheFinishedImageOnAndEndingPresentsIt)
     ASSERT_EQ(recorder.states.size(), 1u);
     EXPECT_EQ(recorder.states[0].texture, stage->SceneTexture(1));
     EXPECT_EQ(device.GetBoundColour0(), device.GetBackBuffer());
+}
+
+// On a core with a compute stage the ambient occlusion runs over the readable depth into its
+// result, with the ten constants of the projection and the options, then darkens the scene by
+// a black quad whose alpha is the result; the fade window moves the fade and weakens it.
+TEST_F(VideoPostPassesTest, ambientOcclusionRunsOverTheReadableDepthAndDarkensTheScene)
+{
+    OffscreenTestDevice device(800, 600);
+    device.Features().hardwareClass = 10;
+    device.direct3D11 = true;
+    device.coreType = 5;
+    ASSERT_EQ(VideoPost::Create(stage), S_OK);
+    ASSERT_TRUE(stage->Options().UseHDAO);
+    ASSERT_NE(stage->AmbientOcclusionResult(), nullptr);
+    SceneCameraParameters& camera = GetSceneCameraParameters();
+    const SceneCameraParameters saved = camera;
+    camera.nearDistance = 1.0f;
+    camera.farDistance = 101.0f;
+    stage->BeginFrame();
+    EXPECT_FALSE(stage->ApplyHDAO(false, 0.0f, 0.0f)) << "no readable depth yet";
+    EXPECT_TRUE(device.computeRuns.empty());
+    stage->SwapSceneTexture(false);
+    recorder.states.clear();
+    ASSERT_TRUE(stage->ApplyHDAO(false, 0.0f, 0.0f));
+    ASSERT_EQ(device.computeRuns.size(), 1u);
+    EXPECT_EQ(device.computeRuns[0], (std::array<std::uint32_t, 3>{40, 23, 1}));
+    ASSERT_EQ(device.computeConstants.size(), 40u);
+    float c[10];
+    std::memcpy(c, device.computeConstants.data(), sizeof c);
+    const VideoPostOptionValues& o = stage->Options();
+    const float q = 101.0f / 100.0f;
+    EXPECT_EQ(std::vector<float>(c, c + 10),
+              (std::vector<float>{1280.0f, 720.0f, q, q, o.HDAOIntensity, o.HDAOStartFadeDist, o.HDAOEndFadeDist,
+                                  o.HDAORejectRadius, o.HDAOAcceptRadius, o.HDAOFalloffExponent}));
+    EXPECT_EQ(device.computeInputs, (std::vector<TexturePort*>{stage->ReadableDepth(), nullptr}));
+    EXPECT_EQ(device.computeOutputs, (std::vector<TexturePort*>{stage->AmbientOcclusionResult(), nullptr}));
+    ASSERT_EQ(recorder.states.size(), 1u);
+    const DebugDrawState& quad = recorder.states[0];
+    EXPECT_EQ(quad.texture, stage->AmbientOcclusionResult());
+    EXPECT_EQ(quad.sourceBlend, 5u);
+    EXPECT_EQ(quad.destinationBlend, 6u);
+
+    // A window from -100 to 100: the fade starts at -100, keeps its length, and the blend is
+    // halved.
+    ASSERT_TRUE(stage->ApplyHDAO(true, -100.0f, 100.0f));
+    std::memcpy(c, device.computeConstants.data(), sizeof c);
+    EXPECT_FLOAT_EQ(c[5], std::min(o.HDAOStartFadeDist, -100.0f));
+    EXPECT_FLOAT_EQ(c[6], std::min(c[5] + (o.HDAOEndFadeDist - o.HDAOStartFadeDist), 100.0f));
+
+    stage->Options().UseHDAO = false;
+    EXPECT_FALSE(stage->ApplyHDAO(false, 0.0f, 0.0f));
+    EXPECT_EQ(stage->ambientOcclusionRuns, 2u);
+    camera = saved;
+}
+
+// Without a compute stage the option is off and nothing runs.
+TEST_F(VideoPostPassesTest, withoutComputeThereIsNoAmbientOcclusion)
+{
+    OffscreenTestDevice device(800, 600);
+    ASSERT_EQ(VideoPost::Create(stage), S_OK);
+    EXPECT_FALSE(stage->Options().UseHDAO);
+    stage->BeginFrame();
+    stage->SwapSceneTexture(false);
+    EXPECT_FALSE(stage->ApplyHDAO(false, 0.0f, 0.0f));
+    EXPECT_TRUE(device.computeRuns.empty());
 }
 
 // The sun handed to the volumetric light is drawn once the frame has a finished scene image and
