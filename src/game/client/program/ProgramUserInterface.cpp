@@ -1669,6 +1669,9 @@ void ProgramUserInterface::Stop()
                          static_cast<unsigned>(PreviewSceneWorld::GetLiveCount()),
                          static_cast<unsigned>(PreviewSceneWorld::GetFrameCount()),
                          static_cast<unsigned>(PreviewSceneWorld::GetDrawnFrameCount()));
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "UISceneWorld: %u UI scene renders bracketed with the scene render state\n",
+                         static_cast<unsigned>(PreviewSceneWorld::GetSceneRenderCount()));
         SetUISceneWorld(nullptr);
         m_previewScenes.reset();
     }

@@ -10,6 +10,7 @@
 #include "engine/client/render/scene/SceneObject.h"
 #include "engine/client/render/scene/objects/SceneSupport.h"
 #include "engine/client/render/scenerender/SceneRender.h"
+#include "engine/client/render/scenerender/SceneRenderFlags.h"
 #include "engine/client/render/ui/scene/UIScene.h"
 #include "engine/shared/emp/map/EnumMapper.h"
 #include "engine/shared/entity/access/EntityPhysicsAccess.h"
@@ -29,6 +30,7 @@ std::uint32_t g_made = 0;
 std::uint32_t g_live = 0;
 std::uint32_t g_frames = 0;
 std::uint32_t g_drawn = 0;
+std::uint32_t g_sceneRenders = 0;
 // The scene renderer's view slot the previews draw through (the world's are 0, 1 and 3).
 constexpr std::uint32_t kPreviewView = 2;
 
@@ -161,6 +163,33 @@ std::uint32_t PreviewSceneWorld::GetDrawnFrameCount()
     return g_drawn;
 }
 
+std::uint32_t PreviewSceneWorld::GetSceneRenderCount()
+{
+    return g_sceneRenders;
+}
+
+bool PreviewSceneWorld::ShadowsAvailable()
+{
+    const RenderDevice* device = GetCurrentRenderDevice();
+    return device != nullptr && device->Capabilities().stencil;
+}
+
+void PreviewSceneWorld::BeginSceneRender(bool full)
+{
+    ++g_sceneRenders;
+    SceneRenderState& state = GetSceneRenderState();
+    state.sceneDrawnA = state.sceneDrawnB = full;
+    state.shadowMapRendered = false;
+    UpdateSceneRenderFlags();
+}
+
+void PreviewSceneWorld::EndSceneRender()
+{
+    SceneRenderState& state = GetSceneRenderState();
+    state.sceneDrawnA = state.sceneDrawnB = true;
+    UpdateSceneRenderFlags();
+}
+
 std::int32_t PreviewSceneWorld::RoleOfName(const RefString& name)
 {
     std::uint32_t role = 0;
@@ -204,7 +233,31 @@ void PreviewSceneWorld::RenderScene(UIRenderScenePort& renderScene, UICameraPort
         description.lowerAmbient = params.ambientLower;
         description.rimLightIntensity = params.rimLight;
         description.deshadeStrength = params.deshade;
+        // Models are looked at from close by, so nothing of them fades or drops detail.
+        description.baseDrawDistance = description.baseShadowDistance = params.drawDistanceScale;
+        description.baseDetailDistances[0] = description.baseDetailDistances[1] = params.drawDistanceScale;
+        description.shadowsEnabled = params.shadowPasses;
+        description.excludeFlag200FromKeyShadows = params.excludeFlag200FromKeyShadows;
+        description.stencilMarking = params.shadows;
+        description.stencilShadows = description.blobShadows = false;
+        description.wantLightPasses = true;
+        description.wantPostProcessing = description.environmentEffects = params.full;
+        description.wantCoronas = description.wantGlow = params.full;
+        description.fadeEnabled = params.fade;
+        description.fadeValue = params.fadeValue;
+        description.fadeScale = params.full ? params.fadeScale : 1.0f;
+        description.postValue = params.postValue;
+        description.updateImposters = description.showImposterGroups = params.full;
+        description.particlesEnabled = description.showParticles = params.particles;
+        description.wantLandscapeLayer = params.landscapeLayer;
+        description.decalsEnabled = description.streaksEnabled = description.beamsEnabled = false;
+        description.debugOverlaysAllowed = false;
+        // Every object of the preview lies in the default cell.
+        SceneCullSwitches& switches = GetSceneCullSwitches();
+        const bool outdoorOnly = switches.outdoorOnly;
+        switches.outdoorOnly = params.outdoorOnly;
         SceneRender::Render(*own->GetScene(), 0, kPreviewView, view, view, description, nullptr);
+        switches.outdoorOnly = outdoorOnly;
         ++g_drawn;
     }
     scene.AfterDrawing();

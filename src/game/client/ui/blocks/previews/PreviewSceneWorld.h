@@ -39,6 +39,15 @@ public:
     void RenderScene(UIRenderScenePort& renderScene, UICameraPort& camera, const UISceneRenderParams& params,
                      UIScene& scene) override;
     std::int32_t RoleOfName(const RefString& name) override;
+    // Stencil shadows are drawn in a preview on a device with a stencil buffer: the preview's
+    // camera stands in no cell, so the shadow-map path never takes over.
+    bool ShadowsAvailable() override;
+    // A simple (not full) preview draws without the scene's texture and reflection features,
+    // and never with the shadow map; the world's state comes back after it.
+    void BeginSceneRender(bool full) override;
+    void EndSceneRender() override;
+    // UI scene renders begun since the program started.
+    static std::uint32_t GetSceneRenderCount();
     static constexpr std::uint32_t kRoleEnumeration = 120;
     // Each scene's entity listener watches its entities with the entity service, so an entity
     // the service destroys leaves the scene before it is gone.

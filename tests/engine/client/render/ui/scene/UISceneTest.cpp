@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "core/serialize/Archive.h"
+#include "engine/client/render/RenderTestSupport.h"
 #include "engine/client/render/UIDataDouble.h"
+#include "engine/client/render/core/RenderOptions.h"
 #include "engine/client/render/ui/scene/UISceneDesc.h"
 #include "engine/client/render/ui/scene/UISceneWorldDouble.h"
 #include "support/Bytes.h"
@@ -229,6 +231,42 @@ TEST_F(UISceneTest, renderNeedsACameraAtTheRoleAndHonoursTheFogOverride)
     EXPECT_FLOAT_EQ(p.fadeScale, 0.7f);
     EXPECT_FLOAT_EQ(p.postValue, 0.9f);
     EXPECT_FALSE(p.shadows);
+}
+
+// Every render of a scene, also one that finds no camera, is bracketed by the world's scene
+// render state; the light passes shadow the scene on a multi-pass device of class 2 and up.
+TEST_F(UISceneTest, eachRenderIsBracketedAndTheShadowPassesFollowTheDevicesClass)
+{
+    UIScene* scene = GetOrCreateUIScene(kScene);
+    ASSERT_NE(scene, nullptr);
+    UISceneRenderArgs args;
+    args.cameraRole = 6; // no camera there
+    scene->Render(args);
+    EXPECT_EQ(world.brackets, (std::vector<std::string>{"begin", "end"}));
+    EXPECT_TRUE(world.renders.empty());
+    args.cameraRole = 5;
+    args.full = true;
+    scene->Render(args);
+    EXPECT_EQ(world.brackets, (std::vector<std::string>{"begin", "end", "begin full", "end"}));
+    ASSERT_EQ(world.renders.size(), 1u);
+    EXPECT_FALSE(world.renders[0].shadowPasses) << "no device";
+    {
+        rendertest::PlainDevice device;
+        const struct {
+            std::uint32_t hardwareClass;
+            bool multiPass;
+            bool shadowPasses;
+        } cases[] = {{2, true, true}, {1, true, false}, {6, false, false}};
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.hardwareClass);
+            device.Features().hardwareClass = c.hardwareClass;
+            RenderOptions().MultiPassLighting = c.multiPass;
+            scene->Render(args);
+            EXPECT_EQ(world.renders.back().shadowPasses, c.shadowPasses);
+            EXPECT_EQ(world.renders.back().excludeFlag200FromKeyShadows, c.shadowPasses);
+        }
+        RenderOptions().MultiPassLighting = true;
+    }
 }
 
 TEST_F(UISceneTest, anEntityRemovedByTheEntityServiceLeavesTheScene)

@@ -2,6 +2,7 @@
 // them; the scene render records its parameters and runs the scene's after-drawing step.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "engine/client/render/ui/scene/UIScene.h"
@@ -77,6 +78,9 @@ public:
         scene.AfterDrawing();
     }
 
+    void BeginSceneRender(bool full) override { brackets.push_back(full ? "begin full" : "begin"); }
+    void EndSceneRender() override { brackets.push_back("end"); }
+
     double now = 10.0;
     int entitiesGone = 0;
     int entitiesForgotten = 0; // freed without being handed back
@@ -85,6 +89,7 @@ public:
     std::vector<std::pair<InstanceID, bool>> watches;
     std::vector<std::pair<std::uint32_t, InstanceID>> gathered;
     std::vector<UISceneRenderParams> renders;
+    std::vector<std::string> brackets;
 };
 
 } // namespace uiscenetest

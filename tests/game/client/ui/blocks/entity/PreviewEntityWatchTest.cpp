@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "EntityUITestWorld.h"
+#include "engine/client/render/scenerender/SceneRenderFlags.h"
 #include "engine/client/render/ui/scene/UIScene.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/creation/WorldEntityFactory.h"
@@ -51,3 +52,28 @@ TEST_F(PreviewEntityWatch, anEntityTheServiceDestroysLeavesTheSceneThatShowsIt)
 }
 
 } // namespace preview_entity_watch_test
+
+// A simple preview draws with the scene-drawn state bytes off and never with the shadow map,
+// and the world's bytes are back after it; a full one keeps the scene's texture features.
+TEST(PreviewSceneRenderState, aSimplePreviewDropsTheScenesFeaturesWhileItDraws)
+{
+    PreviewSceneWorld world;
+    const std::uint32_t before = PreviewSceneWorld::GetSceneRenderCount();
+    SceneRenderState& state = GetSceneRenderState();
+    state = SceneRenderState{};
+    world.BeginSceneRender(false);
+    EXPECT_FALSE(state.sceneDrawnA);
+    EXPECT_FALSE(state.sceneDrawnB);
+    EXPECT_FALSE(state.shadowMapRendered);
+    world.EndSceneRender();
+    EXPECT_TRUE(state.sceneDrawnA);
+    EXPECT_TRUE(state.sceneDrawnB);
+    world.BeginSceneRender(true);
+    EXPECT_TRUE(state.sceneDrawnA);
+    EXPECT_FALSE(state.shadowMapRendered);
+    world.EndSceneRender();
+    EXPECT_EQ(PreviewSceneWorld::GetSceneRenderCount(), before + 2);
+    EXPECT_FALSE(world.ShadowsAvailable()) << "no device";
+    state = SceneRenderState{};
+    UpdateSceneRenderFlags();
+}
