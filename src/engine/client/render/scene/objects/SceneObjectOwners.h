@@ -232,6 +232,9 @@ public:
     virtual EntityModelPort* QueryModel() = 0;
     virtual void* QueryThird() { return this; }
     virtual std::uint32_t Key() const { return 0; }
+    // The polygons (three points a triangle, in object space) the entity occludes with, when
+    // it carries occluder geometry; null when it has none.
+    virtual const Buffer<Vec3>* OccluderPolygons() const { return nullptr; }
     virtual const Position& GetPosition() const = 0;
     // The per-frame update of where the entity is drawn, before its transform is taken.
     virtual void UpdateRenderFrame() {}
@@ -382,6 +385,9 @@ public:
     virtual bool Prepare() { return true; }
     virtual void Draw(std::uint32_t lightingCode, std::uint32_t pass) { (void)lightingCode, (void)pass; }
     virtual bool DrawOccluder() { return true; }
+    // The polygons (three points a triangle, in block space) the block occludes with, when it
+    // carries occluder geometry; null when it has none.
+    virtual const Buffer<Vec3>* OccluderPolygons() const { return nullptr; }
     // Whether the block stands for its second surface set (the ceiling).
     virtual bool IsCeilingSurface() const { return false; }
     // The block's light map (null: none).
