@@ -1670,8 +1670,10 @@ void ProgramUserInterface::Stop()
                          static_cast<unsigned>(PreviewSceneWorld::GetFrameCount()),
                          static_cast<unsigned>(PreviewSceneWorld::GetDrawnFrameCount()));
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
-                         "UISceneWorld: %u UI scene renders bracketed with the scene render state\n",
-                         static_cast<unsigned>(PreviewSceneWorld::GetSceneRenderCount()));
+                         "UISceneWorld: %u UI scene renders bracketed with the scene render state, %u backdrops "
+                         "drawn\n",
+                         static_cast<unsigned>(PreviewSceneWorld::GetSceneRenderCount()),
+                         static_cast<unsigned>(PreviewSceneWorld::GetBackdropCount()));
         SetUISceneWorld(nullptr);
         m_previewScenes.reset();
     }

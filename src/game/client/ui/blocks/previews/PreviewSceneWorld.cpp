@@ -4,6 +4,9 @@
 #include "engine/client/entity/LightSource.h"
 #include "engine/client/entity/component/render/RenderComponent.h"
 #include "engine/client/render/core/RenderDevice.h"
+#include "engine/client/render/material/BoundMaterialInstance.h"
+#include "engine/client/render/material/MaterialInstance.h"
+#include "engine/client/render/scene/DebugDraw.h"
 #include "engine/client/render/scene/Scene.h"
 #include "engine/client/render/scene/SceneCamera.h"
 #include "engine/client/render/scene/SceneFrame.h"
@@ -31,6 +34,7 @@ std::uint32_t g_live = 0;
 std::uint32_t g_frames = 0;
 std::uint32_t g_drawn = 0;
 std::uint32_t g_sceneRenders = 0;
+std::uint32_t g_backdrops = 0;
 // The scene renderer's view slot the previews draw through (the world's are 0, 1 and 3).
 constexpr std::uint32_t kPreviewView = 2;
 
@@ -220,6 +224,7 @@ void PreviewSceneWorld::RenderScene(UIRenderScenePort& renderScene, UICameraPort
         view.SetTransform(place, place.frame.ToMatrix());
         view.worldPosition = place;
         ApplySceneCamera(view, height > 0.0f ? width / height : 0.0f);
+        DrawBackdrop(params.skyMaterial);
         static SceneRenderParams description;
         // A scene of a few objects in no cell: nothing to cull, no sky, land or weather.
         description.cullingEnabled = false;
@@ -261,6 +266,33 @@ void PreviewSceneWorld::RenderScene(UIRenderScenePort& renderScene, UICameraPort
         ++g_drawn;
     }
     scene.AfterDrawing();
+}
+
+void PreviewSceneWorld::DrawBackdrop(const void* material)
+{
+    // The viewport hands its backdrop as the material database object it holds.
+    auto* instance = dynamic_cast<MaterialInstance*>(static_cast<DBObject*>(const_cast<void*>(material)));
+    if (instance != m_backdrop) {
+        m_boundBackdrop.reset();
+        if (m_backdrop != nullptr) m_backdrop->Release();
+        m_backdrop = instance;
+        if (instance != nullptr) {
+            instance->AddRef(); // ours
+            instance->AddRef(); // the binding's
+            m_boundBackdrop = std::make_unique<BoundMaterialInstance>(instance);
+        }
+    }
+    if (m_boundBackdrop == nullptr) return;
+    // Behind everything: no depth test or write, over the whole viewport.
+    ScreenQuad quad;
+    quad.fullViewport = true;
+    quad.mapToScreenshotTile = false;
+    if (DrawMaterialQuad(*m_boundBackdrop, quad, {})) ++g_backdrops;
+}
+
+std::uint32_t PreviewSceneWorld::GetBackdropCount()
+{
+    return g_backdrops;
 }
 
 PreviewRenderScene::PreviewRenderScene()
@@ -399,8 +431,12 @@ private:
     std::uint32_t m_references = 1;
 };
 
+PreviewSceneWorld::PreviewSceneWorld() = default;
+
 PreviewSceneWorld::~PreviewSceneWorld()
 {
+    m_boundBackdrop.reset();
+    if (m_backdrop != nullptr) m_backdrop->Release();
     WorldEntityFactory* factory = GetEntityFactory();
     for (auto& [scene, watch] : m_watches) {
         if (factory != nullptr) factory->RemoveObserverEverywhere(watch.listener);

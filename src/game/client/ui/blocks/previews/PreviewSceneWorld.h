@@ -22,9 +22,12 @@ class LightSource;
 class WorldEntity;
 class PreviewEntityListener;
 
+class BoundMaterialInstance;
+class MaterialInstance;
+
 class PreviewSceneWorld : public UISceneWorld {
 public:
-    PreviewSceneWorld() = default;
+    PreviewSceneWorld();
     ~PreviewSceneWorld() override;
     PreviewSceneWorld(const PreviewSceneWorld&) = delete;
     PreviewSceneWorld& operator=(const PreviewSceneWorld&) = delete;
@@ -48,6 +51,8 @@ public:
     void EndSceneRender() override;
     // UI scene renders begun since the program started.
     static std::uint32_t GetSceneRenderCount();
+    // Backdrops drawn behind preview scenes.
+    static std::uint32_t GetBackdropCount();
     static constexpr std::uint32_t kRoleEnumeration = 120;
     // Each scene's entity listener watches its entities with the entity service, so an entity
     // the service destroys leaves the scene before it is gone.
@@ -63,7 +68,15 @@ public:
     static std::uint32_t GetFrameCount();
     static std::uint32_t GetDrawnFrameCount();
 
+    // The backdrop material (the viewport's material database object, or null) drawn over the
+    // whole preview behind its scene; bound once and kept, with a reference, until another is
+    // asked for.
+    void DrawBackdrop(const void* material);
+
 private:
+    MaterialInstance* m_backdrop = nullptr;
+    std::unique_ptr<BoundMaterialInstance> m_boundBackdrop;
+
     struct SceneWatch {
         PreviewEntityListener* listener = nullptr; // one reference
         std::set<InstanceID> ids;

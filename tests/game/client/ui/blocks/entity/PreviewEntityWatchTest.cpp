@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "EntityUITestWorld.h"
+#include "engine/client/render/material/MaterialInstance.h"
 #include "engine/client/render/scenerender/SceneRenderFlags.h"
 #include "engine/client/render/ui/scene/UIScene.h"
 #include "engine/shared/entity/WorldEntity.h"
@@ -76,4 +77,28 @@ TEST(PreviewSceneRenderState, aSimplePreviewDropsTheScenesFeaturesWhileItDraws)
     EXPECT_FALSE(world.ShadowsAvailable()) << "no device";
     state = SceneRenderState{};
     UpdateSceneRenderFlags();
+}
+
+// The preview keeps the backdrop it binds, with its own references, until another one (or
+// none) is asked for, and lets it go with the world.
+TEST(PreviewBackdrop, theBoundBackdropIsHeldUntilAnotherIsAskedFor)
+{
+    auto* first = new MaterialInstance();
+    auto* second = new MaterialInstance();
+    const std::int32_t start = first->GetRefCount();
+    {
+        PreviewSceneWorld world;
+        const std::uint32_t drawn = PreviewSceneWorld::GetBackdropCount();
+        world.DrawBackdrop(static_cast<DBObject*>(first));
+        EXPECT_EQ(first->GetRefCount(), start + 2) << "the world's and its binding's";
+        world.DrawBackdrop(static_cast<DBObject*>(first));
+        EXPECT_EQ(first->GetRefCount(), start + 2) << "bound once";
+        world.DrawBackdrop(static_cast<DBObject*>(second));
+        EXPECT_EQ(first->GetRefCount(), start);
+        EXPECT_EQ(second->GetRefCount(), start + 2);
+        EXPECT_EQ(PreviewSceneWorld::GetBackdropCount(), drawn) << "no device, nothing drawn";
+    }
+    EXPECT_EQ(second->GetRefCount(), start);
+    first->Release();
+    second->Release();
 }
