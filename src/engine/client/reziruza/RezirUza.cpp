@@ -184,6 +184,7 @@ void RezirUza::Shutdown()
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                          "RezirUza::Shutdown: %llu scene object refreshes, %zu still queued\n",
                          static_cast<unsigned long long>(m_refreshList.Refreshed()), m_refreshList.Count());
+        m_refreshList.Clear();
     }
     RemoveDeviceListener(&OnWorldDeviceReset);
     if (ListensToInput() && m_services != nullptr) m_services->SetInputListener(false);

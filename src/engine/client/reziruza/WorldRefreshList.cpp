@@ -32,3 +32,12 @@ std::uint32_t WorldRefreshList::RefreshQueued()
     m_refreshed += refreshed;
     return refreshed;
 }
+
+void WorldRefreshList::Clear()
+{
+    for (SceneObject* object : m_objects) {
+        object->ClearFlags(SceneObject::FlagDeferredQueued);
+        object->deferredQueued = false;
+    }
+    m_objects.clear();
+}

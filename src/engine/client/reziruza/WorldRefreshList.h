@@ -22,6 +22,9 @@ public:
     void SetActive(bool active) { m_active = active; }
     // Every queued object, in the order queued, leaves the list and is initialised again.
     std::uint32_t RefreshQueued();
+    // The queued objects leave the list unrefreshed, their marks cleared, so a later manager
+    // queues them again.
+    void Clear();
     std::size_t Count() const { return m_objects.size(); }
     std::uint64_t Refreshed() const { return m_refreshed; }
 

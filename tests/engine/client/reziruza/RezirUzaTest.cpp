@@ -260,8 +260,10 @@ TEST_F(WorldManager, sceneObjectsQueuedForARefreshAreInitialisedAtTheNextUpdate)
         EXPECT_EQ(world.GetRefreshList().Count(), 1u);
     }
     EXPECT_EQ(world.GetRefreshList().Count(), 0u) << "a destroyed object leaves the list";
+    object.QueueRefresh();
     RezirUza::Destroy();
     EXPECT_EQ(GetSceneWorldManagerPort(), nullptr);
+    EXPECT_EQ(object.flags & SceneObject::FlagDeferredQueued, 0u) << "a stopped manager leaves no object marked";
     object.QueueRefresh();
     EXPECT_EQ(object.flags & SceneObject::FlagDeferredQueued, 0u) << "no manager, nothing queued";
 }
