@@ -260,6 +260,7 @@ void UIScene::Render(const UISceneRenderArgs& args)
     if (params.shadows) params.shadowColour = args.shadowColour;
     const RenderDevice* device = GetCurrentRenderDevice();
     params.shadowPasses = options.MultiPassLighting && device != nullptr && device->Features().hardwareClass >= 2;
+    params.markedFirst = params.shadows && options.MultiPassLighting && GetUISceneWorld().WorldShadowsAllowed();
     params.excludeFlag200FromKeyShadows = params.shadowPasses;
     params.fog = args.fog;
     params.fogColour = args.fogColour;

@@ -15,6 +15,7 @@
 #include "engine/client/render/scenerender/SceneRender.h"
 #include "engine/client/render/scenerender/SceneRenderFlags.h"
 #include "engine/client/render/ui/scene/UIScene.h"
+#include "engine/client/reziruza/worldrender/WorldRenderer.h"
 #include "engine/shared/emp/map/EnumMapper.h"
 #include "engine/shared/entity/access/EntityPhysicsAccess.h"
 #include "engine/shared/physics/placement/ResolvedPosition.h"
@@ -178,6 +179,12 @@ bool PreviewSceneWorld::ShadowsAvailable()
     return device != nullptr && device->Capabilities().stencil;
 }
 
+bool PreviewSceneWorld::WorldShadowsAllowed()
+{
+    WorldRenderer* renderer = WorldRenderer::GetInstance();
+    return renderer != nullptr && renderer->Options().AllowMultiPassShadows;
+}
+
 void PreviewSceneWorld::BeginSceneRender(bool full)
 {
     ++g_sceneRenders;
@@ -211,13 +218,7 @@ void PreviewSceneWorld::RenderScene(UIRenderScenePort& renderScene, UICameraPort
         SceneRender::IsInitialised()) {
         const RenderRect& rect = device->GetViewport();
         const float width = static_cast<float>(rect.width), height = static_cast<float>(rect.height);
-        // Depth and stencil are cleared with the target (device flags 8 and 4), so a preview over
-        // the world is not hidden behind what the world drew there.
-        SceneClearRequest clear;
-        clear.colour = params.clearColour;
-        clear.depth = params.clearDepthStencil;
-        clear.clearColour = params.clearColourValue;
-        ClearSceneTargets(*device, clear);
+        ClearTargets(*device, params);
         Position place;
         place.frame = eye->GetFrame();
         SceneCamera view = eye->GetLens();
@@ -243,6 +244,7 @@ void PreviewSceneWorld::RenderScene(UIRenderScenePort& renderScene, UICameraPort
         description.baseDetailDistances[0] = description.baseDetailDistances[1] = params.drawDistanceScale;
         description.shadowsEnabled = params.shadowPasses;
         description.excludeFlag200FromKeyShadows = params.excludeFlag200FromKeyShadows;
+        description.markedFirst = params.markedFirst;
         description.stencilMarking = params.shadows;
         description.stencilShadows = description.blobShadows = false;
         description.wantLightPasses = true;
@@ -266,6 +268,20 @@ void PreviewSceneWorld::RenderScene(UIRenderScenePort& renderScene, UICameraPort
         ++g_drawn;
     }
     scene.AfterDrawing();
+}
+
+void PreviewSceneWorld::ClearTargets(RenderDevice& device, const UISceneRenderParams& params)
+{
+    // Marked objects drawn first blend onto the target, so one that keeps what was under the
+    // preview starts its colour from transparent black.
+    if (params.markedFirst && !params.clearColour) device.Clear(1u, {0.0f, 0.0f, 0.0f, 0.0f}, 1.0f, 0, false, true);
+    // Depth and stencil are cleared with the target (device flags 8 and 4), so a preview over
+    // the world is not hidden behind what the world drew there.
+    SceneClearRequest clear;
+    clear.colour = params.clearColour;
+    clear.depth = params.clearDepthStencil;
+    clear.clearColour = params.clearColourValue;
+    ClearSceneTargets(device, clear);
 }
 
 void PreviewSceneWorld::DrawBackdrop(const void* material)

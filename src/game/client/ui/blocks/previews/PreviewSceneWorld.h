@@ -23,6 +23,7 @@ class WorldEntity;
 class PreviewEntityListener;
 
 class BoundMaterialInstance;
+class RenderDevice;
 class MaterialInstance;
 
 class PreviewSceneWorld : public UISceneWorld {
@@ -45,6 +46,9 @@ public:
     // Stencil shadows are drawn in a preview on a device with a stencil buffer: the preview's
     // camera stands in no cell, so the shadow-map path never takes over.
     bool ShadowsAvailable() override;
+    bool WorldShadowsAllowed() override;
+    // The clears before a preview's scene is drawn.
+    static void ClearTargets(RenderDevice& device, const UISceneRenderParams& params);
     // A simple (not full) preview draws without the scene's texture and reflection features,
     // and never with the shadow map; the world's state comes back after it.
     void BeginSceneRender(bool full) override;

@@ -269,6 +269,42 @@ TEST_F(UISceneTest, eachRenderIsBracketedAndTheShadowPassesFollowTheDevicesClass
     }
 }
 
+// Shadows need the request, the device, the stencil option and no dial-back; the marked objects
+// come first only when multi-pass lighting and the world manager allow shadows as well.
+TEST_F(UISceneTest, shadowsAndTheMarkedFirstOrderFollowTheRequestDeviceAndWorld)
+{
+    UIScene* scene = GetOrCreateUIScene(kScene);
+    ASSERT_NE(scene, nullptr);
+    const struct {
+        bool requested, device, dialBack, multiPass, world;
+        bool shadows, markedFirst;
+    } cases[] = {
+        {true, true, false, true, true, true, true},    {true, true, false, true, false, true, false},
+        {true, true, false, false, true, true, false},  {false, true, false, true, true, false, false},
+        {true, false, false, true, true, false, false}, {true, true, true, true, true, false, false},
+    };
+    UISceneRenderArgs args;
+    args.cameraRole = 5;
+    args.shadowColour = {0.1f, 0.2f, 0.3f, 0.4f};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.requested << c.device << c.dialBack << c.multiPass << c.world);
+        args.shadows = c.requested;
+        world.shadowsAvailable = c.device;
+        world.worldShadows = c.world;
+        RenderOptions().DialBackGraphics = c.dialBack;
+        RenderOptions().MultiPassLighting = c.multiPass;
+        scene->Render(args);
+        ASSERT_FALSE(world.renders.empty());
+        EXPECT_EQ(world.renders.back().shadows, c.shadows);
+        EXPECT_EQ(world.renders.back().markedFirst, c.markedFirst);
+        if (c.shadows) {
+            EXPECT_FLOAT_EQ(world.renders.back().shadowColour[2], 0.3f);
+        }
+    }
+    RenderOptions().DialBackGraphics = false;
+    RenderOptions().MultiPassLighting = true;
+}
+
 TEST_F(UISceneTest, anEntityRemovedByTheEntityServiceLeavesTheScene)
 {
     UIScene* scene = GetOrCreateUIScene(kScene);

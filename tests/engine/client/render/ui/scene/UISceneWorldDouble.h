@@ -80,8 +80,12 @@ public:
 
     void BeginSceneRender(bool full) override { brackets.push_back(full ? "begin full" : "begin"); }
     void EndSceneRender() override { brackets.push_back("end"); }
+    bool ShadowsAvailable() override { return shadowsAvailable; }
+    bool WorldShadowsAllowed() override { return worldShadows; }
 
     double now = 10.0;
+    bool shadowsAvailable = false;
+    bool worldShadows = false;
     int entitiesGone = 0;
     int entitiesForgotten = 0; // freed without being handed back
     int removals = 0;

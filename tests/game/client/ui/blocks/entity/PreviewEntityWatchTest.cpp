@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "EntityUITestWorld.h"
+#include "engine/client/render/RenderTestSupport.h"
 #include "engine/client/render/material/MaterialInstance.h"
 #include "engine/client/render/scenerender/SceneRenderFlags.h"
 #include "engine/client/render/ui/scene/UIScene.h"
@@ -102,3 +103,55 @@ TEST(PreviewBackdrop, theBoundBackdropIsHeldUntilAnotherIsAskedFor)
     first->Release();
     second->Release();
 }
+
+namespace preview_clear_test {
+
+class RecordingClears : public rendertest::PlainDevice {
+public:
+    void Clear(std::uint32_t flags, const std::array<float, 4>& colour, float depth, std::uint32_t stencil, bool,
+               bool) override
+    {
+        clears.push_back({flags, colour, depth, stencil});
+    }
+    struct Call {
+        std::uint32_t flags;
+        std::array<float, 4> colour;
+        float depth;
+        std::uint32_t stencil;
+    };
+    std::vector<Call> clears;
+};
+
+// A preview that draws its marked objects first over a target it keeps starts from transparent
+// black; one that clears the target, or draws in the usual order, clears only as asked.
+TEST(PreviewClears, markedFirstOverAKeptTargetClearsTheColourToTransparentBlackFirst)
+{
+    const struct {
+        bool markedFirst, clearColour;
+        std::vector<std::uint32_t> flags;
+    } cases[] = {
+        {true, false, {1u, 4u | 8u}},
+        {true, true, {1u | 4u | 8u}},
+        {false, false, {4u | 8u}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.markedFirst << c.clearColour);
+        RecordingClears device;
+        UISceneRenderParams params;
+        params.markedFirst = c.markedFirst;
+        params.clearColour = c.clearColour;
+        params.clearColourValue = {0.5f, 0.5f, 0.5f, 1.0f};
+        PreviewSceneWorld::ClearTargets(device, params);
+        ASSERT_EQ(device.clears.size(), c.flags.size());
+        for (std::size_t i = 0; i < c.flags.size(); ++i) EXPECT_EQ(device.clears[i].flags, c.flags[i]);
+        if (c.markedFirst && !c.clearColour) {
+            EXPECT_EQ(device.clears[0].colour, (std::array<float, 4>{0.0f, 0.0f, 0.0f, 0.0f}));
+            EXPECT_FLOAT_EQ(device.clears[0].depth, 1.0f);
+            EXPECT_EQ(device.clears[0].stencil, 0u);
+        }
+    }
+    PreviewSceneWorld world;
+    EXPECT_FALSE(world.WorldShadowsAllowed()) << "no world renderer";
+}
+
+} // namespace preview_clear_test
