@@ -1,5 +1,7 @@
 #include "game/client/ui/blocks/previews/PreviewSceneWorld.h"
 
+#include <algorithm>
+
 #include "core/time/Clock.h"
 #include "engine/client/entity/LightSource.h"
 #include "engine/client/entity/component/render/RenderComponent.h"
@@ -11,6 +13,8 @@
 #include "engine/client/render/scene/SceneCamera.h"
 #include "engine/client/render/scene/SceneFrame.h"
 #include "engine/client/render/scene/SceneObject.h"
+#include "engine/client/render/scene/ScenePick.h"
+#include "engine/client/render/scene/objects/EntitySceneObject.h"
 #include "engine/client/render/scene/objects/SceneSupport.h"
 #include "engine/client/render/scenerender/SceneRender.h"
 #include "engine/client/render/scenerender/SceneRenderFlags.h"
@@ -359,14 +363,33 @@ void PreviewRenderScene::RemoveObject(void* object)
         }
 }
 
-void PreviewRenderScene::Gather(const std::array<std::uint32_t, 4>&, std::uint8_t,
+void PreviewRenderScene::Gather(const std::array<std::uint32_t, 4>& query, std::uint8_t mode,
                                 std::vector<std::pair<std::uint32_t, InstanceID>>& out)
 {
-    // Nothing is drawn yet, so nothing lies under a pick more than another: every entity.
+    // The query is the pick's screen rectangle {left, top, right, bottom}; the cast runs through
+    // this scene's own database, and the world's comes back after it.
     out.clear();
-    for (const Member& member : m_members)
-        if (member.kind == kRenderSceneEntity)
-            out.emplace_back(member.kind, static_cast<UIEntityPort*>(member.object)->GetInstanceID());
+    if (m_scene == nullptr) return;
+    SpatialDatabase* world = ScenePick::GetWorldDatabase();
+    ScenePick::SetWorldDatabase(&m_scene->spatialDatabase);
+    Buffer<SceneObject*> objects;
+    const PickRectangle rectangle{static_cast<std::int32_t>(query[0]), static_cast<std::int32_t>(query[1]),
+                                  static_cast<std::int32_t>(query[2]), static_cast<std::int32_t>(query[3])};
+    ScenePick::Run(rectangle, mode != 0, false, 0, 0, objects);
+    ScenePick::SetWorldDatabase(world);
+    for (SceneObject* object : objects) {
+        auto* entity = dynamic_cast<EntitySceneObject*>(object->root != nullptr ? object->root : object);
+        if (entity == nullptr || entity->component == nullptr) continue;
+        for (const Member& member : m_members) {
+            if (member.kind != kRenderSceneEntity) continue;
+            RenderComponent* render = RenderOf(member.object);
+            if (render == nullptr || static_cast<EntityRenderComponentPort*>(render) != entity->component) continue;
+            const InstanceID id = static_cast<UIEntityPort*>(member.object)->GetInstanceID();
+            const bool listed = std::any_of(out.begin(), out.end(), [&](const auto& e) { return e.second == id; });
+            if (!listed) out.emplace_back(member.kind, id);
+            break;
+        }
+    }
 }
 
 void PreviewCamera::ApplyProperties(const PropertyCollection& properties)

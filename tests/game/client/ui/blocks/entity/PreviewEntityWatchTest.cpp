@@ -5,6 +5,8 @@
 #include "EntityUITestWorld.h"
 #include "engine/client/render/RenderTestSupport.h"
 #include "engine/client/render/material/MaterialInstance.h"
+#include "engine/client/render/scene/ScenePick.h"
+#include "engine/client/render/scene/SpatialDatabase.h"
 #include "engine/client/render/scenerender/SceneRenderFlags.h"
 #include "engine/client/render/ui/scene/UIScene.h"
 #include "engine/shared/entity/WorldEntity.h"
@@ -155,3 +157,19 @@ TEST(PreviewClears, markedFirstOverAKeptTargetClearsTheColourToTransparentBlackF
 }
 
 } // namespace preview_clear_test
+
+// A preview's pick casts through its own scene and gives the world's database back after it; a
+// pick that reaches nothing gathers nothing.
+TEST(PreviewPick, theGatherCastsThroughThePreviewsSceneAndGivesTheWorldsDatabaseBack)
+{
+    SpatialDatabase world;
+    ScenePick::SetWorldDatabase(&world);
+    PreviewRenderScene scene;
+    ASSERT_NE(scene.GetScene(), nullptr);
+    std::vector<std::pair<std::uint32_t, InstanceID>> gathered{{1u, 7u}};
+    scene.Gather({10u, 10u, 11u, 11u}, 1u, gathered);
+    EXPECT_TRUE(gathered.empty());
+    EXPECT_EQ(ScenePick::GetWorldDatabase(), &world);
+    ScenePick::SetWorldDatabase(nullptr);
+    ScenePick::Reset();
+}
