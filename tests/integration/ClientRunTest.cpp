@@ -635,6 +635,12 @@ TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
                                   "light as their ambient light");
     ASSERT_NE(ambient, std::string::npos) << log;
     EXPECT_LT(ambient, worldManager);
+    // The shadow set's cached sun volumes are clipped at the ground the running renderer finds.
+    const auto shadowGround =
+        log.find("WorldRender::Initialize: cached sun shadow volumes are clipped at the ground below their casters");
+    ASSERT_NE(shadowGround, std::string::npos) << log;
+    EXPECT_LT(shadowGround, worldManager);
+    EXPECT_NE(log.find("WorldRender::Shutdown: "), std::string::npos) << log;
     EXPECT_LT(presented, worldRenderDown);
     EXPECT_LT(worldRenderDown, stopped);
     // The world manager owns the camera set and steps it every world update. The test data

@@ -528,6 +528,14 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
         << log;
     // The badge group's preview (0x7E001E42) shows the player too, a third.
     EXPECT_NE(log.find("UISceneWorld: 3 preview entities made"), std::string::npos) << log;
+    // Each preview render is bracketed by the scene render state (a simple one drops the scene's
+    // texture features while it draws).
+    const std::string bracketed = "UISceneWorld: ";
+    const auto renders = log.find(" UI scene renders bracketed with the scene render state");
+    ASSERT_NE(renders, std::string::npos) << log;
+    const auto rendersLine = log.rfind(bracketed, renders);
+    ASSERT_NE(rendersLine, std::string::npos) << log;
+    EXPECT_GT(std::strtoull(log.c_str() + rendersLine + bracketed.size(), nullptr, 10), 0u) << log;
     // The world manager's last, full reset had object maintenance clear the world's objects.
     const auto worldStopped = log.find("RezirUza: world manager stopped after ");
     ASSERT_NE(worldStopped, std::string::npos) << log;

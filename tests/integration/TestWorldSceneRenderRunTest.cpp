@@ -77,6 +77,19 @@ TEST_F(TestWorldSceneRender, theSceneRenderShouldMakeItsToolsAndAdvanceItsEffect
     // The device's set-up makes the screen quad, the scene render's start-up the tool set.
     EXPECT_NE(log.find("RENDER|  Scene tool screen quad made"), std::string::npos) << log;
     EXPECT_NE(log.find("RENDER|  Scene tool set made: "), std::string::npos) << log;
+    // The world renderer's start-up initialises the objects its scene already holds.
+    const std::size_t initialised = log.find(" scene objects initialised");
+    ASSERT_NE(initialised, std::string::npos) << log;
+    const std::size_t lineStart = log.rfind('\n', initialised) + 1;
+    EXPECT_NE(log.substr(lineStart, initialised - lineStart).find("WorldRender::Initialize: "), std::string::npos)
+        << log;
+    // The world manager keeps the scene objects' refresh list while it runs and takes it back
+    // at its shutdown, every queued object refreshed by then.
+    EXPECT_NE(log.find("RezirUza::Init: scene objects queue their refreshes on the world manager"), std::string::npos)
+        << log;
+    EXPECT_NE(log.find(" scene object refreshes, 0 still queued"), std::string::npos) << log;
     // Every world frame steps the scene's after-effect list.
     EXPECT_GT(NumberAfter(log, "RENDER|  Scene after-effects stopped: "), 0) << log;
+    // The world's decal volumes fade by the same step.
+    EXPECT_GT(NumberAfter(log, "RENDER|  Decal volumes stopped: "), 0) << log;
 }

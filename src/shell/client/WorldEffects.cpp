@@ -14,6 +14,7 @@
 #include "engine/client/render/decal/DecalManager.h"
 #include "engine/client/render/decal/DecalVolume.h"
 #include "engine/client/render/frill/FrillSectorBuilder.h"
+#include "engine/client/render/scene/AfterEffect.h"
 #include "engine/client/render/scene/Scene.h"
 #include "engine/client/render/scene/SceneCamera.h"
 #include "engine/client/render/scene/SceneObject.h"
@@ -41,12 +42,25 @@ void WriteShaderConstant(std::uint32_t id, std::initializer_list<float> values)
         *slot++ = v;
 }
 
+// The world's decal volumes fade by the scene's per-frame step, with its after-effects.
+struct DecalVolumeFades final : SceneFadeStepper {
+    DecalVolumeTable* table = nullptr;
+    std::uint64_t steps = 0;
+    void AdvanceFades(double step) override
+    {
+        if (table == nullptr) return;
+        table->Advance(step);
+        ++steps;
+    }
+};
+
 struct WorldEffects {
     // The materials outlive the manager whose groups hold them.
     WorldDecalMaterials decalMaterials;
     std::unique_ptr<DecalManager> decals;
     WorldDecalServices decalServices;
     std::unique_ptr<DecalVolumeTable> volumes;
+    DecalVolumeFades volumeFades;
     // The entities outlive the builder, the builder the engine: sectors give their sources
     // back when destroyed, and sources their entities.
     WorldFrillPlacement frillPlacement;
@@ -178,6 +192,8 @@ bool StartWorldEffects()
     WorldEffects& w = *g_worldEffects;
     w.decals = std::make_unique<DecalManager>(&w.decalMaterials);
     w.volumes = std::make_unique<DecalVolumeTable>();
+    w.volumeFades.table = w.volumes.get();
+    SetSceneFadeStepper(&w.volumeFades);
     // Volumes are drawn through decal scene objects of the scene they are handed with (none
     // without a scene), and leave it with their entries.
     w.volumes->addToScene = [](DecalVolume* volume, void* scene, std::uint32_t flags) {
@@ -244,7 +260,6 @@ void UpdateWorldEffects()
     DecalVolumeServices& services = GetDecalVolumeServices();
     services.now = now;
     ++services.frame;
-    w.volumes->Update(now);
     w.decals->Update(now);
 
     // Quality changes take effect on the next frame; an unchanged quality costs nothing. A
@@ -293,6 +308,10 @@ void StopWorldEffects()
     w.frills.reset();
     w.frillBuilder.reset();
     if (&GetSceneRenderServices() == &w.decalServices) SetSceneRenderServices(nullptr);
+    if (GetSceneFadeStepper() == &w.volumeFades) SetSceneFadeStepper(nullptr);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "RENDER|  Decal volumes stopped: %llu fade steps with the scene's after-effects\n",
+                     static_cast<unsigned long long>(w.volumeFades.steps));
     w.volumes.reset();
     GetDecalVolumeServices().manager = nullptr;
     w.decals.reset();

@@ -120,6 +120,7 @@ RezirUza::~RezirUza()
     m_blockLoader.RemoveListener(&m_loadSinks);
     ClearWorldLoadProgressSinks(&m_loadSinks);
     if (&GetGameTimeWorld() == &m_gameTimeWorld) SetGameTimeWorld(nullptr);
+    if (GetSceneWorldManagerPort() == &m_refreshList) SetSceneWorldManagerPort(nullptr);
 }
 
 bool RezirUza::Create()
@@ -164,6 +165,10 @@ bool RezirUza::Init()
     if (g_cameraRigFactory != nullptr) m_camera = g_cameraRigFactory();
     m_blockLoader.SetLandscape(m_worldRender->GetLandscape());
     InstallSingleBlockRequests();
+    // Scene objects whose owners' render state changes wait on the world manager's list.
+    m_refreshList.SetActive(worldDisplayEnabled);
+    SetSceneWorldManagerPort(&m_refreshList);
+    Log("RezirUza::Init: scene objects queue their refreshes on the world manager\n");
     AddDeviceListener(&OnWorldDeviceReset);
     ApplyFarRadius();
     if (ListensToInput() && m_services != nullptr) m_services->SetInputListener(true);
@@ -174,6 +179,13 @@ void RezirUza::Shutdown()
 {
     Reset(1);
     ShutdownSingleBlockRequests();
+    if (GetSceneWorldManagerPort() == &m_refreshList) {
+        SetSceneWorldManagerPort(nullptr);
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "RezirUza::Shutdown: %llu scene object refreshes, %zu still queued\n",
+                         static_cast<unsigned long long>(m_refreshList.Refreshed()), m_refreshList.Count());
+        m_refreshList.Clear();
+    }
     RemoveDeviceListener(&OnWorldDeviceReset);
     if (ListensToInput() && m_services != nullptr) m_services->SetInputListener(false);
     // The frame-rate meter outlives the world manager: a hold raised for a cleared screen goes.
@@ -251,6 +263,9 @@ void RezirUza::Update(const Position* viewPosition, bool updateSound, bool recen
         m_worldRender->UpdateFrame(m_viewJumpedUpdate, view, m_firstPerson, passThrough);
         if (m_camera != nullptr) m_camera->SetWorldFlag(m_worldRender->IsCameraUnderwater());
     }
+    // The objects whose owners changed their render state since the last update take it now.
+    m_refreshList.SetActive(worldDisplayEnabled);
+    m_refreshList.RefreshQueued();
     if (updateSound && m_services != nullptr) m_services->UpdateSoundListener(load, GetSoundEnvironment());
 }
 

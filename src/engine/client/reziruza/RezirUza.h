@@ -20,6 +20,7 @@
 #include "engine/client/reziruza/GameTimeWorldBridge.h"
 #include "engine/client/reziruza/WorldLoadProgress.h"
 #include "engine/client/reziruza/WorldManagerPorts.h"
+#include "engine/client/reziruza/WorldRefreshList.h"
 
 class UIViewportObject;
 
@@ -104,6 +105,7 @@ public:
     bool IsScreenCleared() const { return m_screenCleared; }
     bool ViewJumpedForUpdate() const { return m_viewJumpedUpdate; }
     std::uint32_t GetTeleportFlags() const { return m_teleportFlags; }
+    const WorldRefreshList& GetRefreshList() const { return m_refreshList; }
 
 private:
     RezirUza();
@@ -133,6 +135,8 @@ private:
     BlockLoadingManager m_blockLoader;
     CellTracker m_cellTracker;
     WorldLoadProgressSinks m_loadSinks;
+    // The scene objects waiting for their deferred refresh.
+    WorldRefreshList m_refreshList;
     bool m_viewJumpedUpdate = true;
     bool m_viewJumpedRender = true;
     bool m_screenCleared = false;

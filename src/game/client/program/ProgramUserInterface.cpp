@@ -1669,6 +1669,11 @@ void ProgramUserInterface::Stop()
                          static_cast<unsigned>(PreviewSceneWorld::GetLiveCount()),
                          static_cast<unsigned>(PreviewSceneWorld::GetFrameCount()),
                          static_cast<unsigned>(PreviewSceneWorld::GetDrawnFrameCount()));
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "UISceneWorld: %u UI scene renders bracketed with the scene render state, %u backdrops "
+                         "drawn\n",
+                         static_cast<unsigned>(PreviewSceneWorld::GetSceneRenderCount()),
+                         static_cast<unsigned>(PreviewSceneWorld::GetBackdropCount()));
         SetUISceneWorld(nullptr);
         m_previewScenes.reset();
     }

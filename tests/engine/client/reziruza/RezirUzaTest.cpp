@@ -1,12 +1,15 @@
 #include "engine/client/reziruza/RezirUza.h"
+#include "engine/client/reziruza/WorldRefreshList.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <string>
 
 #include "WorldTestSupport.h"
+#include "engine/client/render/scene/SceneTestObject.h"
 #include "core/console/Console.h"
 #include "core/log/LogSystem.h"
 #include "core/object/ClassFactory.h"
@@ -221,6 +224,83 @@ protected:
     FakeServices services;
     LogCapture log;
 };
+
+// While the world manager runs, a scene object whose owner's render state changed waits once
+// on its list and is initialised again at the next world update; a shut-down manager queues
+// nothing.
+TEST_F(WorldManager, sceneObjectsQueuedForARefreshAreInitialisedAtTheNextUpdate)
+{
+    struct CountingObject final : SceneTestObject {
+        int initializations = 0;
+        bool Initialize() override
+        {
+            ++initializations;
+            return true;
+        }
+    };
+    RezirUza& world = Make();
+    EXPECT_EQ(GetSceneWorldManagerPort(), &world.GetRefreshList());
+    EXPECT_TRUE(GetSceneWorldManagerPort()->IsActive()) << "the world display is on";
+    CountingObject object;
+    object.QueueRefresh();
+    object.QueueRefresh();
+    EXPECT_EQ(world.GetRefreshList().Count(), 1u) << "queued once";
+    EXPECT_NE(object.flags & SceneObject::FlagDeferredQueued, 0u);
+    world.Update(nullptr, true, true, 0);
+    EXPECT_EQ(object.initializations, 1);
+    EXPECT_EQ(object.flags & SceneObject::FlagDeferredQueued, 0u);
+    EXPECT_EQ(world.GetRefreshList().Count(), 0u);
+    world.worldDisplayEnabled = false;
+    world.Update(nullptr, true, true, 0);
+    EXPECT_EQ(object.initializations, 1) << "nothing queued since";
+    EXPECT_FALSE(GetSceneWorldManagerPort()->IsActive());
+    {
+        CountingObject gone;
+        gone.QueueRefresh();
+        EXPECT_EQ(world.GetRefreshList().Count(), 1u);
+    }
+    EXPECT_EQ(world.GetRefreshList().Count(), 0u) << "a destroyed object leaves the list";
+    object.QueueRefresh();
+    RezirUza::Destroy();
+    EXPECT_EQ(GetSceneWorldManagerPort(), nullptr);
+    EXPECT_EQ(object.flags & SceneObject::FlagDeferredQueued, 0u) << "a stopped manager leaves no object marked";
+    object.QueueRefresh();
+    EXPECT_EQ(object.flags & SceneObject::FlagDeferredQueued, 0u) << "no manager, nothing queued";
+}
+
+// A refresh that destroys another queued object does not reach the destroyed one.
+TEST(WorldRefreshList, anObjectDestroyedByAnEarlierRefreshIsSkipped)
+{
+    struct Object final : SceneTestObject {
+        std::function<void()> onInitialize;
+        int initializations = 0;
+        bool Initialize() override
+        {
+            ++initializations;
+            if (onInitialize) onInitialize();
+            return true;
+        }
+    };
+    WorldRefreshList list;
+    SetSceneWorldManagerPort(&list);
+    Object first;
+    auto* second = new Object();
+    first.QueueRefresh();
+    second->QueueRefresh();
+    // The requeue path puts an object on the list with its flag cleared: it leaves too.
+    second->deferredQueued = true;
+    second->RequeueDeferredUpdate();
+    EXPECT_EQ(list.Count(), 3u);
+    first.onInitialize = [&] {
+        delete second;
+        second = nullptr;
+    };
+    EXPECT_EQ(list.RefreshQueued(), 1u);
+    EXPECT_EQ(first.initializations, 1);
+    EXPECT_EQ(second, nullptr);
+    EXPECT_EQ(list.Count(), 0u);
+    SetSceneWorldManagerPort(nullptr);
+}
 
 TEST_F(WorldManager, createShouldFailTheSecondTime)
 {

@@ -476,6 +476,11 @@ void DecalVolumeTable::Update(double time)
 {
     const double dt = m_lastTime < 0.0 ? 0.0 : time - m_lastTime;
     m_lastTime = time;
+    Advance(dt);
+}
+
+void DecalVolumeTable::Advance(double dt)
+{
     for (std::uint32_t i = 0; i < m_entries.Count();) {
         DecalVolumeEntry* entry = m_entries[i].entry;
         entry->timer.Update(dt);

@@ -166,7 +166,10 @@ public:
     DecalVolume* Find(std::uint32_t id) const;
     void Remove(std::uint32_t id);
     void RemoveScene(void* scene);
+    // The fades after the time given (its step from the last call; none on the first).
     void Update(double time);
+    // The fades after a step; the finished entries leave.
+    void Advance(double step);
     void Clear();
     std::uint32_t Count() const { return m_entries.Count(); }
 

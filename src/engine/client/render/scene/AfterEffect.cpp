@@ -370,11 +370,26 @@ bool AfterEffectList::ApplyEnvironmentOverrides(EnvironmentLightingBlock& block)
     return any;
 }
 
+namespace {
+SceneFadeStepper* g_fadeStepper = nullptr;
+} // namespace
+
+void SetSceneFadeStepper(SceneFadeStepper* stepper)
+{
+    g_fadeStepper = stepper;
+}
+
+SceneFadeStepper* GetSceneFadeStepper()
+{
+    return g_fadeStepper;
+}
+
 void AdvanceSceneFades(AfterEffectList* list)
 {
     static double previous = FrameTimeSeconds.load(std::memory_order_relaxed);
     const double now = FrameTimeSeconds.load(std::memory_order_relaxed);
     const double step = now - previous;
     if (list != nullptr) list->Update(step);
+    if (g_fadeStepper != nullptr) g_fadeStepper->AdvanceFades(step);
     previous = now;
 }

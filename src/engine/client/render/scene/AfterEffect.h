@@ -254,5 +254,15 @@ private:
 std::uint32_t& AfterEffectIdCounter();
 // The effect's clock: its elapsed time when it evaluates on its own timer, else the game time.
 double AfterEffectTime(const AfterEffect& effect);
-// The per-frame fade step of the world renderer: the time since the last call.
+// What fades by the scene's per-frame step besides the after-effects (the world's decal
+// volumes); installed by its owner, none by default.
+class SceneFadeStepper {
+public:
+    virtual ~SceneFadeStepper() = default;
+    virtual void AdvanceFades(double step) = 0;
+};
+void SetSceneFadeStepper(SceneFadeStepper* stepper);
+SceneFadeStepper* GetSceneFadeStepper();
+// The per-frame fade step of the world renderer: the time since the last call, for the list
+// and then the installed stepper.
 void AdvanceSceneFades(AfterEffectList* list);

@@ -71,6 +71,7 @@ void SceneFrameEnd(bool drawUserInterface)
     g_ports->FinishVideoPost();
     g_frame.sceneDrawn = g_frame.sceneDrawnAgain = g_frame.hiResFlag = false;
     g_ports->ComputeRenderFeatureFlags();
+    g_frame.uiCameraPosition = GetSceneCameraParameters().current;
     if (drawUI) g_ports->DrawUIViewports();
     if (IsFirstScreenshotTileOrIdle())
         device->SetViewport(0, 0, device->GetTargetWidth(), device->GetTargetHeight(), false);
@@ -79,7 +80,10 @@ void SceneFrameEnd(bool drawUserInterface)
     device->EndFrame();
     device->Present();
     ++g_frame.statisticSteps;
+    constexpr double kSampleValue = 0.5, kSampleWeight = 5.0;
     ++g_frame.statisticSamples;
+    g_frame.statisticWeightedSum += kSampleValue * kSampleWeight;
+    g_frame.statisticWeights += kSampleWeight;
 }
 
 void ApplyCameraFrame(const Frame& frame)

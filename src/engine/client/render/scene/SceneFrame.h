@@ -12,6 +12,8 @@
 
 #include <cstdint>
 
+#include "engine/shared/position/Position.h"
+
 class Frame;
 class PropertyCollection;
 struct SceneCamera;
@@ -43,9 +45,13 @@ struct SceneFrameState {
     float uiLight[12] = {};
     float deviceColours[4][4] = {};
     float deviceDistances[3] = {};
-    // The frame-time statistic's steps and samples.
+    // The frame-time statistic: one step a frame, and a weighted sample.
     std::uint32_t statisticSteps = 0;
     std::uint32_t statisticSamples = 0;
+    double statisticWeightedSum = 0.0;
+    double statisticWeights = 0.0;
+    // The scene camera's place when the interface was last drawn over the frame.
+    Position uiCameraPosition;
 };
 SceneFrameState& GetSceneFrameState();
 // Back to the start state (tests).

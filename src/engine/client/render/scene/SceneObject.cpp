@@ -137,7 +137,10 @@ SceneObject::~SceneObject()
     // only while the route counter stands: a later object at a freed address is another.
     ++routeInputChanges;
     ++sortDepthChanges;
-    if ((flags & FlagDeferredQueued) != 0 && g_worldManager != nullptr) g_worldManager->RemoveFromUpdateList(*this);
+    // A requeued object is on the list with its flag already cleared (its byte stays set): it
+    // must leave the list as well, or the list keeps a freed object.
+    if (((flags & FlagDeferredQueued) != 0 || deferredQueued) && g_worldManager != nullptr)
+        g_worldManager->RemoveFromUpdateList(*this);
     if (firstProxy != nullptr) firstProxy->Release();
     if (secondProxy != nullptr) secondProxy->Release();
     if (aux != nullptr) aux->Release();
@@ -187,6 +190,14 @@ void SceneObject::RequeueDeferredUpdate()
     if (!deferredQueued) return;
     ClearFlags(FlagDeferredQueued);
     if (g_worldManager != nullptr) g_worldManager->AddToRefreshList(*this);
+}
+
+void SceneObject::QueueRefresh()
+{
+    deferredQueued = false;
+    if ((flags & FlagDeferredQueued) != 0 || g_worldManager == nullptr) return;
+    AddFlags(FlagDeferredQueued);
+    g_worldManager->AddToRefreshList(*this);
 }
 
 void SceneObject::AttachToScene(Scene* newScene, bool flag)

@@ -208,6 +208,9 @@ public:
     virtual void CollectUnlessExcluded(const Buffer<SceneObject*>& exclusion, Buffer<SceneObject*>& output);
     virtual void Hook(std::uint32_t argument) { (void)argument; }
     virtual void RequeueDeferredUpdate();
+    // The owner's render state changed: the object waits once on the world manager's refresh
+    // list (nothing is queued without a world manager).
+    void QueueRefresh();
     virtual bool RebuildCullProxy(bool reset)
     {
         (void)reset;

@@ -55,6 +55,11 @@ void ScenePick::SetWorldDatabase(SpatialDatabase* database)
     g_database = database;
 }
 
+SpatialDatabase* ScenePick::GetWorldDatabase()
+{
+    return g_database;
+}
+
 void ScenePick::SetFilter(const PickFilter* filter)
 {
     g_filter = filter;

@@ -50,6 +50,7 @@ public:
 
     // The world scene's database the pick casts through (none: nothing is found).
     static void SetWorldDatabase(SpatialDatabase* database);
+    static SpatialDatabase* GetWorldDatabase();
     // The gather filter (installed by the scene renderer); without one every object not
     // excluded counts by its bounds.
     static void SetFilter(const PickFilter* filter);

@@ -250,6 +250,22 @@ bool LandscapeAmbientLight::GroundHeight(const Position& position, float& height
     return true;
 }
 
+bool LandscapeShadowGround::GroundBelow(const CellLocation& cell, const Vec3& offset, float& height) const
+{
+    ++m_probes;
+    Position ground;
+    static_cast<CellLocation&>(ground) = cell;
+    ground.frame.origin = offset;
+    // A caster's volume reaches at most a few of its own heights below it; the longest search
+    // the snapper allows covers that.
+    if (SnapToGroundClamped(GetPhysicsGroundSnapper(), ground, 50.0f, 0) != kGroundSnapped) return false;
+    // Blocks lie side by side at one height, so the height holds even where the snapper moved
+    // the point into a neighbouring block.
+    height = ground.frame.origin.z;
+    ++m_answers;
+    return true;
+}
+
 void LandscapeAmbientLight::SampleColour(const Position& position, bool pointSample, float (&out)[4]) const
 {
     ++m_samples;

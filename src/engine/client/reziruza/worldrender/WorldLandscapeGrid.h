@@ -18,6 +18,7 @@
 #include "engine/client/render/landscape/LandscapeMesh.h"
 #include "engine/client/render/scene/objects/SceneObjectOwners.h"
 #include "engine/client/render/scenerender/SceneRenderTypes.h"
+#include "engine/client/render/scenerender/shadow/SceneShadowSet.h"
 #include "engine/client/reziruza/worldrender/EnvironmentState.h"
 #include "engine/client/reziruza/worldrender/WorldLandscape.h"
 
@@ -132,4 +133,20 @@ private:
     mutable std::uint64_t m_groundQueries = 0;
     mutable std::uint64_t m_samples = 0;
     mutable std::uint64_t m_shadowedSamples = 0;
+};
+
+// The ground the cached sun shadow volumes are clipped at: the same ground below a point (from
+// entity physics) the landscape light is taken at, so a volume ends a little under the terrain
+// its caster stands on instead of reaching through it. The world renderer installs it while it
+// runs.
+class LandscapeShadowGround final : public ShadowGroundQueryPort {
+public:
+    bool GroundBelow(const CellLocation& cell, const Vec3& offset, float& height) const override;
+    // Probes asked and answered (what a run reports of the clipped volumes).
+    std::uint64_t CountProbes() const { return m_probes; }
+    std::uint64_t CountAnswers() const { return m_answers; }
+
+private:
+    mutable std::uint64_t m_probes = 0;
+    mutable std::uint64_t m_answers = 0;
 };

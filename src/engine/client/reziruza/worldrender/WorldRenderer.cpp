@@ -563,6 +563,7 @@ WorldRenderer::~WorldRenderer()
     if (GetWorldWindSource() == &AmbientWorldWind) GetWorldWindSource() = m_previousWindSource;
     // A renderer released without its shutdown must not leave the scene asking its light.
     if (GetEntityDrawSettings().ambient == &m_ambientLight) GetEntityDrawSettings().ambient = nullptr;
+    if (GetShadowGroundQuery() == &m_shadowGround) SetShadowGroundQuery(nullptr);
     UnregisterWorldRenderOptions();
 }
 
@@ -635,6 +636,14 @@ bool WorldRenderer::Initialize()
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                      "WorldRender::Initialize: objects standing on the terrain take the landscape's light as their "
                      "ambient light\n");
+    // Objects the scene took before the renderer ran derive their proxies, fades and flags
+    // anew under its settings.
+    InitializeSceneObjects("WorldRender::Initialize");
+    // The shadow set's sun volumes end a little below the ground their casters stand on.
+    SetShadowGroundQuery(&m_shadowGround);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "WorldRender::Initialize: cached sun shadow volumes are clipped at the ground below their "
+                     "casters\n");
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                      "WorldRender::Initialize: world renderer initialised (%zu options, sky colour %.2f %.2f %.2f, "
                      "%zu of %zu weather emitters)\n",
@@ -696,6 +705,10 @@ void WorldRenderer::Shutdown()
                          static_cast<unsigned long long>(m_ambientLight.CountSamples()),
                          static_cast<unsigned long long>(m_ambientLight.CountShadowedSamples()),
                          m_landscape.CountShadowCopies());
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "WorldRender::Shutdown: %llu ground probes under cached shadow casters, %llu answered\n",
+                         static_cast<unsigned long long>(m_shadowGround.CountProbes()),
+                         static_cast<unsigned long long>(m_shadowGround.CountAnswers()));
         const WorldLandscape* landscape = m_landscape.GetWorldLandscape();
         const bool painter = landscape != nullptr && landscape->GetSpritePainter() != nullptr;
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
@@ -719,6 +732,7 @@ void WorldRenderer::Shutdown()
     // The clock lives as long as the renderer that created it: its world properties go with it.
     GameTime::Destroy();
     if (GetEntityDrawSettings().ambient == &m_ambientLight) GetEntityDrawSettings().ambient = nullptr;
+    if (GetShadowGroundQuery() == &m_shadowGround) SetShadowGroundQuery(nullptr);
     m_initialised = false;
     m_pickRequests.clear();
     m_pickResults.clear();
@@ -1540,8 +1554,23 @@ bool WorldRenderer::OnRenderSettingChanged(int kind)
 {
     if (!m_initialised) return false;
     if (kind == 1 || kind == 3 || kind == 4 || kind == 11) GetWorldRenderHost().RestartFrills();
-    if (kind == 3 || kind == 9) m_landscape.RefreshLandscape();
+    if (kind == 3 || kind == 9) {
+        m_landscape.RefreshLandscape();
+        // The scene settings change what every object derives (its fade helper, occluders
+        // and flags).
+        InitializeSceneObjects("WorldRender::OnRenderSettingChanged");
+    }
     return true;
+}
+
+void WorldRenderer::InitializeSceneObjects(const char* caller)
+{
+    Scene* scene = GetWorldRenderHost().GetScene();
+    if (scene == nullptr) return;
+    scene->InitializeAll();
+    ++m_sceneInitializations;
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "%s: %zu scene objects initialised\n", caller,
+                     static_cast<std::size_t>(scene->allObjects.Count()));
 }
 
 void WorldRenderer::ResetSkyBlends()

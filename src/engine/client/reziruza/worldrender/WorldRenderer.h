@@ -287,6 +287,9 @@ public:
     LandscapeBlockGrid* GetLandscape() override { return &m_landscape; }
     WorldLandscapeGrid& GetLandscapeObject() { return m_landscape; }
     const LandscapeAmbientLight& GetAmbientLight() const { return m_ambientLight; }
+    const LandscapeShadowGround& GetShadowGround() const { return m_shadowGround; }
+    // How often every object of the scene was initialised anew.
+    std::uint32_t GetSceneInitializations() const { return m_sceneInitializations; }
     bool IsUnderwater() const { return m_underwater; }
     // The camera rig publishes it as its world flag (property 1023).
     bool IsCameraUnderwater() override { return m_underwater; }
@@ -411,13 +414,18 @@ private:
     void RenderReflectionView(const WorldSceneView& view);
     void RenderShadowView();
     void BakeLandscapeLightMapIfDue(const WorldSceneView& view, RenderDevice& device);
+    // Every object of the scene re-derives what it takes from the settings (Initialize).
+    void InitializeSceneObjects(const char* caller);
 
     std::atomic<std::uint32_t> m_references{1};
     WorldRenderOptionValues m_options;
     WorldLandscapeGrid m_landscape;
     // The scene's ambient light under objects while the renderer runs.
     LandscapeAmbientLight m_ambientLight{m_landscape};
+    // The ground the shadow set's sun volumes are clipped at while the renderer runs.
+    LandscapeShadowGround m_shadowGround;
     bool m_initialised = false;
+    std::uint32_t m_sceneInitializations = 0;
     std::vector<PickResultReceiver*> m_pickRequests;
     std::vector<SceneFrameObserver*> m_renderObservers;
     std::vector<InstanceID> m_pickResults;

@@ -1,7 +1,10 @@
 // The after-effect list: insertion order by blend mode, ids, the fade update and the
 // evaluations the scene frame reads (screen parameters, fog, environment overrides).
+#include <vector>
+
 #include <gtest/gtest.h>
 
+#include "core/time/Clock.h"
 #include "engine/client/render/scene/AfterEffect.h"
 
 namespace {
@@ -196,3 +199,27 @@ TEST(EnvironmentOverrides, theLastOverrideCountsMostAndTheListAnswersTrue)
 }
 
 } // namespace
+
+// The scene's per-frame step reaches the installed stepper with the time since the last call,
+// so what it fades (the world's decal volumes) fades with the after-effects.
+TEST(SceneFades, theInstalledStepperAdvancesByTheFramesStep)
+{
+    struct Stepper final : SceneFadeStepper {
+        std::vector<double> steps;
+        void AdvanceFades(double step) override { steps.push_back(step); }
+    } stepper;
+    const double start = FrameTimeSeconds.load();
+    AdvanceSceneFades(nullptr);
+    SetSceneFadeStepper(&stepper);
+    FrameTimeSeconds.store(start + 0.25);
+    AdvanceSceneFades(nullptr);
+    FrameTimeSeconds.store(start + 0.75);
+    AdvanceSceneFades(nullptr);
+    SetSceneFadeStepper(nullptr);
+    AdvanceSceneFades(nullptr);
+    ASSERT_EQ(stepper.steps.size(), 2u);
+    EXPECT_DOUBLE_EQ(stepper.steps[0], 0.25);
+    EXPECT_DOUBLE_EQ(stepper.steps[1], 0.5);
+    FrameTimeSeconds.store(start);
+    AdvanceSceneFades(nullptr);
+}

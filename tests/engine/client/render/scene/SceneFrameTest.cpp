@@ -79,6 +79,29 @@ TEST_F(SceneFrameTest, aFrameBeginsOnceDrawsTheInterfaceAndPresents)
     EXPECT_TRUE(GetSceneFrameState().uiLightReady);
 }
 
+// The frame's end notes where the camera stood under the interface and puts one step and a
+// sample of 0.5 with weight 5 into the frame-time statistic.
+TEST_F(SceneFrameTest, theEndKeepsTheCameraPlaceAndSamplesTheFrameStatistic)
+{
+    PlainDevice device;
+    Position camera;
+    camera.SetOutside(1, 10, 12, 0);
+    camera.SetOffset({3.0f, 4.0f, 5.0f});
+    GetSceneCameraParameters().current = camera;
+    for (int frame = 0; frame < 2; ++frame) {
+        SceneFrameBegin();
+        SceneFrameEnd(true);
+    }
+    const SceneFrameState& state = GetSceneFrameState();
+    EXPECT_TRUE(state.uiCameraPosition.SameFields(camera));
+    EXPECT_EQ(state.uiCameraPosition.frame.origin, camera.frame.origin);
+    EXPECT_EQ(state.statisticSteps, 2u);
+    EXPECT_EQ(state.statisticSamples, 2u);
+    EXPECT_DOUBLE_EQ(state.statisticWeights, 10.0);
+    EXPECT_DOUBLE_EQ(state.statisticWeightedSum / state.statisticWeights, 0.5);
+    GetSceneCameraParameters() = SceneCameraParameters{};
+}
+
 TEST_F(SceneFrameTest, endingWithoutABeginDoesNothing)
 {
     PlainDevice device;

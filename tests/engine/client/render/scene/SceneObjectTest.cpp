@@ -482,6 +482,36 @@ TEST(SceneObject, deferredUpdatesReachTheWorldManager)
     SetSceneWorldManagerPort(nullptr);
 }
 
+// An owner's change queues its object once on the world manager's list; the queued byte is
+// cleared, and an object requeued with its flag already cleared still leaves the list when
+// destroyed.
+TEST(SceneObject, queueRefreshAppendsOnceAndARequeuedObjectLeavesTheListWhenDestroyed)
+{
+    {
+        SceneTestObject alone;
+        alone.QueueRefresh();
+        EXPECT_EQ(alone.flags & SceneObject::FlagDeferredQueued, 0u) << "nothing queued without a world manager";
+    }
+    RecordingWorldManager manager;
+    SetSceneWorldManagerPort(&manager);
+    {
+        SceneTestObject o;
+        o.deferredQueued = true;
+        o.QueueRefresh();
+        o.QueueRefresh();
+        ASSERT_EQ(manager.refreshed.size(), 1u);
+        EXPECT_EQ(manager.refreshed[0], &o);
+        EXPECT_NE(o.flags & SceneObject::FlagDeferredQueued, 0u);
+        EXPECT_FALSE(o.deferredQueued);
+        o.deferredQueued = true;
+        o.RequeueDeferredUpdate();
+        EXPECT_EQ(o.flags & SceneObject::FlagDeferredQueued, 0u);
+        EXPECT_EQ(manager.refreshed.size(), 2u);
+    }
+    EXPECT_EQ(manager.removed.size(), 1u) << "the requeued object left a freed pointer behind";
+    SetSceneWorldManagerPort(nullptr);
+}
+
 TEST(SceneObject, attachEnablesBothProxiesUnlessHiddenAndDestructionReleasesThem)
 {
     RecordingProxy first;

@@ -21,6 +21,7 @@
 #include "engine/client/render/particle/EmitterInstance.h"
 #include "engine/client/render/scene/Scene.h"
 #include "engine/client/render/scene/objects/EntitySceneObject.h"
+#include "engine/client/render/scenerender/shadow/SceneShadowSet.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/HierarchyComponent.h"
 #include "engine/shared/entity/creation/EntityConstructionRequest.h"
@@ -224,6 +225,75 @@ TEST_F(WorldRendererTest, objectsOnTheTerrainAskTheRunningRenderersLandscapeLigh
     renderer->Release();
     renderer = new WorldRenderer();
     EXPECT_EQ(GetEntityDrawSettings().ambient, nullptr);
+    GameTime::Destroy();
+    host.calendar->Release();
+    host.calendar = nullptr;
+}
+
+// The shadow set's sun volumes ask the running renderer for the ground under their casters:
+// every probe of an outdoor caster reaches it, none answers without a physics world (so the
+// volume stays unclipped), and a stopped or released renderer leaves no query behind.
+TEST_F(WorldRendererTest, cachedSunVolumesProbeTheRunningRenderersGround)
+{
+    host.calendar = new GameTimeDesc(0x35000001);
+    host.calendar->dayLength = 100.0f;
+    ASSERT_TRUE(renderer->Initialize());
+    EXPECT_EQ(GetShadowGroundQuery(), &renderer->GetShadowGround());
+    CachedShadowVolumeInputs caster;
+    caster.casterPosition = Outside();
+    caster.footprint = {1.0f, 1.0f, 0.0f, 1.0f, 1.0f, 3.0f};
+    caster.lightPosition = Outside(80.0f, 80.0f);
+    caster.lightPosition.frame.origin.z = 500.0f;
+    std::array<float, 4> plane{};
+    EXPECT_FALSE(CachedShadowClipPlane(caster, plane)) << "no ground answers here";
+    EXPECT_EQ(renderer->GetShadowGround().CountProbes(), 9u) << "four corners and five points toward the light";
+    EXPECT_EQ(renderer->GetShadowGround().CountAnswers(), 0u);
+    renderer->Shutdown();
+    EXPECT_EQ(GetShadowGroundQuery(), nullptr);
+    ASSERT_TRUE(renderer->Initialize());
+    renderer->Release();
+    renderer = new WorldRenderer();
+    EXPECT_EQ(GetShadowGroundQuery(), nullptr);
+    GameTime::Destroy();
+    host.calendar->Release();
+    host.calendar = nullptr;
+}
+
+// The objects the scene holds when the renderer starts, and again after a scene setting
+// changed, derive what they take from the settings anew; the frill settings leave them be.
+TEST_F(WorldRendererTest, theScenesObjectsAreInitialisedAtTheStartAndAfterASceneSettingChange)
+{
+    struct CountingObject final : SceneTestObject {
+        int* initializations = nullptr;
+        bool Initialize() override
+        {
+            ++*initializations;
+            return true;
+        }
+    };
+    ASSERT_EQ(Scene::Create(host.scene), S_OK);
+    int initializations = 0;
+    auto* object = new CountingObject();
+    object->initializations = &initializations;
+    host.scene->AddObject(object, false);
+    host.calendar = new GameTimeDesc(0x35000001);
+    host.calendar->dayLength = 100.0f;
+    ASSERT_TRUE(renderer->Initialize());
+    EXPECT_EQ(initializations, 1);
+    EXPECT_EQ(renderer->GetSceneInitializations(), 1u);
+    const struct {
+        int kind;
+        int initializations;
+    } cases[] = {{1, 1}, {9, 2}, {11, 2}, {3, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        EXPECT_TRUE(renderer->OnRenderSettingChanged(c.kind));
+        EXPECT_EQ(initializations, c.initializations);
+    }
+    renderer->Shutdown();
+    host.scene->RemoveObject(object);
+    host.scene->Release();
+    host.scene = nullptr;
     GameTime::Destroy();
     host.calendar->Release();
     host.calendar = nullptr;

@@ -113,6 +113,10 @@ public:
     {
         if (SceneObject* object = Live()) object->Initialize();
     }
+    void QueueRefresh() override
+    {
+        if (SceneObject* object = Live()) object->QueueRefresh();
+    }
     void Invalidate(std::uint32_t) override
     {
         if (SceneObject* object = Live()) {
@@ -584,7 +588,12 @@ std::uint32_t RenderComponent::SetRenderFlag(std::uint32_t bits, bool on)
     const std::uint32_t before = m_renderFlags;
     m_renderFlags = on ? (m_renderFlags | bits) : (m_renderFlags & ~bits);
     m_description.flags = m_renderFlags;
-    if (m_renderFlags != before && m_renderObject != nullptr) m_renderObject->RouteAnswersChanged();
+    if (m_renderFlags != before && m_renderObject != nullptr) {
+        m_renderObject->RouteAnswersChanged();
+        // What the object derives from the render flags (shadow casting, occluders) follows
+        // at the next world update.
+        m_renderObject->QueueRefresh();
+    }
     return on ? bits : 0;
 }
 

@@ -53,6 +53,8 @@ public:
     // What the object's route questions are answered from (the render flags, the silhouette
     // outline) changed: the object reads its answers again.
     virtual void RouteAnswersChanged() {}
+    // The component's render state changed: the object is refreshed at the next world update.
+    virtual void QueueRefresh() {}
     // The component's render frame has work again (a move, a modifier, a ground tilt): the
     // object asks it again each frame until it settles.
     virtual void WakeMoved() {}

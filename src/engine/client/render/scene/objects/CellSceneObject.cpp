@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/object/SerializableObject.h"
 #include "engine/client/render/scene/objects/SceneObjectGeometry.h"
 #include "engine/client/render/scene/objects/SceneObjectKinds.h"
 
@@ -34,6 +35,17 @@ CellSceneObject* CellSceneObject::Create(EnvironmentCellPort* environmentCell, s
     object->cell = environmentCell;
     object->owner = environmentCell;
     return static_cast<CellSceneObject*>(FinishSceneObjectFactory(object));
+}
+
+HRESULT CellSceneObject::SecondInterface::QueryInterface(REFIID iid, void** out)
+{
+    if (out == nullptr) return E_POINTER;
+    if (iid == kScriptRunCallbackId || iid == SerializableObject::InterfaceId || iid == IID_Base) {
+        *out = static_cast<IUnknown*>(this);
+        return S_OK;
+    }
+    *out = nullptr;
+    return E_NOINTERFACE;
 }
 
 bool CellSceneObject::Initialize()

@@ -3,6 +3,7 @@
 // geometry chose.
 #pragma once
 
+#include "core/object/Interface.h"
 #include "engine/client/render/scene/SceneObject.h"
 #include "engine/client/render/scene/objects/SceneObjectOwners.h"
 
@@ -48,4 +49,21 @@ public:
     bool drawParameterFlag = false;
     float fade = 1.0f;
     std::int32_t levels[2] = {0, 0};
+
+    // The cell's second interface: asked for a script-run callback, the persistence interface
+    // or the base interface, it answers with itself. It lives as long as the cell object and
+    // counts no references.
+    class SecondInterface final : public IUnknown {
+    public:
+        // {3319E4BF-E77D-40E3-A14C-B859CA7F4FC8}
+        static constexpr IID kScriptRunCallbackId =
+            MakeGuid(0x3319E4BF, 0xE77D, 0x40E3, 0xA14C, 0xB859CA7F4FC8ull);
+        HRESULT QueryInterface(REFIID iid, void** out) override;
+        std::uint32_t AddRef() override { return 1; }
+        std::uint32_t Release() override { return 1; }
+    };
+    IUnknown& GetSecondInterface() { return m_second; }
+
+private:
+    SecondInterface m_second;
 };

@@ -358,6 +358,7 @@ bool EntitySceneObject::Initialize()
         for (const EntityMeshSetPart& part : model->Parts())
             occluderMeshes.Add(part.mesh);
     RefreshOccluderProxy(*this, GetLocalBounds(), occluderMeshes);
+    RefreshOccluderPolygonProxy(*this, component != nullptr && OwnerFlag(8) ? component->OccluderPolygons() : nullptr);
     frameId = SceneGlobalFrameId();
     RefreshInheritedFlag();
     BuildPartList();

@@ -73,7 +73,12 @@ bool LandscapeSceneObject::Initialize()
     if ((f & FlagEnvironment) != 0) f |= 0x2u;
     if ((f & FlagFreeStanding) != 0) f |= 0xAu;
     SetFlags(f);
-    RefreshBoxProxy(*this, GetLocalBounds());
+    // An occluder box over the block's mesh (a plain box when the mesh gives no write models),
+    // and a polygon list over its occluder polygons when it carries occluder geometry.
+    Buffer<SceneMeshPort*> occluderMeshes;
+    occluderMeshes.Add(block->Geometry());
+    RefreshOccluderProxy(*this, GetLocalBounds(), occluderMeshes);
+    RefreshOccluderPolygonProxy(*this, OwnerFlag(8) ? block->OccluderPolygons() : nullptr);
     return true;
 }
 

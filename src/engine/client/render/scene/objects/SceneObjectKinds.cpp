@@ -77,6 +77,21 @@ bool RefreshOccluderProxy(SceneObject& object, const BoundingBox& box, const Buf
     return true;
 }
 
+bool RefreshOccluderPolygonProxy(SceneObject& object, const Buffer<Vec3>* polygons)
+{
+    if (object.secondProxy != nullptr) {
+        object.secondProxy->Release();
+        object.secondProxy = nullptr;
+    }
+    if ((object.flags & SceneObject::FlagCullExempt) != 0 || polygons == nullptr || polygons->IsEmpty()) return true;
+    CullProxy* proxy = nullptr;
+    if (CullProxy::CreatePolygons(*polygons, &object, proxy) < 0 || proxy == nullptr) return false;
+    object.secondProxy = proxy;
+    object.touchesCell = true;
+    object.proxyMatrixDirty = true;
+    return true;
+}
+
 bool InitializeBoundedObject(SceneObject& object, const BoundingBox& bounds)
 {
     object.boundsChanged = true;

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "core/container/Buffer.h"
+#include "core/math/Vec3.h"
 #include "engine/client/render/scene/SceneObject.h"
 #include "engine/shared/geometry/BoundingBox.h"
 #include "engine/shared/position/Position.h"
@@ -28,6 +29,10 @@ bool RefreshBoxProxy(SceneObject& object, const BoundingBox& bounds);
 // box proxy when none does or the object is exempt from culling. False when a new proxy cannot
 // be made.
 bool RefreshOccluderProxy(SceneObject& object, const BoundingBox& bounds, const Buffer<SceneMeshPort*>& meshes);
+// The second proxy of an object that carries occluder geometry: a polygon list over its
+// occluder polygons, made anew; none without polygons or when the object is exempt from
+// culling. False when the proxy cannot be made.
+bool RefreshOccluderPolygonProxy(SceneObject& object, const Buffer<Vec3>* polygons);
 
 // Initialize of the kinds bounded by their owner's box (decals, particle systems): the
 // dirty flags, the box proxy, the changed flags. False when the proxy cannot be made.

@@ -233,6 +233,9 @@ public:
     virtual EntityModelPort* QueryModel() = 0;
     virtual void* QueryThird() { return this; }
     virtual std::uint32_t Key() const { return 0; }
+    // The polygons (three points a triangle, in object space) the entity occludes with, when
+    // it carries occluder geometry; null when it has none.
+    virtual const Buffer<Vec3>* OccluderPolygons() const { return nullptr; }
     virtual const Position& GetPosition() const = 0;
     // The per-frame update of where the entity is drawn, before its transform is taken.
     virtual void UpdateRenderFrame() {}
@@ -392,6 +395,9 @@ public:
     // The physics views (passes 9 and 10): the block as its collision geometry shows it.
     virtual void DrawForPass(std::uint32_t pass) { (void)pass; }
     virtual bool DrawOccluder() { return true; }
+    // The polygons (three points a triangle, in block space) the block occludes with, when it
+    // carries occluder geometry; null when it has none.
+    virtual const Buffer<Vec3>* OccluderPolygons() const { return nullptr; }
     // Whether the block stands for its second surface set (the ceiling).
     virtual bool IsCeilingSurface() const { return false; }
     // The block's light map (null: none).

@@ -235,6 +235,11 @@ void UIScene::AfterDrawing()
 void UIScene::Render(const UISceneRenderArgs& args)
 {
     if (m_renderScene == nullptr || m_description == nullptr) return;
+    // The world's scene render state comes back however the render ends.
+    struct Bracket {
+        explicit Bracket(bool full) { GetUISceneWorld().BeginSceneRender(full); }
+        ~Bracket() { GetUISceneWorld().EndSceneRender(); }
+    } bracket(args.full);
     UISceneObject* object = FindObjectByRole(args.cameraRole);
     UISceneCamera* camera = object != nullptr ? object->AsCamera() : nullptr;
     if (camera == nullptr || camera->GetCamera() == nullptr) return;
@@ -253,6 +258,10 @@ void UIScene::Render(const UISceneRenderArgs& args)
     params.shadows = args.shadows && !options.DialBackGraphics && options.StencilShadows != 0 &&
                      GetUISceneWorld().ShadowsAvailable();
     if (params.shadows) params.shadowColour = args.shadowColour;
+    const RenderDevice* device = GetCurrentRenderDevice();
+    params.shadowPasses = options.MultiPassLighting && device != nullptr && device->Features().hardwareClass >= 2;
+    params.markedFirst = params.shadows && options.MultiPassLighting && GetUISceneWorld().WorldShadowsAllowed();
+    params.excludeFlag200FromKeyShadows = params.shadowPasses;
     params.fog = args.fog;
     params.fogColour = args.fogColour;
     params.fogStart = args.fogStart;

@@ -87,6 +87,13 @@ struct UISceneRenderParams {
     float postValue = 0.0f;
     bool particles = false;
     bool landscapeLayer = false;
+    // The light passes shadow their objects ("Render.MultiPassLighting" on a device of hardware
+    // class 2 or higher); flag-0x200 objects are then kept out of the key light's shadows.
+    bool shadowPasses = false;
+    bool excludeFlag200FromKeyShadows = false;
+    // The marked objects are drawn before the shadowed passes; a scene drawn over what is
+    // already on the target then starts from transparent black.
+    bool markedFirst = false;
 };
 
 class UISceneWorld {
@@ -121,6 +128,12 @@ public:
     }
     // Whether the device and options allow shadows in a UI scene.
     virtual bool ShadowsAvailable() { return false; }
+    // Whether the world manager lets multi-pass shadows be drawn.
+    virtual bool WorldShadowsAllowed() { return false; }
+    // Brackets one UI scene render: the scene renderer's state for a (full or simple) UI
+    // scene, then the world's state back.
+    virtual void BeginSceneRender(bool full) { (void)full; }
+    virtual void EndSceneRender() {}
 };
 
 // The installed world (never null; the defaults when none is installed).

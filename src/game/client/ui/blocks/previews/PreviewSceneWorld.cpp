@@ -1,16 +1,25 @@
 #include "game/client/ui/blocks/previews/PreviewSceneWorld.h"
 
+#include <algorithm>
+
 #include "core/time/Clock.h"
 #include "engine/client/entity/LightSource.h"
 #include "engine/client/entity/component/render/RenderComponent.h"
 #include "engine/client/render/core/RenderDevice.h"
+#include "engine/client/render/material/BoundMaterialInstance.h"
+#include "engine/client/render/material/MaterialInstance.h"
+#include "engine/client/render/scene/DebugDraw.h"
 #include "engine/client/render/scene/Scene.h"
 #include "engine/client/render/scene/SceneCamera.h"
 #include "engine/client/render/scene/SceneFrame.h"
 #include "engine/client/render/scene/SceneObject.h"
+#include "engine/client/render/scene/ScenePick.h"
+#include "engine/client/render/scene/objects/EntitySceneObject.h"
 #include "engine/client/render/scene/objects/SceneSupport.h"
 #include "engine/client/render/scenerender/SceneRender.h"
+#include "engine/client/render/scenerender/SceneRenderFlags.h"
 #include "engine/client/render/ui/scene/UIScene.h"
+#include "engine/client/reziruza/worldrender/WorldRenderer.h"
 #include "engine/shared/emp/map/EnumMapper.h"
 #include "engine/shared/entity/access/EntityPhysicsAccess.h"
 #include "engine/shared/physics/placement/ResolvedPosition.h"
@@ -29,6 +38,8 @@ std::uint32_t g_made = 0;
 std::uint32_t g_live = 0;
 std::uint32_t g_frames = 0;
 std::uint32_t g_drawn = 0;
+std::uint32_t g_sceneRenders = 0;
+std::uint32_t g_backdrops = 0;
 // The scene renderer's view slot the previews draw through (the world's are 0, 1 and 3).
 constexpr std::uint32_t kPreviewView = 2;
 
@@ -161,6 +172,39 @@ std::uint32_t PreviewSceneWorld::GetDrawnFrameCount()
     return g_drawn;
 }
 
+std::uint32_t PreviewSceneWorld::GetSceneRenderCount()
+{
+    return g_sceneRenders;
+}
+
+bool PreviewSceneWorld::ShadowsAvailable()
+{
+    const RenderDevice* device = GetCurrentRenderDevice();
+    return device != nullptr && device->Capabilities().stencil;
+}
+
+bool PreviewSceneWorld::WorldShadowsAllowed()
+{
+    WorldRenderer* renderer = WorldRenderer::GetInstance();
+    return renderer != nullptr && renderer->Options().AllowMultiPassShadows;
+}
+
+void PreviewSceneWorld::BeginSceneRender(bool full)
+{
+    ++g_sceneRenders;
+    SceneRenderState& state = GetSceneRenderState();
+    state.sceneDrawnA = state.sceneDrawnB = full;
+    state.shadowMapRendered = false;
+    UpdateSceneRenderFlags();
+}
+
+void PreviewSceneWorld::EndSceneRender()
+{
+    SceneRenderState& state = GetSceneRenderState();
+    state.sceneDrawnA = state.sceneDrawnB = true;
+    UpdateSceneRenderFlags();
+}
+
 std::int32_t PreviewSceneWorld::RoleOfName(const RefString& name)
 {
     std::uint32_t role = 0;
@@ -178,19 +222,14 @@ void PreviewSceneWorld::RenderScene(UIRenderScenePort& renderScene, UICameraPort
         SceneRender::IsInitialised()) {
         const RenderRect& rect = device->GetViewport();
         const float width = static_cast<float>(rect.width), height = static_cast<float>(rect.height);
-        // Depth and stencil are cleared with the target (device flags 8 and 4), so a preview over
-        // the world is not hidden behind what the world drew there.
-        SceneClearRequest clear;
-        clear.colour = params.clearColour;
-        clear.depth = params.clearDepthStencil;
-        clear.clearColour = params.clearColourValue;
-        ClearSceneTargets(*device, clear);
+        ClearTargets(*device, params);
         Position place;
         place.frame = eye->GetFrame();
         SceneCamera view = eye->GetLens();
         view.SetTransform(place, place.frame.ToMatrix());
         view.worldPosition = place;
         ApplySceneCamera(view, height > 0.0f ? width / height : 0.0f);
+        DrawBackdrop(params.skyMaterial);
         static SceneRenderParams description;
         // A scene of a few objects in no cell: nothing to cull, no sky, land or weather.
         description.cullingEnabled = false;
@@ -204,10 +243,76 @@ void PreviewSceneWorld::RenderScene(UIRenderScenePort& renderScene, UICameraPort
         description.lowerAmbient = params.ambientLower;
         description.rimLightIntensity = params.rimLight;
         description.deshadeStrength = params.deshade;
+        // Models are looked at from close by, so nothing of them fades or drops detail.
+        description.baseDrawDistance = description.baseShadowDistance = params.drawDistanceScale;
+        description.baseDetailDistances[0] = description.baseDetailDistances[1] = params.drawDistanceScale;
+        description.shadowsEnabled = params.shadowPasses;
+        description.excludeFlag200FromKeyShadows = params.excludeFlag200FromKeyShadows;
+        description.markedFirst = params.markedFirst;
+        description.stencilMarking = params.shadows;
+        description.stencilShadows = description.blobShadows = false;
+        description.wantLightPasses = true;
+        description.wantPostProcessing = description.environmentEffects = params.full;
+        description.wantCoronas = description.wantGlow = params.full;
+        description.fadeEnabled = params.fade;
+        description.fadeValue = params.fadeValue;
+        description.fadeScale = params.full ? params.fadeScale : 1.0f;
+        description.postValue = params.postValue;
+        description.updateImposters = description.showImposterGroups = params.full;
+        description.particlesEnabled = description.showParticles = params.particles;
+        description.wantLandscapeLayer = params.landscapeLayer;
+        description.decalsEnabled = description.streaksEnabled = description.beamsEnabled = false;
+        description.debugOverlaysAllowed = false;
+        // Every object of the preview lies in the default cell.
+        SceneCullSwitches& switches = GetSceneCullSwitches();
+        const bool outdoorOnly = switches.outdoorOnly;
+        switches.outdoorOnly = params.outdoorOnly;
         SceneRender::Render(*own->GetScene(), 0, kPreviewView, view, view, description, nullptr);
+        switches.outdoorOnly = outdoorOnly;
         ++g_drawn;
     }
     scene.AfterDrawing();
+}
+
+void PreviewSceneWorld::ClearTargets(RenderDevice& device, const UISceneRenderParams& params)
+{
+    // Marked objects drawn first blend onto the target, so one that keeps what was under the
+    // preview starts its colour from transparent black.
+    if (params.markedFirst && !params.clearColour) device.Clear(1u, {0.0f, 0.0f, 0.0f, 0.0f}, 1.0f, 0, false, true);
+    // Depth and stencil are cleared with the target (device flags 8 and 4), so a preview over
+    // the world is not hidden behind what the world drew there.
+    SceneClearRequest clear;
+    clear.colour = params.clearColour;
+    clear.depth = params.clearDepthStencil;
+    clear.clearColour = params.clearColourValue;
+    ClearSceneTargets(device, clear);
+}
+
+void PreviewSceneWorld::DrawBackdrop(const void* material)
+{
+    // The viewport hands its backdrop as the material database object it holds.
+    auto* instance = dynamic_cast<MaterialInstance*>(static_cast<DBObject*>(const_cast<void*>(material)));
+    if (instance != m_backdrop) {
+        m_boundBackdrop.reset();
+        if (m_backdrop != nullptr) m_backdrop->Release();
+        m_backdrop = instance;
+        if (instance != nullptr) {
+            instance->AddRef(); // ours
+            instance->AddRef(); // the binding's
+            m_boundBackdrop = std::make_unique<BoundMaterialInstance>(instance);
+        }
+    }
+    if (m_boundBackdrop == nullptr) return;
+    // Behind everything: no depth test or write, over the whole viewport.
+    ScreenQuad quad;
+    quad.fullViewport = true;
+    quad.mapToScreenshotTile = false;
+    if (DrawMaterialQuad(*m_boundBackdrop, quad, {})) ++g_backdrops;
+}
+
+std::uint32_t PreviewSceneWorld::GetBackdropCount()
+{
+    return g_backdrops;
 }
 
 PreviewRenderScene::PreviewRenderScene()
@@ -258,14 +363,33 @@ void PreviewRenderScene::RemoveObject(void* object)
         }
 }
 
-void PreviewRenderScene::Gather(const std::array<std::uint32_t, 4>&, std::uint8_t,
+void PreviewRenderScene::Gather(const std::array<std::uint32_t, 4>& query, std::uint8_t mode,
                                 std::vector<std::pair<std::uint32_t, InstanceID>>& out)
 {
-    // Nothing is drawn yet, so nothing lies under a pick more than another: every entity.
+    // The query is the pick's screen rectangle {left, top, right, bottom}; the cast runs through
+    // this scene's own database, and the world's comes back after it.
     out.clear();
-    for (const Member& member : m_members)
-        if (member.kind == kRenderSceneEntity)
-            out.emplace_back(member.kind, static_cast<UIEntityPort*>(member.object)->GetInstanceID());
+    if (m_scene == nullptr) return;
+    SpatialDatabase* world = ScenePick::GetWorldDatabase();
+    ScenePick::SetWorldDatabase(&m_scene->spatialDatabase);
+    Buffer<SceneObject*> objects;
+    const PickRectangle rectangle{static_cast<std::int32_t>(query[0]), static_cast<std::int32_t>(query[1]),
+                                  static_cast<std::int32_t>(query[2]), static_cast<std::int32_t>(query[3])};
+    ScenePick::Run(rectangle, mode != 0, false, 0, 0, objects);
+    ScenePick::SetWorldDatabase(world);
+    for (SceneObject* object : objects) {
+        auto* entity = dynamic_cast<EntitySceneObject*>(object->root != nullptr ? object->root : object);
+        if (entity == nullptr || entity->component == nullptr) continue;
+        for (const Member& member : m_members) {
+            if (member.kind != kRenderSceneEntity) continue;
+            RenderComponent* render = RenderOf(member.object);
+            if (render == nullptr || static_cast<EntityRenderComponentPort*>(render) != entity->component) continue;
+            const InstanceID id = static_cast<UIEntityPort*>(member.object)->GetInstanceID();
+            const bool listed = std::any_of(out.begin(), out.end(), [&](const auto& e) { return e.second == id; });
+            if (!listed) out.emplace_back(member.kind, id);
+            break;
+        }
+    }
 }
 
 void PreviewCamera::ApplyProperties(const PropertyCollection& properties)
@@ -346,8 +470,12 @@ private:
     std::uint32_t m_references = 1;
 };
 
+PreviewSceneWorld::PreviewSceneWorld() = default;
+
 PreviewSceneWorld::~PreviewSceneWorld()
 {
+    m_boundBackdrop.reset();
+    if (m_backdrop != nullptr) m_backdrop->Release();
     WorldEntityFactory* factory = GetEntityFactory();
     for (auto& [scene, watch] : m_watches) {
         if (factory != nullptr) factory->RemoveObserverEverywhere(watch.listener);

@@ -22,9 +22,13 @@ class LightSource;
 class WorldEntity;
 class PreviewEntityListener;
 
+class BoundMaterialInstance;
+class RenderDevice;
+class MaterialInstance;
+
 class PreviewSceneWorld : public UISceneWorld {
 public:
-    PreviewSceneWorld() = default;
+    PreviewSceneWorld();
     ~PreviewSceneWorld() override;
     PreviewSceneWorld(const PreviewSceneWorld&) = delete;
     PreviewSceneWorld& operator=(const PreviewSceneWorld&) = delete;
@@ -39,6 +43,20 @@ public:
     void RenderScene(UIRenderScenePort& renderScene, UICameraPort& camera, const UISceneRenderParams& params,
                      UIScene& scene) override;
     std::int32_t RoleOfName(const RefString& name) override;
+    // Stencil shadows are drawn in a preview on a device with a stencil buffer: the preview's
+    // camera stands in no cell, so the shadow-map path never takes over.
+    bool ShadowsAvailable() override;
+    bool WorldShadowsAllowed() override;
+    // The clears before a preview's scene is drawn.
+    static void ClearTargets(RenderDevice& device, const UISceneRenderParams& params);
+    // A simple (not full) preview draws without the scene's texture and reflection features,
+    // and never with the shadow map; the world's state comes back after it.
+    void BeginSceneRender(bool full) override;
+    void EndSceneRender() override;
+    // UI scene renders begun since the program started.
+    static std::uint32_t GetSceneRenderCount();
+    // Backdrops drawn behind preview scenes.
+    static std::uint32_t GetBackdropCount();
     static constexpr std::uint32_t kRoleEnumeration = 120;
     // Each scene's entity listener watches its entities with the entity service, so an entity
     // the service destroys leaves the scene before it is gone.
@@ -54,7 +72,15 @@ public:
     static std::uint32_t GetFrameCount();
     static std::uint32_t GetDrawnFrameCount();
 
+    // The backdrop material (the viewport's material database object, or null) drawn over the
+    // whole preview behind its scene; bound once and kept, with a reference, until another is
+    // asked for.
+    void DrawBackdrop(const void* material);
+
 private:
+    MaterialInstance* m_backdrop = nullptr;
+    std::unique_ptr<BoundMaterialInstance> m_boundBackdrop;
+
     struct SceneWatch {
         PreviewEntityListener* listener = nullptr; // one reference
         std::set<InstanceID> ids;

@@ -3,6 +3,7 @@
 #include "engine/client/entity/component/render/RenderComponent.h"
 #include "engine/client/entity/component/render/VisualModifiers.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <set>
@@ -566,6 +567,38 @@ TEST_F(RenderEntityTest, theWorldSceneMakesTheEntitysObjectAndItsUpdateDrivesThe
     render->DetachRenderObject();
     EXPECT_EQ(0u, scene->ObjectCount());
     scene->Release();
+}
+
+// A render flag that changes once the entity stands in the scene queues its object for a
+// refresh on the world manager's list; setting it again changes nothing and queues nothing.
+TEST_F(RenderEntityTest, aRenderFlagChangeQueuesTheEntitysObjectOnTheWorldManagersList)
+{
+    RegisterSceneObjectKinds();
+    struct Recording final : SceneWorldManagerPort {
+        void AddToRefreshList(SceneObject& object) override { queued.push_back(&object); }
+        void RemoveFromUpdateList(SceneObject& object) override
+        {
+            queued.erase(std::remove(queued.begin(), queued.end(), &object), queued.end());
+        }
+        std::vector<SceneObject*> queued;
+    } manager;
+    SetSceneWorldManagerPort(&manager);
+    Scene* scene = nullptr;
+    ASSERT_GE(Scene::Create(scene), 0);
+    ASSERT_TRUE(render->CreateRenderObject(*scene));
+    scene->RefreshLists();
+    ASSERT_FALSE(scene->allObjects.IsEmpty());
+    SceneObject* object = scene->allObjects[0];
+    EXPECT_TRUE(manager.queued.empty());
+    render->SetRenderFlag(0x4, true);
+    ASSERT_EQ(manager.queued.size(), 1u);
+    EXPECT_EQ(manager.queued[0], object);
+    render->SetRenderFlag(0x4, true);
+    EXPECT_EQ(manager.queued.size(), 1u);
+    render->DetachRenderObject();
+    EXPECT_TRUE(manager.queued.empty()) << "the removed object left the list";
+    scene->Release();
+    SetSceneWorldManagerPort(nullptr);
 }
 
 // The entity's object asks its component for the render frame only while the component has

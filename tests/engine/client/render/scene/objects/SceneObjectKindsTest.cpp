@@ -345,3 +345,63 @@ TEST(LandscapeDraw, everyDrawOfTheBlockSetsTheObjectsDrawMatrixFirst)
 }
 
 } // namespace
+
+// The cell's second interface answers the script-run callback, persistence and base ids with
+// itself and counts no references; any other id is refused.
+TEST(CellSecondInterface, answersItsThreeIdsWithItselfAndRefusesOthers)
+{
+    CellSceneObject cell;
+    IUnknown& second = cell.GetSecondInterface();
+    const IID answered[] = {CellSceneObject::SecondInterface::kScriptRunCallbackId,
+                            MakeGuid(0xE5F97BF3, 0xA5AA, 0x403D, 0x82E4, 0xCD199D322112ull), IID_Base};
+    for (const IID& iid : answered) {
+        void* out = nullptr;
+        EXPECT_EQ(second.QueryInterface(iid, &out), S_OK);
+        EXPECT_EQ(out, &second);
+    }
+    void* out = &cell;
+    EXPECT_EQ(second.QueryInterface(IID_ClassFactory, &out), E_NOINTERFACE);
+    EXPECT_EQ(out, nullptr);
+    EXPECT_EQ(second.QueryInterface(IID_Base, nullptr), E_POINTER);
+    EXPECT_EQ(second.AddRef(), 1u);
+    EXPECT_EQ(second.Release(), 1u);
+}
+
+// A landscape block that carries occluder geometry (description bit 15) gets a polygon-list
+// second proxy over its occluder polygons besides its box; without polygons, without the bit
+// or exempt from culling it has none, and a later Initialize follows the block.
+TEST(LandscapeProxies, aBlockWithOccluderGeometryGetsAPolygonListSecondProxy)
+{
+    struct Block : LandscapeBlockPort {
+        std::uint32_t DescriptionFlags() const override { return flags; }
+        const Position& GetPosition() const override { return position; }
+        Matrix4 GetTransform() const override { return Matrix4::Identity(); }
+        SceneMeshPort* Geometry() const override { return nullptr; }
+        const BoundingBox& Bounds() const override { return bounds; }
+        const Buffer<Vec3>* OccluderPolygons() const override { return polygons.IsEmpty() ? nullptr : &polygons; }
+        std::uint32_t flags = 0x1u | 0x8000u;
+        Position position;
+        BoundingBox bounds{Vec3{0.0f, 0.0f, 0.0f}, Vec3{160.0f, 160.0f, 10.0f}};
+        Buffer<Vec3> polygons;
+    } block;
+    block.polygons.Add(Vec3{0.0f, 0.0f, 0.0f});
+    block.polygons.Add(Vec3{160.0f, 0.0f, 0.0f});
+    block.polygons.Add(Vec3{0.0f, 160.0f, 0.0f});
+    LandscapeSceneObject* object = LandscapeSceneObject::Create(&block, 0);
+    ASSERT_NE(object, nullptr);
+    auto* first = dynamic_cast<CullProxy*>(object->firstProxy);
+    auto* second = dynamic_cast<CullProxy*>(object->secondProxy);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->GetShape(), CullProxy::Box) << "the block's mesh gives no write models";
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->GetShape(), CullProxy::Polygons);
+    block.flags = 0x1u;
+    ASSERT_TRUE(object->Initialize());
+    EXPECT_EQ(object->secondProxy, nullptr) << "no occluder geometry any more";
+    block.flags = 0x1u | 0x8000u;
+    block.polygons.Clear();
+    ASSERT_TRUE(object->Initialize());
+    EXPECT_EQ(object->secondProxy, nullptr) << "no polygons";
+    object->block = nullptr;
+    delete object;
+}

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "core/serialize/Archive.h"
+#include "engine/client/render/RenderTestSupport.h"
 #include "engine/client/render/UIDataDouble.h"
+#include "engine/client/render/core/RenderOptions.h"
 #include "engine/client/render/ui/scene/UISceneDesc.h"
 #include "engine/client/render/ui/scene/UISceneWorldDouble.h"
 #include "support/Bytes.h"
@@ -229,6 +231,78 @@ TEST_F(UISceneTest, renderNeedsACameraAtTheRoleAndHonoursTheFogOverride)
     EXPECT_FLOAT_EQ(p.fadeScale, 0.7f);
     EXPECT_FLOAT_EQ(p.postValue, 0.9f);
     EXPECT_FALSE(p.shadows);
+}
+
+// Every render of a scene, also one that finds no camera, is bracketed by the world's scene
+// render state; the light passes shadow the scene on a multi-pass device of class 2 and up.
+TEST_F(UISceneTest, eachRenderIsBracketedAndTheShadowPassesFollowTheDevicesClass)
+{
+    UIScene* scene = GetOrCreateUIScene(kScene);
+    ASSERT_NE(scene, nullptr);
+    UISceneRenderArgs args;
+    args.cameraRole = 6; // no camera there
+    scene->Render(args);
+    EXPECT_EQ(world.brackets, (std::vector<std::string>{"begin", "end"}));
+    EXPECT_TRUE(world.renders.empty());
+    args.cameraRole = 5;
+    args.full = true;
+    scene->Render(args);
+    EXPECT_EQ(world.brackets, (std::vector<std::string>{"begin", "end", "begin full", "end"}));
+    ASSERT_EQ(world.renders.size(), 1u);
+    EXPECT_FALSE(world.renders[0].shadowPasses) << "no device";
+    {
+        rendertest::PlainDevice device;
+        const struct {
+            std::uint32_t hardwareClass;
+            bool multiPass;
+            bool shadowPasses;
+        } cases[] = {{2, true, true}, {1, true, false}, {6, false, false}};
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.hardwareClass);
+            device.Features().hardwareClass = c.hardwareClass;
+            RenderOptions().MultiPassLighting = c.multiPass;
+            scene->Render(args);
+            EXPECT_EQ(world.renders.back().shadowPasses, c.shadowPasses);
+            EXPECT_EQ(world.renders.back().excludeFlag200FromKeyShadows, c.shadowPasses);
+        }
+        RenderOptions().MultiPassLighting = true;
+    }
+}
+
+// Shadows need the request, the device, the stencil option and no dial-back; the marked objects
+// come first only when multi-pass lighting and the world manager allow shadows as well.
+TEST_F(UISceneTest, shadowsAndTheMarkedFirstOrderFollowTheRequestDeviceAndWorld)
+{
+    UIScene* scene = GetOrCreateUIScene(kScene);
+    ASSERT_NE(scene, nullptr);
+    const struct {
+        bool requested, device, dialBack, multiPass, world;
+        bool shadows, markedFirst;
+    } cases[] = {
+        {true, true, false, true, true, true, true},    {true, true, false, true, false, true, false},
+        {true, true, false, false, true, true, false},  {false, true, false, true, true, false, false},
+        {true, false, false, true, true, false, false}, {true, true, true, true, true, false, false},
+    };
+    UISceneRenderArgs args;
+    args.cameraRole = 5;
+    args.shadowColour = {0.1f, 0.2f, 0.3f, 0.4f};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.requested << c.device << c.dialBack << c.multiPass << c.world);
+        args.shadows = c.requested;
+        world.shadowsAvailable = c.device;
+        world.worldShadows = c.world;
+        RenderOptions().DialBackGraphics = c.dialBack;
+        RenderOptions().MultiPassLighting = c.multiPass;
+        scene->Render(args);
+        ASSERT_FALSE(world.renders.empty());
+        EXPECT_EQ(world.renders.back().shadows, c.shadows);
+        EXPECT_EQ(world.renders.back().markedFirst, c.markedFirst);
+        if (c.shadows) {
+            EXPECT_FLOAT_EQ(world.renders.back().shadowColour[2], 0.3f);
+        }
+    }
+    RenderOptions().DialBackGraphics = false;
+    RenderOptions().MultiPassLighting = true;
 }
 
 TEST_F(UISceneTest, anEntityRemovedByTheEntityServiceLeavesTheScene)

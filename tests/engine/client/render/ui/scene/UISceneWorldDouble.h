@@ -2,6 +2,7 @@
 // them; the scene render records its parameters and runs the scene's after-drawing step.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "engine/client/render/ui/scene/UIScene.h"
@@ -77,7 +78,14 @@ public:
         scene.AfterDrawing();
     }
 
+    void BeginSceneRender(bool full) override { brackets.push_back(full ? "begin full" : "begin"); }
+    void EndSceneRender() override { brackets.push_back("end"); }
+    bool ShadowsAvailable() override { return shadowsAvailable; }
+    bool WorldShadowsAllowed() override { return worldShadows; }
+
     double now = 10.0;
+    bool shadowsAvailable = false;
+    bool worldShadows = false;
     int entitiesGone = 0;
     int entitiesForgotten = 0; // freed without being handed back
     int removals = 0;
@@ -85,6 +93,7 @@ public:
     std::vector<std::pair<InstanceID, bool>> watches;
     std::vector<std::pair<std::uint32_t, InstanceID>> gathered;
     std::vector<UISceneRenderParams> renders;
+    std::vector<std::string> brackets;
 };
 
 } // namespace uiscenetest

@@ -3,6 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "EntityUITestWorld.h"
+#include "engine/client/render/RenderTestSupport.h"
+#include "engine/client/render/material/MaterialInstance.h"
+#include "engine/client/render/scene/ScenePick.h"
+#include "engine/client/render/scene/SpatialDatabase.h"
+#include "engine/client/render/scenerender/SceneRenderFlags.h"
 #include "engine/client/render/ui/scene/UIScene.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/creation/WorldEntityFactory.h"
@@ -51,3 +56,120 @@ TEST_F(PreviewEntityWatch, anEntityTheServiceDestroysLeavesTheSceneThatShowsIt)
 }
 
 } // namespace preview_entity_watch_test
+
+// A simple preview draws with the scene-drawn state bytes off and never with the shadow map,
+// and the world's bytes are back after it; a full one keeps the scene's texture features.
+TEST(PreviewSceneRenderState, aSimplePreviewDropsTheScenesFeaturesWhileItDraws)
+{
+    PreviewSceneWorld world;
+    const std::uint32_t before = PreviewSceneWorld::GetSceneRenderCount();
+    SceneRenderState& state = GetSceneRenderState();
+    state = SceneRenderState{};
+    world.BeginSceneRender(false);
+    EXPECT_FALSE(state.sceneDrawnA);
+    EXPECT_FALSE(state.sceneDrawnB);
+    EXPECT_FALSE(state.shadowMapRendered);
+    world.EndSceneRender();
+    EXPECT_TRUE(state.sceneDrawnA);
+    EXPECT_TRUE(state.sceneDrawnB);
+    world.BeginSceneRender(true);
+    EXPECT_TRUE(state.sceneDrawnA);
+    EXPECT_FALSE(state.shadowMapRendered);
+    world.EndSceneRender();
+    EXPECT_EQ(PreviewSceneWorld::GetSceneRenderCount(), before + 2);
+    EXPECT_FALSE(world.ShadowsAvailable()) << "no device";
+    state = SceneRenderState{};
+    UpdateSceneRenderFlags();
+}
+
+// The preview keeps the backdrop it binds, with its own references, until another one (or
+// none) is asked for, and lets it go with the world.
+TEST(PreviewBackdrop, theBoundBackdropIsHeldUntilAnotherIsAskedFor)
+{
+    auto* first = new MaterialInstance();
+    auto* second = new MaterialInstance();
+    const std::int32_t start = first->GetRefCount();
+    {
+        PreviewSceneWorld world;
+        const std::uint32_t drawn = PreviewSceneWorld::GetBackdropCount();
+        world.DrawBackdrop(static_cast<DBObject*>(first));
+        EXPECT_EQ(first->GetRefCount(), start + 2) << "the world's and its binding's";
+        world.DrawBackdrop(static_cast<DBObject*>(first));
+        EXPECT_EQ(first->GetRefCount(), start + 2) << "bound once";
+        world.DrawBackdrop(static_cast<DBObject*>(second));
+        EXPECT_EQ(first->GetRefCount(), start);
+        EXPECT_EQ(second->GetRefCount(), start + 2);
+        EXPECT_EQ(PreviewSceneWorld::GetBackdropCount(), drawn) << "no device, nothing drawn";
+    }
+    EXPECT_EQ(second->GetRefCount(), start);
+    first->Release();
+    second->Release();
+}
+
+namespace preview_clear_test {
+
+class RecordingClears : public rendertest::PlainDevice {
+public:
+    void Clear(std::uint32_t flags, const std::array<float, 4>& colour, float depth, std::uint32_t stencil, bool,
+               bool) override
+    {
+        clears.push_back({flags, colour, depth, stencil});
+    }
+    struct Call {
+        std::uint32_t flags;
+        std::array<float, 4> colour;
+        float depth;
+        std::uint32_t stencil;
+    };
+    std::vector<Call> clears;
+};
+
+// A preview that draws its marked objects first over a target it keeps starts from transparent
+// black; one that clears the target, or draws in the usual order, clears only as asked.
+TEST(PreviewClears, markedFirstOverAKeptTargetClearsTheColourToTransparentBlackFirst)
+{
+    const struct {
+        bool markedFirst, clearColour;
+        std::vector<std::uint32_t> flags;
+    } cases[] = {
+        {true, false, {1u, 4u | 8u}},
+        {true, true, {1u | 4u | 8u}},
+        {false, false, {4u | 8u}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.markedFirst << c.clearColour);
+        RecordingClears device;
+        UISceneRenderParams params;
+        params.markedFirst = c.markedFirst;
+        params.clearColour = c.clearColour;
+        params.clearColourValue = {0.5f, 0.5f, 0.5f, 1.0f};
+        PreviewSceneWorld::ClearTargets(device, params);
+        ASSERT_EQ(device.clears.size(), c.flags.size());
+        for (std::size_t i = 0; i < c.flags.size(); ++i) EXPECT_EQ(device.clears[i].flags, c.flags[i]);
+        if (c.markedFirst && !c.clearColour) {
+            EXPECT_EQ(device.clears[0].colour, (std::array<float, 4>{0.0f, 0.0f, 0.0f, 0.0f}));
+            EXPECT_FLOAT_EQ(device.clears[0].depth, 1.0f);
+            EXPECT_EQ(device.clears[0].stencil, 0u);
+        }
+    }
+    PreviewSceneWorld world;
+    EXPECT_FALSE(world.WorldShadowsAllowed()) << "no world renderer";
+}
+
+} // namespace preview_clear_test
+
+// A preview's pick casts through its own scene and gives the world's database back after it; a
+// pick that reaches nothing gathers nothing.
+TEST(PreviewPick, theGatherCastsThroughThePreviewsSceneAndGivesTheWorldsDatabaseBack)
+{
+    SpatialDatabase world;
+    ScenePick::SetWorldDatabase(&world);
+    PreviewRenderScene scene;
+    ASSERT_NE(scene.GetScene(), nullptr);
+    std::vector<std::pair<std::uint32_t, InstanceID>> gathered{{1u, 7u}};
+    scene.Gather({10u, 10u, 11u, 11u}, 1u, gathered);
+    EXPECT_TRUE(gathered.empty());
+    EXPECT_EQ(ScenePick::GetWorldDatabase(), &world);
+    ScenePick::SetWorldDatabase(nullptr);
+    ScenePick::Reset();
+}

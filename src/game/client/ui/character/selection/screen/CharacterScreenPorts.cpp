@@ -141,7 +141,11 @@ public:
     void StartPick(std::int32_t x, std::int32_t y, std::uint8_t mode) override
     {
         if (UIScene* scene = Scene()) {
-            scene->SetPickQuery({static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y), 1u, 1u}, mode);
+            // The pick's rectangle {left, top, right, bottom}, right and bottom exclusive: the
+            // pointer's pixel.
+            scene->SetPickQuery({static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y),
+                                 static_cast<std::uint32_t>(x + 1), static_cast<std::uint32_t>(y + 1)},
+                                mode);
             m_picking = true;
         }
     }
