@@ -3230,14 +3230,19 @@ int MailTitlePixels(const Picture& picture)
 }
 
 // I toggles the mailbox window through the in-game root's command of the mail panel: its frame
-// and title show (no mailbox is open, so its list is empty), and the second press hides it.
-TEST_F(TestWorldScreenshot, theMailKeyInTheWorldShouldShowTheMailboxWindowAndHideItOnTheSecondPress)
+// and title show, with a row for each of the letters the player has had since the world entry
+// (no mailbox need be open for the list; it once showed an empty body), and the second press
+// hides it.
+TEST_F(TestWorldScreenshot, theMailKeyInTheWorldShouldShowTheMailboxWindowWithItsLettersAndHideItOnTheSecondPress)
 {
     using M = MailFrame;
+    const auto rows = [](const Picture& open) {
+        EXPECT_EQ(MailRowBars(open), 3) << "the mailbox window shows a row for each of the three letters";
+    };
     // X's key symbol of the letter I (XK_i).
     OpenAndCloseByKey({0x0069, "Mailbox: window shown", "Mailbox: window hidden", "mail-window", "mailbox window",
                        M::kWidth * M::kHeight - M::kListWidth * M::kListHeight / 2, &MailFramePixels,
-                       &MailTitlePixels});
+                       &MailTitlePixels, false, "Mailbox: 3 letters listed, 3 rows", rows});
 }
 
 // "/mail" typed into the chat input has the walking character's mailbox open to the player: the
