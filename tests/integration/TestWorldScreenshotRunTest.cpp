@@ -3356,6 +3356,17 @@ TEST_F(TestWorldScreenshot, theVendorCommandShouldOpenTheVendorWindowOnItsFirstP
     EXPECT_GE(trader, T::kWidth * T::kHeight / 3) << "the trader window does not show" << Everything();
     EXPECT_LT(rewardsBefore, R::kWidth * R::kHeight / 10);
     EXPECT_GE(rewards, R::kWidth * R::kHeight / 4) << "the reward list does not show" << Everything();
+    // Its item's row at the list's top: the slot's cyan face round the item's icon (the list
+    // once stayed an empty olive body, its row's layout missing).
+    const auto rewardSlot = [](const Picture& shot) {
+        return PixelsNear(shot, R::kX + R::kListX + 2, R::kY + R::kListY + 2, R::kSlotSize, R::kSlotSize, R::kSlotColour);
+    };
+    const Picture listed = ShotUntil("test-world-vendor-rewards.jpg", window, [&](const Picture& shot) {
+        return rewardSlot(shot) >= R::kSlotSize * R::kSlotSize / 3;
+    });
+    std::printf("Reward list: %d slot pixels before, %d open\n", rewardSlot(before), rewardSlot(listed));
+    EXPECT_LT(rewardSlot(before), R::kSlotSize * R::kSlotSize / 10);
+    EXPECT_GE(rewardSlot(listed), R::kSlotSize * R::kSlotSize / 3) << "the reward list shows no row for its item";
     EXPECT_EQ(testsupport::ReadWholeFile(LogPath()).find("Vendor window: closed for"), std::string::npos)
         << Everything();
     m_client.Terminate();
