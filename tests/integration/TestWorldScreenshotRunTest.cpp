@@ -962,6 +962,20 @@ TEST_F(TestWorldScreenshot, theChatWindowShouldShowTheChatServersLineAndTakeTheK
             }
         EXPECT_GE(restoredDark, restoredPixels / 2)
             << "the restored chat window does not show: " << restoredDark << " of " << restoredPixels;
+        // The guide's line in its pane, which is narrower than the primary window's: the line
+        // wraps within the pane, and no text reaches the pane's last columns, where a line laid
+        // out at the primary pane's width was cut.
+        const int paneLeft = left + 8, paneTop = top + ChatWindowPlace::kPageY + 4, paneWidth = R::kWidth - 16;
+        const int paneHeight = R::kHeight - ChatWindowPlace::kPageY - 4, edgeWidth = 10;
+        const Picture guide = ShotUntil("test-world-chat-restored.jpg", window, [&](const Picture& picture) {
+            return LitPixels(picture, paneLeft, paneTop, paneWidth, paneHeight) >= kTitlePixels;
+        });
+        const int paneLit = LitPixels(guide, paneLeft, paneTop, paneWidth, paneHeight);
+        const int edgeLit = LitPixels(guide, paneLeft + paneWidth - edgeWidth, paneTop, edgeWidth, paneHeight);
+        std::printf("Restored chat window: %d lit pixels in its pane, %d in its last %d columns\n", paneLit, edgeLit,
+                    edgeWidth);
+        EXPECT_GE(paneLit, kTitlePixels) << "the restored chat window's pane shows no line";
+        EXPECT_LT(edgeLit, 4) << "a line's text runs to the restored chat window's pane edge";
     }
     // The chat line also says the player's data is ready: the record tracker list follows the
     // player's focused record, and its row fills the tracker's place in its own colour.
