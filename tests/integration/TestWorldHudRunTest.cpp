@@ -537,6 +537,8 @@ TEST_F(TestWorldHudScenario, theMailboxRowsShouldNameEachLettersSenderOverItsSub
     ASSERT_TRUE(WaitForLog(kHudInputFocused)) << Everything();
     ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, m_window.id, "/mail"));
     ASSERT_NO_FATAL_FAILURE(Press(kHudReturnKey));
+    // The letters are listed from the world entry on; the command opens the walker's mailbox.
+    ASSERT_TRUE(WaitForLog("Mailbox: opened at 0x")) << Everything();
     ASSERT_TRUE(WaitForLog("Mailbox: 3 letters listed, 3 rows")) << Everything();
     std::this_thread::sleep_for(1s);
     const testsupport::Picture open = Shot("mail-rows");

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "integration/support/FontWriter.h"
 #include "integration/support/ClientProcess.h"
 #include "integration/support/social/TestWorldChat.h"
 #include "integration/support/records/TestWorldCollection.h"
@@ -438,6 +439,17 @@ TEST_F(TestWorldRecordsScenario, theLocatedEntryListShouldCountItsEntriesAndShow
     EXPECT_GE(count, 20) << "the count shows no text";
     EXPECT_GE(caption, 20) << "the caption shows no text";
     EXPECT_GE(status, 20) << "the status shows no text";
+    // Each on its one row whole: "Choose a place" and "No place chosen" show their last words
+    // right of "Choose a " (a text wider than its row once wrapped there, its rest under the row).
+    const int wordsLeft = L::kX + testsupport::BitmapFontTextWidth(u"Choose a ");
+    const auto lastWords = [&](int row) {
+        return RecordsNearWhite(listed, wordsLeft, L::kY + row * L::kRowHeight, L::kX + L::kWidth - wordsLeft,
+                                L::kRowHeight);
+    };
+    std::printf("Located entries: %d light right of the caption's first words, %d of the status's\n",
+                lastWords(L::kCaptionRow), lastWords(L::kStatusRow));
+    EXPECT_GE(lastWords(L::kCaptionRow), 20) << "the caption's last word is cut";
+    EXPECT_GE(lastWords(L::kStatusRow), 20) << "the status's last word is cut";
 
     ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, L::kX + L::kWidth / 2,
                                            L::kY + L::kRowHeight + L::kRowHeight / 2));

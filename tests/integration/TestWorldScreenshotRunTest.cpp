@@ -963,6 +963,20 @@ TEST_F(TestWorldScreenshot, theChatWindowShouldShowTheChatServersLineAndTakeTheK
             }
         EXPECT_GE(restoredDark, restoredPixels / 2)
             << "the restored chat window does not show: " << restoredDark << " of " << restoredPixels;
+        // The guide's line in its pane, which is narrower than the primary window's: the line
+        // wraps within the pane, and no text reaches the pane's last columns, where a line laid
+        // out at the primary pane's width was cut.
+        const int paneLeft = left + 8, paneTop = top + ChatWindowPlace::kPageY + 4, paneWidth = R::kWidth - 16;
+        const int paneHeight = R::kHeight - ChatWindowPlace::kPageY - 4, edgeWidth = 10;
+        const Picture guide = ShotUntil("test-world-chat-restored.jpg", window, [&](const Picture& picture) {
+            return LitPixels(picture, paneLeft, paneTop, paneWidth, paneHeight) >= kTitlePixels;
+        });
+        const int paneLit = LitPixels(guide, paneLeft, paneTop, paneWidth, paneHeight);
+        const int edgeLit = LitPixels(guide, paneLeft + paneWidth - edgeWidth, paneTop, edgeWidth, paneHeight);
+        std::printf("Restored chat window: %d lit pixels in its pane, %d in its last %d columns\n", paneLit, edgeLit,
+                    edgeWidth);
+        EXPECT_GE(paneLit, kTitlePixels) << "the restored chat window's pane shows no line";
+        EXPECT_LT(edgeLit, 4) << "a line's text runs to the restored chat window's pane edge";
     }
     // The chat line also says the player's data is ready: the record tracker list follows the
     // player's focused record, and its row fills the tracker's place in its own colour.
@@ -3231,14 +3245,19 @@ int MailTitlePixels(const Picture& picture)
 }
 
 // I toggles the mailbox window through the in-game root's command of the mail panel: its frame
-// and title show (no mailbox is open, so its list is empty), and the second press hides it.
-TEST_F(TestWorldScreenshot, theMailKeyInTheWorldShouldShowTheMailboxWindowAndHideItOnTheSecondPress)
+// and title show, with a row for each of the letters the player has had since the world entry
+// (no mailbox need be open for the list; it once showed an empty body), and the second press
+// hides it.
+TEST_F(TestWorldScreenshot, theMailKeyInTheWorldShouldShowTheMailboxWindowWithItsLettersAndHideItOnTheSecondPress)
 {
     using M = MailFrame;
+    const auto rows = [](const Picture& open) {
+        EXPECT_EQ(MailRowBars(open), 3) << "the mailbox window shows a row for each of the three letters";
+    };
     // X's key symbol of the letter I (XK_i).
     OpenAndCloseByKey({0x0069, "Mailbox: window shown", "Mailbox: window hidden", "mail-window", "mailbox window",
                        M::kWidth * M::kHeight - M::kListWidth * M::kListHeight / 2, &MailFramePixels,
-                       &MailTitlePixels});
+                       &MailTitlePixels, false, "Mailbox: 3 letters listed, 3 rows", rows});
 }
 
 // "/mail" typed into the chat input has the walking character's mailbox open to the player: the
@@ -3352,6 +3371,17 @@ TEST_F(TestWorldScreenshot, theVendorCommandShouldOpenTheVendorWindowOnItsFirstP
     EXPECT_GE(trader, T::kWidth * T::kHeight / 3) << "the trader window does not show" << Everything();
     EXPECT_LT(rewardsBefore, R::kWidth * R::kHeight / 10);
     EXPECT_GE(rewards, R::kWidth * R::kHeight / 4) << "the reward list does not show" << Everything();
+    // Its item's row at the list's top: the slot's cyan face round the item's icon (the list
+    // once stayed an empty olive body, its row's layout missing).
+    const auto rewardSlot = [](const Picture& shot) {
+        return PixelsNear(shot, R::kX + R::kListX + 2, R::kY + R::kListY + 2, R::kSlotSize, R::kSlotSize, R::kSlotColour);
+    };
+    const Picture listed = ShotUntil("test-world-vendor-rewards.jpg", window, [&](const Picture& shot) {
+        return rewardSlot(shot) >= R::kSlotSize * R::kSlotSize / 3;
+    });
+    std::printf("Reward list: %d slot pixels before, %d open\n", rewardSlot(before), rewardSlot(listed));
+    EXPECT_LT(rewardSlot(before), R::kSlotSize * R::kSlotSize / 10);
+    EXPECT_GE(rewardSlot(listed), R::kSlotSize * R::kSlotSize / 3) << "the reward list shows no row for its item";
     EXPECT_EQ(testsupport::ReadWholeFile(LogPath()).find("Vendor window: closed for"), std::string::npos)
         << Everything();
     m_client.Terminate();

@@ -117,7 +117,9 @@ constexpr PropertyID kChatTabIndex = 0x100013CB, kChatTabIsTells = 0x10001630, k
 constexpr PropertyID kChatTabHighlight = 0x10000D23, kChatTabLogIndicator = 0x10001ACA;
 
 // The chat panes' values: the chat layout's element a line is made from, a line text's size
-// mode (its layout's width, its text's height), and a conversation entry's pane element.
+// mode (the width its pane gives it, its text's height: the line's layout is the primary
+// window's, and a narrower pane's line once laid out at that width, cut at the pane's edge), and a
+// conversation entry's pane element.
 constexpr PropertyID kChatLineElement = 0x10000245, kTextAutoSize = 199, kConversationPane = 0x10000C2E;
 // A chat line lays out the markup of the texts it shows (the chat commands' help is a list).
 constexpr PropertyID kChatLineMarkup = 443;
@@ -225,7 +227,7 @@ std::vector<std::uint8_t> RestoredChatWindowLayout(std::uint32_t dataVersion)
     // click on a link in it reaches the link.
     using L = ChatLinePlace;
     ElementDesc line = Element(L::kLine, 16, 0, 0, C::kWidth - 16, L::kLineHeight);
-    line.properties.SetInt(kTextAutoSize, 1);
+    line.properties.SetInt(kTextAutoSize, 4);
     line.properties.SetBool(PropertyID{1143}, true);
     line.properties.SetBool(kChatLineMarkup, true);
     layout->AddElement(line);

@@ -792,9 +792,10 @@ void LiteralTextInto(testsupport::ScriptAssembler& as, std::uint32_t string, std
 // The mailbox (the walking character, whose reach the player stays in: the trigger object stands
 // under the ground, out of anyone's reach, and its window would close at the first range check)
 // opens to the player and its three letters arrive. Uses three local slots: the list, the letter, a text.
-void OpenMailbox(testsupport::ScriptAssembler& as, std::int16_t listSlot, std::int16_t letterSlot, std::int16_t textSlot)
+// The test world's letters arrive as the mailbox's list, without a mailbox opened: a mailbox the
+// player opens later (or the mail key's window) lists them.
+void ListLetters(testsupport::ScriptAssembler& as, std::int16_t listSlot, std::int16_t letterSlot, std::int16_t textSlot)
 {
-    as.PushInt64(static_cast<std::int64_t>(world::kWalker)).CallNative(kMailboxOpenedNotice, kTwoArguments).Op(10);
     as.Op(14).Word(kHandleListType).OpS(72, listSlot);
     std::uint32_t string = kFirstLetterString;
     for (const TestWorldLetter& letter : kTestWorldLetters) {
@@ -807,6 +808,12 @@ void OpenMailbox(testsupport::ScriptAssembler& as, std::int16_t listSlot, std::i
         as.OpS(67, letterSlot).OpS(67, listSlot).CallNative(kHandleListAppend, kTwoArguments).Op(10);
     }
     as.OpS(67, listSlot).CallNative(kMailLettersNotice, kOneArgument).Op(10);
+}
+
+void OpenMailbox(testsupport::ScriptAssembler& as, std::int16_t listSlot, std::int16_t letterSlot, std::int16_t textSlot)
+{
+    as.PushInt64(static_cast<std::int64_t>(world::kWalker)).CallNative(kMailboxOpenedNotice, kTwoArguments).Op(10);
+    ListLetters(as, listSlot, letterSlot, textSlot);
 }
 
 // The account storage's target record (kind 2, the container's id) into the local slot.
@@ -1364,9 +1371,12 @@ std::vector<std::uint8_t> ProgramImage()
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
-    // The player's initialiser registers the player's chat commands.
+    // The player's initialiser registers the player's chat commands; the player's letters are
+    // there from the start, as a server lists them at the world entry. Locals: the letters' list,
+    // a letter, a text.
     const std::uint32_t playerInit = as.Here();
-    as.Enter(0, 1);
+    as.Enter(3, 1);
+    ListLetters(as, 0, 1, 2);
     RegisterCommand(as, kSayNames, kSayFunction);
     RegisterCommand(as, kPlacesNames, kPlacesFunction);
     RegisterCommand(as, kSegmentsNames, kSegmentsFunction);

@@ -21,6 +21,7 @@
 #include "integration/support/items/TestWorldItemList.h"
 #include "integration/support/records/TestWorldCountdownList.h"
 #include "integration/support/items/TestWorldTrade.h"
+#include "integration/support/items/TestWorldVendor.h"
 #include "integration/support/world/TestWorldTriggerObject.h"
 #include "integration/support/TextureWriter.h"
 
@@ -200,6 +201,7 @@ void AddTestWorldBagWindow(clcachetest::ClientSetLayout& layout, std::uint32_t d
     AddTestWorldOptionPanelSlot(*slots);
     AddTestWorldItemListSlot(*slots);
     AddTestWorldCountdownListRow(*slots);
+    AddTestWorldRewardRow(*slots);
     WriteLayout(layout, slots, dataVersion);
 
     layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kBagFramePicture, F::kColour, 32, dataVersion));

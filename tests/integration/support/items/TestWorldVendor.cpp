@@ -16,8 +16,11 @@ namespace testworld {
 namespace {
 
 constexpr DID kVendorPicture = 0x410003D0, kVendorPagePicture = 0x410003D1, kTraderPicture = 0x410003D2,
-              kRewardListPicture = 0x410003D3;
+              kRewardListPicture = 0x410003D3, kRewardSlotPicture = 0x410003D4;
 constexpr std::uint32_t kVendorPanelType = 14, kVendorTextType = 16, kVendorButtonType = 9;
+// The reward row's item slot and the face and icon children an item slot draws.
+constexpr std::uint32_t kRewardSlotType = 0x10000081, kRewardIconType = 0x100000A7;
+constexpr UIElementID kRewardSlotFace = 0x10000F71, kRewardSlotIcon = 0x100000E4;
 
 void VendorPicture(ElementDesc& desc, DID picture)
 {
@@ -64,7 +67,7 @@ void AddTestWorldVendor(clcachetest::ClientSetLayout& layout, std::uint32_t data
         ElementDesc rewardTitle = Element(R::kTitle, kVendorTextType, 8, 6, 94, 18);
         SetText(rewardTitle, u"Rewards");
         rewards.AddChild(rewardTitle);
-        rewards.AddChild(Element(R::kList, 7, 8, 30, 94, 80));
+        rewards.AddChild(Element(R::kList, 7, R::kListX, R::kListY, R::kListWidth, R::kListHeight));
         rewards.AddChild(Element(R::kCloseButton, kVendorButtonType, 0, 0, 0, 0));
         desc->AddElement(rewards);
     }
@@ -83,6 +86,21 @@ void AddTestWorldVendor(clcachetest::ClientSetLayout& layout, std::uint32_t data
     layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kTraderPicture, TraderFrame::kColour, 32, dataVersion));
     layout.surfaceFiles.push_back(
         testsupport::WriteSolidSurface(kRewardListPicture, RewardListFrame::kColour, 32, dataVersion));
+    layout.surfaceFiles.push_back(
+        testsupport::WriteSolidSurface(kRewardSlotPicture, RewardListFrame::kSlotColour, 32, dataVersion));
+}
+
+void AddTestWorldRewardRow(LayoutDesc& slots)
+{
+    using R = RewardListFrame;
+    ElementDesc row = Element(R::kRow, kVendorPanelType, 0, 0, R::kRowWidth, R::kRowHeight);
+    ElementDesc slot = Element(R::kRowSlot, kRewardSlotType, 2, 2, R::kSlotSize, R::kSlotSize);
+    ElementDesc face = Element(kRewardSlotFace, kVendorPanelType, 0, 0, R::kSlotSize, R::kSlotSize);
+    VendorPicture(face, kRewardSlotPicture);
+    slot.AddChild(face);
+    slot.AddChild(Element(kRewardSlotIcon, kRewardIconType, 8, 8, R::kSlotSize - 16, R::kSlotSize - 16));
+    row.AddChild(slot);
+    slots.AddElement(row);
 }
 
 } // namespace testworld

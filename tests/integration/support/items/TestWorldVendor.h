@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "engine/client/datfile/ClientSetFixture.h"
+#include "engine/client/ui/uielement/desc/LayoutDesc.h"
 
 namespace testworld {
 
@@ -35,8 +36,16 @@ struct RewardListFrame {
     static constexpr int kX = 640, kY = 300, kWidth = 110, kHeight = 120;
     static constexpr std::uint32_t kColour = 0xF0808020; // an olive, mostly opaque
     static constexpr std::int32_t kItem = 0x79000F81;
+    // A reward item's row (the item slot layout's, key 0x1000004A) with its slot: a cyan face
+    // under the item's icon, at the list's top.
+    static constexpr std::uint32_t kRow = 0x10001E90, kRowSlot = 0x10001E91;
+    static constexpr int kListX = 8, kListY = 30, kListWidth = 94, kListHeight = 80;
+    static constexpr int kRowWidth = kListWidth, kRowHeight = 36, kSlotSize = 32;
+    static constexpr std::uint32_t kSlotColour = 0xFF30E0E0; // a bright cyan
 };
 
 void AddTestWorldVendor(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion);
+// The reward row, into the item slot layout.
+void AddTestWorldRewardRow(LayoutDesc& slots);
 
 } // namespace testworld
