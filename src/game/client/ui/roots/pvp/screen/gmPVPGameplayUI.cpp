@@ -622,11 +622,13 @@ void gmPVPGameplayUI::RecvNotice_10000258(Entity*)
 
 void gmPVPGameplayUI::RecvNotice_10000213(Entity*, std::int32_t kind)
 {
+    // Blocking suspends the whole tree: every suspendable window hides until the release, and
+    // the state is re-applied so each keeps what it showed before.
     if (kind == 3 || kind == 5) {
-        m_blocked = true;
+        SetSuspended(true);
     } else if (kind == 4) {
         CloseDeadlineDialogs();
-        m_blocked = false;
+        SetSuspended(false);
     }
 }
 
