@@ -20,8 +20,7 @@
 
 namespace rootsuspension_test {
 
-template <class Handler>
-Handler* FindHandler(const UIMessageHandlerBase& node)
+template <class Handler> Handler* FindHandler(const UIMessageHandlerBase& node)
 {
     for (UIMessageHandlerBase* child : node.GetChildren()) {
         if (auto* found = dynamic_cast<Handler*>(child)) return found;
@@ -106,7 +105,8 @@ TEST_F(RootSuspension, theAlternateRootPassesThePlayersBlockToTheWindowsBelowIt)
     ASSERT_FALSE(root.IsInPortalSpace());
     const GamePlayPanelRow* row = nullptr;
     for (const GamePlayPanelRow& candidate : kGamePlayPanels)
-        if (candidate.className != nullptr && std::string(candidate.className) == "ItemConfirmationPrompt") row = &candidate;
+        if (candidate.className != nullptr && std::string(candidate.className) == "ItemConfirmationPrompt")
+            row = &candidate;
     ASSERT_NE(row, nullptr);
     const std::unique_ptr<UIMessageHandler> made = services.CreatePanel(*row, &root);
     const auto* prompt = dynamic_cast<const ItemConfirmationPrompt*>(made.get());
