@@ -62,6 +62,7 @@ protected:
         EXPECT_TRUE(root.IsSuspended());
         EXPECT_EQ(FirstNotSuspended(root, true), "");
         EXPECT_FALSE(prompt.IsShown()) << "a suspendable window stays up while the player is blocked";
+        EXPECT_EQ(CountHiddenBySuspension(root), 1u) << "the prompt is the one suspendable window";
         EXPECT_TRUE(prompt.GetShownByte()) << "blocking forgets what the window showed";
         ECM_Game02::SendNoticeToSource_10000213(player, 2);
         EXPECT_FALSE(prompt.IsShown()) << "a kind without a reaction released the block";
@@ -69,6 +70,7 @@ protected:
         EXPECT_FALSE(root.IsSuspended());
         EXPECT_EQ(FirstNotSuspended(root, false), "");
         EXPECT_TRUE(prompt.IsShown()) << "the release leaves the window hidden";
+        EXPECT_EQ(CountHiddenBySuspension(root), 0u);
     }
 
     NoticeTestSources notices;

@@ -653,11 +653,15 @@ void gmGamePlayUI::RecvNotice_10000213(Entity*, std::int32_t kind)
     // The hidden byte is the tree's suspension: every suspendable window hides until kind 4.
     if (kind == 3 || kind == 5) {
         SetSuspended(true);
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "gmGamePlayUI: the player is blocked (kind %d): %zu suspendable windows hidden\n", kind,
+                         CountHiddenBySuspension(*this));
     } else if (kind == 4) {
         // The countdown is over for the player: its question and its answer go.
         for (GamePlayDialogSlot countdown : {GamePlayDialogSlot::CountdownAnswer, GamePlayDialogSlot::Countdown})
             if (const std::uint32_t number = GetDialogNumber(countdown); number != 0) m_services.CloseDialog(number);
         SetSuspended(false);
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "gmGamePlayUI: the player's block is released\n");
     }
 }
 

@@ -626,9 +626,13 @@ void gmPVPGameplayUI::RecvNotice_10000213(Entity*, std::int32_t kind)
     // the state is re-applied so each keeps what it showed before.
     if (kind == 3 || kind == 5) {
         SetSuspended(true);
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "gmPVPGameplayUI: the player is blocked (kind %d): %zu suspendable windows hidden\n", kind,
+                         CountHiddenBySuspension(*this));
     } else if (kind == 4) {
         CloseDeadlineDialogs();
         SetSuspended(false);
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "gmPVPGameplayUI: the player's block is released\n");
     }
 }
 
