@@ -1001,3 +1001,22 @@ TEST_F(TestWorldRootsScenario, theEntryListKeyShouldOpenTheEntriesTheScriptsOffe
         << "the entry list stayed after its X";
     EndCleanly();
 }
+
+// "/block" has the game block the player and release it: the root suspends its windows, so the
+// item confirmation prompt (the one window made suspendable) is held hidden, and the release
+// brings it back.
+TEST_F(TestWorldRootsScenario, thePlayersBlockShouldHideTheSuspendableWindowsUntilItIsReleased)
+{
+    constexpr unsigned long kReturnKey = 0xFF0D;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    ASSERT_TRUE(WaitForLog("ChatWindow: primary window built, with input line, with pane")) << Everything();
+    std::this_thread::sleep_for(1s);
+    Press(kReturnKey);
+    ASSERT_TRUE(WaitForLog("ChatWindow: input line has the keyboard focus")) << Everything();
+    ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, m_window.id, "/block"));
+    Press(kReturnKey);
+    EXPECT_TRUE(WaitForLog("gmGamePlayUI: the player is blocked (kind 3): 1 suspendable windows hidden"))
+        << Everything();
+    EXPECT_TRUE(WaitForLog("gmGamePlayUI: the player's block is released")) << Everything();
+    EndCleanly();
+}

@@ -680,6 +680,10 @@ inline constexpr std::uint32_t kBuyParameters = 0x79000E61;
 inline constexpr std::uint32_t kGroupingFunction = (std::uint32_t{224} << 16) | 146;
 inline constexpr char16_t kGroupingCommand[] = u"grouping";
 inline constexpr std::uint32_t kGroupingWindow = 0x10000ABE, kGroupingWhoPanel = 0x100009BA;
+// "block" blocks the player and releases it (notice 0x10000213 from the player through its native
+// 0x0135000A: the player, kind 3, then kind 4): the root suspends its windows in between.
+inline constexpr std::uint32_t kBlockFunction = (std::uint32_t{224} << 16) | 147;
+inline constexpr char16_t kBlockCommand[] = u"block";
 } // namespace scripts
 
 // The program, its map entry, the player's script data object with its properties, and the

@@ -116,6 +116,16 @@ bool UIMessageHandlerBase::UnregisterInput()
     return a || b;
 }
 
+std::size_t CountHiddenBySuspension(const UIMessageHandlerBase& node)
+{
+    std::size_t count = 0;
+    for (const UIMessageHandlerBase* child : node.GetChildren()) {
+        if (child->IsSuspendable() && child->IsSuspended() && child->GetShownByte()) ++count;
+        count += CountHiddenBySuspension(*child);
+    }
+    return count;
+}
+
 // ---------------------------------------------------------------- handlers with a host
 
 UIMessageHandler::UIMessageHandler(UIMessageHandlerBase* host) : m_host(host)

@@ -6,6 +6,7 @@
 // through their host. Main thread only.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -59,6 +60,7 @@ public:
     virtual std::uintptr_t GetUserData() const { return 0; }
 
     void SetSuspendable(bool on) { m_suspendable = on; }
+    bool IsSuspendable() const { return m_suspendable; }
     bool IsSuspended() const { return m_suspended; }
     bool GetShownByte() const { return m_shown; }
     const std::vector<UIMessageHandlerBase*>& GetChildren() const { return m_children; }
@@ -76,6 +78,10 @@ private:
 };
 
 // A handler attached to a host (a framework or another handler).
+// The suspendable handlers below the node that a suspension keeps hidden although their own state
+// shows them.
+std::size_t CountHiddenBySuspension(const UIMessageHandlerBase& node);
+
 class UIMessageHandler : public UIMessageHandlerBase {
 public:
     explicit UIMessageHandler(UIMessageHandlerBase* host);

@@ -650,13 +650,18 @@ void gmGamePlayUI::RecvNotice_000000CB(std::uint32_t element, std::uint32_t enab
 
 void gmGamePlayUI::RecvNotice_10000213(Entity*, std::int32_t kind)
 {
+    // The hidden byte is the tree's suspension: every suspendable window hides until kind 4.
     if (kind == 3 || kind == 5) {
-        m_hiddenByte = true;
+        SetSuspended(true);
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "gmGamePlayUI: the player is blocked (kind %d): %zu suspendable windows hidden\n", kind,
+                         CountHiddenBySuspension(*this));
     } else if (kind == 4) {
         // The countdown is over for the player: its question and its answer go.
         for (GamePlayDialogSlot countdown : {GamePlayDialogSlot::CountdownAnswer, GamePlayDialogSlot::Countdown})
             if (const std::uint32_t number = GetDialogNumber(countdown); number != 0) m_services.CloseDialog(number);
-        m_hiddenByte = false;
+        SetSuspended(false);
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "gmGamePlayUI: the player's block is released\n");
     }
 }
 

@@ -178,7 +178,7 @@ public:
     static constexpr std::uint32_t kPointerCommands[4] = {0x100000BB, 0x100000BD, 0x10000160, 0x10000244};
     void SetHiddenByUser(bool hidden) { m_hiddenByUser = hidden; }
     // Set by the player's notice 0x10000213 of kind 3 or 5, cleared by kind 4.
-    bool IsHiddenByte() const { return m_hiddenByte; }
+    bool IsHiddenByte() const { return IsSuspended(); }
 
 private:
     void CreatePanels();
@@ -236,7 +236,6 @@ private:
     bool m_initialScene = false;
     bool m_hiddenByUser = false;
     bool m_hiddenForced = false;
-    bool m_hiddenByte = false;
     std::vector<QueuedMessage> m_messageQueue;
     // Hears the player's property 0x1000114B for the root.
     class PlayerModeWatch final : public PropertyObserver {

@@ -622,11 +622,17 @@ void gmPVPGameplayUI::RecvNotice_10000258(Entity*)
 
 void gmPVPGameplayUI::RecvNotice_10000213(Entity*, std::int32_t kind)
 {
+    // Blocking suspends the whole tree: every suspendable window hides until the release, and
+    // the state is re-applied so each keeps what it showed before.
     if (kind == 3 || kind == 5) {
-        m_blocked = true;
+        SetSuspended(true);
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "gmPVPGameplayUI: the player is blocked (kind %d): %zu suspendable windows hidden\n", kind,
+                         CountHiddenBySuspension(*this));
     } else if (kind == 4) {
         CloseDeadlineDialogs();
-        m_blocked = false;
+        SetSuspended(false);
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "gmPVPGameplayUI: the player's block is released\n");
     }
 }
 

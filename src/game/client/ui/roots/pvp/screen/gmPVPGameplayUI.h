@@ -193,7 +193,7 @@ public:
     bool IsSessionEnding() const { return m_sessionEnding; }
     bool IsEndSessionPending() const { return m_endSessionPending; }
     bool IsHidden() const { return m_hidden; }
-    bool IsBlocked() const { return m_blocked; }
+    bool IsBlocked() const { return IsSuspended(); }
     bool IsIdleLatched() const { return m_idleLatched; }
     bool IsAwayLatched() const { return m_awayLatched; }
     GamePlayTheater* GetTheater() const { return m_theater.get(); }
@@ -232,7 +232,6 @@ private:
     bool m_leaveToScreen12 = false;
     bool m_sceneScriptActive = false;
     bool m_hidden = false;
-    bool m_blocked = false;
     double m_nextIdleCheck = 0.0;
     bool m_idleLatched = false;
     bool m_awayLatched = false;
