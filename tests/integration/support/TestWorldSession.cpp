@@ -660,7 +660,7 @@ dbtest::Bytes WriteStartupScriptlet()
     blendRoot->SetDefinition(blend);
     scriptlet->lists.FindOrInsert(1)->roots.push_back(blendRoot);
     // And one that reads the number once: its synchronizer finishes with the link message, which
-    // the object here takes at once.
+    // the object here applies at once (the blend is still starting, so no node takes it).
     auto* blendOnce = new ScalarBlendScriptNode();
     if (!blendOnce->SetProperty(kScriptBlendProperty)) ADD_FAILURE() << "the blend read once takes no number";
     blendOnce->persistent = false;

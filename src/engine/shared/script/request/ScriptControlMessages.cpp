@@ -155,6 +155,8 @@ public:
                 instance->AddRef();
                 instance->RequestStop(object);
                 instance->Release();
+            } else {
+                ++g_routeCounts.finishesUnfound;
             }
             return;
         }
@@ -177,6 +179,8 @@ private:
         if (WorldEntity* holder = GetEntityByInstanceID(to)) {
             if (message->Apply(holder, static_cast<std::uint32_t>(object), static_cast<std::uint32_t>(object >> 32)))
                 ++g_routeCounts.finishesHere;
+            else
+                ++g_routeCounts.finishesUnfound;
             message->Release();
             return;
         }

@@ -445,6 +445,7 @@ TEST_F(ScriptControlMessages, synchronizerMessagesReachABlendHereAndLeaveForABle
     // The link message to a holder here is applied there and stops nothing; it counts as finished
     // here only when the node it names runs there.
     const std::uint32_t finishedBefore = GetScriptSynchronizerRouteCounts().finishesHere;
+    const std::uint32_t unfoundBefore = GetScriptSynchronizerRouteCounts().finishesUnfound;
     route.SendNodeKey(ScriptSynchronizerMessages::kBaseFinishMessage, kPeer, kScriptControlHolder, KeyOf(blend));
     EXPECT_FALSE(blend->IsStopped());
     EXPECT_EQ(finishedBefore + 1, GetScriptSynchronizerRouteCounts().finishesHere);
@@ -453,6 +454,7 @@ TEST_F(ScriptControlMessages, synchronizerMessagesReachABlendHereAndLeaveForABle
     route.SendNodeKey(ScriptSynchronizerMessages::kBaseFinishMessage, kPeer, kScriptControlBare, KeyOf(blend));
     EXPECT_EQ(finishedBefore + 1, GetScriptSynchronizerRouteCounts().finishesHere)
         << "a key no node runs under, or an object without scripts, finds nothing";
+    EXPECT_EQ(unfoundBefore + 2, GetScriptSynchronizerRouteCounts().finishesUnfound);
     // A stopped instance is let go by its run: the test holds it to look at it.
     blend->AddRef();
     route.SendNodeKey(ScriptSynchronizerMessages::kNodeKeyMessage, kPeer, kScriptControlHolder, KeyOf(blend));
