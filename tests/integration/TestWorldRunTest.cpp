@@ -1221,7 +1221,10 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     ASSERT_EQ(std::sscanf(log.c_str() + finishedAt, "Script impulses: %u finished", &impulsesFinished), 1)
         << log.substr(finishedAt, 80);
     EXPECT_GE(impulsesFinished, applied) << log.substr(finishedAt, 80);
-    EXPECT_EQ(0u, others) << log.substr(movementAt, 220);
+    // The object's push of the player is an impulse for another object: its request finishes with
+    // the link message to the player here, beside the blend read once (no node there takes it).
+    EXPECT_GE(others, 1u) << log.substr(movementAt, 220);
+    EXPECT_GE(finishesUnfound, 1u + others) << log.substr(blendsAt, 160);
     // The object is not self-moving, so player physics pushes no controller on it; the player
     // moves itself, and its start-up script runs its player physics script, whose node pushes a
     // player physics controller onto the player's movement stack.
