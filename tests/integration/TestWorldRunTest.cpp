@@ -1159,24 +1159,26 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     // The scriptlet's blend follows the object's blended number through a synchronizer run on the
     // object; when the timer's port sets the number, its new position comes back to the blend here
     // through the synchronizers' message route; a blend that reads the number once finishes its
-    // synchronizer with the link message the object here takes; nothing leaves for another machine.
+    // synchronizer with the link message the object here applies; nothing leaves for another machine.
     const std::string blends = "Script blend nodes: ";
     const auto blendsAt = log.find(blends);
     ASSERT_NE(blendsAt, std::string::npos) << log;
     unsigned blendsStarted = 0, synchronizersRun = 0, positionsTaken = 0;
-    unsigned positionsHere = 0, positionsSent = 0, finishesHere = 0, finishesSent = 0;
+    unsigned positionsHere = 0, positionsSent = 0, finishesHere = 0, finishesUnfound = 0, finishesSent = 0;
     ASSERT_EQ(std::sscanf(log.c_str() + blendsAt,
                           "Script blend nodes: %u started, %u synchronizers run, %u positions taken; synchronizer "
-                          "route: %u positions here, %u sent, %u finishes here, %u sent",
+                          "route: %u positions here, %u sent, %u finishes here, %u finding no node, %u sent",
                           &blendsStarted, &synchronizersRun, &positionsTaken, &positionsHere, &positionsSent,
-                          &finishesHere, &finishesSent),
-              7)
+                          &finishesHere, &finishesUnfound, &finishesSent),
+              8)
         << log.substr(blendsAt, 160);
     EXPECT_GE(blendsStarted, 1u) << log.substr(blendsAt, 160);
     EXPECT_GE(synchronizersRun, 1u) << log.substr(blendsAt, 160);
     EXPECT_GE(positionsHere, 1u) << log.substr(blendsAt, 160);
     EXPECT_GE(positionsTaken, positionsHere) << log.substr(blendsAt, 160);
-    EXPECT_GE(finishesHere, 1u) << log.substr(blendsAt, 160);
+    // The blend read once finishes within its own start, before its run files it, so its link
+    // message is applied here and finds no node under its key.
+    EXPECT_GE(finishesUnfound, 1u) << log.substr(blendsAt, 160);
     EXPECT_EQ(0u, positionsSent) << log.substr(blendsAt, 160);
     EXPECT_EQ(0u, finishesSent) << log.substr(blendsAt, 160);
     // Beside it the start-up script detected around the object and told its story a hook.
@@ -1227,7 +1229,10 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     ASSERT_EQ(std::sscanf(log.c_str() + finishedAt, "Script impulses: %u finished", &impulsesFinished), 1)
         << log.substr(finishedAt, 80);
     EXPECT_GE(impulsesFinished, applied) << log.substr(finishedAt, 80);
-    EXPECT_EQ(0u, others) << log.substr(movementAt, 220);
+    // The object's push of the player is an impulse for another object: its request finishes with
+    // the link message to the player here, beside the blend read once (no node there takes it).
+    EXPECT_GE(others, 1u) << log.substr(movementAt, 220);
+    EXPECT_GE(finishesUnfound, 1u + others) << log.substr(blendsAt, 160);
     // The object is not self-moving, so player physics pushes no controller on it; the player
     // moves itself, and its start-up script runs its player physics script, whose node pushes a
     // player physics controller onto the player's movement stack.

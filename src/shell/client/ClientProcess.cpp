@@ -858,9 +858,10 @@ void ClientProcessShutdown()
     const ScriptSynchronizerRouteCounts& synchronizerRoute = GetScriptSynchronizerRouteCounts();
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                      "Script blend nodes: %u started, %u synchronizers run, %u positions taken; synchronizer route: "
-                     "%u positions here, %u sent, %u finishes here, %u sent\n",
+                     "%u positions here, %u sent, %u finishes here, %u finding no node, %u sent\n",
                      blends.started, blends.synchronizers, blends.positionsTaken, synchronizerRoute.positionsHere,
-                     synchronizerRoute.positionsSent, synchronizerRoute.finishesHere, synchronizerRoute.finishesSent);
+                     synchronizerRoute.positionsSent, synchronizerRoute.finishesHere, synchronizerRoute.finishesUnfound,
+                     synchronizerRoute.finishesSent);
     const ScriptletNodeCounts scriptlets = GetScriptletNodeCounts();
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Script scriptlets: %u run, %u parameters passed out\n",
                      scriptlets.started, scriptlets.parametersRun);

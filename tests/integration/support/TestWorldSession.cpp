@@ -660,7 +660,7 @@ dbtest::Bytes WriteStartupScriptlet()
     blendRoot->SetDefinition(blend);
     scriptlet->lists.FindOrInsert(1)->roots.push_back(blendRoot);
     // And one that reads the number once: its synchronizer finishes with the link message, which
-    // the object here takes at once.
+    // the object here applies at once (the blend is still starting, so no node takes it).
     auto* blendOnce = new ScalarBlendScriptNode();
     if (!blendOnce->SetProperty(kScriptBlendProperty)) ADD_FAILURE() << "the blend read once takes no number";
     blendOnce->persistent = false;
@@ -706,6 +706,17 @@ dbtest::Bytes WriteStartupScriptlet()
     auto* jumpRoot = new ScriptTreeNode();
     jumpRoot->SetDefinition(jump);
     scriptlet->lists.FindOrInsert(1)->roots.push_back(jumpRoot);
+    // And an impulse the object gives the player, whose request takes where the player was and
+    // finishes with the link message to it.
+    auto* push = new PhysicsImpulseScriptNode();
+    auto* pushRoot = new ScriptTreeNode();
+    pushRoot->SetDefinition(push);
+    auto* pushed = new ScriptGraphPort(CreatePlainScriptPort(PhysicsImpulseScriptNode::kTargetPort));
+    pushed->target = &pushed->ownEntry;
+    pushed->ownEntry.object.Adopt(
+        new ScriptTargetTreeObject(std::make_shared<ScriptTargetNode>(std::make_unique<ThePlayerScriptTarget>())));
+    pushRoot->AddTargetPort(pushed);
+    scriptlet->lists.FindOrInsert(1)->roots.push_back(pushRoot);
     // And player physics for the object, which is not self-moving: no controller is pushed.
     auto* physics = new PlayerPhysicsScriptNode();
     physics->SetLocked(true);

@@ -96,7 +96,8 @@ bool ActionMessageE2::Apply(WorldEntity* entity, std::uint32_t a, std::uint32_t 
 {
     EntityActionLookup* lookup = LookupOf(entity);
     EntityActionObject* object = lookup != nullptr ? lookup->FindLiveAction(m_actionID) : nullptr;
-    if (object == nullptr) return false;
+    // A node found under the id takes the message as it is: the hook is for action objects.
+    if (object == nullptr) return lookup != nullptr && lookup->HasLiveNode(m_actionID);
     Hook(a, b, object);
     return true;
 }

@@ -34,10 +34,13 @@ protected:
     ~ActionObjectRegistry() = default;
 };
 
-// What component type 6 offers: the live action of the entity with an action id.
+// What component type 6 offers: the live action of the entity with an action id, and whether a
+// running node of the entity's scripts is filed under it (a script request's link message names
+// the node that asked for it, the node key's first word low).
 class EntityActionLookup {
 public:
     virtual EntityActionObject* FindLiveAction(InstanceID actionID) = 0;
+    virtual bool HasLiveNode(InstanceID /*actionID*/) { return false; }
 
 protected:
     ~EntityActionLookup() = default;

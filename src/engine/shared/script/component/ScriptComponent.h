@@ -11,6 +11,7 @@
 #include <map>
 #include <vector>
 
+#include "engine/shared/cell/action/EntityActionMessages.h"
 #include "engine/shared/entity/EntityComponent.h"
 #include "engine/shared/entity/access/EntityScriptAccess.h"
 #include "engine/shared/physics/world/PhysicsClock.h"
@@ -107,7 +108,8 @@ class ScriptComponent final : public EntityComponentBase,
                               public EntityScriptControl,
                               public RunningScriptOwner,
                               public PhysicsClockClient,
-                              public PropertyObserver {
+                              public PropertyObserver,
+                              public EntityActionLookup {
 public:
     static constexpr std::uint32_t kComponentType = kComponentScript;
     // {B3294DF9-A1A3-4770-924E-613049482A06}
@@ -219,6 +221,14 @@ public:
     // run's script key. Runs of one key number their instances alike, so the earliest filed
     // run that has the number answers. Null when none does.
     ScriptNodeInstance* FindNodeInstance(std::uint32_t number, std::uint32_t scriptKey) const;
+    // EntityActionLookup: no action object runs here; the node an action id names is the running
+    // node instance of the key its two words make.
+    EntityActionObject* FindLiveAction(InstanceID) override { return nullptr; }
+    bool HasLiveNode(InstanceID actionID) override
+    {
+        return FindNodeInstance(static_cast<std::uint32_t>(actionID), static_cast<std::uint32_t>(actionID >> 32)) !=
+               nullptr;
+    }
     // The tree nodes of the key's script whose definition the test accepts, from the roots of
     // the kinds the mask names (bits 1, 2 and 4), depth first; each listed node holds one
     // reference for the caller. Nothing for a key the table lacks.

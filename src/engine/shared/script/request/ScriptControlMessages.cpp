@@ -155,6 +155,8 @@ public:
                 instance->AddRef();
                 instance->RequestStop(object);
                 instance->Release();
+            } else {
+                ++g_routeCounts.finishesUnfound;
             }
             return;
         }
@@ -167,17 +169,19 @@ public:
 
 private:
     // The base finish is the entity link message with the node key as its action id: a holder
-    // here applies it at once (it names the live action under the key and changes nothing
-    // else), a holder elsewhere is sent it.
+    // here applies it at once (it names the node instance under the key and changes nothing
+    // else; it counts only when that instance runs there), a holder elsewhere is sent it.
     static void SendBaseFinish(InstanceID object, InstanceID to, const ScriptNodeKey& key)
     {
         const InstanceID actionID = static_cast<InstanceID>(key.first) | (static_cast<InstanceID>(key.second) << 32);
         auto* message = new (std::nothrow) ActionMessageE2(ActionMessageE2::kTypeId, actionID);
         if (message == nullptr) return;
         if (WorldEntity* holder = GetEntityByInstanceID(to)) {
-            message->Apply(holder, static_cast<std::uint32_t>(object), static_cast<std::uint32_t>(object >> 32));
+            if (message->Apply(holder, static_cast<std::uint32_t>(object), static_cast<std::uint32_t>(object >> 32)))
+                ++g_routeCounts.finishesHere;
+            else
+                ++g_routeCounts.finishesUnfound;
             message->Release();
-            ++g_routeCounts.finishesHere;
             return;
         }
         ++g_routeCounts.finishesSent;

@@ -57,12 +57,14 @@ protected:
 // on a holder here, sent to a holder elsewhere.
 class ScriptSynchronizerMessages;
 ScriptSynchronizerMessages& GetScriptSynchronizerMessageRoute();
-// What the synchronizers' route carried: positions and finishes taken by a holder here, and
-// those sent to a holder elsewhere.
+// What the synchronizers' route carried: positions and finishes taken by a holder here, the
+// finishes whose holder is here but runs no node under their key, and those sent to a holder
+// elsewhere.
 struct ScriptSynchronizerRouteCounts {
     std::uint32_t positionsHere = 0;
     std::uint32_t positionsSent = 0;
     std::uint32_t finishesHere = 0;
+    std::uint32_t finishesUnfound = 0;
     std::uint32_t finishesSent = 0;
 };
 const ScriptSynchronizerRouteCounts& GetScriptSynchronizerRouteCounts();

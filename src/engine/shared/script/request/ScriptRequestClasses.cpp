@@ -336,6 +336,13 @@ void ImpulseOtherRequest::Schedule()
         }
         m_slot = kInvalidScriptTimerSlot;
     }
+    Finish();
+}
+
+void ImpulseOtherRequest::Finish()
+{
+    SynchronizerMessages().SendNodeKey(ScriptSynchronizerMessages::kBaseFinishMessage, base.object, base.object,
+                                       base.key);
     End();
 }
 
@@ -344,7 +351,7 @@ void ImpulseOtherRequest::OnScriptTimer(const ScriptTimerInfo& info)
     if (info.slot != m_slot) return;
     if (ScriptTimerQueue* queue = GetScriptTimerQueue()) queue->FreeSlot(m_slot);
     m_slot = kInvalidScriptTimerSlot;
-    End();
+    Finish();
     Release(); // the queue's reference
 }
 

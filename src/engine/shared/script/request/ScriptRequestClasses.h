@@ -181,8 +181,11 @@ public:
     // nothing, when the object is not in the client's world or has no position then.
     bool End();
     // Scheduled on its object: a time still to come on the script timer queue waits there (the
-    // queue holds a reference until it ends the request); otherwise the request ends at once.
+    // queue holds a reference until it finishes the request); otherwise it finishes at once.
     void Schedule();
+    // The request is done: the base's link message (0xE2) with the key goes to the object, then
+    // the request ends.
+    void Finish();
     bool IsScheduled() const { return m_slot != kInvalidScriptTimerSlot; }
     void OnScriptTimer(const ScriptTimerInfo& info) override;
     // Gives the timer back while one is held.

@@ -442,9 +442,19 @@ TEST_F(ScriptControlMessages, synchronizerMessagesReachABlendHereAndLeaveForABle
     }
     sink->Release();
 
-    // The link message to a holder here is applied there and stops nothing.
+    // The link message to a holder here is applied there and stops nothing; it counts as finished
+    // here only when the node it names runs there.
+    const std::uint32_t finishedBefore = GetScriptSynchronizerRouteCounts().finishesHere;
+    const std::uint32_t unfoundBefore = GetScriptSynchronizerRouteCounts().finishesUnfound;
     route.SendNodeKey(ScriptSynchronizerMessages::kBaseFinishMessage, kPeer, kScriptControlHolder, KeyOf(blend));
     EXPECT_FALSE(blend->IsStopped());
+    EXPECT_EQ(finishedBefore + 1, GetScriptSynchronizerRouteCounts().finishesHere);
+    route.SendNodeKey(ScriptSynchronizerMessages::kBaseFinishMessage, kPeer, kScriptControlHolder,
+                      ScriptNodeKey{key.first + 7, key.second});
+    route.SendNodeKey(ScriptSynchronizerMessages::kBaseFinishMessage, kPeer, kScriptControlBare, KeyOf(blend));
+    EXPECT_EQ(finishedBefore + 1, GetScriptSynchronizerRouteCounts().finishesHere)
+        << "a key no node runs under, or an object without scripts, finds nothing";
+    EXPECT_EQ(unfoundBefore + 2, GetScriptSynchronizerRouteCounts().finishesUnfound);
     // A stopped instance is let go by its run: the test holds it to look at it.
     blend->AddRef();
     route.SendNodeKey(ScriptSynchronizerMessages::kNodeKeyMessage, kPeer, kScriptControlHolder, KeyOf(blend));
@@ -462,6 +472,74 @@ TEST_F(ScriptControlMessages, aFinishHereStopsTheImpulseInstanceItNames)
                                                     kScriptControlHolder, KeyOf(impulse));
     EXPECT_TRUE(impulse->IsStopped());
     impulse->Release();
+}
+
+// The link message from the wire finds the node instance its action id names in the holder's
+// scripts, the key's first word low; another key, or an object without scripts, finds nothing.
+TEST_F(ScriptControlMessages, theLinkMessageFindsTheNodeItsActionIdNames)
+{
+    RemoteInstance* blend = Start(kScalarBlendNodeType);
+    ASSERT_NE(nullptr, blend);
+    const ScriptNodeKey key = KeyOf(blend);
+    const InstanceID named = static_cast<InstanceID>(key.first) | (static_cast<InstanceID>(key.second) << 32);
+    const InstanceID swapped = static_cast<InstanceID>(key.second) | (static_cast<InstanceID>(key.first) << 32);
+    EXPECT_EQ(S_OK, Deliver(new ActionMessageE2(ActionMessageE2::kTypeId, named), holderTarget));
+    EXPECT_FALSE(blend->IsStopped()) << "the link message changes nothing at the node";
+    EXPECT_EQ(E_FAIL, Deliver(new ActionMessageE2(ActionMessageE2::kTypeId, swapped), holderTarget));
+    EXPECT_EQ(E_FAIL, Deliver(new ActionMessageE2(ActionMessageE2::kTypeId, named + 1), holderTarget));
+    EXPECT_EQ(E_FAIL, Deliver(new ActionMessageE2(ActionMessageE2::kTypeId, named), bareTarget));
+    // The stop message looks action objects up only: the scripts hold none.
+    EXPECT_EQ(E_FAIL, Deliver(new ActionMessage47(ActionMessage47::kTypeId, named), holderTarget));
+}
+
+// An impulse for another object, done at once or at its time, sends the base's link message with
+// its node key to its object: applied here when the object is here, sent when it is elsewhere.
+TEST_F(ScriptControlMessages, anImpulseForAnotherObjectFinishesWithTheLinkMessage)
+{
+    RemoteInstance* impulser = Start(9);
+    ASSERT_NE(nullptr, impulser);
+    const ScriptNodeKey key = KeyOf(impulser);
+    const ScriptSynchronizerRouteCounts before = GetScriptSynchronizerRouteCounts();
+    auto* now = new ImpulseOtherRequest();
+    now->base.object = kScriptControlHolder;
+    now->base.key = key;
+    now->Schedule();
+    EXPECT_FALSE(now->IsScheduled());
+    EXPECT_EQ(before.finishesHere + 1, GetScriptSynchronizerRouteCounts().finishesHere) << "finished at once";
+    now->Release();
+
+    GetScriptTimerQueue()->Advance(10.0);
+    auto* later = new ImpulseOtherRequest();
+    later->base.object = kScriptControlHolder;
+    later->base.key = key;
+    later->time = 12.0;
+    later->Schedule();
+    EXPECT_TRUE(later->IsScheduled());
+    EXPECT_EQ(before.finishesHere + 1, GetScriptSynchronizerRouteCounts().finishesHere) << "not before its time";
+    GetScriptTimerQueue()->Advance(12.5);
+    EXPECT_FALSE(later->IsScheduled());
+    EXPECT_EQ(before.finishesHere + 2, GetScriptSynchronizerRouteCounts().finishesHere) << "finished at its time";
+    EXPECT_FALSE(impulser->IsStopped());
+    later->Release();
+
+    MessageDispatcher* previous = GetMessageSink();
+    auto* sink = new ScriptControlSentMessages();
+    SetMessageSink(sink);
+    constexpr InstanceID kElsewhere = kScriptControlBare + 0x100;
+    auto* away = new ImpulseOtherRequest();
+    away->base.object = kElsewhere;
+    away->base.key = key;
+    away->Schedule();
+    away->Release();
+    SetMessageSink(previous);
+    ASSERT_EQ(1u, sink->messages.size());
+    EXPECT_EQ(ActionMessageE2::kTypeId, sink->messages[0].type);
+    EXPECT_EQ(static_cast<InstanceID>(key.first) | (static_cast<InstanceID>(key.second) << 32),
+              sink->messages[0].actionID);
+    EXPECT_EQ(kElsewhere, sink->messages[0].to);
+    EXPECT_EQ(kElsewhere, sink->messages[0].from);
+    EXPECT_EQ(before.finishesSent + 1, GetScriptSynchronizerRouteCounts().finishesSent);
+    sink->Release();
 }
 
 // A run's return record hands the result and the value straight to the run-script instance of

@@ -158,6 +158,7 @@ HRESULT PhysicsImpulseScriptInstance::Start()
     auto* request = new (std::nothrow) ImpulseOtherRequest();
     if (request == nullptr) return E_OUTOFMEMORY;
     request->base.object = m_target;
+    request->base.key = ScriptNodeKey{id, idWord};
     request->time = time;
     // Where the target was then is the request's own answer; the node does not wait for it.
     request->Schedule();
