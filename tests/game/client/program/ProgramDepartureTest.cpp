@@ -12,6 +12,7 @@
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/access/EntityPhysicsAccess.h"
 #include "engine/shared/entity/support/EntityTestWorld.h"
+#include "engine/shared/physics/placement/ResolvedPosition.h"
 #include "engine/shared/physics/support/PhysicsTestWorld.h"
 #include "game/client/program/world/ObjectMaintServices.h"
 #include "game/client/program/world/WorldManagerServices.h"
@@ -119,4 +120,53 @@ TEST_F(ProgramDeparture, theDirectlyPlacedPlayerTellsTheWorldManagerWhereItIs)
     // A new session starts without a player's place.
     RezirUza::Get()->Reset(1);
     EXPECT_FALSE(tracker.GetPlayerLocation(seen));
+}
+
+// A departing object that is not placed but whose physics still holds a body in a world takes
+// the body's pose, unless its moves are locked.
+class ProgramDepartureBody : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(RezirUza::Create());
+        RezirUza::Get()->SetServices(worldServices.get());
+        maint.Start();
+        ASSERT_NE(EntityPositionEvents::Get(), nullptr);
+    }
+    void TearDown() override
+    {
+        maint.Stop();
+        RezirUza::Destroy();
+    }
+
+    physicstest::PhysicsTestWorld physics;
+    std::unique_ptr<WorldManagerServices> worldServices = MakeProgramWorldManagerServices();
+    ObjectMaintServices maint;
+};
+
+TEST_F(ProgramDepartureBody, anUnplacedObjectTakesItsBodysPoseWhenItLeavesUnlessItsMovesAreLocked)
+{
+    WorldEntity* entity = physics.Make(0x5000000000000021ull, kPhysicsKindRigidBody);
+    ASSERT_NE(entity, nullptr);
+    PhysicsComponent* component = physicstest::PhysicsTestWorld::Physics(entity);
+    const Position at = physicstest::PhysicsTestWorld::Outdoor(10, 10, 30, 40, 5);
+    ASSERT_EQ(component->SetEntityPosition(ResolvedPosition(at), 0), 0u);
+    ASSERT_EQ(component->GetWorldBodies().size(), 1u);
+    auto* body = static_cast<physicstest::FakeBody*>(component->GetWorldBodies()[0].get());
+
+    // The body has been carried on by the physics; the object's record has not followed it.
+    body->transform.origin = Vec3(33, 44, 6);
+    component->SetFlags(PhysicsComponent::kFlagPlaced, false);
+    ASSERT_FALSE(GetEntityPhysicsFlag(entity));
+
+    component->SetFlags(PhysicsComponent::kFlagMoveLock, true);
+    EntityPositionEvents::Get()->OnTeleportStamp(entity, 4);
+    EXPECT_EQ(component->currentPosition.frame.origin, at.frame.origin) << "a locked object took its body's pose";
+
+    component->SetFlags(PhysicsComponent::kFlagMoveLock, false);
+    EntityPositionEvents::Get()->OnTeleportStamp(entity, 9);
+    EXPECT_EQ(component->currentPosition.frame.origin, Vec3(33, 44, 6))
+        << "the departing object was not brought up to date with its body";
+
+    component->SetFlags(PhysicsComponent::kFlagPlaced, true);
 }

@@ -185,14 +185,22 @@ public:
     // --- Positions ------------------------------------------------------------------------
     // A departing object's interpolation forgets the positions it was walking through, and an
     // object with a body comes to rest where it stands, so one that comes back starts from
-    // where the server puts it.
+    // where the server puts it. An unplaced object whose physics still holds a body in a world
+    // takes that body's pose instead; the test is ours: a physics component whose moves are not
+    // locked and which holds a world body (a locked one keeps the pose it was given).
     void OnObjectLeaving(WorldEntity* entity) override
     {
         if (entity == nullptr) return;
         if (auto* interpolation =
                 dynamic_cast<CInterpolationComponent*>(entity->GetComponent(CInterpolationComponent::kComponentType)))
             interpolation->Reset(false);
-        if (GetEntityPhysicsFlag(entity)) ::ResetEntityPhysics(entity, 0);
+        if (GetEntityPhysicsFlag(entity)) {
+            ::ResetEntityPhysics(entity, 0);
+        } else if (PhysicsComponent* physics = GetPhysicsComponent(entity);
+                   physics != nullptr && (physics->GetFlags() & PhysicsComponent::kFlagMoveLock) == 0 &&
+                   !physics->GetWorldBodies().empty()) {
+            physics->SyncFromPhysicsBody();
+        }
     }
     void OnObjectReentered(InstanceID id) override
     {
