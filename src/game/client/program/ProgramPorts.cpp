@@ -320,7 +320,10 @@ const ProgramPort kProgramPorts[] = {
     {"RecordViewServices", [] { return PortState::Real; }},
     // The program's services are its default: the records' data, the layouts, the player's scripts.
     {"RewardEntryServices",
-     [] { return typeid(RewardEntries::Services()) == typeid(ScriptRewardEntryServices) ? PortState::Real : S; }},
+     [] {
+         const RewardEntryServices& installed = RewardEntries::Services();
+         return typeid(installed) == typeid(ScriptRewardEntryServices) ? PortState::Real : S;
+     }},
     // The lists' default is the owner: the game scripts, the layouts and the cost element (each list
     // holds its services; only tests give a list others).
     {"RewardListServices", [] { return PortState::Real; }},
