@@ -2,7 +2,7 @@
 // is true (false when absent) and its bool 0x10004031 allows it (true when absent). It attaches
 // to the player at the login notice, or at once when the player is already there, and lets go
 // of the player's properties when the player leaves. Its button (0x1000009A) starts a game
-// script; the Parts give that script no call id, so its owner installs it with
+// script; no call id for that script is known, so its owner installs it with
 // SetPlayerFlagsButtonScript. Main thread only.
 #pragma once
 
