@@ -101,6 +101,9 @@ struct DeviceSceneParameters {
     float shadowQuality = 0.0f;
     std::array<float, 3> shadowFade{};
     std::uint32_t shadowCascades = 0;
+    // The cascade being resolved into the sun's overview: offset x, offset y, scale x, scale y
+    // of its tile in the atlas.
+    std::array<float, 4> shadowResolve{};
     // The cube face a depth-cube shader reads (the face's index, then three zeros).
     std::array<float, 4> cubeFaceIndex{};
 };

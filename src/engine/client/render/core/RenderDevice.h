@@ -103,11 +103,16 @@ struct RenderCapabilityBlock {
     std::uint32_t opaqueFormat = 0;
     std::uint32_t translucentFormat = 0;
     std::uint32_t alphaFormat = 0;
-    std::array<std::uint32_t, 3> further{};
+    // The formats of the scene's off-screen resources: the readable linear depth, the
+    // compute passes' output, the shadow maps' depth and the colour cubes that the lighting
+    // shaders read. 0 where the device names none (its users then take the classic codes).
+    std::uint32_t depthReadFormat = 0;
+    std::uint32_t computeOutputFormat = 0;
+    std::uint32_t shadowDepthFormat = 0;
     std::uint32_t opaqueCopy = 0;
     std::uint32_t translucentCopy = 0;
     std::uint32_t alphaCopy = 0;
-    std::uint32_t lastFormat = 0;
+    std::uint32_t cubeColourFormat = 0;
 };
 
 struct RenderRect {
@@ -445,6 +450,10 @@ public:
     {
         m_sceneParameters.shadowFade = {start, end, factor};
         m_sceneParameters.shadowCascades = cascades;
+    }
+    void SetShadowResolve(const std::array<float, 4>& offsetAndScale)
+    {
+        m_sceneParameters.shadowResolve = offsetAndScale;
     }
     const DeviceSceneParameters& SceneParameters() const { return m_sceneParameters; }
 

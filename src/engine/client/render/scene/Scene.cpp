@@ -629,9 +629,11 @@ void Scene::GatherShadowCasters()
     if (shadowCasters.Capacity() < allObjects.Count()) shadowCasters.SetCapacity(allObjects.Count());
     const SceneCullStamps& stamps = GetSceneCullStamps();
     for (SceneObject* object : allObjects) {
-        const bool candidate = (object->flags & SceneObject::FlagCastsShadows) != 0 ||
-                               object->kind == SceneObject::KindDecal ||
-                               ((object->flags & 0x800u) == 0 && !object->alwaysDrawn);
+        // A caster, drawn as a decal or as an ordinary object that is neither translucent nor
+        // always drawn: the same test as a point light's casters.
+        const bool candidate = (object->flags & SceneObject::FlagCastsShadows) != 0 &&
+                               (object->kind == SceneObject::KindDecal ||
+                                ((object->flags & 0x800u) == 0 && !object->alwaysDrawn));
         if (!candidate || object->hidden || object->culledStamp == stamps.drawFrame) continue;
         if (!object->views[stamps.viewIndex & 3].visible || (object->flags & SceneObject::FlagNeverDrawn) != 0)
             continue;

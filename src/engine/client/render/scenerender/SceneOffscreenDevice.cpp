@@ -35,10 +35,16 @@ OffscreenDeviceFacts ReadOffscreenDeviceFacts(RenderDevice& device)
     f.coreType = device.GetCoreType();
     f.compute = device.IsDirect3D10Or11() && f.coreType == 5;
     f.renderTargetFormat = caps.renderTargetFormat != 0 ? caps.renderTargetFormat : kFormatA8R8G8B8;
-    f.depthReadFormat = kFormatR32F;
-    f.computeOutputFormat = kFormatR32F;
-    f.shadowDepthFormat = kFormatR32F;
-    f.cubeColourFormat = kFormatA16B16G16R16F;
+    // The device's own formats; a device that names none (the Direct3D 9 one) takes the
+    // classic float codes.
+    const auto orClassic = [](std::uint32_t named, std::uint32_t classic) { return named != 0 ? named : classic; };
+    f.depthReadFormat = orClassic(caps.depthReadFormat, kFormatR32F);
+    f.computeOutputFormat = orClassic(caps.computeOutputFormat, kFormatR32F);
+    f.shadowDepthFormat = orClassic(caps.shadowDepthFormat, kFormatR32F);
+    f.cubeColourFormat = orClassic(caps.cubeColourFormat, kFormatA16B16G16R16F);
+    // The sun's atlas is a depth target like the cube; its overview a plain colour target.
+    f.shadowAtlasFormat = f.shadowDepthFormat;
+    f.overviewFormat = f.renderTargetFormat;
     if (SurfacePort* back = device.GetBackBuffer()) {
         f.backBufferWidth = back->GetWidth();
         f.backBufferHeight = back->GetHeight();

@@ -35,6 +35,8 @@ struct OffscreenDeviceFacts {
     std::uint32_t computeOutputFormat = 0;
     std::uint32_t shadowDepthFormat = 0;
     std::uint32_t cubeColourFormat = 0;
+    std::uint32_t shadowAtlasFormat = 0;
+    std::uint32_t overviewFormat = 0;
     std::uint32_t backBufferWidth = 0;
     std::uint32_t backBufferHeight = 0;
 };

@@ -63,7 +63,8 @@ void ReleaseSceneOffscreenResources()
 bool SceneRenderServices::RenderShadowMap(const SceneCamera& camera, const SceneLightDescription& keyLight)
 {
     ShadowMapRenderer* renderer = GetShadowMapRenderer();
-    return renderer != nullptr && renderer->RenderForLight(camera, keyLight, GetSceneRenderFrame().ambientColour);
+    return renderer != nullptr &&
+           renderer->RenderForLight(camera, keyLight, GetSceneRenderFrame().ambientColour, GetSceneRenderFrame().scene);
 }
 
 void SceneRenderServices::UpdateParticles()

@@ -102,6 +102,11 @@ bool SceneRenderDevice::HasStencil() const
     return Device() != nullptr && Device()->Capabilities().stencil;
 }
 
+bool SceneRenderDevice::SupportsShadowMaps() const
+{
+    return Device() != nullptr && Device()->IsDirect3D10Or11();
+}
+
 bool SceneRenderDevice::IsFixedFunction() const
 {
     return Device() != nullptr && Device()->IsFixedFunction();

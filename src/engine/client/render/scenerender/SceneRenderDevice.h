@@ -41,7 +41,8 @@ public:
     virtual std::uint32_t HardwareClass() const;
     virtual bool IsWireframe() const;
     virtual bool CanChangeBlendOperation() const;
-    virtual bool SupportsShadowMaps() const { return false; }
+    // Shadow maps need a Direct3D 10/11 core.
+    virtual bool SupportsShadowMaps() const;
     // Whether lights are baked into the landscape blocks' light maps.
     virtual bool BakesLandscapeLighting() const { return bakedLandscapeLighting; }
     virtual std::uint32_t ScreenWidth() const;

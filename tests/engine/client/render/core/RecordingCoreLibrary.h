@@ -240,12 +240,14 @@ public:
     }
     std::int32_t GetTextureFormats(std::uint32_t, std::array<std::uint32_t, 5>& formats) override
     {
-        formats = {10, 11, 12, 13, 14};
+        // The last two: R32 float for the readable depth and the compute output.
+        formats = {10, 11, 12, 18, 18};
         return 0;
     }
     std::int32_t GetTargetFormats(std::uint32_t, std::array<std::uint32_t, 3>& formats) override
     {
-        formats = {20, 21, 22};
+        // Then R32 typeless for the shadow depth and A16B16G16R16 float for the colour cubes.
+        formats = {20, 17, 11};
         return 0;
     }
     std::int32_t GetMultisampleSupport(std::uint32_t, bool, std::array<std::uint8_t, 16>& table) override

@@ -396,20 +396,32 @@ TEST_F(SceneRenderFrameTest, theSameOriginCellLeavesTheObjectsAloneAndANewOneMar
     EXPECT_TRUE(object->touchesCell);
 }
 
-TEST_F(SceneRenderFrameTest, shadowCastersLeaveOutTranslucentHiddenAndCulledObjects)
+// Only objects flagged as casters cast, and among them neither translucent, hidden, culled
+// nor never-drawn ones; a decal casts whatever it is drawn as.
+TEST_F(SceneRenderFrameTest, shadowCastersLeaveOutNonCastersTranslucentHiddenAndCulledObjects)
 {
-    auto* caster = new TestSceneObject();
+    constexpr std::uint32_t kCasts = SceneObject::FlagCastsShadows;
+    auto* caster = new TestSceneObject(SceneObject::KindEntity, kCasts);
+    auto* plain = new TestSceneObject();
     auto* glass = new TestSceneObject(SceneObject::KindEntity, 0x800);
-    auto* glassCaster = new TestSceneObject(SceneObject::KindEntity, 0x800 | SceneObject::FlagCastsShadows);
-    auto* culled = new TestSceneObject();
-    for (TestSceneObject* o : {caster, glass, glassCaster, culled}) scene->AddObject(o, false);
+    auto* glassCaster = new TestSceneObject(SceneObject::KindEntity, 0x800 | kCasts);
+    auto* decal = new TestSceneObject(SceneObject::KindDecal, 0x800 | kCasts);
+    auto* culled = new TestSceneObject(SceneObject::KindEntity, kCasts);
+    auto* hidden = new TestSceneObject(SceneObject::KindEntity, kCasts);
+    auto* neverDrawn = new TestSceneObject(SceneObject::KindEntity, kCasts | SceneObject::FlagNeverDrawn);
+    auto* alwaysDrawn = new TestSceneObject(SceneObject::KindEntity, kCasts);
+    for (TestSceneObject* o : {caster, plain, glass, glassCaster, decal, culled, hidden, neverDrawn, alwaysDrawn})
+        scene->AddObject(o, false);
     GetSceneCullStamps().drawFrame = 9;
     culled->culledStamp = 9;
+    hidden->SetHidden(true);
+    alwaysDrawn->alwaysDrawn = true;
     scene->GatherShadowCasters();
     ASSERT_EQ(scene->shadowCasters.Count(), 2u);
-    EXPECT_NE(scene->shadowCasters[0], glass);
-    EXPECT_NE(scene->shadowCasters[1], glass);
-    EXPECT_NE(scene->shadowCasters[0], culled);
+    const bool casterIn = scene->shadowCasters[0] == caster || scene->shadowCasters[1] == caster;
+    const bool decalIn = scene->shadowCasters[0] == decal || scene->shadowCasters[1] == decal;
+    EXPECT_TRUE(casterIn);
+    EXPECT_TRUE(decalIn);
 }
 
 // A whole frame on the null runtime with the test kind.

@@ -218,8 +218,12 @@ std::int32_t RenderDeviceCoreLib::CreateSwapChain(const RenderDisplaySettings& s
     m_caps.opaqueFormat = FromCore(textures[0]);
     m_caps.translucentFormat = FromCore(textures[1]);
     m_caps.alphaFormat = FromCore(textures[2]);
-    m_caps.further = {FromCore(textures[3]), FromCore(textures[4]), FromCore(targets[1])};
-    m_caps.lastFormat = FromCore(targets[2]);
+    // The library's two further texture formats are the readable depth and the compute
+    // output; its two further target formats the shadow depth and the shadow colour cubes.
+    m_caps.depthReadFormat = FromCore(textures[3]);
+    m_caps.computeOutputFormat = FromCore(textures[4]);
+    m_caps.shadowDepthFormat = FromCore(targets[1]);
+    m_caps.cubeColourFormat = FromCore(targets[2]);
     m_caps.opaqueCopy = m_caps.opaqueFormat;
     m_caps.translucentCopy = m_caps.translucentFormat;
     m_caps.alphaCopy = m_caps.alphaFormat;

@@ -1,8 +1,8 @@
 // The sun's cascaded shadow maps: the quality table, the light basis, the fitting of each
 // cascade's light box inside the whole shadowed box (snapped to whole texels), the cascade
 // tiles of the atlas and of the 256 x 256 overview, and the idle rule of the map's caches.
-// Drawing the atlas needs a Direct3D 10/11 core; on the Direct3D 9 path the device reports no
-// shadow support and quality level 0 is written, so only this math runs here.
+// DirectionalShadowMap draws with it on a Direct3D 10/11 core; on the Direct3D 9 path the
+// device reports no shadow support and quality level 0 is written.
 #pragma once
 
 #include <array>

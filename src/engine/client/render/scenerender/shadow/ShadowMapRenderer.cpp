@@ -11,6 +11,7 @@
 #include "engine/client/render/core/texture/Surface.h"
 #include "engine/client/render/material/BoundMaterialInstance.h"
 #include "engine/client/render/scene/DebugDraw.h"
+#include "engine/client/render/scene/Scene.h"
 #include "engine/client/render/scene/SceneCamera.h"
 #include "engine/client/render/scene/SceneLight.h"
 #include "engine/client/render/scene/SceneObject.h"
@@ -18,6 +19,7 @@
 #include "engine/client/render/scene/objects/EntitySceneObject.h"
 #include "engine/client/render/scenerender/SceneOffscreenDevice.h"
 #include "engine/client/render/scenerender/SceneOffscreenResources.h"
+#include "engine/client/render/scenerender/SceneRenderDevice.h"
 #include "engine/client/render/scenerender/shadow/ShadowCasterDrawing.h"
 #include "engine/client/render/scenerender/videopost/VideoPost.h"
 #include "engine/shared/database/DBObject.h"
@@ -26,10 +28,11 @@
 namespace {
 
 constexpr std::array<float, 4> kShadowClearColour{1.0f, 1.0f, 1.0f, 1.0f};
+constexpr std::uint32_t kAtlasClearColourFlag = 1;
+constexpr std::uint32_t kAtlasClearDepthFlag = 8;
+// Added to each projection row's depth column, scaled by its w column, in every cascade.
+constexpr float kCascadeDepthBias = 0.00025f;
 constexpr std::uint32_t kShadowMaterialType = 81;
-// Formats of a shadow-capable core's atlas and overview.
-constexpr std::uint32_t kShadowAtlasFormat = 114;
-constexpr std::uint32_t kShadowOverviewFormat = 21;
 
 // What a caster needs to be drawn into a point light's cube.
 constexpr std::uint32_t kCubeCasterFlag = 0x40000;
@@ -57,6 +60,50 @@ void ClearTextureCache(TexturePort* texture)
 {
     if (auto* render = dynamic_cast<RenderTexture*>(texture)) render->ReleaseSurfaces();
 }
+
+// What a shadow render takes from the frame and gives back: the targets bound, the viewport,
+// the transforms and the camera parameters.
+class SavedFrame {
+public:
+    explicit SavedFrame(RenderDevice& device)
+        : m_device(device), m_viewport(device.GetViewport()), m_transforms(GetSceneTransformState()),
+          m_camera(GetSceneCameraParameters())
+    {
+        for (std::uint32_t i = 0; i < m_targets.size(); ++i) {
+            m_targets[i] = device.GetBoundTarget(i);
+            if (m_targets[i] != nullptr) m_targets[i]->AddRef();
+        }
+    }
+    ~SavedFrame()
+    {
+        for (SurfacePort* target : m_targets)
+            if (target != nullptr) target->Release();
+    }
+    SavedFrame(const SavedFrame&) = delete;
+    SavedFrame& operator=(const SavedFrame&) = delete;
+
+    // The scene's targets go back first (binding resets the viewport), then the viewport and
+    // the camera. Without the video post stage the targets bound before are bound again.
+    void GiveBack()
+    {
+        if (VideoPost* post = GetVideoPost())
+            post->BindSceneTarget();
+        else
+            m_device.BindRenderTargets(m_targets[0], m_targets[1], m_targets[2]);
+        m_device.SetViewportRect(m_viewport, false);
+        GetSceneTransformState() = m_transforms;
+        GetSceneCameraParameters() = m_camera;
+        SetDeviceViewMatrix(m_transforms.currentView);
+        m_device.SetProjectionMatrix(m_transforms.currentProjection.data());
+    }
+
+private:
+    RenderDevice& m_device;
+    RenderRect m_viewport;
+    SceneTransformState m_transforms;
+    SceneCameraParameters m_camera;
+    std::array<SurfacePort*, 3> m_targets{};
+};
 
 } // namespace
 
@@ -110,9 +157,10 @@ bool DirectionalShadowMap::Create()
     m_cascades.assign(m_quality->cascadeCount, CascadeFit{});
     m_scaling = IdentityRenderMatrix();
     m_scaling[0] = m_scaling[5] = m_scaling[10] = 0.97f;
+    const OffscreenDeviceFacts facts = ReadOffscreenDeviceFacts(*device);
     m_resource = MakeOffscreenTexture(*device, m_quality->resolution * m_quality->cascadeCount, m_quality->resolution,
-                                      1, kShadowAtlasFormat, OffscreenUsage::kDepthCube);
-    m_overview = MakeOffscreenTexture(*device, kOverviewSize, kOverviewSize, 1, kShadowOverviewFormat,
+                                      1, facts.shadowAtlasFormat, OffscreenUsage::kDepthCube);
+    m_overview = MakeOffscreenTexture(*device, kOverviewSize, kOverviewSize, 1, facts.overviewFormat,
                                       OffscreenUsage::kColourTarget);
     m_resolveMaterial = LoadSceneRenderData(kResolveMaterialKey, kShadowMaterialType);
     if (m_resource != nullptr && m_overview != nullptr && m_resolveMaterial != nullptr) return true;
@@ -120,15 +168,158 @@ bool DirectionalShadowMap::Create()
     return false;
 }
 
-bool DirectionalShadowMap::RenderForLight(const SceneCamera& camera, const SceneLightDescription& light,
-                                          const std::array<float, 4>& shadowColour)
+DirectionalShadowMap::LightFrame DirectionalShadowMap::MakeLightFrame(const std::array<float, 3>& lightDirection)
 {
-    (void)camera, (void)shadowColour;
-    if (light.type != SceneLightDescription::Directional) return false;
+    const auto rows = ShadowLightBasis(ShadowLightDirection(lightDirection));
+    LightFrame frame;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            frame.basis.m[r][c] = rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
+    // The rows are the light frame's axes, so the basis takes a light-frame point into the
+    // camera's frame and its inverse the other way.
+    frame.inverse = frame.basis.Inverse();
+    return frame;
+}
+
+void DirectionalShadowMap::ApplyBoxCamera(const SceneCamera& camera, const ShadowBox& box, const LightFrame& frame)
+{
+    const Vec3 centre{(box.min[0] + box.max[0]) * 0.5f, (box.min[1] + box.max[1]) * 0.5f,
+                      (box.min[2] + box.max[2]) * 0.5f};
+    const Vec3 low = Vec3{box.min[0], box.min[1], box.min[2]} - centre;
+    const Vec3 high = Vec3{box.max[0], box.max[1], box.max[2]} - centre;
+    SceneCamera light;
+    light.SetOrthographicBox(centre, low, high, frame.basis, frame.basis, camera.worldPosition);
+    light.worldPosition = camera.worldPosition;
+    light.worldPosition.frame.origin = light.position;
+    // The box's extent across the light is the orthographic view.
+    light.orthoHeight = light.boxHeight > 0.0f ? light.boxHeight : 1.0f;
+    ApplySceneCamera(light, light.boxHeight > 0.0f && light.boxWidth > 0.0f ? light.boxWidth / light.boxHeight : 1.0f);
+}
+
+bool DirectionalShadowMap::RenderForLight(const SceneCamera& camera, const SceneLightDescription& light,
+                                          const std::array<float, 4>& shadowColour, Scene* scene)
+{
+    if (light.type != SceneLightDescription::Directional || scene == nullptr) return false;
     if (m_quality == nullptr || m_quality->cascadeCount == 0 || m_resource == nullptr) return false;
-    // Filling the atlas binds its depth surface, which only a Direct3D 10/11 core offers;
-    // none of our cores does, so a map with an atlas cannot come about here.
-    return false;
+    RenderDevice* device = GetCurrentRenderDevice();
+    auto* atlas = dynamic_cast<RenderTexture*>(m_resource);
+    if (device == nullptr || atlas == nullptr) return false;
+    const ShadowQualityLevel& quality = *m_quality;
+    const std::uint32_t cascades = quality.cascadeCount;
+    if (quality.ranges.size() < cascades || m_cascades.size() < cascades) return false;
+
+    // The atlas's depth surface first: without it nothing is drawn.
+    const bool depthAtlas = IsDepthTexture(m_resource);
+    Surface* depthSurface = nullptr;
+    if (depthAtlas && (FAILED(atlas->GetSurfaceLevel(0, 0, &depthSurface)) || depthSurface == nullptr)) return false;
+
+    const LightFrame frame = MakeLightFrame(light.light.direction);
+    const auto toShadowBox = [](const BoundingBox& b) {
+        return ShadowBox{{b.min.x, b.min.y, b.min.z}, {b.max.x, b.max.y, b.max.z}};
+    };
+    // The whole box reaches 250 units behind the visible slice towards the sun, so that casters
+    // out of view still cast into it.
+    ShadowBox whole = toShadowBox(
+        ComputeSliceBounds(camera, quality.ranges.front()[0], quality.ranges[cascades - 1][1], frame.inverse));
+    whole.min[1] -= 250.0f;
+    m_wholeBox = whole;
+
+    device->SetShadowQuality(static_cast<float>(RenderOptions().ShadowMapQuality));
+    device->SetShadowFade(quality.fadeStart, quality.fadeEnd, ShadowFadeFactor(quality.fadeStart, quality.fadeEnd),
+                          cascades);
+    device->SetShadowTint(shadowColour[0], shadowColour[1], shadowColour[2], shadowColour[3]);
+
+    SavedFrame saved(*device);
+
+    ApplySceneCamera(camera, 0.0f);
+    SetRenderOrigin(camera.worldPosition);
+    SetWorldTransform(IdentityRenderMatrix());
+
+    if (depthAtlas) {
+        device->BindRenderTargets(nullptr, nullptr, depthSurface);
+        device->Clear(kAtlasClearDepthFlag, {0.0f, 0.0f, 0.0f, 1.0f}, 1.0f, 0, true, false);
+    } else {
+        device->BindRenderTargetTextures(m_resource, nullptr, nullptr);
+        device->Clear(kAtlasClearColourFlag, {1.0f, 1.0f, 1.0f, 1.0f}, 1.0f, 0, true, false);
+    }
+    GetSceneRenderDevice().SetPassFlag(false);
+
+    ApplyBoxCamera(camera, whole, frame);
+    {
+        RenderMatrix view = GetSceneTransformState().currentView;
+        ToDeviceForm(view);
+        m_lightViewProjection = MultiplyRenderMatrices(view, GetSceneTransformState().currentProjection);
+    }
+
+    scene->RefreshLists();
+    if (scene->changed) {
+        scene->GatherShadowCasters();
+        m_gatherFrame = GetSceneCullStamps().drawFrame;
+        m_gatherOrigin = camera.worldPosition;
+        scene->changed = false;
+    }
+
+    const std::uint32_t resolution = quality.resolution;
+    m_lastCasterDraws.assign(cascades, 0);
+    for (std::uint32_t i = cascades; i-- > 0;) {
+        const ShadowViewport tile = CascadeAtlasViewport(i, resolution);
+        const ShadowBox slice =
+            toShadowBox(ComputeSliceBounds(camera, quality.ranges[i][0], quality.ranges[i][1], frame.inverse));
+        m_cascades[i] = FitCascade(slice, whole, resolution);
+        ApplyBoxCamera(camera, m_cascades[i].box, frame);
+        // A small depth bias against the casters shadowing themselves.
+        RenderMatrix projection = GetSceneTransformState().currentProjection;
+        for (std::size_t row = 0; row < 4; ++row)
+            projection[row * 4 + 2] += kCascadeDepthBias * projection[row * 4 + 3];
+        GetSceneTransformState().currentProjection = projection;
+        device->SetProjectionMatrix(projection.data());
+        device->SetViewport(static_cast<std::uint32_t>(tile.x), static_cast<std::uint32_t>(tile.y),
+                            static_cast<std::uint32_t>(tile.width), static_cast<std::uint32_t>(tile.height), false);
+        scene->RefreshLists();
+        m_lastCasterDraws[i] = DrawShadowCasters(scene->shadowCasters);
+    }
+    if (depthSurface != nullptr) depthSurface->Release();
+
+    const RenderMatrix transposed = TransposeRenderMatrix(m_lightViewProjection);
+    device->SetShadowMapState(m_resource, transposed.data(), m_overview, nullptr, nullptr);
+
+    ResolveOverview(*device);
+
+    saved.GiveBack();
+    device->SetColorWriteMask(7);
+    m_lastRender = GraphicsResourceClock();
+    return true;
+}
+
+void DirectionalShadowMap::ResolveOverview(RenderDevice& device)
+{
+    m_lastResolves = 0;
+    if (m_overview == nullptr) return;
+    device.BindRenderTargetTextures(m_overview, nullptr, nullptr);
+    device.SetColorWriteMask(15);
+    device.Clear(kAtlasClearColourFlag, {0.0f, 0.0f, 0.0f, 1.0f}, 1.0f, 0, true, false);
+    std::unique_ptr<BoundMaterial> material;
+    if (m_resolveMaterial != nullptr) {
+        m_resolveMaterial->AddRef();
+        material.reset(BindMaterialObject(m_resolveMaterial));
+    }
+    ScreenQuad quad;
+    quad.sourceBlend = 2;      // one
+    quad.destinationBlend = 1; // zero
+    quad.depthTest = quad.depthWrite = false;
+    const auto cascades = static_cast<std::uint32_t>(m_cascades.size());
+    for (std::uint32_t i = cascades; i-- > 0;) {
+        const ShadowViewport tile = CascadeOverviewViewport(m_cascades[i]);
+        device.SetViewport(static_cast<std::uint32_t>(tile.x), static_cast<std::uint32_t>(tile.y),
+                           static_cast<std::uint32_t>(tile.width), static_cast<std::uint32_t>(tile.height), false);
+        const std::array<float, 4> constants = CascadeResolveConstants(m_cascades[i], i, cascades);
+        device.SetShadowResolve(constants);
+        // The resolve shader reads the tile it copies from the split-target constant.
+        if (float* slot = device.ConstantSlot(kConversionRowConstant))
+            for (std::size_t k = 0; k < 4; ++k)
+                slot[k] = constants[k];
+        if (material != nullptr && DrawMaterialQuad(*material, quad, {m_resource})) ++m_lastResolves;
+    }
 }
 
 void DirectionalShadowMap::DrawDebug()
@@ -279,7 +470,7 @@ float PointLightShadowCube::BoxNearestDistanceSquared(const BoundingBox& box, co
 }
 
 bool PointLightShadowCube::RenderForLight(const SceneCamera& camera, const SceneLightDescription& light,
-                                          const std::array<float, 4>& shadowColour)
+                                          const std::array<float, 4>& shadowColour, Scene*)
 {
     if (light.type != SceneLightDescription::Point || light.sceneObject == nullptr) return false;
     if (m_resource == nullptr || m_converted[0] == nullptr || m_converted[1] == nullptr) return false;
@@ -308,9 +499,7 @@ bool PointLightShadowCube::RenderForLight(const SceneCamera& camera, const Scene
 
     GatherCasters(lightObject, lightPosition, range);
 
-    const SceneTransformState savedTransforms = GetSceneTransformState();
-    const SceneCameraParameters savedCamera = GetSceneCameraParameters();
-    const RenderRect savedViewport = device->GetViewport();
+    SavedFrame saved(*device);
 
     // The faces in the cube's order: +x, -x, +y, -y, +z, -z seen from the light.
     static constexpr float kFaceAngles[kFaces][3] = {{270, 0, 0}, {90, 0, 0}, {0, 90, 0},
@@ -373,12 +562,7 @@ bool PointLightShadowCube::RenderForLight(const SceneCamera& camera, const Scene
         }
     }
 
-    GetSceneTransformState() = savedTransforms;
-    GetSceneCameraParameters() = savedCamera;
-    SetDeviceViewMatrix(savedTransforms.currentView);
-    device->SetProjectionMatrix(savedTransforms.currentProjection.data());
-    device->SetViewportRect(savedViewport, false);
-    if (VideoPost* post = GetVideoPost()) post->BindSceneTarget();
+    saved.GiveBack();
     m_lastUse = GraphicsResourceClock();
     return true;
 }
@@ -468,7 +652,7 @@ bool ShadowMapRenderer::Recreate()
 }
 
 bool ShadowMapRenderer::RenderForLight(const SceneCamera& camera, const SceneLightDescription& light,
-                                       const std::array<float, 4>& shadowColour)
+                                       const std::array<float, 4>& shadowColour, Scene* scene)
 {
     if (m_qualitySeen != static_cast<std::int32_t>(RenderOptions().ShadowMapQuality)) Recreate();
     m_current = nullptr;
@@ -476,7 +660,7 @@ bool ShadowMapRenderer::RenderForLight(const SceneCamera& camera, const SceneLig
         if (light.type == SceneLightDescription::Directional) m_current = &m_directional;
         if (light.type == SceneLightDescription::Point) m_current = &m_point;
     }
-    const bool rendered = m_current != nullptr && m_current->RenderForLight(camera, light, shadowColour);
+    const bool rendered = m_current != nullptr && m_current->RenderForLight(camera, light, shadowColour, scene);
     m_directional.PurgeIfIdle();
     m_point.PurgeIfIdle();
     return rendered;

@@ -18,10 +18,13 @@
 #include "engine/client/render/core/GraphicsResource.h"
 #include "engine/client/render/scenerender/shadow/CascadedShadowMath.h"
 #include "engine/shared/geometry/BoundingBox.h"
+#include "engine/shared/geometry/Matrix4.h"
 #include "engine/shared/position/Position.h"
 #include "platform/base/Result.h"
 
 class DBObject;
+class RenderDevice;
+class Scene;
 class SceneLightDescription;
 class SceneObject;
 class Surface;
@@ -35,8 +38,10 @@ public:
     ShadowMapTechnique(const ShadowMapTechnique&) = delete;
     ShadowMapTechnique& operator=(const ShadowMapTechnique&) = delete;
 
+    // scene: whose casters the map draws (the point cube finds its own among the light's
+    // neighbours and does not read it).
     virtual bool RenderForLight(const SceneCamera& camera, const SceneLightDescription& light,
-                                const std::array<float, 4>& shadowColour) = 0;
+                                const std::array<float, 4>& shadowColour, Scene* scene = nullptr) = 0;
     virtual void PurgeIfIdle() = 0;
     virtual bool TransformViewMatrix(const RenderMatrix& in, RenderMatrix& out) = 0;
     TexturePort* GetResource() const { return m_resource; }
@@ -60,9 +65,13 @@ public:
 
     bool Create() override;
     void ReleaseResources() override;
-    // False for any light but a directional one, without cascades or without an atlas.
+    // Fits one light box per cascade around its slice of the camera's view, draws the scene's
+    // shadow casters into each cascade's tile of the atlas, hands the atlas and its light
+    // matrix to the device, resolves every tile into the overview and gives the frame back
+    // its camera, viewport and targets. False for any light but a directional one, without a
+    // scene, without cascades or when the atlas has no depth surface; nothing is drawn then.
     bool RenderForLight(const SceneCamera& camera, const SceneLightDescription& light,
-                        const std::array<float, 4>& shadowColour) override;
+                        const std::array<float, 4>& shadowColour, Scene* scene = nullptr) override;
     void PurgeIfIdle() override;
     // out = scaling × in.
     bool TransformViewMatrix(const RenderMatrix& in, RenderMatrix& out) override;
@@ -75,8 +84,29 @@ public:
     double LastRenderTime() const { return m_lastRender; }
     void SetLastRenderTime(double time) { m_lastRender = time; }
     std::uint32_t CascadeCount() const { return static_cast<std::uint32_t>(m_cascades.size()); }
+    // What the last render made of each cascade, the whole shadowed box in the light's frame
+    // and its light matrix (tests and the debug view).
+    const CascadeFit& Cascade(std::size_t i) const { return m_cascades[i]; }
+    const ShadowBox& WholeBox() const { return m_wholeBox; }
+    const RenderMatrix& LightViewProjection() const { return m_lightViewProjection; }
+    std::uint32_t GatherFrame() const { return m_gatherFrame; }
+    const Position& GatherOrigin() const { return m_gatherOrigin; }
+    // The occluder draws of each cascade in the last render and the tiles resolved.
+    const std::vector<std::uint32_t>& LastCasterDraws() const { return m_lastCasterDraws; }
+    std::uint32_t LastResolves() const { return m_lastResolves; }
 
 private:
+    // The rows right, direction and up of the light frame, and the frame's inverse, which
+    // takes a point of the camera's frame into the light's.
+    struct LightFrame {
+        Matrix4 basis;
+        Matrix4 inverse;
+    };
+    static LightFrame MakeLightFrame(const std::array<float, 3>& lightDirection);
+    // An orthographic camera over a light-frame box, placed at its centre and applied.
+    static void ApplyBoxCamera(const SceneCamera& camera, const ShadowBox& box, const LightFrame& frame);
+    void ResolveOverview(RenderDevice& device);
+
     RenderMatrix m_lightViewProjection = IdentityRenderMatrix();
     const ShadowQualityLevel* m_quality = nullptr;
     TexturePort* m_overview = nullptr;
@@ -86,6 +116,9 @@ private:
     std::uint32_t m_gatherFrame = 0;
     RenderMatrix m_scaling = IdentityRenderMatrix();
     double m_lastRender = -1.0;
+    ShadowBox m_wholeBox;
+    std::vector<std::uint32_t> m_lastCasterDraws;
+    std::uint32_t m_lastResolves = 0;
 };
 
 class PointLightShadowCube final : public ShadowMapTechnique {
@@ -104,7 +137,7 @@ public:
     // the lighting shaders, and gives the frame back its camera, viewport and targets. False
     // for any light but a point light in a scene, without the cubes or their faces.
     bool RenderForLight(const SceneCamera& camera, const SceneLightDescription& light,
-                        const std::array<float, 4>& shadowColour) override;
+                        const std::array<float, 4>& shadowColour, Scene* scene = nullptr) override;
     void PurgeIfIdle() override;
     bool TransformViewMatrix(const RenderMatrix& in, RenderMatrix& out) override
     {
@@ -160,7 +193,7 @@ public:
 
     bool Recreate();
     bool RenderForLight(const SceneCamera& camera, const SceneLightDescription& light,
-                        const std::array<float, 4>& shadowColour);
+                        const std::array<float, 4>& shadowColour, Scene* scene = nullptr);
     bool Release(bool force, bool keepData) override;
     bool Restore(std::uint32_t ignored) override;
 

@@ -1,8 +1,7 @@
 // A point light's shadow cube on the library core's device. The light is a real light scene
 // object whose neighbours are the casters; a render draws the near casters into the six faces,
-// converts them and gives the frame back. The core's format table has no entry for the cubes'
-// float formats, so the library's own textures cannot hand out faces: the render test keeps
-// the cubes' storage in a texture whose faces are the library's surfaces.
+// converts them and gives the frame back. The cubes are the library core's own textures, in the
+// formats the device took from the library when it started.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -64,18 +63,16 @@ public:
     int occluderDraws = 0;
 };
 
-// A cube whose level surfaces are the recording library's, wrapped as the library core wraps
-// its own.
+// A cube made without the depth-texture usage (a core without depth cubes), whose level
+// surfaces are the recording library's, wrapped as the library core wraps its own.
 class LibraryFacedCube final : public RenderTexture {
 public:
     explicit LibraryFacedCube(CoreDeviceInterface* library) : m_library(library) {}
     DBObject* CreateNew() const override { return new LibraryFacedCube(m_library); }
-    // With colourOnly the cube is made without the depth-texture usage (a core without depth cubes).
     bool InitCube(std::uint32_t edge, std::uint32_t mips, std::uint32_t format, std::uint32_t usage) override
     {
-        return RenderTexture::InitCube(edge, mips, format, colourOnly ? usage & ~0x10u : usage);
+        return RenderTexture::InitCube(edge, mips, format, usage & ~0x10u);
     }
-    static inline bool colourOnly = false;
     HRESULT GetSurfaceLevel(std::uint32_t face, std::uint32_t level, Surface** surface) override
     {
         *surface = nullptr;
@@ -115,6 +112,12 @@ protected:
         ResetSceneTransformState();
         device = std::make_unique<RenderDeviceCoreLib>(&library);
         device->InitDefaults();
+        // The start takes the device's formats from the library.
+        RenderDisplaySettings settings;
+        settings.window = 7;
+        settings.width = 320;
+        settings.height = 240;
+        ASSERT_TRUE(device->Init(settings, RenderCreationOptions{}, false));
         // The start-up's texture types: the library core's surfaces and textures.
         RegisterCoreLibTextureTypes();
         ASSERT_EQ(GetCurrentRenderDevice(), device.get());
@@ -134,7 +137,6 @@ protected:
         }
         cube.reset();
         GetRenderResourceFactories().createTexture = nullptr;
-        LibraryFacedCube::colourOnly = false;
         g_faceLibrary = nullptr;
         device.reset();
         ResetSceneTransformState();
@@ -166,12 +168,17 @@ protected:
     SceneCamera camera;
 };
 
-TEST_F(PointLightShadowCubeTest, theLibraryCoreMakesTheDepthCubeAndBothConvertedCubes)
+TEST_F(PointLightShadowCubeTest, theLibraryCoreMakesTheDepthCubeAndBothConvertedCubesInItsOwnFormats)
 {
     ASSERT_TRUE(cube->CreateResources());
     ASSERT_NE(cube->GetResource(), nullptr);
     EXPECT_NE(cube->GetConvertedCube(0), nullptr);
     EXPECT_NE(cube->GetConvertedCube(1), nullptr);
+    // The library answered R32 typeless and A16B16G16R16 float; the classic float codes have
+    // no library counterpart.
+    EXPECT_EQ(dynamic_cast<RenderTexture*>(cube->GetResource())->GetFormat(), 1002u);
+    EXPECT_EQ(dynamic_cast<RenderTexture*>(cube->GetConvertedCube(0))->GetFormat(), 1009u);
+    EXPECT_EQ(dynamic_cast<RenderTexture*>(cube->GetConvertedCube(1))->GetFormat(), 1009u);
     EXPECT_EQ(description.sceneObject, lightObject) << "the light object links itself on attach";
     lightObject->DetachFromScene();
     EXPECT_EQ(description.sceneObject, nullptr);
@@ -194,10 +201,12 @@ TEST_F(PointLightShadowCubeTest, aLightThatIsNotAPointLightInASceneRendersNothin
     EXPECT_DOUBLE_EQ(cube->LastUseTime(), -1.0);
 }
 
-// The library's own cubes are made, but without faces the render stops before it binds anything.
+// The cubes are made, but when the library cannot make their storage there are no faces and
+// the render stops before it binds anything.
 TEST_F(PointLightShadowCubeTest, aCubeWithoutFacesRendersNothing)
 {
     ASSERT_TRUE(cube->CreateResources());
+    library.textureFailures = 2; // the first try and the one after the memory release
     library.log.clear();
     EXPECT_FALSE(cube->RenderForLight(camera, description, {0, 0, 0, 1}));
     EXPECT_EQ(Count("SetRenderTargets"), 0u);
@@ -207,8 +216,6 @@ TEST_F(PointLightShadowCubeTest, aCubeWithoutFacesRendersNothing)
 
 TEST_F(PointLightShadowCubeTest, aRenderDrawsTheNearCastersIntoTheSixFacesConvertsThemAndGivesTheFrameBack)
 {
-    g_faceLibrary = &library;
-    GetRenderResourceFactories().createTexture = &MakeLibraryFacedCube;
     ASSERT_TRUE(cube->CreateResources());
     CubeCaster near(0x40000), far(0x40000), excluded(0x40000 | 0x1000), notCasting(0), hidden(0x40000);
     near.PlaceAlongX(8.4f); // 0.84 of the range
@@ -278,7 +285,6 @@ TEST_F(PointLightShadowCubeTest, aColourCubesFacesAreClearedAsColourTargets)
 {
     g_faceLibrary = &library;
     GetRenderResourceFactories().createTexture = &MakeLibraryFacedCube;
-    LibraryFacedCube::colourOnly = true;
     ASSERT_TRUE(cube->CreateResources());
     library.log.clear();
     ASSERT_TRUE(cube->RenderForLight(camera, description, {0, 0, 0, 1}));
@@ -296,8 +302,6 @@ TEST_F(PointLightShadowCubeTest, aColourCubesFacesAreClearedAsColourTargets)
 // The shadow map renderer hands a point light to its cube, which renders it.
 TEST_F(PointLightShadowCubeTest, theShadowMapRendererRendersAPointLightThroughItsCube)
 {
-    g_faceLibrary = &library;
-    GetRenderResourceFactories().createTexture = &MakeLibraryFacedCube;
     ShadowMapRenderer* renderer = nullptr;
     ASSERT_EQ(ShadowMapRenderer::Create(renderer), S_OK);
     std::unique_ptr<ShadowMapRenderer> owned(renderer);
