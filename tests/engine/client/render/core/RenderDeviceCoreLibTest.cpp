@@ -8,6 +8,7 @@
 #include "../RenderTestSupport.h"
 #include "RecordingCoreLibrary.h"
 #include "engine/client/render/core/corelib/RenderDeviceCoreLib.h"
+#include "engine/client/render/core/texture/CoreLibTextures.h"
 
 using namespace rendertest;
 
@@ -452,6 +453,23 @@ TEST_F(CoreLibFixture, copiesShouldNeedBothLibraryObjects)
     EXPECT_EQ(library.log, (std::vector<std::string>{"CopyFromTarget(9, 7)", "CopyFromTexture(4, 3)",
                                                      "CopyFromTarget(9, 7)", "CopyRect(9, 7, 10, 20, 100, 50, 5, 5)",
                                                      "CopyWhole(9, 7)"}));
+}
+
+// The shadowed ambient sample reads what was drawn into a target through the same copy.
+TEST_F(CoreLibFixture, aRenderTargetShouldBeReadBackThroughTheLibrarysTargetCopy)
+{
+    HandleSurface target(7);
+    auto* readable = new CoreLibSurface(&library);
+    ASSERT_TRUE(readable->Init(16, 16, 21, 1)); // a library surface at once
+    ASSERT_NE(readable->GetCoreHandle(), nullptr);
+    library.log.clear();
+    EXPECT_TRUE(device->CopyRenderTargetToSurface(target, *readable));
+    ASSERT_EQ(library.log.size(), 1u);
+    EXPECT_EQ(library.log[0].rfind("CopyFromTarget(", 0), 0u);
+    EXPECT_NE(library.log[0].find(", 7)"), std::string::npos) << "from the target";
+    HandleSurface none;
+    EXPECT_FALSE(device->CopyRenderTargetToSurface(none, *readable));
+    readable->Release();
 }
 
 TEST_F(CoreLibFixture, aScreenshotShouldHandTheBackBufferToANewSurface)

@@ -11,6 +11,7 @@
 #include "engine/client/render/core/RenderOptions.h"
 #include "engine/client/render/core/corelib/CoreLibBuffers.h"
 #include "engine/client/render/core/corelib/GraphicsCoreLoader.h"
+#include "engine/client/render/core/texture/Surface.h"
 #include "engine/client/render/core/vertex/DeviceVertexArray.h"
 #include "engine/client/render/core/vertex/VertexBuffer.h"
 
@@ -843,6 +844,11 @@ std::int32_t RenderDeviceCoreLib::GetRenderTargetData(SurfacePort& source, Surfa
     void* to = CoreHandleOf(&destination);
     if (m_library == nullptr || from == nullptr || to == nullptr) return static_cast<std::int32_t>(E_FAIL);
     return m_library->CopyFromTarget(to, from) >= 0 ? S_OK : static_cast<std::int32_t>(E_FAIL);
+}
+
+bool RenderDeviceCoreLib::CopyRenderTargetToSurface(SurfacePort& target, Surface& destination)
+{
+    return GetRenderTargetData(target, destination) >= 0;
 }
 
 std::int32_t RenderDeviceCoreLib::ReadBackTexture(TexturePort& source, TexturePort& destination)

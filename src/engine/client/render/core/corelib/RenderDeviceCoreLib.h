@@ -56,6 +56,8 @@ public:
     // ---- copies between library surfaces and textures (the handles of CoreObjectHandle)
     // S_OK or E_FAIL; E_FAIL when either has no library object.
     std::int32_t GetRenderTargetData(SurfacePort& source, SurfacePort& destination);
+    // Through the library's target copy, as GetRenderTargetData.
+    bool CopyRenderTargetToSurface(SurfacePort& target, Surface& destination) override;
     std::int32_t ReadBackTexture(TexturePort& source, TexturePort& destination);
     // The source rectangle (x0, y0)-(x1, y1) at the destination's (x, y), unscaled; nothing
     // without both library objects.
