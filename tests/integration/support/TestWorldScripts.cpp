@@ -2458,6 +2458,49 @@ std::vector<std::uint8_t> ProgramImage()
         as.Bind(none);
         as.PushInt(0).Op(17);
     }
+    // The root's barter panel's offers for the player (the vendor, as two slots, first): their
+    // number; the offer at an index (the vendor, the index); and an offer's record (the vendor,
+    // the offer, then the references of the category, the result item and quantity, three cost
+    // items with their counts and the state), true for a listed offer.
+    const std::uint32_t barterOfferCount = as.Here();
+    as.Enter(0, 2).PushInt(static_cast<std::int32_t>(std::size(kTestWorldBarterOffers))).Op(17);
+    const std::uint32_t barterOfferAt = as.Here();
+    {
+        const testsupport::ScriptAssembler::Label none = as.NewLabel();
+        std::vector<std::pair<std::int32_t, testsupport::ScriptAssembler::Label>> cases;
+        for (std::size_t i = 0; i < std::size(kTestWorldBarterOffers); ++i)
+            cases.push_back({static_cast<std::int32_t>(i), as.NewLabel()});
+        as.Enter(0, 3).OpS(67, -3);
+        as.Switch32(87, none, cases);
+        for (std::size_t i = 0; i < cases.size(); ++i) {
+            as.Bind(cases[i].second);
+            as.PushInt(static_cast<std::int32_t>(kTestWorldBarterOffers[i].offer)).Op(17);
+        }
+        as.Bind(none);
+        as.PushInt(0).Op(17);
+    }
+    const std::uint32_t barterReadOffer = as.Here();
+    {
+        const testsupport::ScriptAssembler::Label none = as.NewLabel();
+        std::vector<std::pair<std::int32_t, testsupport::ScriptAssembler::Label>> cases;
+        for (const TestWorldBarterOffer& offer : kTestWorldBarterOffers)
+            cases.push_back({static_cast<std::int32_t>(offer.offer), as.NewLabel()});
+        constexpr std::int16_t kCategoryRef = -5, kRefStep = -2;
+        as.Enter(0, 23).OpS(67, -3);
+        as.Switch32(87, none, cases);
+        for (std::size_t i = 0; i < cases.size(); ++i) {
+            const TestWorldBarterOffer& offer = kTestWorldBarterOffers[i];
+            as.Bind(cases[i].second);
+            const std::uint32_t values[] = {kTestWorldBarterCategory, offer.resultItem, offer.resultQuantity,
+                                            offer.costItem,           offer.costCount};
+            for (std::size_t k = 0; k < std::size(values); ++k)
+                as.PushInt(static_cast<std::int32_t>(values[k]))
+                    .StoreReference(static_cast<std::int16_t>(kCategoryRef + kRefStep * static_cast<std::int16_t>(k)));
+            as.PushInt(1).Op(17);
+        }
+        as.Bind(none);
+        as.PushInt(0).Op(17);
+    }
     // (the shared web text): the store session is still wanted.
     const std::uint32_t storeSessionWanted = as.Here();
     as.Enter(0, 1).PushInt(1).Op(17);
@@ -3096,6 +3139,14 @@ std::vector<std::uint8_t> ProgramImage()
                                           {shortcutSet, quickSlotUse}, exports});
     }
     package(TradeRoleList::kRollChoiceScript >> 16, TradeRoleList::kRollChoiceScript & 0xFFFF, rollChoice);
+    {
+        std::vector<std::int16_t> exports((TradeRoleList::kReadOfferScript & 0xFFFF) + 1, -1);
+        exports[TradeRoleList::kOfferCountScript & 0xFFFF] = 0;
+        exports[TradeRoleList::kOfferAtScript & 0xFFFF] = 1;
+        exports[TradeRoleList::kReadOfferScript & 0xFFFF] = 2;
+        as.SetClass(TradeRoleList::kBarterPackage, {static_cast<std::int16_t>(TradeRoleList::kBarterPackage), {}, {},
+                                                     {barterOfferCount, barterOfferAt, barterReadOffer}, exports});
+    }
     {
         std::vector<std::int16_t> exports(kFavourAcceptFunction + 1, -1);
         exports[kFavourTitleFunction] = 0;
