@@ -1000,6 +1000,10 @@ TEST_F(TestWorldScreenshot, theChatWindowShouldShowTheChatServersLineAndTakeTheK
         using T = Shown<RecordTrackerPlace>;
         const int row = near(T::kX, T::kY, T::kWidth, T::kHeight, T::kRowColour);
         EXPECT_GE(row, T::kWidth * T::kHeight / 2) << "the record tracker's row does not show: " << row << " pixels";
+        // The row's title has a whole text line: its glyphs reach into the line's lower half.
+        const int titleLower = LitPixels(tracked, T::kX, T::kY + 9, T::kWidth, 9);
+        std::printf("The record tracker's title: %d lit pixels in its line's lower half\n", titleLower);
+        EXPECT_GE(titleLower, 20) << "the record tracker's title is cut";
         using L = Shown<RecordLogListPlace>;
         const int header = near(L::kX, L::kY, L::kWidth, L::kRowHeight, L::kHeaderColour);
         const int logRow = near(L::kX, L::kY + L::kRowHeight, L::kWidth, L::kRowHeight, L::kRowColour);
@@ -3864,6 +3868,9 @@ TEST_F(TestWorldScreenshot, theRollKeyAndTheBarterCommandShouldShowTheItemRollWi
     ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, window.id, "/barter"));
     ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
     ASSERT_TRUE(WaitForLog("Barter panel: shown on request")) << Everything();
+    // The player is the store's vendor: the panel lists the player's two exchanges.
+    EXPECT_TRUE(WaitForLog("Barter panel: the player is its vendor")) << Everything();
+    EXPECT_TRUE(WaitForLog("Barter panel: opened, 1 categories, 2 offers, page 1 of 1, 2 rows shown")) << Everything();
     std::this_thread::sleep_for(500ms);
     const Picture open = TakeShot("test-world-roll-barter.jpg", window);
     const int chooseArea = R::kChooseWidth * R::kChooseHeight, barterArea = B::kWidth * B::kHeight;
@@ -3877,6 +3884,20 @@ TEST_F(TestWorldScreenshot, theRollKeyAndTheBarterCommandShouldShowTheItemRollWi
     EXPECT_GE(rollFrame(open), rollArea / 3) << "the roll window's frame does not show" << Everything();
     EXPECT_GE(rollChoices(open), chooseArea / 2) << "the roll window's choice frame does not show";
     EXPECT_GE(barterFrame(open), barterArea / 3) << "the barter panel does not show" << Everything();
+    const auto offerBars = [](const Picture& picture) {
+        using E = BarterFrame;
+        constexpr int kListX = B::kX + 10, kListY = B::kY + 34, kListWidth = B::kWidth - 20, kListHeight = 90;
+        int runs = 0;
+        bool inRun = false;
+        for (int y = kListY; y < kListY + kListHeight; ++y) {
+            const bool on = PixelsNear(picture, kListX, y, kListWidth, 1, E::kEntryColour) >= kListWidth / 3;
+            if (on && !inRun) ++runs;
+            inRun = on;
+        }
+        return runs;
+    };
+    std::printf("Barter panel: %d offer rows open, %d before\n", offerBars(open), offerBars(before));
+    EXPECT_EQ(offerBars(open), 2) << "the barter panel shows a row for each of the player's two exchanges";
     // The chat line let go of the keyboard after the command: Z hides the roll window again.
     ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kRollToggleKeySym));
     ASSERT_TRUE(WaitForLog("Item rolls: the game-roll window hidden")) << Everything();
