@@ -3360,6 +3360,15 @@ TEST_F(TestWorldScreenshot, theVendorCommandShouldOpenTheVendorWindowOnItsFirstP
     EXPECT_LT(pageBefore, pageArea / 10);
     EXPECT_GE(frame, (frameArea - pageArea) / 3) << "the vendor window's frame does not show" << Everything();
     EXPECT_GE(page, pageArea / 2) << "the vendor window's first page does not show" << Everything();
+    // Its tab row shows the four tabs' names, the first tab's page is the one shown and the other
+    // pages stay hidden (the window once had a bare page and no tabs).
+    const int tabLabels = LitPixels(open, V::kX + V::kTabX, V::kY + V::kTabsY, 4 * V::kTabStep, V::kTabHeight);
+    const int otherPages = PixelsNear(open, V::kX + V::kPageX, V::kY + V::kPageY, V::kPageWidth, V::kPageHeight,
+                                      V::kOtherPageColour);
+    std::printf("Vendor window: %d lit pixels in its tab row (%d before), %d pixels of the other pages\n", tabLabels,
+                LitPixels(before, V::kX + V::kTabX, V::kY + V::kTabsY, 4 * V::kTabStep, V::kTabHeight), otherPages);
+    EXPECT_GE(tabLabels, 4 * 20) << "the vendor window's tabs show no names";
+    EXPECT_LT(otherPages, pageArea / 20) << "a page of another tab shows";
     // The trader window on the same vendor and the reward list with its one item.
     ASSERT_TRUE(WaitForLog("Trader window: opened for 0x0200000000000001")) << Everything();
     ASSERT_TRUE(WaitForLog("Reward list: shown, 0 records and 1 items, kind 8")) << Everything();
@@ -3373,6 +3382,18 @@ TEST_F(TestWorldScreenshot, theVendorCommandShouldOpenTheVendorWindowOnItsFirstP
                 rewardsBefore, rewards);
     EXPECT_LT(traderBefore, T::kWidth * T::kHeight / 10);
     EXPECT_GE(trader, T::kWidth * T::kHeight / 3) << "the trader window does not show" << Everything();
+    // Its list tab is selected: the list page shows under the tab's name (the offer tab stays
+    // hidden, the test world's trader taking no offers).
+    const int traderListPage = PixelsNear(open, T::kX + T::kPageX, T::kY + T::kPageY, T::kPageWidth, T::kPageHeight,
+                                          T::kListPageColour);
+    const int traderTab = LitPixels(open, T::kX + T::kTabX, T::kY + T::kTabsY, T::kTabWidth, T::kTabHeight);
+    const int traderOfferTab =
+        LitPixels(open, T::kX + T::kTabX + T::kTabWidth + 2, T::kY + T::kTabsY, T::kTabWidth, T::kTabHeight);
+    std::printf("Trader window: list page %d pixels, list tab %d lit pixels, offer tab %d\n", traderListPage, traderTab,
+                traderOfferTab);
+    EXPECT_GE(traderListPage, T::kPageWidth * T::kPageHeight / 3) << "the trader's list page does not show";
+    EXPECT_GE(traderTab, 20) << "the trader's list tab shows no name";
+    EXPECT_LT(traderOfferTab, 10) << "the trader's offer tab shows for a trader that takes no offers";
     EXPECT_LT(rewardsBefore, R::kWidth * R::kHeight / 10);
     EXPECT_GE(rewards, R::kWidth * R::kHeight / 4) << "the reward list does not show" << Everything();
     // Its item's row at the list's top: the slot's cyan face round the item's icon (the list
