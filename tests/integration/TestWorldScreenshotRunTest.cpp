@@ -1000,6 +1000,10 @@ TEST_F(TestWorldScreenshot, theChatWindowShouldShowTheChatServersLineAndTakeTheK
         using T = Shown<RecordTrackerPlace>;
         const int row = near(T::kX, T::kY, T::kWidth, T::kHeight, T::kRowColour);
         EXPECT_GE(row, T::kWidth * T::kHeight / 2) << "the record tracker's row does not show: " << row << " pixels";
+        // The row's title has a whole text line: its glyphs reach into the line's lower half.
+        const int titleLower = LitPixels(tracked, T::kX, T::kY + 9, T::kWidth, 9);
+        std::printf("The record tracker's title: %d lit pixels in its line's lower half\n", titleLower);
+        EXPECT_GE(titleLower, 20) << "the record tracker's title is cut";
         using L = Shown<RecordLogListPlace>;
         const int header = near(L::kX, L::kY, L::kWidth, L::kRowHeight, L::kHeaderColour);
         const int logRow = near(L::kX, L::kY + L::kRowHeight, L::kWidth, L::kRowHeight, L::kRowColour);
@@ -3356,6 +3360,15 @@ TEST_F(TestWorldScreenshot, theVendorCommandShouldOpenTheVendorWindowOnItsFirstP
     EXPECT_LT(pageBefore, pageArea / 10);
     EXPECT_GE(frame, (frameArea - pageArea) / 3) << "the vendor window's frame does not show" << Everything();
     EXPECT_GE(page, pageArea / 2) << "the vendor window's first page does not show" << Everything();
+    // Its tab row shows the four tabs' names, the first tab's page is the one shown and the other
+    // pages stay hidden (the window once had a bare page and no tabs).
+    const int tabLabels = LitPixels(open, V::kX + V::kTabX, V::kY + V::kTabsY, 4 * V::kTabStep, V::kTabHeight);
+    const int otherPages = PixelsNear(open, V::kX + V::kPageX, V::kY + V::kPageY, V::kPageWidth, V::kPageHeight,
+                                      V::kOtherPageColour);
+    std::printf("Vendor window: %d lit pixels in its tab row (%d before), %d pixels of the other pages\n", tabLabels,
+                LitPixels(before, V::kX + V::kTabX, V::kY + V::kTabsY, 4 * V::kTabStep, V::kTabHeight), otherPages);
+    EXPECT_GE(tabLabels, 4 * 20) << "the vendor window's tabs show no names";
+    EXPECT_LT(otherPages, pageArea / 20) << "a page of another tab shows";
     // The trader window on the same vendor and the reward list with its one item.
     ASSERT_TRUE(WaitForLog("Trader window: opened for 0x0200000000000001")) << Everything();
     ASSERT_TRUE(WaitForLog("Reward list: shown, 0 records and 1 items, kind 8")) << Everything();
@@ -3369,6 +3382,18 @@ TEST_F(TestWorldScreenshot, theVendorCommandShouldOpenTheVendorWindowOnItsFirstP
                 rewardsBefore, rewards);
     EXPECT_LT(traderBefore, T::kWidth * T::kHeight / 10);
     EXPECT_GE(trader, T::kWidth * T::kHeight / 3) << "the trader window does not show" << Everything();
+    // Its list tab is selected: the list page shows under the tab's name (the offer tab stays
+    // hidden, the test world's trader taking no offers).
+    const int traderListPage = PixelsNear(open, T::kX + T::kPageX, T::kY + T::kPageY, T::kPageWidth, T::kPageHeight,
+                                          T::kListPageColour);
+    const int traderTab = LitPixels(open, T::kX + T::kTabX, T::kY + T::kTabsY, T::kTabWidth, T::kTabHeight);
+    const int traderOfferTab =
+        LitPixels(open, T::kX + T::kTabX + T::kTabWidth + 2, T::kY + T::kTabsY, T::kTabWidth, T::kTabHeight);
+    std::printf("Trader window: list page %d pixels, list tab %d lit pixels, offer tab %d\n", traderListPage, traderTab,
+                traderOfferTab);
+    EXPECT_GE(traderListPage, T::kPageWidth * T::kPageHeight / 3) << "the trader's list page does not show";
+    EXPECT_GE(traderTab, 20) << "the trader's list tab shows no name";
+    EXPECT_LT(traderOfferTab, 10) << "the trader's offer tab shows for a trader that takes no offers";
     EXPECT_LT(rewardsBefore, R::kWidth * R::kHeight / 10);
     EXPECT_GE(rewards, R::kWidth * R::kHeight / 4) << "the reward list does not show" << Everything();
     // Its item's row at the list's top: the slot's cyan face round the item's icon (the list
@@ -3864,6 +3889,9 @@ TEST_F(TestWorldScreenshot, theRollKeyAndTheBarterCommandShouldShowTheItemRollWi
     ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, window.id, "/barter"));
     ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
     ASSERT_TRUE(WaitForLog("Barter panel: shown on request")) << Everything();
+    // The player is the store's vendor: the panel lists the player's two exchanges.
+    EXPECT_TRUE(WaitForLog("Barter panel: the player is its vendor")) << Everything();
+    EXPECT_TRUE(WaitForLog("Barter panel: opened, 1 categories, 2 offers, page 1 of 1, 2 rows shown")) << Everything();
     std::this_thread::sleep_for(500ms);
     const Picture open = TakeShot("test-world-roll-barter.jpg", window);
     const int chooseArea = R::kChooseWidth * R::kChooseHeight, barterArea = B::kWidth * B::kHeight;
@@ -3877,6 +3905,20 @@ TEST_F(TestWorldScreenshot, theRollKeyAndTheBarterCommandShouldShowTheItemRollWi
     EXPECT_GE(rollFrame(open), rollArea / 3) << "the roll window's frame does not show" << Everything();
     EXPECT_GE(rollChoices(open), chooseArea / 2) << "the roll window's choice frame does not show";
     EXPECT_GE(barterFrame(open), barterArea / 3) << "the barter panel does not show" << Everything();
+    const auto offerBars = [](const Picture& picture) {
+        using E = BarterFrame;
+        constexpr int kListX = B::kX + 10, kListY = B::kY + 34, kListWidth = B::kWidth - 20, kListHeight = 90;
+        int runs = 0;
+        bool inRun = false;
+        for (int y = kListY; y < kListY + kListHeight; ++y) {
+            const bool on = PixelsNear(picture, kListX, y, kListWidth, 1, E::kEntryColour) >= kListWidth / 3;
+            if (on && !inRun) ++runs;
+            inRun = on;
+        }
+        return runs;
+    };
+    std::printf("Barter panel: %d offer rows open, %d before\n", offerBars(open), offerBars(before));
+    EXPECT_EQ(offerBars(open), 2) << "the barter panel shows a row for each of the player's two exchanges";
     // The chat line let go of the keyboard after the command: Z hides the roll window again.
     ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kRollToggleKeySym));
     ASSERT_TRUE(WaitForLog("Item rolls: the game-roll window hidden")) << Everything();

@@ -302,6 +302,27 @@ TEST_F(TestWorldSocialScenario, theRecordListWindowShouldListThePlayersRecordsFr
     EndCleanly();
 }
 
+// The player's records are there from the world entry on, as a server lists them: L shows a row
+// for each without any chat command (the window once stayed empty until "/records").
+TEST_F(TestWorldSocialScenario, theRecordListWindowShouldListThePlayersRecordsFromTheWorldEntry)
+{
+    using R = testworld::RecordListFrame;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld(true));
+    const int recordCount = static_cast<int>(std::size(testworld::scripts::kPlayerRecords));
+    Press(kSocialRecordListKey);
+    EXPECT_TRUE(WaitForLog("Panel manager: command 0x1000001B opens window 0x10000954")) << Everything();
+    const int left = R::kX + R::kListX, top = R::kY + R::kListY, oneRow = R::kListWidth * R::kRowHeight;
+    const testsupport::Picture open = ShotUntil("records-at-entry", [&](const testsupport::Picture& shot) {
+        return SocialPixelsNear(shot, left, top, R::kListWidth, R::kListHeight, R::kRowColour) >=
+               recordCount * oneRow * 2 / 3;
+    });
+    const int rows = SocialPixelsNear(open, left, top, R::kListWidth, R::kListHeight, R::kRowColour);
+    std::printf("Record list window at the world entry: %d row pixels\n", rows);
+    EXPECT_GE(rows, recordCount * oneRow * 2 / 3) << "the records' rows do not show without \"/records\"";
+    EXPECT_EQ(Log().find("RecordListPanel: 1 of 2 records listed"), std::string::npos) << "a chat command listed the records";
+    EndCleanly();
+}
+
 // The organisation arrives with the chat server's first line; the scripts then list its two other
 // members on the who list and Brindle's fellowship on the fellowship search. K opens the social
 // window with its grouping page below the roster: a row with a lavender mark and a name for each

@@ -812,6 +812,26 @@ void ListLetters(testsupport::ScriptAssembler& as, std::int16_t listSlot, std::i
     as.OpS(67, listSlot).CallNative(kMailLettersNotice, kOneArgument).Op(10);
 }
 
+// The player's own records arrive on the player (self): the record list window lists them. Uses
+// three local slots: the array, a record, a name.
+void ListPlayerRecords(testsupport::ScriptAssembler& as, std::int16_t arraySlot, std::int16_t recordSlot,
+                       std::int16_t nameSlot)
+{
+    as.Op(14).Word(kHandleArrayType).OpS(72, arraySlot);
+    std::uint32_t recordName = kPlayerRecordFirstName;
+    for (const PlayerRecord& record : kPlayerRecords) {
+        as.Op(14).Word(kPlayerRecordType).OpS(72, recordSlot);
+        LiteralTextInto(as, recordName++, nameSlot);
+        // The fields from the last: three words, three flags, the group, three data ids.
+        for (int field = 0; field < 10; ++field)
+            as.PushInt(0);
+        as.OpS(67, nameSlot).OpS(67, nameSlot).PushInt(static_cast<std::int32_t>(record.record)).OpS(67, recordSlot);
+        as.CallNative(kSetPlayerRecordFields, kFourteenArgumentSlots);
+        as.OpS(67, recordSlot).OpS(67, arraySlot).CallNative(kHandleArrayAppend, kTwoArguments).Op(10);
+    }
+    as.OpS(67, arraySlot).PushInt(1).Op(69).CallNative(kPlayerRecordsNotice, kThreeArguments).Op(10);
+}
+
 void OpenMailbox(testsupport::ScriptAssembler& as, std::int16_t listSlot, std::int16_t letterSlot, std::int16_t textSlot)
 {
     as.PushInt64(static_cast<std::int64_t>(world::kWalker)).CallNative(kMailboxOpenedNotice, kTwoArguments).Op(10);
@@ -868,7 +888,7 @@ std::uint32_t BankContents(testsupport::ScriptAssembler& as)
 
 // (self, channel, speaker, speaker's word, text): whatever was said, the player's organisation
 // arrives, then the player's balances, and the game UI hears that the player is ready and that
-// the player's data is ready; no window opens. Locals: 0 the organisation, 1 the member being
+// the player's data is ready, with the player's records; no window opens. Locals: 0 the organisation, 1 the member being
 // made, 2 a text.
 std::uint32_t OrganisationArrival(testsupport::ScriptAssembler& as)
 {
@@ -932,6 +952,9 @@ std::uint32_t OrganisationArrival(testsupport::ScriptAssembler& as)
     as.OpS(67, 1).OpS(67, -1).CallNative(kEffectAddedNotice, kTwoArguments).Op(10);
     as.CallNative(kPlayerReadyNotice, 0).Op(10);
     as.CallNative(kPlayerDataReadyNotice, 0).Op(10);
+    // With the player's data come the player's own records, as a server lists them at the world
+    // entry (the record list window has them without a chat command).
+    ListPlayerRecords(as, 0, 1, 2);
     // The store, the auction house, the barter, storage and two-choice windows open when the
     // player asks (their chat commands), not whenever a line is heard.
     as.Op(19);
@@ -2109,19 +2132,7 @@ std::vector<std::uint8_t> ProgramImage()
         as.OpS(67, 1).OpS(67, 0).CallNative(kHandleArrayAppend, kTwoArguments).Op(10);
     }
     as.OpS(67, 0).CallNative(kRecordListNotice, kOneArgument).Op(10);
-    as.Op(14).Word(kHandleArrayType).OpS(72, 2);
-    std::uint32_t recordName = kPlayerRecordFirstName;
-    for (const PlayerRecord& record : kPlayerRecords) {
-        as.Op(14).Word(kPlayerRecordType).OpS(72, 1);
-        LiteralTextInto(as, recordName++, 3);
-        // The fields from the last: three words, three flags, the group, three data ids.
-        for (int field = 0; field < 10; ++field)
-            as.PushInt(0);
-        as.OpS(67, 3).OpS(67, 3).PushInt(static_cast<std::int32_t>(record.record)).OpS(67, 1);
-        as.CallNative(kSetPlayerRecordFields, kFourteenArgumentSlots);
-        as.OpS(67, 1).OpS(67, 2).CallNative(kHandleArrayAppend, kTwoArguments).Op(10);
-    }
-    as.OpS(67, 2).PushInt(1).Op(69).CallNative(kPlayerRecordsNotice, kThreeArguments).Op(10);
+    ListPlayerRecords(as, 2, 1, 3);
     as.Op(19);
     // "quest": the trigger object offers a quest whose page data is a record of kQuestPageData
     // with the text page's kind (a native's first argument is the last one pushed: the player, the
@@ -2455,6 +2466,49 @@ std::vector<std::uint8_t> ProgramImage()
         as.Bind(second);
         as.PushFloat(kTrainedSkillCooldowns[1]).OpS(67, -3).OpS(67, -2).Op(222).Op(10);
         as.PushInt(1).Op(17);
+        as.Bind(none);
+        as.PushInt(0).Op(17);
+    }
+    // The root's barter panel's offers for the player (the vendor, as two slots, first): their
+    // number; the offer at an index (the vendor, the index); and an offer's record (the vendor,
+    // the offer, then the references of the category, the result item and quantity, three cost
+    // items with their counts and the state), true for a listed offer.
+    const std::uint32_t barterOfferCount = as.Here();
+    as.Enter(0, 2).PushInt(static_cast<std::int32_t>(std::size(kTestWorldBarterOffers))).Op(17);
+    const std::uint32_t barterOfferAt = as.Here();
+    {
+        const testsupport::ScriptAssembler::Label none = as.NewLabel();
+        std::vector<std::pair<std::int32_t, testsupport::ScriptAssembler::Label>> cases;
+        for (std::size_t i = 0; i < std::size(kTestWorldBarterOffers); ++i)
+            cases.push_back({static_cast<std::int32_t>(i), as.NewLabel()});
+        as.Enter(0, 3).OpS(67, -3);
+        as.Switch32(87, none, cases);
+        for (std::size_t i = 0; i < cases.size(); ++i) {
+            as.Bind(cases[i].second);
+            as.PushInt(static_cast<std::int32_t>(kTestWorldBarterOffers[i].offer)).Op(17);
+        }
+        as.Bind(none);
+        as.PushInt(0).Op(17);
+    }
+    const std::uint32_t barterReadOffer = as.Here();
+    {
+        const testsupport::ScriptAssembler::Label none = as.NewLabel();
+        std::vector<std::pair<std::int32_t, testsupport::ScriptAssembler::Label>> cases;
+        for (const TestWorldBarterOffer& offer : kTestWorldBarterOffers)
+            cases.push_back({static_cast<std::int32_t>(offer.offer), as.NewLabel()});
+        constexpr std::int16_t kCategoryRef = -5, kRefStep = -2;
+        as.Enter(0, 23).OpS(67, -3);
+        as.Switch32(87, none, cases);
+        for (std::size_t i = 0; i < cases.size(); ++i) {
+            const TestWorldBarterOffer& offer = kTestWorldBarterOffers[i];
+            as.Bind(cases[i].second);
+            const std::uint32_t values[] = {kTestWorldBarterCategory, offer.resultItem, offer.resultQuantity,
+                                            offer.costItem,           offer.costCount};
+            for (std::size_t k = 0; k < std::size(values); ++k)
+                as.PushInt(static_cast<std::int32_t>(values[k]))
+                    .StoreReference(static_cast<std::int16_t>(kCategoryRef + kRefStep * static_cast<std::int16_t>(k)));
+            as.PushInt(1).Op(17);
+        }
         as.Bind(none);
         as.PushInt(0).Op(17);
     }
@@ -3096,6 +3150,14 @@ std::vector<std::uint8_t> ProgramImage()
                                           {shortcutSet, quickSlotUse}, exports});
     }
     package(TradeRoleList::kRollChoiceScript >> 16, TradeRoleList::kRollChoiceScript & 0xFFFF, rollChoice);
+    {
+        std::vector<std::int16_t> exports((TradeRoleList::kReadOfferScript & 0xFFFF) + 1, -1);
+        exports[TradeRoleList::kOfferCountScript & 0xFFFF] = 0;
+        exports[TradeRoleList::kOfferAtScript & 0xFFFF] = 1;
+        exports[TradeRoleList::kReadOfferScript & 0xFFFF] = 2;
+        as.SetClass(TradeRoleList::kBarterPackage, {static_cast<std::int16_t>(TradeRoleList::kBarterPackage), {}, {},
+                                                     {barterOfferCount, barterOfferAt, barterReadOffer}, exports});
+    }
     {
         std::vector<std::int16_t> exports(kFavourAcceptFunction + 1, -1);
         exports[kFavourTitleFunction] = 0;

@@ -192,7 +192,13 @@ void AddTradeRoleList(clcachetest::ClientSetLayout& layout, std::uint32_t dataVe
     PropertyValue values(kListValues);
     std::vector<std::uint32_t> tradeIds{TradeRoleList::kRollNotice, TradeRoleList::kGameRollNotice};
     tradeIds.resize(kTradeNoticeRoleCount + kTradeScriptRoleCount, 0);
-    tradeIds[kTradeNoticeRoleCount + static_cast<std::size_t>(TradeScriptRole::RollChoice)] = TradeRoleList::kRollChoiceScript;
+    const auto script = [&](TradeScriptRole role) -> std::uint32_t& {
+        return tradeIds[kTradeNoticeRoleCount + static_cast<std::size_t>(role)];
+    };
+    script(TradeScriptRole::RollChoice) = TradeRoleList::kRollChoiceScript;
+    script(TradeScriptRole::BarterOfferCount) = TradeRoleList::kOfferCountScript;
+    script(TradeScriptRole::BarterOfferAt) = TradeRoleList::kOfferAtScript;
+    script(TradeScriptRole::BarterReadOffer) = TradeRoleList::kReadOfferScript;
     for (std::uint32_t id : tradeIds) {
         PropertyValue value(kListValue);
         value.SetUInt(id);

@@ -78,13 +78,27 @@ struct StoreBarFrame {
 };
 
 // The start-up list of the trade windows' role ids (the game UI's keyed list 0x3F0): arbitrary
-// notice ids for the two roll notices; the script roles stay without an id.
+// notice ids for the two roll notices; the barter panel's offer scripts and the roll choice
+// script; the barter's state text and exchange and the store's scripts stay without an id.
 struct TradeRoleList {
     static constexpr std::uint32_t kKey = 0x3F0;
     static constexpr std::uint32_t kRollNotice = 0x7E5103F0, kGameRollNotice = 0x7E5103F1;
-    // The roll choice script (the last of the script roles; the barter's and the store's have
-    // none) and the choice the take button carries.
+    // The roll choice script and the choice the take button carries.
     static constexpr std::uint32_t kRollChoiceScript = 0x0E7E0001, kRollChoice = 0x7E5103F4;
+    // The barter panel's offer count, offer at an index and offer record (one package).
+    static constexpr std::uint32_t kBarterPackage = 0x0E7F, kOfferCountScript = 0x0E7F0001,
+                                   kOfferAtScript = 0x0E7F0002, kReadOfferScript = 0x0E7F0003;
+};
+
+// The two exchanges the root's barter panel lists for the player, in one unnamed category: each
+// gives one of the roll's items for others of them.
+struct TestWorldBarterOffer {
+    std::uint32_t offer, resultItem, resultQuantity, costItem, costCount;
+};
+inline constexpr std::uint32_t kTestWorldBarterCategory = 0x7B000002;
+inline constexpr TestWorldBarterOffer kTestWorldBarterOffers[] = {
+    {0x7E5103F5, 0x70000322, 1, 0x70000012, 3},
+    {0x7E5103F6, 0x70000323, 2, 0x79000F81, 1},
 };
 
 void AddTestWorldRollBarter(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion);

@@ -4,11 +4,13 @@
 
 #include <utility>
 
+#include "engine/client/ui/uicontrol/UIElement_TabControl.h"
 #include "engine/client/ui/uielement/desc/LayoutDesc.h"
 #include "engine/client/ui/uielement/desc/StateAction.h"
 #include "engine/shared/database/support/DatabaseWriters.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/items/TestWorldSlotMarkers.h"
+#include "integration/support/social/TestWorldSocialTabs.h"
 #include "integration/support/TextureWriter.h"
 
 namespace testworld {
@@ -16,8 +18,15 @@ namespace testworld {
 namespace {
 
 constexpr DID kVendorPicture = 0x410003D0, kVendorPagePicture = 0x410003D1, kTraderPicture = 0x410003D2,
-              kRewardListPicture = 0x410003D3, kRewardSlotPicture = 0x410003D4;
-constexpr std::uint32_t kVendorPanelType = 14, kVendorTextType = 16, kVendorButtonType = 9;
+              kRewardListPicture = 0x410003D3, kRewardSlotPicture = 0x410003D4, kOtherPagePicture = 0x410003D5,
+              kTraderListPicture = 0x410003D6;
+constexpr std::uint32_t kVendorPanelType = 14, kVendorTextType = 16, kVendorButtonType = 9, kVendorTabsType = 8,
+                        kVendorMenuType = 4, kVendorListType = 10;
+// The controls the pages find in their page.
+constexpr UIElementID kExchangeButton = 0x100019C9, kExchangeRows = 0x10002AC8, kSellContainer = 0x10001739,
+                      kPageList = 0x10001CB3, kSearchBox = 0x10002945, kBrowseTree = 0x10002947,
+                      kGroupMenu = 0x1000295D, kHoldingsList = 0x1000295F, kTraderContainer = 0x1000172A,
+                      kTraderAction = 0x1000172B, kOfferEmptyNote = 0x10001CAF, kOfferSend = 0x10001740;
 // The reward row's item slot and the face and icon children an item slot draws.
 constexpr std::uint32_t kRewardSlotType = 0x10000081, kRewardIconType = 0x100000A7;
 constexpr UIElementID kRewardSlotFace = 0x10000F71, kRewardSlotIcon = 0x100000E4;
@@ -44,9 +53,45 @@ void AddTestWorldVendor(clcachetest::ClientSetLayout& layout, std::uint32_t data
     ElementDesc close = Element(F::kCloseButton, kVendorButtonType, F::kWidth - 28, 6, 20, 20);
     SetText(close, u"X");
     window.AddChild(close);
-    ElementDesc page = Element(F::kExchangePage, kVendorPanelType, F::kPageX, F::kPageY, F::kPageWidth, F::kPageHeight);
-    VendorPicture(page, kVendorPagePicture);
-    window.AddChild(page);
+    {
+        // The pages sit in the tab strip, under its row of buttons.
+        ElementDesc tabs = Element(F::kTabs, kVendorTabsType, 0, F::kTabsY, F::kWidth, F::kHeight - F::kTabsY);
+        const std::uint32_t pages[] = {F::kExchangePage, F::kSellPage, F::kBrowsePage, F::kHoldingsPage};
+        PropertyValue entries(tabprop::kEntries);
+        for (std::size_t i = 0; i < std::size(pages); ++i) {
+            ElementDesc button = Element(F::kTabButtons[i], kVendorButtonType, F::kTabX + static_cast<int>(i) * F::kTabStep,
+                                         0, F::kTabWidth, F::kTabHeight);
+            SetText(button, F::kTabNames[i]);
+            tabs.AddChild(button);
+            EXPECT_TRUE(entries.Append(TabControlEntry(F::kTabButtons[i], pages[i], false)));
+        }
+        tabs.properties.Set(entries);
+        const int pageY = F::kPageY - F::kTabsY;
+        ElementDesc exchange = Element(F::kExchangePage, kVendorPanelType, F::kPageX, pageY, F::kPageWidth, F::kPageHeight);
+        VendorPicture(exchange, kVendorPagePicture);
+        exchange.AddChild(Element(kExchangeRows, kVendorListType, 4, 4, F::kPageWidth - 8, F::kPageHeight - 32));
+        ElementDesc exchangeButton = Element(kExchangeButton, kVendorButtonType, 4, F::kPageHeight - 24, 110, 20);
+        SetText(exchangeButton, u"Exchange");
+        exchange.AddChild(exchangeButton);
+        tabs.AddChild(exchange);
+        ElementDesc sell = Element(F::kSellPage, kVendorPanelType, F::kPageX, pageY, F::kPageWidth, F::kPageHeight);
+        VendorPicture(sell, kOtherPagePicture);
+        ElementDesc sellContainer = Element(kSellContainer, kVendorPanelType, 4, 4, F::kPageWidth - 8, F::kPageHeight - 8);
+        sellContainer.AddChild(Element(kPageList, kVendorListType, 0, 0, F::kPageWidth - 8, F::kPageHeight - 8));
+        sell.AddChild(sellContainer);
+        tabs.AddChild(sell);
+        ElementDesc browse = Element(F::kBrowsePage, kVendorPanelType, F::kPageX, pageY, F::kPageWidth, F::kPageHeight);
+        VendorPicture(browse, kOtherPagePicture);
+        browse.AddChild(Element(kSearchBox, kVendorTextType, 4, 4, F::kPageWidth - 8, 18));
+        browse.AddChild(Element(kBrowseTree, kVendorListType, 4, 26, F::kPageWidth - 8, F::kPageHeight - 30));
+        tabs.AddChild(browse);
+        ElementDesc holdings = Element(F::kHoldingsPage, kVendorPanelType, F::kPageX, pageY, F::kPageWidth, F::kPageHeight);
+        VendorPicture(holdings, kOtherPagePicture);
+        holdings.AddChild(Element(kGroupMenu, kVendorMenuType, 4, 4, F::kPageWidth - 8, 18));
+        holdings.AddChild(Element(kHoldingsList, kVendorListType, 4, 26, F::kPageWidth - 8, F::kPageHeight - 30));
+        tabs.AddChild(holdings);
+        window.AddChild(tabs);
+    }
     desc->AddElement(window);
     {
         using T = TraderFrame;
@@ -58,6 +103,38 @@ void AddTestWorldVendor(clcachetest::ClientSetLayout& layout, std::uint32_t data
         ElementDesc traderClose = Element(T::kCloseButton, kVendorButtonType, T::kWidth - 28, 6, 20, 20);
         SetText(traderClose, u"X");
         trader.AddChild(traderClose);
+        ElementDesc tabs = Element(T::kTabs, kVendorTabsType, 0, T::kTabsY, T::kWidth, T::kHeight - T::kTabsY);
+        ElementDesc listTab = Element(T::kListTab, kVendorButtonType, T::kTabX, 0, T::kTabWidth, T::kTabHeight);
+        SetText(listTab, u"Items");
+        tabs.AddChild(listTab);
+        ElementDesc offerTab = Element(T::kOfferTab, kVendorButtonType, T::kTabX + T::kTabWidth + 2, 0, T::kTabWidth,
+                                       T::kTabHeight);
+        SetText(offerTab, u"Offer");
+        tabs.AddChild(offerTab);
+        PropertyValue entries(tabprop::kEntries);
+        EXPECT_TRUE(entries.Append(TabControlEntry(T::kListTab, T::kListPage, false)));
+        EXPECT_TRUE(entries.Append(TabControlEntry(T::kOfferTab, T::kOfferPage, false)));
+        tabs.properties.Set(entries);
+        const int pageY = T::kPageY - T::kTabsY;
+        ElementDesc listPage = Element(T::kListPage, kVendorPanelType, T::kPageX, pageY, T::kPageWidth, T::kPageHeight);
+        VendorPicture(listPage, kTraderListPicture);
+        ElementDesc container = Element(kTraderContainer, kVendorPanelType, 4, 2, T::kPageWidth - 90, T::kPageHeight - 4);
+        container.AddChild(Element(kPageList, kVendorListType, 0, 0, T::kPageWidth - 90, T::kPageHeight - 4));
+        listPage.AddChild(container);
+        ElementDesc action = Element(kTraderAction, kVendorButtonType, T::kPageWidth - 82, 10, 78, 20);
+        SetText(action, u"Trade");
+        listPage.AddChild(action);
+        tabs.AddChild(listPage);
+        ElementDesc offerPage = Element(T::kOfferPage, kVendorPanelType, T::kPageX, pageY, T::kPageWidth, T::kPageHeight);
+        VendorPicture(offerPage, kOtherPagePicture);
+        ElementDesc emptyNote = Element(kOfferEmptyNote, kVendorTextType, 4, 2, T::kPageWidth - 90, 18);
+        SetText(emptyNote, u"No offer");
+        offerPage.AddChild(emptyNote);
+        ElementDesc send = Element(kOfferSend, kVendorButtonType, T::kPageWidth - 82, 10, 78, 20);
+        SetText(send, u"Send");
+        offerPage.AddChild(send);
+        tabs.AddChild(offerPage);
+        trader.AddChild(tabs);
         desc->AddElement(trader);
     }
     {
@@ -84,6 +161,9 @@ void AddTestWorldVendor(clcachetest::ClientSetLayout& layout, std::uint32_t data
     layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kVendorPicture, F::kColour, 32, dataVersion));
     layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kVendorPagePicture, F::kPageColour, 32, dataVersion));
     layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kTraderPicture, TraderFrame::kColour, 32, dataVersion));
+    layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kOtherPagePicture, F::kOtherPageColour, 32, dataVersion));
+    layout.surfaceFiles.push_back(
+        testsupport::WriteSolidSurface(kTraderListPicture, TraderFrame::kListPageColour, 32, dataVersion));
     layout.surfaceFiles.push_back(
         testsupport::WriteSolidSurface(kRewardListPicture, RewardListFrame::kColour, 32, dataVersion));
     layout.surfaceFiles.push_back(

@@ -14,21 +14,40 @@ namespace testworld {
 inline constexpr std::uint32_t kVendorLayoutKey = 0x1000009D;
 inline constexpr std::uint32_t kVendorLayout = 0x220003D0;
 
+// Its tab strip holds a tab for each of its four pages (exchange, sell, browse, holdings); opening
+// on a vendor selects the first, whose page is orange, and the other pages, each of its own
+// colour, stay hidden. Each page holds the controls its page reads: the exchange button, the
+// lists, the search box and the group menu.
 struct VendorFrame {
     static constexpr std::uint32_t kWindow = 0x10001C72, kExchangePage = 0x10001C77, kTitle = 0x10001AC0,
-                                   kCloseButton = 0x10001C7C;
-    static constexpr int kX = 760, kY = 300, kWidth = 240, kHeight = 160;
+                                   kCloseButton = 0x10001C7C, kTabs = 0x10001C74;
+    static constexpr std::uint32_t kSellPage = 0x1000171B, kBrowsePage = 0x10002905, kHoldingsPage = 0x10002907;
+    static constexpr std::uint32_t kTabButtons[] = {0x10001C76, 0x10001719, 0x10002904, 0x10002906};
+    static constexpr const char16_t* kTabNames[] = {u"Swap", u"Sell", u"Find", u"Held"};
+    static constexpr int kX = 760, kY = 300, kWidth = 240, kHeight = 180;
     static constexpr std::uint32_t kColour = 0xF0602090; // a deep purple, mostly opaque
-    static constexpr int kPageX = 10, kPageY = 34, kPageWidth = 220, kPageHeight = 110;
-    static constexpr std::uint32_t kPageColour = 0xFFE07020; // an opaque orange
+    // The tab row (its buttons, each kTabWidth wide) and the pages under it.
+    static constexpr int kTabsY = 28, kTabX = 10, kTabWidth = 54, kTabHeight = 20, kTabStep = 56;
+    static constexpr int kPageX = 10, kPageY = 50, kPageWidth = 220, kPageHeight = 120;
+    static constexpr std::uint32_t kPageColour = 0xFFE07020;  // an opaque orange
+    static constexpr std::uint32_t kOtherPageColour = 0xFF20C0E0; // the other pages: an opaque sky blue
 };
 
 // The trader window (its panel and close button) and the reward list window (its title and list),
 // which "/vendor" opens too: the trader on the same scripted vendor, the reward list with one item.
+// The trader's tab strip holds its list tab and its offer tab (shown only for a trader that takes
+// offers, which the test world's is not); its list page (a bar of kListPageColour) holds the list
+// of the player's items the trader takes and its action button, its offer page the candidate's
+// controls.
 struct TraderFrame {
     static constexpr std::uint32_t kPanel = 0x10001716, kCloseButton = 0x10001724, kTitle = 0x10001AC1;
+    static constexpr std::uint32_t kTabs = 0x10001718, kListTab = 0x1000171A, kOfferTab = 0x1000171D,
+                                   kListPage = 0x1000171C, kOfferPage = 0x1000171E;
     static constexpr int kX = 760, kY = 480, kWidth = 240, kHeight = 100;
     static constexpr std::uint32_t kColour = 0xF0203090; // a dark blue, mostly opaque
+    static constexpr int kTabsY = 28, kTabX = 10, kTabWidth = 66, kTabHeight = 20;
+    static constexpr int kPageX = 10, kPageY = 50, kPageWidth = 220, kPageHeight = 42;
+    static constexpr std::uint32_t kListPageColour = 0xFF40B040; // an opaque green
 };
 struct RewardListFrame {
     static constexpr std::uint32_t kWindow = 0x10001C93, kList = 0x10001C95, kTitle = 0x10001C9D,

@@ -1398,8 +1398,8 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
         EXPECT_FALSE(framesFile.bytes.empty());
         layout.localFiles.push_back(std::move(framesFile));
     }
-    // The record tracker's focused row: a strip of its own colour holding the record's title and
-    // description (the test world's record names neither) and its more-lines mark.
+    // The record tracker's focused row: a strip of its own colour holding the record's title (a
+    // whole text line of the data's font), its description and its more-lines mark.
     {
         using T = RecordTrackerPlace;
         layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kTrackerRowPicture, T::kRowColour, 16, dataVersion));

@@ -214,7 +214,7 @@ struct RadarPlace {
 // scripts for the player's tracked id and tracking flag. The data set has no such script, so the
 // flag is off and the status child, hidden in the layout, shows as a square of kStatusColour.
 struct TrackedIdPlace {
-    static constexpr int kX = 858, kY = 390, kWidth = 150, kHeight = 18, kStatusSize = 18;
+    static constexpr int kX = 858, kY = 388, kWidth = 150, kHeight = 18, kStatusSize = 18;
     static constexpr std::uint32_t kClass = 0x10000024, kKind = 3, kStatusColour = 0xFFA0A020;
 };
 // The entity watch list left of the appearance slider: it pools as many frames as the scripts'
@@ -231,7 +231,7 @@ struct EntityWatchPlace {
 // from the rows' layout (key kRowsLayoutKey), fills the place with kRowColour (its own picture);
 // a right press on the row opens its menu (one entry for the focused row).
 struct RecordTrackerPlace {
-    static constexpr int kX = 858, kY = 408, kWidth = 150, kHeight = 18;
+    static constexpr int kX = 858, kY = 406, kWidth = 150, kHeight = 38;
     static constexpr std::uint32_t kClass = 0x10000084;
     // The record (its data object is kTrackedRecordData: "Lost Lantern", level 3, category 1).
     static constexpr std::uint32_t kTrackedRecord = 0x700002D4, kTrackedRecordData = 0x790002D4;
@@ -244,7 +244,7 @@ struct RecordTrackerPlace {
 // kPips pips, kFilled of them filled and the first kFirstKind of those of the first kind; each
 // pip is a kPipSize square of its state's colour (empty pips kEmptyColour).
 struct PipCounterPlace {
-    static constexpr int kX = 858, kY = 444, kWidth = 150, kHeight = 18, kPipSize = 18;
+    static constexpr int kX = 858, kY = 462, kWidth = 150, kHeight = 18, kPipSize = 18;
     static constexpr std::uint32_t kClass = 0x100001F0;
     static constexpr std::int32_t kPool = 3, kFirstKind = 2, kFilled = 3, kPips = 5;
     static constexpr std::uint32_t kFirstColour = 0xFF30D0D0, kSecondColour = 0xFFD07030, kEmptyColour = 0xFF404040;
@@ -254,7 +254,7 @@ struct PipCounterPlace {
 // (kRowColour) under its category's header (kHeaderColour), each half the place high, from the
 // list's two template bags.
 struct RecordLogListPlace {
-    static constexpr int kX = 858, kY = 426, kWidth = 150, kHeight = 18, kRowHeight = 9;
+    static constexpr int kX = 858, kY = 444, kWidth = 150, kHeight = 18, kRowHeight = 9;
     static constexpr std::uint32_t kClass = 0x1000000F;
     static constexpr std::uint32_t kHeaderColour = 0xFFD0D040, kRowColour = 0xFF40A0F0;
 };

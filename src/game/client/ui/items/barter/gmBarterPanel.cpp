@@ -11,6 +11,7 @@
 #include "engine/shared/database/DBAccess.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
+#include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/entity/property/WorldProperties.h"
 #include "engine/shared/interp/stubs/ScriptStub.h"
 #include "engine/shared/property/DBProperties.h"
@@ -218,10 +219,25 @@ gmBarterPanel::gmBarterPanel(UIMessageHandlerBase* host) : UIMessageHandler(host
     if (UIElementManager* manager = GetUIElementManager()) manager->AddUpdateRequest(this, kFormUpdateKind);
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Barter panel: built%s, %d offers a page\n",
                      m_root != nullptr ? "" : " without its layout", m_pageSize);
+    BindWatcher();
+}
+
+void gmBarterPanel::OnEntityAttached(WorldEntity* player)
+{
+    if (player == nullptr || m_vendor != kInvalidEntityInstanceID) return;
+    m_vendor = player->instanceID;
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Barter panel: the player is its vendor\n");
+    if (IsShown()) Reload();
+}
+
+void gmBarterPanel::OnEntityDetached(WorldEntity* player)
+{
+    if (player != nullptr && player->instanceID == m_vendor) m_vendor = kInvalidEntityInstanceID;
 }
 
 gmBarterPanel::~gmBarterPanel()
 {
+    UnbindWatcher();
     WorldProperties::RemoveAllListeners(this);
     if (UIElementManager* manager = GetUIElementManager()) manager->RemoveUpdateRequest(this, kFormUpdateKind);
     if (m_notifier != nullptr) m_notifier->SetListener(nullptr);

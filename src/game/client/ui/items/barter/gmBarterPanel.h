@@ -2,8 +2,11 @@
 // items into a result item, grouped by category in a menu and shown one page at a time with the
 // owned and required count of every cost. Owning exactly the required count is enough. The
 // exchange button says why the selected offer cannot be taken. A page size below 1 shows every
-// offer on one page. The store bar toggles it by its element; Open names the vendor. What may be
-// exchanged is the scripts' to say, through gmBarterScripts. Main thread only.
+// offer on one page. The store bar toggles it by its element. No trader stands behind the store's
+// exchanges: the panel's vendor is the local player, whom it watches (the watcher gives it the
+// player when the player comes into being and takes it away when the player goes); Open names
+// another vendor. What may be exchanged is the scripts' to say, through gmBarterScripts. Main
+// thread only.
 #pragma once
 
 #include <array>
@@ -19,6 +22,7 @@
 #include "engine/shared/property/PropertyValue.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
+#include "game/client/state/entities/EntityWatcher.h"
 #include "game/client/ui/blocks/lists/PageSelector.h"
 
 class UIElement_ListBox;
@@ -71,7 +75,8 @@ class gmBarterPanel : public UIMessageHandler,
                       public ECM_Game04,
                       public ECM_Game08,
                       public PropertyObserver,
-                      public PageSelectorListener {
+                      public PageSelectorListener,
+                      public EntityWatcher {
 public:
     static constexpr std::uint32_t kLayoutKey = 0x100000F0, kRowLayoutKey = 0x10000084;
     static constexpr UIElementID kPanel = 0x10003473, kOfferList = 0x10001141, kExchangeButton = 0x10001147;
@@ -151,6 +156,11 @@ public:
     void OnPropertyAdded(void*, const PropertyValue& value) override { OnWorldProperty(value); }
     void OnPropertyChanged(void*, const PropertyValue&, const PropertyValue& value) override { OnWorldProperty(value); }
     void OnPropertyRemoved(void*, const PropertyValue&) override {}
+
+    // The local player becomes the vendor while there is no other; a shown panel then loads its
+    // offers.
+    void OnEntityAttached(WorldEntity* player) override;
+    void OnEntityDetached(WorldEntity* player) override;
 
     UIElement* GetRoot() const { return m_root; }
     UIElement_ListBox* GetOfferList() const { return m_offerList; }

@@ -11,10 +11,12 @@
 #include "../../../../../engine/shared/property/support/PropertyTestWorld.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uicontrol/UIElement_Menu.h"
+#include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/notice/GlobalNoticeSource.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/stringtable/StringInfoVariable.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
+#include "game/client/state/entities/EntityWatcher.h"
 #include "game/client/ui/GameUIClassRegistry.h"
 #include "game/client/ui/items/barter/gmBarterPanel.h"
 #include "support/gameui/GameUITestKit.h"
@@ -276,6 +278,37 @@ TEST_F(BarterPanelFixture, theStoreBarsNoticesToggleItByItsElement)
     EXPECT_TRUE(panel->IsShown());
     ECM_Game06::SendNotice_1000004D(static_cast<std::int32_t>(P::kPanel), 0);
     EXPECT_FALSE(panel->IsShown());
+}
+
+// The store's exchanges have no trader: the local player is the vendor while he exists, and a
+// panel the store bar shows lists his offers at once; a vendor Open named stays.
+TEST_F(BarterPanelFixture, theLocalPlayerIsTheVendorWhileHeExists)
+{
+    struct Host final : LocalPlayerBinding::PlayerHost {
+        WorldEntity* LocalPlayer() override { return player; }
+        void WatchRemoval(WorldEntity*, ECM_Physics*) override {}
+        WorldEntity* player = nullptr;
+    } playerHost;
+    LocalPlayerBinding::SetPlayerHost(&playerHost);
+    WorldEntity player;
+    player.instanceID = 0x5000000000000001ull;
+    scripts.offers[1] = Offer(1, kNamed);
+    scripts.categoryOrder = {kNamed};
+    Make();
+    EXPECT_EQ(panel->GetVendor(), kInvalidEntityInstanceID) << "no player yet";
+    ECM_Game06::SendNotice_10000065(static_cast<std::int32_t>(P::kPanel), 0);
+    EXPECT_TRUE(ShownOffers().empty());
+    playerHost.player = &player;
+    panel->OnEntityAttached(&player);
+    EXPECT_EQ(panel->GetVendor(), player.instanceID);
+    EXPECT_EQ(ShownOffers(), (std::vector<DID>{1})) << "the shown panel loads the player's offers";
+    panel->OnEntityDetached(&player);
+    EXPECT_EQ(panel->GetVendor(), kInvalidEntityInstanceID);
+    panel->Open(kVendor);
+    panel->OnEntityAttached(&player);
+    EXPECT_EQ(panel->GetVendor(), kVendor) << "an opened vendor is kept";
+    panel.reset();
+    LocalPlayerBinding::SetPlayerHost(nullptr);
 }
 
 } // namespace gm_barter_panel_test
