@@ -10,7 +10,8 @@
 //     the still frame's benchmarks report;
 //   - BM_SceneWorldFrameAllCulled: the same scene with the camera turned away, every object
 //     culled (nothing drawn), against BM_SceneWorldFrameEmpty, a frame of an empty scene.
-// "drawn" counts the objects a frame drew on average, "lights" the light additions.
+// "drawn" counts the objects a frame drew on average, "lights" the light additions, "visited"
+// the objects its culled selection visited.
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -172,10 +173,16 @@ void RunWorldFrames(benchmark::State& state, bool turnedAway)
     for (int i = 0; i < kCycle; ++i)
         world.Frame();
     SetSceneRenderDevice(nullptr);
-    for (auto _ : state)
+    std::uint64_t visits = 0;
+    for (auto _ : state) {
         world.Frame();
+        visits += world.scene->culledVisits;
+    }
     state.counters["drawn"] = static_cast<double>(device.draws) / kCycle;
     state.counters["lights"] = static_cast<double>(device.adds) / kCycle;
+    // The objects a frame's culled selection visited: all of them for a full walk, those that
+    // changed for a steady one.
+    state.counters["visited"] = benchmark::Counter(static_cast<double>(visits), benchmark::Counter::kAvgIterations);
 }
 
 void BM_SceneWorldFrame(benchmark::State& state)
