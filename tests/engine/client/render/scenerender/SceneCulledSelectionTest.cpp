@@ -84,7 +84,7 @@ std::string StateOf(const BoxedObject& object)
 // flagged, parented, added and removed. The seed fixes the sequence.
 class CulledWorld {
 public:
-    CulledWorld(bool steady, std::uint32_t seed) : m_random(seed)
+    CulledWorld(bool steady, std::uint32_t seed, bool twoViews) : m_random(seed), m_twoViews(twoViews)
     {
         Scene::Create(m_scene);
         m_scene->steadyCulledSelection = steady;
@@ -100,6 +100,13 @@ public:
     FrameRecord Frame(int frame)
     {
         Change(frame);
+        // A second view drawn between some frames of the first, turned the other way.
+        if (m_twoViews && frame % 3 == 1) {
+            m_yaw += 3.1f;
+            PlaceCamera();
+            SceneRender::Render(*m_scene, 0, 1, m_camera, m_camera, m_params, nullptr);
+            m_yaw -= 3.1f;
+        }
         PlaceCamera();
         SceneRender::Render(*m_scene, 0, 0, m_camera, m_camera, m_params, nullptr);
         visits += m_scene->culledVisits;
@@ -212,6 +219,7 @@ private:
     }
 
     std::mt19937 m_random;
+    bool m_twoViews;
     Scene* m_scene = nullptr;
     std::vector<BoxedObject*> m_objects; // by index; null once removed
     SceneCamera m_camera;
@@ -238,19 +246,22 @@ TEST_F(SceneCulledSelection, theStepsOfWhatChangedLeaveWhatTheFullWalkLeavesFram
 {
     ASSERT_TRUE(StartEngine());
     ASSERT_TRUE(SceneRender::Startup());
-    for (const std::uint32_t seed : {1u, 2u, 3u}) {
+    for (const std::uint32_t seed : {1u, 2u, 3u, 4u}) {
+        // The last run draws a second view now and then: the first view's next selection
+        // must not take answers the other view's walk made.
+        const bool twoViews = seed == 4u;
         SCOPED_TRACE("seed " + std::to_string(seed));
         constexpr int kFrames = 120;
         std::vector<FrameRecord> full, steady;
         std::uint64_t fullVisits = 0, steadyVisits = 0;
         {
-            CulledWorld world(false, seed);
+            CulledWorld world(false, seed, twoViews);
             for (int f = 0; f < kFrames; ++f)
                 full.push_back(world.Frame(f));
             fullVisits = world.visits;
         }
         {
-            CulledWorld world(true, seed);
+            CulledWorld world(true, seed, twoViews);
             for (int f = 0; f < kFrames; ++f)
                 steady.push_back(world.Frame(f));
             steadyVisits = world.visits;
@@ -272,8 +283,9 @@ TEST_F(SceneCulledSelection, theStepsOfWhatChangedLeaveWhatTheFullWalkLeavesFram
         }
         EXPECT_LT(least, most);
         EXPECT_GT(most, 0u);
-        // And the steady walk visited a fraction of what the full one did.
-        EXPECT_LT(steadyVisits * 3, fullVisits);
+        // And the steady walk visited a fraction of what the full one did (after the other
+        // view's frame, the first view's next selection walks in full).
+        EXPECT_LT(steadyVisits * (twoViews ? 1 : 3), fullVisits);
     }
 }
 
