@@ -227,7 +227,8 @@ void Scene::RemoveObject(SceneObject* object)
     const bool imposterGroup = object->kind == SceneObject::KindImposterGroup;
     object->DetachFromScene();
     // After the detach, which may tell the proxies and list the object once more.
-    Delist(reselectedObjects, &SceneObject::reselectSlot, *object);
+    for (std::uint32_t view = 0; view < 4; ++view)
+        Delist(view, *object);
     ++m_listGeneration;
     delete object;
     if (imposterGroup && g_liveImposterGroups > 0 && --g_liveImposterGroups == 0 && g_imposterRelease != nullptr)
@@ -460,23 +461,50 @@ std::uint64_t Scene::StandingSelection(const Buffer<SceneObject*>& candidates) c
 void Scene::ListReselected(SceneObject& object)
 {
     if (m_selecting && !m_listedWhileSelecting.Add(&object)) m_selectingLost = true;
-    if (object.reselectSlot != SceneObject::kNotListed) return;
-    // Unlisted, a change would go unseen: the next culled selection walks in full.
-    if (!reselectedObjects.Add(&object)) {
-        m_culled.valid = false;
-        return;
+    for (std::uint32_t views = m_culledViews; views != 0; views &= views - 1) {
+        const auto view = static_cast<std::uint32_t>(__builtin_ctz(views));
+        std::uint32_t& slot = object.reselectSlots[view];
+        if (slot != SceneObject::kNotListed) continue;
+        Buffer<SceneObject*>& list = reselectedObjects[view];
+        // Unlisted, a change would go unseen: the view's next culled selection walks in full.
+        if (!list.Add(&object)) {
+            ForgetCulledSelection(view);
+            continue;
+        }
+        slot = list.Count() - 1;
     }
-    object.reselectSlot = reselectedObjects.Count() - 1;
 }
 
-void Scene::ForgetReselected()
+void Scene::ForgetCulledSelection(std::uint32_t view)
 {
-    for (SceneObject* object : reselectedObjects)
-        object->reselectSlot = SceneObject::kNotListed;
-    reselectedObjects.Resize(0);
+    m_culled[view].valid = false;
+    m_culledViews &= ~(1u << view);
+    ForgetReselected(view);
 }
 
-void Scene::Settle(SceneObject& object)
+void Scene::ForgetReselected(std::uint32_t view)
+{
+    for (SceneObject* object : reselectedObjects[view])
+        object->reselectSlots[view] = SceneObject::kNotListed;
+    reselectedObjects[view].Resize(0);
+}
+
+void Scene::Delist(std::uint32_t view, SceneObject& object)
+{
+    Buffer<SceneObject*>& list = reselectedObjects[view];
+    const std::uint32_t at = object.reselectSlots[view];
+    if (at == SceneObject::kNotListed) return;
+    object.reselectSlots[view] = SceneObject::kNotListed;
+    if (at >= list.Count() || list[at] != &object) return;
+    const std::uint32_t last = list.Count() - 1;
+    if (at != last) {
+        list[at] = list[last];
+        list[at]->reselectSlots[view] = at;
+    }
+    list.Resize(last);
+}
+
+void Scene::Settle(std::uint32_t view, SceneObject& object)
 {
     // A visit takes in what changed, but cells not yet found and a matrix the proxies have
     // not seen wait for the next one.
@@ -484,14 +512,14 @@ void Scene::Settle(SceneObject& object)
     if (culling && (object.touchesCell || object.proxyMatrixDirty)) {
         ListReselected(object);
     } else {
-        Delist(reselectedObjects, &SceneObject::reselectSlot, object);
+        Delist(view, object);
     }
 }
 
 template <typename Select>
-bool Scene::SelectChanged(Buffer<SceneObject*>& out, Select& select)
+bool Scene::SelectChanged(std::uint32_t view, Buffer<SceneObject*>& out, Select& select)
 {
-    CulledSelection& memo = m_culled;
+    CulledSelection& memo = m_culled[view];
     const std::uint32_t n = allObjects.Count();
     const std::uint32_t words = (n + 63) / 64;
     // The places to visit, as bits: a walk in the list's order, parents before children,
@@ -512,7 +540,7 @@ bool Scene::SelectChanged(Buffer<SceneObject*>& out, Select& select)
         if (at == SceneObject::kNotListed || (after != SceneObject::kNotListed && at <= after)) return;
         queued[at / 64] |= std::uint64_t{1} << (at % 64);
     };
-    for (SceneObject* object : reselectedObjects)
+    for (SceneObject* object : reselectedObjects[view])
         queue(object, SceneObject::kNotListed);
     for (SceneObject* object : preparedObjects)
         queue(object, SceneObject::kNotListed);
@@ -540,11 +568,11 @@ bool Scene::SelectChanged(Buffer<SceneObject*>& out, Select& select)
                 if (child != nullptr) queue(child, at);
             for (SceneObject* listed : m_listedWhileSelecting)
                 queue(listed, at);
-            Settle(object);
+            Settle(view, object);
         }
     }
     m_selecting = false;
-    if (m_selectingLost) memo.valid = false;
+    if (m_selectingLost) ForgetCulledSelection(view);
     if (changed) {
         memo.selected.Resize(0);
         for (std::uint32_t w = 0; w < words; ++w)
@@ -574,7 +602,7 @@ void Scene::SelectVisible(const Buffer<SceneObject*>& candidates, Buffer<SceneOb
     const bool cullingSwitch = g_switches.culling;
     m_lastSelection.taken = false;
     if (!cullingSwitch) {
-        m_culled.valid = false;
+        ForgetCulledSelection(viewIndex);
         const bool ownList = &candidates == &allObjects;
         LastSelection& last = m_lastSelection;
         if (StandingSelection(candidates) != 0) {
@@ -669,21 +697,23 @@ void Scene::SelectVisible(const Buffer<SceneObject*>& candidates, Buffer<SceneOb
         return candidate;
     };
     const bool ownList = &candidates == &allObjects;
-    CulledSelection& memo = m_culled;
+    CulledSelection& memo = m_culled[viewIndex];
     const std::uint32_t n = candidates.Count();
     // Without the static cell test (which asks of every object every frame) the walk of the
     // scene's own list reads nothing of an object that changes untold: only the objects that
     // changed since the last walk for the same view can answer otherwise.
     const bool steady = ownList && !staticCellCulling && steadyCulledSelection && !g_switches.rebuild;
-    if (steady && memo.valid && memo.viewIndex == viewIndex && memo.candidates == n &&
-        memo.lists == m_listGeneration && memo.occlusion == occlusion && memo.occluders == occluders &&
-        SelectChanged(out, select))
+    if (steady && memo.valid && memo.candidates == n && memo.lists == m_listGeneration &&
+        memo.occlusion == occlusion && memo.occluders == occluders && SelectChanged(viewIndex, out, select))
         return;
-    memo.valid = false;
-    // Every object the walk reaches is taken in; what the walk changes behind it stays listed.
-    ForgetReselected();
+    // Every object the walk reaches is taken in; what the walk changes behind it is listed
+    // again as it goes.
+    ForgetCulledSelection(viewIndex);
     const bool remember = steady && memo.selectedBits.Resize((n + 63) / 64);
-    if (remember) std::fill(memo.selectedBits.begin(), memo.selectedBits.end(), std::uint64_t{0});
+    if (remember) {
+        std::fill(memo.selectedBits.begin(), memo.selectedBits.end(), std::uint64_t{0});
+        m_culledViews |= 1u << viewIndex;
+    }
     const std::uint32_t first = out.Count();
     culledVisits = n;
     {
@@ -693,16 +723,18 @@ void Scene::SelectVisible(const Buffer<SceneObject*>& candidates, Buffer<SceneOb
             SceneObject* object = candidates[i];
             if (object == nullptr) continue;
             const bool candidate = select(*object);
-            Settle(*object);
+            if (remember) Settle(viewIndex, *object);
             if (!candidate) continue;
             selected.Add(object);
             if (remember) memo.selectedBits[i / 64] |= std::uint64_t{1} << (i % 64);
         }
     }
-    if (!remember || !memo.selected.Resize(out.Count() - first)) return;
+    if (!remember || !memo.selected.Resize(out.Count() - first)) {
+        ForgetCulledSelection(viewIndex);
+        return;
+    }
     std::copy(out.Data() + first, out.Data() + out.Count(), memo.selected.Data());
     memo.valid = true;
-    memo.viewIndex = viewIndex;
     memo.candidates = n;
     memo.lists = m_listGeneration;
     memo.occlusion = occlusion;
@@ -712,7 +744,6 @@ void Scene::SelectVisible(const Buffer<SceneObject*>& candidates, Buffer<SceneOb
 void Scene::Clear()
 {
     m_lastSelection.valid = false;
-    m_culled.valid = false;
     RemoveCell(0);
     m_defaultCell = nullptr;
     while (!m_objects.empty())
@@ -732,7 +763,8 @@ void Scene::Clear()
     occluderObjects.Clear();
     shadowCasters.Clear();
     addedObjects.Clear();
-    ForgetReselected();
+    for (std::uint32_t view = 0; view < 4; ++view)
+        ForgetCulledSelection(view);
 }
 
 bool& OriginCellChanged()

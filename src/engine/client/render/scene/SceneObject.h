@@ -579,7 +579,8 @@ public:
     std::uint32_t movedSlot = kNotListed;
     std::uint32_t preparedSlot = kNotListed;
     std::uint32_t relitSlot = kNotListed;
-    std::uint32_t reselectSlot = kNotListed;
+    // Per view, the object's place in its scene's list of objects to select again.
+    std::uint32_t reselectSlots[4] = {kNotListed, kNotListed, kNotListed, kNotListed};
     // The object's place in its scene's list of all objects, as the last rebuild of the lists
     // left it (kNotListed until then).
     std::uint32_t listIndex = kNotListed;

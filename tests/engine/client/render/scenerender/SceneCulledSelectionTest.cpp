@@ -247,8 +247,8 @@ TEST_F(SceneCulledSelection, theStepsOfWhatChangedLeaveWhatTheFullWalkLeavesFram
     ASSERT_TRUE(StartEngine());
     ASSERT_TRUE(SceneRender::Startup());
     for (const std::uint32_t seed : {1u, 2u, 3u, 4u}) {
-        // The last run draws a second view now and then: the first view's next selection
-        // must not take answers the other view's walk made.
+        // The last run draws a second view now and then: each view's selection must take its
+        // own last answers, not those the other view's walk made.
         const bool twoViews = seed == 4u;
         SCOPED_TRACE("seed " + std::to_string(seed));
         constexpr int kFrames = 120;
@@ -283,9 +283,9 @@ TEST_F(SceneCulledSelection, theStepsOfWhatChangedLeaveWhatTheFullWalkLeavesFram
         }
         EXPECT_LT(least, most);
         EXPECT_GT(most, 0u);
-        // And the steady walk visited a fraction of what the full one did (after the other
-        // view's frame, the first view's next selection walks in full).
-        EXPECT_LT(steadyVisits * (twoViews ? 1 : 3), fullVisits);
+        // And the steady walk visited a fraction of what the full one did, each view keeping
+        // its own answers.
+        EXPECT_LT(steadyVisits * 3, fullVisits);
     }
 }
 
