@@ -548,11 +548,27 @@ bool Scene::SelectChanged(std::uint32_t view, Buffer<SceneObject*>& out, Select&
     culledVisits = 0;
     m_selecting = true;
     m_selectingLost = false;
+    // The objects a few visits ahead are asked of the memory, as the full walk asks them: a
+    // place marked behind this look-ahead is visited unasked.
+    std::uint32_t aheadWord = 0;
+    std::uint64_t aheadBits = words != 0 ? queued[0] : 0;
+    const auto askAhead = [&] {
+        while (aheadBits == 0) {
+            if (++aheadWord >= words) return;
+            aheadBits = queued[aheadWord];
+        }
+        const std::uint32_t ahead = aheadWord * 64 + static_cast<std::uint32_t>(__builtin_ctzll(aheadBits));
+        aheadBits &= aheadBits - 1;
+        PrefetchSceneObject<128>(allObjects.Data(), n, ahead);
+    };
+    for (std::uint32_t i = 0; i < kSceneObjectPrefetchDistance; ++i)
+        askAhead();
     for (std::uint32_t w = 0; w < words; ++w) {
         while (queued[w] != 0) {
             const std::uint32_t bit = static_cast<std::uint32_t>(__builtin_ctzll(queued[w]));
             queued[w] &= queued[w] - 1;
             const std::uint32_t at = w * 64 + bit;
+            askAhead();
             SceneObject& object = *allObjects[at];
             ++culledVisits;
             m_listedWhileSelecting.Resize(0);
