@@ -719,7 +719,10 @@ void Scene::SelectVisible(const Buffer<SceneObject*>& candidates, Buffer<SceneOb
     // scene's own list reads nothing of an object that changes untold: only the objects that
     // changed since the last walk for the same view can answer otherwise.
     const bool steady = ownList && !staticCellCulling && steadyCulledSelection && !g_switches.rebuild;
-    if (steady && memo.valid && memo.candidates == n && memo.lists == m_listGeneration &&
+    // When most objects changed, the walk of them all in order costs less than finding them.
+    const bool fewChanged =
+        std::uint64_t{reselectedObjects[viewIndex].Count()} + preparedObjects.Count() <= std::uint64_t{n} / 2;
+    if (steady && memo.valid && fewChanged && memo.candidates == n && memo.lists == m_listGeneration &&
         memo.occlusion == occlusion && memo.occluders == occluders && SelectChanged(viewIndex, out, select))
         return;
     // Every object the walk reaches is taken in; what the walk changes behind it is listed
