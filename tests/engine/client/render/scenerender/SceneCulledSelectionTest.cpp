@@ -27,7 +27,8 @@ constexpr std::uint16_t kInteriorCell = 0x0105;
 // A boxed object with a culling proxy, as the world's entities and cells have one.
 class BoxedObject final : public SceneTestObject {
 public:
-    BoxedObject(int objectIndex, std::uint32_t objectKind, const Vec3& at) : SceneTestObject(objectKind), index(objectIndex)
+    BoxedObject(int objectIndex, std::uint32_t objectKind, const Vec3& at)
+        : SceneTestObject(objectKind), index(objectIndex)
     {
         KeepRouteAnswers();
         box = BoundingBox(Vec3{-0.5f, -0.5f, -0.5f}, Vec3{0.5f, 0.5f, 0.5f});
