@@ -9,8 +9,11 @@
 //     kind over a whole cycle and replayed frame by frame: the frame ÷ the replay is the ratio
 //     the still frame's benchmarks report;
 //   - BM_SceneWorldFrameAllCulled: the same scene with the camera turned away, every object
-//     culled (nothing drawn), against BM_SceneWorldFrameEmpty, a frame of an empty scene.
-// "drawn" counts the objects a frame drew on average, "lights" the light additions.
+//     culled (nothing drawn), against BM_SceneWorldFrameEmpty, a frame of an empty scene;
+//     BM_SceneWorldFrameAllCulledStill the same with the camera still, with the culled
+//     selection that visits what changed and with a full walk.
+// "drawn" counts the objects a frame drew on average, "lights" the light additions, "visited"
+// the objects its culled selection visited.
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -94,7 +97,7 @@ struct WorldScene {
     // it looks away from every object.
     void PlaceCamera(int frame)
     {
-        const float sway = 24.0f * std::sin(6.2831853f * static_cast<float>(frame % kCycle) / kCycle);
+        const float sway = sways ? 24.0f * std::sin(6.2831853f * static_cast<float>(frame % kCycle) / kCycle) : 0.0f;
         Position where = SceneTestPlace();
         where.frame.origin = Vec3{96.0f + sway, -120.0f, 12.0f};
         Matrix4 transform;
@@ -131,6 +134,7 @@ struct WorldScene {
     SceneCamera camera;
     SceneRenderParams params; // culling on, as the world's frame has it
     bool turnedAway = false;
+    bool sways = true;
     int frame = 0;
 };
 
@@ -156,7 +160,7 @@ void Settle(WorldScene& world)
         world.Frame();
 }
 
-void RunWorldFrames(benchmark::State& state, bool turnedAway)
+void RunWorldFrames(benchmark::State& state, bool turnedAway, bool sways = true, bool steadySelection = true)
 {
     StartedSceneRender render;
     if (!render.started) {
@@ -165,6 +169,8 @@ void RunWorldFrames(benchmark::State& state, bool turnedAway)
     }
     WorldScene world(state.range(0));
     world.turnedAway = turnedAway;
+    world.sways = sways;
+    world.scene->steadyCulledSelection = steadySelection;
     SetSceneRenderDevice(nullptr);
     Settle(world);
     CountingDevice device;
@@ -172,10 +178,16 @@ void RunWorldFrames(benchmark::State& state, bool turnedAway)
     for (int i = 0; i < kCycle; ++i)
         world.Frame();
     SetSceneRenderDevice(nullptr);
-    for (auto _ : state)
+    std::uint64_t visits = 0;
+    for (auto _ : state) {
         world.Frame();
+        visits += world.scene->culledVisits;
+    }
     state.counters["drawn"] = static_cast<double>(device.draws) / kCycle;
     state.counters["lights"] = static_cast<double>(device.adds) / kCycle;
+    // The objects a frame's culled selection visited: all of them for a full walk, those that
+    // changed for a steady one.
+    state.counters["visited"] = benchmark::Counter(static_cast<double>(visits), benchmark::Counter::kAvgIterations);
 }
 
 void BM_SceneWorldFrame(benchmark::State& state)
@@ -189,6 +201,20 @@ void BM_SceneWorldFrameAllCulled(benchmark::State& state)
     RunWorldFrames(state, true);
 }
 BENCHMARK(BM_SceneWorldFrameAllCulled)->Arg(5000)->Arg(500)->Unit(benchmark::kMicrosecond);
+
+// Turned away and still: what changes each frame is the share of objects that moves. The
+// second argument is 1 for the selection that visits what changed, 0 for a full walk of every
+// object every frame (the selection's answers are the same).
+void BM_SceneWorldFrameAllCulledStill(benchmark::State& state)
+{
+    RunWorldFrames(state, true, false, state.range(1) != 0);
+}
+BENCHMARK(BM_SceneWorldFrameAllCulledStill)
+    ->Args({5000, 1})
+    ->Args({5000, 0})
+    ->Args({500, 1})
+    ->Args({500, 0})
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_SceneWorldFrameEmpty(benchmark::State& state)
 {

@@ -193,6 +193,9 @@ void CullProxy::SetProperty0(bool value)
     for (VisibilityObject* object : m_objects)
         if (object != nullptr && object->IsEnabled() != value) object->SetProperty0(value);
     enabled = value;
+    // The culled selection sets the proxies' properties from the owner's state: a write from
+    // elsewhere leaves them to be set again.
+    if (m_owner != nullptr) m_owner->ListReselected();
 }
 
 void CullProxy::SetProperty8(bool value)
@@ -201,6 +204,7 @@ void CullProxy::SetProperty8(bool value)
     for (VisibilityObject* object : m_objects)
         if (object != nullptr && object->Property8() != value) object->SetProperty8(value);
     property8 = value;
+    if (m_owner != nullptr) m_owner->ListReselected();
 }
 
 void CullProxy::SetTransform(const Matrix4& objectToWorld)

@@ -216,7 +216,7 @@ void Scene::RemoveObject(SceneObject* object)
             other->neighbours.RemoveUnordered(object);
             const bool objectIsCell = object->kind == SceneObject::KindCell;
             const bool otherIsCell = other->kind == SceneObject::KindCell;
-            if (objectIsCell != otherIsCell) (objectIsCell ? other : object)->touchesCell = true;
+            if (objectIsCell != otherIsCell) (objectIsCell ? other : object)->MarkCellLinksChanged();
             other->OnNeighbourRemoved(*object);
         }
         object->neighbours.RemoveUnordered(other);
@@ -226,6 +226,10 @@ void Scene::RemoveObject(SceneObject* object)
     SwapRemove(shadowCasters, object);
     const bool imposterGroup = object->kind == SceneObject::KindImposterGroup;
     object->DetachFromScene();
+    // After the detach, which may tell the proxies and list the object once more.
+    for (std::uint32_t view = 0; view < 4; ++view)
+        Delist(view, *object);
+    ++m_listGeneration;
     delete object;
     if (imposterGroup && g_liveImposterGroups > 0 && --g_liveImposterGroups == 0 && g_imposterRelease != nullptr)
         g_imposterRelease();
@@ -337,6 +341,9 @@ void Scene::RefreshLists()
         CollectHierarchy(object, count, allObjects);
     }
     allObjects.SetCount(count);
+    for (std::uint32_t i = 0; i < count; ++i)
+        allObjects[i]->listIndex = i;
+    ++m_listGeneration;
     changed = true;
     listsDirty = false;
     ++frameStamp;
@@ -451,6 +458,152 @@ std::uint64_t Scene::StandingSelection(const Buffer<SceneObject*>& candidates) c
     return stands ? last.serial : 0;
 }
 
+void Scene::ListReselected(SceneObject& object)
+{
+    if (m_selecting && !m_listedWhileSelecting.Add(&object)) m_selectingLost = true;
+    for (std::uint32_t views = m_culledViews; views != 0; views &= views - 1) {
+        const auto view = static_cast<std::uint32_t>(__builtin_ctz(views));
+        std::uint32_t& slot = object.reselectSlots[view];
+        if (slot != SceneObject::kNotListed) continue;
+        Buffer<SceneObject*>& list = reselectedObjects[view];
+        // Unlisted, a change would go unseen: the view's next culled selection walks in full.
+        if (!list.Add(&object)) {
+            ForgetCulledSelection(view);
+            continue;
+        }
+        slot = list.Count() - 1;
+    }
+}
+
+void Scene::ForgetCulledSelection(std::uint32_t view)
+{
+    m_culled[view].valid = false;
+    m_culledViews &= ~(1u << view);
+    ForgetReselected(view);
+}
+
+void Scene::ForgetReselected(std::uint32_t view)
+{
+    for (SceneObject* object : reselectedObjects[view])
+        object->reselectSlots[view] = SceneObject::kNotListed;
+    reselectedObjects[view].Resize(0);
+}
+
+void Scene::Delist(std::uint32_t view, SceneObject& object)
+{
+    Buffer<SceneObject*>& list = reselectedObjects[view];
+    const std::uint32_t at = object.reselectSlots[view];
+    if (at == SceneObject::kNotListed) return;
+    object.reselectSlots[view] = SceneObject::kNotListed;
+    if (at >= list.Count() || list[at] != &object) return;
+    const std::uint32_t last = list.Count() - 1;
+    if (at != last) {
+        list[at] = list[last];
+        list[at]->reselectSlots[view] = at;
+    }
+    list.Resize(last);
+}
+
+void Scene::Settle(std::uint32_t view, SceneObject& object)
+{
+    // A visit takes in what changed, but cells not yet found and a matrix the proxies have
+    // not seen wait for the next one.
+    const bool culling = (object.flags & SceneObject::FlagCullExempt) == 0 && !object.hidden;
+    if (culling && (object.touchesCell || object.proxyMatrixDirty)) {
+        ListReselected(object);
+    } else {
+        Delist(view, object);
+    }
+}
+
+template <typename Select>
+bool Scene::SelectChanged(std::uint32_t view, Buffer<SceneObject*>& out, Select& select)
+{
+    CulledSelection& memo = m_culled[view];
+    const std::uint32_t n = allObjects.Count();
+    const std::uint32_t words = (n + 63) / 64;
+    // The places to visit, as bits: a walk in the list's order, parents before children,
+    // which also finds the places marked behind it as it goes.
+    Buffer<std::uint64_t>& queued = m_queued;
+    if (queued.Count() != words) {
+        if (!queued.Resize(words)) return false;
+        std::fill(queued.begin(), queued.end(), std::uint64_t{0});
+    }
+    if (!m_listedWhileSelecting.SetCapacity(std::max<std::uint32_t>(m_listedWhileSelecting.Capacity(), 64)))
+        return false;
+    const auto placeOf = [this, n](const SceneObject* object) {
+        const std::uint32_t at = object->listIndex;
+        return at < n && allObjects[at] == object ? at : SceneObject::kNotListed;
+    };
+    const auto queue = [&](const SceneObject* object, std::uint32_t after) {
+        const std::uint32_t at = placeOf(object);
+        if (at == SceneObject::kNotListed || (after != SceneObject::kNotListed && at <= after)) return;
+        queued[at / 64] |= std::uint64_t{1} << (at % 64);
+    };
+    for (SceneObject* object : reselectedObjects[view])
+        queue(object, SceneObject::kNotListed);
+    for (SceneObject* object : preparedObjects)
+        queue(object, SceneObject::kNotListed);
+    bool changed = false;
+    culledVisits = 0;
+    m_selecting = true;
+    m_selectingLost = false;
+    // The objects a few visits ahead are asked of the memory, as the full walk asks them: a
+    // place marked behind this look-ahead is visited unasked.
+    std::uint32_t aheadWord = 0;
+    std::uint64_t aheadBits = words != 0 ? queued[0] : 0;
+    const auto askAhead = [&] {
+        while (aheadBits == 0) {
+            if (++aheadWord >= words) return;
+            aheadBits = queued[aheadWord];
+        }
+        const std::uint32_t ahead = aheadWord * 64 + static_cast<std::uint32_t>(__builtin_ctzll(aheadBits));
+        aheadBits &= aheadBits - 1;
+        PrefetchSceneObject<128>(allObjects.Data(), n, ahead);
+    };
+    for (std::uint32_t i = 0; i < kSceneObjectPrefetchDistance; ++i)
+        askAhead();
+    for (std::uint32_t w = 0; w < words; ++w) {
+        while (queued[w] != 0) {
+            const std::uint32_t bit = static_cast<std::uint32_t>(__builtin_ctzll(queued[w]));
+            queued[w] &= queued[w] - 1;
+            const std::uint32_t at = w * 64 + bit;
+            askAhead();
+            SceneObject& object = *allObjects[at];
+            ++culledVisits;
+            m_listedWhileSelecting.Resize(0);
+            const bool candidate = select(object);
+            const std::uint64_t mask = std::uint64_t{1} << bit;
+            if (candidate != ((memo.selectedBits[w] & mask) != 0)) {
+                memo.selectedBits[w] ^= mask;
+                changed = true;
+            }
+            // A parent's state is part of its children's answers; an object the visit changed
+            // further on is visited in this walk, as the full walk would reach it.
+            for (SceneObject* child : object.children)
+                if (child != nullptr) queue(child, at);
+            for (SceneObject* listed : m_listedWhileSelecting)
+                queue(listed, at);
+            Settle(view, object);
+        }
+    }
+    m_selecting = false;
+    if (m_selectingLost) ForgetCulledSelection(view);
+    if (changed) {
+        memo.selected.Resize(0);
+        for (std::uint32_t w = 0; w < words; ++w)
+            for (std::uint64_t bits = memo.selectedBits[w]; bits != 0; bits &= bits - 1)
+                if (!memo.selected.Add(allObjects[w * 64 + static_cast<std::uint32_t>(__builtin_ctzll(bits))]))
+                    return false;
+    }
+    // Failing here, the full walk that follows gives the same answers again: the visits left
+    // nothing to do.
+    const std::uint32_t at = out.Count();
+    if (!out.Resize(at + memo.selected.Count())) return false;
+    std::copy(memo.selected.begin(), memo.selected.end(), out.Data() + at);
+    return true;
+}
+
 void Scene::SelectVisible(const Buffer<SceneObject*>& candidates, Buffer<SceneObject*>& out,
                           const std::function<bool(SceneObject&)>& inVisibleCell)
 {
@@ -465,6 +618,7 @@ void Scene::SelectVisible(const Buffer<SceneObject*>& candidates, Buffer<SceneOb
     const bool cullingSwitch = g_switches.culling;
     m_lastSelection.taken = false;
     if (!cullingSwitch) {
+        ForgetCulledSelection(viewIndex);
         const bool ownList = &candidates == &allObjects;
         LastSelection& last = m_lastSelection;
         if (StandingSelection(candidates) != 0) {
@@ -512,55 +666,98 @@ void Scene::SelectVisible(const Buffer<SceneObject*>& candidates, Buffer<SceneOb
         }
         return;
     }
-    SceneListAppender selected(out, candidates.Count());
     const bool staticCellCulling = g_switches.staticCellCulling && static_cast<bool>(inVisibleCell);
     const bool occlusion = g_switches.occlusion;
     const bool occluders = g_switches.occluders;
-    const std::uint32_t n = candidates.Count();
-    for (std::uint32_t i = 0; i < n; ++i) {
-        PrefetchSceneObject<128>(candidates.Data(), n, i + kSceneObjectPrefetchDistance);
-        SceneObject* object = candidates[i];
-        if (object == nullptr) continue;
-        const bool culling = (object->flags & SceneObject::FlagCullExempt) == 0 && !object->hidden;
+    // One object's culling state brought up to date; true when it is a candidate.
+    const auto select = [&](SceneObject& object) {
+        const bool culling = (object.flags & SceneObject::FlagCullExempt) == 0 && !object.hidden;
         bool culled = false;
         if (culling) {
             // Without its cells the object's proxies stand in no cell the culling camera
             // visits, and the library never reports the object visible.
-            object->UpdateVisibilityCells(originCell);
-            if (staticCellCulling && !inVisibleCell(*object)) {
+            object.UpdateVisibilityCells(originCell);
+            if (staticCellCulling && !inVisibleCell(object)) {
                 culled = true;
-            } else if (object->proxyMatrixDirty) {
-                if (object->firstProxy != nullptr) object->firstProxy->SetWorldMatrix(object->drawMatrix);
-                if (object->secondProxy != nullptr) object->secondProxy->SetWorldMatrix(object->drawMatrix);
-                object->proxyMatrixDirty = false;
+            } else if (object.proxyMatrixDirty) {
+                if (object.firstProxy != nullptr) object.firstProxy->SetWorldMatrix(object.drawMatrix);
+                if (object.secondProxy != nullptr) object.secondProxy->SetWorldMatrix(object.drawMatrix);
+                object.proxyMatrixDirty = false;
             }
         }
-        SceneObjectView& view = object->views[viewIndex];
+        SceneObjectView& view = object.views[viewIndex];
         const bool wasVisible = view.visible;
+        bool candidate = false;
         if (culled) {
-            object->SetViewVisible(viewIndex, false);
+            object.SetViewVisible(viewIndex, false);
             // Hidden, the object fades in again once it is found visible.
-            if (wasVisible) object->WakeFade(1u << viewIndex);
+            if (wasVisible) object.WakeFade(1u << viewIndex);
         } else {
-            if (object->preparePending) {
+            if (object.preparePending) {
                 view.lastHandledStamp = kNotHandled;
-                object->PrepareListed(true);
+                object.PrepareListed(true);
             }
             const bool parentPasses =
-                object->parent == nullptr || !culling || (object->parent->willDraw && !object->parent->hidden);
-            if (!object->hidden && object->willDraw && view.visible &&
-                (object->flags & SceneObject::FlagNeverDrawn) == 0 && parentPasses)
-                selected.Add(object);
+                object.parent == nullptr || !culling || (object.parent->willDraw && !object.parent->hidden);
+            candidate = !object.hidden && object.willDraw && view.visible &&
+                        (object.flags & SceneObject::FlagNeverDrawn) == 0 && parentPasses;
         }
         if (culling) {
-            if (object->firstProxy != nullptr && wasVisible != view.visible)
-                object->firstProxy->SetProperty0(view.visible);
-            if (object->secondProxy != nullptr) object->secondProxy->SetProperty0(view.visible && occluders);
-            if (view.visible && object->firstProxy != nullptr && (object->flags & SceneObject::FlagSortGroup) == 0 &&
-                (!occlusion || (!object->alwaysDrawn && (object->parent == nullptr || !object->parent->alwaysDrawn))))
-                object->firstProxy->SetProperty(8, 1);
+            if (object.firstProxy != nullptr && wasVisible != view.visible)
+                object.firstProxy->SetProperty0(view.visible);
+            if (object.secondProxy != nullptr) object.secondProxy->SetProperty0(view.visible && occluders);
+            if (view.visible && object.firstProxy != nullptr && (object.flags & SceneObject::FlagSortGroup) == 0 &&
+                (!occlusion || (!object.alwaysDrawn && (object.parent == nullptr || !object.parent->alwaysDrawn))))
+                object.firstProxy->SetProperty(8, 1);
+        }
+        return candidate;
+    };
+    const bool ownList = &candidates == &allObjects;
+    CulledSelection& memo = m_culled[viewIndex];
+    const std::uint32_t n = candidates.Count();
+    // Without the static cell test (which asks of every object every frame) the walk of the
+    // scene's own list reads nothing of an object that changes untold: only the objects that
+    // changed since the last walk for the same view can answer otherwise.
+    const bool steady = ownList && !staticCellCulling && steadyCulledSelection && !g_switches.rebuild;
+    // When most objects changed, the walk of them all in order costs less than finding them.
+    const bool fewChanged =
+        std::uint64_t{reselectedObjects[viewIndex].Count()} + preparedObjects.Count() <= std::uint64_t{n} / 2;
+    if (steady && memo.valid && fewChanged && memo.candidates == n && memo.lists == m_listGeneration &&
+        memo.occlusion == occlusion && memo.occluders == occluders && SelectChanged(viewIndex, out, select))
+        return;
+    // Every object the walk reaches is taken in; what the walk changes behind it is listed
+    // again as it goes.
+    ForgetCulledSelection(viewIndex);
+    const bool remember = steady && memo.selectedBits.Resize((n + 63) / 64);
+    if (remember) {
+        std::fill(memo.selectedBits.begin(), memo.selectedBits.end(), std::uint64_t{0});
+        m_culledViews |= 1u << viewIndex;
+    }
+    const std::uint32_t first = out.Count();
+    culledVisits = n;
+    {
+        SceneListAppender selected(out, n);
+        for (std::uint32_t i = 0; i < n; ++i) {
+            PrefetchSceneObject<128>(candidates.Data(), n, i + kSceneObjectPrefetchDistance);
+            SceneObject* object = candidates[i];
+            if (object == nullptr) continue;
+            const bool candidate = select(*object);
+            if (remember) Settle(viewIndex, *object);
+            if (!candidate) continue;
+            selected.Add(object);
+            if (remember) memo.selectedBits[i / 64] |= std::uint64_t{1} << (i % 64);
         }
     }
+    if (!remember || !memo.selected.Resize(out.Count() - first)) {
+        ForgetCulledSelection(viewIndex);
+        return;
+    }
+    std::copy(out.Data() + first, out.Data() + out.Count(), memo.selected.Data());
+    memo.valid = true;
+    memo.candidates = n;
+    memo.lists = m_listGeneration;
+    memo.occlusion = occlusion;
+    memo.occluders = occluders;
 }
 
 void Scene::Clear()
@@ -585,6 +782,8 @@ void Scene::Clear()
     occluderObjects.Clear();
     shadowCasters.Clear();
     addedObjects.Clear();
+    for (std::uint32_t view = 0; view < 4; ++view)
+        ForgetCulledSelection(view);
 }
 
 bool& OriginCellChanged()
@@ -603,7 +802,7 @@ bool Scene::SetOriginCell(const CellLocation& location)
     RefreshLists();
     for (SceneObject* object : allObjects) {
         object->MarkMoved();
-        object->touchesCell = true;
+        object->MarkCellLinksChanged();
     }
     return true;
 }

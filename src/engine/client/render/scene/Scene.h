@@ -196,6 +196,16 @@ public:
     // The objects whose lights the frame gathers: a preparation that ran reset what gathering
     // adds to. The frame's gathering empties it.
     Buffer<SceneObject*> relitObjects;
+    // Per view, the objects something the culled selection reads of changed since that
+    // view's last selection (SceneObject::ListReselected): the view's next culled selection
+    // of the scene's own list visits them, their children and the prepared objects, and takes
+    // the last answer of every other object. Kept for the views whose last answers stand.
+    Buffer<SceneObject*> reselectedObjects[4];
+    void ListReselected(SceneObject& object);
+    // Off: every culled selection walks all candidates (the walk the steady one must match).
+    bool steadyCulledSelection = true;
+    // The objects the last culled selection visited (all candidates, for a full walk).
+    std::uint32_t culledVisits = 0;
     // Each list's entries know their place (SceneObject::movedSlot, preparedSlot, fadingSlot):
     // O(1) entry and removal, the last entry taking a removed one's place.
     static void Enlist(Buffer<SceneObject*>& list, std::uint32_t SceneObject::*slot, SceneObject& object);
@@ -228,6 +238,38 @@ private:
         Buffer<SceneObject*> selected;
     };
     LastSelection m_lastSelection;
+    // What a view's last culled selection of the scene's own list answered, per object by
+    // its place in the list (a bit set), and what it read that no object tells of: the list's
+    // length and rebuild, and the frame's occlusion switches.
+    struct CulledSelection {
+        bool valid = false;
+        std::uint32_t candidates = 0;
+        std::uint64_t lists = 0;
+        bool occlusion = false;
+        bool occluders = false;
+        Buffer<std::uint64_t> selectedBits;
+        Buffer<SceneObject*> selected;
+    };
+    CulledSelection m_culled[4];
+    // The views whose last culled selection stands (bit n for view n).
+    std::uint32_t m_culledViews = 0;
+    void ForgetCulledSelection(std::uint32_t view);
+    // Rebuilds of the lists (and removals, which move objects' places).
+    std::uint64_t m_listGeneration = 0;
+    // While a steady culled selection runs: the objects listed again meanwhile, which it visits
+    // in the same walk when they lie ahead of it.
+    bool m_selecting = false;
+    bool m_selectingLost = false;
+    Buffer<SceneObject*> m_listedWhileSelecting;
+    Buffer<std::uint64_t> m_queued;
+    void ForgetReselected(std::uint32_t view);
+    void Delist(std::uint32_t view, SceneObject& object);
+    // Delists a visited object, unless its visit left work for the next one.
+    void Settle(std::uint32_t view, SceneObject& object);
+    // The culled selection of the objects that changed, the others' last answers standing;
+    // false when it could not grow its lists (a full walk then gives the same answers).
+    template <typename Select>
+    bool SelectChanged(std::uint32_t view, Buffer<SceneObject*>& out, Select& select);
     // Reused from frame to frame.
     Buffer<SceneObject*> m_remove;
     Buffer<SceneObject*> m_add;

@@ -261,7 +261,19 @@ bool SceneObject::GetKindName(std::uint32_t index, RefString& text, std::uint32_
 
 void SceneObject::MarkFrameChanged()
 {
+    if (scene == nullptr) return;
+    ++scene->frameStamp;
+    scene->ListReselected(*this);
+}
+
+void SceneObject::MoveSceneStamp()
+{
     if (scene != nullptr) ++scene->frameStamp;
+}
+
+void SceneObject::ListReselected()
+{
+    if (scene != nullptr) scene->ListReselected(*this);
 }
 
 void SceneObject::KeepRouteAnswers()
@@ -340,7 +352,7 @@ void SceneObject::UpdateBounds(const Matrix4& world, const Vec3& offset)
             const BoundingBox& now = object.worldBounds;
             if (now.min.x != before.min.x || now.min.y != before.min.y || now.min.z != before.min.z ||
                 now.max.x != before.max.x || now.max.y != before.max.y || now.max.z != before.max.z)
-                object.MarkFrameChanged();
+                object.MoveSceneStamp();
         }
     } watch{*this, worldBounds};
     localBounds.Reset();
@@ -381,7 +393,7 @@ void SceneObject::AddNeighbour(SceneObject* other)
 {
     if (other == nullptr || other == this || (flags & FlagFreeStanding) != 0) return;
     neighbours.Add(other);
-    if (kind != KindCell && other->kind == KindCell) touchesCell = true;
+    if (kind != KindCell && other->kind == KindCell) MarkCellLinksChanged();
     OnNeighbourAdded(*other);
 }
 
@@ -396,7 +408,7 @@ void SceneObject::RemoveAllNeighbours()
         OnNeighbourRemoved(*neighbour);
         if (neighbour->kind == KindCell) lostCell = true;
     }
-    if (lostCell && kind != KindCell) touchesCell = true;
+    if (lostCell && kind != KindCell) MarkCellLinksChanged();
 }
 
 void SceneObject::GetTopCorners(Vec3 (&points)[4]) const
@@ -454,7 +466,7 @@ void SceneObject::ApplyTransform(const Matrix4& rootWorld, const Vec3& rootOffse
     boundsChanged = true;
     forcedUpdate = true;
     transformDirty = false;
-    proxyMatrixDirty = true;
+    MarkProxyMatrixDirty();
     // The new bounds reach the spatial database in the next transform walk (this may be a
     // forced update after it), and what the preparation derives from the place is found again.
     ListMoved();
@@ -521,7 +533,7 @@ void SceneObject::UpdateVisibilityCells(const CellLocation& camera)
             firstProxy->SetCells(*scene, keys.Data(), keys.Count());
             if (secondProxy != nullptr) secondProxy->SetCells(*scene, keys.Data(), keys.Count());
         }
-        proxyMatrixDirty = true;
+        MarkProxyMatrixDirty();
         touchesCell = keys.IsEmpty();
     }
     if (!retestVisibleCell) return;

@@ -390,6 +390,22 @@ public:
     void PrepareListed(bool flag);
     // A preparation reset what GatherLights adds to: the frame gathers the object's lights.
     void ListRelit();
+    // Something the culled selection reads of the object changed (its route inputs, a view's
+    // values, its proxies' state, its cell links or its world matrix): the scene's next culled
+    // selection visits it, and its children, instead of taking its last answer.
+    void ListReselected();
+    // The cell links changed: the next selection finds the object's cells again.
+    void MarkCellLinksChanged()
+    {
+        touchesCell = true;
+        ListReselected();
+    }
+    // The cull proxies have not seen the current world matrix.
+    void MarkProxyMatrixDirty()
+    {
+        proxyMatrixDirty = true;
+        ListReselected();
+    }
 
     // ---- non-virtual operations ----
     // The writes of the fields the routes read; each moves routeInputChanges when it changes
@@ -413,14 +429,16 @@ public:
         if (field.m_value == depth) return;
         field.m_value = depth;
         ++sortDepthChanges;
-        MarkFrameChanged();
+        MoveSceneStamp();
     }
     static inline std::uint64_t sortDepthChanges = 0;
     void SetViewVisible(std::uint32_t view, bool visible) { SetViewValue(views[view & 3u].visible, visible); }
     void SetWillDraw(bool value) { SetRouteInput(willDraw, value); }
     // Moves the stamp of the object's scene (Scene::frameStamp): something a frame decides
-    // from changed.
+    // from changed. MoveSceneStamp alone for what the culled selection does not read (the
+    // sort depths, the world bounds); MarkFrameChanged also lists the object for it.
     void MarkFrameChanged();
+    void MoveSceneStamp();
 
     // The owner flags and render queries the frame routes every object by.
     static constexpr std::uint32_t kRouteOwnerFlags =
@@ -561,6 +579,11 @@ public:
     std::uint32_t movedSlot = kNotListed;
     std::uint32_t preparedSlot = kNotListed;
     std::uint32_t relitSlot = kNotListed;
+    // Per view, the object's place in its scene's list of objects to select again.
+    std::uint32_t reselectSlots[4] = {kNotListed, kNotListed, kNotListed, kNotListed};
+    // The object's place in its scene's list of all objects, as the last rebuild of the lists
+    // left it (kNotListed until then).
+    std::uint32_t listIndex = kNotListed;
     // Set by the kind's transform update while its owner changes every frame (a moving or
     // animated entity's render frame, a light that follows its source): the object stays on
     // the moved list until it settles.

@@ -88,7 +88,12 @@ void SceneObject::UpdateViewFade(float fadeDistance)
         const std::uint32_t state;
         ~FadeWatch()
         {
-            if (view.visible != visible || view.fade != fade || view.fadeState != state) object.MarkFrameChanged();
+            // The selection reads the visibility only.
+            if (view.visible != visible) {
+                object.MarkFrameChanged();
+            } else if (view.fade != fade || view.fadeState != state) {
+                object.MoveSceneStamp();
+            }
         }
     } watch{*this, view, view.visible, view.fade, view.fadeState};
     const double now = settings.gameTime;

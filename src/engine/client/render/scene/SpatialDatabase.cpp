@@ -151,7 +151,7 @@ void SpatialDatabase::UnlinkPair(SceneObject* a, SceneObject* b)
         if (self == nullptr || other == nullptr || other == self) return;
         if ((self->flags & SceneObject::FlagFreeStanding) != 0) return;
         self->neighbours.RemoveUnordered(other);
-        if (self->kind != SceneObject::KindCell && other->kind == SceneObject::KindCell) self->touchesCell = true;
+        if (self->kind != SceneObject::KindCell && other->kind == SceneObject::KindCell) self->MarkCellLinksChanged();
         self->OnNeighbourRemoved(*other);
     };
     unlinkOne(a, b);

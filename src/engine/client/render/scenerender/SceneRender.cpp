@@ -359,7 +359,7 @@ void SceneRender::UpdateScene(Scene& scene, Buffer<SceneObject*>& objects, const
     scene.SynchronizeVisibility(position, objects);
     if (params.forceObjectRefresh) {
         scene.RefreshLists();
-        for (SceneObject* object : scene.allObjects) object->touchesCell = true;
+        for (SceneObject* object : scene.allObjects) object->MarkCellLinksChanged();
     }
     if (!params.useSecondaryList) {
         ComputeViewDistances(scene, position, scene.awaitingDistances);

@@ -524,7 +524,7 @@ void ImposterGroupSceneObject::ComputeBounds()
     RefreshBoxProxy(*this, bounds);
     boundsChanged = true;
     ListMoved();
-    touchesCell = true;
+    MarkCellLinksChanged();
 }
 
 void ImposterGroupSceneObject::SnapCardsToTerrain(std::vector<ImposterCard>& cards)
@@ -601,7 +601,7 @@ void ImposterGroupSceneObject::UpdateTransformBody(const CellLocation& renderOri
     ComputeBounds();
     UpdateBounds(worldMatrix, blockOffset);
     transformDirty = false;
-    proxyMatrixDirty = true;
+    MarkProxyMatrixDirty();
     forcedUpdate = true;
 }
 

@@ -456,7 +456,7 @@ void EntitySceneObject::UpdateFade()
         const float h = ClampUnit((view.distance - (d - 15.0f)) / 15.0f);
         const float fadeBefore = view.fade;
         view.fade = 1.0f - h;
-        if (view.fade != fadeBefore) MarkFrameChanged();
+        if (view.fade != fadeBefore) MoveSceneStamp();
         if (!view.visible && view.fade > 0.0f && view.fade < 0.1f) SetViewVisible(v, true);
     }
     if (fadeOut) passed = 0.0f;

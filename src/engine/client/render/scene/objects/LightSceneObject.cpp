@@ -69,14 +69,14 @@ bool LightSceneObject::Initialize()
     const float r = light->Range();
     bounds = BoundingBox(Vec3{-r, -r, -r}, Vec3{r, r, r});
     MarkMoved();
-    proxyMatrixDirty = true;
+    MarkProxyMatrixDirty();
     if ((flags & FlagCullExempt) == 0) {
         CullProxy* proxy = nullptr;
         if (CullProxy::CreateSphere(Vec3{}, reach, this, proxy) < 0 || proxy == nullptr) return false;
         proxy->lightFlag = true;
         firstProxy = proxy;
         boundsChanged = true;
-        touchesCell = true;
+        MarkCellLinksChanged();
     }
     return true;
 }

@@ -72,8 +72,8 @@ bool RefreshOccluderProxy(SceneObject& object, const BoundingBox& box, const Buf
     if (CullProxy::CreateOccluderBox(bounds, sources, &object, proxy) < 0 || proxy == nullptr) return false;
     if (object.firstProxy != nullptr) object.firstProxy->Release();
     object.firstProxy = proxy;
-    object.touchesCell = true;
-    object.proxyMatrixDirty = true;
+    object.MarkCellLinksChanged();
+    object.MarkProxyMatrixDirty();
     return true;
 }
 
@@ -87,8 +87,8 @@ bool RefreshOccluderPolygonProxy(SceneObject& object, const Buffer<Vec3>* polygo
     CullProxy* proxy = nullptr;
     if (CullProxy::CreatePolygons(*polygons, &object, proxy) < 0 || proxy == nullptr) return false;
     object.secondProxy = proxy;
-    object.touchesCell = true;
-    object.proxyMatrixDirty = true;
+    object.MarkCellLinksChanged();
+    object.MarkProxyMatrixDirty();
     return true;
 }
 
@@ -98,8 +98,8 @@ bool InitializeBoundedObject(SceneObject& object, const BoundingBox& bounds)
     object.MarkMoved();
     object.ListPrepared();
     if (!RefreshBoxProxy(object, bounds)) return false;
-    object.touchesCell = true;
-    object.proxyMatrixDirty = true;
+    object.MarkCellLinksChanged();
+    object.MarkProxyMatrixDirty();
     return true;
 }
 

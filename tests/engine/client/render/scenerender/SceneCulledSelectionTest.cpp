@@ -1,0 +1,293 @@
+// The culled selection that visits only what changed against the full walk it stands for: the
+// same random run of world frames, once with each, must leave the same candidates, visible
+// list and culling state after every frame.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/console/Console.h"
+#include "engine/client/render/RenderTestSupport.h"
+#include "engine/client/render/cull/CullProxy.h"
+#include "engine/client/render/cull/SceneCulling.h"
+#include "engine/client/render/scene/Scene.h"
+#include "engine/client/render/scene/SceneCamera.h"
+#include "engine/client/render/scene/SceneObject.h"
+#include "engine/client/render/scene/SceneTestObject.h"
+#include "engine/client/render/scenerender/SceneRender.h"
+
+namespace {
+
+constexpr std::uint16_t kInteriorCell = 0x0105;
+
+// A boxed object with a culling proxy, as the world's entities and cells have one.
+class BoxedObject final : public SceneTestObject {
+public:
+    BoxedObject(int objectIndex, std::uint32_t objectKind, const Vec3& at)
+        : SceneTestObject(objectKind), index(objectIndex)
+    {
+        KeepRouteAnswers();
+        box = BoundingBox(Vec3{-0.5f, -0.5f, -0.5f}, Vec3{0.5f, 0.5f, 0.5f});
+        position.frame.origin = at;
+        const float bounds[6] = {-0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f};
+        CullProxy* proxy = nullptr;
+        if (CullProxy::CreateBox(bounds, this, proxy) == S_OK) firstProxy = proxy;
+    }
+    void PrepareToDraw(bool) override
+    {
+        ++preparations;
+        SetWillDraw(!declines);
+    }
+    int index;
+    bool declines = false;
+    int preparations = 0;
+};
+
+// What one frame left: the candidates and the visible list by object index, and each object's
+// culling state.
+struct FrameRecord {
+    std::vector<int> candidates;
+    std::vector<int> visible;
+    std::vector<std::string> states;
+    bool operator==(const FrameRecord&) const = default;
+};
+
+std::vector<int> Indices(const Buffer<SceneObject*>& list)
+{
+    std::vector<int> out;
+    for (SceneObject* object : list)
+        out.push_back(object != nullptr ? static_cast<BoxedObject*>(object)->index : -1);
+    return out;
+}
+
+std::string StateOf(const BoxedObject& object)
+{
+    std::string s = std::to_string(object.index);
+    const auto* proxy = static_cast<const CullProxy*>(object.firstProxy);
+    if (proxy != nullptr) {
+        s += proxy->enabled ? " on" : " off";
+        s += proxy->property8 ? " p8" : " -";
+        s += " cells " + std::to_string(proxy->GetVisibilityObjects().Count());
+    }
+    s += object.proxyMatrixDirty ? " matrix-dirty" : "";
+    s += object.touchesCell ? " links-changed" : "";
+    s += object.views[0].visible ? " visible" : " unseen";
+    s += " prepared " + std::to_string(object.preparations);
+    return s;
+}
+
+// A world of boxes round the camera, some in an interior cell, run through a random sequence
+// of frames: moves, camera turns, objects entering and leaving the cell, hidden, declining,
+// flagged, parented, added and removed. The seed fixes the sequence.
+class CulledWorld {
+public:
+    CulledWorld(bool steady, std::uint32_t seed, bool twoViews) : m_random(seed), m_twoViews(twoViews)
+    {
+        Scene::Create(m_scene);
+        m_scene->steadyCulledSelection = steady;
+        m_camera.fieldOfView = 70.0f;
+        m_camera.farDistance = 1000.0f;
+        for (int i = 0; i < 160; ++i)
+            Add(i % 9 == 0 ? SceneObject::KindCell : SceneObject::KindEntity);
+    }
+    ~CulledWorld() { m_scene->Release(); }
+    CulledWorld(const CulledWorld&) = delete;
+    CulledWorld& operator=(const CulledWorld&) = delete;
+
+    FrameRecord Frame(int frame)
+    {
+        Change(frame);
+        // A second view drawn between some frames of the first, turned the other way.
+        if (m_twoViews && frame % 3 == 1) {
+            m_yaw += 3.1f;
+            PlaceCamera();
+            SceneRender::Render(*m_scene, 0, 1, m_camera, m_camera, m_params, nullptr);
+            m_yaw -= 3.1f;
+        }
+        PlaceCamera();
+        SceneRender::Render(*m_scene, 0, 0, m_camera, m_camera, m_params, nullptr);
+        visits += m_scene->culledVisits;
+        FrameRecord record{Indices(ReadRenderList(CandidateList)), Indices(ReadRenderList(VisibleList)), {}};
+        for (const BoxedObject* object : m_objects)
+            if (object != nullptr) record.states.push_back(StateOf(*object));
+        return record;
+    }
+
+    std::uint64_t visits = 0;
+
+private:
+    int Pick() { return static_cast<int>(m_random() % m_objects.size()); }
+    BoxedObject* Live()
+    {
+        for (int tries = 0; tries < 8; ++tries)
+            if (BoxedObject* object = m_objects[static_cast<std::size_t>(Pick())]) return object;
+        return nullptr;
+    }
+    Vec3 Somewhere()
+    {
+        const float angle = static_cast<float>(m_random() % 360) * 0.017453292f;
+        const float reach = 4.0f + static_cast<float>(m_random() % 60);
+        return Vec3{96.0f + reach * std::cos(angle), 96.0f + reach * std::sin(angle), 0.5f};
+    }
+    void Add(std::uint32_t kind)
+    {
+        auto* object = new BoxedObject(static_cast<int>(m_objects.size()), kind, Somewhere());
+        // Every third cell stands for the interior cell, and so do the entities it holds.
+        if (kind == SceneObject::KindCell && m_objects.size() % 27 == 0) object->position.cell = kInteriorCell;
+        m_scene->AddObject(object, false);
+        m_objects.push_back(object);
+    }
+    void PlaceCamera()
+    {
+        Position where = SceneTestPlace();
+        where.frame.origin = Vec3{96.0f, 96.0f, 3.0f};
+        const float c = std::cos(m_yaw), s = std::sin(m_yaw);
+        Matrix4 transform;
+        transform.SetRow(0, {c, s, 0.0f}, 0.0f);
+        transform.SetRow(1, {-s, c, 0.0f}, 0.0f);
+        transform.SetRow(3, where.frame.origin, 1.0f);
+        m_camera.worldPosition = where;
+        m_camera.SetTransform(where, transform);
+    }
+    void Change(int frame)
+    {
+        // Most frames turn the camera a little; some turn it far, some keep it still.
+        const std::uint32_t turn = m_random() % 10;
+        m_yaw += turn < 6 ? 0.05f : (turn < 8 ? 1.3f : 0.0f);
+        const int changes = static_cast<int>(m_random() % 6);
+        for (int c = 0; c < changes; ++c) {
+            BoxedObject* object = Live();
+            if (object == nullptr) continue;
+            switch (m_random() % 12) {
+            case 0:
+            case 1: // moves, within or across the objects round it
+                object->position.frame.origin = Somewhere();
+                object->MarkMoved();
+                break;
+            case 2: // enters or leaves the interior cell
+                object->position.cell = object->position.cell == kInteriorCell ? CellOutside : kInteriorCell;
+                object->MarkMoved();
+                object->MarkCellLinksChanged();
+                break;
+            case 3:
+                object->SetHidden(!object->hidden);
+                break;
+            case 4:
+                object->declines = !object->declines;
+                object->ListPrepared();
+                break;
+            case 5:
+                object->SetViewVisible(0, !object->views[0].visible);
+                break;
+            case 6:
+                object->SetFlags(SceneObject::FlagCullExempt, (m_random() & 1) != 0);
+                break;
+            case 7:
+                object->SetFlags(SceneObject::FlagNeverDrawn | SceneObject::FlagSortGroup, (m_random() & 1) != 0);
+                break;
+            case 8: // a parent, whose state its children's answers read
+                if (BoxedObject* other = Live(); other != nullptr && other != object && other->parent == nullptr &&
+                                                 object->children.IsEmpty())
+                    object->SetParent(object->parent == nullptr ? other : nullptr);
+                break;
+            case 9:
+                if (frame % 7 == 0) {
+                    m_scene->RemoveObject(object);
+                    m_objects[static_cast<std::size_t>(object->index)] = nullptr;
+                }
+                break;
+            case 10:
+                if (frame % 5 == 0) Add(m_random() % 4 == 0 ? SceneObject::KindCell : SceneObject::KindEntity);
+                break;
+            default: // the cell itself comes and goes
+                if (frame % 11 == 0) {
+                    if (m_scene->FindCell(m_cellKey) != nullptr) {
+                        m_scene->RemoveCell(m_cellKey);
+                    } else {
+                        VisibilityCellPort* cell = nullptr;
+                        m_scene->AddCell(m_cellKey, Buffer<std::uint64_t>(), cell);
+                    }
+                    for (BoxedObject* each : m_objects)
+                        if (each != nullptr && each->position.cell == kInteriorCell) each->MarkCellLinksChanged();
+                }
+                break;
+            }
+        }
+    }
+
+    std::mt19937 m_random;
+    bool m_twoViews;
+    Scene* m_scene = nullptr;
+    std::vector<BoxedObject*> m_objects; // by index; null once removed
+    SceneCamera m_camera;
+    SceneRenderParams m_params; // culling on
+    float m_yaw = 0.0f;
+    std::uint64_t m_cellKey = [] {
+        Position place = SceneTestPlace();
+        place.cell = kInteriorCell;
+        return MakeCellKey(place);
+    }();
+};
+
+class SceneCulledSelection : public rendertest::RenderFixture {
+protected:
+    void TearDown() override
+    {
+        ShutdownSceneRender();
+        StopSceneCulling();
+        Console::ResetForTesting();
+    }
+};
+
+TEST_F(SceneCulledSelection, theStepsOfWhatChangedLeaveWhatTheFullWalkLeavesFrameByFrame)
+{
+    ASSERT_TRUE(StartEngine());
+    ASSERT_TRUE(SceneRender::Startup());
+    for (const std::uint32_t seed : {1u, 2u, 3u, 4u}) {
+        // The last run draws a second view now and then: each view's selection must take its
+        // own last answers, not those the other view's walk made.
+        const bool twoViews = seed == 4u;
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        constexpr int kFrames = 120;
+        std::vector<FrameRecord> full, steady;
+        std::uint64_t fullVisits = 0, steadyVisits = 0;
+        {
+            CulledWorld world(false, seed, twoViews);
+            for (int f = 0; f < kFrames; ++f)
+                full.push_back(world.Frame(f));
+            fullVisits = world.visits;
+        }
+        {
+            CulledWorld world(true, seed, twoViews);
+            for (int f = 0; f < kFrames; ++f)
+                steady.push_back(world.Frame(f));
+            steadyVisits = world.visits;
+        }
+        for (int f = 0; f < kFrames; ++f) {
+            const FrameRecord& a = full[static_cast<std::size_t>(f)];
+            const FrameRecord& b = steady[static_cast<std::size_t>(f)];
+            EXPECT_EQ(a.candidates, b.candidates) << "frame " << f;
+            EXPECT_EQ(a.visible, b.visible) << "frame " << f;
+            EXPECT_EQ(a.states, b.states) << "frame " << f;
+            if (!(a == b)) break;
+        }
+        // The camera's turns cull some candidates and keep others, in changing shares.
+        std::size_t least = ~std::size_t{0}, most = 0;
+        for (const FrameRecord& record : full) {
+            EXPECT_LT(record.visible.size(), record.candidates.size());
+            least = std::min(least, record.visible.size());
+            most = std::max(most, record.visible.size());
+        }
+        EXPECT_LT(least, most);
+        EXPECT_GT(most, 0u);
+        // And the steady walk visited a fraction of what the full one did, each view keeping
+        // its own answers.
+        EXPECT_LT(steadyVisits * 3, fullVisits);
+    }
+}
+
+} // namespace
