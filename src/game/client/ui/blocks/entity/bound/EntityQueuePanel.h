@@ -40,7 +40,8 @@ class EntityQueuePanel : public UIElement_Type14,
                          public PropertyObserver,
                          public ECM_Session,
                          public ECM_Physics,
-                         public ECM_Game100 {
+                         public ECM_Game100,
+                         public ECM_Game02 {
 public:
     static constexpr std::uint32_t kClassId = 0x10000060;
     static constexpr UIElementID kTextChild = 0x10000254, kListChild = 0x10002354, kThirdChild = 0x10000259;
@@ -58,6 +59,8 @@ public:
     void RecvNotice_0000001F(Entity* source, std::uint32_t) override;
     // A selection elsewhere may change what the queue's head shows.
     void RecvNotice_1000007F(NoticeObject*) override;
+    // The player's queue notice without an entity: the head is done with.
+    void RecvNotice_100000B8(Entity* source) override;
     void OnPropertyAdded(void*, const PropertyValue&) override { OnAcceptingChanged(); }
     void OnPropertyChanged(void*, const PropertyValue&, const PropertyValue&) override { OnAcceptingChanged(); }
     void OnPropertyRemoved(void*, const PropertyValue&) override { OnAcceptingChanged(); }
