@@ -1,5 +1,6 @@
 #include "game/client/ui/blocks/controls/notices/NoticeEntryList.h"
 
+#include "core/log/LogSystem.h"
 #include "core/container/Buffer.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
@@ -43,6 +44,7 @@ void NoticeEntryList::WatchPlayer(WorldEntity* player)
     if (!m_hearsRecords) {
         ECM_Game50::Subscribe(ECM_Game50::kId_10000290, this);
         ECM_Game50::Subscribe(ECM_Game50::kId_1000028E, this);
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "NoticeEntryList: hearing the game's record notices\n");
     }
     m_hearsRecords = true;
     SubscribeToPlayerPresence(*this, player);

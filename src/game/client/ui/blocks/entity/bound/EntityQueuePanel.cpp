@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/log/LogSystem.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
@@ -88,6 +89,7 @@ void EntityQueuePanel::Attach(WorldEntity* player)
     m_player = player;
     SubscribeToPlayerPresence(*this, player);
     ECM_Game02::SubscribeToSource(AsNoticeEntity(player), ECM_Game02::kId_100000B8, this);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "EntityQueuePanel: hearing the player's queue notice\n");
     EntityProperties::AddListener(player, kAccepting, this, false);
 }
 

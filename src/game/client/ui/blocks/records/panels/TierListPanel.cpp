@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "core/log/LogSystem.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
@@ -62,6 +63,7 @@ void TierListPanel::UpdateChildren()
         ECM_Game02::Subscribe(ECM_Game02::kId_10000198, this);
         ECM_Game48::Subscribe(ECM_Game48::kId_100002C5, this);
         m_hearingKeys = true;
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "TierListPanel: hearing the game's key notices\n");
     }
     if (GetLocalPlayerEntity() != nullptr)
         WatchPlayer();
