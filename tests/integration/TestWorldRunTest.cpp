@@ -671,8 +671,8 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     // more, and the player's pet portrait above it with its command bar two more; the badge's twin
     // one more; the badge group above the pet with its badge, its partner preview panel and that
     // panel's model view four more, the keyed slot grid beside the pet with its slot two more, and
-    // the one-pixel record list box one more, and the six one-pixel notice-fed elements beside it six more.
-    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 88 registered game class elements: 88 built, "
+    // the one-pixel record list box one more, and the seven one-pixel notice-fed elements beside it seven more.
+    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 89 registered game class elements: 89 built, "
                        "0 stand-ins"),
               std::string::npos)
         << log;
@@ -868,13 +868,14 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     EXPECT_NE(log.find("RecordListBox: hearing the player's list model"), std::string::npos) << log;
     // So do the notice-fed lists and panels beside it: the record lists hear the player's records,
     // the tier list the game's key notices, the queue the player's queue notice, the entry list
-    // the game's record notices, the activatable entry the player's record notices; the program
-    // sends the entry list's visibility out.
+    // the game's record notices, the activatable entry and the dual slot panel the player's record
+    // notices; the program sends the entry list's visibility out.
     for (const char* heard :
          {"NoticeRecordList: hearing the player's records", "KeyedRecordList: hearing the player's records",
           "TierListPanel: hearing the game's key notices", "EntityQueuePanel: hearing the player's queue notice",
           "NoticeEntryList: hearing the game's record notices", "NoticeEntryList: its visibility raises the shown switch",
-          "ActivatableEntryElement: hearing the player's record notices"})
+          "ActivatableEntryElement: hearing the player's record notices",
+          "DualSlotPanelElement: hearing the player's record notices"})
         EXPECT_NE(log.find(heard), std::string::npos) << heard;
     // The binding slot finds its bound info-block entry; the data set's scripts give it no block,
     // so it binds none. The keyed slot grid's slot holds no entry.

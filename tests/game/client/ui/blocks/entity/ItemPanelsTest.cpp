@@ -17,6 +17,7 @@
 #include "game/client/ui/blocks/lists/RecordViewElement.h"
 #include "game/client/ui/blocks/shortcuts/ShortcutSlotElement.h"
 #include "game/client/ui/blocks/slots/ItemSlotElement.h"
+#include "core/time/Clock.h"
 #include "game/client/ui/items/panels/DualSlotPanelElement.h"
 #include "game/client/ui/items/panels/MessageReadPanel.h"
 #include "game/client/ui/items/panels/PlayerPropertyIndicator.h"
@@ -106,6 +107,51 @@ TEST_F(DualSlotPanel, thePanelShowsWhileThePlayerAllowsItAndHidesWhenItsShownSwi
     // The player's scripts answer the request with the property.
     gameuitest::GameUIEntityWorld::SetBool(player, DualSlotPanelElement::kShown, false);
     EXPECT_FALSE(panel->IsVisible());
+}
+
+// The player's notices hand the panel its record and countdown and take the record back by its id;
+// another entity's change nothing. Its item slot only shows, and hears the player's target.
+TEST_F(DualSlotPanel, thePlayersNoticesHandItTheRecordAndTheCountdownAndTakeTheRecordBack)
+{
+    WorldEntity* player = PlayerEnters(kPlayerId);
+    WorldEntity* other = entities->Make(0x02000000000000B2ull);
+    DualSlotPanelElement* panel = MakePanel();
+    ASSERT_NE(panel, nullptr);
+    ItemSlotElement* slot = panel->GetItemSlot();
+    ASSERT_NE(slot, nullptr);
+    EXPECT_TRUE(slot->IsPassive());
+    const DID plain = Record(5, 0x80);
+    const auto record = static_cast<std::int32_t>(plain);
+    ECM_Game13::SendNoticeToSource_100000B5(AsNoticeEntity(other), record, 0, 21);
+    EXPECT_EQ(panel->GetPendingId(), 0u) << "another entity's record";
+    ECM_Game13::SendNoticeToSource_100000B5(AsNoticeEntity(player), record, 0, 21);
+    EXPECT_EQ(panel->GetPendingId(), 21u);
+    for (PropertyID id : {DualSlotPanelElement::kFill, DualSlotPanelElement::kLeft})
+        DefineProperty(id, PropertyType::Float);
+    DataID shown;
+    EXPECT_TRUE(slot->GetDataIDProperty(DualSlotPanelElement::kSlotData, shown));
+    EXPECT_EQ(shown.did, plain);
+
+    UIElement* bar = ui->World().Root()->FindDescendant(DualSlotPanelElement::kBar);
+    ECM_Game13::SendNoticeToSource_100000D3(AsNoticeEntity(player), Clock::ReadyFrameTime() + 5.0, 5.0f);
+    float fill = 0.0f;
+    EXPECT_TRUE(bar->GetFloatProperty(DualSlotPanelElement::kFill, fill));
+    EXPECT_EQ(fill, 1.0f) << "the countdown starts full";
+    float left = 0.0f;
+    EXPECT_TRUE(bar->GetFloatProperty(DualSlotPanelElement::kLeft, left));
+    EXPECT_GT(left, 4.0f);
+
+    for (const auto& clear : {+[](Entity* e, std::int32_t id) { ECM_Game02::SendNoticeToSource_1000005C(e, id); },
+                              +[](Entity* e, std::int32_t id) { ECM_Game13::SendNoticeToSource_1000013A(e, id); },
+                              +[](Entity* e, std::int32_t id) { ECM_Game13::SendNoticeToSource_100000B4(e, id); }}) {
+        ECM_Game13::SendNoticeToSource_100000B5(AsNoticeEntity(player), record, 0, 21);
+        clear(AsNoticeEntity(player), 22);
+        EXPECT_EQ(panel->GetPendingId(), 21u) << "another id";
+        clear(AsNoticeEntity(other), 21);
+        EXPECT_EQ(panel->GetPendingId(), 21u) << "another entity";
+        clear(AsNoticeEntity(player), 21);
+        EXPECT_EQ(panel->GetPendingId(), 0u);
+    }
 }
 
 // The interface option of the panel's shown switch tells the panels with its notice; the panel
