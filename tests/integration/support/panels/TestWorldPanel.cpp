@@ -635,7 +635,8 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
                                    {0x7F1004F4, 0x10000060},
                                    {0x7F1004F5, 0x10000113},
                                    {0x7F1004F6, 0x10000058},
-                                   {0x7F1004F7, 0x100000D3}})
+                                   {0x7F1004F7, 0x100000D3},
+                                   {0x7F1004F8, 0x1000014F}})
         element.AddChild(OnePixel(id, type));
     // The player's name, once the player is in the world.
     ElementDesc name = Sized(kEntityTextElement, kEntityTextClass, PlayerNamePlace::kWidth, PlayerNamePlace::kHeight);

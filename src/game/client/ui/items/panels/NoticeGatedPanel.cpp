@@ -1,5 +1,6 @@
 #include "game/client/ui/items/panels/NoticeGatedPanel.h"
 
+#include "core/log/LogSystem.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
@@ -11,6 +12,7 @@
 NoticeGatedPanel::NoticeGatedPanel(LayoutDesc* layout, const ElementDesc& desc) : UIElement_Type14(layout, desc)
 {
     ECM_Game44::Subscribe(ECM_Game44::kId_10000201, this);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "NoticeGatedPanel: hearing the game's replies\n");
 }
 
 NoticeGatedPanel::~NoticeGatedPanel()

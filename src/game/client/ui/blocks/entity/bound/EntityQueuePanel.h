@@ -1,8 +1,10 @@
 // EntityQueuePanel (0x10000060): entities the game hands the local player one at a time (a
 // trade offer, an invitation): the head's title shows in the text child (0x10000254) and its
 // details in the list child (0x10002354); a click on 0x10000257 or 0x100023DC hands the head on
-// and shows the next. A newly named entity goes in behind the head; a notice without one drops
-// the head; the player's bool 0x1000156E turning false empties the queue. The queue holds
+// and shows the next. A newly named entity goes in behind the head; a notice without one (the
+// player's 0x100000B8) drops the head; the global 0x1000007F, whose senders here hand a number and
+// never an entity, only refreshes the head; the player's bool 0x1000156E turning false empties
+// the queue. The queue holds
 // InstanceIDs, looked up at use: an entity that left the world is dropped, never reached. What
 // fills the view and what takes a handed-on entity are the game scripts', reached through
 // EntityQueueServices. Main thread only.
