@@ -874,7 +874,8 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     for (const char* heard :
          {"NoticeRecordList: hearing the player's records", "KeyedRecordList: hearing the player's records",
           "TierListPanel: hearing the game's key notices", "EntityQueuePanel: hearing the player's queue notice",
-          "NoticeEntryList: hearing the game's record notices", "NoticeEntryList: its visibility raises the shown switch",
+          "NoticeEntryList: hearing the game's record notices",
+          "NoticeEntryList: its visibility raises the shown switch",
           "ActivatableEntryElement: hearing the player's record notices",
           "DualSlotPanelElement: hearing the player's record notices", "NoticeGatedPanel: hearing the game's replies"})
         EXPECT_NE(log.find(heard), std::string::npos) << heard;

@@ -423,10 +423,11 @@ TEST_F(GroupedListFixture, theNoticeAndKeyedListsFollowThePlayersBlockNotices)
     WorldEntity* other = entities.Make(0x0100000000000063ull);
     const auto blockObject = reinterpret_cast<NoticeObject*>(&block);
     const auto send = [&](WorldEntity* from, ScriptRecord459& k, bool add) {
+        const auto keyObject = reinterpret_cast<NoticeObject*>(&k);
         if (add)
-            ECM_Game14::SendNoticeToSource_1000009D(AsNoticeEntity(from), blockObject, reinterpret_cast<NoticeObject*>(&k));
+            ECM_Game14::SendNoticeToSource_1000009D(AsNoticeEntity(from), blockObject, keyObject);
         else
-            ECM_Game14::SendNoticeToSource_1000019C(AsNoticeEntity(from), blockObject, reinterpret_cast<NoticeObject*>(&k));
+            ECM_Game14::SendNoticeToSource_1000019C(AsNoticeEntity(from), blockObject, keyObject);
     };
     send(other, key, true);
     EXPECT_EQ(keyed->GetEntryCount(), 0u);

@@ -70,7 +70,8 @@ void ActivatableEntryElement::WatchPlayer()
                                    ECM_Game03::kId_100000E0, ECM_Game03::kId_10000142})
         ECM_Game03::SubscribeToSource(source, id, this);
     ECM_Physics::SubscribeToSource(source, ECM_Physics::kId_0000001F, this);
-    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "ActivatableEntryElement: hearing the player's record notices\n");
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "ActivatableEntryElement: hearing the player's record notices\n");
 }
 
 void ActivatableEntryElement::WatchActiveRecord()

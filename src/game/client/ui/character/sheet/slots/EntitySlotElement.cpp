@@ -154,7 +154,8 @@ bool EntitySlotElement::Bind()
     m_player = player->instanceID;
     ECM_Physics::SubscribeToSource(AsNoticeEntity(player), ECM_Physics::kId_0000001F, this);
     services.Subscribe(this, Event::EntityEvents);
-    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "EntitySlotElement: slot %d hears its entity's events\n", m_slot);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "EntitySlotElement: slot %d hears its entity's events\n",
+                     m_slot);
     EntityProperties::AddListener(entity, kOccupied, this, false);
     EntityProperties::AddListener(entity, kOccupiedFlag, this, false);
     m_bound = true;
