@@ -278,6 +278,8 @@ TEST_F(TestWorldRecordsScenario, aSavedPinShouldComeBackAsItsFrameAndThePinButto
     const std::string unpinned = "PinnedFrameList: a frame unpinned (0 pinned)";
     ASSERT_NO_FATAL_FAILURE(Say("/entity"));
     ASSERT_TRUE(WaitForLog(pinned)) << Everything();
+    // The frame's entity slot binds the walking character and hears the entity package's notices.
+    EXPECT_TRUE(WaitForLog("EntitySlotElement: slot 1 hears its entity's events")) << Everything();
     // The frame's strip and its label are drawn once the frame has been laid out.
     testsupport::Picture restoredShot;
     int restored = 0;

@@ -671,8 +671,8 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     // more, and the player's pet portrait above it with its command bar two more; the badge's twin
     // one more; the badge group above the pet with its badge, its partner preview panel and that
     // panel's model view four more, the keyed slot grid beside the pet with its slot two more, and
-    // the one-pixel record list box one more.
-    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 82 registered game class elements: 82 built, "
+    // the one-pixel record list box one more, and the eight one-pixel notice-fed elements beside it eight more.
+    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 90 registered game class elements: 90 built, "
                        "0 stand-ins"),
               std::string::npos)
         << log;
@@ -866,6 +866,19 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     EXPECT_NE(log.find("ProgressListPanel: 3 of the game's record notices heard"), std::string::npos) << log;
     // The first screen's record list box hears the player's list model once the player is in.
     EXPECT_NE(log.find("RecordListBox: hearing the player's list model"), std::string::npos) << log;
+    // So do the notice-fed lists and panels beside it: the record lists hear the player's records,
+    // the tier list the game's key notices, the queue the player's queue notice, the entry list
+    // the game's record notices, the activatable entry and the dual slot panel the player's record
+    // notices, the notice-gated panel the game's replies; the program sends the entry list's
+    // visibility out.
+    for (const char* heard :
+         {"NoticeRecordList: hearing the player's records", "KeyedRecordList: hearing the player's records",
+          "TierListPanel: hearing the game's key notices", "EntityQueuePanel: hearing the player's queue notice",
+          "NoticeEntryList: hearing the game's record notices",
+          "NoticeEntryList: its visibility raises the shown switch",
+          "ActivatableEntryElement: hearing the player's record notices",
+          "DualSlotPanelElement: hearing the player's record notices", "NoticeGatedPanel: hearing the game's replies"})
+        EXPECT_NE(log.find(heard), std::string::npos) << heard;
     // The binding slot finds its bound info-block entry; the data set's scripts give it no block,
     // so it binds none. The keyed slot grid's slot holds no entry.
     EXPECT_NE(log.find("BindingSlotElement: 2 binding slots on the first screen's panel, 1 with their bound entry, 0 "

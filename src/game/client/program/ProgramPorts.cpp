@@ -346,7 +346,8 @@ const ProgramPort kProgramPorts[] = {
     // Its default is the owner: the entity's script lists its effects.
     {"EffectListServices", [] { return OwnDefaultIsOwner(GetEffectListServices()); }},
     {"EntityQueueServices", [] { return UnlessOwnDefault(GetEntityQueueServices(), P); }},
-    {"EntitySlotServices", [] { return UnlessOwnDefault(GetEntitySlotServices(), P); }},
+    // Its default is the owner: the entity package's scripts and notices.
+    {"EntitySlotServices", [] { return OwnDefaultIsOwner(GetEntitySlotServices()); }},
     // The script services ask for the record; the test and the percentage have no call.
     {"StatTextServices", [] { return &GetStatTextServices() == &GetScriptStatTextServices() ? P : PortState::Real; }},
     // Shared UI sources.
@@ -616,8 +617,6 @@ const ProgramPortMethods kProgramPortMethods[] = {
      [] { return MethodsOf<EntityActionPanelServices>(GetEntityActionPanelServices(), 2, {"IsExcluded"}); }},
     {"EntityQueueServices",
      [] { return MethodsOf<EntityQueueServices>(GetEntityQueueServices(), 3, {"DescribeHead", "HandOn"}); }},
-    {"EntitySlotServices",
-     [] { return MethodsOf<EntitySlotServices>(GetEntitySlotServices(), 7, {"Subscribe", "Unsubscribe"}); }},
     {"ExaminationValueSource", [] { return MethodsUnlessInstalled(GetExaminationValueSource(), {"GetExaminationValue"}); }},
     {"GameStateService",
      [] {

@@ -4,6 +4,7 @@
 #include "game/client/eventmsg/CharacterDesc.h"
 #include "game/client/program/devices/ProgramSystemCursor.h"
 #include "game/client/program/gameplay/ProgramVitalsPanelScripts.h"
+#include "game/client/ui/blocks/controls/notices/NoticeEntryList.h"
 #include "game/client/ui/blocks/services/entity/KnownNameSources.h"
 #include "game/client/ui/social/lists/ContactListPanel.h"
 #include "game/client/ui/blocks/services/TradeRoleIds.h"
@@ -1369,6 +1370,9 @@ void ProgramUserInterface::Prepare(UIElementManager& manager)
     // The radars and the container windows reach the world through the program from the first one on.
     InstallProgramRadarServices();
     InstallProgramContainerWindowPorts();
+    // The record entry list's visibility goes out as the game's shown switch.
+    SetNoticeEntryListVisibilitySink(&RaiseNoticeEntryListShown);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "NoticeEntryList: its visibility raises the shown switch\n");
     // Colour pickers read their palettes from the archives' pictures.
     SetUIPaletteLoader(&UISurfacePalette::Load);
     m_webServices = std::make_unique<ProgramWebServices>(folder);

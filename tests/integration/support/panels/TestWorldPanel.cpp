@@ -628,6 +628,16 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     element.AddChild(KeyedSlotGridElement(layout));
     // A record list box with no list key: it only shows that it hears the player's list model.
     element.AddChild(OnePixel(0x7F1004F0, 0x1000002B));
+    // The lists and panels the game's notices fill: each only shows that it hears them.
+    for (const auto& [id, type] : {std::pair<UIElementID, std::uint32_t>{0x7F1004F1, 0x10000069},
+                                   {0x7F1004F2, 0x100000B4},
+                                   {0x7F1004F3, 0x10000142},
+                                   {0x7F1004F4, 0x10000060},
+                                   {0x7F1004F5, 0x10000113},
+                                   {0x7F1004F6, 0x10000058},
+                                   {0x7F1004F7, 0x100000D3},
+                                   {0x7F1004F8, 0x1000014F}})
+        element.AddChild(OnePixel(id, type));
     // The player's name, once the player is in the world.
     ElementDesc name = Sized(kEntityTextElement, kEntityTextClass, PlayerNamePlace::kWidth, PlayerNamePlace::kHeight);
     name.x = PlayerNamePlace::kX - GamePanelPlace::kX;

@@ -1,5 +1,6 @@
 #include "game/client/ui/items/panels/DualSlotPanelElement.h"
 
+#include "core/log/LogSystem.h"
 #include "core/time/Clock.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/shared/database/DataTypeRegistry.h"
@@ -114,10 +115,52 @@ void DualSlotPanelElement::BindPlayer(WorldEntity* player)
 {
     if (player == m_player) return;
     m_player = player;
-    ECM_Physics::SubscribeToSource(AsNoticeEntity(player), ECM_Physics::kId_0000001F, this);
+    Entity* source = AsNoticeEntity(player);
+    ECM_Physics::SubscribeToSource(source, ECM_Physics::kId_0000001F, this);
+    ECM_Game02::SubscribeToSource(source, ECM_Game02::kId_1000005C, this);
+    for (const std::uint32_t id :
+         {ECM_Game13::kId_100000B5, ECM_Game13::kId_100000D3, ECM_Game13::kId_1000013A, ECM_Game13::kId_100000B4})
+        ECM_Game13::SubscribeToSource(source, id, this);
     EntityProperties::AddListener(player, kAllowed, this, false);
     EntityProperties::AddListener(player, kShown, this, false);
+    if (m_itemSlot != nullptr) {
+        // The slot shows only the record it is handed; it follows the player's target.
+        m_itemSlot->SetPassive(true);
+        m_itemSlot->SetTargetWatch(false);
+        m_itemSlot->UpdateOverlays();
+    }
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "DualSlotPanelElement: hearing the player's record notices\n");
     UpdateVisibility();
+}
+
+bool DualSlotPanelElement::IsPlayers(Entity* source) const
+{
+    return m_player != nullptr && source == AsNoticeEntity(m_player);
+}
+
+void DualSlotPanelElement::RecvNotice_100000B5(Entity* source, std::int32_t record, std::uint64_t, std::int32_t id)
+{
+    if (IsPlayers(source)) ShowRecord(static_cast<DID>(record), static_cast<std::uint32_t>(id));
+}
+
+void DualSlotPanelElement::RecvNotice_100000D3(Entity* source, double endTime, float length)
+{
+    if (IsPlayers(source)) StartCountdown(endTime, length);
+}
+
+void DualSlotPanelElement::RecvNotice_1000005C(Entity* source, std::int32_t id)
+{
+    if (IsPlayers(source)) ClearRecord(static_cast<std::uint32_t>(id));
+}
+
+void DualSlotPanelElement::RecvNotice_1000013A(Entity* source, std::int32_t id)
+{
+    if (IsPlayers(source)) ClearRecord(static_cast<std::uint32_t>(id));
+}
+
+void DualSlotPanelElement::RecvNotice_100000B4(Entity* source, std::int32_t id)
+{
+    if (IsPlayers(source)) ClearRecord(static_cast<std::uint32_t>(id));
 }
 
 void DualSlotPanelElement::RecvNotice_LoginFinished()

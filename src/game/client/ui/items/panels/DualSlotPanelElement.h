@@ -2,8 +2,11 @@
 // in an item slot or, for records of the special kind (both bits of 0x81 in their 0x126), in a
 // shortcut view; a bar empties over a countdown the game hands it. It shows only while the
 // player's 0x10000C6E and 0x100016DA (class default true) are both set; its close button asks for
-// 0x100016DA to be cleared, and the interface option of 0x100016DA has it look again. Main thread
-// only.
+// 0x100016DA to be cleared, and the interface option of 0x100016DA has it look again. The player's
+// notices feed it: a record with the id it keeps for it (0x100000B5: record, entity, id), a
+// countdown (0x100000D3: end time, length), and an id whose record is done (0x1000005C,
+// 0x1000013A, 0x100000B4). Its item slot only shows what it is handed, and follows the player's
+// target. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +25,8 @@ class DualSlotPanelElement : public UIElement_Type14,
                              public ECM_Session,
                              public ECM_Game15,
                              public ECM_Physics,
+                             public ECM_Game02,
+                             public ECM_Game13,
                              public PropertyObserver {
 public:
     static constexpr std::uint32_t kClassId = 0x100000D3;
@@ -40,6 +45,11 @@ public:
     void RecvNotice_0000001F(Entity* source, std::uint32_t) override;
     // The interface option that shows or hides the panel changed.
     void RecvNotice_10000238() override { UpdateVisibility(); }
+    void RecvNotice_100000B5(Entity* source, std::int32_t record, std::uint64_t, std::int32_t id) override;
+    void RecvNotice_100000D3(Entity* source, double endTime, float length) override;
+    void RecvNotice_1000005C(Entity* source, std::int32_t id) override;
+    void RecvNotice_1000013A(Entity* source, std::int32_t id) override;
+    void RecvNotice_100000B4(Entity* source, std::int32_t id) override;
     void OnPropertyAdded(void*, const PropertyValue& value) override { OnPlayerProperty(value); }
     void OnPropertyChanged(void*, const PropertyValue&, const PropertyValue& value) override { OnPlayerProperty(value); }
     void OnPropertyRemoved(void*, const PropertyValue& value) override { OnPlayerProperty(value); }
@@ -59,6 +69,7 @@ public:
 private:
     void OnPlayerProperty(const PropertyValue& value);
     void BindPlayer(WorldEntity* player);
+    bool IsPlayers(Entity* source) const;
 
     ShortcutSlotElement* m_view = nullptr;
     ItemSlotElement* m_itemSlot = nullptr;

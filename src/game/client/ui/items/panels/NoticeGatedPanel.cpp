@@ -1,15 +1,83 @@
 #include "game/client/ui/items/panels/NoticeGatedPanel.h"
 
+#include "core/log/LogSystem.h"
+#include "engine/client/ui/uicontrol/UIElement_ListBox.h"
+#include "engine/client/ui/uielement/system/UIElementManager.h"
+#include "engine/client/ui/uitext/element/UIElement_Text.h"
+#include "engine/shared/property/PropertyCollection.h"
+#include "engine/shared/property/PropertyValue.h"
+#include "game/client/ui/blocks/base/ElementLookup.h"
+#include "game/client/ui/blocks/slots/ItemSlotElement.h"
+
+NoticeGatedPanel::NoticeGatedPanel(LayoutDesc* layout, const ElementDesc& desc) : UIElement_Type14(layout, desc)
+{
+    ECM_Game44::Subscribe(ECM_Game44::kId_10000201, this);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "NoticeGatedPanel: hearing the game's replies\n");
+}
+
+NoticeGatedPanel::~NoticeGatedPanel()
+{
+    DetachAll();
+}
+
 void NoticeGatedPanel::UpdateChildren()
 {
     UIElement_Type14::UpdateChildren();
     m_gated = FindDescendant(kGatedChild);
     UIElement* list = FindDescendant(kListChild);
-    m_list = list != nullptr ? list->IsA(7) : nullptr;
+    m_list = list != nullptr && list->IsA(UIElement_ListBox::kClassNumber) != nullptr
+                 ? static_cast<UIElement_ListBox*>(list->IsA(UIElement_ListBox::kClassNumber))
+                 : nullptr;
+    if (m_list != nullptr && !m_hearsFlag) {
+        ECM_Game44::Subscribe(ECM_Game44::kId_100000C7, this);
+        m_hearsFlag = true;
+    }
 }
 
 void NoticeGatedPanel::SetVisible(bool visible)
 {
     if (visible && m_flag && m_gated != nullptr) m_gated->SetVisible(true);
     UIElement_Type14::SetVisible(visible);
+}
+
+void NoticeGatedPanel::RecvNotice_10000201(std::uint64_t instance, std::int32_t, NoticeObject* rows)
+{
+    // Only the reply about the instance the panel shows; the raiser hands the rows as the object.
+    if (instance == kInvalidEntityInstanceID || instance != m_instanceId || rows == nullptr) return;
+    OnReply(*static_cast<const PropertyValue*>(rows));
+}
+
+void NoticeGatedPanel::RecvNotice_100000C7(std::uint64_t instance, std::int32_t value)
+{
+    if (instance != m_instanceId) return;
+    m_flag = value != 0;
+}
+
+void NoticeGatedPanel::OnReply(const PropertyValue& rows)
+{
+    if (m_gated != nullptr) m_gated->SetVisible(false);
+    if (UIElement_Text* text = AsTextElement(FindDescendant(kTextChild))) text->SetTextContent(StringInfo());
+    if (m_list == nullptr) return;
+    m_list->ClearItems();
+    UIElementManager* manager = GetUIElementManager();
+    std::uint32_t count = 0;
+    if (manager == nullptr || !rows.GetArraySize(count)) return;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        PropertyValue row;
+        if (!rows.GetArrayElement(i, row)) continue;
+        UIElement* made = manager->CreateElementFromMappedLayout(nullptr, kRowLayoutKey, kRowElement);
+        if (made == nullptr) continue;
+        if (made->IsA(ItemSlotElement::kClassId) == nullptr) {
+            made->DestroyLater();
+            continue;
+        }
+        PropertyValue values(kRowValues);
+        const PropertyCollection* fields = row.GetSubCollection();
+        PropertyCollection* held = values.GetWritableSubCollection();
+        if (fields != nullptr && held != nullptr) {
+            *held = *fields;
+            made->SetProperty(values);
+        }
+        if (!m_list->AppendItem(made)) made->DestroyLater();
+    }
 }

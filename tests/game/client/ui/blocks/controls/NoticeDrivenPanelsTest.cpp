@@ -161,6 +161,31 @@ TEST_F(EntryList, thePlayersReplaceAllNoticeReachesTheList)
     EXPECT_TRUE(empty->IsVisible());
     ECM_Game50::SendNotice_10000290(reinterpret_cast<NoticeObjectList*>(&some));
     EXPECT_FALSE(empty->IsVisible());
+    ECM_Game50::SendNotice_10000290(reinterpret_cast<NoticeObjectList*>(&none));
+    ECM_Game50::SendNotice_1000028E(0x70000003);
+    EXPECT_FALSE(empty->IsVisible()) << "the add-one notice reaches the list";
+}
+
+// What hears the game's shown switch (the entity watch list does).
+class ShownSwitchListener final : public ECM_Game03 {
+public:
+    ShownSwitchListener() { ECM_Game03::Subscribe(ECM_Game03::kId_100002FC, this); }
+    void RecvNotice_100002FC(bool shown) override { heard.push_back(shown); }
+    std::vector<bool> heard;
+};
+
+// The sink the program installs raises the shown switch with the list's new visibility.
+TEST_F(EntryList, theProgramsVisibilitySinkRaisesTheShownSwitch)
+{
+    ShownSwitchListener listener;
+    SetNoticeEntryListVisibilitySink(&RaiseNoticeEntryListShown);
+    NoticeEntryList* list = Make(ui->World().Root());
+    ASSERT_NE(list, nullptr);
+    list->SetVisible(false);
+    listener.heard.clear();
+    list->SetVisible(true);
+    list->SetVisible(false);
+    EXPECT_EQ(listener.heard, (std::vector<bool>{true, false}));
 }
 
 TEST_F(EntryList, itTellsItsVisibilityOnlyWhenItsOnScreenVisibilityChanges)

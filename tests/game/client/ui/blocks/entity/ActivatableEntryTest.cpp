@@ -11,6 +11,7 @@
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/interp/InterpValue.h"
 #include "engine/shared/interp/values/ContextMenu.h"
+#include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/shared/entity/property/EntityPropertySource.h"
 #include "game/client/ui/blocks/entity/player/ActivatableEntryElement.h"
 #include "support/script/ScriptStubProbe.h"
@@ -121,6 +122,45 @@ TEST_F(ActivatableEntry, theMenuOffersOneItemAndActivatingAsksTheScriptsOnly)
 
     element->SetRecordId(InvalidDID);
     EXPECT_EQ(element->GetRecordId(), InvalidDID);
+}
+
+// Each of the player's record and player notices asks the scripts about eligibility again, so the
+// button follows it; a notice that names the player as gone stops the property listener. Another
+// entity's notices change nothing.
+TEST_F(ActivatableEntry, thePlayersNoticesMakeTheButtonFollowItsEligibility)
+{
+    WorldEntity* player = PlayerEnters(kPlayer);
+    WorldEntity* other = entities->Make(0x02000000000000D2ull);
+    answers[0x019D000E] = 0;
+    auto* element = Make();
+    ASSERT_NE(element, nullptr);
+    element->SetRecordId(kRecord);
+    ASSERT_FALSE(element->GetToggleButton()->IsVisible());
+    const std::vector<void (*)(Entity*)> notices = {
+        [](Entity* e) { ECM_Game12::SendNoticeToSource_100001B3(e, nullptr); },
+        [](Entity* e) { ECM_Game12::SendNoticeToSource_1000023C(e, 1, true); },
+        [](Entity* e) { ECM_Game03::SendNoticeToSource_10000212(e, 1, nullptr); },
+        [](Entity* e) { ECM_Game03::SendNoticeToSource_1000005A(e, 1); },
+        [](Entity* e) { ECM_Game03::SendNoticeToSource_10000072(e, nullptr); },
+        [](Entity* e) { ECM_Game03::SendNoticeToSource_100000E0(e); },
+        [](Entity* e) { ECM_Game03::SendNoticeToSource_10000142(e, nullptr); },
+    };
+    for (std::size_t i = 0; i < notices.size(); ++i) {
+        SCOPED_TRACE(i);
+        const bool eligible = i % 2 == 0;
+        answers[0x019D000E] = eligible ? 1 : 0;
+        notices[i](AsNoticeEntity(other));
+        EXPECT_EQ(element->GetToggleButton()->IsVisible(), !eligible) << "another entity's notice";
+        notices[i](AsNoticeEntity(player));
+        EXPECT_EQ(element->GetToggleButton()->IsVisible(), eligible);
+    }
+    answers[0x019D000E] = 1;
+    ECM_Game03::SendNoticeToSource_1000005A(AsNoticeEntity(player), 1);
+    ASSERT_TRUE(EntityProperties::IsListening(player, element, AEE::kActiveRecord));
+    ECM_Game12::SendNoticeToSource_10000202(AsNoticeEntity(player), 0x02000000000000D2ull);
+    EXPECT_TRUE(EntityProperties::IsListening(player, element, AEE::kActiveRecord)) << "another entity went";
+    ECM_Game12::SendNoticeToSource_10000160(AsNoticeEntity(player), kPlayer);
+    EXPECT_FALSE(EntityProperties::IsListening(player, element, AEE::kActiveRecord));
 }
 
 } // namespace activatable_entry_test

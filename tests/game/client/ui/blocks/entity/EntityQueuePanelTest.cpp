@@ -6,6 +6,7 @@
 #include "EntityUITestWorld.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
+#include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "game/client/ui/blocks/entity/bound/EntityQueuePanel.h"
@@ -78,6 +79,30 @@ TEST_F(EntityQueue, aNamedEntityJoinsBehindTheHeadAndANoticeWithoutOneDropsTheHe
     panel->OnQueueNotice(kInvalidEntityInstanceID);
     EXPECT_EQ(Queue(panel), (std::vector<InstanceID>{kB, kC}));
     delete panel;
+}
+
+// The game's queue notice without an entity comes from the player: it drops the head, whether the
+// panel was made with the player there or heard the player log in; another entity's changes nothing.
+TEST_F(EntityQueue, thePlayersQueueNoticeDropsTheHead)
+{
+    auto* early = Make();
+    ASSERT_NE(early, nullptr);
+    WorldEntity* player = PlayerEnters(kPlayer);
+    WorldEntity* other = entities->Make(kC);
+    for (InstanceID id : {kA, kB}) entities->Make(id);
+    auto* late = Make();
+    ASSERT_NE(late, nullptr);
+    for (EntityQueuePanel* panel : {early, late}) {
+        panel->OnQueueNotice(kA);
+        panel->OnQueueNotice(kB);
+    }
+    ECM_Game02::SendNoticeToSource_100000B8(AsNoticeEntity(other));
+    EXPECT_EQ(Queue(early), (std::vector<InstanceID>{kA, kB})) << "another entity's notice";
+    ECM_Game02::SendNoticeToSource_100000B8(AsNoticeEntity(player));
+    EXPECT_EQ(Queue(early), (std::vector<InstanceID>{kB})) << "heard from the login on";
+    EXPECT_EQ(Queue(late), (std::vector<InstanceID>{kB})) << "heard from the start";
+    delete early;
+    delete late;
 }
 
 TEST_F(EntityQueue, aClickHandsTheHeadOnTwiceWhenTheListIsInItsSecondStateAndGoneEntitiesAreSkipped)

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "../../../../../engine/client/ui/uielement/UITestWorld.h"
 #include "EntityUITestWorld.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
@@ -17,8 +18,10 @@
 #include "game/client/ui/blocks/lists/RecordViewElement.h"
 #include "game/client/ui/blocks/shortcuts/ShortcutSlotElement.h"
 #include "game/client/ui/blocks/slots/ItemSlotElement.h"
+#include "core/time/Clock.h"
 #include "game/client/ui/items/panels/DualSlotPanelElement.h"
 #include "game/client/ui/items/panels/MessageReadPanel.h"
+#include "game/client/ui/items/panels/NoticeGatedPanel.h"
 #include "game/client/ui/items/panels/PlayerPropertyIndicator.h"
 #include "game/client/ui/items/panels/PlayerStateCountdown.h"
 #include "game/client/ui/items/panels/PlayerWatchPanel.h"
@@ -106,6 +109,51 @@ TEST_F(DualSlotPanel, thePanelShowsWhileThePlayerAllowsItAndHidesWhenItsShownSwi
     // The player's scripts answer the request with the property.
     gameuitest::GameUIEntityWorld::SetBool(player, DualSlotPanelElement::kShown, false);
     EXPECT_FALSE(panel->IsVisible());
+}
+
+// The player's notices hand the panel its record and countdown and take the record back by its id;
+// another entity's change nothing. Its item slot only shows, and hears the player's target.
+TEST_F(DualSlotPanel, thePlayersNoticesHandItTheRecordAndTheCountdownAndTakeTheRecordBack)
+{
+    WorldEntity* player = PlayerEnters(kPlayerId);
+    WorldEntity* other = entities->Make(0x02000000000000B2ull);
+    DualSlotPanelElement* panel = MakePanel();
+    ASSERT_NE(panel, nullptr);
+    ItemSlotElement* slot = panel->GetItemSlot();
+    ASSERT_NE(slot, nullptr);
+    EXPECT_TRUE(slot->IsPassive());
+    const DID plain = Record(5, 0x80);
+    const auto record = static_cast<std::int32_t>(plain);
+    ECM_Game13::SendNoticeToSource_100000B5(AsNoticeEntity(other), record, 0, 21);
+    EXPECT_EQ(panel->GetPendingId(), 0u) << "another entity's record";
+    ECM_Game13::SendNoticeToSource_100000B5(AsNoticeEntity(player), record, 0, 21);
+    EXPECT_EQ(panel->GetPendingId(), 21u);
+    for (PropertyID id : {DualSlotPanelElement::kFill, DualSlotPanelElement::kLeft})
+        DefineProperty(id, PropertyType::Float);
+    DataID shown;
+    EXPECT_TRUE(slot->GetDataIDProperty(DualSlotPanelElement::kSlotData, shown));
+    EXPECT_EQ(shown.did, plain);
+
+    UIElement* bar = ui->World().Root()->FindDescendant(DualSlotPanelElement::kBar);
+    ECM_Game13::SendNoticeToSource_100000D3(AsNoticeEntity(player), Clock::ReadyFrameTime() + 5.0, 5.0f);
+    float fill = 0.0f;
+    EXPECT_TRUE(bar->GetFloatProperty(DualSlotPanelElement::kFill, fill));
+    EXPECT_EQ(fill, 1.0f) << "the countdown starts full";
+    float left = 0.0f;
+    EXPECT_TRUE(bar->GetFloatProperty(DualSlotPanelElement::kLeft, left));
+    EXPECT_GT(left, 4.0f);
+
+    for (const auto& clear : {+[](Entity* e, std::int32_t id) { ECM_Game02::SendNoticeToSource_1000005C(e, id); },
+                              +[](Entity* e, std::int32_t id) { ECM_Game13::SendNoticeToSource_1000013A(e, id); },
+                              +[](Entity* e, std::int32_t id) { ECM_Game13::SendNoticeToSource_100000B4(e, id); }}) {
+        ECM_Game13::SendNoticeToSource_100000B5(AsNoticeEntity(player), record, 0, 21);
+        clear(AsNoticeEntity(player), 22);
+        EXPECT_EQ(panel->GetPendingId(), 21u) << "another id";
+        clear(AsNoticeEntity(other), 21);
+        EXPECT_EQ(panel->GetPendingId(), 21u) << "another entity";
+        clear(AsNoticeEntity(player), 21);
+        EXPECT_EQ(panel->GetPendingId(), 0u);
+    }
 }
 
 // The interface option of the panel's shown switch tells the panels with its notice; the panel
@@ -562,6 +610,88 @@ TEST_F(RecordCount, aRecordWatchedBeforeLoginTakesThePlayersListAtLoginAndLetsAG
     EXPECT_TRUE(ECM_Physics::SendNoticeToSource_0000001F(AsNoticeEntity(player), 0));
     EXPECT_FALSE(EntityProperties::IsListening(player, text, RecordCountText::kPlayerRecords)) << "the player went";
     EXPECT_EQ(text->GetRecord(), 0x79000062u) << "the record stays watched";
+}
+
+// The notice-gated panel with its busy child, text and list, and its reply rows' layout mapped.
+class GatedPanel : public EntityUIWorld {
+protected:
+    static constexpr DID kRowLayout = 0x21000B51;
+    void SetUp() override
+    {
+        EntityUIWorld::SetUp();
+        DefineProperty(NoticeGatedPanel::kRowValues, PropertyType::Struct);
+        DefineProperty(0x10009501, PropertyType::Int);
+        entities->MapLayoutKeys({{NoticeGatedPanel::kRowLayoutKey, kRowLayout}});
+        layouts.Add(kRowLayout)->AddElement(Desc(NoticeGatedPanel::kRowElement, ItemSlotElement::kClassId, 32, 32));
+    }
+    void TearDown() override
+    {
+        ui.reset();
+        EntityUIWorld::TearDown();
+    }
+    NoticeGatedPanel* Make(bool withList)
+    {
+        ElementDesc desc = Desc(0xC00, NoticeGatedPanel::kClassId, 200, 100);
+        desc.AddChild(Desc(NoticeGatedPanel::kGatedChild, 14, 10, 10));
+        desc.AddChild(Desc(NoticeGatedPanel::kTextChild, 16, 100, 10));
+        if (withList) desc.AddChild(Desc(NoticeGatedPanel::kListChild, UIElement_ListBox::kClassNumber, 200, 80));
+        return Build<NoticeGatedPanel>(desc, ui->World().Root());
+    }
+    static PropertyValue Rows(std::initializer_list<std::int32_t> values)
+    {
+        PropertyValue rows(0x10009502);
+        for (std::int32_t v : values) {
+            PropertyValue row(0x10009503);
+            row.GetWritableSubCollection()->SetInt(0x10009501, v);
+            rows.Append(row);
+        }
+        return rows;
+    }
+    uitest::LayoutTable layouts;
+};
+
+// The game's reply about the panel's own instance hides the busy child, clears the text and lists
+// one item slot per row holding its row; a reply about another instance changes nothing. The flag
+// notice is heard only with the list child, and only for the panel's instance.
+TEST_F(GatedPanel, theReplyForItsInstanceFillsTheListAndTheFlagNoticeSetsTheFlag)
+{
+    DefineProperty(0x10009502, PropertyType::Array);
+    DefineProperty(0x10009503, PropertyType::Struct);
+    NoticeGatedPanel* panel = Make(true);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(panel->GetList(), nullptr);
+    constexpr InstanceID kOffer = 0x0300000000000C01ull;
+    panel->SetInstanceId(kOffer);
+    UIElement* busy = panel->FindDescendant(NoticeGatedPanel::kGatedChild);
+    busy->SetVisible(true);
+    PropertyValue rows = Rows({4, 5, 6});
+    ECM_Game44::SendNotice_10000201(kOffer + 1, 0, &rows);
+    EXPECT_TRUE(busy->IsVisible()) << "another instance's reply";
+    EXPECT_EQ(panel->GetList()->GetItemCount(), 0);
+    ECM_Game44::SendNotice_10000201(kOffer, 0, &rows);
+    EXPECT_FALSE(busy->IsVisible());
+    ASSERT_EQ(panel->GetList()->GetItemCount(), 3);
+    UIElement* second = panel->GetList()->GetItem(1);
+    ASSERT_NE(second->IsA(ItemSlotElement::kClassId), nullptr);
+    PropertyValue held;
+    ASSERT_TRUE(second->GetProperty(NoticeGatedPanel::kRowValues, held));
+    std::int32_t value = 0;
+    ASSERT_NE(held.GetSubCollection(), nullptr);
+    EXPECT_TRUE(held.GetSubCollection()->GetInt(0x10009501, value));
+    EXPECT_EQ(value, 5);
+    PropertyValue fewer = Rows({7});
+    ECM_Game44::SendNotice_10000201(kOffer, 0, &fewer);
+    EXPECT_EQ(panel->GetList()->GetItemCount(), 1) << "a reply replaces the rows";
+
+    ECM_Game44::SendNotice_100000C7(kOffer + 1, 1);
+    EXPECT_FALSE(panel->GetNoticeFlag());
+    ECM_Game44::SendNotice_100000C7(kOffer, 1);
+    EXPECT_TRUE(panel->GetNoticeFlag());
+    NoticeGatedPanel* plain = Make(false);
+    ASSERT_NE(plain, nullptr);
+    plain->SetInstanceId(kOffer);
+    ECM_Game44::SendNotice_100000C7(kOffer, 1);
+    EXPECT_FALSE(plain->GetNoticeFlag()) << "without the list child the flag notice is not heard";
 }
 
 } // namespace item_panels_test

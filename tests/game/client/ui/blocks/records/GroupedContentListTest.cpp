@@ -387,6 +387,69 @@ TEST_F(GroupedListFixture, aRecordListBoxFollowsThePlayersBlockNoticesForItsOwnK
     EXPECT_EQ(late->GetEntryCount(), 0u);
 }
 
+// The notice record list and the keyed record list fill from the player's block notices too: the
+// key's first word is the notice list's kind and the keyed list's key, the block's group number
+// their group; another entity's notice changes nothing, and both hear the player from its login.
+TEST_F(GroupedListFixture, theNoticeAndKeyedListsFollowThePlayersBlockNotices)
+{
+    entities.SetLocalPlayer(nullptr);
+    KeyedRecordList* keyed = BuildKeyed();
+    ASSERT_NE(keyed, nullptr);
+    auto* noticed = dynamic_cast<NoticeRecordListElement*>(
+        ui.World().Build(uitest::MakeDesc(0x7C81, NoticeRecordListElement::kClassId, 0, 0, 100, 100)));
+    ASSERT_NE(noticed, nullptr);
+    PropertyValue config(NoticeRecordListElement::kConfig);
+    config.MakePayloadUnique()->SetMember(NoticeRecordListElement::kRecordKind,
+                                          EnumMember(NoticeRecordListElement::kRecordKind, 4));
+    config.MakePayloadUnique()->SetMember(NoticeRecordListElement::kEntryLayout,
+                                          UIntMember(NoticeRecordListElement::kEntryLayout, kEntryLayout));
+    config.MakePayloadUnique()->SetMember(NoticeRecordListElement::kEntryElement,
+                                          EnumMember(NoticeRecordListElement::kEntryElement, kEntryElement));
+    noticed->ApplyProperty(config);
+    EXPECT_FALSE(keyed->IsHearingPlayer());
+    EXPECT_FALSE(noticed->IsHearingPlayer());
+    entities.SetLocalPlayer(player);
+    ECM_Session::SendNotice_LoginFinished();
+    EXPECT_TRUE(keyed->IsHearingPlayer());
+    EXPECT_TRUE(noticed->IsHearingPlayer());
+
+    GameInfoBlock block;
+    block.dataId1 = 0x70000701;
+    block.word4 = 6;
+    ScriptRecord459 key;
+    key.word1 = 4;
+    ScriptRecord459 unlisted;
+    unlisted.word1 = 9;
+    WorldEntity* other = entities.Make(0x0100000000000063ull);
+    const auto blockObject = reinterpret_cast<NoticeObject*>(&block);
+    const auto send = [&](WorldEntity* from, ScriptRecord459& k, bool add) {
+        const auto keyObject = reinterpret_cast<NoticeObject*>(&k);
+        if (add)
+            ECM_Game14::SendNoticeToSource_1000009D(AsNoticeEntity(from), blockObject, keyObject);
+        else
+            ECM_Game14::SendNoticeToSource_1000019C(AsNoticeEntity(from), blockObject, keyObject);
+    };
+    send(other, key, true);
+    EXPECT_EQ(keyed->GetEntryCount(), 0u);
+    EXPECT_EQ(noticed->GetEntryCount(), 0u);
+    send(player, unlisted, true);
+    EXPECT_EQ(keyed->GetEntryCount(), 0u) << "a key without an entry layout";
+    EXPECT_EQ(noticed->GetEntryCount(), 0u) << "another kind";
+    send(player, key, true);
+    send(player, key, true);
+    EXPECT_EQ(keyed->GetEntryCount(), 1u);
+    EXPECT_EQ(noticed->GetEntryCount(), 1u) << "a record listed again keeps one entry";
+    EXPECT_NE(keyed->FindHeader(6), nullptr);
+    EXPECT_NE(noticed->FindHeader(6), nullptr);
+    send(player, unlisted, false);
+    EXPECT_EQ(keyed->GetEntryCount(), 1u);
+    EXPECT_EQ(noticed->GetEntryCount(), 1u);
+    send(player, key, false);
+    EXPECT_EQ(keyed->GetEntryCount(), 0u);
+    EXPECT_EQ(noticed->GetEntryCount(), 0u);
+    EXPECT_EQ(noticed->GetHeaderCount(), 0u) << "the emptied group lost its header";
+}
+
 // A record list box takes only an info-block entry dropped on it.
 TEST_F(GroupedListFixture, aRecordListBoxIsADropTargetForInfoBlockEntriesOnly)
 {

@@ -686,6 +686,34 @@ TEST_F(TierFixture, aKeyWithoutIconLeavesTheTierTextAndTheListFollowsThePlayerAn
     EXPECT_EQ(panel->GetList()->GetItemCount(), 0);
 }
 
+// The game's key notice fills the key set (held: in, not held: out); its tier notice rebuilds
+// for a held key or with its flag set, and changes nothing for another key.
+TEST_F(TierFixture, theGamesKeyNoticesFillTheKeySetAndTheTierNoticeRebuilds)
+{
+    records.values[kSwimKey] = 22;
+    services.reached[kSwimKey] = 2;
+    services.highest[kSwimKey] = 4;
+    TierListPanel* panel = Panel(0x75A0, false);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(panel->IsHearingKeys());
+    ECM_Game02::SendNotice_10000198(static_cast<std::int32_t>(kSwimKey), 1);
+    EXPECT_EQ(panel->GetKeys(), (std::vector<std::uint32_t>{kSwimKey}));
+    EXPECT_EQ(panel->GetList()->GetItemCount(), 3);
+
+    services.highest[kSwimKey] = 5;
+    ECM_Game48::SendNotice_100002C5(static_cast<std::int32_t>(kClimbKey), 0);
+    EXPECT_EQ(panel->GetList()->GetItemCount(), 3) << "another key, no flag";
+    ECM_Game48::SendNotice_100002C5(static_cast<std::int32_t>(kSwimKey), 0);
+    EXPECT_EQ(panel->GetList()->GetItemCount(), 4) << "a held key";
+    services.highest[kSwimKey] = 3;
+    ECM_Game48::SendNotice_100002C5(static_cast<std::int32_t>(kClimbKey), 1);
+    EXPECT_EQ(panel->GetList()->GetItemCount(), 2) << "the flag rebuilds whatever the key";
+
+    ECM_Game02::SendNotice_10000198(static_cast<std::int32_t>(kSwimKey), 0);
+    EXPECT_TRUE(panel->GetKeys().empty());
+    EXPECT_EQ(panel->GetList()->GetItemCount(), 0);
+}
+
 TEST_F(TierFixture, aTierListWithoutItsListDoesNothing)
 {
     auto* panel = dynamic_cast<TierListPanel*>(ui.World().Build(uitest::MakeDesc(0x7590, TierListPanel::kClassId, 0, 0, 8, 8)));

@@ -63,8 +63,17 @@ public:
         out = PropertyValue(kPetValue);
         return out.SetInt(value);
     }
-    void Subscribe(EntitySlotElement*, Event event) override { ++subscribed[event]; }
-    void Unsubscribe(EntitySlotElement*, Event event) override { --subscribed[event]; }
+    // With gameEvents the game's own subscriptions are made as well.
+    void Subscribe(EntitySlotElement* element, Event event) override
+    {
+        ++subscribed[event];
+        if (gameEvents) EntitySlotServices::Subscribe(element, event);
+    }
+    void Unsubscribe(EntitySlotElement* element, Event event) override
+    {
+        --subscribed[event];
+        if (gameEvents) EntitySlotServices::Unsubscribe(element, event);
+    }
     void FireSlotEvent(const PropertyCollection& event) override
     {
         std::int32_t slot = -1;
@@ -80,7 +89,7 @@ public:
         if (child->GetElementID() == kOccupiedId) return &occupied;
         return nullptr;
     }
-    bool ready = true, hasValue = true, gameViews = false;
+    bool ready = true, hasValue = true, gameViews = false, gameEvents = false;
     std::int32_t value = 42;
     std::map<std::int32_t, InstanceID> slots;
     std::map<Event, int> subscribed;
@@ -244,6 +253,48 @@ TEST_F(EntitySlots, untilTheSlotDataIsReadyTheSlotWaitsForTheReadinessEventAndRe
     EXPECT_EQ(system.subscribed[Event::Readiness], 0);
     ASSERT_EQ(system.fired.size(), 1u);
     EXPECT_EQ(system.fired[0], (std::pair<std::int32_t, std::uint32_t>{1, 2u}));
+}
+
+// The game's subscriptions are the entity package's notices: the player's entities changed is the
+// readiness event (heard only while waiting), the player's entity of a kind changed the slot
+// change (for its own slot only), an entity's details and task values the entity events (for the
+// tracked entity only, and only while bound).
+TEST_F(EntitySlots, theGamesSubscriptionsAreTheEntityPackagesNotices)
+{
+    system.gameEvents = true;
+    system.ready = false;
+    ESE* slot = MakeSlot();
+    EXPECT_FALSE(slot->Configure(SlotCollection(0)));
+    system.ready = true;
+    ECM_Game52::SendNotice_10000286();
+    EXPECT_EQ(slot->GetTrackedEntity(), kPet) << "the readiness event binds";
+    system.fired.clear();
+    ECM_Game52::SendNotice_10000286();
+    EXPECT_TRUE(system.fired.empty()) << "no longer waiting: the readiness event is not heard";
+
+    ASSERT_TRUE(entities->SetBool(pet, ESE::kOccupied, true));
+    system.value = 7;
+    ECM_Game52::SendNotice_100002E7(kOtherPet);
+    EXPECT_EQ(system.occupied.updatedValue, 42) << "another entity's details";
+    ECM_Game52::SendNotice_100002E7(kPet);
+    EXPECT_EQ(system.occupied.updatedValue, 7) << "the tracked entity's details update the view";
+    PropertyValue tasks(kPetValue);
+    ASSERT_TRUE(tasks.SetInt(9));
+    ECM_Game52::SendNotice_100004E7(kPet, &tasks);
+    EXPECT_EQ(system.occupied.updatedValue, 9) << "the tracked entity's values go to the occupied view";
+    ECM_Game52::SendNotice_100004E7(kPet, nullptr);
+    EXPECT_EQ(system.occupied.updatedValue, 9);
+
+    WorldEntity* other = entities->Make(kOtherPet);
+    ASSERT_NE(other, nullptr);
+    system.slots[0] = kOtherPet;
+    ECM_Game52::SendNotice_100002C7(1, kOtherPet);
+    EXPECT_EQ(slot->GetTrackedEntity(), kPet) << "another slot's change";
+    ECM_Game52::SendNotice_100002C7(0, kOtherPet);
+    EXPECT_EQ(slot->GetTrackedEntity(), kOtherPet) << "its own slot's change binds again";
+    system.value = 5;
+    ECM_Game52::SendNotice_100002E7(kPet);
+    EXPECT_EQ(system.occupied.updatedValue, 9) << "the old entity is no longer heard";
 }
 
 TEST_F(EntitySlots, anEntityNotYetInTheWorldIsBoundWhenItAppears)

@@ -1,10 +1,12 @@
 #include "game/client/ui/blocks/controls/notices/NoticeEntryList.h"
 
+#include "core/log/LogSystem.h"
 #include "core/container/Buffer.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/notice/NoticeFamily.h"
 #include "game/client/ui/blocks/base/GameElementConstruction.h"
 #include "game/client/ui/blocks/base/SharedListenerOperations.h"
 #include "game/client/ui/blocks/controls/listeners/RecordBoundText.h"
@@ -22,6 +24,15 @@ NoticeEntryListVisibilitySink SetNoticeEntryListVisibilitySink(NoticeEntryListVi
     return previous;
 }
 
+void RaiseNoticeEntryListShown(bool visible)
+{
+    // The switch has no fire function of its own: it goes out as the notice system raises any
+    // global notice.
+    NoticeFireGlobal(ECM_Game03::kId_100002FC, [](NoticeInterface* listener, void* value) {
+        static_cast<ECM_Game03*>(listener)->RecvNotice_100002FC(*static_cast<bool*>(value));
+    }, &visible);
+}
+
 NoticeEntryList::NoticeEntryList(LayoutDesc* layout, const ElementDesc& desc) : UIElement_Type14(layout, desc)
 {
     if (WorldEntity* player = BindLocalPlayerOrWait(*this)) WatchPlayer(player);
@@ -30,7 +41,11 @@ NoticeEntryList::NoticeEntryList(LayoutDesc* layout, const ElementDesc& desc) : 
 void NoticeEntryList::WatchPlayer(WorldEntity* player)
 {
     // A later login binds again: one subscription, not two.
-    if (!m_hearsRecords) ECM_Game50::Subscribe(ECM_Game50::kId_10000290, this);
+    if (!m_hearsRecords) {
+        ECM_Game50::Subscribe(ECM_Game50::kId_10000290, this);
+        ECM_Game50::Subscribe(ECM_Game50::kId_1000028E, this);
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "NoticeEntryList: hearing the game's record notices\n");
+    }
     m_hearsRecords = true;
     SubscribeToPlayerPresence(*this, player);
 }
@@ -41,6 +56,11 @@ void NoticeEntryList::RecvNotice_10000290(NoticeObjectList* recordIds)
     if (const auto* words = reinterpret_cast<const Buffer<std::uint32_t>*>(recordIds))
         ids.assign(words->begin(), words->end());
     OnReplaceAll(ids);
+}
+
+void NoticeEntryList::RecvNotice_1000028E(std::int32_t recordId)
+{
+    OnAddOne(static_cast<std::uint32_t>(recordId));
 }
 
 NoticeEntryList::~NoticeEntryList()

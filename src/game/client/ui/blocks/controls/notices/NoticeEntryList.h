@@ -4,7 +4,8 @@
 // background and its image a drag source of its record. The empty-list child (0x100017FF) shows
 // exactly while a replace-all left the list empty. Whenever its visibility on screen changes it tells
 // the visibility sink. The replace-all notice is the game's 0x10000290 (a word array of record
-// ids), heard once a player is known; OnAddOne takes the add-one notice. Main thread only.
+// ids), the add-one notice 0x1000028E (one record id), both heard once a player is known. Main
+// thread only.
 #pragma once
 
 #include <cstdint>
@@ -16,9 +17,12 @@
 
 class UIElement_ListBox;
 
-// Where the list's visibility changes go (the game's global visibility notice); none by default.
+// Where the list's visibility changes go; none by default. The program installs
+// RaiseNoticeEntryListShown, which raises the game's global shown switch (0x100002FC) with the
+// new visibility, so every listener of that switch (the entity watch list) follows the list.
 using NoticeEntryListVisibilitySink = void (*)(bool visible);
 NoticeEntryListVisibilitySink SetNoticeEntryListVisibilitySink(NoticeEntryListVisibilitySink sink);
+void RaiseNoticeEntryListShown(bool visible);
 
 class NoticeEntryList : public UIElement_Type14, public ECM_Session, public ECM_Physics, public ECM_Game50 {
 public:
@@ -34,6 +38,7 @@ public:
     void RecvNotice_LoginFinished() override;
     void RecvNotice_0000001F(Entity* source, std::uint32_t) override;
     void RecvNotice_10000290(NoticeObjectList* recordIds) override;
+    void RecvNotice_1000028E(std::int32_t recordId) override;
 
     void OnReplaceAll(const std::vector<std::uint32_t>& recordIds);
     void OnAddOne(std::uint32_t recordId);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/log/LogSystem.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
@@ -87,7 +88,15 @@ void EntityQueuePanel::Attach(WorldEntity* player)
     if (player == nullptr || player == m_player) return;
     m_player = player;
     SubscribeToPlayerPresence(*this, player);
+    ECM_Game02::SubscribeToSource(AsNoticeEntity(player), ECM_Game02::kId_100000B8, this);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "EntityQueuePanel: hearing the player's queue notice\n");
     EntityProperties::AddListener(player, kAccepting, this, false);
+}
+
+void EntityQueuePanel::RecvNotice_100000B8(Entity* source)
+{
+    if (m_player == nullptr || source != AsNoticeEntity(m_player)) return;
+    OnQueueNotice(kInvalidEntityInstanceID);
 }
 
 void EntityQueuePanel::RecvNotice_0000001F(Entity* source, std::uint32_t)
@@ -95,6 +104,7 @@ void EntityQueuePanel::RecvNotice_0000001F(Entity* source, std::uint32_t)
     if (m_player == nullptr || source != AsNoticeEntity(m_player)) return;
     EntityProperties::RemoveAllListeners(m_player, this);
     ECM_Physics::UnsubscribeFromSource(source, ECM_Physics::kId_0000001F, this);
+    ECM_Game02::UnsubscribeFromSource(source, ECM_Game02::kId_100000B8, this);
     m_player = nullptr;
 }
 

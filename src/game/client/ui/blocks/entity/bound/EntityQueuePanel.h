@@ -1,8 +1,10 @@
 // EntityQueuePanel (0x10000060): entities the game hands the local player one at a time (a
 // trade offer, an invitation): the head's title shows in the text child (0x10000254) and its
 // details in the list child (0x10002354); a click on 0x10000257 or 0x100023DC hands the head on
-// and shows the next. A newly named entity goes in behind the head; a notice without one drops
-// the head; the player's bool 0x1000156E turning false empties the queue. The queue holds
+// and shows the next. A newly named entity goes in behind the head; a notice without one (the
+// player's 0x100000B8) drops the head; the global 0x1000007F, whose senders here hand a number and
+// never an entity, only refreshes the head; the player's bool 0x1000156E turning false empties
+// the queue. The queue holds
 // InstanceIDs, looked up at use: an entity that left the world is dropped, never reached. What
 // fills the view and what takes a handed-on entity are the game scripts', reached through
 // EntityQueueServices. Main thread only.
@@ -40,7 +42,8 @@ class EntityQueuePanel : public UIElement_Type14,
                          public PropertyObserver,
                          public ECM_Session,
                          public ECM_Physics,
-                         public ECM_Game100 {
+                         public ECM_Game100,
+                         public ECM_Game02 {
 public:
     static constexpr std::uint32_t kClassId = 0x10000060;
     static constexpr UIElementID kTextChild = 0x10000254, kListChild = 0x10002354, kThirdChild = 0x10000259;
@@ -58,6 +61,8 @@ public:
     void RecvNotice_0000001F(Entity* source, std::uint32_t) override;
     // A selection elsewhere may change what the queue's head shows.
     void RecvNotice_1000007F(NoticeObject*) override;
+    // The player's queue notice without an entity: the head is done with.
+    void RecvNotice_100000B8(Entity* source) override;
     void OnPropertyAdded(void*, const PropertyValue&) override { OnAcceptingChanged(); }
     void OnPropertyChanged(void*, const PropertyValue&, const PropertyValue&) override { OnAcceptingChanged(); }
     void OnPropertyRemoved(void*, const PropertyValue&) override { OnAcceptingChanged(); }

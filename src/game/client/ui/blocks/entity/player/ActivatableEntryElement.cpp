@@ -1,5 +1,6 @@
 #include "game/client/ui/blocks/entity/player/ActivatableEntryElement.h"
 
+#include "core/log/LogSystem.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/client/ui/uiframework/UIMainFramework.h"
@@ -59,8 +60,18 @@ bool ActivatableEntryElement::IsActive() const
 
 void ActivatableEntryElement::WatchPlayer()
 {
-    if (WorldEntity* player = GetLocalPlayerEntity())
-        ECM_Physics::SubscribeToSource(AsNoticeEntity(player), ECM_Physics::kId_0000001F, this);
+    WorldEntity* player = GetLocalPlayerEntity();
+    if (player == nullptr) return;
+    Entity* source = AsNoticeEntity(player);
+    for (const std::uint32_t id :
+         {ECM_Game12::kId_100001B3, ECM_Game12::kId_1000023C, ECM_Game12::kId_10000202, ECM_Game12::kId_10000160})
+        ECM_Game12::SubscribeToSource(source, id, this);
+    for (const std::uint32_t id : {ECM_Game03::kId_10000212, ECM_Game03::kId_1000005A, ECM_Game03::kId_10000072,
+                                   ECM_Game03::kId_100000E0, ECM_Game03::kId_10000142})
+        ECM_Game03::SubscribeToSource(source, id, this);
+    ECM_Physics::SubscribeToSource(source, ECM_Physics::kId_0000001F, this);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "ActivatableEntryElement: hearing the player's record notices\n");
 }
 
 void ActivatableEntryElement::WatchActiveRecord()

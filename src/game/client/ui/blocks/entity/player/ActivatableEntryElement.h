@@ -14,12 +14,17 @@
 #include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "engine/shared/property/PropertyValue.h"
+#include "game/client/notice/ids/GameNoticeFamilies.h"
 
 class ContextMenu;
 class UIElement_Text;
 class WorldEntity;
 
-class ActivatableEntryElement : public UIElement, public ECM_Physics, public PropertyObserver {
+class ActivatableEntryElement : public UIElement,
+                                public ECM_Physics,
+                                public ECM_Game12,
+                                public ECM_Game03,
+                                public PropertyObserver {
 public:
     static constexpr std::uint32_t kClassId = 0x10000058;
     static constexpr PropertyID kBindings = 0x10000314, kNameChild = 0x100006E1, kDescriptionChild = 0x10000C13,
@@ -57,10 +62,22 @@ public:
     void WatchPlayer();
     void WatchActiveRecord();
     // The game notices of the player's state: the record's state changed (watch the property
-    // again and refresh), or the player named by the id went (stop listening to it). Their notice
-    // families name no events here; their owner calls these.
+    // again and refresh), or the player named by the id went (stop listening to it).
     void OnRecordStateNotice();
     void OnPlayerGoneNotice(InstanceID id);
+    // The player's notices behind them: four of the record family (a record's state, a record
+    // taken up, two that name an entity that went) and five of the player family whose changes
+    // the eligibility follows (what the player may use, a record given, the player's records and
+    // their refill).
+    void RecvNotice_100001B3(Entity*, NoticeObject*) override { OnRecordStateNotice(); }
+    void RecvNotice_1000023C(Entity*, std::uint64_t, bool) override { OnRecordStateNotice(); }
+    void RecvNotice_10000202(Entity*, std::uint64_t id) override { OnPlayerGoneNotice(id); }
+    void RecvNotice_10000160(Entity*, std::uint64_t id) override { OnPlayerGoneNotice(id); }
+    void RecvNotice_10000212(Entity*, std::uint64_t, NoticeObject*) override { OnRecordStateNotice(); }
+    void RecvNotice_1000005A(Entity*, std::uint64_t) override { OnRecordStateNotice(); }
+    void RecvNotice_10000072(Entity*, NoticeObject*) override { OnRecordStateNotice(); }
+    void RecvNotice_100000E0(Entity*) override { OnRecordStateNotice(); }
+    void RecvNotice_10000142(Entity*, NoticeObject*) override { OnRecordStateNotice(); }
 
     DID GetRecordId() const { return m_recordId; }
     UIElement* GetToggleButton() const { return m_button; }

@@ -1,6 +1,12 @@
 #include "game/client/ui/blocks/records/lists/KeyedRecordList.h"
 
+#include "core/log/LogSystem.h"
+#include "engine/client/entity/ClientEntityClasses.h"
+#include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/property/PropertyCollection.h"
+#include "game/client/records/plain/GameInfoBlock.h"
+#include "game/client/records/plain/ScriptStateRecords.h"
 #include "game/client/ui/blocks/base/ElementLookup.h"
 #include "game/client/ui/blocks/records/panels/RecordPanelServices.h"
 #include "game/client/ui/blocks/services/element/SortableListComparisons.h"
@@ -29,6 +35,44 @@ KeyedRecordList::KeyedRecordList(LayoutDesc* layout, const ElementDesc& desc) : 
     // Like the other sortable lists it waits for the login from the start.
     ECM_Session::Subscribe(ECM_Session::kId_LoginFinished, this);
     SetSortFunction(CompareElementsBySortText, 0);
+    HearPlayer();
+}
+
+bool KeyedRecordList::HearPlayer()
+{
+    WorldEntity* player = GetLocalPlayerEntity();
+    if (player == nullptr || m_heardPlayer == player->instanceID) return player != nullptr;
+    Entity* source = AsNoticeEntity(player);
+    ECM_Game14::SubscribeToSource(source, ECM_Game14::kId_1000009D, this);
+    ECM_Game14::SubscribeToSource(source, ECM_Game14::kId_1000019C, this);
+    m_heardPlayer = player->instanceID;
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "KeyedRecordList: hearing the player's records\n");
+    return true;
+}
+
+void KeyedRecordList::RecvNotice_LoginFinished()
+{
+    HearPlayer();
+}
+
+bool KeyedRecordList::IsPlayers(Entity* source) const
+{
+    WorldEntity* player = GetLocalPlayerEntity();
+    return player != nullptr && player->instanceID == m_heardPlayer && source == AsNoticeEntity(player);
+}
+
+void KeyedRecordList::RecvNotice_1000009D(Entity* source, NoticeObject* block, NoticeObject* key)
+{
+    if (block == nullptr || key == nullptr || !IsPlayers(source)) return;
+    const InfoBlockRecord record = ReadInfoBlock(*static_cast<const GameInfoBlock*>(block));
+    AddRecord(static_cast<const ScriptRecord459*>(key)->word1, record.groupNumber, record, record.name);
+}
+
+void KeyedRecordList::RecvNotice_1000019C(Entity* source, NoticeObject* block, NoticeObject* key)
+{
+    if (block == nullptr || key == nullptr || !IsPlayers(source)) return;
+    const std::uint32_t held = static_cast<const ScriptRecord459*>(key)->word1;
+    if (FindEntry(held) != nullptr) RemoveRecord(held);
 }
 
 KeyedRecordList::~KeyedRecordList()

@@ -42,13 +42,23 @@ public:
     // The layout and element a key without an entry layout of its own would use.
     DID GetDefaultLayout() const { return m_defaultLayout; }
     std::uint32_t GetDefaultElement() const { return m_defaultElement; }
+    bool IsHearingPlayer() const { return m_heardPlayer != 0; }
+
+    // The player's block notices: the key's first word is the record's key, the block's group
+    // number its group.
+    void RecvNotice_LoginFinished() override;
+    void RecvNotice_1000009D(Entity* source, NoticeObject* block, NoticeObject* key) override;
+    void RecvNotice_1000019C(Entity* source, NoticeObject* block, NoticeObject* key) override;
 
 protected:
     UIElement* CreateHeader(std::uint32_t group) override;
 
 private:
     void ReadConfig(const PropertyCollection& config);
+    bool HearPlayer();
+    bool IsPlayers(Entity* source) const;
 
+    std::uint64_t m_heardPlayer = 0;
     std::unordered_map<std::uint32_t, std::pair<DID, std::uint32_t>> m_layouts;
     DID m_headerLayout = InvalidDID;
     std::uint32_t m_headerElement = 0;

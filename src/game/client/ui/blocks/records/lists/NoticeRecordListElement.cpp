@@ -1,9 +1,15 @@
 #include "game/client/ui/blocks/records/lists/NoticeRecordListElement.h"
 
 #include "core/string/RefString.h"
+#include "core/log/LogSystem.h"
+#include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/shared/emp/map/EnumMapper.h"
+#include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/property/PropertyCollection.h"
+#include "game/client/records/plain/GameInfoBlock.h"
+#include "game/client/records/plain/ScriptStateRecords.h"
 #include "game/client/ui/blocks/records/panels/RecordPanelServices.h"
 #include "game/client/ui/blocks/records/slots/InfoBlockSlotElement.h"
 #include "game/client/ui/blocks/services/UISounds.h"
@@ -13,10 +19,57 @@
 NoticeRecordListElement::NoticeRecordListElement(LayoutDesc* layout, const ElementDesc& desc)
     : GroupedContentList(layout, desc)
 {
-    // Like the other sortable lists it waits for the login from the start.
+    // Like the other sortable lists it waits for the login from the start; a list made with the
+    // player in the world hears the player at once.
     ECM_Session::Subscribe(ECM_Session::kId_LoginFinished, this);
     SetSortFunction(CompareItemText, 1);
     SetSortFunction(CompareItemStringProperty3B32, 2);
+    HearPlayer();
+}
+
+bool NoticeRecordListElement::HearPlayer()
+{
+    WorldEntity* player = GetLocalPlayerEntity();
+    if (player == nullptr || m_heardPlayer == player->instanceID) return player != nullptr;
+    Entity* source = AsNoticeEntity(player);
+    ECM_Game14::SubscribeToSource(source, ECM_Game14::kId_1000009D, this);
+    ECM_Game14::SubscribeToSource(source, ECM_Game14::kId_1000019C, this);
+    m_heardPlayer = player->instanceID;
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "NoticeRecordList: hearing the player's records\n");
+    return true;
+}
+
+void NoticeRecordListElement::RecvNotice_LoginFinished()
+{
+    HearPlayer();
+}
+
+bool NoticeRecordListElement::IsPlayers(Entity* source) const
+{
+    WorldEntity* player = GetLocalPlayerEntity();
+    return player != nullptr && player->instanceID == m_heardPlayer && source == AsNoticeEntity(player);
+}
+
+void NoticeRecordListElement::RecvNotice_1000009D(Entity* source, NoticeObject* block, NoticeObject* key)
+{
+    if (block == nullptr || key == nullptr || !IsPlayers(source)) return;
+    const auto* model = static_cast<const ScriptRecord459*>(key);
+    NoticedRecord added;
+    added.kind = model->word1;
+    added.category = model->word2;
+    added.record = ReadInfoBlock(*static_cast<const GameInfoBlock*>(block));
+    added.group = added.record.groupNumber;
+    added.text = added.record.name;
+    // A record listed again keeps one entry.
+    if (added.kind == m_kind) OnRecordRemoved(added.kind, added.record.id);
+    OnRecordAdded(added);
+}
+
+void NoticeRecordListElement::RecvNotice_1000019C(Entity* source, NoticeObject* block, NoticeObject* key)
+{
+    if (block == nullptr || key == nullptr || !IsPlayers(source)) return;
+    OnRecordRemoved(static_cast<const ScriptRecord459*>(key)->word1,
+                    static_cast<const GameInfoBlock*>(block)->dataId1);
 }
 
 NoticeRecordListElement::~NoticeRecordListElement()

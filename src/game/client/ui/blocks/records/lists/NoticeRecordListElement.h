@@ -45,12 +45,23 @@ public:
     void OnRecordRemoved(std::uint32_t kind, DID key);
     std::uint32_t GetRecordKind() const { return m_kind; }
     std::size_t GetEntryCount() const { return m_entries.size(); }
+    bool IsHearingPlayer() const { return m_heardPlayer != 0; }
+
+    // The player's block notices: a record listed, a record taken out. The key's first word is the
+    // record's kind, its second the category; the block's group number is the group.
+    void RecvNotice_LoginFinished() override;
+    void RecvNotice_1000009D(Entity* source, NoticeObject* block, NoticeObject* key) override;
+    void RecvNotice_1000019C(Entity* source, NoticeObject* block, NoticeObject* key) override;
 
 protected:
     UIElement* CreateHeader(std::uint32_t group) override;
 
 private:
+    bool HearPlayer();
+    bool IsPlayers(Entity* source) const;
+
     std::uint32_t m_kind = 0;
+    std::uint64_t m_heardPlayer = 0;
     DID m_entryLayout = InvalidDID;
     std::uint32_t m_entryElement = 0;
     std::vector<std::pair<InfoBlockSlotElement*, UIElement*>> m_entries;

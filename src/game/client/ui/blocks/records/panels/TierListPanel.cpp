@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "core/log/LogSystem.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
@@ -58,10 +59,29 @@ void TierListPanel::UpdateChildren()
     m_companion = companion != nullptr ? companion->IsA(kCompanionClass) : nullptr;
     bool showAll = false;
     m_showAll = GetBoolProperty(kShowAll, showAll) && showAll;
+    if (!m_hearingKeys) {
+        ECM_Game02::Subscribe(ECM_Game02::kId_10000198, this);
+        ECM_Game48::Subscribe(ECM_Game48::kId_100002C5, this);
+        m_hearingKeys = true;
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "TierListPanel: hearing the game's key notices\n");
+    }
     if (GetLocalPlayerEntity() != nullptr)
         WatchPlayer();
     else
         ECM_Session::Subscribe(ECM_Session::kId_LoginFinished, this);
+}
+
+void TierListPanel::RecvNotice_10000198(std::int32_t key, std::int32_t held)
+{
+    if (held != 0)
+        AddKey(static_cast<std::uint32_t>(key));
+    else
+        RemoveKey(static_cast<std::uint32_t>(key));
+}
+
+void TierListPanel::RecvNotice_100002C5(std::int32_t key, std::int32_t flag)
+{
+    OnKeyNotice(static_cast<std::uint32_t>(key), flag != 0);
 }
 
 void TierListPanel::RecvNotice_LoginFinished()

@@ -13,11 +13,17 @@
 #include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "engine/shared/property/PropertyValue.h"
+#include "game/client/notice/ids/GameNoticeFamilies.h"
 
 class UIElement_ListBox;
 class WorldEntity;
 
-class TierListPanel : public UIElement, public ECM_Session, public ECM_Physics, public PropertyObserver {
+class TierListPanel : public UIElement,
+                      public ECM_Session,
+                      public ECM_Physics,
+                      public ECM_Game02,
+                      public ECM_Game48,
+                      public PropertyObserver {
 public:
     static constexpr std::uint32_t kClassId = 0x10000142;
     static constexpr PropertyID kListId = 0x1000248A, kCompanionId = 0x10002548, kShowAll = 0x10002578;
@@ -46,6 +52,12 @@ public:
     // A key notice: rebuilds when the flag is set or the key is held.
     void OnKeyNotice(std::uint32_t key, bool flag);
 
+    // The game's key notices, each (key, flag): the first says whether the key is now held (and so
+    // fills the key set), the second that a key's tiers changed.
+    void RecvNotice_10000198(std::int32_t key, std::int32_t held) override;
+    void RecvNotice_100002C5(std::int32_t key, std::int32_t flag) override;
+    bool IsHearingKeys() const { return m_hearingKeys; }
+
     void RecvNotice_LoginFinished() override;
     void RecvNotice_0000001F(Entity* source, std::uint32_t) override;
     void OnPropertyAdded(void*, const PropertyValue&) override {}
@@ -66,5 +78,6 @@ private:
     UIElement* m_companion = nullptr;
     std::vector<std::uint32_t> m_keys;
     bool m_showAll = false;
+    bool m_hearingKeys = false;
     InstanceID m_playerId = kInvalidEntityInstanceID;
 };

@@ -1,5 +1,6 @@
 #include "game/client/ui/character/sheet/slots/EntitySlotElement.h"
 
+#include "core/log/LogSystem.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/entity/EntityLookup.h"
@@ -153,6 +154,8 @@ bool EntitySlotElement::Bind()
     m_player = player->instanceID;
     ECM_Physics::SubscribeToSource(AsNoticeEntity(player), ECM_Physics::kId_0000001F, this);
     services.Subscribe(this, Event::EntityEvents);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "EntitySlotElement: slot %d hears its entity's events\n",
+                     m_slot);
     EntityProperties::AddListener(entity, kOccupied, this, false);
     EntityProperties::AddListener(entity, kOccupiedFlag, this, false);
     m_bound = true;
@@ -288,6 +291,12 @@ void EntitySlotElement::OnEntityEvent(InstanceID entity)
 {
     if (entity != m_tracked || entity == kInvalidEntityInstanceID) return;
     UpdateStateView(GetLiveEntityByInstanceID(entity));
+}
+
+void EntitySlotElement::RecvNotice_100004E7(std::uint64_t entity, NoticeObject* values)
+{
+    // The raiser hands the values as the notice's object.
+    if (values != nullptr) OnEntityValueEvent(entity, *static_cast<const PropertyValue*>(values));
 }
 
 void EntitySlotElement::OnEntityValueEvent(InstanceID entity, const PropertyValue& value)

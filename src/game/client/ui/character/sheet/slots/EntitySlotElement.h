@@ -11,13 +11,14 @@
 #include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "engine/shared/property/PropertyValue.h"
+#include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/ui/blocks/slots/SlotElementBase.h"
 
 class EntitySlotStateView;
 class UIElement_Text;
 class WorldEntity;
 
-class EntitySlotElement : public SlotElementBase, public ECM_Physics, public PropertyObserver {
+class EntitySlotElement : public SlotElementBase, public ECM_Physics, public ECM_Game52, public PropertyObserver {
 public:
     static constexpr std::uint32_t kClassId = 0x10000158;
     static constexpr std::uint32_t kEmptyViewClass = 0x10000159, kOccupiedViewClass = 0x10000233;
@@ -49,7 +50,12 @@ public:
     void OnPropertyChanged(void* owner, const PropertyValue&, const PropertyValue& newValue) override;
     void OnPropertyRemoved(void* owner, const PropertyValue& value) override { OnPropertyChanged(owner, value, value); }
 
-    // The slot system's game events.
+    // The slot system's game events, as the entity package's notices deliver them (the services
+    // choose which of them the element hears).
+    void RecvNotice_10000286() override { OnReadinessEvent(); }
+    void RecvNotice_100002C7(std::int32_t kind, std::uint64_t) override { OnSlotChangeEvent(kind); }
+    void RecvNotice_100002E7(std::uint64_t entity) override { OnEntityEvent(entity); }
+    void RecvNotice_100004E7(std::uint64_t entity, NoticeObject* values) override;
     void OnReadinessEvent();
     void OnSlotChangeEvent(std::int32_t slot);
     void OnEntityEvent(InstanceID entity);
