@@ -15,6 +15,7 @@
 #include "engine/shared/database/DataID.h"
 #include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/stringtable/StringInfo.h"
+#include "game/client/ui/blocks/controls/SearchFieldPanel.h"
 
 class UIElement_Menu;
 
@@ -75,11 +76,27 @@ public:
     std::int32_t step = 0;
 };
 
-// Each entry's child 0x100039F4 shows whether the entry matches the search text.
+// Each entry's child 0x100039F4 shows whether the entry matches the search text. A panel that
+// follows the search field keeps a Listener over its entries: while the panel is its owner, each
+// text the field hands on marks the entries.
 namespace SearchHighlight {
 inline constexpr UIElementID kMarker = 0x100039F4;
 inline constexpr StateID kPlain = 0x10000387, kMatched = 0x10000388;
 void Apply(const std::vector<UIElement*>& entries, const RefWString& text);
+
+class Listener final : public SearchTextListener {
+public:
+    Listener() { AddSearchTextListener(this); }
+    ~Listener() override { RemoveSearchTextListener(this); }
+    Listener(const Listener&) = delete;
+    Listener& operator=(const Listener&) = delete;
+    // The owner's entry list, or null when the owner has gone.
+    void SetOwner(const std::vector<UIElement*>* entries) { m_entries = entries; }
+    void OnSearchText(const RefWString& text) override;
+
+private:
+    const std::vector<UIElement*>* m_entries = nullptr;
+};
 } // namespace SearchHighlight
 
 // The link child takes a bag naming an item (InstanceID, DataID, name) and the item's InstanceID.
