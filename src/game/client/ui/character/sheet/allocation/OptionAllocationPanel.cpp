@@ -230,8 +230,7 @@ void OptionAllocationPanel::BuildRows()
         UIElement* statElement = RowStatElement(row);
         if (statElement == nullptr) return;
         if (OptionAllocationStat* stat = RowStat(row))
-            stat->SetStatValue(static_cast<std::int32_t>(
-                InvokeScript_0125_005F(m_watched->GetRecord(), static_cast<std::int32_t>(key))));
+            stat->SetStatRecord(InvokeScript_0125_005F(m_watched->GetRecord(), static_cast<std::int32_t>(key)));
         StringInfo caption = TableText(kCaptionToken, kCaptionTable);
         StringInfo name;
         EnumMapper::LookupStringInfo(kKeyNames, key, name);
