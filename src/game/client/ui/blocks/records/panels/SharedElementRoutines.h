@@ -1,7 +1,7 @@
 // Routines that elements of other families share, each told by what it serves: a menu-set
 // panel's menus by key, an enumerated value shown with its icon and text, a numbered group of
 // entries, a remaining-count text, a search-text highlight over a panel's entries, an item link
-// bag, the reset of an element's pending images, and a script-driven refresh of the nearest
+// bag, the reset of an element's pending images, a member list copy, and a script-driven refresh of the nearest
 // record-group ancestor. Missing children, managers or players make a step do nothing.
 // Main thread only.
 #pragma once
@@ -10,6 +10,7 @@
 #include <map>
 #include <vector>
 
+#include "core/container/Buffer.h"
 #include "core/string/RefString.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/shared/database/DataID.h"
@@ -108,6 +109,12 @@ void Apply(UIElement& link, InstanceID item, DID data, const StringInfo& name);
 
 // Drops the element's per-frame request while images are pending and empties the list.
 void PendingImageReset(UIElement& element, std::vector<DID>& pending);
+
+// An element's member list takes a copy of the given words (its old words go).
+inline void MemberListCopy(Buffer<std::uint32_t>& members, const Buffer<std::uint32_t>& words)
+{
+    members = words;
+}
 
 // The nearest record-group ancestor (class 0x100001E8, the mount appearance picker) refreshed
 // after the scripts ran for the local player with the two values: it takes the first as its value.
