@@ -1112,7 +1112,7 @@ NOTICE_NATIVE_KINDS = {"int": "Int", "bool": "Bool", "float": "Float", "double":
                        "property_value": "PropertyValueObject", "string_info": "StringInfoObject",
                        "house_permissions": "HousePermissionsObject", "untyped_record": "UntypedRecord",
                        "info_block": "InfoBlockObject", "info_block_key": "InfoBlockKeyObject",
-                       "property_collection": "PropertyCollectionObject"}
+                       "property_collection": "CollectionObject"}
 NOTICE_NATIVE_SLOTS = {"Double": 2, "Id64": 2}
 # Containers a notice native converts from the script's containers (by hand, see below).
 NOTICE_CONTAINER_KINDS = {"list", "record"}

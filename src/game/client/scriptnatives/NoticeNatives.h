@@ -55,7 +55,7 @@ enum class NoticeArgKind : std::uint8_t {
     UntypedRecord,          // one slot, a record no script value type gives the form of: passes as null
     InfoBlockObject,        // one slot, a handle that must name an info block (value type 458)
     InfoBlockKeyObject,     // one slot, a handle that must name an info block's key (value type 459)
-    PropertyCollectionObject, // one slot, a handle that must name a property collection (value type 166)
+    CollectionObject,       // one slot, a handle that must name a property collection (value type 166)
 };
 
 // The script value types of a property value and of a property collection.
@@ -158,8 +158,7 @@ inline void* ResolvePropertyCollectionHandle(InterpCallContext* c, std::uint32_t
     return ResolveArgumentHandleAs<PropertyCollection>(c, slot, kNoticePropertyCollectionType);
 }
 template <>
-struct Arg<NoticeArgKind::PropertyCollectionObject>
-    : HandleArg<NoticeObject*, &ResolvePropertyCollectionHandle, true> {
+struct Arg<NoticeArgKind::CollectionObject> : HandleArg<NoticeObject*, &ResolvePropertyCollectionHandle, true> {
 };
 // A listener of such an argument reads it as its own C++ record, and no value type of a script
 // object says it is one: a script's object would be misread, so the listener hears none and

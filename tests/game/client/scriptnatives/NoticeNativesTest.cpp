@@ -277,7 +277,7 @@ TEST_F(NoticeNativeCall, everyGeneratedNativeFiresItsNoticeWithItsArgumentsReadB
                             {"housePermissionsObject", HousePermissions::kScriptType},
                             {"infoBlockObject", kNoticeInfoBlockType},
                             {"infoBlockKeyObject", kNoticeInfoBlockKeyType},
-                            {"propertyCollectionObject", kNoticePropertyCollectionType}};
+                            {"collectionObject", kNoticePropertyCollectionType}};
                        typed.contains(k)) {
                 const std::uint32_t type = typed.at(k);
                 const ScriptHandle h = BindObject(nextHandle++, &payloads[p], type);

@@ -316,7 +316,8 @@ void ModelPreviewPanel::ClearOutfit()
     m_keysBySlotBit.clear();
     for (auto& [key, entity] : m_attachmentByKey) ReleaseEntity(entity);
     m_attachmentByKey.clear();
-    for (ItemSlotElement* item : m_slotMaps.slotTable) item->ClearSlot();
+    for (ItemSlotElement* item : m_slotMaps.slotTable)
+        item->ClearSlot();
     m_inspector.reset();
 }
 

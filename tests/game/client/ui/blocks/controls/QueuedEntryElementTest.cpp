@@ -296,7 +296,8 @@ TEST_F(QueuedEntries, thePlayersRecordNoticesShowOneSlotPerQueriedEntry)
     ASSERT_NE(queue, nullptr);
     const auto shown = [&] {
         std::vector<bool> visible;
-        for (UIElement* slot : queue->GetSlots()) visible.push_back(slot->IsVisible());
+        for (UIElement* slot : queue->GetSlots())
+            visible.push_back(slot->IsVisible());
         return visible;
     };
     ECM_Game03::SendNoticeToSource_1000005A(AsNoticeEntity(other), kOtherA);

@@ -169,7 +169,8 @@ TEST_F(ThresholdRewardTest, asARowsStatElementTheListLoadsItsRecordTakesTheValue
     EXPECT_EQ(States(list), (std::vector<StateID>{18, 18, 18}));
     const auto shown = [&] {
         std::vector<bool> out;
-        for (std::int32_t i = 0; i < list->GetItemCount(); ++i) out.push_back(list->GetItem(i)->IsVisible());
+        for (std::int32_t i = 0; i < list->GetItemCount(); ++i)
+            out.push_back(list->GetItem(i)->IsVisible());
         return out;
     };
     StringInfo text;

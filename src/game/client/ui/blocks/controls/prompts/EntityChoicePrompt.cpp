@@ -54,8 +54,8 @@ void EntityChoicePrompt::Attach(WorldEntity* player)
     m_player = player;
     SubscribeToPlayerPresence(*this, player);
     EntityProperties::AddListener(player, kPlayerChoiceState, this, false);
-    for (std::uint32_t id : {ECM_Game03::kId_10000142, ECM_Game03::kId_1000005A, ECM_Game03::kId_10000212,
-                             ECM_Game03::kId_10000072})
+    for (std::uint32_t id :
+         {ECM_Game03::kId_10000142, ECM_Game03::kId_1000005A, ECM_Game03::kId_10000212, ECM_Game03::kId_10000072})
         ECM_Game03::SubscribeToSource(AsNoticeEntity(player), id, this);
 }
 
@@ -91,8 +91,8 @@ void EntityChoicePrompt::RecvNotice_0000001F(Entity* source, std::uint32_t)
     if (m_player == nullptr || source != AsNoticeEntity(m_player)) return;
     EntityProperties::RemoveAllListeners(m_player, this);
     ECM_Physics::UnsubscribeFromSource(source, ECM_Physics::kId_0000001F, this);
-    for (std::uint32_t id : {ECM_Game03::kId_10000142, ECM_Game03::kId_1000005A, ECM_Game03::kId_10000212,
-                             ECM_Game03::kId_10000072})
+    for (std::uint32_t id :
+         {ECM_Game03::kId_10000142, ECM_Game03::kId_1000005A, ECM_Game03::kId_10000212, ECM_Game03::kId_10000072})
         ECM_Game03::UnsubscribeFromSource(source, id, this);
     m_player = nullptr;
 }

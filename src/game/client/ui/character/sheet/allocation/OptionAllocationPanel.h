@@ -18,7 +18,6 @@ class PropertyCollection;
 class UIMessageHandler;
 class UIElement_Text;
 
-
 // A rank tree as its sub-panel spends and refunds through this panel: the panel is the tree's
 // points display, and the tree's changes reach the meters and rows as the watched object's do.
 class OptionAllocationPanel : public PagedEntryPanel, public RankPointsDisplay {
