@@ -1218,6 +1218,8 @@ TEST_F(TestWorldBlocksScenario, thePagedPanelsShouldTakeTheTextsOfTheirOwnScript
     const int others = lit(Shot("option-panel-others"));
     testworld::SendPlayerScriptTexts(m_server, O::kObject, {u"Road of iron", u"Road of glass"});
     EXPECT_TRUE(WaitForLog("PagedEntryPanel: class 0x10000213 took 2 texts of its script object 4")) << Everything();
+    // The panel watches its rank tree, so its row (with its reward list as the stat element) is built.
+    EXPECT_TRUE(WaitForLog("OptionAllocationPanel: 1 rows, 1 with a stat element")) << Everything();
     int named = 0;
     for (const auto until = testsupport::Deadline(15s); std::chrono::steady_clock::now() < until;) {
         named = lit(Shot("option-panel-named"));

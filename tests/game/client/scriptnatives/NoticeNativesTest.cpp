@@ -276,7 +276,8 @@ TEST_F(NoticeNativeCall, everyGeneratedNativeFiresItsNoticeWithItsArgumentsReadB
                             {"stringInfoObject", interp_natives::kStringInfoType},
                             {"housePermissionsObject", HousePermissions::kScriptType},
                             {"infoBlockObject", kNoticeInfoBlockType},
-                            {"infoBlockKeyObject", kNoticeInfoBlockKeyType}};
+                            {"infoBlockKeyObject", kNoticeInfoBlockKeyType},
+                            {"collectionObject", kNoticePropertyCollectionType}};
                        typed.contains(k)) {
                 const std::uint32_t type = typed.at(k);
                 const ScriptHandle h = BindObject(nextHandle++, &payloads[p], type);
@@ -504,6 +505,27 @@ TEST_F(NoticeNativeCall, theOfferNoticePassesNoScriptObjectAsTheOffersRecord)
         EXPECT_EQ(std::vector<std::uint32_t>{0x10000261}, probe.heard);
         EXPECT_EQ((std::vector<std::uint64_t>{41, 7, 0, 1}), probe.args);
     }
+}
+
+// The player's collection notice is read by its listener as a property collection: an object of
+// another value type, or none, is refused before the listener hears anything.
+TEST_F(NoticeNativeCall, theCollectionNoticeTakesOnlyAPropertyCollection)
+{
+    NoticeTestSources sources;
+    GameNoticeProbe probe;
+    ASSERT_TRUE(Listen(sources, probe, 0x10000142, entity));
+    const std::pair<const char*, ScriptHandle> refused[] = {
+        {"untyped", BindObject(1, &payloads[1])},
+        {"a property value", BindObject(2, &payloads[2], kNoticePropertyValueType)},
+        {"no object", -1},
+    };
+    for (const auto& [what, handle] : refused)
+        EXPECT_TRUE(Refused(Call(0x013F0010, {Handle(kEntityHandle), Handle(handle)}))) << what;
+    EXPECT_TRUE(probe.heard.empty());
+    const ScriptHandle values = BindObject(3, &payloads[3], kNoticePropertyCollectionType);
+    ASSERT_EQ(NativeStatus::Done, Call(0x013F0010, {Handle(kEntityHandle), Handle(values)}));
+    EXPECT_EQ(std::vector<std::uint32_t>{0x10000142}, probe.heard);
+    EXPECT_EQ((std::vector<std::uint64_t>{reinterpret_cast<std::uintptr_t>(&payloads[3])}), probe.args);
 }
 
 // The player's block notices (a block listed, a block taken out) are read by their listeners as

@@ -14,6 +14,7 @@
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "game/client/notice/EventMessage.h"
 #include "game/client/notice/ServerNoticeDecoders.h"
+#include "game/client/ui/blocks/records/ranks/RankTreePanel.h"
 #include "game/client/ui/character/sheet/allocation/OptionAllocationPanel.h"
 #include "game/client/ui/blocks/entity/badges/EntityBadgeElement.h"
 #include "game/client/ui/blocks/entity/badges/EntityIdBadgeElement.h"
@@ -55,6 +56,10 @@ constexpr DID kBadgeOnePicture = 0x41000488, kBadgeThreePicture = 0x41000489;
 constexpr StateID kBadgeOneState = 0x7E00F014, kBadgeThreeState = 0x7E00F015;
 // The record type of the badge's state table entries.
 constexpr PropertyID kBadgeRecord = 0x7E00F106;
+// The option allocation panel's rank tree and its one row (key 1, with its stat element), and the
+// record type of the layout's row pairs.
+constexpr UIElementID kOptionRow = 0x7E001108;
+constexpr PropertyID kOptionRowRecord = 0x7E00F107;
 // The badge's twin that the scripts word, right of it, and its looks.
 constexpr UIElementID kPlayerIdBadge = 0x7E001E20;
 constexpr DID kIdBadgeOnePicture = 0x41001E20, kIdBadgeThreePicture = 0x41001E21;
@@ -225,6 +230,24 @@ ElementDesc OptionAllocationElement()
     ElementDesc name = Element(OptionAllocationPanel::kOptionText, UIElement_Text::kClassNumber, 0, 0, P::kWidth, P::kHeight);
     SetText(name, u"");
     panel.AddChild(name);
+    // The rank tree the panel watches, and a row for option 1 with its stat element; both draw
+    // nothing of their own.
+    panel.AddChild(Element(OptionAllocationPanel::kSubPanel, RankTreePanel::kClassId, 0, 0, 1, 1));
+    ElementDesc row = Element(kOptionRow, 14, 0, 0, 1, 1);
+    row.AddChild(Element(OptionAllocationPanel::kRowStat, OptionAllocationPanel::kStatClass, 0, 0, 1, 1));
+    panel.AddChild(row);
+    PropertyValue pairs(OptionAllocationPanel::kRowPairs), pair(kOptionRowRecord);
+    PropertyValue element(OptionAllocationPanel::kPairElement), key(OptionAllocationPanel::kPairKey);
+    element.SetEnum(kOptionRow);
+    key.SetEnum(1);
+    PropertyPayload* fields = pair.MakePayloadUnique();
+    EXPECT_NE(fields, nullptr);
+    if (fields != nullptr) {
+        fields->SetMember(OptionAllocationPanel::kPairElement, element);
+        fields->SetMember(OptionAllocationPanel::kPairKey, key);
+    }
+    EXPECT_TRUE(pairs.Append(pair));
+    panel.properties.Set(pairs);
     return panel;
 }
 
@@ -315,6 +338,10 @@ void AddTestWorldPlayerValue(clcachetest::ClientSetLayout& layout, std::uint32_t
                                    std::pair{EntityBadgeElement::kState, PropertyType::Enum},
                                    std::pair{EntityBadgeElement::kBindPlayer, PropertyType::Bool},
                                    std::pair{kBadgeRecord, PropertyType::Struct},
+                                   std::pair{kOptionRowRecord, PropertyType::Struct},
+                                   std::pair{OptionAllocationPanel::kRowPairs, PropertyType::Array},
+                                   std::pair{OptionAllocationPanel::kPairElement, PropertyType::Enum},
+                                   std::pair{OptionAllocationPanel::kPairKey, PropertyType::Enum},
                                    std::pair{StatValueText::kStatId, PropertyType::Bitfield32}})
         if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
     layout.surfaceFiles.push_back(

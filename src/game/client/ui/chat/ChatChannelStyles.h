@@ -1,7 +1,7 @@
 // The look of the chat channels: each channel bit may have a style (the key of its text style
 // and its colour); a line or label of several channels takes the style of the highest bit that
-// has one. The chat windows' manager keeps the table the panes, the channel label and the input
-// line consult. Main thread only.
+// has one. Each bit's entry also counts the lines its channel has had. The chat windows' manager
+// keeps the table the panes, the channel label and the input line consult. Main thread only.
 #pragma once
 
 #include <array>
@@ -26,10 +26,18 @@ public:
     void Clear() { m_styles.fill(std::nullopt); }
     // The style of the highest bit of the channel that has one (style is left alone when none has).
     bool Get(ChatChannelMask channel, ChatChannelStyle& style) const;
+    // A line arrived on the channel: every bit of it counts one more.
+    void NoteActivity(ChatChannelMask channel);
+    // The lines the channel's lowest bit has counted (0 for no bit).
+    std::uint32_t Activity(ChatChannelMask channel) const;
 
 private:
     std::array<std::optional<ChatChannelStyle>, 64> m_styles{};
+    std::array<std::uint32_t, 64> m_activity{};
 };
+
+// Marks the line's channel in the installed chat manager's table; nothing without a manager.
+void NoteChannelActivity(ChatChannelMask channel);
 
 // The styles the program starts with: a tell stands out from the other lines in violet; every
 // other channel keeps the look its element has.

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "game/client/ui/chat/ChatChannelStyles.h"
+
 namespace chatui {
 
 bool ChatPaneLines::AcceptLine(ChatChannelMask channel, const std::u16string& text)
@@ -25,6 +27,7 @@ void ChatPaneLines::AddMessage(ChatChannelMask channel, const std::u16string& te
     if (m_filters.decorate) shown = m_filters.decorate(shown);
     m_lines.push_back(ChatPaneLine{channel, std::move(shown), own});
     ++m_added;
+    NoteChannelActivity(channel);
 }
 
 std::u16string SanitizeChatName(std::u16string name)

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "game/client/ui/chat/ChatPaneLines.h"
+#include "game/client/ui/chat/ChatWindowManager.h"
 
 namespace chatui {
 namespace {
@@ -15,6 +17,27 @@ TEST(ChatPaneLinesTest, FilterCoversBothHalves)
     EXPECT_TRUE(pane.AcceptLine(ChatChannelMask{0x40} << 32, u"high"));
     EXPECT_FALSE(pane.AcceptLine(0x10, u"say"));
     EXPECT_EQ(pane.Lines().size(), 2u);
+}
+
+// Each line marks its channel's entry of the manager's channel table, every bit of a line of
+// several channels; an unfiltered line marks its channel, not the unfiltered bit.
+TEST(ChatPaneLinesTest, EachLineMarksActivityOnItsChannelsEntry)
+{
+    ChatPaneLines pane;
+    pane.AddMessage(0x10, u"no manager");
+    auto installed = std::make_unique<CountingChatWindowManager>(kChatTabLimit);
+    ChatChannelStyles& table = installed->ChannelStyles();
+    ChatWindowManager::Install(std::move(installed));
+    pane.AddMessage(0x10, u"say");
+    pane.AddMessage(0x10 | 0x20, u"both");
+    pane.AddMessage(kUnfilteredLineBit | 0x20, u"unfiltered");
+    pane.AddMessage(ChatChannelMask{0x40} << 32, u"high");
+    EXPECT_EQ(table.Activity(0x10), 2u);
+    EXPECT_EQ(table.Activity(0x20), 2u);
+    EXPECT_EQ(table.Activity(ChatChannelMask{0x40} << 32), 1u);
+    EXPECT_EQ(table.Activity(kUnfilteredLineBit), 0u);
+    EXPECT_EQ(table.Activity(0), 0u);
+    ChatWindowManager::Install(nullptr);
 }
 
 TEST(ChatPaneLinesTest, TheLineAfterTheLimitDropsTheFirst)

@@ -124,6 +124,11 @@ TEST_F(SmallGameplayPanels, thePickersGridShowsTheAcceptedItemsAndItsCurrentSlot
         auto* slot = dynamic_cast<ItemSlotElement*>(list->GetItem(i));
         ASSERT_NE(slot, nullptr);
         shown.push_back(slot->GetItemId());
+        // A grid slot only shows its item: clicks do not run its scripts, it follows the cooldown
+        // and keeps its lock overlay back.
+        EXPECT_TRUE(slot->IsPassive()) << i;
+        EXPECT_TRUE(slot->GetCooldownWatch()) << i;
+        EXPECT_TRUE(slot->GetOverlaySuppressFlag()) << i;
     }
     EXPECT_EQ(shown, (std::vector<InstanceID>{0x51, 0x53})) << "the refused candidate has no slot";
     Click(picker, gmEntityItemPicker::kAcceptButton);

@@ -1,6 +1,9 @@
 #include "game/client/ui/blocks/controls/SearchFieldPanel.h"
 #include "game/client/ui/blocks/controls/ClosedDialogReply.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/client/ui/uidialog/UIDialog.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/entity/EntityLookup.h"
@@ -16,11 +19,35 @@ constexpr std::uint32_t kNoticeDialogKind = 3;
 SearchFieldServices g_defaultSearchServices;
 SearchFieldServices* g_searchServices = nullptr;
 
+std::vector<SearchTextListener*>& SearchListeners()
+{
+    static std::vector<SearchTextListener*> listeners;
+    return listeners;
+}
+
 } // namespace
 
-bool SearchFieldServices::BroadcastText(const RefWString&)
+void AddSearchTextListener(SearchTextListener* listener)
 {
-    return false;
+    std::vector<SearchTextListener*>& listeners = SearchListeners();
+    if (listener != nullptr && std::find(listeners.begin(), listeners.end(), listener) == listeners.end())
+        listeners.push_back(listener);
+}
+
+void RemoveSearchTextListener(SearchTextListener* listener)
+{
+    std::vector<SearchTextListener*>& listeners = SearchListeners();
+    listeners.erase(std::remove(listeners.begin(), listeners.end(), listener), listeners.end());
+}
+
+bool SearchFieldServices::BroadcastText(const RefWString& text)
+{
+    // A listener may leave while it hears the text: the others hear it from a copy of the list.
+    const std::vector<SearchTextListener*> listeners = SearchListeners();
+    for (SearchTextListener* listener : listeners)
+        if (std::find(SearchListeners().begin(), SearchListeners().end(), listener) != SearchListeners().end())
+            listener->OnSearchText(text);
+    return !listeners.empty();
 }
 
 void SearchFieldServices::ToggleSharedPanel() {}

@@ -17,8 +17,19 @@
 
 class UIElement_Text;
 
+// A panel that follows the search text: it hears every text the field hands on.
+class SearchTextListener {
+public:
+    virtual ~SearchTextListener() = default;
+    virtual void OnSearchText(const RefWString& text) = 0;
+};
+// The game UI's search listeners; a listener removes itself before it goes.
+void AddSearchTextListener(SearchTextListener* listener);
+void RemoveSearchTextListener(SearchTextListener* listener);
+
 // The game UI around the panel: the search listeners, the shared panel and the help dialog. The
-// default opens the help as a notice dialog and has no listeners and no shared panel yet.
+// default hands the text to the search listeners, opens the help as a notice dialog and has no
+// shared panel yet.
 class SearchFieldServices {
 public:
     virtual ~SearchFieldServices() = default;

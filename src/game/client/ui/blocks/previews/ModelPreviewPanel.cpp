@@ -99,7 +99,7 @@ bool ModelPreviewPanel::FindPairedHeldItem(std::uint32_t part, std::uint32_t& ma
 ModelPreviewPanel::~ModelPreviewPanel()
 {
     // The slots are elements of the panel's tree, which its manager may already have destroyed.
-    m_slotsByKey.clear();
+    m_slotMaps = SlotPanelBase();
     ClearOutfit();
     if (ModelPreviewElement* preview = LivePreview()) preview->DropPreview();
 }
@@ -223,7 +223,7 @@ void ModelPreviewPanel::PressPreset(UIElement& button)
 
 bool ModelPreviewPanel::BindSlots(UIElement& container)
 {
-    m_slotsByKey.clear();
+    m_slotMaps = SlotPanelBase();
     m_keysByElementId.clear();
     PropertyValue dataValue, list;
     const bool hasData = container.GetProperty(kSlotData, dataValue) && dataValue.GetType() == PropertyType::UInt32;
@@ -243,7 +243,9 @@ bool ModelPreviewPanel::BindSlots(UIElement& container)
         std::uint32_t key = 0;
         PropertyValue keyValue;
         if (slot->GetProperty(kSlotKey, keyValue)) keyValue.GetBitfield32(key);
-        m_slotsByKey[key] = slot;
+        m_slotMaps.slotIdByKey[key] = id;
+        m_slotMaps.slotById[id] = slot;
+        if (auto* item = dynamic_cast<ItemSlotElement*>(slot)) m_slotMaps.slotTable.push_back(item);
         m_keysByElementId[id] = key;
     }
     return true;
@@ -266,8 +268,7 @@ void ModelPreviewPanel::Reset()
 
 UIElement* ModelPreviewPanel::FindSlot(std::uint32_t key) const
 {
-    auto it = m_slotsByKey.find(key);
-    return it == m_slotsByKey.end() ? nullptr : it->second;
+    return m_slotMaps.FindSlotByKey(key);
 }
 
 std::uint32_t ModelPreviewPanel::FindKey(UIElementID element) const
@@ -315,8 +316,8 @@ void ModelPreviewPanel::ClearOutfit()
     m_keysBySlotBit.clear();
     for (auto& [key, entity] : m_attachmentByKey) ReleaseEntity(entity);
     m_attachmentByKey.clear();
-    for (auto& [mask, slot] : m_slotsByKey)
-        if (auto* item = dynamic_cast<ItemSlotElement*>(slot)) item->ClearSlot();
+    for (ItemSlotElement* item : m_slotMaps.slotTable)
+        item->ClearSlot();
     m_inspector.reset();
 }
 

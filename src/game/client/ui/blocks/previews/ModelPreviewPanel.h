@@ -25,6 +25,7 @@
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/ui/blocks/services/AppearancePanelServices.h"
 #include "game/client/ui/blocks/previews/InspectWindow.h"
+#include "game/client/ui/blocks/records/panels/SlotPanelBase.h"
 
 class MenuSetPanel;
 class ModelPreviewElement;
@@ -197,7 +198,8 @@ private:
     bool m_dragging = false;
     float m_dragStartHeading = 0.0f;
     float m_heading = 0.0f;
-    std::unordered_map<std::uint32_t, UIElement*> m_slotsByKey;
+    // The slots by key (a slot's key is its slot mask) and by element id.
+    SlotPanelBase m_slotMaps;
     std::unordered_map<UIElementID, std::uint32_t> m_keysByElementId;
     bool m_pending = true;
     bool m_showAll = false;

@@ -454,11 +454,17 @@ ItemSlotElement* AddWatchedItemSlot(UIElement_ListBox* list, InstanceID item)
 {
     UIElementManager* manager = GetUIElementManager();
     if (list == nullptr || manager == nullptr) return nullptr;
-    UIElement* made = manager->CreateElementFromMappedLayout(nullptr, kSlotLayoutKey, kWatchedSlotElement);
+    return AddWatchedItemSlot(list, item,
+                              manager->CreateElementFromMappedLayout(nullptr, kSlotLayoutKey, kWatchedSlotElement));
+}
+
+ItemSlotElement* AddWatchedItemSlot(UIElement_ListBox* list, InstanceID item, UIElement* made)
+{
     auto* slot = made != nullptr && made->IsA(ItemSlotElement::kClassId) != nullptr
                      ? dynamic_cast<ItemSlotElement*>(made)
                      : nullptr;
-    if (slot == nullptr) {
+    // The list owns the slot once it takes it; until then the slot is ours to drop.
+    if (slot == nullptr || list == nullptr || !list->AppendItem(slot)) {
         if (made != nullptr) made->DestroyLater();
         return nullptr;
     }
@@ -467,7 +473,6 @@ ItemSlotElement* AddWatchedItemSlot(UIElement_ListBox* list, InstanceID item)
     slot->SetCooldownWatch(true);
     slot->SetOverlaySuppressFlag(true);
     slot->UpdateOverlays();
-    list->AppendItem(slot);
     return slot;
 }
 

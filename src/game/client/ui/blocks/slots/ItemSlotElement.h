@@ -356,3 +356,6 @@ private:
 // A passive slot of the item, watching its cooldown, made from the slot layout and appended to
 // the list; null when the layout does not make an item slot.
 ItemSlotElement* AddWatchedItemSlot(UIElement_ListBox* list, InstanceID item);
+// The same for an element the caller already made from the slot layout: it is destroyed when it
+// is no item slot or the list does not take it.
+ItemSlotElement* AddWatchedItemSlot(UIElement_ListBox* list, InstanceID item, UIElement* made);

@@ -160,15 +160,9 @@ void gmEntityItemPicker::Fill()
     for (const InstanceID item : candidates) {
         if (!g_pickerScripts->Accepts(m_requester, item)) continue;
         // Each accepted item gets a slot of the grid; the grid's order is the list's.
-        if (grid != nullptr) {
-            UIElement* made = g_pickerSlotMaker(kSlotLayout, kSlot);
-            auto* slot = dynamic_cast<ItemSlotElement*>(made);
-            if (slot == nullptr || !grid->AppendItem(made)) {
-                if (made != nullptr) made->DestroyLater();
-                continue;
-            }
-            slot->SetItemId(item);
-        }
+        // The slots are watched: passive, following the item's cooldown, its lock overlay held back.
+        if (grid != nullptr && AddWatchedItemSlot(grid, item, g_pickerSlotMaker(kSlotLayout, kSlot)) == nullptr)
+            continue;
         m_items.push_back(item);
     }
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "gmEntityItemPicker: %zu of %zu candidates listed for 0x%016llX\n",

@@ -1,6 +1,7 @@
 #include "game/client/ui/records/collections/ThresholdRewardList.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/shared/database/DBAccess.h"
@@ -14,6 +15,7 @@
 #include "game/client/ui/blocks/services/UISounds.h"
 #include "game/client/ui/blocks/services/entity/PlayerDataLists.h"
 #include "game/client/ui/blocks/services/text/GameUIText.h"
+#include "game/client/ui/blocks/services/text/ListSearchFilter.h"
 
 namespace collections {
 
@@ -203,6 +205,38 @@ void ThresholdRewardList::SetCurrentValue(std::uint32_t value)
 {
     m_currentValue = value;
     Refresh();
+}
+
+void ThresholdRewardList::SetStatRecord(DID record)
+{
+    // Setting the record loads it (ApplyProperty).
+    SetDataIDProperty(kRecord, DataID(record, 0));
+}
+
+void ThresholdRewardList::SetStatValue(std::int32_t value)
+{
+    SetCurrentValue(value < 0 ? 0u : static_cast<std::uint32_t>(value));
+}
+
+void ThresholdRewardList::SetStatText(const StringInfo& text)
+{
+    RefWString shown;
+    if (!text.GetText(shown, false)) shown = RefWString();
+    m_filter = shown;
+    ApplyFilter();
+}
+
+void ThresholdRewardList::ApplyFilter()
+{
+    // A reward shows when its text, or the label of any part of it, holds every word of the filter.
+    const std::function<bool(UIElement*)> matches = [&](UIElement* element) {
+        if (ElementMatchesFilter(element, m_filter) || ElementLabelMatchesFilter(element, m_filter)) return true;
+        for (UIElement* child = element->GetFirstChild(); child != nullptr; child = child->GetNextSibling())
+            if (matches(child)) return true;
+        return false;
+    };
+    for (std::int32_t i = 0; i < GetItemCount(); ++i)
+        if (UIElement* item = GetItem(i)) item->SetVisible(matches(item));
 }
 
 InfoBlockSlotElement* ThresholdRewardList::GetHolder(std::int32_t index) const

@@ -3,7 +3,9 @@
 // the current value; an open one tells how much is missing. Items past the unlocked count show as
 // locked. With its layout's 0x10005D59 set, a sound plays once per entry when it first becomes
 // reached after a rebuild. Entries that are no nested collection or lack their key or threshold
-// are skipped. It refreshes when the player's 0x100039C3 changes. Main thread only.
+// are skipped. It refreshes when the player's 0x100039C3 changes. As the stat element of an option
+// allocation row it takes the row's record, its option's value as the current value and the
+// panel's search text, which shows only the rewards whose text matches. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +15,7 @@
 #include "core/container/HashMap.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "game/client/state/entities/EntityWatcher.h"
+#include "game/client/ui/blocks/records/ranks/OptionAllocationStat.h"
 
 class InfoBlockSlotElement;
 
@@ -40,7 +43,10 @@ public:
 void SetThresholdRewardScripts(ThresholdRewardScripts* scripts);
 ThresholdRewardScripts& GetThresholdRewardScripts();
 
-class ThresholdRewardList : public UIElement_ListBox, public EntityWatcher, public PropertyObserver {
+class ThresholdRewardList : public UIElement_ListBox,
+                            public EntityWatcher,
+                            public PropertyObserver,
+                            public OptionAllocationStat {
 public:
     static constexpr std::uint32_t kClassId = 0x10000207, kItemClass = 0x1000004F, kHolderClass = 0x10000212;
     static constexpr PropertyID kRecord = 0x100058F0, kOpenState18 = 0x1000597A, kUnlockedByScript = 0x10005CE9,
@@ -68,6 +74,12 @@ public:
     void SetCurrentValue(std::uint32_t value);
     void Refresh();
 
+    // As an option allocation row's stat element. A negative value counts as 0.
+    void SetStatRecord(DID record) override;
+    void SetStatValue(std::int32_t value) override;
+    void SetStatText(const StringInfo& text) override;
+    const RefWString& GetFilterText() const { return m_filter; }
+
     std::uint32_t GetCurrentValue() const { return m_currentValue; }
     std::size_t GetEntryCount() const { return m_thresholds.Count(); }
     // The state holder of item i; null past the end or without one.
@@ -80,6 +92,8 @@ private:
     std::uint32_t m_currentValue = 0;
     HashTable<HashMapNode<DID, std::uint8_t>> m_reachedSeen{23};
     std::vector<bool> m_locked;
+    RefWString m_filter;
+    void ApplyFilter();
 };
 
 } // namespace collections

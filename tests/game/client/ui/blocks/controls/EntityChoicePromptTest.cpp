@@ -11,7 +11,9 @@
 #include "engine/client/ui/uitext/element/UIElement_Button.h"
 #include "game/client/scriptglue/ids/GameScriptCallIds.h"
 #include "game/client/ui/blocks/text/CountdownTextElement.h"
+#include "game/client/records/QueryRecords.h"
 #include "game/client/ui/blocks/controls/prompts/EntityChoicePrompt.h"
+#include "game/client/ui/blocks/records/lists/ScriptQueryRefreshes.h"
 #include "support/FakeClock.h"
 #include "support/script/ScriptStubProbe.h"
 
@@ -178,6 +180,66 @@ TEST_F(ChoicePrompt, acceptDeclineAndCancelEachSendTheReplyOnce)
     prompt->OnChoiceRequested(0);
     prompt->OnFlagNotice(false);
     EXPECT_EQ(scripts.calls, 4u);
+}
+
+// The game script's locations as the test sets them.
+class ChoiceLocations final : public ScriptQueryServices {
+public:
+    ChoiceLocations() { SetScriptQueryServices(this); }
+    ~ChoiceLocations() override { SetScriptQueryServices(nullptr); }
+    bool QueryLocations(WorldEntity*, ScriptQueryResult& out) override
+    {
+        out = result;
+        return true;
+    }
+    std::uint32_t LocationValue(WorldEntity*) override { return 0; }
+    void HandLocationKeys(std::uint32_t enumValue, DID) override { handed.push_back(enumValue); }
+    ScriptQueryResult result;
+    std::vector<std::uint32_t> handed;
+};
+
+// The player's collection notice opens the prompt with the locations as its menu; a change of
+// the player's records fills it again and closes it once no location is left.
+TEST_F(ChoicePrompt, thePlayersCollectionNoticeOpensTheMenuAndARecordChangeClosesItWhenNothingIsLeft)
+{
+    constexpr InstanceID kPlayer = 0x0300000000000001ull;
+    constexpr PropertyID kKeyEnum = 0x10001EAF;
+    DefineProperty(kKeyEnum, PropertyType::Enum);
+    ChoiceLocations locations;
+    NamedLocation place;
+    place.name.SetLiteral(RefWString(u"Harbour"), false);
+    place.word1 = 4;
+    locations.result.AddEntry(kFirst, place);
+    locations.result.AddEntry(kPlayer, place);
+    WorldEntity* player = PlayerEnters(kPlayer);
+    ASSERT_NE(player, nullptr);
+    WorldEntity* other = entities->Make(kSecond);
+    PropertyCollection values;
+    PropertyValue key(kKeyEnum);
+    key.SetEnum(6);
+    values.Set(key);
+    ECM_Game03::SendNoticeToSource_10000142(AsNoticeEntity(other), &values);
+    EXPECT_FALSE(prompt->IsPending()) << "another entity's collection";
+    ECM_Game03::SendNoticeToSource_10000142(AsNoticeEntity(player), &values);
+    ASSERT_TRUE(prompt->IsPending());
+    EXPECT_TRUE(prompt->IsVisible());
+    EXPECT_TRUE(prompt->GetLocationMenu().open);
+    EXPECT_EQ(locations.handed, (std::vector<std::uint32_t>{6}));
+    ASSERT_EQ(menu->GetItemCount(), 1) << "the player's own entry is no location";
+    std::uint64_t shown = 0;
+    ASSERT_TRUE(menu->GetItem(0)->GetInstanceIDProperty(P::kItemEntity, shown));
+    EXPECT_EQ(shown, kFirst);
+    EXPECT_EQ(AcceptState(), P::kReadyState);
+    // Still a location: the prompt stays.
+    ECM_Game03::SendNoticeToSource_1000005A(AsNoticeEntity(player), kFirst);
+    EXPECT_TRUE(prompt->IsPending());
+    locations.result = ScriptQueryResult();
+    ECM_Game03::SendNoticeToSource_10000072(AsNoticeEntity(other), nullptr);
+    EXPECT_TRUE(prompt->IsPending()) << "another entity's records";
+    ECM_Game03::SendNoticeToSource_10000212(AsNoticeEntity(player), kFirst, nullptr);
+    EXPECT_FALSE(prompt->IsPending());
+    EXPECT_FALSE(prompt->IsVisible());
+    EXPECT_FALSE(prompt->GetLocationMenu().open);
 }
 
 } // namespace entity_choice_prompt_test

@@ -9,7 +9,9 @@
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/property/PropertyPayload.h"
+#include "game/client/records/QueryRecords.h"
 #include "game/client/ui/blocks/controls/notices/QueuedEntryElement.h"
+#include "game/client/ui/blocks/records/lists/ScriptQueryRefreshes.h"
 #include "game/client/ui/blocks/services/GameUIDataTables.h"
 
 namespace queued_entry_test {
@@ -265,6 +267,53 @@ TEST_F(QueuedEntries, thePlayersQueueNoticesAddRemoveAndResetTheEntries)
     ECM_Game33::SendNoticeToSource_10000168(AsNoticeEntity(player), nullptr);
     EXPECT_TRUE(queue->GetEntries().empty());
     EXPECT_EQ(queue->GetCurrentIndex(), 0u);
+}
+
+// The player's query of the listed entries as the test sets it.
+class QueuedEntryQuery final : public ScriptQueryServices {
+public:
+    QueuedEntryQuery() { SetScriptQueryServices(this); }
+    ~QueuedEntryQuery() override { SetScriptQueryServices(nullptr); }
+    bool QueryEntries(WorldEntity*, ScriptQueryResult& out) override
+    {
+        out = result;
+        return true;
+    }
+    ScriptQueryResult result;
+};
+
+// The slots shown follow the player's query: one per entry from the first, asked again on each
+// of the player's record notices and its list notice; another entity's notices ask nothing.
+TEST_F(QueuedEntries, thePlayersRecordNoticesShowOneSlotPerQueriedEntry)
+{
+    QueuedEntryQuery query;
+    query.result.owner = kOtherA;
+    query.result.AddEntry(kOtherA, NamedLocation());
+    query.result.AddEntry(kOtherB, NamedLocation());
+    WorldEntity* player = PlayerEnters(kPlayerId);
+    WorldEntity* other = entities->Make(kOtherA);
+    Q* queue = Make();
+    ASSERT_NE(queue, nullptr);
+    const auto shown = [&] {
+        std::vector<bool> visible;
+        for (UIElement* slot : queue->GetSlots())
+            visible.push_back(slot->IsVisible());
+        return visible;
+    };
+    ECM_Game03::SendNoticeToSource_1000005A(AsNoticeEntity(other), kOtherA);
+    EXPECT_EQ(shown(), (std::vector<bool>{false, false, false}));
+    ECM_Game03::SendNoticeToSource_1000005A(AsNoticeEntity(player), kOtherA);
+    EXPECT_EQ(shown(), (std::vector<bool>{true, true, false}));
+    query.result.AddEntry(kPlayerId, NamedLocation());
+    query.result.AddEntry(0x02000000000000E4ull, NamedLocation());
+    ECM_Game12::SendNoticeToSource_100001B3(AsNoticeEntity(player), nullptr);
+    EXPECT_EQ(shown(), (std::vector<bool>{true, true, true})) << "entries beyond the slots are left";
+    query.result.owner = kInvalidEntityInstanceID;
+    ECM_Game03::SendNoticeToSource_10000072(AsNoticeEntity(player), nullptr);
+    EXPECT_EQ(shown(), (std::vector<bool>{false, false, false})) << "no owner, no result";
+    query.result.owner = kOtherA;
+    ECM_Game03::SendNoticeToSource_10000212(AsNoticeEntity(player), kOtherA, nullptr);
+    EXPECT_EQ(shown(), (std::vector<bool>{true, true, true}));
 }
 
 } // namespace queued_entry_test

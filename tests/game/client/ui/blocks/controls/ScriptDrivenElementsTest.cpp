@@ -15,6 +15,7 @@
 #include "game/client/ui/blocks/controls/objects/OwnedObjectQueryPanel.h"
 #include "game/client/ui/blocks/controls/ScriptedTextElement.h"
 #include "game/client/ui/blocks/controls/SearchFieldPanel.h"
+#include "game/client/ui/blocks/records/panels/SharedElementRoutines.h"
 #include "support/gameui/GameUITestKit.h"
 #include "support/script/ScriptStubProbe.h"
 
@@ -101,6 +102,50 @@ TEST_F(ScriptDrivenFixture, aHiddenSearchFieldIsEmptiedAndTheListenersHearTheEmp
     panel->SetVisible(false);
     EXPECT_EQ(heard.texts, (std::vector<std::u16string>{u"swor", u""}));
     EXPECT_EQ(std::u16string(panel->GetSearchField()->GetText().GetView()), u"");
+}
+
+// The field's edits reach the search listeners: a highlight over a panel's entries marks the
+// entries that match while it has its owner, and one that has gone hears nothing.
+TEST_F(ScriptDrivenFixture, theSearchFieldsTextMarksTheEntriesOfEveryHighlightThatHasItsOwner)
+{
+    auto* panel = Make<SearchFieldPanel>(SearchFieldPanel::kClassId, 0x7418);
+    ASSERT_NE(panel, nullptr);
+    ui.Text(SearchFieldPanel::kSearchField, u"", panel);
+    panel->UpdateChildren();
+    ASSERT_NE(panel->GetSearchField(), nullptr);
+    EXPECT_FALSE(panel->BroadcastText()) << "no listener";
+    std::vector<UIElement*> entries;
+    for (const char16_t* name : {u"Copper ring", u"Iron bar"}) {
+        ElementDesc desc = uitest::MakeDesc(0, 16, 0, 0, 50, 10);
+        ElementDesc marker = uitest::MakeDesc(SearchHighlight::kMarker, 14, 0, 0, 4, 4);
+        uitest::AddStates(marker, {SearchHighlight::kPlain, SearchHighlight::kMatched});
+        desc.AddChild(marker);
+        auto* entry = dynamic_cast<UIElement_Text*>(ui.World().Build(desc));
+        ASSERT_NE(entry, nullptr);
+        entry->SetLiteralText(RefWString(name));
+        entries.push_back(entry);
+    }
+    const auto state = [&](std::size_t i) { return entries[i]->FindDescendant(SearchHighlight::kMarker)->GetState(); };
+    const auto type = [&](const char16_t* text) {
+        panel->GetSearchField()->SetLiteralText(RefWString(text));
+        UIMessage typed;
+        typed.type = SearchFieldPanel::kTextChanged;
+        typed.targetId = SearchFieldPanel::kSearchField;
+        panel->HandleMessage(typed);
+    };
+    {
+        SearchHighlight::Listener highlight;
+        type(u"bar");
+        EXPECT_EQ(state(1), 0u) << "no owner yet";
+        highlight.SetOwner(&entries);
+        type(u"ring");
+        EXPECT_EQ(state(0), SearchHighlight::kMatched);
+        EXPECT_EQ(state(1), SearchHighlight::kPlain);
+        EXPECT_TRUE(panel->BroadcastText());
+    }
+    type(u"bar");
+    EXPECT_EQ(state(1), SearchHighlight::kPlain) << "the highlight has gone";
+    EXPECT_FALSE(panel->BroadcastText());
 }
 
 TEST_F(ScriptDrivenFixture, theOwnedObjectPanelsShowOnlyForAnOwnedObjectOfTheRightType)

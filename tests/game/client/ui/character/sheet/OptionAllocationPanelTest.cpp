@@ -6,6 +6,7 @@
 #include "CharacterUITestWorld.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "game/client/ui/character/sheet/allocation/OptionAllocationPanel.h"
+#include "game/client/ui/records/collections/ThresholdRewardList.h"
 
 namespace option_allocation_test {
 
@@ -44,8 +45,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, MeterFills,
 
 class RecordedStat final : public OptionAllocationStat {
 public:
+    void SetStatRecord(DID record) override { records.push_back(record); }
     void SetStatValue(std::int32_t v) override { values.push_back(v); }
     void SetStatText(const StringInfo& t) override { texts.push_back(t); }
+    std::vector<DID> records;
     std::vector<std::int32_t> values;
     std::vector<StringInfo> texts;
 };
@@ -165,7 +168,8 @@ TEST_F(OptionAllocation, theRowsOfTheLayoutsPairsShowTheWatchedObjectsValues)
     EXPECT_EQ(panel->GetRowCount(), 2u) << "pairs without an element or a child are skipped";
     ASSERT_NE(panel->FindRow(kKeyA), nullptr);
     EXPECT_EQ(panel->FindNameElement(kKeyA), panel->FindDescendant(kNameA));
-    EXPECT_EQ(StatOf(panel, kRowA).values.size(), 1u) << "the script gives each row's first value";
+    EXPECT_EQ(StatOf(panel, kRowA).records.size(), 1u) << "the script gives each row's record";
+    EXPECT_TRUE(StatOf(panel, kRowA).values.empty());
     StringInfo caption;
     EXPECT_TRUE(panel->FindDescendant(kRowA)->FindDescendant(OAP::kRowStat)->GetStringInfoProperty(OAP::kStatCaption,
                                                                                                    caption));
@@ -196,6 +200,31 @@ TEST_F(OptionAllocation, theRowsOfTheLayoutsPairsShowTheWatchedObjectsValues)
     EXPECT_EQ(StatOf(panel, kRowB).texts.size(), 1u);
 }
 
+// The program's rows: each row's stat element is its reward list, which takes the record the
+// scripts name for the option, the option's value as its current value and the search text.
+TEST_F(OptionAllocation, eachRowsRewardListTakesItsRecordItsOptionsValueAndTheSearchText)
+{
+    using collections::ThresholdRewardList;
+    OAP::SetStatResolver(nullptr);
+    DefineProperty(ThresholdRewardList::kRecord, PropertyType::UInt32);
+    OAP* panel = MakePanel();
+    ASSERT_NE(panel, nullptr);
+    auto* list = dynamic_cast<ThresholdRewardList*>(panel->FindDescendant(kRowA)->FindDescendant(OAP::kRowStat));
+    ASSERT_NE(list, nullptr) << "the row's stat element is a reward list";
+    panel->SetWatchedObject(&source);
+    panel->UpdateChildren();
+    DataID record;
+    EXPECT_TRUE(list->GetDataIDProperty(ThresholdRewardList::kRecord, record)) << "the row took its record";
+    source.values[kKeyA] = 6;
+    panel->OnOptionValue(kKeyA);
+    EXPECT_EQ(list->GetCurrentValue(), 6u);
+    source.values[kKeyA] = -2;
+    panel->OnOptionValue(kKeyA);
+    EXPECT_EQ(list->GetCurrentValue(), 0u) << "a negative value counts as 0";
+    panel->ApplyFilterText(RefWString(u"ring"));
+    EXPECT_EQ(std::u16string(list->GetFilterText().GetView()), u"ring");
+}
+
 // With a rank tree as its sub-panel the panel has its watched object from the layout alone: the
 // rows are built, and a group the tree changes shows the tree's ranks of that group.
 TEST_F(OptionAllocation, aRankTreeSubPanelIsTheWatchedObjectWhoseGroupChangesReachTheRows)
@@ -205,10 +234,10 @@ TEST_F(OptionAllocation, aRankTreeSubPanelIsTheWatchedObjectWhoseGroupChangesRea
     auto* tree = dynamic_cast<RankTreePanel*>(panel->FindDescendant(OAP::kSubPanel));
     ASSERT_NE(tree, nullptr);
     EXPECT_EQ(panel->GetRowCount(), 2u);
-    ASSERT_EQ(StatOf(panel, kRowA).values.size(), 1u) << "the rows were built for the tree";
+    ASSERT_EQ(StatOf(panel, kRowA).records.size(), 1u) << "the rows were built for the tree";
     ASSERT_NE(tree->GetPointsDisplay(), nullptr);
     tree->GetPointsDisplay()->GroupChanged(tree->GetDisplayKey(), kKeyA);
-    ASSERT_EQ(StatOf(panel, kRowA).values.size(), 2u);
+    ASSERT_EQ(StatOf(panel, kRowA).values.size(), 1u);
     EXPECT_EQ(StatOf(panel, kRowA).values.back(), 0) << "a tree without nodes has no ranks in the group";
     std::int32_t shown = -1;
     EXPECT_TRUE(panel->FindDescendant(kNameA)->GetIntProperty(OAP::kNameValue, shown));

@@ -152,6 +152,35 @@ TEST_F(ThresholdRewardTest, entriesAreSortedByThresholdAndAThresholdEqualToTheVa
     }
 }
 
+// As an option allocation row's stat element the list loads the record it is given, takes the
+// option's value as its current value (negative as 0), and shows only the rewards that match the
+// search text, all of them again once the text is empty.
+TEST_F(ThresholdRewardTest, asARowsStatElementTheListLoadsItsRecordTakesTheValueAndFiltersByTheText)
+{
+    L* list = MakeList(false, 0);
+    ASSERT_NE(list, nullptr);
+    OptionAllocationStat& stat = *list;
+    stat.SetStatRecord(FakeRewardScripts::kRecord + 1);
+    ASSERT_EQ(Keys(list), (std::vector<DID>{kBronze, kSilver, kGold}));
+    stat.SetStatValue(20);
+    EXPECT_EQ(States(list), (std::vector<StateID>{11, 11, 18}));
+    stat.SetStatValue(-5);
+    EXPECT_EQ(list->GetCurrentValue(), 0u);
+    EXPECT_EQ(States(list), (std::vector<StateID>{18, 18, 18}));
+    const auto shown = [&] {
+        std::vector<bool> out;
+        for (std::int32_t i = 0; i < list->GetItemCount(); ++i)
+            out.push_back(list->GetItem(i)->IsVisible());
+        return out;
+    };
+    StringInfo text;
+    text.SetLiteral(RefWString(u"nothing holds this"), false);
+    stat.SetStatText(text);
+    EXPECT_EQ(shown(), (std::vector<bool>{false, false, false}));
+    stat.SetStatText(StringInfo());
+    EXPECT_EQ(shown(), (std::vector<bool>{true, true, true}));
+}
+
 TEST_F(ThresholdRewardTest, theReachedSoundPlaysOncePerEntryAfterARebuildAndOnlyWhenAskedFor)
 {
     L* quiet = MakeList(false);

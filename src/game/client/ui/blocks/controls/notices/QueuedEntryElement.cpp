@@ -12,6 +12,7 @@
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/ui/blocks/base/ElementLookup.h"
 #include "game/client/ui/blocks/base/GameElementConstruction.h"
+#include "game/client/ui/blocks/records/lists/ScriptQueryRefreshes.h"
 #include "game/client/ui/blocks/services/GameUIDataTables.h"
 #include "game/client/ui/blocks/services/UISounds.h"
 
@@ -100,8 +101,17 @@ void QueuedEntryElement::Attach(WorldEntity* player)
     SubscribeToPlayerPresence(*this, player);
     for (std::uint32_t id : {ECM_Game33::kId_10000168, ECM_Game33::kId_1000020A, ECM_Game33::kId_1000011E})
         ECM_Game33::SubscribeToSource(AsNoticeEntity(player), id, this);
+    ECM_Game12::SubscribeToSource(AsNoticeEntity(player), ECM_Game12::kId_100001B3, this);
+    for (std::uint32_t id : {ECM_Game03::kId_1000005A, ECM_Game03::kId_10000212, ECM_Game03::kId_10000072})
+        ECM_Game03::SubscribeToSource(AsNoticeEntity(player), id, this);
     for (PropertyID id : {kPlayerState, kChosenId})
         EntityProperties::AddListener(player, id, this, false);
+}
+
+void QueuedEntryElement::ShowQueriedSlots(Entity* source)
+{
+    if (m_player == nullptr || source != AsNoticeEntity(m_player)) return;
+    FillListFromScriptQuery(m_slots);
 }
 
 void QueuedEntryElement::RecvNotice_LoginFinished()

@@ -5,7 +5,10 @@
 // list of detail slots shown for 7 s. The element shows itself only while the player's state
 // (0x10000DCC) is 2 or 7 and the scripts say the queue applies; leaving those states clears the
 // queue. The queue's three notices come from the local player: reset from a list (0x10000168),
-// add (0x1000020A) and remove (0x1000011E). Main thread only.
+// add (0x1000020A) and remove (0x1000011E). Which slots show follows the player's query of the
+// listed entries (one slot per entry, from the first), asked again when the player's records
+// change (0x1000005A, 0x10000212, 0x10000072) or the player's list notice 0x100001B3 arrives.
+// Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -44,6 +47,8 @@ QueuedEntryServices& GetQueuedEntryServices();
 QueuedEntryServices& GetScriptQueuedEntryServices();
 
 class QueuedEntryElement : public UIElement,
+                           public ECM_Game12,
+                           public ECM_Game03,
                            public ECM_Game33,
                            public PropertyObserver,
                            public ECM_Physics,
@@ -84,6 +89,10 @@ public:
     void RecvNotice_10000168(Entity* source, NoticeObject* list) override;
     void RecvNotice_1000020A(Entity* source, std::uint64_t id, std::int32_t data) override;
     void RecvNotice_1000011E(Entity* source, std::uint64_t id) override;
+    void RecvNotice_100001B3(Entity* source, NoticeObject*) override { ShowQueriedSlots(source); }
+    void RecvNotice_1000005A(Entity* source, std::uint64_t) override { ShowQueriedSlots(source); }
+    void RecvNotice_10000212(Entity* source, std::uint64_t, NoticeObject*) override { ShowQueriedSlots(source); }
+    void RecvNotice_10000072(Entity* source, NoticeObject*) override { ShowQueriedSlots(source); }
 
     void OnEntryAdded(InstanceID id, DID data);
     void OnEntryRemoved(InstanceID id);
@@ -107,6 +116,7 @@ private:
     static bool IsActiveState(std::uint32_t state) { return state == 2 || state == 7; }
     bool Active() const { return IsActiveState(m_playerState); }
     void Attach(WorldEntity* player);
+    void ShowQueriedSlots(Entity* source);
     void ShowEntries(std::uint32_t from);
     void UpdateSummary();
     void UpdateDetails(bool forceHidden);

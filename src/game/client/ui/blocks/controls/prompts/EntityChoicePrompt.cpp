@@ -54,6 +54,31 @@ void EntityChoicePrompt::Attach(WorldEntity* player)
     m_player = player;
     SubscribeToPlayerPresence(*this, player);
     EntityProperties::AddListener(player, kPlayerChoiceState, this, false);
+    for (std::uint32_t id :
+         {ECM_Game03::kId_10000142, ECM_Game03::kId_1000005A, ECM_Game03::kId_10000212, ECM_Game03::kId_10000072})
+        ECM_Game03::SubscribeToSource(AsNoticeEntity(player), id, this);
+}
+
+void EntityChoicePrompt::RecvNotice_10000142(Entity* source, NoticeObject* values)
+{
+    if (m_player == nullptr || source != AsNoticeEntity(m_player) || values == nullptr) return;
+    if (!UpdateFromPropertyCollection(*this, m_locations, m_player, *static_cast<const PropertyCollection*>(values)))
+        return;
+    // The menu holds the choice now: the prompt waits for the player's answer.
+    m_pending = true;
+    SetVisible(true);
+    OnSelection();
+}
+
+void EntityChoicePrompt::RefillIfOpen(Entity* source)
+{
+    if (m_player == nullptr || source != AsNoticeEntity(m_player)) return;
+    m_locations.open = m_locations.open && m_pending;
+    if (RefillLocationMenuIfOpen(*this, m_locations, m_player)) {
+        Close();
+        return;
+    }
+    if (m_locations.open) OnSelection();
 }
 
 void EntityChoicePrompt::RecvNotice_LoginFinished()
@@ -66,6 +91,9 @@ void EntityChoicePrompt::RecvNotice_0000001F(Entity* source, std::uint32_t)
     if (m_player == nullptr || source != AsNoticeEntity(m_player)) return;
     EntityProperties::RemoveAllListeners(m_player, this);
     ECM_Physics::UnsubscribeFromSource(source, ECM_Physics::kId_0000001F, this);
+    for (std::uint32_t id :
+         {ECM_Game03::kId_10000142, ECM_Game03::kId_1000005A, ECM_Game03::kId_10000212, ECM_Game03::kId_10000072})
+        ECM_Game03::UnsubscribeFromSource(source, id, this);
     m_player = nullptr;
 }
 
@@ -149,6 +177,7 @@ void EntityChoicePrompt::OnSelection()
 void EntityChoicePrompt::Close()
 {
     m_pending = false;
+    m_locations.open = false;
     SetVisible(false);
     ShowCooldown(kInvalidEntityInstanceID);
 }

@@ -3,9 +3,11 @@
 // the time left (0x10001733 with its text 0x10001734) and one below the minimum value shows the
 // requirement (0x10001737); either keeps accept in its disabled look (state 18) until the
 // candidate is ready (state 11). Accepting, declining and cancelling hand the reply to game script
-// 0x019D0015. It shows only while a choice is pending and its parent is visible. The game's
-// notices arrive through OnChoiceRequested, OnCooldownNotice, OnCancelNotice and OnFlagNotice.
-// Main thread only.
+// 0x019D0015. It shows only while a choice is pending and its parent is visible. The player's
+// collection notice (0x10000142) opens it with the game script's locations as the menu; while it
+// is open, a change of the player's records (0x1000005A, 0x10000212, 0x10000072) fills the menu
+// again and closes the prompt when no location is left. The game's other notices arrive through
+// OnChoiceRequested, OnCooldownNotice, OnCancelNotice and OnFlagNotice. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +19,7 @@
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
+#include "game/client/ui/blocks/records/lists/ScriptQueryRefreshes.h"
 
 class CountdownTextElement;
 class UIElement_Menu;
@@ -25,6 +28,7 @@ class WorldEntity;
 
 class EntityChoicePrompt : public UIElement,
                            public PropertyObserver,
+                           public ECM_Game03,
                            public ECM_Game06,
                            public ECM_Session,
                            public ECM_Physics {
@@ -52,6 +56,11 @@ public:
     void OnPropertyAdded(void*, const PropertyValue&) override { OnChoiceStateChanged(); }
     void OnPropertyChanged(void*, const PropertyValue&, const PropertyValue&) override { OnChoiceStateChanged(); }
     void OnPropertyRemoved(void*, const PropertyValue&) override {}
+    // The collection is the prompt's texts and keys; a notice of another entity is not ours.
+    void RecvNotice_10000142(Entity* source, NoticeObject* values) override;
+    void RecvNotice_1000005A(Entity* source, std::uint64_t) override { RefillIfOpen(source); }
+    void RecvNotice_10000212(Entity* source, std::uint64_t, NoticeObject*) override { RefillIfOpen(source); }
+    void RecvNotice_10000072(Entity* source, NoticeObject*) override { RefillIfOpen(source); }
 
     // The game asks for a choice: candidates below the minimum value cannot be taken.
     void OnChoiceRequested(std::int32_t minimumValue);
@@ -69,6 +78,7 @@ public:
     bool IsPending() const { return m_pending; }
     std::uint32_t GetReplyCount() const { return m_replies; }
     const PropertyCollection& GetReply() const { return m_replyProperties; }
+    const LocationMenuState& GetLocationMenu() const { return m_locations; }
 
 private:
     InstanceID SelectedEntity() const;
@@ -77,6 +87,7 @@ private:
     void SendReply();
     void OnChoiceStateChanged();
     void Attach(WorldEntity* player);
+    void RefillIfOpen(Entity* source);
 
     UIElement_Menu* m_menu = nullptr;
     UIElement* m_accept = nullptr;
@@ -92,4 +103,5 @@ private:
     bool m_countdownRunning = false;
     std::uint32_t m_replies = 0;
     WorldEntity* m_player = nullptr;
+    LocationMenuState m_locations;
 };

@@ -137,6 +137,11 @@ void SearchHighlight::Apply(const std::vector<UIElement*>& entries, const RefWSt
     }
 }
 
+void SearchHighlight::Listener::OnSearchText(const RefWString& text)
+{
+    if (m_entries != nullptr) Apply(*m_entries, text);
+}
+
 void ItemLinkBag::Apply(UIElement& link, InstanceID item, DID data, const StringInfo& name)
 {
     PropertyValue bag(kBag);

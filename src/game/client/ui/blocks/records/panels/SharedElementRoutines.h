@@ -1,7 +1,7 @@
 // Routines that elements of other families share, each told by what it serves: a menu-set
 // panel's menus by key, an enumerated value shown with its icon and text, a numbered group of
 // entries, a remaining-count text, a search-text highlight over a panel's entries, an item link
-// bag, the reset of an element's pending images, and a script-driven refresh of the nearest
+// bag, the reset of an element's pending images, a member list copy, and a script-driven refresh of the nearest
 // record-group ancestor. Missing children, managers or players make a step do nothing.
 // Main thread only.
 #pragma once
@@ -10,11 +10,13 @@
 #include <map>
 #include <vector>
 
+#include "core/container/Buffer.h"
 #include "core/string/RefString.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/shared/database/DataID.h"
 #include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/stringtable/StringInfo.h"
+#include "game/client/ui/blocks/controls/SearchFieldPanel.h"
 
 class UIElement_Menu;
 
@@ -75,11 +77,27 @@ public:
     std::int32_t step = 0;
 };
 
-// Each entry's child 0x100039F4 shows whether the entry matches the search text.
+// Each entry's child 0x100039F4 shows whether the entry matches the search text. A panel that
+// follows the search field keeps a Listener over its entries: while the panel is its owner, each
+// text the field hands on marks the entries.
 namespace SearchHighlight {
 inline constexpr UIElementID kMarker = 0x100039F4;
 inline constexpr StateID kPlain = 0x10000387, kMatched = 0x10000388;
 void Apply(const std::vector<UIElement*>& entries, const RefWString& text);
+
+class Listener final : public SearchTextListener {
+public:
+    Listener() { AddSearchTextListener(this); }
+    ~Listener() override { RemoveSearchTextListener(this); }
+    Listener(const Listener&) = delete;
+    Listener& operator=(const Listener&) = delete;
+    // The owner's entry list, or null when the owner has gone.
+    void SetOwner(const std::vector<UIElement*>* entries) { m_entries = entries; }
+    void OnSearchText(const RefWString& text) override;
+
+private:
+    const std::vector<UIElement*>* m_entries = nullptr;
+};
 } // namespace SearchHighlight
 
 // The link child takes a bag naming an item (InstanceID, DataID, name) and the item's InstanceID.
@@ -91,6 +109,12 @@ void Apply(UIElement& link, InstanceID item, DID data, const StringInfo& name);
 
 // Drops the element's per-frame request while images are pending and empties the list.
 void PendingImageReset(UIElement& element, std::vector<DID>& pending);
+
+// An element's member list takes a copy of the given words (its old words go).
+inline void MemberListCopy(Buffer<std::uint32_t>& members, const Buffer<std::uint32_t>& words)
+{
+    members = words;
+}
 
 // The nearest record-group ancestor (class 0x100001E8, the mount appearance picker) refreshed
 // after the scripts ran for the local player with the two values: it takes the first as its value.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/log/LogSystem.h"
+
 #include "engine/client/ui/uicontrol/UIElement_Meter.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
@@ -222,6 +224,7 @@ void OptionAllocationPanel::BuildRows()
 {
     if (m_watched == nullptr) return;
     m_rows.Clear();
+    std::uint32_t withStat = 0;
     ForEachPair(*this, kRowPairs, [&](std::uint32_t id, std::uint32_t key) {
         UIElement* row = FindDescendant(id);
         row = row != nullptr ? row->IsA(14) : nullptr;
@@ -229,15 +232,18 @@ void OptionAllocationPanel::BuildRows()
         m_rows.InsertNode(new HashMapNode<std::uint32_t, UIElement*>(key, row));
         UIElement* statElement = RowStatElement(row);
         if (statElement == nullptr) return;
-        if (OptionAllocationStat* stat = RowStat(row))
-            stat->SetStatValue(static_cast<std::int32_t>(
-                InvokeScript_0125_005F(m_watched->GetRecord(), static_cast<std::int32_t>(key))));
+        if (OptionAllocationStat* stat = RowStat(row)) {
+            stat->SetStatRecord(InvokeScript_0125_005F(m_watched->GetRecord(), static_cast<std::int32_t>(key)));
+            ++withStat;
+        }
         StringInfo caption = TableText(kCaptionToken, kCaptionTable);
         StringInfo name;
         EnumMapper::LookupStringInfo(kKeyNames, key, name);
         caption.SetVariableStringInfo(kCaptionVariable, name);
         statElement->SetStringInfoProperty(kStatCaption, caption);
     });
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "OptionAllocationPanel: %u rows, %u with a stat element\n",
+                     m_rows.Count(), withStat);
 }
 
 void OptionAllocationPanel::BuildNameElements()

@@ -11,19 +11,12 @@
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/ui/blocks/controls/paged/PagedEntryPanel.h"
 #include "game/client/ui/blocks/records/ranks/OptionAllocationSource.h"
+#include "game/client/ui/blocks/records/ranks/OptionAllocationStat.h"
 #include "game/client/ui/blocks/records/ranks/RankTreePanel.h"
 
 class PropertyCollection;
 class UIMessageHandler;
 class UIElement_Text;
-
-// A row's stat element (class 0x10000207): its value and text.
-class OptionAllocationStat {
-public:
-    virtual ~OptionAllocationStat() = default;
-    virtual void SetStatValue(std::int32_t value) = 0;
-    virtual void SetStatText(const StringInfo& text) = 0;
-};
 
 // A rank tree as its sub-panel spends and refunds through this panel: the panel is the tree's
 // points display, and the tree's changes reach the meters and rows as the watched object's do.
