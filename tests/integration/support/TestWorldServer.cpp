@@ -337,10 +337,16 @@ bool TestWorldServer::WaitForClientDisconnect(std::chrono::milliseconds limit) c
     return m_clientDisconnected;
 }
 
+void TestWorldServer::LoseEverySentPacket(std::uint32_t n)
+{
+    m_peer->DropEveryOutgoing(n);
+}
+
 void TestWorldServer::Run()
 {
     while (!m_stop) {
         Serve();
+        m_packetsLost = m_peer->GetDroppedOutgoingCount();
         std::this_thread::sleep_for(kTick);
     }
 }
@@ -377,9 +383,10 @@ void TestWorldServer::Serve()
             acknowledge = true;
         }
     }
-    received.clear();
+    // The client's retransmission requests are among what was received: answered before it goes.
+    m_retransmitsAnswered += peer.AnswerRetransmitRequests();
+    peer.ClearReceived();
     if (acknowledge) peer.SendAck(peer.GetHighestReceived());
-    peer.AnswerRetransmitRequests();
 
     std::vector<std::uint32_t> verdicts;
     std::vector<LoopbackTestPeer::Message>& messages = peer.GetMessages();

@@ -81,6 +81,13 @@ public:
     // How many of the messages queued with SendAfterEntry were sent so far.
     std::uint32_t GetTimedMessagesSent() const { return m_timedSent.load(); }
 
+    // Leaves every nth packet the server sends unsent the first time, as a lossy link loses it:
+    // the client's retransmission requests bring it (0, the default: none). Call before Start.
+    void LoseEverySentPacket(std::uint32_t n);
+    // The packets the server left unsent so, and those it sent again on the client's requests.
+    std::uint32_t GetPacketsLost() const { return m_packetsLost.load(); }
+    std::uint32_t GetRetransmitsAnswered() const { return m_retransmitsAnswered.load(); }
+
     void Start();
     void Stop();
     // Ends the session from the server's side: a close notice (header 0x100000) with the
@@ -197,6 +204,8 @@ private:
     std::atomic<std::uint32_t> m_connectRequests{0};
     std::atomic<std::uint32_t> m_clientMessages{0};
     std::atomic<std::uint32_t> m_sent{0};
+    std::atomic<std::uint32_t> m_packetsLost{0};
+    std::atomic<std::uint32_t> m_retransmitsAnswered{0};
     mutable std::mutex m_queueLock;
     std::vector<Queued> m_queue;
     std::vector<Queued> m_entryQueue;
