@@ -407,6 +407,13 @@ std::string ClosingChatLine()
     return std::string("chat line on channel 1 from Guide: ") + testworld::kChatLinesClosing;
 }
 
+// The beginnings of another player's two long lines (hundreds of packets each), as the log shows them.
+const std::vector<std::string>& LongChatLines()
+{
+    static const std::vector<std::string> lines = {"<ExamineItemInstance:", std::string(64, '<')};
+    return lines;
+}
+
 // What a run that never logged the chat server's closing line says of itself.
 std::string ClosingLineMissing(const std::string& log, const std::string& said)
 {
@@ -428,6 +435,11 @@ TEST_F(TestWorldHostileRun, anotherPlayersMarkupLinesShouldLeaveTheFrameRateNorm
     EXPECT_EQ(m_code, 0) << Said();
     EXPECT_NE(Said().find("The client ended with code 0"), std::string::npos) << Said();
     EXPECT_NE(log.find(closing), std::string::npos) << ClosingLineMissing(log, Said());
+    // The frames are judged with the long lines in the window.
+    for (const std::string& line : LongChatLines()) {
+        const std::string said = "chat line on channel 1 from Mallory: " + line;
+        EXPECT_NE(log.find(said), std::string::npos) << said << "\n" << ChatAndNetworkLines(log);
+    }
     // Whether the machine's load lost packets on the way, which the client then asked for again.
     std::printf("The chat server left %s\n", testsupport::LauncherSaid(Said(), "The chat server left ").c_str());
     ExpectNormalFrames(log, "chat line on channel 1 from Mallory", false);
@@ -447,7 +459,7 @@ TEST_F(TestWorldHostileRun, anotherPlayersLinesShouldAllComeOverALinkThatLosesPa
     EXPECT_EQ(m_code, 0) << Said();
     EXPECT_NE(log.find(closing), std::string::npos) << ClosingLineMissing(log, Said());
     // The two long lines (hundreds of packets each) and the five short ones.
-    std::vector<std::string> lines = {"<ExamineItemInstance:", std::string(64, '<')};
+    std::vector<std::string> lines = LongChatLines();
     for (int i = 0; i < 5; ++i) lines.push_back("short line " + std::to_string(i));
     for (const std::string& line : lines) {
         const std::string said = "chat line on channel 1 from Mallory: " + line;
