@@ -284,6 +284,13 @@ bool TestWorldServer::WaitForEntryRequest(std::chrono::milliseconds limit) const
     return m_entering != 0;
 }
 
+std::uint32_t TestWorldServer::GetTimedMessagesSentTo(std::uint64_t destination) const
+{
+    std::lock_guard<std::mutex> lock(m_queueLock);
+    const auto it = m_timedSentTo.find(destination);
+    return it != m_timedSentTo.end() ? it->second : 0;
+}
+
 std::vector<std::uint32_t> TestWorldServer::GetClientMessageTypes() const
 {
     std::lock_guard<std::mutex> lock(m_queueLock);
@@ -461,6 +468,11 @@ void TestWorldServer::Serve()
     SendQueued(m_entryQueue);
     const std::vector<Queued> due = TakeDue(m_timedQueue, TimelineElapsed(std::chrono::steady_clock::now()));
     m_timedSent += static_cast<std::uint32_t>(due.size());
+    if (!due.empty()) {
+        std::lock_guard<std::mutex> lock(m_queueLock);
+        for (const Queued& message : due)
+            ++m_timedSentTo[message.destination];
+    }
     SendNow(due);
 }
 
