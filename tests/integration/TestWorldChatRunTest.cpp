@@ -986,11 +986,15 @@ TEST_F(TestWorldChatScenario, renameInATabsMenuShouldOpenTheNameDialogAndItsAnsw
     ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, T::kX + T::kOkX + T::kButtonWidth / 2,
                                            T::kY + T::kButtonY + T::kButtonHeight / 2));
     ASSERT_TRUE(WaitForLog("ChatWindow: tab 0 renamed")) << Everything();
-    std::this_thread::sleep_for(500ms);
-    const testsupport::Picture after = Shot("rename-after");
+    const auto tabChanged = [&](const testsupport::Picture& shot) {
+        return Changed(LitIn(before, tabLeft, C::kY, C::kTabWidth, C::kStripHeight),
+                       LitIn(shot, tabLeft, C::kY, C::kTabWidth, C::kStripHeight));
+    };
+    // Taken once the tab shows the new name (or the machine's limit passed).
+    const testsupport::Picture after = testsupport::PictureUntil(
+        [&] { return Shot("rename-after"); }, [&](const testsupport::Picture& shot) { return tabChanged(shot) >= 20; });
     ASSERT_FALSE(after.bgr.empty());
-    const int changed = Changed(LitIn(before, tabLeft, C::kY, C::kTabWidth, C::kStripHeight),
-                                LitIn(after, tabLeft, C::kY, C::kTabWidth, C::kStripHeight));
+    const int changed = tabChanged(after);
     std::printf("The first tab after the rename: %d text pixels changed\n", changed);
     EXPECT_GE(changed, 20) << "the tab does not show its new name";
     EndCleanly();

@@ -388,10 +388,19 @@ TEST_F(TestWorldSocialScenario, theWhoListsLevelBoxesShouldTakeOnlyDigitsAndTabS
     ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, m_window.id, "z11"));
     Press(kTabKey);
     ASSERT_TRUE(WaitForLog("Who list: 0 rows")) << Everything();
-    std::this_thread::sleep_for(500ms);
-    testsupport::Picture filtered{m_window.width, m_window.height, {}};
-    ASSERT_TRUE(testsupport::ReadWindowPixels(m_display, m_window, filtered.bgr));
-    const int rows = SocialPixelsNear(filtered, whoLeft, S::kY + G::kY, G::kWhoWidth, G::kListHeight, G::kWhoRowColour);
+    const auto rowPixels = [&](const testsupport::Picture& shot) {
+        return SocialPixelsNear(shot, whoLeft, S::kY + G::kY, G::kWhoWidth, G::kListHeight, G::kWhoRowColour);
+    };
+    // Read once the list shows no row (or the machine's limit passed).
+    const testsupport::Picture filtered = testsupport::PictureUntil(
+        [&] {
+            testsupport::Picture shot{m_window.width, m_window.height, {}};
+            EXPECT_TRUE(testsupport::ReadWindowPixels(m_display, m_window, shot.bgr));
+            return shot;
+        },
+        [&](const testsupport::Picture& shot) { return rowPixels(shot) < G::kMarkSize * G::kMarkSize / 4; });
+    ASSERT_FALSE(filtered.bgr.empty());
+    const int rows = rowPixels(filtered);
     // The typed digits show in the level boxes: their letters cover part of the pale fields.
     const int typed = SocialPixelsNear(filtered, whoLeft, boxTop, 2 * G::kLevelBoxWidth + 4, G::kBoxHeight, G::kBoxColour);
     std::printf("Who list boxes: %d box pixels, %d of the level boxes after typing; %d row pixels left\n", boxes, typed,
