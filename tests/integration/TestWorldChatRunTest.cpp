@@ -377,8 +377,10 @@ TEST_F(TestWorldChatScenario, aLongListingPagesUpInThePaneAndUpRecallsTheSentLin
     ASSERT_NO_FATAL_FAILURE(EnterWorld());
     ASSERT_NO_FATAL_FAILURE(Say("/places"));
     ASSERT_TRUE(WaitForLog("ChatWindow: pane line: Tester: Pond: R[ 1] BX[  3] BY[  4]")) << Everything();
-    std::this_thread::sleep_for(500ms);
-    const testsupport::Picture atNewest = Shot("listing");
+    // Taken once the pane shows the listing (or the machine's limit passed).
+    const testsupport::Picture atNewest =
+        testsupport::PictureUntil([&] { return Shot("listing"); },
+                                  [&](const testsupport::Picture& shot) { return Count(PaneText(shot)) >= 200; });
     ASSERT_FALSE(atNewest.bgr.empty());
     const std::vector<bool> newest = PaneText(atNewest);
     std::printf("The chat pane with the listing: %d text pixels\n", Count(newest));
@@ -450,8 +452,9 @@ TEST_F(TestWorldChatScenario, helpShouldListTheChatCommandsInThePane)
     // The chat tab shows its lines in the pane of its own its tab element names.
     EXPECT_NE(Log().find("ChatWindow: a chat tab's own pane is built (element 0x10000339)"), std::string::npos)
         << Everything();
-    std::this_thread::sleep_for(500ms);
-    const testsupport::Picture shot = Shot("help");
+    const testsupport::Picture shot =
+        testsupport::PictureUntil([&] { return Shot("help"); },
+                                  [&](const testsupport::Picture& picture) { return Count(PaneText(picture)) >= 80; });
     ASSERT_FALSE(shot.bgr.empty());
     // Its last rows stand in the pane (an item a row, "write --" the last of them).
     EXPECT_GE(Count(PaneText(shot)), 80) << "the help does not show in the pane";
