@@ -377,8 +377,10 @@ TEST_F(TestWorldChatScenario, aLongListingPagesUpInThePaneAndUpRecallsTheSentLin
     ASSERT_NO_FATAL_FAILURE(EnterWorld());
     ASSERT_NO_FATAL_FAILURE(Say("/places"));
     ASSERT_TRUE(WaitForLog("ChatWindow: pane line: Tester: Pond: R[ 1] BX[  3] BY[  4]")) << Everything();
-    std::this_thread::sleep_for(500ms);
-    const testsupport::Picture atNewest = Shot("listing");
+    // Taken once the pane shows the listing (or the machine's limit passed).
+    const testsupport::Picture atNewest =
+        testsupport::PictureUntil([&] { return Shot("listing"); },
+                                  [&](const testsupport::Picture& shot) { return Count(PaneText(shot)) >= 200; });
     ASSERT_FALSE(atNewest.bgr.empty());
     const std::vector<bool> newest = PaneText(atNewest);
     std::printf("The chat pane with the listing: %d text pixels\n", Count(newest));
@@ -450,8 +452,9 @@ TEST_F(TestWorldChatScenario, helpShouldListTheChatCommandsInThePane)
     // The chat tab shows its lines in the pane of its own its tab element names.
     EXPECT_NE(Log().find("ChatWindow: a chat tab's own pane is built (element 0x10000339)"), std::string::npos)
         << Everything();
-    std::this_thread::sleep_for(500ms);
-    const testsupport::Picture shot = Shot("help");
+    const testsupport::Picture shot =
+        testsupport::PictureUntil([&] { return Shot("help"); },
+                                  [&](const testsupport::Picture& picture) { return Count(PaneText(picture)) >= 80; });
     ASSERT_FALSE(shot.bgr.empty());
     // Its last rows stand in the pane (an item a row, "write --" the last of them).
     EXPECT_GE(Count(PaneText(shot)), 80) << "the help does not show in the pane";
@@ -986,11 +989,15 @@ TEST_F(TestWorldChatScenario, renameInATabsMenuShouldOpenTheNameDialogAndItsAnsw
     ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, T::kX + T::kOkX + T::kButtonWidth / 2,
                                            T::kY + T::kButtonY + T::kButtonHeight / 2));
     ASSERT_TRUE(WaitForLog("ChatWindow: tab 0 renamed")) << Everything();
-    std::this_thread::sleep_for(500ms);
-    const testsupport::Picture after = Shot("rename-after");
+    const auto tabChanged = [&](const testsupport::Picture& shot) {
+        return Changed(LitIn(before, tabLeft, C::kY, C::kTabWidth, C::kStripHeight),
+                       LitIn(shot, tabLeft, C::kY, C::kTabWidth, C::kStripHeight));
+    };
+    // Taken once the tab shows the new name (or the machine's limit passed).
+    const testsupport::Picture after = testsupport::PictureUntil(
+        [&] { return Shot("rename-after"); }, [&](const testsupport::Picture& shot) { return tabChanged(shot) >= 20; });
     ASSERT_FALSE(after.bgr.empty());
-    const int changed = Changed(LitIn(before, tabLeft, C::kY, C::kTabWidth, C::kStripHeight),
-                                LitIn(after, tabLeft, C::kY, C::kTabWidth, C::kStripHeight));
+    const int changed = tabChanged(after);
     std::printf("The first tab after the rename: %d text pixels changed\n", changed);
     EXPECT_GE(changed, 20) << "the tab does not show its new name";
     EndCleanly();

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -120,6 +121,26 @@ std::string LinesNaming(const std::string& log, const std::string& name)
     std::istringstream in(log);
     for (std::string line; std::getline(in, line);)
         if (line.find(name) != std::string::npos) lines += line + "\n";
+    return lines;
+}
+
+// The log's lines about chat and the network, each cut short (another player's lines run to tens
+// of kilobytes) and only the last ones, for a failed wait's message.
+std::string ChatAndNetworkLines(const std::string& log)
+{
+    constexpr std::size_t kLineCut = 240, kLinesKept = 60;
+    std::vector<std::string> kept;
+    std::istringstream in(log);
+    for (std::string line; std::getline(in, line);) {
+        const bool named = line.find("chat") != std::string::npos || line.find("Chat") != std::string::npos ||
+                           line.find("Net") != std::string::npos || line.find("network") != std::string::npos;
+        if (!named) continue;
+        if (line.size() > kLineCut) line = line.substr(0, kLineCut) + " ... (" + std::to_string(line.size()) + " bytes)";
+        kept.push_back(std::move(line));
+    }
+    std::string lines;
+    for (std::size_t i = kept.size() > kLinesKept ? kept.size() - kLinesKept : 0; i < kept.size(); ++i)
+        lines += kept[i] + "\n";
     return lines;
 }
 
@@ -376,20 +397,79 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
+std::string ChatLinesFile()
+{
+    return std::string(QORIN_TEST_WORLD_HOSTILE_DATA) + "/freeze.txt";
+}
+
+std::string ClosingChatLine()
+{
+    return std::string("chat line on channel 1 from Guide: ") + testworld::kChatLinesClosing;
+}
+
+// The beginnings of another player's two long lines (hundreds of packets each), as the log shows them.
+const std::vector<std::string>& LongChatLines()
+{
+    static const std::vector<std::string> lines = {"<ExamineItemInstance:", std::string(64, '<')};
+    return lines;
+}
+
+// What a run that never logged the chat server's closing line says of itself.
+std::string ClosingLineMissing(const std::string& log, const std::string& said)
+{
+    return "waited for \"" + ClosingChatLine() + "\" in the client's log until the run's cap of " +
+           std::to_string(kHostileRunCapSeconds) + " s; the log's last lines about chat and the network:\n" +
+           ChatAndNetworkLines(log) + "the test world said of its chat server:\n" + LinesNaming(said, "chat server") +
+           LinesNaming(said, "Chat server");
+}
+
 // Another player's lines: a 65 KB item-link-shaped tag and 20,000 '<' then 20,000 '>'. The chat
 // window shows them and the lines after them without the frames stopping.
 TEST_F(TestWorldHostileRun, anotherPlayersMarkupLinesShouldLeaveTheFrameRateNormal)
 {
-    const std::string closing = std::string("chat line on channel 1 from Guide: ") + testworld::kChatLinesClosing;
-    const std::string log = RunTool({"-chatlines", std::string(QORIN_TEST_WORLD_HOSTILE_DATA) + "/freeze.txt"},
-                                    "chat line on channel 1 from Mallory",
+    const std::string closing = ClosingChatLine();
+    const std::string log = RunTool({"-chatlines", ChatLinesFile()}, "chat line on channel 1 from Mallory",
                                     [&](const std::string& log, const std::string&) {
                                         return log.find(closing) != std::string::npos;
                                     });
     EXPECT_EQ(m_code, 0) << Said();
     EXPECT_NE(Said().find("The client ended with code 0"), std::string::npos) << Said();
-    EXPECT_NE(log.find(closing), std::string::npos) << log;
+    EXPECT_NE(log.find(closing), std::string::npos) << ClosingLineMissing(log, Said());
+    // The frames are judged with the long lines in the window.
+    for (const std::string& line : LongChatLines()) {
+        const std::string said = "chat line on channel 1 from Mallory: " + line;
+        EXPECT_NE(log.find(said), std::string::npos) << said << "\n" << ChatAndNetworkLines(log);
+    }
+    // Whether the machine's load lost packets on the way, which the client then asked for again.
+    std::printf("The chat server left %s\n", testsupport::LauncherSaid(Said(), "The chat server left ").c_str());
     ExpectNormalFrames(log, "chat line on channel 1 from Mallory", false);
+}
+
+// The same lines over a link that loses every fifth packet the chat server sends (a 65 KB line is
+// some three hundred): the client asks for what it missed, the server sends it again, and every
+// line comes, the closing ones last.
+TEST_F(TestWorldHostileRun, anotherPlayersLinesShouldAllComeOverALinkThatLosesPackets)
+{
+    const std::string closing = ClosingChatLine();
+    const std::string log = RunTool({"-chatlines", ChatLinesFile(), "-chatloss", "5"},
+                                    "chat line on channel 1 from Mallory",
+                                    [&](const std::string& log, const std::string&) {
+                                        return log.find(closing) != std::string::npos;
+                                    });
+    EXPECT_EQ(m_code, 0) << Said();
+    EXPECT_NE(log.find(closing), std::string::npos) << ClosingLineMissing(log, Said());
+    // The two long lines (hundreds of packets each) and the five short ones.
+    std::vector<std::string> lines = LongChatLines();
+    for (int i = 0; i < 5; ++i) lines.push_back("short line " + std::to_string(i));
+    for (const std::string& line : lines) {
+        const std::string said = "chat line on channel 1 from Mallory: " + line;
+        EXPECT_NE(log.find(said), std::string::npos) << said << "\n" << ChatAndNetworkLines(log);
+    }
+    // The loss was there, and what it took came again on the client's requests.
+    const std::string lost = testsupport::LauncherSaid(Said(), "The chat server left ");
+    const std::string again = testsupport::LauncherSaid(Said(), "the first time and sent ");
+    EXPECT_GT(std::strtol(lost.c_str(), nullptr, 10), 0) << Said();
+    EXPECT_GE(std::strtol(again.c_str(), nullptr, 10), std::strtol(lost.c_str(), nullptr, 10)) << Said();
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // qorin_test_world: the test world and the real client against it, in one command.
 //
 //   build/tests/integration/qorin_test_world [-headless] [-maxseconds N] [-plugins FOLDER] [-chatlines FILE]
-//                                            [-window WIDTHxHEIGHT]
+//                                            [-chatloss N] [-window WIDTHxHEIGHT]
 //                                            [-- client options...]
 //
 // Writes the test world's data set with our own writers, starts the loopback game server of
@@ -20,12 +20,15 @@
 // log is then kept too, as qorin-test-world-script.log. "-chatlines FILE" has the chat server
 // send the lines of FILE ("speaker TAB text", one a line) on its channel: the first with its
 // greeting as the player enters the world, then a line every half second, and then two lines of
-// its own.
+// its own. "-chatloss N" has the chat server leave every Nth packet it sends unsent the first time,
+// as a lossy link would: the client asks for it again. The end tells how many packets the chat
+// server left unsent and sent again.
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -234,6 +237,7 @@ int main(int argc, char** argv)
     long maxSeconds = 0;
     std::string userPlugins;
     std::string chatLines;
+    long chatLoss = 0;
     int windowWidth = 0, windowHeight = 0;
     std::vector<std::string> clientOptions;
     for (int i = 1; i < argc; ++i) {
@@ -245,6 +249,8 @@ int main(int argc, char** argv)
             userPlugins = argv[++i];
         } else if (std::strcmp(argv[i], "-chatlines") == 0 && i + 1 < argc) {
             chatLines = argv[++i];
+        } else if (std::strcmp(argv[i], "-chatloss") == 0 && i + 1 < argc) {
+            chatLoss = std::strtol(argv[++i], nullptr, 10);
         } else if (std::strcmp(argv[i], "-window") == 0 && i + 1 < argc && ParseWindowSize(argv[i + 1], windowWidth, windowHeight)) {
             ++i;
         } else if (std::strcmp(argv[i], "--") == 0) {
@@ -252,8 +258,8 @@ int main(int argc, char** argv)
             break;
         } else {
             std::fprintf(stderr,
-                         "usage: %s [-headless] [-maxseconds N] [-plugins FOLDER] [-chatlines FILE] [-window WIDTHxHEIGHT] "
-                         "[-- client options...]\n",
+                         "usage: %s [-headless] [-maxseconds N] [-plugins FOLDER] [-chatlines FILE] [-chatloss N] "
+                         "[-window WIDTHxHEIGHT] [-- client options...]\n",
                          argv[0]);
             return 2;
         }
@@ -315,6 +321,7 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "qorin_test_world: the chat lines of %s could not be read\n", chatLines.c_str());
             return 1;
         }
+        if (chatLoss > 0) chat.LoseEverySentPacket(static_cast<std::uint32_t>(chatLoss));
         chat.Start();
     }
 
@@ -355,6 +362,9 @@ int main(int argc, char** argv)
     TellFolderKeeper(keeper, 0);
     server.Stop();
     chat.Stop();
+    if (withChat)
+        std::printf("The chat server left %u packets unsent the first time and sent %u again on request\n",
+                    chat.GetPacketsLost(), chat.GetRetransmitsAnswered());
 
     std::error_code copied;
     std::filesystem::copy_file(home.StateHome() + "/Qorin/qorin.log", logCopy,

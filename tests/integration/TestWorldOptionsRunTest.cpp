@@ -418,15 +418,17 @@ TEST_F(TestWorldOptionsScenario, theUndoAndDefaultsButtonsShouldPutThePagesValue
         return true;
     };
     ASSERT_TRUE(chooseSecond("buttons-list")) << "the list shows fewer than two values";
-    const std::vector<int> chosen = valueOf(Shot("buttons-chosen"));
+    const std::vector<int> chosen =
+        valueOf(ShotUntil("buttons-chosen", [&](const testsupport::Picture& shot) { return valueOf(shot) != loaded; }));
     ASSERT_NE(chosen, loaded) << "the box shows the same value after the choice";
 
     std::size_t mark = Log().size();
     click(F::kX + F::kListX + F::kUndoX + F::kButtonWidth / 2, buttonsY + F::kButtonHeight / 2);
     ASSERT_TRUE(WaitForLog("OptionsPage 0x100004D1: ")) << Everything();
     EXPECT_NE(Log().find("rows back at their loaded values", mark), std::string::npos) << Log().substr(mark);
-    std::this_thread::sleep_for(500ms);
-    EXPECT_EQ(valueOf(Shot("buttons-undone")), loaded) << "undo left the chosen value in the box";
+    const testsupport::Picture undone =
+        ShotUntil("buttons-undone", [&](const testsupport::Picture& shot) { return valueOf(shot) == loaded; });
+    EXPECT_EQ(valueOf(undone), loaded) << "undo left the chosen value in the box";
 
     mark = Log().size();
     click(F::kX + F::kListX + F::kDefaultsX + F::kButtonWidth / 2, buttonsY + F::kButtonHeight / 2);

@@ -179,9 +179,15 @@ TEST_F(TestWorldPluginOptions, theOptionsTabShouldShowThePanelThePluginOffers)
     std::this_thread::sleep_for(500ms);
     const testsupport::Picture info = Shot("info");
     Click(F::kX + F::kPageX + 70 + 45, F::kY + 20);
-    std::this_thread::sleep_for(700ms);
-    const testsupport::Picture options = Shot("options");
     const int area = kPluginOptionsWidth * kPluginOptionsHeight;
+    const auto panelPixels = [&](const testsupport::Picture& shot) {
+        return PluginOptionsPixelsNear(shot, viewX, viewY, kPluginOptionsWidth, kPluginOptionsHeight,
+                                       kPluginOptionsColour);
+    };
+    // Taken once the tab shows the panel (or the machine's limit passed).
+    const testsupport::Picture options =
+        testsupport::PictureUntil([&] { return Shot("options"); },
+                                  [&](const testsupport::Picture& shot) { return panelPixels(shot) >= area / 2; });
     const int before = PluginOptionsPixelsNear(info, viewX, viewY, kPluginOptionsWidth, kPluginOptionsHeight, kPluginOptionsColour);
     const int shown =
         PluginOptionsPixelsNear(options, viewX, viewY, kPluginOptionsWidth, kPluginOptionsHeight, kPluginOptionsColour);
@@ -195,12 +201,10 @@ TEST_F(TestWorldPluginOptions, theOptionsTabShouldShowThePanelThePluginOffers)
     // the client still ends cleanly.
     Click(F::kX + 160, F::kY + F::kHeight - 42);
     ASSERT_TRUE(WaitForLog("Plug-in Hello unloaded")) << Everything();
-    std::this_thread::sleep_for(700ms);
-    const testsupport::Picture unloaded = Shot("unloaded");
-    EXPECT_LT(PluginOptionsPixelsNear(unloaded, viewX, viewY, kPluginOptionsWidth, kPluginOptionsHeight,
-                                      kPluginOptionsColour),
-              area / 10)
-        << "the unloaded plug-in's panel stays";
+    const testsupport::Picture unloaded =
+        testsupport::PictureUntil([&] { return Shot("unloaded"); },
+                                  [&](const testsupport::Picture& shot) { return panelPixels(shot) < area / 10; });
+    EXPECT_LT(panelPixels(unloaded), area / 10) << "the unloaded plug-in's panel stays";
     EndCleanly();
 }
 

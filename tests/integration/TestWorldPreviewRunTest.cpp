@@ -807,12 +807,9 @@ TEST_F(TestWorldPreviewScenario, theSlotListCommandShouldShowThePlayersSlotsWith
     };
     const int iconArea = F::kIconSize * F::kIconSize;
     // The items reach the player a moment after entry; the slots take them as they come.
-    testsupport::Picture open;
-    for (int attempt = 0; attempt < 10; ++attempt) {
-        std::this_thread::sleep_for(800ms);
-        open = Shot("slotlist-" + std::to_string(attempt));
-        if (iconAt(open, 0, testworld::kGivenItemIconColour) >= iconArea / 2) break;
-    }
+    const testsupport::Picture open = ShotUntil("slotlist", [&](const testsupport::Picture& shot) {
+        return iconAt(shot, 0, testworld::kGivenItemIconColour) >= iconArea / 2;
+    });
     const int frameArea = F::kWidth * F::kHeight - F::kViewWidth * F::kViewHeight;
     EXPECT_GE(PreviewPixelsNear(open, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour), frameArea / 3)
         << "the entity view window's frame does not show";
@@ -887,14 +884,10 @@ TEST_F(TestWorldPreviewScenario, anItemDroppedOnAnEmptySlotOfTheSlotListShouldMo
     // The stack's icon in the backpack's second cell.
     const int bagIconX = B::kX + B::kGridX + B::kSlotSize + B::kIconInset, bagIconY = B::kY + B::kGridY + B::kIconInset;
     const int bagIconArea = B::kIconSize * B::kIconSize;
-    testsupport::Picture open;
-    for (int attempt = 0; attempt < 10; ++attempt) {
-        std::this_thread::sleep_for(800ms);
-        open = Shot("slotdrop-" + std::to_string(attempt));
-        if (iconAt(open, 1, gold) >= iconArea / 2 &&
-            PreviewPixelsNear(open, bagIconX, bagIconY, B::kIconSize, B::kIconSize, gold) >= bagIconArea / 2)
-            break;
-    }
+    const testsupport::Picture open = ShotUntil("slotdrop", [&](const testsupport::Picture& shot) {
+        return iconAt(shot, 1, gold) >= iconArea / 2 &&
+               PreviewPixelsNear(shot, bagIconX, bagIconY, B::kIconSize, B::kIconSize, gold) >= bagIconArea / 2;
+    });
     ASSERT_GE(iconAt(open, 1, gold), iconArea / 2) << "slot 2 does not show the stack";
     ASSERT_GE(PreviewPixelsNear(open, bagIconX, bagIconY, B::kIconSize, B::kIconSize, gold), bagIconArea / 2)
         << "the backpack does not show the stack";
@@ -909,12 +902,8 @@ TEST_F(TestWorldPreviewScenario, anItemDroppedOnAnEmptySlotOfTheSlotListShouldMo
     ASSERT_EQ(heardMoves(), 1) << "the drop did not reach the item scripts' move\n" << Everything();
 
     testworld::SendItemSlotCode(m_server, testworld::kStackItem, testworld::kStackItemSlot + 2);
-    testsupport::Picture moved;
-    for (int attempt = 0; attempt < 10; ++attempt) {
-        std::this_thread::sleep_for(500ms);
-        moved = Shot("slotdrop-moved-" + std::to_string(attempt));
-        if (iconAt(moved, 3, gold) >= iconArea / 2) break;
-    }
+    const testsupport::Picture moved = ShotUntil(
+        "slotdrop-moved", [&](const testsupport::Picture& shot) { return iconAt(shot, 3, gold) >= iconArea / 2; });
     EXPECT_GE(iconAt(moved, 3, gold), iconArea / 2) << "slot 4 does not show the stack the server filed there";
     EXPECT_GE(iconAt(moved, 1, F::kSlotColour), iconArea / 2) << "slot 2 still shows the stack that left it";
     EXPECT_GE(iconAt(moved, 0, gold), iconArea / 2) << "slot 1 lost the given item";

@@ -296,8 +296,8 @@ TEST_F(TestWorldRecordsScenario, aSavedPinShouldComeBackAsItsFrameAndThePinButto
     const int buttonX = E::kX + B::kX + B::kSize / 2, buttonY = E::kY + B::kY + B::kSize / 2;
     ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, buttonX, buttonY));
     ASSERT_TRUE(WaitForLog(unpinned)) << Everything();
-    std::this_thread::sleep_for(300ms);
-    const int gone = frame(Shot("pins-unpinned"));
+    const int gone = frame(
+        ShotUntil("pins-unpinned", [&](const testsupport::Picture& shot) { return frame(shot) < frameArea / 10; }));
     EXPECT_LT(gone, frameArea / 10) << "the unpinned frame still shows";
 
     const std::size_t pins = Occurrences(pinned);
@@ -456,8 +456,11 @@ TEST_F(TestWorldRecordsScenario, theLocatedEntryListShouldCountItsEntriesAndShow
     ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, L::kX + L::kWidth / 2,
                                            L::kY + L::kRowHeight + L::kRowHeight / 2));
     ASSERT_TRUE(WaitForLog("LocatedEntryListPanel: entry 0x7A003E02 shown")) << Everything();
-    std::this_thread::sleep_for(500ms);
-    const testsupport::Picture pressed = Shot("located-pressed");
+    // Taken once the caption and the status show the pressed entry (or the machine's limit passed).
+    const testsupport::Picture pressed = ShotUntil("located-pressed", [&](const testsupport::Picture& shot) {
+        const int shownCaption = rowText(shot, L::kCaptionRow);
+        return shownCaption >= 20 && shownCaption != caption && rowText(shot, L::kStatusRow) != status;
+    });
     const int pressedCaption = rowText(pressed, L::kCaptionRow), pressedStatus = rowText(pressed, L::kStatusRow);
     std::printf("Located entries: count %d light; caption %d then %d; status %d then %d\n", count, caption,
                 pressedCaption, status, pressedStatus);

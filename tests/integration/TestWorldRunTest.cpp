@@ -43,6 +43,8 @@ using namespace testworld;
 
 // Only a guard against a hung client: a sanitizer build on a loaded machine starts slowly.
 constexpr auto kStepLimit = std::chrono::milliseconds(60s);
+// The server's updates a headless run's walking character takes at the least.
+constexpr unsigned kWalkerStepsTaken = 10;
 
 // Where each text first appears in `log`, or npos.
 std::vector<std::size_t> PlacesIn(const std::string& log, const std::vector<std::string>& texts)
@@ -1358,7 +1360,16 @@ TEST_F(TestWorldRun, theHeadlessWorldShouldPlayWhatItsContentStarts)
     AddChatServerOptions(chatServer, chat.GetPort());
     ASSERT_TRUE(StartClient(chatServer));
     ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
-    std::this_thread::sleep_for(3s);
+    // The walking character's updates the end counts: the server has sent them, and a few more
+    // after them (they come a fifth of a second apart after the entry), while the client takes them.
+    const unsigned walkerUpdates = kWalkerStepsTaken + 5;
+    const auto walked = testsupport::Deadline(kStepLimit);
+    while (m_server.GetTimedMessagesSentTo(world::kWalker) < walkerUpdates &&
+           std::chrono::steady_clock::now() < walked && m_client.IsRunning())
+        std::this_thread::sleep_for(50ms);
+    ASSERT_GE(m_server.GetTimedMessagesSentTo(world::kWalker), walkerUpdates)
+        << "waited for the server to send the walking character " << walkerUpdates << " updates; the log last said:\n"
+        << testsupport::LastLines(testsupport::ReadWholeFile(LogPath()));
     // The chat line reached the client's chat receiver.
     EXPECT_TRUE(WaitForLog(std::string("Game chat bridge: chat line on channel 1 from Guide: ") + kChatLine))
         << Everything();
@@ -1520,7 +1531,7 @@ TEST_F(TestWorldRun, theHeadlessWorldShouldPlayWhatItsContentStarts)
     EXPECT_TRUE(count("Entity position events: ",
                       "Entity position events: %*u applied (%*u placed directly, %u to other entities", walkerSteps))
         << log;
-    EXPECT_GE(walkerSteps, 10u) << "the walking character took few of the server's updates";
+    EXPECT_GE(walkerSteps, kWalkerStepsTaken) << "the walking character took few of the server's updates";
     // Its interpolation took them and walked it along.
     unsigned interpolated = 0;
     EXPECT_TRUE(count("Entity interpolation: ",

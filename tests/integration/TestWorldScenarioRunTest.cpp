@@ -624,10 +624,12 @@ TEST_F(TestWorldScenario, tabShouldMakeTheWalkingCharacterThePlayersTargetAndF1T
                   static_cast<unsigned long long>(testworld::world::kWalker));
     EXPECT_TRUE(waitForCount(noRows, 1)) << Everything();
     EXPECT_EQ(count(noRows), 1u);
-    // The panel names the target: "Walker" shows where nothing was.
-    std::this_thread::sleep_for(500ms);
-    const Picture targeted = FullShot("target-walker");
-    const int before = targetNamePixels(untargeted), after = targetNamePixels(targeted);
+    // The panel names the target: "Walker" shows where nothing was (taken once it shows, or the
+    // machine's limit passed).
+    const int before = targetNamePixels(untargeted);
+    const Picture targeted = FullShotUntil(
+        "target-walker", [&](const Picture& shot) { return targetNamePixels(shot) >= before + kTargetNamePixels; });
+    const int after = targetNamePixels(targeted);
     std::printf("The target's name: %d text pixels before Tab, %d after\n", before, after);
     EXPECT_GE(after, before + kTargetNamePixels) << "the target's name does not show";
     // The target's vitals panel: the walker is a full target, its name in the full frame.
@@ -1209,11 +1211,13 @@ TEST_F(TestWorldScenario, aLostServerShouldShowTheErrorScreenInTheWindowAndSaySo
                                          std::chrono::milliseconds(90s)))
         << Everything();
     ASSERT_TRUE(WaitForLog("UIScreenManager: screen 0x10000004 is shown")) << Everything();
-    std::this_thread::sleep_for(1s);
-    const Picture lost = FullShot("after-loss");
-    ASSERT_FALSE(world.bgr.empty() || lost.bgr.empty());
-    // The ground no longer shows below the panel, and the panel stands in the middle.
+    // The ground no longer shows below the panel, and the panel stands in the middle (taken once
+    // the ground is gone, or the machine's limit passed).
     const int rows = testsupport::kReducedHeight;
+    const Picture lost = FullShotUntil("after-loss", [&](const Picture& shot) {
+        return Greenness(testsupport::ReducePicture(shot), rows - kLowRows, rows) < kSkyGreenMargin / 2;
+    });
+    ASSERT_FALSE(world.bgr.empty() || lost.bgr.empty());
     const double groundBefore = Greenness(testsupport::ReducePicture(world), rows - kLowRows, rows);
     const double groundAfter = Greenness(testsupport::ReducePicture(lost), rows - kLowRows, rows);
     const std::uint8_t* panel = lost.At(P::kX + 8, P::kY + P::kHeight - 8);

@@ -392,11 +392,15 @@ TEST_F(TestWorldSocialScenario, theWhoListsLevelBoxesShouldTakeOnlyDigitsAndTabS
     ASSERT_TRUE(WaitForLog(arrived)) << Everything();
     Press(kSocialWindowKey);
     ASSERT_TRUE(WaitForLog("Who list: " + std::to_string(testworld::kWhoListedPlayers) + " rows")) << Everything();
-    std::this_thread::sleep_for(500ms);
     const int whoLeft = S::kX + G::kX + G::kWhoX, boxTop = S::kY + G::kY + G::kBoxY;
-    const testsupport::Picture open = Shot("who-boxes-open");
-    const int boxes = SocialPixelsNear(open, whoLeft, boxTop, G::kWhoWidth, G::kBoxHeight, G::kBoxColour);
-    EXPECT_GE(boxes, (2 * G::kLevelBoxWidth + G::kCommentWidth) * G::kBoxHeight / 2) << "the who list's boxes do not show";
+    const auto boxPixels = [&](const testsupport::Picture& shot) {
+        return SocialPixelsNear(shot, whoLeft, boxTop, G::kWhoWidth, G::kBoxHeight, G::kBoxColour);
+    };
+    const int boxesShown = (2 * G::kLevelBoxWidth + G::kCommentWidth) * G::kBoxHeight / 2;
+    const testsupport::Picture open =
+        ShotUntil("who-boxes-open", [&](const testsupport::Picture& shot) { return boxPixels(shot) >= boxesShown; });
+    const int boxes = boxPixels(open);
+    EXPECT_GE(boxes, boxesShown) << "the who list's boxes do not show";
     // The first click activates the window, the second gives the box the keyboard.
     for (int i = 0; i < 2; ++i) {
         ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, whoLeft + G::kMinimumX + G::kLevelBoxWidth / 2,
@@ -409,10 +413,19 @@ TEST_F(TestWorldSocialScenario, theWhoListsLevelBoxesShouldTakeOnlyDigitsAndTabS
     ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, m_window.id, "z11"));
     Press(kTabKey);
     ASSERT_TRUE(WaitForLog("Who list: 0 rows")) << Everything();
-    std::this_thread::sleep_for(500ms);
-    testsupport::Picture filtered{m_window.width, m_window.height, {}};
-    ASSERT_TRUE(testsupport::ReadWindowPixels(m_display, m_window, filtered.bgr));
-    const int rows = SocialPixelsNear(filtered, whoLeft, S::kY + G::kY, G::kWhoWidth, G::kListHeight, G::kWhoRowColour);
+    const auto rowPixels = [&](const testsupport::Picture& shot) {
+        return SocialPixelsNear(shot, whoLeft, S::kY + G::kY, G::kWhoWidth, G::kListHeight, G::kWhoRowColour);
+    };
+    // Read once the list shows no row (or the machine's limit passed).
+    const testsupport::Picture filtered = testsupport::PictureUntil(
+        [&] {
+            testsupport::Picture shot{m_window.width, m_window.height, {}};
+            EXPECT_TRUE(testsupport::ReadWindowPixels(m_display, m_window, shot.bgr));
+            return shot;
+        },
+        [&](const testsupport::Picture& shot) { return rowPixels(shot) < G::kMarkSize * G::kMarkSize / 4; });
+    ASSERT_FALSE(filtered.bgr.empty());
+    const int rows = rowPixels(filtered);
     // The typed digits show in the level boxes: their letters cover part of the pale fields.
     const int typed = SocialPixelsNear(filtered, whoLeft, boxTop, 2 * G::kLevelBoxWidth + 4, G::kBoxHeight, G::kBoxColour);
     std::printf("Who list boxes: %d box pixels, %d of the level boxes after typing; %d row pixels left\n", boxes, typed,
@@ -625,9 +638,11 @@ TEST_F(TestWorldSocialScenario, theChestCommandShouldOpenTheContainerWindowOverT
     int x = -1, y = -1;
     ASSERT_EQ(std::sscanf(log.c_str() + log.find(opened) + opened.size(), "%d, %d", &x, &y), 2);
     EXPECT_TRUE(x >= 0 && y >= 0 && x + C::kWidth <= 1024 && y + C::kHeight <= 768) << x << ", " << y;
-    std::this_thread::sleep_for(1s);
-    const testsupport::Picture open = Shot("chest");
     const int area = C::kWidth * C::kHeight;
+    // Taken once the window's frame shows (or the machine's limit passed).
+    const testsupport::Picture open = ShotUntil("chest", [&](const testsupport::Picture& shot) {
+        return SocialPixelsNear(shot, x, y, C::kWidth, C::kHeight, C::kColour) >= area / 3;
+    });
     const int frame = SocialPixelsNear(open, x, y, C::kWidth, C::kHeight, C::kColour);
     const int buttonArea = C::kButtonWidth * C::kButtonHeight;
     const int button =

@@ -284,6 +284,13 @@ bool TestWorldServer::WaitForEntryRequest(std::chrono::milliseconds limit) const
     return m_entering != 0;
 }
 
+std::uint32_t TestWorldServer::GetTimedMessagesSentTo(std::uint64_t destination) const
+{
+    std::lock_guard<std::mutex> lock(m_queueLock);
+    const auto it = m_timedSentTo.find(destination);
+    return it != m_timedSentTo.end() ? it->second : 0;
+}
+
 std::vector<std::uint32_t> TestWorldServer::GetClientMessageTypes() const
 {
     std::lock_guard<std::mutex> lock(m_queueLock);
@@ -337,10 +344,16 @@ bool TestWorldServer::WaitForClientDisconnect(std::chrono::milliseconds limit) c
     return m_clientDisconnected;
 }
 
+void TestWorldServer::LoseEverySentPacket(std::uint32_t n)
+{
+    m_peer->DropEveryOutgoing(n);
+}
+
 void TestWorldServer::Run()
 {
     while (!m_stop) {
         Serve();
+        m_packetsLost = m_peer->GetDroppedOutgoingCount();
         std::this_thread::sleep_for(kTick);
     }
 }
@@ -377,9 +390,10 @@ void TestWorldServer::Serve()
             acknowledge = true;
         }
     }
-    received.clear();
+    // The client's retransmission requests are among what was received: answered before it goes.
+    m_retransmitsAnswered += peer.AnswerRetransmitRequests();
+    peer.ClearReceived();
     if (acknowledge) peer.SendAck(peer.GetHighestReceived());
-    peer.AnswerRetransmitRequests();
 
     std::vector<std::uint32_t> verdicts;
     std::vector<LoopbackTestPeer::Message>& messages = peer.GetMessages();
@@ -454,6 +468,11 @@ void TestWorldServer::Serve()
     SendQueued(m_entryQueue);
     const std::vector<Queued> due = TakeDue(m_timedQueue, TimelineElapsed(std::chrono::steady_clock::now()));
     m_timedSent += static_cast<std::uint32_t>(due.size());
+    if (!due.empty()) {
+        std::lock_guard<std::mutex> lock(m_queueLock);
+        for (const Queued& message : due)
+            ++m_timedSentTo[message.destination];
+    }
     SendNow(due);
 }
 

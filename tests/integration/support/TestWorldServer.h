@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -80,6 +81,15 @@ public:
     void HoldLogonTimelineUntil(std::function<bool()> ready) { m_logonTimelineReady = std::move(ready); }
     // How many of the messages queued with SendAfterEntry were sent so far.
     std::uint32_t GetTimedMessagesSent() const { return m_timedSent.load(); }
+    // How many of them were for the object (a scenario waits for the updates it counts afterwards).
+    std::uint32_t GetTimedMessagesSentTo(std::uint64_t destination) const;
+
+    // Leaves every nth packet the server sends unsent the first time, as a lossy link loses it:
+    // the client's retransmission requests bring it (0, the default: none). Call before Start.
+    void LoseEverySentPacket(std::uint32_t n);
+    // The packets the server left unsent so, and those it sent again on the client's requests.
+    std::uint32_t GetPacketsLost() const { return m_packetsLost.load(); }
+    std::uint32_t GetRetransmitsAnswered() const { return m_retransmitsAnswered.load(); }
 
     void Start();
     void Stop();
@@ -197,6 +207,8 @@ private:
     std::atomic<std::uint32_t> m_connectRequests{0};
     std::atomic<std::uint32_t> m_clientMessages{0};
     std::atomic<std::uint32_t> m_sent{0};
+    std::atomic<std::uint32_t> m_packetsLost{0};
+    std::atomic<std::uint32_t> m_retransmitsAnswered{0};
     mutable std::mutex m_queueLock;
     std::vector<Queued> m_queue;
     std::vector<Queued> m_entryQueue;
@@ -210,6 +222,7 @@ private:
     std::chrono::steady_clock::time_point m_logonTimelineAt;
     std::chrono::steady_clock::time_point m_enteredAt;
     std::atomic<std::uint32_t> m_timedSent{0};
+    std::map<std::uint64_t, std::uint32_t> m_timedSentTo; // under m_queueLock
     // HoldForCue: each moment held, and when its cue came (under m_queueLock).
     struct Hold {
         std::chrono::milliseconds at;

@@ -277,6 +277,8 @@ bool LoopbackTestPeer::SendRetransmitRequest(const std::vector<std::uint32_t>& n
 std::uint32_t LoopbackTestPeer::AnswerRetransmitRequests()
 {
     std::uint32_t answered = 0;
+    // What was received may have been cleared through GetReceived since the last call.
+    if (m_answeredUpTo > m_received.size()) m_answeredUpTo = 0;
     for (; m_answeredUpTo < m_received.size(); ++m_answeredUpTo) {
         const Received& received = m_received[m_answeredUpTo];
         if (!received.valid || (received.header.flags & kHeaderRetransmitRequest) == 0) continue;
@@ -311,6 +313,10 @@ bool LoopbackTestPeer::SendSequencedPacket(NetPacket* packet, bool hold, std::ui
     packet->AddRef();
     m_stored[sequence] = Stored{packet, wire};
     if (hold) return true;
+    if (m_dropEveryOutgoing != 0 && ++m_outgoingCount % m_dropEveryOutgoing == 0) {
+        ++m_droppedOutgoing;
+        return true;
+    }
     return SendPacket(*packet, wire, m_client, m_connection.get(), nullptr);
 }
 

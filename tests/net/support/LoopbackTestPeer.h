@@ -53,6 +53,12 @@ public:
     // Reads every datagram waiting; returns how many were read.
     std::uint32_t ReceiveAll();
     std::vector<Received>& GetReceived() { return m_received; }
+    // Forgets what was received; retransmission requests not yet answered are forgotten with it.
+    void ClearReceived()
+    {
+        m_received.clear();
+        m_answeredUpTo = 0;
+    }
     // Drops the next n datagrams from the client unread (simulated loss on the way in).
     void DropIncoming(std::uint32_t n) { m_dropIncoming += n; }
     // Drops about `percent` of the datagrams from the client unread, chosen by a fixed
@@ -63,6 +69,14 @@ public:
         m_lossState = seed;
     }
     std::uint32_t GetDroppedCount() const { return m_dropped; }
+    // Leaves every nth sequenced packet unsent when it is first sent (simulated loss on the way
+    // out); it is still stored, so a retransmission request brings it (0 turns it off).
+    void DropEveryOutgoing(std::uint32_t n)
+    {
+        m_dropEveryOutgoing = n;
+        m_outgoingCount = 0;
+    }
+    std::uint32_t GetDroppedOutgoingCount() const { return m_droppedOutgoing; }
     std::uint32_t CountReceivedWith(std::uint32_t headerFlag) const;
     bool HasClient() const { return m_haveClient; }
     const platform::SocketAddress& GetClient() const { return m_client; }
@@ -159,6 +173,9 @@ private:
     std::uint32_t m_lossPercent = 0;
     std::uint32_t m_lossState = 1;
     std::uint32_t m_dropped = 0;
+    std::uint32_t m_dropEveryOutgoing = 0;
+    std::uint32_t m_outgoingCount = 0;
+    std::uint32_t m_droppedOutgoing = 0;
     std::size_t m_answeredUpTo = 0;
     std::map<std::uint32_t, Stored> m_stored;
     std::vector<Received> m_received;
