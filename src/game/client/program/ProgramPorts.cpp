@@ -718,7 +718,7 @@ const ProgramPortMethods kProgramPortMethods[] = {
      [] {
          return MethodsOf<ProgramGamePlayServices>(
              GetGamePlayUIServices(), 67,
-             {"IsCommandEnabled", "RunRegisteredHandler", "SendPendingInstance",
+             {"IsCommandEnabled", "RunRegisteredHandler",
               "HasPendingOperation",
               "StoredLayoutName"});
      }},
