@@ -702,7 +702,7 @@ const ProgramPortMethods kProgramPortMethods[] = {
     {"OverheadDisplayServices",
      [] { return MethodsOf<ProgramOverheadDisplayServices>(GetOverheadDisplayServices(), 56, {"NoticeOverheadText"}); }},
     {"TargetMenuServices",
-     [] { return MethodsOf<ProgramTargetMenuServices>(GetTargetMenuServices(), 50, {"AddDescription"}); }},
+     [] { return MethodsOf<ProgramTargetMenuServices>(GetTargetMenuServices(), 50, {}); }},
     {"ChatOptionsPort",
      [] {
          return MethodsOf<ProgramChatOptionsPort>(ChatOptionsPort::Get(), 7, {"GetChatTypeDefault", "GetColorForId"});
