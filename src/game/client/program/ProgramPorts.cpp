@@ -9,6 +9,7 @@
 #include "game/client/program/gameplay/ProgramAlertServices.h"
 #include "game/client/program/gameplay/ProgramOverheadDisplayServices.h"
 #include "game/client/program/gameplay/ProgramTargetMenuServices.h"
+#include "game/client/program/frontend/ProgramClientState.h"
 #include "game/client/program/world/EntityMessageServices.h"
 #include "game/client/program/gameplay/ProgramWorldMapServices.h"
 #include "game/client/program/gameplay/ProgramRadarServices.h"
@@ -367,7 +368,13 @@ const ProgramPort kProgramPorts[] = {
          const KnownNameSources* sources = GetKnownNameSources();
          return sources == &ContactListPanel::KnownNames() ? P : UnlessNull(sources);
      }},
-    {"LocalPlayerFacts", [] { return UnlessNull(GetLocalPlayerFacts()); }},
+    // The program's client state answers all but the active flag, which nothing in the client sets.
+    {"LocalPlayerFacts",
+     [] {
+         const LocalPlayerFacts* facts = GetLocalPlayerFacts();
+         if (facts == nullptr) return S;
+         return typeid(*facts) == typeid(ProgramClientState) ? P : PortState::Real;
+     }},
     {"LocalPlayerWatches", [] { return UnlessOwnDefault(LocalPlayerWatches::Get(), S); }},
     {"OwnedObjectAnswerNotice", [] { return UnlessNull(GetOwnedObjectAnswerNotice()); }},
     {"PanelManagerCommands", [] { return UnlessOwnDefault(PanelManagerCommands::Get(), S); }},
@@ -647,8 +654,10 @@ const ProgramPortMethods kProgramPortMethods[] = {
     {"KeyedPropertyStore", [] { return MethodsUnlessInstalled(KeyedPropertyStore::GetCurrent(), {"InsertOrMerge"}); }},
     {"LocalPlayerFacts",
      [] {
-         return MethodsUnlessInstalled(GetLocalPlayerFacts(),
-                                       {"HasClientState", "IsClientStateActive", "GetClientStateProperties"});
+         const LocalPlayerFacts* facts = GetLocalPlayerFacts();
+         if (facts == nullptr)
+             return MethodsUnlessInstalled(facts, {"HasClientState", "IsClientStateActive", "GetClientStateProperties"});
+         return MethodsWhen(typeid(*facts) == typeid(ProgramClientState), 4, {"IsClientStateActive"});
      }},
     {"OwnedObjectAnswerNotice", [] { return MethodsUnlessInstalled(GetOwnedObjectAnswerNotice(), {"Send"}); }},
     {"PanelManagerCommands",
