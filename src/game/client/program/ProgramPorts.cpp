@@ -677,7 +677,7 @@ const ProgramPortMethods kProgramPortMethods[] = {
     {"RecordPanelServices",
      [] {
          return MethodsOf<RecordPanelServices>(GetRecordPanelServices(), 22,
-                                               {"FindLevelRecord", "PromptLengthLimit", "TierName", "CategoryRecords"});
+                                               {"FindLevelRecord", "TierName", "CategoryRecords"});
      }},
     {"RecordScriptServices",
      [] {
