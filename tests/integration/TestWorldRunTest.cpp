@@ -176,8 +176,9 @@ TEST_F(TestWorldRun, theClientShouldEnterTheWorldWithTheCharacterNamedAtStartUpA
                        "LogonScreen: the character list arrived (3 characters)",
                        "LogonScreen: the start-up name \"Tester\" names character 0x0200000000000002",
                        "StartupCharacterEntry: entering the world as \"+tester\" (0x0200000000000002)",
-                       "StartupCharacterEntry: enter-world request sent",
                        "Front end: screen 0x10000008 requests screen 0x1000000D",
+                       // The in-game root asks once, for the character the front end left pending.
+                       "In-game root: enter-world request sent (0x0200000000000002)",
                        "GlobalEventHandler::RecvEvt_PlayerSessionStart_ServerToClient: player: 0x0200000000000002"});
     // The title comes first, then the logon screen; with a name the selection screen is passed by.
     EXPECT_LT(log.find("Front end: screen 0x1000000E entered"), log.find("Front end: screen 0x10000008 entered"));
@@ -225,7 +226,7 @@ TEST_F(TestWorldRun, withoutAStartUpNameTheFirstCharacterShouldEnterTheWorldOnly
                        "gmLoadScreenUI::Close: loading finished.", "Character screen: selection section, 2 characters",
                        "UIScreenManager: screen 0x10000005 is shown",
                        "StartupCharacterEntry: the character screen plays its row 0 (0x0200000000000001)",
-                       "StartupCharacterEntry: enter-world request sent"});
+                       "In-game root: enter-world request sent (0x0200000000000001)"});
     for (std::size_t i = 0; i < places.size(); ++i) {
         ASSERT_NE(places[i], std::string::npos) << i << "\n" << log;
         if (i > 0) {
@@ -446,7 +447,7 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     // enters, before the auto-load; it disallows one feature of the table.
     const auto mask = log.find("Plug-in features: the server's restriction mask (224 bits) allows 135 of 136 features");
     EXPECT_NE(mask, std::string::npos) << log;
-    EXPECT_LT(log.find("StartupCharacterEntry: enter-world request sent"), mask) << log;
+    EXPECT_LT(log.find("In-game root: enter-world request sent"), mask) << log;
     EXPECT_LT(mask, autoLoad) << log;
     // With the mask the UI's classes register; a Control is an element of the element manager.
     const auto uiState = log.find("Plug-in UI: a new state registers 27 Morvane.UI classes; a Control made there is a "
@@ -468,7 +469,7 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
         << log;
     const auto selection = log.find("UIScreenManager: screen 0x10000005 is shown", listed);
     ASSERT_NE(selection, std::string::npos) << log;
-    EXPECT_LT(listed, log.find("StartupCharacterEntry: enter-world request sent")) << log;
+    EXPECT_LT(listed, log.find("In-game root: enter-world request sent")) << log;
     const std::vector<std::uint32_t> clientTypes = m_server.GetClientMessageTypes();
     EXPECT_EQ(std::count(clientTypes.begin(), clientTypes.end(), 0x6Fu), 1) << log;
     const auto gameplay = log.find("UIScreenManager: screen 0x1000000D is shown (previous 0x10000005)", selection);
@@ -1678,7 +1679,7 @@ TEST_F(TestWorldRun, aCharacterRequestedForTheAlternatePlayModeShouldEnterTheWor
     ASSERT_TRUE(WaitForLog("in the alternate play mode")) << Everything();
     ASSERT_TRUE(WaitForLog("CharacterRequestScreen: character request sent")) << Everything();
     ASSERT_TRUE(WaitForLog("GlobalEventHandler::RecvEvt_CharGenSuccess: called.")) << Everything();
-    ASSERT_TRUE(WaitForLog("StartupCharacterEntry: enter-world request sent")) << Everything();
+    ASSERT_TRUE(WaitForLog("In-game root: enter-world request sent")) << Everything();
     ASSERT_TRUE(WaitForLog("gmPVPGameplayUI: listening to 27 session notices")) << Everything();
     ASSERT_TRUE(WaitForLog("gmPVPGameplayUI: created; 17 panels")) << Everything();
     // Every row is a controller of the program's: the six it shares with the ordinary root, its

@@ -624,6 +624,9 @@ TEST_F(TestWorldScenario, tabShouldMakeTheWalkingCharacterThePlayersTargetAndF1T
                   static_cast<unsigned long long>(testworld::world::kWalker));
     EXPECT_TRUE(waitForCount(noRows, 1)) << Everything();
     EXPECT_EQ(count(noRows), 1u);
+    // Above the rows it would offer, the menu lays out the walker's description, as wide as its list.
+    EXPECT_NE(Everything().find("TargetActionMenu: description row \"A walker on its lane\" (200x"), std::string::npos)
+        << Everything();
     // The panel names the target: "Walker" shows where nothing was (taken once it shows, or the
     // machine's limit passed).
     const int before = targetNamePixels(untargeted);

@@ -411,6 +411,8 @@ constexpr std::uint32_t kRecordPackage = 0x011F, kPlayerRecordsFunction = 6;
 // Its "the record has details" (function 0x10, the record), which the record collection's
 // details button asks.
 constexpr std::uint32_t kRecordHasDetailsFunction = 0x10;
+// Its "a target's description" (function 0x1C), which the target menu's description row shows.
+constexpr std::uint32_t kTargetDescriptionFunction = 0x1C;
 // The records package's "a record's destination points" (function 0x7D: the record, the map of
 // position objects to radii), the native that gives an object's position (its instance id, the
 // position) and the insert of a map keyed by position objects (the map, the key, the value).
@@ -2830,6 +2832,9 @@ std::vector<std::uint8_t> ProgramImage()
     // (the record): every record has details.
     const std::uint32_t recordHasDetails = as.Here();
     as.Enter(0, 1).PushInt(1).Op(17);
+    // (a target's description's reference): the description stays as it is; true.
+    const std::uint32_t targetDescription = as.Here();
+    as.Enter(0, 1).PushInt(1).Op(17);
     const std::uint32_t playerRecords = as.Here();
     as.Enter(0, 3).PushInt(static_cast<std::int32_t>(RecordTrackerPlace::kTrackedRecord)).LoadReference(-3);
     as.CallNative(kWordArrayAppend, kTwoArguments).Op(10);
@@ -3050,9 +3055,11 @@ std::vector<std::uint8_t> ProgramImage()
         exports[kRecordRewardsFunction] = 3;
         exports[kRecordStepsFunction] = 4;
         exports[kRecordHasDetailsFunction] = 5;
+        exports[kTargetDescriptionFunction] = 6;
         as.SetClass(kRecordPackage,
                     {static_cast<std::int16_t>(kRecordPackage), {}, {},
-                     {playerRecords, questPageText, destinationPoints, recordRewards, recordSteps, recordHasDetails},
+                     {playerRecords, questPageText, destinationPoints, recordRewards, recordSteps, recordHasDetails,
+                      targetDescription},
                                      exports});
     }
     package(kOverheadNamePackage, 4, named);

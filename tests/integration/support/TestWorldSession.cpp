@@ -293,6 +293,7 @@ MasterProperty* BuildTestWorldMasterTable()
     table->AddDefinition(proptest::MakeDefinition(kCharacterChoiceKindProperty, PropertyType::Enum));
     // How near a player must stay to an object to use it (the walking character's reach).
     table->AddDefinition(proptest::MakeDefinition(kWalkerReachProperty, PropertyType::Float));
+    table->AddDefinition(proptest::MakeDefinition(kWalkerDescriptionProperty, PropertyType::StringInfo));
     // The indentation of a tree element's rows per level (the test plug-in's tree view sets it).
     table->AddDefinition(proptest::MakeDefinition(treeprop::kIndent, PropertyType::Int));
     // An item's slot code and the player's backpack size.
@@ -1188,6 +1189,9 @@ clcachetest::ClientSetLayout TestWorldLayout()
         own.SetBool(kRadarMarkedProperty, true);
         // Its windows (offers, store, trade) stay open while the player stands within this reach.
         own.SetFloat(kWalkerReachProperty, kWalkerReach);
+        StringInfo description;
+        description.SetLiteral(RefWString(kWalkerDescriptionText), false);
+        own.SetStringInfo(kWalkerDescriptionProperty, description);
         // Hovered in the world, it shows the test world's object tooltip.
         own.SetUInt(ChatTooltipPlace::kStyleLayoutProperty, ChatTooltipPlace::kLayout);
         own.SetEnum(ChatTooltipPlace::kStyleElementProperty, WorldObjectTooltipPlace::kTooltip);

@@ -65,6 +65,10 @@ inline constexpr std::uint32_t kPlayerActionFlagsValue = 0x40;
 // player starts about 15 metres from its lane.
 inline constexpr PropertyID kWalkerReachProperty = 0x10000659;
 inline constexpr float kWalkerReach = 20.0f;
+// The walker's description, which its target menu shows above the rows (the records package
+// hands it back as it is).
+inline constexpr PropertyID kWalkerDescriptionProperty = 0x10000450;
+inline constexpr char16_t kWalkerDescriptionText[] = u"A walker on its lane";
 inline constexpr float kPlayerRating = 12.0f;
 // The item the server gives the player once it is in the world: the item object, filed by its
 // slot code (property 846) at backpack position 1, and the inventory's size (nine slots, the

@@ -472,6 +472,24 @@ DID ProgramGamePlayServices::LookupMappedDataID(std::uint32_t selector, std::uin
     return TryLookupMappedDID(selector, key, found) ? found : InvalidDID;
 }
 
+void ProgramGamePlayServices::SendPendingInstance()
+{
+    FrontEndData& frontEnd = GetFrontEndData();
+    const InstanceID character = frontEnd.GetPendingWorldInstance();
+    if (character == kInvalidEntityInstanceID) return;
+    frontEnd.SetPendingWorldInstance(kInvalidEntityInstanceID);
+    const HRESULT sent =
+        SendMsg_006F(static_cast<std::uint32_t>(character), static_cast<std::uint32_t>(character >> 32));
+    if (FAILED(sent)) {
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "In-game root: the enter-world request could not be sent (0x%08X)\n",
+                         static_cast<unsigned>(sent));
+        return;
+    }
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "In-game root: enter-world request sent (0x%016llX)\n",
+                     static_cast<unsigned long long>(character));
+}
+
 DID ProgramGamePlayServices::TakeInitialScene()
 {
     DID scene = InvalidDID;

@@ -9,6 +9,7 @@
 #include "game/client/program/gameplay/ProgramAlertServices.h"
 #include "game/client/program/gameplay/ProgramOverheadDisplayServices.h"
 #include "game/client/program/gameplay/ProgramTargetMenuServices.h"
+#include "game/client/program/frontend/ProgramClientState.h"
 #include "game/client/program/world/EntityMessageServices.h"
 #include "game/client/program/gameplay/ProgramWorldMapServices.h"
 #include "game/client/program/gameplay/ProgramRadarServices.h"
@@ -106,6 +107,9 @@
 #include "game/client/ui/blocks/views/StoreWebViewElement.h"
 #include "game/client/ui/blocks/keys/ActionKeySource.h"
 #include "game/client/ui/records/rewards/RewardEntries.h"
+#include "game/client/ui/records/rewards/RewardListServices.h"
+#include "game/client/ui/records/details/RecordViewServices.h"
+#include "game/client/ui/records/tracker/RecordTrackerServices.h"
 #include "game/client/ui/items/currency/CurrencyStoreScripts.h"
 #include "game/client/ui/entities/EntityWindowScripts.h"
 #include "game/client/ui/blocks/entity/badges/BadgeGroupPanel.h"
@@ -203,13 +207,6 @@ template <class Port> PortState OwnDefaultIsOwner(Port& current)
 PortState UnlessNull(const void* installed)
 {
     return installed != nullptr ? PortState::Real : PortState::StandIn;
-}
-
-// A port with no getter, or a per-object port whose owner nothing makes yet: registered at its
-// stand-in; the change that joins it gives it a probe of what it installs.
-PortState NotJoined()
-{
-    return PortState::StandIn;
 }
 
 // A table of function hooks: every hook set, some, or none.
@@ -314,19 +311,29 @@ const ProgramPort kProgramPorts[] = {
     {"RecordPanelServices", [] { return UnlessOwnDefault(GetRecordPanelServices(), P); }},
     {"RecordScriptServices", [] { return UnlessOwnDefault(GetRecordScriptServices(), P); }},
     {"RecordRewardBuilders", [] { return UnlessOwnDefault(GetRecordRewardBuilders(), S); }},
-    {"RecordTrackerServices", &NotJoined},
-    // The record views' default is the owner: the records' data and the game scripts (each view
-    // holds its services; only tests give a view others).
-    {"RecordViewServices", [] { return PortState::Real; }},
+    // The lists, views and reward lists use the process-wide services unless given their own: the
+    // program's are the owner (the player's properties, the records' data, the game scripts).
+    {"RecordTrackerServices",
+     [] {
+         const RecordTrackerServices& installed = GetRecordTrackerServices();
+         return typeid(installed) == typeid(ScriptRecordTrackerServices) ? P : S;
+     }},
+    {"RecordViewServices",
+     [] {
+         const RecordViewServices& installed = GetRecordViewServices();
+         return typeid(installed) == typeid(ScriptRecordViewServices) ? PortState::Real : S;
+     }},
     // The program's services are its default: the records' data, the layouts, the player's scripts.
     {"RewardEntryServices",
      [] {
          const RewardEntryServices& installed = RewardEntries::Services();
          return typeid(installed) == typeid(ScriptRewardEntryServices) ? PortState::Real : S;
      }},
-    // The lists' default is the owner: the game scripts, the layouts and the cost element (each list
-    // holds its services; only tests give a list others).
-    {"RewardListServices", [] { return PortState::Real; }},
+    {"RewardListServices",
+     [] {
+         const RewardListServices& installed = GetRewardListServices();
+         return typeid(installed) == typeid(ScriptRewardListServices) ? PortState::Real : S;
+     }},
     // Its default is the owner: the game scripts' queries and an entity's description.
     {"ScriptQueryServices", [] { return OwnDefaultIsOwner(GetScriptQueryServices()); }},
     // Its default is the owner: the store scripts, the local account check and the game clock.
@@ -362,7 +369,13 @@ const ProgramPort kProgramPorts[] = {
          const KnownNameSources* sources = GetKnownNameSources();
          return sources == &ContactListPanel::KnownNames() ? P : UnlessNull(sources);
      }},
-    {"LocalPlayerFacts", [] { return UnlessNull(GetLocalPlayerFacts()); }},
+    // The program's client state answers all but the active flag, which nothing in the client sets.
+    {"LocalPlayerFacts",
+     [] {
+         const LocalPlayerFacts* facts = GetLocalPlayerFacts();
+         if (facts == nullptr) return S;
+         return typeid(*facts) == typeid(ProgramClientState) ? P : PortState::Real;
+     }},
     {"LocalPlayerWatches", [] { return UnlessOwnDefault(LocalPlayerWatches::Get(), S); }},
     {"OwnedObjectAnswerNotice", [] { return UnlessNull(GetOwnedObjectAnswerNotice()); }},
     {"PanelManagerCommands", [] { return UnlessOwnDefault(PanelManagerCommands::Get(), S); }},
@@ -640,8 +653,10 @@ const ProgramPortMethods kProgramPortMethods[] = {
     {"KeyedPropertyStore", [] { return MethodsUnlessInstalled(KeyedPropertyStore::GetCurrent(), {"InsertOrMerge"}); }},
     {"LocalPlayerFacts",
      [] {
-         return MethodsUnlessInstalled(GetLocalPlayerFacts(),
-                                       {"HasClientState", "IsClientStateActive", "GetClientStateProperties"});
+         const LocalPlayerFacts* facts = GetLocalPlayerFacts();
+         if (facts == nullptr)
+             return MethodsUnlessInstalled(facts, {"HasClientState", "IsClientStateActive", "GetClientStateProperties"});
+         return MethodsWhen(typeid(*facts) == typeid(ProgramClientState), 4, {"IsClientStateActive"});
      }},
     {"OwnedObjectAnswerNotice", [] { return MethodsUnlessInstalled(GetOwnedObjectAnswerNotice(), {"Send"}); }},
     {"PanelManagerCommands",
@@ -661,11 +676,16 @@ const ProgramPortMethods kProgramPortMethods[] = {
     {"RecordPanelServices",
      [] {
          return MethodsOf<RecordPanelServices>(GetRecordPanelServices(), 22,
-                                               {"FindLevelRecord", "PromptLengthLimit", "TierName", "CategoryRecords"});
+                                               {"FindLevelRecord", "TierName", "CategoryRecords"});
      }},
     {"RecordScriptServices",
      [] {
          return MethodsOf<RecordScriptServices>(GetRecordScriptServices(), 22, {"WatchedPropertyFor", "EntryState"});
+     }},
+    {"RecordTrackerServices",
+     [] {
+         return MethodsOf<ScriptRecordTrackerServices>(
+             GetRecordTrackerServices(), 41, {"SendHighlight", "SendRecordRemoved", "SelectRecord", "OpenRecordView"});
      }},
     {"RestrictedPanelList",
      [] { return MethodsUnlessInstalled(GetRestrictedPanelList(), {"RestrictsAll", "Holds"}); }},
@@ -701,7 +721,7 @@ const ProgramPortMethods kProgramPortMethods[] = {
     {"OverheadDisplayServices",
      [] { return MethodsOf<ProgramOverheadDisplayServices>(GetOverheadDisplayServices(), 56, {"NoticeOverheadText"}); }},
     {"TargetMenuServices",
-     [] { return MethodsOf<ProgramTargetMenuServices>(GetTargetMenuServices(), 50, {"AddDescription"}); }},
+     [] { return MethodsOf<ProgramTargetMenuServices>(GetTargetMenuServices(), 50, {}); }},
     {"ChatOptionsPort",
      [] {
          return MethodsOf<ProgramChatOptionsPort>(ChatOptionsPort::Get(), 7, {"GetChatTypeDefault", "GetColorForId"});
@@ -717,7 +737,7 @@ const ProgramPortMethods kProgramPortMethods[] = {
      [] {
          return MethodsOf<ProgramGamePlayServices>(
              GetGamePlayUIServices(), 67,
-             {"IsCommandEnabled", "RunRegisteredHandler", "SendPendingInstance",
+             {"IsCommandEnabled", "RunRegisteredHandler",
               "HasPendingOperation",
               "StoredLayoutName"});
      }},

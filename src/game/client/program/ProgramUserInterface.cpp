@@ -61,6 +61,7 @@
 #include "game/client/program/frontend/ProgramExternalLinkPorts.h"
 #include "game/client/program/gameplay/ProgramItemConfirmDialog.h"
 #include "game/client/program/support/ProgramSupportWebPorts.h"
+#include "game/client/program/frontend/ProgramClientState.h"
 #include "game/client/program/frontend/StartupCharacterEntry.h"
 #include "game/client/ui/options/WorldOverlayStartUp.h"
 #include "game/client/program/gameplay/ProgramRadarServices.h"
@@ -1541,6 +1542,9 @@ bool ProgramUserInterface::Start(UIElementManager& manager)
     // The front-end data: the character list for the logon screen and the way into the world.
     m_characterEntry = std::make_unique<StartupCharacterEntry>();
     SetFrontEndData(m_characterEntry.get());
+    // The client state the account gates read: the screen manager's properties and the account.
+    m_clientState = std::make_unique<ProgramClientState>();
+    SetLocalPlayerFacts(m_clientState.get());
     static_cast<UIProgramScreenNotices*>(m_notices.get())->SetFrontEnd(m_characterEntry.get());
     // The character screens over the front-end data: the pre-game overlay's music, side panels
     // and links, and the selection panel's account and elements.
@@ -1632,6 +1636,8 @@ void ProgramUserInterface::Stop()
     if (m_notices != nullptr) static_cast<UIProgramScreenNotices*>(m_notices.get())->SetFrontEnd(nullptr);
     SetFrontEndData(nullptr);
     m_characterEntry.reset();
+    SetLocalPlayerFacts(nullptr);
+    m_clientState.reset();
     m_optionsWindow.reset();
     m_dialogs.reset();
     m_itemWatcher.reset();

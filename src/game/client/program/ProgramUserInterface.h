@@ -25,6 +25,7 @@ class UIScriptHost;
 class UIProgramDialogs;
 class UIWebServices;
 class StartupCharacterEntry;
+class ProgramClientState;
 class ProgramCommandForwardingPorts;
 class ProgramTheaterSceneServices;
 class ProgramCreditsPorts;
@@ -99,6 +100,7 @@ private:
     std::unique_ptr<PreviewSceneWorld> m_previewScenes;
     std::unique_ptr<UIWebServices> m_webServices;
     std::unique_ptr<StartupCharacterEntry> m_characterEntry;
+    std::unique_ptr<ProgramClientState> m_clientState;
     std::unique_ptr<ProgramOptionsWindow> m_optionsWindow;
     std::unique_ptr<ProgramExternalLinkPorts> m_linkPorts;
     std::unique_ptr<ProgramSupportWebPorts> m_supportWebPorts;

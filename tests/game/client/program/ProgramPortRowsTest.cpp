@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,9 @@
 #include "game/client/ui/items/containers/InventoryItemWatcher.h"
 #include "game/client/ui/items/storage/CollectionPanels.h"
 #include "game/client/ui/items/storage/EntryViews.h"
+#include "game/client/ui/records/details/RecordViewServices.h"
+#include "game/client/ui/records/rewards/RewardListServices.h"
+#include "game/client/ui/records/tracker/RecordTrackerServices.h"
 
 namespace {
 
@@ -117,6 +121,87 @@ TEST_F(ProgramPortRows, aHookTableIsJoinedHookByHook)
     EXPECT_EQ(RowState("SmoothedMovementCamera"), PortState::Real);
     EXPECT_FALSE(MethodAtStandIn("SmoothedMovementCamera.heading"));
     SetSmoothedMovementCamera(saved);
+}
+
+// The record views, reward lists and tracker lists that were given no services of their own use
+// the process-wide ones: any other object installed there reads as a stand-in, and the tracker's
+// own services, with their unjoined notices, read as partly joined.
+TEST_F(ProgramPortRows, theRecordListsAndViewsReadTheServicesTheyUse)
+{
+    struct Views final : RecordViewServices {
+        bool HasLocalPlayer() override { return false; }
+        std::uint32_t AlignmentCode() override { return 0; }
+        bool Facts(DID, RecordViewFacts&) override { return false; }
+        std::uint32_t RecordKind(DID) override { return 0; }
+        bool Subtitle(DID, StringInfo&) override { return false; }
+        bool CategoryName(std::uint32_t, StringInfo&) override { return false; }
+        bool ShowsBadge() override { return false; }
+        bool ScriptText(DID, StringInfo&) override { return false; }
+        bool SecondText(DID, StringInfo&) override { return false; }
+        std::uint32_t EntryCount(DID, bool) override { return 0; }
+        bool EntryText(DID, std::uint32_t, StringInfo&) override { return false; }
+        UIElement* CreateSection(std::uint32_t, std::uint32_t) override { return nullptr; }
+        std::uint32_t TitleState(std::int32_t) override { return 0; }
+        bool ShowsCountIcon(DID) override { return false; }
+        std::optional<std::vector<std::uint32_t>> RewardStates(DID) override { return std::nullopt; }
+        float RemainingTime(DID) override { return 0.0f; }
+        bool StateIconVisible(DID) override { return false; }
+    };
+    struct Lists final : RewardListServices {
+        bool FillRewards(DID, NamedWordsRecord&) override { return false; }
+        UIElement* CreateSection(std::uint32_t, std::uint32_t) override { return nullptr; }
+        void FillChoiceSection(UIElement*, std::uint32_t, const StringInfo&, bool) override {}
+        void SetSectionObject(UIElement*, std::uint32_t) override {}
+        bool AmountUsesAlternateTexts() override { return false; }
+        bool ValueDApplies(DID) override { return false; }
+        bool ItemHasEntries(DID) override { return false; }
+        bool ItemHasGrants(DID) override { return false; }
+        bool DataUInt(DID, PropertyID, std::uint32_t&) override { return false; }
+        bool OwnText(DID, std::uint64_t, StringInfo&) override { return false; }
+        bool Description(DID, StringInfo&) override { return false; }
+        bool ItemLines(DID, WordMap&) override { return false; }
+    };
+    struct Tracker final : RecordTrackerServices {
+        bool HasLocalPlayer() override { return false; }
+        DID FocusedRecord() override { return InvalidDID; }
+        void ListedRecords(PropertyID, std::vector<DID>&) override {}
+        std::uint32_t RecordKind(DID) override { return 0; }
+        bool IsSpecialRecord(DID) override { return false; }
+        bool IsFlaggedRecord(DID) override { return false; }
+        DID BlockedRecord() override { return InvalidDID; }
+        float RemainingTime(DID) override { return 0.0f; }
+        bool StateIconVisible(DID) override { return false; }
+        bool ActionVisible(DID) override { return false; }
+        bool ObjectivesAllowed() override { return false; }
+        bool Progress(DID, float&, std::int32_t&, float&, float&) override { return false; }
+        bool MarkingMode() override { return false; }
+        void RunRecordScript(std::uint32_t, DID) override {}
+        void SendHighlight(DID) override {}
+        void SendRecordRemoved(DID) override {}
+        void SendMenuNotice(std::uint32_t, DID) override {}
+        UIElement* CreateRow(UIElement*, std::uint32_t) override { return nullptr; }
+    };
+    EXPECT_EQ(RowState("RecordViewServices"), PortState::Real);
+    EXPECT_EQ(RowState("RewardListServices"), PortState::Real);
+    EXPECT_EQ(RowState("RecordTrackerServices"), PortState::Partly);
+    EXPECT_TRUE(MethodAtStandIn("RecordTrackerServices.SelectRecord"));
+    EXPECT_FALSE(MethodAtStandIn("RecordTrackerServices.ListedRecords"));
+    Views views;
+    Lists lists;
+    Tracker tracker;
+    SetRecordViewServices(&views);
+    SetRewardListServices(&lists);
+    SetRecordTrackerServices(&tracker);
+    EXPECT_EQ(&GetRecordViewServices(), &views);
+    EXPECT_EQ(RowState("RecordViewServices"), PortState::StandIn);
+    EXPECT_EQ(RowState("RewardListServices"), PortState::StandIn);
+    EXPECT_EQ(RowState("RecordTrackerServices"), PortState::StandIn);
+    SetRecordViewServices(nullptr);
+    SetRewardListServices(nullptr);
+    SetRecordTrackerServices(nullptr);
+    EXPECT_EQ(RowState("RecordViewServices"), PortState::Real);
+    EXPECT_EQ(RowState("RewardListServices"), PortState::Real);
+    EXPECT_EQ(RowState("RecordTrackerServices"), PortState::Partly);
 }
 
 } // namespace

@@ -1199,7 +1199,8 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     EXPECT_FALSE(strings.bytes.empty());
     layout.localFiles.push_back(std::move(strings));
     // The target action menu's layout: its root, the container with the list of rows and the
-    // title, and no entries, so every target offers nothing.
+    // title, and no entries, so every target offers nothing; a described target's description
+    // row is made from it.
     {
         auto* menu = static_cast<LayoutDesc*>(LayoutDesc::Create());
         menu->SetDID(kTargetMenuLayout);
@@ -1209,6 +1210,7 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
         root.AddChild(container);
         root.AddChild(Sized(0x100004B7, 16, 200, 18));
         menu->AddElement(root);
+        menu->AddElement(Sized(0x100004CA, 16, 120, 18));
         datfiletest::BuildFile menuFile;
         menuFile.id = kTargetMenuLayout;
         menuFile.version = dataVersion;

@@ -35,7 +35,6 @@
 #include "game/client/eventmsg/ClientNetService.h"
 #include "shell/client/CacheListener.h"
 #include "shell/client/Client.h"
-#include "game/client/eventmsg/ClientSentMessages.h"
 #include "game/client/ui/chat/windows/GameChatWindowManager.h"
 #include "game/client/ui/social/panels/PanelManager.h"
 #include "platform/crt/Utf16.h"
@@ -367,7 +366,8 @@ void StartupCharacterEntry::ScreenShown(std::uint32_t screen)
     }
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                      "StartupCharacterEntry: the selection panel does not enter; the first character enters\n");
-    EnterWorld(m_characters.characters[static_cast<std::size_t>(first)]);
+    // The character is left pending, as the panel leaves it, for the in-game root's request.
+    SetPendingWorldInstance(m_characters.characters[static_cast<std::size_t>(first)].id);
     // As the selection panel does when a character enters: the in-game interface comes at once
     // and hides itself in portal space while the world loads.
     if (m_requested == kInvalidEntityInstanceID) return;
@@ -600,20 +600,12 @@ std::uint32_t StartupCharacterEntry::GetPort()
 
 void StartupCharacterEntry::EnterWorld(const CharacterDesc& character)
 {
-    // Once per process, as a player who named a character at start-up would expect.
+    // Once per process, as a player who named a character at start-up would expect. The request
+    // itself goes with the in-game root, which takes the pending character as it is made.
     if (m_requested != kInvalidEntityInstanceID) return;
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                      "StartupCharacterEntry: entering the world as \"%ls\" (0x%016llX)\n", character.name.CStr(),
                      static_cast<unsigned long long>(character.id));
-    const HRESULT sent =
-        SendMsg_006F(static_cast<std::uint32_t>(character.id), static_cast<std::uint32_t>(character.id >> 32));
-    if (FAILED(sent)) {
-        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
-                         "StartupCharacterEntry: the enter-world request could not be sent (0x%08X)\n",
-                         static_cast<unsigned>(sent));
-        return;
-    }
     m_requested = character.id;
-    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "StartupCharacterEntry: enter-world request sent\n");
     m_worldEntry->ShowLoadProgress();
 }

@@ -390,6 +390,25 @@ void ProgramTargetMenuServices::ClearRows()
     if (m_list != nullptr) m_list->ClearItems();
 }
 
+void ProgramTargetMenuServices::AddDescription(const std::u16string& text)
+{
+    if (m_list == nullptr) return;
+    UIElement* made = CreateUIElementFromMappedLayout(nullptr, TargetActionMenu::kLayout, TargetActionMenu::kDescriptionRow);
+    auto* row = dynamic_cast<UIElement_Text*>(made);
+    if (row == nullptr) {
+        if (made != nullptr) made->DestroyLater();
+        return;
+    }
+    row->SetTextContent(LiteralOf(text));
+    row->SetSize(m_list->GetWidth(), row->GetHeight());
+    row->LayoutLines();
+    row->SetSize(row->GetWidth(), row->GetContentHeight());
+    m_list->AppendItem(row);
+    const RefWString shown(text.c_str());
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "TargetActionMenu: description row \"%ls\" (%dx%d)\n",
+                     shown.CStr(), row->GetWidth(), row->GetHeight());
+}
+
 void ProgramTargetMenuServices::AddRows(const std::vector<TargetActionRow>& rows)
 {
     if (m_list == nullptr) return;

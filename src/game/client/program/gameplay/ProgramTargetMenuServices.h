@@ -65,6 +65,9 @@ public:
     bool HasMenu() override;
     bool Definitions(PropertyValue& out) override;
     void ClearRows() override;
+    // The description row: the layout's text element, as wide as the list and as tall as its
+    // laid-out text, first in the list.
+    void AddDescription(const std::u16string& text) override;
     void AddRows(const std::vector<TargetActionRow>& rows) override;
     void ShowMenu(const std::u16string& title) override;
     void HideMenu() override;

@@ -52,7 +52,7 @@ UIElement* RecordDetailsList::IsA(std::uint32_t classNumber)
 
 RecordViewServices& RecordDetailsList::Services()
 {
-    return m_services != nullptr ? *m_services : static_cast<RecordViewServices&>(ScriptRecordViewServices::Program());
+    return m_services != nullptr ? *m_services : GetRecordViewServices();
 }
 
 void RecordDetailsList::AttachToPlayer()

@@ -28,7 +28,7 @@ UIElement* RecordPopup::IsA(std::uint32_t classNumber)
 
 RecordViewServices& RecordPopup::Services()
 {
-    return m_services != nullptr ? *m_services : static_cast<RecordViewServices&>(ScriptRecordViewServices::Program());
+    return m_services != nullptr ? *m_services : GetRecordViewServices();
 }
 
 void RecordPopup::UpdateChildren()

@@ -15,7 +15,7 @@ UIElement* RecordSummaryView::IsA(std::uint32_t classNumber)
 
 RecordViewServices& RecordSummaryView::Services()
 {
-    return m_services != nullptr ? *m_services : static_cast<RecordViewServices&>(ScriptRecordViewServices::Program());
+    return m_services != nullptr ? *m_services : GetRecordViewServices();
 }
 
 void RecordSummaryView::UpdateChildren()

@@ -29,6 +29,23 @@ ScriptRecordViewServices& ScriptRecordViewServices::Program()
     return services;
 }
 
+namespace {
+RecordViewServices* g_recordViewServices = nullptr;
+} // namespace
+
+RecordViewServices& GetRecordViewServices()
+{
+    return g_recordViewServices != nullptr ? *g_recordViewServices
+                                           : static_cast<RecordViewServices&>(ScriptRecordViewServices::Program());
+}
+
+RecordViewServices* SetRecordViewServices(RecordViewServices* services)
+{
+    RecordViewServices* previous = g_recordViewServices;
+    g_recordViewServices = services;
+    return previous;
+}
+
 bool ScriptRecordViewServices::HasLocalPlayer() { return GetLocalPlayerEntity() != nullptr; }
 
 std::uint32_t ScriptRecordViewServices::AlignmentCode() { return GetEntityAlignmentCode(GetLocalPlayerEntity()); }

@@ -78,3 +78,9 @@ public:
 
     static ScriptRecordViewServices& Program();
 };
+
+// The services a record view uses when it was given none of its own: the program's, unless
+// another object is installed in their place (the previous one is returned; null puts the
+// program's back).
+RecordViewServices& GetRecordViewServices();
+RecordViewServices* SetRecordViewServices(RecordViewServices* services);

@@ -18,7 +18,7 @@ std::vector<UIElement*> RecordRewardEntries::BuildDataElements(DID data, std::ui
 
 RewardListServices& RecordRewardEntries::Services()
 {
-    return m_services != nullptr ? *m_services : static_cast<RewardListServices&>(ScriptRewardListServices::Program());
+    return m_services != nullptr ? *m_services : GetRewardListServices();
 }
 
 UIElement* RecordRewardEntries::BuildRelatedRecord(DID record)

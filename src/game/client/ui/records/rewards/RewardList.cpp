@@ -53,7 +53,7 @@ void RewardList::UpdateChildren()
 
 RewardListServices& RewardList::Services()
 {
-    return m_services != nullptr ? *m_services : static_cast<RewardListServices&>(ScriptRewardListServices::Program());
+    return m_services != nullptr ? *m_services : GetRewardListServices();
 }
 
 bool RewardList::Append(UIElement* section)

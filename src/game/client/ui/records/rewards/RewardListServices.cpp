@@ -16,6 +16,23 @@ ScriptRewardListServices& ScriptRewardListServices::Program()
     return services;
 }
 
+namespace {
+RewardListServices* g_rewardListServices = nullptr;
+} // namespace
+
+RewardListServices& GetRewardListServices()
+{
+    return g_rewardListServices != nullptr ? *g_rewardListServices
+                                           : static_cast<RewardListServices&>(ScriptRewardListServices::Program());
+}
+
+RewardListServices* SetRewardListServices(RewardListServices* services)
+{
+    RewardListServices* previous = g_rewardListServices;
+    g_rewardListServices = services;
+    return previous;
+}
+
 bool ScriptRewardListServices::FillRewards(DID record, NamedWordsRecord& out)
 {
     return InvokeScript_011F_00C1(static_cast<std::int32_t>(record), out) == RunStatus::Finished;

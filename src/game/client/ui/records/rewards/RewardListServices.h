@@ -53,3 +53,9 @@ public:
 
     static ScriptRewardListServices& Program();
 };
+
+// The services a reward or text list uses when it was given none of its own: the program's,
+// unless another object is installed in their place (the previous one is returned; null puts
+// the program's back).
+RewardListServices& GetRewardListServices();
+RewardListServices* SetRewardListServices(RewardListServices* services);

@@ -23,7 +23,7 @@ void TextList::UpdateChildren()
 
 RewardListServices& TextList::Services()
 {
-    return m_services != nullptr ? *m_services : static_cast<RewardListServices&>(ScriptRewardListServices::Program());
+    return m_services != nullptr ? *m_services : GetRewardListServices();
 }
 
 bool TextList::Append(UIElement* section, std::int32_t width)

@@ -15,12 +15,6 @@
 
 namespace {
 
-ScriptRecordTrackerServices& ProgramServices()
-{
-    static ScriptRecordTrackerServices services;
-    return services;
-}
-
 bool Contains(const std::vector<DID>& ids, DID id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
 
 } // namespace
@@ -229,7 +223,7 @@ void RecordTrackerList::SetServices(RecordTrackerServices* services) { m_service
 
 RecordTrackerServices& RecordTrackerList::Services()
 {
-    return m_services != nullptr ? *m_services : static_cast<RecordTrackerServices&>(ProgramServices());
+    return m_services != nullptr ? *m_services : GetRecordTrackerServices();
 }
 
 void RecordTrackerList::OnTrackedRecordsChanged()

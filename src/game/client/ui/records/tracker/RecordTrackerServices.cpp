@@ -270,3 +270,20 @@ void ScriptRecordTrackerServices::SendMenuNotice(std::uint32_t command, DID reco
         ECM_Game15::SendNotice_10000218(static_cast<std::int32_t>(kExpandedProperty), &empty, 0, false);
     }
 }
+
+namespace {
+RecordTrackerServices* g_recordTrackerServices = nullptr;
+} // namespace
+
+RecordTrackerServices& GetRecordTrackerServices()
+{
+    static ScriptRecordTrackerServices program;
+    return g_recordTrackerServices != nullptr ? *g_recordTrackerServices : static_cast<RecordTrackerServices&>(program);
+}
+
+RecordTrackerServices* SetRecordTrackerServices(RecordTrackerServices* services)
+{
+    RecordTrackerServices* previous = g_recordTrackerServices;
+    g_recordTrackerServices = services;
+    return previous;
+}

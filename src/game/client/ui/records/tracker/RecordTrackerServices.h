@@ -139,3 +139,9 @@ public:
     void ShowMenu(UIElement* row, const std::vector<RecordTrackerMenuItem>& items) override;
     void SendActionNotice(DID record) override;
 };
+
+// The services a record tracker list uses when it was given none of its own: the program's,
+// unless another object is installed in their place (the previous one is returned; null puts
+// the program's back).
+RecordTrackerServices& GetRecordTrackerServices();
+RecordTrackerServices* SetRecordTrackerServices(RecordTrackerServices* services);

@@ -63,7 +63,8 @@ public:
     // The world manager fires the next-frame notice after the next rendered frame.
     virtual void RequestNextFrameDrawn() {}
     virtual void PortalSpaceEntered(std::uint8_t, std::uint32_t) {}
-    // Client message 111 with the pending InstanceID pair, then client message 244.
+    // Client message 111 with the pending InstanceID pair, which is then reset (the portal-space
+    // exit, message 244, goes separately).
     virtual void SendPendingInstance() {}
     // The server connection, when there is one, stops taking the server's messages (its control
     // record 0x1008): an in-game root going away hears nothing more of its session.

@@ -24,10 +24,11 @@ bool RecordPanelServices::FindLevelRecord(std::uint32_t, DID&)
     return false;
 }
 
-bool RecordPanelServices::PromptLengthLimit(std::int32_t&)
+bool RecordPanelServices::PromptLengthLimit(std::int32_t& out)
 {
-    // The script that gives the prompt's length is not named in the script table: no limit.
-    return false;
+    // The same name length limit the game scripts give every text-entry dialog.
+    out = static_cast<std::int32_t>(InvokeScript_01BE_0006());
+    return true;
 }
 
 void RecordPanelServices::RunPromptChoice(WorldEntity* player)

@@ -39,7 +39,7 @@ public:
     // yet, so the default finds none.
     virtual bool FindLevelRecord(std::uint32_t level, DID& out);
 
-    // The prompt watcher: the text length its prompt allows (none wired: no limit), the first
+    // The prompt watcher: the text length its prompt allows (the scripts' name length limit), the first
     // choice's script and the entered text's script.
     virtual bool PromptLengthLimit(std::int32_t& out);
     virtual void RunPromptChoice(WorldEntity* player);
