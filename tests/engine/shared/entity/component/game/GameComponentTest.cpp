@@ -1,11 +1,11 @@
 #include <cstdio>
 
 #include <gtest/gtest.h>
+
+#include "GameComponentFixture.h"
 #include "core/log/CapturingLogSink.h"
 #include "core/log/LogSystem.h"
 #include "engine/shared/database/DataTypeRegistry.h"
-
-#include "GameComponentFixture.h"
 #include "engine/shared/entity/creation/EntityConstructionRequest.h"
 #include "engine/shared/entity/component/game/CallEntityDescription.h"
 #include "engine/shared/entity/component/listener/ListenerComponent.h"
@@ -221,7 +221,10 @@ TEST_F(GameComponentTest, InitScriptRuntimeNeedsAScriptDescription)
 }
 
 namespace {
-InterpRuntime* NoRuntime(WorldEntity*, DID, bool) { return nullptr; }
+InterpRuntime* NoRuntime(WorldEntity*, DID, bool)
+{
+    return nullptr;
+}
 } // namespace
 
 TEST_F(GameComponentTest, AScriptObjectThatCannotBeMadeIsLoggedWithItsEntityAndData)
