@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/log/LogSystem.h"
 #include "core/object/ClassFactory.h"
 #include "core/time/Clock.h"
 #include "engine/shared/database/DataID.h"
@@ -284,6 +285,13 @@ void GameComponent::InitScriptRuntime(HRESULT& result, const EntityConstructionR
         request.constructionMode == kRestoredCompatArchive || request.constructionMode == kRestoredArchive;
     if (m_runtime == nullptr) m_runtime = g_services.createRuntime(entity, did, restore);
     result = m_runtime != nullptr ? S_OK : E_FAIL;
+    // Without its script object the entity is never made: say so, or a player whose class
+    // initialiser failed leaves the world entry waiting with nothing in the log.
+    if (m_runtime == nullptr)
+        LogPrintfChannel(kLogLevelError, kLogChannelDefault,
+                         "GameComponent: entity 0x%016llX has no script object: script data 0x%08X did not load or its "
+                         "class initialiser failed\n",
+                         static_cast<unsigned long long>(entity != nullptr ? entity->instanceID : 0), did);
 }
 
 void GameComponent::OnEntityConstruction(HRESULT& result, WorldEntity* entity, const EntityConstructionRequest& request)

@@ -1,6 +1,11 @@
+#include <cstdio>
+
 #include <gtest/gtest.h>
 
 #include "GameComponentFixture.h"
+#include "core/log/CapturingLogSink.h"
+#include "core/log/LogSystem.h"
+#include "engine/shared/database/DataTypeRegistry.h"
 #include "engine/shared/entity/creation/EntityConstructionRequest.h"
 #include "engine/shared/entity/component/game/CallEntityDescription.h"
 #include "engine/shared/entity/component/listener/ListenerComponent.h"
@@ -213,6 +218,40 @@ TEST_F(GameComponentTest, InitScriptRuntimeNeedsAScriptDescription)
     EXPECT_EQ(result, E_FAIL);
     EXPECT_EQ(component->GetScriptRuntime(), nullptr);
     component->Release();
+}
+
+namespace {
+InterpRuntime* NoRuntime(WorldEntity*, DID, bool)
+{
+    return nullptr;
+}
+} // namespace
+
+TEST_F(GameComponentTest, AScriptObjectThatCannotBeMadeIsLoggedWithItsEntityAndData)
+{
+    testsupport::SinkRef<testsupport::CapturingLogSink> sink{new testsupport::CapturingLogSink()};
+    LogSystem::Destroy();
+    LogSystem::CreateEmpty();
+    LogAddSink(kLogChannelDefault, sink.get());
+    GameComponentServices::Get().createRuntime = &NoRuntime;
+    WorldEntity entity;
+    entity.instanceID = 0x5000000000000001ull;
+    auto* component = new GameComponent();
+    EntityConstructionRequest request;
+    request.entity = &entity;
+    if (GetInstalledDataTypeRegistry() == nullptr) InstallDataTypeRegistry(new EngineDataTypeRegistry());
+    request.dataID = DataTypeRegistry::GetBaseDID(69) + 1;
+    HRESULT result = S_OK;
+    component->InitScriptRuntime(result, request);
+    component->Release();
+    const std::vector<std::string> texts = sink->Texts();
+    LogSystem::Destroy();
+    EXPECT_EQ(result, E_FAIL);
+    ASSERT_EQ(texts.size(), 1u);
+    char data[16];
+    std::snprintf(data, sizeof data, "0x%08X", request.dataID);
+    EXPECT_EQ(texts[0], std::string("GameComponent: entity 0x5000000000000001 has no script object: script data ") +
+                            data + " did not load or its class initialiser failed\n");
 }
 
 TEST_F(GameComponentTest, CallDescriptionsNameTheNativeEntity)
