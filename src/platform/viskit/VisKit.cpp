@@ -22,6 +22,10 @@ struct LibraryState {
     std::uint32_t flags[2] = {0, 0};
     std::uint32_t stamp = 0;
     std::int32_t nextQueryIndex = 0;
+    bool steadyResolve = true;
+    std::uint32_t selectionClock = 0;
+    std::uint32_t changeMark = 0;
+    std::uint64_t objectTests = 0;
 };
 LibraryState g_library;
 
@@ -237,6 +241,25 @@ Cell* Cell::create()
     return new (std::nothrow) Cell();
 }
 
+void Cell::NoteChanged(Object* object)
+{
+    ++m_changeCount;
+    m_changed.push_back(object);
+    // Past this, testing every object again costs less than finding the changed ones.
+    if (m_changed.size() > std::max<std::size_t>(64, m_objects.size() / 2)) ForgetSelections();
+}
+
+void Cell::ForgetSelections()
+{
+    ++m_changeCount;
+    m_changed.clear();
+    for (Selection& selection : m_selections) {
+        selection.valid = false;
+        selection.changesRead = 0;
+        selection.candidates.clear();
+    }
+}
+
 Cell::~Cell()
 {
     // Objects hold a reference on their cell, so none is left here.
@@ -269,6 +292,7 @@ Object::~Object()
 void Object::set(std::uint32_t property, bool value)
 {
     if (property >= 32) return;
+    if (property == 0 && test(0) != value && m_cell != nullptr) m_cell->NoteChanged(this);
     if (value)
         m_properties |= 1u << property;
     else
@@ -290,14 +314,18 @@ void Object::setCell(Cell* cell)
         old->m_objects[oldIndex] = last;
         if (last != this) last->m_cellIndex = oldIndex;
         old->m_objects.pop_back();
+        // The swap moved another object: the kept selections' order no longer holds.
+        old->ForgetSelections();
         old->release();
     }
     m_cell = cell;
+    if (cell != nullptr) cell->NoteChanged(this);
 }
 
 void Object::setObjectToCellMatrix(const Matrix4x4& matrix)
 {
     m_objectToCell = matrix;
+    if (m_cell != nullptr) m_cell->NoteChanged(this);
     const auto& m = matrix.m;
     m_axisAligned = m[0][0] == 1.0f && m[1][1] == 1.0f && m[2][2] == 1.0f && m[0][1] == 0.0f && m[0][2] == 0.0f &&
                     m[1][0] == 0.0f && m[1][2] == 0.0f && m[2][0] == 0.0f && m[2][1] == 0.0f;
@@ -324,6 +352,7 @@ void Object::setVisibilityParent(Object* parent)
     if (parent != nullptr) parent->addReference();
     if (m_parent != nullptr) m_parent->release();
     m_parent = parent;
+    if (m_cell != nullptr) m_cell->NoteChanged(this);
 }
 
 RegionOfInfluence* RegionOfInfluence::create(Model* model)
@@ -443,6 +472,16 @@ std::uint32_t Library::getFlags(std::int32_t group)
     return group == 0 || group == 1 ? g_library.flags[group] : 0u;
 }
 
+void Library::setSteadyResolve(bool on)
+{
+    g_library.steadyResolve = on;
+}
+
+std::uint64_t Library::getObjectTestCount()
+{
+    return g_library.objectTests;
+}
+
 // ---- cameras --------------------------------------------------------------------------------
 
 Camera* Camera::create()
@@ -527,11 +566,89 @@ private:
         Send(Commander::ViewParameters, nullptr);
     }
 
+    bool PassesPlanes(const Object* object, const std::vector<Plane>& cellPlanes) const
+    {
+        if (object == nullptr || !object->test(0)) return false;
+        if (object->m_kind == Object::Physical || object->m_parent != nullptr) return true;
+        return !m_culling || InsidePlanes(*object, cellPlanes);
+    }
+
+    // The cell's kept selection for these planes; a new one (not valid yet) when none matches.
+    Cell::Selection* SelectionFor(Cell& cell, const std::vector<Plane>& cellPlanes) const
+    {
+        const std::uint32_t now = ++g_library.selectionClock;
+        Cell::Selection* oldest = &cell.m_selections[0];
+        for (Cell::Selection& selection : cell.m_selections) {
+            if (selection.valid && selection.culling == m_culling && SamePlanes(selection.planes, cellPlanes)) {
+                selection.lastUse = now;
+                return &selection;
+            }
+            if (!selection.valid || selection.lastUse < oldest->lastUse) oldest = &selection;
+            if (!selection.valid) break;
+        }
+        Cell::Selection& fresh = *oldest;
+        fresh.valid = false;
+        fresh.culling = m_culling;
+        fresh.lastUse = now;
+        fresh.planes.clear();
+        for (const Plane& p : cellPlanes) fresh.planes.insert(fresh.planes.end(), {p.a, p.b, p.c, p.d});
+        return &fresh;
+    }
+
+    static bool SamePlanes(const std::vector<float>& kept, const std::vector<Plane>& cellPlanes)
+    {
+        if (kept.size() != cellPlanes.size() * 4) return false;
+        for (std::size_t i = 0; i < cellPlanes.size(); ++i) {
+            const Plane& p = cellPlanes[i];
+            if (kept[i * 4] != p.a || kept[i * 4 + 1] != p.b || kept[i * 4 + 2] != p.c || kept[i * 4 + 3] != p.d)
+                return false;
+        }
+        return true;
+    }
+
+    // Brings the selection up to the cell's objects as they are now.
+    void Refresh(Cell& cell, Cell::Selection& selection, const std::vector<Plane>& cellPlanes) const
+    {
+        std::vector<Object*>& kept = selection.candidates;
+        if (!selection.valid) {
+            kept.clear();
+            for (Object* object : cell.m_objects)
+                if (PassesPlanes(object, cellPlanes)) kept.push_back(object);
+            selection.valid = true;
+        } else if (selection.changesRead < cell.m_changed.size()) {
+            std::uint32_t mark = ++g_library.changeMark;
+            if (mark == 0) mark = ++g_library.changeMark;
+            std::vector<Object*> again;
+            for (std::size_t i = selection.changesRead; i < cell.m_changed.size(); ++i) {
+                Object* object = cell.m_changed[i];
+                if (object->m_changeMark == mark) continue;
+                object->m_changeMark = mark;
+                again.push_back(object);
+            }
+            kept.erase(std::remove_if(kept.begin(), kept.end(),
+                                      [mark](const Object* object) { return object->m_changeMark == mark; }),
+                       kept.end());
+            const std::size_t before = kept.size();
+            for (Object* object : again)
+                if (PassesPlanes(object, cellPlanes)) kept.push_back(object);
+            const auto byIndex = [](const Object* a, const Object* b) { return a->m_cellIndex < b->m_cellIndex; };
+            std::sort(kept.begin() + static_cast<std::ptrdiff_t>(before), kept.end(), byIndex);
+            std::inplace_merge(kept.begin(), kept.begin() + static_cast<std::ptrdiff_t>(before), kept.end(), byIndex);
+        }
+        selection.changesRead = cell.m_changed.size();
+        // Once every kept selection has read the changes, they need not be kept.
+        for (const Cell::Selection& other : cell.m_selections)
+            if (other.valid && other.changesRead < cell.m_changed.size()) return;
+        cell.m_changed.clear();
+        for (Cell::Selection& other : cell.m_selections) other.changesRead = 0;
+    }
+
     // Whether the object's test model can lie inside the planes (given in cell space).
     static bool InsidePlanes(const Object& object, const std::vector<Plane>& cellPlanes)
     {
         const Model* model = object.m_testModel;
         if (model == nullptr) return false;
+        ++g_library.objectTests;
         const Matrix4x4& o = object.m_objectToCell;
         const Vector3& centre = model->getCentre();
         const float halves[3] = {model->getHalfExtents().x, model->getHalfExtents().y, model->getHalfExtents().z};
@@ -624,23 +741,43 @@ private:
         std::vector<Object*> objects = cell.m_objects;
         std::vector<Object*> children;
         std::vector<Object*> portals;
-        for (Object* object : objects) {
-            if (object == nullptr || !object->test(0)) continue;
+        // `passed`: the object is known to be enabled and through the planes (or a portal or
+        // a child), as a kept selection says.
+        auto visit = [&](Object* object, bool passed) {
+            if (!passed && !PassesPlanes(object, cellPlanes)) return;
             if (object->m_kind == Object::Physical) {
                 portals.push_back(object);
-                continue;
+                return;
             }
             if (object->m_parent != nullptr) {
                 children.push_back(object);
-                continue;
+                return;
             }
-            if (m_culling && !InsidePlanes(*object, cellPlanes)) continue;
             if (object->m_kind == Object::Virtual) {
                 VisitVirtualPortal(*object);
-                continue;
+                return;
             }
-            if (m_queries && !QueryVisible(*object, cell.m_cellToWorld)) continue;
+            if (m_queries && !QueryVisible(*object, cell.m_cellToWorld)) return;
             Report(*object, false);
+        };
+        Cell::Selection* selection = g_library.steadyResolve ? SelectionFor(cell, cellPlanes) : nullptr;
+        if (selection == nullptr) {
+            for (Object* object : objects) visit(object, false);
+        } else {
+            Refresh(cell, *selection, cellPlanes);
+            const std::vector<Object*> candidates = selection->candidates;
+            std::vector<std::uint32_t> positions;
+            positions.reserve(candidates.size());
+            for (const Object* object : candidates) positions.push_back(object->m_cellIndex);
+            const std::uint32_t changes = cell.m_changeCount;
+            for (std::size_t i = 0; i < candidates.size(); ++i) {
+                visit(candidates[i], true);
+                if (cell.m_changeCount == changes) continue;
+                // A command changed an object of this cell: what the selection says about the
+                // rest no longer holds, so the rest is tested as it is now.
+                for (std::size_t j = positions[i] + 1; j < objects.size(); ++j) visit(objects[j], false);
+                break;
+            }
         }
         // An object with a visibility parent is seen exactly when its parent is.
         for (Object* object : children)

@@ -16,6 +16,7 @@
 // only; the library keeps process-wide state between `Library::init` and `Library::exit`.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -131,10 +132,27 @@ public:
 private:
     friend class Object;
     friend class ResolveWalker;
+    // What one view of the cell let through last time: the objects that passed the planes
+    // (plus portals and children, which are sorted out later), in the cell's order. It stays
+    // valid while the planes are the same, and the objects that changed since are tested again.
+    struct Selection {
+        std::vector<float> planes; // a, b, c, d of each plane in cell space
+        bool culling = true;
+        bool valid = false;
+        std::size_t changesRead = 0; // how much of m_changed is applied
+        std::uint32_t lastUse = 0;
+        std::vector<Object*> candidates;
+    };
+    static constexpr int kSelections = 4;
     Cell() = default;
     ~Cell() override;
+    void NoteChanged(Object* object);
+    void ForgetSelections();
     Matrix4x4 m_cellToWorld;
     std::vector<Object*> m_objects; // non-owning: each object holds a reference on its cell
+    Selection m_selections[kSelections];
+    std::vector<Object*> m_changed; // objects whose test inputs changed, in order; may repeat
+    std::uint32_t m_changeCount = 0;
 };
 
 class Object : public ReferenceCount {
@@ -179,6 +197,7 @@ private:
     std::uint32_t m_reportedStamp = 0;
     std::uint32_t m_portalViewStamp = 0;
     std::uint32_t m_visibleStamp = 0;
+    std::uint32_t m_changeMark = 0;
     std::int32_t m_queryIndex = -1;
 };
 
@@ -254,6 +273,11 @@ public:
     static void setFlags(std::int32_t group, std::uint32_t bits);
     static void clearFlags(std::int32_t group, std::uint32_t bits);
     static std::uint32_t getFlags(std::int32_t group);
+    // On (the default), a cell seen through the same planes as before tests again only the
+    // objects that changed; off, every resolution tests every object.
+    static void setSteadyResolve(bool on);
+    // Test support: how many objects resolutions have tested against planes so far.
+    static std::uint64_t getObjectTestCount();
 };
 
 class Commander;

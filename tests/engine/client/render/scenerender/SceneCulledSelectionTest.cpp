@@ -19,6 +19,7 @@
 #include "engine/client/render/scene/SceneObject.h"
 #include "engine/client/render/scene/SceneTestObject.h"
 #include "engine/client/render/scenerender/SceneRender.h"
+#include "platform/viskit/VisKit.h"
 
 namespace {
 
@@ -89,12 +90,18 @@ public:
     {
         Scene::Create(m_scene);
         m_scene->steadyCulledSelection = steady;
+        // The cells' resolutions keep their answers, or test every object, the same way.
+        platform::viskit::Library::setSteadyResolve(steady);
         m_camera.fieldOfView = 70.0f;
         m_camera.farDistance = 1000.0f;
         for (int i = 0; i < 160; ++i)
             Add(i % 9 == 0 ? SceneObject::KindCell : SceneObject::KindEntity);
     }
-    ~CulledWorld() { m_scene->Release(); }
+    ~CulledWorld()
+    {
+        m_scene->Release();
+        platform::viskit::Library::setSteadyResolve(true);
+    }
     CulledWorld(const CulledWorld&) = delete;
     CulledWorld& operator=(const CulledWorld&) = delete;
 
@@ -255,18 +262,22 @@ TEST_F(SceneCulledSelection, theStepsOfWhatChangedLeaveWhatTheFullWalkLeavesFram
         constexpr int kFrames = 120;
         std::vector<FrameRecord> full, steady;
         std::uint64_t fullVisits = 0, steadyVisits = 0;
+        std::uint64_t fullTests = platform::viskit::Library::getObjectTestCount();
         {
             CulledWorld world(false, seed, twoViews);
             for (int f = 0; f < kFrames; ++f)
                 full.push_back(world.Frame(f));
             fullVisits = world.visits;
         }
+        std::uint64_t steadyTests = platform::viskit::Library::getObjectTestCount();
+        fullTests = steadyTests - fullTests;
         {
             CulledWorld world(true, seed, twoViews);
             for (int f = 0; f < kFrames; ++f)
                 steady.push_back(world.Frame(f));
             steadyVisits = world.visits;
         }
+        steadyTests = platform::viskit::Library::getObjectTestCount() - steadyTests;
         for (int f = 0; f < kFrames; ++f) {
             const FrameRecord& a = full[static_cast<std::size_t>(f)];
             const FrameRecord& b = steady[static_cast<std::size_t>(f)];
@@ -287,6 +298,10 @@ TEST_F(SceneCulledSelection, theStepsOfWhatChangedLeaveWhatTheFullWalkLeavesFram
         // And the steady walk visited a fraction of what the full one did, each view keeping
         // its own answers.
         EXPECT_LT(steadyVisits * 3, fullVisits);
+        // The cells' resolutions tested again only what changed on the frames the camera kept
+        // still (a fifth of them).
+        EXPECT_GT(fullTests, 0u);
+        EXPECT_LT(steadyTests, fullTests);
     }
 }
 

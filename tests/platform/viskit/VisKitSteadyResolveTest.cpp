@@ -1,0 +1,264 @@
+// A cell resolved through the same planes as before tests again only the objects that changed:
+// over random sequences of moves, turns, cell changes and commands that change objects while
+// the resolution runs, its commands must be exactly those of testing every object.
+#include "platform/viskit/VisKit.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+namespace {
+
+using namespace platform::viskit;
+
+struct Step {
+    std::int32_t code;
+    std::intptr_t tag;
+    bool operator==(const Step&) const = default;
+};
+
+class World;
+
+// Records the commands; on some objects' reports it changes a neighbour, as a caller's
+// handler may.
+class ChangingCommander final : public Commander {
+public:
+    void command(Command code) override;
+    World* world = nullptr; // none: only records
+    std::vector<Step> steps;
+};
+
+class World {
+public:
+    explicit World(std::uint32_t seed) : m_random(seed)
+    {
+        m_cells[0] = Cell::create();
+        m_cells[1] = Cell::create();
+        m_camera = Camera::create();
+        m_camera->setFrustum(m_frustum);
+        m_camera->setParameters(200, 200, Camera::ViewFrustumCulling, 1.0f, 1.0f);
+        m_camera->setCell(m_cells[0]);
+        const Vector3 square[4] = {{-4, -4, 0}, {4, -4, 0}, {4, 4, 0}, {-4, 4, 0}};
+        const Vector3i fan[2] = {{0, 1, 2}, {0, 2, 3}};
+        MeshModel* model = MeshModel::create(square, fan, 4, 2, false);
+        m_portal = PhysicalPortal::create(model, m_cells[1]);
+        model->release();
+        m_portal->setCell(m_cells[0]);
+        Matrix4x4 at;
+        at.m[2][3] = 20.0f;
+        m_portal->setObjectToCellMatrix(at);
+        for (int i = 0; i < 120; ++i) Add();
+        m_commander.world = this;
+    }
+    ~World()
+    {
+        for (Object* object : m_objects)
+            if (object != nullptr) object->release();
+        m_portal->release();
+        m_camera->release();
+        m_cells[0]->release();
+        m_cells[1]->release();
+    }
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    std::vector<Step> Frame(int frame, bool steady)
+    {
+        Change(frame);
+        m_frame = frame;
+        Library::setSteadyResolve(steady);
+        m_commander.steps.clear();
+        m_camera->resolveVisibility(&m_commander, 1, 0.0f);
+        Library::setSteadyResolve(true);
+        return m_commander.steps;
+    }
+
+    // Called on a report: now and then the next object of the list changes under the walk.
+    void OnReport(std::intptr_t tag)
+    {
+        if ((tag + m_frame) % 17 != 0) return;
+        const std::size_t next = static_cast<std::size_t>(tag) % m_objects.size();
+        Object* other = m_objects[next];
+        if (other == nullptr) return;
+        if ((m_frame & 1) != 0)
+            other->set(0, !other->test(0));
+        else
+            other->setObjectToCellMatrix(Place());
+    }
+
+private:
+    Matrix4x4 Place()
+    {
+        Matrix4x4 m;
+        const float angle = static_cast<float>(m_random() % 360) * 0.0174533f;
+        m.m[0][3] = 30.0f * std::cos(angle);
+        m.m[1][3] = static_cast<float>(static_cast<int>(m_random() % 20) - 10);
+        m.m[2][3] = 30.0f * std::sin(angle) + 15.0f;
+        if (m_random() % 4 == 0) { // turned: the test takes the matrix's axes
+            m.m[0][0] = m.m[2][2] = 0.6f;
+            m.m[0][2] = 0.8f;
+            m.m[2][0] = -0.8f;
+        }
+        return m;
+    }
+    void Add()
+    {
+        OBBModel* box = OBBModel::create({-1, -1, -1}, {1, 1, 1});
+        Object* object = Object::create(box);
+        box->release();
+        object->setUserPointer(reinterpret_cast<void*>(static_cast<std::intptr_t>(m_objects.size() + 1)));
+        object->setCell(m_cells[m_random() % 3 == 0 ? 1 : 0]);
+        object->setObjectToCellMatrix(Place());
+        m_objects.push_back(object);
+    }
+    Object* Live()
+    {
+        for (int tries = 0; tries < 8; ++tries)
+            if (Object* object = m_objects[m_random() % m_objects.size()]) return object;
+        return nullptr;
+    }
+    void Change(int frame)
+    {
+        // Half the frames keep the camera still; the rest turn it or change the frustum.
+        const std::uint32_t turn = m_random() % 10;
+        if (turn >= 5) {
+            m_yaw += turn < 8 ? 0.1f : 1.5f;
+            if (turn == 9) m_frustum.zFar = m_frustum.zFar == 60.0f ? 500.0f : 60.0f;
+            m_camera->setFrustum(m_frustum);
+            Matrix4x4 view;
+            view.m[0][0] = view.m[2][2] = std::cos(m_yaw);
+            view.m[0][2] = std::sin(m_yaw);
+            view.m[2][0] = -std::sin(m_yaw);
+            m_camera->setCameraToCellMatrix(view);
+        }
+        const int changes = static_cast<int>(m_random() % 5);
+        for (int c = 0; c < changes; ++c) {
+            Object* object = Live();
+            if (object == nullptr) continue;
+            switch (m_random() % 7) {
+            case 0:
+            case 1:
+                object->setObjectToCellMatrix(Place());
+                break;
+            case 2:
+                object->set(0, !object->test(0));
+                break;
+            case 3:
+                object->setCell(object->getCell() == m_cells[0] ? m_cells[1] : m_cells[0]);
+                break;
+            case 4: {
+                Object* other = Live();
+                if (other != nullptr && other != object && other->getVisibilityParent() == nullptr)
+                    object->setVisibilityParent(object->getVisibilityParent() == nullptr ? other : nullptr);
+                break;
+            }
+            case 5:
+                if (frame % 6 == 0 && object->getVisibilityParent() == nullptr) {
+                    const auto index = reinterpret_cast<std::intptr_t>(object->getUserPointer()) - 1;
+                    bool parentOfAnother = false;
+                    for (Object* each : m_objects)
+                        parentOfAnother |= each != nullptr && each->getVisibilityParent() == object;
+                    if (!parentOfAnother) {
+                        object->release();
+                        m_objects[static_cast<std::size_t>(index)] = nullptr;
+                    }
+                }
+                break;
+            default:
+                if (frame % 4 == 0) Add();
+                break;
+            }
+        }
+    }
+
+    std::mt19937 m_random;
+    Cell* m_cells[2] = {};
+    Camera* m_camera = nullptr;
+    PhysicalPortal* m_portal = nullptr;
+    Frustum m_frustum;
+    std::vector<Object*> m_objects; // by tag - 1; null once released
+    ChangingCommander m_commander;
+    float m_yaw = 0.0f;
+    int m_frame = 0;
+};
+
+void ChangingCommander::command(Command code)
+{
+    const auto tag = reinterpret_cast<std::intptr_t>(getInstance()->getUserPointer());
+    steps.push_back({code, tag});
+    if (code == InstanceVisible && tag != 0 && world != nullptr) world->OnReport(tag);
+}
+
+TEST(VisKitSteadyResolve, commandsAreThoseOfTestingEveryObjectFrameByFrame)
+{
+    for (const std::uint32_t seed : {1u, 2u, 3u, 4u, 5u}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        World steady(seed), full(seed);
+        const std::uint64_t start = Library::getObjectTestCount();
+        std::uint64_t steadyTests = 0, fullTests = 0;
+        std::size_t reported = 0;
+        for (int frame = 0; frame < 200; ++frame) {
+            std::uint64_t before = Library::getObjectTestCount();
+            const std::vector<Step> a = steady.Frame(frame, true);
+            steadyTests += Library::getObjectTestCount() - before;
+            before = Library::getObjectTestCount();
+            const std::vector<Step> b = full.Frame(frame, false);
+            fullTests += Library::getObjectTestCount() - before;
+            for (const Step& step : b) reported += step.code == Commander::InstanceVisible ? 1 : 0;
+            ASSERT_EQ(a, b) << "frame " << frame;
+        }
+        EXPECT_GT(Library::getObjectTestCount(), start);
+        EXPECT_GT(reported, 0u);
+        // The still frames tested only what changed (cell changes and changes under the walk
+        // make the rest test every object).
+        EXPECT_LT(steadyTests, fullTests);
+    }
+}
+
+TEST(VisKitSteadyResolve, aStillCameraTestsOnlyTheMovedObjects)
+{
+    Cell* cell = Cell::create();
+    Camera* camera = Camera::create();
+    camera->setCell(cell);
+    std::vector<Object*> objects;
+    for (int i = 0; i < 50; ++i) {
+        OBBModel* box = OBBModel::create({-1, -1, -1}, {1, 1, 1});
+        Object* object = Object::create(box);
+        box->release();
+        object->setCell(cell);
+        Matrix4x4 at;
+        at.m[0][3] = static_cast<float>(i * 3 - 75);
+        at.m[2][3] = 20.0f;
+        object->setObjectToCellMatrix(at);
+        objects.push_back(object);
+    }
+    ChangingCommander commander;
+    auto resolve = [&] {
+        commander.steps.clear();
+        const std::uint64_t before = Library::getObjectTestCount();
+        camera->resolveVisibility(&commander, 1, 0.0f);
+        return Library::getObjectTestCount() - before;
+    };
+    EXPECT_EQ(resolve(), 50u);
+    EXPECT_EQ(resolve(), 0u);
+    const std::vector<Step> still = commander.steps;
+    Matrix4x4 away;
+    away.m[2][3] = -20.0f; // behind the camera
+    objects[20]->setObjectToCellMatrix(away);
+    objects[25]->set(0, false);
+    EXPECT_EQ(resolve(), 1u); // the disabled one needs no test
+    EXPECT_EQ(commander.steps.size() + 2, still.size());
+    // A turn tests every object again.
+    Matrix4x4 turned;
+    turned.m[0][0] = turned.m[2][2] = -1.0f;
+    camera->setCameraToCellMatrix(turned);
+    EXPECT_EQ(resolve(), 49u);
+    for (Object* object : objects) object->release();
+    camera->release();
+    cell->release();
+}
+
+} // namespace
