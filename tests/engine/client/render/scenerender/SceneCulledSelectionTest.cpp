@@ -203,8 +203,10 @@ private:
                 break;
             case 9:
                 if (frame % 7 == 0) {
+                    // Removal gives the object back, so its slot is read first.
+                    const auto slot = static_cast<std::size_t>(object->index);
                     m_scene->RemoveObject(object);
-                    m_objects[static_cast<std::size_t>(object->index)] = nullptr;
+                    m_objects[slot] = nullptr;
                 }
                 break;
             case 10:
