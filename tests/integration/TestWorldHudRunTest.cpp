@@ -562,6 +562,42 @@ TEST_F(TestWorldHudScenario, theMailboxRowsShouldNameEachLettersSenderOverItsSub
     EndCleanly();
 }
 
+// A right press on the mailbox's first row (the walker's letter, the newest) opens that letter:
+// the row is no button, its tooltip has it take the pointer, so the press reaches the mailbox,
+// which opens the letter in its read panel with the subject over the sender's line. (A row once
+// never heard the press: it took no pointer, and no letter window was there to open.)
+TEST_F(TestWorldHudScenario, aRightPressOnAMailboxRowShouldOpenTheLetterInItsReadPanel)
+{
+    using M = testworld::MailFrame;
+    using L = testworld::LetterFrame;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    ASSERT_TRUE(WaitForLog("ChatWindow: primary window built, with input line, with pane")) << Everything();
+    std::this_thread::sleep_for(1s);
+    ASSERT_NO_FATAL_FAILURE(Press(kHudReturnKey));
+    ASSERT_TRUE(WaitForLog(kHudInputFocused)) << Everything();
+    ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, m_window.id, "/mail"));
+    ASSERT_NO_FATAL_FAILURE(Press(kHudReturnKey));
+    ASSERT_TRUE(WaitForLog("Mailbox: 3 letters listed, 3 rows")) << Everything();
+    std::this_thread::sleep_for(1s);
+    const testsupport::Picture closed = Shot("letter-closed");
+    ASSERT_FALSE(closed.bgr.empty());
+    const int before = HudTextPixels(closed, L::kX + 10, L::kY + 10, L::kWidth - 20, 40);
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 3, M::kX + M::kListX + M::kListWidth / 2,
+                                           M::kY + M::kListY + M::kSenderY + 8));
+    ASSERT_TRUE(WaitForLog("Mailbox: letter 0x7100000000000009 opened in a read panel")) << Everything();
+    std::this_thread::sleep_for(1s);
+    const testsupport::Picture open = Shot("letter-open");
+    ASSERT_FALSE(open.bgr.empty());
+    const int subject = HudTextPixels(open, L::kX + 10, L::kY + 10, L::kWidth - 20, 18);
+    const int sender = HudTextPixels(open, L::kX + 10, L::kY + 32, L::kWidth - 20, 18);
+    std::printf("Letter window: %d text pixels before, %d subject pixels, %d sender pixels\n", before, subject,
+                sender);
+    EXPECT_GE(subject, 40) << "the read panel shows the letter's subject";
+    EXPECT_GE(sender, 40) << "the read panel shows the letter's sender";
+    EXPECT_GT(subject + sender, before + 80) << "the letter's texts came with the press";
+    EndCleanly();
+}
+
 namespace {
 
 // The pixels of a rectangle near a colour given as 0xAARRGGBB (its alpha ignored).

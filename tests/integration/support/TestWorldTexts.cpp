@@ -96,6 +96,9 @@ std::vector<TestWorldText> MakeTexts()
         // The mailbox's letter rows.
         {0x1000002E, 0x0F196AE2, {u"From: ", u""}, {0x057A28A2}},
         {0x1000002E, 0x028B0954, {u"", u""}, {0x0896E9D4}},
+        // An opened letter's subject and sender.
+        {0x1000002E, 0x0A40C212, {u"", u""}, {0x057A28A2}},
+        {0x1000002E, 0x0488DA0F, {u"From: ", u""}, {0x07E490A4}},
         // The record collection's counters and buttons.
         {0x1000003C, 0x0E18AE34, {u"", u" / ", u""}, {0x08A76A74, 0x00005168}},
         {0x1000003C, 0x03C94A64, {u"Collected"}, {}},

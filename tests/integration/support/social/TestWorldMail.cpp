@@ -6,6 +6,7 @@
 
 #include "engine/client/ui/uielement/desc/LayoutDesc.h"
 #include "engine/client/ui/uielement/desc/StateAction.h"
+#include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/shared/database/support/DatabaseWriters.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
@@ -50,6 +51,12 @@ void AddTestWorldMail(clcachetest::ClientSetLayout& layout, std::uint32_t dataVe
     // Each letter's row: a bar a few lines short of the next row, the sender's line over the
     // subject's on it, and the row's other texts and icons taking no room.
     ElementDesc row = Element(F::kRow, kMailPanelType, 0, 0, F::kListWidth, F::kRowHeight - 4);
+    // A row is no button: its tooltip makes it take the pointer, so a press reaches the mailbox
+    // through it and opens the letter.
+    row.properties.SetBool(uiprop::kShowsTooltip, true);
+    StringInfo tip;
+    tip.SetLiteral(RefWString(u"Open the letter"), true);
+    row.properties.SetStringInfo(uiprop::kTooltipText, tip);
     ElementDesc bar = Element(kMailRowBar, kMailPanelType, 0, 3, F::kListWidth, F::kRowHeight - 10);
     MailPicture(bar, kMailRowPicture);
     row.AddChild(bar);
@@ -60,6 +67,14 @@ void AddTestWorldMail(clcachetest::ClientSetLayout& layout, std::uint32_t dataVe
     for (std::uint32_t plain : {0x100003F6u, 0x100003F7u, 0x10003B22u})
         row.AddChild(Element(plain, kMailPanelType, 0, 0, 0, 0));
     desc->AddElement(row);
+    // The window an opened letter shows in: a message read panel with the letter's subject over
+    // its sender.
+    using L = LetterFrame;
+    ElementDesc letter = Element(L::kWindow, L::kReadPanelClass, L::kX, L::kY, L::kWidth, L::kHeight);
+    MailPicture(letter, kMailPicture);
+    letter.AddChild(Element(L::kSubjectText, kMailTextType, 10, 10, L::kWidth - 20, 18));
+    letter.AddChild(Element(L::kSenderText, kMailTextType, 10, 32, L::kWidth - 20, 18));
+    desc->AddElement(letter);
 
     datfiletest::BuildFile file;
     file.id = kMailLayout;
@@ -74,12 +89,13 @@ void AddTestWorldMail(clcachetest::ClientSetLayout& layout, std::uint32_t dataVe
 
 void AddTestWorldMailDefinitions(MasterProperty& table)
 {
-    // The rows' mail id and COD flag, and the letters' own properties.
-    for (const auto& [id, type] : {std::pair{0x100014A2u, PropertyType::InstanceID},
-                                   std::pair{0x10001622u, PropertyType::Bool},
-                                   std::pair{0x100026F7u, PropertyType::InstanceID},
-                                   std::pair{0x10000926u, PropertyType::StringInfo},
-                                   std::pair{0x10000F90u, PropertyType::StringInfo}})
+    // The rows' tooltip, mail id and COD flag, and the letters' own properties.
+    for (const auto& [id, type] :
+         {std::pair{std::uint32_t{uiprop::kShowsTooltip}, PropertyType::Bool},
+          std::pair{std::uint32_t{uiprop::kTooltipText}, PropertyType::StringInfo},
+          std::pair{0x100014A2u, PropertyType::InstanceID}, std::pair{0x10001622u, PropertyType::Bool},
+          std::pair{0x100026F7u, PropertyType::InstanceID}, std::pair{0x10000926u, PropertyType::StringInfo},
+          std::pair{0x10000F90u, PropertyType::StringInfo}})
         if (table.FindDefinition(id) == nullptr) table.AddDefinition(proptest::MakeDefinition(id, type));
 }
 

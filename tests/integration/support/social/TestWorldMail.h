@@ -31,6 +31,13 @@ struct MailFrame {
     static constexpr std::uint32_t kRowColour = 0xFFD040C0; // an opaque magenta
 };
 
+// The window a letter opens in (a right press on its row): the letter's subject over its sender.
+struct LetterFrame {
+    static constexpr std::uint32_t kWindow = 0x100003FA, kReadPanelClass = 0x10000014;
+    static constexpr std::uint32_t kSubjectText = 0x100003FE, kSenderText = 0x10000406;
+    static constexpr int kX = 470, kY = 320, kWidth = 330, kHeight = 60;
+};
+
 // The letters the mailbox lists: their mail ids (the newest the largest), senders and subjects.
 struct TestWorldLetter {
     std::uint64_t id;

@@ -18,6 +18,7 @@
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/stringtable/StringInfoTargetAdapter.h"
 #include "game/client/ui/blocks/lists/RecordViewElement.h"
+#include "game/client/ui/items/panels/MessageReadPanel.h"
 #include "game/client/ui/mail/MailScripts.h"
 #include "game/client/ui/blocks/services/TimedUICallbacks.h"
 #include "game/client/ui/blocks/services/text/MarkupTabooFilter.h"
@@ -497,6 +498,9 @@ void gmMailHandler::OpenLetter(InstanceID mail)
     auto window = std::make_unique<LetterWindow>(element);
     window->Initialise(this, letter->second);
     element->SetVisible(true);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Mailbox: letter 0x%016llX opened%s\n",
+                     static_cast<unsigned long long>(mail),
+                     dynamic_cast<MessageReadPanel*>(element) != nullptr ? " in a read panel" : "");
     m_openLetters.emplace(mail, std::move(window));
     ++m_openLetterCount;
     const bool guild = letter->second.HasFlag(MailMessage::kFlagKinship);
