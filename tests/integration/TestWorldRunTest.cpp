@@ -1435,7 +1435,7 @@ TEST_F(TestWorldRun, theHeadlessWorldShouldPlayWhatItsContentStarts)
     EXPECT_TRUE(WaitForLog("Item search panel: built; the item slots read its search text")) << Everything();
     // The start-up list of the data set names the two roll notices by arbitrary ids; the root's
     // last controller, which Escape asks, is the item roll windows' manager, and hears both.
-    EXPECT_TRUE(WaitForLog("Trade role ids: 3 of 11 roles named")) << Everything();
+    EXPECT_TRUE(WaitForLog("Trade role ids: 6 of 11 roles named")) << Everything();
     EXPECT_TRUE(WaitForLog("Item rolls: manager ready, no game roll property, hearing both roll notices"))
         << Everything();
     // Its four candidates and the result make a strip of five rows that spins, then stops with
