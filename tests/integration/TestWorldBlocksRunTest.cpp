@@ -661,8 +661,8 @@ TEST_F(TestWorldBlocksScenario, theRankTreeShouldRelabelItsTotalWhenTheServerRai
     EXPECT_GE(differing, 10) << "the rank tree's total did not change with the player's used ranks";
     EndCleanly();
     const std::string log = Log();
-    const std::string summary = "RankTreePanel while the panel was up: 1 rank trees on the first screen's panel, 1 "
-                                "following the player, 0 nodes, the first's total showing \"RANKS USED ";
+    const std::string summary = "RankTreePanel while the panel was up: 2 rank trees on the first screen's panel, 2 "
+                                "following the player, 0 nodes, the first total label showing \"RANKS USED ";
     const auto at = log.find(summary);
     ASSERT_NE(at, std::string::npos) << log;
     EXPECT_NE(log.compare(at + summary.size(), 2, "7\""), 0) << log.substr(at, 200);

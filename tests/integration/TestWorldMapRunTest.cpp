@@ -628,7 +628,7 @@ TEST_F(TestWorldMapScenario, theRollWindowsTakeButtonShouldHandItsChoiceToTheScr
         else if (testworld::IsTestWorldRollChoice(typeId, packed)) ++chosen;
     });
     EnterWorld();
-    ASSERT_TRUE(WaitForLog("Trade role ids: 3 of 11 roles named")) << Everything();
+    ASSERT_TRUE(WaitForLog("Trade role ids: 6 of 11 roles named")) << Everything();
     ASSERT_NO_FATAL_FAILURE(Say("/roll"));
     ASSERT_TRUE(WaitForLog("Item roll: the strip stopped on 0x70000012 x5 in row 2")) << Everything();
     const testsupport::Picture stopped = ShotUntil("roll-stopped", [&](const testsupport::Picture& shot) {

@@ -674,8 +674,9 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     // more, and the player's pet portrait above it with its command bar two more; the badge's twin
     // one more; the badge group above the pet with its badge, its partner preview panel and that
     // panel's model view four more, the keyed slot grid beside the pet with its slot two more, and
-    // the one-pixel record list box one more, and the eight one-pixel notice-fed elements beside it eight more.
-    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 90 registered game class elements: 90 built, "
+    // the one-pixel record list box one more, and the eight one-pixel notice-fed elements beside it eight more;
+    // the option allocation panel's rank tree and its row's reward list two more.
+    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 92 registered game class elements: 92 built, "
                        "0 stand-ins"),
               std::string::npos)
         << log;
@@ -888,15 +889,15 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
                        "binding an entry"),
               std::string::npos)
         << log;
-    // Its rank tree waits for the player at open; once the player is in, it follows the player
-    // and its total label shows the ranks used (the player's level); the data set names no
-    // nodes.
-    EXPECT_NE(log.find("RankTreePanel at open: 1 rank trees on the first screen's panel, 0 following the player, 0 "
-                       "nodes, the first's total showing \"\""),
+    // Its rank tree, and the option allocation panel's sub-panel tree, wait for the player at
+    // open; once the player is in, both follow the player and the first tree's total label shows
+    // the ranks used (the player's level); the data set names no nodes.
+    EXPECT_NE(log.find("RankTreePanel at open: 2 rank trees on the first screen's panel, 0 following the player, 0 "
+                       "nodes, the first total label showing \"\""),
               std::string::npos)
         << log;
-    EXPECT_NE(log.find("RankTreePanel while the panel was up: 1 rank trees on the first screen's panel, 1 following "
-                       "the player, 0 nodes, the first's total showing \"RANKS USED 7\""),
+    EXPECT_NE(log.find("RankTreePanel while the panel was up: 2 rank trees on the first screen's panel, 2 following "
+                       "the player, 0 nodes, the first total label showing \"RANKS USED 7\""),
               std::string::npos)
         << log;
     // The frame rate is not among them: it is a developer panel of its own window, off until its
@@ -1436,7 +1437,7 @@ TEST_F(TestWorldRun, theHeadlessWorldShouldPlayWhatItsContentStarts)
     EXPECT_TRUE(WaitForLog("Item search panel: built; the item slots read its search text")) << Everything();
     // The start-up list of the data set names the two roll notices by arbitrary ids; the root's
     // last controller, which Escape asks, is the item roll windows' manager, and hears both.
-    EXPECT_TRUE(WaitForLog("Trade role ids: 3 of 11 roles named")) << Everything();
+    EXPECT_TRUE(WaitForLog("Trade role ids: 6 of 11 roles named")) << Everything();
     EXPECT_TRUE(WaitForLog("Item rolls: manager ready, no game roll property, hearing both roll notices"))
         << Everything();
     // Its four candidates and the result make a strip of five rows that spins, then stops with

@@ -12,6 +12,7 @@
 #include "game/client/ui/blocks/records/panels/TargetInfoText.h"
 #include "integration/support/prompts/TestWorldNpcEntries.h"
 #include "game/client/ui/character/sheet/allocation/OptionAllocationPanel.h"
+#include "game/client/ui/records/collections/ThresholdRewardList.h"
 #include "integration/support/world/TestWorldEntityInfo.h"
 #include "integration/support/items/TestWorldItemPicker.h"
 #include "integration/support/items/TestWorldContainer.h"
@@ -53,6 +54,12 @@ std::vector<TestWorldText> MakeTexts()
     const TestWorldText fixed[] = {
         // The option panel's name of an option its script object's texts do not name.
         {0x100000AC, OptionAllocationPanel::kNumberedToken, {u"Option ", u""}, {OptionAllocationPanel::kNumberVariable}},
+        // The caption the option panel gives each row's reward list: the row's key name and what
+        // the list tells is still missing of an open reward.
+        {OptionAllocationPanel::kCaptionTable,
+         OptionAllocationPanel::kCaptionToken,
+         {u"", u": ", u" to go"},
+         {OptionAllocationPanel::kCaptionVariable, collections::ThresholdRewardList::kMissingVariable}},
         // The separator of a key combination's names ("Shift+W"), of the key names' default table.
         {0x0000000A, 0x05AF6CF2, {u"+"}, {}},
         // The chat commands' second prefix: the first one again.

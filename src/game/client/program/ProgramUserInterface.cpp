@@ -629,14 +629,19 @@ void CountBindingSlots(UIElement& root, unsigned& slots, unsigned& withEntry, un
     });
 }
 
-// The rank trees, those following the player, their nodes and what the first one's total label
-// shows.
+// The rank trees, those following the player, their nodes and what the first total label among
+// them shows: a tree inside another panel (the option allocation panel's sub-panel) may have no
+// total label of its own.
 void CountRankTrees(UIElement& root, unsigned& trees, unsigned& following, unsigned& nodes, RefWString& total)
 {
+    bool totalFound = false;
     ForEachElementOf<RankTreePanel>(root, [&](RankTreePanel& tree) {
-        if (trees++ == 0)
-            if (auto* label = dynamic_cast<UIElement_Text*>(tree.FindDescendant(PanelNumberLabels::kTotalLabel)))
+        ++trees;
+        if (!totalFound)
+            if (auto* label = dynamic_cast<UIElement_Text*>(tree.FindDescendant(PanelNumberLabels::kTotalLabel))) {
                 total = label->GetText();
+                totalFound = true;
+            }
         if (tree.IsFollowingPlayer()) ++following;
         nodes += static_cast<unsigned>(tree.GetNodes().size());
     });
@@ -1007,7 +1012,7 @@ private:
         if (trees == 0) return;
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                          "RankTreePanel %s: %u rank trees on the first screen's panel, %u following the player, %u "
-                         "nodes, the first's total showing \"%s\"\n",
+                         "nodes, the first total label showing \"%s\"\n",
                          when, trees, following, nodes, RefString::FromWide(total, 0).CStr());
     }
 
