@@ -730,7 +730,8 @@ TEST_F(TestWorldRecordsScenario, theNoticeFedElementsShouldHandleTheGamesNotices
     const std::string record = std::to_string(testworld::scripts::kNoticesRecord);
     EXPECT_TRUE(WaitForLog("NoticeEntryList: record " + record + " added")) << Everything();
     EXPECT_TRUE(WaitForLog("ActivatableEntryElement: the player's records changed")) << Everything();
-    EXPECT_TRUE(WaitForLog("DualSlotPanelElement: record " + record + " handed (id 9, ")) << Everything();
-    EXPECT_TRUE(WaitForLog("DualSlotPanelElement: id 9 finished (")) << Everything();
+    // The dual slot panel shows the record in its item slot and takes it back when its id finishes.
+    EXPECT_TRUE(WaitForLog("DualSlotPanelElement: record " + record + " handed (id 9, shown)")) << Everything();
+    EXPECT_TRUE(WaitForLog("DualSlotPanelElement: id 9 finished (its record taken back)")) << Everything();
     EndCleanly();
 }

@@ -671,8 +671,9 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     // more, and the player's pet portrait above it with its command bar two more; the badge's twin
     // one more; the badge group above the pet with its badge, its partner preview panel and that
     // panel's model view four more, the keyed slot grid beside the pet with its slot two more, and
-    // the one-pixel record list box one more, and the eight one-pixel notice-fed elements beside it eight more.
-    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 90 registered game class elements: 90 built, "
+    // the one-pixel record list box one more, and the eight one-pixel notice-fed elements beside it
+    // with the dual slot panel's item slot nine more.
+    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 91 registered game class elements: 91 built, "
                        "0 stand-ins"),
               std::string::npos)
         << log;
