@@ -733,5 +733,11 @@ TEST_F(TestWorldRecordsScenario, theNoticeFedElementsShouldHandleTheGamesNotices
     // The dual slot panel shows the record in its item slot and takes it back when its id finishes.
     EXPECT_TRUE(WaitForLog("DualSlotPanelElement: record " + record + " handed (id 9, shown)")) << Everything();
     EXPECT_TRUE(WaitForLog("DualSlotPanelElement: id 9 finished (its record taken back)")) << Everything();
+    // The record lists hear the player's record come and go. No script fills an info block's record
+    // or its key's words, so the record is the empty one, which neither list keeps.
+    EXPECT_TRUE(WaitForLog("NoticeRecordList: record 0 of kind 0 heard added (0 listed)")) << Everything();
+    EXPECT_TRUE(WaitForLog("NoticeRecordList: record 0 of kind 0 heard removed (0 listed)")) << Everything();
+    EXPECT_TRUE(WaitForLog("KeyedRecordList: key 0 heard added (0 listed)")) << Everything();
+    EXPECT_TRUE(WaitForLog("KeyedRecordList: key 0 heard removed (0 listed)")) << Everything();
     EndCleanly();
 }

@@ -730,6 +730,11 @@ constexpr std::uint32_t kNoticesNames = kBlockNames + 1;
 constexpr std::uint32_t kKeyHeldNotice = 0x01350024, kKeyTiersNotice = 0x08E80001, kQueueHeadNotice = 0x0135000E,
                         kEntryAddedNotice = 0x08720002, kRecordsChangedNotice = 0x013F0002,
                         kRecordHandedNotice = 0x015E0002, kPendingFinishedNotice = 0x01350012;
+// The natives of the player's record added and removed (the player, the info block, its key) and
+// the two objects' value types. No native fills a block's record id or its key's words, so the
+// record is the block's first (id 0, kind 0).
+constexpr std::uint32_t kPlayerRecordAddedNotice = 0x01640001, kPlayerRecordRemovedNotice = 0x01640002;
+constexpr std::uint32_t kInfoBlockType = 458, kInfoBlockKeyType = 459;
 constexpr std::uint32_t kCurrencyPurchaseNotice = 0x0F440003;
 constexpr std::uint32_t kRecipeForgottenNotice = 0x013A0002, kProfessionChangedNotice = 0x013A0001;
 constexpr std::uint32_t kLookupIntWithFallback = 0x0C680008, kAppendInt = 0x00E10008, kLookupCollectionType = 166;
@@ -1781,6 +1786,10 @@ std::vector<std::uint8_t> ProgramImage()
     as.PushInt(kNoticesPendingId).PushInt64(static_cast<std::int64_t>(world::kWalker)).PushInt(kNoticesRecord);
     as.Op(69).CallNative(kRecordHandedNotice, kFiveArgumentSlots).Op(10);
     as.PushInt(kNoticesPendingId).Op(69).CallNative(kPendingFinishedNotice, kTwoArguments).Op(10);
+    for (std::uint32_t notice : {kPlayerRecordAddedNotice, kPlayerRecordRemovedNotice}) {
+        as.Op(14).Word(kInfoBlockKeyType).Op(14).Word(kInfoBlockType).Op(69);
+        as.CallNative(notice, kThreeArguments).Op(10);
+    }
     as.Op(19);
     // "countdowns" (self, the text, the words): the player's countdown entries arrive, the test
     // data's countdown object's array in the player's notice (a native's first argument is the
