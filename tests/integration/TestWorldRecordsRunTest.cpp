@@ -733,6 +733,7 @@ TEST_F(TestWorldRecordsScenario, theNoticeFedElementsShouldHandleTheGamesNotices
     // The dual slot panel shows the record in its item slot and takes it back when its id finishes.
     EXPECT_TRUE(WaitForLog("DualSlotPanelElement: record " + record + " handed (id 9, shown)")) << Everything();
     EXPECT_TRUE(WaitForLog("DualSlotPanelElement: id 9 finished (its record taken back)")) << Everything();
+    EXPECT_TRUE(WaitForLog("DualSlotPanelElement: a countdown of 600 seconds runs")) << Everything();
     // The record lists hear the player's record come and go. No script fills an info block's record
     // or its key's words, so the record is the empty one, which neither list keeps.
     EXPECT_TRUE(WaitForLog("NoticeRecordList: record 0 of kind 0 heard added (0 listed)")) << Everything();

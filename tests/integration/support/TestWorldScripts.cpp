@@ -733,6 +733,8 @@ constexpr std::uint32_t kKeyHeldNotice = 0x01350024, kKeyTiersNotice = 0x08E8000
 // The natives of the player's record added and removed (the player, the info block, its key) and
 // the two objects' value types. No native fills a block's record id or its key's words, so the
 // record is the block's first (id 0, kind 0).
+// The native of the player's countdown (the player, its end on the game's clock, its length).
+constexpr std::uint32_t kCountdownShownNotice = 0x015E0005;
 constexpr std::uint32_t kPlayerRecordAddedNotice = 0x01640001, kPlayerRecordRemovedNotice = 0x01640002;
 constexpr std::uint32_t kInfoBlockType = 458, kInfoBlockKeyType = 459;
 constexpr std::uint32_t kCurrencyPurchaseNotice = 0x0F440003;
@@ -1786,6 +1788,8 @@ std::vector<std::uint8_t> ProgramImage()
     as.PushInt(kNoticesPendingId).PushInt64(static_cast<std::int64_t>(world::kWalker)).PushInt(kNoticesRecord);
     as.Op(69).CallNative(kRecordHandedNotice, kFiveArgumentSlots).Op(10);
     as.PushInt(kNoticesPendingId).Op(69).CallNative(kPendingFinishedNotice, kTwoArguments).Op(10);
+    as.PushFloat(kNoticesCountdownSeconds).PushDouble(kNoticesCountdownEnd).Op(69);
+    as.CallNative(kCountdownShownNotice, kFourArguments).Op(10);
     for (std::uint32_t notice : {kPlayerRecordAddedNotice, kPlayerRecordRemovedNotice}) {
         as.Op(14).Word(kInfoBlockKeyType).Op(14).Word(kInfoBlockType).Op(69);
         as.CallNative(notice, kThreeArguments).Op(10);

@@ -694,6 +694,10 @@ inline constexpr char16_t kBlockCommand[] = u"block";
 inline constexpr std::uint32_t kNoticesFunction = (std::uint32_t{224} << 16) | 148;
 inline constexpr char16_t kNoticesCommand[] = u"notices";
 inline constexpr std::int32_t kNoticesKey = 7, kNoticesRecord = 0x790003B0, kNoticesPendingId = 9;
+// After the id finished, a countdown for the dual slot panel (0x100000D3): kNoticesCountdownSeconds
+// long, ending at kNoticesCountdownEnd seconds of the game's clock (which starts with the client).
+inline constexpr float kNoticesCountdownSeconds = 600.0f;
+inline constexpr double kNoticesCountdownEnd = 600.0;
 } // namespace scripts
 
 // The program, its map entry, the player's script data object with its properties, and the

@@ -149,7 +149,12 @@ void DualSlotPanelElement::RecvNotice_100000B5(Entity* source, std::int32_t reco
 
 void DualSlotPanelElement::RecvNotice_100000D3(Entity* source, double endTime, float length)
 {
-    if (IsPlayers(source)) StartCountdown(endTime, length);
+    if (!IsPlayers(source)) return;
+    StartCountdown(endTime, length);
+    bool running = false;
+    if (m_bar != nullptr) m_bar->GetBoolProperty(kRunning, running);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "DualSlotPanelElement: a countdown of %.0f seconds %s\n", length,
+                     running ? "runs" : "has no bar or is over");
 }
 
 void DualSlotPanelElement::RecvNotice_1000005C(Entity* source, std::int32_t id)
