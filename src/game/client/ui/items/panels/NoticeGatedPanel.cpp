@@ -36,7 +36,9 @@ void NoticeGatedPanel::UpdateChildren()
 
 void NoticeGatedPanel::SetVisible(bool visible)
 {
-    if (visible && m_flag && m_gated != nullptr) m_gated->SetVisible(true);
+    // A panel its layout keeps hidden does not bring its gated child up with it.
+    const bool layoutHidden = (GetFlags2() & kF2LayoutHidden) != 0;
+    if (visible && !layoutHidden && m_flag && m_gated != nullptr) m_gated->SetVisible(true);
     UIElement_Type14::SetVisible(visible);
 }
 

@@ -24,6 +24,8 @@ public:
     static constexpr std::uint32_t kRowLayoutKey = 0x100000B5;
     static constexpr UIElementID kRowElement = 0x10001CEA;
     static constexpr PropertyID kRowValues = 0x100012C5;
+    // The bit of the second flag word that says the layout keeps the panel hidden.
+    static constexpr std::uint32_t kF2LayoutHidden = 1u << 2;
 
     NoticeGatedPanel(LayoutDesc* layout, const ElementDesc& desc);
     ~NoticeGatedPanel() override;

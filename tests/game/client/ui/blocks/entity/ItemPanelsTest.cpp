@@ -694,4 +694,33 @@ TEST_F(GatedPanel, theReplyForItsInstanceFillsTheListAndTheFlagNoticeSetsTheFlag
     EXPECT_FALSE(plain->GetNoticeFlag()) << "without the list child the flag notice is not heard";
 }
 
+// Shown with its flag set, the panel brings its gated child up, unless its layout keeps the panel
+// hidden; without the flag, or when hiding, the child is left as it is.
+TEST_F(GatedPanel, showingBringsUpTheGatedChildOnlyWithTheFlagAndNotWhenTheLayoutHidesThePanel)
+{
+    struct Case {
+        const char* what;
+        bool flag, layoutHidden, shown, childShown;
+    };
+    const Case cases[] = {
+        {"flag set, shown", true, false, true, true},
+        {"flag set, hidden by its layout", true, true, true, false},
+        {"flag clear", false, false, true, false},
+        {"flag set, being hidden", true, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        NoticeGatedPanel* panel = Make(false);
+        ASSERT_NE(panel, nullptr);
+        UIElement* gated = panel->FindDescendant(NoticeGatedPanel::kGatedChild);
+        ASSERT_NE(gated, nullptr);
+        gated->SetVisible(false);
+        panel->SetNoticeFlag(c.flag);
+        panel->SetFlags2(NoticeGatedPanel::kF2LayoutHidden, c.layoutHidden);
+        panel->SetVisible(c.shown);
+        EXPECT_EQ(gated->IsVisible(), c.childShown);
+        EXPECT_EQ(panel->IsVisible(), c.shown);
+    }
+}
+
 } // namespace item_panels_test
