@@ -863,7 +863,7 @@ NOTICE_ARGUMENT_TYPES = {
     "id64": "std::uint64_t", "object": "NoticeObject*", "object_or_none": "NoticeObject*",
     "effect_record": "NoticeObject*", "property_value": "NoticeObject*", "string_info": "NoticeObject*",
     "house_permissions": "NoticeObject*", "untyped_record": "NoticeObject*",
-    "info_block": "NoticeObject*", "info_block_key": "NoticeObject*",
+    "info_block": "NoticeObject*", "info_block_key": "NoticeObject*", "property_collection": "NoticeObject*",
     "list": "NoticeObjectList*", "record": "NoticeRecord*", "PropertyCollection": "PropertyCollection*",
     "EntityTarget": "EntityTarget*", "text_variables": "NoticeTextVariables*",
     "property_list": "NoticePropertyList*", "record_list": "NoticeRecordList*", "text_list": "NoticeTextList*",
@@ -1111,7 +1111,8 @@ NOTICE_NATIVE_KINDS = {"int": "Int", "bool": "Bool", "float": "Float", "double":
                        "object": "Object", "object_or_none": "ObjectOrNone", "effect_record": "EffectRecord",
                        "property_value": "PropertyValueObject", "string_info": "StringInfoObject",
                        "house_permissions": "HousePermissionsObject", "untyped_record": "UntypedRecord",
-                       "info_block": "InfoBlockObject", "info_block_key": "InfoBlockKeyObject"}
+                       "info_block": "InfoBlockObject", "info_block_key": "InfoBlockKeyObject",
+                       "property_collection": "CollectionObject"}
 NOTICE_NATIVE_SLOTS = {"Double": 2, "Id64": 2}
 # Containers a notice native converts from the script's containers (by hand, see below).
 NOTICE_CONTAINER_KINDS = {"list", "record"}

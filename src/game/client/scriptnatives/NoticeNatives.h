@@ -55,10 +55,11 @@ enum class NoticeArgKind : std::uint8_t {
     UntypedRecord,          // one slot, a record no script value type gives the form of: passes as null
     InfoBlockObject,        // one slot, a handle that must name an info block (value type 458)
     InfoBlockKeyObject,     // one slot, a handle that must name an info block's key (value type 459)
+    CollectionObject,       // one slot, a handle that must name a property collection (value type 166)
 };
 
-// The script value type of a property value.
-inline constexpr std::uint32_t kNoticePropertyValueType = 39;
+// The script value types of a property value and of a property collection.
+inline constexpr std::uint32_t kNoticePropertyValueType = 39, kNoticePropertyCollectionType = 166;
 // The script value types of an info block and of the key that says which list and slot it is for.
 inline constexpr std::uint32_t kNoticeInfoBlockType = 458, kNoticeInfoBlockKeyType = 459;
 
@@ -150,6 +151,14 @@ inline void* ResolveInfoBlockKeyHandle(InterpCallContext* c, std::uint32_t slot)
     return ResolveArgumentHandleAs<ScriptRecord459>(c, slot, kNoticeInfoBlockKeyType);
 }
 template <> struct Arg<NoticeArgKind::InfoBlockKeyObject> : HandleArg<NoticeObject*, &ResolveInfoBlockKeyHandle, true> {
+};
+// Listeners of a property-collection argument read their object as the collection: nothing else passes.
+inline void* ResolvePropertyCollectionHandle(InterpCallContext* c, std::uint32_t slot) noexcept
+{
+    return ResolveArgumentHandleAs<PropertyCollection>(c, slot, kNoticePropertyCollectionType);
+}
+template <>
+struct Arg<NoticeArgKind::CollectionObject> : HandleArg<NoticeObject*, &ResolvePropertyCollectionHandle, true> {
 };
 // A listener of such an argument reads it as its own C++ record, and no value type of a script
 // object says it is one: a script's object would be misread, so the listener hears none and

@@ -276,7 +276,8 @@ TEST_F(NoticeNativeCall, everyGeneratedNativeFiresItsNoticeWithItsArgumentsReadB
                             {"stringInfoObject", interp_natives::kStringInfoType},
                             {"housePermissionsObject", HousePermissions::kScriptType},
                             {"infoBlockObject", kNoticeInfoBlockType},
-                            {"infoBlockKeyObject", kNoticeInfoBlockKeyType}};
+                            {"infoBlockKeyObject", kNoticeInfoBlockKeyType},
+                            {"collectionObject", kNoticePropertyCollectionType}};
                        typed.contains(k)) {
                 const std::uint32_t type = typed.at(k);
                 const ScriptHandle h = BindObject(nextHandle++, &payloads[p], type);
@@ -471,7 +472,8 @@ TEST_F(NoticeNativeCall, theNoticesWhoseListenersReadATypedObjectTakeOnlyThatTyp
             {"no payload", BindObject(2, nullptr, c.type)},
             {"no object", -1},
         };
-        for (const auto& [what, handle] : refused) EXPECT_TRUE(Refused(call(handle))) << what;
+        for (const auto& [what, handle] : refused)
+            EXPECT_TRUE(Refused(call(handle))) << what;
         EXPECT_TRUE(probe.heard.empty());
         const ScriptHandle held = BindObject(3, c.object, c.type);
         ASSERT_EQ(NativeStatus::Done, call(held));
@@ -503,6 +505,44 @@ TEST_F(NoticeNativeCall, theOfferNoticePassesNoScriptObjectAsTheOffersRecord)
         ExpectBoolResult(true);
         EXPECT_EQ(std::vector<std::uint32_t>{0x10000261}, probe.heard);
         EXPECT_EQ((std::vector<std::uint64_t>{41, 7, 0, 1}), probe.args);
+    }
+}
+
+// A global notice whose listeners read its object as one class (the gated panel's reply and the
+// tooltips read a property collection, the entity slot and panel a property value): an object of
+// another value type, or none, is refused before any listener hears it.
+TEST_F(NoticeNativeCall, theReplyAndEntityValueNoticesTakeOnlyTheirObjectsType)
+{
+    struct Case {
+        std::uint32_t native, eventId;
+        bool withWord;
+        std::uint32_t type, otherType;
+    };
+    const Case cases[] = {
+        {0x013E0004, 0x10000201, true, kNoticePropertyCollectionType, kNoticePropertyValueType},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << std::hex << "native 0x" << c.native);
+        NoticeTestSources sources;
+        GameNoticeProbe probe;
+        ASSERT_TRUE(Listen(sources, probe, c.eventId, nullptr));
+        const auto call = [&](ScriptHandle object) {
+            Slots slots;
+            PushWide(slots, 0x0300000000000C01ull, InterpTag::Int64);
+            if (c.withWord) slots.push_back(Word(4));
+            slots.push_back(Handle(object));
+            return Call(c.native, slots);
+        };
+        const std::pair<const char*, ScriptHandle> refused[] = {
+            {"untyped", BindObject(1, &payloads[1])},
+            {"another type", BindObject(2, &payloads[2], c.otherType)},
+            {"no object", -1},
+        };
+        for (const auto& [what, handle] : refused)
+            EXPECT_TRUE(Refused(call(handle))) << what;
+        EXPECT_TRUE(probe.heard.empty());
+        ASSERT_EQ(NativeStatus::Done, call(BindObject(3, &payloads[3], c.type)));
+        EXPECT_EQ(std::vector<std::uint32_t>{c.eventId}, probe.heard);
     }
 }
 
