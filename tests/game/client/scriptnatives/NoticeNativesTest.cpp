@@ -520,6 +520,7 @@ TEST_F(NoticeNativeCall, theReplyAndEntityValueNoticesTakeOnlyTheirObjectsType)
     };
     const Case cases[] = {
         {0x013E0004, 0x10000201, true, kNoticePropertyCollectionType, kNoticePropertyValueType},
+        {0x08660021, 0x100004E7, false, kNoticePropertyValueType, kNoticePropertyCollectionType},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << std::hex << "native 0x" << c.native);
