@@ -29,6 +29,7 @@
 #include "integration/support/panels/TestWorldPinnedFrames.h"
 #include "integration/support/plugins/TestWorldPlugins.h"
 #include "integration/support/records/TestWorldRecordDetails.h"
+#include "integration/support/TestWorldScripts.h"
 #include "integration/support/TestWorldServer.h"
 #include "integration/support/TestWorldSession.h"
 #include "integration/support/WorldPicture.h"
@@ -715,5 +716,32 @@ TEST_F(TestWorldRecordsScenario, theEntryPreviewShouldShowAPressedEntrysNameDesc
             collectionRed += pixel[2] > 120 && pixel[1] + 60 < pixel[2] && pixel[0] + 60 < pixel[2];
         }
     EXPECT_LT(collectionRed, 100) << "the entry's model shows in the collection's view too";
+    EndCleanly();
+}
+
+// "/notices" has the game raise the notices the first screen's notice-fed elements hear: a key
+// held and its tiers changed for the tier list, the player's queue head leaving for the entity
+// queue, a record added for the entry list, the player's records changed for the activatable
+// entry, and a record handed to the dual slot panel under a pending id that then finishes.
+TEST_F(TestWorldRecordsScenario, theNoticeFedElementsShouldHandleTheGamesNotices)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    ASSERT_NO_FATAL_FAILURE(Say("/notices"));
+    EXPECT_TRUE(WaitForLog("TierListPanel: key 7 held (1 keys)")) << Everything();
+    EXPECT_TRUE(WaitForLog("TierListPanel: the tiers of key 7 change (flag 1)")) << Everything();
+    EXPECT_TRUE(WaitForLog("EntityQueuePanel: the queue's head leaves (0 waiting)")) << Everything();
+    const std::string record = std::to_string(testworld::scripts::kNoticesRecord);
+    EXPECT_TRUE(WaitForLog("NoticeEntryList: record " + record + " added")) << Everything();
+    EXPECT_TRUE(WaitForLog("ActivatableEntryElement: the player's records changed")) << Everything();
+    // The dual slot panel shows the record in its item slot and takes it back when its id finishes.
+    EXPECT_TRUE(WaitForLog("DualSlotPanelElement: record " + record + " handed (id 9, shown)")) << Everything();
+    EXPECT_TRUE(WaitForLog("DualSlotPanelElement: id 9 finished (its record taken back)")) << Everything();
+    EXPECT_TRUE(WaitForLog("DualSlotPanelElement: a countdown of 600 seconds runs")) << Everything();
+    // The record lists hear the player's record come and go. No script fills an info block's record
+    // or its key's words, so the record is the empty one, which neither list keeps.
+    EXPECT_TRUE(WaitForLog("NoticeRecordList: record 0 of kind 0 heard added (0 listed)")) << Everything();
+    EXPECT_TRUE(WaitForLog("NoticeRecordList: record 0 of kind 0 heard removed (0 listed)")) << Everything();
+    EXPECT_TRUE(WaitForLog("KeyedRecordList: key 0 heard added (0 listed)")) << Everything();
+    EXPECT_TRUE(WaitForLog("KeyedRecordList: key 0 heard removed (0 listed)")) << Everything();
     EndCleanly();
 }

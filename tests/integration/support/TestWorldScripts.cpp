@@ -723,6 +723,22 @@ constexpr std::uint32_t kRecraftNames = kReportedNameString + 1;
 constexpr std::uint32_t kBuyNames = kRecraftNames + 1, kGroupingNames = kBuyNames + 1;
 // The block command's name follows the grouping command's; the player's block notice's native.
 constexpr std::uint32_t kBlockNames = kGroupingNames + 1, kPlayerBlockNotice = 0x0135000A;
+// The notices command's name follows the block command's; the natives of the notices it raises: a
+// key held (the key, held), a key's tiers changed (the key, the flag), the player's queue head
+// leaving (the player), an entry list's record added (the record), the player's records changed
+// (the player), a record handed to the player (the player, the record, the entity, the pending id)
+// and a pending id finished (the player, the id).
+constexpr std::uint32_t kNoticesNames = kBlockNames + 1;
+constexpr std::uint32_t kKeyHeldNotice = 0x01350024, kKeyTiersNotice = 0x08E80001, kQueueHeadNotice = 0x0135000E,
+                        kEntryAddedNotice = 0x08720002, kRecordsChangedNotice = 0x013F0002,
+                        kRecordHandedNotice = 0x015E0002, kPendingFinishedNotice = 0x01350012;
+// The natives of the player's record added and removed (the player, the info block, its key) and
+// the two objects' value types. No native fills a block's record id or its key's words, so the
+// record is the block's first (id 0, kind 0).
+// The native of the player's countdown (the player, its end on the game's clock, its length).
+constexpr std::uint32_t kCountdownShownNotice = 0x015E0005;
+constexpr std::uint32_t kPlayerRecordAddedNotice = 0x01640001, kPlayerRecordRemovedNotice = 0x01640002;
+constexpr std::uint32_t kInfoBlockType = 458, kInfoBlockKeyType = 459;
 constexpr std::uint32_t kCurrencyPurchaseNotice = 0x0F440003;
 constexpr std::uint32_t kRecipeForgottenNotice = 0x013A0002, kProfessionChangedNotice = 0x013A0001;
 constexpr std::uint32_t kLookupIntWithFallback = 0x0C680008, kAppendInt = 0x00E10008, kLookupCollectionType = 166;
@@ -1389,11 +1405,12 @@ std::vector<std::uint8_t> ProgramImage()
     as.AddString(kBuyCommand);
     as.AddString(kGroupingCommand);
     as.AddString(kBlockCommand);
+    as.AddString(kNoticesCommand);
     // The strings' indices are a chain of constants, each the one before plus one: two names that
     // took the same index leave the chain's end short of the table's.
-    if (as.StringCount() != kBlockNames + 1) {
+    if (as.StringCount() != kNoticesNames + 1) {
         std::fprintf(stderr, "test world scripts: %u strings, but the last name's index is %u\n", as.StringCount(),
-                     kBlockNames);
+                     kNoticesNames);
         std::abort();
     }
     // Class 223 has nothing to set up.
@@ -1484,6 +1501,7 @@ std::vector<std::uint8_t> ProgramImage()
     RegisterCommand(as, kBuyNames, kBuyFunction);
     RegisterCommand(as, kGroupingNames, kGroupingFunction);
     RegisterCommand(as, kBlockNames, kBlockFunction);
+    RegisterCommand(as, kNoticesNames, kNoticesFunction);
     // The player used the walker's first skill as it entered the world.
     as.CallNative(kClockNow, 0).Op(81, kUsedAtMember).Op(11, 2);
     as.PushInt(static_cast<std::int32_t>(kControlledSkills[0])).Op(80, kUsedSkillMember).Op(10);
@@ -1783,6 +1801,24 @@ std::vector<std::uint8_t> ProgramImage()
     const std::uint32_t block = as.Here();
     as.Enter(0, 3).PushInt(3).Op(69).CallNative(kPlayerBlockNotice, kTwoArguments).Op(10);
     as.PushInt(4).Op(69).CallNative(kPlayerBlockNotice, kTwoArguments).Op(10);
+    as.Op(19);
+    // "notices" (self, the text, the words): the notices of the first screen's notice-fed elements
+    // (a native's first argument is the last one pushed; the player is one slot, an id two).
+    const std::uint32_t notices = as.Here();
+    as.Enter(0, 3).PushInt(1).PushInt(kNoticesKey).CallNative(kKeyHeldNotice, kTwoArguments).Op(10);
+    as.PushInt(1).PushInt(kNoticesKey).CallNative(kKeyTiersNotice, kTwoArguments).Op(10);
+    as.Op(69).CallNative(kQueueHeadNotice, kOneArgument).Op(10);
+    as.PushInt(kNoticesRecord).CallNative(kEntryAddedNotice, kOneArgument).Op(10);
+    as.Op(69).CallNative(kRecordsChangedNotice, kOneArgument).Op(10);
+    as.PushInt(kNoticesPendingId).PushInt64(static_cast<std::int64_t>(world::kWalker)).PushInt(kNoticesRecord);
+    as.Op(69).CallNative(kRecordHandedNotice, kFiveArgumentSlots).Op(10);
+    as.PushInt(kNoticesPendingId).Op(69).CallNative(kPendingFinishedNotice, kTwoArguments).Op(10);
+    as.PushFloat(kNoticesCountdownSeconds).PushDouble(kNoticesCountdownEnd).Op(69);
+    as.CallNative(kCountdownShownNotice, kFourArguments).Op(10);
+    for (std::uint32_t notice : {kPlayerRecordAddedNotice, kPlayerRecordRemovedNotice}) {
+        as.Op(14).Word(kInfoBlockKeyType).Op(14).Word(kInfoBlockType).Op(69);
+        as.CallNative(notice, kThreeArguments).Op(10);
+    }
     as.Op(19);
     // "countdowns" (self, the text, the words): the player's countdown entries arrive, the test
     // data's countdown object's array in the player's notice (a native's first argument is the
@@ -2959,13 +2995,13 @@ std::vector<std::uint8_t> ProgramImage()
                   characters, recordOffer, offers, write, read, pick, topic, favour, vault, slotList, targets,
                   standing, options, goods, selectChoice, notice, valueRequest, statNotice, ranksRequest, assist,
                   outside, progressRequest, petShown, petGone, badgesRequest, countdowns, thank, where, fallback,
-                  report, recraft, buy, grouping, block},
+                  report, recraft, buy, grouping, block, notices},
                  {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, 20, 9, 15, 14, 16, 13, 10, 12, 11, -1, 17, 21, 19,
                   18, -1, 23, 22, 24, 25, 26, 27, 28, -1, -1, -1, -1, 30, 29, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40,
                   41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, -1, -1, -1, -1, -1, -1, -1, -1, -1, 56,
                   57, 58, -1, -1, -1, -1, -1, -1, 59, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 60, 61, -1, -1, -1,
                   -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 62, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
-                  -1, -1, 63, -1, -1, -1, 69, 70, -1, -1, 65, 66, 67, 68, 64, 71, 72, 73, 74, 75, 76, 77}});
+                  -1, -1, 63, -1, -1, -1, 69, 70, -1, -1, 65, 66, 67, 68, 64, 71, 72, 73, 74, 75, 76, 77, 78}});
     // The database form of saved state names members: the player's layout member.
     as.SetMemberTable(1, static_cast<std::uint32_t>(kPlayerClass),
                       {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});

@@ -472,7 +472,8 @@ TEST_F(NoticeNativeCall, theNoticesWhoseListenersReadATypedObjectTakeOnlyThatTyp
             {"no payload", BindObject(2, nullptr, c.type)},
             {"no object", -1},
         };
-        for (const auto& [what, handle] : refused) EXPECT_TRUE(Refused(call(handle))) << what;
+        for (const auto& [what, handle] : refused)
+            EXPECT_TRUE(Refused(call(handle))) << what;
         EXPECT_TRUE(probe.heard.empty());
         const ScriptHandle held = BindObject(3, c.object, c.type);
         ASSERT_EQ(NativeStatus::Done, call(held));
@@ -526,6 +527,45 @@ TEST_F(NoticeNativeCall, theCollectionNoticeTakesOnlyAPropertyCollection)
     ASSERT_EQ(NativeStatus::Done, Call(0x013F0010, {Handle(kEntityHandle), Handle(values)}));
     EXPECT_EQ(std::vector<std::uint32_t>{0x10000142}, probe.heard);
     EXPECT_EQ((std::vector<std::uint64_t>{reinterpret_cast<std::uintptr_t>(&payloads[3])}), probe.args);
+}
+
+// A global notice whose listeners read its object as one class (the gated panel's reply and the
+// tooltips read a property collection, the entity slot and panel a property value): an object of
+// another value type, or none, is refused before any listener hears it.
+TEST_F(NoticeNativeCall, theReplyAndEntityValueNoticesTakeOnlyTheirObjectsType)
+{
+    struct Case {
+        std::uint32_t native, eventId;
+        bool withWord;
+        std::uint32_t type, otherType;
+    };
+    const Case cases[] = {
+        {0x013E0004, 0x10000201, true, kNoticePropertyCollectionType, kNoticePropertyValueType},
+        {0x08660021, 0x100004E7, false, kNoticePropertyValueType, kNoticePropertyCollectionType},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << std::hex << "native 0x" << c.native);
+        NoticeTestSources sources;
+        GameNoticeProbe probe;
+        ASSERT_TRUE(Listen(sources, probe, c.eventId, nullptr));
+        const auto call = [&](ScriptHandle object) {
+            Slots slots;
+            PushWide(slots, 0x0300000000000C01ull, InterpTag::Int64);
+            if (c.withWord) slots.push_back(Word(4));
+            slots.push_back(Handle(object));
+            return Call(c.native, slots);
+        };
+        const std::pair<const char*, ScriptHandle> refused[] = {
+            {"untyped", BindObject(1, &payloads[1])},
+            {"another type", BindObject(2, &payloads[2], c.otherType)},
+            {"no object", -1},
+        };
+        for (const auto& [what, handle] : refused)
+            EXPECT_TRUE(Refused(call(handle))) << what;
+        EXPECT_TRUE(probe.heard.empty());
+        ASSERT_EQ(NativeStatus::Done, call(BindObject(3, &payloads[3], c.type)));
+        EXPECT_EQ(std::vector<std::uint32_t>{c.eventId}, probe.heard);
+    }
 }
 
 // The player's block notices (a block listed, a block taken out) are read by their listeners as

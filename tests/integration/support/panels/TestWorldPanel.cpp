@@ -359,6 +359,13 @@ ElementDesc OnePixel(UIElementID id, std::uint32_t type)
     return Sized(id, type, 1, 1);
 }
 
+// The dual slot panel's class, its item slot's id and the item slot's class.
+constexpr std::uint32_t kDualSlotPanelClass = 0x100000D3, kItemSlotClass = 0x10000081;
+constexpr UIElementID kDualSlotItemSlot = 0x100010A7;
+// Its countdown bar and the bar's class.
+constexpr UIElementID kDualSlotBar = 0x10001056;
+constexpr std::uint32_t kBarClass = 17;
+
 std::vector<std::uint8_t> FrameRateTable(std::uint32_t dataVersion)
 {
     auto* table = static_cast<StringTableObject*>(StringTableObject::Create());
@@ -636,8 +643,15 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
                                    {0x7F1004F5, 0x10000113},
                                    {0x7F1004F6, 0x10000058},
                                    {0x7F1004F7, 0x100000D3},
-                                   {0x7F1004F8, 0x1000014F}})
-        element.AddChild(OnePixel(id, type));
+                                   {0x7F1004F8, 0x1000014F}}) {
+        ElementDesc fed = OnePixel(id, type);
+        // The dual slot panel shows the record the game hands it in its item slot.
+        if (type == kDualSlotPanelClass) {
+            fed.AddChild(OnePixel(kDualSlotItemSlot, kItemSlotClass));
+            fed.AddChild(OnePixel(kDualSlotBar, kBarClass));
+        }
+        element.AddChild(fed);
+    }
     // The player's name, once the player is in the world.
     ElementDesc name = Sized(kEntityTextElement, kEntityTextClass, PlayerNamePlace::kWidth, PlayerNamePlace::kHeight);
     name.x = PlayerNamePlace::kX - GamePanelPlace::kX;

@@ -405,7 +405,7 @@ void EntityPanel::RecvNotice_10000308()
 
 void EntityPanel::RecvNotice_100004E7(std::uint64_t entity, NoticeObject* tasks)
 {
-    // The raiser hands the task array as the notice's object.
+    // The task array is the notice's object; its native passes nothing but a property value.
     if (m_entity == kInvalidEntityInstanceID || entity != m_entity || tasks == nullptr) return;
     UpdateTasks(*static_cast<const PropertyValue*>(tasks));
 }

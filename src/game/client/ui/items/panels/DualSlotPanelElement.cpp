@@ -140,17 +140,30 @@ bool DualSlotPanelElement::IsPlayers(Entity* source) const
 
 void DualSlotPanelElement::RecvNotice_100000B5(Entity* source, std::int32_t record, std::uint64_t, std::int32_t id)
 {
-    if (IsPlayers(source)) ShowRecord(static_cast<DID>(record), static_cast<std::uint32_t>(id));
+    if (!IsPlayers(source)) return;
+    ShowRecord(static_cast<DID>(record), static_cast<std::uint32_t>(id));
+    const bool shown = m_pendingId == static_cast<std::uint32_t>(id);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "DualSlotPanelElement: record %d handed (id %d, %s)\n", record, id,
+                     shown ? "shown" : "no slot to show it");
 }
 
 void DualSlotPanelElement::RecvNotice_100000D3(Entity* source, double endTime, float length)
 {
-    if (IsPlayers(source)) StartCountdown(endTime, length);
+    if (!IsPlayers(source)) return;
+    StartCountdown(endTime, length);
+    bool running = false;
+    if (m_bar != nullptr) m_bar->GetBoolProperty(kRunning, running);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "DualSlotPanelElement: a countdown of %.0f seconds %s\n", length,
+                     running ? "runs" : "has no bar or is over");
 }
 
 void DualSlotPanelElement::RecvNotice_1000005C(Entity* source, std::int32_t id)
 {
-    if (IsPlayers(source)) ClearRecord(static_cast<std::uint32_t>(id));
+    if (!IsPlayers(source)) return;
+    const bool held = m_pendingId == static_cast<std::uint32_t>(id);
+    ClearRecord(static_cast<std::uint32_t>(id));
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "DualSlotPanelElement: id %d finished (%s)\n", id,
+                     held ? "its record taken back" : "not the shown record's");
 }
 
 void DualSlotPanelElement::RecvNotice_1000013A(Entity* source, std::int32_t id)

@@ -1,5 +1,8 @@
 #include "game/client/ui/items/panels/NoticeGatedPanel.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "core/log/LogSystem.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
@@ -36,15 +39,18 @@ void NoticeGatedPanel::UpdateChildren()
 
 void NoticeGatedPanel::SetVisible(bool visible)
 {
-    if (visible && m_flag && m_gated != nullptr) m_gated->SetVisible(true);
+    // A panel its layout keeps hidden does not bring its gated child up with it.
+    const bool layoutHidden = (GetFlags2() & kF2LayoutHidden) != 0;
+    if (visible && !layoutHidden && m_flag && m_gated != nullptr) m_gated->SetVisible(true);
     UIElement_Type14::SetVisible(visible);
 }
 
 void NoticeGatedPanel::RecvNotice_10000201(std::uint64_t instance, std::int32_t, NoticeObject* rows)
 {
-    // Only the reply about the instance the panel shows; the raiser hands the rows as the object.
+    // Only the reply about the instance the panel shows. The notice's native passes nothing but a
+    // property collection, the form the client's own raiser hands too.
     if (instance == kInvalidEntityInstanceID || instance != m_instanceId || rows == nullptr) return;
-    OnReply(*static_cast<const PropertyValue*>(rows));
+    OnReply(*static_cast<const PropertyCollection*>(rows));
 }
 
 void NoticeGatedPanel::RecvNotice_100000C7(std::uint64_t instance, std::int32_t value)
@@ -53,18 +59,23 @@ void NoticeGatedPanel::RecvNotice_100000C7(std::uint64_t instance, std::int32_t 
     m_flag = value != 0;
 }
 
-void NoticeGatedPanel::OnReply(const PropertyValue& rows)
+void NoticeGatedPanel::OnReply(const PropertyCollection& rows)
 {
     if (m_gated != nullptr) m_gated->SetVisible(false);
     if (UIElement_Text* text = AsTextElement(FindDescendant(kTextChild))) text->SetTextContent(StringInfo());
     if (m_list == nullptr) return;
     m_list->ClearItems();
     UIElementManager* manager = GetUIElementManager();
-    std::uint32_t count = 0;
-    if (manager == nullptr || !rows.GetArraySize(count)) return;
-    for (std::uint32_t i = 0; i < count; ++i) {
-        PropertyValue row;
-        if (!rows.GetArrayElement(i, row)) continue;
+    if (manager == nullptr) return;
+    // The rows in the order of their property ids, so a reply lists the same way every time.
+    std::vector<PropertyID> ids;
+    for (auto it = rows.GetMap().Begin(); it != rows.GetMap().End(); ++it)
+        ids.push_back(it->key);
+    std::sort(ids.begin(), ids.end());
+    for (const PropertyID id : ids) {
+        const PropertyValue* found = rows.Find(id);
+        if (found == nullptr) continue;
+        const PropertyValue& row = *found;
         UIElement* made = manager->CreateElementFromMappedLayout(nullptr, kRowLayoutKey, kRowElement);
         if (made == nullptr) continue;
         if (made->IsA(ItemSlotElement::kClassId) == nullptr) {

@@ -155,12 +155,52 @@ TEST_F(ActivatableEntry, thePlayersNoticesMakeTheButtonFollowItsEligibility)
         EXPECT_EQ(element->GetToggleButton()->IsVisible(), eligible);
     }
     answers[0x019D000E] = 1;
-    ECM_Game03::SendNoticeToSource_1000005A(AsNoticeEntity(player), 1);
+    ECM_Game03::SendNoticeToSource_100000E0(AsNoticeEntity(player));
     ASSERT_TRUE(EntityProperties::IsListening(player, element, AEE::kActiveRecord));
-    ECM_Game12::SendNoticeToSource_10000202(AsNoticeEntity(player), 0x02000000000000D2ull);
+    ECM_Game12::SendNoticeToSource_10000160(AsNoticeEntity(player), 0x02000000000000D2ull);
     EXPECT_TRUE(EntityProperties::IsListening(player, element, AEE::kActiveRecord)) << "another entity went";
     ECM_Game12::SendNoticeToSource_10000160(AsNoticeEntity(player), kPlayer);
     EXPECT_FALSE(EntityProperties::IsListening(player, element, AEE::kActiveRecord));
+}
+
+// Six of the nine notices watch the player's active record again; the three that carry an id drop
+// the listeners when the id is the player's, and keep them for any other id.
+TEST_F(ActivatableEntry, threeOfTheNineNoticesNameTheEntityThatDropsTheListeners)
+{
+    WorldEntity* player = PlayerEnters(kPlayer);
+    answers[0x019D000E] = 1;
+    auto* element = Make();
+    ASSERT_NE(element, nullptr);
+    element->SetRecordId(kRecord);
+    Entity* source = AsNoticeEntity(player);
+    const std::pair<const char*, void (*)(Entity*, std::uint64_t)> rewatch[] = {
+        {"100001B3", [](Entity* e, std::uint64_t) { ECM_Game12::SendNoticeToSource_100001B3(e, nullptr); }},
+        {"1000023C", [](Entity* e, std::uint64_t id) { ECM_Game12::SendNoticeToSource_1000023C(e, id, true); }},
+        {"10000202", [](Entity* e, std::uint64_t id) { ECM_Game12::SendNoticeToSource_10000202(e, id); }},
+        {"10000072", [](Entity* e, std::uint64_t) { ECM_Game03::SendNoticeToSource_10000072(e, nullptr); }},
+        {"100000E0", [](Entity* e, std::uint64_t) { ECM_Game03::SendNoticeToSource_100000E0(e); }},
+        {"10000142", [](Entity* e, std::uint64_t) { ECM_Game03::SendNoticeToSource_10000142(e, nullptr); }},
+    };
+    for (const auto& [id, send] : rewatch) {
+        SCOPED_TRACE(id);
+        EntityProperties::RemoveAllListeners(player, element);
+        send(source, kPlayer);
+        EXPECT_TRUE(EntityProperties::IsListening(player, element, AEE::kActiveRecord));
+    }
+    const std::pair<const char*, void (*)(Entity*, std::uint64_t)> drop[] = {
+        {"10000160", [](Entity* e, std::uint64_t id) { ECM_Game12::SendNoticeToSource_10000160(e, id); }},
+        {"1000005A", [](Entity* e, std::uint64_t id) { ECM_Game03::SendNoticeToSource_1000005A(e, id); }},
+        {"10000212", [](Entity* e, std::uint64_t id) { ECM_Game03::SendNoticeToSource_10000212(e, id, nullptr); }},
+    };
+    for (const auto& [id, send] : drop) {
+        SCOPED_TRACE(id);
+        element->WatchActiveRecord();
+        ASSERT_TRUE(EntityProperties::IsListening(player, element, AEE::kActiveRecord));
+        send(source, 0x02000000000000D2ull);
+        EXPECT_TRUE(EntityProperties::IsListening(player, element, AEE::kActiveRecord)) << "another entity's id";
+        send(source, kPlayer);
+        EXPECT_FALSE(EntityProperties::IsListening(player, element, AEE::kActiveRecord));
+    }
 }
 
 } // namespace activatable_entry_test

@@ -637,16 +637,19 @@ protected:
         if (withList) desc.AddChild(Desc(NoticeGatedPanel::kListChild, UIElement_ListBox::kClassNumber, 200, 80));
         return Build<NoticeGatedPanel>(desc, ui->World().Root());
     }
-    static PropertyValue Rows(std::initializer_list<std::int32_t> values)
+    // A reply's collection: one row per value, listed by property id, each row's fields in it.
+    static PropertyCollection Rows(std::initializer_list<std::int32_t> values)
     {
-        PropertyValue rows(0x10009502);
+        PropertyCollection rows;
+        PropertyID id = kRowIds + static_cast<PropertyID>(values.size());
         for (std::int32_t v : values) {
-            PropertyValue row(0x10009503);
+            PropertyValue row(--id);
             row.GetWritableSubCollection()->SetInt(0x10009501, v);
-            rows.Append(row);
+            rows.Set(row);
         }
         return rows;
     }
+    static constexpr PropertyID kRowIds = 0x10009510;
     uitest::LayoutTable layouts;
 };
 
@@ -655,8 +658,8 @@ protected:
 // notice is heard only with the list child, and only for the panel's instance.
 TEST_F(GatedPanel, theReplyForItsInstanceFillsTheListAndTheFlagNoticeSetsTheFlag)
 {
-    DefineProperty(0x10009502, PropertyType::Array);
-    DefineProperty(0x10009503, PropertyType::Struct);
+    for (PropertyID id = kRowIds; id < kRowIds + 3; ++id)
+        DefineProperty(id, PropertyType::Struct);
     NoticeGatedPanel* panel = Make(true);
     ASSERT_NE(panel, nullptr);
     ASSERT_NE(panel->GetList(), nullptr);
@@ -664,7 +667,7 @@ TEST_F(GatedPanel, theReplyForItsInstanceFillsTheListAndTheFlagNoticeSetsTheFlag
     panel->SetInstanceId(kOffer);
     UIElement* busy = panel->FindDescendant(NoticeGatedPanel::kGatedChild);
     busy->SetVisible(true);
-    PropertyValue rows = Rows({4, 5, 6});
+    PropertyCollection rows = Rows({6, 5, 4});
     ECM_Game44::SendNotice_10000201(kOffer + 1, 0, &rows);
     EXPECT_TRUE(busy->IsVisible()) << "another instance's reply";
     EXPECT_EQ(panel->GetList()->GetItemCount(), 0);
@@ -679,7 +682,7 @@ TEST_F(GatedPanel, theReplyForItsInstanceFillsTheListAndTheFlagNoticeSetsTheFlag
     ASSERT_NE(held.GetSubCollection(), nullptr);
     EXPECT_TRUE(held.GetSubCollection()->GetInt(0x10009501, value));
     EXPECT_EQ(value, 5);
-    PropertyValue fewer = Rows({7});
+    PropertyCollection fewer = Rows({7});
     ECM_Game44::SendNotice_10000201(kOffer, 0, &fewer);
     EXPECT_EQ(panel->GetList()->GetItemCount(), 1) << "a reply replaces the rows";
 
@@ -692,6 +695,35 @@ TEST_F(GatedPanel, theReplyForItsInstanceFillsTheListAndTheFlagNoticeSetsTheFlag
     plain->SetInstanceId(kOffer);
     ECM_Game44::SendNotice_100000C7(kOffer, 1);
     EXPECT_FALSE(plain->GetNoticeFlag()) << "without the list child the flag notice is not heard";
+}
+
+// Shown with its flag set, the panel brings its gated child up, unless its layout keeps the panel
+// hidden; without the flag, or when hiding, the child is left as it is.
+TEST_F(GatedPanel, showingBringsUpTheGatedChildOnlyWithTheFlagAndNotWhenTheLayoutHidesThePanel)
+{
+    struct Case {
+        const char* what;
+        bool flag, layoutHidden, shown, childShown;
+    };
+    const Case cases[] = {
+        {"flag set, shown", true, false, true, true},
+        {"flag set, hidden by its layout", true, true, true, false},
+        {"flag clear", false, false, true, false},
+        {"flag set, being hidden", true, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        NoticeGatedPanel* panel = Make(false);
+        ASSERT_NE(panel, nullptr);
+        UIElement* gated = panel->FindDescendant(NoticeGatedPanel::kGatedChild);
+        ASSERT_NE(gated, nullptr);
+        gated->SetVisible(false);
+        panel->SetNoticeFlag(c.flag);
+        panel->SetFlags2(NoticeGatedPanel::kF2LayoutHidden, c.layoutHidden);
+        panel->SetVisible(c.shown);
+        EXPECT_EQ(gated->IsVisible(), c.childShown);
+        EXPECT_EQ(panel->IsVisible(), c.shown);
+    }
 }
 
 } // namespace item_panels_test

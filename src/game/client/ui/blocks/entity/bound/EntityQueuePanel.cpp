@@ -97,6 +97,7 @@ void EntityQueuePanel::RecvNotice_100000B8(Entity* source)
 {
     if (m_player == nullptr || source != AsNoticeEntity(m_player)) return;
     OnQueueNotice(kInvalidEntityInstanceID);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "EntityQueuePanel: the queue's head leaves (%zu waiting)\n", m_queue.size());
 }
 
 void EntityQueuePanel::RecvNotice_0000001F(Entity* source, std::uint32_t)

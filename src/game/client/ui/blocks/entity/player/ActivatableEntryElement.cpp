@@ -208,6 +208,7 @@ void ActivatableEntryElement::OnRecordStateNotice()
 {
     WatchActiveRecord();
     Refresh();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "ActivatableEntryElement: the player's records changed\n");
 }
 
 void ActivatableEntryElement::OnPlayerGoneNotice(InstanceID id)

@@ -65,16 +65,16 @@ public:
     // again and refresh), or the player named by the id went (stop listening to it).
     void OnRecordStateNotice();
     void OnPlayerGoneNotice(InstanceID id);
-    // The player's notices behind them: four of the record family (a record's state, a record
-    // taken up, two that name an entity that went) and five of the player family whose changes
-    // the eligibility follows (what the player may use, a record given, the player's records and
-    // their refill).
+    // The player's notices behind them. Three of the record family and three of the player family
+    // change what the player may use: watch the property again and refresh. The fourth of the record
+    // family and the two of the player family that carry an entity's id drop the listeners when the
+    // id is the player's, then refresh.
     void RecvNotice_100001B3(Entity*, NoticeObject*) override { OnRecordStateNotice(); }
     void RecvNotice_1000023C(Entity*, std::uint64_t, bool) override { OnRecordStateNotice(); }
-    void RecvNotice_10000202(Entity*, std::uint64_t id) override { OnPlayerGoneNotice(id); }
+    void RecvNotice_10000202(Entity*, std::uint64_t) override { OnRecordStateNotice(); }
     void RecvNotice_10000160(Entity*, std::uint64_t id) override { OnPlayerGoneNotice(id); }
-    void RecvNotice_10000212(Entity*, std::uint64_t, NoticeObject*) override { OnRecordStateNotice(); }
-    void RecvNotice_1000005A(Entity*, std::uint64_t) override { OnRecordStateNotice(); }
+    void RecvNotice_10000212(Entity*, std::uint64_t id, NoticeObject*) override { OnPlayerGoneNotice(id); }
+    void RecvNotice_1000005A(Entity*, std::uint64_t id) override { OnPlayerGoneNotice(id); }
     void RecvNotice_10000072(Entity*, NoticeObject*) override { OnRecordStateNotice(); }
     void RecvNotice_100000E0(Entity*) override { OnRecordStateNotice(); }
     void RecvNotice_10000142(Entity*, NoticeObject*) override { OnRecordStateNotice(); }

@@ -65,7 +65,9 @@ void KeyedRecordList::RecvNotice_1000009D(Entity* source, NoticeObject* block, N
 {
     if (block == nullptr || key == nullptr || !IsPlayers(source)) return;
     const InfoBlockRecord record = ReadInfoBlock(*static_cast<const GameInfoBlock*>(block));
-    AddRecord(static_cast<const ScriptRecord459*>(key)->word1, record.groupNumber, record, record.name);
+    const std::uint32_t held = static_cast<const ScriptRecord459*>(key)->word1;
+    AddRecord(held, record.groupNumber, record, record.name);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "KeyedRecordList: key %u heard added (%zu listed)\n", held, GetEntryCount());
 }
 
 void KeyedRecordList::RecvNotice_1000019C(Entity* source, NoticeObject* block, NoticeObject* key)
@@ -73,6 +75,7 @@ void KeyedRecordList::RecvNotice_1000019C(Entity* source, NoticeObject* block, N
     if (block == nullptr || key == nullptr || !IsPlayers(source)) return;
     const std::uint32_t held = static_cast<const ScriptRecord459*>(key)->word1;
     if (FindEntry(held) != nullptr) RemoveRecord(held);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "KeyedRecordList: key %u heard removed (%zu listed)\n", held, GetEntryCount());
 }
 
 KeyedRecordList::~KeyedRecordList()

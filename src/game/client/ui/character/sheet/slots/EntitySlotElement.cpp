@@ -295,7 +295,7 @@ void EntitySlotElement::OnEntityEvent(InstanceID entity)
 
 void EntitySlotElement::RecvNotice_100004E7(std::uint64_t entity, NoticeObject* values)
 {
-    // The raiser hands the values as the notice's object.
+    // The notice's native passes nothing but a property value as its object.
     if (values != nullptr) OnEntityValueEvent(entity, *static_cast<const PropertyValue*>(values));
 }
 
