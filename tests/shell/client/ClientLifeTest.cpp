@@ -19,6 +19,7 @@
 #include "shell/report/ReportTestSupport.h"
 #include "core/console/Console.h"
 #include "shell/device/Device_WIN32.h"
+#include "shell/prefs/Preferences.h"
 #include "support/TempHome.h"
 
 using namespace clienttest;
@@ -49,6 +50,10 @@ protected:
     ~ClientLifeTest() override
     {
         m_client.reset();
+        // The client's start reads the preferences file of an empty home and so marks them unread;
+        // left so, the next test's render start would detect the graphics quality and overwrite the
+        // render options that test chose.
+        PreferencesLoaded = m_savedPreferencesLoaded;
         Device_WIN32::SetSleepFunctionForTesting(nullptr);
         Device_WIN32::ResetForTesting();
         GetDeviceNeighbours().createRenderDevice = nullptr;
@@ -79,6 +84,7 @@ protected:
 
     testsupport::TempHome m_home;
     std::filesystem::path m_savedDirectory;
+    bool m_savedPreferencesLoaded = PreferencesLoaded;
     CallLog m_calls;
     LoggingServices m_services;
     CapturingSink* m_sink;

@@ -25,6 +25,7 @@
 #include "engine/client/render/scenerender/shadow/ShadowMapRenderer.h"
 #include "engine/client/reziruza/worldrender/WorldRenderer.h"
 #include "shell/client/RenderEngineDevice.h"
+#include "shell/prefs/Preferences.h"
 #include "support/FakeModule.h"
 
 namespace sunshadowworldframetest {
@@ -81,8 +82,12 @@ protected:
         SetSceneRenderDataLoader(&StubLoader);
         savedCore = RenderOptions().GraphicsCore;
         savedQuality = RenderOptions().ShadowMapQuality;
+        savedPreferencesLoaded = PreferencesLoaded;
         RenderOptions().GraphicsCore = 2; // the Direct3D 11 library core
         RenderOptions().ShadowMapQuality = 1;
+        // The options come from a preferences file the client read, so the render start keeps
+        // them instead of detecting a quality level of its own.
+        PreferencesLoaded = true;
     }
     void TearDown() override
     {
@@ -97,6 +102,7 @@ protected:
         SetSceneRenderDataLoader(nullptr);
         RenderOptions().GraphicsCore = savedCore;
         RenderOptions().ShadowMapQuality = savedQuality;
+        PreferencesLoaded = savedPreferencesLoaded;
         fake.reset();
         g_module = nullptr;
     }
@@ -108,6 +114,7 @@ protected:
     WorldRenderer* renderer = nullptr;
     std::uint32_t savedCore = 0;
     std::uint32_t savedQuality = 0;
+    bool savedPreferencesLoaded = true;
 };
 
 TEST_F(SunShadowWorldFrame, theSkysSunCastsItsShadowMapInAWorldFrameOnALibraryCore)
