@@ -1480,11 +1480,13 @@ int PixelsChangedWhere(const Picture& shown, const Picture& plain, int left, int
     return count;
 }
 // The pins' sparks: a bright pink blended over what is behind them, so judged against the same
-// pixel without them: red and blue rose and green rose far less, unlike the camp fire's yellow, a
-// white name or the sparks' white-hot middle. A fixed colour test would hang on the ground's green.
+// pixel without them: red and blue rose and green rose far less, unlike the camp fire's yellow or
+// the sparks' white-hot middle, and the pixel is pink itself, not a white name over a new colour.
+// A fixed colour test alone would hang on the ground's green.
 bool SparkPixel(int blue, int green, int red, int plainBlue, int plainGreen, int plainRed)
 {
-    return red >= 170 && blue >= 150 && 2 * (green - plainGreen) + 30 <= std::min(red - plainRed, blue - plainBlue);
+    return red >= 170 && blue >= 150 && green + 10 <= std::min(red, blue) &&
+           2 * (green - plainGreen) + 30 <= std::min(red - plainRed, blue - plainBlue);
 }
 // The pins' flares: a bright blue.
 bool FlarePixel(int blue, int green, int red)
