@@ -1468,10 +1468,29 @@ template <class Test> int PixelsWhere(const Picture& picture, int left, int top,
         }
     return count;
 }
-// The pins' sparks: a pink (red and blue both high over green), unlike the camp fire's yellow.
-bool SparkPixel(int blue, int green, int red)
+// Pixels in a box of `shown` that a test takes of their blue, green and red and those of the same
+// pixel in `plain`, a picture of the same view without what the test looks for.
+template <class Test>
+int PixelsChangedWhere(const Picture& shown, const Picture& plain, int left, int top, int right, int bottom, Test test)
 {
-    return red >= 170 && blue >= 150 && green + 30 <= std::min(red, blue);
+    if (plain.width != shown.width || plain.height != shown.height) return 0;
+    int count = 0;
+    for (int y = std::max(top, 0); y < bottom && y < shown.height; ++y)
+        for (int x = std::max(left, 0); x < right && x < shown.width; ++x) {
+            const std::uint8_t* pixel = shown.At(x, y);
+            const std::uint8_t* under = plain.At(x, y);
+            if (test(pixel[0], pixel[1], pixel[2], under[0], under[1], under[2])) ++count;
+        }
+    return count;
+}
+// The pins' sparks: a bright pink blended over what is behind them, so judged against the same
+// pixel without them: red and blue rose and green rose far less, unlike the camp fire's yellow or
+// the sparks' white-hot middle, and the pixel is pink itself, not a white name over a new colour.
+// A fixed colour test alone would hang on the ground's green.
+bool SparkPixel(int blue, int green, int red, int plainBlue, int plainGreen, int plainRed)
+{
+    return red >= 170 && blue >= 150 && green + 10 <= std::min(red, blue) &&
+           2 * (green - plainGreen) + 30 <= std::min(red - plainRed, blue - plainBlue);
 }
 // The pins' flares: a bright blue.
 bool FlarePixel(int blue, int green, int red)
@@ -1558,18 +1577,29 @@ TEST_F(TestWorldScreenshot, theLaunchersNoticesShouldCarryItsPinsAlongFlareThemO
     const auto count = [](const Picture& p, const Box& b, bool (*test)(int, int, int)) {
         return PixelsWhere(p, b.left, b.top, b.right, b.bottom, test);
     };
+    // Sparks are judged against the done picture (the walker has moved on by then, its view is the
+    // same as the reload's): pink that shows in the box over what the done picture shows there.
+    // What turns pink without any sparks: the picture before the bind over the done one (the view
+    // of the aiming pins), and the done picture over the shot's (the sparks went at the shot).
+    const auto sparks = [](const Picture& shown, const Picture& plain, const Box& b) {
+        return PixelsChangedWhere(shown, plain, b.left, b.top, b.right, b.bottom, SparkPixel);
+    };
     const Box aimedBox = over(first), followedBox = over(second), reloadedBox = over(again);
-    const int sparksAimed = count(aimed, aimedBox, SparkPixel), sparksBefore = count(gone, aimedBox, SparkPixel);
-    const int sparksReloaded = count(reloaded, reloadedBox, SparkPixel), sparksGone = count(gone, reloadedBox, SparkPixel);
-    const int flaresFollowed = count(followed, followedBox, FlarePixel), flaresShot = count(shot, followedBox, FlarePixel);
+    const int sparksAimed = sparks(aimed, gone, aimedBox), sparksBefore = sparks(before, gone, aimedBox);
+    const int sparksReloaded = sparks(reloaded, gone, reloadedBox), sparksGone = sparks(gone, shot, reloadedBox);
+    const int sparksStayed = sparks(gone, shot, followedBox);
+    const int flaresFollowed = count(followed, followedBox, FlarePixel),
+              flaresShot = count(shot, followedBox, FlarePixel);
     const int flaresGone = count(gone, followedBox, FlarePixel);
-    std::printf("Launcher notices: pins %d before; %d aimed (effect box columns %d-%d, rows %d-%d, middle %.0f, %.0f); %d followed "
-                "(middle %.0f, %.0f); %d shot; %d done; %d reloaded. Sparks %d aimed against %d done, %d reloaded "
-                "against %d done; flares %d shot against %d followed and %d done\n",
+    std::printf("Launcher notices: pins %d before; %d aimed (effect box columns %d-%d, rows %d-%d, middle %.0f, %.0f); "
+                "%d followed "
+                "(middle %.0f, %.0f); %d shot; %d done; %d reloaded. Sparks %d aimed against %d before the bind, "
+                "%d reloaded against %d done; %d stayed after the done notices; flares %d shot against %d followed and "
+                "%d done\n",
                 none.pixels, first.pixels, aimedBox.left, aimedBox.right, aimedBox.top, aimedBox.bottom, first.middleX,
-                first.middleY,
-                second.pixels, second.middleX, second.middleY, fired.pixels, done.pixels, again.pixels, sparksAimed,
-                sparksBefore, sparksReloaded, sparksGone, flaresShot, flaresFollowed, flaresGone);
+                first.middleY, second.pixels, second.middleX, second.middleY, fired.pixels, done.pixels, again.pixels,
+                sparksAimed, sparksBefore, sparksReloaded, sparksGone, sparksStayed, flaresShot, flaresFollowed,
+                flaresGone);
     constexpr int kPinPixels = 150, kEffectPixels = 60;
     EXPECT_LT(none.pixels, kPinPixels / 5) << "orange pins showed before the launcher was bound";
     EXPECT_GE(first.pixels, kPinPixels) << "no pins after the bind";
@@ -1583,6 +1613,7 @@ TEST_F(TestWorldScreenshot, theLaunchersNoticesShouldCarryItsPinsAlongFlareThemO
     // Stray orange of the walked scene (the walker has moved on by then) stays far below one pin.
     EXPECT_LT(done.pixels, kPinPixels / 2) << "pins stayed after their done notices";
     EXPECT_LT(flaresGone, flaresFollowed + kEffectPixels / 2) << "the flares stayed after the pins went";
+    EXPECT_LT(sparksStayed, kEffectPixels / 2) << "sparks showed after the done notices";
     EXPECT_GE(again.pixels, kPinPixels) << "no pins after the reload";
     EXPECT_GE(sparksReloaded, sparksGone + kEffectPixels) << "no sparks over the reloaded pins";
     EXPECT_EQ(PinPixels(aimed, lowestQuarter, aimed.height).pixels, 0) << "pins in the lowest quarter of the view";
