@@ -20,20 +20,20 @@ struct Step {
     bool operator==(const Step&) const = default;
 };
 
-class World;
+class SteadyWorld;
 
 // Records the commands; on some objects' reports it changes a neighbour, as a caller's
 // handler may.
 class ChangingCommander final : public Commander {
 public:
     void command(Command code) override;
-    World* world = nullptr; // none: only records
+    SteadyWorld* world = nullptr; // none: only records
     std::vector<Step> steps;
 };
 
-class World {
+class SteadyWorld {
 public:
-    explicit World(std::uint32_t seed) : m_random(seed)
+    explicit SteadyWorld(std::uint32_t seed) : m_random(seed)
     {
         m_cells[0] = Cell::create();
         m_cells[1] = Cell::create();
@@ -53,7 +53,7 @@ public:
         for (int i = 0; i < 120; ++i) Add();
         m_commander.world = this;
     }
-    ~World()
+    ~SteadyWorld()
     {
         for (Object* object : m_objects)
             if (object != nullptr) object->release();
@@ -62,8 +62,8 @@ public:
         m_cells[0]->release();
         m_cells[1]->release();
     }
-    World(const World&) = delete;
-    World& operator=(const World&) = delete;
+    SteadyWorld(const SteadyWorld&) = delete;
+    SteadyWorld& operator=(const SteadyWorld&) = delete;
 
     std::vector<Step> Frame(int frame, bool steady)
     {
@@ -196,7 +196,7 @@ TEST(VisKitSteadyResolve, commandsAreThoseOfTestingEveryObjectFrameByFrame)
 {
     for (const std::uint32_t seed : {1u, 2u, 3u, 4u, 5u}) {
         SCOPED_TRACE("seed " + std::to_string(seed));
-        World steady(seed), full(seed);
+        SteadyWorld steady(seed), full(seed);
         const std::uint64_t start = Library::getObjectTestCount();
         std::uint64_t steadyTests = 0, fullTests = 0;
         std::size_t reported = 0;
