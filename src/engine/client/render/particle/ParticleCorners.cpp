@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/client/render/particle/ParticleLayout.h"
+#include "engine/shared/geometry/Matrix4.h"
 
 namespace {
 
@@ -150,19 +151,14 @@ float* BuildRotationParticleMatrix(const void* angles, const void*, const void*,
 
 float* BuildWorldRotationParticleMatrix(const void* angles, const void* emitterRotation, const void* view, float* out)
 {
-    float turn[16], turned[16];
-    BuildRotationParticleMatrix(angles, nullptr, nullptr, turn);
-    const auto multiply = [](const float* x, const float* y, float* product) {
-        for (int row = 0; row < 4; ++row)
-            for (int column = 0; column < 4; ++column) {
-                float sum = 0.0f;
-                for (int k = 0; k < 4; ++k)
-                    sum += x[row * 4 + k] * y[k * 4 + column];
-                product[row * 4 + column] = sum;
-            }
-    };
-    multiply(turn, static_cast<const float*>(emitterRotation), turned);
-    multiply(turned, static_cast<const float*>(view), out);
+    // The particle's own turn, then the emitter's facing, then the view: row vectors, so the
+    // product is taken in that order.
+    Matrix4 turn, facing, camera;
+    BuildRotationParticleMatrix(angles, nullptr, nullptr, &turn.m[0][0]);
+    std::memcpy(facing.m, emitterRotation, sizeof facing.m);
+    std::memcpy(camera.m, view, sizeof camera.m);
+    const Matrix4 product = turn * facing * camera;
+    std::memcpy(out, product.m, sizeof product.m);
     return out;
 }
 
