@@ -545,6 +545,10 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     EXPECT_NE(log.find("WorldRender::Reset: object maintenance cleared the world's objects", worldStopped),
               std::string::npos)
         << log.substr(worldStopped, 400);
+    // The same reset let go of the water's phantom, so a player entering again gets one.
+    EXPECT_NE(log.find("WorldRender::Reset: the water interaction let go of its phantom", worldStopped),
+              std::string::npos)
+        << log.substr(worldStopped, 400);
     // Object maintenance heard the landblocks around the player become resident, to place
     // again the entities that waited for them.
     const std::string landblocksHeard = " entities waited for their landblock's world to be placed, ";

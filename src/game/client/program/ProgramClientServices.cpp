@@ -66,6 +66,7 @@
 #include "engine/client/render/core/RenderDevice.h"
 #include "engine/client/render/particle/ParticleFactory.h"
 #include "engine/client/render/particle/ParticleSystem.h"
+#include "engine/client/render/water/WaterInteraction.h"
 #include "engine/client/render/particle/ParticleSystemHandle.h"
 #include "engine/client/render/particle/fork/EffectForkDescriptions.h"
 #include "engine/client/render/streak/StreakEffect.h"
@@ -841,6 +842,14 @@ public:
     // The frills are the world effects'; they follow the camera themselves each frame.
     void RestartFrills() override { RestartWorldFrills(); }
     void RelightFrills() override { InvalidateWorldFrillLighting(); }
+    void ResetWaterInteraction() override
+    {
+        WaterInteraction* water = GetWaterInteraction();
+        if (water == nullptr) return;
+        water->Reset();
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "WorldRender::Reset: the water interaction let go of its phantom\n");
+    }
     WeatherSounds* GetWeatherSounds() override { return &GetProgramWeatherSounds(); }
     // The world is drawn over the whole window, so the pointer's place in the window is its
     // place in the view.

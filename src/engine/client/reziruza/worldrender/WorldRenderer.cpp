@@ -1547,6 +1547,7 @@ void WorldRenderer::Reset(int full)
     m_effectReference = Position();
     m_visibilityComputed = false;
     m_companion.clear();
+    GetWorldRenderHost().ResetWaterInteraction();
     GetWorldRenderHost().RestartFrills();
 }
 

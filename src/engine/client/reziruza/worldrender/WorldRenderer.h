@@ -109,6 +109,9 @@ public:
     virtual void RelightFrills() {}
     // The water interaction follows the view.
     virtual void SetWaterView(const Position& view) { (void)view; }
+    // A reset world lets go of the water's phantom and its pending disturbances, so the next
+    // player gets a phantom of their own.
+    virtual void ResetWaterInteraction() {}
     // The light descriptions, the scene and the player as the sky lights reach them.
     virtual SkyLightWorld& GetSkyLightWorld();
     // The weather's sounds (null: no sound manager).
