@@ -1,5 +1,6 @@
 #include "shell/client/WorldDecalServices.h"
 
+#include <cstring>
 #include <vector>
 
 #include "core/log/LogSystem.h"
@@ -16,6 +17,7 @@
 #include "engine/client/render/scene/manager/ImposterManager.h"
 #include "engine/client/reziruza/worldrender/WorldRenderer.h"
 #include "engine/shared/database/DBAccess.h"
+#include "engine/shared/physics/query/WorldLocationQueries.h"
 #include "shell/client/LogonParameters.h"
 #include "shell/client/WorldEffects.h"
 #include "shell/client/WorldShadowSet.h"
@@ -372,5 +374,14 @@ bool MakeBlobShadowDecal(const BlobShadowDecal& blob, const CellLocation& render
     params.excludedObject = blob.serialNumber;
     params.renderPhase = 1;
     params.lightingBlend = 0;
+    return true;
+}
+
+bool WorldDecalServices::GetGroundPlane(const Position& position, std::array<float, 4>& plane)
+{
+    std::uint32_t words[4] = {};
+    if (!GetLandblockSurfaceInfo(position, words)) return false;
+    for (std::size_t i = 0; i < plane.size(); ++i)
+        std::memcpy(&plane[i], &words[i], sizeof(float));
     return true;
 }

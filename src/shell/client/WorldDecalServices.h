@@ -154,6 +154,8 @@ public:
     void DrawQueuedImposters(std::uint32_t pass, const Vec3& camera) override;
     // The world manager's shadow set, for the camera of the frame.
     SceneShadowSet* ShadowSetToRefresh(Position& camera, bool& force, bool& withSun, Vec3& sunDirection) override;
+    // The plane of the resident landscape triangle under a position, in its block's frame.
+    bool GetGroundPlane(const Position& position, std::array<float, 4>& plane) override;
 
     // Takes the blob shadow material from the text of the "BlobShadowMaterial" setting: a
     // data id (decimal, or hexadecimal after "0x"); "0" turns blob shadows off; no text,

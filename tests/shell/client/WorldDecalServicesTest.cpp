@@ -25,6 +25,9 @@
 #include "engine/shared/database/DIDMap.h"
 #include "engine/shared/database/support/DatabaseWriters.h"
 #include "engine/shared/database/support/MemoryFileStore.h"
+#include "engine/shared/physics/query/WorldLocationQueries.h"
+#include "engine/shared/region/LandBlockData.h"
+#include "engine/shared/region/LandBlockMesh.h"
 #include "shell/client/WorldDecalServices.h"
 #include "shell/client/WorldEffects.h"
 #include "support/TempHome.h"
@@ -581,6 +584,45 @@ TEST_F(WorldDecals, aVolumeHandedWithASceneIsADecalObjectThereUntilItsEntryOrThe
     EXPECT_EQ(table->Find(inSceneId), nullptr);
     EXPECT_EQ(table->Find(looseId), loose);
     EXPECT_EQ(scene->ObjectCount(), before);
+    StopWorldEffects();
+}
+
+// The scene render's ground plane is the resident landscape triangle under the position, so
+// a special view's clip plane follows the terrain.
+TEST_F(WorldDecals, theGroundPlaneIsTheResidentLandscapeTriangleUnderThePosition)
+{
+    RegisterSceneObjectKinds();
+    ASSERT_TRUE(StartWorldEffects());
+    auto* data = new LandBlockData();
+    data->vertexFlags.assign(kHeightGridSize, 0);
+    {
+        LandBlockMesh mesh(data);
+        ASSERT_EQ(S_OK, mesh.LoadMesh(false, false));
+        for (Vec3& v : mesh.primary->vertices)
+            v.z = 5.0f + 0.5f * v.x;
+        struct Source final : LoadedLandblockSource {
+            const LandBlockMesh* GetLandblockMesh(const CellLocation&) override { return mesh; }
+            bool GetLandblockState(const CellLocation&) override { return true; }
+            const LandBlockMesh* mesh = nullptr;
+        } source;
+        source.mesh = &mesh;
+        Position at;
+        at.region = 1;
+        at.blockX = 10;
+        at.blockY = 10;
+        at.cell = CellOutside;
+        at.frame.origin = Vec3(12.0f, 7.0f, 0.0f);
+        std::array<float, 4> plane{};
+        EXPECT_FALSE(GetSceneRenderServices().GetGroundPlane(at, plane)) << "no landblock resident";
+        SetLoadedLandblockSource(&source);
+        ASSERT_TRUE(GetSceneRenderServices().GetGroundPlane(at, plane));
+        // Height 11 at x = 12 lies on the plane, whose normal leans against the slope.
+        EXPECT_NEAR(0.0f, plane[0] * 12.0f + plane[1] * 7.0f + plane[2] * 11.0f + plane[3], 1e-3f);
+        EXPECT_NEAR(-0.5f * plane[2], plane[0], 1e-4f);
+        EXPECT_FALSE(GetSceneRenderServices().GetGroundPlane(Position(), plane));
+        SetLoadedLandblockSource(nullptr);
+    }
+    data->Release();
     StopWorldEffects();
 }
 
