@@ -1,7 +1,7 @@
 // The test world's gallery pages, built as the client builds a window: every registered game UI
 // class in its cell, made by the client's own factory from the page's layout read back from its
-// stored form, laid out in the page, drawn, and closed with the page, before login and again with
-// the local player in the world. A class that is not built, that draws outside its cell or that
+// stored form, run for a few frames, hidden and shown, laid out at another size, drawn, and closed
+// with the page: before login, while the player logs in, and with the local player in the world. A class that is not built, that draws outside its cell or that
 // brings the page down is named with its family's count.
 #include <gtest/gtest.h>
 
@@ -17,6 +17,7 @@
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/client/ui/uielement/system/UISurface.h"
 #include "engine/shared/notice/GlobalNoticeSource.h"
+#include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "game/client/ui/GameUIClassRegistry.h"
 #include "game/client/ui/ids/GameUIClassRows.h"
 #include "integration/support/gallery/TestWorldGallery.h"
@@ -83,8 +84,10 @@ class TestWorldGallery : public ::testing::Test {
 protected:
     TestWorldGallery() { RegisterGameUIFactories(&ui.World().Manager()); }
 
-    // Builds, draws and closes one page; answers the ids that failed, each with what failed.
-    std::vector<std::string> ShowPage(const GalleryPage& page)
+    // Builds, draws and closes one page; answers the ids that failed, each with what failed. With
+    // `logIn` the local player logs in while the page is open, as it does under a window built at
+    // start-up.
+    std::vector<std::string> ShowPage(const GalleryPage& page, bool logIn = false)
     {
         std::vector<std::string> failed;
         // The page as the data set stores it, read back as the client reads a layout.
@@ -105,7 +108,7 @@ protected:
             failed.push_back("the page");
             return failed;
         }
-        std::map<const UIElement*, const GalleryCell*> cellOf;
+        std::map<UIElement*, const GalleryCell*> cellOf;
         std::map<std::uint32_t, std::string> faults;
         for (const GalleryCell& cell : page.cells) {
             UIElement* frame = shown->FindDescendant(cell.cell);
@@ -115,9 +118,31 @@ protected:
                 continue;
             }
             cellOf[frame] = &cell;
-            if (!Inside(element->GetRect(), IntRect{0, 0, frame->GetWidth() - 1, frame->GetHeight() - 1}) &&
-                element->GetWidth() <= GalleryPlace::kCellWidth)
-                faults[cell.classId] = "laid out outside its cell";
+        }
+        // A few frames, the page hidden and shown again, laid out at a smaller size and back, and
+        // the player's arrival when asked for: what a window's elements meet while it is open.
+        UIElementManager& manager = ui.World().Manager();
+        for (int frame = 0; frame < 3; ++frame)
+            manager.Update();
+        shown->SetVisible(false);
+        manager.Update();
+        shown->SetVisible(true);
+        shown->SetSize(GalleryPlace::kScreenWidth / 2, GalleryPlace::kScreenHeight / 2);
+        manager.Update();
+        shown->SetSize(GalleryPlace::kScreenWidth, GalleryPlace::kScreenHeight);
+        if (logIn) {
+            entities.SetLocalPlayer(player);
+            ECM_Session::SendNotice_LoginFinished();
+        }
+        manager.Update();
+        for (const auto& [frame, cell] : cellOf) {
+            const UIElement* element = frame->FindDescendant(cell->element);
+            if (element == nullptr) {
+                faults[cell->classId] = "gone from its cell while the page was open";
+                continue;
+            }
+            if (!Inside(element->GetRect(), IntRect{0, 0, frame->GetWidth() - 1, frame->GetHeight() - 1}))
+                faults[cell->classId] = "laid out outside its cell at " + uitest::RectText(element->GetRect());
         }
         const IntRect screen{0, 0, GalleryPlace::kScreenWidth - 1, GalleryPlace::kScreenHeight - 1};
         AreaRecorder recorder;
@@ -127,13 +152,14 @@ protected:
             const UIElement* frame = step.element;
             while (frame != nullptr && frame->GetParent() != shown)
                 frame = frame->GetParent();
-            const auto cell = cellOf.find(frame);
+            const auto cell = cellOf.find(const_cast<UIElement*>(frame));
             if (cell == cellOf.end()) continue;
             const IntRect place = Moved(frame->GetRect(), origin.left, origin.top);
             if (!Inside(step.area, place) && !faults.count(cell->second->classId))
                 faults[cell->second->classId] = "drew outside its cell at " + uitest::RectText(step.area);
         }
         if (!Inside(origin, screen)) failed.push_back("the page is outside the screen");
+        if (logIn) entities.SetLocalPlayer(nullptr);
         shown->SetParent(nullptr);
         delete shown;
         layout->Release();
@@ -142,15 +168,15 @@ protected:
         return failed;
     }
 
-    // Shows every page; answers the family's classes built, drawn and closed.
-    void ShowAll(const char* when)
+    // Shows every page and logs each family's classes built, drawn and closed.
+    void ShowAll(const char* when, bool logIn = false)
     {
         std::map<std::string, std::pair<int, int>> counts;
         std::map<std::string, std::vector<std::string>> failures;
         std::vector<std::string> order;
         for (const GalleryPage& page : testworld::GalleryPages()) {
             SCOPED_TRACE(page.family + " page " + std::to_string(page.part) + " " + when);
-            const std::vector<std::string> failed = ShowPage(page);
+            const std::vector<std::string> failed = ShowPage(page, logIn);
             if (!counts.count(page.family)) order.push_back(page.family);
             auto& [good, all] = counts[page.family];
             all += static_cast<int>(page.cells.size());
@@ -174,6 +200,7 @@ protected:
     }
 
     GallerySource global;
+    WorldEntity* player = nullptr;
     gameuitest::GameUIElementWorld ui;
     gameuitest::GameUIEntityWorld entities;
 };
@@ -201,8 +228,9 @@ TEST_F(TestWorldGallery, everyPageShouldHoldEachOfItsFamilysClassesOnceAndStandI
 
 TEST_F(TestWorldGallery, everyClassShouldBeBuiltDrawnInsideItsCellAndClosedBeforeLoginAndInTheWorld)
 {
+    player = entities.Make(0x0200000000000A01ull);
     ShowAll("before login");
-    WorldEntity* player = entities.Make(0x0200000000000A01ull);
+    ShowAll("as the player logs in", true);
     entities.SetLocalPlayer(player);
     ShowAll("in the world");
     entities.SetLocalPlayer(nullptr);
