@@ -215,11 +215,11 @@ TEST_F(TestWorldGallery, everyPageShouldHoldEachOfItsFamilysClassesOnceAndStandI
     for (const GalleryPage& page : testworld::GalleryPages()) {
         EXPECT_LE(page.cells.size(), static_cast<std::size_t>(GalleryPlace::kCellsPerPage)) << page.family;
         EXPECT_LE(page.desc.width, GalleryPlace::kScreenWidth);
-        EXPECT_LE(((static_cast<int>(page.cells.size()) - 1) / GalleryPlace::kColumns + 1) * GalleryPlace::kCellHeight,
-                  GalleryPlace::kScreenHeight)
-            << page.family;
-        for (const GalleryCell& cell : page.cells)
+        for (const GalleryCell& cell : page.cells) {
             ++seen[cell.classId];
+            EXPECT_LE(cell.x + GalleryPlace::kCellWidth, GalleryPlace::kScreenWidth) << Hex(cell.classId);
+            EXPECT_LE(cell.y + GalleryPlace::kCellHeight, GalleryPlace::kScreenHeight) << Hex(cell.classId);
+        }
     }
     EXPECT_EQ(seen.size(), static_cast<std::size_t>(kGameUIClassCount));
     for (const auto& [id, times] : seen)

@@ -4,8 +4,12 @@
 #include <cstdio>
 #include <map>
 
+#include "engine/shared/property/MasterProperty.h"
+#include "game/client/ui/blocks/controls/buttons/PlayerFlagButton.h"
 #include "game/client/ui/ids/GameUIClassRows.h"
 #include "integration/support/TestWorldInterface.h"
+#include "integration/support/character/TestWorldPlayerValue.h"
+#include "integration/support/world/TestWorldTriggerObject.h"
 
 namespace testworld {
 
@@ -14,6 +18,10 @@ namespace {
 constexpr std::uint32_t kGalleryPanelType = 14, kGalleryTextType = 16;
 // The pages' ids, then each cell's three ids in a block of its own.
 constexpr UIElementID kFirstGalleryPage = 0x7E0A0000, kFirstGalleryCell = 0x7E0B0000;
+constexpr UIElementID kFirstGalleryFlagButton = 0x7E0A1000;
+constexpr PropertyID kFirstGalleryPageFlag = 0x7E0C0000;
+constexpr int kGalleryFlagButtonSide = 8;
+bool g_galleryInDataSet = false;
 
 std::string GalleryFamilyName(const GameUIClassRow& row)
 {
@@ -55,13 +63,16 @@ std::vector<GalleryPage> GalleryPages()
             page.desc = Element(kFirstGalleryPage + static_cast<UIElementID>(pages.size()), kGalleryPanelType, 0, 0, P::kScreenWidth,
                                 P::kScreenHeight);
             const std::size_t end = std::min(rows.size(), first + P::kCellsPerPage);
-            for (std::size_t i = first; i < end; ++i) {
+            int place = 0;
+            for (std::size_t i = first; i < end; ++i, ++place) {
+                while (std::find(std::begin(P::kCoveredPlaces), std::end(P::kCoveredPlaces), place) !=
+                       std::end(P::kCoveredPlaces))
+                    ++place;
                 const GameUIClassRow& row = *rows[i];
-                const int place = static_cast<int>(i - first);
-                GalleryCell cell{row.id, nextCell, nextCell + 1, nextCell + 2};
+                GalleryCell cell{row.id, nextCell, nextCell + 1, nextCell + 2, (place % P::kColumns) * P::kCellWidth,
+                                 (place / P::kColumns) * P::kCellHeight};
                 nextCell += 4;
-                ElementDesc frame = Element(cell.cell, kGalleryPanelType, (place % P::kColumns) * P::kCellWidth,
-                                            (place / P::kColumns) * P::kCellHeight, P::kCellWidth, P::kCellHeight);
+                ElementDesc frame = Element(cell.cell, kGalleryPanelType, cell.x, cell.y, P::kCellWidth, P::kCellHeight);
                 ElementDesc caption = Element(cell.caption, kGalleryTextType, 0, 0, P::kCellWidth, P::kCaptionHeight);
                 const std::u16string text = GalleryCaption(row);
                 SetText(caption, text.c_str());
@@ -70,10 +81,42 @@ std::vector<GalleryPage> GalleryPages()
                 page.desc.AddChild(frame);
                 page.cells.push_back(cell);
             }
+            // The page's flag button, below its last row at the right.
+            const UIElementID pageId = page.desc.elementId;
+            ElementDesc flag = Element(kFirstGalleryFlagButton + static_cast<UIElementID>(pages.size()),
+                                       PlayerFlagButton::kClassId, P::kScreenWidth - 2 * kGalleryFlagButtonSide,
+                                       P::kScreenHeight - 2 * kGalleryFlagButtonSide, kGalleryFlagButtonSide,
+                                       kGalleryFlagButtonSide);
+            flag.properties.SetEnum(PlayerFlagButton::kWatchedProperty, GalleryPageFlag(pages.size()));
+            flag.properties.SetEnum(PlayerFlagButton::kControlledElement, pageId);
+            page.desc.AddChild(flag);
             pages.push_back(std::move(page));
         }
     }
     return pages;
+}
+
+PropertyID GalleryPageFlag(std::size_t page)
+{
+    return kFirstGalleryPageFlag + static_cast<PropertyID>(page);
+}
+
+void SetGalleryInDataSet(bool on)
+{
+    g_galleryInDataSet = on;
+}
+
+void AddTestWorldGallery(clcachetest::ClientSetLayout& layout, ElementDesc& panel)
+{
+    if (!g_galleryInDataSet) return;
+    for (PropertyID id : {PlayerFlagButton::kWatchedProperty, PlayerFlagButton::kControlledElement, GalleryPlayerState})
+        if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, PropertyType::Enum}});
+    std::vector<GalleryPage> pages = GalleryPages();
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        if (MasterProperty::Get()->FindDefinition(GalleryPageFlag(i)) == nullptr)
+            AddMasterDefinitions(layout, {{GalleryPageFlag(i), PropertyType::Bool}});
+        panel.AddChild(pages[i].desc);
+    }
 }
 
 } // namespace testworld

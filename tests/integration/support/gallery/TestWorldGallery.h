@@ -6,9 +6,11 @@
 #pragma once
 
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "engine/client/datfile/ClientSetFixture.h"
 #include "engine/client/ui/uielement/desc/LayoutDesc.h"
 
 namespace testworld {
@@ -18,12 +20,16 @@ struct GalleryPlace {
     static constexpr int kScreenWidth = 1024, kScreenHeight = 768;
     static constexpr int kCellWidth = 100, kCellHeight = 40, kColumns = 10, kRows = 18;
     static constexpr int kCaptionHeight = 12, kElementWidth = 64, kElementHeight = 24;
-    static constexpr int kCellsPerPage = kColumns * kRows;
+    // The grid's places (row by row) that the test world's own windows cover at the world entry:
+    // the running client's pages leave them empty.
+    static constexpr int kCoveredPlaces[] = {25, 46, 49, 56};
+    static constexpr int kCellsPerPage = kColumns * kRows - static_cast<int>(std::size(kCoveredPlaces));
 };
 
 struct GalleryCell {
     std::uint32_t classId = 0;
     UIElementID cell = 0, caption = 0, element = 0;
+    int x = 0, y = 0; // the cell's corner on the page
 };
 
 struct GalleryPage {
@@ -33,7 +39,20 @@ struct GalleryPage {
     std::vector<GalleryCell> cells;
 };
 
-// Every registered class's cell, family by family (the family of most classes first).
+// Every registered class's cell, family by family (the family of most classes first). Each page
+// holds a flag button in its last corner that shows the page while the player's bool
+// GalleryPageFlag(page) is on and hides it while it is off.
 std::vector<GalleryPage> GalleryPages();
+PropertyID GalleryPageFlag(std::size_t page);
+// The player's state that the countdown of the player's state (0x100000A2) counts and whose
+// states 4 and 5 show its cell; the scenario sets it to 4.
+inline constexpr PropertyID GalleryPlayerState = 0x10000F89;
+
+// Whether the data set the test world writes next holds the gallery's pages over its heads-up
+// display (off unless a scenario asks for them: they cover the screen until the player's page
+// flags arrive).
+void SetGalleryInDataSet(bool on);
+// Adds the pages to the heads-up display's panel when asked for, with the flags' definitions.
+void AddTestWorldGallery(clcachetest::ClientSetLayout& layout, ElementDesc& panel);
 
 } // namespace testworld
