@@ -35,7 +35,7 @@ constexpr auto kGalleryStepLimit = std::chrono::milliseconds(60s);
 constexpr unsigned long kGalleryPrintKey = 0xFF61;
 
 // Pixels of the area whose colour differs from the other picture's.
-int ChangedPixels(const testsupport::Picture& a, const testsupport::Picture& b, int left, int top, int width,
+int GalleryChangedPixels(const testsupport::Picture& a, const testsupport::Picture& b, int left, int top, int width,
                   int height)
 {
     int count = 0;
@@ -168,7 +168,7 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
         for (std::size_t c = 0; c < page.cells.size(); ++c) {
             const int x = page.cells[c].x, y = page.cells[c].y;
             ++all;
-            if (ChangedPixels(hidden, shown, x, y, GalleryPlace::kCellWidth, GalleryPlace::kCaptionHeight) > 0) {
+            if (GalleryChangedPixels(hidden, shown, x, y, GalleryPlace::kCellWidth, GalleryPlace::kCaptionHeight) > 0) {
                 ++drawn;
             } else {
                 char id[16];
