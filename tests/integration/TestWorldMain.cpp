@@ -1,7 +1,7 @@
 // qorin_test_world: the test world and the real client against it, in one command.
 //
 //   build/tests/integration/qorin_test_world [-headless] [-maxseconds N] [-plugins FOLDER] [-chatlines FILE]
-//                                            [-window WIDTHxHEIGHT]
+//                                            [-window WIDTHxHEIGHT] [-gallery]
 //                                            [-- client options...]
 //
 // Writes the test world's data set with our own writers, starts the loopback game server of
@@ -20,7 +20,9 @@
 // log is then kept too, as qorin-test-world-script.log. "-chatlines FILE" has the chat server
 // send the lines of FILE ("speaker TAB text", one a line) on its channel: the first with its
 // greeting as the player enters the world, then a line every half second, and then two lines of
-// its own.
+// its own. "-gallery" lays the gallery's pages (every registered game UI class in a cell under its
+// caption, a family to a page) over the heads-up display and, ten seconds into the world, shows
+// them one at a time, five seconds each, three times round.
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -42,6 +44,7 @@
 
 #include "integration/support/ClientProcess.h"
 #include "integration/support/social/TestWorldChat.h"
+#include "integration/support/gallery/TestWorldGallery.h"
 #include "integration/support/TestWorldLauncher.h"
 #include "integration/support/panels/TestWorldHudAnchors.h"
 #include "integration/support/items/TestWorldRollBarter.h"
@@ -235,6 +238,7 @@ int main(int argc, char** argv)
     std::string userPlugins;
     std::string chatLines;
     int windowWidth = 0, windowHeight = 0;
+    bool gallery = false;
     std::vector<std::string> clientOptions;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "-headless") == 0) {
@@ -247,13 +251,15 @@ int main(int argc, char** argv)
             chatLines = argv[++i];
         } else if (std::strcmp(argv[i], "-window") == 0 && i + 1 < argc && ParseWindowSize(argv[i + 1], windowWidth, windowHeight)) {
             ++i;
+        } else if (std::strcmp(argv[i], "-gallery") == 0) {
+            gallery = true;
         } else if (std::strcmp(argv[i], "--") == 0) {
             clientOptions.assign(argv + i + 1, argv + argc);
             break;
         } else {
             std::fprintf(stderr,
                          "usage: %s [-headless] [-maxseconds N] [-plugins FOLDER] [-chatlines FILE] [-window WIDTHxHEIGHT] "
-                         "[-- client options...]\n",
+                         "[-gallery] [-- client options...]\n",
                          argv[0]);
             return 2;
         }
@@ -266,7 +272,10 @@ int main(int argc, char** argv)
     int keeper = StartFolderKeeper(home.Root());
     const std::string work = home.Path("work");
     std::filesystem::create_directories(work);
-    if (!clcachetest::BuildClientSet(work, testworld::TestWorldLayout())) {
+    testworld::SetGalleryInDataSet(gallery);
+    const bool written = clcachetest::BuildClientSet(work, testworld::TestWorldLayout());
+    testworld::SetGalleryInDataSet(false);
+    if (!written) {
         std::fprintf(stderr, "qorin_test_world: the test world's data set could not be written\n");
         return 1;
     }
@@ -305,6 +314,7 @@ int main(int argc, char** argv)
     testworld::QueueTestWorldTargetActions(server, std::chrono::seconds(5));
     // "/roll" asks the server for a game roll, which it answers.
     testworld::AnswerTestWorldRolls(server);
+    if (gallery) testworld::QueueTestWorldGalleryTour(server, std::chrono::seconds(10), std::chrono::seconds(5), 3);
     server.Start();
     // The chat server beside it, which greets the player on a channel.
     testsupport::TestWorldServer chat;

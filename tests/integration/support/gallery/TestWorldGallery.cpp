@@ -8,6 +8,8 @@
 #include "game/client/ui/blocks/controls/buttons/PlayerFlagButton.h"
 #include "game/client/ui/ids/GameUIClassRows.h"
 #include "integration/support/TestWorldInterface.h"
+#include "integration/support/TestWorldServer.h"
+#include "integration/support/TestWorldSession.h"
 #include "integration/support/character/TestWorldPlayerValue.h"
 #include "integration/support/world/TestWorldTriggerObject.h"
 
@@ -117,6 +119,27 @@ void AddTestWorldGallery(clcachetest::ClientSetLayout& layout, ElementDesc& pane
             AddMasterDefinitions(layout, {{GalleryPageFlag(i), PropertyType::Bool}});
         panel.AddChild(pages[i].desc);
     }
+}
+
+void QueueTestWorldGalleryTour(testsupport::TestWorldServer& server, std::chrono::milliseconds first,
+                               std::chrono::milliseconds each, int rounds)
+{
+    const std::size_t count = GalleryPages().size();
+    const auto flag = [](std::size_t page, bool on) {
+        return PlayerPropertyMessage(GalleryPageFlag(page), PropertyType::Bool, [&](PropertyValue& v) { v.SetBool(on); });
+    };
+    for (std::size_t i = 0; i < count; ++i)
+        server.SendAfterEntry(flag(i, false), kFirstCharacter, first);
+    server.SendAfterEntry(
+        PlayerPropertyMessage(GalleryPlayerState, PropertyType::Enum, [](PropertyValue& v) { v.SetEnum(4); }),
+        kFirstCharacter, first);
+    std::chrono::milliseconds at = first;
+    for (int round = 0; round < rounds; ++round)
+        for (std::size_t i = 0; i < count; ++i) {
+            server.SendAfterEntry(flag(i, true), kFirstCharacter, at + std::chrono::milliseconds(1));
+            at += each;
+            server.SendAfterEntry(flag(i, false), kFirstCharacter, at);
+        }
 }
 
 } // namespace testworld

@@ -5,6 +5,7 @@
 // every cell's element from its description.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <iterator>
 #include <string>
@@ -12,6 +13,10 @@
 
 #include "engine/client/datfile/ClientSetFixture.h"
 #include "engine/client/ui/uielement/desc/LayoutDesc.h"
+
+namespace testsupport {
+class TestWorldServer;
+}
 
 namespace testworld {
 
@@ -54,5 +59,11 @@ inline constexpr PropertyID GalleryPlayerState = 0x10000F89;
 void SetGalleryInDataSet(bool on);
 // Adds the pages to the heads-up display's panel when asked for, with the flags' definitions.
 void AddTestWorldGallery(clcachetest::ClientSetLayout& layout, ElementDesc& panel);
+
+// The gallery's tour for a person at the test world: `first` after the world entry every page
+// hides and the player's state becomes 4, then each page shows for `each` in turn, the tour
+// going round `rounds` times.
+void QueueTestWorldGalleryTour(testsupport::TestWorldServer& server, std::chrono::milliseconds first,
+                               std::chrono::milliseconds each, int rounds);
 
 } // namespace testworld
