@@ -2,7 +2,8 @@
 // heads-up display, so the client's factory builds every registered game UI class from the
 // layout at start-up, with the test world's data and the server's notices. The server shows the
 // pages one at a time (each page's flag button follows its player flag); each cell's caption must
-// draw inside the screen, and the log must name no gallery element in a warning. The client then
+// draw inside the screen, and the log must hold no failed text lookup and name no gallery element
+// in a warning. The client then
 // ends, closing every page.
 #include <gtest/gtest.h>
 
@@ -185,6 +186,9 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
                     failed[family].empty() ? "" : "; not drawn: ", failed[family].c_str());
         EXPECT_EQ(drawn, all) << family << ": " << failed[family];
     }
+    // Every text the classes ask of the test world's tables is there.
+    for (const char* missing : {"String table: no text for id", "String table: the text map gives no string table"})
+        EXPECT_EQ(log.find(missing), std::string::npos) << log.substr(log.find(missing) == std::string::npos ? 0 : log.find(missing), 200);
     // A warning about a gallery element (ids 0x7E0A.... and 0x7E0B....) names what its layout
     // gave it that the class could not take.
     for (const char* prefix : {"element 0x7E0A", "element 0x7E0B"})
