@@ -182,16 +182,16 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
     const std::string log = Log();
     for (const std::string& family : order) {
         const auto& [drawn, all] = counts[family];
-        std::printf("Gallery %s: %d of %d classes built and drawn in their cells%s%s\n", family.c_str(), drawn, all,
+        std::printf("Gallery %s: %d of %d classes built and drawn in their cells%s%s (closed as the client ends)\n", family.c_str(), drawn, all,
                     failed[family].empty() ? "" : "; not drawn: ", failed[family].c_str());
         EXPECT_EQ(drawn, all) << family << ": " << failed[family];
     }
     // Every text the classes ask of the test world's tables is there.
     for (const char* missing : {"String table: no text for id", "String table: the text map gives no string table"})
         EXPECT_EQ(log.find(missing), std::string::npos) << log.substr(log.find(missing) == std::string::npos ? 0 : log.find(missing), 200);
-    // A warning about a gallery element (ids 0x7E0A.... and 0x7E0B....) names what its layout
-    // gave it that the class could not take.
-    for (const char* prefix : {"element 0x7E0A", "element 0x7E0B"})
+    // A warning about a gallery element (ids 0x7E0A.... and 0x7E0B....) names a class the factory
+    // left out, or what its layout gave it that the class could not take.
+    for (const char* prefix : {"element 0x7E0A", "element 0x7E0B", "is left out"})
         EXPECT_EQ(log.find(prefix), std::string::npos) << log.substr(log.find(prefix) == std::string::npos ? 0 : log.find(prefix), 300);
     EndCleanly();
 }
