@@ -37,7 +37,7 @@ constexpr unsigned long kGalleryPrintKey = 0xFF61;
 
 // Pixels of the area whose colour differs from the other picture's.
 int GalleryChangedPixels(const testsupport::Picture& a, const testsupport::Picture& b, int left, int top, int width,
-                  int height)
+                         int height)
 {
     int count = 0;
     for (int y = std::max(top, 0); y < top + height && y < a.height && y < b.height; ++y)
@@ -90,10 +90,10 @@ protected:
         testsupport::ClientProcess::Options options;
         options.headless = false;
         options.display = m_display;
-        ASSERT_TRUE(m_client.Start(QORIN_CLIENT_BINARY,
-                                   {"-account", "tester", "-host", "127.0.0.1", "-port",
-                                    std::to_string(m_server.GetPort())},
-                                   Work(), OutputPath(), options));
+        ASSERT_TRUE(
+            m_client.Start(QORIN_CLIENT_BINARY,
+                           {"-account", "tester", "-host", "127.0.0.1", "-port", std::to_string(m_server.GetPort())},
+                           Work(), OutputPath(), options));
         ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
         ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kGalleryStepLimit, m_window))
             << Everything();
@@ -127,8 +127,8 @@ protected:
         m_client.Terminate();
         EXPECT_EQ(m_client.Wait(kGalleryStepLimit), 0) << Everything();
         std::error_code ignored;
-        std::filesystem::copy_file(LogPath(), "test-world-gallery.log", std::filesystem::copy_options::overwrite_existing,
-                                   ignored);
+        std::filesystem::copy_file(LogPath(), "test-world-gallery.log",
+                                   std::filesystem::copy_options::overwrite_existing, ignored);
     }
 
     testsupport::PrivateXDisplay m_ownDisplay;
@@ -182,16 +182,18 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
     const std::string log = Log();
     for (const std::string& family : order) {
         const auto& [drawn, all] = counts[family];
-        std::printf("Gallery %s: %d of %d classes built and drawn in their cells%s%s (closed as the client ends)\n", family.c_str(), drawn, all,
-                    failed[family].empty() ? "" : "; not drawn: ", failed[family].c_str());
+        std::printf("Gallery %s: %d of %d classes built and drawn in their cells%s%s (closed as the client ends)\n",
+                    family.c_str(), drawn, all, failed[family].empty() ? "" : "; not drawn: ", failed[family].c_str());
         EXPECT_EQ(drawn, all) << family << ": " << failed[family];
     }
     // Every text the classes ask of the test world's tables is there.
     for (const char* missing : {"String table: no text for id", "String table: the text map gives no string table"})
-        EXPECT_EQ(log.find(missing), std::string::npos) << log.substr(log.find(missing) == std::string::npos ? 0 : log.find(missing), 200);
+        EXPECT_EQ(log.find(missing), std::string::npos)
+            << log.substr(log.find(missing) == std::string::npos ? 0 : log.find(missing), 200);
     // A warning about a gallery element (ids 0x7E0A.... and 0x7E0B....) names a class the factory
     // left out, or what its layout gave it that the class could not take.
     for (const char* prefix : {"element 0x7E0A", "element 0x7E0B", "is left out"})
-        EXPECT_EQ(log.find(prefix), std::string::npos) << log.substr(log.find(prefix) == std::string::npos ? 0 : log.find(prefix), 300);
+        EXPECT_EQ(log.find(prefix), std::string::npos)
+            << log.substr(log.find(prefix) == std::string::npos ? 0 : log.find(prefix), 300);
     EndCleanly();
 }

@@ -1,8 +1,8 @@
 // The test world's gallery pages, built as the client builds a window: every registered game UI
 // class in its cell, made by the client's own factory from the page's layout read back from its
 // stored form, run for a few frames, hidden and shown, laid out at another size, drawn, and closed
-// with the page: before login, while the player logs in, and with the local player in the world. A class that is not built, that draws outside its cell or that
-// brings the page down is named with its family's count.
+// with the page: before login, while the player logs in, and with the local player in the world. A class that is not
+// built, that draws outside its cell or that brings the page down is named with its family's count.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -62,8 +62,8 @@ std::vector<GalleryPage> GalleryPages()
             GalleryPage page;
             page.family = family;
             page.part = static_cast<int>(first / P::kCellsPerPage);
-            page.desc = Element(kFirstGalleryPage + static_cast<UIElementID>(pages.size()), kGalleryPanelType, 0, 0, P::kScreenWidth,
-                                P::kScreenHeight);
+            page.desc = Element(kFirstGalleryPage + static_cast<UIElementID>(pages.size()), kGalleryPanelType, 0, 0,
+                                P::kScreenWidth, P::kScreenHeight);
             const std::size_t end = std::min(rows.size(), first + P::kCellsPerPage);
             int place = 0;
             for (std::size_t i = first; i < end; ++i, ++place) {
@@ -71,24 +71,30 @@ std::vector<GalleryPage> GalleryPages()
                        std::end(P::kCoveredPlaces))
                     ++place;
                 const GameUIClassRow& row = *rows[i];
-                GalleryCell cell{row.id, nextCell, nextCell + 1, nextCell + 2, (place % P::kColumns) * P::kCellWidth,
+                GalleryCell cell{row.id,
+                                 nextCell,
+                                 nextCell + 1,
+                                 nextCell + 2,
+                                 (place % P::kColumns) * P::kCellWidth,
                                  (place / P::kColumns) * P::kCellHeight};
                 nextCell += 4;
-                ElementDesc frame = Element(cell.cell, kGalleryPanelType, cell.x, cell.y, P::kCellWidth, P::kCellHeight);
+                ElementDesc frame =
+                    Element(cell.cell, kGalleryPanelType, cell.x, cell.y, P::kCellWidth, P::kCellHeight);
                 ElementDesc caption = Element(cell.caption, kGalleryTextType, 0, 0, P::kCellWidth, P::kCaptionHeight);
                 const std::u16string text = GalleryCaption(row);
                 SetText(caption, text.c_str());
                 frame.AddChild(caption);
-                frame.AddChild(Element(cell.element, row.id, 0, P::kCaptionHeight, P::kElementWidth, P::kElementHeight));
+                frame.AddChild(
+                    Element(cell.element, row.id, 0, P::kCaptionHeight, P::kElementWidth, P::kElementHeight));
                 page.desc.AddChild(frame);
                 page.cells.push_back(cell);
             }
             // The page's flag button, below its last row at the right.
             const UIElementID pageId = page.desc.elementId;
-            ElementDesc flag = Element(kFirstGalleryFlagButton + static_cast<UIElementID>(pages.size()),
-                                       PlayerFlagButton::kClassId, P::kScreenWidth - 2 * kGalleryFlagButtonSide,
-                                       P::kScreenHeight - 2 * kGalleryFlagButtonSide, kGalleryFlagButtonSide,
-                                       kGalleryFlagButtonSide);
+            ElementDesc flag =
+                Element(kFirstGalleryFlagButton + static_cast<UIElementID>(pages.size()), PlayerFlagButton::kClassId,
+                        P::kScreenWidth - 2 * kGalleryFlagButtonSide, P::kScreenHeight - 2 * kGalleryFlagButtonSide,
+                        kGalleryFlagButtonSide, kGalleryFlagButtonSide);
             flag.properties.SetEnum(PlayerFlagButton::kWatchedProperty, GalleryPageFlag(pages.size()));
             flag.properties.SetEnum(PlayerFlagButton::kControlledElement, pageId);
             page.desc.AddChild(flag);
@@ -112,7 +118,8 @@ void AddTestWorldGallery(clcachetest::ClientSetLayout& layout, ElementDesc& pane
 {
     if (!g_galleryInDataSet) return;
     for (PropertyID id : {PlayerFlagButton::kWatchedProperty, PlayerFlagButton::kControlledElement, GalleryPlayerState})
-        if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, PropertyType::Enum}});
+        if (MasterProperty::Get()->FindDefinition(id) == nullptr)
+            AddMasterDefinitions(layout, {{id, PropertyType::Enum}});
     std::vector<GalleryPage> pages = GalleryPages();
     for (std::size_t i = 0; i < pages.size(); ++i) {
         if (MasterProperty::Get()->FindDefinition(GalleryPageFlag(i)) == nullptr)
@@ -126,7 +133,8 @@ void QueueTestWorldGalleryTour(testsupport::TestWorldServer& server, std::chrono
 {
     const std::size_t count = GalleryPages().size();
     const auto flag = [](std::size_t page, bool on) {
-        return PlayerPropertyMessage(GalleryPageFlag(page), PropertyType::Bool, [&](PropertyValue& v) { v.SetBool(on); });
+        return PlayerPropertyMessage(GalleryPageFlag(page), PropertyType::Bool,
+                                     [&](PropertyValue& v) { v.SetBool(on); });
     };
     for (std::size_t i = 0; i < count; ++i)
         server.SendAfterEntry(flag(i, false), kFirstCharacter, first);

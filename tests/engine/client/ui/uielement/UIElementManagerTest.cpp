@@ -125,7 +125,8 @@ TEST_F(Manager, anElementLeftOutShouldBeNamedOncePerClass)
     LogSystem::CreateEmpty();
     testsupport::SinkRef<testsupport::CapturingLogSink> sink{new testsupport::CapturingLogSink()};
     LogAddSink(kLogChannelDefault, sink.get());
-    world.Manager().RegisterElementFactory(0x10000098, [](LayoutDesc*, const ElementDesc&) -> UIElement* { return nullptr; });
+    world.Manager().RegisterElementFactory(0x10000098,
+                                           [](LayoutDesc*, const ElementDesc&) -> UIElement* { return nullptr; });
     ElementDesc desc = MakeDesc(0x20, 14, 0, 0, 50, 50);
     desc.AddChild(MakeDesc(0x21, 0x10000099, 0, 0, 5, 5));
     desc.AddChild(MakeDesc(0x22, 0x10000099, 0, 0, 5, 5));
@@ -135,11 +136,13 @@ TEST_F(Manager, anElementLeftOutShouldBeNamedOncePerClass)
     for (const auto& line : sink->Lines())
         if (line.level == kLogLevelWarning) warnings.push_back(line.text);
     ASSERT_EQ(warnings.size(), 2u);
-    EXPECT_NE(warnings[0].find("element 0x00000021 of layout 0x40000001 is of class 0x10000099, which no factory makes"),
-              std::string::npos)
+    EXPECT_NE(
+        warnings[0].find("element 0x00000021 of layout 0x40000001 is of class 0x10000099, which no factory makes"),
+        std::string::npos)
         << warnings[0];
-    EXPECT_NE(warnings[1].find("element 0x00000023 of layout 0x40000001 is of class 0x10000098, whose factory made nothing"),
-              std::string::npos)
+    EXPECT_NE(
+        warnings[1].find("element 0x00000023 of layout 0x40000001 is of class 0x10000098, whose factory made nothing"),
+        std::string::npos)
         << warnings[1];
     LogSystem::Destroy();
 }
