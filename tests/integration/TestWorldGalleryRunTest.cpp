@@ -25,6 +25,7 @@
 #include "integration/support/XKeyPress.h"
 #include "integration/support/character/TestWorldPlayerValue.h"
 #include "integration/support/gallery/TestWorldGallery.h"
+#include "integration/support/items/TestWorldRollBarter.h"
 #include "support/TempHome.h"
 
 namespace gallery_run_test {
@@ -86,6 +87,8 @@ protected:
     {
         ASSERT_TRUE(m_server.IsOpen());
         testworld::QueueTestWorldSession(m_server);
+        // The scripts' requests, "/gallery" among them.
+        testworld::AnswerTestWorldRolls(m_server);
         m_server.Start();
         testsupport::ClientProcess::Options options;
         options.headless = false;
@@ -195,5 +198,24 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
     for (const char* prefix : {"element 0x7E0A", "element 0x7E0B", "is left out"})
         EXPECT_EQ(log.find(prefix), std::string::npos)
             << log.substr(log.find(prefix) == std::string::npos ? 0 : log.find(prefix), 300);
+    // "/gallery" in the chat line: the server shows the first page.
+    constexpr unsigned long kReturnKey = 0xFF0D;
+    ASSERT_TRUE(WaitForLog("ChatWindow: primary window built, with input line, with pane")) << Everything();
+    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kReturnKey));
+    ASSERT_TRUE(WaitForLog("ChatWindow: input line has the keyboard focus")) << Everything();
+    ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, m_window.id, "/gallery"));
+    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kReturnKey));
+    const testworld::GalleryCell& first = pages.front().cells.front();
+    const testsupport::Picture typed = testsupport::PictureUntil(
+        [&] { return Shot("typed"); },
+        [&](const testsupport::Picture& shot) {
+            return GalleryChangedPixels(hidden, shot, first.x, first.y, GalleryPlace::kCellWidth,
+                                        GalleryPlace::kCaptionHeight) > 0;
+        },
+        kGalleryStepLimit);
+    EXPECT_GT(
+        GalleryChangedPixels(hidden, typed, first.x, first.y, GalleryPlace::kCellWidth, GalleryPlace::kCaptionHeight),
+        0)
+        << "\"/gallery\" did not show the first page";
     EndCleanly();
 }

@@ -721,6 +721,8 @@ constexpr std::uint32_t kRecraftNames = kReportedNameString + 1;
 constexpr std::uint32_t kBuyNames = kRecraftNames + 1, kGroupingNames = kBuyNames + 1;
 // The block command's name follows the grouping command's; the player's block notice's native.
 constexpr std::uint32_t kBlockNames = kGroupingNames + 1, kPlayerBlockNotice = 0x0135000A;
+// The gallery command's name follows the block command's.
+constexpr std::uint32_t kGalleryNames = kBlockNames + 1;
 constexpr std::uint32_t kCurrencyPurchaseNotice = 0x0F440003;
 constexpr std::uint32_t kRecipeForgottenNotice = 0x013A0002, kProfessionChangedNotice = 0x013A0001;
 constexpr std::uint32_t kLookupIntWithFallback = 0x0C680008, kAppendInt = 0x00E10008, kLookupCollectionType = 166;
@@ -1364,11 +1366,12 @@ std::vector<std::uint8_t> ProgramImage()
     as.AddString(kBuyCommand);
     as.AddString(kGroupingCommand);
     as.AddString(kBlockCommand);
+    as.AddString(kGalleryCommand);
     // The strings' indices are a chain of constants, each the one before plus one: two names that
     // took the same index leave the chain's end short of the table's.
-    if (as.StringCount() != kBlockNames + 1) {
+    if (as.StringCount() != kGalleryNames + 1) {
         std::fprintf(stderr, "test world scripts: %u strings, but the last name's index is %u\n", as.StringCount(),
-                     kBlockNames);
+                     kGalleryNames);
         std::abort();
     }
     // Class 223 has nothing to set up.
@@ -1459,6 +1462,7 @@ std::vector<std::uint8_t> ProgramImage()
     RegisterCommand(as, kBuyNames, kBuyFunction);
     RegisterCommand(as, kGroupingNames, kGroupingFunction);
     RegisterCommand(as, kBlockNames, kBlockFunction);
+    RegisterCommand(as, kGalleryNames, kGalleryFunction);
     // The player used the walker's first skill as it entered the world.
     as.CallNative(kClockNow, 0).Op(81, kUsedAtMember).Op(11, 2);
     as.PushInt(static_cast<std::int32_t>(kControlledSkills[0])).Op(80, kUsedSkillMember).Op(10);
@@ -1759,6 +1763,10 @@ std::vector<std::uint8_t> ProgramImage()
     as.Enter(0, 3).PushInt(3).Op(69).CallNative(kPlayerBlockNotice, kTwoArguments).Op(10);
     as.PushInt(4).Op(69).CallNative(kPlayerBlockNotice, kTwoArguments).Op(10);
     as.Op(19);
+    // "gallery" (self, the text, the words): the server hears the request (the word, the text).
+    const std::uint32_t gallery = as.Here();
+    as.Enter(0, 3).Op(15).Word(kGalleryNames).PushInt(static_cast<std::int32_t>(kGalleryRequestWord));
+    as.CallNative(kSendTextMessage, kTwoArguments).Op(19);
     // "countdowns" (self, the text, the words): the player's countdown entries arrive, the test
     // data's countdown object's array in the player's notice (a native's first argument is the
     // last one pushed: the player, the entries). Locals: 0 the object, 1 the entries' value.
@@ -2900,13 +2908,13 @@ std::vector<std::uint8_t> ProgramImage()
                   characters, recordOffer, offers, write, read, pick, topic, favour, vault, slotList, targets,
                   standing, options, goods, selectChoice, notice, valueRequest, statNotice, ranksRequest, assist,
                   outside, progressRequest, petShown, petGone, badgesRequest, countdowns, thank, where, fallback,
-                  report, recraft, buy, grouping, block},
+                  report, recraft, buy, grouping, block, gallery},
                  {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, 20, 9, 15, 14, 16, 13, 10, 12, 11, -1, 17, 21, 19,
                   18, -1, 23, 22, 24, 25, 26, 27, 28, -1, -1, -1, -1, 30, 29, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40,
                   41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, -1, -1, -1, -1, -1, -1, -1, -1, -1, 56,
                   57, 58, -1, -1, -1, -1, -1, -1, 59, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 60, 61, -1, -1, -1,
                   -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 62, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
-                  -1, -1, 63, -1, -1, -1, 69, 70, -1, -1, 65, 66, 67, 68, 64, 71, 72, 73, 74, 75, 76, 77}});
+                  -1, -1, 63, -1, -1, -1, 69, 70, -1, -1, 65, 66, 67, 68, 64, 71, 72, 73, 74, 75, 76, 77, 78}});
     // The database form of saved state names members: the player's layout member.
     as.SetMemberTable(1, static_cast<std::uint32_t>(kPlayerClass),
                       {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});

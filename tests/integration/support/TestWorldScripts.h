@@ -684,6 +684,12 @@ inline constexpr std::uint32_t kGroupingWindow = 0x10000ABE, kGroupingWhoPanel =
 // 0x0135000A: the player, kind 3, then kind 4): the root suspends its windows in between.
 inline constexpr std::uint32_t kBlockFunction = (std::uint32_t{224} << 16) | 147;
 inline constexpr char16_t kBlockCommand[] = u"block";
+// "gallery" asks the server for the gallery's next page (client message 0x30000038 with
+// kGalleryRequestWord): the server shows that page and hides the one before; after the last page
+// every page hides.
+inline constexpr std::uint32_t kGalleryFunction = (std::uint32_t{224} << 16) | 148;
+inline constexpr char16_t kGalleryCommand[] = u"gallery";
+inline constexpr std::uint32_t kGalleryRequestWord = 0x7E51A273;
 } // namespace scripts
 
 // The program, its map entry, the player's script data object with its properties, and the

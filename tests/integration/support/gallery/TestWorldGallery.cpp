@@ -1,6 +1,7 @@
 #include "integration/support/gallery/TestWorldGallery.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <map>
 
@@ -8,6 +9,7 @@
 #include "game/client/ui/blocks/controls/buttons/PlayerFlagButton.h"
 #include "game/client/ui/ids/GameUIClassRows.h"
 #include "integration/support/TestWorldInterface.h"
+#include "integration/support/TestWorldScripts.h"
 #include "integration/support/TestWorldServer.h"
 #include "integration/support/TestWorldSession.h"
 #include "integration/support/character/TestWorldPlayerValue.h"
@@ -126,6 +128,38 @@ void AddTestWorldGallery(clcachetest::ClientSetLayout& layout, ElementDesc& pane
             AddMasterDefinitions(layout, {{GalleryPageFlag(i), PropertyType::Bool}});
         panel.AddChild(pages[i].desc);
     }
+}
+
+bool IsTestWorldGalleryRequest(std::uint32_t typeId, const std::vector<std::uint8_t>& packed)
+{
+    std::uint32_t word = 0;
+    RefWString text;
+    return ReadScriptTextMessage(typeId, packed, word, text) && word == scripts::kGalleryRequestWord;
+}
+
+void StepTestWorldGallery(testsupport::TestWorldServer& server)
+{
+    // The page shown (-1: none yet since the first request, or the last page was let go).
+    static std::atomic<int> shown{-2};
+    const int count = static_cast<int>(GalleryPages().size());
+    const auto flag = [&](int page, bool on) {
+        server.Send(PlayerPropertyMessage(GalleryPageFlag(static_cast<std::size_t>(page)), PropertyType::Bool,
+                                          [&](PropertyValue& v) { v.SetBool(on); }),
+                    kFirstCharacter);
+    };
+    int now = shown.load();
+    if (now == -2) {
+        for (int page = 0; page < count; ++page)
+            flag(page, false);
+        server.Send(
+            PlayerPropertyMessage(GalleryPlayerState, PropertyType::Enum, [](PropertyValue& v) { v.SetEnum(4); }),
+            kFirstCharacter);
+        now = -1;
+    }
+    if (now >= 0) flag(now, false);
+    const int next = now + 1 < count ? now + 1 : -1;
+    if (next >= 0) flag(next, true);
+    shown = next;
 }
 
 void QueueTestWorldGalleryTour(testsupport::TestWorldServer& server, std::chrono::milliseconds first,

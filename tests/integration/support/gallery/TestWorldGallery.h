@@ -60,6 +60,13 @@ void SetGalleryInDataSet(bool on);
 // Adds the pages to the heads-up display's panel when asked for, with the flags' definitions.
 void AddTestWorldGallery(clcachetest::ClientSetLayout& layout, ElementDesc& panel);
 
+// Whether the client message is the scripts' "gallery" request; the server's answer to it: the
+// first request hides every page, gives the player state 4 and shows the first page; each later
+// one hides the page shown and shows the next; the one after the last hides the last page, and
+// the next begins again.
+bool IsTestWorldGalleryRequest(std::uint32_t typeId, const std::vector<std::uint8_t>& packed);
+void StepTestWorldGallery(testsupport::TestWorldServer& server);
+
 // The gallery's tour for a person at the test world: `first` after the world entry every page
 // hides and the player's state becomes 4, then each page shows for `each` in turn, the tour
 // going round `rounds` times.
