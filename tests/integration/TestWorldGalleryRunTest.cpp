@@ -155,7 +155,7 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
         ShowPage(i, false);
     testworld::SendPlayerProperty(m_server, testworld::GalleryPlayerState, PropertyType::Enum,
                                   [](PropertyValue& state) { state.SetEnum(4); });
-    std::this_thread::sleep_for(1s);
+    std::this_thread::sleep_for(2s);
     const testsupport::Picture hidden = Shot("hidden");
     ASSERT_GT(hidden.width, 0);
     std::map<std::string, std::pair<int, int>> counts;
@@ -164,8 +164,21 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
     for (std::size_t i = 0; i < pages.size(); ++i) {
         const testworld::GalleryPage& page = pages[i];
         ShowPage(i, true);
-        std::this_thread::sleep_for(700ms);
-        const testsupport::Picture shown = Shot(page.family + "-" + std::to_string(page.part));
+        // The first picture in which every cell drew, however late a loaded machine draws it; the
+        // last one when the limit passes.
+        const auto drawnCells = [&](const testsupport::Picture& shot) {
+            int count = 0;
+            for (const testworld::GalleryCell& cell : page.cells)
+                count += GalleryChangedPixels(hidden, shot, cell.x, cell.y, GalleryPlace::kCellWidth,
+                                              GalleryPlace::kCaptionHeight) > 0
+                             ? 1
+                             : 0;
+            return count;
+        };
+        const testsupport::Picture shown = testsupport::PictureUntil(
+            [&] { return Shot(page.family + "-" + std::to_string(page.part)); },
+            [&](const testsupport::Picture& shot) { return drawnCells(shot) == static_cast<int>(page.cells.size()); },
+            std::chrono::milliseconds(15s));
         ShowPage(i, false);
         if (!counts.count(page.family)) order.push_back(page.family);
         auto& [drawn, all] = counts[page.family];
