@@ -25,9 +25,10 @@ struct GalleryPlace {
     static constexpr int kScreenWidth = 1024, kScreenHeight = 768;
     static constexpr int kCellWidth = 100, kCellHeight = 40, kColumns = 10, kRows = 18;
     static constexpr int kCaptionHeight = 12, kElementWidth = 64, kElementHeight = 24;
-    // The grid's places (row by row) that the test world's own windows cover at the world entry:
-    // the running client's pages leave them empty.
-    static constexpr int kCoveredPlaces[] = {25, 46, 49, 56};
+    // The grid's places (row by row) that the test world's own windows cover while the pages show
+    // (the last three only in a slower client, where a window of the session's timeline is open by
+    // then): the running client's pages leave them empty.
+    static constexpr int kCoveredPlaces[] = {25, 46, 49, 56, 129, 139, 172};
     static constexpr int kCellsPerPage = kColumns * kRows - static_cast<int>(std::size(kCoveredPlaces));
 };
 
