@@ -65,10 +65,7 @@ protected:
             m_display = display;
         }
         std::filesystem::create_directories(Work());
-        testworld::SetGalleryInDataSet(true);
-        const bool built = clcachetest::BuildClientSet(Work(), testworld::TestWorldLayout());
-        testworld::SetGalleryInDataSet(false);
-        ASSERT_TRUE(built);
+        ASSERT_TRUE(clcachetest::BuildClientSet(Work(), testworld::TestWorldLayout()));
         ASSERT_TRUE(m_home.WriteFile("home/.config/Qorin/registry.ini", "[Software\\Morvane\\Qorin]\nServerPublicKey=" +
                                                                             m_server.GetPublicKeyText() + "\n"));
     }

@@ -20,9 +20,9 @@
 // log is then kept too, as qorin-test-world-script.log. "-chatlines FILE" has the chat server
 // send the lines of FILE ("speaker TAB text", one a line) on its channel: the first with its
 // greeting as the player enters the world, then a line every half second, and then two lines of
-// its own. "-gallery" lays the gallery's pages (every registered game UI class in a cell under its
-// caption, a family to a page) over the heads-up display and, ten seconds into the world, shows
-// them one at a time, five seconds each, three times round.
+// its own. "-gallery" tours the gallery's pages (every registered game UI class in a cell under
+// its caption, a family to a page, hidden over the heads-up display until shown): ten seconds
+// into the world it shows them one at a time, five seconds each, three times round.
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -272,10 +272,7 @@ int main(int argc, char** argv)
     int keeper = StartFolderKeeper(home.Root());
     const std::string work = home.Path("work");
     std::filesystem::create_directories(work);
-    testworld::SetGalleryInDataSet(gallery);
-    const bool written = clcachetest::BuildClientSet(work, testworld::TestWorldLayout());
-    testworld::SetGalleryInDataSet(false);
-    if (!written) {
+    if (!clcachetest::BuildClientSet(work, testworld::TestWorldLayout())) {
         std::fprintf(stderr, "qorin_test_world: the test world's data set could not be written\n");
         return 1;
     }

@@ -25,7 +25,6 @@ constexpr UIElementID kFirstGalleryPage = 0x7E0A0000, kFirstGalleryCell = 0x7E0B
 constexpr UIElementID kFirstGalleryFlagButton = 0x7E0A1000;
 constexpr PropertyID kFirstGalleryPageFlag = 0x7E0C0000;
 constexpr int kGalleryFlagButtonSide = 8;
-bool g_galleryInDataSet = false;
 
 std::string GalleryFamilyName(const GameUIClassRow& row)
 {
@@ -66,6 +65,8 @@ std::vector<GalleryPage> GalleryPages()
             page.part = static_cast<int>(first / P::kCellsPerPage);
             page.desc = Element(kFirstGalleryPage + static_cast<UIElementID>(pages.size()), kGalleryPanelType, 0, 0,
                                 P::kScreenWidth, P::kScreenHeight);
+            // Hidden until its flag shows it: a page covers the whole screen.
+            page.desc.properties.SetBool(uiprop::kHidden, true);
             const std::size_t end = std::min(rows.size(), first + P::kCellsPerPage);
             int place = 0;
             for (std::size_t i = first; i < end; ++i, ++place) {
@@ -111,14 +112,8 @@ PropertyID GalleryPageFlag(std::size_t page)
     return kFirstGalleryPageFlag + static_cast<PropertyID>(page);
 }
 
-void SetGalleryInDataSet(bool on)
-{
-    g_galleryInDataSet = on;
-}
-
 void AddTestWorldGallery(clcachetest::ClientSetLayout& layout, ElementDesc& panel)
 {
-    if (!g_galleryInDataSet) return;
     for (PropertyID id : {PlayerFlagButton::kWatchedProperty, PlayerFlagButton::kControlledElement, GalleryPlayerState})
         if (MasterProperty::Get()->FindDefinition(id) == nullptr)
             AddMasterDefinitions(layout, {{id, PropertyType::Enum}});

@@ -54,11 +54,8 @@ PropertyID GalleryPageFlag(std::size_t page);
 // states 4 and 5 show its cell; the scenario sets it to 4.
 inline constexpr PropertyID GalleryPlayerState = 0x10000F89;
 
-// Whether the data set the test world writes next holds the gallery's pages over its heads-up
-// display (off unless a scenario asks for them: they cover the screen until the player's page
-// flags arrive).
-void SetGalleryInDataSet(bool on);
-// Adds the pages to the heads-up display's panel when asked for, with the flags' definitions.
+// Adds the pages to the heads-up display's panel, each hidden until its flag shows it, with the
+// flags' definitions.
 void AddTestWorldGallery(clcachetest::ClientSetLayout& layout, ElementDesc& panel);
 
 // Whether the client message is the scripts' "gallery" request; the server's answer to it: the
