@@ -1,5 +1,5 @@
-// The gallery in the running client: the test world's data set with the gallery's pages over its
-// heads-up display, so the client's factory builds every registered game UI class from the
+// The gallery in the running client: the test world's own data set, whose gallery pages stand
+// hidden over its heads-up display, so the client's factory builds every registered game UI class from the
 // layout at start-up, with the test world's data and the server's notices. The server shows the
 // pages one at a time (each page's flag button follows its player flag); each cell's caption must
 // draw inside the screen, and the log must hold no failed text lookup and name no gallery element
@@ -148,6 +148,8 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
 {
     const std::vector<testworld::GalleryPage> pages = testworld::GalleryPages();
     ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    // The pages stand in the test world's own data set: until a flag shows one, none covers it.
+    const testsupport::Picture entry = Shot("entry");
     for (std::size_t i = 0; i < pages.size(); ++i)
         ShowPage(i, false);
     testworld::SendPlayerProperty(m_server, testworld::GalleryPlayerState, PropertyType::Enum,
@@ -155,6 +157,14 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
     std::this_thread::sleep_for(2s);
     const testsupport::Picture hidden = Shot("hidden");
     ASSERT_GT(hidden.width, 0);
+    int coveredAtEntry = 0;
+    for (const testworld::GalleryCell& cell : pages.front().cells)
+        coveredAtEntry += GalleryChangedPixels(entry, hidden, cell.x, cell.y, GalleryPlace::kCellWidth,
+                                               GalleryPlace::kCaptionHeight) > 0
+                              ? 1
+                              : 0;
+    EXPECT_LT(coveredAtEntry, static_cast<int>(pages.front().cells.size()) / 2)
+        << "the gallery's pages showed before their flags";
     std::map<std::string, std::pair<int, int>> counts;
     std::map<std::string, std::string> failed;
     std::vector<std::string> order;

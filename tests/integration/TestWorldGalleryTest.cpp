@@ -18,6 +18,8 @@
 #include "engine/client/ui/uielement/system/UISurface.h"
 #include "engine/shared/notice/GlobalNoticeSource.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
+#include "engine/shared/property/MasterProperty.h"
+#include "engine/shared/property/support/PropertyTestWorld.h"
 #include "game/client/ui/GameUIClassRegistry.h"
 #include "game/client/ui/ids/GameUIClassRows.h"
 #include "integration/support/gallery/TestWorldGallery.h"
@@ -82,7 +84,13 @@ std::string Hex(std::uint32_t id)
 
 class TestWorldGallery : public ::testing::Test {
 protected:
-    TestWorldGallery() { RegisterGameUIFactories(&ui.World().Manager()); }
+    TestWorldGallery()
+    {
+        RegisterGameUIFactories(&ui.World().Manager());
+        // The test world's data set defines the hidden state, which the pages start in.
+        if (MasterProperty::Get()->FindDefinition(uiprop::kHidden) == nullptr)
+            MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(uiprop::kHidden, PropertyType::Bool));
+    }
 
     // Builds, draws and closes one page; answers the ids that failed, each with what failed. With
     // `logIn` the local player logs in while the page is open, as it does under a window built at
@@ -108,6 +116,8 @@ protected:
             failed.push_back("the page");
             return failed;
         }
+        // A page covers the screen: it stays hidden until its flag shows it.
+        if (shown->IsVisible()) failed.push_back("the page shows before its flag");
         std::map<UIElement*, const GalleryCell*> cellOf;
         std::map<std::uint32_t, std::string> faults;
         for (const GalleryCell& cell : page.cells) {

@@ -117,6 +117,8 @@ void AddTestWorldGallery(clcachetest::ClientSetLayout& layout, ElementDesc& pane
     for (PropertyID id : {PlayerFlagButton::kWatchedProperty, PlayerFlagButton::kControlledElement, GalleryPlayerState})
         if (MasterProperty::Get()->FindDefinition(id) == nullptr)
             AddMasterDefinitions(layout, {{id, PropertyType::Enum}});
+    if (MasterProperty::Get()->FindDefinition(uiprop::kHidden) == nullptr)
+        AddMasterDefinitions(layout, {{uiprop::kHidden, PropertyType::Bool}});
     std::vector<GalleryPage> pages = GalleryPages();
     for (std::size_t i = 0; i < pages.size(); ++i) {
         if (MasterProperty::Get()->FindDefinition(GalleryPageFlag(i)) == nullptr)
