@@ -237,5 +237,32 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
         GalleryChangedPixels(hidden, typed, first.x, first.y, GalleryPlace::kCellWidth, GalleryPlace::kCaptionHeight),
         0)
         << "\"/gallery\" did not show the first page";
+    // On to the last page as the server answers each request, then "/gallery" once more: the
+    // gallery closes.
+    for (std::size_t i = 1; i < pages.size(); ++i)
+        testworld::StepTestWorldGallery(m_server);
+    const testworld::GalleryCell& last = pages.back().cells.front();
+    const auto lastShows = [&](const testsupport::Picture& shot) {
+        return GalleryChangedPixels(hidden, shot, last.x, last.y, GalleryPlace::kCellWidth,
+                                    GalleryPlace::kCaptionHeight) > 0;
+    };
+    const testsupport::Picture lastShot =
+        testsupport::PictureUntil([&] { return Shot("last"); }, lastShows, kGalleryStepLimit);
+    EXPECT_TRUE(lastShows(lastShot)) << "the last page did not show";
+    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kReturnKey));
+    ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, m_window.id, "/gallery"));
+    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kReturnKey));
+    // The caption goes: its place no longer looks as it did under the last page.
+    const auto gone = [&](const testsupport::Picture& shot) {
+        return GalleryChangedPixels(lastShot, shot, last.x, last.y, GalleryPlace::kCellWidth,
+                                    GalleryPlace::kCaptionHeight) > 0;
+    };
+    const testsupport::Picture closed =
+        testsupport::PictureUntil([&] { return Shot("closed"); }, gone, kGalleryStepLimit);
+    std::printf(
+        "Gallery closed: %d pixels of the last caption's place changed, %d differ from the picture without pages\n",
+        GalleryChangedPixels(lastShot, closed, last.x, last.y, GalleryPlace::kCellWidth, GalleryPlace::kCaptionHeight),
+        GalleryChangedPixels(hidden, closed, last.x, last.y, GalleryPlace::kCellWidth, GalleryPlace::kCaptionHeight));
+    EXPECT_TRUE(gone(closed)) << "\"/gallery\" past the last page did not close the gallery";
     EndCleanly();
 }
