@@ -723,12 +723,14 @@ constexpr std::uint32_t kRecraftNames = kReportedNameString + 1;
 constexpr std::uint32_t kBuyNames = kRecraftNames + 1, kGroupingNames = kBuyNames + 1;
 // The block command's name follows the grouping command's; the player's block notice's native.
 constexpr std::uint32_t kBlockNames = kGroupingNames + 1, kPlayerBlockNotice = 0x0135000A;
-// The notices command's name follows the block command's; the natives of the notices it raises: a
+// The gallery command's name follows the block command's.
+constexpr std::uint32_t kGalleryNames = kBlockNames + 1;
+// The notices command's name follows the gallery command's; the natives of the notices it raises: a
 // key held (the key, held), a key's tiers changed (the key, the flag), the player's queue head
 // leaving (the player), an entry list's record added (the record), the player's records changed
 // (the player), a record handed to the player (the player, the record, the entity, the pending id)
 // and a pending id finished (the player, the id).
-constexpr std::uint32_t kNoticesNames = kBlockNames + 1;
+constexpr std::uint32_t kNoticesNames = kGalleryNames + 1;
 constexpr std::uint32_t kKeyHeldNotice = 0x01350024, kKeyTiersNotice = 0x08E80001, kQueueHeadNotice = 0x0135000E,
                         kEntryAddedNotice = 0x08720002, kRecordsChangedNotice = 0x013F0002,
                         kRecordHandedNotice = 0x015E0002, kPendingFinishedNotice = 0x01350012;
@@ -1405,6 +1407,7 @@ std::vector<std::uint8_t> ProgramImage()
     as.AddString(kBuyCommand);
     as.AddString(kGroupingCommand);
     as.AddString(kBlockCommand);
+    as.AddString(kGalleryCommand);
     as.AddString(kNoticesCommand);
     // The strings' indices are a chain of constants, each the one before plus one: two names that
     // took the same index leave the chain's end short of the table's.
@@ -1501,6 +1504,7 @@ std::vector<std::uint8_t> ProgramImage()
     RegisterCommand(as, kBuyNames, kBuyFunction);
     RegisterCommand(as, kGroupingNames, kGroupingFunction);
     RegisterCommand(as, kBlockNames, kBlockFunction);
+    RegisterCommand(as, kGalleryNames, kGalleryFunction);
     RegisterCommand(as, kNoticesNames, kNoticesFunction);
     // The player used the walker's first skill as it entered the world.
     as.CallNative(kClockNow, 0).Op(81, kUsedAtMember).Op(11, 2);
@@ -1802,6 +1806,10 @@ std::vector<std::uint8_t> ProgramImage()
     as.Enter(0, 3).PushInt(3).Op(69).CallNative(kPlayerBlockNotice, kTwoArguments).Op(10);
     as.PushInt(4).Op(69).CallNative(kPlayerBlockNotice, kTwoArguments).Op(10);
     as.Op(19);
+    // "gallery" (self, the text, the words): the server hears the request (the word, the text).
+    const std::uint32_t gallery = as.Here();
+    as.Enter(0, 3).Op(15).Word(kGalleryNames).PushInt(static_cast<std::int32_t>(kGalleryRequestWord));
+    as.CallNative(kSendTextMessage, kTwoArguments).Op(19);
     // "notices" (self, the text, the words): the notices of the first screen's notice-fed elements
     // (a native's first argument is the last one pushed; the player is one slot, an id two).
     const std::uint32_t notices = as.Here();
@@ -2995,13 +3003,13 @@ std::vector<std::uint8_t> ProgramImage()
                   characters, recordOffer, offers, write, read, pick, topic, favour, vault, slotList, targets,
                   standing, options, goods, selectChoice, notice, valueRequest, statNotice, ranksRequest, assist,
                   outside, progressRequest, petShown, petGone, badgesRequest, countdowns, thank, where, fallback,
-                  report, recraft, buy, grouping, block, notices},
+                  report, recraft, buy, grouping, block, gallery, notices},
                  {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, 20, 9, 15, 14, 16, 13, 10, 12, 11, -1, 17, 21, 19,
                   18, -1, 23, 22, 24, 25, 26, 27, 28, -1, -1, -1, -1, 30, 29, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40,
                   41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, -1, -1, -1, -1, -1, -1, -1, -1, -1, 56,
                   57, 58, -1, -1, -1, -1, -1, -1, 59, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 60, 61, -1, -1, -1,
                   -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 62, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
-                  -1, -1, 63, -1, -1, -1, 69, 70, -1, -1, 65, 66, 67, 68, 64, 71, 72, 73, 74, 75, 76, 77, 78}});
+                  -1, -1, 63, -1, -1, -1, 69, 70, -1, -1, 65, 66, 67, 68, 64, 71, 72, 73, 74, 75, 76, 77, 78, 79}});
     // The database form of saved state names members: the player's layout member.
     as.SetMemberTable(1, static_cast<std::uint32_t>(kPlayerClass),
                       {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});

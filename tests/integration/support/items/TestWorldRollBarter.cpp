@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/serialize/Archive.h"
+#include "integration/support/gallery/TestWorldGallery.h"
 #include "game/client/ui/blocks/services/roles/ControlledRoleIds.h"
 #include "engine/client/ui/uielement/desc/LayoutDesc.h"
 #include "engine/client/ui/uielement/desc/StateAction.h"
@@ -348,6 +349,7 @@ void AnswerTestWorldRolls(testsupport::TestWorldServer& server)
         else if (IsTestWorldRanksRequest(typeId, packed)) StepTestWorldUsedRanks(server);
         else if (IsTestWorldProgressRequest(typeId, packed)) StepTestWorldProgress(server);
         else if (ForgetsPlayerProperty(typeId, packed)) return;
+        else if (IsTestWorldGalleryRequest(typeId, packed)) StepTestWorldGallery(server);
         else if (IsTestWorldGoodsRequest(typeId, packed)) {
             server.Send(TestWorldGoodsNotice(), kFirstCharacter);
             server.Send(TestWorldGoodsArray(), kFirstCharacter);
