@@ -1,10 +1,9 @@
-// The gallery in the running client: the test world's own data set, whose gallery pages stand
-// hidden over its heads-up display, so the client's factory builds every registered game UI class from the
-// layout at start-up, with the test world's data and the server's notices. The server shows the
-// pages one at a time (each page's flag button follows its player flag); each cell's caption must
-// draw inside the screen, and the log must hold no failed text lookup and name no gallery element
-// in a warning. The client then
-// ends, closing every page.
+// The gallery in the running client: the test world's own data set, in which each gallery page is
+// a layout of its own. "/gallery" in the chat line opens the next page as a dialog window, so the
+// client's factory builds that page's registered game UI classes from the layout as it opens and
+// takes them down as the next page replaces it; past the last page the gallery closes, and Escape
+// closes an open page. Each cell's caption must draw inside the screen, and the log must hold no
+// failed text lookup and name no gallery element in a warning.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -116,10 +115,17 @@ protected:
         return picture;
     }
 
-    void ShowPage(std::size_t page, bool on)
+    // "/gallery" typed in the chat line and sent.
+    void TypeGallery()
     {
-        testworld::SendPlayerProperty(m_server, testworld::GalleryPageFlag(page), PropertyType::Bool,
-                                      [&](PropertyValue& flag) { flag.SetBool(on); });
+        constexpr unsigned long kReturnKey = 0xFF0D;
+        ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kReturnKey));
+        if (!m_chatFocused) {
+            ASSERT_TRUE(WaitForLog("ChatWindow: input line has the keyboard focus")) << Everything();
+            m_chatFocused = true;
+        }
+        ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, m_window.id, "/gallery"));
+        ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kReturnKey));
     }
 
     void EndCleanly()
@@ -138,6 +144,7 @@ protected:
     testsupport::ClientProcess m_client;
     testsupport::XWindowInfo m_window;
     int m_shots = 0;
+    bool m_chatFocused = false;
 };
 
 } // namespace gallery_run_test
@@ -148,121 +155,117 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
 {
     const std::vector<testworld::GalleryPage> pages = testworld::GalleryPages();
     ASSERT_NO_FATAL_FAILURE(EnterWorld());
-    // The pages stand in the test world's own data set: until a flag shows one, none covers it.
-    const testsupport::Picture entry = Shot("entry");
-    for (std::size_t i = 0; i < pages.size(); ++i)
-        ShowPage(i, false);
+    // The player's state the state countdown's cell shows in.
     testworld::SendPlayerProperty(m_server, testworld::GalleryPlayerState, PropertyType::Enum,
                                   [](PropertyValue& state) { state.SetEnum(4); });
+    ASSERT_TRUE(WaitForLog("ChatWindow: primary window built, with input line, with pane")) << Everything();
     std::this_thread::sleep_for(2s);
     const testsupport::Picture hidden = Shot("hidden");
     ASSERT_GT(hidden.width, 0);
-    int coveredAtEntry = 0;
-    for (const testworld::GalleryCell& cell : pages.front().cells)
-        coveredAtEntry += GalleryChangedPixels(entry, hidden, cell.x, cell.y, GalleryPlace::kCellWidth,
-                                               GalleryPlace::kCaptionHeight) > 0
-                              ? 1
-                              : 0;
-    EXPECT_LT(coveredAtEntry, static_cast<int>(pages.front().cells.size()) / 2)
-        << "the gallery's pages showed before their flags";
+    // No page is made before the player opens one.
+    EXPECT_NE(Log().find("the first screen's panel holds 93 registered game class elements: 93 built, 0 stand-ins"),
+              std::string::npos)
+        << Log();
+    const auto cellDrew = [&](const testsupport::Picture& before, const testsupport::Picture& shot,
+                              const testworld::GalleryCell& cell) {
+        return GalleryChangedPixels(before, shot, cell.x, cell.y, GalleryPlace::kCellWidth,
+                                    GalleryPlace::kCaptionHeight) > 0;
+    };
     std::map<std::string, std::pair<int, int>> counts;
     std::map<std::string, std::string> failed;
     std::vector<std::string> order;
+    testsupport::Picture lastShot;
     for (std::size_t i = 0; i < pages.size(); ++i) {
         const testworld::GalleryPage& page = pages[i];
-        ShowPage(i, true);
+        ASSERT_NO_FATAL_FAILURE(TypeGallery());
         // The first picture in which every cell drew, however late a loaded machine draws it; the
         // last one when the limit passes.
         const auto drawnCells = [&](const testsupport::Picture& shot) {
             int count = 0;
             for (const testworld::GalleryCell& cell : page.cells)
-                count += GalleryChangedPixels(hidden, shot, cell.x, cell.y, GalleryPlace::kCellWidth,
-                                              GalleryPlace::kCaptionHeight) > 0
-                             ? 1
-                             : 0;
+                count += cellDrew(hidden, shot, cell) ? 1 : 0;
             return count;
         };
         const testsupport::Picture shown = testsupport::PictureUntil(
             [&] { return Shot(page.family + "-" + std::to_string(page.part)); },
             [&](const testsupport::Picture& shot) { return drawnCells(shot) == static_cast<int>(page.cells.size()); },
             std::chrono::milliseconds(15s));
-        ShowPage(i, false);
         if (!counts.count(page.family)) order.push_back(page.family);
         auto& [drawn, all] = counts[page.family];
-        for (std::size_t c = 0; c < page.cells.size(); ++c) {
-            const int x = page.cells[c].x, y = page.cells[c].y;
+        for (const testworld::GalleryCell& cell : page.cells) {
             ++all;
-            if (GalleryChangedPixels(hidden, shown, x, y, GalleryPlace::kCellWidth, GalleryPlace::kCaptionHeight) > 0) {
+            if (cellDrew(hidden, shown, cell)) {
                 ++drawn;
             } else {
                 char id[16];
-                std::snprintf(id, sizeof id, "0x%08X", page.cells[c].classId);
+                std::snprintf(id, sizeof id, "0x%08X", cell.classId);
                 failed[page.family] += (failed[page.family].empty() ? "" : ", ") + std::string(id);
             }
         }
-        std::this_thread::sleep_for(300ms);
+        lastShot = shown;
     }
-    const std::string log = Log();
     for (const std::string& family : order) {
         const auto& [drawn, all] = counts[family];
-        std::printf("Gallery %s: %d of %d classes built and drawn in their cells%s%s (closed as the client ends)\n",
-                    family.c_str(), drawn, all, failed[family].empty() ? "" : "; not drawn: ", failed[family].c_str());
+        std::printf("Gallery %s: %d of %d classes built and drawn in their cells%s%s\n", family.c_str(), drawn, all,
+                    failed[family].empty() ? "" : "; not drawn: ", failed[family].c_str());
         EXPECT_EQ(drawn, all) << family << ": " << failed[family];
+    }
+    // "/gallery" past the last page closes the gallery: the last page's first caption goes.
+    const testworld::GalleryCell& last = pages.back().cells.front();
+    ASSERT_NO_FATAL_FAILURE(TypeGallery());
+    const testsupport::Picture closed = testsupport::PictureUntil(
+        [&] { return Shot("closed"); },
+        [&](const testsupport::Picture& shot) { return cellDrew(lastShot, shot, last); }, kGalleryStepLimit);
+    EXPECT_TRUE(cellDrew(lastShot, closed, last)) << "\"/gallery\" past the last page did not close the gallery";
+    // Once more: the first page again, which Escape closes.
+    const testworld::GalleryCell& first = pages.front().cells.front();
+    ASSERT_NO_FATAL_FAILURE(TypeGallery());
+    const testsupport::Picture again = testsupport::PictureUntil(
+        [&] { return Shot("again"); }, [&](const testsupport::Picture& shot) { return cellDrew(hidden, shot, first); },
+        kGalleryStepLimit);
+    ASSERT_TRUE(cellDrew(hidden, again, first)) << "\"/gallery\" after the close did not open the first page";
+    constexpr unsigned long kEscapeKey = 0xFF1B;
+    constexpr char kEscapeClosed[] = "gmGamePlayUI: Escape: closing the open dialogs";
+    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kEscapeKey));
+    if (!testsupport::WaitForText(LogPath(), kEscapeClosed, m_client, std::chrono::milliseconds(5s))) {
+        // The first press may only have left the chat line.
+        ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kEscapeKey));
+        ASSERT_TRUE(WaitForLog(kEscapeClosed)) << Everything();
+    }
+    const testsupport::Picture escaped = testsupport::PictureUntil(
+        [&] { return Shot("escaped"); }, [&](const testsupport::Picture& shot) { return cellDrew(again, shot, first); },
+        kGalleryStepLimit);
+    EXPECT_TRUE(cellDrew(again, escaped, first)) << "Escape did not close the gallery's page";
+    const std::string log = Log();
+    // Each page's classes were made as it opened, each once: the client counts the registered game
+    // class elements of each dialog window it opens (the first page opened twice, the second time
+    // for Escape).
+    {
+        constexpr char kHolds[] = "'s window 0x0000000C holds ";
+        std::size_t at = 0;
+        for (std::size_t i = 0; i <= pages.size(); ++i) {
+            const testworld::GalleryPage& page = pages[i % pages.size()];
+            at = log.find(kHolds, at);
+            ASSERT_NE(at, std::string::npos) << "no count for the gallery's page " << i << "\n" << log;
+            at += sizeof kHolds - 1;
+            unsigned game = 0, built = 0, standIns = 0;
+            ASSERT_EQ(std::sscanf(log.c_str() + at, "%u registered game class elements: %u built, %u stand-ins", &game,
+                                  &built, &standIns),
+                      3);
+            std::printf("Gallery page %s-%d: %u registered game class elements made as it opened, for %zu cells\n",
+                        page.family.c_str(), page.part, game, page.cells.size());
+            EXPECT_EQ(game, page.cells.size()) << page.family << " page " << page.part;
+            EXPECT_EQ(standIns, 0u) << page.family << " page " << page.part;
+        }
     }
     // Every text the classes ask of the test world's tables is there.
     for (const char* missing : {"String table: no text for id", "String table: the text map gives no string table"})
         EXPECT_EQ(log.find(missing), std::string::npos)
             << log.substr(log.find(missing) == std::string::npos ? 0 : log.find(missing), 200);
-    // A warning about a gallery element (ids 0x7E0A.... and 0x7E0B....) names a class the factory
-    // left out, or what its layout gave it that the class could not take.
-    for (const char* prefix : {"element 0x7E0A", "element 0x7E0B", "is left out"})
+    // A warning about a gallery element (ids 0x7E0B....) names a class the factory left out, or
+    // what its layout gave it that the class could not take.
+    for (const char* prefix : {"element 0x7E0B", "is left out"})
         EXPECT_EQ(log.find(prefix), std::string::npos)
             << log.substr(log.find(prefix) == std::string::npos ? 0 : log.find(prefix), 300);
-    // "/gallery" in the chat line: the server shows the first page.
-    constexpr unsigned long kReturnKey = 0xFF0D;
-    ASSERT_TRUE(WaitForLog("ChatWindow: primary window built, with input line, with pane")) << Everything();
-    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kReturnKey));
-    ASSERT_TRUE(WaitForLog("ChatWindow: input line has the keyboard focus")) << Everything();
-    ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, m_window.id, "/gallery"));
-    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kReturnKey));
-    const testworld::GalleryCell& first = pages.front().cells.front();
-    const testsupport::Picture typed = testsupport::PictureUntil(
-        [&] { return Shot("typed"); },
-        [&](const testsupport::Picture& shot) {
-            return GalleryChangedPixels(hidden, shot, first.x, first.y, GalleryPlace::kCellWidth,
-                                        GalleryPlace::kCaptionHeight) > 0;
-        },
-        kGalleryStepLimit);
-    EXPECT_GT(
-        GalleryChangedPixels(hidden, typed, first.x, first.y, GalleryPlace::kCellWidth, GalleryPlace::kCaptionHeight),
-        0)
-        << "\"/gallery\" did not show the first page";
-    // On to the last page as the server answers each request, then "/gallery" once more: the
-    // gallery closes.
-    for (std::size_t i = 1; i < pages.size(); ++i)
-        testworld::StepTestWorldGallery(m_server);
-    const testworld::GalleryCell& last = pages.back().cells.front();
-    const auto lastShows = [&](const testsupport::Picture& shot) {
-        return GalleryChangedPixels(hidden, shot, last.x, last.y, GalleryPlace::kCellWidth,
-                                    GalleryPlace::kCaptionHeight) > 0;
-    };
-    const testsupport::Picture lastShot =
-        testsupport::PictureUntil([&] { return Shot("last"); }, lastShows, kGalleryStepLimit);
-    EXPECT_TRUE(lastShows(lastShot)) << "the last page did not show";
-    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kReturnKey));
-    ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, m_window.id, "/gallery"));
-    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kReturnKey));
-    // The caption goes: its place no longer looks as it did under the last page.
-    const auto gone = [&](const testsupport::Picture& shot) {
-        return GalleryChangedPixels(lastShot, shot, last.x, last.y, GalleryPlace::kCellWidth,
-                                    GalleryPlace::kCaptionHeight) > 0;
-    };
-    const testsupport::Picture closed =
-        testsupport::PictureUntil([&] { return Shot("closed"); }, gone, kGalleryStepLimit);
-    std::printf(
-        "Gallery closed: %d pixels of the last caption's place changed, %d differ from the picture without pages\n",
-        GalleryChangedPixels(lastShot, closed, last.x, last.y, GalleryPlace::kCellWidth, GalleryPlace::kCaptionHeight),
-        GalleryChangedPixels(hidden, closed, last.x, last.y, GalleryPlace::kCellWidth, GalleryPlace::kCaptionHeight));
-    EXPECT_TRUE(gone(closed)) << "\"/gallery\" past the last page did not close the gallery";
     EndCleanly();
 }

@@ -84,13 +84,7 @@ std::string Hex(std::uint32_t id)
 
 class TestWorldGallery : public ::testing::Test {
 protected:
-    TestWorldGallery()
-    {
-        RegisterGameUIFactories(&ui.World().Manager());
-        // The test world's data set defines the hidden state, which the pages start in.
-        if (MasterProperty::Get()->FindDefinition(uiprop::kHidden) == nullptr)
-            MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(uiprop::kHidden, PropertyType::Bool));
-    }
+    TestWorldGallery() { RegisterGameUIFactories(&ui.World().Manager()); }
 
     // Builds, draws and closes one page; answers the ids that failed, each with what failed. With
     // `logIn` the local player logs in while the page is open, as it does under a window built at
@@ -99,7 +93,7 @@ protected:
     {
         std::vector<std::string> failed;
         // The page as the data set stores it, read back as the client reads a layout.
-        LayoutDesc* written = new LayoutDesc(0x2E0A0000);
+        LayoutDesc* written = new LayoutDesc(page.layout);
         written->AddElement(page.desc);
         LayoutDesc* layout = nullptr;
         const HRESULT read = uitest::ReadLayout(uitest::WriteLayout(*written), layout);
@@ -116,8 +110,8 @@ protected:
             failed.push_back("the page");
             return failed;
         }
-        // A page covers the screen: it stays hidden until its flag shows it.
-        if (shown->IsVisible()) failed.push_back("the page shows before its flag");
+        // The page is the dialog's window: it shows as it is built.
+        if (!shown->IsVisible()) failed.push_back("the page does not show as it is built");
         std::map<UIElement*, const GalleryCell*> cellOf;
         std::map<std::uint32_t, std::string> faults;
         for (const GalleryCell& cell : page.cells) {
@@ -232,6 +226,14 @@ TEST_F(TestWorldGallery, everyPageShouldHoldEachOfItsFamilysClassesOnceAndStandI
         }
     }
     EXPECT_EQ(seen.size(), static_cast<std::size_t>(kGameUIClassCount));
+    // Each page its own layout, its window the element a message dialog opens.
+    const std::vector<GalleryPage> pages = testworld::GalleryPages();
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        EXPECT_EQ(pages[i].layout, testworld::GalleryPageLayout(i));
+        EXPECT_EQ(pages[i].desc.elementId, testworld::GalleryPageWindow());
+        for (std::size_t j = 0; j < i; ++j)
+            EXPECT_NE(pages[i].layout, pages[j].layout);
+    }
     for (const auto& [id, times] : seen)
         EXPECT_EQ(times, 1) << Hex(id);
 }

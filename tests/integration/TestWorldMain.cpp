@@ -1,7 +1,7 @@
 // qorin_test_world: the test world and the real client against it, in one command.
 //
 //   build/tests/integration/qorin_test_world [-headless] [-maxseconds N] [-plugins FOLDER] [-chatlines FILE]
-//                                            [-chatloss N] [-window WIDTHxHEIGHT] [-gallery]
+//                                            [-chatloss N] [-window WIDTHxHEIGHT]
 //                                            [-- client options...]
 //
 // Writes the test world's data set with our own writers, starts the loopback game server of
@@ -23,9 +23,6 @@
 // its own. "-chatloss N" has the chat server leave every Nth packet it sends unsent the first time,
 // as a lossy link would: the client asks for it again. The end tells how many packets the chat
 // server left unsent and sent again.
-// "-gallery" tours the gallery's pages (every registered game UI class in a cell under
-// its caption, a family to a page, hidden over the heads-up display until shown): ten seconds
-// into the world it shows them one at a time, five seconds each, three times round.
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -48,7 +45,6 @@
 
 #include "integration/support/ClientProcess.h"
 #include "integration/support/social/TestWorldChat.h"
-#include "integration/support/gallery/TestWorldGallery.h"
 #include "integration/support/TestWorldLauncher.h"
 #include "integration/support/panels/TestWorldHudAnchors.h"
 #include "integration/support/items/TestWorldRollBarter.h"
@@ -243,7 +239,6 @@ int main(int argc, char** argv)
     std::string chatLines;
     long chatLoss = 0;
     int windowWidth = 0, windowHeight = 0;
-    bool gallery = false;
     std::vector<std::string> clientOptions;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "-headless") == 0) {
@@ -258,15 +253,13 @@ int main(int argc, char** argv)
             chatLoss = std::strtol(argv[++i], nullptr, 10);
         } else if (std::strcmp(argv[i], "-window") == 0 && i + 1 < argc && ParseWindowSize(argv[i + 1], windowWidth, windowHeight)) {
             ++i;
-        } else if (std::strcmp(argv[i], "-gallery") == 0) {
-            gallery = true;
         } else if (std::strcmp(argv[i], "--") == 0) {
             clientOptions.assign(argv + i + 1, argv + argc);
             break;
         } else {
             std::fprintf(stderr,
                          "usage: %s [-headless] [-maxseconds N] [-plugins FOLDER] [-chatlines FILE] [-chatloss N] "
-                         "[-window WIDTHxHEIGHT] [-gallery] [-- client options...]\n",
+                         "[-window WIDTHxHEIGHT] [-- client options...]\n",
                          argv[0]);
             return 2;
         }
@@ -318,7 +311,6 @@ int main(int argc, char** argv)
     testworld::QueueTestWorldTargetActions(server, std::chrono::seconds(5));
     // "/roll" asks the server for a game roll, which it answers.
     testworld::AnswerTestWorldRolls(server);
-    if (gallery) testworld::QueueTestWorldGalleryTour(server, std::chrono::seconds(10), std::chrono::seconds(5), 3);
     server.Start();
     // The chat server beside it, which greets the player on a channel.
     testsupport::TestWorldServer chat;

@@ -23,6 +23,7 @@
 #include "integration/support/social/TestWorldListings.h"
 #include "integration/support/character/TestWorldAppearanceWindow.h"
 #include "integration/support/items/TestWorldTryOnDialog.h"
+#include "integration/support/gallery/TestWorldGallery.h"
 
 #include <gtest/gtest.h>
 
@@ -37,6 +38,7 @@
 #include <vector>
 
 #include "core/serialize/Archive.h"
+#include "engine/client/ui/uidialog/UIDialog.h"
 #include "core/serialize/SharedBuffer.h"
 #include "core/string/NameHash.h"
 #include "engine/shared/database/support/DatabaseWriters.h"
@@ -744,6 +746,12 @@ constexpr std::uint32_t kInfoBlockType = 458, kInfoBlockKeyType = 459;
 constexpr std::uint32_t kCurrencyPurchaseNotice = 0x0F440003;
 constexpr std::uint32_t kRecipeForgottenNotice = 0x013A0002, kProfessionChangedNotice = 0x013A0001;
 constexpr std::uint32_t kLookupIntWithFallback = 0x0C680008, kAppendInt = 0x00E10008, kLookupCollectionType = 166;
+// The dialog natives: a dialog described by a property collection, every open dialog closed; the
+// collection's typed setters (the collection, the property, the value); the message dialog's kind.
+constexpr std::uint32_t kShowDescribedDialog = 0x00070001, kCloseAllDialogs = 0x00070003;
+constexpr std::uint32_t kCollectionSetEnum = 0x00A6001F, kCollectionSetUInt = 0x00A60015,
+                        kCollectionSetBool = 0x00A60023;
+constexpr std::int32_t kMessageDialogKind = 1;
 constexpr std::uint32_t kSetRewardGain = 0x0E0F0003, kSetRewardGainName = 0x0E0F0004, kSetRewardLoss = 0x0E0F0005,
                         kSetRewardLossName = 0x0E0F0006;
 constexpr std::uint32_t kCountedAlertsPackage = 0x0EC5, kCountedAlertFunction = 5;
@@ -1806,10 +1814,41 @@ std::vector<std::uint8_t> ProgramImage()
     as.Enter(0, 3).PushInt(3).Op(69).CallNative(kPlayerBlockNotice, kTwoArguments).Op(10);
     as.PushInt(4).Op(69).CallNative(kPlayerBlockNotice, kTwoArguments).Op(10);
     as.Op(19);
-    // "gallery" (self, the text, the words): the server hears the request (the word, the text).
+    // "gallery" (self, the text, the words): every open dialog closes, the page the player's
+    // number names (none yet: the first) opens as a message dialog of the page's own layout that
+    // leaves the active window alone, and the server hears the request (the word, the text) and
+    // steps the number on. Past the last page no page opens. Locals: 0 the lookup's collection, 1
+    // the dialog's request.
     const std::uint32_t gallery = as.Here();
-    as.Enter(0, 3).Op(15).Word(kGalleryNames).PushInt(static_cast<std::int32_t>(kGalleryRequestWord));
-    as.CallNative(kSendTextMessage, kTwoArguments).Op(19);
+    {
+        const std::size_t pages = testworld::GalleryPages().size();
+        as.Enter(2, 3).CallNative(kCloseAllDialogs, 0).Op(10);
+        as.Op(14).Word(kLookupCollectionType).OpS(72, 0);
+        as.PushInt(0).PushInt(static_cast<std::int32_t>(testworld::GalleryNextPage)).OpS(67, 0).OpS(67, -1);
+        as.CallNative(kLookupIntWithFallback, kFourArguments);
+        const testsupport::ScriptAssembler::Label request = as.NewLabel();
+        std::vector<std::pair<std::int32_t, testsupport::ScriptAssembler::Label>> cases;
+        for (std::size_t page = 0; page < pages; ++page)
+            cases.emplace_back(static_cast<std::int32_t>(page), as.NewLabel());
+        as.Switch32(87, request, cases);
+        const auto set = [&](std::uint32_t native, PropertyID id, std::int32_t value) {
+            as.PushInt(value).PushInt(static_cast<std::int32_t>(id)).OpS(67, 1).CallNative(native, kThreeArguments);
+            as.Op(10);
+        };
+        for (std::size_t page = 0; page < pages; ++page) {
+            as.Bind(cases[page].second);
+            as.Op(14).Word(kLookupCollectionType).OpS(72, 1);
+            set(kCollectionSetEnum, dialogprop::kKind, kMessageDialogKind);
+            set(kCollectionSetUInt, dialogprop::kLayout, static_cast<std::int32_t>(testworld::GalleryPageLayout(page)));
+            set(kCollectionSetBool, dialogprop::kNoActivate, 1);
+            as.OpS(67, 1).CallNative(kShowDescribedDialog, kOneArgument).Op(10);
+            as.Op(15).Word(kGalleryNames).PushInt(static_cast<std::int32_t>(kGalleryRequestWord));
+            as.CallNative(kSendTextMessage, kTwoArguments).Op(19);
+        }
+        as.Bind(request);
+        as.Op(15).Word(kGalleryNames).PushInt(static_cast<std::int32_t>(kGalleryRequestWord));
+        as.CallNative(kSendTextMessage, kTwoArguments).Op(19);
+    }
     // "notices" (self, the text, the words): the notices of the first screen's notice-fed elements
     // (a native's first argument is the last one pushed; the player is one slot, an id two).
     const std::uint32_t notices = as.Here();

@@ -5,8 +5,11 @@
 #include <cstdio>
 #include <map>
 
+#include <gtest/gtest.h>
+
+#include "engine/client/ui/uidialog/UIDialog.h"
+#include "engine/shared/database/support/DatabaseWriters.h"
 #include "engine/shared/property/MasterProperty.h"
-#include "game/client/ui/blocks/controls/buttons/PlayerFlagButton.h"
 #include "game/client/ui/ids/GameUIClassRows.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldScripts.h"
@@ -20,11 +23,9 @@ namespace testworld {
 namespace {
 
 constexpr std::uint32_t kGalleryPanelType = 14, kGalleryTextType = 16;
-// The pages' ids, then each cell's three ids in a block of its own.
-constexpr UIElementID kFirstGalleryPage = 0x7E0A0000, kFirstGalleryCell = 0x7E0B0000;
-constexpr UIElementID kFirstGalleryFlagButton = 0x7E0A1000;
-constexpr PropertyID kFirstGalleryPageFlag = 0x7E0C0000;
-constexpr int kGalleryFlagButtonSide = 8;
+// Each cell's three ids in a block of its own; the pages' layouts.
+constexpr UIElementID kFirstGalleryCell = 0x7E0B0000;
+constexpr DID kFirstGalleryLayout = 0x22007E00;
 
 std::string GalleryFamilyName(const GameUIClassRow& row)
 {
@@ -37,15 +38,27 @@ std::string GalleryFamilyName(const GameUIClassRow& row)
     return name.empty() ? "none" : name;
 }
 
-std::u16string GalleryCaption(const GameUIClassRow& row)
+// The request count of the server's session (the page the player opens next is its remainder).
+std::atomic<int> g_requests{0};
+
+} // namespace
+
+std::u16string GalleryCaption(std::uint32_t classId)
 {
-    char text[96];
-    const char* name = row.name != nullptr && row.name[0] != '\0' ? row.name : row.implementation;
-    std::snprintf(text, sizeof text, "%08X %s", row.id, name != nullptr ? name : "");
+    char text[16];
+    std::snprintf(text, sizeof text, "%08X", classId);
     return std::u16string(text, text + std::char_traits<char>::length(text));
 }
 
-} // namespace
+DID GalleryPageLayout(std::size_t page)
+{
+    return kFirstGalleryLayout + static_cast<DID>(page);
+}
+
+UIElementID GalleryPageWindow()
+{
+    return UIDialog::kMessageWindow;
+}
 
 std::vector<GalleryPage> GalleryPages()
 {
@@ -63,10 +76,8 @@ std::vector<GalleryPage> GalleryPages()
             GalleryPage page;
             page.family = family;
             page.part = static_cast<int>(first / P::kCellsPerPage);
-            page.desc = Element(kFirstGalleryPage + static_cast<UIElementID>(pages.size()), kGalleryPanelType, 0, 0,
-                                P::kScreenWidth, P::kScreenHeight);
-            // Hidden until its flag shows it: a page covers the whole screen.
-            page.desc.properties.SetBool(uiprop::kHidden, true);
+            page.layout = GalleryPageLayout(pages.size());
+            page.desc = Element(GalleryPageWindow(), kGalleryPanelType, 0, 0, P::kScreenWidth, P::kScreenHeight);
             const std::size_t end = std::min(rows.size(), first + P::kCellsPerPage);
             int place = 0;
             for (std::size_t i = first; i < end; ++i, ++place) {
@@ -84,7 +95,7 @@ std::vector<GalleryPage> GalleryPages()
                 ElementDesc frame =
                     Element(cell.cell, kGalleryPanelType, cell.x, cell.y, P::kCellWidth, P::kCellHeight);
                 ElementDesc caption = Element(cell.caption, kGalleryTextType, 0, 0, P::kCellWidth, P::kCaptionHeight);
-                const std::u16string text = GalleryCaption(row);
+                const std::u16string text = GalleryCaption(row.id);
                 SetText(caption, text.c_str());
                 frame.AddChild(caption);
                 frame.AddChild(
@@ -92,38 +103,32 @@ std::vector<GalleryPage> GalleryPages()
                 page.desc.AddChild(frame);
                 page.cells.push_back(cell);
             }
-            // The page's flag button, below its last row at the right.
-            const UIElementID pageId = page.desc.elementId;
-            ElementDesc flag =
-                Element(kFirstGalleryFlagButton + static_cast<UIElementID>(pages.size()), PlayerFlagButton::kClassId,
-                        P::kScreenWidth - 2 * kGalleryFlagButtonSide, P::kScreenHeight - 2 * kGalleryFlagButtonSide,
-                        kGalleryFlagButtonSide, kGalleryFlagButtonSide);
-            flag.properties.SetEnum(PlayerFlagButton::kWatchedProperty, GalleryPageFlag(pages.size()));
-            flag.properties.SetEnum(PlayerFlagButton::kControlledElement, pageId);
-            page.desc.AddChild(flag);
             pages.push_back(std::move(page));
         }
     }
     return pages;
 }
 
-PropertyID GalleryPageFlag(std::size_t page)
+void AddTestWorldGallery(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion)
 {
-    return kFirstGalleryPageFlag + static_cast<PropertyID>(page);
-}
-
-void AddTestWorldGallery(clcachetest::ClientSetLayout& layout, ElementDesc& panel)
-{
-    for (PropertyID id : {PlayerFlagButton::kWatchedProperty, PlayerFlagButton::kControlledElement, GalleryPlayerState})
-        if (MasterProperty::Get()->FindDefinition(id) == nullptr)
-            AddMasterDefinitions(layout, {{id, PropertyType::Enum}});
-    if (MasterProperty::Get()->FindDefinition(uiprop::kHidden) == nullptr)
-        AddMasterDefinitions(layout, {{uiprop::kHidden, PropertyType::Bool}});
-    std::vector<GalleryPage> pages = GalleryPages();
-    for (std::size_t i = 0; i < pages.size(); ++i) {
-        if (MasterProperty::Get()->FindDefinition(GalleryPageFlag(i)) == nullptr)
-            AddMasterDefinitions(layout, {{GalleryPageFlag(i), PropertyType::Bool}});
-        panel.AddChild(pages[i].desc);
+    // The page to open next, the player state the countdown's cell waits for, and the dialog's
+    // layout and its leaving the active window alone (the chat line keeps the keys).
+    for (const auto& [id, type] :
+         {std::pair{GalleryNextPage, PropertyType::Int}, std::pair{GalleryPlayerState, PropertyType::Enum},
+          std::pair{PropertyID{dialogprop::kLayout}, PropertyType::UInt32},
+          std::pair{PropertyID{dialogprop::kNoActivate}, PropertyType::Bool}})
+        if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
+    for (GalleryPage& page : GalleryPages()) {
+        auto* desc = static_cast<LayoutDesc*>(LayoutDesc::Create());
+        desc->SetDID(page.layout);
+        desc->AddElement(page.desc);
+        datfiletest::BuildFile file;
+        file.id = page.layout;
+        file.version = dataVersion;
+        file.bytes = dbtest::WriteObject(*desc, dataVersion);
+        desc->Release();
+        EXPECT_FALSE(file.bytes.empty());
+        layout.localFiles.push_back(std::move(file));
     }
 }
 
@@ -136,49 +141,22 @@ bool IsTestWorldGalleryRequest(std::uint32_t typeId, const std::vector<std::uint
 
 void StepTestWorldGallery(testsupport::TestWorldServer& server)
 {
-    // The page shown (-1: none yet since the first request, or the last page was let go).
-    static std::atomic<int> shown{-2};
+    // The scripts opened the page the player's number named (none past the last); the number
+    // steps on, back to the first page after the close.
     const int count = static_cast<int>(GalleryPages().size());
-    const auto flag = [&](int page, bool on) {
-        server.Send(PlayerPropertyMessage(GalleryPageFlag(static_cast<std::size_t>(page)), PropertyType::Bool,
-                                          [&](PropertyValue& v) { v.SetBool(on); }),
-                    kFirstCharacter);
-    };
-    int now = shown.load();
-    if (now == -2) {
-        for (int page = 0; page < count; ++page)
-            flag(page, false);
+    const int request = g_requests++;
+    if (request == 0)
         server.Send(
             PlayerPropertyMessage(GalleryPlayerState, PropertyType::Enum, [](PropertyValue& v) { v.SetEnum(4); }),
             kFirstCharacter);
-        now = -1;
-    }
-    if (now >= 0) flag(now, false);
-    const int next = now + 1 < count ? now + 1 : -1;
-    if (next >= 0) flag(next, true);
-    shown = next;
+    const int next = (request + 1) % (count + 1);
+    server.Send(PlayerPropertyMessage(GalleryNextPage, PropertyType::Int, [&](PropertyValue& v) { v.SetInt(next); }),
+                kFirstCharacter);
 }
 
-void QueueTestWorldGalleryTour(testsupport::TestWorldServer& server, std::chrono::milliseconds first,
-                               std::chrono::milliseconds each, int rounds)
+void ResetTestWorldGallery()
 {
-    const std::size_t count = GalleryPages().size();
-    const auto flag = [](std::size_t page, bool on) {
-        return PlayerPropertyMessage(GalleryPageFlag(page), PropertyType::Bool,
-                                     [&](PropertyValue& v) { v.SetBool(on); });
-    };
-    for (std::size_t i = 0; i < count; ++i)
-        server.SendAfterEntry(flag(i, false), kFirstCharacter, first);
-    server.SendAfterEntry(
-        PlayerPropertyMessage(GalleryPlayerState, PropertyType::Enum, [](PropertyValue& v) { v.SetEnum(4); }),
-        kFirstCharacter, first);
-    std::chrono::milliseconds at = first;
-    for (int round = 0; round < rounds; ++round)
-        for (std::size_t i = 0; i < count; ++i) {
-            server.SendAfterEntry(flag(i, true), kFirstCharacter, at + std::chrono::milliseconds(1));
-            at += each;
-            server.SendAfterEntry(flag(i, false), kFirstCharacter, at);
-        }
+    g_requests = 0;
 }
 
 } // namespace testworld

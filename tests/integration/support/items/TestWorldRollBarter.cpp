@@ -338,6 +338,8 @@ Evt_CharGenSuccess* TestWorldCharacterGranted()
 
 void AnswerTestWorldRolls(testsupport::TestWorldServer& server)
 {
+    // A new session's gallery opens its first page first.
+    ResetTestWorldGallery();
     server.SetClientMessageHandler([&server](std::uint32_t typeId, const std::vector<std::uint8_t>& packed) {
         if (IsTestWorldRollRequest(typeId, packed)) server.Send(TestWorldRollNotice());
         else if (IsTestWorldInfoRequest(typeId, packed)) server.Send(TestWorldInfoOpenNotice());

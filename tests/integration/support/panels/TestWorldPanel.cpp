@@ -1080,8 +1080,8 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     // The try-on dialog keeps its place: the offer's scenario measures it there.
     AddTryOnDialogData(layout, dataVersion);
     element.AddChild(TryOnDialog());
-    // The gallery's pages over everything, when a scenario asks for them.
-    AddTestWorldGallery(layout, element);
+    // The gallery's pages, each a layout of its own that "/gallery" opens.
+    AddTestWorldGallery(layout, dataVersion);
     panel->AddElement(element);
     {
         auto* rows = static_cast<LayoutDesc*>(LayoutDesc::Create());
