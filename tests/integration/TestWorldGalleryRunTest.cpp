@@ -18,6 +18,7 @@
 
 #include "engine/client/datfile/ClientSetFixture.h"
 #include "integration/support/ClientProcess.h"
+#include "integration/support/TestWorldScripts.h"
 #include "integration/support/TestWorldServer.h"
 #include "integration/support/TestWorldSession.h"
 #include "integration/support/WorldPicture.h"
@@ -47,6 +48,35 @@ int GalleryChangedPixels(const testsupport::Picture& a, const testsupport::Pictu
             if (std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 90) ++count;
         }
     return count;
+}
+
+// The notice-fed classes and what each logs when it hears a notice "/notices" raises (the game's
+// notices of a key held and its tiers, the player's queue head, a record added, the player's
+// records, a record handed under a pending id that then finishes, a record of the player's added
+// and removed).
+struct GalleryNotice {
+    std::uint32_t classId;
+    const char* heard;
+};
+const std::vector<GalleryNotice>& GalleryNotices()
+{
+    static const std::string record = std::to_string(testworld::scripts::kNoticesRecord);
+    static const std::string added = "NoticeEntryList: record " + record + " added",
+                             handed = "DualSlotPanelElement: record " + record + " handed";
+    static const std::vector<GalleryNotice> notices = {
+        {0x10000142, "TierListPanel: key 7 held"},
+        {0x10000142, "TierListPanel: the tiers of key 7 change"},
+        {0x10000060, "EntityQueuePanel: the queue's head leaves"},
+        {0x10000113, added.c_str()},
+        {0x10000058, "ActivatableEntryElement: the player's records changed"},
+        {0x100000D3, handed.c_str()},
+        {0x100000D3, "DualSlotPanelElement: id 9 finished"},
+        {0x10000069, "NoticeRecordList: record 0 of kind 0 heard added"},
+        {0x10000069, "NoticeRecordList: record 0 of kind 0 heard removed"},
+        {0x100000B4, "KeyedRecordList: key 0 heard added"},
+        {0x100000B4, "KeyedRecordList: key 0 heard removed"},
+    };
+    return notices;
 }
 
 class TestWorldGalleryScenario : public ::testing::Test {
@@ -115,8 +145,30 @@ protected:
         return picture;
     }
 
+    int CountInLog(const std::string& text) const
+    {
+        const std::string log = Log();
+        int count = 0;
+        for (std::size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
+            ++count;
+        return count;
+    }
+
+    // Waits until the log holds the text at least `times` times.
+    bool WaitForCount(const std::string& text, int times)
+    {
+        const auto end = std::chrono::steady_clock::now() + kGalleryStepLimit;
+        while (CountInLog(text) < times) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            std::this_thread::sleep_for(100ms);
+        }
+        return true;
+    }
+
     // "/gallery" typed in the chat line and sent.
-    void TypeGallery()
+    void TypeGallery() { Type("/gallery"); }
+
+    void Type(const char* command)
     {
         constexpr unsigned long kReturnKey = 0xFF0D;
         ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kReturnKey));
@@ -124,7 +176,7 @@ protected:
             ASSERT_TRUE(WaitForLog("ChatWindow: input line has the keyboard focus")) << Everything();
             m_chatFocused = true;
         }
-        ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, m_window.id, "/gallery"));
+        ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, m_window.id, command));
         ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kReturnKey));
     }
 
@@ -162,6 +214,16 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
     std::this_thread::sleep_for(2s);
     const testsupport::Picture hidden = Shot("hidden");
     ASSERT_GT(hidden.width, 0);
+    // The first screen's notice-fed elements hear "/notices" once before any page opens: what each
+    // line counts for one "/notices" without the gallery.
+    const std::vector<GalleryNotice>& notices = GalleryNotices();
+    ASSERT_NO_FATAL_FAILURE(Type("/notices"));
+    ASSERT_TRUE(WaitForCount(notices.back().heard, 1)) << Everything();
+    std::this_thread::sleep_for(1s);
+    std::map<std::string, int> alone;
+    for (const GalleryNotice& notice : notices)
+        alone[notice.heard] = CountInLog(notice.heard);
+    int noticesTyped = 1;
     // No page is made before the player opens one.
     EXPECT_NE(Log().find("the first screen's panel holds 93 registered game class elements: 93 built, 0 stand-ins"),
               std::string::npos)
@@ -203,7 +265,32 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
             }
         }
         lastShot = shown;
+        // A page with notice-fed classes hears "/notices" while it is open: each of its classes
+        // logs what it heard, once more than the first screen's elements alone do.
+        bool fed = false;
+        for (const GalleryNotice& notice : notices)
+            for (const testworld::GalleryCell& cell : page.cells)
+                fed = fed || cell.classId == notice.classId;
+        if (fed) {
+            ASSERT_NO_FATAL_FAILURE(Type("/notices"));
+            ++noticesTyped;
+            for (const GalleryNotice& notice : notices)
+                for (const testworld::GalleryCell& cell : page.cells)
+                    if (cell.classId == notice.classId) {
+                        EXPECT_TRUE(WaitForCount(notice.heard, alone[notice.heard] * noticesTyped + 1))
+                            << page.family << ": 0x" << std::hex << notice.classId << std::dec << " did not log \""
+                            << notice.heard << "\" on its page";
+                    }
+        }
     }
+    // Each family's notice-fed classes heard their notices on their page.
+    for (const testworld::GalleryPage& page : pages)
+        for (const GalleryNotice& notice : notices)
+            for (const testworld::GalleryCell& cell : page.cells)
+                if (cell.classId == notice.classId)
+                    std::printf("Gallery %s notices: 0x%08X \"%s\" %d times (%d from the first screen's elements)\n",
+                                page.family.c_str(), notice.classId, notice.heard, CountInLog(notice.heard),
+                                alone[notice.heard] * noticesTyped);
     for (const std::string& family : order) {
         const auto& [drawn, all] = counts[family];
         std::printf("Gallery %s: %d of %d classes built and drawn in their cells%s%s\n", family.c_str(), drawn, all,
