@@ -50,12 +50,14 @@ int GalleryChangedPixels(const testsupport::Picture& a, const testsupport::Pictu
     return count;
 }
 
-// The notice-fed classes and what each logs when it hears a notice "/notices" raises (the game's
-// notices of a key held and its tiers, the player's queue head, a record added, the player's
-// records, a record handed under a pending id that then finishes, a record of the player's added
-// and removed).
+// The notice-fed classes, the chat command that has the game raise their notices and what each
+// logs when it hears one: "/notices" raises the game's notices of a key held and its tiers, the
+// player's queue head, a record added, the player's records, a record handed under a pending id
+// that then finishes, a record of the player's added and removed; "/standing" names the player's
+// record anew.
 struct GalleryNotice {
     std::uint32_t classId;
+    const char* command;
     const char* heard;
 };
 const std::vector<GalleryNotice>& GalleryNotices()
@@ -64,17 +66,18 @@ const std::vector<GalleryNotice>& GalleryNotices()
     static const std::string added = "NoticeEntryList: record " + record + " added",
                              handed = "DualSlotPanelElement: record " + record + " handed";
     static const std::vector<GalleryNotice> notices = {
-        {0x10000142, "TierListPanel: key 7 held"},
-        {0x10000142, "TierListPanel: the tiers of key 7 change"},
-        {0x10000060, "EntityQueuePanel: the queue's head leaves"},
-        {0x10000113, added.c_str()},
-        {0x10000058, "ActivatableEntryElement: the player's records changed"},
-        {0x100000D3, handed.c_str()},
-        {0x100000D3, "DualSlotPanelElement: id 9 finished"},
-        {0x10000069, "NoticeRecordList: record 0 of kind 0 heard added"},
-        {0x10000069, "NoticeRecordList: record 0 of kind 0 heard removed"},
-        {0x100000B4, "KeyedRecordList: key 0 heard added"},
-        {0x100000B4, "KeyedRecordList: key 0 heard removed"},
+        {0x10000142, "/notices", "TierListPanel: key 7 held"},
+        {0x10000142, "/notices", "TierListPanel: the tiers of key 7 change"},
+        {0x10000060, "/notices", "EntityQueuePanel: the queue's head leaves"},
+        {0x10000113, "/notices", added.c_str()},
+        {0x10000058, "/notices", "ActivatableEntryElement: the player's records changed"},
+        {0x100000D3, "/notices", handed.c_str()},
+        {0x100000D3, "/notices", "DualSlotPanelElement: id 9 finished"},
+        {0x10000069, "/notices", "NoticeRecordList: record 0 of kind 0 heard added"},
+        {0x10000069, "/notices", "NoticeRecordList: record 0 of kind 0 heard removed"},
+        {0x100000B4, "/notices", "KeyedRecordList: key 0 heard added"},
+        {0x100000B4, "/notices", "KeyedRecordList: key 0 heard removed"},
+        {0x10000051, "/standing", "PlayerRecordViewElement: the player's record is now"},
     };
     return notices;
 }
@@ -214,16 +217,23 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
     std::this_thread::sleep_for(2s);
     const testsupport::Picture hidden = Shot("hidden");
     ASSERT_GT(hidden.width, 0);
-    // The first screen's notice-fed elements hear "/notices" once before any page opens: what each
-    // line counts for one "/notices" without the gallery.
+    // The first screen's notice-fed elements hear each command once before any page opens: what
+    // each line counts for one command without the gallery.
     const std::vector<GalleryNotice>& notices = GalleryNotices();
-    ASSERT_NO_FATAL_FAILURE(Type("/notices"));
-    ASSERT_TRUE(WaitForCount(notices.back().heard, 1)) << Everything();
-    std::this_thread::sleep_for(1s);
+    std::map<std::string, int> typed;
+    for (const GalleryNotice& notice : notices)
+        if (typed.emplace(notice.command, 1).second) {
+            ASSERT_NO_FATAL_FAILURE(Type(notice.command));
+            for (const GalleryNotice& heard : notices)
+                if (heard.command == std::string(notice.command)) {
+                    EXPECT_TRUE(WaitForCount(heard.heard, 1))
+                        << "the first screen did not log \"" << heard.heard << "\"";
+                }
+            std::this_thread::sleep_for(1s);
+        }
     std::map<std::string, int> alone;
     for (const GalleryNotice& notice : notices)
         alone[notice.heard] = CountInLog(notice.heard);
-    int noticesTyped = 1;
     // No page is made before the player opens one.
     EXPECT_NE(Log().find("the first screen's panel holds 93 registered game class elements: 93 built, 0 stand-ins"),
               std::string::npos)
@@ -267,17 +277,19 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
         lastShot = shown;
         // A page with notice-fed classes hears "/notices" while it is open: each of its classes
         // logs what it heard, once more than the first screen's elements alone do.
-        bool fed = false;
+        std::vector<std::string> commands;
         for (const GalleryNotice& notice : notices)
             for (const testworld::GalleryCell& cell : page.cells)
-                fed = fed || cell.classId == notice.classId;
-        if (fed) {
-            ASSERT_NO_FATAL_FAILURE(Type("/notices"));
-            ++noticesTyped;
+                if (cell.classId == notice.classId &&
+                    std::find(commands.begin(), commands.end(), notice.command) == commands.end())
+                    commands.push_back(notice.command);
+        for (const std::string& command : commands) {
+            ASSERT_NO_FATAL_FAILURE(Type(command.c_str()));
+            ++typed[command];
             for (const GalleryNotice& notice : notices)
                 for (const testworld::GalleryCell& cell : page.cells)
-                    if (cell.classId == notice.classId) {
-                        EXPECT_TRUE(WaitForCount(notice.heard, alone[notice.heard] * noticesTyped + 1))
+                    if (cell.classId == notice.classId && command == notice.command) {
+                        EXPECT_TRUE(WaitForCount(notice.heard, alone[notice.heard] * typed[command] + 1))
                             << page.family << ": 0x" << std::hex << notice.classId << std::dec << " did not log \""
                             << notice.heard << "\" on its page";
                     }
@@ -288,9 +300,10 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
         for (const GalleryNotice& notice : notices)
             for (const testworld::GalleryCell& cell : page.cells)
                 if (cell.classId == notice.classId)
-                    std::printf("Gallery %s notices: 0x%08X \"%s\" %d times (%d from the first screen's elements)\n",
+                    std::printf("Gallery %s notices: 0x%08X \"%s\" %d times after %d %s (%d from the first "
+                                "screen's elements)\n",
                                 page.family.c_str(), notice.classId, notice.heard, CountInLog(notice.heard),
-                                alone[notice.heard] * noticesTyped);
+                                typed[notice.command], notice.command, alone[notice.heard] * typed[notice.command]);
     for (const std::string& family : order) {
         const auto& [drawn, all] = counts[family];
         std::printf("Gallery %s: %d of %d classes built and drawn in their cells%s%s\n", family.c_str(), drawn, all,
