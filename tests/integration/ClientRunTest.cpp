@@ -1013,7 +1013,7 @@ TEST_F(ClientRun, theGameUIFlowShouldRegisterEveryGameUIClassAtDisplayStartAndBe
     EXPECT_EQ(Run({"-account", "a", "-host", "h", "-maxframes", "3"}), 0) << Output();
     const std::string log = Log();
     const auto started = log.find("UIElementManager: the user interface started");
-    const auto created = log.find("GameUIFlow: created; 472 game UI classes registered, 471 built, 1 stand-ins, screen 0x1000000E pending");
+    const auto created = log.find("GameUIFlow: created; 472 game UI classes registered, 472 built, 0 stand-ins, screen 0x1000000E pending");
     const auto shown = log.find("UIScreenManager: screen 0x1000000E is shown");
     const auto torn = log.find("GameUIFlow: torn down");
     const auto released = log.find("UIElementManager: the user interface was released");

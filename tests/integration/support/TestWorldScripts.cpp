@@ -23,6 +23,7 @@
 #include "integration/support/social/TestWorldListings.h"
 #include "integration/support/character/TestWorldAppearanceWindow.h"
 #include "integration/support/items/TestWorldTryOnDialog.h"
+#include "integration/support/gallery/TestWorldGallery.h"
 
 #include <gtest/gtest.h>
 
@@ -37,6 +38,7 @@
 #include <vector>
 
 #include "core/serialize/Archive.h"
+#include "engine/client/ui/uidialog/UIDialog.h"
 #include "core/serialize/SharedBuffer.h"
 #include "core/string/NameHash.h"
 #include "engine/shared/database/support/DatabaseWriters.h"
@@ -723,12 +725,14 @@ constexpr std::uint32_t kRecraftNames = kReportedNameString + 1;
 constexpr std::uint32_t kBuyNames = kRecraftNames + 1, kGroupingNames = kBuyNames + 1;
 // The block command's name follows the grouping command's; the player's block notice's native.
 constexpr std::uint32_t kBlockNames = kGroupingNames + 1, kPlayerBlockNotice = 0x0135000A;
-// The notices command's name follows the block command's; the natives of the notices it raises: a
+// The gallery command's name follows the block command's.
+constexpr std::uint32_t kGalleryNames = kBlockNames + 1;
+// The notices command's name follows the gallery command's; the natives of the notices it raises: a
 // key held (the key, held), a key's tiers changed (the key, the flag), the player's queue head
 // leaving (the player), an entry list's record added (the record), the player's records changed
 // (the player), a record handed to the player (the player, the record, the entity, the pending id)
 // and a pending id finished (the player, the id).
-constexpr std::uint32_t kNoticesNames = kBlockNames + 1;
+constexpr std::uint32_t kNoticesNames = kGalleryNames + 1;
 constexpr std::uint32_t kKeyHeldNotice = 0x01350024, kKeyTiersNotice = 0x08E80001, kQueueHeadNotice = 0x0135000E,
                         kEntryAddedNotice = 0x08720002, kRecordsChangedNotice = 0x013F0002,
                         kRecordHandedNotice = 0x015E0002, kPendingFinishedNotice = 0x01350012;
@@ -742,6 +746,12 @@ constexpr std::uint32_t kInfoBlockType = 458, kInfoBlockKeyType = 459;
 constexpr std::uint32_t kCurrencyPurchaseNotice = 0x0F440003;
 constexpr std::uint32_t kRecipeForgottenNotice = 0x013A0002, kProfessionChangedNotice = 0x013A0001;
 constexpr std::uint32_t kLookupIntWithFallback = 0x0C680008, kAppendInt = 0x00E10008, kLookupCollectionType = 166;
+// The dialog natives: a dialog described by a property collection, every open dialog closed; the
+// collection's typed setters (the collection, the property, the value); the message dialog's kind.
+constexpr std::uint32_t kShowDescribedDialog = 0x00070001, kCloseAllDialogs = 0x00070003;
+constexpr std::uint32_t kCollectionSetEnum = 0x00A6001F, kCollectionSetUInt = 0x00A60015,
+                        kCollectionSetBool = 0x00A60023;
+constexpr std::int32_t kMessageDialogKind = 1;
 constexpr std::uint32_t kSetRewardGain = 0x0E0F0003, kSetRewardGainName = 0x0E0F0004, kSetRewardLoss = 0x0E0F0005,
                         kSetRewardLossName = 0x0E0F0006;
 constexpr std::uint32_t kCountedAlertsPackage = 0x0EC5, kCountedAlertFunction = 5;
@@ -1405,6 +1415,7 @@ std::vector<std::uint8_t> ProgramImage()
     as.AddString(kBuyCommand);
     as.AddString(kGroupingCommand);
     as.AddString(kBlockCommand);
+    as.AddString(kGalleryCommand);
     as.AddString(kNoticesCommand);
     // The strings' indices are a chain of constants, each the one before plus one: two names that
     // took the same index leave the chain's end short of the table's.
@@ -1501,6 +1512,7 @@ std::vector<std::uint8_t> ProgramImage()
     RegisterCommand(as, kBuyNames, kBuyFunction);
     RegisterCommand(as, kGroupingNames, kGroupingFunction);
     RegisterCommand(as, kBlockNames, kBlockFunction);
+    RegisterCommand(as, kGalleryNames, kGalleryFunction);
     RegisterCommand(as, kNoticesNames, kNoticesFunction);
     // The player used the walker's first skill as it entered the world.
     as.CallNative(kClockNow, 0).Op(81, kUsedAtMember).Op(11, 2);
@@ -1802,6 +1814,41 @@ std::vector<std::uint8_t> ProgramImage()
     as.Enter(0, 3).PushInt(3).Op(69).CallNative(kPlayerBlockNotice, kTwoArguments).Op(10);
     as.PushInt(4).Op(69).CallNative(kPlayerBlockNotice, kTwoArguments).Op(10);
     as.Op(19);
+    // "gallery" (self, the text, the words): every open dialog closes, the page the player's
+    // number names (none yet: the first) opens as a message dialog of the page's own layout that
+    // leaves the active window alone, and the server hears the request (the word, the text) and
+    // steps the number on. Past the last page no page opens. Locals: 0 the lookup's collection, 1
+    // the dialog's request.
+    const std::uint32_t gallery = as.Here();
+    {
+        const std::size_t pages = testworld::GalleryPages().size();
+        as.Enter(2, 3).CallNative(kCloseAllDialogs, 0).Op(10);
+        as.Op(14).Word(kLookupCollectionType).OpS(72, 0);
+        as.PushInt(0).PushInt(static_cast<std::int32_t>(testworld::GalleryNextPage)).OpS(67, 0).OpS(67, -1);
+        as.CallNative(kLookupIntWithFallback, kFourArguments);
+        const testsupport::ScriptAssembler::Label request = as.NewLabel();
+        std::vector<std::pair<std::int32_t, testsupport::ScriptAssembler::Label>> cases;
+        for (std::size_t page = 0; page < pages; ++page)
+            cases.emplace_back(static_cast<std::int32_t>(page), as.NewLabel());
+        as.Switch32(87, request, cases);
+        const auto set = [&](std::uint32_t native, PropertyID id, std::int32_t value) {
+            as.PushInt(value).PushInt(static_cast<std::int32_t>(id)).OpS(67, 1).CallNative(native, kThreeArguments);
+            as.Op(10);
+        };
+        for (std::size_t page = 0; page < pages; ++page) {
+            as.Bind(cases[page].second);
+            as.Op(14).Word(kLookupCollectionType).OpS(72, 1);
+            set(kCollectionSetEnum, dialogprop::kKind, kMessageDialogKind);
+            set(kCollectionSetUInt, dialogprop::kLayout, static_cast<std::int32_t>(testworld::GalleryPageLayout(page)));
+            set(kCollectionSetBool, dialogprop::kNoActivate, 1);
+            as.OpS(67, 1).CallNative(kShowDescribedDialog, kOneArgument).Op(10);
+            as.Op(15).Word(kGalleryNames).PushInt(static_cast<std::int32_t>(kGalleryRequestWord));
+            as.CallNative(kSendTextMessage, kTwoArguments).Op(19);
+        }
+        as.Bind(request);
+        as.Op(15).Word(kGalleryNames).PushInt(static_cast<std::int32_t>(kGalleryRequestWord));
+        as.CallNative(kSendTextMessage, kTwoArguments).Op(19);
+    }
     // "notices" (self, the text, the words): the notices of the first screen's notice-fed elements
     // (a native's first argument is the last one pushed; the player is one slot, an id two).
     const std::uint32_t notices = as.Here();
@@ -2995,13 +3042,13 @@ std::vector<std::uint8_t> ProgramImage()
                   characters, recordOffer, offers, write, read, pick, topic, favour, vault, slotList, targets,
                   standing, options, goods, selectChoice, notice, valueRequest, statNotice, ranksRequest, assist,
                   outside, progressRequest, petShown, petGone, badgesRequest, countdowns, thank, where, fallback,
-                  report, recraft, buy, grouping, block, notices},
+                  report, recraft, buy, grouping, block, gallery, notices},
                  {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, 20, 9, 15, 14, 16, 13, 10, 12, 11, -1, 17, 21, 19,
                   18, -1, 23, 22, 24, 25, 26, 27, 28, -1, -1, -1, -1, 30, 29, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40,
                   41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, -1, -1, -1, -1, -1, -1, -1, -1, -1, 56,
                   57, 58, -1, -1, -1, -1, -1, -1, 59, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 60, 61, -1, -1, -1,
                   -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 62, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
-                  -1, -1, 63, -1, -1, -1, 69, 70, -1, -1, 65, 66, 67, 68, 64, 71, 72, 73, 74, 75, 76, 77, 78}});
+                  -1, -1, 63, -1, -1, -1, 69, 70, -1, -1, 65, 66, 67, 68, 64, 71, 72, 73, 74, 75, 76, 77, 78, 79}});
     // The database form of saved state names members: the player's layout member.
     as.SetMemberTable(1, static_cast<std::uint32_t>(kPlayerClass),
                       {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});

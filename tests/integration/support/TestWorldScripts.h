@@ -684,6 +684,12 @@ inline constexpr std::uint32_t kGroupingWindow = 0x10000ABE, kGroupingWhoPanel =
 // 0x0135000A: the player, kind 3, then kind 4): the root suspends its windows in between.
 inline constexpr std::uint32_t kBlockFunction = (std::uint32_t{224} << 16) | 147;
 inline constexpr char16_t kBlockCommand[] = u"block";
+// "gallery" asks the server for the gallery's next page (client message 0x30000038 with
+// kGalleryRequestWord): the server shows that page and hides the one before; after the last page
+// every page hides.
+inline constexpr std::uint32_t kGalleryFunction = (std::uint32_t{224} << 16) | 148;
+inline constexpr char16_t kGalleryCommand[] = u"gallery";
+inline constexpr std::uint32_t kGalleryRequestWord = 0x7E51A273;
 // "notices" raises the game notices that feed the first screen's notice-fed elements, as the
 // game's scripts raise them: key kNoticesKey held (0x10000198) and its tiers changed (0x100002C5),
 // the player's queue head leaving (0x100000B8), record kNoticesRecord added to the entry list
@@ -691,7 +697,7 @@ inline constexpr char16_t kBlockCommand[] = u"block";
 // player as pending id kNoticesPendingId (0x100000B5, entity the walker) and that id finished
 // (0x1000005C), then a record of the player added and removed (0x1000009D, 0x1000019C). The
 // handed record is the record list's listed record, "Hollow Keep".
-inline constexpr std::uint32_t kNoticesFunction = (std::uint32_t{224} << 16) | 148;
+inline constexpr std::uint32_t kNoticesFunction = (std::uint32_t{224} << 16) | 149;
 inline constexpr char16_t kNoticesCommand[] = u"notices";
 inline constexpr std::int32_t kNoticesKey = 7, kNoticesRecord = 0x790003B0, kNoticesPendingId = 9;
 // After the id finished, a countdown for the dual slot panel (0x100000D3): kNoticesCountdownSeconds

@@ -54,6 +54,9 @@ std::vector<TestWorldText> MakeTexts()
     const TestWorldText fixed[] = {
         // The option panel's name of an option its script object's texts do not name.
         {0x100000AC, OptionAllocationPanel::kNumberedToken, {u"Option ", u""}, {OptionAllocationPanel::kNumberVariable}},
+        // A currency amount in full (up to 9999) and in thousands, of the amount texts' table.
+        {0x100000A4, 0x07BEC1B4, {u"", u""}, {0x484A34}},
+        {0x100000A4, 0x0E5F8CC4, {u"", u"k"}, {0x484A34}},
         // The caption the option panel gives each row's reward list: the row's key name and what
         // the list tells is still missing of an open reward.
         {OptionAllocationPanel::kCaptionTable,
@@ -275,6 +278,8 @@ std::vector<TestWorldText> MakeTexts()
         // The player's stat share, with one decimal (the stat texts' key 0x10000005 is served by
         // this table).
         {kSlotStringsKey, 0x009C2964, {u"Stat ", u"%"}, {0x005A6195}},
+        // A stat's count, as the scripts give it for the stat.
+        {kSlotStringsKey, 0x02C173B4, {u"Count ", u""}, {0x005A6195}},
         {kSlotStringsKey, 0x0173BBE1, {u"Locked"}, {}},
         // A record's progress counter: the count its rewards require.
         {kSlotStringsKey, 0x07CE1E34, {u"Gather ", u" embers"}, {0x08A88E79}},

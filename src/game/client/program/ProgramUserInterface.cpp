@@ -217,6 +217,10 @@ private:
 // The dialog queue's ports: the client notices of opened and closed dialogs (logged until the
 // game's notice dispatch takes them), the range check of the trigger scheduler, and the calls
 // the range check makes back into the queue.
+namespace {
+void CountBuiltGameClasses(UIElement& root, unsigned& game, unsigned& built);
+} // namespace
+
 class UIProgramDialogs final : public UIDialogServices, public UIDialogCalls {
 public:
     UIProgramDialogs()
@@ -233,6 +237,16 @@ public:
     void DialogOpened(std::uint32_t request) override
     {
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "UIDialogs: notice 1, dialog %u opened\n", request);
+        // A window of a layout of its own may hold game elements: they are made as the dialog opens.
+        if (UIDialog* dialog = GetOpenUIDialog(); dialog != nullptr && dialog->GetWindow() != nullptr) {
+            unsigned game = 0, built = 0;
+            CountBuiltGameClasses(*dialog->GetWindow(), game, built);
+            if (game != 0)
+                LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                                 "UIDialogs: dialog %u's window 0x%08X holds %u registered game class elements: %u "
+                                 "built, %u stand-ins\n",
+                                 request, dialog->GetWindow()->GetElementID(), game, built, game - built);
+        }
         ECM_Client::SendNotice_00000001(request);
     }
     void DialogClosed(std::uint32_t request, const PropertyCollection& result) override

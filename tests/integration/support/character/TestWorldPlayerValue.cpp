@@ -364,6 +364,11 @@ void AddTestWorldPlayerValue(clcachetest::ClientSetLayout& layout, std::uint32_t
 void SendPlayerProperty(testsupport::TestWorldServer& server, PropertyID id, PropertyType type,
                         const std::function<void(PropertyValue&)>& set)
 {
+    server.Send(PlayerPropertyMessage(id, type, set), kFirstCharacter);
+}
+
+NetMessage* PlayerPropertyMessage(PropertyID id, PropertyType type, const std::function<void(PropertyValue&)>& set)
+{
     RegisterEntityRequestMessages();
     // A value takes its type from its definition, which the test's side may not hold yet.
     MasterProperty* installed = MasterProperty::Get();
@@ -375,11 +380,12 @@ void SendPlayerProperty(testsupport::TestWorldServer& server, PropertyID id, Pro
     if (table->FindDefinition(id) == nullptr) table->AddDefinition(proptest::MakeDefinition(id, type));
     PropertyValue value(id);
     set(value);
-    server.Send(new EntityPropertySetMessage(value), kFirstCharacter);
+    NetMessage* message = new EntityPropertySetMessage(value);
     if (installed == nullptr) {
         MasterProperty::ResetGlobal();
         table->Release();
     }
+    return message;
 }
 
 void SendPlayerScriptTexts(testsupport::TestWorldServer& server, std::uint32_t object,

@@ -13,6 +13,8 @@
 #include "engine/client/ui/uielement/desc/LayoutDesc.h"
 #include "engine/shared/property/PropertyValue.h"
 
+class NetMessage;
+
 namespace testsupport {
 class TestWorldServer;
 }
@@ -108,6 +110,8 @@ void AddTestWorldPlayerValue(clcachetest::ClientSetLayout& layout, std::uint32_t
 // that set writes into a value of that property.
 void SendPlayerProperty(testsupport::TestWorldServer& server, PropertyID id, PropertyType type,
                         const std::function<void(PropertyValue&)>& set);
+// The message that sets it, for a server's timeline.
+NetMessage* PlayerPropertyMessage(PropertyID id, PropertyType type, const std::function<void(PropertyValue&)>& set);
 // The server tells the player the texts of one of its script objects now (notice 0x10000467 on
 // the player): the paged entry panels whose object it is take them.
 void SendPlayerScriptTexts(testsupport::TestWorldServer& server, std::uint32_t object,

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/serialize/Archive.h"
+#include "integration/support/gallery/TestWorldGallery.h"
 #include "game/client/ui/blocks/services/roles/ControlledRoleIds.h"
 #include "engine/client/ui/uielement/desc/LayoutDesc.h"
 #include "engine/client/ui/uielement/desc/StateAction.h"
@@ -337,6 +338,8 @@ Evt_CharGenSuccess* TestWorldCharacterGranted()
 
 void AnswerTestWorldRolls(testsupport::TestWorldServer& server)
 {
+    // A new session's gallery opens its first page first.
+    ResetTestWorldGallery();
     server.SetClientMessageHandler([&server](std::uint32_t typeId, const std::vector<std::uint8_t>& packed) {
         if (IsTestWorldRollRequest(typeId, packed)) server.Send(TestWorldRollNotice());
         else if (IsTestWorldInfoRequest(typeId, packed)) server.Send(TestWorldInfoOpenNotice());
@@ -348,6 +351,7 @@ void AnswerTestWorldRolls(testsupport::TestWorldServer& server)
         else if (IsTestWorldRanksRequest(typeId, packed)) StepTestWorldUsedRanks(server);
         else if (IsTestWorldProgressRequest(typeId, packed)) StepTestWorldProgress(server);
         else if (ForgetsPlayerProperty(typeId, packed)) return;
+        else if (IsTestWorldGalleryRequest(typeId, packed)) StepTestWorldGallery(server);
         else if (IsTestWorldGoodsRequest(typeId, packed)) {
             server.Send(TestWorldGoodsNotice(), kFirstCharacter);
             server.Send(TestWorldGoodsArray(), kFirstCharacter);

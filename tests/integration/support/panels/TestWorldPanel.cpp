@@ -1,5 +1,6 @@
 #include "integration/support/world/TestWorldWorldView.h"
 #include "integration/support/panels/TestWorldPanel.h"
+#include "integration/support/gallery/TestWorldGallery.h"
 #include "integration/support/prompts/TestWorldNpcPrompts.h"
 
 #include <gtest/gtest.h>
@@ -1079,6 +1080,8 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     // The try-on dialog keeps its place: the offer's scenario measures it there.
     AddTryOnDialogData(layout, dataVersion);
     element.AddChild(TryOnDialog());
+    // The gallery's pages, each a layout of its own that "/gallery" opens.
+    AddTestWorldGallery(layout, dataVersion);
     panel->AddElement(element);
     {
         auto* rows = static_cast<LayoutDesc*>(LayoutDesc::Create());

@@ -3,11 +3,14 @@
 #include <cstdio>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "UITestSkins.h"
 #include "UITestWorld.h"
 #include "core/console/Console.h"
+#include "core/log/CapturingLogSink.h"
+#include "core/log/LogSystem.h"
 #include "engine/client/ui/uielement/types/BasicElementClasses.h"
 
 using namespace uitest;
@@ -112,6 +115,36 @@ TEST_F(Manager, aChildWithoutFactoryShouldBeSkippedAndItsSiblingsBuilt)
     EXPECT_EQ(e->FindChild(0x11), nullptr);
     EXPECT_NE(e->FindChild(0x12), nullptr);
     EXPECT_TRUE(world.Manager().IsElementRegistered(0x14, e->FindChild(0x14)));
+}
+
+// A layout's element of a class no factory makes, or whose factory makes nothing, is named in a
+// warning once per class, so a data set or a missing registration shows.
+TEST_F(Manager, anElementLeftOutShouldBeNamedOncePerClass)
+{
+    LogSystem::Destroy();
+    LogSystem::CreateEmpty();
+    testsupport::SinkRef<testsupport::CapturingLogSink> sink{new testsupport::CapturingLogSink()};
+    LogAddSink(kLogChannelDefault, sink.get());
+    world.Manager().RegisterElementFactory(0x10000098,
+                                           [](LayoutDesc*, const ElementDesc&) -> UIElement* { return nullptr; });
+    ElementDesc desc = MakeDesc(0x20, 14, 0, 0, 50, 50);
+    desc.AddChild(MakeDesc(0x21, 0x10000099, 0, 0, 5, 5));
+    desc.AddChild(MakeDesc(0x22, 0x10000099, 0, 0, 5, 5));
+    desc.AddChild(MakeDesc(0x23, 0x10000098, 0, 0, 5, 5));
+    ASSERT_NE(world.Build(desc), nullptr);
+    std::vector<std::string> warnings;
+    for (const auto& line : sink->Lines())
+        if (line.level == kLogLevelWarning) warnings.push_back(line.text);
+    ASSERT_EQ(warnings.size(), 2u);
+    EXPECT_NE(
+        warnings[0].find("element 0x00000021 of layout 0x40000001 is of class 0x10000099, which no factory makes"),
+        std::string::npos)
+        << warnings[0];
+    EXPECT_NE(
+        warnings[1].find("element 0x00000023 of layout 0x40000001 is of class 0x10000098, whose factory made nothing"),
+        std::string::npos)
+        << warnings[1];
+    LogSystem::Destroy();
 }
 
 TEST_F(Manager, subscribingToClicksShouldMakeBuiltAndLaterElementsOfThatIdMouseEnabled)

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/console/Console.h"
+#include "core/log/LogSystem.h"
 #include "core/string/NameHash.h"
 #include "engine/client/render/core/RenderDevice.h"
 #include "engine/client/render/core/RenderOptions.h"
@@ -380,9 +381,23 @@ UIElement* UIElementManager::CreateFromDesc(LayoutDesc* layout, const ElementDes
 {
     UIElementFactory factory = FindFactory(desc.type);
     if (factory == nullptr) factory = FindFactory(desc.fallbackType);
-    if (factory == nullptr) return nullptr;
+    // A layout naming a class this client cannot make loses that element (and its children): the
+    // log says which, once per class, so a data set or a missing registration shows.
+    const auto leftOut = [&](const char* why) {
+        if (!m_classesLeftOut.insert(desc.type).second) return;
+        LogPrintfChannel(kLogLevelWarning, kLogChannelDefault,
+                         "UIElementManager: element 0x%08X of layout 0x%08X is of class 0x%X, %s; it is left out\n",
+                         desc.elementId, layout != nullptr ? layout->GetDID() : 0u, desc.type, why);
+    };
+    if (factory == nullptr) {
+        leftOut("which no factory makes");
+        return nullptr;
+    }
     UIElement* element = factory(layout, desc);
-    if (element == nullptr) return nullptr;
+    if (element == nullptr) {
+        leftOut("whose factory made nothing");
+        return nullptr;
+    }
     m_registry[element->GetElementID()].push_back(element);
     if (SubscribedToInput(element->GetElementID())) element->SetMouseEnabled(true);
     path.push_back(element->GetElementID());

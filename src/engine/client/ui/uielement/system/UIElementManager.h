@@ -241,6 +241,8 @@ private:
     std::uint32_t m_currentPanel = kDefaultPanelID;
 
     std::unordered_map<std::uint32_t, UIElementFactory> m_factories;
+    // The class numbers a layout named that no factory made, each logged once.
+    std::unordered_set<std::uint32_t> m_classesLeftOut;
     std::vector<void (*)(UIElementManager&)> m_registrars;
     std::unordered_map<UIElementID, std::vector<UIElement*>> m_registry;
     std::unordered_map<UIElementID, std::unordered_map<std::uint32_t, EntryList>> m_subscriptions;

@@ -1,0 +1,162 @@
+#include "integration/support/gallery/TestWorldGallery.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <map>
+
+#include <gtest/gtest.h>
+
+#include "engine/client/ui/uidialog/UIDialog.h"
+#include "engine/shared/database/support/DatabaseWriters.h"
+#include "engine/shared/property/MasterProperty.h"
+#include "game/client/ui/ids/GameUIClassRows.h"
+#include "integration/support/TestWorldInterface.h"
+#include "integration/support/TestWorldScripts.h"
+#include "integration/support/TestWorldServer.h"
+#include "integration/support/TestWorldSession.h"
+#include "integration/support/character/TestWorldPlayerValue.h"
+#include "integration/support/world/TestWorldTriggerObject.h"
+
+namespace testworld {
+
+namespace {
+
+constexpr std::uint32_t kGalleryPanelType = 14, kGalleryTextType = 16;
+// Each cell's three ids in a block of its own; the pages' layouts.
+constexpr UIElementID kFirstGalleryCell = 0x7E0B0000;
+constexpr DID kFirstGalleryLayout = 0x22007E00;
+
+std::string GalleryFamilyName(const GameUIClassRow& row)
+{
+    std::string name;
+    for (std::uint32_t number : row.numbers) {
+        if (number == 0) break;
+        if (!name.empty()) name += ' ';
+        name += std::to_string(number);
+    }
+    return name.empty() ? "none" : name;
+}
+
+// The request count of the server's session (the page the player opens next is its remainder).
+std::atomic<int> g_requests{0};
+
+} // namespace
+
+std::u16string GalleryCaption(std::uint32_t classId)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%08X", classId);
+    return std::u16string(text, text + std::char_traits<char>::length(text));
+}
+
+DID GalleryPageLayout(std::size_t page)
+{
+    return kFirstGalleryLayout + static_cast<DID>(page);
+}
+
+UIElementID GalleryPageWindow()
+{
+    return UIDialog::kMessageWindow;
+}
+
+std::vector<GalleryPage> GalleryPages()
+{
+    using P = GalleryPlace;
+    std::map<std::string, std::vector<const GameUIClassRow*>> families;
+    for (const GameUIClassRow& row : kGameUIClassRows)
+        families[GalleryFamilyName(row)].push_back(&row);
+    std::vector<std::pair<std::string, std::vector<const GameUIClassRow*>>> ordered(families.begin(), families.end());
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [](const auto& a, const auto& b) { return a.second.size() > b.second.size(); });
+    std::vector<GalleryPage> pages;
+    UIElementID nextCell = kFirstGalleryCell;
+    for (const auto& [family, rows] : ordered) {
+        for (std::size_t first = 0; first < rows.size(); first += P::kCellsPerPage) {
+            GalleryPage page;
+            page.family = family;
+            page.part = static_cast<int>(first / P::kCellsPerPage);
+            page.layout = GalleryPageLayout(pages.size());
+            page.desc = Element(GalleryPageWindow(), kGalleryPanelType, 0, 0, P::kScreenWidth, P::kScreenHeight);
+            const std::size_t end = std::min(rows.size(), first + P::kCellsPerPage);
+            int place = 0;
+            for (std::size_t i = first; i < end; ++i, ++place) {
+                while (std::find(std::begin(P::kCoveredPlaces), std::end(P::kCoveredPlaces), place) !=
+                       std::end(P::kCoveredPlaces))
+                    ++place;
+                const GameUIClassRow& row = *rows[i];
+                GalleryCell cell{row.id,
+                                 nextCell,
+                                 nextCell + 1,
+                                 nextCell + 2,
+                                 (place % P::kColumns) * P::kCellWidth,
+                                 (place / P::kColumns) * P::kCellHeight};
+                nextCell += 4;
+                ElementDesc frame =
+                    Element(cell.cell, kGalleryPanelType, cell.x, cell.y, P::kCellWidth, P::kCellHeight);
+                ElementDesc caption = Element(cell.caption, kGalleryTextType, 0, 0, P::kCellWidth, P::kCaptionHeight);
+                const std::u16string text = GalleryCaption(row.id);
+                SetText(caption, text.c_str());
+                frame.AddChild(caption);
+                frame.AddChild(
+                    Element(cell.element, row.id, 0, P::kCaptionHeight, P::kElementWidth, P::kElementHeight));
+                page.desc.AddChild(frame);
+                page.cells.push_back(cell);
+            }
+            pages.push_back(std::move(page));
+        }
+    }
+    return pages;
+}
+
+void AddTestWorldGallery(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion)
+{
+    // The page to open next, the player state the countdown's cell waits for, and the dialog's
+    // layout and its leaving the active window alone (the chat line keeps the keys).
+    for (const auto& [id, type] :
+         {std::pair{GalleryNextPage, PropertyType::Int}, std::pair{GalleryPlayerState, PropertyType::Enum},
+          std::pair{PropertyID{dialogprop::kLayout}, PropertyType::UInt32},
+          std::pair{PropertyID{dialogprop::kNoActivate}, PropertyType::Bool}})
+        if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
+    for (GalleryPage& page : GalleryPages()) {
+        auto* desc = static_cast<LayoutDesc*>(LayoutDesc::Create());
+        desc->SetDID(page.layout);
+        desc->AddElement(page.desc);
+        datfiletest::BuildFile file;
+        file.id = page.layout;
+        file.version = dataVersion;
+        file.bytes = dbtest::WriteObject(*desc, dataVersion);
+        desc->Release();
+        EXPECT_FALSE(file.bytes.empty());
+        layout.localFiles.push_back(std::move(file));
+    }
+}
+
+bool IsTestWorldGalleryRequest(std::uint32_t typeId, const std::vector<std::uint8_t>& packed)
+{
+    std::uint32_t word = 0;
+    RefWString text;
+    return ReadScriptTextMessage(typeId, packed, word, text) && word == scripts::kGalleryRequestWord;
+}
+
+void StepTestWorldGallery(testsupport::TestWorldServer& server)
+{
+    // The scripts opened the page the player's number named (none past the last); the number
+    // steps on, back to the first page after the close.
+    const int count = static_cast<int>(GalleryPages().size());
+    const int request = g_requests++;
+    if (request == 0)
+        server.Send(
+            PlayerPropertyMessage(GalleryPlayerState, PropertyType::Enum, [](PropertyValue& v) { v.SetEnum(4); }),
+            kFirstCharacter);
+    const int next = (request + 1) % (count + 1);
+    server.Send(PlayerPropertyMessage(GalleryNextPage, PropertyType::Int, [&](PropertyValue& v) { v.SetInt(next); }),
+                kFirstCharacter);
+}
+
+void ResetTestWorldGallery()
+{
+    g_requests = 0;
+}
+
+} // namespace testworld

@@ -1,0 +1,74 @@
+// The test world's gallery: pages of the registered game UI classes, one family (the engine class
+// numbers a class answers besides its id) to a page, each class in a cell of a grid under its
+// caption (the class's id). A family too large for the screen goes on to further pages. Each page
+// is a layout of its own, opened as a dialog window that names it: the client's own factory builds
+// every cell's element from its description when the page opens and takes it down when the page
+// closes (the next page, Escape, or "/gallery" past the last page).
+#pragma once
+
+#include <cstdint>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "engine/client/datfile/ClientSetFixture.h"
+#include "engine/client/ui/uielement/desc/LayoutDesc.h"
+
+namespace testsupport {
+class TestWorldServer;
+}
+
+namespace testworld {
+
+struct GalleryPlace {
+    // The page fills the test world's screen; the cells stand in rows from its corner.
+    static constexpr int kScreenWidth = 1024, kScreenHeight = 768;
+    static constexpr int kCellWidth = 100, kCellHeight = 40, kColumns = 10, kRows = 18;
+    static constexpr int kCaptionHeight = 12, kElementWidth = 64, kElementHeight = 24;
+    // The grid's places (row by row) that the test world's own windows cover while the pages show
+    // (the last three only in a slower client, where a window of the session's timeline is open by
+    // then): the pages leave them empty.
+    static constexpr int kCoveredPlaces[] = {25, 46, 49, 56, 129, 139, 172};
+    static constexpr int kCellsPerPage = kColumns * kRows - static_cast<int>(std::size(kCoveredPlaces));
+};
+
+struct GalleryCell {
+    std::uint32_t classId = 0;
+    UIElementID cell = 0, caption = 0, element = 0;
+    int x = 0, y = 0; // the cell's corner on the page
+};
+
+struct GalleryPage {
+    std::string family; // the family's class numbers, "14" or "16 3"
+    int part = 0;       // the page's place among its family's pages, from 0
+    DID layout = 0;     // the page's own layout
+    ElementDesc desc;   // the page with its cells: the dialog's window
+    std::vector<GalleryCell> cells;
+};
+
+// Every registered class's cell, family by family (the family of most classes first).
+std::vector<GalleryPage> GalleryPages();
+// The layout of each page, in page order; the element each page's layout holds as the window of a
+// message dialog.
+DID GalleryPageLayout(std::size_t page);
+UIElementID GalleryPageWindow();
+// The player's number of the page "/gallery" opens next (none yet: the first); past the last page,
+// "/gallery" closes the gallery.
+inline constexpr PropertyID GalleryNextPage = 0x7E0C0000;
+// The player's state that the countdown of the player's state (0x100000A2) counts and whose
+// states 4 and 5 show its cell; the server gives the player state 4 at the first request.
+inline constexpr PropertyID GalleryPlayerState = 0x10000F89;
+// A cell's caption: the class's id as eight hex digits.
+std::u16string GalleryCaption(std::uint32_t classId);
+
+// Writes each page as a layout of its own, with the definitions the pages and their dialog need.
+void AddTestWorldGallery(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion);
+
+// Whether the client message is the scripts' "gallery" request; the server's answer to it: the
+// player's next page steps on (past the last page back to the first), and the first request of a
+// session gives the player state 4. ResetTestWorldGallery starts a new session's count.
+bool IsTestWorldGalleryRequest(std::uint32_t typeId, const std::vector<std::uint8_t>& packed);
+void StepTestWorldGallery(testsupport::TestWorldServer& server);
+void ResetTestWorldGallery();
+
+} // namespace testworld
