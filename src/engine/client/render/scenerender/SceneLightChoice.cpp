@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "engine/client/render/scene/Scene.h"
+#include "engine/client/render/scene/objects/LightSceneObject.h"
 #include "engine/client/render/scene/SceneCamera.h"
 #include "engine/client/render/scene/SceneObject.h"
 #include "engine/client/render/scenerender/SceneRender.h"
@@ -582,6 +583,13 @@ void SceneRender::DrawShadowedLightPasses(const Buffer<SceneObject*>& lights, co
             SceneObject* lightObject = lights[withKeyLight ? i - 1 : i];
             d = lightObject != nullptr ? lightObject->GetLightDescription() : nullptr;
             if (lightObject != nullptr) list = &lightObject->litObjects;
+            // Another light's casters are the shadow objects registered with it, as in the
+            // stencil shadow lists.
+            const auto* light = dynamic_cast<const LightSceneObject*>(lightObject);
+            if (params.stencilShadows && light != nullptr) casters = &light->shadowObjects;
+            // Lights bind with their own direction: no light description the scene binds has an
+            // animated direction (angle curves turning its lighting record), so no pass takes the
+            // rotated binding.
             code = 2;
         }
         if (d == nullptr || !Casts(*d, SceneRenderOptions().ForceKeyLights)) continue;
