@@ -1,0 +1,161 @@
+// A world frame under the sun on a Direct3D 11 library core, started the way the client starts
+// its render device: the "Render.GraphicsCore" option names the library core, the shell's render
+// engine device loads it from its library module and starts the engine, the culling system and
+// the scene render on it, and the world renderer draws a frame of its own scene. The sky's light
+// reaches the scene render as its key light, so the frame renders the sun's cascaded shadow map
+// from the scene's shadow casters.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/client/render/RenderTestSupport.h"
+#include "engine/client/render/core/GraphicsCore.h"
+#include "engine/client/render/core/RecordingCoreLibrary.h"
+#include "engine/client/render/core/RenderEngine.h"
+#include "engine/client/render/core/RenderOptions.h"
+#include "engine/client/render/core/corelib/GraphicsCoreLoader.h"
+#include "engine/client/render/core/texture/CoreLibTextures.h"
+#include "engine/client/render/cull/SceneCulling.h"
+#include "engine/client/render/scene/Scene.h"
+#include "engine/client/render/scenerender/OffscreenTestDevice.h"
+#include "engine/client/render/scenerender/SceneOffscreenDevice.h"
+#include "engine/client/render/scenerender/SceneOffscreenResources.h"
+#include "engine/client/render/scenerender/SceneRender.h"
+#include "engine/client/render/scenerender/SceneRenderTestKinds.h"
+#include "engine/client/render/scenerender/shadow/ShadowMapRenderer.h"
+#include "engine/client/reziruza/worldrender/WorldRenderer.h"
+#include "shell/client/RenderEngineDevice.h"
+#include "shell/prefs/Preferences.h"
+#include "support/FakeModule.h"
+
+namespace sunshadowworldframetest {
+
+using corelibtest::RecordingLibrary;
+
+struct LibraryModule final : GraphicsCoreFactory {
+    std::int32_t CreateDeviceInterface(const CoreDeviceParameters&, bool&, CoreDeviceInterface*& out) override
+    {
+        out = &library;
+        return 0;
+    }
+    RecordingLibrary library;
+};
+LibraryModule* g_module = nullptr;
+
+std::uint8_t Exchange(std::uint32_t, std::uint32_t* word, GraphicsCoreFactory** factory)
+{
+    *factory = g_module;
+    return word != nullptr ? 1 : 0;
+}
+
+DBObject* StubLoader(std::uint32_t, std::uint32_t)
+{
+    return new offscreentest::StubDataObject();
+}
+
+// A shadow caster standing in front of the camera.
+class Caster final : public scenerendertest::TestSceneObject {
+public:
+    Caster() : TestSceneObject(KindEntity, FlagCastsShadows)
+    {
+        SetViewVisible(0, true);
+        worldBounds = BoundingBox(Vec3{-0.5f, 2.5f, -0.5f}, Vec3{0.5f, 3.5f, 0.5f});
+    }
+};
+
+// The world renderer's host as the program has it, with its clock always there.
+class ClientHost final : public WorldRenderHost {
+public:
+    bool CreateGameClock() override { return true; }
+};
+
+class SunShadowWorldFrame : public rendertest::RenderFixture {
+protected:
+    void SetUp() override
+    {
+        g_module = &module;
+        fake = std::make_unique<testsupport::FakeModule>(
+            "D3D11GraphicsCore.dll",
+            std::vector<platform::ModuleExport>{{"GraphicsCoreDLLInterface_ExchangeData", &Exchange}});
+        ASSERT_TRUE(fake->Registered());
+        GetRenderResourceFactories().createTexture = nullptr;
+        SetSceneRenderDataLoader(&StubLoader);
+        savedCore = RenderOptions().GraphicsCore;
+        savedQuality = RenderOptions().ShadowMapQuality;
+        savedPreferencesLoaded = PreferencesLoaded;
+        RenderOptions().GraphicsCore = 2; // the Direct3D 11 library core
+        RenderOptions().ShadowMapQuality = 1;
+        // The options come from a preferences file the client read, so the render start keeps
+        // them instead of detecting a quality level of its own.
+        PreferencesLoaded = true;
+    }
+    void TearDown() override
+    {
+        if (renderer != nullptr) {
+            renderer->Shutdown();
+            renderer->Release();
+        }
+        SetWorldRenderHost(nullptr);
+        device.reset();
+        UnloadGraphicsCore();
+        rendertest::ClearRenderWorld();
+        SetSceneRenderDataLoader(nullptr);
+        RenderOptions().GraphicsCore = savedCore;
+        RenderOptions().ShadowMapQuality = savedQuality;
+        PreferencesLoaded = savedPreferencesLoaded;
+        fake.reset();
+        g_module = nullptr;
+    }
+
+    LibraryModule module;
+    std::unique_ptr<testsupport::FakeModule> fake;
+    std::unique_ptr<RenderDevicePort> device;
+    ClientHost host;
+    WorldRenderer* renderer = nullptr;
+    std::uint32_t savedCore = 0;
+    std::uint32_t savedQuality = 0;
+    bool savedPreferencesLoaded = true;
+};
+
+TEST_F(SunShadowWorldFrame, theSkysSunCastsItsShadowMapInAWorldFrameOnALibraryCore)
+{
+    // The client's process start registers the texture types, the library core's among them.
+    RegisterCoreLibTextureTypes();
+    device = RenderEngineDevice::Create(false, false);
+    ASSERT_NE(device, nullptr);
+    ASSERT_EQ(GetGraphicsCoreType(), 5) << "the option's library core";
+    ASSERT_TRUE(device->Start(Windowed(320, 240), RenderWindowRecord{7, true, false, true}, false));
+    ASSERT_NE(GetShadowMapRenderer(), nullptr);
+    Scene* scene = GetSceneCullingScene();
+    ASSERT_NE(scene, nullptr) << "the client's world scene";
+    scene->AddObject(new Caster(), false);
+
+    SetWorldRenderHost(&host);
+    renderer = new WorldRenderer();
+    ASSERT_TRUE(renderer->Initialize());
+    WorldSceneView view;
+    view.camera.SetOutside(1, 10, 10, 0);
+    view.camera.SetOffset({80.0f, 80.0f, 10.0f});
+    SkyEnvironmentInput sky;
+    sky.lightDirection = {0.3f, 0.2f, -1.0f};
+    sky.lightIntensity = 1.0f; // the environment's own light: the sun
+    renderer->SetSkyInput(sky);
+    renderer->UpdateFrame(true, view.camera, false, 0);
+    ASSERT_NE(renderer->GetCurrentSkyLight(), nullptr);
+
+    RenderDevice* engine = GetCurrentRenderDevice();
+    ASSERT_NE(engine, nullptr);
+    engine->BeginFrame();
+    renderer->PreRender(view, WorldFrameDescription());
+    renderer->Render(view, WorldFrameDescription());
+    engine->EndFrame();
+
+    EXPECT_EQ(renderer->GetFramesDrawn(), 1u);
+    EXPECT_TRUE(SceneShadowMapRendered()) << "the frame's key light is the sky's sun";
+    const DirectionalShadowMap& sun = GetShadowMapRenderer()->Directional();
+    EXPECT_GE(sun.LastRenderTime(), 0.0);
+    EXPECT_EQ(engine->SceneParameters().shadowMapTexture, sun.GetResource());
+    EXPECT_GE(scene->shadowCasters.Count(), 1u) << "the casters are gathered from the world scene";
+}
+
+} // namespace sunshadowworldframetest
