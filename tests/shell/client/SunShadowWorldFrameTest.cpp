@@ -158,4 +158,41 @@ TEST_F(SunShadowWorldFrame, theSkysSunCastsItsShadowMapInAWorldFrameOnALibraryCo
     EXPECT_GE(scene->shadowCasters.Count(), 1u) << "the casters are gathered from the world scene";
 }
 
+// At the default shadow-map quality the library core renders no shadow map, so the sun's
+// frame keeps its blob shadows and the stencil shadows of its directional casters.
+TEST_F(SunShadowWorldFrame, atQualityZeroTheFrameKeepsItsBlobAndStencilShadows)
+{
+    RegisterCoreLibTextureTypes();
+    RenderOptions().ShadowMapQuality = 0;
+    device = RenderEngineDevice::Create(false, false);
+    ASSERT_NE(device, nullptr);
+    ASSERT_TRUE(device->Start(Windowed(320, 240), RenderWindowRecord{7, true, false, true}, false));
+    ASSERT_NE(GetShadowMapRenderer(), nullptr);
+    RenderOptionValues& options = RenderOptions();
+    const RenderOptionValues saved = options;
+    options.BlobShadows = true;
+    options.StencilShadows = true;
+    options.DialBackGraphics = false;
+
+    SetWorldRenderHost(&host);
+    renderer = new WorldRenderer();
+    ASSERT_TRUE(renderer->Initialize());
+    WorldSceneView view;
+    view.camera.SetOutside(1, 10, 10, 0);
+    view.camera.SetOffset({80.0f, 80.0f, 10.0f});
+    SkyEnvironmentInput sky;
+    sky.lightDirection = {0.3f, 0.2f, -1.0f};
+    sky.lightIntensity = 1.0f;
+    renderer->SetSkyInput(sky);
+    renderer->UpdateFrame(true, view.camera, false, 0);
+    ASSERT_NE(renderer->GetCurrentSkyLight(), nullptr);
+    SceneRenderParams d;
+    renderer->FillDescription(WorldFrameDescription(), d);
+    EXPECT_TRUE(d.blobShadows);
+    EXPECT_TRUE(d.stencilShadows);
+    const std::uint32_t core = options.GraphicsCore;
+    options = saved;
+    options.GraphicsCore = core;
+}
+
 } // namespace sunshadowworldframetest

@@ -1397,7 +1397,10 @@ void WorldRenderer::FillDescription(const WorldFrameDescription& frame, SceneRen
 {
     const RenderOptionValues& render = RenderOptions();
     const bool worldFrame = frame.zero == 0;
-    const bool shadowMaps = DeviceSupportsShadowMaps() && GetShadowMapRenderer() != nullptr;
+    // The device decides whether shadow maps are active (its core, the quality option and an outdoor
+    // position); only then do they stand in for the blob and directional stencil shadows.
+    RenderDevice* current = GetCurrentRenderDevice();
+    const bool shadowMaps = current != nullptr && current->AreShadowMapsActive() && GetShadowMapRenderer() != nullptr;
     d = SceneRenderParams();
     d.cameraCut[0] =
         frame.viewJumped != 0 || frame.notReadyLastFrame != 0 || m_underwaterChanged || m_environmentJumped;
