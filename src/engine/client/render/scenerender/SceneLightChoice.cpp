@@ -6,6 +6,7 @@
 #include "engine/client/render/scene/SceneCamera.h"
 #include "engine/client/render/scene/SceneObject.h"
 #include "engine/client/render/scenerender/SceneRender.h"
+#include "engine/client/render/scenerender/shadow/StencilShadowPass.h"
 
 namespace scenelightchoice_detail {
 
@@ -576,7 +577,8 @@ void SceneRender::DrawShadowedLightPasses(const Buffer<SceneObject*>& lights, co
         const Buffer<SceneObject*>* list = &objects;
         const Buffer<SceneObject*>* casters = nullptr;
         std::uint32_t code = 1;
-        if (withKeyLight && i == 0) {
+        const bool keyPass = withKeyLight && i == 0;
+        if (keyPass) {
             d = frame.keyLight;
             if (params.stencilShadows) casters = &keyCasters;
         } else {
@@ -594,15 +596,24 @@ void SceneRender::DrawShadowedLightPasses(const Buffer<SceneObject*>& lights, co
         }
         if (d == nullptr || !Casts(*d, SceneRenderOptions().ForceKeyLights)) continue;
         if (list->IsEmpty()) continue;
-        const bool stencil = params.stencilMarking && casters != nullptr && !casters->IsEmpty();
-        if (stencil) {
-            scratch.Clear();
-            for (std::uint32_t c = casters->Count(); c-- > 0;) {
-                SceneObject* caster = (*casters)[c];
-                if (caster != nullptr && caster->viewStamp[frame.viewIndex] == frame.cullFrame) scratch.Add(caster);
+        // The pass tests the stencil only where its light's volumes marked it.
+        bool stencil = false;
+        if (params.stencilMarking && casters != nullptr && !casters->IsEmpty()) {
+            if (keyPass) {
+                scratch.Clear();
+                for (std::uint32_t c = casters->Count(); c-- > 0;) {
+                    SceneObject* caster = (*casters)[c];
+                    if (caster != nullptr && caster->viewStamp[frame.viewIndex] == frame.cullFrame)
+                        scratch.Add(caster);
+                }
+                ClearStencilIfWritten();
+                stencil = GetSceneRenderServices().FlushShadowGeometry(scratch);
+            } else if (QueueShadowObjectVolumes(*casters)) {
+                // Another light's shadow objects carry volumes cached for that light.
+                ClearStencilIfWritten();
+                stencil = DrawQueuedStencilVolumes();
             }
-            ClearStencilIfWritten();
-            if (GetSceneRenderServices().FlushShadowGeometry(scratch)) SceneStencilWritten() = true;
+            if (stencil) SceneStencilWritten() = true;
         }
         device.AddLight(d->light, 1.0f, true);
         if (stencil) {

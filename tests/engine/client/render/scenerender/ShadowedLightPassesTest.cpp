@@ -1,10 +1,12 @@
 // The shadowed light passes: the key light's pass marks the stencil with the key casters, and
-// every other light's pass with the shadow objects registered with that light; a light with
-// none marks nothing.
+// every other light's pass with the volumes cached on the shadow objects registered with that
+// light; a light with none marks nothing.
 #include <gtest/gtest.h>
 
 #include "engine/client/render/RenderTestSupport.h"
+#include "engine/client/render/scene/DebugDraw.h"
 #include "engine/client/render/scene/objects/LightSceneObject.h"
+#include "engine/client/render/scene/objects/ShadowSceneObject.h"
 #include "engine/client/render/scene/objects/SceneObjectDoubles.h"
 #include "engine/client/render/scenerender/SceneRender.h"
 #include "engine/client/render/scenerender/SceneRenderTestKinds.h"
@@ -57,29 +59,38 @@ TEST_F(ShadowedLightPasses, anotherLightsPassMarksTheStencilWithTheShadowObjects
     // What the light lights: one object that takes shadows.
     scenerendertest::TestSceneObject lit(SceneObject::KindEntity, 0x40);
     light.litObjects.Add(&lit);
-    // Its shadow objects, seen in this frame's view.
-    scenerendertest::TestSceneObject shadowA(SceneObject::KindEntity), shadowB(SceneObject::KindEntity);
-    const SceneRenderFrame& frame = GetSceneRenderFrame();
-    for (SceneObject* s : {static_cast<SceneObject*>(&shadowA), static_cast<SceneObject*>(&shadowB)}) {
-        s->viewStamp[frame.viewIndex] = frame.cullFrame;
-        light.shadowObjects.Add(s);
-    }
+    // Its shadow objects: one with a volume cached for this light, one without.
+    ShadowSceneObject withVolume, withoutVolume;
+    withVolume.volumeVertices = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+    withVolume.volumeIndices = {0, 1, 2};
+    light.shadowObjects.Add(&withVolume);
+    light.shadowObjects.Add(&withoutVolume);
     Buffer<SceneObject*> lights, objects, keyCasters;
     lights.Add(&light);
+    const auto pass = [&] {
+        SceneStencilWritten() = false;
+        SceneRender::DrawShadowedLightPasses(lights, objects, keyCasters, true, true, false, false);
+    };
 
-    SceneRender::DrawShadowedLightPasses(lights, objects, keyCasters, true, true, false, false);
-    EXPECT_EQ(services.flushed, std::vector<std::uint32_t>{2u});
+    pass();
+    EXPECT_TRUE(services.flushed.empty()) << "the key light's volumes are not this light's";
+    EXPECT_TRUE(SceneStencilWritten()) << "the cached volume marks the stencil";
+    EXPECT_TRUE(GetDebugGeometryQueue().records.empty()) << "what was queued is drawn";
 
-    services.flushed.clear();
     light.shadowObjects.Clear();
-    SceneRender::DrawShadowedLightPasses(lights, objects, keyCasters, true, true, false, false);
-    EXPECT_TRUE(services.flushed.empty()) << "no shadow objects, no stencil marks";
+    light.shadowObjects.Add(&withoutVolume);
+    pass();
+    EXPECT_FALSE(SceneStencilWritten()) << "nothing queued, no stencil marks";
 
-    services.flushed.clear();
-    light.shadowObjects.Add(&shadowA);
+    light.shadowObjects.Clear();
+    pass();
+    EXPECT_FALSE(SceneStencilWritten()) << "no shadow objects, no stencil marks";
+
+    light.shadowObjects.Add(&withVolume);
     params.stencilShadows = false;
-    SceneRender::DrawShadowedLightPasses(lights, objects, keyCasters, true, true, false, false);
-    EXPECT_TRUE(services.flushed.empty()) << "without stencil shadows the pass only lights";
+    pass();
+    EXPECT_FALSE(SceneStencilWritten()) << "without stencil shadows the pass only lights";
+    EXPECT_TRUE(services.flushed.empty());
     light.light = nullptr;
     light.litObjects.Clear();
     light.shadowObjects.Clear();
