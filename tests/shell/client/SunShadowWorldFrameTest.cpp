@@ -195,4 +195,53 @@ TEST_F(SunShadowWorldFrame, atQualityZeroTheFrameKeepsItsBlobAndStencilShadows)
     options.GraphicsCore = core;
 }
 
+// Multi-pass shadows mark the stencil in the world's own frames: under the landscape only while
+// they are allowed outdoors, and never while the world or the device's lighting turns them off.
+TEST_F(SunShadowWorldFrame, multiPassShadowsMarkTheStencilAsTheWorldsOptionsAllow)
+{
+    RegisterCoreLibTextureTypes();
+    RenderOptions().ShadowMapQuality = 0;
+    device = RenderEngineDevice::Create(false, false);
+    ASSERT_NE(device, nullptr);
+    ASSERT_TRUE(device->Start(Windowed(320, 240), RenderWindowRecord{7, true, false, true}, false));
+    RenderOptionValues& options = RenderOptions();
+    const RenderOptionValues saved = options;
+    options.StencilShadows = true;
+    options.DialBackGraphics = false;
+
+    SetWorldRenderHost(&host);
+    renderer = new WorldRenderer();
+    ASSERT_TRUE(renderer->Initialize());
+    WorldSceneView view;
+    view.camera.SetOutside(1, 10, 10, 0);
+    view.camera.SetOffset({80.0f, 80.0f, 10.0f});
+    struct Case {
+        bool multiPassLighting, allowMultiPass, allowOutdoor, landscapeVisible, marking;
+    };
+    const Case cases[] = {
+        {true, true, false, true, false},  // outdoors, not allowed there
+        {true, true, true, true, true},    // outdoors, allowed there
+        {true, true, false, false, true},  // no landscape in view
+        {true, false, true, false, false}, // the world allows none
+        {false, true, true, false, false}, // no multi-pass lighting
+    };
+    for (const Case& c : cases) {
+        options.MultiPassLighting = c.multiPassLighting;
+        renderer->Options().AllowMultiPassShadows = c.allowMultiPass;
+        renderer->Options().AllowOutdoorMultiPassShadows = c.allowOutdoor;
+        Position camera = view.camera;
+        if (!c.landscapeVisible) camera.cell = 0x100; // inside a cell that opens nowhere
+        renderer->UpdateFrame(true, camera, false, 0);
+        ASSERT_EQ(renderer->IsLandscapeVisible(), c.landscapeVisible);
+        SceneRenderParams d;
+        renderer->FillDescription(WorldFrameDescription(), d);
+        EXPECT_TRUE(d.stencilShadows);
+        EXPECT_EQ(d.stencilMarking, c.marking) << c.multiPassLighting << c.allowMultiPass << c.allowOutdoor
+                                               << c.landscapeVisible;
+    }
+    const std::uint32_t core = options.GraphicsCore;
+    options = saved;
+    options.GraphicsCore = core;
+}
+
 } // namespace sunshadowworldframetest

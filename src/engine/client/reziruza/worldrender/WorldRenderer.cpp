@@ -1466,6 +1466,11 @@ void WorldRenderer::FillDescription(const WorldFrameDescription& frame, SceneRen
     }
     d.stencilShadows = worldFrame && !render.DialBackGraphics && render.StencilShadows &&
                        !(shadowMaps && skyCastsDirectional);
+    // Multi-pass (stencil-marked) shadows need the device's stencil and multi-pass lighting, and
+    // outdoors, where the landscape shows, they are off unless allowed there too.
+    const RenderDevice* host = GetWorldRenderHost().GetDevice();
+    d.stencilMarking = d.stencilShadows && host != nullptr && host->Capabilities().stencil && d.shadowsEnabled &&
+                       m_options.AllowMultiPassShadows && (!m_landscapeVisible || m_options.AllowOutdoorMultiPassShadows);
     // Crowd quality scales the draw, shadow and detail distances.
     const double now = GetWorldRenderHost().GetFrameTime();
     const float q = std::clamp(render.PlayerCrowdQuality * 0.5f, 0.0f, 1.0f);
