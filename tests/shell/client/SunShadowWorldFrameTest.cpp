@@ -158,6 +158,61 @@ TEST_F(SunShadowWorldFrame, theSkysSunCastsItsShadowMapInAWorldFrameOnALibraryCo
     EXPECT_GE(scene->shadowCasters.Count(), 1u) << "the casters are gathered from the world scene";
 }
 
+// The device's shadow maps follow where the world view stands: once a frame has been drawn from
+// outdoors they are active and take the place of the blob shadows and the directional stencil
+// shadows; after a frame drawn from inside a cell they are off again and those shadows return.
+TEST_F(SunShadowWorldFrame, shadowMapsAreActiveWhileTheWorldViewStandsOutdoors)
+{
+    RegisterCoreLibTextureTypes();
+    device = RenderEngineDevice::Create(false, false);
+    ASSERT_NE(device, nullptr);
+    ASSERT_TRUE(device->Start(Windowed(320, 240), RenderWindowRecord{7, true, false, true}, false));
+    RenderOptionValues& options = RenderOptions();
+    const RenderOptionValues saved = options;
+    options.BlobShadows = true;
+    options.StencilShadows = true;
+    options.DialBackGraphics = false;
+
+    SetWorldRenderHost(&host);
+    renderer = new WorldRenderer();
+    ASSERT_TRUE(renderer->Initialize());
+    SkyEnvironmentInput sky;
+    sky.lightDirection = {0.3f, 0.2f, -1.0f};
+    sky.lightIntensity = 1.0f;
+    renderer->SetSkyInput(sky);
+    RenderDevice* engine = GetCurrentRenderDevice();
+    ASSERT_NE(engine, nullptr);
+    struct Case {
+        std::uint16_t cell;
+        bool active;
+    };
+    const Case cases[] = {
+        {0, true},      // outdoors
+        {0x100, false}, // inside a cell
+        {0, true},      // back outdoors
+    };
+    for (const Case& c : cases) {
+        WorldSceneView view;
+        view.camera.SetOutside(1, 10, 10, 0);
+        view.camera.SetOffset({80.0f, 80.0f, 10.0f});
+        view.camera.cell = c.cell;
+        renderer->UpdateFrame(true, view.camera, false, 0);
+        ASSERT_NE(renderer->GetCurrentSkyLight(), nullptr);
+        engine->BeginFrame();
+        renderer->PreRender(view, WorldFrameDescription());
+        renderer->Render(view, WorldFrameDescription());
+        engine->EndFrame();
+        EXPECT_EQ(engine->AreShadowMapsActive(), c.active) << "cell " << c.cell;
+        SceneRenderParams d;
+        renderer->FillDescription(WorldFrameDescription(), d);
+        EXPECT_EQ(d.blobShadows, !c.active) << "cell " << c.cell;
+        EXPECT_EQ(d.stencilShadows, !c.active) << "cell " << c.cell;
+    }
+    const std::uint32_t core = options.GraphicsCore;
+    options = saved;
+    options.GraphicsCore = core;
+}
+
 // At the default shadow-map quality the library core renders no shadow map, so the sun's
 // frame keeps its blob shadows and the stencil shadows of its directional casters.
 TEST_F(SunShadowWorldFrame, atQualityZeroTheFrameKeepsItsBlobAndStencilShadows)
