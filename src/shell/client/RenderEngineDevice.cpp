@@ -21,7 +21,6 @@
 #include "engine/client/render/core/RenderOptions.h"
 #include "engine/client/render/core/texture/Surface.h"
 #include "engine/client/render/cull/SceneCulling.h"
-#include "engine/client/render/scene/Scene.h"
 #include "engine/client/render/scenerender/SceneOffscreenResources.h"
 #include "engine/client/render/scenerender/SceneRenderTarget.h"
 #include "engine/client/render/scenerender/SceneRender.h"
@@ -158,14 +157,12 @@ public:
     }
     // Turning "Render.MeshCombining" off takes every model back to its parts.
     void ReleaseCombinedMeshes() override { (void)ReleaseAllCombinedMeshes(); }
-    // Shadow maps follow where the world is drawn from: the world scene's origin cell, which every
-    // world frame sets to its camera's cell (none before the first frame).
+    // Shadow maps follow where the scene is drawn from: the viewer position, which every camera
+    // made current moves to its own place (a world view's camera, a preview's in no cell).
     bool GetShadowReferencePosition(std::uint32_t& region, std::uint8_t& landblockX, std::uint8_t& landblockY,
                                     std::uint16_t& cell) override
     {
-        const Scene* scene = GetSceneCullingScene();
-        if (scene == nullptr) return false;
-        const CellLocation& at = scene->originCell;
+        const CellLocation& at = GetSceneTransformState().viewerPosition;
         region = static_cast<std::uint32_t>(at.region);
         landblockX = at.blockX;
         landblockY = at.blockY;

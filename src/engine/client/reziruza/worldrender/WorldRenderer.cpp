@@ -1502,6 +1502,12 @@ void WorldRenderer::Render(const WorldSceneView& view, const WorldFrameDescripti
     if (m_skyVisible || secondary)
         for (Sky* sky : GetSkies())
             if (sky != nullptr) sky->Bodies().FollowCamera(view.camera);
+    // The scene draws through the device's current camera: the view's, from its frame. It is made
+    // current before the description is filled, so the device's shadow-map test reads where this
+    // view stands rather than where the last camera stood.
+    const Matrix4 transform = view.camera.frame.ToMatrix();
+    const SceneCamera camera = ViewSceneCamera(view, &transform);
+    ApplySceneCamera(camera, 0.0f);
     static SceneRenderParams description;
     FillDescription(frame, description);
     const bool skyDrawn = m_options.DrawSky && (m_skyVisible || frame.zero != 0);
@@ -1518,10 +1524,6 @@ void WorldRenderer::Render(const WorldSceneView& view, const WorldFrameDescripti
     const WorldLandscapeBuilder* builder = host.GetLandscapeBuilder();
     const std::uint64_t blockDrawsBefore = builder != nullptr ? builder->CountBlockDraws() : 0;
     if (scene != nullptr && SceneRender::IsInitialised()) {
-        // The scene draws through the device's current camera: the view's, from its frame.
-        const Matrix4 transform = view.camera.frame.ToMatrix();
-        const SceneCamera camera = ViewSceneCamera(view, &transform);
-        ApplySceneCamera(camera, 0.0f);
         // The key light's kind, direction and colour are read before the scene's environment
         // refreshes them (the shadow map comes first), so they are brought up to date here.
         if (description.keyLight != nullptr) description.keyLight->Update(camera, host.GetFrameTime());
