@@ -17,6 +17,7 @@
 #include "engine/client/render/core/texture/CoreLibTextures.h"
 #include "engine/client/render/cull/SceneCulling.h"
 #include "engine/client/render/scene/Scene.h"
+#include "engine/client/render/scene/SceneCamera.h"
 #include "engine/client/render/scenerender/OffscreenTestDevice.h"
 #include "engine/client/render/scenerender/SceneOffscreenDevice.h"
 #include "engine/client/render/scenerender/SceneOffscreenResources.h"
@@ -158,9 +159,25 @@ TEST_F(SunShadowWorldFrame, theSkysSunCastsItsShadowMapInAWorldFrameOnALibraryCo
     EXPECT_GE(scene->shadowCasters.Count(), 1u) << "the casters are gathered from the world scene";
 }
 
-// The device's shadow maps follow where the world view stands: once a frame has been drawn from
-// outdoors they are active and take the place of the blob shadows and the directional stencil
-// shadows; after a frame drawn from inside a cell they are off again and those shadows return.
+// What the world frame's own description says of its shadows, read while the frame is drawn.
+class FrameShadows final : public SceneFrameObserver {
+public:
+    void AfterCulling(const Buffer<SceneObject*>&, const Buffer<SceneObject*>&) override
+    {
+        const SceneRenderParams& params = ActiveSceneRenderParams();
+        blobShadows = params.blobShadows;
+        stencilShadows = params.stencilShadows;
+        ++frames;
+    }
+    bool blobShadows = false;
+    bool stencilShadows = false;
+    int frames = 0;
+};
+
+// The device's shadow maps follow where the world view stands: a frame drawn from outdoors has
+// them active, and they take the place of its blob shadows and directional stencil shadows; a
+// frame drawn from inside a cell has them off and keeps those shadows. The frame decides for its
+// own view, whatever camera was current before it (the last frame's, or a preview's in no cell).
 TEST_F(SunShadowWorldFrame, shadowMapsAreActiveWhileTheWorldViewStandsOutdoors)
 {
     RegisterCoreLibTextureTypes();
@@ -176,6 +193,8 @@ TEST_F(SunShadowWorldFrame, shadowMapsAreActiveWhileTheWorldViewStandsOutdoors)
     SetWorldRenderHost(&host);
     renderer = new WorldRenderer();
     ASSERT_TRUE(renderer->Initialize());
+    FrameShadows seen;
+    renderer->AddRenderObserver(&seen);
     SkyEnvironmentInput sky;
     sky.lightDirection = {0.3f, 0.2f, -1.0f};
     sky.lightIntensity = 1.0f;
@@ -184,30 +203,35 @@ TEST_F(SunShadowWorldFrame, shadowMapsAreActiveWhileTheWorldViewStandsOutdoors)
     ASSERT_NE(engine, nullptr);
     struct Case {
         std::uint16_t cell;
+        bool previewFirst; // a preview's camera, standing in no cell, was made current before the frame
         bool active;
     };
     const Case cases[] = {
-        {0, true},      // outdoors
-        {0x100, false}, // inside a cell
-        {0, true},      // back outdoors
+        {0, false, true},      // outdoors
+        {0x100, false, false}, // inside a cell, right after the outdoor frame
+        {0, false, true},      // back outdoors
+        {0, true, true},       // outdoors after a preview was drawn
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "cell " << c.cell << (c.previewFirst ? " after a preview" : ""));
         WorldSceneView view;
         view.camera.SetOutside(1, 10, 10, 0);
         view.camera.SetOffset({80.0f, 80.0f, 10.0f});
         view.camera.cell = c.cell;
         renderer->UpdateFrame(true, view.camera, false, 0);
         ASSERT_NE(renderer->GetCurrentSkyLight(), nullptr);
+        if (c.previewFirst) ApplySceneCamera(SceneCamera(), 0.0f);
+        const int framesBefore = seen.frames;
         engine->BeginFrame();
         renderer->PreRender(view, WorldFrameDescription());
         renderer->Render(view, WorldFrameDescription());
         engine->EndFrame();
-        EXPECT_EQ(engine->AreShadowMapsActive(), c.active) << "cell " << c.cell;
-        SceneRenderParams d;
-        renderer->FillDescription(WorldFrameDescription(), d);
-        EXPECT_EQ(d.blobShadows, !c.active) << "cell " << c.cell;
-        EXPECT_EQ(d.stencilShadows, !c.active) << "cell " << c.cell;
+        ASSERT_EQ(seen.frames, framesBefore + 1) << "the frame was not drawn";
+        EXPECT_EQ(seen.blobShadows, !c.active);
+        EXPECT_EQ(seen.stencilShadows, !c.active);
+        EXPECT_EQ(engine->AreShadowMapsActive(), c.active);
     }
+    renderer->RemoveRenderObserver(&seen);
     const std::uint32_t core = options.GraphicsCore;
     options = saved;
     options.GraphicsCore = core;
