@@ -228,10 +228,8 @@ void PreviewSceneWorld::RenderScene(UIRenderScenePort& renderScene, UICameraPort
         view.SetTransform(place, place.frame.ToMatrix());
         view.worldPosition = place;
         ApplySceneCamera(view, height > 0.0f ? width / height : 0.0f);
-        // Where the device renders shadow maps from this camera's place they take the place of
-        // the stencil shadows. A preview's camera stands in no cell, so today it keeps them.
-        UISceneRenderParams shadowed = params;
-        if (device->AreShadowMapsActive()) shadowed.shadows = shadowed.markedFirst = false;
+        // A preview's camera stands in no cell, so today it keeps its stencil shadows.
+        const UISceneRenderParams shadowed = ShadowedParams(*device, params);
         ClearTargets(*device, shadowed);
         DrawBackdrop(params.skyMaterial);
         static SceneRenderParams description;
@@ -276,6 +274,14 @@ void PreviewSceneWorld::RenderScene(UIRenderScenePort& renderScene, UICameraPort
         ++g_drawn;
     }
     scene.AfterDrawing();
+}
+
+UISceneRenderParams PreviewSceneWorld::ShadowedParams(RenderDevice& device, const UISceneRenderParams& params)
+{
+    // Shadow maps take the place of the stencil shadows where the device renders them.
+    UISceneRenderParams shadowed = params;
+    if (device.AreShadowMapsActive()) shadowed.shadows = shadowed.markedFirst = false;
+    return shadowed;
 }
 
 void PreviewSceneWorld::ClearTargets(RenderDevice& device, const UISceneRenderParams& params)
