@@ -1089,9 +1089,16 @@ TEST_F(TestWorldBlocksScenario, thePlayersBadgeShouldShowTheLookOfThePositiveBad
     };
     const Badge badges[] = {{"badge", V::kBadgeX, V::kBadgeOneColour, V::kBadgeThreeColour},
                             {"twin badge", V::kIdBadgeX, V::kIdBadgeOneColour, V::kIdBadgeThreeColour}};
-    const auto look = [&](const testsupport::Picture& shot, const Badge& badge) {
+    // What lies behind a badge (the pond) may come near its looks under the world's light: a look
+    // shows where the badge's square differs from the view before the server set a value.
+    const testsupport::Picture first = Shot("player-badge-before");
+    const auto plain = [&](const testsupport::Picture& shot, const Badge& badge) {
         return Seen{BlocksPixelsNear(shot, badge.x, V::kY, V::kSide, V::kSide, badge.one),
                     BlocksPixelsNear(shot, badge.x, V::kY, V::kSide, V::kSide, badge.three)};
+    };
+    const auto look = [&](const testsupport::Picture& shot, const Badge& badge) {
+        return Seen{testsupport::PixelsNearUnlike(shot, first, badge.x, V::kY, V::kSide, V::kSide, badge.one),
+                    testsupport::PixelsNearUnlike(shot, first, badge.x, V::kY, V::kSide, V::kSide, badge.three)};
     };
     // A slow frame may draw the change late: look again until both show it.
     const auto waitFor = [&](const auto& done, const char* label) {
@@ -1108,13 +1115,9 @@ TEST_F(TestWorldBlocksScenario, thePlayersBadgeShouldShowTheLookOfThePositiveBad
                     seen.first.three, seen.second.one, seen.second.three, side);
         return seen;
     };
-    const testsupport::Picture first = Shot("player-badge-before");
-    const Seen before[2] = {look(first, badges[0]), look(first, badges[1])};
-    for (int i = 0; i < 2; ++i) {
+    const Seen before[2] = {plain(first, badges[0]), plain(first, badges[1])};
+    for (int i = 0; i < 2; ++i)
         std::printf("Player %s before: %d and %d of %d\n", badges[i].name, before[i].one, before[i].three, side);
-        EXPECT_LT(before[i].one + before[i].three, side / 4)
-            << "the " << badges[i].name << " shows before the server set a badge value";
-    }
     testworld::SendPlayerBadge(m_server, 1);
     const auto one = waitFor([&](const Seen& seen) { return seen.one >= side / 2; }, "player-badge-1");
     // The twin's tooltip takes the words the game's scripts give for the player and the value.
@@ -1124,9 +1127,17 @@ TEST_F(TestWorldBlocksScenario, thePlayersBadgeShouldShowTheLookOfThePositiveBad
     testworld::SendPlayerBadge(m_server, 3);
     const auto three = waitFor([&](const Seen& seen) { return seen.three >= side / 2; }, "player-badge-3");
     testworld::SendPlayerBadge(m_server, 0);
-    // What lies behind a badge (the pond) may come near its colours: hidden is as before.
-    const auto gone = waitFor(
-        [&](const Seen& seen) { return seen.one + seen.three < before[0].one + before[0].three + side / 10; }, "player-badge-0");
+    // Hidden again is as before.
+    const auto gone =
+        waitFor([&](const Seen& seen) { return seen.one + seen.three < side / 10; }, "player-badge-0");
+    const testsupport::Picture hidden = Shot("player-badge-hidden");
+    for (int i = 0; i < 2; ++i) {
+        // Before the server set a value the square showed no more of the badge's looks than the
+        // world behind it does once the badge is hidden again.
+        const Seen world = plain(hidden, badges[i]);
+        EXPECT_LT(before[i].one + before[i].three, world.one + world.three + side / 10)
+            << "the " << badges[i].name << " shows before the server set a badge value";
+    }
     for (int i = 0; i < 2; ++i) {
         const Seen& atOne = i == 0 ? one.first : one.second;
         const Seen& atThree = i == 0 ? three.first : three.second;
@@ -1134,8 +1145,7 @@ TEST_F(TestWorldBlocksScenario, thePlayersBadgeShouldShowTheLookOfThePositiveBad
         EXPECT_GE(atOne.one, side / 2) << "the " << badges[i].name << " does not show the look of value 1";
         EXPECT_GE(atThree.three, side / 2) << "the " << badges[i].name << " does not follow the value to the look of 3";
         EXPECT_LT(atThree.one, side / 10);
-        EXPECT_LT(atZero.one + atZero.three, before[i].one + before[i].three + side / 10)
-            << "the " << badges[i].name << " still shows at value 0";
+        EXPECT_LT(atZero.one + atZero.three, side / 10) << "the " << badges[i].name << " still shows at value 0";
     }
     EndCleanly();
 }

@@ -284,10 +284,14 @@ TEST_F(TestWorldMapScenario, theMapKeyShouldShowTheMapAroundThePlayerAndWalkingS
     EXPECT_GT(MapPixelsNear(walked, mapX, mapY, side, side, F::kMapColour), green)
         << "the map shows no more than before the walk";
     Press(kMapKey);
-    const testsupport::Picture closed = ShotUntil("closed", [&](const testsupport::Picture& shot) {
-        return MapPixelsNear(shot, mapX, mapY, side, side, F::kMapColour) < green / 4;
-    });
-    EXPECT_LT(MapPixelsNear(closed, mapX, mapY, side, side, F::kMapColour), green / 4) << "the map stayed on screen";
+    // The lit ground behind the map can come near the map's green: what is left of the map is
+    // what still looks as the open map did.
+    const auto left = [&](const testsupport::Picture& shot) {
+        return testsupport::PixelsNearAlike(shot, walked, mapX, mapY, side, side, F::kMapColour);
+    };
+    const testsupport::Picture closed =
+        ShotUntil("closed", [&](const testsupport::Picture& shot) { return left(shot) < green / 4; });
+    EXPECT_LT(left(closed), green / 4) << "the map stayed on screen";
     EndCleanly();
 }
 
@@ -896,16 +900,18 @@ TEST_F(TestWorldMapScenario, theRequestCommandShouldShowTheRequestsTextsAndItsAc
         else if (testworld::IsTestWorldRequestAccepted(typeId, packed)) ++accepted;
     });
     EnterWorld();
-    const auto frame = [](const testsupport::Picture& picture) {
-        return MapPixelsNear(picture, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour);
-    };
-    const testsupport::Picture before = Shot("request-before");
-    ASSERT_FALSE(before.bgr.empty());
-    EXPECT_LT(frame(before), F::kWidth * F::kHeight / 10) << "the panel shows before the command";
-    ASSERT_NO_FATAL_FAILURE(Say("/favour"));
     char opened[96];
     std::snprintf(opened, sizeof opened, "gmEntityRequestPanel::Open: opened for 0x%016llX, window shown",
                   static_cast<unsigned long long>(testworld::kFirstCharacter));
+    // The lit ground behind the panel can take the panel's moss green: the panel is what differs
+    // from the view before the command.
+    const testsupport::Picture before = Shot("request-before");
+    ASSERT_FALSE(before.bgr.empty());
+    EXPECT_EQ(Log().find(opened), std::string::npos) << "the panel shows before the command";
+    const auto frame = [&](const testsupport::Picture& picture) {
+        return testsupport::PixelsNearUnlike(picture, before, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour);
+    };
+    ASSERT_NO_FATAL_FAILURE(Say("/favour"));
     ASSERT_TRUE(WaitForLog(opened)) << Everything();
     const testsupport::Picture open = ShotUntil("request", [&](const testsupport::Picture& shot) {
         return frame(shot) >= F::kWidth * F::kHeight / 3 &&

@@ -157,6 +157,18 @@ public:
     }
     // Turning "Render.MeshCombining" off takes every model back to its parts.
     void ReleaseCombinedMeshes() override { (void)ReleaseAllCombinedMeshes(); }
+    // Shadow maps follow where the scene is drawn from: the viewer position, which every camera
+    // made current moves to its own place (a world view's camera, a preview's in no cell).
+    bool GetShadowReferencePosition(std::uint32_t& region, std::uint8_t& landblockX, std::uint8_t& landblockY,
+                                    std::uint16_t& cell) override
+    {
+        const CellLocation& at = GetSceneTransformState().viewerPosition;
+        region = static_cast<std::uint32_t>(at.region);
+        landblockX = at.blockX;
+        landblockY = at.blockY;
+        cell = at.cell;
+        return true;
+    }
     TexturePort* GetSharedTargetTexture(std::uint32_t index) override
     {
         const SceneRenderTarget* set = GetSceneRenderTarget();

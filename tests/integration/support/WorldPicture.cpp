@@ -101,6 +101,60 @@ double BrightnessSpread(const Picture& reduced, int firstRow, int lastRow)
     return std::sqrt(squares / static_cast<double>(values.size()));
 }
 
+namespace {
+
+bool ChannelsWithin(const std::uint8_t* pixel, int blue, int green, int red, int tolerance)
+{
+    return std::abs(pixel[0] - blue) < tolerance && std::abs(pixel[1] - green) < tolerance &&
+           std::abs(pixel[2] - red) < tolerance;
+}
+
+// Counts the pixels of the rectangle near the colour for which `keep` (the pixel's offset in the
+// picture's rows) holds.
+template <class Keep>
+int CountNear(const Picture& picture, int left, int top, int width, int height, std::uint32_t colour, int tolerance,
+              Keep keep)
+{
+    const int red = (colour >> 16) & 0xFF, green = (colour >> 8) & 0xFF, blue = colour & 0xFF;
+    int count = 0;
+    for (int y = std::max(top, 0); y < top + height && y < picture.height; ++y)
+        for (int x = std::max(left, 0); x < left + width && x < picture.width; ++x) {
+            const std::uint8_t* pixel = picture.At(x, y);
+            if (ChannelsWithin(pixel, blue, green, red, tolerance) &&
+                keep(static_cast<std::size_t>(pixel - picture.bgr.data())))
+                ++count;
+        }
+    return count;
+}
+
+bool SameSize(const Picture& a, const Picture& b)
+{
+    return a.width == b.width && a.height == b.height && a.bgr.size() == b.bgr.size();
+}
+
+bool Alike(const Picture& a, const Picture& b, std::size_t at)
+{
+    return ChannelsWithin(&a.bgr[at], b.bgr[at], b.bgr[at + 1], b.bgr[at + 2], kAlikeTolerance);
+}
+
+} // namespace
+
+int PixelsNearUnlike(const Picture& picture, const Picture& behind, int left, int top, int width, int height,
+                     std::uint32_t colour, int tolerance)
+{
+    const bool apart = SameSize(picture, behind);
+    return CountNear(picture, left, top, width, height, colour, tolerance,
+                     [&](std::size_t at) { return !apart || !Alike(picture, behind, at); });
+}
+
+int PixelsNearAlike(const Picture& picture, const Picture& shown, int left, int top, int width, int height,
+                    std::uint32_t colour, int tolerance)
+{
+    const bool apart = SameSize(picture, shown);
+    return CountNear(picture, left, top, width, height, colour, tolerance,
+                     [&](std::size_t at) { return !apart || Alike(picture, shown, at); });
+}
+
 std::string FindFileBelow(const std::string& folder, const std::string& name)
 {
     std::error_code ignored;

@@ -57,6 +57,21 @@ double MeanBrightness(const Picture& reduced, int firstRow, int lastRow);
 // How far apart the blocks of the rows are: the standard deviation of their brightness.
 double BrightnessSpread(const Picture& reduced, int firstRow, int lastRow);
 
+// Pixels of a rectangle within `tolerance` of a colour on each channel (colour 0xAARRGGBB, alpha
+// ignored). A window's colour may also be the colour of the lit world behind it, so two forms
+// tell the window from the world:
+// - PixelsNearUnlike counts only pixels that differ from the same pixel of `behind`, a picture of
+//   the same view without the window (by more than kAlikeTolerance on some channel): what the
+//   window adds to the view.
+// - PixelsNearAlike counts only pixels still like the same pixel of `shown`, a picture in which
+//   the window showed: what is left of the window.
+// A reference of another size tells nothing apart: then every pixel near the colour counts.
+inline constexpr int kAlikeTolerance = 16;
+int PixelsNearUnlike(const Picture& picture, const Picture& behind, int left, int top, int width, int height,
+                     std::uint32_t colour, int tolerance = 40);
+int PixelsNearAlike(const Picture& picture, const Picture& shown, int left, int top, int width, int height,
+                    std::uint32_t colour, int tolerance = 40);
+
 // The file's path below the folder, or "".
 std::string FindFileBelow(const std::string& folder, const std::string& name);
 

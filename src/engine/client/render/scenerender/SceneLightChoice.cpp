@@ -2,9 +2,11 @@
 #include <cstring>
 
 #include "engine/client/render/scene/Scene.h"
+#include "engine/client/render/scene/objects/LightSceneObject.h"
 #include "engine/client/render/scene/SceneCamera.h"
 #include "engine/client/render/scene/SceneObject.h"
 #include "engine/client/render/scenerender/SceneRender.h"
+#include "engine/client/render/scenerender/shadow/StencilShadowPass.h"
 
 namespace scenelightchoice_detail {
 
@@ -575,26 +577,43 @@ void SceneRender::DrawShadowedLightPasses(const Buffer<SceneObject*>& lights, co
         const Buffer<SceneObject*>* list = &objects;
         const Buffer<SceneObject*>* casters = nullptr;
         std::uint32_t code = 1;
-        if (withKeyLight && i == 0) {
+        const bool keyPass = withKeyLight && i == 0;
+        if (keyPass) {
             d = frame.keyLight;
             if (params.stencilShadows) casters = &keyCasters;
         } else {
             SceneObject* lightObject = lights[withKeyLight ? i - 1 : i];
             d = lightObject != nullptr ? lightObject->GetLightDescription() : nullptr;
             if (lightObject != nullptr) list = &lightObject->litObjects;
+            // Another light's casters are the shadow objects registered with it, as in the
+            // stencil shadow lists.
+            const auto* light = dynamic_cast<const LightSceneObject*>(lightObject);
+            if (params.stencilShadows && light != nullptr) casters = &light->shadowObjects;
+            // Lights bind with their own direction: no light description the scene binds has an
+            // animated direction (angle curves turning its lighting record), so no pass takes the
+            // rotated binding.
             code = 2;
         }
         if (d == nullptr || !Casts(*d, SceneRenderOptions().ForceKeyLights)) continue;
         if (list->IsEmpty()) continue;
-        const bool stencil = params.stencilMarking && casters != nullptr && !casters->IsEmpty();
-        if (stencil) {
-            scratch.Clear();
-            for (std::uint32_t c = casters->Count(); c-- > 0;) {
-                SceneObject* caster = (*casters)[c];
-                if (caster != nullptr && caster->viewStamp[frame.viewIndex] == frame.cullFrame) scratch.Add(caster);
+        // The pass tests the stencil only where its light's volumes marked it.
+        bool stencil = false;
+        if (params.stencilMarking && casters != nullptr && !casters->IsEmpty()) {
+            if (keyPass) {
+                scratch.Clear();
+                for (std::uint32_t c = casters->Count(); c-- > 0;) {
+                    SceneObject* caster = (*casters)[c];
+                    if (caster != nullptr && caster->viewStamp[frame.viewIndex] == frame.cullFrame)
+                        scratch.Add(caster);
+                }
+                ClearStencilIfWritten();
+                stencil = GetSceneRenderServices().FlushShadowGeometry(scratch);
+            } else if (QueueShadowObjectVolumes(*casters)) {
+                // Another light's shadow objects carry volumes cached for that light.
+                ClearStencilIfWritten();
+                stencil = DrawQueuedStencilVolumes();
             }
-            ClearStencilIfWritten();
-            if (GetSceneRenderServices().FlushShadowGeometry(scratch)) SceneStencilWritten() = true;
+            if (stencil) SceneStencilWritten() = true;
         }
         device.AddLight(d->light, 1.0f, true);
         if (stencil) {

@@ -64,7 +64,8 @@ bool SceneRenderServices::RenderShadowMap(const SceneCamera& camera, const Scene
 {
     ShadowMapRenderer* renderer = GetShadowMapRenderer();
     return renderer != nullptr &&
-           renderer->RenderForLight(camera, keyLight, GetSceneRenderFrame().ambientColour, GetSceneRenderFrame().scene);
+           renderer->RenderForLight(camera, keyLight, ActiveSceneRenderParams().shadowLightColour,
+                                               GetSceneRenderFrame().scene);
 }
 
 void SceneRenderServices::UpdateParticles()

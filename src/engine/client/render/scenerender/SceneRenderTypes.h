@@ -101,6 +101,8 @@ struct SceneRenderParams {
     float deshadeStrength = 0.0f;
     float specularPowerScale = 1.0f;
     bool shadowsEnabled = false;
+    // The shade the key light's shadow map leaves where the light is hidden.
+    std::array<float, 4> shadowLightColour{0.0f, 0.0f, 0.0f, 1.0f};
     bool stencilShadows = false;
     bool stencilMarking = false;
     bool excludeFlag200FromKeyShadows = false;

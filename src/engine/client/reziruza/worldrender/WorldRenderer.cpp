@@ -44,6 +44,7 @@
 #include "engine/client/render/scenerender/SceneRenderDevice.h"
 #include "engine/client/render/scenerender/SceneRenderFlags.h"
 #include "engine/client/render/scenerender/SharedRenderTargets.h"
+#include "engine/client/render/scenerender/shadow/ShadowMapRenderer.h"
 #include "engine/client/render/scenerender/videopost/VideoPost.h"
 #include "engine/client/render/ui/object/UIViewportObject.h"
 #include "engine/shared/cell/block/LandBlock.h"
@@ -193,15 +194,31 @@ bool WorldRenderHost::GiveSunToVolumetricLight(const Position& sun, const EnvCol
 
 namespace {
 
+constexpr std::uint32_t kMovingLight = 2;
+
 // The sky lights of a program without light descriptions in reach: directional lights only,
-// complete at once, placed where the view is.
+// complete at once, placed where the view is. A sky light goes into the world's scene as a light
+// object that moves (the scene places only lights with a reach, so the sun itself is handed to
+// each frame as the key light instead).
 class EngineSkyLightWorld final : public SkyLightWorld {
 public:
     double GetFrameTime() override { return GetWorldRenderHost().GetFrameTime(); }
     bool LoadDescription(DID, LightSource&, Waveform&, Frame&) override { return false; }
     bool IsLoaded(LightSource&) override { return true; }
-    void AddToScene(LightSource&) override {}
-    void RemoveFromScene(LightSource&) override {}
+    void AddToScene(LightSource& light) override
+    {
+        Scene* scene = GetWorldRenderHost().GetScene();
+        if (light.sceneEntry != nullptr || scene == nullptr || !Scene::IsLiveScene(scene)) return;
+        scene->CreateObject(static_cast<LightSourcePort*>(&light), SceneObject::KindLight, kMovingLight, 0, 0, 0,
+                            false);
+    }
+    void RemoveFromScene(LightSource& light) override
+    {
+        SceneObject* object = light.sceneEntry;
+        if (object == nullptr) return;
+        light.sceneEntry = nullptr;
+        if (object->scene != nullptr && Scene::IsLiveScene(object->scene)) object->scene->RemoveObject(object);
+    }
     bool PlaceAtPlayer(std::uint32_t, const Frame&, Position&) override { return false; }
 };
 
@@ -1380,6 +1397,10 @@ void WorldRenderer::FillDescription(const WorldFrameDescription& frame, SceneRen
 {
     const RenderOptionValues& render = RenderOptions();
     const bool worldFrame = frame.zero == 0;
+    // The device decides whether shadow maps are active (its core, the quality option and an outdoor
+    // position); only then do they stand in for the blob and directional stencil shadows.
+    RenderDevice* current = GetCurrentRenderDevice();
+    const bool shadowMaps = current != nullptr && current->AreShadowMapsActive() && GetShadowMapRenderer() != nullptr;
     d = SceneRenderParams();
     d.cameraCut[0] =
         frame.viewJumped != 0 || frame.notReadyLastFrame != 0 || m_underwaterChanged || m_environmentJumped;
@@ -1405,7 +1426,11 @@ void WorldRenderer::FillDescription(const WorldFrameDescription& frame, SceneRen
         d.beamsEnabled = true;
         d.updateImposters = m_options.AllowDynamicImposterCapture;
         d.drawQueuedImposters = m_options.DrawDynamicImposters;
-        d.blobShadows = render.BlobShadows;
+        // Multi-pass lighting shadows the objects the light passes draw.
+        const RenderDevice* device = GetWorldRenderHost().GetDevice();
+        d.shadowsEnabled = render.MultiPassLighting && device != nullptr && device->Features().hardwareClass >= 2;
+        d.excludeFlag200FromKeyShadows = d.shadowsEnabled;
+        d.blobShadows = render.BlobShadows && !shadowMaps;
         d.groundCover = landscape && m_options.DrawFrills ? GetWorldGroundCover() : nullptr;
     }
     d.wantCoronas = m_options.DrawLightCoronas;
@@ -1424,7 +1449,28 @@ void WorldRenderer::FillDescription(const WorldFrameDescription& frame, SceneRen
     d.fogEnd = m_environment.fogFar;
     d.denseFog = m_environment.skyFogOn;
     d.fogDensity = m_environment.skyFogAmount;
-    d.stencilShadows = worldFrame && !render.DialBackGraphics && render.StencilShadows;
+    // The sky's current light is the frame's key light: it lights the view and, where the device
+    // renders shadow maps, casts the sun's shadow map, which then stands in for the stencil
+    // shadows of a directional caster and for the blob shadows.
+    SkyLight* sky = m_currentLight;
+    const bool skyCastsDirectional = sky != nullptr && sky->IsDirectional() && sky->Light().shadowCaster != 0;
+    d.keyLight = sky != nullptr ? sky->Light().Description() : nullptr;
+    if (sky != nullptr && shadowMaps) {
+        // The environment's own light (the pending one) shades by the sky's tint, any other by its colour.
+        const bool pending = sky == m_pendingLight;
+        const float scale = pending ? 0.4f : 0.2f;
+        for (std::size_t i = 0; i < 4; ++i) {
+            const float c = pending ? m_slotAState.skyTint[i] : sky->Light().diffuse[i];
+            d.shadowLightColour[i] = i < 3 ? c * scale : c;
+        }
+    }
+    d.stencilShadows = worldFrame && !render.DialBackGraphics && render.StencilShadows &&
+                       !(shadowMaps && skyCastsDirectional);
+    // Multi-pass (stencil-marked) shadows need the device's stencil and multi-pass lighting, and
+    // outdoors, where the landscape shows, they are off unless allowed there too.
+    const RenderDevice* host = GetWorldRenderHost().GetDevice();
+    d.stencilMarking = d.stencilShadows && host != nullptr && host->Capabilities().stencil && d.shadowsEnabled &&
+                       m_options.AllowMultiPassShadows && (!m_landscapeVisible || m_options.AllowOutdoorMultiPassShadows);
     // Crowd quality scales the draw, shadow and detail distances.
     const double now = GetWorldRenderHost().GetFrameTime();
     const float q = std::clamp(render.PlayerCrowdQuality * 0.5f, 0.0f, 1.0f);
@@ -1456,6 +1502,12 @@ void WorldRenderer::Render(const WorldSceneView& view, const WorldFrameDescripti
     if (m_skyVisible || secondary)
         for (Sky* sky : GetSkies())
             if (sky != nullptr) sky->Bodies().FollowCamera(view.camera);
+    // The scene draws through the device's current camera: the view's, from its frame. It is made
+    // current before the description is filled, so the device's shadow-map test reads where this
+    // view stands rather than where the last camera stood.
+    const Matrix4 transform = view.camera.frame.ToMatrix();
+    const SceneCamera camera = ViewSceneCamera(view, &transform);
+    ApplySceneCamera(camera, 0.0f);
     static SceneRenderParams description;
     FillDescription(frame, description);
     const bool skyDrawn = m_options.DrawSky && (m_skyVisible || frame.zero != 0);
@@ -1472,10 +1524,9 @@ void WorldRenderer::Render(const WorldSceneView& view, const WorldFrameDescripti
     const WorldLandscapeBuilder* builder = host.GetLandscapeBuilder();
     const std::uint64_t blockDrawsBefore = builder != nullptr ? builder->CountBlockDraws() : 0;
     if (scene != nullptr && SceneRender::IsInitialised()) {
-        // The scene draws through the device's current camera: the view's, from its frame.
-        const Matrix4 transform = view.camera.frame.ToMatrix();
-        const SceneCamera camera = ViewSceneCamera(view, &transform);
-        ApplySceneCamera(camera, 0.0f);
+        // The key light's kind, direction and colour are read before the scene's environment
+        // refreshes them (the shadow map comes first), so they are brought up to date here.
+        if (description.keyLight != nullptr) description.keyLight->Update(camera, host.GetFrameTime());
         // Labels over the world are placed between frames through the main view's camera.
         if (!secondary) RememberWorldViewCamera();
         SceneRender::Render(*scene, 0, 0, camera, camera, description, nullptr);

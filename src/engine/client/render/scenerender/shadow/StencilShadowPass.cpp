@@ -71,6 +71,16 @@ bool QueueCachedShadowVolumes(const Buffer<SceneObject*>& objects)
 
 } // namespace
 
+bool QueueShadowObjectVolumes(const Buffer<SceneObject*>& objects)
+{
+    return QueueCachedShadowVolumes(objects);
+}
+
+bool DrawQueuedStencilVolumes()
+{
+    return FlushStencilVolumes();
+}
+
 bool RenderStencilShadowLists(const Buffer<SceneObject*>& lights, const Buffer<SceneObject*>* list)
 {
     const SceneRenderParams& params = ActiveSceneRenderParams();

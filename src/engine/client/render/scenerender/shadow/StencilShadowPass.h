@@ -23,6 +23,12 @@ bool DrawQueuedShadowVolumes();
 // true when any was drawn. Nothing without a key light.
 bool PrepareStencilShadows(const Buffer<SceneObject*>& objects);
 
+// Queues the cached volumes of a light's shadow objects for the volume renderer; false when
+// none has one (nothing queued).
+bool QueueShadowObjectVolumes(const Buffer<SceneObject*>& objects);
+// Draws the queued volumes into the stencil buffer; true when any was drawn.
+bool DrawQueuedStencilVolumes();
+
 // The cached volumes of a shadow list, then those of every shadow-casting light of the
 // lights list, drawn into the stencil buffer; true when any was drawn. Nothing while the
 // frame's params draw the marked objects first or do not enable stencil shadows.

@@ -222,13 +222,15 @@ void PreviewSceneWorld::RenderScene(UIRenderScenePort& renderScene, UICameraPort
         SceneRender::IsInitialised()) {
         const RenderRect& rect = device->GetViewport();
         const float width = static_cast<float>(rect.width), height = static_cast<float>(rect.height);
-        ClearTargets(*device, params);
         Position place;
         place.frame = eye->GetFrame();
         SceneCamera view = eye->GetLens();
         view.SetTransform(place, place.frame.ToMatrix());
         view.worldPosition = place;
         ApplySceneCamera(view, height > 0.0f ? width / height : 0.0f);
+        // A preview's camera stands in no cell, so today it keeps its stencil shadows.
+        const UISceneRenderParams shadowed = ShadowedParams(*device, params);
+        ClearTargets(*device, shadowed);
         DrawBackdrop(params.skyMaterial);
         static SceneRenderParams description;
         // A scene of a few objects in no cell: nothing to cull, no sky, land or weather.
@@ -248,8 +250,8 @@ void PreviewSceneWorld::RenderScene(UIRenderScenePort& renderScene, UICameraPort
         description.baseDetailDistances[0] = description.baseDetailDistances[1] = params.drawDistanceScale;
         description.shadowsEnabled = params.shadowPasses;
         description.excludeFlag200FromKeyShadows = params.excludeFlag200FromKeyShadows;
-        description.markedFirst = params.markedFirst;
-        description.stencilMarking = params.shadows;
+        description.markedFirst = shadowed.markedFirst;
+        description.stencilMarking = shadowed.shadows;
         description.stencilShadows = description.blobShadows = false;
         description.wantLightPasses = true;
         description.wantPostProcessing = description.environmentEffects = params.full;
@@ -272,6 +274,14 @@ void PreviewSceneWorld::RenderScene(UIRenderScenePort& renderScene, UICameraPort
         ++g_drawn;
     }
     scene.AfterDrawing();
+}
+
+UISceneRenderParams PreviewSceneWorld::ShadowedParams(RenderDevice& device, const UISceneRenderParams& params)
+{
+    // Shadow maps take the place of the stencil shadows where the device renders them.
+    UISceneRenderParams shadowed = params;
+    if (device.AreShadowMapsActive()) shadowed.shadows = shadowed.markedFirst = false;
+    return shadowed;
 }
 
 void PreviewSceneWorld::ClearTargets(RenderDevice& device, const UISceneRenderParams& params)

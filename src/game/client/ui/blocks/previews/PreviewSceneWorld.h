@@ -49,6 +49,9 @@ public:
     bool WorldShadowsAllowed() override;
     // The clears before a preview's scene is drawn.
     static void ClearTargets(RenderDevice& device, const UISceneRenderParams& params);
+    // The record with its stencil shadows and marked-first order dropped where the device renders
+    // shadow maps from the current camera's place.
+    static UISceneRenderParams ShadowedParams(RenderDevice& device, const UISceneRenderParams& params);
     // A simple (not full) preview draws without the scene's texture and reflection features,
     // and never with the shadow map; the world's state comes back after it.
     void BeginSceneRender(bool full) override;

@@ -4,6 +4,8 @@
 
 #include "EntityUITestWorld.h"
 #include "engine/client/render/RenderTestSupport.h"
+#include "engine/client/render/core/RenderOptions.h"
+#include "engine/client/render/core/RenderPorts.h"
 #include "engine/client/render/material/MaterialInstance.h"
 #include "engine/client/render/scene/ScenePick.h"
 #include "engine/client/render/scene/SpatialDatabase.h"
@@ -154,6 +156,61 @@ TEST(PreviewClears, markedFirstOverAKeptTargetClearsTheColourToTransparentBlackF
     }
     PreviewSceneWorld world;
     EXPECT_FALSE(world.WorldShadowsAllowed()) << "no world renderer";
+}
+
+class LibraryCoreDevice final : public rendertest::PlainDevice {
+public:
+    bool IsDirect3D10Or11() override { return true; }
+};
+
+// Answers the device's shadow reference position with a place of its own.
+class ReferenceAt final : public RenderNeighbours {
+public:
+    bool GetShadowReferencePosition(std::uint32_t& region, std::uint8_t& x, std::uint8_t& y,
+                                    std::uint16_t& cell) override
+    {
+        region = 1, x = 10, y = 10, cell = this->cell;
+        return true;
+    }
+    std::uint16_t cell = 0;
+};
+
+// Where the device renders shadow maps from the camera's place (outdoors, at a shadow-map
+// quality), they take the place of a preview's stencil shadows and of its marked-first order;
+// inside a cell, at quality 0 or on a core without shadow maps the preview keeps both.
+TEST(PreviewShadows, shadowMapsActiveAtTheCamerasPlaceTakeThePlaceOfTheStencilShadows)
+{
+    const struct {
+        bool libraryCore;
+        std::uint32_t quality;
+        std::uint16_t cell;
+        bool kept;
+    } cases[] = {
+        {true, 1, 0, false},
+        {true, 1, 0x100, true},
+        {true, 0, 0, true},
+        {false, 1, 0, true},
+    };
+    ReferenceAt reference;
+    SetRenderNeighbours(&reference);
+    const std::uint32_t savedQuality = RenderOptions().ShadowMapQuality;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.libraryCore << " " << c.quality << " " << c.cell);
+        LibraryCoreDevice library;
+        rendertest::PlainDevice plain;
+        RenderDevice& device = c.libraryCore ? static_cast<RenderDevice&>(library) : plain;
+        RenderOptions().ShadowMapQuality = c.quality;
+        reference.cell = c.cell;
+        UISceneRenderParams params;
+        params.shadows = params.markedFirst = true;
+        params.fog = true;
+        const UISceneRenderParams shadowed = PreviewSceneWorld::ShadowedParams(device, params);
+        EXPECT_EQ(shadowed.shadows, c.kept);
+        EXPECT_EQ(shadowed.markedFirst, c.kept);
+        EXPECT_TRUE(shadowed.fog) << "the rest of the record is kept";
+    }
+    RenderOptions().ShadowMapQuality = savedQuality;
+    SetRenderNeighbours(nullptr);
 }
 
 } // namespace preview_clear_test
