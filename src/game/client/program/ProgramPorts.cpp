@@ -539,6 +539,12 @@ const ProgramPort kProgramPorts[] = {
          return dynamic_cast<ProgramClientServices*>(&GetDefaultClientServices()) != nullptr ? PortState::Real : S;
      }},
     {"FrameRateMeterPort", [] { return UnlessNull(GetDeviceNeighbours().frameRateMeter); }},
+    // The game application's key map input: the program's input manager.
+    {"KeyMapInput",
+     [] {
+         auto* client = dynamic_cast<gmClient*>(Client::Get());
+         return UnlessNull(client != nullptr ? client->GetKeyMapInput() : nullptr);
+     }},
     {"CellLocator", &CellLocatorRegistered},
     // Shell and engine UI.
     {"UIFrameworkServices", [] { return UnlessOwnDefault(GetUIFrameworkServices(), S); }},
@@ -889,4 +895,5 @@ void RegisterProgramPorts()
 {
     for (const ProgramPort& port : kProgramPorts) RegisterPort(port.name, port.probe);
     for (const ProgramPortMethods& port : kProgramPortMethods) RegisterPortMethods(port.name, port.probe);
+    RegisterEnginePorts();
 }
