@@ -4,6 +4,8 @@
 
 #include "core/ports/PortRegistry.h"
 #include "engine/client/movie/MovieTheatre.h"
+#include "engine/client/render/scene/manager/ImposterManager.h"
+#include "engine/client/sound/SoundEmitter.h"
 #include "engine/client/render/core/GraphicsCore.h"
 #include "engine/client/render/core/GraphicsResource.h"
 #include "engine/client/render/core/MachineMeasurement.h"
@@ -46,6 +48,7 @@
 #include "engine/shared/script/run/ParticleEffectData.h"
 #include "engine/shared/stringtable/StringTableServices.h"
 #include "platform/shellopen/ShellOpen.h"
+#include "shell/steam/SteamIntegration.h"
 
 namespace {
 
@@ -120,6 +123,15 @@ const EnginePort kEnginePorts[] = {
     {"UISceneWorld", [] { return BeyondDefault(GetUISceneWorld()); }},
     {"UIViewportScenePorts", [] { return BeyondDefault(GetUIViewportScenePorts()); }},
     {"MovieEnvironment", [] { return BeyondDefault(GetMovieEnvironment()); }},
+    {"ImposterManager", [] { return Installed(ImposterManager::Get()); }},
+    // The sound manager's emitters' world, installed when a sound device opens.
+    {"SoundEmitterWorld", [] { return Installed(sound::SoundEmitterWorld::Get()); }},
+    // The store platform's client library: the null backend says it never runs.
+    {"SteamBackend",
+     [] {
+         const SteamBackend& backend = SteamIntegration::GetBackend();
+         return typeid(backend) == typeid(NullSteamBackend) ? PortState::StandIn : PortState::Real;
+     }},
 };
 
 } // namespace

@@ -40,6 +40,7 @@
 #include "game/client/ui/character/previews/AppearancePreviewPanel.h"
 #include "game/client/ui/items/auction/AuctionHousePanel.h"
 #include "game/client/ui/items/barter/BarterPanel.h"
+#include "game/client/ui/items/barter/gmBarterPanel.h"
 #include "game/client/ui/records/collections/CollectionPanel.h"
 #include "game/client/ui/blocks/progress/ComponentUnitScripts.h"
 #include "game/client/ui/roots/pvp/CountdownItemListWindow.h"
@@ -489,6 +490,7 @@ const ProgramPort kProgramPorts[] = {
     {"TradeScripts", [] { return OwnDefaultIsOwner(TradeScripts::Get()); }},
     {"UITextHost", [] { return OwnDefaultIsOwner(GetUITextHost()); }},
     {"VendorScripts", [] { return OwnDefaultIsOwner(VendorScripts::Get()); }},
+    {"gmBarterScripts", [] { return OwnDefaultIsOwner(gmBarterScripts::Get()); }},
     {"TrackedSlotScripts", [] { return recordpanels::IsBuiltInTrackedSlotScripts() ? PortState::Real : S; }},
     {"VendorRowFactory", [] { return vendorrows::IsBuiltInRowFactory() ? PortState::Real : S; }},
     {"UISoundSink", [] { return IsBuiltInUISoundSink() ? PortState::Real : S; }},
