@@ -541,6 +541,14 @@ const ProgramPort kProgramPorts[] = {
          return dynamic_cast<ProgramClientServices*>(&GetDefaultClientServices()) != nullptr ? PortState::Real : S;
      }},
     {"FrameRateMeterPort", [] { return UnlessNull(GetDeviceNeighbours().frameRateMeter); }},
+    // The display device's other neighbours: the input manager, the UI's input hook, the data's
+    // current language, the world's screenshot render and the render device's maker.
+    {"InputManagerPort", [] { return UnlessNull(GetDeviceNeighbours().inputManager); }},
+    {"UIInputHookPort", [] { return UnlessNull(GetDeviceNeighbours().uiInputHook); }},
+    {"LanguagePort", [] { return UnlessNull(GetDeviceNeighbours().language); }},
+    {"WorldScreenshotPort", [] { return UnlessNull(GetDeviceNeighbours().world); }},
+    {"RenderDeviceFactory",
+     [] { return GetDeviceNeighbours().createRenderDevice != nullptr ? PortState::Real : S; }},
     // The game application's key map input: the program's input manager.
     {"KeyMapInput",
      [] {
