@@ -183,6 +183,10 @@
 #include "game/client/ui/hud/controllers/ScoreboardPanel.h"
 #include "game/client/ui/lcd/gmUILCD_StatusScreen.h"
 #include "shell/device/DeviceNeighbours.h"
+#include "engine/client/ui/uielement/desc/StateAction.h"
+#include "engine/client/render/beam/SceneBeams.h"
+#include "engine/client/render/particle/fork/CoreForkParticleSystem.h"
+#include "engine/client/render/core/MaterialPorts.h"
 
 namespace {
 
@@ -531,6 +535,34 @@ const ProgramPort kProgramPorts[] = {
      [] {
          const PrivateEncounterRules& rules = GetPrivateEncounterRules();
          return HooksSet({rules.attributeKey != nullptr, rules.sizeDerivedValue != nullptr, rules.fixedSize != nullptr});
+     }},
+    // The engine's hook tables: the UI state actions' clock, random numbers and sound; the
+    // scene's beams; the fork particles' draw; the device's default materials.
+    {"StateActionEnvironment",
+     [] {
+         const StateActionEnvironment& actions = GetStateActionEnvironment();
+         return HooksSet({actions.now != nullptr, actions.randomInRange != nullptr, actions.playSound != nullptr});
+     }},
+    {"SceneBeamHooks",
+     [] {
+         const SceneBeamHooks& beams = GetSceneBeamHooks();
+         return HooksSet({beams.findEntityFrame != nullptr, beams.loadMaterial != nullptr,
+                          beams.isMaterialReady != nullptr, beams.drawPart != nullptr,
+                          beams.createParticleEffect != nullptr, beams.destroyParticleEffect != nullptr,
+                          beams.createHeadEntity != nullptr, beams.destroyHeadEntity != nullptr});
+     }},
+    {"ForkDrawPorts",
+     [] {
+         const ForkDrawPorts& draw = GetForkDrawPorts();
+         return HooksSet({draw.writeVertices != nullptr, draw.lookupMaterial != nullptr,
+                          draw.windStrength != nullptr, draw.cameraDistance != nullptr});
+     }},
+    {"DefaultMaterialHooks",
+     [] {
+         const DefaultMaterialHooks& materials = GetDefaultMaterialHooks();
+         return HooksSet({materials.ensureOcclusionDrawInstance != nullptr, materials.selectDefaultLayer != nullptr,
+                          materials.applyOcclusionQueryPass != nullptr, materials.forgetDefaultLayers != nullptr,
+                          materials.releaseDefaultInstances != nullptr});
      }},
     // The engine's and the shell's neighbours: the data-file cache's, the performance reporter's
     // (made by the program's services when the logon asks for it; the shell's own answer none),
@@ -890,6 +922,42 @@ const ProgramPortMethods kProgramPortMethods[] = {
          return HooksUnset({{"attributeKey", rules.attributeKey != nullptr},
                             {"sizeDerivedValue", rules.sizeDerivedValue != nullptr},
                             {"fixedSize", rules.fixedSize != nullptr}});
+     }},
+    {"StateActionEnvironment",
+     [] {
+         const StateActionEnvironment& actions = GetStateActionEnvironment();
+         return HooksUnset({{"now", actions.now != nullptr},
+                            {"randomInRange", actions.randomInRange != nullptr},
+                            {"playSound", actions.playSound != nullptr}});
+     }},
+    {"SceneBeamHooks",
+     [] {
+         const SceneBeamHooks& beams = GetSceneBeamHooks();
+         return HooksUnset({{"findEntityFrame", beams.findEntityFrame != nullptr},
+                            {"loadMaterial", beams.loadMaterial != nullptr},
+                            {"isMaterialReady", beams.isMaterialReady != nullptr},
+                            {"drawPart", beams.drawPart != nullptr},
+                            {"createParticleEffect", beams.createParticleEffect != nullptr},
+                            {"destroyParticleEffect", beams.destroyParticleEffect != nullptr},
+                            {"createHeadEntity", beams.createHeadEntity != nullptr},
+                            {"destroyHeadEntity", beams.destroyHeadEntity != nullptr}});
+     }},
+    {"ForkDrawPorts",
+     [] {
+         const ForkDrawPorts& draw = GetForkDrawPorts();
+         return HooksUnset({{"writeVertices", draw.writeVertices != nullptr},
+                            {"lookupMaterial", draw.lookupMaterial != nullptr},
+                            {"windStrength", draw.windStrength != nullptr},
+                            {"cameraDistance", draw.cameraDistance != nullptr}});
+     }},
+    {"DefaultMaterialHooks",
+     [] {
+         const DefaultMaterialHooks& materials = GetDefaultMaterialHooks();
+         return HooksUnset({{"ensureOcclusionDrawInstance", materials.ensureOcclusionDrawInstance != nullptr},
+                            {"selectDefaultLayer", materials.selectDefaultLayer != nullptr},
+                            {"applyOcclusionQueryPass", materials.applyOcclusionQueryPass != nullptr},
+                            {"forgetDefaultLayers", materials.forgetDefaultLayers != nullptr},
+                            {"releaseDefaultInstances", materials.releaseDefaultInstances != nullptr}});
      }},
     {"WorldViewServices",
      [] {
