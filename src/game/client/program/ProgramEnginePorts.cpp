@@ -3,7 +3,10 @@
 #include <typeinfo>
 
 #include "core/ports/PortRegistry.h"
+#include "engine/client/cinputmap/CInputManager.h"
 #include "engine/client/movie/MovieTheatre.h"
+#include "engine/client/reziruza/RezirUza.h"
+#include "engine/client/sound/music/MusicManager.h"
 #include "engine/client/render/scene/manager/ImposterManager.h"
 #include "engine/client/sound/SoundEmitter.h"
 #include "engine/client/render/core/GraphicsCore.h"
@@ -123,6 +126,16 @@ const EnginePort kEnginePorts[] = {
     {"UISceneWorld", [] { return BeyondDefault(GetUISceneWorld()); }},
     {"UIViewportScenePorts", [] { return BeyondDefault(GetUIViewportScenePorts()); }},
     {"MovieEnvironment", [] { return BeyondDefault(GetMovieEnvironment()); }},
+    // The process's input manager's window port and UI hook, the world manager's services and the
+    // music manager's host.
+    {"InputWindowPort", [] { return CInputManager::Get().HasWindowPort() ? PortState::Real : PortState::StandIn; }},
+    {"InputUiHook", [] { return Installed(CInputManager::Get().GetUiHook()); }},
+    {"WorldManagerServices",
+     [] {
+         RezirUza* world = RezirUza::Get();
+         return Installed(world != nullptr ? world->GetServices() : nullptr);
+     }},
+    {"MusicHost", [] { return Installed(music::MusicManager::Get().GetHost()); }},
     {"ImposterManager", [] { return Installed(ImposterManager::Get()); }},
     // The sound manager's emitters' world, installed when a sound device opens.
     {"SoundEmitterWorld", [] { return Installed(sound::SoundEmitterWorld::Get()); }},
