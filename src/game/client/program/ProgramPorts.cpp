@@ -183,6 +183,9 @@
 #include "game/client/ui/hud/controllers/ScoreboardPanel.h"
 #include "game/client/ui/lcd/gmUILCD_StatusScreen.h"
 #include "shell/device/DeviceNeighbours.h"
+#include "game/client/ui/blocks/services/element/GameTooltipManager.h"
+#include "game/client/ui/blocks/services/text/KeyRegistry.h"
+#include "game/client/ui/blocks/services/text/NameRegistry.h"
 #include "engine/client/ui/uielement/desc/StateAction.h"
 #include "engine/client/render/beam/SceneBeams.h"
 #include "engine/client/render/particle/fork/CoreForkParticleSystem.h"
@@ -974,4 +977,9 @@ void RegisterProgramPorts()
     for (const ProgramPort& port : kProgramPorts) RegisterPort(port.name, port.probe);
     for (const ProgramPortMethods& port : kProgramPortMethods) RegisterPortMethods(port.name, port.probe);
     RegisterEnginePorts();
+    // Made by the in-game root and the panel manager once the player enters: the quick-slot key
+    // map's action and key-name registries and the game tooltip manager.
+    RegisterInWorldPort("KeyRegistry", [] { return UnlessNull(KeyRegistry::Get()); });
+    RegisterInWorldPort("NameRegistry", [] { return UnlessNull(NameRegistry::Get()); });
+    RegisterInWorldPort("GameTooltipManager", [] { return UnlessNull(GameTooltipManager::Instance()); });
 }
