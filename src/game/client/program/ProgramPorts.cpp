@@ -978,8 +978,10 @@ void RegisterProgramPorts()
     for (const ProgramPortMethods& port : kProgramPortMethods) RegisterPortMethods(port.name, port.probe);
     RegisterEnginePorts();
     // Made by the in-game root and the panel manager once the player enters: the quick-slot key
-    // map's action and key-name registries and the game tooltip manager.
+    // map's action and key-name registries, the game tooltip manager and the item search
+    // panel's filter text the item slots read.
     RegisterInWorldPort("KeyRegistry", [] { return UnlessNull(KeyRegistry::Get()); });
     RegisterInWorldPort("NameRegistry", [] { return UnlessNull(NameRegistry::Get()); });
     RegisterInWorldPort("GameTooltipManager", [] { return UnlessNull(GameTooltipManager::Instance()); });
+    RegisterInWorldPort("ItemFilterText", [] { return UnlessNull(GetItemFilterTextSource()); });
 }
