@@ -190,6 +190,7 @@
 #include "engine/client/render/beam/SceneBeams.h"
 #include "engine/client/render/particle/fork/CoreForkParticleSystem.h"
 #include "engine/client/render/core/MaterialPorts.h"
+#include "engine/shared/entity/component/monitor/SurfacePropertyProvider.h"
 
 namespace {
 
@@ -540,7 +541,8 @@ const ProgramPort kProgramPorts[] = {
          return HooksSet({rules.attributeKey != nullptr, rules.sizeDerivedValue != nullptr, rules.fixedSize != nullptr});
      }},
     // The engine's hook tables: the UI state actions' clock, random numbers and sound; the
-    // scene's beams; the fork particles' draw; the device's default materials.
+    // scene's beams; the fork particles' draw; the surfaces of the terrain and the cells; the
+    // device's default materials.
     {"StateActionEnvironment",
      [] {
          const StateActionEnvironment& actions = GetStateActionEnvironment();
@@ -559,6 +561,11 @@ const ProgramPort kProgramPorts[] = {
          const ForkDrawPorts& draw = GetForkDrawPorts();
          return HooksSet({draw.writeVertices != nullptr, draw.lookupMaterial != nullptr,
                           draw.windStrength != nullptr, draw.cameraDistance != nullptr});
+     }},
+    {"SurfaceLookups",
+     [] {
+         const SurfaceLookups& surfaces = GetSurfaceLookups();
+         return HooksSet({static_cast<bool>(surfaces.terrain), static_cast<bool>(surfaces.cell)});
      }},
     {"DefaultMaterialHooks",
      [] {
@@ -952,6 +959,11 @@ const ProgramPortMethods kProgramPortMethods[] = {
                             {"lookupMaterial", draw.lookupMaterial != nullptr},
                             {"windStrength", draw.windStrength != nullptr},
                             {"cameraDistance", draw.cameraDistance != nullptr}});
+     }},
+    {"SurfaceLookups",
+     [] {
+         const SurfaceLookups& surfaces = GetSurfaceLookups();
+         return HooksUnset({{"terrain", static_cast<bool>(surfaces.terrain)}, {"cell", static_cast<bool>(surfaces.cell)}});
      }},
     {"DefaultMaterialHooks",
      [] {
