@@ -183,6 +183,7 @@
 #include "game/client/ui/hud/controllers/ScoreboardPanel.h"
 #include "game/client/ui/lcd/gmUILCD_StatusScreen.h"
 #include "shell/device/DeviceNeighbours.h"
+#include "shell/report/PerformanceMessages.h"
 #include "game/client/ui/blocks/services/element/GameTooltipManager.h"
 #include "game/client/ui/blocks/services/text/KeyRegistry.h"
 #include "game/client/ui/blocks/services/text/NameRegistry.h"
@@ -996,4 +997,6 @@ void RegisterProgramPorts()
     RegisterInWorldPort("NameRegistry", [] { return UnlessNull(NameRegistry::Get()); });
     RegisterInWorldPort("GameTooltipManager", [] { return UnlessNull(GameTooltipManager::Instance()); });
     RegisterInWorldPort("ItemFilterText", [] { return UnlessNull(GetItemFilterTextSource()); });
+    // The performance reporter the logon makes as it connects answers the server's report requests.
+    RegisterInWorldPort("PerformanceRequestRouting", [] { return UnlessNull(PerformanceRequestMessage::GetRouting()); });
 }
