@@ -5,10 +5,6 @@
 #include "core/ports/PortRegistry.h"
 #include "engine/client/cinputmap/CInputManager.h"
 #include "engine/client/movie/MovieTheatre.h"
-#include "engine/client/reziruza/RezirUza.h"
-#include "engine/client/sound/music/MusicManager.h"
-#include "engine/client/render/scene/manager/ImposterManager.h"
-#include "engine/client/sound/SoundEmitter.h"
 #include "engine/client/render/core/GraphicsCore.h"
 #include "engine/client/render/core/GraphicsResource.h"
 #include "engine/client/render/core/MachineMeasurement.h"
@@ -22,14 +18,18 @@
 #include "engine/client/render/particle/fork/CoreForkParticleSystem.h"
 #include "engine/client/render/scene/AfterEffect.h"
 #include "engine/client/render/scene/SceneObject.h"
+#include "engine/client/render/scene/manager/ImposterManager.h"
 #include "engine/client/render/scene/objects/SceneObjectOwners.h"
 #include "engine/client/render/scenerender/SceneRender.h"
 #include "engine/client/render/scenerender/shadow/SceneShadowSet.h"
 #include "engine/client/render/ui/object/UIViewportObject.h"
 #include "engine/client/render/ui/scene/UISceneWorld.h"
+#include "engine/client/reziruza/RezirUza.h"
 #include "engine/client/reziruza/WorldDataCache.h"
 #include "engine/client/reziruza/WorldLoadProgress.h"
 #include "engine/client/reziruza/worldrender/WorldRenderer.h"
+#include "engine/client/sound/SoundEmitter.h"
+#include "engine/client/sound/music/MusicManager.h"
 #include "engine/shared/cell/block/BlockServices.h"
 #include "engine/shared/cell/block/LandBlock.h"
 #include "engine/shared/collision/CollisionMesh.h"
@@ -151,5 +151,6 @@ const EnginePort kEnginePorts[] = {
 
 void RegisterEnginePorts()
 {
-    for (const EnginePort& port : kEnginePorts) RegisterPort(port.name, port.probe);
+    for (const EnginePort& port : kEnginePorts)
+        RegisterPort(port.name, port.probe);
 }
