@@ -306,6 +306,8 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     std::this_thread::sleep_for(500ms);
     // The player's plate comes once its options and its scripts' name have arrived.
     EXPECT_TRUE(WaitForLog(kPlayerPlateLine)) << Everything();
+    // What the in-game root and its panels install is all in place once the root is made.
+    EXPECT_TRUE(WaitForLog("In-world ports at their stand-in: 0 of 5:")) << Everything();
     ASSERT_TRUE(m_client.IsRunning()) << Everything();
     // The plug-ins-in-use report goes out with the first deferred update after the load.
     const auto reportDeadline = testsupport::Deadline(kStepLimit);

@@ -28,7 +28,14 @@ std::vector<RegisteredMethods>& RegisteredMethodProbes()
     return ports;
 }
 
+std::vector<RegisteredPort>& RegisteredInWorld()
+{
+    static std::vector<RegisteredPort> ports;
+    return ports;
+}
+
 bool g_logged = false;
+bool g_loggedInWorld = false;
 
 // Keeps the entries sorted by name; a name registered again takes the new probe.
 template <class Entry, class Probe> void RegisterSorted(std::vector<Entry>& entries, std::string_view name, Probe probe)
@@ -123,9 +130,40 @@ void LogPortsAtStandInOnce()
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "%s\n", text.c_str());
 }
 
+void RegisterInWorldPort(std::string_view name, PortProbe probe)
+{
+    RegisterSorted(RegisteredInWorld(), name, probe);
+}
+
+std::vector<std::string> ListInWorldPortsAtStandIn()
+{
+    std::vector<std::string> out;
+    for (const RegisteredPort& port : RegisteredInWorld())
+        if (port.probe() != PortState::Real) out.push_back(port.name);
+    return out;
+}
+
+std::string DescribeInWorldPortsAtStandIn()
+{
+    const std::vector<std::string> names = ListInWorldPortsAtStandIn();
+    std::string text = "In-world ports at their stand-in: " + std::to_string(names.size()) + " of " +
+                       std::to_string(RegisteredInWorld().size()) + ":";
+    for (std::size_t i = 0; i < names.size(); ++i) text += (i == 0 ? " " : ", ") + names[i];
+    return text;
+}
+
+void LogInWorldPortsAtStandInOnce()
+{
+    if (g_loggedInWorld) return;
+    g_loggedInWorld = true;
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "%s\n", DescribeInWorldPortsAtStandIn().c_str());
+}
+
 void ClearPortRegistry()
 {
     Registered().clear();
     RegisteredMethodProbes().clear();
+    RegisteredInWorld().clear();
     g_logged = false;
+    g_loggedInWorld = false;
 }

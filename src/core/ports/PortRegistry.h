@@ -53,5 +53,16 @@ std::string DescribeMethodsAtStandIn();
 // Writes both texts to the log once per process; later calls do nothing.
 void LogPortsAtStandInOnce();
 
+// Ports whose owner exists only once the player is in the world (made by the in-game root and
+// its panels): kept apart from the start-up list, which they would always join, and said once
+// when the in-game root is made. A second registration of one name replaces the first.
+void RegisterInWorldPort(std::string_view name, PortProbe probe);
+// The in-world ports at their stand-in, wholly or partly, by name.
+std::vector<std::string> ListInWorldPortsAtStandIn();
+// "In-world ports at their stand-in: N of M: a, b"
+std::string DescribeInWorldPortsAtStandIn();
+// Writes the text to the log once per process; later calls do nothing.
+void LogInWorldPortsAtStandInOnce();
+
 // Tests: forget every registration (and the log's once).
 void ClearPortRegistry();

@@ -126,6 +126,7 @@ void HitchReportMessage::Serialize(Archive& archive)
 // --- 0x19A -------------------------------------------------------------------------------
 
 void PerformanceRequestMessage::SetRouting(PerformanceRequestRouting* routing) { g_routing = routing; }
+PerformanceRequestRouting* PerformanceRequestMessage::GetRouting() { return g_routing; }
 
 HRESULT PerformanceRequestMessage::Execute(MessageTarget*)
 {

@@ -113,6 +113,7 @@ public:
 
     // The process-wide routing (not owned; null: requests are not answered).
     static void SetRouting(PerformanceRequestRouting* routing);
+    static PerformanceRequestRouting* GetRouting();
 };
 
 // Send options of a report: delivery kind 1 to the recipient, from the sender.

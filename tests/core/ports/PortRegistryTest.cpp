@@ -92,4 +92,27 @@ TEST_F(PortRegistryTest, NamesEachMethodAtItsStandInByPortAndCountsThemAgainstEv
     g_ownerInstalled = false;
 }
 
+// The ports only the world's own owners answer are kept apart: they never join the start-up
+// list, and their own line counts them against every in-world port.
+TEST_F(PortRegistryTest, KeepsTheInWorldPortsApartFromTheStartUpList)
+{
+    EXPECT_EQ(DescribeInWorldPortsAtStandIn(), "In-world ports at their stand-in: 0 of 0:");
+    RegisterInWorldPort("Keys", &Switchable);
+    RegisterInWorldPort("Names", &AlwaysReal);
+    RegisterInWorldPort("Tips", &AlwaysPartly);
+    RegisterPort("Shell", &AlwaysReal);
+    g_switchable = PortState::StandIn;
+    EXPECT_TRUE(ListPortsAtStandIn().empty()) << "the start-up list holds none of them";
+    ASSERT_EQ(ListPorts().size(), 1u);
+    EXPECT_EQ(DescribeInWorldPortsAtStandIn(), "In-world ports at their stand-in: 2 of 3: Keys, Tips");
+    g_switchable = PortState::Real;
+    EXPECT_EQ(ListInWorldPortsAtStandIn(), (std::vector<std::string>{"Tips"}));
+    RegisterInWorldPort("Tips", &AlwaysReal);
+    RegisterInWorldPort("", &AlwaysStandIn);
+    EXPECT_EQ(DescribeInWorldPortsAtStandIn(), "In-world ports at their stand-in: 0 of 3:");
+    ClearPortRegistry();
+    EXPECT_EQ(DescribeInWorldPortsAtStandIn(), "In-world ports at their stand-in: 0 of 0:");
+    g_switchable = PortState::StandIn;
+}
+
 } // namespace

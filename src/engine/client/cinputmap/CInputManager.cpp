@@ -135,6 +135,11 @@ void CInputManager::SetWindowPort(InputWindowPort* port)
     m_windowPort = port != nullptr ? port : &DefaultWindowPort();
 }
 
+bool CInputManager::HasWindowPort() const
+{
+    return m_windowPort != &DefaultWindowPort();
+}
+
 void CInputManager::SetClock(InputClock* clock)
 {
     m_clock = clock != nullptr ? clock : &DefaultClock();

@@ -119,6 +119,9 @@ public:
     void SetWindowPort(InputWindowPort* port);
     void SetClock(InputClock* clock);
     void SetUiHook(InputUiHook* hook) { m_uiHook = hook; }
+    InputUiHook* GetUiHook() const { return m_uiHook; }
+    // False while the built-in window port (no window: no focus, no cursor moves) answers.
+    bool HasWindowPort() const;
     void SetStartupErrorReporter(InputStartupErrorReporter reporter) { m_reportError = reporter; }
     void SetSystemValues(const InputSystemValues& values);
     // Registers the "Input." console variables (once).

@@ -78,6 +78,7 @@ public:
     void ViewFrom(const Position& view);
 
     void SetServices(WorldManagerServices* services) { m_services = services; }
+    WorldManagerServices* GetServices() const { return m_services; }
     BlockLoadingManager& GetBlockLoader() { return m_blockLoader; }
     CellTracker& GetCellTracker() { return m_cellTracker; }
     WorldRender* GetWorldRender() const { return m_worldRender; }

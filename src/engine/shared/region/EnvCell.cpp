@@ -1,5 +1,8 @@
 #include "engine/shared/region/EnvCell.h"
 
+#include <mutex>
+#include <unordered_set>
+
 #include "engine/shared/property/MasterProperty.h"
 
 #include "engine/shared/database/DBAccess.h"
@@ -25,8 +28,38 @@ EnvCell* FindRegisteredCell(const CellLocation& location)
     return env_cell_detail::g_cellRegistry->FindCell(location);
 }
 
+namespace {
+
+// The cells alive now, so a world object's pointer is read as a cell only when it is one. The
+// physics world's contacts may be read away from the thread that makes the cells.
+std::mutex g_liveCellsLock;
+std::unordered_set<const EnvCell*>& LiveCells()
+{
+    static std::unordered_set<const EnvCell*> cells;
+    return cells;
+}
+
+} // namespace
+
+EnvCell::EnvCell()
+{
+    const std::lock_guard<std::mutex> lock(g_liveCellsLock);
+    LiveCells().insert(this);
+}
+
+const EnvCell* EnvCell::FromWorldObject(const void* object)
+{
+    const auto* cell = static_cast<const EnvCell*>(object);
+    const std::lock_guard<std::mutex> lock(g_liveCellsLock);
+    return object != nullptr && LiveCells().count(cell) != 0 ? cell : nullptr;
+}
+
 EnvCell::~EnvCell()
 {
+    {
+        const std::lock_guard<std::mutex> lock(g_liveCellsLock);
+        LiveCells().erase(this);
+    }
     if (structure != nullptr) structure->Release();
     if (mode == 1 && env_cell_detail::g_cellRegistry != nullptr)
         env_cell_detail::g_cellRegistry->UnregisterCell(position, this);
@@ -89,7 +122,7 @@ bool EnvCell::Attach(const LBICellRecordRef& r, CellCollisionHost& host)
     if (!AttachRecord(r)) return false;
     position.instance = host.GetInstance();
     if (env_cell_detail::g_cellRegistry != nullptr) env_cell_detail::g_cellRegistry->RegisterCell(position, this);
-    if (structure != nullptr) host.AddCellStructure(structure, position);
+    if (structure != nullptr) host.AddCellStructure(structure, position, *this);
     return true;
 }
 

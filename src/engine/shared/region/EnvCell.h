@@ -55,14 +55,16 @@ class CellCollisionHost {
 public:
     virtual ~CellCollisionHost() = default;
     virtual std::uint16_t GetInstance() const = 0;
-    virtual void AddCellStructure(CellStructure* structure, const Position& position) = 0;
+    // The cell's bodies name the cell itself as their world object, so what stands on them can
+    // read the cell (its surface, property 671).
+    virtual void AddCellStructure(CellStructure* structure, const Position& position, EnvCell& cell) = 0;
 };
 
 class EnvCell {
 public:
     static constexpr std::uint32_t kCellDataProperty = 671;
 
-    EnvCell() = default;
+    EnvCell();
     EnvCell(const EnvCell&) = delete;
     EnvCell& operator=(const EnvCell&) = delete;
     virtual ~EnvCell();
@@ -76,6 +78,9 @@ public:
     // The properties a cell answers for: every world property (source kind 3) of the master
     // table, then the cell's own 671, 744, 1359, 102, 1217 and 432. False without the table.
     static bool DeclareProperties(PropertyIDSet& ids);
+    // The cell an object pointer of the physics world stands for, while that cell exists; null
+    // for any other pointer.
+    static const EnvCell* FromWorldObject(const void* object);
 
     bool AttachRecord(const LBICellRecordRef& record);
     bool HasRecordFlag() const { return record != nullptr && record->linkFlag; }

@@ -57,6 +57,7 @@ public:
 
     // The input manager's key-map operations (null: no input manager). Not owned.
     void SetKeyMapInput(KeyMapInput* input) { m_keyMapInput = input; }
+    KeyMapInput* GetKeyMapInput() const { return m_keyMapInput; }
     virtual bool InitKeymap();
     void SaveKeymap();
     // The directory part of the preferences path followed by "qorin.keymap".

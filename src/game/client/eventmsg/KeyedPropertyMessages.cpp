@@ -30,6 +30,19 @@ KeyedPropertyStore* KeyedPropertyStore::GetCurrent() noexcept
     return g_keyedPropertyStore;
 }
 
+void KeyedPropertyTable::InsertOrMerge(std::uint32_t key, std::uint32_t subkey, const PropertyValue& value)
+{
+    m_values.insert_or_assign({key, subkey}, value);
+}
+
+bool KeyedPropertyTable::Find(std::uint32_t key, std::uint32_t subkey, PropertyValue& out) const
+{
+    const auto found = m_values.find({key, subkey});
+    if (found == m_values.end()) return false;
+    out = found->second;
+    return true;
+}
+
 void KeyedPropertyStore::ApplyEntries(const std::vector<KeyedValueEntry>& entries)
 {
     KeyedPropertyStore* store = g_keyedPropertyStore;

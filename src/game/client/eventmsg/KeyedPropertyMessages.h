@@ -5,7 +5,9 @@
 // E_NOINTERFACE and nothing is applied.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -25,6 +27,18 @@ public:
     static KeyedPropertyStore* GetCurrent() noexcept;
     // Every entry in order to the current store's InsertOrMerge.
     static void ApplyEntries(const std::vector<KeyedValueEntry>& entries);
+};
+
+// The client's store: one value per (key, subkey), a later value taking the place of the earlier.
+class KeyedPropertyTable final : public KeyedPropertyStore {
+public:
+    void InsertOrMerge(std::uint32_t key, std::uint32_t subkey, const PropertyValue& value) override;
+    // False when nothing is kept under (key, subkey); out is then untouched.
+    bool Find(std::uint32_t key, std::uint32_t subkey, PropertyValue& out) const;
+    std::size_t Count() const noexcept { return m_values.size(); }
+
+private:
+    std::map<std::pair<std::uint32_t, std::uint32_t>, PropertyValue> m_values;
 };
 
 template <std::uint32_t TypeId> class KeyedEntriesMessage final : public NetMessage {

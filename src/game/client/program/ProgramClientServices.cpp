@@ -203,11 +203,28 @@ public:
     }
 };
 
+// The data's current language as the display device asks for it: the text enumeration 74 gives
+// the database cache's current language (its locale name, "ZH_CN", "RU" ...); nothing without
+// the cache or when the language has no text.
+class ProgramClientServices::LanguageCode final : public LanguagePort {
+public:
+    explicit LanguageCode(ProgramClientServices& services) : m_services(services) {}
+    bool GetLanguageCode(RefString& code) override
+    {
+        return GetDBCache() != nullptr && m_services.GetLanguageDisplayText(GetCurrentLanguage(), code);
+    }
+
+private:
+    ProgramClientServices& m_services;
+};
+
 ProgramClientServices::ProgramClientServices()
     : m_neighbours(std::make_unique<ProgramClientNeighbours>(*this)),
+      m_languageCode(std::make_unique<LanguageCode>(*this)),
       m_cacheServices(std::make_unique<ProgramDataCacheServices>()),
       m_events(std::make_unique<CacheEvents>(m_listeners)), m_chatStatus(std::make_unique<ChatStatus>())
 {
+    GetDeviceNeighbours().language = m_languageCode.get();
     RegisterProgramPorts();
 }
 
@@ -229,6 +246,7 @@ void ProgramClientServices::DetachPerformanceReporter()
 
 ProgramClientServices::~ProgramClientServices()
 {
+    if (GetDeviceNeighbours().language == m_languageCode.get()) GetDeviceNeighbours().language = nullptr;
     WithdrawCacheTarget();
     DeleteVoice();
     ShutdownSoundManager();

@@ -228,10 +228,13 @@ public:
 
 private:
     class CacheEvents;
+    class LanguageCode;
 
     // Before everything that makes or measures entities, and gone after it.
     ProgramModelMetrics m_modelMetrics;
     std::unique_ptr<ProgramClientNeighbours> m_neighbours;
+    // The display device's question for the data's current language (its fake full screen).
+    std::unique_ptr<LanguageCode> m_languageCode;
     std::unique_ptr<ProgramPerformanceReporting> m_performance;
     CLCache* m_cache = nullptr;
     std::unique_ptr<ProgramDataCacheServices> m_cacheServices;

@@ -1,5 +1,6 @@
 #include "game/client/program/ProgramGamePlayServices.h"
 
+#include "core/ports/PortRegistry.h"
 #include <cpuid.h>
 #include <unistd.h>
 
@@ -7,6 +8,7 @@
 #include <string_view>
 
 #include "core/log/LogSystem.h"
+#include "core/ports/PortRegistry.h"
 #include "core/perf/ProfileTimer.h"
 #include "core/stat/StatisticsTracker.h"
 #include "core/time/Clock.h"
@@ -474,6 +476,9 @@ DID ProgramGamePlayServices::LookupMappedDataID(std::uint32_t selector, std::uin
 
 void ProgramGamePlayServices::SendPendingInstance()
 {
+    // The root asks this once it has made its panels: what only the world's own owners install
+    // is in place by now, so what of it still answers from a stand-in is said here, once.
+    LogInWorldPortsAtStandInOnce();
     FrontEndData& frontEnd = GetFrontEndData();
     const InstanceID character = frontEnd.GetPendingWorldInstance();
     if (character == kInvalidEntityInstanceID) return;

@@ -40,6 +40,7 @@
 #include "game/client/ui/character/previews/AppearancePreviewPanel.h"
 #include "game/client/ui/items/auction/AuctionHousePanel.h"
 #include "game/client/ui/items/barter/BarterPanel.h"
+#include "game/client/ui/items/barter/gmBarterPanel.h"
 #include "game/client/ui/records/collections/CollectionPanel.h"
 #include "game/client/ui/blocks/progress/ComponentUnitScripts.h"
 #include "game/client/ui/roots/pvp/CountdownItemListWindow.h"
@@ -182,6 +183,15 @@
 #include "game/client/ui/hud/controllers/ScoreboardPanel.h"
 #include "game/client/ui/lcd/gmUILCD_StatusScreen.h"
 #include "shell/device/DeviceNeighbours.h"
+#include "shell/report/PerformanceMessages.h"
+#include "game/client/ui/blocks/services/element/GameTooltipManager.h"
+#include "game/client/ui/blocks/services/text/KeyRegistry.h"
+#include "game/client/ui/blocks/services/text/NameRegistry.h"
+#include "engine/client/ui/uielement/desc/StateAction.h"
+#include "engine/client/render/beam/SceneBeams.h"
+#include "engine/client/render/particle/fork/CoreForkParticleSystem.h"
+#include "engine/client/render/core/MaterialPorts.h"
+#include "engine/shared/entity/component/monitor/SurfacePropertyProvider.h"
 
 namespace {
 
@@ -489,6 +499,7 @@ const ProgramPort kProgramPorts[] = {
     {"TradeScripts", [] { return OwnDefaultIsOwner(TradeScripts::Get()); }},
     {"UITextHost", [] { return OwnDefaultIsOwner(GetUITextHost()); }},
     {"VendorScripts", [] { return OwnDefaultIsOwner(VendorScripts::Get()); }},
+    {"gmBarterScripts", [] { return OwnDefaultIsOwner(gmBarterScripts::Get()); }},
     {"TrackedSlotScripts", [] { return recordpanels::IsBuiltInTrackedSlotScripts() ? PortState::Real : S; }},
     {"VendorRowFactory", [] { return vendorrows::IsBuiltInRowFactory() ? PortState::Real : S; }},
     {"UISoundSink", [] { return IsBuiltInUISoundSink() ? PortState::Real : S; }},
@@ -530,6 +541,40 @@ const ProgramPort kProgramPorts[] = {
          const PrivateEncounterRules& rules = GetPrivateEncounterRules();
          return HooksSet({rules.attributeKey != nullptr, rules.sizeDerivedValue != nullptr, rules.fixedSize != nullptr});
      }},
+    // The engine's hook tables: the UI state actions' clock, random numbers and sound; the
+    // scene's beams; the fork particles' draw; the surfaces of the terrain and the cells; the
+    // device's default materials.
+    {"StateActionEnvironment",
+     [] {
+         const StateActionEnvironment& actions = GetStateActionEnvironment();
+         return HooksSet({actions.now != nullptr, actions.randomInRange != nullptr, actions.playSound != nullptr});
+     }},
+    {"SceneBeamHooks",
+     [] {
+         const SceneBeamHooks& beams = GetSceneBeamHooks();
+         return HooksSet({beams.findEntityFrame != nullptr, beams.loadMaterial != nullptr,
+                          beams.isMaterialReady != nullptr, beams.drawPart != nullptr,
+                          beams.createParticleEffect != nullptr, beams.destroyParticleEffect != nullptr,
+                          beams.createHeadEntity != nullptr, beams.destroyHeadEntity != nullptr});
+     }},
+    {"ForkDrawPorts",
+     [] {
+         const ForkDrawPorts& draw = GetForkDrawPorts();
+         return HooksSet({draw.writeVertices != nullptr, draw.lookupMaterial != nullptr,
+                          draw.windStrength != nullptr, draw.cameraDistance != nullptr});
+     }},
+    {"SurfaceLookups",
+     [] {
+         const SurfaceLookups& surfaces = GetSurfaceLookups();
+         return HooksSet({static_cast<bool>(surfaces.terrain), static_cast<bool>(surfaces.cell)});
+     }},
+    {"DefaultMaterialHooks",
+     [] {
+         const DefaultMaterialHooks& materials = GetDefaultMaterialHooks();
+         return HooksSet({materials.ensureOcclusionDrawInstance != nullptr, materials.selectDefaultLayer != nullptr,
+                          materials.applyOcclusionQueryPass != nullptr, materials.forgetDefaultLayers != nullptr,
+                          materials.releaseDefaultInstances != nullptr});
+     }},
     // The engine's and the shell's neighbours: the data-file cache's, the performance reporter's
     // (made by the program's services when the logon asks for it; the shell's own answer none),
     // the frame-rate meter's pause count and the cell locator.
@@ -539,6 +584,20 @@ const ProgramPort kProgramPorts[] = {
          return dynamic_cast<ProgramClientServices*>(&GetDefaultClientServices()) != nullptr ? PortState::Real : S;
      }},
     {"FrameRateMeterPort", [] { return UnlessNull(GetDeviceNeighbours().frameRateMeter); }},
+    // The display device's other neighbours: the input manager, the UI's input hook, the data's
+    // current language, the world's screenshot render and the render device's maker.
+    {"InputManagerPort", [] { return UnlessNull(GetDeviceNeighbours().inputManager); }},
+    {"UIInputHookPort", [] { return UnlessNull(GetDeviceNeighbours().uiInputHook); }},
+    {"LanguagePort", [] { return UnlessNull(GetDeviceNeighbours().language); }},
+    {"WorldScreenshotPort", [] { return UnlessNull(GetDeviceNeighbours().world); }},
+    {"RenderDeviceFactory",
+     [] { return GetDeviceNeighbours().createRenderDevice != nullptr ? PortState::Real : S; }},
+    // The game application's key map input: the program's input manager.
+    {"KeyMapInput",
+     [] {
+         auto* client = dynamic_cast<gmClient*>(Client::Get());
+         return UnlessNull(client != nullptr ? client->GetKeyMapInput() : nullptr);
+     }},
     {"CellLocator", &CellLocatorRegistered},
     // Shell and engine UI.
     {"UIFrameworkServices", [] { return UnlessOwnDefault(GetUIFrameworkServices(), S); }},
@@ -875,6 +934,47 @@ const ProgramPortMethods kProgramPortMethods[] = {
                             {"sizeDerivedValue", rules.sizeDerivedValue != nullptr},
                             {"fixedSize", rules.fixedSize != nullptr}});
      }},
+    {"StateActionEnvironment",
+     [] {
+         const StateActionEnvironment& actions = GetStateActionEnvironment();
+         return HooksUnset({{"now", actions.now != nullptr},
+                            {"randomInRange", actions.randomInRange != nullptr},
+                            {"playSound", actions.playSound != nullptr}});
+     }},
+    {"SceneBeamHooks",
+     [] {
+         const SceneBeamHooks& beams = GetSceneBeamHooks();
+         return HooksUnset({{"findEntityFrame", beams.findEntityFrame != nullptr},
+                            {"loadMaterial", beams.loadMaterial != nullptr},
+                            {"isMaterialReady", beams.isMaterialReady != nullptr},
+                            {"drawPart", beams.drawPart != nullptr},
+                            {"createParticleEffect", beams.createParticleEffect != nullptr},
+                            {"destroyParticleEffect", beams.destroyParticleEffect != nullptr},
+                            {"createHeadEntity", beams.createHeadEntity != nullptr},
+                            {"destroyHeadEntity", beams.destroyHeadEntity != nullptr}});
+     }},
+    {"ForkDrawPorts",
+     [] {
+         const ForkDrawPorts& draw = GetForkDrawPorts();
+         return HooksUnset({{"writeVertices", draw.writeVertices != nullptr},
+                            {"lookupMaterial", draw.lookupMaterial != nullptr},
+                            {"windStrength", draw.windStrength != nullptr},
+                            {"cameraDistance", draw.cameraDistance != nullptr}});
+     }},
+    {"SurfaceLookups",
+     [] {
+         const SurfaceLookups& surfaces = GetSurfaceLookups();
+         return HooksUnset({{"terrain", static_cast<bool>(surfaces.terrain)}, {"cell", static_cast<bool>(surfaces.cell)}});
+     }},
+    {"DefaultMaterialHooks",
+     [] {
+         const DefaultMaterialHooks& materials = GetDefaultMaterialHooks();
+         return HooksUnset({{"ensureOcclusionDrawInstance", materials.ensureOcclusionDrawInstance != nullptr},
+                            {"selectDefaultLayer", materials.selectDefaultLayer != nullptr},
+                            {"applyOcclusionQueryPass", materials.applyOcclusionQueryPass != nullptr},
+                            {"forgetDefaultLayers", materials.forgetDefaultLayers != nullptr},
+                            {"releaseDefaultInstances", materials.releaseDefaultInstances != nullptr}});
+     }},
     {"WorldViewServices",
      [] {
          return MethodsOf<ProgramWorldViewServices>(
@@ -889,4 +989,14 @@ void RegisterProgramPorts()
 {
     for (const ProgramPort& port : kProgramPorts) RegisterPort(port.name, port.probe);
     for (const ProgramPortMethods& port : kProgramPortMethods) RegisterPortMethods(port.name, port.probe);
+    RegisterEnginePorts();
+    // Made by the in-game root and the panel manager once the player enters: the quick-slot key
+    // map's action and key-name registries, the game tooltip manager and the item search
+    // panel's filter text the item slots read.
+    RegisterInWorldPort("KeyRegistry", [] { return UnlessNull(KeyRegistry::Get()); });
+    RegisterInWorldPort("NameRegistry", [] { return UnlessNull(NameRegistry::Get()); });
+    RegisterInWorldPort("GameTooltipManager", [] { return UnlessNull(GameTooltipManager::Instance()); });
+    RegisterInWorldPort("ItemFilterText", [] { return UnlessNull(GetItemFilterTextSource()); });
+    // The performance reporter the logon makes as it connects answers the server's report requests.
+    RegisterInWorldPort("PerformanceRequestRouting", [] { return UnlessNull(PerformanceRequestMessage::GetRouting()); });
 }

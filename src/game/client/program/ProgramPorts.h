@@ -5,3 +5,6 @@
 #pragma once
 
 void RegisterProgramPorts();
+// The engine's and the platform's process-wide ports the program's subsystems install (the land
+// blocks' and the world's services, what the script nodes reach, the render front end's devices).
+void RegisterEnginePorts();

@@ -39,7 +39,12 @@ public:
 class EnvFakeHost : public CellCollisionHost {
 public:
     std::uint16_t GetInstance() const override { return 6; }
-    void AddCellStructure(CellStructure*, const Position&) override { ++added; }
+    void AddCellStructure(CellStructure*, const Position&, EnvCell& cell) override
+    {
+        ++added;
+        lastCell = &cell;
+    }
+    EnvCell* lastCell = nullptr;
     int added = 0;
 };
 
@@ -86,6 +91,7 @@ TEST_F(EnvCellTest, aRecordAttachesOnlyToAStructureWithAsManyOpenings)
             EXPECT_EQ(cell.mode, 1u);
             EXPECT_TRUE(cell.HasRecordFlag());
             if (links == 4) {
+                EXPECT_EQ(host.lastCell, &cell) << "the cell's bodies name the cell itself";
                 EXPECT_EQ(cell.position.instance, 6);
                 EXPECT_EQ(cell.position.cell, 0x105);
                 std::vector<Vec3> triangles;

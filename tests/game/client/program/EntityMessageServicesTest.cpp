@@ -16,6 +16,7 @@
 #include "engine/shared/physics/movement/MovementStateRecords.h"
 #include "core/serialize/Archive.h"
 #include "game/client/program/world/EntityMessageServices.h"
+#include "game/client/eventmsg/KeyedPropertyMessages.h"
 
 namespace {
 
@@ -600,4 +601,36 @@ TEST(EntityMessageServices, theServersVisualDescriptionBecomesTheModelsOwn)
     entity.DetachComponent(ModelComponent::kComponentType);
     model->Release();
     services.Uninstall();
+}
+
+// Messages 0xFC and 0xFB hand their keyed values to the process-wide store: the installed entity
+// message services keep one value per (key, subkey), the later one in place of the earlier, and
+// take the store away with them.
+TEST(EntityMessageServices, theKeyedValuesOfTheGlobalMessagesAreKeptByKeyAndSubkeyWhileInstalled)
+{
+    PhysicsTestWorld world;
+    constexpr PropertyID kCount = 628; // an int of the test world's table
+    ASSERT_EQ(KeyedPropertyStore::GetCurrent(), nullptr);
+    {
+        EntityMessageServices services;
+        services.Install();
+        ASSERT_EQ(KeyedPropertyStore::GetCurrent(), &services.GetKeyedValues());
+        std::vector<KeyedValueEntry> entries(3);
+        entries[0] = {1, 2, proptest::IntValue(kCount, 5)};
+        entries[1] = {1, 3, proptest::IntValue(kCount, 6)};
+        entries[2] = {1, 2, proptest::IntValue(kCount, 7)};
+        KeyedPropertyStore::ApplyEntries(entries);
+
+        const KeyedPropertyTable& kept = services.GetKeyedValues();
+        EXPECT_EQ(kept.Count(), 2u);
+        const auto word = [&kept](std::uint32_t key, std::uint32_t subkey) {
+            PropertyValue value;
+            std::int32_t out = -1;
+            return kept.Find(key, subkey, value) && value.GetInt(out) ? out : -1;
+        };
+        EXPECT_EQ(word(1, 2), 7) << "the later value takes the earlier one's place";
+        EXPECT_EQ(word(1, 3), 6);
+        EXPECT_EQ(word(2, 2), -1);
+    }
+    EXPECT_EQ(KeyedPropertyStore::GetCurrent(), nullptr) << "the store goes with the services";
 }

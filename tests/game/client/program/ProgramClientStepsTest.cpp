@@ -12,6 +12,7 @@
 #include "engine/shared/emp/map/EnumMapper.h"
 #include "game/client/program/ProgramClientServices.h"
 #include "shell/device/ClientPreferenceItems.h"
+#include "shell/device/DeviceNeighbours.h"
 
 namespace {
 
@@ -60,6 +61,30 @@ TEST_F(ProgramLanguageText, theLocaleNameIsTheLanguagesDisplayTextAndNothingWith
     EXPECT_FALSE(services.GetLanguageDisplayText(kGerman, text)) << "a name but no display text";
     EXPECT_FALSE(services.GetLanguageDisplayText(0x10000099, text)) << "not in the enumeration";
     EXPECT_STREQ(text.CStr(), "kept");
+}
+
+// The display device's fake full screen asks the program for the data's current language: the
+// language's text, read from the database cache's current language while the cache exists.
+TEST_F(ProgramLanguageText, theDisplaysLanguageCodeIsTheDataCachesCurrentLanguageText)
+{
+    ProgramClientServices services;
+    LanguagePort* port = GetDeviceNeighbours().language;
+    ASSERT_NE(port, nullptr) << "the program's services install the display's language question";
+    RefString code;
+    m_cache->SetCurrentLanguage(kEnglishUk);
+    ASSERT_TRUE(port->GetLanguageCode(code));
+    EXPECT_STREQ(code.CStr(), "en-GB");
+    m_cache->SetCurrentLanguage(kGerman);
+    EXPECT_FALSE(port->GetLanguageCode(code)) << "a language without a text counts as none";
+}
+
+TEST_F(ProgramLanguageText, theDisplaysLanguageQuestionGoesWithTheServices)
+{
+    {
+        ProgramClientServices services;
+        EXPECT_NE(GetDeviceNeighbours().language, nullptr);
+    }
+    EXPECT_EQ(GetDeviceNeighbours().language, nullptr);
 }
 
 // The items the options window's registry holds.

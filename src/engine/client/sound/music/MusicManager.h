@@ -45,6 +45,7 @@ public:
     static MusicManager& Get();
     // The game's side; null detaches it (the manager then reports and runs nothing).
     void SetHost(MusicHost* host);
+    MusicHost* GetHost() const { return m_host; }
 
     explicit MusicManager(MusicHost* host = nullptr);
     ~MusicManager();

@@ -173,14 +173,14 @@ void LandBlockPhysicsHolder::Remove(std::uintptr_t object)
     body->RemoveReference();
 }
 
-void LandBlockPhysicsHolder::AddCellStructure(CellStructure* structure, const Position& position)
+void LandBlockPhysicsHolder::AddCellStructure(CellStructure* structure, const Position& position, EnvCell& cell)
 {
     if (structure == nullptr) return;
     CellStructureShapes* shapes = CellStructureShapes::Create(*structure);
     if (shapes == nullptr) return;
     // The bodies hold the shapes; the local reference only spans their creation.
     shapes->AddReference();
-    m_world->AddCellBodies(structure, *shapes, position);
+    m_world->AddCellBodies(&cell, *shapes, position);
     shapes->RemoveReference();
     ++g_cellStructureBodies;
 }

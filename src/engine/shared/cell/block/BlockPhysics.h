@@ -44,7 +44,7 @@ public:
     CellCollisionHost& GetCellHost() override { return *this; }
 
     std::uint16_t GetInstance() const override { return m_instance; }
-    void AddCellStructure(CellStructure* structure, const Position& position) override;
+    void AddCellStructure(CellStructure* structure, const Position& position, EnvCell& cell) override;
 
     PhysicsWorld& GetWorld() const noexcept { return *m_world; }
 

@@ -147,6 +147,8 @@ void EntityMessageServices::Install()
     SetLocalPlayerOptionTest(&ClientKeepsProperty);
     // A provider someone else installed keeps its place.
     if (GetEmbeddedRecordProvider() == nullptr) SetEmbeddedRecordProvider(&g_movementRecords);
+    // The keyed values messages 0xFC and 0xFB bring are kept for the session's scripts.
+    if (KeyedPropertyStore::GetCurrent() == nullptr) KeyedPropertyStore::SetCurrent(&m_keyedValues);
     m_installed = true;
 }
 
@@ -157,6 +159,7 @@ void EntityMessageServices::Uninstall()
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                      "Entity messages: %u script runs and %u intensity changes forwarded to script components\n",
                      m_scriptRuns, m_intensityChanges);
+    if (KeyedPropertyStore::GetCurrent() == &m_keyedValues) KeyedPropertyStore::SetCurrent(nullptr);
     if (GetEntityMessageOps() != this) return;
     SetEntityMessageOps(nullptr);
     SetPredictionNoticeSender(nullptr);

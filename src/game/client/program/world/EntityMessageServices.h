@@ -12,6 +12,7 @@
 #include "engine/client/debugrender/MapVisualization.h"
 #include "engine/shared/physics/aimove/PathSnapshotQueue.h"
 #include "game/client/eventmsg/EntityMessages.h"
+#include "game/client/eventmsg/KeyedPropertyMessages.h"
 #include "game/client/eventmsg/MessageRecords.h"
 
 // The script type word of the live entity's game component; -1 for the invalid id, an unknown
@@ -108,8 +109,12 @@ public:
     void On0158(WorldEntity* entity, Position& location, std::vector<MapPolyline>& markers, std::uint32_t part,
                 std::uint32_t partCount) override;
 
+    // The values messages 0xFC and 0xFB brought, by (key, subkey).
+    const KeyedPropertyTable& GetKeyedValues() const noexcept { return m_keyedValues; }
+
 private:
     MapVisualization m_map;
+    KeyedPropertyTable m_keyedValues;
     TargetMovementCounts m_target;
     bool m_installed = false;
     std::uint32_t m_scriptRuns = 0;

@@ -173,7 +173,8 @@ TEST_F(BlockPhysicsTest, aCellStructureBecomesABodyAtTheCellsFrame)
     cell.cell = 0x100;
     cell.frame.origin = Vec3(50, 60, 10);
     const std::uint32_t before = GetCellStructureBodyCount();
-    holder.AddCellStructure(structure, cell);
+    EnvCell envCell;
+    holder.AddCellStructure(structure, cell, envCell);
     EXPECT_EQ(GetCellStructureBodyCount(), before + 1);
 
     const auto entityHits = [&](const Vec3& from, const Vec3& to) {

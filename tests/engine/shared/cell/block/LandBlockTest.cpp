@@ -64,7 +64,7 @@ public:
     std::uint32_t GetPendingWorkCount() const override { return pending; }
     CellCollisionHost& GetCellHost() override { return *this; }
     std::uint16_t GetInstance() const override { return 0; }
-    void AddCellStructure(CellStructure*, const Position&) override {}
+    void AddCellStructure(CellStructure*, const Position&, EnvCell&) override {}
     BlockCollisionHolder* CreateHolder(const CellLocation&) override
     {
         ++holders;

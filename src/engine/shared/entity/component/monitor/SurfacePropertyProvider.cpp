@@ -1,5 +1,7 @@
 #include "engine/shared/entity/component/monitor/SurfacePropertyProvider.h"
 
+#include "engine/shared/region/EnvCell.h"
+
 #include "core/object/ClassFactory.h"
 #include "core/util/ProcessMode.h"
 #include "engine/shared/entity/EntityLookup.h"
@@ -262,6 +264,12 @@ void RegisterSurfacePropertyProvider()
         DID surface = InvalidDID;
         GetTerrainSurfaceAt(surface, where);
         return static_cast<std::uint32_t>(surface);
+    };
+    // A cell entity's surface is the data id its cell keeps (property 671); its bodies name the
+    // cell as their world object.
+    lookups.cell = [](void* cellObject) {
+        const EnvCell* cell = EnvCell::FromWorldObject(cellObject);
+        return cell != nullptr ? static_cast<std::uint32_t>(cell->cellDataID) : 0u;
     };
     SetSurfaceLookups(std::move(lookups));
 }

@@ -12,6 +12,11 @@ void SetItemFilterText(ItemFilterText* source)
     g_filterText = source;
 }
 
+ItemFilterText* GetItemFilterTextSource()
+{
+    return g_filterText;
+}
+
 RefWString GetCurrentItemFilterText()
 {
     return g_filterText != nullptr ? g_filterText->GetItemFilterText() : RefWString();

@@ -20,6 +20,8 @@ protected:
 // Null removes the installed one.
 void SetItemFilterText(ItemFilterText* source);
 RefWString GetCurrentItemFilterText();
+// The installed source; null while none is.
+ItemFilterText* GetItemFilterTextSource();
 
 class ItemConfirmDialog {
 public:

@@ -1,5 +1,6 @@
 #include "engine/shared/entity/component/monitor/SurfacePropertyProvider.h"
 
+#include <cstdint>
 #include <map>
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include "engine/shared/physics/support/PhysicsTestWorld.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
+#include "engine/shared/region/EnvCell.h"
 
 using physicstest::PhysicsTestWorld;
 
@@ -182,3 +184,24 @@ TEST_F(SurfacePropertyProviderTest, theDumpIndentsTheSurfacesPropertiesOrSaysThe
 }
 
 } // namespace
+
+// A cell entity's surface is the data id its cell keeps: the lookup the provider's registration
+// installs reads it from the cell the contact's world object names, and nothing from a pointer
+// that is no live cell.
+TEST(SurfaceLookupsTest, aCellEntitysSurfaceIsTheDataIdItsCellKeeps)
+{
+    const SurfaceLookups before = GetSurfaceLookups();
+    RegisterSurfacePropertyProvider();
+    ASSERT_TRUE(GetSurfaceLookups().cell);
+    int notACell = 0;
+    auto* cell = new EnvCell();
+    cell->cellDataID = 0x32000010;
+    EXPECT_EQ(GetSurfaceLookups().cell(cell), 0x32000010u);
+    // Only the address is kept: the lookup must not read a cell that is gone.
+    const std::uintptr_t gone = reinterpret_cast<std::uintptr_t>(cell);
+    delete cell;
+    EXPECT_EQ(GetSurfaceLookups().cell(&notACell), 0u);
+    EXPECT_EQ(GetSurfaceLookups().cell(reinterpret_cast<void*>(gone)), 0u) << "a cell that is gone names nothing";
+    EXPECT_EQ(GetSurfaceLookups().cell(nullptr), 0u);
+    SetSurfaceLookups(before);
+}
