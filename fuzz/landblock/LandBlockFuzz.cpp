@@ -125,7 +125,7 @@ public:
     std::uint32_t GetPendingWorkCount() const override { return 0; }
     CellCollisionHost& GetCellHost() override { return *this; }
     std::uint16_t GetInstance() const override { return 0; }
-    void AddCellStructure(CellStructure*, const Position&) override {}
+    void AddCellStructure(CellStructure*, const Position&, EnvCell&) override {}
     BlockCollisionHolder* CreateHolder(const CellLocation&) override { return this; }
     void ReleaseHolder(BlockCollisionHolder*) override {}
 
