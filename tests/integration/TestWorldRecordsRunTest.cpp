@@ -316,6 +316,27 @@ TEST_F(TestWorldRecordsScenario, aSavedPinShouldComeBackAsItsFrameAndThePinButto
     EndCleanly();
 }
 
+// The restored pin's entity slot, told its slot changed while the game withholds the slot data,
+// waits for the data (it listens for the readiness event); binding nothing, it sends its slot
+// event, on which the pinned list lets the frame go. When the game then says the data is ready,
+// the list restores the saved pin, and the slot, listening until it is destroyed, hears the
+// readiness and binds its entity again.
+TEST_F(TestWorldRecordsScenario, anEntitySlotShouldWaitForWithheldSlotDataAndBindOnceItIsReady)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    ASSERT_NO_FATAL_FAILURE(Say("/entity"));
+    const std::string bound = "EntitySlotElement: slot 1 hears its entity's events";
+    ASSERT_TRUE(WaitForLog(bound)) << Everything();
+    const std::size_t binds = Occurrences(bound);
+    ASSERT_NO_FATAL_FAILURE(Say("/slotdata"));
+    EXPECT_TRUE(WaitForLog("EntitySlotElement: slot 1 waits for the slot data")) << Everything();
+    EXPECT_TRUE(WaitForLog("EntitySlotElement: slot 1 hears the slot data is ready")) << Everything();
+    EXPECT_TRUE(WaitForAnother(bound, binds)) << Everything();
+    EXPECT_TRUE(WaitForLog("PinnedFrameList: a frame unpinned (0 pinned)")) << Everything();
+    EXPECT_EQ(Occurrences("PinnedFrameList: a frame of kind 2 pinned (1 pinned)"), 2u) << Everything();
+    EndCleanly();
+}
+
 // A pin changed in one session holds in the next: the entity panel's pin button unpins the
 // restored pin, the game's property change request reaches the test world's property store, and
 // after a restart the server gives the player the pins as they were left: "/entity" restores
@@ -743,5 +764,17 @@ TEST_F(TestWorldRecordsScenario, theNoticeFedElementsShouldHandleTheGamesNotices
     EXPECT_TRUE(WaitForLog("NoticeRecordList: record 0 of kind 0 heard removed (0 listed)")) << Everything();
     EXPECT_TRUE(WaitForLog("KeyedRecordList: key 0 heard added (0 listed)")) << Everything();
     EXPECT_TRUE(WaitForLog("KeyedRecordList: key 0 heard removed (0 listed)")) << Everything();
+    // The choice prompt hears the player's choice (its collection names no candidates) and the
+    // player's record notices; so does the queued entry element, which asks for its slots on each.
+    EXPECT_TRUE(WaitForLog("EntityChoicePrompt: the player's choice lists no candidates")) << Everything();
+    EXPECT_TRUE(WaitForLog("EntityChoicePrompt: 1 of the player's record notices heard")) << Everything();
+    EXPECT_TRUE(WaitForLog("QueuedEntryElement: 2 of the player's record notices heard")) << Everything();
+    // The queue: the walker joins with the record, the reset empties the queue, the walker joins
+    // again and leaves.
+    const std::string joins = "QueuedEntryElement: record " + record + " joins the queue (1 waiting)";
+    EXPECT_TRUE(WaitForLog(joins)) << Everything();
+    EXPECT_TRUE(WaitForLog("QueuedEntryElement: the queue is reset (0 waiting)")) << Everything();
+    EXPECT_TRUE(WaitForLog("QueuedEntryElement: an entry leaves the queue (0 waiting)")) << Everything();
+    EXPECT_EQ(Occurrences(joins), 2u) << Everything();
     EndCleanly();
 }

@@ -694,6 +694,15 @@ inline constexpr char16_t kBlockCommand[] = u"block";
 inline constexpr std::uint32_t kNoticesFunction = (std::uint32_t{224} << 16) | 148;
 inline constexpr char16_t kNoticesCommand[] = u"notices";
 inline constexpr std::int32_t kNoticesKey = 7, kNoticesRecord = 0x790003B0, kNoticesPendingId = 9;
+// "slotdata" withholds the entity slots' data (the entity package's readiness answer, function
+// 0x85, says not ready while the player's kSlotsWithheldProperty names an entity), tells the slot
+// elements that slot kSlotDataSlot changed (0x100002C7 through its native 0x08660009), so they
+// find the data not ready and wait; then the data comes back and the game says it is ready
+// (0x10000286 through its native 0x08660001).
+inline constexpr std::uint32_t kSlotDataFunction = (std::uint32_t{224} << 16) | 149;
+inline constexpr char16_t kSlotDataCommand[] = u"slotdata";
+inline constexpr std::uint32_t kSlotsWithheldProperty = 0x7E00084A;
+inline constexpr std::int32_t kSlotDataSlot = 1;
 // After the id finished, a countdown for the dual slot panel (0x100000D3): kNoticesCountdownSeconds
 // long, ending at kNoticesCountdownEnd seconds of the game's clock (which starts with the client).
 inline constexpr float kNoticesCountdownSeconds = 600.0f;

@@ -643,7 +643,9 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
                                    {0x7F1004F5, 0x10000113},
                                    {0x7F1004F6, 0x10000058},
                                    {0x7F1004F7, 0x100000D3},
-                                   {0x7F1004F8, 0x1000014F}}) {
+                                   {0x7F1004F8, 0x1000014F},
+                                   {0x7F1004F9, 0x10000007},
+                                   {0x7F1004FA, 0x10000073}}) {
         ElementDesc fed = OnePixel(id, type);
         // The dual slot panel shows the record the game hands it in its item slot.
         if (type == kDualSlotPanelClass) {
