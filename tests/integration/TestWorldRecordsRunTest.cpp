@@ -21,6 +21,7 @@
 #include "integration/support/ClientProcess.h"
 #include "integration/support/social/TestWorldChat.h"
 #include "integration/support/records/TestWorldCollection.h"
+#include "integration/support/records/TestWorldNoticeLists.h"
 #include "integration/support/panels/TestWorldDeveloperPanel.h"
 #include "integration/support/panels/TestWorldHudAnchors.h"
 #include "integration/support/TestWorldInterface.h"
@@ -758,12 +759,15 @@ TEST_F(TestWorldRecordsScenario, theNoticeFedElementsShouldHandleTheGamesNotices
     EXPECT_TRUE(WaitForLog("DualSlotPanelElement: record " + record + " handed (id 9, shown)")) << Everything();
     EXPECT_TRUE(WaitForLog("DualSlotPanelElement: id 9 finished (its record taken back)")) << Everything();
     EXPECT_TRUE(WaitForLog("DualSlotPanelElement: a countdown of 600 seconds runs")) << Everything();
-    // The record lists hear the player's record come and go. No script fills an info block's record
-    // or its key's words, so the record is the empty one, which neither list keeps.
-    EXPECT_TRUE(WaitForLog("NoticeRecordList: record 0 of kind 0 heard added (0 listed)")) << Everything();
-    EXPECT_TRUE(WaitForLog("NoticeRecordList: record 0 of kind 0 heard removed (0 listed)")) << Everything();
-    EXPECT_TRUE(WaitForLog("KeyedRecordList: key 0 heard added (0 listed)")) << Everything();
-    EXPECT_TRUE(WaitForLog("KeyedRecordList: key 0 heard removed (0 listed)")) << Everything();
+    // The record lists list the player's record while it is there: the notice record list by the
+    // record's kind, the keyed list by its key, the key's first word in both.
+    const std::string kind = std::to_string(testworld::kNoticeListKind);
+    EXPECT_TRUE(WaitForLog("NoticeRecordList: record " + record + " of kind " + kind + " heard added (1 listed)"))
+        << Everything();
+    EXPECT_TRUE(WaitForLog("NoticeRecordList: record " + record + " of kind " + kind + " heard removed (0 listed)"))
+        << Everything();
+    EXPECT_TRUE(WaitForLog("KeyedRecordList: key " + kind + " heard added (1 listed)")) << Everything();
+    EXPECT_TRUE(WaitForLog("KeyedRecordList: key " + kind + " heard removed (0 listed)")) << Everything();
     // The choice prompt hears the player's choice (its collection names no candidates) and the
     // player's record notices; so does the queued entry element, which asks for its slots on each.
     EXPECT_TRUE(WaitForLog("EntityChoicePrompt: the player's choice lists no candidates")) << Everything();

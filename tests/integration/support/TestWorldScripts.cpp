@@ -1,4 +1,5 @@
 #include "integration/support/TestWorldScripts.h"
+#include "integration/support/records/TestWorldNoticeLists.h"
 
 #include "integration/support/TestWorldQuickSlots.h"
 
@@ -735,9 +736,9 @@ constexpr std::uint32_t kSlotDataNames = kNoticesNames + 1, kSlotChangedNotice =
 constexpr std::uint32_t kKeyHeldNotice = 0x01350024, kKeyTiersNotice = 0x08E80001, kQueueHeadNotice = 0x0135000E,
                         kEntryAddedNotice = 0x08720002, kRecordsChangedNotice = 0x013F0002,
                         kRecordHandedNotice = 0x015E0002, kPendingFinishedNotice = 0x01350012;
-// The natives of the player's record added and removed (the player, the info block, its key) and
-// the two objects' value types. No native fills a block's record id or its key's words, so the
-// record is the block's first (id 0, kind 0).
+// The natives of the player's record added and removed (the player, the info block, its key), the
+// two objects' value types, and the natives that give a block its record id (the block, the id)
+// and a key its five fields (the key, three words, a flag, a word).
 // The native of the player's countdown (the player, its end on the game's clock, its length).
 constexpr std::uint32_t kCountdownShownNotice = 0x015E0005;
 // The natives of the player's choice collection (the player, the collection), of two of the
@@ -750,6 +751,7 @@ constexpr std::uint32_t kQueueResetNotice = 0x01380001, kQueueEntryAddedNotice =
                         kQueueEntryRemovedNotice = 0x01380003;
 constexpr std::uint32_t kPlayerRecordAddedNotice = 0x01640001, kPlayerRecordRemovedNotice = 0x01640002;
 constexpr std::uint32_t kInfoBlockType = 458, kInfoBlockKeyType = 459;
+constexpr std::uint32_t kSetRecordId = 0x01CA000F, kSetKeyFields = 0x01CB0001;
 constexpr std::uint32_t kCurrencyPurchaseNotice = 0x0F440003;
 constexpr std::uint32_t kRecipeForgottenNotice = 0x013A0002, kProfessionChangedNotice = 0x013A0001;
 constexpr std::uint32_t kLookupIntWithFallback = 0x0C680008, kAppendInt = 0x00E10008, kLookupCollectionType = 166;
@@ -1818,7 +1820,7 @@ std::vector<std::uint8_t> ProgramImage()
     // "notices" (self, the text, the words): the notices of the first screen's notice-fed elements
     // (a native's first argument is the last one pushed; the player is one slot, an id two).
     const std::uint32_t notices = as.Here();
-    as.Enter(0, 3).PushInt(1).PushInt(kNoticesKey).CallNative(kKeyHeldNotice, kTwoArguments).Op(10);
+    as.Enter(2, 3).PushInt(1).PushInt(kNoticesKey).CallNative(kKeyHeldNotice, kTwoArguments).Op(10);
     as.PushInt(1).PushInt(kNoticesKey).CallNative(kKeyTiersNotice, kTwoArguments).Op(10);
     as.Op(69).CallNative(kQueueHeadNotice, kOneArgument).Op(10);
     as.PushInt(kNoticesRecord).CallNative(kEntryAddedNotice, kOneArgument).Op(10);
@@ -1828,10 +1830,16 @@ std::vector<std::uint8_t> ProgramImage()
     as.PushInt(kNoticesPendingId).Op(69).CallNative(kPendingFinishedNotice, kTwoArguments).Op(10);
     as.PushFloat(kNoticesCountdownSeconds).PushDouble(kNoticesCountdownEnd).Op(69);
     as.CallNative(kCountdownShownNotice, kFourArguments).Op(10);
-    for (std::uint32_t notice : {kPlayerRecordAddedNotice, kPlayerRecordRemovedNotice}) {
-        as.Op(14).Word(kInfoBlockKeyType).Op(14).Word(kInfoBlockType).Op(69);
-        as.CallNative(notice, kThreeArguments).Op(10);
-    }
+    // The player's record kNoticesRecord of kind kNoticeListKind added, then removed: an info
+    // block holding the record's id, and its key whose first word names the kind (the key's other
+    // fields 0). Locals: 0 the block, 1 the key.
+    as.Op(14).Word(kInfoBlockType).OpS(72, 0);
+    as.PushInt(kNoticesRecord).OpS(67, 0).CallNative(kSetRecordId, kTwoArguments);
+    as.Op(14).Word(kInfoBlockKeyType).OpS(72, 1);
+    as.PushInt(0).PushInt(0).PushInt(0).PushInt(0).PushInt(static_cast<std::int32_t>(kNoticeListKind)).OpS(67, 1);
+    as.CallNative(kSetKeyFields, kSixArgumentSlots);
+    for (std::uint32_t notice : {kPlayerRecordAddedNotice, kPlayerRecordRemovedNotice})
+        as.OpS(67, 1).OpS(67, 0).Op(69).CallNative(notice, kThreeArguments).Op(10);
     // The player's choice collection (a copy of a test-data collection: it names no candidates),
     // then the player's record notices: the walker's id leaving (so no listener takes it for the
     // player) and an empty query result, the one object form every listener of that notice reads.

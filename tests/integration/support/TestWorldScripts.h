@@ -689,8 +689,11 @@ inline constexpr char16_t kBlockCommand[] = u"block";
 // the player's queue head leaving (0x100000B8), record kNoticesRecord added to the entry list
 // (0x1000028E), the player's records changed (0x100000E0), and record kNoticesRecord handed to the
 // player as pending id kNoticesPendingId (0x100000B5, entity the walker) and that id finished
-// (0x1000005C), then a record of the player added and removed (0x1000009D, 0x1000019C). The
-// handed record is the record list's listed record, "Hollow Keep".
+// (0x1000005C), then record kNoticesRecord of kind kNoticeListKind added to the player and removed
+// (0x1000009D, 0x1000019C), the player's choice (0x10000142), two of the player's record notices
+// (0x1000005A, 0x100001B3), and the player's queue: an entry joining (0x1000020A), the queue reset
+// (0x10000168), the entry joining again and leaving (0x1000011E). The record is the record list's
+// listed record, "Hollow Keep".
 inline constexpr std::uint32_t kNoticesFunction = (std::uint32_t{224} << 16) | 148;
 inline constexpr char16_t kNoticesCommand[] = u"notices";
 inline constexpr std::int32_t kNoticesKey = 7, kNoticesRecord = 0x790003B0, kNoticesPendingId = 9;
