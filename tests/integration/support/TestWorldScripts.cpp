@@ -733,6 +733,9 @@ constexpr std::uint32_t kNoticesNames = kBlockNames + 1;
 // The slot data command's name follows the notices command's; the native of the slot change notice
 // (the slot, the entity).
 constexpr std::uint32_t kSlotDataNames = kNoticesNames + 1, kSlotChangedNotice = 0x08660009;
+// The offer reply command's name follows the slot data command's; the native of the offer's text
+// notice (the instance, the text).
+constexpr std::uint32_t kOfferReplyNames = kSlotDataNames + 1, kOfferTextNotice = 0x013E0005;
 constexpr std::uint32_t kKeyHeldNotice = 0x01350024, kKeyTiersNotice = 0x08E80001, kQueueHeadNotice = 0x0135000E,
                         kEntryAddedNotice = 0x08720002, kRecordsChangedNotice = 0x013F0002,
                         kRecordHandedNotice = 0x015E0002, kPendingFinishedNotice = 0x01350012;
@@ -1420,11 +1423,12 @@ std::vector<std::uint8_t> ProgramImage()
     as.AddString(kBlockCommand);
     as.AddString(kNoticesCommand);
     as.AddString(kSlotDataCommand);
+    as.AddString(kOfferReplyCommand);
     // The strings' indices are a chain of constants, each the one before plus one: two names that
     // took the same index leave the chain's end short of the table's.
-    if (as.StringCount() != kSlotDataNames + 1) {
+    if (as.StringCount() != kOfferReplyNames + 1) {
         std::fprintf(stderr, "test world scripts: %u strings, but the last name's index is %u\n", as.StringCount(),
-                     kSlotDataNames);
+                     kOfferReplyNames);
         std::abort();
     }
     // Class 223 has nothing to set up.
@@ -1517,6 +1521,7 @@ std::vector<std::uint8_t> ProgramImage()
     RegisterCommand(as, kBlockNames, kBlockFunction);
     RegisterCommand(as, kNoticesNames, kNoticesFunction);
     RegisterCommand(as, kSlotDataNames, kSlotDataFunction);
+    RegisterCommand(as, kOfferReplyNames, kOfferReplyFunction);
     // The player used the walker's first skill as it entered the world.
     as.CallNative(kClockNow, 0).Op(81, kUsedAtMember).Op(11, 2);
     as.PushInt(static_cast<std::int32_t>(kControlledSkills[0])).Op(80, kUsedSkillMember).Op(10);
@@ -1859,20 +1864,33 @@ std::vector<std::uint8_t> ProgramImage()
     joins();
     as.Op(14).Word(kQueryResultType).Op(69).CallNative(kQueueResetNotice, kTwoArguments).Op(10);
     joins();
-    as.PushInt64(static_cast<std::int64_t>(world::kWalker)).Op(69).CallNative(kQueueEntryRemovedNotice, kThreeArguments);
-    as.Op(10);
+    as.PushInt64(static_cast<std::int64_t>(world::kWalker)).Op(69);
+    as.CallNative(kQueueEntryRemovedNotice, kThreeArguments).Op(10);
     as.Op(19);
     // "slotdata" (self, the text, the words): the slot data is withheld while the slot changes,
     // then comes back and the game says it is ready, in one go (a native's first argument is the
     // last one pushed: the player, the property, the entity; the slot, the entity).
     const std::uint32_t slotData = as.Here();
     as.Enter(0, 3).PushInt64(static_cast<std::int64_t>(world::kWalker));
-    as.PushInt(static_cast<std::int32_t>(kSlotsWithheldProperty)).Op(69).CallNative(kSetInstanceProperty, kFourArguments);
+    as.PushInt(static_cast<std::int32_t>(kSlotsWithheldProperty)).Op(69);
+    as.CallNative(kSetInstanceProperty, kFourArguments);
     as.PushInt64(static_cast<std::int64_t>(world::kWalker)).PushInt(kSlotDataSlot);
     as.CallNative(kSlotChangedNotice, kThreeArguments).Op(10);
     as.Op(6).PushInt(static_cast<std::int32_t>(kSlotsWithheldProperty)).Op(69);
     as.CallNative(kSetInstanceProperty, kFourArguments);
     as.CallNative(kOpenSlotsNotice, 0).Op(10);
+    as.Op(19);
+    // "offerreply" (self, the text, the words): the offer's instance and text, then the game's
+    // reply for it (a native's first argument is the last one pushed: the instance, the text; the
+    // instance, no data, the rows). Local 0: the text.
+    const std::uint32_t offerReply = as.Here();
+    as.Enter(1, 3);
+    LiteralTextInto(as, kThankTextString, 0);
+    as.OpS(67, 0).PushInt64(kOfferReplyInstance).CallNative(kOfferTextNotice, kThreeArguments).Op(10);
+    as.PushInt(static_cast<std::int32_t>(TryOnDialogFrame::kOfferObject)).CallNative(kLoadPropertyObject, kOneArgument);
+    as.CallNative(kCopyObjectCollection, kOneArgument);
+    as.PushInt(0).PushInt64(kOfferReplyInstance);
+    as.CallNative(kPinnedTooltipNotice, kFourArguments).Op(10);
     as.Op(19);
     // "countdowns" (self, the text, the words): the player's countdown entries arrive, the test
     // data's countdown object's array in the player's notice (a native's first argument is the
@@ -3054,14 +3072,14 @@ std::vector<std::uint8_t> ProgramImage()
                   characters, recordOffer, offers, write, read, pick, topic, favour, vault, slotList, targets,
                   standing, options, goods, selectChoice, notice, valueRequest, statNotice, ranksRequest, assist,
                   outside, progressRequest, petShown, petGone, badgesRequest, countdowns, thank, where, fallback,
-                  report, recraft, buy, grouping, block, notices, slotData},
+                  report, recraft, buy, grouping, block, notices, slotData, offerReply},
                  {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, 20, 9, 15, 14, 16, 13, 10, 12, 11, -1, 17, 21, 19,
                   18, -1, 23, 22, 24, 25, 26, 27, 28, -1, -1, -1, -1, 30, 29, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40,
                   41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, -1, -1, -1, -1, -1, -1, -1, -1, -1, 56,
                   57, 58, -1, -1, -1, -1, -1, -1, 59, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 60, 61, -1, -1, -1,
                   -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 62, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
                   -1, -1, 63, -1, -1, -1, 69, 70, -1, -1, 65, 66, 67, 68, 64, 71, 72, 73, 74, 75, 76, 77, 78,
-                  79}});
+                  79, 80}});
     // The database form of saved state names members: the player's layout member.
     as.SetMemberTable(1, static_cast<std::uint32_t>(kPlayerClass),
                       {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});

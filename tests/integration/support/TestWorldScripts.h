@@ -706,6 +706,13 @@ inline constexpr std::uint32_t kSlotDataFunction = (std::uint32_t{224} << 16) | 
 inline constexpr char16_t kSlotDataCommand[] = u"slotdata";
 inline constexpr std::uint32_t kSlotsWithheldProperty = 0x7E00084A;
 inline constexpr std::int32_t kSlotDataSlot = 1;
+// "offerreply" names instance kOfferReplyInstance as the try-on offer's (its text notice
+// 0x100001FE through its native 0x013E0005), which the dialog hands its notice-gated panel, then
+// raises the game's reply for that instance (0x10000201 through 0x013E0004) with a copy of the
+// offer object's collection: one row a value.
+inline constexpr std::uint32_t kOfferReplyFunction = (std::uint32_t{224} << 16) | 150;
+inline constexpr char16_t kOfferReplyCommand[] = u"offerreply";
+inline constexpr std::int64_t kOfferReplyInstance = 0x7A000F30;
 // After the id finished, a countdown for the dual slot panel (0x100000D3): kNoticesCountdownSeconds
 // long, ending at kNoticesCountdownEnd seconds of the game's clock (which starts with the client).
 inline constexpr float kNoticesCountdownSeconds = 600.0f;

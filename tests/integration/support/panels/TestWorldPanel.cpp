@@ -1761,7 +1761,8 @@ std::vector<std::pair<std::uint32_t, DID>> TestWorldLayoutMapEntries()
         {kItemListLayoutKey, kItemListLayout},
         {kCountdownListLayoutKey, kCountdownListLayout},
         {kNpcEntriesLayoutKey, kNpcEntriesLayout},
-        {kNoticeListRowsLayoutKey, kNoticeListRowsLayout}};
+        {kNoticeListRowsLayoutKey, kNoticeListRowsLayout},
+        {TryOnDialogFrame::kRowLayoutKey, TryOnDialogFrame::kRowLayout}};
 }
 
 bool IsTestWorldRanksRequest(std::uint32_t typeId, const std::vector<std::uint8_t>& packed)
