@@ -288,7 +288,8 @@ TEST_F(TestWorldBlocksScenario, aStoredItemShouldBeDraggedByItsIconWhereverItsRo
         return found;
     };
     const auto waitForGrabs = [&](std::size_t count) {
-        for (auto until = testsupport::Deadline(10s); grabs().size() < count && std::chrono::steady_clock::now() < until;)
+        for (auto until = testsupport::Deadline(10s);
+             grabs().size() < count && std::chrono::steady_clock::now() < until;)
             std::this_thread::sleep_for(100ms);
         return grabs().size() >= count;
     };

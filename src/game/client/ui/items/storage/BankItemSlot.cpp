@@ -204,8 +204,8 @@ void BankItemSlot::MoveGrabIntoImage(std::int32_t& grabX, std::int32_t& grabY) c
     std::int32_t x = 0, y = 0;
     if (!GrabPoint(grabX, grabY, x, y)) return;
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
-                     "BankItemSlot: dragged by its icon, held at %d,%d of the slot, grabbed at %d,%d of the icon\n", grabX,
-                     grabY, x, y);
+                     "BankItemSlot: dragged by its icon, held at %d,%d of the slot, grabbed at %d,%d of the icon\n",
+                     grabX, grabY, x, y);
     grabX = x;
     grabY = y;
 }
