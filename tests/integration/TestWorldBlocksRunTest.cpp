@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -257,6 +258,59 @@ TEST_F(TestWorldBlocksScenario, theStorageWindowShouldNameEachStoredItemOnItsRow
         std::printf("Storage row at %d..%d: %d light pixels open, %d before\n", top, bottom, text, bare);
         EXPECT_GE(text, 40) << "the row at " << top << " names no item";
     }
+    EndCleanly();
+}
+
+// A stored item is dragged by its icon: pressed on the row's name, away from the icon, the drag
+// grabs the icon at its centre; pressed on the icon, it keeps the pointer where it held the icon.
+TEST_F(TestWorldBlocksScenario, aStoredItemShouldBeDraggedByItsIconWhereverItsRowIsHeld)
+{
+    using B = testworld::BankFrame;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    ASSERT_NO_FATAL_FAILURE(Say("/bank"));
+    ASSERT_TRUE(WaitForLog("BankRepositoryPanel: kind 2 contents received: 2 items in 1 sections")) << Everything();
+    const testsupport::Picture open =
+        ShotUntil("storage-drag", [&](const testsupport::Picture& shot) { return StorageRowBands(shot).size() == 2u; });
+    const auto bands = StorageRowBands(open);
+    ASSERT_EQ(bands.size(), 2u) << "a row for each stored item";
+    // The row's bar starts three lines below the row, whose slot is the row's size.
+    const int slotX = B::kX + B::kListX, slotY = bands[0].first - 3;
+    const std::string drag = "BankItemSlot: dragged by its icon, held at ";
+    const auto grabs = [&] {
+        std::vector<std::array<int, 4>> found;
+        const std::string log = Log();
+        for (std::size_t at = log.find(drag); at != std::string::npos; at = log.find(drag, at + 1)) {
+            std::array<int, 4> v{};
+            if (std::sscanf(log.c_str() + at + drag.size(), "%d,%d of the slot, grabbed at %d,%d", &v[0], &v[1], &v[2],
+                            &v[3]) == 4)
+                found.push_back(v);
+        }
+        return found;
+    };
+    const auto waitForGrabs = [&](std::size_t count) {
+        for (auto until = testsupport::Deadline(10s);
+             grabs().size() < count && std::chrono::steady_clock::now() < until;)
+            std::this_thread::sleep_for(100ms);
+        return grabs().size() >= count;
+    };
+    // Held by its name, left of the icon: the icon is grabbed at its centre.
+    ASSERT_TRUE(testsupport::DragInWindow(m_display, m_window.id, 1, slotX + 30, slotY + B::kRowHeight / 2, -120, -80));
+    ASSERT_TRUE(waitForGrabs(1)) << "the drag did not start from the stored item's slot\n" << Everything();
+    const auto byName = grabs()[0];
+    EXPECT_LT(byName[0], B::kIconX) << "the press was not left of the icon";
+    EXPECT_EQ(byName[2], B::kIconSide / 2);
+    EXPECT_EQ(byName[3], B::kIconSide / 2);
+    std::this_thread::sleep_for(500ms);
+    // Held on the icon: the grab point is where the icon was held.
+    ASSERT_TRUE(testsupport::DragInWindow(m_display, m_window.id, 1, slotX + B::kIconX + 5, slotY + B::kIconY + 6, -120,
+                                          -80));
+    ASSERT_TRUE(waitForGrabs(2)) << "the second drag did not start\n" << Everything();
+    const auto byIcon = grabs()[1];
+    std::printf("Storage drag: held at %d,%d grabbed at %d,%d; held at %d,%d grabbed at %d,%d\n", byName[0], byName[1],
+                byName[2], byName[3], byIcon[0], byIcon[1], byIcon[2], byIcon[3]);
+    EXPECT_GE(byIcon[0], B::kIconX) << "the press was not on the icon";
+    EXPECT_EQ(byIcon[2], byIcon[0] - B::kIconX);
+    EXPECT_EQ(byIcon[3], byIcon[1] - B::kIconY);
     EndCleanly();
 }
 

@@ -790,6 +790,38 @@ TEST_F(TestWorldPreviewScenario, theTryOnCommandShouldOpenTheTryOnDialogWithTheP
     EndCleanly();
 }
 
+// "/offerreply" after "/tryon": the offer's text names an instance, which the try-on dialog hands
+// its notice-gated panel; the game's reply for that instance then hides the panel's busy sign and
+// lists the reply's rows, one item slot a row.
+TEST_F(TestWorldPreviewScenario, theGamesReplyForTheOffersInstanceShouldFillTheTryOnDialogsGatedPanel)
+{
+    using F = testworld::TryOnDialogFrame;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    ASSERT_NO_FATAL_FAILURE(Command("/tryon"));
+    ASSERT_TRUE(WaitForLog("ModelPreviewElement: element 0x10003F12 shows the model of entity 0x")) << Everything();
+    std::this_thread::sleep_for(800ms);
+    const int x = F::kX + F::kGatedX, y = F::kY + F::kGatedY;
+    const int listY = y + 2 * F::kBusyHeight, listHeight = F::kGatedHeight - 2 * F::kBusyHeight;
+    const testsupport::Picture waiting = Shot("offer-waiting");
+    const int busyBefore = PreviewPixelsNear(waiting, x, y, F::kGatedWidth, F::kBusyHeight, F::kBusyColour);
+    const int rowsBefore = PreviewPixelsNear(waiting, x, listY, F::kGatedWidth, listHeight, F::kRowColour);
+    ASSERT_NO_FATAL_FAILURE(Command("/offerreply"));
+    EXPECT_TRUE(WaitForLog("NoticeGatedPanel: the reply for its instance lists 3 rows, its busy sign hidden"))
+        << Everything();
+    std::this_thread::sleep_for(800ms);
+    const testsupport::Picture replied = Shot("offer-replied");
+    const int busyAfter = PreviewPixelsNear(replied, x, y, F::kGatedWidth, F::kBusyHeight, F::kBusyColour);
+    const int rowsAfter = PreviewPixelsNear(replied, x, listY, F::kGatedWidth, listHeight, F::kRowColour);
+    std::printf("Try-on gated panel: busy sign %d pixels before the reply, %d after; rows %d before, %d after\n",
+                busyBefore, busyAfter, rowsBefore, rowsAfter);
+    const int busyArea = F::kGatedWidth * F::kBusyHeight;
+    EXPECT_GE(busyBefore, busyArea / 2) << "the busy sign does not show while the reply is awaited";
+    EXPECT_LT(busyAfter, busyArea / 10) << "the busy sign stays after the reply";
+    EXPECT_LT(rowsBefore, 10) << "rows show before the reply";
+    EXPECT_GE(rowsAfter, F::kGatedWidth * F::kRowHeight) << "the reply's rows are not drawn";
+    EndCleanly();
+}
+
 // "/slotlist" opens the entity view window on the player's own slots: its slate-blue frame with its
 // title, and its container slot list's nine lime slots in a row, made once from the slot layout,
 // the given item's icon in slot 1 and each other bag's item in its own slot (5 to 9), slots 2 to 4

@@ -21,6 +21,7 @@
 #include "integration/support/ClientProcess.h"
 #include "integration/support/social/TestWorldChat.h"
 #include "integration/support/records/TestWorldCollection.h"
+#include "integration/support/records/TestWorldNoticeLists.h"
 #include "integration/support/panels/TestWorldDeveloperPanel.h"
 #include "integration/support/panels/TestWorldHudAnchors.h"
 #include "integration/support/TestWorldInterface.h"
@@ -313,6 +314,27 @@ TEST_F(TestWorldRecordsScenario, aSavedPinShouldComeBackAsItsFrameAndThePinButto
     std::printf("Pinned frames: %d frame pixels before, %d restored (%d light), %d unpinned, %d pinned again\n", before,
                 restored, label, gone, again);
     EXPECT_GE(again, frameArea / 2) << "the pin button's pin shows no frame";
+    EndCleanly();
+}
+
+// The restored pin's entity slot, told its slot changed while the game withholds the slot data,
+// waits for the data (it listens for the readiness event); binding nothing, it sends its slot
+// event, on which the pinned list lets the frame go. When the game then says the data is ready,
+// the list restores the saved pin, and the slot, listening until it is destroyed, hears the
+// readiness and binds its entity again.
+TEST_F(TestWorldRecordsScenario, anEntitySlotShouldWaitForWithheldSlotDataAndBindOnceItIsReady)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    ASSERT_NO_FATAL_FAILURE(Say("/entity"));
+    const std::string bound = "EntitySlotElement: slot 1 hears its entity's events";
+    ASSERT_TRUE(WaitForLog(bound)) << Everything();
+    const std::size_t binds = Occurrences(bound);
+    ASSERT_NO_FATAL_FAILURE(Say("/slotdata"));
+    EXPECT_TRUE(WaitForLog("EntitySlotElement: slot 1 waits for the slot data")) << Everything();
+    EXPECT_TRUE(WaitForLog("EntitySlotElement: slot 1 hears the slot data is ready")) << Everything();
+    EXPECT_TRUE(WaitForAnother(bound, binds)) << Everything();
+    EXPECT_TRUE(WaitForLog("PinnedFrameList: a frame unpinned (0 pinned)")) << Everything();
+    EXPECT_EQ(Occurrences("PinnedFrameList: a frame of kind 2 pinned (1 pinned)"), 2u) << Everything();
     EndCleanly();
 }
 
@@ -737,11 +759,26 @@ TEST_F(TestWorldRecordsScenario, theNoticeFedElementsShouldHandleTheGamesNotices
     EXPECT_TRUE(WaitForLog("DualSlotPanelElement: record " + record + " handed (id 9, shown)")) << Everything();
     EXPECT_TRUE(WaitForLog("DualSlotPanelElement: id 9 finished (its record taken back)")) << Everything();
     EXPECT_TRUE(WaitForLog("DualSlotPanelElement: a countdown of 600 seconds runs")) << Everything();
-    // The record lists hear the player's record come and go. No script fills an info block's record
-    // or its key's words, so the record is the empty one, which neither list keeps.
-    EXPECT_TRUE(WaitForLog("NoticeRecordList: record 0 of kind 0 heard added (0 listed)")) << Everything();
-    EXPECT_TRUE(WaitForLog("NoticeRecordList: record 0 of kind 0 heard removed (0 listed)")) << Everything();
-    EXPECT_TRUE(WaitForLog("KeyedRecordList: key 0 heard added (0 listed)")) << Everything();
-    EXPECT_TRUE(WaitForLog("KeyedRecordList: key 0 heard removed (0 listed)")) << Everything();
+    // The record lists list the player's record while it is there: the notice record list by the
+    // record's kind, the keyed list by its key, the key's first word in both.
+    const std::string kind = std::to_string(testworld::kNoticeListKind);
+    EXPECT_TRUE(WaitForLog("NoticeRecordList: record " + record + " of kind " + kind + " heard added (1 listed)"))
+        << Everything();
+    EXPECT_TRUE(WaitForLog("NoticeRecordList: record " + record + " of kind " + kind + " heard removed (0 listed)"))
+        << Everything();
+    EXPECT_TRUE(WaitForLog("KeyedRecordList: key " + kind + " heard added (1 listed)")) << Everything();
+    EXPECT_TRUE(WaitForLog("KeyedRecordList: key " + kind + " heard removed (0 listed)")) << Everything();
+    // The choice prompt hears the player's choice (its collection names no candidates) and the
+    // player's record notices; so does the queued entry element, which asks for its slots on each.
+    EXPECT_TRUE(WaitForLog("EntityChoicePrompt: the player's choice lists no candidates")) << Everything();
+    EXPECT_TRUE(WaitForLog("EntityChoicePrompt: 1 of the player's record notices heard")) << Everything();
+    EXPECT_TRUE(WaitForLog("QueuedEntryElement: 2 of the player's record notices heard")) << Everything();
+    // The queue: the walker joins with the record, the reset empties the queue, the walker joins
+    // again and leaves.
+    const std::string joins = "QueuedEntryElement: record " + record + " joins the queue (1 waiting)";
+    EXPECT_TRUE(WaitForLog(joins)) << Everything();
+    EXPECT_TRUE(WaitForLog("QueuedEntryElement: the queue is reset (0 waiting)")) << Everything();
+    EXPECT_TRUE(WaitForLog("QueuedEntryElement: an entry leaves the queue (0 waiting)")) << Everything();
+    EXPECT_EQ(Occurrences(joins), 2u) << Everything();
     EndCleanly();
 }

@@ -680,10 +680,10 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     // more, and the player's pet portrait above it with its command bar two more; the badge's twin
     // one more; the badge group above the pet with its badge, its partner preview panel and that
     // panel's model view four more, the keyed slot grid beside the pet with its slot two more, and
-    // the one-pixel record list box one more, and the eight one-pixel notice-fed elements beside it
-    // with the dual slot panel's item slot nine more; the option allocation panel's rank tree and
-    // its row's reward list two more.
-    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 93 registered game class elements: 93 built, "
+    // the one-pixel record list box one more, and the ten one-pixel notice-fed elements beside it
+    // with the dual slot panel's item slot eleven more; the option allocation panel's rank tree and
+    // its row's reward list two more; the try-on dialog's notice-gated panel one more.
+    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 96 registered game class elements: 96 built, "
                        "0 stand-ins"),
               std::string::npos)
         << log;

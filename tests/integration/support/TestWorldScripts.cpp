@@ -1,4 +1,5 @@
 #include "integration/support/TestWorldScripts.h"
+#include "integration/support/records/TestWorldNoticeLists.h"
 
 #include "integration/support/TestWorldQuickSlots.h"
 
@@ -733,16 +734,31 @@ constexpr std::uint32_t kGalleryNames = kBlockNames + 1;
 // (the player), a record handed to the player (the player, the record, the entity, the pending id)
 // and a pending id finished (the player, the id).
 constexpr std::uint32_t kNoticesNames = kGalleryNames + 1;
+// The slot data command's name follows the notices command's; the native of the slot change notice
+// (the slot, the entity).
+constexpr std::uint32_t kSlotDataNames = kNoticesNames + 1, kSlotChangedNotice = 0x08660009;
+// The offer reply command's name follows the slot data command's; the native of the offer's text
+// notice (the instance, the text).
+constexpr std::uint32_t kOfferReplyNames = kSlotDataNames + 1, kOfferTextNotice = 0x013E0005;
 constexpr std::uint32_t kKeyHeldNotice = 0x01350024, kKeyTiersNotice = 0x08E80001, kQueueHeadNotice = 0x0135000E,
                         kEntryAddedNotice = 0x08720002, kRecordsChangedNotice = 0x013F0002,
                         kRecordHandedNotice = 0x015E0002, kPendingFinishedNotice = 0x01350012;
-// The natives of the player's record added and removed (the player, the info block, its key) and
-// the two objects' value types. No native fills a block's record id or its key's words, so the
-// record is the block's first (id 0, kind 0).
+// The natives of the player's record added and removed (the player, the info block, its key), the
+// two objects' value types, and the natives that give a block its record id (the block, the id)
+// and a key its five fields (the key, three words, a flag, a word).
 // The native of the player's countdown (the player, its end on the game's clock, its length).
 constexpr std::uint32_t kCountdownShownNotice = 0x015E0005;
+// The natives of the player's choice collection (the player, the collection), of two of the
+// player's record notices (the player and an id; the player and a query result, value type 301)
+// and of the player's queue: reset (the player, the list), an entry joined (the player, the entry,
+// its record) and an entry left (the player, the entry).
+constexpr std::uint32_t kChoiceCollectionNotice = 0x013F0010, kRecordIdNotice = 0x013F0004,
+                        kRecordStateNotice = 0x015C0001, kQueryResultType = 301;
+constexpr std::uint32_t kQueueResetNotice = 0x01380001, kQueueEntryAddedNotice = 0x01380002,
+                        kQueueEntryRemovedNotice = 0x01380003;
 constexpr std::uint32_t kPlayerRecordAddedNotice = 0x01640001, kPlayerRecordRemovedNotice = 0x01640002;
 constexpr std::uint32_t kInfoBlockType = 458, kInfoBlockKeyType = 459;
+constexpr std::uint32_t kSetRecordId = 0x01CA000F, kSetKeyFields = 0x01CB0001;
 constexpr std::uint32_t kCurrencyPurchaseNotice = 0x0F440003;
 constexpr std::uint32_t kRecipeForgottenNotice = 0x013A0002, kProfessionChangedNotice = 0x013A0001;
 constexpr std::uint32_t kLookupIntWithFallback = 0x0C680008, kAppendInt = 0x00E10008, kLookupCollectionType = 166;
@@ -1417,11 +1433,13 @@ std::vector<std::uint8_t> ProgramImage()
     as.AddString(kBlockCommand);
     as.AddString(kGalleryCommand);
     as.AddString(kNoticesCommand);
+    as.AddString(kSlotDataCommand);
+    as.AddString(kOfferReplyCommand);
     // The strings' indices are a chain of constants, each the one before plus one: two names that
     // took the same index leave the chain's end short of the table's.
-    if (as.StringCount() != kNoticesNames + 1) {
+    if (as.StringCount() != kOfferReplyNames + 1) {
         std::fprintf(stderr, "test world scripts: %u strings, but the last name's index is %u\n", as.StringCount(),
-                     kNoticesNames);
+                     kOfferReplyNames);
         std::abort();
     }
     // Class 223 has nothing to set up.
@@ -1514,6 +1532,8 @@ std::vector<std::uint8_t> ProgramImage()
     RegisterCommand(as, kBlockNames, kBlockFunction);
     RegisterCommand(as, kGalleryNames, kGalleryFunction);
     RegisterCommand(as, kNoticesNames, kNoticesFunction);
+    RegisterCommand(as, kSlotDataNames, kSlotDataFunction);
+    RegisterCommand(as, kOfferReplyNames, kOfferReplyFunction);
     // The player used the walker's first skill as it entered the world.
     as.CallNative(kClockNow, 0).Op(81, kUsedAtMember).Op(11, 2);
     as.PushInt(static_cast<std::int32_t>(kControlledSkills[0])).Op(80, kUsedSkillMember).Op(10);
@@ -1852,7 +1872,7 @@ std::vector<std::uint8_t> ProgramImage()
     // "notices" (self, the text, the words): the notices of the first screen's notice-fed elements
     // (a native's first argument is the last one pushed; the player is one slot, an id two).
     const std::uint32_t notices = as.Here();
-    as.Enter(0, 3).PushInt(1).PushInt(kNoticesKey).CallNative(kKeyHeldNotice, kTwoArguments).Op(10);
+    as.Enter(2, 3).PushInt(1).PushInt(kNoticesKey).CallNative(kKeyHeldNotice, kTwoArguments).Op(10);
     as.PushInt(1).PushInt(kNoticesKey).CallNative(kKeyTiersNotice, kTwoArguments).Op(10);
     as.Op(69).CallNative(kQueueHeadNotice, kOneArgument).Op(10);
     as.PushInt(kNoticesRecord).CallNative(kEntryAddedNotice, kOneArgument).Op(10);
@@ -1862,10 +1882,62 @@ std::vector<std::uint8_t> ProgramImage()
     as.PushInt(kNoticesPendingId).Op(69).CallNative(kPendingFinishedNotice, kTwoArguments).Op(10);
     as.PushFloat(kNoticesCountdownSeconds).PushDouble(kNoticesCountdownEnd).Op(69);
     as.CallNative(kCountdownShownNotice, kFourArguments).Op(10);
-    for (std::uint32_t notice : {kPlayerRecordAddedNotice, kPlayerRecordRemovedNotice}) {
-        as.Op(14).Word(kInfoBlockKeyType).Op(14).Word(kInfoBlockType).Op(69);
-        as.CallNative(notice, kThreeArguments).Op(10);
-    }
+    // The player's record kNoticesRecord of kind kNoticeListKind added, then removed: an info
+    // block holding the record's id, and its key whose first word names the kind (the key's other
+    // fields 0). Locals: 0 the block, 1 the key.
+    as.Op(14).Word(kInfoBlockType).OpS(72, 0);
+    as.PushInt(kNoticesRecord).OpS(67, 0).CallNative(kSetRecordId, kTwoArguments);
+    as.Op(14).Word(kInfoBlockKeyType).OpS(72, 1);
+    as.PushInt(0).PushInt(0).PushInt(0).PushInt(0).PushInt(static_cast<std::int32_t>(kNoticeListKind)).OpS(67, 1);
+    as.CallNative(kSetKeyFields, kSixArgumentSlots);
+    for (std::uint32_t notice : {kPlayerRecordAddedNotice, kPlayerRecordRemovedNotice})
+        as.OpS(67, 1).OpS(67, 0).Op(69).CallNative(notice, kThreeArguments).Op(10);
+    // The player's choice collection (a copy of a test-data collection: it names no candidates),
+    // then the player's record notices: the walker's id leaving (so no listener takes it for the
+    // player) and an empty query result, the one object form every listener of that notice reads.
+    // The notices whose object the client's listeners read in different forms are not raised.
+    as.PushInt(static_cast<std::int32_t>(kBuyParameters)).CallNative(kLoadPropertyObject, kOneArgument);
+    as.CallNative(kCopyObjectCollection, kOneArgument);
+    as.Op(69).CallNative(kChoiceCollectionNotice, kTwoArguments).Op(10);
+    as.PushInt64(static_cast<std::int64_t>(world::kWalker)).Op(69).CallNative(kRecordIdNotice, kThreeArguments);
+    as.Op(10);
+    as.Op(14).Word(kQueryResultType).Op(69).CallNative(kRecordStateNotice, kTwoArguments).Op(10);
+    // The player's queue: the walker joins with the record, the queue is reset (its list's object
+    // an empty query result: the queue reads no list from it), the walker joins again and leaves.
+    const auto joins = [&] {
+        as.PushInt(kNoticesRecord).PushInt64(static_cast<std::int64_t>(world::kWalker)).Op(69);
+        as.CallNative(kQueueEntryAddedNotice, kFourArguments).Op(10);
+    };
+    joins();
+    as.Op(14).Word(kQueryResultType).Op(69).CallNative(kQueueResetNotice, kTwoArguments).Op(10);
+    joins();
+    as.PushInt64(static_cast<std::int64_t>(world::kWalker)).Op(69);
+    as.CallNative(kQueueEntryRemovedNotice, kThreeArguments).Op(10);
+    as.Op(19);
+    // "slotdata" (self, the text, the words): the slot data is withheld while the slot changes,
+    // then comes back and the game says it is ready, in one go (a native's first argument is the
+    // last one pushed: the player, the property, the entity; the slot, the entity).
+    const std::uint32_t slotData = as.Here();
+    as.Enter(0, 3).PushInt64(static_cast<std::int64_t>(world::kWalker));
+    as.PushInt(static_cast<std::int32_t>(kSlotsWithheldProperty)).Op(69);
+    as.CallNative(kSetInstanceProperty, kFourArguments);
+    as.PushInt64(static_cast<std::int64_t>(world::kWalker)).PushInt(kSlotDataSlot);
+    as.CallNative(kSlotChangedNotice, kThreeArguments).Op(10);
+    as.Op(6).PushInt(static_cast<std::int32_t>(kSlotsWithheldProperty)).Op(69);
+    as.CallNative(kSetInstanceProperty, kFourArguments);
+    as.CallNative(kOpenSlotsNotice, 0).Op(10);
+    as.Op(19);
+    // "offerreply" (self, the text, the words): the offer's instance and text, then the game's
+    // reply for it (a native's first argument is the last one pushed: the instance, the text; the
+    // instance, no data, the rows). Local 0: the text.
+    const std::uint32_t offerReply = as.Here();
+    as.Enter(1, 3);
+    LiteralTextInto(as, kThankTextString, 0);
+    as.OpS(67, 0).PushInt64(kOfferReplyInstance).CallNative(kOfferTextNotice, kThreeArguments).Op(10);
+    as.PushInt(static_cast<std::int32_t>(TryOnDialogFrame::kOfferObject)).CallNative(kLoadPropertyObject, kOneArgument);
+    as.CallNative(kCopyObjectCollection, kOneArgument);
+    as.PushInt(0).PushInt64(kOfferReplyInstance);
+    as.CallNative(kPinnedTooltipNotice, kFourArguments).Op(10);
     as.Op(19);
     // "countdowns" (self, the text, the words): the player's countdown entries arrive, the test
     // data's countdown object's array in the player's notice (a native's first argument is the
@@ -2655,8 +2727,13 @@ std::vector<std::uint8_t> ProgramImage()
     const std::uint32_t handOverItem = as.Here();
     as.Enter(0, 4).PushInt(1).Op(17);
     // (): the player's entity slots are known; true.
+    // (): the entity slots' data is ready unless the player's withheld property names an entity.
+    // Locals 0-1: that property.
     const std::uint32_t entitySlotsReady = as.Here();
-    as.Enter(0, 0).PushInt(1).Op(17);
+    as.Enter(2, 0).Op(6).OpS(73, 0);
+    as.OpS(82, 0).PushInt(static_cast<std::int32_t>(kSlotsWithheldProperty)).CallNative(kLocalPlayerHandle, 0);
+    as.CallNative(kGetInstanceProperty, kFourArguments).Op(10);
+    as.OpS(68, 0).Op(6).Op(96).Op(17);
 
     // (pool, first kind, filled, pips), four references of two slots each, the first nearest the
     // frame: the test world's pip pool.
@@ -3042,13 +3119,14 @@ std::vector<std::uint8_t> ProgramImage()
                   characters, recordOffer, offers, write, read, pick, topic, favour, vault, slotList, targets,
                   standing, options, goods, selectChoice, notice, valueRequest, statNotice, ranksRequest, assist,
                   outside, progressRequest, petShown, petGone, badgesRequest, countdowns, thank, where, fallback,
-                  report, recraft, buy, grouping, block, gallery, notices},
+                  report, recraft, buy, grouping, block, gallery, notices, slotData, offerReply},
                  {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, 20, 9, 15, 14, 16, 13, 10, 12, 11, -1, 17, 21, 19,
                   18, -1, 23, 22, 24, 25, 26, 27, 28, -1, -1, -1, -1, 30, 29, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40,
                   41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, -1, -1, -1, -1, -1, -1, -1, -1, -1, 56,
                   57, 58, -1, -1, -1, -1, -1, -1, 59, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 60, 61, -1, -1, -1,
                   -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 62, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
-                  -1, -1, 63, -1, -1, -1, 69, 70, -1, -1, 65, 66, 67, 68, 64, 71, 72, 73, 74, 75, 76, 77, 78, 79}});
+                  -1, -1, 63, -1, -1, -1, 69, 70, -1, -1, 65, 66, 67, 68, 64, 71, 72, 73, 74, 75, 76, 77, 78,
+                  79, 80, 81}});
     // The database form of saved state names members: the player's layout member.
     as.SetMemberTable(1, static_cast<std::uint32_t>(kPlayerClass),
                       {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});
@@ -3693,6 +3771,7 @@ void AddTestWorldScripts(clcachetest::ClientSetLayout& layout, std::uint32_t dat
                                   {kTargetProperty, PropertyType::InstanceID},
                                   {kHoveredProperty, PropertyType::InstanceID},
                                   {kTallyPartnerProperty, PropertyType::InstanceID},
+                                  {kSlotsWithheldProperty, PropertyType::InstanceID},
                                   {kTypeFlagsProperty, PropertyType::Enum},
                                   {kModeProperty, PropertyType::Enum},
                                   {kSelectableProperty, PropertyType::Bool},

@@ -695,11 +695,30 @@ inline constexpr std::uint32_t kGalleryRequestWord = 0x7E51A273;
 // the player's queue head leaving (0x100000B8), record kNoticesRecord added to the entry list
 // (0x1000028E), the player's records changed (0x100000E0), and record kNoticesRecord handed to the
 // player as pending id kNoticesPendingId (0x100000B5, entity the walker) and that id finished
-// (0x1000005C), then a record of the player added and removed (0x1000009D, 0x1000019C). The
-// handed record is the record list's listed record, "Hollow Keep".
+// (0x1000005C), then record kNoticesRecord of kind kNoticeListKind added to the player and removed
+// (0x1000009D, 0x1000019C), the player's choice (0x10000142), two of the player's record notices
+// (0x1000005A, 0x100001B3), and the player's queue: an entry joining (0x1000020A), the queue reset
+// (0x10000168), the entry joining again and leaving (0x1000011E). The record is the record list's
+// listed record, "Hollow Keep".
 inline constexpr std::uint32_t kNoticesFunction = (std::uint32_t{224} << 16) | 149;
 inline constexpr char16_t kNoticesCommand[] = u"notices";
 inline constexpr std::int32_t kNoticesKey = 7, kNoticesRecord = 0x790003B0, kNoticesPendingId = 9;
+// "slotdata" withholds the entity slots' data (the entity package's readiness answer, function
+// 0x85, says not ready while the player's kSlotsWithheldProperty names an entity), tells the slot
+// elements that slot kSlotDataSlot changed (0x100002C7 through its native 0x08660009), so they
+// find the data not ready and wait; then the data comes back and the game says it is ready
+// (0x10000286 through its native 0x08660001).
+inline constexpr std::uint32_t kSlotDataFunction = (std::uint32_t{224} << 16) | 150;
+inline constexpr char16_t kSlotDataCommand[] = u"slotdata";
+inline constexpr std::uint32_t kSlotsWithheldProperty = 0x7E00084A;
+inline constexpr std::int32_t kSlotDataSlot = 1;
+// "offerreply" names instance kOfferReplyInstance as the try-on offer's (its text notice
+// 0x100001FE through its native 0x013E0005), which the dialog hands its notice-gated panel, then
+// raises the game's reply for that instance (0x10000201 through 0x013E0004) with a copy of the
+// offer object's collection: one row a value.
+inline constexpr std::uint32_t kOfferReplyFunction = (std::uint32_t{224} << 16) | 151;
+inline constexpr char16_t kOfferReplyCommand[] = u"offerreply";
+inline constexpr std::int64_t kOfferReplyInstance = 0x7A000F30;
 // After the id finished, a countdown for the dual slot panel (0x100000D3): kNoticesCountdownSeconds
 // long, ending at kNoticesCountdownEnd seconds of the game's clock (which starts with the client).
 inline constexpr float kNoticesCountdownSeconds = 600.0f;

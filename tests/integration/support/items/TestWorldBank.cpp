@@ -4,6 +4,7 @@
 
 #include "engine/client/ui/uielement/desc/LayoutDesc.h"
 #include "engine/client/ui/uielement/desc/StateAction.h"
+#include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/shared/database/support/DatabaseWriters.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "game/client/ui/items/storage/BankItemSlot.h"
@@ -15,7 +16,8 @@ namespace testworld {
 
 namespace {
 
-constexpr DID kBankWindowPicture = 0x41000301, kBankRowPicture = 0x41000302, kBankWindowBusyPicture = 0x41000303;
+constexpr DID kBankWindowPicture = 0x41000301, kBankRowPicture = 0x41000302, kBankWindowBusyPicture = 0x41000303,
+              kBankIconPicture = 0x41000F34;
 constexpr std::uint32_t kBankTitle = 0x10000F91, kBankRowBar = 0x10000F92, kBankIconBar = 0x10000F93;
 constexpr std::uint32_t kBankPanelType = 14, kBankTextType = 16, kBankButtonType = 9, kBankListType = 10;
 constexpr std::uint32_t kBankPanelClass = 0x10000161, kSectionClass = 0x1000019A, kSlotClass = 0x10000165;
@@ -44,7 +46,12 @@ ElementDesc BankRow(std::uint32_t id, std::uint32_t bar, int width, bool withNam
         return row;
     }
     ElementDesc slot = Element(F::kSlot, kSlotClass, 0, 0, width, F::kRowHeight);
+    // The slot is what the player drags, wherever the row is held; it drags its icon.
+    slot.properties.SetBool(uiprop::kDraggable, true);
     slot.AddChild(Element(F::kNameLabel, kBankTextType, F::kNameX, 4, width - F::kNameX, F::kRowHeight - 8));
+    ElementDesc icon = Element(F::kIcon, F::kIconClass, F::kIconX, F::kIconY, F::kIconSide, F::kIconSide);
+    BankPicture(icon, kBankIconPicture);
+    slot.AddChild(icon);
     row.AddChild(slot);
     return row;
 }
@@ -69,7 +76,8 @@ void AddTestWorldBank(clcachetest::ClientSetLayout& layout, std::uint32_t dataVe
                                    std::pair{kStoredItemQuantity, PropertyType::Int},
                                    std::pair{kStoredItemName, PropertyType::StringInfo},
                                    // The name a stored item's slot keeps, which the destroy question names.
-                                   std::pair{PropertyID{BankItemSlot::kDisplayName}, PropertyType::StringInfo}})
+                                   std::pair{PropertyID{BankItemSlot::kDisplayName}, PropertyType::StringInfo},
+                                   std::pair{PropertyID{uiprop::kDraggable}, PropertyType::Bool}})
         if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
     // The target window with its title, its close button and the account bank panel: the group
     // list the sections go in, the used-slots text and the busy bar shown until the contents come.
@@ -108,6 +116,7 @@ void AddTestWorldBank(clcachetest::ClientSetLayout& layout, std::uint32_t dataVe
     layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kBankWindowPicture, F::kColour, 32, dataVersion));
     layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kBankRowPicture, F::kRowColour, 32, dataVersion));
     layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kBankWindowBusyPicture, 0xFFD0A0E0, 16, dataVersion));
+    layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kBankIconPicture, F::kIconColour, 16, dataVersion));
 }
 
 } // namespace testworld

@@ -12,6 +12,7 @@
 #include "engine/shared/property/PropertyPayload.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "game/client/ui/items/choice/PreviewChoiceDialog.h"
+#include "game/client/ui/items/panels/NoticeGatedPanel.h"
 #include "game/client/ui/blocks/previews/ModelPreviewPanel.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/world/TestWorldMountWindow.h"
@@ -23,7 +24,8 @@ namespace testworld {
 
 namespace {
 
-constexpr DID kTryOnPicture = 0x41000F30;
+constexpr DID kTryOnPicture = 0x41000F30, kBusyPicture = 0x41000F32, kRowPicture = 0x41000F33;
+constexpr std::uint32_t kTryOnListType = 7;
 constexpr std::uint32_t kTryOnTextType = 16, kTryOnButtonType = 9, kTryOnPlainType = 14;
 // The item the cloak's bag offers: its data object, drawn with an icon of its own (the picture is
 // its base and top icon layer both).
@@ -124,6 +126,18 @@ ElementDesc TryOnDialog()
     }
     buttons.properties.Set(ids);
     dialog.AddChild(buttons);
+    // The notice-gated panel: its busy sign over its text and its list of the reply's rows.
+    ElementDesc gated = Element(F::kGated, NoticeGatedPanel::kClassId, F::kGatedX, F::kGatedY, F::kGatedWidth,
+                                F::kGatedHeight);
+    ElementDesc busy = Element(F::kBusy, kTryOnPlainType, 0, 0, F::kGatedWidth, F::kBusyHeight);
+    auto* busyPicture = new SetImageAction();
+    busyPicture->image = kBusyPicture;
+    busy.actions.push_back(busyPicture);
+    gated.AddChild(busy);
+    gated.AddChild(Element(F::kGatedText, kTryOnTextType, 0, F::kBusyHeight, F::kGatedWidth, F::kBusyHeight));
+    gated.AddChild(Element(F::kGatedList, kTryOnListType, 0, 2 * F::kBusyHeight, F::kGatedWidth,
+                           F::kGatedHeight - 2 * F::kBusyHeight));
+    dialog.AddChild(gated);
     return dialog;
 }
 
@@ -170,6 +184,23 @@ void AddTryOnDialogData(clcachetest::ClientSetLayout& layout, std::uint32_t data
     cloakFile.bytes = proptest::WriteDBProperties(kCloakItem, cloak);
     layout.gameLogicFiles.push_back(std::move(cloakFile));
     layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kCloakIcon, F::kCloakIconColour, 16, dataVersion));
+    // The gated panel's busy sign and its row: an item slot of the row's colour.
+    layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kBusyPicture, F::kBusyColour, 16, dataVersion));
+    layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kRowPicture, F::kRowColour, 16, dataVersion));
+    auto* rows = static_cast<LayoutDesc*>(LayoutDesc::Create());
+    rows->SetDID(F::kRowLayout);
+    ElementDesc row = Element(F::kRowElement, kTryOnSlotClass, 0, 0, F::kGatedWidth, F::kRowHeight);
+    auto* rowPicture = new SetImageAction();
+    rowPicture->image = kRowPicture;
+    row.actions.push_back(rowPicture);
+    rows->AddElement(row);
+    datfiletest::BuildFile rowsFile;
+    rowsFile.id = F::kRowLayout;
+    rowsFile.version = dataVersion;
+    rowsFile.bytes = dbtest::WriteObject(*rows, dataVersion);
+    rows->Release();
+    EXPECT_FALSE(rowsFile.bytes.empty());
+    layout.localFiles.push_back(std::move(rowsFile));
 }
 
 } // namespace testworld

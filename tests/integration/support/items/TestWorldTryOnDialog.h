@@ -38,6 +38,16 @@ struct TryOnDialogFrame {
     static constexpr std::uint32_t kCloakPlace = 0x8;
     static constexpr int kSlotSide = 28, kSlotX = kPanelWidth - kSlotSide - 4, kSlotY = kPanelHeight - kSlotSide - 4;
     static constexpr std::uint32_t kCloakIconColour = 0xFFC02828; // a crimson cloak
+    // The dialog's notice-gated panel under its buttons: its busy sign (a strip of its colour)
+    // until the game's reply for the offer's instance comes, then the reply's rows in its list,
+    // one item slot a row (the row layout's element, the mapped layout key 0x100000B5).
+    static constexpr std::uint32_t kGated = 0x10001CD3, kBusy = 0x10001CD6, kGatedText = 0x10001CEB,
+                                   kGatedList = 0x10001CD5, kRowElement = 0x10001CEA;
+    static constexpr int kGatedX = 150, kGatedY = 110, kGatedWidth = 120, kGatedHeight = 80, kBusyHeight = 10;
+    static constexpr std::uint32_t kBusyColour = 0xFFE0A020; // an amber strip
+    static constexpr std::uint32_t kRowLayoutKey = 0x100000B5, kRowLayout = 0x22000F32;
+    static constexpr int kRowHeight = 20;
+    static constexpr std::uint32_t kRowColour = 0xFF20C060; // a green row
 };
 
 // The dialog, placed on the game panel (whose origin is the screen's).

@@ -32,6 +32,8 @@
 #include "game/client/ui/records/details/RecordDetailsList.h"
 #include "game/client/ui/blocks/entity/effects/EffectIconList.h"
 #include "game/client/ui/blocks/entity/player/StatValueText.h"
+#include "game/client/ui/blocks/records/lists/KeyedRecordList.h"
+#include "game/client/ui/blocks/records/lists/NoticeRecordListElement.h"
 #include "game/client/ui/blocks/records/log/RecordLogPanel.h"
 #include "game/client/ui/records/tracker/RecordTrackerList.h"
 #include "game/client/ui/blocks/records/log/RecordDetailsView.h"
@@ -42,6 +44,7 @@
 #include "integration/support/content/ContentFiles.h"
 #include "integration/support/frontend/TestWorldFrontEnd.h"
 #include "integration/support/records/TestWorldCountdownBar.h"
+#include "integration/support/records/TestWorldNoticeLists.h"
 #include "integration/support/items/TestWorldTally.h"
 #include "integration/support/items/TestWorldContainer.h"
 #include "integration/support/items/TestWorldSlotList.h"
@@ -499,6 +502,7 @@ void SetRecordLogTemplates(clcachetest::ClientSetLayout& layout, ElementDesc& li
 
 void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion)
 {
+    AddTestWorldNoticeLists(layout, dataVersion);
     AddMasterDefinitions(layout, {{kPanelOpeningScriptProperty, PropertyType::Enum},
                                   {kRowLifetimeProperty, PropertyType::Float},
                                   {kFrameRateTemplate, PropertyType::StringInfo},
@@ -644,8 +648,13 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
                                    {0x7F1004F5, 0x10000113},
                                    {0x7F1004F6, 0x10000058},
                                    {0x7F1004F7, 0x100000D3},
-                                   {0x7F1004F8, 0x1000014F}}) {
+                                   {0x7F1004F8, 0x1000014F},
+                                   {0x7F1004F9, 0x10000007},
+                                   {0x7F1004FA, 0x10000073}}) {
         ElementDesc fed = OnePixel(id, type);
+        // The two record lists list the record "/notices" hands the player.
+        if (type == NoticeRecordListElement::kClassId) ConfigureNoticeRecordList(fed);
+        if (type == KeyedRecordList::kClassId) ConfigureKeyedRecordList(fed);
         // The dual slot panel shows the record the game hands it in its item slot.
         if (type == kDualSlotPanelClass) {
             fed.AddChild(OnePixel(kDualSlotItemSlot, kItemSlotClass));
@@ -1754,7 +1763,9 @@ std::vector<std::pair<std::uint32_t, DID>> TestWorldLayoutMapEntries()
         {kOptionPanelLayoutKey, kOptionPanelLayout},
         {kItemListLayoutKey, kItemListLayout},
         {kCountdownListLayoutKey, kCountdownListLayout},
-        {kNpcEntriesLayoutKey, kNpcEntriesLayout}};
+        {kNpcEntriesLayoutKey, kNpcEntriesLayout},
+        {kNoticeListRowsLayoutKey, kNoticeListRowsLayout},
+        {TryOnDialogFrame::kRowLayoutKey, TryOnDialogFrame::kRowLayout}};
 }
 
 bool IsTestWorldRanksRequest(std::uint32_t typeId, const std::vector<std::uint8_t>& packed)

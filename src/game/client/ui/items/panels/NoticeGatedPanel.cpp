@@ -91,4 +91,7 @@ void NoticeGatedPanel::OnReply(const PropertyCollection& rows)
         }
         if (!m_list->AppendItem(made)) made->DestroyLater();
     }
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "NoticeGatedPanel: the reply for its instance lists %d rows, its busy sign hidden\n",
+                     static_cast<int>(m_list->GetItemCount()));
 }

@@ -1,5 +1,6 @@
 #include "game/client/ui/items/storage/BankItemSlot.h"
 
+#include "core/log/LogSystem.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "game/client/records/plain/ScriptStateRecords.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
@@ -202,6 +203,9 @@ void BankItemSlot::MoveGrabIntoImage(std::int32_t& grabX, std::int32_t& grabY) c
 {
     std::int32_t x = 0, y = 0;
     if (!GrabPoint(grabX, grabY, x, y)) return;
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "BankItemSlot: dragged by its icon, held at %d,%d of the slot, grabbed at %d,%d of the icon\n",
+                     grabX, grabY, x, y);
     grabX = x;
     grabY = y;
 }

@@ -2,6 +2,7 @@
 
 #include "core/container/Buffer.h"
 #include "core/container/List.h"
+#include "core/log/LogSystem.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/entity/EntityLookup.h"
@@ -111,6 +112,9 @@ void QueuedEntryElement::Attach(WorldEntity* player)
 void QueuedEntryElement::ShowQueriedSlots(Entity* source)
 {
     if (m_player == nullptr || source != AsNoticeEntity(m_player)) return;
+    ++m_slotQueries;
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "QueuedEntryElement: %u of the player's record notices heard\n",
+                     m_slotQueries);
     FillListFromScriptQuery(m_slots);
 }
 
@@ -215,18 +219,24 @@ void QueuedEntryElement::RecvNotice_10000168(Entity* source, NoticeObject*)
 {
     if (m_player == nullptr || source != AsNoticeEntity(m_player)) return;
     OnEntriesReset({});
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "QueuedEntryElement: the queue is reset (%zu waiting)\n",
+                     m_entries.size());
 }
 
 void QueuedEntryElement::RecvNotice_1000020A(Entity* source, std::uint64_t id, std::int32_t data)
 {
     if (m_player == nullptr || source != AsNoticeEntity(m_player)) return;
     OnEntryAdded(id, static_cast<DID>(data));
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "QueuedEntryElement: record %u joins the queue (%zu waiting)\n",
+                     static_cast<std::uint32_t>(data), m_entries.size());
 }
 
 void QueuedEntryElement::RecvNotice_1000011E(Entity* source, std::uint64_t id)
 {
     if (m_player == nullptr || source != AsNoticeEntity(m_player)) return;
     OnEntryRemoved(id);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "QueuedEntryElement: an entry leaves the queue (%zu waiting)\n",
+                     m_entries.size());
 }
 
 void QueuedEntryElement::OnEntriesReset(const std::vector<Entry>& entries)

@@ -136,4 +136,6 @@ private:
     std::uint32_t m_playerState = 0;
     WorldEntity* m_player = nullptr;
     bool m_serviced = false;
+    // How many of the player's record notices asked for the queried slots (the log counts them).
+    std::uint32_t m_slotQueries = 0;
 };

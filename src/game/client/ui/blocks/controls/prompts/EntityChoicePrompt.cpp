@@ -1,5 +1,6 @@
 #include "game/client/ui/blocks/controls/prompts/EntityChoicePrompt.h"
 
+#include "core/log/LogSystem.h"
 #include "core/time/Clock.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uicontrol/UIElement_Menu.h"
@@ -62,8 +63,11 @@ void EntityChoicePrompt::Attach(WorldEntity* player)
 void EntityChoicePrompt::RecvNotice_10000142(Entity* source, NoticeObject* values)
 {
     if (m_player == nullptr || source != AsNoticeEntity(m_player) || values == nullptr) return;
-    if (!UpdateFromPropertyCollection(*this, m_locations, m_player, *static_cast<const PropertyCollection*>(values)))
-        return;
+    const bool opened =
+        UpdateFromPropertyCollection(*this, m_locations, m_player, *static_cast<const PropertyCollection*>(values));
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "EntityChoicePrompt: the player's choice %s\n",
+                     opened ? "opens the menu" : "lists no candidates");
+    if (!opened) return;
     // The menu holds the choice now: the prompt waits for the player's answer.
     m_pending = true;
     SetVisible(true);
@@ -73,6 +77,9 @@ void EntityChoicePrompt::RecvNotice_10000142(Entity* source, NoticeObject* value
 void EntityChoicePrompt::RefillIfOpen(Entity* source)
 {
     if (m_player == nullptr || source != AsNoticeEntity(m_player)) return;
+    ++m_recordNotices;
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "EntityChoicePrompt: %u of the player's record notices heard\n",
+                     m_recordNotices);
     m_locations.open = m_locations.open && m_pending;
     if (RefillLocationMenuIfOpen(*this, m_locations, m_player)) {
         Close();

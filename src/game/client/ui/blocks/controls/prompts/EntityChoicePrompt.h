@@ -102,6 +102,8 @@ private:
     PropertyCollection m_replyProperties;
     bool m_countdownRunning = false;
     std::uint32_t m_replies = 0;
+    // How many of the player's record notices the prompt has heard (the log counts them).
+    std::uint32_t m_recordNotices = 0;
     WorldEntity* m_player = nullptr;
     LocationMenuState m_locations;
 };

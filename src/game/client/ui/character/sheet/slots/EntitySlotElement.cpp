@@ -133,6 +133,8 @@ bool EntitySlotElement::Bind()
     EntitySlotServices& services = GetEntitySlotServices();
     if (!services.IsSlotDataReady()) {
         services.Subscribe(this, Event::Readiness);
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "EntitySlotElement: slot %d waits for the slot data\n",
+                         m_slot);
         return false;
     }
     if (m_slot == -1) return false;
@@ -277,6 +279,8 @@ void EntitySlotElement::OnPropertyChanged(void* owner, const PropertyValue&, con
 void EntitySlotElement::OnReadinessEvent()
 {
     GetEntitySlotServices().Unsubscribe(this, Event::Readiness);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "EntitySlotElement: slot %d hears the slot data is ready\n",
+                     m_slot);
     if (!Bind()) FireSlotEvent();
 }
 
