@@ -57,6 +57,9 @@ bool IsReturn(std::uint32_t op) noexcept
     return op >= 17 && op <= 19;
 }
 constexpr std::uint32_t kCallOp = 22;
+// The parts of an element read: a reference to a local, the 32-bit add and a one-slot read
+// through the reference.
+constexpr std::uint32_t kReferenceLocalOp = 82, kAddOp = 23, kReadThroughOp = 220;
 constexpr std::uint32_t kEnterOp = 16;
 
 } // namespace
@@ -455,6 +458,19 @@ void InterpLoopPlan::Build(const std::uint32_t* code, std::uint32_t codeWords, s
                             length += 4;
                         }
                     }
+                }
+            }
+            if (length == 0 && labels.elementRead != nullptr && labels.startElementRead != nullptr) {
+                // An element read, alone or after a load of a local it does not take.
+                const bool prefixed = IsLocalLoad(opAt(i)) && labels.localElementRead != nullptr &&
+                                      labels.startLocalElementRead != nullptr;
+                const std::size_t at = prefixed ? i + 1 : i;
+                if (at + 3 < end && opAt(at) == kReferenceLocalOp && IsLocalLoad(opAt(at + 1)) &&
+                    opAt(at + 2) == kAddOp && opAt(at + 3) == kReadThroughOp) {
+                    label = prefixed ? (i == first ? labels.startLocalElementRead : labels.localElementRead)
+                                     : (i == first ? labels.startElementRead : labels.elementRead);
+                    inRun = prefixed ? labels.localElementRead : labels.elementRead;
+                    length = at + 4 - i;
                 }
             }
             if (length == 0 && i != first && labels.operationThen != nullptr && i + 2 < end) {

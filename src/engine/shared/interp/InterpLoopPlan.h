@@ -82,6 +82,13 @@ struct InterpLoopLabels {
     const void* startCallCovered = nullptr;
     const void* callCoveredBare = nullptr;
     const void* startCallCoveredBare = nullptr;
+    // An element read (a reference to a local, a one-slot local, the add and a one-slot read
+    // through the reference: `t[i]` of an array local) inside a run and where it starts its run,
+    // and the same after a load of a local it does not take (`s + t[i]`); null: none.
+    const void* elementRead = nullptr;
+    const void* startElementRead = nullptr;
+    const void* localElementRead = nullptr;
+    const void* startLocalElementRead = nullptr;
 };
 
 // Sequences a run executes in one dispatch: a load of a local followed by a constant, a second
