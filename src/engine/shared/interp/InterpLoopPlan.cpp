@@ -471,6 +471,13 @@ void InterpLoopPlan::Build(const std::uint32_t* code, std::uint32_t codeWords, s
                                      : (i == first ? labels.startElementRead : labels.elementRead);
                     inRun = prefixed ? labels.localElementRead : labels.elementRead;
                     length = at + 4 - i;
+                    // The operation taking the element and the store after it join the read; the
+                    // add's step (a member, whose step holds no bounds) tells the read which one.
+                    const int then = at + 5 < end ? InterpFusedOperation(opAt(at + 4)) : -1;
+                    if (then >= 0 && then < 3 && IsLocalStore(opAt(at + 5))) {
+                        m_steps[insns[at + 2].at].constant = opAt(at + 4);
+                        length += 2;
+                    }
                 }
             }
             if (length == 0 && i != first && labels.operationThen != nullptr && i + 2 < end) {

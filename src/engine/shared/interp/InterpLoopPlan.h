@@ -84,7 +84,9 @@ struct InterpLoopLabels {
     const void* startCallCoveredBare = nullptr;
     // An element read (a reference to a local, a one-slot local, the add and a one-slot read
     // through the reference: `t[i]` of an array local) inside a run and where it starts its run,
-    // and the same after a load of a local it does not take (`s + t[i]`); null: none.
+    // and the same after a load of a local it does not take (`s + t[i]`); null: none. A 32-bit
+    // add, subtract or multiply taking the element, with the store into a local after it, joins
+    // the read: the opcode stands in the `constant` of the add's step (0: none joined).
     const void* elementRead = nullptr;
     const void* startElementRead = nullptr;
     const void* localElementRead = nullptr;

@@ -1182,8 +1182,9 @@ protected:
     // loaded first when `prefixed`, the reference to the local `array`, the `index` load, the add and
     // the read with `offset`, then a return. `apart` puts a no-op after every instruction, which keeps
     // each one in its own dispatch; `atStart` lets a jump land on the first one.
+    // With `then`, that operation and the store `store` follow the read.
     Outcome RunRead(std::int16_t array, std::uint32_t index, std::uint16_t offset, bool prefixed, bool apart,
-                    bool atStart)
+                    bool atStart, std::uint8_t then = 0, std::uint32_t store = 0)
     {
         as = ScriptAssembler();
         auto here = as.NewLabel();
@@ -1207,6 +1208,10 @@ protected:
         put([&] { as.Op(23); });
         const std::uint32_t readAt = as.Here();
         put([&] { as.Op(220, offset); });
+        if (then != 0) {
+            put([&] { as.Op(then); });
+            put([&] { as.Word(store); });
+        }
         as.Op(19);
         Start();
         const RunStatus status = Run(0, {IntV(-1), IntV(-2), IntV(5)});
@@ -1226,29 +1231,39 @@ TEST_F(InterpElementRead, actsAsItsInstructionsApartAndStopsOnTheReadBeyondTheSt
     const std::int16_t arrays[] = {-3, -1, 0, 2, 4, 5};
     const std::uint32_t indices[] = {I(157), I(158), I(159), I(160), I(67, 4), I(67, 5), I(69), I(155), I(156)};
     const std::uint16_t offsets[] = {0, 1, 3};
-    std::size_t finished = 0, failed = 0;
+    // The operation taking the element and the store after it (none, add, subtract, multiply),
+    // the store rotating through its forms: a local, an argument, the slots above the locals that
+    // the reference writes, the long form below the frame.
+    const std::uint8_t thens[] = {0, 23, 25, 27};
+    const std::uint32_t stores[] = {I(171), I(174), I(170), I(72, 4), I(72, 5), I(72, static_cast<std::uint16_t>(-3))};
+    std::size_t finished = 0, failed = 0, turn = 0;
     for (const std::int16_t array : arrays) {
         for (const std::uint32_t index : indices) {
             for (const std::uint16_t offset : offsets) {
-                for (const bool prefixed : {false, true}) {
-                    for (const bool atStart : {false, true}) {
-                        SCOPED_TRACE(testing::Message()
-                                     << "array " << array << ", index " << (index & 0xFFu) << "/" << (index >> 16)
-                                     << ", offset " << offset << ", prefixed " << prefixed << ", at start " << atStart);
-                        const Outcome fused = RunRead(array, index, offset, prefixed, false, atStart);
-                        const Outcome apart = RunRead(array, index, offset, prefixed, true, atStart);
-                        ASSERT_EQ(fused.status, apart.status);
-                        EXPECT_EQ(fused.onRead, apart.onRead);
-                        EXPECT_EQ(fused.depth, apart.depth);
-                        for (std::uint32_t i = 0; i < kSeen; ++i) {
-                            EXPECT_EQ(fused.slots[i].value, apart.slots[i].value) << "slot " << i;
-                            EXPECT_EQ(fused.slots[i].tag, apart.slots[i].tag) << "slot " << i;
-                        }
-                        if (fused.status == RunStatus::Failed) {
-                            EXPECT_TRUE(fused.onRead) << "only the read can fail here";
-                            ++failed;
-                        } else {
-                            ++finished;
+                for (const std::uint8_t then : thens) {
+                    const std::uint32_t store = stores[turn++ % std::size(stores)];
+                    for (const bool prefixed : {false, true}) {
+                        for (const bool atStart : {false, true}) {
+                            SCOPED_TRACE(testing::Message()
+                                         << "array " << array << ", index " << (index & 0xFFu) << "/" << (index >> 16)
+                                         << ", offset " << offset << ", then " << int(then) << ", store "
+                                         << (store & 0xFFu) << "/" << (store >> 16) << ", prefixed " << prefixed
+                                         << ", at start " << atStart);
+                            const Outcome fused = RunRead(array, index, offset, prefixed, false, atStart, then, store);
+                            const Outcome apart = RunRead(array, index, offset, prefixed, true, atStart, then, store);
+                            ASSERT_EQ(fused.status, apart.status);
+                            EXPECT_EQ(fused.onRead, apart.onRead);
+                            EXPECT_EQ(fused.depth, apart.depth);
+                            for (std::uint32_t i = 0; i < kSeen; ++i) {
+                                EXPECT_EQ(fused.slots[i].value, apart.slots[i].value) << "slot " << i;
+                                EXPECT_EQ(fused.slots[i].tag, apart.slots[i].tag) << "slot " << i;
+                            }
+                            if (fused.status == RunStatus::Failed) {
+                                EXPECT_TRUE(fused.onRead) << "only the read can fail here";
+                                ++failed;
+                            } else {
+                                ++finished;
+                            }
                         }
                     }
                 }

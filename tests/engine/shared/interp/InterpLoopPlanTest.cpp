@@ -389,8 +389,8 @@ TEST_F(FusedPlan, aLocalBeforeASequenceJoinsIt)
 
 // A reference to a local, a local, the add and a read through the reference (an element of an
 // array local): one dispatch, with a local before it that it does not take or alone, at a run's
-// start or inside it; a read of two slots, a write, or a jump onto its inner members keeps the
-// instructions apart.
+// start or inside it, and with the operation taking the element and the store after it; a read of
+// two slots, a write, or a jump onto its inner members keeps the instructions apart.
 TEST_F(FusedPlan, anElementReadRunsInOneDispatch)
 {
     Plan({Word(157),      Word(82, 5), Word(158), Word(23),     Word(220), Word(23), Word(171), // 0..6: s = s + t[i]
@@ -402,7 +402,8 @@ TEST_F(FusedPlan, anElementReadRunsInOneDispatch)
     EXPECT_EQ(At(0).kind, InterpLoopStep::Start);
     EXPECT_EQ(At(0).label, &labels.startLocalElementRead) << "s + t[i] at the run's start";
     EXPECT_EQ(At(1).kind, InterpLoopStep::Member);
-    EXPECT_EQ(At(5).label, &labels.storing[23]) << "the add after the read dispatches on its own";
+    EXPECT_EQ(At(3).constant, 23u) << "the add after the read and the store join it: the add's step names it";
+    EXPECT_EQ(At(9).constant, 0u) << "a pop after the read joins nothing";
     EXPECT_EQ(At(7).label, &labels.elementRead) << "alone, inside the run, any offset and load form";
     EXPECT_EQ(At(8).slot, 4) << "the index's slot stays in its step";
     EXPECT_EQ(At(12).label, &labels.inRun[82]) << "a read of two slots stands outside runs";
