@@ -17,6 +17,8 @@
 // Inside a run, frequent sequences (a local with a constant or a second local and the operation
 // taking them, the store after it) execute in one dispatch each: in a stack form every value goes
 // through memory once per instruction, so the dispatch count, not the work, sets the loop's pace.
+// So does an element read of an array local (`t[i]`: the reference, the index, the add and the
+// read through the reference), with a local before it and the operation and store after it.
 // A run may end with a call of code that starts with an enter, or with a return: the run's
 // bounds then cover what the enter checks (the arguments below it, the locals above it) or the
 // results the return takes, and its budget the instruction after the call's enter or at the
