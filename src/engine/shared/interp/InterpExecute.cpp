@@ -569,12 +569,16 @@ RunStatus RunLoop(InterpCallContext* work)
 #undef REGISTER_STATEMENT
         const void* const returns[3] = {&&return_17, &&return_18, &&return_19};
         const void* const startReturns[3] = {&&startreturn_17, &&startreturn_18, &&startreturn_19};
-        plan.Build(codeBegin, static_cast<std::uint32_t>(codeEnd - codeBegin), program->PaddedWords(),
-                   InterpLoopLabels{kDispatch, inRun, inRunStoring, startRun, startRunStoring, smallThen,
+        InterpLoopLabels loopLabels{kDispatch, inRun, inRunStoring, startRun, startRunStoring, smallThen,
                                     smallThenStoring, wordThen, wordThenStoring, fused, startFused, localFused,
                                     startLocalFused, operationThen, &&call_22, &&startcall_22, returns,
                                     startReturns, statement, startStatement, &&callcovered_22,
-                                    &&startcallcovered_22, &&callcoveredbare_22, &&startcallcoveredbare_22},
+                                    &&startcallcovered_22, &&callcoveredbare_22, &&startcallcoveredbare_22};
+        loopLabels.elementRead = &&elementread;
+        loopLabels.startElementRead = &&startelementread;
+        loopLabels.localElementRead = &&localelementread;
+        loopLabels.startLocalElementRead = &&startlocalelementread;
+        plan.Build(codeBegin, static_cast<std::uint32_t>(codeEnd - codeBegin), program->PaddedWords(), loopLabels,
                    links, linkCount);
     }
     // The step of a code word, from its address: steps are four times the size of a word.
@@ -1380,6 +1384,80 @@ RunStatus RunLoop(InterpCallContext* work)
         FUSED_BINARIES(FUSED_BINARY_FORMS)
         FUSED_BRANCHES(FUSED_BRANCH_FORMS)
         FUSED_UNARIES(FUSED_UNARY_FORMS)
+        // An element read (InterpLoopPlan.h): the reference, the local and the add write the
+        // stack as they do apart, in their order (the local may be one of the slots the reference
+        // writes), and the read goes through the reference with the check its form in a run makes.
+        // A reference to a local names the stack (its container is the null handle), so the target
+        // is a stack slot below the reference; one it cannot reach leaves for the read's checked
+        // form on the read itself, as the read alone in the run does. The operation taking the
+        // element and the store after it, where the plan joined them, then run with the values in
+        // registers: the left operand is the value below the reference (with the prefix, the local
+        // it loaded), and the local is written last, as the store apart writes it.
+#define ELEMENT_READ(prefixed)                                                                                         \
+    do {                                                                                                               \
+        static_assert(kNullScriptHandle == -1, "a reference to a local pushes the null handle");                      \
+        /* ip: the reference (after the prefix), then the local, the add and the read. */                             \
+        const std::uint32_t* const reference_ = (prefixed) ? ip : insn;                                                \
+        const InterpLoopStep* const steps_ = &STEP_AT(reference_);                                                     \
+        const InterpValue* const from_ = fp + static_cast<std::int32_t>(steps_[1].slot);                               \
+        const std::uint32_t then_ = steps_[2].constant; /* the add's step: the operation the plan joined, or 0 */     \
+        InterpValue* const store_ = then_ != 0 ? fp + static_cast<std::int32_t>(steps_[5].slot) : nullptr;            \
+        const auto base_ = static_cast<std::uint32_t>(fp + HighHalfSigned(reference_) - stackBase);                   \
+        const std::uint32_t* const read_ = reference_ + 3;                                                             \
+        const std::uint32_t offset_ = *read_ >> 16;                                                                    \
+        std::uint32_t left_ = 0;                                                                                       \
+        if (prefixed) {                                                                                                \
+            const InterpValue* const first_ = fp + SLOT_HERE();                                                        \
+            left_ = first_->value;                                                                                     \
+            sp[0].value = left_;                                                                                       \
+            sp[0].tag = first_->tag;                                                                                   \
+            ++sp;                                                                                                      \
+        }                                                                                                              \
+        sp[0].value = 0xFFFFFFFFu;                                                                                     \
+        sp[0].tag = kTagHandle;                                                                                        \
+        sp[1].value = base_;                                                                                           \
+        sp[1].tag = kTagInt;                                                                                           \
+        const std::uint32_t index_ = from_->value;                                                                     \
+        sp[2].value = index_;                                                                                          \
+        sp[2].tag = from_->tag;                                                                                        \
+        const auto sum_ =                                                                                              \
+            static_cast<std::uint32_t>(Add(static_cast<std::int32_t>(base_), static_cast<std::int32_t>(index_)));     \
+        sp[1].value = sum_;                                                                                            \
+        const std::uint64_t at_ = std::uint64_t{sum_} + offset_;                                                       \
+        if (at_ >= static_cast<std::uint64_t>(sp - stackBase)) [[unlikely]] {                                          \
+            insn = read_;                                                                                              \
+            ip = read_ + 1;                                                                                            \
+            sp += 2;                                                                                                   \
+            goto reference_apart;                                                                                      \
+        }                                                                                                              \
+        const InterpValue* const element_ = stackBase + at_;                                                           \
+        const std::uint32_t value_ = element_->value;                                                                  \
+        sp[0].value = value_;                                                                                          \
+        sp[0].tag = element_->tag;                                                                                     \
+        if (then_ == 0) {                                                                                              \
+            ++sp;                                                                                                      \
+            ip = read_ + 1;                                                                                            \
+            NEXT();                                                                                                    \
+        }                                                                                                              \
+        const auto a = static_cast<std::int32_t>((prefixed) ? left_ : sp[-1].value);                                   \
+        const auto b = static_cast<std::int32_t>(value_);                                                              \
+        const auto r_ = static_cast<std::uint32_t>(then_ == 23 ? Add(a, b) : (then_ == 25 ? Sub(a, b) : Mul(a, b)));   \
+        sp[-1].value = r_;                                                                                             \
+        sp[-1].tag = kTagInt;                                                                                          \
+        store_->value = r_;                                                                                            \
+        store_->tag = kTagInt;                                                                                         \
+        --sp;                                                                                                          \
+        ip = read_ + 3;                                                                                                \
+        NEXT();                                                                                                        \
+    } while (0)
+        startelementread: START_FUSED();
+        elementread: ELEMENT_READ(false);
+        startlocalelementread: START_FUSED();
+        localelementread: {
+            // insn: the local; ip: the reference.
+            ELEMENT_READ(true);
+        }
+#undef ELEMENT_READ
         // Statements: the local, the sequence, the operation and the joined constant form after it,
         // in one dispatch. Apart, the instructions leave above the stack top the result, the joined
         // constant and the sequence's constant, and the result in the local: the body reads the two

@@ -57,6 +57,9 @@ bool IsReturn(std::uint32_t op) noexcept
     return op >= 17 && op <= 19;
 }
 constexpr std::uint32_t kCallOp = 22;
+// The parts of an element read: a reference to a local, the 32-bit add and a one-slot read
+// through the reference.
+constexpr std::uint32_t kReferenceLocalOp = 82, kAddOp = 23, kReadThroughOp = 220;
 constexpr std::uint32_t kEnterOp = 16;
 
 } // namespace
@@ -454,6 +457,26 @@ void InterpLoopPlan::Build(const std::uint32_t* code, std::uint32_t codeWords, s
                             inRun = labels.statement[statement];
                             length += 4;
                         }
+                    }
+                }
+            }
+            if (length == 0 && labels.elementRead != nullptr && labels.startElementRead != nullptr) {
+                // An element read, alone or after a load of a local it does not take.
+                const bool prefixed = IsLocalLoad(opAt(i)) && labels.localElementRead != nullptr &&
+                                      labels.startLocalElementRead != nullptr;
+                const std::size_t at = prefixed ? i + 1 : i;
+                if (at + 3 < end && opAt(at) == kReferenceLocalOp && IsLocalLoad(opAt(at + 1)) &&
+                    opAt(at + 2) == kAddOp && opAt(at + 3) == kReadThroughOp) {
+                    label = prefixed ? (i == first ? labels.startLocalElementRead : labels.localElementRead)
+                                     : (i == first ? labels.startElementRead : labels.elementRead);
+                    inRun = prefixed ? labels.localElementRead : labels.elementRead;
+                    length = at + 4 - i;
+                    // The operation taking the element and the store after it join the read; the
+                    // add's step (a member, whose step holds no bounds) tells the read which one.
+                    const int then = at + 5 < end ? InterpFusedOperation(opAt(at + 4)) : -1;
+                    if (then >= 0 && then < 3 && IsLocalStore(opAt(at + 5))) {
+                        m_steps[insns[at + 2].at].constant = opAt(at + 4);
+                        length += 2;
                     }
                 }
             }

@@ -17,6 +17,8 @@
 // Inside a run, frequent sequences (a local with a constant or a second local and the operation
 // taking them, the store after it) execute in one dispatch each: in a stack form every value goes
 // through memory once per instruction, so the dispatch count, not the work, sets the loop's pace.
+// So does an element read of an array local (`t[i]`: the reference, the index, the add and the
+// read through the reference), with a local before it and the operation and store after it.
 // A run may end with a call of code that starts with an enter, or with a return: the run's
 // bounds then cover what the enter checks (the arguments below it, the locals above it) or the
 // results the return takes, and its budget the instruction after the call's enter or at the
@@ -82,6 +84,15 @@ struct InterpLoopLabels {
     const void* startCallCovered = nullptr;
     const void* callCoveredBare = nullptr;
     const void* startCallCoveredBare = nullptr;
+    // An element read (a reference to a local, a one-slot local, the add and a one-slot read
+    // through the reference: `t[i]` of an array local) inside a run and where it starts its run,
+    // and the same after a load of a local it does not take (`s + t[i]`); null: none. A 32-bit
+    // add, subtract or multiply taking the element, with the store into a local after it, joins
+    // the read: the opcode stands in the `constant` of the add's step (0: none joined).
+    const void* elementRead = nullptr;
+    const void* startElementRead = nullptr;
+    const void* localElementRead = nullptr;
+    const void* startLocalElementRead = nullptr;
 };
 
 // Sequences a run executes in one dispatch: a load of a local followed by a constant, a second

@@ -1164,6 +1164,144 @@ TEST_F(InterpFused, aSequenceThatWouldFailStopsOnItsOwnInstruction)
     EXPECT_EQ(IpOffset(), storeAt) << "the local, the constant and the add ran";
 }
 
+// An element of an array local read as `t[i]` or `s + t[i]`: the reference, the index's load, the
+// add and the read through the reference run in one dispatch inside a run. They must leave the
+// stack and the slots as the instructions apart do, and an element beyond the stack top (an index
+// too large, one that wraps the add, a local above the top read as the index) must stop on the
+// read with the stack the instructions apart leave.
+class InterpElementRead : public InterpFixture {
+protected:
+    static constexpr std::uint32_t kSeen = 14; // three arguments, four locals and what lies above
+    struct Outcome {
+        RunStatus status;
+        bool onRead; // stopped on the read
+        std::uint32_t depth;
+        std::vector<InterpValue> slots;
+    };
+    // After an enter with three arguments (-1, -2, 5) and four locals (7, 0x7FFFFFFF, -3, 2): local 0
+    // loaded first when `prefixed`, the reference to the local `array`, the `index` load, the add and
+    // the read with `offset`, then a return. `apart` puts a no-op after every instruction, which keeps
+    // each one in its own dispatch; `atStart` lets a jump land on the first one.
+    // With `then`, that operation and the store `store` follow the read.
+    Outcome RunRead(std::int16_t array, std::uint32_t index, std::uint16_t offset, bool prefixed, bool apart,
+                    bool atStart, std::uint8_t then = 0, std::uint32_t store = 0)
+    {
+        as = ScriptAssembler();
+        auto here = as.NewLabel();
+        as.Enter(4, 3);
+        as.PushInt(7).Op(171).PushInt(0x7FFFFFFF).Op(172).PushInt(-3).Op(173).PushInt(2).Op(174);
+        if (atStart) {
+            as.Jump(86, here);
+        }
+        as.Bind(here);
+        auto put = [&](auto emit) {
+            emit();
+            if (apart) {
+                as.Op(0);
+            }
+        };
+        if (prefixed) {
+            put([&] { as.Op(157); });
+        }
+        put([&] { as.OpS(82, array); });
+        put([&] { as.Word(index); });
+        put([&] { as.Op(23); });
+        const std::uint32_t readAt = as.Here();
+        put([&] { as.Op(220, offset); });
+        if (then != 0) {
+            put([&] { as.Op(then); });
+            put([&] { as.Word(store); });
+        }
+        as.Op(19);
+        Start();
+        const RunStatus status = Run(0, {IntV(-1), IntV(-2), IntV(5)});
+        Outcome o{status, status == RunStatus::Failed && IpOffset() == readAt, Depth(), {}};
+        for (std::uint32_t i = 0; i < kSeen; ++i) {
+            o.slots.push_back(Slot(i));
+        }
+        Stop();
+        return o;
+    }
+};
+
+TEST_F(InterpElementRead, actsAsItsInstructionsApartAndStopsOnTheReadBeyondTheStackTop)
+{
+    // The locals and arguments the reference names, those above the top among them (the slot the
+    // reference pushes its container into and the one after it).
+    const std::int16_t arrays[] = {-3, -1, 0, 2, 4, 5};
+    const std::uint32_t indices[] = {I(157), I(158), I(159), I(160), I(67, 4), I(67, 5), I(69), I(155), I(156)};
+    const std::uint16_t offsets[] = {0, 1, 3};
+    // The operation taking the element and the store after it (none, add, subtract, multiply),
+    // the store rotating through its forms: a local, an argument, the slots above the locals that
+    // the reference writes, the long form below the frame.
+    const std::uint8_t thens[] = {0, 23, 25, 27};
+    const std::uint32_t stores[] = {I(171), I(174), I(170), I(72, 4), I(72, 5), I(72, static_cast<std::uint16_t>(-3))};
+    std::size_t finished = 0, failed = 0, turn = 0;
+    for (const std::int16_t array : arrays) {
+        for (const std::uint32_t index : indices) {
+            for (const std::uint16_t offset : offsets) {
+                for (const std::uint8_t then : thens) {
+                    const std::uint32_t store = stores[turn++ % std::size(stores)];
+                    for (const bool prefixed : {false, true}) {
+                        for (const bool atStart : {false, true}) {
+                            SCOPED_TRACE(testing::Message()
+                                         << "array " << array << ", index " << (index & 0xFFu) << "/" << (index >> 16)
+                                         << ", offset " << offset << ", then " << int(then) << ", store "
+                                         << (store & 0xFFu) << "/" << (store >> 16) << ", prefixed " << prefixed
+                                         << ", at start " << atStart);
+                            const Outcome fused = RunRead(array, index, offset, prefixed, false, atStart, then, store);
+                            const Outcome apart = RunRead(array, index, offset, prefixed, true, atStart, then, store);
+                            ASSERT_EQ(fused.status, apart.status);
+                            EXPECT_EQ(fused.onRead, apart.onRead);
+                            EXPECT_EQ(fused.depth, apart.depth);
+                            for (std::uint32_t i = 0; i < kSeen; ++i) {
+                                EXPECT_EQ(fused.slots[i].value, apart.slots[i].value) << "slot " << i;
+                                EXPECT_EQ(fused.slots[i].tag, apart.slots[i].tag) << "slot " << i;
+                            }
+                            if (fused.status == RunStatus::Failed) {
+                                EXPECT_TRUE(fused.onRead) << "only the read can fail here";
+                                ++failed;
+                            } else {
+                                ++finished;
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(finished, 100u) << "elements inside the stack";
+    EXPECT_GT(failed, 100u) << "elements beyond the stack top";
+}
+
+// The element read the array loops of scripts make: `s = s + t[i]` over a filled array local.
+TEST_F(InterpElementRead, aLoopOverAnArrayLocalSumsItsElements)
+{
+    // s (0), i (1), the size (2), t (3 ...)
+    constexpr std::int32_t kSize = 20;
+    as.Enter(3 + kSize, 0);
+    as.PushInt(0).Op(171).PushInt(kSize).Op(173);
+    for (std::int32_t k = 0; k < kSize; ++k) {
+        as.PushInt(k * k - 50).OpS(72, static_cast<std::int16_t>(3 + k));
+    }
+    as.PushInt(0).Op(172);
+    auto top = as.NewLabel();
+    auto done = as.NewLabel();
+    as.Bind(top);
+    as.Op(158).Op(159).Jump(200, done);                          // while (i < size)
+    as.Op(157).OpS(82, 3).Op(158).Op(23).Op(220).Op(23).Op(171); // s = s + t[i]
+    as.Op(158).Op(35).Op(172).Jump(86, top);                     // i = i + 1
+    as.Bind(done);
+    as.Op(157).Op(17);
+    Start();
+    ASSERT_EQ(Run(0), RunStatus::Finished);
+    std::int32_t sum = 0;
+    for (std::int32_t k = 0; k < kSize; ++k) {
+        sum += k * k - 50;
+    }
+    EXPECT_EQ(Slot(0).AsInt(), sum);
+}
+
 // Budgets that end inside sequences stop on the instruction they end before.
 TEST_F(InterpBudget, aBudgetEndingInsideASequenceStopsOnItsInstruction)
 {

@@ -41,6 +41,7 @@ struct Labels {
     char statement[kInterpStatementForms], startStatement[kInterpStatementForms];
     const void* statementTable[kInterpStatementForms];
     const void* startStatementTable[kInterpStatementForms];
+    char elementRead, startElementRead, localElementRead, startLocalElementRead;
     char call, startCall, returns[3], startReturns[3];
     char callCovered, startCallCovered, callCoveredBare, startCallCoveredBare;
     const void* returnsTable[3];
@@ -116,6 +117,12 @@ struct Labels {
                                calls ? startReturnsTable : nullptr};
         table.statement = fuses ? statementTable : nullptr;
         table.startStatement = fuses ? startStatementTable : nullptr;
+        if (fuses) {
+            table.elementRead = &elementRead;
+            table.startElementRead = &startElementRead;
+            table.localElementRead = &localElementRead;
+            table.startLocalElementRead = &startLocalElementRead;
+        }
         if (coveredCalls) {
             table.callCovered = &callCovered;
             table.startCallCovered = &startCallCovered;
@@ -378,6 +385,32 @@ TEST_F(FusedPlan, aLocalBeforeASequenceJoinsIt)
     EXPECT_EQ(At(6).label, labels.LocalFused(S::LocalLocal, true, 25));
     EXPECT_EQ(At(11).label, labels.Fused(S::LocalLocal, false, 23)) << "no prefix where a sequence starts";
     EXPECT_EQ(At(14).label, labels.Fused(S::LocalUnary, false, 35));
+}
+
+// A reference to a local, a local, the add and a read through the reference (an element of an
+// array local): one dispatch, with a local before it that it does not take or alone, at a run's
+// start or inside it, and with the operation taking the element and the store after it; a read of
+// two slots, a write, or a jump onto its inner members keeps the instructions apart.
+TEST_F(FusedPlan, anElementReadRunsInOneDispatch)
+{
+    Plan({Word(157),      Word(82, 5), Word(158), Word(23),     Word(220), Word(23), Word(171), // 0..6: s = s + t[i]
+          Word(82, 5),    Word(67, 4), Word(23),  Word(220, 1), Word(10),                       // 7..11: t[local 4 + 1]
+          Word(82, 5),    Word(158),   Word(23),  Word(221),    Word(10),  Word(10),            // 12..17: two slots
+          Word(159),      Word(82, 5), Word(158), Word(23),     Word(222), Word(10),            // 18..23: a write
+          Br(86, 24, 26), Word(82, 5), Word(158), Word(23),     Word(220), Word(10), // 24..29: a jump onto 26
+          Word(17)});
+    EXPECT_EQ(At(0).kind, InterpLoopStep::Start);
+    EXPECT_EQ(At(0).label, &labels.startLocalElementRead) << "s + t[i] at the run's start";
+    EXPECT_EQ(At(1).kind, InterpLoopStep::Member);
+    EXPECT_EQ(At(3).constant, 23u) << "the add after the read and the store join it: the add's step names it";
+    EXPECT_EQ(At(9).constant, 0u) << "a pop after the read joins nothing";
+    EXPECT_EQ(At(7).label, &labels.elementRead) << "alone, inside the run, any offset and load form";
+    EXPECT_EQ(At(8).slot, 4) << "the index's slot stays in its step";
+    EXPECT_EQ(At(12).label, &labels.inRun[82]) << "a read of two slots stands outside runs";
+    EXPECT_EQ(At(19).label, &labels.inRun[82]) << "a write through the reference is no read";
+    EXPECT_NE(At(25).label, &labels.elementRead) << "the jump lands on the local: no read starts before it";
+    EXPECT_NE(At(25).label, &labels.startElementRead);
+    EXPECT_EQ(At(26).kind, InterpLoopStep::Start);
 }
 
 // A branch back to its own run's start skips the start's checks only when the stack is as deep
