@@ -238,7 +238,7 @@ namespace {
 
 // A key in the world opens a window of the panel manager: its frame and the title its
 // controller wrote show over the world, and a second press closes it.
-struct KeyedWindow {
+struct KeyOpenedWindow {
     unsigned long keySym;
     const char* opens;
     const char* closes;
@@ -342,7 +342,7 @@ protected:
 
     // Presses Print Screen, waits for the client's next picture, keeps a copy in the build
     // folder under `keep` and decodes it.
-    void OpenAndCloseByKey(const KeyedWindow& keyed)
+    void OpenAndCloseByKey(const KeyOpenedWindow& keyed)
     {
         ASSERT_TRUE(m_server.IsOpen());
         QueueTestWorldSession(m_server);
@@ -528,7 +528,7 @@ protected:
 
     // The same checks as a case of its own client makes, on the shared one: the region shows no
     // frame before the key, the window's frame and title after it, and none once it closed.
-    void OpenAndCloseByKey(const KeyedWindow& keyed)
+    void OpenAndCloseByKey(const KeyOpenedWindow& keyed)
     {
         if (keyed.ready != nullptr) {
             ASSERT_TRUE(WaitForLog(keyed.ready)) << Everything();
@@ -1374,7 +1374,7 @@ TEST_F(TestWorldKeyedWindows, theStatKeyInTheWorldShouldOpenTheStatWindowWithIts
 {
     using S = StatWindowFrame;
     // X's key symbol of the letter G (XK_g), bound to the stat window's command.
-    KeyedWindow keyed{0x0067, "Panel manager: command 0x100000FB opens window 0x10002826",
+    KeyOpenedWindow keyed{0x0067, "Panel manager: command 0x100000FB opens window 0x10002826",
                       "Panel manager: command 0x100000FB closes window 0x10002826", "stat-window", "stat window",
                       S::kWidth * S::kHeight - S::kTreeWidth * S::kTreeHeight, &StatWindowFramePixels,
                       &StatWindowTitlePixels};
@@ -1426,7 +1426,7 @@ TEST_F(TestWorldKeyedWindows, theMountKeyInTheWorldShouldOpenTheMountWindowOnPag
 {
     using M = MountWindowFrame;
     // X's key symbol of the letter R (XK_r), bound to the mount windows' command.
-    KeyedWindow keyed{0x0072, "Panel manager: command 0x10000230 opens window 0x10003064",
+    KeyOpenedWindow keyed{0x0072, "Panel manager: command 0x10000230 opens window 0x10003064",
                       "Panel manager: command 0x10000230 closes window 0x10003064", "mount-window", "mount window",
                       M::kWidth * M::kHeight - M::kDisplayWidth * M::kDisplayHeight -
                           M::kAppearanceWidth * M::kAppearanceHeight,
@@ -1986,7 +1986,7 @@ TEST_F(TestWorldKeyedWindows, theCollectionKeyInTheWorldShouldOpenTheCollectionW
 {
     using C = CollectionWindowFrame;
     // X's key symbol of the letter B (XK_b), bound to the collection window's command.
-    KeyedWindow keyed{0x0062, "Panel manager: command 0x100001CF opens window 0x10002834",
+    KeyOpenedWindow keyed{0x0062, "Panel manager: command 0x100001CF opens window 0x10002834",
                       "Panel manager: command 0x100001CF closes window 0x10002834", "collection-window",
                       "collection window", C::kWidth * C::kHeight - C::kViewWidth * C::kViewHeight,
                       &CollectionWindowFramePixels, &CollectionWindowTitlePixels};
@@ -2068,7 +2068,7 @@ TEST_F(TestWorldScreenshot, theItemCollectionKeyInTheWorldShouldOpenTheItemColle
 {
     using F = ItemCollectionFrame;
     // X's key symbol of the letter C (XK_c), bound to the window's command.
-    KeyedWindow keyed{0x0063, "Panel manager: command 0x100001C6 opens window 0x10002828",
+    KeyOpenedWindow keyed{0x0063, "Panel manager: command 0x100001C6 opens window 0x10002828",
                       "Panel manager: command 0x100001C6 closes window 0x10002828", "item-collection-window",
                       "item collection window", F::kWidth * F::kHeight - F::kInnerArea,
                       &ItemCollectionFramePixels, &ItemCollectionTitlePixels};
