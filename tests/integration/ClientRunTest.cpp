@@ -21,6 +21,7 @@
 #include "engine/client/datfile/ClientSetFixture.h"
 #include "integration/support/ClientProcess.h"
 #include "integration/support/FlatBlockSet.h"
+#include "integration/support/SuiteSharing.h"
 #include "support/TempHome.h"
 
 namespace {
@@ -131,9 +132,51 @@ protected:
     std::string m_terminalText;
 };
 
-TEST_F(ClientRun, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
+// The default start-up (three frames headless, no server) in a home of its own, run once for
+// the cases that only read what it left: its log, its output, its preferences and its runtime
+// folder. A case that changes the home or the command line before its run is a ClientRun case.
+class ClientRunStartup : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_run = std::make_unique<StartupRun>();
+        std::filesystem::create_directories(s_run->home.Path("work"));
+        ASSERT_TRUE(clcachetest::BuildClientSet(s_run->home.Path("work"), clcachetest::ClientStartupLayout()));
+        ASSERT_TRUE(s_run->client.Start(QORIN_CLIENT_BINARY, {"-account", "a", "-host", "h", "-maxframes", "3"},
+                                        s_run->home.Path("work"), s_run->home.Path("output.txt")));
+        s_run->code = s_run->client.Wait(std::chrono::duration_cast<std::chrono::milliseconds>(kRunLimit));
+    }
+    static void TearDownTestSuite() { s_run.reset(); }
+
+    // The run's exit code (-1 when it never started or had to be killed).
+    int StartupCode() const { return s_run->code; }
+    std::string Output() const { return ReadFile(s_run->home.Path("output.txt")); }
+    std::string Log() const { return ReadFile(s_run->home.StateHome() + "/Qorin/qorin.log"); }
+    std::string DocumentsPreferences() const { return s_run->home.DataHome() + "/Qorin/UserPreferences.ini"; }
+    std::vector<std::string> LockFiles() const
+    {
+        std::vector<std::string> found;
+        for (const auto& entry : std::filesystem::directory_iterator(s_run->home.RuntimeDir()))
+            if (entry.path().extension() == ".lock") found.push_back(entry.path().filename().string());
+        return found;
+    }
+
+private:
+    struct StartupRun {
+        testsupport::TempHome home;
+        testsupport::ClientProcess client;
+        int code = -1;
+    };
+    static inline std::unique_ptr<StartupRun> s_run;
+};
+
+namespace {
+[[maybe_unused]] const bool kClientRunStartupShared = testsupport::KeepSuiteInOneProcess("ClientRunStartup");
+} // namespace
+
+TEST_F(ClientRunStartup, aHeadlessRunShouldStartRunFramesAndShutDownWithCodeZero)
 {
-    EXPECT_EQ(Run({"-account", "a", "-host", "h", "-maxframes", "3"}), 0) << Output();
+    EXPECT_EQ(StartupCode(), 0) << Output();
     const std::string log = Log();
     const auto first = log.find("Initializing client - build version is [");
     const auto cache = log.find(": Initializing the cache...");
@@ -912,9 +955,9 @@ TEST_F(ClientRun, aViewLandblockShouldLoadTheDataSetsRegionAroundTheCamera)
     EXPECT_LT(worldStopped, streamerStopped);
 }
 
-TEST_F(ClientRun, theUserInterfaceShouldStartWithItsRootAfterTheWorldManagerAndBeReleasedAtShutdown)
+TEST_F(ClientRunStartup, theUserInterfaceShouldStartWithItsRootAfterTheWorldManagerAndBeReleasedAtShutdown)
 {
-    EXPECT_EQ(Run({"-account", "a", "-host", "h", "-maxframes", "3"}), 0) << Output();
+    EXPECT_EQ(StartupCode(), 0) << Output();
     const std::string log = Log();
     const auto world = log.find("Initializing the world manager...");
     const auto ui = log.find("Initializing the user interface...");
@@ -945,9 +988,9 @@ TEST_F(ClientRun, theUserInterfaceShouldStartWithItsRootAfterTheWorldManagerAndB
     EXPECT_LT(released, cleanup);
 }
 
-TEST_F(ClientRun, theUserInterfaceShouldShowItsFirstScreenOfferItsOptionsAndSavePlacementsAtRelease)
+TEST_F(ClientRunStartup, theUserInterfaceShouldShowItsFirstScreenOfferItsOptionsAndSavePlacementsAtRelease)
 {
-    EXPECT_EQ(Run({"-account", "a", "-host", "h", "-maxframes", "3"}), 0) << Output();
+    EXPECT_EQ(StartupCode(), 0) << Output();
     const std::string log = Log();
     const auto routed = log.find("UIElementManager: pointer and UI actions are routed into the element tree");
     const auto options = log.find(" options registered for the options window");
@@ -980,9 +1023,9 @@ TEST_F(ClientRun, theUserInterfaceShouldShowItsFirstScreenOfferItsOptionsAndSave
     }
 }
 
-TEST_F(ClientRun, theSharedGameUITablesAndTheEntityListenerRegistryShouldBeReadyWithTheGameUIFlow)
+TEST_F(ClientRunStartup, theSharedGameUITablesAndTheEntityListenerRegistryShouldBeReadyWithTheGameUIFlow)
 {
-    EXPECT_EQ(Run({"-account", "a", "-host", "h", "-maxframes", "3"}), 0) << Output();
+    EXPECT_EQ(StartupCode(), 0) << Output();
     const std::string log = Log();
     const auto created = log.find("GameUIFlow: created; ");
     const auto shared = log.find("GameUIShared: ");
@@ -1008,9 +1051,9 @@ TEST_F(ClientRun, theSharedGameUITablesAndTheEntityListenerRegistryShouldBeReady
     EXPECT_LT(stopped, tornDown);
 }
 
-TEST_F(ClientRun, theGameUIFlowShouldRegisterEveryGameUIClassAtDisplayStartAndBeTornDownWithTheUserInterface)
+TEST_F(ClientRunStartup, theGameUIFlowShouldRegisterEveryGameUIClassAtDisplayStartAndBeTornDownWithTheUserInterface)
 {
-    EXPECT_EQ(Run({"-account", "a", "-host", "h", "-maxframes", "3"}), 0) << Output();
+    EXPECT_EQ(StartupCode(), 0) << Output();
     const std::string log = Log();
     const auto started = log.find("UIElementManager: the user interface started");
     const auto created = log.find("GameUIFlow: created; 472 game UI classes registered, 472 built, 0 stand-ins, screen 0x1000000E pending");
@@ -1065,9 +1108,9 @@ TEST_F(ClientRun, theGameUIFlowShouldRegisterEveryGameUIClassAtDisplayStartAndBe
     EXPECT_LT(torn, released);
 }
 
-TEST_F(ClientRun, theAlternatePlayModesScreenShouldHaveItsRootAsCreatorFromTheGameUIFlowOn)
+TEST_F(ClientRunStartup, theAlternatePlayModesScreenShouldHaveItsRootAsCreatorFromTheGameUIFlowOn)
 {
-    EXPECT_EQ(Run({"-account", "a", "-host", "h", "-maxframes", "3"}), 0) << Output();
+    EXPECT_EQ(StartupCode(), 0) << Output();
     const std::string log = Log();
     const auto started = log.find("UIElementManager: the user interface started");
     const auto registered =
@@ -1084,9 +1127,9 @@ TEST_F(ClientRun, theAlternatePlayModesScreenShouldHaveItsRootAsCreatorFromTheGa
     EXPECT_EQ(log.find("gmPVPGameplayUI: listening to"), std::string::npos) << log;
 }
 
-TEST_F(ClientRun, theWebCoreShouldStartOnTheNullBackEndAsTheDisplaysLastStepAndStopAfterTheUserInterface)
+TEST_F(ClientRunStartup, theWebCoreShouldStartOnTheNullBackEndAsTheDisplaysLastStepAndStopAfterTheUserInterface)
 {
-    EXPECT_EQ(Run({"-account", "a", "-host", "h", "-maxframes", "3"}), 0) << Output();
+    EXPECT_EQ(StartupCode(), 0) << Output();
     const std::string log = Log();
     const auto routed = log.find("UIElementManager: pointer and UI actions are routed into the element tree");
     const auto started = log.find("UIWebCore: the web core started on the null back end (version ");
@@ -1134,9 +1177,9 @@ TEST_F(ClientRun, theSkinsShouldLoadAsTheUserInterfaceStartsFromThePreferencesFo
     EXPECT_LT(none, loaded);
 }
 
-TEST_F(ClientRun, theFirstScreenShouldBuildItsLayoutsTextAndButtonAndDrawTheText)
+TEST_F(ClientRunStartup, theFirstScreenShouldBuildItsLayoutsTextAndButtonAndDrawTheText)
 {
-    EXPECT_EQ(Run({"-account", "a", "-host", "h", "-maxframes", "3"}), 0) << Output();
+    EXPECT_EQ(StartupCode(), 0) << Output();
     const std::string log = Log();
     const auto classes = log.find(
         "UIElementManager: layouts make text elements (class 16: yes), scroll bars (5: yes) and buttons (9: yes)");
@@ -1186,9 +1229,9 @@ TEST_F(ClientRun, theFirstScreenShouldBuildItsLayoutsTextAndButtonAndDrawTheText
     EXPECT_LT(drawn, editing);
 }
 
-TEST_F(ClientRun, theInputManagerShouldStartWithTheWindowAndStopAtCleanup)
+TEST_F(ClientRunStartup, theInputManagerShouldStartWithTheWindowAndStopAtCleanup)
 {
-    EXPECT_EQ(Run({"-account", "a", "-host", "h", "-maxframes", "3"}), 0) << Output();
+    EXPECT_EQ(StartupCode(), 0) << Output();
     const std::string log = Log();
     const auto display = log.find("Initializing display with title");
     // Keyboard, mouse and the virtual device; CI has no joystick or gamepad.

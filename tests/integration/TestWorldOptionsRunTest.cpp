@@ -127,6 +127,17 @@ protected:
 
 namespace {
 
+int OptionsColourPixels(const testsupport::Picture& picture, int left, int top, int width, int height,
+                        std::uint32_t colour);
+
+// Whether the picture shows the options window drawn: its frame's colour over a third of it, as
+// the first picture of a session checks.
+bool OptionsWindowShows(const testsupport::Picture& shot)
+{
+    using F = testworld::OptionsFrame;
+    return OptionsColourPixels(shot, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour) >= F::kWidth * F::kHeight / 3;
+}
+
 // Near-white pixels of a rectangle of the picture: text, and the options rows' boxes.
 int OptionsPageLitPixels(const testsupport::Picture& picture, int left, int top, int width, int height)
 {
@@ -164,8 +175,9 @@ TEST_F(TestWorldOptionsScenario, theOptionsWindowShouldLabelTheRowsOfEachPage)
     ASSERT_NO_FATAL_FAILURE(EnterWorld());
     EXPECT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kOptionsRunKey));
     ASSERT_TRUE(WaitForLog("OptionsWindow: opened")) << Everything();
-    std::this_thread::sleep_for(700ms);
     using F = testworld::OptionsFrame;
+    // The tabs take clicks once the window is drawn.
+    ShotUntil("opened", OptionsWindowShows);
     const std::size_t opened = Log().size();
     int lastLit = -1;
     for (const OptionsLabelledPage& page : kOptionsLabelledPages) {
@@ -375,7 +387,6 @@ TEST_F(TestWorldOptionsScenario, theUndoAndDefaultsButtonsShouldPutThePagesValue
     ASSERT_TRUE(WaitForLog("OptionsWindow: 11 pages show their settings")) << Everything();
     EXPECT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kOptionsRunKey));
     ASSERT_TRUE(WaitForLog("OptionsWindow: opened")) << Everything();
-    std::this_thread::sleep_for(700ms);
     using F = testworld::OptionsFrame;
     using Q = testworld::QuestionBoxFrame;
     const int menuX = F::kX + F::kListX + F::kMenuX;
@@ -384,7 +395,8 @@ TEST_F(TestWorldOptionsScenario, theUndoAndDefaultsButtonsShouldPutThePagesValue
         EXPECT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, x, y));
     };
 
-    const testsupport::Picture opened = Shot("buttons-opened");
+    // Taken once the window is drawn; its buttons take clicks from then on.
+    const testsupport::Picture opened = ShotUntil("buttons-opened", OptionsWindowShows);
     const int defaultsText = OptionsPageLitPixels(opened, F::kX + F::kListX + F::kDefaultsX, buttonsY, F::kButtonWidth,
                                                   F::kButtonHeight);
     const int undoText =

@@ -4,10 +4,12 @@
 
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "engine/client/datfile/ClientSetFixture.h"
 #include "integration/support/ClientProcess.h"
+#include "integration/support/SuiteSharing.h"
 #include "integration/support/TestWorldServer.h"
 #include "integration/support/TestWorldSession.h"
 #include "support/TempHome.h"
@@ -22,15 +24,15 @@ constexpr char kFirstFrame[] = "StartupCharacterEntry: the first frame of the wo
 
 } // namespace
 
-class TestWorldRenderEngine : public ::testing::Test {
-protected:
-    virtual clcachetest::ClientSetLayout Layout() { return testworld::TestWorldLayout(); }
-
-    void SetUp() override
+// A home with the test world's data set, its server and the client: each case's own, or the
+// one run a suite shares.
+class RenderEngineRun {
+public:
+    explicit RenderEngineRun(const clcachetest::ClientSetLayout& layout)
     {
         std::filesystem::create_directories(Work());
-        ASSERT_TRUE(clcachetest::BuildClientSet(Work(), Layout()));
-        ASSERT_TRUE(m_home.WriteFile("home/.config/Qorin/registry.ini", "[Software\\Morvane\\Qorin]\nServerPublicKey=" +
+        EXPECT_TRUE(clcachetest::BuildClientSet(Work(), layout));
+        EXPECT_TRUE(m_home.WriteFile("home/.config/Qorin/registry.ini", "[Software\\Morvane\\Qorin]\nServerPublicKey=" +
                                                                             m_server.GetPublicKeyText() + "\n"));
     }
 
@@ -65,11 +67,43 @@ protected:
     testsupport::ClientProcess m_client;
 };
 
+// The cases that only read the log of a first start share one: it runs once per process.
+class TestWorldRenderEngine : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_run = std::make_unique<RenderEngineRun>(testworld::TestWorldLayout());
+        s_log = s_run->RunToFirstFrame();
+    }
+    static void TearDownTestSuite()
+    {
+        s_run.reset();
+        s_log.clear();
+    }
+    const std::string& FirstStartLog() const { return s_log; }
+
+private:
+    static inline std::unique_ptr<RenderEngineRun> s_run;
+    static inline std::string s_log;
+};
+
+namespace {
+[[maybe_unused]] const bool kRenderEngineShared = testsupport::KeepSuiteInOneProcess("TestWorldRenderEngine");
+} // namespace
+
+// A case whose home or data set differs from the first start's runs a client of its own.
+class TestWorldRenderEngineOwnRun : public ::testing::Test {
+protected:
+    virtual clcachetest::ClientSetLayout Layout() { return testworld::TestWorldLayout(); }
+    void SetUp() override { m_run = std::make_unique<RenderEngineRun>(Layout()); }
+    std::unique_ptr<RenderEngineRun> m_run;
+};
+
 // Without a preferences file the engine detects the machine's level (the probe and the device
 // start each run the detection) and sends it as the client notice the game answers.
 TEST_F(TestWorldRenderEngine, aFirstStartShouldChooseTheGraphicsQualityForTheMachine)
 {
-    const std::string log = RunToFirstFrame();
+    const std::string& log = FirstStartLog();
     const std::size_t chosen = log.find(kQualityChosen);
     ASSERT_NE(chosen, std::string::npos) << log;
     const int level = std::stoi(log.substr(chosen + sizeof kQualityChosen - 1));
@@ -78,10 +112,13 @@ TEST_F(TestWorldRenderEngine, aFirstStartShouldChooseTheGraphicsQualityForTheMac
     EXPECT_LT(chosen, log.find("Client ready")) << log;
 }
 
-TEST_F(TestWorldRenderEngine, aStartWithPreferencesShouldKeepTheirQuality)
+class TestWorldRenderEnginePreferences : public TestWorldRenderEngineOwnRun {};
+
+TEST_F(TestWorldRenderEnginePreferences, aStartWithPreferencesShouldKeepTheirQuality)
 {
-    ASSERT_TRUE(m_home.WriteFile("home/.local/share/Qorin/UserPreferences.ini", "[Render]\r\nGamma=1.000000\r\n"));
-    const std::string log = RunToFirstFrame();
+    ASSERT_TRUE(
+        m_run->m_home.WriteFile("home/.local/share/Qorin/UserPreferences.ini", "[Render]\r\nGamma=1.000000\r\n"));
+    const std::string log = m_run->RunToFirstFrame();
     EXPECT_NE(log.find("RENDER|  Render engine started"), std::string::npos) << log;
     EXPECT_EQ(log.find(kQualityChosen), std::string::npos) << log;
 }
@@ -89,7 +126,7 @@ TEST_F(TestWorldRenderEngine, aStartWithPreferencesShouldKeepTheirQuality)
 // The world manager and the user interface are told after every device reset.
 TEST_F(TestWorldRenderEngine, theWorldManagerAndTheUserInterfaceShouldListenForDeviceResets)
 {
-    const std::string log = RunToFirstFrame();
+    const std::string& log = FirstStartLog();
     constexpr char kListeners[] = "RENDER|  Device listeners: ";
     const std::size_t at = log.find(kListeners);
     ASSERT_NE(at, std::string::npos) << log;
@@ -99,7 +136,7 @@ TEST_F(TestWorldRenderEngine, theWorldManagerAndTheUserInterfaceShouldListenForD
 // The player object the server creates is the entity whose switch dials the graphics back.
 TEST_F(TestWorldRenderEngine, theGraphicsDialBackShouldFollowThePlayerObject)
 {
-    const std::string log = RunToFirstFrame();
+    const std::string& log = FirstStartLog();
     EXPECT_NE(log.find("RENDER|  Graphics dial-back follows property 0xAE1 of entity 0x"), std::string::npos) << log;
 }
 
@@ -107,7 +144,7 @@ TEST_F(TestWorldRenderEngine, theGraphicsDialBackShouldFollowThePlayerObject)
 // system reports them and their occluder batches switch the device into occlusion drawing.
 TEST_F(TestWorldRenderEngine, theWorldsPlacedObjectsShouldBeDrawnAsOccluders)
 {
-    const std::string log = RunToFirstFrame();
+    const std::string& log = FirstStartLog();
     constexpr char kStopped[] = "RENDER|  Culling system stopped: ";
     const std::size_t at = log.find(kStopped);
     ASSERT_NE(at, std::string::npos) << log;
@@ -116,7 +153,7 @@ TEST_F(TestWorldRenderEngine, theWorldsPlacedObjectsShouldBeDrawnAsOccluders)
 
 // The interface's surface material (the one its surfaces map under key 78) is the benchmark
 // material as well.
-class TestWorldRenderEngineBenchmark : public TestWorldRenderEngine {
+class TestWorldRenderEngineBenchmark : public TestWorldRenderEngineOwnRun {
 protected:
     clcachetest::ClientSetLayout Layout() override
     {
@@ -135,7 +172,7 @@ protected:
 TEST_F(TestWorldRenderEngineBenchmark, theStartupProbeShouldMeasureTheFillRateWithTheBenchmarkMaterial)
 {
     constexpr char kMeasured[] = "RENDER|  Fill rate measured: ";
-    const std::string log = RunToFirstFrame();
+    const std::string log = m_run->RunToFirstFrame();
     const std::size_t at = log.find(kMeasured);
     ASSERT_NE(at, std::string::npos) << log;
     EXPECT_GT(std::stod(log.substr(at + sizeof kMeasured - 1)), 0.0) << log;

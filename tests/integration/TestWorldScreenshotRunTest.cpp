@@ -11,8 +11,10 @@
 #include <filesystem>
 #include <iterator>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <tuple>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -21,6 +23,7 @@
 #include "game/client/eventmsg/GameLevelMessages.h"
 #include "game/client/eventmsg/GlobalEventMessages.h"
 #include "integration/support/ClientProcess.h"
+#include "integration/support/SuiteSharing.h"
 #include "integration/support/FontWriter.h"
 #include "integration/support/character/TestWorldCharacterScreen.h"
 #include "integration/support/social/TestWorldChat.h"
@@ -231,6 +234,65 @@ bool ReadPpm(const std::string& path, Picture& out)
 
 } // namespace
 
+namespace {
+
+// A key in the world opens a window of the panel manager: its frame and the title its
+// controller wrote show over the world, and a second press closes it.
+struct KeyOpenedWindow {
+    unsigned long keySym;
+    const char* opens;
+    const char* closes;
+    const char* shot;
+    const char* what;
+    int framePixels;
+    int (*frame)(const Picture&);
+    int (*title)(const Picture&);
+    // With the chat server beside the world's, and a log line awaited before the key; what
+    // the open window shows besides its frame and title.
+    bool withChat = false;
+    const char* ready = nullptr;
+    void (*inspect)(const Picture&) = nullptr;
+    // A log line the opening writes besides the panel manager's, and further ones.
+    const char* opened = nullptr;
+    std::vector<const char*> alsoOpened = {};
+};
+
+// Presses Print Screen in the client's window, waits for the client's next picture, keeps a copy
+// in the build folder under `keep` and decodes it; `everything` is what a failure shows.
+Picture TakeClientShot(const std::string& display, const testsupport::XWindowInfo& window, const std::string& logPath,
+                       const std::string& root, const char* keep, const std::function<std::string()>& everything)
+{
+    const std::string saved = "GameUIFlow: screenshot saved as ";
+    Picture picture;
+    const std::string before = testsupport::ReadWholeFile(logPath);
+    std::size_t seen = 0;
+    for (auto at = before.find(saved); at != std::string::npos; at = before.find(saved, at + 1))
+        ++seen;
+    EXPECT_TRUE(testsupport::PressKeyInWindow(display, window.id, kPrintScreenKeySym));
+    std::string name;
+    const auto deadline = testsupport::Deadline(kShotStepLimit);
+    while (name.empty() && std::chrono::steady_clock::now() < deadline) {
+        const std::string log = testsupport::ReadWholeFile(logPath);
+        auto at = log.find(saved);
+        for (std::size_t i = 0; i < seen && at != std::string::npos; ++i)
+            at = log.find(saved, at + 1);
+        const auto end = at == std::string::npos ? at : log.find_first_of("\r\n", at);
+        if (end != std::string::npos) name = log.substr(at + saved.size(), end - at - saved.size());
+        else std::this_thread::sleep_for(100ms);
+    }
+    EXPECT_FALSE(name.empty()) << "no picture saved: " << everything();
+    if (name.empty()) return picture;
+    const std::string path = testsupport::FindFileBelow(root, name);
+    EXPECT_FALSE(path.empty()) << "no " << name << " below " << root;
+    std::error_code ignored;
+    std::filesystem::copy_file(path, keep, std::filesystem::copy_options::overwrite_existing, ignored);
+    std::string error;
+    EXPECT_TRUE(testsupport::DecodePictureFile(path, picture, error)) << error;
+    return picture;
+}
+
+} // namespace
+
 class TestWorldScreenshot : public ::testing::Test {
 protected:
     void SetUp() override
@@ -280,27 +342,7 @@ protected:
 
     // Presses Print Screen, waits for the client's next picture, keeps a copy in the build
     // folder under `keep` and decodes it.
-    // A key in the world opens a window of the panel manager: its frame and the title its
-    // controller wrote show over the world, and a second press closes it.
-    struct KeyedWindow {
-        unsigned long keySym;
-        const char* opens;
-        const char* closes;
-        const char* shot;
-        const char* what;
-        int framePixels;
-        int (*frame)(const Picture&);
-        int (*title)(const Picture&);
-        // With the chat server beside the world's, and a log line awaited before the key; what
-        // the open window shows besides its frame and title.
-        bool withChat = false;
-        const char* ready = nullptr;
-        void (*inspect)(const Picture&) = nullptr;
-        // A log line the opening writes besides the panel manager's, and further ones.
-        const char* opened = nullptr;
-        std::vector<const char*> alsoOpened = {};
-    };
-    void OpenAndCloseByKey(const KeyedWindow& keyed)
+    void OpenAndCloseByKey(const KeyOpenedWindow& keyed)
     {
         ASSERT_TRUE(m_server.IsOpen());
         QueueTestWorldSession(m_server);
@@ -361,33 +403,7 @@ protected:
 
     Picture TakeShot(const char* keep, const testsupport::XWindowInfo& window)
     {
-        const std::string saved = "GameUIFlow: screenshot saved as ";
-        Picture picture;
-        const std::string before = testsupport::ReadWholeFile(LogPath());
-        std::size_t seen = 0;
-        for (auto at = before.find(saved); at != std::string::npos; at = before.find(saved, at + 1))
-            ++seen;
-        EXPECT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kPrintScreenKeySym));
-        std::string name;
-        const auto deadline = testsupport::Deadline(kShotStepLimit);
-        while (name.empty() && std::chrono::steady_clock::now() < deadline) {
-            const std::string log = testsupport::ReadWholeFile(LogPath());
-            auto at = log.find(saved);
-            for (std::size_t i = 0; i < seen && at != std::string::npos; ++i)
-                at = log.find(saved, at + 1);
-            const auto end = at == std::string::npos ? at : log.find_first_of("\r\n", at);
-            if (end != std::string::npos) name = log.substr(at + saved.size(), end - at - saved.size());
-            else std::this_thread::sleep_for(100ms);
-        }
-        EXPECT_FALSE(name.empty()) << "no picture saved: " << Everything();
-        if (name.empty()) return picture;
-        const std::string path = testsupport::FindFileBelow(m_home.Root(), name);
-        EXPECT_FALSE(path.empty()) << "no " << name << " below " << m_home.Root();
-        std::error_code ignored;
-        std::filesystem::copy_file(path, keep, std::filesystem::copy_options::overwrite_existing, ignored);
-        std::string error;
-        EXPECT_TRUE(testsupport::DecodePictureFile(path, picture, error)) << error;
-        return picture;
+        return TakeClientShot(m_display, window, LogPath(), m_home.Root(), keep, [this] { return Everything(); });
     }
 
     testsupport::PrivateXDisplay m_ownDisplay;
@@ -396,6 +412,174 @@ protected:
     testsupport::TestWorldServer m_server;
     testsupport::ClientProcess m_client;
 };
+
+// The windows a key opens and a second press closes, over one client a suite shares: the world
+// it entered (the test world's session, no chat server) stays as each case found it, as each
+// case closes what it opened and waits until the picture shows it gone. Each wait for a line
+// the key caused counts only what was written after the press. A window whose opening writes
+// lines only the first time a panel of it is set up in a client, a panel another case's window
+// set up before, keeps a client of its own (TestWorldScreenshot), as do the cases with a chat
+// server beside the world's.
+class TestWorldKeyedWindows : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_world = std::make_unique<World>();
+        World& world = *s_world;
+        if (const char* off = std::getenv("QORIN_NO_XVFB"); off != nullptr && *off != '\0') {
+            world.skip = "QORIN_NO_XVFB is set";
+            return;
+        }
+        if (!testsupport::HaveXKeyPress()) {
+            world.skip = "built without the X libraries";
+            return;
+        }
+        if (world.ownDisplay.Start(kShotWidth, kShotHeight, kShotStepLimit)) {
+            world.display = world.ownDisplay.Name();
+        } else {
+            const char* display = std::getenv("DISPLAY");
+            if (display == nullptr || *display == '\0') {
+                world.skip = "no Xvfb and no DISPLAY";
+                return;
+            }
+            world.display = display;
+        }
+        const std::string work = world.home.Path("work");
+        std::filesystem::create_directories(work);
+        ASSERT_TRUE(clcachetest::BuildClientSet(work, TestWorldLayout()));
+        ASSERT_TRUE(world.home.WriteFile("home/.config/Qorin/registry.ini", "[Software\\Morvane\\Qorin]\nServerPublicKey=" +
+                                                                                world.server.GetPublicKeyText() + "\n"));
+        ASSERT_TRUE(world.server.IsOpen());
+        QueueTestWorldSession(world.server);
+        world.server.Start();
+        testsupport::ClientProcess::Options options;
+        options.headless = false;
+        options.display = world.display;
+        ASSERT_TRUE(world.client.Start(QORIN_CLIENT_BINARY,
+                                       {"-account", "tester", "-host", "127.0.0.1", "-port",
+                                        std::to_string(world.server.GetPort())},
+                                       work, world.home.Path("output.txt"), options));
+        ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
+        ASSERT_TRUE(WaitForLog("Panel manager: active")) << Everything();
+        ASSERT_TRUE(testsupport::FindProcessWindow(world.display, world.client.GetPid(), kShotStepLimit, world.window))
+            << Everything();
+        std::this_thread::sleep_for(1s);
+        world.entered = true;
+    }
+
+    static void TearDownTestSuite()
+    {
+        if (s_world && s_world->entered) {
+            s_world->client.Terminate();
+            EXPECT_EQ(s_world->client.Wait(kShotStepLimit), 0) << Everything();
+        }
+        s_world.reset();
+    }
+
+    void SetUp() override
+    {
+        if (!s_world->skip.empty()) GTEST_SKIP() << s_world->skip;
+        ASSERT_TRUE(s_world->entered) << "the shared client did not enter the world" << Everything();
+        ASSERT_TRUE(s_world->client.IsRunning()) << "the shared client has ended" << Everything();
+    }
+
+    static std::string LogPath() { return s_world->home.StateHome() + "/Qorin/qorin.log"; }
+    static std::string Everything()
+    {
+        return testsupport::ReadWholeFile(s_world->home.Path("output.txt")) + testsupport::ReadWholeFile(LogPath());
+    }
+    static bool WaitForLog(const std::string& text)
+    {
+        return testsupport::WaitForText(LogPath(), text, s_world->client, kShotStepLimit);
+    }
+    static std::size_t Occurrences(const std::string& text)
+    {
+        const std::string log = testsupport::ReadWholeFile(LogPath());
+        std::size_t seen = 0;
+        for (auto at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
+            ++seen;
+        return seen;
+    }
+    // Waits until the log holds `text` more often than the `seen` times it did before the key.
+    static bool WaitForAnother(const std::string& text, std::size_t seen)
+    {
+        const auto deadline = testsupport::Deadline(kShotStepLimit);
+        while (Occurrences(text) <= seen) {
+            if (std::chrono::steady_clock::now() >= deadline || !s_world->client.IsRunning()) {
+                ADD_FAILURE() << "waited " << testsupport::Scaled(kShotStepLimit).count() << " ms for another \""
+                              << text << "\" after the key; the log's last lines:\n"
+                              << testsupport::LastLines(testsupport::ReadWholeFile(LogPath()), 20);
+                return false;
+            }
+            std::this_thread::sleep_for(100ms);
+        }
+        return true;
+    }
+
+    Picture TakeShot(const char* keep)
+    {
+        return TakeClientShot(s_world->display, s_world->window, LogPath(), s_world->home.Root(), keep,
+                              [] { return Everything(); });
+    }
+    template <class Shows> Picture ShotUntil(const char* keep, Shows shows)
+    {
+        return testsupport::PictureUntil([&] { return TakeShot(keep); }, shows);
+    }
+
+    // The same checks as a case of its own client makes, on the shared one: the region shows no
+    // frame before the key, the window's frame and title after it, and none once it closed.
+    void OpenAndCloseByKey(const KeyOpenedWindow& keyed)
+    {
+        if (keyed.ready != nullptr) {
+            ASSERT_TRUE(WaitForLog(keyed.ready)) << Everything();
+        }
+        const std::string display = s_world->display;
+        const unsigned long id = s_world->window.id;
+        const std::string name = std::string("test-world-") + keyed.shot;
+        const Picture before = TakeShot((name + "-before.jpg").c_str());
+        std::vector<std::pair<std::string, std::size_t>> awaited = {{keyed.opens, Occurrences(keyed.opens)}};
+        if (keyed.opened != nullptr) awaited.emplace_back(keyed.opened, Occurrences(keyed.opened));
+        for (const char* line : keyed.alsoOpened) awaited.emplace_back(line, Occurrences(line));
+        ASSERT_TRUE(testsupport::PressKeyInWindow(display, id, keyed.keySym));
+        ASSERT_TRUE(WaitForAnother(awaited[0].first, awaited[0].second));
+        for (std::size_t i = 1; i < awaited.size(); ++i) EXPECT_TRUE(WaitForAnother(awaited[i].first, awaited[i].second));
+        // The window draws a frame or more after the panel manager opened it.
+        const Picture open = ShotUntil((name + ".jpg").c_str(), [&](const Picture& shot) {
+            return keyed.frame(shot) >= keyed.framePixels / 2 && keyed.title(shot) >= kOptionsTitlePixels;
+        });
+        EXPECT_GE(keyed.frame(open), keyed.framePixels / 2) << "the " << keyed.what << "'s frame does not show";
+        EXPECT_LT(keyed.frame(before), keyed.framePixels / 10) << "the region showed the frame before the key";
+        EXPECT_GE(keyed.title(open), kOptionsTitlePixels) << "the " << keyed.what << "'s title does not show";
+        EXPECT_LT(keyed.title(before), kOptionsTitlePixels / 4);
+        if (keyed.inspect != nullptr) keyed.inspect(open);
+        const std::size_t closedBefore = Occurrences(keyed.closes);
+        ASSERT_TRUE(testsupport::PressKeyInWindow(display, id, keyed.keySym));
+        ASSERT_TRUE(WaitForAnother(keyed.closes, closedBefore));
+        const Picture shut = ShotUntil((name + "-closed.jpg").c_str(),
+                                       [&](const Picture& shot) { return keyed.frame(shot) < keyed.framePixels / 10; });
+        EXPECT_LT(keyed.frame(shut), keyed.framePixels / 10) << "the " << keyed.what << " still shows";
+        // Its own client would end here with code 0: the shared one must still run, and ends with
+        // code 0 after the suite's last case.
+        EXPECT_TRUE(s_world->client.IsRunning()) << "the client ended with the " << keyed.what << Everything();
+    }
+
+private:
+    struct World {
+        std::string skip;
+        testsupport::PrivateXDisplay ownDisplay;
+        std::string display;
+        testsupport::TempHome home;
+        testsupport::TestWorldServer server;
+        testsupport::ClientProcess client;
+        testsupport::XWindowInfo window;
+        bool entered = false;
+    };
+    static inline std::unique_ptr<World> s_world;
+};
+
+namespace {
+[[maybe_unused]] const bool kKeyedWindowsShared = testsupport::KeepSuiteInOneProcess("TestWorldKeyedWindows");
+} // namespace
 
 namespace {
 
@@ -1136,7 +1320,7 @@ int SocialWindowTitlePixels(const Picture& picture)
     return LitPixels(picture, S::kX + S::kTitleX, S::kY + S::kTitleY, S::kTitleWidth, S::kTitleHeight);
 }
 
-TEST_F(TestWorldScreenshot, aGameWindowKeyInTheWorldShouldOpenThePanelManagersWindowWithItsTitleAndCloseItOnTheSecondPress)
+TEST_F(TestWorldKeyedWindows, aGameWindowKeyInTheWorldShouldOpenThePanelManagersWindowWithItsTitleAndCloseItOnTheSecondPress)
 {
     // X's key symbol of the letter J (XK_j), bound to the panel manager's command of the window.
     OpenAndCloseByKey({0x006A, "Panel manager: command 0x10000048 opens window 0x1000280E",
@@ -1186,11 +1370,11 @@ void InspectStatTree(const Picture& picture)
 
 // G opens the stat window the panel manager keeps under its command: its frame, title and the stat
 // tree show over the world, and the second press closes it.
-TEST_F(TestWorldScreenshot, theStatKeyInTheWorldShouldOpenTheStatWindowWithItsStatTreeAndCloseItOnTheSecondPress)
+TEST_F(TestWorldKeyedWindows, theStatKeyInTheWorldShouldOpenTheStatWindowWithItsStatTreeAndCloseItOnTheSecondPress)
 {
     using S = StatWindowFrame;
     // X's key symbol of the letter G (XK_g), bound to the stat window's command.
-    KeyedWindow keyed{0x0067, "Panel manager: command 0x100000FB opens window 0x10002826",
+    KeyOpenedWindow keyed{0x0067, "Panel manager: command 0x100000FB opens window 0x10002826",
                       "Panel manager: command 0x100000FB closes window 0x10002826", "stat-window", "stat window",
                       S::kWidth * S::kHeight - S::kTreeWidth * S::kTreeHeight, &StatWindowFramePixels,
                       &StatWindowTitlePixels};
@@ -1238,11 +1422,11 @@ void InspectMountDisplay(const Picture& picture)
 // R opens the mount windows' panel the panel manager keeps under its command: its frame, title
 // and the mount display with its mode indicator on page 3 show over the world; the second press
 // closes it.
-TEST_F(TestWorldScreenshot, theMountKeyInTheWorldShouldOpenTheMountWindowOnPageThreeAndCloseItOnTheSecondPress)
+TEST_F(TestWorldKeyedWindows, theMountKeyInTheWorldShouldOpenTheMountWindowOnPageThreeAndCloseItOnTheSecondPress)
 {
     using M = MountWindowFrame;
     // X's key symbol of the letter R (XK_r), bound to the mount windows' command.
-    KeyedWindow keyed{0x0072, "Panel manager: command 0x10000230 opens window 0x10003064",
+    KeyOpenedWindow keyed{0x0072, "Panel manager: command 0x10000230 opens window 0x10003064",
                       "Panel manager: command 0x10000230 closes window 0x10003064", "mount-window", "mount window",
                       M::kWidth * M::kHeight - M::kDisplayWidth * M::kDisplayHeight -
                           M::kAppearanceWidth * M::kAppearanceHeight,
@@ -1798,11 +1982,11 @@ void InspectCollectionPreview(const Picture& picture)
 // B opens the collection window the panel manager keeps under its command: its frame and title
 // show, its panel fills its (empty) list and previews the player in its normal model view, and the
 // second press closes it.
-TEST_F(TestWorldScreenshot, theCollectionKeyInTheWorldShouldOpenTheCollectionWindowWithThePlayersPreview)
+TEST_F(TestWorldKeyedWindows, theCollectionKeyInTheWorldShouldOpenTheCollectionWindowWithThePlayersPreview)
 {
     using C = CollectionWindowFrame;
     // X's key symbol of the letter B (XK_b), bound to the collection window's command.
-    KeyedWindow keyed{0x0062, "Panel manager: command 0x100001CF opens window 0x10002834",
+    KeyOpenedWindow keyed{0x0062, "Panel manager: command 0x100001CF opens window 0x10002834",
                       "Panel manager: command 0x100001CF closes window 0x10002834", "collection-window",
                       "collection window", C::kWidth * C::kHeight - C::kViewWidth * C::kViewHeight,
                       &CollectionWindowFramePixels, &CollectionWindowTitlePixels};
@@ -1874,6 +2058,8 @@ void InspectItemCollectionPanel(const Picture& picture)
     }
 }
 
+// (On a client of its own: its panels write their set-up lines once per client, and the
+// collection window's case opens the same panels first.)
 // C opens the item collection window the panel manager keeps under its command: its frame and
 // title show, its panel shows the player's three collection items as rows against the capacity,
 // the collection panel the three owned entries in one group with the active one marked, the
@@ -1882,7 +2068,7 @@ TEST_F(TestWorldScreenshot, theItemCollectionKeyInTheWorldShouldOpenTheItemColle
 {
     using F = ItemCollectionFrame;
     // X's key symbol of the letter C (XK_c), bound to the window's command.
-    KeyedWindow keyed{0x0063, "Panel manager: command 0x100001C6 opens window 0x10002828",
+    KeyOpenedWindow keyed{0x0063, "Panel manager: command 0x100001C6 opens window 0x10002828",
                       "Panel manager: command 0x100001C6 closes window 0x10002828", "item-collection-window",
                       "item collection window", F::kWidth * F::kHeight - F::kInnerArea,
                       &ItemCollectionFramePixels, &ItemCollectionTitlePixels};
@@ -1907,7 +2093,7 @@ int RecordListTitlePixels(const Picture& picture)
 
 // L opens the record list window the panel manager keeps under its command, with the caption its
 // controller wrote into the title, and the second press closes it; the client quits cleanly.
-TEST_F(TestWorldScreenshot, theRecordListKeyInTheWorldShouldOpenTheRecordListWindowAndCloseItOnTheSecondPress)
+TEST_F(TestWorldKeyedWindows, theRecordListKeyInTheWorldShouldOpenTheRecordListWindowAndCloseItOnTheSecondPress)
 {
     // X's key symbol of the letter L (XK_l), bound to the record list's command.
     OpenAndCloseByKey({0x006C, "Panel manager: command 0x1000001B opens window 0x10000954",
@@ -1953,7 +2139,7 @@ static_assert(WorldMapFrame::kFogCells == 64, "the map key case names the fog's 
 // M opens the world map window the panel manager keeps under its command: the frame with its
 // title and the map of the player's instance under its fog, cleared where the player stands; the
 // second press closes it.
-TEST_F(TestWorldScreenshot, theMapKeyInTheWorldShouldOpenTheWorldMapWithItsFogAndCloseItOnTheSecondPress)
+TEST_F(TestWorldKeyedWindows, theMapKeyInTheWorldShouldOpenTheWorldMapWithItsFogAndCloseItOnTheSecondPress)
 {
     // X's key symbol of the letter M (XK_m), bound to the map window's command.
     OpenAndCloseByKey({0x006D, "World map: map 0x1000082D shown, fog ",
@@ -1997,7 +2183,7 @@ void InspectBagSlots(const Picture& picture)
 
 // X shows the bag windows: bag 1's window of the bag layout, titled, with the backpack's four
 // slots the server's inventory size gave it; the second press hides it again.
-TEST_F(TestWorldScreenshot, theBagKeyInTheWorldShouldShowTheBackpackWithItsFourSlotsAndHideItOnTheSecondPress)
+TEST_F(TestWorldKeyedWindows, theBagKeyInTheWorldShouldShowTheBackpackWithItsFourSlotsAndHideItOnTheSecondPress)
 {
     using B = BagWindowFrame;
     // X's key symbol of the letter X (XK_x), bound to the in-game root's bag command.
@@ -2193,7 +2379,7 @@ int SecondBagTitlePixels(const Picture& picture)
 }
 
 // F2 opens bag 2 by its own command (bag 1 stays closed), a second press closes it.
-TEST_F(TestWorldScreenshot, theSecondBagKeyShouldShowTheSecondBagWindowAloneAndHideItOnTheSecondPress)
+TEST_F(TestWorldKeyedWindows, theSecondBagKeyShouldShowTheSecondBagWindowAloneAndHideItOnTheSecondPress)
 {
     using B = BagWindowFrame;
     // F2's key symbol (XK_F2), bound to bag 2's command.
@@ -2246,7 +2432,7 @@ int CraftingTabLabelPixels(const Picture& picture)
 // N opens the crafting window the panel manager keeps under its command: its frame and the first
 // tab's label, the name of the player's profession (the window reads it when it opens); the
 // second press closes it.
-TEST_F(TestWorldScreenshot, theCraftingKeyInTheWorldShouldOpenTheCraftingWindowWithItsProfessionTabAndCloseItOnTheSecondPress)
+TEST_F(TestWorldKeyedWindows, theCraftingKeyInTheWorldShouldOpenTheCraftingWindowWithItsProfessionTabAndCloseItOnTheSecondPress)
 {
     // X's key symbol of the letter N (XK_n), bound to the crafting window's command.
     OpenAndCloseByKey({0x006E, "Panel manager: command 0x10000040 opens window 0x10000674",
@@ -2268,7 +2454,7 @@ int RecordCollectionTitlePixels(const Picture& picture)
 
 // U switches the hosted panel window that holds the record collection panel: its frame and
 // caption show over the world, and the second press hides it.
-TEST_F(TestWorldScreenshot, theRecordCollectionKeyInTheWorldShouldShowTheHostedRecordCollectionWindowAndHideItOnTheSecondPress)
+TEST_F(TestWorldKeyedWindows, theRecordCollectionKeyInTheWorldShouldShowTheHostedRecordCollectionWindowAndHideItOnTheSecondPress)
 {
     // X's key symbol of the letter U (XK_u), bound to the hosted panel window's command.
     OpenAndCloseByKey({0x0075, "Panel manager: command 0x1000004A shows its panel",
@@ -3283,7 +3469,7 @@ int MailTitlePixels(const Picture& picture)
 // and title show, with a row for each of the letters the player has had since the world entry
 // (no mailbox need be open for the list; it once showed an empty body), and the second press
 // hides it.
-TEST_F(TestWorldScreenshot, theMailKeyInTheWorldShouldShowTheMailboxWindowWithItsLettersAndHideItOnTheSecondPress)
+TEST_F(TestWorldKeyedWindows, theMailKeyInTheWorldShouldShowTheMailboxWindowWithItsLettersAndHideItOnTheSecondPress)
 {
     using M = MailFrame;
     const auto rows = [](const Picture& open) {

@@ -1,0 +1,38 @@
+// Suites whose cases share one started client (a suite fixture: SetUpTestSuite starts it,
+// TearDownTestSuite ends it), and the dealing of the integration program's cases over the
+// shards ctest runs so that each such suite stays in one process.
+//
+// GoogleTest's own sharding deals the cases out one by one in turn, so a suite of fewer cases
+// than shards got one case per process and its shared client was started as often as before.
+// Here a kept suite is dealt as one unit to the shard with the fewest cases so far; every other
+// case is dealt alone in the same way, which for single cases is GoogleTest's turn-by-turn
+// order. The dealing narrows the run's filter (a case of another shard is left out by name), so
+// a filter given on the command line still holds.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+// Marks a suite as sharing its client across its cases; call it from a namespace-scope
+// initialiser of the suite's file. Returns true (for that initialiser).
+bool KeepSuiteInOneProcess(const char* suite);
+bool IsKeptInOneProcess(const std::string& suite);
+
+// The cases of a program in registration order, each with its suite.
+struct ShardedCase {
+    std::string suite;
+    std::string name; // "Suite.Case"
+};
+// The cases that shard `index` of `total` leaves out: kept suites whole, the rest one by one,
+// each to the shard with the fewest cases dealt so far (the lowest index on a tie).
+std::vector<std::string> CasesOfOtherShards(const std::vector<ShardedCase>& cases, int total, int index);
+// A GoogleTest filter that also leaves out `names`.
+std::string FilterLeavingOut(const std::string& filter, const std::vector<std::string>& names);
+
+// Called by the program's main after InitGoogleTest: when ctest asked for a shard
+// (GTEST_TOTAL_SHARDS, GTEST_SHARD_INDEX), takes the sharding over from GoogleTest as above.
+void DealShardsKeepingSuitesTogether();
+
+} // namespace testsupport
