@@ -624,6 +624,7 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     element.AddChild(PlayerValuePlayerMeterElement());
     // Right of the stat text, the riding gate, hidden until the player rides.
     element.AddChild(StateGateElement());
+    element.AddChild(StateGateProgressElement());
     // The walking character's info panel under them, once the client holds the walker.
     element.AddChild(WalkerInfoElement(layout));
     // The player's stat share under it, as the server sets it.

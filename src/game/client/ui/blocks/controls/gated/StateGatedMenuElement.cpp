@@ -94,7 +94,9 @@ bool StateGatedMenuElement::IsMarkedKind()
 void StateGatedMenuElement::Gate(bool shown)
 {
     if (shown != IsVisible())
-        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "StateGatedMenuElement: %s by the player's state\n",
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "StateGatedMenuElement: element 0x%08X (class 0x%08X) %s by the player's state\n",
+                         static_cast<unsigned>(GetElementID()), static_cast<unsigned>(GetClassNumber()),
                          shown ? "shown" : "hidden");
     SetVisible(shown);
     SetMouseEnabled(shown);
