@@ -190,7 +190,7 @@ bool MountAppearancePicker::AddChoice(UIElement_TreeView& grid, std::uint32_t va
     grid.AppendItem(choice);
     // A value already present keeps its first choice; each choice keeps its own item.
     m_choices.emplace(value, choice);
-    EnumValueIconText& item = m_choiceItems[choice];
+    MountAppearanceChoice& item = m_choiceItems[choice];
     item.SetTag(static_cast<std::uint32_t>(m_mode));
     item.SetContext(group);
     item.SetWrapSource(groupInfo);
@@ -205,7 +205,7 @@ bool MountAppearancePicker::AddChoice(UIElement_TreeView& grid, std::uint32_t va
     return true;
 }
 
-const EnumValueIconText* MountAppearancePicker::ChoiceItem(const UIElement* choice) const
+const MountAppearanceChoice* MountAppearancePicker::ChoiceItem(const UIElement* choice) const
 {
     const auto found = m_choiceItems.find(choice);
     return found != m_choiceItems.end() ? &found->second : nullptr;
@@ -213,7 +213,7 @@ const EnumValueIconText* MountAppearancePicker::ChoiceItem(const UIElement* choi
 
 DID MountAppearancePicker::ChoiceImageId(std::uint32_t value) const
 {
-    const EnumValueIconText* item = ChoiceItem(FindChoice(value));
+    const MountAppearanceChoice* item = ChoiceItem(FindChoice(value));
     return item != nullptr ? item->GetValueDataID() : InvalidDID;
 }
 

@@ -17,6 +17,10 @@
 #include "game/client/state/entities/EntityWatcher.h"
 #include "game/client/ui/blocks/records/panels/SharedElementRoutines.h"
 
+// What a choice of the picker shows: the enumerated value item, given the picker's mode as its
+// tag, the group key, the group's information and the value, with the value's picture.
+using MountAppearanceChoice = EnumValueIconText;
+
 class MountAppearancePanel;
 class UIElement_TreeView;
 class WorldEntity;
@@ -72,7 +76,7 @@ public:
     // without such a choice or picture.
     DID ChoiceImageId(std::uint32_t value) const;
     // The item that shows a choice's value, its group and its picture; null for any other element.
-    const EnumValueIconText* ChoiceItem(const UIElement* choice) const;
+    const MountAppearanceChoice* ChoiceItem(const UIElement* choice) const;
     // The grid's column count for a group of `count` choices.
     static std::int32_t ColumnsFor(std::int32_t count);
     // The player's bit array of a list property (value type 22); false (out untouched) otherwise.
@@ -90,7 +94,7 @@ private:
     std::int32_t m_value = 0;
     std::unordered_map<std::uint32_t, UIElement*> m_choices;
     // Each choice's item: its value, the picker's mode as its tag, its group and group information.
-    std::unordered_map<const UIElement*, EnumValueIconText> m_choiceItems;
+    std::unordered_map<const UIElement*, MountAppearanceChoice> m_choiceItems;
     UIElement* m_ownerPanel = nullptr;
     WorldEntity* m_player = nullptr;
     // Looked up again at the end: the entity may have gone before the element.
