@@ -30,6 +30,7 @@
 #include "integration/support/panels/TestWorldPanel.h"
 #include "integration/support/character/TestWorldPlayerFlag.h"
 #include "integration/support/character/TestWorldPlayerValue.h"
+#include "integration/support/character/TestWorldStateGate.h"
 #include "integration/support/TestWorldQuickSlots.h"
 #include "integration/support/records/TestWorldRecordDetails.h"
 #include "integration/support/items/TestWorldRollBarter.h"
@@ -41,6 +42,8 @@
 #include "integration/support/character/TestWorldPetPortrait.h"
 #include "integration/support/character/TestWorldProgressBar.h"
 #include "integration/support/TestWorldSession.h"
+#include "game/client/ui/blocks/controls/gated/StateGatedMenuElement.h"
+#include "game/client/ui/blocks/controls/gated/StateGatedProgressElement.h"
 #include "integration/support/WorldPicture.h"
 #include "integration/support/XKeyPress.h"
 #include "support/TempHome.h"
@@ -1086,6 +1089,86 @@ TEST_F(TestWorldBlocksScenario, thePlayersValueShouldShowTheNumberTheServerSetsA
     EXPECT_GE(full, meterArea / 2) << "the meter does not fill when the value reaches the maximum";
     EXPECT_GE(quarter, full / 8) << "the meter does not fill by the value's share";
     EXPECT_LT(quarter, full * 3 / 8) << "the meter fills more than the value's share";
+    EndCleanly();
+}
+
+// The riding gate right of the stat text stays hidden while the player does not ride; once the
+// server gives the player a mount text and sets the riding state, it shows its face with that
+// text, and it goes again when the player gets off. On a mount of the marked kind its twin below
+// it shows instead, with the mount's name, and the gate stays hidden.
+TEST_F(TestWorldBlocksScenario, theRidingGateShouldShowTheMountTextOnlyWhileThePlayerRides)
+{
+    using P = testworld::StateGatePlace;
+    using G = StateGatedMenuElement;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    std::this_thread::sleep_for(1s);
+    const int area = P::kWidth * P::kHeight;
+    const auto face = [&](const testsupport::Picture& shot) {
+        return BlocksPixelsNear(shot, P::kX, P::kY, P::kWidth, P::kHeight, P::kColour);
+    };
+    const auto text = [&](const testsupport::Picture& shot) {
+        return BlocksNearWhite(shot, P::kX, P::kY, P::kWidth, P::kHeight);
+    };
+    const auto waitFor = [&](const auto& done, const char* label) {
+        testsupport::Picture shot = Shot(label);
+        for (const auto until = testsupport::Deadline(15s); !done(shot) && std::chrono::steady_clock::now() < until;) {
+            std::this_thread::sleep_for(500ms);
+            shot = Shot(label);
+        }
+        std::printf("Riding gate %s: face %d of %d, %d text pixels\n", label, face(shot), area, text(shot));
+        return shot;
+    };
+    const testsupport::Picture before = Shot("riding-gate-before");
+    EXPECT_LT(face(before), area / 10) << "the gate shows before the player rides";
+    testworld::SendPlayerProperty(m_server, G::kOtherKindText, PropertyType::StringInfo, [](PropertyValue& value) {
+        StringInfo mount;
+        mount.SetLiteral(RefWString(P::kMountText), false);
+        value.SetStringInfo(mount);
+    });
+    testworld::SendPlayerProperty(m_server, G::kPlayerState, PropertyType::Enum,
+                                  [](PropertyValue& value) { value.SetEnum(P::kRidingState); });
+    const auto logged = [](std::uint32_t element, std::uint32_t classId, const char* what) {
+        char line[128];
+        std::snprintf(line, sizeof line, "StateGatedMenuElement: element 0x%08X (class 0x%08X) %s by the player's state",
+                      static_cast<unsigned>(element), static_cast<unsigned>(classId), what);
+        return std::string(line);
+    };
+    EXPECT_TRUE(WaitForLog(logged(P::kElement, G::kClassId, "shown"))) << Everything();
+    const testsupport::Picture riding =
+        waitFor([&](const testsupport::Picture& shot) { return face(shot) >= area / 3 && text(shot) > 20; }, "riding-gate-shown");
+    EXPECT_GE(face(riding), area / 3) << "the gate does not show while the player rides";
+    EXPECT_GT(text(riding), 20) << "the gate does not show the player's mount text";
+    testworld::SendPlayerProperty(m_server, G::kPlayerState, PropertyType::Enum,
+                                  [](PropertyValue& value) { value.SetEnum(0); });
+    EXPECT_TRUE(WaitForLog(logged(P::kElement, G::kClassId, "hidden"))) << Everything();
+    const testsupport::Picture off =
+        waitFor([&](const testsupport::Picture& shot) { return face(shot) < area / 10; }, "riding-gate-off");
+    EXPECT_LT(face(off), area / 10) << "the gate stays after the player got off";
+
+    using Q = StateGatedProgressElement;
+    const auto twin = [&](const testsupport::Picture& shot) {
+        return BlocksPixelsNear(shot, P::kX, P::kProgressY, P::kWidth, P::kHeight, P::kProgressColour);
+    };
+    const auto twinText = [&](const testsupport::Picture& shot) {
+        return BlocksNearWhite(shot, P::kX, P::kProgressY, P::kWidth, P::kHeight);
+    };
+    EXPECT_LT(twin(off), area / 10) << "the marked kind's twin shows before the player rides";
+    testworld::SendPlayerProperty(m_server, G::kPlayerKind, PropertyType::Bitfield32,
+                                  [](PropertyValue& value) { value.SetBitfield32(P::kMarkedKind); });
+    testworld::SendPlayerProperty(m_server, G::kMarkedKindText, PropertyType::StringInfo, [](PropertyValue& value) {
+        StringInfo name;
+        name.SetLiteral(RefWString(P::kMountName), false);
+        value.SetStringInfo(name);
+    });
+    testworld::SendPlayerProperty(m_server, G::kPlayerState, PropertyType::Enum,
+                                  [](PropertyValue& value) { value.SetEnum(P::kRidingState); });
+    EXPECT_TRUE(WaitForLog(logged(P::kProgressElement, Q::kClassId, "shown"))) << Everything();
+    const testsupport::Picture marked = waitFor(
+        [&](const testsupport::Picture& shot) { return twin(shot) >= area / 3 && twinText(shot) > 20; }, "riding-gate-marked");
+    std::printf("Riding gate's twin: face %d of %d, %d text pixels\n", twin(marked), area, twinText(marked));
+    EXPECT_GE(twin(marked), area / 3) << "the twin does not show while the player rides a mount of the marked kind";
+    EXPECT_GT(twinText(marked), 20) << "the twin does not show the mount's name";
+    EXPECT_LT(face(marked), area / 10) << "the gate shows for a mount of the marked kind";
     EndCleanly();
 }
 

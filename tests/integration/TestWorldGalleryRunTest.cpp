@@ -26,6 +26,7 @@
 #include "integration/support/character/TestWorldPlayerValue.h"
 #include "integration/support/gallery/TestWorldGallery.h"
 #include "integration/support/items/TestWorldRollBarter.h"
+#include "integration/support/records/TestWorldNoticeLists.h"
 #include "support/TempHome.h"
 
 namespace gallery_run_test {
@@ -63,8 +64,13 @@ struct GalleryNotice {
 const std::vector<GalleryNotice>& GalleryNotices()
 {
     static const std::string record = std::to_string(testworld::scripts::kNoticesRecord);
+    static const std::string kind = std::to_string(testworld::kNoticeListKind);
     static const std::string added = "NoticeEntryList: record " + record + " added",
-                             handed = "DualSlotPanelElement: record " + record + " handed";
+                             handed = "DualSlotPanelElement: record " + record + " handed",
+                             listAdded = "NoticeRecordList: record " + record + " of kind " + kind + " heard added",
+                             listRemoved = "NoticeRecordList: record " + record + " of kind " + kind + " heard removed",
+                             keyAdded = "KeyedRecordList: key " + kind + " heard added",
+                             keyRemoved = "KeyedRecordList: key " + kind + " heard removed";
     static const std::vector<GalleryNotice> notices = {
         {0x10000142, "/notices", "TierListPanel: key 7 held"},
         {0x10000142, "/notices", "TierListPanel: the tiers of key 7 change"},
@@ -73,10 +79,10 @@ const std::vector<GalleryNotice>& GalleryNotices()
         {0x10000058, "/notices", "ActivatableEntryElement: the player's records changed"},
         {0x100000D3, "/notices", handed.c_str()},
         {0x100000D3, "/notices", "DualSlotPanelElement: id 9 finished"},
-        {0x10000069, "/notices", "NoticeRecordList: record 0 of kind 0 heard added"},
-        {0x10000069, "/notices", "NoticeRecordList: record 0 of kind 0 heard removed"},
-        {0x100000B4, "/notices", "KeyedRecordList: key 0 heard added"},
-        {0x100000B4, "/notices", "KeyedRecordList: key 0 heard removed"},
+        {0x10000069, "/notices", listAdded.c_str()},
+        {0x10000069, "/notices", listRemoved.c_str()},
+        {0x100000B4, "/notices", keyAdded.c_str()},
+        {0x100000B4, "/notices", keyRemoved.c_str()},
         {0x10000051, "/standing", "PlayerRecordViewElement: the player's record is now"},
     };
     return notices;
@@ -235,7 +241,7 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
     for (const GalleryNotice& notice : notices)
         alone[notice.heard] = CountInLog(notice.heard);
     // No page is made before the player opens one.
-    EXPECT_NE(Log().find("the first screen's panel holds 93 registered game class elements: 93 built, 0 stand-ins"),
+    EXPECT_NE(Log().find("the first screen's panel holds 98 registered game class elements: 98 built, 0 stand-ins"),
               std::string::npos)
         << Log();
     const auto cellDrew = [&](const testsupport::Picture& before, const testsupport::Picture& shot,

@@ -59,6 +59,10 @@ int PreviewPixelsNear(const testsupport::Picture& picture, int left, int top, in
     return count;
 }
 
+// The share (in percent) of a picker choice's square that stays yellow under its name: the
+// letters and the picture's compression around them take about a third of it.
+constexpr int kNamedChoiceYellow = 55;
+
 int PreviewTunicPixels(const testsupport::Picture& picture, int left, int top, int width, int height)
 {
     int tunic = 0;
@@ -501,7 +505,8 @@ TEST_F(TestWorldPreviewScenario, theAppearanceKeyShouldOpenBothAppearancePanelsW
 // V's appearance window holds the mount appearance picker: its popup lists the choices of the
 // ungrouped group, one for the value 0 and one for each value the scripts offer that the player
 // owns (1 and 3 of the offered 1 to 3), then the scripts' group 7 with its value 2 (the group the
-// player hides is left out), each a bright square. A click on the last choice hands the picker
+// player hides is left out), each a bright square with the value's name on it, in brackets in a
+// named group. A click on the last choice hands the picker
 // its value, which hides the popup; the picker's own face stays and its value button shows the
 // picked choice's picture.
 TEST_F(TestWorldPreviewScenario, theAppearancePickerShouldShowTheOwnedOfferedValuesAndTakeTheOnePressed)
@@ -515,9 +520,14 @@ TEST_F(TestWorldPreviewScenario, theAppearancePickerShouldShowTheOwnedOfferedVal
     EXPECT_TRUE(WaitForLog("MountAppearancePicker: slot 1 offers " + std::to_string(Q::kChoiceCount) + " choices in " +
                            std::to_string(Q::kGroupCount) + " groups"))
         << Everything();
+    // Each choice's item shows its value's name, wrapped in a named group, and its picture.
+    for (const char* shown : {"choice 0 of group 0 shows its name, picture", "choice 1 of group 0 shows its name, picture",
+                              "choice 3 of group 0 shows its name, picture",
+                              "choice 2 of group 7 shows its name wrapped, picture"})
+        EXPECT_TRUE(WaitForLog(std::string("MountAppearancePicker: ") + shown)) << Everything();
     const int popupX = Q::kX + Q::kPopupX, popupY = Q::kY + Q::kPopupY;
     const int choiceArea = Q::kChoiceSide * Q::kChoiceSide;
-    const int allChoices = choiceArea * static_cast<int>(Q::kChoiceCount) * 8 / 10;
+    const int allChoices = choiceArea * static_cast<int>(Q::kChoiceCount) * kNamedChoiceYellow / 100;
     // A loaded machine may not have drawn every group yet: look again until they show.
     testsupport::Picture open;
     for (auto until = testsupport::Deadline(15s);;) {
@@ -534,8 +544,12 @@ TEST_F(TestWorldPreviewScenario, theAppearancePickerShouldShowTheOwnedOfferedVal
     std::printf("Appearance picker: %d choice pixels in its popup\n", choices);
     EXPECT_GE(choices, allChoices)
         << "the picker's popup shows fewer choices than the owned offered values, 0 and the shown group's";
-    EXPECT_LT(choices, choiceArea * (static_cast<int>(Q::kChoiceCount) + 1) * 8 / 10)
+    EXPECT_LT(choices, choiceArea * (static_cast<int>(Q::kChoiceCount) + 1) * kNamedChoiceYellow / 100)
         << "the picker's popup shows a value the player does not own outside its group, or a hidden group";
+    // The names are drawn light on the yellow choices (nothing else in the popup is light).
+    const int names = PreviewLitPixels(open, popupX, popupY, Q::kPopupWidth, Q::kPopupHeight);
+    std::printf("Appearance picker: %d lit pixels of the choices' names\n", names);
+    EXPECT_GE(names, 4 * 8) << "the choices do not show their values' names";
 
     // The last choice: its bottom right corner is the last of the choices' pixels in reading order.
     int lastX = -1, lastY = -1;
@@ -600,7 +614,7 @@ TEST_F(TestWorldPreviewScenario, theMountPanelsPickerShouldMarkAChangeThatItsSav
     const int panelX = F::kX + F::kAppearanceX, panelY = F::kY + F::kAppearanceY;
     const int popupX = panelX + F::kPickerX + F::kPickerPopupX, popupY = panelY + F::kPickerY + F::kPickerPopupY;
     const int choiceArea = Q::kChoiceSide * Q::kChoiceSide;
-    const int allChoices = choiceArea * static_cast<int>(Q::kChoiceCount) * 8 / 10;
+    const int allChoices = choiceArea * static_cast<int>(Q::kChoiceCount) * kNamedChoiceYellow / 100;
     const auto choicesIn = [&](const testsupport::Picture& shot) {
         return PreviewPixelsNear(shot, popupX, popupY, F::kPickerPopupWidth, F::kPickerPopupHeight, Q::kChoiceColour);
     };

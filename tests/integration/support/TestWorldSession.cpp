@@ -135,6 +135,7 @@
 #include "integration/support/items/TestWorldBank.h"
 #include "integration/support/character/TestWorldPlayerFlag.h"
 #include "integration/support/character/TestWorldPlayerValue.h"
+#include "integration/support/character/TestWorldStateGate.h"
 #include "integration/support/world/TestWorldTargetActions.h"
 #include "integration/support/world/TestWorldWalkerInfoPanel.h"
 #include "integration/support/character/TestWorldBadgeGroup.h"
@@ -1202,6 +1203,7 @@ clcachetest::ClientSetLayout TestWorldLayout()
     }
     // The panel's player value and meter name properties the panel's layout is written with.
     AddTestWorldPlayerValue(layout, kDataVersion);
+    AddTestWorldStateGate(layout, kDataVersion);
     AddTestWorldPanel(layout, kDataVersion);
     AddTestWorldWorldView(layout, kDataVersion);
     AddTestWorldFrontEnd(layout, kDataVersion);

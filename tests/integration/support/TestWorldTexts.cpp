@@ -9,6 +9,7 @@
 #include "engine/shared/stringtable/db/StringTableDatabase.h"
 #include "game/client/ui/roots/pvp/CountdownItemListWindow.h"
 #include "game/client/ui/roots/pvp/NpcEntryPanel.h"
+#include "game/client/ui/blocks/records/panels/SharedElementRoutines.h"
 #include "game/client/ui/blocks/records/panels/TargetInfoText.h"
 #include "integration/support/prompts/TestWorldNpcEntries.h"
 #include "game/client/ui/character/sheet/allocation/OptionAllocationPanel.h"
@@ -266,6 +267,9 @@ std::vector<TestWorldText> MakeTexts()
         {kSlotStringsKey, 0x01249765, {u"Count: ", u""}, {0x0050AA9C}},
         // What a chat tab whose name is wider than the tab shows after the part that fits.
         {kSlotStringsKey, 58579907, {u"..."}, {}},
+        // An appearance value's name where the value is none, and a grouped value's name.
+        {kSlotStringsKey, EnumValueIconText::kZeroToken, {u"None"}, {}},
+        {kSlotStringsKey, EnumValueIconText::kWrapToken, {u"[", u"]"}, {EnumValueIconText::kWrapVariable}},
         // The application's title, which the client's window takes.
         {kSlotStringsKey, 0x03D83EB5, {u"Qorin test world"}, {}},
         {kSlotStringsKey, 0x0C8DB139, {u"Offer"}, {}},

@@ -88,6 +88,7 @@
 #include "integration/support/items/TestWorldBank.h"
 #include "integration/support/character/TestWorldPlayerFlag.h"
 #include "integration/support/character/TestWorldPlayerValue.h"
+#include "integration/support/character/TestWorldStateGate.h"
 #include "integration/support/world/TestWorldTargetActions.h"
 #include "integration/support/world/TestWorldWalkerInfoPanel.h"
 #include "integration/support/character/TestWorldBadgeGroup.h"
@@ -626,6 +627,9 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     element.AddChild(StatTextElement());
     element.AddChild(PlayerValuePairElement());
     element.AddChild(PlayerValuePlayerMeterElement());
+    // Right of the stat text, the riding gate, hidden until the player rides.
+    element.AddChild(StateGateElement());
+    element.AddChild(StateGateProgressElement());
     // The walking character's info panel under them, once the client holds the walker.
     element.AddChild(WalkerInfoElement(layout));
     // The player's stat share under it, as the server sets it.

@@ -123,7 +123,7 @@ void MountAppearancePicker::Rebuild()
     if (m_choiceList == nullptr) return;
     m_choiceList->ClearItems();
     m_choices.clear();
-    m_valueOfChoice.clear();
+    m_choiceItems.clear();
     MountScripts& scripts = GetMountScripts();
     const BitSet offered = scripts.OfferedValues(m_mode);
     if (m_player == nullptr) return;
@@ -157,29 +157,17 @@ void MountAppearancePicker::AddGroup(std::uint32_t group, bool grouped, const Bi
         return;
     }
     std::int32_t count = 0;
-    const auto addChoice = [&](std::uint32_t value) {
-        UIElement* choice = manager->CreateElementFromMappedLayout(grid, kLayoutKey, kChoice);
-        if (choice == nullptr) return;
-        grid->AppendItem(choice);
-        // A value already present keeps its first choice; each choice keeps its own value.
-        m_choices.emplace(value, choice);
-        m_valueOfChoice.emplace(choice, value);
-        StringInfo name;
-        if (value == 0 || !EnumMapper::LookupStringInfo(kValueNames, value, name))
-            name.SetTokenAndTable(kNoValueToken, kNoValueTable);
-        SetElementTooltipText(choice, name);
-        ++count;
-    };
+    std::optional<std::uint32_t> info;
     if (grouped) {
-        GetMountScripts().GroupInfo(group);
+        info = GetMountScripts().GroupInfo(group);
         box->SetState(kGroupState);
     } else {
-        addChoice(0);
+        if (AddChoice(*grid, 0, 0, std::nullopt)) ++count;
         box->SetState(kUngroupedState);
     }
     for (const std::uint32_t value : GetMountScripts().AppearanceValues()) {
         if (value == 0) continue;
-        if (offered.Test(value - 1) && filter.Test(value - 1)) addChoice(value);
+        if (offered.Test(value - 1) && filter.Test(value - 1) && AddChoice(*grid, value, group, info)) ++count;
     }
     if (count == 0) {
         box->DestroyLater();
@@ -193,11 +181,47 @@ void MountAppearancePicker::AddGroup(std::uint32_t group, bool grouped, const Bi
     m_choiceList->AppendItem(box);
 }
 
+bool MountAppearancePicker::AddChoice(UIElement_TreeView& grid, std::uint32_t value, std::uint32_t group,
+                                      std::optional<std::uint32_t> groupInfo)
+{
+    UIElementManager* manager = GetUIElementManager();
+    UIElement* choice = manager != nullptr ? manager->CreateElementFromMappedLayout(&grid, kLayoutKey, kChoice) : nullptr;
+    if (choice == nullptr) return false;
+    grid.AppendItem(choice);
+    // A value already present keeps its first choice; each choice keeps its own item.
+    m_choices.emplace(value, choice);
+    MountAppearanceChoice& item = m_choiceItems[choice];
+    item.SetTag(static_cast<std::uint32_t>(m_mode));
+    item.SetContext(group);
+    item.SetWrapSource(groupInfo);
+    // No table of the values' pictures is known: a choice's picture is the one its layout gives it,
+    // which the item then shows for its value and the value button takes when the value is picked.
+    item.SetValueDataID(value, ChoiceImage(*choice));
+    item.SetValue(*choice, value);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "MountAppearancePicker: choice %u of group %u shows its name%s, picture 0x%08X\n",
+                     static_cast<unsigned>(value), static_cast<unsigned>(group), groupInfo.has_value() ? " wrapped" : "",
+                     static_cast<unsigned>(item.GetValueDataID()));
+    return true;
+}
+
+const MountAppearanceChoice* MountAppearancePicker::ChoiceItem(const UIElement* choice) const
+{
+    const auto found = m_choiceItems.find(choice);
+    return found != m_choiceItems.end() ? &found->second : nullptr;
+}
+
+DID MountAppearancePicker::ChoiceImageId(std::uint32_t value) const
+{
+    const MountAppearanceChoice* item = ChoiceItem(FindChoice(value));
+    return item != nullptr ? item->GetValueDataID() : InvalidDID;
+}
+
 bool MountAppearancePicker::ValueOfChoice(const UIElement* element, std::uint32_t& value) const
 {
     for (const UIElement* at = element; at != nullptr && at != this; at = at->GetParent())
-        if (const auto found = m_valueOfChoice.find(at); found != m_valueOfChoice.end()) {
-            value = found->second;
+        if (const auto found = m_choiceItems.find(at); found != m_choiceItems.end()) {
+            value = found->second.value;
             return true;
         }
     return false;
@@ -239,13 +263,13 @@ DID MountAppearancePicker::ChoiceImage(const UIElement& choice)
 
 void MountAppearancePicker::ShowValue()
 {
-    const UIElement* choice = FindChoice(static_cast<std::uint32_t>(m_value));
-    if (choice == nullptr) return;
+    if (FindChoice(static_cast<std::uint32_t>(m_value)) == nullptr) return;
+    const DID picture = ChoiceImageId(static_cast<std::uint32_t>(m_value));
     UIElement* button = FindDescendant(kValueButton);
     UIElement* image = FindDescendant(kValueImage);
     if (button == nullptr || image == nullptr) return;
     // The value's face is its choice's picture.
-    if (const DID picture = ChoiceImage(*choice); picture != InvalidDID) image->SetImageSource(picture, kValueImageMode);
+    if (picture != InvalidDID) image->SetImageSource(picture, kValueImageMode);
     StringInfo name;
     if (m_value == 0 || !EnumMapper::LookupStringInfo(kValueNames, static_cast<std::uint32_t>(m_value), name))
         name.SetTokenAndTable(kNoValueToken, kNoValueTable);

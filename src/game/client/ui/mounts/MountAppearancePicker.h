@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <unordered_map>
 
 #include "core/container/BitSet.h"
@@ -15,6 +16,10 @@
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/state/entities/EntityWatcher.h"
 #include "game/client/ui/blocks/records/panels/SharedElementRoutines.h"
+
+// What a choice of the picker shows: the enumerated value item, given the picker's mode as its
+// tag, the group key, the group's information and the value, with the value's picture.
+using MountAppearanceChoice = EnumValueIconText;
 
 class MountAppearancePanel;
 class UIElement_TreeView;
@@ -65,8 +70,13 @@ public:
     bool ValueOfChoice(const UIElement* element, std::uint32_t& value) const;
     std::size_t GetChoiceCount() const { return m_choices.size(); }
 
-    // A choice's picture: the image it shows (InvalidDID before it shows one).
+    // A choice's picture: the image its layout gave it (InvalidDID before it shows one).
     static DID ChoiceImage(const UIElement& choice);
+    // The image id of the choice of a value: the picture its item shows for its value; InvalidDID
+    // without such a choice or picture.
+    DID ChoiceImageId(std::uint32_t value) const;
+    // The item that shows a choice's value, its group and its picture; null for any other element.
+    const MountAppearanceChoice* ChoiceItem(const UIElement* choice) const;
     // The grid's column count for a group of `count` choices.
     static std::int32_t ColumnsFor(std::int32_t count);
     // The player's bit array of a list property (value type 22); false (out untouched) otherwise.
@@ -74,6 +84,8 @@ public:
 
 private:
     void AddGroup(std::uint32_t group, bool grouped, const BitSet& offered, const BitSet& filter);
+    bool AddChoice(UIElement_TreeView& grid, std::uint32_t value, std::uint32_t group,
+                   std::optional<std::uint32_t> groupInfo);
     void ShowValue();
     MountAppearancePanel* OwnerPanel() const;
 
@@ -81,7 +93,8 @@ private:
     std::int32_t m_mode = 0;
     std::int32_t m_value = 0;
     std::unordered_map<std::uint32_t, UIElement*> m_choices;
-    std::unordered_map<const UIElement*, std::uint32_t> m_valueOfChoice;
+    // Each choice's item: its value, the picker's mode as its tag, its group and group information.
+    std::unordered_map<const UIElement*, MountAppearanceChoice> m_choiceItems;
     UIElement* m_ownerPanel = nullptr;
     WorldEntity* m_player = nullptr;
     // Looked up again at the end: the entity may have gone before the element.

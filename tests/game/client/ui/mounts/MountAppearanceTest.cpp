@@ -10,7 +10,9 @@
 
 #include "core/console/Console.h"
 #include "core/container/List.h"
+#include "engine/client/render/ui/image/UIImage.h"
 #include "engine/client/ui/uicontrol/UIElement_TreeView.h"
+#include "engine/client/ui/uielement/desc/StateAction.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
@@ -110,6 +112,7 @@ protected:
     static constexpr DID kMountLayout = 0x21007F10;
     // The entries of the player's appearance list and of the panel's slot list.
     static constexpr PropertyID kAppearanceEntry = 0x7F50, kSlotIdEntry = 0x7F51;
+    static constexpr DID kChoicePicture = 0x41007F60;
 
     void SetUp() override
     {
@@ -155,7 +158,11 @@ protected:
         AddStates(group, {K::kGroupState, K::kUngroupedState});
         group.AddChild(MakeDesc(K::kGroupGrid, UIElement_TreeView::kClassNumber, 0, 0, 100, 40));
         parts->AddElement(group);
-        parts->AddElement(MakeDesc(K::kChoice, 14, 0, 0, 10, 10));
+        ElementDesc choice = MakeDesc(K::kChoice, 14, 0, 0, 10, 10);
+        auto* picture = new SetImageAction();
+        picture->image = kChoicePicture;
+        choice.actions.push_back(picture);
+        parts->AddElement(choice);
         SetMountScripts(&scripts);
         SetInfoBlockServices(&names);
         player = entities.Make(0x0200000000000091ull);
@@ -312,6 +319,41 @@ TEST_F(MountAppearanceTest, thePickersGroupsFollowOfferedOwnedGroupedAndHiddenVa
     owned.SetBitSet(Bits({1, 2}));
     EntityProperties::Set(player, owned);
     EXPECT_NE(picker->FindChoice(1), nullptr);
+}
+
+// Each choice's item carries the picker's mode, its group and, in a named group only, the
+// group's information (which wraps its text); its picture is its layout's, which the value button
+// takes when the value is picked.
+TEST_F(MountAppearanceTest, eachChoiceShowsItsValueWithItsGroupAndPicture)
+{
+    PropertyValue owned(K::kPlayerBits);
+    owned.SetBitSet(Bits({2}));
+    EntityProperties::Set(player, owned);
+    scripts.groups = {{20, Bits({3})}};
+    K* picker = MakePicker(9);
+    ASSERT_NE(picker, nullptr);
+    struct Expected {
+        std::uint32_t value, group;
+        bool wrapped;
+    };
+    for (const Expected& e : {Expected{0, 0, false}, Expected{2, 0, false}, Expected{3, 20, true}}) {
+        const EnumValueIconText* item = picker->ChoiceItem(picker->FindChoice(e.value));
+        ASSERT_NE(item, nullptr) << e.value;
+        EXPECT_EQ(item->value, e.value);
+        EXPECT_EQ(item->tag, 9u) << "the picker's mode";
+        EXPECT_EQ(item->context, e.group) << e.value;
+        EXPECT_EQ(item->wrapSource.has_value(), e.wrapped) << e.value;
+        if (e.wrapped) {
+            EXPECT_EQ(*item->wrapSource, 20u) << "the scripts' information of group 20";
+        }
+        EXPECT_EQ(picker->ChoiceImageId(e.value), kChoicePicture) << e.value;
+    }
+    EXPECT_EQ(picker->ChoiceItem(picker), nullptr);
+    EXPECT_EQ(picker->ChoiceImageId(5), InvalidDID) << "no choice of 5";
+    picker->SetValue(3);
+    const UIImage* face = picker->FindDescendant(K::kValueImage)->GetMainImage();
+    ASSERT_NE(face, nullptr) << "the value button takes the picked choice's picture";
+    EXPECT_EQ(face->GetImageId(), kChoicePicture);
 }
 
 TEST_F(MountAppearanceTest, theUngroupedGroupKeepsTheValueZeroWhenThePlayerOwnsNone)

@@ -62,7 +62,7 @@ void gmOfferHandler::RecvNotice_10000263(std::uint64_t mark, std::uint64_t objec
         // The notice's values in the view's order: the placement, its anchor, the placed object,
         // the slot kind, then the name and information ids in the fifth value's two words.
         PlacementBeginRecord record;
-        record.dialogOwner = GetRoot();
+        record.dialogOwner = this;
         record.placementId = mark;
         record.anchorId = object;
         record.placedId = third;

@@ -5,6 +5,7 @@
 
 #include "../entity/EntityUITestWorld.h"
 #include "core/string/NameHash.h"
+#include "engine/client/render/ui/image/UIImage.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "game/client/ui/blocks/lists/RecordViewElement.h"
@@ -216,19 +217,41 @@ TEST_F(PanelMembers, anEnumValueTextWithAWrapSourceWrapsItsValue)
     UIElement* text = ui->World().Build(Desc(0xE7C, 16, 100, 20), ui->World().Root());
     ASSERT_NE(text, nullptr);
     EnumValueIconText item;
-    int owner = 0;
     item.SetTag(0x55);
-    item.SetContext(&owner);
+    item.SetContext(7);
     item.SetValue(*text, 0);
     EXPECT_EQ(Shown(text), u"NONE");
-    item.SetWrapSource(&owner);
+    AddGeneralText(EnumValueIconText::kWrapToken, {u"(", u")"}, {EnumValueIconText::kWrapVariable});
+    item.SetWrapSource(0u);
     item.SetValue(*text, 0);
-    EXPECT_NE(Shown(text), u"NONE") << "wrapped in the wrap token";
-    item.SetWrapSource(nullptr);
+    EXPECT_EQ(Shown(text), u"(NONE)") << "wrapped in the wrap token, even for group information 0";
+    item.SetWrapSource(std::nullopt);
     item.SetValue(*text, 0);
     EXPECT_EQ(Shown(text), u"NONE") << "no source, no wrap";
     EXPECT_EQ(item.tag, 0x55u);
-    EXPECT_EQ(item.context, &owner);
+    EXPECT_EQ(item.context, 7u);
+}
+
+// A value with a picture shows it with its text as the tip; a value without one shows only its
+// text, and the picture query answers for the stored value only.
+TEST_F(PanelMembers, anEnumValueTextShowsTheStoredValuesPictureAndTip)
+{
+    AddGeneralText(EnumValueIconText::kZeroToken, {u"NONE"}, {});
+    UIElement* text = ui->World().Build(Desc(0xE7D, 16, 100, 20), ui->World().Root());
+    ASSERT_NE(text, nullptr);
+    constexpr DID kPicture = 0x41007E01;
+    EnumValueIconText item;
+    item.SetValueDataID(0, kPicture);
+    item.SetValue(*text, 4);
+    EXPECT_EQ(item.GetValueDataID(), InvalidDID) << "value 4 has no picture";
+    EXPECT_EQ(text->GetMainImage(), nullptr);
+    item.SetValue(*text, 0);
+    EXPECT_EQ(item.GetValueDataID(), kPicture);
+    ASSERT_NE(text->GetMainImage(), nullptr);
+    EXPECT_EQ(text->GetMainImage()->GetImageId(), kPicture);
+    EXPECT_EQ(std::u16string(text->GetText().GetText(false).GetView()), u"NONE") << "the tip is the value's text";
+    item.SetValueDataID(0, InvalidDID);
+    EXPECT_EQ(item.GetValueDataID(), InvalidDID);
 }
 
 TEST_F(PanelMembers, aSelectionOpensOnlyOpenableIndicesAndRefusesByItsMode)

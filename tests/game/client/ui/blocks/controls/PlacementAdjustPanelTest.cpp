@@ -7,6 +7,7 @@
 #include <map>
 #include <vector>
 
+#include "engine/client/ui/uiframework/UIMainFramework.h"
 #include "../../../../../engine/shared/property/support/PropertyTestWorld.h"
 #include "engine/client/ui/uitext/element/UIElement_Button.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
@@ -112,7 +113,7 @@ struct PlacementFixture : ::testing::Test {
     void Begin(InstanceID placed)
     {
         PlacementBeginRecord record;
-        record.dialogOwner = panel;
+        record.dialogOwner = &dialogHost;
         record.placementId = kPlacement;
         record.anchorId = kAnchor;
         record.placedId = placed;
@@ -127,6 +128,7 @@ struct PlacementFixture : ::testing::Test {
     }
 
     PlacementGlobalSource global;
+    UIMessageHandler dialogHost{nullptr};
     gameuitest::GameUIEntityWorld entities;
     gameuitest::GameUIElementWorld ui;
     FakePlacementServices services;

@@ -621,33 +621,57 @@ struct TierFixture : RecordPanelsFixture {
 
 } // namespace record_panels_test
 
+// Show-all lists from tier 2 to the record's highest tier, the tiers above the reached one as
+// missing; without it the list stops at the reached tier. A tier without a name is left out.
 TEST_F(TierFixture, theListShowsTiersFromTwoToTheReachedOrTheHighestWithTheirStates)
 {
+    constexpr StateID O = TierListPanel::kOwnedState, M = TierListPanel::kMissingState;
+    using Listed = std::vector<std::pair<std::u16string, StateID>>;
+    struct Case {
+        const char* what;
+        bool showAll;
+        std::int32_t reached, highest;
+        Listed listed;
+    };
+    const Case cases[] = {
+        {"reached 3 of 6, not all", false, 3, 6, {{u"2", O}, {u"3", O}}},
+        {"reached 1, not all: nothing", false, 1, 2, {}},
+        {"reached 3 of 6, all", true, 3, 6, {{u"2", O}, {u"3", O}, {u"4", M}, {u"6", M}}},
+        {"reached 1 of 2, all: tier 2 missing", true, 1, 2, {{u"2", M}}},
+        {"reached 4 beyond the highest 3, all", true, 4, 3, {{u"2", O}, {u"3", O}}},
+        {"reached 4 beyond the highest 3, not all", false, 4, 3, {{u"2", O}, {u"3", O}, {u"4", O}}},
+        {"highest 1, all: nothing", true, 0, 1, {}},
+    };
     records.values[kClimbKey] = 21;
-    records.values[kSwimKey] = 22;
     GiveIcon(21, 0x06001234);
+    services.unnamed.insert({kClimbKey, 5});
+    UIElementID id = 0x7600;
+    for (const Case& c : cases) {
+        services.reached[kClimbKey] = c.reached;
+        services.highest[kClimbKey] = c.highest;
+        TierListPanel* panel = Panel(id, c.showAll);
+        id += 4;
+        ASSERT_NE(panel, nullptr) << c.what;
+        ASSERT_NE(panel->GetCompanion(), nullptr) << c.what;
+        panel->AddKey(kClimbKey);
+        EXPECT_EQ(Items(*panel), c.listed) << c.what;
+    }
+
+    // Two keys add their tiers one after the other; tiers past 9 are numbers.
+    records.values[kSwimKey] = 22;
     services.reached[kClimbKey] = 3;
     services.highest[kClimbKey] = 11;
     services.reached[kSwimKey] = 1;
     services.highest[kSwimKey] = 2;
-    services.unnamed.insert({kClimbKey, 5});
-
-    TierListPanel* reached = Panel(0x7560, true);
-    ASSERT_NE(reached, nullptr);
-    ASSERT_NE(reached->GetCompanion(), nullptr);
-    reached->AddKey(kClimbKey);
-    reached->AddKey(kSwimKey);
-    using Listed = std::vector<std::pair<std::u16string, StateID>>;
-    EXPECT_EQ(Items(*reached), (Listed{{u"2", TierListPanel::kOwnedState}, {u"3", TierListPanel::kOwnedState}}))
-        << "a key reached at tier 1 lists nothing";
-
-    TierListPanel* all = Panel(0x7570, false);
+    TierListPanel* all = Panel(0x7570, true);
     all->AddKey(kClimbKey);
+    all->AddKey(kSwimKey);
     const Listed listed = Items(*all);
-    ASSERT_EQ(listed.size(), 9u) << "tiers 2 to 11 but the unnamed tier 5";
-    EXPECT_EQ(listed[1], (std::pair<std::u16string, StateID>{u"3", TierListPanel::kOwnedState}));
-    EXPECT_EQ(listed[2], (std::pair<std::u16string, StateID>{u"4", TierListPanel::kMissingState}));
-    EXPECT_EQ(listed.back().first, u"11") << "tier 10 and beyond are numbers, not the characters after '9'";
+    ASSERT_EQ(listed.size(), 10u) << "climbing's tiers 2 to 11 but the unnamed tier 5, then swimming's tier 2";
+    EXPECT_EQ(listed[1], (std::pair<std::u16string, StateID>{u"3", O}));
+    EXPECT_EQ(listed[2], (std::pair<std::u16string, StateID>{u"4", M}));
+    EXPECT_EQ(listed[8].first, u"11") << "tier 10 and beyond are numbers, not the characters after '9'";
+    EXPECT_EQ(listed.back().second, M) << "swimming's tier 2, not reached";
 
     UIElement* first = all->GetList()->GetItem(0);
     EXPECT_EQ(first->FindDescendant(TierListPanel::kIconChild)->GetActionRunner().Count(), 1u) << "the icon is shown";
@@ -663,7 +687,7 @@ TEST_F(TierFixture, aKeyWithoutIconLeavesTheTierTextAndTheListFollowsThePlayerAn
     records.values[kSwimKey] = 22;
     services.reached[kSwimKey] = 2;
     services.highest[kSwimKey] = 4;
-    TierListPanel* panel = Panel(0x7580, false);
+    TierListPanel* panel = Panel(0x7580, true);
     panel->AddKey(kSwimKey);
     panel->AddKey(kSwimKey);
     EXPECT_EQ(panel->GetKeys().size(), 1u);
@@ -693,7 +717,7 @@ TEST_F(TierFixture, theGamesKeyNoticesFillTheKeySetAndTheTierNoticeRebuilds)
     records.values[kSwimKey] = 22;
     services.reached[kSwimKey] = 2;
     services.highest[kSwimKey] = 4;
-    TierListPanel* panel = Panel(0x75A0, false);
+    TierListPanel* panel = Panel(0x75A0, true);
     ASSERT_NE(panel, nullptr);
     ASSERT_TRUE(panel->IsHearingKeys());
     ECM_Game02::SendNotice_10000198(static_cast<std::int32_t>(kSwimKey), 1);

@@ -1,5 +1,6 @@
 #include "game/client/ui/blocks/controls/gated/StateGatedMenuElement.h"
 
+#include "core/log/LogSystem.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
@@ -92,6 +93,11 @@ bool StateGatedMenuElement::IsMarkedKind()
 
 void StateGatedMenuElement::Gate(bool shown)
 {
+    if (shown != IsVisible())
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "StateGatedMenuElement: element 0x%08X (class 0x%08X) %s by the player's state\n",
+                         static_cast<unsigned>(GetElementID()), static_cast<unsigned>(GetClassNumber()),
+                         shown ? "shown" : "hidden");
     SetVisible(shown);
     SetMouseEnabled(shown);
     if (m_partner != nullptr) m_partner->SetVisible(shown);

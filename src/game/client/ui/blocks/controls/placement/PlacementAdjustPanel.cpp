@@ -633,8 +633,7 @@ void PlacementAdjustPanel::OpenConfirmation()
     text.SetTokenAndTable(kConfirmToken, kTextTable);
     dialog.SetStringInfo(dialogprop::kQuestionText, text);
     dialog.SetBool(dialogprop::kModal, true);
-    // The dialog opens over the whole screen; the owner only tells that the game window allows one.
-    m_dialogRequest = ShowUIDialog(nullptr, dialog);
+    m_dialogRequest = ShowUIDialog(m_dialogOwner, dialog);
 }
 
 void PlacementAdjustPanel::RecvNotice_00000015(std::uint32_t request, PropertyCollection*)

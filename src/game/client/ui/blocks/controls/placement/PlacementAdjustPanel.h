@@ -66,9 +66,12 @@ float PositionFor(float offset, float halfSize);
 float OffsetFor(float position, float halfSize);
 } // namespace placement
 
+class UIMessageHandlerBase;
+
 // What the owning game panel hands over when an adjustment starts.
 struct PlacementBeginRecord {
-    UIElement* dialogOwner = nullptr;
+    // The handler of the window the panel lies in: the confirmation dialog opens under it.
+    UIMessageHandlerBase* dialogOwner = nullptr;
     InstanceID placementId = kInvalidEntityInstanceID;
     InstanceID anchorId = kInvalidEntityInstanceID;
     InstanceID placedId = kInvalidEntityInstanceID;
@@ -166,7 +169,7 @@ private:
     void RefreshActionButton();
     bool SlotEmpty() const;
 
-    UIElement* m_dialogOwner = nullptr;
+    UIMessageHandlerBase* m_dialogOwner = nullptr;
     UIElement* m_itemSlot = nullptr;
     UIElement* m_nameText = nullptr;
     UIElement* m_infoText = nullptr;

@@ -41,7 +41,7 @@ void EnumValueIconText::SetValue(UIElement& element, std::uint32_t shown)
     value = shown;
     StringInfo text;
     if (!EnumMapper::LookupStringInfo(kNames, value, text) && value == 0) text = Token(kZeroToken, kTable);
-    if (wrap || wrapSource != nullptr) {
+    if (wrap || wrapSource.has_value()) {
         StringInfo wrapped = Token(kWrapToken, kTable);
         wrapped.SetVariableStringInfo(kWrapVariable, text);
         text = wrapped;
@@ -51,6 +51,14 @@ void EnumValueIconText::SetValue(UIElement& element, std::uint32_t shown)
     if (icon == InvalidDID) return;
     element.SetImageSource(icon, kImageMode);
     element.SetText(text);
+}
+
+void EnumValueIconText::SetValueDataID(std::uint32_t shown, DID image)
+{
+    if (image == InvalidDID)
+        dataIdByValue.erase(shown);
+    else
+        dataIdByValue[shown] = image;
 }
 
 DID EnumValueIconText::GetValueDataID() const

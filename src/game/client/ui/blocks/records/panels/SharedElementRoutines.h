@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "core/container/Buffer.h"
@@ -39,16 +40,18 @@ public:
     static constexpr std::uint32_t kImageMode = 2;
     void SetValue(UIElement& element, std::uint32_t value);
     DID GetValueDataID() const;
-    // What the owning list keeps with the item: a word of its own, the object whose presence
-    // wraps the value text, and a second object it hands over.
+    // What the owning list keeps with the item: a word of its own, the group it lists the item
+    // in, and the group's information, whose presence wraps the value text.
     void SetTag(std::uint32_t word) { tag = word; }
-    void SetWrapSource(const void* source) { wrapSource = source; }
-    void SetContext(const void* object) { context = object; }
+    void SetWrapSource(std::optional<std::uint32_t> source) { wrapSource = source; }
+    void SetContext(std::uint32_t group) { context = group; }
+    // The picture the value shows; an invalid DataID takes the value's picture away.
+    void SetValueDataID(std::uint32_t shown, DID image);
     std::uint32_t value = 0;
     bool wrap = false;
     std::uint32_t tag = 0;
-    const void* wrapSource = nullptr;
-    const void* context = nullptr;
+    std::optional<std::uint32_t> wrapSource;
+    std::uint32_t context = 0;
     std::map<std::uint32_t, DID> dataIdByValue;
 };
 

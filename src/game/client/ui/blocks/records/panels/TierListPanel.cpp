@@ -146,7 +146,8 @@ void TierListPanel::Rebuild()
     for (const std::uint32_t key : m_keys) {
         const std::int32_t reached = services.ReachedTier(player, key);
         const std::int32_t highest = services.HighestTier(key);
-        const std::int32_t last = m_showAll ? reached : highest;
+        // Show-all lists the tiers still to reach too (they show as missing).
+        const std::int32_t last = m_showAll ? highest : reached;
         for (std::int32_t tier = 2; tier <= last; ++tier) CreateEntry(key, tier, reached >= tier);
     }
 }
