@@ -78,6 +78,27 @@ constexpr std::uint32_t kGalleryDrawingClasses[] = {
     0x1000021E, 0x1000021F, 0x1000022F, 0x10000233, 0x10000234, 0x10000235, 0x10000239, 0x1000023F,
 };
 
+bool GalleryDraws(std::uint32_t classId)
+{
+    return std::find(std::begin(kGalleryDrawingClasses), std::end(kGalleryDrawingClasses), classId) !=
+           std::end(kGalleryDrawingClasses);
+}
+
+// The element's own area under its caption, and the rest of its cell to the right of it, each away
+// from the caption's rows and its neighbour (the picture is compressed in blocks of 8 pixels, which
+// smear an edge a few pixels on).
+int GalleryRightOfOwnArea(const testsupport::Picture& hidden, const testsupport::Picture& shown,
+                          const testworld::GalleryCell& cell)
+{
+    return GalleryChangedPixels(hidden, shown, cell.x + GalleryPlace::kElementWidth + 8, cell.y + 16, 20, 16);
+}
+bool GalleryOwnAreaDrew(const testsupport::Picture& hidden, const testsupport::Picture& shown,
+                        const testworld::GalleryCell& cell)
+{
+    const int own = GalleryChangedPixels(hidden, shown, cell.x, cell.y + 16, GalleryPlace::kElementWidth, 20);
+    return own + GalleryRightOfOwnArea(hidden, shown, cell) > kGalleryDrawnPixels;
+}
+
 // Why a class draws nothing in a bare cell: what it shows comes from what its layout gives it (the
 // cell gives it no images, text, entries or children) or from data the test world does not hold for
 // it. These are checked by the line the client logs as it builds each one instead.
@@ -97,7 +118,7 @@ const char* GalleryBlankReason(const GameUIClassRow& row)
 // logs when it hears one: "/notices" raises the game's notices of a key held and its tiers, the
 // player's queue head, a record added, the player's records, a record handed under a pending id
 // that then finishes, a record of the player's added and removed; "/standing" names the player's
-// record anew.
+// record anew; "/watch" puts the walker on the player's watch list.
 struct GalleryNotice {
     std::uint32_t classId;
     const char* command;
@@ -121,6 +142,7 @@ const std::vector<GalleryNotice>& GalleryNotices()
         {0x100000B4, "/notices", "KeyedRecordList: key 0 heard added"},
         {0x100000B4, "/notices", "KeyedRecordList: key 0 heard removed"},
         {0x10000051, "/standing", "PlayerRecordViewElement: the player's record is now"},
+        {0x100000D2, "/watch", "EntityWatchList: entity 0x"},
     };
     return notices;
 }
@@ -312,7 +334,12 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
         };
         const testsupport::Picture shown = testsupport::PictureUntil(
             [&] { return Shot(page.family + "-" + std::to_string(page.part)); },
-            [&](const testsupport::Picture& shot) { return drawnCells(shot) == static_cast<int>(page.cells.size()); },
+            [&](const testsupport::Picture& shot) {
+                return drawnCells(shot) == static_cast<int>(page.cells.size()) &&
+                       std::all_of(page.cells.begin(), page.cells.end(), [&](const testworld::GalleryCell& cell) {
+                           return !GalleryDraws(cell.classId) || GalleryOwnAreaDrew(hidden, shot, cell);
+                       });
+            },
             std::chrono::milliseconds(15s));
         if (!counts.count(page.family)) order.push_back(page.family);
         auto& [drawn, all] = counts[page.family];
@@ -327,24 +354,19 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
             }
         }
         lastShot = shown;
-        // The element's own area under its caption, and the rest of its cell to the right of it,
-        // each away from the caption's rows and its neighbour (the picture is compressed in blocks
-        // of 8 pixels, which smear an edge a few pixels on).
+        // Each class that draws changed its own area; the others are told built by the log.
         for (const testworld::GalleryCell& cell : page.cells) {
-            const int own = GalleryChangedPixels(hidden, shown, cell.x, cell.y + 16, GalleryPlace::kElementWidth, 20);
-            const int right =
-                GalleryChangedPixels(hidden, shown, cell.x + GalleryPlace::kElementWidth + 8, cell.y + 16, 20, 16);
-            const bool draws = std::find(std::begin(kGalleryDrawingClasses), std::end(kGalleryDrawingClasses),
-                                         cell.classId) != std::end(kGalleryDrawingClasses);
+            const int right = GalleryRightOfOwnArea(hidden, shown, cell);
+            const bool draws = GalleryDraws(cell.classId), drew = GalleryOwnAreaDrew(hidden, shown, cell);
             char id[16];
             std::snprintf(id, sizeof id, "0x%08X", cell.classId);
             if (right > kGalleryDrawnPixels) past += (past.empty() ? "" : ", ") + std::string(id);
-            if (draws && own + right <= kGalleryDrawnPixels) {
+            if (draws && !drew) {
                 notDrawn[page.family] += (notDrawn[page.family].empty() ? "" : ", ") + std::string(id);
             } else if (!draws) {
                 const GameUIClassRow* row = FindGameUIClassRow(cell.classId);
-                blank.push_back({id, row != nullptr ? GalleryBlankReason(*row) : "not in the class table",
-                                 own + right > kGalleryDrawnPixels, cell.element});
+                blank.push_back(
+                    {id, row != nullptr ? GalleryBlankReason(*row) : "not in the class table", drew, cell.element});
             }
         }
         // A page with notice-fed classes hears "/notices" while it is open: each of its classes
