@@ -17,6 +17,8 @@
 #include <vector>
 
 #include "engine/client/datfile/ClientSetFixture.h"
+#include "game/client/ui/GameUIClassRegistry.h"
+#include "game/client/ui/ids/GameUIClassRows.h"
 #include "integration/support/ClientProcess.h"
 #include "integration/support/TestWorldScripts.h"
 #include "integration/support/TestWorldServer.h"
@@ -36,6 +38,8 @@ using testworld::GalleryPlace;
 
 constexpr auto kGalleryStepLimit = std::chrono::milliseconds(60s);
 constexpr unsigned long kGalleryPrintKey = 0xFF61;
+// More changed pixels than an edge nearby smears into an area.
+constexpr int kGalleryDrawnPixels = 20;
 
 // Pixels of the area whose colour differs from the other picture's.
 int GalleryChangedPixels(const testsupport::Picture& a, const testsupport::Picture& b, int left, int top, int width,
@@ -51,11 +55,71 @@ int GalleryChangedPixels(const testsupport::Picture& a, const testsupport::Pictu
     return count;
 }
 
+// The classes that draw in a bare cell: a frame, image, text or bar of their own, or what their
+// sources fill them with (the player's records, the test world's texts and images). Each must
+// change its cell's pixels under its caption when its page shows.
+constexpr std::uint32_t kGalleryDrawingClasses[] = {
+    0x10000003, 0x10000006, 0x1000000A, 0x1000000B, 0x1000000F, 0x10000012, 0x10000016, 0x10000017, 0x1000001C,
+    0x1000001E, 0x10000029, 0x1000002B, 0x1000002C, 0x10000031, 0x10000032, 0x10000034, 0x10000035, 0x10000038,
+    0x10000039, 0x1000003B, 0x10000040, 0x1000004B, 0x1000004D, 0x1000004F, 0x10000053, 0x10000054, 0x10000059,
+    0x1000005B, 0x1000005C, 0x1000005F, 0x10000061, 0x10000066, 0x10000070, 0x10000073, 0x10000075, 0x1000007B,
+    0x1000007E, 0x10000080, 0x10000081, 0x10000084, 0x10000086, 0x1000008A, 0x1000008B, 0x1000008C, 0x1000008D,
+    0x10000092, 0x10000096, 0x10000098, 0x1000009B, 0x1000009C, 0x100000A1, 0x100000A2, 0x100000A3, 0x100000A6,
+    0x100000AD, 0x100000AE, 0x100000B1, 0x100000B3, 0x100000BB, 0x100000C4, 0x100000CC, 0x100000D5, 0x100000D6,
+    0x100000D9, 0x100000DE, 0x100000E2, 0x100000F2, 0x10000112, 0x10000113, 0x10000114, 0x10000116, 0x1000011A,
+    0x1000011B, 0x1000011F, 0x10000120, 0x10000121, 0x10000122, 0x10000123, 0x1000012D, 0x10000132, 0x10000134,
+    0x10000136, 0x10000142, 0x10000144, 0x10000145, 0x10000147, 0x10000149, 0x1000014D, 0x1000014E, 0x10000151,
+    0x10000152, 0x10000155, 0x10000159, 0x1000015D, 0x1000015E, 0x1000015F, 0x10000163, 0x10000165, 0x1000016D,
+    0x1000016F, 0x10000170, 0x10000171, 0x10000173, 0x10000178, 0x10000179, 0x1000017A, 0x1000017B, 0x1000017C,
+    0x10000187, 0x10000188, 0x1000018D, 0x100001A2, 0x100001A3, 0x100001A4, 0x100001AA, 0x100001B6, 0x100001B7,
+    0x100001B9, 0x100001BA, 0x100001BC, 0x100001BF, 0x100001C3, 0x100001C4, 0x100001D3, 0x100001D4, 0x100001D5,
+    0x100001DC, 0x100001DF, 0x100001E1, 0x100001E3, 0x100001E8, 0x100001ED, 0x100001EE, 0x100001F0, 0x100001F1,
+    0x100001F3, 0x100001F5, 0x100001F8, 0x100001FC, 0x100001FF, 0x10000206, 0x10000208, 0x1000020A, 0x1000020E,
+    0x10000210, 0x10000213, 0x10000215, 0x10000217, 0x10000218, 0x10000219, 0x1000021A, 0x1000021C, 0x1000021D,
+    0x1000021E, 0x1000021F, 0x1000022F, 0x10000233, 0x10000234, 0x10000235, 0x10000239, 0x1000023F,
+};
+
+bool GalleryDraws(std::uint32_t classId)
+{
+    return std::find(std::begin(kGalleryDrawingClasses), std::end(kGalleryDrawingClasses), classId) !=
+           std::end(kGalleryDrawingClasses);
+}
+
+// The element's own area under its caption, and the rest of its cell to the right of it, each away
+// from the caption's rows and its neighbour (the picture is compressed in blocks of 8 pixels, which
+// smear an edge a few pixels on).
+int GalleryRightOfOwnArea(const testsupport::Picture& hidden, const testsupport::Picture& shown,
+                          const testworld::GalleryCell& cell)
+{
+    return GalleryChangedPixels(hidden, shown, cell.x + GalleryPlace::kElementWidth + 8, cell.y + 16, 20, 16);
+}
+bool GalleryOwnAreaDrew(const testsupport::Picture& hidden, const testsupport::Picture& shown,
+                        const testworld::GalleryCell& cell)
+{
+    const int own = GalleryChangedPixels(hidden, shown, cell.x, cell.y + 16, GalleryPlace::kElementWidth, 20);
+    return own + GalleryRightOfOwnArea(hidden, shown, cell) > kGalleryDrawnPixels;
+}
+
+// Why a class draws nothing in a bare cell: what it shows comes from what its layout gives it (the
+// cell gives it no images, text, entries or children) or from data the test world does not hold for
+// it. These are checked by the line the client logs as it builds each one instead.
+const char* GalleryBlankReason(const GameUIClassRow& row)
+{
+    const std::string base = row.base;
+    if (base == "UIElement_Text") return "a text element whose text comes from its data or its owner, empty here";
+    if (base == "UIElement_Button") return "a button whose faces are the images its layout gives, none here";
+    if (base == "UIElement_Meter") return "a meter whose bar is the image its layout gives, none here";
+    if (base == "UIElement_ListBox" || base == "UIElement_TreeView" || base == "UIElement_Menu")
+        return "a list that shows its entries, none of which its source gives here";
+    if (row.listener) return "a listener: a container of the children its layout gives, none here";
+    return "a container that draws the images and children its layout gives, none here";
+}
+
 // The notice-fed classes, the chat command that has the game raise their notices and what each
 // logs when it hears one: "/notices" raises the game's notices of a key held and its tiers, the
 // player's queue head, a record added, the player's records, a record handed under a pending id
 // that then finishes, a record of the player's added and removed; "/standing" names the player's
-// record anew.
+// record anew; "/watch" puts the walker on the player's watch list.
 struct GalleryNotice {
     std::uint32_t classId;
     const char* command;
@@ -84,6 +148,7 @@ const std::vector<GalleryNotice>& GalleryNotices()
         {0x100000B4, "/notices", keyAdded.c_str()},
         {0x100000B4, "/notices", keyRemoved.c_str()},
         {0x10000051, "/standing", "PlayerRecordViewElement: the player's record is now"},
+        {0x100000D2, "/watch", "EntityWatchList: entity 0x"},
     };
     return notices;
 }
@@ -252,6 +317,15 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
     std::map<std::string, std::pair<int, int>> counts;
     std::map<std::string, std::string> failed;
     std::vector<std::string> order;
+    std::map<std::string, std::string> notDrawn;
+    struct Blank {
+        std::string id;
+        const char* reason;
+        bool drewAnyway;
+        UIElementID element;
+    };
+    std::vector<Blank> blank;
+    std::string past; // the classes drawing past their own area, into the rest of their cell
     testsupport::Picture lastShot;
     for (std::size_t i = 0; i < pages.size(); ++i) {
         const testworld::GalleryPage& page = pages[i];
@@ -266,7 +340,12 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
         };
         const testsupport::Picture shown = testsupport::PictureUntil(
             [&] { return Shot(page.family + "-" + std::to_string(page.part)); },
-            [&](const testsupport::Picture& shot) { return drawnCells(shot) == static_cast<int>(page.cells.size()); },
+            [&](const testsupport::Picture& shot) {
+                return drawnCells(shot) == static_cast<int>(page.cells.size()) &&
+                       std::all_of(page.cells.begin(), page.cells.end(), [&](const testworld::GalleryCell& cell) {
+                           return !GalleryDraws(cell.classId) || GalleryOwnAreaDrew(hidden, shot, cell);
+                       });
+            },
             std::chrono::milliseconds(15s));
         if (!counts.count(page.family)) order.push_back(page.family);
         auto& [drawn, all] = counts[page.family];
@@ -281,6 +360,21 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
             }
         }
         lastShot = shown;
+        // Each class that draws changed its own area; the others are told built by the log.
+        for (const testworld::GalleryCell& cell : page.cells) {
+            const int right = GalleryRightOfOwnArea(hidden, shown, cell);
+            const bool draws = GalleryDraws(cell.classId), drew = GalleryOwnAreaDrew(hidden, shown, cell);
+            char id[16];
+            std::snprintf(id, sizeof id, "0x%08X", cell.classId);
+            if (right > kGalleryDrawnPixels) past += (past.empty() ? "" : ", ") + std::string(id);
+            if (draws && !drew) {
+                notDrawn[page.family] += (notDrawn[page.family].empty() ? "" : ", ") + std::string(id);
+            } else if (!draws) {
+                const GameUIClassRow* row = FindGameUIClassRow(cell.classId);
+                blank.push_back(
+                    {id, row != nullptr ? GalleryBlankReason(*row) : "not in the class table", drew, cell.element});
+            }
+        }
         // A page with notice-fed classes hears "/notices" while it is open: each of its classes
         // logs what it heard, once more than the first screen's elements alone do.
         std::vector<std::string> commands;
@@ -315,6 +409,25 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
         std::printf("Gallery %s: %d of %d classes built and drawn in their cells%s%s\n", family.c_str(), drawn, all,
                     failed[family].empty() ? "" : "; not drawn: ", failed[family].c_str());
         EXPECT_EQ(drawn, all) << family << ": " << failed[family];
+    }
+    // Each class that draws drew in its own area; the others were built (the client's line).
+    for (const std::string& family : order) {
+        std::printf("Gallery %s: the classes that draw drew in their own area%s%s\n", family.c_str(),
+                    notDrawn[family].empty() ? "" : "; did not draw: ", notDrawn[family].c_str());
+        EXPECT_TRUE(notDrawn[family].empty()) << family << ": did not draw in their own area: " << notDrawn[family];
+    }
+    {
+        const std::string log = Log();
+        for (const Blank& cell : blank) {
+            char line[96];
+            std::snprintf(line, sizeof line, "built game class %s, id 0x%08X", cell.id.c_str(), cell.element);
+            EXPECT_NE(log.find(line), std::string::npos) << cell.id << " draws nothing and was not logged built";
+            std::printf("Gallery: %s draws nothing in a bare cell (%s)%s\n", cell.id.c_str(), cell.reason,
+                        cell.drewAnyway ? "; it drew this time" : "");
+        }
+        std::printf("Gallery: %zu classes draw in their cells, %zu draw nothing in a bare cell\n",
+                    std::size(kGalleryDrawingClasses), blank.size());
+        std::printf("Gallery: drawing past their own area, inside their cells: %s\n", past.c_str());
     }
     // "/gallery" past the last page closes the gallery: the last page's first caption goes.
     const testworld::GalleryCell& last = pages.back().cells.front();

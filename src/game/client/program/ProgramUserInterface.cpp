@@ -219,6 +219,7 @@ private:
 // the range check makes back into the queue.
 namespace {
 void CountBuiltGameClasses(UIElement& root, unsigned& game, unsigned& built);
+void LogBuiltGameClasses(UIElement& root, std::uint32_t request);
 } // namespace
 
 class UIProgramDialogs final : public UIDialogServices, public UIDialogCalls {
@@ -246,6 +247,8 @@ public:
                                  "UIDialogs: dialog %u's window 0x%08X holds %u registered game class elements: %u "
                                  "built, %u stand-ins\n",
                                  request, dialog->GetWindow()->GetElementID(), game, built, game - built);
+            // Each one by name, so a class that shows nothing on its own can still be told built.
+            LogBuiltGameClasses(*dialog->GetWindow(), request);
         }
         ECM_Client::SendNotice_00000001(request);
     }
@@ -333,6 +336,19 @@ void CountBuiltGameClasses(UIElement& root, unsigned& game, unsigned& built)
             if (row.id == element.GetClassNumber()) {
                 ++game;
                 built += row.standIn ? 0 : 1;
+                break;
+            }
+    });
+}
+
+void LogBuiltGameClasses(UIElement& root, std::uint32_t request)
+{
+    ForEachElement(root, [&](UIElement& element) {
+        for (const GameUIClassRow& row : kGameUIClassRows)
+            if (row.id == element.GetClassNumber()) {
+                LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                                 "UIDialogs: dialog %u built game class 0x%08X, id 0x%08X%s\n", request, row.id,
+                                 element.GetElementID(), row.standIn ? " (a stand-in)" : "");
                 break;
             }
     });
