@@ -145,6 +145,11 @@ constexpr std::uint16_t kLayoutValueType = 210;
 constexpr std::uint32_t kRaiseAlert = 0x01310001, kWithdrawAlert = 0x01310002;
 constexpr std::uint32_t kLoadPropertyObject = 0x00340004, kCopyObjectCollection = 0x0034000F;
 constexpr std::uint32_t kAlertShowPackage = 0x0BEA;
+// A text for the player to see (a plug-in's line, a game message) comes to the player's text
+// function (package 0x00CB, function 2) with the channel it belongs to; the player's notice
+// 0x10000111 (its native: the player, the channel as two slots, the text) puts it in the chat.
+constexpr std::uint32_t kPlayerTextPackage = 0x00CB, kPlayerTextFunction = 2;
+constexpr std::uint32_t kPlayerChatTextNotice = 0x01370001;
 // The text links' package (a click on an object link is function 5) and the notice native that
 // asks for an object's pinned tooltip (0x10000201: the instance, the data, the options).
 constexpr std::uint32_t kTextLinkPackage = 9, kObjectLinkClickFunction = 5, kPinnedTooltipNotice = 0x013E0004;
@@ -2396,6 +2401,12 @@ std::vector<std::uint8_t> ProgramImage()
     as.PushInt(static_cast<std::int32_t>(kStoreGoodsPrice)).StoreReference(-10);
     as.PushInt(0).StoreReference(-14);
     as.PushInt(1).Op(17);
+    // (the text, the channel as two slots, self): raised on self as it came, so the chat shows
+    // the text on its channel (a native's first argument is the last one pushed).
+    const std::uint32_t playerText = as.Here();
+    as.Enter(0, 4).OpS(67, -4).OpS(67, -3).OpS(67, -2).OpS(67, -1);
+    as.CallNative(kPlayerChatTextNotice, kFourArguments).Op(10);
+    as.Op(19);
     // (alert id, self): every alert may show.
     const std::uint32_t alertShows = as.Here();
     as.Enter(0, 2).PushInt(1).Op(17);
@@ -3134,6 +3145,7 @@ std::vector<std::uint8_t> ProgramImage()
     }
     package(kProfilePackage, 1, savedLayout);
     package(kAlertShowPackage, 1, alertShows);
+    package(kPlayerTextPackage, kPlayerTextFunction, playerText);
     package(kCountedAlertsPackage, kCountedAlertFunction, alertCounted);
     package(kFeaturePackage, kFeatureGateFunction, featureGate);
     package(kPlayerCountsPackage, kAppearanceButtonCountFunction, appearanceButtonCount);
