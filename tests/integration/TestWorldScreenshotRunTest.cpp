@@ -1351,6 +1351,19 @@ TEST_F(TestWorldScreenshot, theTogglesCommandShouldOpenTheScriptsTwoChoiceWindow
     EXPECT_LT(ToggleWindowFramePixels(before), frameArea / 10) << "the two-choice window showed before the command";
     EXPECT_GE(ToggleWindowFramePixels(open), frameArea / 2) << "the two-choice window's frame does not show";
     EXPECT_GE(ToggleWindowViewPixels(open), viewArea / 2) << "the record view does not show inside the window";
+    // The record offers two choices: the choice row shows the first choice's name in its left
+    // half and the second's in its right half, where the single box's name does not reach.
+    {
+        const int rowY = T::kY + T::kSingleY, half = T::kChoiceWidth;
+        const int first = LitPixels(open, T::kX + T::ChoiceX(0), rowY, half, T::kSingleHeight);
+        const int second = LitPixels(open, T::kX + T::ChoiceX(2), rowY, half, T::kSingleHeight);
+        const int secondBefore = LitPixels(before, T::kX + T::ChoiceX(2), rowY, half, T::kSingleHeight);
+        std::printf("Two-choice window: %d lit pixels in the first choice, %d in the second (%d before)\n", first,
+                    second, secondBefore);
+        EXPECT_GE(first, 20) << "the first choice's box does not show its name";
+        EXPECT_GE(second, 20) << "the second choice's box does not show its name";
+        EXPECT_LT(secondBefore, 20) << "the second choice's place was lit before the window opened";
+    }
     // The controlled entity panel was made from its layout and hid itself: the player operates nothing.
     using C = Shown<ControlledPanelFrame>;
     EXPECT_LT(PixelsNear(open, C::kX, C::kY, C::kWidth, C::kHeight, C::kColour), C::kWidth * C::kHeight / 10)

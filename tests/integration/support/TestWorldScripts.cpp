@@ -150,6 +150,10 @@ constexpr std::uint32_t kAlertShowPackage = 0x0BEA;
 // 0x10000111 (its native: the player, the channel as two slots, the text) puts it in the chat.
 constexpr std::uint32_t kPlayerTextPackage = 0x00CB, kPlayerTextFunction = 2;
 constexpr std::uint32_t kPlayerChatTextNotice = 0x01370001;
+// The two-choice window's questions about a record (package 0x07A6): whether it offers two
+// choices, whether its first is available and whether its second is.
+constexpr std::uint32_t kChoicePackage = 0x07A6, kTwoChoicesFunction = 0x9B, kFirstChoiceFunction = 0x9D,
+                        kSecondChoiceFunction = 0xA7;
 // The text links' package (a click on an object link is function 5) and the notice native that
 // asks for an object's pinned tooltip (0x10000201: the instance, the data, the options).
 constexpr std::uint32_t kTextLinkPackage = 9, kObjectLinkClickFunction = 5, kPinnedTooltipNotice = 0x013E0004;
@@ -2407,6 +2411,11 @@ std::vector<std::uint8_t> ProgramImage()
     as.Enter(0, 4).OpS(67, -4).OpS(67, -3).OpS(67, -2).OpS(67, -1);
     as.CallNative(kPlayerChatTextNotice, kFourArguments).Op(10);
     as.Op(19);
+    // (the record): every record offers two choices, the first available and the second not.
+    const std::uint32_t choiceYes = as.Here();
+    as.Enter(0, 1).PushInt(1).Op(17);
+    const std::uint32_t choiceNo = as.Here();
+    as.Enter(0, 1).PushInt(0).Op(17);
     // (alert id, self): every alert may show.
     const std::uint32_t alertShows = as.Here();
     as.Enter(0, 2).PushInt(1).Op(17);
@@ -3146,6 +3155,13 @@ std::vector<std::uint8_t> ProgramImage()
     package(kProfilePackage, 1, savedLayout);
     package(kAlertShowPackage, 1, alertShows);
     package(kPlayerTextPackage, kPlayerTextFunction, playerText);
+    {
+        std::vector<std::int16_t> exports(kSecondChoiceFunction + 1, -1);
+        exports[kTwoChoicesFunction] = 0;
+        exports[kFirstChoiceFunction] = 0;
+        exports[kSecondChoiceFunction] = 1;
+        as.SetClass(kChoicePackage, {static_cast<std::int16_t>(kChoicePackage), {}, {}, {choiceYes, choiceNo}, exports});
+    }
     package(kCountedAlertsPackage, kCountedAlertFunction, alertCounted);
     package(kFeaturePackage, kFeatureGateFunction, featureGate);
     package(kPlayerCountsPackage, kAppearanceButtonCountFunction, appearanceButtonCount);
