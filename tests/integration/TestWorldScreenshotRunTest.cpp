@@ -3438,6 +3438,20 @@ TEST_F(TestWorldScreenshot, theVendorCommandShouldOpenTheVendorWindowOnItsFirstP
     EXPECT_GE(traderListPage, T::kPageWidth * T::kPageHeight / 3) << "the trader's list page does not show";
     EXPECT_GE(traderTab, 20) << "the trader's list tab shows no name";
     EXPECT_LT(traderOfferTab, 10) << "the trader's offer tab shows for a trader that takes no offers";
+    // The list page lists the player's items the trader takes, a row each: its item slot's cyan
+    // face shows in the list (the list shows the rows its height holds).
+    {
+        char listed[64];
+        std::snprintf(listed, sizeof listed, "Trader list: %zu rows of %zu items", T::kRows, T::kRows);
+        EXPECT_TRUE(WaitForLog(listed)) << Everything();
+        const int rowFaces = PixelsNear(open, T::kX + T::kListX, T::kY + T::kListY, T::kListWidth, T::kListHeight,
+                                        RewardListFrame::kSlotColour);
+        const int rowFacesBefore = PixelsNear(before, T::kX + T::kListX, T::kY + T::kListY, T::kListWidth,
+                                              T::kListHeight, RewardListFrame::kSlotColour);
+        std::printf("Trader list: %d pixels of its rows' slot faces (%d before)\n", rowFaces, rowFacesBefore);
+        EXPECT_GE(rowFaces, T::kSlotSize * T::kSlotSize / 4) << "the trader's list shows no row";
+        EXPECT_LT(rowFacesBefore, 10);
+    }
     EXPECT_LT(rewardsBefore, R::kWidth * R::kHeight / 10);
     EXPECT_GE(rewards, R::kWidth * R::kHeight / 4) << "the reward list does not show" << Everything();
     // Its item's row at the list's top: the slot's cyan face round the item's icon (the list

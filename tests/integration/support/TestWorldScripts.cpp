@@ -524,6 +524,10 @@ constexpr std::uint32_t kHandOverNames = kConfirmAnsweredString + 1;
 constexpr std::uint32_t kInfoNames = kHandOverNames + 1;
 constexpr std::uint32_t kTargetItemNotice = 0x08660020, kLongWordListAppend = (104u << 16) | 2;
 constexpr std::uint32_t kCandidatesFunction = 0xAD, kHandOverItemFunction = 0xAE;
+// The trader's list: the player's items the trader takes (the target item panel's candidates)
+// and an item's two prices.
+constexpr std::uint32_t kTraderItemsFunction = 0x0F, kTraderPriceFunction = 0x30;
+constexpr std::int32_t kTraderPrimaryPrice = 25, kTraderAlternatePrice = 3;
 // The countdown command's name and the bar's label follow the info command's name; the native of
 // the countdown bar's start notice (0x100001DC: the bar, the start stamp, the seconds, whether it
 // drains, the label).
@@ -2624,6 +2628,12 @@ std::vector<std::uint8_t> ProgramImage()
         as.CallNative(kLongWordListAppend, kThreeArguments).Op(10);
     }
     as.PushInt(1).Op(17);
+    // (self, the item as two slots, the references of its primary and its alternate price): every
+    // item the trader lists costs the same; true.
+    const std::uint32_t traderPrice = as.Here();
+    as.Enter(0, 7).PushInt(kTraderPrimaryPrice).StoreReference(-5);
+    as.PushInt(kTraderAlternatePrice).StoreReference(-7);
+    as.PushInt(1).Op(17);
     // (the candidate, the target): every hand-over is taken.
     const std::uint32_t handOverItem = as.Here();
     as.Enter(0, 4).PushInt(1).Op(17);
@@ -3258,8 +3268,11 @@ std::vector<std::uint8_t> ProgramImage()
         exports[kHandOverItemFunction] = 2;
         exports[kPlayerSeesSlotsFunction] = 3;
         exports[kEntitySlotsReadyFunction] = 4;
+        exports[kTraderItemsFunction] = 1;
+        exports[kTraderPriceFunction] = 5;
         as.SetClass(kEntityPackage, {static_cast<std::int16_t>(kEntityPackage), {}, {},
-                                     {entityOfKind, targetItemCandidates, handOverItem, playerSeesSlots, entitySlotsReady},
+                                     {entityOfKind, targetItemCandidates, handOverItem, playerSeesSlots, entitySlotsReady,
+                                      traderPrice},
                                      exports});
     }
     package(kPipPoolPackage, kPipPoolFunction, pipPool);
