@@ -281,6 +281,23 @@ HudWindowPixels HudWindowLeftAndBack(const testsupport::Picture& before, const t
     return pixels;
 }
 
+// The sky (the upper fifth of the picture, where the moon and the day's colours move) changes by
+// itself more than a window's worth in seconds: two minutes in, the moon that moved while a
+// window opened would count as pixels the window left.
+int HudSkyRows(const testsupport::Picture& picture)
+{
+    return picture.height / 5;
+}
+
+// A window closed when, of the pixels it changed below the sky, at most a fifth of those that went
+// back to the world as it was are still as it showed them. (Early in a run the world's late
+// arrivals, a chat line or a tracker's row, stay as pixels that changed while a window was open:
+// up to a tenth of them.)
+bool HudWindowClosed(const HudWindowPixels& pixels)
+{
+    return pixels.left * 5 <= pixels.back;
+}
+
 // The windows the test world's keys open, each by its key (X's key symbol), and whether Escape
 // closes it. (Escape once found the options window not open and opened the character menu over
 // it: the window was the program's own, not the in-game root's.)
@@ -345,16 +362,16 @@ TEST_F(TestWorldHudScenario, everyKeysWindowShouldShowAndCloseWithEscapeEarlyAnd
             ASSERT_NO_FATAL_FAILURE(Press(window.escapeCloses ? kHudEscapeKey : window.keySym));
             if (window.escapeCloses && !WaitForAnother(kClosingEscape, escapes))
                 failures.push_back(label + ": Escape found no window open");
+            const int sky = HudSkyRows(before);
             const testsupport::Picture closed = ShotUntil(label + "-closed", [&](const testsupport::Picture& shot) {
-                const HudWindowPixels seen = HudWindowLeftAndBack(before, shown, shot, 0);
-                return seen.left <= seen.back;
+                return HudWindowClosed(HudWindowLeftAndBack(before, shown, shot, sky));
             });
             const int opened = HudChangedPixels(before, shown);
-            const HudWindowPixels pixels = HudWindowLeftAndBack(before, shown, closed, 0);
+            const HudWindowPixels pixels = HudWindowLeftAndBack(before, shown, closed, sky);
             std::printf("Window %s (%s): %d pixels changed; after %s %d went back, %d stayed\n", window.label, when,
                         opened, window.escapeCloses ? "Escape" : "its key", pixels.back, pixels.left);
             if (opened < kHudWindowShown) failures.push_back(label + " does not show");
-            else if (pixels.left > pixels.back) failures.push_back(label + " stays after it was closed");
+            else if (!HudWindowClosed(pixels)) failures.push_back(label + " stays after it was closed");
         }
     };
     tour("early");
@@ -392,13 +409,7 @@ constexpr HudCommand kHudCommands[] = {
 };
 constexpr unsigned long kHudReturnKey = 0xFF0D;
 constexpr char kHudInputFocused[] = "ChatWindow: input line has the keyboard focus";
-// The sky (the upper fifth of the picture, where the moon and the day's colours move) is left out
-// of the command tour's pixel counts: it changes by itself more than a window's worth in seconds.
-int HudSkyRows(const testsupport::Picture& picture)
-{
-    return picture.height / 5;
-}
-
+// The sky is left out of the command tour's pixel counts too (HudSkyRows).
 // (The plug-in's output window is left out, as above.)
 int HudChangedBelowSky(const testsupport::Picture& before, const testsupport::Picture& after)
 {
