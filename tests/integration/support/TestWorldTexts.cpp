@@ -263,8 +263,9 @@ std::vector<TestWorldText> MakeTexts()
         {kSlotStringsKey, 0x01249765, {u"Count: ", u""}, {0x0050AA9C}},
         // What a chat tab whose name is wider than the tab shows after the part that fits.
         {kSlotStringsKey, 58579907, {u"..."}, {}},
-        // What Print Screen tells the player in the chat: the picture's file, or that none was saved.
-        {kSlotStringsKey, 0x0DBC2CC3, {u"Screenshot saved as ", u""}, {0x0E0A22B5}},
+        // What Print Screen tells the player in the chat, that the picture was saved or was not
+        // (without the file's name, one word wider than the narrow chat window's pane).
+        {kSlotStringsKey, 0x0DBC2CC3, {u"Screenshot saved"}, {}},
         {kSlotStringsKey, 0x01B7B9B4, {u"The screenshot could not be saved"}, {}},
         // The application's title, which the client's window takes.
         {kSlotStringsKey, 0x03D83EB5, {u"Qorin test world"}, {}},
