@@ -261,13 +261,16 @@ int HudChangedPixels(const testsupport::Picture& before, const testsupport::Pict
 struct HudWindowPixels {
     int left = 0, back = 0;
 };
+// With a second picture taken after the window closed, a pixel counts as left only when it is as
+// shown in both: the camp fire's flames, which flicker, match the open picture by chance in one.
 HudWindowPixels HudWindowLeftAndBack(const testsupport::Picture& before, const testsupport::Picture& shown,
-                                     const testsupport::Picture& closed, int firstRow)
+                                     const testsupport::Picture& closed, int firstRow,
+                                     const testsupport::Picture* closedAgain = nullptr)
 {
     HudWindowPixels pixels;
-    if (before.width != shown.width || before.height != shown.height || closed.width != shown.width ||
-        closed.height != shown.height || before.bgr.empty())
-        return pixels;
+    const auto sameSize = [&](const testsupport::Picture& p) { return p.width == shown.width && p.height == shown.height; };
+    if (!sameSize(before) || !sameSize(closed) || before.bgr.empty()) return pixels;
+    if (closedAgain != nullptr && (!sameSize(*closedAgain) || closedAgain->bgr.empty())) closedAgain = nullptr;
     for (int y = firstRow; y < before.height; ++y)
         for (int x = 0; x < before.width; ++x) {
             if (HudInPluginOutput(x, y)) continue;
@@ -276,9 +279,33 @@ HudWindowPixels HudWindowLeftAndBack(const testsupport::Picture& before, const t
             const std::uint8_t* after = closed.At(x, y);
             if (!HudPixelsDiffer(was, open)) continue;
             if (!HudPixelsDiffer(after, was)) ++pixels.back;
-            else if (!HudPixelsDiffer(after, open)) ++pixels.left;
+            else if (!HudPixelsDiffer(after, open) &&
+                     (closedAgain == nullptr || !HudPixelsDiffer(closedAgain->At(x, y), open)))
+                ++pixels.left;
         }
     return pixels;
+}
+
+// The sky (the upper fifth of the picture, where the moon and the day's colours move) changes by
+// itself more than a window's worth in seconds: two minutes in, the moon that moved while a
+// window opened would count as pixels the window left.
+int HudSkyRows(const testsupport::Picture& picture)
+{
+    return picture.height / 5;
+}
+
+// A window this large at the least shows where the world was (bag 2's strip, the smallest, is 220
+// by 60 pixels); the world itself changes far less between two pictures a second apart.
+constexpr int kHudWindowShown = 3000;
+
+// A window closed when, of the pixels it changed below the sky, fewer are still as it showed them
+// than went back to the world as it was, and those are at most a fifth of them or fewer than a
+// shown window changes at the least. (The world's own motion stays so too: early in a run its late
+// arrivals, and at any time the walker standing where it walked while the window was open, up to
+// some 2,700 pixels; a window left behind is larger than that.)
+bool HudWindowClosed(const HudWindowPixels& pixels)
+{
+    return pixels.left <= pixels.back && (pixels.left * 5 <= pixels.back || pixels.left < kHudWindowShown);
 }
 
 // The windows the test world's keys open, each by its key (X's key symbol), and whether Escape
@@ -318,9 +345,6 @@ constexpr HudKeyWindow kHudKeyWindows[] = {
 };
 // What the root logs when Escape finds windows open to close.
 constexpr char kClosingEscape[] = "gmGamePlayUI: Escape: closing the open windows";
-// A window this large at the least shows where the world was (bag 2's strip, the smallest, is 220
-// by 60 pixels); the world itself changes far less between two pictures a second apart.
-constexpr int kHudWindowShown = 3000;
 
 } // namespace
 
@@ -345,16 +369,18 @@ TEST_F(TestWorldHudScenario, everyKeysWindowShouldShowAndCloseWithEscapeEarlyAnd
             ASSERT_NO_FATAL_FAILURE(Press(window.escapeCloses ? kHudEscapeKey : window.keySym));
             if (window.escapeCloses && !WaitForAnother(kClosingEscape, escapes))
                 failures.push_back(label + ": Escape found no window open");
+            const int sky = HudSkyRows(before);
             const testsupport::Picture closed = ShotUntil(label + "-closed", [&](const testsupport::Picture& shot) {
-                const HudWindowPixels seen = HudWindowLeftAndBack(before, shown, shot, 0);
-                return seen.left <= seen.back;
+                return HudWindowClosed(HudWindowLeftAndBack(before, shown, shot, sky));
             });
+            std::this_thread::sleep_for(300ms);
+            const testsupport::Picture closedAgain = Shot(label + "-closed-again");
             const int opened = HudChangedPixels(before, shown);
-            const HudWindowPixels pixels = HudWindowLeftAndBack(before, shown, closed, 0);
+            const HudWindowPixels pixels = HudWindowLeftAndBack(before, shown, closed, sky, &closedAgain);
             std::printf("Window %s (%s): %d pixels changed; after %s %d went back, %d stayed\n", window.label, when,
                         opened, window.escapeCloses ? "Escape" : "its key", pixels.back, pixels.left);
             if (opened < kHudWindowShown) failures.push_back(label + " does not show");
-            else if (pixels.left > pixels.back) failures.push_back(label + " stays after it was closed");
+            else if (!HudWindowClosed(pixels)) failures.push_back(label + " stays after it was closed");
         }
     };
     tour("early");
@@ -392,13 +418,7 @@ constexpr HudCommand kHudCommands[] = {
 };
 constexpr unsigned long kHudReturnKey = 0xFF0D;
 constexpr char kHudInputFocused[] = "ChatWindow: input line has the keyboard focus";
-// The sky (the upper fifth of the picture, where the moon and the day's colours move) is left out
-// of the command tour's pixel counts: it changes by itself more than a window's worth in seconds.
-int HudSkyRows(const testsupport::Picture& picture)
-{
-    return picture.height / 5;
-}
-
+// The sky is left out of the command tour's pixel counts too (HudSkyRows).
 // (The plug-in's output window is left out, as above.)
 int HudChangedBelowSky(const testsupport::Picture& before, const testsupport::Picture& after)
 {

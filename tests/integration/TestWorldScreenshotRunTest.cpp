@@ -1535,6 +1535,19 @@ TEST_F(TestWorldScreenshot, theTogglesCommandShouldOpenTheScriptsTwoChoiceWindow
     EXPECT_LT(ToggleWindowFramePixels(before), frameArea / 10) << "the two-choice window showed before the command";
     EXPECT_GE(ToggleWindowFramePixels(open), frameArea / 2) << "the two-choice window's frame does not show";
     EXPECT_GE(ToggleWindowViewPixels(open), viewArea / 2) << "the record view does not show inside the window";
+    // The record offers two choices: the choice row shows the first choice's name in its left
+    // half and the second's in its right half, where the single box's name does not reach.
+    {
+        const int rowY = T::kY + T::kSingleY, half = T::kChoiceWidth;
+        const int first = LitPixels(open, T::kX + T::ChoiceX(0), rowY, half, T::kSingleHeight);
+        const int second = LitPixels(open, T::kX + T::ChoiceX(2), rowY, half, T::kSingleHeight);
+        const int secondBefore = LitPixels(before, T::kX + T::ChoiceX(2), rowY, half, T::kSingleHeight);
+        std::printf("Two-choice window: %d lit pixels in the first choice, %d in the second (%d before)\n", first,
+                    second, secondBefore);
+        EXPECT_GE(first, 20) << "the first choice's box does not show its name";
+        EXPECT_GE(second, 20) << "the second choice's box does not show its name";
+        EXPECT_LT(secondBefore, 20) << "the second choice's place was lit before the window opened";
+    }
     // The controlled entity panel was made from its layout and hid itself: the player operates nothing.
     using C = Shown<ControlledPanelFrame>;
     EXPECT_LT(PixelsNear(open, C::kX, C::kY, C::kWidth, C::kHeight, C::kColour), C::kWidth * C::kHeight / 10)
@@ -3611,6 +3624,20 @@ TEST_F(TestWorldScreenshot, theVendorCommandShouldOpenTheVendorWindowOnItsFirstP
     EXPECT_GE(traderListPage, T::kPageWidth * T::kPageHeight / 3) << "the trader's list page does not show";
     EXPECT_GE(traderTab, 20) << "the trader's list tab shows no name";
     EXPECT_LT(traderOfferTab, 10) << "the trader's offer tab shows for a trader that takes no offers";
+    // The list page lists the player's items the trader takes, a row each: its item slot's cyan
+    // face shows in the list (the list shows the rows its height holds).
+    {
+        char listed[64];
+        std::snprintf(listed, sizeof listed, "Trader list: %zu rows of %zu items", T::kRows, T::kRows);
+        EXPECT_TRUE(WaitForLog(listed)) << Everything();
+        const int rowFaces = PixelsNear(open, T::kX + T::kListX, T::kY + T::kListY, T::kListWidth, T::kListHeight,
+                                        RewardListFrame::kSlotColour);
+        const int rowFacesBefore = PixelsNear(before, T::kX + T::kListX, T::kY + T::kListY, T::kListWidth,
+                                              T::kListHeight, RewardListFrame::kSlotColour);
+        std::printf("Trader list: %d pixels of its rows' slot faces (%d before)\n", rowFaces, rowFacesBefore);
+        EXPECT_GE(rowFaces, T::kSlotSize * T::kSlotSize / 4) << "the trader's list shows no row";
+        EXPECT_LT(rowFacesBefore, 10);
+    }
     EXPECT_LT(rewardsBefore, R::kWidth * R::kHeight / 10);
     EXPECT_GE(rewards, R::kWidth * R::kHeight / 4) << "the reward list does not show" << Everything();
     // Its item's row at the list's top: the slot's cyan face round the item's icon (the list

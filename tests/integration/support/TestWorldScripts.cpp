@@ -148,6 +148,15 @@ constexpr std::uint16_t kLayoutValueType = 210;
 constexpr std::uint32_t kRaiseAlert = 0x01310001, kWithdrawAlert = 0x01310002;
 constexpr std::uint32_t kLoadPropertyObject = 0x00340004, kCopyObjectCollection = 0x0034000F;
 constexpr std::uint32_t kAlertShowPackage = 0x0BEA;
+// A text for the player to see (a plug-in's line, a game message) comes to the player's text
+// function (package 0x00CB, function 2) with the channel it belongs to; the player's notice
+// 0x10000111 (its native: the player, the channel as two slots, the text) puts it in the chat.
+constexpr std::uint32_t kPlayerTextPackage = 0x00CB, kPlayerTextFunction = 2;
+constexpr std::uint32_t kPlayerChatTextNotice = 0x01370001;
+// The two-choice window's questions about a record (package 0x07A6): whether it offers two
+// choices, whether its first is available and whether its second is.
+constexpr std::uint32_t kChoicePackage = 0x07A6, kTwoChoicesFunction = 0x9B, kFirstChoiceFunction = 0x9D,
+                        kSecondChoiceFunction = 0xA7;
 // The text links' package (a click on an object link is function 5) and the notice native that
 // asks for an object's pinned tooltip (0x10000201: the instance, the data, the options).
 constexpr std::uint32_t kTextLinkPackage = 9, kObjectLinkClickFunction = 5, kPinnedTooltipNotice = 0x013E0004;
@@ -518,6 +527,10 @@ constexpr std::uint32_t kHandOverNames = kConfirmAnsweredString + 1;
 constexpr std::uint32_t kInfoNames = kHandOverNames + 1;
 constexpr std::uint32_t kTargetItemNotice = 0x08660020, kLongWordListAppend = (104u << 16) | 2;
 constexpr std::uint32_t kCandidatesFunction = 0xAD, kHandOverItemFunction = 0xAE;
+// The trader's list: the player's items the trader takes (the target item panel's candidates)
+// and an item's two prices.
+constexpr std::uint32_t kTraderItemsFunction = 0x0F, kTraderPriceFunction = 0x30;
+constexpr std::int32_t kTraderPrimaryPrice = 25, kTraderAlternatePrice = 3;
 // The countdown command's name and the bar's label follow the info command's name; the native of
 // the countdown bar's start notice (0x100001DC: the bar, the start stamp, the seconds, whether it
 // drains, the label).
@@ -2515,6 +2528,17 @@ std::vector<std::uint8_t> ProgramImage()
     as.PushInt(static_cast<std::int32_t>(kStoreGoodsPrice)).StoreReference(-10);
     as.PushInt(0).StoreReference(-14);
     as.PushInt(1).Op(17);
+    // (the text, the channel as two slots, self): raised on self as it came, so the chat shows
+    // the text on its channel (a native's first argument is the last one pushed).
+    const std::uint32_t playerText = as.Here();
+    as.Enter(0, 4).OpS(67, -4).OpS(67, -3).OpS(67, -2).OpS(67, -1);
+    as.CallNative(kPlayerChatTextNotice, kFourArguments).Op(10);
+    as.Op(19);
+    // (the record): every record offers two choices, the first available and the second not.
+    const std::uint32_t choiceYes = as.Here();
+    as.Enter(0, 1).PushInt(1).Op(17);
+    const std::uint32_t choiceNo = as.Here();
+    as.Enter(0, 1).PushInt(0).Op(17);
     // (alert id, self): every alert may show.
     const std::uint32_t alertShows = as.Here();
     as.Enter(0, 2).PushInt(1).Op(17);
@@ -2722,6 +2746,12 @@ std::vector<std::uint8_t> ProgramImage()
         as.PushInt64(static_cast<std::int64_t>(item->id)).LoadReference(-3);
         as.CallNative(kLongWordListAppend, kThreeArguments).Op(10);
     }
+    as.PushInt(1).Op(17);
+    // (self, the item as two slots, the references of its primary and its alternate price): every
+    // item the trader lists costs the same; true.
+    const std::uint32_t traderPrice = as.Here();
+    as.Enter(0, 7).PushInt(kTraderPrimaryPrice).StoreReference(-5);
+    as.PushInt(kTraderAlternatePrice).StoreReference(-7);
     as.PushInt(1).Op(17);
     // (the candidate, the target): every hand-over is taken.
     const std::uint32_t handOverItem = as.Here();
@@ -3259,6 +3289,14 @@ std::vector<std::uint8_t> ProgramImage()
     }
     package(kProfilePackage, 1, savedLayout);
     package(kAlertShowPackage, 1, alertShows);
+    package(kPlayerTextPackage, kPlayerTextFunction, playerText);
+    {
+        std::vector<std::int16_t> exports(kSecondChoiceFunction + 1, -1);
+        exports[kTwoChoicesFunction] = 0;
+        exports[kFirstChoiceFunction] = 0;
+        exports[kSecondChoiceFunction] = 1;
+        as.SetClass(kChoicePackage, {static_cast<std::int16_t>(kChoicePackage), {}, {}, {choiceYes, choiceNo}, exports});
+    }
     package(kCountedAlertsPackage, kCountedAlertFunction, alertCounted);
     package(kFeaturePackage, kFeatureGateFunction, featureGate);
     package(kPlayerCountsPackage, kAppearanceButtonCountFunction, appearanceButtonCount);
@@ -3355,8 +3393,11 @@ std::vector<std::uint8_t> ProgramImage()
         exports[kHandOverItemFunction] = 2;
         exports[kPlayerSeesSlotsFunction] = 3;
         exports[kEntitySlotsReadyFunction] = 4;
+        exports[kTraderItemsFunction] = 1;
+        exports[kTraderPriceFunction] = 5;
         as.SetClass(kEntityPackage, {static_cast<std::int16_t>(kEntityPackage), {}, {},
-                                     {entityOfKind, targetItemCandidates, handOverItem, playerSeesSlots, entitySlotsReady},
+                                     {entityOfKind, targetItemCandidates, handOverItem, playerSeesSlots, entitySlotsReady,
+                                      traderPrice},
                                      exports});
     }
     package(kPipPoolPackage, kPipPoolFunction, pipPool);

@@ -270,6 +270,10 @@ std::vector<TestWorldText> MakeTexts()
         // An appearance value's name where the value is none, and a grouped value's name.
         {kSlotStringsKey, EnumValueIconText::kZeroToken, {u"None"}, {}},
         {kSlotStringsKey, EnumValueIconText::kWrapToken, {u"[", u"]"}, {EnumValueIconText::kWrapVariable}},
+        // What Print Screen tells the player in the chat, that the picture was saved or was not
+        // (without the file's name, one word wider than the narrow chat window's pane).
+        {kSlotStringsKey, 0x0DBC2CC3, {u"Screenshot saved"}, {}},
+        {kSlotStringsKey, 0x01B7B9B4, {u"The screenshot could not be saved"}, {}},
         // The application's title, which the client's window takes.
         {kSlotStringsKey, 0x03D83EB5, {u"Qorin test world"}, {}},
         {kSlotStringsKey, 0x0C8DB139, {u"Offer"}, {}},

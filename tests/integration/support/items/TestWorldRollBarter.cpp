@@ -83,8 +83,9 @@ void AddRollWindow(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersi
     window.properties.SetFloat(kRollPeriod, Row::kPeriod);
     window.properties.SetFloat(kRollPeriodFactor, Row::kPeriodFactor);
     window.properties.SetFloat(kRollDuration, Row::kDuration);
-    ElementDesc title = Element(kRollTitle, kRollTextType, 10, 8, F::kTakeX - 10, 18);
-    SetText(title, u"Item roll");
+    // The title keeps a gap before the take button beside it.
+    ElementDesc title = Element(kRollTitle, kRollTextType, 10, 8, F::kTakeX - 10 - F::kTitleGap, 18);
+    SetText(title, u"Roll");
     window.AddChild(title);
     ElementDesc take = Element(F::kTake, kRollButtonType, F::kTakeX, F::kTakeY, F::kTakeWidth, F::kTakeHeight);
     SetText(take, u"Take");

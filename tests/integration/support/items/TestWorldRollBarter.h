@@ -35,6 +35,7 @@ struct RollWindowFrame {
     // is the choice the window hands to the roll choice script.
     static constexpr std::uint32_t kTake = 0x1000368C;
     static constexpr int kTakeX = 120, kTakeY = 8, kTakeWidth = 50, kTakeHeight = 20;
+    static constexpr int kTitleGap = 12;
 };
 
 // The strip's rows (made from the roll window's layout): the result's row and the others, each

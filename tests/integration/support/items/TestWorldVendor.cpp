@@ -29,6 +29,8 @@ constexpr UIElementID kExchangeButton = 0x100019C9, kExchangeRows = 0x10002AC8, 
                       kTraderAction = 0x1000172B, kOfferEmptyNote = 0x10001CAF, kOfferSend = 0x10001740;
 // The reward row's item slot and the face and icon children an item slot draws.
 constexpr std::uint32_t kRewardSlotType = 0x10000081, kRewardIconType = 0x100000A7;
+// The trader row's item slot: one with a record view and an extra child.
+constexpr std::uint32_t kTraderSlotType = 0x10000075;
 constexpr UIElementID kRewardSlotFace = 0x10000F71, kRewardSlotIcon = 0x100000E4;
 
 void VendorPicture(ElementDesc& desc, DID picture)
@@ -118,8 +120,9 @@ void AddTestWorldVendor(clcachetest::ClientSetLayout& layout, std::uint32_t data
         const int pageY = T::kPageY - T::kTabsY;
         ElementDesc listPage = Element(T::kListPage, kVendorPanelType, T::kPageX, pageY, T::kPageWidth, T::kPageHeight);
         VendorPicture(listPage, kTraderListPicture);
-        ElementDesc container = Element(kTraderContainer, kVendorPanelType, 4, 2, T::kPageWidth - 90, T::kPageHeight - 4);
-        container.AddChild(Element(kPageList, kVendorListType, 0, 0, T::kPageWidth - 90, T::kPageHeight - 4));
+        ElementDesc container = Element(kTraderContainer, kVendorPanelType, T::kListX - T::kPageX, T::kListY - T::kPageY,
+                                        T::kListWidth, T::kListHeight);
+        container.AddChild(Element(kPageList, kVendorListType, 0, 0, T::kListWidth, T::kListHeight));
         listPage.AddChild(container);
         ElementDesc action = Element(kTraderAction, kVendorButtonType, T::kPageWidth - 82, 10, 78, 20);
         SetText(action, u"Trade");
@@ -147,6 +150,18 @@ void AddTestWorldVendor(clcachetest::ClientSetLayout& layout, std::uint32_t data
         rewards.AddChild(Element(R::kList, 7, R::kListX, R::kListY, R::kListWidth, R::kListHeight));
         rewards.AddChild(Element(R::kCloseButton, kVendorButtonType, 0, 0, 0, 0));
         desc->AddElement(rewards);
+    }
+    {
+        // The trader list page's row, made from this layout by its own key.
+        using T = TraderFrame;
+        ElementDesc row = Element(T::kRow, kVendorPanelType, 0, 0, T::kRowWidth, T::kRowHeight);
+        ElementDesc slot = Element(T::kRowSlot, kTraderSlotType, 2, 2, T::kSlotSize, T::kSlotSize);
+        ElementDesc face = Element(kRewardSlotFace, kVendorPanelType, 0, 0, T::kSlotSize, T::kSlotSize);
+        VendorPicture(face, kRewardSlotPicture);
+        slot.AddChild(face);
+        slot.AddChild(Element(kRewardSlotIcon, kRewardIconType, 8, 8, T::kSlotSize - 16, T::kSlotSize - 16));
+        row.AddChild(slot);
+        desc->AddElement(row);
     }
     // The social window's slot marker window and its marker share the key.
     AddTestWorldSlotMarkers(*desc, layout, dataVersion);

@@ -4,6 +4,7 @@
 // character, which is always within reach, so the window stays open.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/client/datfile/ClientSetFixture.h"
@@ -48,6 +49,14 @@ struct TraderFrame {
     static constexpr int kTabsY = 28, kTabX = 10, kTabWidth = 66, kTabHeight = 20;
     static constexpr int kPageX = 10, kPageY = 50, kPageWidth = 220, kPageHeight = 42;
     static constexpr std::uint32_t kListPageColour = 0xFF40B040; // an opaque green
+    // A row of the list page (the vendor layout's element 0x10001D07, key 0x100000A4): an item
+    // slot with the reward slot's cyan face under the item's icon, one row an item the scripts
+    // list as the player's to trade (the first two items of the other bags).
+    static constexpr std::uint32_t kRowLayoutKey = 0x100000A4, kRow = 0x10001D07, kRowSlot = 0x10001D05;
+    static constexpr int kRowWidth = 60, kRowHeight = 36, kSlotSize = 32;
+    static constexpr int kListX = kPageX + 4, kListY = kPageY + 2, kListWidth = kPageWidth - 90,
+                         kListHeight = kPageHeight - 4;
+    static constexpr std::size_t kRows = 2;
 };
 struct RewardListFrame {
     static constexpr std::uint32_t kWindow = 0x10001C93, kList = 0x10001C95, kTitle = 0x10001C9D,

@@ -1723,6 +1723,7 @@ std::vector<std::pair<std::uint32_t, DID>> TestWorldLayoutMapEntries()
         {kMessageLinesLayoutKey, kMessageLinesLayout},
         {kMailLayoutKey, kMailLayout},
         {kVendorLayoutKey, kVendorLayout},
+        {TraderFrame::kRowLayoutKey, kVendorLayout},
         {RecordListPlace::kEntryLayoutKey, RecordListPlace::kEntryLayout},
         {RecordWindowsPlace::kSummaryLayoutKey, RecordWindowsPlace::kSummaryLayout},
         {RecordWindowsPlace::kScoreboardLayoutKey, RecordWindowsPlace::kScoreboardLayout},

@@ -83,9 +83,10 @@ void AddTestWorldScriptPanel(clcachetest::ClientSetLayout& layout, std::uint32_t
     ElementDesc single = Element(F::kSingle, kToggleButtonType, F::kSingleX, F::kSingleY, F::kSingleWidth, F::kSingleHeight);
     SetText(single, u"Choose");
     window.AddChild(single);
-    for (const std::uint32_t choice : F::kChoices) {
-        ElementDesc box = Element(choice, kToggleButtonType, F::kSingleX, F::kSingleY, F::kSingleWidth / 2, F::kSingleHeight);
-        SetText(box, u"Pick");
+    for (std::size_t i = 0; i < std::size(F::kChoices); ++i) {
+        ElementDesc box =
+            Element(F::kChoices[i], kToggleButtonType, F::ChoiceX(i), F::kSingleY, F::kChoiceWidth, F::kSingleHeight);
+        SetText(box, F::kChoiceTexts[i]);
         window.AddChild(box);
     }
     desc->AddElement(window);

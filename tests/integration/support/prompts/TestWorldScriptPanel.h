@@ -1,5 +1,6 @@
 // The test world's window of the scripts' two choices (layout key 0x10000095): a frame with its
-// title and close button around the record view and the single choice box. The chat line has the
+// title and close button around the record view, the single choice box and the two choices' boxes
+// (the scripts give every record two choices, the first available and the second not). The chat line has the
 // walking character open it, and the walker's range watch closes it again; "/toggles" opens it on
 // the player's own record, where it stays.
 #pragma once
@@ -27,6 +28,11 @@ struct ToggleWindowFrame {
     static constexpr int kViewX = 10, kViewY = 34, kViewWidth = 150, kViewHeight = 70;
     static constexpr std::uint32_t kViewColour = 0xFFD07030; // an opaque orange
     static constexpr int kSingleX = 10, kSingleY = 114, kSingleWidth = 150, kSingleHeight = 26;
+    // A record of two choices shows them side by side in the single box's row: the first (its
+    // available and its unavailable look, one at a time) in the left half, the second in the right.
+    static constexpr int kChoiceWidth = kSingleWidth / 2;
+    static constexpr int ChoiceX(std::size_t index) { return kSingleX + (index < 2 ? 0 : kChoiceWidth); }
+    static constexpr const char16_t* kChoiceTexts[4] = {u"One", u"One", u"Two", u"Two"};
 };
 
 void AddTestWorldScriptPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion);

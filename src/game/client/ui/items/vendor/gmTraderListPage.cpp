@@ -1,5 +1,6 @@
 #include "game/client/ui/items/vendor/gmTraderListPage.h"
 
+#include "core/log/LogSystem.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
@@ -83,6 +84,8 @@ void gmTraderListPage::Rebuild()
         VendorPrice price;
         if (scripts.TraderPrice(item, price)) MakeRow(item, price);
     }
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Trader list: %zu rows of %zu items\n", m_rows.size(),
+                     items.size());
 }
 
 void gmTraderListPage::AddItem(InstanceID item)
