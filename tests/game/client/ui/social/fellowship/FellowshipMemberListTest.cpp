@@ -11,6 +11,7 @@
 #include "engine/shared/notice/VoiceNotices.h"
 #include "engine/shared/notice/support/NoticeTestSources.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
+#include "game/client/records/QueryRecords.h"
 #include "game/client/ui/GameUIClassRegistry.h"
 #include "game/client/ui/social/fellowship/FellowshipMemberList.h"
 #include "support/gameui/GameUITestKit.h"
@@ -88,6 +89,15 @@ protected:
         r.level = 12;
         return r;
     }
+    // The same member as the group query's entry, the form the member notice 0x10000212 carries.
+    static NamedLocation Entry(InstanceID member, InstanceID group = kFellowOurs)
+    {
+        NamedLocation e;
+        e.id2 = member;
+        e.id1 = group;
+        e.word1 = 12;
+        return e;
+    }
     bool Shown(InstanceID member, UIElementID child) const
     {
         UIElement* c = fellowship->FindEntry(member)->Child(child);
@@ -115,7 +125,8 @@ TEST_F(FellowshipList, theLocalPlayerIsKeptWithoutAnEntrySoNoticesAboutItChangeN
     EXPECT_EQ(fellowship->FindEntry(kFellowSelf), nullptr);
     EXPECT_EQ(list->GetItemCount(), 0);
     FellowshipMemberRecord self = Record(kFellowSelf);
-    fellowship->RecvNotice_10000212(nullptr, kFellowSelf, &self);
+    NamedLocation selfEntry = Entry(kFellowSelf);
+    fellowship->RecvNotice_10000212(nullptr, kFellowSelf, &selfEntry);
     fellowship->RecvNotice_100000CC(nullptr, &self, kFellowFoeA, 1);
     fellowship->RecvNotice_100001D7(nullptr, kFellowSelf, false);
     fellowship->RecvNotice_1000023A(nullptr);
@@ -128,7 +139,8 @@ TEST_F(FellowshipList, noticesNamingAnotherFellowshipChangeNothing)
     ASSERT_TRUE(fellowship->AddMember(kFellowAlly, Record(kFellowAlly)));
     FellowshipMemberRecord theirs = Record(kFellowAlly, kFellowTheirs), stranger = Record(kFellowThird, kFellowTheirs);
     fellowship->RecvNotice_100000CC(nullptr, &theirs, kFellowFoeA, 1);
-    fellowship->RecvNotice_10000212(nullptr, kFellowThird, &stranger);
+    NamedLocation strangerEntry = Entry(kFellowThird, kFellowTheirs);
+    fellowship->RecvNotice_10000212(nullptr, kFellowThird, &strangerEntry);
     fellowship->RecvNotice_10000147(nullptr, kFellowThird, &stranger);
     EXPECT_EQ(fellowship->FindEntry(kFellowAlly)->GetTargetA(), kInvalidEntityInstanceID);
     EXPECT_FALSE(fellowship->HasMember(kFellowThird));
@@ -139,7 +151,8 @@ TEST_F(FellowshipList, noticesNamingAnotherFellowshipChangeNothing)
     EXPECT_EQ(fellowship->FindEntry(kFellowAlly)->GetTargetA(), kFellowFoeA);
     EXPECT_EQ(fellowship->FindEntry(kFellowAlly)->GetTargetB(), kFellowFoeB);
     EXPECT_TRUE(Shown(kFellowAlly, MemberEntry::kTargetShown));
-    fellowship->RecvNotice_10000212(nullptr, kFellowThird, &third);
+    NamedLocation thirdEntry = Entry(kFellowThird);
+    fellowship->RecvNotice_10000212(nullptr, kFellowThird, &thirdEntry);
     EXPECT_TRUE(fellowship->HasMember(kFellowThird));
     EXPECT_EQ(list->GetItemCount(), 2);
     fellowship->RecvNotice_100000FE(nullptr, &ours, kFellowFoeA);
