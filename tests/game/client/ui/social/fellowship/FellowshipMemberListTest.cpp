@@ -163,6 +163,42 @@ TEST_F(FellowshipList, noticesNamingAnotherFellowshipChangeNothing)
     EXPECT_EQ(list->GetItemCount(), 1);
 }
 
+// A member's entry is the group query's named location read field by field: its words the
+// level and the class, its flags the three state bytes, its id word the portrait, its ids the
+// fellowship and the member. The member notice shows the entry's state on the member's row.
+TEST_F(FellowshipList, aMembersEntryIsReadFieldByFieldAndShowsItsStateOnTheRow)
+{
+    NamedLocation entry = Entry(kFellowAlly);
+    entry.name.SetLiteral(RefWString(u"Anna"), false);
+    entry.word1 = 31;
+    entry.word2 = 7;
+    entry.word3 = 0x55;
+    entry.flag1 = true;
+    entry.flag2 = true;
+    entry.flag3 = true;
+    const FellowshipMemberRecord record = FellowshipMemberOf(entry);
+    EXPECT_EQ(record.level, 31);
+    EXPECT_EQ(record.classValue, 7u);
+    EXPECT_EQ(record.portrait, 0x55u);
+    EXPECT_EQ((std::vector<int>{record.state[0], record.state[1], record.state[2]}), (std::vector<int>{1, 1, 1}));
+    EXPECT_EQ(record.fellowship, kFellowOurs);
+    EXPECT_EQ(record.member, kFellowAlly);
+    EXPECT_TRUE(record.name == entry.name);
+
+    ASSERT_TRUE(fellowship->AddMember(kFellowAlly, Record(kFellowAlly)));
+    ASSERT_FALSE(Shown(kFellowAlly, MemberEntry::kStateIcon1));
+    NamedLocation clear = entry;
+    clear.flag1 = clear.flag3 = false;
+    fellowship->RecvNotice_10000212(nullptr, kFellowAlly, &clear);
+    EXPECT_FALSE(Shown(kFellowAlly, MemberEntry::kStateIcon1));
+    EXPECT_FALSE(Shown(kFellowAlly, MemberEntry::kStateIcon3));
+    fellowship->RecvNotice_10000212(nullptr, kFellowAlly, &entry);
+    EXPECT_TRUE(Shown(kFellowAlly, MemberEntry::kStateIcon1));
+    EXPECT_TRUE(Shown(kFellowAlly, MemberEntry::kStateIcon3));
+    fellowship->RecvNotice_10000212(nullptr, kFellowAlly, nullptr);
+    EXPECT_TRUE(Shown(kFellowAlly, MemberEntry::kStateIcon1)) << "no entry changes nothing";
+}
+
 // The chat client's voice notices name a member; only the entry of that name (case ignored) hears.
 TEST_F(FellowshipList, theVoiceNoticesReachTheEntryOfTheNamedMemberOnly)
 {
