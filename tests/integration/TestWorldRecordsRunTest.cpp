@@ -769,10 +769,11 @@ TEST_F(TestWorldRecordsScenario, theNoticeFedElementsShouldHandleTheGamesNotices
     EXPECT_TRUE(WaitForLog("KeyedRecordList: key " + kind + " heard added (1 listed)")) << Everything();
     EXPECT_TRUE(WaitForLog("KeyedRecordList: key " + kind + " heard removed (0 listed)")) << Everything();
     // The choice prompt hears the player's choice (its collection names no candidates) and the
-    // player's record notices; so does the queued entry element, which asks for its slots on each.
+    // player's record notices (an id leaving, a member's entry changed, the group changed); so does
+    // the queued entry element, which asks for its slots on each and on the record state notice.
     EXPECT_TRUE(WaitForLog("EntityChoicePrompt: the player's choice lists no candidates")) << Everything();
-    EXPECT_TRUE(WaitForLog("EntityChoicePrompt: 1 of the player's record notices heard")) << Everything();
-    EXPECT_TRUE(WaitForLog("QueuedEntryElement: 2 of the player's record notices heard")) << Everything();
+    EXPECT_TRUE(WaitForLog("EntityChoicePrompt: 3 of the player's record notices heard")) << Everything();
+    EXPECT_TRUE(WaitForLog("QueuedEntryElement: 4 of the player's record notices heard")) << Everything();
     // The queue: the walker joins with the record, the reset empties the queue, the walker joins
     // again and leaves.
     const std::string joins = "QueuedEntryElement: record " + record + " joins the queue (1 waiting)";

@@ -630,7 +630,7 @@ constexpr std::uint32_t kEntityViewNotice = 0x0143001F;
 constexpr std::uint32_t kFavourPackage = 0x08CC, kFavourNoteFunction = 3, kFavourTitleFunction = 4,
                         kFavourBodyFunction = 5, kFavourAcceptLabelFunction = 7, kFavourAcceptFunction = 8;
 // The targets command's name follows the slot list command's. The native of the player's
-// group notice (0x10000072: the source, an object), the group query's owner and entry writes (the
+// group notice (0x10000072: the source, the group's query result), the group query's owner and entry writes (the
 // result, the id, then the entry, a named location), the group query and member test of the
 // package 0x019D, and the target actions package's action list and slot number.
 constexpr std::uint32_t kTargetsNames = kSlotListNames + 1;
@@ -1907,14 +1907,17 @@ std::vector<std::uint8_t> ProgramImage()
         as.OpS(67, 1).OpS(67, 0).Op(69).CallNative(notice, kThreeArguments).Op(10);
     // The player's choice collection (a copy of a test-data collection: it names no candidates),
     // then the player's record notices: the walker's id leaving (so no listener takes it for the
-    // player) and an empty query result, the one object form every listener of that notice reads.
-    // The notices whose object the client's listeners read in different forms are not raised.
+    // player), an empty query result, the walker's group entry changed (an empty named location)
+    // and the player's group changed (an empty query result).
     as.PushInt(static_cast<std::int32_t>(kBuyParameters)).CallNative(kLoadPropertyObject, kOneArgument);
     as.CallNative(kCopyObjectCollection, kOneArgument);
     as.Op(69).CallNative(kChoiceCollectionNotice, kTwoArguments).Op(10);
     as.PushInt64(static_cast<std::int64_t>(world::kWalker)).Op(69).CallNative(kRecordIdNotice, kThreeArguments);
     as.Op(10);
     as.Op(14).Word(kQueryResultType).Op(69).CallNative(kRecordStateNotice, kTwoArguments).Op(10);
+    as.Op(14).Word(kNamedLocationType).PushInt64(static_cast<std::int64_t>(world::kWalker)).Op(69);
+    as.CallNative(kPartyEntryChangedNotice, kFourArguments).Op(10);
+    as.Op(14).Word(kQueryResultType).Op(69).CallNative(kGroupChangedNotice, kTwoArguments).Op(10);
     // The player's queue: the walker joins with the record, the queue is reset (its list's object
     // an empty query result: the queue reads no list from it), the walker joins again and leaves.
     const auto joins = [&] {
@@ -2896,9 +2899,9 @@ std::vector<std::uint8_t> ProgramImage()
     as.PushFloat(kOverheadFadeDiameter).OpS(67, -4).OpS(67, -3).Op(222).Op(10);
     as.Op(19);
     // "targets" (self, the text, the words): the player's group changed; local 0 is the notice's
-    // object (a native's first argument is the last one pushed: the object, then the player).
+    // query result (a native's first argument is the last one pushed: the object, then the player).
     const std::uint32_t targets = as.Here();
-    as.Enter(1, 3).Op(14).Word(kNamedLocationType).OpS(72, 0);
+    as.Enter(1, 3).Op(14).Word(kQueryResultType).OpS(72, 0);
     as.OpS(67, 0).Op(69).CallNative(kGroupChangedNotice, kTwoArguments).Op(10);
     as.Op(19);
     // "assist" (self, the text, the words): the player is in a party from now on; the group
@@ -2906,7 +2909,7 @@ std::vector<std::uint8_t> ProgramImage()
     // name.
     const std::uint32_t assist = as.Here();
     as.Enter(2, 3).PushInt(1).Op(80, kInPartyMember).Op(10);
-    as.Op(14).Word(kNamedLocationType).OpS(72, 0);
+    as.Op(14).Word(kQueryResultType).OpS(72, 0);
     as.OpS(67, 0).Op(69).CallNative(kGroupChangedNotice, kTwoArguments).Op(10);
     as.Op(14).Word(kNamedLocationType).OpS(72, 0);
     as.PushInt64(static_cast<std::int64_t>(world::kWalker)).OpS(67, 0).CallNative(kSetEntryMember, kThreeArguments);

@@ -56,15 +56,21 @@ enum class NoticeArgKind : std::uint8_t {
     InfoBlockObject,        // one slot, a handle that must name an info block (value type 458)
     InfoBlockKeyObject,     // one slot, a handle that must name an info block's key (value type 459)
     CollectionObject,       // one slot, a handle that must name a property collection (value type 166)
+    NamedLocationObject,    // one slot, a handle that must name a named location (value type 300)
+    QueryResultObject,      // one slot, a handle that must name a script query result (value type 301)
 };
 
 // The script value types of a property value and of a property collection.
 inline constexpr std::uint32_t kNoticePropertyValueType = 39, kNoticePropertyCollectionType = 166;
 // The script value types of an info block and of the key that says which list and slot it is for.
 inline constexpr std::uint32_t kNoticeInfoBlockType = 458, kNoticeInfoBlockKeyType = 459;
+// The script value types of a group member's entry and of the group query's result that lists them.
+inline constexpr std::uint32_t kNoticeNamedLocationType = 300, kNoticeQueryResultType = 301;
 
 class GameInfoBlock;
 class ScriptRecord459;
+class NamedLocation;
+class ScriptQueryResult;
 
 namespace notice_native_detail {
 
@@ -159,6 +165,22 @@ inline void* ResolvePropertyCollectionHandle(InterpCallContext* c, std::uint32_t
 }
 template <>
 struct Arg<NoticeArgKind::CollectionObject> : HandleArg<NoticeObject*, &ResolvePropertyCollectionHandle, true> {
+};
+// The group notices' listeners read a member's entry as a NamedLocation and the group as the
+// query's ScriptQueryResult: nothing else passes.
+inline void* ResolveNamedLocationHandle(InterpCallContext* c, std::uint32_t slot) noexcept
+{
+    return ResolveArgumentHandleAs<NamedLocation>(c, slot, kNoticeNamedLocationType);
+}
+template <>
+struct Arg<NoticeArgKind::NamedLocationObject> : HandleArg<NoticeObject*, &ResolveNamedLocationHandle, true> {
+};
+inline void* ResolveQueryResultHandle(InterpCallContext* c, std::uint32_t slot) noexcept
+{
+    return ResolveArgumentHandleAs<ScriptQueryResult>(c, slot, kNoticeQueryResultType);
+}
+template <>
+struct Arg<NoticeArgKind::QueryResultObject> : HandleArg<NoticeObject*, &ResolveQueryResultHandle, true> {
 };
 // A listener of such an argument reads it as its own C++ record, and no value type of a script
 // object says it is one: a script's object would be misread, so the listener hears none and

@@ -277,7 +277,9 @@ TEST_F(NoticeNativeCall, everyGeneratedNativeFiresItsNoticeWithItsArgumentsReadB
                             {"housePermissionsObject", HousePermissions::kScriptType},
                             {"infoBlockObject", kNoticeInfoBlockType},
                             {"infoBlockKeyObject", kNoticeInfoBlockKeyType},
-                            {"collectionObject", kNoticePropertyCollectionType}};
+                            {"collectionObject", kNoticePropertyCollectionType},
+                            {"namedLocationObject", kNoticeNamedLocationType},
+                            {"queryResultObject", kNoticeQueryResultType}};
                        typed.contains(k)) {
                 const std::uint32_t type = typed.at(k);
                 const ScriptHandle h = BindObject(nextHandle++, &payloads[p], type);
@@ -565,6 +567,48 @@ TEST_F(NoticeNativeCall, theReplyAndEntityValueNoticesTakeOnlyTheirObjectsType)
         EXPECT_TRUE(probe.heard.empty());
         ASSERT_EQ(NativeStatus::Done, call(BindObject(3, &payloads[3], c.type)));
         EXPECT_EQ(std::vector<std::uint32_t>{c.eventId}, probe.heard);
+    }
+}
+
+// The player's group notices are read by their listeners as the group query's records: the
+// group (0x10000072) as its ScriptQueryResult, a member's entry (0x10000212, after the member's
+// id) as its NamedLocation. An object of another value type, the other group record among them,
+// or none, is refused before any listener hears it.
+TEST_F(NoticeNativeCall, theGroupNoticesTakeOnlyTheGroupQuerysRecords)
+{
+    struct Case {
+        std::uint32_t native, eventId;
+        bool withId;
+        std::uint32_t type, otherType;
+    };
+    const Case cases[] = {
+        {0x013F0001, 0x10000072, false, kNoticeQueryResultType, kNoticeNamedLocationType},
+        {0x013F0001, 0x10000072, false, kNoticeQueryResultType, kNoticePropertyCollectionType},
+        {0x013F0003, 0x10000212, true, kNoticeNamedLocationType, kNoticeQueryResultType},
+        {0x013F0003, 0x10000212, true, kNoticeNamedLocationType, kNoticeInfoBlockType},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << std::hex << "native 0x" << c.native << " other type 0x" << c.otherType);
+        NoticeTestSources sources;
+        GameNoticeProbe probe;
+        ASSERT_TRUE(Listen(sources, probe, c.eventId, entity));
+        const auto call = [&](ScriptHandle object) {
+            Slots slots{Handle(kEntityHandle)};
+            if (c.withId) PushWide(slots, 0x0300000000000C01ull, InterpTag::Int64);
+            slots.push_back(Handle(object));
+            return Call(c.native, slots);
+        };
+        const std::pair<const char*, ScriptHandle> refused[] = {
+            {"an object of no record type", BindObject(1, &payloads[1], 1)},
+            {"another type", BindObject(2, &payloads[2], c.otherType)},
+            {"no object", -1},
+        };
+        for (const auto& [what, handle] : refused)
+            EXPECT_TRUE(Refused(call(handle))) << what;
+        EXPECT_TRUE(probe.heard.empty());
+        ASSERT_EQ(NativeStatus::Done, call(BindObject(3, &payloads[3], c.type)));
+        EXPECT_EQ(std::vector<std::uint32_t>{c.eventId}, probe.heard);
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(&payloads[3]), probe.args.back());
     }
 }
 

@@ -12,7 +12,6 @@
 #include "engine/shared/entity/EntityPropertyShortcuts.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "game/client/records/QueryRecords.h"
-#include "game/client/records/plain/GroupNoticeRecord.h"
 #include "game/client/records/plain/PlainScriptRecords.h"
 #include "game/client/ui/blocks/previews/ModelPreviewElement.h"
 #include "platform/crt/Utf16.h"
@@ -309,8 +308,9 @@ void PlayerVitalsPanel::RecvNotice_10000160(Entity*, std::uint64_t id)
 void PlayerVitalsPanel::RecvNotice_10000072(Entity* source, NoticeObject* record)
 {
     if (record == nullptr) return;
-    const auto& group = *static_cast<const GroupNoticeRecord*>(record);
-    const bool me = group.leader == Me() && group.leader != kInvalidEntityInstanceID;
+    // The group's query result: its owner leads.
+    const auto& group = *static_cast<const ScriptQueryResult*>(record);
+    const bool me = group.owner == Me() && group.owner != kInvalidEntityInstanceID;
     UpdateBadge(me);
     if (me) SetChildVisible(kMarkerA, false);
     auto* entity = reinterpret_cast<WorldEntity*>(source);

@@ -75,7 +75,7 @@ public:
     void RecvNotice_10000202(Entity* source, std::uint64_t id) override;
     void RecvNotice_1000023C(Entity* source, std::uint64_t id, bool flag) override;
     void RecvNotice_10000160(Entity* source, std::uint64_t id) override;
-    // The leader notice carries a GroupNoticeRecord, the whole group the scripts' ScriptQueryResult.
+    // The leader notice and the whole group's notice both carry the scripts' ScriptQueryResult.
     void RecvNotice_10000072(Entity* source, NoticeObject* record) override;
     void RecvNotice_100001B3(Entity* source, NoticeObject* record) override;
     // The chat client's word for a character (read through the chat notice names), and a flag:

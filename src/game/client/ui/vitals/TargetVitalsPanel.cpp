@@ -17,8 +17,8 @@
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/EntityPropertyShortcuts.h"
 #include "engine/shared/entity/WorldEntity.h"
+#include "game/client/records/QueryRecords.h"
 #include "game/client/records/plain/EntityTextRecord.h"
-#include "game/client/records/plain/GroupNoticeRecord.h"
 #include "game/client/ui/blocks/entity/badges/EntityIdBadgeElement.h"
 #include "game/client/ui/blocks/entity/effects/EffectIconList.h"
 #include "game/client/ui/vitals/EntityRelationStates.h"
@@ -421,7 +421,7 @@ void TargetVitalsPanel::RecvNotice_10000212(Entity*, std::uint64_t id, NoticeObj
 void TargetVitalsPanel::RecvNotice_10000072(Entity*, NoticeObject* record)
 {
     if (record == nullptr || m_target == kInvalidEntityInstanceID) return;
-    if (static_cast<const GroupNoticeRecord*>(record)->HasMember(m_target))
+    if (static_cast<const ScriptQueryResult*>(record)->FindEntry(m_target) != nullptr)
         UpdateFullName(GetLiveEntityByInstanceID(m_target));
 }
 

@@ -83,7 +83,7 @@ public:
     void RecvNotice_10000462(Entity* source, std::uint64_t id) override;
     void RecvNotice_100000E0(Entity* source) override;
     void RecvNotice_10000212(Entity* source, std::uint64_t id, NoticeObject* record) override;
-    // The group notice (a GroupNoticeRecord) and the target's short text (an EntityTextRecord).
+    // The group notice (the scripts' ScriptQueryResult) and the target's short text (an EntityTextRecord).
     void RecvNotice_10000072(Entity* source, NoticeObject* record) override;
     void RecvNotice_100001D0(Entity* source, NoticeObject* record) override;
     int HandleSubscribedMessage(UIElementID id, UIElement* element, std::uint32_t type, std::uintptr_t param1) override;

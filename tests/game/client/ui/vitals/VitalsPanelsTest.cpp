@@ -14,7 +14,6 @@
 #include "game/client/records/plain/EntityTextRecord.h"
 #include "game/client/records/QueryRecords.h"
 #include "game/client/records/encounter/MemberData.h"
-#include "game/client/records/plain/GroupNoticeRecord.h"
 #include "game/client/ui/RegisteredGameUIClass.h"
 #include "game/client/ui/blocks/entity/effects/EffectIconList.h"
 #include "game/client/ui/vitals/EntityRelationStates.h"
@@ -299,7 +298,8 @@ TEST_F(VitalsPanels, thePlayerPanelShouldShowTheBadgeAsLeaderAndTheMarkerAsMembe
     EXPECT_FALSE(member->IsVisible());
     // The leader notice: the player leads, so the member marker goes.
     member->SetVisible(true);
-    GroupNoticeRecord group{kVitalPlayer, {}};
+    ScriptQueryResult group;
+    group.owner = kVitalPlayer;
     ECM_Game03::SendNoticeToSource_10000072(AsNoticeEntity(player), &group);
     EXPECT_TRUE(badge->IsVisible());
     EXPECT_FALSE(member->IsVisible());

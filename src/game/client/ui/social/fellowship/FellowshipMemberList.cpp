@@ -15,6 +15,7 @@
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyValue.h"
+#include "game/client/records/QueryRecords.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/ui/blocks/icons/KeyedIconSelection.h"
 #include "game/client/ui/blocks/entity/effects/EffectIconList.h"
@@ -610,9 +611,26 @@ void FellowshipMemberList::OnUpdateRequest(std::uint32_t kind, std::uintptr_t ar
     }
 }
 
-void FellowshipMemberList::RecvNotice_10000212(Entity*, std::uint64_t member, NoticeObject* record)
+FellowshipMemberRecord FellowshipMemberOf(const NamedLocation& entry)
 {
-    if (const FellowshipMemberRecord* r = Matching(record)) UpdateMember(member, *r);
+    FellowshipMemberRecord record;
+    record.name = entry.name;
+    record.level = static_cast<std::int32_t>(entry.word1);
+    record.classValue = entry.word2;
+    record.state[0] = entry.flag1 ? 1 : 0;
+    record.state[1] = entry.flag2 ? 1 : 0;
+    record.state[2] = entry.flag3 ? 1 : 0;
+    record.portrait = entry.word3;
+    record.fellowship = entry.id1;
+    record.member = entry.id2;
+    return record;
+}
+
+void FellowshipMemberList::RecvNotice_10000212(Entity*, std::uint64_t member, NoticeObject* entry)
+{
+    if (entry == nullptr) return;
+    const FellowshipMemberRecord record = FellowshipMemberOf(*static_cast<const NamedLocation*>(entry));
+    if (record.fellowship == m_fellowshipId) UpdateMember(member, record);
 }
 
 void FellowshipMemberList::RecvNotice_10000147(Entity*, std::uint64_t member, NoticeObject* record)

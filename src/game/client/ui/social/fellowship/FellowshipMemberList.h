@@ -31,6 +31,7 @@ class UIElement_ListBox;
 class UIElement_Text;
 class EntityVitalsElement;
 class EffectIconList;
+class NamedLocation;
 
 // What a member notice carries about one member (the notices hand it over for the call).
 struct FellowshipMemberRecord {
@@ -42,6 +43,11 @@ struct FellowshipMemberRecord {
     InstanceID fellowship = kInvalidEntityInstanceID;
     InstanceID member = kInvalidEntityInstanceID;
 };
+
+// The member record a group member's entry (the group query's NamedLocation) holds, field by
+// field: its two words are the level and the class, its three flags the state bytes, its id
+// word the portrait, its two ids the fellowship and the member.
+FellowshipMemberRecord FellowshipMemberOf(const NamedLocation& entry);
 
 // A fellowship as Rebuild takes it: its members in table order and its leader.
 struct FellowshipRecord {
@@ -190,7 +196,8 @@ public:
     InstanceID GetLeader() const { return m_leader; }
 
     void OnUpdateRequest(std::uint32_t kind, std::uintptr_t argument) override;
-    void RecvNotice_10000212(Entity*, std::uint64_t member, NoticeObject* record) override;
+    // The member's entry comes as the group query's NamedLocation.
+    void RecvNotice_10000212(Entity*, std::uint64_t member, NoticeObject* entry) override;
     void RecvNotice_10000147(Entity*, std::uint64_t member, NoticeObject* record) override;
     void RecvNotice_1000005A(Entity*, std::uint64_t member) override;
     void RecvNotice_100000FE(Entity*, NoticeObject* record, std::uint64_t target) override;

@@ -17,6 +17,7 @@
 #include "engine/shared/interp/values/ContextMenu.h"
 #include "engine/shared/property/DBProperties.h"
 #include "engine/shared/property/PropertyValue.h"
+#include "game/client/records/QueryRecords.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/ui/blocks/services/entity/EntityQueries.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
@@ -424,7 +425,8 @@ void FellowshipSearchPanel::OnLeaderChanged(std::uint64_t leader, bool fromRecor
 void FellowshipSearchPanel::RecvNotice_10000072(Entity* entity, NoticeObject* record)
 {
     if (entity == nullptr || record == nullptr) return;
-    OnLeaderChanged(*static_cast<const std::uint64_t*>(record), true);
+    // The group's query result: its owner is the leader.
+    OnLeaderChanged(static_cast<const ScriptQueryResult*>(record)->owner, true);
 }
 
 void FellowshipSearchPanel::RecvNotice_100001F9(Entity* entity, std::uint64_t leader)

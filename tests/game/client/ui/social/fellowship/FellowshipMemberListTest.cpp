@@ -11,6 +11,7 @@
 #include "engine/shared/notice/VoiceNotices.h"
 #include "engine/shared/notice/support/NoticeTestSources.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
+#include "game/client/records/QueryRecords.h"
 #include "game/client/ui/GameUIClassRegistry.h"
 #include "game/client/ui/social/fellowship/FellowshipMemberList.h"
 #include "support/gameui/GameUITestKit.h"
@@ -88,6 +89,15 @@ protected:
         r.level = 12;
         return r;
     }
+    // The same member as the group query's entry, the form the member notice 0x10000212 carries.
+    static NamedLocation Entry(InstanceID member, InstanceID group = kFellowOurs)
+    {
+        NamedLocation e;
+        e.id2 = member;
+        e.id1 = group;
+        e.word1 = 12;
+        return e;
+    }
     bool Shown(InstanceID member, UIElementID child) const
     {
         UIElement* c = fellowship->FindEntry(member)->Child(child);
@@ -115,7 +125,8 @@ TEST_F(FellowshipList, theLocalPlayerIsKeptWithoutAnEntrySoNoticesAboutItChangeN
     EXPECT_EQ(fellowship->FindEntry(kFellowSelf), nullptr);
     EXPECT_EQ(list->GetItemCount(), 0);
     FellowshipMemberRecord self = Record(kFellowSelf);
-    fellowship->RecvNotice_10000212(nullptr, kFellowSelf, &self);
+    NamedLocation selfEntry = Entry(kFellowSelf);
+    fellowship->RecvNotice_10000212(nullptr, kFellowSelf, &selfEntry);
     fellowship->RecvNotice_100000CC(nullptr, &self, kFellowFoeA, 1);
     fellowship->RecvNotice_100001D7(nullptr, kFellowSelf, false);
     fellowship->RecvNotice_1000023A(nullptr);
@@ -128,7 +139,8 @@ TEST_F(FellowshipList, noticesNamingAnotherFellowshipChangeNothing)
     ASSERT_TRUE(fellowship->AddMember(kFellowAlly, Record(kFellowAlly)));
     FellowshipMemberRecord theirs = Record(kFellowAlly, kFellowTheirs), stranger = Record(kFellowThird, kFellowTheirs);
     fellowship->RecvNotice_100000CC(nullptr, &theirs, kFellowFoeA, 1);
-    fellowship->RecvNotice_10000212(nullptr, kFellowThird, &stranger);
+    NamedLocation strangerEntry = Entry(kFellowThird, kFellowTheirs);
+    fellowship->RecvNotice_10000212(nullptr, kFellowThird, &strangerEntry);
     fellowship->RecvNotice_10000147(nullptr, kFellowThird, &stranger);
     EXPECT_EQ(fellowship->FindEntry(kFellowAlly)->GetTargetA(), kInvalidEntityInstanceID);
     EXPECT_FALSE(fellowship->HasMember(kFellowThird));
@@ -139,7 +151,8 @@ TEST_F(FellowshipList, noticesNamingAnotherFellowshipChangeNothing)
     EXPECT_EQ(fellowship->FindEntry(kFellowAlly)->GetTargetA(), kFellowFoeA);
     EXPECT_EQ(fellowship->FindEntry(kFellowAlly)->GetTargetB(), kFellowFoeB);
     EXPECT_TRUE(Shown(kFellowAlly, MemberEntry::kTargetShown));
-    fellowship->RecvNotice_10000212(nullptr, kFellowThird, &third);
+    NamedLocation thirdEntry = Entry(kFellowThird);
+    fellowship->RecvNotice_10000212(nullptr, kFellowThird, &thirdEntry);
     EXPECT_TRUE(fellowship->HasMember(kFellowThird));
     EXPECT_EQ(list->GetItemCount(), 2);
     fellowship->RecvNotice_100000FE(nullptr, &ours, kFellowFoeA);
@@ -148,6 +161,42 @@ TEST_F(FellowshipList, noticesNamingAnotherFellowshipChangeNothing)
     fellowship->RecvNotice_1000005A(nullptr, kFellowThird);
     EXPECT_FALSE(fellowship->HasMember(kFellowThird));
     EXPECT_EQ(list->GetItemCount(), 1);
+}
+
+// A member's entry is the group query's named location read field by field: its words the
+// level and the class, its flags the three state bytes, its id word the portrait, its ids the
+// fellowship and the member. The member notice shows the entry's state on the member's row.
+TEST_F(FellowshipList, aMembersEntryIsReadFieldByFieldAndShowsItsStateOnTheRow)
+{
+    NamedLocation entry = Entry(kFellowAlly);
+    entry.name.SetLiteral(RefWString(u"Anna"), false);
+    entry.word1 = 31;
+    entry.word2 = 7;
+    entry.word3 = 0x55;
+    entry.flag1 = true;
+    entry.flag2 = true;
+    entry.flag3 = true;
+    const FellowshipMemberRecord record = FellowshipMemberOf(entry);
+    EXPECT_EQ(record.level, 31);
+    EXPECT_EQ(record.classValue, 7u);
+    EXPECT_EQ(record.portrait, 0x55u);
+    EXPECT_EQ((std::vector<int>{record.state[0], record.state[1], record.state[2]}), (std::vector<int>{1, 1, 1}));
+    EXPECT_EQ(record.fellowship, kFellowOurs);
+    EXPECT_EQ(record.member, kFellowAlly);
+    EXPECT_TRUE(record.name == entry.name);
+
+    ASSERT_TRUE(fellowship->AddMember(kFellowAlly, Record(kFellowAlly)));
+    ASSERT_FALSE(Shown(kFellowAlly, MemberEntry::kStateIcon1));
+    NamedLocation clear = entry;
+    clear.flag1 = clear.flag3 = false;
+    fellowship->RecvNotice_10000212(nullptr, kFellowAlly, &clear);
+    EXPECT_FALSE(Shown(kFellowAlly, MemberEntry::kStateIcon1));
+    EXPECT_FALSE(Shown(kFellowAlly, MemberEntry::kStateIcon3));
+    fellowship->RecvNotice_10000212(nullptr, kFellowAlly, &entry);
+    EXPECT_TRUE(Shown(kFellowAlly, MemberEntry::kStateIcon1));
+    EXPECT_TRUE(Shown(kFellowAlly, MemberEntry::kStateIcon3));
+    fellowship->RecvNotice_10000212(nullptr, kFellowAlly, nullptr);
+    EXPECT_TRUE(Shown(kFellowAlly, MemberEntry::kStateIcon1)) << "no entry changes nothing";
 }
 
 // The chat client's voice notices name a member; only the entry of that name (case ignored) hears.
