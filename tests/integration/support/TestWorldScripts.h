@@ -698,6 +698,13 @@ inline constexpr std::int32_t kNoticesKey = 7, kNoticesRecord = 0x790003B0, kNot
 // long, ending at kNoticesCountdownEnd seconds of the game's clock (which starts with the client).
 inline constexpr float kNoticesCountdownSeconds = 600.0f;
 inline constexpr double kNoticesCountdownEnd = 600.0;
+// ui269f commands
+// "placement" has the scripts begin a placement in the offer window (notice 0x10000263 through its
+// native 0x0143001B: placement kPlacementMark anchored on the player, nothing placed yet, slot kind
+// 0, no name or information text, an empty item value): the window opens with its placement view.
+inline constexpr std::uint32_t kPlacementFunction = (std::uint32_t{224} << 16) | 160;
+inline constexpr char16_t kPlacementCommand[] = u"placement";
+inline constexpr std::int64_t kPlacementMark = 0x0000000700000031;
 } // namespace scripts
 
 // The program, its map entry, the player's script data object with its properties, and the

@@ -116,6 +116,7 @@
 #include "integration/support/character/TestWorldAppearanceWindow.h"
 #include "game/client/ui/mounts/MountAppearancePicker.h"
 #include "integration/support/prompts/TestWorldScriptPanel.h"
+#include "integration/support/prompts/TestWorldPlacementWindow.h"
 #include "integration/support/TestWorldLauncher.h"
 #include "integration/support/items/TestWorldStore.h"
 #include "game/client/ui/items/auction/AuctionRows.h"
@@ -1231,6 +1232,7 @@ clcachetest::ClientSetLayout TestWorldLayout()
     AddTestWorldMountWindow(layout, kDataVersion);
     AddTestWorldAppearanceWindow(layout, kDataVersion);
     AddTestWorldScriptPanel(layout, kDataVersion);
+    AddTestWorldPlacementWindow(layout, kDataVersion);
     AddTestWorldControlledPanel(layout, kDataVersion);
     AddTestWorldLauncher(layout, kDataVersion);
     AddTestWorldStore(layout, kDataVersion);

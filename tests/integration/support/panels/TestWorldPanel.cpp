@@ -69,6 +69,7 @@
 #include "integration/support/character/TestWorldAppearanceWindow.h"
 #include "integration/support/items/TestWorldTryOnDialog.h"
 #include "integration/support/prompts/TestWorldScriptPanel.h"
+#include "integration/support/prompts/TestWorldPlacementWindow.h"
 #include "integration/support/items/TestWorldStore.h"
 #include "integration/support/items/TestWorldAuction.h"
 #include "integration/support/items/TestWorldNpcTrade.h"
@@ -1677,6 +1678,7 @@ std::vector<std::pair<std::uint32_t, DID>> TestWorldLayoutMapEntries()
         {kMountWindowLayoutKey, kMountWindowLayout},
         {kAppearanceWindowLayoutKey, kAppearanceWindowLayout},
         {kToggleWindowLayoutKey, kToggleWindowLayout},
+        {kPlacementWindowLayoutKey, kPlacementWindowLayout},
         {kControlledPanelLayoutKey, kControlledPanelLayout},
         {WalkerPortrait::kLayoutKey, WalkerPortrait::kLayout},
         {kPlateLayoutKey, kPlateLayout},
