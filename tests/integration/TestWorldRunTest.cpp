@@ -676,8 +676,9 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     // panel's model view four more, the keyed slot grid beside the pet with its slot two more, and
     // the one-pixel record list box one more, and the eight one-pixel notice-fed elements beside it
     // with the dual slot panel's item slot nine more; the option allocation panel's rank tree and
-    // its row's reward list two more; the riding gate right of the stat text and its twin two more.
-    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 95 registered game class elements: 95 built, "
+    // its row's reward list two more; the riding gate right of the stat text and its twin two more;
+    // the screen anchor right of the gate and its popup two more.
+    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 97 registered game class elements: 97 built, "
                        "0 stand-ins"),
               std::string::npos)
         << log;

@@ -137,6 +137,7 @@
 #include "integration/support/character/TestWorldPlayerFlag.h"
 #include "integration/support/character/TestWorldPlayerValue.h"
 #include "integration/support/character/TestWorldStateGate.h"
+#include "integration/support/character/TestWorldScreenPointer.h"
 #include "integration/support/world/TestWorldTargetActions.h"
 #include "integration/support/world/TestWorldWalkerInfoPanel.h"
 #include "integration/support/character/TestWorldBadgeGroup.h"
@@ -1205,6 +1206,7 @@ clcachetest::ClientSetLayout TestWorldLayout()
     // The panel's player value and meter name properties the panel's layout is written with.
     AddTestWorldPlayerValue(layout, kDataVersion);
     AddTestWorldStateGate(layout, kDataVersion);
+    AddTestWorldScreenPointer(layout, kDataVersion);
     AddTestWorldPanel(layout, kDataVersion);
     AddTestWorldWorldView(layout, kDataVersion);
     AddTestWorldFrontEnd(layout, kDataVersion);

@@ -86,6 +86,7 @@
 #include "integration/support/character/TestWorldPlayerFlag.h"
 #include "integration/support/character/TestWorldPlayerValue.h"
 #include "integration/support/character/TestWorldStateGate.h"
+#include "integration/support/character/TestWorldScreenPointer.h"
 #include "integration/support/world/TestWorldTargetActions.h"
 #include "integration/support/world/TestWorldWalkerInfoPanel.h"
 #include "integration/support/character/TestWorldBadgeGroup.h"
@@ -626,6 +627,9 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     // Right of the stat text, the riding gate, hidden until the player rides.
     element.AddChild(StateGateElement());
     element.AddChild(StateGateProgressElement());
+    // Right of the gate, the screen anchor, hidden until its link is activated, and its popup.
+    element.AddChild(ScreenAnchorElementDesc());
+    element.AddChild(PointerPopupElementDesc());
     // The walking character's info panel under them, once the client holds the walker.
     element.AddChild(WalkerInfoElement(layout));
     // The player's stat share under it, as the server sets it.
