@@ -31,6 +31,7 @@
 #include "integration/support/character/TestWorldPlayerFlag.h"
 #include "integration/support/character/TestWorldPlayerValue.h"
 #include "integration/support/character/TestWorldStateGate.h"
+#include "integration/support/character/TestWorldScreenPointer.h"
 #include "integration/support/TestWorldQuickSlots.h"
 #include "integration/support/records/TestWorldRecordDetails.h"
 #include "integration/support/items/TestWorldRollBarter.h"
@@ -1170,6 +1171,51 @@ TEST_F(TestWorldBlocksScenario, theRidingGateShouldShowTheMountTextOnlyWhileTheP
     EXPECT_GT(twinText(marked), 20) << "the twin does not show the mount's name";
     EXPECT_LT(face(marked), area / 10) << "the gate shows for a mount of the marked kind";
     EndCleanly();
+}
+
+// "/pointer" activates the link the first panel's screen anchor waits for: the anchor shows and
+// announces its place, and its popup moves left of it and shows. "/unpoint" activates another
+// link: the anchor hides.
+TEST_F(TestWorldBlocksScenario, theScreenAnchorShouldShowOnItsLinkAndItsPopupPointAtItUntilAnotherLink)
+{
+    using P = testworld::ScreenPointerPlace;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    std::this_thread::sleep_for(1s);
+    const int anchorArea = P::kAnchorSize * P::kAnchorSize, popupArea = P::kPopupWidth * P::kPopupHeight;
+    const auto anchor = [&](const testsupport::Picture& shot) {
+        return BlocksPixelsNear(shot, P::kAnchorX, P::kAnchorY, P::kAnchorSize, P::kAnchorSize, P::kAnchorColour);
+    };
+    const auto placed = [&](const testsupport::Picture& shot) {
+        return BlocksPixelsNear(shot, P::kPlacedX, P::kPlacedY, P::kPopupWidth, P::kPopupHeight, P::kPopupColour);
+    };
+    const testsupport::Picture before = Shot("screen-pointer-before");
+    EXPECT_LT(anchor(before), anchorArea / 10) << "the anchor shows before its link";
+    EXPECT_LT(placed(before), popupArea / 10) << "the popup stands beside the anchor before its link";
+    char line[160];
+    ASSERT_NO_FATAL_FAILURE(Say("/pointer"));
+    std::snprintf(line, sizeof line, "ScreenAnchorElement: element 0x%08X shown for 0x%08X (its place heard)",
+                  static_cast<unsigned>(P::kAnchor), static_cast<unsigned>(P::kWaitedLink));
+    EXPECT_TRUE(WaitForLog(line)) << Everything();
+    std::snprintf(line, sizeof line, "PointerPopupPanel: element 0x%08X points at 0x%08X from (",
+                  static_cast<unsigned>(P::kPopup), static_cast<unsigned>(P::kWaitedLink));
+    EXPECT_TRUE(WaitForLog(line)) << Everything();
+    const testsupport::Picture shown = ShotUntil("screen-pointer-shown", [&](const testsupport::Picture& shot) {
+        return anchor(shot) >= anchorArea / 2 && placed(shot) >= popupArea / 2;
+    });
+    std::printf("Screen pointer shown: anchor %d of %d, popup %d of %d\n", anchor(shown), anchorArea, placed(shown),
+                popupArea);
+    EXPECT_GE(anchor(shown), anchorArea / 2) << "the anchor does not show on its link";
+    EXPECT_GE(placed(shown), popupArea / 2) << "the popup does not point at the anchor from its left";
+    ASSERT_NO_FATAL_FAILURE(Say("/unpoint"));
+    std::snprintf(line, sizeof line, "ScreenAnchorElement: element 0x%08X hidden, it showed for 0x%08X",
+                  static_cast<unsigned>(P::kAnchor), static_cast<unsigned>(P::kWaitedLink));
+    EXPECT_TRUE(WaitForLog(line)) << Everything();
+    const testsupport::Picture off =
+        ShotUntil("screen-pointer-off", [&](const testsupport::Picture& shot) { return anchor(shot) < anchorArea / 10; });
+    EXPECT_LT(anchor(off), anchorArea / 10) << "the anchor stays after another link";
+    // Another link hides the anchor after it stopped being active, so it withdraws nothing: the
+    // popup keeps its place until a close request or a withdrawal reaches it.
+    EXPECT_GE(placed(off), popupArea / 2) << "the popup left its place without a withdrawal";
 }
 
 // The walker's info panel in the left column, which its layout binds to the walking character,

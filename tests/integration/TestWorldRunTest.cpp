@@ -683,8 +683,9 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     // the one-pixel record list box one more, and the ten one-pixel notice-fed elements beside it
     // with the dual slot panel's item slot eleven more; the option allocation panel's rank tree and
     // its row's reward list two more; the try-on dialog's notice-gated panel one more; the riding
-    // gate right of the stat text and its twin two more.
-    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 98 registered game class elements: 98 built, "
+    // gate right of the stat text and its twin two more; the screen anchor right of the gate and its
+    // popup two more.
+    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 100 registered game class elements: 100 built, "
                        "0 stand-ins"),
               std::string::npos)
         << log;

@@ -34,6 +34,7 @@
 #include "integration/support/character/TestWorldStatWindow.h"
 #include "integration/support/world/TestWorldMountWindow.h"
 #include "integration/support/prompts/TestWorldScriptPanel.h"
+#include "integration/support/prompts/TestWorldPlacementWindow.h"
 #include "integration/support/TestWorldLauncher.h"
 #include "integration/support/items/TestWorldStore.h"
 #include "integration/support/items/TestWorldAuction.h"
@@ -1552,6 +1553,59 @@ TEST_F(TestWorldScreenshot, theTogglesCommandShouldOpenTheScriptsTwoChoiceWindow
     using C = Shown<ControlledPanelFrame>;
     EXPECT_LT(PixelsNear(open, C::kX, C::kY, C::kWidth, C::kHeight, C::kColour), C::kWidth * C::kHeight / 10)
         << "the controlled entity panel shows while nothing is operated";
+    m_client.Terminate();
+    EXPECT_EQ(m_client.Wait(kShotStepLimit), 0) << Everything();
+}
+
+// "/placement" typed into the chat input has the scripts begin a placement: the offer window's
+// handler hears the notice, its placement view begins the placement, and the window shows its
+// frame and view over the world.
+TEST_F(TestWorldScreenshot, thePlacementCommandShouldOpenTheOfferWindowWithItsPlacementView)
+{
+    ASSERT_TRUE(m_server.IsOpen());
+    QueueTestWorldSession(m_server);
+    m_server.Start();
+    testsupport::TestWorldServer chat;
+    ASSERT_TRUE(chat.IsOpen());
+    ASSERT_TRUE(WriteChatSettings(Work(), chat.GetPort()));
+    QueueTestWorldChat(chat, LogPath());
+    chat.Start();
+    testsupport::ClientProcess::Options options;
+    options.headless = false;
+    options.display = m_display;
+    std::vector<std::string> arguments = {"-account",  "tester", "-host",
+                                          "127.0.0.1", "-port",  std::to_string(m_server.GetPort())};
+    AddChatServerOptions(arguments, chat.GetPort());
+    ASSERT_TRUE(m_client.Start(QORIN_CLIENT_BINARY, arguments, Work(), OutputPath(), options));
+    ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
+    ASSERT_TRUE(WaitForLog("Game chat bridge: chat line on channel 1")) << Everything();
+    testsupport::XWindowInfo window;
+    ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << Everything();
+    std::this_thread::sleep_for(1s);
+    using P = PlacementWindowFrame;
+    const auto framePixels = [](const Picture& shot) { return PixelsNear(shot, P::kX, P::kY, P::kWidth, P::kHeight, P::kColour); };
+    const auto viewPixels = [](const Picture& shot) {
+        return PixelsNear(shot, P::kX + P::kViewX, P::kY + P::kViewY, P::kViewWidth, P::kViewHeight, P::kViewColour);
+    };
+    const int viewArea = P::kViewWidth * P::kViewHeight;
+    const int frameArea = P::kWidth * P::kHeight - viewArea;
+    const Picture before = TakeShot("test-world-placement-command-before.jpg", window);
+    constexpr unsigned long kReturnKeySym = 0xFF0D;
+    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
+    EXPECT_TRUE(WaitForLog("ChatWindow: input line has the keyboard focus")) << Everything();
+    ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, window.id, "/placement"));
+    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
+    EXPECT_TRUE(WaitForLog("PlacementAdjustPanel: placement 0x0000000700000031 began on 0x0200000000000001 (slot kind 0, "
+                           "nothing placed)"))
+        << Everything();
+    ASSERT_TRUE(WaitForLog("gmOfferHandler::Open: opened for 0x0200000000000001, window shown")) << Everything();
+    const Picture open = ShotUntil("test-world-placement-command.jpg", window, [&](const Picture& shot) {
+        return framePixels(shot) >= frameArea / 2 && viewPixels(shot) >= viewArea / 2;
+    });
+    EXPECT_LT(framePixels(before), frameArea / 10) << "the offer window showed before the command";
+    EXPECT_LT(viewPixels(before), viewArea / 10) << "the placement view showed before the command";
+    EXPECT_GE(framePixels(open), frameArea / 2) << "the offer window's frame does not show";
+    EXPECT_GE(viewPixels(open), viewArea / 2) << "the placement view does not show inside the window";
     m_client.Terminate();
     EXPECT_EQ(m_client.Wait(kShotStepLimit), 0) << Everything();
 }

@@ -753,6 +753,12 @@ constexpr std::uint32_t kSlotDataNames = kNoticesNames + 1, kSlotChangedNotice =
 // The offer reply command's name follows the slot data command's; the native of the offer's text
 // notice (the instance, the text).
 constexpr std::uint32_t kOfferReplyNames = kSlotDataNames + 1, kOfferTextNotice = 0x013E0005;
+// ui269f commands
+// The native of the placement begun in the offer window (ten slots: four ids of two, an int, the value).
+constexpr std::uint32_t kPlacementBeginNotice = 0x0143001B;
+constexpr std::uint16_t kTenArgumentSlots = 10 * 8;
+// The native of a link activated (the link's value).
+constexpr std::uint32_t kLinkActivatedNotice = 0x01660001;
 constexpr std::uint32_t kKeyHeldNotice = 0x01350024, kKeyTiersNotice = 0x08E80001, kQueueHeadNotice = 0x0135000E,
                         kEntryAddedNotice = 0x08720002, kRecordsChangedNotice = 0x013F0002,
                         kRecordHandedNotice = 0x015E0002, kPendingFinishedNotice = 0x01350012;
@@ -1455,6 +1461,13 @@ std::vector<std::uint8_t> ProgramImage()
                      kOfferReplyNames);
         std::abort();
     }
+    // ui269f commands
+    const std::uint32_t placementNames = as.StringCount();
+    as.AddString(kPlacementCommand);
+    const std::uint32_t pointerNames = as.StringCount();
+    as.AddString(kPointerCommand);
+    const std::uint32_t unpointNames = as.StringCount();
+    as.AddString(kUnpointCommand);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
@@ -1547,6 +1560,10 @@ std::vector<std::uint8_t> ProgramImage()
     RegisterCommand(as, kNoticesNames, kNoticesFunction);
     RegisterCommand(as, kSlotDataNames, kSlotDataFunction);
     RegisterCommand(as, kOfferReplyNames, kOfferReplyFunction);
+    // ui269f commands
+    RegisterCommand(as, placementNames, kPlacementFunction);
+    RegisterCommand(as, pointerNames, kPointerFunction);
+    RegisterCommand(as, unpointNames, kUnpointFunction);
     // The player used the walker's first skill as it entered the world.
     as.CallNative(kClockNow, 0).Op(81, kUsedAtMember).Op(11, 2);
     as.PushInt(static_cast<std::int32_t>(kControlledSkills[0])).Op(80, kUsedSkillMember).Op(10);
@@ -1955,6 +1972,20 @@ std::vector<std::uint8_t> ProgramImage()
     as.PushInt(0).PushInt64(kOfferReplyInstance);
     as.CallNative(kPinnedTooltipNotice, kFourArguments).Op(10);
     as.Op(19);
+    // ui269f commands
+    // "placement" (self, the text, the words): a placement begins in the offer window (a native's
+    // first argument is the last one pushed: the item value, the name and information ids, the
+    // slot kind, the placed object, the anchor, the placement). Local 0: the item value.
+    const std::uint32_t placement = as.Here();
+    as.Enter(1, 3).Op(14).Word(kPropertyValueType).OpS(72, 0);
+    as.OpS(67, 0).PushInt64(0).PushInt(0).PushInt64(0).PushInt64(static_cast<std::int64_t>(kFirstCharacter));
+    as.PushInt64(kPlacementMark).CallNative(kPlacementBeginNotice, kTenArgumentSlots).Op(10);
+    as.Op(19);
+    // "pointer" and "unpoint" (self, the text, the words): a link is activated (its one argument).
+    const std::uint32_t pointer = as.Here();
+    as.Enter(0, 3).PushInt(kPointerLink).CallNative(kLinkActivatedNotice, kOneArgument).Op(10).Op(19);
+    const std::uint32_t unpoint = as.Here();
+    as.Enter(0, 3).PushInt(kOtherPointerLink).CallNative(kLinkActivatedNotice, kOneArgument).Op(10).Op(19);
     // "countdowns" (self, the text, the words): the player's countdown entries arrive, the test
     // data's countdown object's array in the player's notice (a native's first argument is the
     // last one pushed: the player, the entries). Locals: 0 the object, 1 the entries' value.
@@ -3152,14 +3183,18 @@ std::vector<std::uint8_t> ProgramImage()
                   characters, recordOffer, offers, write, read, pick, topic, favour, vault, slotList, targets,
                   standing, options, goods, selectChoice, notice, valueRequest, statNotice, ranksRequest, assist,
                   outside, progressRequest, petShown, petGone, badgesRequest, countdowns, thank, where, fallback,
-                  report, recraft, buy, grouping, block, gallery, notices, slotData, offerReply},
+                  report, recraft, buy, grouping, block, gallery, notices, slotData, offerReply,
+                  // ui269f commands
+                  placement, pointer, unpoint},
                  {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, 20, 9, 15, 14, 16, 13, 10, 12, 11, -1, 17, 21, 19,
                   18, -1, 23, 22, 24, 25, 26, 27, 28, -1, -1, -1, -1, 30, 29, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40,
                   41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, -1, -1, -1, -1, -1, -1, -1, -1, -1, 56,
                   57, 58, -1, -1, -1, -1, -1, -1, 59, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 60, 61, -1, -1, -1,
                   -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 62, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
                   -1, -1, 63, -1, -1, -1, 69, 70, -1, -1, 65, 66, 67, 68, 64, 71, 72, 73, 74, 75, 76, 77, 78,
-                  79, 80, 81}});
+                  79, 80, 81,
+                  // ui269f commands
+                  -1, -1, -1, -1, -1, -1, -1, -1, 82, 83, 84}});
     // The database form of saved state names members: the player's layout member.
     as.SetMemberTable(1, static_cast<std::uint32_t>(kPlayerClass),
                       {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});

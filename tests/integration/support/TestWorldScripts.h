@@ -723,6 +723,21 @@ inline constexpr std::int64_t kOfferReplyInstance = 0x7A000F30;
 // long, ending at kNoticesCountdownEnd seconds of the game's clock (which starts with the client).
 inline constexpr float kNoticesCountdownSeconds = 600.0f;
 inline constexpr double kNoticesCountdownEnd = 600.0;
+// ui269f commands
+// "placement" has the scripts begin a placement in the offer window (notice 0x10000263 through its
+// native 0x0143001B: placement kPlacementMark anchored on the player, nothing placed yet, slot kind
+// 0, no name or information text, an empty item value): the window opens with its placement view.
+inline constexpr std::uint32_t kPlacementFunction = (std::uint32_t{224} << 16) | 160;
+inline constexpr char16_t kPlacementCommand[] = u"placement";
+inline constexpr std::int64_t kPlacementMark = 0x0000000700000031;
+// "pointer" activates the link the first panel's screen anchor waits for (notice 0x10000195
+// through its native 0x01660001, value kPointerLink): the anchor shows and its popup points at it.
+// "unpoint" activates kOtherPointerLink, which the anchor does not wait for: it hides.
+inline constexpr std::uint32_t kPointerFunction = (std::uint32_t{224} << 16) | 161;
+inline constexpr std::uint32_t kUnpointFunction = (std::uint32_t{224} << 16) | 162;
+inline constexpr char16_t kPointerCommand[] = u"pointer";
+inline constexpr char16_t kUnpointCommand[] = u"unpoint";
+inline constexpr std::int32_t kPointerLink = 0x7E001C5A, kOtherPointerLink = 0x7E001C5B;
 } // namespace scripts
 
 // The program, its map entry, the player's script data object with its properties, and the

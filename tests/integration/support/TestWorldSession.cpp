@@ -116,6 +116,7 @@
 #include "integration/support/character/TestWorldAppearanceWindow.h"
 #include "game/client/ui/mounts/MountAppearancePicker.h"
 #include "integration/support/prompts/TestWorldScriptPanel.h"
+#include "integration/support/prompts/TestWorldPlacementWindow.h"
 #include "integration/support/TestWorldLauncher.h"
 #include "integration/support/items/TestWorldStore.h"
 #include "game/client/ui/items/auction/AuctionRows.h"
@@ -136,6 +137,7 @@
 #include "integration/support/character/TestWorldPlayerFlag.h"
 #include "integration/support/character/TestWorldPlayerValue.h"
 #include "integration/support/character/TestWorldStateGate.h"
+#include "integration/support/character/TestWorldScreenPointer.h"
 #include "integration/support/world/TestWorldTargetActions.h"
 #include "integration/support/world/TestWorldWalkerInfoPanel.h"
 #include "integration/support/character/TestWorldBadgeGroup.h"
@@ -1204,6 +1206,7 @@ clcachetest::ClientSetLayout TestWorldLayout()
     // The panel's player value and meter name properties the panel's layout is written with.
     AddTestWorldPlayerValue(layout, kDataVersion);
     AddTestWorldStateGate(layout, kDataVersion);
+    AddTestWorldScreenPointer(layout, kDataVersion);
     AddTestWorldPanel(layout, kDataVersion);
     AddTestWorldWorldView(layout, kDataVersion);
     AddTestWorldFrontEnd(layout, kDataVersion);
@@ -1231,6 +1234,7 @@ clcachetest::ClientSetLayout TestWorldLayout()
     AddTestWorldMountWindow(layout, kDataVersion);
     AddTestWorldAppearanceWindow(layout, kDataVersion);
     AddTestWorldScriptPanel(layout, kDataVersion);
+    AddTestWorldPlacementWindow(layout, kDataVersion);
     AddTestWorldControlledPanel(layout, kDataVersion);
     AddTestWorldLauncher(layout, kDataVersion);
     AddTestWorldStore(layout, kDataVersion);

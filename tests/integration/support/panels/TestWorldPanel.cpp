@@ -73,6 +73,7 @@
 #include "integration/support/character/TestWorldAppearanceWindow.h"
 #include "integration/support/items/TestWorldTryOnDialog.h"
 #include "integration/support/prompts/TestWorldScriptPanel.h"
+#include "integration/support/prompts/TestWorldPlacementWindow.h"
 #include "integration/support/items/TestWorldStore.h"
 #include "integration/support/items/TestWorldAuction.h"
 #include "integration/support/items/TestWorldNpcTrade.h"
@@ -89,6 +90,7 @@
 #include "integration/support/character/TestWorldPlayerFlag.h"
 #include "integration/support/character/TestWorldPlayerValue.h"
 #include "integration/support/character/TestWorldStateGate.h"
+#include "integration/support/character/TestWorldScreenPointer.h"
 #include "integration/support/world/TestWorldTargetActions.h"
 #include "integration/support/world/TestWorldWalkerInfoPanel.h"
 #include "integration/support/character/TestWorldBadgeGroup.h"
@@ -630,6 +632,9 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     // Right of the stat text, the riding gate, hidden until the player rides.
     element.AddChild(StateGateElement());
     element.AddChild(StateGateProgressElement());
+    // Right of the gate, the screen anchor, hidden until its link is activated, and its popup.
+    element.AddChild(ScreenAnchorElementDesc());
+    element.AddChild(PointerPopupElementDesc());
     // The walking character's info panel under them, once the client holds the walker.
     element.AddChild(WalkerInfoElement(layout));
     // The player's stat share under it, as the server sets it.
@@ -1689,6 +1694,7 @@ std::vector<std::pair<std::uint32_t, DID>> TestWorldLayoutMapEntries()
         {kMountWindowLayoutKey, kMountWindowLayout},
         {kAppearanceWindowLayoutKey, kAppearanceWindowLayout},
         {kToggleWindowLayoutKey, kToggleWindowLayout},
+        {kPlacementWindowLayoutKey, kPlacementWindowLayout},
         {kControlledPanelLayoutKey, kControlledPanelLayout},
         {WalkerPortrait::kLayoutKey, WalkerPortrait::kLayout},
         {kPlateLayoutKey, kPlateLayout},

@@ -1,5 +1,6 @@
 #include "game/client/ui/blocks/controls/anchor/PointerPopupPanel.h"
 
+#include "core/log/LogSystem.h"
 #include "engine/shared/database/DataID.h"
 
 PointerPopupPanel::PointerPopupPanel(LayoutDesc* layout, const ElementDesc& desc) : ScreenPointerElement(layout, desc)
@@ -17,12 +18,8 @@ void PointerPopupPanel::ShowAt(std::uint32_t side, std::int32_t x, std::int32_t 
         DataID image;
         if (GetDataIDProperty(kSideImages[side - 1], image)) SetImageWithMode(image.did, 4);
         switch (side) {
-        case 1:
-            x -= w / 2;
-            break;
-        case 2:
-            y -= h / 2;
-            break;
+        case 1: x -= w / 2; break;
+        case 2: y -= h / 2; break;
         case 3:
             x -= w;
             y -= h / 2;
@@ -37,10 +34,16 @@ void PointerPopupPanel::ShowAt(std::uint32_t side, std::int32_t x, std::int32_t 
     SetState(kShownState);
     SetVisible(true);
     m_anchorTarget = target;
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "PointerPopupPanel: element 0x%08X points at 0x%08X from (%d, %d), side %u\n",
+                     static_cast<unsigned>(GetElementID()), static_cast<unsigned>(target), x, y, side);
 }
 
 void PointerPopupPanel::Conceal()
 {
+    if (m_anchorTarget != 0 && IsVisible())
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "PointerPopupPanel: element 0x%08X hidden from 0x%08X\n",
+                         static_cast<unsigned>(GetElementID()), static_cast<unsigned>(m_anchorTarget));
     SetState(kHiddenState);
     SetVisible(false);
 }

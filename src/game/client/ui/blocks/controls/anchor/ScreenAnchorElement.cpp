@@ -1,5 +1,6 @@
 #include "game/client/ui/blocks/controls/anchor/ScreenAnchorElement.h"
 
+#include "core/log/LogSystem.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/ui/blocks/services/element/ElementHelpers.h"
 
@@ -21,7 +22,8 @@ ScreenAnchorGroupLookup SetScreenAnchorGroupLookup(ScreenAnchorGroupLookup looku
     return previous;
 }
 
-ScreenAnchorElement::ScreenAnchorElement(LayoutDesc* layout, const ElementDesc& desc) : ScreenPointerElement(layout, desc)
+ScreenAnchorElement::ScreenAnchorElement(LayoutDesc* layout, const ElementDesc& desc)
+    : ScreenPointerElement(layout, desc)
 {
     // The activated link names the object it waits for; the two close requests it hears as well.
     uilinknotice::AddListener(this, {ECM_Game100::kId_10000195, ECM_Game100::kId_1000007F, ECM_Game100::kId_100000D1});
@@ -68,11 +70,18 @@ void ScreenAnchorElement::ShowFor(std::uint32_t target)
     m_active = true;
     SetVisible(true);
     SetState(kShownState);
-    Announce();
+    const bool heard = Announce();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "ScreenAnchorElement: element 0x%08X shown for 0x%08X (%s)\n",
+                     static_cast<unsigned>(GetElementID()), static_cast<unsigned>(target),
+                     heard ? "its place heard" : "its place not heard");
 }
 
 void ScreenAnchorElement::Hide()
 {
+    if (m_active)
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "ScreenAnchorElement: element 0x%08X hidden, it showed for 0x%08X\n",
+                         static_cast<unsigned>(GetElementID()), static_cast<unsigned>(m_anchorTarget));
     m_active = false;
     SetVisible(false);
     SetState(kHiddenState);

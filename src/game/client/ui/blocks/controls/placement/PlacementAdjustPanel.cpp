@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/log/LogSystem.h"
 #include "engine/client/ui/uidialog/UIDialog.h"
 #include "engine/client/ui/uiinput/UIInputRouter.h"
 #include "engine/shared/emp/map/EnumMapper.h"
@@ -13,8 +14,8 @@
 #include "engine/shared/property/PropertyCollection.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/ui/blocks/base/ElementWatchHelpers.h"
-#include "game/client/ui/blocks/slots/ItemSlotElement.h"
 #include "game/client/ui/blocks/services/element/ElementHelpers.h"
+#include "game/client/ui/blocks/slots/ItemSlotElement.h"
 
 namespace {
 
@@ -315,6 +316,11 @@ void PlacementAdjustPanel::Begin(const PlacementBeginRecord& record)
         BindEntity(record.placedId);
     else
         HideSliders();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "PlacementAdjustPanel: placement 0x%016llX began on 0x%016llX (slot kind %u, %s)\n",
+                     static_cast<unsigned long long>(m_placementId), static_cast<unsigned long long>(m_anchorId),
+                     static_cast<unsigned>(m_slotKind),
+                     record.placedId != kInvalidEntityInstanceID ? "placed" : "nothing placed");
 }
 
 void PlacementAdjustPanel::Unsubscribe()
@@ -548,14 +554,16 @@ std::uint32_t PlacementAdjustPanel::GetRotationMode() const
 float PlacementAdjustPanel::GetStoredAngle() const
 {
     float angle = 0.0f;
-    if (m_placedEntity == kInvalidEntityInstanceID || !Services().GetFloat(m_placedEntity, kStoredAngle, angle)) return 0.0f;
+    if (m_placedEntity == kInvalidEntityInstanceID || !Services().GetFloat(m_placedEntity, kStoredAngle, angle))
+        return 0.0f;
     return angle;
 }
 
 Vec3 PlacementAdjustPanel::GetStoredOffset() const
 {
     Vec3 offset;
-    if (m_placedEntity == kInvalidEntityInstanceID || !Services().GetVector(m_placedEntity, kStoredOffset, offset)) return {};
+    if (m_placedEntity == kInvalidEntityInstanceID || !Services().GetVector(m_placedEntity, kStoredOffset, offset))
+        return {};
     return offset;
 }
 
@@ -600,8 +608,8 @@ void PlacementAdjustPanel::Commit()
             const float angle = GetRotationAngle();
             if (m_rotationSlider != nullptr && m_rotationMode != 0 && angle != GetStoredAngle())
                 Services().SendRotation(m_slotKind, m_placedEntity, angle);
-            const bool sliders = m_offsetSliders[0] != nullptr && m_offsetSliders[1] != nullptr &&
-                                 m_offsetSliders[2] != nullptr;
+            const bool sliders =
+                m_offsetSliders[0] != nullptr && m_offsetSliders[1] != nullptr && m_offsetSliders[2] != nullptr;
             if (sliders) {
                 const Vec3 now = GetOffsetVector();
                 const Vec3 stored = GetStoredOffset();

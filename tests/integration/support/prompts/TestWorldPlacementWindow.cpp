@@ -1,0 +1,57 @@
+#include "integration/support/prompts/TestWorldPlacementWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <utility>
+
+#include "engine/client/ui/uielement/desc/LayoutDesc.h"
+#include "engine/client/ui/uielement/desc/StateAction.h"
+#include "engine/shared/database/support/DatabaseWriters.h"
+#include "game/client/ui/blocks/controls/placement/PlacementAdjustPanel.h"
+#include "integration/support/TestWorldInterface.h"
+#include "integration/support/TextureWriter.h"
+
+namespace testworld {
+
+namespace {
+
+constexpr DID kPlacementWindowPicture = 0x41000C50, kPlacementViewPicture = 0x41000C51;
+constexpr std::uint32_t kPanelType = 14, kButtonType = 9;
+
+SetImageAction* Picture(DID image)
+{
+    auto* picture = new SetImageAction();
+    picture->image = image;
+    return picture;
+}
+
+} // namespace
+
+void AddTestWorldPlacementWindow(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion)
+{
+    using F = PlacementWindowFrame;
+    auto* desc = static_cast<LayoutDesc*>(LayoutDesc::Create());
+    desc->SetDID(kPlacementWindowLayout);
+    ElementDesc window = Element(F::kWindow, kPanelType, F::kX, F::kY, F::kWidth, F::kHeight);
+    window.actions.push_back(Picture(kPlacementWindowPicture));
+    ElementDesc close = Element(F::kClose, kButtonType, F::kWidth - 28, 8, 20, 20);
+    SetText(close, u"X");
+    window.AddChild(close);
+    ElementDesc view =
+        Element(F::kView, PlacementAdjustPanel::kClassId, F::kViewX, F::kViewY, F::kViewWidth, F::kViewHeight);
+    view.actions.push_back(Picture(kPlacementViewPicture));
+    window.AddChild(view);
+    desc->AddElement(window);
+    datfiletest::BuildFile file;
+    file.id = kPlacementWindowLayout;
+    file.version = dataVersion;
+    file.bytes = dbtest::WriteObject(*desc, dataVersion);
+    desc->Release();
+    EXPECT_FALSE(file.bytes.empty());
+    layout.localFiles.push_back(std::move(file));
+    layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kPlacementWindowPicture, F::kColour, 32, dataVersion));
+    layout.surfaceFiles.push_back(
+        testsupport::WriteSolidSurface(kPlacementViewPicture, F::kViewColour, 32, dataVersion));
+}
+
+} // namespace testworld

@@ -1,0 +1,25 @@
+// The test world's placement window (the scripts' offer window, layout key 0x1000008C): a frame
+// with its close button around the placement view, a square of its own colour. Nothing opens it
+// until "/placement" has the scripts begin a placement in it.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/client/datfile/ClientSetFixture.h"
+
+namespace testworld {
+
+inline constexpr std::uint32_t kPlacementWindowLayoutKey = 0x1000008C;
+inline constexpr std::uint32_t kPlacementWindowLayout = 0x22000C50;
+
+struct PlacementWindowFrame {
+    static constexpr std::uint32_t kWindow = 0x10001245, kClose = 0x1000124A, kView = 0x1000124C;
+    static constexpr int kX = 440, kY = 440, kWidth = 170, kHeight = 120;
+    static constexpr std::uint32_t kColour = 0xF0486028; // a dark olive, mostly opaque
+    static constexpr int kViewX = 10, kViewY = 34, kViewWidth = 150, kViewHeight = 70;
+    static constexpr std::uint32_t kViewColour = 0xFF30C0F0; // an opaque sky blue
+};
+
+void AddTestWorldPlacementWindow(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion);
+
+} // namespace testworld
