@@ -16,7 +16,7 @@ namespace testworld {
 namespace {
 
 constexpr DID kPlacementWindowPicture = 0x41000C50, kPlacementViewPicture = 0x41000C51;
-constexpr std::uint32_t kPanelType = 14, kButtonType = 9;
+constexpr std::uint32_t kPlacementPanelType = 14, kPlacementButtonType = 9;
 
 SetImageAction* Picture(DID image)
 {
@@ -32,9 +32,9 @@ void AddTestWorldPlacementWindow(clcachetest::ClientSetLayout& layout, std::uint
     using F = PlacementWindowFrame;
     auto* desc = static_cast<LayoutDesc*>(LayoutDesc::Create());
     desc->SetDID(kPlacementWindowLayout);
-    ElementDesc window = Element(F::kWindow, kPanelType, F::kX, F::kY, F::kWidth, F::kHeight);
+    ElementDesc window = Element(F::kWindow, kPlacementPanelType, F::kX, F::kY, F::kWidth, F::kHeight);
     window.actions.push_back(Picture(kPlacementWindowPicture));
-    ElementDesc close = Element(F::kClose, kButtonType, F::kWidth - 28, 8, 20, 20);
+    ElementDesc close = Element(F::kClose, kPlacementButtonType, F::kWidth - 28, 8, 20, 20);
     SetText(close, u"X");
     window.AddChild(close);
     ElementDesc view =
