@@ -346,10 +346,16 @@ void PluginManager::ReportScriptError(const ScriptErrorInfo& info)
     const RefWString names = NamePluginsOfState(info.state);
     const RefString text = names.IsEmpty() ? RefString(message.c_str())
                                            : RefString::FromFormat("Plug-in %s: %s", RefString::FromWide(names, 65001).CStr(), message.c_str());
-    if (WorldEntity* player = m_host->LocalPlayer()) {
+    // Showing the line runs the plug-ins' chat handlers, and a state that fails whenever it is
+    // entered (a finalizer that never ends) fails again as it hears it: that error is only logged,
+    // or each showing would start the next until the stack ran out.
+    WorldEntity* player = m_showingError ? nullptr : m_host->LocalPlayer();
+    if (player != nullptr) {
         RefWString wide;
         RefWString::ConvertFromNarrow(text.CStr(), wide, 65001);
+        m_showingError = true;
         m_host->ShowPlayerText(player, wide, kPluginErrorTextKind);
+        m_showingError = false;
     }
     LogPrintfChannel(kLogLevelError, GetLuaScriptLogChannel(), "%s\n", text.CStr());
     // The client's own log too, where the rest of the session's story is.

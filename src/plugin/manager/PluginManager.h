@@ -311,6 +311,8 @@ private:
     // The plug-in whose package runs now, and its state (null between loads).
     const PluginInfo* m_loadingPlugin = nullptr;
     const ScriptState* m_loadingState = nullptr;
+    // Set while an error is shown to the player: the line reaches the plug-ins' chat handlers.
+    bool m_showingError = false;
 };
 
 // The manager's message about a plug-in: string 0x006A65C3 of the table mapped from key 18 with

@@ -1,6 +1,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -53,6 +54,11 @@ public:
     {
         commands.push_back(RefString::FromWide(names, 65001).CStr());
     }
+    void ShowPlayerText(WorldEntity*, const RefWString& text, std::uint64_t) override
+    {
+        shown.push_back(RefString::FromWide(text, 65001).CStr());
+        if (onShown) onShown();
+    }
 
     WorldEntity* player = nullptr;
     RefWString character{u"Tester"};
@@ -62,6 +68,9 @@ public:
     std::vector<bool> reports;
     std::vector<std::string> notices;
     std::vector<std::string> commands;
+    std::vector<std::string> shown;
+    // What showing a line sets off (the plug-ins' chat handlers hear it).
+    std::function<void()> onShown;
 };
 
 class FakeLoader final : public PluginLoader {
@@ -311,6 +320,27 @@ TEST_F(PluginManagerTest, malformedOptionsLeaveTheOptionsAsTheyWere)
     ASSERT_TRUE(ReadPluginOptionsBytes(good, std::strlen(good), options));
     ASSERT_EQ(options.size(), 1u);
     EXPECT_EQ(options[u"X"].characters.size(), 1u);
+}
+
+// A plug-in state that fails whenever it is entered fails again as it hears its own error line:
+// that second error is logged, not shown, or each showing would start the next.
+TEST_F(PluginManagerTest, anErrorRaisedWhileAnErrorIsShownIsLoggedButNotShownAgain)
+{
+    EnterWorld();
+    ScriptErrorInfo info;
+    info.message = RefString("Script ran too long.");
+    int nested = 0;
+    m_host.onShown = [&] {
+        if (++nested < 1000) m_manager->OnScriptError(info);
+    };
+    m_manager->OnScriptError(info);
+    EXPECT_EQ(nested, 1);
+    ASSERT_EQ(m_host.shown.size(), 1u);
+    EXPECT_EQ(m_host.shown[0], "Script ran too long.");
+    // Once the showing is over, the next error is shown again.
+    m_host.onShown = nullptr;
+    m_manager->OnScriptError(info);
+    EXPECT_EQ(m_host.shown.size(), 2u);
 }
 
 TEST(PluginManagerInstall, shutsDownOnceAndRefusesASecondManager)
