@@ -49,7 +49,6 @@
 #include "engine/shared/script/runtime/ScriptRequestObjects.h"
 #include "engine/shared/script/runtime/ScriptStateObjects.h"
 #include "net/message/MessageFactory.h"
-#include "engine/client/render/scenerender/RenderMemoryGovernor.h"
 
 namespace clientlife_detail {
 
@@ -423,7 +422,6 @@ int Client::UseTime()
 
     ProfileTimer* graphicsTimer = GetProfileTimer("Graphics");
     graphicsTimer->Start();
-    BalanceRenderResourceMemory(false);
     m_services->RenderFrame();
     graphicsTimer->Stop();
 

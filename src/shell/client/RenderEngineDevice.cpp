@@ -343,7 +343,9 @@ RenderEngineDevice::RenderEngineDevice()
     SetRenderNeighbours(&g_neighbours);
     SetSceneFramePorts(&g_framePorts);
     SetUIViewportScenePorts(&g_viewportPorts);
-    // A device short of memory has the governor purge at once before it releases resources.
+    // The governor looks at resource memory in each graphics frame tick, on its own schedule;
+    // a device short of memory has it purge at once before it releases resources.
+    SetRenderMemoryBalancer(&BalanceRenderResourceMemory);
     SetForcedMemoryBalancer([] { BalanceRenderResourceMemory(true); });
 }
 
@@ -354,6 +356,7 @@ RenderEngineDevice::~RenderEngineDevice()
     SetSceneFramePorts(nullptr);
     SetUIViewportScenePorts(nullptr);
     SetForcedMemoryBalancer(nullptr);
+    SetRenderMemoryBalancer(nullptr);
 }
 
 std::unique_ptr<RenderDevicePort> RenderEngineDevice::Create(bool, bool)

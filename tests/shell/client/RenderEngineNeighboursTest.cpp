@@ -3,6 +3,7 @@
 
 #include "engine/client/render/RenderTestSupport.h"
 #include "engine/client/render/core/GraphicsResource.h"
+#include "engine/client/render/scene/SceneTransforms.h"
 #include "engine/client/render/scenerender/RenderMemoryGovernor.h"
 #include "engine/client/render/scenerender/SceneOffscreenResources.h"
 #include "engine/client/render/scenerender/SceneRenderTarget.h"
@@ -32,6 +33,39 @@ TEST_F(RenderEngineNeighbours, theSharedTargetSlotsShouldNameTheScenesOffscreenC
     stage.textureKind = 8;
     EXPECT_EQ(device->ResolveMaterialTexture(stage), set->GetColourTarget(1));
     ReleaseSceneOffscreenResources();
+}
+
+// The governor's frame check runs in the graphics frame tick while the shell's render engine is
+// in place, and not once the engine is gone.
+TEST_F(RenderEngineNeighbours, theGraphicsFrameTickShouldRunTheMemoryGovernorsFrameCheck)
+{
+    struct CountingPort final : RenderMemoryPort {
+        double Now() override { return now; }
+        RenderMemoryInputs GatherInputs() override
+        {
+            ++checks;
+            return {};
+        }
+        std::uint64_t CategoryUsage() override { return 0; }
+        std::uint64_t TotalUsage() override { return 0; }
+        bool PurgeClass(std::uint32_t, double, std::uint64_t) override { return false; }
+        bool PurgeIdle(double, std::uint32_t, std::uint64_t) override { return false; }
+        double now = 1000.0;
+        int checks = 0;
+    } port;
+    SetRenderMemoryPortForTesting(&port);
+    {
+        RenderEngineDevice shell;
+        GraphicsFrameTick();
+        EXPECT_EQ(port.checks, 1);
+        port.now += 10.0; // past the wait between checks
+        GraphicsFrameTick();
+        EXPECT_EQ(port.checks, 2);
+    }
+    port.now += 10.0;
+    GraphicsFrameTick();
+    EXPECT_EQ(port.checks, 2) << "the shell's engine is gone";
+    SetRenderMemoryPortForTesting(nullptr);
 }
 
 // A device that needs memory has the scene's governor run at once, past the wait it keeps

@@ -979,7 +979,7 @@ const ProgramPortMethods kProgramPortMethods[] = {
      [] {
          return MethodsOf<ProgramWorldViewServices>(
              GetWorldViewServices(), 48,
-             {"AssistTarget", "InputStateFlag", "CancelGroundTarget"});
+             {"AssistTarget", "CancelGroundTarget"});
      }},
 };
 

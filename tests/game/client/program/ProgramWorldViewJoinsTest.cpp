@@ -551,6 +551,20 @@ TEST(ProgramWorldViewInput, theWorldViewsInputSetIsActiveForItsElementWhileTurne
     EXPECT_FALSE(input.DeactivateInputMap(kSet, nullptr)) << "a missing element got the input set";
 }
 
+// The world view's pointer hover waits while the input manager is in mouse look (the camera
+// steers), and follows the pointer again when mouse look ends.
+TEST(ProgramWorldViewInput, thePointerHoverWaitsWhileTheInputManagerIsInMouseLook)
+{
+    ProgramWorldViewServices services;
+    CInputManager& input = CInputManager::Get();
+    const bool before = input.IsMouseLookMode();
+    input.SetMouseLookMode(true);
+    EXPECT_TRUE(services.InputStateFlag());
+    input.SetMouseLookMode(false);
+    EXPECT_FALSE(services.InputStateFlag());
+    input.SetMouseLookMode(before);
+}
+
 // The ground-target callbacks notice 0x10000444 hands over: a prompt's callback answers a
 // confirmed spot in range through the player's script and one out of range by telling the
 // player the reason; a number object another notice hands over is no callback, so a confirm calls nothing on

@@ -9,6 +9,7 @@
 #include <map>
 
 #include "engine/shared/entity/creation/EntityLifecycleObserver.h"
+#include "engine/shared/script/registry/ScriptTypeRows.h"
 #include "engine/shared/script/runtime/ScriptNodeInstance.h"
 #include "engine/shared/script/runtime/ScriptStateObjects.h"
 #include "engine/shared/script/runtime/ScriptTimerQueue.h"

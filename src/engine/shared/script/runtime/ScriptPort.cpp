@@ -7,14 +7,26 @@
 #include <vector>
 
 #include "core/serialize/Archive.h"
+#include "engine/shared/emp/map/EnumMapper.h"
+#include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "engine/shared/script/desc/DescribedObject.h"
 #include "engine/shared/script/registry/ScriptTypeRows.h"
 
 namespace {
+// The data's own names: a property's from the master property table, the rest from the
+// enumeration mapper of the key. An unknown value or a missing table gives an empty name.
+std::string DataNameOf(std::uint32_t enumKey, std::uint32_t value)
+{
+    RefString name;
+    const bool found = enumKey == kPropertyNamesKey ? MasterProperty::GetPropertyName(value, name)
+                                                    : EnumMapper::LookupName(enumKey, value, name);
+    return found ? std::string(name.CStr()) : std::string();
+}
+
 ScriptPortNameLookup& NameLookup()
 {
-    static ScriptPortNameLookup lookup = nullptr;
+    static ScriptPortNameLookup lookup = &DataNameOf;
     return lookup;
 }
 
@@ -29,12 +41,12 @@ std::string Format(const char* format, double a, double b = 0.0)
 
 void SetScriptPortNameLookup(ScriptPortNameLookup lookup)
 {
-    NameLookup() = lookup;
+    NameLookup() = lookup != nullptr ? lookup : &DataNameOf;
 }
 
 std::string LookUpScriptPortName(std::uint32_t enumKey, std::uint32_t value)
 {
-    return NameLookup() != nullptr ? NameLookup()(enumKey, value) : std::string();
+    return NameLookup()(enumKey, value);
 }
 
 // ---------------------------------------------------------------- base

@@ -28,7 +28,8 @@ inline constexpr std::uint32_t kScriptPortFlow = 6;
 inline constexpr std::uint32_t kScriptPortMoveToState = 17;
 
 // Names of enumeration values for display: the port types (key 84), the states (key 82) and
-// property names (key 0). Without a lookup the names are empty.
+// property names (key 0). By default the data's enumeration mappers and master property table
+// give them (empty when the data has none); tests install their own, null restores the default.
 using ScriptPortNameLookup = std::string (*)(std::uint32_t enumKey, std::uint32_t value);
 void SetScriptPortNameLookup(ScriptPortNameLookup lookup);
 std::string LookUpScriptPortName(std::uint32_t enumKey, std::uint32_t value);

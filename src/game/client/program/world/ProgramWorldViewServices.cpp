@@ -265,6 +265,11 @@ double ProgramWorldViewServices::Now()
     return GetTimerSeconds();
 }
 
+bool ProgramWorldViewServices::InputStateFlag()
+{
+    return CInputManager::Get().IsMouseLookMode();
+}
+
 float ProgramWorldViewServices::HoverDelay()
 {
     const UIElementManager* manager = GetUIElementManager();

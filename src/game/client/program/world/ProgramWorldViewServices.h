@@ -53,6 +53,8 @@ public:
     void CallScript(std::uint32_t function, InstanceID first, InstanceID second) override;
     void CallScriptValues(std::uint32_t function, std::int32_t first, std::int32_t second) override;
     double Now() override;
+    // The input manager's mouse-look test: while the camera steers, the pointer does not hover.
+    bool InputStateFlag() override;
     // The input router's keyboard focus goes (the focus returns to the active window).
     void ClearKeyboardFocus() override;
     float HoverDelay() override;

@@ -6,6 +6,8 @@
 #include "core/serialize/Archive.h"
 #include "core/serialize/SerializeWords.h"
 #include "core/serialize/VarUInt.h"
+#include "engine/shared/database/DBAccess.h"
+#include "engine/shared/property/DBProperties.h"
 #include "engine/shared/property/PropertyDump.h"
 #include "engine/shared/entity/access/EntityPhysicsAccess.h"
 #include "engine/shared/entity/property/BlockPropertyObjects.h"
@@ -15,7 +17,18 @@
 
 namespace {
 
-LentPropertyLoader g_lentLoader;
+// The collection object of data type 50 that the DataID names, from the database.
+bool LoadFromDatabase(std::uint32_t dataID, PropertyCollection& out)
+{
+    DBObject* object = GetDBObject(DataID(dataID, DBProperties::kDataType));
+    if (object == nullptr) return false;
+    const bool loaded = object->GetDataType() == DBProperties::kDataType;
+    if (loaded) out.CopyValuesFrom(*static_cast<DBProperties*>(object), true);
+    object->Release();
+    return loaded;
+}
+
+LentPropertyLoader g_lentLoader = &LoadFromDatabase;
 
 bool LoadLent(std::uint32_t dataID, PropertyCollection& out)
 {
@@ -36,7 +49,7 @@ bool LoadPropertyCollectionByID(std::uint32_t dataID, PropertyCollection& out)
 
 void SetLentPropertyLoader(LentPropertyLoader loader)
 {
-    g_lentLoader = std::move(loader);
+    g_lentLoader = loader ? std::move(loader) : LentPropertyLoader(&LoadFromDatabase);
 }
 
 bool VolumeSubSource::Attach(WorldEntity* owner, std::uint32_t)

@@ -97,6 +97,7 @@ private:
 };
 
 // Loads the property collection (data type 50) a monitor lends; false when it does not load.
+// The database's by default; tests install their own, null restores the database's.
 using LentPropertyLoader = std::function<bool(std::uint32_t dataID, PropertyCollection& out)>;
 void SetLentPropertyLoader(LentPropertyLoader loader);
 // The collection of a data type 50 DataID through the installed loader (surfaces use it too).
