@@ -191,6 +191,8 @@ void RecordCatalogue::OnRecordUpdated(DID key, std::uint32_t category)
 void RecordCatalogue::TellRecordsReceived(std::vector<DID> records)
 {
     if (records.empty()) return;
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "RecordCatalogue: %zu records received, the first 0x%08X\n",
+                     records.size(), static_cast<unsigned>(records.front()));
     ECM_Game28::SendNotice_100004BD(reinterpret_cast<NoticeRecord*>(&records));
 }
 
