@@ -34,6 +34,7 @@
 #include "integration/support/character/TestWorldScreenPointer.h"
 #include "integration/support/TestWorldQuickSlots.h"
 #include "integration/support/records/TestWorldRecordDetails.h"
+#include "integration/support/prompts/TestWorldScriptPanel.h"
 #include "integration/support/items/TestWorldRollBarter.h"
 #include "integration/support/TestWorldScripts.h"
 #include "integration/support/world/TestWorldTargetActions.h"
@@ -161,10 +162,13 @@ protected:
     }
 
     // The world with its chat server beside it (the chat line takes the test world's commands).
-    void EnterWorld()
+    // With operate, the server also hands the player the walker to control (its panel shows the
+    // walker's record, which makes the record catalogue).
+    void EnterWorld(bool operate = false)
     {
         ASSERT_TRUE(m_server.IsOpen());
         testworld::QueueTestWorldSession(m_server);
+        if (operate) testworld::QueueTestWorldOperateStart(m_server);
         m_server.Start();
         ASSERT_TRUE(m_chat.IsOpen());
         ASSERT_TRUE(testworld::WriteChatSettings(Work(), m_chat.GetPort()));
@@ -1628,5 +1632,21 @@ TEST_F(TestWorldBlocksScenario, theBadgeGroupShouldShowOnceAnItemAsksItToShowIts
     }
     Press(kBlocksEscapeKey);
     EXPECT_LT(waitFor("badge-group-closed", false), area / 10) << "Escape does not hide the badge group";
+    EndCleanly();
+}
+
+// "/catalogue" counts the walker's record through its script native: the catalogue takes the record's
+// group from the data set's group list and tells its lists that the group arrived. The controlled
+// walker's panel is what first uses the catalogue.
+TEST_F(TestWorldBlocksScenario, theCatalogueCommandShouldHaveTheCatalogueTellItsListsOfTheWalkersGroup)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterWorld(true));
+    EXPECT_TRUE(WaitForLog("RecordCatalogue: 1 records in their groups")) << Everything();
+    char line[96];
+    std::snprintf(line, sizeof line, "RecordCatalogue: 1 records received, the first 0x%08X",
+                  static_cast<unsigned>(scripts::kWalkerScriptObject));
+    EXPECT_EQ(testsupport::ReadWholeFile(LogPath()).find(line), std::string::npos) << "nothing counted yet";
+    ASSERT_NO_FATAL_FAILURE(Say("/catalogue"));
+    EXPECT_TRUE(WaitForLog(line)) << Everything();
     EndCleanly();
 }

@@ -1746,6 +1746,8 @@ TEST_F(TestWorldRun, theServersOperateStartShouldBindTheControlledEntityPanelToT
         << Everything();
     // The record catalogue names the walker's kind's layout from the data set, and the portrait makes it.
     EXPECT_TRUE(WaitForLog("RecordCatalogue: 1 record kind layouts")) << Everything();
+    // ... and takes the record groups from it: the walker's record keys its own group.
+    EXPECT_TRUE(WaitForLog("RecordCatalogue: 1 records in their groups")) << Everything();
     char portraitLayout[80];
     std::snprintf(portraitLayout, sizeof portraitLayout, "RecordStatusElement: record %s shows layout 0x%08X", portrait,
                   static_cast<unsigned>(WalkerPortrait::kElement));

@@ -759,6 +759,8 @@ constexpr std::uint32_t kPlacementBeginNotice = 0x0143001B;
 constexpr std::uint16_t kTenArgumentSlots = 10 * 8;
 // The native of a link activated (the link's value).
 constexpr std::uint32_t kLinkActivatedNotice = 0x01660001;
+// The native of a record counted (the record, the category).
+constexpr std::uint32_t kRecordCountedNotice = 0x0F230002;
 constexpr std::uint32_t kKeyHeldNotice = 0x01350024, kKeyTiersNotice = 0x08E80001, kQueueHeadNotice = 0x0135000E,
                         kEntryAddedNotice = 0x08720002, kRecordsChangedNotice = 0x013F0002,
                         kRecordHandedNotice = 0x015E0002, kPendingFinishedNotice = 0x01350012;
@@ -1468,6 +1470,8 @@ std::vector<std::uint8_t> ProgramImage()
     as.AddString(kPointerCommand);
     const std::uint32_t unpointNames = as.StringCount();
     as.AddString(kUnpointCommand);
+    const std::uint32_t catalogueNames = as.StringCount();
+    as.AddString(kCatalogueCommand);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
@@ -1564,6 +1568,7 @@ std::vector<std::uint8_t> ProgramImage()
     RegisterCommand(as, placementNames, kPlacementFunction);
     RegisterCommand(as, pointerNames, kPointerFunction);
     RegisterCommand(as, unpointNames, kUnpointFunction);
+    RegisterCommand(as, catalogueNames, kCatalogueFunction);
     // The player used the walker's first skill as it entered the world.
     as.CallNative(kClockNow, 0).Op(81, kUsedAtMember).Op(11, 2);
     as.PushInt(static_cast<std::int32_t>(kControlledSkills[0])).Op(80, kUsedSkillMember).Op(10);
@@ -1986,6 +1991,11 @@ std::vector<std::uint8_t> ProgramImage()
     as.Enter(0, 3).PushInt(kPointerLink).CallNative(kLinkActivatedNotice, kOneArgument).Op(10).Op(19);
     const std::uint32_t unpoint = as.Here();
     as.Enter(0, 3).PushInt(kOtherPointerLink).CallNative(kLinkActivatedNotice, kOneArgument).Op(10).Op(19);
+    // "catalogue" (self, the text, the words): the walker's record is counted (a native's first
+    // argument is the last one pushed: the category, then the record).
+    const std::uint32_t catalogue = as.Here();
+    as.Enter(0, 3).PushInt(kCatalogueCategory).PushInt(static_cast<std::int32_t>(kWalkerScriptObject));
+    as.CallNative(kRecordCountedNotice, kTwoArguments).Op(10).Op(19);
     // "countdowns" (self, the text, the words): the player's countdown entries arrive, the test
     // data's countdown object's array in the player's notice (a native's first argument is the
     // last one pushed: the player, the entries). Locals: 0 the object, 1 the entries' value.
@@ -3185,7 +3195,7 @@ std::vector<std::uint8_t> ProgramImage()
                   outside, progressRequest, petShown, petGone, badgesRequest, countdowns, thank, where, fallback,
                   report, recraft, buy, grouping, block, gallery, notices, slotData, offerReply,
                   // ui269f commands
-                  placement, pointer, unpoint},
+                  placement, pointer, unpoint, catalogue},
                  {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, 20, 9, 15, 14, 16, 13, 10, 12, 11, -1, 17, 21, 19,
                   18, -1, 23, 22, 24, 25, 26, 27, 28, -1, -1, -1, -1, 30, 29, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40,
                   41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, -1, -1, -1, -1, -1, -1, -1, -1, -1, 56,
@@ -3194,7 +3204,7 @@ std::vector<std::uint8_t> ProgramImage()
                   -1, -1, 63, -1, -1, -1, 69, 70, -1, -1, 65, 66, 67, 68, 64, 71, 72, 73, 74, 75, 76, 77, 78,
                   79, 80, 81,
                   // ui269f commands
-                  -1, -1, -1, -1, -1, -1, -1, -1, 82, 83, 84}});
+                  -1, -1, -1, -1, -1, -1, -1, -1, 82, 83, 84, 85}});
     // The database form of saved state names members: the player's layout member.
     as.SetMemberTable(1, static_cast<std::uint32_t>(kPlayerClass),
                       {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});

@@ -737,6 +737,11 @@ inline constexpr std::uint32_t kPointerFunction = (std::uint32_t{224} << 16) | 1
 inline constexpr std::uint32_t kUnpointFunction = (std::uint32_t{224} << 16) | 162;
 inline constexpr char16_t kPointerCommand[] = u"pointer";
 inline constexpr char16_t kUnpointCommand[] = u"unpoint";
+// "catalogue": the walker's record is counted once more in category kCatalogueCategory, so the
+// record catalogue tells its lists the record's group arrived.
+inline constexpr std::uint32_t kCatalogueFunction = (std::uint32_t{224} << 16) | 163;
+inline constexpr char16_t kCatalogueCommand[] = u"catalogue";
+inline constexpr std::int32_t kCatalogueCategory = 5;
 inline constexpr std::int32_t kPointerLink = 0x7E001C5A, kOtherPointerLink = 0x7E001C5B;
 } // namespace scripts
 

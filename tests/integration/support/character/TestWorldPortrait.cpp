@@ -8,6 +8,7 @@
 #include "engine/shared/property/MasterProperty.h"
 #include "game/client/ui/blocks/records/catalogue/RecordCatalogue.h"
 #include "integration/support/TestWorldInterface.h"
+#include "integration/support/TestWorldScripts.h"
 #include "integration/support/world/TestWorldTriggerObject.h"
 #include "integration/support/TextureWriter.h"
 
@@ -70,6 +71,16 @@ std::uint32_t TestWorldKindLayoutListKey()
 std::vector<std::uint32_t> TestWorldKindLayouts()
 {
     return {WalkerPortrait::kKind, WalkerPortrait::kElement};
+}
+
+std::uint32_t TestWorldRecordGroupListKey()
+{
+    return kRecordGroupListKey;
+}
+
+std::vector<std::uint32_t> TestWorldRecordGroups()
+{
+    return {scripts::kWalkerScriptObject, scripts::kWalkerScriptObject};
 }
 
 } // namespace testworld

@@ -30,5 +30,9 @@ void SetWalkerPortraitKind(PropertyCollection& record);
 // The keyed id list naming the kinds' layouts (pairs of kind and layout id), and its key.
 std::uint32_t TestWorldKindLayoutListKey();
 std::vector<std::uint32_t> TestWorldKindLayouts();
+// The keyed id list naming each record's group (pairs of record and group key), and its key: the
+// walker's record keys its own group.
+std::uint32_t TestWorldRecordGroupListKey();
+std::vector<std::uint32_t> TestWorldRecordGroups();
 
 } // namespace testworld

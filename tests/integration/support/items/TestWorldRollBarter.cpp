@@ -257,6 +257,19 @@ void AddTradeRoleList(clcachetest::ClientSetLayout& layout, std::uint32_t dataVe
     kinds.MakePayloadUnique()->SetMember(kListKey, kindKey);
     kinds.MakePayloadUnique()->SetMember(kListValues, kindValues);
     EXPECT_TRUE(lists.Append(kinds));
+    // The record catalogue's record groups.
+    PropertyValue groupValues(kListValues);
+    for (std::uint32_t id : TestWorldRecordGroups()) {
+        PropertyValue value(kListValue);
+        value.SetUInt(id);
+        EXPECT_TRUE(groupValues.Append(value));
+    }
+    PropertyValue groupKey(kListKey);
+    groupKey.SetEnum(TestWorldRecordGroupListKey());
+    PropertyValue groups(kListElement);
+    groups.MakePayloadUnique()->SetMember(kListKey, groupKey);
+    groups.MakePayloadUnique()->SetMember(kListValues, groupValues);
+    EXPECT_TRUE(lists.Append(groups));
     // The character screen's music.
     PropertyValue musicValues(kListValues);
     PropertyValue music(kListValue);

@@ -130,6 +130,7 @@ RecordCatalogue::~RecordCatalogue()
 
 RecordCatalogueData& RecordCatalogue::Data()
 {
+    if (m_data == nullptr && !m_groupsLoaded) LoadGroups();
     return m_data != nullptr ? *m_data : m_defaultData;
 }
 
@@ -190,6 +191,8 @@ void RecordCatalogue::OnRecordUpdated(DID key, std::uint32_t category)
 void RecordCatalogue::TellRecordsReceived(std::vector<DID> records)
 {
     if (records.empty()) return;
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "RecordCatalogue: %zu records received, the first 0x%08X\n",
+                     records.size(), static_cast<unsigned>(records.front()));
     ECM_Game28::SendNotice_100004BD(reinterpret_cast<NoticeRecord*>(&records));
 }
 
@@ -211,6 +214,33 @@ void RecordCatalogue::LoadKindLayouts()
                          "RecordCatalogue: the kind layout list ends in kind 0x%08X without its layout\n",
                          static_cast<unsigned>(list->back()));
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "RecordCatalogue: %zu record kind layouts\n", added);
+}
+
+void RecordCatalogue::LoadGroups()
+{
+    const std::vector<DID>* list = GetKeyedDataIdListTable().Find(kRecordGroupListKey);
+    if (list == nullptr) {
+        if (!m_groupsMissingTold)
+            LogPrintfChannel(kLogLevelWarning, kLogChannelDefault,
+                             "RecordCatalogue: the data set has no record group list 0x%X (yet); no record has a "
+                             "group and the catalogue stays empty\n",
+                             static_cast<unsigned>(kRecordGroupListKey));
+        m_groupsMissingTold = true;
+        return;
+    }
+    m_groupsLoaded = true;
+    const std::size_t pairs = list->size() / 2;
+    const std::size_t added = ReadRecordKindLayouts(*list, m_defaultData.groups);
+    if (list->size() % 2 != 0)
+        LogPrintfChannel(kLogLevelWarning, kLogChannelDefault,
+                         "RecordCatalogue: the record group list ends in record 0x%08X without its group\n",
+                         static_cast<unsigned>(list->back()));
+    if (added < pairs)
+        LogPrintfChannel(kLogLevelWarning, kLogChannelDefault,
+                         "RecordCatalogue: %zu of %zu record group pairs skipped (no group, or the record already "
+                         "has one)\n",
+                         pairs - added, pairs);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "RecordCatalogue: %zu records in their groups\n", added);
 }
 
 std::uint32_t RecordCatalogue::LayoutIdOf(DID record)

@@ -3,8 +3,9 @@
 // updated) and read by the catalogue views and other windows. A record's kind is its database
 // enumeration 0x10005C85; kind 1 records are summaries and count into their own totals. The
 // record table (a record's group key, a kind's layout) and the aggregates' data come from
-// RecordCatalogueData. The in-memory form stands until the game's record table is wired; it takes
-// its kinds' layouts from the data set's keyed id list kRecordKindLayoutListKey on first need.
+// RecordCatalogueData. The in-memory form is the catalogue's own table: on first need it takes its
+// kinds' layouts from the data set's keyed id list kRecordKindLayoutListKey and each record's group
+// key from the list kRecordGroupListKey.
 // Created by the first Get, destroyed with the UI. Main thread only.
 #pragma once
 
@@ -70,6 +71,10 @@ inline constexpr std::uint32_t kRecordKindLayoutListKey = 0x3FA;
 // kind, wins; a pair of layout 0 and a last kind without its layout are skipped. The number of
 // kinds added.
 std::size_t ReadRecordKindLayouts(const std::vector<DID>& list, std::map<std::uint32_t, std::uint32_t>& out);
+// The data set's keyed id list naming each record's group key: pairs of a record and the record
+// that keys its group (the group's catalogue entry). Read as the kind list is; a pair whose group is
+// the invalid DataID names no group and is skipped.
+inline constexpr std::uint32_t kRecordGroupListKey = 0x3FB;
 
 class RecordCatalogue final : public ECM_Game28 {
 public:
@@ -126,6 +131,9 @@ private:
     RecordAggregate* FindOrCreate(DID key);
     // The in-memory table's kind layouts from the data set, once its list is there.
     void LoadKindLayouts();
+    // The own table's record groups from the data set, once its list is there; until then (or with
+    // a list that names no group) every record is without a group and the catalogue stays empty.
+    void LoadGroups();
     void AddToTotals(DID record, const CategoryCounts& counts);
 
     std::map<DID, std::unique_ptr<RecordAggregate>> m_aggregates;
@@ -133,4 +141,5 @@ private:
     RecordCatalogueData* m_data = nullptr;
     InMemoryRecordCatalogueData m_defaultData;
     bool m_kindLayoutsLoaded = false;
+    bool m_groupsLoaded = false, m_groupsMissingTold = false;
 };

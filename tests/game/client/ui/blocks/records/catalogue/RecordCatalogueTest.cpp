@@ -13,6 +13,7 @@
 #include "game/client/ui/GameUIClassRegistry.h"
 #include "game/client/ui/blocks/services/GameUIDataTables.h"
 #include "game/client/ui/blocks/records/catalogue/RecordCatalogueViews.h"
+#include "net/message/TestMessages.h"
 #include "support/gameui/GameUITestKit.h"
 
 namespace record_catalogue_test {
@@ -303,6 +304,48 @@ TEST(RecordCatalogueViews, theStatusElementOnlySwitchesTheStateOfTheLayoutItShow
     EXPECT_EQ(status->GetRecord(), kChapter) << "another record's notice";
     status->SetRecord(InvalidDID);
     EXPECT_EQ(status->GetRecord(), InvalidDID);
+}
+
+
+// The catalogue's own table takes each record's group from the data set's group list. A missing
+// list, or one that names no group, leaves the catalogue empty with a warning; a list that ends in
+// a record without its group still groups the records before it.
+TEST(RecordCatalogue, theOwnTableTakesItsGroupsFromTheGroupListOrStaysEmptyWithAWarning)
+{
+    struct Case {
+        const char* what;
+        bool present;
+        std::vector<DID> list;
+        bool grouped;     // the chapter's update makes an aggregate under the book
+        const char* told; // a part of the warning line, or empty for none
+    };
+    const Case cases[] = {
+        {"no list", false, {}, false, "no record group list"},
+        {"a list of whole pairs", true, {kChapter, kBook, kSummary, kBook}, true, ""},
+        {"a pair without a group", true, {kChapter, InvalidDID}, false, "skipped"},
+        {"a record without its group at the end", true, {kChapter, kBook, kSummary}, true, "without its group"},
+    };
+    for (const Case& c : cases) {
+        GetKeyedDataIdListTable().Clear();
+        if (c.present) {
+            ASSERT_TRUE(GetKeyedDataIdListTable().Insert(kRecordGroupListKey, c.list)) << c.what;
+        }
+        msgtest::CapturedLog log{0};
+        CatalogueNoticeSource notices;
+        RecordCatalogue* catalogue = RecordCatalogue::Get();
+        ASSERT_NE(catalogue, nullptr);
+        catalogue->OnRecordUpdated(kChapter, 5);
+        EXPECT_EQ(catalogue->LookupAggregate(kBook) != nullptr, c.grouped) << c.what;
+        EXPECT_EQ(catalogue->HasAggregates(), c.grouped) << c.what;
+        bool warned = false;
+        for (const std::string& line : log.lines) {
+            if (line.rfind("2:RecordCatalogue:", 0) == 0 && *c.told != '\0' && line.find(c.told) != std::string::npos)
+                warned = true;
+        }
+        EXPECT_EQ(warned, *c.told != '\0') << c.what;
+        RecordCatalogue::Destroy();
+    }
+    GetKeyedDataIdListTable().Clear();
 }
 
 } // namespace record_catalogue_test
