@@ -1174,6 +1174,16 @@ TEST_F(TestWorldBlocksScenario, theRidingGateShouldShowTheMountTextOnlyWhileTheP
     EXPECT_GE(twin(marked), area / 3) << "the twin does not show while the player rides a mount of the marked kind";
     EXPECT_GT(twinText(marked), 20) << "the twin does not show the mount's name";
     EXPECT_LT(face(marked), area / 10) << "the gate shows for a mount of the marked kind";
+    // The twin's record names the player property that carries the progress: 7 of 10 reaches the
+    // second threshold (one half).
+    testworld::SendPlayerProperty(m_server, P::kProgressProperty, PropertyType::Int,
+                                  [](PropertyValue& value) { value.SetInt(7); });
+    char progressLine[128];
+    std::snprintf(progressLine, sizeof progressLine,
+                  "StateGatedProgressElement: element 0x%08X shows progress 7 of %d in state 0x%08X",
+                  static_cast<unsigned>(P::kProgressElement), static_cast<int>(P::kProgressMaximum),
+                  static_cast<unsigned>(P::kStateHigh));
+    EXPECT_TRUE(WaitForLog(progressLine)) << Everything();
     EndCleanly();
 }
 

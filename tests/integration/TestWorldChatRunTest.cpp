@@ -600,6 +600,8 @@ TEST_F(TestWorldChatScenario, aTellShouldOpenItsConversationInTheTellsTab)
     ASSERT_TRUE(WaitForLog("ChatWindow: command 0x10000035 of tab 0 done, the strip holds 3 tab elements")) << Everything();
     ASSERT_NO_FATAL_FAILURE(Say(std::string(testworld::kTellRequest) + " something"));
     ASSERT_TRUE(WaitForLog("ChatWindow: a received tell from Guide, 2 conversations")) << Everything();
+    // The first tab is in front: the new tell lights the tells tab too, not only its conversation.
+    EXPECT_TRUE(WaitForLog("ChatWindow: tells tab 2 shows its highlight")) << Everything();
     EXPECT_TRUE(WaitForLog(std::string("ChatWindow: pane line: Guide: ") + testworld::kTellText)) << Everything();
     // The general pane shows the lines of both channels, each in its colour: the tell's violet
     // beside the white of the other lines.

@@ -25,6 +25,11 @@ struct StateGatePlace {
     static constexpr std::uint32_t kProgressColour = 0xFF10D0E0; // an opaque bright cyan
     static constexpr std::uint32_t kMarkedKind = 0x08;
     static constexpr char16_t kMountName[] = u"Swift Steed";
+    // The twin's progress record: the player property that carries the mount's progress and its
+    // maximum; the twin's state child takes the state of the highest threshold reached.
+    static constexpr std::uint32_t kProgressRecord = 0x790003C8, kProgressProperty = 0x10007E61;
+    static constexpr std::int32_t kProgressMaximum = 10;
+    static constexpr std::uint32_t kStateLow = 0x10007E62, kStateHigh = 0x10007E63;
 };
 
 ElementDesc StateGateElement();

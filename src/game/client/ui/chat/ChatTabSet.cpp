@@ -65,6 +65,12 @@ void ChatTabSet::SetPaneFilters(ChatPaneFilters filters)
 void ChatTabSet::Insert(std::unique_ptr<ChatTabState> tab, int index)
 {
     tab->pane.SetFilters(m_paneFilters);
+    // A tell line shows the tells tab's highlight as well as its conversation's, unless the tab is in front.
+    // Bound again whenever the tab joins a set, since tabs move between windows.
+    if (tab->conversations != nullptr)
+        tab->conversations->SetLineListener([this, owner = tab.get()] {
+            if (owner != m_active) owner->highlighted = true;
+        });
     if (index < 0 || static_cast<std::size_t>(index) > m_tabs.size())
         m_tabs.push_back(std::move(tab));
     else
@@ -86,6 +92,7 @@ std::unique_ptr<ChatTabState> ChatTabSet::RemoveTab(ChatTabState* tab)
     const int index = IndexOf(tab);
     if (index < 0) return nullptr;
     std::unique_ptr<ChatTabState> removed = std::move(m_tabs[static_cast<std::size_t>(index)]);
+    if (removed->conversations != nullptr) removed->conversations->SetLineListener(nullptr);
     m_tabs.erase(m_tabs.begin() + index);
     if (m_active == removed.get()) {
         m_active = nullptr;
@@ -303,6 +310,12 @@ TellConversation* ConversationOf(ChatTabState* tab, std::size_t index)
                                                                          : nullptr;
 }
 
+// A conversation's log carries its tab's name too, so two tells tabs talking to one partner keep apart files.
+std::u16string ConversationLogName(ChatTabState& tab, const TellConversation& entry)
+{
+    return tab.NameText() + u"_" + entry.partnerName;
+}
+
 ChatPaneLog::Notice ConversationNotice(TellConversation* entry)
 {
     return [entry](ChatChannelMask channel, const std::u16string& text) { entry->pane.AddMessage(channel, text); };
@@ -315,7 +328,7 @@ bool ChatTabSet::StartConversationLog(ChatTabState* tab, std::size_t index, std:
     TellConversation* entry = IndexOf(tab) >= 0 ? ConversationOf(tab, index) : nullptr;
     if (entry == nullptr) return false;
     if (entry->log == nullptr) entry->log = std::make_unique<ChatPaneLog>(m_logFolder, m_logTexts);
-    entry->log->StartLogging(entry->partnerName, now, ConversationNotice(entry));
+    entry->log->StartLogging(ConversationLogName(*tab, *entry), now, ConversationNotice(entry));
     return entry->log->IsLogging();
 }
 
@@ -323,7 +336,7 @@ bool ChatTabSet::StopConversationLog(ChatTabState* tab, std::size_t index)
 {
     TellConversation* entry = IndexOf(tab) >= 0 ? ConversationOf(tab, index) : nullptr;
     if (entry == nullptr || !entry->IsLogging()) return false;
-    entry->log->StopLogging(entry->partnerName, ConversationNotice(entry));
+    entry->log->StopLogging(ConversationLogName(*tab, *entry), ConversationNotice(entry));
     return true;
 }
 
@@ -336,7 +349,7 @@ bool ChatTabSet::SaveConversationLog(ChatTabState* tab, std::int32_t now)
     if (entry->log == nullptr) entry->log = std::make_unique<ChatPaneLog>(m_logFolder, m_logTexts);
     std::vector<std::u16string> lines;
     for (const ChatPaneLine& line : entry->pane.Lines()) lines.push_back(line.text);
-    entry->log->SaveToFile(entry->partnerName, lines, now, ConversationNotice(entry));
+    entry->log->SaveToFile(ConversationLogName(*tab, *entry), lines, now, ConversationNotice(entry));
     return true;
 }
 

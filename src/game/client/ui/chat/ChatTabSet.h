@@ -119,7 +119,7 @@ public:
     bool StartTabLog(ChatTabState* tab, std::int32_t now);
     bool StopTabLog(ChatTabState* tab);
     bool SaveTabLog(ChatTabState* tab, std::int32_t now);
-    // The tells tab's conversation logs, named by the partner: start or stop the conversation
+    // The tells tab's conversation logs, named by the tab and the partner: start or stop the conversation
     // at that index, save the selected one.
     bool StartConversationLog(ChatTabState* tab, std::size_t index, std::int32_t now);
     bool StopConversationLog(ChatTabState* tab, std::size_t index);

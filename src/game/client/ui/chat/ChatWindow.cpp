@@ -231,6 +231,8 @@ void ChatWindow::ShowTell(const chatui::RoutedTell& tell)
                          "ChatWindow: %s tell %s %s, %zu conversations\n", tell.incoming ? "a received" : "a sent",
                          tell.incoming ? "from" : "to", chatui::ChatLogLineText(tell.partnerName).c_str(),
                          tab->conversations->Count());
+        if (tab->highlighted)
+            LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "ChatWindow: tells tab %zu shows its highlight\n", i);
     }
     // Both ways a tell shows in the panes that show the tell channel: the player sees what went.
     ShowLine(chatui::kTellChannel, tell.incoming ? chatui::TellNoticeLineText(tell.partnerId, tell.partnerName, tell.text)

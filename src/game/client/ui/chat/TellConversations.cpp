@@ -186,6 +186,7 @@ void TellConversations::AddLine(TellConversation& entry, const std::u16string& l
     entry.pane.AddMessage(kTellChannel, line, own);
     if (entry.IsLogging()) entry.log->WriteLogLine(line);
     if (&entry != m_selected) entry.highlighted = true;
+    if (m_lineListener) m_lineListener();
 }
 
 void TellConversations::RouteTell(std::uint64_t partnerId, const std::u16string& name, const std::u16string& text,

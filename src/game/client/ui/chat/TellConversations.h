@@ -63,6 +63,8 @@ public:
     void SetCapacity(int capacity) { m_capacity = capacity; }
     void SetManager(ChatWindowManager* manager) { m_manager = manager; }
     void SetReportReplyTarget(bool report) { m_reportReplyTarget = report; }
+    // Told after every line a conversation takes, so the owning tab can show its highlight too.
+    void SetLineListener(std::function<void()> listener) { m_lineListener = std::move(listener); }
 
     std::size_t Count() const { return m_items.size(); }
     TellConversation* ConversationAt(std::size_t index) const;
@@ -97,6 +99,7 @@ private:
     TellConversation* m_selected = nullptr;
     ChatWindowManager* m_manager = nullptr;
     TellLineTexts m_texts;
+    std::function<void()> m_lineListener;
     int m_capacity;
     bool m_reportReplyTarget = false;
 };

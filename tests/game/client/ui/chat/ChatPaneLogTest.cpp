@@ -141,7 +141,7 @@ TEST_F(ChatPaneLogFiles, savingWritesTheLinesToANewFileAndLeavesLoggingAlone)
     EXPECT_EQ(notices.seen.back(), std::make_pair(chatui::kLogFailureChannel, std::u16string(u"no file")));
 }
 
-TEST_F(ChatPaneLogFiles, aTellConversationLogsItsLinesUnderItsPartnersName)
+TEST_F(ChatPaneLogFiles, aTellConversationLogsItsLinesUnderItsTabAndPartnersName)
 {
     chatui::CountingChatWindowManager manager(4);
     chatui::ChatTabSet tabs(true);
@@ -149,6 +149,7 @@ TEST_F(ChatPaneLogFiles, aTellConversationLogsItsLinesUnderItsPartnersName)
     tabs.SetLogSetup(Folder(), PlainTexts());
     chatui::ChatTabState* tells = tabs.AddTellsTab();
     ASSERT_TRUE(tells != nullptr && tells->conversations != nullptr);
+    ASSERT_EQ(tabs.RenameTab(tells, u"Whispers"), chatui::ChatRenameResult::Renamed);
     tells->conversations->AddConversation(u"Ash", 11, false, true);
     ASSERT_TRUE(tabs.StartConversationLog(tells, 1, now));
     EXPECT_FALSE(tabs.StartConversationLog(tells, 5, now)) << "no such conversation";
@@ -156,10 +157,13 @@ TEST_F(ChatPaneLogFiles, aTellConversationLogsItsLinesUnderItsPartnersName)
     ASSERT_TRUE(tabs.StopConversationLog(tells, 1));
     EXPECT_FALSE(tabs.StopConversationLog(tells, 1)) << "not logging any more";
     tells->conversations->RouteTell(11, u"Ash", u"after", true, false);
-    const std::string file = Folder() + "/Ash_" + DateOf(now) + "_1.txt";
-    EXPECT_EQ(m_home.ReadFile(file).value_or(""), "Log of Ash\r\nAsh: hi\r\n");
+    // The log's name is the tab's name, "_", then the partner's.
+    const std::string logName = "Whispers_Ash";
+    const std::string file = Folder() + "/" + logName + "_" + DateOf(now) + "_1.txt";
+    EXPECT_EQ(m_home.ReadFile(file).value_or(""), "Log of " + logName + "\r\nAsh: hi\r\n");
     ASSERT_TRUE(tabs.SaveConversationLog(tells, now)) << "the selected conversation";
-    EXPECT_EQ(m_home.ReadFile(Folder() + "/Ash_" + DateOf(now) + "_2.txt").value_or("").rfind("Saved Ash\r\n", 0), 0u);
+    EXPECT_EQ(m_home.ReadFile(Folder() + "/" + logName + "_" + DateOf(now) + "_2.txt").value_or("").rfind("Saved " + logName + "\r\n", 0),
+              0u);
 }
 
 } // namespace chat_pane_log_test

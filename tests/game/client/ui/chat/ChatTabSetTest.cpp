@@ -207,6 +207,28 @@ TEST_F(ChatTabs, selectingATabHidesItsHighlightAndGivesThePrimaryWindowsReplyTar
     EXPECT_EQ(set.TabAt(0)->pane.GetFilter(), 0x1u);
 }
 
+// A tell line lights the tells tab as well as its conversation while another tab is in front,
+// also after the tab moved to another window; the tab in front stays unlit.
+TEST_F(ChatTabs, aTellLineHighlightsTheTellsTabUnlessItIsInFront)
+{
+    ChatTabSet primary(true), other(false);
+    Fill(primary, {u"Main"});
+    Fill(other, {u"X"});
+    ChatTabState* tells = primary.AddTellsTab();
+    ASSERT_TRUE(tells != nullptr && tells->conversations != nullptr);
+    ASSERT_NE(primary.Active(), tells);
+    tells->conversations->RouteTell(11, u"Ash", u"hi", true, true);
+    EXPECT_TRUE(tells->highlighted);
+    ASSERT_TRUE(primary.SelectTab(tells));
+    EXPECT_FALSE(tells->highlighted);
+    tells->conversations->RouteTell(11, u"Ash", u"again", true, true);
+    EXPECT_FALSE(tells->highlighted) << "the tab in front";
+    ASSERT_TRUE(other.DropTab(primary, tells, 1, false));
+    ASSERT_NE(other.Active(), tells);
+    tells->conversations->RouteTell(11, u"Ash", u"moved", true, true);
+    EXPECT_TRUE(tells->highlighted) << "the window it moved to hears the line";
+}
+
 TEST_F(ChatTabs, renamingRefusesEmptyAndChangedNamesAndTogglingSavesTheLayout)
 {
     ChatTabSet set(false);

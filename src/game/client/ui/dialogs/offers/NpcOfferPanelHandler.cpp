@@ -13,6 +13,7 @@
 #include "game/client/records/plain/GameInfoBlock.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/ui/items/currency/CurrencyCostElement.h"
+#include "game/client/ui/items/panels/ScriptRecordText.h"
 #include "game/client/ui/blocks/lists/RecordViewElement.h"
 #include "game/client/ui/blocks/shortcuts/ShortcutSlotElement.h"
 #include "game/client/ui/blocks/records/slots/InfoBlockSlotElement.h"
@@ -562,9 +563,10 @@ void NpcOfferPanel::OnPlayerReady()
     }
     m_playerReady = true;
     m_panelItem = MappedItemProperty(kPanelItemProperty);
-    if (UIElement* number = Find(kPanelItemNumber, 0x10000166)) {
+    // The number keeps the item's record: it writes its count again on the item and count notices.
+    if (auto* number = dynamic_cast<ScriptRecordText*>(Find(kPanelItemNumber, ScriptRecordText::kClassId))) {
         number->SetDataIDProperty(kSecondCostItem, DataID(m_panelItem));
-        SetElementNumberText(number, static_cast<std::uint32_t>(NpcOfferScripts::Get().ItemCount(m_panelItem)));
+        number->SetRecord(m_panelItem);
     }
     if (UIElement* slot = Find(kPanelItemSlot, 0x10000081)) BindElementToDataId(slot, DataID(m_panelItem));
     const bool flag0 = PlayerFlag0();

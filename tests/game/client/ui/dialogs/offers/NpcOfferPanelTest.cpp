@@ -11,6 +11,9 @@
 
 #include "../../../../../engine/shared/property/support/PropertyTestWorld.h"
 #include "engine/client/ui/uicontrol/UIElement_TreeView.h"
+#include "engine/client/ui/uitext/element/UIElement_Text.h"
+#include "engine/shared/database/DataTypeRegistry.h"
+#include "engine/shared/database/support/DatabaseWriters.h"
 #include "engine/client/ui/uiframework/UIMainFramework.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/notice/GlobalNoticeSource.h"
@@ -20,6 +23,7 @@
 #include "shell/client/TriggerScheduler.h"
 #include "game/client/ui/blocks/shortcuts/ShortcutSlotElement.h"
 #include "game/client/ui/dialogs/offers/NpcOfferPanel.h"
+#include "game/client/ui/items/panels/ScriptRecordText.h"
 #include "game/client/ui/blocks/records/slots/InfoBlockSlotElement.h"
 #include "support/gameui/GameUITestKit.h"
 
@@ -43,6 +47,11 @@ public:
         }
         root.AddChild(uitest::MakeDesc(P::kDisplay, 14, 0, 0, 60, 20));
         root.AddChild(uitest::MakeDesc(P::kLinkElement, 0x10000187, 0, 0, 60, 20));
+        // The panel item's number and the text it writes.
+        ElementDesc number = uitest::MakeDesc(P::kPanelItemNumber, ScriptRecordText::kClassId, 0, 0, 60, 20);
+        number.properties.SetEnum(ScriptRecordText::kTextChild, kPanelItemNumberText);
+        number.AddChild(uitest::MakeDesc(kPanelItemNumberText, 16, 0, 0, 60, 20));
+        root.AddChild(number);
         return m_world.Build(root);
     }
     int DestroyElement(UIElement*& slot) override
@@ -50,6 +59,8 @@ public:
         slot = nullptr;
         return 0;
     }
+
+    static constexpr UIElementID kPanelItemNumberText = 0x6602;
 
 private:
     uitest::UIWorld& m_world;
@@ -235,6 +246,19 @@ protected:
         for (PropertyID id = FakeScripts::kWatchedBase; id < FakeScripts::kWatchedBase + 4; ++id)
             if (MasterProperty::Get()->FindDefinition(id) == nullptr)
                 MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(id, PropertyType::Int));
+        for (const auto& [id, type] : {std::pair{ScriptRecordText::kTextChild, PropertyType::Enum},
+                                       std::pair{kPanelItemProperty, PropertyType::UInt32}})
+            if (MasterProperty::Get()->FindDefinition(id) == nullptr)
+                MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(id, type));
+        // The game's global item names the panel's item.
+        const DID global = DataTypeRegistry::GetBaseDID(69) + 0x7E70;
+        dbtest::DIDMapContent map10;
+        map10.dids1 = {{kGlobalItemKey, global}};
+        entities.PutStored(proptest::kMap10, dbtest::WriteDIDMap(proptest::kMap10, map10));
+        PropertyCollection globalItem;
+        globalItem.SetUInt(kPanelItemProperty, kPanelItem);
+        // A template's property object is stored one block past the data objects' base.
+        entities.PutDataObject(DataTypeRegistry::GetBaseDID(50) + 0x7E70 + 0x01000000, globalItem);
         RegisterGameUIFactories(&ui.World().Manager());
         g_slotActions.clear();
         previousSlotServices = SetShortcutSlotServices({&LoadSlotAction, &SlotUseCheck, &SlotUseCheck, &SlotNo,
@@ -262,6 +286,8 @@ protected:
         message.param1 = param;
         panel->HandleMessage(message);
     }
+    // The global item's key in map 10 and its property naming the panel's item.
+    static constexpr std::uint32_t kGlobalItemKey = 0x100000F6, kPanelItemProperty = 0x10002C4F, kPanelItem = 0x7E71;
     static constexpr InstanceID kPlayer = 0x0200000000000051ull, kRecordNpc = 0x0300000000000021ull,
                                 kCategoryNpc = 0x0300000000000022ull;
     class Source final : public GlobalNoticeSource {};
@@ -276,6 +302,24 @@ protected:
     std::unique_ptr<TestPanel> panel;
     ShortcutSlotServices previousSlotServices{};
 };
+
+// The panel item's number keeps the item's record: it shows the scripts' count for it again on
+// the count notice, and nothing for a count of 0.
+TEST_F(NpcOfferPanelFixture, thePanelItemsNumberKeepsTheItemsRecordAndShowsNothingForZero)
+{
+    ASSERT_NE(panel->GetRoot(), nullptr);
+    auto* number = dynamic_cast<ScriptRecordText*>(panel->GetRoot()->FindDescendant(P::kPanelItemNumber));
+    ASSERT_NE(number, nullptr);
+    ASSERT_NE(number->GetText(), nullptr);
+    EXPECT_EQ(number->GetRecord(), DID{kPanelItem});
+    gameuitest::ScriptAnswersById answers;
+    answers.Answer(0x092E0007, 7);
+    ECM_Game08::SendNotice_100003C2(0, 0, 0);
+    EXPECT_EQ(number->GetText()->GetText().GetView(), u"7");
+    answers.Answer(0x092E0007, 0);
+    ECM_Game08::SendNotice_100003C2(0, 0, 0);
+    EXPECT_TRUE(number->GetText()->GetText().GetView().empty()) << "a count of 0 shows as nothing";
+}
 
 // Opening for an NPC starts the use-range watch on it (walking away raises the notice that
 // closes the panel); opening for another NPC moves the one watch, closing cancels it.

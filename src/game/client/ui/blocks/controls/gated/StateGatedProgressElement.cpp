@@ -1,5 +1,6 @@
 #include "game/client/ui/blocks/controls/gated/StateGatedProgressElement.h"
 
+#include "core/log/LogSystem.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/entity/EntityLookup.h"
@@ -9,12 +10,26 @@
 #include "engine/shared/position/Position.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
+#include "game/client/state/data/VitalDefinition.h"
 #include "game/client/ui/blocks/base/GameUIInlineOperations.h"
 #include "game/client/ui/blocks/base/ElementLookup.h"
 #include "game/client/ui/blocks/services/element/ElementHelpers.h"
 
 namespace {
-GatedProgressRecordReader g_progressReader = nullptr;
+// The record has a vital's layout: the player property that carries the value, and its base maximum.
+bool ReadVitalLayoutRecord(const DBProperties& record, GatedProgressRecord& out)
+{
+    std::uint32_t progress = 0;
+    std::int32_t maximum = 0;
+    if (!record.GetEnum(VitalDefinition::kValueProperty, progress) || progress == 0) return false;
+    // Without a positive maximum no fraction can be formed: the record then follows no progress.
+    if (!record.GetInt(VitalDefinition::kBaseMaximum, maximum) || maximum <= 0) return false;
+    out.progress = progress;
+    out.maximum = static_cast<float>(maximum);
+    return true;
+}
+
+GatedProgressRecordReader g_progressReader = &ReadVitalLayoutRecord;
 // The shared pair watch is this element's total and done count.
 static_assert(StateGatedProgressElement::kTotal == gameui::kWatchPair1 &&
               StateGatedProgressElement::kDone == gameui::kWatchPair2);
@@ -22,7 +37,7 @@ static_assert(StateGatedProgressElement::kTotal == gameui::kWatchPair1 &&
 
 void SetGatedProgressRecordReader(GatedProgressRecordReader reader)
 {
-    g_progressReader = reader;
+    g_progressReader = reader != nullptr ? reader : &ReadVitalLayoutRecord;
 }
 
 StateGatedProgressElement::StateGatedProgressElement(LayoutDesc* layout, const ElementDesc& desc)
@@ -166,6 +181,11 @@ void StateGatedProgressElement::SetProgress(std::int32_t value)
             found = true;
         }
     }
-    if (found) m_stateChild->SetState(chosen);
+    if (!found) return;
+    m_stateChild->SetState(chosen);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "StateGatedProgressElement: element 0x%08X shows progress %d of %.0f in state 0x%08X\n",
+                     static_cast<unsigned>(GetElementID()), static_cast<int>(value), static_cast<double>(m_progress.maximum),
+                     static_cast<unsigned>(chosen));
 }
 

@@ -19,8 +19,8 @@ struct GatedProgressRecord {
     PropertyID progress = 0;
     float maximum = 0.0f;
 };
-// How the record is read; none is installed until the record's layout is known, and then no
-// progress is followed (null restores that).
+// How the record is read. By default it has a vital's layout (the value's PropertyID and the base
+// maximum); null restores that reader.
 using GatedProgressRecordReader = bool (*)(const DBProperties& record, GatedProgressRecord& out);
 void SetGatedProgressRecordReader(GatedProgressRecordReader reader);
 
