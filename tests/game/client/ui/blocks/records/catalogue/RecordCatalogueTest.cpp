@@ -326,6 +326,8 @@ TEST(RecordCatalogue, theOwnTableTakesItsGroupsFromTheGroupListOrStaysEmptyWithA
         {"a record without its group at the end", true, {kChapter, kBook, kSummary}, true, "without its group"},
     };
     for (const Case& c : cases) {
+        // A catalogue an earlier test left has already read (and told of) its list.
+        RecordCatalogue::Destroy();
         GetKeyedDataIdListTable().Clear();
         if (c.present) {
             ASSERT_TRUE(GetKeyedDataIdListTable().Insert(kRecordGroupListKey, c.list)) << c.what;
