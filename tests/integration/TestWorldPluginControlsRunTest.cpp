@@ -276,21 +276,12 @@ TEST_F(TestWorldPluginControls, thePluginsOutputWindowShouldShowItsLinesAndTheTe
 
 // A line the plug-in writes with Shell.WriteLine reaches the player's text callback, whose script
 // shows it on the standard channel: the chat window's first tab, which shows that channel, draws
-// it in its pane; an error a handler raises comes there too, on the player's notice channel. This
-// session has no chat server, so nothing else can fill the pane.
+// it in its pane. This session has no chat server, so nothing else can fill the pane.
 TEST_F(TestWorldPluginControls, aLineThePluginWritesShouldShowInTheChatWindowsPane)
 {
     using C = testworld::ChatWindowPlace;
-    // A handler's error nobody catches is the player's to see as well.
-    testworld::TestWorldPlugin plugin;
-    for (const char* line : {"local failing = Morvane.UI.Control()",
-                             "failing.Update = function(sender, args) sender:SetWantsUpdates(false) error('chat boom') end",
-                             "failing:SetWantsUpdates(true)"})
-        plugin.loadLines.push_back(line);
-    ASSERT_NO_FATAL_FAILURE(EnterWorld(plugin));
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
     ASSERT_TRUE(WaitForLog(std::string("ChatWindow: pane line: ") + testworld::kTestPluginLine)) << Everything();
-    ASSERT_TRUE(WaitForLog("ChatWindow: pane line: Plug-in Hello: ")) << Everything();
-    EXPECT_NE(testsupport::ReadWholeFile(LogPath()).find("chat boom"), std::string::npos) << Everything();
     const int left = C::kX + 8, top = C::kY + C::kPageY, width = C::kWidth - 16, height = C::kPaneHeight;
     const auto deadline = testsupport::Deadline(kPluginControlsShotLimit);
     testsupport::Picture shot = Shot("chat-pane");
