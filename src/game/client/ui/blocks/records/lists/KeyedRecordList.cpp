@@ -35,35 +35,17 @@ KeyedRecordList::KeyedRecordList(LayoutDesc* layout, const ElementDesc& desc) : 
     // Like the other sortable lists it waits for the login from the start.
     ECM_Session::Subscribe(ECM_Session::kId_LoginFinished, this);
     SetSortFunction(CompareElementsBySortText, 0);
-    HearPlayer();
-}
-
-bool KeyedRecordList::HearPlayer()
-{
-    WorldEntity* player = GetLocalPlayerEntity();
-    if (player == nullptr || m_heardPlayer == player->instanceID) return player != nullptr;
-    Entity* source = AsNoticeEntity(player);
-    ECM_Game14::SubscribeToSource(source, ECM_Game14::kId_1000009D, this);
-    ECM_Game14::SubscribeToSource(source, ECM_Game14::kId_1000019C, this);
-    m_heardPlayer = player->instanceID;
-    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "KeyedRecordList: hearing the player's records\n");
-    return true;
+    m_playerRecords.Hear(this, "KeyedRecordList");
 }
 
 void KeyedRecordList::RecvNotice_LoginFinished()
 {
-    HearPlayer();
-}
-
-bool KeyedRecordList::IsPlayers(Entity* source) const
-{
-    WorldEntity* player = GetLocalPlayerEntity();
-    return player != nullptr && player->instanceID == m_heardPlayer && source == AsNoticeEntity(player);
+    m_playerRecords.Hear(this, "KeyedRecordList");
 }
 
 void KeyedRecordList::RecvNotice_1000009D(Entity* source, NoticeObject* block, NoticeObject* key)
 {
-    if (block == nullptr || key == nullptr || !IsPlayers(source)) return;
+    if (block == nullptr || key == nullptr || !m_playerRecords.IsPlayers(source)) return;
     const InfoBlockRecord record = ReadInfoBlock(*static_cast<const GameInfoBlock*>(block));
     const std::uint32_t held = static_cast<const ScriptRecord459*>(key)->word1;
     AddRecord(held, record.groupNumber, record, record.name);
@@ -72,7 +54,7 @@ void KeyedRecordList::RecvNotice_1000009D(Entity* source, NoticeObject* block, N
 
 void KeyedRecordList::RecvNotice_1000019C(Entity* source, NoticeObject* block, NoticeObject* key)
 {
-    if (block == nullptr || key == nullptr || !IsPlayers(source)) return;
+    if (block == nullptr || key == nullptr || !m_playerRecords.IsPlayers(source)) return;
     const std::uint32_t held = static_cast<const ScriptRecord459*>(key)->word1;
     if (FindEntry(held) != nullptr) RemoveRecord(held);
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "KeyedRecordList: key %u heard removed (%zu listed)\n", held, GetEntryCount());

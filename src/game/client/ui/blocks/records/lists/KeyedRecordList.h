@@ -13,6 +13,7 @@
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/ui/blocks/records/lists/GroupedContentList.h"
+#include "game/client/ui/blocks/records/lists/PlayerRecordNotices.h"
 
 class KeyedRecordList : public GroupedContentList, public ECM_Game14, public ECM_Session {
 public:
@@ -42,7 +43,7 @@ public:
     // The layout and element a key without an entry layout of its own would use.
     DID GetDefaultLayout() const { return m_defaultLayout; }
     std::uint32_t GetDefaultElement() const { return m_defaultElement; }
-    bool IsHearingPlayer() const { return m_heardPlayer != 0; }
+    bool IsHearingPlayer() const { return m_playerRecords.IsHearing(); }
 
     // The player's block notices: the key's first word is the record's key, the block's group
     // number its group.
@@ -55,10 +56,8 @@ protected:
 
 private:
     void ReadConfig(const PropertyCollection& config);
-    bool HearPlayer();
-    bool IsPlayers(Entity* source) const;
 
-    std::uint64_t m_heardPlayer = 0;
+    PlayerRecordNotices m_playerRecords;
     std::unordered_map<std::uint32_t, std::pair<DID, std::uint32_t>> m_layouts;
     DID m_headerLayout = InvalidDID;
     std::uint32_t m_headerElement = 0;

@@ -24,35 +24,17 @@ NoticeRecordListElement::NoticeRecordListElement(LayoutDesc* layout, const Eleme
     ECM_Session::Subscribe(ECM_Session::kId_LoginFinished, this);
     SetSortFunction(CompareItemText, 1);
     SetSortFunction(CompareItemStringProperty3B32, 2);
-    HearPlayer();
-}
-
-bool NoticeRecordListElement::HearPlayer()
-{
-    WorldEntity* player = GetLocalPlayerEntity();
-    if (player == nullptr || m_heardPlayer == player->instanceID) return player != nullptr;
-    Entity* source = AsNoticeEntity(player);
-    ECM_Game14::SubscribeToSource(source, ECM_Game14::kId_1000009D, this);
-    ECM_Game14::SubscribeToSource(source, ECM_Game14::kId_1000019C, this);
-    m_heardPlayer = player->instanceID;
-    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "NoticeRecordList: hearing the player's records\n");
-    return true;
+    m_playerRecords.Hear(this, "NoticeRecordList");
 }
 
 void NoticeRecordListElement::RecvNotice_LoginFinished()
 {
-    HearPlayer();
-}
-
-bool NoticeRecordListElement::IsPlayers(Entity* source) const
-{
-    WorldEntity* player = GetLocalPlayerEntity();
-    return player != nullptr && player->instanceID == m_heardPlayer && source == AsNoticeEntity(player);
+    m_playerRecords.Hear(this, "NoticeRecordList");
 }
 
 void NoticeRecordListElement::RecvNotice_1000009D(Entity* source, NoticeObject* block, NoticeObject* key)
 {
-    if (block == nullptr || key == nullptr || !IsPlayers(source)) return;
+    if (block == nullptr || key == nullptr || !m_playerRecords.IsPlayers(source)) return;
     const auto* model = static_cast<const ScriptRecord459*>(key);
     NoticedRecord added;
     added.kind = model->word1;
@@ -69,7 +51,7 @@ void NoticeRecordListElement::RecvNotice_1000009D(Entity* source, NoticeObject* 
 
 void NoticeRecordListElement::RecvNotice_1000019C(Entity* source, NoticeObject* block, NoticeObject* key)
 {
-    if (block == nullptr || key == nullptr || !IsPlayers(source)) return;
+    if (block == nullptr || key == nullptr || !m_playerRecords.IsPlayers(source)) return;
     const std::uint32_t kind = static_cast<const ScriptRecord459*>(key)->word1;
     const DID id = static_cast<const GameInfoBlock*>(block)->dataId1;
     OnRecordRemoved(kind, id);

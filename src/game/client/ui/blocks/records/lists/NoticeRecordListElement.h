@@ -10,6 +10,7 @@
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/ui/blocks/records/lists/GroupedContentList.h"
+#include "game/client/ui/blocks/records/lists/PlayerRecordNotices.h"
 
 // A record a notice reports: the record, its group, its category and its text.
 struct NoticedRecord {
@@ -45,7 +46,7 @@ public:
     void OnRecordRemoved(std::uint32_t kind, DID key);
     std::uint32_t GetRecordKind() const { return m_kind; }
     std::size_t GetEntryCount() const { return m_entries.size(); }
-    bool IsHearingPlayer() const { return m_heardPlayer != 0; }
+    bool IsHearingPlayer() const { return m_playerRecords.IsHearing(); }
 
     // The player's block notices: a record listed, a record taken out. The key's first word is the
     // record's kind, its second the category; the block's group number is the group.
@@ -57,11 +58,9 @@ protected:
     UIElement* CreateHeader(std::uint32_t group) override;
 
 private:
-    bool HearPlayer();
-    bool IsPlayers(Entity* source) const;
 
     std::uint32_t m_kind = 0;
-    std::uint64_t m_heardPlayer = 0;
+    PlayerRecordNotices m_playerRecords;
     DID m_entryLayout = InvalidDID;
     std::uint32_t m_entryElement = 0;
     std::vector<std::pair<InfoBlockSlotElement*, UIElement*>> m_entries;
