@@ -25,6 +25,7 @@
 #include "plugin/manager/PluginChatNatives.h"
 #include "engine/shared/entity/property/WorldPropertySource.h"
 #include "plugin/runtime/PluginClasses.h"
+#include "plugin/runtime/ScriptEvents.h"
 #include "plugin/manager/PluginOptionsFile.h"
 #include "plugin/manager/PluginRestrictionMask.h"
 #include "plugin/manager/QorinUI.h"
@@ -458,6 +459,8 @@ void PluginManager::RunDeferredUpdate()
 {
     // Runs once a frame while plug-ins are loaded: the plug-ins' time of a frame starts again.
     m_engine.BeginFrame();
+    // Events the last frames had no plug-in time left for come before this frame's.
+    RunDeferredEvents(m_engine);
     // Apartments whose plug-ins unloaded themselves: their calls have returned by now.
     const std::vector<RefWString> unloads = std::move(m_pendingUnloads);
     m_pendingUnloads.clear();

@@ -614,8 +614,11 @@ bool LuaStack::ProtectedCall(int args, int results, bool quiet) const
     // the call and the caller's setting comes back afterwards.
     const bool trapped = platform::SetDivideByZeroTrap(false);
     const bool outermost = m_owner->m_callDepth == 0;
+    if (outermost) m_owner->m_refusedByFrame = false;
     if (outermost && !m_owner->BeginBudget()) {
-        // The frame's time is spent: the call waits for none, and does not run.
+        m_owner->m_refusedByFrame = true;
+        // The frame's time is spent: the call does not run now (an event's handler call is
+        // kept for the next frame by its caller).
         if (trapped) platform::SetDivideByZeroTrap(true);
         lua_pop(m_state, args + 1);
         m_owner->NoteFrameCut();

@@ -29,6 +29,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "core/string/RefString.h"
@@ -189,6 +190,12 @@ public:
     // Whether the last outermost call was skipped or ended because the frame's time of every
     // plug-in was spent, and not for its own running long.
     bool WasCutByFrame() const noexcept { return m_cutByFrame; }
+    // Whether the last outermost call did not run at all, the frame's time being spent.
+    bool WasRefusedByFrame() const noexcept { return m_refusedByFrame; }
+    // A call kept for a later frame was lost: true when the plug-in is to be told (once until
+    // the kept calls run again).
+    bool NoteDeferredLoss() noexcept { return !std::exchange(m_deferredLossTold, true); }
+    void ForgetDeferredLoss() noexcept { m_deferredLossTold = false; }
     // Calls outside the frame's share (a load the player asked for): neither held to nor
     // counted in it.
     void SetFrameExempt(bool exempt) noexcept { m_frameExempt = exempt; }
@@ -260,6 +267,8 @@ private:
     bool m_frameExempt = false;
     bool m_chargesFrame = false;
     bool m_cutByFrame = false;
+    bool m_refusedByFrame = false;
+    bool m_deferredLossTold = false;
     std::uint64_t m_lastCutFrame = 0;
     bool m_overrun = false;
     std::uint32_t m_nativeObjects = 0;

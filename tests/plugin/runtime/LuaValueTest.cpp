@@ -259,6 +259,77 @@ TEST_F(LuaValueTest, namedEventsReachFunctionsTablesAndCallableTables)
     (void)object;
 }
 
+// Once the plug-ins have spent the frame's time, an event's handler call waits for the next
+// frame instead of being lost; the calls kept run in order, a frame's own update is not kept, and
+// the list is bounded.
+TEST_F(LuaValueTest, aRefusedEventWaitsForTheNextFrameInOrder)
+{
+    ASSERT_EQ(Run("seen = {} args = {}\n"
+                  "first = {Moved = function(o, a) seen[#seen + 1] = (a == args) and 'first' or 'wrong' end}\n"
+                  "second = {Moved = {function() seen[#seen + 1] = 'second' end}}\n"
+                  "ticker = {Update = function() seen[#seen + 1] = 'update' end}"),
+              "");
+    const auto seen = [&] {
+        lua_getglobal(L, "seen");
+        std::string out;
+        const int n = static_cast<int>(lua_objlen(L, -1));
+        for (int i = 1; i <= n; ++i) {
+            lua_rawgeti(L, -1, i);
+            out += (out.empty() ? "" : " ") + std::string(lua_tostring(L, -1));
+            lua_pop(L, 1);
+        }
+        lua_pop(L, 1);
+        EXPECT_EQ(Run("seen = {}"), "");
+        return out;
+    };
+    engine.SetFrameTimeLimit(2000);
+    const auto spendTheFrame = [&] {
+        engine.BeginFrame();
+        // A new function each time: one that overruns three times is disabled.
+        ASSERT_EQ(Run("spinner = {Spin = function() while true do end end}"), "");
+        FireNamedEvent(RefString("Spin"), Global("spinner"), LuaRef());
+        ASSERT_GE(engine.GetFrameTimeUsed(), 2000u);
+    };
+    spendTheFrame();
+    const RefString moved("Moved");
+    EXPECT_TRUE(FireNamedEvent(moved, Global("first"), Global("args")));
+    EXPECT_TRUE(FireNamedEvent(moved, Global("second"), Global("args")));
+    EXPECT_TRUE(FireNamedEvent(RefString("Update"), Global("ticker"), LuaRef(), EventDelivery::ThisFrameOnly));
+    EXPECT_EQ(seen(), "");
+    EXPECT_EQ(CountDeferredEvents(state), 2u);
+
+    // A frame that is spent again before they run keeps them waiting.
+    spendTheFrame();
+    RunDeferredEvents(engine);
+    EXPECT_EQ(seen(), "");
+    EXPECT_EQ(CountDeferredEvents(state), 2u);
+
+    engine.BeginFrame();
+    RunDeferredEvents(engine);
+    EXPECT_EQ(seen(), "first second");
+    EXPECT_EQ(CountDeferredEvents(state), 0u);
+
+    // Past the bound a call is lost, and the plug-in is told once.
+    spendTheFrame();
+    const std::size_t before = stateHandler.errors.size();
+    for (std::uint32_t i = 0; i < kDeferredEventLimit + 10; ++i) FireNamedEvent(moved, Global("second"), LuaRef());
+    EXPECT_EQ(CountDeferredEvents(state), kDeferredEventLimit);
+    std::size_t told = 0;
+    for (std::size_t i = before; i < stateHandler.errors.size(); ++i)
+        told += stateHandler.errors[i].find(kDeferredEventLostMessage) != std::string::npos;
+    EXPECT_EQ(told, 1u);
+    // They run over as many frames as their time takes, each one once.
+    for (int frame = 0; frame < 1000 && CountDeferredEvents(state) > 0; ++frame) {
+        engine.BeginFrame();
+        RunDeferredEvents(engine);
+    }
+    EXPECT_EQ(CountDeferredEvents(state), 0u);
+    lua_getglobal(L, "seen");
+    EXPECT_EQ(lua_objlen(L, -1), kDeferredEventLimit);
+    lua_pop(L, 1);
+    engine.SetFrameTimeLimit(0);
+}
+
 // Raw fields skip the metatable when read (a non-table becomes a table first); the stack hands
 // out its top value and the values from an index up.
 TEST_F(LuaValueTest, rawFieldsTextFieldsAndStackValues)

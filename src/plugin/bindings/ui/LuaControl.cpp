@@ -434,7 +434,16 @@ void LuaControl::FireKeyEvent(std::uint32_t event, std::uint32_t action)
     });
 }
 
-void LuaControl::OnUpdate() { FireEmpty(ControlEvent(PluginEvent::Update)); }
+void LuaControl::OnUpdate()
+{
+    // An update the frame's plug-in time has no room for is not kept: the next frame has its own.
+    RunEventWork([&] {
+        if (!GetWeakSelf().HasEntry()) return;
+        const LuaRef args = NewEventArgs();
+        FireScriptEvent(GetControlEventName(ControlEvent(PluginEvent::Update)), GetWeakSelf(), args,
+                        EventDelivery::ThisFrameOnly);
+    });
+}
 void LuaControl::OnMouseEnter() { FireEmpty(ControlEvent(PluginEvent::MouseEnter)); }
 void LuaControl::OnMouseLeave() { FireEmpty(ControlEvent(PluginEvent::MouseLeave)); }
 void LuaControl::OnMouseUp(std::int32_t button, std::int32_t x, std::int32_t y)
