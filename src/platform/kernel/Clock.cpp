@@ -78,4 +78,11 @@ void Sleep(std::uint32_t milliseconds)
     GetClockSource().SleepNanoseconds(static_cast<std::uint64_t>(milliseconds) * 1'000'000u);
 }
 
+std::uint64_t ThreadProcessorMicroseconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<std::uint64_t>(ts.tv_sec) * 1'000'000u + static_cast<std::uint64_t>(ts.tv_nsec) / 1000u;
+}
+
 } // namespace platform

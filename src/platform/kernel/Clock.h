@@ -33,6 +33,10 @@ std::uint64_t GetTickCount64();
 std::int64_t QueryPerformanceCounter();
 std::int64_t QueryPerformanceFrequency();
 
+// GetThreadTimes' kernel and user time together: microseconds of processor time the calling
+// thread has used. Not the fake clock's: time the thread waits does not count.
+std::uint64_t ThreadProcessorMicroseconds();
+
 // Sleep(ms); Sleep(0) yields the processor.
 void Sleep(std::uint32_t milliseconds);
 

@@ -162,14 +162,15 @@ public:
     ScriptEngine& GetEngine() noexcept { return m_engine; }
     // A state for one plug-in, with the limits plug-in code runs under: the memory it may take,
     // the native objects it may hold, and the instructions (with the checked library's work)
-    // and the wall time one call from native code may take before it is ended as an error. The
+    // and the processor time one call from native code may take before it is ended as an error. The
     // call's figures keep one call within a frame of the client: 5,000,000 instructions are
     // about 15 ms, and no call takes more than 25 ms, whatever native work its handlers cause.
     // Setting an apartment's state up and running a plug-in's package with its Load event is
     // one call the player asked for, and builds the plug-in's windows: it may take up to
     // 100,000,000 instructions and 2 seconds, outside the frame's share below.
     // The calls of every plug-in in one frame (events, updates, collector steps) take 8 ms of
-    // wall time together, half a frame at 60 frames a second: a call starts only while the
+    // the main thread's processor time together (the time a loaded machine gives other
+    // processes is not counted), half a frame at 60 frames a second: a call starts only while the
     // frame has plug-in time left and ends when that is spent; a plug-in whose calls are cut is
     // told. A call that alone runs past half of it counts as its handler running too long.
     static constexpr std::uint32_t kPluginMemoryLimit = 64u * 1024 * 1024;

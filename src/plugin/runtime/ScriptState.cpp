@@ -16,6 +16,7 @@
 #include "platform/crt/FloatControl.h"
 #include "platform/fs/ContainedFile.h"
 #include "platform/fs/Path.h"
+#include "platform/kernel/Clock.h"
 #include "plugin/runtime/CheckedLibrary.h"
 #include "plugin/runtime/NativeClosure.h"
 #include "plugin/runtime/ScriptPackage.h"
@@ -230,7 +231,11 @@ bool ScriptState::OverBudget() const
 {
     if (m_overrun) return true;
     if (m_instructionLimit != 0 && m_instructionsUsed > m_instructionLimit) return true;
-    return m_callLimitMicros != 0 && MonotonicMicros() - m_budgetStart > m_callLimitMicros;
+    if (m_callLimitMicros == 0) return false;
+    // A call cannot have used more of the processor than the time that passed: the cheap clock
+    // first, the thread's own time only once that is past the limit.
+    if (MonotonicMicros() - m_budgetWallStart <= m_callLimitMicros) return false;
+    return platform::ThreadProcessorMicroseconds() - m_budgetStart > m_callLimitMicros;
 }
 
 void ScriptState::ChargeWork(lua_State* L, std::uint64_t units)
@@ -247,7 +252,7 @@ void ScriptState::ChargeWork(lua_State* L, std::uint64_t units)
     // others' calls spent the frame, not this one.
     const bool instructionsOver = state->m_instructionLimit != 0 && state->m_instructionsUsed > state->m_instructionLimit;
     if (state->m_frameBound && !instructionsOver && state->m_engine != nullptr &&
-        MonotonicMicros() - state->m_budgetStart < state->m_engine->GetFrameTimeLimit() / 2)
+        platform::ThreadProcessorMicroseconds() - state->m_budgetStart < state->m_engine->GetFrameTimeLimit() / 2)
         state->m_cutByFrame = true;
     // From now on every instruction fails, so a script that catches the error with pcall cannot
     // go on running until the outermost call returns (a finalizer's thread shares the budget of
@@ -280,7 +285,8 @@ bool ScriptState::BeginBudget()
     m_cutByFrame = false;
     m_chargesFrame = false;
     m_frameBound = false;
-    m_budgetStart = MonotonicMicros();
+    m_budgetWallStart = MonotonicMicros();
+    m_budgetStart = platform::ThreadProcessorMicroseconds();
     m_callLimitMicros = m_timeLimitMicros;
     if (m_engine != nullptr && !m_frameExempt) {
         const std::uint64_t left = m_engine->FrameTimeLeft(m_budgetStart);
@@ -302,7 +308,7 @@ bool ScriptState::BeginBudget()
 
 void ScriptState::EndBudget()
 {
-    if (m_chargesFrame && m_engine != nullptr) m_engine->LeaveCall(MonotonicMicros());
+    if (m_chargesFrame && m_engine != nullptr) m_engine->LeaveCall(platform::ThreadProcessorMicroseconds());
     m_chargesFrame = false;
 }
 

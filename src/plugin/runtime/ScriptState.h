@@ -12,12 +12,12 @@
 // a protected call that runs too long with a script error: it counts virtual-machine
 // instructions, the work the checked library functions do on script input (pattern steps,
 // repeated text, collections, sorts, joined and formatted text, the source load and loadstring
-// compile) and the wall time the call takes, so a native loop that runs
+// compile) and the processor time the call takes, so a native loop that runs
 // script handlers again and again is stopped too. The per-frame collector step and the closing
 // of the state run under the same budget, and so do finalizers, which run protected: an error
 // in one is reported, never left to end the process. While the state closes no new native
 // object block can be made. The engine may also hold the outermost calls of all its states in
-// one frame to a share of the frame's time: a call starts only while the share lasts and runs no
+// one frame to a share of the frame's processor time: a call starts only while the share lasts and runs no
 // longer than what is left of it, so many handlers that each keep within their own budget
 // cannot add up to a lost frame; a state whose calls are cut is told. A shrinking reallocation
 // never fails. Work the host does for an event in the state outside any script call (the event's
@@ -172,7 +172,7 @@ public:
     // call may run (0: no limit).
     void SetInstructionLimit(std::uint64_t instructions);
     std::uint64_t GetInstructionLimit() const noexcept { return m_instructionLimit; }
-    // Wall time an outermost protected call may take, in microseconds (0: no limit).
+    // Processor time an outermost protected call may take, in microseconds (0: no limit).
     void SetTimeLimit(std::uint32_t microseconds)
     {
         m_timeLimitMicros = microseconds;
@@ -260,8 +260,12 @@ private:
     std::uint64_t m_instructionLimit = 0;
     std::uint64_t m_instructionsUsed = 0;
     std::uint32_t m_timeLimitMicros = 0;
+    // Where the running call's budget began: the thread's processor time (what the budgets
+    // count: on a loaded machine the time other processes are given is no plug-in's doing) and
+    // the wall clock.
     std::uint64_t m_budgetStart = 0;
-    // The running call's wall time: its own limit, or what is left of the frame's when less.
+    std::uint64_t m_budgetWallStart = 0;
+    // The running call's processor time: its own limit, or what is left of the frame's when less.
     std::uint64_t m_callLimitMicros = 0;
     bool m_frameBound = false;
     bool m_frameExempt = false;
@@ -300,7 +304,7 @@ public:
     void SetPackageResolver(PackageResolver* resolver) noexcept { m_packageResolver = resolver; }
     NativeDelegate& GetErrorHandlers() noexcept { return m_errorHandlers; }
 
-    // The wall time every state's outermost calls of one frame may take together, in
+    // The processor time every state's outermost calls of one frame may take together, in
     // microseconds (0: no such share). It holds once frames are marked with BeginFrame.
     void SetFrameTimeLimit(std::uint32_t microseconds) noexcept { m_frameLimitMicros = microseconds; }
     std::uint32_t GetFrameTimeLimit() const noexcept { return m_frameLimitMicros; }
