@@ -239,7 +239,15 @@ public:
     RefWString GetDataCharacterName() const override;
     std::uint32_t GetCalendarTime() const override { return m_host->Now(); }
     void SetPeriodicUpdate(UIElementObserver* observer, bool on) override { m_host->SetUpdateRequest(observer, on); }
+    // Script.log gets the line at once; the player sees it at the manager's next frame update.
     void WriteMessage(const RefString& text) override;
+    // The lines and errors waiting for the player, and those the full queue turned away (since
+    // the queue last had room).
+    std::size_t GetQueuedPlayerTextCount() const noexcept { return m_playerTexts.size(); }
+    std::uint64_t GetDroppedPlayerTextCount() const noexcept { return m_droppedPlayerTexts; }
+    // What waits for the player at most, and what one frame update shows of it.
+    static constexpr std::size_t kPlayerTextQueueLimit = 256;
+    static constexpr std::size_t kPlayerTextsPerFrame = 8;
     bool WantsDeferredUpdate() const;
     void RunDeferredUpdate();
     bool IsLoaded() const;
@@ -278,6 +286,11 @@ private:
     void UnloadRecord(LoadedPlugin& record);
     // A script error or a stopped script: shown to the player and logged, with the plug-in's name.
     void ReportScriptError(const ScriptErrorInfo& info);
+    // Showing a text runs the game's text callback, the chat windows and the plug-ins' chat
+    // handlers: inside a plug-in's call it would spend that call's time and the frame's share of
+    // every plug-in, so texts wait here for the frame update.
+    void QueuePlayerText(const RefWString& text, std::uint64_t kind);
+    void ShowQueuedPlayerTexts();
     // The name of the plug-in whose code runs in the state: the one loading, else the one loaded
     // there; several sharing the state are all named.
     RefWString NamePluginsOfState(const ScriptState* state) const;
@@ -313,6 +326,12 @@ private:
     const ScriptState* m_loadingState = nullptr;
     // Set while an error is shown to the player: the line reaches the plug-ins' chat handlers.
     bool m_showingError = false;
+    struct PlayerText {
+        RefWString text;
+        std::uint64_t kind = 0;
+    };
+    std::deque<PlayerText> m_playerTexts;
+    std::uint64_t m_droppedPlayerTexts = 0;
 };
 
 // The manager's message about a plug-in: string 0x006A65C3 of the table mapped from key 18 with
