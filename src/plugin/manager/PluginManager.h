@@ -5,9 +5,10 @@
 // the target tracker and takes every script error of every plug-in state into the log channel
 // "LuaScriptLog". It keeps the load options of "PluginOptions.xml", loads the plug-ins due for
 // the local character once the player's property 0x10003895 turns true (once per local player),
-// and on its deferred update (the UI element manager's update kind 7) registers its shell
-// command, reports the loaded state to the game (at most every 16 seconds) and hands each load
-// to the game as a notice (at most one every 5 seconds).
+// and on its deferred update (the UI element manager's update kind 7) shows the player what
+// plug-ins wrote and their errors (a few a frame, outside every plug-in's call), registers its
+// shell command, reports the loaded state to the game (at most every 16 seconds) and hands each
+// load to the game as a notice (at most one every 5 seconds).
 //
 // What the manager needs of the world (the local player, its properties and notices, the update
 // requests, the game script calls, the clock, the command registry) comes through
