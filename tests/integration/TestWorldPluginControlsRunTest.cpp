@@ -19,6 +19,7 @@
 #include "integration/support/ClientProcess.h"
 #include "integration/support/plugins/TestWorldPluginItems.h"
 #include "integration/support/plugins/TestWorldPlugins.h"
+#include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldScripts.h"
 #include "integration/support/TestWorldServer.h"
 #include "integration/support/TestWorldSession.h"
@@ -271,6 +272,42 @@ TEST_F(TestWorldPluginControls, thePluginsOutputWindowShouldShowItsLinesAndTheTe
     for (const char* line : {testworld::kTestPluginLine, testworld::kTestPluginTrainedSkillsLine,
                              testworld::kTestPluginEnumerationsPrefix, "Chat 1 : "})
         EXPECT_EQ(terminal.find(line), std::string::npos) << line << "\n" << terminal;
+}
+
+// A line the plug-in writes with Shell.WriteLine reaches the player's text callback, whose script
+// shows it on the standard channel: the chat window's first tab, which shows that channel, draws
+// it in its pane; an error a handler raises comes there too, on the player's notice channel. This
+// session has no chat server, so nothing else can fill the pane.
+TEST_F(TestWorldPluginControls, aLineThePluginWritesShouldShowInTheChatWindowsPane)
+{
+    using C = testworld::ChatWindowPlace;
+    // A handler's error nobody catches is the player's to see as well.
+    testworld::TestWorldPlugin plugin;
+    for (const char* line : {"local failing = Morvane.UI.Control()",
+                             "failing.Update = function(sender, args) sender:SetWantsUpdates(false) error('chat boom') end",
+                             "failing:SetWantsUpdates(true)"})
+        plugin.loadLines.push_back(line);
+    ASSERT_NO_FATAL_FAILURE(EnterWorld(plugin));
+    ASSERT_TRUE(WaitForLog(std::string("ChatWindow: pane line: ") + testworld::kTestPluginLine)) << Everything();
+    ASSERT_TRUE(WaitForLog("ChatWindow: pane line: Plug-in Hello: ")) << Everything();
+    EXPECT_NE(testsupport::ReadWholeFile(LogPath()).find("chat boom"), std::string::npos) << Everything();
+    const int left = C::kX + 8, top = C::kY + C::kPageY, width = C::kWidth - 16, height = C::kPaneHeight;
+    const auto deadline = testsupport::Deadline(kPluginControlsShotLimit);
+    testsupport::Picture shot = Shot("chat-pane");
+    while (PluginControlsPixelsNear(shot, left, top, width, height, 0xFFFFFF) < 60 &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(300ms);
+        shot = Shot("chat-pane");
+    }
+    const int lit = PluginControlsPixelsNear(shot, left, top, width, height, 0xFFFFFF);
+    std::printf("Chat pane: %d lit pixels of the plug-in's lines\n", lit);
+    EXPECT_GE(lit, 60) << "the plug-in's lines do not show in the chat pane";
+    // Each line once in a window's pane: its own copy does not come back to the plug-in as
+    // something heard and written again.
+    const std::string log = testsupport::ReadWholeFile(LogPath());
+    const std::string echoed = std::string("ChatWindow: pane line: Chat 4 : ") + testworld::kTestPluginLine;
+    EXPECT_EQ(log.find(echoed), std::string::npos) << log;
+    EndCleanly();
 }
 
 // "/bank" has the player open the account storage: the storage notices fill the plug-in's shared

@@ -4217,6 +4217,23 @@ TEST_F(TestWorldScreenshot, theRollKeyAndTheBarterCommandShouldShowTheItemRollWi
     };
     std::printf("Barter panel: %d offer rows open, %d before\n", offerBars(open), offerBars(before));
     EXPECT_EQ(offerBars(open), 2) << "the barter panel shows a row for each of the player's two exchanges";
+    // Each row's one cost shows its count under its item's slot, whole within its column (nothing
+    // lit at the column's right edge, where a cut text would end); the unused costs show none.
+    {
+        using E = BarterEntryPlace;
+        constexpr int kListX = B::kX + 10, kListY = B::kY + 34, kEdge = 4;
+        for (int row = 0; row < 2; ++row) {
+            const int top = kListY + row * E::kHeight + E::kTextY;
+            const int count = LitPixels(open, kListX + E::CostX(0), top, E::kCostWidth, E::kTextHeight);
+            const int edge = LitPixels(open, kListX + E::CostX(1) - kEdge, top, kEdge, E::kTextHeight);
+            const int unused = LitPixels(open, kListX + E::CostX(1), top, 2 * E::kCostWidth, E::kTextHeight);
+            std::printf("Barter panel row %d: cost count %d lit pixels, %d at its edge, %d in the unused costs\n", row,
+                        count, edge, unused);
+            EXPECT_GE(count, 40) << "row " << row << ": the cost count does not show";
+            EXPECT_EQ(edge, 0) << "row " << row << ": the cost count reaches its column's edge (cut)";
+            EXPECT_LT(unused, 10) << "row " << row << ": the unused costs show a text";
+        }
+    }
     // The chat line let go of the keyboard after the command: Z hides the roll window again.
     ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kRollToggleKeySym));
     ASSERT_TRUE(WaitForLog("Item rolls: the game-roll window hidden")) << Everything();

@@ -365,11 +365,10 @@ void PluginManager::WriteMessage(const RefString& text)
 {
     // A plug-in's output belongs to the player it runs for: without one (the character selection)
     // it is neither shown nor logged.
-    WorldEntity* player = m_host->LocalPlayer();
-    if (player == nullptr) return;
+    if (m_host->LocalPlayer() == nullptr) return;
     RefWString wide;
     RefWString::ConvertFromNarrow(text.CStr(), wide, 65001);
-    m_host->ShowPlayerText(player, wide, kPluginOutputTextKind);
+    QueuePlayerText(wide, kPluginOutputTextKind);
     LogPrintfChannel(kLogLevelError, GetLuaScriptLogChannel(), "%s\n", text.CStr());
 }
 

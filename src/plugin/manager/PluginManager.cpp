@@ -1,5 +1,6 @@
 #include "plugin/manager/PluginManager.h"
 
+#include <algorithm>
 #include <ctime>
 #include <string>
 #include <new>
@@ -349,18 +350,67 @@ void PluginManager::ReportScriptError(const ScriptErrorInfo& info)
                                            : RefString::FromFormat("Plug-in %s: %s", RefString::FromWide(names, 65001).CStr(), message.c_str());
     // Showing the line runs the plug-ins' chat handlers, and a state that fails whenever it is
     // entered (a finalizer that never ends) fails again as it hears it: that error is only logged,
-    // or each showing would start the next until the stack ran out.
-    WorldEntity* player = m_showingError ? nullptr : m_host->LocalPlayer();
-    if (player != nullptr) {
+    // or each showing would bring the next, for ever.
+    if (!m_showingError && m_host->LocalPlayer() != nullptr) {
         RefWString wide;
         RefWString::ConvertFromNarrow(text.CStr(), wide, 65001);
-        m_showingError = true;
-        m_host->ShowPlayerText(player, wide, kPluginErrorTextKind);
-        m_showingError = false;
+        QueuePlayerText(wide, kPluginErrorTextKind);
     }
     LogPrintfChannel(kLogLevelError, GetLuaScriptLogChannel(), "%s\n", text.CStr());
     // The client's own log too, where the rest of the session's story is.
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "Plug-in script error: %s\n", text.CStr());
+}
+
+void PluginManager::QueuePlayerText(const RefWString& text, std::uint64_t kind)
+{
+    // A plug-in that writes without end must not take memory without end: past the limit its
+    // lines reach Script.log only.
+    if (m_playerTexts.size() >= kPlayerTextQueueLimit) {
+        if (m_droppedPlayerTexts++ == 0)
+            LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                             "Plug-ins: %zu texts wait for the chat; further ones go to Script.log only\n",
+                             m_playerTexts.size());
+        return;
+    }
+    m_playerTexts.push_back({text, kind});
+    EnsureUpdateRequest();
+}
+
+void PluginManager::ShowQueuedPlayerTexts()
+{
+    if (m_playerTexts.empty()) return;
+    WorldEntity* player = m_host->LocalPlayer();
+    if (player == nullptr) {
+        // Written for a player who has left the world.
+        m_playerTexts.clear();
+        return;
+    }
+    // A few a frame, each outside every plug-in's call: a plug-in's burst of lines at its load
+    // neither stalls one frame nor spends the plug-ins' time of it in their chat handlers. What
+    // showing them queues (a handler's own line or error) waits for the next frame.
+    const std::size_t due = std::min(m_playerTexts.size(), kPlayerTextsPerFrame);
+    for (std::size_t shown = 0; shown < due && !m_playerTexts.empty(); ++shown) {
+        PlayerText line = std::move(m_playerTexts.front());
+        m_playerTexts.pop_front();
+        m_showingError = line.kind == kPluginErrorTextKind;
+        m_host->ShowPlayerText(player, line.text, line.kind);
+        m_showingError = false;
+        // A handler may have closed the world meanwhile.
+        player = m_host->LocalPlayer();
+        if (player == nullptr) {
+            m_playerTexts.clear();
+            break;
+        }
+    }
+    if (!m_playerTexts.empty()) return;
+    // Once the queue has caught up: one line for the whole run of texts turned away.
+    if (m_droppedPlayerTexts != 0) {
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "Plug-ins: %llu texts went to Script.log only, the chat's queue being full\n",
+                         static_cast<unsigned long long>(m_droppedPlayerTexts));
+        m_droppedPlayerTexts = 0;
+    }
+    DropUpdateRequestWhenIdle();
 }
 
 // --- Options --------------------------------------------------------------------------------
@@ -437,7 +487,7 @@ bool PluginManager::LoadPlugin(const RefWString& name)
 bool PluginManager::WantsDeferredUpdate() const
 {
     return m_loader->WantsDeferredUpdate() || !m_commandRegistered || m_lastReportedLoaded != IsLoaded() ||
-           !m_loadNotices.empty() || !m_pendingUnloads.empty();
+           !m_loadNotices.empty() || !m_pendingUnloads.empty() || !m_playerTexts.empty();
 }
 
 void PluginManager::DropUpdateRequestWhenIdle()
@@ -461,6 +511,7 @@ void PluginManager::RunDeferredUpdate()
     m_engine.BeginFrame();
     // Events the last frames had no plug-in time left for come before this frame's.
     RunDeferredEvents(m_engine);
+    ShowQueuedPlayerTexts();
     // Apartments whose plug-ins unloaded themselves: their calls have returned by now.
     const std::vector<RefWString> unloads = std::move(m_pendingUnloads);
     m_pendingUnloads.clear();
@@ -545,6 +596,7 @@ void PluginManager::RecvNotice_0000001F(Entity* source, std::uint32_t)
     m_host->WatchAutoLoadProperty(m_watchedPlayer, this, false);
     m_host->WatchPlayerGone(m_watchedPlayer, this, false);
     m_watchedPlayer = nullptr;
+    m_playerTexts.clear();
     m_destinyPoints = 0;
     SetGameplayDestinyPoints(0);
 }

@@ -5,9 +5,10 @@
 // the target tracker and takes every script error of every plug-in state into the log channel
 // "LuaScriptLog". It keeps the load options of "PluginOptions.xml", loads the plug-ins due for
 // the local character once the player's property 0x10003895 turns true (once per local player),
-// and on its deferred update (the UI element manager's update kind 7) registers its shell
-// command, reports the loaded state to the game (at most every 16 seconds) and hands each load
-// to the game as a notice (at most one every 5 seconds).
+// and on its deferred update (the UI element manager's update kind 7) shows the player what
+// plug-ins wrote and their errors (a few a frame, outside every plug-in's call), registers its
+// shell command, reports the loaded state to the game (at most every 16 seconds) and hands each
+// load to the game as a notice (at most one every 5 seconds).
 //
 // What the manager needs of the world (the local player, its properties and notices, the update
 // requests, the game script calls, the clock, the command registry) comes through
@@ -240,7 +241,15 @@ public:
     RefWString GetDataCharacterName() const override;
     std::uint32_t GetCalendarTime() const override { return m_host->Now(); }
     void SetPeriodicUpdate(UIElementObserver* observer, bool on) override { m_host->SetUpdateRequest(observer, on); }
+    // Script.log gets the line at once; the player sees it at the manager's next frame update.
     void WriteMessage(const RefString& text) override;
+    // The lines and errors waiting for the player, and those the full queue turned away (since
+    // the queue last had room).
+    std::size_t GetQueuedPlayerTextCount() const noexcept { return m_playerTexts.size(); }
+    std::uint64_t GetDroppedPlayerTextCount() const noexcept { return m_droppedPlayerTexts; }
+    // What waits for the player at most, and what one frame update shows of it.
+    static constexpr std::size_t kPlayerTextQueueLimit = 256;
+    static constexpr std::size_t kPlayerTextsPerFrame = 8;
     bool WantsDeferredUpdate() const;
     void RunDeferredUpdate();
     bool IsLoaded() const;
@@ -279,6 +288,11 @@ private:
     void UnloadRecord(LoadedPlugin& record);
     // A script error or a stopped script: shown to the player and logged, with the plug-in's name.
     void ReportScriptError(const ScriptErrorInfo& info);
+    // Showing a text runs the game's text callback, the chat windows and the plug-ins' chat
+    // handlers: inside a plug-in's call it would spend that call's time and the frame's share of
+    // every plug-in, so texts wait here for the frame update.
+    void QueuePlayerText(const RefWString& text, std::uint64_t kind);
+    void ShowQueuedPlayerTexts();
     // The name of the plug-in whose code runs in the state: the one loading, else the one loaded
     // there; several sharing the state are all named.
     RefWString NamePluginsOfState(const ScriptState* state) const;
@@ -314,6 +328,12 @@ private:
     const ScriptState* m_loadingState = nullptr;
     // Set while an error is shown to the player: the line reaches the plug-ins' chat handlers.
     bool m_showingError = false;
+    struct PlayerText {
+        RefWString text;
+        std::uint64_t kind = 0;
+    };
+    std::deque<PlayerText> m_playerTexts;
+    std::uint64_t m_droppedPlayerTexts = 0;
 };
 
 // The manager's message about a plug-in: string 0x006A65C3 of the table mapped from key 18 with

@@ -540,13 +540,17 @@ PropertyValue PlayerChatLayout()
     second.SetRawLiteral(RefWString(kSecondChatTabName));
     PropertyValue record;
     // The chat bridge hands the chat server's lines to the windows on the default send channel;
-    // the first tab shows the tells too.
+    // the first tab shows the tells, the texts the game shows the player (the standard channel:
+    // a plug-in's lines) and the player's own notices (a plug-in's errors) too.
     // Window 0 is the primary window, window 1 the one the manager places as saved.
     PropertyValue layout(chatui::kSavedChatLayout);
     for (std::int32_t window : {0, 1}) {
         PropertyValue record;
         chatui::WriteChatWindowRecord(
-            window, {{name, chatui::kDefaultSendChannel | chatui::kTellChannel}, {second, chatui::kDefaultSendChannel}},
+            window,
+            {{name, chatui::kDefaultSendChannel | chatui::kTellChannel | chatui::kStandardChannel |
+                          chatui::kOwnerNoticeChannel},
+             {second, chatui::kDefaultSendChannel}},
             record);
         layout.Append(record);
     }

@@ -148,6 +148,11 @@ constexpr std::uint16_t kLayoutValueType = 210;
 constexpr std::uint32_t kRaiseAlert = 0x01310001, kWithdrawAlert = 0x01310002;
 constexpr std::uint32_t kLoadPropertyObject = 0x00340004, kCopyObjectCollection = 0x0034000F;
 constexpr std::uint32_t kAlertShowPackage = 0x0BEA;
+// A text for the player to see (a plug-in's line, a game message) comes to the player's text
+// function (package 0x00CB, function 2) with the channel it belongs to; the player's notice
+// 0x10000111 (its native: the player, the channel as two slots, the text) puts it in the chat.
+constexpr std::uint32_t kPlayerTextPackage = 0x00CB, kPlayerTextFunction = 2;
+constexpr std::uint32_t kPlayerChatTextNotice = 0x01370001;
 // The two-choice window's questions about a record (package 0x07A6): whether it offers two
 // choices, whether its first is available and whether its second is.
 constexpr std::uint32_t kChoicePackage = 0x07A6, kTwoChoicesFunction = 0x9B, kFirstChoiceFunction = 0x9D,
@@ -3255,6 +3260,12 @@ std::vector<std::uint8_t> ProgramImage()
     // (): the most entries the list keeps.
     const std::uint32_t countdownMaximum = as.Here();
     as.Enter(0, 0).PushInt(static_cast<std::int32_t>(kCountdownListMaximum)).Op(17);
+    // (the text, the channel as two slots, self): raised on self as it came, so the chat shows
+    // the text on its channel (a native's first argument is the last one pushed).
+    const std::uint32_t playerText = as.Here();
+    as.Enter(0, 4).OpS(67, -4).OpS(67, -3).OpS(67, -2).OpS(67, -1);
+    as.CallNative(kPlayerChatTextNotice, kFourArguments).Op(10);
+    as.Op(19);
     const auto package = [&](std::uint32_t index, std::uint32_t function, std::uint32_t code) {
         std::vector<std::int16_t> exports(function + 1, -1);
         exports[function] = 0;
@@ -3595,6 +3606,7 @@ std::vector<std::uint8_t> ProgramImage()
                                    craftingExports});
     package(kRequestPackage, kRequestTextFunction, requestText);
     package(kIdBadgeTextPackage, kIdBadgeTextFunction, idBadgeText);
+    package(kPlayerTextPackage, kPlayerTextFunction, playerText);
     std::vector<std::int16_t> offerExports(kOfferAvailableFunction + 1, -1);
     offerExports[kNpcOffersFunction] = 0;
     offerExports[kNpcOfferRecordFunction] = 1;

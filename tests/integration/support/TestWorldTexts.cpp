@@ -294,7 +294,9 @@ std::vector<TestWorldText> MakeTexts()
         // The player's value over its maximum, under the value's meter.
         {kSlotStringsKey, 0x0D3218F5, {u"", u" of ", u""}, {0x0A7A6515, 0x06DA6485}},
         {kSlotStringsKey, 0x07D4E2D4, {u"", u" asks to trade with you."}, {0x007C83B5}},
-        {kSlotStringsKey, 0x08028469, {u"", u" / ", u""}, {0x08A76A74, 0x05299894}},
+        // (A barter entry's cost count: owned, then needed, in the three characters its
+        // column holds.)
+        {kSlotStringsKey, 0x08028469, {u"", u"/", u""}, {0x08A76A74, 0x05299894}},
         // The storage window's count of its stored items: used of capacity, or none known yet.
         {kSlotStringsKey, 0x0B957119, {u"", u" / ", u""}, {0x08A76A74, 0x0059485C}},
         {kSlotStringsKey, 0x0539AB8C, {u"No room known"}, {}},

@@ -54,9 +54,10 @@ public:
     {
         commands.push_back(RefString::FromWide(names, 65001).CStr());
     }
-    void ShowPlayerText(WorldEntity*, const RefWString& text, std::uint64_t) override
+    void ShowPlayerText(WorldEntity*, const RefWString& text, std::uint64_t kind) override
     {
         shown.push_back(RefString::FromWide(text, 65001).CStr());
+        shownKinds.push_back(kind);
         if (onShown) onShown();
     }
 
@@ -69,6 +70,7 @@ public:
     std::vector<std::string> notices;
     std::vector<std::string> commands;
     std::vector<std::string> shown;
+    std::vector<std::uint64_t> shownKinds;
     // What showing a line sets off (the plug-ins' chat handlers hear it).
     std::function<void()> onShown;
 };
@@ -334,13 +336,93 @@ TEST_F(PluginManagerTest, anErrorRaisedWhileAnErrorIsShownIsLoggedButNotShownAga
         if (++nested < 1000) m_manager->OnScriptError(info);
     };
     m_manager->OnScriptError(info);
+    EXPECT_TRUE(m_host.shown.empty()) << "shown inside the failing call";
+    m_manager->RunDeferredUpdate();
     EXPECT_EQ(nested, 1);
     ASSERT_EQ(m_host.shown.size(), 1u);
     EXPECT_EQ(m_host.shown[0], "Script ran too long.");
+    EXPECT_EQ(m_manager->GetQueuedPlayerTextCount(), 0u) << "the error heard while shown waits to be shown";
     // Once the showing is over, the next error is shown again.
     m_host.onShown = nullptr;
     m_manager->OnScriptError(info);
+    m_manager->RunDeferredUpdate();
     EXPECT_EQ(m_host.shown.size(), 2u);
+}
+
+// A plug-in's lines and errors reach Script.log as they happen and the player only at the
+// manager's frame update, a few a frame in the order they came; what a chat handler writes on
+// hearing one waits for the frame after.
+TEST_F(PluginManagerTest, aPluginsTextsReachThePlayerAtTheFrameUpdateAFewAFrameInOrder)
+{
+    EnterWorld();
+    constexpr std::size_t kLines = 2 * PluginManager::kPlayerTextsPerFrame + 3;
+    std::vector<std::string> expected;
+    ScriptErrorInfo info;
+    info.message = RefString("boom\n");
+    for (std::size_t i = 0; i < kLines; ++i) {
+        if (i == 3) {
+            m_manager->OnScriptError(info);
+            expected.emplace_back("boom");
+        }
+        expected.push_back("line " + std::to_string(i));
+        m_manager->WriteMessage(RefString(expected.back().c_str()));
+    }
+    EXPECT_TRUE(m_host.shown.empty());
+    EXPECT_TRUE(m_host.updateRequested) << "the texts need a frame update";
+    const std::string log = ReadText(m_home.Path("prefs/Script.log"));
+    for (const std::string& line : expected) EXPECT_NE(log.find(line), std::string::npos) << line;
+
+    bool answered = false;
+    m_host.onShown = [&] {
+        if (answered) return;
+        answered = true;
+        m_manager->WriteMessage(RefString("heard"));
+    };
+    std::vector<std::size_t> perFrame;
+    for (int frame = 0; frame < 10 && m_manager->GetQueuedPlayerTextCount() != 0; ++frame) {
+        const std::size_t before = m_host.shown.size();
+        m_manager->RunDeferredUpdate();
+        perFrame.push_back(m_host.shown.size() - before);
+    }
+    expected.emplace_back("heard");
+    EXPECT_EQ(m_host.shown, expected);
+    const std::size_t n = PluginManager::kPlayerTextsPerFrame;
+    EXPECT_EQ(perFrame, (std::vector<std::size_t>{n, n, 5}));
+    ASSERT_EQ(m_host.shownKinds.size(), expected.size());
+    EXPECT_EQ(m_host.shownKinds[3], kPluginErrorTextKind);
+    EXPECT_EQ(m_host.shownKinds[4], kPluginOutputTextKind);
+}
+
+// A plug-in that writes without end holds the queue at its limit: the rest reaches Script.log
+// only, counted, and the count starts again once the queue has caught up. Texts written for a
+// player who has left are dropped, and none wait while there is no player.
+TEST_F(PluginManagerTest, thePlayersTextQueueIsBoundedAndEndsWithThePlayer)
+{
+    EnterWorld();
+    constexpr std::size_t kExtra = 40;
+    for (std::size_t i = 0; i < PluginManager::kPlayerTextQueueLimit + kExtra; ++i)
+        m_manager->WriteMessage(RefString(("flood " + std::to_string(i)).c_str()));
+    EXPECT_EQ(m_manager->GetQueuedPlayerTextCount(), PluginManager::kPlayerTextQueueLimit);
+    EXPECT_EQ(m_manager->GetDroppedPlayerTextCount(), kExtra);
+    const std::string last = "flood " + std::to_string(PluginManager::kPlayerTextQueueLimit + kExtra - 1);
+    EXPECT_NE(ReadText(m_home.Path("prefs/Script.log")).find(last), std::string::npos);
+    for (int frame = 0; frame < 1000 && m_manager->GetQueuedPlayerTextCount() != 0; ++frame)
+        m_manager->RunDeferredUpdate();
+    EXPECT_EQ(m_host.shown.size(), PluginManager::kPlayerTextQueueLimit);
+    EXPECT_EQ(m_host.shown.back(), "flood " + std::to_string(PluginManager::kPlayerTextQueueLimit - 1));
+    EXPECT_EQ(m_manager->GetDroppedPlayerTextCount(), 0u);
+
+    m_manager->WriteMessage(RefString("written as the player leaves"));
+    m_manager->RecvNotice_0000001F(reinterpret_cast<Entity*>(FakePlayer()), 0);
+    EXPECT_EQ(m_manager->GetQueuedPlayerTextCount(), 0u);
+    m_host.player = nullptr;
+    m_manager->WriteMessage(RefString("at the character selection"));
+    ScriptErrorInfo info;
+    info.message = RefString("no one to tell");
+    m_manager->OnScriptError(info);
+    EXPECT_EQ(m_manager->GetQueuedPlayerTextCount(), 0u);
+    m_manager->RunDeferredUpdate();
+    EXPECT_EQ(m_host.shown.size(), PluginManager::kPlayerTextQueueLimit);
 }
 
 TEST(PluginManagerInstall, shutsDownOnceAndRefusesASecondManager)

@@ -73,14 +73,20 @@ void AddBarterWindow(clcachetest::ClientSetLayout& layout, std::uint32_t dataVer
     SetText(trade, u"Trade");
     window.AddChild(trade);
     desc->AddElement(window);
-    // The entry of one offer: an orange bar with the given item's slot and the three costs.
-    ElementDesc entry = Element(F::kEntry, kTradePlainType, 0, 0, F::kListWidth, F::kEntryHeight - 4);
-    ElementDesc bar = Element(kBarterEntryBar, kTradePlainType, 0, 3, F::kListWidth, F::kEntryHeight - 10);
+    // The entry of one offer: an orange bar with the given item's slot and the three costs, each
+    // its item's slot over its count (the barter window and the root's barter panel both list it).
+    using E = BarterEntryPlace;
+    ElementDesc entry = Element(F::kEntry, kTradePlainType, 0, 0, F::kListWidth, E::kHeight);
+    ElementDesc bar = Element(kBarterEntryBar, kTradePlainType, 0, 2, F::kListWidth, E::kHeight - 4);
     TradePicture(bar, kBarterEntryPicture);
     entry.AddChild(bar);
-    entry.AddChild(Element(0x1000114B, kTradeItemSlotClass, 0, 0, 0, 0));
-    for (std::uint32_t slot : {0x1000114Cu, 0x1000114Du, 0x1000114Eu}) entry.AddChild(Element(slot, kTradePlainType, 0, 0, 0, 0));
-    for (std::uint32_t text : {0x10001153u, 0x10001154u, 0x10001155u}) entry.AddChild(Element(text, kTradeTextType, 0, 0, 0, 0));
+    entry.AddChild(Element(0x1000114B, kTradeItemSlotClass, 1, 1, E::kSlotSize, E::kSlotSize));
+    const std::uint32_t costSlots[] = {0x1000114Cu, 0x1000114Du, 0x1000114Eu};
+    const std::uint32_t costTexts[] = {0x10001153u, 0x10001154u, 0x10001155u};
+    for (int k = 0; k < 3; ++k) {
+        entry.AddChild(Element(costSlots[k], kTradeItemSlotClass, E::CostX(k), 1, E::kSlotSize, E::kSlotSize));
+        entry.AddChild(Element(costTexts[k], kTradeTextType, E::CostX(k), E::kTextY, E::kCostWidth, E::kTextHeight));
+    }
     desc->AddElement(entry);
     WriteTradeLayout(layout, desc, kBarterLayout, dataVersion);
     layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kBarterPicture, F::kColour, 32, dataVersion));

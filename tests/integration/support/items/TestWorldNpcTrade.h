@@ -22,10 +22,20 @@ struct BarterFrame {
                                    kCategoryLabel = 0x10002265;
     static constexpr int kX = 650, kY = 600, kWidth = 170, kHeight = 150;
     static constexpr std::uint32_t kColour = 0xF0285838; // a dark green, mostly opaque
-    static constexpr int kListX = 10, kListY = 34, kListWidth = 150, kListHeight = 100, kEntryHeight = 24;
+    static constexpr int kListX = 10, kListY = 34, kListWidth = 150, kListHeight = 100, kEntryHeight = 42;
     static constexpr std::uint32_t kEntryColour = 0xFFD06020; // an opaque orange
     static constexpr std::int32_t kPerPage = 4;
 };
+
+// An offer's entry (kEntryHeight - 4 high, the lists stack them edge to edge): on its top line
+// the given item's slot, then a column for each of the three costs, its item's slot over its
+// count text ("owned/needed"), which holds three of the data's characters.
+struct BarterEntryPlace {
+    static constexpr int kHeight = BarterFrame::kEntryHeight - 4, kSlotSize = 18;
+    static constexpr int kCostX = 20, kCostWidth = 43, kTextY = 20, kTextHeight = 18;
+    static constexpr int CostX(int k) { return kCostX + k * kCostWidth; }
+};
+static_assert(BarterEntryPlace::CostX(3) <= BarterFrame::kListWidth, "the three costs fit the entry");
 
 struct AppearanceFrame {
     static constexpr std::uint32_t kWindow = 0x100014A3, kModelView = 0x100014B3, kListA = 0x100014AE,

@@ -292,7 +292,10 @@ struct TestWorldPlugin {
         "local shown = HelloQuickslot:GetShortcut()",
         "Morvane.Shell.WriteLine('quickslot shortcut ' .. shown:GetType() .. ' ' .. shown:GetData() .. ', ' .. slotChanges ..",
         "    ' change; equipment slot ' .. HelloEquipmentSlot:GetEquipmentSlot())",
+        // A plug-in's own lines come back as standard chat without a sender: showing them
+        // would write them again, for ever.
         "Morvane.Chat.Received = function(sender, args)",
+        "    if args.ChatType == Morvane.ChatType.Standard and args.Sender == nil then return end",
         "    HelloShow('Chat ' .. args.ChatType .. ' ' .. (args.Sender or '') .. ': ' .. (args.Message or ''))",
         "end",
         "import 'Morvane.UI'",

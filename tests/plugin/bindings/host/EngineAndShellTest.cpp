@@ -85,6 +85,7 @@ TEST_F(ShellServices, writeLineWritesNumbersAsTextAndScriptLogKeepsEachLineOnce)
     ScriptState* state = Default();
     ASSERT_TRUE(Run(state, "Morvane.Shell.WriteLine(42) Morvane.Shell.WriteLine(0.5) Morvane.Shell.WriteLine('third line')"))
         << m_errors.All();
+    ShowWaitingTexts();
     ASSERT_EQ(m_world.shown.size(), 3u);
     EXPECT_EQ(m_world.shown[0], "42");
     EXPECT_EQ(m_world.shown[1], "0.5");

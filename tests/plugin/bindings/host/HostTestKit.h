@@ -167,6 +167,12 @@ protected:
         return out;
     }
     ScriptState* Default() { return m_manager->GetApartmentState(RefWString(u"Default")); }
+    // The manager's frame updates until every text waiting for the player has been shown.
+    void ShowWaitingTexts()
+    {
+        for (int frame = 0; frame < 1000 && m_manager->GetQueuedPlayerTextCount() != 0; ++frame)
+            m_manager->RunDeferredUpdate();
+    }
 
     bool m_madeLog;
     testsupport::TempHome m_home;

@@ -21,8 +21,9 @@ Morvane.Shell.WriteLine('SEC import Zero => ' .. tostring(ok) .. ' ' .. tostring
 
 class PluginFiles : public HostTest {
 protected:
-    bool Shown(const std::string& part) const
+    bool Shown(const std::string& part)
     {
+        ShowWaitingTexts();
         for (const std::string& line : m_world.shown)
             if (line.find(part) != std::string::npos) return true;
         return false;

@@ -167,10 +167,15 @@ TEST_F(PluginLoading, plugInOutputReachesThePlayerAndScriptLogOnlyWhileThereIsAP
     WritePlugin("A", "Talker", "Morvane.Shell.WriteLine('said without a player')");
     m_manager->RefreshAvailablePlugins();
     ASSERT_TRUE(Load(u"Talker"));
+    ShowWaitingTexts();
     EXPECT_TRUE(m_world.shown.empty());
     EXPECT_EQ(ReadText(Prefs("Script.log")).find("said without a player"), std::string::npos);
     m_world.player = FakePlayer();
     ASSERT_TRUE(Run(Default(), "Morvane.Shell.WriteLine('seen')"));
+    // Script.log has it at once; the player sees it at the next frame update, outside the call.
+    EXPECT_NE(ReadText(Prefs("Script.log")).find("seen"), std::string::npos);
+    EXPECT_TRUE(m_world.shown.empty());
+    ShowWaitingTexts();
     EXPECT_EQ(m_world.shown, (std::vector<std::string>{"seen"}));
     // As the plug-in's own line, not as an error text.
     EXPECT_EQ(m_world.shownKinds, (std::vector<std::uint64_t>{kPluginOutputTextKind}));
@@ -188,12 +193,14 @@ TEST_F(PluginLoading, aScriptErrorAndAStoppedLoopShouldBeShownAndLoggedWithThePl
     m_manager->RefreshAvailablePlugins();
     Load(u"Breaker");
     ASSERT_TRUE(Load(u"Looper"));
+    ShowWaitingTexts();
     ASSERT_EQ(m_world.shown.size(), 1u);
     EXPECT_EQ(m_world.shownKinds, (std::vector<std::uint64_t>{kPluginErrorTextKind}));
     EXPECT_EQ(m_world.shown[0].rfind("Plug-in Breaker: ", 0), 0u) << m_world.shown[0];
     EXPECT_NE(m_world.shown[0].find("boom"), std::string::npos) << m_world.shown[0];
     // Later, outside any load: the state's plug-ins.
     EXPECT_FALSE(Run(Default(), "B.Looper.Spin()"));
+    ShowWaitingTexts();
     ASSERT_EQ(m_world.shown.size(), 2u);
     EXPECT_EQ(m_world.shown[1].rfind("Plug-in Breaker, Looper: ", 0), 0u) << m_world.shown[1];
     const std::string scriptLog = ReadText(Prefs("Script.log"));

@@ -20,6 +20,9 @@ inline constexpr ChatChannelMask kDefaultSendChannel = 0x10;
 inline constexpr ChatChannelMask kTellChannel = 0x20;
 // The channel of the lines a pane's owner is told (the game's notices about contacts).
 inline constexpr ChatChannelMask kOwnerNoticeChannel = 0x1;
+// The standard channel: the texts the game shows the player itself (a plug-in's lines, the
+// messages of the player's own actions).
+inline constexpr ChatChannelMask kStandardChannel = 0x8;
 
 // The channels a line goes to once: after it the window returns to the channel used before.
 bool IsOneShotChannel(ChatChannelMask mask);

@@ -7,6 +7,7 @@
 #include "core/string/NameHash.h"
 #include "core/time/CalendarTime.h"
 #include "core/util/DateTexts.h"
+#include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/movement/ClientPhysicsClock.h"
 #include "engine/client/ui/uicontrol/ContextMenuWindow.h"
 #include "engine/client/ui/uidialog/UIDialog.h"
@@ -706,6 +707,8 @@ void ChatWindow::RegisterWithPlayer()
     m_words.SetPrefixes(ToWideText(prefix), ToWideText(altPrefix));
     // Play mode 3 has no query of its own yet: every player gets the other rows.
     m_words.Build(&CommandWordText, true, false);
+    // Subscribing again is harmless: a listener is kept once per notice.
+    ECM_Game32::SubscribeToSource(AsNoticeEntity(player), ECM_Game32::kId_10000111, this);
     m_registered = true;
     RefreshChannelLabel();
 }
@@ -1517,6 +1520,13 @@ void ChatWindow::RecvNotice_10000082(NoticeObject* record, NoticeObject* name)
     std::uint32_t state = 0;
     contact.GetEnum(PlayerPropertyRecord::kChatEnum, state);
     ShowContactLine(name != nullptr ? *static_cast<const StringInfo*>(name) : contact.GetName(), state);
+}
+
+void ChatWindow::RecvNotice_10000111(Entity*, std::uint64_t channels, NoticeObject* text)
+{
+    if (text == nullptr || channels == 0) return;
+    const std::u16string line = chatui::RenderedText(*static_cast<const StringInfo*>(static_cast<void*>(text)));
+    if (!line.empty()) ShowLine(static_cast<chatui::ChatChannelMask>(channels), line);
 }
 
 void ChatWindow::ShowContactLine(const StringInfo& name, std::uint32_t state)

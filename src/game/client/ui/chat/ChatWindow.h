@@ -14,7 +14,9 @@
 // (0x100011C7) opens the channel menu, whose choice becomes the send channel. A line of a
 // channel the manager gives a style shows in its colour, as do the channel label and the input
 // line while it is the send channel. While the tells tab is active the page shows its
-// conversation list instead of the pane. Main thread only.
+// conversation list instead of the pane. The texts the game shows the player (notice 0x10000111
+// of the local player: a plug-in's line, a game message) become lines of their channels. Main
+// thread only.
 #pragma once
 
 #include <cstdint>
@@ -43,7 +45,12 @@ class PropertyCollection;
 class TellConversationList;
 class UIElement_Text;
 
-class ChatWindow : public UIElement_Type14, public ECM_Session, public ECM_Client, public ECM_Game15, public ECM_Game43 {
+class ChatWindow : public UIElement_Type14,
+                   public ECM_Session,
+                   public ECM_Client,
+                   public ECM_Game15,
+                   public ECM_Game32,
+                   public ECM_Game43 {
 public:
     static constexpr std::uint32_t kClassId = 0x1000000C;
     static constexpr PropertyID kPrimary = 0x100006F3;
@@ -116,6 +123,9 @@ public:
                                    kContactStateVariable = 4880194, kAllEntityTypes = 0x3F;
     void RecvNotice_10000102(NoticeObject* record) override;
     void RecvNotice_10000082(NoticeObject* record, NoticeObject* name) override;
+    // A text the game shows the local player (a plug-in's line, a game message) on the chat
+    // channels its value names; it passes each pane's filter as a line heard on them does.
+    void RecvNotice_10000111(Entity* source, std::uint64_t channels, NoticeObject* text) override;
     // A primary window hears the key commands no element claimed: Enter (162) focuses or sends.
     void OnUpdateRequest(std::uint32_t kind, std::uintptr_t argument) override;
     // A window the chat window manager made hears the key actions nothing claimed through the
