@@ -782,7 +782,7 @@ const ProgramPortMethods kProgramPortMethods[] = {
                                                   {"IsNoVoiceDeviceOffered", "IsPreviewPermitted", "IsChoiceAvailable"});
      }},
     {"OverheadDisplayServices",
-     [] { return MethodsOf<ProgramOverheadDisplayServices>(GetOverheadDisplayServices(), 56, {"NoticeOverheadText"}); }},
+     [] { return MethodsOf<ProgramOverheadDisplayServices>(GetOverheadDisplayServices(), 56, {}, {"NoticeOverheadText"}); }},
     {"TargetMenuServices",
      [] { return MethodsOf<ProgramTargetMenuServices>(GetTargetMenuServices(), 50, {}); }},
     {"ChatOptionsPort",
