@@ -801,8 +801,8 @@ const ProgramPortMethods kProgramPortMethods[] = {
          return MethodsOf<ProgramGamePlayServices>(
              GetGamePlayUIServices(), 67,
              {"IsCommandEnabled", "RunRegisteredHandler",
-              "HasPendingOperation",
-              "StoredLayoutName"});
+              "HasPendingOperation"},
+             {"StoredLayoutName"});
      }},
     {"GameScreenWorldControls",
      [] {
