@@ -816,6 +816,23 @@ bool ProgramGamePlayServices::GetPlayerBool(std::uint32_t property, bool& value)
 
 // ---------------------------------------------------------------- the layout name and set entry
 
+bool ProgramGamePlayServices::StoredLayoutName(std::u16string& name)
+{
+    constexpr PropertyID kStoredLayoutName = 0x100003E4;
+    const InstanceID player = m_worldView.LocalPlayer();
+    if (player == kInvalidEntityInstanceID) return false;
+    for (const FrontEndCharacter& character : GetFrontEndData().GetCharacterList()) {
+        if (character.id != player) continue;
+        StringInfo stored;
+        RefWString text;
+        if (!character.properties.GetStringInfo(kStoredLayoutName, stored) || !stored.GetText(text, false))
+            return false;
+        name.assign(text.CStr(), text.Length());
+        return true;
+    }
+    return false;
+}
+
 std::u16string ProgramGamePlayServices::DefaultLayoutName()
 {
     constexpr std::uint32_t kDefaultLayoutToken = 0x0294D395, kDefaultLayoutTable = 0x1000004B;

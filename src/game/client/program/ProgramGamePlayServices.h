@@ -135,8 +135,10 @@ public:
     // times its start and its length (seconds of the frame clock).
     static bool ActivityTimeLeftIn(const List<DualTextRecord>& records, DID activity, double now, double& left);
     bool GetPlayerBool(std::uint32_t property, bool& value) override;
-    // Token 0x0294D395 of string table 0x1000004B. (The characters the server lists carry no
-    // stored layout name, so the stand-in's "none" stays.)
+    // Property 0x100003E4 of what the server stored with the character entering the world (its
+    // entry in the front end's character list), rendered.
+    bool StoredLayoutName(std::u16string& name) override;
+    // Token 0x0294D395 of string table 0x1000004B.
     std::u16string DefaultLayoutName() override;
     // Script 0x07870001.
     std::uint32_t ScriptSetEntry() override;

@@ -287,7 +287,9 @@ const ProgramPort kProgramPorts[] = {
     {"InventoryWatchServices", [] { return OwnDefaultIsOwner(GetInventoryWatchServices()); }},
     {"PinnedFrameServices", [] { return UnlessOwnDefault(GetPinnedFrameServices(), S); }},
     {"QuestDialogScripts", [] { return UnlessOwnDefault(QuestDialogScripts::Get(), P); }},
-    {"ShortcutViewListServices", [] { return UnlessOwnDefault(GetShortcutViewListServices(), P); }},
+    // Its default is the owner: the game scripts, the records' data and the effect records the
+    // change notices carry.
+    {"ShortcutViewListServices", [] { return OwnDefaultIsOwner(GetShortcutViewListServices()); }},
     {"SkillSlotScripts", [] { return UnlessOwnDefault(SkillSlotScripts::Get(), P); }},
     {"TargetingServices", [] { return UnlessOwnDefault(GetTargetingServices(), S); }},
     // The program's scripts add the plug-ins' switch to the default's scripts and name rules.
@@ -304,7 +306,9 @@ const ProgramPort kProgramPorts[] = {
     {"CurrencyStoreScripts", [] { return OwnDefaultIsOwner(CurrencyStoreScripts::Get()); }},
     // The name state is the name colouring's; the panel's entity exclusion has no rule.
     {"EntityActionPanelServices", [] { return UnlessOwnDefault(GetEntityActionPanelServices(), P); }},
-    {"ItemOfferScripts", [] { return UnlessOwnDefault(ItemOfferScripts::Get(), P); }},
+    // Its default is the owner: every question goes to the game scripts, the offer's own ones with
+    // the encounter record the offer carries.
+    {"ItemOfferScripts", [] { return OwnDefaultIsOwner(ItemOfferScripts::Get()); }},
     {"PreviewModelServices", [] { return UnlessOwnDefault(GetPreviewModelServices(), S); }},
     {"StoreScripts", [] { return UnlessOwnDefault(StoreScripts::Get(), P); }},
     // Records, components, storage.
@@ -755,7 +759,7 @@ const ProgramPortMethods kProgramPortMethods[] = {
                                                {"BroadcastText", "ToggleSharedPanel", "OpenSharedPanelHelp"});
      }},
     {"ShortcutViewListServices",
-     [] { return MethodsOf<ShortcutViewListServices>(GetShortcutViewListServices(), 7, {"ReadChangeNotice"}); }},
+     [] { return MethodsOf<ShortcutViewListServices>(GetShortcutViewListServices(), 7, {}); }},
     {"SkillSlotScripts", [] { return MethodsOf<SkillSlotScripts>(SkillSlotScripts::Get(), 13, {"SkillBarSwitch"}); }},
     {"StatCategorySource", [] { return MethodsUnlessInstalled(GetStatCategorySource(), {"GetProperties"}); }},
     {"StoreScripts", [] { return MethodsOf<StoreScripts>(StoreScripts::Get(), 25, {"ItemGrade", "IsExcluded"}); }},
@@ -778,7 +782,7 @@ const ProgramPortMethods kProgramPortMethods[] = {
                                                   {"IsNoVoiceDeviceOffered", "IsPreviewPermitted", "IsChoiceAvailable"});
      }},
     {"OverheadDisplayServices",
-     [] { return MethodsOf<ProgramOverheadDisplayServices>(GetOverheadDisplayServices(), 56, {"NoticeOverheadText"}); }},
+     [] { return MethodsOf<ProgramOverheadDisplayServices>(GetOverheadDisplayServices(), 56, {}, {"NoticeOverheadText"}); }},
     {"TargetMenuServices",
      [] { return MethodsOf<ProgramTargetMenuServices>(GetTargetMenuServices(), 50, {}); }},
     {"ChatOptionsPort",
@@ -797,8 +801,8 @@ const ProgramPortMethods kProgramPortMethods[] = {
          return MethodsOf<ProgramGamePlayServices>(
              GetGamePlayUIServices(), 67,
              {"IsCommandEnabled", "RunRegisteredHandler",
-              "HasPendingOperation",
-              "StoredLayoutName"});
+              "HasPendingOperation"},
+             {"StoredLayoutName"});
      }},
     {"GameScreenWorldControls",
      [] {
@@ -807,11 +811,7 @@ const ProgramPortMethods kProgramPortMethods[] = {
      }},
     {"GroupWindowsPorts", [] { return MethodsOf<GroupWindowsPorts>(GroupWindowsPorts::Get(), 3, {}); }},
     {"InfoBlockServices", [] { return MethodsOf<InfoBlockServices>(GetInfoBlockServices(), 21, {"CommitSlotChange"}); }},
-    {"ItemOfferScripts",
-     [] {
-         return MethodsOf<ItemOfferScripts>(ItemOfferScripts::Get(), 19,
-                                            {"TakeObjection", "SecondaryObjection", "Countdown", "Take", "Secondary"});
-     }},
+    {"ItemOfferScripts", [] { return MethodsOf<ItemOfferScripts>(ItemOfferScripts::Get(), 19, {}); }},
     {"KnownNameSources",
      [] { return MethodsWhen(GetKnownNameSources() == &ContactListPanel::KnownNames(), 3, {"LookupChannelMemberName"}); }},
     {"PreviewModelServices",

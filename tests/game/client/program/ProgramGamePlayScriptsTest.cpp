@@ -23,6 +23,8 @@
 #include "engine/shared/notice/support/NoticeTestSources.h"
 #include "game/client/program/ProgramCommandForwardingPorts.h"
 #include "game/client/program/ProgramGamePlayServices.h"
+#include "game/client/ui/blocks/services/FrontEndData.h"
+#include "support/gameui/ScopedDefinitions.h"
 #include "game/client/program/gameplay/ProgramVitalsPanelScripts.h"
 #include "game/client/ui/blocks/services/PluginServicesPort.h"
 #include "game/client/ui/blocks/keys/ActionKeySource.h"
@@ -366,6 +368,47 @@ TEST_F(GamePlayScriptsWorld, thePlayersByteGoesOntoItsPropertyAsTheWordOfItsType
     }
     services.SetPlayerByte(kText, 1);
     EXPECT_FALSE(EntityProperties::Inq(player, kText, read));
+}
+
+// The character list the front end keeps, as the server sent it.
+class ListedCharacters final : public FrontEndData {
+public:
+    ListedCharacters() { SetFrontEndData(this); }
+    ~ListedCharacters() override { SetFrontEndData(nullptr); }
+    std::vector<FrontEndCharacter> GetCharacterList() override { return characters; }
+    void Add(InstanceID id, const char16_t* layoutName)
+    {
+        FrontEndCharacter character;
+        character.id = id;
+        if (layoutName != nullptr) {
+            StringInfo name;
+            name.SetLiteral(layoutName, false);
+            EXPECT_TRUE(character.properties.SetStringInfo(0x100003E4, name));
+        }
+        characters.push_back(character);
+    }
+    std::vector<FrontEndCharacter> characters;
+};
+
+// The layout name a character entering the world stored is what the server listed with that
+// character; another character's, a character without one, or no player gives none.
+TEST_F(GamePlayScriptsWorld, theStoredLayoutNameIsTheEnteringCharactersListedOne)
+{
+    gameuitest::ScopedDefinitions definitions{{0x100003E4, PropertyType::StringInfo}};
+    ListedCharacters listed;
+    listed.Add(0x0200000000000002ull, u"Other");
+    ProgramGamePlayServices services;
+    std::u16string name = u"kept";
+    EXPECT_FALSE(services.StoredLayoutName(name)) << "no player";
+    Player();
+    EXPECT_FALSE(services.StoredLayoutName(name)) << "the player is not listed";
+    listed.Add(0x0200000000000001ull, nullptr);
+    EXPECT_FALSE(services.StoredLayoutName(name)) << "the player's entry stores no name";
+    EXPECT_EQ(name, u"kept");
+    listed.characters.pop_back();
+    listed.Add(0x0200000000000001ull, u"Raid layout");
+    ASSERT_TRUE(services.StoredLayoutName(name));
+    EXPECT_EQ(name, u"Raid layout");
 }
 
 } // namespace gameplayscripts_test

@@ -12,6 +12,7 @@
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/program/gameplay/ProgramOverheadDisplayServices.h"
+#include "game/client/records/plain/EntityTextRecord.h"
 #include "support/gameui/GameUITestKit.h"
 
 namespace programoverhead_test {
@@ -83,6 +84,29 @@ TEST(ProgramOverheadServices, aPlatesNameTakesTheNameColourAndItsVitalsTheVitals
     EXPECT_EQ(services.RelationState(creature->instanceID), 0x100000F7u);
     bool flagged = false;
     EXPECT_EQ(services.VitalsState(creature->instanceID, flagged), 0x1000008Au);
+}
+
+// The ready-made text notice hands over the entity's text record: its text shows with the floating
+// text's own look; no record, or one without text, is no ready-made text.
+TEST(ProgramOverheadServices, aReadyMadeTextNoticeShowsItsRecordsTextWithTheFloatingTextsLook)
+{
+    ProgramOverheadDisplayServices services;
+    EntityTextRecord record;
+    record.text.SetLiteral(u"Critical!", false);
+    record.second.SetLiteral(u"x2", false);
+    OverheadText shown;
+    shown.duration = 9.0f;
+    ASSERT_TRUE(services.NoticeOverheadText(&record, shown));
+    EXPECT_EQ(shown.text, u"Critical!");
+    const OverheadText look;
+    EXPECT_EQ(shown.duration, look.duration);
+    EXPECT_EQ(shown.scale, look.scale);
+    EXPECT_EQ(shown.spread, look.spread);
+
+    EntityTextRecord empty;
+    OverheadText none;
+    EXPECT_FALSE(services.NoticeOverheadText(&empty, none));
+    EXPECT_FALSE(services.NoticeOverheadText(nullptr, none));
 }
 
 } // namespace programoverhead_test

@@ -10,6 +10,7 @@
 #include "game/client/entity/EntityPropertyRequests.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/program/world/ProgramWorldPicking.h"
+#include "game/client/records/plain/EntityTextRecord.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
@@ -463,6 +464,19 @@ bool ProgramOverheadDisplayServices::NoticeText(const void* text, std::u16string
     if (info == nullptr || !info->Resolve(true, false)) return false;
     out = Shown(*info);
     return true;
+}
+
+// The ready-made text notice carries the entity's text record (as the target panel reads the same
+// notice): its text is shown; its look is the floating text's own (colour, time, scale).
+bool ProgramOverheadDisplayServices::NoticeOverheadText(const void* object, OverheadText& out)
+{
+    const auto* record = static_cast<const EntityTextRecord*>(object);
+    if (record == nullptr) return false;
+    StringInfo text = record->text;
+    if (!text.Resolve(true, false)) return false;
+    out = OverheadText{};
+    out.text = Shown(text);
+    return !out.text.empty();
 }
 
 OverheadViewerSpot ProgramOverheadDisplayServices::ViewerSpot(InstanceID player)

@@ -74,6 +74,7 @@ public:
     bool GainText(std::uint32_t token, std::int64_t amount, std::u16string& out) override;
     bool ItemText(std::uint32_t token, const std::u16string& item, std::int64_t count, std::u16string& out) override;
     bool NoticeText(const void* text, std::u16string& out) override;
+    bool NoticeOverheadText(const void* object, OverheadText& out) override;
     bool ItemName(const void* item, std::u16string& out) override;
     double FrameTime() override;
     double GameTime() override;

@@ -3,6 +3,7 @@
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/shared/property/DBProperties.h"
+#include "game/client/records/plain/ScriptEffectRecord.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/ui/shortcuts/ShortcutView.h"
 #include "game/client/ui/blocks/services/element/ElementPlacement.h"
@@ -58,10 +59,15 @@ bool ShortcutViewListServices::RecordUsable(std::uint32_t dataId)
     return InvokeScript_017A_0152(static_cast<std::int32_t>(dataId), event);
 }
 
-// The raisers of the change notices hand over an object whose form is theirs.
-bool ShortcutViewListServices::ReadChangeNotice(const void*, std::uint32_t&, std::uint32_t&)
+// The change notices carry the game's effect record: the DataID is its second word (the effect's
+// definition) and the enumerated value its category, the record's one enumerated field.
+bool ShortcutViewListServices::ReadChangeNotice(const void* object, std::uint32_t& dataId, std::uint32_t& enumValue)
 {
-    return false;
+    if (object == nullptr) return false;
+    const auto& record = *static_cast<const ScriptEffectRecord*>(object);
+    dataId = record.second;
+    enumValue = static_cast<std::uint32_t>(record.category);
+    return true;
 }
 
 ShortcutViewListServices* SetShortcutViewListServices(ShortcutViewListServices* services)

@@ -37,8 +37,8 @@ public:
     virtual std::uint32_t GroupCurrentMember(std::uint32_t group);
     // 0x017A0152 (record): whether the record may show.
     virtual bool RecordUsable(std::uint32_t dataId);
-    // The record and value a change notice (0x10000180, 0x10000206) names; false when its
-    // object has no form this layer can read, and the lists then check every record again.
+    // The record and value a change notice (0x10000180, 0x10000206) names: its effect record's
+    // DataID and category; false without a record, and the lists then check every record again.
     virtual bool ReadChangeNotice(const void* object, std::uint32_t& dataId, std::uint32_t& enumValue);
 };
 // Null puts the stand-in back; answers the services in use before.

@@ -13,6 +13,7 @@
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyPayload.h"
 #include "game/client/records/plain/ScriptDataRecords.h"
+#include "game/client/records/plain/ScriptEffectRecord.h"
 #include "game/client/ui/shortcuts/PropertyShortcutList.h"
 #include "game/client/ui/shortcuts/RecordShortcutList.h"
 
@@ -351,6 +352,33 @@ TEST_F(RecordShortcutLists, theRecordNoticeOfThePlayerCarriesTheRecords)
     EXPECT_EQ(list->GetShown(), (std::vector<std::uint32_t>{0x61})) << "a gone player's notices change nothing";
     delete list;
     entities->Destroy(player);
+}
+
+// The services the running client keeps read a change notice's effect record: the effect's
+// DataID and its category; a notice without a record reads as nothing, so the lists check all.
+TEST(ShortcutViewListServicesDefault, aChangeNoticeNamesItsEffectDataIdAndCategory)
+{
+    ShortcutViewListServices services;
+    struct Case {
+        std::uint32_t second;
+        std::int32_t category;
+    };
+    for (const Case& c : {Case{0x700, 9}, Case{0x12345678, 0}, Case{0, -1}}) {
+        ScriptEffectRecord record;
+        record.id = 77;
+        record.second = c.second;
+        record.valid = true;
+        record.icon = 0x06001234;
+        record.category = c.category;
+        std::uint32_t dataId = 1, value = 1;
+        ASSERT_TRUE(services.ReadChangeNotice(&record, dataId, value));
+        EXPECT_EQ(dataId, c.second);
+        EXPECT_EQ(value, static_cast<std::uint32_t>(c.category));
+    }
+    std::uint32_t dataId = 5, value = 6;
+    EXPECT_FALSE(services.ReadChangeNotice(nullptr, dataId, value));
+    EXPECT_EQ(dataId, 5u);
+    EXPECT_EQ(value, 6u);
 }
 
 } // namespace shortcutviewlist_test
