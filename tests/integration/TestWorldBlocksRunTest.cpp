@@ -1190,7 +1190,8 @@ TEST_F(TestWorldBlocksScenario, theRidingGateShouldShowTheMountTextOnlyWhileTheP
 
 // "/pointer" activates the link the first panel's screen anchor waits for: the anchor shows and
 // announces its place, and its popup moves left of it and shows. "/unpoint" activates another
-// link: the anchor hides.
+// link: the anchor hides. Once more "/pointer", then the catalogue window's own anchor for the
+// link: the popup follows it as the window opens and hides as it withdraws with the window.
 TEST_F(TestWorldBlocksScenario, theScreenAnchorShouldShowOnItsLinkAndItsPopupPointAtItUntilAnotherLink)
 {
     using P = testworld::ScreenPointerPlace;
@@ -1231,6 +1232,38 @@ TEST_F(TestWorldBlocksScenario, theScreenAnchorShouldShowOnItsLinkAndItsPopupPoi
     // Another link hides the anchor after it stopped being active, so it withdraws nothing: the
     // popup keeps its place until a close request or a withdrawal reaches it.
     EXPECT_GE(placed(off), popupArea / 2) << "the popup left its place without a withdrawal";
+
+    // The link again: the catalogue window's anchor shows for it too, unseen in its hidden window.
+    // As the window shows, that anchor announces its place and the popup moves beside it; as the
+    // window hides with the anchor still shown for the link, it withdraws and the popup hides.
+    using C = testworld::CatalogueWindow;
+    const auto besideWindow = [&](const testsupport::Picture& shot) {
+        return BlocksPixelsNear(shot, P::kWindowPlacedX, P::kWindowPlacedY, P::kPopupWidth, P::kPopupHeight,
+                                P::kPopupColour);
+    };
+    ASSERT_NO_FATAL_FAILURE(Say("/pointer"));
+    std::snprintf(line, sizeof line, "ScreenAnchorElement: element 0x%08X shown for 0x%08X (its place not heard)",
+                  static_cast<unsigned>(P::kWindowAnchor), static_cast<unsigned>(P::kWaitedLink));
+    EXPECT_TRUE(WaitForLog(line)) << Everything();
+    Press(C::kKeySym);
+    std::snprintf(line, sizeof line, "PointerPopupPanel: element 0x%08X points at 0x%08X from (%d, %d), side %u",
+                  static_cast<unsigned>(P::kPopup), static_cast<unsigned>(P::kWaitedLink), P::kWindowPlacedX,
+                  P::kWindowPlacedY, static_cast<unsigned>(P::kSide));
+    EXPECT_TRUE(WaitForLog(line)) << Everything();
+    const testsupport::Picture windowShown = ShotUntil(
+        "screen-pointer-window", [&](const testsupport::Picture& shot) { return besideWindow(shot) >= popupArea / 2; });
+    EXPECT_GE(besideWindow(windowShown), popupArea / 2) << "the popup does not point at the window's anchor";
+    Press(C::kKeySym);
+    EXPECT_TRUE(WaitForLog("Panel manager: command 0x10000241 closes window 0x10003812")) << Everything();
+    std::snprintf(line, sizeof line, "PointerPopupPanel: element 0x%08X hidden from 0x%08X",
+                  static_cast<unsigned>(P::kPopup), static_cast<unsigned>(P::kWaitedLink));
+    EXPECT_TRUE(WaitForLog(line)) << Everything();
+    const testsupport::Picture withdrawn = ShotUntil(
+        "screen-pointer-withdrawn", [&](const testsupport::Picture& shot) { return besideWindow(shot) < popupArea / 10; });
+    std::printf("Screen pointer beside the window: %d of %d shown, %d withdrawn\n", besideWindow(windowShown),
+                popupArea, besideWindow(withdrawn));
+    EXPECT_LT(besideWindow(withdrawn), popupArea / 10) << "the popup stays after its anchor withdrew";
+    EXPECT_LT(placed(withdrawn), popupArea / 10) << "the popup went back beside the first anchor";
 }
 
 // The walker's info panel in the left column, which its layout binds to the walking character,

@@ -12,6 +12,7 @@
 #include "game/client/ui/blocks/records/catalogue/RecordCatalogueViews.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldScripts.h"
+#include "integration/support/character/TestWorldScreenPointer.h"
 #include "integration/support/world/TestWorldTriggerObject.h"
 #include "integration/support/TextureWriter.h"
 
@@ -60,6 +61,7 @@ void AddCatalogueElements(LayoutDesc& desc)
                                          kCataloguePanelPicture);
     panel.AddChild(Element(L::kList, kCatalogueListType, C::kListX, C::kListY, C::kListWidth, C::kListHeight));
     root.AddChild(panel);
+    root.AddChild(WindowAnchorElementDesc());
     desc.AddElement(root);
 }
 
