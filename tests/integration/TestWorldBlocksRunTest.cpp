@@ -42,6 +42,7 @@
 #include "integration/support/TestWorldServer.h"
 #include "integration/support/character/TestWorldBadgeGroup.h"
 #include "integration/support/character/TestWorldPetPortrait.h"
+#include "integration/support/character/TestWorldPortrait.h"
 #include "integration/support/character/TestWorldProgressBar.h"
 #include "integration/support/TestWorldSession.h"
 #include "game/client/ui/blocks/controls/gated/StateGatedMenuElement.h"
@@ -1189,7 +1190,8 @@ TEST_F(TestWorldBlocksScenario, theRidingGateShouldShowTheMountTextOnlyWhileTheP
 
 // "/pointer" activates the link the first panel's screen anchor waits for: the anchor shows and
 // announces its place, and its popup moves left of it and shows. "/unpoint" activates another
-// link: the anchor hides.
+// link: the anchor hides. Once more "/pointer", then the catalogue window's own anchor for the
+// link: the popup follows it as the window opens and hides as it withdraws with the window.
 TEST_F(TestWorldBlocksScenario, theScreenAnchorShouldShowOnItsLinkAndItsPopupPointAtItUntilAnotherLink)
 {
     using P = testworld::ScreenPointerPlace;
@@ -1230,6 +1232,38 @@ TEST_F(TestWorldBlocksScenario, theScreenAnchorShouldShowOnItsLinkAndItsPopupPoi
     // Another link hides the anchor after it stopped being active, so it withdraws nothing: the
     // popup keeps its place until a close request or a withdrawal reaches it.
     EXPECT_GE(placed(off), popupArea / 2) << "the popup left its place without a withdrawal";
+
+    // The link again: the catalogue window's anchor shows for it too, unseen in its hidden window.
+    // As the window shows, that anchor announces its place and the popup moves beside it; as the
+    // window hides with the anchor still shown for the link, it withdraws and the popup hides.
+    using C = testworld::CatalogueWindow;
+    const auto besideWindow = [&](const testsupport::Picture& shot) {
+        return BlocksPixelsNear(shot, P::kWindowPlacedX, P::kWindowPlacedY, P::kPopupWidth, P::kPopupHeight,
+                                P::kPopupColour);
+    };
+    ASSERT_NO_FATAL_FAILURE(Say("/pointer"));
+    std::snprintf(line, sizeof line, "ScreenAnchorElement: element 0x%08X shown for 0x%08X (its place not heard)",
+                  static_cast<unsigned>(P::kWindowAnchor), static_cast<unsigned>(P::kWaitedLink));
+    EXPECT_TRUE(WaitForLog(line)) << Everything();
+    Press(C::kKeySym);
+    std::snprintf(line, sizeof line, "PointerPopupPanel: element 0x%08X points at 0x%08X from (%d, %d), side %u",
+                  static_cast<unsigned>(P::kPopup), static_cast<unsigned>(P::kWaitedLink), P::kWindowPlacedX,
+                  P::kWindowPlacedY, static_cast<unsigned>(P::kSide));
+    EXPECT_TRUE(WaitForLog(line)) << Everything();
+    const testsupport::Picture windowShown = ShotUntil(
+        "screen-pointer-window", [&](const testsupport::Picture& shot) { return besideWindow(shot) >= popupArea / 2; });
+    EXPECT_GE(besideWindow(windowShown), popupArea / 2) << "the popup does not point at the window's anchor";
+    Press(C::kKeySym);
+    EXPECT_TRUE(WaitForLog("Panel manager: command 0x10000241 closes window 0x10003812")) << Everything();
+    std::snprintf(line, sizeof line, "PointerPopupPanel: element 0x%08X hidden from 0x%08X",
+                  static_cast<unsigned>(P::kPopup), static_cast<unsigned>(P::kWaitedLink));
+    EXPECT_TRUE(WaitForLog(line)) << Everything();
+    const testsupport::Picture withdrawn = ShotUntil(
+        "screen-pointer-withdrawn", [&](const testsupport::Picture& shot) { return besideWindow(shot) < popupArea / 10; });
+    std::printf("Screen pointer beside the window: %d of %d shown, %d withdrawn\n", besideWindow(windowShown),
+                popupArea, besideWindow(withdrawn));
+    EXPECT_LT(besideWindow(withdrawn), popupArea / 10) << "the popup stays after its anchor withdrew";
+    EXPECT_LT(placed(withdrawn), popupArea / 10) << "the popup went back beside the first anchor";
 }
 
 // The walker's info panel in the left column, which its layout binds to the walking character,
@@ -1647,16 +1681,48 @@ TEST_F(TestWorldBlocksScenario, theBadgeGroupShouldShowOnceAnItemAsksItToShowIts
 
 // "/catalogue" counts the walker's record through its script native: the catalogue takes the record's
 // group from the data set's group list and tells its lists that the group arrived. The controlled
-// walker's panel is what first uses the catalogue.
+// walker's panel is what first uses the catalogue. The catalogue's window, made hidden at entry,
+// hears it too: its list panel lists the walker's record collapsed, a lime header whose entry list
+// holds the record's one entry, the portrait face of the walker's kind; 4 shows the window.
 TEST_F(TestWorldBlocksScenario, theCatalogueCommandShouldHaveTheCatalogueTellItsListsOfTheWalkersGroup)
 {
+    using C = testworld::CatalogueWindow;
+    using P = testworld::WalkerPortrait;
     ASSERT_NO_FATAL_FAILURE(EnterWorld(true));
     EXPECT_TRUE(WaitForLog("RecordCatalogue: 1 records in their groups")) << Everything();
-    char line[96];
+    EXPECT_TRUE(WaitForLog("TabbedSubPanel: made with its page")) << Everything();
+    char line[160];
     std::snprintf(line, sizeof line, "RecordCatalogue: 1 records received, the first 0x%08X",
                   static_cast<unsigned>(scripts::kWalkerScriptObject));
     EXPECT_EQ(testsupport::ReadWholeFile(LogPath()).find(line), std::string::npos) << "nothing counted yet";
     ASSERT_NO_FATAL_FAILURE(Say("/catalogue"));
     EXPECT_TRUE(WaitForLog(line)) << Everything();
+    std::snprintf(line, sizeof line,
+                  "RecordCatalogueListPanel: element 0x%08X lists record 0x%08X collapsed at 0, its header with 1 entries",
+                  static_cast<unsigned>(C::kPanel), static_cast<unsigned>(scripts::kWalkerScriptObject));
+    EXPECT_TRUE(WaitForLog(line)) << Everything();
+    const int entryArea = C::kListWidth * C::kEntryHeight;
+    const auto header = [&](const testsupport::Picture& shot) {
+        return BlocksPixelsNear(shot, C::kX + C::kListX, C::kY + C::kListY, C::kListWidth, C::kEntryHeight,
+                                C::kHeaderColour);
+    };
+    // The entry's face stands in the header's entry list, under the title line.
+    const auto face = [&](const testsupport::Picture& shot) {
+        return BlocksPixelsNear(shot, C::kX + C::kListX, C::kY + C::kListY + C::kEntryListY, C::kListWidth,
+                                C::kEntryHeight - C::kEntryListY, P::kFaceColour);
+    };
+    const testsupport::Picture hidden = Shot("catalogue-hidden");
+    EXPECT_LT(header(hidden), entryArea / 10) << "the catalogue's entry shows before its window";
+    Press(C::kKeySym);
+    EXPECT_TRUE(WaitForLog("Panel manager: command 0x10000241 opens window 0x10003812")) << Everything();
+    const testsupport::Picture shown = ShotUntil("catalogue-shown", [&](const testsupport::Picture& shot) {
+        return header(shot) >= entryArea / 3 && face(shot) >= 40;
+    });
+    std::printf("Record catalogue window: header %d of %d, face %d, ground %d\n", header(shown), entryArea, face(shown),
+                BlocksPixelsNear(shown, C::kX, C::kY, C::kWidth, C::kHeight, C::kColour));
+    EXPECT_GE(header(shown), entryArea / 3) << "the list panel does not draw the record's header";
+    EXPECT_GE(face(shown), 40) << "the header's entry list does not draw the record's entry";
+    EXPECT_GE(BlocksPixelsNear(shown, C::kX, C::kY, C::kWidth, C::kHeight, C::kColour), C::kWidth * C::kHeight / 10)
+        << "the list panel's ground does not show";
     EndCleanly();
 }

@@ -919,11 +919,11 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     // The in-game root's panel manager took the rows of a plain world instance; the plain game
     // windows, the external link window, the hosted panel window, the record list window, the
     // support page and the character menu are built, and so are the social windows' tabbed
-    // sub-panel and the mode menu (the data set maps no layout for them), and the social windows'
-    // alert tray; the rest wait on
-    // stand-ins for their owners.
+    // sub-panel (its page the record catalogue's window of the catalogue's layout) and the mode
+    // menu (the data set maps no layout for it), and the social windows' alert tray; the rest
+    // wait on stand-ins for their owners.
     EXPECT_NE(log.find("Panel manager: 28 rows, 1 on stand-ins"), std::string::npos) << log;
-    EXPECT_NE(log.find("TabbedSubPanel: made without a page"), std::string::npos) << log;
+    EXPECT_NE(log.find("TabbedSubPanel: made with its page"), std::string::npos) << log;
     // The mount windows' panel row holds its panel, with the mount display and the appearance
     // panel from the test world's layout; the display follows the player and starts on page 3 (its mode indicator's state).
     EXPECT_NE(log.find("gmTopicPanel: mount display present, appearance panel present"), std::string::npos) << log;

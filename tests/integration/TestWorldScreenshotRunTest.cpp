@@ -2830,7 +2830,8 @@ TEST_F(TestWorldScreenshot, theCraftingWindowShouldListTheProfessionsTierAndReci
 
 // "/offer" typed into the chat input has the walking character open its offers and offer the
 // player a record: the NPC offer panel's teal frame and the offer window's orange one show over
-// the world, and neither was there before.
+// the world, and neither was there before. The panel's item count shows the count the scripts
+// keep for the data's item record.
 TEST_F(TestWorldScreenshot, theOfferCommandShouldOpenTheNpcOfferPanelAndTheOfferWindow)
 {
     ASSERT_TRUE(m_server.IsOpen());
@@ -2871,6 +2872,13 @@ TEST_F(TestWorldScreenshot, theOfferCommandShouldOpenTheNpcOfferPanelAndTheOffer
     std::printf("NPC offer panel: %d frame pixels before, %d open of %d\n", panelBefore, panelShown, panelArea);
     EXPECT_LT(panelBefore, panelArea / 10) << "the NPC offer panel showed before the command";
     EXPECT_GE(panelShown, panelArea / 3) << "the NPC offer panel's frame does not show";
+    // The panel bound its item count to the data's item record once the player was ready, and
+    // the item package counted it.
+    char number[128];
+    std::snprintf(number, sizeof number, "ScriptRecordText: element 0x%08X shows %d for record 0x%08X",
+                  static_cast<unsigned>(N::kItemNumber), static_cast<int>(N::kItemCount),
+                  static_cast<unsigned>(N::kItemRecord));
+    EXPECT_TRUE(WaitForLog(number)) << Everything();
     m_client.Terminate();
     EXPECT_EQ(m_client.Wait(kShotStepLimit), 0) << Everything();
 }

@@ -25,6 +25,7 @@
 #include "integration/support/character/TestWorldAppearanceWindow.h"
 #include "integration/support/items/TestWorldTryOnDialog.h"
 #include "integration/support/gallery/TestWorldGallery.h"
+#include "integration/support/panels/TestWorldGameWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -378,7 +379,7 @@ constexpr std::uint32_t kQuestOfferNotice = 0x015A0002, kQuestPageTextFunction =
 constexpr std::uint32_t kStackItemNameString = kQuestPageTextString + 1;
 constexpr std::uint32_t kStackMoveString = kStackItemNameString + 1;
 constexpr std::uint32_t kItemCountsPackage = 0x0170, kItemPackage = 0x092E, kIsItemFunction = 0x15,
-                        kMoveToBackpackFunction = 0xF;
+                        kMoveToBackpackFunction = 0xF, kItemCountFunction = 7;
 // The same package maps an item's place bits to the equipment slots it fills (function 0x91).
 constexpr std::uint32_t kSlotsOfPlaceFunction = 0x91;
 // The feature package's gate (0x0BD6, function 6: a feature key) opens the player appearance
@@ -2440,6 +2441,15 @@ std::vector<std::uint8_t> ProgramImage()
     // (the object): every object is an item.
     const std::uint32_t isItem = as.Here();
     as.Enter(0, 1).PushInt(1).Op(17);
+    // (the record): the NPC offer panel's item record counts kItemCount, every other record none.
+    const std::uint32_t itemCount = as.Here();
+    {
+        const testsupport::ScriptAssembler::Label other = as.NewLabel();
+        as.Enter(0, 1).OpS(67, -1).PushInt(static_cast<std::int32_t>(NpcOfferFrame::kItemRecord)).Op(95).Jump(84, other);
+        as.PushInt(NpcOfferFrame::kItemCount).Op(17);
+        as.Bind(other);
+        as.PushInt(0).Op(17);
+    }
     // (the player, the item as two slots, the container as two slots, the slot, the quantity):
     // the server hears the quantity (a native's first argument is the last one pushed); 1.
     const std::uint32_t moveToBackpack = as.Here();
@@ -3554,7 +3564,9 @@ std::vector<std::uint8_t> ProgramImage()
         std::vector<std::int16_t> items(kIsItemFunction + 1, -1);
         items[kIsItemFunction] = 0;
         items[kMoveToBackpackFunction] = 1;
-        as.SetClass(kItemPackage, {static_cast<std::int16_t>(kItemPackage), {}, {}, {isItem, moveToBackpack}, items});
+        items[kItemCountFunction] = 2;
+        as.SetClass(kItemPackage,
+                    {static_cast<std::int16_t>(kItemPackage), {}, {}, {isItem, moveToBackpack, itemCount}, items});
     }
     {
         std::vector<std::int16_t> exports(5, -1);
@@ -3607,6 +3619,7 @@ std::vector<std::uint8_t> ProgramImage()
     package(kRequestPackage, kRequestTextFunction, requestText);
     package(kIdBadgeTextPackage, kIdBadgeTextFunction, idBadgeText);
     package(kPlayerTextPackage, kPlayerTextFunction, playerText);
+    package(CatalogueWindow::kGatePackage, CatalogueWindow::kGateFunction, trackedEntityGate);
     std::vector<std::int16_t> offerExports(kOfferAvailableFunction + 1, -1);
     offerExports[kNpcOffersFunction] = 0;
     offerExports[kNpcOfferRecordFunction] = 1;

@@ -256,6 +256,10 @@ MasterProperty* BuildTestWorldMasterTable()
     PropertyDefinition* trackedFeature = proptest::MakeDefinition(kTrackedEntityWorldFlag, PropertyType::Bool);
     trackedFeature->sourceKind = 3;
     table->AddDefinition(trackedFeature);
+    // The world's switch of the record catalogue's window.
+    PropertyDefinition* catalogueFeature = proptest::MakeDefinition(CatalogueWindow::kWorldFlag, PropertyType::Bool);
+    catalogueFeature->sourceKind = 3;
+    table->AddDefinition(catalogueFeature);
     // The world's number of tries of a move request, which the simulation clock follows.
     PropertyDefinition* moveTries = proptest::MakeDefinition(kMoveRequestCountProperty, PropertyType::Int);
     moveTries->sourceKind = 3;
@@ -851,6 +855,7 @@ constexpr DefaultBinding kDefaultBindings[] = {
     {ItemSearchFrame::kAction, ItemSearchFrame::kKeyCode}, // F: the item search panel
     {kCountdownListAction, kCountdownListKeyCode},         // Insert: the countdown item list window
     {kNpcEntriesAction, kNpcEntriesKeyCode},               // ,: the entry list window of your own entries
+    {CatalogueWindow::kAction, CatalogueWindow::kKeyCode}, // 4: the record catalogue's window
 };
 // Left Shift is the key map's first meta key as well (meta key n is the stored bit 1 << (32 - n)):
 // Shift and the left button on an item slot is the slot's link command, which puts the item's link
@@ -903,7 +908,7 @@ constexpr std::uint32_t kInterfaceActions[] = {kScreenshotAction, 162, 145, kOpt
                                                kSupportPanelAction, kSocialTabsAction, kTrackedEntityAction,
                                                kPlayerTextAction, kCategoryTabsAction, kTabbedWindowAction, TargetActionPlace::kNextAction,
                                                ItemSearchFrame::kAction, kCountdownListAction,
-                                               kNpcEntriesAction};
+                                               kNpcEntriesAction, CatalogueWindow::kAction};
 
 // The key map the client merges under the player's own: the default bindings on the keyboard
 // and the mouse (the first two of the built-in devices) on the gameplay screen, and the keys of
@@ -1307,6 +1312,7 @@ clcachetest::ClientSetLayout TestWorldLayout()
                             {0x1000007A, PlayerRecordViewPlace::kValueKeys[1]},
                             {0x1000001D, PlayerRecordViewPlace::kValueKeys[2]},
                             {kCommandCollectionKey, kCommandCollection},
+                            {NpcOfferFrame::kItemObjectKey, NpcOfferFrame::kItemObject},
                             {kBagPanelSettingsKey, kBagPanelSettings}}));
     content::AddTestWorldContent(layout);
     return layout;
@@ -1672,6 +1678,7 @@ void QueueTestWorldSession(testsupport::TestWorldServer& server, bool accountCho
         world->properties.Set(restriction);
         // The tracked entity panel's feature is on in the test world (the game scripts agree).
         world->properties.SetBool(kTrackedEntityWorldFlag, true);
+        world->properties.SetBool(CatalogueWindow::kWorldFlag, true);
         world->properties.SetInt(kMoveRequestCountProperty, kTestWorldMoveRequestCount);
         server.SendOnEntry(world, CWorldPropertySource::kRecipientAddress);
         MasterProperty::ResetGlobal();

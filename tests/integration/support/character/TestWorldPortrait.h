@@ -22,8 +22,31 @@ struct WalkerPortrait {
     static constexpr std::uint32_t kPictureSize = 32, kHairRows = 12;
 };
 
-// The portrait layout's file and picture, and the definition of the record kind the walker's
-// record carries (call before the walker's record is written).
+// The same layout holds the record catalogue's window: the root of the social windows' tabbed
+// sub-panel (panel manager command 0x10000241, bound to 4), which the panel fits to the screen
+// as it shows, and in it a record catalogue list panel on a dark olive ground. Its entries are
+// the catalogue's headers, each a lime strip with the record's title over its entry list (the
+// walker's record lists itself, a record of the walker's kind, so its entry is the portrait
+// face); the expanded entry is the same strip in sky blue with the description.
+struct CatalogueWindow {
+    static constexpr std::uint32_t kRoot = 0x10003812, kPanel = 0x7E0C0480, kPanelClass = 0x10000217;
+    static constexpr std::uint32_t kAction = 0x10000241, kKeyCode = 0x05; // 4
+    static constexpr unsigned long kKeySym = 0x0034;
+    // The panel opens while the world's switch is on and the scripts' gate (package 0x0C3D,
+    // function 0x15) says yes; the test world has both.
+    static constexpr std::uint32_t kWorldFlag = 0x10003C77, kGatePackage = 0x0C3D, kGateFunction = 0x15;
+    static constexpr int kX = 440, kY = 60, kWidth = 200, kHeight = 120;
+    static constexpr std::uint32_t kColour = 0xFF404818; // a dark olive
+    // The panel's list (within the panel) and its entries, one under the other.
+    static constexpr int kListX = 6, kListY = 6, kListWidth = kWidth - 12, kListHeight = kHeight - 12;
+    static constexpr int kEntryHeight = 44, kTitleHeight = 16, kEntryListY = 18;
+    static constexpr std::uint32_t kHeaderColour = 0xFF98E028;   // an opaque lime
+    static constexpr std::uint32_t kExpandedColour = 0xFF30A8F0; // an opaque sky blue
+};
+
+// The portrait layout's file and picture, the catalogue's window and entry layouts, and the
+// definition of the record kind the walker's record carries (call before the walker's record is
+// written).
 void AddTestWorldPortrait(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion);
 // Gives a record the walker's kind.
 void SetWalkerPortraitKind(PropertyCollection& record);

@@ -24,17 +24,30 @@ SetImageAction* PointerPicture(DID image)
     return face;
 }
 
+// An anchor waiting for the link, announcing its place from its left.
+ElementDesc AnchorDesc(UIElementID id, int x, int y)
+{
+    using P = ScreenPointerPlace;
+    using A = ScreenAnchorElement;
+    ElementDesc element = Element(id, A::kClassId, x, y, P::kAnchorSize, P::kAnchorSize);
+    element.actions.push_back(PointerPicture(kAnchorPicture));
+    element.properties.SetEnum(A::kWaitedId, P::kWaitedLink);
+    element.properties.SetEnum(A::kSide, P::kSide);
+    return element;
+}
+
 } // namespace
 
 ElementDesc ScreenAnchorElementDesc()
 {
     using P = ScreenPointerPlace;
-    using A = ScreenAnchorElement;
-    ElementDesc element = Element(P::kAnchor, A::kClassId, P::kAnchorX, P::kAnchorY, P::kAnchorSize, P::kAnchorSize);
-    element.actions.push_back(PointerPicture(kAnchorPicture));
-    element.properties.SetEnum(A::kWaitedId, P::kWaitedLink);
-    element.properties.SetEnum(A::kSide, P::kSide);
-    return element;
+    return AnchorDesc(P::kAnchor, P::kAnchorX, P::kAnchorY);
+}
+
+ElementDesc WindowAnchorElementDesc()
+{
+    using P = ScreenPointerPlace;
+    return AnchorDesc(P::kWindowAnchor, P::kWindowAnchorX, P::kWindowAnchorY);
 }
 
 ElementDesc PointerPopupElementDesc()

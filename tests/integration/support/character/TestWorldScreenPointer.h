@@ -22,9 +22,18 @@ struct ScreenPointerPlace {
     static constexpr int kPopupX = 520, kPopupY = 470, kPopupWidth = 60, kPopupHeight = 30;
     static constexpr std::uint32_t kPopupColour = 0xFF8020F0; // an opaque violet
     static constexpr int kPlacedX = kAnchorX - kPopupWidth, kPlacedY = kAnchorY - kPopupHeight / 2;
+    // A second anchor for the same link in the record catalogue's window: while the window is
+    // hidden it shows for the link but cannot announce itself; as the window shows it announces
+    // its place, and the popup moves beside it; as the window hides while it is shown for the link
+    // it withdraws, and the popup hides.
+    static constexpr std::uint32_t kWindowAnchor = 0x7E001C53;
+    static constexpr int kWindowAnchorX = 700, kWindowAnchorY = 120;
+    static constexpr int kWindowPlacedX = kWindowAnchorX - kPopupWidth, kWindowPlacedY = kWindowAnchorY - kPopupHeight / 2;
 };
 
 ElementDesc ScreenAnchorElementDesc();
+// The second anchor, for the catalogue's window (its place is the window's).
+ElementDesc WindowAnchorElementDesc();
 ElementDesc PointerPopupElementDesc();
 // The definitions the two elements' layouts use and their pictures; call before the panel's
 // layout is written.

@@ -9,7 +9,9 @@
 #include "engine/client/ui/uielement/desc/LayoutDesc.h"
 #include "engine/client/ui/uielement/desc/StateAction.h"
 #include "engine/shared/database/support/DatabaseWriters.h"
+#include "engine/shared/property/DBProperties.h"
 #include "engine/shared/property/PropertyCollection.h"
+#include "engine/shared/property/support/PropertyTestWorld.h"
 #include "engine/shared/property/PropertyPayload.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/ui/records/loglist/RecordLogList.h"
@@ -49,6 +51,8 @@ constexpr PropertyID kCounterRows = 0x10003B59, kCounterRowEntry = 0x10003B5E, k
 constexpr UIElementID kRecordCollectionCaption = 0x10000EA0, kRecordCollectionSideCaption = 0x7E001A03;
 constexpr DID kWalletPicture = 0x41A301F0, kWalletRowPicture = 0x41A301F1;
 constexpr DID kOfferWindowPicture = 0x41A30290, kNpcOfferPicture = 0x41A30291;
+// The record text's "text child" and the item object's record, which the NPC offer panel reads.
+constexpr PropertyID kRecordTextChild = 0x10002E95, kPanelItemRecord = 0x10002C4F;
 constexpr std::uint32_t kWindowListType = 10, kWindowListBoxType = 7;
 constexpr std::uint32_t kWindowPanelType = 14, kWindowTextType = 16, kWindowButtonType = 9, kWindowTabsType = 8;
 // The window's title and close button, and the property its title is read from.
@@ -559,6 +563,14 @@ void AddTestWorldGameWindow(clcachetest::ClientSetLayout& layout, std::uint32_t 
     ElementDesc npcClose = Element(N::kClose, kWindowButtonType, N::kWidth - 92, N::kHeight - 28, 80, 20);
     SetText(npcClose, u"Close");
     npcRoot.AddChild(npcClose);
+    // The item count names its text child by an enumerated property.
+    if (MasterProperty::Get()->FindDefinition(kRecordTextChild) == nullptr)
+        AddMasterDefinitions(layout, {{kRecordTextChild, PropertyType::Enum}});
+    ElementDesc npcNumber = Element(N::kItemNumber, N::kItemNumberClass, N::kItemNumberX, N::kItemNumberY,
+                                    N::kItemNumberWidth, N::kItemNumberHeight);
+    npcNumber.properties.SetEnum(kRecordTextChild, N::kItemNumberText);
+    npcNumber.AddChild(Element(N::kItemNumberText, kWindowTextType, 0, 0, N::kItemNumberWidth, N::kItemNumberHeight));
+    npcRoot.AddChild(npcNumber);
     npcOffer->AddElement(npcRoot);
     datfiletest::BuildFile npcOfferFile;
     npcOfferFile.id = kNpcOfferLayout;
@@ -568,6 +580,21 @@ void AddTestWorldGameWindow(clcachetest::ClientSetLayout& layout, std::uint32_t 
     EXPECT_FALSE(npcOfferFile.bytes.empty());
     layout.localFiles.push_back(std::move(npcOfferFile));
     layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kNpcOfferPicture, N::kColour, 32, dataVersion));
+    // The item object the panel reads its item's record from.
+    if (MasterProperty::Get()->FindDefinition(kPanelItemRecord) == nullptr)
+        AddMasterDefinitions(layout, {{kPanelItemRecord, PropertyType::UInt32}});
+    PropertyCollection item;
+    EXPECT_TRUE(item.SetUInt(kPanelItemRecord, N::kItemRecord));
+    const DID mapped = MapToPropertyObjectDID(N::kItemObject);
+    for (DID id : {N::kItemObject, mapped}) {
+        if (id == InvalidDID || (id == mapped && mapped == N::kItemObject)) continue;
+        // The object is a description; its properties are read from the collection it maps to.
+        datfiletest::BuildFile itemFile;
+        itemFile.id = id;
+        itemFile.version = dataVersion;
+        itemFile.bytes = proptest::WriteDBProperties(id, item);
+        layout.gameLogicFiles.push_back(std::move(itemFile));
+    }
 }
 
 } // namespace testworld

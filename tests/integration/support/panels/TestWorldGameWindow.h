@@ -191,7 +191,10 @@ struct OfferWindowFrame {
 };
 
 // The NPC offer panel (made from layout key 0x1000002A): a teal frame with its eight lists, their
-// tab buttons, the acquire and the close button.
+// tab buttons, the acquire and the close button. Left of the buttons, the panel's item count: a
+// record text (class 0x10000166) the panel binds, once the player is ready, to the record the
+// data's item object (key 0x100000F6 of the scenes' map) names; the item package's count
+// function gives kItemCount for it.
 inline constexpr std::uint32_t kNpcOfferLayoutKey = 0x1000002A;
 inline constexpr std::uint32_t kNpcOfferLayout = 0x22000291;
 struct NpcOfferFrame {
@@ -202,6 +205,11 @@ struct NpcOfferFrame {
                                               0x10001F9D, 0x10001F9E, 0x10001F9F, 0x10001FA0};
     static constexpr int kX = 60, kY = 250, kWidth = 320, kHeight = 200;
     static constexpr std::uint32_t kColour = 0xF020A0A0; // a teal, mostly opaque
+    static constexpr std::uint32_t kItemNumber = 0x10001FB6, kItemNumberClass = 0x10000166, kItemNumberText = 0x7E001FB6;
+    static constexpr int kItemNumberX = 8, kItemNumberY = kHeight - 28, kItemNumberWidth = 90, kItemNumberHeight = 20;
+    // The data's item object and the record it names for the panel.
+    static constexpr std::uint32_t kItemObjectKey = 0x100000F6, kItemObject = 0x70001FB6, kItemRecord = 0x79001FB7;
+    static constexpr std::int32_t kItemCount = 4;
 };
 
 // Adds the layouts and their pictures; call while the layout's master property table is installed.

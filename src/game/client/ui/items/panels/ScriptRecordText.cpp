@@ -1,5 +1,6 @@
 #include "game/client/ui/items/panels/ScriptRecordText.h"
 
+#include "core/log/LogSystem.h"
 #include "core/string/RefString.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
@@ -57,4 +58,10 @@ void ScriptRecordText::SetNumber()
     const std::int32_t number = static_cast<std::int32_t>(InvokeScript_092E_0007(static_cast<std::int32_t>(m_record)));
     // A zero count reads as nothing to show, not as "0".
     m_text->SetLiteralText(number == 0 ? RefWString() : RefWString::FromFormat(u"%d", number));
+    // The notices write the same number again and again: only a change is worth a line.
+    if (m_shownRecord == m_record && m_shownNumber == number) return;
+    m_shownRecord = m_record;
+    m_shownNumber = number;
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "ScriptRecordText: element 0x%08X shows %d for record 0x%08X\n",
+                     static_cast<unsigned>(GetElementID()), static_cast<int>(number), static_cast<unsigned>(m_record));
 }

@@ -44,4 +44,7 @@ public:
 private:
     UIElement_Text* m_text = nullptr;
     DID m_record = InvalidDID;
+    // What the last line told, so a repeated notice logs nothing.
+    DID m_shownRecord = InvalidDID;
+    std::int32_t m_shownNumber = 0;
 };

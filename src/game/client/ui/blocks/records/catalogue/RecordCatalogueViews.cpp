@@ -215,6 +215,21 @@ UIElement* RecordCatalogueListPanel::MakeExpanded(DID record, const StringInfo& 
     return expanded;
 }
 
+void RecordCatalogueListPanel::SetAside(UIElement* element)
+{
+    if (element == nullptr) return;
+    if (m_list != nullptr) m_list->RemoveItem(element);
+    element->SetParent(this);
+    element->SetVisible(false);
+}
+
+void RecordCatalogueListPanel::PutInList(UIElement* element, std::int32_t at)
+{
+    if (element == nullptr || m_list == nullptr) return;
+    element->SetVisible(true);
+    m_list->InsertItemAt(element, at);
+}
+
 void RecordCatalogueListPanel::AddOrReplace(DID record)
 {
     RecordCatalogue* catalogue = RecordCatalogue::Get();
@@ -245,15 +260,26 @@ void RecordCatalogueListPanel::AddOrReplace(DID record)
         old->DestroyLater();
     }
     UIElement* expanded = MakeExpanded(record, title);
-    if (expanded == nullptr) return;
+    if (expanded == nullptr) {
+        SetAside(header);
+        return;
+    }
     if (wasExpanded) {
-        m_list->InsertItemAt(expanded, position);
+        PutInList(expanded, position);
         m_expanded = expanded;
+        SetAside(header);
     } else if (header != nullptr) {
-        m_list->InsertItemAt(header, position);
+        PutInList(header, position);
+        SetAside(expanded);
     }
     m_headers.Set(record, header);
     m_expandedElements.Set(record, expanded);
+    UIElement_ListBox* entries = header != nullptr ? AsList(header->FindDescendant(kList)) : nullptr;
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "RecordCatalogueListPanel: element 0x%08X lists record 0x%08X %s at %d, its header with %d entries\n",
+                     static_cast<unsigned>(GetElementID()), static_cast<unsigned>(record),
+                     wasExpanded ? "expanded" : "collapsed", static_cast<int>(position),
+                     entries != nullptr ? static_cast<int>(entries->GetItemCount()) : 0);
 }
 
 void RecordCatalogueListPanel::Expand(UIElement* item)
@@ -264,8 +290,8 @@ void RecordCatalogueListPanel::Expand(UIElement* item)
     if (at < 0 || !item->GetDataIDProperty(kRecord, record) || !record.IsValid()) return;
     UIElement* expanded = m_expandedElements.Find(record.did);
     if (expanded == nullptr) return;
-    m_list->RemoveItem(item);
-    m_list->InsertItemAt(expanded, at);
+    SetAside(item);
+    PutInList(expanded, at);
     m_expanded = expanded;
 }
 
@@ -277,8 +303,8 @@ void RecordCatalogueListPanel::Collapse(UIElement* item)
     if (at < 0 || !item->GetDataIDProperty(kRecord, record) || !record.IsValid()) return;
     UIElement* header = m_headers.Find(record.did);
     if (header == nullptr) return;
-    m_list->RemoveItem(item);
-    m_list->InsertItemAt(header, at);
+    SetAside(item);
+    PutInList(header, at);
 }
 
 void RecordCatalogueListPanel::Toggle(UIElement* item)

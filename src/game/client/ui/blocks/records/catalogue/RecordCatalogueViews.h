@@ -59,6 +59,10 @@ public:
     static bool TitleLess(const UIElement* a, const UIElement* b);
 
 private:
+    // Of a record's header and expanded entry one stands in the list; the other waits hidden
+    // below the panel, so it neither draws over the list nor outlives the panel.
+    void SetAside(UIElement* element);
+    void PutInList(UIElement* element, std::int32_t at);
     UIElement* MakeHeader(DID record, const StringInfo& title);
     UIElement* MakeExpanded(DID record, const StringInfo& title);
     void ReadPairs(PropertyID id, HashMap<HashMapNode<std::uint32_t, std::uint32_t>>& out);

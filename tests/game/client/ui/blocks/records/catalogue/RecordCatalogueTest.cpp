@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
@@ -198,6 +199,36 @@ TEST(RecordCatalogueViews, reAddingTheExpandedRecordKeepsItExpandedWhereItWas)
     panel->Toggle(panel->GetExpanded());
     EXPECT_EQ(panel->GetExpanded(), nullptr) << "a toggle on the expanded item collapses it";
     EXPECT_EQ(list->GetItemCount(), 2);
+}
+
+// Of a record's header and expanded entry only the one in the list shows; the other waits hidden
+// below the panel (drawn there it would cover the list's first rows), through expand and collapse.
+TEST(RecordCatalogueViews, theEntryNotInTheListWaitsHiddenBelowThePanel)
+{
+    ViewFixture f;
+    RecordCatalogueListPanel* panel = f.Panel();
+    ASSERT_NE(panel, nullptr);
+    panel->OnRecordsReceived({kBook});
+    UIElement_ListBox* list = panel->GetList();
+    ASSERT_EQ(list->GetItemCount(), 1);
+    UIElement* header = list->GetItem(0);
+    std::vector<UIElement*> aside;
+    for (UIElement* child = panel->GetFirstChild(); child != nullptr; child = child->GetNextSibling())
+        if (child != list) aside.push_back(child);
+    ASSERT_EQ(aside.size(), 1u) << "the expanded entry waits below the panel";
+    UIElement* expanded = aside.front();
+    EXPECT_TRUE(header->IsVisible());
+    EXPECT_FALSE(expanded->IsVisible()) << "the expanded entry draws while its header is listed";
+    panel->Toggle(header);
+    ASSERT_EQ(panel->GetExpanded(), expanded);
+    EXPECT_TRUE(expanded->IsVisible());
+    EXPECT_EQ(expanded->GetParent(), list);
+    EXPECT_FALSE(header->IsVisible()) << "the header draws while the expanded entry is listed";
+    EXPECT_EQ(header->GetParent(), panel) << "the header left the panel";
+    panel->Toggle(expanded);
+    EXPECT_TRUE(header->IsVisible());
+    EXPECT_FALSE(expanded->IsVisible());
+    EXPECT_EQ(expanded->GetParent(), panel);
 }
 
 // The catalogue's loaded records reach the list through the records-received notice: one entry
