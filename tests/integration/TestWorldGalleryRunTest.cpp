@@ -122,8 +122,10 @@ const char* GalleryBlankReason(const GameUIClassRow& row)
 // changed, the player's choice and queue; "/standing" names the player's record anew; "/watch"
 // puts the walker on the player's watch list; "/trial" is the player's record notice; "/area"
 // names the player's area; "/stat" is the stat notice; "/statchange" tells the stat elements that
-// a property of the player's changed; "/balance" is a balance of the player's. A line that names its element (its place for the element's
-// id) is the cell's own; the others are counted against what the first screen's elements log.
+// a property of the player's changed; "/balance" is a balance of the player's; "/pet" names the
+// walker as the player's pet and "/nopet" takes it back. A line that names its element (its place
+// for the element's id) is the cell's own; the others are counted against what the first screen's
+// elements log.
 struct GalleryNotice {
     std::uint32_t classId;
     const char* command;
@@ -182,6 +184,18 @@ const std::vector<GalleryNotice>& GalleryNotices()
         {0x100001D9, "/area", "EventStatusElement 0x%08X: the player's area", true},
         {0x100000D6, "/area", "ClockElement 0x%08X: the player's area", true},
         {0x1000007E, "/stat", "StatValueText 0x%08X: hears the stat notices", true},
+        {0x10000024, "/pet", "TrackedIdIndicator 0x%08X: the player names an id", true},
+        {0x10000018, "/pet", "TrackedIdIndicator 0x%08X: the player names an id", true},
+        {0x10000011, "/pet", "TrackedIdIndicator 0x%08X: the player names an id", true},
+        {0x1000006E, "/pet", "TrackedIdIndicator 0x%08X: the player names an id", true},
+        {0x10000005, "/pet", "TrackedIdIndicator 0x%08X: the player names an id", true},
+        {0x10000052, "/pet", "PetPortraitElement 0x%08X: the player names an id", true},
+        {0x10000204, "/pet", "PetPortraitElement 0x%08X: the player names an id", true},
+        {0x10000009, "/pet", "ConditionalShortcutBar 0x%08X: the player names an id", true},
+        {0x10000174, "/pet", "TargetedActionElement 0x%08X: the player names an id", true},
+        {0x100001CD, "/pet", "TargetedActionElement 0x%08X: the player names an id", true},
+        {0x10000052, "/nopet", "PetPortraitElement 0x%08X: the player's id goes", true},
+        {0x10000204, "/nopet", "PetPortraitElement 0x%08X: the player's id goes", true},
         {0x100001CB, "/balance", "CurrencyBalanceElement 0x%08X: a balance of the player's", true},
         {0x10000202, "/balance", "CurrencyBalanceElement 0x%08X: a balance of the player's", true},
         {0x100001F8, "/balance", "gmCurrencyDisplay 0x%08X: a balance of the player's", true},
