@@ -123,7 +123,8 @@ const char* GalleryBlankReason(const GameUIClassRow& row)
 // puts the walker on the player's watch list; "/trial" is the player's record notice; "/area"
 // names the player's area; "/stat" is the stat notice; "/statchange" tells the stat elements that
 // a property of the player's changed; "/balance" is a balance of the player's; "/pet" names the
-// walker as the player's pet and "/nopet" takes it back. A line that names its element (its place
+// walker as the player's pet and "/nopet" takes it back; "/ready" says again that the player is
+// ready. A line that names its element (its place
 // for the element's id) is the cell's own; the others are counted against what the first screen's
 // elements log.
 struct GalleryNotice {
@@ -184,6 +185,13 @@ const std::vector<GalleryNotice>& GalleryNotices()
         {0x100001D9, "/area", "EventStatusElement 0x%08X: the player's area", true},
         {0x100000D6, "/area", "ClockElement 0x%08X: the player's area", true},
         {0x1000007E, "/stat", "StatValueText 0x%08X: hears the stat notices", true},
+        {0x1000000F, "/ready", "RecordLogList 0x%08X: the player is ready", true},
+        {0x100000B5, "/ready", "ActiveEntryDisplay 0x%08X: the player is ready", true},
+        {0x100001D5, "/ready", "MountSummaryPanel 0x%08X: the player is ready", true},
+        {0x100001F1, "/ready", "MountPagePopup 0x%08X: the player is ready", true},
+        {0x100001D3, "/ready", "MountAppearancePanel 0x%08X: the player is ready", true},
+        {0x100001D4, "/ready", "MountDisplayPanel 0x%08X: the player is ready", true},
+        {0x100001D6, "/ready", "RankTreePanel 0x%08X: the player is ready", true},
         {0x10000024, "/pet", "TrackedIdIndicator 0x%08X: the player names an id", true},
         {0x10000018, "/pet", "TrackedIdIndicator 0x%08X: the player names an id", true},
         {0x10000011, "/pet", "TrackedIdIndicator 0x%08X: the player names an id", true},

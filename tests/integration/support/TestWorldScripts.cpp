@@ -1475,6 +1475,8 @@ std::vector<std::uint8_t> ProgramImage()
     as.AddString(kStatChangeCommand);
     const std::uint32_t balanceNames = as.StringCount();
     as.AddString(kBalanceCommand);
+    const std::uint32_t readyNames = as.StringCount();
+    as.AddString(kReadyCommand);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
@@ -1575,6 +1577,7 @@ std::vector<std::uint8_t> ProgramImage()
     // gal273c commands
     RegisterCommand(as, statChangeNames, kStatChangeFunction);
     RegisterCommand(as, balanceNames, kBalanceFunction);
+    RegisterCommand(as, readyNames, kReadyFunction);
     // The player used the walker's first skill as it entered the world.
     as.CallNative(kClockNow, 0).Op(81, kUsedAtMember).Op(11, 2);
     as.PushInt(static_cast<std::int32_t>(kControlledSkills[0])).Op(80, kUsedSkillMember).Op(10);
@@ -2015,6 +2018,9 @@ std::vector<std::uint8_t> ProgramImage()
     as.PushInt(static_cast<std::int32_t>(kWalletBalances[0].amount));
     as.PushInt(static_cast<std::int32_t>(kWalletBalances[0].currency)).CallNative(kBalanceNotice, kThreeArguments);
     as.Op(10).Op(19);
+    // "ready" (self, the text, the words): the player is ready.
+    const std::uint32_t ready = as.Here();
+    as.Enter(0, 3).CallNative(kPlayerReadyNotice, 0).Op(10).Op(19);
     // "countdowns" (self, the text, the words): the player's countdown entries arrive, the test
     // data's countdown object's array in the player's notice (a native's first argument is the
     // last one pushed: the player, the entries). Locals: 0 the object, 1 the entries' value.
@@ -3210,7 +3216,7 @@ std::vector<std::uint8_t> ProgramImage()
                   // ui269f commands
                   placement, pointer, unpoint, catalogue,
                   // gal273c commands
-                  statChange, balance},
+                  statChange, balance, ready},
                  {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, 20, 9, 15, 14, 16, 13, 10, 12, 11, -1, 17, 21, 19,
                   18, -1, 23, 22, 24, 25, 26, 27, 28, -1, -1, -1, -1, 30, 29, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40,
                   41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, -1, -1, -1, -1, -1, -1, -1, -1, -1, 56,
@@ -3221,7 +3227,7 @@ std::vector<std::uint8_t> ProgramImage()
                   // ui269f commands
                   -1, -1, -1, -1, -1, -1, -1, -1, 82, 83, 84, 85,
                   // gal273c commands
-                  86, 87}});
+                  86, 87, 88}});
     // The database form of saved state names members: the player's layout member.
     as.SetMemberTable(1, static_cast<std::uint32_t>(kPlayerClass),
                       {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});

@@ -756,6 +756,10 @@ inline constexpr std::int32_t kStatChangeProperty = 0x7E002C90;
 // the wallet.
 inline constexpr std::uint32_t kBalanceFunction = (std::uint32_t{224} << 16) | 165;
 inline constexpr char16_t kBalanceCommand[] = u"balance";
+// "ready" has the game say again that the player is ready (notice 0x10000169 through its native
+// 0x01350001), as it says once the player's data has come.
+inline constexpr std::uint32_t kReadyFunction = (std::uint32_t{224} << 16) | 166;
+inline constexpr char16_t kReadyCommand[] = u"ready";
 
 // The program, its map entry, the player's script data object with its properties, and the
 // chat strings.
