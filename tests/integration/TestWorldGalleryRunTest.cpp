@@ -118,13 +118,30 @@ const char* GalleryBlankReason(const GameUIClassRow& row)
 // The notice-fed classes, the chat command that has the game raise their notices and what each
 // logs when it hears one: "/notices" raises the game's notices of a key held and its tiers, the
 // player's queue head, a record added, the player's records, a record handed under a pending id
-// that then finishes, a record of the player's added and removed; "/standing" names the player's
-// record anew; "/watch" puts the walker on the player's watch list.
+// that then finishes, a record of the player's added and removed, the player's group and records
+// changed, the player's choice and queue; "/standing" names the player's record anew; "/watch"
+// puts the walker on the player's watch list; "/trial" is the player's record notice; "/area"
+// names the player's area; "/stat" is the stat notice; "/statchange" tells the stat elements that
+// a property of the player's changed; "/balance" is a balance of the player's; "/pet" names the
+// walker as the player's pet and "/nopet" takes it back; "/ready" says again that the player is
+// ready. A line that names its element (its place
+// for the element's id) is the cell's own; the others are counted against what the first screen's
+// elements log.
 struct GalleryNotice {
     std::uint32_t classId;
     const char* command;
     const char* heard;
+    bool byElement = false;
 };
+
+std::string GalleryHeardLine(const GalleryNotice& notice, UIElementID element)
+{
+    if (!notice.byElement) return notice.heard;
+    char line[160];
+    std::snprintf(line, sizeof line, notice.heard, element);
+    return line;
+}
+
 const std::vector<GalleryNotice>& GalleryNotices()
 {
     static const std::string record = std::to_string(testworld::scripts::kNoticesRecord);
@@ -149,6 +166,64 @@ const std::vector<GalleryNotice>& GalleryNotices()
         {0x100000B4, "/notices", keyRemoved.c_str()},
         {0x10000051, "/standing", "PlayerRecordViewElement: the player's record is now"},
         {0x100000D2, "/watch", "EntityWatchList: entity 0x"},
+        {0x10000073, "/notices", "QueuedEntryElement: the queue is reset"},
+        {0x10000073, "/notices", "QueuedEntryElement: an entry leaves the queue"},
+        {0x10000007, "/notices", "EntityChoicePrompt: the player's choice"},
+        {0x10000097, "/notices", "NetworkStatusGraph 0x%08X: the queue's head leaves", true},
+        {0x10000084, "/notices", "RecordTrackerList 0x%08X: the queue's head leaves", true},
+        {0x10000084, "/trial", "RecordTrackerList 0x%08X: the player's record notice", true},
+        {0x100000CE, "/notices", "GroupFlagsPanel 0x%08X: the player's records changed", true},
+        {0x100000A1, "/notices", "TargetActionPanel 0x%08X: the player's group changed", true},
+        {0x100001C8, "/notices", "RecordFinderPanel 0x%08X: the player's records changed", true},
+        {0x100001B0, "/notices", "MaskRequestPanel 0x%08X: the player's records changed", true},
+        {0x100001C6, "/notices", "MaskRequestPanel 0x%08X: the player's records changed", true},
+        {0x10000169, "/notices", "RecordListPanel 0x%08X: the player's records changed", true},
+        {0x1000002B, "/notices", "RecordListBox 0x%08X: a record of the player's added", true},
+        {0x100001E1, "/notices", "RecordSlotButton 0x%08X: a record of the player's added", true},
+        {0x10000074, "/trial", "RecordDetailsView 0x%08X: the player's record notice", true},
+        {0x10000035, "/trial", "RecordLogPanel 0x%08X: the player's record notice", true},
+        {0x100001D9, "/area", "EventStatusElement 0x%08X: the player's area", true},
+        {0x100000D6, "/area", "ClockElement 0x%08X: the player's area", true},
+        {0x1000007E, "/stat", "StatValueText 0x%08X: hears the stat notices", true},
+        {0x1000000F, "/ready", "RecordLogList 0x%08X: the player is ready", true},
+        {0x100000B5, "/ready", "ActiveEntryDisplay 0x%08X: the player is ready", true},
+        {0x100001D5, "/ready", "MountSummaryPanel 0x%08X: the player is ready", true},
+        {0x100001F1, "/ready", "MountPagePopup 0x%08X: the player is ready", true},
+        {0x100001D3, "/ready", "MountAppearancePanel 0x%08X: the player is ready", true},
+        {0x100001D4, "/ready", "MountDisplayPanel 0x%08X: the player is ready", true},
+        {0x100001D6, "/ready", "RankTreePanel 0x%08X: the player is ready", true},
+        {0x10000024, "/pet", "TrackedIdIndicator 0x%08X: the player names an id", true},
+        {0x10000018, "/pet", "TrackedIdIndicator 0x%08X: the player names an id", true},
+        {0x10000011, "/pet", "TrackedIdIndicator 0x%08X: the player names an id", true},
+        {0x1000006E, "/pet", "TrackedIdIndicator 0x%08X: the player names an id", true},
+        {0x10000005, "/pet", "TrackedIdIndicator 0x%08X: the player names an id", true},
+        {0x10000052, "/pet", "PetPortraitElement 0x%08X: the player names an id", true},
+        {0x10000204, "/pet", "PetPortraitElement 0x%08X: the player names an id", true},
+        {0x10000009, "/pet", "ConditionalShortcutBar 0x%08X: the player names an id", true},
+        {0x10000174, "/pet", "TargetedActionElement 0x%08X: the player names an id", true},
+        {0x100001CD, "/pet", "TargetedActionElement 0x%08X: the player names an id", true},
+        {0x10000052, "/nopet", "PetPortraitElement 0x%08X: the player's id goes", true},
+        {0x10000204, "/nopet", "PetPortraitElement 0x%08X: the player's id goes", true},
+        {0x100001CB, "/balance", "CurrencyBalanceElement 0x%08X: a balance of the player's", true},
+        {0x10000202, "/balance", "CurrencyBalanceElement 0x%08X: a balance of the player's", true},
+        {0x100001F8, "/balance", "gmCurrencyDisplay 0x%08X: a balance of the player's", true},
+        {0x10000166, "/balance", "ScriptRecordText 0x%08X: a balance of the player's", true},
+        {0x1000023A, "/balance", "TrackedEntityCountPanel 0x%08X: a balance of the player's", true},
+        {0x10000086, "/statchange", "StatDisplayElement 0x%08X: hears the player's property notices", true},
+        {0x1000011F, "/statchange", "StatDisplayElement 0x%08X: hears the player's property notices", true},
+        {0x10000120, "/statchange", "StatDisplayElement 0x%08X: hears the player's property notices", true},
+        {0x10000121, "/statchange", "StatDisplayElement 0x%08X: hears the player's property notices", true},
+        {0x10000122, "/statchange", "StatDisplayElement 0x%08X: hears the player's property notices", true},
+        {0x10000123, "/statchange", "StatDisplayElement 0x%08X: hears the player's property notices", true},
+        {0x1000016D, "/statchange", "StatDisplayElement 0x%08X: hears the player's property notices", true},
+        {0x10000178, "/statchange", "StatDisplayElement 0x%08X: hears the player's property notices", true},
+        {0x10000179, "/statchange", "StatDisplayElement 0x%08X: hears the player's property notices", true},
+        {0x1000017A, "/statchange", "StatDisplayElement 0x%08X: hears the player's property notices", true},
+        {0x1000017B, "/statchange", "StatDisplayElement 0x%08X: hears the player's property notices", true},
+        {0x100001B6, "/statchange", "StatDisplayElement 0x%08X: hears the player's property notices", true},
+        {0x100001B9, "/statchange", "StatDisplayElement 0x%08X: hears the player's property notices", true},
+        {0x100001BA, "/statchange", "StatDisplayElement 0x%08X: hears the player's property notices", true},
+        {0x100001E3, "/statchange", "StatDisplayElement 0x%08X: hears the player's property notices", true},
     };
     return notices;
 }
@@ -293,10 +368,10 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
     const std::vector<GalleryNotice>& notices = GalleryNotices();
     std::map<std::string, int> typed;
     for (const GalleryNotice& notice : notices)
-        if (typed.emplace(notice.command, 1).second) {
+        if (!notice.byElement && typed.emplace(notice.command, 1).second) {
             ASSERT_NO_FATAL_FAILURE(Type(notice.command));
             for (const GalleryNotice& heard : notices)
-                if (heard.command == std::string(notice.command)) {
+                if (!heard.byElement && heard.command == std::string(notice.command)) {
                     EXPECT_TRUE(WaitForCount(heard.heard, 1))
                         << "the first screen did not log \"" << heard.heard << "\"";
                 }
@@ -304,7 +379,7 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
         }
     std::map<std::string, int> alone;
     for (const GalleryNotice& notice : notices)
-        alone[notice.heard] = CountInLog(notice.heard);
+        if (!notice.byElement) alone[notice.heard] = CountInLog(notice.heard);
     // No page is made before the player opens one.
     EXPECT_NE(Log().find("the first screen's panel holds 100 registered game class elements: 100 built, 0 stand-ins"),
               std::string::npos)
@@ -375,8 +450,9 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
                     {id, row != nullptr ? GalleryBlankReason(*row) : "not in the class table", drew, cell.element});
             }
         }
-        // A page with notice-fed classes hears "/notices" while it is open: each of its classes
-        // logs what it heard, once more than the first screen's elements alone do.
+        // A page with notice-fed classes hears their commands while it is open: each of its
+        // classes logs what it heard, naming its element or once more than the first screen's
+        // elements alone do.
         std::vector<std::string> commands;
         for (const GalleryNotice& notice : notices)
             for (const testworld::GalleryCell& cell : page.cells)
@@ -386,12 +462,18 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
         for (const std::string& command : commands) {
             ASSERT_NO_FATAL_FAILURE(Type(command.c_str()));
             ++typed[command];
+            // Once one class waited in vain the command has had its time: the others are read as
+            // the log stands.
+            bool waitedInVain = false;
             for (const GalleryNotice& notice : notices)
                 for (const testworld::GalleryCell& cell : page.cells)
                     if (cell.classId == notice.classId && command == notice.command) {
-                        EXPECT_TRUE(WaitForCount(notice.heard, alone[notice.heard] * typed[command] + 1))
-                            << page.family << ": 0x" << std::hex << notice.classId << std::dec << " did not log \""
-                            << notice.heard << "\" on its page";
+                        const std::string heard = GalleryHeardLine(notice, cell.element);
+                        const int times = notice.byElement ? 1 : alone[heard] * typed[command] + 1;
+                        const bool logged = waitedInVain ? CountInLog(heard) >= times : WaitForCount(heard, times);
+                        waitedInVain = waitedInVain || !logged;
+                        EXPECT_TRUE(logged) << page.family << ": 0x" << std::hex << notice.classId << std::dec
+                                            << " did not log \"" << heard << "\" on its page";
                     }
         }
     }
@@ -399,7 +481,11 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
     for (const testworld::GalleryPage& page : pages)
         for (const GalleryNotice& notice : notices)
             for (const testworld::GalleryCell& cell : page.cells)
-                if (cell.classId == notice.classId)
+                if (cell.classId == notice.classId && notice.byElement)
+                    std::printf("Gallery %s notices: 0x%08X \"%s\" %d times\n", page.family.c_str(), notice.classId,
+                                GalleryHeardLine(notice, cell.element).c_str(),
+                                CountInLog(GalleryHeardLine(notice, cell.element)));
+                else if (cell.classId == notice.classId)
                     std::printf("Gallery %s notices: 0x%08X \"%s\" %d times after %d %s (%d from the first "
                                 "screen's elements)\n",
                                 page.family.c_str(), notice.classId, notice.heard, CountInLog(notice.heard),
@@ -428,6 +514,13 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
         std::printf("Gallery: %zu classes draw in their cells, %zu draw nothing in a bare cell\n",
                     std::size(kGalleryDrawingClasses), blank.size());
         std::printf("Gallery: drawing past their own area, inside their cells: %s\n", past.c_str());
+    {
+        std::vector<std::uint32_t> hearing;
+        for (const GalleryNotice& notice : notices)
+            if (std::find(hearing.begin(), hearing.end(), notice.classId) == hearing.end())
+                hearing.push_back(notice.classId);
+        std::printf("Gallery: %zu classes hear a notice on their page\n", hearing.size());
+    }
     }
     // "/gallery" past the last page closes the gallery: the last page's first caption goes.
     const testworld::GalleryCell& last = pages.back().cells.front();

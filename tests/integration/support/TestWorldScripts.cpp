@@ -668,6 +668,9 @@ constexpr std::uint32_t kStatNames = kValueNames + 1;
 constexpr std::uint32_t kStatNotice = 0x01350025;
 // The outside command's name follows the stat command's.
 constexpr std::uint32_t kOutsideNames = kStatNames + 1;
+// The native of the notice that one of the player's properties changed (0x100002C9: the player,
+// the property).
+constexpr std::uint32_t kStatPropertyChangedNotice = 0x07EC0002;
 // The progress command's name follows the outside command's.
 constexpr std::uint32_t kProgressNames = kOutsideNames + 1;
 // The pet commands' names follow it; the natives of the player's pet notices, shown and gone (the
@@ -1473,6 +1476,13 @@ std::vector<std::uint8_t> ProgramImage()
     as.AddString(kUnpointCommand);
     const std::uint32_t catalogueNames = as.StringCount();
     as.AddString(kCatalogueCommand);
+    // gal273c commands
+    const std::uint32_t statChangeNames = as.StringCount();
+    as.AddString(kStatChangeCommand);
+    const std::uint32_t balanceNames = as.StringCount();
+    as.AddString(kBalanceCommand);
+    const std::uint32_t readyNames = as.StringCount();
+    as.AddString(kReadyCommand);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
@@ -1570,6 +1580,10 @@ std::vector<std::uint8_t> ProgramImage()
     RegisterCommand(as, pointerNames, kPointerFunction);
     RegisterCommand(as, unpointNames, kUnpointFunction);
     RegisterCommand(as, catalogueNames, kCatalogueFunction);
+    // gal273c commands
+    RegisterCommand(as, statChangeNames, kStatChangeFunction);
+    RegisterCommand(as, balanceNames, kBalanceFunction);
+    RegisterCommand(as, readyNames, kReadyFunction);
     // The player used the walker's first skill as it entered the world.
     as.CallNative(kClockNow, 0).Op(81, kUsedAtMember).Op(11, 2);
     as.PushInt(static_cast<std::int32_t>(kControlledSkills[0])).Op(80, kUsedSkillMember).Op(10);
@@ -1997,6 +2011,22 @@ std::vector<std::uint8_t> ProgramImage()
     const std::uint32_t catalogue = as.Here();
     as.Enter(0, 3).PushInt(kCatalogueCategory).PushInt(static_cast<std::int32_t>(kWalkerScriptObject));
     as.CallNative(kRecordCountedNotice, kTwoArguments).Op(10).Op(19);
+    // gal273c commands
+    // "statchange" (self, the text, the words): the player's property changed (a native's first
+    // argument is the last one pushed: the player, the property).
+    const std::uint32_t statChange = as.Here();
+    as.Enter(0, 3).PushInt(kStatChangeProperty).Op(69).CallNative(kStatPropertyChangedNotice, kTwoArguments).Op(10);
+    as.Op(19);
+    // "balance" (self, the text, the words): the first currency's balance (a native's first
+    // argument is the last one pushed: the currency, the amount, the cap).
+    const std::uint32_t balance = as.Here();
+    as.Enter(0, 3).PushInt(static_cast<std::int32_t>(kWalletBalances[0].cap));
+    as.PushInt(static_cast<std::int32_t>(kWalletBalances[0].amount));
+    as.PushInt(static_cast<std::int32_t>(kWalletBalances[0].currency)).CallNative(kBalanceNotice, kThreeArguments);
+    as.Op(10).Op(19);
+    // "ready" (self, the text, the words): the player is ready.
+    const std::uint32_t ready = as.Here();
+    as.Enter(0, 3).CallNative(kPlayerReadyNotice, 0).Op(10).Op(19);
     // "countdowns" (self, the text, the words): the player's countdown entries arrive, the test
     // data's countdown object's array in the player's notice (a native's first argument is the
     // last one pushed: the player, the entries). Locals: 0 the object, 1 the entries' value.
@@ -3199,7 +3229,9 @@ std::vector<std::uint8_t> ProgramImage()
                   outside, progressRequest, petShown, petGone, badgesRequest, countdowns, thank, where, fallback,
                   report, recraft, buy, grouping, block, gallery, notices, slotData, offerReply,
                   // ui269f commands
-                  placement, pointer, unpoint, catalogue},
+                  placement, pointer, unpoint, catalogue,
+                  // gal273c commands
+                  statChange, balance, ready},
                  {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, 20, 9, 15, 14, 16, 13, 10, 12, 11, -1, 17, 21, 19,
                   18, -1, 23, 22, 24, 25, 26, 27, 28, -1, -1, -1, -1, 30, 29, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40,
                   41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, -1, -1, -1, -1, -1, -1, -1, -1, -1, 56,
@@ -3208,7 +3240,9 @@ std::vector<std::uint8_t> ProgramImage()
                   -1, -1, 63, -1, -1, -1, 69, 70, -1, -1, 65, 66, 67, 68, 64, 71, 72, 73, 74, 75, 76, 77, 78,
                   79, 80, 81,
                   // ui269f commands
-                  -1, -1, -1, -1, -1, -1, -1, -1, 82, 83, 84, 85}});
+                  -1, -1, -1, -1, -1, -1, -1, -1, 82, 83, 84, 85,
+                  // gal273c commands
+                  86, 87, 88}});
     // The database form of saved state names members: the player's layout member.
     as.SetMemberTable(1, static_cast<std::uint32_t>(kPlayerClass),
                       {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});

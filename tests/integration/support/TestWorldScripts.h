@@ -744,6 +744,22 @@ inline constexpr char16_t kCatalogueCommand[] = u"catalogue";
 inline constexpr std::int32_t kCatalogueCategory = 5;
 inline constexpr std::int32_t kPointerLink = 0x7E001C5A, kOtherPointerLink = 0x7E001C5B;
 } // namespace scripts
+// gal273c commands
+// "statchange" tells the player's stat elements that the player's property kStatChangeProperty
+// changed (notice 0x100002C9 from the player through its native 0x07EC0002); no stat element the
+// test world lays out shows that property, so each only hears it.
+inline constexpr std::uint32_t kStatChangeFunction = (std::uint32_t{224} << 16) | 164;
+inline constexpr char16_t kStatChangeCommand[] = u"statchange";
+inline constexpr std::int32_t kStatChangeProperty = 0x7E002C90;
+// "balance" tells the game that your first currency of kWalletBalances holds what it holds (the
+// balance notice 0x100003C2 through its native 0x0C150001: currency, amount, cap), without opening
+// the wallet.
+inline constexpr std::uint32_t kBalanceFunction = (std::uint32_t{224} << 16) | 165;
+inline constexpr char16_t kBalanceCommand[] = u"balance";
+// "ready" has the game say again that the player is ready (notice 0x10000169 through its native
+// 0x01350001), as it says once the player's data has come.
+inline constexpr std::uint32_t kReadyFunction = (std::uint32_t{224} << 16) | 166;
+inline constexpr char16_t kReadyCommand[] = u"ready";
 
 // The program, its map entry, the player's script data object with its properties, and the
 // chat strings.

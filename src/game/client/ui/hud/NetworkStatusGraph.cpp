@@ -11,6 +11,7 @@
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/entity/EntityPropertyRequests.h"
 #include "game/client/eventmsg/ClientNetService.h"
+#include "game/client/ui/blocks/base/NoticeHeardLog.h"
 
 namespace {
 
@@ -109,6 +110,7 @@ void NetworkStatusGraph::ApplyShownOption()
 
 void NetworkStatusGraph::RecvNotice_100000B8(Entity*)
 {
+    LogNoticeHeard("NetworkStatusGraph", *this, "the queue's head leaves");
     ApplyShownOption();
 }
 

@@ -16,6 +16,7 @@
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "game/client/records/plain/GameInfoBlock.h"
+#include "game/client/ui/blocks/base/NoticeHeardLog.h"
 #include "game/client/ui/entities/BagMembers.h"
 #include "game/client/ui/mounts/MountAppearancePicker.h"
 #include "game/client/ui/blocks/records/slots/InfoBlockSlotElement.h"
@@ -187,6 +188,7 @@ void MountAppearancePanel::OnPropertyChanged(void*, const PropertyValue&, const 
 
 void MountAppearancePanel::RecvNotice_10000169()
 {
+    LogNoticeHeard("MountAppearancePanel", *this, "the player is ready");
     RebuildTraits();
     BuildSetButtons();
     m_traitsLoaded = true;

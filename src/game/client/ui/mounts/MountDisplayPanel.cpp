@@ -1,5 +1,6 @@
 #include "game/client/ui/mounts/MountDisplayPanel.h"
 
+#include "game/client/ui/blocks/base/NoticeHeardLog.h"
 #include "game/client/ui/blocks/records/ranks/RankTreePage.h"
 #include "game/client/ui/blocks/records/ranks/RankTreePanel.h"
 
@@ -426,6 +427,7 @@ void MountDisplayPanel::RefreshPageButtons()
 
 void MountDisplayPanel::RecvNotice_10000169()
 {
+    LogNoticeHeard("MountDisplayPanel", *this, "the player is ready");
     const std::uint32_t id = GetMountScripts().ActivePage();
     if (id != 0) SelectPageMenuItem(id, true);
     OnPageChanged();

@@ -8,6 +8,7 @@
 
 #include "engine/client/ui/uielement/types/BasicElementClasses.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
+#include "game/client/ui/blocks/base/NoticeHeardLog.h"
 
 class MountDisplayPanel;
 
@@ -27,7 +28,11 @@ public:
     std::uint32_t GetClassNumber() const override { return kClassId; }
     void UpdateChildren() override;
     int HandleMessage(UIMessage& message) override;
-    void RecvNotice_10000169() override { RefreshPageButtons(); }
+    void RecvNotice_10000169() override
+    {
+        LogNoticeHeard("MountPagePopup", *this, "the player is ready");
+        RefreshPageButtons();
+    }
 
     void RefreshPageButtons();
     MountDisplayPanel* GetOwner() const { return m_owner; }

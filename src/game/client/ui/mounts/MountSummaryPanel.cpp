@@ -10,6 +10,7 @@
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/stringtable/StringInfo.h"
+#include "game/client/ui/blocks/base/NoticeHeardLog.h"
 #include "game/client/ui/blocks/stats/UIElement_StatTree.h"
 #include "game/client/ui/mounts/MountScripts.h"
 
@@ -171,6 +172,7 @@ void MountSummaryPanel::UpdateUnflagged()
 
 void MountSummaryPanel::RecvNotice_10000169()
 {
+    LogNoticeHeard("MountSummaryPanel", *this, "the player is ready");
     UpdateModeIndicator();
     if (UIElement* element = FindDescendant(kUnflagged)) element->SetVisible(true);
     if (UIElement* preview = FindDescendant(kPreview)) GetMountScripts().ShowMounted(preview, false);

@@ -15,6 +15,7 @@
 #include "game/client/ui/vitals/EntityVitalsElement.h"
 #include "game/client/ui/vitals/VitalsPanelScripts.h"
 #include "game/client/ui/blocks/services/element/ElementHelpers.h"
+#include "game/client/ui/blocks/base/NoticeHeardLog.h"
 
 namespace {
 
@@ -138,6 +139,7 @@ void EventStatusElement::OnPropertyChanged(void* owner, const PropertyValue&, co
 
 void EventStatusElement::RecvNotice_10000210(Entity*, std::int32_t title)
 {
+    LogNoticeHeard("EventStatusElement", *this, "the player's area");
     DBPropertiesRef object(static_cast<DID>(title));
     PropertyValue value;
     StringInfo text;

@@ -13,6 +13,7 @@
 #include "engine/shared/property/PropertyCollection.h"
 #include "game/client/records/QueryRecords.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
+#include "game/client/ui/blocks/base/NoticeHeardLog.h"
 #include "game/client/ui/blocks/services/element/ElementHelpers.h"
 
 namespace {
@@ -161,7 +162,11 @@ void GroupFlagsPanel::RecvNotice_1000022C(Entity*, std::uint64_t member, std::in
 
 void GroupFlagsPanel::RecvNotice_1000005A(Entity*, std::uint64_t member) { RemoveMember(member); }
 
-void GroupFlagsPanel::RecvNotice_100000E0(Entity*) { Clear(); }
+void GroupFlagsPanel::RecvNotice_100000E0(Entity*)
+{
+    LogNoticeHeard("GroupFlagsPanel", *this, "the player's records changed");
+    Clear();
+}
 
 int GroupFlagsPanel::HandleMessage(UIMessage& message)
 {

@@ -9,6 +9,7 @@
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/ui/blocks/base/ElementLookup.h"
 #include "game/client/ui/blocks/base/ElementPropertyDeclarations.h"
+#include "game/client/ui/blocks/base/NoticeHeardLog.h"
 
 namespace {
 
@@ -200,5 +201,6 @@ void RecordViewElement::RecvNotice_LoginFinished()
 
 void RecordViewElement::RecvNotice_100000F7(Entity*, std::int32_t)
 {
+    LogNoticeHeard("RecordViewElement", *this, "the player's record is named anew");
     Refresh();
 }

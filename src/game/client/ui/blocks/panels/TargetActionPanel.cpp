@@ -14,6 +14,7 @@
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/ui/blocks/base/ElementLookup.h"
 #include "game/client/ui/blocks/base/ElementPropertyDeclarations.h"
+#include "game/client/ui/blocks/base/NoticeHeardLog.h"
 #include "game/client/ui/blocks/shortcuts/ShortcutSlotElement.h"
 #include "game/client/ui/blocks/services/element/ElementHelpers.h"
 #include "game/client/ui/blocks/services/entity/EntityListenerRegistries.h"
@@ -152,6 +153,13 @@ void TargetActionPanel::BindSlots(const PropertyValue& hosts)
 
 // ---- The player and the entities -----------------------------------------------------------------
 
+void TargetActionPanel::UpdateChildren()
+{
+    UIElement::UpdateChildren();
+    if (m_player == kInvalidEntityInstanceID)
+        if (WorldEntity* player = GetLocalPlayerEntity()) OnPlayerAvailable(player);
+}
+
 void TargetActionPanel::RecvNotice_LoginFinished()
 {
     if (WorldEntity* player = GetLocalPlayerEntity()) OnPlayerAvailable(player);
@@ -180,6 +188,7 @@ void TargetActionPanel::OnPlayerAvailable(WorldEntity* player)
 
 void TargetActionPanel::RecvNotice_10000072(Entity*, NoticeObject*)
 {
+    LogNoticeHeard("TargetActionPanel", *this, "the player's group changed");
     RefreshEntityList();
 }
 

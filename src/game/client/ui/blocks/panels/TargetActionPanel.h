@@ -58,6 +58,10 @@ public:
     TargetActionPanel(LayoutDesc* layout, const ElementDesc& desc);
     ~TargetActionPanel() override;
 
+    // A panel built after the player became available binds to it here: the session's notice
+    // that would bind it has gone by.
+    void UpdateChildren() override;
+
     int HandleMessage(UIMessage& message) override;
     void OnUpdateRequest(std::uint32_t kind, std::uintptr_t argument) override;
     void SetVisible(bool visible) override;

@@ -9,6 +9,7 @@
 #include "engine/shared/property/PropertyPayload.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/records/plain/ScriptStateRecords.h"
+#include "game/client/ui/blocks/base/NoticeHeardLog.h"
 #include "game/client/ui/blocks/records/slots/InfoBlockRecord.h"
 #include "game/client/ui/blocks/records/slots/InfoBlockSlotElement.h"
 
@@ -134,6 +135,7 @@ bool RecordSlotButton::KeyMatches(const NoticeObject* key) const
 
 void RecordSlotButton::RecvNotice_1000009D(Entity*, NoticeObject* block, NoticeObject* key)
 {
+    LogNoticeHeard("RecordSlotButton", *this, "a record of the player's added");
     if (block != nullptr && m_enabled && KeyMatches(key)) ShowBlock(*static_cast<const GameInfoBlock*>(block));
 }
 

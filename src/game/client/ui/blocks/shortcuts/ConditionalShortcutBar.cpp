@@ -4,6 +4,7 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
+#include "game/client/ui/blocks/base/NoticeHeardLog.h"
 #include "game/client/ui/blocks/services/entity/EntityListenerRegistries.h"
 
 ConditionalShortcutBar::ConditionalShortcutBar(LayoutDesc* layout, const ElementDesc& desc) : ShortcutBar(layout, desc)
@@ -28,6 +29,7 @@ void ConditionalShortcutBar::OnPlayerAvailable(WorldEntity* player)
 
 void ConditionalShortcutBar::RecvNotice_100000BF(Entity* source, std::uint64_t id)
 {
+    LogNoticeHeard("ConditionalShortcutBar", *this, "the player names an id");
     WorldEntity* entity = FromNoticeEntity(source);
     const ShortcutBarServices& services = CurrentShortcutBarServices();
     if (entity == nullptr || id == kInvalidEntityInstanceID || services.companionOf == nullptr ||

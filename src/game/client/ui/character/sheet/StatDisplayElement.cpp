@@ -12,6 +12,7 @@
 #include "game/client/ui/character/sheet/StatDisplayScripts.h"
 #include "game/client/ui/character/sheet/StatMemberTable.h"
 #include "game/client/ui/blocks/base/GameElementConstruction.h"
+#include "game/client/ui/blocks/base/NoticeHeardLog.h"
 
 namespace {
 
@@ -78,6 +79,12 @@ void StatDisplayElement::RecvNotice_LoginFinished()
 
 void StatDisplayElement::RecvNotice_100002C9(Entity*, std::int32_t id)
 {
+    // The player's property notices come often and to every stat element: the first one heard is
+    // enough to trace.
+    if (!m_heardOne) {
+        m_heardOne = true;
+        LogNoticeHeard("StatDisplayElement", *this, "hears the player's property notices");
+    }
     if (ConcernsProperty(static_cast<PropertyID>(id))) Refresh();
 }
 

@@ -96,4 +96,6 @@ private:
     void RefreshCombined();
     static float CombinedValue(PropertyID id);
     StringInfo CombinedLine(PropertyID id, const StringInfo& label, float pct, bool main) const;
+
+    bool m_heardOne = false;
 };

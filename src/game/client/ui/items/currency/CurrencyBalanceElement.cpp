@@ -1,5 +1,6 @@
 #include "game/client/ui/items/currency/CurrencyBalanceElement.h"
 
+#include "game/client/ui/blocks/base/NoticeHeardLog.h"
 #include "game/client/ui/items/currency/CurrencyServices.h"
 
 CurrencyBalanceElement::CurrencyBalanceElement(LayoutDesc* layout, const ElementDesc& desc)
@@ -21,6 +22,7 @@ void CurrencyBalanceElement::UpdateSubscription()
 
 void CurrencyBalanceElement::RecvNotice_100003C2(std::int32_t currency, std::int32_t value, std::int32_t)
 {
+    LogNoticeHeard("CurrencyBalanceElement", *this, "a balance of the player's");
     if (static_cast<std::uint32_t>(currency) != m_currency) return;
     m_amount = m_balance = static_cast<std::uint32_t>(value);
     Refresh();

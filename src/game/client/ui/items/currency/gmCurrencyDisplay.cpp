@@ -2,6 +2,7 @@
 
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/stringtable/StringInfo.h"
+#include "game/client/ui/blocks/base/NoticeHeardLog.h"
 #include "game/client/ui/items/currency/CurrencyStoreScripts.h"
 
 gmCurrencyDisplay::gmCurrencyDisplay(LayoutDesc* layout, const ElementDesc& desc) : UIElement_Button(layout, desc)
@@ -56,6 +57,7 @@ void gmCurrencyDisplay::OnCurrencyNotice(std::uint32_t currency)
 
 void gmCurrencyDisplay::RecvNotice_100003C2(std::int32_t currency, std::int32_t amount, std::int32_t)
 {
+    LogNoticeHeard("gmCurrencyDisplay", *this, "a balance of the player's");
     if (m_currency != 0 && static_cast<std::uint32_t>(currency) == m_currency) ShowAmount(amount);
 }
 

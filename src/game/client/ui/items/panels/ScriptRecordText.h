@@ -10,6 +10,7 @@
 #include "engine/shared/database/DataID.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
+#include "game/client/ui/blocks/base/NoticeHeardLog.h"
 
 class UIElement_Text;
 
@@ -30,7 +31,11 @@ public:
     void RecvNotice_10000184(std::uint64_t, NoticeObject* record, std::int32_t, NoticeObject*) override;
     void RecvNotice_100000AF(std::uint64_t, NoticeObject* record, std::int32_t, std::int32_t, NoticeObject*) override;
     // The scripts' count notice names no record this text can compare: it writes the number again.
-    void RecvNotice_100003C2(std::int32_t, std::int32_t, std::int32_t) override { OnSessionNotice(); }
+    void RecvNotice_100003C2(std::int32_t, std::int32_t, std::int32_t) override
+    {
+        LogNoticeHeard("ScriptRecordText", *this, "a balance of the player's");
+        OnSessionNotice();
+    }
 
     void SetRecord(DID record);
     DID GetRecord() const { return m_record; }

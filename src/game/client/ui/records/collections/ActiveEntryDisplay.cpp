@@ -3,6 +3,7 @@
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/entity/EntityLookup.h"
+#include "game/client/ui/blocks/base/NoticeHeardLog.h"
 #include "game/client/ui/records/collections/CollectionPanel.h"
 
 namespace collections {
@@ -66,6 +67,7 @@ void ActiveEntryDisplay::Refresh()
 
 void ActiveEntryDisplay::RecvNotice_10000169()
 {
+    LogNoticeHeard("ActiveEntryDisplay", *this, "the player is ready");
     ECM_Game02::DetachAll();
     ECM_Game02::Subscribe(ECM_Game02::kId_10000169, this);
     SubscribeToPlayer();

@@ -15,6 +15,7 @@
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/state/entities/EntityWatcher.h"
+#include "game/client/ui/blocks/base/NoticeHeardLog.h"
 #include "game/client/ui/records/list/RecordEntryData.h"
 
 class EncounterSelection;
@@ -65,7 +66,11 @@ public:
 
     void RecvNotice_10000388(NoticeObjectList* records) override;
     void RecvNotice_10000072(Entity*, NoticeObject*) override { RefreshButton(); }
-    void RecvNotice_100000E0(Entity*) override { RefreshButton(); }
+    void RecvNotice_100000E0(Entity*) override
+    {
+        LogNoticeHeard("RecordListPanel", *this, "the player's records changed");
+        RefreshButton();
+    }
     void RecvNotice_100001F9(Entity*, std::uint64_t) override { RefreshButton(); }
     void RecvNotice_100003A7(Entity*, std::int32_t, std::int32_t) override { RefreshButton(); }
     void OnPropertyAdded(void*, const PropertyValue&) override { RefreshButton(); }

@@ -17,6 +17,7 @@
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/state/data/DefinitionObjects.h"
 #include "game/client/state/entities/EntityWatcher.h"
+#include "game/client/ui/blocks/base/NoticeHeardLog.h"
 
 class PrivateEncounterInfo;
 
@@ -55,7 +56,11 @@ public:
 
     void RecvNotice_10000440(Entity*, NoticeRecordList*) override { Refresh(); }
     void RecvNotice_10000072(Entity*, NoticeObject*) override { Refresh(); }
-    void RecvNotice_100000E0(Entity*) override { Refresh(); }
+    void RecvNotice_100000E0(Entity*) override
+    {
+        LogNoticeHeard("RecordOptionPicker", *this, "the player's records changed");
+        Refresh();
+    }
     void RecvNotice_100001F9(Entity*, std::uint64_t) override { Refresh(); }
     void RecvNotice_100003A7(Entity*, std::int32_t, std::int32_t) override { Refresh(); }
     void RecvNotice_10000212(Entity*, std::uint64_t, NoticeObject*) override { Refresh(); }

@@ -12,6 +12,7 @@
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/stringtable/StringInfo.h"
+#include "game/client/ui/blocks/base/NoticeHeardLog.h"
 #include "game/client/ui/blocks/text/CountdownTextElement.h"
 #include "game/client/ui/blocks/services/element/ElementHelpers.h"
 
@@ -103,6 +104,7 @@ void RecordLogList::RecvNotice_LoginFinished()
 
 void RecordLogList::RecvNotice_10000169()
 {
+    LogNoticeHeard("RecordLogList", *this, "the player is ready");
     m_loaded = true;
     Rebuild();
 }

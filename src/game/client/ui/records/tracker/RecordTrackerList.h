@@ -16,6 +16,7 @@
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/records/GameplayOptionsProfile.h"
+#include "game/client/ui/blocks/base/NoticeHeardLog.h"
 #include "game/client/ui/records/tracker/RecordTrackerRowMenu.h"
 #include "game/client/ui/records/tracker/RecordTrackerServices.h"
 
@@ -100,7 +101,11 @@ public:
 
     void RecvNotice_LoginFinished() override { AttachToPlayer(); }
     void RecvNotice_100001B5() override { WatchPlayer(); }
-    void RecvNotice_10000116(Entity*, std::int32_t record) override { RebuildRow(static_cast<DID>(record)); }
+    void RecvNotice_10000116(Entity*, std::int32_t record) override
+    {
+        LogNoticeHeard("RecordTrackerList", *this, "the player's record notice");
+        RebuildRow(static_cast<DID>(record));
+    }
     void RecvNotice_1000020D(Entity*, std::int32_t record) override { RebuildRow(static_cast<DID>(record)); }
     void RecvNotice_10000287(Entity* source, std::int32_t record) override;
     void RecvNotice_10000288(Entity* source) override;
@@ -109,7 +114,11 @@ public:
     void RecvNotice_10000305() override { ClearMarksOutsideMarkingMode(); }
     void RecvNotice_1000009A(std::int32_t) override { RefreshActionStates(); }
     void RecvNotice_10000148(std::int32_t) override { RefreshActionStates(); }
-    void RecvNotice_100000B8(Entity*) override { UpdateVisibility(); }
+    void RecvNotice_100000B8(Entity*) override
+    {
+        LogNoticeHeard("RecordTrackerList", *this, "the queue's head leaves");
+        UpdateVisibility();
+    }
     void RecvNotice_0000001F(Entity* source, std::uint32_t) override;
 
     void OnPropertyAdded(void* owner, const PropertyValue& value) override { OnPropertyChanged(owner, value, value); }

@@ -14,6 +14,7 @@
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/ui/blocks/base/ModeMenuContent.h"
+#include "game/client/ui/blocks/base/NoticeHeardLog.h"
 #include "game/client/ui/requests/finder/GameRecord.h"
 #include "game/client/ui/requests/finder/RecordListGrouping.h"
 
@@ -87,7 +88,11 @@ public:
     void RecvNotice_0000001F(Entity* source, std::uint32_t) override;
     void RecvNotice_10000440(Entity* source, NoticeRecordList* records) override;
     void RecvNotice_10000072(Entity*, NoticeObject*) override { UpdateStatusLine(); }
-    void RecvNotice_100000E0(Entity*) override { UpdateStatusLine(); }
+    void RecvNotice_100000E0(Entity*) override
+    {
+        LogNoticeHeard("RecordFinderPanel", *this, "the player's records changed");
+        UpdateStatusLine();
+    }
     void RecvNotice_100001F9(Entity*, std::uint64_t) override { UpdateStatusLine(); }
     void RecvNotice_100003A7(Entity*, std::int32_t, std::int32_t) override { UpdateStatusLine(); }
     void RecvNotice_100004F7(std::int32_t) override { ValidateLevelEntry(); }

@@ -16,6 +16,7 @@
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/ui/blocks/base/ModeMenuContent.h"
+#include "game/client/ui/blocks/base/NoticeHeardLog.h"
 #include "game/client/ui/requests/finder/GameRecord.h"
 #include "game/client/ui/requests/finder/RecordFinderPanel.h"
 #include "game/client/ui/requests/shared/RequestElementHelpers.h"
@@ -60,7 +61,11 @@ public:
     void RecvNotice_10000169() override { Refresh(); }
     void RecvNotice_10000077(std::int32_t) override { RefreshFilter(); }
     void RecvNotice_10000072(Entity*, NoticeObject*) override { RefreshFilter(); }
-    void RecvNotice_100000E0(Entity*) override { RefreshFilter(); }
+    void RecvNotice_100000E0(Entity*) override
+    {
+        LogNoticeHeard("MaskRequestPanel", *this, "the player's records changed");
+        RefreshFilter();
+    }
     void RecvNotice_100001F9(Entity*, std::uint64_t) override { RefreshFilter(); }
     void RecvNotice_1000005A(Entity*, std::uint64_t) override { RefreshFilter(); }
     void RecvNotice_10000212(Entity*, std::uint64_t, NoticeObject*) override { RefreshFilter(); }

@@ -4,6 +4,7 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/property/PropertyValue.h"
+#include "game/client/ui/blocks/base/NoticeHeardLog.h"
 #include "game/client/ui/targeting/tracking/TrackingScripts.h"
 
 void SetTrackedChildState(UIElement* child, StateID state)
@@ -108,6 +109,7 @@ void TrackedIdIndicator::UpdateStatus()
 
 bool TrackedIdIndicator::ConfirmTrackedId(Entity* source, InstanceID id)
 {
+    LogNoticeHeard("TrackedIdIndicator", *this, "the player names an id");
     WorldEntity* entity = FromNoticeEntity(source);
     if (id != GetTrackingScripts().TrackedId(entity)) return false;
     m_trackedId = id;

@@ -79,6 +79,24 @@ TEST_F(StatTexts, aNegativeValueShowsZeroWhileTheTooltipKeepsTheDifferenceAndOth
     EXPECT_EQ(RenderedPlain(text->UIElement::GetText()), u"from the record");
 }
 
+// A value text built once the player is there (a window opened in the world) shows its stat's
+// record and hears the stat notices: the session's notice it would wait for has gone by.
+TEST_F(StatTexts, aValueTextBuiltAfterThePlayerArrivedShowsItsRecordAndHearsTheStatNotices)
+{
+    PlayerEnters(kPlayer);
+    stats.record.base = 3.0f;
+    stats.record.value = 1.0f;
+    ElementDesc desc = Desc(0x110, StatValueText::kClassId);
+    PropertyValue id(StatValueText::kStatId);
+    id.SetBitfield32(4);
+    desc.properties.Set(id);
+    auto* text = Build<StatValueText>(desc);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->UIElement::GetText().GetToken(), StatValueText::kLowerToken) << "its record did not show";
+    EXPECT_TRUE(ECM_Game02::SendNotice_10000164(4, 1.0f, 0.0f, 9.0f, 0.0f, nullptr));
+    EXPECT_EQ(text->UIElement::GetText().GetToken(), StatValueText::kHigherToken) << "the stat notice was not heard";
+}
+
 TEST_F(StatTexts, theCountTextShowsTheScriptsCountAndMarksItselfAsTheTooltipSource)
 {
     scripts.Answer(0x01C80002, 12);

@@ -361,7 +361,10 @@ TEST_F(TargetActionPanels, thePlayersGroupNoticesAskTheEntityQueryAgain)
     const TargetActionServices services = {&TargetActions, &TargetNumber, &TargetUse, &TargetUseValue, &TargetMessage,
                                            &TargetSend,    &TargetAlways, &TargetSlot, &TargetQuery,    &TargetCounts};
     SetTargetActionServices(services);
+    // Built before the player is there: it waits for the session to name the player.
+    entities.SetLocalPlayer(nullptr);
     TargetActionPanel* panel = Build();
+    entities.SetLocalPlayer(player);
     ASSERT_NE(panel, nullptr);
     WorldEntity* other = entities.Make(0x50000299);
     for (InstanceID id : {kFirst, kSecond}) entities.Make(id);
@@ -388,6 +391,25 @@ TEST_F(TargetActionPanels, thePlayersGroupNoticesAskTheEntityQueryAgain)
         EXPECT_EQ(panel->GetCandidateCount(false), listed) << "the query was not asked again";
     }
     EXPECT_EQ(panel->GetSortedCandidates().size(), 0u);
+    g_queried = {};
+    g_queryOwner = kInvalidEntityInstanceID;
+    delete panel;
+}
+
+// A panel built once the player is there (a window opened in the world) binds to the player as
+// its children are built: the session's notice it would wait for has gone by.
+TEST_F(TargetActionPanels, aPanelBuiltAfterThePlayerArrivedHearsThePlayersGroupNotices)
+{
+    const TargetActionServices services = {&TargetActions, &TargetNumber, &TargetUse, &TargetUseValue, &TargetMessage,
+                                           &TargetSend,    &TargetAlways, &TargetSlot, &TargetQuery,    &TargetCounts};
+    SetTargetActionServices(services);
+    TargetActionPanel* panel = Build();
+    ASSERT_NE(panel, nullptr);
+    entities.Make(kFirst);
+    g_queryOwner = kTarget;
+    g_queried = {{kFirst, true, false}};
+    ECM_Game03::SendNoticeToSource_10000072(AsNoticeEntity(player), nullptr);
+    EXPECT_EQ(panel->GetCandidateCount(false), 1u) << "the panel did not hear the player it was built with";
     g_queried = {};
     g_queryOwner = kInvalidEntityInstanceID;
     delete panel;

@@ -11,6 +11,7 @@
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/ui/blocks/base/ElementLookup.h"
 #include "game/client/ui/blocks/base/GameElementConstruction.h"
+#include "game/client/ui/blocks/base/NoticeHeardLog.h"
 
 PetPortraitElement::PetPortraitElement(LayoutDesc* layout, const ElementDesc& desc) : UIElement_Type14(layout, desc)
 {
@@ -64,11 +65,13 @@ bool PetPortraitElement::IsOwnPet(WorldEntity* entity, InstanceID pet)
 
 void PetPortraitElement::RecvNotice_100000BF(Entity* source, std::uint64_t pet)
 {
+    LogNoticeHeard("PetPortraitElement", *this, "the player names an id");
     ShowPet(FromNoticeEntity(source), pet);
 }
 
 void PetPortraitElement::RecvNotice_10000086(Entity*, std::uint64_t pet)
 {
+    LogNoticeHeard("PetPortraitElement", *this, "the player's id goes");
     HidePet(pet);
 }
 

@@ -12,6 +12,7 @@
 #include "engine/shared/stringtable/StringInfo.h"
 #include "engine/shared/stringtable/StringInfoTargetAdapter.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
+#include "game/client/ui/blocks/base/NoticeHeardLog.h"
 
 namespace {
 
@@ -127,6 +128,7 @@ void ClockElement::RecvNotice_0000001F(Entity*, std::uint32_t) {}
 
 void ClockElement::RecvNotice_10000210(Entity*, std::int32_t)
 {
+    LogNoticeHeard("ClockElement", *this, "the player's area");
     m_hideA = true;
     Refresh();
 }

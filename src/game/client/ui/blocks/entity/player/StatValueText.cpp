@@ -6,6 +6,7 @@
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
+#include "game/client/ui/blocks/base/NoticeHeardLog.h"
 #include "game/client/ui/blocks/entity/player/StatTextServices.h"
 
 namespace {
@@ -63,9 +64,20 @@ StatValueText::StatValueText(LayoutDesc* layout, const ElementDesc& desc) : UIEl
     ECM_Session::Subscribe(ECM_Session::kId_LoginFinished, this);
 }
 
+void StatValueText::UpdateChildren()
+{
+    UIElement_Text::UpdateChildren();
+    if (!m_hearing && GetLocalPlayerEntity() != nullptr) Start();
+}
+
 void StatValueText::RecvNotice_LoginFinished()
 {
-    ECM_Game02::Subscribe(ECM_Game02::kId_10000164, this);
+    Start();
+}
+
+void StatValueText::Start()
+{
+    if (!m_hearing) m_hearing = ECM_Game02::Subscribe(ECM_Game02::kId_10000164, this);
     StatRecord record;
     GetStatTextServices().QueryStatRecord(m_statId, record);
     Refresh(record.base, record.bonus, record.value, record.extra, record.tooltip);
@@ -75,6 +87,11 @@ void StatValueText::RecvNotice_LoginFinished()
 void StatValueText::RecvNotice_10000164(std::int32_t statId, float base, float bonus, float value, float extra,
                                         NoticeObject*)
 {
+    // Stat notices come often and to every stat text: the first one heard is enough to trace.
+    if (!m_heardOne) {
+        m_heardOne = true;
+        LogNoticeHeard("StatValueText", *this, "hears the stat notices");
+    }
     // The notice's tooltip object carries no text this element can read: the built one shows.
     if (statId == m_statId) Refresh(base, bonus, value, extra, StringInfo());
 }

@@ -30,6 +30,9 @@ public:
 
     StatValueText(LayoutDesc* layout, const ElementDesc& desc);
 
+    // A text built after the player became available starts here: the session's notice that
+    // would start it has gone by.
+    void UpdateChildren() override;
     void RecvNotice_LoginFinished() override;
     void RecvNotice_10000164(std::int32_t statId, float base, float bonus, float value, float extra,
                              NoticeObject* tooltip) override;
@@ -38,6 +41,9 @@ public:
     std::int32_t GetStatId() const { return m_statId; }
 
 private:
+    void Start();
+
     std::int32_t m_statId = 0;
+    bool m_hearing = false, m_heardOne = false;
 };
 

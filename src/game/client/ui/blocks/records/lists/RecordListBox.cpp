@@ -10,6 +10,7 @@
 #include "game/client/records/plain/GameInfoBlock.h"
 #include "game/client/records/plain/ScriptStateRecords.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
+#include "game/client/ui/blocks/base/NoticeHeardLog.h"
 #include "game/client/ui/blocks/base/SharedListenerOperations.h"
 #include "game/client/ui/blocks/records/panels/RecordPanelServices.h"
 #include "game/client/ui/blocks/records/slots/InfoBlockEntries.h"
@@ -75,6 +76,7 @@ bool RecordListBox::IsOwnModel(Entity* source, const NoticeObject* key) const
 
 void RecordListBox::RecvNotice_1000009D(Entity* source, NoticeObject* block, NoticeObject* key)
 {
+    LogNoticeHeard("RecordListBox", *this, "a record of the player's added");
     if (block == nullptr || !IsOwnModel(source, key)) return;
     const InfoBlockRecord record = ReadInfoBlock(*static_cast<const GameInfoBlock*>(block));
     if (FindEntry(record.id) != nullptr) OnRecordRemoved(record.id);

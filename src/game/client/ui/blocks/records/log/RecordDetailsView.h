@@ -15,6 +15,7 @@
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
+#include "game/client/ui/blocks/base/NoticeHeardLog.h"
 #include "game/client/ui/blocks/records/log/RecordScriptServices.h"
 
 class RecordStore;
@@ -62,7 +63,11 @@ public:
     std::uint32_t GetProgressKind() const { return m_progressKind; }
 
     // The player's record notices: one record changed; a record's listing changed.
-    void RecvNotice_10000116(Entity*, std::int32_t record) override { OnRecordNotice(static_cast<DID>(record)); }
+    void RecvNotice_10000116(Entity*, std::int32_t record) override
+    {
+        LogNoticeHeard("RecordDetailsView", *this, "the player's record notice");
+        OnRecordNotice(static_cast<DID>(record));
+    }
     void RecvNotice_1000019F(Entity*, std::int32_t record, std::int32_t) override
     {
         OnRecordNotice(static_cast<DID>(record), true);

@@ -15,6 +15,7 @@
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
+#include "game/client/ui/blocks/base/NoticeHeardLog.h"
 #include "game/client/ui/blocks/records/log/RecordStore.h"
 
 class RecordDetailsView;
@@ -131,7 +132,11 @@ public:
     void RecvNotice_LoginFinished() override;
     void RecvNotice_0000001F(Entity* source, std::uint32_t) override;
     // The player's notice that one of its records changed.
-    void RecvNotice_10000116(Entity*, std::int32_t record) override { OnRecordNotice(static_cast<DID>(record)); }
+    void RecvNotice_10000116(Entity*, std::int32_t record) override
+    {
+        LogNoticeHeard("RecordLogPanel", *this, "the player's record notice");
+        OnRecordNotice(static_cast<DID>(record));
+    }
     // The player's notice that one of its records moved to a kind (0 removes it).
     void RecvNotice_1000019F(Entity*, std::int32_t record, std::int32_t kind) override
     {

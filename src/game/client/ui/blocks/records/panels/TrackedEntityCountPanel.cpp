@@ -7,6 +7,7 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "game/client/ui/blocks/base/ElementLookup.h"
 #include "game/client/ui/blocks/base/GameElementConstruction.h"
+#include "game/client/ui/blocks/base/NoticeHeardLog.h"
 #include "game/client/ui/blocks/panels/PanelScriptTexts.h"
 #include "game/client/ui/blocks/records/panels/RecordPanelServices.h"
 
@@ -54,6 +55,7 @@ void TrackedEntityCountPanel::RecvNotice_100000AF(std::uint64_t id, NoticeObject
 
 void TrackedEntityCountPanel::RecvNotice_100003C2(std::int32_t value, std::int32_t number, std::int32_t)
 {
+    LogNoticeHeard("TrackedEntityCountPanel", *this, "a balance of the player's");
     OnValueNotice(static_cast<DID>(value), number);
 }
 

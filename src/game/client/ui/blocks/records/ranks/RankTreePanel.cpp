@@ -9,6 +9,7 @@
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/emp/map/EnumMapper.h"
 #include "game/client/ui/blocks/base/GameElementConstruction.h"
+#include "game/client/ui/blocks/base/NoticeHeardLog.h"
 #include "game/client/ui/blocks/panels/PanelNumberLabels.h"
 #include "game/client/ui/blocks/records/panels/SharedElementRoutines.h"
 #include "game/client/ui/blocks/records/ranks/RankNodeElement.h"
@@ -123,6 +124,7 @@ void RankTreePanel::RecvNotice_0000001F(Entity* source, std::uint32_t)
 
 void RankTreePanel::RecvNotice_10000169()
 {
+    LogNoticeHeard("RankTreePanel", *this, "the player is ready");
     m_requirementsDirty = true;
     RefreshRequirements();
 }

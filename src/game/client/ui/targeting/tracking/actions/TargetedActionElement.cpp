@@ -9,6 +9,7 @@
 #include "engine/shared/entity/EntityPropertyShortcuts.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/stringtable/StringInfo.h"
+#include "game/client/ui/blocks/base/NoticeHeardLog.h"
 #include "game/client/ui/entities/ElementLinks.h"
 #include "game/client/ui/targeting/tracking/TrackingScripts.h"
 #include "game/client/ui/vitals/EntityVitalsElement.h"
@@ -103,6 +104,7 @@ void TargetedActionElement::AwaitEntity(InstanceID id)
 
 void TargetedActionElement::RecvNotice_100000BF(Entity*, std::uint64_t id)
 {
+    LogNoticeHeard("TargetedActionElement", *this, "the player names an id");
     if (IsShownKind(ActionLiveEntity(id))) {
         SetInstanceIDProperty(kEntity, id);
         Refresh();
