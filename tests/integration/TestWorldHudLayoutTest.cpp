@@ -94,6 +94,9 @@ std::vector<HudRectangle> HudRectangles()
         Place<PetPortraitPlace>("pet portrait"),
         Place<BadgeGroupPlace>("badge group"),
         Place<KeyedSlotGridPlace>("keyed slot grid"),
+        // The record log with its details view above its list: one panel.
+        {"record log", RecordDetailsPlace::kX, RecordDetailsPlace::kY, RecordDetailsPlace::kWidth,
+         RecordLogPlace::kY + RecordLogPlace::kHeight - RecordDetailsPlace::kY},
         {"plug-in output window", TestPluginOutputPlace::kX, TestPluginOutputPlace::kY, TestPluginOutputPlace::kWidth,
          TestPluginOutputPlace::kHeight, false},
     };

@@ -25,6 +25,7 @@
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/panels/TestWorldPanel.h"
 #include "integration/support/character/TestWorldVitals.h"
+#include "integration/support/content/TestWorldContent.h"
 #include "integration/support/TestWorldServer.h"
 #include "integration/support/TestWorldSession.h"
 #include "integration/support/WorldPicture.h"
@@ -1548,4 +1549,44 @@ TEST_F(TestWorldScenario, thePluginWindowShouldListTheTestPluginAndUnloadAndLoad
         F::kWidth * F::kHeight / 10)
         << "P did not close the plug-in window";
     EndCleanly();
+}
+
+// The region's land ends at the east side of block 4: past it no landblock holds a world, so a
+// step into it fails and the player stays on the last metre of ground, however long W is held.
+// A minute of walking east from the start (224 m to that side at 4.5 m/s) ends there, upright
+// and in sight, not beyond it nor fallen below the ground.
+TEST_F(TestWorldScenario, walkingToTheRegionsEdgeShouldHoldThePlayerThere)
+{
+    constexpr unsigned long kDKeySym = 0x0064;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    std::this_thread::sleep_for(1s);
+    // A quarter turn to the right at the turn keys' 150 degrees a second faces east.
+    ASSERT_TRUE(testsupport::HoldKeyInWindow(m_display, m_window.id, kDKeySym, 600ms));
+    constexpr int kLegs = 6;
+    for (int leg = 0; leg < kLegs; ++leg)
+        ASSERT_TRUE(testsupport::HoldKeyInWindow(m_display, m_window.id, kWKeySym, 10s));
+    const Picture atEdge = FullShot("regions-edge");
+    ASSERT_FALSE(atEdge.bgr.empty());
+    EXPECT_GT(FindTunic(atEdge).pixels, kFigurePixels) << "the player is out of sight at the region's edge";
+    EndCleanly();
+    const std::string ended = Log();
+    const std::string line = "PlayerMovement: the walk ended in block ";
+    const auto at = ended.find(line);
+    ASSERT_NE(at, std::string::npos) << ended;
+    unsigned blockX = 0, blockY = 0, cell = 0;
+    float x = 0.0f, y = 0.0f, z = 0.0f;
+    ASSERT_EQ(std::sscanf(ended.c_str() + at, "PlayerMovement: the walk ended in block %u, %u cell 0x%X at %f, %f, %f",
+                          &blockX, &blockY, &cell, &x, &y, &z),
+              6)
+        << ended.substr(at, 120);
+    std::printf("The walk east ended in block %u, %u at %.1f, %.1f, %.1f\n", blockX, blockY, x, y, z);
+    constexpr unsigned kEastBlock = testworld::content::kFirstBlockX + testworld::content::kBlocksAcross - 1;
+    EXPECT_EQ(blockX, kEastBlock) << ended.substr(at, 120);
+    EXPECT_EQ(cell, 0u) << ended.substr(at, 120);
+    // Within a few metres of the block's east side, and on its ground.
+    EXPECT_GT(x, testworld::content::kBlockSize - 5.0f) << ended.substr(at, 120);
+    EXPECT_LT(x, testworld::content::kBlockSize) << ended.substr(at, 120);
+    const float ground = testworld::content::GroundHeight(blockX * testworld::content::kBlockSize + x,
+                                                          blockY * testworld::content::kBlockSize + y);
+    EXPECT_NEAR(z, ground, 1.5f) << ended.substr(at, 120);
 }

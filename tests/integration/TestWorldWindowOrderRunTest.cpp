@@ -19,6 +19,7 @@
 #include "integration/support/plugins/TestWorldPluginWindow.h"
 #include "integration/support/plugins/TestWorldPlugins.h"
 #include "integration/support/prompts/TestWorldChoicePanel.h"
+#include "integration/support/records/TestWorldRecordDetails.h"
 #include "integration/support/social/TestWorldChat.h"
 #include "integration/support/TestWorldServer.h"
 #include "integration/support/TestWorldSession.h"
@@ -215,6 +216,36 @@ TEST_F(TestWorldWindowOrderScenario, theEntityChoicePanelShouldOpenInFrontOfTheP
     std::printf("Choice panel over the plug-in window: %d panel pixels, %d navy, of %d\n", panel, navy, area);
     EXPECT_GE(panel, area / 3) << "the panel's frame is not drawn where it meets the plug-in's window";
     EXPECT_LT(navy, area / 10) << "the plug-in's output window draws over the entity choice panel";
+    EndCleanly();
+}
+
+// "/trial" has the record log list the trial: its entry shows whole, in the log's own colour, with
+// the plug-in's output window loaded, and none of the plug-in's navy stands over it.
+TEST_F(TestWorldWindowOrderScenario, theRecordLogsEntryShouldShowClearOfThePluginsOutputWindow)
+{
+    using L = testworld::RecordLogPlace;
+    using O = testworld::TestPluginOutputPlace;
+    ASSERT_NO_FATAL_FAILURE(EnterWorldWithPlugin(true));
+    ASSERT_TRUE(WaitForLog("Game chat bridge: chat line on channel 1")) << Everything();
+    const int area = L::kWidth * L::kHeight;
+    ASSERT_NO_FATAL_FAILURE(Say("/trial"));
+    char listed[80];
+    std::snprintf(listed, sizeof listed, "RecordLogPanel: record 0x%08X listed; 1 entries",
+                  testworld::RecordDetailsPlace::kRecord);
+    ASSERT_TRUE(WaitForLog(listed)) << Everything();
+    const testsupport::Picture shown = testsupport::PictureUntil(
+        [&] { return Shot("record-log"); },
+        [&](const testsupport::Picture& p) {
+            return OrderPixelsNear(p, L::kX, L::kY, L::kWidth, L::kHeight, L::kEntryColour) >= area / 3;
+        });
+    ASSERT_FALSE(shown.bgr.empty());
+    EXPECT_LE(L::kX + L::kWidth, shown.width);
+    const int entry = OrderPixelsNear(shown, L::kX, L::kY, L::kWidth, L::kHeight, L::kEntryColour);
+    const int navy = OrderPixelsNear(shown, L::kX, L::kY, L::kWidth, L::kHeight, O::kWindowColour);
+    std::printf("The record log's entry beside the plug-in window: %d of its pixels, %d navy, of %d\n", entry, navy,
+                area);
+    EXPECT_GE(entry, area / 3) << "the record log's entry is not drawn where it stands";
+    EXPECT_LT(navy, area / 10) << "the plug-in's output window draws over the record log";
     EndCleanly();
 }
 

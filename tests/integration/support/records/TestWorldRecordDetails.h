@@ -21,9 +21,10 @@ struct RecordDetailsPlace {
     static constexpr char16_t kName[] = u"Trial of Embers";
     // The view and its entry list, within the panel, which fills the window from its corner:
     // room for the title, the two steps, the rewards header, the counter, the two values and
-    // the item reward.
+    // the item reward. Right of the middle, clear of the plug-in's output window in the left
+    // column and of the pet portrait and badges beside it.
     static constexpr int kEntryHeight = 18;
-    static constexpr int kX = 230, kY = 400, kWidth = 180, kHeight = 8 * kEntryHeight;
+    static constexpr int kX = 620, kY = 400, kWidth = 180, kHeight = 8 * kEntryHeight;
     // Each entry is a strip of its own colour across the list.
     static constexpr std::uint32_t kTitleColour = 0xFFB040C0;  // an opaque violet
     static constexpr std::uint32_t kHeaderColour = 0xFF3070D0; // an opaque blue
@@ -70,7 +71,7 @@ struct RecordDetailsPlace {
 // so once the player's record notices name it the log lists it on one entry of its own colour
 // with the record's name.
 struct RecordLogPlace {
-    static constexpr int kX = 230, kY = 560, kWidth = 180, kHeight = 18;
+    static constexpr int kX = RecordDetailsPlace::kX, kY = 560, kWidth = 180, kHeight = 18;
     static constexpr std::uint32_t kCategory = 3;
     static constexpr std::uint32_t kEntryLayoutKey = 0x10000013;
     static constexpr std::uint32_t kEntryColour = 0xFF30A070; // an opaque green-teal

@@ -118,6 +118,15 @@ private:
         m_hasLast = now.IsValid();
         if (m_hasLast) m_last = now;
     }
+public:
+    // Where the walk ended, for the session's closing lines.
+    bool GetLastPosition(Position& out) const
+    {
+        if (m_hasLast) out = m_last;
+        return m_hasLast;
+    }
+
+private:
     Position m_last;
     bool m_hasLast = false;
 };
@@ -212,6 +221,13 @@ public:
                          static_cast<unsigned long long>(moves.watchLists),
                          static_cast<unsigned long long>(moves.watched),
                          static_cast<unsigned long long>(moves.captured));
+        if (Position last; m_neighbours.GetLastPosition(last)) {
+            const Vec3& at = last.GetOffset();
+            LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                             "PlayerMovement: the walk ended in block %u, %u cell 0x%04X at %.1f, %.1f, %.1f\n",
+                             static_cast<unsigned>(last.blockX), static_cast<unsigned>(last.blockY),
+                             static_cast<unsigned>(last.cell), at.x, at.y, at.z);
+        }
         const InputMovementCounts steps = GetInputMovementCounts();
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                          "InputMovementMode: %llu steps, %llu of them moved by their move's root motion; %llu server "
