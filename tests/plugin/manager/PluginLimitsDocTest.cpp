@@ -48,6 +48,7 @@ const std::map<std::string, KnownLimit>& KnownLimits()
         {"kCompileUnitsPerByte", {Unit::kCount, kCompileUnitsPerByte}},
         {"kTextBytesPerUnit", {Unit::kBytes, kTextBytesPerUnit}},
         {"kOverrunsBeforeDisabled", {Unit::kCount, kOverrunsBeforeDisabled}},
+        {"kDeferredEventLimit", {Unit::kCount, kDeferredEventLimit}},
         {"kMaxScriptFileBytes", {Unit::kBytes, kMaxScriptFileBytes}},
         {"kMaxPluginDataBytes", {Unit::kBytes, kMaxPluginDataBytes}},
         {"kMaxPendingDataBytes", {Unit::kBytes, kMaxPendingDataBytes}},
