@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
@@ -143,16 +144,19 @@ std::vector<std::string> TestWorldControls()
 }
 
 // The chat commands the test world's scripts register: every RegisterCommand call of the player's
-// initialiser names the string constant kXNames, whose text is the header's kXCommand.
+// initialiser names the string constant kXNames or the local xNames, whose text is the header's
+// kXCommand.
 std::vector<std::string> TestWorldChatCommands()
 {
     const std::string scripts = ReadSourceFile("tests/integration/support/TestWorldScripts.cpp");
     const std::string header = ReadSourceFile("tests/integration/support/TestWorldScripts.h");
     std::vector<std::string> commands;
-    const std::regex registration(R"(RegisterCommand\(\s*as\s*,\s*k(\w+)Names\s*,)");
+    // The names are a constant (kXNames) or a local the initialiser counted (xNames).
+    const std::regex registration(R"(RegisterCommand\(\s*as\s*,\s*k?(\w+)Names\s*,)");
     for (auto it = std::sregex_iterator(scripts.begin(), scripts.end(), registration); it != std::sregex_iterator();
          ++it) {
-        const std::string stem = (*it)[1];
+        std::string stem = (*it)[1];
+        stem[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(stem[0])));
         std::smatch text;
         const std::regex constant("k" + stem + R"re(Command\[\]\s*=\s*u"([^"]+)")re");
         if (!std::regex_search(header, text, constant)) {
