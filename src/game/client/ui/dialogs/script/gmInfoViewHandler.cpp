@@ -3,6 +3,7 @@
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/shared/entity/EntityLookup.h"
+#include "game/client/ui/blocks/controls/TimedOfferElement.h"
 
 gmInfoViewHandler::gmInfoViewHandler(UIMessageHandlerBase* host)
     : ScriptPanelHandler(host, "gmInfoViewHandler", kLayoutKey, kRoot, kCloseButton)
@@ -46,6 +47,8 @@ void gmInfoViewHandler::RecvNotice_1000025E(std::int32_t value, std::int32_t obj
     if (GetRoot() == nullptr) return;
     m_value = value;
     m_object = object;
+    if (auto* offer = dynamic_cast<TimedOfferElement*>(m_view))
+        offer->ShowOffer(0, static_cast<std::uint32_t>(value), static_cast<std::uint32_t>(object));
     if (m_view != nullptr) m_view->SetVisible(true);
     ShowFor(static_cast<std::uint32_t>(object));
 }

@@ -2,6 +2,7 @@
 
 #include "engine/client/ui/uicontrol/UIElement_TabControl.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
+#include "game/client/ui/blocks/controls/TimedOfferElement.h"
 #include "game/client/ui/dialogs/script/ScriptPanelScripts.h"
 #include "game/client/ui/blocks/records/panels/EntityBoundPanel.h"
 
@@ -78,6 +79,10 @@ void gmTabbedViewHandler::SetPage(int page, bool on)
         entry->SetState(on ? kUsable : kUnusable);
         if (!on) entry->SetBoolProperty(kChecked, false);
     }
+    // The first optional page is the offer view: it shows the window's object and values, or
+    // nothing once cleared.
+    if (auto* offer = page == 0 ? dynamic_cast<TimedOfferElement*>(m_views[1]) : nullptr)
+        offer->ShowOffer(on ? m_object : 0, on ? m_value : 0, on ? m_word : 0);
     if (UIElement* view = m_views[page + 1]) view->SetVisible(on);
     if (!on && m_currentPage == kPages[page]) SelectPage(kOpeningPage);
 }

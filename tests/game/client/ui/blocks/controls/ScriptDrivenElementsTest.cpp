@@ -10,6 +10,7 @@
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/notice/GlobalNoticeSource.h"
 #include "engine/shared/property/MasterProperty.h"
+#include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/ui/GameUIClassRegistry.h"
 #include "game/client/ui/blocks/controls/objects/OwnedObjectActionPanel.h"
 #include "game/client/ui/blocks/controls/objects/OwnedObjectQueryPanel.h"
@@ -42,6 +43,14 @@ public:
     HeardAnswers() { SetOwnedObjectAnswerNotice(this); }
     ~HeardAnswers() override { SetOwnedObjectAnswerNotice(nullptr); }
     void Send(InstanceID object, std::int32_t, std::int32_t) override { objects.push_back(object); }
+    std::vector<InstanceID> objects;
+};
+
+class HeardOpenings final : public ECM_Game51 {
+public:
+    HeardOpenings() { ECM_Game51::Subscribe(kId_10000267, this); }
+    ~HeardOpenings() override { ECM_Game51::Unsubscribe(kId_10000267, this); }
+    void RecvNotice_10000267(std::uint64_t object, std::uint32_t, std::uint32_t) override { objects.push_back(object); }
     std::vector<InstanceID> objects;
 };
 
@@ -195,4 +204,20 @@ TEST_F(ScriptDrivenFixture, theQueryHandsTheAnswerOnOnlyWhenTheScriptAnswers)
     scripts.results = {InterpValue::MakeInt(0)};
     query->Query();
     EXPECT_EQ(heard.objects.size(), 1u) << "the script did not answer";
+}
+
+TEST_F(ScriptDrivenFixture, withNothingInstalledTheAnswerGoesOutAsTheTabbedViewsOpeningNotice)
+{
+    HeardOpenings opened;
+    { HeardAnswers replaced; }
+    auto* query = Make<OwnedObjectQueryPanel>(OwnedObjectQueryPanel::kClassId, 0x7450);
+    ASSERT_NE(query, nullptr);
+    ScriptCallRecorder scripts;
+    scripts.variableSlots = 2;
+    scripts.results = {InterpValue::MakeInt(1)};
+    PropertyValue owned(kOwnedObjectProperty);
+    owned.SetInstanceID(kOwnedObject);
+    query->OnOwnedObjectChanged(true, owned);
+    query->Query();
+    EXPECT_EQ(opened.objects, std::vector<InstanceID>{kOwnedObject}) << "removing a test's notice puts the game notice back";
 }

@@ -4,6 +4,7 @@
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "game/client/ui/blocks/entity/player/ConditionalVisibilityElement.h"
+#include "shell/client/Client.h"
 
 namespace conditional_visibility_test {
 
@@ -64,6 +65,15 @@ TEST_F(ConditionalVisibility, anElementWithoutConditionsShowsAndBothTextTestsAlw
         scripts.Answer(0x07B90012, answer);
         EXPECT_FALSE(Make({CVE::kTextTestShows, CVE::kTextTestHides})->IsVisible()) << answer;
     }
+}
+
+TEST_F(ConditionalVisibility, theTextTestReadsTheApplicationsSupportAddressAndNothingWithoutAnApplication)
+{
+    EXPECT_EQ(ReadApplicationOptionText().Length(), 0u) << "no application object";
+    Client client;
+    const char* argv[] = {"qorin", "-account", "a", "-host", "h", "-supporturl", "https://help.example/ask"};
+    ASSERT_TRUE(client.ParseCommandLine(argv, 7, true));
+    EXPECT_EQ(std::u16string(ReadApplicationOptionText().GetView()), u"https://help.example/ask");
 }
 
 TEST_F(ConditionalVisibility, beforeThePlayerExistsOnlyTheScriptAndTextStepsCanHide)

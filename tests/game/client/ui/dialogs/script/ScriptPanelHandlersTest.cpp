@@ -3,6 +3,7 @@
 // walks out of range of that object.
 #include "../../../../../engine/client/ui/uidialog/ClosedDialogProperties.h"
 #include "ScriptPanelTestKit.h"
+#include "game/client/ui/blocks/controls/TimedOfferElement.h"
 #include "game/client/ui/blocks/controls/placement/PlacementAdjustPanel.h"
 #include "game/client/ui/dialogs/script/gmEntityViewHandler.h"
 #include "game/client/ui/dialogs/script/gmInfoViewHandler.h"
@@ -262,6 +263,35 @@ TEST_F(ScriptPanelMembers, theTabbedViewFillsItsOptionalPagesAsTheFlagsAllowAndA
     EXPECT_FALSE(tabs.IsShown()) << "a second object closes the window";
     ECM_Game06::SendNotice_10000065(static_cast<std::int32_t>(gmTabbedViewHandler::kRoot), 0);
     EXPECT_TRUE(tabs.IsShown()) << "the open request for its root";
+}
+
+// Both windows hand their values to the offer view, which then picks the offer notices by them.
+TEST_F(ScriptPanelMembers, theInfoAndTabbedViewsHandTheirValuesToTheirOfferViews)
+{
+    root.windows[gmInfoViewHandler::kLayoutKey].children.push_back(
+        {gmInfoViewHandler::kView, gmInfoViewHandler::kViewClass});
+    root.windows[gmTabbedViewHandler::kLayoutKey].children.push_back(
+        {gmTabbedViewHandler::kFirstPage, gmTabbedViewHandler::kFirstViewClass});
+    gmInfoViewHandler info(&root);
+    auto* infoOffer = dynamic_cast<TimedOfferElement*>(info.GetView());
+    ASSERT_NE(infoOffer, nullptr);
+    ECM_Game51::SendNotice_1000025E(0x51, 0x52);
+    EXPECT_EQ(infoOffer->GetOfferId(0), 0x51u);
+    EXPECT_EQ(infoOffer->GetOfferId(1), 0x52u);
+    EXPECT_EQ(infoOffer->GetPurchaseIds(), 0u) << "the info view hands no purchase ids";
+
+    gmTabbedViewHandler tabs(&root);
+    auto* tabOffer = dynamic_cast<TimedOfferElement*>(tabs.GetRoot()->FindDescendant(gmTabbedViewHandler::kFirstPage));
+    ASSERT_NE(tabOffer, nullptr);
+    scripts.tabA = true;
+    scripts.tabB = false;
+    ECM_Game51::SendNotice_10000267(kObject, 0x61, 0x62);
+    EXPECT_EQ(tabOffer->GetPurchaseIds(), kObject);
+    EXPECT_EQ(tabOffer->GetOfferId(0), 0x61u);
+    EXPECT_EQ(tabOffer->GetOfferId(1), 0x62u);
+    ECM_Game51::SendNotice_1000027B(kObject, gmTabbedViewHandler::kSecondFlag);
+    EXPECT_EQ(tabOffer->GetOfferId(0), 0u) << "the page turned off clears its view";
+    EXPECT_EQ(tabOffer->GetPurchaseIds(), 0u);
 }
 
 class ItemOfferScripts final : public gmItemOfferHandler::Scripts {

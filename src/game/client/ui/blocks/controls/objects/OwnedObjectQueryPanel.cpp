@@ -5,19 +5,30 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
+#include "game/client/notice/ids/GameNoticeFamilies.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/ui/blocks/base/GameElementConstruction.h"
 #include "game/client/ui/blocks/controls/objects/OwnedObjectActionPanel.h"
 
 namespace {
 
-OwnedObjectAnswerNotice* g_answerNotice = nullptr;
+// The answer goes out as the game notice the tabbed view window opens on.
+class OwnedObjectGameNotice final : public OwnedObjectAnswerNotice {
+public:
+    void Send(InstanceID object, std::int32_t first, std::int32_t second) override
+    {
+        ECM_Game51::SendNotice_10000267(object, static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(second));
+    }
+};
+
+OwnedObjectGameNotice g_ownedObjectGameNotice;
+OwnedObjectAnswerNotice* g_answerNotice = &g_ownedObjectGameNotice;
 
 } // namespace
 
 void SetOwnedObjectAnswerNotice(OwnedObjectAnswerNotice* notice)
 {
-    g_answerNotice = notice;
+    g_answerNotice = notice != nullptr ? notice : &g_ownedObjectGameNotice;
 }
 
 OwnedObjectAnswerNotice* GetOwnedObjectAnswerNotice()

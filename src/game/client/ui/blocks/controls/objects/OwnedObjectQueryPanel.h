@@ -10,8 +10,8 @@
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "game/client/ui/blocks/controls/GamePanelObserver.h"
 
-// Where the answer goes: the game notice that carries an object and two values. None is installed
-// until the window that hears it lands; tests install their own.
+// Where the answer goes: by default the game notice 0x10000267 (object, two values), which opens the
+// tabbed view window. Installing null puts that default back.
 class OwnedObjectAnswerNotice {
 public:
     virtual ~OwnedObjectAnswerNotice() = default;

@@ -6,18 +6,14 @@
 #include "engine/shared/entity/property/WorldProperties.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
+#include "shell/client/Client.h"
 #include "game/client/ui/blocks/base/ElementPropertyDeclarations.h"
 #include "game/client/ui/blocks/services/entity/EntityListenerRegistries.h"
 #include "game/client/ui/blocks/services/entity/LocalPlayerFacts.h"
 
 namespace {
 
-RefWString NoApplicationText()
-{
-    return RefWString();
-}
-
-ApplicationTextSource g_textSource = &NoApplicationText;
+ApplicationTextSource g_textSource = &ReadApplicationOptionText;
 
 bool IsConditionProperty(PropertyID id)
 {
@@ -50,9 +46,16 @@ InstanceID VisibilityPlayerId()
 
 } // namespace
 
+RefWString ReadApplicationOptionText()
+{
+    RefString text;
+    if (const Client* client = Client::Get()) client->GetSupportAddress(text);
+    return text.Length() == 0 ? RefWString() : RefWString::FromAnsi(text.CStr());
+}
+
 void SetConditionalVisibilityTextSource(ApplicationTextSource source)
 {
-    g_textSource = source != nullptr ? source : &NoApplicationText;
+    g_textSource = source != nullptr ? source : &ReadApplicationOptionText;
 }
 
 ConditionalVisibilityElement::~ConditionalVisibilityElement()

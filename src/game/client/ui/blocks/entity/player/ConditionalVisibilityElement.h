@@ -17,9 +17,12 @@
 
 class WorldEntity;
 
-// The text the application supplies for the application-text test; empty until its owner sets it.
+// The text the application supplies for the application-text test. By default it is the
+// application object's option string beside the survey address (the "supporturl" value), empty
+// while there is no application object; null restores that default.
 using ApplicationTextSource = RefWString (*)();
 void SetConditionalVisibilityTextSource(ApplicationTextSource source);
+RefWString ReadApplicationOptionText();
 
 class ConditionalVisibilityElement : public UIElement_Type14, public EntityWatcher, public PropertyObserver {
 public:
