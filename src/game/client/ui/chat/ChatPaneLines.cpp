@@ -2,6 +2,9 @@
 
 #include <string_view>
 
+#include "engine/shared/stringtable/StringInfo.h"
+#include "game/client/ui/blocks/services/entity/EntityQueries.h"
+#include "game/client/ui/blocks/services/text/MarkupTabooFilter.h"
 #include "game/client/ui/chat/ChatChannelStyles.h"
 
 namespace chatui {
@@ -28,6 +31,23 @@ void ChatPaneLines::AddMessage(ChatChannelMask channel, const std::u16string& te
     m_lines.push_back(ChatPaneLine{channel, std::move(shown), own});
     ++m_added;
     NoteChannelActivity(channel);
+}
+
+ChatPaneFilters TabooChatPaneFilters()
+{
+    constexpr std::uint32_t kChatFilterMode = 8;
+    ChatPaneFilters filters;
+    filters.channelFiltered = [](ChatChannelMask channel) {
+        return ShouldFilterChannel(static_cast<std::uint32_t>(channel), static_cast<std::uint32_t>(channel >> 32));
+    };
+    filters.tabooFilter = [](const std::u16string& text) {
+        StringInfo line;
+        line.SetLiteral(RefWString::FromChars(text.data(), static_cast<std::uint32_t>(text.size())), false);
+        ApplyTabooFilterToText(kChatFilterMode, &line);
+        const RefWString shown = line.GetText(false);
+        return std::u16string(shown.GetView());
+    };
+    return filters;
 }
 
 std::u16string SanitizeChatName(std::u16string name)
