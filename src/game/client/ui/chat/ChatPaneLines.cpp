@@ -2,7 +2,6 @@
 
 #include <string_view>
 
-#include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/ui/blocks/services/entity/EntityQueries.h"
 #include "game/client/ui/blocks/services/text/MarkupTabooFilter.h"
 #include "game/client/ui/chat/ChatChannelStyles.h"
@@ -41,10 +40,9 @@ ChatPaneFilters TabooChatPaneFilters()
         return ShouldFilterChannel(static_cast<std::uint32_t>(channel), static_cast<std::uint32_t>(channel >> 32));
     };
     filters.tabooFilter = [](const std::u16string& text) {
-        StringInfo line;
-        line.SetLiteral(RefWString::FromChars(text.data(), static_cast<std::uint32_t>(text.size())), false);
-        ApplyTabooFilterToText(kChatFilterMode, &line);
-        const RefWString shown = line.GetText(false);
+        // The line is shown text already: rendering it again as a literal would read its brackets.
+        RefWString shown;
+        ApplyTabooFilterToShownText(kChatFilterMode, text, shown);
         return std::u16string(shown.GetView());
     };
     return filters;

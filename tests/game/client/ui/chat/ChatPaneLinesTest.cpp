@@ -55,6 +55,18 @@ TEST(ChatPaneLinesTest, TheTabooFilterMasksPlayerChannelLinesAndTellConversation
     EXPECT_EQ(tells.ConversationAt(2)->pane.Lines().back().text, u"(Bren: rude)") << "one opened later";
 }
 
+// Without a taboo word the game's filter gives a line back whole, its brackets and runs of blanks
+// included.
+TEST(ChatPaneLinesTest, TheTabooFilterKeepsALineWithoutTabooWordsWhole)
+{
+    ChatPaneLines pane;
+    pane.SetFilters(TabooChatPaneFilters());
+    const std::u16string line = u"Tester: Pond: R[ 1] BX[  3] BY[  4] <b>x</b> %s %1";
+    pane.AddMessage(0x10, line);
+    ASSERT_EQ(pane.Lines().size(), 1u);
+    EXPECT_EQ(pane.Lines().back().text, line);
+}
+
 TEST(ChatPaneLinesTest, FilterCoversBothHalves)
 {
     ChatPaneLines pane;
