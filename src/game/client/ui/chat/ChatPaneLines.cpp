@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "game/client/ui/blocks/services/entity/EntityQueries.h"
+#include "game/client/ui/blocks/services/text/MarkupTabooFilter.h"
 #include "game/client/ui/chat/ChatChannelStyles.h"
 
 namespace chatui {
@@ -28,6 +30,22 @@ void ChatPaneLines::AddMessage(ChatChannelMask channel, const std::u16string& te
     m_lines.push_back(ChatPaneLine{channel, std::move(shown), own});
     ++m_added;
     NoteChannelActivity(channel);
+}
+
+ChatPaneFilters TabooChatPaneFilters()
+{
+    constexpr std::uint32_t kChatFilterMode = 8;
+    ChatPaneFilters filters;
+    filters.channelFiltered = [](ChatChannelMask channel) {
+        return ShouldFilterChannel(static_cast<std::uint32_t>(channel), static_cast<std::uint32_t>(channel >> 32));
+    };
+    filters.tabooFilter = [](const std::u16string& text) {
+        // The line is shown text already: rendering it again as a literal would read its brackets.
+        RefWString shown;
+        ApplyTabooFilterToShownText(kChatFilterMode, text, shown);
+        return std::u16string(shown.GetView());
+    };
+    return filters;
 }
 
 std::u16string SanitizeChatName(std::u16string name)

@@ -31,6 +31,11 @@ struct ChatPaneFilters {
     std::function<std::u16string(const std::u16string&)> decorate;
 };
 
+// The game's taboo filter for pane lines: the channel test of the world's and the local player's
+// filter setting over the player channels, and the markup-aware word filter in the chat mode.
+// decorate is left empty.
+ChatPaneFilters TabooChatPaneFilters();
+
 class ChatPaneLines {
 public:
     void SetFilter(ChatChannelMask filter) { m_filter = filter; }

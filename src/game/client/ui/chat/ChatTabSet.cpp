@@ -59,12 +59,16 @@ void ChatTabSet::Renumber()
 void ChatTabSet::SetPaneFilters(ChatPaneFilters filters)
 {
     m_paneFilters = std::move(filters);
-    for (const auto& tab : m_tabs) tab->pane.SetFilters(m_paneFilters);
+    for (const auto& tab : m_tabs) {
+        tab->pane.SetFilters(m_paneFilters);
+        if (tab->conversations != nullptr) tab->conversations->SetPaneFilters(m_paneFilters);
+    }
 }
 
 void ChatTabSet::Insert(std::unique_ptr<ChatTabState> tab, int index)
 {
     tab->pane.SetFilters(m_paneFilters);
+    if (tab->conversations != nullptr) tab->conversations->SetPaneFilters(m_paneFilters);
     // A tell line shows the tells tab's highlight as well as its conversation's, unless the tab is in front.
     // Bound again whenever the tab joins a set, since tabs move between windows.
     if (tab->conversations != nullptr)

@@ -359,7 +359,7 @@ chatui::ChatTabSet& ChatWindow::Tabs()
             return true;
         };
         m_tabs->SetTellTexts(std::move(tells));
-        chatui::ChatPaneFilters filters;
+        chatui::ChatPaneFilters filters = chatui::TabooChatPaneFilters();
         filters.decorate = &StampedLineText;
         m_tabs->SetPaneFilters(filters);
         m_lines.SetFilters(std::move(filters));

@@ -107,6 +107,13 @@ bool TellConversations::CanAddConversation() const
     return m_capacity >= 0 && m_items.size() < static_cast<std::size_t>(m_capacity);
 }
 
+void TellConversations::SetPaneFilters(const ChatPaneFilters& filters)
+{
+    m_paneFilters.channelFiltered = filters.channelFiltered;
+    m_paneFilters.tabooFilter = filters.tabooFilter;
+    for (const auto& item : m_items) item->pane.SetFilters(m_paneFilters);
+}
+
 TellConversation* TellConversations::FindByName(const std::u16string& name) const
 {
     for (const auto& item : m_items)
@@ -119,6 +126,7 @@ TellConversation* TellConversations::AddConversation(const std::u16string& name,
 {
     auto entry = std::make_unique<TellConversation>();
     entry->pane.SetFilter(kTellChannel);
+    entry->pane.SetFilters(m_paneFilters);
     entry->partnerName = name;
     entry->partnerId = partnerId;
     entry->closeHidden = hide;

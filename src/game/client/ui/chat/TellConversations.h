@@ -65,6 +65,9 @@ public:
     void SetReportReplyTarget(bool report) { m_reportReplyTarget = report; }
     // Told after every line a conversation takes, so the owning tab can show its highlight too.
     void SetLineListener(std::function<void()> listener) { m_lineListener = std::move(listener); }
+    // The taboo filter of every conversation's pane, those made later too. Their lines carry their
+    // own time, so a decoration is not taken.
+    void SetPaneFilters(const ChatPaneFilters& filters);
 
     std::size_t Count() const { return m_items.size(); }
     TellConversation* ConversationAt(std::size_t index) const;
@@ -98,6 +101,7 @@ private:
     std::unordered_map<std::uint64_t, TellConversation*> m_byPartner;
     TellConversation* m_selected = nullptr;
     ChatWindowManager* m_manager = nullptr;
+    ChatPaneFilters m_paneFilters;
     TellLineTexts m_texts;
     std::function<void()> m_lineListener;
     int m_capacity;

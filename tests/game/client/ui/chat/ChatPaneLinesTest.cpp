@@ -5,9 +5,67 @@
 
 #include "game/client/ui/chat/ChatPaneLines.h"
 #include "game/client/ui/chat/ChatWindowManager.h"
+#include "game/client/ui/chat/TellConversations.h"
+#include "support/gameui/GameUITestKit.h"
 
 namespace chatui {
 namespace {
+
+// The game's taboo filter masks the lines of player channels in the chat mode (8), leaving alone
+// other channels and lines marked unfiltered; tell conversations' panes, those opened later too,
+// take it without the pane's time-stamp decoration.
+TEST(ChatPaneLinesTest, TheTabooFilterMasksPlayerChannelLinesAndTellConversations)
+{
+    gameuitest::BracketingRunFilter words;
+    struct Case {
+        const char* what;
+        ChatChannelMask channel;
+        const char16_t* shown;
+    };
+    const Case cases[] = {
+        {"say", 0x10, u"(rude word)"},
+        {"tell", kTellChannel, u"(rude word)"},
+        {"a high player channel", ChatChannelMask{1} << 37, u"(rude word)"},
+        {"a system channel", 0x1, u"rude word"},
+        {"say marked unfiltered", 0x10 | kUnfilteredLineBit, u"rude word"},
+    };
+    ChatPaneFilters filters = TabooChatPaneFilters();
+    filters.decorate = [](const std::u16string& text) { return u"[12:00] " + text; };
+    for (const Case& c : cases) {
+        ChatPaneLines pane;
+        pane.SetFilters(filters);
+        gameuitest::BracketingRunFilter::lastContext = 0;
+        pane.AddMessage(c.channel, u"rude word");
+        ASSERT_EQ(pane.Lines().size(), 1u) << c.what;
+        EXPECT_EQ(pane.Lines().back().text, u"[12:00] " + std::u16string(c.shown)) << c.what;
+    }
+    words.runs.clear();
+    ChatPaneLines say;
+    say.SetFilters(filters);
+    say.AddMessage(0x10, u"rude word");
+    EXPECT_EQ(gameuitest::BracketingRunFilter::lastContext, 8u) << "the chat mode";
+
+    TellConversations tells(u"General");
+    tells.RouteTell(11, u"Ash", u"rude", true, true);
+    tells.SetPaneFilters(filters);
+    tells.RouteTell(11, u"Ash", u"rude", true, true);
+    tells.RouteTell(12, u"Bren", u"rude", true, true);
+    ASSERT_EQ(tells.Count(), 3u);
+    EXPECT_EQ(tells.ConversationAt(1)->pane.Lines().back().text, u"(Ash: rude)") << "an open conversation";
+    EXPECT_EQ(tells.ConversationAt(2)->pane.Lines().back().text, u"(Bren: rude)") << "one opened later";
+}
+
+// Without a taboo word the game's filter gives a line back whole, its brackets and runs of blanks
+// included.
+TEST(ChatPaneLinesTest, TheTabooFilterKeepsALineWithoutTabooWordsWhole)
+{
+    ChatPaneLines pane;
+    pane.SetFilters(TabooChatPaneFilters());
+    const std::u16string line = u"Tester: Pond: R[ 1] BX[  3] BY[  4] <b>x</b> %s %1";
+    pane.AddMessage(0x10, line);
+    ASSERT_EQ(pane.Lines().size(), 1u);
+    EXPECT_EQ(pane.Lines().back().text, line);
+}
 
 TEST(ChatPaneLinesTest, FilterCoversBothHalves)
 {

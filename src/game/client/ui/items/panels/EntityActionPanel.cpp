@@ -2,6 +2,7 @@
 
 #include <bit>
 
+#include "core/log/LogSystem.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
@@ -83,7 +84,34 @@ void EntityActionPanel::WatchPlayer()
     if (player == nullptr || player->instanceID == m_player) return;
     m_player = player->instanceID;
     EntityProperties::AddListener(player, kShown, this, true);
-    ECM_Game02::SubscribeToSource(AsNoticeEntity(player), ECM_Game02::kId_10000113, this);
+    Entity* source = AsNoticeEntity(player);
+    ECM_Physics::SubscribeToSource(source, ECM_Physics::kId_0000001F, this);
+    ECM_Game02::SubscribeToSource(source, ECM_Game02::kId_10000113, this);
+    ECM_Game56::SubscribeToSource(source, ECM_Game56::kId_10000234, this);
+    ECM_Game56::SubscribeToSource(source, ECM_Game56::kId_10000233, this);
+}
+
+void EntityActionPanel::BindPlayerTarget(InstanceID source, InstanceID target, NoticeObject* name, std::int32_t flags)
+{
+    // The player's entity also tells the targets of the entities it watches; only its own counts.
+    if (source != m_player || m_player == kInvalidEntityInstanceID) return;
+    Bind(target, name != nullptr ? *static_cast<const StringInfo*>(name) : StringInfo(),
+         static_cast<std::uint32_t>(flags));
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "EntityActionPanel: element 0x%08X binds the player's target 0x%016llX\n",
+                     static_cast<unsigned>(GetElementID()), static_cast<unsigned long long>(target));
+}
+
+void EntityActionPanel::RecvNotice_10000233(Entity*, std::uint64_t source, std::uint64_t target, NoticeObject* name,
+                                            std::int32_t flags)
+{
+    BindPlayerTarget(source, target, name, flags);
+}
+
+void EntityActionPanel::RecvNotice_10000234(Entity*, std::uint64_t source, std::uint64_t target, NoticeObject* name,
+                                            std::int32_t flags)
+{
+    BindPlayerTarget(source, target, name, flags);
 }
 
 void EntityActionPanel::CheckShown()

@@ -2,7 +2,7 @@
 // sub-views and its vitals, or a blocked text when the binding's flags do not allow it. While the
 // local player's switch 0x10001713 is on (and an entity is bound) the panel shows and runs the
 // entity's script under key 0x10000C3E; switching it off stops that script. A new target named by
-// the player's notice unbinds it. Main thread only.
+// the player's notice unbinds it; the player's target notices bind the target. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -31,7 +31,7 @@ void SetEntityActionPanelServices(EntityActionPanelServices* services);
 EntityActionPanelServices& GetEntityActionPanelServices();
 
 class EntityActionPanel : public UIElement_Type14, public ECM_Physics, public ECM_Game15, public ECM_Session,
-                          public ECM_Game02, public PropertyObserver {
+                          public ECM_Game02, public ECM_Game56, public PropertyObserver {
 public:
     static constexpr std::uint32_t kClassId = 0x100000D8;
     static constexpr PropertyID kNameChild = 0x10001707, kFirstView = 0x10001704, kSecondView = 0x10001706,
@@ -60,6 +60,12 @@ public:
     void RecvNotice_0000001F(Entity* source, std::uint32_t) override;
     void RecvNotice_0000001C(std::uint32_t low, std::uint32_t high) override;
     void RecvNotice_10000113(Entity* source, std::uint64_t id) override;
+    // The local player's target notices (source id, target id, name, flags): the panel binds the
+    // player's target.
+    void RecvNotice_10000233(Entity*, std::uint64_t source, std::uint64_t target, NoticeObject* name,
+                             std::int32_t flags) override;
+    void RecvNotice_10000234(Entity*, std::uint64_t source, std::uint64_t target, NoticeObject* name,
+                             std::int32_t flags) override;
     void OnPropertyAdded(void* owner, const PropertyValue& value) override { OnProperty(owner, value); }
     void OnPropertyChanged(void* owner, const PropertyValue&, const PropertyValue& value) override
     {
@@ -77,6 +83,7 @@ public:
     UIElement_Text* GetNameText() const { return m_nameText; }
 
 private:
+    void BindPlayerTarget(InstanceID source, InstanceID target, NoticeObject* name, std::int32_t flags);
     void OnProperty(void* owner, const PropertyValue& value);
     void Watch(WorldEntity* entity);
     void Unwatch();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/client/ui/uiframework/UIMainFramework.h"
+#include "engine/client/ui/uielement/desc/StateAction.h"
 #include "../../../../../engine/shared/property/support/PropertyTestWorld.h"
 #include "engine/client/ui/uitext/element/UIElement_Button.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
@@ -46,6 +47,12 @@ public:
     bool AllowsOffsets(InstanceID, std::uint32_t) override { return true; }
     std::uint32_t GetRotationMode(std::uint64_t) override { return rotationMode; }
     float GetRotationRange(std::uint32_t) override { return 180.0f; }
+    DID MappedImage(std::uint32_t selector, std::uint32_t key) override
+    {
+        imageLookups.emplace_back(selector, key);
+        return 0x06000000 | (selector & 0xFF);
+    }
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> imageLookups;
     void SendRotation(std::uint32_t, InstanceID, float angle) override { rotations.push_back(angle); }
     void SendOffset(std::uint32_t, InstanceID, const Vec3& offset) override { offsets.push_back(offset); }
     void Confirm(std::uint32_t kind) override { confirmed.push_back(kind); }
@@ -343,4 +350,28 @@ TEST_F(PlacementFixture, theNameAndInfoTextsAreTheTextChildrensContentAndTheInfo
     panel->Commit();
     EXPECT_TRUE(name->GetText().GetView().empty()) << "the commit clears the name";
     EXPECT_TRUE(info->GetText().GetView().empty());
+}
+
+// The rotation reset button takes its mode's pictures for its usable state, state 8 and state 3
+// (key 15 of maps M, M + 3 and G); the same mode again adds nothing.
+TEST_F(PlacementFixture, theRotationResetTakesTheImagesOfItsRotationMode)
+{
+    using Lookups = std::vector<std::pair<std::uint32_t, std::uint32_t>>;
+    services.rotationMode = 1;
+    Begin(kPlaced);
+    EXPECT_EQ(services.imageLookups, (Lookups{{0x1000004C, 15}, {0x1000004F, 15}, {0x1000004E, 15}}));
+    ASSERT_EQ(rotationReset->GetState(), PlacementAdjustPanel::kUsable);
+    const StateDesc* usable = rotationReset->GetCurrentStateDesc();
+    ASSERT_NE(usable, nullptr);
+    ASSERT_FALSE(usable->actions.empty());
+    const auto* shown = dynamic_cast<const SetImageAction*>(usable->actions.back());
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->image, DID{0x0600004C});
+    EXPECT_EQ(shown->drawMode, 4);
+    panel->RefreshRotation();
+    EXPECT_EQ(services.imageLookups.size(), 3u) << "the same mode's images again";
+    services.imageLookups.clear();
+    services.rotationMode = 3;
+    panel->RefreshRotation();
+    EXPECT_EQ(services.imageLookups, (Lookups{{0x1000004A, 15}, {0x1000004D, 15}, {0x1000004B, 15}}));
 }

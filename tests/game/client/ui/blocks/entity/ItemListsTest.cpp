@@ -451,6 +451,25 @@ TEST_F(EntityAction, thePlayersSwitchShowsTheBoundPanelAndANewlyNamedTargetUnbin
     EXPECT_FALSE(panel->IsScriptRunning()) << "switching off stops the script it started";
 }
 
+// The local player's target notices bind the panel to the player's target, with the notice's name
+// and flags; the targets the player's entity tells for other sources leave it alone.
+TEST_F(EntityAction, thePlayersTargetNoticesBindItsTarget)
+{
+    WorldEntity* player = PlayerEnters(kPlayerId);
+    EntityActionPanel* panel = Make();
+    ASSERT_NE(panel, nullptr);
+    StringInfo walker = EntityText(u"Walker");
+    Entity* source = AsNoticeEntity(player);
+    ECM_Game56::SendNoticeToSource_10000234(source, kPlayerId, kTargetId, &walker, 0xF);
+    EXPECT_EQ(panel->GetBoundId(), kTargetId) << "the player's new target";
+    EXPECT_EQ(Shown(panel->GetNameText()), u"Walker");
+    ECM_Game56::SendNoticeToSource_10000234(source, kTargetId + 40, kTargetId + 1, &walker, 0xF);
+    EXPECT_EQ(panel->GetBoundId(), kTargetId) << "another entity's target";
+    ECM_Game56::SendNoticeToSource_10000233(source, kPlayerId, kTargetId + 2, &walker, 0x7);
+    EXPECT_EQ(panel->GetBoundId(), kTargetId + 2) << "the player's target told again";
+    EXPECT_TRUE(panel->GetBlockedBox()->IsVisible()) << "flags without the four low bits";
+}
+
 // The name of a live entity with all four kind bits takes the state the game UI's name colouring
 // gives it; an entity not in the world leaves the name in state 0.
 TEST_F(EntityAction, theBoundEntitysNameTakesItsNameColourState)

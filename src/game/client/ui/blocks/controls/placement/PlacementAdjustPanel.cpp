@@ -5,6 +5,7 @@
 #include "core/log/LogSystem.h"
 #include "engine/client/ui/uidialog/UIDialog.h"
 #include "engine/client/ui/uiinput/UIInputRouter.h"
+#include "engine/shared/database/DBAccess.h"
 #include "engine/shared/emp/map/EnumMapper.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
@@ -95,6 +96,12 @@ bool PlacementAdjustServices::AllowsOffsets(InstanceID placementId, std::uint32_
 std::uint32_t PlacementAdjustServices::GetRotationMode(std::uint64_t placementBits)
 {
     return InvokeScript_07A6_007F(placementBits);
+}
+
+DID PlacementAdjustServices::MappedImage(std::uint32_t selector, std::uint32_t key)
+{
+    DID out = InvalidDID;
+    return TryLookupMappedDID(selector, key, out) ? out : InvalidDID;
 }
 
 float PlacementAdjustServices::GetRotationRange(std::uint32_t mode)
@@ -424,8 +431,9 @@ void PlacementAdjustPanel::RefreshTexts()
 void PlacementAdjustPanel::Refresh()
 {
     RefreshTexts();
-    if (m_itemSlot != nullptr) m_itemSlot->SetEnumProperty(0x10001B58, m_slotKind);
     auto* slot = static_cast<ItemSlotElement*>(m_itemSlot);
+    // The slot's icon is what a drag carries: a container's placement drop reads the kind there.
+    if (slot != nullptr && slot->GetIcon() != nullptr) slot->GetIcon()->SetEnumProperty(kPlacementValue, m_slotKind);
     if (m_itemValue.GetPropertyID() == kItemProperty) {
         if (slot != nullptr) slot->SetFromValue(m_itemValue);
         const InstanceID placed = Services().GetPlacedObject(m_slotKind);
@@ -580,6 +588,27 @@ void PlacementAdjustPanel::RefreshRotation()
     const float h = GetStoredAngle();
     SetSlider(m_rotationSlider, static_cast<std::int32_t>(2.0f * r), static_cast<std::int32_t>(h + r),
               (h + r) / (2.0f * r));
+    SetRotationResetImages();
+}
+
+void PlacementAdjustPanel::SetRotationResetImages()
+{
+    // Each mode has its own pictures: M for the usable state, M + 3 for state 8, G for state 3.
+    constexpr std::uint32_t kImageKey = 15, kImageMode = 4;
+    std::uint32_t main = 0, other = 0;
+    if (m_rotationMode == 1) {
+        main = 0x1000004C;
+        other = 0x1000004E;
+    } else if (m_rotationMode == 3) {
+        main = 0x1000004A;
+        other = 0x1000004B;
+    }
+    if (main == 0 || m_rotationMode == m_imagedRotationMode) return;
+    m_imagedRotationMode = m_rotationMode;
+    for (const auto& [selector, state] : {std::pair{main, StateID{kUsable}}, std::pair{main + 3, StateID{8}},
+                                          std::pair{other, StateID{3}}})
+        if (const DID image = Services().MappedImage(selector, kImageKey); image != InvalidDID)
+            m_rotationReset->SetStateImage(image, kImageMode, state);
 }
 
 float PlacementAdjustPanel::GetRotationAngle() const

@@ -36,6 +36,8 @@ public:
     virtual bool AllowsOffsets(InstanceID placementId, std::uint32_t slotKind);
     virtual std::uint32_t GetRotationMode(std::uint64_t placementBits);
     virtual float GetRotationRange(std::uint32_t mode);
+    // The image the master DID map's map (selector) gives for the key; invalid when none.
+    virtual DID MappedImage(std::uint32_t selector, std::uint32_t key);
     virtual void SendRotation(std::uint32_t slotKind, InstanceID entity, float angle);
     virtual void SendOffset(std::uint32_t slotKind, InstanceID entity, const Vec3& offset);
     virtual void Confirm(std::uint32_t slotKind);
@@ -100,6 +102,7 @@ public:
     static constexpr PropertyID kStoredOffset = 0x10006445, kStoredAngle = 0x10001C01, kPlacementBits = 0x10001B47;
     static constexpr PropertyID kSliderSteps = 587, kSliderPosition = 672, kSliderFraction = 1760;
     static constexpr StateID kUsable = 11, kUnusable = 18;
+    static constexpr PropertyID kPlacementValue = 0x10001B58;
     static constexpr std::uint32_t kNameTable = 0x10000091, kTextTable = 0x10000071, kConfirmToken = 0x07F4DF57;
     static constexpr std::uint32_t kInfoTable = 0x10000092, kJoinToken = 0x0202E22E, kJoinedSoFar = 0x0114BD11,
                                    kJoinedNext = 0x0114BD12;
@@ -145,6 +148,7 @@ public:
     void ApplyOffset();
     void ResetAxis(std::size_t axis);
     void RefreshRotation();
+    void SetRotationResetImages();
     void ApplyRotation();
     void ResetRotation();
 
@@ -184,6 +188,8 @@ private:
     UIElement* m_rotationSlider = nullptr;
     InstanceID m_placedEntity = kInvalidEntityInstanceID;
     std::uint32_t m_rotationMode = 0;
+    // The mode whose images the rotation reset button holds (each setting adds state actions).
+    std::uint32_t m_imagedRotationMode = 0;
     float m_rotationRange = 0.0f;
     std::uint32_t m_dialogRequest = 0;
     InstanceID m_pendingEntityId = kInvalidEntityInstanceID;

@@ -125,12 +125,13 @@ void RecordCatalogueListPanel::SetTotalTexts(const std::vector<std::pair<std::ui
 
 int RecordCatalogueListPanel::HandleMessage(UIMessage& message)
 {
-    if (message.type == kToggleMessage && message.param1 != 0 && message.target == m_list)
+    if (message.type == kToggleMessage && message.param1 != 0)
         Toggle(reinterpret_cast<UIElement*>(message.param1));
     else if (message.type == kExpandMessage && message.param2 != 0 &&
              reinterpret_cast<UIElement*>(message.param2) != m_expanded) {
         // Selecting the expanded result announces it again: that one is already shown.
         if (m_expanded != nullptr) Collapse(m_expanded);
+        m_expanded = nullptr;
         Expand(reinterpret_cast<UIElement*>(message.param2));
         if (m_list != nullptr) m_list->SetCurrentItem(m_expanded, true);
     }
@@ -234,24 +235,40 @@ void RecordCatalogueListPanel::AddOrReplace(DID record)
 {
     RecordCatalogue* catalogue = RecordCatalogue::Get();
     if (catalogue == nullptr || m_list == nullptr) return;
+    if ((m_expandedElements.Contains(record) && m_expandedElements.Find(record) == nullptr) ||
+        (m_headers.Contains(record) && m_headers.Find(record) == nullptr))
+        return;
     const StringInfo title = catalogue->TitleText(record);
+    // Both new elements are made before the old ones go: when either cannot be made, the record
+    // keeps the entry it had, and the maps never point at an element handed to DestroyLater.
     UIElement* header = MakeHeader(record, title);
+    UIElement* expanded = MakeExpanded(record, title);
+    if (header == nullptr || expanded == nullptr) {
+        for (UIElement* made : {header, expanded})
+            if (made != nullptr) {
+                SetAside(made);
+                made->DestroyLater();
+            }
+        LogPrintfChannel(kLogLevelWarning, kLogChannelDefault,
+                         "RecordCatalogueListPanel: element 0x%08X could not make the %s of record 0x%08X; its entry "
+                         "stays as it was\n",
+                         static_cast<unsigned>(GetElementID()), header == nullptr ? "header" : "expanded entry",
+                         static_cast<unsigned>(record));
+        return;
+    }
     std::int32_t position = m_list->GetItemCount();
     bool wasExpanded = false;
-    if (m_expandedElements.Contains(record)) {
-        UIElement* old = m_expandedElements.Find(record);
-        if (old == nullptr) return;
+    if (UIElement* old = m_expandedElements.Find(record); old != nullptr) {
         const std::int32_t at = m_list->IndexOfItem(old);
         if (old == m_expanded && at >= 0) {
             m_list->RemoveItem(old);
             wasExpanded = true;
             position = at;
         }
+        if (old == m_expanded) m_expanded = nullptr;
         old->DestroyLater();
     }
-    if (m_headers.Contains(record)) {
-        UIElement* old = m_headers.Find(record);
-        if (old == nullptr) return;
+    if (UIElement* old = m_headers.Find(record); old != nullptr) {
         const std::int32_t at = m_list->IndexOfItem(old);
         if (at >= 0) {
             m_list->RemoveItem(old);
@@ -259,16 +276,11 @@ void RecordCatalogueListPanel::AddOrReplace(DID record)
         }
         old->DestroyLater();
     }
-    UIElement* expanded = MakeExpanded(record, title);
-    if (expanded == nullptr) {
-        SetAside(header);
-        return;
-    }
     if (wasExpanded) {
         PutInList(expanded, position);
         m_expanded = expanded;
         SetAside(header);
-    } else if (header != nullptr) {
+    } else {
         PutInList(header, position);
         SetAside(expanded);
     }
@@ -295,28 +307,33 @@ void RecordCatalogueListPanel::Expand(UIElement* item)
     m_expanded = expanded;
 }
 
-void RecordCatalogueListPanel::Collapse(UIElement* item)
+UIElement* RecordCatalogueListPanel::Collapse(UIElement* item)
 {
-    if (m_list == nullptr || item == nullptr) return;
+    if (m_list == nullptr || item == nullptr) return nullptr;
     const std::int32_t at = m_list->IndexOfItem(item);
     DataID record;
-    if (at < 0 || !item->GetDataIDProperty(kRecord, record) || !record.IsValid()) return;
+    if (at < 0 || !item->GetDataIDProperty(kRecord, record) || !record.IsValid()) return nullptr;
     UIElement* header = m_headers.Find(record.did);
-    if (header == nullptr) return;
+    if (header == nullptr) return nullptr;
     SetAside(item);
     PutInList(header, at);
+    return header;
 }
 
+// A second choice of the shown item: with one expanded it only collapses (whichever item was
+// chosen), otherwise the chosen one expands.
 void RecordCatalogueListPanel::Toggle(UIElement* item)
 {
+    if (m_list == nullptr) return;
     if (m_expanded != nullptr) {
-        UIElement* shown = m_expanded;
-        Collapse(shown);
+        UIElement* header = Collapse(m_expanded);
         m_expanded = nullptr;
-        if (shown == item) return;
+        // Quietly: a told change of the current item would expand the header straight back.
+        if (header != nullptr) m_list->SetCurrentItem(header, false);
+        return;
     }
     Expand(item);
-    if (m_list != nullptr && m_expanded != nullptr) m_list->SetCurrentItem(m_expanded, true);
+    if (m_expanded != nullptr) m_list->SetCurrentItem(m_expanded, true);
 }
 
 void RecordCatalogueListPanel::RefreshTotals()

@@ -48,7 +48,8 @@ public:
     void OnRecordsReceived(const std::vector<DID>& records);
     void AddOrReplace(DID record);
     void Expand(UIElement* item);
-    void Collapse(UIElement* item);
+    // The header put in the item's place; null when the item is not a listed record.
+    UIElement* Collapse(UIElement* item);
     void Toggle(UIElement* item);
     void RefreshTotals();
     UIElement* GetExpanded() const { return m_expanded; }

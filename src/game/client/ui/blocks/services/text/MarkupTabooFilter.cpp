@@ -61,15 +61,13 @@ void SetPlainRunFilter(PlainRunFilter filter)
     g_filter = filter != nullptr ? filter : &MaskWithNameFilter;
 }
 
-bool ApplyTabooFilterToText(std::uint32_t context, StringInfo* text)
+bool ApplyTabooFilterToShownText(std::uint32_t context, std::u16string_view shown, RefWString& result)
 {
-    if (text == nullptr) return false;
     StringInfo replacementText;
     replacementText.SetTokenAndTable(kReplacementToken, kReplacementTable);
     const RefWString replacement = replacementText.GetText(false);
-    const RefWString rendered = text->GetText(false);
-    std::u16string_view remaining = rendered.GetView();
-    RefWString result;
+    std::u16string_view remaining = shown;
+    result = RefWString();
     bool changed = false;
     while (!remaining.empty()) {
         const MarkupSplit split = SplitAtMarkup(remaining);
@@ -83,6 +81,15 @@ bool ApplyTabooFilterToText(std::uint32_t context, StringInfo* text)
             result.Append(split.element.data(), static_cast<std::uint32_t>(split.element.size()));
         remaining = split.rest;
     }
+    return changed;
+}
+
+bool ApplyTabooFilterToText(std::uint32_t context, StringInfo* text)
+{
+    if (text == nullptr) return false;
+    const RefWString rendered = text->GetText(false);
+    RefWString result;
+    const bool changed = ApplyTabooFilterToShownText(context, rendered.GetView(), result);
     text->SetLiteral(result, false);
     return changed;
 }

@@ -26,6 +26,8 @@ using PlainRunFilter = bool (*)(const RefWString& run, RefWString& out, std::uin
                                 const RefWString& replacement);
 void SetPlainRunFilter(PlainRunFilter filter);
 
+// The same over text already shown (a chat line): nothing in it is read as string-table markup.
+bool ApplyTabooFilterToShownText(std::uint32_t context, std::u16string_view shown, RefWString& result);
 // Filters the plain runs in place and leaves the text as a literal; true when any run changed.
 bool ApplyTabooFilterToText(std::uint32_t context, StringInfo* text);
 // The same when a local player exists whose taboo filter is on; otherwise the text is left alone.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -70,7 +71,7 @@ public:
     UIElement* CreateLayout(UIElement* parent, std::uint32_t layoutId) override
     {
         ++made[layoutId];
-        if (layoutId == 0) return nullptr;
+        if (layoutId == 0 || failing.count(layoutId) != 0) return nullptr;
         ElementDesc desc = uitest::MakeDesc(layoutId == kChapterLayout || layoutId == kSummaryLayout ? layoutId : nextId++,
                                             14, 0, 0, 100, 20);
         uitest::AddStates(desc, {3, 4});
@@ -84,6 +85,7 @@ public:
     std::uint32_t RecordState(DID) override { return state; }
     Entity* LocalPlayerSource() override { return nullptr; }
     std::map<std::uint32_t, int> made;
+    std::set<std::uint32_t> failing;
     std::uint32_t state = 3;
     UIElementID nextId = 0x7C100;
 
@@ -246,6 +248,81 @@ TEST(RecordCatalogueViews, theLoadedRecordsReachTheListOneEntryPerRecord)
     EXPECT_EQ(list->GetItemCount(), 2) << "the book's entry is replaced, not added";
     f.catalogue->OnRecordsLoaded({{kLoose, {{7, 1}}}});
     EXPECT_EQ(list->GetItemCount(), 2) << "a record of no group tells nothing";
+}
+
+// A replacement whose header or expanded entry cannot be made leaves the record's entry as it
+// was: the list keeps its item, expand and collapse still reach live elements, and nothing made
+// for the failed replacement draws over the list.
+TEST(RecordCatalogueViews, aReplacementThatCannotBeMadeKeepsTheEntryItHad)
+{
+    struct Case {
+        const char* what;
+        std::uint32_t failingLayout;
+        bool expandedFirst;
+    };
+    const Case cases[] = {
+        {"no header, collapsed", RecordCatalogueListPanel::kHeaderLayout, false},
+        {"no header, expanded", RecordCatalogueListPanel::kHeaderLayout, true},
+        {"no expanded entry, collapsed", RecordCatalogueListPanel::kExpandedLayout, false},
+        {"no expanded entry, expanded", RecordCatalogueListPanel::kExpandedLayout, true},
+    };
+    for (const Case& c : cases) {
+        ViewFixture f;
+        RecordCatalogueListPanel* panel = f.Panel();
+        ASSERT_NE(panel, nullptr) << c.what;
+        panel->OnRecordsReceived({kBook, kOtherBook});
+        UIElement_ListBox* list = panel->GetList();
+        ASSERT_EQ(list->GetItemCount(), 2) << c.what;
+        if (c.expandedFirst) panel->Toggle(list->GetItem(0));
+        UIElement* listed = list->GetItem(0);
+        UIElement* expandedBefore = panel->GetExpanded();
+        DataID record;
+        ASSERT_TRUE(listed->GetDataIDProperty(RecordCatalogueListPanel::kRecord, record)) << c.what;
+        f.services.failing.insert(c.failingLayout);
+        panel->OnRecordsReceived({record.did});
+        f.services.failing.clear();
+        ASSERT_EQ(list->GetItemCount(), 2) << c.what << ": the record lost its entry";
+        EXPECT_EQ(list->GetItem(0), listed) << c.what << ": the entry was replaced";
+        EXPECT_EQ(panel->GetExpanded(), expandedBefore) << c.what;
+        for (UIElement* child = panel->GetFirstChild(); child != nullptr; child = child->GetNextSibling())
+            if (child != list) {
+                EXPECT_FALSE(child->IsVisible()) << c.what << ": an element draws over the list";
+            }
+        panel->Toggle(list->GetItem(0));
+        panel->Toggle(list->GetItem(0));
+        EXPECT_EQ(panel->GetExpanded() != nullptr, c.expandedFirst) << c.what;
+        UIElement* shown = list->GetItem(0);
+        ASSERT_NE(shown, nullptr) << c.what;
+        EXPECT_EQ(shown->GetParent(), list) << c.what;
+        EXPECT_TRUE(shown->IsVisible()) << c.what;
+    }
+}
+
+// Choosing the shown item again (message 4) while one is expanded only collapses it, whichever
+// item was chosen and whoever sent the message; with none expanded the chosen one expands.
+TEST(RecordCatalogueViews, aSecondChoiceWithAnItemExpandedOnlyCollapsesIt)
+{
+    ViewFixture f;
+    RecordCatalogueListPanel* panel = f.Panel();
+    ASSERT_NE(panel, nullptr);
+    panel->OnRecordsReceived({kBook, kOtherBook});
+    UIElement_ListBox* list = panel->GetList();
+    ASSERT_EQ(list->GetItemCount(), 2);
+    UIElement* firstHeader = list->GetItem(0);
+    UIElement* secondHeader = list->GetItem(1);
+    UIMessage choose;
+    choose.type = 4;
+    choose.target = panel;
+    choose.param1 = reinterpret_cast<std::uintptr_t>(firstHeader);
+    panel->HandleMessage(choose);
+    ASSERT_NE(panel->GetExpanded(), nullptr) << "a choice sent from below the list expands";
+    EXPECT_EQ(list->IndexOfItem(panel->GetExpanded()), 0);
+    choose.param1 = reinterpret_cast<std::uintptr_t>(secondHeader);
+    panel->HandleMessage(choose);
+    EXPECT_EQ(panel->GetExpanded(), nullptr) << "the expanded item collapses";
+    EXPECT_EQ(list->GetItem(0), firstHeader);
+    EXPECT_EQ(list->GetItem(1), secondHeader) << "the other item did not expand";
+    EXPECT_EQ(list->GetCurrentItem(), firstHeader) << "the collapsed header is the current item";
 }
 
 // The records' entities first, then the views' elements (as the game UI's tests order them).
