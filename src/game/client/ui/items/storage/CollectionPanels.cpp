@@ -625,6 +625,10 @@ void CommandCollectionPanel::ActivateEntry(DID, const PropertyCollection& facts)
     GetCollectionServices().SendChatLine(line);
 }
 
+// No notice of the game's families is known to carry the acquired entry alone: the panel's own
+// notice subscription is left unmade, and the entry acquired reaches it only through this call.
+// The owned mark is otherwise read afresh from the player's list (0x10000051) each time the panel
+// is filled.
 void CommandCollectionPanel::OnEntryAcquired(DID entry)
 {
     UIElement_TreeView* list = GetList();

@@ -281,6 +281,36 @@ TEST_F(EffectList, aBoundEntityWithoutEffectsOrAnInvalidOneShowsNothingAndDropsA
     delete list;
 }
 
+TEST_F(EffectList, theGameNoticesNamingTheBoundEntityOrEndingASceneReReadItsEffects)
+{
+    PlayerEnters(kPlayer);
+    services->effects[kFoe] = {Effect(1, 10, 10)};
+    auto* list = MakeBound(kFoe);
+    ASSERT_EQ(list->GetEntryCount(), 1u);
+    services->effects[kFoe].push_back(Effect(2, 10, 10));
+    ECM_Game15::SendNotice_1000011B(kPlayer);
+    EXPECT_EQ(list->GetEntryCount(), 1u) << "another entity's change";
+    ECM_Game15::SendNotice_1000011B(kFoe);
+    EXPECT_EQ(list->GetEntryCount(), 2u);
+    services->effects[kFoe].clear();
+    ECM_Game15::SendNotice_10000108(false);
+    EXPECT_EQ(list->GetEntryCount(), 2u) << "the flag is not set";
+    ECM_Game15::SendNotice_10000108(true);
+    EXPECT_EQ(list->GetEntryCount(), 0u);
+
+    // Unbound, the list no longer hears the entity.
+    services->effects[kFoe] = {Effect(1, 10, 10)};
+    list->SetInstanceIDProperty(EffectIconList::kBoundEntity, kInvalidEntityInstanceID);
+    const std::size_t asked = services->asked.size();
+    ECM_Game15::SendNotice_1000011B(kFoe);
+    EXPECT_EQ(services->asked.size(), asked);
+    EXPECT_EQ(list->GetEntryCount(), 0u);
+    int something = 0;
+    list->SetBoolProperty(uiprop::kDropTarget, true);
+    EXPECT_EQ(list->FindDropTarget(&something), nullptr) << "the list takes no drop";
+    delete list;
+}
+
 TEST_F(EffectList, aLayoutThatAsksForOwnEffectsWaitsForThePlayerAndThenListsItsEffects)
 {
     services->effects[kPlayer] = {Effect(7, 100, 50)};

@@ -15,6 +15,7 @@
 #include "engine/shared/notice/support/NoticeTestSources.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "game/client/records/plain/GameInfoBlock.h"
+#include "game/client/records/plain/ScriptStateRecords.h"
 #include "game/client/ui/GameUIClassRegistry.h"
 #include "game/client/ui/ids/GameUIClassRows.h"
 #include "game/client/ui/blocks/records/panels/RecordPanelServices.h"
@@ -467,14 +468,69 @@ TEST_F(InfoBlockSlotFixture, theRecordByIdAndThePlayersBlockNoticeReadTheRecordT
     EXPECT_TRUE(slot->GetSecondChild()->GetIntProperty(InfoBlockSlotElement::kQueryValue, value));
     EXPECT_EQ(value, 5);
 
+    // Only a block notice about the slot's own record reads it again.
     scripts.records[0x70000022].currentRank = 2;
+    GameInfoBlock block;
+    block.dataId1 = 0x70000023;
     ECM_Game14::SendNoticeToSource_1000020B(AsNoticeEntity(player), nullptr);
+    ECM_Game14::SendNoticeToSource_1000020B(AsNoticeEntity(player), &block);
+    EXPECT_EQ(scripts.queries.size(), 1u) << "no block, or another record's";
+    block.dataId1 = 0x70000022;
+    ECM_Game14::SendNoticeToSource_1000020B(AsNoticeEntity(player), &block);
     ASSERT_EQ(scripts.queries.size(), 2u);
     EXPECT_EQ(std::get<3>(scripts.queries[1]), 5) << "read again with the query value";
     EXPECT_EQ(slot->GetRankList()->GetItem(1)->GetState(), InfoBlockSlotElement::kPipTaken);
 
     slot->SetRecordById(0x70000099, 1); // the query fails
     EXPECT_EQ(slot->GetRecordId(), 0x70000022u);
+
+    // A slot shown without a query value takes the notice's block as it is.
+    InfoBlockSlotElement* plain = Build();
+    ASSERT_NE(plain, nullptr);
+    plain->SetRecord(Record(0x70000024, 0, 0, 2));
+    block = GameInfoBlock();
+    block.dataId1 = 0x70000024;
+    block.words2[0] = 2;
+    block.words2[2] = 2;
+    const std::size_t queried = scripts.queries.size();
+    ECM_Game14::SendNoticeToSource_1000020B(AsNoticeEntity(player), &block);
+    EXPECT_EQ(scripts.queries.size(), queried);
+    EXPECT_EQ(plain->GetRankList()->GetItem(1)->GetState(), InfoBlockSlotElement::kPipTaken);
+}
+
+TEST_F(InfoBlockSlotFixture, thePlayersRecordNoticesMarkTheSlotWhoseRecordTheirBlockNames)
+{
+    InfoBlockSlotElement* slot = Build(InfoBlockSlotElement::kClassId, true, true);
+    ASSERT_NE(slot, nullptr);
+    InfoBlockRecord record = Record(0x70000030, 0, 0, 0);
+    record.extraEntries = {0x70000031};
+    slot->SetRecord(record);
+    UIElement* stateChild = slot->FindDescendant(kStateChildId);
+    ASSERT_EQ(stateChild->GetState(), InfoBlockSlotElement::kChildUnmet);
+    Entity* source = AsNoticeEntity(player);
+    GameInfoBlock block;
+    ScriptRecord459 key;
+    ECM_Game14::SendNoticeToSource_1000009D(source, nullptr, &key);
+    EXPECT_NE(slot->GetSecondChild()->GetState(), InfoBlockSlotElement::kRecordStarted) << "no block";
+
+    struct Case { DID id; bool added; StateID second; bool dependencyMet; StateID child; };
+    const Case cases[] = {
+        {0x70000030, true, InfoBlockSlotElement::kRecordStarted, false, InfoBlockSlotElement::kChildUnmet},
+        {0x70000030, false, InfoBlockSlotElement::kRecordEnded, false, InfoBlockSlotElement::kChildUnmet},
+        // Another record leaves the second child; one the record depends on refreshes the children.
+        {0x70000032, true, InfoBlockSlotElement::kRecordEnded, true, InfoBlockSlotElement::kChildUnmet},
+        {0x70000031, true, InfoBlockSlotElement::kRecordEnded, true, InfoBlockSlotElement::kChildMet},
+    };
+    for (const Case& c : cases) {
+        if (c.dependencyMet) scripts.met.insert(0x70000030);
+        block.dataId1 = c.id;
+        if (c.added)
+            ECM_Game14::SendNoticeToSource_1000009D(source, &block, &key);
+        else
+            ECM_Game14::SendNoticeToSource_1000019C(source, &block, &key);
+        EXPECT_EQ(slot->GetSecondChild()->GetState(), c.second) << std::hex << c.id;
+        EXPECT_EQ(stateChild->GetState(), c.child) << std::hex << c.id;
+    }
 }
 
 TEST_F(InfoBlockSlotFixture, entriesSortByOrderValueThenByNameIgnoringCaseAndAreFoundById)

@@ -11,6 +11,7 @@
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/notice/support/NoticeTestSources.h"
+#include "game/client/records/plain/GameInfoBlock.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/stringtable/StringInfoVariable.h"
 #include "game/client/ui/GameUIClassRegistry.h"
@@ -401,21 +402,24 @@ TEST_F(RankTreeFixture, theScriptsBoundsAndPermissionGateRanksAndAFreshRecordTak
     EXPECT_FALSE(node.RankUp()) << "the scripts' maximum is 1";
     EXPECT_EQ(panel->SpentPoints(), 1);
 
-    // The record query answers the node at rank 0 again: the point spent comes back.
-    InfoBlockRecord fresh;
-    fresh.id = 1;
-    fresh.maximumRank = 3;
-    fresh.queryKey = 0x70000200;
-    fresh.groupNumber = 4;
-    scripts.records[1] = fresh;
+    // The player's block notice says the node stands at rank 0 again: the point spent comes back.
+    // A notice about another record, or one without a block, leaves the node alone.
+    GameInfoBlock fresh;
+    fresh.dataId1 = 2;
+    fresh.words2[2] = 3;
+    ECM_Game14::SendNoticeToSource_1000020B(AsNoticeEntity(player), &fresh);
     ECM_Game14::SendNoticeToSource_1000020B(AsNoticeEntity(player), nullptr);
+    EXPECT_EQ(node.GetRank(), 1) << "another record's notice";
+    EXPECT_EQ(panel->SpentPoints(), 1);
+    fresh.dataId1 = 1;
+    fresh.dataId6 = 0x70000200;
+    fresh.word4 = 4;
+    ECM_Game14::SendNoticeToSource_1000020B(AsNoticeEntity(player), &fresh);
     EXPECT_EQ(node.GetRank(), 0);
     EXPECT_EQ(panel->SpentPoints(), 0);
     std::int32_t onNode = -1;
     EXPECT_TRUE(node.GetIntProperty(RankNodeElement::kSpentOnNode, onNode));
     EXPECT_EQ(onNode, 0);
-    ASSERT_FALSE(scripts.queries.empty());
-    EXPECT_EQ(std::get<0>(scripts.queries.back()), 1u);
     // The record's keys are the node's query keys from now on.
     scripts.bounds.clear();
     ASSERT_TRUE(node.RankUp());

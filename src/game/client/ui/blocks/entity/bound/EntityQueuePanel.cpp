@@ -88,6 +88,10 @@ void EntityQueuePanel::Attach(WorldEntity* player)
     if (player == nullptr || player == m_player) return;
     m_player = player;
     SubscribeToPlayerPresence(*this, player);
+    // The player's other per-source notice with an object, 0x1000003B, is not joined: its object
+    // is any script handle, of no type the listener could check, and it always carries one, so it
+    // cannot be the queue's "entity or none" notice; taking it for an entity would read a foreign
+    // object as one.
     ECM_Game02::SubscribeToSource(AsNoticeEntity(player), ECM_Game02::kId_100000B8, this);
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "EntityQueuePanel: hearing the player's queue notice\n");
     EntityProperties::AddListener(player, kAccepting, this, false);

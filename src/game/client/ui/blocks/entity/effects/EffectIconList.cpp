@@ -59,6 +59,9 @@ EffectIconList::EffectIconList(LayoutDesc* layout, const ElementDesc& desc) : UI
     // Pulsing icons swing between 0.4 and 0.8, two and a half times a second.
     m_pulseWave.Set(Waveform::Sine, 0.6f, 0.2f, 0.0f, 2.5f);
     SetDropPredicate(&RefusesEveryDrop);
+    // The one notice of the family that carries nothing but a flag: a scene that held the game
+    // view has ended, and whatever the list shows may have changed under it.
+    ECM_Game15::Subscribe(ECM_Game15::kId_10000108, this);
 }
 
 EffectIconList::~EffectIconList()
@@ -79,6 +82,7 @@ void EffectIconList::ApplyProperty(const PropertyValue& value)
         if (!value.GetBool(on)) return;
         m_showOwn = on;
         if (on) {
+            HearBoundEntity(false);
             m_boundEntity = kInvalidEntityInstanceID;
             SetInstanceIDProperty(kBoundEntity, kInvalidEntityInstanceID);
             if (WorldEntity* player = GetLocalPlayerEntity())
@@ -96,6 +100,7 @@ void EffectIconList::ApplyProperty(const PropertyValue& value)
         if (!value.GetInstanceID(entity)) return;
         m_boundEntity = entity;
         if (entity == kInvalidEntityInstanceID) {
+            HearBoundEntity(false);
             Clear();
             return;
         }
@@ -104,8 +109,31 @@ void EffectIconList::ApplyProperty(const PropertyValue& value)
             DetachFromPlayer();
             SetBoolProperty(kShowOwn, false);
         }
+        HearBoundEntity(true);
         Refresh();
     }
+}
+
+// The family's per-entity change notice: it names the entity whose state changed, which is how a
+// bound entity other than the local player (whose own notices come from its source) is heard.
+void EffectIconList::HearBoundEntity(bool on)
+{
+    if (on == m_hearsBoundEntity) return;
+    m_hearsBoundEntity = on;
+    if (on)
+        ECM_Game15::Subscribe(ECM_Game15::kId_1000011B, this);
+    else
+        ECM_Game15::Unsubscribe(ECM_Game15::kId_1000011B, this);
+}
+
+void EffectIconList::RecvNotice_1000011B(std::uint64_t entity)
+{
+    if (entity != kInvalidEntityInstanceID) OnEffectsChangedNotice(entity);
+}
+
+void EffectIconList::RecvNotice_10000108(bool ended)
+{
+    OnGeneralChangeNotice(ended);
 }
 
 void EffectIconList::AttachToPlayer(WorldEntity* player)

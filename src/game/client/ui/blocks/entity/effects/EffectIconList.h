@@ -24,7 +24,11 @@
 class WorldEntity;
 struct ScriptEffectRecord;
 
-class EffectIconList : public UIElement_ListBox, public PropertyObserver, public ECM_Session, public ECM_Game02 {
+class EffectIconList : public UIElement_ListBox,
+                       public PropertyObserver,
+                       public ECM_Session,
+                       public ECM_Game02,
+                       public ECM_Game15 {
 public:
     static constexpr std::uint32_t kClassId = 0x1000021D;
     static constexpr std::uint32_t kLayoutKey = 0x10000018;
@@ -75,6 +79,11 @@ public:
     void RecvNotice_10000180(Entity* source, NoticeObject* record) override;
     void RecvNotice_10000206(Entity* source, NoticeObject* record) override;
     void RecvNotice_10000097(Entity* source, NoticeObject* record) override;
+    // A bound entity's effects changed (the notice names the entity), or a scene that held the
+    // game view ended (flag set): the list reads its effects again.
+    void RecvNotice_1000011B(std::uint64_t entity) override;
+    void RecvNotice_10000108(bool ended) override;
+    void HearBoundEntity(bool on);
     // The list's view of a record the game's effect notices carry: no time unless it lasts.
     static EffectRecord FromNoticeRecord(const ScriptEffectRecord& record);
     // The trigger's callback: drops expired entries, then schedules again.
@@ -105,6 +114,8 @@ private:
     UIElement_ListBox* m_listA = nullptr;
     UIElement_ListBox* m_listB = nullptr;
     bool m_showOwn = false;
+    // Whether the bound entity's effect-change notice is subscribed.
+    bool m_hearsBoundEntity = false;
     bool m_filterA = false;
     bool m_filterB = false;
     bool m_ownerKind = false;

@@ -117,6 +117,14 @@ void RankNodeElement::RereadRecord()
     if (RankTreePanel* tree = GetTree()) tree->RefreshRequirements();
 }
 
+// The notice's block is the node's record as it now stands: applying it settles the points spent
+// on the node, and the tree's requirements follow.
+void RankNodeElement::ApplyNoticedRecord(const InfoBlockRecord& record)
+{
+    ApplyRecord(record);
+    if (RankTreePanel* tree = GetTree()) tree->RefreshRequirements();
+}
+
 void RankNodeElement::ShowOverlay(const InfoBlockRecord& record)
 {
     UIElement* overlay = GetOverlayImage();

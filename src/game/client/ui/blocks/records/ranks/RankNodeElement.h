@@ -98,6 +98,7 @@ public:
 
 protected:
     void RereadRecord() override;
+    void ApplyNoticedRecord(const InfoBlockRecord& record) override;
 
 private:
     void SetRank(std::int32_t rank);

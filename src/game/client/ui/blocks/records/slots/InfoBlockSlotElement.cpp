@@ -7,6 +7,7 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
+#include "game/client/records/plain/GameInfoBlock.h"
 #include "game/client/ui/blocks/base/GameElementConstruction.h"
 #include "game/client/ui/blocks/records/panels/RecordPanelServices.h"
 #include "game/client/ui/blocks/records/slots/InfoBlockServices.h"
@@ -312,22 +313,34 @@ void InfoBlockSlotElement::RereadRecord()
     if (GetInfoBlockServices().QueryRecord(m_recordId, InvalidDID, 0, 0, record)) SetRecord(record);
 }
 
-// The notices' objects are script payloads of no stated type, so the slot does not read them:
-// a record notice refreshes what depends on other records, a block notice reads the slot's
-// own record again.
-void InfoBlockSlotElement::RecvNotice_1000009D(Entity*, NoticeObject*, NoticeObject*)
+// The record notices carry the record's block first (its id is the notice's key) and the list
+// key second, as the record lists read them.
+void InfoBlockSlotElement::RecvNotice_1000009D(Entity*, NoticeObject* block, NoticeObject*)
 {
-    UpdateStateChildren();
+    if (block != nullptr) OnRecordNotice(static_cast<const GameInfoBlock*>(block)->dataId1, kRecordStarted);
 }
 
-void InfoBlockSlotElement::RecvNotice_1000019C(Entity*, NoticeObject*, NoticeObject*)
+void InfoBlockSlotElement::RecvNotice_1000019C(Entity*, NoticeObject* block, NoticeObject*)
 {
-    UpdateStateChildren();
+    if (block != nullptr) OnRecordNotice(static_cast<const GameInfoBlock*>(block)->dataId1, kRecordEnded);
 }
 
-void InfoBlockSlotElement::RecvNotice_1000020B(Entity*, NoticeObject*)
+// The block notice is about one record: another slot's record, or none at all, leaves this one.
+void InfoBlockSlotElement::RecvNotice_1000020B(Entity*, NoticeObject* block)
 {
-    RereadRecord();
+    if (block == nullptr || m_recordId == InvalidDID) return;
+    const InfoBlockRecord record = ReadInfoBlock(*static_cast<const GameInfoBlock*>(block));
+    if (record.id != m_recordId) return;
+    ApplyNoticedRecord(record);
+}
+
+void InfoBlockSlotElement::ApplyNoticedRecord(const InfoBlockRecord& record)
+{
+    // A slot bound with a query value shows what the query answers for it, not the bare block.
+    if (m_queryValue != 0)
+        SetRecordById(record.id, m_queryValue);
+    else
+        SetRecord(record);
 }
 
 void InfoBlockSlotElement::OnPropertyNotice(const PropertyValue&)

@@ -123,6 +123,8 @@ public:
 protected:
     // The record changed for the player: read it again.
     virtual void RereadRecord();
+    // The player's block notice about this slot's record.
+    virtual void ApplyNoticedRecord(const InfoBlockRecord& record);
     UIElement* ChildNamedBy(PropertyID id) const;
     void FillRankPips(const InfoBlockRecord& record);
     void DetachFromPlayer();
