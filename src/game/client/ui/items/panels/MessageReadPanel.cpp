@@ -109,6 +109,7 @@ void MessageReadPanel::ShowMessage(UIElement* owner, const MailMessage& message)
             const bool flagged = message.HasFlag(MailMessage::kFlagFaux) || message.HasFlag(MailMessage::kFlagSpam);
             reply->SetState(fromOther && !flagged ? kUsable : kUnusable);
         }
+    // The message's body has no child of its own here: no layout of the read panel names one.
     UpdateActions(message);
     if (m_attachmentList != nullptr) m_attachmentList->ClearItems();
     if (message.HasAttachments()) FillAttachments(message);
@@ -169,6 +170,9 @@ void MessageReadPanel::FillAttachments(const MailMessage& message)
                 if (TryLookupMappedDID(kMarkedImageMap, kMarkedImageKey, image))
                     icon->SetDataIDProperty(kIconData, DataID{image});
             }
+        // Each attachment slot is also to lose a flag bit and take an option byte, but the slot's
+        // fields hold no flag word or option bytes to set (its only "bit 1" is the visible bit,
+        // which would hide the attachment), so the slot keeps its layout's.
         slot->SetFromValue(attachment);
         slot->SetInstanceIDProperty(kAttachmentItem, id);
         m_attachmentList->AppendItem(slot);

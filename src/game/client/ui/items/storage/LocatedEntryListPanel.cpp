@@ -252,9 +252,11 @@ void LocatedEntryListPanel::OnPlayerAvailable(WorldEntity* player)
 {
     if (player == nullptr || m_listeners.Count() != 0) return;
     ECM_Physics::SubscribeToSource(AsNoticeEntity(player), ECM_Physics::kId_0000001F, this);
-    // The player's entry-state notice (key, done flag) would be the second subscription here, but
-    // no notice of the game's families carries a key with a done flag from the player, so none is
-    // made: the done marks come from the done-keys script each time the panel is filled.
+    // The player's entry-state notice (key, done flag) would be the second subscription here.
+    // Three per-source notices carry an int and a flag (0x1000017A, 0x100002C0, 0x100001E6), all
+    // raised by scripts, but nothing names any of them for this panel and their families belong to
+    // other windows, so none is taken: the done marks come from the done-keys script each time the
+    // panel is filled.
     m_listeners.Add(player, kPlayerBusy);
     m_listeners.Add(player, kPlayerWatched);
 }

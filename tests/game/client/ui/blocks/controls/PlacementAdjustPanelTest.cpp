@@ -21,6 +21,7 @@
 #include "game/client/ui/GameUIClassRegistry.h"
 #include "game/client/ui/blocks/base/ElementWatchHelpers.h"
 #include "game/client/ui/blocks/controls/placement/PlacementAdjustPanel.h"
+#include "game/client/ui/blocks/slots/ItemSlotElement.h"
 #include "support/gameui/GameUITestKit.h"
 
 namespace placement_test {
@@ -374,4 +375,29 @@ TEST_F(PlacementFixture, theRotationResetTakesTheImagesOfItsRotationMode)
     services.rotationMode = 3;
     panel->RefreshRotation();
     EXPECT_EQ(services.imageLookups, (Lookups{{0x1000004A, 15}, {0x1000004D, 15}, {0x1000004B, 15}}));
+}
+
+// The action button follows the slot's owner (the id it is bound to): none, the player's own, or
+// another's, which alone offers the action.
+TEST_F(PlacementFixture, theActionButtonShowsOnlyForASlotAnotherOwns)
+{
+    using P = PlacementAdjustPanel;
+    auto* slot = dynamic_cast<ItemSlotElement*>(
+        ui.World().Build(uitest::MakeDesc(P::kItemSlot, ItemSlotElement::kClassId, 0, 0, 32, 32), panel));
+    ASSERT_NE(slot, nullptr);
+    UIElement* button = Child(P::kActionButton, UIElement_Button::kClassNumber);
+    ASSERT_NE(button, nullptr);
+    panel->UpdateChildren();
+    WorldEntity* player = entities.Make(0x0200000000000105ull);
+    entities.SetLocalPlayer(player);
+    const struct {
+        InstanceID owner;
+        bool shown;
+    } cases[] = {{kInvalidEntityInstanceID, false}, {player->instanceID, false}, {kAnchor, true}};
+    for (const auto& c : cases) {
+        slot->SetBoundToId(c.owner);
+        Begin(kInvalidEntityInstanceID);
+        EXPECT_EQ(button->IsVisible(), c.shown) << std::hex << c.owner;
+    }
+    entities.SetLocalPlayer(nullptr);
 }

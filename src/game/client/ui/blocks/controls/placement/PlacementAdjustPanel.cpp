@@ -432,7 +432,9 @@ void PlacementAdjustPanel::Refresh()
 {
     RefreshTexts();
     auto* slot = static_cast<ItemSlotElement*>(m_itemSlot);
-    // The slot's icon is what a drag carries: a container's placement drop reads the kind there.
+    // The slot's icon is what a drag carries: a container's placement drop takes an icon in the
+    // placement state and reads the kind there.
+    if (slot != nullptr) slot->SetIconStateValue(kPlacementIconState);
     if (slot != nullptr && slot->GetIcon() != nullptr) slot->GetIcon()->SetEnumProperty(kPlacementValue, m_slotKind);
     if (m_itemValue.GetPropertyID() == kItemProperty) {
         if (slot != nullptr) slot->SetFromValue(m_itemValue);
@@ -455,10 +457,13 @@ void PlacementAdjustPanel::Refresh()
 
 void PlacementAdjustPanel::RefreshActionButton()
 {
-    // The slot's owner is only known through its item; a slot without an item offers nothing.
+    // The slot's owner is the id it is bound to: a slot nobody owns offers nothing, and the
+    // action is for a placement of another's, not the player's own.
     if (m_actionButton == nullptr) return;
     const auto* slot = static_cast<const ItemSlotElement*>(m_itemSlot);
-    Show(m_actionButton, slot != nullptr && slot->GetItemId() != kInvalidEntityInstanceID && m_slotKind != 0);
+    const InstanceID owner = slot != nullptr ? slot->GetBoundToId() : kInvalidEntityInstanceID;
+    const WorldEntity* player = GetLocalPlayerEntity();
+    Show(m_actionButton, owner != kInvalidEntityInstanceID && (player == nullptr || owner != player->instanceID));
 }
 
 void PlacementAdjustPanel::BindEntity(InstanceID entity)

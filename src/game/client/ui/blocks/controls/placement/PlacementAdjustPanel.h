@@ -95,6 +95,9 @@ public:
     static constexpr PropertyID kDroppedEntity = 0x100013BF;
     static constexpr UIElementID kItemSlot = 0x1000124D, kNameText = 0x1000124E, kInfoText = 0x10001277;
     static constexpr UIElementID kActionButton = 0x1000146E, kRotationSlider = 0x10001450;
+    // The item slot's icon state while it holds a placement's item: the drag kind a container's
+    // placement drop answers.
+    static constexpr std::uint32_t kPlacementIconState = 8;
     static constexpr UIElementID kRotationReset = 0x10001489;
     static constexpr std::array<UIElementID, 3> kOffsetSliders{0x10003FFA, 0x10003FFD, 0x10004000};
     static constexpr std::array<UIElementID, 3> kAxisResets{0x10003FF6, 0x10003FFC, 0x10003FFF};
