@@ -10,21 +10,27 @@ namespace {
 // function holds kOverrunsBeforeDisabled.
 const char g_overrunsKey = 0;
 
-void PushOverruns(lua_State* L, bool create)
+// Pushes the registry table under key (nil when there is none and create is false); a table
+// made here has weak keys when asked.
+void PushRegistryTable(lua_State* L, const char* key, bool create, bool weakKeys)
 {
-    lua_pushlightuserdata(L, const_cast<char*>(&g_overrunsKey));
+    lua_pushlightuserdata(L, const_cast<char*>(key));
     lua_rawget(L, LUA_REGISTRYINDEX);
     if (lua_istable(L, -1) || !create) return;
     lua_pop(L, 1);
     lua_createtable(L, 0, 0);
-    lua_createtable(L, 0, 1);
-    lua_pushstring(L, "k");
-    lua_setfield(L, -2, "__mode");
-    lua_setmetatable(L, -2);
-    lua_pushlightuserdata(L, const_cast<char*>(&g_overrunsKey));
+    if (weakKeys) {
+        lua_createtable(L, 0, 1);
+        lua_pushstring(L, "k");
+        lua_setfield(L, -2, "__mode");
+        lua_setmetatable(L, -2);
+    }
+    lua_pushlightuserdata(L, const_cast<char*>(key));
     lua_pushvalue(L, -2);
     lua_rawset(L, LUA_REGISTRYINDEX);
 }
+
+void PushOverruns(lua_State* L, bool create) { PushRegistryTable(L, &g_overrunsKey, create, true); }
 
 std::uint32_t OverrunsOf(lua_State* L, const LuaRef& handler)
 {
@@ -70,17 +76,7 @@ void NoteHandlerRun(ScriptState* state, const LuaRef& handler, const RefString& 
 const char g_deferredKey = 0;
 
 // Pushes the state's list of waiting calls (nil when it has none and create is false).
-void PushDeferred(lua_State* L, bool create)
-{
-    lua_pushlightuserdata(L, const_cast<char*>(&g_deferredKey));
-    lua_rawget(L, LUA_REGISTRYINDEX);
-    if (lua_istable(L, -1) || !create) return;
-    lua_pop(L, 1);
-    lua_createtable(L, 4, 0);
-    lua_pushlightuserdata(L, const_cast<char*>(&g_deferredKey));
-    lua_pushvalue(L, -2);
-    lua_rawset(L, LUA_REGISTRYINDEX);
-}
+void PushDeferred(lua_State* L, bool create) { PushRegistryTable(L, &g_deferredKey, create, false); }
 
 // Keeps a call the frame's time refused for the next frame; past the limit it is lost, and the
 // plug-in is told once for a run of such losses. Runs within event work, where a refused
