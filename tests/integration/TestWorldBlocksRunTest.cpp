@@ -35,6 +35,7 @@
 #include "integration/support/TestWorldQuickSlots.h"
 #include "integration/support/records/TestWorldRecordDetails.h"
 #include "integration/support/prompts/TestWorldScriptPanel.h"
+#include "integration/support/prompts/TestWorldInfoView.h"
 #include "integration/support/items/TestWorldRollBarter.h"
 #include "integration/support/TestWorldScripts.h"
 #include "integration/support/world/TestWorldTargetActions.h"
@@ -165,7 +166,7 @@ protected:
     // The world with its chat server beside it (the chat line takes the test world's commands).
     // With operate, the server also hands the player the walker to control (its panel shows the
     // walker's record, which makes the record catalogue).
-    void EnterWorld(bool operate = false)
+    void EnterWorld(bool operate = false, const std::vector<std::string>& extraArguments = {})
     {
         ASSERT_TRUE(m_server.IsOpen());
         testworld::QueueTestWorldSession(m_server);
@@ -181,6 +182,7 @@ protected:
         std::vector<std::string> arguments = {"-account",  "tester", "-host",
                                               "127.0.0.1", "-port",  std::to_string(m_server.GetPort())};
         testworld::AddChatServerOptions(arguments, m_chat.GetPort());
+        arguments.insert(arguments.end(), extraArguments.begin(), extraArguments.end());
         ASSERT_TRUE(m_client.Start(QORIN_CLIENT_BINARY, arguments, Work(), OutputPath(), options));
         ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
         ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kBlocksStepLimit, m_window))
@@ -1724,5 +1726,55 @@ TEST_F(TestWorldBlocksScenario, theCatalogueCommandShouldHaveTheCatalogueTellIts
     EXPECT_GE(face(shown), 40) << "the header's entry list does not draw the record's entry";
     EXPECT_GE(BlocksPixelsNear(shown, C::kX, C::kY, C::kWidth, C::kHeight, C::kColour), C::kWidth * C::kHeight / 10)
         << "the list panel's ground does not show";
+    EndCleanly();
+}
+
+// Started with the test world's support address, the client hands it to the scripts as the
+// application text, which they pass: of the info view's two show-if containers the one that needs
+// the text shows and the one the text hides stays hidden. "/infoview" then has the scripts show an
+// offer in the info view and raise that offer's notice: the view takes the offer's ids from the
+// window and hears the notice as its own.
+TEST_F(TestWorldBlocksScenario, theInfoViewShouldShowTheScriptsOfferAndItsShowIfsFollowTheApplicationText)
+{
+    using F = testworld::InfoViewFrame;
+    const std::u16string address = testworld::kInfoViewSupportAddress;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld(false, {"-supporturl", std::string(address.begin(), address.end())}));
+    char line[120];
+    std::snprintf(line, sizeof line, "ConditionalVisibilityElement 0x%08X: shown, no condition hides it", F::kShownWithText);
+    EXPECT_TRUE(WaitForLog(line)) << Everything();
+    std::snprintf(line, sizeof line, "ConditionalVisibilityElement 0x%08X: hidden by its conditions", F::kHiddenWithText);
+    EXPECT_TRUE(WaitForLog(line)) << Everything();
+    std::snprintf(line, sizeof line, "ConditionalVisibilityElement 0x%08X: hidden by its conditions", F::kShownWithText);
+    EXPECT_EQ(Occurrences(line), 0u) << "the container that needs the application text hid with it";
+    std::snprintf(line, sizeof line, "ConditionalVisibilityElement 0x%08X: shown, no condition hides it", F::kHiddenWithText);
+    EXPECT_EQ(Occurrences(line), 0u) << "the container the application text hides showed with it";
+    const testsupport::Picture before = Shot("info-view-before");
+    ASSERT_NO_FATAL_FAILURE(Say("/infoview"));
+    std::snprintf(line, sizeof line, "TimedOfferElement 0x%08X: shows offer 0x%08X 0x%08X", F::kView,
+                  testworld::kInfoViewValue, testworld::kInfoViewObject);
+    EXPECT_TRUE(WaitForLog(line)) << Everything();
+    std::snprintf(line, sizeof line, "gmInfoViewHandler::Open: opened for 0x%016llX, window shown",
+                  static_cast<unsigned long long>(testworld::kInfoViewObject));
+    EXPECT_TRUE(WaitForLog(line)) << Everything();
+    std::snprintf(line, sizeof line, "TimedOfferElement 0x%08X: offer 0x%08X 0x%08X refreshed (no record)", F::kView,
+                  testworld::kInfoViewValue, testworld::kInfoViewObject);
+    EXPECT_TRUE(WaitForLog(line)) << Everything();
+    const int viewArea = F::kViewWidth * F::kViewHeight, squareArea = F::kShowIfSize * F::kShowIfSize;
+    const auto view = [&](const testsupport::Picture& shot) {
+        return BlocksPixelsNear(shot, F::kX + F::kViewX, F::kY + F::kViewY, F::kViewWidth, F::kViewHeight, F::kViewColour);
+    };
+    const auto square = [&](const testsupport::Picture& shot, int index) {
+        return BlocksPixelsNear(shot, F::kX + F::kViewX + index * (F::kShowIfSize + 10), F::kY + F::kShowIfY,
+                                F::kShowIfSize, F::kShowIfSize, F::kShowIfColour);
+    };
+    const testsupport::Picture open = ShotUntil("info-view", [&](const testsupport::Picture& shot) {
+        return view(shot) >= viewArea / 2 && square(shot, 0) >= squareArea / 2;
+    });
+    std::printf("Info view: offer view %d -> %d pixels, show-ifs %d and %d\n", view(before), view(open), square(open, 0),
+                square(open, 1));
+    EXPECT_LT(view(before), viewArea / 10) << "the info view showed before the command";
+    EXPECT_GE(view(open), viewArea / 2) << "the info view does not show its offer view";
+    EXPECT_GE(square(open, 0), squareArea / 2) << "the container that needs the application text does not show";
+    EXPECT_LT(square(open, 1), squareArea / 10) << "the container the application text hides shows";
     EndCleanly();
 }

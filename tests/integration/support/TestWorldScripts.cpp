@@ -85,6 +85,7 @@
 #include "integration/support/social/TestWorldChat.h"
 #include "integration/support/TestWorldTexts.h"
 #include "integration/support/plugins/TestWorldPluginItems.h"
+#include "integration/support/prompts/TestWorldInfoView.h"
 #include "support/script/ScriptAssembler.h"
 
 namespace testworld {
@@ -757,6 +758,13 @@ constexpr std::uint32_t kSlotDataNames = kNoticesNames + 1, kSlotChangedNotice =
 // The offer reply command's name follows the slot data command's; the native of the offer's text
 // notice (the instance, the text).
 constexpr std::uint32_t kOfferReplyNames = kSlotDataNames + 1, kOfferTextNotice = 0x013E0005;
+// ui269L commands
+// The natives of the info view's offer shown (the value, the object) and of an offer's notice (its two
+// ids, its record, whether the owned flag is kept), and the text comparison (self, the other text,
+// exact) that answers 0 for equal texts.
+constexpr std::uint32_t kInfoViewNotice = 0x01430016, kOfferRecordNotice = 0x0143001A, kStringCompare = 0x00E10015;
+// The account-text test of package 0x07B9 that the show-if containers ask of the application text.
+constexpr std::uint32_t kApplicationTextFunction = 0x12;
 // ui269f commands
 // The native of the placement begun in the offer window (ten slots: four ids of two, an int, the value).
 constexpr std::uint32_t kPlacementBeginNotice = 0x0143001B;
@@ -1483,6 +1491,11 @@ std::vector<std::uint8_t> ProgramImage()
     as.AddString(kBalanceCommand);
     const std::uint32_t readyNames = as.StringCount();
     as.AddString(kReadyCommand);
+    // ui269L commands
+    const std::uint32_t infoViewNames = as.StringCount();
+    as.AddString(kInfoViewCommand);
+    const std::uint32_t supportAddressString = as.StringCount();
+    as.AddString(kInfoViewSupportAddress);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
@@ -1584,6 +1597,8 @@ std::vector<std::uint8_t> ProgramImage()
     RegisterCommand(as, statChangeNames, kStatChangeFunction);
     RegisterCommand(as, balanceNames, kBalanceFunction);
     RegisterCommand(as, readyNames, kReadyFunction);
+    // ui269L commands
+    RegisterCommand(as, infoViewNames, kInfoViewFunction);
     // The player used the walker's first skill as it entered the world.
     as.CallNative(kClockNow, 0).Op(81, kUsedAtMember).Op(11, 2);
     as.PushInt(static_cast<std::int32_t>(kControlledSkills[0])).Op(80, kUsedSkillMember).Op(10);
@@ -2027,6 +2042,24 @@ std::vector<std::uint8_t> ProgramImage()
     // "ready" (self, the text, the words): the player is ready.
     const std::uint32_t ready = as.Here();
     as.Enter(0, 3).CallNative(kPlayerReadyNotice, 0).Op(10).Op(19);
+    // ui269L commands
+    // "infoview" (self, the text, the words): the info view shows the offer (the value, the object),
+    // then the offer's own notice comes, without a record (a native's first argument is the last one
+    // pushed).
+    const std::uint32_t infoView = as.Here();
+    as.Enter(0, 3).PushInt(kInfoViewObject).PushInt(kInfoViewValue).CallNative(kInfoViewNotice, kTwoArguments).Op(10);
+    as.PushInt(1).PushInt(0).PushInt(kInfoViewObject).PushInt(kInfoViewValue).CallNative(kOfferRecordNotice, kFourArguments);
+    as.Op(10).Op(19);
+    // (the text): the application text passes when it is the test world's support address.
+    const std::uint32_t applicationText = as.Here();
+    {
+        const testsupport::ScriptAssembler::Label differs = as.NewLabel();
+        as.Enter(0, 1).PushInt(1).Op(15).Word(supportAddressString).OpS(67, -1);
+        as.CallNative(kStringCompare, kThreeArguments).PushInt(0).Op(95).Jump(84, differs);
+        as.PushInt(1).Op(17);
+        as.Bind(differs);
+        as.PushInt(0).Op(17);
+    }
     // "countdowns" (self, the text, the words): the player's countdown entries arrive, the test
     // data's countdown object's array in the player's notice (a native's first argument is the
     // last one pushed: the player, the entries). Locals: 0 the object, 1 the entries' value.
@@ -3231,7 +3264,9 @@ std::vector<std::uint8_t> ProgramImage()
                   // ui269f commands
                   placement, pointer, unpoint, catalogue,
                   // gal273c commands
-                  statChange, balance, ready},
+                  statChange, balance, ready,
+                  // ui269L commands
+                  infoView},
                  {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, 20, 9, 15, 14, 16, 13, 10, 12, 11, -1, 17, 21, 19,
                   18, -1, 23, 22, 24, 25, 26, 27, 28, -1, -1, -1, -1, 30, 29, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40,
                   41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, -1, -1, -1, -1, -1, -1, -1, -1, -1, 56,
@@ -3242,7 +3277,9 @@ std::vector<std::uint8_t> ProgramImage()
                   // ui269f commands
                   -1, -1, -1, -1, -1, -1, -1, -1, 82, 83, 84, 85,
                   // gal273c commands
-                  86, 87, 88}});
+                  86, 87, 88,
+                  // ui269L commands
+                  89}});
     // The database form of saved state names members: the player's layout member.
     as.SetMemberTable(1, static_cast<std::uint32_t>(kPlayerClass),
                       {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});
@@ -3410,7 +3447,13 @@ std::vector<std::uint8_t> ProgramImage()
         as.SetClass(L::kSkillPackage, {static_cast<std::int16_t>(L::kSkillPackage), {}, {},
                                        {skillIdle, skillUsable, skillUse, skillCooldown, skillInduction}, exports});
     }
-    package(kStoreSessionPackage, kStoreSessionWantedFunction, storeSessionWanted);
+    {
+        std::vector<std::int16_t> exports(kApplicationTextFunction + 1, -1);
+        exports[kStoreSessionWantedFunction] = 0;
+        exports[kApplicationTextFunction] = 1;
+        as.SetClass(kStoreSessionPackage, {static_cast<std::int16_t>(kStoreSessionPackage), {}, {},
+                                           {storeSessionWanted, applicationText}, exports});
+    }
     package(kOfferRecordPackage, kOfferRecordFunction, offerRecord);
     {
         std::vector<std::int16_t> exports(kBarterCategoriesFunction + 1, -1);

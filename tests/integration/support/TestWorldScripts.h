@@ -760,6 +760,13 @@ inline constexpr char16_t kBalanceCommand[] = u"balance";
 // 0x01350001), as it says once the player's data has come.
 inline constexpr std::uint32_t kReadyFunction = (std::uint32_t{224} << 16) | 166;
 inline constexpr char16_t kReadyCommand[] = u"ready";
+// ui269L commands
+// "infoview" has the scripts show an offer in the info view (notice 0x1000025E through its native
+// 0x01430016: kInfoViewValue, kInfoViewObject) and then raise that offer's notice (0x10000261
+// through 0x0143001A), which carries no record. The account-text test (0x07B90012) passes only
+// kInfoViewSupportAddress (TestWorldInfoView.h).
+inline constexpr std::uint32_t kInfoViewFunction = (std::uint32_t{224} << 16) | 167;
+inline constexpr char16_t kInfoViewCommand[] = u"infoview";
 
 // The program, its map entry, the player's script data object with its properties, and the
 // chat strings.

@@ -117,6 +117,7 @@
 #include "game/client/ui/mounts/MountAppearancePicker.h"
 #include "integration/support/prompts/TestWorldScriptPanel.h"
 #include "integration/support/prompts/TestWorldPlacementWindow.h"
+#include "integration/support/prompts/TestWorldInfoView.h"
 #include "integration/support/TestWorldLauncher.h"
 #include "integration/support/items/TestWorldStore.h"
 #include "game/client/ui/items/auction/AuctionRows.h"
@@ -1240,6 +1241,7 @@ clcachetest::ClientSetLayout TestWorldLayout()
     AddTestWorldAppearanceWindow(layout, kDataVersion);
     AddTestWorldScriptPanel(layout, kDataVersion);
     AddTestWorldPlacementWindow(layout, kDataVersion);
+    AddTestWorldInfoView(layout, kDataVersion);
     AddTestWorldControlledPanel(layout, kDataVersion);
     AddTestWorldLauncher(layout, kDataVersion);
     AddTestWorldStore(layout, kDataVersion);

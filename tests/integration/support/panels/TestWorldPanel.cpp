@@ -74,6 +74,7 @@
 #include "integration/support/items/TestWorldTryOnDialog.h"
 #include "integration/support/prompts/TestWorldScriptPanel.h"
 #include "integration/support/prompts/TestWorldPlacementWindow.h"
+#include "integration/support/prompts/TestWorldInfoView.h"
 #include "integration/support/items/TestWorldStore.h"
 #include "integration/support/items/TestWorldAuction.h"
 #include "integration/support/items/TestWorldNpcTrade.h"
@@ -1695,6 +1696,7 @@ std::vector<std::pair<std::uint32_t, DID>> TestWorldLayoutMapEntries()
         {kAppearanceWindowLayoutKey, kAppearanceWindowLayout},
         {kToggleWindowLayoutKey, kToggleWindowLayout},
         {kPlacementWindowLayoutKey, kPlacementWindowLayout},
+        {kInfoViewLayoutKey, kInfoViewLayout},
         {kControlledPanelLayoutKey, kControlledPanelLayout},
         {WalkerPortrait::kLayoutKey, WalkerPortrait::kLayout},
         {kPlateLayoutKey, kPlateLayout},

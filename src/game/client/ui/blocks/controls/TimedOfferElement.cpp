@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/log/LogSystem.h"
 #include "core/time/CalendarTime.h"
 #include "core/util/DateTexts.h"
 #include "engine/client/entity/ClientEntityClasses.h"
@@ -131,14 +132,14 @@ void TimedOfferElement::OnEntityDetached(WorldEntity* entity)
     m_watched = kInvalidEntityInstanceID;
 }
 
-void TimedOfferElement::SetOffer(std::uint32_t offerId, std::uint32_t offerSecond, std::uint64_t purchaseIds,
-                                 std::uint32_t claimKey, const PropertyCollection& offer)
+void TimedOfferElement::ShowOffer(std::uint64_t purchaseIds, std::uint32_t offerId, std::uint32_t offerSecond)
 {
+    m_purchaseIds = purchaseIds;
     m_offerIds[0] = offerId;
     m_offerIds[1] = offerSecond;
-    m_purchaseIds = purchaseIds;
-    m_claimKey = claimKey;
-    m_offer = offer;
+    if (offerId != 0 || offerSecond != 0)
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "TimedOfferElement 0x%08X: shows offer 0x%08X 0x%08X\n",
+                         GetElementID(), offerId, offerSecond);
 }
 
 void TimedOfferElement::UpdateChildren()
@@ -358,9 +359,12 @@ void TimedOfferElement::RecvNotice_10000261(std::int32_t offerId, std::int32_t o
                                             bool keepOwned)
 {
     RefreshOnNotice();
-    if (record != nullptr && static_cast<std::uint32_t>(offerId) == m_offerIds[0] &&
-        static_cast<std::uint32_t>(offerSecond) == m_offerIds[1])
-        ApplyRecord(*static_cast<const TimedOfferRecord*>(record), keepOwned);
+    if (static_cast<std::uint32_t>(offerId) != m_offerIds[0] || static_cast<std::uint32_t>(offerSecond) != m_offerIds[1])
+        return;
+    if (record != nullptr) ApplyRecord(*static_cast<const TimedOfferRecord*>(record), keepOwned);
+    if (offerId == 0 && offerSecond == 0) return;
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "TimedOfferElement 0x%08X: offer 0x%08X 0x%08X refreshed (%s)\n",
+                     GetElementID(), m_offerIds[0], m_offerIds[1], record != nullptr ? "its record applied" : "no record");
 }
 
 void TimedOfferElement::RecvNotice_100000F7(Entity*, std::int32_t)

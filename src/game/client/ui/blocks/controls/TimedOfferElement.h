@@ -101,17 +101,9 @@ public:
     void RecvNotice_10000184(std::uint64_t, NoticeObject*, std::int32_t, NoticeObject*) override;
     void RecvNotice_100000AF(std::uint64_t, NoticeObject*, std::int32_t, std::int32_t, NoticeObject*) override;
 
-    // Which offer the element shows, as the game window names it.
-    void SetOffer(std::uint32_t offerId, std::uint32_t offerSecond, std::uint64_t purchaseIds, std::uint32_t claimKey,
-                  const PropertyCollection& offer);
     // What the info and tabbed view windows hand over: the purchase ids (none from the info view)
     // and the offer's two ids, which pick the offer notices whose record this element applies.
-    void ShowOffer(std::uint64_t purchaseIds, std::uint32_t offerId, std::uint32_t offerSecond)
-    {
-        m_purchaseIds = purchaseIds;
-        m_offerIds[0] = offerId;
-        m_offerIds[1] = offerSecond;
-    }
+    void ShowOffer(std::uint64_t purchaseIds, std::uint32_t offerId, std::uint32_t offerSecond);
     std::uint32_t GetOfferId(int which) const { return m_offerIds[which != 0 ? 1 : 0]; }
     std::uint64_t GetPurchaseIds() const { return m_purchaseIds; }
     void SetForcedReady(bool on) { m_forcedReady = on; }

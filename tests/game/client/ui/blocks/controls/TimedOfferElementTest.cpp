@@ -219,7 +219,7 @@ TEST_F(TimedOfferFixture, aClaimIsBlockedUntilThePlayersCountReachesTheRequiredO
 // it takes that record's counts.
 TEST_F(TimedOfferFixture, theOffersNoticeWithoutARecordRefreshesAndKeepsTheCounts)
 {
-    offer->SetOffer(41, 7, 0, 0, PropertyCollection());
+    offer->ShowOffer(0, 41, 7);
     Apply(2, 5, false, 0.5f);
     ASSERT_EQ(offer->GetAvailable(), 3);
     SetElementDisabled(action, true);

@@ -1,5 +1,6 @@
 #include "game/client/ui/blocks/entity/player/ConditionalVisibilityElement.h"
 
+#include "core/log/LogSystem.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
@@ -158,6 +159,17 @@ bool ConditionalVisibilityElement::ShouldHide() const
     std::uint32_t word = 0;
     if (!EntityProperties::Inq(player, kPlayerBits, bits) || !bits.GetBitfield32(word)) word = 0;
     return (word & kNeededBits) == 0;
+}
+
+void ConditionalVisibilityElement::Reevaluate()
+{
+    const bool hide = ShouldHide();
+    SetVisible(!hide);
+    const Decision decision = hide ? Decision::Hidden : Decision::Shown;
+    if (decision == m_lastDecision) return;
+    m_lastDecision = decision;
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "ConditionalVisibilityElement 0x%08X: %s\n", GetElementID(),
+                     hide ? "hidden by its conditions" : "shown, no condition hides it");
 }
 
 void ConditionalVisibilityElement::SetVisible(bool visible)

@@ -68,5 +68,9 @@ public:
 
 private:
     bool HasProperty(PropertyID id) const;
-    void Reevaluate() { SetVisible(!ShouldHide()); }
+    // Applies the conditions and logs each change of the decision (the first one too).
+    void Reevaluate();
+
+    enum class Decision : std::uint8_t { None, Shown, Hidden };
+    Decision m_lastDecision = Decision::None;
 };

@@ -1,0 +1,38 @@
+// The test world's information window (the scripts' info view, layout key 0x1000008A): a frame
+// with its close button around the offer view, a square of its own colour. "/infoview" has the
+// scripts show an offer in it (kInfoViewValue, kInfoViewObject) and then raise that offer's
+// notice, which the view hears as its own.
+//
+// The frame also holds two show-if containers of the application text (a square each): the
+// first shows only while the scripts pass the text, the second hides while they pass it. The
+// scripts pass exactly kInfoViewSupportAddress, which a client started with "-supporturl" and
+// that address gives them.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/client/datfile/ClientSetFixture.h"
+
+namespace testworld {
+
+inline constexpr std::uint32_t kInfoViewLayoutKey = 0x1000008A;
+inline constexpr std::uint32_t kInfoViewLayout = 0x22000E50;
+
+struct InfoViewFrame {
+    static constexpr std::uint32_t kWindow = 0x10001203, kClose = 0x10001208, kView = 0x10001209;
+    static constexpr int kX = 300, kY = 300, kWidth = 170, kHeight = 150;
+    static constexpr std::uint32_t kColour = 0xF0603048; // a dark plum, mostly opaque
+    static constexpr int kViewX = 10, kViewY = 34, kViewWidth = 150, kViewHeight = 70;
+    static constexpr std::uint32_t kViewColour = 0xFFE0C040; // an opaque gold
+    // The show-if containers (the test world's own ids), side by side under the view.
+    static constexpr std::uint32_t kShownWithText = 0x7E0C0C71, kHiddenWithText = 0x7E0C0C72;
+    static constexpr int kShowIfY = 114, kShowIfSize = 26;
+    static constexpr std::uint32_t kShowIfColour = 0xFF40E0E0; // an opaque cyan
+};
+
+inline constexpr char16_t kInfoViewSupportAddress[] = u"https://support.test-world.invalid/help";
+inline constexpr std::int32_t kInfoViewValue = 0x7E0C0C7A, kInfoViewObject = 0x7E0C0C7B;
+
+void AddTestWorldInfoView(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion);
+
+} // namespace testworld
