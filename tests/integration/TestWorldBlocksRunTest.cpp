@@ -1778,3 +1778,49 @@ TEST_F(TestWorldBlocksScenario, theInfoViewShouldShowTheScriptsOfferAndItsShowIf
     EXPECT_LT(square(open, 1), squareArea / 10) << "the container the application text hides shows";
     EndCleanly();
 }
+
+// Once the server names an object the player owns, the info view's query panel shows its button;
+// a press asks the scripts about the object, and their answer goes out as the game notice the
+// tabbed view opens on: the window opens for that object with its offer page filled with the
+// answer.
+TEST_F(TestWorldBlocksScenario, theQueryPanelsPressShouldOpenTheTabbedViewOnTheScriptsAnswer)
+{
+    using F = testworld::InfoViewFrame;
+    using T = testworld::TabbedViewFrame;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    testworld::SendTestWorldOwnedObject(m_server, testworld::world::kWalker);
+    ASSERT_NO_FATAL_FAILURE(Say("/infoview"));
+    char line[160];
+    std::snprintf(line, sizeof line, "gmInfoViewHandler::Open: opened for 0x%016llX, window shown",
+                  static_cast<unsigned long long>(testworld::kInfoViewObject));
+    ASSERT_TRUE(WaitForLog(line)) << Everything();
+    const int buttonArea = F::kQueryWidth * F::kQueryHeight, pageArea = T::kPageWidth * T::kPageHeight;
+    const auto button = [&](const testsupport::Picture& shot) {
+        return BlocksPixelsNear(shot, F::kX + F::kQueryX, F::kY + F::kQueryY, F::kQueryWidth, F::kQueryHeight,
+                                F::kQueryColour);
+    };
+    const auto page = [&](const testsupport::Picture& shot) {
+        return BlocksPixelsNear(shot, T::kX + T::kPageX, T::kY + T::kPageY, T::kPageWidth, T::kPageHeight, T::kPageColour);
+    };
+    const testsupport::Picture shown =
+        ShotUntil("query-panel", [&](const testsupport::Picture& shot) { return button(shot) >= buttonArea / 2; });
+    ASSERT_GE(button(shown), buttonArea / 2) << "the query panel does not show while the player owns an object";
+    EXPECT_LT(page(shown), pageArea / 10) << "the tabbed view showed before the press";
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, F::kX + F::kQueryX + F::kQueryWidth / 2,
+                                           F::kY + F::kQueryY + F::kQueryHeight / 2));
+    std::snprintf(line, sizeof line, "OwnedObjectQueryPanel 0x%08X: the scripts answered 0x%08X 0x%08X for 0x%016llX",
+                  F::kQueryPanel, testworld::kOwnedQueryValue, testworld::kOwnedQueryWord,
+                  static_cast<unsigned long long>(testworld::world::kWalker));
+    EXPECT_TRUE(WaitForLog(line)) << Everything();
+    std::snprintf(line, sizeof line, "TimedOfferElement 0x%08X: shows offer 0x%08X 0x%08X", T::kOfferPage,
+                  testworld::kOwnedQueryValue, testworld::kOwnedQueryWord);
+    EXPECT_TRUE(WaitForLog(line)) << Everything();
+    std::snprintf(line, sizeof line, "gmTabbedViewHandler::Open: opened for 0x%016llX, window shown",
+                  static_cast<unsigned long long>(testworld::world::kWalker));
+    EXPECT_TRUE(WaitForLog(line)) << Everything();
+    const testsupport::Picture open =
+        ShotUntil("tabbed-view", [&](const testsupport::Picture& shot) { return page(shot) >= pageArea / 2; });
+    std::printf("Tabbed view: offer page %d -> %d pixels\n", page(shown), page(open));
+    EXPECT_GE(page(open), pageArea / 2) << "the tabbed view does not show its offer page";
+    EndCleanly();
+}

@@ -765,6 +765,9 @@ constexpr std::uint32_t kOfferReplyNames = kSlotDataNames + 1, kOfferTextNotice 
 constexpr std::uint32_t kInfoViewNotice = 0x01430016, kOfferRecordNotice = 0x0143001A, kStringCompare = 0x00E10015;
 // The account-text test of package 0x07B9 that the show-if containers ask of the application text.
 constexpr std::uint32_t kApplicationTextFunction = 0x12;
+// The owned-object questions of package 0x07A6: what the query panel's button asks about the
+// object, and which of the tabbed view's optional pages the object has.
+constexpr std::uint32_t kOwnedQueryFunction = 0x2E, kTabFlagsFunction = 0x33;
 // ui269f commands
 // The native of the placement begun in the offer window (ten slots: four ids of two, an int, the value).
 constexpr std::uint32_t kPlacementBeginNotice = 0x0143001B;
@@ -2050,6 +2053,16 @@ std::vector<std::uint8_t> ProgramImage()
     as.Enter(0, 3).PushInt(kInfoViewObject).PushInt(kInfoViewValue).CallNative(kInfoViewNotice, kTwoArguments).Op(10);
     as.PushInt(1).PushInt(0).PushInt(kInfoViewObject).PushInt(kInfoViewValue).CallNative(kOfferRecordNotice, kFourArguments);
     as.Op(10).Op(19);
+    // (the object as two slots, the value's and the word's references, two slots each): the query
+    // panel's answer for every object; true.
+    const std::uint32_t ownedQuery = as.Here();
+    as.Enter(0, 6).PushInt(kOwnedQueryValue).StoreReference(-4).PushInt(kOwnedQueryWord).StoreReference(-6);
+    as.PushInt(1).Op(17);
+    // (the object as two slots, the three pages' references, two slots each): the offer page only;
+    // true.
+    const std::uint32_t tabFlags = as.Here();
+    as.Enter(0, 8).PushInt(1).StoreReference(-4).PushInt(0).StoreReference(-6).PushInt(0).StoreReference(-8);
+    as.PushInt(1).Op(17);
     // (the text): the application text passes when it is the test world's support address.
     const std::uint32_t applicationText = as.Here();
     {
@@ -3423,7 +3436,10 @@ std::vector<std::uint8_t> ProgramImage()
         exports[kTwoChoicesFunction] = 0;
         exports[kFirstChoiceFunction] = 0;
         exports[kSecondChoiceFunction] = 1;
-        as.SetClass(kChoicePackage, {static_cast<std::int16_t>(kChoicePackage), {}, {}, {choiceYes, choiceNo}, exports});
+        exports[kOwnedQueryFunction] = 2;
+        exports[kTabFlagsFunction] = 3;
+        as.SetClass(kChoicePackage, {static_cast<std::int16_t>(kChoicePackage), {}, {},
+                                     {choiceYes, choiceNo, ownedQuery, tabFlags}, exports});
     }
     package(kCountedAlertsPackage, kCountedAlertFunction, alertCounted);
     package(kFeaturePackage, kFeatureGateFunction, featureGate);

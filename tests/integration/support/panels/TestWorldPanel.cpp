@@ -1697,6 +1697,7 @@ std::vector<std::pair<std::uint32_t, DID>> TestWorldLayoutMapEntries()
         {kToggleWindowLayoutKey, kToggleWindowLayout},
         {kPlacementWindowLayoutKey, kPlacementWindowLayout},
         {kInfoViewLayoutKey, kInfoViewLayout},
+        {kTabbedViewLayoutKey, kTabbedViewLayout},
         {kControlledPanelLayoutKey, kControlledPanelLayout},
         {WalkerPortrait::kLayoutKey, WalkerPortrait::kLayout},
         {kPlateLayoutKey, kPlateLayout},

@@ -9,6 +9,9 @@
 #include "engine/shared/database/support/DatabaseWriters.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "game/client/ui/blocks/controls/TimedOfferElement.h"
+#include "game/client/ui/blocks/controls/objects/OwnedObjectQueryPanel.h"
+#include "game/client/ui/blocks/controls/objects/OwnedObjectActionPanel.h"
+#include "integration/support/character/TestWorldPlayerValue.h"
 #include "game/client/ui/blocks/entity/player/ConditionalVisibilityElement.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TextureWriter.h"
@@ -18,7 +21,8 @@ namespace testworld {
 
 namespace {
 
-constexpr DID kInfoViewPicture = 0x41000E50, kInfoOfferPicture = 0x41000E51, kInfoShowIfPicture = 0x41000E52;
+constexpr DID kInfoViewPicture = 0x41000E50, kInfoOfferPicture = 0x41000E51, kInfoShowIfPicture = 0x41000E52,
+              kInfoQueryPicture = 0x41000E53, kTabbedViewPicture = 0x41000E54, kTabbedPagePicture = 0x41000E55;
 constexpr std::uint32_t kInfoPanelType = 14, kInfoButtonType = 9;
 
 SetImageAction* InfoPicture(DID image)
@@ -26,6 +30,39 @@ SetImageAction* InfoPicture(DID image)
     auto* picture = new SetImageAction();
     picture->image = image;
     return picture;
+}
+
+void AddInfoLayoutFile(clcachetest::ClientSetLayout& layout, LayoutDesc* desc, std::uint32_t id, std::uint32_t dataVersion)
+{
+    datfiletest::BuildFile file;
+    file.id = id;
+    file.version = dataVersion;
+    file.bytes = dbtest::WriteObject(*desc, dataVersion);
+    desc->Release();
+    EXPECT_FALSE(file.bytes.empty());
+    layout.localFiles.push_back(std::move(file));
+}
+
+void AddTabbedView(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion)
+{
+    using T = TabbedViewFrame;
+    auto* desc = static_cast<LayoutDesc*>(LayoutDesc::Create());
+    desc->SetDID(kTabbedViewLayout);
+    ElementDesc window = Element(T::kWindow, kInfoPanelType, T::kX, T::kY, T::kWidth, T::kHeight);
+    window.actions.push_back(InfoPicture(kTabbedViewPicture));
+    ElementDesc close = Element(T::kClose, kInfoButtonType, T::kWidth - 28, 8, 20, 20);
+    SetText(close, u"X");
+    window.AddChild(close);
+    ElementDesc entry = Element(T::kOfferEntry, kInfoButtonType, 10, 8, 60, 20);
+    SetText(entry, u"Offer");
+    window.AddChild(entry);
+    ElementDesc page = Element(T::kOfferPage, TimedOfferElement::kClassId, T::kPageX, T::kPageY, T::kPageWidth, T::kPageHeight);
+    page.actions.push_back(InfoPicture(kTabbedPagePicture));
+    window.AddChild(page);
+    desc->AddElement(window);
+    AddInfoLayoutFile(layout, desc, kTabbedViewLayout, dataVersion);
+    layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kTabbedViewPicture, T::kColour, 32, dataVersion));
+    layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kTabbedPagePicture, T::kPageColour, 32, dataVersion));
 }
 
 } // namespace
@@ -36,6 +73,8 @@ void AddTestWorldInfoView(clcachetest::ClientSetLayout& layout, std::uint32_t da
     using C = ConditionalVisibilityElement;
     for (PropertyID id : {C::kTextTestShows, C::kTextTestHides})
         if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, PropertyType::Bool}});
+    if (MasterProperty::Get()->FindDefinition(kOwnedObjectProperty) == nullptr)
+        AddMasterDefinitions(layout, {{kOwnedObjectProperty, PropertyType::InstanceID}});
     auto* desc = static_cast<LayoutDesc*>(LayoutDesc::Create());
     desc->SetDID(kInfoViewLayout);
     ElementDesc window = Element(F::kWindow, kInfoPanelType, F::kX, F::kY, F::kWidth, F::kHeight);
@@ -56,17 +95,25 @@ void AddTestWorldInfoView(clcachetest::ClientSetLayout& layout, std::uint32_t da
         window.AddChild(showIf);
         x += F::kShowIfSize + 10;
     }
+    ElementDesc query = Element(F::kQueryPanel, OwnedObjectQueryPanel::kClassId, F::kQueryX, F::kQueryY, F::kQueryWidth,
+                                F::kQueryHeight);
+    ElementDesc ask = Element(F::kQueryButton, kInfoButtonType, 0, 0, F::kQueryWidth, F::kQueryHeight);
+    ask.actions.push_back(InfoPicture(kInfoQueryPicture));
+    query.AddChild(ask);
+    window.AddChild(query);
     desc->AddElement(window);
-    datfiletest::BuildFile file;
-    file.id = kInfoViewLayout;
-    file.version = dataVersion;
-    file.bytes = dbtest::WriteObject(*desc, dataVersion);
-    desc->Release();
-    EXPECT_FALSE(file.bytes.empty());
-    layout.localFiles.push_back(std::move(file));
+    AddInfoLayoutFile(layout, desc, kInfoViewLayout, dataVersion);
     layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kInfoViewPicture, F::kColour, 32, dataVersion));
     layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kInfoOfferPicture, F::kViewColour, 32, dataVersion));
     layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kInfoShowIfPicture, F::kShowIfColour, 32, dataVersion));
+    layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kInfoQueryPicture, F::kQueryColour, 32, dataVersion));
+    AddTabbedView(layout, dataVersion);
+}
+
+void SendTestWorldOwnedObject(testsupport::TestWorldServer& server, std::uint64_t object)
+{
+    SendPlayerProperty(server, kOwnedObjectProperty, PropertyType::InstanceID,
+                       [&](PropertyValue& owned) { owned.SetInstanceID(object); });
 }
 
 } // namespace testworld

@@ -1,5 +1,6 @@
 #include "game/client/ui/blocks/controls/objects/OwnedObjectQueryPanel.h"
 
+#include "core/log/LogSystem.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/shared/database/DataID.h"
 #include "engine/shared/entity/EntityLookup.h"
@@ -89,8 +90,11 @@ void OwnedObjectQueryPanel::Query()
 {
     if (m_objectId == kInvalidEntityInstanceID) return;
     std::int32_t first = static_cast<std::int32_t>(InvalidDID), second = static_cast<std::int32_t>(InvalidDID);
-    if (InvokeScript_07A6_002E(m_objectId, first, second) && g_answerNotice != nullptr)
-        g_answerNotice->Send(m_objectId, first, second);
+    if (!InvokeScript_07A6_002E(m_objectId, first, second) || g_answerNotice == nullptr) return;
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "OwnedObjectQueryPanel 0x%08X: the scripts answered 0x%08X 0x%08X for 0x%016llX\n",
+                     GetElementID(), static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(second),
+                     static_cast<unsigned long long>(m_objectId));
+    g_answerNotice->Send(m_objectId, first, second);
 }
 
 int OwnedObjectQueryPanel::HandleMessage(UIMessage& message)
