@@ -35,6 +35,7 @@
 #include "integration/support/TestWorldSession.h"
 #include "integration/support/WorldPicture.h"
 #include "integration/support/XKeyPress.h"
+#include "integration/support/character/TestWorldVitals.h"
 #include "support/TempHome.h"
 
 namespace {
@@ -613,6 +614,33 @@ TEST_F(TestWorldRecordsScenario, thePinnedEffectsIconShouldPulse)
         }
     std::printf("Effect pulse: %d reddish pixels of the icon\n", reddish);
     EXPECT_GE(reddish, testworld::TestPluginEffectDisplayPlace::kSize * F::kIconHeight / 2) << "the icon draws no picture";
+    EndCleanly();
+}
+
+// With the walker the player's target (Tab), the target panel hands the walker's id to its effect
+// icon list, which reads the walker's effects from the scripts (none yet). "/ward" puts an effect
+// on the walker in the scripts' bookkeeping and tells the game the walker's effects changed: the
+// list reads them again and shows the ward.
+TEST_F(TestWorldRecordsScenario, theTargetsEffectListShouldShowAnEffectAddedAfterItsFirstFill)
+{
+    constexpr unsigned long kTargetWalkerKey = 0xFF09; // XK_Tab
+    char walker[24];
+    std::snprintf(walker, sizeof walker, "0x%016llX", static_cast<unsigned long long>(testworld::world::kWalker));
+    char holder[24];
+    std::snprintf(holder, sizeof holder, "0x%08X", testworld::TargetVitalsPlace::kEffectHolder);
+    const std::string unwarded = std::string("EffectIconList ") + holder + ": read 0 effects of " + walker;
+    const std::string warded = std::string("EffectIconList ") + holder + ": read 1 effects of " + walker;
+    char shown[64];
+    std::snprintf(shown, sizeof shown, "EffectIconList: effect %d shown", static_cast<int>(testworld::kWardEffectId));
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    ASSERT_TRUE(WaitForLog("ChatWindow: primary window built, with input line, with pane")) << Everything();
+    Press(kTargetWalkerKey);
+    ASSERT_TRUE(WaitForLog(std::string("WorldView: the player's target is now ") + walker)) << Everything();
+    ASSERT_TRUE(WaitForLog(unwarded)) << Everything();
+    EXPECT_EQ(Log().find(shown), std::string::npos) << "the ward showed before it was put on";
+    ASSERT_NO_FATAL_FAILURE(Say("/ward"));
+    EXPECT_TRUE(WaitForLog(warded)) << Everything();
+    EXPECT_TRUE(WaitForLog(shown)) << Everything();
     EndCleanly();
 }
 
