@@ -769,6 +769,33 @@ TEST_F(TestWorldRecordsScenario, theEntryPreviewShouldShowAPressedEntrysNameDesc
     EndCleanly();
 }
 
+// "/recordstate" has the game tell the player's record lists about the listed record in turn: the
+// notice record list lists it (an info block slot entry), the record's block notice has the entry
+// read it again, the record started and ended (as a record of no list's kind, which the lists keep)
+// give the entry's mark each state, and the record's removal lets the entry go.
+TEST_F(TestWorldRecordsScenario, aListedRecordsEntryShouldTakeTheStatesAndTheBlockTheGameGivesItsRecord)
+{
+    char entry[96];
+    std::snprintf(entry, sizeof entry, "InfoBlockSlotElement 0x7F1004FB: record 0x%08X",
+                  static_cast<unsigned>(testworld::scripts::kNoticesRecord));
+    const std::string record = std::to_string(testworld::scripts::kNoticesRecord);
+    const std::string kind = std::to_string(testworld::kNoticeListKind);
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    ASSERT_TRUE(WaitForLog("ChatWindow: primary window built, with input line, with pane")) << Everything();
+    ASSERT_NO_FATAL_FAILURE(Say("/recordstate"));
+    EXPECT_TRUE(WaitForLog("NoticeRecordList: record " + record + " of kind " + kind + " heard added (1 listed)"))
+        << Everything();
+    EXPECT_TRUE(WaitForLog(std::string(entry) + " read again from its block")) << Everything();
+    EXPECT_TRUE(WaitForLog(std::string(entry) + " takes state 0x10000193")) << Everything();
+    EXPECT_TRUE(WaitForLog(std::string(entry) + " takes state 0x10000194")) << Everything();
+    EXPECT_TRUE(WaitForLog("NoticeRecordList: record " + record + " of kind " + kind + " heard removed (0 listed)"))
+        << Everything();
+    // The started and ended record was of no list's kind: the list kept its entry meanwhile.
+    EXPECT_EQ(Log().find("NoticeRecordList: record " + record + " of kind 0 heard removed (0 listed)"), std::string::npos)
+        << Everything();
+    EndCleanly();
+}
+
 // "/notices" has the game raise the notices the first screen's notice-fed elements hear: a key
 // held and its tiers changed for the tier list, the player's queue head leaving for the entity
 // queue, a record added for the entry list, the player's records changed for the activatable

@@ -1490,6 +1490,8 @@ std::vector<std::uint8_t> ProgramImage()
     as.AddString(kAimCommand);
     const std::uint32_t wardNames = as.StringCount();
     as.AddString(kWardCommand);
+    const std::uint32_t recordStateNames = as.StringCount();
+    as.AddString(kRecordStateCommand);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
@@ -1594,6 +1596,7 @@ std::vector<std::uint8_t> ProgramImage()
     // ui269M commands
     RegisterCommand(as, aimNames, kAimFunction);
     RegisterCommand(as, wardNames, kWardFunction);
+    RegisterCommand(as, recordStateNames, kRecordStateFunction);
     // The player used the walker's first skill as it entered the world.
     as.CallNative(kClockNow, 0).Op(81, kUsedAtMember).Op(11, 2);
     as.PushInt(static_cast<std::int32_t>(kControlledSkills[0])).Op(80, kUsedSkillMember).Op(10);
@@ -2064,6 +2067,31 @@ std::vector<std::uint8_t> ProgramImage()
         as.Enter(0, 3).PushInt(1).Op(80, kWardedMember).Op(10);
         as.PushInt64(static_cast<std::int64_t>(world::kWalker)).CallNative(kEffectsChangedNotice, kTwoArguments);
         as.Op(10).Op(19);
+    }
+    // "recordstate" (self, the text, the words): the listed record added, its block noticed,
+    // started and ended, then removed (a native's first argument is the last one pushed: the
+    // player, the block, the key). Locals: 0 the block, 1 a key of the list's kind, 2 a key of no
+    // list's kind.
+    const std::uint32_t recordState = as.Here();
+    {
+        constexpr std::uint32_t kRecordBlockNotice = 0x01640005;
+        as.Enter(3, 3).Op(14).Word(kInfoBlockType).OpS(72, 0);
+        as.PushInt(kNoticesRecord).OpS(67, 0).CallNative(kSetRecordId, kTwoArguments);
+        for (const auto& [slot, kind] : {std::pair<std::int16_t, std::int32_t>{1, static_cast<std::int32_t>(kNoticeListKind)},
+                                         std::pair<std::int16_t, std::int32_t>{2, 0}}) {
+            as.Op(14).Word(kInfoBlockKeyType).OpS(72, slot);
+            as.PushInt(0).PushInt(0).PushInt(0).PushInt(0).PushInt(kind).OpS(67, slot);
+            as.CallNative(kSetKeyFields, kSixArgumentSlots);
+        }
+        const auto recordNotice = [&](std::uint32_t native, std::int16_t key) {
+            as.OpS(67, key).OpS(67, 0).Op(69).CallNative(native, kThreeArguments).Op(10);
+        };
+        recordNotice(kPlayerRecordAddedNotice, 1);
+        as.OpS(67, 0).Op(69).CallNative(kRecordBlockNotice, kTwoArguments).Op(10);
+        recordNotice(kPlayerRecordAddedNotice, 2);
+        recordNotice(kPlayerRecordRemovedNotice, 2);
+        recordNotice(kPlayerRecordRemovedNotice, 1);
+        as.Op(19);
     }
     // "countdowns" (self, the text, the words): the player's countdown entries arrive, the test
     // data's countdown object's array in the player's notice (a native's first argument is the
@@ -3284,7 +3312,7 @@ std::vector<std::uint8_t> ProgramImage()
                   // gal273c commands
                   statChange, balance, ready,
                   // ui269M commands
-                  aim, ward},
+                  aim, ward, recordState},
                  {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, 20, 9, 15, 14, 16, 13, 10, 12, 11, -1, 17, 21, 19,
                   18, -1, 23, 22, 24, 25, 26, 27, 28, -1, -1, -1, -1, 30, 29, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40,
                   41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, -1, -1, -1, -1, -1, -1, -1, -1, -1, 56,
@@ -3297,7 +3325,7 @@ std::vector<std::uint8_t> ProgramImage()
                   // gal273c commands
                   86, 87, 88,
                   // ui269M commands
-                  89, 90}});
+                  89, 90, 91}});
     // The database form of saved state names members: the player's layout member.
     as.SetMemberTable(1, static_cast<std::uint32_t>(kPlayerClass),
                       {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});

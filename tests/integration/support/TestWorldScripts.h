@@ -775,6 +775,14 @@ inline constexpr std::int32_t kAimFlags = 0xF;
 inline constexpr std::uint32_t kWardFunction = (std::uint32_t{224} << 16) | 168;
 inline constexpr char16_t kWardCommand[] = u"ward";
 inline constexpr std::uint32_t kWardEffectId = 0x4E22;
+// "recordstate" has the game tell the player's record lists about the record list's listed
+// record (kNoticesRecord) in turn: added as a record of kNoticeListKind (0x1000009D through its
+// native 0x01640001), so the notice record list lists it; its block noticed (0x1000020B through
+// 0x01640005), so its entry reads it again; started and then ended as a record of no list's kind
+// (0x1000009D, then 0x1000019C through 0x01640002), so the lists keep it and its entry's mark takes
+// each state; and last removed as a record of kNoticeListKind, so the list lets it go.
+inline constexpr std::uint32_t kRecordStateFunction = (std::uint32_t{224} << 16) | 169;
+inline constexpr char16_t kRecordStateCommand[] = u"recordstate";
 
 // The program, its map entry, the player's script data object with its properties, and the
 // chat strings.
