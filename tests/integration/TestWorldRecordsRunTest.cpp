@@ -791,7 +791,8 @@ TEST_F(TestWorldRecordsScenario, aListedRecordsEntryShouldTakeTheStatesAndTheBlo
     EXPECT_TRUE(WaitForLog("NoticeRecordList: record " + record + " of kind " + kind + " heard removed (0 listed)"))
         << Everything();
     // The started and ended record was of no list's kind: the list kept its entry meanwhile.
-    EXPECT_EQ(Log().find("NoticeRecordList: record " + record + " of kind 0 heard removed (0 listed)"), std::string::npos)
+    EXPECT_EQ(Log().find("NoticeRecordList: record " + record + " of kind 0 heard removed (0 listed)"),
+              std::string::npos)
         << Everything();
     EndCleanly();
 }

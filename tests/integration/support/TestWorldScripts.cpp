@@ -2077,8 +2077,9 @@ std::vector<std::uint8_t> ProgramImage()
         constexpr std::uint32_t kRecordBlockNotice = 0x01640005;
         as.Enter(3, 3).Op(14).Word(kInfoBlockType).OpS(72, 0);
         as.PushInt(kNoticesRecord).OpS(67, 0).CallNative(kSetRecordId, kTwoArguments);
-        for (const auto& [slot, kind] : {std::pair<std::int16_t, std::int32_t>{1, static_cast<std::int32_t>(kNoticeListKind)},
-                                         std::pair<std::int16_t, std::int32_t>{2, 0}}) {
+        for (const auto& [slot, kind] :
+             {std::pair<std::int16_t, std::int32_t>{1, static_cast<std::int32_t>(kNoticeListKind)},
+              std::pair<std::int16_t, std::int32_t>{2, 0}}) {
             as.Op(14).Word(kInfoBlockKeyType).OpS(72, slot);
             as.PushInt(0).PushInt(0).PushInt(0).PushInt(0).PushInt(kind).OpS(67, slot);
             as.CallNative(kSetKeyFields, kSixArgumentSlots);
@@ -3000,7 +3001,8 @@ std::vector<std::uint8_t> ProgramImage()
         as.Op(14).Word(kEffectRecordType).OpS(72, 0);
         as.PushInt(static_cast<std::int32_t>(kWardEffectId)).OpS(67, 0).CallNative(kSetEffectId, kTwoArguments);
         as.PushInt(1).OpS(67, 0).CallNative(kSetEffectPresent, kTwoArguments);
-        as.PushInt(static_cast<std::int32_t>(EffectIconsPlace::kIconPicture)).OpS(67, 0).CallNative(kSetEffectIcon, kTwoArguments);
+        as.PushInt(static_cast<std::int32_t>(EffectIconsPlace::kIconPicture)).OpS(67, 0);
+        as.CallNative(kSetEffectIcon, kTwoArguments);
         as.OpS(67, 0).LoadReference(-3).CallNative(kHandleArrayAppend, kTwoArguments).Op(10);
         as.Bind(unwarded);
         as.PushInt(1).Op(17);

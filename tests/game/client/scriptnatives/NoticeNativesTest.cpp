@@ -447,8 +447,8 @@ TEST_F(NoticeNativeCall, theNoticesWhoseListenersReadATypedObjectTakeOnlyThatTyp
         bool wideFirst;                     // the first number is an id of two slots
         std::uint32_t type;
         void* object;
-        bool fromEntity = false;             // a source notice: the entity comes first
-        std::vector<std::uint64_t> wide = {}; // ids of two slots after the first number, before the object
+        bool fromEntity = false;                 // a source notice: the entity comes first
+        std::vector<std::uint64_t> wide = {};    // ids of two slots after the first number, before the object
         std::vector<std::int32_t> trailing = {}; // the numbers after the object
     };
     const Case cases[] = {
