@@ -124,9 +124,9 @@ const char* GalleryBlankReason(const GameUIClassRow& row)
 // names the player's area; "/stat" is the stat notice; "/statchange" tells the stat elements that
 // a property of the player's changed; "/balance" is a balance of the player's; "/pet" names the
 // walker as the player's pet and "/nopet" takes it back; "/ready" says again that the player is
-// ready. A line that names its element (its place
-// for the element's id) is the cell's own; the others are counted against what the first screen's
-// elements log.
+// ready; "/aim" names the player's target, the walker and then the player. A line that names its
+// element (its place for the element's id) is the cell's own; the others are counted against what
+// the first screen's elements log.
 struct GalleryNotice {
     std::uint32_t classId;
     const char* command;
@@ -142,6 +142,13 @@ std::string GalleryHeardLine(const GalleryNotice& notice, UIElementID element)
     return line;
 }
 
+std::string Hex64(std::uint64_t id)
+{
+    char text[24];
+    std::snprintf(text, sizeof text, "0x%016llX", static_cast<unsigned long long>(id));
+    return text;
+}
+
 const std::vector<GalleryNotice>& GalleryNotices()
 {
     static const std::string record = std::to_string(testworld::scripts::kNoticesRecord);
@@ -152,6 +159,10 @@ const std::vector<GalleryNotice>& GalleryNotices()
                              listRemoved = "NoticeRecordList: record " + record + " of kind " + kind + " heard removed",
                              keyAdded = "KeyedRecordList: key " + kind + " heard added",
                              keyRemoved = "KeyedRecordList: key " + kind + " heard removed";
+    static const std::string aimedAtWalker = "EntityActionPanel 0x%08X: binds the player's target " +
+                                             Hex64(testworld::world::kWalker),
+                             aimedAtPlayer = "EntityActionPanel 0x%08X: binds the player's target " +
+                                             Hex64(testworld::kFirstCharacter);
     static const std::vector<GalleryNotice> notices = {
         {0x10000142, "/notices", "TierListPanel: key 7 held"},
         {0x10000142, "/notices", "TierListPanel: the tiers of key 7 change"},
@@ -224,6 +235,9 @@ const std::vector<GalleryNotice>& GalleryNotices()
         {0x100001B9, "/statchange", "StatDisplayElement 0x%08X: hears the player's property notices", true},
         {0x100001BA, "/statchange", "StatDisplayElement 0x%08X: hears the player's property notices", true},
         {0x100001E3, "/statchange", "StatDisplayElement 0x%08X: hears the player's property notices", true},
+        // ui269M notices
+        {0x100000D8, "/aim", aimedAtWalker.c_str(), true},
+        {0x100000D8, "/aim", aimedAtPlayer.c_str(), true},
     };
     return notices;
 }

@@ -35,6 +35,7 @@
 #include "integration/support/TestWorldSession.h"
 #include "integration/support/WorldPicture.h"
 #include "integration/support/XKeyPress.h"
+#include "integration/support/character/TestWorldVitals.h"
 #include "support/TempHome.h"
 
 namespace {
@@ -616,6 +617,33 @@ TEST_F(TestWorldRecordsScenario, thePinnedEffectsIconShouldPulse)
     EndCleanly();
 }
 
+// With the walker the player's target (Tab), the target panel hands the walker's id to its effect
+// icon list, which reads the walker's effects from the scripts (none yet). "/ward" puts an effect
+// on the walker in the scripts' bookkeeping and tells the game the walker's effects changed: the
+// list reads them again and shows the ward.
+TEST_F(TestWorldRecordsScenario, theTargetsEffectListShouldShowAnEffectAddedAfterItsFirstFill)
+{
+    constexpr unsigned long kTargetWalkerKey = 0xFF09; // XK_Tab
+    char walker[24];
+    std::snprintf(walker, sizeof walker, "0x%016llX", static_cast<unsigned long long>(testworld::world::kWalker));
+    char holder[24];
+    std::snprintf(holder, sizeof holder, "0x%08X", testworld::TargetVitalsPlace::kEffectHolder);
+    const std::string unwarded = std::string("EffectIconList ") + holder + ": read 0 effects of " + walker;
+    const std::string warded = std::string("EffectIconList ") + holder + ": read 1 effects of " + walker;
+    char shown[64];
+    std::snprintf(shown, sizeof shown, "EffectIconList: effect %d shown", static_cast<int>(testworld::kWardEffectId));
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    ASSERT_TRUE(WaitForLog("ChatWindow: primary window built, with input line, with pane")) << Everything();
+    Press(kTargetWalkerKey);
+    ASSERT_TRUE(WaitForLog(std::string("WorldView: the player's target is now ") + walker)) << Everything();
+    ASSERT_TRUE(WaitForLog(unwarded)) << Everything();
+    EXPECT_EQ(Log().find(shown), std::string::npos) << "the ward showed before it was put on";
+    ASSERT_NO_FATAL_FAILURE(Say("/ward"));
+    EXPECT_TRUE(WaitForLog(warded)) << Everything();
+    EXPECT_TRUE(WaitForLog(shown)) << Everything();
+    EndCleanly();
+}
+
 // B opens the collection window: its grid lists the data's two command entries, each a row with its
 // command text, the one the player has not acquired with its not-owned mark, and the count and
 // header under the grid; a click on a row shows that entry's title and command text below.
@@ -738,6 +766,34 @@ TEST_F(TestWorldRecordsScenario, theEntryPreviewShouldShowAPressedEntrysNameDesc
             collectionRed += pixel[2] > 120 && pixel[1] + 60 < pixel[2] && pixel[0] + 60 < pixel[2];
         }
     EXPECT_LT(collectionRed, 100) << "the entry's model shows in the collection's view too";
+    EndCleanly();
+}
+
+// "/recordstate" has the game tell the player's record lists about the listed record in turn: the
+// notice record list lists it (an info block slot entry), the record's block notice has the entry
+// read it again, the record started and ended (as a record of no list's kind, which the lists keep)
+// give the entry's mark each state, and the record's removal lets the entry go.
+TEST_F(TestWorldRecordsScenario, aListedRecordsEntryShouldTakeTheStatesAndTheBlockTheGameGivesItsRecord)
+{
+    char entry[96];
+    std::snprintf(entry, sizeof entry, "InfoBlockSlotElement 0x7F1004FB: record 0x%08X",
+                  static_cast<unsigned>(testworld::scripts::kNoticesRecord));
+    const std::string record = std::to_string(testworld::scripts::kNoticesRecord);
+    const std::string kind = std::to_string(testworld::kNoticeListKind);
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    ASSERT_TRUE(WaitForLog("ChatWindow: primary window built, with input line, with pane")) << Everything();
+    ASSERT_NO_FATAL_FAILURE(Say("/recordstate"));
+    EXPECT_TRUE(WaitForLog("NoticeRecordList: record " + record + " of kind " + kind + " heard added (1 listed)"))
+        << Everything();
+    EXPECT_TRUE(WaitForLog(std::string(entry) + " read again from its block")) << Everything();
+    EXPECT_TRUE(WaitForLog(std::string(entry) + " takes state 0x10000193")) << Everything();
+    EXPECT_TRUE(WaitForLog(std::string(entry) + " takes state 0x10000194")) << Everything();
+    EXPECT_TRUE(WaitForLog("NoticeRecordList: record " + record + " of kind " + kind + " heard removed (0 listed)"))
+        << Everything();
+    // The started and ended record was of no list's kind: the list kept its entry meanwhile.
+    EXPECT_EQ(Log().find("NoticeRecordList: record " + record + " of kind 0 heard removed (0 listed)"),
+              std::string::npos)
+        << Everything();
     EndCleanly();
 }
 

@@ -173,6 +173,8 @@ constexpr std::uint32_t kClockNow = (204u << 16) | 1;
 constexpr std::uint16_t kUsedAtMember = 1, kUsedSkillMember = 3, kInPartyMember = 4;
 // Whether the player has recrafted ("recraft"): its profession's experience is then the stepped one.
 constexpr std::uint16_t kRecraftedMember = 5;
+// Whether "ward" put its effect on (0 until then): the player holds the scripts' bookkeeping.
+constexpr std::uint16_t kWardedMember = 6;
 // The action package's two readiness answers (functions 0x101 and 0x102, one action each) that
 // the targeted action element asks: every action is ready.
 constexpr std::uint32_t kActionPackage = 0x017A, kActionReadyA = 0x101, kActionReadyB = 0x102;
@@ -1499,6 +1501,13 @@ std::vector<std::uint8_t> ProgramImage()
     as.AddString(kInfoViewCommand);
     const std::uint32_t supportAddressString = as.StringCount();
     as.AddString(kInfoViewSupportAddress);
+    // ui269M commands
+    const std::uint32_t aimNames = as.StringCount();
+    as.AddString(kAimCommand);
+    const std::uint32_t wardNames = as.StringCount();
+    as.AddString(kWardCommand);
+    const std::uint32_t recordStateNames = as.StringCount();
+    as.AddString(kRecordStateCommand);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
@@ -1602,6 +1611,10 @@ std::vector<std::uint8_t> ProgramImage()
     RegisterCommand(as, readyNames, kReadyFunction);
     // ui269L commands
     RegisterCommand(as, infoViewNames, kInfoViewFunction);
+    // ui269M commands
+    RegisterCommand(as, aimNames, kAimFunction);
+    RegisterCommand(as, wardNames, kWardFunction);
+    RegisterCommand(as, recordStateNames, kRecordStateFunction);
     // The player used the walker's first skill as it entered the world.
     as.CallNative(kClockNow, 0).Op(81, kUsedAtMember).Op(11, 2);
     as.PushInt(static_cast<std::int32_t>(kControlledSkills[0])).Op(80, kUsedSkillMember).Op(10);
@@ -2072,6 +2085,60 @@ std::vector<std::uint8_t> ProgramImage()
         as.PushInt(1).Op(17);
         as.Bind(differs);
         as.PushInt(0).Op(17);
+    }
+    // ui269M commands
+    // "aim" (self, the text, the words): the player's target changes to the walker, then to the
+    // player (a native's first argument is the last one pushed: the player, the source's id, the
+    // target's, the name, the flags). Local 0: the name.
+    const std::uint32_t aim = as.Here();
+    {
+        constexpr std::uint32_t kTargetChangedNotice = 0x07460001, kTargetNamedNotice = 0x07460002;
+        constexpr std::uint16_t kSevenArgumentSlots = 7 * 8;
+        as.Enter(1, 3);
+        LiteralTextInto(as, kWalkerNameString, 0);
+        for (const auto& [native, target] : {std::pair{kTargetChangedNotice, world::kWalker},
+                                             std::pair{kTargetNamedNotice, std::uint64_t{kFirstCharacter}}}) {
+            as.PushInt(kAimFlags).OpS(67, 0).PushInt64(static_cast<std::int64_t>(target));
+            as.PushInt64(static_cast<std::int64_t>(kFirstCharacter)).Op(69).CallNative(native, kSevenArgumentSlots);
+            as.Op(10);
+        }
+        as.Op(19);
+    }
+    // "ward" (self, the text, the words): the walker is warded (the player holds the scripts'
+    // bookkeeping), and the game hears that the walker's effects changed (its one argument, the
+    // walker's id).
+    const std::uint32_t ward = as.Here();
+    {
+        constexpr std::uint32_t kEffectsChangedNotice = 0x01670010;
+        as.Enter(0, 3).PushInt(1).Op(80, kWardedMember).Op(10);
+        as.PushInt64(static_cast<std::int64_t>(world::kWalker)).CallNative(kEffectsChangedNotice, kTwoArguments);
+        as.Op(10).Op(19);
+    }
+    // "recordstate" (self, the text, the words): the listed record added, its block noticed,
+    // started and ended, then removed (a native's first argument is the last one pushed: the
+    // player, the block, the key). Locals: 0 the block, 1 a key of the list's kind, 2 a key of no
+    // list's kind.
+    const std::uint32_t recordState = as.Here();
+    {
+        constexpr std::uint32_t kRecordBlockNotice = 0x01640005;
+        as.Enter(3, 3).Op(14).Word(kInfoBlockType).OpS(72, 0);
+        as.PushInt(kNoticesRecord).OpS(67, 0).CallNative(kSetRecordId, kTwoArguments);
+        for (const auto& [slot, kind] :
+             {std::pair<std::int16_t, std::int32_t>{1, static_cast<std::int32_t>(kNoticeListKind)},
+              std::pair<std::int16_t, std::int32_t>{2, 0}}) {
+            as.Op(14).Word(kInfoBlockKeyType).OpS(72, slot);
+            as.PushInt(0).PushInt(0).PushInt(0).PushInt(0).PushInt(kind).OpS(67, slot);
+            as.CallNative(kSetKeyFields, kSixArgumentSlots);
+        }
+        const auto recordNotice = [&](std::uint32_t native, std::int16_t key) {
+            as.OpS(67, key).OpS(67, 0).Op(69).CallNative(native, kThreeArguments).Op(10);
+        };
+        recordNotice(kPlayerRecordAddedNotice, 1);
+        as.OpS(67, 0).Op(69).CallNative(kRecordBlockNotice, kTwoArguments).Op(10);
+        recordNotice(kPlayerRecordAddedNotice, 2);
+        recordNotice(kPlayerRecordRemovedNotice, 2);
+        recordNotice(kPlayerRecordRemovedNotice, 1);
+        as.Op(19);
     }
     // "countdowns" (self, the text, the words): the player's countdown entries arrive, the test
     // data's countdown object's array in the player's notice (a native's first argument is the
@@ -2969,10 +3036,23 @@ std::vector<std::uint8_t> ProgramImage()
     as.PushInt(PipCounterPlace::kPips).StoreReference(-8);
     as.Op(19);
 
-    // (self, the effects array's reference): the scripts' own list of the entity's effects is
-    // empty; true.
+    // (self, the effects array's reference): the scripts' own list of effects (one list, whoever
+    // asks), empty until "ward" put the ward on (its record: id, present, icon); true. Local 0:
+    // the record.
     const std::uint32_t entityEffects = as.Here();
-    as.Enter(0, 3).PushInt(1).Op(17);
+    {
+        constexpr std::uint32_t kSetEffectIcon = 0x0FDF0008;
+        const testsupport::ScriptAssembler::Label unwarded = as.NewLabel();
+        as.Enter(1, 3).CallNative(kLocalPlayerHandle, 0).Op(74, kWardedMember).Jump(84, unwarded);
+        as.Op(14).Word(kEffectRecordType).OpS(72, 0);
+        as.PushInt(static_cast<std::int32_t>(kWardEffectId)).OpS(67, 0).CallNative(kSetEffectId, kTwoArguments);
+        as.PushInt(1).OpS(67, 0).CallNative(kSetEffectPresent, kTwoArguments);
+        as.PushInt(static_cast<std::int32_t>(EffectIconsPlace::kIconPicture)).OpS(67, 0);
+        as.CallNative(kSetEffectIcon, kTwoArguments);
+        as.OpS(67, 0).LoadReference(-3).CallNative(kHandleArrayAppend, kTwoArguments).Op(10);
+        as.Bind(unwarded);
+        as.PushInt(1).Op(17);
+    }
     // (self): the entity's purse.
     const std::uint32_t purse = as.Here();
     as.Enter(0, 1).PushInt(kPlayerPurse).Op(17);
@@ -3258,13 +3338,14 @@ std::vector<std::uint8_t> ProgramImage()
 
     as.SetClass(static_cast<std::uint32_t>(kRuntimeBaseClass), {kRuntimeBaseClass, {}, {}, {baseInit}, {}});
     // The player's members: the saved layout, the time of its last skill use (none: -1), that
-    // skill, whether it is in a party ("assist") and whether it recrafted ("recraft").
+    // skill, whether it is in a party ("assist"), whether it recrafted ("recraft") and whether
+    // "ward" put its effect on.
     InterpValue neverUsed[2];
     WriteTwoSlotBits(neverUsed, DoubleToBits(-1.0), InterpTag::Time);
     as.SetClass(static_cast<std::uint32_t>(kPlayerClass),
                 {kPlayerClass,
                  {InterpValue::MakeHandle(-1), neverUsed[0], neverUsed[1], InterpValue::MakeInt(0), InterpValue::MakeInt(0),
-                  InterpValue::MakeInt(0)},
+                  InterpValue::MakeInt(0), InterpValue::MakeInt(0)},
                  {kLayoutMemberSlot},
                  {playerInit, say, places, segments, playerName, alert, entity, wallet, offer, watch, store,
                   auction, mount, bank, message, mail, toggles, trade, barterPanel, vendor, records, quest, summary,
@@ -3279,7 +3360,9 @@ std::vector<std::uint8_t> ProgramImage()
                   // gal273c commands
                   statChange, balance, ready,
                   // ui269L commands
-                  infoView},
+                  infoView,
+                  // ui269M commands
+                  aim, ward, recordState},
                  {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, 20, 9, 15, 14, 16, 13, 10, 12, 11, -1, 17, 21, 19,
                   18, -1, 23, 22, 24, 25, 26, 27, 28, -1, -1, -1, -1, 30, 29, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40,
                   41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, -1, -1, -1, -1, -1, -1, -1, -1, -1, 56,
@@ -3292,7 +3375,9 @@ std::vector<std::uint8_t> ProgramImage()
                   // gal273c commands
                   86, 87, 88,
                   // ui269L commands
-                  89}});
+                  89,
+                  // ui269M commands
+                  90, 91, 92}});
     // The database form of saved state names members: the player's layout member.
     as.SetMemberTable(1, static_cast<std::uint32_t>(kPlayerClass),
                       {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});

@@ -156,7 +156,7 @@ inline constexpr float kTrainedSkillCooldowns[2] = {1.5f, 30.0f};
 // The effect the game puts on the player when the chat line arrives: the effect-added notice
 // (0x10000180) from the player with its record (value type 4063): id, present, name. The effects
 // package (0x010B) lists an entity's effects (function 0x20, asked of the entity) from its own
-// bookkeeping, which the test world keeps empty: the notice alone adds the effect.
+// bookkeeping, which holds nothing until "ward": the notice alone adds the effect.
 inline constexpr std::uint32_t kEffectsPackage = 0x010B, kEntityEffectsFunction = 0x20;
 inline constexpr std::uint32_t kPlayerEffectId = 0x4E21;
 inline constexpr char16_t kPlayerEffectName[] = u"Steadfast";
@@ -767,6 +767,29 @@ inline constexpr char16_t kReadyCommand[] = u"ready";
 // kInfoViewSupportAddress (TestWorldInfoView.h).
 inline constexpr std::uint32_t kInfoViewFunction = (std::uint32_t{224} << 16) | 167;
 inline constexpr char16_t kInfoViewCommand[] = u"infoview";
+// ui269M commands
+// "aim" tells the game UI twice that the player's target changed (a source notice of the player's:
+// 0x10000234 through its native 0x07460001 naming the walker, then 0x10000233 through 0x07460002
+// naming the player; each with the walker's name as the target's text and flags kAimFlags, whose
+// low four bits let a panel act on the target).
+inline constexpr std::uint32_t kAimFunction = (std::uint32_t{224} << 16) | 168;
+inline constexpr char16_t kAimCommand[] = u"aim";
+inline constexpr std::int32_t kAimFlags = 0xF;
+// "ward" puts effect kWardEffectId on the walker in the scripts' own bookkeeping (the effects
+// package's list of an entity's effects holds it from then on: the scripts keep one list, whoever
+// asks) and tells the game that the walker's effects changed (notice 0x1000011B through its native
+// 0x01670010): a list bound to the walker reads them again.
+inline constexpr std::uint32_t kWardFunction = (std::uint32_t{224} << 16) | 169;
+inline constexpr char16_t kWardCommand[] = u"ward";
+inline constexpr std::uint32_t kWardEffectId = 0x4E22;
+// "recordstate" has the game tell the player's record lists about the record list's listed
+// record (kNoticesRecord) in turn: added as a record of kNoticeListKind (0x1000009D through its
+// native 0x01640001), so the notice record list lists it; its block noticed (0x1000020B through
+// 0x01640005), so its entry reads it again; started and then ended as a record of no list's kind
+// (0x1000009D, then 0x1000019C through 0x01640002), so the lists keep it and its entry's mark takes
+// each state; and last removed as a record of kNoticeListKind, so the list lets it go.
+inline constexpr std::uint32_t kRecordStateFunction = (std::uint32_t{224} << 16) | 170;
+inline constexpr char16_t kRecordStateCommand[] = u"recordstate";
 
 // The program, its map entry, the player's script data object with its properties, and the
 // chat strings.

@@ -434,7 +434,8 @@ TEST_F(NoticeNativeCall, anEffectNoticeTakesOnlyAnEffectRecord)
 
 // Listeners that read their object as one class (the stat value notice's and an item's request
 // to show its entry a property value, a roster notice its house's permissions, a member's
-// addition its name): their natives pass no object of another value type on.
+// addition its name, a player's target its name, a record's block notice its block): their
+// natives pass no object of another value type on.
 TEST_F(NoticeNativeCall, theNoticesWhoseListenersReadATypedObjectTakeOnlyThatType)
 {
     PropertyValue value;
@@ -446,12 +447,22 @@ TEST_F(NoticeNativeCall, theNoticesWhoseListenersReadATypedObjectTakeOnlyThatTyp
         bool wideFirst;                     // the first number is an id of two slots
         std::uint32_t type;
         void* object;
+        bool fromEntity = false;                 // a source notice: the entity comes first
+        std::vector<std::uint64_t> wide = {};    // ids of two slots after the first number, before the object
+        std::vector<std::int32_t> trailing = {}; // the numbers after the object
     };
     const Case cases[] = {
         {0x0A510002, 0x1000039C, {7, 3, 1, 1}, false, kNoticePropertyValueType, &value},
         {0x0167001A, 0x100001AF, {0x7A000001ull << 32 | 5, 9}, true, kNoticePropertyValueType, &value},
         {0x01430015, 0x1000025C, {4, 6}, false, HousePermissions::kScriptType, &roster},
         {0x01430017, 0x1000025D, {0x0200000000000007ull}, true, interp_natives::kStringInfoType, &name},
+        // A player's target changed and named: the source's id, the target's, its name and flags.
+        {0x07460001, 0x10000234, {0x0200000000000001ull}, true, interp_natives::kStringInfoType, &name, true,
+         {0x5000000000000040ull}, {0xF}},
+        {0x07460002, 0x10000233, {0x0200000000000001ull}, true, interp_natives::kStringInfoType, &name, true,
+         {0x5000000000000040ull}, {0xF}},
+        // A record's block noticed.
+        {0x01640005, 0x1000020B, {}, false, kNoticeInfoBlockType, &payloads[4], true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << std::hex << "native 0x" << c.native);
@@ -460,13 +471,16 @@ TEST_F(NoticeNativeCall, theNoticesWhoseListenersReadATypedObjectTakeOnlyThatTyp
         ASSERT_TRUE(Listen(sources, probe, c.eventId, entity));
         const auto call = [&](ScriptHandle object) {
             Slots slots;
+            if (c.fromEntity) slots.push_back(Handle(kEntityHandle));
             for (std::size_t i = 0; i < c.leading.size(); ++i) {
                 if (i == 0 && c.wideFirst)
                     PushWide(slots, c.leading[0], InterpTag::Int64);
                 else
                     slots.push_back(Word(static_cast<std::int32_t>(c.leading[i])));
             }
+            for (std::uint64_t id : c.wide) PushWide(slots, id, InterpTag::Int64);
             slots.push_back(Handle(object));
+            for (std::int32_t number : c.trailing) slots.push_back(Word(number));
             return Call(c.native, slots);
         };
         const std::pair<const char*, ScriptHandle> refused[] = {
@@ -482,7 +496,9 @@ TEST_F(NoticeNativeCall, theNoticesWhoseListenersReadATypedObjectTakeOnlyThatTyp
         ExpectBoolResult(true);
         EXPECT_EQ(std::vector<std::uint32_t>{c.eventId}, probe.heard);
         std::vector<std::uint64_t> args = c.leading;
+        args.insert(args.end(), c.wide.begin(), c.wide.end());
         args.push_back(reinterpret_cast<std::uintptr_t>(c.object));
+        for (std::int32_t number : c.trailing) args.push_back(static_cast<std::uint64_t>(number));
         EXPECT_EQ(args, probe.args);
     }
 }

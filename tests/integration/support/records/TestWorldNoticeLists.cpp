@@ -22,6 +22,9 @@ namespace {
 constexpr UIElementID kHeader = NoticeRecordListElement::kHeaderElement, kEntry = 0x7F1004FB;
 // The keyed list's entry record in its configuration.
 constexpr PropertyID kKeyedEntry = 0x7F1004FC;
+// The entry's mark, the child its slot names as the one that takes the state the game gives the
+// record (started, ended); it takes no room.
+constexpr UIElementID kEntryMark = 0x7F1004FD;
 
 } // namespace
 
@@ -69,12 +72,16 @@ void AddTestWorldNoticeLists(clcachetest::ClientSetLayout& layout, std::uint32_t
           std::pair{K::kConfig, PropertyType::Struct}, std::pair{K::kEntries, PropertyType::Array},
           std::pair{kKeyedEntry, PropertyType::Struct}, std::pair{K::kEntryKey, PropertyType::Enum},
           std::pair{K::kEntryLayout, PropertyType::UInt32}, std::pair{K::kEntryElement, PropertyType::Enum},
-          std::pair{K::kHeaderLayout, PropertyType::UInt32}, std::pair{K::kHeaderElement, PropertyType::Enum}})
+          std::pair{K::kHeaderLayout, PropertyType::UInt32}, std::pair{K::kHeaderElement, PropertyType::Enum},
+          std::pair{InfoBlockSlotElement::kSecondChild, PropertyType::Enum}})
         if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
     auto* rows = static_cast<LayoutDesc*>(LayoutDesc::Create());
     rows->SetDID(kNoticeListRowsLayout);
     rows->AddElement(Element(kHeader, 14, 0, 0, 1, 1));
-    rows->AddElement(Element(kEntry, InfoBlockSlotElement::kClassId, 0, 0, 1, 1));
+    ElementDesc entry = Element(kEntry, InfoBlockSlotElement::kClassId, 0, 0, 1, 1);
+    entry.properties.SetEnum(InfoBlockSlotElement::kSecondChild, kEntryMark);
+    entry.AddChild(Element(kEntryMark, 14, 0, 0, 0, 0));
+    rows->AddElement(entry);
     datfiletest::BuildFile file;
     file.id = kNoticeListRowsLayout;
     file.version = dataVersion;

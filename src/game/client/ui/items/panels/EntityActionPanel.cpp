@@ -98,7 +98,7 @@ void EntityActionPanel::BindPlayerTarget(InstanceID source, InstanceID target, N
     Bind(target, name != nullptr ? *static_cast<const StringInfo*>(name) : StringInfo(),
          static_cast<std::uint32_t>(flags));
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
-                     "EntityActionPanel: element 0x%08X binds the player's target 0x%016llX\n",
+                     "EntityActionPanel 0x%08X: binds the player's target 0x%016llX\n",
                      static_cast<unsigned>(GetElementID()), static_cast<unsigned long long>(target));
 }
 

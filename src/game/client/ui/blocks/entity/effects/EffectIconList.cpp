@@ -235,6 +235,9 @@ void EffectIconList::Refresh()
     m_ownerKind = kind;
     for (const EffectRecord& record : records)
         if (record.IsValid() && m_entries.count(record.effectId) == 0) AddEffect(record, hide, kind);
+    if (shown != kInvalidEntityInstanceID)
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "EffectIconList 0x%08X: read %zu effects of 0x%016llX\n",
+                         static_cast<unsigned>(GetElementID()), records.size(), static_cast<unsigned long long>(shown));
     ScheduleExpiry();
 }
 

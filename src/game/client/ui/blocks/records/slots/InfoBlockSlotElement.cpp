@@ -1,5 +1,6 @@
 #include "game/client/ui/blocks/records/slots/InfoBlockSlotElement.h"
 
+#include "core/log/LogSystem.h"
 #include "core/string/RefString.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
@@ -228,6 +229,9 @@ void InfoBlockSlotElement::SetSelected(bool on)
 void InfoBlockSlotElement::SetStateForRecord(DID id, StateID state)
 {
     if (id != m_recordId) return;
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "InfoBlockSlotElement 0x%08X: record 0x%08X takes state 0x%08X\n",
+                     static_cast<unsigned>(GetElementID()), static_cast<unsigned>(id), static_cast<unsigned>(state));
     if (m_second != nullptr) {
         m_second->SetState(state);
         return;
@@ -331,6 +335,9 @@ void InfoBlockSlotElement::RecvNotice_1000020B(Entity*, NoticeObject* block)
     if (block == nullptr || m_recordId == InvalidDID) return;
     const InfoBlockRecord record = ReadInfoBlock(*static_cast<const GameInfoBlock*>(block));
     if (record.id != m_recordId) return;
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "InfoBlockSlotElement 0x%08X: record 0x%08X read again from its block\n",
+                     static_cast<unsigned>(GetElementID()), static_cast<unsigned>(record.id));
     ApplyNoticedRecord(record);
 }
 
