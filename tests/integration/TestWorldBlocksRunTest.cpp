@@ -157,10 +157,7 @@ protected:
     }
     bool WaitForAnother(const std::string& text, std::size_t before)
     {
-        for (const auto end = testsupport::Deadline(kBlocksStepLimit);
-             std::chrono::steady_clock::now() < end; std::this_thread::sleep_for(100ms))
-            if (Occurrences(text) > before) return true;
-        return false;
+        return testsupport::WaitForAnotherText(LogPath(), text, before, m_client, kBlocksStepLimit);
     }
 
     // The world with its chat server beside it (the chat line takes the test world's commands).

@@ -82,10 +82,7 @@ protected:
     // Waits until the text is in the log more often than it was.
     bool WaitForAnother(const std::string& text, std::size_t before)
     {
-        for (const auto end = testsupport::Deadline(kChatStepLimit);
-             std::chrono::steady_clock::now() < end; std::this_thread::sleep_for(100ms))
-            if (Occurrences(text) > before) return true;
-        return false;
+        return testsupport::WaitForAnotherText(LogPath(), text, before, m_client, kChatStepLimit);
     }
 
     void EnterWorld()
@@ -1040,7 +1037,22 @@ TEST_F(TestWorldChatScenario, newTellInTheTellsTabsMenuShouldAskWhomAndOpenThatC
     std::printf("The new tell's dialog: %d title pixels\n", title);
     EXPECT_GE(title, 20) << "the dialog does not ask whom";
     ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, m_window.id, "Corran"));
-    std::this_thread::sleep_for(300ms);
+    // OK goes once the field shows the name, not a fixed time after the keys: a loaded machine
+    // may take them later than that.
+    const auto fieldOf = [](const testsupport::Picture& shot) {
+        return LitIn(shot, P::kX + P::kFieldX, P::kY + P::kFieldY, P::kFieldWidth, P::kFieldHeight);
+    };
+    // More than a caret's blink changes: the name's letters.
+    constexpr int kTypedPixels = 60;
+    int typed = 0;
+    for (const auto end = testsupport::Deadline(kChatStepLimit);
+         typed < kTypedPixels && std::chrono::steady_clock::now() < end; std::this_thread::sleep_for(100ms)) {
+        const testsupport::Picture now = WindowNow();
+        if (now.bgr.empty()) continue;
+        typed = Changed(fieldOf(dialog), fieldOf(now));
+    }
+    std::printf("The name typed: %d text pixels of the dialog's field changed\n", typed);
+    ASSERT_GE(typed, kTypedPixels) << "the name typed does not show in the dialog's field";
     ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, P::kX + P::kOkX + P::kButtonWidth / 2,
                                            P::kY + P::kButtonY + P::kButtonHeight / 2));
     ASSERT_TRUE(WaitForLog("ChatWindow: tell conversation 1 opened")) << Everything();

@@ -102,10 +102,7 @@ protected:
     // Waits until the text is in the log more often than it was.
     bool WaitForAnother(const std::string& text, std::size_t before)
     {
-        for (const auto end = testsupport::Deadline(kHudStepLimit); std::chrono::steady_clock::now() < end;
-             std::this_thread::sleep_for(100ms))
-            if (Occurrences(text) > before) return true;
-        return false;
+        return testsupport::WaitForAnotherText(LogPath(), text, before, m_client, kHudStepLimit);
     }
 
     void EnterWorld()

@@ -115,10 +115,7 @@ protected:
     }
     bool WaitForAnother(const std::string& text, std::size_t before)
     {
-        for (const auto end = testsupport::Deadline(kRecordsStepLimit);
-             std::chrono::steady_clock::now() < end; std::this_thread::sleep_for(100ms))
-            if (Occurrences(text) > before) return true;
-        return false;
+        return testsupport::WaitForAnotherText(LogPath(), text, before, m_client, kRecordsStepLimit);
     }
 
     void EnterWorld() { EnterWorld(m_server, m_chat); }

@@ -1804,11 +1804,16 @@ TEST_F(TestWorldRun, theOperatedLaunchersAimMarkersShouldStandOnTheGroundAndMove
     QueueTestWorldSession(m_server);
     QueueTestWorldOperateStart(m_server);
     QueueTestWorldLauncher(m_server);
+    // The power changes kLauncherAimChangeAfter after the entry; once the bind's round stands,
+    // the cue brings that moment forward (the walker's updates up to it come with it).
+    using EarlyCue = testsupport::TestWorldServer::EarlyCue;
+    m_server.HoldForCue(kLauncherAimChangeAfter, EarlyCue::kBringsTheMomentForward);
     m_server.Start();
     ASSERT_TRUE(StartClient());
     const std::string placed = "ProjectileAimMarkers: 3 markers placed, the first at (";
     ASSERT_TRUE(WaitForLog(placed)) << Everything();
-    // The power changes kLauncherAimChangeAfter after the entry: the second round follows it.
+    m_server.Cue();
+    // The second round follows the power's change.
     struct Round {
         float x, y, z;
     };
@@ -1891,10 +1896,13 @@ TEST_F(TestWorldRun, theLaunchersNoticesShouldMoveRetireAndRemoveItsAimMarkers)
     // A loaded machine binds late, when the walker has already walked on, and may see the shot
     // before the moved notice's pins: the timeline waits after the operate start until the bind's
     // pins stand, before the shot until the moved pins stand, and before the reload until every
-    // pin is done, so each notice meets the walker where the server put it.
+    // pin is done, so each notice meets the walker where the server put it. The shot and the
+    // reload come at their cues (the moved notice keeps its time: its pins follow the walker's
+    // walk up to it).
+    using EarlyCue = testsupport::TestWorldServer::EarlyCue;
     m_server.HoldForCue(kOperateStartAfter + std::chrono::milliseconds(1));
-    m_server.HoldForCue(LauncherNoticeTimes::kShot);
-    m_server.HoldForCue(LauncherNoticeTimes::kReload);
+    m_server.HoldForCue(LauncherNoticeTimes::kShot, EarlyCue::kBringsTheMomentForward);
+    m_server.HoldForCue(LauncherNoticeTimes::kReload, EarlyCue::kBringsTheMomentForward);
     m_server.Start();
     ASSERT_TRUE(StartClient());
     const auto waitFor = [&](const auto& ready) {
@@ -1963,8 +1971,12 @@ TEST_F(TestWorldRun, aLauncherValueThatIsNotANumberShouldBeWarnedOfAndLeaveItsAi
     QueueTestWorldOperateStart(m_server);
     QueueTestWorldLauncher(m_server);
     QueueTestWorldLauncherFaults(m_server);
+    // The faults follow the bind's round at its cue (one after another at their own pace).
+    m_server.HoldForCue(LauncherFaultTimes::kBadPower, testsupport::TestWorldServer::EarlyCue::kBringsTheMomentForward);
     m_server.Start();
     ASSERT_TRUE(StartClient());
+    ASSERT_TRUE(WaitForLog("ProjectileAimMarkers: 3 markers placed, the first at (")) << Everything();
+    m_server.Cue();
     const auto deadline = testsupport::Deadline(kStepLimit);
     while (AimRounds(testsupport::ReadWholeFile(LogPath())).size() < 2 && std::chrono::steady_clock::now() < deadline &&
            m_client.IsRunning())

@@ -1654,8 +1654,10 @@ TEST_F(TestWorldScreenshot, theOperatedLaunchersAimMarkersShouldStandOnTheGround
     QueueTestWorldSession(m_server);
     QueueTestWorldOperateStart(m_server);
     QueueTestWorldLauncher(m_server);
-    // The operate start (and what follows it) waits for the picture before it.
+    // The operate start (and what follows it) waits for the picture before it, and the power's
+    // change for the picture of the first pins, which brings it forward.
     m_server.HoldForCue(kOperateStartHeldAt);
+    m_server.HoldForCue(kLauncherAimChangeAfter, testsupport::TestWorldServer::EarlyCue::kBringsTheMomentForward);
     m_server.Start();
     ASSERT_TRUE(StartClientInWindow());
     ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
@@ -1665,7 +1667,7 @@ TEST_F(TestWorldScreenshot, theOperatedLaunchersAimMarkersShouldStandOnTheGround
     m_server.Cue();
     const std::string placed = "ProjectileAimMarkers: 3 markers placed";
     ASSERT_TRUE(WaitForLog(placed)) << Everything();
-    // Late enough for a loaded machine to have drawn the pins, and well before the power changes.
+    // Late enough for a loaded machine to have drawn the pins.
     std::this_thread::sleep_for(1s);
     const Picture aimed = TakeShot("test-world-aim-markers.jpg", window);
     // The second placement round follows the power's change.
@@ -1677,6 +1679,7 @@ TEST_F(TestWorldScreenshot, theOperatedLaunchersAimMarkersShouldStandOnTheGround
         return count;
     };
     ASSERT_EQ(rounds(), 1) << "the first picture came after the power's change" << Everything();
+    m_server.Cue();
     const auto deadline = testsupport::Deadline(kShotStepLimit);
     while (rounds() < 2 && std::chrono::steady_clock::now() < deadline && m_client.IsRunning())
         std::this_thread::sleep_for(100ms);

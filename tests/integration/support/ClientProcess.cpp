@@ -318,6 +318,93 @@ bool TextWatch::Seen()
     return m_seen;
 }
 
+namespace {
+
+// What a file gained since `read` bytes (its whole text again when it was written anew, which
+// `anew` then says); `read` moves to its end.
+std::string GainedSince(const std::string& path, long long& read, bool& anew)
+{
+    anew = false;
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return {};
+    in.seekg(0, std::ios::end);
+    const long long size = in.tellg();
+    if (size < 0)
+        return {};
+    if (size < read) {
+        read = 0;
+        anew = true;
+    }
+    if (size == read)
+        return {};
+    in.seekg(read);
+    std::string gained(static_cast<std::size_t>(size - read), '\0');
+    in.read(gained.data(), static_cast<std::streamsize>(gained.size()));
+    gained.resize(static_cast<std::size_t>(in.gcount()));
+    read += static_cast<long long>(gained.size());
+    return gained;
+}
+
+// The failing wait's message: what it waited for, how long, and the file's last lines.
+void TellFailedWait(const std::string& path, const std::string& what, std::chrono::steady_clock::time_point began,
+                    std::chrono::milliseconds limit, bool ended)
+{
+    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - began);
+    std::fprintf(stderr,
+                 "Waited %lld ms (a limit of %lld ms, %lld ms stretched by %.2f) for %s in %s: %s; its last lines:\n%s\n",
+                 static_cast<long long>(waited.count()), static_cast<long long>(Scaled(limit).count()),
+                 static_cast<long long>(limit.count()), TestTimeScale(), what.c_str(), path.c_str(),
+                 ended ? "the client ended first" : "not there", LastLines(ReadWholeFile(path)).c_str());
+}
+
+} // namespace
+
+std::size_t TextCount::Count()
+{
+    if (m_text.empty())
+        return 0;
+    bool anew = false;
+    const std::string gained = GainedSince(m_path, m_read, anew);
+    if (anew) {
+        m_window.clear();
+        m_count = 0;
+    }
+    if (gained.empty())
+        return m_count;
+    // The kept end is shorter than the text: each place found starts in it and ends in what is
+    // new, or lies in what is new, so none is counted twice.
+    m_window += gained;
+    for (auto at = m_window.find(m_text); at != std::string::npos; at = m_window.find(m_text, at + 1))
+        ++m_count;
+    if (m_window.size() >= m_text.size())
+        m_window.erase(0, m_window.size() - (m_text.size() - 1));
+    return m_count;
+}
+
+bool WaitForAnotherText(const std::string& path, const std::string& text, std::size_t before, ClientProcess& process,
+                        std::chrono::milliseconds limit)
+{
+    const auto began = std::chrono::steady_clock::now();
+    TextCount file(path, text);
+    bool ended = false;
+    for (const auto deadline = began + Scaled(limit); std::chrono::steady_clock::now() < deadline;) {
+        if (file.Count() > before)
+            return true;
+        if (!process.IsRunning()) {
+            if (file.Count() > before)
+                return true;
+            ended = true;
+            break;
+        }
+        std::this_thread::sleep_for(kPoll);
+    }
+    TellFailedWait(path, "another \"" + text + "\" (seen " + std::to_string(file.Count()) + " times, more than " +
+                             std::to_string(before) + " asked)",
+                   began, limit, ended);
+    return false;
+}
+
 double TestTimeScale()
 {
     static const double scale = MeasuredTimeScale();
@@ -366,12 +453,7 @@ bool WaitForText(const std::string& path, const std::string& text, ClientProcess
         }
         std::this_thread::sleep_for(kPoll);
     }
-    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - began);
-    std::fprintf(stderr,
-                 "Waited %lld ms (a limit of %lld ms, %lld ms stretched by %.2f) for \"%s\" in %s: %s; its last lines:\n%s\n",
-                 static_cast<long long>(waited.count()), static_cast<long long>(scaled.count()),
-                 static_cast<long long>(limit.count()), TestTimeScale(), text.c_str(), path.c_str(),
-                 ended ? "the client ended first" : "not there", LastLines(ReadWholeFile(path)).c_str());
+    TellFailedWait(path, "\"" + text + "\"", began, limit, ended);
     return false;
 }
 

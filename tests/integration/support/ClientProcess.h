@@ -89,6 +89,26 @@ private:
     bool m_seen = false;
 };
 
+// How often a growing file holds a text (each place it starts, overlapping ones too), reading
+// only what the file gained since the last look.
+class TextCount {
+public:
+    TextCount(std::string path, std::string text) : m_path(std::move(path)), m_text(std::move(text)) {}
+    std::size_t Count();
+
+private:
+    std::string m_path;
+    std::string m_text;
+    long long m_read = 0;
+    std::string m_window; // the end of what was read before, one byte shorter than the text
+    std::size_t m_count = 0;
+};
+// Waits until the file holds `text` more often than `before` times (true), the limit passes or
+// `process` ends (false): the wait for the next of a line the client logs again and again. The
+// limit is stretched as WaitForText's is, and a wait that fails says so as WaitForText does.
+bool WaitForAnotherText(const std::string& path, const std::string& text, std::size_t before, ClientProcess& process,
+                        std::chrono::milliseconds limit);
+
 // How much longer than on an idle machine a scenario's waits may take here, computed once: the
 // machine's load average per processor when the first wait began (between 1 and
 // kMaxMeasuredTimeScale), and at least QORIN_TEST_TIME_SCALE when that is a number of at least 1.

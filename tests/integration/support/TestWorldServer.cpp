@@ -251,7 +251,10 @@ std::chrono::steady_clock::duration TestWorldServer::TimelineElapsed(std::chrono
         const Duration at = hold.at;
         // Just short of the held moment: what is queued for it waits.
         if (!hold.given) return std::min(elapsed - shift, at - Duration{1});
-        shift += std::max(hold.cueAt - m_enteredAt - shift - at, Duration{0});
+        // How far past the held moment the cue came: the timeline stood still that long. A cue
+        // that brings its moment forward came short of it, and the timeline skips the rest.
+        const Duration late = hold.cueAt - m_enteredAt - shift - at;
+        shift += hold.early == EarlyCue::kBringsTheMomentForward ? late : std::max(late, Duration{0});
     }
     return elapsed - shift;
 }

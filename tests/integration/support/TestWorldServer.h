@@ -64,7 +64,15 @@ public:
     // timeline follows the cue as it would have followed `at` (each message as long after the
     // cue as it was meant to come after `at`); a cue given before `at` changes nothing. Holds
     // are given in the order of their moments, each Cue() lets the next one go. Call before Start.
-    void HoldForCue(std::chrono::milliseconds at) { m_holds.push_back(Hold{at}); }
+    // A scenario that waits for a moment rather than pictures the world before it has the cue
+    // bring the moment forward: a cue given before `at` moves the timeline on to `at` at once
+    // (what was queued up to it goes together), so the scenario waits for what it caused rather
+    // than for the clock.
+    enum class EarlyCue { kChangesNothing, kBringsTheMomentForward };
+    void HoldForCue(std::chrono::milliseconds at, EarlyCue early = EarlyCue::kChangesNothing)
+    {
+        m_holds.push_back(Hold{at, early});
+    }
     void Cue();
     // Leaves out what the session's timeline still holds of the type for the object: a scenario
     // stops an object the server moves by position updates, which then stands where the last
@@ -226,6 +234,7 @@ private:
     // HoldForCue: each moment held, and when its cue came (under m_queueLock).
     struct Hold {
         std::chrono::milliseconds at;
+        EarlyCue early = EarlyCue::kChangesNothing;
         bool given = false;
         std::chrono::steady_clock::time_point cueAt{};
     };
