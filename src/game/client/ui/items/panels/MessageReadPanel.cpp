@@ -170,9 +170,10 @@ void MessageReadPanel::FillAttachments(const MailMessage& message)
                 if (TryLookupMappedDID(kMarkedImageMap, kMarkedImageKey, image))
                     icon->SetDataIDProperty(kIconData, DataID{image});
             }
-        // Each attachment slot is also to lose a flag bit and take an option byte, but the slot's
-        // fields hold no flag word or option bytes to set (its only "bit 1" is the visible bit,
-        // which would hide the attachment), so the slot keeps its layout's.
+        // A received letter's items are taken with the panel's own buttons, never dragged out of
+        // it, whatever the slot's layout says. (The slot's option bytes are left as the layout
+        // gives them: nothing in the slot's fields says which of them is the one to set.)
+        slot->SetFlags1(UIElement::kF1Draggable, false);
         slot->SetFromValue(attachment);
         slot->SetInstanceIDProperty(kAttachmentItem, id);
         m_attachmentList->AppendItem(slot);
