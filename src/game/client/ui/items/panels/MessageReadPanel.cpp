@@ -109,7 +109,10 @@ void MessageReadPanel::ShowMessage(UIElement* owner, const MailMessage& message)
             const bool flagged = message.HasFlag(MailMessage::kFlagFaux) || message.HasFlag(MailMessage::kFlagSpam);
             reply->SetState(fromOther && !flagged ? kUsable : kUnusable);
         }
-    // The message's body has no child of its own here: no layout of the read panel names one.
+    // The letter's body is not shown: its text is the letter's own (0x10000E8A), but nothing
+    // names the read panel's child that would show it. The letter window's ids have none, the
+    // text setters the panel uses carry no ids, and the one body field of the mail windows
+    // (0x1000040F) is the composer's, not this panel's.
     UpdateActions(message);
     if (m_attachmentList != nullptr) m_attachmentList->ClearItems();
     if (message.HasAttachments()) FillAttachments(message);
