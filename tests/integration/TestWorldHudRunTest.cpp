@@ -863,3 +863,43 @@ TEST_F(TestWorldWideHudScenario, theHudsPartsShouldSitAtTheEdgesOfALargerWindow)
     EXPECT_GE(ratePixels, kHudRatePixels) << "the frame rate does not show above the countdown at the bottom right";
     EndCleanly();
 }
+
+// The walker's letter carries an item: opened, its read panel lists it in a slot of the mail
+// layout, a slot whose layout lets it be dragged. A letter's items are taken with the panel's
+// buttons, so a drag from that slot starts nothing. (The slot once kept its layout's drag switch,
+// and the item could be pulled out of the letter.)
+TEST_F(TestWorldHudScenario, aLettersAttachedItemShouldBeListedInItsReadPanelAndNotDragOut)
+{
+    using M = testworld::MailFrame;
+    using L = testworld::LetterFrame;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    ASSERT_TRUE(WaitForLog("ChatWindow: primary window built, with input line, with pane")) << Everything();
+    std::this_thread::sleep_for(1s);
+    ASSERT_NO_FATAL_FAILURE(Press(kHudReturnKey));
+    ASSERT_TRUE(WaitForLog(kHudInputFocused)) << Everything();
+    ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, m_window.id, "/mail"));
+    ASSERT_NO_FATAL_FAILURE(Press(kHudReturnKey));
+    ASSERT_TRUE(WaitForLog("Mailbox: 3 letters listed, 3 rows")) << Everything();
+    std::this_thread::sleep_for(1s);
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 3, M::kX + M::kListX + M::kListWidth / 2,
+                                           M::kY + M::kListY + M::kSenderY + 8));
+    ASSERT_TRUE(WaitForLog("Mailbox: letter 0x7100000000000009 opened in a read panel")) << Everything();
+    const int listX = L::kX + L::kListX, listY = L::kY + L::kListY;
+    const int slotArea = L::kSlotSide * L::kSlotSide;
+    const testsupport::Picture open = ShotUntil("letter-attachment", [&](const testsupport::Picture& shot) {
+        return HudColourPixels(shot, listX, listY, L::kListWidth, L::kListHeight, L::kSlotColour) >= slotArea / 2;
+    });
+    const int slot = HudColourPixels(open, listX, listY, L::kListWidth, L::kListHeight, L::kSlotColour);
+    std::printf("Letter window: %d attachment slot pixels of %d\n", slot, slotArea);
+    ASSERT_GE(slot, slotArea / 2) << "the letter's item has no slot in the read panel\n" << Everything();
+
+    // Held at the slot's middle and pulled away over the world.
+    const int fromX = listX + L::kSlotSide / 2, fromY = listY + L::kSlotSide / 2;
+    ASSERT_TRUE(testsupport::DragInWindow(m_display, m_window.id, 1, fromX, fromY, -200, -120));
+    const std::string drag = "UIInputRouter: a drag from element 0x10003B2A ";
+    ASSERT_TRUE(WaitForLog(drag)) << "the press on the attachment slot did not reach it\n" << Everything();
+    const std::string log = Everything();
+    EXPECT_NE(log.find(drag + "started nothing"), std::string::npos) << "the drag from the slot started";
+    EXPECT_EQ(log.find(drag + "started\n"), std::string::npos) << "the letter's item was dragged out of the read panel";
+    EndCleanly();
+}

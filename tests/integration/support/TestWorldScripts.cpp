@@ -400,7 +400,7 @@ constexpr std::uint32_t kRecordSummaryNotice = 0x0F230003, kSummaryObjectType = 
 constexpr std::uint32_t kRollNames = kSummaryNames + 1;
 constexpr std::uint32_t kMailboxOpenedNotice = 0x01480006, kMailLettersNotice = 0x01480007;
 constexpr std::uint32_t kLetterType = 437, kSetLetterMailId = 0x01B50015, kSetLetterSender = 0x01B50003,
-                        kSetLetterSubject = 0x01B50004;
+                        kSetLetterSubject = 0x01B50004, kSetLetterAttachment = 0x01B50009;
 // The listing's starting bid and buyout (the listing, then the amount).
 constexpr std::uint32_t kSetListingStartBid = 0x01890008, kSetListingBuyout = 0x01890006;
 
@@ -889,6 +889,10 @@ void ListLetters(testsupport::ScriptAssembler& as, std::int16_t listSlot, std::i
         as.OpS(67, textSlot).OpS(67, letterSlot).CallNative(kSetLetterSender, kTwoArguments);
         LiteralTextInto(as, string++, textSlot);
         as.OpS(67, textSlot).OpS(67, letterSlot).CallNative(kSetLetterSubject, kTwoArguments);
+        if (letter.attachment != 0)
+            as.PushInt64(static_cast<std::int64_t>(letter.attachment))
+                .OpS(67, letterSlot)
+                .CallNative(kSetLetterAttachment, kThreeArguments);
         as.OpS(67, letterSlot).OpS(67, listSlot).CallNative(kHandleListAppend, kTwoArguments).Op(10);
     }
     as.OpS(67, listSlot).CallNative(kMailLettersNotice, kOneArgument).Op(10);

@@ -17,7 +17,7 @@ namespace testworld {
 
 namespace {
 
-constexpr DID kMailPicture = 0x41000380, kMailRowPicture = 0x41000381;
+constexpr DID kMailPicture = 0x41000380, kMailRowPicture = 0x41000381, kLetterSlotPicture = 0x4100038E;
 constexpr std::uint32_t kMailTitle = 0x10001A20, kMailRowBar = 0x10001A21;
 constexpr std::uint32_t kMailPanelType = 14, kMailTextType = 16, kMailButtonType = 9, kMailListType = 7;
 
@@ -74,7 +74,15 @@ void AddTestWorldMail(clcachetest::ClientSetLayout& layout, std::uint32_t dataVe
     MailPicture(letter, kMailPicture);
     letter.AddChild(Element(L::kSubjectText, kMailTextType, 10, 10, L::kWidth - 20, 18));
     letter.AddChild(Element(L::kSenderText, kMailTextType, 10, 32, L::kWidth - 20, 18));
+    letter.AddChild(Element(L::kAttachmentList, kMailListType, L::kListX, L::kListY, L::kListWidth, L::kListHeight));
     desc->AddElement(letter);
+    // The slot each attached item gets in the letter's list. Its layout lets it be dragged, as an
+    // item slot's elsewhere would be: the read panel is what keeps a letter's items in place.
+    ElementDesc slot = Element(L::kAttachmentSlot, L::kItemSlotClass, 0, 0, L::kSlotSide, L::kSlotSide);
+    slot.properties.SetBool(uiprop::kInteractive, true);
+    slot.properties.SetBool(uiprop::kDraggable, true);
+    MailPicture(slot, kLetterSlotPicture);
+    desc->AddElement(slot);
 
     datfiletest::BuildFile file;
     file.id = kMailLayout;
@@ -85,17 +93,21 @@ void AddTestWorldMail(clcachetest::ClientSetLayout& layout, std::uint32_t dataVe
     layout.localFiles.push_back(std::move(file));
     layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kMailPicture, F::kColour, 32, dataVersion));
     layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kMailRowPicture, F::kRowColour, 32, dataVersion));
+    layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kLetterSlotPicture, L::kSlotColour, 32, dataVersion));
 }
 
 void AddTestWorldMailDefinitions(MasterProperty& table)
 {
-    // The rows' tooltip, mail id and COD flag, and the letters' own properties.
+    // The rows' tooltip, mail id and COD flag, the letters' own properties (an attachment's id
+    // among them), and the attachment slot's item, pointer and drag switches.
     for (const auto& [id, type] :
          {std::pair{std::uint32_t{uiprop::kShowsTooltip}, PropertyType::Bool},
           std::pair{std::uint32_t{uiprop::kTooltipText}, PropertyType::StringInfo},
           std::pair{0x100014A2u, PropertyType::InstanceID}, std::pair{0x10001622u, PropertyType::Bool},
           std::pair{0x100026F7u, PropertyType::InstanceID}, std::pair{0x10000926u, PropertyType::StringInfo},
-          std::pair{0x10000F90u, PropertyType::StringInfo}})
+          std::pair{0x10000F90u, PropertyType::StringInfo}, std::pair{0x10000AD7u, PropertyType::InstanceID},
+          std::pair{0x10005E74u, PropertyType::InstanceID}, std::pair{std::uint32_t{uiprop::kDraggable}, PropertyType::Bool},
+          std::pair{std::uint32_t{uiprop::kInteractive}, PropertyType::Bool}})
         if (table.FindDefinition(id) == nullptr) table.AddDefinition(proptest::MakeDefinition(id, type));
 }
 

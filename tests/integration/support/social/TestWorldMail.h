@@ -31,22 +31,30 @@ struct MailFrame {
     static constexpr std::uint32_t kRowColour = 0xFFD040C0; // an opaque magenta
 };
 
-// The window a letter opens in (a right press on its row): the letter's subject over its sender.
+// The window a letter opens in (a right press on its row): the letter's subject over its sender,
+// and under them the list of its attached items, one slot each (the mail layout's attachment
+// slot, whose layout marks it draggable).
 struct LetterFrame {
     static constexpr std::uint32_t kWindow = 0x100003FA, kReadPanelClass = 0x10000014;
     static constexpr std::uint32_t kSubjectText = 0x100003FE, kSenderText = 0x10000406;
-    static constexpr int kX = 470, kY = 320, kWidth = 330, kHeight = 60;
+    static constexpr int kX = 470, kY = 280, kWidth = 330, kHeight = 100;
+    static constexpr std::uint32_t kAttachmentList = 0x10003AFF, kAttachmentSlot = 0x10003B2A;
+    static constexpr std::uint32_t kItemSlotClass = 0x10000081;
+    static constexpr int kListX = 10, kListY = 56, kListWidth = kWidth - 20, kListHeight = 40, kSlotSide = 36;
+    static constexpr std::uint32_t kSlotColour = 0xFF20B0A0; // an opaque teal
 };
 
-// The letters the mailbox lists: their mail ids (the newest the largest), senders and subjects.
+// The letters the mailbox lists: their mail ids (the newest the largest), senders and subjects,
+// and the item each carries (none: the invalid id).
 struct TestWorldLetter {
     std::uint64_t id;
     const char16_t* sender;
     const char16_t* subject;
+    std::uint64_t attachment = 0;
 };
 inline constexpr TestWorldLetter kTestWorldLetters[3] = {
     {0x7100000000000002ull, u"Guide", u"Welcome to the world"},
-    {0x7100000000000009ull, u"Walker", u"A walk through the lanes"},
+    {0x7100000000000009ull, u"Walker", u"A walk through the lanes", 0x7200000000000001ull},
     {0x7100000000000005ull, u"Guide", u"About the shops"},
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/log/LogSystem.h"
 #include "core/time/Clock.h"
 #include "engine/client/render/ui/image/UIImage.h"
 
@@ -70,8 +71,13 @@ void UIInputRouter::OnCursorMove(std::int32_t x, std::int32_t y)
     if (!m_dragging && m_pressedElement != nullptr) {
         // The grab point is where the press was, so the proxy starts displaced by the distance
         // the pointer has already travelled and stays under it.
-        TryStartDrag(m_pressedElement, m_pressX - m_pressedElement->GetScreenX(),
-                     m_pressY - m_pressedElement->GetScreenY());
+        UIElement* pressed = m_pressedElement;
+        const bool started = TryStartDrag(pressed, m_pressX - pressed->GetScreenX(), m_pressY - pressed->GetScreenY());
+        // Once per press that moved far enough: whether the held element (or one above it) left
+        // with the pointer.
+        if (m_dragging)
+            LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "UIInputRouter: a drag from element 0x%08X %s\n",
+                             pressed->GetElementID(), started ? "started" : "started nothing");
     } else if (m_proxy != nullptr) {
         m_proxy->SetPosition(x - m_grabX, y - m_grabY);
     }

@@ -109,7 +109,10 @@ void MessageReadPanel::ShowMessage(UIElement* owner, const MailMessage& message)
             const bool flagged = message.HasFlag(MailMessage::kFlagFaux) || message.HasFlag(MailMessage::kFlagSpam);
             reply->SetState(fromOther && !flagged ? kUsable : kUnusable);
         }
-    // The message's body has no child of its own here: no layout of the read panel names one.
+    // The letter's body is not shown: its text is the letter's own (0x10000E8A), but nothing
+    // names the read panel's child that would show it. The letter window's ids have none, the
+    // text setters the panel uses carry no ids, and the one body field of the mail windows
+    // (0x1000040F) is the composer's, not this panel's.
     UpdateActions(message);
     if (m_attachmentList != nullptr) m_attachmentList->ClearItems();
     if (message.HasAttachments()) FillAttachments(message);
@@ -170,9 +173,10 @@ void MessageReadPanel::FillAttachments(const MailMessage& message)
                 if (TryLookupMappedDID(kMarkedImageMap, kMarkedImageKey, image))
                     icon->SetDataIDProperty(kIconData, DataID{image});
             }
-        // Each attachment slot is also to lose a flag bit and take an option byte, but the slot's
-        // fields hold no flag word or option bytes to set (its only "bit 1" is the visible bit,
-        // which would hide the attachment), so the slot keeps its layout's.
+        // A received letter's items are taken with the panel's own buttons, never dragged out of
+        // it, whatever the slot's layout says. (The slot's option bytes are left as the layout
+        // gives them: nothing in the slot's fields says which of them is the one to set.)
+        slot->SetFlags1(UIElement::kF1Draggable, false);
         slot->SetFromValue(attachment);
         slot->SetInstanceIDProperty(kAttachmentItem, id);
         m_attachmentList->AppendItem(slot);

@@ -625,10 +625,17 @@ void CommandCollectionPanel::ActivateEntry(DID, const PropertyCollection& facts)
     GetCollectionServices().SendChatLine(line);
 }
 
-// No notice of the game's families is known to carry the acquired entry alone: the panel's own
-// notice subscription is left unmade, and the entry acquired reaches it only through this call.
-// The owned mark is otherwise read afresh from the player's list (0x10000051) each time the panel
-// is filled.
+// The panel's listener answers an entry acquired, but nothing says which notice brings it, so the
+// subscription is left unmade and nothing in the client calls this yet; the owned marks are read
+// afresh from the player's list (0x10000051) each time the panel is filled, and go stale only
+// between fills. What was looked through: the class table gives this class its own id and no
+// notice. The family the scripted panel hears its owned set from (ECM_Game13, 0x10000172) has
+// eight notices of a single int: 0x1000019B, 0x100003AC, 0x1000019A, 0x1000013C and 0x100001E4
+// are the shortcut slot's and the keyed text's notices from the player, 0x100000E9 is a global
+// one the mode text hears, and 0x1000013A and 0x100000B4 have no named listener (the tree gives
+// them to the dual slot panel). None is named for this panel, and an int that turned out to be
+// another's would mark entries owned that are not. Notice 0x10000051 is no candidate either: it
+// shares the owned list's id but carries a float.
 void CommandCollectionPanel::OnEntryAcquired(DID entry)
 {
     UIElement_TreeView* list = GetList();

@@ -252,11 +252,15 @@ void LocatedEntryListPanel::OnPlayerAvailable(WorldEntity* player)
 {
     if (player == nullptr || m_listeners.Count() != 0) return;
     ECM_Physics::SubscribeToSource(AsNoticeEntity(player), ECM_Physics::kId_0000001F, this);
-    // The player's entry-state notice (key, done flag) would be the second subscription here.
-    // Three per-source notices carry an int and a flag (0x1000017A, 0x100002C0, 0x100001E6), all
-    // raised by scripts, but nothing names any of them for this panel and their families belong to
-    // other windows, so none is taken: the done marks come from the done-keys script each time the
-    // panel is filled.
+    // The player's entry-state notice (key, done flag) would be the second subscription here, and
+    // nothing names it, so it is left unmade and nothing in the client calls OnEntryState yet: the
+    // done marks come from the done-keys script each time the panel is filled. What was looked
+    // through, every notice of an int and a flag: the per-source ones 0x1000017A, 0x100002C0 and
+    // 0x100001E6 are raised by scripts for other listeners (the tracked-id timer, the shortcut and
+    // binding slots, the offer list), and the class table names none for this class. The global
+    // ones 0x100003B1, 0x100004E0, 0x10000495 and 0x100004DD are no candidates: this subscription
+    // is made with the player in hand, next to the player's own removal notice, and a global
+    // notice names no player whose entries it would mark.
     m_listeners.Add(player, kPlayerBusy);
     m_listeners.Add(player, kPlayerWatched);
 }

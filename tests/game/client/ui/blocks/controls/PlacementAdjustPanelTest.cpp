@@ -401,3 +401,43 @@ TEST_F(PlacementFixture, theActionButtonShowsOnlyForASlotAnotherOwns)
     }
     entities.SetLocalPlayer(nullptr);
 }
+
+// The panel's slot is a placement slot: whatever item it then holds, its icon carries the
+// placement state and the placement's kind, which a container's drop of that icon reads. A slot
+// outside the panel keeps the plain item state.
+TEST_F(PlacementFixture, theSlotsIconCarriesThePlacementStateAndKindOnceItHoldsAnItem)
+{
+    using P = PlacementAdjustPanel;
+    constexpr PropertyID kIconState = P::kDroppedKind; // the icon's drag kind
+    constexpr UIElementID kIconId = 0x100000E4;
+    constexpr std::uint32_t kIconClass = 0x100000A7, kPlainState = 2;
+    for (const auto& [id, type] : {std::pair{kIconState, PropertyType::Enum}, std::pair{P::kPlacementValue, PropertyType::Enum}})
+        if (MasterProperty::Get()->FindDefinition(id) == nullptr)
+            MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(id, type));
+    const auto slotWithIcon = [&](UIElementID id, UIElement* parent) {
+        ElementDesc desc = uitest::MakeDesc(id, ItemSlotElement::kClassId, 0, 0, 32, 32);
+        desc.AddChild(uitest::MakeDesc(kIconId, kIconClass, 0, 0, 32, 32));
+        return dynamic_cast<ItemSlotElement*>(ui.World().Build(desc, parent));
+    };
+    ItemSlotElement* placementSlot = slotWithIcon(P::kItemSlot, panel);
+    ItemSlotElement* plainSlot = slotWithIcon(0x7401, ui.World().Root());
+    ASSERT_NE(placementSlot, nullptr);
+    ASSERT_NE(plainSlot, nullptr);
+    panel->UpdateChildren();
+    Begin(kInvalidEntityInstanceID);
+    entities.Make(kItem);
+    const struct {
+        ItemSlotElement* slot;
+        std::uint32_t state;
+        bool kind;
+    } cases[] = {{placementSlot, P::kPlacementIconState, true}, {plainSlot, kPlainState, false}};
+    for (const auto& c : cases) {
+        c.slot->SetItemId(kItem);
+        UIElement* icon = c.slot->GetIcon();
+        ASSERT_NE(icon, nullptr) << c.state;
+        std::uint32_t state = 0, kind = 0;
+        EXPECT_TRUE(icon->GetEnumProperty(kIconState, state));
+        EXPECT_EQ(state, c.state);
+        EXPECT_EQ(icon->GetEnumProperty(P::kPlacementValue, kind) && kind == kSlotKind, c.kind) << kind;
+    }
+}

@@ -241,6 +241,8 @@ PlacementAdjustPanel::~PlacementAdjustPanel()
     if (m_watchingAppearances) ECM_Physics::Unsubscribe(ECM_Physics::kId_0000001C, this);
     if (WorldEntity* placed = GetLiveEntityByInstanceID(m_placedEntity))
         ECM_Physics::UnsubscribeFromSource(AsSource(placed), ECM_Physics::kId_0000001F, this);
+    if (WorldEntity* player = GetLiveEntityByInstanceID(m_watchedPlayer))
+        ECM_Physics::UnsubscribeFromSource(AsSource(player), ECM_Physics::kId_0000001F, this);
     ECM_Session::Unsubscribe(ECM_Session::kId_LoginFinished, this);
 }
 
@@ -251,7 +253,15 @@ bool PlacementAdjustPanel::AcceptsDrop(const void* object, const UIElement&)
 
 void PlacementAdjustPanel::RecvNotice_LoginFinished()
 {
-    // Nothing of the player is shown; the login only lets the placed object's notices through.
+    // Once the player exists the entity listener hears the player's removal as it hears the
+    // placed object's: the panel lets go of a player who is gone, and a later login watches the
+    // new one.
+    WorldEntity* player = GetLocalPlayerEntity();
+    if (player == nullptr || player->instanceID == m_watchedPlayer) return;
+    if (WorldEntity* old = GetLiveEntityByInstanceID(m_watchedPlayer))
+        ECM_Physics::UnsubscribeFromSource(AsSource(old), ECM_Physics::kId_0000001F, this);
+    m_watchedPlayer = player->instanceID;
+    ECM_Physics::SubscribeToSource(AsSource(player), ECM_Physics::kId_0000001F, this);
 }
 
 void PlacementAdjustPanel::UpdateChildren()
@@ -433,7 +443,9 @@ void PlacementAdjustPanel::Refresh()
     RefreshTexts();
     auto* slot = static_cast<ItemSlotElement*>(m_itemSlot);
     // The slot's icon is what a drag carries: a container's placement drop takes an icon in the
-    // placement state and reads the kind there.
+    // placement state and reads the kind there. (A placement slot may want more of the slot's own
+    // switches than this state, but no description of the slot names which, so it keeps its
+    // layout's.)
     if (slot != nullptr) slot->SetIconStateValue(kPlacementIconState);
     if (slot != nullptr && slot->GetIcon() != nullptr) slot->GetIcon()->SetEnumProperty(kPlacementValue, m_slotKind);
     if (m_itemValue.GetPropertyID() == kItemProperty) {
@@ -498,6 +510,7 @@ void PlacementAdjustPanel::OnEntityRemoved(InstanceID entity)
     if (WorldEntity* placed = GetLiveEntityByInstanceID(entity))
         ECM_Physics::UnsubscribeFromSource(AsSource(placed), ECM_Physics::kId_0000001F, this);
     if (entity == m_placedEntity) m_placedEntity = kInvalidEntityInstanceID;
+    if (entity == m_watchedPlayer) m_watchedPlayer = kInvalidEntityInstanceID;
 }
 
 void PlacementAdjustPanel::OnEntityAppeared(InstanceID entity)

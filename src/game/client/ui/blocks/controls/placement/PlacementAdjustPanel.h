@@ -26,12 +26,17 @@ class PlacementAdjustServices {
 public:
     virtual ~PlacementAdjustServices() = default;
     // --- scripts of package 0x07A6 ---
+    // The open and close scripts take the 64-bit placement id first and the kind second, as the
+    // game's script call table declares both (the panel's own description lists the kind first
+    // for the open one): a table-bound script reads its arguments by position.
     virtual void OpenPlacement(InstanceID placementId, std::uint32_t slotKind);
     virtual void ClosePlacement(InstanceID placementId, std::uint32_t slotKind);
     // Asks to put the item into the slot (empty slot) or to swap it; false when the call failed.
     virtual bool RequestItem(bool slotEmpty, std::uint32_t slotKind, InstanceID item);
     virtual void ClearItem(std::uint32_t slotKind);
-    // The object placed for the slot's item; invalid when there is none.
+    // The object placed for the slot's item; invalid when there is none. The script call table
+    // declares this script with the kind alone (one integer in, an InstanceID out), so the item
+    // value the panel holds is not passed: the script answers for the item placed in that kind.
     virtual InstanceID GetPlacedObject(std::uint32_t slotKind);
     virtual bool AllowsOffsets(InstanceID placementId, std::uint32_t slotKind);
     virtual std::uint32_t GetRotationMode(std::uint64_t placementBits);
@@ -200,4 +205,6 @@ private:
     std::array<UIElement*, 3> m_axisResets{};
     bool m_busy = false;
     bool m_watchingAppearances = false;
+    // The local player the entity listener hears since the login, for its removal.
+    InstanceID m_watchedPlayer = kInvalidEntityInstanceID;
 };

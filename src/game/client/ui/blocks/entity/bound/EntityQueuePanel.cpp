@@ -88,10 +88,14 @@ void EntityQueuePanel::Attach(WorldEntity* player)
     if (player == nullptr || player == m_player) return;
     m_player = player;
     SubscribeToPlayerPresence(*this, player);
-    // The player's other per-source notice with an object, 0x1000003B, is not joined: its object
-    // is any script handle, of no type the listener could check, and it always carries one, so it
-    // cannot be the queue's "entity or none" notice; taking it for an entity would read a foreign
-    // object as one.
+    // The class table gives this panel exactly four notices: the login, the player's removal,
+    // the selection notice 0x1000007F and this one, 0x100000B8, which carries nothing. So the
+    // queue only ever loses its head here, and nothing in the client calls OnQueueNotice with an
+    // entity: the one notice of the four that can carry an object, 0x1000007F, carries the
+    // selection list's chosen value (an enumerated value, no entity), and is heard as a refresh.
+    // The player's per-source notices that do carry an object (0x1000003B, 0x10000076 and
+    // 0x100000FA) are not named for this panel, and their object is any script handle, of no type
+    // the listener could check: taking one for an entity would read a foreign object as one.
     ECM_Game02::SubscribeToSource(AsNoticeEntity(player), ECM_Game02::kId_100000B8, this);
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "EntityQueuePanel: hearing the player's queue notice\n");
     EntityProperties::AddListener(player, kAccepting, this, false);
