@@ -1,5 +1,7 @@
 #include "engine/client/render/scenerender/SceneLandscapeServices.h"
 
+#include <typeinfo>
+
 #include "engine/client/render/core/GraphicsResource.h"
 #include "engine/client/render/core/texture/RenderTexture.h"
 #include "engine/client/render/material/DefaultMaterialLayers.h"
@@ -55,7 +57,8 @@ SceneLandscapeServices& GetSceneLandscapeServices()
 void InstallSceneLandscapeServices(bool install)
 {
     if (install) {
-        SetLandscapeServices(&GetSceneLandscapeServices());
+        // Answers someone installed before the scene started (a test's) are kept.
+        if (typeid(GetLandscapeServices()) == typeid(LandscapeServices)) SetLandscapeServices(&GetSceneLandscapeServices());
     } else if (&GetLandscapeServices() == &GetSceneLandscapeServices()) {
         SetLandscapeServices(nullptr);
     }

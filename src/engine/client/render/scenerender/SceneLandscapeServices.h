@@ -29,6 +29,6 @@ public:
 LandscapePassSwitches PassSwitchesOf(const SceneRenderParams& params);
 
 // The scene renderer's landscape answers, installed for the landscape (and removed again) with
-// the scene render's start-up and shutdown.
+// the scene render's start-up and shutdown; answers installed before the start-up stay.
 SceneLandscapeServices& GetSceneLandscapeServices();
 void InstallSceneLandscapeServices(bool install);

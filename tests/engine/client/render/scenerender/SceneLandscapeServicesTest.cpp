@@ -123,13 +123,21 @@ TEST_F(SceneLandscapeServicesTest, theStaticShadowTextureIsTheSharedMapUntilItIs
     ResetRenderOptionsForTesting();
 }
 
-TEST_F(SceneLandscapeServicesTest, removingTheScenesAnswersLeavesAnotherInstallationAlone)
+// A test's double, as the landscape's own tests install.
+class DoubleLandscapeServices final : public LandscapeServices {};
+
+TEST_F(SceneLandscapeServicesTest, anotherInstallationIsNeitherReplacedNorRemoved)
 {
-    LandscapeServices other;
+    SetLandscapeServices(nullptr);
+    DoubleLandscapeServices other;
     SetLandscapeServices(&other);
+    InstallSceneLandscapeServices(true);
+    EXPECT_EQ(&GetLandscapeServices(), &other) << "installed before the scene started";
     InstallSceneLandscapeServices(false);
     EXPECT_EQ(&GetLandscapeServices(), &other);
     SetLandscapeServices(nullptr);
+    InstallSceneLandscapeServices(true);
+    EXPECT_EQ(&GetLandscapeServices(), &GetSceneLandscapeServices());
 }
 
 } // namespace
