@@ -191,6 +191,7 @@
 #include "engine/client/render/beam/SceneBeams.h"
 #include "engine/client/render/particle/fork/CoreForkParticleSystem.h"
 #include "engine/client/render/core/MaterialPorts.h"
+#include "engine/client/render/scenerender/SceneLandscapeServices.h"
 #include "engine/shared/entity/component/monitor/SurfacePropertyProvider.h"
 
 namespace {
@@ -579,6 +580,8 @@ const ProgramPort kProgramPorts[] = {
                           materials.applyOcclusionQueryPass != nullptr, materials.forgetDefaultLayers != nullptr,
                           materials.releaseDefaultInstances != nullptr});
      }},
+    // The landscape's neighbours: the scene renderer's answers over the database's and device's.
+    {"LandscapeServices", [] { return UnlessOwnDefault(GetLandscapeServices(), S); }},
     // The engine's and the shell's neighbours: the data-file cache's, the performance reporter's
     // (made by the program's services when the logon asks for it; the shell's own answer none),
     // the frame-rate meter's pause count and the cell locator.
@@ -770,6 +773,12 @@ const ProgramPortMethods kProgramPortMethods[] = {
                                                    {"PointsInRange", "PointsOfInstance", "PlaceOnMap"});
      }},
     {"AlertServices", [] { return MethodsOf<ProgramAlertServices>(GetAlertServices(), 38, {}); }},
+    {"LandscapeServices",
+     [] {
+         return MethodsOf<SceneLandscapeServices>(GetLandscapeServices(), 19, {},
+                                                  {"GetDefaultMaterial", "GetStaticShadowTexture", "GetPassSwitches",
+                                                   "GetSceneToolSwitch", "GetRenderTime"});
+     }},
     {"EntityMessageOps",
      [] {
          EntityMessageOps* ops = GetEntityMessageOps();

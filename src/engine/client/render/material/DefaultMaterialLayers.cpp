@@ -114,6 +114,11 @@ void SetDefaultMaterialInstance(MaterialInstance* instance)
     State().instance = instance;
 }
 
+MaterialInstance* GetDefaultMaterialInstance()
+{
+    return State().instance;
+}
+
 void SelectDefaultMaterialLayer(RenderDevice& device, bool secondary, std::uint8_t variant, double time)
 {
     State().variant = variant;

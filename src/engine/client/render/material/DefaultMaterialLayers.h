@@ -28,6 +28,8 @@ const float* GetMaterialPropertyValue(MaterialConstantValue& value, double time)
 
 // The default material instance (a reference is taken; null clears it).
 void SetDefaultMaterialInstance(MaterialInstance* instance);
+// The default material instance (no new reference); null until one is made or set.
+MaterialInstance* GetDefaultMaterialInstance();
 // Rebuilds the default instance when stale and applies the layer its table names for the key
 // (16 for skinning materials, 32 for the secondary layer) as the current normal or secondary
 // default layer; nothing when there is no instance, material or layer.

@@ -29,7 +29,9 @@
 #include "engine/client/render/scenerender/SceneRender.h"
 #include "engine/client/render/scenerender/SceneRenderDevice.h"
 #include "engine/client/render/scenerender/SceneRenderFlags.h"
+#include "engine/client/render/scenerender/SceneLandscapeServices.h"
 #include "engine/client/render/scenerender/SceneScriptAfterEffects.h"
+#include "engine/client/render/scenerender/SceneLandscapeServices.h"
 #include "engine/client/render/scenerender/SceneScriptBeams.h"
 #include "engine/shared/geometry/Frame.h"
 
@@ -359,6 +361,8 @@ bool SceneRender::Startup()
     InstallSceneScriptAfterEffects(true);
     // Beam nodes of scripts make their beams on the scene's beam list from now on.
     InstallSceneScriptBeams(true);
+    // The landscape's draws take their pass, tool switch and render time from the scene from now on.
+    InstallSceneLandscapeServices(true);
     for (std::uint32_t i = 0; i < 2; ++i)
         if (SceneRenderCullCamera(i) == nullptr && CullCamera::Create(SceneRenderCullCamera(i)) != S_OK) return false;
     if (ComposedImageCache::Startup() != S_OK) return false;
@@ -467,6 +471,7 @@ void ShutdownSceneRender()
     ReleaseSceneOffscreenResources();
     InstallSceneScriptAfterEffects(false);
     InstallSceneScriptBeams(false);
+    InstallSceneLandscapeServices(false);
     if (g_afterEffects != nullptr) g_afterEffects->Release();
     g_afterEffects = nullptr;
     InstallSceneAfterEffectResources(false);

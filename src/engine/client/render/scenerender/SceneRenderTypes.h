@@ -266,6 +266,9 @@ struct SceneToolOptionValues {
     bool RenderUIObjects = true;
     std::uint32_t BakedLandscapeLightMapSize = 128;
     bool DisableNormalMaps = false;
+    // The tool object's switch (no console option): set, the landscape meshes leave out their
+    // box batches and always get their extra pass. The client itself never sets it.
+    bool toolSwitch = false;
 };
 
 SceneRenderOptionValues& SceneRenderOptions();
