@@ -878,7 +878,15 @@ private:
                               data->format.format, data->format.type, nullptr);
                 gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
                 gl.TexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, data->format.swizzle);
-                s.cpuNewer = true;
+                // A surface the CPU never wrote holds one pixel everywhere: the texture is cleared
+                // to it, so a render target drawn only by the GPU never gets CPU pixels (a window's
+                // worth each) just to upload them once.
+                if (ClearToUniformPixel(s, *data)) {
+                    if (data->multisampled) Blit(*data, false);
+                    data->resolved = true;
+                } else {
+                    s.cpuNewer = true;
+                }
             }
             s.gpu = std::move(created);
         }
@@ -893,6 +901,31 @@ private:
         }
         s.cpuNewer = false;
         return *data;
+    }
+
+    // Fills a new surface's texture with the pixel it holds while it has no CPU storage; false
+    // when the CPU pixels must be uploaded instead (they exist, or the format has no clear
+    // colour that writes exactly those bytes).
+    bool ClearToUniformPixel(NullSurface& s, const GlSurfaceData& data)
+    {
+        if (s.HasStorage() || data.format.format != GL_BGRA || data.format.type != GL_UNSIGNED_INT_8_8_8_8_REV)
+            return false;
+        // Without a uniform pixel the storage would be made all zero.
+        std::array<float, 4> rgba{};
+        if (const std::uint8_t* pixel = s.UniformPixel()) {
+            // Bytes in memory order B, G, R, A; n / 255 converts back to n exactly.
+            rgba = {pixel[2] / 255.0f, pixel[1] / 255.0f, pixel[0] / 255.0f, pixel[3] / 255.0f};
+        }
+        gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, m_resolveFbo);
+        gl.FramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, data.texture, 0);
+        gl.Disable(GL_SCISSOR_TEST);
+        gl.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        m_renderStatesValid = false;
+        gl.ClearColor(rgba[0], rgba[1], rgba[2], rgba[3]);
+        gl.Clear(GL_COLOR_BUFFER_BIT);
+        gl.FramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+        gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, m_drawFbo);
+        return true;
     }
 
     // Copies between a multisampled surface's renderbuffer and its texture: `resolve` averages

@@ -193,6 +193,30 @@ TEST_F(GlImageTest, renderTargetTextureShouldReadBackTopDown)
     target->Release();
 }
 
+TEST_F(GlImageTest, aBackBufferDrawnOnlyByTheGpuGetsNoCpuPixelsAndStartsClear)
+{
+    // Both back buffer formats: drawn by the GPU, a new back buffer gets no CPU copy until it
+    // is read, and what was not drawn holds the zero pixels its CPU copy would have held.
+    for (const D3DFORMAT format : {D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8}) {
+        SCOPED_TRACE(format == D3DFMT_A8R8G8B8 ? "A8R8G8B8" : "X8R8G8B8");
+        D3DPRESENT_PARAMETERS params = TestParams();
+        params.BackBufferFormat = format;
+        ASSERT_EQ(m_device->Reset(&params), D3D_OK);
+        IDirect3DSurface9* back = nullptr;
+        ASSERT_EQ(m_device->GetRenderTarget(0, &back), D3D_OK);
+        const D3DRECT corner{0, 0, 16, 16};
+        ASSERT_EQ(m_device->Clear(1, &corner, D3DCLEAR_TARGET, kRed, 1.0f, 0), D3D_OK);
+        EXPECT_EQ(GetNullSurfaceStorageBytes(back), 0u);
+        const auto pixels = ReadSurface(back);
+        EXPECT_TRUE(Near(pixels[0], kRed));
+        EXPECT_EQ(pixels[32 * kSize + 32] & 0x00FFFFFFu, 0u) << "undrawn pixels are black";
+        if (format == D3DFMT_A8R8G8B8) {
+            EXPECT_EQ(pixels[63 * kSize + 63], 0u);
+        }
+        back->Release();
+    }
+}
+
 struct TextureCase {
     const char* name;
     D3DFORMAT format;

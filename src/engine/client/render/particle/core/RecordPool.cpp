@@ -42,22 +42,11 @@ std::int32_t RecordPool::Create(RecordPool*& out, const char*, std::int32_t capa
     const std::size_t bytes = BytesFor(capacity, recordSize);
     void* memory = GetCoreArena().Alloc(bytes);
     if (memory == nullptr) return -1;
-    std::memset(memory, 0, bytes);
+    // Only the pool's own header is written here: each record and its node are cleared when
+    // first carved, so pages of records no world asks for are never touched.
     auto* pool = new (memory) RecordPool();
     pool->recordSize = recordSize;
     pool->capacity = capacity;
-    RecordPoolNode* nodes = NodesOf(pool);
-    std::uint8_t* slots = reinterpret_cast<std::uint8_t*>(nodes + capacity);
-    const std::size_t stride = StrideOf(recordSize);
-    for (std::int32_t i = capacity; i-- > 0;) {
-        auto* header = new (slots + static_cast<std::size_t>(i) * stride) RecordHeader();
-        RecordPoolNode* node = new (nodes + i) RecordPoolNode();
-        header->node = node;
-        header->pool = pool;
-        node->slot = reinterpret_cast<std::uint8_t*>(header + 1);
-        node->next = pool->freeHead;
-        pool->freeHead = node;
-    }
     out = pool;
     return 0;
 }
@@ -71,9 +60,24 @@ void RecordPool::Destroy(RecordPool*& pool)
 
 void* RecordPool::Take(RecordPool* pool)
 {
-    if (pool == nullptr || pool->freeHead == nullptr) return nullptr;
+    if (pool == nullptr) return nullptr;
     RecordPoolNode* node = pool->freeHead;
-    pool->freeHead = node->next;
+    if (node != nullptr) {
+        pool->freeHead = node->next;
+    } else {
+        // The records released so far are all in use again: carve the next one never taken,
+        // which is the record the free list would have held next had it been built whole.
+        if (pool->carved >= pool->capacity) return nullptr;
+        const std::size_t index = static_cast<std::size_t>(pool->carved++);
+        const std::size_t stride = StrideOf(pool->recordSize);
+        std::uint8_t* slot = reinterpret_cast<std::uint8_t*>(NodesOf(pool) + pool->capacity) + index * stride;
+        std::memset(slot, 0, stride);
+        auto* header = new (slot) RecordHeader();
+        node = new (NodesOf(pool) + index) RecordPoolNode();
+        header->node = node;
+        header->pool = pool;
+        node->slot = reinterpret_cast<std::uint8_t*>(header + 1);
+    }
     node->next = nullptr;
     node->previous = 0;
     ++pool->inUse;
@@ -82,12 +86,15 @@ void* RecordPool::Take(RecordPool* pool)
 
 std::int32_t RecordPool::TakeMany(void** out, RecordPool* pool, std::int32_t wanted)
 {
-    if (wanted <= 0 || pool == nullptr || pool->freeHead == nullptr || out == nullptr) return 0;
+    if (wanted <= 0 || pool == nullptr || out == nullptr) return 0;
     const std::int32_t free = pool->capacity - pool->inUse;
     const std::int32_t count = wanted < free ? wanted : free;
     std::int32_t taken = 0;
-    while (taken < count && pool->freeHead != nullptr)
-        out[taken++] = Take(pool);
+    while (taken < count) {
+        void* record = Take(pool);
+        if (record == nullptr) break;
+        out[taken++] = record;
+    }
     return taken;
 }
 

@@ -2,6 +2,8 @@
 // Every record sits behind a small header that names its node and its pool, so a record is
 // released knowing only its own address. Take and release are pushes and pops on the free
 // list: the last record released is the next one taken, its contents as they were left.
+// Records never taken are carved in address order when the free list runs dry, so a pool
+// sized for the worst case costs resident memory only for the records a world has used.
 // Main thread only.
 #pragma once
 
@@ -28,6 +30,8 @@ struct RecordPool {
     std::uint32_t recordSize = 0;
     std::int32_t capacity = 0;
     std::int32_t inUse = 0;
+    // Records carved so far; the rest of the pool has not been written since Create.
+    std::int32_t carved = 0;
     RecordPoolNode* freeHead = nullptr;
 
     // The bytes of arena a pool takes (its own allocation, without the arena's framing).

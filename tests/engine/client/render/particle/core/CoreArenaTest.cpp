@@ -2,6 +2,7 @@
 // pools carved from it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/client/render/particle/core/CoreArena.h"
@@ -131,6 +132,55 @@ TEST_F(CoreArenaTest, takeManyTakesWhatIsFreeInListOrder)
     for (int i = 1; i < 4; ++i)
         EXPECT_GT(records[i], records[i - 1]) << "the free list runs in slot order";
     EXPECT_EQ(0, RecordPool::TakeMany(records, pool, 1));
+    RecordPool::Destroy(pool);
+}
+
+TEST_F(CoreArenaTest, aPoolWritesOnlyTheRecordsItHandsOutAndEachFreshRecordIsClear)
+{
+    // Arena memory left dirty by an earlier pool: a record comes out zeroed all the same,
+    // while records never asked for keep the old bytes, so their pages stay untouched.
+    std::fill(memory.begin(), memory.end(), 0xABABABABABABABABull);
+    ASSERT_TRUE(GetCoreArena().Reset(memory.data(), memory.size() * 8));
+    constexpr std::int32_t kCapacity = 8;
+    constexpr std::uint32_t kRecordBytes = 24;
+    RecordPool* pool = nullptr;
+    ASSERT_EQ(0, RecordPool::Create(pool, "lazy", kCapacity, kRecordBytes));
+    EXPECT_EQ(0, pool->carved);
+    auto* first = static_cast<std::uint8_t*>(RecordPool::Take(pool));
+    ASSERT_NE(nullptr, first);
+    EXPECT_EQ(std::vector<std::uint8_t>(kRecordBytes, 0), std::vector<std::uint8_t>(first, first + kRecordBytes));
+    const auto* poolBytes = reinterpret_cast<const std::uint8_t*>(pool);
+    const std::size_t poolSpan = RecordPool::BytesFor(kCapacity, kRecordBytes);
+    const std::uint8_t* afterFirst = first + kRecordBytes;
+    const auto untouched = static_cast<std::size_t>(std::count(afterFirst, poolBytes + poolSpan, std::uint8_t{0xAB}));
+    EXPECT_GT(untouched, (kCapacity - 2) * std::size_t{kRecordBytes}) << "the other records were not written";
+    RecordPool::Destroy(pool);
+}
+
+TEST_F(CoreArenaTest, aPoolTakesInTheOrderOfAListBuiltWholeAndStopsAtItsCapacity)
+{
+    // The order a free list of every record would give: released records last-in first-out,
+    // then the records never taken in address order; a full pool answers null and counts.
+    RecordPool* pool = nullptr;
+    ASSERT_EQ(0, RecordPool::Create(pool, "order", 5, 16));
+    void* a = RecordPool::Take(pool);
+    void* b = RecordPool::Take(pool);
+    void* c = RecordPool::Take(pool);
+    RecordPool::Release(a);
+    RecordPool::Release(c);
+    EXPECT_EQ(c, RecordPool::Take(pool));
+    EXPECT_EQ(a, RecordPool::Take(pool));
+    void* d = RecordPool::Take(pool);
+    EXPECT_GT(d, c) << "the next record never taken";
+    void* rest[4] = {};
+    EXPECT_EQ(1, RecordPool::TakeMany(rest, pool, 4)) << "one record left of five";
+    EXPECT_GT(rest[0], d);
+    EXPECT_EQ(nullptr, RecordPool::Take(pool));
+    EXPECT_EQ(5, pool->inUse);
+    EXPECT_EQ(5, pool->carved);
+    RecordPool::Release(b);
+    EXPECT_EQ(b, RecordPool::Take(pool)) << "a full pool serves what is released again";
+    EXPECT_EQ(nullptr, RecordPool::Take(pool));
     RecordPool::Destroy(pool);
 }
 
