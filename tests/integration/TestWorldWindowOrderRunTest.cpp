@@ -15,6 +15,9 @@
 
 #include "engine/client/datfile/ClientSetFixture.h"
 #include "integration/support/ClientProcess.h"
+#include "integration/support/character/TestWorldBadgeGroup.h"
+#include "integration/support/character/TestWorldPlayerFlag.h"
+#include "integration/support/character/TestWorldPlayerValue.h"
 #include "integration/support/panels/TestWorldGameWindow.h"
 #include "integration/support/plugins/TestWorldPluginWindow.h"
 #include "integration/support/plugins/TestWorldPlugins.h"
@@ -246,6 +249,57 @@ TEST_F(TestWorldWindowOrderScenario, theRecordLogsEntryShouldShowClearOfThePlugi
                 area);
     EXPECT_GE(entry, area / 3) << "the record log's entry is not drawn where it stands";
     EXPECT_LT(navy, area / 10) << "the plug-in's output window draws over the record log";
+    EndCleanly();
+}
+
+// "/badges" shows the badge group, and the HUD panel holding it comes to the front: the player's
+// flag row and stat share lines show in their own colours in the second column, and none of their
+// colours stand inside the plug-in's output window, which keeps its navy.
+TEST_F(TestWorldWindowOrderScenario, theHudRowsShouldShowClearOfThePluginsOutputWindowWhenTheBadgeGroupShows)
+{
+    using O = testworld::TestPluginOutputPlace;
+    using G = testworld::BadgeGroupPlace;
+    using F = testworld::PlayerFlagPlace;
+    using S = testworld::PlayerFlagStatePlace;
+    using V = testworld::PlayerValuePlace;
+    ASSERT_NO_FATAL_FAILURE(EnterWorldWithPlugin(true));
+    ASSERT_TRUE(WaitForLog("Game chat bridge: chat line on channel 1")) << Everything();
+    const int flagArea = F::kWidth * F::kHeight, statArea = V::kStatWidth * V::kHeight;
+    const int groupArea = G::kWidth * G::kHeight, outputArea = O::kWidth * O::kHeight;
+    ASSERT_NO_FATAL_FAILURE(Say("/badges"));
+    char shows[64];
+    std::snprintf(shows, sizeof shows, "BadgeGroupPanel: shows the entry of 0x%08X", static_cast<unsigned>(G::kItem));
+    ASSERT_TRUE(WaitForLog(shows)) << Everything();
+    const auto rowsShown = [&](const testsupport::Picture& p) {
+        return OrderPixelsNear(p, G::kX, G::kY, G::kWidth, G::kHeight, G::kColour) >= groupArea / 4 &&
+               OrderPixelsNear(p, F::kX, F::kY, F::kWidth, F::kHeight, F::kOffColour) >= flagArea / 2 &&
+               OrderPixelsNear(p, V::kX, V::kStatY, V::kStatWidth, V::kHeight, V::kStatBackingColour) >= statArea / 3;
+    };
+    const testsupport::Picture shown = testsupport::PictureUntil([&] { return Shot("badges-rows"); }, rowsShown);
+    ASSERT_FALSE(shown.bgr.empty());
+    const int group = OrderPixelsNear(shown, G::kX, G::kY, G::kWidth, G::kHeight, G::kColour);
+    const int flag = OrderPixelsNear(shown, F::kX, F::kY, F::kWidth, F::kHeight, F::kOffColour);
+    const int state = OrderPixelsNear(shown, S::kX, S::kY, S::kSide, S::kSide, S::kClearColour);
+    const int stat = OrderPixelsNear(shown, V::kX, V::kStatY, V::kStatWidth, V::kHeight, V::kStatBackingColour);
+    const int gated = OrderPixelsNear(shown, V::kX, V::kGatedStatY, V::kStatWidth, V::kHeight, V::kStatBackingColour);
+    std::printf("Badge group %d of %d; flag %d of %d, its state %d; stat lines %d and %d of %d\n", group, groupArea,
+                flag, flagArea, state, stat, gated, statArea);
+    EXPECT_GE(group, groupArea / 4) << "the badge group does not show";
+    EXPECT_GE(flag, flagArea / 2) << "the player's flag does not show in its row";
+    EXPECT_GE(state, S::kSide * S::kSide / 2) << "the flag's state element does not show";
+    EXPECT_GE(stat, statArea / 3) << "the stat share's line does not show";
+    EXPECT_GE(gated, statArea / 3) << "the gated stat share's line does not show";
+    // Inside the plug-in's output window: its navy, and none of the rows' colours.
+    const int navy = OrderPixelsNear(shown, O::kX, O::kY, O::kWidth, O::kHeight, O::kWindowColour);
+    const int brown = OrderPixelsNear(shown, O::kX, O::kY, O::kWidth, O::kHeight, F::kOffColour);
+    const int slate = OrderPixelsNear(shown, O::kX, O::kY, O::kWidth, O::kHeight, V::kStatBackingColour);
+    // (The flag state's grey is not counted there: the window's white text, smoothed over the
+    // navy, has greys of its own.)
+    std::printf("Plug-in output window: %d navy of %d; %d of the flag's brown, %d slate\n", navy, outputArea, brown,
+                slate);
+    EXPECT_GE(navy, outputArea / 2) << "the plug-in's output window does not show its navy";
+    EXPECT_LT(brown, flagArea / 10) << "the player's flag draws over the plug-in's output window";
+    EXPECT_LT(slate, statArea / 10) << "the stat share lines draw over the plug-in's output window";
     EndCleanly();
 }
 
