@@ -3,6 +3,7 @@
 // in a larger one, where the right column and the bottom rows follow the window's edges.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "integration/support/items/TestWorldBagWindow.h"
@@ -14,6 +15,9 @@
 #include "integration/support/character/TestWorldBadgeGroup.h"
 #include "integration/support/world/TestWorldLocatedEntries.h"
 #include "integration/support/character/TestWorldPetPortrait.h"
+#include "integration/support/character/TestWorldPlayerFlag.h"
+#include "integration/support/character/TestWorldPlayerValue.h"
+#include "integration/support/character/TestWorldStateGate.h"
 #include "integration/support/character/TestWorldProgressBar.h"
 #include "integration/support/panels/TestWorldPinnedFrames.h"
 #include "integration/support/records/TestWorldRecordDetails.h"
@@ -21,6 +25,7 @@
 #include "integration/support/prompts/TestWorldScriptPanel.h"
 #include "integration/support/world/TestWorldTargetActions.h"
 #include "integration/support/character/TestWorldVitals.h"
+#include "integration/support/world/TestWorldWalkerInfoPanel.h"
 
 namespace {
 
@@ -97,6 +102,25 @@ std::vector<HudRectangle> HudRectangles()
         // The record log with its details view above its list: one panel.
         {"record log", RecordDetailsPlace::kX, RecordDetailsPlace::kY, RecordDetailsPlace::kWidth,
          RecordLogPlace::kY + RecordLogPlace::kHeight - RecordDetailsPlace::kY},
+        // The second column: the player's flag row (the flag's text, its state, its button and the
+        // square of the two flags), the player's value group (its text with the state, gate and
+        // badges right of it, the meter, the pair text and the player's meter), the walker's info
+        // panel, the two stat share lines, the stat text and the option line.
+        {"player flag row", PlayerFlagPlace::kX, PlayerFlagPlace::kY,
+         PlayerFlagsSquarePlace::kX + PlayerFlagsSquarePlace::kSide - PlayerFlagPlace::kX, PlayerFlagPlace::kHeight},
+        {"player value group", PlayerValuePlace::kX, PlayerValuePlace::kY,
+         std::max(PlayerValuePlace::kIdBadgeX + PlayerValuePlace::kSide, PlayerValuePlace::kX + PlayerValuePlace::kPairWidth) -
+             PlayerValuePlace::kX,
+         PlayerValuePlace::kPlayerMeterY + PlayerValuePlace::kMeterHeight - PlayerValuePlace::kY},
+        Place<WalkerInfoPlace>("walker info panel"),
+        {"player stat share", PlayerValuePlace::kX, PlayerValuePlace::kStatY, PlayerValuePlace::kStatWidth,
+         PlayerValuePlace::kHeight},
+        {"player gated stat share", PlayerValuePlace::kX, PlayerValuePlace::kGatedStatY, PlayerValuePlace::kStatWidth,
+         PlayerValuePlace::kHeight},
+        Place<StatTextPlace>("stat text"),
+        Place<OptionAllocationPlace>("option line"),
+        Place<StateGatePlace>("riding gate"),
+        Place<EffectIconsPlace>("effect icons"),
         {"plug-in output window", TestPluginOutputPlace::kX, TestPluginOutputPlace::kY, TestPluginOutputPlace::kWidth,
          TestPluginOutputPlace::kHeight, false},
     };

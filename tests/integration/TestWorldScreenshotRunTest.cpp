@@ -3716,6 +3716,33 @@ TEST_F(TestWorldScreenshot, theVendorCommandShouldOpenTheVendorWindowOnItsFirstP
     std::printf("Reward list: %d slot pixels before, %d open\n", rewardSlot(before), rewardSlot(listed));
     EXPECT_LT(rewardSlot(before), R::kSlotSize * R::kSlotSize / 10);
     EXPECT_GE(rewardSlot(listed), R::kSlotSize * R::kSlotSize / 3) << "the reward list shows no row for its item";
+    // The first page's exchange: its menu names the group the scripts list, and the group's offer
+    // lists the item the player holds as a row, its slot's cyan face in the page's list (the page
+    // once stayed a bare orange area: no menu, no offer, no rows).
+    {
+        using E = testworld::VendorExchange;
+        char offered[128];
+        std::snprintf(offered, sizeof offered,
+                      "Vendor exchange page: group %u offers record 0x%08X for %u, 1 rows of 1 records", E::kGroup,
+                      E::kRecord, E::kRequired);
+        EXPECT_TRUE(WaitForLog(offered)) << Everything();
+        const int pageX = V::kX + V::kPageX, pageY = V::kY + V::kPageY;
+        const auto rowSlot = [&](const Picture& shot) {
+            return PixelsNear(shot, pageX + E::kListX + E::kSlotX, pageY + E::kListY + E::kSlotY, E::kSlotSize,
+                              E::kSlotSize, R::kSlotColour);
+        };
+        const auto menuText = [&](const Picture& shot) {
+            return LitPixels(shot, pageX + E::kMenuX, pageY + E::kMenuY, V::kPageWidth - 8, E::kMenuHeight);
+        };
+        const Picture exchange = ShotUntil("test-world-vendor-exchange.jpg", window, [&](const Picture& shot) {
+            return rowSlot(shot) >= E::kSlotSize * E::kSlotSize / 3 && menuText(shot) >= 20;
+        });
+        std::printf("Vendor exchange page: row slot %d pixels (%d before), menu %d lit pixels (%d before)\n",
+                    rowSlot(exchange), rowSlot(before), menuText(exchange), menuText(before));
+        EXPECT_LT(rowSlot(before), E::kSlotSize * E::kSlotSize / 10);
+        EXPECT_GE(rowSlot(exchange), E::kSlotSize * E::kSlotSize / 3) << "the exchange page lists no row";
+        EXPECT_GE(menuText(exchange), 20) << "the exchange page's group menu names no group";
+    }
     EXPECT_EQ(testsupport::ReadWholeFile(LogPath()).find("Vendor window: closed for"), std::string::npos)
         << Everything();
     m_client.Terminate();

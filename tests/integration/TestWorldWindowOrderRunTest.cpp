@@ -15,17 +15,50 @@
 
 #include "engine/client/datfile/ClientSetFixture.h"
 #include "integration/support/ClientProcess.h"
-#include "integration/support/panels/TestWorldGameWindow.h"
-#include "integration/support/plugins/TestWorldPluginWindow.h"
-#include "integration/support/plugins/TestWorldPlugins.h"
-#include "integration/support/prompts/TestWorldChoicePanel.h"
-#include "integration/support/records/TestWorldRecordDetails.h"
-#include "integration/support/social/TestWorldChat.h"
 #include "integration/support/TestWorldServer.h"
 #include "integration/support/TestWorldSession.h"
 #include "integration/support/WorldPicture.h"
 #include "integration/support/XKeyPress.h"
+#include "integration/support/character/TestWorldAppearanceWindow.h"
+#include "integration/support/character/TestWorldBadgeGroup.h"
+#include "integration/support/character/TestWorldPlayerFlag.h"
+#include "integration/support/character/TestWorldPlayerText.h"
+#include "integration/support/character/TestWorldPlayerValue.h"
+#include "integration/support/character/TestWorldStatWindow.h"
+#include "integration/support/frontend/TestWorldSupportPanel.h"
+#include "integration/support/items/TestWorldAuction.h"
+#include "integration/support/items/TestWorldBagWindow.h"
+#include "integration/support/items/TestWorldBank.h"
+#include "integration/support/items/TestWorldItemCollection.h"
+#include "integration/support/items/TestWorldRollBarter.h"
+#include "integration/support/items/TestWorldSlotList.h"
+#include "integration/support/items/TestWorldStore.h"
+#include "integration/support/items/TestWorldTally.h"
+#include "integration/support/items/TestWorldTargetItem.h"
+#include "integration/support/items/TestWorldTryOnDialog.h"
+#include "integration/support/items/TestWorldVendor.h"
+#include "integration/support/options/TestWorldOptions.h"
+#include "integration/support/panels/TestWorldCategoryTabs.h"
+#include "integration/support/panels/TestWorldGameWindow.h"
+#include "integration/support/panels/TestWorldTabbedWindow.h"
+#include "integration/support/plugins/TestWorldPluginWindow.h"
+#include "integration/support/plugins/TestWorldPlugins.h"
+#include "integration/support/prompts/TestWorldChoicePanel.h"
+#include "integration/support/prompts/TestWorldDialogs.h"
+#include "integration/support/prompts/TestWorldNoticeMessage.h"
+#include "integration/support/prompts/TestWorldNpcEntries.h"
+#include "integration/support/prompts/TestWorldOptionPanel.h"
+#include "integration/support/prompts/TestWorldScriptPanel.h"
+#include "integration/support/records/TestWorldCollection.h"
+#include "integration/support/records/TestWorldCountdownList.h"
+#include "integration/support/records/TestWorldQuest.h"
+#include "integration/support/records/TestWorldRecordDetails.h"
+#include "integration/support/social/TestWorldChat.h"
+#include "integration/support/social/TestWorldMail.h"
+#include "integration/support/social/TestWorldSocialTabs.h"
 #include "integration/support/world/TestWorldMapWindow.h"
+#include "integration/support/world/TestWorldMountWindow.h"
+#include "integration/support/world/TestWorldTrackedEntity.h"
 #include "support/TempHome.h"
 
 namespace {
@@ -249,6 +282,57 @@ TEST_F(TestWorldWindowOrderScenario, theRecordLogsEntryShouldShowClearOfThePlugi
     EndCleanly();
 }
 
+// "/badges" shows the badge group, and the HUD panel holding it comes to the front: the player's
+// flag row and stat share lines show in their own colours in the second column, and none of their
+// colours stand inside the plug-in's output window, which keeps its navy.
+TEST_F(TestWorldWindowOrderScenario, theHudRowsShouldShowClearOfThePluginsOutputWindowWhenTheBadgeGroupShows)
+{
+    using O = testworld::TestPluginOutputPlace;
+    using G = testworld::BadgeGroupPlace;
+    using F = testworld::PlayerFlagPlace;
+    using S = testworld::PlayerFlagStatePlace;
+    using V = testworld::PlayerValuePlace;
+    ASSERT_NO_FATAL_FAILURE(EnterWorldWithPlugin(true));
+    ASSERT_TRUE(WaitForLog("Game chat bridge: chat line on channel 1")) << Everything();
+    const int flagArea = F::kWidth * F::kHeight, statArea = V::kStatWidth * V::kHeight;
+    const int groupArea = G::kWidth * G::kHeight, outputArea = O::kWidth * O::kHeight;
+    ASSERT_NO_FATAL_FAILURE(Say("/badges"));
+    char shows[64];
+    std::snprintf(shows, sizeof shows, "BadgeGroupPanel: shows the entry of 0x%08X", static_cast<unsigned>(G::kItem));
+    ASSERT_TRUE(WaitForLog(shows)) << Everything();
+    const auto rowsShown = [&](const testsupport::Picture& p) {
+        return OrderPixelsNear(p, G::kX, G::kY, G::kWidth, G::kHeight, G::kColour) >= groupArea / 4 &&
+               OrderPixelsNear(p, F::kX, F::kY, F::kWidth, F::kHeight, F::kOffColour) >= flagArea / 2 &&
+               OrderPixelsNear(p, V::kX, V::kStatY, V::kStatWidth, V::kHeight, V::kStatBackingColour) >= statArea / 3;
+    };
+    const testsupport::Picture shown = testsupport::PictureUntil([&] { return Shot("badges-rows"); }, rowsShown);
+    ASSERT_FALSE(shown.bgr.empty());
+    const int group = OrderPixelsNear(shown, G::kX, G::kY, G::kWidth, G::kHeight, G::kColour);
+    const int flag = OrderPixelsNear(shown, F::kX, F::kY, F::kWidth, F::kHeight, F::kOffColour);
+    const int state = OrderPixelsNear(shown, S::kX, S::kY, S::kSide, S::kSide, S::kClearColour);
+    const int stat = OrderPixelsNear(shown, V::kX, V::kStatY, V::kStatWidth, V::kHeight, V::kStatBackingColour);
+    const int gated = OrderPixelsNear(shown, V::kX, V::kGatedStatY, V::kStatWidth, V::kHeight, V::kStatBackingColour);
+    std::printf("Badge group %d of %d; flag %d of %d, its state %d; stat lines %d and %d of %d\n", group, groupArea,
+                flag, flagArea, state, stat, gated, statArea);
+    EXPECT_GE(group, groupArea / 4) << "the badge group does not show";
+    EXPECT_GE(flag, flagArea / 2) << "the player's flag does not show in its row";
+    EXPECT_GE(state, S::kSide * S::kSide / 2) << "the flag's state element does not show";
+    EXPECT_GE(stat, statArea / 3) << "the stat share's line does not show";
+    EXPECT_GE(gated, statArea / 3) << "the gated stat share's line does not show";
+    // Inside the plug-in's output window: its navy, and none of the rows' colours.
+    const int navy = OrderPixelsNear(shown, O::kX, O::kY, O::kWidth, O::kHeight, O::kWindowColour);
+    const int brown = OrderPixelsNear(shown, O::kX, O::kY, O::kWidth, O::kHeight, F::kOffColour);
+    const int slate = OrderPixelsNear(shown, O::kX, O::kY, O::kWidth, O::kHeight, V::kStatBackingColour);
+    // (The flag state's grey is not counted there: the window's white text, smoothed over the
+    // navy, has greys of its own.)
+    std::printf("Plug-in output window: %d navy of %d; %d of the flag's brown, %d slate\n", navy, outputArea, brown,
+                slate);
+    EXPECT_GE(navy, outputArea / 2) << "the plug-in's output window does not show its navy";
+    EXPECT_LT(brown, flagArea / 10) << "the player's flag draws over the plug-in's output window";
+    EXPECT_LT(slate, statArea / 10) << "the stat share lines draw over the plug-in's output window";
+    EndCleanly();
+}
+
 // A window of the plug-in's own, shown when it loads, over the place of the plug-in manager's
 // window: P opens the manager after it, so the manager's frame stands in front of it.
 TEST_F(TestWorldWindowOrderScenario, thePluginManagerShouldOpenInFrontOfAPluginsWindowShownBeforeIt)
@@ -294,23 +378,70 @@ TEST_F(TestWorldWindowOrderScenario, thePluginManagerShouldOpenInFrontOfAPlugins
 
 namespace windoworder {
 
-// A game window a key opens over the place of the plug-in's output window.
+// A game window a key or a chat command opens, and the frame it opens in.
 struct KeyedWindow {
     const char* name;
-    unsigned long key;
+    unsigned long key;   // 0: opened by the command
+    const char* command; // typed into the chat input line
     int x, y, width, height;
     std::uint32_t colour;
 };
 
 template <class F> KeyedWindow Keyed(const char* name, unsigned long key)
 {
-    return {name, key, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour};
+    return {name, key, nullptr, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour};
+}
+
+template <class F> KeyedWindow Commanded(const char* name, const char* command)
+{
+    return {name, 0, command, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour};
 }
 
 const KeyedWindow kKeyedWindows[] = {
-    Keyed<testworld::GameWindowFrame>("game_window", 0x006A),   // J
-    Keyed<testworld::CraftingFrame>("crafting", 0x006E),        // N
-    Keyed<testworld::WorldMapFrame>("world_map", kOrderMapKey), // M
+    Keyed<testworld::GameWindowFrame>("game_window", 0x006A),                  // J
+    Keyed<testworld::CraftingFrame>("crafting", 0x006E),                       // N
+    Keyed<testworld::WorldMapFrame>("world_map", kOrderMapKey),                // M
+    Keyed<testworld::OptionsFrame>("options", 0x006F),                         // O
+    Keyed<testworld::SocialWindowFrame>("social", 0x006B),                     // K
+    Keyed<testworld::RecordListFrame>("record_list", 0x006C),                  // L
+    Keyed<testworld::RecordCollectionFrame>("record_collection", 0x0075),      // U
+    Keyed<testworld::CollectionWindowFrame>("collection", 0x0062),             // B
+    Keyed<testworld::MailFrame>("mailbox", 0x0069),                            // I
+    Keyed<testworld::ItemCollectionFrame>("item_collection", 0x0063),          // C
+    Keyed<testworld::MountWindowFrame>("mounts", 0x0072),                      // R
+    Keyed<testworld::AppearanceWindowFrame>("appearance", 0x0076),             // V
+    Keyed<testworld::RollWindowFrame>("game_roll", 0x007A),                    // Z
+    Keyed<testworld::ItemSearchFrame>("item_search", 0x0066),                  // F
+    Keyed<testworld::BagWindowFrame>("bags", 0x0078),                          // X
+    Keyed<testworld::SupportPanelFrame>("support", 0xFFC4),                    // F7
+    Keyed<testworld::SocialTabsFrame>("contacts", 0xFFC5),                     // F8
+    Keyed<testworld::TrackedEntityFrame>("tracked_entity", 0xFFC6),            // F9
+    Keyed<testworld::PlayerTextFrame>("player_text", 0xFFC7),                  // F10
+    Keyed<testworld::CategoryTabsFrame>("categories", 0x0032),                 // 2
+    Keyed<testworld::TabbedWindowFrame>("ledger_book", 0x0033),                // 3
+    Keyed<testworld::CountdownListFrame>("countdowns", 0xFF63),                // Insert
+    Keyed<testworld::NpcEntriesFrame>("entry_list", 0x002C),                   // ,
+    Keyed<testworld::StatWindowFrame>("statistics", 0x0067),                   // G
+    Commanded<testworld::WalletFrame>("wallet", "/wallet"),
+    Commanded<testworld::OfferWindowFrame>("offer", "/offer"),
+    Commanded<testworld::StoreFrame>("store", "/store"),
+    Commanded<testworld::AuctionFrame>("auction", "/auction"),
+    Commanded<testworld::BankFrame>("bank", "/bank"),
+    Commanded<testworld::QuestionBoxFrame>("trade", "/trade"), // the walker's request, a question
+    Commanded<testworld::BarterPanelFrame>("barter", "/barter"),
+    Commanded<testworld::VendorFrame>("vendor", "/vendor"),
+    Commanded<testworld::QuestFrame>("quest", "/quest"),
+    Commanded<testworld::TryOnDialogFrame>("tryon", "/tryon"),
+    Commanded<testworld::TargetItemFrame>("handover", "/handover"),
+    Commanded<testworld::TallyFrame>("tally", "/tally"),
+    Commanded<testworld::SlotListFrame>("slotlist", "/slotlist"),
+    Commanded<testworld::NoticeMessageFrame>("notice", "/notice"),
+    Commanded<testworld::ChoicePanelFrame>("select", "/select"),
+    Commanded<testworld::MountWindowFrame>("mount", "/mount"),
+    Commanded<testworld::BankFrame>("vault", "/vault"),
+    Commanded<testworld::ToggleWindowFrame>("toggles", "/toggles"),
+    Commanded<testworld::OptionPanelFrame>("options_panel", "/options"),
+    Commanded<testworld::QuestionBoxFrame>("confirm", "/confirm"),
 };
 
 } // namespace windoworder
@@ -320,47 +451,75 @@ using windoworder::KeyedWindow;
 class TestWorldKeyedWindowOrderScenario : public TestWorldWindowOrderScenario,
                                           public ::testing::WithParamInterface<KeyedWindow> {};
 
-// The key opens its window in front of the plug-in's output window: where the two meet, the
-// window's top rows are its own colour and not the plug-in's navy; Escape closes it again.
-TEST_P(TestWorldKeyedWindowOrderScenario, theWindowShouldOpenInFrontOfThePluginsOutputWindowAndEscapeShouldCloseIt)
+// The key or the command opens its window inside the screen and in front of what stands there:
+// where the window meets the plug-in's output window, its top rows are its own colour and not the
+// plug-in's navy; elsewhere its top rows show its own colour. Escape closes it again.
+TEST_P(TestWorldKeyedWindowOrderScenario, theWindowShouldOpenInsideTheScreenInFrontAndEscapeShouldCloseIt)
 {
     const KeyedWindow& w = GetParam();
     using O = testworld::TestPluginOutputPlace;
-    ASSERT_NO_FATAL_FAILURE(EnterWorldWithPlugin());
-    const int left = std::max(w.x, O::kX), right = std::min(w.x + w.width, O::kX + O::kWidth);
-    const int top = std::max(w.y, O::kY), height = std::min(30, O::kY + O::kHeight - top);
+    const bool byCommand = w.command != nullptr;
+    ASSERT_NO_FATAL_FAILURE(EnterWorldWithPlugin(byCommand));
+    if (byCommand) {
+        ASSERT_TRUE(WaitForLog("Game chat bridge: chat line on channel 1")) << Everything();
+    }
+    // Where the window meets the plug-in's output window, if it does; else its own top rows.
+    const bool overPlugin = w.x < O::kX + O::kWidth && O::kX < w.x + w.width && w.y < O::kY + O::kHeight &&
+                            O::kY < w.y + w.height;
+    int left = w.x, top = w.y, right = w.x + w.width, height = std::min(30, w.height);
+    if (overPlugin) {
+        left = std::max(w.x, O::kX);
+        right = std::min(w.x + w.width, O::kX + O::kWidth);
+        top = std::max(w.y, O::kY);
+        height = std::min(30, O::kY + O::kHeight - top);
+    }
     const int width = right - left, area = width * height;
     ASSERT_GT(width, 0);
     ASSERT_GT(height, 0);
+    const auto own = [&](const testsupport::Picture& p) {
+        return OrderPixelsNearer(p, left, top, width, height, w.colour, O::kWindowColour);
+    };
     const testsupport::Picture before = Shot(std::string(w.name) + "-before");
     ASSERT_FALSE(before.bgr.empty());
-    EXPECT_GE(OrderPixelsNear(before, left, top, width, height, O::kWindowColour), area / 2)
-        << "the plug-in's output window is not where the scenario looks";
-    Press(w.key);
+    if (overPlugin) {
+        EXPECT_GE(OrderPixelsNear(before, left, top, width, height, O::kWindowColour), area / 2)
+            << "the plug-in's output window is not where the scenario looks";
+    }
+    // The world there may share some of the window's colour (a sky of like blue): the window's
+    // pixels are counted over what stood there before it opened.
+    const int base = own(before);
+    if (byCommand) {
+        ASSERT_NO_FATAL_FAILURE(Say(w.command));
+    } else {
+        Press(w.key);
+    }
     const testsupport::Picture open = testsupport::PictureUntil(
         [&] { return Shot(std::string(w.name) + "-open"); },
-        [&](const testsupport::Picture& p) {
-            return OrderPixelsNearer(p, left, top, width, height, w.colour, O::kWindowColour) >= area / 3;
-        });
+        [&](const testsupport::Picture& p) { return own(p) - base >= area / 3; });
     ASSERT_FALSE(open.bgr.empty());
+    EXPECT_TRUE(w.x >= 0 && w.y >= 0) << "the window stands past the screen's top left";
     EXPECT_LE(w.x + w.width, open.width) << "the window stands past the screen's right edge";
     EXPECT_LE(w.y + w.height, open.height) << "the window stands past the screen's bottom";
-    const int own = OrderPixelsNearer(open, left, top, width, height, w.colour, O::kWindowColour);
+    const int shown = own(open);
     const int navy = OrderPixelsNearer(open, left, top, width, height, O::kWindowColour, w.colour);
-    std::printf("%s over the plug-in window: %d of its pixels, %d navy, of %d\n", w.name, own, navy, area);
-    EXPECT_GE(own, area / 3) << "the window's frame is not drawn where it meets the plug-in's window";
-    EXPECT_LT(navy, area / 10) << "the plug-in's output window draws over the window";
+    std::printf("%s at %d,%d%s: %d of its pixels (%d before), %d navy, of %d\n", w.name, left, top,
+                overPlugin ? " over the plug-in window" : "", shown, base, navy, area);
+    EXPECT_GE(shown - base, area / 3) << "the window's frame is not drawn in front where it opens";
+    if (overPlugin) {
+        EXPECT_LT(navy, area / 10) << "the plug-in's output window draws over the window";
+    }
     Press(kOrderEscapeKey);
     const testsupport::Picture closed = testsupport::PictureUntil(
         [&] { return Shot(std::string(w.name) + "-closed"); },
         [&](const testsupport::Picture& p) {
-            return OrderPixelsNear(p, left, top, width, height, O::kWindowColour) >= area / 2 &&
-                   OrderPixelsNearer(p, left, top, width, height, w.colour, O::kWindowColour) < area / 10;
+            return own(p) - base < area / 10 &&
+                   (!overPlugin || OrderPixelsNear(p, left, top, width, height, O::kWindowColour) >= area / 2);
         });
-    EXPECT_GE(OrderPixelsNear(closed, left, top, width, height, O::kWindowColour), area / 2)
-        << "the plug-in's output window does not show again";
-    EXPECT_LT(OrderPixelsNearer(closed, left, top, width, height, w.colour, O::kWindowColour), area / 10)
-        << "Escape did not close it";
+    if (overPlugin) {
+        EXPECT_GE(OrderPixelsNear(closed, left, top, width, height, O::kWindowColour), area / 2)
+            << "the plug-in's output window does not show again";
+    }
+    EXPECT_LT(own(closed) - base, area / 10) << "Escape did not close it";
     EndCleanly();
 }
 

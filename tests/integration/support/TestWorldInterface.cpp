@@ -1,8 +1,10 @@
 #include "integration/support/TestWorldInterface.h"
+
 #include "integration/support/character/TestWorldCharacterMenu.h"
 #include "integration/support/social/TestWorldChatTooltips.h"
 #include "integration/support/panels/TestWorldHudAnchors.h"
 #include "integration/support/plugins/TestWorldPluginWindow.h"
+#include "integration/support/items/TestWorldVendor.h"
 
 #include "integration/support/character/TestWorldPregameOverlay.h"
 
@@ -632,6 +634,10 @@ void AddTestWorldInterface(clcachetest::ClientSetLayout& layout, std::uint32_t d
                             std::pair{PropertyID{0x10000421}, PropertyType::UInt32}})
         if (MasterProperty* table = MasterProperty::Get(); table != nullptr && table->FindDefinition(id) == nullptr)
             AddMasterDefinitions(layout, {{id, type}});
+    // Its group, the one the vendor's exchange page offers.
+    if (MasterProperty::Get()->FindDefinition(VendorExchange::kRecordGroupProperty) == nullptr)
+        AddMasterDefinitions(layout, {{VendorExchange::kRecordGroupProperty, PropertyType::Enum}});
+    item.SetEnum(VendorExchange::kRecordGroupProperty, VendorExchange::kGroup);
     item.SetUInt(ChatTooltipPlace::kStyleLayoutProperty, ChatTooltipPlace::kLayout);
     item.SetEnum(ChatTooltipPlace::kStyleElementProperty, ChatTooltipPlace::kItemTooltip);
     datfiletest::BuildFile itemFile;

@@ -535,6 +535,11 @@ constexpr std::uint32_t kCandidatesFunction = 0xAD, kHandOverItemFunction = 0xAE
 // and an item's two prices.
 constexpr std::uint32_t kTraderItemsFunction = 0x0F, kTraderPriceFunction = 0x30;
 constexpr std::int32_t kTraderPrimaryPrice = 25, kTraderAlternatePrice = 3;
+// The vendor's exchange page: whether a group is listed, the player's holdings (a word map of
+// record and count) and a group's offer; the word map's insert (the map, the key, the value).
+constexpr std::uint32_t kVendorGroupListedFunction = 0xA4, kVendorHoldingsFunction = 0x1E,
+                        kVendorExchangeOfferFunction = 0x2E;
+constexpr std::uint32_t kWordMapInsert = (11u << 16) | 1;
 // The countdown command's name and the bar's label follow the info command's name; the native of
 // the countdown bar's start notice (0x100001DC: the bar, the start stamp, the seconds, whether it
 // drains, the label).
@@ -2948,6 +2953,27 @@ std::vector<std::uint8_t> ProgramImage()
     as.Enter(0, 7).PushInt(kTraderPrimaryPrice).StoreReference(-5);
     as.PushInt(kTraderAlternatePrice).StoreReference(-7);
     as.PushInt(1).Op(17);
+    // (group): every group is listed; the enumeration names only the exchange's own.
+    const std::uint32_t vendorGroupListed = as.Here();
+    as.Enter(0, 1).PushInt(1).Op(17);
+    // (self, the map's reference): the player holds the exchange's item, VendorExchange::kHeld of it.
+    const std::uint32_t vendorHoldings = as.Here();
+    as.Enter(0, 3).PushInt(static_cast<std::int32_t>(VendorExchange::kHeld));
+    as.PushInt(static_cast<std::int32_t>(VendorExchange::kItem)).LoadReference(-3);
+    as.CallNative(kWordMapInsert, kThreeArguments).Op(10);
+    as.Op(19);
+    // (self, the vendor as two slots, the group, the references of the map of what the player
+    // may hand in, the record, its alternate price and the count required): the exchange's group
+    // gives its record for VendorExchange::kRequired of the item, which the player may hand in
+    // to the count held; true.
+    const std::uint32_t vendorExchangeOffer = as.Here();
+    as.Enter(0, 12).PushInt(static_cast<std::int32_t>(VendorExchange::kHeld));
+    as.PushInt(static_cast<std::int32_t>(VendorExchange::kItem)).LoadReference(-6);
+    as.CallNative(kWordMapInsert, kThreeArguments).Op(10);
+    as.PushInt(static_cast<std::int32_t>(VendorExchange::kRecord)).StoreReference(-8);
+    as.PushInt(VendorExchange::kAltPrice).StoreReference(-10);
+    as.PushInt(static_cast<std::int32_t>(VendorExchange::kRequired)).StoreReference(-12);
+    as.PushInt(1).Op(17);
     // (the candidate, the target): every hand-over is taken.
     const std::uint32_t handOverItem = as.Here();
     as.Enter(0, 4).PushInt(1).Op(17);
@@ -3634,9 +3660,12 @@ std::vector<std::uint8_t> ProgramImage()
         exports[kEntitySlotsReadyFunction] = 4;
         exports[kTraderItemsFunction] = 1;
         exports[kTraderPriceFunction] = 5;
+        exports[kVendorGroupListedFunction] = 6;
+        exports[kVendorHoldingsFunction] = 7;
+        exports[kVendorExchangeOfferFunction] = 8;
         as.SetClass(kEntityPackage, {static_cast<std::int16_t>(kEntityPackage), {}, {},
                                      {entityOfKind, targetItemCandidates, handOverItem, playerSeesSlots, entitySlotsReady,
-                                      traderPrice},
+                                      traderPrice, vendorGroupListed, vendorHoldings, vendorExchangeOffer},
                                      exports});
     }
     package(kPipPoolPackage, kPipPoolFunction, pipPool);

@@ -1,4 +1,4 @@
-// The test world's player value: an entity property text of the panel's left column, under the
+// The test world's player value: an entity property text of the panel's second column, under the
 // player's flag, that shows the local player's whole number kPlayerValueProperty as the server
 // sets it (nothing while the player has none), and a meter of it against the player's maximum.
 // The server sets both when a scenario asks it to.
@@ -26,7 +26,7 @@ inline constexpr PropertyID kPlayerValueProperty = 0x7E00F101, kPlayerValueMaxim
 inline constexpr PropertyID kPlayerStatShare = 0x7E00F103, kPlayerStatBase = 0x7E00F104;
 
 struct PlayerValuePlace {
-    static constexpr int kX = 16, kY = 424, kWidth = 120, kHeight = 18;
+    static constexpr int kX = 176, kY = 212, kWidth = 120, kHeight = 18;
     // Under the text, an entity property meter of the value against the player's maximum: an
     // orange bar filled from the left by the value's share of the maximum.
     static constexpr int kMeterY = kY + kHeight + 4, kMeterHeight = 8;
@@ -39,7 +39,7 @@ struct PlayerValuePlace {
     static constexpr int kPlayerMeterY = kPairY + kHeight + 4;
     static constexpr std::uint32_t kPlayerMeterColour = 0xFF20B0B0; // an opaque teal
     // Under the walker's info panel, the player's stat share as a percentage ("Stat 12.5%").
-    static constexpr int kStatY = 532, kStatWidth = 160;
+    static constexpr int kStatY = kY + 108, kStatWidth = 160;
     static constexpr std::uint32_t kStatBackingColour = 0xFF303848; // an opaque dark slate
     // Under it, the same share gated by the player's bool 0x10001738: "Locked" until the server
     // opens the gate.
@@ -69,10 +69,10 @@ struct PlayerValuePlace {
     static constexpr std::uint32_t kIdBadgeThreeColour = 0xFF8040E0; // an opaque violet
 };
 
-// Right of the plug-in's quick slot above the flag, an option allocation panel (a paged entry
-// panel of script object 4) with only its option text: it names the selected option by the texts
-// the server gives for its object. (Under the flag, its text would stand where windows put their
-// titles and where the world's ground is measured.)
+// Right of the plug-in's quick slot, at the foot of the second column, an option allocation panel
+// (a paged entry panel of script object 4) with only its option text: it names the selected option
+// by the texts the server gives for its object. (Lower down, its text would stand where windows put
+// their titles and where the world's ground is measured.)
 struct OptionAllocationPlace {
     static constexpr int kX = 176, kY = 382, kWidth = 150, kHeight = 18;
     static constexpr std::uint32_t kObject = 4;

@@ -4,14 +4,19 @@
 
 #include <utility>
 
+#include "engine/client/ui/uicontrol/UIElement_ListBox.h"
+#include "engine/client/ui/uicontrol/UIElement_Menu.h"
 #include "engine/client/ui/uicontrol/UIElement_TabControl.h"
+#include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uielement/desc/LayoutDesc.h"
 #include "engine/client/ui/uielement/desc/StateAction.h"
 #include "engine/shared/database/support/DatabaseWriters.h"
+#include "engine/shared/property/MasterProperty.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/items/TestWorldSlotMarkers.h"
 #include "integration/support/social/TestWorldSocialTabs.h"
 #include "integration/support/TextureWriter.h"
+#include "integration/support/world/TestWorldTriggerObject.h"
 
 namespace testworld {
 
@@ -32,6 +37,15 @@ constexpr std::uint32_t kRewardSlotType = 0x10000081, kRewardIconType = 0x100000
 // The trader row's item slot: one with a record view and an extra child.
 constexpr std::uint32_t kTraderSlotType = 0x10000075;
 constexpr UIElementID kRewardSlotFace = 0x10000F71, kRewardSlotIcon = 0x100000E4;
+// The exchange page's properties naming its row: the element and the layout it is made from.
+constexpr PropertyID kExchangeRowId = 0x10003DA4, kExchangeRowLayout = 0x10003DA3;
+// What a group menu's item carries: its group.
+constexpr PropertyID kMenuItemGroup = 0x10003D14;
+// The exchange page's group menu: its pop-up (on a surface of its own, over the window), the
+// pop-up's list, the item made for each group and the label that names the chosen one.
+constexpr UIElementID kGroupPopup = 0x7E0003D1, kGroupPopupList = 0x7E0003D2, kGroupItem = 0x7E0003D3,
+                      kGroupLabel = 0x7E0003D4;
+constexpr std::uint32_t kGroupPopupListType = 7, kGroupPopupSurfaceMode = 3;
 
 void VendorPicture(ElementDesc& desc, DID picture)
 {
@@ -45,6 +59,32 @@ void VendorPicture(ElementDesc& desc, DID picture)
 void AddTestWorldVendor(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion)
 {
     using F = VendorFrame;
+    {
+        // The groups' names, the property that gives an item's group and the one its menu item carries.
+        using E = VendorExchange;
+        dbtest::EnumMapperContent groups;
+        groups.names = {{E::kGroup, "Tokens"}};
+        groups.texts = {{E::kGroup, E::kGroupName}};
+        datfiletest::BuildFile names;
+        names.id = E::kGroupEnumeration;
+        names.version = dataVersion;
+        names.bytes = dbtest::WriteEnumMapper(E::kGroupEnumeration, groups);
+        EXPECT_FALSE(names.bytes.empty());
+        layout.generalFiles.push_back(std::move(names));
+        layout.enumEntries.push_back({E::kGroupEnumerationKey, E::kGroupEnumeration});
+        for (auto [id, type] : {std::pair{PropertyID{kExchangeRowId}, PropertyType::Enum},
+                                std::pair{PropertyID{kExchangeRowLayout}, PropertyType::UInt32},
+                                std::pair{PropertyID{E::kRecordGroupProperty}, PropertyType::Enum},
+                                std::pair{PropertyID{kMenuItemGroup}, PropertyType::Enum},
+                                std::pair{PropertyID{menuprop::kPopupId}, PropertyType::Enum},
+                                std::pair{PropertyID{menuprop::kListId}, PropertyType::Enum},
+                                std::pair{PropertyID{menuprop::kItemId}, PropertyType::Enum},
+                                std::pair{PropertyID{menuprop::kLabelId}, PropertyType::Enum},
+                                std::pair{PropertyID{menuprop::kCloseOnChoice}, PropertyType::Bool},
+                                std::pair{PropertyID{uiprop::kObjectMode}, PropertyType::Enum},
+                                std::pair{PropertyID{listprop::kSelectOnPress}, PropertyType::Bool}})
+            if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
+    }
     auto* desc = static_cast<LayoutDesc*>(LayoutDesc::Create());
     desc->SetDID(kVendorLayout);
     ElementDesc window = Element(F::kWindow, kVendorPanelType, F::kX, F::kY, F::kWidth, F::kHeight);
@@ -71,7 +111,20 @@ void AddTestWorldVendor(clcachetest::ClientSetLayout& layout, std::uint32_t data
         const int pageY = F::kPageY - F::kTabsY;
         ElementDesc exchange = Element(F::kExchangePage, kVendorPanelType, F::kPageX, pageY, F::kPageWidth, F::kPageHeight);
         VendorPicture(exchange, kVendorPagePicture);
-        exchange.AddChild(Element(kExchangeRows, kVendorListType, 4, 4, F::kPageWidth - 8, F::kPageHeight - 32));
+        {
+            // Its group menu, and its list, whose rows the page makes from this layout's row.
+            using E = VendorExchange;
+            ElementDesc menu = Element(kGroupMenu, kVendorMenuType, E::kMenuX, E::kMenuY, F::kPageWidth - 8, E::kMenuHeight);
+            for (auto [id, part] : {std::pair{menuprop::kPopupId, kGroupPopup}, std::pair{menuprop::kListId, kGroupPopupList},
+                                    std::pair{menuprop::kItemId, kGroupItem}, std::pair{menuprop::kLabelId, kGroupLabel}})
+                menu.properties.SetEnum(id, part);
+            menu.properties.SetBool(menuprop::kCloseOnChoice, true);
+            menu.AddChild(Element(kGroupLabel, kVendorTextType, 4, 0, F::kPageWidth - 16, E::kMenuHeight));
+            exchange.AddChild(menu);
+            exchange.AddChild(Element(kExchangeRows, kVendorListType, E::kListX, E::kListY, F::kPageWidth - 8, E::kListHeight));
+            exchange.properties.SetEnum(kExchangeRowId, E::kRow);
+            exchange.properties.SetUInt(kExchangeRowLayout, kVendorLayout);
+        }
         ElementDesc exchangeButton = Element(kExchangeButton, kVendorButtonType, 4, F::kPageHeight - 24, 110, 20);
         SetText(exchangeButton, u"Exchange");
         exchange.AddChild(exchangeButton);
@@ -150,6 +203,30 @@ void AddTestWorldVendor(clcachetest::ClientSetLayout& layout, std::uint32_t data
         rewards.AddChild(Element(R::kList, 7, R::kListX, R::kListY, R::kListWidth, R::kListHeight));
         rewards.AddChild(Element(R::kCloseButton, kVendorButtonType, 0, 0, 0, 0));
         desc->AddElement(rewards);
+    }
+    {
+        // The group menu's pop-up, a panel round the list of groups, and its item.
+        ElementDesc popup = Element(kGroupPopup, kVendorPanelType, 0, 0, F::kPageWidth - 8, 60);
+        VendorPicture(popup, kOtherPagePicture);
+        popup.properties.SetEnum(uiprop::kObjectMode, kGroupPopupSurfaceMode);
+        ElementDesc list = Element(kGroupPopupList, kGroupPopupListType, 2, 2, F::kPageWidth - 12, 56);
+        list.properties.SetBool(listprop::kSelectOnPress, true);
+        popup.AddChild(list);
+        desc->AddElement(popup);
+        desc->AddElement(Element(kGroupItem, kVendorTextType, 0, 0, F::kPageWidth - 12, 18));
+    }
+    {
+        // The exchange page's row: the item's slot and the count chosen right of it.
+        using E = VendorExchange;
+        ElementDesc row = Element(E::kRow, kVendorPanelType, 0, 0, F::kPageWidth - 8, E::kRowHeight);
+        ElementDesc slot = Element(E::kRowSlot, kRewardSlotType, E::kSlotX, E::kSlotY, E::kSlotSize, E::kSlotSize);
+        ElementDesc face = Element(kRewardSlotFace, kVendorPanelType, 0, 0, E::kSlotSize, E::kSlotSize);
+        VendorPicture(face, kRewardSlotPicture);
+        slot.AddChild(face);
+        slot.AddChild(Element(kRewardSlotIcon, kRewardIconType, 8, 8, E::kSlotSize - 16, E::kSlotSize - 16));
+        row.AddChild(slot);
+        row.AddChild(Element(E::kCountText, kVendorTextType, E::kSlotX + E::kSlotSize + 8, 9, 40, 18));
+        desc->AddElement(row);
     }
     {
         // The trader list page's row, made from this layout by its own key.

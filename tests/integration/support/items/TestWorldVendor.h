@@ -34,6 +34,26 @@ struct VendorFrame {
     static constexpr std::uint32_t kOtherPageColour = 0xFF20C0E0; // the other pages: an opaque sky blue
 };
 
+// The exchange page's content: its group menu names the one group the test world's data names
+// (kGroup, "Tokens"), whose offer is kRecord for kRequired of kItem; the player holds kHeld of it,
+// the group's one row in the page's list: the item's slot (the reward slot's cyan face under the
+// item's icon) and the count chosen.
+struct VendorExchange {
+    static constexpr std::uint32_t kGroupEnumerationKey = 0x100000AB, kGroupEnumeration = 0x230003D0;
+    static constexpr std::uint32_t kGroup = 1;
+    static constexpr const char16_t* kGroupName = u"Tokens";
+    // The item's record, whose data (0x79000F81, the test world's item) gives its group.
+    static constexpr std::uint32_t kItem = 0x70000F81, kRecord = 0x70000F81, kRequired = 2, kHeld = 3;
+    static constexpr std::int32_t kAltPrice = 0;
+    // The item's group (a record's property, as its data gives it).
+    static constexpr std::uint32_t kRecordGroupProperty = 0x10001E42;
+    // Within the page: the menu at its top, the list of rows under it, the row's slot at its left.
+    static constexpr int kMenuX = 4, kMenuY = 4, kMenuHeight = 18;
+    static constexpr int kListX = 4, kListY = 26, kListHeight = 64;
+    static constexpr int kRowHeight = 36, kSlotX = 2, kSlotY = 2, kSlotSize = 32;
+    static constexpr std::uint32_t kRow = 0x7E0003D0, kRowSlot = 0x10001C5B, kCountText = 0x10001B7B;
+};
+
 // The trader window (its panel and close button) and the reward list window (its title and list),
 // which "/vendor" opens too: the trader on the same scripted vendor, the reward list with one item.
 // The trader's tab strip holds its list tab and its offer tab (shown only for a trader that takes

@@ -1,4 +1,4 @@
-// The test world's walker info panel: an entity info panel (class 0x100000AA) in the left column,
+// The test world's walker info panel: an entity info panel (class 0x100000AA) in the second column,
 // under the player's value, that the layout binds to the walking character. It stays hidden until
 // the client holds the walker, then shows the walker's name on a slate frame and, beside it, the
 // kind button in the look of the walker's kind (lavender: not of kind 3).
@@ -12,7 +12,7 @@
 namespace testworld {
 
 struct WalkerInfoPlace {
-    static constexpr int kX = 16, kY = 500, kWidth = 160, kHeight = 26;
+    static constexpr int kX = 176, kY = 288, kWidth = 160, kHeight = 26;
     static constexpr std::uint32_t kColour = 0xFF405068; // an opaque slate
     // The walker's name along the frame, the kind button at its right end.
     static constexpr int kNameX = 4, kNameY = 4, kNameWidth = 120, kNameHeight = 18;

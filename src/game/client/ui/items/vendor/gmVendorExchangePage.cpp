@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/log/LogSystem.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uicontrol/UIElement_Menu.h"
 #include "engine/client/ui/uidialog/UIDialog.h"
@@ -105,6 +106,11 @@ void gmVendorExchangePage::LoadGroup(std::uint32_t group)
     }
     UpdateAutoFillButton();
     UpdateRows();
+    std::size_t shown = 0;
+    for (const Row& row : m_rows) shown += row.element != nullptr ? 1 : 0;
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "Vendor exchange page: group %u offers record 0x%08X for %u, %zu rows of %zu records\n", group,
+                     static_cast<unsigned>(m_record), m_required, shown, m_rows.size());
 }
 
 bool gmVendorExchangePage::Plus(std::size_t index)
