@@ -73,31 +73,13 @@ inline std::int32_t HighHalfSigned(const std::uint32_t* word) noexcept
     return half;
 }
 
-// A slot is written whole, as one 64-bit store of its value and its tag, and copied whole. Every
-// instruction writes a value with its tag, so halving the stores halves what the store queue
-// retires per instruction, which set the pace of the loops. The two kinds of store must not mix
-// on one slot: a 64-bit load right after two 32-bit stores cannot take its data from them (it
-// waits until they reach the cache), nor can a 32-bit load of the tag half of a 64-bit store;
-// a 32-bit load of the value half can, so the operations read values as words and copy slots
-// whole.
-inline void SetSlot(InterpValue& to, std::uint32_t value, std::uint32_t tag) noexcept
-{
-    const std::uint64_t both = std::uint64_t{tag} << 32 | value;
-    std::memcpy(&to, &both, sizeof both);
-}
-inline std::uint64_t SlotBits(const InterpValue& from) noexcept
-{
-    std::uint64_t both;
-    std::memcpy(&both, &from, sizeof both);
-    return both;
-}
-inline void SetSlotBits(InterpValue& to, std::uint64_t both) noexcept
-{
-    std::memcpy(&to, &both, sizeof both);
-}
+// Values are copied field by field. The operations write a value and its tag as two 32-bit
+// stores, and a 64-bit load of both right after them cannot take its data from those stores:
+// it waits until they reach the cache, which cost the arithmetic loop about a third of its time.
 inline void CopySlot(InterpValue& to, const InterpValue& from) noexcept
 {
-    SetSlotBits(to, SlotBits(from));
+    to.value = from.value;
+    to.tag = from.tag;
 }
 
 // A value the compiler must take as a new one: kept in a register of its own, not coalesced with
@@ -122,11 +104,7 @@ RunStatus RunLoop(InterpCallContext* work)
     const std::uint32_t linkCount = program->LinkCount();
     const LinkedOperand nullLink{};
     InterpStackBlock* const block = work->base;
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
-    register InterpValue* const stackBase asm("r15") = block->values;
-#else
     InterpValue* const stackBase = block->values;
-#endif
     ReferenceTable& table = ReferenceTable::Instance();
     // The stack's end and the frame records lie at fixed distances from its base: derived where
     // they are compared, they take no register of their own (nor a stack slot the call and the
@@ -137,11 +115,7 @@ RunStatus RunLoop(InterpCallContext* work)
     static_assert(offsetof(InterpStackBlock, records) == sizeof(InterpValue) * InterpStackBlock::kValueSlots);
 
     InterpValue* sp = work->sp;
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
-    register InterpValue* fp asm("r10") = work->fp;
-#else
     InterpValue* fp = work->fp;
-#endif
     const std::uint32_t* ip = work->ip;
     // Every call and return of a script steps the frame-record pointer, and left to the register
     // allocator it lives in a stack slot that each of them stores and reloads. GCC keeps it in a
@@ -192,7 +166,8 @@ RunStatus RunLoop(InterpCallContext* work)
 #define SLOT_OK(p, n) ((p) >= stackBase && (p) + (n) <= stackEnd)
 #define PUSH(w, t)                                                                                                     \
     do {                                                                                                               \
-        SetSlot(*sp, (w), (t));                                                                                        \
+        sp->value = (w);                                                                                               \
+        sp->tag = (t);                                                                                                 \
         ++sp;                                                                                                          \
     } while (0)
 #define PUSH64(bits, t)                                                                                                \
@@ -217,7 +192,8 @@ RunStatus RunLoop(InterpCallContext* work)
         HAVE(2);                                                                                                       \
         const std::int32_t b = static_cast<std::int32_t>(POP32());                                                     \
         const std::int32_t a = static_cast<std::int32_t>(sp[-1].value);                                                \
-        SetSlot(sp[-1], static_cast<std::uint32_t>(expr), kTagInt);                                                    \
+        sp[-1].value = static_cast<std::uint32_t>(expr);                                                               \
+        sp[-1].tag = kTagInt;                                                                                          \
     } while (0)
 #define BIN64(expr)                                                                                                    \
     do {                                                                                                               \
@@ -253,7 +229,8 @@ RunStatus RunLoop(InterpCallContext* work)
         HAVE(2);                                                                                                       \
         const float b = WordToFloat(POP32());                                                                          \
         const float a = WordToFloat(sp[-1].value);                                                                     \
-        SetSlot(sp[-1], FloatToWord(expr), kTagFloat);                                                                 \
+        sp[-1].value = FloatToWord(expr);                                                                              \
+        sp[-1].tag = kTagFloat;                                                                                        \
     } while (0)
 #define DBIN(expr)                                                                                                     \
     do {                                                                                                               \
@@ -605,11 +582,7 @@ RunStatus RunLoop(InterpCallContext* work)
                    links, linkCount);
     }
     // The step of a code word, from its address: steps are four times the size of a word.
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
-    register const std::uintptr_t stepBias asm("r8") = reinterpret_cast<std::uintptr_t>(plan.Steps()) -
-#else
     const std::uintptr_t stepBias = reinterpret_cast<std::uintptr_t>(plan.Steps()) -
-#endif
                                     reinterpret_cast<std::uintptr_t>(codeBegin) * 4;
     const std::uintptr_t planBytes = std::uintptr_t{plan.StepCount()} * 4;
 #define STEP_AT(p) (*reinterpret_cast<const InterpLoopStep*>(stepBias + reinterpret_cast<std::uintptr_t>(p) * 4))
@@ -985,7 +958,8 @@ RunStatus RunLoop(InterpCallContext* work)
             const auto a = static_cast<std::int32_t>(sp[-2].value);
             REQUIRE(interp_arith::CanDivide(a, b));
             --sp;
-            SetSlot(sp[-1], static_cast<std::uint32_t>((insnWord & 0xFFu) == 29 ? a / b : a % b), kTagInt);
+            sp[-1].value = static_cast<std::uint32_t>((insnWord & 0xFFu) == 29 ? a / b : a % b);
+            sp[-1].tag = kTagInt;
             NEXT();
         }
         op_30:
@@ -1228,12 +1202,14 @@ RunStatus RunLoop(InterpCallContext* work)
         store_27: BIN32(Mul(a, b)); STORE_NEXT(); NEXT();
         startstore_35: START_RUN(35);
         store_35:
-            SetSlot(sp[-1], sp[-1].value + 1u, kTagInt);
+            sp[-1].value += 1u;
+            sp[-1].tag = kTagInt;
             STORE_NEXT();
             NEXT();
         startstore_37: START_RUN(37);
         store_37:
-            SetSlot(sp[-1], sp[-1].value - 1u, kTagInt);
+            sp[-1].value -= 1u;
+            sp[-1].tag = kTagInt;
             STORE_NEXT();
             NEXT();
         // A constant and the member after it that takes it, in one dispatch: the constant is
@@ -1257,11 +1233,14 @@ RunStatus RunLoop(InterpCallContext* work)
         InterpValue* const store_ = fp + (static_cast<std::int32_t>(op_[1] & 0xFFu) - 171);                            \
         ip = op_ + 2;                                                                                                  \
         const auto a = static_cast<std::int32_t>(sp[-1].value);                                                        \
-        SetSlot(sp[0], k_, kTag_);                                                                                     \
+        sp[0].value = k_;                                                                                              \
+        sp[0].tag = kTag_;                                                                                             \
         const auto b = static_cast<std::int32_t>(k_);                                                                  \
         const auto r_ = static_cast<std::uint32_t>(expr);                                                              \
-        SetSlot(sp[-1], r_, kTagInt);                                                                                  \
-        SetSlot(*store_, r_, kTagInt);                                                                                 \
+        sp[-1].value = r_;                                                                                             \
+        sp[-1].tag = kTagInt;                                                                                          \
+        store_->value = r_;                                                                                            \
+        store_->tag = kTagInt;                                                                                         \
         --sp;                                                                                                          \
     } while (0)
 // The joined forms by kind, on the constant (small ones come from its step).
@@ -1330,22 +1309,25 @@ RunStatus RunLoop(InterpCallContext* work)
 #define GATHER_LOCAL() const InterpValue* const second_ = fp + static_cast<std::int32_t>(STEP_AT(ip).slot);            \
     const std::uint32_t* const op_ = ip + 1
 #define PUSH_CONSTANT_SECOND()                                                                                         \
-    SetSlot(sp[1], k_, kTag_);                                                                                         \
+    sp[1].value = k_;                                                                                                  \
+    sp[1].tag = kTag_;                                                                                                 \
     const std::uint32_t bv_ = k_
 #define PUSH_LOCAL_SECOND()                                                                                            \
-    const std::uint64_t secondBits_ = SlotBits(*second_);                                                              \
-    const auto bv_ = static_cast<std::uint32_t>(secondBits_);                                                          \
-    SetSlotBits(sp[1], secondBits_)
+    const std::uint32_t bv_ = second_->value;                                                                          \
+    sp[1].value = bv_;                                                                                                 \
+    sp[1].tag = second_->tag
 #define PUSH_FIRST()                                                                                                   \
     const InterpValue* const first_ = fp + SLOT_HERE();                                                                \
-    const std::uint64_t firstBits_ = SlotBits(*first_);                                                                \
-    const auto av_ = static_cast<std::uint32_t>(firstBits_);                                                           \
-    SetSlotBits(sp[0], firstBits_)
+    const std::uint32_t av_ = first_->value;                                                                           \
+    sp[0].value = av_;                                                                                                 \
+    sp[0].tag = first_->tag
 // The result r_ on the stack, and in the local when the sequence ends with its store.
 #define SEQ_RESULT(stores)                                                                                             \
-    SetSlot(sp[0], r_, kTagInt);                                                                                       \
+    sp[0].value = r_;                                                                                                  \
+    sp[0].tag = kTagInt;                                                                                               \
     if (stores) {                                                                                                      \
-        SetSlot(*store_, r_, kTagInt);                                                                                 \
+        store_->value = r_;                                                                                            \
+        store_->tag = kTagInt;                                                                                         \
     } else {                                                                                                           \
         ++sp;                                                                                                          \
     }
@@ -1426,19 +1408,21 @@ RunStatus RunLoop(InterpCallContext* work)
         std::uint32_t left_ = 0;                                                                                       \
         if (prefixed) {                                                                                                \
             const InterpValue* const first_ = fp + SLOT_HERE();                                                        \
-            const std::uint64_t firstBits_ = SlotBits(*first_);                                                        \
-            left_ = static_cast<std::uint32_t>(firstBits_);                                                            \
-            SetSlotBits(sp[0], firstBits_);                                                                            \
+            left_ = first_->value;                                                                                     \
+            sp[0].value = left_;                                                                                       \
+            sp[0].tag = first_->tag;                                                                                   \
             ++sp;                                                                                                      \
         }                                                                                                              \
-        SetSlot(sp[0], 0xFFFFFFFFu, kTagHandle);                                                                       \
-        SetSlot(sp[1], base_, kTagInt);                                                                                \
-        const std::uint64_t indexBits_ = SlotBits(*from_);                                                             \
-        const auto index_ = static_cast<std::uint32_t>(indexBits_);                                                    \
-        SetSlotBits(sp[2], indexBits_);                                                                                \
+        sp[0].value = 0xFFFFFFFFu;                                                                                     \
+        sp[0].tag = kTagHandle;                                                                                        \
+        sp[1].value = base_;                                                                                           \
+        sp[1].tag = kTagInt;                                                                                           \
+        const std::uint32_t index_ = from_->value;                                                                     \
+        sp[2].value = index_;                                                                                          \
+        sp[2].tag = from_->tag;                                                                                        \
         const auto sum_ =                                                                                              \
             static_cast<std::uint32_t>(Add(static_cast<std::int32_t>(base_), static_cast<std::int32_t>(index_)));     \
-        SetSlot(sp[1], sum_, kTagInt);                                                                                 \
+        sp[1].value = sum_;                                                                                            \
         const std::uint64_t at_ = std::uint64_t{sum_} + offset_;                                                       \
         if (at_ >= static_cast<std::uint64_t>(sp - stackBase)) [[unlikely]] {                                          \
             insn = read_;                                                                                              \
@@ -1447,9 +1431,9 @@ RunStatus RunLoop(InterpCallContext* work)
             goto reference_apart;                                                                                      \
         }                                                                                                              \
         const InterpValue* const element_ = stackBase + at_;                                                           \
-        const std::uint64_t elementBits_ = SlotBits(*element_);                                                        \
-        const auto value_ = static_cast<std::uint32_t>(elementBits_);                                                  \
-        SetSlotBits(sp[0], elementBits_);                                                                              \
+        const std::uint32_t value_ = element_->value;                                                                  \
+        sp[0].value = value_;                                                                                          \
+        sp[0].tag = element_->tag;                                                                                     \
         if (then_ == 0) {                                                                                              \
             ++sp;                                                                                                      \
             ip = read_ + 1;                                                                                            \
@@ -1458,8 +1442,10 @@ RunStatus RunLoop(InterpCallContext* work)
         const auto a = static_cast<std::int32_t>((prefixed) ? left_ : sp[-1].value);                                   \
         const auto b = static_cast<std::int32_t>(value_);                                                              \
         const auto r_ = static_cast<std::uint32_t>(then_ == 23 ? Add(a, b) : (then_ == 25 ? Sub(a, b) : Mul(a, b)));   \
-        SetSlot(sp[-1], r_, kTagInt);                                                                                  \
-        SetSlot(*store_, r_, kTagInt);                                                                                 \
+        sp[-1].value = r_;                                                                                             \
+        sp[-1].tag = kTagInt;                                                                                          \
+        store_->value = r_;                                                                                            \
+        store_->tag = kTagInt;                                                                                         \
         --sp;                                                                                                          \
         ip = read_ + 3;                                                                                                \
         NEXT();                                                                                                        \
@@ -1500,7 +1486,8 @@ RunStatus RunLoop(InterpCallContext* work)
         std::uint32_t r_;                                                                                              \
         {                                                                                                              \
             const std::uint32_t k_ = steps_[1].constant;                                                               \
-            SetSlot(sp[2], k_, steps_[1].constantTag);                                                                 \
+            sp[2].value = k_;                                                                                          \
+            sp[2].tag = steps_[1].constantTag;                                                                         \
             const auto a = static_cast<std::int32_t>(bv_);                                                             \
             const auto b = static_cast<std::int32_t>(k_);                                                              \
             r_ = static_cast<std::uint32_t>(nexpr);                                                                    \
@@ -1512,15 +1499,18 @@ RunStatus RunLoop(InterpCallContext* work)
         }                                                                                                              \
         {                                                                                                              \
             const std::uint32_t k_ = STATEMENT_CONSTANT_##kind(ip + 4, steps_[4]);                                     \
-            SetSlot(sp[1], k_, STATEMENT_CONSTANT_TAG_##kind(ip + 4, steps_[4]));                                      \
+            sp[1].value = k_;                                                                                          \
+            sp[1].tag = STATEMENT_CONSTANT_TAG_##kind(ip + 4, steps_[4]);                                              \
             const auto a = static_cast<std::int32_t>(r_);                                                              \
             const auto b = static_cast<std::int32_t>(k_);                                                              \
             r_ = static_cast<std::uint32_t>(texpr);                                                                    \
         }                                                                                                              \
         InterpValue* const target_ = fp + static_cast<std::int32_t>(steps_[(word) ? 7 : 6].slot);                      \
         ip += (word) ? 8 : 7;                                                                                          \
-        SetSlot(sp[0], r_, kTagInt);                                                                                   \
-        SetSlot(*target_, r_, kTagInt);                                                                                \
+        sp[0].value = r_;                                                                                              \
+        sp[0].tag = kTagInt;                                                                                           \
+        target_->value = r_;                                                                                           \
+        target_->tag = kTagInt;                                                                                        \
         NEXT();                                                                                                        \
     }
         STATEMENT_FORMS(STATEMENT_FORM)

@@ -70,13 +70,10 @@ inline std::uint64_t ReadTwoSlotBits(const InterpValue* low) noexcept
     return (std::uint64_t{low[1].value} << 32) | low[0].value;
 }
 
-// Each slot is written in one store of its value and its tag (the execution loop copies slots
-// whole, and a whole-slot load cannot take its data from two stores of its halves).
 inline void WriteTwoSlotBits(InterpValue* low, std::uint64_t bits, InterpTag tag) noexcept
 {
-    const std::uint64_t tagHigh = std::uint64_t{static_cast<std::uint32_t>(tag)} << 32;
-    const std::uint64_t words[2] = {tagHigh | (bits & 0xFFFFFFFFu), tagHigh | (bits >> 32)};
-    std::memcpy(low, words, sizeof words);
+    low[0] = InterpValue::Make(static_cast<std::uint32_t>(bits), tag);
+    low[1] = InterpValue::Make(static_cast<std::uint32_t>(bits >> 32), tag);
 }
 
 inline std::uint64_t DoubleToBits(double d) noexcept
