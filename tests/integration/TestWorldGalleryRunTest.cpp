@@ -124,7 +124,8 @@ const char* GalleryBlankReason(const GameUIClassRow& row)
 // names the player's area; "/stat" is the stat notice; "/statchange" tells the stat elements that
 // a property of the player's changed; "/balance" is a balance of the player's; "/pet" names the
 // walker as the player's pet and "/nopet" takes it back; "/ready" says again that the player is
-// ready; "/aim" names the player's target, the walker and then the player. A line that names its
+// ready; "/aim" names the player's target, the walker and then the player; "/eventend" ends the
+// player's event; "/statcount" changes the count of a stat of the player's. A line that names its
 // element (its place for the element's id) is the cell's own; the others are counted against what
 // the first screen's elements log.
 struct GalleryNotice {
@@ -238,6 +239,14 @@ const std::vector<GalleryNotice>& GalleryNotices()
         // ui269M notices
         {0x100000D8, "/aim", aimedAtWalker.c_str(), true},
         {0x100000D8, "/aim", aimedAtPlayer.c_str(), true},
+        // gal273d notices
+        {0x100001DB, "/eventend", "EventMemberFrame 0x%08X: the player's event ends", true},
+        {0x100001D9, "/eventend", "EventStatusElement 0x%08X: the player's event ends", true},
+        {0x100001AF, "/eventend", "RequestStatusPanel 0x%08X: the player's event ends", true},
+        {0x100000D6, "/eventend", "ClockElement 0x%08X: the player's event ends", true},
+        {0x100001FC, "/ready", "PagedEntryPanel 0x%08X: the player is ready", true},
+        {0x10000213, "/ready", "PagedEntryPanel 0x%08X: the player is ready", true},
+        {0x100000AD, "/statcount", "StatCountText 0x%08X: hears the player's stat counts", true},
     };
     return notices;
 }

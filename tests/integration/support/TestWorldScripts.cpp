@@ -1512,6 +1512,11 @@ std::vector<std::uint8_t> ProgramImage()
     as.AddString(kWardCommand);
     const std::uint32_t recordStateNames = as.StringCount();
     as.AddString(kRecordStateCommand);
+    // gal273d commands
+    const std::uint32_t eventEndNames = as.StringCount();
+    as.AddString(kEventEndCommand);
+    const std::uint32_t statCountNames = as.StringCount();
+    as.AddString(kStatCountCommand);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
@@ -1619,6 +1624,9 @@ std::vector<std::uint8_t> ProgramImage()
     RegisterCommand(as, aimNames, kAimFunction);
     RegisterCommand(as, wardNames, kWardFunction);
     RegisterCommand(as, recordStateNames, kRecordStateFunction);
+    // gal273d commands
+    RegisterCommand(as, eventEndNames, kEventEndFunction);
+    RegisterCommand(as, statCountNames, kStatCountFunction);
     // The player used the walker's first skill as it entered the world.
     as.CallNative(kClockNow, 0).Op(81, kUsedAtMember).Op(11, 2);
     as.PushInt(static_cast<std::int32_t>(kControlledSkills[0])).Op(80, kUsedSkillMember).Op(10);
@@ -2143,6 +2151,21 @@ std::vector<std::uint8_t> ProgramImage()
         recordNotice(kPlayerRecordRemovedNotice, 2);
         recordNotice(kPlayerRecordRemovedNotice, 1);
         as.Op(19);
+    }
+    // gal273d commands
+    // "eventend" (self, the text, the words): the player's event ends (its one argument, the
+    // player).
+    const std::uint32_t eventEnd = as.Here();
+    {
+        constexpr std::uint32_t kEventEndedNotice = 0x01570002;
+        as.Enter(0, 3).Op(69).CallNative(kEventEndedNotice, kOneArgument).Op(10).Op(19);
+    }
+    // "statcount" (self, the text, the words): the count of a stat of the player's changed (a
+    // native's first argument is the last one pushed: the player, the stat).
+    const std::uint32_t statCount = as.Here();
+    {
+        constexpr std::uint32_t kStatCountNotice = 0x01350015;
+        as.Enter(0, 3).PushInt(kStatCountStat).Op(69).CallNative(kStatCountNotice, kTwoArguments).Op(10).Op(19);
     }
     // "countdowns" (self, the text, the words): the player's countdown entries arrive, the test
     // data's countdown object's array in the player's notice (a native's first argument is the
@@ -3366,7 +3389,9 @@ std::vector<std::uint8_t> ProgramImage()
                   // ui269L commands
                   infoView,
                   // ui269M commands
-                  aim, ward, recordState},
+                  aim, ward, recordState,
+                  // gal273d commands
+                  eventEnd, statCount},
                  {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, 20, 9, 15, 14, 16, 13, 10, 12, 11, -1, 17, 21, 19,
                   18, -1, 23, 22, 24, 25, 26, 27, 28, -1, -1, -1, -1, 30, 29, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40,
                   41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, -1, -1, -1, -1, -1, -1, -1, -1, -1, 56,
@@ -3381,7 +3406,9 @@ std::vector<std::uint8_t> ProgramImage()
                   // ui269L commands
                   89,
                   // ui269M commands
-                  90, 91, 92}});
+                  90, 91, 92,
+                  // gal273d commands
+                  93, 94}});
     // The database form of saved state names members: the player's layout member.
     as.SetMemberTable(1, static_cast<std::uint32_t>(kPlayerClass),
                       {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});

@@ -790,6 +790,17 @@ inline constexpr std::uint32_t kWardEffectId = 0x4E22;
 // each state; and last removed as a record of kNoticeListKind, so the list lets it go.
 inline constexpr std::uint32_t kRecordStateFunction = (std::uint32_t{224} << 16) | 170;
 inline constexpr char16_t kRecordStateCommand[] = u"recordstate";
+// gal273d commands
+// "eventend" tells the game that the player's event ended (notice 0x10000125 from the player
+// through its native 0x01570002): the event's status, member frames and clocks put it away.
+inline constexpr std::uint32_t kEventEndFunction = (std::uint32_t{224} << 16) | 171;
+inline constexpr char16_t kEventEndCommand[] = u"eventend";
+// "statcount" tells the player's stat count texts that the count of stat kStatCountStat changed
+// (notice 0x10000055 from the player through its native 0x01350015); a count text laid out without
+// a stat id shows that stat's count.
+inline constexpr std::uint32_t kStatCountFunction = (std::uint32_t{224} << 16) | 172;
+inline constexpr char16_t kStatCountCommand[] = u"statcount";
+inline constexpr std::int32_t kStatCountStat = 0;
 
 // The program, its map entry, the player's script data object with its properties, and the
 // chat strings.
