@@ -124,9 +124,13 @@ const char* GalleryBlankReason(const GameUIClassRow& row)
 // names the player's area; "/stat" is the stat notice; "/statchange" tells the stat elements that
 // a property of the player's changed; "/balance" is a balance of the player's; "/pet" names the
 // walker as the player's pet and "/nopet" takes it back; "/ready" says again that the player is
-// ready; "/aim" names the player's target, the walker and then the player. A line that names its
-// element (its place for the element's id) is the cell's own; the others are counted against what
-// the first screen's elements log.
+// ready; "/aim" names the player's target, the walker and then the player; "/eventend" ends the
+// player's event; "/statcount" changes the count of a stat of the player's; "/closewindow" asks a
+// window no cell is to close; "/kindgone" says a kind of the player's goes; "/layouttext" sets the
+// player's layout text; "/gamecount" is the game's count; "/trackedstate" hides and shows the
+// tracked entity's state; "/progressrecord" adds a record of the game's and removes it. A line
+// that names its element (its place for the element's id) is the cell's own; the others are
+// counted against what the first screen's elements log.
 struct GalleryNotice {
     std::uint32_t classId;
     const char* command;
@@ -238,6 +242,26 @@ const std::vector<GalleryNotice>& GalleryNotices()
         // ui269M notices
         {0x100000D8, "/aim", aimedAtWalker.c_str(), true},
         {0x100000D8, "/aim", aimedAtPlayer.c_str(), true},
+        // gal273d notices
+        {0x100001DB, "/eventend", "EventMemberFrame 0x%08X: the player's event ends", true},
+        {0x100001D9, "/eventend", "EventStatusElement 0x%08X: the player's event ends", true},
+        {0x100001AF, "/eventend", "RequestStatusPanel 0x%08X: the player's event ends", true},
+        {0x100000D6, "/eventend", "ClockElement 0x%08X: the player's event ends", true},
+        {0x100001FC, "/ready", "PagedEntryPanel 0x%08X: the player is ready", true},
+        {0x10000213, "/ready", "PagedEntryPanel 0x%08X: the player is ready", true},
+        {0x100000AD, "/statcount", "StatCountText 0x%08X: hears the player's stat counts", true},
+        {0x10000067, "/closewindow", "WebPageWindow 0x%08X: a window is asked to close", true},
+        {0x10000077, "/closewindow", "SurveyWindow 0x%08X: a window is asked to close", true},
+        {0x10000057, "/closewindow", "BadgeGroupPanel 0x%08X: a window is asked to close", true},
+        {0x100000AF, "/closewindow", "PreviewChoiceDialog 0x%08X: a window is asked to close", true},
+        {0x1000004C, "/kindgone", "EntityKindText 0x%08X: a kind goes", true},
+        {0x1000007B, "/kindgone", "ModeButtonsPanel 0x%08X: a kind goes", true},
+        {0x100000C4, "/layouttext", "LayoutItemList 0x%08X: the player's text is set", true},
+        {0x100000A4, "/gamecount", "RecordProgressCounter 0x%08X: the game's count", true},
+        {0x1000007A, "/trackedstate", "TrackedEntityStateElement 0x%08X: the tracked entity hides", true},
+        {0x1000007A, "/trackedstate", "TrackedEntityStateElement 0x%08X: the tracked entity shows", true},
+        {0x100000DF, "/progressrecord", "ProgressListPanel 0x%08X: a record of the game's added", true},
+        {0x100000DF, "/progressrecord", "ProgressListPanel 0x%08X: a record of the game's removed", true},
     };
     return notices;
 }

@@ -1517,6 +1517,23 @@ std::vector<std::uint8_t> ProgramImage()
     as.AddString(kWardCommand);
     const std::uint32_t recordStateNames = as.StringCount();
     as.AddString(kRecordStateCommand);
+    // gal273d commands
+    const std::uint32_t eventEndNames = as.StringCount();
+    as.AddString(kEventEndCommand);
+    const std::uint32_t statCountNames = as.StringCount();
+    as.AddString(kStatCountCommand);
+    const std::uint32_t closeWindowNames = as.StringCount();
+    as.AddString(kCloseWindowCommand);
+    const std::uint32_t kindGoneNames = as.StringCount();
+    as.AddString(kKindGoneCommand);
+    const std::uint32_t layoutTextNames = as.StringCount();
+    as.AddString(kLayoutTextCommand);
+    const std::uint32_t gameCountNames = as.StringCount();
+    as.AddString(kGameCountCommand);
+    const std::uint32_t trackedStateNames = as.StringCount();
+    as.AddString(kTrackedStateCommand);
+    const std::uint32_t progressRecordNames = as.StringCount();
+    as.AddString(kProgressRecordCommand);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
@@ -1624,6 +1641,15 @@ std::vector<std::uint8_t> ProgramImage()
     RegisterCommand(as, aimNames, kAimFunction);
     RegisterCommand(as, wardNames, kWardFunction);
     RegisterCommand(as, recordStateNames, kRecordStateFunction);
+    // gal273d commands
+    RegisterCommand(as, eventEndNames, kEventEndFunction);
+    RegisterCommand(as, statCountNames, kStatCountFunction);
+    RegisterCommand(as, closeWindowNames, kCloseWindowFunction);
+    RegisterCommand(as, kindGoneNames, kKindGoneFunction);
+    RegisterCommand(as, layoutTextNames, kLayoutTextFunction);
+    RegisterCommand(as, gameCountNames, kGameCountFunction);
+    RegisterCommand(as, trackedStateNames, kTrackedStateFunction);
+    RegisterCommand(as, progressRecordNames, kProgressRecordFunction);
     // The player used the walker's first skill as it entered the world.
     as.CallNative(kClockNow, 0).Op(81, kUsedAtMember).Op(11, 2);
     as.PushInt(static_cast<std::int32_t>(kControlledSkills[0])).Op(80, kUsedSkillMember).Op(10);
@@ -2148,6 +2174,66 @@ std::vector<std::uint8_t> ProgramImage()
         recordNotice(kPlayerRecordRemovedNotice, 2);
         recordNotice(kPlayerRecordRemovedNotice, 1);
         as.Op(19);
+    }
+    // gal273d commands
+    // "eventend" (self, the text, the words): the player's event ends (its one argument, the
+    // player).
+    const std::uint32_t eventEnd = as.Here();
+    {
+        constexpr std::uint32_t kEventEndedNotice = 0x01570002;
+        as.Enter(0, 3).Op(69).CallNative(kEventEndedNotice, kOneArgument).Op(10).Op(19);
+    }
+    // "statcount" (self, the text, the words): the count of a stat of the player's changed (a
+    // native's first argument is the last one pushed: the player, the stat).
+    const std::uint32_t statCount = as.Here();
+    {
+        constexpr std::uint32_t kStatCountNotice = 0x01350015;
+        as.Enter(0, 3).PushInt(kStatCountStat).Op(69).CallNative(kStatCountNotice, kTwoArguments).Op(10).Op(19);
+    }
+    // "closewindow" (self, the text, the words): a window is asked to close (a native's first
+    // argument is the last one pushed: the window's element, the second word).
+    const std::uint32_t closeWindow = as.Here();
+    {
+        constexpr std::uint32_t kCloseWindowNotice = 0x014A0002;
+        as.Enter(0, 3).PushInt(0).PushInt(kUnshownWindow).CallNative(kCloseWindowNotice, kTwoArguments).Op(10).Op(19);
+    }
+    // "kindgone" (self, the text, the words): a kind of the player's goes (a native's first
+    // argument is the last one pushed: the player's id, the kind).
+    const std::uint32_t kindGone = as.Here();
+    {
+        constexpr std::uint32_t kKindGoneNotice = 0x01530003;
+        as.Enter(0, 3).PushInt(kGoneKind).PushInt64(static_cast<std::int64_t>(kFirstCharacter));
+        as.CallNative(kKindGoneNotice, kThreeArguments).Op(10).Op(19);
+    }
+    // "layouttext" (self, the text, the words): the player's layout text is the walker's name (a
+    // native's first argument is the last one pushed: the player, the text). Local 0: the text.
+    const std::uint32_t layoutText = as.Here();
+    {
+        constexpr std::uint32_t kLayoutTextNotice = 0x0137000F;
+        as.Enter(1, 3);
+        LiteralTextInto(as, kWalkerNameString, 0);
+        as.OpS(67, 0).Op(69).CallNative(kLayoutTextNotice, kTwoArguments).Op(10).Op(19);
+    }
+    // "gamecount" (self, the text, the words): the game's count (its one argument).
+    const std::uint32_t gameCount = as.Here();
+    {
+        constexpr std::uint32_t kCountNotice = 0x07880002;
+        as.Enter(0, 3).PushInt(kGameCount).CallNative(kCountNotice, kOneArgument).Op(10).Op(19);
+    }
+    // "trackedstate" (self, the text, the words): the tracked entity's state hides, then shows.
+    const std::uint32_t trackedState = as.Here();
+    {
+        constexpr std::uint32_t kTrackedHiddenNotice = 0x01450001, kTrackedShownNotice = 0x01450002;
+        as.Enter(0, 3).CallNative(kTrackedHiddenNotice, 0).Op(10);
+        as.CallNative(kTrackedShownNotice, 0).Op(10).Op(19);
+    }
+    // "progressrecord" (self, the text, the words): the record is added, then removed (each
+    // notice's one argument, the record).
+    const std::uint32_t progressRecord = as.Here();
+    {
+        constexpr std::uint32_t kProgressAddedNotice = 0x07980001, kProgressRemovedNotice = 0x07980005;
+        as.Enter(0, 3).PushInt(kProgressRecord).CallNative(kProgressAddedNotice, kOneArgument).Op(10);
+        as.PushInt(kProgressRecord).CallNative(kProgressRemovedNotice, kOneArgument).Op(10).Op(19);
     }
     // "countdowns" (self, the text, the words): the player's countdown entries arrive, the test
     // data's countdown object's array in the player's notice (a native's first argument is the
@@ -3392,7 +3478,10 @@ std::vector<std::uint8_t> ProgramImage()
                   // ui269L commands
                   infoView,
                   // ui269M commands
-                  aim, ward, recordState},
+                  aim, ward, recordState,
+                  // gal273d commands
+                  eventEnd, statCount, closeWindow, kindGone, layoutText, gameCount, trackedState,
+                  progressRecord},
                  {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, 20, 9, 15, 14, 16, 13, 10, 12, 11, -1, 17, 21, 19,
                   18, -1, 23, 22, 24, 25, 26, 27, 28, -1, -1, -1, -1, 30, 29, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40,
                   41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, -1, -1, -1, -1, -1, -1, -1, -1, -1, 56,
@@ -3407,7 +3496,9 @@ std::vector<std::uint8_t> ProgramImage()
                   // ui269L commands
                   89,
                   // ui269M commands
-                  90, 91, 92}});
+                  90, 91, 92,
+                  // gal273d commands
+                  93, 94, 95, 96, 97, 98, 99, 100}});
     // The database form of saved state names members: the player's layout member.
     as.SetMemberTable(1, static_cast<std::uint32_t>(kPlayerClass),
                       {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});

@@ -790,6 +790,48 @@ inline constexpr std::uint32_t kWardEffectId = 0x4E22;
 // each state; and last removed as a record of kNoticeListKind, so the list lets it go.
 inline constexpr std::uint32_t kRecordStateFunction = (std::uint32_t{224} << 16) | 170;
 inline constexpr char16_t kRecordStateCommand[] = u"recordstate";
+// gal273d commands
+// "eventend" tells the game that the player's event ended (notice 0x10000125 from the player
+// through its native 0x01570002): the event's status, member frames and clocks put it away.
+inline constexpr std::uint32_t kEventEndFunction = (std::uint32_t{224} << 16) | 171;
+inline constexpr char16_t kEventEndCommand[] = u"eventend";
+// "statcount" tells the player's stat count texts that the count of stat kStatCountStat changed
+// (notice 0x10000055 from the player through its native 0x01350015); a count text laid out without
+// a stat id shows that stat's count.
+inline constexpr std::uint32_t kStatCountFunction = (std::uint32_t{224} << 16) | 172;
+inline constexpr char16_t kStatCountCommand[] = u"statcount";
+inline constexpr std::int32_t kStatCountStat = 0;
+// "closewindow" asks the game UI to close window kUnshownWindow (notice 0x1000004D through its
+// native 0x014A0002: the window's element, a second word 0): every window that closes on request
+// hears it, and none of the test world's windows has that element, so none closes.
+inline constexpr std::uint32_t kCloseWindowFunction = (std::uint32_t{224} << 16) | 173;
+inline constexpr char16_t kCloseWindowCommand[] = u"closewindow";
+inline constexpr std::int32_t kUnshownWindow = 0x7E00C105;
+// "kindgone" tells the game UI that the player's kind kGoneKind is no longer there (notice
+// 0x1000018C through its native 0x01530003: the player, the kind); the mode buttons have no button
+// for that kind, so only the texts showing it would change.
+inline constexpr std::uint32_t kKindGoneFunction = (std::uint32_t{224} << 16) | 174;
+inline constexpr char16_t kKindGoneCommand[] = u"kindgone";
+inline constexpr std::int32_t kGoneKind = 6;
+// "layouttext" sets the player's layout text to the walker's name (notice 0x10000229 from the
+// player through its native 0x0137000F): a text list shows it in its text area.
+inline constexpr std::uint32_t kLayoutTextFunction = (std::uint32_t{224} << 16) | 175;
+inline constexpr char16_t kLayoutTextCommand[] = u"layouttext";
+// "gamecount" tells the game UI the game's count is kGameCount (notice 0x1000024E through its native
+// 0x07880002): the player's record progress counters show it; as no gain, the overhead shows none.
+inline constexpr std::uint32_t kGameCountFunction = (std::uint32_t{224} << 16) | 176;
+inline constexpr char16_t kGameCountCommand[] = u"gamecount";
+inline constexpr std::int32_t kGameCount = 0;
+// "trackedstate" has the game hide and then show the tracked entity's state (notices 0x10000162
+// and 0x100000AC through their natives 0x01450001 and 0x01450002): the state elements end shown.
+inline constexpr std::uint32_t kTrackedStateFunction = (std::uint32_t{224} << 16) | 177;
+inline constexpr char16_t kTrackedStateCommand[] = u"trackedstate";
+// "progressrecord" has the game add record kProgressRecord to its records and then remove it
+// (notices 0x10000252 and 0x100002C1 through their natives 0x07980001 and 0x07980005): a progress
+// list lists it and lets it go.
+inline constexpr std::uint32_t kProgressRecordFunction = (std::uint32_t{224} << 16) | 178;
+inline constexpr char16_t kProgressRecordCommand[] = u"progressrecord";
+inline constexpr std::int32_t kProgressRecord = 0x7E00C2A0;
 
 // The program, its map entry, the player's script data object with its properties, and the
 // chat strings.

@@ -147,6 +147,12 @@ void EventStatusElement::RecvNotice_10000210(Entity*, std::int32_t title)
     if (UIElement_Text* label = EventTextOf(FindChildElement(this, kTitle))) label->SetTextContent(text);
 }
 
+void EventStatusElement::RecvNotice_10000125(Entity*)
+{
+    LogNoticeHeard("EventStatusElement", *this, "the player's event ends");
+    SetVisible(false);
+}
+
 void EventStatusElement::RecvNotice_10000441(Entity*, NoticeRecord* record)
 {
     if (record != nullptr && reinterpret_cast<const GameRecord3346*>(record)->word1 == kShownStatus) SetVisible(true);
@@ -211,6 +217,12 @@ void EventMemberFrame::RecvNotice_LoginFinished()
 }
 
 void EventMemberFrame::RecvNotice_0000001F(Entity* source, std::uint32_t) { ECM_Session::StopListening(source); }
+
+void EventMemberFrame::RecvNotice_10000125(Entity*)
+{
+    LogNoticeHeard("EventMemberFrame", *this, "the player's event ends");
+    SetVisible(false);
+}
 
 void EventMemberFrame::RecvNotice_10000451(Entity*, std::uint32_t low, std::uint32_t high, bool flag)
 {

@@ -40,7 +40,7 @@ public:
     void RecvNotice_LoginFinished() override;
     void RecvNotice_0000001F(Entity* source, std::uint32_t) override;
     void RecvNotice_10000210(Entity*, std::int32_t title) override;
-    void RecvNotice_10000125(Entity*) override { SetVisible(false); }
+    void RecvNotice_10000125(Entity*) override;
     // The event's state record (a GameRecord3346): state 2 shows the element.
     void RecvNotice_10000441(Entity*, NoticeRecord* record) override;
     void RecvNotice_10000450(Entity*, double endTime) override;
@@ -74,7 +74,7 @@ public:
     int HandleMessage(UIMessage& message) override;
     void RecvNotice_LoginFinished() override;
     void RecvNotice_0000001F(Entity* source, std::uint32_t) override;
-    void RecvNotice_10000125(Entity*) override { SetVisible(false); }
+    void RecvNotice_10000125(Entity*) override;
     void RecvNotice_10000451(Entity*, std::uint32_t low, std::uint32_t high, bool flag) override;
 
     void OnMember(bool flag, InstanceID id);

@@ -9,6 +9,7 @@
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/WorldEntity.h"
+#include "game/client/ui/blocks/base/NoticeHeardLog.h"
 
 namespace {
 
@@ -130,6 +131,7 @@ void LayoutItemList::RecvNotice_10000222(Entity*, NoticeObject* text)
 
 void LayoutItemList::RecvNotice_10000229(Entity*, NoticeObject* text)
 {
+    LogNoticeHeard("LayoutItemList", *this, "the player's text is set");
     if (m_text == nullptr) return;
     m_text->ResetContent();
     m_text->SetLiteralText(NoticeText(text));

@@ -10,6 +10,7 @@
 #include "engine/shared/emp/map/EnumMapper.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
+#include "game/client/ui/blocks/base/NoticeHeardLog.h"
 #include "game/client/ui/blocks/entity/watched/WatchedValueReads.h"
 #include "game/client/ui/items/choice/KeyedTextPanel.h"
 #include "game/client/ui/items/panels/NoticeGatedPanel.h"
@@ -210,6 +211,7 @@ void PreviewChoiceDialog::OnOfferAnswered(std::int32_t message)
 
 void PreviewChoiceDialog::RecvNotice_1000004D(std::int32_t elementId, std::int32_t)
 {
+    LogNoticeHeard("PreviewChoiceDialog", *this, "a window is asked to close");
     OnCloseRequest(static_cast<UIElementID>(elementId));
 }
 

@@ -17,6 +17,7 @@
 #include "game/client/ui/requests/finder/RecordListGrouping.h"
 #include "game/client/ui/requests/mask/MaskChoicePanel.h"
 #include "game/client/ui/requests/mask/RecordSlotDisplay.h"
+#include "game/client/ui/blocks/base/NoticeHeardLog.h"
 #include "game/client/ui/blocks/services/UISounds.h"
 #include "game/client/ui/blocks/services/element/ElementHelpers.h"
 #include "game/client/ui/blocks/services/text/GameUIText.h"
@@ -74,6 +75,12 @@ void RequestStatusPanel::Attach()
         ECM_Game45::SubscribeToSource(source, id, this);
     ECM_Game10::SubscribeToSource(source, ECM_Game10::kId_10000125, this);
     for (PropertyID id : kWatched) EntityProperties::AddListener(player, id, this, false);
+}
+
+void RequestStatusPanel::RecvNotice_10000125(Entity*)
+{
+    LogNoticeHeard("RequestStatusPanel", *this, "the player's event ends");
+    UpdateButtonState();
 }
 
 void RequestStatusPanel::Detach()

@@ -79,7 +79,7 @@ public:
     void RecvNotice_0000001F(Entity* source, std::uint32_t) override;
     void RecvNotice_00000015(std::uint32_t request, PropertyCollection* properties) override;
     void RecvNotice_1000009A(std::int32_t) override { UpdateButtonState(); }
-    void RecvNotice_10000125(Entity*) override { UpdateButtonState(); }
+    void RecvNotice_10000125(Entity*) override;
     void RecvNotice_10000433(Entity*, std::uint64_t member) override;
     void RecvNotice_1000043B(Entity*, std::uint64_t member, std::int32_t mask) override;
     void RecvNotice_10000446(Entity*, std::int32_t record) override;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "EntityUITestWorld.h"
+#include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/shared/stringtable/StringInfoVariable.h"
 #include "game/client/ui/blocks/entity/player/StatCountText.h"
 #include "game/client/ui/blocks/entity/player/StatTextServices.h"
@@ -95,6 +96,23 @@ TEST_F(StatTexts, aValueTextBuiltAfterThePlayerArrivedShowsItsRecordAndHearsTheS
     EXPECT_EQ(text->UIElement::GetText().GetToken(), StatValueText::kLowerToken) << "its record did not show";
     EXPECT_TRUE(ECM_Game02::SendNotice_10000164(4, 1.0f, 0.0f, 9.0f, 0.0f, nullptr));
     EXPECT_EQ(text->UIElement::GetText().GetToken(), StatValueText::kHigherToken) << "the stat notice was not heard";
+}
+
+// A count text built once the player is there asks the scripts for its count and hears the
+// player's count notices for its id; a second login of the same player does not make it hear twice.
+TEST_F(StatTexts, aCountTextBuiltAfterThePlayerArrivedShowsItsCountAndHearsThePlayersNotices)
+{
+    WorldEntity* player = PlayerEnters(kPlayer);
+    scripts.Answer(0x01C80002, 12);
+    ElementDesc desc = Desc(0x210, StatCountText::kClassId);
+    DescEnum(desc, StatCountText::kStatId, 6);
+    auto* text = Build<StatCountText>(desc);
+    ASSERT_NE(text, nullptr);
+    ASSERT_EQ(scripts.called.size(), 1u) << "its count was not asked for";
+    text->RecvNotice_LoginFinished();
+    ASSERT_EQ(scripts.called.size(), 2u);
+    EXPECT_TRUE(ECM_Game02::SendNoticeToSource_10000055(AsNoticeEntity(player), 6));
+    EXPECT_EQ(scripts.called.size(), 3u) << "the player's notice was not heard, or heard twice";
 }
 
 TEST_F(StatTexts, theCountTextShowsTheScriptsCountAndMarksItselfAsTheTooltipSource)

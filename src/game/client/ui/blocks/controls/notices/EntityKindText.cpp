@@ -9,6 +9,7 @@
 #include "engine/shared/entity/WorldEntity.h"
 #include "game/client/ui/blocks/base/ElementLookup.h"
 #include "game/client/ui/blocks/base/GameElementConstruction.h"
+#include "game/client/ui/blocks/base/NoticeHeardLog.h"
 #include "game/client/ui/blocks/base/SharedListenerOperations.h"
 
 EntityKindText::EntityKindText(LayoutDesc* layout, const ElementDesc& desc) : UIElement_Type14(layout, desc)
@@ -27,6 +28,7 @@ void EntityKindText::RecvNotice_10000078(std::uint64_t entity, std::int32_t kind
 
 void EntityKindText::RecvNotice_1000018C(std::uint64_t entity, std::int32_t kind)
 {
+    LogNoticeHeard("EntityKindText", *this, "a kind goes");
     OnKindUnavailable(entity, static_cast<std::uint32_t>(kind));
 }
 

@@ -6,6 +6,7 @@
 #include "game/client/scriptglue/ContainerMarshalling.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/ui/blocks/base/GameElementConstruction.h"
+#include "game/client/ui/blocks/base/NoticeHeardLog.h"
 #include "game/client/ui/blocks/base/SharedListenerOperations.h"
 #include "game/client/ui/blocks/lists/RecordViewElement.h"
 #include "game/client/ui/blocks/services/element/ElementHelpers.h"
@@ -35,6 +36,7 @@ void ModeButtonsPanel::RecvNotice_10000078(std::uint64_t, std::int32_t kind, std
 
 void ModeButtonsPanel::RecvNotice_1000018C(std::uint64_t, std::int32_t kind)
 {
+    LogNoticeHeard("ModeButtonsPanel", *this, "a kind goes");
     OnKindUnavailable(static_cast<std::uint32_t>(kind));
 }
 

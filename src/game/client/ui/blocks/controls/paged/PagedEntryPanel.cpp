@@ -12,6 +12,7 @@
 #include "engine/shared/entity/WorldEntity.h"
 #include "game/client/notice/ServerNoticeDecoders.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
+#include "game/client/ui/blocks/base/NoticeHeardLog.h"
 #include "game/client/ui/blocks/base/GameUIInlineOperations.h"
 #include "game/client/ui/blocks/services/element/ElementHelpers.h"
 #include "game/client/ui/blocks/services/text/GameUIText.h"
@@ -371,6 +372,8 @@ void PagedEntryPanel::UpdateChildren()
     UIElement_Type14::UpdateChildren();
     if (UIElement_Text* field = SearchFieldOf(this)) field->SetCharacterFilter(&NameCharFilter128);
 }
+
+void PagedEntryPanel::RecvNotice_10000169() { LogNoticeHeard("PagedEntryPanel", *this, "the player is ready"); }
 
 void PagedEntryPanel::RecvNotice_10000467(Entity*, std::uint32_t object, NoticeTextList* texts)
 {

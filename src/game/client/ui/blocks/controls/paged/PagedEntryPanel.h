@@ -96,6 +96,10 @@ public:
     void RecvNotice_00000015(std::uint32_t request, PropertyCollection* properties) override;
     // The player's notice of a script object's texts: those of this panel's object name its entries.
     void RecvNotice_10000467(Entity* source, std::uint32_t object, NoticeTextList* texts) override;
+    // The player-ready notice the panel subscribes to at construction: the threshold reward and
+    // option allocation panels have nothing to redo on it (the player watch brings their data); a
+    // panel that reloads on it replaces this.
+    void RecvNotice_10000169() override;
 
     virtual void UpdateEntryReason();
     virtual void InitializeEntries();

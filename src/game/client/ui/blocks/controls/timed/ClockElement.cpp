@@ -141,6 +141,7 @@ void ClockElement::RecvNotice_10000244(Entity*, std::int32_t)
 
 void ClockElement::RecvNotice_10000125(Entity*)
 {
+    LogNoticeHeard("ClockElement", *this, "the player's event ends");
     m_hideA = false;
     Refresh();
 }

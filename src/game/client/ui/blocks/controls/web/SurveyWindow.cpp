@@ -3,6 +3,7 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "game/client/ui/blocks/base/GameUIModuleValues.h"
+#include "game/client/ui/blocks/base/NoticeHeardLog.h"
 #include "shell/client/Client.h"
 
 namespace {
@@ -41,6 +42,7 @@ void SurveyWindow::RecvNotice_100001D6(std::int32_t number, NoticeObject* first,
 
 void SurveyWindow::RecvNotice_1000004D(std::int32_t elementId, std::int32_t)
 {
+    LogNoticeHeard("SurveyWindow", *this, "a window is asked to close");
     CloseForRequest(static_cast<UIElementID>(elementId));
 }
 

@@ -4,6 +4,7 @@
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "core/version/CompatibilityVersion.h"
+#include "game/client/ui/blocks/base/NoticeHeardLog.h"
 #include "shell/client/Client.h"
 
 namespace {
@@ -51,6 +52,7 @@ void WebPageWindow::RecvNotice_10000119(NoticeObject* first, NoticeObject* secon
 
 void WebPageWindow::RecvNotice_1000004D(std::int32_t elementId, std::int32_t)
 {
+    LogNoticeHeard("WebPageWindow", *this, "a window is asked to close");
     CloseForRequest(static_cast<UIElementID>(elementId));
 }
 

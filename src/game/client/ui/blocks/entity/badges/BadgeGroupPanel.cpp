@@ -6,6 +6,7 @@
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
+#include "game/client/ui/blocks/base/NoticeHeardLog.h"
 #include "game/client/ui/blocks/entity/badges/EntityBadgeElement.h"
 #include "game/client/ui/blocks/entity/watched/WatchedValueReads.h"
 #include "game/client/ui/blocks/records/lists/ScriptQueryRefreshes.h"
@@ -154,6 +155,7 @@ void BadgeGroupPanel::RecvNotice_LoginFinished()
 
 void BadgeGroupPanel::RecvNotice_1000004D(std::int32_t element, std::int32_t)
 {
+    LogNoticeHeard("BadgeGroupPanel", *this, "a window is asked to close");
     OnCloseRequest(static_cast<UIElementID>(element));
 }
 

@@ -5,6 +5,7 @@
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "game/client/ui/blocks/base/GameElementConstruction.h"
+#include "game/client/ui/blocks/base/NoticeHeardLog.h"
 #include "game/client/ui/blocks/entity/watched/WatchedValueReads.h"
 
 TrackedEntityStateElement::TrackedEntityStateElement(LayoutDesc* layout, const ElementDesc& desc)
@@ -81,12 +82,14 @@ void TrackedEntityStateElement::RecvNotice_10000021(std::uint64_t id, std::uint3
 
 void TrackedEntityStateElement::RecvNotice_10000162()
 {
+    LogNoticeHeard("TrackedEntityStateElement", *this, "the tracked entity hides");
     m_hidden = 1;
     UpdateVisibility();
 }
 
 void TrackedEntityStateElement::RecvNotice_100000AC()
 {
+    LogNoticeHeard("TrackedEntityStateElement", *this, "the tracked entity shows");
     m_hidden = 0;
     UpdateVisibility();
 }

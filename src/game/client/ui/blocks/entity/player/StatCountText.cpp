@@ -4,6 +4,7 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
+#include "game/client/ui/blocks/base/NoticeHeardLog.h"
 
 StatCountText::StatCountText(LayoutDesc* layout, const ElementDesc& desc) : UIElement_Text(layout, desc)
 {
@@ -14,17 +15,28 @@ StatCountText::StatCountText(LayoutDesc* layout, const ElementDesc& desc) : UIEl
     SetFlags2(kF2MouseEnabled, true);
 }
 
+void StatCountText::UpdateChildren()
+{
+    UIElement_Text::UpdateChildren();
+    if (WorldEntity* player = GetLocalPlayerEntity(); player != nullptr && player->instanceID != m_hearing)
+        RecvNotice_LoginFinished();
+}
+
 void StatCountText::RecvNotice_LoginFinished()
 {
     WorldEntity* player = GetLocalPlayerEntity();
     if (player == nullptr) return;
-    ECM_Game02::SubscribeToSource(AsNoticeEntity(player), ECM_Game02::kId_10000055, this);
+    if (player->instanceID != m_hearing) {
+        ECM_Game02::SubscribeToSource(AsNoticeEntity(player), ECM_Game02::kId_10000055, this);
+        m_hearing = player->instanceID;
+    }
     Refresh();
     SetFlags2(kF2Tooltip, true);
 }
 
 void StatCountText::RecvNotice_10000055(Entity*, std::int32_t statId)
 {
+    LogNoticeHeard("StatCountText", *this, "hears the player's stat counts");
     if (statId == m_statId) Refresh();
 }
 

@@ -23,6 +23,9 @@ public:
 
     StatCountText(LayoutDesc* layout, const ElementDesc& desc);
 
+    // Built once the player is there (a window opened in the world), the session's notice it
+    // waits for has gone by: it takes the player up when its children are made.
+    void UpdateChildren() override;
     void RecvNotice_LoginFinished() override;
     void RecvNotice_10000055(Entity* source, std::int32_t statId) override;
 
@@ -32,4 +35,5 @@ public:
 
 private:
     std::int32_t m_statId = 0;
+    InstanceID m_hearing = 0;
 };

@@ -3,6 +3,7 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "game/client/ui/blocks/base/ElementLookup.h"
+#include "game/client/ui/blocks/base/NoticeHeardLog.h"
 
 RecordProgressCounter::RecordProgressCounter(LayoutDesc* layout, const ElementDesc& desc)
     : UIElement_Type14(layout, desc)
@@ -52,5 +53,6 @@ void RecordProgressCounter::SetCompareEnabled(bool compare)
 
 void RecordProgressCounter::RecvNotice_1000024E(std::int32_t count)
 {
+    LogNoticeHeard("RecordProgressCounter", *this, "the game's count");
     SetCurrentCount(count < 0 ? 0u : static_cast<std::uint32_t>(count));
 }

@@ -7,6 +7,7 @@
 #include "engine/shared/entity/WorldEntity.h"
 #include "game/client/ui/blocks/base/ElementLookup.h"
 #include "game/client/ui/blocks/base/GameElementConstruction.h"
+#include "game/client/ui/blocks/base/NoticeHeardLog.h"
 #include "game/client/ui/blocks/lists/FilteredListBox.h"
 #include "game/client/ui/blocks/records/panels/ProgressMeterPanel.h"
 #include "game/client/ui/blocks/records/panels/RecordPanelServices.h"
@@ -179,6 +180,18 @@ bool ProgressListPanel::AddRecord(std::uint32_t record)
         UpdateIndicator();
     }
     return true;
+}
+
+void ProgressListPanel::RecvNotice_10000252(std::int32_t record)
+{
+    LogNoticeHeard("ProgressListPanel", *this, "a record of the game's added");
+    OnRecordAdded(static_cast<std::uint32_t>(record));
+}
+
+void ProgressListPanel::RecvNotice_100002C1(std::int32_t record)
+{
+    LogNoticeHeard("ProgressListPanel", *this, "a record of the game's removed");
+    OnRecordRemoved(static_cast<std::uint32_t>(record));
 }
 
 void ProgressListPanel::OnRecordAdded(std::uint32_t record)

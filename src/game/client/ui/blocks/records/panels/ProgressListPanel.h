@@ -43,8 +43,8 @@ public:
     void UpdateIndicator();
 
     // The record notices.
-    void RecvNotice_10000252(std::int32_t record) override { OnRecordAdded(static_cast<std::uint32_t>(record)); }
-    void RecvNotice_100002C1(std::int32_t record) override { OnRecordRemoved(static_cast<std::uint32_t>(record)); }
+    void RecvNotice_10000252(std::int32_t record) override;
+    void RecvNotice_100002C1(std::int32_t record) override;
     void RecvNotice_100002C3(std::int32_t record) override { OnRecordChanged(static_cast<std::uint32_t>(record)); }
     void OnRecordAdded(std::uint32_t record);
     void OnRecordRemoved(std::uint32_t record);
