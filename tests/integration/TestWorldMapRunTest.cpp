@@ -714,7 +714,10 @@ TEST_F(TestWorldMapScenario, thePickCommandShouldListThePlayersCandidatesAndHand
     };
     const testsupport::Picture before = Shot("picker-before");
     ASSERT_FALSE(before.bgr.empty());
-    EXPECT_LT(frame(before), F::kWidth * F::kHeight / 10) << "the picker shows before the command";
+    // The HUD's second column (the walker's info, the stat lines) stands behind part of the
+    // picker's place in colours near its frame's: what stands there before is the baseline.
+    const int standing = frame(before);
+    EXPECT_LT(standing, F::kWidth * F::kHeight / 5) << "the picker shows before the command";
     ASSERT_NO_FATAL_FAILURE(Say("/pick"));
     char listed[128];
     std::snprintf(listed, sizeof listed, "gmEntityItemPicker: %zu of %zu candidates listed for 0x%016llX",
@@ -789,9 +792,9 @@ TEST_F(TestWorldMapScenario, thePickCommandShouldListThePlayersCandidatesAndHand
         std::this_thread::sleep_for(100ms);
     EXPECT_EQ(handed.load(), 1) << "the server did not hear the hand-over once";
     const testsupport::Picture closed = ShotUntil(
-        "picker-closed", [&](const testsupport::Picture& shot) { return frame(shot) < F::kWidth * F::kHeight / 10; });
+        "picker-closed", [&](const testsupport::Picture& shot) { return frame(shot) < standing + F::kWidth * F::kHeight / 10; });
     ASSERT_FALSE(closed.bgr.empty());
-    EXPECT_LT(frame(closed), F::kWidth * F::kHeight / 10) << "the picker stayed after the hand-over";
+    EXPECT_LT(frame(closed), standing + F::kWidth * F::kHeight / 10) << "the picker stayed after the hand-over";
     EndCleanly();
 }
 

@@ -918,14 +918,18 @@ TEST_F(TestWorldRootsScenario, theCountdownKeyShouldOpenTheCountdownListWithTheP
     const auto drawn = [&](const testsupport::Picture& shot, int x, int y, int width, int height) {
         return width * height - RootsPixelsNear(shot, F::kX + x, F::kY + y, width, height, F::kColour);
     };
-    EXPECT_LT(frame(Shot("countdowns-before")), area / 10) << "the countdown list showed before its key";
+    // The HUD's second column (the flag, the player value group) stands behind part of the list's
+    // place in colours near its frame's: what stands there before is the baseline.
+    const int standing = frame(Shot("countdowns-before"));
+    EXPECT_LT(standing, area / 5) << "the countdown list showed before its key";
     Press(kReturnKey);
     ASSERT_TRUE(WaitForLog("ChatWindow: input line has the keyboard focus")) << Everything();
     ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, m_window.id, "/countdowns"));
     Press(kReturnKey);
     ASSERT_TRUE(WaitForLog("Countdown item list: 2 of 2 entries listed")) << Everything();
     // The window stays shut until its key.
-    EXPECT_LT(frame(Shot("countdowns-given")), area / 10) << "the entries opened the countdown list by themselves";
+    EXPECT_LT(frame(Shot("countdowns-given")), standing + area / 10)
+        << "the entries opened the countdown list by themselves";
     Press(testworld::kCountdownListKeySym);
     ASSERT_TRUE(WaitForLog("Countdown item list: opened with 2 entries")) << Everything();
     const testsupport::Picture listed =
@@ -950,8 +954,8 @@ TEST_F(TestWorldRootsScenario, theCountdownKeyShouldOpenTheCountdownListWithTheP
     Click(F::kX + F::kWidth - 18, F::kY + 18);
     ASSERT_TRUE(WaitForLog("Countdown item list: closed")) << Everything();
     EXPECT_LT(frame(ShotUntil("countdowns-closed",
-                              [&](const testsupport::Picture& shot) { return frame(shot) < area / 10; })),
-              area / 10)
+                              [&](const testsupport::Picture& shot) { return frame(shot) < standing + area / 10; })),
+              standing + area / 10)
         << "the countdown list stayed after its X";
     EndCleanly();
 }
