@@ -783,8 +783,11 @@ TEST_F(TestWorldRecordsScenario, aListedRecordsEntryShouldTakeTheStatesAndTheBlo
     EXPECT_TRUE(WaitForLog("NoticeRecordList: record " + record + " of kind " + kind + " heard added (1 listed)"))
         << Everything();
     EXPECT_TRUE(WaitForLog(std::string(entry) + " read again from its block")) << Everything();
-    EXPECT_TRUE(WaitForLog(std::string(entry) + " takes state 0x10000193")) << Everything();
-    EXPECT_TRUE(WaitForLog(std::string(entry) + " takes state 0x10000194")) << Everything();
+    // The mark holds each state after it took it.
+    EXPECT_TRUE(WaitForLog(std::string(entry) + " takes state 0x10000193 on 0x7F1004FD (it holds 0x10000193)"))
+        << Everything();
+    EXPECT_TRUE(WaitForLog(std::string(entry) + " takes state 0x10000194 on 0x7F1004FD (it holds 0x10000194)"))
+        << Everything();
     EXPECT_TRUE(WaitForLog("NoticeRecordList: record " + record + " of kind " + kind + " heard removed (0 listed)"))
         << Everything();
     // The started and ended record was of no list's kind: the list kept its entry meanwhile.

@@ -1595,8 +1595,14 @@ TEST_F(TestWorldScreenshot, thePlacementCommandShouldOpenTheOfferWindowWithItsPl
     EXPECT_TRUE(WaitForLog("ChatWindow: input line has the keyboard focus")) << Everything();
     ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, window.id, "/placement"));
     ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
-    EXPECT_TRUE(WaitForLog("PlacementAdjustPanel: placement 0x0000000700000031 began on 0x0200000000000001 (slot kind 0, "
+    EXPECT_TRUE(WaitForLog("PlacementAdjustPanel: placement 0x0000000700000031 began on 0x0200000000000001 (slot kind 5, "
                            "nothing placed)"))
+        << Everything();
+    // The view watched the player from the start, whether the login finished before the window
+    // was made or after; its slot holds the placement's item with the icon a container's
+    // placement drop reads: state 8 and the slot kind.
+    EXPECT_TRUE(WaitForLog("PlacementAdjustPanel 0x1000124C: watches the player 0x0200000000000001")) << Everything();
+    EXPECT_TRUE(WaitForLog("PlacementAdjustPanel 0x1000124C: the slot's icon holds its item in state 8, slot kind 5"))
         << Everything();
     ASSERT_TRUE(WaitForLog("gmOfferHandler::Open: opened for 0x0200000000000001, window shown")) << Everything();
     const Picture open = ShotUntil("test-world-placement-command.jpg", window, [&](const Picture& shot) {

@@ -2061,10 +2061,22 @@ std::vector<std::uint8_t> ProgramImage()
     // ui269f commands
     // "placement" (self, the text, the words): a placement begins in the offer window (a native's
     // first argument is the last one pushed: the item value, the name and information ids, the
-    // slot kind, the placed object, the anchor, the placement). Local 0: the item value.
+    // slot kind, the placed object, the anchor, the placement). Locals: 0 the item value, a bag
+    // whose data id names the item's data object; 1 that member.
     const std::uint32_t placement = as.Here();
-    as.Enter(1, 3).Op(14).Word(kPropertyValueType).OpS(72, 0);
-    as.OpS(67, 0).PushInt64(0).PushInt(0).PushInt64(0).PushInt64(static_cast<std::int64_t>(kFirstCharacter));
+    {
+        constexpr std::uint32_t kSetValueUInt = 0x00270025;
+        as.Enter(2, 3).Op(14).Word(kPropertyValueType).OpS(72, 0);
+        as.PushInt(static_cast<std::int32_t>(kPlacementItemBag)).OpS(67, 0).CallNative(kBindValue, kTwoArguments).Op(10);
+        as.Op(14).Word(kPropertyValueType).OpS(72, 1);
+        as.PushInt(static_cast<std::int32_t>(kPlacementItemBagData)).OpS(67, 1);
+        as.CallNative(kBindValue, kTwoArguments).Op(10);
+        as.PushInt(static_cast<std::int32_t>(kPlacementItemData)).OpS(67, 1).CallNative(kSetValueUInt, kTwoArguments).Op(10);
+        as.OpS(67, 1).PushInt(static_cast<std::int32_t>(kPlacementItemBagData)).OpS(67, 0);
+        as.CallNative(kStoreValueMember, kThreeArguments).Op(10);
+    }
+    as.OpS(67, 0).PushInt64(0).PushInt(static_cast<std::int32_t>(kPlacementSlotKind)).PushInt64(0);
+    as.PushInt64(static_cast<std::int64_t>(kFirstCharacter));
     as.PushInt64(kPlacementMark).CallNative(kPlacementBeginNotice, kTenArgumentSlots).Op(10);
     as.Op(19);
     // "pointer" and "unpoint" (self, the text, the words): a link is activated (its one argument).

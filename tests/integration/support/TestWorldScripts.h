@@ -726,10 +726,15 @@ inline constexpr double kNoticesCountdownEnd = 600.0;
 // ui269f commands
 // "placement" has the scripts begin a placement in the offer window (notice 0x10000263 through its
 // native 0x0143001B: placement kPlacementMark anchored on the player, nothing placed yet, slot kind
-// 0, no name or information text, an empty item value): the window opens with its placement view.
+// kPlacementSlotKind, no name or information text, an item value whose bag (kPlacementItemBag)
+// names the first panel's item data object): the window opens with its placement view, and the
+// view's item slot holds the item.
 inline constexpr std::uint32_t kPlacementFunction = (std::uint32_t{224} << 16) | 160;
 inline constexpr char16_t kPlacementCommand[] = u"placement";
 inline constexpr std::int64_t kPlacementMark = 0x0000000700000031;
+inline constexpr std::uint32_t kPlacementSlotKind = 5;
+inline constexpr std::uint32_t kPlacementItemBag = 0x100010EF, kPlacementItemBagData = 0x10000421;
+inline constexpr std::uint32_t kPlacementItemData = 0x79000F81;
 // "pointer" activates the link the first panel's screen anchor waits for (notice 0x10000195
 // through its native 0x01660001, value kPointerLink): the anchor shows and its popup points at it.
 // "unpoint" activates kOtherPointerLink, which the anchor does not wait for: it hides.

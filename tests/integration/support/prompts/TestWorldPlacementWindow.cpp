@@ -7,9 +7,11 @@
 #include "engine/client/ui/uielement/desc/LayoutDesc.h"
 #include "engine/client/ui/uielement/desc/StateAction.h"
 #include "engine/shared/database/support/DatabaseWriters.h"
+#include "engine/shared/property/MasterProperty.h"
 #include "game/client/ui/blocks/controls/placement/PlacementAdjustPanel.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TextureWriter.h"
+#include "integration/support/world/TestWorldTriggerObject.h"
 
 namespace testworld {
 
@@ -17,6 +19,11 @@ namespace {
 
 constexpr DID kPlacementWindowPicture = 0x41000C50, kPlacementViewPicture = 0x41000C51;
 constexpr std::uint32_t kPlacementPanelType = 14, kPlacementButtonType = 9;
+// The item slot's class and the icon child it draws its item in.
+constexpr std::uint32_t kPlacementSlotClass = 0x10000081, kPlacementIconClass = 0x100000A7;
+constexpr UIElementID kPlacementSlotIcon = 0x100000E4;
+// The slot kind the view gives its slot's icon, which a container's placement drop reads.
+constexpr PropertyID kPlacementKind = PlacementAdjustPanel::kPlacementValue;
 
 SetImageAction* Picture(DID image)
 {
@@ -40,8 +47,13 @@ void AddTestWorldPlacementWindow(clcachetest::ClientSetLayout& layout, std::uint
     ElementDesc view =
         Element(F::kView, PlacementAdjustPanel::kClassId, F::kViewX, F::kViewY, F::kViewWidth, F::kViewHeight);
     view.actions.push_back(Picture(kPlacementViewPicture));
+    ElementDesc slot = Element(F::kSlot, kPlacementSlotClass, F::kSlotX, F::kSlotY, F::kSlotSize, F::kSlotSize);
+    slot.AddChild(Element(kPlacementSlotIcon, kPlacementIconClass, 0, 0, F::kSlotSize, F::kSlotSize));
+    view.AddChild(slot);
     window.AddChild(view);
     desc->AddElement(window);
+    if (MasterProperty* table = MasterProperty::Get(); table != nullptr && table->FindDefinition(kPlacementKind) == nullptr)
+        AddMasterDefinitions(layout, {{kPlacementKind, PropertyType::Enum}});
     datfiletest::BuildFile file;
     file.id = kPlacementWindowLayout;
     file.version = dataVersion;

@@ -1,6 +1,6 @@
 // The test world's placement window (the scripts' offer window, layout key 0x1000008C): a frame
-// with its close button around the placement view, a square of its own colour. Nothing opens it
-// until "/placement" has the scripts begin a placement in it.
+// with its close button around the placement view, a square of its own colour with an item slot.
+// Nothing opens it until "/placement" has the scripts begin a placement in it.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +18,9 @@ struct PlacementWindowFrame {
     static constexpr std::uint32_t kColour = 0xF0486028; // a dark olive, mostly opaque
     static constexpr int kViewX = 10, kViewY = 34, kViewWidth = 150, kViewHeight = 70;
     static constexpr std::uint32_t kViewColour = 0xFF30C0F0; // an opaque sky blue
+    // The view's item slot (the placement's item), in the view's upper left corner.
+    static constexpr std::uint32_t kSlot = 0x1000124D;
+    static constexpr int kSlotX = 6, kSlotY = 6, kSlotSize = 24;
 };
 
 void AddTestWorldPlacementWindow(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion);

@@ -25,6 +25,8 @@ constexpr PropertyID kKeyedEntry = 0x7F1004FC;
 // The entry's mark, the child its slot names as the one that takes the state the game gives the
 // record (started, ended); it takes no room.
 constexpr UIElementID kEntryMark = 0x7F1004FD;
+// The two states the game gives the record: its mark has both.
+constexpr StateID kRecordStartedState = 0x10000193, kRecordEndedState = 0x10000194;
 
 } // namespace
 
@@ -80,7 +82,13 @@ void AddTestWorldNoticeLists(clcachetest::ClientSetLayout& layout, std::uint32_t
     rows->AddElement(Element(kHeader, 14, 0, 0, 1, 1));
     ElementDesc entry = Element(kEntry, InfoBlockSlotElement::kClassId, 0, 0, 1, 1);
     entry.properties.SetEnum(InfoBlockSlotElement::kSecondChild, kEntryMark);
-    entry.AddChild(Element(kEntryMark, 14, 0, 0, 0, 0));
+    ElementDesc mark = Element(kEntryMark, 14, 0, 0, 0, 0);
+    for (const StateID state : {kRecordStartedState, kRecordEndedState}) {
+        StateDesc look;
+        look.stateId = state;
+        mark.AddState(look);
+    }
+    entry.AddChild(mark);
     rows->AddElement(entry);
     datfiletest::BuildFile file;
     file.id = kNoticeListRowsLayout;

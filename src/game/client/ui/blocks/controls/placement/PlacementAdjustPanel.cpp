@@ -231,6 +231,8 @@ PlacementAdjustPanel::PlacementAdjustPanel(LayoutDesc* layout, const ElementDesc
     ECM_Session::Subscribe(ECM_Session::kId_LoginFinished, this);
     SetBoolProperty(uiprop::kDropTarget, true);
     SetDropPredicate(&PlacementAdjustPanel::AcceptsDrop);
+    // The gameplay root may be built after the login finished: no later notice would come then.
+    WatchLocalPlayer();
 }
 
 PlacementAdjustPanel::~PlacementAdjustPanel()
@@ -251,7 +253,7 @@ bool PlacementAdjustPanel::AcceptsDrop(const void* object, const UIElement&)
     return AcceptsEntityDrag(static_cast<const UIElement*>(object));
 }
 
-void PlacementAdjustPanel::RecvNotice_LoginFinished()
+void PlacementAdjustPanel::WatchLocalPlayer()
 {
     // Once the player exists the entity listener hears the player's removal as it hears the
     // placed object's: the panel lets go of a player who is gone, and a later login watches the
@@ -262,6 +264,8 @@ void PlacementAdjustPanel::RecvNotice_LoginFinished()
         ECM_Physics::UnsubscribeFromSource(AsSource(old), ECM_Physics::kId_0000001F, this);
     m_watchedPlayer = player->instanceID;
     ECM_Physics::SubscribeToSource(AsSource(player), ECM_Physics::kId_0000001F, this);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "PlacementAdjustPanel 0x%08X: watches the player 0x%016llX\n",
+                     static_cast<unsigned>(GetElementID()), static_cast<unsigned long long>(m_watchedPlayer));
 }
 
 void PlacementAdjustPanel::UpdateChildren()
@@ -450,6 +454,7 @@ void PlacementAdjustPanel::Refresh()
     if (slot != nullptr && slot->GetIcon() != nullptr) slot->GetIcon()->SetEnumProperty(kPlacementValue, m_slotKind);
     if (m_itemValue.GetPropertyID() == kItemProperty) {
         if (slot != nullptr) slot->SetFromValue(m_itemValue);
+        LogIconState();
         const InstanceID placed = Services().GetPlacedObject(m_slotKind);
         if (placed != kInvalidEntityInstanceID) {
             if (m_placedEntity != kInvalidEntityInstanceID) {
@@ -465,6 +470,20 @@ void PlacementAdjustPanel::Refresh()
         HideSliders();
     }
     RefreshActionButton();
+}
+
+void PlacementAdjustPanel::LogIconState() const
+{
+    // Read back from the icon: the drag kind and slot kind a drag out of the slot carries.
+    const auto* slot = static_cast<const ItemSlotElement*>(m_itemSlot);
+    const UIElement* icon = slot != nullptr ? slot->GetIcon() : nullptr;
+    if (icon == nullptr) return;
+    std::uint32_t state = 0, kind = 0;
+    icon->GetEnumProperty(kDroppedKind, state);
+    icon->GetEnumProperty(kPlacementValue, kind);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "PlacementAdjustPanel 0x%08X: the slot's icon holds its item in state %u, slot kind %u\n",
+                     static_cast<unsigned>(GetElementID()), static_cast<unsigned>(state), static_cast<unsigned>(kind));
 }
 
 void PlacementAdjustPanel::RefreshActionButton()

@@ -130,7 +130,7 @@ public:
     void UpdateChildren() override;
     int HandleMessage(UIMessage& message) override;
 
-    void RecvNotice_LoginFinished() override;
+    void RecvNotice_LoginFinished() override { WatchLocalPlayer(); }
     void RecvNotice_10000284(std::int32_t kind) override { OnRequestDone(static_cast<std::uint32_t>(kind)); }
     // The item notice hands over a property collection.
     void RecvNotice_10000268(NoticeRecord* record) override;
@@ -179,6 +179,8 @@ private:
     void Unsubscribe();
     void RefreshTexts();
     void RefreshActionButton();
+    void LogIconState() const;
+    void WatchLocalPlayer();
     bool SlotEmpty() const;
 
     UIMessageHandlerBase* m_dialogOwner = nullptr;
@@ -205,6 +207,7 @@ private:
     std::array<UIElement*, 3> m_axisResets{};
     bool m_busy = false;
     bool m_watchingAppearances = false;
-    // The local player the entity listener hears since the login, for its removal.
+    // The local player the entity listener hears (from the panel's making or the login), for its
+    // removal.
     InstanceID m_watchedPlayer = kInvalidEntityInstanceID;
 };

@@ -229,15 +229,22 @@ void InfoBlockSlotElement::SetSelected(bool on)
 void InfoBlockSlotElement::SetStateForRecord(DID id, StateID state)
 {
     if (id != m_recordId) return;
-    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
-                     "InfoBlockSlotElement 0x%08X: record 0x%08X takes state 0x%08X\n",
-                     static_cast<unsigned>(GetElementID()), static_cast<unsigned>(id), static_cast<unsigned>(state));
+    // Each line is written after the element took the state, with the state it holds: an element
+    // whose layout lacks the state shows none.
+    const auto applied = [&](UIElement& element) {
+        element.SetState(state);
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "InfoBlockSlotElement 0x%08X: record 0x%08X takes state 0x%08X on 0x%08X (it holds 0x%08X)\n",
+                         static_cast<unsigned>(GetElementID()), static_cast<unsigned>(id),
+                         static_cast<unsigned>(state), static_cast<unsigned>(element.GetElementID()),
+                         static_cast<unsigned>(element.GetState()));
+    };
     if (m_second != nullptr) {
-        m_second->SetState(state);
+        applied(*m_second);
         return;
     }
     for (const UIElementID target : ElementIdArray(*this, kStateTargets))
-        if (UIElement* element = FindDescendant(target)) element->SetState(state);
+        if (UIElement* element = FindDescendant(target)) applied(*element);
 }
 
 void InfoBlockSlotElement::OnRecordNotice(DID key, StateID state)
