@@ -2,7 +2,13 @@
 
 #include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/entity/WorldEntity.h"
+#include "game/client/ui/blocks/services/entity/NameColorRules.h"
 #include "game/client/ui/blocks/services/text/GameUIText.h"
+
+std::uint32_t GameUiModeWordService::GetObjectStatusCode(void* entity)
+{
+    return GetEntityNameColorCode(static_cast<WorldEntity*>(entity));
+}
 
 bool GameUiModeWordService::ObjectCheck(void* entity)
 {

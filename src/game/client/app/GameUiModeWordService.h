@@ -1,8 +1,9 @@
 // What the game UI natives reach of the game UI: its mode word, which tells the name filter which
 // character rules apply. A script sets it for an object (2 for an entity of the kind that
 // carries the flag, unless the script says otherwise; else the word the client reports, which
-// without a client mode of its own is the word as it stands) and reads it back. The natives'
-// other operations (status code, float and scale, handle, local player, root, registry) name no
+// without a client mode of its own is the word as it stands) and reads it back. An object's status
+// code is its entity's name colour code: the codes scripts compare it with are that rule's. The
+// natives' other operations (float and scale, handle, local player, root, registry) name no
 // owner: they answer nothing and change nothing.
 #pragma once
 
@@ -12,7 +13,7 @@
 
 class GameUiModeWordService final : public GameUiService {
 public:
-    std::uint32_t GetObjectStatusCode(void*) override { return 0; }
+    std::uint32_t GetObjectStatusCode(void* entity) override;
     void FloatFlagsOp(float, bool, bool, bool, void*) override {}
     void IntScaleOp(std::int32_t, float) override {}
     void MakeHandleOp(std::int32_t, std::int32_t, std::uint32_t&) override {}

@@ -322,7 +322,7 @@ const ProgramPort kProgramPorts[] = {
     // Its default is the owner: the scripts, the reward entries' builders and the model views.
     {"EntryViewServices", [] { return OwnDefaultIsOwner(GetEntryViewServices()); }},
     {"InfoBlockServices", [] { return UnlessOwnDefault(GetInfoBlockServices(), P); }},
-    {"RankTreeServices", [] { return UnlessOwnDefault(GetRankTreeServices(), S); }},
+    {"RankTreeServices", [] { return UnlessOwnDefault(GetRankTreeServices(), P); }},
     {"RecordPanelServices", [] { return UnlessOwnDefault(GetRecordPanelServices(), P); }},
     {"RecordScriptServices", [] { return UnlessOwnDefault(GetRecordScriptServices(), P); }},
     {"RecordRewardBuilders", [] { return UnlessOwnDefault(GetRecordRewardBuilders(), S); }},
@@ -706,10 +706,10 @@ const ProgramPortMethods kProgramPortMethods[] = {
     {"GameUiService",
      [] {
          GameUiService* service = GetGameUiService();
-         // The mode word's service answers the mode word and the object check.
+         // The mode word's service answers the mode word, the object check and the status code.
          if (dynamic_cast<GameUiModeWordService*>(service) != nullptr)
              return MethodsWhen(true, 12,
-                                {"GetObjectStatusCode", "FloatFlagsOp", "IntScaleOp", "MakeHandleOp", "LocalPlayerCheck",
+                                {"FloatFlagsOp", "IntScaleOp", "MakeHandleOp", "LocalPlayerCheck",
                                  "LocalPlayerOp", "RootForward", "RegistryLookup"});
          return MethodsUnlessInstalled(
              service, {"GetObjectStatusCode", "FloatFlagsOp", "IntScaleOp", "MakeHandleOp", "LocalPlayerCheck",
@@ -738,7 +738,7 @@ const ProgramPortMethods kProgramPortMethods[] = {
      [] { return MethodsOf<PlacementAdjustServices>(GetPlacementAdjustServices(), 18, {"SetMarked"}); }},
     {"QuestDialogScripts", [] { return MethodsOf<QuestDialogScripts>(QuestDialogScripts::Get(), 24, {"RecordTest"}); }},
     {"RankTreeServices",
-     [] { return MethodsOf<RankTreeServices>(GetRankTreeServices(), 3, {"TreeNodes", "PointCap", "ShowsRequirements"}); }},
+     [] { return MethodsOf<RankTreeServices>(GetRankTreeServices(), 3, {"PointCap", "ShowsRequirements"}); }},
     {"RecordPanelServices",
      [] {
          return MethodsOf<RecordPanelServices>(GetRecordPanelServices(), 22,
