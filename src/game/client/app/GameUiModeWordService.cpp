@@ -1,5 +1,6 @@
 #include "game/client/app/GameUiModeWordService.h"
 
+#include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "game/client/ui/blocks/services/entity/NameColorRules.h"
@@ -13,6 +14,11 @@ std::uint32_t GameUiModeWordService::GetObjectStatusCode(void* entity)
 bool GameUiModeWordService::ObjectCheck(void* entity)
 {
     return entity != nullptr && InstanceIDHasFlag1(static_cast<const WorldEntity*>(entity)->instanceID);
+}
+
+bool GameUiModeWordService::LocalPlayerCheck()
+{
+    return ObjectCheck(GetLocalPlayerEntity());
 }
 
 std::uint32_t GameUiModeWordService::ReportedModeWord()

@@ -706,11 +706,11 @@ const ProgramPortMethods kProgramPortMethods[] = {
     {"GameUiService",
      [] {
          GameUiService* service = GetGameUiService();
-         // The mode word's service answers the mode word, the object check and the status code.
+         // The mode word's service answers the mode word, the object and local player checks and
+         // the status code.
          if (dynamic_cast<GameUiModeWordService*>(service) != nullptr)
              return MethodsWhen(true, 12,
-                                {"FloatFlagsOp", "IntScaleOp", "MakeHandleOp", "LocalPlayerCheck",
-                                 "LocalPlayerOp", "RootForward", "RegistryLookup"});
+                                {"FloatFlagsOp", "IntScaleOp", "MakeHandleOp", "LocalPlayerOp", "RootForward", "RegistryLookup"});
          return MethodsUnlessInstalled(
              service, {"GetObjectStatusCode", "FloatFlagsOp", "IntScaleOp", "MakeHandleOp", "LocalPlayerCheck",
                        "LocalPlayerOp", "ObjectCheck", "ReportedModeWord", "ModeWord", "SetModeWord", "RootForward",

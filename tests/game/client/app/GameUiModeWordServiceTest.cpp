@@ -71,6 +71,20 @@ TEST_F(GameUiModeWordServiceTest, anObjectsStatusCodeShouldBeItsEntitysNameColou
     EXPECT_EQ(service.GetObjectStatusCode(nullptr), namecolor::kDefault) << "an object that names no entity";
 }
 
+// The local player passes the natives' check as an object does: a live local player whose id
+// carries the flag.
+TEST_F(GameUiModeWordServiceTest, theLocalPlayersCheckShouldBeTheObjectCheckOfTheLocalPlayer)
+{
+    gameuitest::GameUIEntityWorld world;
+    GameUiModeWordService service;
+    EXPECT_FALSE(service.LocalPlayerCheck()) << "no local player";
+    world.SetLocalPlayer(world.Make(0x0200000000000001ull));
+    EXPECT_FALSE(service.LocalPlayerCheck()) << "a player without the flag";
+    world.SetLocalPlayer(world.Make(0x0200020000000002ull));
+    EXPECT_TRUE(service.LocalPlayerCheck()) << "a player with the flag";
+    world.SetLocalPlayer(nullptr);
+}
+
 // The start-up installs it with the game's other services, so the natives reach the word. The
 // start-up registers for the whole process: it runs in a child.
 TEST_F(GameUiModeWordServiceTest, theGamesStartUpShouldInstallIt)
