@@ -796,7 +796,7 @@ const ProgramPortMethods kProgramPortMethods[] = {
      [] { return MethodsOf<ProgramTargetMenuServices>(GetTargetMenuServices(), 50, {}); }},
     {"ChatOptionsPort",
      [] {
-         return MethodsOf<ProgramChatOptionsPort>(ChatOptionsPort::Get(), 7, {"GetChatTypeDefault", "GetColorForId"});
+         return MethodsOf<ProgramChatOptionsPort>(ChatOptionsPort::Get(), 7, {"GetColorForId"});
      }},
     {"CommandForwardingPorts",
      [] {
