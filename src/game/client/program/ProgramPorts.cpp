@@ -800,8 +800,7 @@ const ProgramPortMethods kProgramPortMethods[] = {
      }},
     {"CommandForwardingPorts",
      [] {
-         return MethodsOf<ProgramCommandForwardingPorts>(GetCommandForwardingPorts(), 9,
-                                                         {"IsActionHeld", "EndHeldAction", "ActionStarted", "ActionEnded"});
+         return MethodsOf<ProgramCommandForwardingPorts>(GetCommandForwardingPorts(), 9, {});
      }},
     {"EffectListServices", [] { return MethodsOf<EffectListServices>(GetEffectListServices(), 4, {}); }},
     {"EntityWindowScripts", [] { return MethodsOf<EntityWindowScripts>(GetEntityWindowScripts(), 40, {"HasMainMenuPanel"}); }},
