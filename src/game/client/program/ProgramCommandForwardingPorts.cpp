@@ -1,7 +1,10 @@
 #include "game/client/program/ProgramCommandForwardingPorts.h"
 
+#include <utility>
+
 #include "core/string/RefWString.h"
 #include "engine/client/cinputmap/CInputManager.h"
+#include "engine/client/sound/music/MusicManager.h"
 #include "engine/shared/database/DBAccess.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/component/game/GameComponent.h"
@@ -58,8 +61,31 @@ void ProgramCommandForwardingPorts::SetCommandCategory(const void* owner, bool o
         CInputManager::Get().DeactivateInputMap(kCommandCategory, owner);
 }
 
+bool ProgramCommandForwardingPorts::IsActionHeld()
+{
+    return music::MusicManager::Get().IsSongLoaded();
+}
+
+void ProgramCommandForwardingPorts::EndHeldAction()
+{
+    m_endedTextTold = music::MusicManager::Get().GetHost() != nullptr && IsActionHeld();
+    music::MusicManager::Get().StopLocalSongNow();
+}
+
+void ProgramCommandForwardingPorts::ActionStarted(std::uint32_t action, double)
+{
+    music::MusicManager::Get().PlayLiveNote(action, kLiveNoteVelocity, false);
+}
+
+void ProgramCommandForwardingPorts::ActionEnded(std::uint32_t action, double)
+{
+    music::MusicManager::Get().StopLiveNote(action);
+}
+
 void ProgramCommandForwardingPorts::ShowHeldActionEndedText()
 {
+    // The music manager's stop has told the player already: a second text would show twice.
+    if (std::exchange(m_endedTextTold, false)) return;
     WorldEntity* player = GetLocalPlayerEntity();
     if (player == nullptr) return;
     StringInfo text;

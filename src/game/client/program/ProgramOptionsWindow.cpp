@@ -9,6 +9,7 @@
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/app/gmClient.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
+#include "game/client/ui/blocks/services/GameUIDataTables.h"
 #include "game/client/ui/options/gmOptionsWindowHandler.h"
 
 std::uint32_t ProgramOptionsServices::GetFlowPanel()
@@ -40,6 +41,15 @@ bool ProgramChatOptionsPort::GetPlayerChatMask(std::uint64_t& mask)
 {
     WorldEntity* player = GetLocalPlayerEntity();
     return player != nullptr && InvokeEntityScript_0102_0001(player, mask);
+}
+
+bool ProgramChatOptionsPort::GetChatTypeDefault(std::uint64_t rowMask, ChatColourValue& out)
+{
+    StyleRecord record;
+    const bool found = GetStyleRecord(rowMask, record);
+    out.value = record.value;
+    out.colour = record.colour;
+    return found;
 }
 
 std::uint32_t ProgramChatOptionsPort::GetColourNameCount()

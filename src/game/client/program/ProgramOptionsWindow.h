@@ -32,6 +32,9 @@ public:
     static constexpr std::uint32_t kColourEnumeration = 0x10000053;
 
     bool GetPlayerChatMask(std::uint64_t& mask) override;
+    // A chat type's default is the local player's style record for its row mask: the table is
+    // keyed by the same 64-bit masks and holds the same value and colour the colour rows edit.
+    bool GetChatTypeDefault(std::uint64_t rowMask, ChatColourValue& out) override;
     std::uint32_t GetColourNameCount() override;
     RefWString GetColourName(std::uint32_t value) override;
 };

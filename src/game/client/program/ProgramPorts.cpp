@@ -322,7 +322,7 @@ const ProgramPort kProgramPorts[] = {
     // Its default is the owner: the scripts, the reward entries' builders and the model views.
     {"EntryViewServices", [] { return OwnDefaultIsOwner(GetEntryViewServices()); }},
     {"InfoBlockServices", [] { return UnlessOwnDefault(GetInfoBlockServices(), P); }},
-    {"RankTreeServices", [] { return UnlessOwnDefault(GetRankTreeServices(), S); }},
+    {"RankTreeServices", [] { return UnlessOwnDefault(GetRankTreeServices(), P); }},
     {"RecordPanelServices", [] { return UnlessOwnDefault(GetRecordPanelServices(), P); }},
     {"RecordScriptServices", [] { return UnlessOwnDefault(GetRecordScriptServices(), P); }},
     {"RecordRewardBuilders", [] { return UnlessOwnDefault(GetRecordRewardBuilders(), S); }},
@@ -706,11 +706,11 @@ const ProgramPortMethods kProgramPortMethods[] = {
     {"GameUiService",
      [] {
          GameUiService* service = GetGameUiService();
-         // The mode word's service answers the mode word and the object check.
+         // The mode word's service answers the mode word, the object and local player checks and
+         // the status code.
          if (dynamic_cast<GameUiModeWordService*>(service) != nullptr)
              return MethodsWhen(true, 12,
-                                {"GetObjectStatusCode", "FloatFlagsOp", "IntScaleOp", "MakeHandleOp", "LocalPlayerCheck",
-                                 "LocalPlayerOp", "RootForward", "RegistryLookup"});
+                                {"FloatFlagsOp", "IntScaleOp", "MakeHandleOp", "LocalPlayerOp", "RootForward", "RegistryLookup"});
          return MethodsUnlessInstalled(
              service, {"GetObjectStatusCode", "FloatFlagsOp", "IntScaleOp", "MakeHandleOp", "LocalPlayerCheck",
                        "LocalPlayerOp", "ObjectCheck", "ReportedModeWord", "ModeWord", "SetModeWord", "RootForward",
@@ -738,7 +738,7 @@ const ProgramPortMethods kProgramPortMethods[] = {
      [] { return MethodsOf<PlacementAdjustServices>(GetPlacementAdjustServices(), 18, {"SetMarked"}); }},
     {"QuestDialogScripts", [] { return MethodsOf<QuestDialogScripts>(QuestDialogScripts::Get(), 24, {"RecordTest"}); }},
     {"RankTreeServices",
-     [] { return MethodsOf<RankTreeServices>(GetRankTreeServices(), 3, {"TreeNodes", "PointCap", "ShowsRequirements"}); }},
+     [] { return MethodsOf<RankTreeServices>(GetRankTreeServices(), 3, {"PointCap", "ShowsRequirements"}); }},
     {"RecordPanelServices",
      [] {
          return MethodsOf<RecordPanelServices>(GetRecordPanelServices(), 22,
@@ -796,12 +796,11 @@ const ProgramPortMethods kProgramPortMethods[] = {
      [] { return MethodsOf<ProgramTargetMenuServices>(GetTargetMenuServices(), 50, {}); }},
     {"ChatOptionsPort",
      [] {
-         return MethodsOf<ProgramChatOptionsPort>(ChatOptionsPort::Get(), 7, {"GetChatTypeDefault", "GetColorForId"});
+         return MethodsOf<ProgramChatOptionsPort>(ChatOptionsPort::Get(), 7, {"GetColorForId"});
      }},
     {"CommandForwardingPorts",
      [] {
-         return MethodsOf<ProgramCommandForwardingPorts>(GetCommandForwardingPorts(), 9,
-                                                         {"IsActionHeld", "EndHeldAction", "ActionStarted", "ActionEnded"});
+         return MethodsOf<ProgramCommandForwardingPorts>(GetCommandForwardingPorts(), 9, {});
      }},
     {"EffectListServices", [] { return MethodsOf<EffectListServices>(GetEffectListServices(), 4, {}); }},
     {"EntityWindowScripts", [] { return MethodsOf<EntityWindowScripts>(GetEntityWindowScripts(), 40, {"HasMainMenuPanel"}); }},

@@ -231,7 +231,8 @@ NativeStatus UiStatusCode(InterpCallContext* c)
 {
     void* object = ResolveArgumentHandle(c, 1);
     if (object == nullptr) return NativeStatus::Error;
-    return ReturnWord(c, g_ui != nullptr ? g_ui->GetObjectStatusCode(object) : 0);
+    // The code is read from the object as an entity: only the typed form may be handed on as one.
+    return ReturnWord(c, g_ui != nullptr ? g_ui->GetObjectStatusCode(ResolveArgumentEntity(c, 1)) : 0);
 }
 
 // float, bool, bool, bool, object.

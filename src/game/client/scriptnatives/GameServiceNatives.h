@@ -59,7 +59,8 @@ protected:
 // The game UI's operations.
 class GameUiService {
 public:
-    virtual std::uint32_t GetObjectStatusCode(void* object) = 0;
+    // The status code of the world entity the native's object names (null when it names none).
+    virtual std::uint32_t GetObjectStatusCode(void* entity) = 0;
     virtual void FloatFlagsOp(float value, bool a, bool b, bool c, void* object) = 0;
     virtual void IntScaleOp(std::int32_t value, float scale) = 0;
     virtual void MakeHandleOp(std::int32_t value, std::int32_t extra, std::uint32_t& out) = 0;

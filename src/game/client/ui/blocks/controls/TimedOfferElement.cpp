@@ -53,8 +53,9 @@ bool TimedOfferScripts::GetClaimCount(std::int32_t claimKey, std::int32_t& count
 
 bool TimedOfferScripts::CheckOffer(const PropertyCollection&)
 {
-    // The game's check takes a text and an id in the script table, not an offer; an offer is
-    // never blocked on its own.
+    // Call 0x01190003 is read as the script table types it, a text and an id, which is what the
+    // text entry dialog submits through it; run as a check it would submit for the offer on
+    // every refresh. So no call checks an offer and an offer is never blocked on its own.
     return true;
 }
 

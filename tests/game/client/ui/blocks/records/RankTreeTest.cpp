@@ -229,6 +229,38 @@ TEST_F(RankTreeFixture, nodesComeFromTheTreeQueryAndTheSurplusIsNotShown)
     EXPECT_EQ(NodeAt(*panel, 0)->GetState(), RankNodeElement::kAffordable);
 }
 
+// A node query block: the slot fields keep their meaning, the free ones carry the node's slot,
+// thresholds and costs, and a mix-up of any two shows here.
+TEST(RankNodeBlock, aQueryBlockGivesTheNodeItsSlotRanksThresholdsAndSortedCosts)
+{
+    GameInfoBlock block;
+    block.dataId1 = 0x70000011;
+    block.words1[0] = 1;
+    block.words1[1] = 4;
+    block.words2[0] = 2;
+    block.words2[1] = 1;
+    block.words2[2] = 5;
+    block.words2[3] = 3;
+    block.words2[4] = 8;
+    block.word4 = 6;
+    block.numberMap.Set(3, 30);
+    block.numberMap.Set(1, 10);
+    block.numberMap.Set(2, 20);
+    block.text1.SetLiteral(RefWString(u"Swift"), false);
+    const RankNodeRecord node = ReadRankNode(block);
+    EXPECT_EQ(node.slotKey, 4u);
+    EXPECT_EQ(node.key, 0x70000011u);
+    EXPECT_EQ(std::tuple(node.rank, node.minimumRank, node.maximumRank), std::tuple(2, 1, 5));
+    EXPECT_EQ(node.groupKey, 6u);
+    EXPECT_EQ(std::pair(node.groupThreshold, node.treeThreshold), std::pair(3, 8));
+    const std::vector<std::pair<std::int32_t, std::int32_t>> costs = {{1, 10}, {2, 20}, {3, 30}};
+    EXPECT_EQ(node.costs, costs);
+    EXPECT_TRUE(node.prerequisites.empty());
+    EXPECT_TRUE(node.dependents.empty());
+    EXPECT_EQ(node.baseRank, 0);
+    EXPECT_TRUE(node.name.IsLiteral());
+}
+
 TEST_F(RankTreeFixture, spendingNeedsAPointsDisplayAndEnoughPoints)
 {
     services.nodes = {Node(1, 7, 0, 0)};

@@ -33,6 +33,9 @@ public:
         icon = InvalidDID;
         return !ids.empty() && InvokeScript_0107_001E(ids.front(), static_cast<std::int32_t>(count), text);
     }
+    // Script 0x01040001 is read as the script table and the name colour rules type it, the
+    // entity's name-colour code (entity, in/out code): it gives no text for a DataID, and no other
+    // call does, so the label stays empty.
     bool DetailLabel(DID, StringInfo&) override { return false; }
     bool DetailIds(DID id, std::vector<DID>& out) override
     {

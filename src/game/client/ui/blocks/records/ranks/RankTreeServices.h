@@ -1,7 +1,9 @@
 // What a rank tree asks of the game scripts and game data: the nodes of a tree, the tree's point
 // maximum, whether requirement texts are shown, a node's base rank. Behind one narrow seam so
-// tests drive the tree with programmed answers. The script table names no call that lists a
-// tree's nodes or reads its point maximum, so the defaults answer none. Main thread only.
+// tests drive the tree with programmed answers. The nodes come from script 0x0125004A, the one
+// call that answers (tree key, display key) with a list of info blocks; nothing names a call for
+// the point maximum or the requirement rule, so those defaults answer none and true. Main thread
+// only.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +24,15 @@ struct RankNodeRecord {
     std::vector<RankNodeElement::Link> prerequisites, dependents;
     StringInfo name;
 };
+
+class GameInfoBlock;
+
+// A node record from one block of the node query. The block's fields the info-block slots read
+// keep their meaning (id, name, current, minimum and maximum rank, the group number); the fields
+// they leave free carry the node's own: the second number its slot key, the fourth and fifth of
+// the five words its group and tree thresholds, the number map its cost table (rank to points).
+// The block names no prerequisite or dependent ranks, so those stay empty.
+RankNodeRecord ReadRankNode(const GameInfoBlock& block);
 
 class RankTreeServices {
 public:
