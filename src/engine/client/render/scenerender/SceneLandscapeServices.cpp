@@ -58,7 +58,8 @@ void InstallSceneLandscapeServices(bool install)
 {
     if (install) {
         // Answers someone installed before the scene started (a test's) are kept.
-        if (typeid(GetLandscapeServices()) == typeid(LandscapeServices)) SetLandscapeServices(&GetSceneLandscapeServices());
+        const LandscapeServices& installed = GetLandscapeServices();
+        if (typeid(installed) == typeid(LandscapeServices)) SetLandscapeServices(&GetSceneLandscapeServices());
     } else if (&GetLandscapeServices() == &GetSceneLandscapeServices()) {
         SetLandscapeServices(nullptr);
     }
