@@ -152,7 +152,8 @@ std::vector<std::string> TestWorldChatCommands()
     const std::string header = ReadSourceFile("tests/integration/support/TestWorldScripts.h");
     std::vector<std::string> commands;
     // The names are a constant (kXNames) or a local the initialiser counted (xNames).
-    const std::regex registration(R"(RegisterCommand\(\s*as\s*,\s*k?(\w+)Names\s*,)");
+    // (A local may itself begin with a k: "kindGoneNames".)
+    const std::regex registration(R"(RegisterCommand\(\s*as\s*,\s*(?:k(?=[A-Z]))?(\w+)Names\s*,)");
     for (auto it = std::sregex_iterator(scripts.begin(), scripts.end(), registration); it != std::sregex_iterator();
          ++it) {
         std::string stem = (*it)[1];
