@@ -17,6 +17,9 @@
 #include "game/client/ui/roots/gameplay/GamePlayUIServices.h"
 #include "game/client/ui/roots/gameplay/commands/gmActionCommandHandler.h"
 #include "game/client/ui/roots/gameplay/gmGamePlayUI.h"
+#include "engine/client/ui/uielement/system/UIMessage.h"
+#include "game/client/ui/roots/gameplay/theater/TheaterSceneServices.h"
+#include "game/client/ui/roots/gameplay/theater/gmTheaterSceneHandler.h"
 #include "game/client/ui/lcd/gmUILCD_StatusScreen.h"
 #include "game/client/ui/lcd/gmUILCD_TextScreen.h"
 #include "game/client/ui/roots/gameplay/commands/gmShortcutKeyMap.h"
@@ -154,13 +157,14 @@ public:
         out = found->second;
         return true;
     }
-    std::unique_ptr<GamePlayTheater> CreateTheater(UIMessageHandlerBase*, DID) override
+    std::unique_ptr<GamePlayTheater> CreateTheater(UIMessageHandlerBase* host, DID scene) override
     {
+        if (realTheater) return GamePlayUIServices::CreateTheater(host, scene);
         if (!makeTheater) return nullptr;
         return std::make_unique<FakeTheater>(theaterBusy);
     }
 
-    bool hasPlayer = false, kindTwo = true, makeTheater = false, theaterBusy = false;
+    bool hasPlayer = false, kindTwo = true, makeTheater = false, theaterBusy = false, realTheater = false;
     std::uint8_t stamp = 0;
     DID initialScene = InvalidDID;
     std::vector<std::uint32_t> scripts, panels;
@@ -367,6 +371,59 @@ TEST_F(GamePlayRoot, aSceneRequestedByTheGameReportsDoneThroughItsScript)
     root->RecvNotice_PlayScenesDone(); // out of portal space: the theater goes
     EXPECT_EQ(root->GetTheater(), nullptr);
     EXPECT_TRUE(log.Has("gmGamePlayUI::RecvNotice_PlayScenesDone: Calling SAFE_DELETE Theater.\n"));
+}
+
+// One scene of no steps: it ends as soon as its stage is up.
+class OneSceneServices final : public TheaterSceneServices {
+public:
+    static constexpr DID kScene = 0x6C000002;
+    OneSceneServices() { SetTheaterSceneServices(this); }
+    ~OneSceneServices() override { SetTheaterSceneServices(nullptr); }
+    bool LoadSceneDescription(DID scene, TheaterSceneDesc& out) override
+    {
+        out.sequences.assign(1, {});
+        return scene == kScene;
+    }
+};
+
+class OverlayNotices final : public ECM_Game15 {
+public:
+    OverlayNotices() { ECM_Game15::Subscribe(kId_10000108, this); }
+    ~OverlayNotices() override { ECM_Game15::Unsubscribe(kId_10000108, this); }
+    void RecvNotice_10000108(bool ended) override { heard.push_back(ended); }
+    std::vector<bool> heard;
+};
+
+// The path a script's play and cancel take: the root's own theater says the overlay is up, and
+// once the scene has played, leaving portal space takes the theater down and says it ended.
+TEST_F(GamePlayRoot, aPlayedSceneTheScriptCancelsTellsTheOverlayListenersItEndedAsPortalSpaceIsLeft)
+{
+    OneSceneServices scenes;
+    services.realTheater = true;
+    auto root = MakeSettledRoot();
+    OverlayNotices overlay;
+    ECM_Game94::SendNotice_10000079(static_cast<std::int32_t>(0x6C000003));
+    EXPECT_EQ(root->GetTheater(), nullptr) << "a scene with no description makes no theater";
+    EXPECT_TRUE(overlay.heard.empty());
+
+    ECM_Game94::SendNotice_10000079(static_cast<std::int32_t>(OneSceneServices::kScene));
+    auto* theater = dynamic_cast<gmTheaterSceneHandler*>(root->GetTheater());
+    ASSERT_NE(theater, nullptr);
+    EXPECT_EQ(overlay.heard, (std::vector<bool>{false}));
+    ECM_Game94::SendNotice_100001E7();
+    EXPECT_EQ(root->GetTheater(), theater) << "the stage is not up: the scene still holds";
+    EXPECT_TRUE(log.Has("gmGamePlayUI::ExitPortalSpace: waiting for theatrics to complete...\n"));
+    EXPECT_EQ(overlay.heard, (std::vector<bool>{false}));
+
+    UIMessage stageUp;
+    stageUp.type = gmTheaterSceneHandler::kStageUpMessage;
+    stageUp.targetId = gmTheaterSceneHandler::kStage;
+    theater->HandleMessage(stageUp);
+    EXPECT_FALSE(theater->IsBusy());
+    ECM_Game94::SendNotice_100001E7();
+    EXPECT_EQ(root->GetTheater(), nullptr);
+    EXPECT_EQ(overlay.heard, (std::vector<bool>{false, true}));
+    EXPECT_TRUE(log.Has("gmGamePlayUI::ExitPortalSpace_Done: called.\n"));
 }
 
 TEST_F(GamePlayRoot, cancellingWithNoTheaterAndNoSceneFlagsDoesNothing)
