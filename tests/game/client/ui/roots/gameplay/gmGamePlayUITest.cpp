@@ -418,9 +418,9 @@ TEST_F(GamePlayRoot, aPlayedSceneTheScriptCancelsTellsTheOverlayListenersItEnded
     UIMessage stageUp;
     stageUp.type = gmTheaterSceneHandler::kStageUpMessage;
     stageUp.targetId = gmTheaterSceneHandler::kStage;
+    // The scene has nothing to show: it ends as the stage comes up, the held cancel finds the
+    // scenes done, and the root lets the theater go inside the theater's own handling.
     theater->HandleMessage(stageUp);
-    EXPECT_FALSE(theater->IsBusy());
-    ECM_Game94::SendNotice_100001E7();
     EXPECT_EQ(root->GetTheater(), nullptr);
     EXPECT_EQ(overlay.heard, (std::vector<bool>{false, true}));
     EXPECT_TRUE(log.Has("gmGamePlayUI::ExitPortalSpace_Done: called.\n"));

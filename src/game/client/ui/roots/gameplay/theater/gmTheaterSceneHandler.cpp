@@ -59,6 +59,7 @@ gmTheaterSceneHandler::gmTheaterSceneHandler(UIMessageHandlerBase* host, const T
 
 gmTheaterSceneHandler::~gmTheaterSceneHandler()
 {
+    *m_alive = false;
     ECM_Game15::SendNotice_10000108(true);
     RequestUpdates(kCommandUpdates, false);
     if (m_progressWindow != nullptr && m_progressWindow->IsA(kProgressClass) != nullptr)
@@ -110,7 +111,11 @@ int gmTheaterSceneHandler::HandleMessage(UIMessage& message)
 {
     if (message.type == kStageUpMessage && message.targetId == kStage) {
         m_waitingForStage = false;
+        // A scene with nothing left to show ends here, and its end can take this handler down
+        // with it (the root lets its theater go once a held cancel finds the scenes done).
+        const std::shared_ptr<bool> alive = m_alive;
         Start();
+        if (!*alive) return kUIHandledStop;
     } else if (message.type == kMediaFinishedMessage && message.targetId == kMedia) {
         Finish();
         return kUIHandledStop;

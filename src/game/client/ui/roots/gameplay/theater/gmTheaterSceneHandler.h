@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/client/ui/uiframework/UIMainFramework.h"
@@ -61,6 +62,8 @@ private:
     bool m_loadPending = false;
     bool m_waitingForStage = true;
     bool m_running = false;
+    // Cleared when the handler is destroyed, so a call whose work ended the scene can tell.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     double m_stepEndTime = 0.0;
     UIElement* m_stageWindow = nullptr;
     UIElement* m_pictureWindow = nullptr;
