@@ -474,6 +474,13 @@ DID ProgramGamePlayServices::LookupMappedDataID(std::uint32_t selector, std::uin
     return TryLookupMappedDID(selector, key, found) ? found : InvalidDID;
 }
 
+bool ProgramGamePlayServices::HasPendingOperation()
+{
+    // The one operation the game layer holds pending is the enter-world request for the chosen
+    // character, until the root has made its panels and sent it: Escape waits for it.
+    return GetFrontEndData().GetPendingWorldInstance() != kInvalidEntityInstanceID;
+}
+
 void ProgramGamePlayServices::SendPendingInstance()
 {
     // The root asks this once it has made its panels: what only the world's own owners install

@@ -80,6 +80,7 @@ public:
     // The in-game root asks the server to enter the world with the character the front end left
     // pending, once: the pending id is reset as the request goes.
     void SendPendingInstance() override;
+    bool HasPendingOperation() override;
     // Key 0x10000021 of the DID map under selector 10.
     DID TakeInitialScene() override;
     DID LookupMappedDataID(std::uint32_t selector, std::uint32_t key) override;

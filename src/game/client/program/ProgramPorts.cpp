@@ -808,8 +808,7 @@ const ProgramPortMethods kProgramPortMethods[] = {
      [] {
          return MethodsOf<ProgramGamePlayServices>(
              GetGamePlayUIServices(), 67,
-             {"IsCommandEnabled", "RunRegisteredHandler",
-              "HasPendingOperation"},
+             {"IsCommandEnabled", "RunRegisteredHandler"},
              {"StoredLayoutName"});
      }},
     {"GameScreenWorldControls",

@@ -411,4 +411,18 @@ TEST_F(GamePlayScriptsWorld, theStoredLayoutNameIsTheEnteringCharactersListedOne
     EXPECT_EQ(name, u"Raid layout");
 }
 
+// Escape waits while the enter-world request for the chosen character is still to be sent, and
+// only then.
+TEST(ProgramGamePlayPending, theUnsentEnterWorldRequestShouldBeTheGameLayersPendingOperation)
+{
+    ProgramGamePlayServices services;
+    FrontEndData& frontEnd = GetFrontEndData();
+    const InstanceID kept = frontEnd.GetPendingWorldInstance();
+    frontEnd.SetPendingWorldInstance(0x0200000000000001ull);
+    EXPECT_TRUE(services.HasPendingOperation());
+    frontEnd.SetPendingWorldInstance(kInvalidEntityInstanceID);
+    EXPECT_FALSE(services.HasPendingOperation());
+    frontEnd.SetPendingWorldInstance(kept);
+}
+
 } // namespace gameplayscripts_test
