@@ -811,6 +811,12 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
                        "entries, 3 shortcut slots (3 ready, 2 showing an action, the first 0x79000F82)"),
               std::string::npos)
         << log;
+    // The slot's record asks it to check its action with the game, and the game's scripts adjust
+    // that action: the slot keeps it as it is and out of its checks.
+    EXPECT_NE(log.find("ShortcutSlotElement: the game adjusts action 0x79000F82, so the slot shows it unmapped and "
+                       "leaves it out of its checks"),
+              std::string::npos)
+        << log;
     EXPECT_NE(log.find("ShortcutView: quick-slot bars make their slots through the shortcut views"), std::string::npos)
         << log;
     EXPECT_NE(log.find("ShortcutView while the panel was up: 12 views made for the shortcut bars' entries, 1 of them "

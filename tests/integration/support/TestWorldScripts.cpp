@@ -3578,6 +3578,19 @@ std::vector<std::uint8_t> ProgramImage()
     as.Enter(0, 4).OpS(67, -4).OpS(67, -3).OpS(67, -2).OpS(67, -1);
     as.CallNative(kPlayerChatTextNotice, kFourArguments).Op(10);
     as.Op(19);
+    // (an action, the out flag's reference): the game adjusts the panel's shortcut action and no
+    // other; the flag of any other action stays as the caller set it.
+    const std::uint32_t adjustsAction = as.Here();
+    {
+        as.Enter(0, 3).OpS(67, -1);
+        const testsupport::ScriptAssembler::Label other = as.NewLabel();
+        const testsupport::ScriptAssembler::Label adjusted = as.NewLabel();
+        as.Switch32(87, other, {{static_cast<std::int32_t>(kShortcutAction), adjusted}});
+        as.Bind(adjusted);
+        as.PushInt(1).StoreReference(-3);
+        as.Bind(other);
+        as.Op(19);
+    }
     const auto package = [&](std::uint32_t index, std::uint32_t function, std::uint32_t code) {
         std::vector<std::int16_t> exports(function + 1, -1);
         exports[function] = 0;
@@ -3813,7 +3826,13 @@ std::vector<std::uint8_t> ProgramImage()
         exports[kRecordValuesFunction] = 1;
         as.SetClass(kPursePackage, {static_cast<std::int16_t>(kPursePackage), {}, {}, {purse, recordValues}, exports});
     }
-    package(kGambitPackage, kMaxGambitFunction, maxGambits);
+    {
+        std::vector<std::int16_t> exports(kAdjustsActionFunction + 1, -1);
+        exports[kMaxGambitFunction] = 0;
+        exports[kAdjustsActionFunction] = 1;
+        as.SetClass(kGambitPackage, {static_cast<std::int16_t>(kGambitPackage), {}, {}, {maxGambits, adjustsAction},
+                                     exports});
+    }
     package(kClassResourcePackage, kClassResourceFunction, classResource);
     package(kScoreboardColumnPackage, kScoreboardColumnsFunction, scoreboardColumns);
     package(kPluginLoadNoticePackage, kPluginLoadNoticeFunction, pluginLoadNotice);

@@ -337,6 +337,8 @@ constexpr PropertyID kBarListProperty = 0x1000099A, kBarPageOffset = 0x100004FE,
 constexpr PropertyID kSlotFollowsBlocking = 0x100016B5, kSlotRecord = 0x10000D0C, kSlotIconKey = 0x10000B48,
                      kSlotOverlayKey = 0x100012AF, kSlotAction = 0x10000319, kActionUsableKind = 0x10000546,
                      kActionIcon = 0x10000813;
+// The slot's record also asks the slot to check its action with the game (a member of any value).
+constexpr PropertyID kSlotChecksAction = 0x100026CF;
 constexpr DID kShortcutPicture = 0x41000030;
 // The shortcut views' content layout (key 0x10000059): a skill view's content, its action slot
 // with the slot's icon and overlay, an entry's size each.
@@ -523,6 +525,7 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
                                   {kSlotIconKey, PropertyType::Enum},
                                   {kSlotOverlayKey, PropertyType::Enum},
                                   {kSlotAction, PropertyType::UInt32},
+                                  {kSlotChecksAction, PropertyType::Bool},
                                   {kActionUsableKind, PropertyType::Bool},
                                   {kActionIcon, PropertyType::UInt32},
                                   {kEntityTextShown, PropertyType::Enum},
@@ -1021,6 +1024,7 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
         PropertyValue record(kSlotRecord);
         record.GetWritableSubCollection()->SetEnum(kSlotIconKey, kShortcutSlotIcon);
         record.GetWritableSubCollection()->SetEnum(kSlotOverlayKey, kShortcutSlotOverlay);
+        record.GetWritableSubCollection()->SetBool(kSlotChecksAction, true);
         slot.properties.Set(kSlotRecord, record);
     }
     slot.AddChild(Sized(kShortcutSlotIcon, 14, ShortcutSlotPlace::kSize, ShortcutSlotPlace::kSize));

@@ -63,7 +63,8 @@ struct CountdownPlace {
     static constexpr float kLength = 5400.0f;
 };
 // The panel's shortcut slot, right of the countdown: once the player is in, it shows the test
-// world's action, whose icon is a green picture of its own.
+// world's action, whose icon is a green picture of its own. Its record asks it to check the action
+// with the game, whose scripts adjust that action.
 struct ShortcutSlotPlace {
     static constexpr int kX = 400, kY = 734, kSize = 28;
     static constexpr std::uint32_t kColour = 0xFF30C050;

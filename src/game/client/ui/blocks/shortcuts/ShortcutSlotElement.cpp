@@ -3,6 +3,7 @@
 #include <optional>
 #include <utility>
 
+#include "core/log/LogSystem.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
@@ -196,7 +197,17 @@ void ShortcutSlotElement::TakeChildren()
 
 void ShortcutSlotElement::ShowAction(std::uint32_t id)
 {
-    if (id != kInvalid && IsValidAction(id) && g_slotServices.adjusts(id)) id = g_slotServices.adjustedId(id);
+    // One question to the game serves both the slot's own check and the adjusting: a slot whose
+    // layout asks for the check keeps an adjusted action as it is and out of its checks.
+    if (id != kInvalid && g_slotServices.adjusts(id)) {
+        if (m_bindings.GetLayoutFlag())
+            LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                             "ShortcutSlotElement: the game adjusts action 0x%08X, so the slot shows it unmapped and "
+                             "leaves it out of its checks\n",
+                             static_cast<unsigned>(id));
+        else if (!m_blocked)
+            id = g_slotServices.adjustedId(id);
+    }
     SetActionId(id);
 }
 
