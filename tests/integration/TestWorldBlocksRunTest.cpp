@@ -241,7 +241,8 @@ protected:
 
 // "/bank" opens the account storage: each of its two stored items is a row, and each row carries
 // its item's name from the storage's record (light text over the row's orange), where the rows
-// once were bare bars.
+// once were bare bars. The panel's group section keeps its name editor to the group name length
+// of the game data's bank settings, which it reads through the panel that made it.
 TEST_F(TestWorldBlocksScenario, theStorageWindowShouldNameEachStoredItemOnItsRow)
 {
     using B = testworld::BankFrame;
@@ -249,6 +250,10 @@ TEST_F(TestWorldBlocksScenario, theStorageWindowShouldNameEachStoredItemOnItsRow
     const testsupport::Picture before = Shot("storage-before");
     ASSERT_NO_FATAL_FAILURE(Say("/bank"));
     ASSERT_TRUE(WaitForLog("BankRepositoryPanel: kind 2 contents received: 2 items in 1 sections")) << Everything();
+    EXPECT_NE(Log().find("BankGroupSection: the kind 2 storage's group names take up to " +
+                         std::to_string(testworld::kBankGroupNameLength) + " characters"),
+              std::string::npos)
+        << Everything();
     const testsupport::Picture open = ShotUntil("storage", [&](const testsupport::Picture& shot) {
         return BlocksPixelsNear(shot, B::kX, B::kY, B::kWidth, B::kHeight, B::kColour) >= B::kWidth * B::kHeight / 3 &&
                StorageRowBands(shot).size() == 2u;

@@ -1315,7 +1315,8 @@ clcachetest::ClientSetLayout TestWorldLayout()
                             {0x1000001D, PlayerRecordViewPlace::kValueKeys[2]},
                             {kCommandCollectionKey, kCommandCollection},
                             {NpcOfferFrame::kItemObjectKey, NpcOfferFrame::kItemObject},
-                            {kBagPanelSettingsKey, kBagPanelSettings}}));
+                            {kBagPanelSettingsKey, kBagPanelSettings},
+                            {kBankSettingsKey, kBankSettings}}));
     content::AddTestWorldContent(layout);
     return layout;
 }

@@ -7,6 +7,7 @@
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/shared/database/support/DatabaseWriters.h"
 #include "engine/shared/property/MasterProperty.h"
+#include "engine/shared/property/support/PropertyTestWorld.h"
 #include "game/client/ui/items/storage/BankItemSlot.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/world/TestWorldTriggerObject.h"
@@ -110,8 +111,19 @@ void AddTestWorldBank(clcachetest::ClientSetLayout& layout, std::uint32_t dataVe
     rows->AddElement(BankRow(F::kIconRow, kBankIconBar, F::kRowHeight, false));
     ElementDesc section = Element(F::kSection, kSectionClass, 0, 0, F::kListWidth, F::kListHeight);
     section.AddChild(Element(F::kSectionList, kBankListType, 0, 0, F::kListWidth, F::kListHeight));
+    section.AddChild(Element(F::kSectionEditor, kBankTextType, 0, 0, 1, 1));
     rows->AddElement(section);
     layout.localFiles.push_back(LayoutFile(rows, dataVersion));
+
+    if (MasterProperty::Get()->FindDefinition(kBankGroupNameLengthProperty) == nullptr)
+        AddMasterDefinitions(layout, {{kBankGroupNameLengthProperty, PropertyType::Int}});
+    PropertyCollection settings;
+    settings.SetInt(kBankGroupNameLengthProperty, kBankGroupNameLength);
+    datfiletest::BuildFile file;
+    file.id = kBankSettingsProperties;
+    file.version = dataVersion;
+    file.bytes = proptest::WriteDBProperties(DID{kBankSettingsProperties}, settings);
+    layout.gameLogicFiles.push_back(std::move(file));
 
     layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kBankWindowPicture, F::kColour, 32, dataVersion));
     layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kBankRowPicture, F::kRowColour, 32, dataVersion));

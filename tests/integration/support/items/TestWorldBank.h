@@ -3,7 +3,8 @@
 // item rows in both display modes and the group section the panel makes for each group. "/bank"
 // has the player's account storage open (a target record of kind 2): the target window shows, the
 // panel asks the game scripts for the contents, and the scripts' answer lists two stored items,
-// each shown as a row of the panel's group section. The chat line opens it once; the window
+// each shown as a row of the panel's group section, whose name editor (a pixel at its corner)
+// keeps to the name length of the game data's bank settings. The chat line opens it once; the window
 // closes when the player is out of the walking character's reach.
 #pragma once
 
@@ -20,7 +21,8 @@ struct BankFrame {
     static constexpr std::uint32_t kWindow = 0x10001ECD, kClose = 0x10001ED2, kPanel = 0x10001EE7,
                                    kGroupList = 0x10001EDE, kUsedText = 0x10001F7C, kBusy = 0x10002687;
     static constexpr std::uint32_t kTextRow = 0x10002648, kIconRow = 0x10002649, kSection = 0x100025E5,
-                                   kSectionList = 0x100025E7, kSlot = 0x10001EE1, kNameLabel = 0x100000F5;
+                                   kSectionList = 0x100025E7, kSectionEditor = 0x10002646, kSlot = 0x10001EE1,
+                                   kNameLabel = 0x100000F5;
     static constexpr int kNameX = 6;
     static constexpr std::uint32_t kKind = 2;
     static constexpr int kX = 830, kY = 420, kWidth = 170, kHeight = 160;
@@ -39,6 +41,13 @@ inline constexpr std::uint64_t kBankContainer = 0x70000321;
 inline constexpr std::uint64_t kBankItems[2] = {0x70000322, 0x70000323};
 inline constexpr std::int32_t kBankItemQuantities[2] = {3, 1};
 inline constexpr std::uint32_t kBankCapacity = 10;
+// The game data's bank settings (the property object map 10 names under kBankSettingsKey, stored
+// as kBankSettingsProperties): a group's name takes up to kBankGroupNameLength characters, which
+// each group section's name editor keeps to.
+inline constexpr std::uint32_t kBankSettings = 0x70000330, kBankSettingsProperties = 0x79000330;
+inline constexpr std::uint32_t kBankSettingsKey = 0x100000FD;
+inline constexpr std::uint32_t kBankGroupNameLengthProperty = 0x10003B37;
+inline constexpr std::int32_t kBankGroupNameLength = 24;
 
 void AddTestWorldBank(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion);
 

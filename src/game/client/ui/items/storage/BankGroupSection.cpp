@@ -1,5 +1,6 @@
 #include "game/client/ui/items/storage/BankGroupSection.h"
 
+#include "core/log/LogSystem.h"
 #include "engine/client/ui/uicontrol/UIControlWindows.h"
 #include "engine/client/ui/uicontrol/UIElement_TreeView.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
@@ -68,7 +69,12 @@ void BankGroupSection::ApplyNameLength()
 {
     if (m_editor == nullptr) return;
     const std::int32_t length = m_owner != nullptr ? m_owner->Services().GroupNameLength() : kDefaultNameLength;
-    m_editor->SetIntProperty(textprop::kMaxLength, length > 0 ? length : kDefaultNameLength);
+    const std::int32_t applied = length > 0 ? length : kDefaultNameLength;
+    m_editor->SetIntProperty(textprop::kMaxLength, applied);
+    if (m_owner != nullptr)
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "BankGroupSection: the kind %u storage's group names take up to %d characters\n",
+                         m_owner->GetKind(), applied);
 }
 
 void BankGroupSection::UpdateChildren()
