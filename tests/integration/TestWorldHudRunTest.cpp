@@ -661,8 +661,10 @@ HudBagSlotLook LookAtBagSlot(const testsupport::Picture& shot, int cellLeft, int
 // F2 to F6 open bags 2 to 6 one at a time, each in its own window below the backpack's: each
 // shows the one slot the scripts stored for it in the first cell of its grid, and in it the item
 // the server filed there, the item's own icon in the middle of the slot's face (no other item's);
-// the next cell is empty, and the second press hides the bag again. (Bags 2 to 6 once held no
-// slot; later their slots showed a bare face, as the player's items never reached the bags.)
+// the next cell is empty, and the second press hides the bag again. The item reaches its slot
+// only through the bag's grid, which the window binds to the player's inventory: unbound, the
+// slot shows its bare face. (Bags 2 to 6 once held no slot; later their slots showed a bare face,
+// as the player's items never reached the bags.)
 TEST_F(TestWorldHudScenario, eachOtherBagsKeyShouldShowThatBagWithTheItemInTheSlotTheScriptsStoredForIt)
 {
     using B = testworld::BagWindowFrame;
