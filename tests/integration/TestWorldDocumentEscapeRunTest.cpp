@@ -21,6 +21,7 @@
 #include "integration/support/XKeyPress.h"
 #include "integration/support/character/TestWorldCharacterMenu.h"
 #include "integration/support/prompts/TestWorldNpcPrompts.h"
+#include "integration/support/world/TestWorldTargetActions.h"
 #include "support/TempHome.h"
 
 namespace {
@@ -295,3 +296,24 @@ TEST_F(TestWorldTargetEscapeScenario, escapeWithATargetShouldLetTheTargetGoAndOp
         << "Escape selected the walker again";
     EndCleanly();
 }
+
+// Assist (';') with the walker as the player's target takes on the walker's own choice of target:
+// the walker has the player as its target, so the player becomes its own target.
+TEST_F(TestWorldTargetEscapeScenario, assistShouldSelectTheTargetsOwnTarget)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    Press(0xFF09); // Tab
+    ASSERT_TRUE(WaitForLog("WorldView: the player's target is now 0x5000000000000040")) << Everything();
+    testworld::SendOwnTarget(m_server, testworld::world::kWalker, testworld::kFirstCharacter);
+    // The walker's choice arrives with the next round; assist until the game layer reads it.
+    const std::string assisted = "WorldView: assist: the target of 0x5000000000000040 is 0x0200000000000001";
+    for (const auto until = testsupport::Deadline(15s);
+         Log().find(assisted) == std::string::npos && std::chrono::steady_clock::now() < until;) {
+        Press(0x003B); // ;
+        std::this_thread::sleep_for(500ms);
+    }
+    ASSERT_TRUE(WaitForLog(assisted)) << Everything();
+    EXPECT_TRUE(WaitForLog("WorldView: the player's target is now 0x0200000000000001 (the player)")) << Everything();
+    EndCleanly();
+}
+

@@ -826,6 +826,7 @@ constexpr DefaultBinding kDefaultBindings[] = {
     {kTargetNearestAction, kTargetNearestKeyCode}, // Tab: the nearest object becomes the target
     {kTargetSelfAction, kTargetSelfKeyCode},       // F1: the player itself
     {kTargetNextAction, kTargetNextKeyCode},       // ]: the next object around the player
+    {kAssistAction, kAssistKeyCode},               // ;: the target's own target
     {kBagsAction, kBagsKeyCode},                   // X: the bag windows
     {kOtherBagActions[0], kOtherBagKeyCodes[0]},   // F2 to F6: bags 2 to 6, each by itself
     {kOtherBagActions[1], kOtherBagKeyCodes[1]},
@@ -898,7 +899,7 @@ constexpr TextBinding kTextBindings[] = {
 constexpr std::uint32_t kInterfaceActions[] = {kScreenshotAction, 162, 145, kOptionsAction, 99, 75, 127, 108, 58, 57,
                                                kGameWindowAction, kSocialWindowAction, kRecordListAction, kCraftingAction,
                                                kRecordCollectionAction, kWorldMapAction, kTargetNearestAction, kTargetSelfAction,
-                                               kTargetNextAction, kBagsAction, kOtherBagActions[0], kOtherBagActions[1],
+                                               kTargetNextAction, kAssistAction, kBagsAction, kOtherBagActions[0], kOtherBagActions[1],
                                                kOtherBagActions[2], kOtherBagActions[3], kOtherBagActions[4], kStatWindowAction,
                                                kMountWindowAction, kCollectionWindowAction, kMailWindowAction,
                                                kRollToggleAction, kItemCollectionAction, kPluginWindowAction, 146, 49, 29, 113,

@@ -153,6 +153,9 @@ inline constexpr std::uint32_t kTargetSelfKeyCode = 0x3B;
 // The target list's next valid target from the player's present one (nearer ones first), on ']'.
 inline constexpr std::uint32_t kTargetNextAction = 0x100000A6;
 inline constexpr std::uint32_t kTargetNextKeyCode = 0x1B;
+// Assist: the player takes its target's own target, on ';'.
+inline constexpr std::uint32_t kAssistAction = 0x10000086;
+inline constexpr std::uint32_t kAssistKeyCode = 0x27;
 
 // The front end's character request record (a run's QORIN_CHARACTER_REQUEST makes it): the
 // alternate play mode's switch and the character asked for.

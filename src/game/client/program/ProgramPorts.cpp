@@ -986,7 +986,7 @@ const ProgramPortMethods kProgramPortMethods[] = {
      [] {
          return MethodsOf<ProgramWorldViewServices>(
              GetWorldViewServices(), 48,
-             {"AssistTarget", "CancelGroundTarget"});
+             {"CancelGroundTarget"});
      }},
 };
 

@@ -111,8 +111,9 @@ void AddTestWorldTargetActions(clcachetest::ClientSetLayout& layout, std::uint32
 
 namespace {
 
-// The three properties in the order the panel needs them, each handed to `send`.
-template <typename Send> void ForEachTargetActionProperty(Send&& send)
+// Runs `pack` with the definitions of the panel's three properties in the process's property
+// table, which packing a property value needs; a table installed only for it goes again after.
+template <typename Pack> void WithTargetActionDefinitions(Pack&& pack)
 {
     RegisterEntityRequestMessages();
     MasterProperty* installed = MasterProperty::Get();
@@ -125,20 +126,28 @@ template <typename Send> void ForEachTargetActionProperty(Send&& send)
                                    std::pair{kTargetActionKind, PropertyType::Enum},
                                    std::pair{kTargetActionTargetOf, PropertyType::InstanceID}})
         if (table->FindDefinition(id) == nullptr) table->AddDefinition(proptest::MakeDefinition(id, type));
-    // The player's own target first, so that the group the panel hears of later finds it.
-    PropertyValue targetOf(kTargetActionTargetOf);
-    targetOf.SetInstanceID(world::kWalker);
-    send(new EntityPropertySetMessage(targetOf));
-    PropertyValue kind(kTargetActionKind);
-    kind.SetEnum(kTargetActionBothKinds);
-    send(new EntityPropertySetMessage(kind));
-    PropertyValue mode(kTargetActionMode);
-    mode.SetEnum(kTargetActionReadyMode);
-    send(new EntityPropertySetMessage(mode));
+    pack();
     if (installed == nullptr) {
         MasterProperty::ResetGlobal();
         table->Release();
     }
+}
+
+// The three properties in the order the panel needs them, each handed to `send`.
+template <typename Send> void ForEachTargetActionProperty(Send&& send)
+{
+    WithTargetActionDefinitions([&] {
+        // The player's own target first, so that the group the panel hears of later finds it.
+        PropertyValue targetOf(kTargetActionTargetOf);
+        targetOf.SetInstanceID(world::kWalker);
+        send(new EntityPropertySetMessage(targetOf));
+        PropertyValue kind(kTargetActionKind);
+        kind.SetEnum(kTargetActionBothKinds);
+        send(new EntityPropertySetMessage(kind));
+        PropertyValue mode(kTargetActionMode);
+        mode.SetEnum(kTargetActionReadyMode);
+        send(new EntityPropertySetMessage(mode));
+    });
 }
 
 } // namespace
@@ -152,6 +161,15 @@ void QueueTestWorldTargetActions(testsupport::TestWorldServer& server, std::chro
 {
     ForEachTargetActionProperty(
         [&](NetMessage* message) { server.SendAfterEntry(message, kFirstCharacter, after, true); });
+}
+
+void SendOwnTarget(testsupport::TestWorldServer& server, std::uint64_t object, std::uint64_t target)
+{
+    WithTargetActionDefinitions([&] {
+        PropertyValue targetOf(kTargetActionTargetOf);
+        targetOf.SetInstanceID(target);
+        server.Send(new EntityPropertySetMessage(targetOf), object);
+    });
 }
 
 } // namespace testworld

@@ -51,5 +51,7 @@ void SendTargetActionProperties(testsupport::TestWorldServer& server);
 // The same, queued for a moment after the world entry: the test world a player starts is in the
 // ready mode by then, so "/targets" has a group to show.
 void QueueTestWorldTargetActions(testsupport::TestWorldServer& server, std::chrono::milliseconds after);
+// Another object's own choice of target (its 0x10000FC1), which the player's assist takes on.
+void SendOwnTarget(testsupport::TestWorldServer& server, std::uint64_t object, std::uint64_t target);
 
 } // namespace testworld

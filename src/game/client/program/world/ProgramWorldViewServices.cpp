@@ -229,6 +229,14 @@ InstanceID ProgramWorldViewServices::PlayerInstance(std::uint32_t property)
     return ReadEntityInstance(GetLocalPlayerEntity(), property);
 }
 
+InstanceID ProgramWorldViewServices::AssistTarget(InstanceID object)
+{
+    // An object's own choice of target is its target property, the one the player's own target
+    // is kept in.
+    constexpr std::uint32_t kOwnTargetProperty = 0x10000FC1;
+    return ReadEntityInstance(EntityOf(object), kOwnTargetProperty);
+}
+
 bool ProgramWorldViewServices::ScriptAccepts(std::uint32_t function, InstanceID first, InstanceID second)
 {
     switch (function) {

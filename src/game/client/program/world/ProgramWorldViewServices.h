@@ -48,6 +48,7 @@ public:
     void WatchPlayerProperty(std::uint32_t property) override;
     void StopWatchingProperties() override;
     InstanceID PlayerInstance(std::uint32_t property) override;
+    InstanceID AssistTarget(InstanceID object) override;
     bool ScriptAccepts(std::uint32_t function, InstanceID first, InstanceID second) override;
     InstanceID ScriptReturnsId(std::uint32_t function, InstanceID first) override;
     void CallScript(std::uint32_t function, InstanceID first, InstanceID second) override;

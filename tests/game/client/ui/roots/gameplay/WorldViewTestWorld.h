@@ -115,6 +115,11 @@ public:
         return it != objects.end() && it->second.scriptAccepts;
     }
     InstanceID ScriptReturnsId(std::uint32_t, InstanceID) override { return nearest; }
+    InstanceID AssistTarget(InstanceID object) override
+    {
+        const auto it = ownTargets.find(object);
+        return it == ownTargets.end() ? 0 : it->second;
+    }
     void CallScript(std::uint32_t function, InstanceID first, InstanceID second) override
     {
         calls.push_back({function, first, second});
@@ -180,6 +185,8 @@ public:
     std::map<std::uint32_t, float> floats;
     bool longRange = false;
     InstanceID nearest = 0;
+    // Each object's own target, as the game layer reads it.
+    std::map<InstanceID, InstanceID> ownTargets;
     double now = 0.0;
     std::vector<ScriptCall> asked, calls;
     std::vector<std::pair<std::uint32_t, InstanceID>> clicks;

@@ -109,6 +109,36 @@ TEST_F(WorldView, keyActionsSelectThroughTheSelectionScript)
     EXPECT_TRUE(services.calls.empty());
 }
 
+// Assist selects the target's own target; nothing happens without a target of another, with the
+// player as its own target, with targeting off, or when the target's target is gone or unknown.
+TEST_F(WorldView, assistSelectsTheTargetsOwnTargetOnlyWhenThereIsOneAlive)
+{
+    constexpr std::uint32_t kAssist = 0x10000086;
+    services.objects[0x40] = FakeObject{};
+    services.objects[0x41] = FakeObject{};
+    services.ownTargets[0x40] = 0x41;
+    handler->OnUpdateRequest(gmWorldViewHandler::kStartedKind, kAssist);
+    EXPECT_TRUE(services.calls.empty()) << "assist with no target";
+    handler->RecvNotice_10000113(nullptr, kViewPlayer);
+    handler->OnUpdateRequest(gmWorldViewHandler::kStartedKind, kAssist);
+    EXPECT_TRUE(services.calls.empty()) << "assist with the player its own target";
+
+    handler->RecvNotice_10000113(nullptr, 0x40);
+    handler->OnPlayerBoolChanged(gmWorldViewHandler::kTargetingProperty, false);
+    handler->OnUpdateRequest(gmWorldViewHandler::kStartedKind, kAssist);
+    EXPECT_TRUE(services.calls.empty()) << "assist with targeting off";
+    handler->OnPlayerPropertyRemoved(gmWorldViewHandler::kTargetingProperty);
+    handler->OnUpdateRequest(gmWorldViewHandler::kStartedKind, kAssist);
+    EXPECT_EQ(services.calls.back(), (ScriptCall{gmWorldViewHandler::kSelectScript, kViewPlayer, 0x41}));
+
+    services.calls.clear();
+    services.objects[0x41].live = false;
+    handler->OnUpdateRequest(gmWorldViewHandler::kStartedKind, kAssist);
+    services.ownTargets.erase(0x40);
+    handler->OnUpdateRequest(gmWorldViewHandler::kStartedKind, kAssist);
+    EXPECT_TRUE(services.calls.empty()) << "assist picked a gone or unknown object";
+}
+
 TEST_F(WorldView, selectsItselfOrTheScriptsNearestAndTheAttackerWhenAllowed)
 {
     services.nearest = 0x77;

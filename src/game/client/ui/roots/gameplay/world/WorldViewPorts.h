@@ -78,8 +78,8 @@ public:
     virtual InstanceID ScriptReturnsId(std::uint32_t, InstanceID) { return kInvalidEntityInstanceID; }
     virtual void CallScript(std::uint32_t, InstanceID, InstanceID) {}
     virtual void CallScriptValues(std::uint32_t, std::int32_t, std::int32_t) {}
-    // The target of the player's present target (assist).
-    virtual void AssistTarget() {}
+    // The assist lookup: the target the given object has chosen itself (invalid when none).
+    virtual InstanceID AssistTarget(InstanceID) { return kInvalidEntityInstanceID; }
 
     // --- World manager, input and element manager ---------------------------------------------
     virtual void AttachPickCallback(class gmWorldPickCallback*) {}

@@ -157,6 +157,20 @@ void gmWorldViewHandler::OnTargetAction(std::uint32_t action)
     Select(FindCycleTarget(m_services, player, m_playerTarget, action));
 }
 
+// Assist: the player takes on the target of its own present target, as a follower of a leader
+// does, through the same selection as every other target command.
+void gmWorldViewHandler::Assist()
+{
+    const InstanceID player = m_services.LocalPlayer();
+    if (player == kInvalidEntityInstanceID || !m_targetingEnabled) return;
+    if (m_playerTarget == kInvalidEntityInstanceID || m_playerTarget == player) return;
+    const InstanceID assisted = m_services.AssistTarget(m_playerTarget);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "WorldView: assist: the target of 0x%016llX is 0x%016llX\n",
+                     static_cast<unsigned long long>(m_playerTarget), static_cast<unsigned long long>(assisted));
+    if (assisted == kInvalidEntityInstanceID || !m_services.IsLive(assisted)) return;
+    Select(assisted);
+}
+
 // --- Notices ------------------------------------------------------------------------------------
 
 void gmWorldViewHandler::RecvNotice_10000169()
@@ -388,7 +402,7 @@ void gmWorldViewHandler::OnUpdateRequest(std::uint32_t kind, std::uintptr_t argu
         if (IsTargetAction(action))
             OnTargetAction(action);
         else if (action == kAssist)
-            m_services.AssistTarget();
+            Assist();
     } else if (kind == kUpdateKind) {
         if (m_groundTargeting) UpdateGroundTargetMarker();
         CheckTargetRange();

@@ -43,6 +43,7 @@ public:
     void GetGroundTargetPosition(Position& out) const { out = m_targetPosition; }
 
     void OnTargetAction(std::uint32_t action);
+    void Assist();
     void OnPickResult(std::span<const InstanceID> objects);
 
     int HandleMessage(UIMessage& message) override;
