@@ -617,7 +617,9 @@ TEST_F(TestWorldRecordsScenario, thePinnedEffectsIconShouldPulse)
 // With the walker the player's target (Tab), the target panel hands the walker's id to its effect
 // icon list, which reads the walker's effects from the scripts (none yet). "/ward" puts an effect
 // on the walker in the scripts' bookkeeping and tells the game the walker's effects changed: the
-// list reads them again and shows the ward.
+// list reads them again and shows the ward. "/theater" then plays a scene of the test world's own,
+// which the theater scripts cancel once it has played: the game UI lets the theater go, and its end
+// tells the list that a scene held the game view, so the list reads the walker's effects once more.
 TEST_F(TestWorldRecordsScenario, theTargetsEffectListShouldShowAnEffectAddedAfterItsFirstFill)
 {
     constexpr unsigned long kTargetWalkerKey = 0xFF09; // XK_Tab
@@ -638,6 +640,24 @@ TEST_F(TestWorldRecordsScenario, theTargetsEffectListShouldShowAnEffectAddedAfte
     ASSERT_NO_FATAL_FAILURE(Say("/ward"));
     EXPECT_TRUE(WaitForLog(warded)) << Everything();
     EXPECT_TRUE(WaitForLog(shown)) << Everything();
+    char scene[80];
+    std::snprintf(scene, sizeof scene, "gmGamePlayUI::RecvNotice_PlayScene: scene: 0x%08X", testworld::kTheaterScene);
+    const std::string played = "gmGamePlayUI::RecvNotice_PlayScenesDone: Calling gTheaterSystem::CallIFun_HandlePlayScenesDone.";
+    const std::string heard = "ProgramGamePlayServices: the theater scripts hear the scenes are done (finished)";
+    const std::string cancelled = "gmGamePlayUI::RecvNotice_CancelScene: called.";
+    const std::string sceneEnded =
+        std::string("EffectIconList ") + holder + ": a scene that held the game view ended; reading the effects again";
+    EXPECT_EQ(Log().find(sceneEnded), std::string::npos) << "a scene ended before one played";
+    const std::size_t cancelsBefore = Occurrences(cancelled), readsBefore = Occurrences(warded);
+    ASSERT_NO_FATAL_FAILURE(Say("/theater"));
+    ASSERT_TRUE(WaitForLog(scene)) << Everything();
+    ASSERT_TRUE(WaitForLog(played)) << Everything();
+    ASSERT_TRUE(WaitForAnother(cancelled, cancelsBefore)) << Everything();
+    EXPECT_TRUE(WaitForLog(sceneEnded)) << Everything();
+    EXPECT_TRUE(WaitForAnother(warded, readsBefore)) << Everything();
+    EXPECT_TRUE(WaitForLog(heard)) << Everything();
+    const std::string log = Log();
+    EXPECT_LT(log.find(played), log.find(sceneEnded)) << "the list heard the scene end before it played";
     EndCleanly();
 }
 

@@ -175,6 +175,8 @@ constexpr std::uint16_t kUsedAtMember = 1, kUsedSkillMember = 3, kInPartyMember 
 constexpr std::uint16_t kRecraftedMember = 5;
 // Whether "ward" put its effect on (0 until then): the player holds the scripts' bookkeeping.
 constexpr std::uint16_t kWardedMember = 6;
+// The theater package: function 1 describes a scene, function 2 hears that the scenes played.
+constexpr std::uint32_t kTheaterPackage = 0x017D, kSceneInfoFunction = 1, kScenesDoneFunction = 2;
 // The action package's two readiness answers (functions 0x101 and 0x102, one action each) that
 // the targeted action element asks: every action is ready.
 constexpr std::uint32_t kActionPackage = 0x017A, kActionReadyA = 0x101, kActionReadyB = 0x102;
@@ -1534,6 +1536,9 @@ std::vector<std::uint8_t> ProgramImage()
     as.AddString(kTrackedStateCommand);
     const std::uint32_t progressRecordNames = as.StringCount();
     as.AddString(kProgressRecordCommand);
+    // ui269R commands
+    const std::uint32_t theaterNames = as.StringCount();
+    as.AddString(kTheaterCommand);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
@@ -1650,6 +1655,8 @@ std::vector<std::uint8_t> ProgramImage()
     RegisterCommand(as, gameCountNames, kGameCountFunction);
     RegisterCommand(as, trackedStateNames, kTrackedStateFunction);
     RegisterCommand(as, progressRecordNames, kProgressRecordFunction);
+    // ui269R commands
+    RegisterCommand(as, theaterNames, kTheaterFunction);
     // The player used the walker's first skill as it entered the world.
     as.CallNative(kClockNow, 0).Op(81, kUsedAtMember).Op(11, 2);
     as.PushInt(static_cast<std::int32_t>(kControlledSkills[0])).Op(80, kUsedSkillMember).Op(10);
@@ -2246,6 +2253,33 @@ std::vector<std::uint8_t> ProgramImage()
         constexpr std::uint32_t kProgressAddedNotice = 0x07980001, kProgressRemovedNotice = 0x07980005;
         as.Enter(0, 3).PushInt(kProgressRecord).CallNative(kProgressAddedNotice, kOneArgument).Op(10);
         as.PushInt(kProgressRecord).CallNative(kProgressRemovedNotice, kOneArgument).Op(10).Op(19);
+    }
+    // ui269R commands
+    // "theater" (self, the text, the words): the scene plays (its one argument, the scene).
+    // The scenes done (no arguments): the scene is cancelled.
+    constexpr std::uint32_t kPlaySceneNotice = 0x01610001, kCancelSceneNotice = 0x01610002;
+    const std::uint32_t theater = as.Here();
+    as.Enter(0, 3).PushInt(static_cast<std::int32_t>(kTheaterScene)).CallNative(kPlaySceneNotice, kOneArgument);
+    as.Op(10).Op(19);
+    const std::uint32_t scenesDone = as.Here();
+    as.Enter(0, 0).CallNative(kCancelSceneNotice, 0).Op(10).Op(19);
+    // (the scene, the description's reference): the theater's scene, and only it, is one keyframe
+    // of its act that shows nothing (a native's first argument is the last one pushed: the scene,
+    // then the act or the keyframe). Local 0: the keyframe.
+    const std::uint32_t sceneInfo = as.Here();
+    {
+        constexpr std::uint32_t kKeyframeType = 424, kSetSceneAct = 0x01AB0008, kAddSceneKeyframe = 0x01AB0009;
+        const testsupport::ScriptAssembler::Label other = as.NewLabel();
+        const testsupport::ScriptAssembler::Label own = as.NewLabel();
+        as.Enter(1, 3).OpS(67, -1);
+        as.Switch32(87, other, {{static_cast<std::int32_t>(kTheaterScene), own}});
+        as.Bind(own);
+        as.PushInt(kTheaterSceneAct).LoadReference(-3).CallNative(kSetSceneAct, kTwoArguments);
+        as.Op(14).Word(kKeyframeType).OpS(72, 0);
+        as.OpS(67, 0).LoadReference(-3).CallNative(kAddSceneKeyframe, kTwoArguments).Op(10);
+        as.PushInt(1).Op(17);
+        as.Bind(other);
+        as.PushInt(0).Op(17);
     }
     // "countdowns" (self, the text, the words): the player's countdown entries arrive, the test
     // data's countdown object's array in the player's notice (a native's first argument is the
@@ -3493,7 +3527,9 @@ std::vector<std::uint8_t> ProgramImage()
                   aim, ward, recordState,
                   // gal273d commands
                   eventEnd, statCount, closeWindow, kindGone, layoutText, gameCount, trackedState,
-                  progressRecord},
+                  progressRecord,
+                  // ui269R commands
+                  theater},
                  {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, 20, 9, 15, 14, 16, 13, 10, 12, 11, -1, 17, 21, 19,
                   18, -1, 23, 22, 24, 25, 26, 27, 28, -1, -1, -1, -1, 30, 29, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40,
                   41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, -1, -1, -1, -1, -1, -1, -1, -1, -1, 56,
@@ -3510,7 +3546,9 @@ std::vector<std::uint8_t> ProgramImage()
                   // ui269M commands
                   90, 91, 92,
                   // gal273d commands
-                  93, 94, 95, 96, 97, 98, 99, 100}});
+                  93, 94, 95, 96, 97, 98, 99, 100,
+                  // ui269R commands
+                  101}});
     // The database form of saved state names members: the player's layout member.
     as.SetMemberTable(1, static_cast<std::uint32_t>(kPlayerClass),
                       {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});
@@ -3975,6 +4013,13 @@ std::vector<std::uint8_t> ProgramImage()
     as.SetClass(static_cast<std::uint32_t>(kTargetingPackage),
                 {kTargetingPackage, {}, {}, {select, nearest, dismissAlert, confirmAnswer, newestTellPartner},
                  targetingExports});
+    // ui269R functions
+    {
+        std::vector<std::int16_t> exports(kScenesDoneFunction + 1, -1);
+        exports[kSceneInfoFunction] = 0;
+        exports[kScenesDoneFunction] = 1;
+        as.SetClass(kTheaterPackage, {static_cast<std::int16_t>(kTheaterPackage), {}, {}, {sceneInfo, scenesDone}, exports});
+    }
     std::vector<std::int32_t> chain(static_cast<std::size_t>(kTargetingPackage) + 1, -1);
     chain[static_cast<std::size_t>(kPlayerClass)] = kRuntimeBaseClass;
     chain[static_cast<std::size_t>(kWalkerClass)] = kRuntimeBaseClass;

@@ -839,6 +839,17 @@ inline constexpr char16_t kTrackedStateCommand[] = u"trackedstate";
 inline constexpr std::uint32_t kProgressRecordFunction = (std::uint32_t{224} << 16) | 178;
 inline constexpr char16_t kProgressRecordCommand[] = u"progressrecord";
 inline constexpr std::int32_t kProgressRecord = 0x7E00C2A0;
+// ui269R commands
+// "theater" has the game play scene kTheaterScene (notice 0x10000079 through its native 0x01610001):
+// the theater package (0x017D) describes that scene, and no other, as one keyframe of act
+// kTheaterSceneAct with nothing to show, so the theater plays it on its stage. Told the scenes are
+// done (function 2), the package cancels the scene (notice 0x100001E7 through its native
+// 0x01610002): the game UI lets the finished theater go, which tells the overlay listeners the
+// scene is over (0x10000108).
+inline constexpr std::uint32_t kTheaterFunction = (std::uint32_t{224} << 16) | 179;
+inline constexpr char16_t kTheaterCommand[] = u"theater";
+inline constexpr std::uint32_t kTheaterScene = 0x6C000002;
+inline constexpr std::int32_t kTheaterSceneAct = 0x7E00C2B0;
 
 // The program, its map entry, the player's script data object with its properties, and the
 // chat strings.

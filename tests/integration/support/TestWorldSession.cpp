@@ -106,6 +106,7 @@
 #include "integration/support/panels/TestWorldDeveloperPanel.h"
 #include "integration/support/panels/TestWorldGameWindow.h"
 #include "integration/support/frontend/TestWorldCredits.h"
+#include "integration/support/world/TestWorldTheaterStage.h"
 #include "integration/support/items/TestWorldBagWindow.h"
 #include "integration/support/prompts/TestWorldDialogs.h"
 #include "integration/support/character/TestWorldPortrait.h"
@@ -1223,6 +1224,7 @@ clcachetest::ClientSetLayout TestWorldLayout()
     AddTestWorldOptions(layout, kDataVersion);
     AddTestWorldGameWindow(layout, kDataVersion);
     AddTestWorldCredits(layout, kDataVersion);
+    AddTestWorldTheaterStage(layout, kDataVersion);
     AddTestWorldCharacterMenu(layout, kDataVersion);
     AddTestWorldCommandMenu(layout, kDataVersion);
     AddTestWorldSupportPanel(layout, kDataVersion);

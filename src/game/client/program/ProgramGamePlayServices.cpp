@@ -519,6 +519,15 @@ DID ProgramGamePlayServices::TakeInitialScene()
 
 void ProgramGamePlayServices::RunScript(std::uint32_t function, std::int32_t)
 {
+    if (function == gmGamePlayUI::kScriptScenesDone) {
+        // The theater scripts decide what follows the scenes they asked for: another one, or the
+        // scene's end, which lets the theater go.
+        const RunStatus status = InvokeScript_017D_0002();
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "ProgramGamePlayServices: the theater scripts hear the scenes are done (%s)\n",
+                         ScriptRunText(status));
+        return;
+    }
     if (function != gmGamePlayUI::kScriptSceneStart) return;
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                      "ProgramGamePlayServices: the world is ready after the initial scene; the scene is cancelled\n");

@@ -23,6 +23,7 @@
 #include "engine/shared/notice/support/NoticeTestSources.h"
 #include "game/client/program/ProgramCommandForwardingPorts.h"
 #include "game/client/program/ProgramGamePlayServices.h"
+#include "game/client/ui/roots/gameplay/gmGamePlayUI.h"
 #include "game/client/ui/blocks/services/FrontEndData.h"
 #include "support/gameui/ScopedDefinitions.h"
 #include "game/client/program/gameplay/ProgramVitalsPanelScripts.h"
@@ -128,6 +129,18 @@ TEST_F(GamePlayScriptsWorld, theShortcutSlotScriptTakesTheSlotAndItsSource)
     EXPECT_NE(std::find(pushed.begin(), pushed.end(), 14), pushed.end()) << "the slot did not reach the script";
     services.RunScriptWith(0x01790007, 1, 1);
     EXPECT_EQ(scripts.calls, 1u);
+}
+
+// The root's word that the scenes it played are done reaches the theater scripts, which decide
+// what follows; the root's other theater calls stay the program's own.
+TEST_F(GamePlayScriptsWorld, theScenesDoneCallReachesTheTheaterScripts)
+{
+    ProgramGamePlayServices services;
+    services.RunScript(gmGamePlayUI::kScriptScenesDone);
+    ASSERT_EQ(scripts.calls, 1u);
+    EXPECT_EQ(scripts.calledId, 0x017D0002u);
+    services.RunScript(gmGamePlayUI::kScriptSceneCancel);
+    EXPECT_EQ(scripts.calls, 1u) << "the cancel call ran a script";
 }
 
 TEST(GamePlayPluginUnloading, leavingTheWorldUnloadsThroughTheInstalledPluginHost)

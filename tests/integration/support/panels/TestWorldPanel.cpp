@@ -63,6 +63,7 @@
 #include "integration/support/plugins/TestWorldPluginWindow.h"
 #include "integration/support/panels/TestWorldGameWindow.h"
 #include "integration/support/frontend/TestWorldCredits.h"
+#include "integration/support/world/TestWorldTheaterStage.h"
 #include "integration/support/social/TestWorldListings.h"
 #include "integration/support/items/TestWorldBagWindow.h"
 #include "integration/support/TestWorldTexts.h"
@@ -1783,7 +1784,8 @@ std::vector<std::pair<std::uint32_t, DID>> TestWorldLayoutMapEntries()
         {kCountdownListLayoutKey, kCountdownListLayout},
         {kNpcEntriesLayoutKey, kNpcEntriesLayout},
         {kNoticeListRowsLayoutKey, kNoticeListRowsLayout},
-        {TryOnDialogFrame::kRowLayoutKey, TryOnDialogFrame::kRowLayout}};
+        {TryOnDialogFrame::kRowLayoutKey, TryOnDialogFrame::kRowLayout},
+        {TheaterStagePlace::kLayoutKey, TheaterStagePlace::kLayout}};
 }
 
 bool IsTestWorldRanksRequest(std::uint32_t typeId, const std::vector<std::uint8_t>& packed)

@@ -452,7 +452,11 @@ void EffectIconList::OnEffectsChangedNotice(InstanceID entity)
 
 void EffectIconList::OnGeneralChangeNotice(bool flag)
 {
-    if (flag) Refresh();
+    if (!flag) return;
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "EffectIconList 0x%08X: a scene that held the game view ended; reading the effects again\n",
+                     static_cast<unsigned>(GetElementID()));
+    Refresh();
 }
 
 void EffectIconList::OnEffectRemovedNotice(std::int32_t effectId)
