@@ -785,11 +785,14 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
               std::string::npos)
         << log;
     // The countdown its layout gives 5400 seconds begins with the panel and shows the time left
-    // in its two largest units, through the data's duration texts.
-    EXPECT_NE(log.find("CountdownTextElement: 1 countdowns on the first screen's panel, 1 running, showing "
-                       "\"1 H 30 MIN \""),
-              std::string::npos)
-        << log;
+    // in its two largest units, through the data's duration texts; of its layout's two thresholds
+    // it takes the state of the nearest at or above the time left (two hours, not the last minute).
+    char countdown[160];
+    std::snprintf(countdown, sizeof countdown,
+                  "CountdownTextElement: 1 countdowns on the first screen's panel, 1 running, showing \"1 H 30 MIN \" "
+                  "in state 0x%08X",
+                  testworld::CountdownPlace::kHoursState);
+    EXPECT_NE(log.find(countdown), std::string::npos) << log;
     // The record view shows its three items with their numbers (zeros: no script names a record
     // here, and its layout keeps zeros shown); the player's own record view, made before the player
     // is in, shows nothing yet.

@@ -365,13 +365,16 @@ void CountFrameRateUpdates(UIElement& root, unsigned& texts, unsigned& updates, 
 }
 
 // Until the game's windows drive their countdowns, the panel begins each one its layout gives a
-// length, and reports the first one's text.
-void BeginCountdowns(UIElement& root, unsigned& countdowns, unsigned& running, RefWString& shown)
+// length, and reports the first one's text and the state its thresholds gave it.
+void BeginCountdowns(UIElement& root, unsigned& countdowns, unsigned& running, RefWString& shown, StateID& state)
 {
     ForEachElementOf<CountdownTextElement>(root, [&](CountdownTextElement& countdown) {
         countdown.BeginAt(CountdownTextElement::kNow);
         running += countdown.IsRunning() ? 1 : 0;
-        if (countdowns++ == 0) shown = countdown.GetText();
+        if (countdowns++ == 0) {
+            shown = countdown.GetText();
+            state = countdown.GetState();
+        }
     });
 }
 
@@ -871,12 +874,13 @@ private:
                              game, built, game - built);
             unsigned countdowns = 0, running = 0;
             RefWString shown;
-            BeginCountdowns(*element, countdowns, running, shown);
+            StateID countdownState = 0;
+            BeginCountdowns(*element, countdowns, running, shown, countdownState);
             if (countdowns != 0)
                 LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                                  "CountdownTextElement: %u countdowns on the first screen's panel, %u running, showing "
-                                 "\"%s\"\n",
-                                 countdowns, running, RefString::FromWide(shown, 0).CStr());
+                                 "\"%s\" in state 0x%08X\n",
+                                 countdowns, running, RefString::FromWide(shown, 0).CStr(), countdownState);
             unsigned views = 0, shownItems = 0;
             RefWString numbers;
             RefreshRecordViews(*element, views, shownItems, numbers);

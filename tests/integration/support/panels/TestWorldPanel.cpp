@@ -146,6 +146,9 @@ constexpr std::uint32_t kFrameRateToken = 0x0F0A0001, kFrameRateVariable = 0x000
 constexpr std::uint32_t kCountdownClass = 0x100000AC;
 constexpr UIElementID kCountdownElement = 0x10000105;
 constexpr PropertyID kCountdownLength = 0x100012B1;
+// Its thresholds: a list of entries, each the seconds left at which it applies and its state.
+constexpr PropertyID kCountdownThresholds = 0x10004E96, kCountdownThreshold = 0x10104E96;
+constexpr PropertyID kCountdownThresholdSeconds = 0x10004E98, kCountdownThresholdState = 0x10004E97;
 // The duration form's unit variables and the number texts' tokens and variable.
 constexpr std::uint32_t kDurationForm = 0x0E38E034, kNumberToken = 0x093DD17F, kPaddedNumberToken = 0x0871F54F;
 constexpr std::uint32_t kNumberVariable = 0x005A6195;
@@ -515,6 +518,10 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
                                   {kFrameRateTemplate, PropertyType::StringInfo},
                                   {kFrameRateChild, PropertyType::Enum},
                                   {kCountdownLength, PropertyType::Float},
+                                  {kCountdownThresholds, PropertyType::Array},
+                                  {kCountdownThreshold, PropertyType::Struct},
+                                  {kCountdownThresholdSeconds, PropertyType::Int},
+                                  {kCountdownThresholdState, PropertyType::Enum},
                                   {kRecordItemLayoutProperty, PropertyType::UInt32},
                                   {kRecordItemProperty, PropertyType::Enum},
                                   {kRecordShowZeros, PropertyType::Bool},
@@ -583,6 +590,25 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     countdown.x = CountdownPlace::kX - GamePanelPlace::kX;
     countdown.y = CountdownPlace::kY - GamePanelPlace::kY;
     countdown.properties.SetFloat(kCountdownLength, CountdownPlace::kLength);
+    {
+        using C = CountdownPlace;
+        PropertyValue thresholds(kCountdownThresholds);
+        for (const auto& [seconds, state] : {std::pair{C::kMinuteThreshold, C::kMinuteState},
+                                             std::pair{C::kHoursThreshold, C::kHoursState}}) {
+            PropertyValue entry(kCountdownThreshold);
+            PropertyPayload* payload = entry.MakePayloadUnique();
+            PropertyValue at(kCountdownThresholdSeconds), look(kCountdownThresholdState);
+            at.SetInt(seconds);
+            look.SetEnum(state);
+            payload->SetMember(kCountdownThresholdSeconds, at);
+            payload->SetMember(kCountdownThresholdState, look);
+            thresholds.Append(entry);
+            StateDesc shown;
+            shown.stateId = state;
+            countdown.AddState(shown);
+        }
+        countdown.properties.Insert(kCountdownThresholds, thresholds);
+    }
     element.AddChild(countdown);
     // The bag bar: a button a bag.
     AddBagBarDefinitions(layout);

@@ -57,10 +57,14 @@ struct FrameRatePlace {
     static constexpr int kX = 868, kY = 660, kWidth = 150, kHeight = 18;
 };
 // The panel's countdown text, begun at open with 5400 seconds to run: it shows "1 H 30 MIN"
-// under the frame rate, through the duration texts of the slot's string table.
+// under the frame rate, through the duration texts of the slot's string table. Its layout lists
+// two thresholds (the last minute and the last two hours, each with a state of its own): the
+// time left at open is inside the second only, so the countdown begins in kHoursState.
 struct CountdownPlace {
     static constexpr int kX = 868, kY = 678, kWidth = 150, kHeight = 18;
     static constexpr float kLength = 5400.0f;
+    static constexpr std::int32_t kMinuteThreshold = 60, kHoursThreshold = 7200;
+    static constexpr std::uint32_t kMinuteState = 0x7F100105, kHoursState = 0x7F100106;
 };
 // The panel's shortcut slot, right of the countdown: once the player is in, it shows the test
 // world's action, whose icon is a green picture of its own. Its record asks it to check the action
