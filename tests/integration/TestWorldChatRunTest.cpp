@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -18,6 +19,7 @@
 #include "integration/support/ClientProcess.h"
 #include "platform/crt/Utf16.h"
 #include "integration/support/social/TestWorldChat.h"
+#include "integration/support/SuiteSharing.h"
 #include "integration/support/social/TestWorldChatTooltips.h"
 #include "integration/support/prompts/TestWorldDialogs.h"
 #include "integration/support/TestWorldInterface.h"
@@ -45,32 +47,85 @@ constexpr std::uint32_t kChatTellColour = 0xE080FF;
 
 } // namespace
 
-class TestWorldChatScenario : public ::testing::Test {
+// What the chat window's scenarios play on: one client in the test world with the chat server
+// beside it, on a display of its own. A case of its own client owns one (TestWorldChatScenario);
+// the cases that only send a command and read what it caused share one (TestWorldChatShared).
+class TestWorldChatPlay : public ::testing::Test {
 protected:
-    void SetUp() override
+    struct World {
+        testsupport::PrivateXDisplay ownDisplay;
+        std::string display;
+        testsupport::TempHome home;
+        testsupport::TestWorldServer server;
+        testsupport::TestWorldServer chat;
+        testsupport::ClientProcess client;
+        std::vector<std::string> extraArguments; // after the usual ones
+        testsupport::XWindowInfo window;
+        int shots = 0;
+    };
+    virtual World& TheWorld() = 0;
+    virtual const World& TheWorld() const = 0;
+
+    // Why the world cannot be played here ("" when it can): no X libraries, no display.
+    static std::string PrepareDisplay(World& world)
     {
-        if (const char* off = std::getenv("QORIN_NO_XVFB"); off != nullptr && *off != '\0')
-            GTEST_SKIP() << "QORIN_NO_XVFB is set";
-        if (!testsupport::HaveXKeyPress()) GTEST_SKIP() << "built without the X libraries";
-        if (m_ownDisplay.Start(1024, 768, kChatStepLimit)) {
-            m_display = m_ownDisplay.Name();
+        if (const char* off = std::getenv("QORIN_NO_XVFB"); off != nullptr && *off != '\0') return "QORIN_NO_XVFB is set";
+        if (!testsupport::HaveXKeyPress()) return "built without the X libraries";
+        if (world.ownDisplay.Start(1024, 768, kChatStepLimit)) {
+            world.display = world.ownDisplay.Name();
         } else {
             const char* display = std::getenv("DISPLAY");
-            if (display == nullptr || *display == '\0') GTEST_SKIP() << "no Xvfb and no DISPLAY";
-            m_display = display;
+            if (display == nullptr || *display == '\0') return "no Xvfb and no DISPLAY";
+            world.display = display;
         }
-        std::filesystem::create_directories(Work());
-        ASSERT_TRUE(clcachetest::BuildClientSet(Work(), testworld::TestWorldLayout()));
-        ASSERT_TRUE(m_home.WriteFile("home/.config/Qorin/registry.ini", "[Software\\Morvane\\Qorin]\nServerPublicKey=" +
-                                                                            m_server.GetPublicKeyText() + "\n"));
+        return "";
+    }
+    static void PrepareHome(World& world)
+    {
+        std::filesystem::create_directories(world.home.Path("work"));
+        ASSERT_TRUE(clcachetest::BuildClientSet(world.home.Path("work"), testworld::TestWorldLayout()));
+        ASSERT_TRUE(world.home.WriteFile("home/.config/Qorin/registry.ini", "[Software\\Morvane\\Qorin]\nServerPublicKey=" +
+                                                                                world.server.GetPublicKeyText() + "\n"));
+    }
+    static std::string LogPathOf(const World& world) { return world.home.StateHome() + "/Qorin/qorin.log"; }
+    static std::string EverythingOf(const World& world)
+    {
+        return testsupport::ReadWholeFile(world.home.Path("output.txt")) + testsupport::ReadWholeFile(LogPathOf(world));
+    }
+    static void EnterWorldOf(World& world)
+    {
+        const std::string work = world.home.Path("work"), log = LogPathOf(world);
+        ASSERT_TRUE(world.server.IsOpen());
+        testworld::QueueTestWorldSession(world.server);
+        world.server.Start();
+        ASSERT_TRUE(world.chat.IsOpen());
+        ASSERT_TRUE(testworld::WriteChatSettings(work, world.chat.GetPort()));
+        testworld::QueueTestWorldChat(world.chat, log);
+        world.chat.Start();
+        testsupport::ClientProcess::Options options;
+        options.headless = false;
+        options.display = world.display;
+        std::vector<std::string> arguments = {"-account",  "tester", "-host",
+                                              "127.0.0.1", "-port",  std::to_string(world.server.GetPort())};
+        testworld::AddChatServerOptions(arguments, world.chat.GetPort());
+        arguments.insert(arguments.end(), world.extraArguments.begin(), world.extraArguments.end());
+        ASSERT_TRUE(world.client.Start(QORIN_CLIENT_BINARY, arguments, work, world.home.Path("output.txt"), options));
+        const auto waitFor = [&](const std::string& text) {
+            return testsupport::WaitForText(log, text, world.client, kChatStepLimit);
+        };
+        ASSERT_TRUE(waitFor("StartupCharacterEntry: the first frame of the world was drawn")) << EverythingOf(world);
+        ASSERT_TRUE(testsupport::FindProcessWindow(world.display, world.client.GetPid(), kChatStepLimit, world.window))
+            << EverythingOf(world);
+        ASSERT_TRUE(waitFor("ChatWindow: primary window built, with input line, with pane")) << EverythingOf(world);
+        ASSERT_TRUE(waitFor(std::string("ChatWindow: pane line: Guide: ") + testworld::kChatLine)) << EverythingOf(world);
     }
 
-    std::string Work() const { return m_home.Path("work"); }
-    std::string OutputPath() const { return m_home.Path("output.txt"); }
-    std::string LogPath() const { return m_home.StateHome() + "/Qorin/qorin.log"; }
+    std::string Work() const { return TheWorld().home.Path("work"); }
+    std::string OutputPath() const { return TheWorld().home.Path("output.txt"); }
+    std::string LogPath() const { return TheWorld().home.StateHome() + "/Qorin/qorin.log"; }
     std::string Log() const { return testsupport::ReadWholeFile(LogPath()); }
     std::string Everything() const { return testsupport::ReadWholeFile(OutputPath()) + Log(); }
-    bool WaitForLog(const std::string& text) { return testsupport::WaitForText(LogPath(), text, m_client, kChatStepLimit); }
+    bool WaitForLog(const std::string& text) { return testsupport::WaitForText(LogPath(), text, TheWorld().client, kChatStepLimit); }
     std::size_t Occurrences(const std::string& text) const
     {
         const std::string log = Log();
@@ -82,34 +137,12 @@ protected:
     // Waits until the text is in the log more often than it was.
     bool WaitForAnother(const std::string& text, std::size_t before)
     {
-        return testsupport::WaitForAnotherText(LogPath(), text, before, m_client, kChatStepLimit);
+        return testsupport::WaitForAnotherText(LogPath(), text, before, TheWorld().client, kChatStepLimit);
     }
 
-    void EnterWorld()
-    {
-        ASSERT_TRUE(m_server.IsOpen());
-        testworld::QueueTestWorldSession(m_server);
-        m_server.Start();
-        ASSERT_TRUE(m_chat.IsOpen());
-        ASSERT_TRUE(testworld::WriteChatSettings(Work(), m_chat.GetPort()));
-        testworld::QueueTestWorldChat(m_chat, LogPath());
-        m_chat.Start();
-        testsupport::ClientProcess::Options options;
-        options.headless = false;
-        options.display = m_display;
-        std::vector<std::string> arguments = {"-account",  "tester", "-host",
-                                              "127.0.0.1", "-port",  std::to_string(m_server.GetPort())};
-        testworld::AddChatServerOptions(arguments, m_chat.GetPort());
-        arguments.insert(arguments.end(), m_extraArguments.begin(), m_extraArguments.end());
-        ASSERT_TRUE(m_client.Start(QORIN_CLIENT_BINARY, arguments, Work(), OutputPath(), options));
-        ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
-        ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kChatStepLimit, m_window))
-            << Everything();
-        ASSERT_TRUE(WaitForLog("ChatWindow: primary window built, with input line, with pane")) << Everything();
-        ASSERT_TRUE(WaitForLog(std::string("ChatWindow: pane line: Guide: ") + testworld::kChatLine)) << Everything();
-    }
+    void EnterWorld() { EnterWorldOf(TheWorld()); }
 
-    void Press(unsigned long key) { ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, key)); }
+    void Press(unsigned long key) { ASSERT_TRUE(testsupport::PressKeyInWindow(TheWorld().display, TheWorld().window.id, key)); }
 
     // Enter opens the input line, the text is typed and Enter sends it.
     void Say(const std::string& text)
@@ -118,7 +151,7 @@ protected:
         const std::size_t before = Occurrences(focused);
         Press(kChatReturnKey);
         ASSERT_TRUE(WaitForAnother(focused, before)) << Everything();
-        ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, m_window.id, text));
+        ASSERT_TRUE(testsupport::TypeTextInWindow(TheWorld().display, TheWorld().window.id, text));
         Press(kChatReturnKey);
     }
 
@@ -126,10 +159,10 @@ protected:
     testsupport::Picture Shot(const std::string& label)
     {
         char name[32];
-        std::snprintf(name, sizeof name, "ScreenShot%05d.jpg", m_shots++);
-        EXPECT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kChatPrintKey));
+        std::snprintf(name, sizeof name, "ScreenShot%05d.jpg", TheWorld().shots++);
+        EXPECT_TRUE(testsupport::PressKeyInWindow(TheWorld().display, TheWorld().window.id, kChatPrintKey));
         EXPECT_TRUE(WaitForLog(std::string("GameUIFlow: screenshot saved as ") + name)) << Everything();
-        const std::string path = testsupport::FindFileBelow(m_home.Root(), name);
+        const std::string path = testsupport::FindFileBelow(TheWorld().home.Root(), name);
         std::error_code ignored;
         std::filesystem::copy_file(path, "test-world-chat-" + label + ".jpg",
                                    std::filesystem::copy_options::overwrite_existing, ignored);
@@ -145,9 +178,9 @@ protected:
     {
         testsupport::Picture picture;
         std::vector<std::uint8_t> bgr;
-        if (!testsupport::ReadWindowPixels(m_display, m_window, bgr)) return picture;
-        picture.width = m_window.width;
-        picture.height = m_window.height;
+        if (!testsupport::ReadWindowPixels(TheWorld().display, TheWorld().window, bgr)) return picture;
+        picture.width = TheWorld().window.width;
+        picture.height = TheWorld().window.height;
         picture.bgr = std::move(bgr);
         return picture;
     }
@@ -173,7 +206,7 @@ protected:
         const int top = MenuTopIn(menu, x);
         const int pitch = (menu.height - top - 2 * C::kMenuListY) / rows;
         ASSERT_GT(pitch, 0) << "no menu at the pointer";
-        ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, x + C::kMenuListX + 40,
+        ASSERT_TRUE(testsupport::ClickInWindow(TheWorld().display, TheWorld().window.id, 1, x + C::kMenuListX + 40,
                                                top + C::kMenuListY + row * pitch + pitch / 2));
     }
 
@@ -229,26 +262,88 @@ protected:
         return changed;
     }
 
+};
+
+// A case of its own client: it changes what a later case would find (the pane's lines, the tabs,
+// the input line, the channel) or reads what only a fresh client shows.
+class TestWorldChatScenario : public TestWorldChatPlay {
+protected:
+    World& TheWorld() override { return m_world; }
+    const World& TheWorld() const override { return m_world; }
+
+    void SetUp() override
+    {
+        const std::string skip = PrepareDisplay(m_world);
+        if (!skip.empty()) GTEST_SKIP() << skip;
+        ASSERT_NO_FATAL_FAILURE(PrepareHome(m_world));
+    }
+
     void EndCleanly()
     {
-        m_client.Terminate();
-        EXPECT_EQ(m_client.Wait(kChatStepLimit), 0) << Everything();
+        m_world.client.Terminate();
+        EXPECT_EQ(m_world.client.Wait(kChatStepLimit), 0) << Everything();
         const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
         std::error_code ignored;
         std::filesystem::copy_file(LogPath(), "test-world-chat-" + name + ".log",
                                    std::filesystem::copy_options::overwrite_existing, ignored);
     }
 
-    testsupport::PrivateXDisplay m_ownDisplay;
-    std::string m_display;
-    testsupport::TempHome m_home;
-    testsupport::TestWorldServer m_server;
-    testsupport::TestWorldServer m_chat;
-    testsupport::ClientProcess m_client;
-    std::vector<std::string> m_extraArguments; // after the usual ones
-    testsupport::XWindowInfo m_window;
-    int m_shots = 0;
+    World m_world;
 };
+
+// The chat commands whose scripts answer through the server or the client's services, over one
+// client the suite shares: each case sends its command and waits only for what the command
+// caused (the sent line counted after its Return, the chat server's lines heard after it), and
+// reads neither the pane nor the input line. The client ends with code 0 after the last case.
+class TestWorldChatShared : public TestWorldChatPlay {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_world = std::make_unique<World>();
+        s_skip = PrepareDisplay(*s_world);
+        if (!s_skip.empty()) return;
+        PrepareHome(*s_world);
+        if (::testing::Test::HasFatalFailure()) return;
+        // The report's support service, at an address the client refuses to send the ticket to.
+        s_world->extraArguments = {"-supportserviceurl", "http://support.invalid/tickets"};
+        EnterWorldOf(*s_world);
+        if (::testing::Test::HasFatalFailure()) return;
+        s_entered = true;
+    }
+    static void TearDownTestSuite()
+    {
+        if (s_entered) {
+            s_world->client.Terminate();
+            EXPECT_EQ(s_world->client.Wait(kChatStepLimit), 0) << EverythingOf(*s_world);
+            std::error_code ignored;
+            std::filesystem::copy_file(LogPathOf(*s_world), "test-world-chat-shared.log",
+                                       std::filesystem::copy_options::overwrite_existing, ignored);
+        }
+        s_world.reset();
+        s_entered = false;
+    }
+
+    World& TheWorld() override { return *s_world; }
+    const World& TheWorld() const override { return *s_world; }
+
+    void SetUp() override
+    {
+        if (!s_skip.empty()) GTEST_SKIP() << s_skip;
+        ASSERT_TRUE(s_entered) << "the shared client did not enter the world" << Everything();
+        ASSERT_TRUE(s_world->client.IsRunning()) << "the shared client has ended" << Everything();
+    }
+    // Its own client would end here with code 0: the shared one must still run.
+    void EndCleanly() { EXPECT_TRUE(s_world->client.IsRunning()) << "the client ended in the case" << Everything(); }
+
+private:
+    static inline std::unique_ptr<World> s_world;
+    static inline std::string s_skip;
+    static inline bool s_entered = false;
+};
+
+namespace {
+[[maybe_unused]] const bool kChatSharedKept = testsupport::KeepSuiteInOneProcess("TestWorldChatShared");
+} // namespace
 
 namespace {
 
@@ -290,7 +385,7 @@ TEST_F(TestWorldChatScenario, aLineTypedAfterWindowsCameAndWentShouldReachTheSer
     // A window left open as well: the line still goes to the chat window's input.
     ASSERT_NO_FATAL_FAILURE(Press(kChatWindowKeys[1]));
     std::this_thread::sleep_for(400ms);
-    const std::vector<bool> before = PaneTextNow(m_display, m_window);
+    const std::vector<bool> before = PaneTextNow(TheWorld().display, TheWorld().window);
     ASSERT_FALSE(before.empty());
     constexpr char kTyped[] = "After the windows";
     ASSERT_NO_FATAL_FAILURE(Say(kTyped));
@@ -303,7 +398,7 @@ TEST_F(TestWorldChatScenario, aLineTypedAfterWindowsCameAndWentShouldReachTheSer
     int changed = 0;
     for (const auto end = testsupport::Deadline(kChatStepLimit);
          changed < 40 && std::chrono::steady_clock::now() < end; std::this_thread::sleep_for(200ms))
-        changed = Changed(before, PaneTextNow(m_display, m_window));
+        changed = Changed(before, PaneTextNow(TheWorld().display, TheWorld().window));
     std::printf("The pane after the late line: %d text pixels changed\n", changed);
     Shot("late-line");
     EXPECT_GE(changed, 40) << "the late line does not show in the pane";
@@ -316,16 +411,20 @@ TEST_F(TestWorldChatScenario, aLineTypedAfterWindowsCameAndWentShouldReachTheSer
 // "/where" runs a script that reads the player's position through the entity geometry native and
 // sends it to the channel as a position command: the server hears it and the pane shows it (the
 // native once had no entity reader in the client and the script's call failed).
-TEST_F(TestWorldChatScenario, whereShouldSendThePlayersPositionReadByTheScript)
+TEST_F(TestWorldChatShared, whereShouldSendThePlayersPositionReadByTheScript)
 {
-    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    const std::string sent = "ChatWindow: sent a line of 6 characters on channel 0x10: result 1";
+    const std::size_t sentBefore = Occurrences(sent);
+    const std::size_t heardBefore = testworld::HeardChatLines().size();
     ASSERT_NO_FATAL_FAILURE(Say("/where"));
-    EXPECT_TRUE(WaitForLog("ChatWindow: sent a line of 6 characters on channel 0x10: result 1")) << Everything();
+    EXPECT_TRUE(WaitForAnother(sent, sentBefore)) << Everything();
     std::string position;
     for (const auto end = testsupport::Deadline(kChatStepLimit);
-         position.empty() && std::chrono::steady_clock::now() < end; std::this_thread::sleep_for(100ms))
-        for (const std::string& line : testworld::HeardChatLines())
-            if (line.rfind("channel 1: r1 lx", 0) == 0) position = line.substr(std::string("channel 1: ").size());
+         position.empty() && std::chrono::steady_clock::now() < end; std::this_thread::sleep_for(100ms)) {
+        const std::vector<std::string> heard = testworld::HeardChatLines();
+        for (std::size_t i = heardBefore; i < heard.size(); ++i)
+            if (heard[i].rfind("channel 1: r1 lx", 0) == 0) position = heard[i].substr(std::string("channel 1: ").size());
+    }
     ASSERT_FALSE(position.empty()) << "the chat server never heard the player's position\n" << Everything();
     std::printf("The chat server heard the player at %s\n", position.c_str());
     EXPECT_TRUE(WaitForLog("ChatWindow: pane line: Tester: " + position)) << Everything();
@@ -334,33 +433,37 @@ TEST_F(TestWorldChatScenario, whereShouldSendThePlayersPositionReadByTheScript)
 
 // "/report" runs a script that raises the game's player report on the player: the chat windows
 // file it with the support-ticket service, which will not send the session ticket to a service
-// address in clear and says so.
-TEST_F(TestWorldChatScenario, reportShouldFileThePlayersReportWithTheSupportService)
+// address in clear and says so (the shared client's support service is such an address).
+TEST_F(TestWorldChatShared, reportShouldFileThePlayersReportWithTheSupportService)
 {
-    m_extraArguments = {"-supportserviceurl", "http://support.invalid/tickets"};
-    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    const std::string refused =
+        "SupportTicketService::NewTicket: refused to send the session ticket to a non-https address";
+    const std::size_t refusedBefore = Occurrences(refused);
     ASSERT_NO_FATAL_FAILURE(Say("/report"));
-    EXPECT_TRUE(WaitForLog("SupportTicketService::NewTicket: refused to send the session ticket to a non-https "
-                           "address"))
-        << Everything();
+    EXPECT_TRUE(WaitForAnother(refused, refusedBefore)) << Everything();
     EndCleanly();
 }
 
 // "/fallback" runs a script that looks the player's used ranks up in an empty property collection
 // with the player as the fallback object: the value comes from the player (the lookup once had no
-// fallback inquiry in the client and answered its default, -1).
-TEST_F(TestWorldChatScenario, fallbackShouldFindThePlayersUsedRanksOnThePlayer)
+// fallback inquiry in the client and answered its default, -1). Only what the chat server heard
+// after the command counts.
+TEST_F(TestWorldChatShared, fallbackShouldFindThePlayersUsedRanksOnThePlayer)
 {
-    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    const std::string sent = "ChatWindow: sent a line of 9 characters on channel 0x10: result 1";
+    const std::size_t sentBefore = Occurrences(sent);
+    const std::size_t heardBefore = testworld::HeardChatLines().size();
     ASSERT_NO_FATAL_FAILURE(Say("/fallback"));
-    EXPECT_TRUE(WaitForLog("ChatWindow: sent a line of 9 characters on channel 0x10: result 1")) << Everything();
+    EXPECT_TRUE(WaitForAnother(sent, sentBefore)) << Everything();
     const std::string expected =
         "channel 1: " + std::to_string(testworld::RankTreePlace::kFirstUsedRanks);
     std::string answer;
     for (const auto end = testsupport::Deadline(kChatStepLimit);
-         answer.empty() && std::chrono::steady_clock::now() < end; std::this_thread::sleep_for(100ms))
-        for (const std::string& line : testworld::HeardChatLines())
-            if (line.rfind("channel 1: ", 0) == 0 && line != "channel 1: /fallback") answer = line;
+         answer.empty() && std::chrono::steady_clock::now() < end; std::this_thread::sleep_for(100ms)) {
+        const std::vector<std::string> heard = testworld::HeardChatLines();
+        for (std::size_t i = heardBefore; i < heard.size(); ++i)
+            if (heard[i].rfind("channel 1: ", 0) == 0 && heard[i] != "channel 1: /fallback") answer = heard[i];
+    }
     EXPECT_EQ(expected, answer) << Everything();
     EndCleanly();
 }
@@ -397,7 +500,7 @@ TEST_F(TestWorldChatScenario, aLongListingPagesUpInThePaneAndUpRecallsTheSentLin
     int changed = 0;
     for (const auto end = testsupport::Deadline(kChatStepLimit);
          changed < 100 && std::chrono::steady_clock::now() < end; std::this_thread::sleep_for(200ms)) {
-        paged = PaneTextNow(m_display, m_window);
+        paged = PaneTextNow(TheWorld().display, TheWorld().window);
         changed = Changed(newest, paged);
     }
     std::printf("Page Up changed %d of the pane's text pixels\n", changed);
@@ -486,9 +589,9 @@ TEST_F(TestWorldChatScenario, theChannelLabelShouldNameTheSendChannel)
     const int rowX = C::kX + 8, rowY = C::kY + C::kInputY;
     const auto litColumns = [&](const std::vector<std::uint8_t>& bgr, int from, int to) {
         std::vector<bool> lit(static_cast<std::size_t>(std::max(0, to - from)), false);
-        for (int y = rowY; y < rowY + C::kInputHeight && y < m_window.height; ++y)
-            for (int x = from; x < to && x < m_window.width; ++x) {
-                const std::uint8_t* pixel = &bgr[(static_cast<std::size_t>(y) * m_window.width + x) * 3];
+        for (int y = rowY; y < rowY + C::kInputHeight && y < TheWorld().window.height; ++y)
+            for (int x = from; x < to && x < TheWorld().window.width; ++x) {
+                const std::uint8_t* pixel = &bgr[(static_cast<std::size_t>(y) * TheWorld().window.width + x) * 3];
                 if (std::min({pixel[0], pixel[1], pixel[2]}) > kChatNearWhite) lit[static_cast<std::size_t>(x - from)] = true;
             }
         return lit;
@@ -497,7 +600,7 @@ TEST_F(TestWorldChatScenario, theChannelLabelShouldNameTheSendChannel)
     int label = 0, beyondLayout = 0, inInput = 0;
     for (const auto end = testsupport::Deadline(kChatStepLimit); std::chrono::steady_clock::now() < end;) {
         std::vector<std::uint8_t> bgr;
-        ASSERT_TRUE(testsupport::ReadWindowPixels(m_display, m_window, bgr));
+        ASSERT_TRUE(testsupport::ReadWindowPixels(TheWorld().display, TheWorld().window, bgr));
         const std::vector<bool> columns = litColumns(bgr, labelLeft, labelRight);
         label = static_cast<int>(std::count(columns.begin(), columns.end(), true));
         beyondLayout = static_cast<int>(std::count(columns.begin() + std::min<std::size_t>(C::kLabelWidth, columns.size()),
@@ -563,7 +666,7 @@ TEST_F(TestWorldChatScenario, aTabBehindTheActiveOneShouldShowItsHighlightUntilC
     }
     EXPECT_GE(second, 15) << "the tab behind the active one shows no highlight";
     EXPECT_LT(first, 5) << "the active tab shows a highlight";
-    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, tabLeft + C::kTabWidth + C::kTabWidth / 3,
+    ASSERT_TRUE(testsupport::ClickInWindow(TheWorld().display, TheWorld().window.id, 1, tabLeft + C::kTabWidth + C::kTabWidth / 3,
                                            C::kY + C::kStripHeight / 2));
     ASSERT_TRUE(WaitForLog("ChatWindow: tab 1 selected")) << Everything();
     for (const auto end = testsupport::Deadline(kChatStepLimit); std::chrono::steady_clock::now() < end;) {
@@ -588,7 +691,7 @@ TEST_F(TestWorldChatScenario, aTellShouldOpenItsConversationInTheTellsTab)
     ASSERT_TRUE(WaitForLog("ChatWindow: tab strip holds 2 tab elements")) << Everything();
     const int tabLeft = C::kX + 8;
     const int menuX = tabLeft + C::kTabWidth / 2, menuY = C::kY + C::kStripHeight / 2;
-    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 3, menuX, menuY));
+    ASSERT_TRUE(testsupport::ClickInWindow(TheWorld().display, TheWorld().window.id, 3, menuX, menuY));
     ASSERT_TRUE(WaitForLog("ChatWindow: menu of tab 0 shown")) << Everything();
     // Rename, new tab, the channels, the chat options, the tells tab, the log (the primary
     // window's first tab has no close row).
@@ -617,7 +720,7 @@ TEST_F(TestWorldChatScenario, aTellShouldOpenItsConversationInTheTellsTab)
     EXPECT_GE(violet, 60) << "the tell's line is not in the tell channel's colour";
     EXPECT_GE(white, 60) << "the other channel's lines are not in the pane's own colour";
     // The tells tab, the third of the strip: a click selects it and its page shows the list.
-    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, tabLeft + 2 * C::kTabWidth + C::kTabWidth / 2,
+    ASSERT_TRUE(testsupport::ClickInWindow(TheWorld().display, TheWorld().window.id, 1, tabLeft + 2 * C::kTabWidth + C::kTabWidth / 2,
                                            C::kY + C::kStripHeight / 2));
     ASSERT_TRUE(WaitForLog("ChatWindow: tab 2 selected")) << Everything();
     // (The list is made with the tab; the tell's entry joined it as the tell came.)
@@ -653,16 +756,16 @@ TEST_F(TestWorldChatScenario, aTellShouldOpenItsConversationInTheTellsTab)
     EXPECT_GE(Changed(PaneText(before), PaneText(tells)), 100) << "the tells tab's page shows the general tab's lines";
     // A click on the partner's entry: its conversation shows beside the list and the label names
     // the tell.
-    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, C::kX + T::kListX + 30,
+    ASSERT_TRUE(testsupport::ClickInWindow(TheWorld().display, TheWorld().window.id, 1, C::kX + T::kListX + 30,
                                            C::kY + C::kPageY + T::kEntryHeight + T::kEntryHeight / 2));
     EXPECT_TRUE(WaitForLog("ChatWindow: the channel label shows (Say to Guide)")) << Everything();
     // The chosen conversation gives the input line the keyboard, which the screenshot key then
     // types into: the window's pixels are read instead.
     const auto windowNow = [&] {
         testsupport::Picture picture;
-        if (!testsupport::ReadWindowPixels(m_display, m_window, picture.bgr)) return picture;
-        picture.width = m_window.width;
-        picture.height = m_window.height;
+        if (!testsupport::ReadWindowPixels(TheWorld().display, TheWorld().window, picture.bgr)) return picture;
+        picture.width = TheWorld().window.width;
+        picture.height = TheWorld().window.height;
         return picture;
     };
     EXPECT_LT(tellOnPage(tells), 20) << "the general conversation, selected at first, has no line";
@@ -736,7 +839,7 @@ TEST_F(TestWorldChatScenario, aShiftClickedItemShouldBecomeOneLinkInTheInputLine
     const int slotX = P::kX + P::kSlotX + P::kSlotSize / 2, slotY = P::kY + P::kSlotY + P::kSlotSize / 2;
     const std::string joined = "ChatWindow: the link the game asked for (data 0x79000F81) joined the input line";
     constexpr std::uint32_t kLinkColour = testworld::StateColourPlace::kUnrankedColour;
-    ASSERT_TRUE(testsupport::ShiftClickInWindow(m_display, m_window.id, 1, slotX, slotY));
+    ASSERT_TRUE(testsupport::ShiftClickInWindow(TheWorld().display, TheWorld().window.id, 1, slotX, slotY));
     ASSERT_TRUE(WaitForLog("ItemSlotElement: element 0x10000005 asks for a link")) << Everything();
     ASSERT_TRUE(WaitForLog(joined)) << Everything();
     // The link shows in the colour of its item's name state, and one Backspace takes it all. A
@@ -745,7 +848,7 @@ TEST_F(TestWorldChatScenario, aShiftClickedItemShouldBecomeOneLinkInTheInputLine
         int pixels = 0;
         for (const auto end = testsupport::Deadline(15s);;) {
             std::this_thread::sleep_for(300ms);
-            pixels = PixelsNearColour(InputLineNow(m_display, m_window), kLinkColour);
+            pixels = PixelsNearColour(InputLineNow(TheWorld().display, TheWorld().window), kLinkColour);
             if (settled(pixels) || std::chrono::steady_clock::now() > end) return pixels;
         }
     };
@@ -756,7 +859,7 @@ TEST_F(TestWorldChatScenario, aShiftClickedItemShouldBecomeOneLinkInTheInputLine
     EXPECT_GE(linked, 40) << "the input line shows no link";
     EXPECT_EQ(erased, 0) << "one Backspace left part of the link";
     const std::size_t before = Occurrences(joined);
-    ASSERT_TRUE(testsupport::ShiftClickInWindow(m_display, m_window.id, 1, slotX, slotY));
+    ASSERT_TRUE(testsupport::ShiftClickInWindow(TheWorld().display, TheWorld().window.id, 1, slotX, slotY));
     ASSERT_TRUE(WaitForAnother(joined, before)) << Everything();
     ASSERT_NO_FATAL_FAILURE(Press(kChatReturnKey));
     std::string name; // the item's name, in ASCII
@@ -779,11 +882,11 @@ TEST_F(TestWorldChatScenario, aShiftClickedItemShouldBecomeOneLinkInTheInputLine
     for (const auto end = testsupport::Deadline(15s); paneLink < 40 && std::chrono::steady_clock::now() < end;) {
         std::this_thread::sleep_for(300ms);
         std::vector<std::uint8_t> bgr, pane;
-        ASSERT_TRUE(testsupport::ReadWindowPixels(m_display, m_window, bgr));
-        for (int y = C::kY + C::kPageY; y < C::kY + C::kPageY + C::kPaneHeight && y < m_window.height; ++y)
-            for (int x = C::kX; x < C::kX + C::kWidth && x < m_window.width; ++x)
+        ASSERT_TRUE(testsupport::ReadWindowPixels(TheWorld().display, TheWorld().window, bgr));
+        for (int y = C::kY + C::kPageY; y < C::kY + C::kPageY + C::kPaneHeight && y < TheWorld().window.height; ++y)
+            for (int x = C::kX; x < C::kX + C::kWidth && x < TheWorld().window.width; ++x)
                 for (int c = 0; c < 3; ++c)
-                    pane.push_back(bgr[(static_cast<std::size_t>(y) * m_window.width + x) * 3 + c]);
+                    pane.push_back(bgr[(static_cast<std::size_t>(y) * TheWorld().window.width + x) * 3 + c]);
         paneLink = PixelsNearColour(pane, kLinkColour);
     }
     std::printf("The pane's link pixels: %d\n", paneLink);
@@ -802,7 +905,7 @@ TEST_F(TestWorldChatScenario, aClickedItemLinkInThePaneShouldPinTheItemsTooltip)
     constexpr std::uint32_t kLinkColour = testworld::StateColourPlace::kUnrankedColour;
     ASSERT_NO_FATAL_FAILURE(EnterWorld());
     const int slotX = P::kX + P::kSlotX + P::kSlotSize / 2, slotY = P::kY + P::kSlotY + P::kSlotSize / 2;
-    ASSERT_TRUE(testsupport::ShiftClickInWindow(m_display, m_window.id, 1, slotX, slotY));
+    ASSERT_TRUE(testsupport::ShiftClickInWindow(TheWorld().display, TheWorld().window.id, 1, slotX, slotY));
     ASSERT_TRUE(WaitForLog("ChatWindow: the link the game asked for (data 0x79000F81) joined the input line"))
         << Everything();
     ASSERT_NO_FATAL_FAILURE(Press(kChatReturnKey));
@@ -812,11 +915,11 @@ TEST_F(TestWorldChatScenario, aClickedItemLinkInThePaneShouldPinTheItemsTooltip)
     // Where the pane draws the link: the middle of its pixels in the link's colour.
     const auto region = [&](int left, int top, int width, int height) {
         std::vector<std::uint8_t> bgr, out;
-        if (!testsupport::ReadWindowPixels(m_display, m_window, bgr)) return out;
-        for (int y = top; y < top + height && y < m_window.height; ++y)
-            for (int x = left; x < left + width && x < m_window.width; ++x)
+        if (!testsupport::ReadWindowPixels(TheWorld().display, TheWorld().window, bgr)) return out;
+        for (int y = top; y < top + height && y < TheWorld().window.height; ++y)
+            for (int x = left; x < left + width && x < TheWorld().window.width; ++x)
                 for (int c = 0; c < 3; ++c)
-                    out.push_back(bgr[(static_cast<std::size_t>(y) * m_window.width + x) * 3 + c]);
+                    out.push_back(bgr[(static_cast<std::size_t>(y) * TheWorld().window.width + x) * 3 + c]);
         return out;
     };
     const int paneTop = C::kY + C::kPageY;
@@ -836,7 +939,7 @@ TEST_F(TestWorldChatScenario, aClickedItemLinkInThePaneShouldPinTheItemsTooltip)
     const int before = PixelsNearColour(region(T::kX, T::kY, T::kWidth, T::kHeight), T::kColour);
 
     const std::string pinned = "Game tooltips: the pinned tooltip of instance 0x0000000000000000, data 0x79000F81 toggled";
-    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, linkX, linkY));
+    ASSERT_TRUE(testsupport::ClickInWindow(TheWorld().display, TheWorld().window.id, 1, linkX, linkY));
     ASSERT_TRUE(WaitForLog(pinned + " (1 pinned)")) << Everything();
     std::this_thread::sleep_for(500ms);
     // The window stands where its layout puts it, all of it inside the screen, and nothing of
@@ -849,7 +952,7 @@ TEST_F(TestWorldChatScenario, aClickedItemLinkInThePaneShouldPinTheItemsTooltip)
     EXPECT_GE(inside, T::kWidth * T::kHeight / 2) << "the pinned tooltip does not show";
     EXPECT_EQ(around, inside) << "the pinned tooltip is not where its layout puts it";
     // The same link again closes it.
-    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, linkX, linkY));
+    ASSERT_TRUE(testsupport::ClickInWindow(TheWorld().display, TheWorld().window.id, 1, linkX, linkY));
     ASSERT_TRUE(WaitForLog(pinned + " (0 pinned)")) << Everything();
     std::this_thread::sleep_for(500ms);
     EXPECT_EQ(PixelsNearColour(region(T::kX, T::kY, T::kWidth, T::kHeight), T::kColour), 0)
@@ -863,7 +966,7 @@ TEST_F(TestWorldChatScenario, replyShouldBeginATellToTheNewestPartnerInTheInputL
 {
     constexpr unsigned long kReplyKey = 0x0079; // Y
     ASSERT_NO_FATAL_FAILURE(EnterWorld());
-    const auto inputText = [&] { return PixelsNearColour(InputLineNow(m_display, m_window), 0xFFFFFFFF); };
+    const auto inputText = [&] { return PixelsNearColour(InputLineNow(TheWorld().display, TheWorld().window), 0xFFFFFFFF); };
     const int empty = inputText();
     const std::string focused = "ChatWindow: input line has the keyboard focus";
     const std::size_t focusBefore = Occurrences(focused);
@@ -879,7 +982,7 @@ TEST_F(TestWorldChatScenario, replyShouldBeginATellToTheNewestPartnerInTheInputL
     std::printf("The input line's text pixels: %d empty, %d after Reply\n", empty, shown);
     EXPECT_GE(shown, empty + 40) << "the input line shows no tell";
     // The tell goes out with what the player types after it: "/tell Guide hello".
-    ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, m_window.id, "hello"));
+    ASSERT_TRUE(testsupport::TypeTextInWindow(TheWorld().display, TheWorld().window.id, "hello"));
     ASSERT_NO_FATAL_FAILURE(Press(kChatReturnKey));
     EXPECT_TRUE(WaitForLog("ChatWindow: sent a line of 17 characters on channel 0x10")) << Everything();
     EndCleanly();
@@ -897,7 +1000,7 @@ TEST_F(TestWorldChatScenario, theChannelButtonShouldOpenTheChannelMenuWhoseChoic
     const testsupport::Picture before = Shot("channel-menu-before");
     ASSERT_FALSE(before.bgr.empty());
     const int x = C::kX + C::ChannelButtonX() + C::kChannelButtonWidth / 2, y = C::kY + C::kStripHeight / 2;
-    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, x, y));
+    ASSERT_TRUE(testsupport::ClickInWindow(TheWorld().display, TheWorld().window.id, 1, x, y));
     const std::string shown = "ChatWindow: channel menu shown, ";
     ASSERT_TRUE(WaitForLog(shown)) << Everything();
     int rows = 0, channels = 0;
@@ -932,7 +1035,7 @@ TEST_F(TestWorldChatScenario, theChannelButtonShouldOpenTheChannelMenuWhoseChoic
         EXPECT_GE(label, 20) << "row " << row << " shows no name";
     }
     // Fellowship, the second row.
-    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, x + C::kMenuListX + 40,
+    ASSERT_TRUE(testsupport::ClickInWindow(TheWorld().display, TheWorld().window.id, 1, x + C::kMenuListX + 40,
                                            top + C::kMenuListY + C::kMenuRowHeight + C::kMenuRowHeight / 2));
     EXPECT_TRUE(WaitForLog("ChatWindow: send channel 0x400 chosen")) << Everything();
     EXPECT_TRUE(WaitForLog("ChatWindow: the channel label shows (Fellowship)")) << Everything();
@@ -952,7 +1055,7 @@ TEST_F(TestWorldChatScenario, renameInATabsMenuShouldOpenTheNameDialogAndItsAnsw
     ASSERT_FALSE(before.bgr.empty());
     const int tabLeft = C::kX + 8;
     const int menuX = tabLeft + C::kTabWidth / 2, menuY = C::kY + C::kStripHeight / 2;
-    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 3, menuX, menuY));
+    ASSERT_TRUE(testsupport::ClickInWindow(TheWorld().display, TheWorld().window.id, 3, menuX, menuY));
     ASSERT_TRUE(WaitForLog("ChatWindow: menu of tab 0 shown")) << Everything();
     std::this_thread::sleep_for(500ms);
     const testsupport::Picture menu = Shot("tab-menu");
@@ -964,7 +1067,7 @@ TEST_F(TestWorldChatScenario, renameInATabsMenuShouldOpenTheNameDialogAndItsAnsw
     ASSERT_LT(menuTop, menuY) << "no menu at the pointer";
     EXPECT_GE(Count(LitIn(menu, menuX, menuTop, kMenuWidth, menu.height - menuTop)), 200) << "the menu shows no texts";
     // Rename is its first row.
-    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, menuX + C::kMenuListX + 40,
+    ASSERT_TRUE(testsupport::ClickInWindow(TheWorld().display, TheWorld().window.id, 1, menuX + C::kMenuListX + 40,
                                            menuTop + C::kMenuListY + 8));
     ASSERT_TRUE(WaitForLog("UIDialogs: notice 1, dialog ")) << Everything();
     std::this_thread::sleep_for(500ms);
@@ -983,9 +1086,9 @@ TEST_F(TestWorldChatScenario, renameInATabsMenuShouldOpenTheNameDialogAndItsAnsw
     // The field has the keyboard: the old name is erased and the new one typed.
     for (int i = 0; i < 7; ++i)
         ASSERT_NO_FATAL_FAILURE(Press(kChatBackspaceKey));
-    ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, m_window.id, "Banter"));
+    ASSERT_TRUE(testsupport::TypeTextInWindow(TheWorld().display, TheWorld().window.id, "Banter"));
     std::this_thread::sleep_for(300ms);
-    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, T::kX + T::kOkX + T::kButtonWidth / 2,
+    ASSERT_TRUE(testsupport::ClickInWindow(TheWorld().display, TheWorld().window.id, 1, T::kX + T::kOkX + T::kButtonWidth / 2,
                                            T::kY + T::kButtonY + T::kButtonHeight / 2));
     ASSERT_TRUE(WaitForLog("ChatWindow: tab 0 renamed")) << Everything();
     const auto tabChanged = [&](const testsupport::Picture& shot) {
@@ -1013,21 +1116,21 @@ TEST_F(TestWorldChatScenario, newTellInTheTellsTabsMenuShouldAskWhomAndOpenThatC
     ASSERT_TRUE(WaitForLog("ChatWindow: tab strip holds 2 tab elements")) << Everything();
     const int tabLeft = C::kX + 8, stripY = C::kY + C::kStripHeight / 2;
     // The first tab's menu shows the tells tab (its fifth row of six).
-    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 3, tabLeft + C::kTabWidth / 2, stripY));
+    ASSERT_TRUE(testsupport::ClickInWindow(TheWorld().display, TheWorld().window.id, 3, tabLeft + C::kTabWidth / 2, stripY));
     ASSERT_TRUE(WaitForLog("ChatWindow: menu of tab 0 shown")) << Everything();
     constexpr int kTabMenuRows = 6, kShowTellsRow = 4;
     ASSERT_NO_FATAL_FAILURE(ChooseMenuRow(tabLeft + C::kTabWidth / 2, kShowTellsRow, kTabMenuRows, "new-tell-tab-menu"));
     ASSERT_TRUE(WaitForLog("ChatWindow: command 0x10000035 of tab 0 done, the strip holds 3 tab elements")) << Everything();
     // The tells tab's menu: New tell is its first row.
     const int tellsX = tabLeft + 2 * C::kTabWidth + C::kTabWidth / 2;
-    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 3, tellsX, stripY));
+    ASSERT_TRUE(testsupport::ClickInWindow(TheWorld().display, TheWorld().window.id, 3, tellsX, stripY));
     ASSERT_TRUE(WaitForLog("ChatWindow: menu of tab 2 shown")) << Everything();
     std::this_thread::sleep_for(500ms);
     const testsupport::Picture tellsMenu = Shot("new-tell-menu");
     ASSERT_FALSE(tellsMenu.bgr.empty());
     const int tellsTop = MenuTopIn(tellsMenu, tellsX);
     ASSERT_LT(tellsTop, stripY) << "no menu at the pointer";
-    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, tellsX + C::kMenuListX + 40,
+    ASSERT_TRUE(testsupport::ClickInWindow(TheWorld().display, TheWorld().window.id, 1, tellsX + C::kMenuListX + 40,
                                            tellsTop + C::kMenuListY + 8));
     ASSERT_TRUE(WaitForLog("UIDialogs: notice 1, dialog ")) << Everything();
     std::this_thread::sleep_for(500ms);
@@ -1036,7 +1139,7 @@ TEST_F(TestWorldChatScenario, newTellInTheTellsTabsMenuShouldAskWhomAndOpenThatC
     const int title = Count(LitIn(dialog, P::kX + P::kTitleX, P::kY + P::kTitleY, P::kTitleWidth, P::kTitleHeight));
     std::printf("The new tell's dialog: %d title pixels\n", title);
     EXPECT_GE(title, 20) << "the dialog does not ask whom";
-    ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, m_window.id, "Corran"));
+    ASSERT_TRUE(testsupport::TypeTextInWindow(TheWorld().display, TheWorld().window.id, "Corran"));
     // OK goes once the field shows the name, not a fixed time after the keys: a loaded machine
     // may take them later than that.
     const auto fieldOf = [](const testsupport::Picture& shot) {
@@ -1053,7 +1156,7 @@ TEST_F(TestWorldChatScenario, newTellInTheTellsTabsMenuShouldAskWhomAndOpenThatC
     }
     std::printf("The name typed: %d text pixels of the dialog's field changed\n", typed);
     ASSERT_GE(typed, kTypedPixels) << "the name typed does not show in the dialog's field";
-    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, P::kX + P::kOkX + P::kButtonWidth / 2,
+    ASSERT_TRUE(testsupport::ClickInWindow(TheWorld().display, TheWorld().window.id, 1, P::kX + P::kOkX + P::kButtonWidth / 2,
                                            P::kY + P::kButtonY + P::kButtonHeight / 2));
     ASSERT_TRUE(WaitForLog("ChatWindow: tell conversation 1 opened")) << Everything();
     // The tells tab shows its list: the general conversation, then Corran's.

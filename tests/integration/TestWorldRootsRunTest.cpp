@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <mutex>
 #include <thread>
@@ -37,6 +38,7 @@
 #include "integration/support/panels/TestWorldTabbedWindow.h"
 #include "integration/support/world/TestWorldTrackedEntity.h"
 #include "integration/support/frontend/TestWorldSupportPanel.h"
+#include "integration/support/SuiteSharing.h"
 #include "integration/support/TestWorldServer.h"
 #include "integration/support/TestWorldSession.h"
 #include "integration/support/WorldPicture.h"
@@ -73,54 +75,101 @@ int RootsPixelsNear(const testsupport::Picture& picture, int left, int top, int 
 
 } // namespace
 
-class TestWorldRootsScenario : public ::testing::Test {
+// What the in-game root's scenarios play on: one client in the test world, on a display of its
+// own. A case of its own client owns one (TestWorldRootsScenario); the cases that leave the client
+// as they found it share one (TestWorldRootsShared).
+class TestWorldRootsPlay : public ::testing::Test {
 protected:
-    void SetUp() override
+    struct World {
+        testsupport::PrivateXDisplay ownDisplay;
+        std::string display;
+        testsupport::TempHome home;
+        testsupport::TestWorldServer server;
+        testsupport::ClientProcess client;
+        testsupport::XWindowInfo window;
+        int shots = 0;
+        std::mutex heardLock;
+        std::vector<std::pair<std::uint32_t, std::u16string>> heard;
+    };
+    virtual World& TheWorld() = 0;
+    virtual const World& TheWorld() const = 0;
+
+    // Why the world cannot be played here ("" when it can): no X libraries, no display.
+    static std::string PrepareDisplay(World& world)
     {
-        if (const char* off = std::getenv("QORIN_NO_XVFB"); off != nullptr && *off != '\0')
-            GTEST_SKIP() << "QORIN_NO_XVFB is set";
-        if (!testsupport::HaveXKeyPress()) GTEST_SKIP() << "built without the X libraries";
-        if (m_ownDisplay.Start(1024, 768, kRootsStepLimit)) {
-            m_display = m_ownDisplay.Name();
+        if (const char* off = std::getenv("QORIN_NO_XVFB"); off != nullptr && *off != '\0') return "QORIN_NO_XVFB is set";
+        if (!testsupport::HaveXKeyPress()) return "built without the X libraries";
+        if (world.ownDisplay.Start(1024, 768, kRootsStepLimit)) {
+            world.display = world.ownDisplay.Name();
         } else {
             const char* display = std::getenv("DISPLAY");
-            if (display == nullptr || *display == '\0') GTEST_SKIP() << "no Xvfb and no DISPLAY";
-            m_display = display;
+            if (display == nullptr || *display == '\0') return "no Xvfb and no DISPLAY";
+            world.display = display;
         }
-        std::filesystem::create_directories(Work());
-        ASSERT_TRUE(clcachetest::BuildClientSet(Work(), testworld::TestWorldLayout()));
-        ASSERT_TRUE(m_home.WriteFile("home/.config/Qorin/registry.ini", "[Software\\Morvane\\Qorin]\nServerPublicKey=" +
-                                                                            m_server.GetPublicKeyText() + "\n"));
+        return "";
+    }
+    static void PrepareHome(World& world)
+    {
+        std::filesystem::create_directories(world.home.Path("work"));
+        ASSERT_TRUE(clcachetest::BuildClientSet(world.home.Path("work"), testworld::TestWorldLayout()));
+        ASSERT_TRUE(world.home.WriteFile("home/.config/Qorin/registry.ini", "[Software\\Morvane\\Qorin]\nServerPublicKey=" +
+                                                                                world.server.GetPublicKeyText() + "\n"));
+    }
+    static std::string LogPathOf(const World& world) { return world.home.StateHome() + "/Qorin/qorin.log"; }
+    static std::string EverythingOf(const World& world)
+    {
+        return testsupport::ReadWholeFile(world.home.Path("output.txt")) + testsupport::ReadWholeFile(LogPathOf(world));
+    }
+    static void EnterWorldOf(World& world, std::uint16_t chatPort)
+    {
+        ASSERT_TRUE(world.server.IsOpen());
+        testworld::QueueTestWorldSession(world.server);
+        world.server.Start();
+        testsupport::ClientProcess::Options options;
+        options.headless = false;
+        options.display = world.display;
+        std::vector<std::string> arguments = {"-account",  "tester", "-host",
+                                              "127.0.0.1", "-port",  std::to_string(world.server.GetPort())};
+        if (chatPort != 0) testworld::AddChatServerOptions(arguments, chatPort);
+        ASSERT_TRUE(world.client.Start(QORIN_CLIENT_BINARY, arguments, world.home.Path("work"),
+                                       world.home.Path("output.txt"), options));
+        ASSERT_TRUE(testsupport::WaitForText(LogPathOf(world), "StartupCharacterEntry: the first frame of the world was drawn",
+                                             world.client, kRootsStepLimit))
+            << EverythingOf(world);
+        ASSERT_TRUE(testsupport::FindProcessWindow(world.display, world.client.GetPid(), kRootsStepLimit, world.window))
+            << EverythingOf(world);
+        std::this_thread::sleep_for(1s);
     }
 
     // The text messages (client message 0x30000038) the game scripts send the server, with their
     // word, from now on.
     void HearScriptMessages()
     {
-        m_server.SetClientMessageHandler([this](std::uint32_t typeId, const std::vector<std::uint8_t>& packed) {
+        World& world = TheWorld();
+        world.server.SetClientMessageHandler([&world](std::uint32_t typeId, const std::vector<std::uint8_t>& packed) {
             if (typeId != Msg_30000038::kTypeId) return;
             auto* message = new Msg_30000038();
             const BufferSlice slice = BufferSlice(packed.data(), static_cast<std::uint32_t>(packed.size())).Clone();
             HRESULT status = E_FAIL;
             message->SetPackedData(&status, slice, true, true);
             if (SUCCEEDED(status)) {
-                const std::lock_guard<std::mutex> lock(m_heardLock);
-                m_heard.emplace_back(message->word, std::u16string(message->text.CStr()));
+                const std::lock_guard<std::mutex> lock(world.heardLock);
+                world.heard.emplace_back(message->word, std::u16string(message->text.CStr()));
             }
             message->Release();
         });
     }
     long Heard(std::uint32_t word, const std::u16string& text)
     {
-        const std::lock_guard<std::mutex> lock(m_heardLock);
-        return static_cast<long>(std::count(m_heard.begin(), m_heard.end(), std::make_pair(word, text)));
+        const std::lock_guard<std::mutex> lock(TheWorld().heardLock);
+        return static_cast<long>(std::count(TheWorld().heard.begin(), TheWorld().heard.end(), std::make_pair(word, text)));
     }
     // What the server heard, for a failure's message.
     std::string HeardList()
     {
-        const std::lock_guard<std::mutex> lock(m_heardLock);
+        const std::lock_guard<std::mutex> lock(TheWorld().heardLock);
         std::string out;
-        for (const auto& [word, text] : m_heard) {
+        for (const auto& [word, text] : TheWorld().heard) {
             out += (out.empty() ? "" : ", ") + std::to_string(word) + " \"";
             for (char16_t c : text) out += c < 0x80 ? static_cast<char>(c) : '?';
             out += "\"";
@@ -131,73 +180,58 @@ protected:
     bool WaitForHeard(std::uint32_t word, const std::u16string& text)
     {
         for (const auto end = testsupport::Deadline(10s);
-             Heard(word, text) == 0 && std::chrono::steady_clock::now() < end && m_client.IsRunning();)
+             Heard(word, text) == 0 && std::chrono::steady_clock::now() < end && TheWorld().client.IsRunning();)
             std::this_thread::sleep_for(50ms);
         return Heard(word, text) != 0;
     }
 
-    std::string Work() const { return m_home.Path("work"); }
-    std::string OutputPath() const { return m_home.Path("output.txt"); }
-    std::string LogPath() const { return m_home.StateHome() + "/Qorin/qorin.log"; }
+    std::string Work() const { return TheWorld().home.Path("work"); }
+    std::string OutputPath() const { return TheWorld().home.Path("output.txt"); }
+    std::string LogPath() const { return TheWorld().home.StateHome() + "/Qorin/qorin.log"; }
     std::string Log() const { return testsupport::ReadWholeFile(LogPath()); }
     std::string Everything() const { return testsupport::ReadWholeFile(OutputPath()) + Log(); }
-    bool WaitForLog(const std::string& text) { return testsupport::WaitForText(LogPath(), text, m_client, kRootsStepLimit); }
+    bool WaitForLog(const std::string& text) { return testsupport::WaitForText(LogPath(), text, TheWorld().client, kRootsStepLimit); }
     // What plug-ins write.
-    std::string ScriptLogPath() const { return m_home.DataHome() + "/Qorin/Script.log"; }
+    std::string ScriptLogPath() const { return TheWorld().home.DataHome() + "/Qorin/Script.log"; }
     bool WaitForScriptLog(const std::string& text)
     {
-        return testsupport::WaitForText(ScriptLogPath(), text, m_client, kRootsStepLimit);
+        return testsupport::WaitForText(ScriptLogPath(), text, TheWorld().client, kRootsStepLimit);
     }
 
     // With a chat port, the client's chat logon goes to the chat server there.
-    void EnterWorld(std::uint16_t chatPort = 0)
-    {
-        ASSERT_TRUE(m_server.IsOpen());
-        testworld::QueueTestWorldSession(m_server);
-        m_server.Start();
-        testsupport::ClientProcess::Options options;
-        options.headless = false;
-        options.display = m_display;
-        std::vector<std::string> arguments = {"-account",  "tester", "-host",
-                                              "127.0.0.1", "-port",  std::to_string(m_server.GetPort())};
-        if (chatPort != 0) testworld::AddChatServerOptions(arguments, chatPort);
-        ASSERT_TRUE(m_client.Start(QORIN_CLIENT_BINARY, arguments, Work(), OutputPath(), options));
-        ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
-        ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kRootsStepLimit, m_window))
-            << Everything();
-        std::this_thread::sleep_for(1s);
-    }
+    void EnterWorld(std::uint16_t chatPort = 0) { EnterWorldOf(TheWorld(), chatPort); }
 
     // The world entered in the alternate play mode: the character screen's request for it, which
     // the server grants with the test world's character.
     void EnterAlternateWorld()
     {
-        ASSERT_TRUE(m_server.IsOpen());
-        testworld::QueueTestWorldSession(m_server);
-        m_server.SetClientMessageHandler([this](std::uint32_t typeId, const std::vector<std::uint8_t>&) {
+        testsupport::TestWorldServer& server = TheWorld().server;
+        ASSERT_TRUE(server.IsOpen());
+        testworld::QueueTestWorldSession(server);
+        server.SetClientMessageHandler([&server](std::uint32_t typeId, const std::vector<std::uint8_t>&) {
             if (typeId != 0xDC) return;
             auto* granted = new Evt_CharGenSuccess();
             granted->character.id = testworld::kFirstCharacter;
             granted->character.name = RefWString(testworld::kPlayerName);
-            m_server.Send(granted);
+            server.Send(granted);
         });
-        m_server.Start();
+        TheWorld().server.Start();
         testsupport::ClientProcess::Options options;
         options.headless = false;
-        options.display = m_display;
+        options.display = TheWorld().display;
         options.environment = {{"QORIN_CHARACTER_REQUEST", "alternate"}};
-        ASSERT_TRUE(m_client.Start(QORIN_CLIENT_BINARY,
+        ASSERT_TRUE(TheWorld().client.Start(QORIN_CLIENT_BINARY,
                                    {"-account", "tester", "-host", "127.0.0.1", "-port",
-                                    std::to_string(m_server.GetPort())},
+                                    std::to_string(TheWorld().server.GetPort())},
                                    Work(), OutputPath(), options));
         ASSERT_TRUE(WaitForLog("gmPVPGameplayUI::ExitPortalSpace_Done: called.")) << Everything();
-        ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kRootsStepLimit, m_window))
+        ASSERT_TRUE(testsupport::FindProcessWindow(TheWorld().display, TheWorld().client.GetPid(), kRootsStepLimit, TheWorld().window))
             << Everything();
         std::this_thread::sleep_for(1s);
     }
 
-    void Press(unsigned long key) { ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, key)); }
-    void Click(int x, int y) { ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, x, y)); }
+    void Press(unsigned long key) { ASSERT_TRUE(testsupport::PressKeyInWindow(TheWorld().display, TheWorld().window.id, key)); }
+    void Click(int x, int y) { ASSERT_TRUE(testsupport::ClickInWindow(TheWorld().display, TheWorld().window.id, 1, x, y)); }
 
     // Pictures until one shows what `shows` looks for, or the machine's limit passed: the last one.
     template <class Shows> testsupport::Picture ShotUntil(const std::string& label, Shows shows)
@@ -209,10 +243,10 @@ protected:
     testsupport::Picture Shot(const std::string& label)
     {
         char name[32];
-        std::snprintf(name, sizeof name, "ScreenShot%05d.jpg", m_shots++);
-        EXPECT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kRootsPrintKey));
+        std::snprintf(name, sizeof name, "ScreenShot%05d.jpg", TheWorld().shots++);
+        EXPECT_TRUE(testsupport::PressKeyInWindow(TheWorld().display, TheWorld().window.id, kRootsPrintKey));
         EXPECT_TRUE(WaitForLog(std::string("GameUIFlow: screenshot saved as ") + name)) << Everything();
-        const std::string path = testsupport::FindFileBelow(m_home.Root(), name);
+        const std::string path = testsupport::FindFileBelow(TheWorld().home.Root(), name);
         std::error_code ignored;
         std::filesystem::copy_file(path, "test-world-roots-" + label + ".jpg",
                                    std::filesystem::copy_options::overwrite_existing, ignored);
@@ -222,26 +256,88 @@ protected:
         return picture;
     }
 
+};
+
+// A case of its own client: it changes what a later case would find (the player's script
+// answered, an item used, a plug-in loaded, the alternate play mode, chat lines) or reads what
+// only a fresh client shows.
+class TestWorldRootsScenario : public TestWorldRootsPlay {
+protected:
+    World& TheWorld() override { return m_world; }
+    const World& TheWorld() const override { return m_world; }
+
+    void SetUp() override
+    {
+        const std::string skip = PrepareDisplay(m_world);
+        if (!skip.empty()) GTEST_SKIP() << skip;
+        ASSERT_NO_FATAL_FAILURE(PrepareHome(m_world));
+    }
+
     void EndCleanly()
     {
-        m_client.Terminate();
-        EXPECT_EQ(m_client.Wait(kRootsStepLimit), 0) << Everything();
+        m_world.client.Terminate();
+        EXPECT_EQ(m_world.client.Wait(kRootsStepLimit), 0) << Everything();
         const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
         std::error_code ignored;
         std::filesystem::copy_file(LogPath(), "test-world-roots-" + name + ".log",
                                    std::filesystem::copy_options::overwrite_existing, ignored);
     }
 
-    testsupport::PrivateXDisplay m_ownDisplay;
-    std::string m_display;
-    testsupport::TempHome m_home;
-    testsupport::TestWorldServer m_server;
-    testsupport::ClientProcess m_client;
-    testsupport::XWindowInfo m_window;
-    int m_shots = 0;
-    std::mutex m_heardLock;
-    std::vector<std::pair<std::uint32_t, std::u16string>> m_heard;
+private:
+    World m_world;
 };
+
+// The windows a key or the game opens and a click on their close control closes, over one client
+// the suite shares (the test world, no chat server): each case closes what it opened and waits
+// until the picture shows it gone, so the next finds the client as it entered the world. The
+// client ends with code 0 after the last case.
+class TestWorldRootsShared : public TestWorldRootsPlay {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_world = std::make_unique<World>();
+        s_skip = PrepareDisplay(*s_world);
+        if (!s_skip.empty()) return;
+        PrepareHome(*s_world);
+        if (::testing::Test::HasFatalFailure()) return;
+        EnterWorldOf(*s_world, 0);
+        if (::testing::Test::HasFatalFailure()) return;
+        s_entered = true;
+    }
+    static void TearDownTestSuite()
+    {
+        if (s_entered) {
+            s_world->client.Terminate();
+            EXPECT_EQ(s_world->client.Wait(kRootsStepLimit), 0) << EverythingOf(*s_world);
+            std::error_code ignored;
+            std::filesystem::copy_file(LogPathOf(*s_world), "test-world-roots-shared.log",
+                                       std::filesystem::copy_options::overwrite_existing, ignored);
+        }
+        s_world.reset();
+        s_entered = false;
+    }
+
+    World& TheWorld() override { return *s_world; }
+    const World& TheWorld() const override { return *s_world; }
+
+    void SetUp() override
+    {
+        if (!s_skip.empty()) GTEST_SKIP() << s_skip;
+        ASSERT_TRUE(s_entered) << "the shared client did not enter the world" << Everything();
+        ASSERT_TRUE(s_world->client.IsRunning()) << "the shared client has ended" << Everything();
+    }
+    // Its own client would end here with code 0: the shared one must still run.
+    void EndCleanly() { EXPECT_TRUE(s_world->client.IsRunning()) << "the client ended in the case" << Everything(); }
+
+private:
+    static inline std::unique_ptr<World> s_world;
+    static inline std::string s_skip;
+    static inline bool s_entered = false;
+};
+
+namespace {
+[[maybe_unused]] const bool kRootsSharedKept = testsupport::KeepSuiteInOneProcess("TestWorldRootsShared");
+} // namespace
 
 // P, the plug-in's row, then the Options tab: the Info page shows the picture the plug-in's
 // description names, and the Options page the control the plug-in's GetOptionsPanel returns,
@@ -263,7 +359,7 @@ TEST_F(TestWorldRootsScenario, thePluginWindowsOptionsTabShouldShowThePanelThePl
         std::string("HelloOptions:SetBackColor(") + colour + ")",
         "plugin.GetOptionsPanel = function(self) Morvane.Shell.WriteLine('options panel asked') return HelloOptions end",
     };
-    ASSERT_TRUE(testworld::WriteTestWorldPlugins(m_home.DataHome() + "/Qorin", "tester", plugin));
+    ASSERT_TRUE(testworld::WriteTestWorldPlugins(TheWorld().home.DataHome() + "/Qorin", "tester", plugin));
     ASSERT_NO_FATAL_FAILURE(EnterWorld());
     ASSERT_TRUE(WaitForLog("Plug-ins: auto-load ran (1 plug-ins)")) << Everything();
     std::this_thread::sleep_for(2s);
@@ -320,8 +416,8 @@ TEST_F(TestWorldRootsScenario, aControlClickOnABagItemShouldAskItsQuestionBefore
     // The item may reach its slot a moment after the bag shows: click again until it asks.
     bool question = false;
     for (const auto end = testsupport::Deadline(20s); !question && std::chrono::steady_clock::now() < end;) {
-        ASSERT_TRUE(testsupport::ControlClickInWindow(m_display, m_window.id, 1, slotX, slotY));
-        question = testsupport::WaitForText(LogPath(), asked, m_client, 3s);
+        ASSERT_TRUE(testsupport::ControlClickInWindow(TheWorld().display, TheWorld().window.id, 1, slotX, slotY));
+        question = testsupport::WaitForText(LogPath(), asked, TheWorld().client, 3s);
     }
     ASSERT_TRUE(question) << "the slot under the pointer never asked\n" << Everything();
     // The box and its text: the letters are the pixels of the text's line that are not the box's teal.
@@ -400,7 +496,7 @@ TEST_F(TestWorldRootsScenario, aQuestionTheGameAsksShouldShowAndItsAnswerReachTh
     const testsupport::Picture before = Shot("confirm-before");
     Press(kReturnKey);
     ASSERT_TRUE(WaitForLog("ChatWindow: input line has the keyboard focus")) << Everything();
-    ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, m_window.id, "/confirm"));
+    ASSERT_TRUE(testsupport::TypeTextInWindow(TheWorld().display, TheWorld().window.id, "/confirm"));
     Press(kReturnKey);
     ASSERT_TRUE(WaitForLog("Game play dialogs: a question dialog is request")) << Everything();
     testsupport::Picture open;
@@ -465,7 +561,7 @@ TEST_F(TestWorldRootsScenario, theCommandMenuKeyShouldShowItsEntriesAndAGroupEnt
     EXPECT_LT(RootsPixelsNear(open, S::kX, S::kY, S::kWidth, S::kHeight, S::kColour), S::kWidth * S::kHeight / 10)
         << "the submenu showed before its group entry was rested on";
     // The pointer rests on the group entry (the second row) past the menu's delay.
-    ASSERT_TRUE(testsupport::MovePointerInWindow(m_display, m_window.id, M::kX + 40, M::kY + 6 + M::kEntryHeight + 10));
+    ASSERT_TRUE(testsupport::MovePointerInWindow(TheWorld().display, TheWorld().window.id, M::kX + 40, M::kY + 6 + M::kEntryHeight + 10));
     ASSERT_TRUE(WaitForLog("Command menu: the submenu of group 0x10000A41 shows 2 entries")) << Everything();
     // The entry's cursor picture became the system cursor (it is not drawn into the frame).
     EXPECT_TRUE(WaitForLog("UI cursor: the system cursor shows the UI's picture 0x41000C63 (16 x 16, hot spot 1, 2)"))
@@ -500,10 +596,9 @@ TEST_F(TestWorldRootsScenario, theCommandMenuKeyShouldShowItsEntriesAndAGroupEnt
 
 // F7 opens the support panel: its window with its title, its close control and its web view, an
 // empty page (the test world names no support address, so no page is asked for); its X closes it.
-TEST_F(TestWorldRootsScenario, theSupportKeyShouldOpenTheSupportPanelAndItsCloseControlCloseIt)
+TEST_F(TestWorldRootsShared, theSupportKeyShouldOpenTheSupportPanelAndItsCloseControlCloseIt)
 {
     using F = testworld::SupportPanelFrame;
-    ASSERT_NO_FATAL_FAILURE(EnterWorld());
     const testsupport::Picture before = Shot("support-before");
     const int area = F::kWidth * F::kHeight;
     EXPECT_LT(RootsPixelsNear(before, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour), area / 10)
@@ -537,15 +632,14 @@ TEST_F(TestWorldRootsScenario, theSupportKeyShouldOpenTheSupportPanelAndItsClose
 // The game's rename request (server message 0x30000026) opens the rename window in the world for
 // the player: its frame and title, a row for each of the account's characters and its name box;
 // its Cancel closes it.
-TEST_F(TestWorldRootsScenario, theGamesRenameRequestShouldOpenTheRenameWindowWithTheAccountsCharacters)
+TEST_F(TestWorldRootsShared, theGamesRenameRequestShouldOpenTheRenameWindowWithTheAccountsCharacters)
 {
     using F = testworld::RenameWindowFrame;
-    ASSERT_NO_FATAL_FAILURE(EnterWorld());
     const testsupport::Picture before = Shot("rename-before");
     const int area = F::kWidth * F::kHeight;
     EXPECT_LT(RootsPixelsNear(before, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour), area / 10)
         << "the rename window showed before the request";
-    m_server.Send(new Msg_30000026());
+    TheWorld().server.Send(new Msg_30000026());
     ASSERT_TRUE(WaitForLog("Rename window: opened for 0x0200000000000001, window shown")) << Everything();
     const testsupport::Picture open = ShotUntil("rename", [&](const testsupport::Picture& shot) {
         return RootsPixelsNear(shot, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour) >= area / 4;
@@ -575,10 +669,9 @@ TEST_F(TestWorldRootsScenario, theGamesRenameRequestShouldOpenTheRenameWindowWit
 // F8 opens the social tab window on its first tab ("Friends", though the layout starts on
 // "Others"): its frame, its title and the first tab's page; a click on "Others" shows the other
 // page; its X closes the window.
-TEST_F(TestWorldRootsScenario, theSocialTabKeyShouldOpenTheTabWindowOnItsFirstTab)
+TEST_F(TestWorldRootsShared, theSocialTabKeyShouldOpenTheTabWindowOnItsFirstTab)
 {
     using F = testworld::SocialTabsFrame;
-    ASSERT_NO_FATAL_FAILURE(EnterWorld());
     const testsupport::Picture before = Shot("social-tabs-before");
     const int area = F::kWidth * F::kHeight, pageArea = F::kPageWidth * F::kPageHeight;
     EXPECT_LT(RootsPixelsNear(before, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour), area / 10)
@@ -621,10 +714,9 @@ TEST_F(TestWorldRootsScenario, theSocialTabKeyShouldOpenTheTabWindowOnItsFirstTa
 // F9 opens the tracked entity panel: its frame with the feature's available look (no gate in the
 // test world's data); a click on Rename shows the rename editor; X closes the panel and the
 // editor with it.
-TEST_F(TestWorldRootsScenario, theTrackedEntityKeyShouldOpenItsPanelAndRenameShowItsEditor)
+TEST_F(TestWorldRootsShared, theTrackedEntityKeyShouldOpenItsPanelAndRenameShowItsEditor)
 {
     using F = testworld::TrackedEntityFrame;
-    ASSERT_NO_FATAL_FAILURE(EnterWorld());
     const int area = F::kWidth * F::kHeight;
     const int availableArea = F::kAvailableWidth * F::kAvailableHeight, editArea = F::kEditWidth * F::kEditHeight;
     Press(testworld::kTrackedEntityKeySym);
@@ -662,11 +754,10 @@ TEST_F(TestWorldRootsScenario, theTrackedEntityKeyShouldOpenItsPanelAndRenameSho
 
 // F10 opens the player text panel through the panel manager: its frame and title; Edit shows the
 // editor popup and its Cancel hides it; the panel's X closes the panel.
-TEST_F(TestWorldRootsScenario, thePlayerTextKeyShouldOpenThePanelAndEditShowItsEditor)
+TEST_F(TestWorldRootsShared, thePlayerTextKeyShouldOpenThePanelAndEditShowItsEditor)
 {
     using F = testworld::PlayerTextFrame;
     using E = testworld::PlayerTextEditorFrame;
-    ASSERT_NO_FATAL_FAILURE(EnterWorld());
     const int area = F::kWidth * F::kHeight, editorArea = E::kWidth * E::kHeight;
     Press(testworld::kPlayerTextKeySym);
     ASSERT_TRUE(WaitForLog("Panel manager: command 0x100001D0 opens window 0x1000284D")) << Everything();
@@ -709,10 +800,9 @@ TEST_F(TestWorldRootsScenario, thePlayerTextKeyShouldOpenThePanelAndEditShowItsE
 // page of the tab its layout selects ("Deeds"); the session removed the tab "Own" of a character
 // with the kind flags, which the test world's is not, so its page never shows; a click on "Lore"
 // shows that page; X closes the window.
-TEST_F(TestWorldRootsScenario, theCategoryTabsKeyShouldOpenTheWindowWithoutTheTabThePlayerLacks)
+TEST_F(TestWorldRootsShared, theCategoryTabsKeyShouldOpenTheWindowWithoutTheTabThePlayerLacks)
 {
     using F = testworld::CategoryTabsFrame;
-    ASSERT_NO_FATAL_FAILURE(EnterWorld());
     ASSERT_TRUE(WaitForLog("Category tabs window: the tabs set up for a plain character, 2 elements removed"))
         << Everything();
     const int area = F::kWidth * F::kHeight, pageArea = F::kPageWidth * F::kPageHeight;
@@ -753,10 +843,9 @@ TEST_F(TestWorldRootsScenario, theCategoryTabsKeyShouldOpenTheWindowWithoutTheTa
 // Key 3 opens the ledger book, a tabbed window of the panel manager, on its default page
 // ("Ledger", though its layout starts on "Notes"): its frame, its title and that page; a click
 // on "Notes" shows the other page; X closes the window.
-TEST_F(TestWorldRootsScenario, theLedgerKeyShouldOpenTheTabbedWindowOnItsDefaultPage)
+TEST_F(TestWorldRootsShared, theLedgerKeyShouldOpenTheTabbedWindowOnItsDefaultPage)
 {
     using F = testworld::TabbedWindowFrame;
-    ASSERT_NO_FATAL_FAILURE(EnterWorld());
     const int area = F::kWidth * F::kHeight, pageArea = F::kPageWidth * F::kPageHeight;
     const auto page = [&](const testsupport::Picture& picture, std::uint32_t colour) {
         return RootsPixelsNear(picture, F::kX + F::kPageX, F::kY + F::kPageY, F::kPageWidth, F::kPageHeight, colour);
@@ -877,7 +966,7 @@ TEST_F(TestWorldRootsScenario, theGamesNoticeMessageShouldShowItsTextUntilEither
         const int before = times();
         Press(kReturnKey);
         ASSERT_TRUE(WaitForLog("ChatWindow: input line has the keyboard focus")) << Everything();
-        ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, m_window.id, "/notice"));
+        ASSERT_TRUE(testsupport::TypeTextInWindow(TheWorld().display, TheWorld().window.id, "/notice"));
         Press(kReturnKey);
         for (const auto end = testsupport::Deadline(kRootsStepLimit);
              times() == before && std::chrono::steady_clock::now() < end;)
@@ -924,7 +1013,7 @@ TEST_F(TestWorldRootsScenario, theCountdownKeyShouldOpenTheCountdownListWithTheP
     EXPECT_LT(standing, area / 5) << "the countdown list showed before its key";
     Press(kReturnKey);
     ASSERT_TRUE(WaitForLog("ChatWindow: input line has the keyboard focus")) << Everything();
-    ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, m_window.id, "/countdowns"));
+    ASSERT_TRUE(testsupport::TypeTextInWindow(TheWorld().display, TheWorld().window.id, "/countdowns"));
     Press(kReturnKey);
     ASSERT_TRUE(WaitForLog("Countdown item list: 2 of 2 entries listed")) << Everything();
     // The window stays shut until its key.
@@ -1017,7 +1106,7 @@ TEST_F(TestWorldRootsScenario, thePlayersBlockShouldHideTheSuspendableWindowsUnt
     std::this_thread::sleep_for(1s);
     Press(kReturnKey);
     ASSERT_TRUE(WaitForLog("ChatWindow: input line has the keyboard focus")) << Everything();
-    ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, m_window.id, "/block"));
+    ASSERT_TRUE(testsupport::TypeTextInWindow(TheWorld().display, TheWorld().window.id, "/block"));
     Press(kReturnKey);
     EXPECT_TRUE(WaitForLog("gmGamePlayUI: the player is blocked (kind 3): 1 suspendable windows hidden"))
         << Everything();

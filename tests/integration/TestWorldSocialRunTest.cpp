@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -31,6 +32,7 @@
 #include "integration/support/items/TestWorldStore.h"
 #include "integration/support/items/TestWorldTally.h"
 #include "integration/support/TestWorldSession.h"
+#include "integration/support/SuiteSharing.h"
 #include "integration/support/WorldPicture.h"
 #include "integration/support/XKeyPress.h"
 #include "support/TempHome.h"
@@ -63,65 +65,98 @@ int SocialPixelsNear(const testsupport::Picture& picture, int left, int top, int
 
 } // namespace
 
-class TestWorldSocialScenario : public ::testing::Test {
+// What the social family's scenarios play on: one client in the test world, on a display of its
+// own, with the chat server beside the world's when a case asks for it. A case of its own client
+// owns one (TestWorldSocialScenario); the cases that leave the client as they found it share one
+// (TestWorldSocialShared).
+class TestWorldSocialPlay : public ::testing::Test {
 protected:
-    void SetUp() override
+    struct World {
+        testsupport::PrivateXDisplay ownDisplay;
+        std::string display;
+        testsupport::TempHome home;
+        testsupport::TestWorldServer server;
+        testsupport::TestWorldServer chat;
+        testsupport::ClientProcess client;
+        testsupport::XWindowInfo window;
+        int shots = 0;
+    };
+    virtual World& TheWorld() = 0;
+    virtual const World& TheWorld() const = 0;
+
+    // Why the world cannot be played here ("" when it can): no X libraries, no display.
+    static std::string PrepareDisplay(World& world)
     {
-        if (const char* off = std::getenv("QORIN_NO_XVFB"); off != nullptr && *off != '\0')
-            GTEST_SKIP() << "QORIN_NO_XVFB is set";
-        if (!testsupport::HaveXKeyPress()) GTEST_SKIP() << "built without the X libraries";
-        if (m_ownDisplay.Start(1024, 768, kSocialStepLimit)) {
-            m_display = m_ownDisplay.Name();
+        if (const char* off = std::getenv("QORIN_NO_XVFB"); off != nullptr && *off != '\0') return "QORIN_NO_XVFB is set";
+        if (!testsupport::HaveXKeyPress()) return "built without the X libraries";
+        if (world.ownDisplay.Start(1024, 768, kSocialStepLimit)) {
+            world.display = world.ownDisplay.Name();
         } else {
             const char* display = std::getenv("DISPLAY");
-            if (display == nullptr || *display == '\0') GTEST_SKIP() << "no Xvfb and no DISPLAY";
-            m_display = display;
+            if (display == nullptr || *display == '\0') return "no Xvfb and no DISPLAY";
+            world.display = display;
         }
-        std::filesystem::create_directories(Work());
-        ASSERT_TRUE(clcachetest::BuildClientSet(Work(), testworld::TestWorldLayout()));
-        ASSERT_TRUE(m_home.WriteFile("home/.config/Qorin/registry.ini", "[Software\\Morvane\\Qorin]\nServerPublicKey=" +
-                                                                            m_server.GetPublicKeyText() + "\n"));
+        return "";
     }
-
-    std::string Work() const { return m_home.Path("work"); }
-    std::string OutputPath() const { return m_home.Path("output.txt"); }
-    std::string LogPath() const { return m_home.StateHome() + "/Qorin/qorin.log"; }
-    std::string Log() const { return testsupport::ReadWholeFile(LogPath()); }
-    std::string Everything() const { return testsupport::ReadWholeFile(OutputPath()) + Log(); }
-    bool WaitForLog(const std::string& text) { return testsupport::WaitForText(LogPath(), text, m_client, kSocialStepLimit); }
-
-    void EnterWorld(bool withChat = false)
+    static void PrepareHome(World& world)
     {
-        ASSERT_TRUE(m_server.IsOpen());
-        testworld::QueueTestWorldSession(m_server);
-        m_server.Start();
+        std::filesystem::create_directories(world.home.Path("work"));
+        ASSERT_TRUE(clcachetest::BuildClientSet(world.home.Path("work"), testworld::TestWorldLayout()));
+        ASSERT_TRUE(world.home.WriteFile("home/.config/Qorin/registry.ini", "[Software\\Morvane\\Qorin]\nServerPublicKey=" +
+                                                                                world.server.GetPublicKeyText() + "\n"));
+    }
+    static std::string LogPathOf(const World& world) { return world.home.StateHome() + "/Qorin/qorin.log"; }
+    static std::string EverythingOf(const World& world)
+    {
+        return testsupport::ReadWholeFile(world.home.Path("output.txt")) + testsupport::ReadWholeFile(LogPathOf(world));
+    }
+    static void EnterWorldOf(World& world, bool withChat)
+    {
+        const std::string work = world.home.Path("work");
+        ASSERT_TRUE(world.server.IsOpen());
+        testworld::QueueTestWorldSession(world.server);
+        world.server.Start();
         if (withChat) {
-            ASSERT_TRUE(m_chat.IsOpen());
-            ASSERT_TRUE(testworld::WriteChatSettings(Work(), m_chat.GetPort()));
-            testworld::QueueTestWorldChat(m_chat, LogPath());
-            m_chat.Start();
+            ASSERT_TRUE(world.chat.IsOpen());
+            ASSERT_TRUE(testworld::WriteChatSettings(work, world.chat.GetPort()));
+            testworld::QueueTestWorldChat(world.chat, LogPathOf(world));
+            world.chat.Start();
         }
         testsupport::ClientProcess::Options options;
         options.headless = false;
-        options.display = m_display;
+        options.display = world.display;
         std::vector<std::string> arguments = {"-account",  "tester", "-host",
-                                              "127.0.0.1", "-port",  std::to_string(m_server.GetPort())};
-        if (withChat) testworld::AddChatServerOptions(arguments, m_chat.GetPort());
-        ASSERT_TRUE(m_client.Start(QORIN_CLIENT_BINARY, arguments, Work(), OutputPath(), options));
-        ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
-        ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kSocialStepLimit, m_window))
-            << Everything();
+                                              "127.0.0.1", "-port",  std::to_string(world.server.GetPort())};
+        if (withChat) testworld::AddChatServerOptions(arguments, world.chat.GetPort());
+        ASSERT_TRUE(world.client.Start(QORIN_CLIENT_BINARY, arguments, work, world.home.Path("output.txt"), options));
+        ASSERT_TRUE(testsupport::WaitForText(LogPathOf(world), "StartupCharacterEntry: the first frame of the world was drawn",
+                                             world.client, kSocialStepLimit))
+            << EverythingOf(world);
+        ASSERT_TRUE(testsupport::FindProcessWindow(world.display, world.client.GetPid(), kSocialStepLimit, world.window))
+            << EverythingOf(world);
         std::this_thread::sleep_for(1s);
     }
 
-    void Press(unsigned long key) { ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, key)); }
+    std::string Work() const { return TheWorld().home.Path("work"); }
+    std::string OutputPath() const { return TheWorld().home.Path("output.txt"); }
+    std::string LogPath() const { return LogPathOf(TheWorld()); }
+    std::string Log() const { return testsupport::ReadWholeFile(LogPath()); }
+    std::string Everything() const { return EverythingOf(TheWorld()); }
+    bool WaitForLog(const std::string& text) { return testsupport::WaitForText(LogPath(), text, TheWorld().client, kSocialStepLimit); }
 
-    // A line typed into the chat input, as a player types a chat command.
+    void Press(unsigned long key) { ASSERT_TRUE(testsupport::PressKeyInWindow(TheWorld().display, TheWorld().window.id, key)); }
+
+    // A line typed into the chat input, as a player types a chat command. Sending the line takes
+    // the keyboard from the input line, so each Return that opens it logs the focus again: the
+    // wait is for that new line, not one an earlier command left.
     void Say(const std::string& line)
     {
+        const std::string focused = "ChatWindow: input line has the keyboard focus";
+        const std::size_t before = testsupport::TextCount(LogPath(), focused).Count();
         Press(kSocialReturnKey);
-        ASSERT_TRUE(WaitForLog("ChatWindow: input line has the keyboard focus")) << Everything();
-        ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, m_window.id, line));
+        ASSERT_TRUE(testsupport::WaitForAnotherText(LogPath(), focused, before, TheWorld().client, kSocialStepLimit))
+            << Everything();
+        ASSERT_TRUE(testsupport::TypeTextInWindow(TheWorld().display, TheWorld().window.id, line));
         Press(kSocialReturnKey);
     }
 
@@ -135,10 +170,10 @@ protected:
     testsupport::Picture Shot(const std::string& label)
     {
         char name[32];
-        std::snprintf(name, sizeof name, "ScreenShot%05d.jpg", m_shots++);
-        EXPECT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kSocialPrintKey));
+        std::snprintf(name, sizeof name, "ScreenShot%05d.jpg", TheWorld().shots++);
+        EXPECT_TRUE(testsupport::PressKeyInWindow(TheWorld().display, TheWorld().window.id, kSocialPrintKey));
         EXPECT_TRUE(WaitForLog(std::string("GameUIFlow: screenshot saved as ") + name)) << Everything();
-        const std::string path = testsupport::FindFileBelow(m_home.Root(), name);
+        const std::string path = testsupport::FindFileBelow(TheWorld().home.Root(), name);
         std::error_code ignored;
         std::filesystem::copy_file(path, "test-world-social-" + label + ".jpg",
                                    std::filesystem::copy_options::overwrite_existing, ignored);
@@ -146,16 +181,6 @@ protected:
         std::string error;
         EXPECT_TRUE(testsupport::DecodePictureFile(path, picture, error)) << label << ": " << error;
         return picture;
-    }
-
-    void EndCleanly()
-    {
-        m_client.Terminate();
-        EXPECT_EQ(m_client.Wait(kSocialStepLimit), 0) << Everything();
-        const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::error_code ignored;
-        std::filesystem::copy_file(LogPath(), "test-world-social-" + name + ".log",
-                                   std::filesystem::copy_options::overwrite_existing, ignored);
     }
 
     // The letters on an NPC window's body line (the third line from its top): its pixels that are
@@ -177,7 +202,8 @@ protected:
                                      closing, label);
     }
     // The same for a window that the player's hands open otherwise; before it closes, `inside`
-    // plays with the open window.
+    // plays with the open window. The window's log line counts only when written after the
+    // opener, so a client that opened it before does not pass the wait.
     testsupport::Picture PlayNpcWindowOpenedBy(const std::function<void()>& opener, const std::string& opened,
                                                std::uint32_t colour, int buttons, bool titled, int closing,
                                                const std::string& label, const std::function<void()>& inside = {})
@@ -185,8 +211,10 @@ protected:
         using F = testworld::NpcPromptFrame;
         const testsupport::Picture before = Shot(label + "-before");
         const std::size_t said = Log().size();
+        const std::size_t openedBefore = testsupport::TextCount(LogPath(), opened).Count();
         opener();
-        EXPECT_TRUE(WaitForLog(opened)) << Everything();
+        EXPECT_TRUE(testsupport::WaitForAnotherText(LogPath(), opened, openedBefore, TheWorld().client, kSocialStepLimit))
+            << Everything();
         const int area = F::kWidth * F::kHeight;
         const int buttonArea = F::kButtonSize * F::kButtonSize;
         const auto button = [&](const testsupport::Picture& shot, int index) {
@@ -219,7 +247,7 @@ protected:
         EXPECT_EQ(missing, std::string::npos) << "a text " << label << " asks of the data set is missing: "
                                               << log.substr(missing == std::string::npos ? 0 : missing, 200);
         if (inside) inside();
-        EXPECT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1,
+        EXPECT_TRUE(testsupport::ClickInWindow(TheWorld().display, TheWorld().window.id, 1,
                                                F::kX + F::kFirstButtonX + closing * F::kButtonStep + F::kButtonSize / 2,
                                                F::kY + F::kButtonY + F::kButtonSize / 2));
         const testsupport::Picture closed = ShotUntil(label + "-closed", [&](const testsupport::Picture& shot) {
@@ -230,16 +258,89 @@ protected:
         EXPECT_LT(frameClosed, area / 10) << "a click on " << label << "'s button " << closing << " left it open";
         return open;
     }
-
-    testsupport::PrivateXDisplay m_ownDisplay;
-    std::string m_display;
-    testsupport::TempHome m_home;
-    testsupport::TestWorldServer m_server;
-    testsupport::TestWorldServer m_chat;
-    testsupport::ClientProcess m_client;
-    testsupport::XWindowInfo m_window;
-    int m_shots = 0;
 };
+
+// A case of its own client: it changes what a later case would find (a window left open, a list
+// filtered, the keyboard in a box) or reads what only a fresh client shows.
+class TestWorldSocialScenario : public TestWorldSocialPlay {
+protected:
+    World& TheWorld() override { return m_world; }
+    const World& TheWorld() const override { return m_world; }
+
+    void SetUp() override
+    {
+        const std::string skip = PrepareDisplay(m_world);
+        if (!skip.empty()) GTEST_SKIP() << skip;
+        ASSERT_NO_FATAL_FAILURE(PrepareHome(m_world));
+    }
+
+    void EnterWorld(bool withChat = false) { EnterWorldOf(m_world, withChat); }
+
+    void EndCleanly()
+    {
+        m_world.client.Terminate();
+        EXPECT_EQ(m_world.client.Wait(kSocialStepLimit), 0) << Everything();
+        const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::error_code ignored;
+        std::filesystem::copy_file(LogPath(), "test-world-social-" + name + ".log",
+                                   std::filesystem::copy_options::overwrite_existing, ignored);
+    }
+
+private:
+    World m_world;
+};
+
+// The NPC windows a chat command opens and a click on one of its buttons closes, over one client
+// the suite shares (the test world with its chat server): each case leaves no window open, so
+// the next finds the client as it entered the world, and each wait for the window's line counts
+// only what its command caused. The client ends with code 0 after the last case.
+class TestWorldSocialShared : public TestWorldSocialPlay {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_world = std::make_unique<World>();
+        s_skip = PrepareDisplay(*s_world);
+        if (!s_skip.empty()) return;
+        PrepareHome(*s_world);
+        if (::testing::Test::HasFatalFailure()) return;
+        EnterWorldOf(*s_world, true);
+        if (::testing::Test::HasFatalFailure()) return;
+        s_entered = true;
+    }
+    static void TearDownTestSuite()
+    {
+        if (s_entered) {
+            s_world->client.Terminate();
+            EXPECT_EQ(s_world->client.Wait(kSocialStepLimit), 0) << EverythingOf(*s_world);
+            std::error_code ignored;
+            std::filesystem::copy_file(LogPathOf(*s_world), "test-world-social-shared.log",
+                                       std::filesystem::copy_options::overwrite_existing, ignored);
+        }
+        s_world.reset();
+        s_entered = false;
+    }
+
+    World& TheWorld() override { return *s_world; }
+    const World& TheWorld() const override { return *s_world; }
+
+    void SetUp() override
+    {
+        if (!s_skip.empty()) GTEST_SKIP() << s_skip;
+        ASSERT_TRUE(s_entered) << "the shared client did not enter the world" << Everything();
+        ASSERT_TRUE(s_world->client.IsRunning()) << "the shared client has ended" << Everything();
+    }
+    // Its own client would end here with code 0: the shared one must still run.
+    void EndCleanly() { EXPECT_TRUE(s_world->client.IsRunning()) << "the client ended in the case" << Everything(); }
+
+private:
+    static inline std::unique_ptr<World> s_world;
+    static inline std::string s_skip;
+    static inline bool s_entered = false;
+};
+
+namespace {
+[[maybe_unused]] const bool kSocialSharedKept = testsupport::KeepSuiteInOneProcess("TestWorldSocialShared");
+} // namespace
 
 // The options window's display and interface pages are built with their rows once the player is
 // in the world: the display page names its six quality levels from the data's enumeration and
@@ -336,7 +437,7 @@ TEST_F(TestWorldSocialScenario, theWhoListAndFellowshipSearchShouldListTheTestSe
         "Roster panel: " + std::to_string(std::size(testworld::scripts::kOrganisationMembers)) + " members, organisation shown";
     // On a slow start the chat server's first line (and the organisation the scripts send with it)
     // can come before the roster listens; any later line brings the organisation again.
-    if (!testsupport::WaitForText(LogPath(), arrived, m_client, std::chrono::milliseconds(5s))) {
+    if (!testsupport::WaitForText(LogPath(), arrived, TheWorld().client, std::chrono::milliseconds(5s))) {
         ASSERT_NO_FATAL_FAILURE(Say("roster"));
     }
     ASSERT_TRUE(WaitForLog(arrived)) << Everything();
@@ -386,7 +487,7 @@ TEST_F(TestWorldSocialScenario, theWhoListsLevelBoxesShouldTakeOnlyDigitsAndTabS
     ASSERT_NO_FATAL_FAILURE(EnterWorld(true));
     const std::string arrived =
         "Roster panel: " + std::to_string(std::size(testworld::scripts::kOrganisationMembers)) + " members, organisation shown";
-    if (!testsupport::WaitForText(LogPath(), arrived, m_client, std::chrono::milliseconds(5s))) {
+    if (!testsupport::WaitForText(LogPath(), arrived, TheWorld().client, std::chrono::milliseconds(5s))) {
         ASSERT_NO_FATAL_FAILURE(Say("roster"));
     }
     ASSERT_TRUE(WaitForLog(arrived)) << Everything();
@@ -403,14 +504,14 @@ TEST_F(TestWorldSocialScenario, theWhoListsLevelBoxesShouldTakeOnlyDigitsAndTabS
     EXPECT_GE(boxes, boxesShown) << "the who list's boxes do not show";
     // The first click activates the window, the second gives the box the keyboard.
     for (int i = 0; i < 2; ++i) {
-        ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, whoLeft + G::kMinimumX + G::kLevelBoxWidth / 2,
+        ASSERT_TRUE(testsupport::ClickInWindow(TheWorld().display, TheWorld().window.id, 1, whoLeft + G::kMinimumX + G::kLevelBoxWidth / 2,
                                                boxTop + G::kBoxHeight / 2));
         std::this_thread::sleep_for(300ms);
     }
-    ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, m_window.id, "x10"));
+    ASSERT_TRUE(testsupport::TypeTextInWindow(TheWorld().display, TheWorld().window.id, "x10"));
     Press(kTabKey);
     ASSERT_TRUE(WaitForLog("Who list: 1 rows")) << Everything();
-    ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, m_window.id, "z11"));
+    ASSERT_TRUE(testsupport::TypeTextInWindow(TheWorld().display, TheWorld().window.id, "z11"));
     Press(kTabKey);
     ASSERT_TRUE(WaitForLog("Who list: 0 rows")) << Everything();
     const auto rowPixels = [&](const testsupport::Picture& shot) {
@@ -419,8 +520,8 @@ TEST_F(TestWorldSocialScenario, theWhoListsLevelBoxesShouldTakeOnlyDigitsAndTabS
     // Read once the list shows no row (or the machine's limit passed).
     const testsupport::Picture filtered = testsupport::PictureUntil(
         [&] {
-            testsupport::Picture shot{m_window.width, m_window.height, {}};
-            EXPECT_TRUE(testsupport::ReadWindowPixels(m_display, m_window, shot.bgr));
+            testsupport::Picture shot{TheWorld().window.width, TheWorld().window.height, {}};
+            EXPECT_TRUE(testsupport::ReadWindowPixels(TheWorld().display, TheWorld().window, shot.bgr));
             return shot;
         },
         [&](const testsupport::Picture& shot) { return rowPixels(shot) < G::kMarkSize * G::kMarkSize / 4; });
@@ -445,7 +546,7 @@ TEST_F(TestWorldSocialScenario, aWhoListRowsTellShouldPutThePlayersNameIntoTheCh
     ASSERT_NO_FATAL_FAILURE(EnterWorld(true));
     const std::string arrived =
         "Roster panel: " + std::to_string(std::size(testworld::scripts::kOrganisationMembers)) + " members, organisation shown";
-    if (!testsupport::WaitForText(LogPath(), arrived, m_client, std::chrono::milliseconds(5s))) {
+    if (!testsupport::WaitForText(LogPath(), arrived, TheWorld().client, std::chrono::milliseconds(5s))) {
         ASSERT_NO_FATAL_FAILURE(Say("roster"));
     }
     ASSERT_TRUE(WaitForLog(arrived)) << Everything();
@@ -453,12 +554,12 @@ TEST_F(TestWorldSocialScenario, aWhoListRowsTellShouldPutThePlayersNameIntoTheCh
     ASSERT_TRUE(WaitForLog("Who list: " + std::to_string(testworld::kWhoListedPlayers) + " rows")) << Everything();
     std::this_thread::sleep_for(1s);
     const int rowX = S::kX + G::kX + G::kWhoX + G::kNameX + 20, rowY = S::kY + G::kY + G::kRowHeight / 2;
-    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 3, rowX, rowY));
+    ASSERT_TRUE(testsupport::ClickInWindow(TheWorld().display, TheWorld().window.id, 3, rowX, rowY));
     std::this_thread::sleep_for(800ms);
     Shot("who-menu");
     // Tell is the menu's first item, under its title.
     const int tellY = rowY + M::kMenuListY + M::kMenuTitleHeight + M::kMenuRowHeight / 2;
-    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, rowX + 50, tellY));
+    ASSERT_TRUE(testsupport::ClickInWindow(TheWorld().display, TheWorld().window.id, 1, rowX + 50, tellY));
     EXPECT_TRUE(WaitForLog("Chat windows: a tell request joined the input line")) << Everything();
     EXPECT_TRUE(WaitForLog("ChatWindow: input line has the keyboard focus")) << Everything();
     EndCleanly();
@@ -660,9 +761,8 @@ TEST_F(TestWorldSocialScenario, theChestCommandShouldOpenTheContainerWindowOverT
 
 // "/choose" opens the entity choice window for the walking character: its violet frame with its two
 // choices and its close button; a click on the close button closes it.
-TEST_F(TestWorldSocialScenario, theChooseCommandShouldOpenTheEntityChoiceWindowAndItsCloseButtonShouldCloseIt)
+TEST_F(TestWorldSocialShared, theChooseCommandShouldOpenTheEntityChoiceWindowAndItsCloseButtonShouldCloseIt)
 {
-    ASSERT_NO_FATAL_FAILURE(EnterWorld(true));
     ASSERT_TRUE(WaitForLog("Entity choice: built, window found")) << Everything();
     PlayNpcWindow("/choose", "Entity choice: open for 0x5000000000000040", testworld::kEntityChoiceColour, 3, false, 2,
                   "entity-choice");
@@ -672,9 +772,8 @@ TEST_F(TestWorldSocialScenario, theChooseCommandShouldOpenTheEntityChoiceWindowA
 // "/prompt" has the walking character open its prompt window: olive, titled with the walker's
 // name, the scripts' text for its data id below, its accept, decline and close buttons; the
 // decline button closes it.
-TEST_F(TestWorldSocialScenario, thePromptCommandShouldOpenTheNpcPromptTitledWithTheWalkersName)
+TEST_F(TestWorldSocialShared, thePromptCommandShouldOpenTheNpcPromptTitledWithTheWalkersName)
 {
-    ASSERT_NO_FATAL_FAILURE(EnterWorld(true));
     ASSERT_TRUE(WaitForLog("NPC prompt: built, window found")) << Everything();
     char opened[128];
     std::snprintf(opened, sizeof opened, "NPC prompt: open for 0x5000000000000040 with 0x%08X, titled, described",
@@ -688,9 +787,8 @@ TEST_F(TestWorldSocialScenario, thePromptCommandShouldOpenTheNpcPromptTitledWith
 // "/request" has the walking character ask the player: the request dialog opens, rust, titled
 // "From Walker", the scripts' text for the request below, with its accept, decline and close
 // buttons; the decline button closes it.
-TEST_F(TestWorldSocialScenario, theRequestCommandShouldOpenTheRequestDialogTitledWithTheRequester)
+TEST_F(TestWorldSocialShared, theRequestCommandShouldOpenTheRequestDialogTitledWithTheRequester)
 {
-    ASSERT_NO_FATAL_FAILURE(EnterWorld(true));
     ASSERT_TRUE(WaitForLog("gmRequestDialogHandler: window made")) << Everything();
     const testsupport::Picture open =
         PlayNpcWindow("/request", "gmRequestDialogHandler: shown for 0x5000000000000040",
@@ -703,11 +801,10 @@ TEST_F(TestWorldSocialScenario, theRequestCommandShouldOpenTheRequestDialogTitle
 // player (a list of player list entries): the offer list dialog opens, navy, with its title over
 // a sky-blue row for each entry, each row showing its quantity and name; the accept button
 // answers the offer and closes it.
-TEST_F(TestWorldSocialScenario, theOfferListCommandShouldOpenTheOfferListDialogWithARowAnEntry)
+TEST_F(TestWorldSocialShared, theOfferListCommandShouldOpenTheOfferListDialogWithARowAnEntry)
 {
     using F = testworld::NpcPromptFrame;
     using O = testworld::OfferListFrame;
-    ASSERT_NO_FATAL_FAILURE(EnterWorld(true));
     ASSERT_TRUE(WaitForLog("gmOfferListDialogHandler: window made")) << Everything();
     const int entries = static_cast<int>(std::size(testworld::scripts::kOfferListEntries));
     const testsupport::Picture open =
@@ -726,11 +823,10 @@ TEST_F(TestWorldSocialScenario, theOfferListCommandShouldOpenTheOfferListDialogW
 // "/characters" has the game ask the player to pick one of two characters (notice 0x10000145 with
 // a list of named id records): the character choice window opens, teal green, with its title over
 // a sand row for each character, each row showing its name; the decline button closes it.
-TEST_F(TestWorldSocialScenario, theCharactersCommandShouldOpenTheCharacterChoiceWithARowACharacter)
+TEST_F(TestWorldSocialShared, theCharactersCommandShouldOpenTheCharacterChoiceWithARowACharacter)
 {
     using F = testworld::NpcPromptFrame;
     using O = testworld::OfferListFrame;
-    ASSERT_NO_FATAL_FAILURE(EnterWorld(true));
     const int characters = static_cast<int>(std::size(testworld::scripts::kCharacterChoices));
     const testsupport::Picture open = PlayNpcWindow(
         "/characters", "gmCharacterChoiceHandler: " + std::to_string(characters) + " characters to choose from",
@@ -750,9 +846,8 @@ TEST_F(TestWorldSocialScenario, theCharactersCommandShouldOpenTheCharacterChoice
 // "/recordoffer" has the walking character offer the player a record (notice 0x100001FF on the
 // player): the record offer dialog opens, plum, titled with the name its data object gives the
 // record; the first decline button closes it.
-TEST_F(TestWorldSocialScenario, theRecordOfferCommandShouldOpenTheRecordOfferDialogTitledWithTheRecordsName)
+TEST_F(TestWorldSocialShared, theRecordOfferCommandShouldOpenTheRecordOfferDialogTitledWithTheRecordsName)
 {
-    ASSERT_NO_FATAL_FAILURE(EnterWorld(true));
     ASSERT_TRUE(WaitForLog("gmRecordOfferDialogHandler: window made")) << Everything();
     PlayNpcWindow("/recordoffer", "gmRecordOfferDialogHandler: shown for 0x5000000000000040",
                   testworld::kRecordOfferColour, 3, true, 1, "record-offer");
@@ -762,11 +857,10 @@ TEST_F(TestWorldSocialScenario, theRecordOfferCommandShouldOpenTheRecordOfferDia
 // "/offers" has the walking character present its offers: the NPC offers window opens, slate,
 // titled with the walker's name, its list holding a pine row for each of the scripts' offers
 // under their category's header; its close button closes it.
-TEST_F(TestWorldSocialScenario, theOffersCommandShouldOpenTheNpcOffersWindowWithARowAnOffer)
+TEST_F(TestWorldSocialShared, theOffersCommandShouldOpenTheNpcOffersWindowWithARowAnOffer)
 {
     using F = testworld::NpcPromptFrame;
     using O = testworld::OfferListFrame;
-    ASSERT_NO_FATAL_FAILURE(EnterWorld(true));
     ASSERT_TRUE(WaitForLog("Offer list: built, window found")) << Everything();
     const int offers = static_cast<int>(std::size(testworld::scripts::kNpcOffers));
     const testsupport::Picture open =
@@ -794,17 +888,17 @@ TEST_F(TestWorldSocialScenario, aPickOfStackedGoodsWithTheStoresPromptKeyHeldSho
     ASSERT_TRUE(WaitForLog("Store: opened, 2 goods")) << Everything();
     std::this_thread::sleep_for(1s);
     const auto pickStackedGoods = [&] {
-        EXPECT_TRUE(testsupport::PlayKeyStepsInWindow(m_display, m_window.id, {{kPromptKey, true, 300ms}}));
+        EXPECT_TRUE(testsupport::PlayKeyStepsInWindow(TheWorld().display, TheWorld().window.id, {{kPromptKey, true, 300ms}}));
         // The right button on a row picks it and acquires it.
-        EXPECT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 3, S::kX + S::kListX + S::kListWidth / 2,
+        EXPECT_TRUE(testsupport::ClickInWindow(TheWorld().display, TheWorld().window.id, 3, S::kX + S::kListX + S::kListWidth / 2,
                                                S::kY + S::kListY + S::kRowHeight + S::kRowHeight / 2));
-        EXPECT_TRUE(testsupport::PlayKeyStepsInWindow(m_display, m_window.id, {{kPromptKey, false, 100ms}}));
+        EXPECT_TRUE(testsupport::PlayKeyStepsInWindow(TheWorld().display, TheWorld().window.id, {{kPromptKey, false, 100ms}}));
     };
     char opened[96];
     std::snprintf(opened, sizeof opened, "Quantity prompt: open for 0x%08X from 0x5000000000000040, at most %u",
                   testworld::kStoreGoods[1], testworld::kStoreGoodsStack);
     const auto halve = [&] {
-        EXPECT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1,
+        EXPECT_TRUE(testsupport::ClickInWindow(TheWorld().display, TheWorld().window.id, 1,
                                                F::kX + F::kFirstButtonX + 3 * F::kButtonStep + F::kButtonSize / 2,
                                                F::kY + F::kButtonY + F::kButtonSize / 2));
         EXPECT_TRUE(WaitForLog("Quantity prompt: " + std::to_string(testworld::kStoreGoodsStack / 2) + " chosen"))
@@ -826,7 +920,7 @@ TEST_F(TestWorldSocialScenario, theWalletsBuyMoreButtonShouldOpenTheCurrencyConf
     ASSERT_NO_FATAL_FAILURE(Say("/wallet"));
     std::this_thread::sleep_for(1500ms);
     const auto click = [&] {
-        EXPECT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, W::kX + B::kX + B::kWidth / 2,
+        EXPECT_TRUE(testsupport::ClickInWindow(TheWorld().display, TheWorld().window.id, 1, W::kX + B::kX + B::kWidth / 2,
                                                W::kY + B::kY + B::kHeight / 2));
     };
     PlayNpcWindowOpenedBy(click, "Currency confirmation: open for type 7", testworld::kCurrencyConfirmColour, 2, false,
@@ -862,9 +956,8 @@ TEST_F(TestWorldSocialScenario, anOpenRequestForAnElementShouldOpenTheSocialWind
 // "/write" has the game open the walker's note for writing and "/read" its log book for reading:
 // the one-page editor (parchment) and the book reader (leather) open, their title lines showing
 // their loading texts while they ask for the document; each one's close button closes it.
-TEST_F(TestWorldSocialScenario, theWriteAndReadCommandsShouldOpenTheDocumentEditorAndTheBookReader)
+TEST_F(TestWorldSocialShared, theWriteAndReadCommandsShouldOpenTheDocumentEditorAndTheBookReader)
 {
-    ASSERT_NO_FATAL_FAILURE(EnterWorld(true));
     char opened[96];
     std::snprintf(opened, sizeof opened, "Document windows: the one-page editor asks for 0x%016llX",
                   static_cast<unsigned long long>(testworld::scripts::kWalkersNote));
@@ -899,8 +992,8 @@ TEST_F(TestWorldSocialScenario, theRecordListsSearchBoxShouldFilterItsRowsByTheT
         int rows = 0;
         for (const auto end = testsupport::Deadline(15s);;) {
             std::this_thread::sleep_for(500ms);
-            shot = testsupport::Picture{m_window.width, m_window.height, {}};
-            EXPECT_TRUE(testsupport::ReadWindowPixels(m_display, m_window, shot.bgr)) << label;
+            shot = testsupport::Picture{TheWorld().window.width, TheWorld().window.height, {}};
+            EXPECT_TRUE(testsupport::ReadWindowPixels(TheWorld().display, TheWorld().window, shot.bgr)) << label;
             if (shot.bgr.size() < static_cast<std::size_t>(shot.width) * shot.height * 3) return 0;
             rows = rowsShown(shot);
             const int seen = (rows + oneRow / 2) / oneRow;
@@ -916,10 +1009,10 @@ TEST_F(TestWorldSocialScenario, theRecordListsSearchBoxShouldFilterItsRowsByTheT
     EXPECT_GE(box, R::kSearchWidth * R::kSearchHeight / 2) << "the search box does not show under the list";
     EXPECT_GE(all, recordCount * oneRow * 2 / 3) << "the records' rows do not show";
 
-    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, R::kX + R::kSearchX + R::kSearchWidth / 2,
+    ASSERT_TRUE(testsupport::ClickInWindow(TheWorld().display, TheWorld().window.id, 1, R::kX + R::kSearchX + R::kSearchWidth / 2,
                                            R::kY + R::kSearchY + R::kSearchHeight / 2));
     std::this_thread::sleep_for(300ms);
-    ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, m_window.id, "frost"));
+    ASSERT_TRUE(testsupport::TypeTextInWindow(TheWorld().display, TheWorld().window.id, "frost"));
     testsupport::Picture filtered;
     const int one = rowsOnceThey("record-search-frost", 1, filtered);
     // The typed name shows in the box: its letters cover part of the pale field.
