@@ -4,7 +4,6 @@
 #include <cstdlib>
 
 #include "core/log/LogSystem.h"
-
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
