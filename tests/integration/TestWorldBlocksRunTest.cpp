@@ -729,10 +729,62 @@ TEST_F(TestWorldBlocksScenario, theRankTreeShouldRelabelItsTotalWhenTheServerRai
     EndCleanly();
     const std::string log = Log();
     const std::string summary = "RankTreePanel while the panel was up: 2 rank trees on the first screen's panel, 2 "
-                                "following the player, 0 nodes, the first total label showing \"RANKS USED ";
+                                "following the player, 2 nodes, the first total label showing \"RANKS USED ";
     const auto at = log.find(summary);
     ASSERT_NE(at, std::string::npos) << log;
     EXPECT_NE(log.compare(at + summary.size(), 2, "7\""), 0) << log.substr(at, 200);
+}
+
+// The option allocation panel's rank tree fills its two node slots from the scripts' node query
+// once the player is in, and a click on a node raises its rank by spending the tree's points (the
+// player's 7): the first node's rank 1 costs 2, the second's rank 2 costs 3; the first node's rank
+// 2 (3 more) and the second's rank 3 (4 more) are then more than the tree has left. A right click
+// on the first node takes its rank back and gives its 2 points back to the tree, after which the
+// second node's rank 3 is within reach.
+TEST_F(TestWorldBlocksScenario, aClickOnARankNodeShouldSpendTheTreesPointsOnItsNextRankAndARightClickRefundThem)
+{
+    using N = testworld::RankNodesPlace;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    char line[200];
+    const auto nodeLine = [&](int i, std::int32_t rank) {
+        std::snprintf(line, sizeof line, "RankTreePanel 0x%08X: node 0x%08X shows record 0x%08X in slot %d, rank %d of %d, 3 costs",
+                      static_cast<unsigned>(N::kTreeElement), static_cast<unsigned>(N::kElements[i]),
+                      static_cast<unsigned>(N::kNodes[i]), i + 1, rank, N::kMaximumRank);
+        return std::string(line);
+    };
+    ASSERT_TRUE(WaitForLog("RankTreePanel 0x100038E1: tree 0x7E00F1A0 built 2 nodes")) << Everything();
+    EXPECT_NE(Everything().find(nodeLine(0, N::kRanks[0])), std::string::npos) << Everything();
+    EXPECT_NE(Everything().find(nodeLine(1, N::kRanks[1])), std::string::npos) << Everything();
+    const auto changed = [&](int i, const char* how, std::int32_t rank, std::int32_t points, std::int32_t onNode,
+                             std::int32_t inTree) {
+        std::snprintf(line, sizeof line,
+                      "RankNodeElement 0x%08X: record 0x%08X %s to rank %d for %d points, %d spent on the node, %d "
+                      "spent in the tree",
+                      static_cast<unsigned>(N::kElements[i]), static_cast<unsigned>(N::kNodes[i]), how, rank, points,
+                      onNode, inTree);
+        return std::string(line);
+    };
+    const auto click = [&](int i, unsigned button) {
+        ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, button, N::X(i) + N::kSide / 2, N::kY + N::kSide / 2));
+    };
+    ASSERT_NO_FATAL_FAILURE(click(0, 1));
+    EXPECT_TRUE(WaitForLog(changed(0, "raised", 1, N::kCosts[0], N::kCosts[0], N::kCosts[0]))) << Everything();
+    ASSERT_NO_FATAL_FAILURE(click(1, 1));
+    EXPECT_TRUE(WaitForLog(changed(1, "raised", 2, N::kCosts[1], N::kCosts[1], N::kCosts[0] + N::kCosts[1])))
+        << Everything();
+    ASSERT_NO_FATAL_FAILURE(click(0, 1));
+    ASSERT_NO_FATAL_FAILURE(click(1, 1));
+    std::this_thread::sleep_for(2s);
+    EXPECT_EQ(Everything().find("RankNodeElement 0x7E001109: record 0x7F100A01 raised to rank 2"), std::string::npos)
+        << "the tree spent more points than it has";
+    EXPECT_EQ(Everything().find("RankNodeElement 0x7E00110A: record 0x7F100A02 raised to rank 3"), std::string::npos)
+        << "the tree spent more points than it has";
+    ASSERT_NO_FATAL_FAILURE(click(0, 3));
+    EXPECT_TRUE(WaitForLog(changed(0, "lowered", 0, N::kCosts[0], 0, N::kCosts[1]))) << Everything();
+    ASSERT_NO_FATAL_FAILURE(click(1, 1));
+    EXPECT_TRUE(WaitForLog(changed(1, "raised", 3, N::kCosts[2], N::kCosts[1] + N::kCosts[2], N::kCosts[1] + N::kCosts[2])))
+        << Everything();
+    EndCleanly();
 }
 
 // "/trial" also has the player's record notice say the trial has started: the record log under

@@ -684,8 +684,8 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     // with the dual slot panel's item slot eleven more; the option allocation panel's rank tree and
     // its row's reward list two more; the try-on dialog's notice-gated panel one more; the riding
     // gate right of the stat text and its twin two more; the screen anchor right of the gate and its
-    // popup two more.
-    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 100 registered game class elements: 100 built, "
+    // popup two more; the two node slots of the option allocation panel's rank tree two more.
+    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 102 registered game class elements: 102 built, "
                        "0 stand-ins"),
               std::string::npos)
         << log;
@@ -909,13 +909,13 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
         << log;
     // Its rank tree, and the option allocation panel's sub-panel tree, wait for the player at
     // open; once the player is in, both follow the player and the first tree's total label shows
-    // the ranks used (the player's level); the data set names no nodes.
+    // the ranks used (the player's level); the scripts name two nodes of the second tree.
     EXPECT_NE(log.find("RankTreePanel at open: 2 rank trees on the first screen's panel, 0 following the player, 0 "
                        "nodes, the first total label showing \"\""),
               std::string::npos)
         << log;
     EXPECT_NE(log.find("RankTreePanel while the panel was up: 2 rank trees on the first screen's panel, 2 following "
-                       "the player, 0 nodes, the first total label showing \"RANKS USED 7\""),
+                       "the player, 2 nodes, the first total label showing \"RANKS USED 7\""),
               std::string::npos)
         << log;
     // The frame rate is not among them: it is a developer panel of its own window, off until its

@@ -67,6 +67,7 @@
 #include "game/client/eventmsg/GameLevelMessages.h"
 #include "integration/support/character/TestWorldBadgeGroup.h"
 #include "integration/support/panels/TestWorldPanel.h"
+#include "integration/support/character/TestWorldPlayerValue.h"
 #include "integration/support/character/TestWorldPetPortrait.h"
 #include "integration/support/character/TestWorldProgressBar.h"
 #include "integration/support/character/TestWorldStatWindow.h"
@@ -555,6 +556,8 @@ constexpr std::uint32_t kTallyNames = kCountdownLabelString + 1;
 constexpr std::uint32_t kTallyPartnerProperty = 0x10000B18;
 constexpr std::uint32_t kTallyEntryNotice = 0x01640006;
 constexpr std::uint32_t kTallyFactorFunction = 0x44;
+// ui269T: the rank tree's node query and its rank rule, of the reward package too.
+constexpr std::uint32_t kRankNodesFunction = 0x4A, kRankChangeAllowedFunction = 0x4D;
 // The slots command's name follows the tally command's. The natives of the open slots' notice
 // (0x10000286) and of the slot marker window's opening notice (0x100002DE: an id, the slot); the
 // entity package's answer that the player may see the slots' content (function 0x53).
@@ -3917,13 +3920,54 @@ std::vector<std::uint8_t> ProgramImage()
         exports[kOwnedEntriesFunction] = 1;
         as.SetClass(kCollectionEntryPackage, {static_cast<std::int16_t>(kCollectionEntryPackage), {}, {},
                                               {collectionEntryName, ownedEntries}, exports});
+        // ui269T functions
+        // (the tree, the display key, the list's reference): the option allocation panel's tree
+        // lists its two nodes, each a block of its record, its slot key, its ranks, its group and
+        // its cost table (a map of rank to points); any other tree none. true. Locals: 0 the
+        // block, 1 the cost table.
+        const std::uint32_t rankNodes = as.Here();
+        {
+            using N = RankNodesPlace;
+            constexpr std::uint32_t kSetSlotKey = 0x01CA0011, kSetRank = 0x01CA000A, kSetMinimumRank = 0x01CA000B,
+                                    kSetMaximumRank = 0x01CA000C, kSetCostTable = 0x01CA0018, kSetGroup = 0x01CA001F;
+            constexpr std::uint32_t kWordMapType = 11;
+            const testsupport::ScriptAssembler::Label otherTree = as.NewLabel();
+            as.Enter(2, 4).PushInt(static_cast<std::int32_t>(N::kTree)).OpS(67, -1).Op(95).Jump(84, otherTree);
+            const auto set = [&](std::uint32_t native, std::int32_t value) {
+                as.PushInt(value).OpS(67, 0).CallNative(native, kTwoArguments);
+            };
+            for (int i = 0; i < 2; ++i) {
+                as.Op(14).Word(kInfoBlockType).OpS(72, 0);
+                set(kSetRecordId, static_cast<std::int32_t>(N::kNodes[i]));
+                set(kSetSlotKey, i + 1);
+                set(kSetRank, N::kRanks[i]);
+                set(kSetMinimumRank, 0);
+                set(kSetMaximumRank, N::kMaximumRank);
+                set(kSetGroup, static_cast<std::int32_t>(N::kGroup));
+                as.Op(14).Word(kWordMapType).OpS(72, 1);
+                for (std::int32_t rank = 1; rank <= N::kMaximumRank; ++rank) {
+                    as.PushInt(N::kCosts[rank - 1]).PushInt(rank).OpS(67, 1);
+                    as.CallNative(kWordMapInsert, kThreeArguments).Op(10);
+                }
+                as.OpS(67, 1).OpS(67, 0).CallNative(kSetCostTable, kTwoArguments);
+                as.OpS(67, 0).LoadReference(-4).CallNative(kHandleArrayAppend, kTwoArguments).Op(10);
+            }
+            as.Bind(otherTree);
+            as.PushInt(1).Op(17);
+        }
+        // (the record): every record's rank may change.
+        const std::uint32_t rankChangeAllowed = as.Here();
+        as.Enter(0, 1).PushInt(1).Op(17);
         std::vector<std::int16_t> rewards(kRewardSourceFunction + 1, -1);
         rewards[kRewardOptionsFunction] = 0;
         rewards[kRewardValueFunction] = 1;
         rewards[kRewardSourceFunction] = 2;
         rewards[kTallyFactorFunction] = 3;
-        as.SetClass(kRewardPackage, {static_cast<std::int16_t>(kRewardPackage), {}, {},
-                                     {rewardOptions, rewardValue, rewardSource, tallyFactor}, rewards});
+        rewards[kRankNodesFunction] = 4;
+        rewards[kRankChangeAllowedFunction] = 5;
+        as.SetClass(kRewardPackage,
+                    {static_cast<std::int16_t>(kRewardPackage), {}, {},
+                     {rewardOptions, rewardValue, rewardSource, tallyFactor, rankNodes, rankChangeAllowed}, rewards});
     }
     {
         std::vector<std::int16_t> counts(kSlotsOfPlaceFunction + 1, -1);

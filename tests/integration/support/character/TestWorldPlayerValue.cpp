@@ -14,6 +14,7 @@
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "game/client/notice/EventMessage.h"
 #include "game/client/notice/ServerNoticeDecoders.h"
+#include "game/client/ui/blocks/records/ranks/RankNodeElement.h"
 #include "game/client/ui/blocks/records/ranks/RankTreePanel.h"
 #include "game/client/ui/character/sheet/allocation/OptionAllocationPanel.h"
 #include "game/client/ui/blocks/entity/badges/EntityBadgeElement.h"
@@ -28,6 +29,7 @@
 #include "game/client/ui/blocks/entity/watched/EntityPropertyTextElement.h"
 #include "game/client/ui/blocks/entity/watched/EntityStateElements.h"
 #include "integration/support/TestWorldInterface.h"
+#include "integration/support/panels/TestWorldPanel.h"
 #include "integration/support/TestWorldScripts.h"
 #include "integration/support/TestWorldServer.h"
 #include "integration/support/TestWorldSession.h"
@@ -60,6 +62,8 @@ constexpr PropertyID kBadgeRecord = 0x7E00F106;
 // record type of the layout's row pairs.
 constexpr UIElementID kOptionRow = 0x7E001108;
 constexpr PropertyID kOptionRowRecord = 0x7E00F107;
+// The record type of the rank tree's slot list entries.
+constexpr PropertyID kRankSlotRecord = 0x7E00F108;
 // The badge's twin that the scripts word, right of it, and its looks.
 constexpr UIElementID kPlayerIdBadge = 0x7E001E20;
 constexpr DID kIdBadgeOnePicture = 0x41001E20, kIdBadgeThreePicture = 0x41001E21;
@@ -223,6 +227,40 @@ ElementDesc PlayerValueGateElement()
     return element;
 }
 
+// The option allocation panel's rank tree: its keys, the points it counts and its node slots
+// under its node container (the slot list's entries name a slot key and the slot's element).
+ElementDesc RankTreeWithNodes()
+{
+    static_assert(RankNodesPlace::kTreeElement == OptionAllocationPanel::kSubPanel);
+    using N = RankNodesPlace;
+    using T = RankTreePanel;
+    ElementDesc tree = Element(OptionAllocationPanel::kSubPanel, T::kClassId, 0, 0, OptionAllocationPlace::kWidth,
+                               OptionAllocationPlace::kHeight);
+    tree.properties.SetEnum(T::kTreeId, N::kTree);
+    tree.properties.SetEnum(T::kDisplayKey, N::kDisplayKey);
+    tree.properties.SetEnum(T::kEarnedProperty, RankTreePlace::kUsedRanks);
+    ElementDesc container =
+        Element(T::kNodeContainer, 14, 0, 0, OptionAllocationPlace::kWidth, OptionAllocationPlace::kHeight);
+    PropertyValue slots(T::kSlotList);
+    for (int i = 0; i < 2; ++i) {
+        container.AddChild(Element(N::kElements[i], RankNodeElement::kClassId, N::kFirstX + i * (N::kSide + 1), 0,
+                                   N::kSide, N::kSide));
+        PropertyValue slot(kRankSlotRecord), key(T::kSlotKey), element(T::kSlotElement);
+        key.SetEnum(static_cast<std::uint32_t>(i + 1));
+        element.SetEnum(N::kElements[i]);
+        PropertyPayload* fields = slot.MakePayloadUnique();
+        EXPECT_NE(fields, nullptr);
+        if (fields != nullptr) {
+            fields->SetMember(T::kSlotKey, key);
+            fields->SetMember(T::kSlotElement, element);
+        }
+        EXPECT_TRUE(slots.Append(slot));
+    }
+    tree.properties.Set(slots);
+    tree.AddChild(container);
+    return tree;
+}
+
 ElementDesc OptionAllocationElement()
 {
     using P = OptionAllocationPlace;
@@ -232,7 +270,7 @@ ElementDesc OptionAllocationElement()
     panel.AddChild(name);
     // The rank tree the panel watches, and a row for option 1 with its stat element; both draw
     // nothing of their own.
-    panel.AddChild(Element(OptionAllocationPanel::kSubPanel, RankTreePanel::kClassId, 0, 0, 1, 1));
+    panel.AddChild(RankTreeWithNodes());
     ElementDesc row = Element(kOptionRow, 14, 0, 0, 1, 1);
     row.AddChild(Element(OptionAllocationPanel::kRowStat, OptionAllocationPanel::kStatClass, 0, 0, 1, 1));
     panel.AddChild(row);
@@ -342,6 +380,21 @@ void AddTestWorldPlayerValue(clcachetest::ClientSetLayout& layout, std::uint32_t
                                    std::pair{OptionAllocationPanel::kRowPairs, PropertyType::Array},
                                    std::pair{OptionAllocationPanel::kPairElement, PropertyType::Enum},
                                    std::pair{OptionAllocationPanel::kPairKey, PropertyType::Enum},
+                                   std::pair{RankTreePanel::kTreeId, PropertyType::Enum},
+                                   std::pair{RankTreePanel::kDisplayKey, PropertyType::Enum},
+                                   std::pair{RankTreePanel::kEarnedProperty, PropertyType::Enum},
+                                   std::pair{kRankSlotRecord, PropertyType::Struct},
+                                   std::pair{RankTreePanel::kSlotList, PropertyType::Array},
+                                   std::pair{RankTreePanel::kSlotKey, PropertyType::Enum},
+                                   std::pair{RankTreePanel::kSlotElement, PropertyType::Enum},
+                                   // What the tree and its nodes write as points are spent.
+                                   std::pair{RankTreePanel::kSpent, PropertyType::Int},
+                                   std::pair{RankNodeElement::kSpentOnNode, PropertyType::Int},
+                                   std::pair{RankNodeElement::kRankValue, PropertyType::Int},
+                                   std::pair{RankNodeElement::kQueryRank, PropertyType::Int},
+                                   std::pair{RankNodeElement::kRequirementText, PropertyType::StringInfo},
+                                   std::pair{RankNodeElement::kFirstQueryKey, PropertyType::UInt32},
+                                   std::pair{RankNodeElement::kSecondQueryKey, PropertyType::Enum},
                                    std::pair{StatValueText::kStatId, PropertyType::Bitfield32}})
         if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
     layout.surfaceFiles.push_back(

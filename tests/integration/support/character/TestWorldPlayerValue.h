@@ -78,6 +78,25 @@ struct OptionAllocationPlace {
     static constexpr std::uint32_t kObject = 4;
 };
 
+// The option allocation panel's rank tree spans the option line and holds two node slots at its
+// right end, past the option's name; they draw nothing. The tree counts the player's used ranks
+// of the first panel's tree (RankTreePlace::kUsedRanks, 7 at entry) as the points it earned, and
+// the node query of its tree and display key names a node for each slot: kNodes[i] in slot i + 1,
+// of group kGroup, every rank up to the node's maximum costing kCosts[rank - 1]. The scripts
+// allow every rank change.
+struct RankNodesPlace {
+    static constexpr std::uint32_t kTreeElement = 0x100038E1;
+    static constexpr std::uint32_t kTree = 0x7E00F1A0, kDisplayKey = 0x7E00F1A1, kGroup = 3;
+    static constexpr std::uint32_t kElements[2] = {0x7E001109, 0x7E00110A};
+    static constexpr std::uint32_t kNodes[2] = {0x7F100A01, 0x7F100A02};
+    static constexpr std::int32_t kRanks[2] = {0, 1}, kMaximumRank = 3;
+    static constexpr std::int32_t kCosts[3] = {2, 3, 4};
+    static constexpr int kSide = 18, kFirstX = OptionAllocationPlace::kWidth - 2 * kSide - 2;
+    // A node's place on the screen.
+    static constexpr int X(int node) { return OptionAllocationPlace::kX + kFirstX + node * (kSide + 1); }
+    static constexpr int kY = OptionAllocationPlace::kY;
+};
+
 // Above the option line, the player's stat text (class 0x1000007E) for the test world's stat: the
 // value of its record when the player arrives (the scripts give none: 0), then the value of each
 // stat notice for it ("/stat").

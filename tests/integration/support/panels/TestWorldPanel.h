@@ -170,7 +170,7 @@ struct AppearanceOptionPlace {
 };
 // A rank tree panel under the record slot display: it counts the ranks used in the player's level
 // (7) and its total label shows them in the total text of table key 0x10000012, "RANKS USED 7".
-// The data set names no tree nodes, so it holds none.
+// It has no node slots, so it holds no nodes (the option allocation panel's tree does: RankNodesPlace).
 struct RankTreePlace {
     static constexpr int kX = 16, kY = 310, kWidth = 150, kHeight = 18;
     // The player's property that holds the ranks used, which the server gives on entry and

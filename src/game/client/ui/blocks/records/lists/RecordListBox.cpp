@@ -135,33 +135,33 @@ UIElement* RecordListBox::CreateHeader(std::uint32_t group)
 bool RecordListBox::OnRecordAdded(std::uint32_t group, const InfoBlockRecord& record, const StringInfo& text)
 {
     if (m_entryLayout == InvalidDID || m_entryElement == 0) return false;
-    UIElement* header = HeaderFor(group);
+    // A group's header carries the group as its order value.
+    UIElement* header = FindListItemByOrder(*this, group);
+    if (header == nullptr) header = HeaderFor(group);
     UIElement* entry = GetRecordPanelServices().MakeLayoutElement(m_entryLayout, m_entryElement);
     if (entry == nullptr) return false;
     GiveRecord(entry, record, kEntryText, text);
     const bool placed = InsertEntry(entry, header);
-    if (placed) m_entries.emplace_back(record.id, entry);
     UpdateInfoBlockEntryStates(*this);
     return placed;
 }
 
 UIElement* RecordListBox::FindEntry(DID record) const
 {
-    for (const auto& [id, entry] : m_entries)
-        if (id == record) return entry;
-    return nullptr;
+    return FindInfoBlockEntry(*this, record);
+}
+
+std::size_t RecordListBox::GetEntryCount() const
+{
+    std::size_t count = 0;
+    for (std::int32_t i = 0; i < GetItemCount(); ++i)
+        if (InfoBlockEntryOf(GetItem(i)) != nullptr) ++count;
+    return count;
 }
 
 void RecordListBox::OnRecordRemoved(DID record)
 {
-    for (std::size_t i = 0; i < m_entries.size(); ++i) {
-        if (m_entries[i].first != record) continue;
-        UIElement* entry = m_entries[i].second;
-        m_entries[i] = m_entries.back();
-        m_entries.pop_back();
-        if (RemoveItem(entry) != nullptr) entry->DestroyLater();
-        break;
-    }
+    if (UIElement* entry = FindEntry(record); entry != nullptr && RemoveItem(entry) != nullptr) entry->DestroyLater();
     CleanUp();
     UpdateInfoBlockEntryStates(*this);
 }

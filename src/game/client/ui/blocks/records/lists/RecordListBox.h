@@ -4,9 +4,8 @@
 // an entry (message 15) hands the entry's record to the game scripts. Main thread only.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <utility>
-#include <vector>
 
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
@@ -36,7 +35,8 @@ public:
     std::uint32_t GetListKey() const { return m_listKey; }
     DID GetEntryLayout() const { return m_entryLayout; }
     std::uint32_t GetEntryElement() const { return m_entryElement; }
-    std::size_t GetEntryCount() const { return m_entries.size(); }
+    // The entries are the list's items that hold an info-block slot.
+    std::size_t GetEntryCount() const;
     UIElement* FindEntry(DID record) const;
     bool IsHearingPlayer() const { return m_heardPlayer != 0; }
 
@@ -60,5 +60,4 @@ private:
     std::uint32_t m_listKey = 0;
     DID m_entryLayout = InvalidDID;
     std::uint32_t m_entryElement = 0;
-    std::vector<std::pair<DID, UIElement*>> m_entries;
 };

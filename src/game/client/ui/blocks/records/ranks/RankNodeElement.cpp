@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "core/log/LogSystem.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/shared/stringtable/StringInfoVariable.h"
 // A node asks the tree it sits in to refresh the requirements; the tree finds and links its nodes.
@@ -196,6 +197,15 @@ RankTreePanel* RankNodeElement::GetTree() const
     return nullptr;
 }
 
+void RankNodeElement::LogRankChange(const char* how, std::int32_t points, const RankTreePanel& tree) const
+{
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "RankNodeElement 0x%08X: record 0x%08X %s to rank %d for %d points, %d spent on the node, %d "
+                     "spent in the tree\n",
+                     static_cast<unsigned>(GetElementID()), static_cast<unsigned>(m_key), how, m_rank, points,
+                     SpentOnNode(), tree.SpentPoints());
+}
+
 bool RankNodeElement::RankUp()
 {
     RankTreePanel* tree = GetTree();
@@ -210,6 +220,7 @@ bool RankNodeElement::RankUp()
     SetRank(m_rank + 1);
     SetRecordById(m_key, m_rank);
     SetIntProperty(kSpentOnNode, SpentOnNode() + cost);
+    LogRankChange("raised", cost, *tree);
     tree->RefreshRequirements();
     return true;
 }
@@ -229,6 +240,7 @@ bool RankNodeElement::RankDown()
     SetRank(lowered);
     SetRecordById(m_key, m_rank);
     SetIntProperty(kSpentOnNode, SpentOnNode() - refund);
+    LogRankChange("lowered", refund, *tree);
     tree->RefreshRequirements();
     return true;
 }

@@ -105,6 +105,7 @@ private:
     // The rank bounds the scripts give for the record, else the record's own.
     void RankBounds(std::int32_t& minimum, std::int32_t& maximum) const;
     std::int32_t SpentOnNode() const;
+    void LogRankChange(const char* how, std::int32_t points, const RankTreePanel& tree) const;
 
     std::uint32_t m_key = 0;
     std::int32_t m_rank = 0, m_minimumRank = 0, m_maximumRank = 0, m_baseRank = 0;

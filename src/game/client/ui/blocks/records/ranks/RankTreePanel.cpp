@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "core/log/LogSystem.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
@@ -350,7 +351,14 @@ void RankTreePanel::Rebuild()
         m_nodes.push_back(node);
         m_nodeByKey[record.key] = node;
         node->SetVisible(true);
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "RankTreePanel 0x%08X: node 0x%08X shows record 0x%08X in slot %u, rank %d of %d, %zu costs\n",
+                         static_cast<unsigned>(GetElementID()), static_cast<unsigned>(node->GetElementID()),
+                         static_cast<unsigned>(record.key), static_cast<unsigned>(record.slotKey), record.rank,
+                         record.maximumRank, record.costs.size());
     }
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "RankTreePanel 0x%08X: tree 0x%08X built %zu nodes\n",
+                     static_cast<unsigned>(GetElementID()), static_cast<unsigned>(m_treeId), m_nodes.size());
     RefreshNodes();
 }
 
