@@ -37,14 +37,24 @@ public:
     FakePlacementServices() { SetPlacementAdjustServices(this); }
     ~FakePlacementServices() override { SetPlacementAdjustServices(nullptr); }
     void OpenPlacement(InstanceID, std::uint32_t) override { ++opened; }
-    void ClosePlacement(InstanceID, std::uint32_t) override { ++closed; }
+    bool ClosePlacement(InstanceID, std::uint32_t) override
+    {
+        ++closed;
+        return true;
+    }
     bool RequestItem(bool, std::uint32_t, InstanceID item) override
     {
         requests.push_back(item);
         return true;
     }
     void ClearItem(std::uint32_t) override {}
-    InstanceID GetPlacedObject(std::uint32_t) override { return kInvalidEntityInstanceID; }
+    InstanceID GetPlacedObject(const PropertyValue& item, std::uint32_t slotKind) override
+    {
+        placedAsks.emplace_back(item.GetPropertyID(), slotKind);
+        return placedAnswer;
+    }
+    std::vector<std::pair<PropertyID, std::uint32_t>> placedAsks;
+    InstanceID placedAnswer = kInvalidEntityInstanceID;
     bool AllowsOffsets(InstanceID, std::uint32_t) override { return true; }
     std::uint32_t GetRotationMode(std::uint64_t) override { return rotationMode; }
     float GetRotationRange(std::uint32_t) override { return 180.0f; }
@@ -282,6 +292,42 @@ TEST_F(PlacementFixture, commitSendsOnlyOffsetsThatMovedAndAlwaysResets)
         EXPECT_EQ(panel->GetSlotKind(), 0u);
         EXPECT_EQ(panel->GetPlacedEntity(), kInvalidEntityInstanceID);
     }
+}
+
+// Made while the player already exists (the gameplay root may come after the login), the panel
+// watches that player at once; made before, it watches the player the login brings.
+TEST_F(PlacementFixture, thePanelWatchesThePlayerWhetherItIsMadeBeforeOrAfterTheLogin)
+{
+    constexpr InstanceID kPlayer = 0x0200000000000105ull;
+    EXPECT_EQ(panel->GetWatchedPlayer(), kInvalidEntityInstanceID);
+    entities.SetLocalPlayer(entities.Make(kPlayer));
+    auto* later = dynamic_cast<PlacementAdjustPanel*>(
+        ui.World().Build(uitest::MakeDesc(0x7402, PlacementAdjustPanel::kClassId, 0, 0, 300, 200)));
+    ASSERT_NE(later, nullptr);
+    EXPECT_EQ(later->GetWatchedPlayer(), kPlayer) << "made after the login, the panel heard no login";
+    EXPECT_EQ(panel->GetWatchedPlayer(), kInvalidEntityInstanceID);
+    ECM_Session::SendNotice_LoginFinished();
+    EXPECT_EQ(panel->GetWatchedPlayer(), kPlayer);
+    later->OnEntityRemoved(kPlayer);
+    EXPECT_EQ(later->GetWatchedPlayer(), kInvalidEntityInstanceID);
+}
+
+// The placed object is asked for with the slot's item and the placement's kind, and only while
+// the slot holds an item; its answer is the object the panel binds.
+TEST_F(PlacementFixture, thePlacedObjectIsAskedForWithTheItemAndTheKind)
+{
+    services.placedAnswer = kPlaced;
+    Begin(kInvalidEntityInstanceID);
+    EXPECT_TRUE(services.placedAsks.empty()) << "an empty slot has no placed object to ask for";
+    EXPECT_EQ(panel->GetPlacedEntity(), kInvalidEntityInstanceID);
+    if (MasterProperty::Get()->FindDefinition(PlacementAdjustPanel::kItemProperty) == nullptr)
+        MasterProperty::Get()->AddDefinition(
+            proptest::MakeDefinition(PlacementAdjustPanel::kItemProperty, PropertyType::Struct));
+    PropertyValue item(PlacementAdjustPanel::kItemProperty);
+    panel->OnItemChanged(item);
+    using Ask = std::pair<PropertyID, std::uint32_t>;
+    EXPECT_EQ(services.placedAsks, (std::vector<Ask>{{PlacementAdjustPanel::kItemProperty, kSlotKind}}));
+    EXPECT_EQ(panel->GetPlacedEntity(), kPlaced);
 }
 
 TEST_F(PlacementFixture, anObjectTheClientDoesNotHoldYetIsBoundWhenItAppears)
