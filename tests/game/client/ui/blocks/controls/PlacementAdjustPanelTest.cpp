@@ -449,15 +449,16 @@ TEST_F(PlacementFixture, theActionButtonShowsOnlyForASlotAnotherOwns)
 }
 
 // The panel's slot is a placement slot: whatever item it then holds, its icon carries the
-// placement state and the placement's kind, which a container's drop of that icon reads. A slot
-// outside the panel keeps the plain item state.
+// placement state and the placement's kind, which a container's drop of that icon reads, and can
+// be dragged out. A slot outside the panel keeps the plain item state.
 TEST_F(PlacementFixture, theSlotsIconCarriesThePlacementStateAndKindOnceItHoldsAnItem)
 {
     using P = PlacementAdjustPanel;
     constexpr PropertyID kIconState = P::kDroppedKind; // the icon's drag kind
     constexpr UIElementID kIconId = 0x100000E4;
     constexpr std::uint32_t kIconClass = 0x100000A7, kPlainState = 2;
-    for (const auto& [id, type] : {std::pair{kIconState, PropertyType::Enum}, std::pair{P::kPlacementValue, PropertyType::Enum}})
+    for (const auto& [id, type] : {std::pair{kIconState, PropertyType::Enum}, std::pair{P::kPlacementValue, PropertyType::Enum},
+                                   std::pair{PropertyID{uiprop::kDraggable}, PropertyType::Bool}})
         if (MasterProperty::Get()->FindDefinition(id) == nullptr)
             MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(id, type));
     const auto slotWithIcon = [&](UIElementID id, UIElement* parent) {
@@ -475,7 +476,7 @@ TEST_F(PlacementFixture, theSlotsIconCarriesThePlacementStateAndKindOnceItHoldsA
     const struct {
         ItemSlotElement* slot;
         std::uint32_t state;
-        bool kind;
+        bool kind; // the icon carries the placement's kind and can be dragged out
     } cases[] = {{placementSlot, P::kPlacementIconState, true}, {plainSlot, kPlainState, false}};
     for (const auto& c : cases) {
         c.slot->SetItemId(kItem);
@@ -485,5 +486,6 @@ TEST_F(PlacementFixture, theSlotsIconCarriesThePlacementStateAndKindOnceItHoldsA
         EXPECT_TRUE(icon->GetEnumProperty(kIconState, state));
         EXPECT_EQ(state, c.state);
         EXPECT_EQ(icon->GetEnumProperty(P::kPlacementValue, kind) && kind == kSlotKind, c.kind) << kind;
+        EXPECT_EQ((icon->GetFlags1() & UIElement::kF1Draggable) != 0, c.kind) << c.state;
     }
 }

@@ -447,10 +447,13 @@ void PlacementAdjustPanel::Refresh()
     RefreshTexts();
     auto* slot = static_cast<ItemSlotElement*>(m_itemSlot);
     // The slot's icon is what a drag carries: a container's placement drop takes an icon in the
-    // placement state and reads the kind there. (A placement slot may want more of the slot's own
-    // switches than this state, but no description of the slot names which, so it keeps its
-    // layout's.)
-    if (slot != nullptr) slot->SetIconStateValue(kPlacementIconState);
+    // placement state and reads the kind there, so the slot's background switch (which lets its
+    // icon be dragged) is on whatever the layout says. (A placement slot may want more of the
+    // slot's own switches, but no description of the slot names which, so it keeps its layout's.)
+    if (slot != nullptr) {
+        slot->SetIconStateValue(kPlacementIconState);
+        slot->SetBackgroundFlag(true);
+    }
     if (slot != nullptr && slot->GetIcon() != nullptr) slot->GetIcon()->SetEnumProperty(kPlacementValue, m_slotKind);
     if (m_itemValue.GetPropertyID() == kItemProperty) {
         if (slot != nullptr) slot->SetFromValue(m_itemValue);
