@@ -837,6 +837,19 @@ inline constexpr char16_t kTrackedStateCommand[] = u"trackedstate";
 inline constexpr std::uint32_t kProgressRecordFunction = (std::uint32_t{224} << 16) | 178;
 inline constexpr char16_t kProgressRecordCommand[] = u"progressrecord";
 inline constexpr std::int32_t kProgressRecord = 0x7E00C2A0;
+// ui269S commands
+// "placed" begins a placement as "placement" does, but of slot kind kPlacedSlotKind, anchored on
+// the walker (whose half size kPlacedHalfSize bounds the offsets) and with kPlacedObject placed:
+// an object the client does not hold until the server makes it. The scripts' package 0x07A6
+// answers the placement's questions: that object is the one placed for the item in that kind, it
+// turns in rotation mode 1 over kPlacedRotationRange either way, its offsets may move, and the
+// close of a placement and a placement's item dropped on a container are taken.
+inline constexpr std::uint32_t kPlacedFunction = (std::uint32_t{224} << 16) | 179;
+inline constexpr char16_t kPlacedCommand[] = u"placed";
+inline constexpr std::int64_t kPlacedMark = 0x0000000700000032;
+inline constexpr std::uint32_t kPlacedSlotKind = 6;
+inline constexpr std::uint64_t kPlacedObject = 0x50000000000000B0ull;
+inline constexpr float kPlacedHalfSize = 1.0f, kPlacedRotationRange = 90.0f;
 
 // The program, its map entry, the player's script data object with its properties, and the
 // chat strings.
