@@ -17,6 +17,7 @@
 
 #include "integration/support/ClientProcess.h"
 #include "integration/support/items/TestWorldBagWindow.h"
+#include "integration/support/prompts/TestWorldPlacementWindow.h"
 #include "integration/support/social/TestWorldChat.h"
 #include "integration/support/panels/TestWorldDeveloperPanel.h"
 #include "integration/support/panels/TestWorldHudAnchors.h"
@@ -776,6 +777,39 @@ TEST_F(TestWorldHudScenario, eachBagBarButtonShouldOpenItsBagAndTheNextClickClos
         ASSERT_TRUE(WaitForAnother(hidden, hides)) << "bag " << bag + 1 << "\n" << Everything();
         std::this_thread::sleep_for(500ms);
     }
+    EndCleanly();
+}
+
+// A placement's item dragged out of the offer window's placement slot onto bag 1's grid: the
+// grid hands the placement's kind and the slot it landed on to the scripts, which take it.
+TEST_F(TestWorldHudScenario, aPlacementsItemDroppedOnTheBagGridShouldBeHandedToTheScripts)
+{
+    using B = testworld::BagWindowFrame;
+    using P = testworld::BagBarPlace;
+    using W = testworld::PlacementWindowFrame;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    ASSERT_TRUE(WaitForLog("Inventory: 6 bags shown (9 slots)")) << Everything();
+    std::this_thread::sleep_for(1s);
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, P::ButtonX(0) + P::kButtonSize / 2,
+                                           P::kY + P::kButtonSize / 2));
+    ASSERT_TRUE(WaitForLog("Bag panel: window 0x10003A9B shown (4 slots)")) << Everything();
+    ASSERT_NO_FATAL_FAILURE(Press(kHudReturnKey));
+    ASSERT_TRUE(WaitForLog(kHudInputFocused)) << Everything();
+    ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, m_window.id, "/placement"));
+    ASSERT_NO_FATAL_FAILURE(Press(kHudReturnKey));
+    ASSERT_TRUE(WaitForLog("PlacementAdjustPanel 0x1000124C: the slot's icon holds its item in state 8, slot kind 5"))
+        << Everything();
+    ASSERT_TRUE(WaitForLog("gmOfferHandler::Open: opened for 0x0200000000000001, window shown")) << Everything();
+    std::this_thread::sleep_for(1s);
+    // From the slot's middle to the middle of the grid's second slot (an empty one).
+    const int fromX = W::kX + W::kViewX + W::kSlotX + W::kSlotSize / 2;
+    const int fromY = W::kY + W::kViewY + W::kSlotY + W::kSlotSize / 2;
+    const int toX = B::kX + B::kGridX + B::kSlotSize + B::kSlotSize / 2, toY = B::kY + B::kGridY + B::kSlotSize / 2;
+    ASSERT_TRUE(testsupport::DragInWindow(m_display, m_window.id, 1, fromX, fromY, toX - fromX, toY - fromY));
+    EXPECT_TRUE(WaitForLog("UIInputRouter: a drag from element 0x100000E4 started")) << Everything();
+    EXPECT_TRUE(WaitForLog("ItemContainerList 0x1000006D: a placement's item (slot kind 5) dropped on slot 0x"))
+        << Everything();
+    EXPECT_TRUE(WaitForLog("(the script took it)")) << Everything();
     EndCleanly();
 }
 

@@ -1612,6 +1612,41 @@ TEST_F(TestWorldScreenshot, thePlacementCommandShouldOpenTheOfferWindowWithItsPl
     EXPECT_LT(viewPixels(before), viewArea / 10) << "the placement view showed before the command";
     EXPECT_GE(framePixels(open), frameArea / 2) << "the offer window's frame does not show";
     EXPECT_GE(viewPixels(open), viewArea / 2) << "the placement view does not show inside the window";
+    // The window's X ends the placement: the scripts take its close.
+    const int closeX = P::kX + P::kWidth - 28 + 10, closeY = P::kY + 8 + 10;
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, window.id, 1, closeX, closeY));
+    EXPECT_TRUE(WaitForLog("gmOfferHandler::Close: closed (close button)")) << Everything();
+    EXPECT_TRUE(WaitForLog("PlacementAdjustPanel 0x1000124C: placement 0x0000000700000031 ended, slot kind 5 (the close "
+                           "script took it)"))
+        << Everything();
+
+    // A placement with an object placed that the client does not hold yet: the view waits for it
+    // and binds it once the server makes it, with the rotation and offset sliders the scripts
+    // allow; a drag along the rotation slider turns it.
+    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
+    ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, window.id, "/placed"));
+    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
+    EXPECT_TRUE(WaitForLog("PlacementAdjustPanel: placement 0x0000000700000032 began on 0x5000000000000040 (slot kind 6, "
+                           "placed)"))
+        << Everything();
+    EXPECT_TRUE(WaitForLog("PlacementAdjustPanel 0x1000124C: waits for the placed object 0x50000000000000B0"))
+        << Everything();
+    // Due at once, a character made as the walker is; the position waits in the client for the
+    // object it places.
+    m_server.SendAfterEntry(MakeCreateObject(scripts::kWalkerScriptObject), kPlacedObject, 0ms, true);
+    m_server.SendAfterEntry(MakePositionEvent(PlayerBlock(), 98.0f, 100.0f, 10.0f), kPlacedObject, 0ms, true);
+    ASSERT_TRUE(WaitForLog("PlacementAdjustPanel 0x1000124C: bound the placed object 0x50000000000000B0 (rotation mode "
+                           "1, 3 of 3 offset sliders shown)"))
+        << Everything();
+    std::this_thread::sleep_for(1s);
+    const int barY = P::kY + P::kViewY + P::kRotationY + P::kBarHeight / 2;
+    const int barX = P::kX + P::kViewX + P::kBarX + P::kBarWidth / 4;
+    ASSERT_TRUE(testsupport::DragInWindow(m_display, window.id, 1, barX, barY, P::kBarWidth / 2, 0));
+    EXPECT_TRUE(WaitForLog("PlacementAdjustPanel 0x1000124C: turns 0x50000000000000B0 by ")) << Everything();
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, window.id, 1, closeX, closeY));
+    EXPECT_TRUE(WaitForLog("PlacementAdjustPanel 0x1000124C: placement 0x0000000700000032 ended, slot kind 6 (the close "
+                           "script took it)"))
+        << Everything();
     m_client.Terminate();
     EXPECT_EQ(m_client.Wait(kShotStepLimit), 0) << Everything();
 }

@@ -780,6 +780,14 @@ constexpr std::uint32_t kApplicationTextFunction = 0x12;
 // The owned-object questions of package 0x07A6: what the query panel's button asks about the
 // object, and which of the tabbed view's optional pages the object has.
 constexpr std::uint32_t kOwnedQueryFunction = 0x2E, kTabFlagsFunction = 0x33;
+// ui269S functions
+// The placement questions of the same package: a placement's close, its item dropped on a
+// container (swapped with the slot's item, or into an empty slot), its rotation mode, the object
+// placed for an item, the rotation's half range and whether the offsets may move.
+constexpr std::uint32_t kPlacementCloseFunction = 0x70, kContainerDropSwapFunction = 0x58,
+                        kContainerDropBackFunction = 0x2D, kPlacementRotationModeFunction = 0x7F,
+                        kPlacedObjectFunction = 0x86, kPlacementRotationRangeFunction = 0x81,
+                        kPlacementOffsetsFunction = 0xA9;
 // ui269f commands
 // The native of the placement begun in the offer window (ten slots: four ids of two, an int, the value).
 constexpr std::uint32_t kPlacementBeginNotice = 0x0143001B;
@@ -1542,6 +1550,9 @@ std::vector<std::uint8_t> ProgramImage()
     // ui269R commands
     const std::uint32_t theaterNames = as.StringCount();
     as.AddString(kTheaterCommand);
+    // ui269S commands
+    const std::uint32_t placedNames = as.StringCount();
+    as.AddString(kPlacedCommand);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
@@ -1660,6 +1671,8 @@ std::vector<std::uint8_t> ProgramImage()
     RegisterCommand(as, progressRecordNames, kProgressRecordFunction);
     // ui269R commands
     RegisterCommand(as, theaterNames, kTheaterFunction);
+    // ui269S commands
+    RegisterCommand(as, placedNames, kPlacedFunction);
     // The player used the walker's first skill as it entered the world.
     as.CallNative(kClockNow, 0).Op(81, kUsedAtMember).Op(11, 2);
     as.PushInt(static_cast<std::int32_t>(kControlledSkills[0])).Op(80, kUsedSkillMember).Op(10);
@@ -2073,8 +2086,8 @@ std::vector<std::uint8_t> ProgramImage()
     // first argument is the last one pushed: the item value, the name and information ids, the
     // slot kind, the placed object, the anchor, the placement). Locals: 0 the item value, a bag
     // whose data id names the item's data object; 1 that member.
-    const std::uint32_t placement = as.Here();
-    {
+    const auto beginPlacement = [&](std::int64_t mark, std::int64_t anchor, std::int64_t placed, std::uint32_t kind) {
+        const std::uint32_t at = as.Here();
         constexpr std::uint32_t kSetValueUInt = 0x00270025;
         as.Enter(2, 3).Op(14).Word(kPropertyValueType).OpS(72, 0);
         as.PushInt(static_cast<std::int32_t>(kPlacementItemBag)).OpS(67, 0).CallNative(kBindValue, kTwoArguments).Op(10);
@@ -2084,11 +2097,14 @@ std::vector<std::uint8_t> ProgramImage()
         as.PushInt(static_cast<std::int32_t>(kPlacementItemData)).OpS(67, 1).CallNative(kSetValueUInt, kTwoArguments).Op(10);
         as.OpS(67, 1).PushInt(static_cast<std::int32_t>(kPlacementItemBagData)).OpS(67, 0);
         as.CallNative(kStoreValueMember, kThreeArguments).Op(10);
-    }
-    as.OpS(67, 0).PushInt64(0).PushInt(static_cast<std::int32_t>(kPlacementSlotKind)).PushInt64(0);
-    as.PushInt64(static_cast<std::int64_t>(kFirstCharacter));
-    as.PushInt64(kPlacementMark).CallNative(kPlacementBeginNotice, kTenArgumentSlots).Op(10);
-    as.Op(19);
+        as.OpS(67, 0).PushInt64(0).PushInt(static_cast<std::int32_t>(kind)).PushInt64(placed);
+        as.PushInt64(anchor);
+        as.PushInt64(mark).CallNative(kPlacementBeginNotice, kTenArgumentSlots).Op(10);
+        as.Op(19);
+        return at;
+    };
+    const std::uint32_t placement =
+        beginPlacement(kPlacementMark, static_cast<std::int64_t>(kFirstCharacter), 0, kPlacementSlotKind);
     // "pointer" and "unpoint" (self, the text, the words): a link is activated (its one argument).
     const std::uint32_t pointer = as.Here();
     as.Enter(0, 3).PushInt(kPointerLink).CallNative(kLinkActivatedNotice, kOneArgument).Op(10).Op(19);
@@ -2284,6 +2300,34 @@ std::vector<std::uint8_t> ProgramImage()
         as.Bind(other);
         as.PushInt(0).Op(17);
     }
+    // ui269S commands
+    // "placed" (self, the text, the words): a placement on the walker with an object placed.
+    const std::uint32_t placed = beginPlacement(kPlacedMark, static_cast<std::int64_t>(world::kWalker),
+                                                static_cast<std::int64_t>(kPlacedObject), kPlacedSlotKind);
+    // The placement questions of package 0x07A6. (Two argument slots: a kind and an id, or the
+    // 64-bit bits) and (three: a kind and a 64-bit id, or the reverse): yes. These take a
+    // placement's close, allow its offsets, drop its item on a container and give rotation
+    // mode 1.
+    const std::uint32_t placementYesOfTwo = as.Here();
+    as.Enter(0, 2).PushInt(1).Op(17);
+    const std::uint32_t placementYesOfThree = as.Here();
+    as.Enter(0, 3).PushInt(1).Op(17);
+    // (the item value, the kind): the object placed for the item, kPlacedObject in a placement of
+    // kPlacedSlotKind, else none, as two slots.
+    const std::uint32_t placedObject = as.Here();
+    {
+        as.Enter(0, 2).OpS(67, -2);
+        const testsupport::ScriptAssembler::Label none = as.NewLabel();
+        const testsupport::ScriptAssembler::Label object = as.NewLabel();
+        as.Switch32(87, none, {{static_cast<std::int32_t>(kPlacedSlotKind), object}});
+        as.Bind(object);
+        as.PushInt64(static_cast<std::int64_t>(kPlacedObject)).Op(18);
+        as.Bind(none);
+        as.PushInt64(0).Op(18);
+    }
+    // (the rotation mode): the half range the rotation slider turns over.
+    const std::uint32_t placedRotationRange = as.Here();
+    as.Enter(0, 1).PushFloat(kPlacedRotationRange).Op(17);
     // "countdowns" (self, the text, the words): the player's countdown entries arrive, the test
     // data's countdown object's array in the player's notice (a native's first argument is the
     // last one pushed: the player, the entries). Locals: 0 the object, 1 the entries' value.
@@ -3532,7 +3576,9 @@ std::vector<std::uint8_t> ProgramImage()
                   eventEnd, statCount, closeWindow, kindGone, layoutText, gameCount, trackedState,
                   progressRecord,
                   // ui269R commands
-                  theater},
+                  theater,
+                  // ui269S commands
+                  placed},
                  {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, 20, 9, 15, 14, 16, 13, 10, 12, 11, -1, 17, 21, 19,
                   18, -1, 23, 22, 24, 25, 26, 27, 28, -1, -1, -1, -1, 30, 29, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40,
                   41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, -1, -1, -1, -1, -1, -1, -1, -1, -1, 56,
@@ -3551,7 +3597,9 @@ std::vector<std::uint8_t> ProgramImage()
                   // gal273d commands
                   93, 94, 95, 96, 97, 98, 99, 100,
                   // ui269R commands
-                  101}});
+                  101,
+                  // ui269S commands
+                  102}});
     // The database form of saved state names members: the player's layout member.
     as.SetMemberTable(1, static_cast<std::uint32_t>(kPlayerClass),
                       {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});
@@ -3704,14 +3752,25 @@ std::vector<std::uint8_t> ProgramImage()
     package(kProfilePackage, 1, savedLayout);
     package(kAlertShowPackage, 1, alertShows);
     {
-        std::vector<std::int16_t> exports(kSecondChoiceFunction + 1, -1);
+        std::vector<std::int16_t> exports(kPlacementOffsetsFunction + 1, -1);
         exports[kTwoChoicesFunction] = 0;
         exports[kFirstChoiceFunction] = 0;
         exports[kSecondChoiceFunction] = 1;
         exports[kOwnedQueryFunction] = 2;
         exports[kTabFlagsFunction] = 3;
+        // ui269S functions
+        exports[kPlacementCloseFunction] = 5;
+        exports[kPlacementOffsetsFunction] = 5;
+        exports[kContainerDropSwapFunction] = 5;
+        exports[kContainerDropBackFunction] = 4;
+        exports[kPlacementRotationModeFunction] = 4;
+        exports[kPlacedObjectFunction] = 6;
+        exports[kPlacementRotationRangeFunction] = 7;
         as.SetClass(kChoicePackage, {static_cast<std::int16_t>(kChoicePackage), {}, {},
-                                     {choiceYes, choiceNo, ownedQuery, tabFlags}, exports});
+                                     {choiceYes, choiceNo, ownedQuery, tabFlags,
+                                      // ui269S functions
+                                      placementYesOfTwo, placementYesOfThree, placedObject, placedRotationRange},
+                                     exports});
     }
     package(kCountedAlertsPackage, kCountedAlertFunction, alertCounted);
     package(kFeaturePackage, kFeatureGateFunction, featureGate);

@@ -850,6 +850,19 @@ inline constexpr std::uint32_t kTheaterFunction = (std::uint32_t{224} << 16) | 1
 inline constexpr char16_t kTheaterCommand[] = u"theater";
 inline constexpr std::uint32_t kTheaterScene = 0x6C000002;
 inline constexpr std::int32_t kTheaterSceneAct = 0x7E00C2B0;
+// ui269S commands
+// "placed" begins a placement as "placement" does, but of slot kind kPlacedSlotKind, anchored on
+// the walker (whose half size kPlacedHalfSize bounds the offsets) and with kPlacedObject placed:
+// an object the client does not hold until the server makes it. The scripts' package 0x07A6
+// answers the placement's questions: that object is the one placed for the item in that kind, it
+// turns in rotation mode 1 over kPlacedRotationRange either way, its offsets may move, and the
+// close of a placement and a placement's item dropped on a container are taken.
+inline constexpr std::uint32_t kPlacedFunction = (std::uint32_t{224} << 16) | 180;
+inline constexpr char16_t kPlacedCommand[] = u"placed";
+inline constexpr std::int64_t kPlacedMark = 0x0000000700000032;
+inline constexpr std::uint32_t kPlacedSlotKind = 6;
+inline constexpr std::uint64_t kPlacedObject = 0x50000000000000B0ull;
+inline constexpr float kPlacedHalfSize = 1.0f, kPlacedRotationRange = 90.0f;
 
 // The program, its map entry, the player's script data object with its properties, and the
 // chat strings.

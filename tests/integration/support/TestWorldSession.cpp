@@ -44,6 +44,7 @@
 #include "engine/shared/property/PropertyValue.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "game/client/eventmsg/GameLevelMessages.h"
+#include "game/client/ui/blocks/controls/placement/PlacementAdjustPanel.h"
 #include "engine/shared/script/component/ScriptComponent.h"
 #include "engine/shared/script/node/action/ScriptActionNodeTypes.h"
 #include "engine/shared/script/node/action/ScriptDetectNode.h"
@@ -303,6 +304,8 @@ MasterProperty* BuildTestWorldMasterTable()
     // How near a player must stay to an object to use it (the walking character's reach).
     table->AddDefinition(proptest::MakeDefinition(kWalkerReachProperty, PropertyType::Float));
     table->AddDefinition(proptest::MakeDefinition(kWalkerDescriptionProperty, PropertyType::StringInfo));
+    // The walker's half size, which bounds the offsets of a placement anchored on it.
+    table->AddDefinition(proptest::MakeDefinition(PlacementAdjustPanel::kHalfSize, PropertyType::Float));
     // The indentation of a tree element's rows per level (the test plug-in's tree view sets it).
     table->AddDefinition(proptest::MakeDefinition(treeprop::kIndent, PropertyType::Int));
     // An item's slot code and the player's backpack size.
@@ -1200,6 +1203,7 @@ clcachetest::ClientSetLayout TestWorldLayout()
         own.SetBool(kRadarMarkedProperty, true);
         // Its windows (offers, store, trade) stay open while the player stands within this reach.
         own.SetFloat(kWalkerReachProperty, kWalkerReach);
+        own.SetFloat(PlacementAdjustPanel::kHalfSize, testworld::kPlacedHalfSize);
         StringInfo description;
         description.SetLiteral(RefWString(kWalkerDescriptionText), false);
         own.SetStringInfo(kWalkerDescriptionProperty, description);

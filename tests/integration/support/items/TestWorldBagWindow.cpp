@@ -147,6 +147,10 @@ void AddTestWorldBagWindow(clcachetest::ClientSetLayout& layout, std::uint32_t d
     grid.properties.SetEnum(BagElementWindow::kBagIdProperty, 1);
     // The player's column count lives in a console variable the grid names.
     grid.properties.SetText(kBagColumnsVariableProperty, RefWString::FromAnsi(kBagColumnsVariable));
+    // Things dragged onto its slots drop on the grid (a placement's item among them).
+    if (MasterProperty::Get()->FindDefinition(uiprop::kDropTarget) == nullptr)
+        AddMasterDefinitions(layout, {{uiprop::kDropTarget, PropertyType::Bool}});
+    grid.properties.SetBool(uiprop::kDropTarget, true);
     window.AddChild(grid);
     window.AddChild(Element(kBagDropArea, kBagPanelType, F::kWidth - 24, F::kHeight - 24, 18, 18));
     bags->AddElement(window);

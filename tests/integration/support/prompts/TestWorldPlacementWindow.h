@@ -21,6 +21,11 @@ struct PlacementWindowFrame {
     // The view's item slot (the placement's item), in the view's upper left corner.
     static constexpr std::uint32_t kSlot = 0x1000124D;
     static constexpr int kSlotX = 6, kSlotY = 6, kSlotSize = 24;
+    // Right of the slot: the rotation slider and its reset button, and below them the three
+    // offset sliders, each with its axis's reset button. They show only while an object is
+    // placed; each bar is a plain horizontal slider in steps, with nothing drawn.
+    static constexpr int kBarX = 36, kBarWidth = 96, kBarHeight = 12, kResetX = 136, kResetSize = 12;
+    static constexpr int kRotationY = 4, kOffsetY[3] = {20, 36, 52};
 };
 
 void AddTestWorldPlacementWindow(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion);

@@ -858,6 +858,32 @@ TEST_F(TextElementTest, stepsSnapTheValue)
     EXPECT_EQ(bar->StepToValue(0), -1.0f);
 }
 
+// A stepped bar in a game whose property table has no room for the bar's step: it lays out as it
+// stands. (Each failed store of the step laid the bar out again, until the stack ran out.)
+TEST(SteppedBarWithoutItsStep, laysOutOnceWhenTheTableCannotHoldTheStep)
+{
+    // The world's own table, with the bar's switches, steps and value but not its step.
+    uitest::UIWorld world;
+    RegisterTextElementClasses(world.Manager());
+    for (const auto& [id, type] : {std::pair{PropertyID{barprop::kStepped}, PropertyType::Bool},
+                                   std::pair{PropertyID{barprop::kSlider}, PropertyType::Bool},
+                                   std::pair{PropertyID{barprop::kSteps}, PropertyType::Int},
+                                   std::pair{PropertyID{barprop::kValue}, PropertyType::Float}})
+        if (MasterProperty::Get()->FindDefinition(id) == nullptr)
+            MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(id, type));
+    ASSERT_EQ(MasterProperty::Get()->FindDefinition(barprop::kStep), nullptr);
+    UIElement* element = world.Build(uitest::MakeDesc(0x100, UIElement_ScrollBar::kClassNumber, 0, 0, 100, 10));
+    ASSERT_NE(element, nullptr);
+    auto* bar = static_cast<UIElement_ScrollBar*>(element->IsA(UIElement_ScrollBar::kClassNumber));
+    ASSERT_NE(bar, nullptr);
+    bar->SetBoolProperty(barprop::kSlider, true);
+    bar->SetIntProperty(barprop::kSteps, 5);
+    bar->SetFloatProperty(barprop::kValue, 0.5f);
+    std::int32_t step = -1;
+    EXPECT_FALSE(bar->GetIntProperty(barprop::kStep, step));
+    EXPECT_FLOAT_EQ(bar->GetValue(), 0.5f);
+}
+
 TEST_F(TextElementTest, aThumbDragFollowsOnlyWithinTheCorridor)
 {
     auto* bar = Make<UIElement_ScrollBar>(5, 10, 100);

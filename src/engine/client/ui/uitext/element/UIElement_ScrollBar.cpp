@@ -132,9 +132,10 @@ void UIElement_ScrollBar::Layout()
     if (m_thumb == nullptr) m_thumb = FindChild(kThumbId);
     const float value = GetValue();
     std::int32_t step = 0;
-    if ((m_bits & kSteppedBit) != 0 && !GetIntProperty(barprop::kStep, step)) {
-        // The step is stored first: the value's own application lays the bar out again.
-        SetIntProperty(barprop::kStep, ValueToStep(value));
+    // The step is stored first: the value's own application lays the bar out again. A step the
+    // property table cannot hold leaves the bar laid out as it stands, not asked again forever.
+    if ((m_bits & kSteppedBit) != 0 && !GetIntProperty(barprop::kStep, step) &&
+        SetIntProperty(barprop::kStep, ValueToStep(value))) {
         SetValue(value, ValueToStep(value));
         return;
     }

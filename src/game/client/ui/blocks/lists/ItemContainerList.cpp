@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "core/log/LogSystem.h"
 #include "core/string/RefWString.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uiinput/UIInputRouter.h"
@@ -437,10 +438,14 @@ void ItemContainerList::HandleDrop(UIElement* target, UIElement* dragged, bool f
         if (!dragged->GetEnumProperty(kPlacementValue, value)) value = 0;
         UIElement* element = GetSlotElement(slotId | kSecondKind);
         auto* slot = element != nullptr ? dynamic_cast<ItemSlotElement*>(element) : nullptr;
-        if (slot != nullptr && slot->GetItemId() != kInvalidEntityInstanceID)
-            InvokeScript_07A6_0058(static_cast<std::int32_t>(value), slot->GetItemId());
-        else
-            InvokeScript_07A6_002D(static_cast<std::int32_t>(value), static_cast<std::int32_t>(slotId));
+        const bool swap = slot != nullptr && slot->GetItemId() != kInvalidEntityInstanceID;
+        const bool taken = swap ? InvokeScript_07A6_0058(static_cast<std::int32_t>(value), slot->GetItemId())
+                                : InvokeScript_07A6_002D(static_cast<std::int32_t>(value), static_cast<std::int32_t>(slotId));
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "ItemContainerList 0x%08X: a placement's item (slot kind %u) dropped on slot 0x%08X, %s (%s)\n",
+                         static_cast<unsigned>(GetElementID()), static_cast<unsigned>(value),
+                         static_cast<unsigned>(slotId), swap ? "swapped with its item" : "taken back",
+                         taken ? "the script took it" : "the script refused it");
         return;
     }
     if (kind == 10) {

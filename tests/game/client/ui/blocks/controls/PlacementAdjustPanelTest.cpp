@@ -37,14 +37,24 @@ public:
     FakePlacementServices() { SetPlacementAdjustServices(this); }
     ~FakePlacementServices() override { SetPlacementAdjustServices(nullptr); }
     void OpenPlacement(InstanceID, std::uint32_t) override { ++opened; }
-    void ClosePlacement(InstanceID, std::uint32_t) override { ++closed; }
+    bool ClosePlacement(InstanceID, std::uint32_t) override
+    {
+        ++closed;
+        return true;
+    }
     bool RequestItem(bool, std::uint32_t, InstanceID item) override
     {
         requests.push_back(item);
         return true;
     }
     void ClearItem(std::uint32_t) override {}
-    InstanceID GetPlacedObject(std::uint32_t) override { return kInvalidEntityInstanceID; }
+    InstanceID GetPlacedObject(const PropertyValue& item, std::uint32_t slotKind) override
+    {
+        placedAsks.emplace_back(item.GetPropertyID(), slotKind);
+        return placedAnswer;
+    }
+    std::vector<std::pair<PropertyID, std::uint32_t>> placedAsks;
+    InstanceID placedAnswer = kInvalidEntityInstanceID;
     bool AllowsOffsets(InstanceID, std::uint32_t) override { return true; }
     std::uint32_t GetRotationMode(std::uint64_t) override { return rotationMode; }
     float GetRotationRange(std::uint32_t) override { return 180.0f; }
@@ -284,6 +294,42 @@ TEST_F(PlacementFixture, commitSendsOnlyOffsetsThatMovedAndAlwaysResets)
     }
 }
 
+// Made while the player already exists (the gameplay root may come after the login), the panel
+// watches that player at once; made before, it watches the player the login brings.
+TEST_F(PlacementFixture, thePanelWatchesThePlayerWhetherItIsMadeBeforeOrAfterTheLogin)
+{
+    constexpr InstanceID kPlayer = 0x0200000000000105ull;
+    EXPECT_EQ(panel->GetWatchedPlayer(), kInvalidEntityInstanceID);
+    entities.SetLocalPlayer(entities.Make(kPlayer));
+    auto* later = dynamic_cast<PlacementAdjustPanel*>(
+        ui.World().Build(uitest::MakeDesc(0x7402, PlacementAdjustPanel::kClassId, 0, 0, 300, 200)));
+    ASSERT_NE(later, nullptr);
+    EXPECT_EQ(later->GetWatchedPlayer(), kPlayer) << "made after the login, the panel heard no login";
+    EXPECT_EQ(panel->GetWatchedPlayer(), kInvalidEntityInstanceID);
+    ECM_Session::SendNotice_LoginFinished();
+    EXPECT_EQ(panel->GetWatchedPlayer(), kPlayer);
+    later->OnEntityRemoved(kPlayer);
+    EXPECT_EQ(later->GetWatchedPlayer(), kInvalidEntityInstanceID);
+}
+
+// The placed object is asked for with the slot's item and the placement's kind, and only while
+// the slot holds an item; its answer is the object the panel binds.
+TEST_F(PlacementFixture, thePlacedObjectIsAskedForWithTheItemAndTheKind)
+{
+    services.placedAnswer = kPlaced;
+    Begin(kInvalidEntityInstanceID);
+    EXPECT_TRUE(services.placedAsks.empty()) << "an empty slot has no placed object to ask for";
+    EXPECT_EQ(panel->GetPlacedEntity(), kInvalidEntityInstanceID);
+    if (MasterProperty::Get()->FindDefinition(PlacementAdjustPanel::kItemProperty) == nullptr)
+        MasterProperty::Get()->AddDefinition(
+            proptest::MakeDefinition(PlacementAdjustPanel::kItemProperty, PropertyType::Struct));
+    PropertyValue item(PlacementAdjustPanel::kItemProperty);
+    panel->OnItemChanged(item);
+    using Ask = std::pair<PropertyID, std::uint32_t>;
+    EXPECT_EQ(services.placedAsks, (std::vector<Ask>{{PlacementAdjustPanel::kItemProperty, kSlotKind}}));
+    EXPECT_EQ(panel->GetPlacedEntity(), kPlaced);
+}
+
 TEST_F(PlacementFixture, anObjectTheClientDoesNotHoldYetIsBoundWhenItAppears)
 {
     services.placedExists = false;
@@ -403,15 +449,16 @@ TEST_F(PlacementFixture, theActionButtonShowsOnlyForASlotAnotherOwns)
 }
 
 // The panel's slot is a placement slot: whatever item it then holds, its icon carries the
-// placement state and the placement's kind, which a container's drop of that icon reads. A slot
-// outside the panel keeps the plain item state.
+// placement state and the placement's kind, which a container's drop of that icon reads, and can
+// be dragged out. A slot outside the panel keeps the plain item state.
 TEST_F(PlacementFixture, theSlotsIconCarriesThePlacementStateAndKindOnceItHoldsAnItem)
 {
     using P = PlacementAdjustPanel;
     constexpr PropertyID kIconState = P::kDroppedKind; // the icon's drag kind
     constexpr UIElementID kIconId = 0x100000E4;
     constexpr std::uint32_t kIconClass = 0x100000A7, kPlainState = 2;
-    for (const auto& [id, type] : {std::pair{kIconState, PropertyType::Enum}, std::pair{P::kPlacementValue, PropertyType::Enum}})
+    for (const auto& [id, type] : {std::pair{kIconState, PropertyType::Enum}, std::pair{P::kPlacementValue, PropertyType::Enum},
+                                   std::pair{PropertyID{uiprop::kDraggable}, PropertyType::Bool}})
         if (MasterProperty::Get()->FindDefinition(id) == nullptr)
             MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(id, type));
     const auto slotWithIcon = [&](UIElementID id, UIElement* parent) {
@@ -429,7 +476,7 @@ TEST_F(PlacementFixture, theSlotsIconCarriesThePlacementStateAndKindOnceItHoldsA
     const struct {
         ItemSlotElement* slot;
         std::uint32_t state;
-        bool kind;
+        bool kind; // the icon carries the placement's kind and can be dragged out
     } cases[] = {{placementSlot, P::kPlacementIconState, true}, {plainSlot, kPlainState, false}};
     for (const auto& c : cases) {
         c.slot->SetItemId(kItem);
@@ -439,5 +486,6 @@ TEST_F(PlacementFixture, theSlotsIconCarriesThePlacementStateAndKindOnceItHoldsA
         EXPECT_TRUE(icon->GetEnumProperty(kIconState, state));
         EXPECT_EQ(state, c.state);
         EXPECT_EQ(icon->GetEnumProperty(P::kPlacementValue, kind) && kind == kSlotKind, c.kind) << kind;
+        EXPECT_EQ((icon->GetFlags1() & UIElement::kF1Draggable) != 0, c.kind) << c.state;
     }
 }

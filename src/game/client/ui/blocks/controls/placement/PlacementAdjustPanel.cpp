@@ -67,9 +67,9 @@ void PlacementAdjustServices::OpenPlacement(InstanceID placementId, std::uint32_
     InvokeScript_07A6_0071(placementId, static_cast<std::int32_t>(slotKind));
 }
 
-void PlacementAdjustServices::ClosePlacement(InstanceID placementId, std::uint32_t slotKind)
+bool PlacementAdjustServices::ClosePlacement(InstanceID placementId, std::uint32_t slotKind)
 {
-    InvokeScript_07A6_0070(placementId, static_cast<std::int32_t>(slotKind));
+    return InvokeScript_07A6_0070(placementId, static_cast<std::int32_t>(slotKind));
 }
 
 bool PlacementAdjustServices::RequestItem(bool slotEmpty, std::uint32_t slotKind, InstanceID item)
@@ -83,9 +83,9 @@ void PlacementAdjustServices::ClearItem(std::uint32_t slotKind)
     InvokeScript_07A6_002D(static_cast<std::int32_t>(slotKind), 0);
 }
 
-InstanceID PlacementAdjustServices::GetPlacedObject(std::uint32_t slotKind)
+InstanceID PlacementAdjustServices::GetPlacedObject(const PropertyValue& item, std::uint32_t slotKind)
 {
-    return InvokeScript_07A6_0086(static_cast<std::int32_t>(slotKind));
+    return InvokeScript_07A6_0086(item, static_cast<std::int32_t>(slotKind));
 }
 
 bool PlacementAdjustServices::AllowsOffsets(InstanceID placementId, std::uint32_t slotKind)
@@ -447,15 +447,18 @@ void PlacementAdjustPanel::Refresh()
     RefreshTexts();
     auto* slot = static_cast<ItemSlotElement*>(m_itemSlot);
     // The slot's icon is what a drag carries: a container's placement drop takes an icon in the
-    // placement state and reads the kind there. (A placement slot may want more of the slot's own
-    // switches than this state, but no description of the slot names which, so it keeps its
-    // layout's.)
-    if (slot != nullptr) slot->SetIconStateValue(kPlacementIconState);
+    // placement state and reads the kind there, so the slot's background switch (which lets its
+    // icon be dragged) is on whatever the layout says. (A placement slot may want more of the
+    // slot's own switches, but no description of the slot names which, so it keeps its layout's.)
+    if (slot != nullptr) {
+        slot->SetIconStateValue(kPlacementIconState);
+        slot->SetBackgroundFlag(true);
+    }
     if (slot != nullptr && slot->GetIcon() != nullptr) slot->GetIcon()->SetEnumProperty(kPlacementValue, m_slotKind);
     if (m_itemValue.GetPropertyID() == kItemProperty) {
         if (slot != nullptr) slot->SetFromValue(m_itemValue);
         LogIconState();
-        const InstanceID placed = Services().GetPlacedObject(m_slotKind);
+        const InstanceID placed = Services().GetPlacedObject(m_itemValue, m_slotKind);
         if (placed != kInvalidEntityInstanceID) {
             if (m_placedEntity != kInvalidEntityInstanceID) {
                 RefreshRotation();
@@ -500,6 +503,10 @@ void PlacementAdjustPanel::RefreshActionButton()
 void PlacementAdjustPanel::BindEntity(InstanceID entity)
 {
     if (!Services().Exists(entity)) {
+        if (m_pendingEntityId != entity)
+            LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                             "PlacementAdjustPanel 0x%08X: waits for the placed object 0x%016llX\n",
+                             static_cast<unsigned>(GetElementID()), static_cast<unsigned long long>(entity));
         m_pendingEntityId = entity;
         if (!m_watchingAppearances) ECM_Physics::Subscribe(ECM_Physics::kId_0000001C, this);
         m_watchingAppearances = true;
@@ -511,6 +518,13 @@ void PlacementAdjustPanel::BindEntity(InstanceID entity)
         ECM_Physics::SubscribeToSource(AsSource(placed), ECM_Physics::kId_0000001F, this);
     RefreshRotation();
     RefreshOffsets();
+    const auto shown = [](const UIElement* e) { return e != nullptr && e->IsVisible() ? 1 : 0; };
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "PlacementAdjustPanel 0x%08X: bound the placed object 0x%016llX (rotation mode %u, %d of 3 "
+                     "offset sliders shown)\n",
+                     static_cast<unsigned>(GetElementID()), static_cast<unsigned long long>(entity),
+                     static_cast<unsigned>(m_rotationMode),
+                     shown(m_offsetSliders[0]) + shown(m_offsetSliders[1]) + shown(m_offsetSliders[2]));
 }
 
 void PlacementAdjustPanel::RecvNotice_0000001F(Entity* source, std::uint32_t)
@@ -656,7 +670,11 @@ float PlacementAdjustPanel::GetRotationAngle() const
 void PlacementAdjustPanel::ApplyRotation()
 {
     if (m_placedEntity == kInvalidEntityInstanceID) return;
-    Services().Turn(m_placedEntity, m_rotationMode, GetRotationAngle());
+    const float angle = GetRotationAngle();
+    Services().Turn(m_placedEntity, m_rotationMode, angle);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "PlacementAdjustPanel 0x%08X: turns 0x%016llX by %.0f (mode %u)\n",
+                     static_cast<unsigned>(GetElementID()), static_cast<unsigned long long>(m_placedEntity),
+                     static_cast<double>(angle), static_cast<unsigned>(m_rotationMode));
 }
 
 void PlacementAdjustPanel::ResetRotation()
@@ -669,6 +687,9 @@ void PlacementAdjustPanel::ResetRotation()
 
 void PlacementAdjustPanel::Commit()
 {
+    const std::uint32_t endedKind = m_slotKind;
+    const InstanceID endedPlacement = m_placementId;
+    bool closed = false;
     if (m_slotKind != 0) {
         if (m_placedEntity != kInvalidEntityInstanceID) {
             const float angle = GetRotationAngle();
@@ -685,7 +706,7 @@ void PlacementAdjustPanel::Commit()
             }
             Services().SetMarked(m_placedEntity, false);
         }
-        Services().ClosePlacement(m_placementId, m_slotKind);
+        closed = Services().ClosePlacement(m_placementId, m_slotKind);
     }
     m_placementId = kInvalidEntityInstanceID;
     m_anchorId = kInvalidEntityInstanceID;
@@ -696,6 +717,11 @@ void PlacementAdjustPanel::Commit()
     m_placedEntity = kInvalidEntityInstanceID;
     m_dialogOwner = nullptr;
     Unsubscribe();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "PlacementAdjustPanel 0x%08X: placement 0x%016llX ended, slot kind %u (%s)\n",
+                     static_cast<unsigned>(GetElementID()), static_cast<unsigned long long>(endedPlacement),
+                     static_cast<unsigned>(endedKind),
+                     endedKind == 0 ? "nothing to close" : closed ? "the close script took it" : "the close script refused it");
 }
 
 void PlacementAdjustPanel::OpenConfirmation()

@@ -30,14 +30,13 @@ public:
     // game's script call table declares both (the panel's own description lists the kind first
     // for the open one): a table-bound script reads its arguments by position.
     virtual void OpenPlacement(InstanceID placementId, std::uint32_t slotKind);
-    virtual void ClosePlacement(InstanceID placementId, std::uint32_t slotKind);
+    // True when the close script took the placement's end.
+    virtual bool ClosePlacement(InstanceID placementId, std::uint32_t slotKind);
     // Asks to put the item into the slot (empty slot) or to swap it; false when the call failed.
     virtual bool RequestItem(bool slotEmpty, std::uint32_t slotKind, InstanceID item);
     virtual void ClearItem(std::uint32_t slotKind);
-    // The object placed for the slot's item; invalid when there is none. The script call table
-    // declares this script with the kind alone (one integer in, an InstanceID out), so the item
-    // value the panel holds is not passed: the script answers for the item placed in that kind.
-    virtual InstanceID GetPlacedObject(std::uint32_t slotKind);
+    // The object placed for the slot's item in a placement of the kind; invalid when there is none.
+    virtual InstanceID GetPlacedObject(const PropertyValue& item, std::uint32_t slotKind);
     virtual bool AllowsOffsets(InstanceID placementId, std::uint32_t slotKind);
     virtual std::uint32_t GetRotationMode(std::uint64_t placementBits);
     virtual float GetRotationRange(std::uint32_t mode);
@@ -172,6 +171,7 @@ public:
     InstanceID GetPendingEntity() const { return m_pendingEntityId; }
     std::uint32_t GetDialogRequest() const { return m_dialogRequest; }
     float GetRotationRange() const { return m_rotationRange; }
+    InstanceID GetWatchedPlayer() const { return m_watchedPlayer; }
 
 private:
     bool HalfSize(float& s) const;
