@@ -851,7 +851,7 @@ const ProgramPortMethods kProgramPortMethods[] = {
     {"RadarServices",
      [] {
          RadarServices& installed = GetRadarServices();
-         return MethodsIf(IsProgramRadarServices(installed), typeid(installed) == typeid(RadarServices), 45,
+         return MethodsIf(IsProgramRadarServices(installed), typeid(installed) == typeid(RadarServices), 45, {},
                           {"GetNoteEntityKind"});
      }},
     // The open look and the close sound of a container kind have no table in the game data read.
