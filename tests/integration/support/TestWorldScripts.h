@@ -837,6 +837,13 @@ inline constexpr char16_t kTrackedStateCommand[] = u"trackedstate";
 inline constexpr std::uint32_t kProgressRecordFunction = (std::uint32_t{224} << 16) | 178;
 inline constexpr char16_t kProgressRecordCommand[] = u"progressrecord";
 inline constexpr std::int32_t kProgressRecord = 0x7E00C2A0;
+// "partypet" has the game say the walking character owns kPartyPet as its pet (notice 0x100000CC
+// through its native 0x013F000E on the player: the walker's group entry, the pet, flags 1): the
+// game state's table of owned objects keeps it, and a party member made for the walker starts
+// with it as its pet.
+inline constexpr std::uint32_t kPartyPetFunction = (std::uint32_t{224} << 16) | 179;
+inline constexpr char16_t kPartyPetCommand[] = u"partypet";
+inline constexpr std::uint64_t kPartyPet = 0x5000000000000E01ull;
 
 // The program, its map entry, the player's script data object with its properties, and the
 // chat strings.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/log/LogSystem.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "game/client/records/QueryRecords.h"
@@ -80,7 +81,12 @@ void EntityObjectTable::RecvNotice_LoginFinished()
 
 void EntityObjectTable::RecvNotice_100000CC(Entity*, NoticeObject* entry, std::uint64_t object, std::int32_t flags)
 {
-    Add(OwnerOf(entry), object, static_cast<std::uint32_t>(flags));
+    const InstanceID owner = OwnerOf(entry);
+    if (owner == kInvalidEntityInstanceID || object == kInvalidEntityInstanceID) return;
+    Add(owner, object, static_cast<std::uint32_t>(flags));
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "EntityObjects: 0x%016llX owns 0x%016llX (flags 0x%X)\n",
+                     static_cast<unsigned long long>(owner), static_cast<unsigned long long>(object),
+                     static_cast<unsigned>(flags));
 }
 
 void EntityObjectTable::RecvNotice_100000FE(Entity*, NoticeObject* entry, std::uint64_t object)
