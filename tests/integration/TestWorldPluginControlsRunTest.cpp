@@ -370,6 +370,25 @@ TEST_F(TestWorldPluginControls, anAssistTargetTheGameSetsShouldReachThePluginsPa
     EndCleanly();
 }
 
+// "/partypet" has the game say the walking character owns a pet: the player's pet-added notice
+// carries the walker's group entry, and the game state's table of owned objects, which the
+// plug-ins' party members take their pets from, keeps it under the walker.
+TEST_F(TestWorldPluginControls, aPetTheGameGivesAPartyMemberShouldBeKeptForItsOwner)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    const std::string focused = "ChatWindow: input line has the keyboard focus";
+    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kPluginControlsReturnKey));
+    ASSERT_TRUE(WaitForLog(focused)) << Everything();
+    ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, m_window.id, "/partypet"));
+    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kPluginControlsReturnKey));
+    char line[96];
+    std::snprintf(line, sizeof line, "EntityObjects: 0x%016llX owns 0x%016llX (flags 0x1)",
+                  static_cast<unsigned long long>(testworld::world::kWalker),
+                  static_cast<unsigned long long>(testworld::kPartyPet));
+    EXPECT_TRUE(WaitForLog(line)) << Everything();
+    EndCleanly();
+}
+
 // The game's notices about the player's pet and profession reach the plug-in's handlers: "/nopet"
 // has the scripts report the pet gone and "/pet" report it again, and the player's "PetChanged"
 // hears each; "/recraft" has the player forget the recipe, which the profession's "RecipeRemoved"

@@ -3,6 +3,7 @@
 #include <typeinfo>
 
 #include "core/ports/PortRegistry.h"
+#include "game/client/state/entities/EntityObjectTable.h"
 #include "game/client/ui/blocks/services/PluginServicesPort.h"
 #include "game/client/ui/blocks/services/GamePlayRootPorts.h"
 #include "plugin/bindings/gameplay/GamePluginQueries.h"
@@ -27,9 +28,10 @@ void RegisterPluginPorts()
         GamePluginQueries& queries = GetGamePluginQueries();
         return typeid(queries) == typeid(GamePluginQueries) ? PortState::Partly : PortState::Real;
     });
-    // Its built-in default answers fifteen of its nineteen questions through the game's scripts;
-    // the statistic, armour, resistance and member's-pet questions have no script call the game
-    // names for them. Nothing installs another.
+    // Its built-in default answers fifteen of its nineteen questions through the game's scripts and
+    // the member's pet from the game state's table of owned objects (while the program keeps one);
+    // the statistic, armour and resistance questions have no script call the game names for them.
+    // Nothing installs another.
     RegisterPort("GameplayQueries", [] {
         GameplayQueries& queries = GetGameplayQueries();
         return typeid(queries) == typeid(GameplayQueries) ? PortState::StandIn : PortState::Partly;
@@ -37,8 +39,10 @@ void RegisterPluginPorts()
     RegisterPortMethods("GameplayQueries", [] {
         GameplayQueries& queries = GetGameplayQueries();
         PortMethods methods{19, {}};
-        if (typeid(queries) != typeid(GameplayQueries))
-            methods.standIn = {"FindMemberPet", "QueryStatistic", "QueryArmor", "QueryResistance"};
+        if (typeid(queries) != typeid(GameplayQueries)) {
+            methods.standIn = {"QueryStatistic", "QueryArmor", "QueryResistance"};
+            if (FindEntityObjectTable() == nullptr) methods.standIn.insert(methods.standIn.begin(), "FindMemberPet");
+        }
         return methods;
     });
     RegisterPortMethods("GamePluginQueries", [] {

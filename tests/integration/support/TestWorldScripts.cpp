@@ -1553,6 +1553,8 @@ std::vector<std::uint8_t> ProgramImage()
     // ui269S commands
     const std::uint32_t placedNames = as.StringCount();
     as.AddString(kPlacedCommand);
+    const std::uint32_t partyPetNames = as.StringCount();
+    as.AddString(kPartyPetCommand);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
@@ -1673,6 +1675,7 @@ std::vector<std::uint8_t> ProgramImage()
     RegisterCommand(as, theaterNames, kTheaterFunction);
     // ui269S commands
     RegisterCommand(as, placedNames, kPlacedFunction);
+    RegisterCommand(as, partyPetNames, kPartyPetFunction);
     // The player used the walker's first skill as it entered the world.
     as.CallNative(kClockNow, 0).Op(81, kUsedAtMember).Op(11, 2);
     as.PushInt(static_cast<std::int32_t>(kControlledSkills[0])).Op(80, kUsedSkillMember).Op(10);
@@ -2328,6 +2331,18 @@ std::vector<std::uint8_t> ProgramImage()
     // (the rotation mode): the half range the rotation slider turns over.
     const std::uint32_t placedRotationRange = as.Here();
     as.Enter(0, 1).PushFloat(kPlacedRotationRange).Op(17);
+    // "partypet" (self, the text, the words): the walker's group entry (local 0) names the walker;
+    // the player's pet-added notice carries it, the pet and flags 1 (a native's first argument is
+    // the last one pushed: the player, the entry, the pet, the flags).
+    const std::uint32_t partyPet = as.Here();
+    {
+        constexpr std::uint32_t kPetAddedNotice = 0x013F000E;
+        constexpr std::uint16_t kFiveArgumentSlots = 5 * 8;
+        as.Enter(1, 3).Op(14).Word(kNamedLocationType).OpS(72, 0);
+        as.PushInt64(static_cast<std::int64_t>(world::kWalker)).OpS(67, 0).CallNative(kSetEntryMember, kThreeArguments);
+        as.PushInt(1).PushInt64(static_cast<std::int64_t>(kPartyPet)).OpS(67, 0).Op(69);
+        as.CallNative(kPetAddedNotice, kFiveArgumentSlots).Op(10).Op(19);
+    }
     // "countdowns" (self, the text, the words): the player's countdown entries arrive, the test
     // data's countdown object's array in the player's notice (a native's first argument is the
     // last one pushed: the player, the entries). Locals: 0 the object, 1 the entries' value.
@@ -3578,7 +3593,9 @@ std::vector<std::uint8_t> ProgramImage()
                   // ui269R commands
                   theater,
                   // ui269S commands
-                  placed},
+                  placed,
+                  // pt272i commands
+                  partyPet},
                  {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, 20, 9, 15, 14, 16, 13, 10, 12, 11, -1, 17, 21, 19,
                   18, -1, 23, 22, 24, 25, 26, 27, 28, -1, -1, -1, -1, 30, 29, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40,
                   41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, -1, -1, -1, -1, -1, -1, -1, -1, -1, 56,
@@ -3599,7 +3616,9 @@ std::vector<std::uint8_t> ProgramImage()
                   // ui269R commands
                   101,
                   // ui269S commands
-                  102}});
+                  102,
+                  // pt272i commands
+                  103}});
     // The database form of saved state names members: the player's layout member.
     as.SetMemberTable(1, static_cast<std::uint32_t>(kPlayerClass),
                       {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});

@@ -863,6 +863,13 @@ inline constexpr std::int64_t kPlacedMark = 0x0000000700000032;
 inline constexpr std::uint32_t kPlacedSlotKind = 6;
 inline constexpr std::uint64_t kPlacedObject = 0x50000000000000B0ull;
 inline constexpr float kPlacedHalfSize = 1.0f, kPlacedRotationRange = 90.0f;
+// "partypet" has the game say the walking character owns kPartyPet as its pet (notice 0x100000CC
+// through its native 0x013F000E on the player: the walker's group entry, the pet, flags 1): the
+// game state's table of owned objects keeps it, and a party member made for the walker starts
+// with it as its pet.
+inline constexpr std::uint32_t kPartyPetFunction = (std::uint32_t{224} << 16) | 181;
+inline constexpr char16_t kPartyPetCommand[] = u"partypet";
+inline constexpr std::uint64_t kPartyPet = 0x5000000000000E01ull;
 
 // The program, its map entry, the player's script data object with its properties, and the
 // chat strings.

@@ -20,6 +20,7 @@
 #include "game/client/program/gameplay/ProgramTargetMenuServices.h"
 #include "game/client/program/gameplay/ProgramTargetPanelServices.h"
 #include "game/client/program/world/ProgramWorldViewServices.h"
+#include "game/client/state/entities/EntityObjectTable.h"
 #include "game/client/ui/frontend/GameScreenHandler.h"
 #include "game/client/ui/plugins/PluginManagerView.h"
 #include "game/client/ui/roots/gameplay/GamePlayUIServices.h"
@@ -191,4 +192,6 @@ private:
     ProgramTargetPanelServices m_targetPanels;
     ProgramAlertServices m_alerts;
     ProgramAlertEvents m_alertEvents;
+    // The objects the world's entities own, which the party members' pets are read from.
+    EntityObjectTable m_entityObjects;
 };

@@ -851,15 +851,14 @@ const ProgramPortMethods kProgramPortMethods[] = {
     {"RadarServices",
      [] {
          RadarServices& installed = GetRadarServices();
-         return MethodsIf(IsProgramRadarServices(installed), typeid(installed) == typeid(RadarServices), 45,
+         return MethodsIf(IsProgramRadarServices(installed), typeid(installed) == typeid(RadarServices), 45, {},
                           {"GetNoteEntityKind"});
      }},
-    // The open look and the close sound of a container kind have no table in the game data read.
     {"ContainerWindowPorts",
      [] {
          ContainerWindowPorts& installed = ContainerWindowPorts::Get();
          return MethodsIf(IsProgramContainerWindowPorts(installed), typeid(installed) == typeid(ContainerWindowPorts),
-                          5, {"OpenLook", "CloseSound"}, {"ProjectBoxCentre", "ScreenSize"});
+                          5, {}, {"ProjectBoxCentre", "ScreenSize", "OpenLook", "CloseSound"});
      }},
     {"UIWebServices",
      [] {

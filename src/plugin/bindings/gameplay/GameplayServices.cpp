@@ -6,12 +6,20 @@
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/interp/stubs/EngineScriptStubs.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
+#include "game/client/state/entities/EntityObjectTable.h"
 #include "game/client/ui/social/groups/GroupWindowsPorts.h"
 
 namespace {
 
 class ProgramGameplayQueries final : public GameplayQueries {
 public:
+    // The first object the game state keeps for the member with the pet flag; none before the
+    // program made its table.
+    InstanceID FindMemberPet(InstanceID member) override
+    {
+        const EntityObjectTable* table = FindEntityObjectTable();
+        return table != nullptr ? table->FirstWithFlags(member, EntityObjectTable::kPetFlag) : kInvalidEntityInstanceID;
+    }
     bool QueryClassResource(std::int32_t kind, PropertyID& id, StringInfo& name) override
     {
         std::int32_t property = 0;

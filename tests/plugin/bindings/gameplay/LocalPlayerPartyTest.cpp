@@ -1,6 +1,8 @@
 #include "GameplayTestWorld.h"
 
 #include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/notice/support/NoticeTestSources.h"
+#include "game/client/state/entities/EntityObjectTable.h"
 #include "plugin/runtime/ScriptState.h"
 
 namespace {
@@ -272,6 +274,37 @@ TEST_F(PartyTest, assistTargetAndPetNoticesOfTheMembers)
     ECM_Game03::SendNoticeToSource_100000FE(NoticeEntityOf(player), &owner, kThirdID); // not its pet
     ECM_Game03::SendNoticeToSource_100000FE(NoticeEntityOf(player), &owner, kNpcID);
     EXPECT_EQ(Run("return table.concat(log, ' ') .. ' / ' .. p:GetAssistTargetCount()"), "assist Third pet pet / 0");
+}
+
+// The game state's table of owned objects learns the pets from the local player's notices after
+// login; the program's member-pet query reads the first object with the pet flag. A second login
+// forgets the last world's objects.
+TEST_F(PartyTest, theMembersPetComesFromTheObjectsTheGameStateKeepsForIt)
+{
+    TestGlobalNoticeSource global;
+    EntityObjectTable table;
+    ASSERT_EQ(FindEntityObjectTable(), &table);
+    ECM_Session::SendNotice_LoginFinished();
+    Entity* source = NoticeEntityOf(player);
+    NamedLocation owner = GroupEntry(kOtherID, u"Other");
+    constexpr InstanceID kMount = 0x0300000000000007, kPet = 0x0300000000000008;
+    ECM_Game03::SendNoticeToSource_100000CC(source, &owner, kMount, 0x100); // not a pet
+    ECM_Game03::SendNoticeToSource_100000CC(source, &owner, kPet, 0x1);
+    ECM_Game03::SendNoticeToSource_100000CC(source, nullptr, kNpcID, 0x1); // no owner
+    EXPECT_EQ(table.CountOf(kOtherID), 2u);
+
+    GameplayQueries* fake = SetGameplayQueries(nullptr); // the program's own queries
+    EXPECT_EQ(GetGameplayQueries().FindMemberPet(kOtherID), kPet);
+    EXPECT_EQ(GetGameplayQueries().FindMemberPet(kThirdID), kInvalidEntityInstanceID);
+    ECM_Game03::SendNoticeToSource_100000CC(source, &owner, kMount, 0x1); // the mount became one too
+    ECM_Game03::SendNoticeToSource_100000FE(source, &owner, kPet);
+    EXPECT_EQ(GetGameplayQueries().FindMemberPet(kOtherID), kMount);
+    SetGameplayQueries(fake);
+
+    ECM_Session::SendNotice_LoginFinished();
+    EXPECT_EQ(table.CountOf(kOtherID), 0u);
+    ECM_Game03::SendNoticeToSource_100000FE(source, &owner, kMount); // nothing to remove
+    EXPECT_EQ(table.FirstWithFlags(kOtherID, EntityObjectTable::kPetFlag), kInvalidEntityInstanceID);
 }
 
 // A member whose changed entry the game's scripts now call an assist target joins the assist

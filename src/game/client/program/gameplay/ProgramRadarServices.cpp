@@ -354,6 +354,15 @@ public:
         return id != 0 && InqDBProperty(id, property, value) && value.GetType() == PropertyType::Bool &&
                value.GetBool(out);
     }
+    // The entity kind of a note from the package the radar's other script services come from:
+    // the one call there that takes a DataID and a property collection and gives back a word.
+    // No answer reads as -1, a kind that is shown.
+    std::int32_t GetNoteEntityKind(RadarDID id, const PropertyCollection& properties) override
+    {
+        std::int32_t kind = -1;
+        if (!InvokeScript_011F_0045(static_cast<std::int32_t>(id), properties, kind)) return -1;
+        return kind;
+    }
     bool GetZoneText(StringInfo& text) override { return InvokeScript_00FF_000F(text); }
     bool GetCoordinatesText(StringInfo& text) override { return InvokeScript_00FF_0011(text); }
     // The listeners stay on the player they were added to until the radar lets go of them (the

@@ -5,6 +5,7 @@
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "game/client/program/gameplay/ProgramOverheadDisplayServices.h"
+#include "game/client/ui/blocks/services/GameUIDataTables.h"
 #include "game/client/ui/dialogs/objects/ContainerWindowPorts.h"
 
 #include "game/client/ui/social/groups/gmGroupWindowsHandler.h"
@@ -19,7 +20,10 @@
 namespace {
 
 // The container window's screen: the world view's projection of the object's box centre, and the
-// element manager's root for the screen's size.
+// element manager's root for the screen's size. A container kind's open sound and visual state,
+// and its close sound, are the game data's linked maps keyed by that kind (the first sound of
+// the list map A or map B names, and map C's state); a kind the data leaves out keeps the
+// defaults: no sound, state 11.
 class ProgramContainerWindowPorts final : public ContainerWindowPorts {
 public:
     bool ProjectBoxCentre(InstanceID object, float& x, float& y) override
@@ -42,6 +46,20 @@ public:
             width = root->GetWidth();
             height = root->GetHeight();
         }
+    }
+
+    void OpenLook(std::int32_t kind, DID& sound, std::uint32_t& state) override
+    {
+        ContainerWindowPorts::OpenLook(kind, sound, state);
+        DID look = state;
+        LookupLinkedDataIdsA(static_cast<std::uint32_t>(kind), look, sound);
+        state = look;
+    }
+    DID CloseSound(std::int32_t kind) override
+    {
+        DID unused = InvalidDID, sound = InvalidDID;
+        LookupLinkedDataIdsB(static_cast<std::uint32_t>(kind), unused, sound);
+        return sound;
     }
 
 private:
