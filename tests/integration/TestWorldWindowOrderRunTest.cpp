@@ -30,6 +30,8 @@
 #include "integration/support/items/TestWorldBagWindow.h"
 #include "integration/support/items/TestWorldBank.h"
 #include "integration/support/items/TestWorldItemCollection.h"
+#include "integration/support/items/TestWorldItemList.h"
+#include "integration/support/items/TestWorldItemPicker.h"
 #include "integration/support/items/TestWorldRollBarter.h"
 #include "integration/support/items/TestWorldSlotList.h"
 #include "integration/support/items/TestWorldStore.h"
@@ -39,6 +41,7 @@
 #include "integration/support/items/TestWorldVendor.h"
 #include "integration/support/options/TestWorldOptions.h"
 #include "integration/support/panels/TestWorldCategoryTabs.h"
+#include "integration/support/panels/TestWorldCommandMenu.h"
 #include "integration/support/panels/TestWorldGameWindow.h"
 #include "integration/support/panels/TestWorldTabbedWindow.h"
 #include "integration/support/plugins/TestWorldPluginWindow.h"
@@ -47,6 +50,7 @@
 #include "integration/support/prompts/TestWorldDialogs.h"
 #include "integration/support/prompts/TestWorldNoticeMessage.h"
 #include "integration/support/prompts/TestWorldNpcEntries.h"
+#include "integration/support/prompts/TestWorldNpcPrompts.h"
 #include "integration/support/prompts/TestWorldOptionPanel.h"
 #include "integration/support/prompts/TestWorldScriptPanel.h"
 #include "integration/support/records/TestWorldCollection.h"
@@ -56,6 +60,7 @@
 #include "integration/support/social/TestWorldChat.h"
 #include "integration/support/social/TestWorldMail.h"
 #include "integration/support/social/TestWorldSocialTabs.h"
+#include "integration/support/world/TestWorldEntityInfo.h"
 #include "integration/support/world/TestWorldMapWindow.h"
 #include "integration/support/world/TestWorldMountWindow.h"
 #include "integration/support/world/TestWorldTrackedEntity.h"
@@ -134,10 +139,14 @@ protected:
 
     // The world entered with the test world's plug-in loaded and its output window drawn; with
     // the chat server beside it, the chat line takes the test world's commands.
-    void EnterWorldWithPlugin(bool withChat = false, const testworld::TestWorldPlugin& plugin = {})
+    // With answers, the server answers the requests the test world's commands send (a roll, the
+    // entity info, an item to pick, the walker's request, the goods list, ...).
+    void EnterWorldWithPlugin(bool withChat = false, const testworld::TestWorldPlugin& plugin = {},
+                              bool withAnswers = false)
     {
         ASSERT_TRUE(testworld::WriteTestWorldPlugins(m_home.DataHome() + "/Qorin", "tester", plugin));
         ASSERT_TRUE(m_server.IsOpen());
+        if (withAnswers) testworld::AnswerTestWorldRolls(m_server);
         testworld::QueueTestWorldSession(m_server);
         m_server.Start();
         if (withChat) {
@@ -397,6 +406,12 @@ template <class F> KeyedWindow Commanded(const char* name, const char* command)
     return {name, 0, command, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour};
 }
 
+// The windows that share one place, each in its own colour.
+template <class F> KeyedWindow Commanded(const char* name, const char* command, std::uint32_t colour)
+{
+    return {name, 0, command, F::kX, F::kY, F::kWidth, F::kHeight, colour};
+}
+
 const KeyedWindow kKeyedWindows[] = {
     Keyed<testworld::GameWindowFrame>("game_window", 0x006A),                  // J
     Keyed<testworld::CraftingFrame>("crafting", 0x006E),                       // N
@@ -422,6 +437,7 @@ const KeyedWindow kKeyedWindows[] = {
     Keyed<testworld::CountdownListFrame>("countdowns", 0xFF63),                // Insert
     Keyed<testworld::NpcEntriesFrame>("entry_list", 0x002C),                   // ,
     Keyed<testworld::StatWindowFrame>("statistics", 0x0067),                   // G
+    Keyed<testworld::CommandMenuFrame>("command_menu", testworld::kCommandMenuKeySym), // F11
     Commanded<testworld::WalletFrame>("wallet", "/wallet"),
     Commanded<testworld::OfferWindowFrame>("offer", "/offer"),
     Commanded<testworld::StoreFrame>("store", "/store"),
@@ -442,6 +458,11 @@ const KeyedWindow kKeyedWindows[] = {
     Commanded<testworld::ToggleWindowFrame>("toggles", "/toggles"),
     Commanded<testworld::OptionPanelFrame>("options_panel", "/options"),
     Commanded<testworld::QuestionBoxFrame>("confirm", "/confirm"),
+    Commanded<testworld::ItemPickerFrame>("pick", "/pick"),
+    Commanded<testworld::EntityInfoFrame>("info", "/info"),
+    Commanded<testworld::ItemListFrame>("goods", "/goods"),
+    Commanded<testworld::NpcPromptFrame>("request", "/request", testworld::kRequestDialogColour),
+    Commanded<testworld::RollWindowFrame>("roll", "/roll"),
 };
 
 } // namespace windoworder
@@ -459,7 +480,7 @@ TEST_P(TestWorldKeyedWindowOrderScenario, theWindowShouldOpenInsideTheScreenInFr
     const KeyedWindow& w = GetParam();
     using O = testworld::TestPluginOutputPlace;
     const bool byCommand = w.command != nullptr;
-    ASSERT_NO_FATAL_FAILURE(EnterWorldWithPlugin(byCommand));
+    ASSERT_NO_FATAL_FAILURE(EnterWorldWithPlugin(byCommand, {}, true));
     if (byCommand) {
         ASSERT_TRUE(WaitForLog("Game chat bridge: chat line on channel 1")) << Everything();
     }
