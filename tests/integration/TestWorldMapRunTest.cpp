@@ -365,8 +365,9 @@ TEST_F(TestWorldMapScenario, theMapShouldShowTheNotesOfTheInstanceAndTheLegendSh
                   MapPixelsNear(open, questX, questY, Q::kWidth, Q::kHeight, Q::kShownColour),
               Q::kWidth * Q::kHeight / 2)
         << "the quest list is not below the legend";
-    EXPECT_EQ(MapTextBands(open, questX, questY, Q::kWidth, Q::kHeight).size(), 1u)
-        << "the quest list should hold one line, the tracked record's name";
+    // The name is wider than the list: it takes the entry's two lines, whole.
+    EXPECT_EQ(MapTextBands(open, questX, questY, Q::kWidth, Q::kHeight).size(), 2u)
+        << "the quest list should hold the tracked record's name on its two lines";
     // The entry's area is asked for (gold) until a click on it takes it away (grey).
     const int entryFreeX = questX + 2 + Q::kNameWidth + 4, entryFreeWidth = Q::kWidth - Q::kNameWidth - 12;
     EXPECT_GE(MapPixelsNear(open, entryFreeX, questY + 4, entryFreeWidth, Q::kHeight - 8, Q::kShownColour),
