@@ -577,6 +577,9 @@ TEST_P(TestWorldKeyedWindowOrderScenario, theWindowShouldOpenInsideTheScreenInFr
     std::string cuts;
     for (const std::string& line : CutTextsInside(logBefore, w.x, w.y, w.width, w.height)) cuts += line + "\n";
     EXPECT_TRUE(cuts.empty()) << "texts of the window are cut by their boxes:\n" << cuts;
+    // The others on the screen are told, not checked: the HUD's have their own cases.
+    for (const std::string& line : CutTextsInside(0, 0, 0, open.width, open.height))
+        if (cuts.find(line) == std::string::npos) std::printf("Cut elsewhere: %s\n", line.c_str());
     Press(kOrderEscapeKey);
     const testsupport::Picture closed = testsupport::PictureUntil(
         [&] { return Shot(std::string(w.name) + "-closed"); },
