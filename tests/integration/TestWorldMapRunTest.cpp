@@ -907,8 +907,8 @@ TEST_F(TestWorldMapScenario, theRequestCommandShouldShowTheRequestsTextsAndItsAc
     char opened[96];
     std::snprintf(opened, sizeof opened, "gmEntityRequestPanel::Open: opened for 0x%016llX, window shown",
                   static_cast<unsigned long long>(testworld::kFirstCharacter));
-    // The lit ground behind the panel can take the panel's moss green: the panel is what differs
-    // from the view before the command.
+    // What stands behind the panel may share its colour: the panel is what differs from the view
+    // before the command.
     const testsupport::Picture before = Shot("request-before");
     ASSERT_FALSE(before.bgr.empty());
     EXPECT_EQ(Log().find(opened), std::string::npos) << "the panel shows before the command";

@@ -52,6 +52,7 @@
 #include "integration/support/prompts/TestWorldNpcEntries.h"
 #include "integration/support/prompts/TestWorldNpcPrompts.h"
 #include "integration/support/prompts/TestWorldOptionPanel.h"
+#include "integration/support/prompts/TestWorldRequestPanel.h"
 #include "integration/support/prompts/TestWorldScriptPanel.h"
 #include "integration/support/records/TestWorldCollection.h"
 #include "integration/support/records/TestWorldCountdownList.h"
@@ -504,6 +505,7 @@ const KeyedWindow kKeyedWindows[] = {
     Commanded<testworld::NpcPromptFrame>("read", "/read", testworld::kBookColour),
     Commanded<testworld::MessageLinesFrame>("message", "/message"),
     Commanded<testworld::MountWindowFrame>("topic", "/topic"),
+    Commanded<testworld::RequestPanelFrame>("favour", "/favour"),
 };
 
 } // namespace windoworder
