@@ -365,8 +365,9 @@ TEST_F(TestWorldMapScenario, theMapShouldShowTheNotesOfTheInstanceAndTheLegendSh
                   MapPixelsNear(open, questX, questY, Q::kWidth, Q::kHeight, Q::kShownColour),
               Q::kWidth * Q::kHeight / 2)
         << "the quest list is not below the legend";
-    EXPECT_EQ(MapTextBands(open, questX, questY, Q::kWidth, Q::kHeight).size(), 1u)
-        << "the quest list should hold one line, the tracked record's name";
+    // The name is wider than the list: it takes the entry's two lines, whole.
+    EXPECT_EQ(MapTextBands(open, questX, questY, Q::kWidth, Q::kHeight).size(), 2u)
+        << "the quest list should hold the tracked record's name on its two lines";
     // The entry's area is asked for (gold) until a click on it takes it away (grey).
     const int entryFreeX = questX + 2 + Q::kNameWidth + 4, entryFreeWidth = Q::kWidth - Q::kNameWidth - 12;
     EXPECT_GE(MapPixelsNear(open, entryFreeX, questY + 4, entryFreeWidth, Q::kHeight - 8, Q::kShownColour),
@@ -906,8 +907,8 @@ TEST_F(TestWorldMapScenario, theRequestCommandShouldShowTheRequestsTextsAndItsAc
     char opened[96];
     std::snprintf(opened, sizeof opened, "gmEntityRequestPanel::Open: opened for 0x%016llX, window shown",
                   static_cast<unsigned long long>(testworld::kFirstCharacter));
-    // The lit ground behind the panel can take the panel's moss green: the panel is what differs
-    // from the view before the command.
+    // What stands behind the panel may share its colour: the panel is what differs from the view
+    // before the command.
     const testsupport::Picture before = Shot("request-before");
     ASSERT_FALSE(before.bgr.empty());
     EXPECT_EQ(Log().find(opened), std::string::npos) << "the panel shows before the command";

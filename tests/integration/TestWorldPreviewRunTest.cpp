@@ -59,9 +59,10 @@ int PreviewPixelsNear(const testsupport::Picture& picture, int left, int top, in
     return count;
 }
 
-// The share (in percent) of a picker choice's square that stays yellow under its name: the
-// letters and the picture's compression around them take about a third of it.
-constexpr int kNamedChoiceYellow = 55;
+// The share (in percent) of a picker choice that stays yellow under its name: the letters and
+// the picture's compression around them take the rest. The mount panel's popup, a
+// column narrower than the picker's rows, shows less of its choices' yellow.
+constexpr int kNamedChoiceYellow = 62, kNamedMountChoiceYellow = 48;
 
 int PreviewTunicPixels(const testsupport::Picture& picture, int left, int top, int width, int height)
 {
@@ -526,7 +527,7 @@ TEST_F(TestWorldPreviewScenario, theAppearancePickerShouldShowTheOwnedOfferedVal
                               "choice 2 of group 7 shows its name wrapped, picture"})
         EXPECT_TRUE(WaitForLog(std::string("MountAppearancePicker: ") + shown)) << Everything();
     const int popupX = Q::kX + Q::kPopupX, popupY = Q::kY + Q::kPopupY;
-    const int choiceArea = Q::kChoiceSide * Q::kChoiceSide;
+    const int choiceArea = Q::kChoiceWidth * Q::kChoiceHeight;
     const int allChoices = choiceArea * static_cast<int>(Q::kChoiceCount) * kNamedChoiceYellow / 100;
     // A loaded machine may not have drawn every group yet: look again until they show.
     testsupport::Picture open;
@@ -560,8 +561,8 @@ TEST_F(TestWorldPreviewScenario, theAppearancePickerShouldShowTheOwnedOfferedVal
                 lastY = y;
             }
     ASSERT_GE(lastX, 0) << "no choice to press";
-    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, lastX - Q::kChoiceSide / 2,
-                                           lastY - Q::kChoiceSide / 2));
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, lastX - Q::kChoiceWidth / 2,
+                                           lastY - Q::kChoiceHeight / 2));
     const int face = Q::kValueHeight * Q::kValueHeight;
     const auto valueFace = [&](const testsupport::Picture& shot) {
         return PreviewPixelsNear(shot, Q::kX + Q::kValueX, Q::kY + Q::kValueY, Q::kValueHeight, Q::kValueHeight,
@@ -613,8 +614,8 @@ TEST_F(TestWorldPreviewScenario, theMountPanelsPickerShouldMarkAChangeThatItsSav
     ASSERT_TRUE(WaitForLog("gmTopicPanel: open on topic 0x1000306C")) << Everything();
     const int panelX = F::kX + F::kAppearanceX, panelY = F::kY + F::kAppearanceY;
     const int popupX = panelX + F::kPickerX + F::kPickerPopupX, popupY = panelY + F::kPickerY + F::kPickerPopupY;
-    const int choiceArea = Q::kChoiceSide * Q::kChoiceSide;
-    const int allChoices = choiceArea * static_cast<int>(Q::kChoiceCount) * kNamedChoiceYellow / 100;
+    const int choiceArea = Q::kChoiceWidth * Q::kChoiceHeight;
+    const int allChoices = choiceArea * static_cast<int>(Q::kChoiceCount) * kNamedMountChoiceYellow / 100;
     const auto choicesIn = [&](const testsupport::Picture& shot) {
         return PreviewPixelsNear(shot, popupX, popupY, F::kPickerPopupWidth, F::kPickerPopupHeight, Q::kChoiceColour);
     };
@@ -651,8 +652,8 @@ TEST_F(TestWorldPreviewScenario, theMountPanelsPickerShouldMarkAChangeThatItsSav
                 lastY = y;
             }
     ASSERT_GE(lastX, 0) << "no choice to press";
-    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, lastX - Q::kChoiceSide / 2,
-                                           lastY - Q::kChoiceSide / 2));
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, lastX - Q::kChoiceWidth / 2,
+                                           lastY - Q::kChoiceHeight / 2));
     std::this_thread::sleep_for(1s);
     ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, saveX, saveY));
     testsupport::Picture asked;

@@ -30,6 +30,8 @@
 #include "integration/support/items/TestWorldBagWindow.h"
 #include "integration/support/items/TestWorldBank.h"
 #include "integration/support/items/TestWorldItemCollection.h"
+#include "integration/support/items/TestWorldItemList.h"
+#include "integration/support/items/TestWorldItemPicker.h"
 #include "integration/support/items/TestWorldRollBarter.h"
 #include "integration/support/items/TestWorldSlotList.h"
 #include "integration/support/items/TestWorldStore.h"
@@ -39,6 +41,7 @@
 #include "integration/support/items/TestWorldVendor.h"
 #include "integration/support/options/TestWorldOptions.h"
 #include "integration/support/panels/TestWorldCategoryTabs.h"
+#include "integration/support/panels/TestWorldCommandMenu.h"
 #include "integration/support/panels/TestWorldGameWindow.h"
 #include "integration/support/panels/TestWorldTabbedWindow.h"
 #include "integration/support/plugins/TestWorldPluginWindow.h"
@@ -47,7 +50,9 @@
 #include "integration/support/prompts/TestWorldDialogs.h"
 #include "integration/support/prompts/TestWorldNoticeMessage.h"
 #include "integration/support/prompts/TestWorldNpcEntries.h"
+#include "integration/support/prompts/TestWorldNpcPrompts.h"
 #include "integration/support/prompts/TestWorldOptionPanel.h"
+#include "integration/support/prompts/TestWorldRequestPanel.h"
 #include "integration/support/prompts/TestWorldScriptPanel.h"
 #include "integration/support/records/TestWorldCollection.h"
 #include "integration/support/records/TestWorldCountdownList.h"
@@ -55,7 +60,9 @@
 #include "integration/support/records/TestWorldRecordDetails.h"
 #include "integration/support/social/TestWorldChat.h"
 #include "integration/support/social/TestWorldMail.h"
+#include "integration/support/social/TestWorldMessageLines.h"
 #include "integration/support/social/TestWorldSocialTabs.h"
+#include "integration/support/world/TestWorldEntityInfo.h"
 #include "integration/support/world/TestWorldMapWindow.h"
 #include "integration/support/world/TestWorldMountWindow.h"
 #include "integration/support/world/TestWorldTrackedEntity.h"
@@ -134,10 +141,14 @@ protected:
 
     // The world entered with the test world's plug-in loaded and its output window drawn; with
     // the chat server beside it, the chat line takes the test world's commands.
-    void EnterWorldWithPlugin(bool withChat = false, const testworld::TestWorldPlugin& plugin = {})
+    // With answers, the server answers the requests the test world's commands send (a roll, the
+    // entity info, an item to pick, the walker's request, the goods list, ...).
+    void EnterWorldWithPlugin(bool withChat = false, const testworld::TestWorldPlugin& plugin = {},
+                              bool withAnswers = false)
     {
         ASSERT_TRUE(testworld::WriteTestWorldPlugins(m_home.DataHome() + "/Qorin", "tester", plugin));
         ASSERT_TRUE(m_server.IsOpen());
+        if (withAnswers) testworld::AnswerTestWorldRolls(m_server);
         testworld::QueueTestWorldSession(m_server);
         m_server.Start();
         if (withChat) {
@@ -161,6 +172,27 @@ protected:
     }
 
     void Press(unsigned long key) { ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, key)); }
+
+    // The texts the client logged as cut by their boxes, from the log's offset on, whose box
+    // stands inside the place given: one line each.
+    std::vector<std::string> CutTextsInside(std::size_t from, int left, int top, int width, int height) const
+    {
+        const std::string log = Log();
+        const std::string mark = "UI text 0x", cut = " cut: ", at = ", at ";
+        std::vector<std::string> found;
+        for (std::size_t start = log.find(mark, std::min(from, log.size())); start != std::string::npos;
+             start = log.find(mark, start + 1)) {
+            const std::size_t end = log.find('\n', start);
+            const std::string line = log.substr(start, end == std::string::npos ? std::string::npos : end - start);
+            const std::size_t place = line.find(at);
+            int x = 0, y = 0;
+            if (line.find(cut) == std::string::npos || place == std::string::npos ||
+                std::sscanf(line.c_str() + place + at.size(), "%d,%d", &x, &y) != 2)
+                continue;
+            if (x >= left && x < left + width && y >= top && y < top + height) found.push_back(line);
+        }
+        return found;
+    }
 
     std::size_t Occurrences(const std::string& text) const
     {
@@ -397,6 +429,20 @@ template <class F> KeyedWindow Commanded(const char* name, const char* command)
     return {name, 0, command, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour};
 }
 
+// Bag 2 to 6 (F2 to F6): stacked below the backpack's window, each a row of slots.
+KeyedWindow OtherBag(const char* name, int bag)
+{
+    using B = testworld::BagWindowFrame;
+    return {name, 0xFFBFul + static_cast<unsigned long>(bag), nullptr, B::kX, B::kY + B::kHeight + 4 + bag * (B::kOtherHeight + 4),
+            B::kWidth, B::kOtherHeight, B::kColour};
+}
+
+// The windows that share one place, each in its own colour.
+template <class F> KeyedWindow Commanded(const char* name, const char* command, std::uint32_t colour)
+{
+    return {name, 0, command, F::kX, F::kY, F::kWidth, F::kHeight, colour};
+}
+
 const KeyedWindow kKeyedWindows[] = {
     Keyed<testworld::GameWindowFrame>("game_window", 0x006A),                  // J
     Keyed<testworld::CraftingFrame>("crafting", 0x006E),                       // N
@@ -422,6 +468,8 @@ const KeyedWindow kKeyedWindows[] = {
     Keyed<testworld::CountdownListFrame>("countdowns", 0xFF63),                // Insert
     Keyed<testworld::NpcEntriesFrame>("entry_list", 0x002C),                   // ,
     Keyed<testworld::StatWindowFrame>("statistics", 0x0067),                   // G
+    Keyed<testworld::CommandMenuFrame>("command_menu", testworld::kCommandMenuKeySym), // F11
+    OtherBag("bag_2", 0), OtherBag("bag_3", 1), OtherBag("bag_4", 2), OtherBag("bag_5", 3), OtherBag("bag_6", 4),
     Commanded<testworld::WalletFrame>("wallet", "/wallet"),
     Commanded<testworld::OfferWindowFrame>("offer", "/offer"),
     Commanded<testworld::StoreFrame>("store", "/store"),
@@ -442,6 +490,22 @@ const KeyedWindow kKeyedWindows[] = {
     Commanded<testworld::ToggleWindowFrame>("toggles", "/toggles"),
     Commanded<testworld::OptionPanelFrame>("options_panel", "/options"),
     Commanded<testworld::QuestionBoxFrame>("confirm", "/confirm"),
+    Commanded<testworld::ItemPickerFrame>("pick", "/pick"),
+    Commanded<testworld::EntityInfoFrame>("info", "/info"),
+    Commanded<testworld::ItemListFrame>("goods", "/goods"),
+    Commanded<testworld::NpcPromptFrame>("request", "/request", testworld::kRequestDialogColour),
+    Commanded<testworld::RollWindowFrame>("roll", "/roll"),
+    Commanded<testworld::NpcPromptFrame>("choose", "/choose", testworld::kEntityChoiceColour),
+    Commanded<testworld::NpcPromptFrame>("prompt", "/prompt", testworld::kNpcPromptColour),
+    Commanded<testworld::NpcPromptFrame>("offerlist", "/offerlist", testworld::kOfferListColour),
+    Commanded<testworld::NpcPromptFrame>("characters", "/characters", testworld::kCharacterChoiceColour),
+    Commanded<testworld::NpcPromptFrame>("recordoffer", "/recordoffer", testworld::kRecordOfferColour),
+    Commanded<testworld::NpcPromptFrame>("offers", "/offers", testworld::kNpcOffersColour),
+    Commanded<testworld::NpcPromptFrame>("write", "/write", testworld::kDocumentColour),
+    Commanded<testworld::NpcPromptFrame>("read", "/read", testworld::kBookColour),
+    Commanded<testworld::MessageLinesFrame>("message", "/message"),
+    Commanded<testworld::MountWindowFrame>("topic", "/topic"),
+    Commanded<testworld::RequestPanelFrame>("favour", "/favour"),
 };
 
 } // namespace windoworder
@@ -453,13 +517,14 @@ class TestWorldKeyedWindowOrderScenario : public TestWorldWindowOrderScenario,
 
 // The key or the command opens its window inside the screen and in front of what stands there:
 // where the window meets the plug-in's output window, its top rows are its own colour and not the
-// plug-in's navy; elsewhere its top rows show its own colour. Escape closes it again.
+// plug-in's navy; elsewhere its top rows show its own colour. No text it draws is cut by its box.
+// Escape closes it again.
 TEST_P(TestWorldKeyedWindowOrderScenario, theWindowShouldOpenInsideTheScreenInFrontAndEscapeShouldCloseIt)
 {
     const KeyedWindow& w = GetParam();
     using O = testworld::TestPluginOutputPlace;
     const bool byCommand = w.command != nullptr;
-    ASSERT_NO_FATAL_FAILURE(EnterWorldWithPlugin(byCommand));
+    ASSERT_NO_FATAL_FAILURE(EnterWorldWithPlugin(byCommand, {}, true));
     if (byCommand) {
         ASSERT_TRUE(WaitForLog("Game chat bridge: chat line on channel 1")) << Everything();
     }
@@ -488,6 +553,7 @@ TEST_P(TestWorldKeyedWindowOrderScenario, theWindowShouldOpenInsideTheScreenInFr
     // The world there may share some of the window's colour (a sky of like blue): the window's
     // pixels are counted over what stood there before it opened.
     const int base = own(before);
+    const std::size_t logBefore = Log().size();
     if (byCommand) {
         ASSERT_NO_FATAL_FAILURE(Say(w.command));
     } else {
@@ -508,6 +574,14 @@ TEST_P(TestWorldKeyedWindowOrderScenario, theWindowShouldOpenInsideTheScreenInFr
     if (overPlugin) {
         EXPECT_LT(navy, area / 10) << "the plug-in's output window draws over the window";
     }
+    // Every text the window draws shows whole: none is wider (or, with several lines, taller)
+    // than its box.
+    std::string cuts;
+    for (const std::string& line : CutTextsInside(logBefore, w.x, w.y, w.width, w.height)) cuts += line + "\n";
+    EXPECT_TRUE(cuts.empty()) << "texts of the window are cut by their boxes:\n" << cuts;
+    // The others on the screen are told, not checked: the HUD's have their own cases.
+    for (const std::string& line : CutTextsInside(0, 0, 0, open.width, open.height))
+        if (cuts.find(line) == std::string::npos) std::printf("Cut elsewhere: %s\n", line.c_str());
     Press(kOrderEscapeKey);
     const testsupport::Picture closed = testsupport::PictureUntil(
         [&] { return Shot(std::string(w.name) + "-closed"); },

@@ -160,7 +160,7 @@ void AddAppearancePickerParts(LayoutDesc& mountLayout)
     grid.properties.SetBool(listprop::kRowFlow, true);
     group.AddChild(grid);
     mountLayout.AddElement(group);
-    ElementDesc choice = Element(K::kChoice, kAppearanceButtonType, 0, 0, Q::kChoiceSide, Q::kChoiceSide);
+    ElementDesc choice = Element(K::kChoice, kAppearanceButtonType, 0, 0, Q::kChoiceWidth, Q::kChoiceHeight);
     choice.actions.push_back(AppearancePicture(kPickerChoicePicture));
     mountLayout.AddElement(choice);
 }

@@ -79,7 +79,9 @@ struct AppearancePickerPlace {
     static constexpr int kValueX = 6, kValueY = 6, kValueWidth = 60, kValueHeight = 22;
     static constexpr int kPopupX = 76, kPopupY = 4, kPopupWidth = 216, kPopupHeight = 80;
     static constexpr std::uint32_t kPopupColour = 0xFF505050; // an opaque mid grey
-    static constexpr int kGroupWidth = 216, kGroupHeight = 80, kChoiceSide = 24;
+    // A choice is as wide as its value's name ("Black") in the data's font and a line high: the
+    // mount panel's narrow popup holds the four one under another.
+    static constexpr int kGroupWidth = 216, kGroupHeight = 80, kChoiceWidth = 64, kChoiceHeight = 20;
     static constexpr std::uint32_t kChoiceColour = 0xFFF0D020; // a bright yellow
     // The appearance value enumeration's data (enumeration 0x10000130).
     static constexpr std::uint32_t kValueNamesKey = 0x10000130;

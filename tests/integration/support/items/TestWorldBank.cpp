@@ -94,8 +94,9 @@ void AddTestWorldBank(clcachetest::ClientSetLayout& layout, std::uint32_t dataVe
     frame.AddChild(close);
     ElementDesc panel = Element(F::kPanel, kBankPanelClass, F::kListX, F::kListY, F::kListWidth, F::kListHeight);
     panel.properties.SetEnum(kBankKindProperty, F::kKind);
-    panel.AddChild(Element(F::kGroupList, kBankListType, 0, 0, F::kListWidth, F::kListHeight));
-    panel.AddChild(Element(F::kUsedText, kBankTextType, 0, F::kListHeight - 1, 1, 1));
+    // The used-slots text has a line of its own under the group list, room for its count.
+    panel.AddChild(Element(F::kGroupList, kBankListType, 0, 0, F::kListWidth, F::kListHeight - F::kUsedHeight));
+    panel.AddChild(Element(F::kUsedText, kBankTextType, 0, F::kListHeight - F::kUsedHeight, F::kListWidth, F::kUsedHeight));
     ElementDesc busy = Element(F::kBusy, kBankPanelType, 0, 0, F::kListWidth, F::kRowHeight);
     BankPicture(busy, kBankWindowBusyPicture);
     panel.AddChild(busy);

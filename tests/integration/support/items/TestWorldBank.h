@@ -27,7 +27,7 @@ struct BankFrame {
     static constexpr std::uint32_t kKind = 2;
     static constexpr int kX = 830, kY = 420, kWidth = 170, kHeight = 160;
     static constexpr std::uint32_t kColour = 0xF0583020; // a dark brown, mostly opaque
-    static constexpr int kListX = 10, kListY = 34, kListWidth = 150, kListHeight = 110, kRowHeight = 24;
+    static constexpr int kListX = 10, kListY = 34, kListWidth = 150, kListHeight = 110, kRowHeight = 24, kUsedHeight = 18;
     static constexpr std::uint32_t kRowColour = 0xFFE07020; // an opaque orange
     // The item's icon in a named row's slot, at its right end: the element the player drags.
     static constexpr std::uint32_t kIcon = 0x100000E4, kIconClass = 0x100000A7;

@@ -177,7 +177,7 @@ ElementDesc CheckBoxRow()
 // the pop-up list of the values, which closes on a choice.
 ElementDesc DropDownMenu(UIElementID id)
 {
-    ElementDesc menu = Element(id, kMenuType, 244, 0, kRowWidth - 244, kRowHeight);
+    ElementDesc menu = Element(id, kMenuType, OptionsFrame::kMenuX, 0, OptionsFrame::kMenuWidth, kRowHeight);
     auto* box = new SetImageAction();
     box->image = kDropDownPicture;
     menu.actions.push_back(box);
@@ -198,7 +198,7 @@ ElementDesc DropDownMenu(UIElementID id)
 ElementDesc DropDownRow()
 {
     ElementDesc row = Element(kDropDownRow, kPanelType, 0, 0, kRowWidth, kRowHeight);
-    row.AddChild(Element(kDropDownLabel, kTextType, 0, 0, 240, kRowHeight));
+    row.AddChild(Element(kDropDownLabel, kTextType, 0, 0, OptionsFrame::kMenuX - 4, kRowHeight));
     row.AddChild(DropDownMenu(kDropDownMenu));
     return row;
 }

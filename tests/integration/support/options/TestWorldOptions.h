@@ -25,8 +25,9 @@ struct OptionsFrame {
     // OptionsTabLabels.
     static constexpr int kTabsX = 8, kTabsY = 32, kTabsPerLine = 3, kTabWidth = 128, kTabHeight = 18;
     // A drop-down row's menu: a dark blue box right of the row's label, showing the chosen value;
-    // a click opens the list of values below it in a purple pop-up, which a choice closes.
-    static constexpr int kMenuX = 244, kMenuWidth = 136, kRowHeight = 20;
+    // a click opens the list of values below it in a purple pop-up, which a choice closes. The
+    // label has room for the longest option's name ("Landscape draw distance").
+    static constexpr int kMenuX = 288, kMenuWidth = 92, kRowHeight = 20;
     static constexpr std::uint32_t kDropDownColour = 0xFF2040A0;
     static constexpr int kPopupWidth = 136, kPopupHeight = 120;
     static constexpr std::uint32_t kPopupColour = 0xFF602080;

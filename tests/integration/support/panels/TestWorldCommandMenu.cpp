@@ -45,6 +45,8 @@ ElementDesc MenuRoot(UIElementID root, UIElementID frame, UIElementID list, int 
     ElementDesc desc = Element(root, kMenuPanelType, x, y, width, height);
     desc.properties.SetInt(CommandMenuPanel::kOffsetX, 0);
     desc.properties.SetInt(CommandMenuPanel::kOffsetY, 0);
+    // A menu the player opens comes in front of what is open, the plug-ins' windows too.
+    desc.properties.SetBool(uiprop::kActivateOnShow, true);
     ElementDesc face = Element(frame, kMenuPanelType, 0, 0, width, height);
     MenuPicture(face, picture);
     desc.AddChild(face);
@@ -116,7 +118,8 @@ void AddTestWorldCommandMenu(clcachetest::ClientSetLayout& layout, std::uint32_t
                                    std::pair{CommandMenuPanel::kParentGroup, PropertyType::Enum},
                                    std::pair{CommandMenuPanel::kChecked, PropertyType::Bool},
                                    std::pair{CommandMenuPanel::kOffsetX, PropertyType::Int},
-                                   std::pair{CommandMenuPanel::kOffsetY, PropertyType::Int}})
+                                   std::pair{CommandMenuPanel::kOffsetY, PropertyType::Int},
+                                   std::pair{PropertyID{uiprop::kActivateOnShow}, PropertyType::Bool}})
         if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
 
     auto* desc = static_cast<LayoutDesc*>(LayoutDesc::Create());

@@ -94,8 +94,8 @@ void AddCraftingRows(clcachetest::ClientSetLayout& layout, std::uint32_t dataVer
         ElementDesc progress = bar(CR::kProgressRow[i], 0, i * CR::kProgressHeight, CR::kListWidth,
                                    CR::kProgressHeight, kProgressPictures[i]);
         progress.AddChild(Element(CR::kProgressBar, kWindowPanelType, 0, 0, CR::kListWidth / 2, CR::kProgressHeight));
-        progress.AddChild(Element(CR::kProgressText, kWindowTextType, CR::kListWidth / 2, 0, CR::kListWidth / 2,
-                                  CR::kProgressHeight));
+        // The count ("30 / 100") stands over the whole row: half of it is too narrow.
+        progress.AddChild(Element(CR::kProgressText, kWindowTextType, 0, 0, CR::kListWidth, CR::kProgressHeight));
         rows->AddElement(progress);
     }
     ElementDesc recipe = bar(CR::kRecipeRow, 0, 0, CR::kListWidth, CR::kRowHeight, kRecipeRowPicture);

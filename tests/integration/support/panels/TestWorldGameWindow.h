@@ -83,7 +83,7 @@ struct CraftingFrame {
     static constexpr std::uint32_t kWindow = 0x10000674, kTabStrip = 0x10000676, kTitle = 0x10000681,
                                    kHint = 0x1000067E, kClose = 0x10000682, kFirstPage = 0x1000067A,
                                    kPanel = 0x1000067D, kFirstTabLabel = 0x10000677;
-    static constexpr int kX = 60, kY = 400, kWidth = 300, kHeight = 160, kTabLabelWidth = 100;
+    static constexpr int kX = 60, kY = 400, kWidth = 340, kHeight = 160, kTabLabelWidth = 100;
     static constexpr std::uint32_t kColour = 0xF0182868; // a dark blue, mostly opaque
     static constexpr int kHintX = 12, kHintY = 60, kHintWidth = 260, kHintHeight = 20;
     // The recipe panel (its frame's colour) and its name line, within the window.
@@ -106,7 +106,8 @@ struct CraftingRows {
     static constexpr std::uint32_t kRecipeIdProperty = 0x10000CEE, kTierProperty = 0x10000885,
                                    kCategoryProperty = 0x10001482, kProgressFillProperty = 0x2F3;
     // The first page's list within the window.
-    static constexpr int kListX = 8, kListY = 80, kListWidth = 134;
+    // Wide enough for a recipe's name and its count in the data's font.
+    static constexpr int kListX = 8, kListY = 80, kListWidth = 160;
     static constexpr int kHeaderHeight = 18, kProgressHeight = 8, kRowHeight = 18;
     static constexpr std::uint32_t kHeaderColour = 0xFFB07818;                           // an opaque amber
     static constexpr std::uint32_t kProgressColour[2] = {0xFF28B048, 0xFF2890D0};        // green, sky blue

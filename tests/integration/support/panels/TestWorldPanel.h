@@ -110,9 +110,10 @@ struct QueryTextPlace {
     static constexpr std::uint32_t kClass = 0x100000E4;
 };
 // The panel's scripted text, under the query text: a text whose content a game script computes
-// for its layout's text id. It names none, so it keeps its layout's text, "SCRIPTED TEXT".
+// for its layout's text id. It names none, so it keeps its layout's text, "SCRIPTED TEXT", which
+// its width holds on one line, up to the second column.
 struct ScriptedTextPlace {
-    static constexpr int kX = 16, kY = 148, kWidth = 150, kHeight = 18;
+    static constexpr int kX = 16, kY = 148, kWidth = 160, kHeight = 18;
     static constexpr std::uint32_t kClass = 0x10000231;
 };
 // The panel's entity property text, under the scripted text: once the player is in the world it

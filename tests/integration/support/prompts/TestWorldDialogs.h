@@ -26,7 +26,8 @@ struct QuestionBoxFrame {
     static constexpr std::uint32_t kWindow = 23, kText = 20, kYes = 15, kNo = 33;
     static constexpr int kX = 312, kY = 380, kWidth = 400, kHeight = 56;
     static constexpr std::uint32_t kColour = 0xF020A0A0; // a teal, mostly opaque
-    static constexpr int kTextX = 12, kTextY = 18, kTextWidth = 240, kTextHeight = 20;
+    // The question's text has two lines' room beside the buttons: a walker's question is long.
+    static constexpr int kTextX = 12, kTextY = 6, kTextWidth = 240, kTextHeight = 44;
     static constexpr int kButtonY = 16, kButtonWidth = 64, kButtonHeight = 24, kYesX = 256, kNoX = 324;
 };
 

@@ -22,7 +22,8 @@ struct RequestPanelFrame {
     static constexpr std::uint32_t kRoot = 0x1000187E, kTitle = 0x1000188A, kBody = 0x10001884, kNote = 0x1000189D,
                                    kAccept = 0x1000189F, kDecline = 0x10001886;
     static constexpr int kX = 420, kY = 480, kWidth = 260, kHeight = 120;
-    static constexpr std::uint32_t kColour = 0xF0406030; // a dark moss green, mostly opaque
+    // Not the ground's green, which stands behind its place.
+    static constexpr std::uint32_t kColour = 0xF0802060; // a dark raspberry, mostly opaque
     static constexpr int kTextX = 10, kTextWidth = 240, kTextHeight = 18;
     static constexpr int kTitleY = 8, kBodyY = 32, kNoteY = 56;
     static constexpr int kButtonY = 88, kButtonHeight = 22, kAcceptX = 10, kDeclineX = 140, kButtonWidth = 110;

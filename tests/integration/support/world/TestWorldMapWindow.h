@@ -77,7 +77,8 @@ struct MapNotePlace {
 struct MapQuestListPlace {
     static constexpr std::uint32_t kPanel = 0x10001E3E, kFrame = 0x10001E30, kList = 0x10001E34, kEntry = 0x10001E3F,
                                    kEntryName = 0x10001E3B;
-    static constexpr int kX = MapNotePlace::kLegendX, kY = 164, kWidth = 120, kHeight = 20;
+    // An entry has two lines' room: a quest's name ("Lost Lantern") is wider than the list.
+    static constexpr int kX = MapNotePlace::kLegendX, kY = 160, kWidth = 120, kHeight = 40;
     static constexpr int kNameWidth = 90;
     static constexpr std::uint32_t kColour = 0xFF20A0A0;
     static constexpr std::uint32_t kShownColour = 0xFFC0A020, kPlainColour = 0xFF707070;

@@ -262,6 +262,50 @@ TEST_F(TextElementTest, aSingleLineTooWideEndsWithTheSuffixAndShowsTheWholeTextA
     EXPECT_EQ(exact->GetTruncationIndex(), -1);
 }
 
+// A text is cut when its box is narrower than the text needs, or, with several lines of letters,
+// lower than they need; the truncation suffix does not hide the cut. Editable and empty
+// texts are never cut.
+TEST_F(TextElementTest, aTextReportsACutWhenItNeedsMoreRoomThanItsBox)
+{
+    struct Case {
+        const char* name;
+        std::int32_t width, height;
+        bool single, editable, suffix;
+        const char16_t* text;
+        bool cut;
+    };
+    const std::int32_t line = kLineHeight;
+    const Case cases[] = {
+        {"a line wider than its box", 4 * kGlyphWidth, line, true, false, false, u"abcdef", true},
+        {"a line that fits exactly", 6 * kGlyphWidth, line, true, false, false, u"abcdef", false},
+        {"a line ended by the suffix", 4 * kGlyphWidth, line, true, false, true, u"abcdef", true},
+        {"wrapped lines lower than they need", 4 * kGlyphWidth, line, false, false, false, u"ab cd ef", true},
+        {"wrapped lines with their height", 4 * kGlyphWidth, 3 * line, false, false, false, u"ab cd ef", false},
+        {"one line taller than its box", 8 * kGlyphWidth, line - 2, false, false, false, u"ab", false},
+        {"a line of letters and a closing empty line", 8 * kGlyphWidth, line, false, false, false, u"ab\n", false},
+        {"two lines of letters in a box of one", 8 * kGlyphWidth, line, false, false, false, u"ab\ncd", true},
+        {"an editable line", 4 * kGlyphWidth, line, true, true, false, u"abcdef", false},
+        {"an empty text", 4 * kGlyphWidth, line, true, false, false, u"", false},
+    };
+    UIElementID id = 0x200;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* text = Make(16, c.width, c.height, id++);
+        ASSERT_NE(text, nullptr);
+        text->SetBoolProperty(textprop::kSingleLine, c.single);
+        text->SetBoolProperty(textprop::kEditable, c.editable);
+        if (c.suffix) text->SetStringInfoProperty(textprop::kSuffix, LiteralOf(u"..."));
+        text->SetLiteralText(c.text);
+        UIElement_Text::TextCut cut;
+        EXPECT_EQ(text->FindCut(cut), c.cut);
+        if (c.cut) {
+            EXPECT_EQ(cut.boxWidth, c.width);
+            EXPECT_EQ(cut.boxHeight, c.height);
+            EXPECT_TRUE(cut.width > cut.boxWidth || cut.height > cut.boxHeight);
+        }
+    }
+}
+
 TEST_F(TextElementTest, centredAlignmentUsesWholeNumberHalves)
 {
     auto* text = Make(16, 41, 10);

@@ -844,6 +844,26 @@ void UIElement_Text::LayoutLines()
     const TextLayoutResult result =
         m_store.Layout(available, (m_state & kSingleLineBit) != 0, SpacingFactor(), (m_state & kKeepTrailingBit) != 0);
     std::int32_t width = result.widest + m_left + m_right, height = result.total + m_top + m_bottom;
+    m_neededWidth = width;
+    // The height the text needs ends with its last line that shows a letter: a trailing empty
+    // line (a closing paragraph) loses nothing when the box leaves it out.
+    m_neededHeight = m_top + m_bottom;
+    m_letterLines = 0;
+    {
+        const auto& lines = m_store.GetLines();
+        std::int32_t top = 0;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            const std::uint32_t end = i + 1 < lines.size() ? lines[i + 1].firstIndex : m_store.Count();
+            bool letters = false;
+            for (std::uint32_t c = lines[i].firstIndex; c < end && !letters; ++c)
+                letters = m_store.CharAt(c) != nullptr && m_store.CharAt(c)->code > u' ';
+            if (letters) {
+                m_neededHeight = m_top + m_bottom + top + lines[i].height;
+                ++m_letterLines;
+            }
+            top += lines[i].height + lines[i].spacing;
+        }
+    }
     if ((m_state & kTruncationBit) != 0) {
         UpdateTruncation(width, height);
     } else {
@@ -854,6 +874,39 @@ void UIElement_Text::LayoutLines()
     SetStateBit(kLayoutPendingBit, false);
     if ((GetFlags2() & kF2PointerInside) != 0)
         if (UIElementManager* manager = GetUIElementManager()) manager->GetWindowing().ReevaluateHover();
+}
+
+bool UIElement_Text::FindCut(TextCut& cut)
+{
+    LayoutLines();
+    if ((m_state & kEditableBit) != 0 || m_store.Count() == 0) return false;
+    cut = {m_neededWidth, GetWidth(), m_neededHeight, GetHeight()};
+    const bool several = m_letterLines > 1;
+    return cut.width > cut.boxWidth || (several && cut.height > cut.boxHeight);
+}
+
+void UIElement_Text::NoteCutText()
+{
+    TextCut cut;
+    if (!FindCut(cut)) {
+        m_notedCut = {};
+        return;
+    }
+    if (cut == m_notedCut) return;
+    m_notedCut = cut;
+    // The text's start, printable ASCII only: enough to tell which text it is.
+    // A line break shows as '|'.
+    std::string start;
+    for (std::uint32_t i = 0; i < m_store.Count() && start.size() < 48; ++i) {
+        const char16_t c = m_store.CharAt(i)->code;
+        start.push_back(c == u'\n' ? '|' : c >= 0x20 && c < 0x7F && c != u'"' ? static_cast<char>(c) : ' ');
+    }
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "UI text 0x%08X cut: width %d in box %d, height %d in box %d (%d lines), at %d,%d: \"%s\"\n",
+                     static_cast<unsigned>(GetElementID()), static_cast<int>(cut.width), static_cast<int>(cut.boxWidth),
+                     static_cast<int>(cut.height), static_cast<int>(cut.boxHeight), static_cast<int>(m_letterLines),
+                     static_cast<int>(GetScreenX()),
+                     static_cast<int>(GetScreenY()), start.c_str());
 }
 
 std::int32_t UIElement_Text::GetLineOffset(std::int32_t extent, bool horizontal) const
@@ -1342,6 +1395,7 @@ void UIElement_Text::DrawContent(const IntRect& origin, const IntRect& bounds, c
 {
     if (context == nullptr) return;
     UIElement_Scrollable::DrawContent(origin, bounds, pieces, context);
+    NoteCutText();
     SurfaceRegion* canvas = context->GetTextRegion();
     CountingTextTarget counting;
     std::unique_ptr<RegionTextTarget> region;

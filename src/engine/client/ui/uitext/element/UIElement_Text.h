@@ -266,6 +266,15 @@ public:
     void ClampMargins();
     void LayoutTruncationSuffix();
     void UpdateTruncationTooltip();
+    // A text its box cuts: the width and height it needs (its margins included, before any
+    // truncation suffix) against the box's. A text is cut when wider than its box, or when it
+    // has several lines of letters and the last of them reaches below the box. Editable texts,
+    // which scroll under the caret, and empty texts are never cut.
+    struct TextCut {
+        std::int32_t width = 0, boxWidth = 0, height = 0, boxHeight = 0;
+        bool operator==(const TextCut&) const = default;
+    };
+    bool FindCut(TextCut& cut);
 
     // --- Drawing ------------------------------------------------------------------------------------------------
     // origin: the element in target coordinates; area: the piece to redraw (inclusive).
@@ -356,6 +365,8 @@ private:
     float SpacingFactor() const;
     std::uint32_t ClampIndex(std::uint32_t index) const { return index > m_store.Count() ? m_store.Count() : index; }
     void NoteCaretMoved();
+    // Logs a cut text once for each measure it is cut by, as it is drawn.
+    void NoteCutText();
 
     TextStore m_store;
     std::uint32_t m_caret = 0;
@@ -366,6 +377,10 @@ private:
     std::int32_t m_suffixWidth = 0, m_suffixHeight = 0;
     std::int32_t m_truncatedLine = -1;
     std::int32_t m_truncatedWidth = 0;
+    // What the last layout needed: its width, the height down to its last line of letters, and
+    // how many lines hold letters.
+    std::int32_t m_neededWidth = 0, m_neededHeight = 0, m_letterLines = 0;
+    TextCut m_notedCut;
     std::unique_ptr<UIImage> m_bullet;
     std::uint32_t m_state = kLayoutPendingBit | kCaretShownBit;
     std::uint32_t m_hAlign = 5;
