@@ -789,7 +789,8 @@ TEST_F(TestWorldRecordsScenario, theEntryPreviewShouldShowAPressedEntrysNameDesc
 // "/recordstate" has the game tell the player's record lists about the listed record in turn: the
 // notice record list lists it (an info block slot entry), the record's block notice has the entry
 // read it again, the record started and ended (as a record of no list's kind, which the lists keep)
-// give the entry's mark each state, and the record's removal lets the entry go.
+// give the entry's mark each state, and the record's removal lets the entry go. The block notice
+// reaches the first screen's binding slot as well.
 TEST_F(TestWorldRecordsScenario, aListedRecordsEntryShouldTakeTheStatesAndTheBlockTheGameGivesItsRecord)
 {
     char entry[96];
@@ -803,6 +804,13 @@ TEST_F(TestWorldRecordsScenario, aListedRecordsEntryShouldTakeTheStatesAndTheBlo
     EXPECT_TRUE(WaitForLog("NoticeRecordList: record " + record + " of kind " + kind + " heard added (1 listed)"))
         << Everything();
     EXPECT_TRUE(WaitForLog(std::string(entry) + " read again from its block")) << Everything();
+    // The block notice is the player's entry update, which the first screen's binding slot hears
+    // too: it asks for its block again and still binds the record its key is given.
+    char binding[128];
+    std::snprintf(binding, sizeof binding,
+                  "BindingSlotElement 0x1000010E: the player's entry update heard, the slot binds record 0x%08X",
+                  static_cast<unsigned>(testworld::kBindingSlotRecord));
+    EXPECT_TRUE(WaitForLog(binding)) << Everything();
     // The mark holds each state after it took it.
     EXPECT_TRUE(WaitForLog(std::string(entry) + " takes state 0x10000193 on 0x7F1004FD (it holds 0x10000193)"))
         << Everything();

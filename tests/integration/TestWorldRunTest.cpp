@@ -901,12 +901,23 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
           "ActivatableEntryElement: hearing the player's record notices",
           "DualSlotPanelElement: hearing the player's record notices", "NoticeGatedPanel: hearing the game's replies"})
         EXPECT_NE(log.find(heard), std::string::npos) << heard;
-    // The binding slot finds its bound info-block entry; the data set's scripts give it no block,
-    // so it binds none. The keyed slot grid's slot holds no entry.
+    // The binding slot finds its bound info-block entry; it binds none when the panel is built.
+    // The keyed slot grid's slot holds no entry.
     EXPECT_NE(log.find("BindingSlotElement: 2 binding slots on the first screen's panel, 1 with their bound entry, 0 "
                        "binding an entry"),
               std::string::npos)
         << log;
+    // Once the player is in, the slot asks the scripts for its key's block, which shows it with
+    // the record the scripts give that key.
+    {
+        char applied[160];
+        std::snprintf(applied, sizeof applied,
+                      "BindingSlotElement 0x1000010E: slot key (type %u, filter 0, index %d, 0) applies record "
+                      "0x%08X, shown",
+                      static_cast<unsigned>(testworld::kBindingSlotKeyType), testworld::kBindingSlotIndex - 1,
+                      static_cast<unsigned>(testworld::kBindingSlotRecord));
+        EXPECT_TRUE(WaitForLog(applied)) << Everything();
+    }
     // Its rank tree, and the option allocation panel's sub-panel tree, wait for the player at
     // open; once the player is in, both follow the player and the first tree's total label shows
     // the ranks used (the player's level); the scripts name two nodes of the second tree.

@@ -558,6 +558,8 @@ constexpr std::uint32_t kTallyEntryNotice = 0x01640006;
 constexpr std::uint32_t kTallyFactorFunction = 0x44;
 // ui269T: the rank tree's node query and its rank rule, of the reward package too.
 constexpr std::uint32_t kRankNodesFunction = 0x4A, kRankChangeAllowedFunction = 0x4D;
+// ui269X: the binding slots' block query, of the reward package too.
+constexpr std::uint32_t kSlotBlockFunction = 0x02;
 // The slots command's name follows the tally command's. The natives of the open slots' notice
 // (0x10000286) and of the slot marker window's opening notice (0x100002DE: an id, the slot); the
 // entity package's answer that the player may see the slots' content (function 0x53).
@@ -4036,6 +4038,21 @@ std::vector<std::uint8_t> ProgramImage()
         // (the record): every record's rank may change.
         const std::uint32_t rankChangeAllowed = as.Here();
         as.Enter(0, 1).PushInt(1).Op(17);
+        // ui269X functions
+        // (self, the slot key, the block's reference, two flags' references, the script word's and
+        // the link's references): every key's slot is there for the player; the first screen's
+        // binding slot's key type binds record kBindingSlotRecord.
+        const std::uint32_t slotBlock = as.Here();
+        {
+            constexpr std::uint32_t kKeyTypeOf = 0x01CB0004, kSetSlotExists = 0x01CA0009;
+            const testsupport::ScriptAssembler::Label otherKey = as.NewLabel();
+            as.Enter(0, 12).PushInt(1).LoadReference(-4).CallNative(kSetSlotExists, kTwoArguments);
+            as.OpS(67, -2).CallNative(kKeyTypeOf, kOneArgument);
+            as.PushInt(static_cast<std::int32_t>(kBindingSlotKeyType)).Op(95).Jump(84, otherKey);
+            as.PushInt(kBindingSlotRecord).LoadReference(-4).CallNative(kSetRecordId, kTwoArguments);
+            as.Bind(otherKey);
+            as.Op(19);
+        }
         std::vector<std::int16_t> rewards(kRewardSourceFunction + 1, -1);
         rewards[kRewardOptionsFunction] = 0;
         rewards[kRewardValueFunction] = 1;
@@ -4043,9 +4060,11 @@ std::vector<std::uint8_t> ProgramImage()
         rewards[kTallyFactorFunction] = 3;
         rewards[kRankNodesFunction] = 4;
         rewards[kRankChangeAllowedFunction] = 5;
+        rewards[kSlotBlockFunction] = 6;
         as.SetClass(kRewardPackage,
                     {static_cast<std::int16_t>(kRewardPackage), {}, {},
-                     {rewardOptions, rewardValue, rewardSource, tallyFactor, rankNodes, rankChangeAllowed}, rewards});
+                     {rewardOptions, rewardValue, rewardSource, tallyFactor, rankNodes, rankChangeAllowed, slotBlock},
+                     rewards});
     }
     {
         std::vector<std::int16_t> counts(kSlotsOfPlaceFunction + 1, -1);

@@ -870,6 +870,13 @@ inline constexpr float kPlacedHalfSize = 1.0f, kPlacedRotationRange = 90.0f;
 inline constexpr std::uint32_t kPartyPetFunction = (std::uint32_t{224} << 16) | 181;
 inline constexpr char16_t kPartyPetCommand[] = u"partypet";
 inline constexpr std::uint64_t kPartyPet = 0x5000000000000E01ull;
+// ui269X functions
+// The first screen's binding slot's key: key type kBindingSlotKeyType, its index A's layout value
+// kBindingSlotIndex (the slot's index one less). The reward package's slot block (0x01250002)
+// has every slot there for the player, and gives this key type's slot record kBindingSlotRecord.
+inline constexpr std::uint32_t kBindingSlotKeyType = 9;
+inline constexpr std::int32_t kBindingSlotIndex = 3;
+inline constexpr std::int32_t kBindingSlotRecord = 0x7E00C2C0;
 
 // The program, its map entry, the player's script data object with its properties, and the
 // chat strings.

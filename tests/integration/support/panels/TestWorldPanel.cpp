@@ -281,11 +281,13 @@ constexpr UIElementID kRecordLogElement = 0x1000010A, kRecordLogList = 0x1000092
 constexpr std::uint32_t kProgressListClass = 0x100000DF, kFilteredListClass = 0x100001E4;
 constexpr UIElementID kProgressListElement = 0x1000010B, kProgressRecordList = 0x10001123;
 constexpr UIElementID kProgressLacks = 0x10002C7E, kProgressHolds = 0x10002C7D, kProgressIncomplete = 0x10002C80;
-// The panel's binding slot with its bound entry, an info-block slot: the data set's scripts
-// give the slot no block, so it binds no entry.
+// The panel's binding slot with its bound entry, an info-block slot: its key is the one the data
+// set's scripts give a record (kBindingSlotRecord), which the slot binds once the player is in.
 constexpr std::uint32_t kBindingSlotClass = 0x10000092, kInfoBlockSlotClass = 0x1000004F;
 constexpr UIElementID kBindingSlotElement = 0x1000010E, kBoundEntryElement = 0x1000010F;
 constexpr PropertyID kBoundEntryProperty = 0x1000089F;
+constexpr PropertyID kBindingSlotKey = 0x100004F9, kBindingSlotKeyTypeProperty = 0x10000B43,
+                     kBindingSlotIndexProperty = 0x10000994;
 // The panel's entity property text: the player's name through the value text (key 0x10000065).
 constexpr std::uint32_t kEntityTextClass = 0x100000A3;
 constexpr UIElementID kEntityTextElement = 0x1000010D;
@@ -1022,6 +1024,17 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     element.AddChild(progress);
     ElementDesc binding = OnePixel(kBindingSlotElement, kBindingSlotClass);
     binding.properties.SetEnum(kBoundEntryProperty, kBoundEntryElement);
+    {
+        // The slot's key: the one the scripts give a record.
+        for (const auto& [id, type] : {std::pair{kBindingSlotKey, PropertyType::Struct},
+                                       std::pair{kBindingSlotKeyTypeProperty, PropertyType::Enum},
+                                       std::pair{kBindingSlotIndexProperty, PropertyType::Int}})
+            if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
+        PropertyValue key(kBindingSlotKey);
+        key.GetWritableSubCollection()->SetEnum(kBindingSlotKeyTypeProperty, kBindingSlotKeyType);
+        key.GetWritableSubCollection()->SetInt(kBindingSlotIndexProperty, kBindingSlotIndex);
+        binding.properties.Set(kBindingSlotKey, key);
+    }
     binding.AddChild(OnePixel(kBoundEntryElement, kInfoBlockSlotClass));
     element.AddChild(binding);
     ElementDesc pages = OnePixel(kPageSelectorElement, kPageSelectorClass);

@@ -1,5 +1,6 @@
 #include "game/client/ui/blocks/records/slots/BindingSlotElement.h"
 
+#include "core/log/LogSystem.h"
 #include "engine/client/ui/uiinput/UIInputRouter.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
@@ -168,6 +169,18 @@ void BindingSlotElement::Refresh()
 
 void BindingSlotElement::ApplyInfoBlock(const InfoBlockRecord& record)
 {
+    if (!m_logged || record.exists != m_loggedShown || record.id != m_loggedId) {
+        m_logged = true;
+        m_loggedShown = record.exists;
+        m_loggedId = record.id;
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "BindingSlotElement 0x%08X: slot key (type %u, filter %u, index %d, %d) applies record "
+                         "0x%08X, %s\n",
+                         static_cast<unsigned>(GetElementID()), static_cast<unsigned>(m_key.keyType),
+                         static_cast<unsigned>(m_key.filter), static_cast<int>(m_key.indexA),
+                         static_cast<int>(m_key.indexB), static_cast<unsigned>(record.id),
+                         record.exists ? "shown" : "hidden");
+    }
     m_shown = record.exists;
     m_blockApplied = true;
     SetVisible(m_shown);
@@ -439,6 +452,9 @@ void BindingSlotElement::RecvNotice_100001EF(Entity*, NoticeObject*)
 void BindingSlotElement::RecvNotice_1000020B(Entity*, NoticeObject*)
 {
     OnEntryRecordNotice();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "BindingSlotElement 0x%08X: the player's entry update heard, the slot binds record 0x%08X\n",
+                     static_cast<unsigned>(GetElementID()), static_cast<unsigned>(GetBoundId()));
 }
 
 void BindingSlotElement::RecvNotice_1000009D(Entity*, NoticeObject*, NoticeObject*)

@@ -164,4 +164,7 @@ private:
     BindingSlotKey m_pendingKey;
     UIElement* m_linkChild = nullptr;
     InstanceID m_playerId = kInvalidEntityInstanceID;
+    // What the last logged block showed, so a refresh that changes nothing writes no line.
+    bool m_logged = false, m_loggedShown = false;
+    DID m_loggedId = InvalidDID;
 };
