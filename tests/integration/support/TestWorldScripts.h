@@ -870,6 +870,10 @@ inline constexpr float kPlacedHalfSize = 1.0f, kPlacedRotationRange = 90.0f;
 inline constexpr std::uint32_t kPartyPetFunction = (std::uint32_t{224} << 16) | 181;
 inline constexpr char16_t kPartyPetCommand[] = u"partypet";
 inline constexpr std::uint64_t kPartyPet = 0x5000000000000E01ull;
+// ui269AA functions
+// The record package (0x0786) takes a record an item view announces (function 0xF) and the game
+// tells its count: kOfferRecordHeld (notice 0x1000024F), which the offer window's item view shows.
+inline constexpr std::int32_t kOfferRecordHeld = 7;
 
 // The program, its map entry, the player's script data object with its properties, and the
 // chat strings.
