@@ -583,6 +583,11 @@ void AddTestWorldGameWindow(clcachetest::ClientSetLayout& layout, std::uint32_t 
     npcCounter.properties.SetEnum(N::kItemCounterTextChild, N::kItemCounterText);
     npcCounter.AddChild(Element(N::kItemCounterText, kWindowTextType, 0, 0, N::kItemCounterWidth, N::kItemCounterHeight));
     npcRoot.AddChild(npcCounter);
+    ElementDesc npcProgress =
+        Element(N::kProgress, N::kProgressClass, N::kProgressX, N::kProgressY, N::kProgressWidth, N::kProgressHeight);
+    npcProgress.AddChild(Element(N::kProgressText, kWindowTextType, 0, 0, N::kProgressWidth / 2, N::kProgressHeight));
+    npcProgress.AddChild(Element(N::kProgressBar, 17, N::kProgressWidth / 2, 0, N::kProgressWidth / 2, N::kProgressHeight));
+    npcRoot.AddChild(npcProgress);
     npcOffer->AddElement(npcRoot);
     datfiletest::BuildFile npcOfferFile;
     npcOfferFile.id = kNpcOfferLayout;

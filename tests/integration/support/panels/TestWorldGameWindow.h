@@ -217,6 +217,11 @@ struct NpcOfferFrame {
     static constexpr std::uint32_t kItemCounter = 0x7E001FB8, kItemCounterClass = 0x100001A0, kItemCounterText = 0x7E001FB9;
     static constexpr std::uint32_t kItemCounterRecord = 0x10003BD3, kItemCounterTextChild = 0x10003BD0;
     static constexpr int kItemCounterX = 8, kItemCounterY = kHeight - 36, kItemCounterWidth = 90, kItemCounterHeight = 8;
+    // Right of the item counter, a script progress panel (class 0x10000042) with its text and bar:
+    // it follows the player's badge value (0x10000578), which "/value" steps.
+    static constexpr std::uint32_t kProgress = 0x7E001FBA, kProgressClass = 0x10000042;
+    static constexpr std::uint32_t kProgressText = 0x100001B6, kProgressBar = 0x100001BC;
+    static constexpr int kProgressX = 100, kProgressY = kHeight - 36, kProgressWidth = 90, kProgressHeight = 8;
     // The data's item object and the record it names for the panel.
     static constexpr std::uint32_t kItemObjectKey = 0x100000F6, kItemObject = 0x70001FB6, kItemRecord = 0x79001FB7;
     static constexpr std::int32_t kItemCount = 4;
