@@ -176,6 +176,18 @@ TEST_F(TestWorldReachScenario, theOfferWindowShouldStayWhileThePlayerIsNearAndCl
     ASSERT_TRUE(WaitForLog("Offer window: open for record 0x78000001 from 0x5000000000000040, cost " +
                            std::to_string(testworld::scripts::kOfferRecordCost)))
         << Everything();
+    // The item view watches the offered record: the scripts hear of it and tell its count, which
+    // the view shows (the player's record list does not hold it).
+    EXPECT_TRUE(WaitForLog("RecordCountText 0x10001115: watches record 0x78000001, the scripts took it (0x0786000F)"))
+        << Everything();
+    EXPECT_TRUE(WaitForLog("RecordCountText 0x10001115: record 0x78000001 shows count " +
+                           std::to_string(testworld::kOfferRecordHeld)))
+        << Everything();
+    // The NPC offer panel the command opened holds a record count slot panel of its item record:
+    // its layout binds it and the item package counts the record.
+    EXPECT_TRUE(WaitForLog("RecordCountSlotPanel 0x7E001FB8: record 0x79001FB7 counts " +
+                           std::to_string(testworld::NpcOfferFrame::kItemCount) + " (bound)"))
+        << Everything();
     // Three checks of the watch while the player stands still.
     std::this_thread::sleep_for(6500ms);
     const std::string near = Log();
@@ -204,6 +216,8 @@ TEST_F(TestWorldReachScenario, theOfferWindowShouldStayWhileThePlayerIsNearAndCl
     ASSERT_TRUE(WaitForLog(closed)) << Everything();
     EXPECT_NE(Log().find("Reach watch: 0x5000000000000040 out of reach"), std::string::npos)
         << "the window closed for another reason than the distance" << Everything();
+    // Closing lets the item view's record go.
+    EXPECT_TRUE(WaitForLog("RecordCountText 0x10001115: no record, text cleared")) << Everything();
     // The NPC offer panel the same command opened watches the walker on its own and closes too.
     EXPECT_EQ(near.find("NPC offer panel: closed, the player left"), std::string::npos) << Everything();
     EXPECT_TRUE(WaitForLog("NPC offer panel: closed, the player left 0x5000000000000040")) << Everything();

@@ -233,6 +233,8 @@ constexpr std::uint32_t kOpenPanelNotice = 0x014A0001, kWalletRoot = 0x10002A60;
 constexpr std::uint32_t kOfferNotice = 0x07890001, kNpcOffersNotice = 0x01300005;
 // The offer window fills its record through package 0x0786's function 2.
 constexpr std::uint32_t kOfferRecordPackage = 0x0786, kOfferRecordFunction = 2;
+// Its function 0xF hears a record an item view watches.
+constexpr std::uint32_t kRecordAnnouncedFunction = 0xF;
 constexpr std::uint16_t kFiveArgumentSlots = 5 * 8;
 
 // The shortcut set package (0x0179): function 3 fills the caller's array (value type 176) with the
@@ -2345,6 +2347,16 @@ std::vector<std::uint8_t> ProgramImage()
         as.PushInt(1).PushInt64(static_cast<std::int64_t>(kPartyPet)).OpS(67, 0).Op(69);
         as.CallNative(kPetAddedNotice, kFiveArgumentSlots).Op(10).Op(19);
     }
+    // ui269AA functions
+    // (the record): a record announced by an item view is taken; the game tells its count,
+    // kOfferRecordHeld (notice 0x1000024F through its native 0x07890002: a native's first argument
+    // is the last one pushed: the record, the count). true.
+    const std::uint32_t recordAnnounced = as.Here();
+    {
+        constexpr std::uint32_t kRecordCountNotice = 0x07890002;
+        as.Enter(0, 1).PushInt(kOfferRecordHeld).OpS(67, -1).CallNative(kRecordCountNotice, kTwoArguments).Op(10);
+        as.PushInt(1).Op(17);
+    }
     // "countdowns" (self, the text, the words): the player's countdown entries arrive, the test
     // data's countdown object's array in the player's notice (a native's first argument is the
     // last one pushed: the player, the entries). Locals: 0 the object, 1 the entries' value.
@@ -3822,7 +3834,17 @@ std::vector<std::uint8_t> ProgramImage()
         as.SetClass(kStoreSessionPackage, {static_cast<std::int16_t>(kStoreSessionPackage), {}, {},
                                            {storeSessionWanted, applicationText}, exports});
     }
-    package(kOfferRecordPackage, kOfferRecordFunction, offerRecord);
+    {
+        std::vector<std::int16_t> exports(kRecordAnnouncedFunction + 1, -1);
+        exports[kOfferRecordFunction] = 0;
+        // ui269AA functions
+        exports[kRecordAnnouncedFunction] = 1;
+        as.SetClass(kOfferRecordPackage, {static_cast<std::int16_t>(kOfferRecordPackage), {}, {},
+                                          {offerRecord,
+                                           // ui269AA functions
+                                           recordAnnounced},
+                                          exports});
+    }
     {
         std::vector<std::int16_t> exports(kBarterCategoriesFunction + 1, -1);
         exports[kBarterCategoriesFunction] = 0;

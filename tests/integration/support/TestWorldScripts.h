@@ -877,6 +877,10 @@ inline constexpr std::uint64_t kPartyPet = 0x5000000000000E01ull;
 inline constexpr std::uint32_t kBindingSlotKeyType = 9;
 inline constexpr std::int32_t kBindingSlotIndex = 3;
 inline constexpr std::int32_t kBindingSlotRecord = 0x7E00C2C0;
+// ui269AA functions
+// The record package (0x0786) takes a record an item view announces (function 0xF) and the game
+// tells its count: kOfferRecordHeld (notice 0x1000024F), which the offer window's item view shows.
+inline constexpr std::int32_t kOfferRecordHeld = 7;
 
 // The program, its map entry, the player's script data object with its properties, and the
 // chat strings.

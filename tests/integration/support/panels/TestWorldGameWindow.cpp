@@ -524,6 +524,9 @@ void AddTestWorldGameWindow(clcachetest::ClientSetLayout& layout, std::uint32_t 
     offerCost.properties.SetUInt(O::kCostCurrencyProperty, scripts::kWalletBalances[0].currency);
     offerCost.AddChild(Element(O::kCostText, kWindowTextType, 0, 0, 120, 18));
     offerWindow.AddChild(offerCost);
+    ElementDesc offerItemView = Element(O::kItemView, O::kItemViewClass, 140, 92, 72, 18);
+    offerItemView.AddChild(Element(O::kItemViewText, kWindowTextType, 0, 0, 72, 18));
+    offerWindow.AddChild(offerItemView);
     offerWindow.AddChild(Element(O::kDetail, O::kDetailClass, 216, 66, 72, 40));
     ElementDesc offerClose = Element(O::kClose, kWindowButtonType, O::kWidth - 28, 8, 20, 20);
     SetText(offerClose, u"X");
@@ -571,6 +574,20 @@ void AddTestWorldGameWindow(clcachetest::ClientSetLayout& layout, std::uint32_t 
     npcNumber.properties.SetEnum(kRecordTextChild, N::kItemNumberText);
     npcNumber.AddChild(Element(N::kItemNumberText, kWindowTextType, 0, 0, N::kItemNumberWidth, N::kItemNumberHeight));
     npcRoot.AddChild(npcNumber);
+    for (const auto& [id, type] : {std::pair{N::kItemCounterRecord, PropertyType::UInt32},
+                                   std::pair{N::kItemCounterTextChild, PropertyType::Enum}})
+        if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
+    ElementDesc npcCounter = Element(N::kItemCounter, N::kItemCounterClass, N::kItemCounterX, N::kItemCounterY,
+                                     N::kItemCounterWidth, N::kItemCounterHeight);
+    npcCounter.properties.SetUInt(N::kItemCounterRecord, N::kItemRecord);
+    npcCounter.properties.SetEnum(N::kItemCounterTextChild, N::kItemCounterText);
+    npcCounter.AddChild(Element(N::kItemCounterText, kWindowTextType, 0, 0, N::kItemCounterWidth, N::kItemCounterHeight));
+    npcRoot.AddChild(npcCounter);
+    ElementDesc npcProgress =
+        Element(N::kProgress, N::kProgressClass, N::kProgressX, N::kProgressY, N::kProgressWidth, N::kProgressHeight);
+    npcProgress.AddChild(Element(N::kProgressText, kWindowTextType, 0, 0, N::kProgressWidth / 2, N::kProgressHeight));
+    npcProgress.AddChild(Element(N::kProgressBar, 17, N::kProgressWidth / 2, 0, N::kProgressWidth / 2, N::kProgressHeight));
+    npcRoot.AddChild(npcProgress);
     npcOffer->AddElement(npcRoot);
     datfiletest::BuildFile npcOfferFile;
     npcOfferFile.id = kNpcOfferLayout;

@@ -187,6 +187,9 @@ struct OfferWindowFrame {
     static constexpr std::uint32_t kDetail = 0x10001116, kDetailClass = 0x1000005E;
     // The cost display's currency (a DataID property) and its text child.
     static constexpr std::uint32_t kCostCurrencyProperty = 0x10004169, kCostText = 0x10002FD1;
+    // The item view: a record count text (game UI class 0x100000E1) with its text child, right
+    // of the cost.
+    static constexpr std::uint32_t kItemView = 0x10001115, kItemViewClass = 0x100000E1, kItemViewText = 0x10001130;
     static constexpr int kX = 420, kY = 250, kWidth = 300, kHeight = 140;
     static constexpr std::uint32_t kColour = 0xF0C07020; // an orange, mostly opaque
 };
@@ -208,6 +211,17 @@ struct NpcOfferFrame {
     static constexpr std::uint32_t kColour = 0xF020A0A0; // a teal, mostly opaque
     static constexpr std::uint32_t kItemNumber = 0x10001FB6, kItemNumberClass = 0x10000166, kItemNumberText = 0x7E001FB6;
     static constexpr int kItemNumberX = 8, kItemNumberY = kHeight - 28, kItemNumberWidth = 90, kItemNumberHeight = 20;
+    // Between the lists and the item count, a record count slot panel (class 0x100001A0) of the
+    // same record: its layout names the record and its count text; the item package's count
+    // function gives kItemCount for it as well.
+    static constexpr std::uint32_t kItemCounter = 0x7E001FB8, kItemCounterClass = 0x100001A0, kItemCounterText = 0x7E001FB9;
+    static constexpr std::uint32_t kItemCounterRecord = 0x10003BD3, kItemCounterTextChild = 0x10003BD0;
+    static constexpr int kItemCounterX = 8, kItemCounterY = kHeight - 36, kItemCounterWidth = 90, kItemCounterHeight = 8;
+    // Right of the item counter, a script progress panel (class 0x10000042) with its text and bar:
+    // it follows the player's badge value (0x10000578), which "/value" steps.
+    static constexpr std::uint32_t kProgress = 0x7E001FBA, kProgressClass = 0x10000042;
+    static constexpr std::uint32_t kProgressText = 0x100001B6, kProgressBar = 0x100001BC;
+    static constexpr int kProgressX = 100, kProgressY = kHeight - 36, kProgressWidth = 90, kProgressHeight = 8;
     // The data's item object and the record it names for the panel.
     static constexpr std::uint32_t kItemObjectKey = 0x100000F6, kItemObject = 0x70001FB6, kItemRecord = 0x79001FB7;
     static constexpr std::int32_t kItemCount = 4;

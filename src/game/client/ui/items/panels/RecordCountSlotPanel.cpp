@@ -1,5 +1,6 @@
 #include "game/client/ui/items/panels/RecordCountSlotPanel.h"
 
+#include "core/log/LogSystem.h"
 #include "core/string/RefString.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/property/DBProperties.h"
@@ -59,16 +60,18 @@ void RecordCountSlotPanel::Bind()
     m_slot = slot != nullptr ? dynamic_cast<ItemSlotElement*>(slot->IsA(ItemSlotElement::kClassId)) : nullptr;
     if (m_slot != nullptr) m_slot->SetDataId(m_record);
     m_count = GetEnumProperty(kCountChild, named) && named != 0 ? AsTextElement(FindDescendant(named)) : nullptr;
-    WriteCount();
+    WriteCount("bound");
     bool gated = false;
     if (GetBoolProperty(kGated, gated) && gated && !InvokeScript_09E7_000C()) SetVisible(false);
 }
 
-void RecordCountSlotPanel::WriteCount()
+void RecordCountSlotPanel::WriteCount(const char* why)
 {
     if (m_count == nullptr) return;
     const std::uint32_t count =
         m_record != InvalidDID ? InvokeScript_092E_0007(static_cast<std::int32_t>(m_record)) : 0;
     // No table entry names the count's own text: the count shows as a bare number.
     m_count->SetLiteralText(RefWString::FromFormat(u"%u", count));
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "RecordCountSlotPanel 0x%08X: record 0x%08X counts %u (%s)\n",
+                     static_cast<unsigned>(GetElementID()), static_cast<unsigned>(m_record), count, why);
 }

@@ -24,19 +24,23 @@ public:
 
     void UpdateChildren() override;
     void Bind();
-    void WriteCount();
+    // why: what asked for the count, for the log.
+    void WriteCount(const char* why);
 
-    void RecvNotice_LoginFinished() override { WriteCount(); }
+    void RecvNotice_LoginFinished() override { WriteCount("the player is in"); }
     void RecvNotice_100001B9(std::uint64_t, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t) override
     {
-        WriteCount();
+        WriteCount("an item changed");
     }
-    void RecvNotice_10000184(std::uint64_t, NoticeObject*, std::int32_t, NoticeObject*) override { WriteCount(); }
+    void RecvNotice_10000184(std::uint64_t, NoticeObject*, std::int32_t, NoticeObject*) override
+    {
+        WriteCount("an item arrived");
+    }
     void RecvNotice_100000AF(std::uint64_t, NoticeObject*, std::int32_t, std::int32_t, NoticeObject*) override
     {
-        WriteCount();
+        WriteCount("an item's quantity changed");
     }
-    void RecvNotice_100003C2(std::int32_t, std::int32_t, std::int32_t) override { WriteCount(); }
+    void RecvNotice_100003C2(std::int32_t, std::int32_t, std::int32_t) override { WriteCount("a balance changed"); }
 
     DID GetRecord() const { return m_record; }
     ItemSlotElement* GetSlot() const { return m_slot; }

@@ -1,5 +1,6 @@
 #include "game/client/ui/items/panels/RecordCountText.h"
 
+#include "core/log/LogSystem.h"
 #include "core/string/RefString.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
@@ -32,10 +33,15 @@ void RecordCountText::SetRecord(DID record)
     }
     m_record = record;
     m_found = false;
+    // A count belongs to the record it was told for.
+    m_count = 0;
     if (m_record != InvalidDID) {
         ECM_Game87::Subscribe(ECM_Game87::kId_1000024F, this);
         if (!WatchPlayer()) ECM_Session::Subscribe(ECM_Session::kId_LoginFinished, this);
-        InvokeScript_0786_000F(static_cast<std::int32_t>(m_record));
+        const bool taken = InvokeScript_0786_000F(static_cast<std::int32_t>(m_record));
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "RecordCountText 0x%08X: watches record 0x%08X, the scripts %s it (0x0786000F)\n",
+                         static_cast<unsigned>(GetElementID()), static_cast<unsigned>(m_record), taken ? "took" : "did not take");
         StoreRecords(m_records);
     }
     RewriteText();
@@ -64,6 +70,13 @@ void RecordCountText::RecvNotice_0000001F(Entity* source, std::uint32_t)
     EntityProperties::RemoveAllListeners(player, this);
     StopListening(source);
     m_player = kInvalidEntityInstanceID;
+}
+
+void RecordCountText::RecvNotice_1000024F(std::int32_t record, std::int32_t count)
+{
+    // Every watched record hears every record's count: only its own is taken.
+    if (m_record == InvalidDID || static_cast<DID>(record) != m_record) return;
+    SetCount(static_cast<std::uint32_t>(count));
 }
 
 void RecordCountText::SetCount(std::uint32_t count)
@@ -102,13 +115,19 @@ void RecordCountText::RewriteText()
     if (m_text == nullptr) return;
     if (m_record == InvalidDID) {
         m_text->ResetContent();
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "RecordCountText 0x%08X: no record, text cleared\n",
+                         static_cast<unsigned>(GetElementID()));
         return;
     }
     if (!m_found && m_count != 0) {
         // No table entry names the count's own text: the count shows as a bare number.
         m_text->SetLiteralText(RefWString::FromFormat(u"%u", m_count));
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "RecordCountText 0x%08X: record 0x%08X shows count %u\n",
+                         static_cast<unsigned>(GetElementID()), static_cast<unsigned>(m_record), m_count);
         return;
     }
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "RecordCountText 0x%08X: record 0x%08X shows %s\n",
+                     static_cast<unsigned>(GetElementID()), static_cast<unsigned>(m_record), m_found ? "found" : "none");
     StringInfo text;
     text.SetTokenAndTable(m_found ? kFoundToken : kNoneToken, kTable);
     m_text->SetTextContent(text);

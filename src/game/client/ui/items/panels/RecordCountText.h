@@ -1,9 +1,9 @@
 // RecordCountText (0x100000E1): a text about one watched record: whether the local player's record
 // list (0x100017E0) holds it, else how many of it there are, else that there are none. Watching a
 // record announces it to the game scripts (0x0786000F) and letting it go tells them so
-// (0x07860010). While it watches a record it hears the game's notice 0x1000024F, which lets the
-// record go as the same operation called from other windows does. A record watched before the
-// player is in takes the player's list at login; a player that goes is let go. Main thread only.
+// (0x07860010). While it watches a record it hears the game's notice 0x1000024F (a record and
+// its count), which sets the count when the record is the one watched. A record watched before
+// the player is in takes the player's list at login; a player that goes is let go. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -42,12 +42,13 @@ public:
     void OnPropertyAdded(void* owner, const PropertyValue& value) override;
     void OnPropertyChanged(void* owner, const PropertyValue& oldValue, const PropertyValue& newValue) override;
     void OnPropertyRemoved(void*, const PropertyValue&) override {}
-    void RecvNotice_1000024F(std::int32_t, std::int32_t) override { ClearRecord(); }
+    void RecvNotice_1000024F(std::int32_t record, std::int32_t count) override;
     void RecvNotice_LoginFinished() override;
     void RecvNotice_0000001F(Entity* source, std::uint32_t) override;
 
     DID GetRecord() const { return m_record; }
     bool IsFound() const { return m_found; }
+    std::uint32_t GetCount() const { return m_count; }
     UIElement_Text* GetText() const { return m_text; }
 
 private:

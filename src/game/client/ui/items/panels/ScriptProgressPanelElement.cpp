@@ -1,5 +1,6 @@
 #include "game/client/ui/items/panels/ScriptProgressPanelElement.h"
 
+#include "core/log/LogSystem.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/WorldEntity.h"
@@ -54,6 +55,9 @@ void ScriptProgressPanelElement::OnPlayerProperty(void*, const PropertyValue& va
     if (id != ScriptProgressPanelListeners::kTextProperty && id != ScriptProgressPanelListeners::kBarProperty) return;
     if (id == ScriptProgressPanelListeners::kTextProperty) RefreshText();
     ScriptProgressPanel::UpdateBar(m_bar);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "ScriptProgressPanelElement 0x%08X: the player's 0x%08X changed, %s\n",
+                     static_cast<unsigned>(GetElementID()), static_cast<unsigned>(id),
+                     m_bar != nullptr ? "its bar updated" : "no bar");
 }
 
 void ScriptProgressPanelElement::RefreshText()

@@ -579,21 +579,29 @@ TEST_F(RecordCount, aRecordInThePlayersListShowsFoundWhateverTheCountAndTheScrip
     EXPECT_EQ(Shown(text->GetText()), u"") << "no record: no text";
 }
 
-// While a record is watched the game's notice 0x1000024F lets it go, as a window's clear does;
-// with no record watched the notice is not heard.
-TEST_F(RecordCount, theGamesNoticeLetsTheWatchedRecordGo)
+// The game's notice 0x1000024F tells a record's count: the watched record takes its own and no
+// other's, keeps the record, and a record watched anew starts without the old one's count.
+TEST_F(RecordCount, theGamesNoticeGivesTheWatchedRecordsCountOnly)
 {
     RecordCountText* text = Make();
     ASSERT_NE(text, nullptr);
     ScriptCallRecorder recorder;
     text->SetRecord(0x79000061);
     ASSERT_EQ(text->GetRecord(), 0x79000061u);
-    ECM_Game87::SendNotice_1000024F(1, 2);
-    EXPECT_EQ(text->GetRecord(), InvalidDID) << "the notice does not let the record go";
-    EXPECT_EQ(recorder.calledId, 0x07860010u);
-    const std::uint32_t calls = recorder.calls;
-    ECM_Game87::SendNotice_1000024F(1, 2);
-    EXPECT_EQ(recorder.calls, calls) << "a record let go is heard of again";
+    ECM_Game87::SendNotice_1000024F(0x79000062, 9);
+    EXPECT_EQ(text->GetCount(), 0u) << "another record's count was taken";
+    EXPECT_EQ(Shown(text->GetText()), u"none");
+    ECM_Game87::SendNotice_1000024F(0x79000061, 5);
+    EXPECT_EQ(text->GetRecord(), 0x79000061u) << "the notice let the record go";
+    EXPECT_EQ(text->GetCount(), 5u);
+    EXPECT_EQ(Shown(text->GetText()), u"5");
+    text->SetRecord(0x79000062);
+    EXPECT_EQ(text->GetCount(), 0u) << "the old record's count stayed";
+    EXPECT_EQ(Shown(text->GetText()), u"none");
+    text->ClearRecord();
+    ECM_Game87::SendNotice_1000024F(0x79000062, 3);
+    EXPECT_EQ(text->GetCount(), 0u) << "a text watching nothing took a count";
+    EXPECT_EQ(Shown(text->GetText()), u"");
 }
 
 // A record watched before the player is in takes the player's list at login; once the player
