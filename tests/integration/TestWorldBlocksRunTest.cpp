@@ -1241,6 +1241,22 @@ TEST_F(TestWorldBlocksScenario, theRidingGateShouldShowTheMountTextOnlyWhileTheP
                   static_cast<unsigned>(P::kProgressElement), static_cast<int>(P::kProgressMaximum),
                   static_cast<unsigned>(P::kStateHigh));
     EXPECT_TRUE(WaitForLog(progressLine)) << Everything();
+    // Off the marked mount and riding again, the gate shows; the right button on it (away from
+    // its text) opens its menu.
+    testworld::SendPlayerProperty(m_server, G::kPlayerState, PropertyType::Enum,
+                                  [](PropertyValue& value) { value.SetEnum(0); });
+    testworld::SendPlayerProperty(m_server, G::kPlayerKind, PropertyType::Bitfield32,
+                                  [](PropertyValue& value) { value.SetBitfield32(0); });
+    testworld::SendPlayerProperty(m_server, G::kPlayerState, PropertyType::Enum,
+                                  [](PropertyValue& value) { value.SetEnum(P::kRidingState); });
+    const testsupport::Picture again =
+        waitFor([&](const testsupport::Picture& shot) { return face(shot) >= area / 3; }, "riding-gate-again");
+    ASSERT_GE(face(again), area / 3) << "the gate does not show again off the marked mount";
+    char menuLine[96];
+    std::snprintf(menuLine, sizeof menuLine, "StateGatedMenuElement: element 0x%08X opened its menu",
+                  static_cast<unsigned>(P::kElement));
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 3, P::kX + 2, P::kY + P::kHeight / 2));
+    EXPECT_TRUE(WaitForLog(menuLine)) << Everything();
     EndCleanly();
 }
 

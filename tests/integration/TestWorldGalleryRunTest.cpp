@@ -18,7 +18,10 @@
 
 #include "engine/client/datfile/ClientSetFixture.h"
 #include "game/client/ui/GameUIClassRegistry.h"
+#include "game/client/ui/blocks/panels/ScriptProgressBar.h"
+#include "game/client/ui/blocks/records/panels/ProgressListPanel.h"
 #include "game/client/ui/ids/GameUIClassRows.h"
+#include "game/client/ui/mounts/MountAppearancePicker.h"
 #include "integration/support/ClientProcess.h"
 #include "integration/support/TestWorldScripts.h"
 #include "integration/support/TestWorldServer.h"
@@ -264,6 +267,32 @@ const std::vector<GalleryNotice>& GalleryNotices()
         {0x100000DF, "/progressrecord", "ProgressListPanel 0x%08X: a record of the game's removed", true},
     };
     return notices;
+}
+
+// The classes whose cells hold parts of their layout (TestWorldGallery.cpp) or whose page's
+// commands reach them, and the line logged (a place for the cell element's id) once they acted:
+// the script progress panel's bar took its tooltip, the empty one, as the test world's scripts
+// give no numbers; "/progressrecord" on the progress list's page has the first screen's progress
+// list make its item for the record (TestWorldPanel.cpp), whose meter, with no steps from the
+// scripts, is full.
+struct GalleryPartLine {
+    std::uint32_t classId;
+    std::string line;
+};
+
+const std::vector<GalleryPartLine>& GalleryPartLines()
+{
+    static const std::vector<GalleryPartLine> lines = [] {
+        char text[96];
+        std::snprintf(text, sizeof text, "ScriptProgressPanelElement 0x%%08X: its bar tells text 0x%08X",
+                      ScriptProgressBar::kEmptyToken);
+        std::vector<GalleryPartLine> all{{0x10000042, text}};
+        std::snprintf(text, sizeof text, "ProgressMeterPanel 0x%08X: record %u at step 0 fills its meter to 1.00",
+                      ProgressListPanel::kItemElement, static_cast<unsigned>(testworld::kProgressRecord));
+        all.push_back({0x100000DF, text});
+        return all;
+    }();
+    return lines;
 }
 
 class TestWorldGalleryScenario : public ::testing::Test {
@@ -514,7 +543,29 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
                                             << " did not log \"" << heard << "\" on its page";
                     }
         }
+        // The choice button pressed inside its mount appearance picker hands the picker its value
+        // (0: the gallery gives the button none).
+        for (const testworld::GalleryCell& cell : page.cells)
+            if (cell.classId == MountAppearancePicker::kClassId) {
+                ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, cell.x + GalleryPlace::kElementWidth / 2,
+                                                       cell.y + GalleryPlace::kCaptionHeight + GalleryPlace::kElementHeight / 2));
+                char line[128];
+                std::snprintf(line, sizeof line, "MountAppearancePicker 0x%08X: a choice button hands it the value 0",
+                              cell.element);
+                EXPECT_TRUE(WaitForLog(line)) << page.family << ": the picker's choice button did not reach it";
+                std::printf("Gallery %s parts: 0x%08X \"%s\"\n", page.family.c_str(), cell.classId, line);
+            }
     }
+    // Each class given parts of its layout acted on them as its page opened.
+    for (const testworld::GalleryPage& page : pages)
+        for (const GalleryPartLine& part : GalleryPartLines())
+            for (const testworld::GalleryCell& cell : page.cells)
+                if (cell.classId == part.classId) {
+                    char line[160];
+                    std::snprintf(line, sizeof line, part.line.c_str(), cell.element);
+                    EXPECT_NE(Log().find(line), std::string::npos) << page.family << ": no \"" << line << "\"";
+                    std::printf("Gallery %s parts: 0x%08X \"%s\"\n", page.family.c_str(), part.classId, line);
+                }
     // Each family's notice-fed classes heard their notices on their page.
     for (const testworld::GalleryPage& page : pages)
         for (const GalleryNotice& notice : notices)
@@ -587,9 +638,9 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
         kGalleryStepLimit);
     EXPECT_TRUE(cellDrew(again, escaped, first)) << "Escape did not close the gallery's page";
     const std::string log = Log();
-    // Each page's classes were made as it opened, each once: the client counts the registered game
-    // class elements of each dialog window it opens (the first page opened twice, the second time
-    // for Escape).
+    // Each page's classes were made as it opened, each once, with the registered classes some cells
+    // hold as parts: the client counts the registered game class elements of each dialog window it
+    // opens (the first page opened twice, the second time for Escape).
     {
         constexpr char kHolds[] = "'s window 0x0000000C holds ";
         std::size_t at = 0;
@@ -602,9 +653,13 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
             ASSERT_EQ(std::sscanf(log.c_str() + at, "%u registered game class elements: %u built, %u stand-ins", &game,
                                   &built, &standIns),
                       3);
-            std::printf("Gallery page %s-%d: %u registered game class elements made as it opened, for %zu cells\n",
-                        page.family.c_str(), page.part, game, page.cells.size());
-            EXPECT_EQ(game, page.cells.size()) << page.family << " page " << page.part;
+            std::size_t made = 0;
+            for (const testworld::GalleryCell& cell : page.cells)
+                made += 1 + testworld::GalleryCellGameParts(cell.classId);
+            std::printf("Gallery page %s-%d: %u registered game class elements made as it opened, for %zu cells "
+                        "and %zu parts\n",
+                        page.family.c_str(), page.part, game, page.cells.size(), made - page.cells.size());
+            EXPECT_EQ(game, made) << page.family << " page " << page.part;
             EXPECT_EQ(standIns, 0u) << page.family << " page " << page.part;
         }
     }

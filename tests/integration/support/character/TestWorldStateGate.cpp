@@ -32,6 +32,9 @@ ElementDesc StateGateElement()
     face->image = kStateGatePicture;
     element.actions.push_back(face);
     element.properties.SetEnum(G::kTextChild, P::kText);
+    // The activate press (the right button) on the gate opens its menu at its text.
+    element.properties.SetEnum(G::kMenuAnchor, P::kText);
+    element.properties.SetBool(uiprop::kInteractive, true);
     ElementDesc text = Element(P::kText, UIElement_Text::kClassNumber, 4, 2, P::kWidth - 8, P::kHeight - 4);
     SetText(text, u"");
     element.AddChild(text);
@@ -79,6 +82,8 @@ void AddTestWorldStateGate(clcachetest::ClientSetLayout& layout, std::uint32_t d
     using Q = StateGatedProgressElement;
     using P = StateGatePlace;
     for (const auto& [id, type] : {std::pair{G::kTextChild, PropertyType::Enum},
+                                   std::pair{G::kMenuAnchor, PropertyType::Enum},
+                                   std::pair{PropertyID{uiprop::kInteractive}, PropertyType::Bool},
                                    std::pair{G::kOtherKindText, PropertyType::StringInfo},
                                    std::pair{Q::kRecord, PropertyType::UInt32},
                                    std::pair{Q::kThresholds, PropertyType::Array},

@@ -11,6 +11,9 @@
 #include "engine/shared/database/support/DatabaseWriters.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "game/client/ui/ids/GameUIClassRows.h"
+#include "game/client/ui/items/panels/ScriptProgressPanelElement.h"
+#include "game/client/ui/items/panels/ScriptToggleButton.h"
+#include "game/client/ui/mounts/MountAppearancePicker.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldScripts.h"
 #include "integration/support/TestWorldServer.h"
@@ -38,6 +41,20 @@ std::string GalleryFamilyName(const GameUIClassRow& row)
     return name.empty() ? "none" : name;
 }
 
+// The parts a class takes from its layout, so that what it does with them runs in its cell: the
+// script progress panel's bar (a meter) takes the tooltip the scripts' two numbers give it; the
+// mount appearance picker holds a choice button, which hands the picker its value when pressed.
+void GiveGalleryCellParts(ElementDesc& element, std::uint32_t classId)
+{
+    constexpr std::uint32_t kMeterType = 17;
+    if (classId == ScriptProgressPanelElement::kClassId)
+        element.AddChild(Element(ScriptProgressPanelElement::kBarChild, kMeterType, 0, GalleryPlace::kElementHeight - 6,
+                                 GalleryPlace::kElementWidth, 6));
+    if (classId == MountAppearancePicker::kClassId)
+        element.AddChild(Element(GalleryPlace::kChoiceButton, ScriptToggleButton::kClassId, 0, 0,
+                                 GalleryPlace::kElementWidth, GalleryPlace::kElementHeight));
+}
+
 // The request count of the server's session (the page the player opens next is its remainder).
 std::atomic<int> g_requests{0};
 
@@ -48,6 +65,11 @@ std::u16string GalleryCaption(std::uint32_t classId)
     char text[16];
     std::snprintf(text, sizeof text, "%08X", classId);
     return std::u16string(text, text + std::char_traits<char>::length(text));
+}
+
+std::size_t GalleryCellGameParts(std::uint32_t classId)
+{
+    return classId == MountAppearancePicker::kClassId ? 1 : 0;
 }
 
 DID GalleryPageLayout(std::size_t page)
@@ -98,8 +120,10 @@ std::vector<GalleryPage> GalleryPages()
                 const std::u16string text = GalleryCaption(row.id);
                 SetText(caption, text.c_str());
                 frame.AddChild(caption);
-                frame.AddChild(
-                    Element(cell.element, row.id, 0, P::kCaptionHeight, P::kElementWidth, P::kElementHeight));
+                ElementDesc element =
+                    Element(cell.element, row.id, 0, P::kCaptionHeight, P::kElementWidth, P::kElementHeight);
+                GiveGalleryCellParts(element, row.id);
+                frame.AddChild(element);
                 page.desc.AddChild(frame);
                 page.cells.push_back(cell);
             }

@@ -30,6 +30,8 @@ struct GalleryPlace {
     // then): the pages leave them empty.
     static constexpr int kCoveredPlaces[] = {25, 46, 49, 56, 129, 139, 172};
     static constexpr int kCellsPerPage = kColumns * kRows - static_cast<int>(std::size(kCoveredPlaces));
+    // The choice button the mount appearance picker's cell holds over the whole of its element.
+    static constexpr std::uint32_t kChoiceButton = 0x7E0C01E7;
 };
 
 struct GalleryCell {
@@ -48,6 +50,9 @@ struct GalleryPage {
 
 // Every registered class's cell, family by family (the family of most classes first).
 std::vector<GalleryPage> GalleryPages();
+// The registered game class elements a class's cell holds inside its own element (its layout's
+// parts: the mount appearance picker's choice button).
+std::size_t GalleryCellGameParts(std::uint32_t classId);
 // The layout of each page, in page order; the element each page's layout holds as the window of a
 // message dialog.
 DID GalleryPageLayout(std::size_t page);

@@ -281,6 +281,12 @@ constexpr UIElementID kRecordLogElement = 0x1000010A, kRecordLogList = 0x1000092
 constexpr std::uint32_t kProgressListClass = 0x100000DF, kFilteredListClass = 0x100001E4;
 constexpr UIElementID kProgressListElement = 0x1000010B, kProgressRecordList = 0x10001123;
 constexpr UIElementID kProgressLacks = 0x10002C7E, kProgressHolds = 0x10002C7D, kProgressIncomplete = 0x10002C80;
+// The list's item, made from its own layout (layout key 0x10000083) for each record the game adds:
+// a progress meter panel with its meter and its step name.
+constexpr std::uint32_t kProgressItemLayoutKey = 0x10000083, kProgressItemClass = 0x100000E0;
+constexpr DID kProgressItemLayout = 0x22026901;
+constexpr UIElementID kProgressItemElement = 0x10001129, kProgressItemMeter = 0x1000112D,
+                      kProgressItemStepName = 0x1000114F;
 // The panel's binding slot with its bound entry, an info-block slot: its key is the one the data
 // set's scripts give a record (kBindingSlotRecord), which the slot binds once the player is in.
 constexpr std::uint32_t kBindingSlotClass = 0x10000092, kInfoBlockSlotClass = 0x1000004F;
@@ -1608,6 +1614,22 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
         EXPECT_FALSE(rowsFile.bytes.empty());
         layout.localFiles.push_back(std::move(rowsFile));
     }
+    // The progress list's item.
+    {
+        auto* items = static_cast<LayoutDesc*>(LayoutDesc::Create());
+        items->SetDID(kProgressItemLayout);
+        ElementDesc item = OnePixel(kProgressItemElement, kProgressItemClass);
+        item.AddChild(OnePixel(kProgressItemMeter, 17));
+        item.AddChild(OnePixel(kProgressItemStepName, 16));
+        items->AddElement(item);
+        datfiletest::BuildFile itemsFile;
+        itemsFile.id = kProgressItemLayout;
+        itemsFile.version = dataVersion;
+        itemsFile.bytes = dbtest::WriteObject(*items, dataVersion);
+        items->Release();
+        EXPECT_FALSE(itemsFile.bytes.empty());
+        layout.localFiles.push_back(std::move(itemsFile));
+    }
     // The tracked record's data object: its name, level and category.
     {
         AddMasterDefinitions(layout, {{kRecordName, PropertyType::StringInfo},
@@ -1824,7 +1846,8 @@ std::vector<std::pair<std::uint32_t, DID>> TestWorldLayoutMapEntries()
         {kNpcEntriesLayoutKey, kNpcEntriesLayout},
         {kNoticeListRowsLayoutKey, kNoticeListRowsLayout},
         {TryOnDialogFrame::kRowLayoutKey, TryOnDialogFrame::kRowLayout},
-        {TheaterStagePlace::kLayoutKey, TheaterStagePlace::kLayout}};
+        {TheaterStagePlace::kLayoutKey, TheaterStagePlace::kLayout},
+        {kProgressItemLayoutKey, kProgressItemLayout}};
 }
 
 bool IsTestWorldRanksRequest(std::uint32_t typeId, const std::vector<std::uint8_t>& packed)

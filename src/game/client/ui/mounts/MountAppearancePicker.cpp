@@ -241,6 +241,13 @@ UIElement* MountAppearancePicker::FindChoice(std::uint32_t value) const
     return found != m_choices.end() ? found->second : nullptr;
 }
 
+void MountAppearancePicker::RefreshRecordGroup(std::int32_t value)
+{
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "MountAppearancePicker 0x%08X: a choice button hands it the value %d\n",
+                     GetElementID(), value);
+    SetValue(value);
+}
+
 void MountAppearancePicker::SetValue(std::int32_t value)
 {
     const std::int32_t old = m_value;

@@ -60,7 +60,7 @@ public:
     void SetValue(std::int32_t value);
     std::int32_t GetValue() const { return m_value; }
     // A choice button inside the picker hands it the value it ran the scripts with.
-    void RefreshRecordGroup(std::int32_t value) override { SetValue(value); }
+    void RefreshRecordGroup(std::int32_t value) override;
     std::int32_t GetRecordGroupValue() const override { return m_value; }
     std::int32_t GetMode() const { return m_mode; }
     UIElement_TreeView* GetChoiceList() const { return m_choiceList; }

@@ -30,6 +30,10 @@ void ScriptProgressPanelElement::UpdateChildren()
         if (child->GetElementID() == kLabelChild) m_label = child;
     m_record = FindChildElementOfClass4F(this, kRecordChild);
     ScriptProgressPanel::UpdateBar(m_bar);
+    StringInfo tooltip;
+    if (m_bar != nullptr && m_bar->GetStringInfoProperty(ScriptProgressBar::kTooltipText, tooltip))
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "ScriptProgressPanelElement 0x%08X: its bar tells text 0x%08X\n",
+                         GetElementID(), tooltip.GetToken());
 }
 
 void ScriptProgressPanelElement::OnPlayerAttached()

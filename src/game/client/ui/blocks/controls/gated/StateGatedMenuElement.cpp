@@ -77,7 +77,9 @@ int StateGatedMenuElement::HandleMessage(UIMessage& message)
         // is chosen.
         StringInfo shown;
         if (m_text != nullptr) shown.SetLiteral(m_text->GetText(), false);
-        m_menu.Open(m_text != nullptr ? static_cast<UIElement*>(m_text) : m_menuAnchor, shown);
+        const bool opened = m_menu.Open(m_text != nullptr ? static_cast<UIElement*>(m_text) : m_menuAnchor, shown);
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "StateGatedMenuElement: element 0x%08X %s its menu\n",
+                         static_cast<unsigned>(GetElementID()), opened ? "opened" : "could not open");
     }
     return UIElement_Type14::HandleMessage(message);
 }

@@ -1,5 +1,6 @@
 #include "game/client/ui/blocks/records/panels/ProgressMeterPanel.h"
 
+#include "core/log/LogSystem.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "game/client/ui/blocks/base/ElementLookup.h"
 #include "game/client/ui/blocks/base/GameElementConstruction.h"
@@ -46,6 +47,11 @@ void ProgressMeterPanel::SelectRecord(std::uint32_t index)
     // The window's update fills the meter too.
     RefreshWindow();
     FillStepName(*this, static_cast<std::int32_t>(m_index), m_record.currentStep);
+    float fill = 0.0f;
+    if (m_meter != nullptr && m_meter->GetFloatProperty(PanelProgressWindow::kFillProperty, fill))
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "ProgressMeterPanel 0x%08X: record %u at step %d fills its meter to %.2f\n", GetElementID(),
+                         m_index, m_record.currentStep, static_cast<double>(fill));
 }
 
 void ProgressMeterPanel::RefreshWindow()
