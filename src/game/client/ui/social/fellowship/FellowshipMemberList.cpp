@@ -445,10 +445,14 @@ FellowshipMemberEntry* FellowshipMemberList::FindEntry(InstanceID member) const
     return found != m_entries.end() ? found->second.get() : nullptr;
 }
 
-const FellowshipMemberRecord* FellowshipMemberList::Matching(NoticeObject* record) const
+std::optional<FellowshipMemberRecord> FellowshipMemberList::Matching(NoticeObject* entry) const
 {
-    const auto* r = static_cast<const FellowshipMemberRecord*>(record);
-    return r != nullptr && r->fellowship == m_fellowshipId ? r : nullptr;
+    // The member notices carry the group's entry for the member, as the member-changed notice
+    // does; their natives take no other object.
+    if (entry == nullptr) return std::nullopt;
+    FellowshipMemberRecord record = FellowshipMemberOf(*static_cast<const NamedLocation*>(entry));
+    if (record.fellowship != m_fellowshipId) return std::nullopt;
+    return record;
 }
 
 bool FellowshipMemberList::AddMember(InstanceID member, const FellowshipMemberRecord& record)
@@ -635,7 +639,7 @@ void FellowshipMemberList::RecvNotice_10000212(Entity*, std::uint64_t member, No
 
 void FellowshipMemberList::RecvNotice_10000147(Entity*, std::uint64_t member, NoticeObject* record)
 {
-    if (const FellowshipMemberRecord* r = Matching(record)) UpdateMember(member, *r);
+    if (const std::optional<FellowshipMemberRecord> r = Matching(record)) UpdateMember(member, *r);
 }
 
 void FellowshipMemberList::RecvNotice_1000005A(Entity*, std::uint64_t member)
@@ -645,8 +649,8 @@ void FellowshipMemberList::RecvNotice_1000005A(Entity*, std::uint64_t member)
 
 void FellowshipMemberList::RecvNotice_100000FE(Entity*, NoticeObject* record, std::uint64_t target)
 {
-    const FellowshipMemberRecord* r = Matching(record);
-    FellowshipMemberEntry* entry = r != nullptr ? FindEntry(r->member) : nullptr;
+    const std::optional<FellowshipMemberRecord> r = Matching(record);
+    FellowshipMemberEntry* entry = r ? FindEntry(r->member) : nullptr;
     if (entry == nullptr) return;
     if (entry->GetTargetA() == target)
         entry->SetTarget(kInvalidEntityInstanceID);
@@ -657,8 +661,8 @@ void FellowshipMemberList::RecvNotice_100000FE(Entity*, NoticeObject* record, st
 void FellowshipMemberList::RecvNotice_100000CC(Entity*, NoticeObject* record, std::uint64_t target,
                                                std::int32_t flags)
 {
-    const FellowshipMemberRecord* r = Matching(record);
-    if (r == nullptr || r->member == GetFellowshipServices().LocalPlayer()) return;
+    const std::optional<FellowshipMemberRecord> r = Matching(record);
+    if (!r || r->member == GetFellowshipServices().LocalPlayer()) return;
     FellowshipMemberEntry* entry = FindEntry(r->member);
     if (entry == nullptr) return;
     const auto bits = static_cast<std::uint32_t>(flags);

@@ -16,6 +16,7 @@
 #include <memory>
 #include <unordered_map>
 #include <utility>
+#include <optional>
 #include <vector>
 
 #include "engine/client/ui/uielement/system/UIElementObserver.h"
@@ -214,7 +215,8 @@ public:
 private:
     UIElement_ListBox* List() const;
     // The record names this list's fellowship.
-    const FellowshipMemberRecord* Matching(NoticeObject* record) const;
+    // The member record of a notice's group entry (a NamedLocation), when it names this fellowship.
+    std::optional<FellowshipMemberRecord> Matching(NoticeObject* entry) const;
 
     void* m_owner = nullptr;
     UIElement* m_host = nullptr;

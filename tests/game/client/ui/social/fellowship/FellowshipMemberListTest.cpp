@@ -124,10 +124,9 @@ TEST_F(FellowshipList, theLocalPlayerIsKeptWithoutAnEntrySoNoticesAboutItChangeN
     EXPECT_TRUE(fellowship->HasMember(kFellowSelf));
     EXPECT_EQ(fellowship->FindEntry(kFellowSelf), nullptr);
     EXPECT_EQ(list->GetItemCount(), 0);
-    FellowshipMemberRecord self = Record(kFellowSelf);
     NamedLocation selfEntry = Entry(kFellowSelf);
     fellowship->RecvNotice_10000212(nullptr, kFellowSelf, &selfEntry);
-    fellowship->RecvNotice_100000CC(nullptr, &self, kFellowFoeA, 1);
+    fellowship->RecvNotice_100000CC(nullptr, &selfEntry, kFellowFoeA, 1);
     fellowship->RecvNotice_100001D7(nullptr, kFellowSelf, false);
     fellowship->RecvNotice_1000023A(nullptr);
     EXPECT_EQ(list->GetItemCount(), 0);
@@ -137,7 +136,7 @@ TEST_F(FellowshipList, theLocalPlayerIsKeptWithoutAnEntrySoNoticesAboutItChangeN
 TEST_F(FellowshipList, noticesNamingAnotherFellowshipChangeNothing)
 {
     ASSERT_TRUE(fellowship->AddMember(kFellowAlly, Record(kFellowAlly)));
-    FellowshipMemberRecord theirs = Record(kFellowAlly, kFellowTheirs), stranger = Record(kFellowThird, kFellowTheirs);
+    NamedLocation theirs = Entry(kFellowAlly, kFellowTheirs), stranger = Entry(kFellowThird, kFellowTheirs);
     fellowship->RecvNotice_100000CC(nullptr, &theirs, kFellowFoeA, 1);
     NamedLocation strangerEntry = Entry(kFellowThird, kFellowTheirs);
     fellowship->RecvNotice_10000212(nullptr, kFellowThird, &strangerEntry);
@@ -145,7 +144,7 @@ TEST_F(FellowshipList, noticesNamingAnotherFellowshipChangeNothing)
     EXPECT_EQ(fellowship->FindEntry(kFellowAlly)->GetTargetA(), kInvalidEntityInstanceID);
     EXPECT_FALSE(fellowship->HasMember(kFellowThird));
     // The same notices for this fellowship take effect.
-    FellowshipMemberRecord ours = Record(kFellowAlly), third = Record(kFellowThird);
+    NamedLocation ours = Entry(kFellowAlly);
     fellowship->RecvNotice_100000CC(nullptr, &ours, kFellowFoeA, 1);
     fellowship->RecvNotice_100000CC(nullptr, &ours, kFellowFoeB, 0x100);
     EXPECT_EQ(fellowship->FindEntry(kFellowAlly)->GetTargetA(), kFellowFoeA);
@@ -234,7 +233,7 @@ TEST_F(FellowshipList, cyclingRunsThroughTheMemberAndItsTargetsAndBackToTheMembe
     fellowship->OnUpdateRequest(6, FellowshipMemberList::kCycleActions[0]);
     fellowship->OnUpdateRequest(6, FellowshipMemberList::kCycleActions[0]);
     EXPECT_EQ(services.cycled, (std::vector<InstanceID>{kFellowAlly, kFellowAlly}));
-    FellowshipMemberRecord ours = Record(kFellowAlly);
+    NamedLocation ours = Entry(kFellowAlly);
     fellowship->RecvNotice_100000CC(nullptr, &ours, kFellowFoeA, 1);
     fellowship->RecvNotice_100000CC(nullptr, &ours, kFellowFoeB, 0x100);
     services.cycled.clear();
