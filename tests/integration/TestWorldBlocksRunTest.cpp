@@ -1283,6 +1283,11 @@ TEST_F(TestWorldBlocksScenario, theScreenAnchorShouldShowOnItsLinkAndItsPopupPoi
     std::snprintf(line, sizeof line, "PointerPopupPanel: element 0x%08X points at 0x%08X from (",
                   static_cast<unsigned>(P::kPopup), static_cast<unsigned>(P::kWaitedLink));
     EXPECT_TRUE(WaitForLog(line)) << Everything();
+    // The catalogue window's selection list hears the same link as its item notice: the scripts
+    // name the new item.
+    std::snprintf(line, sizeof line, "SelectionNoticeList: element 0x%08X added key %u, now holds 1",
+                  static_cast<unsigned>(testworld::CatalogueWindow::kSelectionList), static_cast<unsigned>(P::kWaitedLink));
+    EXPECT_TRUE(WaitForLog(line)) << Everything();
     const testsupport::Picture shown = ShotUntil("screen-pointer-shown", [&](const testsupport::Picture& shot) {
         return anchor(shot) >= anchorArea / 2 && placed(shot) >= popupArea / 2;
     });

@@ -1564,6 +1564,8 @@ std::vector<std::uint8_t> ProgramImage()
     as.AddString(kPlacedCommand);
     const std::uint32_t partyPetNames = as.StringCount();
     as.AddString(kPartyPetCommand);
+    const std::uint32_t selectionEntryString = as.StringCount();
+    as.AddString(kSelectionEntryText);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
@@ -2352,6 +2354,13 @@ std::vector<std::uint8_t> ProgramImage()
         as.PushInt(1).PushInt64(static_cast<std::int64_t>(kPartyPet)).OpS(67, 0).Op(69);
         as.CallNative(kPetAddedNotice, kFiveArgumentSlots).Op(10).Op(19);
     }
+    // (a key, the entry value's, the text's, the selection flag's and the second flag's references,
+    // two slots each): every key is the one text, not selected as it comes (a list's own selection
+    // goes out as the link's withdrawal, which the screen pointer would hear), no second flag; true.
+    const std::uint32_t selectionEntry = as.Here();
+    as.Enter(0, 9).Op(15).Word(selectionEntryString).LoadReference(-5).CallNative(kSetLiteralText, kTwoArguments);
+    as.PushInt(0).StoreReference(-7).PushInt(0).StoreReference(-9);
+    as.PushInt(1).Op(17);
     // "countdowns" (self, the text, the words): the player's countdown entries arrive, the test
     // data's countdown object's array in the player's notice (a native's first argument is the
     // last one pushed: the player, the entries). Locals: 0 the object, 1 the entries' value.
@@ -4151,6 +4160,8 @@ std::vector<std::uint8_t> ProgramImage()
         exports[kScenesDoneFunction] = 1;
         as.SetClass(kTheaterPackage, {static_cast<std::int16_t>(kTheaterPackage), {}, {}, {sceneInfo, scenesDone}, exports});
     }
+    // ui269Y functions
+    package(kSelectionEntryPackage, kSelectionEntryFunction, selectionEntry);
     std::vector<std::int32_t> chain(static_cast<std::size_t>(kTargetingPackage) + 1, -1);
     chain[static_cast<std::size_t>(kPlayerClass)] = kRuntimeBaseClass;
     chain[static_cast<std::size_t>(kWalkerClass)] = kRuntimeBaseClass;

@@ -870,6 +870,10 @@ inline constexpr float kPlacedHalfSize = 1.0f, kPlacedRotationRange = 90.0f;
 inline constexpr std::uint32_t kPartyPetFunction = (std::uint32_t{224} << 16) | 181;
 inline constexpr char16_t kPartyPetCommand[] = u"partypet";
 inline constexpr std::uint64_t kPartyPet = 0x5000000000000E01ull;
+// The selection entry package (0x0126): function 3 (a key, the value's, the text's and the two
+// flags' references) names every key kSelectionEntryText, not selected as it is added.
+inline constexpr std::uint32_t kSelectionEntryPackage = 0x0126, kSelectionEntryFunction = 3;
+inline constexpr char16_t kSelectionEntryText[] = u"Linked place";
 
 // The program, its map entry, the player's script data object with its properties, and the
 // chat strings.

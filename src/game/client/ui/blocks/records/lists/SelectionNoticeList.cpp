@@ -130,7 +130,7 @@ void SelectionNoticeList::OnItemNotice(std::uint32_t key)
         return;
     }
     m_items[key] = item;
-    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "SelectionNoticeList: element 0x%08X added key %u, %zu items\n",
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "SelectionNoticeList: element 0x%08X added key %u, now holds %zu\n",
                      GetElementID(), key, m_items.size());
     if (select) SelectItem(item);
 }
@@ -142,7 +142,7 @@ void SelectionNoticeList::OnRemoveNotice(std::uint32_t key)
     UIElement* item = it->second;
     m_items.erase(it);
     if (RemoveItem(item) != nullptr) item->DestroyLater();
-    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "SelectionNoticeList: element 0x%08X removed key %u, %zu items\n",
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "SelectionNoticeList: element 0x%08X removed key %u, now holds %zu\n",
                      GetElementID(), key, m_items.size());
 }
 
