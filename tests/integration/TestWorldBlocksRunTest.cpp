@@ -242,7 +242,8 @@ protected:
 // "/bank" opens the account storage: each of its two stored items is a row, and each row carries
 // its item's name from the storage's record (light text over the row's orange), where the rows
 // once were bare bars. The panel's group section keeps its name editor to the group name length
-// of the game data's bank settings, which it reads through the panel that made it.
+// of the game data's bank settings, which it reads through the panel that made it. The second
+// item's record describes a charged item, whose slots show the mark; the first's does not.
 TEST_F(TestWorldBlocksScenario, theStorageWindowShouldNameEachStoredItemOnItsRow)
 {
     using B = testworld::BankFrame;
@@ -254,6 +255,17 @@ TEST_F(TestWorldBlocksScenario, theStorageWindowShouldNameEachStoredItemOnItsRow
                          std::to_string(testworld::kBankGroupNameLength) + " characters"),
               std::string::npos)
         << Everything();
+    const auto filled = [](std::uint64_t item, const char* data, const char* charged) {
+        char line[160];
+        std::snprintf(line, sizeof line,
+                      "BankItemSlot: item 0x%016llX filled from its record, data object %s, charged %s, marked %s",
+                      static_cast<unsigned long long>(item), data, charged, charged);
+        return std::string(line);
+    };
+    char chargedData[16];
+    std::snprintf(chargedData, sizeof chargedData, "0x%08X", testworld::kBankChargedItem);
+    EXPECT_NE(Log().find(filled(testworld::kBankItems[0], "0x00000000", "no")), std::string::npos) << Everything();
+    EXPECT_NE(Log().find(filled(testworld::kBankItems[1], chargedData, "yes")), std::string::npos) << Everything();
     const testsupport::Picture open = ShotUntil("storage", [&](const testsupport::Picture& shot) {
         return BlocksPixelsNear(shot, B::kX, B::kY, B::kWidth, B::kHeight, B::kColour) >= B::kWidth * B::kHeight / 3 &&
                StorageRowBands(shot).size() == 2u;
@@ -1286,6 +1298,11 @@ TEST_F(TestWorldBlocksScenario, theScreenAnchorShouldShowOnItsLinkAndItsPopupPoi
     EXPECT_TRUE(WaitForLog(line)) << Everything();
     std::snprintf(line, sizeof line, "PointerPopupPanel: element 0x%08X points at 0x%08X from (",
                   static_cast<unsigned>(P::kPopup), static_cast<unsigned>(P::kWaitedLink));
+    EXPECT_TRUE(WaitForLog(line)) << Everything();
+    // The catalogue window's selection list hears the same link as its item notice: the scripts
+    // name the new item.
+    std::snprintf(line, sizeof line, "SelectionNoticeList: element 0x%08X added key %u, now holds 1",
+                  static_cast<unsigned>(testworld::CatalogueWindow::kSelectionList), static_cast<unsigned>(P::kWaitedLink));
     EXPECT_TRUE(WaitForLog(line)) << Everything();
     const testsupport::Picture shown = ShotUntil("screen-pointer-shown", [&](const testsupport::Picture& shot) {
         return anchor(shot) >= anchorArea / 2 && placed(shot) >= popupArea / 2;

@@ -1180,5 +1180,10 @@ TEST_F(TestWorldMapScenario, theSelectCommandShouldOpenTheEntityChoicePanelAndEv
     std::this_thread::sleep_for(500ms);
     ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, F::kX + F::kWidth - 18, F::kY + 18));
     EXPECT_EQ(waitForCloses(2), 2) << "X did not close the panel through the scripts";
+    // The player's own records reach the choice list, which rebuilds from them.
+    ASSERT_NO_FATAL_FAILURE(Say("/records"));
+    EXPECT_TRUE(WaitForLog("ShortcutPickerListElement: " + std::to_string(std::size(testworld::scripts::kPlayerRecords)) +
+                           " records heard, the list rebuilt with "))
+        << Everything();
     EndCleanly();
 }

@@ -336,8 +336,11 @@ constexpr std::uint32_t kMessageTextString = kMessageNames + 1;
 constexpr std::uint32_t kMessageLineNotice = 0x01350022;
 constexpr std::uint32_t kStorageOpenedNotice = 0x0A0A0007, kStorageContentsNotice = 0x0A0A0008;
 constexpr std::uint32_t kTargetRecordType = 3740, kSetTargetRecord = 0x0E9C0003;
+// A script's property values (a new default object each).
+constexpr std::uint32_t kPropertyValueType = 39;
 constexpr std::uint32_t kStoredItemType = 2567, kSetStoredItemId = 0x0A070001, kSetStoredItemQuantity = 0x0A070007,
-                        kSetStoredItemName = 0x0A070014, kSetStoredItemCollection = 0x0A070009;
+                        kSetStoredItemName = 0x0A070014, kSetStoredItemCollection = 0x0A070009,
+                        kSetStoredItemDescription = 0x0A07000D;
 constexpr std::uint32_t kChestNamesType = 3103;
 // The mail command's name follows the message's text, then each letter's sender and
 // subject. The natives of the mailbox's opening notice (0x100000BA: the mailbox) and of its
@@ -966,18 +969,26 @@ void OpenBank(testsupport::ScriptAssembler& as, std::int16_t slot)
 
 // (the repository as two slots, the container's target record): the storage's contents arrive,
 // its two items with their quantities and names, the first's record started from a copy of its
-// properties in the game data. Locals: 0 the list, 1 the item, 2 a text, 3 the
-// chests' names.
+// properties in the game data, the second's described by the game data's bag of a charged item
+// (the first stays a bare record, dragged by its slot). Locals: 0 the list, 1 the item, 2 a text,
+// 3 the chests' names, 4 the description's object, 5 the description.
 std::uint32_t BankContents(testsupport::ScriptAssembler& as)
 {
     const std::uint32_t at = as.Here();
-    as.Enter(4, 3);
+    as.Enter(6, 3);
     as.Op(14).Word(kHandleListType).OpS(72, 0);
     for (std::size_t i = 0; i < std::size(kBankItems); ++i) {
         as.Op(14).Word(kStoredItemType).OpS(72, 1);
         if (i == 0) {
             as.PushInt(static_cast<std::int32_t>(kPluginBankRecordProperties)).CallNative(kLoadPropertyObject, kOneArgument);
             as.CallNative(kCopyObjectCollection, kOneArgument).OpS(67, 1).CallNative(kSetStoredItemCollection, kTwoArguments);
+        }
+        if (i == 1) {
+            as.PushInt(static_cast<std::int32_t>(kBankDescriptionObject)).CallNative(kLoadPropertyObject, kOneArgument);
+            as.OpS(72, 4).Op(14).Word(kPropertyValueType).OpS(72, 5);
+            as.OpS(67, 5).PushInt(static_cast<std::int32_t>(kBankDescription)).OpS(67, 4);
+            as.CallNative(kCopyObjectValue, kThreeArguments).Op(10);
+            as.OpS(67, 5).OpS(67, 1).CallNative(kSetStoredItemDescription, kTwoArguments);
         }
         as.PushInt64(static_cast<std::int64_t>(kBankItems[i])).OpS(67, 1).CallNative(kSetStoredItemId, kThreeArguments);
         as.PushInt(kBankItemQuantities[i]).OpS(67, 1).CallNative(kSetStoredItemQuantity, kTwoArguments);
@@ -1162,10 +1173,8 @@ std::uint32_t NameByValue(testsupport::ScriptAssembler& as, const std::vector<st
     return at;
 }
 
-// A script's property values (a new default object each) and the natives that bind one to a
-// property, set a bool, an enum or a text into it, store a member of a structure and append an
-// element to an array.
-constexpr std::uint32_t kPropertyValueType = 39;
+// The natives that bind a script's property value to a property, set a bool, an enum or a text
+// into it, store a member of a structure and append an element to an array.
 constexpr std::uint32_t kBindValue = 0x00270006, kSetValueBool = 0x00270014, kSetValueEnum = 0x00270022,
                         kSetValueText = 0x00270029, kStoreValueMember = 0x00270037, kAppendValue = 0x00270034;
 
@@ -1559,6 +1568,8 @@ std::vector<std::uint8_t> ProgramImage()
     as.AddString(kPlacedCommand);
     const std::uint32_t partyPetNames = as.StringCount();
     as.AddString(kPartyPetCommand);
+    const std::uint32_t selectionEntryString = as.StringCount();
+    as.AddString(kSelectionEntryText);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
@@ -2357,6 +2368,13 @@ std::vector<std::uint8_t> ProgramImage()
         as.Enter(0, 1).PushInt(kOfferRecordHeld).OpS(67, -1).CallNative(kRecordCountNotice, kTwoArguments).Op(10);
         as.PushInt(1).Op(17);
     }
+    // (a key, the entry value's, the text's, the selection flag's and the second flag's references,
+    // two slots each): every key is the one text, not selected as it comes (a list's own selection
+    // goes out as the link's withdrawal, which the screen pointer would hear), no second flag; true.
+    const std::uint32_t selectionEntry = as.Here();
+    as.Enter(0, 9).Op(15).Word(selectionEntryString).LoadReference(-5).CallNative(kSetLiteralText, kTwoArguments);
+    as.PushInt(0).StoreReference(-7).PushInt(0).StoreReference(-9);
+    as.PushInt(1).Op(17);
     // "countdowns" (self, the text, the words): the player's countdown entries arrive, the test
     // data's countdown object's array in the player's notice (a native's first argument is the
     // last one pushed: the player, the entries). Locals: 0 the object, 1 the entries' value.
@@ -4183,6 +4201,8 @@ std::vector<std::uint8_t> ProgramImage()
         exports[kScenesDoneFunction] = 1;
         as.SetClass(kTheaterPackage, {static_cast<std::int16_t>(kTheaterPackage), {}, {}, {sceneInfo, scenesDone}, exports});
     }
+    // ui269Y functions
+    package(kSelectionEntryPackage, kSelectionEntryFunction, selectionEntry);
     std::vector<std::int32_t> chain(static_cast<std::size_t>(kTargetingPackage) + 1, -1);
     chain[static_cast<std::size_t>(kPlayerClass)] = kRuntimeBaseClass;
     chain[static_cast<std::size_t>(kWalkerClass)] = kRuntimeBaseClass;

@@ -881,6 +881,10 @@ inline constexpr std::int32_t kBindingSlotRecord = 0x7E00C2C0;
 // The record package (0x0786) takes a record an item view announces (function 0xF) and the game
 // tells its count: kOfferRecordHeld (notice 0x1000024F), which the offer window's item view shows.
 inline constexpr std::int32_t kOfferRecordHeld = 7;
+// The selection entry package (0x0126): function 3 (a key, the value's, the text's and the two
+// flags' references) names every key kSelectionEntryText, not selected as it is added.
+inline constexpr std::uint32_t kSelectionEntryPackage = 0x0126, kSelectionEntryFunction = 3;
+inline constexpr char16_t kSelectionEntryText[] = u"Linked place";
 
 // The program, its map entry, the player's script data object with its properties, and the
 // chat strings.

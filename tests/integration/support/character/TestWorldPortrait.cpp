@@ -10,6 +10,7 @@
 #include "engine/shared/property/MasterProperty.h"
 #include "game/client/ui/blocks/records/catalogue/RecordCatalogue.h"
 #include "game/client/ui/blocks/records/catalogue/RecordCatalogueViews.h"
+#include "game/client/ui/blocks/records/lists/SelectionNoticeList.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldScripts.h"
 #include "integration/support/character/TestWorldScreenPointer.h"
@@ -62,7 +63,9 @@ void AddCatalogueElements(LayoutDesc& desc)
     panel.AddChild(Element(L::kList, kCatalogueListType, C::kListX, C::kListY, C::kListWidth, C::kListHeight));
     root.AddChild(panel);
     root.AddChild(WindowAnchorElementDesc());
+    root.AddChild(Element(C::kSelectionList, SelectionNoticeList::kClassId, 0, 0, 1, 1));
     desc.AddElement(root);
+    desc.AddElement(Element(SelectionNoticeList::kItemElement, kCatalogueTextType, 0, 0, 1, 1));
 }
 
 std::vector<std::uint8_t> PortraitFacePixels()
@@ -95,6 +98,9 @@ void AddTestWorldPortrait(clcachetest::ClientSetLayout& layout, std::uint32_t da
     // The headers keep their record as a data id.
     if (MasterProperty::Get()->FindDefinition(RecordCatalogueListPanel::kRecord) == nullptr)
         AddMasterDefinitions(layout, {{RecordCatalogueListPanel::kRecord, PropertyType::UInt32}});
+    // The selection list's items keep their key.
+    if (MasterProperty::Get()->FindDefinition(SelectionNoticeList::kItemKey) == nullptr)
+        AddMasterDefinitions(layout, {{SelectionNoticeList::kItemKey, PropertyType::Enum}});
     AddCatalogueElements(*desc);
     datfiletest::BuildFile file;
     file.id = P::kLayout;

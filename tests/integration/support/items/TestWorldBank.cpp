@@ -126,6 +126,28 @@ void AddTestWorldBank(clcachetest::ClientSetLayout& layout, std::uint32_t dataVe
     file.bytes = proptest::WriteDBProperties(DID{kBankSettingsProperties}, settings);
     layout.gameLogicFiles.push_back(std::move(file));
 
+    for (const auto& [id, type] : {std::pair{PropertyID{kBankDescription}, PropertyType::Struct},
+                                   std::pair{PropertyID{kBankDescriptionData}, PropertyType::UInt32},
+                                   std::pair{PropertyID{kBankChargedProperty}, PropertyType::Bool}})
+        if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
+    PropertyValue description(kBankDescription);
+    description.MakePayloadUnique();
+    PropertyValue charged(kBankDescriptionData);
+    charged.SetUInt(kBankChargedItem);
+    description.GetWritableSubCollection()->Set(charged);
+    PropertyCollection descriptionObject;
+    descriptionObject.Set(description);
+    PropertyCollection chargedItem;
+    chargedItem.SetBool(kBankChargedProperty, true);
+    for (const auto& [id, values] : {std::pair{DID{kBankDescriptionObject}, &descriptionObject},
+                                     std::pair{DID{kBankChargedItem}, &chargedItem}}) {
+        datfiletest::BuildFile object;
+        object.id = id;
+        object.version = dataVersion;
+        object.bytes = proptest::WriteDBProperties(id, *values);
+        layout.gameLogicFiles.push_back(std::move(object));
+    }
+
     layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kBankWindowPicture, F::kColour, 32, dataVersion));
     layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kBankRowPicture, F::kRowColour, 32, dataVersion));
     layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kBankWindowBusyPicture, 0xFFD0A0E0, 16, dataVersion));

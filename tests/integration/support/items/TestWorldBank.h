@@ -41,6 +41,12 @@ inline constexpr std::uint64_t kBankContainer = 0x70000321;
 inline constexpr std::uint64_t kBankItems[2] = {0x70000322, 0x70000323};
 inline constexpr std::int32_t kBankItemQuantities[2] = {3, 1};
 inline constexpr std::uint32_t kBankCapacity = 10;
+// The second stored item's description, a bag in the game data's object kBankDescriptionObject
+// under kBankDescription, binds its slot to the data object kBankChargedItem, a charged item: its
+// slot shows the mark.
+inline constexpr std::uint32_t kBankDescriptionObject = 0x79000331, kBankChargedItem = 0x79000332;
+inline constexpr std::uint32_t kBankDescription = 0x10009F61, kBankDescriptionData = 0x10000421,
+                               kBankChargedProperty = 0x10001D4B;
 // The game data's bank settings (the property object map 10 names under kBankSettingsKey, stored
 // as kBankSettingsProperties): a group's name takes up to kBankGroupNameLength characters, which
 // each group section's name editor keeps to.

@@ -33,6 +33,7 @@
 #include "game/client/ui/blocks/entity/effects/EffectIconList.h"
 #include "game/client/ui/blocks/entity/player/StatValueText.h"
 #include "game/client/ui/blocks/records/lists/KeyedRecordList.h"
+#include "game/client/ui/blocks/records/lists/SelectionNoticeList.h"
 #include "game/client/ui/blocks/records/lists/NoticeRecordListElement.h"
 #include "game/client/ui/blocks/records/log/RecordLogPanel.h"
 #include "game/client/ui/records/tracker/RecordTrackerList.h"
@@ -1847,7 +1848,8 @@ std::vector<std::pair<std::uint32_t, DID>> TestWorldLayoutMapEntries()
         {kNoticeListRowsLayoutKey, kNoticeListRowsLayout},
         {TryOnDialogFrame::kRowLayoutKey, TryOnDialogFrame::kRowLayout},
         {TheaterStagePlace::kLayoutKey, TheaterStagePlace::kLayout},
-        {kProgressItemLayoutKey, kProgressItemLayout}};
+        {kProgressItemLayoutKey, kProgressItemLayout},
+        {SelectionNoticeList::kItemLayout, WalkerPortrait::kLayout}};
 }
 
 bool IsTestWorldRanksRequest(std::uint32_t typeId, const std::vector<std::uint8_t>& packed)

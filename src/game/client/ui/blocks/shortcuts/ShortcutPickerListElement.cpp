@@ -85,6 +85,9 @@ void ShortcutPickerListElement::OnRecordNotice(std::uint32_t kind, std::vector<S
     SetRecords(std::move(records));
     UpdateRecords();
     Rebuild();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "ShortcutPickerListElement: %zu records heard, the list rebuilt with %d items\n", GetRecords().size(),
+                     m_list != nullptr ? m_list->GetItemCount() : 0);
 }
 
 void ShortcutPickerListElement::UpdateRecords()

@@ -112,7 +112,14 @@ void BankItemSlot::FillFromRecord(const BankItemFacts& facts)
     std::int32_t marked = 0;
     const bool suppressedByRecord =
         m_extra.Get(kMarkSuppressed, suppressed) && suppressed.GetInt(marked) && marked != 0;
-    if (IsWatching(kMarkApplies) && !suppressedByRecord) SetBoolProperty(kMarked, true);
+    // The mark follows the stored item itself (its data object, bound by the description), not
+    // what the slot watches on the player.
+    const bool charged = HasItemProperty(kMarkApplies);
+    if (charged && !suppressedByRecord) SetBoolProperty(kMarked, true);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "BankItemSlot: item 0x%016llX filled from its record, data object 0x%08X, charged %s, marked %s\n",
+                     static_cast<unsigned long long>(facts.item), GetDataId(), charged ? "yes" : "no",
+                     charged && !suppressedByRecord ? "yes" : "no");
 }
 
 void BankItemSlot::SetKindAndContainer(const EntityTarget& container)

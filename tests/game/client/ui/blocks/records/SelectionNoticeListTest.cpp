@@ -141,9 +141,24 @@ TEST_F(SelectionListFixture, thePlayersRemovalEmptiesTheListOnlyWhenThePlayerDoe
     list->OnClearNotice();
     EXPECT_EQ(list->GetItemCount(), 1) << "kept by default";
     ASSERT_TRUE(gameuitest::GameUIEntityWorld::SetBool(player, SelectionNoticeList::kKeepItems, false));
+    EXPECT_EQ(list->GetItemCount(), 0) << "turning the option off empties the list while the player stays";
+    EXPECT_EQ(list->GetMappedCount(), 0u);
+    ECM_Game100::SendNotice_10000195(12);
+    ASSERT_EQ(list->GetItemCount(), 1) << "items still come with the option off";
     ECM_Physics::SendNoticeToSource_0000001F(AsNoticeEntity(player), 0);
     EXPECT_EQ(list->GetItemCount(), 0);
     EXPECT_EQ(list->GetMappedCount(), 0u);
+}
+
+TEST_F(SelectionListFixture, theOptionTurnedOnAgainKeepsWhatTheListHolds)
+{
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(gameuitest::GameUIEntityWorld::SetBool(player, SelectionNoticeList::kKeepItems, false));
+    ASSERT_TRUE(gameuitest::GameUIEntityWorld::SetBool(player, SelectionNoticeList::kKeepItems, true));
+    ECM_Game100::SendNotice_10000195(11);
+    ECM_Game100::SendNotice_10000195(12);
+    ASSERT_TRUE(gameuitest::GameUIEntityWorld::SetBool(player, SelectionNoticeList::kKeepItems, true));
+    EXPECT_EQ(list->GetItemCount(), 2);
 }
 
 // A link text's activation goes out as the game's link notice, so the list hears it as it hears

@@ -19,6 +19,7 @@
 #include "engine/client/ui/uiframework/UIMainFramework.h"
 #include "engine/client/ui/uiinput/UIInputRouter.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
+#include "engine/shared/database/DataTypeRegistry.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "engine/shared/stringtable/StringInfoVariable.h"
@@ -634,6 +635,48 @@ TEST_F(BankPanel, aTextRowsNameLabelShowsTheRecordsName)
         ASSERT_NE(slot, nullptr);
         ASSERT_NE(slot->GetNameLabel(), nullptr) << "the text row's slot found its label";
         EXPECT_EQ(std::u16string(slot->GetNameLabel()->GetText().GetView()), std::u16string(name));
+    }
+}
+
+// A stored item whose data object is charged marks its slot, unless its record's description says
+// the mark is off; the player's watched properties play no part in it.
+TEST_F(BankPanel, aChargedStoredItemMarksItsSlotUnlessItsRecordTurnsTheMarkOff)
+{
+    ASSERT_NE(panel, nullptr);
+    // The entity world serves the data objects; it starts its own property table.
+    gameuitest::GameUIEntityWorld entities;
+    DefineBankProperties();
+    constexpr PropertyID kBag = 0x10009F61, kBagData = 0x10000421;
+    Define(kBag, PropertyType::Struct);
+    Define(kBagData, PropertyType::UInt32);
+    Define(BankItemSlot::kMarkApplies, PropertyType::Bool);
+    Define(BankItemSlot::kMarkSuppressed, PropertyType::Int);
+    const DID charged = DataTypeRegistry::GetBaseDID(50) + 0x41, plain = charged + 1;
+    PropertyCollection chargedItem, plainItem;
+    ASSERT_TRUE(chargedItem.SetBool(BankItemSlot::kMarkApplies, true));
+    ASSERT_TRUE(plainItem.SetInt(BankItemSlot::kQuantity, 1));
+    entities.PutDataObject(charged, chargedItem);
+    entities.PutDataObject(plain, plainItem);
+    const auto described = [&](InstanceID id, DID data, std::int32_t suppressed) {
+        BankItemFacts facts = Item(id, u"Wand", 1);
+        PropertyValue bag(kBag);
+        bag.MakePayloadUnique();
+        PropertyValue did(kBagData);
+        did.SetUInt(data);
+        bag.GetWritableSubCollection()->Set(did);
+        PropertyValue array(BankItemSlot::kValueArray);
+        array.Append(proptest::IntValue(BankItemSlot::kMarkSuppressed, suppressed));
+        bag.GetWritableSubCollection()->Set(array);
+        facts.description = bag;
+        return facts;
+    };
+    Fill({described(21, charged, 0), described(22, charged, 1), described(23, plain, 0), Item(24, u"Ore", 1)});
+    for (const auto& [id, marked] : {std::pair{InstanceID{21}, true}, std::pair{InstanceID{22}, false},
+                                     std::pair{InstanceID{23}, false}, std::pair{InstanceID{24}, false}}) {
+        BankItemSlot* slot = panel->FindSlot(id);
+        ASSERT_NE(slot, nullptr) << id;
+        bool value = false;
+        EXPECT_EQ(slot->GetBoolProperty(BankItemSlot::kMarked, value) && value, marked) << "item " << id;
     }
 }
 

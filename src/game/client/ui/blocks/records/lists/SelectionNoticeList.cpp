@@ -2,7 +2,9 @@
 
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
+#include "core/log/LogSystem.h"
 #include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/entity/EntityPropertyRequests.h"
@@ -30,6 +32,8 @@ SelectionNoticeList::SelectionNoticeList(LayoutDesc* layout, const ElementDesc& 
 SelectionNoticeList::~SelectionNoticeList()
 {
     DetachAll();
+    if (WorldEntity* player = GetEntityByInstanceID(m_playerId); player != nullptr && player == GetLocalPlayerEntity())
+        EntityProperties::RemoveAllListeners(player, this);
 }
 
 UIElement* SelectionNoticeList::IsA(std::uint32_t id)
@@ -41,8 +45,11 @@ UIElement* SelectionNoticeList::IsA(std::uint32_t id)
 void SelectionNoticeList::AttachToPlayer(WorldEntity* player)
 {
     if (player == nullptr || player->instanceID == m_playerId) return;
+    if (WorldEntity* old = GetEntityByInstanceID(m_playerId)) EntityProperties::RemoveAllListeners(old, this);
     m_playerId = player->instanceID;
     SubscribeToPlayerPresence(*this, player);
+    // Turning the option off empties the list while the player stays; nothing else clears it.
+    EntityProperties::AddListener(player, kKeepItems, this, false);
 }
 
 void SelectionNoticeList::RecvNotice_LoginFinished()
@@ -55,6 +62,7 @@ void SelectionNoticeList::RecvNotice_0000001F(Entity* source, std::uint32_t)
 {
     ECM_Physics::UnsubscribeFromSource(source, ECM_Physics::kId_0000001F, this);
     OnClearNotice();
+    if (WorldEntity* player = GetEntityByInstanceID(m_playerId)) EntityProperties::RemoveAllListeners(player, this);
     m_playerId = kInvalidEntityInstanceID;
 }
 
@@ -94,7 +102,12 @@ UIElement* SelectionNoticeList::FindItem(std::uint32_t key) const
 
 void SelectionNoticeList::SelectItem(UIElement* item)
 {
-    if (item != nullptr && item != GetCurrentItem()) SetCurrentItem(item, true);
+    if (item == nullptr || item == GetCurrentItem()) return;
+    SetCurrentItem(item, true);
+    std::uint32_t key = 0;
+    item->GetEnumProperty(kItemKey, key);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "SelectionNoticeList: element 0x%08X selected key %u\n",
+                     GetElementID(), key);
 }
 
 void SelectionNoticeList::OnItemNotice(std::uint32_t key)
@@ -117,6 +130,8 @@ void SelectionNoticeList::OnItemNotice(std::uint32_t key)
         return;
     }
     m_items[key] = item;
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "SelectionNoticeList: element 0x%08X added key %u, now holds %zu\n",
+                     GetElementID(), key, m_items.size());
     if (select) SelectItem(item);
 }
 
@@ -127,6 +142,8 @@ void SelectionNoticeList::OnRemoveNotice(std::uint32_t key)
     UIElement* item = it->second;
     m_items.erase(it);
     if (RemoveItem(item) != nullptr) item->DestroyLater();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "SelectionNoticeList: element 0x%08X removed key %u, now holds %zu\n",
+                     GetElementID(), key, m_items.size());
 }
 
 void SelectionNoticeList::OnSelectionNotice(std::uint32_t key)
@@ -140,8 +157,12 @@ void SelectionNoticeList::OnClearNotice()
     if (WorldEntity* player = GetEntityByInstanceID(m_playerId))
         if (!EntityProperties::InqBoolWithClassFallback(player, kKeepItems, keep)) keep = true;
     if (keep) return;
+    const std::size_t count = m_items.size();
     m_items.clear();
     ClearItems();
+    if (count != 0)
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "SelectionNoticeList: element 0x%08X cleared %zu items\n",
+                         GetElementID(), count);
 }
 
 void SelectionNoticeList::RecvNotice_10000195(std::int32_t key)

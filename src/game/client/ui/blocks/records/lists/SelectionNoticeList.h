@@ -1,7 +1,8 @@
 // SelectionNoticeList (0x1000009D): a list whose items game notices add, select and remove by
 // key, and which reports its own selection as game notice 0x1000007F (the selected item's key,
 // or none). A new key's text and whether it starts selected come from the scripts; items are
-// made from a mapped layout. It refuses every drop. Main thread only.
+// made from a mapped layout. It refuses every drop. The local player's bool 0x1000156E turning
+// false empties it, as does the player leaving while it is false. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -10,11 +11,16 @@
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/shared/entity/InstanceID.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
+#include "engine/shared/property/PropertyValue.h"
 #include "game/client/notice/ids/GameNoticeFamilies.h"
 
 class WorldEntity;
 
-class SelectionNoticeList : public UIElement_ListBox, public ECM_Game100, public ECM_Session, public ECM_Physics {
+class SelectionNoticeList : public UIElement_ListBox,
+                            public ECM_Game100,
+                            public ECM_Session,
+                            public ECM_Physics,
+                            public PropertyObserver {
 public:
     static constexpr std::uint32_t kClassId = 0x1000009D;
     static constexpr PropertyID kItemKey = 0x10000F10, kKeepItems = 0x1000156E;
@@ -45,6 +51,9 @@ public:
     void RecvNotice_10000048(std::uint32_t key) override;
     void RecvNotice_LoginFinished() override;
     void RecvNotice_0000001F(Entity* source, std::uint32_t) override;
+    void OnPropertyAdded(void*, const PropertyValue&) override { OnClearNotice(); }
+    void OnPropertyChanged(void*, const PropertyValue&, const PropertyValue&) override { OnClearNotice(); }
+    void OnPropertyRemoved(void*, const PropertyValue&) override { OnClearNotice(); }
 
 private:
     void AttachToPlayer(WorldEntity* player);
