@@ -484,9 +484,29 @@ PrivateXDisplay::~PrivateXDisplay()
     waitpid(m_pid, &status, 0);
 }
 
+// Servers started at the same moment by tests running side by side can pick the same free display;
+// the one that loses ends at once without naming a display, so a start is tried a few times before a
+// test falls back to the shared display, where other tests' windows would cover its own.
 bool PrivateXDisplay::Start(int width, int height, std::chrono::milliseconds limit)
 {
     if (m_pid > 0) return !m_name.empty();
+    const auto end = testsupport::Deadline(limit);
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        if (left.count() <= 0) break;
+        if (StartOnce(width, height, left)) return true;
+        if (m_pid > 0) {
+            kill(m_pid, SIGTERM);
+            int status = 0;
+            waitpid(m_pid, &status, 0);
+        }
+        m_pid = -1;
+    }
+    return false;
+}
+
+bool PrivateXDisplay::StartOnce(int width, int height, std::chrono::milliseconds limit)
+{
     int fds[2];
     if (pipe(fds) != 0) return false;
     const std::string fd = std::to_string(fds[1]);

@@ -80,6 +80,8 @@ public:
     const std::string& Name() const { return m_name; }
 
 private:
+    bool StartOnce(int width, int height, std::chrono::milliseconds limit);
+
     pid_t m_pid = -1;
     std::string m_name;
 };
