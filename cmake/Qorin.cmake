@@ -503,6 +503,29 @@ function(_qorin_area_program kind area program batch_size)
     target_link_libraries(${program} PRIVATE ${linked})
 endfunction()
 
+# Scenarios (the programs of tests/integration, which start the whole client) mostly wait: for
+# the world to load, for the server's timed lines, for a picture to settle, while the client
+# draws frames as often as its limiter lets it. scripts/test lets ctest run this many of them per
+# processor, each taking one slot of ctest's "processors" resource, while every other entry takes
+# a processor's worth of slots. Four scenario shards on two pinned processors, a co-runner on two
+# others: two at a time 501 s (879 processor-s), four at a time 342 s (604): the clients drew
+# fewer frames over the same waits. The sanitizer builds keep one per processor: their
+# instrumented scenarios were not measured so. Without scripts/test's resource file (a plain
+# `ctest -j N`) every entry counts as one of N.
+if(QORIN_SANITIZE OR QORIN_SANITIZE_THREAD)
+    set(QORIN_SCENARIOS_PER_PROCESSOR 1 CACHE STRING "Scenario entries ctest runs at once per processor (scripts/test)")
+else()
+    set(QORIN_SCENARIOS_PER_PROCESSOR 2 CACHE STRING "Scenario entries ctest runs at once per processor (scripts/test)")
+endif()
+function(qorin_test_slots test)
+    if(test MATCHES "^integration_")
+        set(slots 1)
+    else()
+        set(slots ${QORIN_SCENARIOS_PER_PROCESSOR})
+    endif()
+    set_tests_properties(${test} PROPERTIES RESOURCE_GROUPS "processors:${slots}")
+endfunction()
+
 function(_qorin_register_test_program program shards cost)
     # What a test writes to its working folder (pictures, logs) lands beside its area's build.
     if(ARGC GREATER 3)
@@ -524,10 +547,12 @@ function(_qorin_register_test_program program shards cost)
             add_test(NAME ${program}_${shard} COMMAND ${program} --gtest_brief=1 ${where})
             set_tests_properties(${program}_${shard} PROPERTIES TIMEOUT 1800 ${guess}
                 ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${shard}")
+            qorin_test_slots(${program}_${shard})
         endforeach()
     else()
         add_test(NAME ${program} COMMAND ${program} --gtest_brief=1 ${where})
         set_tests_properties(${program} PROPERTIES TIMEOUT 1800 ${guess})
+        qorin_test_slots(${program})
     endif()
 endfunction()
 
@@ -633,6 +658,7 @@ function(qorin_fuzz_target name)
         return()
     endif()
     set_tests_properties(fuzz_${name}_replay PROPERTIES TIMEOUT 300)
+    qorin_test_slots(fuzz_${name}_replay)
 endfunction()
 
 # The one replay program: a table of every target's entry point, chosen by its first argument.
@@ -676,5 +702,6 @@ function(_qorin_fuzz_replay_program)
         list(POP_FRONT args)
         add_test(NAME fuzz_replay_${entry} COMMAND fuzz_replay ${args} WORKING_DIRECTORY ${PROJECT_BINARY_DIR}/fuzz)
         set_tests_properties(fuzz_replay_${entry} PROPERTIES TIMEOUT 300)
+        qorin_test_slots(fuzz_replay_${entry})
     endforeach()
 endfunction()

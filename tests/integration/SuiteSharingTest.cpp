@@ -5,6 +5,7 @@
 
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -56,19 +57,81 @@ TEST(SuiteSharing, everyCaseShouldRunInExactlyOneShardAndASharedSuiteInOne)
     }
 }
 
-// Single cases go in turn, as GoogleTest deals them; the shared suite counts its cases, so the
-// cases after it go to the shards that got fewer.
-TEST(SuiteSharing, casesShouldGoToTheShardWithTheFewestSoFar)
+// With nothing measured every case weighs the same: the shared suite, the heaviest unit, goes
+// first, and the single cases then go in turn to the shards that got fewer.
+TEST(SuiteSharing, unmeasuredCasesShouldGoToTheShardWithTheFewestSoFar)
 {
     const auto runs = ShardsOfEachCase(DealtCases(), 4);
-    EXPECT_EQ(runs.at("DealtAlone.a"), std::vector<int>{0});
-    EXPECT_EQ(runs.at("DealtAlone.b"), std::vector<int>{1});
-    EXPECT_EQ(runs.at("DealtAlone.c"), std::vector<int>{2});
-    EXPECT_EQ(runs.at("DealtShared.four"), std::vector<int>{3});
-    EXPECT_EQ(runs.at("DealtLater.x"), std::vector<int>{0});
-    EXPECT_EQ(runs.at("DealtLater.y"), std::vector<int>{1});
-    EXPECT_EQ(runs.at("DealtLater.z"), std::vector<int>{2});
-    EXPECT_EQ(runs.at("DealtLater.w"), std::vector<int>{0});
+    EXPECT_EQ(runs.at("DealtShared.one"), std::vector<int>{0});
+    EXPECT_EQ(runs.at("DealtAlone.a"), std::vector<int>{1});
+    EXPECT_EQ(runs.at("DealtAlone.b"), std::vector<int>{2});
+    EXPECT_EQ(runs.at("DealtAlone.c"), std::vector<int>{3});
+    EXPECT_EQ(runs.at("DealtLater.x"), std::vector<int>{1});
+    EXPECT_EQ(runs.at("DealtLater.y"), std::vector<int>{2});
+    EXPECT_EQ(runs.at("DealtLater.z"), std::vector<int>{3});
+    EXPECT_EQ(runs.at("DealtLater.w"), std::vector<int>{1});
+}
+
+// Measured seconds weigh the units: a long single case gets a shard of its own, the shared suite
+// weighs its cases' sum, and a case not measured weighs the measured average.
+TEST(SuiteSharing, measuredCasesShouldBeDealtHeaviestFirstToTheLightestShard)
+{
+    struct Dealing {
+        const char* what;
+        std::map<std::string, double> seconds;
+        int shards;
+        std::map<std::string, int> expected;
+    };
+    const std::vector<Dealing> dealings = {
+        {"one long single case alone",
+         {{"DealtAlone.a", 1}, {"DealtAlone.b", 90}, {"DealtAlone.c", 1}, {"DealtShared.one", 10},
+          {"DealtShared.two", 10}, {"DealtShared.three", 10}, {"DealtShared.four", 10}, {"DealtShared.five", 10},
+          {"DealtLater.x", 20}, {"DealtLater.y", 20}, {"DealtLater.z", 1}, {"DealtLater.w", 1}},
+         2,
+         // 90 against the suite's 50 and the two 20s; then the 1s, each to the lighter shard
+         // (the lower on a tie).
+         {{"DealtAlone.b", 0}, {"DealtShared.one", 1}, {"DealtLater.x", 1}, {"DealtLater.y", 1},
+          {"DealtAlone.a", 0}, {"DealtAlone.c", 1}, {"DealtLater.z", 0}, {"DealtLater.w", 1}}},
+        {"the shared suite's sum against the rest",
+         {{"DealtShared.one", 30}, {"DealtShared.two", 30}, {"DealtShared.three", 30}, {"DealtShared.four", 30},
+          {"DealtShared.five", 30}, {"DealtAlone.a", 40}, {"DealtAlone.b", 40}, {"DealtAlone.c", 40}},
+         3,
+         // The suite (150) first; a, b, c (40 each) and then the unmeasured later cases (33.75
+         // each, the average of the measured) fill the other two shards.
+         {{"DealtShared.one", 0}, {"DealtAlone.a", 1}, {"DealtAlone.b", 2}, {"DealtAlone.c", 1},
+          {"DealtLater.x", 2}, {"DealtLater.y", 2}, {"DealtLater.z", 1}, {"DealtLater.w", 2}}},
+    };
+    for (const Dealing& dealing : dealings) {
+        auto cases = DealtCases();
+        for (auto& each : cases)
+            if (const auto found = dealing.seconds.find(each.name); found != dealing.seconds.end())
+                each.seconds = found->second;
+        const auto runs = ShardsOfEachCase(cases, dealing.shards);
+        for (const auto& [name, shard] : dealing.expected)
+            EXPECT_EQ(runs.at(name), std::vector<int>{shard}) << dealing.what << ": " << name;
+        for (const auto& each : cases) {
+            if (each.suite != "DealtShared") continue;
+            EXPECT_EQ(runs.at(each.name), runs.at("DealtShared.one")) << dealing.what << ": " << each.name;
+        }
+    }
+}
+
+TEST(SuiteSharing, theSecondsTableShouldKeepItsGoodLinesAndSkipTheRest)
+{
+    std::istringstream table("# measured on two processors\n"
+                             "A.b\t12.5\n"
+                             "A.c\t3\n"
+                             "\n"
+                             "A.d 4\n"         // no tab
+                             "\t5\n"          // no name
+                             "A.e\tsoon\n"    // no number
+                             "A.f\t-2\n"      // not a time
+                             "A.g\t7 s\n"     // more than a number
+                             "A.h\t0\n"       // nothing measured
+                             "A.c\t6");       // a later line replaces an earlier one, no final newline
+    const auto seconds = testsupport::ReadCaseSeconds(table);
+    const std::map<std::string, double> expected = {{"A.b", 12.5}, {"A.c", 6}};
+    EXPECT_EQ(seconds, expected);
 }
 
 TEST(SuiteSharing, theLeftOutCasesShouldNarrowTheGivenFilter)

@@ -1,7 +1,13 @@
 #include "integration/support/SuiteSharing.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <fstream>
+#include <istream>
+#include <numeric>
 #include <set>
+#include <sstream>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -43,27 +49,66 @@ std::vector<std::string> CasesOfOtherShards(const std::vector<ShardedCase>& case
 {
     std::vector<std::string> elsewhere;
     if (total < 1) return elsewhere;
-    std::vector<std::size_t> dealt(static_cast<std::size_t>(total), 0);
-    std::set<std::string> suitesDealt;
-    for (std::size_t i = 0; i < cases.size(); ++i) {
-        const bool kept = IsKeptInOneProcess(cases[i].suite);
-        if (kept && !suitesDealt.insert(cases[i].suite).second) continue; // dealt with its first case
-        std::vector<const ShardedCase*> unit;
-        if (kept) {
-            for (std::size_t j = i; j < cases.size(); ++j)
-                if (cases[j].suite == cases[i].suite) unit.push_back(&cases[j]);
-        } else {
-            unit.push_back(&cases[i]);
+    double measured = 0;
+    std::size_t measuredCount = 0;
+    for (const ShardedCase& each : cases)
+        if (each.seconds > 0) {
+            measured += each.seconds;
+            ++measuredCount;
         }
+    const double unmeasured = measuredCount == 0 ? 1.0 : measured / static_cast<double>(measuredCount);
+
+    struct Unit {
+        std::vector<const ShardedCase*> cases;
+        double seconds = 0;
+    };
+    std::vector<Unit> units;
+    std::map<std::string, std::size_t> unitOfSuite;
+    for (const ShardedCase& each : cases) {
+        std::size_t at = units.size();
+        if (IsKeptInOneProcess(each.suite)) {
+            const auto [found, added] = unitOfSuite.emplace(each.suite, at);
+            at = found->second;
+            if (added) units.emplace_back();
+        } else {
+            units.emplace_back();
+        }
+        units[at].cases.push_back(&each);
+        units[at].seconds += each.seconds > 0 ? each.seconds : unmeasured;
+    }
+    std::vector<std::size_t> order(units.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return units[a].seconds > units[b].seconds; });
+
+    std::vector<double> dealt(static_cast<std::size_t>(total), 0);
+    for (const std::size_t u : order) {
         std::size_t to = 0;
         for (std::size_t shard = 1; shard < dealt.size(); ++shard)
             if (dealt[shard] < dealt[to]) to = shard;
-        dealt[to] += unit.size();
+        dealt[to] += units[u].seconds;
         if (static_cast<int>(to) != index)
-            for (const ShardedCase* each : unit)
+            for (const ShardedCase* each : units[u].cases)
                 elsewhere.push_back(each->name);
     }
     return elsewhere;
+}
+
+std::map<std::string, double> ReadCaseSeconds(std::istream& in)
+{
+    std::map<std::string, double> seconds;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line.front() == '#') continue;
+        const std::size_t tab = line.find('\t');
+        if (tab == std::string::npos || tab == 0) continue;
+        std::istringstream number(line.substr(tab + 1));
+        double value = 0;
+        std::string rest;
+        if (!(number >> value) || (number >> rest) || !(value > 0) || value > 1e6) continue;
+        seconds[line.substr(0, tab)] = value;
+    }
+    return seconds;
 }
 
 std::string FilterLeavingOut(const std::string& filter, const std::vector<std::string>& names)
@@ -84,12 +129,20 @@ void DealShardsKeepingSuitesTogether()
     const int total = EnvironmentNumber("GTEST_TOTAL_SHARDS", 1);
     const int index = EnvironmentNumber("GTEST_SHARD_INDEX", 0);
     if (total < 1 || index < 0 || index >= total) return; // GoogleTest judges such a request itself
+    std::map<std::string, double> seconds;
+#ifdef QORIN_CASE_SECONDS
+    if (std::ifstream table(QORIN_CASE_SECONDS); table) seconds = ReadCaseSeconds(table);
+#endif
     std::vector<ShardedCase> cases;
     const testing::UnitTest& unit = *testing::UnitTest::GetInstance();
     for (int s = 0; s < unit.total_test_suite_count(); ++s) {
         const testing::TestSuite& suite = *unit.GetTestSuite(s);
-        for (int t = 0; t < suite.total_test_count(); ++t)
-            cases.push_back({suite.name(), std::string(suite.name()) + "." + suite.GetTestInfo(t)->name()});
+        for (int t = 0; t < suite.total_test_count(); ++t) {
+            std::string name = std::string(suite.name()) + "." + suite.GetTestInfo(t)->name();
+            const auto measured = seconds.find(name);
+            const double caseSeconds = measured == seconds.end() ? 0.0 : measured->second;
+            cases.push_back({suite.name(), std::move(name), caseSeconds});
+        }
     }
     GTEST_FLAG_SET(filter, FilterLeavingOut(GTEST_FLAG_GET(filter), CasesOfOtherShards(cases, total, index)));
     unsetenv("GTEST_TOTAL_SHARDS");

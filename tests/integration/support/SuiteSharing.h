@@ -4,12 +4,16 @@
 //
 // GoogleTest's own sharding deals the cases out one by one in turn, so a suite of fewer cases
 // than shards got one case per process and its shared client was started as often as before.
-// Here a kept suite is dealt as one unit to the shard with the fewest cases so far; every other
-// case is dealt alone in the same way, which for single cases is GoogleTest's turn-by-turn
-// order. The dealing narrows the run's filter (a case of another shard is left out by name), so
-// a filter given on the command line still holds.
+// Here a kept suite is dealt as one unit, every other case alone. Counting cases made the shards
+// that drew the slow ones three times the others' length, the end of the run waiting on them
+// alone; so each unit weighs its cases' measured seconds (a table kept beside the scenarios), and
+// the heaviest units go first, each to the shard with the least so far. The dealing narrows the
+// run's filter (a case of another shard is left out by name), so a filter given on the command
+// line still holds.
 #pragma once
 
+#include <iosfwd>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -23,11 +27,17 @@ bool IsKeptInOneProcess(const std::string& suite);
 // The cases of a program in registration order, each with its suite.
 struct ShardedCase {
     std::string suite;
-    std::string name; // "Suite.Case"
+    std::string name;   // "Suite.Case"
+    double seconds = 0; // as measured; 0: not measured yet
 };
 // The cases that shard `index` of `total` leaves out: kept suites whole, the rest one by one,
-// each to the shard with the fewest cases dealt so far (the lowest index on a tie).
+// the heaviest first (a case not measured weighs as the measured ones on average; registration
+// order between equals), each to the shard with the fewest seconds so far (the lowest index on a
+// tie). With nothing measured, that is a turn-by-turn dealing of single cases.
 std::vector<std::string> CasesOfOtherShards(const std::vector<ShardedCase>& cases, int total, int index);
+
+// "Suite.Case<tab>seconds" lines ('#' starts a comment line); a line that is not such is skipped.
+std::map<std::string, double> ReadCaseSeconds(std::istream& in);
 // A GoogleTest filter that also leaves out `names`.
 std::string FilterLeavingOut(const std::string& filter, const std::vector<std::string>& names);
 
