@@ -128,8 +128,10 @@ std::size_t g_keptChanges = 0;
 
 // What the game asked the server to keep lasts for one scenario's sessions: every client of the
 // run saves its pins, and a value kept by one scenario would otherwise come back at the next
-// scenario's entry, whose data set may not define it.
+// scenario's entry, whose data set may not define it. A suite that shares one client queues its
+// session before its first scenario starts, so a suite's start forgets as well.
 class ForgetKeptBetweenScenarios final : public ::testing::EmptyTestEventListener {
+    void OnTestSuiteStart(const ::testing::TestSuite&) override { ForgetKeptPlayerProperties(); }
     void OnTestStart(const ::testing::TestInfo&) override { ForgetKeptPlayerProperties(); }
 };
 [[maybe_unused]] const bool g_forgetsBetweenScenarios = [] {
