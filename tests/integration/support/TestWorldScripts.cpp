@@ -4142,6 +4142,14 @@ std::vector<std::uint8_t> ProgramImage()
         exports[kScenesDoneFunction] = 1;
         as.SetClass(kTheaterPackage, {static_cast<std::int16_t>(kTheaterPackage), {}, {}, {sceneInfo, scenesDone}, exports});
     }
+    // ui269Z functions
+    {
+        // (the container, the group, the name): the server hears the group's new name.
+        const std::uint32_t renameBankGroup = as.Here();
+        as.Enter(0, 3).OpS(67, -3).PushInt(static_cast<std::int32_t>(kBankGroupRenamedWord));
+        as.CallNative(kSendTextMessage, kTwoArguments).Op(19);
+        package(kBankGroupPackage, kBankGroupRenameFunction, renameBankGroup);
+    }
     std::vector<std::int32_t> chain(static_cast<std::size_t>(kTargetingPackage) + 1, -1);
     chain[static_cast<std::size_t>(kPlayerClass)] = kRuntimeBaseClass;
     chain[static_cast<std::size_t>(kWalkerClass)] = kRuntimeBaseClass;

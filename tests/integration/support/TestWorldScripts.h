@@ -870,6 +870,11 @@ inline constexpr float kPlacedHalfSize = 1.0f, kPlacedRotationRange = 90.0f;
 inline constexpr std::uint32_t kPartyPetFunction = (std::uint32_t{224} << 16) | 181;
 inline constexpr char16_t kPartyPetCommand[] = u"partypet";
 inline constexpr std::uint64_t kPartyPet = 0x5000000000000E01ull;
+// ui269Z functions
+// The storage groups' package (0x0C23, function 2: the container, the group, the name): the
+// server hears a group's new name (kBankGroupRenamedWord, the name).
+inline constexpr std::uint32_t kBankGroupPackage = 0x0C23, kBankGroupRenameFunction = 2;
+inline constexpr std::uint32_t kBankGroupRenamedWord = 0x7E5A2470;
 
 // The program, its map entry, the player's script data object with its properties, and the
 // chat strings.
