@@ -281,11 +281,15 @@ constexpr UIElementID kRecordLogElement = 0x1000010A, kRecordLogList = 0x1000092
 constexpr std::uint32_t kProgressListClass = 0x100000DF, kFilteredListClass = 0x100001E4;
 constexpr UIElementID kProgressListElement = 0x1000010B, kProgressRecordList = 0x10001123;
 constexpr UIElementID kProgressLacks = 0x10002C7E, kProgressHolds = 0x10002C7D, kProgressIncomplete = 0x10002C80;
-// The panel's binding slot with its bound entry, an info-block slot: the data set's scripts
-// give the slot no block, so it binds no entry.
+// The panel's binding slot with its bound entry, an info-block slot with an action button: the
+// data set's scripts give the slot no block, so it binds no entry.
 constexpr std::uint32_t kBindingSlotClass = 0x10000092, kInfoBlockSlotClass = 0x1000004F;
 constexpr UIElementID kBindingSlotElement = 0x1000010E, kBoundEntryElement = 0x1000010F;
 constexpr PropertyID kBoundEntryProperty = 0x1000089F;
+// The bound entry's action button (the child its property 0x10003A27 names), which the entry
+// enables or disables as the player's level and action state change.
+constexpr UIElementID kBoundEntryButton = 0x7E0C1270;
+constexpr PropertyID kEntryButtonProperty = 0x10003A27;
 // The panel's entity property text: the player's name through the value text (key 0x10000065).
 constexpr std::uint32_t kEntityTextClass = 0x100000A3;
 constexpr UIElementID kEntityTextElement = 0x1000010D;
@@ -561,7 +565,8 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
                                    std::pair{kBankKind, PropertyType::Enum},
                                    std::pair{static_cast<PropertyID>(uiprop::kHidden), PropertyType::Bool},
                                    std::pair{RadarPlace::kAllowedTypes, PropertyType::Bitfield64},
-                                   std::pair{RecordTrackerPlace::kRowRecord, PropertyType::UInt32}})
+                                   std::pair{RecordTrackerPlace::kRowRecord, PropertyType::UInt32},
+                                   std::pair{kEntryButtonProperty, PropertyType::Enum}})
         if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
     // The action the panel's shortcut slot shows: a data object of the game logic files.
     PropertyCollection action;
@@ -1022,7 +1027,10 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     element.AddChild(progress);
     ElementDesc binding = OnePixel(kBindingSlotElement, kBindingSlotClass);
     binding.properties.SetEnum(kBoundEntryProperty, kBoundEntryElement);
-    binding.AddChild(OnePixel(kBoundEntryElement, kInfoBlockSlotClass));
+    ElementDesc boundEntry = OnePixel(kBoundEntryElement, kInfoBlockSlotClass);
+    boundEntry.properties.SetEnum(kEntryButtonProperty, kBoundEntryButton);
+    boundEntry.AddChild(OnePixel(kBoundEntryButton, 9));
+    binding.AddChild(boundEntry);
     element.AddChild(binding);
     ElementDesc pages = OnePixel(kPageSelectorElement, kPageSelectorClass);
     pages.AddChild(OnePixel(kNextPage, 9));
