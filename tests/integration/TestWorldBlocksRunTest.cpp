@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "integration/support/ClientProcess.h"
+#include "integration/support/items/TestWorldBagWindow.h"
 #include "integration/support/items/TestWorldBank.h"
 #include "integration/support/social/TestWorldChat.h"
 #include "integration/support/prompts/TestWorldDialogs.h"
@@ -58,7 +59,7 @@ using namespace std::chrono_literals;
 
 constexpr auto kBlocksStepLimit = std::chrono::milliseconds(30s);
 constexpr unsigned long kBlocksReturnKey = 0xFF0D, kBlocksPrintKey = 0xFF61, kBlocksItemCollectionKey = 0x0063,
-                        kBlocksEscapeKey = 0xFF1B;
+                        kBlocksEscapeKey = 0xFF1B, kBlocksBagsKey = 0x0078; // X shows the backpack
 constexpr int kBlocksNearWhite = 190;
 
 // A pixel within 40 of each channel of the colour (0xAARRGGBB).
@@ -336,6 +337,93 @@ TEST_F(TestWorldBlocksScenario, aStoredItemShouldBeDraggedByItsIconWhereverItsRo
     EXPECT_GE(byIcon[0], B::kIconX) << "the press was not on the icon";
     EXPECT_EQ(byIcon[2], byIcon[0] - B::kIconX);
     EXPECT_EQ(byIcon[3], byIcon[1] - B::kIconY);
+    EndCleanly();
+}
+
+// The storage group's section names the group under its rows: its rename control opens the name
+// editor in the header's place, what the player types there and accepts renames the group, and the
+// game scripts hear the new name, which the server is told once.
+TEST_F(TestWorldBlocksScenario, aStorageGroupShouldTakeTheNameThePlayerTypesInItsSectionsHeader)
+{
+    using B = testworld::BankFrame;
+    std::atomic<int> renames{0}, savings{0};
+    m_server.SetClientMessageHandler([&](std::uint32_t typeId, const std::vector<std::uint8_t>& packed) {
+        std::uint32_t word = 0;
+        RefWString text;
+        if (!testworld::ReadScriptTextMessage(typeId, packed, word, text) ||
+            word != testworld::kBankGroupRenamedWord)
+            return;
+        ++renames;
+        if (text == RefWString(u"Savings")) ++savings;
+    });
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    ASSERT_NO_FATAL_FAILURE(Say("/bank"));
+    ASSERT_TRUE(WaitForLog("BankRepositoryPanel: kind 2 contents received: 2 items in 1 sections")) << Everything();
+    const testsupport::Picture open =
+        ShotUntil("storage-rename", [&](const testsupport::Picture& shot) { return StorageRowBands(shot).size() == 2u; });
+    const auto bands = StorageRowBands(open);
+    ASSERT_EQ(bands.size(), 2u) << "a row for each stored item";
+    // The section starts with its first row, whose bar starts three lines below it.
+    const int sectionX = B::kX + B::kListX, headerY = bands[0].first - 3 + B::kHeaderY + B::kControlSide / 2;
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, sectionX + B::kRenameX + B::kControlSide / 2, headerY));
+    ASSERT_TRUE(WaitForLog("BankGroupSection: group 0's name \"")) << Everything();
+    ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, m_window.id, "Savings"));
+    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, sectionX + B::kAcceptX + B::kControlSide / 2, headerY));
+    EXPECT_TRUE(WaitForLog("BankRepositoryPanel: kind 2 group 0 renamed \"Savings\"")) << Everything();
+    for (auto until = testsupport::Deadline(10s); savings.load() == 0 && std::chrono::steady_clock::now() < until;)
+        std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(savings.load(), 1) << "the server did not hear the group's new name";
+    EXPECT_EQ(renames.load(), 1) << "the server heard another name as well";
+    EndCleanly();
+}
+
+// An item of the player's backpack dropped on the storage's group section is deposited: the section
+// has no group of its own, so the item goes to the group of the panel's selected tab, the
+// all-groups tab, which deposits into group 0.
+TEST_F(TestWorldBlocksScenario, aBackpackItemDroppedOnAStorageGroupsSectionShouldBeDepositedIntoThatGroup)
+{
+    using B = testworld::BankFrame;
+    using G = testworld::BagWindowFrame;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    ASSERT_TRUE(WaitForLog("Inventory: 6 bags shown (9 slots)")) << Everything();
+    ASSERT_NO_FATAL_FAILURE(Say("/bank"));
+    ASSERT_TRUE(WaitForLog("BankRepositoryPanel: kind 2 contents received: 2 items in 1 sections")) << Everything();
+    // The bags key shows every bag; bags 2 to 6 stack below the backpack, over the storage
+    // window, so their own keys hide them again.
+    Press(kBlocksBagsKey);
+    ASSERT_TRUE(WaitForLog("Bag panel: window 0x10003A9B shown (4 slots)")) << Everything();
+    constexpr unsigned long kOtherBagKeys[5] = {0xFFBF, 0xFFC0, 0xFFC1, 0xFFC2, 0xFFC3}; // F2 to F6
+    for (int bag = 0; bag < 5; ++bag) {
+        char hidden[64];
+        std::snprintf(hidden, sizeof hidden, "Bag panel: window 0x%08X hidden (1 slots)",
+                      static_cast<unsigned>(G::kOtherWindows[bag]));
+        const std::size_t before = Occurrences(hidden);
+        Press(kOtherBagKeys[bag]);
+        ASSERT_TRUE(WaitForAnother(hidden, before)) << Everything();
+    }
+    // The given item's icon in the backpack's first cell.
+    const int iconX = G::kX + G::kGridX + G::kIconInset, iconY = G::kY + G::kGridY + G::kIconInset;
+    const int iconArea = G::kIconSize * G::kIconSize;
+    const testsupport::Picture open = ShotUntil("storage-deposit", [&](const testsupport::Picture& shot) {
+        return StorageRowBands(shot).size() == 2u &&
+               BlocksPixelsNear(shot, iconX, iconY, G::kIconSize, G::kIconSize, testworld::kGivenItemIconColour) >=
+                   iconArea / 2;
+    });
+    const auto bands = StorageRowBands(open);
+    ASSERT_EQ(bands.size(), 2u) << "a row for each stored item\n" << Everything();
+    ASSERT_GE(BlocksPixelsNear(open, iconX, iconY, G::kIconSize, G::kIconSize, testworld::kGivenItemIconColour),
+              iconArea / 2)
+        << "the backpack does not show the given item";
+    // Onto the section below its header, clear of its rows.
+    const int fromX = iconX + G::kIconSize / 2, fromY = iconY + G::kIconSize / 2;
+    const int toX = B::kX + B::kListX + B::kListWidth / 2,
+              toY = bands[0].first - 3 + B::kHeaderY + B::kControlSide + 6;
+    ASSERT_TRUE(testsupport::DragInWindow(m_display, m_window.id, 1, fromX, fromY, toX - fromX, toY - fromY));
+    char deposit[128];
+    std::snprintf(deposit, sizeof deposit, "BankRepositoryPanel: kind 2 deposits dropped item 0x%016llX into group 0",
+                  static_cast<unsigned long long>(testworld::world::kGivenItem));
+    EXPECT_TRUE(WaitForLog(deposit)) << Everything();
     EndCleanly();
 }
 

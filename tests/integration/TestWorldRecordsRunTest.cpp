@@ -20,6 +20,7 @@
 #include "integration/support/FontWriter.h"
 #include "integration/support/ClientProcess.h"
 #include "integration/support/social/TestWorldChat.h"
+#include "integration/support/character/TestWorldPlayerValue.h"
 #include "integration/support/records/TestWorldCollection.h"
 #include "integration/support/records/TestWorldNoticeLists.h"
 #include "integration/support/panels/TestWorldDeveloperPanel.h"
@@ -822,6 +823,26 @@ TEST_F(TestWorldRecordsScenario, aListedRecordsEntryShouldTakeTheStatesAndTheBlo
     EXPECT_EQ(Log().find("NoticeRecordList: record " + record + " of kind 0 heard removed (0 listed)"),
               std::string::npos)
         << Everything();
+    EndCleanly();
+}
+
+// The first screen's bound entry has an action button: it hears the player's level and action
+// state, and each change the server makes to them has it check the button again (with no record
+// bound, no rank is left to take, so the button stays disabled).
+TEST_F(TestWorldRecordsScenario, aRecordSlotWithAButtonShouldCheckItAgainWhenThePlayersLevelOrActionStateChanges)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    ASSERT_TRUE(WaitForLog("ChatWindow: primary window built, with input line, with pane")) << Everything();
+    std::this_thread::sleep_for(1s);
+    for (const PropertyID property : {testworld::kPluginActorLevelProperty, testworld::kPlayerActionStateProperty}) {
+        char line[128];
+        std::snprintf(line, sizeof line,
+                      "InfoBlockSlotElement 0x1000010F: the player's 0x%08X changed, its button is disabled",
+                      static_cast<unsigned>(property));
+        const std::size_t before = Occurrences(line);
+        testworld::SendPlayerProperty(m_server, property, PropertyType::Int, [](PropertyValue& value) { value.SetInt(7); });
+        EXPECT_TRUE(WaitForAnother(line, before)) << Everything();
+    }
     EndCleanly();
 }
 

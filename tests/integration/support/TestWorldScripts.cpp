@@ -4203,6 +4203,14 @@ std::vector<std::uint8_t> ProgramImage()
     }
     // ui269Y functions
     package(kSelectionEntryPackage, kSelectionEntryFunction, selectionEntry);
+    // ui269Z functions
+    {
+        // (the container, the group, the name): the server hears the group's new name.
+        const std::uint32_t renameBankGroup = as.Here();
+        as.Enter(0, 3).OpS(67, -3).PushInt(static_cast<std::int32_t>(kBankGroupRenamedWord));
+        as.CallNative(kSendTextMessage, kTwoArguments).Op(19);
+        package(kBankGroupPackage, kBankGroupRenameFunction, renameBankGroup);
+    }
     std::vector<std::int32_t> chain(static_cast<std::size_t>(kTargetingPackage) + 1, -1);
     chain[static_cast<std::size_t>(kPlayerClass)] = kRuntimeBaseClass;
     chain[static_cast<std::size_t>(kWalkerClass)] = kRuntimeBaseClass;

@@ -885,6 +885,11 @@ inline constexpr std::int32_t kOfferRecordHeld = 7;
 // flags' references) names every key kSelectionEntryText, not selected as it is added.
 inline constexpr std::uint32_t kSelectionEntryPackage = 0x0126, kSelectionEntryFunction = 3;
 inline constexpr char16_t kSelectionEntryText[] = u"Linked place";
+// ui269Z functions
+// The storage groups' package (0x0C23, function 2: the container, the group, the name): the
+// server hears a group's new name (kBankGroupRenamedWord, the name).
+inline constexpr std::uint32_t kBankGroupPackage = 0x0C23, kBankGroupRenameFunction = 2;
+inline constexpr std::uint32_t kBankGroupRenamedWord = 0x7E5A2470;
 
 // The program, its map entry, the player's script data object with its properties, and the
 // chat strings.

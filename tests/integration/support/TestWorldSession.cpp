@@ -278,6 +278,7 @@ MasterProperty* BuildTestWorldMasterTable()
     // The ranks the player used, which the first panel's rank tree counts.
     table->AddDefinition(proptest::MakeDefinition(RankTreePlace::kUsedRanks, PropertyType::Int));
     table->AddDefinition(proptest::MakeDefinition(kPluginActorLevelProperty, PropertyType::Int));
+    table->AddDefinition(proptest::MakeDefinition(kPlayerActionStateProperty, PropertyType::Int));
     table->AddDefinition(proptest::MakeDefinition(kPluginInCombatProperty, PropertyType::Bool));
     table->AddDefinition(proptest::MakeDefinition(kPluginVoiceEnabledProperty, PropertyType::Bool));
     table->AddDefinition(proptest::MakeDefinition(kPluginMountKindProperty, PropertyType::Bitfield32));

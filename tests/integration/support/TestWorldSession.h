@@ -37,6 +37,8 @@ inline constexpr PropertyID kRadarMarkedProperty = 0x10000B1A;
 // The character's class (an enumeration of the Class numbers; 194 a warden).
 inline constexpr PropertyID kPlayerClassEnumProperty = 0x10001089;
 inline constexpr PropertyID kPlayerLevelProperty = 0x100054BD;
+// A player state that the record slots with an action button hear, as they hear the level below.
+inline constexpr PropertyID kPlayerActionStateProperty = 0x1000392E;
 // What a plug-in reads of the local player and hears change: its level, whether it is in
 // combat, whether its voice chat is on, and its mount's kind, its riding state and its mount's name.
 inline constexpr PropertyID kPluginActorLevelProperty = 0x10001011, kPluginInCombatProperty = 0x10000C6E,

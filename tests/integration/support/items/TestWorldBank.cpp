@@ -21,6 +21,8 @@ constexpr DID kBankWindowPicture = 0x41000301, kBankRowPicture = 0x41000302, kBa
               kBankIconPicture = 0x41000F34;
 constexpr std::uint32_t kBankTitle = 0x10000F91, kBankRowBar = 0x10000F92, kBankIconBar = 0x10000F93;
 constexpr std::uint32_t kBankPanelType = 14, kBankTextType = 16, kBankButtonType = 9, kBankListType = 10;
+// A text element's property that lets the player type into it.
+constexpr PropertyID kEditableText = 759;
 constexpr std::uint32_t kBankPanelClass = 0x10000161, kSectionClass = 0x1000019A, kSlotClass = 0x10000165;
 constexpr PropertyID kBankKindProperty = 0x10002D97;
 // The stored item record's properties the scripts set: its item's id, its quantity, its name.
@@ -112,7 +114,23 @@ void AddTestWorldBank(clcachetest::ClientSetLayout& layout, std::uint32_t dataVe
     rows->AddElement(BankRow(F::kIconRow, kBankIconBar, F::kRowHeight, false));
     ElementDesc section = Element(F::kSection, kSectionClass, 0, 0, F::kListWidth, F::kListHeight);
     section.AddChild(Element(F::kSectionList, kBankListType, 0, 0, F::kListWidth, F::kListHeight));
-    section.AddChild(Element(F::kSectionEditor, kBankTextType, 0, 0, 1, 1));
+    // The header and its controls come after the list, so that they take the clicks over it.
+    const int side = F::kControlSide;
+    section.AddChild(Element(F::kSectionHeader, kBankTextType, 0, F::kHeaderY, F::kRenameX - 4, side));
+    ElementDesc rename = Element(F::kSectionRename, kBankButtonType, F::kRenameX, F::kHeaderY, side, side);
+    SetText(rename, u"R");
+    section.AddChild(rename);
+    ElementDesc edit = Element(F::kSectionEdit, kBankPanelType, 0, F::kHeaderY, F::kListWidth, side);
+    ElementDesc editor = Element(F::kSectionEditor, kBankTextType, 0, 0, F::kEditorWidth, side);
+    editor.properties.SetBool(kEditableText, true);
+    edit.AddChild(editor);
+    ElementDesc accept = Element(F::kSectionAccept, kBankButtonType, F::kAcceptX, 0, side, side);
+    SetText(accept, u"Y");
+    edit.AddChild(accept);
+    ElementDesc cancel = Element(F::kSectionCancel, kBankButtonType, F::kCancelX, 0, side, side);
+    SetText(cancel, u"N");
+    edit.AddChild(cancel);
+    section.AddChild(edit);
     rows->AddElement(section);
     layout.localFiles.push_back(LayoutFile(rows, dataVersion));
 

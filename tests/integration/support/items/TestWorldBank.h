@@ -3,8 +3,9 @@
 // item rows in both display modes and the group section the panel makes for each group. "/bank"
 // has the player's account storage open (a target record of kind 2): the target window shows, the
 // panel asks the game scripts for the contents, and the scripts' answer lists two stored items,
-// each shown as a row of the panel's group section, whose name editor (a pixel at its corner)
-// keeps to the name length of the game data's bank settings. The chat line opens it once; the window
+// each shown as a row of the panel's group section, whose name editor keeps to the name length of
+// the game data's bank settings; the section's header under the rows names the group, and its
+// rename control opens the editor in the header's place. The chat line opens it once; the window
 // closes when the player is out of the walking character's reach.
 #pragma once
 
@@ -33,6 +34,15 @@ struct BankFrame {
     static constexpr std::uint32_t kIcon = 0x100000E4, kIconClass = 0x100000A7;
     static constexpr int kIconSide = 16, kIconX = kListWidth - kIconSide - 4, kIconY = 4;
     static constexpr std::uint32_t kIconColour = 0xFF30C0E0; // a light blue
+    // The section's header under its rows: the group's name with the rename control at its right
+    // end, and in its place while the player renames the group the edit container with the name
+    // editor, its accept and its cancel control. Offsets are the section's.
+    static constexpr std::uint32_t kSectionHeader = 0x100025E6, kSectionRename = 0x10002642,
+                                   kSectionEdit = 0x10002643, kSectionAccept = 0x10002644,
+                                   kSectionCancel = 0x10002645;
+    static constexpr int kHeaderY = 2 * kRowHeight + 6, kControlSide = 16;
+    static constexpr int kRenameX = kListWidth - kControlSide, kCancelX = kListWidth - kControlSide,
+                         kAcceptX = kCancelX - kControlSide - 4, kEditorWidth = kAcceptX - 4;
 };
 
 // What the scripts answer for the account storage the walking character keeps: its container,

@@ -295,6 +295,10 @@ constexpr UIElementID kBindingSlotElement = 0x1000010E, kBoundEntryElement = 0x1
 constexpr PropertyID kBoundEntryProperty = 0x1000089F;
 constexpr PropertyID kBindingSlotKey = 0x100004F9, kBindingSlotKeyTypeProperty = 0x10000B43,
                      kBindingSlotIndexProperty = 0x10000994;
+// The bound entry's action button (the child its property 0x10003A27 names), which the entry
+// enables or disables as the player's level and action state change.
+constexpr UIElementID kBoundEntryButton = 0x7E0C1270;
+constexpr PropertyID kEntryButtonProperty = 0x10003A27;
 // The panel's entity property text: the player's name through the value text (key 0x10000065).
 constexpr std::uint32_t kEntityTextClass = 0x100000A3;
 constexpr UIElementID kEntityTextElement = 0x1000010D;
@@ -570,7 +574,8 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
                                    std::pair{kBankKind, PropertyType::Enum},
                                    std::pair{static_cast<PropertyID>(uiprop::kHidden), PropertyType::Bool},
                                    std::pair{RadarPlace::kAllowedTypes, PropertyType::Bitfield64},
-                                   std::pair{RecordTrackerPlace::kRowRecord, PropertyType::UInt32}})
+                                   std::pair{RecordTrackerPlace::kRowRecord, PropertyType::UInt32},
+                                   std::pair{kEntryButtonProperty, PropertyType::Enum}})
         if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
     // The action the panel's shortcut slot shows: a data object of the game logic files.
     PropertyCollection action;
@@ -1042,7 +1047,10 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
         key.GetWritableSubCollection()->SetInt(kBindingSlotIndexProperty, kBindingSlotIndex);
         binding.properties.Set(kBindingSlotKey, key);
     }
-    binding.AddChild(OnePixel(kBoundEntryElement, kInfoBlockSlotClass));
+    ElementDesc boundEntry = OnePixel(kBoundEntryElement, kInfoBlockSlotClass);
+    boundEntry.properties.SetEnum(kEntryButtonProperty, kBoundEntryButton);
+    boundEntry.AddChild(OnePixel(kBoundEntryButton, 9));
+    binding.AddChild(boundEntry);
     element.AddChild(binding);
     ElementDesc pages = OnePixel(kPageSelectorElement, kPageSelectorClass);
     pages.AddChild(OnePixel(kNextPage, 9));

@@ -161,6 +161,8 @@ void BankGroupSection::SetEditing(bool on)
     m_editor->SetSelectionStart(0);
     m_editor->SetSelectionEnd(static_cast<std::uint32_t>(m_editor->GetText().Length()));
     if (UIInputRouter* router = GetUIInputRouter()) router->SetKeyboardFocus(m_editor);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "BankGroupSection: group %u's name \"%s\" is being edited\n",
+                     m_group, RefString::FromWideAnsi(m_editor->GetText().CStr()).CStr());
 }
 
 void BankGroupSection::Commit()

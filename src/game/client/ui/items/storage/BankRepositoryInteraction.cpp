@@ -305,6 +305,8 @@ void BankRepositoryPanel::RenameGroup(std::uint32_t group, const RefWString& nam
     m_groupNames.Set(group, text);
     Services().RenameGroup(m_container, group, name);
     LabelTab(group, name);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "BankRepositoryPanel: kind %u group %u renamed \"%s\"\n", GetKind(),
+                     group, RefString::FromWideAnsi(name.CStr()).CStr());
 }
 
 // ----------------------------------------------------------------------------------------- messages
@@ -497,6 +499,9 @@ void BankRepositoryPanel::DropIntoGroup(UIElement* dragged, std::uint32_t group)
             return;
         }
         services.Deposit(item, m_repository, m_container, group, 0);
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "BankRepositoryPanel: kind %u deposits dropped item 0x%016llX into group %u\n", GetKind(),
+                         static_cast<unsigned long long>(item), group);
         return;
     }
     std::uint64_t item = kInvalidEntityInstanceID, sourceId = kInvalidEntityInstanceID;

@@ -218,6 +218,7 @@ void InfoBlockSlotElement::UpdateButtonState()
     GetIntProperty(kMaximumRank, maximum);
     InfoBlockServices& services = GetInfoBlockServices();
     const bool enabled = services.ActionsAllowed() && current < maximum && services.ActionTarget(m_recordId) != InvalidDID;
+    m_buttonEnabled = enabled;
     m_button->SetState(enabled ? UIElement_Button::kNormal : UIElement_Button::kDisabled);
 }
 
@@ -368,6 +369,11 @@ void InfoBlockSlotElement::PropertyNotice(const PropertyValue& value)
         UpdateButtonState();
     else
         OnPropertyNotice(value);
+    if (m_button != nullptr)
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "InfoBlockSlotElement 0x%08X: the player's 0x%08X changed, its button is %s\n",
+                         static_cast<unsigned>(GetElementID()), static_cast<unsigned>(value.GetPropertyID()),
+                         m_buttonEnabled ? "enabled" : "disabled");
 }
 
 void InfoBlockSlotElement::OnPropertyAdded(void*, const PropertyValue& value)

@@ -148,6 +148,9 @@ private:
     bool m_disabled = false;
     std::int32_t m_queryValue = 0;
     bool m_activatable = false;
+    // What the last button check decided (the button's look follows it only where its layout has
+    // the disabled state).
+    bool m_buttonEnabled = false;
     bool m_alternateBinding = false;
     bool m_statLinked = false;
     std::set<std::uint32_t> m_extraEntries;
