@@ -131,7 +131,8 @@ const char* GalleryBlankReason(const GameUIClassRow& row)
 // player's event; "/statcount" changes the count of a stat of the player's; "/closewindow" asks a
 // window no cell is to close; "/kindgone" says a kind of the player's goes; "/layouttext" sets the
 // player's layout text; "/gamecount" is the game's count; "/trackedstate" hides and shows the
-// tracked entity's state; "/progressrecord" adds a record of the game's and removes it. A line
+// tracked entity's state; "/progressrecord" adds a record of the game's and removes it;
+// "/trackedentry" has the server announce a tracked entry on the player. A line
 // that names its element (its place for the element's id) is the cell's own; the others are
 // counted against what the first screen's elements log.
 struct GalleryNotice {
@@ -170,6 +171,10 @@ const std::vector<GalleryNotice>& GalleryNotices()
                                              Hex64(testworld::world::kWalker),
                              aimedAtPlayer = "EntityActionPanel 0x%08X: binds the player's target " +
                                              Hex64(testworld::kFirstCharacter);
+    char entry[128];
+    std::snprintf(entry, sizeof entry, "TrackedEntryList 0x%%08X: entry 0x%08X made, its state watches property 0x%08X",
+                  testworld::kGalleryTrackedEntry, testworld::kGalleryTrackedEntry);
+    static const std::string trackedEntry = entry;
     static const std::vector<GalleryNotice> notices = {
         {0x10000142, "/notices", "TierListPanel: key 7 held"},
         {0x10000142, "/notices", "TierListPanel: the tiers of key 7 change"},
@@ -265,6 +270,7 @@ const std::vector<GalleryNotice>& GalleryNotices()
         {0x1000007A, "/trackedstate", "TrackedEntityStateElement 0x%08X: the tracked entity shows", true},
         {0x100000DF, "/progressrecord", "ProgressListPanel 0x%08X: a record of the game's added", true},
         {0x100000DF, "/progressrecord", "ProgressListPanel 0x%08X: a record of the game's removed", true},
+        {0x100001BC, "/trackedentry", trackedEntry.c_str(), true},
     };
     return notices;
 }

@@ -1568,6 +1568,9 @@ std::vector<std::uint8_t> ProgramImage()
     as.AddString(kPlacedCommand);
     const std::uint32_t partyPetNames = as.StringCount();
     as.AddString(kPartyPetCommand);
+    // ui269b2 commands
+    const std::uint32_t trackedEntryNames = as.StringCount();
+    as.AddString(kTrackedEntryCommand);
     const std::uint32_t selectionEntryString = as.StringCount();
     as.AddString(kSelectionEntryText);
     // Class 223 has nothing to set up.
@@ -1691,6 +1694,8 @@ std::vector<std::uint8_t> ProgramImage()
     // ui269S commands
     RegisterCommand(as, placedNames, kPlacedFunction);
     RegisterCommand(as, partyPetNames, kPartyPetFunction);
+    // ui269b2 commands
+    RegisterCommand(as, trackedEntryNames, kTrackedEntryFunction);
     // The player used the walker's first skill as it entered the world.
     as.CallNative(kClockNow, 0).Op(81, kUsedAtMember).Op(11, 2);
     as.PushInt(static_cast<std::int32_t>(kControlledSkills[0])).Op(80, kUsedSkillMember).Op(10);
@@ -2358,6 +2363,11 @@ std::vector<std::uint8_t> ProgramImage()
         as.PushInt(1).PushInt64(static_cast<std::int64_t>(kPartyPet)).OpS(67, 0).Op(69);
         as.CallNative(kPetAddedNotice, kFiveArgumentSlots).Op(10).Op(19);
     }
+    // ui269b2 commands
+    // "trackedentry" (self, the text, the words): the server hears the request (the word, the text).
+    const std::uint32_t trackedEntry = as.Here();
+    as.Enter(0, 3).Op(15).Word(trackedEntryNames).PushInt(static_cast<std::int32_t>(kTrackedEntryRequestWord));
+    as.CallNative(kSendTextMessage, kTwoArguments).Op(19);
     // ui269AA functions
     // (the record): a record announced by an item view is taken; the game tells its count,
     // kOfferRecordHeld (notice 0x1000024F through its native 0x07890002: a native's first argument
@@ -3627,7 +3637,9 @@ std::vector<std::uint8_t> ProgramImage()
                   // ui269S commands
                   placed,
                   // pt272i commands
-                  partyPet},
+                  partyPet,
+                  // ui269b2 commands
+                  trackedEntry},
                  {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, 20, 9, 15, 14, 16, 13, 10, 12, 11, -1, 17, 21, 19,
                   18, -1, 23, 22, 24, 25, 26, 27, 28, -1, -1, -1, -1, 30, 29, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40,
                   41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, -1, -1, -1, -1, -1, -1, -1, -1, -1, 56,
@@ -3650,7 +3662,9 @@ std::vector<std::uint8_t> ProgramImage()
                   // ui269S commands
                   102,
                   // pt272i commands
-                  103}});
+                  103,
+                  // ui269b2 commands
+                  104}});
     // The database form of saved state names members: the player's layout member.
     as.SetMemberTable(1, static_cast<std::uint32_t>(kPlayerClass),
                       {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});

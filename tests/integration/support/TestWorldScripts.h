@@ -870,6 +870,13 @@ inline constexpr float kPlacedHalfSize = 1.0f, kPlacedRotationRange = 90.0f;
 inline constexpr std::uint32_t kPartyPetFunction = (std::uint32_t{224} << 16) | 181;
 inline constexpr char16_t kPartyPetCommand[] = u"partypet";
 inline constexpr std::uint64_t kPartyPet = 0x5000000000000E01ull;
+// ui269b2 functions
+// "trackedentry" asks the server for a tracked entry (client message 0x30000038 with
+// kTrackedEntryRequestWord): the server announces it on the player (notice 0x10000434), and the
+// gallery's tracked entry list makes a state entry for it.
+inline constexpr std::uint32_t kTrackedEntryFunction = (std::uint32_t{224} << 16) | 182;
+inline constexpr char16_t kTrackedEntryCommand[] = u"trackedentry";
+inline constexpr std::uint32_t kTrackedEntryRequestWord = 0x7E510434;
 // ui269X functions
 // The first screen's binding slot's key: key type kBindingSlotKeyType, its index A's layout value
 // kBindingSlotIndex (the slot's index one less). The reward package's slot block (0x01250002)

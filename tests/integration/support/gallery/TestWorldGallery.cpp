@@ -7,13 +7,19 @@
 
 #include <gtest/gtest.h>
 
+#include "core/serialize/Archive.h"
 #include "engine/client/ui/uidialog/UIDialog.h"
 #include "engine/shared/database/support/DatabaseWriters.h"
 #include "engine/shared/property/MasterProperty.h"
+#include "engine/shared/property/PropertyCollection.h"
+#include "engine/shared/property/support/PropertyTestWorld.h"
+#include "game/client/notice/EventMessage.h"
+#include "game/client/ui/blocks/entity/watched/EntityStateElements.h"
 #include "game/client/ui/ids/GameUIClassRows.h"
 #include "game/client/ui/items/panels/ScriptProgressPanelElement.h"
 #include "game/client/ui/items/panels/ScriptToggleButton.h"
 #include "game/client/ui/mounts/MountAppearancePicker.h"
+#include "game/client/ui/vitals/TrackedEntryList.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldScripts.h"
 #include "integration/support/TestWorldServer.h"
@@ -53,6 +59,31 @@ void GiveGalleryCellParts(ElementDesc& element, std::uint32_t classId)
     if (classId == MountAppearancePicker::kClassId)
         element.AddChild(Element(GalleryPlace::kChoiceButton, ScriptToggleButton::kClassId, 0, 0,
                                  GalleryPlace::kElementWidth, GalleryPlace::kElementHeight));
+    // The tracked entry list makes its entries in its list, from the layout it names.
+    if (classId == TrackedEntryList::kClassId) {
+        constexpr std::uint32_t kListType = 7;
+        element.AddChild(Element(TrackedEntryList::kList, kListType, 0, 0, GalleryPlace::kElementWidth,
+                                 GalleryPlace::kElementHeight));
+        PropertyValue layout(TrackedEntryList::kLayoutProperty);
+        layout.SetUInt(kGalleryEntryLayout);
+        element.properties.Set(layout);
+    }
+}
+
+// The tracked entry list's entry layout: one state element, of the kind the server's entry names.
+void AddGalleryEntryLayout(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion)
+{
+    auto* desc = static_cast<LayoutDesc*>(LayoutDesc::Create());
+    desc->SetDID(kGalleryEntryLayout);
+    desc->AddElement(Element(kGalleryEntryKind, EntityStateVisualElement::kClassId, 0, 0, GalleryPlace::kElementWidth,
+                             GalleryPlace::kElementHeight));
+    datfiletest::BuildFile file;
+    file.id = kGalleryEntryLayout;
+    file.version = dataVersion;
+    file.bytes = dbtest::WriteObject(*desc, dataVersion);
+    desc->Release();
+    EXPECT_FALSE(file.bytes.empty());
+    layout.localFiles.push_back(std::move(file));
 }
 
 // The request count of the server's session (the page the player opens next is its remainder).
@@ -140,8 +171,11 @@ void AddTestWorldGallery(clcachetest::ClientSetLayout& layout, std::uint32_t dat
     for (const auto& [id, type] :
          {std::pair{GalleryNextPage, PropertyType::Int}, std::pair{GalleryPlayerState, PropertyType::Enum},
           std::pair{PropertyID{dialogprop::kLayout}, PropertyType::UInt32},
-          std::pair{PropertyID{dialogprop::kNoActivate}, PropertyType::Bool}})
+          std::pair{PropertyID{dialogprop::kNoActivate}, PropertyType::Bool},
+          std::pair{TrackedEntryList::kLayoutProperty, PropertyType::UInt32},
+          std::pair{TrackedEntryList::kEntryId, PropertyType::Enum}, std::pair{TrackedEntryList::kEntryKind, PropertyType::Enum}})
         if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
+    AddGalleryEntryLayout(layout, dataVersion);
     for (GalleryPage& page : GalleryPages()) {
         auto* desc = static_cast<LayoutDesc*>(LayoutDesc::Create());
         desc->SetDID(page.layout);
@@ -181,6 +215,45 @@ void StepTestWorldGallery(testsupport::TestWorldServer& server)
 void ResetTestWorldGallery()
 {
     g_requests = 0;
+}
+
+bool IsTestWorldTrackedEntryRequest(std::uint32_t typeId, const std::vector<std::uint8_t>& packed)
+{
+    std::uint32_t word = 0;
+    RefWString text;
+    return ReadScriptTextMessage(typeId, packed, word, text) && word == kTrackedEntryRequestWord;
+}
+
+void SendTestWorldTrackedEntry(testsupport::TestWorldServer& server)
+{
+    // The entry's values are typed by their definitions: the packing needs them.
+    MasterProperty* installed = MasterProperty::Get();
+    MasterProperty* table = installed;
+    if (table == nullptr) {
+        table = new MasterProperty(world::kMasterTable);
+        MasterProperty::Install(table);
+    }
+    for (PropertyID id : {TrackedEntryList::kEntryId, TrackedEntryList::kEntryKind})
+        if (table->FindDefinition(id) == nullptr) table->AddDefinition(proptest::MakeDefinition(id, PropertyType::Enum));
+    auto* notice = new EventMessage();
+    notice->noticeId = 0x10000434;
+    {
+        PropertyCollection entry;
+        EXPECT_TRUE(entry.SetEnum(TrackedEntryList::kEntryId, kGalleryTrackedEntry));
+        EXPECT_TRUE(entry.SetEnum(TrackedEntryList::kEntryKind, kGalleryEntryKind));
+        MemoryArchive writer;
+        writer.InitForWrite();
+        writer.SetFlags(Archive::kFlagCompact);
+        entry.Serialize(writer);
+        EXPECT_FALSE(writer.IsInError());
+        const BufferSlice written = writer.GetWrittenSlice();
+        notice->arguments.assign(written.GetData(), written.GetData() + written.GetLength());
+    }
+    if (installed == nullptr) {
+        MasterProperty::ResetGlobal();
+        table->Release();
+    }
+    server.Send(notice, kFirstCharacter);
 }
 
 } // namespace testworld

@@ -366,6 +366,7 @@ void AnswerTestWorldRolls(testsupport::TestWorldServer& server)
         else if (IsTestWorldProgressRequest(typeId, packed)) StepTestWorldProgress(server);
         else if (ForgetsPlayerProperty(typeId, packed)) return;
         else if (IsTestWorldGalleryRequest(typeId, packed)) StepTestWorldGallery(server);
+        else if (IsTestWorldTrackedEntryRequest(typeId, packed)) SendTestWorldTrackedEntry(server);
         else if (IsTestWorldGoodsRequest(typeId, packed)) {
             server.Send(TestWorldGoodsNotice(), kFirstCharacter);
             server.Send(TestWorldGoodsArray(), kFirstCharacter);

@@ -4,6 +4,7 @@
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/shared/entity/EntityLookup.h"
+#include "core/log/LogSystem.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "game/client/ui/blocks/entity/watched/EntityPropertyMeterElement.h"
 #include "game/client/ui/blocks/entity/watched/EntityStateElements.h"
@@ -96,7 +97,12 @@ void TrackedEntryList::AddEntry(const PropertyCollection& data)
         meter->SetFixedRange(id, current, maximum);
     } else if (UIElement* state = entry->IsA(kStateClass)) {
         // A state entry watches the entry's id as its property.
-        if (auto* visual = dynamic_cast<EntityStateVisualElement*>(state)) visual->SetWatchedProperty(id);
+        if (auto* visual = dynamic_cast<EntityStateVisualElement*>(state)) {
+            visual->SetWatchedProperty(id);
+            LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                             "TrackedEntryList 0x%08X: entry 0x%08X made, its state watches property 0x%08X\n",
+                             GetElementID(), id, visual->GetWatchedProperty());
+        }
     } else {
         m_list->RemoveAndDestroyItem(entry);
         return;
