@@ -280,7 +280,7 @@ const std::vector<GalleryNotice>& GalleryNotices()
 // the script progress panel's bar took its tooltip, the empty one, as the test world's scripts
 // give no numbers; "/progressrecord" on the progress list's page has the first screen's progress
 // list make its item for the record (TestWorldPanel.cpp), whose meter, with no steps from the
-// scripts, is full.
+// scripts, is full, and whose step name is the one the scripts give.
 struct GalleryPartLine {
     std::uint32_t classId;
     std::string line;
@@ -295,6 +295,9 @@ const std::vector<GalleryPartLine>& GalleryPartLines()
         std::vector<GalleryPartLine> all{{0x10000042, text}};
         std::snprintf(text, sizeof text, "ProgressMeterPanel 0x%08X: record %u at step 0 fills its meter to 1.00",
                       ProgressListPanel::kItemElement, static_cast<unsigned>(testworld::kProgressRecord));
+        all.push_back({0x100000DF, text});
+        std::snprintf(text, sizeof text, "ProgressMeterPanel 0x%08X: step 0 is named \"%s\"", ProgressListPanel::kItemElement,
+                      RefString::FromWide(RefWString(testworld::kProgressStepName), 65001).CStr());
         all.push_back({0x100000DF, text});
         return all;
     }();

@@ -1573,6 +1573,9 @@ std::vector<std::uint8_t> ProgramImage()
     as.AddString(kTrackedEntryCommand);
     const std::uint32_t selectionEntryString = as.StringCount();
     as.AddString(kSelectionEntryText);
+    // ui269b4 strings
+    const std::uint32_t progressStepNameString = as.StringCount();
+    as.AddString(kProgressStepName);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
@@ -4224,6 +4227,14 @@ std::vector<std::uint8_t> ProgramImage()
         as.Enter(0, 3).OpS(67, -3).PushInt(static_cast<std::int32_t>(kBankGroupRenamedWord));
         as.CallNative(kSendTextMessage, kTwoArguments).Op(19);
         package(kBankGroupPackage, kBankGroupRenameFunction, renameBankGroup);
+    }
+    // ui269b4 functions
+    {
+        // (the record, the step, the name's reference): every step's name; true.
+        const std::uint32_t progressStepName = as.Here();
+        as.Enter(0, 4).Op(15).Word(progressStepNameString).LoadReference(-4);
+        as.CallNative(kSetLiteralText, kTwoArguments).PushInt(1).Op(17);
+        package(kProgressPackage, kProgressStepNameFunction, progressStepName);
     }
     std::vector<std::int32_t> chain(static_cast<std::size_t>(kTargetingPackage) + 1, -1);
     chain[static_cast<std::size_t>(kPlayerClass)] = kRuntimeBaseClass;

@@ -897,6 +897,11 @@ inline constexpr char16_t kSelectionEntryText[] = u"Linked place";
 // server hears a group's new name (kBankGroupRenamedWord, the name).
 inline constexpr std::uint32_t kBankGroupPackage = 0x0C23, kBankGroupRenameFunction = 2;
 inline constexpr std::uint32_t kBankGroupRenamedWord = 0x7E5A2470;
+// ui269b4 functions
+// The progress package (0x0769): function 0x1E (the record, the step, the name's reference) names
+// every step of every record kProgressStepName.
+inline constexpr std::uint32_t kProgressPackage = 0x0769, kProgressStepNameFunction = 0x1E;
+inline constexpr char16_t kProgressStepName[] = u"First leg";
 
 // The program, its map entry, the player's script data object with its properties, and the
 // chat strings.

@@ -39,12 +39,14 @@ void FillStepText(UIElement& panel, const StringInfo& stepText, bool asTooltip)
     if (auto* text = AsTextElement(FindChildElementOfType16(&panel, kStepTextChild))) text->SetTextContent(stepText);
 }
 
-void FillStepName(UIElement& panel, std::int32_t record, std::int32_t step)
+UIElement_Text* FillStepName(UIElement& panel, std::int32_t record, std::int32_t step)
 {
     auto* text = AsTextElement(FindChildElementOfType16(&panel, kStepNameChild));
-    if (text == nullptr) return;
+    if (text == nullptr) return nullptr;
     StringInfo name;
-    if (InvokeScript_0769_001E(record, step, name) && !name.IsEmpty()) text->SetTextContent(name);
+    if (!InvokeScript_0769_001E(record, step, name) || name.IsEmpty()) return nullptr;
+    text->SetTextContent(name);
+    return text;
 }
 
 std::int64_t GetCurrentPosition(PropertyID positionProperty)

@@ -9,6 +9,7 @@
 #include "engine/shared/property/PropertyValue.h"
 
 class UIElement;
+class UIElement_Text;
 
 struct PanelProgressWindow {
     static constexpr std::uint32_t kFillProperty = 0x2F3;
@@ -35,7 +36,8 @@ inline constexpr std::uint32_t kStepTextChild = 0x1000112A, kStepNameChild = 0x1
 void FillStepText(UIElement& panel, const StringInfo& stepText, bool asTooltip);
 // Child 0x1000114F shows the scripts' name of the record's current step; unchanged when they
 // give none.
-void FillStepName(UIElement& panel, std::int32_t record, std::int32_t step);
+// The text element that took the step's name; null when the panel has none or the scripts name none.
+UIElement_Text* FillStepName(UIElement& panel, std::int32_t record, std::int32_t step);
 
 // The local player's value of the property as a 64-bit position when it is a 64-bit value; 0
 // without a player or for any other value.

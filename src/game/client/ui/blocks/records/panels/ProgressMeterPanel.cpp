@@ -1,6 +1,8 @@
 #include "game/client/ui/blocks/records/panels/ProgressMeterPanel.h"
 
 #include "core/log/LogSystem.h"
+#include "core/string/RefString.h"
+#include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "game/client/ui/blocks/base/ElementLookup.h"
 #include "game/client/ui/blocks/base/GameElementConstruction.h"
@@ -46,7 +48,9 @@ void ProgressMeterPanel::SelectRecord(std::uint32_t index)
     }
     // The window's update fills the meter too.
     RefreshWindow();
-    FillStepName(*this, static_cast<std::int32_t>(m_index), m_record.currentStep);
+    if (const UIElement_Text* name = FillStepName(*this, static_cast<std::int32_t>(m_index), m_record.currentStep))
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "ProgressMeterPanel 0x%08X: step %d is named \"%s\"\n",
+                         GetElementID(), m_record.currentStep, RefString::FromWide(name->GetText(), 65001).CStr());
     float fill = 0.0f;
     if (m_meter != nullptr && m_meter->GetFloatProperty(PanelProgressWindow::kFillProperty, fill))
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
