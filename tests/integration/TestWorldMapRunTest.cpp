@@ -1115,6 +1115,31 @@ TEST_F(TestWorldMapScenario, theGoodsCommandShouldListTheEntitysItemArrayAndUseT
     EndCleanly();
 }
 
+// "/choices" gives the player two records of the kind the choice panel's list shows and opens the
+// panel: the list holds both, so the scripts name their preferred one and the list selects it
+// (not the first entry its rebuild picked), and the panel opens with a choice made.
+TEST_F(TestWorldMapScenario, theChoicesCommandShouldOpenTheEntityChoicePanelWithTheScriptsPreferredChoiceSelected)
+{
+    EnterWorld();
+    ASSERT_TRUE(WaitForLog("gmEntityChoiceHandler::gmEntityChoiceHandler: window found")) << Everything();
+    ASSERT_NO_FATAL_FAILURE(Say("/choices"));
+    // A header for the records' group and an entry for each.
+    EXPECT_TRUE(WaitForLog("ShortcutPickerListElement: " + std::to_string(std::size(testworld::kChoiceRecords)) +
+                           " records heard, the list rebuilt with 3 items"))
+        << Everything();
+    char chosen[128];
+    std::snprintf(chosen, sizeof chosen,
+                  "gmEntityChoiceHandler::ChooseDefault: %zu choices, the scripts prefer 0x%08X, 0x%08X is selected",
+                  std::size(testworld::kChoiceRecords), testworld::kPreferredChoice,
+                  testworld::kPreferredChoice);
+    EXPECT_TRUE(WaitForLog(chosen)) << Everything();
+    char opened[96];
+    std::snprintf(opened, sizeof opened, "gmEntityChoiceHandler::Open: opened for 0x%016llX, a choice made",
+                  static_cast<unsigned long long>(testworld::world::kWalker));
+    EXPECT_TRUE(WaitForLog(opened)) << Everything();
+    EndCleanly();
+}
+
 // "/select" opens the entity choice panel for the walking character: its frame, its title and
 // its list's text for an empty list show; its OK is off while nothing is chosen, so a press on it
 // leaves the panel open, and every close (X, then X again after a second "/select") is reported to

@@ -7,6 +7,7 @@
 #include "integration/support/records/TestWorldCountdownBar.h"
 #include "integration/support/items/TestWorldTally.h"
 #include "integration/support/prompts/TestWorldNpcPrompts.h"
+#include "integration/support/prompts/TestWorldChoicePanel.h"
 #include "integration/support/items/TestWorldSlotMarkers.h"
 #include "integration/support/items/TestWorldContainer.h"
 #include "integration/support/panels/TestWorldDeveloperPanel.h"
@@ -1571,6 +1572,9 @@ std::vector<std::uint8_t> ProgramImage()
     // ui269b2 commands
     const std::uint32_t trackedEntryNames = as.StringCount();
     as.AddString(kTrackedEntryCommand);
+    // ui269b6 commands
+    const std::uint32_t choicesNames = as.StringCount();
+    as.AddString(kChoicesCommand);
     const std::uint32_t selectionEntryString = as.StringCount();
     as.AddString(kSelectionEntryText);
     // ui269b4 strings
@@ -1699,6 +1703,8 @@ std::vector<std::uint8_t> ProgramImage()
     RegisterCommand(as, partyPetNames, kPartyPetFunction);
     // ui269b2 commands
     RegisterCommand(as, trackedEntryNames, kTrackedEntryFunction);
+    // ui269b6 commands
+    RegisterCommand(as, choicesNames, kChoicesFunction);
     // The player used the walker's first skill as it entered the world.
     as.CallNative(kClockNow, 0).Op(81, kUsedAtMember).Op(11, 2);
     as.PushInt(static_cast<std::int32_t>(kControlledSkills[0])).Op(80, kUsedSkillMember).Op(10);
@@ -2371,6 +2377,31 @@ std::vector<std::uint8_t> ProgramImage()
     const std::uint32_t trackedEntry = as.Here();
     as.Enter(0, 3).Op(15).Word(trackedEntryNames).PushInt(static_cast<std::int32_t>(kTrackedEntryRequestWord));
     as.CallNative(kSendTextMessage, kTwoArguments).Op(19);
+    // ui269b6 functions
+    // "choices" (self, the text, the words): the player's records of the choice list's kind (locals:
+    // 0 the array, 1 a record, 2 a name; the fields from the last: three words, three flags, the
+    // word, two data ids, the kind, then the texts and the record's id), then the panel opens.
+    const std::uint32_t choices = as.Here();
+    as.Enter(3, 3).Op(14).Word(kHandleArrayType).OpS(72, 0);
+    {
+        std::uint32_t choiceName = kPlayerRecordFirstName;
+        for (const std::uint32_t record : kChoiceRecords) {
+            as.Op(14).Word(kPlayerRecordType).OpS(72, 1);
+            LiteralTextInto(as, choiceName++, 2);
+            for (int field = 0; field < 9; ++field)
+                as.PushInt(0);
+            as.PushInt(static_cast<std::int32_t>(ChoicePanelFrame::kRecordKind));
+            as.OpS(67, 2).OpS(67, 2).PushInt(static_cast<std::int32_t>(record)).OpS(67, 1);
+            as.CallNative(kSetPlayerRecordFields, kFourteenArgumentSlots);
+            as.OpS(67, 1).OpS(67, 0).CallNative(kHandleArrayAppend, kTwoArguments).Op(10);
+        }
+    }
+    as.OpS(67, 0).PushInt(1).Op(69).CallNative(kPlayerRecordsNotice, kThreeArguments).Op(10);
+    as.PushInt64(static_cast<std::int64_t>(world::kWalker)).CallNative(kEntityChoiceOpenNotice, kTwoArguments);
+    as.Op(10).Op(19);
+    // (the choices): the entity choice panel's preferred one.
+    const std::uint32_t preferredChoice = as.Here();
+    as.Enter(0, 1).PushInt(static_cast<std::int32_t>(kPreferredChoice)).Op(17);
     // ui269AA functions
     // (the record): a record announced by an item view is taken; the game tells its count,
     // kOfferRecordHeld (notice 0x1000024F through its native 0x07890002: a native's first argument
@@ -3642,7 +3673,9 @@ std::vector<std::uint8_t> ProgramImage()
                   // pt272i commands
                   partyPet,
                   // ui269b2 commands
-                  trackedEntry},
+                  trackedEntry,
+                  // ui269b6 commands
+                  choices},
                  {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, 20, 9, 15, 14, 16, 13, 10, 12, 11, -1, 17, 21, 19,
                   18, -1, 23, 22, 24, 25, 26, 27, 28, -1, -1, -1, -1, 30, 29, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40,
                   41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, -1, -1, -1, -1, -1, -1, -1, -1, -1, 56,
@@ -3667,7 +3700,9 @@ std::vector<std::uint8_t> ProgramImage()
                   // pt272i commands
                   103,
                   // ui269b2 commands
-                  104}});
+                  104,
+                  // ui269b6 commands
+                  105}});
     // The database form of saved state names members: the player's layout member.
     as.SetMemberTable(1, static_cast<std::uint32_t>(kPlayerClass),
                       {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});
@@ -4194,8 +4229,10 @@ std::vector<std::uint8_t> ProgramImage()
     offerExports[kNpcOfferRecordFunction] = 1;
     offerExports[kOfferLearnableFunction] = 2;
     offerExports[kOfferAvailableFunction] = 3;
+    offerExports[kPreferredChoiceFunction] = 4;
     as.SetClass(kOfferPackage, {static_cast<std::int16_t>(kOfferPackage), {}, {},
-                                {npcOffers, npcOfferRecord, offerLearnable, offerAvailable}, offerExports});
+                                {npcOffers, npcOfferRecord, offerLearnable, offerAvailable, preferredChoice},
+                                offerExports});
     std::vector<std::int16_t> counterExports(kCounterCapFunction + 1, -1);
     counterExports[kCounterPropertyFunction] = 0;
     counterExports[kCounterMaximumFunction] = 1;

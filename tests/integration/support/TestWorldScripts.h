@@ -877,6 +877,14 @@ inline constexpr std::uint64_t kPartyPet = 0x5000000000000E01ull;
 inline constexpr std::uint32_t kTrackedEntryFunction = (std::uint32_t{224} << 16) | 182;
 inline constexpr char16_t kTrackedEntryCommand[] = u"trackedentry";
 inline constexpr std::uint32_t kTrackedEntryRequestWord = 0x7E510434;
+// "choices" hands the player two records of kChoiceRecordKind (the player's record notice, kind 1,
+// through its native 0x015E0007) and opens the entity choice panel for the walking character. The
+// panel's list shows records of that kind only, so it holds the two, and the offer package's
+// preferred choice (function 0x21) names the second.
+inline constexpr std::uint32_t kChoicesFunction = (std::uint32_t{224} << 16) | 183;
+inline constexpr char16_t kChoicesCommand[] = u"choices";
+inline constexpr std::uint32_t kChoiceRecords[] = {0x0A000201, 0x0A000202};
+inline constexpr std::uint32_t kPreferredChoice = kChoiceRecords[1], kPreferredChoiceFunction = 0x21;
 // ui269X functions
 // The first screen's binding slot's key: key type kBindingSlotKeyType, its index A's layout value
 // kBindingSlotIndex (the slot's index one less). The reward package's slot block (0x01250002)

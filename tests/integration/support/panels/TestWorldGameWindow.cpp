@@ -241,7 +241,8 @@ void AddTestWorldGameWindow(clcachetest::ClientSetLayout& layout, std::uint32_t 
     if (MasterProperty* table = MasterProperty::Get();
         table != nullptr && table->FindDefinition(uiprop::kActivateOnShow) == nullptr)
         AddMasterDefinitions(layout, {{uiprop::kActivateOnShow, PropertyType::Bool}});
-    AddTestWorldChoicePanel(*records);
+    AddTestWorldChoicePanelDefinitions(layout);
+    AddTestWorldChoicePanel(*records, kRecordListLayout);
     datfiletest::BuildFile recordFile;
     recordFile.id = kRecordListLayout;
     recordFile.version = dataVersion;

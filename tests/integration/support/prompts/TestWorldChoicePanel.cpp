@@ -1,6 +1,10 @@
 #include "integration/support/prompts/TestWorldChoicePanel.h"
 
 #include "engine/client/ui/uielement/desc/StateAction.h"
+#include "engine/shared/property/MasterProperty.h"
+#include "game/client/ui/blocks/shortcuts/ShortcutListElement.h"
+#include "game/client/ui/blocks/shortcuts/ShortcutSlotElement.h"
+#include "integration/support/world/TestWorldTriggerObject.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TextureWriter.h"
 
@@ -14,7 +18,18 @@ constexpr std::uint32_t kChoicePanelPlainType = 14, kChoicePanelTextType = 16, k
 
 } // namespace
 
-void AddTestWorldChoicePanel(LayoutDesc& records)
+void AddTestWorldChoicePanelDefinitions(clcachetest::ClientSetLayout& layout)
+{
+    using L = ShortcutListElement;
+    MasterProperty* table = MasterProperty::Get();
+    for (const auto& [id, type] : {std::pair{L::kFilterKind, PropertyType::Enum}, std::pair{L::kEntryId, PropertyType::Enum},
+                                   std::pair{L::kHeaderBag, PropertyType::Struct},
+                                   std::pair{L::kHeaderId, PropertyType::Enum},
+                                   std::pair{L::kHeaderLayout, PropertyType::UInt32}})
+        if (table != nullptr && table->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
+}
+
+void AddTestWorldChoicePanel(LayoutDesc& records, std::uint32_t recordsLayout)
 {
     using F = ChoicePanelFrame;
     ElementDesc root = Element(F::kRoot, kChoicePanelPlainType, F::kX, F::kY, F::kWidth, F::kHeight);
@@ -30,7 +45,19 @@ void AddTestWorldChoicePanel(LayoutDesc& records)
     SetText(close, u"X");
     root.AddChild(close);
     ElementDesc list = Element(F::kList, kChoicePanelListType, F::kListX, F::kListY, F::kListWidth, F::kListHeight);
-    list.AddChild(Element(F::kEntries, kChoicePanelTreeType, 0, 0, F::kListWidth, F::kListHeight));
+    list.properties.SetEnum(ShortcutListElement::kFilterKind, F::kRecordKind);
+    list.properties.SetEnum(ShortcutListElement::kEntryId, F::kEntry);
+    ElementDesc entries = Element(F::kEntries, kChoicePanelTreeType, 0, 0, F::kListWidth, F::kListHeight);
+    PropertyValue header(ShortcutListElement::kHeaderBag);
+    header.MakePayloadUnique();
+    PropertyValue headerId(ShortcutListElement::kHeaderId);
+    headerId.SetEnum(F::kHeader);
+    header.GetWritableSubCollection()->Set(headerId);
+    PropertyValue headerLayout(ShortcutListElement::kHeaderLayout);
+    headerLayout.SetUInt(recordsLayout);
+    header.GetWritableSubCollection()->Set(headerLayout);
+    entries.properties.Set(header);
+    list.AddChild(entries);
     ElementDesc empty = Element(F::kEmptyText, kChoicePanelTextType, 0, 0, F::kListWidth, 18);
     SetText(empty, u"Nothing offered");
     list.AddChild(empty);
@@ -39,6 +66,9 @@ void AddTestWorldChoicePanel(LayoutDesc& records)
     SetText(ok, u"OK");
     root.AddChild(ok);
     records.AddElement(root);
+    // The list's rows: a header for the records' group and an entry for each record.
+    records.AddElement(Element(F::kHeader, kChoicePanelTextType, 0, 0, F::kListWidth, F::kEntryHeight));
+    records.AddElement(Element(F::kEntry, ShortcutSlotElement::kClassId, 0, 0, F::kListWidth, F::kEntryHeight));
 }
 
 void AddTestWorldChoicePanelPictures(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion)

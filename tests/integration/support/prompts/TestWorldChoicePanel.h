@@ -21,10 +21,19 @@ struct ChoicePanelFrame {
     static constexpr int kTitleX = 10, kTitleY = 8, kTitleWidth = 150, kTitleHeight = 18;
     static constexpr int kListX = 10, kListY = 34, kListWidth = 180, kListHeight = 40;
     static constexpr int kButtonY = 80, kButtonHeight = 20, kOkX = 110, kOkWidth = 80;
+    // The list shows the player's records of kRecordKind only (none arrive at the world's start,
+    // so "/select" finds it empty), each as a kEntry under a kHeader, both of the record list
+    // window's layout.
+    static constexpr std::uint32_t kRecordKind = 7, kEntry = 0x7E0012C1, kHeader = 0x7E0012C2;
+    static constexpr int kEntryHeight = 12;
 };
 
-// The window, added to the record list window's layout (the same layout key).
-void AddTestWorldChoicePanel(LayoutDesc& records);
+// The list's layout values (its filter kind, its entry, its header's bag), defined before a panel
+// is written.
+void AddTestWorldChoicePanelDefinitions(clcachetest::ClientSetLayout& layout);
+// The window, its list's entry and header, added to the record list window's layout (the same
+// layout key, file `recordsLayout`).
+void AddTestWorldChoicePanel(LayoutDesc& records, std::uint32_t recordsLayout);
 void AddTestWorldChoicePanelPictures(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion);
 
 } // namespace testworld

@@ -82,7 +82,11 @@ void gmEntityChoiceHandler::ChooseDefault()
     const std::vector<std::uint32_t> choices = ListChoices();
     if (choices.size() <= 1) return;
     const std::uint32_t preferred = ScriptPanelScripts::Get().PreferredChoice(choices);
-    if (preferred != kInvalidChoice) SelectInList(preferred);
+    if (preferred == kInvalidChoice) return;
+    SelectInList(preferred);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "gmEntityChoiceHandler::ChooseDefault: %zu choices, the scripts prefer 0x%08X, 0x%08X is selected\n",
+                     choices.size(), preferred, ListSelection());
 }
 
 void gmEntityChoiceHandler::OnShortcutPicked(std::uint32_t choice)
