@@ -890,6 +890,10 @@ inline constexpr char16_t kSelectionEntryText[] = u"Linked place";
 // server hears a group's new name (kBankGroupRenamedWord, the name).
 inline constexpr std::uint32_t kBankGroupPackage = 0x0C23, kBankGroupRenameFunction = 2;
 inline constexpr std::uint32_t kBankGroupRenamedWord = 0x7E5A2470;
+// ui269b3 functions
+// The reward package's record use (0x01250005: self, the record): the server hears that the
+// player used a record (kRecordUsedWord).
+inline constexpr std::uint32_t kRecordUsedWord = 0x7E5A2471;
 
 // The program, its map entry, the player's script data object with its properties, and the
 // chat strings.
