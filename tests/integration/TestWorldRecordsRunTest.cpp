@@ -9,10 +9,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -125,9 +127,11 @@ protected:
     {
         ASSERT_TRUE(server.IsOpen());
         testworld::QueueTestWorldSession(server);
-        // The game's requests to reset a property the server keeps for the player.
-        server.SetClientMessageHandler([](std::uint32_t typeId, const std::vector<std::uint8_t>& packed) {
+        // The game's requests to reset a property the server keeps for the player, and what the
+        // scenario listens for besides.
+        server.SetClientMessageHandler([this](std::uint32_t typeId, const std::vector<std::uint8_t>& packed) {
             testworld::ForgetsPlayerProperty(typeId, packed);
+            if (m_clientMessages) m_clientMessages(typeId, packed);
         });
         server.Start();
         ASSERT_TRUE(chat.IsOpen());
@@ -190,6 +194,8 @@ protected:
     testsupport::PrivateXDisplay m_ownDisplay;
     std::string m_display;
     testsupport::TempHome m_home;
+    // What a scenario hears of the client's messages to the world server, besides the fixture.
+    testsupport::TestWorldServer::ClientMessageHandler m_clientMessages;
     testsupport::TestWorldServer m_server;
     testsupport::TestWorldServer m_chat;
     testsupport::ClientProcess m_client;
@@ -843,6 +849,33 @@ TEST_F(TestWorldRecordsScenario, aRecordSlotWithAButtonShouldCheckItAgainWhenThe
         testworld::SendPlayerProperty(m_server, property, PropertyType::Int, [](PropertyValue& value) { value.SetInt(7); });
         EXPECT_TRUE(WaitForAnother(line, before)) << Everything();
     }
+    EndCleanly();
+}
+
+// The first screen's bound entry holds the record the binding slot binds: a right-click on it uses
+// the record, which the game scripts hear (and tell the server once), with the use's UI sound.
+TEST_F(TestWorldRecordsScenario, aRightClickOnTheBoundEntryShouldUseItsRecordThroughTheGameScripts)
+{
+    using P = testworld::BoundEntryPlace;
+    // The server's thread may still hear the client as the scenario ends: the count outlives it.
+    const auto uses = std::make_shared<std::atomic<int>>(0);
+    m_clientMessages = [uses](std::uint32_t typeId, const std::vector<std::uint8_t>& packed) {
+        std::uint32_t word = 0;
+        RefWString text;
+        if (testworld::ReadScriptTextMessage(typeId, packed, word, text) && word == testworld::kRecordUsedWord) ++*uses;
+    };
+    char bound[128], used[128];
+    std::snprintf(bound, sizeof bound, "applies record 0x%08X, shown", static_cast<unsigned>(testworld::kBindingSlotRecord));
+    std::snprintf(used, sizeof used, "InfoBlockSlotElement 0x1000010F: the player uses record 0x%08X, UI sound 118 plays",
+                  static_cast<unsigned>(testworld::kBindingSlotRecord));
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    ASSERT_TRUE(WaitForLog(bound)) << Everything();
+    ASSERT_TRUE(WaitForLog("ChatWindow: primary window built, with input line, with pane")) << Everything();
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 3, P::kX + P::kSize / 2, P::kY + P::kSize / 2));
+    EXPECT_TRUE(WaitForLog(used)) << Everything();
+    for (auto until = testsupport::Deadline(10s); uses->load() == 0 && std::chrono::steady_clock::now() < until;)
+        std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(uses->load(), 1) << "the server did not hear the record used once";
     EndCleanly();
 }
 

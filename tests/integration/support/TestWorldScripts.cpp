@@ -566,6 +566,8 @@ constexpr std::uint32_t kTallyFactorFunction = 0x44;
 constexpr std::uint32_t kRankNodesFunction = 0x4A, kRankChangeAllowedFunction = 0x4D;
 // ui269X: the binding slots' block query, of the reward package too.
 constexpr std::uint32_t kSlotBlockFunction = 0x02;
+// ui269b3: the record use (self, the record), of the reward package too.
+constexpr std::uint32_t kRecordUseFunction = 0x05;
 // The slots command's name follows the tally command's. The natives of the open slots' notice
 // (0x10000286) and of the slot marker window's opening notice (0x100002DE: an id, the slot); the
 // entity package's answer that the player may see the slots' content (function 0x53).
@@ -4145,6 +4147,12 @@ std::vector<std::uint8_t> ProgramImage()
             as.Bind(otherKey);
             as.Op(19);
         }
+        // ui269b3 functions
+        // (self, the record): the player uses a record; the server hears it (kRecordUsedWord, with
+        // the notices command's name for its text, as the record itself rides in no text).
+        const std::uint32_t useRecord = as.Here();
+        as.Enter(0, 2).Op(15).Word(kNoticesNames).PushInt(static_cast<std::int32_t>(kRecordUsedWord));
+        as.CallNative(kSendTextMessage, kTwoArguments).Op(19);
         std::vector<std::int16_t> rewards(kRewardSourceFunction + 1, -1);
         rewards[kRewardOptionsFunction] = 0;
         rewards[kRewardValueFunction] = 1;
@@ -4153,9 +4161,11 @@ std::vector<std::uint8_t> ProgramImage()
         rewards[kRankNodesFunction] = 4;
         rewards[kRankChangeAllowedFunction] = 5;
         rewards[kSlotBlockFunction] = 6;
+        rewards[kRecordUseFunction] = 7;
         as.SetClass(kRewardPackage,
                     {static_cast<std::int16_t>(kRewardPackage), {}, {},
-                     {rewardOptions, rewardValue, rewardSource, tallyFactor, rankNodes, rankChangeAllowed, slotBlock},
+                     {rewardOptions, rewardValue, rewardSource, tallyFactor, rankNodes, rankChangeAllowed, slotBlock,
+                      useRecord},
                      rewards});
     }
     {

@@ -910,6 +910,10 @@ inline constexpr std::uint32_t kBankGroupRenamedWord = 0x7E5A2470;
 // every step of every record kProgressStepName.
 inline constexpr std::uint32_t kProgressPackage = 0x0769, kProgressStepNameFunction = 0x1E;
 inline constexpr char16_t kProgressStepName[] = u"First leg";
+// ui269b3 functions
+// The reward package's record use (0x01250005: self, the record): the server hears that the
+// player used a record (kRecordUsedWord).
+inline constexpr std::uint32_t kRecordUsedWord = 0x7E5A2471;
 
 // The program, its map entry, the player's script data object with its properties, and the
 // chat strings.

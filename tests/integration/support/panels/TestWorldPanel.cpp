@@ -299,6 +299,7 @@ constexpr PropertyID kBindingSlotKey = 0x100004F9, kBindingSlotKeyTypeProperty =
 // enables or disables as the player's level and action state change.
 constexpr UIElementID kBoundEntryButton = 0x7E0C1270;
 constexpr PropertyID kEntryButtonProperty = 0x10003A27;
+constexpr PropertyID kBoundEntryUsable = 0x647, kBoundEntryDragEnabled = 0x100012AD;
 // The panel's entity property text: the player's name through the value text (key 0x10000065).
 constexpr std::uint32_t kEntityTextClass = 0x100000A3;
 constexpr UIElementID kEntityTextElement = 0x1000010D;
@@ -1034,7 +1035,9 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     for (UIElementID indicator : {kProgressLacks, kProgressHolds, kProgressIncomplete})
         progress.AddChild(OnePixel(indicator, 14));
     element.AddChild(progress);
-    ElementDesc binding = OnePixel(kBindingSlotElement, kBindingSlotClass);
+    ElementDesc binding = Sized(kBindingSlotElement, kBindingSlotClass, BoundEntryPlace::kSize, BoundEntryPlace::kSize);
+    binding.x = BoundEntryPlace::kX - GamePanelPlace::kX;
+    binding.y = BoundEntryPlace::kY - GamePanelPlace::kY;
     binding.properties.SetEnum(kBoundEntryProperty, kBoundEntryElement);
     {
         // The slot's key: the one the scripts give a record.
@@ -1047,7 +1050,12 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
         key.GetWritableSubCollection()->SetInt(kBindingSlotIndexProperty, kBindingSlotIndex);
         binding.properties.Set(kBindingSlotKey, key);
     }
-    ElementDesc boundEntry = OnePixel(kBoundEntryElement, kInfoBlockSlotClass);
+    ElementDesc boundEntry = Sized(kBoundEntryElement, kInfoBlockSlotClass, BoundEntryPlace::kSize, BoundEntryPlace::kSize);
+    // The entry may be used: the record it is given keeps it so (its kind is no rank tree's).
+    for (const PropertyID id : {kBoundEntryUsable, kBoundEntryDragEnabled})
+        if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, PropertyType::Bool}});
+    boundEntry.properties.SetBool(kBoundEntryUsable, true);
+    boundEntry.properties.SetBool(kBoundEntryDragEnabled, true);
     boundEntry.properties.SetEnum(kEntryButtonProperty, kBoundEntryButton);
     boundEntry.AddChild(OnePixel(kBoundEntryButton, 9));
     binding.AddChild(boundEntry);

@@ -289,6 +289,11 @@ struct AlertTrayPlace {
     static constexpr int kSocialTrayY = kY + kHeight + 10;
 };
 inline constexpr std::uint32_t kAlertParameters = 0x79000E60;
+// The binding slot's bound entry, right of the alert tray: a square the player can right-click to
+// use the record the slot binds.
+struct BoundEntryPlace {
+    static constexpr int kX = 90, kY = 364, kSize = 18;
+};
 // The panel's model preview, right of the scripted text: it previews the entity the player names
 // (the player) in its scene, whose camera stands behind and above the place the preview entity
 // stands at; the player's figure shows small in the middle of the view.

@@ -67,8 +67,10 @@ std::uint32_t& PlayUISoundWithHandle(std::uint32_t& out, DID sound, float volume
     return out;
 }
 
-void PlayKeyedUISound(std::uint64_t key)
+DID PlayKeyedUISound(std::uint64_t key)
 {
     DID sound = InvalidDID;
-    if (GetKeyedSoundTable().Lookup(key, sound)) PlayUISoundAtVolume(sound, 1.0f);
+    if (!GetKeyedSoundTable().Lookup(key, sound)) return InvalidDID;
+    PlayUISoundAtVolume(sound, 1.0f);
+    return sound;
 }

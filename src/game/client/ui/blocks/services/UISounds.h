@@ -36,5 +36,6 @@ void PlayUISoundAtVolume(DID sound, float volume);
 void PlayUISound(DID sound);
 // The handle the caller stops the sound by; 0 for sound 0 or without a sound manager.
 std::uint32_t& PlayUISoundWithHandle(std::uint32_t& out, DID sound, float volume, std::int32_t factor);
-// The sound stored under key in the keyed sound table, at volume 1.0.
-void PlayKeyedUISound(std::uint64_t key);
+// The sound stored under key in the keyed sound table, at volume 1.0; the sound, or InvalidDID
+// when the table has none under key.
+DID PlayKeyedUISound(std::uint64_t key);

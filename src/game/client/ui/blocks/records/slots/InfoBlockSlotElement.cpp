@@ -311,7 +311,11 @@ void InfoBlockSlotElement::Use()
     WorldEntity* player = GetLocalPlayerEntity();
     if (m_recordId == InvalidDID || !GetBoolProperty(kHighlight, highlight) || !highlight || player == nullptr) return;
     GetInfoBlockServices().UseRecord(player, m_recordId);
-    PlayKeyedUISound(kUseSoundKey);
+    const DID sound = PlayKeyedUISound(kUseSoundKey);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "InfoBlockSlotElement 0x%08X: the player uses record 0x%08X, UI sound %u plays 0x%08X\n",
+                     static_cast<unsigned>(GetElementID()), static_cast<unsigned>(m_recordId),
+                     static_cast<unsigned>(kUseSoundKey), static_cast<unsigned>(sound));
 }
 
 void InfoBlockSlotElement::RereadRecord()
