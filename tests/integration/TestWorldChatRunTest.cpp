@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -1040,6 +1041,65 @@ TEST_F(TestWorldChatScenario, theChannelButtonShouldOpenTheChannelMenuWhoseChoic
     EXPECT_TRUE(WaitForLog("ChatWindow: send channel 0x400 chosen")) << Everything();
     EXPECT_TRUE(WaitForLog("ChatWindow: the channel label shows (Fellowship)")) << Everything();
     EndCleanly();
+}
+
+// The log row of a tab's menu opens its submenu beside it (start, stop, save); "save" there
+// writes the tab's lines to a file and the window answers the command.
+TEST_F(TestWorldChatScenario, saveInATabsLogSubmenuShouldReachTheChatWindow)
+{
+    using C = testworld::ChatWindowPlace;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    ASSERT_TRUE(WaitForLog("ChatWindow: tab strip holds 2 tab elements")) << Everything();
+    const int tabLeft = C::kX + 8;
+    const int menuX = tabLeft + C::kTabWidth / 2, menuY = C::kY + C::kStripHeight / 2;
+    ASSERT_TRUE(testsupport::ClickInWindow(TheWorld().display, TheWorld().window.id, 3, menuX, menuY));
+    ASSERT_TRUE(WaitForLog("ChatWindow: menu of tab 0 shown")) << Everything();
+    std::this_thread::sleep_for(500ms);
+    const testsupport::Picture menu = Shot("log-menu");
+    ASSERT_FALSE(menu.bgr.empty());
+    // Rename, new tab, the channels, the chat options, the tells tab, the log: the log's row is
+    // the last. Resting the pointer on it opens its submenu after the hover delay.
+    constexpr int kMenuRows = 6;
+    const int top = MenuTopIn(menu, menuX);
+    const int pitch = (menu.height - top - 2 * C::kMenuListY) / kMenuRows;
+    ASSERT_GT(pitch, 0) << "no menu at the pointer";
+    ASSERT_TRUE(testsupport::MovePointerInWindow(TheWorld().display, TheWorld().window.id, menuX + C::kMenuListX + 40,
+                                                 menu.height - C::kMenuListY - pitch / 2));
+    std::this_thread::sleep_for(1500ms);
+    const testsupport::Picture open = Shot("log-submenu");
+    ASSERT_FALSE(open.bgr.empty());
+    // The submenu opens beside the menu's right edge, found along the menu's top row, at the log
+    // row's height moved up to end at the window's bottom edge. It holds start and save: stop is
+    // left out while the tab does not log.
+    const int panel = testworld::InterfacePanel::kColour & 0xFFFFFF;
+    int right = menuX + 1;
+    while (right + 1 < open.width && NearColourIn(open, right + 1, top + 1, 1, 1, panel) == 1)
+        ++right;
+    constexpr int kSubRows = 2, kSaveRow = 1;
+    const int logRowY = top + C::kMenuListY + (kMenuRows - 1) * pitch;
+    const int subTop = std::min(logRowY, open.height - kSubRows * pitch - 2 * C::kMenuListY);
+    std::printf("The tab's menu: top %d, right %d; its log submenu's top %d\n", top, right, subTop);
+    EXPECT_GE(NearColourIn(open, right + 1, subTop + 1, C::kMenuListX - 1, kSubRows * pitch, panel),
+              kSubRows * pitch)
+        << "no submenu's frame beside the menu";
+    const int saveX = right + C::kMenuListX + 30, saveY = subTop + C::kMenuListY + kSaveRow * pitch + pitch / 2;
+    ASSERT_TRUE(testsupport::MovePointerInWindow(TheWorld().display, TheWorld().window.id, saveX, saveY));
+    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(testsupport::ClickInWindow(TheWorld().display, TheWorld().window.id, 1, saveX, saveY));
+    ASSERT_TRUE(WaitForLog("ChatWindow: command 0x1000007C of tab 0 done")) << Everything();
+    // The tab's lines went to a file of its name in the user-data folder.
+    std::string path;
+    for (const auto end = testsupport::Deadline(kChatStepLimit); path.empty() && std::chrono::steady_clock::now() < end;) {
+        std::error_code error;
+        for (auto it = std::filesystem::recursive_directory_iterator(TheWorld().home.Root(), error);
+             !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error))
+            if (it->path().filename().string().ends_with("-1.txt")) path = it->path().string();
+        if (path.empty()) std::this_thread::sleep_for(200ms);
+    }
+    std::printf("The tab's log saved as %s\n", path.c_str());
+    ASSERT_FALSE(path.empty()) << "no log file in the user-data folder";
+    EXPECT_NE(testsupport::ReadWholeFile(path).find("Welcome to the test world"), std::string::npos)
+        << "the saved log lacks the pane's lines";
 }
 
 // Rename in the first tab's menu opens the name dialog, titled, with the tab's name to type over;

@@ -193,6 +193,9 @@ std::vector<TestWorldText> MakeTexts()
         {0x1000004D, 0x0AEF6D17, {u"Start log: ", u""}, {0x07A87E6E}},
         {0x1000004D, 0x04B040B7, {u"Stop log: ", u""}, {0x07A87E6E}},
         {0x1000004D, 217108281, {u"A tab needs a name."}, {}},
+        // A tab log's file name (the tab's name and a sequence number) and what saving it says.
+        {0x1000004D, 0x03C4EF75, {u"", u"-", u".txt"}, {0x08572645, 0x000057A1}},
+        {0x1000004D, 0x0659F645, {u"Saved ", u" to ", u""}, {0x08572645, 0x0E0A22B5}},
         {0x1000004D, 109909285, {u"That name cannot be a tab's name."}, {}},
         // The roster's column headers, buttons and labels.
         {0x10000066, 0x099C02D0, {u"Class"}, {}},

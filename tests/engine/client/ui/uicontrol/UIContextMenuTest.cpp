@@ -372,4 +372,47 @@ TEST_F(ContextMenuTest, aScriptNativeRunByTheInterpreterOpensALiveMenu)
     EngineNativeContributions().ResetForTesting();
 }
 
+TEST_F(ContextMenuTest, aSubmenuRowsChoiceReachesTheOwnerAndClosesTheChain)
+{
+    UIElement* owner = Plain(10, 10, 0x902);
+    MessageLog log;
+    owner->AddObserver(&log);
+    ContextMenu sub;
+    ContextMenuItem save = Item(0x7C);
+    save.data = 5;
+    sub.AddItem(save);
+    ContextMenu menu;
+    menu.owner = owner;
+    menu.SetPosition(100, 100);
+    ContextMenuItem opener = Item(1, true, ContextMenuItem::kSubMenu);
+    opener.SetSubMenu(sub);
+    menu.AddItem(opener);
+    ContextMenuWindow live(menu);
+    ASSERT_TRUE(live.Create(nullptr, 0));
+    ASSERT_TRUE(live.Show());
+    UIElement* openerRow = live.GetRows()[0];
+    m_world.Manager().SendMessageTo(openerRow, uimsg::kHovered, 1, 0);
+    m_world.Manager().SendMessageTo(openerRow, uimsg::kClick, 0, 0);
+    ContextMenuWindow* child = live.GetSubMenu(0);
+    ASSERT_NE(child, nullptr);
+    ASSERT_TRUE(child->IsShown()) << "a click on the opener row opens its submenu at once";
+    // A second click on it closes it again; a third opens it.
+    m_world.Manager().SendMessageTo(openerRow, uimsg::kClick, 0, 0);
+    EXPECT_FALSE(child->IsShown());
+    m_world.Manager().SendMessageTo(openerRow, uimsg::kClick, 0, 0);
+    ASSERT_TRUE(child->IsShown());
+    UIElement* saveRow = child->GetRows()[0];
+    m_world.Manager().SendMessageTo(openerRow, uimsg::kHovered, 0, 0);
+    m_world.Manager().SendMessageTo(saveRow, uimsg::kHovered, 1, 0);
+    EXPECT_EQ(child->GetHoveredRow(), saveRow);
+    m_world.Manager().SendMessageTo(saveRow, uimsg::kClick, 0, 0);
+    ASSERT_EQ(log.Count(ctxmenu::kMsgChosen), 1u) << "the submenu's choice goes to the menu's owner";
+    const auto at = std::find(log.types.begin(), log.types.end(), ctxmenu::kMsgChosen) - log.types.begin();
+    EXPECT_EQ(log.params[static_cast<std::size_t>(at)], 0x7Cu);
+    EXPECT_EQ(log.params2[static_cast<std::size_t>(at)], 5u);
+    EXPECT_FALSE(child->IsShown());
+    EXPECT_FALSE(live.IsShown()) << "a choice closes the whole chain";
+    owner->RemoveObserver(&log);
+}
+
 } // namespace
