@@ -42,6 +42,7 @@
 #include "integration/support/options/TestWorldOptions.h"
 #include "integration/support/panels/TestWorldCategoryTabs.h"
 #include "integration/support/panels/TestWorldCommandMenu.h"
+#include "integration/support/panels/TestWorldDeveloperPanel.h"
 #include "integration/support/panels/TestWorldGameWindow.h"
 #include "integration/support/panels/TestWorldTabbedWindow.h"
 #include "integration/support/plugins/TestWorldPluginWindow.h"
@@ -469,6 +470,7 @@ const KeyedWindow kKeyedWindows[] = {
     Keyed<testworld::NpcEntriesFrame>("entry_list", 0x002C),                   // ,
     Keyed<testworld::StatWindowFrame>("statistics", 0x0067),                   // G
     Keyed<testworld::CommandMenuFrame>("command_menu", testworld::kCommandMenuKeySym), // F11
+    Keyed<testworld::DeveloperPanelFrame>("developer", testworld::kDeveloperPanelKeySym), // F12
     OtherBag("bag_2", 0), OtherBag("bag_3", 1), OtherBag("bag_4", 2), OtherBag("bag_5", 3), OtherBag("bag_6", 4),
     Commanded<testworld::WalletFrame>("wallet", "/wallet"),
     Commanded<testworld::OfferWindowFrame>("offer", "/offer"),
