@@ -43,6 +43,7 @@
 #include "integration/support/panels/TestWorldCategoryTabs.h"
 #include "integration/support/panels/TestWorldCommandMenu.h"
 #include "integration/support/panels/TestWorldDeveloperPanel.h"
+#include "integration/support/panels/TestWorldPanel.h"
 #include "integration/support/panels/TestWorldGameWindow.h"
 #include "integration/support/panels/TestWorldTabbedWindow.h"
 #include "integration/support/plugins/TestWorldPluginWindow.h"
@@ -444,6 +445,13 @@ template <class F> KeyedWindow Commanded(const char* name, const char* command, 
     return {name, 0, command, F::kX, F::kY, F::kWidth, F::kHeight, colour};
 }
 
+// The icon of an alert's button, first in the gameplay tray.
+KeyedWindow AlertIcon(const char* name, const char* command)
+{
+    using A = testworld::AlertTrayPlace;
+    return {name, 0, command, A::kX + A::kIconInset, A::kY + A::kIconInset, A::kIconSize, A::kIconSize, A::kColour};
+}
+
 const KeyedWindow kKeyedWindows[] = {
     Keyed<testworld::GameWindowFrame>("game_window", 0x006A),                  // J
     Keyed<testworld::CraftingFrame>("crafting", 0x006E),                       // N
@@ -508,6 +516,7 @@ const KeyedWindow kKeyedWindows[] = {
     Commanded<testworld::MessageLinesFrame>("message", "/message"),
     Commanded<testworld::MountWindowFrame>("topic", "/topic"),
     Commanded<testworld::RequestPanelFrame>("favour", "/favour"),
+    AlertIcon("alert", "/alert"),
 };
 
 } // namespace windoworder
