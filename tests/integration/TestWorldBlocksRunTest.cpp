@@ -701,6 +701,19 @@ TEST_F(TestWorldBlocksScenario, aCountedAlertShouldWaitInTheSocialTrayWhichTheGa
     std::printf("Social alert tray: %d icon pixels before, %d open\n", waitingBefore, waiting);
     EXPECT_LT(waitingBefore, iconArea / 4) << "the social tray showed before it was opened";
     EXPECT_GE(waiting, iconArea / 3) << "the opened social tray shows no waiting alert";
+    // The social tray is one of the windows Escape closes.
+    Press(kBlocksEscapeKey);
+    ASSERT_TRUE(WaitForLog("gmGamePlayUI: Escape: closing the open windows")) << Everything();
+    int left = waiting;
+    for (const auto until = testsupport::Deadline(15s);;) {
+        std::this_thread::sleep_for(500ms);
+        const testsupport::Picture closed = Shot("alert-tray-closed");
+        left = BlocksPixelsNear(closed, A::kX, A::kSocialTrayY, A::kWidth, A::kHeight, A::kColour);
+        dark = BlocksPixelsNear(closed, A::kX, A::kY, A::kButtonSize, A::kButtonSize, A::kCountColour);
+        if (left < iconArea / 4 || std::chrono::steady_clock::now() > until) break;
+    }
+    std::printf("Social alert tray after Escape: %d icon pixels; count button %d dark pixels\n", left, dark);
+    EXPECT_LT(left, iconArea / 4) << "Escape did not close the social tray";
     EndCleanly();
 }
 

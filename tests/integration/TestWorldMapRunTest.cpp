@@ -486,7 +486,8 @@ TEST_F(TestWorldMapScenario, theMapNotesOfTheDataShouldBeIndexedOnceThePlayerIsI
 }
 
 // H shows the toggle indicator, hidden at first, and hides it again: the indicator follows its
-// key through the element manager's key requests.
+// key through the element manager's key requests. Its square stands whole at the screen's right
+// edge, below the radar, where the test world's key table tells a player to look.
 TEST_F(TestWorldMapScenario, theToggleIndicatorShouldFollowItsKey)
 {
     using T = testworld::ToggleIndicatorPlace;
@@ -505,6 +506,11 @@ TEST_F(TestWorldMapScenario, theToggleIndicatorShouldFollowItsKey)
     ASSERT_FALSE(before.bgr.empty());
     EXPECT_LT(lamp(before), inner * inner / 4) << "the indicator shows before its key";
     EXPECT_GE(panel(before), T::kSide * T::kSide / 2) << "the toggle panel is not where its layout puts it";
+    EXPECT_TRUE(T::kX >= 0 && T::kY >= 0 && T::kX + T::kSide <= before.width && T::kY + T::kSide <= before.height)
+        << "the toggle panel stands past the screen";
+    EXPECT_GE(T::kX + T::kSide, before.width - T::kSide) << "the toggle panel is not at the screen's right edge";
+    using R = testworld::RadarPlace;
+    EXPECT_GE(T::kY, R::kY + R::kHeight) << "the toggle panel is not below the radar";
     Press(T::kKeySym);
     const testsupport::Picture on =
         ShotUntil("toggle-on", [&](const testsupport::Picture& shot) { return lamp(shot) >= inner * inner / 2; });

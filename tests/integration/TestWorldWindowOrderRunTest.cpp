@@ -42,6 +42,9 @@
 #include "integration/support/options/TestWorldOptions.h"
 #include "integration/support/panels/TestWorldCategoryTabs.h"
 #include "integration/support/panels/TestWorldCommandMenu.h"
+#include "integration/support/panels/TestWorldDeveloperPanel.h"
+#include "integration/support/panels/TestWorldPanel.h"
+#include "integration/support/world/TestWorldTargetActions.h"
 #include "integration/support/panels/TestWorldGameWindow.h"
 #include "integration/support/panels/TestWorldTabbedWindow.h"
 #include "integration/support/plugins/TestWorldPluginWindow.h"
@@ -417,6 +420,8 @@ struct KeyedWindow {
     const char* command; // typed into the chat input line
     int x, y, width, height;
     std::uint32_t colour;
+    bool readyMode = false;   // the server puts the player in its ready mode before the command
+    bool escapeCloses = true; // else a panel of the HUD, which Escape leaves as it is
 };
 
 template <class F> KeyedWindow Keyed(const char* name, unsigned long key)
@@ -441,6 +446,21 @@ KeyedWindow OtherBag(const char* name, int bag)
 template <class F> KeyedWindow Commanded(const char* name, const char* command, std::uint32_t colour)
 {
     return {name, 0, command, F::kX, F::kY, F::kWidth, F::kHeight, colour};
+}
+
+// The icon of an alert's button, first in the gameplay tray.
+KeyedWindow AlertIcon(const char* name, const char* command)
+{
+    using A = testworld::AlertTrayPlace;
+    return {name, 0, command, A::kX + A::kIconInset, A::kY + A::kIconInset, A::kIconSize, A::kIconSize, A::kColour};
+}
+
+// The target action panel, shown once the player is in a group to act in: it stands with the HUD
+// while the group lasts, so Escape leaves it.
+KeyedWindow ReadyTargets(const char* name, const char* command)
+{
+    using P = testworld::TargetActionPlace;
+    return {name, 0, command, P::kX, P::kY, P::kWidth, P::kHeight, P::kColour, true, false};
 }
 
 const KeyedWindow kKeyedWindows[] = {
@@ -469,6 +489,7 @@ const KeyedWindow kKeyedWindows[] = {
     Keyed<testworld::NpcEntriesFrame>("entry_list", 0x002C),                   // ,
     Keyed<testworld::StatWindowFrame>("statistics", 0x0067),                   // G
     Keyed<testworld::CommandMenuFrame>("command_menu", testworld::kCommandMenuKeySym), // F11
+    Keyed<testworld::DeveloperPanelFrame>("developer", testworld::kDeveloperPanelKeySym), // F12
     OtherBag("bag_2", 0), OtherBag("bag_3", 1), OtherBag("bag_4", 2), OtherBag("bag_5", 3), OtherBag("bag_6", 4),
     Commanded<testworld::WalletFrame>("wallet", "/wallet"),
     Commanded<testworld::OfferWindowFrame>("offer", "/offer"),
@@ -506,6 +527,8 @@ const KeyedWindow kKeyedWindows[] = {
     Commanded<testworld::MessageLinesFrame>("message", "/message"),
     Commanded<testworld::MountWindowFrame>("topic", "/topic"),
     Commanded<testworld::RequestPanelFrame>("favour", "/favour"),
+    AlertIcon("alert", "/alert"),
+    ReadyTargets("targets", "/targets"),
 };
 
 } // namespace windoworder
@@ -518,7 +541,7 @@ class TestWorldKeyedWindowOrderScenario : public TestWorldWindowOrderScenario,
 // The key or the command opens its window inside the screen and in front of what stands there:
 // where the window meets the plug-in's output window, its top rows are its own colour and not the
 // plug-in's navy; elsewhere its top rows show its own colour. No text it draws is cut by its box.
-// Escape closes it again.
+// Escape closes it again (a panel of the HUD stays).
 TEST_P(TestWorldKeyedWindowOrderScenario, theWindowShouldOpenInsideTheScreenInFrontAndEscapeShouldCloseIt)
 {
     const KeyedWindow& w = GetParam();
@@ -554,6 +577,10 @@ TEST_P(TestWorldKeyedWindowOrderScenario, theWindowShouldOpenInsideTheScreenInFr
     // pixels are counted over what stood there before it opened.
     const int base = own(before);
     const std::size_t logBefore = Log().size();
+    if (w.readyMode) {
+        testworld::SendTargetActionProperties(m_server);
+        std::this_thread::sleep_for(500ms);
+    }
     if (byCommand) {
         ASSERT_NO_FATAL_FAILURE(Say(w.command));
     } else {
@@ -583,6 +610,14 @@ TEST_P(TestWorldKeyedWindowOrderScenario, theWindowShouldOpenInsideTheScreenInFr
     for (const std::string& line : CutTextsInside(0, 0, 0, open.width, open.height))
         if (cuts.find(line) == std::string::npos) std::printf("Cut elsewhere: %s\n", line.c_str());
     Press(kOrderEscapeKey);
+    if (!w.escapeCloses) {
+        ASSERT_TRUE(WaitForLog("gmGamePlayUI: Escape:")) << Everything();
+        std::this_thread::sleep_for(1s);
+        const testsupport::Picture kept = Shot(std::string(w.name) + "-kept");
+        EXPECT_GE(own(kept) - base, area / 3) << "Escape took a panel of the HUD away";
+        EndCleanly();
+        return;
+    }
     const testsupport::Picture closed = testsupport::PictureUntil(
         [&] { return Shot(std::string(w.name) + "-closed"); },
         [&](const testsupport::Picture& p) {

@@ -18,7 +18,7 @@ namespace testworld {
 namespace {
 
 constexpr std::uint32_t kPlainPanelType = 14, kRowTextType = 16, kListType = 7;
-constexpr DID kWorldEventRowPicture = 0x410000D1, kWebButtonPicture = 0x41000198;
+constexpr DID kWorldEventRowPicture = 0x410000D1, kWebButtonPicture = 0x41000198, kDeveloperWindowPicture = 0x410000D2;
 constexpr std::uint32_t kWebButtonType = 9, kTreeListType = 10;
 constexpr DID kInspectorButtonPicture = 0x4100F07C, kInspectorHeaderPicture = 0x4100F620,
               kInspectorValuePicture = 0x4100F623;
@@ -126,6 +126,9 @@ void AddTestWorldDeveloperPanel(clcachetest::ClientSetLayout& layout, std::uint3
     auto* desc = static_cast<LayoutDesc*>(LayoutDesc::Create());
     desc->SetDID(kDeveloperPanelLayout);
     ElementDesc window = Element(F::kWindow, kPlainPanelType, F::kX, F::kY, F::kWidth, F::kHeight);
+    auto* backing = new SetImageAction();
+    backing->image = kDeveloperWindowPicture;
+    window.actions.push_back(backing);
     window.AddChild(EntityInspectorElement(F::kX, F::kY));
     window.AddChild(WebRequestPanelElement(F::kX, F::kY));
     window.AddChild(WorldEventPanelElement(F::kX, F::kY));
@@ -142,6 +145,7 @@ void AddTestWorldDeveloperPanel(clcachetest::ClientSetLayout& layout, std::uint3
     AddInspectorRowLayout(layout, dataVersion);
     layout.surfaceFiles.push_back(
         testsupport::WriteSolidSurface(kWebButtonPicture, WebRequestPanelPlace::kButtonColour, 32, dataVersion));
+    layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kDeveloperWindowPicture, F::kColour, 32, dataVersion));
 }
 
 } // namespace testworld

@@ -68,9 +68,11 @@ struct EntityInspectorPlace {
     static constexpr std::uint32_t kAnswerNotice = 0x012F0001;
 };
 // The window spans the inspector, the web request panel, the world event panel and the frame rate
-// below them and draws nothing of its own: their texts over the world.
+// below them, their texts over its own backing of kColour (a dark plum), so a look at the screen
+// tells the window from the world behind it.
 struct DeveloperPanelFrame {
     static constexpr std::uint32_t kWindow = 0x10002836;
+    static constexpr std::uint32_t kColour = 0xFF5A2448;
     static constexpr int kX = WorldEventPanelPlace::kX, kY = EntityInspectorPlace::kY, kWidth = WorldEventPanelPlace::kWidth,
                          kHeight = FrameRatePlace::kY + FrameRatePlace::kHeight - EntityInspectorPlace::kY;
 };
