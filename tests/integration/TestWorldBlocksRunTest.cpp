@@ -2009,6 +2009,10 @@ TEST_F(TestWorldBlocksScenario, theQueryPanelsPressShouldOpenTheTabbedViewOnTheS
     std::snprintf(line, sizeof line, "gmTabbedViewHandler::Open: opened for 0x%016llX, window shown",
                   static_cast<unsigned long long>(testworld::world::kWalker));
     EXPECT_TRUE(WaitForLog(line)) << Everything();
+    // The window took its roster page's dialogs as its own.
+    std::snprintf(line, sizeof line, "RosterPermissionsPanel 0x%08X: its dialogs belong to 0x%08X", T::kRosterPage,
+                  T::kWindow);
+    EXPECT_TRUE(WaitForLog(line)) << Everything();
     const testsupport::Picture open =
         ShotUntil("tabbed-view", [&](const testsupport::Picture& shot) { return page(shot) >= pageArea / 2; });
     std::printf("Tabbed view: offer page %d -> %d pixels\n", page(shown), page(open));

@@ -184,9 +184,11 @@ TEST_F(TestWorldReachScenario, theOfferWindowShouldStayWhileThePlayerIsNearAndCl
                            std::to_string(testworld::kOfferRecordHeld)))
         << Everything();
     // The NPC offer panel the command opened holds a record count slot panel of its item record:
-    // its layout binds it and the item package counts the record.
-    EXPECT_TRUE(WaitForLog("RecordCountSlotPanel 0x7E001FB8: record 0x79001FB7 counts " +
-                           std::to_string(testworld::NpcOfferFrame::kItemCount) + " (bound)"))
+    // its layout binds it and the item package counts the record, which its number label shows
+    // through the slot strings' number entry.
+    const std::string itemCount = std::to_string(testworld::NpcOfferFrame::kItemCount);
+    EXPECT_TRUE(WaitForLog("RecordCountSlotPanel 0x7E001FB8: record 0x79001FB7 counts " + itemCount +
+                           " (bound), label token 0x0B481439 \"" + itemCount + "\""))
         << Everything();
     // Three checks of the watch while the player stands still.
     std::this_thread::sleep_for(6500ms);

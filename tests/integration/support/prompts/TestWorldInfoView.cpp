@@ -8,6 +8,7 @@
 #include "engine/client/ui/uielement/desc/StateAction.h"
 #include "engine/shared/database/support/DatabaseWriters.h"
 #include "engine/shared/property/MasterProperty.h"
+#include "game/client/ui/blocks/controls/RosterPermissionsPanel.h"
 #include "game/client/ui/blocks/controls/TimedOfferElement.h"
 #include "game/client/ui/blocks/controls/objects/OwnedObjectQueryPanel.h"
 #include "game/client/ui/blocks/controls/objects/OwnedObjectActionPanel.h"
@@ -59,6 +60,9 @@ void AddTabbedView(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersi
     ElementDesc page = Element(T::kOfferPage, TimedOfferElement::kClassId, T::kPageX, T::kPageY, T::kPageWidth, T::kPageHeight);
     page.actions.push_back(InfoPicture(kTabbedPagePicture));
     window.AddChild(page);
+    // The roster page, empty: the window names itself the owner of its dialogs.
+    ElementDesc roster = Element(T::kRosterPage, RosterPermissionsPanel::kClassId, T::kPageX, T::kPageY, 10, 10);
+    window.AddChild(roster);
     desc->AddElement(window);
     AddInfoLayoutFile(layout, desc, kTabbedViewLayout, dataVersion);
     layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kTabbedViewPicture, T::kColour, 32, dataVersion));

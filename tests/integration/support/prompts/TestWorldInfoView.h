@@ -46,7 +46,7 @@ inline constexpr std::uint32_t kTabbedViewLayout = 0x22000E51;
 
 struct TabbedViewFrame {
     static constexpr std::uint32_t kWindow = 0x10001257, kClose = 0x1000125C, kOfferPage = 0x1000125F,
-                                   kOfferEntry = 0x10001261;
+                                   kOfferEntry = 0x10001261, kRosterPage = 0x10001260;
     static constexpr int kX = 520, kY = 300, kWidth = 170, kHeight = 120;
     static constexpr std::uint32_t kColour = 0xF0284860; // a dark slate blue, mostly opaque
     static constexpr int kPageX = 10, kPageY = 34, kPageWidth = 150, kPageHeight = 70;

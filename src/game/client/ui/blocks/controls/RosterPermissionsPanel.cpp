@@ -1,6 +1,7 @@
 #include "game/client/ui/blocks/controls/RosterPermissionsPanel.h"
 #include "game/client/ui/blocks/controls/ClosedDialogReply.h"
 
+#include "core/log/LogSystem.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uidialog/UIDialog.h"
@@ -52,6 +53,14 @@ RosterPermissionsPanel::RosterPermissionsPanel(LayoutDesc* layout, const Element
 {
     ECM_Session::Subscribe(ECM_Session::kId_LoginFinished, this);
     ECM_Client::Subscribe(ECM_Client::kId_00000015, this);
+}
+
+void RosterPermissionsPanel::SetDialogOwner(UIElement* owner)
+{
+    m_dialogOwner = owner;
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "RosterPermissionsPanel 0x%08X: its dialogs belong to 0x%08X\n",
+                     static_cast<unsigned>(GetElementID()),
+                     static_cast<unsigned>(owner != nullptr ? owner->GetElementID() : 0));
 }
 
 void RosterPermissionsPanel::UpdateChildren()

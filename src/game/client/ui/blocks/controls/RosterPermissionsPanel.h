@@ -99,7 +99,7 @@ public:
     std::uint32_t GetMaxEntries() const { return m_maxEntries; }
     bool IsOpen() const { return m_isOpen; }
     // The element the panel's dialogs belong to (the panel that embeds it sets itself).
-    void SetDialogOwner(UIElement* owner) { m_dialogOwner = owner; }
+    void SetDialogOwner(UIElement* owner);
     UIElement* GetDialogOwner() const { return m_dialogOwner; }
     bool IsApplied() const { return m_applied; }
     bool IsAdditionPending() const { return m_additionPending; }

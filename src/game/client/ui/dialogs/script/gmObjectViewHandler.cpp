@@ -3,11 +3,14 @@
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/client/ui/uicontrol/UIControlWindows.h"
 #include "engine/client/ui/uiinput/UIInputRouter.h"
+#include "game/client/ui/blocks/controls/RosterPermissionsPanel.h"
 
 gmObjectViewHandler::gmObjectViewHandler(UIMessageHandlerBase* host)
     : ScriptPanelHandler(host, "gmObjectViewHandler", kLayoutKey, kRoot, kCloseButton)
 {
     m_view = Child(kView, kViewClass);
+    // The roster the view holds asks its questions on behalf of this window.
+    if (auto* roster = dynamic_cast<RosterPermissionsPanel*>(m_view)) roster->SetDialogOwner(GetRoot());
     m_second = Child(kSecondView);
     ECM_Game51::Subscribe(ECM_Game51::kId_1000025B, this);
 }

@@ -2,6 +2,7 @@
 
 #include "engine/client/ui/uicontrol/UIElement_TabControl.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
+#include "game/client/ui/blocks/controls/RosterPermissionsPanel.h"
 #include "game/client/ui/blocks/controls/TimedOfferElement.h"
 #include "game/client/ui/dialogs/script/ScriptPanelScripts.h"
 #include "game/client/ui/blocks/records/panels/EntityBoundPanel.h"
@@ -24,6 +25,8 @@ gmTabbedViewHandler::gmTabbedViewHandler(UIMessageHandlerBase* host)
     m_views[0] = viewIn(kMainPage, kMainViewClass);
     m_views[1] = viewIn(kFirstPage, kFirstViewClass);
     m_views[2] = viewIn(kSecondPage, kSecondViewClass);
+    // The roster on the second page asks its questions on behalf of this window.
+    if (auto* roster = dynamic_cast<RosterPermissionsPanel*>(m_views[2])) roster->SetDialogOwner(GetRoot());
     ECM_Game51::Subscribe(ECM_Game51::kId_10000267, this);
     ECM_Game51::Subscribe(ECM_Game51::kId_1000027B, this);
     ECM_Game06::Subscribe(ECM_Game06::kId_10000065, this);

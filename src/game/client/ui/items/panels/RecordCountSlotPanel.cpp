@@ -6,6 +6,7 @@
 #include "engine/shared/property/DBProperties.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/ui/blocks/base/ElementLookup.h"
+#include "game/client/ui/blocks/panels/PanelNumberLabels.h"
 #include "game/client/ui/blocks/slots/ItemSlotElement.h"
 
 RecordCountSlotPanel::RecordCountSlotPanel(LayoutDesc* layout, const ElementDesc& desc)
@@ -70,8 +71,11 @@ void RecordCountSlotPanel::WriteCount(const char* why)
     if (m_count == nullptr) return;
     const std::uint32_t count =
         m_record != InvalidDID ? InvokeScript_092E_0007(static_cast<std::int32_t>(m_record)) : 0;
-    // No table entry names the count's own text: the count shows as a bare number.
-    m_count->SetLiteralText(RefWString::FromFormat(u"%u", count));
-    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "RecordCountSlotPanel 0x%08X: record 0x%08X counts %u (%s)\n",
-                     static_cast<unsigned>(GetElementID()), static_cast<unsigned>(m_record), count, why);
+    SetNumberLabel(*this, count);
+    // The label shows at once when its table is loaded; an empty text here means it still loads.
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "RecordCountSlotPanel 0x%08X: record 0x%08X counts %u (%s), label token 0x%08X \"%s\"\n",
+                     static_cast<unsigned>(GetElementID()), static_cast<unsigned>(m_record), count, why,
+                     static_cast<unsigned>(m_count->GetLastInsertedText().GetToken()),
+                     RefString::FromWide(m_count->GetText(), 65001).CStr());
 }

@@ -21,6 +21,8 @@
 #include "game/client/ui/blocks/services/entity/NameColorRules.h"
 #include "game/client/ui/items/panels/LinkedEntityList.h"
 #include "game/client/ui/items/panels/RecordCountSlotPanel.h"
+#include "game/client/ui/blocks/panels/PanelNumberLabels.h"
+#include "engine/shared/stringtable/StringInfoVariable.h"
 #include "game/client/ui/items/panels/ScaledPanel.h"
 #include "game/client/ui/items/panels/ScriptProgressPanelElement.h"
 #include "game/client/ui/items/watch/GameElement_GlobalEventWatch.h"
@@ -259,11 +261,18 @@ TEST_F(SmallPanels, theCountSlotPanelShowsItsRecordsCountAndHearsTheNoticesOfARe
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->GetRecord(), 0x70000321u);
     EXPECT_TRUE(panel->HearsBaglessNotices()) << "the record has no bag";
-    EXPECT_EQ(Shown(panel->GetCountText()), u"4");
+    // The count is the number entry of the slot strings with the count as its variable.
+    const auto countShown = [&]() -> std::uint64_t {
+        const StringInfo& text = panel->GetCountText()->GetLastInsertedText();
+        EXPECT_EQ(text.GetToken(), PanelNumberLabels::kNumberToken);
+        const auto* number = dynamic_cast<const UIntVariable*>(text.FindVariable(PanelNumberLabels::kNumberVariable));
+        return number != nullptr ? number->value : ~std::uint64_t{0};
+    };
+    EXPECT_EQ(countShown(), 4u);
     EXPECT_FALSE(panel->IsVisible()) << "gated and the scripts' gate is shut";
     scripts.Answer(0x092E0007, 7);
     ECM_Game04::SendNotice_10000184(0, nullptr, 0, nullptr);
-    EXPECT_EQ(Shown(panel->GetCountText()), u"7");
+    EXPECT_EQ(countShown(), 7u);
 }
 
 TEST_F(SmallPanels, theScaledPanelTakesOnlyItsNamedElementsScaleAndKeepsItThroughRelayouts)

@@ -8,6 +8,7 @@
 #include "game/client/ui/dialogs/script/gmEntityViewHandler.h"
 #include "game/client/ui/dialogs/script/gmInfoViewHandler.h"
 #include "game/client/ui/dialogs/script/gmItemOfferHandler.h"
+#include "game/client/ui/blocks/controls/RosterPermissionsPanel.h"
 #include "game/client/ui/dialogs/script/gmObjectViewHandler.h"
 #include "game/client/ui/dialogs/script/gmOfferHandler.h"
 #include "game/client/ui/dialogs/script/gmTabbedViewHandler.h"
@@ -292,6 +293,23 @@ TEST_F(ScriptPanelMembers, theInfoAndTabbedViewsHandTheirValuesToTheirOfferViews
     ECM_Game51::SendNotice_1000027B(kObject, gmTabbedViewHandler::kSecondFlag);
     EXPECT_EQ(tabOffer->GetOfferId(0), 0u) << "the page turned off clears its view";
     EXPECT_EQ(tabOffer->GetPurchaseIds(), 0u);
+}
+
+TEST_F(ScriptPanelMembers, theObjectAndTabbedViewsOwnTheDialogsOfTheRosterTheyHold)
+{
+    root.windows[gmObjectViewHandler::kLayoutKey].children.push_back(
+        {gmObjectViewHandler::kView, gmObjectViewHandler::kViewClass});
+    root.windows[gmTabbedViewHandler::kLayoutKey].children.push_back(
+        {gmTabbedViewHandler::kSecondPage, gmTabbedViewHandler::kSecondViewClass});
+    gmObjectViewHandler object(&root);
+    auto* objectRoster = dynamic_cast<RosterPermissionsPanel*>(object.GetView());
+    ASSERT_NE(objectRoster, nullptr);
+    EXPECT_EQ(objectRoster->GetDialogOwner(), object.GetRoot());
+    gmTabbedViewHandler tabs(&root);
+    auto* tabRoster =
+        dynamic_cast<RosterPermissionsPanel*>(tabs.GetRoot()->FindDescendant(gmTabbedViewHandler::kSecondPage));
+    ASSERT_NE(tabRoster, nullptr);
+    EXPECT_EQ(tabRoster->GetDialogOwner(), tabs.GetRoot());
 }
 
 class ItemOfferScripts final : public gmItemOfferHandler::Scripts {
