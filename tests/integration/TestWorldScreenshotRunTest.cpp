@@ -605,8 +605,9 @@ bool BlockUnderTheHudsBottomRows(const Picture& picture, int bx, int by)
     };
     for (const HudRect& design : rows)
         if (covers(HudRectOnScreen(design, picture.width, picture.height))) return true;
-    // The developer window (open for the picture) moves with the world event panel's corner.
-    using W = WebRequestPanelPlace;
+    // The developer window (open for the picture, over its own backing) moves with the world event
+    // panel's corner.
+    using W = testworld::DeveloperPanelFrame;
     return covers(AnchoredRect({W::kX, W::kY, W::kWidth, W::kHeight}, DeveloperPanelAnchors(), picture.width, picture.height));
 }
 
