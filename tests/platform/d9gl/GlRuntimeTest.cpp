@@ -1,7 +1,9 @@
 // Image tests of the OpenGL back end: a few probe pixels with a tolerance of a few levels.
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <functional>
+#include <thread>
 
 #include "GlTestDevice.h"
 #include "platform/d9x/Dxt.h"
@@ -1438,8 +1440,15 @@ TEST(GlWindowRuntimeTest, devicesShouldDrawOnTheirWindowThroughTheRegisteredModu
         if (GlRequired()) FAIL() << "no DISPLAY";
         GTEST_SKIP() << "no DISPLAY";
     }
-    std::unique_ptr<platform::WindowSystem> windows = platform::CreateSdlWindowSystem();
-    ASSERT_NE(windows, nullptr);
+    // The display is shared with every other test program of the run, scenarios' clients among
+    // them: a start refused while the server is busy is tried again before it counts.
+    std::string started;
+    std::unique_ptr<platform::WindowSystem> windows;
+    for (int attempt = 0; attempt < 5 && windows == nullptr; ++attempt) {
+        if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        windows = platform::CreateSdlWindowSystem(&started);
+    }
+    ASSERT_NE(windows, nullptr) << started;
     platform::SetWindowSystem(windows.get());
     platform::WindowCreateParams window;
     window.width = 96;
