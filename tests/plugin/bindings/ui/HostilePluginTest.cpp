@@ -354,8 +354,12 @@ TEST_F(HostilePluginTest, theCallsOfOneFrameShareTheFramesTime)
 TEST_F(HostilePluginTest, aCallOnceTheFramesTimeIsSpentWaitsForTheNextFrame)
 {
     m_manager.OnUpdateRequest(kManagerUpdateKind, 0);
-    // Alone past half the frame's share: the call's own overrun.
+    // Alone past half the frame's share: the call's own overrun. The instruction limit is lifted
+    // for it: on a fast processor an empty loop reaches the limit's count before the frame's
+    // processor time, and ends with time left over.
+    m_state->SetInstructionLimit(0);
     EXPECT_TRUE(Contains(RunAsPlugin("while true do end"), kRanTooLong));
+    m_state->SetInstructionLimit(PluginManager::kPluginInstructionLimit);
     EXPECT_TRUE(Contains(RunAsPlugin("ran = true"), ScriptState::kFrameCutMessage));
     EXPECT_EQ(Eval("ran"), "nil");
     {
