@@ -37,6 +37,7 @@
 #include "integration/support/records/TestWorldRecordDetails.h"
 #include "integration/support/prompts/TestWorldScriptPanel.h"
 #include "integration/support/prompts/TestWorldInfoView.h"
+#include "integration/support/records/TestWorldRecordCatalogue.h"
 #include "integration/support/items/TestWorldRollBarter.h"
 #include "integration/support/TestWorldScripts.h"
 #include "integration/support/world/TestWorldTargetActions.h"
@@ -2017,5 +2018,65 @@ TEST_F(TestWorldBlocksScenario, theQueryPanelsPressShouldOpenTheTabbedViewOnTheS
         ShotUntil("tabbed-view", [&](const testsupport::Picture& shot) { return page(shot) >= pageArea / 2; });
     std::printf("Tabbed view: offer page %d -> %d pixels\n", page(shown), page(open));
     EXPECT_GE(page(open), pageArea / 2) << "the tabbed view does not show its offer page";
+    EndCleanly();
+}
+
+// "/opencatalogue" has the scripts open the record catalogue for the walker and give it one group
+// of two entries: the window shows whole inside the screen, above whatever stands there, with its
+// group row drawn. A press on the row opens the group into its two entry rows, and each entry row
+// puts the record of its third word into its record view.
+TEST_F(TestWorldBlocksScenario, theRecordCatalogueShouldOpenItsGroupIntoEntryRowsHoldingTheirRecords)
+{
+    using F = testworld::RecordCatalogueFrame;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    const testsupport::Picture before = Shot("catalogue-before");
+    ASSERT_NO_FATAL_FAILURE(Say("/opencatalogue"));
+    char line[160];
+    std::snprintf(line, sizeof line, "gmRecordCatalogHandler::Open: opened for 0x%016llX, window shown",
+                  static_cast<unsigned long long>(testworld::world::kWalker));
+    ASSERT_TRUE(WaitForLog(line)) << Everything();
+    std::snprintf(line, sizeof line, "gmRecordCatalogHandler::Reload: catalogue 0x%08X shows 1 of 1 group rows",
+                  static_cast<std::uint32_t>(testworld::kRecordCatalogueId));
+    ASSERT_TRUE(WaitForLog(line)) << Everything();
+    // The frame's strips above and below the list, the group row at the top of the list and the
+    // entry rows under it.
+    const int bottomY = F::kListY + F::kListHeight, stripArea = F::kWidth * (F::kListY + F::kHeight - bottomY);
+    const int groupArea = F::kListWidth * F::kGroupHeight,
+              entriesArea = F::kListWidth * F::kEntryHeight * static_cast<int>(testworld::kRecordCatalogueEntryCount);
+    const auto frame = [&](const testsupport::Picture& shot) {
+        return BlocksPixelsNear(shot, F::kX, F::kY, F::kWidth, F::kListY, F::kColour) +
+               BlocksPixelsNear(shot, F::kX, F::kY + bottomY, F::kWidth, F::kHeight - bottomY, F::kColour);
+    };
+    const auto group = [&](const testsupport::Picture& shot) {
+        return BlocksPixelsNear(shot, F::kX + F::kListX, F::kY + F::kListY, F::kListWidth, F::kGroupHeight, F::kGroupColour);
+    };
+    const auto entries = [&](const testsupport::Picture& shot) {
+        return BlocksPixelsNear(shot, F::kX + F::kListX, F::kY + F::kListY + F::kGroupHeight, F::kListWidth,
+                                F::kEntryHeight * static_cast<int>(testworld::kRecordCatalogueEntryCount), F::kEntryColour);
+    };
+    const testsupport::Picture shown = ShotUntil("catalogue", [&](const testsupport::Picture& shot) {
+        return frame(shot) >= stripArea / 2 && group(shot) >= groupArea / 2;
+    });
+    std::printf("Record catalogue: frame %d -> %d pixels of %d, group row %d of %d\n", frame(before), frame(shown),
+                stripArea, group(shown), groupArea);
+    ASSERT_LE(F::kX + F::kWidth, shown.width) << "the catalogue does not fit the screen";
+    ASSERT_LE(F::kY + F::kHeight, shown.height) << "the catalogue does not fit the screen";
+    EXPECT_LT(frame(before), stripArea / 10) << "the catalogue showed before the command";
+    EXPECT_GE(frame(shown), stripArea / 2) << "the catalogue's frame is not drawn whole, on top";
+    EXPECT_GE(group(shown), groupArea / 2) << "the catalogue's group row is not drawn";
+    EXPECT_LT(entries(shown), entriesArea / 10) << "the group showed its entries before it was opened";
+    // The press falls on the group's name, at the row's left.
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, F::kX + F::kListX + 60,
+                                           F::kY + F::kListY + F::kGroupHeight / 2));
+    for (const testworld::RecordCatalogueEntry& entry : testworld::kRecordCatalogueEntries) {
+        std::snprintf(line, sizeof line, "RecordViewElement 0x%08X: holds record 0x%08X", F::kExtraView, entry.extra);
+        EXPECT_TRUE(WaitForLog(line)) << Everything();
+    }
+    const testsupport::Picture open = ShotUntil("catalogue-open", [&](const testsupport::Picture& shot) {
+        return entries(shot) >= entriesArea / 2;
+    });
+    std::printf("Record catalogue: entry rows %d of %d pixels after the press\n", entries(open), entriesArea);
+    EXPECT_GE(entries(open), entriesArea / 2) << "the opened group's entry rows are not drawn";
+    EXPECT_GE(group(open), groupArea / 2) << "the group row is not drawn above its entries";
     EndCleanly();
 }

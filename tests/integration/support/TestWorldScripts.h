@@ -914,6 +914,13 @@ inline constexpr char16_t kProgressStepName[] = u"First leg";
 // The reward package's record use (0x01250005: self, the record): the server hears that the
 // player used a record (kRecordUsedWord).
 inline constexpr std::uint32_t kRecordUsedWord = 0x7E5A2471;
+// ui269c2 commands
+// "opencatalogue" has the scripts open the record catalogue for the walker (notice 0x10000259
+// through its native 0x01430012: the walker, kRecordCatalogueId) and give it its groups
+// (0x1000025A through 0x01430013: kRecordCatalogueId, a copy of kRecordCatalogueData's collection,
+// TestWorldRecordCatalogue.h).
+inline constexpr std::uint32_t kRecordCatalogueFunction = (std::uint32_t{224} << 16) | 184;
+inline constexpr char16_t kRecordCatalogueCommand[] = u"opencatalogue";
 
 // The program, its map entry, the player's script data object with its properties, and the
 // chat strings.

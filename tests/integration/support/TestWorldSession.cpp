@@ -120,6 +120,7 @@
 #include "integration/support/prompts/TestWorldScriptPanel.h"
 #include "integration/support/prompts/TestWorldPlacementWindow.h"
 #include "integration/support/prompts/TestWorldInfoView.h"
+#include "integration/support/records/TestWorldRecordCatalogue.h"
 #include "integration/support/TestWorldLauncher.h"
 #include "integration/support/items/TestWorldStore.h"
 #include "game/client/ui/items/auction/AuctionRows.h"
@@ -1250,6 +1251,7 @@ clcachetest::ClientSetLayout TestWorldLayout()
     AddTestWorldScriptPanel(layout, kDataVersion);
     AddTestWorldPlacementWindow(layout, kDataVersion);
     AddTestWorldInfoView(layout, kDataVersion);
+    AddTestWorldRecordCatalogue(layout, kDataVersion);
     AddTestWorldControlledPanel(layout, kDataVersion);
     AddTestWorldLauncher(layout, kDataVersion);
     AddTestWorldStore(layout, kDataVersion);

@@ -77,6 +77,7 @@
 #include "integration/support/prompts/TestWorldScriptPanel.h"
 #include "integration/support/prompts/TestWorldPlacementWindow.h"
 #include "integration/support/prompts/TestWorldInfoView.h"
+#include "integration/support/records/TestWorldRecordCatalogue.h"
 #include "integration/support/items/TestWorldStore.h"
 #include "integration/support/items/TestWorldAuction.h"
 #include "integration/support/items/TestWorldNpcTrade.h"
@@ -1781,6 +1782,7 @@ std::vector<std::pair<std::uint32_t, DID>> TestWorldLayoutMapEntries()
         {kPlacementWindowLayoutKey, kPlacementWindowLayout},
         {kInfoViewLayoutKey, kInfoViewLayout},
         {kTabbedViewLayoutKey, kTabbedViewLayout},
+        {kRecordCatalogueLayoutKey, kRecordCatalogueLayout},
         {kControlledPanelLayoutKey, kControlledPanelLayout},
         {WalkerPortrait::kLayoutKey, WalkerPortrait::kLayout},
         {kPlateLayoutKey, kPlateLayout},

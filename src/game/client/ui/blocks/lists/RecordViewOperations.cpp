@@ -1,5 +1,7 @@
 #include "game/client/ui/blocks/lists/RecordViewOperations.h"
 
+#include "core/log/LogSystem.h"
+
 #include "game/client/ui/blocks/slots/ItemSlotDetailElement.h"
 #include "game/client/ui/blocks/slots/ItemSlotRecordElement.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
@@ -14,7 +16,10 @@ RecordViewElement* FindRecordView(UIElement& element, std::uint32_t id)
 
 void SetHeldRecordView(RecordViewElement* view, std::uint32_t recordId)
 {
-    if (view != nullptr) view->SetRecordId(recordId);
+    if (view == nullptr) return;
+    view->SetRecordId(recordId);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "RecordViewElement 0x%08X: holds record 0x%08X\n",
+                     view->GetElementID(), view->GetRecordId());
 }
 
 RecordViewElement* ShowRecordInChild(UIElement& element, std::uint32_t recordId)

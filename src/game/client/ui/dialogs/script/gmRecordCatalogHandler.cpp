@@ -1,5 +1,6 @@
 #include "game/client/ui/dialogs/script/gmRecordCatalogHandler.h"
 
+#include "core/log/LogSystem.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uicontrol/UIElement_Menu.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
@@ -17,11 +18,7 @@
 
 namespace {
 
-// The layout of the data the notices carry: an array of groups, each a bag with its id, name
-// and an array of entries, each a bag with its id, category and name.
-constexpr PropertyID kDataName = 0x100011BC, kDataGroups = 0x10001931, kDataEntries = 0x10001926,
-                     kItemId = 0x10001931, kItemName = 0x10003F8E, kItemCategory = 0x10001B56,
-                     kItemCost = 0x10003FAF, kItemExtra = 0x1000134E;
+constexpr PropertyID kItemName = gmRecordCatalogHandler::kDataName;
 constexpr std::uintptr_t kCatalogDoubleClicks[3] = {51, 76, 86};
 
 // The player's time pair (start, end): the time left, 0 when the end is earlier.
@@ -75,8 +72,9 @@ std::vector<gmRecordCatalogHandler::Entry> CatalogEntries(const PropertyValue& a
         PropertyValue element;
         if (!array.GetArrayElement(i, element)) continue;
         const PropertyPayload* bag = element.GetPayload();
-        out.push_back({CatalogWord(bag, kItemId), CatalogWord(bag, kItemCategory), CatalogName(bag),
-                       CatalogWord(bag, kItemCost), CatalogWord(bag, kItemExtra)});
+        using C = gmRecordCatalogHandler;
+        out.push_back({CatalogWord(bag, C::kDataEntryId), CatalogWord(bag, C::kDataCategory), CatalogName(bag),
+                       CatalogWord(bag, C::kDataCost), CatalogWord(bag, C::kDataExtra)});
     }
     return out;
 }
@@ -245,7 +243,7 @@ void gmRecordCatalogHandler::RecvNotice_1000025A(std::int32_t id, NoticeObject* 
     if (given == nullptr) return;
     PropertyValue name, groups;
     StringInfo title;
-    if (given->Get(kDataName, name)) name.GetStringInfo(title);
+    if (given->Get(kDataTitle, name)) name.GetStringInfo(title);
     std::vector<Group> taken;
     std::uint32_t count = 0;
     if (given->Get(kDataGroups, groups) && groups.GetArraySize(count))
@@ -253,7 +251,7 @@ void gmRecordCatalogHandler::RecvNotice_1000025A(std::int32_t id, NoticeObject* 
             PropertyValue element, entries;
             if (!groups.GetArrayElement(i, element)) continue;
             const PropertyPayload* bag = element.GetPayload();
-            Group group{CatalogWord(bag, kItemId), CatalogName(bag), {}};
+            Group group{CatalogWord(bag, kDataGroupId), CatalogName(bag), {}};
             if (bag != nullptr && bag->GetMember(kDataEntries, entries)) group.entries = CatalogEntries(entries);
             taken.push_back(std::move(group));
         }
@@ -290,9 +288,11 @@ void gmRecordCatalogHandler::Reload()
     if (m_list != nullptr) m_list->ClearItems();
     m_rows.Clear();
     m_counts.clear();
+    std::size_t made = 0;
     for (const Group& group : m_groups) {
         UIElement* row = g_catalogRowMaker(kLayoutKey, kGroupRow);
         if (row != nullptr) {
+            ++made;
             row->SetDataIDProperty(kGroupProperty, DataID{group.id});
             SetElementText(row->FindDescendant(kGroupName), group.name);
             FillHeaders(row, group);
@@ -302,6 +302,9 @@ void gmRecordCatalogHandler::Reload()
         for (const Entry& entry : group.entries)
             ++m_counts[entry.category];
     }
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "gmRecordCatalogHandler::Reload: catalogue 0x%08X shows %zu of %zu group rows\n", m_id, made,
+                     m_groups.size());
     HideDetail();
     m_selected.clear();
     BuildMenu();

@@ -49,6 +49,16 @@ public:
     static constexpr UIElementID kCostBox = 0x10003FB4, kCostText = 0x10003FAF, kCostView = 0x10003F8F,
                                  kCategoryName = 0x10003F92, kExtraView = 0x1000134E, kEntryIcon = 0x10003F91;
 
+    // The data notice 0x1000025A carries: the title (StringInfo) and the groups (an array of
+    // bags, each with its id, name and an array of entry bags, each with its id, category, name,
+    // cost word and third word). The ids take the types the rows give them (0x10001931 and
+    // 0x10001926 are the rows' UInt32 record ids), so the two arrays take ids of their own: a
+    // property keeps one type in the master table, and an array under a record id could not be
+    // stored or sent.
+    static constexpr PropertyID kDataTitle = kGroupTitle, kDataGroups = kList, kDataEntries = kEntryRow,
+                                kDataGroupId = kGroupProperty, kDataEntryId = kEntryProperty, kDataName = kEntryName,
+                                kDataCategory = kCategoryProperty, kDataCost = kCostText, kDataExtra = kExtraView;
+
     struct Entry {
         std::uint32_t id = 0, category = 0;
         StringInfo name;

@@ -4,6 +4,8 @@
 #include "ScriptPanelTestKit.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uicontrol/UIElement_Menu.h"
+#include "engine/shared/property/PropertyCollection.h"
+#include "engine/shared/property/PropertyPayload.h"
 #include "game/client/ui/dialogs/script/CategorisedListRows.h"
 #include "game/client/ui/dialogs/script/gmCategoryChoiceHandler.h"
 #include "game/client/ui/dialogs/script/gmRecordCatalogHandler.h"
@@ -299,6 +301,74 @@ TEST_F(CategorisedPanels, theCatalogueRowsCarryTheirCategoryHeadersCostsAndIcons
     UIElement* viewed = catalogue.Rows().At(1).element;
     EXPECT_FALSE(viewed->FindDescendant(C::kCostBox)->IsVisible()) << "an entry not counted uses the record view";
     EXPECT_TRUE(viewed->FindDescendant(C::kCostView)->IsVisible());
+    Click(catalogue, C::kCloseButton);
+    C::SetRowMaker(&BuildTestRow);
+}
+
+// The data notice's collection: the title, and the groups, each a bag with its id, name and
+// entries. A group that is not a bag, or an entry bag without the words, still takes a row, with
+// id 0 and no entries.
+PropertyValue CatalogueValue(PropertyID id, std::uint32_t word)
+{
+    PropertyValue value(id);
+    EXPECT_TRUE(value.SetInlineWord(word));
+    return value;
+}
+
+PropertyValue CatalogueBag(std::initializer_list<PropertyValue> members)
+{
+    constexpr PropertyID kBag = 0x7E0C2D10;
+    PropertyValue bag(kBag);
+    PropertyPayload* payload = bag.MakePayloadUnique();
+    EXPECT_NE(payload, nullptr);
+    if (payload != nullptr)
+        for (const PropertyValue& member : members) payload->SetMember(member.GetPropertyID(), member);
+    return bag;
+}
+
+TEST_F(CategorisedPanels, theCatalogueTakesItsGroupsAndEntriesFromTheDataNoticeUnderTheRowsOwnTypes)
+{
+    using C = gmRecordCatalogHandler;
+    // The rows' record ids are UInt32 properties, so the data's arrays cannot share their ids.
+    Define({{C::kCategoryProperty, PropertyType::Enum}, {C::kCountProperty, PropertyType::Int},
+            {C::kEntryProperty, PropertyType::UInt32}, {C::kGroupProperty, PropertyType::UInt32},
+            {C::kDataTitle, PropertyType::StringInfo}, {C::kDataName, PropertyType::StringInfo},
+            {C::kDataGroups, PropertyType::Array}, {C::kDataEntries, PropertyType::Array},
+            {C::kDataCost, PropertyType::UInt32}, {C::kDataExtra, PropertyType::UInt32},
+            {0x7E0C2D10, PropertyType::Struct}});
+    C::SetRowMaker(&BuildCatalogueRow);
+    C catalogue(&root);
+    ECM_Game51::SendNotice_10000259(kObject, 0x90);
+    PropertyValue entries(C::kDataEntries);
+    EXPECT_TRUE(entries.Append(CatalogueBag({CatalogueValue(C::kDataEntryId, 0xB1), CatalogueValue(C::kDataCategory, 2),
+                                             CatalogueValue(C::kDataCost, 25), CatalogueValue(C::kDataExtra, 0xC1)})));
+    EXPECT_TRUE(entries.Append(CatalogueBag({})));
+    PropertyValue groups(C::kDataGroups);
+    EXPECT_TRUE(groups.Append(CatalogueBag({CatalogueValue(C::kDataGroupId, 0xA1), entries})));
+    EXPECT_TRUE(groups.Append(CatalogueBag({CatalogueValue(C::kDataCost, 7)})));
+    PropertyCollection data;
+    data.Set(groups);
+
+    ECM_Game51::SendNotice_1000025A(0x91, reinterpret_cast<NoticeObject*>(&data));
+    EXPECT_EQ(catalogue.Rows().Count(), 0u) << "the data of another catalogue";
+    ECM_Game51::SendNotice_1000025A(0x90, nullptr);
+    EXPECT_EQ(catalogue.Rows().Count(), 0u) << "no data";
+    ECM_Game51::SendNotice_1000025A(0x90, reinterpret_cast<NoticeObject*>(&data));
+    ASSERT_EQ(catalogue.Rows().Count(), 2u) << "one row per group";
+    EXPECT_EQ(catalogue.Rows().At(0).id, 0xA1u);
+    EXPECT_EQ(catalogue.Rows().At(1).id, 0u) << "a group bag without its id";
+    EXPECT_EQ(catalogue.GetCategoryCounts(), (std::map<std::uint32_t, std::uint32_t>{{0, 1}, {2, 1}}));
+
+    catalogue.Activate(0);
+    ASSERT_EQ(catalogue.Rows().Count(), 4u) << "the first group's two entries";
+    const CategorisedListRows::Row& entry = catalogue.Rows().At(1);
+    EXPECT_EQ(entry.id, 0xB1u);
+    EXPECT_EQ(entry.category, 2u);
+    ASSERT_NE(entry.element, nullptr);
+    DataID record;
+    EXPECT_TRUE(entry.element->GetDataIDProperty(C::kEntryProperty, record));
+    EXPECT_EQ(record.did, 0xB1u);
+    EXPECT_EQ(catalogue.Rows().At(2).id, 0u) << "an entry bag without its words";
     Click(catalogue, C::kCloseButton);
     C::SetRowMaker(&BuildTestRow);
 }
