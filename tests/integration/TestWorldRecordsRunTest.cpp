@@ -32,6 +32,7 @@
 #include "integration/support/panels/TestWorldPanel.h"
 #include "integration/support/panels/TestWorldPinnedFrames.h"
 #include "integration/support/plugins/TestWorldPlugins.h"
+#include "integration/support/prompts/TestWorldChoicePanel.h"
 #include "integration/support/records/TestWorldRecordDetails.h"
 #include "integration/support/TestWorldScripts.h"
 #include "integration/support/TestWorldServer.h"
@@ -876,6 +877,39 @@ TEST_F(TestWorldRecordsScenario, aRightClickOnTheBoundEntryShouldUseItsRecordThr
     for (auto until = testsupport::Deadline(10s); uses->load() == 0 && std::chrono::steady_clock::now() < until;)
         std::this_thread::sleep_for(100ms);
     EXPECT_EQ(uses->load(), 1) << "the server did not hear the record used once";
+    EndCleanly();
+}
+
+// "/select" opens the entity choice panel: a left-click on its script slot (its button shown, the
+// scripts' gate open) hands the object the scripts name to their activation script, which tells
+// the server that object, once.
+TEST_F(TestWorldRecordsScenario, aClickOnTheChoicePanelsScriptSlotShouldHandTheScriptsObjectToTheirActivation)
+{
+    using F = testworld::ChoicePanelFrame;
+    const auto handed = std::make_shared<std::atomic<int>>(0);
+    m_clientMessages = [handed](std::uint32_t typeId, const std::vector<std::uint8_t>& packed) {
+        std::uint32_t word = 0;
+        RefWString text;
+        if (testworld::ReadScriptTextMessage(typeId, packed, word, text) && word == testworld::kScriptSlotObject)
+            ++*handed;
+    };
+    char opened[96], activated[128];
+    std::snprintf(opened, sizeof opened, "gmEntityChoiceHandler::Open: opened for 0x%016llX",
+                  static_cast<unsigned long long>(testworld::world::kWalker));
+    std::snprintf(activated, sizeof activated,
+                  "InfoBlockSlotScriptElement 0x%08X: hands the scripts' object 0x%08X to their activation",
+                  static_cast<unsigned>(F::kScriptSlot), static_cast<unsigned>(testworld::kScriptSlotObject));
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    ASSERT_TRUE(WaitForLog("ChatWindow: primary window built, with input line, with pane")) << Everything();
+    ASSERT_NO_FATAL_FAILURE(Say("/select"));
+    ASSERT_TRUE(WaitForLog(opened)) << Everything();
+    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, F::kX + F::kScriptSlotX + F::kScriptSlotSize / 2,
+                                           F::kY + F::kButtonY + F::kScriptSlotSize / 2));
+    EXPECT_TRUE(WaitForLog(activated)) << Everything();
+    for (auto until = testsupport::Deadline(10s); handed->load() == 0 && std::chrono::steady_clock::now() < until;)
+        std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(handed->load(), 1) << "the server did not hear the activation's object once";
     EndCleanly();
 }
 

@@ -568,6 +568,11 @@ constexpr std::uint32_t kRankNodesFunction = 0x4A, kRankChangeAllowedFunction = 
 constexpr std::uint32_t kSlotBlockFunction = 0x02;
 // ui269b3: the record use (self, the record), of the reward package too.
 constexpr std::uint32_t kRecordUseFunction = 0x05;
+// ui269c4 functions
+// The reward package's script slot activation object (0x01250073) and the activation's hand-on
+// (package 0x09E8, function 0x0E).
+constexpr std::uint32_t kSlotActivationObjectFunction = 0x73;
+constexpr std::uint32_t kActivationPackage = 0x09E8, kActivationFunction = 0x0E;
 // The slots command's name follows the tally command's. The natives of the open slots' notice
 // (0x10000286) and of the slot marker window's opening notice (0x100002DE: an id, the slot); the
 // entity package's answer that the player may see the slots' content (function 0x53).
@@ -4153,7 +4158,11 @@ std::vector<std::uint8_t> ProgramImage()
         const std::uint32_t useRecord = as.Here();
         as.Enter(0, 2).Op(15).Word(kNoticesNames).PushInt(static_cast<std::int32_t>(kRecordUsedWord));
         as.CallNative(kSendTextMessage, kTwoArguments).Op(19);
-        std::vector<std::int16_t> rewards(kRewardSourceFunction + 1, -1);
+        // ui269c4 functions
+        // (): the object a script slot's activation hands on.
+        const std::uint32_t slotActivationObject = as.Here();
+        as.Enter(0, 0).PushInt(static_cast<std::int32_t>(kScriptSlotObject)).Op(17);
+        std::vector<std::int16_t> rewards(kSlotActivationObjectFunction + 1, -1);
         rewards[kRewardOptionsFunction] = 0;
         rewards[kRewardValueFunction] = 1;
         rewards[kRewardSourceFunction] = 2;
@@ -4162,11 +4171,19 @@ std::vector<std::uint8_t> ProgramImage()
         rewards[kRankChangeAllowedFunction] = 5;
         rewards[kSlotBlockFunction] = 6;
         rewards[kRecordUseFunction] = 7;
+        rewards[kSlotActivationObjectFunction] = 8;
         as.SetClass(kRewardPackage,
                     {static_cast<std::int16_t>(kRewardPackage), {}, {},
                      {rewardOptions, rewardValue, rewardSource, tallyFactor, rankNodes, rankChangeAllowed, slotBlock,
-                      useRecord},
+                      useRecord, slotActivationObject},
                      rewards});
+        // ui269c4 functions
+        // (the object): the server hears the object handed on, as the word (with the notices
+        // command's name for its text).
+        const std::uint32_t activation = as.Here();
+        as.Enter(0, 1).Op(15).Word(kNoticesNames).OpS(67, -1);
+        as.CallNative(kSendTextMessage, kTwoArguments).Op(19);
+        package(kActivationPackage, kActivationFunction, activation);
     }
     {
         std::vector<std::int16_t> counts(kSlotsOfPlaceFunction + 1, -1);

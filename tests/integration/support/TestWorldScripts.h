@@ -914,6 +914,11 @@ inline constexpr char16_t kProgressStepName[] = u"First leg";
 // The reward package's record use (0x01250005: self, the record): the server hears that the
 // player used a record (kRecordUsedWord).
 inline constexpr std::uint32_t kRecordUsedWord = 0x7E5A2471;
+// ui269c4 functions
+// The entity choice panel's script slot: its activation hands the reward package's activation
+// object (0x01250073), kScriptSlotObject, to the activation script (0x09E8000E: the object), which
+// tells the server with the object as the word.
+inline constexpr std::uint32_t kScriptSlotObject = 0x7E5A2472;
 
 // The program, its map entry, the player's script data object with its properties, and the
 // chat strings.
