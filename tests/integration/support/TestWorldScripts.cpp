@@ -1587,6 +1587,9 @@ std::vector<std::uint8_t> ProgramImage()
     // ui269b4 strings
     const std::uint32_t progressStepNameString = as.StringCount();
     as.AddString(kProgressStepName);
+    // ui269c4 commands
+    const std::uint32_t rescaleNames = as.StringCount();
+    as.AddString(kRescaleCommand);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
@@ -1712,6 +1715,8 @@ std::vector<std::uint8_t> ProgramImage()
     RegisterCommand(as, trackedEntryNames, kTrackedEntryFunction);
     // ui269b6 commands
     RegisterCommand(as, choicesNames, kChoicesFunction);
+    // ui269c4 commands
+    RegisterCommand(as, rescaleNames, kRescaleFunction);
     // The player used the walker's first skill as it entered the world.
     as.CallNative(kClockNow, 0).Op(81, kUsedAtMember).Op(11, 2);
     as.PushInt(static_cast<std::int32_t>(kControlledSkills[0])).Op(80, kUsedSkillMember).Op(10);
@@ -2409,6 +2414,13 @@ std::vector<std::uint8_t> ProgramImage()
     // (the choices): the entity choice panel's preferred one.
     const std::uint32_t preferredChoice = as.Here();
     as.Enter(0, 1).PushInt(static_cast<std::int32_t>(kPreferredChoice)).Op(17);
+    // ui269c4 commands
+    // "rescale" (self, the text, the words): the player's properties changed (to the player).
+    const std::uint32_t rescale = as.Here();
+    {
+        constexpr std::uint32_t kPropertiesChangedNotice = 0x01350043;
+        as.Enter(0, 3).Op(69).CallNative(kPropertiesChangedNotice, kOneArgument).Op(10).Op(19);
+    }
     // ui269AA functions
     // (the record): a record announced by an item view is taken; the game tells its count,
     // kOfferRecordHeld (notice 0x1000024F through its native 0x07890002: a native's first argument
@@ -3682,7 +3694,9 @@ std::vector<std::uint8_t> ProgramImage()
                   // ui269b2 commands
                   trackedEntry,
                   // ui269b6 commands
-                  choices},
+                  choices,
+                  // ui269c4 commands
+                  rescale},
                  {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, 20, 9, 15, 14, 16, 13, 10, 12, 11, -1, 17, 21, 19,
                   18, -1, 23, 22, 24, 25, 26, 27, 28, -1, -1, -1, -1, 30, 29, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40,
                   41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, -1, -1, -1, -1, -1, -1, -1, -1, -1, 56,
@@ -3709,7 +3723,9 @@ std::vector<std::uint8_t> ProgramImage()
                   // ui269b2 commands
                   104,
                   // ui269b6 commands
-                  105}});
+                  105,
+                  // ui269c4 commands
+                  106}});
     // The database form of saved state names members: the player's layout member.
     as.SetMemberTable(1, static_cast<std::uint32_t>(kPlayerClass),
                       {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});

@@ -31,6 +31,12 @@ struct ChoicePanelFrame {
     // their activation) with its one-pixel action button, which the activation needs shown.
     static constexpr std::uint32_t kScriptSlot = 0x7E0012C3, kScriptSlotButton = 0x7E0012C4;
     static constexpr int kScriptSlotX = 10, kScriptSlotSize = 20;
+    // A one-pixel announcement list, whose observer pulses the game scripts while the player's
+    // moves wait on the server.
+    static constexpr std::uint32_t kAnnouncements = 0x7E0012C5;
+    // Right of the script slot, a scaled panel that follows the options' scale target.
+    static constexpr std::uint32_t kScaledPanel = 0x7E0012C7;
+    static constexpr int kScaledPanelX = 40, kScaledPanelSize = 20;
 };
 
 // The list's layout values (its filter kind, its entry, its header's bag), defined before a panel
