@@ -48,6 +48,7 @@
 #include "integration/support/character/TestWorldPortrait.h"
 #include "integration/support/character/TestWorldProgressBar.h"
 #include "integration/support/TestWorldSession.h"
+#include "game/client/ui/blocks/records/lists/SelectionNoticeList.h"
 #include "game/client/ui/blocks/controls/gated/StateGatedMenuElement.h"
 #include "game/client/ui/blocks/controls/gated/StateGatedProgressElement.h"
 #include "integration/support/WorldPicture.h"
@@ -1455,6 +1456,13 @@ TEST_F(TestWorldBlocksScenario, theScreenAnchorShouldShowOnItsLinkAndItsPopupPoi
                 popupArea, besideWindow(withdrawn));
     EXPECT_LT(besideWindow(withdrawn), popupArea / 10) << "the popup stays after its anchor withdrew";
     EXPECT_LT(placed(withdrawn), popupArea / 10) << "the popup went back beside the first anchor";
+    // The player turns the option off that keeps the linked items: the selection list empties
+    // while the player stays.
+    testworld::SendPlayerProperty(m_server, SelectionNoticeList::kKeepItems, PropertyType::Bool,
+                                  [](PropertyValue& value) { value.SetBool(false); });
+    std::snprintf(line, sizeof line, "SelectionNoticeList: element 0x%08X cleared ",
+                  static_cast<unsigned>(testworld::CatalogueWindow::kSelectionList));
+    EXPECT_TRUE(WaitForLog(line)) << Everything();
 }
 
 // The walker's info panel in the left column, which its layout binds to the walking character,

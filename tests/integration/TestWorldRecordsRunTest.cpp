@@ -32,6 +32,8 @@
 #include "integration/support/panels/TestWorldPanel.h"
 #include "integration/support/panels/TestWorldPinnedFrames.h"
 #include "integration/support/plugins/TestWorldPlugins.h"
+#include "integration/support/options/TestWorldOptions.h"
+#include "integration/support/prompts/TestWorldChoicePanel.h"
 #include "integration/support/records/TestWorldRecordDetails.h"
 #include "integration/support/TestWorldScripts.h"
 #include "integration/support/TestWorldServer.h"
@@ -876,6 +878,89 @@ TEST_F(TestWorldRecordsScenario, aRightClickOnTheBoundEntryShouldUseItsRecordThr
     for (auto until = testsupport::Deadline(10s); uses->load() == 0 && std::chrono::steady_clock::now() < until;)
         std::this_thread::sleep_for(100ms);
     EXPECT_EQ(uses->load(), 1) << "the server did not hear the record used once";
+    EndCleanly();
+}
+
+// "/select" opens the entity choice panel: a left-click on its script slot (its button shown, the
+// scripts' gate open) hands the object the scripts name to their activation script, which tells
+// the server that object, once.
+TEST_F(TestWorldRecordsScenario, aClickOnTheChoicePanelsScriptSlotShouldHandTheScriptsObjectToTheirActivation)
+{
+    using F = testworld::ChoicePanelFrame;
+    const auto handed = std::make_shared<std::atomic<int>>(0);
+    m_clientMessages = [handed](std::uint32_t typeId, const std::vector<std::uint8_t>& packed) {
+        std::uint32_t word = 0;
+        RefWString text;
+        if (testworld::ReadScriptTextMessage(typeId, packed, word, text) && word == testworld::kScriptSlotObject)
+            ++*handed;
+    };
+    char opened[96], activated[128];
+    std::snprintf(opened, sizeof opened, "gmEntityChoiceHandler::Open: opened for 0x%016llX",
+                  static_cast<unsigned long long>(testworld::world::kWalker));
+    std::snprintf(activated, sizeof activated,
+                  "InfoBlockSlotScriptElement 0x%08X: hands the scripts' object 0x%08X to their activation",
+                  static_cast<unsigned>(F::kScriptSlot), static_cast<unsigned>(testworld::kScriptSlotObject));
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    ASSERT_TRUE(WaitForLog("ChatWindow: primary window built, with input line, with pane")) << Everything();
+    ASSERT_NO_FATAL_FAILURE(Say("/select"));
+    ASSERT_TRUE(WaitForLog(opened)) << Everything();
+    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, F::kX + F::kScriptSlotX + F::kScriptSlotSize / 2,
+                                           F::kY + F::kButtonY + F::kScriptSlotSize / 2));
+    EXPECT_TRUE(WaitForLog(activated)) << Everything();
+    for (auto until = testsupport::Deadline(10s); handed->load() == 0 && std::chrono::steady_clock::now() < until;)
+        std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(handed->load(), 1) << "the server did not hear the activation's object once";
+    EndCleanly();
+}
+
+// The options' scale slider follows the player's scale property: when the game says the player's
+// properties changed ("/rescale"), the slider sends that scale to its target, and the entity
+// choice panel's scaled panel, which follows the target, takes it and grows by it.
+TEST_F(TestWorldRecordsScenario, theChoicePanelsScaledPanelShouldTakeTheScaleTheOptionsSliderSendsForItsTarget)
+{
+    using F = testworld::ChoicePanelFrame;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    ASSERT_TRUE(WaitForLog("ChatWindow: primary window built, with input line, with pane")) << Everything();
+    testworld::SendPlayerProperty(m_server, testworld::kScaleProperty, PropertyType::Float,
+                                  [](PropertyValue& value) { value.SetFloat(1.5f); });
+    std::this_thread::sleep_for(1s);
+    ASSERT_NO_FATAL_FAILURE(Say("/rescale"));
+    char line[128];
+    std::snprintf(line, sizeof line, "ScaledPanel 0x%08X: takes scale 1.50 for element 0x%08X, now %dx%d",
+                  static_cast<unsigned>(F::kScaledPanel), static_cast<unsigned>(testworld::kScaleTarget),
+                  F::kScaledPanelSize * 3 / 2, F::kScaledPanelSize * 3 / 2);
+    EXPECT_TRUE(WaitForLog(line)) << Everything();
+    EndCleanly();
+}
+
+// While the server withholds its verdicts on the player's moves, the moves waiting on it fill
+// up and the player stops: the entity choice panel's announcement list pulses the game scripts
+// about it, once a second rather than every frame. Verdicts again let the moves flow, and the
+// pulse ends.
+TEST_F(TestWorldRecordsScenario, theAnnouncementListShouldPulseTheScriptsOnceASecondWhileThePlayersMovesWait)
+{
+    const std::string stalled = "ElementPhysicsObserver: the player's moves stall; pulsing the game scripts";
+    const std::string pulse = "ElementPhysicsObserver: pulses the game scripts (0x010C0001 with 0x10000326)";
+    const std::string flowing = "ElementPhysicsObserver: the player's moves flow again; the pulse stops";
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    ASSERT_TRUE(WaitForLog("ChatWindow: primary window built, with input line, with pane")) << Everything();
+    EXPECT_EQ(Occurrences(stalled), 0u) << "the moves stalled while the server answered them";
+    m_server.WithholdMoveVerdicts(true);
+    ASSERT_TRUE(WaitForLog(stalled)) << Everything();
+    ASSERT_TRUE(WaitForLog(pulse)) << Everything();
+    ASSERT_TRUE(WaitForAnother(pulse, 1)) << Everything();
+    // The log's frame times of the first two pulses.
+    std::vector<double> times;
+    const std::string log = Log();
+    for (std::size_t at = log.find(pulse); at != std::string::npos && times.size() < 2; at = log.find(pulse, at + 1)) {
+        const std::size_t line = log.rfind('\n', at);
+        times.push_back(std::atof(log.c_str() + (line == std::string::npos ? 0 : line + 1)));
+    }
+    ASSERT_EQ(times.size(), 2u);
+    EXPECT_GE(times[1] - times[0], 0.9) << "the pulses came " << times[1] - times[0] << " s apart";
+    m_server.WithholdMoveVerdicts(false);
+    EXPECT_TRUE(WaitForLog(flowing)) << Everything();
     EndCleanly();
 }
 

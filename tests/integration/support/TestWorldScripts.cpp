@@ -569,6 +569,11 @@ constexpr std::uint32_t kRankNodesFunction = 0x4A, kRankChangeAllowedFunction = 
 constexpr std::uint32_t kSlotBlockFunction = 0x02;
 // ui269b3: the record use (self, the record), of the reward package too.
 constexpr std::uint32_t kRecordUseFunction = 0x05;
+// ui269c4 functions
+// The reward package's script slot activation object (0x01250073) and the activation's hand-on
+// (package 0x09E8, function 0x0E).
+constexpr std::uint32_t kSlotActivationObjectFunction = 0x73;
+constexpr std::uint32_t kActivationPackage = 0x09E8, kActivationFunction = 0x0E;
 // The slots command's name follows the tally command's. The natives of the open slots' notice
 // (0x10000286) and of the slot marker window's opening notice (0x100002DE: an id, the slot); the
 // entity package's answer that the player may see the slots' content (function 0x53).
@@ -1586,6 +1591,9 @@ std::vector<std::uint8_t> ProgramImage()
     // ui269c2 commands
     const std::uint32_t recordCatalogueNames = as.StringCount();
     as.AddString(kRecordCatalogueCommand);
+    // ui269c4 commands
+    const std::uint32_t rescaleNames = as.StringCount();
+    as.AddString(kRescaleCommand);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
@@ -1713,6 +1721,8 @@ std::vector<std::uint8_t> ProgramImage()
     RegisterCommand(as, choicesNames, kChoicesFunction);
     // ui269c2 commands
     RegisterCommand(as, recordCatalogueNames, kRecordCatalogueFunction);
+    // ui269c4 commands
+    RegisterCommand(as, rescaleNames, kRescaleFunction);
     // The player used the walker's first skill as it entered the world.
     as.CallNative(kClockNow, 0).Op(81, kUsedAtMember).Op(11, 2);
     as.PushInt(static_cast<std::int32_t>(kControlledSkills[0])).Op(80, kUsedSkillMember).Op(10);
@@ -2423,6 +2433,13 @@ std::vector<std::uint8_t> ProgramImage()
         as.CallNative(kCopyObjectCollection, kOneArgument);
         as.PushInt(kRecordCatalogueId).CallNative(kCatalogueDataNotice, kTwoArguments).Op(10);
         as.Op(19);
+    }
+    // ui269c4 commands
+    // "rescale" (self, the text, the words): the player's properties changed (to the player).
+    const std::uint32_t rescale = as.Here();
+    {
+        constexpr std::uint32_t kPropertiesChangedNotice = 0x01350043;
+        as.Enter(0, 3).Op(69).CallNative(kPropertiesChangedNotice, kOneArgument).Op(10).Op(19);
     }
     // ui269AA functions
     // (the record): a record announced by an item view is taken; the game tells its count,
@@ -3699,7 +3716,9 @@ std::vector<std::uint8_t> ProgramImage()
                   // ui269b6 commands
                   choices,
                   // ui269c2 commands
-                  recordCatalogue},
+                  recordCatalogue,
+                  // ui269c4 commands
+                  rescale},
                  {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, 20, 9, 15, 14, 16, 13, 10, 12, 11, -1, 17, 21, 19,
                   18, -1, 23, 22, 24, 25, 26, 27, 28, -1, -1, -1, -1, 30, 29, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40,
                   41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, -1, -1, -1, -1, -1, -1, -1, -1, -1, 56,
@@ -3728,7 +3747,9 @@ std::vector<std::uint8_t> ProgramImage()
                   // ui269b6 commands
                   105,
                   // ui269c2 commands
-                  106}});
+                  106,
+                  // ui269c4 commands
+                  107}});
     // The database form of saved state names members: the player's layout member.
     as.SetMemberTable(1, static_cast<std::uint32_t>(kPlayerClass),
                       {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});
@@ -4177,7 +4198,11 @@ std::vector<std::uint8_t> ProgramImage()
         const std::uint32_t useRecord = as.Here();
         as.Enter(0, 2).Op(15).Word(kNoticesNames).PushInt(static_cast<std::int32_t>(kRecordUsedWord));
         as.CallNative(kSendTextMessage, kTwoArguments).Op(19);
-        std::vector<std::int16_t> rewards(kRewardSourceFunction + 1, -1);
+        // ui269c4 functions
+        // (): the object a script slot's activation hands on.
+        const std::uint32_t slotActivationObject = as.Here();
+        as.Enter(0, 0).PushInt(static_cast<std::int32_t>(kScriptSlotObject)).Op(17);
+        std::vector<std::int16_t> rewards(kSlotActivationObjectFunction + 1, -1);
         rewards[kRewardOptionsFunction] = 0;
         rewards[kRewardValueFunction] = 1;
         rewards[kRewardSourceFunction] = 2;
@@ -4186,11 +4211,19 @@ std::vector<std::uint8_t> ProgramImage()
         rewards[kRankChangeAllowedFunction] = 5;
         rewards[kSlotBlockFunction] = 6;
         rewards[kRecordUseFunction] = 7;
+        rewards[kSlotActivationObjectFunction] = 8;
         as.SetClass(kRewardPackage,
                     {static_cast<std::int16_t>(kRewardPackage), {}, {},
                      {rewardOptions, rewardValue, rewardSource, tallyFactor, rankNodes, rankChangeAllowed, slotBlock,
-                      useRecord},
+                      useRecord, slotActivationObject},
                      rewards});
+        // ui269c4 functions
+        // (the object): the server hears the object handed on, as the word (with the notices
+        // command's name for its text).
+        const std::uint32_t activation = as.Here();
+        as.Enter(0, 1).Op(15).Word(kNoticesNames).OpS(67, -1);
+        as.CallNative(kSendTextMessage, kTwoArguments).Op(19);
+        package(kActivationPackage, kActivationFunction, activation);
     }
     {
         std::vector<std::int16_t> counts(kSlotsOfPlaceFunction + 1, -1);

@@ -921,6 +921,16 @@ inline constexpr std::uint32_t kRecordUsedWord = 0x7E5A2471;
 // TestWorldRecordCatalogue.h).
 inline constexpr std::uint32_t kRecordCatalogueFunction = (std::uint32_t{224} << 16) | 184;
 inline constexpr char16_t kRecordCatalogueCommand[] = u"opencatalogue";
+// ui269c4 functions
+// The entity choice panel's script slot: its activation hands the reward package's activation
+// object (0x01250073), kScriptSlotObject, to the activation script (0x09E8000E: the object), which
+// tells the server with the object as the word.
+inline constexpr std::uint32_t kScriptSlotObject = 0x7E5A2472;
+// "rescale" has the game say the player's properties changed (notice 0x100003A4 on the player,
+// through its native 0x01350043): the options' scale slider sends its value to its scale target
+// again, and the entity choice panel's scaled panel takes it.
+inline constexpr std::uint32_t kRescaleFunction = (std::uint32_t{224} << 16) | 185;
+inline constexpr char16_t kRescaleCommand[] = u"rescale";
 
 // The program, its map entry, the player's script data object with its properties, and the
 // chat strings.

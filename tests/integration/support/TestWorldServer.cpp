@@ -412,7 +412,9 @@ void TestWorldServer::Serve()
                 ++m_moveReports;
                 m_reportedPhysicsMode = report.physicsMode;
                 m_lastReportWord = report.word;
-                if (report.moves[3].sequence > m_lastMoveSequence) {
+                if (m_withholdVerdicts) {
+                    m_heldMoveSequence = std::max(m_heldMoveSequence.load(), report.moves[3].sequence);
+                } else if (report.moves[3].sequence > m_lastMoveSequence) {
                     m_lastMoveSequence = report.moves[3].sequence;
                     m_lastMoveDirection = report.moves[3].directionCode;
                     verdicts.push_back(report.moves[3].sequence);
@@ -451,6 +453,12 @@ void TestWorldServer::Serve()
         SendNow(dueAfterLogon);
     }
     if (m_entering == 0) return;
+    // The moves reported while verdicts were withheld are answered once they no longer are (the
+    // client, its moves stalled, may report nothing new until then).
+    if (!m_withholdVerdicts && m_heldMoveSequence > m_lastMoveSequence) {
+        m_lastMoveSequence = m_heldMoveSequence.load();
+        verdicts.push_back(m_lastMoveSequence);
+    }
     // Each report with moves the server had not yet seen is answered at once.
     Position placement;
     if (!verdicts.empty()) {

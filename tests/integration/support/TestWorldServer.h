@@ -166,6 +166,9 @@ public:
     // them: it puts its player back where the server placed it and replays the moves not yet
     // acknowledged on top.
     void NameTheReportedModeInVerdicts() { m_verdictsInReportedMode = true; }
+    // While on, the server gives no verdicts and takes no report's moves as seen, so the client's
+    // moves wait; once off, the newest move reported meanwhile is answered at once.
+    void WithholdMoveVerdicts(bool on) { m_withholdVerdicts = on; }
     // The type ids of the client's messages, in the order they arrived.
     std::vector<std::uint32_t> GetClientMessageTypes() const;
     // Hears every message of the client's (its type id and its packed bytes) on the server's
@@ -250,6 +253,8 @@ private:
     std::atomic<std::uint32_t> m_moveVerdicts{0};
     std::atomic<std::uint8_t> m_reportedPhysicsMode{0};
     std::atomic<bool> m_verdictsInReportedMode{false};
+    std::atomic<bool> m_withholdVerdicts{false};
+    std::atomic<std::uint32_t> m_heldMoveSequence{0};
     std::atomic<std::uint32_t> m_lastReportWord{0};
     Position m_playerPlacement; // under m_queueLock
     std::vector<std::uint32_t> m_clientTypes;

@@ -101,6 +101,9 @@ void AddTestWorldPortrait(clcachetest::ClientSetLayout& layout, std::uint32_t da
     // The selection list's items keep their key.
     if (MasterProperty::Get()->FindDefinition(SelectionNoticeList::kItemKey) == nullptr)
         AddMasterDefinitions(layout, {{SelectionNoticeList::kItemKey, PropertyType::Enum}});
+    // The player's option that keeps the list's items, which the server may turn off.
+    if (MasterProperty::Get()->FindDefinition(SelectionNoticeList::kKeepItems) == nullptr)
+        AddMasterDefinitions(layout, {{SelectionNoticeList::kKeepItems, PropertyType::Bool}});
     AddCatalogueElements(*desc);
     datfiletest::BuildFile file;
     file.id = P::kLayout;

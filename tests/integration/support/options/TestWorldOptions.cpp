@@ -10,6 +10,8 @@
 #include "engine/client/ui/uielement/desc/LayoutDesc.h"
 #include "engine/client/ui/uielement/desc/StateAction.h"
 #include "engine/shared/database/support/DatabaseWriters.h"
+#include "engine/shared/property/PropertyCollection.h"
+#include "engine/shared/property/support/PropertyTestWorld.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "engine/shared/stringtable/StringTableServices.h"
 #include "game/client/ui/options/gmOptionsPage.h"
@@ -56,6 +58,44 @@ constexpr int kTabsPerLine = OptionsFrame::kTabsPerLine, kTabWidth = OptionsFram
 // The rows the pages make from the layout: the section header, the check box, the slider and the
 // drop-down.
 constexpr UIElementID kHeader = 0x100004FA;
+// The scale group's records: a data object under key 0x10000049 whose list holds one record a
+// slider (its target, its player property, its range and steps).
+constexpr std::uint32_t kScaleGroupKey = 0x10000049;
+constexpr DID kScaleGroupData = 0x79000C70;
+constexpr PropertyID kScaleList = 0x10005E3A, kScaleRecord = 0x7E00084C, kScaleTargetField = 0x10005E3E,
+                     kScalePropertyField = 0x10005E3C, kScaleMinimumField = 0x10005E40,
+                     kScaleMaximumField = 0x10005E3F, kScaleStepsField = 0x10005E3D;
+
+void AddScaleGroup(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion)
+{
+    AddMasterDefinitions(layout, {{kScaleList, PropertyType::Array},
+                                  {kScaleRecord, PropertyType::Struct},
+                                  {kScaleTargetField, PropertyType::Enum},
+                                  {kScalePropertyField, PropertyType::Enum},
+                                  {kScaleMinimumField, PropertyType::Float},
+                                  {kScaleMaximumField, PropertyType::Float},
+                                  {kScaleStepsField, PropertyType::Int},
+                                  {kScaleProperty, PropertyType::Float}});
+    PropertyValue record(kScaleRecord);
+    record.MakePayloadUnique();
+    PropertyCollection* fields = record.GetWritableSubCollection();
+    ASSERT_NE(fields, nullptr) << "no fields for the scale record";
+    fields->SetEnum(kScaleTargetField, kScaleTarget);
+    fields->SetEnum(kScalePropertyField, kScaleProperty);
+    fields->SetFloat(kScaleMinimumField, kScaleMinimum);
+    fields->SetFloat(kScaleMaximumField, kScaleMaximum);
+    fields->SetInt(kScaleStepsField, kScaleSteps);
+    PropertyValue list(kScaleList);
+    EXPECT_TRUE(list.Append(record));
+    PropertyCollection object;
+    object.Set(list);
+    datfiletest::BuildFile file;
+    file.id = kScaleGroupData;
+    file.version = dataVersion;
+    file.bytes = proptest::WriteDBProperties(kScaleGroupData, object);
+    layout.gameLogicFiles.push_back(std::move(file));
+    layout.objectMapEntries.push_back({kScaleGroupKey, kScaleGroupData});
+}
 constexpr UIElementID kCheckRow = 0x100004ED, kCheckLabel = 0x100004EE, kCheckMark = 0x100004EF;
 constexpr UIElementID kSliderRow = 0x100004F0, kSliderLabel = 0x100004F1, kSliderValue = 0x100004F2,
                       kSlider = 0x100004F3;
@@ -286,6 +326,7 @@ void AddTestWorldOptions(clcachetest::ClientSetLayout& layout, std::uint32_t dat
     coloursFile.bytes = dbtest::WriteEnumMapper(kChatColourNames, colours);
     layout.generalFiles.push_back(std::move(coloursFile));
     layout.enumEntries.push_back({kChatColourEnumeration, kChatColourNames});
+    AddScaleGroup(layout, dataVersion);
 }
 
 } // namespace testworld

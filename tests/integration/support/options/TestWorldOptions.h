@@ -45,6 +45,14 @@ inline constexpr const char16_t* kOptionsTabLabels[] = {u"Graphics", u"Display",
                                                          u"Keys",     u"Chat",      u"Interface", u"Trouble",
                                                          u"Player 1", u"Player 2",  u"Player 3"};
 
+// The interface page's scale group: one scale slider over the player's float kScaleProperty (0.5
+// to 2 in 15 steps) whose scale target is kScaleTarget, which the entity choice panel's scaled
+// panel follows.
+inline constexpr std::uint32_t kScaleTarget = 0x7E0012C6;
+inline constexpr std::uint32_t kScaleProperty = 0x7E00084B;
+inline constexpr float kScaleMinimum = 0.5f, kScaleMaximum = 2.0f;
+inline constexpr std::int32_t kScaleSteps = 15;
+
 // Adds the layout and its picture (the layout map the game panel writes names the layout under
 // the options key); call while the layout's master property table is installed.
 void AddTestWorldOptions(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion);

@@ -2,7 +2,11 @@
 
 #include "engine/client/ui/uielement/desc/StateAction.h"
 #include "engine/shared/property/MasterProperty.h"
+#include "game/client/ui/blocks/records/slots/InfoBlockSlotScriptElement.h"
 #include "game/client/ui/blocks/shortcuts/ShortcutListElement.h"
+#include "game/client/ui/items/panels/ScaledPanel.h"
+#include "game/client/ui/items/watch/GameElement_PhysicsWatch.h"
+#include "integration/support/options/TestWorldOptions.h"
 #include "game/client/ui/blocks/shortcuts/ShortcutSlotElement.h"
 #include "integration/support/world/TestWorldTriggerObject.h"
 #include "integration/support/TestWorldInterface.h"
@@ -25,7 +29,9 @@ void AddTestWorldChoicePanelDefinitions(clcachetest::ClientSetLayout& layout)
     for (const auto& [id, type] : {std::pair{L::kFilterKind, PropertyType::Enum}, std::pair{L::kEntryId, PropertyType::Enum},
                                    std::pair{L::kHeaderBag, PropertyType::Struct},
                                    std::pair{L::kHeaderId, PropertyType::Enum},
-                                   std::pair{L::kHeaderLayout, PropertyType::UInt32}})
+                                   std::pair{L::kHeaderLayout, PropertyType::UInt32},
+                                   std::pair{InfoBlockSlotElement::kButtonChild, PropertyType::Enum},
+                                   std::pair{ScaledPanel::kScaledElement, PropertyType::Enum}})
         if (table != nullptr && table->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
 }
 
@@ -65,6 +71,16 @@ void AddTestWorldChoicePanel(LayoutDesc& records, std::uint32_t recordsLayout)
     ElementDesc ok = Element(F::kOk, kChoicePanelButtonType, F::kOkX, F::kButtonY, F::kOkWidth, F::kButtonHeight);
     SetText(ok, u"OK");
     root.AddChild(ok);
+    ElementDesc slot = Element(F::kScriptSlot, InfoBlockSlotScriptElement::kScriptClassId, F::kScriptSlotX, F::kButtonY,
+                               F::kScriptSlotSize, F::kScriptSlotSize);
+    slot.properties.SetEnum(InfoBlockSlotElement::kButtonChild, F::kScriptSlotButton);
+    slot.AddChild(Element(F::kScriptSlotButton, kChoicePanelButtonType, 0, 0, 1, 1));
+    root.AddChild(slot);
+    root.AddChild(Element(F::kAnnouncements, GameElement_PhysicsWatch::kClassId, 0, 0, 1, 1));
+    ElementDesc scaled = Element(F::kScaledPanel, ScaledPanel::kClassId, F::kScaledPanelX, F::kButtonY,
+                                 F::kScaledPanelSize, F::kScaledPanelSize);
+    scaled.properties.SetEnum(ScaledPanel::kScaledElement, kScaleTarget);
+    root.AddChild(scaled);
     records.AddElement(root);
     // The list's rows: a header for the records' group and an entry for each record.
     records.AddElement(Element(F::kHeader, kChoicePanelTextType, 0, 0, F::kListWidth, F::kEntryHeight));

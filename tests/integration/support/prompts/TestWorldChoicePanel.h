@@ -3,7 +3,8 @@
 // 0x100001A2: a list child and the text it shows while it lists nothing), its OK and close
 // buttons. "/select" opens it for the walking character (notice 0x100003DB through its native
 // 0x01650004); the player's package (0x0127, function 0x31) hears every close with the object and
-// tells the server with kChoiceClosedWord.
+// tells the server with kChoiceClosedWord. Left of its OK, a script slot, which a click activates
+// (the scripts' gate, 0x09E7000C, is open in the test world).
 #pragma once
 
 #include <cstdint>
@@ -26,6 +27,16 @@ struct ChoicePanelFrame {
     // window's layout.
     static constexpr std::uint32_t kRecordKind = 7, kEntry = 0x7E0012C1, kHeader = 0x7E0012C2;
     static constexpr int kEntryHeight = 12;
+    // Left of OK, a script slot (an info block slot whose click hands the scripts' object to
+    // their activation) with its one-pixel action button, which the activation needs shown.
+    static constexpr std::uint32_t kScriptSlot = 0x7E0012C3, kScriptSlotButton = 0x7E0012C4;
+    static constexpr int kScriptSlotX = 10, kScriptSlotSize = 20;
+    // A one-pixel announcement list, whose observer pulses the game scripts while the player's
+    // moves wait on the server.
+    static constexpr std::uint32_t kAnnouncements = 0x7E0012C5;
+    // Right of the script slot, a scaled panel that follows the options' scale target.
+    static constexpr std::uint32_t kScaledPanel = 0x7E0012C7;
+    static constexpr int kScaledPanelX = 40, kScaledPanelSize = 20;
 };
 
 // The list's layout values (its filter kind, its entry, its header's bag), defined before a panel

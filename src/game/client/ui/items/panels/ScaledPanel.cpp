@@ -1,5 +1,6 @@
 #include "game/client/ui/items/panels/ScaledPanel.h"
 
+#include "core/log/LogSystem.h"
 #include "game/client/ui/blocks/services/element/ElementHelpers.h"
 #include "game/client/ui/blocks/services/element/GameUIPropertyIds.h"
 
@@ -29,6 +30,10 @@ void ScaledPanel::RecvNotice_10000248(std::uint32_t element, float scale)
     m_applying = false;
     m_reference = scale;
     m_hasScale = true;
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "ScaledPanel 0x%08X: takes scale %.2f for element 0x%08X, now %dx%d\n",
+                     static_cast<unsigned>(GetElementID()), static_cast<double>(scale), static_cast<unsigned>(element),
+                     static_cast<int>(GetWidth()), static_cast<int>(GetHeight()));
 }
 
 bool ScaledPanel::UpdateLayout()

@@ -1,7 +1,7 @@
 // GameElement_PhysicsWatch (0x1000008E): a game list box that hears the two notices of the physics
-// watch family (0x10000102, 0x10000082) and holds an ElementPhysicsObserver over itself, so the
-// list's event 7 reaches the game scripts at most once a second while the observer reports. The
-// observer lives and dies with the list. Each announcement becomes a timed row (mapped layout
+// watch family (0x10000102, 0x10000082) and holds an ElementPhysicsObserver over itself, which
+// pulses the game scripts once a second while the player's moves are stalled. The observer lives
+// and dies with the list. Each announcement becomes a timed row (mapped layout
 // 0x1000005E, row 0x1000009B with its text 0x1000009C and picture 0x1000009D); an announcement
 // with the same key as the last row renews that row instead. A row grows to its text.
 // Main thread only.

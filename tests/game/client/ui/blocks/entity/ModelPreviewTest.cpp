@@ -24,6 +24,7 @@
 #include "game/client/ui/blocks/previews/ModelPreviewPanel.h"
 #include "game/client/ui/items/watch/ElementPhysicsObserver.h"
 #include "game/client/ui/items/watch/GameElement_Game21Watch.h"
+#include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "game/client/ui/items/watch/GameElement_PhysicsWatch.h"
 #include "support/script/ScriptStubProbe.h"
@@ -669,6 +670,33 @@ TEST_F(ModelPreview, thePhysicsWatchListHearsItsTwoNoticesAndItsObserverWatchesT
     ECM_Game43::SendNotice_10000102(nullptr);
     ECM_Game43::SendNotice_10000082(nullptr, nullptr);
     EXPECT_EQ(watch->GetNoticeCount(), 2u);
+}
+
+// The list's observer pulses the scripts from the manager's frame service only between the
+// player's moves stalling (0x28) and flowing again (0x29), and once a second at most.
+TEST_F(ModelPreview, thePhysicsWatchListsObserverPulsesTheScriptsOnTheFrameServiceWhileThePlayersMovesStall)
+{
+    auto* watch = Build<GameElement_PhysicsWatch>(Desc(0x901, GameElement_PhysicsWatch::kClassId, 40, 40),
+                                                 ui->World().Root());
+    ASSERT_NE(watch, nullptr);
+    ScriptCallRecorder recorder;
+    UIElementManager& manager = ui->World().Manager();
+    manager.ServiceUpdateRequests(UIElementManager::kRequestFrame, 0);
+    EXPECT_EQ(recorder.calls, 0u) << "no pulse before the moves stall";
+    ECM_Physics::SendNotice_00000028();
+    EXPECT_TRUE(watch->GetObserver().IsReporting());
+    manager.ServiceUpdateRequests(UIElementManager::kRequestFrame, 0);
+    EXPECT_EQ(recorder.calls, 1u) << "the first frame pulses at once";
+    EXPECT_EQ(recorder.calledId, 0x010C0001u);
+    manager.ServiceUpdateRequests(UIElementManager::kRequestFrame, 0);
+    EXPECT_EQ(recorder.calls, 1u) << "the same second pulses once";
+    ECM_Physics::SendNotice_00000029();
+    EXPECT_FALSE(watch->GetObserver().IsReporting());
+    manager.ServiceUpdateRequests(UIElementManager::kRequestFrame, 0);
+    EXPECT_EQ(recorder.calls, 1u) << "no pulse once the moves flow again";
+    // A message of type 7 to the list is no frame.
+    watch->SendMessage(ElementPhysicsObserver::kServiceKind, 0, 0);
+    EXPECT_EQ(recorder.calls, 1u);
 }
 
 // A row whose text grew taller grows to the text; a text outside a listed row changes nothing.

@@ -47,8 +47,12 @@ void SelectionNoticeList::AttachToPlayer(WorldEntity* player)
     if (player == nullptr || player->instanceID == m_playerId) return;
     if (WorldEntity* old = GetEntityByInstanceID(m_playerId)) EntityProperties::RemoveAllListeners(old, this);
     m_playerId = player->instanceID;
+    // What the list hears of the player: its removal (0x1F), which empties the list unless the
+    // player keeps its items, and the keep option 0x1000156E itself. Its items come by the global
+    // notices the constructor subscribes; no per-player family-02 notice adds, removes or selects
+    // a key, so the list subscribes to none of them rather than to one that would mean nothing.
     SubscribeToPlayerPresence(*this, player);
-    // Turning the option off empties the list while the player stays; nothing else clears it.
+    // Turning the option off empties the list while the player stays.
     EntityProperties::AddListener(player, kKeepItems, this, false);
 }
 

@@ -1,5 +1,6 @@
 #include "game/client/ui/blocks/records/slots/InfoBlockSlotScriptElement.h"
 
+#include "core/log/LogSystem.h"
 #include "game/client/ui/blocks/records/slots/InfoBlockServices.h"
 
 UIElement* InfoBlockSlotScriptElement::IsA(std::uint32_t id)
@@ -13,5 +14,10 @@ void InfoBlockSlotScriptElement::Activate()
     UIElement* button = GetButton();
     InfoBlockServices& services = GetInfoBlockServices();
     if (button == nullptr || !button->IsVisible() || !services.ActionsAllowed()) return;
-    if (const std::uint32_t object = services.ActivationObject(); object != 0) services.RunActivationObject(object);
+    const std::uint32_t object = services.ActivationObject();
+    if (object == 0) return;
+    services.RunActivationObject(object);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "InfoBlockSlotScriptElement 0x%08X: hands the scripts' object 0x%08X to their activation\n",
+                     static_cast<unsigned>(GetElementID()), static_cast<unsigned>(object));
 }
