@@ -78,10 +78,12 @@ struct MountWindowFrame {
 };
 
 // The toggle indicator the game root keeps under the same layout key: a small panel whose one
-// indicator, hidden at first, H shows and hides (the player's switch follows it).
+// indicator, hidden at first, H shows and hides (the player's switch follows it). It stands at
+// the right edge between the radar's clock and the controlled entity's panel, which would cover
+// it lower down, and follows the right edge of a larger window as the radar does.
 struct ToggleIndicatorPlace {
     static constexpr std::uint32_t kPanel = 0x100034BD, kIndicator = 0x100032F2;
-    static constexpr int kX = 1000, kY = 300, kSide = 20, kIndicatorInset = 2;
+    static constexpr int kX = 1000, kY = 190, kSide = 20, kIndicatorInset = 2;
     static constexpr std::uint32_t kColour = 0xFF303030;          // a dark grey frame
     static constexpr std::uint32_t kIndicatorColour = 0xFFFF8000; // a bright orange
     static constexpr std::uint32_t kAction = 0x1000023C, kKeyCode = 0x23; // H
