@@ -60,9 +60,9 @@ int PreviewPixelsNear(const testsupport::Picture& picture, int left, int top, in
 }
 
 // The share (in percent) of a picker choice that stays yellow under its name: the letters and
-// the picture's compression around them take the rest. The mount panel's popup, a
-// column narrower than the picker's rows, shows less of its choices' yellow.
-constexpr int kNamedChoiceYellow = 62, kNamedMountChoiceYellow = 48;
+// the picture's compression around them take the rest. The mount panel's popup shows its choices
+// as whole as the appearance window's does (it once cut the second of a row in half).
+constexpr int kNamedChoiceYellow = 62;
 
 int PreviewTunicPixels(const testsupport::Picture& picture, int left, int top, int width, int height)
 {
@@ -565,8 +565,8 @@ TEST_F(TestWorldPreviewScenario, theAppearancePickerShouldShowTheOwnedOfferedVal
                                            lastY - Q::kChoiceHeight / 2));
     const int face = Q::kValueHeight * Q::kValueHeight;
     const auto valueFace = [&](const testsupport::Picture& shot) {
-        return PreviewPixelsNear(shot, Q::kX + Q::kValueX, Q::kY + Q::kValueY, Q::kValueHeight, Q::kValueHeight,
-                                 Q::kChoiceColour);
+        return PreviewPixelsNear(shot, Q::kX + Q::kValueX + Q::kValueImageX, Q::kY + Q::kValueY, Q::kValueHeight,
+                                 Q::kValueHeight, Q::kChoiceColour);
     };
     testsupport::Picture picked;
     for (auto until = testsupport::Deadline(15s);;) {
@@ -615,7 +615,7 @@ TEST_F(TestWorldPreviewScenario, theMountPanelsPickerShouldMarkAChangeThatItsSav
     const int panelX = F::kX + F::kAppearanceX, panelY = F::kY + F::kAppearanceY;
     const int popupX = panelX + F::kPickerX + F::kPickerPopupX, popupY = panelY + F::kPickerY + F::kPickerPopupY;
     const int choiceArea = Q::kChoiceWidth * Q::kChoiceHeight;
-    const int allChoices = choiceArea * static_cast<int>(Q::kChoiceCount) * kNamedMountChoiceYellow / 100;
+    const int allChoices = choiceArea * static_cast<int>(Q::kChoiceCount) * kNamedChoiceYellow / 100;
     const auto choicesIn = [&](const testsupport::Picture& shot) {
         return PreviewPixelsNear(shot, popupX, popupY, F::kPickerPopupWidth, F::kPickerPopupHeight, Q::kChoiceColour);
     };

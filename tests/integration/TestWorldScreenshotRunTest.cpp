@@ -4337,13 +4337,21 @@ TEST_F(TestWorldScreenshot, theCharacterScreenTourShouldOpenTheOverlaysSidePanel
     ASSERT_TRUE(m_server.IsOpen());
     QueueTestWorldSession(m_server, true);
     m_server.Start();
+    // The chat server beside it, as the test world runs: the guide's line must reach the pane of
+    // a world entered through the tour too.
+    testsupport::TestWorldServer chat;
+    ASSERT_TRUE(chat.IsOpen());
+    ASSERT_TRUE(WriteChatSettings(Work(), chat.GetPort()));
+    QueueTestWorldChat(chat, LogPath());
+    chat.Start();
     testsupport::ClientProcess::Options options;
     options.headless = false;
     options.display = m_display;
     options.environment = {{"QORIN_HOLD_CHARACTER_SCREEN", "tour"}};
-    ASSERT_TRUE(m_client.Start(QORIN_CLIENT_BINARY,
-                               {"-account", "tester", "-host", "127.0.0.1", "-port", std::to_string(m_server.GetPort())},
-                               Work(), OutputPath(), options));
+    std::vector<std::string> arguments = {"-account",  "tester", "-host",
+                                          "127.0.0.1", "-port",  std::to_string(m_server.GetPort())};
+    AddChatServerOptions(arguments, chat.GetPort());
+    ASSERT_TRUE(m_client.Start(QORIN_CLIENT_BINARY, arguments, Work(), OutputPath(), options));
     ASSERT_TRUE(WaitForLog("Pre-game overlay: music 0x2A000060 of key 10 plays")) << Everything();
     ASSERT_TRUE(WaitForLog("Character screen: the pre-game overlay has 3 side panels, its layer and description view, "
                            "its music plays"))
@@ -4484,6 +4492,9 @@ TEST_F(TestWorldScreenshot, theCharacterScreenTourShouldOpenTheOverlaysSidePanel
         EXPECT_GT(LitPixels(world, N::kX, N::kY, renamedEnd - N::kX, N::kHeight), 20) << "the HUD shows no name";
         EXPECT_EQ(beyond, 0) << "the HUD still shows the character's old name";
     }
+    EXPECT_TRUE(WaitForLog("ChatWindow: pane line: Guide: Welcome to the test world"))
+        << "the guide's line did not reach the pane after the tour\n"
+        << Everything();
     const std::string log = testsupport::ReadWholeFile(LogPath());
     EXPECT_EQ(log.find("StartupCharacterEntry: the character screen plays its row"), std::string::npos);
     EXPECT_NE(log.find("Character selection panel: enters the world as 0x"), std::string::npos);

@@ -21,6 +21,7 @@
 #include "integration/support/XKeyPress.h"
 #include "integration/support/character/TestWorldAppearanceWindow.h"
 #include "integration/support/character/TestWorldBadgeGroup.h"
+#include "integration/support/character/TestWorldPetPortrait.h"
 #include "integration/support/character/TestWorldPlayerFlag.h"
 #include "integration/support/character/TestWorldPlayerText.h"
 #include "integration/support/character/TestWorldPlayerValue.h"
@@ -463,6 +464,23 @@ KeyedWindow ReadyTargets(const char* name, const char* command)
     return {name, 0, command, P::kX, P::kY, P::kWidth, P::kHeight, P::kColour, true, false};
 }
 
+// The pet portrait's first mode button: the portrait stands with the HUD while the player has
+// the pet, so Escape leaves it.
+KeyedWindow PetPortrait(const char* name, const char* command)
+{
+    using P = testworld::PetPortraitPlace;
+    return {name, 0, command, P::kX + P::kBarX, P::kY + P::kBarY, P::kButtonSize, P::kButtonSize,
+            P::kModeColours[0], false, false};
+}
+
+// The toggle indicator's lamp, which its key lights inside its square; Escape leaves it lit.
+KeyedWindow ToggleLamp(const char* name)
+{
+    using T = testworld::ToggleIndicatorPlace;
+    return {name, T::kKeySym, nullptr, T::kX + T::kIndicatorInset, T::kY + T::kIndicatorInset,
+            T::kSide - 2 * T::kIndicatorInset, T::kSide - 2 * T::kIndicatorInset, T::kIndicatorColour, false, false};
+}
+
 const KeyedWindow kKeyedWindows[] = {
     Keyed<testworld::GameWindowFrame>("game_window", 0x006A),                  // J
     Keyed<testworld::CraftingFrame>("crafting", 0x006E),                       // N
@@ -529,6 +547,10 @@ const KeyedWindow kKeyedWindows[] = {
     Commanded<testworld::RequestPanelFrame>("favour", "/favour"),
     AlertIcon("alert", "/alert"),
     ReadyTargets("targets", "/targets"),
+    Commanded<testworld::MailFrame>("mail", "/mail"),
+    Keyed<testworld::PluginWindowFrame>("plugin_manager", 0x0070), // P
+    PetPortrait("pet", "/pet"),
+    ToggleLamp("toggle_indicator"), // H
 };
 
 } // namespace windoworder

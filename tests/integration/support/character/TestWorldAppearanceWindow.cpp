@@ -126,7 +126,8 @@ ElementDesc AppearancePickerElement(UIElementID id, const AppearancePickerBox& b
     picker.properties.SetEnum(K::kMode, Q::kMode);
     ElementDesc value =
         AppearanceButton(K::kValueButton, box.valueX, box.valueY, box.valueWidth, box.valueHeight, u"Value");
-    value.AddChild(Element(K::kValueImage, kAppearancePanelType, 0, 0, box.valueHeight, box.valueHeight));
+    value.AddChild(
+        Element(K::kValueImage, kAppearancePanelType, box.valueWidth - box.valueHeight, 0, box.valueHeight, box.valueHeight));
     picker.AddChild(value);
     ElementDesc popup = Element(K::kPopup, kAppearancePanelType, box.popupX, box.popupY, box.popupWidth, box.popupHeight);
     popup.actions.push_back(AppearancePicture(kPickerPopupPicture));

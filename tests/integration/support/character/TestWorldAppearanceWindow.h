@@ -76,11 +76,14 @@ struct AppearancePickerPlace {
     static constexpr std::uint32_t kElement = 0x100030C2;
     static constexpr int kX = 250, kY = 360, kWidth = 300, kHeight = 88;
     static constexpr std::uint32_t kColour = 0xFF283828; // an opaque dark green
-    static constexpr int kValueX = 6, kValueY = 6, kValueWidth = 60, kValueHeight = 22;
-    static constexpr int kPopupX = 76, kPopupY = 4, kPopupWidth = 216, kPopupHeight = 80;
+    // The value button names the value from its left end; the value's image stands at its right
+    // end, clear of the name ("Black" the longest).
+    static constexpr int kValueX = 6, kValueY = 6, kValueWidth = 94, kValueHeight = 22;
+    static constexpr int kValueImageX = kValueWidth - kValueHeight;
+    static constexpr int kPopupX = 104, kPopupY = 4, kPopupWidth = 188, kPopupHeight = 80;
     static constexpr std::uint32_t kPopupColour = 0xFF505050; // an opaque mid grey
     // A choice is as wide as its value's name ("Black") in the data's font and a line high: the
-    // mount panel's narrow popup holds the four one under another.
+    // mount panel's popup holds a group's choices two to a row.
     static constexpr int kGroupWidth = 216, kGroupHeight = 80, kChoiceWidth = 64, kChoiceHeight = 20;
     static constexpr std::uint32_t kChoiceColour = 0xFFF0D020; // a bright yellow
     // The appearance value enumeration's data (enumeration 0x10000130).

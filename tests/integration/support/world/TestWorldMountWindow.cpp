@@ -20,6 +20,7 @@
 #include "game/client/ui/mounts/MountSummaryPanel.h"
 #include "game/client/ui/blocks/records/ranks/RankTreePanel.h"
 #include "integration/support/character/TestWorldAppearanceWindow.h"
+#include "integration/support/panels/TestWorldHudAnchors.h"
 #include "integration/support/panels/TestWorldPanel.h"
 #include "integration/support/world/TestWorldTriggerObject.h"
 #include "integration/support/TestWorldInterface.h"
@@ -251,6 +252,7 @@ void AddTestWorldMountWindow(clcachetest::ClientSetLayout& layout, std::uint32_t
     {
         using T = ToggleIndicatorPlace;
         ElementDesc toggle = Element(T::kPanel, kMountPanelType, T::kX, T::kY, T::kSide, T::kSide);
+        AnchorToNearestEdges(toggle);
         toggle.actions.push_back(MountPicture(kTogglePanelPicture));
         ElementDesc lamp = Element(T::kIndicator, kMountPanelType, T::kIndicatorInset, T::kIndicatorInset,
                                    T::kSide - 2 * T::kIndicatorInset, T::kSide - 2 * T::kIndicatorInset);

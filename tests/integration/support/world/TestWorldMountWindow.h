@@ -41,13 +41,15 @@ struct MountWindowFrame {
     static constexpr int kPreviewX = 8, kPreviewY = 24, kPreviewWidth = 84, kPreviewHeight = 94;
     static constexpr int kRotateX = 104, kRotateLeftY = 30, kRotateRightY = 62, kRotateWidth = 36, kRotateHeight = 24;
     // Below the preview: the save and revert buttons side by side, then the picker of slot 1 with
-    // its value button left of its popup (the popup lists the same four choices in two groups as
-    // the appearance window's picker).
+    // its value button above its popup (the popup lists the same four choices in two groups as
+    // the appearance window's picker). The picker lays a group's three choices out two to a row,
+    // so the popup is two choices wide and three rows high; the value button is as wide, so its
+    // centred name stands clear of the value's image at its left end.
     static constexpr std::uint32_t kSave = 0x100031A0, kRevert = 0x100031A2, kPicker = 0x100032B8;
-    static constexpr int kSaveY = 130, kSaveX = 6, kRevertX = 74, kSaveWidth = 64, kRevertWidth = 72, kSaveHeight = 22;
-    static constexpr int kPickerX = 6, kPickerY = 156, kPickerWidth = 142, kPickerHeight = 86;
-    static constexpr int kPickerValueX = 4, kPickerValueY = 4, kPickerValueWidth = 60, kPickerValueHeight = 22;
-    static constexpr int kPickerPopupX = 68, kPickerPopupY = 2, kPickerPopupWidth = 72, kPickerPopupHeight = 82;
+    static constexpr int kSaveY = 120, kSaveX = 6, kRevertX = 74, kSaveWidth = 64, kRevertWidth = 72, kSaveHeight = 22;
+    static constexpr int kPickerX = 6, kPickerY = 144, kPickerWidth = 142, kPickerHeight = 100;
+    static constexpr int kPickerValueX = 4, kPickerValueY = 4, kPickerValueWidth = 134, kPickerValueHeight = 22;
+    static constexpr int kPickerPopupX = 4, kPickerPopupY = 28, kPickerPopupWidth = 134, kPickerPopupHeight = 68;
     // The display's pages: rank trees of keys 1, 2 and 3 in one place on the display, each in its
     // own colour; the display shows page 3 when the player comes.
     static constexpr std::uint32_t kPages[3] = {0x100031B5, 0x100031B6, 0x100031B7};
@@ -78,10 +80,12 @@ struct MountWindowFrame {
 };
 
 // The toggle indicator the game root keeps under the same layout key: a small panel whose one
-// indicator, hidden at first, H shows and hides (the player's switch follows it).
+// indicator, hidden at first, H shows and hides (the player's switch follows it). It stands at
+// the right edge between the radar's clock and the controlled entity's panel, which would cover
+// it lower down, and follows the right edge of a larger window as the radar does.
 struct ToggleIndicatorPlace {
     static constexpr std::uint32_t kPanel = 0x100034BD, kIndicator = 0x100032F2;
-    static constexpr int kX = 1000, kY = 300, kSide = 20, kIndicatorInset = 2;
+    static constexpr int kX = 1000, kY = 190, kSide = 20, kIndicatorInset = 2;
     static constexpr std::uint32_t kColour = 0xFF303030;          // a dark grey frame
     static constexpr std::uint32_t kIndicatorColour = 0xFFFF8000; // a bright orange
     static constexpr std::uint32_t kAction = 0x1000023C, kKeyCode = 0x23; // H

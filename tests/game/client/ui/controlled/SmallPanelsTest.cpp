@@ -265,6 +265,25 @@ TEST_F(SmallGameplayPanels, theIndicatorFollowsThePlayersSwitchAndItsKeyFlipsBot
     g_allowed = false;
 }
 
+// Escape's notice that closes every open panel leaves the indicator's panel and its lamp shown;
+// a close that names the panel's element hides it.
+TEST_F(SmallGameplayPanels, theIndicatorsPanelShouldStayThroughTheCloseOfEveryPanel)
+{
+    Define({{gmToggleIndicatorPanel::kSwitch, PropertyType::Bool}});
+    WorldEntity* player = MakePlayer();
+    gameuitest::GameUIEntityWorld::SetBool(player, gmToggleIndicatorPanel::kSwitch, true);
+    gmToggleIndicatorPanel panel(&root);
+    ASSERT_TRUE(panel.IsShown());
+    ASSERT_TRUE(panel.IsIndicatorShown());
+    ECM_Game06::SendNotice_1000004D(0, 0);
+    EXPECT_TRUE(panel.IsShown()) << "the close of every panel hid the indicator's panel";
+    EXPECT_TRUE(panel.IsIndicatorShown());
+    ECM_Game06::SendNotice_1000004D(static_cast<std::int32_t>(gmToggleIndicatorPanel::kPanel + 1), 0);
+    EXPECT_TRUE(panel.IsShown()) << "another panel's close";
+    ECM_Game06::SendNotice_1000004D(static_cast<std::int32_t>(gmToggleIndicatorPanel::kPanel), 0);
+    EXPECT_FALSE(panel.IsShown()) << "a close naming the panel";
+}
+
 // The key reaches the panel through the element manager's update requests of its kind; the
 // panel that went leaves them.
 TEST_F(SmallGameplayPanels, theIndicatorsKeyReachesItThroughTheElementManager)

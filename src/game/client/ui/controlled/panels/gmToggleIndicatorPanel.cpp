@@ -63,6 +63,12 @@ gmToggleIndicatorPanel::~gmToggleIndicatorPanel()
     if (UIElementManager* manager = GetUIElementManager()) manager->RemoveUpdateRequest(this, kUpdateKind);
 }
 
+void gmToggleIndicatorPanel::RecvNotice_1000004D(std::int32_t elementId, std::int32_t other)
+{
+    if (elementId == 0) return;
+    GameUIPanel::RecvNotice_1000004D(elementId, other);
+}
+
 void gmToggleIndicatorPanel::OnUpdateRequest(std::uint32_t kind, std::uintptr_t code)
 {
     if (kind != kUpdateKind) return GameUIPanel::OnUpdateRequest(kind, code);
