@@ -2010,12 +2010,40 @@ TEST_F(TestWorldBlocksScenario, theQueryPanelsPressShouldOpenTheTabbedViewOnTheS
                   static_cast<unsigned long long>(testworld::world::kWalker));
     EXPECT_TRUE(WaitForLog(line)) << Everything();
     // The window took its roster page's dialogs as its own.
-    std::snprintf(line, sizeof line, "RosterPermissionsPanel 0x%08X: its dialogs belong to 0x%08X", T::kRosterPage,
-                  T::kWindow);
+    std::snprintf(line, sizeof line, "RosterPermissionsPanel 0x%08X: its dialogs belong to the window that holds it",
+                  T::kRosterPage);
     EXPECT_TRUE(WaitForLog(line)) << Everything();
-    const testsupport::Picture open =
-        ShotUntil("tabbed-view", [&](const testsupport::Picture& shot) { return page(shot) >= pageArea / 2; });
-    std::printf("Tabbed view: offer page %d -> %d pixels\n", page(shown), page(open));
+    const int addArea = T::kAddSize * T::kAddSize;
+    const auto add = [&](const testsupport::Picture& shot) {
+        return BlocksPixelsNear(shot, T::kX + T::kPageX + T::kAddX, T::kY + T::kRosterY + T::kAddY, T::kAddSize,
+                                T::kAddSize, T::kAddColour);
+    };
+    const testsupport::Picture open = ShotUntil("tabbed-view", [&](const testsupport::Picture& shot) {
+        return page(shot) >= pageArea / 2 && add(shot) >= addArea / 2;
+    });
+    std::printf("Tabbed view: offer page %d -> %d pixels, roster's add button %d\n", page(shown), page(open), add(open));
     EXPECT_GE(page(open), pageArea / 2) << "the tabbed view does not show its offer page";
+    ASSERT_GE(add(open), addArea / 2) << "the tabbed view does not show its roster page";
+    // The roster's add button asks for a name in a dialog of the window's; the name typed there
+    // comes back to the roster.
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, T::kX + T::kPageX + T::kAddX + T::kAddSize / 2,
+                                           T::kY + T::kRosterY + T::kAddY + T::kAddSize / 2));
+    std::snprintf(line, sizeof line, "RosterPermissionsPanel 0x%08X: add dialog ", T::kRosterPage);
+    ASSERT_TRUE(WaitForLog(line)) << Everything();
+    {
+        const std::string all = Everything();
+        const std::size_t at = all.find(line);
+        const std::string opened = all.substr(at, all.find('\n', at) - at);
+        EXPECT_NE(opened.find(" opened under its owner"), std::string::npos) << "the add dialog is not the window's: " << opened;
+    }
+    using P = testworld::TextPromptFrame;
+    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, m_window.id, "Corran"));
+    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, P::kX + P::kOkX + P::kButtonWidth / 2,
+                                           P::kY + P::kButtonY + P::kButtonHeight / 2));
+    std::snprintf(line, sizeof line, "RosterPermissionsPanel 0x%08X: the add dialog answered with a name of 6 letters",
+                  T::kRosterPage);
+    EXPECT_TRUE(WaitForLog(line)) << Everything();
     EndCleanly();
 }

@@ -2178,10 +2178,10 @@ std::vector<std::uint8_t> ProgramImage()
     const std::uint32_t ownedQuery = as.Here();
     as.Enter(0, 6).PushInt(kOwnedQueryValue).StoreReference(-4).PushInt(kOwnedQueryWord).StoreReference(-6);
     as.PushInt(1).Op(17);
-    // (the object as two slots, the three pages' references, two slots each): the offer page only;
-    // true.
+    // (the object as two slots, the three pages' references, two slots each): the offer page and
+    // the roster page, not the third; true.
     const std::uint32_t tabFlags = as.Here();
-    as.Enter(0, 8).PushInt(1).StoreReference(-4).PushInt(0).StoreReference(-6).PushInt(0).StoreReference(-8);
+    as.Enter(0, 8).PushInt(1).StoreReference(-4).PushInt(1).StoreReference(-6).PushInt(0).StoreReference(-8);
     as.PushInt(1).Op(17);
     // (the text): the application text passes when it is the test world's support address.
     const std::uint32_t applicationText = as.Here();
