@@ -3913,6 +3913,11 @@ TEST_F(TestWorldScreenshot, theTradeCommandShouldAskThePlayerAndTheYesOpenTheTra
     std::printf("Trade title: %d letter pixels of %d\n", titleLetters, titleArea);
     EXPECT_GE(titleLetters, 40) << "the partner's title draws nothing";
     EXPECT_LT(titleLetters, titleArea / 2) << "the partner's side does not show behind its title";
+    // The walker's money came before any item: it alone made the accept box usable.
+    char accept[120];
+    std::snprintf(accept, sizeof accept, "Trade window: accept usable (0 and 0 entries, the partner's money record 0x%08X)",
+                  static_cast<unsigned>(kTradePartnerMoneyRecord));
+    EXPECT_TRUE(WaitForLog(accept)) << Everything();
     // Each side's item shows as an entry in its list: the player's with the slot's background
     // (its own offer), both watching the item's cooldown and showing no lock mark.
     EXPECT_TRUE(WaitForLog("Trade window: the player's side offers 0x5000000000000090 (entry 0x100000F4, 1 on the "

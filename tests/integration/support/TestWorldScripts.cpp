@@ -376,6 +376,10 @@ constexpr std::uint32_t kHandleArrayType = 176;
 constexpr std::uint16_t kSixArgumentSlots = 6 * 8;
 // The native of the trade's item notice (0x1000006D on the player: the side, the item).
 constexpr std::uint32_t kTradeItemNotice = 0x01630008;
+// ui269c5 natives
+// The native of the trade's money notice (0x100001CA on the player: the side, the amounts, the
+// money record).
+constexpr std::uint32_t kTradeMoneyNotice = 0x01630009;
 // The trade package (0x017F): function 1 accepts the partner's request (the player, the partner).
 constexpr std::uint32_t kTradePackage = 0x017F, kAcceptTradeFunction = 1;
 // The quest command's name and the quest's page text follow the records command's. The native of
@@ -2967,6 +2971,10 @@ std::vector<std::uint8_t> ProgramImage()
     as.OpS(67, 0).PushInt64(static_cast<std::int64_t>(world::kWalker));
     as.PushInt64(static_cast<std::int64_t>(kFirstCharacter)).OpS(67, -1);
     as.CallNative(kTradeRequestNotice, kSixArgumentSlots).Op(10);
+    // The walker offers money first (the player, the side, no amounts, the record), so that the
+    // accept box is usable for the money alone.
+    as.PushInt(kTradePartnerMoneyRecord).PushInt(0).PushInt64(static_cast<std::int64_t>(world::kWalker)).OpS(67, -1);
+    as.CallNative(kTradeMoneyNotice, kFiveArgumentSlots).Op(10);
     // Each side puts an item on the table (the player, the side, the item): the player the item
     // the server gave, the walker one of its own.
     for (auto [side, item] : {std::pair{kFirstCharacter, world::kGivenItem}, std::pair{world::kWalker, kTradePartnerItem}}) {
