@@ -23,6 +23,7 @@
 #include "integration/support/items/TestWorldBank.h"
 #include "integration/support/social/TestWorldChat.h"
 #include "integration/support/prompts/TestWorldDialogs.h"
+#include "integration/support/prompts/TestWorldPlacementWindow.h"
 #include "integration/support/panels/TestWorldHudAnchors.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/items/TestWorldItemCollection.h"
@@ -424,6 +425,42 @@ TEST_F(TestWorldBlocksScenario, aBackpackItemDroppedOnAStorageGroupsSectionShoul
     std::snprintf(deposit, sizeof deposit, "BankRepositoryPanel: kind 2 deposits dropped item 0x%016llX into group 0",
                   static_cast<unsigned long long>(testworld::world::kGivenItem));
     EXPECT_TRUE(WaitForLog(deposit)) << Everything();
+    EndCleanly();
+}
+
+// A backpack item dropped on the placement view of a placement begun by "/placement" is what the
+// view asks the placement for: the view takes only a drag that carries an entity.
+TEST_F(TestWorldBlocksScenario, aBackpackItemDroppedOnThePlacementViewShouldBeAskedForAsThePlacementsItem)
+{
+    using G = testworld::BagWindowFrame;
+    using P = testworld::PlacementWindowFrame;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    ASSERT_TRUE(WaitForLog("Inventory: 6 bags shown (9 slots)")) << Everything();
+    ASSERT_NO_FATAL_FAILURE(Say("/placement"));
+    ASSERT_TRUE(WaitForLog("gmOfferHandler::Open: opened for 0x0200000000000001, window shown")) << Everything();
+    Press(kBlocksBagsKey);
+    ASSERT_TRUE(WaitForLog("Bag panel: window 0x10003A9B shown (4 slots)")) << Everything();
+    const int iconX = G::kX + G::kGridX + G::kIconInset, iconY = G::kY + G::kGridY + G::kIconInset;
+    const int iconArea = G::kIconSize * G::kIconSize, viewArea = P::kViewWidth * P::kViewHeight;
+    const auto icon = [&](const testsupport::Picture& shot) {
+        return BlocksPixelsNear(shot, iconX, iconY, G::kIconSize, G::kIconSize, testworld::kGivenItemIconColour);
+    };
+    const auto view = [&](const testsupport::Picture& shot) {
+        return BlocksPixelsNear(shot, P::kX + P::kViewX, P::kY + P::kViewY, P::kViewWidth, P::kViewHeight, P::kViewColour);
+    };
+    const testsupport::Picture open = ShotUntil("placement-drop", [&](const testsupport::Picture& shot) {
+        return icon(shot) >= iconArea / 2 && view(shot) >= viewArea / 2;
+    });
+    ASSERT_GE(icon(open), iconArea / 2) << "the backpack does not show the given item";
+    ASSERT_GE(view(open), viewArea / 2) << "the placement view does not show";
+    // Onto the view below its slot, clear of the sliders (hidden while nothing is placed).
+    const int fromX = iconX + G::kIconSize / 2, fromY = iconY + G::kIconSize / 2;
+    const int toX = P::kX + P::kViewX + P::kSlotX + P::kSlotSize / 2, toY = P::kY + P::kViewY + P::kViewHeight - 10;
+    ASSERT_TRUE(testsupport::DragInWindow(m_display, m_window.id, 1, fromX, fromY, toX - fromX, toY - fromY));
+    char asked[128];
+    std::snprintf(asked, sizeof asked, "PlacementAdjustPanel 0x%08X: asks for the dropped item 0x%016llX", P::kView,
+                  static_cast<unsigned long long>(testworld::world::kGivenItem));
+    EXPECT_TRUE(WaitForLog(asked)) << Everything();
     EndCleanly();
 }
 
