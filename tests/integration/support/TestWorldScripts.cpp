@@ -313,6 +313,9 @@ constexpr std::uint32_t kAuctionNames = kStoreNames + 1;
 // The mount command's name follows the auction command's.
 constexpr std::uint32_t kMountNames = kAuctionNames + 1;
 constexpr std::uint32_t kAuctionOpenNotice = 0x01330002, kAuctionResultsNotice = 0x01330006;
+// ui269c5 natives
+// The native of the currency notice (0x100003C2: the currency, the amount, a word).
+constexpr std::uint32_t kCurrencyAmountNotice = 0x0C150001;
 constexpr std::uint32_t kListingType = 393, kHandleListType = 182, kHandleListAppend = (182u << 16) | 6;
 // The bank command's name follows the mount command's, then the stored items' names. The
 // natives of the storage notices: the storage opened (0x100003C5: the repository, the container's
@@ -1583,6 +1586,9 @@ std::vector<std::uint8_t> ProgramImage()
     as.AddString(kChoicesCommand);
     const std::uint32_t selectionEntryString = as.StringCount();
     as.AddString(kSelectionEntryText);
+    // ui269c5 commands
+    const std::uint32_t marketNames = as.StringCount();
+    as.AddString(kMarketCommand);
     // ui269b4 strings
     const std::uint32_t progressStepNameString = as.StringCount();
     as.AddString(kProgressStepName);
@@ -1711,6 +1717,8 @@ std::vector<std::uint8_t> ProgramImage()
     RegisterCommand(as, trackedEntryNames, kTrackedEntryFunction);
     // ui269b6 commands
     RegisterCommand(as, choicesNames, kChoicesFunction);
+    // ui269c5 commands
+    RegisterCommand(as, marketNames, kMarketFunction);
     // The player used the walker's first skill as it entered the world.
     as.CallNative(kClockNow, 0).Op(81, kUsedAtMember).Op(11, 2);
     as.PushInt(static_cast<std::int32_t>(kControlledSkills[0])).Op(80, kUsedSkillMember).Op(10);
@@ -2405,6 +2413,14 @@ std::vector<std::uint8_t> ProgramImage()
     as.OpS(67, 0).PushInt(1).Op(69).CallNative(kPlayerRecordsNotice, kThreeArguments).Op(10);
     as.PushInt64(static_cast<std::int64_t>(world::kWalker)).CallNative(kEntityChoiceOpenNotice, kTwoArguments);
     as.Op(10).Op(19);
+    // ui269c5 functions
+    // "market" (self, the text, the words): the walker opens market 2, then the player's amount of
+    // the market's currency (0) arrives (a native's first argument is the last one pushed).
+    const std::uint32_t market = as.Here();
+    as.Enter(0, 3).PushInt(static_cast<std::int32_t>(kSecondAuctionMarket));
+    as.PushInt64(static_cast<std::int64_t>(world::kWalker)).CallNative(kAuctionOpenNotice, kThreeArguments).Op(10);
+    as.PushInt(0).PushInt(kMarketCurrencyAmount).PushInt(0).CallNative(kCurrencyAmountNotice, kThreeArguments).Op(10);
+    as.Op(19);
     // (the choices): the entity choice panel's preferred one.
     const std::uint32_t preferredChoice = as.Here();
     as.Enter(0, 1).PushInt(static_cast<std::int32_t>(kPreferredChoice)).Op(17);
@@ -2857,7 +2873,7 @@ std::vector<std::uint8_t> ProgramImage()
         as.Enter(0, 1).OpS(67, -1);
         const testsupport::ScriptAssembler::Label closed = as.NewLabel();
         const testsupport::ScriptAssembler::Label open = as.NewLabel();
-        as.Switch32(87, closed, {{kAppearanceButtonsFeature, open}});
+        as.Switch32(87, closed, {{kAppearanceButtonsFeature, open}, {kAuctionMarketFeature, open}});
         as.Bind(open);
         as.PushInt(1).Op(17);
         as.Bind(closed);
@@ -3685,7 +3701,9 @@ std::vector<std::uint8_t> ProgramImage()
                   // ui269b2 commands
                   trackedEntry,
                   // ui269b6 commands
-                  choices},
+                  choices,
+                  // ui269c5 commands
+                  market},
                  {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, 20, 9, 15, 14, 16, 13, 10, 12, 11, -1, 17, 21, 19,
                   18, -1, 23, 22, 24, 25, 26, 27, 28, -1, -1, -1, -1, 30, 29, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40,
                   41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, -1, -1, -1, -1, -1, -1, -1, -1, -1, 56,
@@ -3712,7 +3730,9 @@ std::vector<std::uint8_t> ProgramImage()
                   // ui269b2 commands
                   104,
                   // ui269b6 commands
-                  105}});
+                  105,
+                  // ui269c5 commands
+                  106}});
     // The database form of saved state names members: the player's layout member.
     as.SetMemberTable(1, static_cast<std::uint32_t>(kPlayerClass),
                       {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});
