@@ -23,6 +23,7 @@
 #include "integration/support/items/TestWorldBank.h"
 #include "integration/support/social/TestWorldChat.h"
 #include "integration/support/prompts/TestWorldDialogs.h"
+#include "integration/support/prompts/TestWorldPlacementWindow.h"
 #include "integration/support/panels/TestWorldHudAnchors.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/items/TestWorldItemCollection.h"
@@ -426,6 +427,42 @@ TEST_F(TestWorldBlocksScenario, aBackpackItemDroppedOnAStorageGroupsSectionShoul
     std::snprintf(deposit, sizeof deposit, "BankRepositoryPanel: kind 2 deposits dropped item 0x%016llX into group 0",
                   static_cast<unsigned long long>(testworld::world::kGivenItem));
     EXPECT_TRUE(WaitForLog(deposit)) << Everything();
+    EndCleanly();
+}
+
+// A backpack item dropped on the placement view of a placement begun by "/placement" is what the
+// view asks the placement for: the view takes only a drag that carries an entity.
+TEST_F(TestWorldBlocksScenario, aBackpackItemDroppedOnThePlacementViewShouldBeAskedForAsThePlacementsItem)
+{
+    using G = testworld::BagWindowFrame;
+    using P = testworld::PlacementWindowFrame;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    ASSERT_TRUE(WaitForLog("Inventory: 6 bags shown (9 slots)")) << Everything();
+    ASSERT_NO_FATAL_FAILURE(Say("/placement"));
+    ASSERT_TRUE(WaitForLog("gmOfferHandler::Open: opened for 0x0200000000000001, window shown")) << Everything();
+    Press(kBlocksBagsKey);
+    ASSERT_TRUE(WaitForLog("Bag panel: window 0x10003A9B shown (4 slots)")) << Everything();
+    const int iconX = G::kX + G::kGridX + G::kIconInset, iconY = G::kY + G::kGridY + G::kIconInset;
+    const int iconArea = G::kIconSize * G::kIconSize, viewArea = P::kViewWidth * P::kViewHeight;
+    const auto icon = [&](const testsupport::Picture& shot) {
+        return BlocksPixelsNear(shot, iconX, iconY, G::kIconSize, G::kIconSize, testworld::kGivenItemIconColour);
+    };
+    const auto view = [&](const testsupport::Picture& shot) {
+        return BlocksPixelsNear(shot, P::kX + P::kViewX, P::kY + P::kViewY, P::kViewWidth, P::kViewHeight, P::kViewColour);
+    };
+    const testsupport::Picture open = ShotUntil("placement-drop", [&](const testsupport::Picture& shot) {
+        return icon(shot) >= iconArea / 2 && view(shot) >= viewArea / 2;
+    });
+    ASSERT_GE(icon(open), iconArea / 2) << "the backpack does not show the given item";
+    ASSERT_GE(view(open), viewArea / 2) << "the placement view does not show";
+    // Onto the view below its slot, clear of the sliders (hidden while nothing is placed).
+    const int fromX = iconX + G::kIconSize / 2, fromY = iconY + G::kIconSize / 2;
+    const int toX = P::kX + P::kViewX + P::kSlotX + P::kSlotSize / 2, toY = P::kY + P::kViewY + P::kViewHeight - 10;
+    ASSERT_TRUE(testsupport::DragInWindow(m_display, m_window.id, 1, fromX, fromY, toX - fromX, toY - fromY));
+    char asked[128];
+    std::snprintf(asked, sizeof asked, "PlacementAdjustPanel 0x%08X: asks for the dropped item 0x%016llX", P::kView,
+                  static_cast<unsigned long long>(testworld::world::kGivenItem));
+    EXPECT_TRUE(WaitForLog(asked)) << Everything();
     EndCleanly();
 }
 
@@ -2019,13 +2056,41 @@ TEST_F(TestWorldBlocksScenario, theQueryPanelsPressShouldOpenTheTabbedViewOnTheS
                   static_cast<unsigned long long>(testworld::world::kWalker));
     EXPECT_TRUE(WaitForLog(line)) << Everything();
     // The window took its roster page's dialogs as its own.
-    std::snprintf(line, sizeof line, "RosterPermissionsPanel 0x%08X: its dialogs belong to 0x%08X", T::kRosterPage,
-                  T::kWindow);
+    std::snprintf(line, sizeof line, "RosterPermissionsPanel 0x%08X: its dialogs belong to the window that holds it",
+                  T::kRosterPage);
     EXPECT_TRUE(WaitForLog(line)) << Everything();
-    const testsupport::Picture open =
-        ShotUntil("tabbed-view", [&](const testsupport::Picture& shot) { return page(shot) >= pageArea / 2; });
-    std::printf("Tabbed view: offer page %d -> %d pixels\n", page(shown), page(open));
+    const int addArea = T::kAddSize * T::kAddSize;
+    const auto add = [&](const testsupport::Picture& shot) {
+        return BlocksPixelsNear(shot, T::kX + T::kPageX + T::kAddX, T::kY + T::kRosterY + T::kAddY, T::kAddSize,
+                                T::kAddSize, T::kAddColour);
+    };
+    const testsupport::Picture open = ShotUntil("tabbed-view", [&](const testsupport::Picture& shot) {
+        return page(shot) >= pageArea / 2 && add(shot) >= addArea / 2;
+    });
+    std::printf("Tabbed view: offer page %d -> %d pixels, roster's add button %d\n", page(shown), page(open), add(open));
     EXPECT_GE(page(open), pageArea / 2) << "the tabbed view does not show its offer page";
+    ASSERT_GE(add(open), addArea / 2) << "the tabbed view does not show its roster page";
+    // The roster's add button asks for a name in a dialog of the window's; the name typed there
+    // comes back to the roster.
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, T::kX + T::kPageX + T::kAddX + T::kAddSize / 2,
+                                           T::kY + T::kRosterY + T::kAddY + T::kAddSize / 2));
+    std::snprintf(line, sizeof line, "RosterPermissionsPanel 0x%08X: add dialog ", T::kRosterPage);
+    ASSERT_TRUE(WaitForLog(line)) << Everything();
+    {
+        const std::string all = Everything();
+        const std::size_t at = all.find(line);
+        const std::string opened = all.substr(at, all.find('\n', at) - at);
+        EXPECT_NE(opened.find(" opened under its owner"), std::string::npos) << "the add dialog is not the window's: " << opened;
+    }
+    using P = testworld::TextPromptFrame;
+    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, m_window.id, "Corran"));
+    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, P::kX + P::kOkX + P::kButtonWidth / 2,
+                                           P::kY + P::kButtonY + P::kButtonHeight / 2));
+    std::snprintf(line, sizeof line, "RosterPermissionsPanel 0x%08X: the add dialog answered with a name of 6 letters",
+                  T::kRosterPage);
+    EXPECT_TRUE(WaitForLog(line)) << Everything();
     EndCleanly();
 }
 

@@ -3554,6 +3554,19 @@ TEST_F(TestWorldScreenshot, theAuctionCommandShouldOpenTheAuctionHouseWindowWith
     EXPECT_EQ(entries, 2) << "the barter window shows an entry for each of the walker's two offers";
     EXPECT_LT(appearanceBefore, appearanceArea / 10) << "the appearance window showed before the command";
     EXPECT_GE(appearance, appearanceArea / 3) << "the appearance window's frame does not show";
+    // "/market" opens market 2, the market of the game's own currency: its currency view shows
+    // the player's amount when the window is built and again when the game names a new amount.
+    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
+    ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, window.id, "/market"));
+    ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
+    EXPECT_TRUE(WaitForLog("Auction house: market 2 open for 0x5000000000000040, window found")) << Everything();
+    EXPECT_TRUE(WaitForLog("Auction house: market 2 currency 0x00000000, the player holds 0 (token 0x0B481439 \"0\")"))
+        << Everything();
+    char amount[128];
+    std::snprintf(amount, sizeof amount,
+                  "Auction house: market 2 currency 0x00000000, the player holds %d (token 0x0B481439 \"%d\")",
+                  kMarketCurrencyAmount, kMarketCurrencyAmount);
+    EXPECT_TRUE(WaitForLog(amount)) << Everything();
     m_client.Terminate();
     EXPECT_EQ(m_client.Wait(kShotStepLimit), 0) << Everything();
 }
@@ -3913,6 +3926,11 @@ TEST_F(TestWorldScreenshot, theTradeCommandShouldAskThePlayerAndTheYesOpenTheTra
     std::printf("Trade title: %d letter pixels of %d\n", titleLetters, titleArea);
     EXPECT_GE(titleLetters, 40) << "the partner's title draws nothing";
     EXPECT_LT(titleLetters, titleArea / 2) << "the partner's side does not show behind its title";
+    // The walker's money came before any item: it alone made the accept box usable.
+    char accept[120];
+    std::snprintf(accept, sizeof accept, "Trade window: accept usable (0 and 0 entries, the partner's money record 0x%08X)",
+                  static_cast<unsigned>(kTradePartnerMoneyRecord));
+    EXPECT_TRUE(WaitForLog(accept)) << Everything();
     // Each side's item shows as an entry in its list: the player's with the slot's background
     // (its own offer), both watching the item's cooldown and showing no lock mark.
     EXPECT_TRUE(WaitForLog("Trade window: the player's side offers 0x5000000000000090 (entry 0x100000F4, 1 on the "

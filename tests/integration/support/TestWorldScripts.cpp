@@ -314,6 +314,9 @@ constexpr std::uint32_t kAuctionNames = kStoreNames + 1;
 // The mount command's name follows the auction command's.
 constexpr std::uint32_t kMountNames = kAuctionNames + 1;
 constexpr std::uint32_t kAuctionOpenNotice = 0x01330002, kAuctionResultsNotice = 0x01330006;
+// ui269c5 natives
+// The native of the currency notice (0x100003C2: the currency, the amount, a word).
+constexpr std::uint32_t kCurrencyAmountNotice = 0x0C150001;
 constexpr std::uint32_t kListingType = 393, kHandleListType = 182, kHandleListAppend = (182u << 16) | 6;
 // The bank command's name follows the mount command's, then the stored items' names. The
 // natives of the storage notices: the storage opened (0x100003C5: the repository, the container's
@@ -377,6 +380,10 @@ constexpr std::uint32_t kHandleArrayType = 176;
 constexpr std::uint16_t kSixArgumentSlots = 6 * 8;
 // The native of the trade's item notice (0x1000006D on the player: the side, the item).
 constexpr std::uint32_t kTradeItemNotice = 0x01630008;
+// ui269c5 natives
+// The native of the trade's money notice (0x100001CA on the player: the side, the amounts, the
+// money record).
+constexpr std::uint32_t kTradeMoneyNotice = 0x01630009;
 // The trade package (0x017F): function 1 accepts the partner's request (the player, the partner).
 constexpr std::uint32_t kTradePackage = 0x017F, kAcceptTradeFunction = 1;
 // The quest command's name and the quest's page text follow the records command's. The native of
@@ -1585,6 +1592,9 @@ std::vector<std::uint8_t> ProgramImage()
     as.AddString(kChoicesCommand);
     const std::uint32_t selectionEntryString = as.StringCount();
     as.AddString(kSelectionEntryText);
+    // ui269c5 commands
+    const std::uint32_t marketNames = as.StringCount();
+    as.AddString(kMarketCommand);
     // ui269b4 strings
     const std::uint32_t progressStepNameString = as.StringCount();
     as.AddString(kProgressStepName);
@@ -1723,6 +1733,8 @@ std::vector<std::uint8_t> ProgramImage()
     RegisterCommand(as, recordCatalogueNames, kRecordCatalogueFunction);
     // ui269c4 commands
     RegisterCommand(as, rescaleNames, kRescaleFunction);
+    // ui269c5 commands
+    RegisterCommand(as, marketNames, kMarketFunction);
     // The player used the walker's first skill as it entered the world.
     as.CallNative(kClockNow, 0).Op(81, kUsedAtMember).Op(11, 2);
     as.PushInt(static_cast<std::int32_t>(kControlledSkills[0])).Op(80, kUsedSkillMember).Op(10);
@@ -2194,10 +2206,10 @@ std::vector<std::uint8_t> ProgramImage()
     const std::uint32_t ownedQuery = as.Here();
     as.Enter(0, 6).PushInt(kOwnedQueryValue).StoreReference(-4).PushInt(kOwnedQueryWord).StoreReference(-6);
     as.PushInt(1).Op(17);
-    // (the object as two slots, the three pages' references, two slots each): the offer page only;
-    // true.
+    // (the object as two slots, the three pages' references, two slots each): the offer page and
+    // the roster page, not the third; true.
     const std::uint32_t tabFlags = as.Here();
-    as.Enter(0, 8).PushInt(1).StoreReference(-4).PushInt(0).StoreReference(-6).PushInt(0).StoreReference(-8);
+    as.Enter(0, 8).PushInt(1).StoreReference(-4).PushInt(1).StoreReference(-6).PushInt(0).StoreReference(-8);
     as.PushInt(1).Op(17);
     // (the text): the application text passes when it is the test world's support address.
     const std::uint32_t applicationText = as.Here();
@@ -2417,6 +2429,14 @@ std::vector<std::uint8_t> ProgramImage()
     as.OpS(67, 0).PushInt(1).Op(69).CallNative(kPlayerRecordsNotice, kThreeArguments).Op(10);
     as.PushInt64(static_cast<std::int64_t>(world::kWalker)).CallNative(kEntityChoiceOpenNotice, kTwoArguments);
     as.Op(10).Op(19);
+    // ui269c5 functions
+    // "market" (self, the text, the words): the walker opens market 2, then the player's amount of
+    // the market's currency (0) arrives (a native's first argument is the last one pushed).
+    const std::uint32_t market = as.Here();
+    as.Enter(0, 3).PushInt(static_cast<std::int32_t>(kSecondAuctionMarket));
+    as.PushInt64(static_cast<std::int64_t>(world::kWalker)).CallNative(kAuctionOpenNotice, kThreeArguments).Op(10);
+    as.PushInt(0).PushInt(kMarketCurrencyAmount).PushInt(0).CallNative(kCurrencyAmountNotice, kThreeArguments).Op(10);
+    as.Op(19);
     // (the choices): the entity choice panel's preferred one.
     const std::uint32_t preferredChoice = as.Here();
     as.Enter(0, 1).PushInt(static_cast<std::int32_t>(kPreferredChoice)).Op(17);
@@ -2890,7 +2910,7 @@ std::vector<std::uint8_t> ProgramImage()
         as.Enter(0, 1).OpS(67, -1);
         const testsupport::ScriptAssembler::Label closed = as.NewLabel();
         const testsupport::ScriptAssembler::Label open = as.NewLabel();
-        as.Switch32(87, closed, {{kAppearanceButtonsFeature, open}});
+        as.Switch32(87, closed, {{kAppearanceButtonsFeature, open}, {kAuctionMarketFeature, open}});
         as.Bind(open);
         as.PushInt(1).Op(17);
         as.Bind(closed);
@@ -3004,6 +3024,10 @@ std::vector<std::uint8_t> ProgramImage()
     as.OpS(67, 0).PushInt64(static_cast<std::int64_t>(world::kWalker));
     as.PushInt64(static_cast<std::int64_t>(kFirstCharacter)).OpS(67, -1);
     as.CallNative(kTradeRequestNotice, kSixArgumentSlots).Op(10);
+    // The walker offers money first (the player, the side, no amounts, the record), so that the
+    // accept box is usable for the money alone.
+    as.PushInt(kTradePartnerMoneyRecord).PushInt(0).PushInt64(static_cast<std::int64_t>(world::kWalker)).OpS(67, -1);
+    as.CallNative(kTradeMoneyNotice, kFiveArgumentSlots).Op(10);
     // Each side puts an item on the table (the player, the side, the item): the player the item
     // the server gave, the walker one of its own.
     for (auto [side, item] : {std::pair{kFirstCharacter, world::kGivenItem}, std::pair{world::kWalker, kTradePartnerItem}}) {
@@ -3718,7 +3742,9 @@ std::vector<std::uint8_t> ProgramImage()
                   // ui269c2 commands
                   recordCatalogue,
                   // ui269c4 commands
-                  rescale},
+                  rescale,
+                  // ui269c5 commands
+                  market},
                  {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, 20, 9, 15, 14, 16, 13, 10, 12, 11, -1, 17, 21, 19,
                   18, -1, 23, 22, 24, 25, 26, 27, 28, -1, -1, -1, -1, 30, 29, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40,
                   41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, -1, -1, -1, -1, -1, -1, -1, -1, -1, 56,
@@ -3749,7 +3775,9 @@ std::vector<std::uint8_t> ProgramImage()
                   // ui269c2 commands
                   106,
                   // ui269c4 commands
-                  107}});
+                  107,
+                  // ui269c5 commands
+                  108}});
     // The database form of saved state names members: the player's layout member.
     as.SetMemberTable(1, static_cast<std::uint32_t>(kPlayerClass),
                       {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});

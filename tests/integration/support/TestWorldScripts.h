@@ -885,6 +885,16 @@ inline constexpr std::uint32_t kChoicesFunction = (std::uint32_t{224} << 16) | 1
 inline constexpr char16_t kChoicesCommand[] = u"choices";
 inline constexpr std::uint32_t kChoiceRecords[] = {0x0A000201, 0x0A000202};
 inline constexpr std::uint32_t kPreferredChoice = kChoiceRecords[1], kPreferredChoiceFunction = 0x21;
+// ui269c5 commands
+// "market" has the walking character open market 2 of the auction house (the market of the game's
+// own currency, which the feature package's gate lets open: feature kAuctionMarketFeature) to the
+// player, and then says that the player holds kMarketCurrencyAmount of the market's currency (the
+// currency notice, 0x100003C2, through its native 0x0C150001; the test world names no currency,
+// so the market's is 0). The market's window takes no room; its currency view shows the amount.
+inline constexpr std::uint32_t kMarketFunction = (std::uint32_t{224} << 16) | 186;
+inline constexpr char16_t kMarketCommand[] = u"market";
+inline constexpr std::uint32_t kSecondAuctionMarket = 2, kAuctionMarketFeature = 145;
+inline constexpr std::int32_t kMarketCurrencyAmount = 75;
 // ui269X functions
 // The first screen's binding slot's key: key type kBindingSlotKeyType, its index A's layout value
 // kBindingSlotIndex (the slot's index one less). The reward package's slot block (0x01250002)

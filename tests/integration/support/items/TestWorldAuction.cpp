@@ -5,6 +5,7 @@
 #include "engine/client/ui/uielement/desc/LayoutDesc.h"
 #include "engine/client/ui/uielement/desc/StateAction.h"
 #include "engine/shared/database/support/DatabaseWriters.h"
+#include "game/client/ui/blocks/text/PlainTextHolder.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/world/TestWorldTriggerObject.h"
 #include "integration/support/TextureWriter.h"
@@ -49,6 +50,9 @@ void AddTestWorldAuction(clcachetest::ClientSetLayout& layout, std::uint32_t dat
     storeView.AddChild(Element(F::kStorePage, F::kWebViewType, 0, 0, 40, 12));
     window.AddChild(storeView);
     desc->AddElement(window);
+    ElementDesc second = Element(F::kSecondMarketWindow, kAuctionPanelType, F::kX, F::kY, 0, 0);
+    second.AddChild(Element(F::kCurrencyView, PlainTextHolder::kClassId, 0, 0, 0, 0));
+    desc->AddElement(second);
     // The window makes its result rows from the same layout: a plain bar a few lines short of the
     // next row shows each.
     ElementDesc row = Element(F::kRow, kAuctionPanelType, 0, 0, F::kListWidth, F::kRowHeight - 4);

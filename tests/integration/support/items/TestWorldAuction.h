@@ -29,6 +29,8 @@ struct AuctionFrame {
     static constexpr int kBidX = 94, kBuyoutX = 122, kPriceY = 5, kPriceWidth = 24, kPriceHeight = 10;
     static constexpr std::uint32_t kBidColour = 0xFF30C050;    // an opaque green
     static constexpr std::uint32_t kBuyoutColour = 0xFFE0B020; // an opaque gold
+    // Market 2's window ("/market"), taking no room: only its currency view (a plain text holder).
+    static constexpr std::uint32_t kSecondMarketWindow = 0x10003450, kCurrencyView = 0x1000347d;
 };
 
 void AddTestWorldAuction(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion);

@@ -30,7 +30,9 @@ constexpr std::uint32_t kExchangePanelType = 14, kExchangeTextType = 16, kExchan
 constexpr std::uint32_t kExchangeWindow = 0x10000573, kPlayerSide = 0x10000577, kPlayerList = 0x1000057B,
                         kPlayerState = 0x10000579, kPartnerSide = 0x10000584, kPartnerList = 0x10000588,
                         kPartnerTitle = 0x10000585, kPartnerState = 0x10000586, kExtra = 0x10000574,
-                        kAcceptBox = 0x10000582, kCancel = 0x10000583, kCancel2 = 0x1000058C;
+                        kAcceptBox = 0x10000582, kCancel = 0x10000583, kCancel2 = 0x1000058C,
+                        kPartnerMoney = 0x1000058B;
+constexpr std::uint32_t kExchangeRecordViewType = 0x10000063;
 
 void ExchangePicture(ElementDesc& desc, DID picture)
 {
@@ -66,6 +68,7 @@ void AddTestWorldTrade(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
                                       F::kPartnerWidth, F::kPartnerHeight - 24);
     partnerList.properties.SetEnum(kExchangeEntryKind, 2);
     partner.AddChild(partnerList);
+    partner.AddChild(Element(kPartnerMoney, kExchangeRecordViewType, 0, 0, 0, 0));
     window.AddChild(partner);
     // The states, the extra part and the buttons take no room here.
     for (std::uint32_t plain : {kPlayerState, kPartnerState, kExtra})

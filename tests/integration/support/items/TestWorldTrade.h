@@ -35,6 +35,9 @@ struct TradeFrame {
 
 // The item the walker offers; the client knows no object of it.
 inline constexpr std::uint64_t kTradePartnerItem = 0x50000000000000B0ull;
+// The money record the walker offers before its item: the partner's money view (it takes no room)
+// shows it, and the accept box is usable for it alone.
+inline constexpr std::int32_t kTradePartnerMoneyRecord = 0x7E0C0C9A;
 
 void AddTestWorldTrade(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion);
 // The trade's entries, one for each kind of list, into the item slot layout (layout key

@@ -23,8 +23,9 @@ namespace testworld {
 namespace {
 
 constexpr DID kInfoViewPicture = 0x41000E50, kInfoOfferPicture = 0x41000E51, kInfoShowIfPicture = 0x41000E52,
-              kInfoQueryPicture = 0x41000E53, kTabbedViewPicture = 0x41000E54, kTabbedPagePicture = 0x41000E55;
-constexpr std::uint32_t kInfoPanelType = 14, kInfoButtonType = 9;
+              kInfoQueryPicture = 0x41000E53, kTabbedViewPicture = 0x41000E54, kTabbedPagePicture = 0x41000E55,
+              kRosterAddPicture = 0x41000E56;
+constexpr std::uint32_t kInfoPanelType = 14, kInfoButtonType = 9, kInfoListType = 7;
 
 SetImageAction* InfoPicture(DID image)
 {
@@ -60,13 +61,19 @@ void AddTabbedView(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersi
     ElementDesc page = Element(T::kOfferPage, TimedOfferElement::kClassId, T::kPageX, T::kPageY, T::kPageWidth, T::kPageHeight);
     page.actions.push_back(InfoPicture(kTabbedPagePicture));
     window.AddChild(page);
-    // The roster page, empty: the window names itself the owner of its dialogs.
-    ElementDesc roster = Element(T::kRosterPage, RosterPermissionsPanel::kClassId, T::kPageX, T::kPageY, 10, 10);
+    // The roster page: the window names itself the owner of its dialogs.
+    ElementDesc roster =
+        Element(T::kRosterPage, RosterPermissionsPanel::kClassId, T::kPageX, T::kRosterY, T::kPageWidth, T::kRosterHeight);
+    roster.AddChild(Element(T::kRosterList, kInfoListType, 0, 0, T::kAddX - 10, T::kRosterHeight));
+    ElementDesc add = Element(T::kRosterAdd, kInfoButtonType, T::kAddX, T::kAddY, T::kAddSize, T::kAddSize);
+    add.actions.push_back(InfoPicture(kRosterAddPicture));
+    roster.AddChild(add);
     window.AddChild(roster);
     desc->AddElement(window);
     AddInfoLayoutFile(layout, desc, kTabbedViewLayout, dataVersion);
     layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kTabbedViewPicture, T::kColour, 32, dataVersion));
     layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kTabbedPagePicture, T::kPageColour, 32, dataVersion));
+    layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kRosterAddPicture, T::kAddColour, 32, dataVersion));
 }
 
 } // namespace

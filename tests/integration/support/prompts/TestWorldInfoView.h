@@ -12,7 +12,7 @@
 // player's property 0x100019C2 names an object (SendTestWorldOwnedObject), and a press asks the
 // scripts about that object; they answer kOwnedQueryValue and kOwnedQueryWord, which the panel
 // hands on to the tabbed view (layout key 0x1000008E). That window's offer page is a square of its
-// own colour; the scripts let it be filled.
+// own colour; the scripts let it be filled, and the roster page under it too.
 #pragma once
 
 #include <cstdint>
@@ -47,10 +47,15 @@ inline constexpr std::uint32_t kTabbedViewLayout = 0x22000E51;
 struct TabbedViewFrame {
     static constexpr std::uint32_t kWindow = 0x10001257, kClose = 0x1000125C, kOfferPage = 0x1000125F,
                                    kOfferEntry = 0x10001261, kRosterPage = 0x10001260;
-    static constexpr int kX = 520, kY = 300, kWidth = 170, kHeight = 120;
+    static constexpr int kX = 520, kY = 300, kWidth = 170, kHeight = 160;
     static constexpr std::uint32_t kColour = 0xF0284860; // a dark slate blue, mostly opaque
     static constexpr int kPageX = 10, kPageY = 34, kPageWidth = 150, kPageHeight = 70;
     static constexpr std::uint32_t kPageColour = 0xFF70D050; // an opaque light green
+    // The roster page, under the offer page: its list and its add button (a square of its own
+    // colour), which asks for a member's name in the text prompt.
+    static constexpr std::uint32_t kRosterList = 0x100011D4, kRosterAdd = 0x100011D7;
+    static constexpr int kRosterY = 110, kRosterHeight = 40, kAddX = 100, kAddY = 7, kAddSize = 26;
+    static constexpr std::uint32_t kAddColour = 0xFFD08030; // an opaque orange
 };
 
 inline constexpr std::int32_t kOwnedQueryValue = 0x7E0C0C7C, kOwnedQueryWord = 0x7E0C0C7D;

@@ -55,12 +55,22 @@ RosterPermissionsPanel::RosterPermissionsPanel(LayoutDesc* layout, const Element
     ECM_Client::Subscribe(ECM_Client::kId_00000015, this);
 }
 
-void RosterPermissionsPanel::SetDialogOwner(UIElement* owner)
+void RosterPermissionsPanel::SetDialogOwner(UIMessageHandlerBase* owner)
 {
     m_dialogOwner = owner;
-    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "RosterPermissionsPanel 0x%08X: its dialogs belong to 0x%08X\n",
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "RosterPermissionsPanel 0x%08X: its dialogs %s\n",
                      static_cast<unsigned>(GetElementID()),
-                     static_cast<unsigned>(owner != nullptr ? owner->GetElementID() : 0));
+                     owner != nullptr ? "belong to the window that holds it" : "have no owner");
+}
+
+void RosterPermissionsPanel::LogDialogOpened(const char* which, std::uint32_t request) const
+{
+    const UIDialog* dialog = IsCurrentUIDialog(request) ? GetOpenUIDialog() : nullptr;
+    const char* where = dialog == nullptr                                                  ? "waits its turn"
+                        : m_dialogOwner != nullptr && m_dialogOwner->IndexOfChild(dialog) >= 0 ? "opened under its owner"
+                                                                                            : "opened with no owner";
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "RosterPermissionsPanel 0x%08X: %s dialog %u %s\n",
+                     static_cast<unsigned>(GetElementID()), which, static_cast<unsigned>(request), where);
 }
 
 void RosterPermissionsPanel::UpdateChildren()
@@ -400,7 +410,8 @@ void RosterPermissionsPanel::OpenAddDialog()
     dialog.SetStringInfo(kPromptText, Token(kAddPromptToken));
     dialog.SetInt(kPromptLength, static_cast<std::int32_t>(InvokeScript_01BE_0006()));
     dialog.SetBool(kPromptFlag, true);
-    m_pendingTextDialog = ShowUIDialog(dynamic_cast<UIMessageHandlerBase*>(m_dialogOwner), dialog);
+    m_pendingTextDialog = ShowUIDialog(m_dialogOwner, dialog);
+    LogDialogOpened("add", m_pendingTextDialog);
 }
 
 void RosterPermissionsPanel::OpenConfirmDialog()
@@ -410,7 +421,8 @@ void RosterPermissionsPanel::OpenConfirmDialog()
     dialog.SetEnum(kDialogKind, kQuestionKind);
     dialog.SetStringInfo(kDialogMessage, Token(kConfirmToken));
     dialog.SetBool(kDialogModal, true);
-    m_pendingConfirmDialog = ShowUIDialog(dynamic_cast<UIMessageHandlerBase*>(m_dialogOwner), dialog);
+    m_pendingConfirmDialog = ShowUIDialog(m_dialogOwner, dialog);
+    LogDialogOpened("confirmation", m_pendingConfirmDialog);
 }
 
 void RosterPermissionsPanel::OnDialogResult(std::uint32_t request, const PropertyCollection& result)
@@ -419,9 +431,14 @@ void RosterPermissionsPanel::OnDialogResult(std::uint32_t request, const Propert
     if (request == m_pendingTextDialog) {
         m_pendingTextDialog = 0;
         StringInfo name;
-        if (result.GetStringInfo(kAnswerText, name) && name.Resolve(true, false) && GetLocalPlayerEntity() != nullptr &&
+        const bool named = result.GetStringInfo(kAnswerText, name) && name.Resolve(true, false);
+        if (named && GetLocalPlayerEntity() != nullptr &&
             InvokeScript_07A6_006A(name, static_cast<std::int32_t>(m_rosterId), static_cast<std::int32_t>(m_rosterOwner)))
             m_additionPending = true;
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "RosterPermissionsPanel 0x%08X: the add dialog answered with a name of %u letters, %s\n",
+                         static_cast<unsigned>(GetElementID()), named ? static_cast<unsigned>(name.GetText(false).Length()) : 0u,
+                         m_additionPending ? "the addition waits for the game" : "nothing sent on");
         RefreshButtons();
     } else if (request == m_pendingConfirmDialog) {
         m_pendingConfirmDialog = 0;

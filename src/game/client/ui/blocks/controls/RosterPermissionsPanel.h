@@ -22,6 +22,7 @@
 
 class UIElement_ListBox;
 class UIElement_Text;
+class UIMessageHandlerBase;
 
 class RosterPermissionsPanel : public UIElement_Type14,
                                public ECM_Game51,
@@ -98,9 +99,10 @@ public:
     std::uint32_t GetEntryCount() const { return m_entryCount; }
     std::uint32_t GetMaxEntries() const { return m_maxEntries; }
     bool IsOpen() const { return m_isOpen; }
-    // The element the panel's dialogs belong to (the panel that embeds it sets itself).
-    void SetDialogOwner(UIElement* owner);
-    UIElement* GetDialogOwner() const { return m_dialogOwner; }
+    // The window handler the panel's dialogs belong to (the window that embeds it sets itself):
+    // its dialogs are that handler's children, shown and hidden with it.
+    void SetDialogOwner(UIMessageHandlerBase* owner);
+    UIMessageHandlerBase* GetDialogOwner() const { return m_dialogOwner; }
     bool IsApplied() const { return m_applied; }
     bool IsAdditionPending() const { return m_additionPending; }
     std::uint32_t GetTextDialog() const { return m_pendingTextDialog; }
@@ -113,6 +115,8 @@ protected:
 private:
     static std::uint32_t FlagsOf(const UIElement* entry);
     static InstanceID MemberOf(const UIElement* entry);
+    // Says where a dialog the panel asked for went: under its owner, without one, or queued.
+    void LogDialogOpened(const char* which, std::uint32_t request) const;
 
     UIElement_ListBox* m_list = nullptr;
     UIElement* m_addButton = nullptr;
@@ -139,5 +143,5 @@ private:
     bool m_additionPending = false;
     bool m_applied = false;
     bool m_isOpen = false;
-    UIElement* m_dialogOwner = nullptr;
+    UIMessageHandlerBase* m_dialogOwner = nullptr;
 };

@@ -10,7 +10,7 @@ gmObjectViewHandler::gmObjectViewHandler(UIMessageHandlerBase* host)
 {
     m_view = Child(kView, kViewClass);
     // The roster the view holds asks its questions on behalf of this window.
-    if (auto* roster = dynamic_cast<RosterPermissionsPanel*>(m_view)) roster->SetDialogOwner(GetRoot());
+    if (auto* roster = dynamic_cast<RosterPermissionsPanel*>(m_view)) roster->SetDialogOwner(this);
     m_second = Child(kSecondView);
     ECM_Game51::Subscribe(ECM_Game51::kId_1000025B, this);
 }

@@ -26,7 +26,7 @@ gmTabbedViewHandler::gmTabbedViewHandler(UIMessageHandlerBase* host)
     m_views[1] = viewIn(kFirstPage, kFirstViewClass);
     m_views[2] = viewIn(kSecondPage, kSecondViewClass);
     // The roster on the second page asks its questions on behalf of this window.
-    if (auto* roster = dynamic_cast<RosterPermissionsPanel*>(m_views[2])) roster->SetDialogOwner(GetRoot());
+    if (auto* roster = dynamic_cast<RosterPermissionsPanel*>(m_views[2])) roster->SetDialogOwner(this);
     ECM_Game51::Subscribe(ECM_Game51::kId_10000267, this);
     ECM_Game51::Subscribe(ECM_Game51::kId_1000027B, this);
     ECM_Game06::Subscribe(ECM_Game06::kId_10000065, this);

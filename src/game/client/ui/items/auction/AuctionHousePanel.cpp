@@ -1897,8 +1897,7 @@ void AuctionHousePanel::BidCountText()
 void AuctionHousePanel::ShowCurrency()
 {
     if (m_root == nullptr || m_mode != 2) return;
-    if (auto* view = dynamic_cast<PlainTextHolder*>(m_root->FindDescendant(0x1000347d)))
-        view->SetAmount(AuctionScripts::Get().CurrencyAmount(m_currencyType), 0);
+    ShowCurrencyAmount(AuctionScripts::Get().CurrencyAmount(m_currencyType));
     if (m_currencyIcon == InvalidDID) return;
     if (UIElement* icon = m_root->FindDescendant(0x1000347b)) icon->SetImageWithMode(m_currencyIcon, 4);
     for (UIElementID group : {kResultsMoney, kBidsMoney, kStartBidMoney, kBuyoutMoney})
@@ -1909,8 +1908,19 @@ void AuctionHousePanel::ShowCurrency()
 void AuctionHousePanel::RecvNotice_100003C2(std::int32_t currency, std::int32_t amount, std::int32_t)
 {
     if (m_mode != 2 || m_root == nullptr || static_cast<DID>(currency) != m_currencyType) return;
-    if (auto* view = dynamic_cast<PlainTextHolder*>(m_root->FindDescendant(0x1000347d)))
-        view->SetAmount(static_cast<std::uint32_t>(amount), 0);
+    ShowCurrencyAmount(static_cast<std::uint32_t>(amount));
+}
+
+void AuctionHousePanel::ShowCurrencyAmount(std::uint32_t amount)
+{
+    auto* view = dynamic_cast<PlainTextHolder*>(m_root->FindDescendant(0x1000347d));
+    if (view == nullptr) return;
+    view->SetAmount(amount, 0);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "Auction house: market %u currency 0x%08X, the player holds %u (token 0x%08X \"%s\")\n", m_mode,
+                     static_cast<unsigned>(m_currencyType), static_cast<unsigned>(view->GetWord(0)),
+                     static_cast<unsigned>(view->GetLastInsertedText().GetToken()),
+                     RefString::FromWide(view->GetText(), 65001).CStr());
 }
 
 void AuctionHousePanel::RecvNotice_0000001F(Entity* source, std::uint32_t)

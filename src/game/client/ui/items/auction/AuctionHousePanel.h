@@ -277,6 +277,8 @@ public:
     void BidCountText();
     // Market 2: the currency view and the icons of the four money groups.
     void ShowCurrency();
+    // The currency view shows the player's amount of the market's currency.
+    void ShowCurrencyAmount(std::uint32_t amount);
     void RecvNotice_100003C2(std::int32_t currency, std::int32_t amount, std::int32_t) override;
     DID GetCurrencyType() const { return m_currencyType; }
     void ApplySellSettings(const SellSettings& settings);

@@ -310,7 +310,13 @@ void gmTradeHandler::RefreshAccept()
         }
     offered = offered || CountEntries(true) > 0 || CountEntries(false) > 0;
     offered = offered || (m_partnerMoney != nullptr && m_partnerMoney->GetRecordId() != 0);
-    if (m_acceptBox != nullptr) m_acceptBox->SetBoolProperty(kDisabled, !offered);
+    if (m_acceptBox == nullptr || IsAcceptDisabled() == !offered) return;
+    m_acceptBox->SetBoolProperty(kDisabled, !offered);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "Trade window: accept %s (%d and %d entries, the partner's money record 0x%08X)\n",
+                     offered ? "usable" : "unusable", static_cast<int>(CountEntries(true)),
+                     static_cast<int>(CountEntries(false)),
+                     static_cast<unsigned>(m_partnerMoney != nullptr ? m_partnerMoney->GetRecordId() : 0));
 }
 
 void gmTradeHandler::Cancel()

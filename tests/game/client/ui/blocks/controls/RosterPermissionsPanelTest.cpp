@@ -8,6 +8,7 @@
 #include "../../../../../engine/shared/property/support/PropertyTestWorld.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uidialog/UIDialog.h"
+#include "engine/client/ui/uiframework/UIMainFramework.h"
 #include "engine/shared/notice/GlobalNoticeSource.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "game/client/scriptglue/ids/GameScriptCallIds.h"
@@ -236,10 +237,13 @@ TEST_F(RosterFixture, theMemberNameTypedIntoTheClosedAddDialogGoesToTheRosterScr
     entities.SetLocalPlayer(entities.Make(0x0200000000000071ull));
     OpenWithRoster();
     ScriptCallRecorder scripts;
+    UIMessageHandler window(nullptr);
+    panel->SetDialogOwner(&window);
     {
         panel->OpenAddDialog();
         UIDialog* dialog = GetOpenUIDialog();
         ASSERT_NE(dialog, nullptr);
+        EXPECT_GE(window.IndexOfChild(dialog), 0) << "the dialog is not the owning window's";
         const std::uint32_t request = dialog->GetRequest();
         ASSERT_EQ(request, panel->GetTextDialog());
         StringInfo name;
@@ -251,6 +255,8 @@ TEST_F(RosterFixture, theMemberNameTypedIntoTheClosedAddDialogGoesToTheRosterScr
         EXPECT_EQ(panel->GetTextDialog(), 0u);
         EXPECT_EQ(scripts.calls, 1u) << "the typed name goes to the roster's script as a text";
         EXPECT_EQ(scripts.calledId, game_script_calls::kInvokeScript_07A6_006A);
+        EXPECT_LT(window.IndexOfChild(dialog), 0) << "the closed dialog stays with its window";
     }
     ResetUIDialogs();
+    panel->SetDialogOwner(nullptr);
 }

@@ -304,12 +304,12 @@ TEST_F(ScriptPanelMembers, theObjectAndTabbedViewsOwnTheDialogsOfTheRosterTheyHo
     gmObjectViewHandler object(&root);
     auto* objectRoster = dynamic_cast<RosterPermissionsPanel*>(object.GetView());
     ASSERT_NE(objectRoster, nullptr);
-    EXPECT_EQ(objectRoster->GetDialogOwner(), object.GetRoot());
+    EXPECT_EQ(objectRoster->GetDialogOwner(), &object);
     gmTabbedViewHandler tabs(&root);
     auto* tabRoster =
         dynamic_cast<RosterPermissionsPanel*>(tabs.GetRoot()->FindDescendant(gmTabbedViewHandler::kSecondPage));
     ASSERT_NE(tabRoster, nullptr);
-    EXPECT_EQ(tabRoster->GetDialogOwner(), tabs.GetRoot());
+    EXPECT_EQ(tabRoster->GetDialogOwner(), &tabs);
 }
 
 class ItemOfferScripts final : public gmItemOfferHandler::Scripts {

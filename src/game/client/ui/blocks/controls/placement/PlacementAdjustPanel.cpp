@@ -294,7 +294,11 @@ int PlacementAdjustPanel::HandleMessage(UIMessage& message)
     // A drop carries the input router's drop record; it counts where it completes, on the panel.
     if (const UIElement* dragged = target == this ? UIDropRecord::DroppedOn(message) : nullptr) {
         std::uint64_t item = 0;
-        if (AcceptsDrop(dragged, *this) && dragged->GetInstanceIDProperty(kDroppedEntity, item)) RequestItem(item);
+        if (AcceptsDrop(dragged, *this) && dragged->GetInstanceIDProperty(kDroppedEntity, item)) {
+            LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "PlacementAdjustPanel 0x%08X: asks for the dropped item 0x%016llX\n",
+                             static_cast<unsigned>(GetElementID()), static_cast<unsigned long long>(item));
+            RequestItem(item);
+        }
     } else if (message.type == kCleared && (message.param1 == 51 || message.param1 == 76) &&
                message.targetId == kItemSlot) {
         ClearItem();
