@@ -23,6 +23,7 @@
 #include "game/client/eventmsg/GameLevelMessages.h"
 #include "game/client/eventmsg/GlobalEventMessages.h"
 #include "integration/support/ClientProcess.h"
+#include "integration/support/CutTexts.h"
 #include "integration/support/SuiteSharing.h"
 #include "integration/support/FontWriter.h"
 #include "integration/support/character/TestWorldCharacterScreen.h"
@@ -1163,6 +1164,12 @@ TEST_F(TestWorldScreenshot, theChatWindowShouldShowTheChatServersLineAndTakeTheK
                     edgeWidth);
         EXPECT_GE(paneLit, kTitlePixels) << "the restored chat window's pane shows no line";
         EXPECT_LT(edgeLit, 4) << "a line's text runs to the restored chat window's pane edge";
+        // The client says so when it draws a text its box cuts: none of the window's is.
+        std::string cuts;
+        for (const std::string& line : testsupport::CutTextsInside(testsupport::ReadWholeFile(LogPath()), 0, left, top,
+                                                                   R::kWidth, R::kHeight))
+            cuts += line + "\n";
+        EXPECT_TRUE(cuts.empty()) << "texts of the restored chat window are cut by their boxes:\n" << cuts;
     }
     // The chat line also says the player's data is ready: the record tracker list follows the
     // player's focused record, and its row fills the tracker's place in its own colour.

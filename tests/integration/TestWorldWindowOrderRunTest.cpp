@@ -15,6 +15,7 @@
 
 #include "engine/client/datfile/ClientSetFixture.h"
 #include "integration/support/ClientProcess.h"
+#include "integration/support/CutTexts.h"
 #include "integration/support/TestWorldServer.h"
 #include "integration/support/TestWorldSession.h"
 #include "integration/support/WorldPicture.h"
@@ -176,25 +177,9 @@ protected:
 
     void Press(unsigned long key) { ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, key)); }
 
-    // The texts the client logged as cut by their boxes, from the log's offset on, whose box
-    // stands inside the place given: one line each.
     std::vector<std::string> CutTextsInside(std::size_t from, int left, int top, int width, int height) const
     {
-        const std::string log = Log();
-        const std::string mark = "UI text 0x", cut = " cut: ", at = ", at ";
-        std::vector<std::string> found;
-        for (std::size_t start = log.find(mark, std::min(from, log.size())); start != std::string::npos;
-             start = log.find(mark, start + 1)) {
-            const std::size_t end = log.find('\n', start);
-            const std::string line = log.substr(start, end == std::string::npos ? std::string::npos : end - start);
-            const std::size_t place = line.find(at);
-            int x = 0, y = 0;
-            if (line.find(cut) == std::string::npos || place == std::string::npos ||
-                std::sscanf(line.c_str() + place + at.size(), "%d,%d", &x, &y) != 2)
-                continue;
-            if (x >= left && x < left + width && y >= top && y < top + height) found.push_back(line);
-        }
-        return found;
+        return testsupport::CutTextsInside(Log(), from, left, top, width, height);
     }
 
     std::size_t Occurrences(const std::string& text) const
