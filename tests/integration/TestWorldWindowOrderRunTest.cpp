@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -30,6 +31,7 @@
 #include "integration/support/items/TestWorldAuction.h"
 #include "integration/support/items/TestWorldBagWindow.h"
 #include "integration/support/items/TestWorldBank.h"
+#include "integration/support/items/TestWorldContainer.h"
 #include "integration/support/items/TestWorldItemCollection.h"
 #include "integration/support/items/TestWorldItemList.h"
 #include "integration/support/items/TestWorldItemPicker.h"
@@ -407,6 +409,9 @@ struct KeyedWindow {
     std::uint32_t colour;
     bool readyMode = false;   // the server puts the player in its ready mode before the command
     bool escapeCloses = true; // else a panel of the HUD, which Escape leaves as it is
+    // A window that places itself as it opens: the log line that says where ("x, y" follows it);
+    // x and y above are then only the window's place until it says so.
+    const char* placedAt = nullptr;
 };
 
 template <class F> KeyedWindow Keyed(const char* name, unsigned long key)
@@ -446,6 +451,12 @@ KeyedWindow ReadyTargets(const char* name, const char* command)
 {
     using P = testworld::TargetActionPlace;
     return {name, 0, command, P::kX, P::kY, P::kWidth, P::kHeight, P::kColour, true, false};
+}
+
+// A window that places itself over what it shows, at the place its log line gives.
+template <class F> KeyedWindow Placed(const char* name, const char* command, const char* placedAt)
+{
+    return {name, 0, command, 0, 0, F::kWidth, F::kHeight, F::kColour, false, true, placedAt};
 }
 
 const KeyedWindow kKeyedWindows[] = {
@@ -514,6 +525,9 @@ const KeyedWindow kKeyedWindows[] = {
     Commanded<testworld::RequestPanelFrame>("favour", "/favour"),
     AlertIcon("alert", "/alert"),
     ReadyTargets("targets", "/targets"),
+    // The walker's contents, over the walker.
+    Placed<testworld::ContainerFrame>("chest", "/chest",
+                                      "gmContainerWindowHandler: open for 0x5000000000000040 (Walker) at ("),
 };
 
 } // namespace windoworder
@@ -529,7 +543,7 @@ class TestWorldKeyedWindowOrderScenario : public TestWorldWindowOrderScenario,
 // Escape closes it again (a panel of the HUD stays).
 TEST_P(TestWorldKeyedWindowOrderScenario, theWindowShouldOpenInsideTheScreenInFrontAndEscapeShouldCloseIt)
 {
-    const KeyedWindow& w = GetParam();
+    KeyedWindow w = GetParam();
     using O = testworld::TestPluginOutputPlace;
     const bool byCommand = w.command != nullptr;
     ASSERT_NO_FATAL_FAILURE(EnterWorldWithPlugin(byCommand, {}, true));
@@ -537,30 +551,27 @@ TEST_P(TestWorldKeyedWindowOrderScenario, theWindowShouldOpenInsideTheScreenInFr
         ASSERT_TRUE(WaitForLog("Game chat bridge: chat line on channel 1")) << Everything();
     }
     // Where the window meets the plug-in's output window, if it does; else its own top rows.
-    const bool overPlugin = w.x < O::kX + O::kWidth && O::kX < w.x + w.width && w.y < O::kY + O::kHeight &&
-                            O::kY < w.y + w.height;
-    int left = w.x, top = w.y, right = w.x + w.width, height = std::min(30, w.height);
-    if (overPlugin) {
-        left = std::max(w.x, O::kX);
-        right = std::min(w.x + w.width, O::kX + O::kWidth);
-        top = std::max(w.y, O::kY);
-        height = std::min(30, O::kY + O::kHeight - top);
-    }
-    const int width = right - left, area = width * height;
-    ASSERT_GT(width, 0);
-    ASSERT_GT(height, 0);
+    bool overPlugin = false;
+    int left = 0, top = 0, width = 0, height = 0, area = 0;
+    const auto look = [&] {
+        overPlugin = w.x < O::kX + O::kWidth && O::kX < w.x + w.width && w.y < O::kY + O::kHeight &&
+                     O::kY < w.y + w.height;
+        left = w.x, top = w.y, height = std::min(30, w.height);
+        int right = w.x + w.width;
+        if (overPlugin) {
+            left = std::max(w.x, O::kX);
+            right = std::min(w.x + w.width, O::kX + O::kWidth);
+            top = std::max(w.y, O::kY);
+            height = std::min(30, O::kY + O::kHeight - top);
+        }
+        width = right - left, area = width * height;
+    };
+    look();
     const auto own = [&](const testsupport::Picture& p) {
         return OrderPixelsNearer(p, left, top, width, height, w.colour, O::kWindowColour);
     };
     const testsupport::Picture before = Shot(std::string(w.name) + "-before");
     ASSERT_FALSE(before.bgr.empty());
-    if (overPlugin) {
-        EXPECT_GE(OrderPixelsNear(before, left, top, width, height, O::kWindowColour), area / 2)
-            << "the plug-in's output window is not where the scenario looks";
-    }
-    // The world there may share some of the window's colour (a sky of like blue): the window's
-    // pixels are counted over what stood there before it opened.
-    const int base = own(before);
     const std::size_t logBefore = Log().size();
     if (w.readyMode) {
         testworld::SendTargetActionProperties(m_server);
@@ -571,6 +582,24 @@ TEST_P(TestWorldKeyedWindowOrderScenario, theWindowShouldOpenInsideTheScreenInFr
     } else {
         Press(w.key);
     }
+    if (w.placedAt != nullptr) {
+        ASSERT_TRUE(WaitForLog(w.placedAt)) << Everything();
+        const std::string log = Log();
+        const std::size_t said = log.find(w.placedAt, logBefore);
+        ASSERT_NE(said, std::string::npos) << Everything();
+        ASSERT_EQ(std::sscanf(log.c_str() + said + std::strlen(w.placedAt), "%d, %d", &w.x, &w.y), 2)
+            << "the window's log line gives no place";
+        look();
+    }
+    ASSERT_GT(width, 0);
+    ASSERT_GT(height, 0);
+    if (overPlugin) {
+        EXPECT_GE(OrderPixelsNear(before, left, top, width, height, O::kWindowColour), area / 2)
+            << "the plug-in's output window is not where the scenario looks";
+    }
+    // The world there may share some of the window's colour (a sky of like blue): the window's
+    // pixels are counted over what stood there before it opened.
+    const int base = own(before);
     const testsupport::Picture open = testsupport::PictureUntil(
         [&] { return Shot(std::string(w.name) + "-open"); },
         [&](const testsupport::Picture& p) { return own(p) - base >= area / 3; });
