@@ -438,11 +438,13 @@ template <class F> KeyedWindow Commanded(const char* name, const char* command, 
     return {name, 0, command, F::kX, F::kY, F::kWidth, F::kHeight, colour};
 }
 
-// The icon of an alert's button, first in the gameplay tray.
+// The icon of an alert's button, first in the gameplay tray. The tray stands with the HUD, so
+// Escape leaves the button while its alert waits.
 KeyedWindow AlertIcon(const char* name, const char* command)
 {
     using A = testworld::AlertTrayPlace;
-    return {name, 0, command, A::kX + A::kIconInset, A::kY + A::kIconInset, A::kIconSize, A::kIconSize, A::kColour};
+    return {name,        0, command, A::kX + A::kIconInset, A::kY + A::kIconInset, A::kIconSize, A::kIconSize,
+            A::kColour, false, false};
 }
 
 // The target action panel, shown once the player is in a group to act in: it stands with the HUD
@@ -627,7 +629,10 @@ TEST_P(TestWorldKeyedWindowOrderScenario, theWindowShouldOpenInsideTheScreenInFr
     if (!w.escapeCloses) {
         ASSERT_TRUE(WaitForLog("gmGamePlayUI: Escape:")) << Everything();
         std::this_thread::sleep_for(1s);
-        const testsupport::Picture kept = Shot(std::string(w.name) + "-kept");
+        // A flashing button may be caught between its flashes: look again until it shows.
+        const testsupport::Picture kept = testsupport::PictureUntil(
+            [&] { return Shot(std::string(w.name) + "-kept"); },
+            [&](const testsupport::Picture& p) { return own(p) - base >= area / 3; });
         EXPECT_GE(own(kept) - base, area / 3) << "Escape took a panel of the HUD away";
         EndCleanly();
         return;
