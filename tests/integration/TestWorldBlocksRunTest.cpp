@@ -693,7 +693,8 @@ TEST_F(TestWorldBlocksScenario, theEmbeddedAlertTrayShouldBeBuiltWithItsListWhen
 // "/queue" raises the alert the scripts count: it waits in the social windows' alert tray, which
 // tells the gameplay tray how many wait there, and the gameplay tray's first button is their
 // count (light text over its dark square) where nothing showed before. A click on the count
-// opens the social tray with the waiting alert's button.
+// opens the social tray with the waiting alert's button; Escape closes that tray and leaves the
+// count.
 TEST_F(TestWorldBlocksScenario, aCountedAlertShouldWaitInTheSocialTrayWhichTheGameplayTraysCountOpens)
 {
     using A = testworld::AlertTrayPlace;
@@ -753,6 +754,8 @@ TEST_F(TestWorldBlocksScenario, aCountedAlertShouldWaitInTheSocialTrayWhichTheGa
     }
     std::printf("Social alert tray after Escape: %d icon pixels; count button %d dark pixels\n", left, dark);
     EXPECT_LT(left, iconArea / 4) << "Escape did not close the social tray";
+    // The gameplay tray is part of the heads-up display: its count stays while the alert waits.
+    EXPECT_GE(dark, square / 3) << "Escape took the gameplay tray's count button away while its alert waits";
     EndCleanly();
 }
 

@@ -23,6 +23,7 @@
 #include "game/client/eventmsg/GameLevelMessages.h"
 #include "game/client/eventmsg/GlobalEventMessages.h"
 #include "integration/support/ClientProcess.h"
+#include "integration/support/CutTexts.h"
 #include "integration/support/SuiteSharing.h"
 #include "integration/support/FontWriter.h"
 #include "integration/support/character/TestWorldCharacterScreen.h"
@@ -886,6 +887,10 @@ TEST_F(TestWorldScreenshot, printScreenInTheWorldShouldSaveAPictureOfTheWorldAsT
         }
     EXPECT_GE(actionFace, TargetedActionPlace::kWidth * TargetedActionPlace::kHeight / 2)
         << "the targeted action element does not show: " << actionFace << " pixels";
+    // Its state's text ("Not usable") over the face.
+    const int actionText = LitPixels(picture, TargetedActionPlace::kX, TargetedActionPlace::kY, TargetedActionPlace::kWidth,
+                                     TargetedActionPlace::kHeight);
+    EXPECT_GE(actionText, 20) << "the targeted action element shows no text: " << actionText << " pixels";
     // Under the record log list, the pip counter shows the pool's pips side by side: the filled
     // ones of the first kind, then the second kind, then the empty ones, each in its own colour.
     {
@@ -947,6 +952,20 @@ TEST_F(TestWorldScreenshot, printScreenInTheWorldShouldSaveAPictureOfTheWorldAsT
         }
     EXPECT_GE(bankBusy, BankPanelPlace::kWidth * BankPanelPlace::kHeight / 2)
         << "the bank repository panel's busy bar does not show: " << bankBusy << " pixels";
+    // On the bar, the count of its used places: none is known.
+    const int bankUsed = LitPixels(picture, BankPanelPlace::kX, BankPanelPlace::kY, BankPanelPlace::kWidth,
+                                   BankPanelPlace::kHeight);
+    EXPECT_GE(bankUsed, 20) << "the bank repository panel's count shows no text: " << bankUsed << " pixels";
+    {
+        // Both texts show whole: the client logs none of them as cut by its box.
+        const std::string log = testsupport::ReadWholeFile(LogPath());
+        for (const std::uint32_t id : {0x10001F7Cu, 0x100020BCu}) {
+            char cut[40];
+            std::snprintf(cut, sizeof cut, "UI text 0x%08X cut", id);
+            const std::size_t at = log.find(cut);
+            EXPECT_EQ(at, std::string::npos) << log.substr(at == std::string::npos ? 0 : at, 200);
+        }
+    }
     // Right of the countdown, the panel's shortcut slot shows its action's green icon.
     const int green = ActionGreenPixels(picture, OnScreenX<ShortcutSlotPlace>(picture), OnScreenY<ShortcutSlotPlace>(picture), ShortcutSlotPlace::kSize,
                                         ShortcutSlotPlace::kSize);
@@ -1163,6 +1182,12 @@ TEST_F(TestWorldScreenshot, theChatWindowShouldShowTheChatServersLineAndTakeTheK
                     edgeWidth);
         EXPECT_GE(paneLit, kTitlePixels) << "the restored chat window's pane shows no line";
         EXPECT_LT(edgeLit, 4) << "a line's text runs to the restored chat window's pane edge";
+        // The client says so when it draws a text its box cuts: none of the window's is.
+        std::string cuts;
+        for (const std::string& line : testsupport::CutTextsInside(testsupport::ReadWholeFile(LogPath()), 0, left, top,
+                                                                   R::kWidth, R::kHeight))
+            cuts += line + "\n";
+        EXPECT_TRUE(cuts.empty()) << "texts of the restored chat window are cut by their boxes:\n" << cuts;
     }
     // The chat line also says the player's data is ready: the record tracker list follows the
     // player's focused record, and its row fills the tracker's place in its own colour.
@@ -1197,6 +1222,16 @@ TEST_F(TestWorldScreenshot, theChatWindowShouldShowTheChatServersLineAndTakeTheK
         EXPECT_GE(header, L::kWidth * L::kRowHeight / 2) << "the record log's header does not show: " << header;
         // The row sits under its header, indented by the tree.
         EXPECT_GE(logRow, L::kWidth * L::kRowHeight / 3) << "the record log's row does not show: " << logRow;
+        // The row's title names the record, whole: its letters show on the row, and the client
+        // logs neither a cut title nor a text the string tables lack.
+        const int title = LitPixels(tracked, L::kX, L::kY + L::kRowHeight, L::kWidth, L::kRowHeight);
+        std::printf("The record log's row title: %d lit pixels\n", title);
+        EXPECT_GE(title, 20) << "the record log's row shows no title";
+        const std::string log = testsupport::ReadWholeFile(LogPath());
+        for (const char* fault : {"UI text 0x10000F64 cut", "<string table error"}) {
+            const std::size_t at = log.find(fault);
+            EXPECT_EQ(at, std::string::npos) << log.substr(at == std::string::npos ? 0 : at, 200);
+        }
     }
     // A click in the middle of the second tab makes it the active tab.
     ASSERT_TRUE(testsupport::ClickInWindow(m_display, window.id, 1, tabRight + C::kTabWidth / 2,

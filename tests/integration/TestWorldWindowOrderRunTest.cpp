@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -15,6 +16,7 @@
 
 #include "engine/client/datfile/ClientSetFixture.h"
 #include "integration/support/ClientProcess.h"
+#include "integration/support/CutTexts.h"
 #include "integration/support/TestWorldServer.h"
 #include "integration/support/TestWorldSession.h"
 #include "integration/support/WorldPicture.h"
@@ -30,6 +32,7 @@
 #include "integration/support/items/TestWorldAuction.h"
 #include "integration/support/items/TestWorldBagWindow.h"
 #include "integration/support/items/TestWorldBank.h"
+#include "integration/support/items/TestWorldContainer.h"
 #include "integration/support/items/TestWorldItemCollection.h"
 #include "integration/support/items/TestWorldItemList.h"
 #include "integration/support/items/TestWorldItemPicker.h"
@@ -177,25 +180,9 @@ protected:
 
     void Press(unsigned long key) { ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, key)); }
 
-    // The texts the client logged as cut by their boxes, from the log's offset on, whose box
-    // stands inside the place given: one line each.
     std::vector<std::string> CutTextsInside(std::size_t from, int left, int top, int width, int height) const
     {
-        const std::string log = Log();
-        const std::string mark = "UI text 0x", cut = " cut: ", at = ", at ";
-        std::vector<std::string> found;
-        for (std::size_t start = log.find(mark, std::min(from, log.size())); start != std::string::npos;
-             start = log.find(mark, start + 1)) {
-            const std::size_t end = log.find('\n', start);
-            const std::string line = log.substr(start, end == std::string::npos ? std::string::npos : end - start);
-            const std::size_t place = line.find(at);
-            int x = 0, y = 0;
-            if (line.find(cut) == std::string::npos || place == std::string::npos ||
-                std::sscanf(line.c_str() + place + at.size(), "%d,%d", &x, &y) != 2)
-                continue;
-            if (x >= left && x < left + width && y >= top && y < top + height) found.push_back(line);
-        }
-        return found;
+        return testsupport::CutTextsInside(Log(), from, left, top, width, height);
     }
 
     std::size_t Occurrences(const std::string& text) const
@@ -423,6 +410,9 @@ struct KeyedWindow {
     std::uint32_t colour;
     bool readyMode = false;   // the server puts the player in its ready mode before the command
     bool escapeCloses = true; // else a panel of the HUD, which Escape leaves as it is
+    // A window that places itself as it opens: the log line that says where ("x, y" follows it);
+    // x and y above are then only the window's place until it says so.
+    const char* placedAt = nullptr;
 };
 
 template <class F> KeyedWindow Keyed(const char* name, unsigned long key)
@@ -449,11 +439,13 @@ template <class F> KeyedWindow Commanded(const char* name, const char* command, 
     return {name, 0, command, F::kX, F::kY, F::kWidth, F::kHeight, colour};
 }
 
-// The icon of an alert's button, first in the gameplay tray.
+// The icon of an alert's button, first in the gameplay tray. The tray stands with the HUD, so
+// Escape leaves the button while its alert waits.
 KeyedWindow AlertIcon(const char* name, const char* command)
 {
     using A = testworld::AlertTrayPlace;
-    return {name, 0, command, A::kX + A::kIconInset, A::kY + A::kIconInset, A::kIconSize, A::kIconSize, A::kColour};
+    return {name,        0, command, A::kX + A::kIconInset, A::kY + A::kIconInset, A::kIconSize, A::kIconSize,
+            A::kColour, false, false};
 }
 
 // The target action panel, shown once the player is in a group to act in: it stands with the HUD
@@ -479,6 +471,12 @@ KeyedWindow ToggleLamp(const char* name)
     using T = testworld::ToggleIndicatorPlace;
     return {name, T::kKeySym, nullptr, T::kX + T::kIndicatorInset, T::kY + T::kIndicatorInset,
             T::kSide - 2 * T::kIndicatorInset, T::kSide - 2 * T::kIndicatorInset, T::kIndicatorColour, false, false};
+}
+
+// A window that places itself over what it shows, at the place its log line gives.
+template <class F> KeyedWindow Placed(const char* name, const char* command, const char* placedAt)
+{
+    return {name, 0, command, 0, 0, F::kWidth, F::kHeight, F::kColour, false, true, placedAt};
 }
 
 const KeyedWindow kKeyedWindows[] = {
@@ -551,6 +549,9 @@ const KeyedWindow kKeyedWindows[] = {
     Keyed<testworld::PluginWindowFrame>("plugin_manager", 0x0070), // P
     PetPortrait("pet", "/pet"),
     ToggleLamp("toggle_indicator"), // H
+    // The walker's contents, over the walker.
+    Placed<testworld::ContainerFrame>("chest", "/chest",
+                                      "gmContainerWindowHandler: open for 0x5000000000000040 (Walker) at ("),
 };
 
 } // namespace windoworder
@@ -566,7 +567,7 @@ class TestWorldKeyedWindowOrderScenario : public TestWorldWindowOrderScenario,
 // Escape closes it again (a panel of the HUD stays).
 TEST_P(TestWorldKeyedWindowOrderScenario, theWindowShouldOpenInsideTheScreenInFrontAndEscapeShouldCloseIt)
 {
-    const KeyedWindow& w = GetParam();
+    KeyedWindow w = GetParam();
     using O = testworld::TestPluginOutputPlace;
     const bool byCommand = w.command != nullptr;
     ASSERT_NO_FATAL_FAILURE(EnterWorldWithPlugin(byCommand, {}, true));
@@ -574,30 +575,27 @@ TEST_P(TestWorldKeyedWindowOrderScenario, theWindowShouldOpenInsideTheScreenInFr
         ASSERT_TRUE(WaitForLog("Game chat bridge: chat line on channel 1")) << Everything();
     }
     // Where the window meets the plug-in's output window, if it does; else its own top rows.
-    const bool overPlugin = w.x < O::kX + O::kWidth && O::kX < w.x + w.width && w.y < O::kY + O::kHeight &&
-                            O::kY < w.y + w.height;
-    int left = w.x, top = w.y, right = w.x + w.width, height = std::min(30, w.height);
-    if (overPlugin) {
-        left = std::max(w.x, O::kX);
-        right = std::min(w.x + w.width, O::kX + O::kWidth);
-        top = std::max(w.y, O::kY);
-        height = std::min(30, O::kY + O::kHeight - top);
-    }
-    const int width = right - left, area = width * height;
-    ASSERT_GT(width, 0);
-    ASSERT_GT(height, 0);
+    bool overPlugin = false;
+    int left = 0, top = 0, width = 0, height = 0, area = 0;
+    const auto look = [&] {
+        overPlugin = w.x < O::kX + O::kWidth && O::kX < w.x + w.width && w.y < O::kY + O::kHeight &&
+                     O::kY < w.y + w.height;
+        left = w.x, top = w.y, height = std::min(30, w.height);
+        int right = w.x + w.width;
+        if (overPlugin) {
+            left = std::max(w.x, O::kX);
+            right = std::min(w.x + w.width, O::kX + O::kWidth);
+            top = std::max(w.y, O::kY);
+            height = std::min(30, O::kY + O::kHeight - top);
+        }
+        width = right - left, area = width * height;
+    };
+    look();
     const auto own = [&](const testsupport::Picture& p) {
         return OrderPixelsNearer(p, left, top, width, height, w.colour, O::kWindowColour);
     };
     const testsupport::Picture before = Shot(std::string(w.name) + "-before");
     ASSERT_FALSE(before.bgr.empty());
-    if (overPlugin) {
-        EXPECT_GE(OrderPixelsNear(before, left, top, width, height, O::kWindowColour), area / 2)
-            << "the plug-in's output window is not where the scenario looks";
-    }
-    // The world there may share some of the window's colour (a sky of like blue): the window's
-    // pixels are counted over what stood there before it opened.
-    const int base = own(before);
     const std::size_t logBefore = Log().size();
     if (w.readyMode) {
         testworld::SendTargetActionProperties(m_server);
@@ -608,6 +606,24 @@ TEST_P(TestWorldKeyedWindowOrderScenario, theWindowShouldOpenInsideTheScreenInFr
     } else {
         Press(w.key);
     }
+    if (w.placedAt != nullptr) {
+        ASSERT_TRUE(WaitForLog(w.placedAt)) << Everything();
+        const std::string log = Log();
+        const std::size_t said = log.find(w.placedAt, logBefore);
+        ASSERT_NE(said, std::string::npos) << Everything();
+        ASSERT_EQ(std::sscanf(log.c_str() + said + std::strlen(w.placedAt), "%d, %d", &w.x, &w.y), 2)
+            << "the window's log line gives no place";
+        look();
+    }
+    ASSERT_GT(width, 0);
+    ASSERT_GT(height, 0);
+    if (overPlugin) {
+        EXPECT_GE(OrderPixelsNear(before, left, top, width, height, O::kWindowColour), area / 2)
+            << "the plug-in's output window is not where the scenario looks";
+    }
+    // The world there may share some of the window's colour (a sky of like blue): the window's
+    // pixels are counted over what stood there before it opened.
+    const int base = own(before);
     const testsupport::Picture open = testsupport::PictureUntil(
         [&] { return Shot(std::string(w.name) + "-open"); },
         [&](const testsupport::Picture& p) { return own(p) - base >= area / 3; });
@@ -635,7 +651,10 @@ TEST_P(TestWorldKeyedWindowOrderScenario, theWindowShouldOpenInsideTheScreenInFr
     if (!w.escapeCloses) {
         ASSERT_TRUE(WaitForLog("gmGamePlayUI: Escape:")) << Everything();
         std::this_thread::sleep_for(1s);
-        const testsupport::Picture kept = Shot(std::string(w.name) + "-kept");
+        // A flashing button may be caught between its flashes: look again until it shows.
+        const testsupport::Picture kept = testsupport::PictureUntil(
+            [&] { return Shot(std::string(w.name) + "-kept"); },
+            [&](const testsupport::Picture& p) { return own(p) - base >= area / 3; });
         EXPECT_GE(own(kept) - base, area / 3) << "Escape took a panel of the HUD away";
         EndCleanly();
         return;

@@ -158,6 +158,8 @@ std::vector<TestWorldText> MakeTexts()
         {0x10000041, 0x0B355705, {u"Records"}, {}},
         // The record collection's row title: the record's level and name.
         {0x10000041, 0x0A1A2F01, {u"Level ", u" ", u""}, {0x0050AA9C, 0x0058E905}},
+        // The heads-up display's record log row title: the record's name alone.
+        {0x10000041, 0x0A1A2F02, {u"", u""}, {0x0058E905}},
         // The crafting window: its title, its recipe rows, tier headers and measures.
         {0x10000044, 0x0B2989AE, {u"Crafting: ", u""}, {0x0376898E}},
         {0x10000044, 0x04718A25, {u"Crafting"}, {}},

@@ -852,7 +852,8 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
         auto* face = new SetImageAction();
         face->image = kTargetedActionPicture;
         targeted.actions.push_back(face);
-        targeted.AddChild(OnePixel(kTargetedActionText, 16));
+        // The state's text ("Not usable") over the face, as large as the element.
+        targeted.AddChild(Sized(kTargetedActionText, 16, TargetedActionPlace::kWidth, TargetedActionPlace::kHeight));
     }
     element.AddChild(targeted);
     ElementDesc watch = Sized(kWatchListElement, EntityWatchPlace::kClass, EntityWatchPlace::kWidth,
@@ -908,12 +909,14 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     bank.properties.SetEnum(kBankKind, BankPanelPlace::kKind);
     {
         bank.AddChild(OnePixel(kBankGroupList, 10));
-        bank.AddChild(OnePixel(kBankUsedText, 16));
         ElementDesc busy = Sized(kBankBusy, 14, BankPanelPlace::kWidth, BankPanelPlace::kHeight);
         auto* face = new SetImageAction();
         face->image = kBankBusyPicture;
         busy.actions.push_back(face);
+        // The bar stands behind the count of used places, which is written on it.
+        busy.drawOrder = 1;
         bank.AddChild(busy);
+        bank.AddChild(Sized(kBankUsedText, 16, BankPanelPlace::kWidth, BankPanelPlace::kHeight));
     }
     element.AddChild(bank);
     // The network status graph, a face for each of its states.
@@ -1612,6 +1615,8 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     // the row with its title.
     {
         using L = RecordLogListPlace;
+        if (MasterProperty::Get()->FindDefinition(RecordLogList::kOwnTitle) == nullptr)
+            AddMasterDefinitions(layout, {{RecordLogList::kOwnTitle, PropertyType::StringInfo}});
         layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kLogHeaderPicture, L::kHeaderColour, 16, dataVersion));
         layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kLogRowPicture, L::kRowColour, 16, dataVersion));
         auto* rows = static_cast<LayoutDesc*>(LayoutDesc::Create());
@@ -1621,7 +1626,12 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
             auto* face = new SetImageAction();
             face->image = picture;
             strip.actions.push_back(face);
-            if (id == kLogRowElement) strip.AddChild(OnePixel(kLogRowTitle, 16));
+            if (id == kLogRowElement) {
+                ElementDesc title = Sized(kLogRowTitle, 16, L::kWidth, L::kRowHeight);
+                title.properties.SetStringInfo(RecordLogList::kOwnTitle,
+                                               TestWorldTableText(RecordLogList::kTitleTable, L::kTitleToken));
+                strip.AddChild(title);
+            }
             rows->AddElement(strip);
         }
         datfiletest::BuildFile rowsFile;

@@ -246,11 +246,11 @@ struct RecordTrackerPlace {
     static constexpr std::uint32_t kRowRecord = 0x100010E5;
     static constexpr std::uint32_t kRowColour = 0xFF9040D0;
 };
-// A pip counter under the record log list: the test world's pool script names pool kPool with
+// A pip counter under the restored chat window: the test world's pool script names pool kPool with
 // kPips pips, kFilled of them filled and the first kFirstKind of those of the first kind; each
 // pip is a kPipSize square of its state's colour (empty pips kEmptyColour).
 struct PipCounterPlace {
-    static constexpr int kX = 858, kY = 462, kWidth = 150, kHeight = 18, kPipSize = 18;
+    static constexpr int kX = 858, kY = 544, kWidth = 90, kHeight = 18, kPipSize = 18;
     static constexpr std::uint32_t kClass = 0x100001F0;
     static constexpr std::int32_t kPool = 3, kFirstKind = 2, kFilled = 3, kPips = 5;
     static constexpr std::uint32_t kFirstColour = 0xFF30D0D0, kSecondColour = 0xFFD07030, kEmptyColour = 0xFF404040;
@@ -258,11 +258,14 @@ struct PipCounterPlace {
 // The record log list under the record tracker list: the scripts name the tracked record as the
 // player's one record (0x011F0006), so once the player's data is ready it lists that record's row
 // (kRowColour) under its category's header (kHeaderColour), each half the place high, from the
-// list's two template bags.
+// list's two template bags. The row's title is a line of text as wide as the row: the row's own
+// title (kTitleToken) names the record.
 struct RecordLogListPlace {
-    static constexpr int kX = 858, kY = 444, kWidth = 150, kHeight = 18, kRowHeight = 9;
+    static constexpr int kX = 858, kY = 444, kWidth = 150, kHeight = 36, kRowHeight = 18;
     static constexpr std::uint32_t kClass = 0x1000000F;
     static constexpr std::uint32_t kHeaderColour = 0xFFD0D040, kRowColour = 0xFF40A0F0;
+    static constexpr std::uint32_t kTitleToken = 0x0A1A2F02;
+    static constexpr char16_t kRowText[] = u"Lost Lantern";
 };
 // A targeted action element under the tracked-id indicator, for the test world's action: the
 // player's flag word lets it show and the scripts call every action ready; no script says the
@@ -315,9 +318,10 @@ struct EntityPanelPlace {
 // A character bank repository panel under the rank tree: the test world opens only the account
 // storage (the storage window, TestWorldBank.h), so no storage notice of its kind reaches it; it
 // builds no group sections (the data set has no groups enumeration), holds no items and stays not
-// ready, showing its busy element: a bar of kBusyColour (its own picture).
+// ready, showing its busy element: a bar of kBusyColour (its own picture), with the count of its
+// used places on it ("No room known": none is known).
 struct BankPanelPlace {
-    static constexpr int kX = 16, kY = 328, kWidth = 150, kHeight = 18;
+    static constexpr int kX = 16, kY = 328, kWidth = 160, kHeight = 18;
     static constexpr std::uint32_t kClass = 0x10000161, kKind = 1;
     static constexpr std::uint32_t kBusyColour = 0xFFD0A0E0; // a pale lilac
 };

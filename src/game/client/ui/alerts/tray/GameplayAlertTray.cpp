@@ -37,6 +37,12 @@ void GameplayAlertTray::SetState(bool shown)
     RefreshListVisibility();
 }
 
+void GameplayAlertTray::RecvNotice_1000004D(std::int32_t elementId, std::int32_t second)
+{
+    if (elementId == 0) return;
+    GameUIPanel::RecvNotice_1000004D(elementId, second);
+}
+
 void GameplayAlertTray::RecvNotice_10000214(std::int32_t alertId, NoticeObject* parameters)
 {
     if (GetAlertServices().ScriptCounted(alertId) || m_tray.HasAlert(alertId))

@@ -56,4 +56,26 @@ TEST_F(AlertTest, theEntryListShowsWhileItHoldsAnEntryAndThePanelIsShown)
     EXPECT_FALSE(tray.ListVisible()) << "removing the last entry hides the list";
 }
 
+// Escape's notice to close every open panel leaves the tray and its waiting alert shown; a
+// notice naming the tray's own element still closes it.
+TEST_F(AlertTest, theTrayStaysThroughTheCloseEveryPanelNoticeButClosesOnItsOwn)
+{
+    NoticeTestSources sources;
+    uitest::UIWorld world;
+    TrayHost host(world);
+    host.SetState(true);
+    GameplayAlertTray tray(&host);
+    PropertyCollection none;
+    ECM_Game20::SendNotice_10000214(1, &none);
+    ASSERT_TRUE(tray.ListVisible());
+    ECM_Game06::SendNotice_1000004D(0, 0);
+    EXPECT_TRUE(tray.IsShown()) << "the close-every-panel notice hid the tray";
+    EXPECT_TRUE(tray.ListVisible()) << "the waiting alert's list went with it";
+    ECM_Game06::SendNotice_1000004D(static_cast<std::int32_t>(GameplayAlertTray::kPanel + 1), 0);
+    EXPECT_TRUE(tray.IsShown()) << "a notice for another panel closed the tray";
+    ECM_Game06::SendNotice_1000004D(static_cast<std::int32_t>(GameplayAlertTray::kPanel), 0);
+    EXPECT_FALSE(tray.IsShown()) << "a notice naming the tray left it open";
+    EXPECT_FALSE(tray.ListVisible());
+}
+
 } // namespace alerts_test
