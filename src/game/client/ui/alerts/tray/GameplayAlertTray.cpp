@@ -21,6 +21,8 @@ GameplayAlertTray::GameplayAlertTray(UIMessageHandlerBase* host)
         m_list->SetVisible(false);
     ECM_Game20::Subscribe(kId_10000214, this);
     ECM_Game20::Subscribe(kId_10000077, this);
+    // Escape's close of every open panel would leave its waiting alerts unseen for the session.
+    StayThroughCloseAll();
     SetState(true);
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "GameplayAlertTray: created; list %s\n",
                      m_list != nullptr ? "found" : "missing");
@@ -35,12 +37,6 @@ void GameplayAlertTray::SetState(bool shown)
 {
     GameUIPanel::SetState(shown);
     RefreshListVisibility();
-}
-
-void GameplayAlertTray::RecvNotice_1000004D(std::int32_t elementId, std::int32_t second)
-{
-    if (elementId == 0) return;
-    GameUIPanel::RecvNotice_1000004D(elementId, second);
 }
 
 void GameplayAlertTray::RecvNotice_10000214(std::int32_t alertId, NoticeObject* parameters)

@@ -20,10 +20,6 @@ public:
     ~GameplayAlertTray() override;
 
     void SetState(bool shown) override;
-    // The tray is part of the heads-up display, not a window Escape counts as open: the notice
-    // that closes every open panel would hide it for good (nothing shows it again) while its
-    // alerts still wait. Only a notice that names its element closes it.
-    void RecvNotice_1000004D(std::int32_t elementId, std::int32_t second) override;
     void RecvNotice_10000214(std::int32_t alertId, NoticeObject* parameters) override;
     void RecvNotice_10000077(std::int32_t alertId) override;
 

@@ -71,6 +71,7 @@ void GameUIPanel::RecvNotice_1000004D(std::int32_t elementId, std::int32_t)
     if (m_element == nullptr) return;
     const auto id = static_cast<UIElementID>(elementId);
     if (id != 0 && id != m_element->GetElementID()) return;
+    if (id == 0 && m_staysThroughCloseAll) return;
     if (!BaseIsShown()) return;
     Hide();
 }

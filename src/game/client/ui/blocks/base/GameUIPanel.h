@@ -45,7 +45,14 @@ public:
     UIElement* GetElement() const { return m_element; }
     UIElementID GetCloseElementId() const { return m_closeElementId; }
 
+protected:
+    // A panel of the heads-up display that stands for the whole session is not a window Escape
+    // counts as open: the notice that closes every open panel would hide it for good (nothing
+    // shows it again). A close that names its element still hides it.
+    void StayThroughCloseAll() { m_staysThroughCloseAll = true; }
+
 private:
     UIElement* m_element = nullptr;
     UIElementID m_closeElementId = 0;
+    bool m_staysThroughCloseAll = false;
 };

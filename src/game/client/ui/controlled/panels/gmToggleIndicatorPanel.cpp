@@ -52,6 +52,8 @@ gmToggleIndicatorPanel::gmToggleIndicatorPanel(UIMessageHandlerBase* host)
     : GameUIPanel(host, kLayoutKey, kPanel, 0)
 {
     requestSwitch = &RequestPlayerSwitch;
+    // Escape's close of every open panel would leave its key lighting a lamp nobody sees.
+    StayThroughCloseAll();
     SetState(true);
     if (UIElementManager* manager = GetUIElementManager()) manager->AddUpdateRequest(this, kUpdateKind);
     ECM_Session::Subscribe(ECM_Session::kId_LoginFinished, this);
@@ -61,12 +63,6 @@ gmToggleIndicatorPanel::gmToggleIndicatorPanel(UIMessageHandlerBase* host)
 gmToggleIndicatorPanel::~gmToggleIndicatorPanel()
 {
     if (UIElementManager* manager = GetUIElementManager()) manager->RemoveUpdateRequest(this, kUpdateKind);
-}
-
-void gmToggleIndicatorPanel::RecvNotice_1000004D(std::int32_t elementId, std::int32_t other)
-{
-    if (elementId == 0) return;
-    GameUIPanel::RecvNotice_1000004D(elementId, other);
 }
 
 void gmToggleIndicatorPanel::OnUpdateRequest(std::uint32_t kind, std::uintptr_t code)

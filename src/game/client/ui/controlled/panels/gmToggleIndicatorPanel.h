@@ -21,9 +21,6 @@ public:
     gmToggleIndicatorPanel& operator=(const gmToggleIndicatorPanel&) = delete;
 
     void RecvNotice_LoginFinished() override { OnPlayerAdded(); }
-    // The panel stands for the whole session: the notice that closes every open panel (Escape's)
-    // leaves it, or its key would light a lamp nobody sees; a close naming its element still hides it.
-    void RecvNotice_1000004D(std::int32_t elementId, std::int32_t other) override;
     void OnPlayerAdded();
     // The element manager's update requests: the key's kind and code toggle, other kinds go to
     // the panel's base.
