@@ -1582,6 +1582,9 @@ std::vector<std::uint8_t> ProgramImage()
     // ui269b4 strings
     const std::uint32_t progressStepNameString = as.StringCount();
     as.AddString(kProgressStepName);
+    // ui269c3 commands
+    const std::uint32_t tallyRecordNames = as.StringCount();
+    as.AddString(kTallyRecordCommand);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
@@ -1707,6 +1710,8 @@ std::vector<std::uint8_t> ProgramImage()
     RegisterCommand(as, trackedEntryNames, kTrackedEntryFunction);
     // ui269b6 commands
     RegisterCommand(as, choicesNames, kChoicesFunction);
+    // ui269c3 commands
+    RegisterCommand(as, tallyRecordNames, kTallyRecordFunction);
     // The player used the walker's first skill as it entered the world.
     as.CallNative(kClockNow, 0).Op(81, kUsedAtMember).Op(11, 2);
     as.PushInt(static_cast<std::int32_t>(kControlledSkills[0])).Op(80, kUsedSkillMember).Op(10);
@@ -2404,6 +2409,29 @@ std::vector<std::uint8_t> ProgramImage()
     // (the choices): the entity choice panel's preferred one.
     const std::uint32_t preferredChoice = as.Here();
     as.Enter(0, 1).PushInt(static_cast<std::int32_t>(kPreferredChoice)).Op(17);
+    // ui269c3 functions
+    // "tallyrecord" (self, the text, the words): the player's record kTallyListRecord of the tally
+    // record list's kind added (a native's first argument is the last one pushed: the player, the
+    // block, the key). Locals: 0 the block, 1 the key.
+    const std::uint32_t tallyRecord = as.Here();
+    as.Enter(2, 3).Op(14).Word(kInfoBlockType).OpS(72, 0);
+    as.PushInt(static_cast<std::int32_t>(kTallyListRecord)).OpS(67, 0).CallNative(kSetRecordId, kTwoArguments);
+    as.Op(14).Word(kInfoBlockKeyType).OpS(72, 1);
+    as.PushInt(0).PushInt(0).PushInt(0).PushInt(0).PushInt(static_cast<std::int32_t>(kTallyRecordKind)).OpS(67, 1);
+    as.CallNative(kSetKeyFields, kSixArgumentSlots);
+    as.OpS(67, 1).OpS(67, 0).Op(69).CallNative(kPlayerRecordAddedNotice, kThreeArguments).Op(10).Op(19);
+    // (the integer a record list hands over for an entry dropped on it): for kTallyListRecord the
+    // server hears kTallyRecordDroppedWord (with the command's name for its text) and the answer is
+    // true; any other integer is refused.
+    const std::uint32_t listEntryDropped = as.Here();
+    {
+        const testsupport::ScriptAssembler::Label other = as.NewLabel();
+        as.Enter(0, 1).OpS(67, -1).PushInt(static_cast<std::int32_t>(kTallyListRecord)).Op(95).Jump(84, other);
+        as.Op(15).Word(tallyRecordNames).PushInt(static_cast<std::int32_t>(kTallyRecordDroppedWord));
+        as.CallNative(kSendTextMessage, kTwoArguments).PushInt(1).Op(17);
+        as.Bind(other);
+        as.PushInt(0).Op(17);
+    }
     // ui269AA functions
     // (the record): a record announced by an item view is taken; the game tells its count,
     // kOfferRecordHeld (notice 0x1000024F through its native 0x07890002: a native's first argument
@@ -3644,67 +3672,69 @@ std::vector<std::uint8_t> ProgramImage()
     // "ward" put its effect on.
     InterpValue neverUsed[2];
     WriteTwoSlotBits(neverUsed, DoubleToBits(-1.0), InterpTag::Time);
-    as.SetClass(static_cast<std::uint32_t>(kPlayerClass),
-                {kPlayerClass,
-                 {InterpValue::MakeHandle(-1), neverUsed[0], neverUsed[1], InterpValue::MakeInt(0), InterpValue::MakeInt(0),
-                  InterpValue::MakeInt(0), InterpValue::MakeInt(0)},
-                 {kLayoutMemberSlot},
-                 {playerInit, say, places, segments, playerName, alert, entity, wallet, offer, watch, store,
-                  auction, mount, bank, message, mail, toggles, trade, barterPanel, vendor, records, quest, summary,
-                  roll, help, stamps, shortcut, recordNotice, areaNotice, queueAlert, ground, tryOn, confirm,
-                  handOver, info, countdown, tally, slots, chest, worldEvents, choose, prompt, request, offerList,
-                  characters, recordOffer, offers, write, read, pick, topic, favour, vault, slotList, targets,
-                  standing, options, goods, selectChoice, notice, valueRequest, statNotice, ranksRequest, assist,
-                  outside, progressRequest, petShown, petGone, badgesRequest, countdowns, thank, where, fallback,
-                  report, recraft, buy, grouping, block, gallery, notices, slotData, offerReply,
-                  // ui269f commands
-                  placement, pointer, unpoint, catalogue,
-                  // gal273c commands
-                  statChange, balance, ready,
-                  // ui269L commands
-                  infoView,
-                  // ui269M commands
-                  aim, ward, recordState,
-                  // gal273d commands
-                  eventEnd, statCount, closeWindow, kindGone, layoutText, gameCount, trackedState,
-                  progressRecord,
-                  // ui269R commands
-                  theater,
-                  // ui269S commands
-                  placed,
-                  // pt272i commands
-                  partyPet,
-                  // ui269b2 commands
-                  trackedEntry,
-                  // ui269b6 commands
-                  choices},
-                 {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, 20, 9, 15, 14, 16, 13, 10, 12, 11, -1, 17, 21, 19,
-                  18, -1, 23, 22, 24, 25, 26, 27, 28, -1, -1, -1, -1, 30, 29, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40,
-                  41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, -1, -1, -1, -1, -1, -1, -1, -1, -1, 56,
-                  57, 58, -1, -1, -1, -1, -1, -1, 59, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 60, 61, -1, -1, -1,
-                  -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 62, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
-                  -1, -1, 63, -1, -1, -1, 69, 70, -1, -1, 65, 66, 67, 68, 64, 71, 72, 73, 74, 75, 76, 77, 78,
-                  79, 80, 81,
-                  // ui269f commands
-                  -1, -1, -1, -1, -1, -1, -1, -1, 82, 83, 84, 85,
-                  // gal273c commands
-                  86, 87, 88,
-                  // ui269L commands
-                  89,
-                  // ui269M commands
-                  90, 91, 92,
-                  // gal273d commands
-                  93, 94, 95, 96, 97, 98, 99, 100,
-                  // ui269R commands
-                  101,
-                  // ui269S commands
-                  102,
-                  // pt272i commands
-                  103,
-                  // ui269b2 commands
-                  104,
-                  // ui269b6 commands
-                  105}});
+    as.SetClass(
+        static_cast<std::uint32_t>(kPlayerClass),
+        {kPlayerClass,
+         {InterpValue::MakeHandle(-1), neverUsed[0], neverUsed[1], InterpValue::MakeInt(0), InterpValue::MakeInt(0),
+          InterpValue::MakeInt(0), InterpValue::MakeInt(0)},
+         {kLayoutMemberSlot},
+         {playerInit, say, places, segments, playerName, alert, entity, wallet, offer, watch, store, auction, mount,
+          bank, message, mail, toggles, trade, barterPanel, vendor, records, quest, summary, roll, help, stamps,
+          shortcut, recordNotice, areaNotice, queueAlert, ground, tryOn, confirm, handOver, info, countdown, tally,
+          slots, chest, worldEvents, choose, prompt, request, offerList, characters, recordOffer, offers, write, read,
+          pick, topic, favour, vault, slotList, targets, standing, options, goods, selectChoice, notice, valueRequest,
+          statNotice, ranksRequest, assist, outside, progressRequest, petShown, petGone, badgesRequest, countdowns,
+          thank, where, fallback, report, recraft, buy, grouping, block, gallery, notices, slotData, offerReply,
+          // ui269f commands
+          placement, pointer, unpoint, catalogue,
+          // gal273c commands
+          statChange, balance, ready,
+          // ui269L commands
+          infoView,
+          // ui269M commands
+          aim, ward, recordState,
+          // gal273d commands
+          eventEnd, statCount, closeWindow, kindGone, layoutText, gameCount, trackedState, progressRecord,
+          // ui269R commands
+          theater,
+          // ui269S commands
+          placed,
+          // pt272i commands
+          partyPet,
+          // ui269b2 commands
+          trackedEntry,
+          // ui269b6 commands
+          choices,
+          // ui269c3 commands
+          tallyRecord},
+         {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, 20, 9, 15, 14, 16, 13, 10, 12, 11, -1, 17, 21, 19, 18, -1, 23,
+          22, 24, 25, 26, 27, 28, -1, -1, -1, -1, 30, 29, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45,
+          46, 47, 48, 49, 50, 51, 52, 53, 54, 55, -1, -1, -1, -1, -1, -1, -1, -1, -1, 56, 57, 58, -1, -1, -1, -1, -1,
+          -1, 59, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 60, 61, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+          -1, -1, 62, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 63, -1, -1, -1, 69, 70, -1, -1, 65,
+          66, 67, 68, 64, 71, 72, 73, 74, 75, 76, 77, 78, 79, 80, 81,
+          // ui269f commands
+          -1, -1, -1, -1, -1, -1, -1, -1, 82, 83, 84, 85,
+          // gal273c commands
+          86, 87, 88,
+          // ui269L commands
+          89,
+          // ui269M commands
+          90, 91, 92,
+          // gal273d commands
+          93, 94, 95, 96, 97, 98, 99, 100,
+          // ui269R commands
+          101,
+          // ui269S commands
+          102,
+          // pt272i commands
+          103,
+          // ui269b2 commands
+          104,
+          // ui269b6 commands
+          105,
+          // ui269c3 commands
+          106}});
     // The database form of saved state names members: the player's layout member.
     as.SetMemberTable(1, static_cast<std::uint32_t>(kPlayerClass),
                       {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});
@@ -4266,7 +4296,15 @@ std::vector<std::uint8_t> ProgramImage()
         as.SetClass(kTheaterPackage, {static_cast<std::int16_t>(kTheaterPackage), {}, {}, {sceneInfo, scenesDone}, exports});
     }
     // ui269Y functions
-    package(kSelectionEntryPackage, kSelectionEntryFunction, selectionEntry);
+    {
+        // ui269c3 functions: the dropped entry's integer (function 1).
+        std::vector<std::int16_t> exports(kSelectionEntryFunction + 1, -1);
+        exports[kSelectionEntryFunction] = 0;
+        exports[kListEntryDroppedFunction] = 1;
+        as.SetClass(
+            kSelectionEntryPackage,
+            {static_cast<std::int16_t>(kSelectionEntryPackage), {}, {}, {selectionEntry, listEntryDropped}, exports});
+    }
     // ui269Z functions
     {
         // (the container, the group, the name): the server hears the group's new name.
