@@ -35,6 +35,7 @@
 #include "integration/support/options/TestWorldOptions.h"
 #include "integration/support/prompts/TestWorldChoicePanel.h"
 #include "integration/support/records/TestWorldRecordDetails.h"
+#include "integration/support/items/TestWorldTally.h"
 #include "integration/support/TestWorldScripts.h"
 #include "integration/support/TestWorldServer.h"
 #include "integration/support/TestWorldSession.h"
@@ -961,6 +962,86 @@ TEST_F(TestWorldRecordsScenario, theAnnouncementListShouldPulseTheScriptsOnceASe
     EXPECT_GE(times[1] - times[0], 0.9) << "the pulses came " << times[1] - times[0] << " s apart";
     m_server.WithholdMoveVerdicts(false);
     EXPECT_TRUE(WaitForLog(flowing)) << Everything();
+// The item tally window's record list lists the player's records of its kind: "/tallyrecord" hands
+// the player one and a gold entry shows under its group's navy header. A drag of the window's
+// violet token onto the list finds no taker (the list takes info-block entries only); a drag of
+// the list's entry onto the list lands there, and the list hands the entry's record to the game
+// scripts, which tell the server once.
+TEST_F(TestWorldRecordsScenario, anEntryDroppedOnTheTallyRecordListShouldBeHandedToTheScriptsAndAPlainDragRefused)
+{
+    using T = testworld::TallyFrame;
+    const auto drops = std::make_shared<std::atomic<int>>(0);
+    m_clientMessages = [drops](std::uint32_t typeId, const std::vector<std::uint8_t>& packed) {
+        std::uint32_t word = 0;
+        RefWString text;
+        if (testworld::ReadScriptTextMessage(typeId, packed, word, text) && word == testworld::kTallyRecordDroppedWord)
+            ++*drops;
+    };
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    ASSERT_TRUE(WaitForLog("Item tally: built, window found")) << Everything();
+    ASSERT_NO_FATAL_FAILURE(Say("/tally"));
+    ASSERT_TRUE(WaitForLog("Item tally: open for 0x5000000000000040")) << Everything();
+    const int recordsLeft = T::kX + T::kRecordsX, recordsTop = T::kY + T::kRecordsY;
+    const auto gold = [&](const testsupport::Picture& shot) {
+        return RecordsPixelsNear(shot, recordsLeft, recordsTop, T::kRecordsWidth, T::kRecordsHeight,
+                                 T::kRecordRowColour);
+    };
+    const testsupport::Picture empty = ShotUntil("tally-records-empty", [&](const testsupport::Picture& shot) {
+        return RecordsPixelsNear(shot, T::kX, T::kY, T::kWidth, T::kHeight, T::kColour) >= T::kWidth * T::kHeight / 4;
+    });
+    EXPECT_LT(gold(empty), T::kRecordsWidth * T::kRecordRowHeight / 4)
+        << "the record list showed an entry before any record";
+
+    ASSERT_NO_FATAL_FAILURE(Say("/tallyrecord"));
+    char listed[128];
+    std::snprintf(listed, sizeof listed, "RecordListBox 0x%08X: record 0x%08X of group 0 listed (1 entries)",
+                  testworld::kTallyRecords, testworld::kTallyListRecord);
+    ASSERT_TRUE(WaitForLog(listed)) << Everything();
+    const int entryArea = T::kRecordsWidth * T::kRecordRowHeight;
+    const testsupport::Picture filled = ShotUntil(
+        "tally-records-filled", [&](const testsupport::Picture& shot) { return gold(shot) >= entryArea / 2; });
+    const int headerArea = T::kRecordsWidth * T::kHeaderHeight;
+    const int navy =
+        RecordsPixelsNear(filled, recordsLeft, recordsTop, T::kRecordsWidth, T::kRecordsHeight, T::kHeaderColour);
+    // The entry's middle: the middle of the lines where most of the list's width is gold.
+    int first = -1, last = -1;
+    for (int y = recordsTop; y < recordsTop + T::kRecordsHeight; ++y)
+        if (RecordsPixelsNear(filled, recordsLeft, y, T::kRecordsWidth, 1, T::kRecordRowColour) >=
+            T::kRecordsWidth / 2) {
+            if (first < 0) first = y;
+            last = y;
+        }
+    std::printf("Tally record list: %d gold pixels before the record, %d after, %d navy; the entry on lines %d to %d\n",
+                gold(empty), gold(filled), navy, first, last);
+    ASSERT_GE(gold(filled), entryArea / 2) << "the listed record's entry does not show";
+    EXPECT_LT(gold(filled), 2 * entryArea) << "more than one entry shows";
+    EXPECT_GE(navy, headerArea / 2) << "the entry's group header does not show";
+    ASSERT_GE(first, 0);
+
+    // Both drags end on the list's lowest line, below its entry.
+    const int dropX = recordsLeft + T::kRecordsWidth / 3, dropY = recordsTop + T::kRecordsHeight - 3;
+    ASSERT_GT(dropY, last + 3) << "no room under the entry";
+    const auto dragTo = [&](int fromX, int fromY) {
+        ASSERT_TRUE(testsupport::DragInWindow(m_display, m_window.id, 1, fromX, fromY, dropX - fromX, dropY - fromY));
+    };
+    char refused[128], landed[128], handed[160];
+    std::snprintf(refused, sizeof refused, "UIInputRouter: a drag of element 0x%08X dropped where nothing takes it",
+                  testworld::kTallyToken);
+    ASSERT_NO_FATAL_FAILURE(dragTo(T::kX + T::kTokenX + T::kTokenSize / 2, T::kY + T::kTokenY + T::kTokenSize / 2));
+    EXPECT_TRUE(WaitForLog(refused)) << "the token's drag did not end where nothing takes it\n" << Everything();
+
+    std::snprintf(landed, sizeof landed, "UIInputRouter: a drag of element 0x%08X dropped on element 0x%08X",
+                  testworld::kTallyRecordEntry, testworld::kTallyRecords);
+    std::snprintf(handed, sizeof handed,
+                  "RecordListBox 0x%08X: record 0x%08X of entry 0x%08X dropped, handed to the scripts (they took it)",
+                  testworld::kTallyRecords, testworld::kTallyListRecord, testworld::kTallyRecordEntry);
+    ASSERT_NO_FATAL_FAILURE(dragTo(recordsLeft + T::kRecordsWidth * 2 / 3, (first + last) / 2));
+    EXPECT_TRUE(WaitForLog(landed)) << "the entry's drag did not land on the record list\n" << Everything();
+    EXPECT_TRUE(WaitForLog(handed)) << Everything();
+    for (auto until = testsupport::Deadline(10s); drops->load() == 0 && std::chrono::steady_clock::now() < until;)
+        std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(drops->load(), 1) << "the server did not hear the dropped record once";
+    EXPECT_EQ(Log().find("dropped, handed to the scripts (they refused it)"), std::string::npos) << Everything();
     EndCleanly();
 }
 

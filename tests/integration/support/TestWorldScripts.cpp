@@ -1604,6 +1604,9 @@ std::vector<std::uint8_t> ProgramImage()
     // ui269c4 commands
     const std::uint32_t rescaleNames = as.StringCount();
     as.AddString(kRescaleCommand);
+    // ui269c3 commands
+    const std::uint32_t tallyRecordNames = as.StringCount();
+    as.AddString(kTallyRecordCommand);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
@@ -1735,6 +1738,8 @@ std::vector<std::uint8_t> ProgramImage()
     RegisterCommand(as, rescaleNames, kRescaleFunction);
     // ui269c5 commands
     RegisterCommand(as, marketNames, kMarketFunction);
+    // ui269c3 commands
+    RegisterCommand(as, tallyRecordNames, kTallyRecordFunction);
     // The player used the walker's first skill as it entered the world.
     as.CallNative(kClockNow, 0).Op(81, kUsedAtMember).Op(11, 2);
     as.PushInt(static_cast<std::int32_t>(kControlledSkills[0])).Op(80, kUsedSkillMember).Op(10);
@@ -2460,6 +2465,29 @@ std::vector<std::uint8_t> ProgramImage()
     {
         constexpr std::uint32_t kPropertiesChangedNotice = 0x01350043;
         as.Enter(0, 3).Op(69).CallNative(kPropertiesChangedNotice, kOneArgument).Op(10).Op(19);
+    }
+    // ui269c3 functions
+    // "tallyrecord" (self, the text, the words): the player's record kTallyListRecord of the tally
+    // record list's kind added (a native's first argument is the last one pushed: the player, the
+    // block, the key). Locals: 0 the block, 1 the key.
+    const std::uint32_t tallyRecord = as.Here();
+    as.Enter(2, 3).Op(14).Word(kInfoBlockType).OpS(72, 0);
+    as.PushInt(static_cast<std::int32_t>(kTallyListRecord)).OpS(67, 0).CallNative(kSetRecordId, kTwoArguments);
+    as.Op(14).Word(kInfoBlockKeyType).OpS(72, 1);
+    as.PushInt(0).PushInt(0).PushInt(0).PushInt(0).PushInt(static_cast<std::int32_t>(kTallyRecordKind)).OpS(67, 1);
+    as.CallNative(kSetKeyFields, kSixArgumentSlots);
+    as.OpS(67, 1).OpS(67, 0).Op(69).CallNative(kPlayerRecordAddedNotice, kThreeArguments).Op(10).Op(19);
+    // (the integer a record list hands over for an entry dropped on it): for kTallyListRecord the
+    // server hears kTallyRecordDroppedWord (with the command's name for its text) and the answer is
+    // true; any other integer is refused.
+    const std::uint32_t listEntryDropped = as.Here();
+    {
+        const testsupport::ScriptAssembler::Label other = as.NewLabel();
+        as.Enter(0, 1).OpS(67, -1).PushInt(static_cast<std::int32_t>(kTallyListRecord)).Op(95).Jump(84, other);
+        as.Op(15).Word(tallyRecordNames).PushInt(static_cast<std::int32_t>(kTallyRecordDroppedWord));
+        as.CallNative(kSendTextMessage, kTwoArguments).PushInt(1).Op(17);
+        as.Bind(other);
+        as.PushInt(0).Op(17);
     }
     // ui269AA functions
     // (the record): a record announced by an item view is taken; the game tells its count,
@@ -3744,7 +3772,9 @@ std::vector<std::uint8_t> ProgramImage()
                   // ui269c4 commands
                   rescale,
                   // ui269c5 commands
-                  market},
+                  market,
+                  // ui269c3 commands
+                  tallyRecord},
                  {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, 20, 9, 15, 14, 16, 13, 10, 12, 11, -1, 17, 21, 19,
                   18, -1, 23, 22, 24, 25, 26, 27, 28, -1, -1, -1, -1, 30, 29, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40,
                   41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, -1, -1, -1, -1, -1, -1, -1, -1, -1, 56,
@@ -3777,7 +3807,9 @@ std::vector<std::uint8_t> ProgramImage()
                   // ui269c4 commands
                   107,
                   // ui269c5 commands
-                  108}});
+                  108,
+                  // ui269c3 commands
+                  109}});
     // The database form of saved state names members: the player's layout member.
     as.SetMemberTable(1, static_cast<std::uint32_t>(kPlayerClass),
                       {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});
@@ -4351,7 +4383,15 @@ std::vector<std::uint8_t> ProgramImage()
         as.SetClass(kTheaterPackage, {static_cast<std::int16_t>(kTheaterPackage), {}, {}, {sceneInfo, scenesDone}, exports});
     }
     // ui269Y functions
-    package(kSelectionEntryPackage, kSelectionEntryFunction, selectionEntry);
+    {
+        // ui269c3 functions: the dropped entry's integer (function 1).
+        std::vector<std::int16_t> exports(kSelectionEntryFunction + 1, -1);
+        exports[kSelectionEntryFunction] = 0;
+        exports[kListEntryDroppedFunction] = 1;
+        as.SetClass(
+            kSelectionEntryPackage,
+            {static_cast<std::int16_t>(kSelectionEntryPackage), {}, {}, {selectionEntry, listEntryDropped}, exports});
+    }
     // ui269Z functions
     {
         // (the container, the group, the name): the server hears the group's new name.

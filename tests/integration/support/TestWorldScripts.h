@@ -941,6 +941,15 @@ inline constexpr std::uint32_t kScriptSlotObject = 0x7E5A2472;
 // again, and the entity choice panel's scaled panel takes it.
 inline constexpr std::uint32_t kRescaleFunction = (std::uint32_t{224} << 16) | 185;
 inline constexpr char16_t kRescaleCommand[] = u"rescale";
+// ui269c3 functions
+// "tallyrecord" hands the player record kTallyListRecord of kind kTallyRecordKind (the player's
+// record notice 0x1000009D through its native 0x01640001): the item tally window's record list,
+// whose key is that kind, lists it. The selection entry package's function 1 (0x01260001: the
+// integer a record list hands over for an entry dropped on it) has the server hear
+// kTallyRecordDroppedWord for kTallyListRecord and answers true; any other integer it refuses.
+inline constexpr std::uint32_t kTallyRecordFunction = (std::uint32_t{224} << 16) | 187;
+inline constexpr char16_t kTallyRecordCommand[] = u"tallyrecord";
+inline constexpr std::uint32_t kListEntryDroppedFunction = 1, kTallyRecordDroppedWord = 0x7E5A2473;
 
 // The program, its map entry, the player's script data object with its properties, and the
 // chat strings.

@@ -12,15 +12,18 @@
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyPayload.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
+#include "game/client/ui/blocks/records/lists/RecordListBox.h"
+#include "game/client/ui/blocks/records/slots/InfoBlockSlotElement.h"
 #include "integration/support/TestWorldInterface.h"
-#include "integration/support/world/TestWorldTriggerObject.h"
 #include "integration/support/TextureWriter.h"
+#include "integration/support/world/TestWorldTriggerObject.h"
 
 namespace testworld {
 
 namespace {
 
 constexpr DID kTallyPicture = 0x41000490, kTallyRowPicture = 0x41000491, kTallyButtonPicture = 0x41000492;
+constexpr DID kTallyRecordRowPicture = 0x41000493, kTallyHeaderPicture = 0x41000494, kTallyTokenPicture = 0x41000495;
 constexpr std::uint32_t kTallyPanelType = 14, kTallyTextType = 16, kTallyButtonType = 9, kTallyListType = 7;
 // The window, its title, entry list, total view, confirm, clear and close buttons; the rows' class
 // (a record slot) and the total view's (a record view).
@@ -50,7 +53,15 @@ void AddTestWorldTally(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
          {std::pair{PropertyID{listprop::kTemplates}, PropertyType::Array},
           std::pair{PropertyID{listprop::kTemplateLayout}, PropertyType::UInt32},
           std::pair{PropertyID{listprop::kTemplateId}, PropertyType::Enum},
-          std::pair{kTallyRowTemplate, PropertyType::Struct}, std::pair{kTallyEntryValue, PropertyType::Int}})
+          std::pair{kTallyRowTemplate, PropertyType::Struct}, std::pair{kTallyEntryValue, PropertyType::Int},
+          std::pair{RecordListBox::kConfig, PropertyType::Struct},
+          std::pair{RecordListBox::kListKey, PropertyType::Enum},
+          std::pair{RecordListBox::kEntryLayout, PropertyType::UInt32},
+          std::pair{RecordListBox::kEntryElement, PropertyType::Enum},
+          std::pair{RecordListBox::kGroupOrder, PropertyType::Enum},
+          std::pair{PropertyID{uiprop::kDraggable}, PropertyType::Bool},
+          std::pair{InfoBlockSlotElement::kDragEnabled, PropertyType::Bool},
+          std::pair{InfoBlockSlotElement::kDragId, PropertyType::UInt32}})
         if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
     auto* desc = static_cast<LayoutDesc*>(LayoutDesc::Create());
     desc->SetDID(kTallyLayout);
@@ -76,6 +87,27 @@ void AddTestWorldTally(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
         list.properties.Set(templates);
     }
     window.AddChild(list);
+    // The record list: the player's records of its kind, each from this layout's entry, under the
+    // header the list makes from the mapped header layout (this one too).
+    ElementDesc records = Element(kTallyRecords, RecordListBox::kClassId, F::kRecordsX, F::kRecordsY, F::kRecordsWidth,
+                                  F::kRecordsHeight);
+    {
+        PropertyValue config(RecordListBox::kConfig);
+        config.MakePayloadUnique();
+        PropertyCollection* members = config.GetWritableSubCollection();
+        EXPECT_NE(members, nullptr) << "no payload for the tally's record list configuration";
+        if (members != nullptr) {
+            members->SetEnum(RecordListBox::kListKey, kTallyRecordKind);
+            members->SetUInt(RecordListBox::kEntryLayout, kTallyLayout);
+            members->SetEnum(RecordListBox::kEntryElement, kTallyRecordEntry);
+        }
+        records.properties.Set(config);
+    }
+    window.AddChild(records);
+    ElementDesc token = Element(kTallyToken, kTallyButtonType, F::kTokenX, F::kTokenY, F::kTokenSize, F::kTokenSize);
+    TallyPicture(token, kTallyTokenPicture);
+    token.properties.SetBool(uiprop::kDraggable, true);
+    window.AddChild(token);
     window.AddChild(Element(kTallyTotal, kTallyTotalClass, F::kListX, F::kButtonY, 100, F::kButtonSize));
     for (const auto& [id, x] : {std::pair{kTallyClear, F::kClearX}, std::pair{kTallyConfirm, F::kConfirmX}}) {
         ElementDesc button = Element(id, kTallyButtonType, x, F::kButtonY, F::kButtonSize, F::kButtonSize);
@@ -87,6 +119,16 @@ void AddTestWorldTally(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     ElementDesc row = Element(kTallyRow, kTallyRowClass, 0, 0, F::kListWidth, F::kRowHeight);
     TallyPicture(row, kTallyRowPicture);
     desc->AddElement(row);
+    // The record list's entry and its group header.
+    ElementDesc recordRow = Element(kTallyRecordEntry, kTallyRowClass, 0, 0, F::kRecordsWidth, F::kRecordRowHeight);
+    TallyPicture(recordRow, kTallyRecordRowPicture);
+    // The entry may be dragged: it is made before it joins the list, so it says so itself.
+    recordRow.properties.SetBool(InfoBlockSlotElement::kDragEnabled, true);
+    desc->AddElement(recordRow);
+    ElementDesc header =
+        Element(RecordListBox::kHeaderElement, kTallyPanelType, 0, 0, F::kRecordsWidth, F::kHeaderHeight);
+    TallyPicture(header, kTallyHeaderPicture);
+    desc->AddElement(header);
 
     datfiletest::BuildFile file;
     file.id = kTallyLayout;
@@ -99,6 +141,10 @@ void AddTestWorldTally(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kTallyRowPicture, F::kRowColour, 32, dataVersion));
     layout.surfaceFiles.push_back(
         testsupport::WriteSolidSurface(kTallyButtonPicture, F::kButtonColour, 32, dataVersion));
+    for (const auto& [picture, colour] :
+         {std::pair{kTallyRecordRowPicture, F::kRecordRowColour}, std::pair{kTallyHeaderPicture, F::kHeaderColour},
+          std::pair{kTallyTokenPicture, F::kTokenColour}})
+        layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(picture, colour, 32, dataVersion));
     for (const TallyEntry& entry : kTallyEntries) {
         PropertyCollection values;
         values.SetInt(kTallyEntryValue, entry.value);

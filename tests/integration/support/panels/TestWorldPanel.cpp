@@ -20,24 +20,25 @@
 #include "engine/client/ui/uielement/desc/StateAction.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/shared/database/support/DatabaseWriters.h"
+#include "engine/shared/property/DBProperties.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyPayload.h"
-#include "engine/shared/property/DBProperties.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "engine/shared/region/Region.h"
 #include "engine/shared/stringtable/StringTableServices.h"
 #include "engine/shared/stringtable/db/StringTableDatabase.h"
-#include "game/client/ui/records/loglist/RecordLogList.h"
-#include "game/client/ui/records/details/RecordDetailsList.h"
 #include "game/client/ui/blocks/entity/effects/EffectIconList.h"
 #include "game/client/ui/blocks/entity/player/StatValueText.h"
 #include "game/client/ui/blocks/records/lists/KeyedRecordList.h"
-#include "game/client/ui/blocks/records/lists/SelectionNoticeList.h"
 #include "game/client/ui/blocks/records/lists/NoticeRecordListElement.h"
-#include "game/client/ui/blocks/records/log/RecordLogPanel.h"
-#include "game/client/ui/records/tracker/RecordTrackerList.h"
+#include "game/client/ui/blocks/records/lists/RecordListBox.h"
+#include "game/client/ui/blocks/records/lists/SelectionNoticeList.h"
 #include "game/client/ui/blocks/records/log/RecordDetailsView.h"
+#include "game/client/ui/blocks/records/log/RecordLogPanel.h"
+#include "game/client/ui/records/details/RecordDetailsList.h"
+#include "game/client/ui/records/loglist/RecordLogList.h"
+#include "game/client/ui/records/tracker/RecordTrackerList.h"
 #include "integration/support/FlatBlockSet.h"
 #include "integration/support/character/TestWorldCharacterScreen.h"
 #include "integration/support/character/TestWorldPregameOverlay.h"
@@ -116,11 +117,11 @@
 #include "integration/support/character/TestWorldVitals.h"
 #include "integration/support/world/TestWorldNameplates.h"
 #include "integration/support/TestWorldInterface.h"
-#include "integration/support/options/TestWorldOptions.h"
-#include "integration/support/plugins/TestWorldPlugins.h"
 #include "integration/support/TestWorldScripts.h"
 #include "integration/support/TestWorldSession.h"
 #include "integration/support/TextureWriter.h"
+#include "integration/support/options/TestWorldOptions.h"
+#include "integration/support/plugins/TestWorldPlugins.h"
 #include "integration/support/world/TestWorldTriggerObject.h"
 
 namespace testworld {
@@ -1877,7 +1878,9 @@ std::vector<std::pair<std::uint32_t, DID>> TestWorldLayoutMapEntries()
         {TryOnDialogFrame::kRowLayoutKey, TryOnDialogFrame::kRowLayout},
         {TheaterStagePlace::kLayoutKey, TheaterStagePlace::kLayout},
         {kProgressItemLayoutKey, kProgressItemLayout},
-        {SelectionNoticeList::kItemLayout, WalkerPortrait::kLayout}};
+        {SelectionNoticeList::kItemLayout, WalkerPortrait::kLayout},
+        // The record lists' group headers: the item tally window's layout holds one.
+        {RecordListBox::kHeaderLayoutKey, kTallyLayout}};
 }
 
 bool IsTestWorldRanksRequest(std::uint32_t typeId, const std::vector<std::uint8_t>& packed)

@@ -437,6 +437,15 @@ void UIInputRouter::Drop()
         UIDropRecord record{m_proxy, m_dragSource, m_dropTarget, false};
         m_dropTarget = nullptr;
         m_dragSource = nullptr;
+        // Where the drag ended tells a drop the target refused from one it took and ignored.
+        if (record.target != nullptr)
+            LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                             "UIInputRouter: a drag of element 0x%08X dropped on element 0x%08X\n",
+                             record.proxy->GetElementID(), record.target->GetElementID());
+        else
+            LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                             "UIInputRouter: a drag of element 0x%08X dropped where nothing takes it\n",
+                             record.proxy->GetElementID());
         record.accepted = record.target != nullptr && record.target->OnDrop(&record);
         record.targetDone = true;
         if (record.source != nullptr) record.source->OnDragOver(&record, record.accepted);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "../../../../../engine/client/ui/uicontrol/ControlTestSupport.h"
@@ -8,6 +9,7 @@
 #include "InfoBlockTestServices.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
+#include "engine/client/ui/uiinput/UIInputRouter.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/database/DBAccess.h"
 #include "engine/shared/database/DIDMap.h"
@@ -327,6 +329,71 @@ TEST_F(GroupedListFixture, aRecordListBoxListsItsModelsRecordsByGroupAndHandsAUs
     list->OnRecordRemoved(0x70000503);
     EXPECT_EQ(list->GetEntryCount(), 2u);
     EXPECT_EQ(list->GetHeaderCount(), 1u) << "the emptied group lost its header";
+}
+
+// A drop on the list hands the scripts the record of the element dropped there: an info-block
+// entry that holds a record. The copy of the drop message a drag's source gets when the drag ended
+// elsewhere, another kind of element, an entry without a record and a list without a key hand
+// over nothing.
+TEST_F(GroupedListFixture, aRecordListBoxHandsTheScriptsTheRecordOfAnEntryDroppedOnIt)
+{
+    DefineGroupedProperty(RecordListBox::kConfig, PropertyType::Struct);
+    DefineGroupedProperty(RecordListBox::kEntryRecord, PropertyType::UInt32);
+    gameuitest::ScriptAnswersById scripts;
+    scripts.Answer(0x01260001, 1);
+    const auto build = [&](UIElementID id, bool keyed) {
+        auto* list = dynamic_cast<RecordListBox*>(
+            ui.World().Build(uitest::MakeDesc(id, RecordListBox::kClassId, 0, 0, 100, 100)));
+        if (list != nullptr && keyed) {
+            PropertyValue config(RecordListBox::kConfig);
+            config.MakePayloadUnique()->SetMember(RecordListBox::kListKey, EnumMember(RecordListBox::kListKey, 9));
+            list->ApplyProperty(config);
+        }
+        return list;
+    };
+    RecordListBox* keyed = build(0x7C76, true);
+    RecordListBox* unkeyed = build(0x7C77, false);
+    ASSERT_NE(keyed, nullptr);
+    ASSERT_NE(unkeyed, nullptr);
+    const auto withRecord = [&](UIElementID id, std::uint32_t classId) {
+        UIElement* element = ui.World().Build(uitest::MakeDesc(id, classId, 0, 0, 20, 20));
+        PropertyValue record(RecordListBox::kEntryRecord);
+        record.SetUInt(0x70000601);
+        if (element != nullptr) element->SetProperty(record);
+        return element;
+    };
+    UIElement* entry = withRecord(0x7C78, InfoBlockSlotElement::kClassId);
+    UIElement* plain = withRecord(0x7C79, 14);
+    UIElement* bare = ui.World().Build(uitest::MakeDesc(0x7C7A, InfoBlockSlotElement::kClassId, 0, 0, 20, 20));
+    ASSERT_TRUE(entry != nullptr && plain != nullptr && bare != nullptr);
+    const struct {
+        RecordListBox* list;
+        UIElement* dropped;
+        bool sourceCopy;
+        bool handed;
+        const char* what;
+    } cases[] = {
+        {keyed, entry, false, true, "an entry dropped on the list"},
+        {keyed, entry, true, false, "the source's copy of a drag that ended elsewhere"},
+        {keyed, plain, false, false, "a plain element"},
+        {keyed, bare, false, false, "an entry without a record"},
+        {unkeyed, entry, false, false, "a list without a key"},
+    };
+    for (const auto& c : cases) {
+        scripts.called.clear();
+        UIDropRecord record{c.dropped, nullptr, c.list, false};
+        record.targetDone = c.sourceCopy;
+        UIMessage drop{};
+        drop.type = RecordListBox::kUseMessage;
+        drop.target = c.list;
+        drop.targetId = c.list->GetElementID();
+        drop.param1 = reinterpret_cast<std::uintptr_t>(&record);
+        const int result = c.list->HandleMessage(drop);
+        EXPECT_EQ(std::count(scripts.called.begin(), scripts.called.end(), 0x01260001u), c.handed ? 1 : 0) << c.what;
+        if (c.handed) {
+            EXPECT_EQ(result, static_cast<int>(RecordListBox::kHandled)) << c.what;
+        }
+    }
 }
 
 // The list model is the local player's: its block notices for the list's own key add and take

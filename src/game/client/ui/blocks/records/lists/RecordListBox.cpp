@@ -3,6 +3,7 @@
 #include "core/log/LogSystem.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
+#include "engine/client/ui/uiinput/UIInputRouter.h"
 #include "engine/shared/emp/map/EnumMapper.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/WorldEntity.h"
@@ -80,7 +81,11 @@ void RecordListBox::RecvNotice_1000009D(Entity* source, NoticeObject* block, Not
     if (block == nullptr || !IsOwnModel(source, key)) return;
     const InfoBlockRecord record = ReadInfoBlock(*static_cast<const GameInfoBlock*>(block));
     if (FindEntry(record.id) != nullptr) OnRecordRemoved(record.id);
-    OnRecordAdded(record.groupNumber, record, record.name);
+    const bool listed = OnRecordAdded(record.groupNumber, record, record.name);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "RecordListBox 0x%08X: record 0x%08X of group %u %s (%zu entries)\n",
+                     static_cast<unsigned>(GetElementID()), static_cast<unsigned>(record.id),
+                     static_cast<unsigned>(record.groupNumber), listed ? "listed" : "not listed", GetEntryCount());
 }
 
 void RecordListBox::RecvNotice_1000019C(Entity* source, NoticeObject* block, NoticeObject* key)
@@ -166,15 +171,32 @@ void RecordListBox::OnRecordRemoved(DID record)
     UpdateInfoBlockEntryStates(*this);
 }
 
+UIElement* RecordListBox::EntryOfMessage(const UIMessage& message)
+{
+    // A drop carries the input router's record: what counts is the element dragged onto the list
+    // itself, not the copy the drag's source gets when the drag ends.
+    if (UIDropRecord::Of(message) != nullptr) return UIDropRecord::DroppedOn(message);
+    return message.target != this ? message.target : nullptr;
+}
+
 int RecordListBox::HandleMessage(UIMessage& message)
 {
-    if (message.type == kUseMessage && m_listKey != 0 && message.target != nullptr && message.target != this) {
-        UIElement* row = message.target->IsA(InfoBlockSlotElement::kClassId);
+    if (message.type == kUseMessage && m_listKey != 0) {
+        UIElement* entry = EntryOfMessage(message);
+        UIElement* row = entry != nullptr ? entry->IsA(InfoBlockSlotElement::kClassId) : nullptr;
         std::uint32_t record = InvalidDID;
         PropertyValue value;
         if (row != nullptr && row->GetProperty(kEntryRecord, value) && (value.GetUInt(record) || value.GetEnum(record))) {
             // The landed call takes the record only; the list's key rides with it once it carries two.
-            if (GetLocalPlayerEntity() != nullptr) InvokeScript_0126_0001(static_cast<std::int32_t>(record));
+            const bool player = GetLocalPlayerEntity() != nullptr;
+            const bool taken = player && InvokeScript_0126_0001(static_cast<std::int32_t>(record));
+            LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                             "RecordListBox 0x%08X: record 0x%08X of entry 0x%08X %s\n",
+                             static_cast<unsigned>(GetElementID()), static_cast<unsigned>(record),
+                             static_cast<unsigned>(row->GetElementID()),
+                             !player ? "dropped with no player, kept"
+                             : taken ? "dropped, handed to the scripts (they took it)"
+                                     : "dropped, handed to the scripts (they refused it)");
             return static_cast<int>(kHandled);
         }
     }

@@ -1,7 +1,8 @@
 // RecordListBox (0x1000002B): a grouped list of the records its list model reports, each under
 // the header of its group (made from the mapped header layout with the group's name); its layout
-// collection (0x10000F0B) names the list's key and the layout and element of its entries. Using
-// an entry (message 15) hands the entry's record to the game scripts. Main thread only.
+// collection (0x10000F0B) names the list's key and the layout and element of its entries. An
+// info-block entry dropped on the list (message 15) hands the entry's record to the game scripts.
+// Main thread only.
 #pragma once
 
 #include <cstddef>
@@ -54,6 +55,9 @@ private:
     // Subscribes the player's notices; false while there is no local player.
     bool HearPlayer();
     bool IsOwnModel(Entity* source, const NoticeObject* key) const;
+    // The entry a use message (15) names: the element dropped on the list, or the entry the message
+    // is for; null for a drop that ended elsewhere.
+    UIElement* EntryOfMessage(const UIMessage& message);
 
     std::uint64_t m_heardPlayer = 0;
     bool m_waiting = false;
