@@ -453,7 +453,9 @@ constexpr PropertyID kTrackedList = 0x10000291, kTrackedListEntry = 0x10000292, 
 // Its "the record's rewards" (function 0xC1: the record, the reward description's reference) and
 // the description's native that sets its further value (the description, the value).
 constexpr std::uint32_t kRecordRewardsFunction = 0xC1, kSetRewardFurtherValue = 0x0E0F0010,
-                        kSetRewardSecondAlternative = 0x0E0F000D;
+                        kSetRewardSecondAlternative = 0x0E0F000D, kSetRewardFirstAlternative = 0x0E0F000F;
+// Its "the first alternative value applies to the record" (function 0xEF, the record).
+constexpr std::uint32_t kFirstAlternativeAppliesFunction = 0xEF;
 
 // The scoreboard's column package (function 2: the columns' map, record key -> value type
 // 3617), the map's insert native (the map, the key, the value) and the column's record type.
@@ -2796,9 +2798,10 @@ std::vector<std::uint8_t> ProgramImage()
     as.PushInt(1).Op(17);
     // (the record, the reward description's reference): the trial gains standing with the faction
     // and loses some with it too; every record's description gives the further value,
-    // RecordDetailsPlace::kFurtherValue, and the second alternative value,
-    // RecordDetailsPlace::kAlternativeValue (a native's first argument is the last one pushed: the
-    // description, the value). Local 0: the faction's name.
+    // RecordDetailsPlace::kFurtherValue, and both alternative values,
+    // RecordDetailsPlace::kFirstAlternativeValue and kAlternativeValue (a native's first argument
+    // is the last one pushed: the description, the value). The description's setters give no
+    // result, so nothing is popped after them. Local 0: the faction's name.
     const std::uint32_t recordRewards = as.Here();
     {
         as.Enter(1, 3);
@@ -2812,12 +2815,14 @@ std::vector<std::uint8_t> ProgramImage()
         as.PushInt(RecordRewardsPlace::kLoss).LoadReference(-3).CallNative(kSetRewardLoss, kTwoArguments);
         as.OpS(67, 0).LoadReference(-3).CallNative(kSetRewardLossName, kTwoArguments);
         as.PushInt(static_cast<std::int32_t>(RecordDetailsPlace::kRequiredCount)).LoadReference(-3);
-        as.CallNative(kSetRewardRequiredCount, kTwoArguments).Op(10);
+        as.CallNative(kSetRewardRequiredCount, kTwoArguments);
         as.Bind(none);
         as.PushInt(RecordDetailsPlace::kFurtherValue).LoadReference(-3);
-        as.CallNative(kSetRewardFurtherValue, kTwoArguments).Op(10);
+        as.CallNative(kSetRewardFurtherValue, kTwoArguments);
         as.PushInt(RecordDetailsPlace::kAlternativeValue).LoadReference(-3);
-        as.CallNative(kSetRewardSecondAlternative, kTwoArguments).Op(10);
+        as.CallNative(kSetRewardSecondAlternative, kTwoArguments);
+        as.PushInt(RecordDetailsPlace::kFirstAlternativeValue).LoadReference(-3);
+        as.CallNative(kSetRewardFirstAlternative, kTwoArguments);
         as.Op(19);
     }
     // (the record, the step texts', states' and tooltips' references): the trial's steps, each
@@ -3531,6 +3536,18 @@ std::vector<std::uint8_t> ProgramImage()
     // (a target's description's reference): the description stays as it is; true.
     const std::uint32_t targetDescription = as.Here();
     as.Enter(0, 1).PushInt(1).Op(17);
+    // (the record): the first alternative value applies to the trial alone.
+    const std::uint32_t firstAlternativeApplies = as.Here();
+    {
+        as.Enter(0, 1);
+        const testsupport::ScriptAssembler::Label other = as.NewLabel(), trial = as.NewLabel();
+        as.OpS(67, -1);
+        as.Switch32(87, other, {{static_cast<std::int32_t>(RecordDetailsPlace::kRecord), trial}});
+        as.Bind(trial);
+        as.PushInt(1).Op(17);
+        as.Bind(other);
+        as.PushInt(0).Op(17);
+    }
     const std::uint32_t playerRecords = as.Here();
     as.Enter(0, 3).PushInt(static_cast<std::int32_t>(RecordTrackerPlace::kTrackedRecord)).LoadReference(-3);
     as.CallNative(kWordArrayAppend, kTwoArguments).Op(10);
@@ -3804,7 +3821,8 @@ std::vector<std::uint8_t> ProgramImage()
     }
     {
         std::vector<std::int16_t> exports(
-            std::max({kQuestPageTextFunction, kDestinationPointsFunction, kRecordRewardsFunction, kRecordStepsFunction}) +
+            std::max({kQuestPageTextFunction, kDestinationPointsFunction, kRecordRewardsFunction, kRecordStepsFunction,
+                      kFirstAlternativeAppliesFunction}) +
                 1,
             -1);
         exports[kPlayerRecordsFunction] = 0;
@@ -3814,10 +3832,11 @@ std::vector<std::uint8_t> ProgramImage()
         exports[kRecordStepsFunction] = 4;
         exports[kRecordHasDetailsFunction] = 5;
         exports[kTargetDescriptionFunction] = 6;
+        exports[kFirstAlternativeAppliesFunction] = 7;
         as.SetClass(kRecordPackage,
                     {static_cast<std::int16_t>(kRecordPackage), {}, {},
                      {playerRecords, questPageText, destinationPoints, recordRewards, recordSteps, recordHasDetails,
-                      targetDescription},
+                      targetDescription, firstAlternativeApplies},
                                      exports});
     }
     package(kOverheadNamePackage, 4, named);
@@ -4606,6 +4625,11 @@ bool ReadScriptTextMessage(std::uint32_t typeId, const std::vector<std::uint8_t>
     }
     message->Release();
     return read;
+}
+
+std::vector<std::uint8_t> TestWorldProgramImage()
+{
+    return ProgramImage();
 }
 
 } // namespace testworld

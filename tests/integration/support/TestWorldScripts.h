@@ -918,6 +918,9 @@ inline constexpr std::uint32_t kRecordUsedWord = 0x7E5A2471;
 // The program, its map entry, the player's script data object with its properties, and the
 // chat strings.
 void AddTestWorldScripts(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion);
+// The program's image as the program object stores it after its id, for tests that run its
+// functions in-process.
+std::vector<std::uint8_t> TestWorldProgramImage();
 
 // The word and text of the client message the scripts' text native (0x0FE00002) sends (message
 // 0x30000038); false for another message or one that does not unpack.
