@@ -78,6 +78,21 @@ std::string RecordRewardFaults()
     return faults;
 }
 
+// The record package's state texts, which a countdown tooltip button shows.
+std::string StateTextFaults()
+{
+    namespace S = testworld;
+    std::int32_t state = 0;
+    StringInfo tooltip, text;
+    double shown = 0.0;
+    if (!InvokeScript_011F_00BE(state, tooltip, text, shown)) return "the state texts' run did not answer true\n";
+    std::string faults = Expect("the state", state, S::kStateTextsState);
+    if (tooltip.GetText() != RefWString(S::kStateTextsTooltip)) faults += "the tooltip is not the scripts'\n";
+    if (text.GetText() != RefWString(S::kStateTextsText)) faults += "the state text is not the scripts'\n";
+    if (shown != 1.0) faults += "the state texts are not shown\n";
+    return faults;
+}
+
 std::string ScriptFaults()
 {
     const std::vector<std::uint8_t> bytes = testworld::TestWorldProgramImage();
@@ -90,14 +105,14 @@ std::string ScriptFaults()
     if (types.r == nullptr || natives.r == nullptr) return "no registrar from the client's factories\n";
     fuzzsupport::InterpreterScope scope(image, types.r, natives.r, 4096);
     if (!scope.Started()) return "interpreter not started\n";
-    return RecordRewardFaults();
+    return RecordRewardFaults() + StateTextFaults();
 }
 
 } // namespace
 
 // The start-up list runs in a child process, so the process-wide slots it fills do not leak
 // into the other tests.
-TEST(TestWorldScriptsDeathTest, theRecordScriptsGiveTheTrialsWholeRewardDescription)
+TEST(TestWorldScriptsDeathTest, theRecordScriptsGiveTheTrialsWholeRewardDescriptionAndTheStateTexts)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     // The client's start-up takes the child's standard error for its log: the child writes what

@@ -1584,6 +1584,13 @@ std::vector<std::uint8_t> ProgramImage()
     // ui269b4 strings
     const std::uint32_t progressStepNameString = as.StringCount();
     as.AddString(kProgressStepName);
+    // ui269c1 commands and strings
+    const std::uint32_t stateTextsNames = as.StringCount();
+    as.AddString(kStateTextsCommand);
+    const std::uint32_t stateTextsTooltipString = as.StringCount();
+    as.AddString(kStateTextsTooltip);
+    const std::uint32_t stateTextsTextString = as.StringCount();
+    as.AddString(kStateTextsText);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
@@ -1709,6 +1716,8 @@ std::vector<std::uint8_t> ProgramImage()
     RegisterCommand(as, trackedEntryNames, kTrackedEntryFunction);
     // ui269b6 commands
     RegisterCommand(as, choicesNames, kChoicesFunction);
+    // ui269c1 commands
+    RegisterCommand(as, stateTextsNames, kStateTextsFunction);
     // The player used the walker's first skill as it entered the world.
     as.CallNative(kClockNow, 0).Op(81, kUsedAtMember).Op(11, 2);
     as.PushInt(static_cast<std::int32_t>(kControlledSkills[0])).Op(80, kUsedSkillMember).Op(10);
@@ -2403,6 +2412,14 @@ std::vector<std::uint8_t> ProgramImage()
     as.OpS(67, 0).PushInt(1).Op(69).CallNative(kPlayerRecordsNotice, kThreeArguments).Op(10);
     as.PushInt64(static_cast<std::int64_t>(world::kWalker)).CallNative(kEntityChoiceOpenNotice, kTwoArguments);
     as.Op(10).Op(19);
+    // ui269c1 commands
+    // "statetexts" (self, the text, the words): the record package's state notice; the native
+    // answers whether it was raised.
+    const std::uint32_t stateTexts = as.Here();
+    {
+        constexpr std::uint32_t kRecordStateNotice = 0x01590046;
+        as.Enter(0, 3).CallNative(kRecordStateNotice, 0).Op(10).Op(19);
+    }
     // (the choices): the entity choice panel's preferred one.
     const std::uint32_t preferredChoice = as.Here();
     as.Enter(0, 1).PushInt(static_cast<std::int32_t>(kPreferredChoice)).Op(17);
@@ -3548,6 +3565,14 @@ std::vector<std::uint8_t> ProgramImage()
         as.Bind(other);
         as.PushInt(0).Op(17);
     }
+    // (the state's, the tooltip's, the text's and the shown flag's references): the state
+    // kStateTextsState, the tooltip kStateTextsTooltip, the text kStateTextsText, shown (1.0); true.
+    const std::uint32_t stateTextsOfRecords = as.Here();
+    as.Enter(0, 8).PushInt(kStateTextsState).StoreReference(-2);
+    as.Op(15).Word(stateTextsTooltipString).LoadReference(-4).CallNative(kSetLiteralText, kTwoArguments);
+    as.Op(15).Word(stateTextsTextString).LoadReference(-6).CallNative(kSetLiteralText, kTwoArguments);
+    as.PushDouble(1.0).OpS(67, -8).OpS(67, -7).Op(223).Op(11, 2);
+    as.PushInt(1).Op(17);
     const std::uint32_t playerRecords = as.Here();
     as.Enter(0, 3).PushInt(static_cast<std::int32_t>(RecordTrackerPlace::kTrackedRecord)).LoadReference(-3);
     as.CallNative(kWordArrayAppend, kTwoArguments).Op(10);
@@ -3694,7 +3719,9 @@ std::vector<std::uint8_t> ProgramImage()
                   // ui269b2 commands
                   trackedEntry,
                   // ui269b6 commands
-                  choices},
+                  choices,
+                  // ui269c1 commands
+                  stateTexts},
                  {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, 20, 9, 15, 14, 16, 13, 10, 12, 11, -1, 17, 21, 19,
                   18, -1, 23, 22, 24, 25, 26, 27, 28, -1, -1, -1, -1, 30, 29, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40,
                   41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, -1, -1, -1, -1, -1, -1, -1, -1, -1, 56,
@@ -3721,7 +3748,9 @@ std::vector<std::uint8_t> ProgramImage()
                   // ui269b2 commands
                   104,
                   // ui269b6 commands
-                  105}});
+                  105,
+                  // ui269c1 commands
+                  106}});
     // The database form of saved state names members: the player's layout member.
     as.SetMemberTable(1, static_cast<std::uint32_t>(kPlayerClass),
                       {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});
@@ -3833,10 +3862,11 @@ std::vector<std::uint8_t> ProgramImage()
         exports[kRecordHasDetailsFunction] = 5;
         exports[kTargetDescriptionFunction] = 6;
         exports[kFirstAlternativeAppliesFunction] = 7;
+        exports[kStateTextsPackageFunction] = 8;
         as.SetClass(kRecordPackage,
                     {static_cast<std::int16_t>(kRecordPackage), {}, {},
                      {playerRecords, questPageText, destinationPoints, recordRewards, recordSteps, recordHasDetails,
-                      targetDescription, firstAlternativeApplies},
+                      targetDescription, firstAlternativeApplies, stateTextsOfRecords},
                                      exports});
     }
     package(kOverheadNamePackage, 4, named);

@@ -914,6 +914,17 @@ inline constexpr char16_t kProgressStepName[] = u"First leg";
 // The reward package's record use (0x01250005: self, the record): the server hears that the
 // player used a record (kRecordUsedWord).
 inline constexpr std::uint32_t kRecordUsedWord = 0x7E5A2471;
+// ui269c1 commands
+// "statetexts" raises the record package's state notice (0x10000453, through its native
+// 0x01590046). A countdown tooltip button hearing it asks the record package's state texts
+// (function 0xBE: the state's, the tooltip's, the text's and the shown flag's references),
+// which give kStateTextsState, the tooltip kStateTextsTooltip, the text kStateTextsText, and shown.
+inline constexpr std::uint32_t kStateTextsFunction = (std::uint32_t{224} << 16) | 184;
+inline constexpr char16_t kStateTextsCommand[] = u"statetexts";
+inline constexpr std::uint32_t kStateTextsPackageFunction = 0xBE;
+inline constexpr std::int32_t kStateTextsState = 3;
+inline constexpr char16_t kStateTextsTooltip[] = u"Ends at dusk";
+inline constexpr char16_t kStateTextsText[] = u"Open now";
 
 // The program, its map entry, the player's script data object with its properties, and the
 // chat strings.
