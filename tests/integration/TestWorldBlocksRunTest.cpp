@@ -764,9 +764,10 @@ TEST_F(TestWorldBlocksScenario, aCountedAlertShouldWaitInTheSocialTrayWhichTheGa
 // record's name over the title's violet), its two steps from the record scripts (each over the
 // steps' slate blue with its text), the rewards header ("Rewards" over the header's blue), the
 // progress counter of the count the reward description requires ("Gather 3 embers" over its
-// green), the second alternative and the further value of the description ("Standing 5" over its
-// orange-red, "Renown 12" over its purple) and its one item reward (the reward entry's amber, the
-// item's icon and the name the item scripts give it).
+// green), the first alternative, which the record scripts say applies, and the further value of
+// the description ("Favour 8" over its hot pink, "Renown 12" over its purple; the second
+// alternative's orange-red nowhere) and its one item reward (the reward entry's amber, the item's
+// icon and the name the item scripts give it).
 TEST_F(TestWorldBlocksScenario, theRecordLogsDetailsShouldShowAPressedRecordsTitleStepsCounterAndRewards)
 {
     using D = testworld::RecordDetailsPlace;
@@ -812,7 +813,7 @@ TEST_F(TestWorldBlocksScenario, theRecordLogsDetailsShouldShowAPressedRecordsTit
                         {"the second step", kFirstStep + 1, D::kStepColour},
                         {"the rewards header", kHeader, D::kHeaderColour},
                         {"the progress counter", kCounter, D::kCounterColour},
-                        {"the second alternative value", kAlternative, D::kAlternativeColour},
+                        {"the first alternative value", kAlternative, D::kFirstAlternativeColour},
                         {"the further value", kFurther, D::kFurtherColour}};
     for (const Row& row : rows) {
         const int y = top(row.entry);
@@ -824,6 +825,10 @@ TEST_F(TestWorldBlocksScenario, theRecordLogsDetailsShouldShowAPressedRecordsTit
         EXPECT_GE(strip, line / 2) << row.what << " is not drawn in its place";
         EXPECT_GE(text, 20) << row.what << " shows no text";
     }
+    // The scripts chose the first alternative: the second's entry is made nowhere in the list.
+    const int secondAlternative = BlocksPixelsNear(after, D::kX, D::kY, D::kWidth, D::kHeight, D::kAlternativeColour);
+    std::printf("Record details: second alternative value %d pixels\n", secondAlternative);
+    EXPECT_LT(secondAlternative, line / 10) << "the second alternative value shows although the first applies";
     // Each step's icon at the start of its row: the first step is done, the second open.
     const int square = D::kEntryHeight * D::kEntryHeight;
     const int doneIcon = BlocksPixelsNear(after, D::kX, top(kFirstStep), D::kEntryHeight, D::kEntryHeight, D::kDoneStepColour);

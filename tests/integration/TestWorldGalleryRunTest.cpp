@@ -175,6 +175,9 @@ const std::vector<GalleryNotice>& GalleryNotices()
     std::snprintf(entry, sizeof entry, "TrackedEntryList 0x%%08X: entry 0x%08X made, its state watches property 0x%08X",
                   testworld::kGalleryTrackedEntry, testworld::kGalleryTrackedEntry);
     static const std::string trackedEntry = entry;
+    static const std::string stateTexts =
+        std::string("CountdownTooltipButton 0x%08X: the scripts' state texts give the tooltip \"") +
+        RefString::FromWide(RefWString(testworld::kStateTextsTooltip), 65001).CStr() + "\", shown";
     static const std::vector<GalleryNotice> notices = {
         {0x10000142, "/notices", "TierListPanel: key 7 held"},
         {0x10000142, "/notices", "TierListPanel: the tiers of key 7 change"},
@@ -271,6 +274,8 @@ const std::vector<GalleryNotice>& GalleryNotices()
         {0x100000DF, "/progressrecord", "ProgressListPanel 0x%08X: a record of the game's added", true},
         {0x100000DF, "/progressrecord", "ProgressListPanel 0x%08X: a record of the game's removed", true},
         {0x100001BC, "/trackedentry", trackedEntry.c_str(), true},
+        // ui269c1 notices
+        {0x100001DA, "/statetexts", stateTexts.c_str(), true},
     };
     return notices;
 }

@@ -461,7 +461,9 @@ constexpr PropertyID kTrackedList = 0x10000291, kTrackedListEntry = 0x10000292, 
 // Its "the record's rewards" (function 0xC1: the record, the reward description's reference) and
 // the description's native that sets its further value (the description, the value).
 constexpr std::uint32_t kRecordRewardsFunction = 0xC1, kSetRewardFurtherValue = 0x0E0F0010,
-                        kSetRewardSecondAlternative = 0x0E0F000D;
+                        kSetRewardSecondAlternative = 0x0E0F000D, kSetRewardFirstAlternative = 0x0E0F000F;
+// Its "the first alternative value applies to the record" (function 0xEF, the record).
+constexpr std::uint32_t kFirstAlternativeAppliesFunction = 0xEF;
 
 // The scoreboard's column package (function 2: the columns' map, record key -> value type
 // 3617), the map's insert native (the map, the key, the value) and the column's record type.
@@ -1607,6 +1609,13 @@ std::vector<std::uint8_t> ProgramImage()
     // ui269c3 commands
     const std::uint32_t tallyRecordNames = as.StringCount();
     as.AddString(kTallyRecordCommand);
+    // ui269c1 commands and strings
+    const std::uint32_t stateTextsNames = as.StringCount();
+    as.AddString(kStateTextsCommand);
+    const std::uint32_t stateTextsTooltipString = as.StringCount();
+    as.AddString(kStateTextsTooltip);
+    const std::uint32_t stateTextsTextString = as.StringCount();
+    as.AddString(kStateTextsText);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
@@ -1740,6 +1749,8 @@ std::vector<std::uint8_t> ProgramImage()
     RegisterCommand(as, marketNames, kMarketFunction);
     // ui269c3 commands
     RegisterCommand(as, tallyRecordNames, kTallyRecordFunction);
+    // ui269c1 commands
+    RegisterCommand(as, stateTextsNames, kStateTextsFunction);
     // The player used the walker's first skill as it entered the world.
     as.CallNative(kClockNow, 0).Op(81, kUsedAtMember).Op(11, 2);
     as.PushInt(static_cast<std::int32_t>(kControlledSkills[0])).Op(80, kUsedSkillMember).Op(10);
@@ -2442,6 +2453,14 @@ std::vector<std::uint8_t> ProgramImage()
     as.PushInt64(static_cast<std::int64_t>(world::kWalker)).CallNative(kAuctionOpenNotice, kThreeArguments).Op(10);
     as.PushInt(0).PushInt(kMarketCurrencyAmount).PushInt(0).CallNative(kCurrencyAmountNotice, kThreeArguments).Op(10);
     as.Op(19);
+    // ui269c1 commands
+    // "statetexts" (self, the text, the words): the record package's state notice; the native
+    // answers whether it was raised.
+    const std::uint32_t stateTexts = as.Here();
+    {
+        constexpr std::uint32_t kRecordStateNotice = 0x01590046;
+        as.Enter(0, 3).CallNative(kRecordStateNotice, 0).Op(10).Op(19);
+    }
     // (the choices): the entity choice panel's preferred one.
     const std::uint32_t preferredChoice = as.Here();
     as.Enter(0, 1).PushInt(static_cast<std::int32_t>(kPreferredChoice)).Op(17);
@@ -2881,9 +2900,10 @@ std::vector<std::uint8_t> ProgramImage()
     as.PushInt(1).Op(17);
     // (the record, the reward description's reference): the trial gains standing with the faction
     // and loses some with it too; every record's description gives the further value,
-    // RecordDetailsPlace::kFurtherValue, and the second alternative value,
-    // RecordDetailsPlace::kAlternativeValue (a native's first argument is the last one pushed: the
-    // description, the value). Local 0: the faction's name.
+    // RecordDetailsPlace::kFurtherValue, and both alternative values,
+    // RecordDetailsPlace::kFirstAlternativeValue and kAlternativeValue (a native's first argument
+    // is the last one pushed: the description, the value). The description's setters give no
+    // result, so nothing is popped after them. Local 0: the faction's name.
     const std::uint32_t recordRewards = as.Here();
     {
         as.Enter(1, 3);
@@ -2897,12 +2917,14 @@ std::vector<std::uint8_t> ProgramImage()
         as.PushInt(RecordRewardsPlace::kLoss).LoadReference(-3).CallNative(kSetRewardLoss, kTwoArguments);
         as.OpS(67, 0).LoadReference(-3).CallNative(kSetRewardLossName, kTwoArguments);
         as.PushInt(static_cast<std::int32_t>(RecordDetailsPlace::kRequiredCount)).LoadReference(-3);
-        as.CallNative(kSetRewardRequiredCount, kTwoArguments).Op(10);
+        as.CallNative(kSetRewardRequiredCount, kTwoArguments);
         as.Bind(none);
         as.PushInt(RecordDetailsPlace::kFurtherValue).LoadReference(-3);
-        as.CallNative(kSetRewardFurtherValue, kTwoArguments).Op(10);
+        as.CallNative(kSetRewardFurtherValue, kTwoArguments);
         as.PushInt(RecordDetailsPlace::kAlternativeValue).LoadReference(-3);
-        as.CallNative(kSetRewardSecondAlternative, kTwoArguments).Op(10);
+        as.CallNative(kSetRewardSecondAlternative, kTwoArguments);
+        as.PushInt(RecordDetailsPlace::kFirstAlternativeValue).LoadReference(-3);
+        as.CallNative(kSetRewardFirstAlternative, kTwoArguments);
         as.Op(19);
     }
     // (the record, the step texts', states' and tooltips' references): the trial's steps, each
@@ -3620,6 +3642,26 @@ std::vector<std::uint8_t> ProgramImage()
     // (a target's description's reference): the description stays as it is; true.
     const std::uint32_t targetDescription = as.Here();
     as.Enter(0, 1).PushInt(1).Op(17);
+    // (the record): the first alternative value applies to the trial alone.
+    const std::uint32_t firstAlternativeApplies = as.Here();
+    {
+        as.Enter(0, 1);
+        const testsupport::ScriptAssembler::Label other = as.NewLabel(), trial = as.NewLabel();
+        as.OpS(67, -1);
+        as.Switch32(87, other, {{static_cast<std::int32_t>(RecordDetailsPlace::kRecord), trial}});
+        as.Bind(trial);
+        as.PushInt(1).Op(17);
+        as.Bind(other);
+        as.PushInt(0).Op(17);
+    }
+    // (the state's, the tooltip's, the text's and the shown flag's references): the state
+    // kStateTextsState, the tooltip kStateTextsTooltip, the text kStateTextsText, shown (1.0); true.
+    const std::uint32_t stateTextsOfRecords = as.Here();
+    as.Enter(0, 8).PushInt(kStateTextsState).StoreReference(-2);
+    as.Op(15).Word(stateTextsTooltipString).LoadReference(-4).CallNative(kSetLiteralText, kTwoArguments);
+    as.Op(15).Word(stateTextsTextString).LoadReference(-6).CallNative(kSetLiteralText, kTwoArguments);
+    as.PushDouble(1.0).OpS(67, -8).OpS(67, -7).Op(223).Op(11, 2);
+    as.PushInt(1).Op(17);
     const std::uint32_t playerRecords = as.Here();
     as.Enter(0, 3).PushInt(static_cast<std::int32_t>(RecordTrackerPlace::kTrackedRecord)).LoadReference(-3);
     as.CallNative(kWordArrayAppend, kTwoArguments).Op(10);
@@ -3774,7 +3816,9 @@ std::vector<std::uint8_t> ProgramImage()
                   // ui269c5 commands
                   market,
                   // ui269c3 commands
-                  tallyRecord},
+                  tallyRecord,
+                  // ui269c1 commands
+                  stateTexts},
                  {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, 20, 9, 15, 14, 16, 13, 10, 12, 11, -1, 17, 21, 19,
                   18, -1, 23, 22, 24, 25, 26, 27, 28, -1, -1, -1, -1, 30, 29, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40,
                   41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, -1, -1, -1, -1, -1, -1, -1, -1, -1, 56,
@@ -3809,7 +3853,9 @@ std::vector<std::uint8_t> ProgramImage()
                   // ui269c5 commands
                   108,
                   // ui269c3 commands
-                  109}});
+                  109,
+                  // ui269c1 commands
+                  110}});
     // The database form of saved state names members: the player's layout member.
     as.SetMemberTable(1, static_cast<std::uint32_t>(kPlayerClass),
                       {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});
@@ -3909,7 +3955,8 @@ std::vector<std::uint8_t> ProgramImage()
     }
     {
         std::vector<std::int16_t> exports(
-            std::max({kQuestPageTextFunction, kDestinationPointsFunction, kRecordRewardsFunction, kRecordStepsFunction}) +
+            std::max({kQuestPageTextFunction, kDestinationPointsFunction, kRecordRewardsFunction, kRecordStepsFunction,
+                      kFirstAlternativeAppliesFunction}) +
                 1,
             -1);
         exports[kPlayerRecordsFunction] = 0;
@@ -3919,10 +3966,12 @@ std::vector<std::uint8_t> ProgramImage()
         exports[kRecordStepsFunction] = 4;
         exports[kRecordHasDetailsFunction] = 5;
         exports[kTargetDescriptionFunction] = 6;
+        exports[kFirstAlternativeAppliesFunction] = 7;
+        exports[kStateTextsPackageFunction] = 8;
         as.SetClass(kRecordPackage,
                     {static_cast<std::int16_t>(kRecordPackage), {}, {},
                      {playerRecords, questPageText, destinationPoints, recordRewards, recordSteps, recordHasDetails,
-                      targetDescription},
+                      targetDescription, firstAlternativeApplies, stateTextsOfRecords},
                                      exports});
     }
     package(kOverheadNamePackage, 4, named);
@@ -4731,6 +4780,11 @@ bool ReadScriptTextMessage(std::uint32_t typeId, const std::vector<std::uint8_t>
     }
     message->Release();
     return read;
+}
+
+std::vector<std::uint8_t> TestWorldProgramImage()
+{
+    return ProgramImage();
 }
 
 } // namespace testworld

@@ -950,10 +950,24 @@ inline constexpr char16_t kRescaleCommand[] = u"rescale";
 inline constexpr std::uint32_t kTallyRecordFunction = (std::uint32_t{224} << 16) | 187;
 inline constexpr char16_t kTallyRecordCommand[] = u"tallyrecord";
 inline constexpr std::uint32_t kListEntryDroppedFunction = 1, kTallyRecordDroppedWord = 0x7E5A2473;
+// ui269c1 commands
+// "statetexts" raises the record package's state notice (0x10000453, through its native
+// 0x01590046). A countdown tooltip button hearing it asks the record package's state texts
+// (function 0xBE: the state's, the tooltip's, the text's and the shown flag's references),
+// which give kStateTextsState, the tooltip kStateTextsTooltip, the text kStateTextsText, and shown.
+inline constexpr std::uint32_t kStateTextsFunction = (std::uint32_t{224} << 16) | 188;
+inline constexpr char16_t kStateTextsCommand[] = u"statetexts";
+inline constexpr std::uint32_t kStateTextsPackageFunction = 0xBE;
+inline constexpr std::int32_t kStateTextsState = 3;
+inline constexpr char16_t kStateTextsTooltip[] = u"Ends at dusk";
+inline constexpr char16_t kStateTextsText[] = u"Open now";
 
 // The program, its map entry, the player's script data object with its properties, and the
 // chat strings.
 void AddTestWorldScripts(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion);
+// The program's image as the program object stores it after its id, for tests that run its
+// functions in-process.
+std::vector<std::uint8_t> TestWorldProgramImage();
 
 // The word and text of the client message the scripts' text native (0x0FE00002) sends (message
 // 0x30000038); false for another message or one that does not unpack.

@@ -118,6 +118,8 @@ std::vector<TestWorldText> MakeTexts()
         {0x1000003C, 0x0C61A133, {u"Renown ", u""}, {0x0000539D}},
         // A record's second alternative reward value, in the record details.
         {0x1000003C, 0x0C5DD904, {u"Standing ", u""}, {0x00000590}},
+        // A record's first alternative reward value, in the record details.
+        {0x1000003C, 0x00910003, {u"Favour ", u""}, {0x00000513}},
         // A reward list's standing labels: the faction gained or lost with, the amount in the tooltip.
         {0x1000003C, 0x04528D0E, {u"Gain: ", u""}, {0x0A588E7E}},
         {0x1000003C, 0x0C6FF55E, {u"Loss: ", u""}, {0x0A588E7E}},

@@ -33,7 +33,7 @@ constexpr DID kRecordDetailsTitlePicture = 0x41000340, kRecordDetailsHeaderPictu
               kRecordDetailsRewardPicture = 0x41000342, kRecordDetailsRewardIcon = 0x41000343,
               kRecordLogEntryPicture = 0x41000344, kRewardFurtherPicture = 0x41000345,
               kRewardAlternativePicture = 0x41000348, kGainLabelPicture = 0x41000349,
-              kLossLabelPicture = 0x4100034A;
+              kLossLabelPicture = 0x4100034A, kRewardFirstAlternativePicture = 0x4100034B;
 // The strips of a step's row and of the progress counter.
 constexpr DID kRecordStepPicture = 0x41001800, kRecordCounterPicture = 0x41001801;
 // The step icons of the record log entry's icon list, one entry for every record type (key 0),
@@ -165,6 +165,14 @@ void AddTestWorldRecordDetails(clcachetest::ClientSetLayout& layout, std::uint32
     alternative.actions.push_back(alternativeImage);
     alternative.AddChild(Element(SummaryPanelRows::kCountBText, kRecordDetailsTextType, 0, 0, P::kWidth, P::kEntryHeight));
     entries->AddElement(alternative);
+    // The first alternative value: the summary rows' first count, likewise.
+    ElementDesc firstAlternative = Element(SummaryPanelRows::kCountA, 14, 0, 0, P::kWidth, P::kEntryHeight);
+    auto* firstAlternativeImage = new SetImageAction();
+    firstAlternativeImage->image = kRewardFirstAlternativePicture;
+    firstAlternative.actions.push_back(firstAlternativeImage);
+    firstAlternative.AddChild(
+        Element(SummaryPanelRows::kCountAText, kRecordDetailsTextType, 0, 0, P::kWidth, P::kEntryHeight));
+    entries->AddElement(firstAlternative);
     // A step's row: a strip of its colour, the step's text after the row's (empty) icon.
     ElementDesc step = Element(SummaryPanelRows::kPlainRow, 14, 0, 0, P::kWidth, P::kEntryHeight);
     auto* stepImage = new SetImageAction();
@@ -231,6 +239,8 @@ void AddTestWorldRecordDetails(clcachetest::ClientSetLayout& layout, std::uint32
     layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kRewardFurtherPicture, P::kFurtherColour, 32, dataVersion));
     layout.surfaceFiles.push_back(
         testsupport::WriteSolidSurface(kRewardAlternativePicture, P::kAlternativeColour, 32, dataVersion));
+    layout.surfaceFiles.push_back(
+        testsupport::WriteSolidSurface(kRewardFirstAlternativePicture, P::kFirstAlternativeColour, 32, dataVersion));
     layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kRecordStepPicture, P::kStepColour, 32, dataVersion));
     layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kRecordCounterPicture, P::kCounterColour, 32, dataVersion));
     layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kDoneStepIcon, P::kDoneStepColour, 16, dataVersion));

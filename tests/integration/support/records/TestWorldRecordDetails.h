@@ -1,7 +1,7 @@
 // The test world's record details: the panel's record details view stands in the world's left
 // half with its entry list, and the layout its entries come from (layout key 0x1000003F) gives
 // the record's title line, its rewards header, its item rewards' entry and the count entries of
-// the second alternative and the further reward value, its steps' rows and its progress counter.
+// both alternatives and of the further reward value, its steps' rows and its progress counter.
 // The view is the details view of the record log below it: it lists nothing until the log lists
 // the test world's trial (a record whose data object gives its name), which "/trial" has the
 // scripts' record notice do, and the player presses the trial's entry.
@@ -60,9 +60,11 @@ struct RecordDetailsPlace {
     // ("Renown 12").
     static constexpr std::int32_t kFurtherValue = 12;
     static constexpr std::uint32_t kFurtherColour = 0xFF8030A0; // an opaque purple
-    // It gives the second of its two alternative values as well (the record scripts do not say
-    // the first applies), which the view lists right under the rewards header on the summary
-    // rows' second count entry ("Standing 5").
+    // It gives two alternative values as well. The record scripts say the first applies to the
+    // trial (0x011F00EF), so the view lists it right under the rewards header on the summary rows'
+    // first count entry ("Favour 8"), and the second ("Standing 5", the second count entry) nowhere.
+    static constexpr std::int32_t kFirstAlternativeValue = 8;
+    static constexpr std::uint32_t kFirstAlternativeColour = 0xFFF040A0; // an opaque hot pink
     static constexpr std::int32_t kAlternativeValue = 5;
     static constexpr std::uint32_t kAlternativeColour = 0xFFE05030; // an opaque orange-red
 };

@@ -51,15 +51,16 @@ void FillOwnerText(UIElement& panel, std::uint64_t ownerId)
     SetChildText(panel, PanelScriptTexts::kOwnerText, text);
 }
 
-void FillStateTexts(UIElement& panel)
+bool FillStateTexts(UIElement& panel)
 {
     std::int32_t state = 0;
     StringInfo tooltip, second;
     double visible = 0.0;
-    if (!InvokeScript_011F_00BE(state, tooltip, second, visible)) return;
+    if (!InvokeScript_011F_00BE(state, tooltip, second, visible)) return false;
     if (tooltip.Resolve(true, false)) panel.SetText(tooltip);
     if (UIElement* child = FindChildElement(&panel, PanelScriptTexts::kStateChild))
         child->SetState(static_cast<StateID>(state));
     if (second.Resolve(true, false)) SetChildText(panel, PanelScriptTexts::kStateText, second);
     panel.SetVisible(visible != 0.0);
+    return true;
 }

@@ -22,5 +22,6 @@ struct PanelScriptTexts {
 void FillScriptTexts(UIElement& panel, std::int32_t scriptObjectId, std::int32_t scriptSecondaryId);
 void FillScriptCount(UIElement& panel, std::int32_t scriptObjectId);
 void FillOwnerText(UIElement& panel, std::uint64_t ownerId);
-// Nothing when the scripts give no state; otherwise the panel follows their visibility flag.
-void FillStateTexts(UIElement& panel);
+// Nothing when the scripts give no state (false); otherwise the panel follows their visibility
+// flag (true).
+bool FillStateTexts(UIElement& panel);

@@ -1,6 +1,8 @@
 #include "game/client/ui/blocks/controls/buttons/CountdownTooltipButton.h"
 #include "game/client/ui/blocks/base/SharedListenerOperations.h"
 
+#include "core/log/LogSystem.h"
+#include "core/string/RefString.h"
 #include "core/time/Clock.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/WorldEntity.h"
@@ -42,12 +44,21 @@ void CountdownTooltipButton::RecvNotice_100001B5()
 
 void CountdownTooltipButton::RecvNotice_10000453()
 {
-    FillStateTexts(*this);
+    ShowStateTexts();
 }
 
 void CountdownTooltipButton::RecvNotice_10000452()
 {
-    FillStateTexts(*this);
+    ShowStateTexts();
+}
+
+void CountdownTooltipButton::ShowStateTexts()
+{
+    if (!FillStateTexts(*this)) return;
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "CountdownTooltipButton 0x%08X: the scripts' state texts give the tooltip \"%s\", %s\n",
+                     GetElementID(), RefString::FromWide(GetTooltipText().GetText(), 65001).CStr(),
+                     IsVisible() ? "shown" : "hidden");
 }
 
 void CountdownTooltipButton::UpdateChildren()

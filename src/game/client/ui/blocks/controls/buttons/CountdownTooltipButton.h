@@ -39,6 +39,8 @@ public:
 
 private:
     void BindToPlayer(WorldEntity* player);
+    // Refills the state texts from the scripts and logs the tooltip they gave.
+    void ShowStateTexts();
 
     double m_endTime = 0.0;
     std::uint64_t m_player = 0;
