@@ -962,6 +962,9 @@ TEST_F(TestWorldRecordsScenario, theAnnouncementListShouldPulseTheScriptsOnceASe
     EXPECT_GE(times[1] - times[0], 0.9) << "the pulses came " << times[1] - times[0] << " s apart";
     m_server.WithholdMoveVerdicts(false);
     EXPECT_TRUE(WaitForLog(flowing)) << Everything();
+    EndCleanly();
+}
+
 // The item tally window's record list lists the player's records of its kind: "/tallyrecord" hands
 // the player one and a gold entry shows under its group's navy header. A drag of the window's
 // violet token onto the list finds no taker (the list takes info-block entries only); a drag of
