@@ -268,11 +268,15 @@ protected:
         Press(kOrderReturnKey);
     }
 
-    testsupport::Picture Shot(const std::string& label)
+    // The client's picture, taken with its screenshot key; `quick`: the key without the input
+    // settle when the window has the focus (PressCuedKeyInWindow), for a picture of what stands
+    // still.
+    testsupport::Picture Shot(const std::string& label, bool quick = false)
     {
         char name[32];
         std::snprintf(name, sizeof name, "ScreenShot%05d.jpg", W().shots++);
-        EXPECT_TRUE(testsupport::PressKeyInWindow(W().display, W().window.id, kOrderPrintKey));
+        EXPECT_TRUE(quick ? testsupport::PressCuedKeyInWindow(W().display, W().window.id, kOrderPrintKey)
+                          : testsupport::PressKeyInWindow(W().display, W().window.id, kOrderPrintKey));
         EXPECT_TRUE(WaitForLog(std::string("GameUIFlow: screenshot saved as ") + name)) << Everything();
         const std::string path = testsupport::FindFileBelow(W().home.Root(), name);
         std::error_code ignored;
@@ -657,6 +661,12 @@ protected:
         s_shared.reset();
     }
 
+    // In the shared client, the picture before a window opens follows the last case's picture of
+    // its window gone, and needs no input settle in front of its screenshot key. The pictures of
+    // the open window keep it, so that what the window fills in after it shows (its texts) is drawn
+    // and logged first; so do those after Escape, which would else miss a window that comes back.
+    bool Quick() const { return m_shared; }
+
     void EndCleanly()
     {
         if (!m_shared) {
@@ -705,7 +715,7 @@ TEST_P(TestWorldKeyedWindowOrderScenario, theWindowShouldOpenInsideTheScreenInFr
     const auto own = [&](const testsupport::Picture& p) {
         return OrderPixelsNearer(p, left, top, width, height, w.colour, O::kWindowColour);
     };
-    const testsupport::Picture before = Shot(std::string(w.name) + "-before");
+    const testsupport::Picture before = Shot(std::string(w.name) + "-before", Quick());
     ASSERT_FALSE(before.bgr.empty());
     if (overPlugin) {
         EXPECT_GE(OrderPixelsNear(before, left, top, width, height, O::kWindowColour), area / 2)
