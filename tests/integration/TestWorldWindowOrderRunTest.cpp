@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "engine/client/datfile/ClientSetFixture.h"
 #include "integration/support/ClientProcess.h"
 #include "integration/support/CutTexts.h"
+#include "integration/support/SuiteSharing.h"
 #include "integration/support/TestWorldServer.h"
 #include "integration/support/TestWorldSession.h"
 #include "integration/support/WorldPicture.h"
@@ -119,32 +121,78 @@ int OrderPixelsNearer(const testsupport::Picture& picture, int left, int top, in
 
 } // namespace
 
+namespace windoworder {
+
+// One started client and what it runs in: its display, its home and data set, its servers.
+struct OrderWorld {
+    testsupport::PrivateXDisplay ownDisplay;
+    std::string display;
+    testsupport::TempHome home;
+    testsupport::TestWorldServer server;
+    testsupport::TestWorldServer chat;
+    testsupport::ClientProcess client;
+    testsupport::XWindowInfo window;
+    int shots = 0; // the screenshots it took
+};
+
+inline std::string LogPathOf(const OrderWorld& world)
+{
+    return world.home.StateHome() + "/Qorin/qorin.log";
+}
+
+} // namespace windoworder
+
+using windoworder::LogPathOf;
+using windoworder::OrderWorld;
+
 class TestWorldWindowOrderScenario : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (const char* off = std::getenv("QORIN_NO_XVFB"); off != nullptr && *off != '\0')
-            GTEST_SKIP() << "QORIN_NO_XVFB is set";
-        if (!testsupport::HaveXKeyPress()) GTEST_SKIP() << "built without the X libraries";
-        if (m_ownDisplay.Start(1024, 768, kOrderStepLimit)) {
-            m_display = m_ownDisplay.Name();
+        m_own = std::make_unique<OrderWorld>();
+        UseWorld(*m_own);
+        std::string skip;
+        PrepareWorld(skip);
+        if (!skip.empty()) GTEST_SKIP() << skip;
+    }
+
+    // The display, the data set and the home of W(); `skip` says why the case skips.
+    void PrepareWorld(std::string& skip)
+    {
+        if (const char* off = std::getenv("QORIN_NO_XVFB"); off != nullptr && *off != '\0') {
+            skip = "QORIN_NO_XVFB is set";
+            return;
+        }
+        if (!testsupport::HaveXKeyPress()) {
+            skip = "built without the X libraries";
+            return;
+        }
+        if (W().ownDisplay.Start(1024, 768, kOrderStepLimit)) {
+            W().display = W().ownDisplay.Name();
         } else {
             const char* display = std::getenv("DISPLAY");
-            if (display == nullptr || *display == '\0') GTEST_SKIP() << "no Xvfb and no DISPLAY";
-            m_display = display;
+            if (display == nullptr || *display == '\0') {
+                skip = "no Xvfb and no DISPLAY";
+                return;
+            }
+            W().display = display;
         }
         std::filesystem::create_directories(Work());
         ASSERT_TRUE(clcachetest::BuildClientSet(Work(), testworld::TestWorldLayout()));
-        ASSERT_TRUE(m_home.WriteFile("home/.config/Qorin/registry.ini", "[Software\\Morvane\\Qorin]\nServerPublicKey=" +
-                                                                            m_server.GetPublicKeyText() + "\n"));
+        ASSERT_TRUE(
+            W().home.WriteFile("home/.config/Qorin/registry.ini",
+                               "[Software\\Morvane\\Qorin]\nServerPublicKey=" + W().server.GetPublicKeyText() + "\n"));
     }
 
-    std::string Work() const { return m_home.Path("work"); }
-    std::string OutputPath() const { return m_home.Path("output.txt"); }
-    std::string LogPath() const { return m_home.StateHome() + "/Qorin/qorin.log"; }
+    std::string Work() const { return W().home.Path("work"); }
+    std::string OutputPath() const { return W().home.Path("output.txt"); }
+    std::string LogPath() const { return LogPathOf(W()); }
     std::string Log() const { return testsupport::ReadWholeFile(LogPath()); }
     std::string Everything() const { return testsupport::ReadWholeFile(OutputPath()) + Log(); }
-    bool WaitForLog(const std::string& text) { return testsupport::WaitForText(LogPath(), text, m_client, kOrderStepLimit); }
+    bool WaitForLog(const std::string& text)
+    {
+        return testsupport::WaitForText(LogPath(), text, W().client, kOrderStepLimit);
+    }
 
     // The world entered with the test world's plug-in loaded and its output window drawn; with
     // the chat server beside it, the chat line takes the test world's commands.
@@ -153,32 +201,32 @@ protected:
     void EnterWorldWithPlugin(bool withChat = false, const testworld::TestWorldPlugin& plugin = {},
                               bool withAnswers = false)
     {
-        ASSERT_TRUE(testworld::WriteTestWorldPlugins(m_home.DataHome() + "/Qorin", "tester", plugin));
-        ASSERT_TRUE(m_server.IsOpen());
-        if (withAnswers) testworld::AnswerTestWorldRolls(m_server);
-        testworld::QueueTestWorldSession(m_server);
-        m_server.Start();
+        ASSERT_TRUE(testworld::WriteTestWorldPlugins(W().home.DataHome() + "/Qorin", "tester", plugin));
+        ASSERT_TRUE(W().server.IsOpen());
+        if (withAnswers) testworld::AnswerTestWorldRolls(W().server);
+        testworld::QueueTestWorldSession(W().server);
+        W().server.Start();
         if (withChat) {
-            ASSERT_TRUE(m_chat.IsOpen());
-            ASSERT_TRUE(testworld::WriteChatSettings(Work(), m_chat.GetPort()));
-            testworld::QueueTestWorldChat(m_chat, LogPath());
-            m_chat.Start();
+            ASSERT_TRUE(W().chat.IsOpen());
+            ASSERT_TRUE(testworld::WriteChatSettings(Work(), W().chat.GetPort()));
+            testworld::QueueTestWorldChat(W().chat, LogPath());
+            W().chat.Start();
         }
         testsupport::ClientProcess::Options options;
         options.headless = false;
-        options.display = m_display;
+        options.display = W().display;
         std::vector<std::string> arguments = {"-account",  "tester", "-host",
-                                              "127.0.0.1", "-port",  std::to_string(m_server.GetPort())};
-        if (withChat) testworld::AddChatServerOptions(arguments, m_chat.GetPort());
-        ASSERT_TRUE(m_client.Start(QORIN_CLIENT_BINARY, arguments, Work(), OutputPath(), options));
+                                              "127.0.0.1", "-port",  std::to_string(W().server.GetPort())};
+        if (withChat) testworld::AddChatServerOptions(arguments, W().chat.GetPort());
+        ASSERT_TRUE(W().client.Start(QORIN_CLIENT_BINARY, arguments, Work(), OutputPath(), options));
         ASSERT_TRUE(WaitForLog("StartupCharacterEntry: the first frame of the world was drawn")) << Everything();
-        ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kOrderStepLimit, m_window))
+        ASSERT_TRUE(testsupport::FindProcessWindow(W().display, W().client.GetPid(), kOrderStepLimit, W().window))
             << Everything();
         ASSERT_TRUE(WaitForLog("Plug-ins: auto-load ran (1 plug-ins)")) << Everything();
         std::this_thread::sleep_for(2s);
     }
 
-    void Press(unsigned long key) { ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, key)); }
+    void Press(unsigned long key) { ASSERT_TRUE(testsupport::PressKeyInWindow(W().display, W().window.id, key)); }
 
     std::vector<std::string> CutTextsInside(std::size_t from, int left, int top, int width, int height) const
     {
@@ -204,17 +252,21 @@ protected:
              !opened && std::chrono::steady_clock::now() < end; std::this_thread::sleep_for(100ms))
             opened = Occurrences(focused) > before;
         ASSERT_TRUE(opened) << Everything();
-        ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, m_window.id, text));
+        ASSERT_TRUE(testsupport::TypeTextInWindow(W().display, W().window.id, text));
         Press(kOrderReturnKey);
     }
 
-    testsupport::Picture Shot(const std::string& label)
+    // The client's picture, taken with its screenshot key; `quick`: the key without the input
+    // settle when the window has the focus (PressCuedKeyInWindow), for a picture of what stands
+    // still.
+    testsupport::Picture Shot(const std::string& label, bool quick = false)
     {
         char name[32];
-        std::snprintf(name, sizeof name, "ScreenShot%05d.jpg", m_shots++);
-        EXPECT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kOrderPrintKey));
+        std::snprintf(name, sizeof name, "ScreenShot%05d.jpg", W().shots++);
+        EXPECT_TRUE(quick ? testsupport::PressCuedKeyInWindow(W().display, W().window.id, kOrderPrintKey)
+                          : testsupport::PressKeyInWindow(W().display, W().window.id, kOrderPrintKey));
         EXPECT_TRUE(WaitForLog(std::string("GameUIFlow: screenshot saved as ") + name)) << Everything();
-        const std::string path = testsupport::FindFileBelow(m_home.Root(), name);
+        const std::string path = testsupport::FindFileBelow(W().home.Root(), name);
         std::error_code ignored;
         std::filesystem::copy_file(path, "test-world-order-" + label + ".jpg",
                                    std::filesystem::copy_options::overwrite_existing, ignored);
@@ -226,22 +278,30 @@ protected:
 
     void EndCleanly()
     {
-        m_client.Terminate();
-        EXPECT_EQ(m_client.Wait(kOrderStepLimit), 0) << Everything();
-        const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        // A parameterised case's name holds a '/', which a file name cannot.
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(name.begin(), name.end(), '/', '-');
+        EndWorld(W(), name);
+    }
+
+    // Ends the world's client, which must end with code 0, and keeps its log as the name's.
+    static void EndWorld(OrderWorld& world, const std::string& name)
+    {
+        world.client.Terminate();
+        EXPECT_EQ(world.client.Wait(kOrderStepLimit), 0)
+            << testsupport::ReadWholeFile(world.home.Path("output.txt")) << testsupport::ReadWholeFile(LogPathOf(world));
         std::error_code ignored;
-        std::filesystem::copy_file(LogPath(), "test-world-order-" + name + ".log",
+        std::filesystem::copy_file(LogPathOf(world), "test-world-order-" + name + ".log",
                                    std::filesystem::copy_options::overwrite_existing, ignored);
     }
 
-    testsupport::PrivateXDisplay m_ownDisplay;
-    std::string m_display;
-    testsupport::TempHome m_home;
-    testsupport::TestWorldServer m_server;
-    testsupport::TestWorldServer m_chat;
-    testsupport::ClientProcess m_client;
-    testsupport::XWindowInfo m_window;
-    int m_shots = 0;
+    // The world this case runs in: its own, or one a suite shares (UseWorld).
+    OrderWorld& W() const { return *m_world; }
+    void UseWorld(OrderWorld& world) { m_world = &world; }
+
+private:
+    std::unique_ptr<OrderWorld> m_own;
+    OrderWorld* m_world = nullptr;
 };
 
 // "/select" opens the entity choice panel over the place of the plug-in's output window: where the
@@ -413,6 +473,7 @@ struct KeyedWindow {
     // A window that places itself as it opens: the log line that says where ("x, y" follows it);
     // x and y above are then only the window's place until it says so.
     const char* placedAt = nullptr;
+    bool alone = false; // runs in a client of its own (see Alone)
 };
 
 template <class F> KeyedWindow Keyed(const char* name, unsigned long key)
@@ -437,6 +498,15 @@ KeyedWindow OtherBag(const char* name, int bag)
 template <class F> KeyedWindow Commanded(const char* name, const char* command, std::uint32_t colour)
 {
     return {name, 0, command, F::kX, F::kY, F::kWidth, F::kHeight, colour};
+}
+
+// A window whose case fails in a client that opened and closed others before: the try-on dialog
+// opened after the quest window stays after Escape, and the alert's icon after the favour panel
+// does not show. Each enters a client of its own, as on its own it passes.
+KeyedWindow Alone(KeyedWindow w)
+{
+    w.alone = true;
+    return w;
 }
 
 // The icon of an alert's button, first in the gameplay tray. The tray stands with the HUD, so
@@ -516,7 +586,7 @@ const KeyedWindow kKeyedWindows[] = {
     Commanded<testworld::BarterPanelFrame>("barter", "/barter"),
     Commanded<testworld::VendorFrame>("vendor", "/vendor"),
     Commanded<testworld::QuestFrame>("quest", "/quest"),
-    Commanded<testworld::TryOnDialogFrame>("tryon", "/tryon"),
+    Alone(Commanded<testworld::TryOnDialogFrame>("tryon", "/tryon")),
     Commanded<testworld::TargetItemFrame>("handover", "/handover"),
     Commanded<testworld::TallyFrame>("tally", "/tally"),
     Commanded<testworld::SlotListFrame>("slotlist", "/slotlist"),
@@ -543,7 +613,7 @@ const KeyedWindow kKeyedWindows[] = {
     Commanded<testworld::MessageLinesFrame>("message", "/message"),
     Commanded<testworld::MountWindowFrame>("topic", "/topic"),
     Commanded<testworld::RequestPanelFrame>("favour", "/favour"),
-    AlertIcon("alert", "/alert"),
+    Alone(AlertIcon("alert", "/alert")),
     ReadyTargets("targets", "/targets"),
     Commanded<testworld::MailFrame>("mail", "/mail"),
     Keyed<testworld::PluginWindowFrame>("plugin_manager", 0x0070), // P
@@ -558,8 +628,87 @@ const KeyedWindow kKeyedWindows[] = {
 
 using windoworder::KeyedWindow;
 
+// The keyed windows over a client the suite shares: one entered for the windows a key opens and
+// one, with the chat server, for those a command opens, each entered as a case of its own enters.
+// Each case closes what it opened and waits until the picture shows it gone, so the next finds
+// the client as it was; a case that fails ends the shared client, and the next enters a new one.
+// A window that stays (a panel of the HUD Escape leaves, the server's ready mode) runs its own, and
+// so does one marked Alone.
+// The shared client must end with code 0 when the suite is done with it.
 class TestWorldKeyedWindowOrderScenario : public TestWorldWindowOrderScenario,
-                                          public ::testing::WithParamInterface<KeyedWindow> {};
+                                          public ::testing::WithParamInterface<KeyedWindow> {
+protected:
+    enum class Entry { kKeys, kCommands };
+
+    static bool Shares(const KeyedWindow& w) { return w.escapeCloses && !w.readyMode && !w.alone; }
+    static Entry EntryOf(const KeyedWindow& w) { return w.command != nullptr ? Entry::kCommands : Entry::kKeys; }
+
+    void SetUp() override
+    {
+        const KeyedWindow& w = GetParam();
+        if (!Shares(w)) {
+            TestWorldWindowOrderScenario::SetUp();
+            if (IsSkipped() || HasFatalFailure()) return;
+            ASSERT_NO_FATAL_FAILURE(EnterWorldWithPlugin(EntryOf(w) == Entry::kCommands, {}, true));
+            return;
+        }
+        if (s_shared != nullptr && (s_entry != EntryOf(w) || !s_shared->client.IsRunning())) EndShared();
+        m_shared = true;
+        if (s_shared != nullptr) {
+            UseWorld(*s_shared);
+            return;
+        }
+        s_shared = std::make_unique<OrderWorld>();
+        s_entry = EntryOf(w);
+        UseWorld(*s_shared);
+        std::string skip;
+        PrepareWorld(skip);
+        if (!skip.empty()) GTEST_SKIP() << skip;
+        if (HasFatalFailure()) return;
+        ASSERT_NO_FATAL_FAILURE(EnterWorldWithPlugin(s_entry == Entry::kCommands, {}, true));
+    }
+
+    void TearDown() override
+    {
+        if (m_shared && (HasFailure() || IsSkipped())) EndShared();
+    }
+
+    static void TearDownTestSuite() { EndShared(); }
+
+    // The shared client ends with code 0 once no case of its kind is left; it goes with its world.
+    static void EndShared()
+    {
+        if (s_shared == nullptr) return;
+        if (s_shared->client.StartedAs() > 0)
+            EndWorld(*s_shared, s_entry == Entry::kCommands ? "shared-commands" : "shared-keys");
+        s_shared.reset();
+    }
+
+    // In the shared client, the picture before a window opens follows the last case's picture of
+    // its window gone, and needs no input settle in front of its screenshot key. The pictures of
+    // the open window keep it, so that what the window fills in after it shows (its texts) is drawn
+    // and logged first; so do those after Escape, which would else miss a window that comes back.
+    bool Quick() const { return m_shared; }
+
+    void EndCleanly()
+    {
+        if (!m_shared) {
+            TestWorldWindowOrderScenario::EndCleanly();
+            return;
+        }
+        EXPECT_TRUE(W().client.IsRunning()) << "the shared client ended in the case" << Everything();
+    }
+
+private:
+    bool m_shared = false;
+    static inline std::unique_ptr<OrderWorld> s_shared;
+    static inline Entry s_entry = Entry::kKeys;
+};
+
+namespace {
+[[maybe_unused]] const bool kKeyedWindowOrderKept =
+    testsupport::KeepSuiteInOneProcess("Keys/TestWorldKeyedWindowOrderScenario");
+} // namespace
 
 // The key or the command opens its window inside the screen and in front of what stands there:
 // where the window meets the plug-in's output window, its top rows are its own colour and not the
@@ -570,7 +719,6 @@ TEST_P(TestWorldKeyedWindowOrderScenario, theWindowShouldOpenInsideTheScreenInFr
     KeyedWindow w = GetParam();
     using O = testworld::TestPluginOutputPlace;
     const bool byCommand = w.command != nullptr;
-    ASSERT_NO_FATAL_FAILURE(EnterWorldWithPlugin(byCommand, {}, true));
     if (byCommand) {
         ASSERT_TRUE(WaitForLog("Game chat bridge: chat line on channel 1")) << Everything();
     }
@@ -594,11 +742,11 @@ TEST_P(TestWorldKeyedWindowOrderScenario, theWindowShouldOpenInsideTheScreenInFr
     const auto own = [&](const testsupport::Picture& p) {
         return OrderPixelsNearer(p, left, top, width, height, w.colour, O::kWindowColour);
     };
-    const testsupport::Picture before = Shot(std::string(w.name) + "-before");
+    const testsupport::Picture before = Shot(std::string(w.name) + "-before", Quick());
     ASSERT_FALSE(before.bgr.empty());
     const std::size_t logBefore = Log().size();
     if (w.readyMode) {
-        testworld::SendTargetActionProperties(m_server);
+        testworld::SendTargetActionProperties(W().server);
         std::this_thread::sleep_for(500ms);
     }
     if (byCommand) {

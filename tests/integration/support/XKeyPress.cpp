@@ -355,6 +355,27 @@ bool PressKeyInWindow(const std::string& display, unsigned long window, unsigned
     return true;
 }
 
+bool PressCuedKeyInWindow(const std::string& display, unsigned long window, unsigned long keysym)
+{
+    XConnection connection(display);
+    Display* x = connection.Get();
+    if (x == nullptr) return false;
+    const unsigned int keycode = XKeysymToKeycode(x, static_cast<KeySym>(keysym));
+    if (keycode == 0) return false;
+    Window focused = 0;
+    int revertTo = 0;
+    XGetInputFocus(x, &focused, &revertTo);
+    // A few frames apart from the input before, so that the client takes each in a frame of its own.
+    if (focused == static_cast<Window>(window))
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    else
+        FocusWindow(x, static_cast<Window>(window));
+    SendKey(x, static_cast<Window>(window), KeyPress, keycode);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    SendKey(x, static_cast<Window>(window), KeyRelease, keycode);
+    return true;
+}
+
 bool TypeTextInWindow(const std::string& display, unsigned long window, const std::string& text)
 {
     XConnection connection(display);
@@ -420,6 +441,11 @@ bool FindProcessWindow(const std::string&, pid_t, std::chrono::milliseconds, XWi
 }
 
 bool PressKeyInWindow(const std::string&, unsigned long, unsigned long)
+{
+    return false;
+}
+
+bool PressCuedKeyInWindow(const std::string&, unsigned long, unsigned long)
 {
     return false;
 }

@@ -25,6 +25,11 @@ bool HaveXKeyPress();
 bool FindProcessWindow(const std::string& display, pid_t pid, std::chrono::milliseconds limit, XWindowInfo& out);
 // Gives the window the focus, then presses and releases the key of the X key symbol.
 bool PressKeyInWindow(const std::string& display, unsigned long window, unsigned long keysym);
+// The same for a key whose outcome the caller waits for by its own cue (the screenshot key, whose
+// log line says the picture was saved): a window that has the focus already pauses a few frames
+// only, not the whole settle PressKeyInWindow gives every key (its callers take that settle as the
+// time a change needs to be drawn before a picture; a caller of this one pictures what stands still).
+bool PressCuedKeyInWindow(const std::string& display, unsigned long window, unsigned long keysym);
 // Gives the window the focus and types the text key by key, as a person types it: each character
 // is the key of its X key symbol (Latin-1 characters are their own key symbols), with Shift held
 // where the key's plain symbol is another. False when a character has no key on this display.
