@@ -431,7 +431,9 @@ TEST_F(TestWorldBlocksScenario, aBackpackItemDroppedOnAStorageGroupsSectionShoul
 }
 
 // A backpack item dropped on the placement view of a placement begun by "/placement" is what the
-// view asks the placement for: the view takes only a drag that carries an entity.
+// view asks the placement for: the view takes only a drag that carries an entity. The slot holds
+// the placement's item, so the scripts are asked to swap it; their answer ends the request, and
+// only then does a second drop make a second request.
 TEST_F(TestWorldBlocksScenario, aBackpackItemDroppedOnThePlacementViewShouldBeAskedForAsThePlacementsItem)
 {
     using G = testworld::BagWindowFrame;
@@ -463,6 +465,21 @@ TEST_F(TestWorldBlocksScenario, aBackpackItemDroppedOnThePlacementViewShouldBeAs
     std::snprintf(asked, sizeof asked, "PlacementAdjustPanel 0x%08X: asks for the dropped item 0x%016llX", P::kView,
                   static_cast<unsigned long long>(testworld::world::kGivenItem));
     EXPECT_TRUE(WaitForLog(asked)) << Everything();
+    char requested[160];
+    std::snprintf(requested, sizeof requested,
+                  "PlacementAdjustPanel 0x%08X: item 0x%016llX requested in place of the slot's item (slot kind %u), "
+                  "the scripts took it",
+                  P::kView, static_cast<unsigned long long>(testworld::world::kGivenItem),
+                  testworld::scripts::kPlacementSlotKind);
+    ASSERT_TRUE(WaitForLog(requested)) << Everything();
+    char done[96];
+    std::snprintf(done, sizeof done, "PlacementAdjustPanel 0x%08X: the request of slot kind %u is done", P::kView,
+                  testworld::scripts::kPlacementSlotKind);
+    ASSERT_TRUE(WaitForLog(done)) << Everything();
+    const std::size_t before = Occurrences(requested);
+    ASSERT_TRUE(testsupport::DragInWindow(m_display, m_window.id, 1, fromX, fromY, toX - fromX, toY - fromY));
+    EXPECT_TRUE(WaitForAnother(requested, before)) << Everything();
+    EXPECT_EQ(Occurrences("still waits for its request"), 0u) << Everything();
     EndCleanly();
 }
 

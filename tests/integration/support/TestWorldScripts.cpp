@@ -813,6 +813,10 @@ constexpr std::uint32_t kPlacementCloseFunction = 0x70, kContainerDropSwapFuncti
                         kContainerDropBackFunction = 0x2D, kPlacementRotationModeFunction = 0x7F,
                         kPlacedObjectFunction = 0x86, kPlacementRotationRangeFunction = 0x81,
                         kPlacementOffsetsFunction = 0xA9;
+// ui269c10 functions
+// The placement's item asked into an empty slot (the swap for a filled one is
+// kContainerDropSwapFunction), and the native that says a placement's request is done (the kind).
+constexpr std::uint32_t kPlacementFillFunction = 0x29, kPlacementRequestDoneNotice = 0x01430028;
 // ui269f commands
 // The native of the placement begun in the offer window (ten slots: four ids of two, an int, the value).
 constexpr std::uint32_t kPlacementBeginNotice = 0x0143001B;
@@ -2406,6 +2410,11 @@ std::vector<std::uint8_t> ProgramImage()
     // (the rotation mode): the half range the rotation slider turns over.
     const std::uint32_t placedRotationRange = as.Here();
     as.Enter(0, 1).PushFloat(kPlacedRotationRange).Op(17);
+    // ui269c10 functions
+    // (the kind, the item): a placement's item asked into its slot, or in place of the slot's
+    // item, is taken, and the request of that kind is done at once: true.
+    const std::uint32_t placementItemRequest = as.Here();
+    as.Enter(0, 3).OpS(67, -1).CallNative(kPlacementRequestDoneNotice, kOneArgument).Op(10).PushInt(1).Op(17);
     // "partypet" (self, the text, the words): the walker's group entry (local 0) names the walker;
     // the player's pet-added notice carries it, the pet and flags 1 (a native's first argument is
     // the last one pushed: the player, the entry, the pet, the flags).
@@ -4025,10 +4034,17 @@ std::vector<std::uint8_t> ProgramImage()
         exports[kPlacementRotationModeFunction] = 4;
         exports[kPlacedObjectFunction] = 6;
         exports[kPlacementRotationRangeFunction] = 7;
-        as.SetClass(kChoicePackage, {static_cast<std::int16_t>(kChoicePackage), {}, {},
+        // ui269c10 functions
+        exports[kContainerDropSwapFunction] = 8;
+        exports[kPlacementFillFunction] = 8;
+        as.SetClass(kChoicePackage, {static_cast<std::int16_t>(kChoicePackage),
+                                     {},
+                                     {},
                                      {choiceYes, choiceNo, ownedQuery, tabFlags,
                                       // ui269S functions
-                                      placementYesOfTwo, placementYesOfThree, placedObject, placedRotationRange},
+                                      placementYesOfTwo, placementYesOfThree, placedObject, placedRotationRange,
+                                      // ui269c10 functions
+                                      placementItemRequest},
                                      exports});
     }
     package(kCountedAlertsPackage, kCountedAlertFunction, alertCounted);

@@ -42,11 +42,13 @@ public:
         ++closed;
         return true;
     }
-    bool RequestItem(bool, std::uint32_t, InstanceID item) override
+    bool RequestItem(bool slotEmpty, std::uint32_t, InstanceID item) override
     {
         requests.push_back(item);
+        requestsIntoEmptySlot.push_back(slotEmpty);
         return true;
     }
+    std::vector<bool> requestsIntoEmptySlot;
     void ClearItem(std::uint32_t) override {}
     InstanceID GetPlacedObject(const PropertyValue& item, std::uint32_t slotKind) override
     {
@@ -250,6 +252,23 @@ TEST_F(PlacementFixture, aSecondDropWaitsForTheFirstRequestToFinish)
     panel->OnRequestDone(kSlotKind);
     panel->RequestItem(kItem + 2);
     EXPECT_EQ(services.requests.size(), 2u);
+}
+
+// An empty slot asks for the item to be put in; a slot that holds one, by its id or its data
+// id, asks for a swap.
+TEST_F(PlacementFixture, aRequestAsksToFillAnEmptySlotAndToSwapAFilledOne)
+{
+    ElementDesc desc = uitest::MakeDesc(PlacementAdjustPanel::kItemSlot, ItemSlotElement::kClassId, 0, 0, 32, 32);
+    auto* slot = dynamic_cast<ItemSlotElement*>(ui.World().Build(desc, panel));
+    ASSERT_NE(slot, nullptr);
+    panel->UpdateChildren();
+    Begin(kInvalidEntityInstanceID);
+    entities.Make(kItem);
+    panel->RequestItem(kItem + 1);
+    panel->OnRequestDone(kSlotKind);
+    slot->SetItemId(kItem);
+    panel->RequestItem(kItem + 2);
+    EXPECT_EQ(services.requestsIntoEmptySlot, (std::vector<bool>{true, false}));
 }
 
 TEST_F(PlacementFixture, aDropOnThePanelRequestsTheDraggedEntityOnceAndADragAwayNothing)

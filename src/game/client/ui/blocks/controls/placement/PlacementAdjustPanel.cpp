@@ -376,9 +376,22 @@ bool PlacementAdjustPanel::SlotEmpty() const
 
 void PlacementAdjustPanel::RequestItem(InstanceID item)
 {
-    if (m_busy) return;
+    const auto id = static_cast<unsigned>(GetElementID());
+    const auto itemText = static_cast<unsigned long long>(item);
+    if (m_busy) {
+        LogPrintfChannel(
+            kLogLevelInfo, kLogChannelDefault,
+            "PlacementAdjustPanel 0x%08X: item 0x%016llX ignored, slot kind %u still waits for its request\n", id,
+            itemText, static_cast<unsigned>(m_slotKind));
+        return;
+    }
     m_busy = true;
-    Services().RequestItem(SlotEmpty(), m_slotKind, item);
+    const bool empty = SlotEmpty();
+    const bool taken = Services().RequestItem(empty, m_slotKind, item);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "PlacementAdjustPanel 0x%08X: item 0x%016llX requested %s (slot kind %u), the scripts %s\n", id,
+                     itemText, empty ? "into the empty slot" : "in place of the slot's item",
+                     static_cast<unsigned>(m_slotKind), taken ? "took it" : "refused it");
 }
 
 void PlacementAdjustPanel::ClearItem()
@@ -409,7 +422,12 @@ void PlacementAdjustPanel::OnItemDropped(InstanceID item)
 
 void PlacementAdjustPanel::OnRequestDone(std::uint32_t kind)
 {
-    if (kind == m_slotKind) m_busy = false;
+    if (kind != m_slotKind) return;
+    if (m_busy)
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "PlacementAdjustPanel 0x%08X: the request of slot kind %u is done\n",
+                         static_cast<unsigned>(GetElementID()), static_cast<unsigned>(kind));
+    m_busy = false;
 }
 
 StringInfo PlacementAdjustPanel::InfoText(std::uint32_t nameId, std::uint32_t infoId)
