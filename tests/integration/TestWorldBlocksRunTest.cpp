@@ -1496,6 +1496,39 @@ TEST_F(TestWorldBlocksScenario, theScreenAnchorShouldShowOnItsLinkAndItsPopupPoi
                 popupArea, besideWindow(withdrawn));
     EXPECT_LT(besideWindow(withdrawn), popupArea / 10) << "the popup stays after its anchor withdrew";
     EXPECT_LT(placed(withdrawn), popupArea / 10) << "the popup went back beside the first anchor";
+    // The window again: its anchor, still shown for the link, announces itself and the popup comes
+    // back beside it. The second link chose the list's item; a press on it clears the choice, which
+    // the list reports as none, and the popup, pointing for the link, hides. A second press
+    // chooses the item again and reports its key, the popup's own link: it stays hidden.
+    std::snprintf(line, sizeof line, "PointerPopupPanel: element 0x%08X points at 0x%08X from (%d, %d), side %u",
+                  static_cast<unsigned>(P::kPopup), static_cast<unsigned>(P::kWaitedLink), P::kWindowPlacedX,
+                  P::kWindowPlacedY, static_cast<unsigned>(P::kSide));
+    const std::size_t pointed = Occurrences(line);
+    Press(C::kKeySym);
+    EXPECT_TRUE(WaitForAnother(line, pointed)) << Everything();
+    ShotUntil("selection-window", [&](const testsupport::Picture& shot) { return besideWindow(shot) >= popupArea / 2; });
+    std::snprintf(line, sizeof line, "PointerPopupPanel: element 0x%08X hidden from 0x%08X",
+                  static_cast<unsigned>(P::kPopup), static_cast<unsigned>(P::kWaitedLink));
+    const std::size_t hidden = Occurrences(line);
+    const int itemX = C::kSelectionX + C::kSelectionWidth / 2, itemY = C::kSelectionY + C::kSelectionHeight / 2;
+    char report[128];
+    std::snprintf(report, sizeof report, "SelectionNoticeList: element 0x%08X reports no selection (heard)",
+                  static_cast<unsigned>(C::kSelectionList));
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, itemX, itemY));
+    EXPECT_TRUE(WaitForLog(report)) << Everything();
+    EXPECT_TRUE(WaitForAnother(line, hidden)) << Everything();
+    const testsupport::Picture cleared = ShotUntil(
+        "selection-cleared", [&](const testsupport::Picture& shot) { return besideWindow(shot) < popupArea / 10; });
+    EXPECT_LT(besideWindow(cleared), popupArea / 10) << "the popup stays after the list reported no selection";
+    std::snprintf(report, sizeof report, "SelectionNoticeList: element 0x%08X reports key %u (heard)",
+                  static_cast<unsigned>(C::kSelectionList), static_cast<unsigned>(P::kWaitedLink));
+    const std::size_t reported = Occurrences(report);
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, itemX, itemY));
+    EXPECT_TRUE(WaitForAnother(report, reported)) << Everything();
+    const char* const closes = "Panel manager: command 0x10000241 closes window 0x10003812";
+    const std::size_t closed = Occurrences(closes);
+    Press(C::kKeySym);
+    EXPECT_TRUE(WaitForAnother(closes, closed)) << Everything();
     // The player turns the option off that keeps the linked items: the selection list empties
     // while the player stays.
     testworld::SendPlayerProperty(m_server, SelectionNoticeList::kKeepItems, PropertyType::Bool,
