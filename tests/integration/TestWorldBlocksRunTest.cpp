@@ -1418,7 +1418,9 @@ TEST_F(TestWorldBlocksScenario, theRidingGateShouldShowTheMountTextOnlyWhileTheP
 // "/pointer" activates the link the first panel's screen anchor waits for: the anchor shows and
 // announces its place, and its popup moves left of it and shows. "/unpoint" activates another
 // link: the anchor hides. Once more "/pointer", then the catalogue window's own anchor for the
-// link: the popup follows it as the window opens and hides as it withdraws with the window.
+// link: the popup follows it as the window opens and hides as it withdraws with the window. With
+// the window open once more, presses on the window's selection list clear and make its choice,
+// which it reports to the popup.
 TEST_F(TestWorldBlocksScenario, theScreenAnchorShouldShowOnItsLinkAndItsPopupPointAtItUntilAnotherLink)
 {
     using P = testworld::ScreenPointerPlace;
@@ -1506,7 +1508,9 @@ TEST_F(TestWorldBlocksScenario, theScreenAnchorShouldShowOnItsLinkAndItsPopupPoi
     const std::size_t pointed = Occurrences(line);
     Press(C::kKeySym);
     EXPECT_TRUE(WaitForAnother(line, pointed)) << Everything();
-    ShotUntil("selection-window", [&](const testsupport::Picture& shot) { return besideWindow(shot) >= popupArea / 2; });
+    const testsupport::Picture reopened = ShotUntil(
+        "selection-window", [&](const testsupport::Picture& shot) { return besideWindow(shot) >= popupArea / 2; });
+    ASSERT_GE(besideWindow(reopened), popupArea / 2) << "the popup does not come back beside the window's anchor";
     std::snprintf(line, sizeof line, "PointerPopupPanel: element 0x%08X hidden from 0x%08X",
                   static_cast<unsigned>(P::kPopup), static_cast<unsigned>(P::kWaitedLink));
     const std::size_t hidden = Occurrences(line);
