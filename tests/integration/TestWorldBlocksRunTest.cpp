@@ -1440,7 +1440,9 @@ TEST_F(TestWorldBlocksScenario, theRidingGateShouldShowTheMountTextOnlyWhileTheP
 // "/pointer" activates the link the first panel's screen anchor waits for: the anchor shows and
 // announces its place, and its popup moves left of it and shows. "/unpoint" activates another
 // link: the anchor hides. Once more "/pointer", then the catalogue window's own anchor for the
-// link: the popup follows it as the window opens and hides as it withdraws with the window.
+// link: the popup follows it as the window opens and hides as it withdraws with the window. With
+// the window open once more, presses on the window's selection list clear and make its choice,
+// which it reports to the popup.
 TEST_F(TestWorldBlocksScenario, theScreenAnchorShouldShowOnItsLinkAndItsPopupPointAtItUntilAnotherLink)
 {
     using P = testworld::ScreenPointerPlace;
@@ -1518,6 +1520,41 @@ TEST_F(TestWorldBlocksScenario, theScreenAnchorShouldShowOnItsLinkAndItsPopupPoi
                 popupArea, besideWindow(withdrawn));
     EXPECT_LT(besideWindow(withdrawn), popupArea / 10) << "the popup stays after its anchor withdrew";
     EXPECT_LT(placed(withdrawn), popupArea / 10) << "the popup went back beside the first anchor";
+    // The window again: its anchor, still shown for the link, announces itself and the popup comes
+    // back beside it. The second link chose the list's item; a press on it clears the choice, which
+    // the list reports as none, and the popup, pointing for the link, hides. A second press
+    // chooses the item again and reports its key, the popup's own link: it stays hidden.
+    std::snprintf(line, sizeof line, "PointerPopupPanel: element 0x%08X points at 0x%08X from (%d, %d), side %u",
+                  static_cast<unsigned>(P::kPopup), static_cast<unsigned>(P::kWaitedLink), P::kWindowPlacedX,
+                  P::kWindowPlacedY, static_cast<unsigned>(P::kSide));
+    const std::size_t pointed = Occurrences(line);
+    Press(C::kKeySym);
+    EXPECT_TRUE(WaitForAnother(line, pointed)) << Everything();
+    const testsupport::Picture reopened = ShotUntil(
+        "selection-window", [&](const testsupport::Picture& shot) { return besideWindow(shot) >= popupArea / 2; });
+    ASSERT_GE(besideWindow(reopened), popupArea / 2) << "the popup does not come back beside the window's anchor";
+    std::snprintf(line, sizeof line, "PointerPopupPanel: element 0x%08X hidden from 0x%08X",
+                  static_cast<unsigned>(P::kPopup), static_cast<unsigned>(P::kWaitedLink));
+    const std::size_t hidden = Occurrences(line);
+    const int itemX = C::kSelectionX + C::kSelectionWidth / 2, itemY = C::kSelectionY + C::kSelectionHeight / 2;
+    char report[128];
+    std::snprintf(report, sizeof report, "SelectionNoticeList: element 0x%08X reports no selection (heard)",
+                  static_cast<unsigned>(C::kSelectionList));
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, itemX, itemY));
+    EXPECT_TRUE(WaitForLog(report)) << Everything();
+    EXPECT_TRUE(WaitForAnother(line, hidden)) << Everything();
+    const testsupport::Picture cleared = ShotUntil(
+        "selection-cleared", [&](const testsupport::Picture& shot) { return besideWindow(shot) < popupArea / 10; });
+    EXPECT_LT(besideWindow(cleared), popupArea / 10) << "the popup stays after the list reported no selection";
+    std::snprintf(report, sizeof report, "SelectionNoticeList: element 0x%08X reports key %u (heard)",
+                  static_cast<unsigned>(C::kSelectionList), static_cast<unsigned>(P::kWaitedLink));
+    const std::size_t reported = Occurrences(report);
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, itemX, itemY));
+    EXPECT_TRUE(WaitForAnother(report, reported)) << Everything();
+    const char* const closes = "Panel manager: command 0x10000241 closes window 0x10003812";
+    const std::size_t closed = Occurrences(closes);
+    Press(C::kKeySym);
+    EXPECT_TRUE(WaitForAnother(closes, closed)) << Everything();
     // The player turns the option off that keeps the linked items: the selection list empties
     // while the player stays.
     testworld::SendPlayerProperty(m_server, SelectionNoticeList::kKeepItems, PropertyType::Bool,

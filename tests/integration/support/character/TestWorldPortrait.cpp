@@ -63,9 +63,14 @@ void AddCatalogueElements(LayoutDesc& desc)
     panel.AddChild(Element(L::kList, kCatalogueListType, C::kListX, C::kListY, C::kListWidth, C::kListHeight));
     root.AddChild(panel);
     root.AddChild(WindowAnchorElementDesc());
-    root.AddChild(Element(C::kSelectionList, SelectionNoticeList::kClassId, 0, 0, 1, 1));
+    ElementDesc selection =
+        Element(C::kSelectionList, SelectionNoticeList::kClassId, C::kSelectionX, C::kSelectionY, C::kSelectionWidth,
+                C::kSelectionHeight);
+    selection.properties.SetBool(listprop::kSelectOnPress, true);
+    root.AddChild(selection);
     desc.AddElement(root);
-    desc.AddElement(Element(SelectionNoticeList::kItemElement, kCatalogueTextType, 0, 0, 1, 1));
+    desc.AddElement(
+        Element(SelectionNoticeList::kItemElement, kCatalogueTextType, 0, 0, C::kSelectionWidth, C::kSelectionHeight));
 }
 
 std::vector<std::uint8_t> PortraitFacePixels()
@@ -101,6 +106,9 @@ void AddTestWorldPortrait(clcachetest::ClientSetLayout& layout, std::uint32_t da
     // The selection list's items keep their key.
     if (MasterProperty::Get()->FindDefinition(SelectionNoticeList::kItemKey) == nullptr)
         AddMasterDefinitions(layout, {{SelectionNoticeList::kItemKey, PropertyType::Enum}});
+    // The list chooses an item on a press.
+    if (MasterProperty::Get()->FindDefinition(listprop::kSelectOnPress) == nullptr)
+        AddMasterDefinitions(layout, {{static_cast<PropertyID>(listprop::kSelectOnPress), PropertyType::Bool}});
     // The player's option that keeps the list's items, which the server may turn off.
     if (MasterProperty::Get()->FindDefinition(SelectionNoticeList::kKeepItems) == nullptr)
         AddMasterDefinitions(layout, {{SelectionNoticeList::kKeepItems, PropertyType::Bool}});

@@ -42,10 +42,12 @@ struct CatalogueWindow {
     static constexpr int kEntryHeight = 44, kTitleHeight = 16, kEntryListY = 18;
     static constexpr std::uint32_t kHeaderColour = 0xFF98E028;   // an opaque lime
     static constexpr std::uint32_t kExpandedColour = 0xFF30A8F0; // an opaque sky blue
-    // In the window's corner, a selection list of a pixel, its items as small (nothing of it shows
-    // over the window's pictures): each link the game activates (the screen anchor's among them)
-    // adds an item the scripts name, made from the portrait layout's item element.
+    // Above the window's panel, a selection list of one row, its items as large: each link the
+    // game activates (the screen anchor's among them) adds an item the scripts name, made from the
+    // portrait layout's item element. A press on an item chooses it; a press on the chosen one
+    // clears the choice. Empty, it draws nothing.
     static constexpr std::uint32_t kSelectionList = 0x7E0C0490;
+    static constexpr int kSelectionX = kX, kSelectionY = 35, kSelectionWidth = 100, kSelectionHeight = 16;
 };
 
 // The portrait layout's file and picture, the catalogue's window and entry layouts, and the

@@ -73,13 +73,18 @@ void SelectionNoticeList::RecvNotice_0000001F(Entity* source, std::uint32_t)
 void SelectionNoticeList::FireSelection(std::uint32_t key, bool any)
 {
     ++m_fired;
-    if (!any) {
-        ECM_Game100::SendNotice_1000007F(nullptr);
-        return;
+    bool heard = false;
+    if (any) {
+        auto* number = new NoticeNumberObject(static_cast<std::int32_t>(key));
+        heard = ECM_Game100::SendNotice_1000007F(number);
+        number->Release();
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "SelectionNoticeList: element 0x%08X reports key %u (%s)\n",
+                         GetElementID(), key, heard ? "heard" : "unheard");
+    } else {
+        heard = ECM_Game100::SendNotice_1000007F(nullptr);
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "SelectionNoticeList: element 0x%08X reports no selection (%s)\n",
+                         GetElementID(), heard ? "heard" : "unheard");
     }
-    auto* number = new NoticeNumberObject(static_cast<std::int32_t>(key));
-    ECM_Game100::SendNotice_1000007F(number);
-    number->Release();
 }
 
 int SelectionNoticeList::HandleMessage(UIMessage& message)
