@@ -1746,6 +1746,8 @@ TEST_F(TestWorldBlocksScenario, theStatCommandShouldHaveTheStatTextShowTheValueO
 // object and none of another object's, and the option allocation panel above the flag (object
 // 4), which names its selected option "Option 1" from the string tables while its object has no
 // texts, names it by the first of its object's texts once they come.
+// Its row's reward list holds the rewards of the record the scripts name, the locked one with
+// its actions off.
 TEST_F(TestWorldBlocksScenario, thePagedPanelsShouldTakeTheTextsOfTheirOwnScriptObjectOnly)
 {
     using O = testworld::OptionAllocationPlace;
@@ -1762,6 +1764,9 @@ TEST_F(TestWorldBlocksScenario, thePagedPanelsShouldTakeTheTextsOfTheirOwnScript
     EXPECT_TRUE(WaitForLog("PagedEntryPanel: class 0x10000213 took 2 texts of its script object 4")) << Everything();
     // The panel watches its rank tree, so its row (with its reward list as the stat element) is built.
     EXPECT_TRUE(WaitForLog("OptionAllocationPanel: 1 rows, 1 with a stat element")) << Everything();
+    // The row's reward list holds the two rewards of the record the scripts name, and the one the
+    // scripts leave locked has its actions off.
+    EXPECT_TRUE(WaitForLog("ThresholdRewardList 0x10003910: 2 rewards, 1 locked with their actions off")) << Everything();
     int named = 0;
     for (const auto until = testsupport::Deadline(15s); std::chrono::steady_clock::now() < until;) {
         named = lit(Shot("option-panel-named"));

@@ -4327,6 +4327,21 @@ std::vector<std::uint8_t> ProgramImage()
         // (): the object a script slot's activation hands on.
         const std::uint32_t slotActivationObject = as.Here();
         as.Enter(0, 0).PushInt(static_cast<std::int32_t>(kScriptSlotObject)).Op(17);
+        // ui269c6 functions
+        // (the source, the option): the option allocation panel's tree names its reward record for
+        // every option; any other source (the item collection's) none.
+        constexpr std::uint32_t kOptionRewardsFunction = 0x5F, kUnlockedRewardsFunction = 0x6C;
+        const std::uint32_t optionRewards = as.Here();
+        {
+            const testsupport::ScriptAssembler::Label otherSource = as.NewLabel();
+            as.Enter(0, 2).PushInt(static_cast<std::int32_t>(RankNodesPlace::kTree)).OpS(67, -1).Op(95).Jump(84, otherSource);
+            as.PushInt(static_cast<std::int32_t>(OptionRewardsPlace::kRecord)).Op(17);
+            as.Bind(otherSource);
+            as.PushInt(0).Op(17);
+        }
+        // (): how many of a reward list's rewards are unlocked.
+        const std::uint32_t unlockedRewards = as.Here();
+        as.Enter(0, 0).PushInt(static_cast<std::int32_t>(OptionRewardsPlace::kUnlocked)).Op(17);
         std::vector<std::int16_t> rewards(kSlotActivationObjectFunction + 1, -1);
         rewards[kRewardOptionsFunction] = 0;
         rewards[kRewardValueFunction] = 1;
@@ -4337,10 +4352,12 @@ std::vector<std::uint8_t> ProgramImage()
         rewards[kSlotBlockFunction] = 6;
         rewards[kRecordUseFunction] = 7;
         rewards[kSlotActivationObjectFunction] = 8;
+        rewards[kOptionRewardsFunction] = 9;
+        rewards[kUnlockedRewardsFunction] = 10;
         as.SetClass(kRewardPackage,
                     {static_cast<std::int16_t>(kRewardPackage), {}, {},
                      {rewardOptions, rewardValue, rewardSource, tallyFactor, rankNodes, rankChangeAllowed, slotBlock,
-                      useRecord, slotActivationObject},
+                      useRecord, slotActivationObject, optionRewards, unlockedRewards},
                      rewards});
         // ui269c4 functions
         // (the object): the server hears the object handed on, as the word (with the notices

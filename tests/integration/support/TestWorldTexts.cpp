@@ -64,6 +64,14 @@ std::vector<TestWorldText> MakeTexts()
          OptionAllocationPanel::kCaptionToken,
          {u"", u": ", u" to go"},
          {OptionAllocationPanel::kCaptionVariable, collections::ThresholdRewardList::kMissingVariable}},
+        // A reward list's locked reward and what an open one still misses, and the join of the two
+        // a locked open reward shows (the game UI's first join: the first text, then the second).
+        {collections::ThresholdRewardList::kTextTable, collections::ThresholdRewardList::kLockedToken, {u"Locked"}, {}},
+        {collections::ThresholdRewardList::kTextTable,
+         collections::ThresholdRewardList::kMissingToken,
+         {u"", u" of ", u""},
+         {collections::ThresholdRewardList::kCurrentVariable, collections::ThresholdRewardList::kThresholdVariable}},
+        {0x10000039, 0x007D0325, {u"", u", ", u""}, {0x0896E2F1, 0x0896E2F2}},
         // The separator of a key combination's names ("Shift+W"), of the key names' default table.
         {0x0000000A, 0x05AF6CF2, {u"+"}, {}},
         // The chat commands' second prefix: the first one again.

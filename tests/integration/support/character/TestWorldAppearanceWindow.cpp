@@ -20,6 +20,7 @@
 #include "game/client/ui/character/sheet/appearance/PlayerAppearancePanel.h"
 #include "game/client/ui/blocks/previews/ModelPreviewPanel.h"
 #include "integration/support/TestWorldInterface.h"
+#include "integration/support/character/TestWorldPlayerValue.h"
 #include "integration/support/world/TestWorldMountWindow.h"
 #include "integration/support/panels/TestWorldPanel.h"
 #include "integration/support/TextureWriter.h"
@@ -211,6 +212,8 @@ void AddTestWorldAppearanceWindow(clcachetest::ClientSetLayout& layout, std::uin
                                                               Q::kPopupWidth, Q::kPopupHeight}));
     }
     desc->AddElement(window);
+    // The same key's layout gives the option reward list its items.
+    desc->AddElement(OptionRewardItemElement());
     datfiletest::BuildFile file;
     file.id = kAppearanceWindowLayout;
     file.version = dataVersion;

@@ -15,8 +15,10 @@
 #include "game/client/notice/EventMessage.h"
 #include "game/client/notice/ServerNoticeDecoders.h"
 #include "game/client/ui/blocks/records/ranks/RankNodeElement.h"
+#include "game/client/ui/blocks/records/slots/InfoBlockSlotElement.h"
 #include "game/client/ui/blocks/records/ranks/RankTreePanel.h"
 #include "game/client/ui/character/sheet/allocation/OptionAllocationPanel.h"
+#include "game/client/ui/records/collections/ThresholdRewardList.h"
 #include "game/client/ui/blocks/entity/badges/EntityBadgeElement.h"
 #include "game/client/ui/blocks/entity/badges/EntityIdBadgeElement.h"
 #include "game/client/ui/blocks/entity/bound/PlayerPropertyMeter.h"
@@ -272,7 +274,9 @@ ElementDesc OptionAllocationElement()
     // nothing of their own.
     panel.AddChild(RankTreeWithNodes());
     ElementDesc row = Element(kOptionRow, 14, 0, 0, 1, 1);
-    row.AddChild(Element(OptionAllocationPanel::kRowStat, OptionAllocationPanel::kStatClass, 0, 0, 1, 1));
+    ElementDesc rewards = Element(OptionAllocationPanel::kRowStat, OptionAllocationPanel::kStatClass, 0, 0, 1, 1);
+    rewards.properties.SetBool(collections::ThresholdRewardList::kUnlockedByScript, true);
+    row.AddChild(rewards);
     panel.AddChild(row);
     PropertyValue pairs(OptionAllocationPanel::kRowPairs), pair(kOptionRowRecord);
     PropertyValue element(OptionAllocationPanel::kPairElement), key(OptionAllocationPanel::kPairKey);
@@ -287,6 +291,14 @@ ElementDesc OptionAllocationElement()
     EXPECT_TRUE(pairs.Append(pair));
     panel.properties.Set(pairs);
     return panel;
+}
+
+ElementDesc OptionRewardItemElement()
+{
+    using L = collections::ThresholdRewardList;
+    ElementDesc item = Element(L::kItem, 14, 0, 0, 1, 1);
+    item.AddChild(Element(L::kHolder, L::kHolderClass, 0, 0, 1, 1));
+    return item;
 }
 
 // A badge of the player in the value's row: its state table (`tableId`) gives badge values 1 and
@@ -395,8 +407,39 @@ void AddTestWorldPlayerValue(clcachetest::ClientSetLayout& layout, std::uint32_t
                                    std::pair{RankNodeElement::kRequirementText, PropertyType::StringInfo},
                                    std::pair{RankNodeElement::kFirstQueryKey, PropertyType::UInt32},
                                    std::pair{RankNodeElement::kSecondQueryKey, PropertyType::Enum},
-                                   std::pair{StatValueText::kStatId, PropertyType::Bitfield32}})
+                                   std::pair{StatValueText::kStatId, PropertyType::Bitfield32},
+                                   std::pair{collections::ThresholdRewardList::kUnlockedByScript, PropertyType::Bool},
+                                   std::pair{collections::ThresholdRewardList::kRecord, PropertyType::UInt32},
+                                   std::pair{InfoBlockSlotElement::kRecordId, PropertyType::UInt32},
+                                   std::pair{PropertyID{0x10005832}, PropertyType::Array},
+                                   std::pair{OptionRewardsPlace::kEntry, PropertyType::Struct},
+                                   std::pair{PropertyID{0x10005833}, PropertyType::UInt32},
+                                   std::pair{PropertyID{0x10005835}, PropertyType::Float}})
         if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
+    {
+        // The option rewards' data object: its entries, each a key and its threshold.
+        constexpr PropertyID kEntries = 0x10005832, kKey = 0x10005833, kThreshold = 0x10005835;
+        using R = OptionRewardsPlace;
+        PropertyValue entries(kEntries);
+        for (std::size_t i = 0; i < std::size(R::kKeys); ++i) {
+            PropertyValue entry(R::kEntry), key(kKey), threshold(kThreshold);
+            key.SetUInt(R::kKeys[i]);
+            threshold.SetFloat(R::kThresholds[i]);
+            PropertyPayload* fields = entry.MakePayloadUnique();
+            EXPECT_NE(fields, nullptr);
+            if (fields == nullptr) continue;
+            fields->SetMember(kKey, key);
+            fields->SetMember(kThreshold, threshold);
+            EXPECT_TRUE(entries.Append(entry));
+        }
+        PropertyCollection record;
+        record.Set(entries);
+        datfiletest::BuildFile file;
+        file.id = R::kObject;
+        file.version = dataVersion;
+        file.bytes = proptest::WriteDBProperties(R::kObject, record);
+        layout.gameLogicFiles.push_back(std::move(file));
+    }
     layout.surfaceFiles.push_back(
         testsupport::WriteSolidSurface(kPlayerValueMeterPicture, PlayerValuePlace::kMeterColour, 16, dataVersion));
     using P = PlayerValuePlace;

@@ -97,6 +97,19 @@ struct RankNodesPlace {
     static constexpr int kY = OptionAllocationPlace::kY;
 };
 
+// The option row's stat element is a reward list: the scripts name kRecord as the rewards of
+// every option of the tree, whose data object kObject holds two rewards (kKeys, at kThresholds),
+// of which the scripts unlock kUnlocked; the rest show locked, their actions off. Each reward is
+// an item of layout key 0x100000F1 (the appearance window's layout holds it too) with its state
+// holder; they draw nothing.
+struct OptionRewardsPlace {
+    static constexpr DID kRecord = 0x70001F1A, kObject = 0x79001F1A;
+    static constexpr PropertyID kEntry = 0x7E00F1A4;
+    static constexpr DID kKeys[2] = {0x7F100A11, 0x7F100A12};
+    static constexpr float kThresholds[2] = {10.0f, 30.0f};
+    static constexpr std::uint32_t kUnlocked = 1;
+};
+
 // Above the option line, the player's stat text (class 0x1000007E) for the test world's stat: the
 // value of its record when the player arrives (the scripts give none: 0), then the value of each
 // stat notice for it ("/stat").
@@ -113,6 +126,8 @@ ElementDesc PlayerValueMeterElement();
 ElementDesc PlayerValueStateElement();
 ElementDesc PlayerValueGateElement();
 ElementDesc OptionAllocationElement();
+// A reward list's item, for the layout of key 0x100000F1.
+ElementDesc OptionRewardItemElement();
 ElementDesc PlayerBadgeElement();
 ElementDesc PlayerIdBadgeElement();
 ElementDesc StatTextElement();

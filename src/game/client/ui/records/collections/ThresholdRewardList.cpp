@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "core/log/LogSystem.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/shared/database/DBAccess.h"
 #include "engine/shared/entity/EntityLookup.h"
@@ -255,7 +256,9 @@ bool ThresholdRewardList::IsLocked(std::int32_t index) const
 void ThresholdRewardList::Refresh()
 {
     const std::int32_t count = GetItemCount();
+    const std::vector<bool> lockedBefore = m_locked;
     m_locked.assign(static_cast<std::size_t>(std::max(count, 0)), false);
+    std::int32_t holders = 0, disabled = 0;
     for (std::int32_t i = 0; i < count; ++i) {
         InfoBlockSlotElement* holder = GetHolder(i);
         if (holder == nullptr) continue;
@@ -266,6 +269,8 @@ void ThresholdRewardList::Refresh()
         const bool locked = static_cast<std::uint32_t>(i) >= limit;
         holder->SetActionsDisabled(locked);
         m_locked[static_cast<std::size_t>(i)] = locked;
+        ++holders;
+        if (holder->AreActionsDisabled()) ++disabled;
         if (locked) detail.SetTokenAndTable(kLockedToken, kTextTable);
         DataID held;
         const DID key = holder->GetDataIDProperty(InfoBlockSlotElement::kRecordId, held) ? held.did : InvalidDID;
@@ -299,6 +304,11 @@ void ThresholdRewardList::Refresh()
         holder->SetStringInfoProperty(kDetailText, detail);
         m_reachedSeen.Set(key, std::uint8_t{reached ? std::uint8_t{1} : std::uint8_t{0}});
     }
+    // Said only when the locks change, as a refresh follows every value the player's stat takes.
+    if (holders != 0 && m_locked != lockedBefore)
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "ThresholdRewardList 0x%08X: %d rewards, %d locked with their actions off\n",
+                         static_cast<unsigned>(GetElementID()), holders, disabled);
 }
 
 } // namespace collections

@@ -83,6 +83,7 @@ public:
     // Action messages pass to the button while disabled; the activation script runs only when
     // activatable.
     void SetActionsDisabled(bool on) { m_disabled = on; }
+    bool AreActionsDisabled() const { return m_disabled; }
     void SetActivatable(bool on) { m_activatable = on; }
     // A binding slot that shows this record as its bound entry tells it its alternate flag.
     void SetAlternateBinding(bool on) { m_alternateBinding = on; }
