@@ -50,6 +50,7 @@
 #include "integration/support/character/TestWorldProgressBar.h"
 #include "integration/support/TestWorldSession.h"
 #include "game/client/ui/blocks/records/lists/SelectionNoticeList.h"
+#include "game/client/ui/items/containers/InventoryItemWatcher.h"
 #include "game/client/ui/blocks/controls/gated/StateGatedMenuElement.h"
 #include "game/client/ui/blocks/controls/gated/StateGatedProgressElement.h"
 #include "integration/support/WorldPicture.h"
@@ -2218,5 +2219,42 @@ TEST_F(TestWorldBlocksScenario, theRecordCatalogueShouldOpenItsGroupIntoEntryRow
     std::printf("Record catalogue: entry rows %d of %d pixels after the press\n", entries(open), entriesArea);
     EXPECT_GE(entries(open), entriesArea / 2) << "the opened group's entry rows are not drawn";
     EXPECT_GE(group(open), groupArea / 2) << "the group row is not drawn above its entries";
+    EndCleanly();
+}
+
+// The two-choice window's view counts its record for the player's target: with the window open
+// ("/toggles") and a held stack item as the target, the server's new quantity of the item reaches
+// the inventory's watcher, whose item notice has the view refill its count from the scripts and
+// show its holder. A notice of an item that is not the target leaves the count alone.
+TEST_F(TestWorldBlocksScenario, theTwoChoiceViewShouldRefillItsCountWhenTheTargetItemsQuantityChanges)
+{
+    using F = testworld::ToggleWindowFrame;
+    testworld::QueueHeldStackItem(m_server, testworld::kGivenItemIcon);
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    // The stack item is made and held a few seconds after entry.
+    std::this_thread::sleep_for(testworld::kGivenItemDelay + 2 * testworld::kGivenItemStep);
+    ASSERT_NO_FATAL_FAILURE(Say("/toggles"));
+    ASSERT_TRUE(WaitForLog("gmToggleOptionsHandler::Open: opened for")) << Everything();
+    char line[200];
+    std::snprintf(line, sizeof line, "TrackedEntityCountPanel 0x%08X: the target 0x%016llX changed, the count of 0x%08X is ",
+                  F::kView, static_cast<unsigned long long>(testworld::kStackItem),
+                  static_cast<unsigned>(testworld::scripts::kToggleRecord));
+    const std::string refilled = std::string(line) + "shown";
+    const auto quantity = [&](std::int32_t count) {
+        m_server.Send(testworld::PlayerPropertyMessage(InventoryItemWatcher::kQuantity, PropertyType::Int,
+                                                       [&](PropertyValue& value) { value.SetInt(count); }),
+                      testworld::kStackItem);
+    };
+    // Filed in its backpack slot now that the watcher holds it: only an item with a slot has its
+    // quantity told. Not the target yet: the view stays as it was.
+    testworld::SendItemSlotCode(m_server, testworld::kStackItem, testworld::kStackItemSlot);
+    quantity(static_cast<std::int32_t>(testworld::scripts::kStackItemCount) + 1);
+    std::this_thread::sleep_for(2s);
+    EXPECT_EQ(Everything().find(line), std::string::npos) << "the view refilled its count for an item not targeted";
+    testworld::SendPlayerProperty(m_server, testworld::scripts::kTargetProperty, PropertyType::InstanceID,
+                                  [](PropertyValue& value) { value.SetInstanceID(testworld::kStackItem); });
+    std::this_thread::sleep_for(1s);
+    quantity(static_cast<std::int32_t>(testworld::scripts::kStackItemCount) + 2);
+    EXPECT_TRUE(WaitForLog(refilled)) << Everything();
     EndCleanly();
 }

@@ -79,6 +79,9 @@ void AddTestWorldScriptPanel(clcachetest::ClientSetLayout& layout, std::uint32_t
     window.AddChild(close);
     ElementDesc view = Element(F::kView, kToggleViewType, F::kViewX, F::kViewY, F::kViewWidth, F::kViewHeight);
     view.actions.push_back(TogglePicture(kToggleViewPicture));
+    ElementDesc countHolder = Element(F::kCountHolder, kTogglePanelType, F::kCountX, F::kCountY, F::kCountWidth, F::kCountHeight);
+    countHolder.AddChild(Element(F::kCountText, kToggleTextType, 0, 0, F::kCountWidth, F::kCountHeight));
+    view.AddChild(countHolder);
     window.AddChild(view);
     ElementDesc single = Element(F::kSingle, kToggleButtonType, F::kSingleX, F::kSingleY, F::kSingleWidth, F::kSingleHeight);
     SetText(single, u"Choose");

@@ -27,6 +27,9 @@ struct ToggleWindowFrame {
     static constexpr std::uint32_t kColour = 0xF0285848; // a dark teal, mostly opaque
     static constexpr int kViewX = 10, kViewY = 34, kViewWidth = 150, kViewHeight = 70;
     static constexpr std::uint32_t kViewColour = 0xFFD07030; // an opaque orange
+    // The view's count of the record: a holder the scripts show or hide, with the number's text.
+    static constexpr std::uint32_t kCountHolder = 0x10004045, kCountText = 0x10004013;
+    static constexpr int kCountX = 4, kCountY = 40, kCountWidth = 142, kCountHeight = 24;
     static constexpr int kSingleX = 10, kSingleY = 114, kSingleWidth = 150, kSingleHeight = 26;
     // A record of two choices shows them side by side in the single box's row: the first (its
     // available and its unavailable look, one at a time) in the left half, the second in the right.

@@ -25,17 +25,18 @@ void FillScriptTexts(UIElement& panel, std::int32_t scriptObjectId, std::int32_t
         SetChildText(panel, PanelScriptTexts::kKindText, kind);
 }
 
-void FillScriptCount(UIElement& panel, std::int32_t scriptObjectId)
+ScriptCountShown FillScriptCount(UIElement& panel, std::int32_t scriptObjectId)
 {
     UIElement* holder = FindChildElement(&panel, PanelScriptTexts::kCountHolder);
-    if (holder == nullptr) return;
+    if (holder == nullptr) return ScriptCountShown::kNoHolder;
     const bool shown = InvokeScript_07A6_009B(scriptObjectId);
     holder->SetVisible(shown);
-    if (!shown) return;
+    if (!shown) return ScriptCountShown::kHidden;
     StringInfo text;
     text.SetTokenAndTable(PanelScriptTexts::kCountToken, PanelScriptTexts::kCountTable);
     text.SetUIntVariable(PanelScriptTexts::kCountVariable, InvokeScript_092E_0007(scriptObjectId));
     SetChildText(*holder, PanelScriptTexts::kCountText, text);
+    return ScriptCountShown::kShown;
 }
 
 void FillOwnerText(UIElement& panel, std::uint64_t ownerId)

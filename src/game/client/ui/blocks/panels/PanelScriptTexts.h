@@ -20,7 +20,9 @@ struct PanelScriptTexts {
 };
 
 void FillScriptTexts(UIElement& panel, std::int32_t scriptObjectId, std::int32_t scriptSecondaryId);
-void FillScriptCount(UIElement& panel, std::int32_t scriptObjectId);
+// What the count step did: the panel has no holder, or the holder was hidden or shown.
+enum class ScriptCountShown { kNoHolder, kHidden, kShown };
+ScriptCountShown FillScriptCount(UIElement& panel, std::int32_t scriptObjectId);
 void FillOwnerText(UIElement& panel, std::uint64_t ownerId);
 // Nothing when the scripts give no state (false); otherwise the panel follows their visibility
 // flag (true).

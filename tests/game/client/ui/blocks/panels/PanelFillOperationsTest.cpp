@@ -109,13 +109,19 @@ TEST(PanelFillScripts, theScriptTextsAskOnlyWhatTheirStepsNeed)
     UIElement* count = panel->FindDescendant(PanelScriptTexts::kCountHolder);
     ScriptCallRecorder scripts;
     scripts.results = {InterpValue::MakeBool(false)};
-    FillScriptCount(*panel, 4);
+    EXPECT_EQ(FillScriptCount(*panel, 4), ScriptCountShown::kHidden);
     EXPECT_FALSE(count->IsVisible());
     EXPECT_EQ(scripts.calls, 1u) << "a hidden count asks for no number";
     scripts.results = {InterpValue::MakeBool(true)};
-    FillScriptCount(*panel, 4);
+    EXPECT_EQ(FillScriptCount(*panel, 4), ScriptCountShown::kShown);
     EXPECT_TRUE(count->IsVisible());
     EXPECT_EQ(scripts.calledId, game_script_calls::kInvokeScript_092E_0007);
+    // A panel without the holder asks the scripts nothing.
+    UIElement* holderless = world.Build<UIElement>(ElementsWorld::Desc(0xB21, 14, 200, 60));
+    ASSERT_NE(holderless, nullptr);
+    const std::uint32_t asked = scripts.calls;
+    EXPECT_EQ(FillScriptCount(*holderless, 4), ScriptCountShown::kNoHolder);
+    EXPECT_EQ(scripts.calls, asked);
     // No owner: the fallback text, without asking the scripts for a name.
     const std::uint32_t before = scripts.calls;
     FillOwnerText(*panel, PanelScriptTexts::kNoOwner);

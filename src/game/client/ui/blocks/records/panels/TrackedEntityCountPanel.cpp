@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/log/LogSystem.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/database/DBAccess.h"
 #include "engine/shared/entity/EntityLookup.h"
@@ -89,7 +90,15 @@ void TrackedEntityCountPanel::OnTargetNotice(std::uint64_t id)
     if (!IsVisibleOnScreen() || m_ids[0] == InvalidDID || id == kInvalidEntityInstanceID ||
         id != GetRecordPanelServices().CurrentTargetId())
         return;
-    FillScriptCount(*this, static_cast<std::int32_t>(m_ids[0]));
+    const ScriptCountShown shown = FillScriptCount(*this, static_cast<std::int32_t>(m_ids[0]));
+    // Which item's notice refilled the count, and whether the scripts kept it on show: a stale
+    // count traces back to the notice that never came or the holder the layout lacks.
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "TrackedEntityCountPanel 0x%08X: the target 0x%016llX changed, the count of 0x%08X is %s\n",
+                     GetElementID(), static_cast<unsigned long long>(id), m_ids[0],
+                     shown == ScriptCountShown::kShown    ? "shown"
+                     : shown == ScriptCountShown::kHidden ? "hidden"
+                                                          : "without its holder");
 }
 
 void TrackedEntityCountPanel::OnValueNotice(DID value, std::int32_t number)
