@@ -834,6 +834,32 @@ TEST_F(TestWorldRecordsScenario, aListedRecordsEntryShouldTakeTheStatesAndTheBlo
     EndCleanly();
 }
 
+// "/bindingkey" has the game tell the player that the first screen's binding slot's record was
+// bound under that slot's key, then that the key was cleared: the slot reads the key from each
+// notice, finds it its own, commits its bound entry, then clears it.
+TEST_F(TestWorldRecordsScenario, theFirstScreensBindingSlotShouldCommitThenClearItsEntryOnTheKeyNoticesOfItsKey)
+{
+    char bound[128], key[160];
+    std::snprintf(bound, sizeof bound, "applies record 0x%08X, shown", static_cast<unsigned>(testworld::kBindingSlotRecord));
+    std::snprintf(key, sizeof key,
+                  "BindingSlotElement 0x1000010E: key notice (type %u, index %d, 0) is the slot's, bound record 0x%08X "
+                  "committed",
+                  static_cast<unsigned>(testworld::kBindingSlotKeyType), testworld::kBindingSlotIndex - 1,
+                  static_cast<unsigned>(testworld::kBindingSlotRecord));
+    char cleared[160];
+    std::snprintf(cleared, sizeof cleared,
+                  "BindingSlotElement 0x1000010E: key clear notice (type %u, index %d, 0) is the slot's, bound entry "
+                  "cleared",
+                  static_cast<unsigned>(testworld::kBindingSlotKeyType), testworld::kBindingSlotIndex - 1);
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    ASSERT_TRUE(WaitForLog(bound)) << Everything();
+    ASSERT_TRUE(WaitForLog("ChatWindow: primary window built, with input line, with pane")) << Everything();
+    ASSERT_NO_FATAL_FAILURE(Say("/bindingkey"));
+    EXPECT_TRUE(WaitForLog(key)) << Everything();
+    EXPECT_TRUE(WaitForLog(cleared)) << Everything();
+    EndCleanly();
+}
+
 // The first screen's bound entry has an action button: it hears the player's level and action
 // state, and each change the server makes to them has it check the button again (with no record
 // bound, no rank is left to take, so the button stays disabled).

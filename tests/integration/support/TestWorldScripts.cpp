@@ -1604,6 +1604,9 @@ std::vector<std::uint8_t> ProgramImage()
     // ui269c4 commands
     const std::uint32_t rescaleNames = as.StringCount();
     as.AddString(kRescaleCommand);
+    // ui269c7 commands
+    const std::uint32_t bindingKeyNames = as.StringCount();
+    as.AddString(kBindingKeyCommand);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
@@ -1735,6 +1738,8 @@ std::vector<std::uint8_t> ProgramImage()
     RegisterCommand(as, rescaleNames, kRescaleFunction);
     // ui269c5 commands
     RegisterCommand(as, marketNames, kMarketFunction);
+    // ui269c7 commands
+    RegisterCommand(as, bindingKeyNames, kBindingKeyFunction);
     // The player used the walker's first skill as it entered the world.
     as.CallNative(kClockNow, 0).Op(81, kUsedAtMember).Op(11, 2);
     as.PushInt(static_cast<std::int32_t>(kControlledSkills[0])).Op(80, kUsedSkillMember).Op(10);
@@ -2436,6 +2441,19 @@ std::vector<std::uint8_t> ProgramImage()
     as.Enter(0, 3).PushInt(static_cast<std::int32_t>(kSecondAuctionMarket));
     as.PushInt64(static_cast<std::int64_t>(world::kWalker)).CallNative(kAuctionOpenNotice, kThreeArguments).Op(10);
     as.PushInt(0).PushInt(kMarketCurrencyAmount).PushInt(0).CallNative(kCurrencyAmountNotice, kThreeArguments).Op(10);
+    as.Op(19);
+    // ui269c7 commands
+    // "bindingkey" (self, the text, the words): the slot record bound under the first screen's
+    // binding slot's key, then that key cleared (a native's first argument is the last one pushed:
+    // the player, the block, the key). Locals: 0 the block, 1 the key.
+    const std::uint32_t bindingKey = as.Here();
+    as.Enter(2, 3).Op(14).Word(kInfoBlockType).OpS(72, 0);
+    as.PushInt(kBindingSlotRecord).OpS(67, 0).CallNative(kSetRecordId, kTwoArguments);
+    as.Op(14).Word(kInfoBlockKeyType).OpS(72, 1);
+    as.PushInt(0).PushInt(0).PushInt(0).PushInt(kBindingSlotIndex - 1);
+    as.PushInt(static_cast<std::int32_t>(kBindingSlotKeyType)).OpS(67, 1).CallNative(kSetKeyFields, kSixArgumentSlots);
+    for (const std::uint32_t native : {kPlayerRecordAddedNotice, kPlayerRecordRemovedNotice})
+        as.OpS(67, 1).OpS(67, 0).Op(69).CallNative(native, kThreeArguments).Op(10);
     as.Op(19);
     // (the choices): the entity choice panel's preferred one.
     const std::uint32_t preferredChoice = as.Here();
@@ -3744,7 +3762,9 @@ std::vector<std::uint8_t> ProgramImage()
                   // ui269c4 commands
                   rescale,
                   // ui269c5 commands
-                  market},
+                  market,
+                  // ui269c7 commands
+                  bindingKey},
                  {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, 20, 9, 15, 14, 16, 13, 10, 12, 11, -1, 17, 21, 19,
                   18, -1, 23, 22, 24, 25, 26, 27, 28, -1, -1, -1, -1, 30, 29, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40,
                   41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, -1, -1, -1, -1, -1, -1, -1, -1, -1, 56,
@@ -3777,7 +3797,9 @@ std::vector<std::uint8_t> ProgramImage()
                   // ui269c4 commands
                   107,
                   // ui269c5 commands
-                  108}});
+                  108,
+                  // ui269c7 commands
+                  109}});
     // The database form of saved state names members: the player's layout member.
     as.SetMemberTable(1, static_cast<std::uint32_t>(kPlayerClass),
                       {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});

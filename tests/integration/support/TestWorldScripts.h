@@ -941,6 +941,14 @@ inline constexpr std::uint32_t kScriptSlotObject = 0x7E5A2472;
 // again, and the entity choice panel's scaled panel takes it.
 inline constexpr std::uint32_t kRescaleFunction = (std::uint32_t{224} << 16) | 185;
 inline constexpr char16_t kRescaleCommand[] = u"rescale";
+// ui269c7 commands
+// "bindingkey" has the game tell the player that the record kBindingSlotRecord was bound under the
+// first screen's binding slot's key (notice 0x1000009D through its native 0x01640001: the player,
+// the record's block, the key: kBindingSlotKeyType, index kBindingSlotIndex - 1, 0), then that
+// the key was cleared (0x1000019C through 0x01640002, the same block and key): the slot commits
+// its bound entry, then clears it.
+inline constexpr std::uint32_t kBindingKeyFunction = (std::uint32_t{224} << 16) | 187;
+inline constexpr char16_t kBindingKeyCommand[] = u"bindingkey";
 
 // The program, its map entry, the player's script data object with its properties, and the
 // chat strings.
