@@ -907,6 +907,40 @@ TEST_F(TestWorldRecordsScenario, aRightClickOnTheBoundEntryShouldUseItsRecordThr
     EndCleanly();
 }
 
+// The first screen's bound entry dragged back onto its binding slot: the slot takes the drop of an
+// entry of its key type, unbinds the record it held and binds the dropped one under its key through
+// the game scripts, which tell the server.
+TEST_F(TestWorldRecordsScenario, theBoundEntryDroppedOnItsBindingSlotShouldBeBoundUnderTheSlotsKeyThroughTheScripts)
+{
+    using P = testworld::BoundEntryPlace;
+    const auto assigned = std::make_shared<std::atomic<int>>(0);
+    m_clientMessages = [assigned](std::uint32_t typeId, const std::vector<std::uint8_t>& packed) {
+        std::uint32_t word = 0;
+        RefWString text;
+        if (testworld::ReadScriptTextMessage(typeId, packed, word, text) && word == testworld::kBindingAssignedWord)
+            ++*assigned;
+    };
+    char bound[128], assigns[160], unassigns[128];
+    std::snprintf(bound, sizeof bound, "applies record 0x%08X, shown", static_cast<unsigned>(testworld::kBindingSlotRecord));
+    std::snprintf(assigns, sizeof assigns,
+                  "BindingSlotElement 0x1000010E: assigns record 0x%08X under its key (type %u, index %d, 0)",
+                  static_cast<unsigned>(testworld::kBindingSlotRecord),
+                  static_cast<unsigned>(testworld::kBindingSlotKeyType), testworld::kBindingSlotIndex - 1);
+    std::snprintf(unassigns, sizeof unassigns, "BindingSlotElement 0x1000010E: unassigns record 0x%08X of key type %u",
+                  static_cast<unsigned>(testworld::kBindingSlotRecord),
+                  static_cast<unsigned>(testworld::kBindingSlotKeyType));
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    ASSERT_TRUE(WaitForLog(bound)) << Everything();
+    ASSERT_TRUE(WaitForLog("ChatWindow: primary window built, with input line, with pane")) << Everything();
+    ASSERT_TRUE(testsupport::DragInWindow(m_display, m_window.id, 1, P::kX + 3, P::kY + 3, P::kSize - 6, P::kSize - 6));
+    EXPECT_TRUE(WaitForLog(unassigns)) << Everything();
+    EXPECT_TRUE(WaitForLog(assigns)) << Everything();
+    for (auto until = testsupport::Deadline(10s); assigned->load() == 0 && std::chrono::steady_clock::now() < until;)
+        std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(assigned->load(), 1) << "the server did not hear the record bound once";
+    EndCleanly();
+}
+
 // "/select" opens the entity choice panel: a left-click on its script slot (its button shown, the
 // scripts' gate open) hands the object the scripts name to their activation script, which tells
 // the server that object, once.

@@ -581,6 +581,8 @@ constexpr std::uint32_t kRecordUseFunction = 0x05;
 // (package 0x09E8, function 0x0E).
 constexpr std::uint32_t kSlotActivationObjectFunction = 0x73;
 constexpr std::uint32_t kActivationPackage = 0x09E8, kActivationFunction = 0x0E;
+// ui269c7: the binding slots' taken query, bind and unbind, of the reward package too.
+constexpr std::uint32_t kRecordTakenFunction = 0x3E, kAssignRecordFunction = 0x03, kUnassignRecordFunction = 0x04;
 // The slots command's name follows the tally command's. The natives of the open slots' notice
 // (0x10000286) and of the slot marker window's opening notice (0x100002DE: an id, the slot); the
 // entity package's answer that the player may see the slots' content (function 0x53).
@@ -4233,12 +4235,15 @@ std::vector<std::uint8_t> ProgramImage()
         // binding slot's key type binds record kBindingSlotRecord.
         const std::uint32_t slotBlock = as.Here();
         {
-            constexpr std::uint32_t kKeyTypeOf = 0x01CB0004, kSetSlotExists = 0x01CA0009;
+            constexpr std::uint32_t kKeyTypeOf = 0x01CB0004, kSetSlotExists = 0x01CA0009, kSetBlockNumber = 0x01CA0002;
             const testsupport::ScriptAssembler::Label otherKey = as.NewLabel();
             as.Enter(0, 12).PushInt(1).LoadReference(-4).CallNative(kSetSlotExists, kTwoArguments);
             as.OpS(67, -2).CallNative(kKeyTypeOf, kOneArgument);
             as.PushInt(static_cast<std::int32_t>(kBindingSlotKeyType)).Op(95).Jump(84, otherKey);
             as.PushInt(kBindingSlotRecord).LoadReference(-4).CallNative(kSetRecordId, kTwoArguments);
+            // ui269c7 functions: the record's number is the slot's key type.
+            as.PushInt(static_cast<std::int32_t>(kBindingSlotKeyType)).LoadReference(-4);
+            as.CallNative(kSetBlockNumber, kTwoArguments);
             as.Bind(otherKey);
             as.Op(19);
         }
@@ -4252,6 +4257,18 @@ std::vector<std::uint8_t> ProgramImage()
         // (): the object a script slot's activation hands on.
         const std::uint32_t slotActivationObject = as.Here();
         as.Enter(0, 0).PushInt(static_cast<std::int32_t>(kScriptSlotObject)).Op(17);
+        // ui269c7 functions
+        // (the record): no record is taken elsewhere.
+        const std::uint32_t recordTaken = as.Here();
+        as.Enter(0, 1).PushInt(0).Op(17);
+        // (self, the record, the key) and (self, the record, the key type): the server hears the
+        // record bound, or unbound.
+        const std::uint32_t assignRecord = as.Here();
+        as.Enter(0, 3).Op(15).Word(kNoticesNames).PushInt(static_cast<std::int32_t>(kBindingAssignedWord));
+        as.CallNative(kSendTextMessage, kTwoArguments).Op(19);
+        const std::uint32_t unassignRecord = as.Here();
+        as.Enter(0, 3).Op(15).Word(kNoticesNames).PushInt(static_cast<std::int32_t>(kBindingUnassignedWord));
+        as.CallNative(kSendTextMessage, kTwoArguments).Op(19);
         std::vector<std::int16_t> rewards(kSlotActivationObjectFunction + 1, -1);
         rewards[kRewardOptionsFunction] = 0;
         rewards[kRewardValueFunction] = 1;
@@ -4262,10 +4279,13 @@ std::vector<std::uint8_t> ProgramImage()
         rewards[kSlotBlockFunction] = 6;
         rewards[kRecordUseFunction] = 7;
         rewards[kSlotActivationObjectFunction] = 8;
+        rewards[kRecordTakenFunction] = 9;
+        rewards[kAssignRecordFunction] = 10;
+        rewards[kUnassignRecordFunction] = 11;
         as.SetClass(kRewardPackage,
                     {static_cast<std::int16_t>(kRewardPackage), {}, {},
                      {rewardOptions, rewardValue, rewardSource, tallyFactor, rankNodes, rankChangeAllowed, slotBlock,
-                      useRecord, slotActivationObject},
+                      useRecord, slotActivationObject, recordTaken, assignRecord, unassignRecord},
                      rewards});
         // ui269c4 functions
         // (the object): the server hears the object handed on, as the word (with the notices

@@ -949,6 +949,13 @@ inline constexpr char16_t kRescaleCommand[] = u"rescale";
 // its bound entry, then clears it.
 inline constexpr std::uint32_t kBindingKeyFunction = (std::uint32_t{224} << 16) | 187;
 inline constexpr char16_t kBindingKeyCommand[] = u"bindingkey";
+// ui269c7 functions
+// The reward package's binding functions: no record is taken elsewhere (0x0125003E answers false);
+// a record bound under a slot's key (0x01250003: the player, the record, the key) and a record
+// unbound (0x01250004: the player, the record, the key type) each tell the server, the word
+// kBindingAssignedWord or kBindingUnassignedWord. The slot block gives the first screen's record
+// the slot's key type as its number, so its entry drags as an entry of that key type.
+inline constexpr std::uint32_t kBindingAssignedWord = 0x7E5A2473, kBindingUnassignedWord = 0x7E5A2474;
 
 // The program, its map entry, the player's script data object with its properties, and the
 // chat strings.

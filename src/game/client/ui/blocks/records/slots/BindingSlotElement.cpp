@@ -299,12 +299,23 @@ void BindingSlotElement::ResetOverride()
 
 void BindingSlotElement::Assign(DID id)
 {
-    if (WorldEntity* player = Player()) GetInfoBlockServices().AssignEntry(player, m_key, id);
+    WorldEntity* player = Player();
+    if (player == nullptr) return;
+    GetInfoBlockServices().AssignEntry(player, m_key, id);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "BindingSlotElement 0x%08X: assigns record 0x%08X under its key (type %u, index %d, %d)\n",
+                     static_cast<unsigned>(GetElementID()), static_cast<unsigned>(id),
+                     static_cast<unsigned>(m_key.keyType), static_cast<int>(m_key.indexA), static_cast<int>(m_key.indexB));
 }
 
 void BindingSlotElement::Unassign(DID id)
 {
-    if (WorldEntity* player = Player()) GetInfoBlockServices().UnassignEntry(player, id, m_key.keyType);
+    WorldEntity* player = Player();
+    if (player == nullptr) return;
+    GetInfoBlockServices().UnassignEntry(player, id, m_key.keyType);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "BindingSlotElement 0x%08X: unassigns record 0x%08X of key type %u\n",
+                     static_cast<unsigned>(GetElementID()), static_cast<unsigned>(id),
+                     static_cast<unsigned>(m_key.keyType));
 }
 
 void BindingSlotElement::Select(DID id)
