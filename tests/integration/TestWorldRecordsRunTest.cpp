@@ -835,6 +835,32 @@ TEST_F(TestWorldRecordsScenario, aListedRecordsEntryShouldTakeTheStatesAndTheBlo
     EndCleanly();
 }
 
+// "/bindingkey" has the game tell the player that the first screen's binding slot's record was
+// bound under that slot's key, then that the key was cleared: the slot reads the key from each
+// notice, finds it its own, commits its bound entry, then clears it.
+TEST_F(TestWorldRecordsScenario, theFirstScreensBindingSlotShouldCommitThenClearItsEntryOnTheKeyNoticesOfItsKey)
+{
+    char bound[128], key[160];
+    std::snprintf(bound, sizeof bound, "applies record 0x%08X, shown", static_cast<unsigned>(testworld::kBindingSlotRecord));
+    std::snprintf(key, sizeof key,
+                  "BindingSlotElement 0x1000010E: key notice (type %u, index %d, 0) is the slot's, bound record 0x%08X "
+                  "committed",
+                  static_cast<unsigned>(testworld::kBindingSlotKeyType), testworld::kBindingSlotIndex - 1,
+                  static_cast<unsigned>(testworld::kBindingSlotRecord));
+    char cleared[160];
+    std::snprintf(cleared, sizeof cleared,
+                  "BindingSlotElement 0x1000010E: key clear notice (type %u, index %d, 0) is the slot's, bound entry "
+                  "cleared",
+                  static_cast<unsigned>(testworld::kBindingSlotKeyType), testworld::kBindingSlotIndex - 1);
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    ASSERT_TRUE(WaitForLog(bound)) << Everything();
+    ASSERT_TRUE(WaitForLog("ChatWindow: primary window built, with input line, with pane")) << Everything();
+    ASSERT_NO_FATAL_FAILURE(Say("/bindingkey"));
+    EXPECT_TRUE(WaitForLog(key)) << Everything();
+    EXPECT_TRUE(WaitForLog(cleared)) << Everything();
+    EndCleanly();
+}
+
 // The first screen's bound entry has an action button: it hears the player's level and action
 // state, and each change the server makes to them has it check the button again (with no record
 // bound, no rank is left to take, so the button stays disabled).
@@ -879,6 +905,40 @@ TEST_F(TestWorldRecordsScenario, aRightClickOnTheBoundEntryShouldUseItsRecordThr
     for (auto until = testsupport::Deadline(10s); uses->load() == 0 && std::chrono::steady_clock::now() < until;)
         std::this_thread::sleep_for(100ms);
     EXPECT_EQ(uses->load(), 1) << "the server did not hear the record used once";
+    EndCleanly();
+}
+
+// The first screen's bound entry dragged back onto its binding slot: the slot takes the drop of an
+// entry of its key type, unbinds the record it held and binds the dropped one under its key through
+// the game scripts, which tell the server.
+TEST_F(TestWorldRecordsScenario, theBoundEntryDroppedOnItsBindingSlotShouldBeBoundUnderTheSlotsKeyThroughTheScripts)
+{
+    using P = testworld::BoundEntryPlace;
+    const auto assigned = std::make_shared<std::atomic<int>>(0);
+    m_clientMessages = [assigned](std::uint32_t typeId, const std::vector<std::uint8_t>& packed) {
+        std::uint32_t word = 0;
+        RefWString text;
+        if (testworld::ReadScriptTextMessage(typeId, packed, word, text) && word == testworld::kBindingAssignedWord)
+            ++*assigned;
+    };
+    char bound[128], assigns[160], unassigns[128];
+    std::snprintf(bound, sizeof bound, "applies record 0x%08X, shown", static_cast<unsigned>(testworld::kBindingSlotRecord));
+    std::snprintf(assigns, sizeof assigns,
+                  "BindingSlotElement 0x1000010E: assigns record 0x%08X under its key (type %u, index %d, 0)",
+                  static_cast<unsigned>(testworld::kBindingSlotRecord),
+                  static_cast<unsigned>(testworld::kBindingSlotKeyType), testworld::kBindingSlotIndex - 1);
+    std::snprintf(unassigns, sizeof unassigns, "BindingSlotElement 0x1000010E: unassigns record 0x%08X of key type %u",
+                  static_cast<unsigned>(testworld::kBindingSlotRecord),
+                  static_cast<unsigned>(testworld::kBindingSlotKeyType));
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    ASSERT_TRUE(WaitForLog(bound)) << Everything();
+    ASSERT_TRUE(WaitForLog("ChatWindow: primary window built, with input line, with pane")) << Everything();
+    ASSERT_TRUE(testsupport::DragInWindow(m_display, m_window.id, 1, P::kX + 3, P::kY + 3, P::kSize - 6, P::kSize - 6));
+    EXPECT_TRUE(WaitForLog(unassigns)) << Everything();
+    EXPECT_TRUE(WaitForLog(assigns)) << Everything();
+    for (auto until = testsupport::Deadline(10s); assigned->load() == 0 && std::chrono::steady_clock::now() < until;)
+        std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(assigned->load(), 1) << "the server did not hear the record bound once";
     EndCleanly();
 }
 

@@ -583,6 +583,8 @@ constexpr std::uint32_t kRecordUseFunction = 0x05;
 // (package 0x09E8, function 0x0E).
 constexpr std::uint32_t kSlotActivationObjectFunction = 0x73;
 constexpr std::uint32_t kActivationPackage = 0x09E8, kActivationFunction = 0x0E;
+// ui269c7: the binding slots' taken query, bind and unbind, of the reward package too.
+constexpr std::uint32_t kRecordTakenFunction = 0x3E, kAssignRecordFunction = 0x03, kUnassignRecordFunction = 0x04;
 // The slots command's name follows the tally command's. The natives of the open slots' notice
 // (0x10000286) and of the slot marker window's opening notice (0x100002DE: an id, the slot); the
 // entity package's answer that the player may see the slots' content (function 0x53).
@@ -1620,6 +1622,9 @@ std::vector<std::uint8_t> ProgramImage()
     as.AddString(kStateTextsTooltip);
     const std::uint32_t stateTextsTextString = as.StringCount();
     as.AddString(kStateTextsText);
+    // ui269c7 commands
+    const std::uint32_t bindingKeyNames = as.StringCount();
+    as.AddString(kBindingKeyCommand);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
@@ -1755,6 +1760,8 @@ std::vector<std::uint8_t> ProgramImage()
     RegisterCommand(as, tallyRecordNames, kTallyRecordFunction);
     // ui269c1 commands
     RegisterCommand(as, stateTextsNames, kStateTextsFunction);
+    // ui269c7 commands
+    RegisterCommand(as, bindingKeyNames, kBindingKeyFunction);
     // The player used the walker's first skill as it entered the world.
     as.CallNative(kClockNow, 0).Op(81, kUsedAtMember).Op(11, 2);
     as.PushInt(static_cast<std::int32_t>(kControlledSkills[0])).Op(80, kUsedSkillMember).Op(10);
@@ -2470,6 +2477,19 @@ std::vector<std::uint8_t> ProgramImage()
         constexpr std::uint32_t kRecordStateNotice = 0x01590046;
         as.Enter(0, 3).CallNative(kRecordStateNotice, 0).Op(10).Op(19);
     }
+    // ui269c7 commands
+    // "bindingkey" (self, the text, the words): the slot record bound under the first screen's
+    // binding slot's key, then that key cleared (a native's first argument is the last one pushed:
+    // the player, the block, the key). Locals: 0 the block, 1 the key.
+    const std::uint32_t bindingKey = as.Here();
+    as.Enter(2, 3).Op(14).Word(kInfoBlockType).OpS(72, 0);
+    as.PushInt(kBindingSlotRecord).OpS(67, 0).CallNative(kSetRecordId, kTwoArguments);
+    as.Op(14).Word(kInfoBlockKeyType).OpS(72, 1);
+    as.PushInt(0).PushInt(0).PushInt(0).PushInt(kBindingSlotIndex - 1);
+    as.PushInt(static_cast<std::int32_t>(kBindingSlotKeyType)).OpS(67, 1).CallNative(kSetKeyFields, kSixArgumentSlots);
+    for (const std::uint32_t native : {kPlayerRecordAddedNotice, kPlayerRecordRemovedNotice})
+        as.OpS(67, 1).OpS(67, 0).Op(69).CallNative(native, kThreeArguments).Op(10);
+    as.Op(19);
     // (the choices): the entity choice panel's preferred one.
     const std::uint32_t preferredChoice = as.Here();
     as.Enter(0, 1).PushInt(static_cast<std::int32_t>(kPreferredChoice)).Op(17);
@@ -3827,7 +3847,9 @@ std::vector<std::uint8_t> ProgramImage()
                   // ui269c3 commands
                   tallyRecord,
                   // ui269c1 commands
-                  stateTexts},
+                  stateTexts,
+                  // ui269c7 commands
+                  bindingKey},
                  {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, 20, 9, 15, 14, 16, 13, 10, 12, 11, -1, 17, 21, 19,
                   18, -1, 23, 22, 24, 25, 26, 27, 28, -1, -1, -1, -1, 30, 29, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40,
                   41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, -1, -1, -1, -1, -1, -1, -1, -1, -1, 56,
@@ -3864,7 +3886,9 @@ std::vector<std::uint8_t> ProgramImage()
                   // ui269c3 commands
                   109,
                   // ui269c1 commands
-                  110}});
+                  110,
+                  // ui269c7 commands
+                  111}});
     // The database form of saved state names members: the player's layout member.
     as.SetMemberTable(1, static_cast<std::uint32_t>(kPlayerClass),
                       {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});
@@ -4308,12 +4332,15 @@ std::vector<std::uint8_t> ProgramImage()
         // binding slot's key type binds record kBindingSlotRecord.
         const std::uint32_t slotBlock = as.Here();
         {
-            constexpr std::uint32_t kKeyTypeOf = 0x01CB0004, kSetSlotExists = 0x01CA0009;
+            constexpr std::uint32_t kKeyTypeOf = 0x01CB0004, kSetSlotExists = 0x01CA0009, kSetBlockNumber = 0x01CA0002;
             const testsupport::ScriptAssembler::Label otherKey = as.NewLabel();
             as.Enter(0, 12).PushInt(1).LoadReference(-4).CallNative(kSetSlotExists, kTwoArguments);
             as.OpS(67, -2).CallNative(kKeyTypeOf, kOneArgument);
             as.PushInt(static_cast<std::int32_t>(kBindingSlotKeyType)).Op(95).Jump(84, otherKey);
             as.PushInt(kBindingSlotRecord).LoadReference(-4).CallNative(kSetRecordId, kTwoArguments);
+            // ui269c7 functions: the record's number is the slot's key type.
+            as.PushInt(static_cast<std::int32_t>(kBindingSlotKeyType)).LoadReference(-4);
+            as.CallNative(kSetBlockNumber, kTwoArguments);
             as.Bind(otherKey);
             as.Op(19);
         }
@@ -4342,6 +4369,18 @@ std::vector<std::uint8_t> ProgramImage()
         // (): how many of a reward list's rewards are unlocked.
         const std::uint32_t unlockedRewards = as.Here();
         as.Enter(0, 0).PushInt(static_cast<std::int32_t>(OptionRewardsPlace::kUnlocked)).Op(17);
+        // ui269c7 functions
+        // (the record): no record is taken elsewhere.
+        const std::uint32_t recordTaken = as.Here();
+        as.Enter(0, 1).PushInt(0).Op(17);
+        // (self, the record, the key) and (self, the record, the key type): the server hears the
+        // record bound, or unbound.
+        const std::uint32_t assignRecord = as.Here();
+        as.Enter(0, 3).Op(15).Word(kNoticesNames).PushInt(static_cast<std::int32_t>(kBindingAssignedWord));
+        as.CallNative(kSendTextMessage, kTwoArguments).Op(19);
+        const std::uint32_t unassignRecord = as.Here();
+        as.Enter(0, 3).Op(15).Word(kNoticesNames).PushInt(static_cast<std::int32_t>(kBindingUnassignedWord));
+        as.CallNative(kSendTextMessage, kTwoArguments).Op(19);
         std::vector<std::int16_t> rewards(kSlotActivationObjectFunction + 1, -1);
         rewards[kRewardOptionsFunction] = 0;
         rewards[kRewardValueFunction] = 1;
@@ -4354,10 +4393,14 @@ std::vector<std::uint8_t> ProgramImage()
         rewards[kSlotActivationObjectFunction] = 8;
         rewards[kOptionRewardsFunction] = 9;
         rewards[kUnlockedRewardsFunction] = 10;
+        rewards[kRecordTakenFunction] = 11;
+        rewards[kAssignRecordFunction] = 12;
+        rewards[kUnassignRecordFunction] = 13;
         as.SetClass(kRewardPackage,
                     {static_cast<std::int16_t>(kRewardPackage), {}, {},
                      {rewardOptions, rewardValue, rewardSource, tallyFactor, rankNodes, rankChangeAllowed, slotBlock,
-                      useRecord, slotActivationObject, optionRewards, unlockedRewards},
+                      useRecord, slotActivationObject, optionRewards, unlockedRewards, recordTaken, assignRecord,
+                      unassignRecord},
                      rewards});
         // ui269c4 functions
         // (the object): the server hears the object handed on, as the word (with the notices

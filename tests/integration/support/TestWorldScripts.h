@@ -961,6 +961,21 @@ inline constexpr std::uint32_t kStateTextsPackageFunction = 0xBE;
 inline constexpr std::int32_t kStateTextsState = 3;
 inline constexpr char16_t kStateTextsTooltip[] = u"Ends at dusk";
 inline constexpr char16_t kStateTextsText[] = u"Open now";
+// ui269c7 commands
+// "bindingkey" has the game tell the player that the record kBindingSlotRecord was bound under the
+// first screen's binding slot's key (notice 0x1000009D through its native 0x01640001: the player,
+// the record's block, the key: kBindingSlotKeyType, index kBindingSlotIndex - 1, 0), then that
+// the key was cleared (0x1000019C through 0x01640002, the same block and key): the slot commits
+// its bound entry, then clears it.
+inline constexpr std::uint32_t kBindingKeyFunction = (std::uint32_t{224} << 16) | 189;
+inline constexpr char16_t kBindingKeyCommand[] = u"bindingkey";
+// ui269c7 functions
+// The reward package's binding functions: no record is taken elsewhere (0x0125003E answers false);
+// a record bound under a slot's key (0x01250003: the player, the record, the key) and a record
+// unbound (0x01250004: the player, the record, the key type) each tell the server, the word
+// kBindingAssignedWord or kBindingUnassignedWord. The slot block gives the first screen's record
+// the slot's key type as its number, so its entry drags as an entry of that key type.
+inline constexpr std::uint32_t kBindingAssignedWord = 0x7E5A2475, kBindingUnassignedWord = 0x7E5A2476;
 
 // The program, its map entry, the player's script data object with its properties, and the
 // chat strings.

@@ -302,6 +302,8 @@ constexpr PropertyID kBindingSlotKey = 0x100004F9, kBindingSlotKeyTypeProperty =
 constexpr UIElementID kBoundEntryButton = 0x7E0C1270;
 constexpr PropertyID kEntryButtonProperty = 0x10003A27;
 constexpr PropertyID kBoundEntryUsable = 0x647, kBoundEntryDragEnabled = 0x100012AD;
+// The record a dragged entry carries (a data id).
+constexpr PropertyID kBoundEntryDragId = 0x10000A6B;
 // The panel's entity property text: the player's name through the value text (key 0x10000065).
 constexpr std::uint32_t kEntityTextClass = 0x100000A3;
 constexpr UIElementID kEntityTextElement = 0x1000010D;
@@ -1061,6 +1063,10 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
         if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, PropertyType::Bool}});
     boundEntry.properties.SetBool(kBoundEntryUsable, true);
     boundEntry.properties.SetBool(kBoundEntryDragEnabled, true);
+    if (MasterProperty::Get()->FindDefinition(kBoundEntryDragId) == nullptr)
+        AddMasterDefinitions(layout, {{kBoundEntryDragId, PropertyType::UInt32}});
+    // The panel lets its binding slot take drops: the bound entry may be dragged back onto its slot.
+    element.properties.SetBool(kBoundEntryDragEnabled, true);
     boundEntry.properties.SetEnum(kEntryButtonProperty, kBoundEntryButton);
     boundEntry.AddChild(OnePixel(kBoundEntryButton, 9));
     binding.AddChild(boundEntry);

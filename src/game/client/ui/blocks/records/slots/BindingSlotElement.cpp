@@ -10,6 +10,8 @@
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/stringtable/StringInfoVariable.h"
+#include "game/client/records/plain/GameInfoBlock.h"
+#include "game/client/records/plain/ScriptStateRecords.h"
 #include "game/client/ui/blocks/records/slots/BindingSlotNotices.h"
 #include "game/client/ui/blocks/records/slots/InfoBlockSlotElement.h"
 #include "game/client/ui/blocks/services/UISounds.h"
@@ -39,6 +41,11 @@ std::vector<PropertyValue> ArrayValues(const UIElement& element, PropertyID id)
         if (array.GetArrayElement(i, entry)) out.push_back(entry);
     }
     return out;
+}
+
+BindingKeyTriple ReadKeyTriple(const ScriptRecord459& key)
+{
+    return {key.word1, static_cast<std::int32_t>(key.word2), static_cast<std::int32_t>(key.word3)};
 }
 
 UIElement* DescendantNamedBy(UIElement& element, PropertyID id)
@@ -292,12 +299,23 @@ void BindingSlotElement::ResetOverride()
 
 void BindingSlotElement::Assign(DID id)
 {
-    if (WorldEntity* player = Player()) GetInfoBlockServices().AssignEntry(player, m_key, id);
+    WorldEntity* player = Player();
+    if (player == nullptr) return;
+    GetInfoBlockServices().AssignEntry(player, m_key, id);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "BindingSlotElement 0x%08X: assigns record 0x%08X under its key (type %u, index %d, %d)\n",
+                     static_cast<unsigned>(GetElementID()), static_cast<unsigned>(id),
+                     static_cast<unsigned>(m_key.keyType), static_cast<int>(m_key.indexA), static_cast<int>(m_key.indexB));
 }
 
 void BindingSlotElement::Unassign(DID id)
 {
-    if (WorldEntity* player = Player()) GetInfoBlockServices().UnassignEntry(player, id, m_key.keyType);
+    WorldEntity* player = Player();
+    if (player == nullptr) return;
+    GetInfoBlockServices().UnassignEntry(player, id, m_key.keyType);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "BindingSlotElement 0x%08X: unassigns record 0x%08X of key type %u\n",
+                     static_cast<unsigned>(GetElementID()), static_cast<unsigned>(id),
+                     static_cast<unsigned>(m_key.keyType));
 }
 
 void BindingSlotElement::Select(DID id)
@@ -398,30 +416,46 @@ void BindingSlotElement::OnEntryNotice(DID id)
     if (id != InvalidDID && id == GetBoundId()) RefreshState();
 }
 
+bool BindingSlotElement::MatchesKey(const BindingKeyTriple& triple) const
+{
+    return !m_key.alternate && triple.keyType == m_key.keyType && triple.indexA == m_key.indexA &&
+           triple.indexB == m_key.indexB;
+}
+
 void BindingSlotElement::OnKeyNotice(const BindingKeyTriple& triple, StateID state)
 {
     if (!m_active) return;
-    if (m_key.alternate || triple.keyType != m_key.keyType || triple.indexA != m_key.indexA ||
-        triple.indexB != m_key.indexB) {
+    if (!MatchesKey(triple)) {
         RefreshState();
         return;
     }
-    if (m_boundEntry != nullptr) m_boundEntry->Reread();
     CommitChange();
-    SetState(state);
+    // The scripts may know no state for the entry (0): the slot keeps the one it shows.
+    if (state != 0) SetState(state);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "BindingSlotElement 0x%08X: key notice (type %u, index %d, %d) is the slot's, bound record "
+                     "0x%08X committed, state 0x%08X\n",
+                     static_cast<unsigned>(GetElementID()), static_cast<unsigned>(triple.keyType),
+                     static_cast<int>(triple.indexA), static_cast<int>(triple.indexB),
+                     static_cast<unsigned>(GetBoundId()), static_cast<unsigned>(GetState()));
 }
 
 void BindingSlotElement::OnKeyClearNotice(const BindingKeyTriple& triple)
 {
     if (!m_active) return;
-    if (m_key.alternate || triple.keyType != m_key.keyType || triple.indexA != m_key.indexA ||
-        triple.indexB != m_key.indexB) {
+    if (!MatchesKey(triple)) {
         RefreshState();
         return;
     }
     if (m_boundEntry != nullptr) m_boundEntry->ClearRecord();
     SetState(kActiveState);
     CommitChange();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "BindingSlotElement 0x%08X: key clear notice (type %u, index %d, %d) is the slot's, bound entry "
+                     "cleared, state 0x%08X\n",
+                     static_cast<unsigned>(GetElementID()), static_cast<unsigned>(triple.keyType),
+                     static_cast<int>(triple.indexA), static_cast<int>(triple.indexB),
+                     static_cast<unsigned>(GetState()));
 }
 
 void BindingSlotElement::OnEntryRecordNotice()
@@ -442,8 +476,8 @@ void BindingSlotElement::RecvNotice_100002E6()
     if (m_pendingId != InvalidDID) AddUpdateRequest(kPendingUpdate);
 }
 
-// The entry and key notices carry script payloads of no stated type, which the slot does not
-// read: it asks the scripts for its block again, or refreshes its state.
+// The entry notices carry script payloads of no stated type, which the slot does not read: it asks
+// the scripts for its block again.
 void BindingSlotElement::RecvNotice_100001EF(Entity*, NoticeObject*)
 {
     OnEntryRecordNotice();
@@ -457,14 +491,26 @@ void BindingSlotElement::RecvNotice_1000020B(Entity*, NoticeObject*)
                      static_cast<unsigned>(GetElementID()), static_cast<unsigned>(GetBoundId()));
 }
 
-void BindingSlotElement::RecvNotice_1000009D(Entity*, NoticeObject*, NoticeObject*)
+// A key notice carries the record's block and the key in its script form (the key type, then the
+// two indices). The bound entry hears the notice as its own; the slot's state is the scripts' state
+// for the entry the block names.
+void BindingSlotElement::RecvNotice_1000009D(Entity* source, NoticeObject* block, NoticeObject* key)
 {
-    if (m_active) RefreshState();
+    if (!m_active || block == nullptr || key == nullptr) return;
+    const BindingKeyTriple triple = ReadKeyTriple(*static_cast<const ScriptRecord459*>(key));
+    if (!MatchesKey(triple)) {
+        RefreshState();
+        return;
+    }
+    if (m_boundEntry != nullptr) m_boundEntry->RecvNotice_1000009D(source, block, key);
+    const DID entry = static_cast<const GameInfoBlock*>(block)->dataId1;
+    OnKeyNotice(triple, entry == InvalidDID ? 0 : GetInfoBlockServices().EntryVisualState(entry));
 }
 
-void BindingSlotElement::RecvNotice_1000019C(Entity*, NoticeObject*, NoticeObject*)
+void BindingSlotElement::RecvNotice_1000019C(Entity*, NoticeObject* block, NoticeObject* key)
 {
-    if (m_active) RefreshState();
+    if (block == nullptr || key == nullptr) return;
+    OnKeyClearNotice(ReadKeyTriple(*static_cast<const ScriptRecord459*>(key)));
 }
 
 void BindingSlotElement::RecvNotice_10000135(Entity*, NoticeObject*)

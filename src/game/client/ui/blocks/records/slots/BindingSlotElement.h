@@ -93,6 +93,8 @@ public:
     // the bound entry; any other key refreshes the state.
     void OnKeyNotice(const BindingKeyTriple& triple, StateID state);
     void OnKeyClearNotice(const BindingKeyTriple& triple);
+    // Whether a key notice's key is the slot's (an alternate slot takes none as its own).
+    bool MatchesKey(const BindingKeyTriple& triple) const;
     // Operation 8 and 12: a notice about one entry.
     void OnEntryNotice(DID id);
 
