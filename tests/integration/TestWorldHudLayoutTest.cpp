@@ -153,6 +153,16 @@ std::vector<HudRectangle> HudOnScreen(int width, int height)
 struct ScreenSize {
     int width, height;
 };
+
+// Where the player's name plate and the launcher's pins stand in the first view: over the
+// player's head, who stands in the middle of the window; the camera keeps its field of view
+// upright, so the distances from the middle follow the window's height.
+HudRectangle PlateAndPins(int width, int height)
+{
+    const int left = width / 2 - height / 10, right = width / 2 + height / 20;
+    const int top = height * 19 / 100, bottom = height * 30 / 100;
+    return {"the player's name plate and the pins", left, top, right - left, bottom - top};
+}
 constexpr ScreenSize kScreenSizes[] = {{GamePanelPlace::kWidth, GamePanelPlace::kHeight}, {1280, 1024}, {1600, 900}};
 
 } // namespace
@@ -174,6 +184,9 @@ TEST(TestWorldHudLayout, everyPanelShouldStandInsideTheWindowInAPlaceOfItsOwn)
         for (std::size_t i = 0; i < hud.size(); ++i)
             for (std::size_t j = i + 1; j < hud.size(); ++j)
                 EXPECT_FALSE(Overlap(hud[i], hud[j])) << hud[i].name << " overlaps " << hud[j].name;
+        const HudRectangle view = PlateAndPins(size.width, size.height);
+        for (const HudRectangle& r : hud)
+            EXPECT_FALSE(Overlap(r, view)) << r.name << " at " << r.x << "," << r.y << " stands over " << view.name;
     }
 }
 

@@ -15,7 +15,8 @@ namespace testworld {
 struct CountdownBarPlace {
     static constexpr std::uint32_t kClass = 0x1000007F;
     static constexpr std::uint32_t kBar = 0x7E0C0430, kMeter = 0x7E0C0431, kLabel = 0x7E0C0432;
-    static constexpr int kX = 370, kY = 170, kWidth = 220, kHeight = 40;
+    // Under the places list, in the bottom rows: over the player's head it hid the pins.
+    static constexpr int kX = 420, kY = 600, kWidth = 220, kHeight = 40;
     // The label's line along the top, the meter under it (both inside the frame).
     static constexpr int kLabelX = 6, kLabelY = 2, kLabelHeight = 16;
     static constexpr int kMeterX = 4, kMeterY = 20, kMeterHeight = 16;

@@ -13,11 +13,11 @@ namespace testworld {
 
 struct LocatedEntriesPlace {
     static constexpr std::uint32_t kElement = 0x7F100430;
-    // In the upper half (the landscape below is compared with a reference) under the pinned frames,
-    // right of where the walker walks and clear of the windows.
+    // Below the player's feet and left of them, right of the badge group: above the player's head
+    // it stood over the name plate and the pins once the window was wider than the layouts.
     // As wide as its longest table text, "No place chosen", in the data's font (the caption and
     // status once wrapped to "Choose a" and "No place", their rest below their rows).
-    static constexpr int kX = 600, kY = 160, kWidth = 184, kRowHeight = 18, kRows = 5, kHeight = kRows * kRowHeight;
+    static constexpr int kX = 420, kY = 505, kWidth = 184, kRowHeight = 18, kRows = 5, kHeight = kRows * kRowHeight;
     // The rows from the top: the two entries, the count, the caption and the status.
     static constexpr int kCountRow = 2, kCaptionRow = 3, kStatusRow = 4;
     static constexpr std::uint32_t kEntryButtons[2] = {0x7F100431, 0x7F100432};
