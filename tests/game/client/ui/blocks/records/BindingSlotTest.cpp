@@ -240,6 +240,23 @@ TEST_F(BindingSlotFixture, dropsBindOnlyEntriesOfTheSlotsKeyTypeAndFilter)
         EXPECT_EQ(Drop(*slot, dragged, c.flagged, c.toSelf ? slot->GetElementID() : 0x1234), c.result) << c.what;
         EXPECT_EQ(scripts.calls, c.calls) << c.what;
     }
+    {
+        // Out of the slot and back onto it, as the router delivers it: the target's message, then
+        // the source's copy of the same record. The entry stays bound.
+        BindingSlotElement* self = Build();
+        scripts.calls.clear();
+        scripts.taken.clear();
+        UIDropRecord record{Dragged(kDragged, kKeyType, kSlotFilter, true), self, self, false};
+        UIMessage message;
+        message.type = uimsg::kDrop;
+        message.target = self;
+        message.targetId = self->GetElementID();
+        message.param1 = reinterpret_cast<std::uintptr_t>(&record);
+        EXPECT_EQ(self->HandleMessage(message), kUIHandledStop);
+        record.targetDone = true;
+        EXPECT_EQ(self->HandleMessage(message), kUIHandledStop);
+        EXPECT_EQ(scripts.calls, std::vector<std::string>{"assign " + std::to_string(kDragged)});
+    }
     BindingSlotElement* slot = Build();
     scripts.calls.clear();
     EXPECT_EQ(Drop(*slot, nullptr, true, slot->GetElementID()), kUINotHandled);

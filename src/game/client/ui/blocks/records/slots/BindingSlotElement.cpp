@@ -392,6 +392,9 @@ int BindingSlotElement::HandleMessage(UIMessage& message)
         // its source, with another target).
         const auto* record = UIDropRecord::Of(message);
         if (record == nullptr) return kUINotHandled;
+        // An entry dragged out of the slot and dropped back onto it was bound by the target's
+        // message; the copy the slot then gets as the drag's source must not unbind it again.
+        if (record->targetDone && record->target == this && record->source == this) return kUIHandledStop;
         return HandleDrop(record->proxy, record->CompletesAt(message.target), message.targetId);
     }
     if (message.type == kClickMessage && message.param1 == kLinkClick && IsPropertyTrue(kOpensLink)) {
