@@ -82,6 +82,8 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr auto kOrderStepLimit = std::chrono::milliseconds(30s);
+// How long a picture asked for without the input settle may take before it is asked again.
+constexpr auto kOrderQuickShotLimit = std::chrono::milliseconds(3s);
 constexpr unsigned long kOrderPrintKey = 0xFF61, kOrderEscapeKey = 0xFF1B, kOrderReturnKey = 0xFF0D,
                         kOrderMapKey = 0x006D; // M
 
@@ -263,9 +265,25 @@ protected:
     {
         char name[32];
         std::snprintf(name, sizeof name, "ScreenShot%05d.jpg", W().shots++);
-        EXPECT_TRUE(quick ? testsupport::PressCuedKeyInWindow(W().display, W().window.id, kOrderPrintKey)
-                          : testsupport::PressKeyInWindow(W().display, W().window.id, kOrderPrintKey));
-        EXPECT_TRUE(WaitForLog(std::string("GameUIFlow: screenshot saved as ") + name)) << Everything();
+        const std::string saved = std::string("GameUIFlow: screenshot saved as ") + name;
+        bool taken = false;
+        if (quick) {
+            // A client loaded with other runs' work may not take a key pressed without the settle:
+            // the picture is then asked for again the settled way.
+            EXPECT_TRUE(testsupport::PressCuedKeyInWindow(W().display, W().window.id, kOrderPrintKey));
+            taken = testsupport::WaitForText(LogPath(), saved, W().client, kOrderQuickShotLimit);
+        }
+        if (!taken) {
+            EXPECT_TRUE(testsupport::PressKeyInWindow(W().display, W().window.id, kOrderPrintKey));
+            EXPECT_TRUE(WaitForLog(saved)) << Everything();
+            // A first press taken late as well leaves a second picture: the next one is then its.
+            if (quick) {
+                char next[32];
+                std::snprintf(next, sizeof next, "ScreenShot%05d.jpg", W().shots);
+                std::this_thread::sleep_for(1s);
+                if (Log().find(std::string("GameUIFlow: screenshot saved as ") + next) != std::string::npos) ++W().shots;
+            }
+        }
         const std::string path = testsupport::FindFileBelow(W().home.Root(), name);
         std::error_code ignored;
         std::filesystem::copy_file(path, "test-world-order-" + label + ".jpg",

@@ -15,7 +15,9 @@ inline constexpr std::uint32_t kPlacementWindowLayout = 0x22000C50;
 struct PlacementWindowFrame {
     static constexpr std::uint32_t kWindow = 0x10001245, kClose = 0x1000124A, kView = 0x1000124C;
     static constexpr int kX = 440, kY = 440, kWidth = 170, kHeight = 120;
-    static constexpr std::uint32_t kColour = 0xF0486028; // a dark olive, mostly opaque
+    // A deep violet, mostly opaque: a colour the world under the window (the places list's grey
+    // rows, the shaded ground) does not hold.
+    static constexpr std::uint32_t kColour = 0xF0502070;
     static constexpr int kViewX = 10, kViewY = 34, kViewWidth = 150, kViewHeight = 70;
     static constexpr std::uint32_t kViewColour = 0xFF30C0F0; // an opaque sky blue
     // The view's item slot (the placement's item), in the view's upper left corner.
