@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -235,6 +236,21 @@ int TargetMarkerPixels(const testsupport::Picture& picture)
     return count;
 }
 
+// The character menu's colour over its place.
+int CharacterMenuPixels(const testsupport::Picture& picture)
+{
+    using F = testworld::CharacterMenuFrame;
+    const int red = (F::kColour >> 16) & 0xFF, green = (F::kColour >> 8) & 0xFF, blue = F::kColour & 0xFF;
+    int menu = 0;
+    for (int y = F::kY; y < F::kY + F::kHeight && y < picture.height; ++y)
+        for (int x = F::kX; x < F::kX + F::kWidth && x < picture.width; ++x) {
+            const std::uint8_t* bgr = picture.At(x, y);
+            if (std::abs(bgr[0] - blue) < 40 && std::abs(bgr[1] - green) < 40 && std::abs(bgr[2] - red) < 40)
+                ++menu;
+        }
+    return menu;
+}
+
 } // namespace
 
 class TestWorldTargetEscapeScenario : public TestWorldEscapeRun {};
@@ -270,30 +286,43 @@ TEST_F(TestWorldTargetEscapeScenario, escapeWithATargetShouldLetTheTargetGoAndOp
     }
     ASSERT_TRUE(WaitForLog("gmGamePlayUI: Escape: nothing open")) << Everything();
     EXPECT_TRUE(WaitForLog("WorldView: the player's target is now 0x0000000000000000")) << Everything();
-    const auto menuPixels = [](const testsupport::Picture& picture) {
-        int menu = 0;
-        for (int y = F::kY; y < F::kY + F::kHeight && y < picture.height; ++y)
-            for (int x = F::kX; x < F::kX + F::kWidth && x < picture.width; ++x) {
-                const std::uint8_t* bgr = picture.At(x, y);
-                const int red = (F::kColour >> 16) & 0xFF, green = (F::kColour >> 8) & 0xFF, blue = F::kColour & 0xFF;
-                if (std::abs(bgr[0] - blue) < 40 && std::abs(bgr[1] - green) < 40 && std::abs(bgr[2] - red) < 40)
-                    ++menu;
-            }
-        return menu;
-    };
     const testsupport::Picture escaped = testsupport::PictureUntil(
         [&] { return Shot("target-escape"); },
         [&](const testsupport::Picture& p) {
-            return TargetMarkerPixels(p) < markerShown / 4 && menuPixels(p) >= F::kWidth * F::kHeight / 2;
+            return TargetMarkerPixels(p) < markerShown / 4 && CharacterMenuPixels(p) >= F::kWidth * F::kHeight / 2;
         });
     const int markerLeft = TargetMarkerPixels(escaped);
-    const int menu = menuPixels(escaped);
+    const int menu = CharacterMenuPixels(escaped);
     std::printf("The target marker: %d pixels with the walker targeted, %d after Escape; the menu: %d of %d\n",
                 markerShown, markerLeft, menu, F::kWidth * F::kHeight);
     EXPECT_LT(markerLeft, markerShown / 4) << "the walker's marker stayed after Escape";
     EXPECT_GE(menu, F::kWidth * F::kHeight / 2) << "Escape did not open the character menu";
     EXPECT_EQ(Log().find("WorldView: the player's target is now 0x5000000000000040", before), std::string::npos)
         << "Escape selected the walker again";
+    EndCleanly();
+}
+
+// Nothing is open once the world is entered: the first Escape finds nothing open and opens the
+// character menu. (It once closed windows the data set does not have, which the game had counted
+// as open, and the menu came only with the second Escape.)
+TEST_F(TestWorldTargetEscapeScenario, theFirstEscapeAfterEnteringShouldOpenTheMenu)
+{
+    using F = testworld::CharacterMenuFrame;
+    constexpr char kNothingOpen[] = "gmGamePlayUI: Escape: nothing open";
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    const std::size_t before = Log().size();
+    Press(kDocumentEscapeKey);
+    ASSERT_TRUE(WaitForLog("gmGamePlayUI: Escape: ")) << Everything();
+    const std::string log = Log();
+    const std::size_t escape = log.find("gmGamePlayUI: Escape: ", before);
+    ASSERT_NE(escape, std::string::npos) << Everything();
+    EXPECT_EQ(log.compare(escape, std::strlen(kNothingOpen), kNothingOpen), 0)
+        << "the first Escape found a window open: " << log.substr(escape, log.find('\n', escape) - escape);
+    const testsupport::Picture escaped = testsupport::PictureUntil(
+        [&] { return Shot("first-escape"); },
+        [&](const testsupport::Picture& p) { return CharacterMenuPixels(p) >= F::kWidth * F::kHeight / 2; });
+    EXPECT_GE(CharacterMenuPixels(escaped), F::kWidth * F::kHeight / 2)
+        << "the first Escape did not open the character menu";
     EndCleanly();
 }
 

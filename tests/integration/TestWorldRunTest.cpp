@@ -663,9 +663,7 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     // pip counter under the record log list, and the bank repository panel under the rank tree;
     // the network status graph and the action key label at the panel's top are two more, and the
     // record list panel under the graph with its record list two more again; the player's flag in
-    // the left column is one more; the try-on dialog, hidden until an offer comes, with its
-    // preview panel and preview three more, and the preview panel's item slot with its icon two
-    // more; the countdown bar at the top one more; the record rewards list under the vitals one
+    // the left column is one more; the countdown bar at the top one more; the record rewards list under the vitals one
     // more, the located entry list under the pinned frames another, and the player's effect icons
     // another; the player's value under the player's flag and its meter two more; the target
     // action panel at the right edge, with the action slot it makes for its one host, two more; the
@@ -682,10 +680,10 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     // panel's model view four more, the keyed slot grid beside the pet with its slot two more, and
     // the one-pixel record list box one more, and the ten one-pixel notice-fed elements beside it
     // with the dual slot panel's item slot eleven more; the option allocation panel's rank tree and
-    // its row's reward list two more; the try-on dialog's notice-gated panel one more; the riding
+    // its row's reward list two more; the riding
     // gate right of the stat text and its twin two more; the screen anchor right of the gate and its
     // popup two more; the two node slots of the option allocation panel's rank tree two more.
-    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 102 registered game class elements: 102 built, "
+    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 96 registered game class elements: 96 built, "
                        "0 stand-ins"),
               std::string::npos)
         << log;

@@ -491,7 +491,6 @@ struct KeyedWindow {
     // A window that places itself as it opens: the log line that says where ("x, y" follows it);
     // x and y above are then only the window's place until it says so.
     const char* placedAt = nullptr;
-    bool alone = false; // runs in a client of its own (see Alone)
 };
 
 template <class F> KeyedWindow Keyed(const char* name, unsigned long key)
@@ -516,15 +515,6 @@ KeyedWindow OtherBag(const char* name, int bag)
 template <class F> KeyedWindow Commanded(const char* name, const char* command, std::uint32_t colour)
 {
     return {name, 0, command, F::kX, F::kY, F::kWidth, F::kHeight, colour};
-}
-
-// A window whose case fails in a client that opened and closed others before: the try-on dialog
-// opened after the quest window stays after Escape, and the alert's icon after the favour panel
-// does not show. Each enters a client of its own, as on its own it passes.
-KeyedWindow Alone(KeyedWindow w)
-{
-    w.alone = true;
-    return w;
 }
 
 // The icon of an alert's button, first in the gameplay tray. The tray stands with the HUD, so
@@ -604,7 +594,7 @@ const KeyedWindow kKeyedWindows[] = {
     Commanded<testworld::BarterPanelFrame>("barter", "/barter"),
     Commanded<testworld::VendorFrame>("vendor", "/vendor"),
     Commanded<testworld::QuestFrame>("quest", "/quest"),
-    Alone(Commanded<testworld::TryOnDialogFrame>("tryon", "/tryon")),
+    Commanded<testworld::TryOnDialogFrame>("tryon", "/tryon"),
     Commanded<testworld::TargetItemFrame>("handover", "/handover"),
     Commanded<testworld::TallyFrame>("tally", "/tally"),
     Commanded<testworld::SlotListFrame>("slotlist", "/slotlist"),
@@ -631,7 +621,7 @@ const KeyedWindow kKeyedWindows[] = {
     Commanded<testworld::MessageLinesFrame>("message", "/message"),
     Commanded<testworld::MountWindowFrame>("topic", "/topic"),
     Commanded<testworld::RequestPanelFrame>("favour", "/favour"),
-    Alone(AlertIcon("alert", "/alert")),
+    AlertIcon("alert", "/alert"),
     ReadyTargets("targets", "/targets"),
     Commanded<testworld::MailFrame>("mail", "/mail"),
     Keyed<testworld::PluginWindowFrame>("plugin_manager", 0x0070), // P
@@ -650,15 +640,14 @@ using windoworder::KeyedWindow;
 // one, with the chat server, for those a command opens, each entered as a case of its own enters.
 // Each case closes what it opened and waits until the picture shows it gone, so the next finds
 // the client as it was; a case that fails ends the shared client, and the next enters a new one.
-// A window that stays (a panel of the HUD Escape leaves, the server's ready mode) runs its own, and
-// so does one marked Alone.
+// A window that stays (a panel of the HUD Escape leaves, the server's ready mode) runs its own.
 // The shared client must end with code 0 when the suite is done with it.
 class TestWorldKeyedWindowOrderScenario : public TestWorldWindowOrderScenario,
                                           public ::testing::WithParamInterface<KeyedWindow> {
 protected:
     enum class Entry { kKeys, kCommands };
 
-    static bool Shares(const KeyedWindow& w) { return w.escapeCloses && !w.readyMode && !w.alone; }
+    static bool Shares(const KeyedWindow& w) { return w.escapeCloses && !w.readyMode; }
     static Entry EntryOf(const KeyedWindow& w) { return w.command != nullptr ? Entry::kCommands : Entry::kKeys; }
 
     void SetUp() override

@@ -14,6 +14,7 @@
 #include "game/client/ui/items/choice/PreviewChoiceDialog.h"
 #include "game/client/ui/items/panels/NoticeGatedPanel.h"
 #include "game/client/ui/blocks/previews/ModelPreviewPanel.h"
+#include "game/client/ui/roots/gameplay/gmGamePlayUI.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/world/TestWorldMountWindow.h"
 #include "integration/support/TestWorldSession.h"
@@ -201,6 +202,22 @@ void AddTryOnDialogData(clcachetest::ClientSetLayout& layout, std::uint32_t data
     rows->Release();
     EXPECT_FALSE(rowsFile.bytes.empty());
     layout.localFiles.push_back(std::move(rowsFile));
+    // The dialog stands on its own as a registered element of the game screen, kept by keep A.
+    for (PropertyID id : {PropertyID{gmGamePlayUI::kRegisteredEntry}, PropertyID{gmGamePlayUI::kKeepA}})
+        if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, PropertyType::Bool}});
+    auto* registered = static_cast<LayoutDesc*>(LayoutDesc::Create());
+    registered->SetDID(F::kRegisteredLayout);
+    ElementDesc dialog = TryOnDialog();
+    dialog.properties.SetBool(gmGamePlayUI::kRegisteredEntry, true);
+    dialog.properties.SetBool(gmGamePlayUI::kKeepA, true);
+    registered->AddElement(dialog);
+    datfiletest::BuildFile registeredFile;
+    registeredFile.id = F::kRegisteredLayout;
+    registeredFile.version = dataVersion;
+    registeredFile.bytes = dbtest::WriteObject(*registered, dataVersion);
+    registered->Release();
+    EXPECT_FALSE(registeredFile.bytes.empty());
+    layout.localFiles.push_back(std::move(registeredFile));
 }
 
 } // namespace testworld

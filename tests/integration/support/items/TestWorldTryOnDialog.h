@@ -1,4 +1,4 @@
-// The test world's try-on dialog: a preview choice dialog on the game panel, hidden until the
+// The test world's try-on dialog: a preview choice dialog of the game screen, hidden until the
 // "tryon" chat command has the walking character offer the player a choice of outfits. The offer
 // names a property object for its model, which stands for the player's description; the offer's
 // object (that property object's linked data object) holds the two choice bags: the common one
@@ -48,12 +48,15 @@ struct TryOnDialogFrame {
     static constexpr std::uint32_t kRowLayoutKey = 0x100000B5, kRowLayout = 0x22000F32;
     static constexpr int kRowHeight = 20;
     static constexpr std::uint32_t kRowColour = 0xFF20C060; // a green row
+    // The game screen's registered elements (its layout key 0x10000051): the dialog is one, with
+    // keep A, so Escape counts it as an open window while it shows.
+    static constexpr std::uint32_t kRegisteredLayoutKey = 0x10000051, kRegisteredLayout = 0x22000F31;
 };
 
-// The dialog, placed on the game panel (whose origin is the screen's).
+// The dialog, at its place on the screen.
 ElementDesc TryOnDialog();
-// The master definitions its layout and offer use, its picture and the offer's object; call
-// before the game panel's layout is written.
+// The master definitions its layout and offer use, its picture, the offer's object and the
+// registered elements' layout that holds the dialog (mapped under kRegisteredLayoutKey).
 void AddTryOnDialogData(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion);
 
 } // namespace testworld

@@ -1174,9 +1174,9 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     element.AddChild(CountdownBarElement(layout, dataVersion));
     // A larger window: the panel grows with it, its right column and bottom rows follow the edges.
     AnchorChildrenToEdges(element);
-    // The try-on dialog keeps its place: the offer's scenario measures it there.
+    // The try-on dialog is a registered element of its own, at the place the offer's scenario
+    // measures it.
     AddTryOnDialogData(layout, dataVersion);
-    element.AddChild(TryOnDialog());
     // The gallery's pages, each a layout of its own that "/gallery" opens.
     AddTestWorldGallery(layout, dataVersion);
     panel->AddElement(element);
@@ -1882,6 +1882,7 @@ std::vector<std::pair<std::uint32_t, DID>> TestWorldLayoutMapEntries()
         {kNpcEntriesLayoutKey, kNpcEntriesLayout},
         {kNoticeListRowsLayoutKey, kNoticeListRowsLayout},
         {TryOnDialogFrame::kRowLayoutKey, TryOnDialogFrame::kRowLayout},
+        {TryOnDialogFrame::kRegisteredLayoutKey, TryOnDialogFrame::kRegisteredLayout},
         {TheaterStagePlace::kLayoutKey, TheaterStagePlace::kLayout},
         {kProgressItemLayoutKey, kProgressItemLayout},
         {SelectionNoticeList::kItemLayout, WalkerPortrait::kLayout},

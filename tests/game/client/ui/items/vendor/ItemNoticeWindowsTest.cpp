@@ -30,6 +30,25 @@ protected:
     static bool Shown(const ItemNoticeWindowBase& window) { return window.GetWindow()->IsVisible(); }
 };
 
+// A member whose window the data set lacks stays closed: Escape asks every one whether it is
+// open, and one that answered yes would keep Escape from opening the game menu.
+TEST_F(ItemNoticeWindows, aMemberWithoutItsWindowIsNotOpen)
+{
+    host.windows.clear();
+    gmItemOptionsWindow options(&host);
+    gmItemNoticeWindow notice(&host);
+    gmRewardListWindow rewards(&host);
+    gmItemActionWindow action(&host);
+    gmVendorQuantityWindow quantity(&host);
+    gmItemChoiceWindow choice(&host);
+    gmItemDetailsWindow details(&host);
+    for (const ItemNoticeWindowBase* window : std::initializer_list<const ItemNoticeWindowBase*>{
+             &options, &notice, &rewards, &action, &quantity, &choice, &details}) {
+        ASSERT_EQ(window->GetWindow(), nullptr);
+        EXPECT_FALSE(window->IsOn());
+    }
+}
+
 // Every member closes on the close notice for 0 or its own window id, and only then.
 TEST_F(ItemNoticeWindows, theCloseNoticeClosesForZeroOrTheWindowsOwnId)
 {

@@ -16,7 +16,13 @@ ItemNoticeWindowBase::ItemNoticeWindowBase(UIMessageHandlerBase* host, UIElement
     : UIMessageHandler(host), m_closeButtons(std::move(closeButtons))
 {
     m_window = QueryHost(kWindowClass, window);
-    if (m_window == nullptr) return;
+    if (m_window == nullptr) {
+        // A data set without this window never opens it; left in the base's shown state, it
+        // would count as an open window to Escape, which would then close nothing the player
+        // sees instead of opening the game menu, and only once.
+        UIMessageHandler::SetState(false);
+        return;
+    }
     SetState(false);
     ECM_Game06::Subscribe(ECM_Game06::kId_1000004D, this);
 }
