@@ -123,8 +123,7 @@ struct StateColourPlace {
 struct RestoredChatWindowPlace {
     static constexpr std::uint32_t kLayoutKey = 0x10000007, kLayout = 0x22000014, kWindow = 0x1000031E,
                                    kStrip = 0x10000330, kPage = 0x10000331, kPane = 0x10000332, kPaneList = 0x10000333;
-    // Tall enough for the guide's greeting, which wraps to three lines, to show whole.
-    static constexpr int kX = 808, kY = 480, kWidth = 200, kHeight = 84;
+    static constexpr int kX = 808, kY = 480, kWidth = 200, kHeight = 64;
     // The window is movable, and the player's options profile (the scripts' saved UI layout)
     // holds its place: its left and top edges in the screen's -1..1 range (x to the right, y
     // up), so that in the client's 1024 by 768 window it lands at kX, kY, under the trackers at
