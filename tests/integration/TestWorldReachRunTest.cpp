@@ -14,7 +14,12 @@
 #include <tuple>
 
 #include "engine/client/datfile/ClientSetFixture.h"
+#include "engine/shared/property/MasterProperty.h"
+#include "engine/shared/property/support/PropertyTestWorld.h"
+#include "game/client/ui/items/containers/InventoryItemWatcher.h"
 #include "integration/support/ClientProcess.h"
+#include "integration/support/character/TestWorldPlayerValue.h"
+#include "integration/support/items/TestWorldBagWindow.h"
 #include "integration/support/items/TestWorldBank.h"
 #include "integration/support/social/TestWorldChatTooltips.h"
 #include "integration/support/panels/TestWorldGameWindow.h"
@@ -170,7 +175,10 @@ protected:
 TEST_F(TestWorldReachScenario, theOfferWindowShouldStayWhileThePlayerIsNearAndCloseOnceThePlayerWalksAway)
 {
     using O = testworld::OfferWindowFrame;
+    // A held stack item whose quantity the server changes while the panels are open.
+    testworld::QueueHeldStackItem(m_server, testworld::kGivenItemIcon);
     ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    std::this_thread::sleep_for(testworld::kGivenItemDelay + 2 * testworld::kGivenItemStep);
     ASSERT_NO_FATAL_FAILURE(Command("/offer"));
     // The scripts describe the record: its cost reaches the window with its texts.
     ASSERT_TRUE(WaitForLog("Offer window: open for record 0x78000001 from 0x5000000000000040, cost " +
@@ -183,12 +191,38 @@ TEST_F(TestWorldReachScenario, theOfferWindowShouldStayWhileThePlayerIsNearAndCl
     EXPECT_TRUE(WaitForLog("RecordCountText 0x10001115: record 0x78000001 shows count " +
                            std::to_string(testworld::kOfferRecordHeld)))
         << Everything();
+    // The player's record list comes holding the record: the view finds it there and says so.
+    {
+        MasterProperty* types = new MasterProperty(InvalidDID);
+        types->AddDefinition(proptest::MakeDefinition(O::kPlayerRecordEntry, PropertyType::UInt32));
+        MasterProperty::Install(types);
+        PropertyValue entry(O::kPlayerRecordEntry);
+        EXPECT_TRUE(entry.SetUInt(testworld::scripts::kOfferedRecord));
+        testworld::SendPlayerProperty(m_server, O::kPlayerRecords, PropertyType::Array,
+                                      [&](PropertyValue& value) { EXPECT_TRUE(value.Append(entry)); });
+        MasterProperty::ResetGlobal();
+        types->Release();
+    }
+    EXPECT_TRUE(WaitForLog("RecordCountText 0x10001115: record 0x78000001 shows found")) << Everything();
     // The NPC offer panel the command opened holds a record count slot panel of its item record:
     // its layout binds it and the item package counts the record, which its number label shows
     // through the slot strings' number entry.
     const std::string itemCount = std::to_string(testworld::NpcOfferFrame::kItemCount);
     EXPECT_TRUE(WaitForLog("RecordCountSlotPanel 0x7E001FB8: record 0x79001FB7 counts " + itemCount +
                            " (bound), label token 0x0B481439 \"" + itemCount + "\""))
+        << Everything();
+    // A backpack item's new quantity reaches the inventory's watcher, whose item notice has the
+    // panel (its record has no bag) count its record again. Filed in its backpack slot now that the
+    // watcher holds it: only an item with a slot has its quantity told.
+    testworld::SendItemSlotCode(m_server, testworld::kStackItem, testworld::kStackItemSlot);
+    m_server.Send(testworld::PlayerPropertyMessage(InventoryItemWatcher::kQuantity, PropertyType::Int,
+                                                   [](PropertyValue& value) {
+                                                       value.SetInt(static_cast<std::int32_t>(
+                                                                        testworld::scripts::kStackItemCount) + 1);
+                                                   }),
+                  testworld::kStackItem);
+    EXPECT_TRUE(WaitForLog("RecordCountSlotPanel 0x7E001FB8: record 0x79001FB7 counts " + itemCount +
+                           " (an item's quantity changed)"))
         << Everything();
     // Three checks of the watch while the player stands still.
     std::this_thread::sleep_for(6500ms);

@@ -525,6 +525,9 @@ void AddTestWorldGameWindow(clcachetest::ClientSetLayout& layout, std::uint32_t 
     offerCost.properties.SetUInt(O::kCostCurrencyProperty, scripts::kWalletBalances[0].currency);
     offerCost.AddChild(Element(O::kCostText, kWindowTextType, 0, 0, 120, 18));
     offerWindow.AddChild(offerCost);
+    for (const auto& [id, type] : {std::pair{O::kPlayerRecords, PropertyType::Array},
+                                   std::pair{O::kPlayerRecordEntry, PropertyType::UInt32}})
+        if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
     ElementDesc offerItemView = Element(O::kItemView, O::kItemViewClass, 140, 92, 72, 18);
     offerItemView.AddChild(Element(O::kItemViewText, kWindowTextType, 0, 0, 72, 18));
     offerWindow.AddChild(offerItemView);

@@ -12,6 +12,7 @@
 #include "engine/shared/stringtable/StringInfoVariable.h"
 #include "game/client/records/plain/GameInfoBlock.h"
 #include "game/client/records/plain/ScriptStateRecords.h"
+#include "game/client/ui/blocks/base/SharedListenerOperations.h"
 #include "game/client/ui/blocks/records/slots/BindingSlotNotices.h"
 #include "game/client/ui/blocks/records/slots/InfoBlockSlotElement.h"
 #include "game/client/ui/blocks/services/UISounds.h"
@@ -21,12 +22,11 @@
 
 namespace {
 
-// The slot accepts a drag of an element that carries an entry's data id.
-bool CarriesEntry(const void* object, const UIElement&)
+// The slot accepts a drag of an element that carries an entry's data id; the drop itself refuses
+// an id that names no entry.
+bool CarriesEntry(const void* object, const UIElement& slot)
 {
-    const auto* dragged = static_cast<const UIElement*>(object);
-    DataID id;
-    return dragged != nullptr && dragged->GetDataIDProperty(BindingSlotElement::kDragId, id) && id.did != InvalidDID;
+    return HasLinkedDataID(static_cast<UIElement*>(const_cast<void*>(object)), &slot);
 }
 
 std::vector<PropertyValue> ArrayValues(const UIElement& element, PropertyID id)
@@ -363,8 +363,8 @@ int BindingSlotElement::HandleDrop(const UIElement* dragged, bool flagged, UIEle
     if (top == nullptr || !top->IsPropertyTrue(kDragEnabled)) return kUINotHandled;
     DataID carried;
     std::uint32_t keyType = 0, filter = 0;
-    if (!dragged->GetDataIDProperty(kDragId, carried) || !dragged->GetEnumProperty(InfoBlockSlotElement::kDragKeyType, keyType) ||
-        keyType != m_key.keyType)
+    if (!dragged->GetDataIDProperty(kDragId, carried) || carried.did == InvalidDID ||
+        !dragged->GetEnumProperty(InfoBlockSlotElement::kDragKeyType, keyType) || keyType != m_key.keyType)
         return kUINotHandled;
     if (m_key.filter != 0 && dragged->GetEnumProperty(InfoBlockSlotElement::kDragFilter, filter) && filter != m_key.filter)
         return kUINotHandled;
@@ -468,13 +468,12 @@ void BindingSlotElement::OnEntryRecordNotice()
 
 void BindingSlotElement::RecvNotice_100002E5()
 {
-    m_locked = true;
-    SetBoolProperty(kAcceptsDrops, false);
+    MarkAnswerPending(m_locked, this);
 }
 
 void BindingSlotElement::RecvNotice_100002E6()
 {
-    m_locked = false;
+    m_locked = 0;
     SetBoolProperty(kAcceptsDrops, true);
     if (m_pendingId != InvalidDID) AddUpdateRequest(kPendingUpdate);
 }

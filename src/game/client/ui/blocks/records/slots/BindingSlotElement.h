@@ -103,7 +103,7 @@ public:
     std::uint32_t GetFilter() const { return m_key.filter; }
     DID GetBoundId() const;
     InfoBlockSlotElement* GetBoundEntry() const { return m_boundEntry; }
-    bool IsLocked() const { return m_locked; }
+    bool IsLocked() const { return m_locked != 0; }
     bool IsActive() const { return m_active; }
     bool IsShown() const { return m_shown; }
     bool IsBlockApplied() const { return m_blockApplied; }
@@ -158,7 +158,8 @@ private:
     DID m_lastId = InvalidDID;
     DID m_overrideId = InvalidDID;
     bool m_playerFlag = false;
-    bool m_locked = false;
+    // A byte, as the slot interfaces' shared pending mark sets it.
+    std::uint8_t m_locked = 0;
     UIElement* m_stateList = nullptr;
     std::vector<StateID> m_stateIds;
     std::vector<UIElement*> m_linked;
