@@ -492,6 +492,26 @@ bool IsTunic(const std::uint8_t* bgr)
 {
     return bgr[2] > 120 && bgr[0] > 150 && bgr[1] < 100;
 }
+// Zoomed in as close as the wheel goes, the camera comes within the test world camera's fade
+// distance: the player's model fades, and comes back whole when the wheel takes the camera out.
+TEST_F(TestWorldScenario, theWheelShouldFadeThePlayersModelWhenTheCameraComesClose)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    WaitUntilInWorldFor(2s);
+    for (int step = 0; step < 10; ++step)
+        ASSERT_TRUE(testsupport::WheelInWindow(m_display, m_window.id, m_window.width / 2, m_window.height / 2, true));
+    std::this_thread::sleep_for(2s);
+    for (int step = 0; step < 10; ++step)
+        ASSERT_TRUE(testsupport::WheelInWindow(m_display, m_window.id, m_window.width / 2, m_window.height / 2, false));
+    std::this_thread::sleep_for(2s);
+    EndCleanly();
+    const std::string ended = Log();
+    const auto faded = ended.find("Render component: the camera fades the model (opacity ");
+    ASSERT_NE(faded, std::string::npos) << "zoomed in close, the player's model did not fade";
+    EXPECT_NE(ended.find("Render component: the camera shows the model whole (opacity 1.00)", faded),
+              std::string::npos)
+        << "zoomed out again, the player's model stayed faded";
+}
 // The mouse wheel steps the third-person camera's zoom: a few steps up bring the view closer,
 // so the player's tunic covers more of the picture; a drag with the right button held then
 // turns the camera around the player.

@@ -230,6 +230,8 @@ datfiletest::BuildFile File(DID did, dbtest::Bytes bytes)
 // down) and the least height above the player's feet it looks at.
 constexpr float kCameraDistance = 8.0f;
 constexpr float kCameraPitch = -20.0f;
+constexpr float kCameraFadeDistance = 2.0f;
+constexpr float kCameraFadeOpacity = 0.4f;
 constexpr float kCameraTargetHeight = 1.5f;
 // The pitch the camera keys reach: nearly straight down at the player and some way up at the sky,
 // never past either (beyond straight down the view turns upside down).
@@ -1171,6 +1173,9 @@ clcachetest::ClientSetLayout TestWorldLayout()
     controller->pitchConstrainHigh = kCameraPitchHighest;
     controller->minimumTargetHeight = kCameraTargetHeight;
     controller->targetSpringHalfLife = kCameraTargetHalfLife;
+    // Zoomed in close, the player's model fades so it does not hide the view.
+    controller->targetFadeDistance = kCameraFadeDistance;
+    controller->targetFadeOpacity = kCameraFadeOpacity;
     camera->SetController(controller);
     layout.generalFiles.push_back(file(world::kCamera, dbtest::WriteObject(*camera)));
     camera->Release();

@@ -9,6 +9,7 @@
 #include "core/log/LogSystem.h"
 #include "core/time/Clock.h"
 #include "engine/client/cinputmap/CInputManager.h"
+#include "engine/client/entity/component/render/RenderComponent.h"
 #include "engine/client/movement/CTargetMovementComponent.h"
 #include "engine/client/movement/PlayerMovementInput.h"
 #include "engine/client/objmaint/CObjectMaint.h"
@@ -362,8 +363,7 @@ public:
     }
 };
 
-// The local player for the camera set, from the entity layer. Its render fade has no owner
-// yet, so the fade is not drawn.
+// The local player for the camera set, from the entity layer.
 class ProgramCameraPlayer final : public CameraPlayer {
 public:
     bool Exists() override { return GetLocalPlayerEntity() != nullptr; }
@@ -381,7 +381,10 @@ public:
         return EntityProperties::Inq(GetLocalPlayerEntity(), kUnderwater, value) && value.GetBool(underwater) &&
                underwater;
     }
-    void SetModelOpacity(float) override {}
+    void SetModelOpacity(float opacity) override
+    {
+        if (RenderComponent* render = GetRenderComponent(GetLocalPlayerEntity())) render->SetCameraFade(opacity);
+    }
     bool HasMovementInput() override { return PlayerMovementInput::Get() != nullptr; }
     bool IsTargetMovementActive() override
     {

@@ -6,6 +6,7 @@
 #include <new>
 #include <random>
 
+#include "core/log/LogSystem.h"
 #include "core/object/ClassFactory.h"
 #include "core/time/Clock.h"
 #include "engine/client/entity/AppearanceEntryList.h"
@@ -747,8 +748,15 @@ void RenderComponent::MarkTransformChanged()
 
 void RenderComponent::SetCameraFade(float fade)
 {
+    const float previous = m_cameraFade;
     m_cameraFade = ClampToUnit(fade);
     m_description.opacity = m_opacity * m_cameraFade;
+    // The camera sets this every frame; only the turns between whole and faded are worth a line.
+    if ((previous >= 1.0f) != (m_cameraFade >= 1.0f))
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         m_cameraFade < 1.0f ? "Render component: the camera fades the model (opacity %.2f)\n"
+                                             : "Render component: the camera shows the model whole (opacity %.2f)\n",
+                         static_cast<double>(m_cameraFade));
 }
 
 std::array<float, 8> RenderComponent::GetRenderDistances() const
