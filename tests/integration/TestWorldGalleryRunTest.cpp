@@ -462,7 +462,7 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
     for (const GalleryNotice& notice : notices)
         if (!notice.byElement) alone[notice.heard] = CountInLog(notice.heard);
     // No page is made before the player opens one.
-    EXPECT_NE(Log().find("the first screen's panel holds 96 registered game class elements: 96 built, 0 stand-ins"),
+    EXPECT_NE(Log().find("the first screen's panel holds 92 registered game class elements: 92 built, 0 stand-ins"),
               std::string::npos)
         << Log();
     const auto cellDrew = [&](const testsupport::Picture& before, const testsupport::Picture& shot,

@@ -676,14 +676,13 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     // the state element and the square of two flags beside it two more; the device action's key
     // label beside the options window's one more; the player's progress bar in the lower left one
     // more, and the player's pet portrait above it with its command bar two more; the badge's twin
-    // one more; the badge group above the pet with its badge, its partner preview panel and that
-    // panel's model view four more, the keyed slot grid beside the pet with its slot two more, and
+    // one more; the keyed slot grid beside the pet with its slot two more, and
     // the one-pixel record list box one more, and the ten one-pixel notice-fed elements beside it
     // with the dual slot panel's item slot eleven more; the option allocation panel's rank tree and
     // its row's reward list two more; the riding
     // gate right of the stat text and its twin two more; the screen anchor right of the gate and its
     // popup two more; the two node slots of the option allocation panel's rank tree two more.
-    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 96 registered game class elements: 96 built, "
+    EXPECT_NE(log.find("GameUIPanel: the first screen's panel holds 92 registered game class elements: 92 built, "
                        "0 stand-ins"),
               std::string::npos)
         << log;

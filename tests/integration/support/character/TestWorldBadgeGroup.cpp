@@ -83,7 +83,9 @@ ElementDesc KeyedSlotGridElement(clcachetest::ClientSetLayout& layout)
     using K = PackedKeySlotGrid;
     for (const auto& [id, type] : {std::pair{K::kSlotList, PropertyType::Array}, std::pair{K::kSlotPlacement, PropertyType::Struct},
                                    std::pair{K::kSlotX, PropertyType::Int}, std::pair{K::kSlotT, PropertyType::Int},
-                                   std::pair{K::kSlotKind, PropertyType::Enum}})
+                                   std::pair{K::kSlotKind, PropertyType::Enum},
+                                   // Its entries name elements as the badge group's do, whichever is written first.
+                                   std::pair{BadgeGroupPanel::kBadgeElement, PropertyType::Enum}})
         if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
     ElementDesc grid = Element(kSlotGrid, K::kClassId, P::kX, P::kY, P::kWidth, P::kHeight);
     auto* face = new SetImageAction();

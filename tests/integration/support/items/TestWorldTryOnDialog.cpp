@@ -11,6 +11,7 @@
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyPayload.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
+#include "integration/support/character/TestWorldBadgeGroup.h"
 #include "game/client/ui/items/choice/PreviewChoiceDialog.h"
 #include "game/client/ui/items/panels/NoticeGatedPanel.h"
 #include "game/client/ui/blocks/previews/ModelPreviewPanel.h"
@@ -211,6 +212,12 @@ void AddTryOnDialogData(clcachetest::ClientSetLayout& layout, std::uint32_t data
     dialog.properties.SetBool(gmGamePlayUI::kRegisteredEntry, true);
     dialog.properties.SetBool(gmGamePlayUI::kKeepA, true);
     registered->AddElement(dialog);
+    // So is the badge group, which shows once an item asks it to: Escape counts it as open and
+    // its close of every open panel hides it.
+    ElementDesc badges = BadgeGroupElement(layout);
+    badges.properties.SetBool(gmGamePlayUI::kRegisteredEntry, true);
+    badges.properties.SetBool(gmGamePlayUI::kKeepA, true);
+    registered->AddElement(badges);
     datfiletest::BuildFile registeredFile;
     registeredFile.id = F::kRegisteredLayout;
     registeredFile.version = dataVersion;

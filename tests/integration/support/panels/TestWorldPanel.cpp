@@ -694,8 +694,7 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     element.AddChild(ProgressBarElement(layout));
     // The player's pet above it, with its command bar, once the game reports a pet.
     element.AddChild(PlayerPetElement(layout));
-    // The badge group above it, once an item asks it to show an entry.
-    element.AddChild(BadgeGroupElement(layout));
+    // (The badge group above it is a registered element of the game screen: TestWorldTryOnDialog.)
     element.AddChild(KeyedSlotGridElement(layout));
     // A record list box with no list key: it only shows that it hears the player's list model.
     element.AddChild(OnePixel(0x7F1004F0, 0x1000002B));
