@@ -1679,7 +1679,12 @@ TEST_F(TestWorldScreenshot, thePlacementCommandShouldOpenTheOfferWindowWithItsPl
     const int barX = P::kX + P::kViewX + P::kBarX + P::kBarWidth / 4;
     ASSERT_TRUE(testsupport::DragInWindow(m_display, window.id, 1, barX, barY, P::kBarWidth / 2, 0));
     EXPECT_TRUE(WaitForLog("PlacementAdjustPanel 0x1000124C: turns 0x50000000000000B0 by ")) << Everything();
+    // The close keeps the turn: the scripts take it before they take the close.
     ASSERT_TRUE(testsupport::ClickInWindow(m_display, window.id, 1, closeX, closeY));
+    EXPECT_TRUE(WaitForLog("PlacementAdjustPanel 0x1000124C: keeps the turn of 0x50000000000000B0 by "))
+        << Everything();
+    EXPECT_NE(testsupport::ReadWholeFile(LogPath()).find(", slot kind 6 (the scripts took it)"), std::string::npos)
+        << Everything();
     EXPECT_TRUE(WaitForLog("PlacementAdjustPanel 0x1000124C: placement 0x0000000700000032 ended, slot kind 6 (the close "
                            "script took it)"))
         << Everything();

@@ -109,14 +109,14 @@ float PlacementAdjustServices::GetRotationRange(std::uint32_t mode)
     return InvokeScript_07A6_0081(static_cast<std::int32_t>(mode));
 }
 
-void PlacementAdjustServices::SendRotation(std::uint32_t slotKind, InstanceID entity, float angle)
+bool PlacementAdjustServices::SendRotation(std::uint32_t slotKind, InstanceID entity, float angle)
 {
-    InvokeScript_07A6_0075(static_cast<std::int32_t>(slotKind), entity, angle);
+    return InvokeScript_07A6_0075(static_cast<std::int32_t>(slotKind), entity, angle) == RunStatus::Finished;
 }
 
-void PlacementAdjustServices::SendOffset(std::uint32_t slotKind, InstanceID entity, const Vec3& offset)
+bool PlacementAdjustServices::SendOffset(std::uint32_t slotKind, InstanceID entity, const Vec3& offset)
 {
-    InvokeScript_07A6_00A3(static_cast<std::int32_t>(slotKind), entity, offset);
+    return InvokeScript_07A6_00A3(static_cast<std::int32_t>(slotKind), entity, offset) == RunStatus::Finished;
 }
 
 void PlacementAdjustServices::Confirm(std::uint32_t slotKind)
@@ -715,16 +715,31 @@ void PlacementAdjustPanel::Commit()
     if (m_slotKind != 0) {
         if (m_placedEntity != kInvalidEntityInstanceID) {
             const float angle = GetRotationAngle();
-            if (m_rotationSlider != nullptr && m_rotationMode != 0 && angle != GetStoredAngle())
-                Services().SendRotation(m_slotKind, m_placedEntity, angle);
+            if (m_rotationSlider != nullptr && m_rotationMode != 0 && angle != GetStoredAngle()) {
+                const bool sent = Services().SendRotation(m_slotKind, m_placedEntity, angle);
+                LogPrintfChannel(
+                    kLogLevelInfo, kLogChannelDefault,
+                    "PlacementAdjustPanel 0x%08X: keeps the turn of 0x%016llX by %.0f, slot kind %u (%s)\n",
+                    static_cast<unsigned>(GetElementID()), static_cast<unsigned long long>(m_placedEntity),
+                    static_cast<double>(angle), static_cast<unsigned>(m_slotKind),
+                    sent ? "the scripts took it" : "the scripts refused it");
+            }
             const bool sliders =
                 m_offsetSliders[0] != nullptr && m_offsetSliders[1] != nullptr && m_offsetSliders[2] != nullptr;
             if (sliders) {
                 const Vec3 now = GetOffsetVector();
                 const Vec3 stored = GetStoredOffset();
                 if (std::fabs(now.x - stored.x) > kOffsetTolerance || std::fabs(now.y - stored.y) > kOffsetTolerance ||
-                    std::fabs(now.z - stored.z) > kOffsetTolerance)
-                    Services().SendOffset(m_slotKind, m_placedEntity, now);
+                    std::fabs(now.z - stored.z) > kOffsetTolerance) {
+                    const bool sent = Services().SendOffset(m_slotKind, m_placedEntity, now);
+                    LogPrintfChannel(
+                        kLogLevelInfo, kLogChannelDefault,
+                        "PlacementAdjustPanel 0x%08X: keeps the offset of 0x%016llX at (%.2f, %.2f, %.2f), slot "
+                        "kind %u (%s)\n",
+                        static_cast<unsigned>(GetElementID()), static_cast<unsigned long long>(m_placedEntity),
+                        static_cast<double>(now.x), static_cast<double>(now.y), static_cast<double>(now.z),
+                        static_cast<unsigned>(m_slotKind), sent ? "the scripts took it" : "the scripts refused it");
+                }
             }
             Services().SetMarked(m_placedEntity, false);
         }
