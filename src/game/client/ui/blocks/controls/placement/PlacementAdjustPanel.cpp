@@ -612,7 +612,13 @@ void PlacementAdjustPanel::ApplyOffset()
 {
     float s = 0.0f;
     if (m_placedEntity == kInvalidEntityInstanceID || !HalfSize(s)) return;
-    Services().MoveInFrame(m_placedEntity, m_anchorId, GetOffsetVector());
+    const Vec3 offset = GetOffsetVector();
+    Services().MoveInFrame(m_placedEntity, m_anchorId, offset);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "PlacementAdjustPanel 0x%08X: moves 0x%016llX to (%.2f, %.2f, %.2f) in the frame of 0x%016llX\n",
+                     static_cast<unsigned>(GetElementID()), static_cast<unsigned long long>(m_placedEntity),
+                     static_cast<double>(offset.x), static_cast<double>(offset.y), static_cast<double>(offset.z),
+                     static_cast<unsigned long long>(m_anchorId));
 }
 
 void PlacementAdjustPanel::ResetAxis(std::size_t axis)
@@ -621,6 +627,9 @@ void PlacementAdjustPanel::ResetAxis(std::size_t axis)
     if (axis >= 3 || m_offsetSliders[axis] == nullptr || !HalfSize(s)) return;
     const float n = placement::StepCount(s);
     SetSlider(m_offsetSliders[axis], placement::SliderRange(s), static_cast<std::int32_t>(n / 2.0f), 0.5f);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "PlacementAdjustPanel 0x%08X: resets offset axis %u of 0x%016llX\n",
+                     static_cast<unsigned>(GetElementID()), static_cast<unsigned>(axis),
+                     static_cast<unsigned long long>(m_placedEntity));
     ApplyOffset();
 }
 
@@ -704,6 +713,8 @@ void PlacementAdjustPanel::ResetRotation()
     if (m_rotationSlider == nullptr) return;
     m_rotationSlider->SetFloatProperty(kSliderFraction, 0.5f);
     m_rotationSlider->SetIntProperty(kSliderPosition, static_cast<std::int32_t>(m_rotationRange));
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "PlacementAdjustPanel 0x%08X: resets the turn of 0x%016llX\n",
+                     static_cast<unsigned>(GetElementID()), static_cast<unsigned long long>(m_placedEntity));
     ApplyRotation();
 }
 
