@@ -1675,11 +1675,33 @@ TEST_F(TestWorldScreenshot, thePlacementCommandShouldOpenTheOfferWindowWithItsPl
                            "1, 3 of 3 offset sliders shown)"))
         << Everything();
     std::this_thread::sleep_for(1s);
-    const int barY = P::kY + P::kViewY + P::kRotationY + P::kBarHeight / 2;
     const int barX = P::kX + P::kViewX + P::kBarX + P::kBarWidth / 4;
-    ASSERT_TRUE(testsupport::DragInWindow(m_display, window.id, 1, barX, barY, P::kBarWidth / 2, 0));
+    const int resetX = P::kX + P::kViewX + P::kResetX + P::kResetSize / 2;
+    const auto barY = [&](int y) { return P::kY + P::kViewY + y + P::kBarHeight / 2; };
+    // A drag along the second offset bar moves the object in the anchor's frame; its axis's reset
+    // and the rotation's reset put both back.
+    ASSERT_TRUE(testsupport::DragInWindow(m_display, window.id, 1, barX, barY(P::kOffsetY[1]), P::kBarWidth / 2, 0));
+    EXPECT_TRUE(WaitForLog("PlacementAdjustPanel 0x1000124C: moves 0x50000000000000B0 to (")) << Everything();
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, window.id, 1, resetX, barY(P::kOffsetY[1])));
+    EXPECT_TRUE(WaitForLog("PlacementAdjustPanel 0x1000124C: resets offset axis 1 of 0x50000000000000B0")) << Everything();
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, window.id, 1, resetX, barY(P::kRotationY)));
+    EXPECT_TRUE(WaitForLog("PlacementAdjustPanel 0x1000124C: resets the turn of 0x50000000000000B0")) << Everything();
+    ASSERT_TRUE(testsupport::DragInWindow(m_display, window.id, 1, barX, barY(P::kRotationY), P::kBarWidth / 2, 0));
     EXPECT_TRUE(WaitForLog("PlacementAdjustPanel 0x1000124C: turns 0x50000000000000B0 by ")) << Everything();
+    ASSERT_TRUE(testsupport::DragInWindow(m_display, window.id, 1, barX, barY(P::kOffsetY[0]), P::kBarWidth / 2, 0));
+    // The close keeps the turn and the offset: the scripts take both before they take the close.
     ASSERT_TRUE(testsupport::ClickInWindow(m_display, window.id, 1, closeX, closeY));
+    EXPECT_TRUE(WaitForLog("PlacementAdjustPanel 0x1000124C: keeps the turn of 0x50000000000000B0 by ")) << Everything();
+    EXPECT_TRUE(WaitForLog("PlacementAdjustPanel 0x1000124C: keeps the offset of 0x50000000000000B0 at (")) << Everything();
+    {
+        const std::string log = testsupport::ReadWholeFile(LogPath());
+        for (const char* kept : {"keeps the turn of 0x50000000000000B0", "keeps the offset of 0x50000000000000B0"}) {
+            const std::size_t at = log.find(kept);
+            ASSERT_NE(at, std::string::npos) << Everything();
+            const std::string line = log.substr(at, log.find('\n', at) - at);
+            EXPECT_NE(line.find(", slot kind 6 (the scripts took it)"), std::string::npos) << line;
+        }
+    }
     EXPECT_TRUE(WaitForLog("PlacementAdjustPanel 0x1000124C: placement 0x0000000700000032 ended, slot kind 6 (the close "
                            "script took it)"))
         << Everything();

@@ -819,6 +819,9 @@ constexpr std::uint32_t kPlacementCloseFunction = 0x70, kContainerDropSwapFuncti
 // The placement's item asked into an empty slot (the swap for a filled one is
 // kContainerDropSwapFunction), and the native that says a placement's request is done (the kind).
 constexpr std::uint32_t kPlacementFillFunction = 0x29, kPlacementRequestDoneNotice = 0x01430028;
+// ui269c12 functions: a placed object's kept turn (the kind, the id, the angle) and kept offset
+// (the kind, the id, the offset), both taken.
+constexpr std::uint32_t kPlacementTurnFunction = 0x75, kPlacementOffsetFunction = 0xA3;
 // ui269f commands
 // The native of the placement begun in the offer window (ten slots: four ids of two, an int, the value).
 constexpr std::uint32_t kPlacementBeginNotice = 0x0143001B;
@@ -2422,6 +2425,11 @@ std::vector<std::uint8_t> ProgramImage()
     // item, is taken, and the request of that kind is done at once: true.
     const std::uint32_t placementItemRequest = as.Here();
     as.Enter(0, 3).OpS(67, -1).CallNative(kPlacementRequestDoneNotice, kOneArgument).Op(10).PushInt(1).Op(17);
+    // ui269c12 functions
+    // (four argument slots: a kind, a 64-bit id and an angle or an offset): yes. These take a
+    // placed object's kept turn and kept offset.
+    const std::uint32_t placementYesOfFour = as.Here();
+    as.Enter(0, 4).PushInt(1).Op(17);
     // "partypet" (self, the text, the words): the walker's group entry (local 0) names the walker;
     // the player's pet-added notice carries it, the pet and flags 1 (a native's first argument is
     // the last one pushed: the player, the entry, the pet, the flags).
@@ -4061,6 +4069,9 @@ std::vector<std::uint8_t> ProgramImage()
         // ui269c10 functions
         exports[kContainerDropSwapFunction] = 8;
         exports[kPlacementFillFunction] = 8;
+        // ui269c12 functions
+        exports[kPlacementTurnFunction] = 9;
+        exports[kPlacementOffsetFunction] = 9;
         as.SetClass(kChoicePackage, {static_cast<std::int16_t>(kChoicePackage),
                                      {},
                                      {},
@@ -4068,7 +4079,9 @@ std::vector<std::uint8_t> ProgramImage()
                                       // ui269S functions
                                       placementYesOfTwo, placementYesOfThree, placedObject, placedRotationRange,
                                       // ui269c10 functions
-                                      placementItemRequest},
+                                      placementItemRequest,
+                                      // ui269c12 functions
+                                      placementYesOfFour},
                                      exports});
     }
     package(kCountedAlertsPackage, kCountedAlertFunction, alertCounted);

@@ -66,8 +66,16 @@ public:
         return 0x06000000 | (selector & 0xFF);
     }
     std::vector<std::pair<std::uint32_t, std::uint32_t>> imageLookups;
-    void SendRotation(std::uint32_t, InstanceID, float angle) override { rotations.push_back(angle); }
-    void SendOffset(std::uint32_t, InstanceID, const Vec3& offset) override { offsets.push_back(offset); }
+    bool SendRotation(std::uint32_t, InstanceID, float angle) override
+    {
+        rotations.push_back(angle);
+        return true;
+    }
+    bool SendOffset(std::uint32_t, InstanceID, const Vec3& offset) override
+    {
+        offsets.push_back(offset);
+        return true;
+    }
     void Confirm(std::uint32_t kind) override { confirmed.push_back(kind); }
     bool Exists(InstanceID entity) override { return entity == kPlaced && placedExists; }
     bool GetFloat(InstanceID entity, PropertyID id, float& out) override

@@ -109,14 +109,14 @@ float PlacementAdjustServices::GetRotationRange(std::uint32_t mode)
     return InvokeScript_07A6_0081(static_cast<std::int32_t>(mode));
 }
 
-void PlacementAdjustServices::SendRotation(std::uint32_t slotKind, InstanceID entity, float angle)
+bool PlacementAdjustServices::SendRotation(std::uint32_t slotKind, InstanceID entity, float angle)
 {
-    InvokeScript_07A6_0075(static_cast<std::int32_t>(slotKind), entity, angle);
+    return InvokeScript_07A6_0075(static_cast<std::int32_t>(slotKind), entity, angle) == RunStatus::Finished;
 }
 
-void PlacementAdjustServices::SendOffset(std::uint32_t slotKind, InstanceID entity, const Vec3& offset)
+bool PlacementAdjustServices::SendOffset(std::uint32_t slotKind, InstanceID entity, const Vec3& offset)
 {
-    InvokeScript_07A6_00A3(static_cast<std::int32_t>(slotKind), entity, offset);
+    return InvokeScript_07A6_00A3(static_cast<std::int32_t>(slotKind), entity, offset) == RunStatus::Finished;
 }
 
 void PlacementAdjustServices::Confirm(std::uint32_t slotKind)
@@ -612,7 +612,13 @@ void PlacementAdjustPanel::ApplyOffset()
 {
     float s = 0.0f;
     if (m_placedEntity == kInvalidEntityInstanceID || !HalfSize(s)) return;
-    Services().MoveInFrame(m_placedEntity, m_anchorId, GetOffsetVector());
+    const Vec3 offset = GetOffsetVector();
+    Services().MoveInFrame(m_placedEntity, m_anchorId, offset);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "PlacementAdjustPanel 0x%08X: moves 0x%016llX to (%.2f, %.2f, %.2f) in the frame of 0x%016llX\n",
+                     static_cast<unsigned>(GetElementID()), static_cast<unsigned long long>(m_placedEntity),
+                     static_cast<double>(offset.x), static_cast<double>(offset.y), static_cast<double>(offset.z),
+                     static_cast<unsigned long long>(m_anchorId));
 }
 
 void PlacementAdjustPanel::ResetAxis(std::size_t axis)
@@ -621,6 +627,9 @@ void PlacementAdjustPanel::ResetAxis(std::size_t axis)
     if (axis >= 3 || m_offsetSliders[axis] == nullptr || !HalfSize(s)) return;
     const float n = placement::StepCount(s);
     SetSlider(m_offsetSliders[axis], placement::SliderRange(s), static_cast<std::int32_t>(n / 2.0f), 0.5f);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "PlacementAdjustPanel 0x%08X: resets offset axis %u of 0x%016llX\n",
+                     static_cast<unsigned>(GetElementID()), static_cast<unsigned>(axis),
+                     static_cast<unsigned long long>(m_placedEntity));
     ApplyOffset();
 }
 
@@ -704,6 +713,8 @@ void PlacementAdjustPanel::ResetRotation()
     if (m_rotationSlider == nullptr) return;
     m_rotationSlider->SetFloatProperty(kSliderFraction, 0.5f);
     m_rotationSlider->SetIntProperty(kSliderPosition, static_cast<std::int32_t>(m_rotationRange));
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "PlacementAdjustPanel 0x%08X: resets the turn of 0x%016llX\n",
+                     static_cast<unsigned>(GetElementID()), static_cast<unsigned long long>(m_placedEntity));
     ApplyRotation();
 }
 
@@ -715,16 +726,31 @@ void PlacementAdjustPanel::Commit()
     if (m_slotKind != 0) {
         if (m_placedEntity != kInvalidEntityInstanceID) {
             const float angle = GetRotationAngle();
-            if (m_rotationSlider != nullptr && m_rotationMode != 0 && angle != GetStoredAngle())
-                Services().SendRotation(m_slotKind, m_placedEntity, angle);
+            if (m_rotationSlider != nullptr && m_rotationMode != 0 && angle != GetStoredAngle()) {
+                const bool sent = Services().SendRotation(m_slotKind, m_placedEntity, angle);
+                LogPrintfChannel(
+                    kLogLevelInfo, kLogChannelDefault,
+                    "PlacementAdjustPanel 0x%08X: keeps the turn of 0x%016llX by %.0f, slot kind %u (%s)\n",
+                    static_cast<unsigned>(GetElementID()), static_cast<unsigned long long>(m_placedEntity),
+                    static_cast<double>(angle), static_cast<unsigned>(m_slotKind),
+                    sent ? "the scripts took it" : "the scripts refused it");
+            }
             const bool sliders =
                 m_offsetSliders[0] != nullptr && m_offsetSliders[1] != nullptr && m_offsetSliders[2] != nullptr;
             if (sliders) {
                 const Vec3 now = GetOffsetVector();
                 const Vec3 stored = GetStoredOffset();
                 if (std::fabs(now.x - stored.x) > kOffsetTolerance || std::fabs(now.y - stored.y) > kOffsetTolerance ||
-                    std::fabs(now.z - stored.z) > kOffsetTolerance)
-                    Services().SendOffset(m_slotKind, m_placedEntity, now);
+                    std::fabs(now.z - stored.z) > kOffsetTolerance) {
+                    const bool sent = Services().SendOffset(m_slotKind, m_placedEntity, now);
+                    LogPrintfChannel(
+                        kLogLevelInfo, kLogChannelDefault,
+                        "PlacementAdjustPanel 0x%08X: keeps the offset of 0x%016llX at (%.2f, %.2f, %.2f), slot "
+                        "kind %u (%s)\n",
+                        static_cast<unsigned>(GetElementID()), static_cast<unsigned long long>(m_placedEntity),
+                        static_cast<double>(now.x), static_cast<double>(now.y), static_cast<double>(now.z),
+                        static_cast<unsigned>(m_slotKind), sent ? "the scripts took it" : "the scripts refused it");
+                }
             }
             Services().SetMarked(m_placedEntity, false);
         }

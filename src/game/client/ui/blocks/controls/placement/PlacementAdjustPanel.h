@@ -42,8 +42,9 @@ public:
     virtual float GetRotationRange(std::uint32_t mode);
     // The image the master DID map's map (selector) gives for the key; invalid when none.
     virtual DID MappedImage(std::uint32_t selector, std::uint32_t key);
-    virtual void SendRotation(std::uint32_t slotKind, InstanceID entity, float angle);
-    virtual void SendOffset(std::uint32_t slotKind, InstanceID entity, const Vec3& offset);
+    // True when the scripts ran the change to its end.
+    virtual bool SendRotation(std::uint32_t slotKind, InstanceID entity, float angle);
+    virtual bool SendOffset(std::uint32_t slotKind, InstanceID entity, const Vec3& offset);
     virtual void Confirm(std::uint32_t slotKind);
     // --- world entities ---
     virtual bool Exists(InstanceID entity);
