@@ -220,6 +220,15 @@ TEST_F(ScriptQueryRefreshFixture, moreEntriesThanSlotsShowEverySlotAndAnInvalidO
     for (UIElement* slot : slots) EXPECT_FALSE(slot->IsVisible());
 }
 
+TEST_F(ScriptQueryRefreshFixture, anAbsentSlotIsPassedOverSoTheLaterSlotsStillShow)
+{
+    std::vector<UIElement*> slots{ui.World().Build(uitest::MakeDesc(0x7D84, 14, 0, 0, 4, 4)), nullptr,
+                                  ui.World().Build(uitest::MakeDesc(0x7D85, 14, 0, 0, 4, 4))};
+    EXPECT_EQ(FillListFromScriptQuery(slots), 2u) << "both present slots take an entry";
+    EXPECT_TRUE(slots[0]->IsVisible());
+    EXPECT_TRUE(slots[2]->IsVisible());
+}
+
 TEST_F(ScriptQueryRefreshFixture, itemChangesListOnlyRowsInTheirStatesThatWantMoreThanIsHeld)
 {
     auto* list = dynamic_cast<UIElement_ListBox*>(

@@ -164,10 +164,13 @@ std::size_t FillListFromScriptQuery(std::span<UIElement* const> slots)
     ScriptQueryResult result;
     if (!GetScriptQueryServices().QueryEntries(player, result) || result.owner == kInvalidEntityInstanceID) return 0;
     std::size_t shown = 0, index = 0;
-    for (auto it = result.Begin(); it != result.End() && index < slots.size(); ++it) {
-        if (slots[index] == nullptr) continue;
-        slots[index]->SetVisible(true);
-        ++index;
+    // A layout may leave a slot of the array out; the entry goes to the next present slot.
+    // Read literally ("show slot i when present"), one absent slot would hold the index and hide
+    // every later slot.
+    for (auto it = result.Begin(); it != result.End(); ++it) {
+        while (index < slots.size() && slots[index] == nullptr) ++index;
+        if (index == slots.size()) break;
+        slots[index++]->SetVisible(true);
         ++shown;
     }
     return shown;
