@@ -1105,6 +1105,16 @@ TEST_F(TestWorldRecordsScenario, anEntryDroppedOnTheTallyRecordListShouldBeHande
         std::this_thread::sleep_for(100ms);
     EXPECT_EQ(drops->load(), 1) << "the server did not hear the dropped record once";
     EXPECT_EQ(Log().find("dropped, handed to the scripts (they refused it)"), std::string::npos) << Everything();
+
+    // The game takes the record back: its entry leaves the list, and the empty group goes with it.
+    ASSERT_NO_FATAL_FAILURE(Say("/untally"));
+    char removed[128];
+    std::snprintf(removed, sizeof removed, "RecordListBox 0x%08X: record 0x%08X removed (0 entries)",
+                  testworld::kTallyRecords, testworld::kTallyListRecord);
+    ASSERT_TRUE(WaitForLog(removed)) << Everything();
+    const testsupport::Picture emptied = ShotUntil(
+        "tally-records-emptied", [&](const testsupport::Picture& shot) { return gold(shot) < entryArea / 4; });
+    EXPECT_LT(gold(emptied), entryArea / 4) << "the removed record's entry still shows";
     EndCleanly();
 }
 

@@ -1628,6 +1628,9 @@ std::vector<std::uint8_t> ProgramImage()
     // ui269c7 commands
     const std::uint32_t bindingKeyNames = as.StringCount();
     as.AddString(kBindingKeyCommand);
+    // session 14 commands
+    const std::uint32_t untallyRecordNames = as.StringCount();
+    as.AddString(kUntallyRecordCommand);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
@@ -1765,6 +1768,8 @@ std::vector<std::uint8_t> ProgramImage()
     RegisterCommand(as, stateTextsNames, kStateTextsFunction);
     // ui269c7 commands
     RegisterCommand(as, bindingKeyNames, kBindingKeyFunction);
+    // session 14 commands
+    RegisterCommand(as, untallyRecordNames, kUntallyRecordFunction);
     // The player used the walker's first skill as it entered the world.
     as.CallNative(kClockNow, 0).Op(81, kUsedAtMember).Op(11, 2);
     as.PushInt(static_cast<std::int32_t>(kControlledSkills[0])).Op(80, kUsedSkillMember).Op(10);
@@ -2533,6 +2538,14 @@ std::vector<std::uint8_t> ProgramImage()
     as.PushInt(0).PushInt(0).PushInt(0).PushInt(0).PushInt(static_cast<std::int32_t>(kTallyRecordKind)).OpS(67, 1);
     as.CallNative(kSetKeyFields, kSixArgumentSlots);
     as.OpS(67, 1).OpS(67, 0).Op(69).CallNative(kPlayerRecordAddedNotice, kThreeArguments).Op(10).Op(19);
+    // "untally" (self, the text, the words): the same record and key, taken back from the player.
+    const std::uint32_t untallyRecord = as.Here();
+    as.Enter(2, 3).Op(14).Word(kInfoBlockType).OpS(72, 0);
+    as.PushInt(static_cast<std::int32_t>(kTallyListRecord)).OpS(67, 0).CallNative(kSetRecordId, kTwoArguments);
+    as.Op(14).Word(kInfoBlockKeyType).OpS(72, 1);
+    as.PushInt(0).PushInt(0).PushInt(0).PushInt(0).PushInt(static_cast<std::int32_t>(kTallyRecordKind)).OpS(67, 1);
+    as.CallNative(kSetKeyFields, kSixArgumentSlots);
+    as.OpS(67, 1).OpS(67, 0).Op(69).CallNative(kPlayerRecordRemovedNotice, kThreeArguments).Op(10).Op(19);
     // (the integer a record list hands over for an entry dropped on it): for kTallyListRecord the
     // server hears kTallyRecordDroppedWord (with the command's name for its text) and the answer is
     // true; any other integer is refused.
@@ -3857,7 +3870,9 @@ std::vector<std::uint8_t> ProgramImage()
                   // ui269c1 commands
                   stateTexts,
                   // ui269c7 commands
-                  bindingKey},
+                  bindingKey,
+                  // session 14 commands
+                  untallyRecord},
                  {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, 20, 9, 15, 14, 16, 13, 10, 12, 11, -1, 17, 21, 19,
                   18, -1, 23, 22, 24, 25, 26, 27, 28, -1, -1, -1, -1, 30, 29, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40,
                   41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, -1, -1, -1, -1, -1, -1, -1, -1, -1, 56,
@@ -3896,7 +3911,9 @@ std::vector<std::uint8_t> ProgramImage()
                   // ui269c1 commands
                   110,
                   // ui269c7 commands
-                  111}});
+                  111,
+                  // session 14 commands
+                  112}});
     // The database form of saved state names members: the player's layout member.
     as.SetMemberTable(1, static_cast<std::uint32_t>(kPlayerClass),
                       {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});

@@ -976,6 +976,11 @@ inline constexpr char16_t kBindingKeyCommand[] = u"bindingkey";
 // kBindingAssignedWord or kBindingUnassignedWord. The slot block gives the first screen's record
 // the slot's key type as its number, so its entry drags as an entry of that key type.
 inline constexpr std::uint32_t kBindingAssignedWord = 0x7E5A2475, kBindingUnassignedWord = 0x7E5A2476;
+// "untally" has the game take the record kTallyListRecord back from the player (notice 0x1000019C
+// through its native 0x01640002: the player, the record's block, the key of kind kTallyRecordKind):
+// the item tally window's record list removes its entry.
+inline constexpr std::uint32_t kUntallyRecordFunction = (std::uint32_t{224} << 16) | 190;
+inline constexpr char16_t kUntallyRecordCommand[] = u"untally";
 
 // The program, its map entry, the player's script data object with its properties, and the
 // chat strings.

@@ -91,7 +91,12 @@ void RecordListBox::RecvNotice_1000009D(Entity* source, NoticeObject* block, Not
 void RecordListBox::RecvNotice_1000019C(Entity* source, NoticeObject* block, NoticeObject* key)
 {
     if (block == nullptr || !IsOwnModel(source, key)) return;
-    OnRecordRemoved(static_cast<const GameInfoBlock*>(block)->dataId1);
+    const DID record = static_cast<const GameInfoBlock*>(block)->dataId1;
+    const bool listed = FindEntry(record) != nullptr;
+    OnRecordRemoved(record);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "RecordListBox 0x%08X: record 0x%08X %s (%zu entries)\n",
+                     static_cast<unsigned>(GetElementID()), static_cast<unsigned>(record),
+                     listed ? "removed" : "not listed, nothing to remove", GetEntryCount());
 }
 
 // A record's state changed elsewhere: the entries' states follow it.
