@@ -582,8 +582,9 @@ TEST_F(TestWorldHudScenario, theMailboxRowsShouldNameEachLettersSenderOverItsSub
 
 // A right press on the mailbox's first row (the walker's letter, the newest) opens that letter:
 // the row is no button, its tooltip has it take the pointer, so the press reaches the mailbox,
-// which opens the letter in its read panel with the subject over the sender's line. (A row once
-// never heard the press: it took no pointer, and no letter window was there to open.)
+// which opens the letter in its read panel with the subject over the sender's line, and its state
+// button saying the item can be taken. (A row once never heard the press: it took no pointer, and
+// no letter window was there to open.)
 TEST_F(TestWorldHudScenario, aRightPressOnAMailboxRowShouldOpenTheLetterInItsReadPanel)
 {
     using M = testworld::MailFrame;
@@ -613,6 +614,12 @@ TEST_F(TestWorldHudScenario, aRightPressOnAMailboxRowShouldOpenTheLetterInItsRea
     EXPECT_GE(subject, 40) << "the read panel shows the letter's subject";
     EXPECT_GE(sender, 40) << "the read panel shows the letter's sender";
     EXPECT_GT(subject + sender, before + 80) << "the letter's texts came with the press";
+    // The walker's letter carries an item and owes nothing: its state button says it can be taken.
+    EXPECT_TRUE(WaitForLog("MessageReadPanel 0x100003FA: the letter's state button takes state 11 (its items free to take)"))
+        << Everything();
+    const int take = HudTextPixels(open, L::kX + L::kStateX, L::kY + L::kStateY, L::kStateWidth, L::kStateHeight);
+    std::printf("Letter window: %d state button text pixels\n", take);
+    EXPECT_GE(take, 20) << "the state button does not say the items can be taken";
     EndCleanly();
 }
 

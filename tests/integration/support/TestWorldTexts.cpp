@@ -118,6 +118,11 @@ std::vector<TestWorldText> MakeTexts()
         // An opened letter's subject and sender.
         {0x1000002E, 0x0A40C212, {u"", u""}, {0x057A28A2}},
         {0x1000002E, 0x0488DA0F, {u"From: ", u""}, {0x07E490A4}},
+        // An opened letter's state button: its items free to take, or cash owed on them first.
+        {0x1000002E, 0x04189963, {u"Take"}, {}},
+        {0x1000002E, 0x03DD5850, {u"Take the letter's items"}, {}},
+        {0x1000002E, 0x0241898D, {u"Pay"}, {}},
+        {0x1000002E, 0x0CEDAC00, {u"Pay what is owed to take the items"}, {}},
         // The record collection's counters and buttons.
         {0x1000003C, 0x0E18AE34, {u"", u" / ", u""}, {0x08A76A74, 0x00005168}},
         {0x1000003C, 0x03C94A64, {u"Collected"}, {}},

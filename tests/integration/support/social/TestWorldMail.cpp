@@ -73,7 +73,15 @@ void AddTestWorldMail(clcachetest::ClientSetLayout& layout, std::uint32_t dataVe
     ElementDesc letter = Element(L::kWindow, L::kReadPanelClass, L::kX, L::kY, L::kWidth, L::kHeight);
     MailPicture(letter, kMailPicture);
     letter.AddChild(Element(L::kSubjectText, kMailTextType, 10, 10, L::kWidth - 20, 18));
-    letter.AddChild(Element(L::kSenderText, kMailTextType, 10, 32, L::kWidth - 20, 18));
+    letter.AddChild(Element(L::kSenderText, kMailTextType, 10, 32, L::kSenderWidth, 18));
+    // The state button has the two looks a letter's items give it: takeable (11) and nothing to take (18).
+    ElementDesc state = Element(L::kStateButton, kMailButtonType, L::kStateX, L::kStateY, L::kStateWidth, L::kStateHeight);
+    for (const StateID look : {StateID{11}, StateID{18}}) {
+        StateDesc desc;
+        desc.stateId = look;
+        state.AddState(desc);
+    }
+    letter.AddChild(state);
     letter.AddChild(Element(L::kAttachmentList, kMailListType, L::kListX, L::kListY, L::kListWidth, L::kListHeight));
     desc->AddElement(letter);
     // The slot each attached item gets in the letter's list. Its layout lets it be dragged, as an

@@ -42,6 +42,10 @@ struct LetterFrame {
     static constexpr std::uint32_t kItemSlotClass = 0x10000081;
     static constexpr int kListX = 10, kListY = 56, kListWidth = kWidth - 20, kListHeight = 40, kSlotSide = 36;
     static constexpr std::uint32_t kSlotColour = 0xFF20B0A0; // an opaque teal
+    // The letter's state button, right of the sender's line: whether its items can be taken.
+    static constexpr std::uint32_t kStateButton = 0x10000402;
+    static constexpr int kSenderWidth = kWidth - 110, kStateX = kWidth - 90, kStateY = 32, kStateWidth = 80,
+                         kStateHeight = 18;
 };
 
 // The letters the mailbox lists: their mail ids (the newest the largest), senders and subjects,

@@ -57,7 +57,12 @@ bool FillStateTexts(UIElement& panel)
     std::int32_t state = 0;
     StringInfo tooltip, second;
     double visible = 0.0;
-    if (!InvokeScript_011F_00BE(state, tooltip, second, visible)) return false;
+    // The flag decides in every case: a failed query leaves it false, so a panel whose state the
+    // game cannot give is hidden rather than left showing texts of an earlier state.
+    if (!InvokeScript_011F_00BE(state, tooltip, second, visible)) {
+        panel.SetVisible(false);
+        return false;
+    }
     if (tooltip.Resolve(true, false)) panel.SetText(tooltip);
     if (UIElement* child = FindChildElement(&panel, PanelScriptTexts::kStateChild))
         child->SetState(static_cast<StateID>(state));

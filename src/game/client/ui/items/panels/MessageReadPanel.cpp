@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/log/LogSystem.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
@@ -139,7 +140,13 @@ void MessageReadPanel::UpdateActions(const MailMessage& message)
         take->SetVisible(!pay);
         payButton->SetVisible(pay);
     }
-    FillRecordState(*this, LetterRecord(message));
+    const LetterRecord record(message);
+    if (const UIElement* state = FillRecordState(*this, record))
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "MessageReadPanel 0x%08X: the letter's state button takes state %u (%s)\n",
+                         static_cast<unsigned>(GetElementID()), static_cast<unsigned>(state->GetState()),
+                         !record.FirstTest()    ? "nothing to take"
+                         : record.SecondTest() ? "its items free to take"
+                                               : "cash owed first");
     const std::int32_t owed = message.GetCODAmount();
     const std::int32_t money = std::max(message.GetMoney(), 0);
     Show(FindDescendant(kMoneyMarker), owed == 0 && money != 0);

@@ -128,11 +128,11 @@ TEST(PanelFillScripts, theScriptTextsAskOnlyWhatTheirStepsNeed)
     EXPECT_EQ(scripts.calls, before);
     FillOwnerText(*panel, 0x0200000000000005ull);
     EXPECT_EQ(scripts.calledId, game_script_calls::kInvokeScript_07A6_0085);
-    // A failed state query leaves the panel as it was.
+    // A failed state query leaves the flag false, which hides the panel.
     scripts.hasRuntime = false;
     panel->SetVisible(true);
-    FillStateTexts(*panel);
-    EXPECT_TRUE(panel->IsVisible());
+    EXPECT_FALSE(FillStateTexts(*panel));
+    EXPECT_FALSE(panel->IsVisible());
 }
 
 TEST(PanelFillScripts, theProgressBarFillsWithTheRatioAndFallsBackToZeroWithoutAMaximum)

@@ -53,24 +53,25 @@ void FillAge(UIElement& row, const RecordRowRecord& record)
     if (MakeDateTimeText(stamped, target)) child->SetTextContent(text);
 }
 
-void FillRecordState(UIElement& row, const RecordRowRecord& record)
+UIElement* FillRecordState(UIElement& row, const RecordRowRecord& record)
 {
     UIElement* state = FindChildElementOfClass(&row, RecordRowTexts::kStateChild, 9);
-    if (state == nullptr) return;
+    if (state == nullptr) return nullptr;
     if (!record.FirstTest()) {
         state->SetState(static_cast<StateID>(RecordRowTexts::kClosedState));
-        return;
+        return state;
     }
     state->SetState(static_cast<StateID>(RecordRowTexts::kOpenState));
     const bool met = record.SecondTest();
     SetElementText(state, StateToken(met ? RecordRowTexts::kMetText : RecordRowTexts::kUnmetText));
     state->SetText(StateToken(met ? RecordRowTexts::kMetTooltip : RecordRowTexts::kUnmetTooltip));
-    if (!record.ThirdTest()) return;
+    if (!record.ThirdTest()) return state;
     WorldEntity* player = GetLocalPlayerEntity();
-    if (player == nullptr || InvokeScript_0194_0004(player) >= record.RequiredAmount()) return;
+    if (player == nullptr || InvokeScript_0194_0004(player) >= record.RequiredAmount()) return state;
     StringInfo reason;
     if (InvokeScript_010C_000F(static_cast<std::int32_t>(RecordRowTexts::kShortReason), reason))
         SetElementDisabledReason(state, reason);
+    return state;
 }
 
 bool FillRecordStateFromList(UIElement& row, const RecordRowList* list, std::uint32_t first, std::uint32_t second)

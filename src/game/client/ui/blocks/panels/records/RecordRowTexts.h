@@ -46,6 +46,7 @@ struct RecordRowTexts {
 void FillRecordRowTexts(UIElement& row, const StringInfo& first, const StringInfo& second);
 // The stamp as wall-clock time: now minus how long ago (by the frame clock) it was stamped.
 void FillAge(UIElement& row, const RecordRowRecord& record);
-void FillRecordState(UIElement& row, const RecordRowRecord& record);
+// The state child it set, or null when the row has none.
+UIElement* FillRecordState(UIElement& row, const RecordRowRecord& record);
 // The row's notice: without a list, or when the list holds no record for the pair, nothing.
 bool FillRecordStateFromList(UIElement& row, const RecordRowList* list, std::uint32_t first, std::uint32_t second);
