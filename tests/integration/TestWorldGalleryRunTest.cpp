@@ -20,6 +20,7 @@
 #include "game/client/ui/GameUIClassRegistry.h"
 #include "game/client/ui/blocks/panels/ScriptProgressBar.h"
 #include "game/client/ui/blocks/records/panels/ProgressListPanel.h"
+#include "game/client/ui/targeting/tracking/actions/TimedTargetedActionElement.h"
 #include "game/client/ui/ids/GameUIClassRows.h"
 #include "game/client/ui/mounts/MountAppearancePicker.h"
 #include "integration/support/ClientProcess.h"
@@ -567,6 +568,17 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
                 std::snprintf(line, sizeof line, "MountAppearancePicker 0x%08X: a choice button hands it the value 0",
                               cell.element);
                 EXPECT_TRUE(WaitForLog(line)) << page.family << ": the picker's choice button did not reach it";
+                std::printf("Gallery %s parts: 0x%08X \"%s\"\n", page.family.c_str(), cell.classId, line);
+            }
+        // The server opens the player's stat gate, which the timed action element's gate watches:
+        // the gate has the element refresh.
+        for (const testworld::GalleryCell& cell : page.cells)
+            if (cell.classId == TimedTargetedActionElement::kClassId) {
+                testworld::SendPlayerStatGate(m_server, true);
+                char line[128];
+                std::snprintf(line, sizeof line, "TimedTargetedActionElement 0x%08X: its gate's flag turns on, refreshing",
+                              cell.element);
+                EXPECT_TRUE(WaitForLog(line)) << page.family << ": the gate did not tell its element";
                 std::printf("Gallery %s parts: 0x%08X \"%s\"\n", page.family.c_str(), cell.classId, line);
             }
     }

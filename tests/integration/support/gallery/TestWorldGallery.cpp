@@ -18,7 +18,9 @@
 #include "game/client/ui/ids/GameUIClassRows.h"
 #include "game/client/ui/items/panels/ScriptProgressPanelElement.h"
 #include "game/client/ui/items/panels/ScriptToggleButton.h"
+#include "game/client/ui/blocks/controls/buttons/PlayerFlagButton.h"
 #include "game/client/ui/mounts/MountAppearancePicker.h"
+#include "game/client/ui/targeting/tracking/actions/TimedTargetedActionElement.h"
 #include "game/client/ui/vitals/TrackedEntryList.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldScripts.h"
@@ -59,6 +61,14 @@ void GiveGalleryCellParts(ElementDesc& element, std::uint32_t classId)
     if (classId == MountAppearancePicker::kClassId)
         element.AddChild(Element(GalleryPlace::kChoiceButton, ScriptToggleButton::kClassId, 0, 0,
                                  GalleryPlace::kElementWidth, GalleryPlace::kElementHeight));
+    // The timed action element's gate watches the player's stat gate switch, which the server
+    // turns on while the element's page is open: the gate has the element refresh.
+    if (classId == TimedTargetedActionElement::kClassId) {
+        ElementDesc gate = Element(TimedTargetedActionElement::kGateChild, PlayerFlagButton::kClassId, 0, 0,
+                                   GalleryPlace::kElementWidth, GalleryPlace::kElementHeight);
+        gate.properties.SetEnum(PlayerFlagButton::kWatchedProperty, kPlayerStatGate);
+        element.AddChild(gate);
+    }
     // The tracked entry list makes its entries in its list, from the layout it names.
     if (classId == TrackedEntryList::kClassId) {
         constexpr std::uint32_t kListType = 7;
@@ -100,7 +110,7 @@ std::u16string GalleryCaption(std::uint32_t classId)
 
 std::size_t GalleryCellGameParts(std::uint32_t classId)
 {
-    return classId == MountAppearancePicker::kClassId ? 1 : 0;
+    return classId == MountAppearancePicker::kClassId || classId == TimedTargetedActionElement::kClassId ? 1 : 0;
 }
 
 DID GalleryPageLayout(std::size_t page)

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/log/LogSystem.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "game/client/ui/blocks/text/CountdownTextElement.h"
@@ -58,6 +59,13 @@ void TimedTargetedActionElement::UpdateChildren()
     TargetedActionElement::UpdateChildren();
     if (CountdownTextElement* countdown = Countdown()) countdown->SetDuration(0.0f);
     if (PlayerFlagButton* gate = Gate()) gate->SetCallback(&m_gateCallback);
+}
+
+void TimedTargetedActionElement::GateCallback::OnPlayerFlagShown(bool on)
+{
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "TimedTargetedActionElement 0x%08X: its gate's flag turns %s, refreshing\n",
+                     static_cast<unsigned>(m_owner.GetElementID()), on ? "on" : "off");
+    m_owner.Refresh();
 }
 
 void TimedTargetedActionElement::UpdateCountdown()

@@ -34,7 +34,7 @@ private:
     class GateCallback final : public PlayerFlagCallback {
     public:
         explicit GateCallback(TimedTargetedActionElement& owner) : m_owner(owner) {}
-        void OnPlayerFlagShown(bool) override { m_owner.Refresh(); }
+        void OnPlayerFlagShown(bool on) override;
 
     private:
         TimedTargetedActionElement& m_owner;
