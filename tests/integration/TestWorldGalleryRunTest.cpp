@@ -178,7 +178,9 @@ const std::vector<GalleryNotice>& GalleryNotices()
     static const std::string trackedEntry = entry;
     static const std::string stateTexts =
         std::string("CountdownTooltipButton 0x%08X: the scripts' state texts give the tooltip \"") +
-        RefString::FromWide(RefWString(testworld::kStateTextsTooltip), 65001).CStr() + "\", shown";
+        RefString::FromWide(RefWString(testworld::kStateTextsTooltip), 65001).CStr() +
+        "\", shown, its state child takes state " + std::to_string(testworld::kStateTextsState) + ", its text \"" +
+        RefString::FromWide(RefWString(testworld::kStateTextsText), 65001).CStr() + "\"";
     static const std::vector<GalleryNotice> notices = {
         {0x10000142, "/notices", "TierListPanel: key 7 held"},
         {0x10000142, "/notices", "TierListPanel: the tiers of key 7 change"},

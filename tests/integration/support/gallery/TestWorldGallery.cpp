@@ -18,7 +18,9 @@
 #include "game/client/ui/ids/GameUIClassRows.h"
 #include "game/client/ui/items/panels/ScriptProgressPanelElement.h"
 #include "game/client/ui/items/panels/ScriptToggleButton.h"
+#include "game/client/ui/blocks/controls/buttons/CountdownTooltipButton.h"
 #include "game/client/ui/blocks/controls/buttons/PlayerFlagButton.h"
+#include "game/client/ui/blocks/panels/PanelScriptTexts.h"
 #include "game/client/ui/mounts/MountAppearancePicker.h"
 #include "game/client/ui/targeting/tracking/actions/TimedTargetedActionElement.h"
 #include "game/client/ui/vitals/TrackedEntryList.h"
@@ -68,6 +70,19 @@ void GiveGalleryCellParts(ElementDesc& element, std::uint32_t classId)
                                    GalleryPlace::kElementWidth, GalleryPlace::kElementHeight);
         gate.properties.SetEnum(PlayerFlagButton::kWatchedProperty, kPlayerStatGate);
         element.AddChild(gate);
+    }
+    // The countdown tooltip button shows the scripts' state on its state child and their second
+    // text in its text child (the state the test world's scripts give: kStateTextsState).
+    if (classId == CountdownTooltipButton::kClassId) {
+        constexpr std::uint32_t kPanelType = 14, kTextType = 16;
+        ElementDesc state = Element(PanelScriptTexts::kStateChild, kPanelType, 0, 0, GalleryPlace::kElementWidth / 4,
+                                    GalleryPlace::kElementHeight);
+        StateDesc look;
+        look.stateId = static_cast<StateID>(kStateTextsState);
+        state.AddState(look);
+        element.AddChild(state);
+        element.AddChild(Element(PanelScriptTexts::kStateText, kTextType, GalleryPlace::kElementWidth / 4, 0,
+                                 GalleryPlace::kElementWidth * 3 / 4, GalleryPlace::kElementHeight));
     }
     // The tracked entry list makes its entries in its list, from the layout it names.
     if (classId == TrackedEntryList::kClassId) {

@@ -1,13 +1,18 @@
 #include "game/client/ui/blocks/controls/buttons/CountdownTooltipButton.h"
 #include "game/client/ui/blocks/base/SharedListenerOperations.h"
 
+#include <string>
+
+
 #include "core/log/LogSystem.h"
 #include "core/string/RefString.h"
 #include "core/time/Clock.h"
+#include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
+#include "game/client/ui/blocks/base/ElementLookup.h"
 #include "game/client/ui/blocks/base/GameElementConstruction.h"
 #include "game/client/ui/blocks/panels/PanelScriptTexts.h"
 #include "game/client/ui/blocks/services/text/GameUIText.h"
@@ -55,10 +60,16 @@ void CountdownTooltipButton::RecvNotice_10000452()
 void CountdownTooltipButton::ShowStateTexts()
 {
     if (!FillStateTexts(*this)) return;
+    // What the layout's state child and text took, when the layout gives the button them.
+    std::string parts;
+    if (const UIElement* state = FindDescendant(PanelScriptTexts::kStateChild))
+        parts += ", its state child takes state " + std::to_string(state->GetState());
+    if (const UIElement_Text* text = AsTextElement(FindDescendant(PanelScriptTexts::kStateText)))
+        parts += std::string(", its text \"") + RefString::FromWide(text->GetText(), 65001).CStr() + "\"";
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
-                     "CountdownTooltipButton 0x%08X: the scripts' state texts give the tooltip \"%s\", %s\n",
+                     "CountdownTooltipButton 0x%08X: the scripts' state texts give the tooltip \"%s\", %s%s\n",
                      GetElementID(), RefString::FromWide(GetTooltipText().GetText(), 65001).CStr(),
-                     IsVisible() ? "shown" : "hidden");
+                     IsVisible() ? "shown" : "hidden", parts.c_str());
 }
 
 void CountdownTooltipButton::UpdateChildren()
