@@ -109,7 +109,7 @@ constexpr UIElementID kColourRow = 0x100004FE, kColourLabel = 0x100004FF, kColou
 // The chat colour enumeration and its names, one a colour the menu offers.
 constexpr std::uint32_t kChatColourEnumeration = 0x10000053;
 constexpr DID kChatColourNames = 0x230005F3;
-constexpr int kRowWidth = 380, kRowHeight = 20;
+constexpr int kRowWidth = OptionsFrame::kMenuX + OptionsFrame::kMenuWidth, kRowHeight = 20;
 
 // The file of the options' string table (the layout names a table by its file).
 DID OptionsTableFile()
@@ -230,7 +230,7 @@ ElementDesc DropDownMenu(UIElementID id)
     PropertyValue closes(menuprop::kCloseOnChoice);
     closes.SetBool(true);
     menu.properties.Set(closes);
-    menu.AddChild(Element(kDropDownValue, kTextType, 4, 0, kRowWidth - 252, kRowHeight));
+    menu.AddChild(Element(kDropDownValue, kTextType, 4, 0, OptionsFrame::kMenuWidth - 8, kRowHeight));
     return menu;
 }
 
@@ -300,7 +300,7 @@ void AddTestWorldOptions(clcachetest::ClientSetLayout& layout, std::uint32_t dat
     options->AddElement(SliderRow());
     options->AddElement(DropDownRow());
     options->AddElement(DropDownPopup());
-    options->AddElement(Element(kDropDownItem, kTextType, 0, 0, kRowWidth - 252, kRowHeight));
+    options->AddElement(Element(kDropDownItem, kTextType, 0, 0, OptionsFrame::kPopupWidth - 8, kRowHeight));
     options->AddElement(ChatColourRow());
     datfiletest::BuildFile file;
     file.id = kOptionsLayout;

@@ -16,18 +16,19 @@ inline constexpr std::uint32_t kOptionsLayout = 0x22000003;
 // Where the window stands on the screen (pixels), its picture's colour (A8R8G8B8) and where its
 // title's line is, within the window.
 struct OptionsFrame {
-    static constexpr int kX = 420, kY = 140, kWidth = 400, kHeight = 320;
+    static constexpr int kX = 420, kY = 140, kWidth = 440, kHeight = 320;
     static constexpr std::uint32_t kColour = 0xF0602018; // a dark red-brown, mostly opaque
     static constexpr int kTitleX = 12, kTitleY = 8, kTitleWidth = 200, kTitleHeight = 20;
     // A page's list, within the window, below the three lines of tabs.
-    static constexpr int kListX = 8, kListY = 108, kListWidth = 384, kListHeight = 180;
+    static constexpr int kListX = 8, kListY = 108, kListWidth = 424, kListHeight = 180;
     // The tabs' buttons: three a line from (kTabsX, kTabsY) within the window, in the order of
     // OptionsTabLabels.
     static constexpr int kTabsX = 8, kTabsY = 32, kTabsPerLine = 3, kTabWidth = 128, kTabHeight = 18;
     // A drop-down row's menu: a dark blue box right of the row's label, showing the chosen value;
     // a click opens the list of values below it in a purple pop-up, which a choice closes. The
-    // label has room for the longest option's name ("Landscape draw distance").
-    static constexpr int kMenuX = 288, kMenuWidth = 92, kRowHeight = 20;
+    // label has room for the longest option's name ("Landscape draw distance"), the menu for the
+    // longest value ("Setting 1", "Very high").
+    static constexpr int kMenuX = 288, kMenuWidth = 132, kRowHeight = 20;
     static constexpr std::uint32_t kDropDownColour = 0xFF2040A0;
     static constexpr int kPopupWidth = 136, kPopupHeight = 120;
     static constexpr std::uint32_t kPopupColour = 0xFF602080;

@@ -2,10 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+#include <vector>
+
 #include "../../render/core/texture/SurfaceTestSupport.h"
 #include "../uielement/UITestWorld.h"
 #include "TextTableLoads.h"
 #include "TextTestSupport.h"
+#include "core/log/CapturingLogSink.h"
+#include "core/log/LogSystem.h"
 #include "core/math/Color.h"
 #include "engine/client/cinputmap/ImeComposition.h"
 #include "engine/client/render/font/Font.h"
@@ -302,6 +308,100 @@ TEST_F(TextElementTest, aTextReportsACutWhenItNeedsMoreRoomThanItsBox)
             EXPECT_EQ(cut.boxWidth, c.width);
             EXPECT_EQ(cut.boxHeight, c.height);
             EXPECT_TRUE(cut.width > cut.boxWidth || cut.height > cut.boxHeight);
+        }
+    }
+}
+
+// Drawn in a small tree (outer > parent > text), a text is cut where the drawing hides its
+// letters: by its own box, or by the clip of an ancestor that cuts it; the room an ancestor
+// cuts off where no letters are drawn cuts nothing. The log names a cut once while it lasts.
+TEST_F(TextElementTest, aDrawnTextIsCutWhereItsBoxOrAnAncestorsClipHidesItsLetters)
+{
+    struct Case {
+        const char* name;
+        std::int32_t outerWidth, parentWidth, textX, textWidth;
+        std::uint32_t hAlign; // 5 left, 1 right
+        bool cut;
+        std::int32_t boxWidth; // the part of the box that shows, when cut
+    };
+    const std::int32_t letters = 8 * kGlyphWidth; // "abcdefgh"
+    const Case cases[] = {
+        {"its own box too narrow", 200, 200, 0, 30, 5, true, 30},
+        {"whole in a parent with room", 200, 100, 0, 60, 5, false, 0},
+        {"its end past the parent's edge", 200, 40, 0, 60, 5, true, 40},
+        {"its first letters left of the parent", 200, 100, -12, 60, 5, true, 48},
+        {"a wide box whose letters the parent keeps", 200, 60, 0, 100, 5, false, 0},
+        {"a wide box's right-aligned letters past the parent's edge", 200, 60, 0, 100, 1, true, 60},
+        {"a grandparent narrower than the parent", 40, 200, 0, 60, 5, true, 40},
+    };
+    LogSystem::Destroy();
+    LogSystem::CreateEmpty();
+    testsupport::SinkRef<testsupport::CapturingLogSink> sink{new testsupport::CapturingLogSink()};
+    LogAddSink(kLogChannelDefault, sink.get());
+    UIElementID id = 0x300;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UIElement* outer = m_world.Build(uitest::MakeDesc(id++, 14, 0, 0, c.outerWidth, 40));
+        UIElement* parent = m_world.Build(uitest::MakeDesc(id++, 14, 0, 0, c.parentWidth, 40), outer);
+        ASSERT_NE(parent, nullptr);
+        auto* text = Make(16, c.textWidth, kLineHeight, id++, parent);
+        ASSERT_NE(text, nullptr);
+        text->SetPosition(c.textX, 0);
+        text->SetBoolProperty(textprop::kSingleLine, true);
+        text->SetIntProperty(textprop::kHAlign, static_cast<std::int32_t>(c.hAlign));
+        text->SetLiteralText(u"abcdefgh");
+        text->LayoutLines();
+        ASSERT_EQ(text->GetContentWidth(), letters);
+        const std::size_t before = sink->Lines().size();
+        const IntRect rect = outer->GetRect();
+        for (int frame = 0; frame < 2; ++frame) {
+            uitest::RecordingDrawContext recorder;
+            outer->Draw(rect, rect, {rect}, &recorder);
+        }
+        UIElement_Text::TextCut cut;
+        ASSERT_EQ(text->FindCut(cut), c.cut);
+        std::vector<std::string> logged;
+        const auto lines = sink->Lines();
+        for (std::size_t i = before; i < lines.size(); ++i)
+            if (lines[i].text.find(" cut: ") != std::string::npos) logged.push_back(lines[i].text);
+        if (!c.cut) {
+            EXPECT_TRUE(logged.empty()) << logged.front();
+            continue;
+        }
+        EXPECT_EQ(cut.width, letters);
+        EXPECT_EQ(cut.boxWidth, c.boxWidth);
+        ASSERT_EQ(logged.size(), 1u);
+        char expected[96];
+        std::snprintf(expected, sizeof expected, "UI text 0x%08X cut: width %d in box %d,",
+                      static_cast<unsigned>(text->GetElementID()), letters, c.boxWidth);
+        EXPECT_EQ(logged[0].rfind(expected, 0), 0u) << logged[0];
+        EXPECT_NE(logged[0].find(": \"abcdefgh\""), std::string::npos) << logged[0];
+    }
+    LogSystem::Destroy();
+}
+
+// A scrolling ancestor moves rows past its edges on purpose: a line it scrolled out of sight is
+// not cut, where the same line past the edge of an ancestor that holds all its content is.
+TEST_F(TextElementTest, aLinePastTheEdgeOfAScrollingAncestorIsNotCut)
+{
+    for (const bool scrolls : {true, false}) {
+        SCOPED_TRACE(scrolls ? "the ancestor scrolls" : "the ancestor holds its content");
+        auto* list = Make(16, 100, 2 * kLineHeight, scrolls ? 0x380 : 0x381);
+        ASSERT_NE(list, nullptr);
+        list->SetLiteralText(scrolls ? u"a\nb\nc\nd" : u"a");
+        list->LayoutLines();
+        ASSERT_EQ(list->GetContentHeight() > list->GetHeight(), scrolls);
+        auto* row = Make(16, 60, kLineHeight, scrolls ? 0x382 : 0x383, list);
+        ASSERT_NE(row, nullptr);
+        row->SetPosition(0, 2 * kLineHeight - 4);
+        row->SetLiteralText(u"row");
+        const IntRect rect = list->GetRect();
+        uitest::RecordingDrawContext recorder;
+        list->Draw(rect, rect, {rect}, &recorder);
+        UIElement_Text::TextCut cut;
+        EXPECT_EQ(row->FindCut(cut), !scrolls);
+        if (!scrolls) {
+            EXPECT_EQ(cut.boxHeight, 4);
         }
     }
 }

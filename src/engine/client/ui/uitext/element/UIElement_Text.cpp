@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <new>
 #include <string>
 #include <utility>
@@ -882,7 +883,65 @@ bool UIElement_Text::FindCut(TextCut& cut)
     if ((m_state & kEditableBit) != 0 || m_store.Count() == 0) return false;
     cut = {m_neededWidth, GetWidth(), m_neededHeight, GetHeight()};
     const bool several = m_letterLines > 1;
-    return cut.width > cut.boxWidth || (several && cut.height > cut.boxHeight);
+    if (cut.width > cut.boxWidth || (several && cut.height > cut.boxHeight)) return true;
+
+    const IntRect box{0, 0, GetWidth() - 1, GetHeight() - 1};
+    if (!m_drawnClip.IsValid()) return false;
+    const IntRect shown{std::max(box.left, m_drawnClip.left), std::max(box.top, m_drawnClip.top),
+                        std::min(box.right, m_drawnClip.right), std::min(box.bottom, m_drawnClip.bottom)};
+    if (shown == box) return false;
+
+    // Where the letters are drawn in the box, as DrawText places them: across, each line of
+    // letters from its aligned start; down, from the first such line's top to the last one's
+    // baseline (a descender's tail or a line's leading may be clipped without a letter lost).
+    const auto& lines = m_store.GetLines();
+    const bool truncated = (m_state & kTruncationBit) != 0 && m_truncationIndex >= 0 && m_suffix != nullptr;
+    const std::int32_t fontHeight =
+        m_formats[0].style.font ? static_cast<std::int32_t>(m_formats[0].style.font->lineHeight) : 0;
+    std::int32_t top = GetLineOffset(std::max(GetContentHeight() - m_top - m_bottom, fontHeight), false) - GetScrollY();
+    std::int32_t left = INT32_MAX, right = INT32_MIN, upper = INT32_MAX, lower = INT32_MIN;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::uint32_t end = i + 1 < lines.size() ? lines[i + 1].firstIndex : m_store.Count();
+        bool letters = false;
+        for (std::uint32_t c = lines[i].firstIndex; c < end && !letters; ++c)
+            letters = m_store.CharAt(c) != nullptr && m_store.CharAt(c)->code > u' ';
+        if (letters) {
+            const std::int32_t width =
+                truncated && static_cast<std::int32_t>(i) == m_truncatedLine ? m_truncatedWidth : lines[i].width;
+            const std::int32_t start = GetLineOffset(width, true) - GetScrollX();
+            left = std::min(left, start);
+            right = std::max(right, start + width);
+            upper = std::min(upper, top);
+            lower = std::max(lower, top + lines[i].ascent);
+        }
+        if (truncated && static_cast<std::int32_t>(i) == m_truncatedLine) break;
+        top += lines[i].height + lines[i].spacing;
+    }
+    if (left > right) return false;
+
+    // An ancestor that scrolls along an axis moves its rows past its edges on purpose.
+    bool scrollsAcross = false, scrollsDown = false;
+    std::int32_t x = 0, y = 0;
+    for (UIElement* at = this; at->GetParent() != nullptr && at->GetUISurface() == nullptr; at = at->GetParent()) {
+        const IntRect rect = at->GetRect();
+        x += rect.left;
+        y += rect.top;
+        UIElement* parent = at->GetParent();
+        auto* scrolled = static_cast<UIElement_Scrollable*>(parent->IsA(UIElement_Scrollable::kClassNumber));
+        if (scrolled == nullptr) continue;
+        if (scrolled->GetContentWidth() > parent->GetWidth() && (x + left < 0 || x + right > parent->GetWidth()))
+            scrollsAcross = true;
+        if (scrolled->GetContentHeight() > parent->GetHeight() && (y + upper < 0 || y + lower > parent->GetHeight()))
+            scrollsDown = true;
+    }
+    const bool across = !scrollsAcross && ((shown.left > box.left && left < shown.left) ||
+                                           (shown.right < box.right && right - 1 > shown.right));
+    const bool down = !scrollsDown && ((shown.top > box.top && upper < shown.top) ||
+                                       (shown.bottom < box.bottom && lower - 1 > shown.bottom));
+    if (!across && !down) return false;
+    cut.boxWidth = shown.right - shown.left + 1;
+    cut.boxHeight = shown.bottom - shown.top + 1;
+    return true;
 }
 
 void UIElement_Text::NoteCutText()
@@ -1388,6 +1447,16 @@ std::uint64_t UIElement_Text::GetEditingActionCount()
 std::uint64_t UIElement_Text::GetDrawnTextCount()
 {
     return g_drawnTexts;
+}
+
+void UIElement_Text::Draw(const IntRect& origin, const IntRect& clip, const std::vector<IntRect>& dirty,
+                          UIDrawContext* context)
+{
+    // The clip the drawing cuts the text with, its ancestors' rects included: what the cut log
+    // measures the letters against.
+    m_drawnClip = IntRect{clip.left - origin.left, clip.top - origin.top, clip.right - origin.left,
+                          clip.bottom - origin.top};
+    UIElement_Scrollable::Draw(origin, clip, dirty, context);
 }
 
 void UIElement_Text::DrawContent(const IntRect& origin, const IntRect& bounds, const std::vector<IntRect>& pieces,

@@ -208,6 +208,8 @@ public:
     bool CanYieldFocus() const override;
     bool ComputeMouseEnabled() const override;
     void BeginDraw() override { LayoutLines(); }
+    void Draw(const IntRect& origin, const IntRect& clip, const std::vector<IntRect>& dirty,
+              UIDrawContext* context) override;
     void DrawContent(const IntRect& origin, const IntRect& bounds, const std::vector<IntRect>& pieces,
                      UIDrawContext* context) override;
     void OnScrolled() override;
@@ -270,6 +272,10 @@ public:
     // truncation suffix) against the box's. A text is cut when wider than its box, or when it
     // has several lines of letters and the last of them reaches below the box. Editable texts,
     // which scroll under the caret, and empty texts are never cut.
+    // A text is cut too when the clip its ancestors drew it with (each clips its children to its
+    // own rect) hides part of its letters: then the box numbers are the part of the box that
+    // clip left. Letters hidden by an ancestor that scrolls along that axis (a list's rows
+    // scrolled past its edge) are not cut: the player scrolls to them.
     struct TextCut {
         std::int32_t width = 0, boxWidth = 0, height = 0, boxHeight = 0;
         bool operator==(const TextCut&) const = default;
@@ -381,6 +387,9 @@ private:
     // how many lines hold letters.
     std::int32_t m_neededWidth = 0, m_neededHeight = 0, m_letterLines = 0;
     TextCut m_notedCut;
+    // The part of the box the last draw's clip left, in the box's own coordinates (empty before
+    // the first draw).
+    IntRect m_drawnClip{0, 0, -1, -1};
     std::unique_ptr<UIImage> m_bullet;
     std::uint32_t m_state = kLayoutPendingBit | kCaretShownBit;
     std::uint32_t m_hAlign = 5;
