@@ -384,10 +384,15 @@ TEST_F(PlacementFixture, theItemNoticeTakesTheEntryOfThePanelsOwnKind)
     EXPECT_EQ(panel->GetPlacedEntity(), kInvalidEntityInstanceID) << "the slot did not empty";
 }
 
-// An action press on the slot asks the scripts to empty it for the panel's kind; the same press
-// on another child does not.
+// An action press on the slot, or on a part of it such as its icon, asks the scripts to empty it
+// for the panel's kind; the same press on another child does not.
 TEST_F(PlacementFixture, anActionOnTheItemSlotAsksToEmptyItOnlyThere)
 {
+    ElementDesc desc = uitest::MakeDesc(PlacementAdjustPanel::kItemSlot, ItemSlotElement::kClassId, 0, 0, 32, 32);
+    UIElement* slot = ui.World().Build(desc, panel);
+    ASSERT_NE(slot, nullptr);
+    UIElement* part = ui.Plain(0x7481, 0, 0, 16, 16, slot);
+    panel->UpdateChildren();
     services.placedAnswer = kPlaced;
     Begin(kPlaced);
     UIMessage press;
@@ -403,7 +408,11 @@ TEST_F(PlacementFixture, anActionOnTheItemSlotAsksToEmptyItOnlyThere)
         press.target = nullptr;
         panel->HandleMessage(press);
     }
-    EXPECT_EQ(services.clears, (std::vector<std::uint32_t>{kSlotKind, kSlotKind}));
+    press.param1 = 76;
+    press.targetId = part->GetElementID();
+    press.target = part;
+    panel->HandleMessage(press);
+    EXPECT_EQ(services.clears, (std::vector<std::uint32_t>{kSlotKind, kSlotKind, kSlotKind}));
     EXPECT_EQ(panel->GetPlacedEntity(), kInvalidEntityInstanceID);
 }
 
