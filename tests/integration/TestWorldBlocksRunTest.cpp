@@ -6,13 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
-#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <thread>
 #include <utility>
@@ -481,6 +482,76 @@ TEST_F(TestWorldBlocksScenario, aBackpackItemDroppedOnThePlacementViewShouldBeAs
     ASSERT_TRUE(testsupport::DragInWindow(m_display, m_window.id, 1, fromX, fromY, toX - fromX, toY - fromY));
     EXPECT_TRUE(WaitForAnother(requested, before)) << Everything();
     EXPECT_EQ(Occurrences("still waits for its request"), 0u) << Everything();
+    EndCleanly();
+}
+
+// The given item carries a placement mask: its use (a right press on it in the backpack) while a
+// placement is adjusted offers it to the placement's slot, which asks for it as a drop does. A
+// right press on the view's own slot asks the scripts to empty the slot; they tell the server and
+// answer that no placement holds an item now, and the view empties its slot.
+TEST_F(TestWorldBlocksScenario, aPlacementsItemUsedFromTheBackpackShouldBeAskedForAndARightPressOnTheSlotEmptyIt)
+{
+    using G = testworld::BagWindowFrame;
+    using P = testworld::PlacementWindowFrame;
+    const auto cleared = std::make_shared<std::atomic<int>>(0);
+    m_server.SetClientMessageHandler([cleared](std::uint32_t typeId, const std::vector<std::uint8_t>& packed) {
+        std::uint32_t word = 0;
+        RefWString text;
+        if (testworld::ReadScriptTextMessage(typeId, packed, word, text) && word == testworld::kPlacementClearedWord)
+            ++*cleared;
+    });
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    ASSERT_TRUE(WaitForLog("Inventory: 6 bags shown (9 slots)")) << Everything();
+    ASSERT_NO_FATAL_FAILURE(Say("/placement"));
+    ASSERT_TRUE(WaitForLog("gmOfferHandler::Open: opened for 0x0200000000000001, window shown")) << Everything();
+    Press(kBlocksBagsKey);
+    ASSERT_TRUE(WaitForLog("Bag panel: window 0x10003A9B shown (4 slots)")) << Everything();
+    const int iconX = G::kX + G::kGridX + G::kIconInset, iconY = G::kY + G::kGridY + G::kIconInset;
+    const int iconArea = G::kIconSize * G::kIconSize, viewArea = P::kViewWidth * P::kViewHeight;
+    const auto icon = [&](const testsupport::Picture& shot) {
+        return BlocksPixelsNear(shot, iconX, iconY, G::kIconSize, G::kIconSize, testworld::kGivenItemIconColour);
+    };
+    const auto view = [&](const testsupport::Picture& shot) {
+        return BlocksPixelsNear(shot, P::kX + P::kViewX, P::kY + P::kViewY, P::kViewWidth, P::kViewHeight,
+                                P::kViewColour);
+    };
+    const testsupport::Picture open = ShotUntil("placement-use", [&](const testsupport::Picture& shot) {
+        return icon(shot) >= iconArea / 2 && view(shot) >= viewArea / 2;
+    });
+    ASSERT_GE(icon(open), iconArea / 2) << "the backpack does not show the given item";
+    ASSERT_GE(view(open), viewArea / 2) << "the placement view does not show";
+    ASSERT_TRUE(
+        testsupport::ClickInWindow(m_display, m_window.id, 3, iconX + G::kIconSize / 2, iconY + G::kIconSize / 2));
+    char used[128];
+    std::snprintf(used, sizeof used, "PlacementAdjustPanel 0x%08X: item 0x%016llX was used for the slot", P::kView,
+                  static_cast<unsigned long long>(testworld::world::kGivenItem));
+    ASSERT_TRUE(WaitForLog(used)) << Everything();
+    char requested[160];
+    std::snprintf(requested, sizeof requested,
+                  "PlacementAdjustPanel 0x%08X: item 0x%016llX requested in place of the slot's item (slot kind %u), "
+                  "the scripts took it",
+                  P::kView, static_cast<unsigned long long>(testworld::world::kGivenItem),
+                  testworld::scripts::kPlacementSlotKind);
+    ASSERT_TRUE(WaitForLog(requested)) << Everything();
+    char done[96];
+    std::snprintf(done, sizeof done, "PlacementAdjustPanel 0x%08X: the request of slot kind %u is done", P::kView,
+                  testworld::scripts::kPlacementSlotKind);
+    ASSERT_TRUE(WaitForLog(done)) << Everything();
+    const int slotX = P::kX + P::kViewX + P::kSlotX + P::kSlotSize / 2;
+    const int slotY = P::kY + P::kViewY + P::kSlotY + P::kSlotSize / 2;
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 3, slotX, slotY));
+    char emptying[128];
+    std::snprintf(emptying, sizeof emptying,
+                  "PlacementAdjustPanel 0x%08X: asks to empty the slot (slot kind %u), the scripts took it", P::kView,
+                  testworld::scripts::kPlacementSlotKind);
+    EXPECT_TRUE(WaitForLog(emptying)) << Everything();
+    char emptied[96];
+    std::snprintf(emptied, sizeof emptied, "PlacementAdjustPanel 0x%08X: the scripts emptied the slot (slot kind %u)",
+                  P::kView, testworld::scripts::kPlacementSlotKind);
+    EXPECT_TRUE(WaitForLog(emptied)) << Everything();
+    for (auto until = testsupport::Deadline(10s); cleared->load() == 0 && std::chrono::steady_clock::now() < until;)
+        std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(cleared->load(), 1) << "the server did not hear the slot emptied once";
     EndCleanly();
 }
 

@@ -822,6 +822,8 @@ constexpr std::uint32_t kPlacementFillFunction = 0x29, kPlacementRequestDoneNoti
 // ui269c12 functions: a placed object's kept turn (the kind, the id, the angle) and kept offset
 // (the kind, the id, the offset), both taken.
 constexpr std::uint32_t kPlacementTurnFunction = 0x75, kPlacementOffsetFunction = 0xA3;
+// ui269d1 functions: the native of a placement's items changed (the map of kinds to item values).
+constexpr std::uint32_t kPlacementItemsNotice = 0x0143001C;
 // ui269f commands
 // The native of the placement begun in the offer window (ten slots: four ids of two, an int, the value).
 constexpr std::uint32_t kPlacementBeginNotice = 0x0143001B;
@@ -2435,6 +2437,23 @@ std::vector<std::uint8_t> ProgramImage()
     // placed object's kept turn and kept offset.
     const std::uint32_t placementYesOfFour = as.Here();
     as.Enter(0, 4).PushInt(1).Op(17);
+    // ui269d1 functions
+    // (the kind, the slot): a placement's slot emptied when the slot is 0 (the server hears it and
+    // the placements learn that no kind holds an item: local 0, an empty map); yes either way.
+    const std::uint32_t placementItemCleared = as.Here();
+    {
+        as.Enter(1, 2).OpS(67, -2);
+        const testsupport::ScriptAssembler::Label emptied = as.NewLabel();
+        const testsupport::ScriptAssembler::Label done = as.NewLabel();
+        as.Switch32(87, done, {{0, emptied}});
+        as.Bind(emptied);
+        as.Op(15).Word(kNoticesNames).PushInt(static_cast<std::int32_t>(kPlacementClearedWord));
+        as.CallNative(kSendTextMessage, kTwoArguments);
+        as.Op(14).Word(kGroupMapType).OpS(72, 0);
+        as.OpS(67, 0).CallNative(kPlacementItemsNotice, kOneArgument).Op(10);
+        as.Bind(done);
+        as.PushInt(1).Op(17);
+    }
     // "partypet" (self, the text, the words): the walker's group entry (local 0) names the walker;
     // the player's pet-added notice carries it, the pet and flags 1 (a native's first argument is
     // the last one pushed: the player, the entry, the pet, the flags).
@@ -4089,6 +4108,8 @@ std::vector<std::uint8_t> ProgramImage()
         // ui269c12 functions
         exports[kPlacementTurnFunction] = 9;
         exports[kPlacementOffsetFunction] = 9;
+        // ui269d1 functions
+        exports[kContainerDropBackFunction] = 10;
         as.SetClass(kChoicePackage, {static_cast<std::int16_t>(kChoicePackage),
                                      {},
                                      {},
@@ -4098,7 +4119,9 @@ std::vector<std::uint8_t> ProgramImage()
                                       // ui269c10 functions
                                       placementItemRequest,
                                       // ui269c12 functions
-                                      placementYesOfFour},
+                                      placementYesOfFour,
+                                      // ui269d1 functions
+                                      placementItemCleared},
                                      exports});
     }
     package(kCountedAlertsPackage, kCountedAlertFunction, alertCounted);

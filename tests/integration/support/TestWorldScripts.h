@@ -981,6 +981,12 @@ inline constexpr std::uint32_t kBindingAssignedWord = 0x7E5A2475, kBindingUnassi
 // the item tally window's record list removes its entry.
 inline constexpr std::uint32_t kUntallyRecordFunction = (std::uint32_t{224} << 16) | 190;
 inline constexpr char16_t kUntallyRecordCommand[] = u"untally";
+// ui269d1 functions
+// A placement's slot emptied (0x07A6002D with the kind and slot 0): the server hears the word
+// kPlacementClearedWord, and the scripts tell the placements their items changed (notice 0x10000268
+// through its native 0x0143001C) with a map that names no item for any kind. The same function with
+// another slot (a container's drop) only answers yes.
+inline constexpr std::uint32_t kPlacementClearedWord = 0x7E5A2477;
 
 // The program, its map entry, the player's script data object with its properties, and the
 // chat strings.

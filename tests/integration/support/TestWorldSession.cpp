@@ -1550,11 +1550,13 @@ MasterProperty* BuildItemMessageTable()
     for (PropertyID id : {kItemIconBaseProperty, kItemIconTopProperty})
         if (table->FindDefinition(id) == nullptr)
             table->AddDefinition(proptest::MakeDefinition(id, PropertyType::UInt32));
+    if (table->FindDefinition(kItemPlacementMaskProperty) == nullptr)
+        table->AddDefinition(proptest::MakeDefinition(kItemPlacementMaskProperty, PropertyType::Bitfield64));
     return table;
 }
 
-static_assert(kGivenItemMessages == 7 + std::size(kOtherBagItems) * kBagItemMessages,
-              "the given item's seven timed messages and those of the other bags' items");
+static_assert(kGivenItemMessages == 8 + std::size(kOtherBagItems) * kBagItemMessages,
+              "the given item's eight timed messages and those of the other bags' items");
 
 // A place inside the player's inventory: a position relative to the player.
 EntityPositionEvent* MakeHeldPosition()
@@ -1601,6 +1603,10 @@ void QueueGivenItem(testsupport::TestWorldServer& server)
     text.SetLiteral(RefWString(kGivenItemName), false);
     name.SetStringInfo(text);
     server.SendAfterEntry(new EntityPropertySetMessage(name), world::kGivenItem, kGivenItemDelay + kGivenItemStep, true);
+    PropertyValue mask(kItemPlacementMaskProperty);
+    mask.SetBitfield64(kGivenItemMask);
+    server.SendAfterEntry(new EntityPropertySetMessage(mask), world::kGivenItem, kGivenItemDelay + kGivenItemStep,
+                          true);
     // The items of bags 2 to 6 as the given item, in the same steps: each is filed before the
     // inventory's size makes the bags' slots look for their items.
     for (const BagItem& item : kOtherBagItems) {

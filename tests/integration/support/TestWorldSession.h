@@ -87,9 +87,9 @@ inline constexpr std::chrono::milliseconds kGivenItemStep{1000};
 // The item's name (the entity name property).
 inline constexpr const char16_t* kGivenItemName = u"Brass Lantern";
 // The timed messages that give the player its items: for the given item its object, its place,
-// its slot code, its name and its two icon layers, and the backpack's size; then the messages of
-// the items of bags 2 to 6 (TestWorldBagWindow.h), which come with it.
-inline constexpr std::uint32_t kGivenItemMessages = 7 + 5 * 6;
+// its slot code, its name, its two icon layers and its placement mask, and the backpack's size;
+// then the messages of the items of bags 2 to 6 (TestWorldBagWindow.h), which come with it.
+inline constexpr std::uint32_t kGivenItemMessages = 8 + 5 * 6;
 // Of them, the position events that put the six items into the player's inventory.
 inline constexpr std::uint32_t kGivenItemPlaces = 6;
 

@@ -220,6 +220,8 @@ void AddTestWorldBagWindow(clcachetest::ClientSetLayout& layout, std::uint32_t d
         AddMasterDefinitions(layout, {{kItemIconBaseProperty, PropertyType::UInt32}});
     if (MasterProperty::Get()->FindDefinition(kItemIconTopProperty) == nullptr)
         AddMasterDefinitions(layout, {{kItemIconTopProperty, PropertyType::UInt32}});
+    if (MasterProperty::Get()->FindDefinition(kItemPlacementMaskProperty) == nullptr)
+        AddMasterDefinitions(layout, {{kItemPlacementMaskProperty, PropertyType::Bitfield64}});
     layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(kGivenItemIcon, kGivenItemIconColour, 16, dataVersion));
     for (const BagItem& item : kOtherBagItems)
         layout.surfaceFiles.push_back(testsupport::WriteSolidSurface(item.icon, item.colour, 16, dataVersion));

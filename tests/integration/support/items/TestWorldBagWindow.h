@@ -76,6 +76,10 @@ struct BagItem {
     std::uint32_t colour;
 };
 inline constexpr std::uint32_t kItemIconBaseProperty = 0x10000F9F, kItemIconTopProperty = 0x10000E9C;
+// The given item's placement mask (kGivenItemMask): an item with one is a placement's item, so its
+// use, while a placement is being adjusted, offers it to the placement's slot instead.
+inline constexpr std::uint32_t kItemPlacementMaskProperty = 0x10001B47;
+inline constexpr std::uint64_t kGivenItemMask = 0x10;
 // The given item's icon (the item in the backpack's slot 1).
 inline constexpr std::uint32_t kGivenItemIcon = 0x41000B20, kGivenItemIconColour = 0xFFE0C040;
 // One item in each of bags 2 to 6, in the one slot each bag's stored list gives it.

@@ -49,7 +49,12 @@ public:
         return true;
     }
     std::vector<bool> requestsIntoEmptySlot;
-    void ClearItem(std::uint32_t) override {}
+    bool ClearItem(std::uint32_t slotKind) override
+    {
+        clears.push_back(slotKind);
+        return true;
+    }
+    std::vector<std::uint32_t> clears;
     InstanceID GetPlacedObject(const PropertyValue& item, std::uint32_t slotKind) override
     {
         placedAsks.emplace_back(item.GetPropertyID(), slotKind);
@@ -355,6 +360,60 @@ TEST_F(PlacementFixture, thePlacedObjectIsAskedForWithTheItemAndTheKind)
     using Ask = std::pair<PropertyID, std::uint32_t>;
     EXPECT_EQ(services.placedAsks, (std::vector<Ask>{{PlacementAdjustPanel::kItemProperty, kSlotKind}}));
     EXPECT_EQ(panel->GetPlacedEntity(), kPlaced);
+}
+
+// The item notice's map names each placement kind's item: the panel takes its own kind's entry
+// and leaves the others', and a map without its kind empties its slot.
+TEST_F(PlacementFixture, theItemNoticeTakesTheEntryOfThePanelsOwnKind)
+{
+    services.placedAnswer = kPlaced;
+    Begin(kInvalidEntityInstanceID);
+    if (MasterProperty::Get()->FindDefinition(PlacementAdjustPanel::kItemProperty) == nullptr)
+        MasterProperty::Get()->AddDefinition(
+            proptest::MakeDefinition(PlacementAdjustPanel::kItemProperty, PropertyType::Struct));
+    PlacementAdjustPanel::ItemsByKind others;
+    others.Insert(kSlotKind + 1, PropertyValue(PlacementAdjustPanel::kItemProperty));
+    panel->RecvNotice_10000268(reinterpret_cast<NoticeRecord*>(&others));
+    EXPECT_TRUE(services.placedAsks.empty()) << "another kind's item is not this slot's";
+    PlacementAdjustPanel::ItemsByKind own = others;
+    own.Insert(kSlotKind, PropertyValue(PlacementAdjustPanel::kItemProperty));
+    panel->RecvNotice_10000268(reinterpret_cast<NoticeRecord*>(&own));
+    EXPECT_EQ(services.placedAsks.size(), 1u);
+    EXPECT_EQ(panel->GetPlacedEntity(), kPlaced);
+    panel->RecvNotice_10000268(reinterpret_cast<NoticeRecord*>(&others));
+    EXPECT_EQ(panel->GetPlacedEntity(), kInvalidEntityInstanceID) << "the slot did not empty";
+}
+
+// An action press on the slot, or on a part of it such as its icon, asks the scripts to empty it
+// for the panel's kind; the same press on another child does not.
+TEST_F(PlacementFixture, anActionOnTheItemSlotAsksToEmptyItOnlyThere)
+{
+    ElementDesc desc = uitest::MakeDesc(PlacementAdjustPanel::kItemSlot, ItemSlotElement::kClassId, 0, 0, 32, 32);
+    UIElement* slot = ui.World().Build(desc, panel);
+    ASSERT_NE(slot, nullptr);
+    UIElement* part = ui.Plain(0x7481, 0, 0, 16, 16, slot);
+    panel->UpdateChildren();
+    services.placedAnswer = kPlaced;
+    Begin(kPlaced);
+    UIMessage press;
+    press.type = PlacementAdjustPanel::kCleared;
+    press.param1 = 76;
+    press.targetId = PlacementAdjustPanel::kRotationReset;
+    press.target = rotationReset;
+    panel->HandleMessage(press);
+    EXPECT_TRUE(services.clears.empty());
+    for (std::uintptr_t action : {std::uintptr_t{51}, std::uintptr_t{76}}) {
+        press.param1 = action;
+        press.targetId = PlacementAdjustPanel::kItemSlot;
+        press.target = nullptr;
+        panel->HandleMessage(press);
+    }
+    press.param1 = 76;
+    press.targetId = part->GetElementID();
+    press.target = part;
+    panel->HandleMessage(press);
+    EXPECT_EQ(services.clears, (std::vector<std::uint32_t>{kSlotKind, kSlotKind, kSlotKind}));
+    EXPECT_EQ(panel->GetPlacedEntity(), kInvalidEntityInstanceID);
 }
 
 TEST_F(PlacementFixture, anObjectTheClientDoesNotHoldYetIsBoundWhenItAppears)

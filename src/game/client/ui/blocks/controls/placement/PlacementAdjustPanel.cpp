@@ -78,9 +78,9 @@ bool PlacementAdjustServices::RequestItem(bool slotEmpty, std::uint32_t slotKind
     return slotEmpty ? InvokeScript_07A6_0029(kind, item) : InvokeScript_07A6_0058(kind, item);
 }
 
-void PlacementAdjustServices::ClearItem(std::uint32_t slotKind)
+bool PlacementAdjustServices::ClearItem(std::uint32_t slotKind)
 {
-    InvokeScript_07A6_002D(static_cast<std::int32_t>(slotKind), 0);
+    return InvokeScript_07A6_002D(static_cast<std::int32_t>(slotKind), 0);
 }
 
 InstanceID PlacementAdjustServices::GetPlacedObject(const PropertyValue& item, std::uint32_t slotKind)
@@ -299,8 +299,7 @@ int PlacementAdjustPanel::HandleMessage(UIMessage& message)
                              static_cast<unsigned>(GetElementID()), static_cast<unsigned long long>(item));
             RequestItem(item);
         }
-    } else if (message.type == kCleared && (message.param1 == 51 || message.param1 == 76) &&
-               message.targetId == kItemSlot) {
+    } else if (message.type == kCleared && (message.param1 == 51 || message.param1 == 76) && OnItemSlot(message)) {
         ClearItem();
     } else if (message.type == kSliderMoved && target != nullptr) {
         if (target == m_rotationSlider) {
@@ -320,6 +319,14 @@ int PlacementAdjustPanel::HandleMessage(UIMessage& message)
         }
     }
     return UIElement_Type14::HandleMessage(message);
+}
+
+bool PlacementAdjustPanel::OnItemSlot(const UIMessage& message) const
+{
+    // The press lands on whatever part of the slot is under the pointer (its icon, as a rule).
+    if (message.targetId == kItemSlot) return true;
+    return m_itemSlot != nullptr && message.target != nullptr &&
+           (message.target == m_itemSlot || message.target->IsDescendantOf(m_itemSlot));
 }
 
 void PlacementAdjustPanel::Begin(const PlacementBeginRecord& record)
@@ -396,28 +403,41 @@ void PlacementAdjustPanel::RequestItem(InstanceID item)
 
 void PlacementAdjustPanel::ClearItem()
 {
-    Services().ClearItem(m_slotKind);
+    const bool taken = Services().ClearItem(m_slotKind);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "PlacementAdjustPanel 0x%08X: asks to empty the slot (slot kind %u), the scripts %s\n",
+                     static_cast<unsigned>(GetElementID()), static_cast<unsigned>(m_slotKind),
+                     taken ? "took it" : "refused it");
     m_placedEntity = kInvalidEntityInstanceID;
 }
 
 void PlacementAdjustPanel::OnItemChanged(const PropertyValue& item)
 {
     m_itemValue = item;
+    const bool placed = m_itemValue.GetPropertyID() == kItemProperty;
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "PlacementAdjustPanel 0x%08X: the scripts %s (slot kind %u)\n",
+                     static_cast<unsigned>(GetElementID()), placed ? "put an item in the slot" : "emptied the slot",
+                     static_cast<unsigned>(m_slotKind));
     Refresh();
 }
 
 void PlacementAdjustPanel::RecvNotice_10000268(NoticeRecord* record)
 {
+    // The scripts' native hands over its map of placement kinds to item values; each panel takes
+    // the entry of its own kind, and a map without one empties the slot.
     if (record == nullptr) return;
-    const auto& items = *reinterpret_cast<const PropertyCollection*>(record);
-    PropertyValue item;
-    if (!items.Get(kItemProperty, item)) item = PropertyValue();
-    OnItemChanged(item);
+    const auto& items = *reinterpret_cast<const ItemsByKind*>(record);
+    const PropertyValue* item = items.FindValue(m_slotKind);
+    OnItemChanged(item != nullptr ? *item : PropertyValue());
 }
 
 void PlacementAdjustPanel::OnItemDropped(InstanceID item)
 {
-    if (item != kInvalidEntityInstanceID) RequestItem(item);
+    if (item == kInvalidEntityInstanceID) return;
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "PlacementAdjustPanel 0x%08X: item 0x%016llX was used for the slot\n",
+                     static_cast<unsigned>(GetElementID()), static_cast<unsigned long long>(item));
+    RequestItem(item);
 }
 
 void PlacementAdjustPanel::OnRequestDone(std::uint32_t kind)

@@ -12,9 +12,10 @@
 #include <array>
 #include <cstdint>
 
+#include "core/container/HashMap.h"
+#include "core/math/Vec3.h"
 #include "engine/client/ui/uielement/types/BasicElementClasses.h"
 #include "engine/shared/entity/InstanceID.h"
-#include "core/math/Vec3.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
 #include "engine/shared/property/PropertyValue.h"
 #include "engine/shared/stringtable/StringInfo.h"
@@ -34,7 +35,7 @@ public:
     virtual bool ClosePlacement(InstanceID placementId, std::uint32_t slotKind);
     // Asks to put the item into the slot (empty slot) or to swap it; false when the call failed.
     virtual bool RequestItem(bool slotEmpty, std::uint32_t slotKind, InstanceID item);
-    virtual void ClearItem(std::uint32_t slotKind);
+    virtual bool ClearItem(std::uint32_t slotKind);
     // The object placed for the slot's item in a placement of the kind; invalid when there is none.
     virtual InstanceID GetPlacedObject(const PropertyValue& item, std::uint32_t slotKind);
     virtual bool AllowsOffsets(InstanceID placementId, std::uint32_t slotKind);
@@ -95,6 +96,8 @@ class PlacementAdjustPanel : public UIElement_Type14,
                              public ECM_Session {
 public:
     static constexpr std::uint32_t kClassId = 0x100000F1;
+    // What the item-changed notice carries: placement kinds to the item values of their slots.
+    using ItemsByKind = HashTable<HashMapNode<std::uint32_t, PropertyValue>>;
     static constexpr PropertyID kDroppedKind = 0x10000320;
     static constexpr std::uint32_t kEntityKind = 2;
     static constexpr PropertyID kDroppedEntity = 0x100013BF;
@@ -132,7 +135,7 @@ public:
 
     void RecvNotice_LoginFinished() override { WatchLocalPlayer(); }
     void RecvNotice_10000284(std::int32_t kind) override { OnRequestDone(static_cast<std::uint32_t>(kind)); }
-    // The item notice hands over a property collection.
+    // The item notice hands over the map of placement kinds to item values (ItemsByKind).
     void RecvNotice_10000268(NoticeRecord* record) override;
     void RecvNotice_10000275(std::uint64_t item) override { OnItemDropped(item); }
     void RecvNotice_00000015(std::uint32_t request, PropertyCollection* properties) override;
@@ -183,6 +186,8 @@ private:
     void LogIconState() const;
     void WatchLocalPlayer();
     bool SlotEmpty() const;
+    // Whether an input message landed on the item slot or one of its parts.
+    bool OnItemSlot(const UIMessage& message) const;
 
     UIMessageHandlerBase* m_dialogOwner = nullptr;
     UIElement* m_itemSlot = nullptr;
