@@ -936,9 +936,61 @@ TEST_F(TestWorldRecordsScenario, theBoundEntryDroppedOnItsBindingSlotShouldBeBou
     ASSERT_TRUE(testsupport::DragInWindow(m_display, m_window.id, 1, P::kX + 3, P::kY + 3, P::kSize - 6, P::kSize - 6));
     EXPECT_TRUE(WaitForLog(unassigns)) << Everything();
     EXPECT_TRUE(WaitForLog(assigns)) << Everything();
+    EXPECT_TRUE(WaitForLog("BindingSlotElement 0x1000010E: bind sound 118 plays")) << Everything();
     for (auto until = testsupport::Deadline(10s); assigned->load() == 0 && std::chrono::steady_clock::now() < until;)
         std::this_thread::sleep_for(100ms);
     EXPECT_EQ(assigned->load(), 1) << "the server did not hear the record bound once";
+    EndCleanly();
+}
+
+// "/bindinglock" has the game lock the binding slots as it next unbinds a record: the bound entry
+// dropped back onto its slot unbinds the record it held, and the slot, locked by then, queues the
+// new binding instead of sending it. "/bindingunlock" releases the slots: the slot sends the queued
+// record under the key it had, and the server hears the record bound once.
+TEST_F(TestWorldRecordsScenario, aBindingDroppedWhileTheGameLocksTheSlotShouldBeQueuedAndSentOnceOnTheUnlock)
+{
+    using P = testworld::BoundEntryPlace;
+    const auto assigned = std::make_shared<std::atomic<int>>(0);
+    m_clientMessages = [assigned](std::uint32_t typeId, const std::vector<std::uint8_t>& packed) {
+        std::uint32_t word = 0;
+        RefWString text;
+        if (testworld::ReadScriptTextMessage(typeId, packed, word, text) && word == testworld::kBindingAssignedWord)
+            ++*assigned;
+    };
+    const unsigned record = static_cast<unsigned>(testworld::kBindingSlotRecord);
+    const unsigned keyType = static_cast<unsigned>(testworld::kBindingSlotKeyType);
+    const int index = testworld::kBindingSlotIndex - 1;
+    char bound[128], unassigns[128], queues[160], sends[160];
+    std::snprintf(bound, sizeof bound, "applies record 0x%08X, shown", record);
+    std::snprintf(unassigns, sizeof unassigns, "BindingSlotElement 0x1000010E: unassigns record 0x%08X of key type %u",
+                  record, keyType);
+    std::snprintf(queues, sizeof queues,
+                  "BindingSlotElement 0x1000010E: locked, queues record 0x%08X under its key (type %u, index %d, 0)",
+                  record, keyType, index);
+    std::snprintf(sends, sizeof sends,
+                  "BindingSlotElement 0x1000010E: unlocked, sends the queued record 0x%08X under key (type %u, index "
+                  "%d, 0)",
+                  record, keyType, index);
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    ASSERT_TRUE(WaitForLog(bound)) << Everything();
+    ASSERT_TRUE(WaitForLog("ChatWindow: primary window built, with input line, with pane")) << Everything();
+    ASSERT_NO_FATAL_FAILURE(Say("/bindinglock"));
+    ASSERT_TRUE(testsupport::DragInWindow(m_display, m_window.id, 1, P::kX + 3, P::kY + 3, P::kSize - 6, P::kSize - 6));
+    EXPECT_TRUE(WaitForLog(unassigns)) << Everything();
+    EXPECT_TRUE(WaitForLog("BindingSlotElement 0x1000010E: locked, drops refused")) << Everything();
+    EXPECT_TRUE(WaitForLog(queues)) << Everything();
+    // Locked, the slot neither binds the record nor plays the bind sound.
+    EXPECT_EQ(Log().find("BindingSlotElement 0x1000010E: assigns record"), std::string::npos) << Everything();
+    EXPECT_EQ(Log().find("BindingSlotElement 0x1000010E: bind sound"), std::string::npos) << Everything();
+    EXPECT_EQ(assigned->load(), 0) << "the server heard a binding while the slot was locked";
+    ASSERT_NO_FATAL_FAILURE(Say("/bindingunlock"));
+    EXPECT_TRUE(WaitForLog(sends)) << Everything();
+    for (auto until = testsupport::Deadline(10s); assigned->load() == 0 && std::chrono::steady_clock::now() < until;)
+        std::this_thread::sleep_for(100ms);
+    // A second service pass must find nothing left to send.
+    std::this_thread::sleep_for(1s);
+    EXPECT_EQ(assigned->load(), 1) << "the server did not hear the queued record bound once";
+    EXPECT_EQ(Occurrences(sends), 1u) << Everything();
     EndCleanly();
 }
 

@@ -585,6 +585,10 @@ constexpr std::uint32_t kSlotActivationObjectFunction = 0x73;
 constexpr std::uint32_t kActivationPackage = 0x09E8, kActivationFunction = 0x0E;
 // ui269c7: the binding slots' taken query, bind and unbind, of the reward package too.
 constexpr std::uint32_t kRecordTakenFunction = 0x3E, kAssignRecordFunction = 0x03, kUnassignRecordFunction = 0x04;
+// The binding slots' lock and release notices (0x100002E5, 0x100002E6), and an object's bool
+// property read (the object, the property, the variable's reference).
+constexpr std::uint32_t kBindingLockNotice = 0x01640012, kBindingUnlockNotice = 0x01640013;
+constexpr std::uint32_t kGetBoolProperty = 0x00A9001E;
 // The slots command's name follows the tally command's. The natives of the open slots' notice
 // (0x10000286) and of the slot marker window's opening notice (0x100002DE: an id, the slot); the
 // entity package's answer that the player may see the slots' content (function 0x53).
@@ -1628,6 +1632,11 @@ std::vector<std::uint8_t> ProgramImage()
     // ui269c7 commands
     const std::uint32_t bindingKeyNames = as.StringCount();
     as.AddString(kBindingKeyCommand);
+    // ui269d2 commands
+    const std::uint32_t bindingLockNames = as.StringCount();
+    as.AddString(kBindingLockCommand);
+    const std::uint32_t bindingUnlockNames = as.StringCount();
+    as.AddString(kBindingUnlockCommand);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
@@ -1765,6 +1774,9 @@ std::vector<std::uint8_t> ProgramImage()
     RegisterCommand(as, stateTextsNames, kStateTextsFunction);
     // ui269c7 commands
     RegisterCommand(as, bindingKeyNames, kBindingKeyFunction);
+    // ui269d2 commands
+    RegisterCommand(as, bindingLockNames, kBindingLockFunction);
+    RegisterCommand(as, bindingUnlockNames, kBindingUnlockFunction);
     // The player used the walker's first skill as it entered the world.
     as.CallNative(kClockNow, 0).Op(81, kUsedAtMember).Op(11, 2);
     as.PushInt(static_cast<std::int32_t>(kControlledSkills[0])).Op(80, kUsedSkillMember).Op(10);
@@ -2498,6 +2510,14 @@ std::vector<std::uint8_t> ProgramImage()
     for (const std::uint32_t native : {kPlayerRecordAddedNotice, kPlayerRecordRemovedNotice})
         as.OpS(67, 1).OpS(67, 0).Op(69).CallNative(native, kThreeArguments).Op(10);
     as.Op(19);
+    // ui269d2 commands
+    // "bindinglock" (self, the text, the words): the next unbinding locks the binding slots.
+    const std::uint32_t bindingLock = as.Here();
+    as.Enter(0, 3).PushInt(1).PushInt(static_cast<std::int32_t>(kBindingLockArmedProperty)).Op(69);
+    as.CallNative(kSetBoolProperty, kThreeArguments).Op(10).Op(19);
+    // "bindingunlock" (self, the text, the words): the binding slots released.
+    const std::uint32_t bindingUnlock = as.Here();
+    as.Enter(0, 3).CallNative(kBindingUnlockNotice, 0).Op(10).Op(19);
     // (the choices): the entity choice panel's preferred one.
     const std::uint32_t preferredChoice = as.Here();
     as.Enter(0, 1).PushInt(static_cast<std::int32_t>(kPreferredChoice)).Op(17);
@@ -3857,7 +3877,9 @@ std::vector<std::uint8_t> ProgramImage()
                   // ui269c1 commands
                   stateTexts,
                   // ui269c7 commands
-                  bindingKey},
+                  bindingKey,
+                  // ui269d2 commands
+                  bindingLock, bindingUnlock},
                  {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, 20, 9, 15, 14, 16, 13, 10, 12, 11, -1, 17, 21, 19,
                   18, -1, 23, 22, 24, 25, 26, 27, 28, -1, -1, -1, -1, 30, 29, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40,
                   41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, -1, -1, -1, -1, -1, -1, -1, -1, -1, 56,
@@ -3896,7 +3918,9 @@ std::vector<std::uint8_t> ProgramImage()
                   // ui269c1 commands
                   110,
                   // ui269c7 commands
-                  111}});
+                  111,
+                  // ui269d2 commands
+                  112, 113}});
     // The database form of saved state names members: the player's layout member.
     as.SetMemberTable(1, static_cast<std::uint32_t>(kPlayerClass),
                       {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});
@@ -4391,9 +4415,22 @@ std::vector<std::uint8_t> ProgramImage()
         const std::uint32_t assignRecord = as.Here();
         as.Enter(0, 3).Op(15).Word(kNoticesNames).PushInt(static_cast<std::int32_t>(kBindingAssignedWord));
         as.CallNative(kSendTextMessage, kTwoArguments).Op(19);
+        // Armed by "bindinglock", the unbinding also locks the binding slots, once (local 0: the
+        // arming read from self).
         const std::uint32_t unassignRecord = as.Here();
-        as.Enter(0, 3).Op(15).Word(kNoticesNames).PushInt(static_cast<std::int32_t>(kBindingUnassignedWord));
-        as.CallNative(kSendTextMessage, kTwoArguments).Op(19);
+        {
+            const testsupport::ScriptAssembler::Label unarmed = as.NewLabel();
+            as.Enter(1, 3).PushInt(0).OpS(72, 0);
+            as.OpS(82, 0).PushInt(static_cast<std::int32_t>(kBindingLockArmedProperty)).Op(69);
+            as.CallNative(kGetBoolProperty, kFourArguments).Op(10);
+            as.OpS(67, 0).Jump(84, unarmed);
+            as.PushInt(0).PushInt(static_cast<std::int32_t>(kBindingLockArmedProperty)).Op(69);
+            as.CallNative(kSetBoolProperty, kThreeArguments).Op(10);
+            as.CallNative(kBindingLockNotice, 0).Op(10);
+            as.Bind(unarmed);
+            as.Op(15).Word(kNoticesNames).PushInt(static_cast<std::int32_t>(kBindingUnassignedWord));
+            as.CallNative(kSendTextMessage, kTwoArguments).Op(19);
+        }
         std::vector<std::int16_t> rewards(kSlotActivationObjectFunction + 1, -1);
         rewards[kRewardOptionsFunction] = 0;
         rewards[kRewardValueFunction] = 1;
@@ -4798,7 +4835,8 @@ void AddTestWorldScripts(clcachetest::ClientSetLayout& layout, std::uint32_t dat
                                   {ItemCollectionData::kEntryStruct, PropertyType::Struct},
                                   {collections::ItemCollectionPanel::kEntryData, PropertyType::UInt32},
                                   {collections::ItemCollectionPanel::kEntryMask, PropertyType::Bitfield64},
-                                  {collections::CollectionPanel::kActiveEntry, PropertyType::UInt32}});
+                                  {collections::CollectionPanel::kActiveEntry, PropertyType::UInt32},
+                                  {kBindingLockArmedProperty, PropertyType::Bool}});
     for (const auto& [did, scriptClass, description] :
          {std::tuple{kPlayerScriptObject, kPlayerClass, world::kPlayerDescription},
           std::tuple{kWalkerScriptObject, kWalkerClass, world::kWalkerDescription},

@@ -976,6 +976,17 @@ inline constexpr char16_t kBindingKeyCommand[] = u"bindingkey";
 // kBindingAssignedWord or kBindingUnassignedWord. The slot block gives the first screen's record
 // the slot's key type as its number, so its entry drags as an entry of that key type.
 inline constexpr std::uint32_t kBindingAssignedWord = 0x7E5A2475, kBindingUnassignedWord = 0x7E5A2476;
+// ui269d2 commands
+// "bindinglock" arms the game's hold on the binding slots: the next record unbound (0x01250004)
+// also locks them (0x100002E5 through its native 0x01640012), as a game that waits for the
+// server's word on the unbinding does; the arming is the player's bool kBindingLockArmedProperty,
+// cleared as the lock is raised. "bindingunlock" releases them (0x100002E6 through its native
+// 0x01640013).
+inline constexpr std::uint32_t kBindingLockFunction = (std::uint32_t{224} << 16) | 190;
+inline constexpr std::uint32_t kBindingUnlockFunction = (std::uint32_t{224} << 16) | 191;
+inline constexpr char16_t kBindingLockCommand[] = u"bindinglock";
+inline constexpr char16_t kBindingUnlockCommand[] = u"bindingunlock";
+inline constexpr std::uint32_t kBindingLockArmedProperty = 0x7E0002E5;
 
 // The program, its map entry, the player's script data object with its properties, and the
 // chat strings.
