@@ -908,6 +908,34 @@ TEST_F(TestWorldRecordsScenario, aRightClickOnTheBoundEntryShouldUseItsRecordThr
     EndCleanly();
 }
 
+// The first screen's binding slot opens links: a left click on its bound entry reaches the slot,
+// which asks the scripts for its record's action target; that data object names a store id, so the
+// slot has the scripts open it, and they tell the server once.
+TEST_F(TestWorldRecordsScenario, aClickOnTheBoundEntryShouldOpenTheLinkOfItsRecordsDataObjectThroughTheScripts)
+{
+    using P = testworld::BoundEntryPlace;
+    const auto opened = std::make_shared<std::atomic<int>>(0);
+    m_clientMessages = [opened](std::uint32_t typeId, const std::vector<std::uint8_t>& packed) {
+        std::uint32_t word = 0;
+        RefWString text;
+        if (testworld::ReadScriptTextMessage(typeId, packed, word, text) && word == testworld::kBindingLinkObject)
+            ++*opened;
+    };
+    char bound[128], link[160];
+    std::snprintf(bound, sizeof bound, "applies record 0x%08X, shown", static_cast<unsigned>(testworld::kBindingSlotRecord));
+    std::snprintf(link, sizeof link, "BindingSlotElement 0x1000010E: link click on record 0x%08X opens data object 0x%08X",
+                  static_cast<unsigned>(testworld::kBindingSlotRecord), static_cast<unsigned>(testworld::kBindingLinkObject));
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    ASSERT_TRUE(WaitForLog(bound)) << Everything();
+    ASSERT_TRUE(WaitForLog("ChatWindow: primary window built, with input line, with pane")) << Everything();
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, P::kX + P::kSize / 2, P::kY + P::kSize / 2));
+    EXPECT_TRUE(WaitForLog(link)) << Everything();
+    for (auto until = testsupport::Deadline(10s); opened->load() == 0 && std::chrono::steady_clock::now() < until;)
+        std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(opened->load(), 1) << "the server did not hear the link opened once";
+    EndCleanly();
+}
+
 // The first screen's bound entry dragged back onto its binding slot: the slot takes the drop of an
 // entry of its key type, unbinds the record it held and binds the dropped one under its key through
 // the game scripts, which tell the server.

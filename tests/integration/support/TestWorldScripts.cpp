@@ -589,6 +589,9 @@ constexpr std::uint32_t kRecordTakenFunction = 0x3E, kAssignRecordFunction = 0x0
 // property read (the object, the property, the variable's reference).
 constexpr std::uint32_t kBindingLockNotice = 0x01640012, kBindingUnlockNotice = 0x01640013;
 constexpr std::uint32_t kGetBoolProperty = 0x00A9001E;
+// ui269d2: the record's action target, of the reward package too; the activation package's link
+// opening.
+constexpr std::uint32_t kActionTargetFunction = 0x46, kOpenLinkFunction = 0x0D;
 // The slots command's name follows the tally command's. The natives of the open slots' notice
 // (0x10000286) and of the slot marker window's opening notice (0x100002DE: an id, the slot); the
 // entity package's answer that the player may see the slots' content (function 0x53).
@@ -4431,6 +4434,10 @@ std::vector<std::uint8_t> ProgramImage()
             as.Op(15).Word(kNoticesNames).PushInt(static_cast<std::int32_t>(kBindingUnassignedWord));
             as.CallNative(kSendTextMessage, kTwoArguments).Op(19);
         }
+        // ui269d2 functions
+        // (the record): every record's action target is the linked data id kBindingLinkObject.
+        const std::uint32_t actionTarget = as.Here();
+        as.Enter(0, 1).PushInt(static_cast<std::int32_t>(kBindingLinkObject)).Op(17);
         std::vector<std::int16_t> rewards(kSlotActivationObjectFunction + 1, -1);
         rewards[kRewardOptionsFunction] = 0;
         rewards[kRewardValueFunction] = 1;
@@ -4446,11 +4453,12 @@ std::vector<std::uint8_t> ProgramImage()
         rewards[kRecordTakenFunction] = 11;
         rewards[kAssignRecordFunction] = 12;
         rewards[kUnassignRecordFunction] = 13;
+        rewards[kActionTargetFunction] = 14;
         as.SetClass(kRewardPackage,
                     {static_cast<std::int16_t>(kRewardPackage), {}, {},
                      {rewardOptions, rewardValue, rewardSource, tallyFactor, rankNodes, rankChangeAllowed, slotBlock,
                       useRecord, slotActivationObject, optionRewards, unlockedRewards, recordTaken, assignRecord,
-                      unassignRecord},
+                      unassignRecord, actionTarget},
                      rewards});
         // ui269c4 functions
         // (the object): the server hears the object handed on, as the word (with the notices
@@ -4458,7 +4466,12 @@ std::vector<std::uint8_t> ProgramImage()
         const std::uint32_t activation = as.Here();
         as.Enter(0, 1).Op(15).Word(kNoticesNames).OpS(67, -1);
         as.CallNative(kSendTextMessage, kTwoArguments).Op(19);
-        package(kActivationPackage, kActivationFunction, activation);
+        // ui269d2 functions: the link opening (the data id) tells the server as the hand-on does.
+        std::vector<std::int16_t> activations(kActivationFunction + 1, -1);
+        activations[kActivationFunction] = 0;
+        activations[kOpenLinkFunction] = 0;
+        as.SetClass(kActivationPackage,
+                    {static_cast<std::int16_t>(kActivationPackage), {}, {}, {activation}, activations});
     }
     {
         std::vector<std::int16_t> counts(kSlotsOfPlaceFunction + 1, -1);

@@ -987,6 +987,15 @@ inline constexpr std::uint32_t kBindingUnlockFunction = (std::uint32_t{224} << 1
 inline constexpr char16_t kBindingLockCommand[] = u"bindinglock";
 inline constexpr char16_t kBindingUnlockCommand[] = u"bindingunlock";
 inline constexpr std::uint32_t kBindingLockArmedProperty = 0x7E0002E5;
+// ui269d2 functions
+// The reward package's action target of a record (0x01250046) is kBindingLinkObject, whatever the
+// record: a linked data id whose data object (kBindingLinkData) names the store id
+// kBindingLinkStoreId (0x10002C24). The activation package's link opening (0x09E8000D) has the
+// server hear the data id it is given as the word, as its hand-on (0x09E8000E) does. The first
+// screen's binding slot opens links (bool 0x100039D7): a left click on its bound entry opens its
+// record's.
+inline constexpr std::uint32_t kBindingLinkObject = 0x70000269, kBindingLinkData = 0x79000269;
+inline constexpr std::uint32_t kBindingLinkStoreId = 0x269;
 
 // The program, its map entry, the player's script data object with its properties, and the
 // chat strings.

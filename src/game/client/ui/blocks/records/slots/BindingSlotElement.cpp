@@ -418,7 +418,13 @@ int BindingSlotElement::HandleMessage(UIMessage& message)
         if (services.ActionsAllowed()) {
             const DID target = services.ActionTarget(GetBoundId());
             PropertyValue marker;
-            if (target != InvalidDID && services.DataProperty(target, kLinkMarker, marker)) services.OpenEntryLink(target);
+            if (target != InvalidDID && services.DataProperty(target, kLinkMarker, marker)) {
+                services.OpenEntryLink(target);
+                LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                                 "BindingSlotElement 0x%08X: link click on record 0x%08X opens data object 0x%08X\n",
+                                 static_cast<unsigned>(GetElementID()), static_cast<unsigned>(GetBoundId()),
+                                 static_cast<unsigned>(target));
+            }
         }
     }
     return UIElement::HandleMessage(message);
