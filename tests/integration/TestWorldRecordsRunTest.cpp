@@ -42,6 +42,7 @@
 #include "integration/support/WorldPicture.h"
 #include "integration/support/XKeyPress.h"
 #include "integration/support/character/TestWorldVitals.h"
+#include "integration/support/world/TestWorldMountWindow.h"
 #include "support/TempHome.h"
 
 namespace {
@@ -50,6 +51,7 @@ using namespace std::chrono_literals;
 
 constexpr auto kRecordsStepLimit = std::chrono::milliseconds(30s);
 constexpr unsigned long kRecordsReturnKey = 0xFF0D, kRecordsPrintKey = 0xFF61;
+constexpr unsigned long kRecordsMountKey = 0x0072; // R
 
 int RecordsPixelsNear(const testsupport::Picture& shot, int left, int top, int width, int height, std::uint32_t colour)
 {
@@ -1019,6 +1021,51 @@ TEST_F(TestWorldRecordsScenario, aBindingDroppedWhileTheGameLocksTheSlotShouldBe
     std::this_thread::sleep_for(1s);
     EXPECT_EQ(assigned->load(), 1) << "the server did not hear the queued record bound once";
     EXPECT_EQ(Occurrences(sends), 1u) << Everything();
+    EndCleanly();
+}
+
+// R opens the mount window: the bound entry of its appearance panel's stat-tree binding slot,
+// dragged back onto the slot, is unbound and bound again through the mount scripts (which tell
+// the server the record once), and each time the slot tells the appearance panel, its ancestor.
+TEST_F(TestWorldRecordsScenario, theMountWindowsStatTreeSlotShouldBindADroppedEntryThroughTheMountScriptsAndTellItsPanel)
+{
+    using F = testworld::MountWindowFrame;
+    const auto bound = std::make_shared<std::atomic<int>>(0);
+    m_clientMessages = [bound](std::uint32_t typeId, const std::vector<std::uint8_t>& packed) {
+        std::uint32_t word = 0;
+        RefWString text;
+        if (testworld::ReadScriptTextMessage(typeId, packed, word, text) &&
+            word == static_cast<std::uint32_t>(testworld::kBindingSlotRecord))
+            ++*bound;
+    };
+    const unsigned record = static_cast<unsigned>(testworld::kBindingSlotRecord);
+    char applied[160], unassigns[160], assigns[160];
+    std::snprintf(applied, sizeof applied,
+                  "BindingSlotElement 0x%08X: slot key (type %u, filter 0, index %d, 0) applies record 0x%08X, shown",
+                  static_cast<unsigned>(F::kStatSlot), static_cast<unsigned>(testworld::kBindingSlotKeyType),
+                  F::kStatSlotIndex - 1, record);
+    std::snprintf(unassigns, sizeof unassigns,
+                  "StatTreeBindingSlotElement 0x%08X: unassigns record 0x%08X through the stat tree scripts, its panel "
+                  "told (filter 0)",
+                  static_cast<unsigned>(F::kStatSlot), record);
+    std::snprintf(assigns, sizeof assigns,
+                  "StatTreeBindingSlotElement 0x%08X: assigns record 0x%08X through the stat tree scripts, its panel "
+                  "told (filter 0)",
+                  static_cast<unsigned>(F::kStatSlot), record);
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    ASSERT_TRUE(WaitForLog("ChatWindow: primary window built, with input line, with pane")) << Everything();
+    ASSERT_NO_FATAL_FAILURE(Press(kRecordsMountKey));
+    ASSERT_TRUE(WaitForLog("gmTopicPanel: open on topic 0x1000306C")) << Everything();
+    ASSERT_TRUE(WaitForLog(applied)) << Everything();
+    std::this_thread::sleep_for(500ms);
+    const int x = F::kX + F::kAppearanceX + F::kStatSlotX, y = F::kY + F::kAppearanceY + F::kStatSlotY;
+    ASSERT_TRUE(testsupport::DragInWindow(m_display, m_window.id, 1, x + 3, y + 3, F::kStatSlotSide - 6,
+                                          F::kStatSlotSide - 6));
+    EXPECT_TRUE(WaitForLog(unassigns)) << Everything();
+    EXPECT_TRUE(WaitForLog(assigns)) << Everything();
+    for (auto until = testsupport::Deadline(10s); bound->load() == 0 && std::chrono::steady_clock::now() < until;)
+        std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(bound->load(), 1) << "the server did not hear the record bound through the mount scripts once";
     EndCleanly();
 }
 

@@ -592,6 +592,8 @@ constexpr std::uint32_t kGetBoolProperty = 0x00A9001E;
 // ui269d2: the record's action target, of the reward package too; the activation package's link
 // opening.
 constexpr std::uint32_t kActionTargetFunction = 0x46, kOpenLinkFunction = 0x0D;
+// ui269d2: the mount package's stat tree binding.
+constexpr std::uint32_t kStatBindingFunction = 0x12;
 // The slots command's name follows the tally command's. The natives of the open slots' notice
 // (0x10000286) and of the slot marker window's opening notice (0x100002DE: an id, the slot); the
 // entity package's answer that the player may see the slots' content (function 0x53).
@@ -3467,6 +3469,12 @@ std::vector<std::uint8_t> ProgramImage()
     // (group): the group's information word, its key.
     const std::uint32_t groupInfo = as.Here();
     as.Enter(0, 1).OpS(67, -1).Op(17);
+    // ui269d2 functions
+    // (self, the record, the record it replaces, the key): a stat tree binding; the server hears
+    // the record bound (0 for an unbinding), as the word.
+    const std::uint32_t statBinding = as.Here();
+    as.Enter(0, 4).Op(15).Word(kNoticesNames).OpS(67, -2);
+    as.CallNative(kSendTextMessage, kTwoArguments).Op(19);
     // (): the bags' slots per block.
     const std::uint32_t blockSize = as.Here();
     as.Enter(0, 0).PushInt(kBagBlockSize).Op(17);
@@ -4257,8 +4265,9 @@ std::vector<std::uint8_t> ProgramImage()
         exports[kOfferedValuesFunction] = 1;
         exports[kValueGroupsFunction] = 2;
         exports[kGroupInfoFunction] = 3;
+        exports[kStatBindingFunction] = 4;
         as.SetClass(kMountPackage, {static_cast<std::int16_t>(kMountPackage), {}, {},
-                                    {mountAllowed, offeredValues, valueGroups, groupInfo}, exports});
+                                    {mountAllowed, offeredValues, valueGroups, groupInfo, statBinding}, exports});
     }
     package(kMountSetsPackage, kSaveAppearanceFunction, saveAppearance);
     {
