@@ -1024,10 +1024,11 @@ TEST_F(TestWorldRecordsScenario, aBindingDroppedWhileTheGameLocksTheSlotShouldBe
     EndCleanly();
 }
 
-// R opens the mount window: the bound entry of its appearance panel's stat-tree binding slot,
-// dragged back onto the slot, is unbound and bound again through the mount scripts (which tell
-// the server the record once), and each time the slot tells the appearance panel, its ancestor.
-TEST_F(TestWorldRecordsScenario, theMountWindowsStatTreeSlotShouldBindADroppedEntryThroughTheMountScriptsAndTellItsPanel)
+// R opens the mount window. The bound entry of each of its appearance panel's binding slots,
+// dragged back onto its slot, is unbound and bound again through the slot's own scripts, which
+// tell the server the record once: the stat-tree slot's through the mount scripts, telling the
+// appearance panel (its ancestor) each time; the player-state slot's through the player-state ones.
+TEST_F(TestWorldRecordsScenario, theMountWindowsBindingSlotsShouldBindADroppedEntryThroughTheirOwnScripts)
 {
     using F = testworld::MountWindowFrame;
     const auto bound = std::make_shared<std::atomic<int>>(0);
@@ -1039,33 +1040,49 @@ TEST_F(TestWorldRecordsScenario, theMountWindowsStatTreeSlotShouldBindADroppedEn
             ++*bound;
     };
     const unsigned record = static_cast<unsigned>(testworld::kBindingSlotRecord);
-    char applied[160], unassigns[160], assigns[160];
-    std::snprintf(applied, sizeof applied,
-                  "BindingSlotElement 0x%08X: slot key (type %u, filter 0, index %d, 0) applies record 0x%08X, shown",
-                  static_cast<unsigned>(F::kStatSlot), static_cast<unsigned>(testworld::kBindingSlotKeyType),
-                  F::kStatSlotIndex - 1, record);
-    std::snprintf(unassigns, sizeof unassigns,
-                  "StatTreeBindingSlotElement 0x%08X: unassigns record 0x%08X through the stat tree scripts, its panel "
-                  "told (filter 0)",
-                  static_cast<unsigned>(F::kStatSlot), record);
-    std::snprintf(assigns, sizeof assigns,
-                  "StatTreeBindingSlotElement 0x%08X: assigns record 0x%08X through the stat tree scripts, its panel "
-                  "told (filter 0)",
-                  static_cast<unsigned>(F::kStatSlot), record);
+    struct Case {
+        std::uint32_t slot;
+        int x;
+        std::int32_t index;
+        const char* unassigns;
+        const char* assigns;
+    };
+    const Case cases[] = {
+        {F::kStatSlot, F::kStatSlotX, F::kStatSlotIndex,
+         "StatTreeBindingSlotElement 0x%08X: unassigns record 0x%08X through the stat tree scripts, its panel told "
+         "(filter 0)",
+         "StatTreeBindingSlotElement 0x%08X: assigns record 0x%08X through the stat tree scripts, its panel told "
+         "(filter 0)"},
+        {F::kStateSlot, F::kStateSlotX, F::kStateSlotIndex,
+         "PlayerStateBindingSlotElement 0x%08X: unassigns record 0x%08X through the player-state scripts",
+         "PlayerStateBindingSlotElement 0x%08X: assigns record 0x%08X through the player-state scripts"},
+    };
     ASSERT_NO_FATAL_FAILURE(EnterWorld());
     ASSERT_TRUE(WaitForLog("ChatWindow: primary window built, with input line, with pane")) << Everything();
     ASSERT_NO_FATAL_FAILURE(Press(kRecordsMountKey));
     ASSERT_TRUE(WaitForLog("gmTopicPanel: open on topic 0x1000306C")) << Everything();
-    ASSERT_TRUE(WaitForLog(applied)) << Everything();
-    std::this_thread::sleep_for(500ms);
-    const int x = F::kX + F::kAppearanceX + F::kStatSlotX, y = F::kY + F::kAppearanceY + F::kStatSlotY;
-    ASSERT_TRUE(testsupport::DragInWindow(m_display, m_window.id, 1, x + 3, y + 3, F::kStatSlotSide - 6,
-                                          F::kStatSlotSide - 6));
-    EXPECT_TRUE(WaitForLog(unassigns)) << Everything();
-    EXPECT_TRUE(WaitForLog(assigns)) << Everything();
-    for (auto until = testsupport::Deadline(10s); bound->load() == 0 && std::chrono::steady_clock::now() < until;)
-        std::this_thread::sleep_for(100ms);
-    EXPECT_EQ(bound->load(), 1) << "the server did not hear the record bound through the mount scripts once";
+    int heard = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.assigns);
+        char applied[160], unassigns[160], assigns[160];
+        std::snprintf(applied, sizeof applied,
+                      "BindingSlotElement 0x%08X: slot key (type %u, filter 0, index %d, 0) applies record 0x%08X, shown",
+                      static_cast<unsigned>(c.slot), static_cast<unsigned>(testworld::kBindingSlotKeyType),
+                      c.index - 1, record);
+        std::snprintf(unassigns, sizeof unassigns, c.unassigns, static_cast<unsigned>(c.slot), record);
+        std::snprintf(assigns, sizeof assigns, c.assigns, static_cast<unsigned>(c.slot), record);
+        ASSERT_TRUE(WaitForLog(applied)) << Everything();
+        std::this_thread::sleep_for(500ms);
+        const int x = F::kX + F::kAppearanceX + c.x, y = F::kY + F::kAppearanceY + F::kStatSlotY;
+        ASSERT_TRUE(testsupport::DragInWindow(m_display, m_window.id, 1, x + 3, y + 3, F::kStatSlotSide - 6,
+                                              F::kStatSlotSide - 6));
+        EXPECT_TRUE(WaitForLog(unassigns)) << Everything();
+        EXPECT_TRUE(WaitForLog(assigns)) << Everything();
+        ++heard;
+        for (auto until = testsupport::Deadline(10s); bound->load() < heard && std::chrono::steady_clock::now() < until;)
+            std::this_thread::sleep_for(100ms);
+        EXPECT_EQ(bound->load(), heard) << "the server did not hear the record bound once";
+    }
     EndCleanly();
 }
 

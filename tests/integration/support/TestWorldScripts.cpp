@@ -594,6 +594,8 @@ constexpr std::uint32_t kGetBoolProperty = 0x00A9001E;
 constexpr std::uint32_t kActionTargetFunction = 0x46, kOpenLinkFunction = 0x0D;
 // ui269d2: the mount package's stat tree binding.
 constexpr std::uint32_t kStatBindingFunction = 0x12;
+// ui269d2: the reward package's player-state binding and unbinding.
+constexpr std::uint32_t kStateBindingFunction = 0x66, kStateUnbindingFunction = 0x67;
 // The slots command's name follows the tally command's. The natives of the open slots' notice
 // (0x10000286) and of the slot marker window's opening notice (0x100002DE: an id, the slot); the
 // entity package's answer that the player may see the slots' content (function 0x53).
@@ -4447,6 +4449,12 @@ std::vector<std::uint8_t> ProgramImage()
         // (the record): every record's action target is the linked data id kBindingLinkObject.
         const std::uint32_t actionTarget = as.Here();
         as.Enter(0, 1).PushInt(static_cast<std::int32_t>(kBindingLinkObject)).Op(17);
+        // (the record, the key): the server hears the record bound; (the record): unbound, nothing.
+        const std::uint32_t stateBinding = as.Here();
+        as.Enter(0, 2).Op(15).Word(kNoticesNames).OpS(67, -1);
+        as.CallNative(kSendTextMessage, kTwoArguments).Op(19);
+        const std::uint32_t stateUnbinding = as.Here();
+        as.Enter(0, 1).Op(19);
         std::vector<std::int16_t> rewards(kSlotActivationObjectFunction + 1, -1);
         rewards[kRewardOptionsFunction] = 0;
         rewards[kRewardValueFunction] = 1;
@@ -4463,11 +4471,13 @@ std::vector<std::uint8_t> ProgramImage()
         rewards[kAssignRecordFunction] = 12;
         rewards[kUnassignRecordFunction] = 13;
         rewards[kActionTargetFunction] = 14;
+        rewards[kStateBindingFunction] = 15;
+        rewards[kStateUnbindingFunction] = 16;
         as.SetClass(kRewardPackage,
                     {static_cast<std::int16_t>(kRewardPackage), {}, {},
                      {rewardOptions, rewardValue, rewardSource, tallyFactor, rankNodes, rankChangeAllowed, slotBlock,
                       useRecord, slotActivationObject, optionRewards, unlockedRewards, recordTaken, assignRecord,
-                      unassignRecord, actionTarget},
+                      unassignRecord, actionTarget, stateBinding, stateUnbinding},
                      rewards});
         // ui269c4 functions
         // (the object): the server hears the object handed on, as the word (with the notices

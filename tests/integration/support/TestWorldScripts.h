@@ -997,7 +997,9 @@ inline constexpr std::uint32_t kBindingLockArmedProperty = 0x7E0002E5;
 inline constexpr std::uint32_t kBindingLinkObject = 0x70000269, kBindingLinkData = 0x79000269;
 inline constexpr std::uint32_t kBindingLinkStoreId = 0x269;
 // The mount package's stat tree binding (0x0D8E0012: the player, the record, the record it
-// replaces, the key) has the server hear the record bound as the word (0 for an unbinding).
+// replaces, the key) has the server hear the record bound as the word (0 for an unbinding). The
+// reward package's player-state binding (0x01250066: the record, the key) has the server hear
+// the record as the word too; its unbinding (0x01250067: the record) tells nothing.
 
 // The program, its map entry, the player's script data object with its properties, and the
 // chat strings.

@@ -84,6 +84,11 @@ struct MountWindowFrame {
     static constexpr std::uint32_t kStatSlot = 0x7E0C01DF, kStatEntry = 0x7E0C01E0;
     static constexpr int kStatSlotX = 110, kStatSlotY = 92, kStatSlotSide = 18;
     static constexpr std::int32_t kStatSlotIndex = 6;
+    // Beside it, a player-state binding slot of the same key type (index A's layout value
+    // kStateSlotIndex), with its own bound entry; its bindings go through the player-state scripts.
+    static constexpr std::uint32_t kStateSlot = 0x7E0C020F, kStateEntry = 0x7E0C0210;
+    static constexpr int kStateSlotX = 130;
+    static constexpr std::int32_t kStateSlotIndex = 7;
 };
 
 // The toggle indicator the game root keeps under the same layout key: a small panel whose one
