@@ -42,6 +42,7 @@
 #include "integration/support/WorldPicture.h"
 #include "integration/support/XKeyPress.h"
 #include "integration/support/character/TestWorldVitals.h"
+#include "integration/support/world/TestWorldMountWindow.h"
 #include "support/TempHome.h"
 
 namespace {
@@ -50,6 +51,7 @@ using namespace std::chrono_literals;
 
 constexpr auto kRecordsStepLimit = std::chrono::milliseconds(30s);
 constexpr unsigned long kRecordsReturnKey = 0xFF0D, kRecordsPrintKey = 0xFF61;
+constexpr unsigned long kRecordsMountKey = 0x0072; // R
 
 int RecordsPixelsNear(const testsupport::Picture& shot, int left, int top, int width, int height, std::uint32_t colour)
 {
@@ -910,6 +912,34 @@ TEST_F(TestWorldRecordsScenario, aRightClickOnTheBoundEntryShouldUseItsRecordThr
     EndCleanly();
 }
 
+// The first screen's binding slot opens links: a left click on its bound entry reaches the slot,
+// which asks the scripts for its record's action target; that data object names a store id, so the
+// slot has the scripts open it, and they tell the server once.
+TEST_F(TestWorldRecordsScenario, aClickOnTheBoundEntryShouldOpenTheLinkOfItsRecordsDataObjectThroughTheScripts)
+{
+    using P = testworld::BoundEntryPlace;
+    const auto opened = std::make_shared<std::atomic<int>>(0);
+    m_clientMessages = [opened](std::uint32_t typeId, const std::vector<std::uint8_t>& packed) {
+        std::uint32_t word = 0;
+        RefWString text;
+        if (testworld::ReadScriptTextMessage(typeId, packed, word, text) && word == testworld::kBindingLinkObject)
+            ++*opened;
+    };
+    char bound[128], link[160];
+    std::snprintf(bound, sizeof bound, "applies record 0x%08X, shown", static_cast<unsigned>(testworld::kBindingSlotRecord));
+    std::snprintf(link, sizeof link, "BindingSlotElement 0x1000010E: link click on record 0x%08X opens data object 0x%08X",
+                  static_cast<unsigned>(testworld::kBindingSlotRecord), static_cast<unsigned>(testworld::kBindingLinkObject));
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    ASSERT_TRUE(WaitForLog(bound)) << Everything();
+    ASSERT_TRUE(WaitForLog("ChatWindow: primary window built, with input line, with pane")) << Everything();
+    ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, P::kX + P::kSize / 2, P::kY + P::kSize / 2));
+    EXPECT_TRUE(WaitForLog(link)) << Everything();
+    for (auto until = testsupport::Deadline(10s); opened->load() == 0 && std::chrono::steady_clock::now() < until;)
+        std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(opened->load(), 1) << "the server did not hear the link opened once";
+    EndCleanly();
+}
+
 // The first screen's bound entry dragged back onto its binding slot: the slot takes the drop of an
 // entry of its key type, unbinds the record it held and binds the dropped one under its key through
 // the game scripts, which tell the server.
@@ -938,9 +968,123 @@ TEST_F(TestWorldRecordsScenario, theBoundEntryDroppedOnItsBindingSlotShouldBeBou
     ASSERT_TRUE(testsupport::DragInWindow(m_display, m_window.id, 1, P::kX + 3, P::kY + 3, P::kSize - 6, P::kSize - 6));
     EXPECT_TRUE(WaitForLog(unassigns)) << Everything();
     EXPECT_TRUE(WaitForLog(assigns)) << Everything();
+    EXPECT_TRUE(WaitForLog("BindingSlotElement 0x1000010E: bind sound 118 plays")) << Everything();
     for (auto until = testsupport::Deadline(10s); assigned->load() == 0 && std::chrono::steady_clock::now() < until;)
         std::this_thread::sleep_for(100ms);
     EXPECT_EQ(assigned->load(), 1) << "the server did not hear the record bound once";
+    EndCleanly();
+}
+
+// "/bindinglock" has the game lock the binding slots as it next unbinds a record: the bound entry
+// dropped back onto its slot unbinds the record it held, and the slot, locked by then, queues the
+// new binding instead of sending it. "/bindingunlock" releases the slots: the slot sends the queued
+// record under the key it had, and the server hears the record bound once.
+TEST_F(TestWorldRecordsScenario, aBindingDroppedWhileTheGameLocksTheSlotShouldBeQueuedAndSentOnceOnTheUnlock)
+{
+    using P = testworld::BoundEntryPlace;
+    const auto assigned = std::make_shared<std::atomic<int>>(0);
+    m_clientMessages = [assigned](std::uint32_t typeId, const std::vector<std::uint8_t>& packed) {
+        std::uint32_t word = 0;
+        RefWString text;
+        if (testworld::ReadScriptTextMessage(typeId, packed, word, text) && word == testworld::kBindingAssignedWord)
+            ++*assigned;
+    };
+    const unsigned record = static_cast<unsigned>(testworld::kBindingSlotRecord);
+    const unsigned keyType = static_cast<unsigned>(testworld::kBindingSlotKeyType);
+    const int index = testworld::kBindingSlotIndex - 1;
+    char bound[128], unassigns[128], queues[160], sends[160];
+    std::snprintf(bound, sizeof bound, "applies record 0x%08X, shown", record);
+    std::snprintf(unassigns, sizeof unassigns, "BindingSlotElement 0x1000010E: unassigns record 0x%08X of key type %u",
+                  record, keyType);
+    std::snprintf(queues, sizeof queues,
+                  "BindingSlotElement 0x1000010E: locked, queues record 0x%08X under its key (type %u, index %d, 0)",
+                  record, keyType, index);
+    std::snprintf(sends, sizeof sends,
+                  "BindingSlotElement 0x1000010E: unlocked, sends the queued record 0x%08X under key (type %u, index "
+                  "%d, 0)",
+                  record, keyType, index);
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    ASSERT_TRUE(WaitForLog(bound)) << Everything();
+    ASSERT_TRUE(WaitForLog("ChatWindow: primary window built, with input line, with pane")) << Everything();
+    ASSERT_NO_FATAL_FAILURE(Say("/bindinglock"));
+    ASSERT_TRUE(testsupport::DragInWindow(m_display, m_window.id, 1, P::kX + 3, P::kY + 3, P::kSize - 6, P::kSize - 6));
+    EXPECT_TRUE(WaitForLog(unassigns)) << Everything();
+    EXPECT_TRUE(WaitForLog("BindingSlotElement 0x1000010E: locked, drops refused")) << Everything();
+    EXPECT_TRUE(WaitForLog(queues)) << Everything();
+    // Locked, the slot neither binds the record nor plays the bind sound.
+    EXPECT_EQ(Log().find("BindingSlotElement 0x1000010E: assigns record"), std::string::npos) << Everything();
+    EXPECT_EQ(Log().find("BindingSlotElement 0x1000010E: bind sound"), std::string::npos) << Everything();
+    EXPECT_EQ(assigned->load(), 0) << "the server heard a binding while the slot was locked";
+    ASSERT_NO_FATAL_FAILURE(Say("/bindingunlock"));
+    EXPECT_TRUE(WaitForLog(sends)) << Everything();
+    for (auto until = testsupport::Deadline(10s); assigned->load() == 0 && std::chrono::steady_clock::now() < until;)
+        std::this_thread::sleep_for(100ms);
+    // A second service pass must find nothing left to send.
+    std::this_thread::sleep_for(1s);
+    EXPECT_EQ(assigned->load(), 1) << "the server did not hear the queued record bound once";
+    EXPECT_EQ(Occurrences(sends), 1u) << Everything();
+    EndCleanly();
+}
+
+// R opens the mount window. The bound entry of each of its appearance panel's binding slots,
+// dragged back onto its slot, is unbound and bound again through the slot's own scripts, which
+// tell the server the record once: the stat-tree slot's through the mount scripts, telling the
+// appearance panel (its ancestor) each time; the player-state slot's through the player-state ones.
+TEST_F(TestWorldRecordsScenario, theMountWindowsBindingSlotsShouldBindADroppedEntryThroughTheirOwnScripts)
+{
+    using F = testworld::MountWindowFrame;
+    const auto bound = std::make_shared<std::atomic<int>>(0);
+    m_clientMessages = [bound](std::uint32_t typeId, const std::vector<std::uint8_t>& packed) {
+        std::uint32_t word = 0;
+        RefWString text;
+        if (testworld::ReadScriptTextMessage(typeId, packed, word, text) &&
+            word == static_cast<std::uint32_t>(testworld::kBindingSlotRecord))
+            ++*bound;
+    };
+    const unsigned record = static_cast<unsigned>(testworld::kBindingSlotRecord);
+    struct Case {
+        std::uint32_t slot;
+        int x;
+        std::int32_t index;
+        const char* unassigns;
+        const char* assigns;
+    };
+    const Case cases[] = {
+        {F::kStatSlot, F::kStatSlotX, F::kStatSlotIndex,
+         "StatTreeBindingSlotElement 0x%08X: unassigns record 0x%08X through the stat tree scripts, its panel told "
+         "(filter 0)",
+         "StatTreeBindingSlotElement 0x%08X: assigns record 0x%08X through the stat tree scripts, its panel told "
+         "(filter 0)"},
+        {F::kStateSlot, F::kStateSlotX, F::kStateSlotIndex,
+         "PlayerStateBindingSlotElement 0x%08X: unassigns record 0x%08X through the player-state scripts",
+         "PlayerStateBindingSlotElement 0x%08X: assigns record 0x%08X through the player-state scripts"},
+    };
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    ASSERT_TRUE(WaitForLog("ChatWindow: primary window built, with input line, with pane")) << Everything();
+    ASSERT_NO_FATAL_FAILURE(Press(kRecordsMountKey));
+    ASSERT_TRUE(WaitForLog("gmTopicPanel: open on topic 0x1000306C")) << Everything();
+    int heard = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.assigns);
+        char applied[160], unassigns[160], assigns[160];
+        std::snprintf(applied, sizeof applied,
+                      "BindingSlotElement 0x%08X: slot key (type %u, filter 0, index %d, 0) applies record 0x%08X, shown",
+                      static_cast<unsigned>(c.slot), static_cast<unsigned>(testworld::kBindingSlotKeyType),
+                      c.index - 1, record);
+        std::snprintf(unassigns, sizeof unassigns, c.unassigns, static_cast<unsigned>(c.slot), record);
+        std::snprintf(assigns, sizeof assigns, c.assigns, static_cast<unsigned>(c.slot), record);
+        ASSERT_TRUE(WaitForLog(applied)) << Everything();
+        std::this_thread::sleep_for(500ms);
+        const int x = F::kX + F::kAppearanceX + c.x, y = F::kY + F::kAppearanceY + F::kStatSlotY;
+        ASSERT_TRUE(testsupport::DragInWindow(m_display, m_window.id, 1, x + 3, y + 3, F::kStatSlotSide - 6,
+                                              F::kStatSlotSide - 6));
+        EXPECT_TRUE(WaitForLog(unassigns)) << Everything();
+        EXPECT_TRUE(WaitForLog(assigns)) << Everything();
+        ++heard;
+        for (auto until = testsupport::Deadline(10s); bound->load() < heard && std::chrono::steady_clock::now() < until;)
+            std::this_thread::sleep_for(100ms);
+        EXPECT_EQ(bound->load(), heard) << "the server did not hear the record bound once";
+    }
     EndCleanly();
 }
 

@@ -585,6 +585,17 @@ constexpr std::uint32_t kSlotActivationObjectFunction = 0x73;
 constexpr std::uint32_t kActivationPackage = 0x09E8, kActivationFunction = 0x0E;
 // ui269c7: the binding slots' taken query, bind and unbind, of the reward package too.
 constexpr std::uint32_t kRecordTakenFunction = 0x3E, kAssignRecordFunction = 0x03, kUnassignRecordFunction = 0x04;
+// The binding slots' lock and release notices (0x100002E5, 0x100002E6), and an object's bool
+// property read (the object, the property, the variable's reference).
+constexpr std::uint32_t kBindingLockNotice = 0x01640012, kBindingUnlockNotice = 0x01640013;
+constexpr std::uint32_t kGetBoolProperty = 0x00A9001E;
+// ui269d2: the record's action target, of the reward package too; the activation package's link
+// opening.
+constexpr std::uint32_t kActionTargetFunction = 0x46, kOpenLinkFunction = 0x0D;
+// ui269d2: the mount package's stat tree binding.
+constexpr std::uint32_t kStatBindingFunction = 0x12;
+// ui269d2: the reward package's player-state binding and unbinding.
+constexpr std::uint32_t kStateBindingFunction = 0x66, kStateUnbindingFunction = 0x67;
 // The slots command's name follows the tally command's. The natives of the open slots' notice
 // (0x10000286) and of the slot marker window's opening notice (0x100002DE: an id, the slot); the
 // entity package's answer that the player may see the slots' content (function 0x53).
@@ -1633,6 +1644,11 @@ std::vector<std::uint8_t> ProgramImage()
     // session 14 commands
     const std::uint32_t untallyRecordNames = as.StringCount();
     as.AddString(kUntallyRecordCommand);
+    // ui269d2 commands
+    const std::uint32_t bindingLockNames = as.StringCount();
+    as.AddString(kBindingLockCommand);
+    const std::uint32_t bindingUnlockNames = as.StringCount();
+    as.AddString(kBindingUnlockCommand);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
@@ -1772,6 +1788,9 @@ std::vector<std::uint8_t> ProgramImage()
     RegisterCommand(as, bindingKeyNames, kBindingKeyFunction);
     // session 14 commands
     RegisterCommand(as, untallyRecordNames, kUntallyRecordFunction);
+    // ui269d2 commands
+    RegisterCommand(as, bindingLockNames, kBindingLockFunction);
+    RegisterCommand(as, bindingUnlockNames, kBindingUnlockFunction);
     // The player used the walker's first skill as it entered the world.
     as.CallNative(kClockNow, 0).Op(81, kUsedAtMember).Op(11, 2);
     as.PushInt(static_cast<std::int32_t>(kControlledSkills[0])).Op(80, kUsedSkillMember).Op(10);
@@ -2522,6 +2541,14 @@ std::vector<std::uint8_t> ProgramImage()
     for (const std::uint32_t native : {kPlayerRecordAddedNotice, kPlayerRecordRemovedNotice})
         as.OpS(67, 1).OpS(67, 0).Op(69).CallNative(native, kThreeArguments).Op(10);
     as.Op(19);
+    // ui269d2 commands
+    // "bindinglock" (self, the text, the words): the next unbinding locks the binding slots.
+    const std::uint32_t bindingLock = as.Here();
+    as.Enter(0, 3).PushInt(1).PushInt(static_cast<std::int32_t>(kBindingLockArmedProperty)).Op(69);
+    as.CallNative(kSetBoolProperty, kThreeArguments).Op(10).Op(19);
+    // "bindingunlock" (self, the text, the words): the binding slots released.
+    const std::uint32_t bindingUnlock = as.Here();
+    as.Enter(0, 3).CallNative(kBindingUnlockNotice, 0).Op(10).Op(19);
     // (the choices): the entity choice panel's preferred one.
     const std::uint32_t preferredChoice = as.Here();
     as.Enter(0, 1).PushInt(static_cast<std::int32_t>(kPreferredChoice)).Op(17);
@@ -3476,6 +3503,12 @@ std::vector<std::uint8_t> ProgramImage()
     // (group): the group's information word, its key.
     const std::uint32_t groupInfo = as.Here();
     as.Enter(0, 1).OpS(67, -1).Op(17);
+    // ui269d2 functions
+    // (self, the record, the record it replaces, the key): a stat tree binding; the server hears
+    // the record bound (0 for an unbinding), as the word.
+    const std::uint32_t statBinding = as.Here();
+    as.Enter(0, 4).Op(15).Word(kNoticesNames).OpS(67, -2);
+    as.CallNative(kSendTextMessage, kTwoArguments).Op(19);
     // (): the bags' slots per block.
     const std::uint32_t blockSize = as.Here();
     as.Enter(0, 0).PushInt(kBagBlockSize).Op(17);
@@ -3891,7 +3924,9 @@ std::vector<std::uint8_t> ProgramImage()
                   // ui269c7 commands
                   bindingKey,
                   // session 14 commands
-                  untallyRecord},
+                  untallyRecord,
+                  // ui269d2 commands
+                  bindingLock, bindingUnlock},
                  {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, 20, 9, 15, 14, 16, 13, 10, 12, 11, -1, 17, 21, 19,
                   18, -1, 23, 22, 24, 25, 26, 27, 28, -1, -1, -1, -1, 30, 29, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40,
                   41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, -1, -1, -1, -1, -1, -1, -1, -1, -1, 56,
@@ -3932,7 +3967,9 @@ std::vector<std::uint8_t> ProgramImage()
                   // ui269c7 commands
                   111,
                   // session 14 commands
-                  112}});
+                  112,
+                  // ui269d2 commands
+                  113, 114}});
     // The database form of saved state names members: the player's layout member.
     as.SetMemberTable(1, static_cast<std::uint32_t>(kPlayerClass),
                       {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});
@@ -4270,8 +4307,9 @@ std::vector<std::uint8_t> ProgramImage()
         exports[kOfferedValuesFunction] = 1;
         exports[kValueGroupsFunction] = 2;
         exports[kGroupInfoFunction] = 3;
+        exports[kStatBindingFunction] = 4;
         as.SetClass(kMountPackage, {static_cast<std::int16_t>(kMountPackage), {}, {},
-                                    {mountAllowed, offeredValues, valueGroups, groupInfo}, exports});
+                                    {mountAllowed, offeredValues, valueGroups, groupInfo, statBinding}, exports});
     }
     package(kMountSetsPackage, kSaveAppearanceFunction, saveAppearance);
     {
@@ -4431,9 +4469,32 @@ std::vector<std::uint8_t> ProgramImage()
         const std::uint32_t assignRecord = as.Here();
         as.Enter(0, 3).Op(15).Word(kNoticesNames).PushInt(static_cast<std::int32_t>(kBindingAssignedWord));
         as.CallNative(kSendTextMessage, kTwoArguments).Op(19);
+        // Armed by "bindinglock", the unbinding also locks the binding slots, once (local 0: the
+        // arming read from self).
         const std::uint32_t unassignRecord = as.Here();
-        as.Enter(0, 3).Op(15).Word(kNoticesNames).PushInt(static_cast<std::int32_t>(kBindingUnassignedWord));
+        {
+            const testsupport::ScriptAssembler::Label unarmed = as.NewLabel();
+            as.Enter(1, 3).PushInt(0).OpS(72, 0);
+            as.OpS(82, 0).PushInt(static_cast<std::int32_t>(kBindingLockArmedProperty)).Op(69);
+            as.CallNative(kGetBoolProperty, kFourArguments).Op(10);
+            as.OpS(67, 0).Jump(84, unarmed);
+            as.PushInt(0).PushInt(static_cast<std::int32_t>(kBindingLockArmedProperty)).Op(69);
+            as.CallNative(kSetBoolProperty, kThreeArguments).Op(10);
+            as.CallNative(kBindingLockNotice, 0).Op(10);
+            as.Bind(unarmed);
+            as.Op(15).Word(kNoticesNames).PushInt(static_cast<std::int32_t>(kBindingUnassignedWord));
+            as.CallNative(kSendTextMessage, kTwoArguments).Op(19);
+        }
+        // ui269d2 functions
+        // (the record): every record's action target is the linked data id kBindingLinkObject.
+        const std::uint32_t actionTarget = as.Here();
+        as.Enter(0, 1).PushInt(static_cast<std::int32_t>(kBindingLinkObject)).Op(17);
+        // (the record, the key): the server hears the record bound; (the record): unbound, nothing.
+        const std::uint32_t stateBinding = as.Here();
+        as.Enter(0, 2).Op(15).Word(kNoticesNames).OpS(67, -1);
         as.CallNative(kSendTextMessage, kTwoArguments).Op(19);
+        const std::uint32_t stateUnbinding = as.Here();
+        as.Enter(0, 1).Op(19);
         std::vector<std::int16_t> rewards(kSlotActivationObjectFunction + 1, -1);
         rewards[kRewardOptionsFunction] = 0;
         rewards[kRewardValueFunction] = 1;
@@ -4449,11 +4510,14 @@ std::vector<std::uint8_t> ProgramImage()
         rewards[kRecordTakenFunction] = 11;
         rewards[kAssignRecordFunction] = 12;
         rewards[kUnassignRecordFunction] = 13;
+        rewards[kActionTargetFunction] = 14;
+        rewards[kStateBindingFunction] = 15;
+        rewards[kStateUnbindingFunction] = 16;
         as.SetClass(kRewardPackage,
                     {static_cast<std::int16_t>(kRewardPackage), {}, {},
                      {rewardOptions, rewardValue, rewardSource, tallyFactor, rankNodes, rankChangeAllowed, slotBlock,
                       useRecord, slotActivationObject, optionRewards, unlockedRewards, recordTaken, assignRecord,
-                      unassignRecord},
+                      unassignRecord, actionTarget, stateBinding, stateUnbinding},
                      rewards});
         // ui269c4 functions
         // (the object): the server hears the object handed on, as the word (with the notices
@@ -4461,7 +4525,12 @@ std::vector<std::uint8_t> ProgramImage()
         const std::uint32_t activation = as.Here();
         as.Enter(0, 1).Op(15).Word(kNoticesNames).OpS(67, -1);
         as.CallNative(kSendTextMessage, kTwoArguments).Op(19);
-        package(kActivationPackage, kActivationFunction, activation);
+        // ui269d2 functions: the link opening (the data id) tells the server as the hand-on does.
+        std::vector<std::int16_t> activations(kActivationFunction + 1, -1);
+        activations[kActivationFunction] = 0;
+        activations[kOpenLinkFunction] = 0;
+        as.SetClass(kActivationPackage,
+                    {static_cast<std::int16_t>(kActivationPackage), {}, {}, {activation}, activations});
     }
     {
         std::vector<std::int16_t> counts(kSlotsOfPlaceFunction + 1, -1);
@@ -4838,7 +4907,8 @@ void AddTestWorldScripts(clcachetest::ClientSetLayout& layout, std::uint32_t dat
                                   {ItemCollectionData::kEntryStruct, PropertyType::Struct},
                                   {collections::ItemCollectionPanel::kEntryData, PropertyType::UInt32},
                                   {collections::ItemCollectionPanel::kEntryMask, PropertyType::Bitfield64},
-                                  {collections::CollectionPanel::kActiveEntry, PropertyType::UInt32}});
+                                  {collections::CollectionPanel::kActiveEntry, PropertyType::UInt32},
+                                  {kBindingLockArmedProperty, PropertyType::Bool}});
     for (const auto& [did, scriptClass, description] :
          {std::tuple{kPlayerScriptObject, kPlayerClass, world::kPlayerDescription},
           std::tuple{kWalkerScriptObject, kWalkerClass, world::kWalkerDescription},

@@ -987,6 +987,30 @@ inline constexpr char16_t kUntallyRecordCommand[] = u"untally";
 // through its native 0x0143001C) with a map that names no item for any kind. The same function with
 // another slot (a container's drop) only answers yes.
 inline constexpr std::uint32_t kPlacementClearedWord = 0x7E5A2477;
+// ui269d2 commands
+// "bindinglock" arms the game's hold on the binding slots: the next record unbound (0x01250004)
+// also locks them (0x100002E5 through its native 0x01640012), as a game that waits for the
+// server's word on the unbinding does; the arming is the player's bool kBindingLockArmedProperty,
+// cleared as the lock is raised. "bindingunlock" releases them (0x100002E6 through its native
+// 0x01640013).
+inline constexpr std::uint32_t kBindingLockFunction = (std::uint32_t{224} << 16) | 191;
+inline constexpr std::uint32_t kBindingUnlockFunction = (std::uint32_t{224} << 16) | 192;
+inline constexpr char16_t kBindingLockCommand[] = u"bindinglock";
+inline constexpr char16_t kBindingUnlockCommand[] = u"bindingunlock";
+inline constexpr std::uint32_t kBindingLockArmedProperty = 0x7E0002E5;
+// ui269d2 functions
+// The reward package's action target of a record (0x01250046) is kBindingLinkObject, whatever the
+// record: a linked data id whose data object (kBindingLinkData) names the store id
+// kBindingLinkStoreId (0x10002C24). The activation package's link opening (0x09E8000D) has the
+// server hear the data id it is given as the word, as its hand-on (0x09E8000E) does. The first
+// screen's binding slot opens links (bool 0x100039D7): a left click on its bound entry opens its
+// record's.
+inline constexpr std::uint32_t kBindingLinkObject = 0x70000269, kBindingLinkData = 0x79000269;
+inline constexpr std::uint32_t kBindingLinkStoreId = 0x269;
+// The mount package's stat tree binding (0x0D8E0012: the player, the record, the record it
+// replaces, the key) has the server hear the record bound as the word (0 for an unbinding). The
+// reward package's player-state binding (0x01250066: the record, the key) has the server hear
+// the record as the word too; its unbinding (0x01250067: the record) tells nothing.
 
 // The program, its map entry, the player's script data object with its properties, and the
 // chat strings.

@@ -302,6 +302,9 @@ constexpr PropertyID kBindingSlotKey = 0x100004F9, kBindingSlotKeyTypeProperty =
 constexpr UIElementID kBoundEntryButton = 0x7E0C1270;
 constexpr PropertyID kEntryButtonProperty = 0x10003A27;
 constexpr PropertyID kBoundEntryUsable = 0x647, kBoundEntryDragEnabled = 0x100012AD;
+// The slot opens its record's link on a left click (bool 0x100039D7); the link's data object
+// names a store id (0x10002C24).
+constexpr PropertyID kBindingSlotOpensLink = 0x100039D7, kLinkStoreIdProperty = 0x10002C24;
 // The record a dragged entry carries (a data id).
 constexpr PropertyID kBoundEntryDragId = 0x10000A6B;
 // The panel's entity property text: the player's name through the value text (key 0x10000065).
@@ -593,6 +596,16 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     actionFile.version = dataVersion;
     actionFile.bytes = proptest::WriteDBProperties(kShortcutAction, action);
     layout.gameLogicFiles.push_back(std::move(actionFile));
+    // The data object the binding slot's record links to: a store id.
+    if (MasterProperty::Get()->FindDefinition(kLinkStoreIdProperty) == nullptr)
+        AddMasterDefinitions(layout, {{kLinkStoreIdProperty, PropertyType::UInt32}});
+    PropertyCollection link;
+    link.SetUInt(kLinkStoreIdProperty, kBindingLinkStoreId);
+    datfiletest::BuildFile linkFile;
+    linkFile.id = kBindingLinkData;
+    linkFile.version = dataVersion;
+    linkFile.bytes = proptest::WriteDBProperties(kBindingLinkData, link);
+    layout.gameLogicFiles.push_back(std::move(linkFile));
     if (MasterProperty::Get()->FindDefinition(kListRowFlow) == nullptr)
         AddMasterDefinitions(layout, {{kListRowFlow, PropertyType::Bool}});
     // A plain element without a picture: it draws nothing itself, so the world's pictures stay
@@ -1045,6 +1058,9 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     binding.x = BoundEntryPlace::kX - GamePanelPlace::kX;
     binding.y = BoundEntryPlace::kY - GamePanelPlace::kY;
     binding.properties.SetEnum(kBoundEntryProperty, kBoundEntryElement);
+    if (MasterProperty::Get()->FindDefinition(kBindingSlotOpensLink) == nullptr)
+        AddMasterDefinitions(layout, {{kBindingSlotOpensLink, PropertyType::Bool}});
+    binding.properties.SetBool(kBindingSlotOpensLink, true);
     {
         // The slot's key: the one the scripts give a record.
         for (const auto& [id, type] : {std::pair{kBindingSlotKey, PropertyType::Struct},

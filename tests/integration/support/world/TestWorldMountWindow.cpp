@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <iterator>
+#include <tuple>
 #include <utility>
 
 #include "core/math/Color.h"
@@ -19,6 +20,10 @@
 #include "game/client/ui/mounts/MountDisplayPanel.h"
 #include "game/client/ui/mounts/MountSummaryPanel.h"
 #include "game/client/ui/blocks/records/ranks/RankTreePanel.h"
+#include "game/client/ui/blocks/records/slots/BindingSlotElement.h"
+#include "game/client/ui/blocks/records/slots/PlayerStateBindingSlotElement.h"
+#include "game/client/ui/blocks/records/slots/StatTreeBindingSlotElement.h"
+#include "integration/support/TestWorldScripts.h"
 #include "integration/support/character/TestWorldAppearanceWindow.h"
 #include "integration/support/panels/TestWorldHudAnchors.h"
 #include "integration/support/panels/TestWorldPanel.h"
@@ -246,6 +251,33 @@ void AddTestWorldMountWindow(clcachetest::ClientSetLayout& layout, std::uint32_t
         F::kPicker, {F::kPickerX, F::kPickerY, F::kPickerWidth, F::kPickerHeight, F::kPickerValueX, F::kPickerValueY,
                      F::kPickerValueWidth, F::kPickerValueHeight, F::kPickerPopupX, F::kPickerPopupY,
                      F::kPickerPopupWidth, F::kPickerPopupHeight}));
+    {
+        // The stat-tree slot and its bound entry; its key is the first screen's key type.
+        using B = BindingSlotElement;
+        constexpr PropertyID kUsable = 0x647;
+        for (const auto& [id, type] : {std::pair{B::kSlotKey, PropertyType::Struct}, std::pair{B::kKeyType, PropertyType::Enum},
+                                       std::pair{B::kIndexA, PropertyType::Int}, std::pair{B::kDragEnabled, PropertyType::Bool},
+                                       std::pair{kUsable, PropertyType::Bool}, std::pair{B::kDragId, PropertyType::UInt32}})
+            if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
+        for (const auto& [slotId, entryId, classId, x, index] :
+             {std::tuple{F::kStatSlot, F::kStatEntry, StatTreeBindingSlotElement::kStatClassId, F::kStatSlotX,
+                         F::kStatSlotIndex},
+              std::tuple{F::kStateSlot, F::kStateEntry, PlayerStateBindingSlotElement::kPlayerStateClassId,
+                         F::kStateSlotX, F::kStateSlotIndex}}) {
+            ElementDesc slot = Element(slotId, classId, x, F::kStatSlotY, F::kStatSlotSide, F::kStatSlotSide);
+            slot.properties.SetEnum(B::kBoundEntry, entryId);
+            PropertyValue key(B::kSlotKey);
+            key.GetWritableSubCollection()->SetEnum(B::kKeyType, kBindingSlotKeyType);
+            key.GetWritableSubCollection()->SetInt(B::kIndexA, index);
+            slot.properties.Set(B::kSlotKey, key);
+            ElementDesc entry = Element(entryId, B::kEntryClass, 0, 0, F::kStatSlotSide, F::kStatSlotSide);
+            entry.properties.SetBool(kUsable, true);
+            entry.properties.SetBool(B::kDragEnabled, true);
+            slot.AddChild(entry);
+            appearance.AddChild(slot);
+        }
+        window.properties.SetBool(B::kDragEnabled, true);
+    }
     window.AddChild(appearance);
     desc->AddElement(window);
     AddAppearancePickerParts(*desc);

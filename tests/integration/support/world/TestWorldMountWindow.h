@@ -77,6 +77,18 @@ struct MountWindowFrame {
     static constexpr int kSummaryRenameX = 110, kSummaryRenameY = 48, kSummaryRenameWidth = 80,
                          kSummaryRenameHeight = 22;
     static constexpr char16_t kSummaryMountName[] = u"Swift Steed";
+    // The appearance panel's stat-tree binding slot, under the rotate buttons: its bound entry (an
+    // info-block slot as large as the slot) shows the record the scripts give the slot's key (the
+    // first screen's key type, index A's layout value kStatSlotIndex). The window lets it take
+    // drops, so the entry may be dragged back onto it; the bind goes through the mount scripts.
+    static constexpr std::uint32_t kStatSlot = 0x7E0C01DF, kStatEntry = 0x7E0C01E0;
+    static constexpr int kStatSlotX = 110, kStatSlotY = 92, kStatSlotSide = 18;
+    static constexpr std::int32_t kStatSlotIndex = 6;
+    // Beside it, a player-state binding slot of the same key type (index A's layout value
+    // kStateSlotIndex), with its own bound entry; its bindings go through the player-state scripts.
+    static constexpr std::uint32_t kStateSlot = 0x7E0C020F, kStateEntry = 0x7E0C0210;
+    static constexpr int kStateSlotX = 130;
+    static constexpr std::int32_t kStateSlotIndex = 7;
 };
 
 // The toggle indicator the game root keeps under the same layout key: a small panel whose one

@@ -294,6 +294,21 @@ TEST_F(BindingSlotFixture, aSelectionWhileLockedIsSentOnceWithTheKeyOfItsTimeAft
     EXPECT_EQ(slot->GetPendingId(), InvalidDID);
 }
 
+// The player going and coming back drops only the player's notices: the slot still hears the
+// game's lock and unlock, which it subscribed to once, when it was made.
+TEST_F(BindingSlotFixture, aSlotWhosePlayerLeftAndCameBackStillHearsTheLockAndTheUnlock)
+{
+    BindingSlotElement* slot = Build();
+    ASSERT_NE(slot, nullptr);
+    slot->OnEntityDetached(player);
+    slot->OnEntityAttached(player);
+    ECM_Game14::SendNotice_100002E5();
+    EXPECT_TRUE(slot->IsLocked());
+    ECM_Game14::SendNotice_100002E6();
+    EXPECT_FALSE(slot->IsLocked());
+    EXPECT_TRUE(slot->IsPropertyTrue(BindingSlotElement::kAcceptsDrops));
+}
+
 TEST_F(BindingSlotFixture, anEntryUpdatePastTheStatesUsesTheLastAndAnEmptyStateListKeepsItsState)
 {
     BindingSlotElement* slot = Build();

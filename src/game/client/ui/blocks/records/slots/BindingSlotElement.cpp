@@ -93,7 +93,10 @@ bool BindingSlotElement::IsBoundValid() const
 
 void BindingSlotElement::PlayBindSound()
 {
-    PlayKeyedUISound(kBindSoundKey);
+    const DID sound = PlayKeyedUISound(kBindSoundKey);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "BindingSlotElement 0x%08X: bind sound %u plays 0x%08X\n",
+                     static_cast<unsigned>(GetElementID()), static_cast<unsigned>(kBindSoundKey),
+                     static_cast<unsigned>(sound));
 }
 
 void BindingSlotElement::UpdateChildren()
@@ -328,6 +331,11 @@ void BindingSlotElement::Select(DID id)
     if (m_locked) {
         m_pendingKey = m_key;
         m_pendingId = id;
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "BindingSlotElement 0x%08X: locked, queues record 0x%08X under its key (type %u, index %d, %d)\n",
+                         static_cast<unsigned>(GetElementID()), static_cast<unsigned>(id),
+                         static_cast<unsigned>(m_key.keyType), static_cast<int>(m_key.indexA),
+                         static_cast<int>(m_key.indexB));
         return;
     }
     Assign(id);
@@ -341,7 +349,15 @@ void BindingSlotElement::OnUpdateRequest(std::uint32_t kind, std::uintptr_t argu
         return;
     }
     if (m_pendingId != InvalidDID) {
-        if (WorldEntity* player = Player()) GetInfoBlockServices().AssignEntry(player, m_pendingKey, m_pendingId);
+        if (WorldEntity* player = Player()) {
+            GetInfoBlockServices().AssignEntry(player, m_pendingKey, m_pendingId);
+            LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                             "BindingSlotElement 0x%08X: unlocked, sends the queued record 0x%08X under key (type %u, "
+                             "index %d, %d)\n",
+                             static_cast<unsigned>(GetElementID()), static_cast<unsigned>(m_pendingId),
+                             static_cast<unsigned>(m_pendingKey.keyType), static_cast<int>(m_pendingKey.indexA),
+                             static_cast<int>(m_pendingKey.indexB));
+        }
         m_pendingId = InvalidDID;
     }
     RemoveUpdateRequest(kPendingUpdate);
@@ -402,7 +418,13 @@ int BindingSlotElement::HandleMessage(UIMessage& message)
         if (services.ActionsAllowed()) {
             const DID target = services.ActionTarget(GetBoundId());
             PropertyValue marker;
-            if (target != InvalidDID && services.DataProperty(target, kLinkMarker, marker)) services.OpenEntryLink(target);
+            if (target != InvalidDID && services.DataProperty(target, kLinkMarker, marker)) {
+                services.OpenEntryLink(target);
+                LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                                 "BindingSlotElement 0x%08X: link click on record 0x%08X opens data object 0x%08X\n",
+                                 static_cast<unsigned>(GetElementID()), static_cast<unsigned>(GetBoundId()),
+                                 static_cast<unsigned>(target));
+            }
         }
     }
     return UIElement::HandleMessage(message);
@@ -469,6 +491,8 @@ void BindingSlotElement::OnEntryRecordNotice()
 void BindingSlotElement::RecvNotice_100002E5()
 {
     MarkAnswerPending(m_locked, this);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "BindingSlotElement 0x%08X: locked, drops refused\n",
+                     static_cast<unsigned>(GetElementID()));
 }
 
 void BindingSlotElement::RecvNotice_100002E6()

@@ -1,17 +1,26 @@
 #include "game/client/ui/blocks/records/slots/PlayerStateBindingSlotElement.h"
 
+#include "core/log/LogSystem.h"
 #include "engine/shared/entity/EntityProperties.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "game/client/ui/blocks/records/slots/InfoBlockSlotElement.h"
 
 void PlayerStateBindingSlotElement::Assign(DID id)
 {
-    if (Player() != nullptr) GetInfoBlockServices().AssignPlayerStateEntry(id, GetSlotKey());
+    if (Player() == nullptr) return;
+    GetInfoBlockServices().AssignPlayerStateEntry(id, GetSlotKey());
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "PlayerStateBindingSlotElement 0x%08X: assigns record 0x%08X through the player-state scripts\n",
+                     static_cast<unsigned>(GetElementID()), static_cast<unsigned>(id));
 }
 
 void PlayerStateBindingSlotElement::Unassign(DID id)
 {
-    if (Player() != nullptr) GetInfoBlockServices().UnassignPlayerStateEntry(id);
+    if (Player() == nullptr) return;
+    GetInfoBlockServices().UnassignPlayerStateEntry(id);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "PlayerStateBindingSlotElement 0x%08X: unassigns record 0x%08X through the player-state scripts\n",
+                     static_cast<unsigned>(GetElementID()), static_cast<unsigned>(id));
 }
 
 void PlayerStateBindingSlotElement::OnEntityAttached(WorldEntity* player)

@@ -1,5 +1,6 @@
 #include "game/client/ui/blocks/records/slots/StatTreeBindingSlotElement.h"
 
+#include "core/log/LogSystem.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/WorldEntity.h"
@@ -32,7 +33,13 @@ void StatTreeBindingSlotElement::Assign(DID id)
     WorldEntity* player = Player();
     if (player == nullptr) return;
     GetInfoBlockServices().AssignStatEntry(player, id, GetOverrideId(), GetSlotKey());
-    if (StatTreeBindingHost* host = Host()) host->OnBindingChanged(GetFilter(), id);
+    StatTreeBindingHost* host = Host();
+    if (host != nullptr) host->OnBindingChanged(GetFilter(), id);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "StatTreeBindingSlotElement 0x%08X: assigns record 0x%08X through the stat tree scripts, %s "
+                     "(filter %u)\n",
+                     static_cast<unsigned>(GetElementID()), static_cast<unsigned>(id),
+                     host != nullptr ? "its panel told" : "no panel to tell", static_cast<unsigned>(GetFilter()));
 }
 
 void StatTreeBindingSlotElement::Unassign(DID id)
@@ -46,6 +53,11 @@ void StatTreeBindingSlotElement::Unassign(DID id)
     }
     GetInfoBlockServices().AssignStatEntry(player, InvalidDID, id, GetSlotKey());
     if (host != nullptr) host->OnBindingCleared(GetFilter());
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "StatTreeBindingSlotElement 0x%08X: unassigns record 0x%08X through the stat tree scripts, %s "
+                     "(filter %u)\n",
+                     static_cast<unsigned>(GetElementID()), static_cast<unsigned>(id),
+                     host != nullptr ? "its panel told" : "no panel to tell", static_cast<unsigned>(GetFilter()));
 }
 
 void StatTreeBindingSlotElement::SubscribeToPlayer()
