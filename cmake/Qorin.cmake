@@ -170,14 +170,17 @@ endif()
 if(NOT QORIN_LINKER STREQUAL "default")
     target_link_options(qorin_flags INTERFACE -fuse-ld=${QORIN_LINKER})
 endif()
-# Shared libraries pack their relative relocations: an instrumented library's data is full of
-# addresses. Only GNU ld (2.38 on) also marks such a library as needing glibc's support for them;
-# mold and lld 14 leave that out, and glibc then refuses to load the library. The sanitizer
-# build's 220 libraries: 427 -> 335 MB, linked in 53 s instead of mold's 12 on two processors.
-if(QORIN_SHARED_LIBS)
+# Shared libraries may pack their relative relocations (an instrumented library's data is full of
+# addresses), but only GNU ld (2.38 on) also marks such a library as needing glibc's support for
+# them; mold 1.10 and lld 14 leave that out, and glibc then refuses to load the library. Packing
+# means linking with GNU ld: the sanitizer build's 282 libraries took 100 processor-s to link that
+# way against 37 with mold, and the whole build 557 s against 521 on two processors, for libraries
+# a fifth smaller (531 MB against 673; QORIN_PACK_RELOCATIONS=ON where disk is short).
+option(QORIN_PACK_RELOCATIONS "Shared libraries: pack relative relocations (links with GNU ld: slower, a fifth smaller)" OFF)
+if(QORIN_SHARED_LIBS AND QORIN_PACK_RELOCATIONS)
     include(CheckLinkerFlag)
-    check_linker_flag(CXX "-fuse-ld=bfd;-Wl,-z,pack-relative-relocs" QORIN_PACKED_RELOCATIONS)
-    if(QORIN_PACKED_RELOCATIONS)
+    check_linker_flag(CXX "-fuse-ld=bfd;-Wl,-z,pack-relative-relocs" QORIN_PACKED_RELOCATIONS_LINK)
+    if(QORIN_PACKED_RELOCATIONS_LINK)
         set(qorin_shared_library $<STREQUAL:$<TARGET_PROPERTY:TYPE>,SHARED_LIBRARY>)
         target_link_options(qorin_flags INTERFACE $<${qorin_shared_library}:-fuse-ld=bfd>
                                                   $<${qorin_shared_library}:-Wl,-z,pack-relative-relocs>)
