@@ -512,16 +512,38 @@ TEST_F(TestWorldScenario, theWheelShouldFadeThePlayersModelWhenTheCameraComesClo
               std::string::npos)
         << "zoomed out again, the player's model stayed faded";
 }
-// The mouse wheel steps the third-person camera's zoom: a few steps up bring the view closer,
-// so the player's tunic covers more of the picture; a drag with the right button held then
-// turns the camera around the player.
+// Pixels of a flat near-white, and how many of them a view may hold: the texts over the world
+// make a few thousand; a flat white square over the player, as stray particles standing where
+// the camera was made once, some eighty thousand at the camera's farthest.
+bool IsFlatWhite(const std::uint8_t* bgr)
+{
+    return std::min({bgr[0], bgr[1], bgr[2]}) > 240;
+}
+constexpr int kFlatWhitePixels = 20000;
+// The mouse wheel steps the third-person camera's zoom: down takes the camera out to its
+// farthest, where the player shows smaller and nothing stands in front of it; up brings the view
+// closer, so the player's tunic covers more of the picture; a drag with the right button held
+// then turns the camera around the player.
 TEST_F(TestWorldScenario, theWheelShouldZoomTheCameraAndARightButtonDragOrbitIt)
 {
     ASSERT_NO_FATAL_FAILURE(EnterWorld());
     WaitUntilInWorldFor(2s);
-    const Picture before = Shot("before-zoom");
-    ASSERT_FALSE(before.bgr.empty());
+    const Picture fullBefore = FullShot("before-zoom");
+    ASSERT_FALSE(fullBefore.bgr.empty());
+    const Picture before = testsupport::ReducePicture(fullBefore);
+    // Down is out, as the README's key table has it; four steps pass the camera's farthest.
     for (int step = 0; step < 4; ++step)
+        ASSERT_TRUE(testsupport::WheelInWindow(m_display, m_window.id, m_window.width / 2, m_window.height / 2, false));
+    std::this_thread::sleep_for(1500ms);
+    const Picture far = FullShot("far-zoom");
+    ASSERT_FALSE(far.bgr.empty());
+    const TunicFigure nearFigure = FindTunic(fullBefore), farFigure = FindTunic(far);
+    EXPECT_GE(farFigure.pixels, kFigurePixels) << "at the camera's farthest the player does not show";
+    EXPECT_LT(farFigure.pixels, nearFigure.pixels) << "the wheel turned down brought the camera closer";
+    EXPECT_LT(FindPixels(far, IsFlatWhite).count, kFlatWhitePixels)
+        << "a flat white square stands in the view at the camera's farthest";
+    // Six steps up from there come closer than the start.
+    for (int step = 0; step < 6; ++step)
         ASSERT_TRUE(testsupport::WheelInWindow(m_display, m_window.id, m_window.width / 2, m_window.height / 2, true));
     std::this_thread::sleep_for(1500ms);
     const Picture zoomed = Shot("after-zoom");
@@ -546,7 +568,7 @@ TEST_F(TestWorldScenario, theWheelShouldZoomTheCameraAndARightButtonDragOrbitIt)
                           &motions),
               2)
         << ended.substr(at, 80);
-    EXPECT_GE(actions, 4u) << "the wheel's steps";
+    EXPECT_GE(actions, 10u) << "the wheel's steps";
     EXPECT_GT(motions, 0u) << "the drag's motions";
     // The drag's right button held the camera mode handler's steering command: the camera mode
     // controls put the camera set into its mouse look and took it out again.
