@@ -72,7 +72,8 @@ inline constexpr std::uint32_t kLayerColourProperty = 2000;
 // One particle system description (two emitters that burst on their own) that every weather
 // emitter key names, unless the set asks for weather emitters that emit only when told.
 inline constexpr DID kWeatherSystem = 0x39000001;
-// The same two emitters, off: a system that shows particles only when the renderer has it emit.
+// The same two emitters without a birth rate: a system that shows particles only when the
+// renderer has it emit.
 inline constexpr DID kToldWeatherSystem = 0x39000002;
 // One particle effect (a looping emitter in the particle core's block form) for fork systems.
 inline constexpr DID kForkEffect = 0x44000001;
@@ -204,7 +205,7 @@ inline void AddRegionTerrain(clcachetest::ClientSetLayout& set, DID grassTexture
     set.generalFiles.push_back(file(*weather));
     weather->SetDID(kToldWeatherSystem);
     for (PEmitterDesc& emitter : weather->desc.Emitters)
-        emitter.Active = false;
+        emitter.BirthRate = 0.0f;
     set.generalFiles.push_back(file(*weather));
     weather->Release();
 
