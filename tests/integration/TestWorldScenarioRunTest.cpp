@@ -14,6 +14,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "core/math/Vec3.h"
@@ -512,16 +513,38 @@ TEST_F(TestWorldScenario, theWheelShouldFadeThePlayersModelWhenTheCameraComesClo
               std::string::npos)
         << "zoomed out again, the player's model stayed faded";
 }
-// The mouse wheel steps the third-person camera's zoom: a few steps up bring the view closer,
-// so the player's tunic covers more of the picture; a drag with the right button held then
-// turns the camera around the player.
+// Pixels of a flat near-white, and how many of them a view may hold: the texts over the world
+// make a few thousand; a flat white square over the player, as stray particles standing where
+// the camera was made once, some eighty thousand at the camera's farthest.
+bool IsFlatWhite(const std::uint8_t* bgr)
+{
+    return std::min({bgr[0], bgr[1], bgr[2]}) > 240;
+}
+constexpr int kFlatWhitePixels = 20000;
+// The mouse wheel steps the third-person camera's zoom: down takes the camera out to its
+// farthest, where the player shows smaller and nothing stands in front of it; up brings the view
+// closer, so the player's tunic covers more of the picture; a drag with the right button held
+// then turns the camera around the player.
 TEST_F(TestWorldScenario, theWheelShouldZoomTheCameraAndARightButtonDragOrbitIt)
 {
     ASSERT_NO_FATAL_FAILURE(EnterWorld());
     WaitUntilInWorldFor(2s);
-    const Picture before = Shot("before-zoom");
-    ASSERT_FALSE(before.bgr.empty());
+    const Picture fullBefore = FullShot("before-zoom");
+    ASSERT_FALSE(fullBefore.bgr.empty());
+    const Picture before = testsupport::ReducePicture(fullBefore);
+    // Down is out, as the README's key table has it; four steps pass the camera's farthest.
     for (int step = 0; step < 4; ++step)
+        ASSERT_TRUE(testsupport::WheelInWindow(m_display, m_window.id, m_window.width / 2, m_window.height / 2, false));
+    std::this_thread::sleep_for(1500ms);
+    const Picture far = FullShot("far-zoom");
+    ASSERT_FALSE(far.bgr.empty());
+    const TunicFigure nearFigure = FindTunic(fullBefore), farFigure = FindTunic(far);
+    EXPECT_GE(farFigure.pixels, kFigurePixels) << "at the camera's farthest the player does not show";
+    EXPECT_LT(farFigure.pixels, nearFigure.pixels) << "the wheel turned down brought the camera closer";
+    EXPECT_LT(FindPixels(far, IsFlatWhite).count, kFlatWhitePixels)
+        << "a flat white square stands in the view at the camera's farthest";
+    // Six steps up from there come closer than the start.
+    for (int step = 0; step < 6; ++step)
         ASSERT_TRUE(testsupport::WheelInWindow(m_display, m_window.id, m_window.width / 2, m_window.height / 2, true));
     std::this_thread::sleep_for(1500ms);
     const Picture zoomed = Shot("after-zoom");
@@ -546,7 +569,7 @@ TEST_F(TestWorldScenario, theWheelShouldZoomTheCameraAndARightButtonDragOrbitIt)
                           &motions),
               2)
         << ended.substr(at, 80);
-    EXPECT_GE(actions, 4u) << "the wheel's steps";
+    EXPECT_GE(actions, 10u) << "the wheel's steps";
     EXPECT_GT(motions, 0u) << "the drag's motions";
     // The drag's right button held the camera mode handler's steering command: the camera mode
     // controls put the camera set into its mouse look and took it out again.
@@ -1575,6 +1598,112 @@ TEST_F(TestWorldScenario, thePluginWindowShouldListTheTestPluginAndUnloadAndLoad
 // step into it fails and the player stays on the last metre of ground, however long W is held.
 // A minute of walking east from the start (224 m to that side at 4.5 m/s) ends there, upright
 // and in sight, not beyond it nor fallen below the ground.
+// The sky's colour in a full picture: the median of the pixels of a row above every panel of the
+// heads-up display (the moon or a star does not move a median).
+testsupport::PictureBlock SkyColourOf(const Picture& picture)
+{
+    constexpr int kSkyRow = 8;
+    std::vector<int> channel[3];
+    for (int x = 0; x < picture.width; ++x)
+        for (int c = 0; c < 3; ++c)
+            channel[c].push_back(picture.At(x, kSkyRow)[c]);
+    int median[3] = {};
+    for (int c = 0; c < 3; ++c) {
+        std::nth_element(channel[c].begin(), channel[c].begin() + channel[c].size() / 2, channel[c].end());
+        median[c] = channel[c][channel[c].size() / 2];
+    }
+    return {median[0], median[1], median[2]};
+}
+// Whether a block of the picture (a 32 by 24 grid of it) is of the sky's colour, or of the clear
+// colour behind everything drawn (red, green, blue from 0 to 1): nine pixels in ten within a
+// small distance of either. A dark panel over a lit box can match the sky on the mean; its
+// pixels do not.
+bool ShowsSky(const Picture& picture, int bx, int by, const testsupport::PictureBlock& sky, const float (&clear)[3])
+{
+    constexpr int kNear = 12;
+    const int clearBlue = static_cast<int>(clear[2] * 255.0f), clearGreen = static_cast<int>(clear[1] * 255.0f),
+              clearRed = static_cast<int>(clear[0] * 255.0f);
+    const auto near = [&](const std::uint8_t* p, int b, int g, int r) {
+        return std::abs(p[0] - b) <= kNear && std::abs(p[1] - g) <= kNear && std::abs(p[2] - r) <= kNear;
+    };
+    const int width = picture.width / testsupport::kReducedWidth, height = picture.height / testsupport::kReducedHeight;
+    int skyPixels = 0;
+    for (int y = by * height; y < (by + 1) * height; ++y)
+        for (int x = bx * width; x < (bx + 1) * width; ++x) {
+            const std::uint8_t* p = picture.At(x, y);
+            if (near(p, sky.blue, sky.green, sky.red) || near(p, clearBlue, clearGreen, clearRed)) ++skyPixels;
+        }
+    return skyPixels * 10 >= width * height * 9;
+}
+// The blocks of the lower two thirds of the view (below the horizon of the camera's pitch, which
+// the walk keeps) that showed something else than the sky at first and show the sky's colour
+// later: ground that went missing. The heads-up display's panels are the same in both pictures,
+// so they never count.
+int GroundTurnedSky(const Picture& first, const Picture& later, const float (&clear)[3])
+{
+    const testsupport::PictureBlock skyFirst = SkyColourOf(first), skyLater = SkyColourOf(later);
+    int turned = 0;
+    for (int by = testsupport::kReducedHeight / 3; by < testsupport::kReducedHeight; ++by)
+        for (int bx = 0; bx < testsupport::kReducedWidth; ++bx)
+            if (!ShowsSky(first, bx, by, skyFirst, clear) && ShowsSky(later, bx, by, skyLater, clear)) ++turned;
+    return turned;
+}
+// Blocks that may turn sky-coloured by chance (a dark box passing in front of a lit one).
+constexpr int kGroundTurnedSkyBlocks = 4;
+
+// A newcomer's first walk about the start, key for key: W two seconds, a turn left and a longer
+// one right, S a second back, W a second, then a second and a half of Shift and W. The ground
+// stays under the view the whole way: none of the lower half of the picture shows the sky's
+// colour where the start showed ground (a run once saw the ground end in a wedge under the
+// player, with sky colour all around it, some 26 m from the start).
+TEST_F(TestWorldScenario, aFirstWalkAboutTheStartShouldKeepTheGroundUnderTheView)
+{
+    using testsupport::KeyStep;
+    constexpr unsigned long kAKeySym = 0x0061, kSKeySym = 0x0073, kDKeySym = 0x0064, kShiftKeySym = 0xFFE1;
+    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    WaitUntilInWorldFor(2s);
+    const Picture start = FullShot("first-walk-start");
+    ASSERT_FALSE(start.bgr.empty());
+    ASSERT_TRUE(testsupport::HoldKeyInWindow(m_display, m_window.id, kWKeySym, 2s));
+    std::this_thread::sleep_for(2s);
+    ASSERT_TRUE(testsupport::HoldKeyInWindow(m_display, m_window.id, kAKeySym, 1s));
+    ASSERT_TRUE(testsupport::HoldKeyInWindow(m_display, m_window.id, kDKeySym, 2s));
+    ASSERT_TRUE(testsupport::HoldKeyInWindow(m_display, m_window.id, kSKeySym, 1s));
+    const Picture back = FullShot("first-walk-back");
+    ASSERT_FALSE(back.bgr.empty());
+    ASSERT_TRUE(testsupport::HoldKeyInWindow(m_display, m_window.id, kWKeySym, 1s));
+    std::this_thread::sleep_for(300ms);
+    const Picture forward = FullShot("first-walk-forward");
+    ASSERT_FALSE(forward.bgr.empty());
+    ASSERT_TRUE(testsupport::PlayKeyStepsInWindow(
+        m_display, m_window.id,
+        {KeyStep{kShiftKeySym, true, 300ms}, KeyStep{kWKeySym, true, 1500ms}, KeyStep{kWKeySym, false, 300ms},
+         KeyStep{kShiftKeySym, false, 0ms}}));
+    std::this_thread::sleep_for(3300ms);
+    const Picture walked = FullShot("first-walk-end");
+    ASSERT_FALSE(walked.bgr.empty());
+    EXPECT_GE(FindTunic(walked).pixels, kFigurePixels) << "the player is out of sight after the walk";
+    EndCleanly();
+    const std::string ended = Log();
+    const std::string sky = "sky colour ";
+    const auto skyAt = ended.find(sky);
+    ASSERT_NE(skyAt, std::string::npos) << ended;
+    float clear[3] = {};
+    ASSERT_EQ(std::sscanf(ended.c_str() + skyAt + sky.size(), "%f %f %f", &clear[0], &clear[1], &clear[2]), 3)
+        << ended.substr(skyAt, 40);
+    for (const auto& [picture, label] : {std::pair{&back, "walked back"}, std::pair{&forward, "walked on"},
+                                         std::pair{&walked, "at the walk's end"}})
+        EXPECT_LE(GroundTurnedSky(start, *picture, clear), kGroundTurnedSkyBlocks)
+            << label << ": the sky's colour shows below the horizon where the ground was";
+    const std::string walkedLine = "PlayerMovement: the player walked ";
+    const auto walkedAt = ended.find(walkedLine);
+    ASSERT_NE(walkedAt, std::string::npos) << ended;
+    const double metres = std::strtod(ended.c_str() + walkedAt + walkedLine.size(), nullptr);
+    std::printf("The first walk covered %.1f m\n", metres);
+    // W, S and W at a walk, Shift and W at half that: some twenty metres.
+    EXPECT_GT(metres, 15.0) << ended.substr(walkedAt, 80);
+}
+
 TEST_F(TestWorldScenario, walkingToTheRegionsEdgeShouldHoldThePlayerThere)
 {
     constexpr unsigned long kDKeySym = 0x0064;

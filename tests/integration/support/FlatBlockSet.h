@@ -69,8 +69,12 @@ inline constexpr std::uint32_t kLayerKeys[] = {81, 273};
 // The layer material's properties the landscape sets: the terrain type's texture and colour.
 inline constexpr std::uint32_t kLayerTextureProperty = 3000;
 inline constexpr std::uint32_t kLayerColourProperty = 2000;
-// One particle system description (two emitters) that every weather emitter key names.
+// One particle system description (two emitters that burst on their own) that every weather
+// emitter key names, unless the set asks for weather emitters that emit only when told.
 inline constexpr DID kWeatherSystem = 0x39000001;
+// The same two emitters without a birth rate: a system that shows particles only when the
+// renderer has it emit.
+inline constexpr DID kToldWeatherSystem = 0x39000002;
 // One particle effect (a looping emitter in the particle core's block form) for fork systems.
 inline constexpr DID kForkEffect = 0x44000001;
 // The material fork systems draw their blend mode 0 with (its key in DID map 15).
@@ -78,8 +82,22 @@ inline constexpr DID kForkBlendMaterial = 0x2B000052;
 inline constexpr std::uint32_t kForkBlendKey = 348;
 } // namespace regionterrain
 
+// How the data set's weather systems emit. The renderer keeps the ripple and bubble emitters
+// (and, while it rains or snows, the splash and ground emitters) at a reference point: where the
+// camera stood when the view came into the block, so behind the player. Systems that burst on
+// their own show their particles there, a square of flat colour in front of a camera that zooms
+// out past that point; weather data as a world's artists make it emits there only when told.
+enum class WeatherEmission { kBursting, kWhenTold };
+// Whether the weather emitter with this key of DID map 15 stands at the camera and rains or snows
+// on its own: the heavy rain and the heavy snow.
+inline bool IsFallingWeather(std::uint32_t key)
+{
+    return key == kWeatherEmitterKeys[kHeavyRainEmitter] || key == kWeatherEmitterKeys[kHeavySnowEmitter];
+}
+
 // The grass is drawn with `grassTexture` when one is given (the data set then holds it).
-inline void AddRegionTerrain(clcachetest::ClientSetLayout& set, DID grassTexture = InvalidDID)
+inline void AddRegionTerrain(clcachetest::ClientSetLayout& set, DID grassTexture = InvalidDID,
+                             WeatherEmission emission = WeatherEmission::kBursting)
 {
     using namespace regionterrain;
     constexpr std::uint32_t kDataVersion = 38;
@@ -97,7 +115,8 @@ inline void AddRegionTerrain(clcachetest::ClientSetLayout& set, DID grassTexture
     for (std::uint32_t key : kLayerKeys)
         set.objectMapEntries.push_back({key, kLayerMaterial});
     for (std::uint32_t key : kWeatherEmitterKeys)
-        set.objectMapEntries.push_back({key, kWeatherSystem});
+        set.objectMapEntries.push_back(
+            {key, emission == WeatherEmission::kBursting || IsFallingWeather(key) ? kWeatherSystem : kToldWeatherSystem});
     set.objectMapEntries.push_back({kForkBlendKey, kForkBlendMaterial});
 
     auto* region = new Region();
@@ -183,6 +202,10 @@ inline void AddRegionTerrain(clcachetest::ClientSetLayout& set, DID grassTexture
         emitter.BirthRate = 0.1f;
         emitter.BlastCount = 5.0f;
     }
+    set.generalFiles.push_back(file(*weather));
+    weather->SetDID(kToldWeatherSystem);
+    for (PEmitterDesc& emitter : weather->desc.Emitters)
+        emitter.BirthRate = 0.0f;
     set.generalFiles.push_back(file(*weather));
     weather->Release();
 

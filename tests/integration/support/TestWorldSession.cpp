@@ -1145,7 +1145,7 @@ clcachetest::ClientSetLayout TestWorldLayout()
     clcachetest::ClientSetLayout layout = clcachetest::ClientStartupLayout();
     for (const CellLocation& block : {integrationtest::Block(3, 4), integrationtest::Block(4, 4)})
         layout.cellFiles.push_back(integrationtest::FlatBlock(block));
-    integrationtest::AddRegionTerrain(layout, kGrassTexture);
+    integrationtest::AddRegionTerrain(layout, kGrassTexture, integrationtest::WeatherEmission::kWhenTold);
     AddEntityVisual(layout);
     const auto file = File;
     EntityDesc desc(0, 0x1F000001);

@@ -1,5 +1,6 @@
 #include "engine/client/reziruza/worldrender/ParticleWeatherEmitter.h"
 
+#include "core/time/Clock.h"
 #include "engine/client/render/core/RenderDevice.h"
 #include "engine/client/render/particle/ParticleFactory.h"
 #include "engine/client/render/particle/ParticleSystemHandle.h"
@@ -18,6 +19,12 @@ ParticleWeatherEmitter::~ParticleWeatherEmitter()
 void ParticleWeatherEmitter::Emit(const Position& at)
 {
     Place(at);
+    // Splashes, ripples and drops come one at a time where the weather asks for them: a system
+    // whose data never bursts on its own shows nothing else.
+    if (m_handle->system == nullptr || m_handle->system->kind != ParticleSystem::kDescriptionKind) return;
+    const double now = FrameTimeSeconds.load();
+    for (EmitterInstance* emitter : static_cast<PSDescParticleSystem*>(m_handle->system)->emitters)
+        if (emitter != nullptr) emitter->EmitParticle(now, now, Vec3{});
 }
 
 void ParticleWeatherEmitter::Place(const Position& at)

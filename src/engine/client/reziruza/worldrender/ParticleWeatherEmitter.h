@@ -16,7 +16,7 @@ public:
     ParticleWeatherEmitter(const ParticleWeatherEmitter&) = delete;
     ParticleWeatherEmitter& operator=(const ParticleWeatherEmitter&) = delete;
 
-    // Places the system at the point for this frame.
+    // Places the system at the point and sends out one particle from each of its emitters there.
     void Emit(const Position& at) override;
     // The emitter's position for this frame: the point twice, scale 1, full opacity.
     void Place(const Position& at) override;
