@@ -488,7 +488,8 @@ TEST_F(TestWorldBlocksScenario, aBackpackItemDroppedOnThePlacementViewShouldBeAs
 // The given item carries a placement mask: its use (a right press on it in the backpack) while a
 // placement is adjusted offers it to the placement's slot, which asks for it as a drop does. A
 // right press on the view's own slot asks the scripts to empty the slot; they tell the server and
-// answer that no placement holds an item now, and the view empties its slot.
+// answer that no placement holds an item now, and the view empties its slot. Used once more, the
+// item is asked for into the empty slot.
 TEST_F(TestWorldBlocksScenario, aPlacementsItemUsedFromTheBackpackShouldBeAskedForAndARightPressOnTheSlotEmptyIt)
 {
     using G = testworld::BagWindowFrame;
@@ -552,6 +553,19 @@ TEST_F(TestWorldBlocksScenario, aPlacementsItemUsedFromTheBackpackShouldBeAskedF
     for (auto until = testsupport::Deadline(10s); cleared->load() == 0 && std::chrono::steady_clock::now() < until;)
         std::this_thread::sleep_for(100ms);
     EXPECT_EQ(cleared->load(), 1) << "the server did not hear the slot emptied once";
+
+    // Used again, the item goes into the emptied slot: the fill request, not the swap.
+    const std::size_t doneBefore = Occurrences(done);
+    ASSERT_TRUE(
+        testsupport::ClickInWindow(m_display, m_window.id, 3, iconX + G::kIconSize / 2, iconY + G::kIconSize / 2));
+    char filled[160];
+    std::snprintf(filled, sizeof filled,
+                  "PlacementAdjustPanel 0x%08X: item 0x%016llX requested into the empty slot (slot kind %u), "
+                  "the scripts took it",
+                  P::kView, static_cast<unsigned long long>(testworld::world::kGivenItem),
+                  testworld::scripts::kPlacementSlotKind);
+    EXPECT_TRUE(WaitForLog(filled)) << Everything();
+    EXPECT_TRUE(WaitForAnother(done, doneBefore)) << "the fill request was not done\n" << Everything();
     EndCleanly();
 }
 
