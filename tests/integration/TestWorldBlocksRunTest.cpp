@@ -1795,9 +1795,11 @@ TEST_F(TestWorldBlocksScenario, theValueCommandShouldHaveTheServerStepThePlayers
         return shot;
     };
     const testsupport::Picture first = step(V::kLowColour, V::kBadgeOneColour, "value-command-1");
-    // The NPC offer panel's script progress panel hears the badge the server set.
+    // The NPC offer panel's script progress panel hears the badge and the progress the server set.
     EXPECT_TRUE(WaitForLog("ScriptProgressPanelElement 0x7E001FBA: the player's 0x10000578 changed, its bar updated"))
         << Everything();
+    EXPECT_TRUE(WaitForLog("ScriptProgressPanelElement 0x7E001FBA: the player's 0x10000AD6 changed, its bar updated"))
+        << "the script progress panel did not hear the player's progress\n" << Everything();
     std::printf("Value command: option line %d lit pixels before, %d after the first step\n", unnamed, named(first));
     EXPECT_GT(named(first), unnamed + 20) << "the option line does not take its object's first text";
     step(V::kMiddleColour, V::kBadgeThreeColour, "value-command-2");

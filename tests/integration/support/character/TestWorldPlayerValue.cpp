@@ -21,6 +21,7 @@
 #include "game/client/ui/records/collections/ThresholdRewardList.h"
 #include "game/client/ui/blocks/entity/badges/EntityBadgeElement.h"
 #include "game/client/ui/blocks/entity/badges/EntityIdBadgeElement.h"
+#include "game/client/ui/blocks/panels/listeners/ScriptProgressPanelListeners.h"
 #include "game/client/ui/blocks/entity/bound/PlayerPropertyMeter.h"
 #include "game/client/ui/blocks/entity/bound/PlayerPropertyPairText.h"
 #include "game/client/ui/blocks/entity/player/ConditionalVisibilityElement.h"
@@ -381,6 +382,7 @@ void AddTestWorldPlayerValue(clcachetest::ClientSetLayout& layout, std::uint32_t
                                    std::pair{ConditionalVisibilityElement::kCompared, PropertyType::Array},
                                    std::pair{ConditionalVisibilityElement::kOperator, PropertyType::Enum},
                                    std::pair{EntityBadgeElement::kBadgeValue, PropertyType::Int},
+                                   std::pair{ScriptProgressPanelListeners::kBarProperty, PropertyType::Int},
                                    std::pair{EntityBadgeElement::kTooltipValue, PropertyType::Int},
                                    std::pair{EntityBadgeElement::kStateTable, PropertyType::Array},
                                    std::pair{EntityIdBadgeElement::kIdStateTable, PropertyType::Array},
@@ -541,6 +543,9 @@ void StepTestWorldPlayerValues(testsupport::TestWorldServer& server)
     }
     SendPlayerValue(server, kValueSteps[step][0]);
     SendPlayerBadge(server, kValueSteps[step][1]);
+    // The NPC offer panel's script progress bar follows the player's progress value too.
+    SendPlayerProperty(server, ScriptProgressPanelListeners::kBarProperty, PropertyType::Int,
+                       [&](PropertyValue& progress) { progress.SetInt(kValueSteps[step][0]); });
     std::printf("Test world: /value sets the player's value %d and badge %d\n", kValueSteps[step][0], kValueSteps[step][1]);
 }
 
