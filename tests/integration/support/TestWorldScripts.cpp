@@ -754,7 +754,8 @@ constexpr std::uint32_t kRanksNames =
 // party in a member of its script object (kInPartyMember).
 constexpr std::uint32_t kAssistNames = kRanksNames + 1;
 constexpr std::uint32_t kPartyEntryChangedNotice = 0x013F0003;
-constexpr std::uint32_t kSetEntryName = 0x012C0001, kSetEntryMember = 0x012C0007;
+// A group entry names its fellowship first and its member second.
+constexpr std::uint32_t kSetEntryName = 0x012C0001, kSetEntryFellowship = 0x012C0007, kSetEntryMember = 0x012C0008;
 constexpr std::uint32_t kAssistPackage = 0x0123, kAssistTestFunction = 5;
 constexpr std::uint32_t kLeaderTestFunction = 0x0D, kGroupTestFunction = 0x0E, kPartyQueryFunction = 0x0F;
 // The countdowns command's name follows the assist command's; the player's notice of its
@@ -2482,6 +2483,7 @@ std::vector<std::uint8_t> ProgramImage()
         constexpr std::uint16_t kFiveArgumentSlots = 5 * 8;
         as.Enter(1, 3).Op(14).Word(kNamedLocationType).OpS(72, 0);
         as.PushInt64(static_cast<std::int64_t>(world::kWalker)).OpS(67, 0).CallNative(kSetEntryMember, kThreeArguments);
+        as.PushInt64(static_cast<std::int64_t>(kTestParty)).OpS(67, 0).CallNative(kSetEntryFellowship, kThreeArguments);
         as.PushInt(1).PushInt64(static_cast<std::int64_t>(kPartyPet)).OpS(67, 0).Op(69);
         as.CallNative(kPetAddedNotice, kFiveArgumentSlots).Op(10).Op(19);
     }
@@ -3629,6 +3631,7 @@ std::vector<std::uint8_t> ProgramImage()
     as.OpS(67, 0).Op(69).CallNative(kGroupChangedNotice, kTwoArguments).Op(10);
     as.Op(14).Word(kNamedLocationType).OpS(72, 0);
     as.PushInt64(static_cast<std::int64_t>(world::kWalker)).OpS(67, 0).CallNative(kSetEntryMember, kThreeArguments);
+    as.PushInt64(static_cast<std::int64_t>(kTestParty)).OpS(67, 0).CallNative(kSetEntryFellowship, kThreeArguments);
     LiteralTextInto(as, kWalkerNameString, 1);
     as.OpS(67, 1).OpS(67, 0).CallNative(kSetEntryName, kTwoArguments);
     as.OpS(67, 0).PushInt64(static_cast<std::int64_t>(kTestParty)).Op(69);
@@ -3648,6 +3651,7 @@ std::vector<std::uint8_t> ProgramImage()
         as.PushInt64(static_cast<std::int64_t>(kTestParty)).LoadReference(-3).CallNative(kSetQueryOwner, kThreeArguments);
         as.Op(14).Word(kNamedLocationType).OpS(72, 0);
         as.PushInt64(static_cast<std::int64_t>(kFirstCharacter)).OpS(67, 0).CallNative(kSetEntryMember, kThreeArguments);
+        as.PushInt64(static_cast<std::int64_t>(kTestParty)).OpS(67, 0).CallNative(kSetEntryFellowship, kThreeArguments);
         LiteralTextInto(as, kPlayerNameString, 1);
         as.OpS(67, 1).OpS(67, 0).CallNative(kSetEntryName, kTwoArguments);
         as.OpS(67, 0).PushInt64(static_cast<std::int64_t>(kFirstCharacter)).LoadReference(-3);

@@ -32,6 +32,12 @@ public:
     std::uint32_t word4 = 0;
 };
 
+// A NamedLocation that stands for a member of the player's group (the group query's entries, the
+// member notices) names the member's fellowship by its first id and the member by its second.
+// Every reader of those entries goes through these two so they cannot drift apart.
+inline InstanceID GroupEntryFellowship(const NamedLocation& entry) { return entry.id1; }
+inline InstanceID GroupEntryMember(const NamedLocation& entry) { return entry.id2; }
+
 // A list of InstanceIDs without repeats from AddId.
 class InstanceIDList {
 public:

@@ -153,7 +153,7 @@ GameplayQueries* g_queries = nullptr;
 GameplayPartyMemberRecord PartyMemberOf(const NamedLocation& entry)
 {
     GameplayPartyMemberRecord member;
-    member.id = entry.id1;
+    member.id = GroupEntryMember(entry);
     member.name = entry.name;
     member.classValue = entry.word1;
     return member;

@@ -59,8 +59,8 @@ inline const GameplayEffectRecord* EffectRecordOf(const NoticeObject* object)
 }
 // The party's member notices (added 0x100002F6, changed 0x10000212, pet 0x100000CC and
 // 0x100000FE) carry the game's group entry of the member, the record the group query lists
-// (a NamedLocation: id1 the member, name its name, word1 its class, as the group's own lists
-// read it). The entry says nothing of level or link state: those arrive by notices of their own.
+// (a NamedLocation: its member by GroupEntryMember, name its name, word1 its class), read as the
+// fellowship list reads the same notices.
 inline const NamedLocation* GroupEntryOf(const NoticeObject* object)
 {
     return static_cast<const NamedLocation*>(object);

@@ -17,11 +17,14 @@ GameplayPartyMemberRecord PartyMemberRecord(InstanceID id, const char16_t* name,
     return record;
 }
 
-// The game's group entry of a member, as the member notices carry it.
+// The game's group entry of a member, as the member notices carry it: the fellowship first, the
+// member second (an id of its own, so a reader of the wrong one misses the member).
+constexpr InstanceID kEntryFellowship = 0x0E000000000000F1ull;
 NamedLocation GroupEntry(InstanceID id, const char16_t* name, std::uint32_t classValue = 194)
 {
     NamedLocation entry;
-    entry.id1 = id;
+    entry.id1 = kEntryFellowship;
+    entry.id2 = id;
     entry.name.SetLiteral(RefWString(name), false);
     entry.word1 = classValue;
     return entry;

@@ -13,7 +13,7 @@ EntityObjectTable* g_table = nullptr;
 
 InstanceID OwnerOf(const NoticeObject* entry)
 {
-    return entry != nullptr ? static_cast<const NamedLocation*>(entry)->id1 : kInvalidEntityInstanceID;
+    return entry != nullptr ? GroupEntryMember(*static_cast<const NamedLocation*>(entry)) : kInvalidEntityInstanceID;
 }
 
 } // namespace

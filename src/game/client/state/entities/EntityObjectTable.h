@@ -2,8 +2,8 @@
 // belong to it with their flag words (bit 0 marks the owner's pet), in the order they came. The
 // local player's entity raises the pet-added (0x100000CC: the owner's group entry, the object,
 // its flags) and pet-removed (0x100000FE: the owner's group entry, the object) notices for every
-// owner the client hears of; the group entry's first id is the owner, as the party's own notices
-// read it. Each login starts the table empty and hears the new player's entity. The table the
+// owner the client hears of; the group entry's member (GroupEntryMember) is the owner, as the
+// party's own notices read it. Each login starts the table empty and hears the new player's entity. The table the
 // program makes is the process-wide one while it lives. Main thread only.
 #pragma once
 

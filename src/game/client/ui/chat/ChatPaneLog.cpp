@@ -18,7 +18,7 @@ namespace {
 constexpr std::uint32_t kLogTable = 0x1000004D;
 constexpr std::uint32_t kDateToken = 0x59365D4, kFileNameToken = 0x3C4EF75, kLogHeaderToken = 0x682C22,
                         kSaveHeaderToken = 0x859A842, kStartedToken = 0xBFFF9C5, kStoppedToken = 213566661,
-                        kSavedToken = 0x659F645, kNoFreeNameToken = 0x4383525, kDefaultNameToken = 0xE2AEE95;
+                        kSavedToken = 0x659F645, kCannotMakeToken = 0x4383525, kDefaultNameToken = 0xE2AEE95;
 constexpr std::uint32_t kVarMonth = 0x524388, kVarDay = 0x4869, kVarYear = 0x5D962, kVarName = 0x8572645,
                         kVarDate = 296581, kVarSequence = 0x57A1, kVarFileName = 0xE0A22B5,
                         kVarStoppedName = 139929157, kVarStoppedPath = 235545269;
@@ -105,7 +105,7 @@ ChatLogTexts StringTableChatLogTexts()
     texts.saved = [](const std::u16string& name, const std::u16string& path) {
         return PathNotice(kSavedToken, kVarName, kVarFileName, name, path);
     };
-    texts.noFreeName = [] { return RenderedText(Token(kNoFreeNameToken)); };
+    texts.cannotMake = [] { return RenderedText(Token(kCannotMakeToken)); };
     texts.defaultName = [] { return RenderedText(Token(kDefaultNameToken)); };
     return texts;
 }
@@ -137,26 +137,32 @@ std::u16string ChatPaneLog::MakeLogFileName(const std::u16string& logName, std::
     return {};
 }
 
-void ChatPaneLog::StartLogging(const std::u16string& logName, std::int32_t now, const Notice& notice)
+bool ChatPaneLog::StartLogging(const std::u16string& logName, std::int32_t now, const Notice& notice)
 {
     auto say = [&](ChatChannelMask channel, const std::u16string& text) {
         if (notice) notice(channel, text);
     };
     if (m_logging) {
         if (m_texts.started) say(kLogNoticeChannel, m_texts.started(logName, m_path));
-        return;
+        return true;
     }
     const std::u16string path = MakeLogFileName(logName, now);
     if (path.empty()) {
-        if (m_texts.noFreeName) say(kLogFailureChannel, m_texts.noFreeName());
-        return;
+        if (m_texts.cannotMake) say(kLogFailureChannel, m_texts.cannotMake());
+        return false;
     }
-    if (m_texts.started) say(kLogNoticeChannel, m_texts.started(logName, path));
     std::string folder = m_folder;
     MakeDirectories(RefString(folder.c_str()));
+    // The header goes first: a file that cannot be written leaves logging off, and the pane says
+    // so instead of naming a file that will never hold a line. The started notice is not logged.
+    if (m_texts.logHeader && !AppendUtf8Line(path, m_texts.logHeader(logName, now))) {
+        if (m_texts.cannotMake) say(kLogFailureChannel, m_texts.cannotMake());
+        return false;
+    }
+    if (m_texts.started) say(kLogNoticeChannel, m_texts.started(logName, path));
     m_path = path;
     m_logging = true;
-    if (m_texts.logHeader) WriteLogLine(m_texts.logHeader(logName, now));
+    return true;
 }
 
 void ChatPaneLog::StopLogging(const std::u16string& logName, const Notice& notice)
@@ -168,19 +174,24 @@ void ChatPaneLog::StopLogging(const std::u16string& logName, const Notice& notic
     if (notice && m_texts.stopped) notice(kLogNoticeChannel, m_texts.stopped(logName, path));
 }
 
-void ChatPaneLog::SaveToFile(const std::u16string& logName, const std::vector<std::u16string>& lines,
+bool ChatPaneLog::SaveToFile(const std::u16string& logName, const std::vector<std::u16string>& lines,
                              std::int32_t now, const Notice& notice)
 {
+    const auto fail = [&] {
+        if (notice && m_texts.cannotMake) notice(kLogFailureChannel, m_texts.cannotMake());
+        return false;
+    };
     const std::u16string path = MakeLogFileName(logName, now);
-    if (path.empty()) {
-        if (notice && m_texts.noFreeName) notice(kLogFailureChannel, m_texts.noFreeName());
-        return;
-    }
+    if (path.empty()) return fail();
     std::string folder = m_folder;
     MakeDirectories(RefString(folder.c_str()));
-    AppendUtf8Line(path, m_texts.saveHeader ? m_texts.saveHeader(logName, now) : std::u16string());
-    for (const std::u16string& line : lines) AppendUtf8Line(path, line);
+    // Any line the file does not take (a full disk, a folder that is not one) makes the save a
+    // failure: the pane must not name a file that lacks what it showed.
+    if (!AppendUtf8Line(path, m_texts.saveHeader ? m_texts.saveHeader(logName, now) : std::u16string())) return fail();
+    for (const std::u16string& line : lines)
+        if (!AppendUtf8Line(path, line)) return fail();
     if (notice && m_texts.saved) notice(kLogNoticeChannel, m_texts.saved(logName, path));
+    return true;
 }
 
 void ChatPaneLog::WriteLogLine(const std::u16string& text) const

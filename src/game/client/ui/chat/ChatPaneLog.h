@@ -32,8 +32,9 @@ struct ChatLogTexts {
     std::function<std::u16string(const std::u16string& name, const std::u16string& path)> started;
     std::function<std::u16string(const std::u16string& name, const std::u16string& path)> stopped;
     std::function<std::u16string(const std::u16string& name, const std::u16string& path)> saved;
-    // No free file name; the name of a pane whose log name is empty.
-    std::function<std::u16string()> noFreeName;
+    // No log file can be made (no free name, or the file does not take its lines); the name of a
+    // pane whose log name is empty.
+    std::function<std::u16string()> cannotMake;
     std::function<std::u16string()> defaultName;
 };
 
@@ -54,11 +55,13 @@ public:
     // The full path of the first free file name for the log name at that time; empty when
     // every candidate exists.
     std::u16string MakeLogFileName(const std::u16string& logName, std::int32_t now) const;
-    void StartLogging(const std::u16string& logName, std::int32_t now, const Notice& notice);
+    // Whether the pane logs afterwards; a header the file does not take leaves logging off.
+    bool StartLogging(const std::u16string& logName, std::int32_t now, const Notice& notice);
     // Nothing when not logging.
     void StopLogging(const std::u16string& logName, const Notice& notice);
-    // Writes the lines to a new file; logging is unchanged.
-    void SaveToFile(const std::u16string& logName, const std::vector<std::u16string>& lines, std::int32_t now,
+    // Writes the lines to a new file; logging is unchanged. False, with the failure told to the
+    // pane, when no file is made or any line is not written.
+    bool SaveToFile(const std::u16string& logName, const std::vector<std::u16string>& lines, std::int32_t now,
                     const Notice& notice);
     // Appends a line while logging; a file that cannot be opened loses the line.
     void WriteLogLine(const std::u16string& text) const;

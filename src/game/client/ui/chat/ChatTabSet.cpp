@@ -281,9 +281,9 @@ bool ChatTabSet::StartTabLog(ChatTabState* tab, std::int32_t now)
 {
     ChatPaneLog* log = IndexOf(tab) >= 0 ? LogOf(*tab) : nullptr;
     if (log == nullptr) return false;
-    log->StartLogging(tab->NameText(), now,
-                      [tab](ChatChannelMask channel, const std::u16string& text) { tab->pane.AddMessage(channel, text); });
-    return log->IsLogging();
+    return log->StartLogging(tab->NameText(), now, [tab](ChatChannelMask channel, const std::u16string& text) {
+        tab->pane.AddMessage(channel, text);
+    });
 }
 
 bool ChatTabSet::StopTabLog(ChatTabState* tab)
@@ -301,9 +301,9 @@ bool ChatTabSet::SaveTabLog(ChatTabState* tab, std::int32_t now)
     if (log == nullptr) return false;
     std::vector<std::u16string> lines;
     for (const ChatPaneLine& line : tab->pane.Lines()) lines.push_back(line.text);
-    log->SaveToFile(tab->NameText(), lines, now,
-                    [tab](ChatChannelMask channel, const std::u16string& text) { tab->pane.AddMessage(channel, text); });
-    return true;
+    return log->SaveToFile(tab->NameText(), lines, now, [tab](ChatChannelMask channel, const std::u16string& text) {
+        tab->pane.AddMessage(channel, text);
+    });
 }
 
 namespace {
@@ -332,8 +332,7 @@ bool ChatTabSet::StartConversationLog(ChatTabState* tab, std::size_t index, std:
     TellConversation* entry = IndexOf(tab) >= 0 ? ConversationOf(tab, index) : nullptr;
     if (entry == nullptr) return false;
     if (entry->log == nullptr) entry->log = std::make_unique<ChatPaneLog>(m_logFolder, m_logTexts);
-    entry->log->StartLogging(ConversationLogName(*tab, *entry), now, ConversationNotice(entry));
-    return entry->log->IsLogging();
+    return entry->log->StartLogging(ConversationLogName(*tab, *entry), now, ConversationNotice(entry));
 }
 
 bool ChatTabSet::StopConversationLog(ChatTabState* tab, std::size_t index)
@@ -353,8 +352,7 @@ bool ChatTabSet::SaveConversationLog(ChatTabState* tab, std::int32_t now)
     if (entry->log == nullptr) entry->log = std::make_unique<ChatPaneLog>(m_logFolder, m_logTexts);
     std::vector<std::u16string> lines;
     for (const ChatPaneLine& line : entry->pane.Lines()) lines.push_back(line.text);
-    entry->log->SaveToFile(ConversationLogName(*tab, *entry), lines, now, ConversationNotice(entry));
-    return true;
+    return entry->log->SaveToFile(ConversationLogName(*tab, *entry), lines, now, ConversationNotice(entry));
 }
 
 ChatTabStripFit FitChatTabStrip(const std::vector<int>& tabWidths, int available, int hiddenStart, int minWidth)

@@ -120,12 +120,12 @@ void PartyMemberNative::RecvNotice_10000246(Entity*, std::uint64_t id, bool valu
 
 void PartyMemberNative::RecvNotice_100000CC(Entity*, NoticeObject* record, std::uint64_t pet, std::int32_t flags)
 {
-    if (record == nullptr || !IsBound() || GroupEntryOf(record)->id1 != GetInstanceID() || (flags & 1) == 0) return;
+    if (record == nullptr || !IsBound() || GroupEntryMember(*GroupEntryOf(record)) != GetInstanceID() || (flags & 1) == 0) return;
     SetPetID(pet);
 }
 
 void PartyMemberNative::RecvNotice_100000FE(Entity*, NoticeObject* record, std::uint64_t pet)
 {
-    if (record == nullptr || !IsBound() || GroupEntryOf(record)->id1 != GetInstanceID() || pet != GetPetID()) return;
+    if (record == nullptr || !IsBound() || GroupEntryMember(*GroupEntryOf(record)) != GetInstanceID() || pet != GetPetID()) return;
     SetPetID(kInvalidEntityInstanceID);
 }

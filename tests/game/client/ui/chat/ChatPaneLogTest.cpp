@@ -33,7 +33,7 @@ chatui::ChatLogTexts PlainTexts()
     texts.started = [](const std::u16string& name, const std::u16string& path) { return u"logging " + name + u" to " + path; };
     texts.stopped = [](const std::u16string& name, const std::u16string&) { return u"stopped " + name; };
     texts.saved = [](const std::u16string& name, const std::u16string&) { return u"saved " + name; };
-    texts.noFreeName = [] { return std::u16string(u"no file"); };
+    texts.cannotMake = [] { return std::u16string(u"no file"); };
     texts.defaultName = [] { return std::u16string(u"Chat"); };
     return texts;
 }
@@ -139,6 +139,42 @@ TEST_F(ChatPaneLogFiles, savingWritesTheLinesToANewFileAndLeavesLoggingAlone)
     failing.StartLogging(u"Main", now, notices.Sink());
     EXPECT_FALSE(failing.IsLogging());
     EXPECT_EQ(notices.seen.back(), std::make_pair(chatui::kLogFailureChannel, std::u16string(u"no file")));
+}
+
+// A folder the files cannot go into (here a plain file stands where it should be): saving and
+// starting a log tell the pane the log cannot be made, never that it was saved or started, and
+// the tab's commands are refused.
+TEST_F(ChatPaneLogFiles, aFileThatCannotBeWrittenIsReportedAsAFailureNotAsSaved)
+{
+    ASSERT_TRUE(m_home.WriteFile("home/.local/share/Qorin/blocked", "not a folder"));
+    const std::string blocked = Folder() + "/blocked";
+    const auto failure = std::make_pair(chatui::kLogFailureChannel, std::u16string(u"no file"));
+    ChatPaneLog log(blocked, PlainTexts());
+    Notices notices;
+    EXPECT_FALSE(log.SaveToFile(u"Main", {u"one"}, now, notices.Sink()));
+    EXPECT_EQ(notices.seen, (std::vector<std::pair<ChatChannelMask, std::u16string>>{failure}));
+    EXPECT_FALSE(log.StartLogging(u"Main", now, notices.Sink()));
+    EXPECT_FALSE(log.IsLogging());
+    EXPECT_TRUE(log.Path().empty());
+    EXPECT_EQ(notices.seen, (std::vector<std::pair<ChatChannelMask, std::u16string>>{failure, failure}));
+
+    chatui::CountingChatWindowManager manager(4);
+    chatui::ChatTabSet tabs(true);
+    tabs.SetManager(&manager);
+    tabs.SetLogSetup(blocked, PlainTexts());
+    chatui::ChatTabState* tab = tabs.AddDefaultTab();
+    ASSERT_NE(tab, nullptr);
+    ASSERT_EQ(tabs.RenameTab(tab, u"Main"), chatui::ChatRenameResult::Renamed);
+    tab->pane.AddMessage(0x1, u"a line");
+    EXPECT_FALSE(tabs.SaveTabLog(tab, now));
+    EXPECT_FALSE(tabs.StartTabLog(tab, now));
+    ASSERT_FALSE(tab->pane.Lines().empty());
+    EXPECT_EQ(Narrow(tab->pane.Lines().back().text), "no file");
+    // The same tab saves once its folder can be made.
+    tabs.SetLogSetup(Folder(), PlainTexts());
+    tab->log.reset();
+    EXPECT_TRUE(tabs.SaveTabLog(tab, now));
+    EXPECT_EQ(Narrow(tab->pane.Lines().back().text), "saved Main");
 }
 
 TEST_F(ChatPaneLogFiles, aTellConversationLogsItsLinesUnderItsTabAndPartnersName)

@@ -625,8 +625,8 @@ FellowshipMemberRecord FellowshipMemberOf(const NamedLocation& entry)
     record.state[1] = entry.flag2 ? 1 : 0;
     record.state[2] = entry.flag3 ? 1 : 0;
     record.portrait = entry.word3;
-    record.fellowship = entry.id1;
-    record.member = entry.id2;
+    record.fellowship = GroupEntryFellowship(entry);
+    record.member = GroupEntryMember(entry);
     return record;
 }
 

@@ -270,8 +270,8 @@ void gmGroupWindowsHandler::Rebuild(const ScriptQueryResult& record)
     InstanceID player = kInvalidEntityInstanceID;
     GetLocalPlayerID(player);
     const NamedLocation* own = record.FindEntry(player);
-    if (own == nullptr || own->id1 == kInvalidEntityInstanceID) return;
-    const InstanceID ownGroup = own->id1;
+    if (own == nullptr || GroupEntryFellowship(*own) == kInvalidEntityInstanceID) return;
+    const InstanceID ownGroup = GroupEntryFellowship(*own);
     std::vector<InstanceID> groups;
     // Anything but exactly four groups leaves every window empty.
     if (!GroupWindowsScripts::Get().GroupIds(groups) || groups.size() != kGroupCount) return;

@@ -5,7 +5,8 @@
 // group notices say and asks for changes.
 //
 // The group notices carry NamedLocation records (one a member) and a ScriptQueryResult (the
-// whole group); their fields are named here once: id1 is the member, id2 its sub-group, name its
+// whole group); their fields are named here once: id1 is the member's sub-group (its fellowship),
+// id2 the member, as the fellowship list and the plug-in party read the same notices; name its
 // name, word1 its class, flag1 whether its state icon shows; the result's owner is the member the
 // group marks.
 //
@@ -31,8 +32,8 @@ class UIElement_ListBox;
 class WorldEntity;
 
 namespace group_fields {
-inline InstanceID Member(const NamedLocation& e) { return e.id1; }
-inline InstanceID SubGroup(const NamedLocation& e) { return e.id2; }
+inline InstanceID Member(const NamedLocation& e) { return GroupEntryMember(e); }
+inline InstanceID SubGroup(const NamedLocation& e) { return GroupEntryFellowship(e); }
 inline std::uint32_t Class(const NamedLocation& e) { return e.word1; }
 inline bool StateShown(const NamedLocation& e) { return e.flag1; }
 } // namespace group_fields

@@ -76,8 +76,8 @@ struct ArrangementScripts final : SocialListScripts {
 NamedLocation Entry(InstanceID member, InstanceID subGroup, const char16_t* name)
 {
     NamedLocation entry;
-    entry.id1 = member;
-    entry.id2 = subGroup;
+    entry.id1 = subGroup;
+    entry.id2 = member;
     entry.name.SetLiteral(RefWString(name), false);
     return entry;
 }
