@@ -557,6 +557,21 @@ template <class F> KeyedWindow Placed(const char* name, const char* command, con
     return {name, 0, command, 0, 0, F::kWidth, F::kHeight, F::kColour, false, true, placedAt};
 }
 
+// The gameplay tray's first button, the count of the alerts waiting in the social tray (a dark
+// square): a button of the HUD, which Escape leaves while the alerts wait.
+KeyedWindow AlertCount(const char* name, const char* command)
+{
+    using A = testworld::AlertTrayPlace;
+    return {name, 0, command, A::kX, A::kY, A::kButtonSize, A::kButtonSize, A::kCountColour, false, false};
+}
+
+// The record log's entry, in the player's column: the log stands with the HUD, so Escape leaves it.
+KeyedWindow RecordLogEntry(const char* name, const char* command)
+{
+    using L = testworld::RecordLogPlace;
+    return {name, 0, command, L::kX, L::kY, L::kWidth, L::kHeight, L::kEntryColour, false, false};
+}
+
 const KeyedWindow kKeyedWindows[] = {
     Keyed<testworld::GameWindowFrame>("game_window", 0x006A),                  // J
     Keyed<testworld::CraftingFrame>("crafting", 0x006E),                       // N
@@ -630,6 +645,9 @@ const KeyedWindow kKeyedWindows[] = {
     // The walker's contents, over the walker.
     Placed<testworld::ContainerFrame>("chest", "/chest",
                                       "gmContainerWindowHandler: open for 0x5000000000000040 (Walker) at ("),
+    AlertCount("queue", "/queue"),
+    RecordLogEntry("trial", "/trial"),
+    Commanded<testworld::BadgeGroupPlace>("badges", "/badges"),
 };
 
 } // namespace windoworder
