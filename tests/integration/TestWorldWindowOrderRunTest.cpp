@@ -38,6 +38,7 @@
 #include "integration/support/items/TestWorldItemCollection.h"
 #include "integration/support/items/TestWorldItemList.h"
 #include "integration/support/items/TestWorldItemPicker.h"
+#include "integration/support/items/TestWorldNpcTrade.h"
 #include "integration/support/items/TestWorldRollBarter.h"
 #include "integration/support/items/TestWorldSlotList.h"
 #include "integration/support/items/TestWorldStore.h"
@@ -648,6 +649,14 @@ const KeyedWindow kKeyedWindows[] = {
     AlertCount("queue", "/queue"),
     RecordLogEntry("trial", "/trial"),
     Commanded<testworld::BadgeGroupPlace>("badges", "/badges"),
+    // The windows a command opens beside its first: the vendor's trader and reward list, the
+    // walker's appearance and barter windows the auction house comes with, the walker's offer
+    // panel behind the offer window (over the top of the plug-in's output window).
+    Commanded<testworld::TraderFrame>("vendor_trader", "/vendor"),
+    Commanded<testworld::RewardListFrame>("vendor_rewards", "/vendor"),
+    Commanded<testworld::AppearanceFrame>("auction_appearance", "/auction"),
+    Commanded<testworld::BarterFrame>("auction_barter", "/auction"),
+    Commanded<testworld::NpcOfferFrame>("offer_panel", "/offer"),
 };
 
 } // namespace windoworder
