@@ -38,6 +38,7 @@
 #include "integration/support/items/TestWorldItemCollection.h"
 #include "integration/support/items/TestWorldItemList.h"
 #include "integration/support/items/TestWorldItemPicker.h"
+#include "integration/support/items/TestWorldNpcTrade.h"
 #include "integration/support/items/TestWorldRollBarter.h"
 #include "integration/support/items/TestWorldSlotList.h"
 #include "integration/support/items/TestWorldStore.h"
@@ -52,6 +53,7 @@
 #include "integration/support/panels/TestWorldPanel.h"
 #include "integration/support/world/TestWorldTargetActions.h"
 #include "integration/support/panels/TestWorldGameWindow.h"
+#include "integration/support/panels/TestWorldHudAnchors.h"
 #include "integration/support/panels/TestWorldTabbedWindow.h"
 #include "integration/support/plugins/TestWorldPluginWindow.h"
 #include "integration/support/plugins/TestWorldPlugins.h"
@@ -557,6 +559,21 @@ template <class F> KeyedWindow Placed(const char* name, const char* command, con
     return {name, 0, command, 0, 0, F::kWidth, F::kHeight, F::kColour, false, true, placedAt};
 }
 
+// The gameplay tray's first button, the count of the alerts waiting in the social tray (a dark
+// square): a button of the HUD, which Escape leaves while the alerts wait.
+KeyedWindow AlertCount(const char* name, const char* command)
+{
+    using A = testworld::AlertTrayPlace;
+    return {name, 0, command, A::kX, A::kY, A::kButtonSize, A::kButtonSize, A::kCountColour, false, false};
+}
+
+// The record log's entry, in the player's column: the log stands with the HUD, so Escape leaves it.
+KeyedWindow RecordLogEntry(const char* name, const char* command)
+{
+    using L = testworld::RecordLogPlace;
+    return {name, 0, command, L::kX, L::kY, L::kWidth, L::kHeight, L::kEntryColour, false, false};
+}
+
 const KeyedWindow kKeyedWindows[] = {
     Keyed<testworld::GameWindowFrame>("game_window", 0x006A),                  // J
     Keyed<testworld::CraftingFrame>("crafting", 0x006E),                       // N
@@ -630,6 +647,17 @@ const KeyedWindow kKeyedWindows[] = {
     // The walker's contents, over the walker.
     Placed<testworld::ContainerFrame>("chest", "/chest",
                                       "gmContainerWindowHandler: open for 0x5000000000000040 (Walker) at ("),
+    AlertCount("queue", "/queue"),
+    RecordLogEntry("trial", "/trial"),
+    Commanded<testworld::BadgeGroupPlace>("badges", "/badges"),
+    // The windows a command opens beside its first: the vendor's trader and reward list, the
+    // walker's appearance and barter windows the auction house comes with, the walker's offer
+    // panel behind the offer window (over the top of the plug-in's output window).
+    Commanded<testworld::TraderFrame>("vendor_trader", "/vendor"),
+    Commanded<testworld::RewardListFrame>("vendor_rewards", "/vendor"),
+    Commanded<testworld::AppearanceFrame>("auction_appearance", "/auction"),
+    Commanded<testworld::BarterFrame>("auction_barter", "/auction"),
+    Commanded<testworld::NpcOfferFrame>("offer_panel", "/offer"),
 };
 
 } // namespace windoworder
@@ -830,3 +858,131 @@ TEST_P(TestWorldKeyedWindowOrderScenario, theWindowShouldOpenInsideTheScreenInFr
 
 INSTANTIATE_TEST_SUITE_P(Keys, TestWorldKeyedWindowOrderScenario, ::testing::ValuesIn(windoworder::kKeyedWindows),
                          [](const ::testing::TestParamInfo<KeyedWindow>& info) { return std::string(info.param.name); });
+
+namespace {
+
+// A text's ink: the near-white pixels of a region, and the column of the rightmost of them past
+// the region's left edge (-1 when none is lit).
+struct OrderInk {
+    int pixels = 0;
+    int right = -1;
+};
+OrderInk OrderInkIn(const testsupport::Picture& picture, int left, int top, int width, int height)
+{
+    OrderInk ink;
+    for (int y = std::max(top, 0); y < top + height && y < picture.height; ++y)
+        for (int x = std::max(left, 0); x < left + width && x < picture.width; ++x) {
+            const std::uint8_t* pixel = picture.At(x, y);
+            if (std::min({pixel[0], pixel[1], pixel[2]}) > 200) {
+                ++ink.pixels;
+                ink.right = std::max(ink.right, x - left);
+            }
+        }
+    return ink;
+}
+
+// The columns at a text box's right edge that stay clear of ink when its text shows whole: a text
+// its box (or a parent) cuts runs to the edge.
+constexpr int kOrderInkEdge = 2;
+
+} // namespace
+
+// Z opens the game-roll window in front of what stands there, with its texts drawn whole: the
+// title "Roll" and the take button's "Take" show their ink inside their boxes, clear of the boxes'
+// right edges, where none stood before; no text of the window is logged as cut, and Escape closes
+// the window with its texts. (The window once showed its title bar only.)
+TEST_F(TestWorldWindowOrderScenario, theRollWindowShouldShowItsRollAndTakeTextsWholeAndEscapeShouldCloseIt)
+{
+    using R = testworld::RollWindowFrame;
+    ASSERT_NO_FATAL_FAILURE(EnterWorldWithPlugin());
+    const int titleX = R::kX + 10, titleY = R::kY + 8, titleWidth = R::kTakeX - 10 - R::kTitleGap, titleHeight = 18;
+    const int takeX = R::kX + R::kTakeX, takeY = R::kY + R::kTakeY;
+    const auto title = [&](const testsupport::Picture& p) { return OrderInkIn(p, titleX, titleY, titleWidth, titleHeight); };
+    const auto take = [&](const testsupport::Picture& p) { return OrderInkIn(p, takeX, takeY, R::kTakeWidth, R::kTakeHeight); };
+    const int area = R::kWidth * R::kHeight;
+    const auto frame = [&](const testsupport::Picture& p) { return OrderPixelsNear(p, R::kX, R::kY, R::kWidth, R::kHeight, R::kColour); };
+    const testsupport::Picture before = Shot("roll-texts-before");
+    ASSERT_FALSE(before.bgr.empty());
+    const std::size_t logBefore = Log().size();
+    Press(testworld::kRollToggleKeySym);
+    ASSERT_TRUE(WaitForLog("Item rolls: the game-roll window shown with its choices")) << Everything();
+    // Each text's ink: at least what a short word of the test world's font lights.
+    constexpr int kWordInk = 20;
+    const testsupport::Picture open = testsupport::PictureUntil(
+        [&] { return Shot("roll-texts-open"); },
+        [&](const testsupport::Picture& p) {
+            return frame(p) >= area / 3 && title(p).pixels >= kWordInk && take(p).pixels >= kWordInk;
+        });
+    ASSERT_FALSE(open.bgr.empty());
+    EXPECT_TRUE(R::kX >= 0 && R::kY >= 0 && R::kX + R::kWidth <= open.width && R::kY + R::kHeight <= open.height)
+        << "the roll window stands past the screen's edge";
+    const OrderInk titleBefore = title(before), takeBefore = take(before), titleOpen = title(open), takeOpen = take(open);
+    std::printf("Roll window: frame %d of %d (%d before); \"Roll\" %d ink pixels to column %d of %d (%d before); "
+                "\"Take\" %d to column %d of %d (%d before)\n",
+                frame(open), area, frame(before), titleOpen.pixels, titleOpen.right, titleWidth, titleBefore.pixels,
+                takeOpen.pixels, takeOpen.right, R::kTakeWidth, takeBefore.pixels);
+    EXPECT_GE(frame(open), area / 3) << "the roll window's frame does not show";
+    EXPECT_LT(titleBefore.pixels, kWordInk) << "ink stood where the title shows before the window opened";
+    EXPECT_LT(takeBefore.pixels, kWordInk) << "ink stood where the take button shows before the window opened";
+    EXPECT_GE(titleOpen.pixels, kWordInk) << "the window's title \"Roll\" does not show";
+    EXPECT_GE(takeOpen.pixels, kWordInk) << "the take button's \"Take\" does not show";
+    EXPECT_LT(titleOpen.right, titleWidth - kOrderInkEdge) << "the title runs to its box's edge (cut)";
+    EXPECT_LT(takeOpen.right, R::kTakeWidth - kOrderInkEdge) << "the take button's text runs to its box's edge (cut)";
+    std::string cuts;
+    for (const std::string& line : CutTextsInside(logBefore, R::kX, R::kY, R::kWidth, R::kHeight)) cuts += line + "\n";
+    EXPECT_TRUE(cuts.empty()) << "texts of the roll window are cut by their boxes:\n" << cuts;
+    Press(kOrderEscapeKey);
+    const testsupport::Picture closed = testsupport::PictureUntil(
+        [&] { return Shot("roll-texts-closed"); },
+        [&](const testsupport::Picture& p) { return frame(p) < area / 10 && take(p).pixels < kWordInk; });
+    EXPECT_LT(frame(closed), area / 10) << "Escape did not close the roll window";
+    EXPECT_LT(take(closed).pixels, kWordInk) << "the take button's text stays after Escape";
+    EndCleanly();
+}
+
+// "/pet" shows the whole pet portrait inside the screen: its teal frame and each of its command
+// bar's three mode buttons in its own colour, nothing of another element over them, and no text
+// of it cut. The portrait stands with the HUD while the player has the pet: Escape leaves it whole.
+TEST_F(TestWorldWindowOrderScenario, thePetPortraitShouldShowWholeWithItsThreeModeButtonsAndStayThroughEscape)
+{
+    using P = testworld::PetPortraitPlace;
+    ASSERT_NO_FATAL_FAILURE(EnterWorldWithPlugin(true));
+    ASSERT_TRUE(WaitForLog("Game chat bridge: chat line on channel 1")) << Everything();
+    const testsupport::Picture before = Shot("pet-whole-before");
+    ASSERT_FALSE(before.bgr.empty());
+    const testworld::HudRect at = testworld::HudRectOnScreen({P::kX, P::kY, P::kWidth, P::kHeight}, before.width, before.height);
+    const int area = P::kWidth * P::kHeight, buttonArea = P::kButtonSize * P::kButtonSize;
+    const int frameArea = area - 3 * buttonArea;
+    const auto frame = [&](const testsupport::Picture& p) { return OrderPixelsNear(p, at.x, at.y, at.width, at.height, P::kColour); };
+    const auto button = [&](const testsupport::Picture& p, int i) {
+        return OrderPixelsNear(p, at.x + P::kBarX + i * (P::kButtonSize + P::kButtonGap), at.y + P::kBarY, P::kButtonSize,
+                               P::kButtonSize, P::kModeColours[i]);
+    };
+    const auto whole = [&](const testsupport::Picture& p) {
+        return frame(p) >= frameArea / 2 && button(p, 0) >= buttonArea / 2 && button(p, 1) >= buttonArea / 2 &&
+               button(p, 2) >= buttonArea / 2;
+    };
+    const std::size_t logBefore = Log().size();
+    ASSERT_NO_FATAL_FAILURE(Say("/pet"));
+    const testsupport::Picture shown = testsupport::PictureUntil([&] { return Shot("pet-whole-shown"); }, whole);
+    ASSERT_FALSE(shown.bgr.empty());
+    EXPECT_TRUE(at.x >= 0 && at.y >= 0 && at.x + at.width <= shown.width && at.y + at.height <= shown.height)
+        << "the pet portrait stands past the screen's edge";
+    std::printf("Pet portrait at %d,%d: frame %d of %d (%d before); mode buttons %d, %d, %d of %d\n", at.x, at.y,
+                frame(shown), frameArea, frame(before), button(shown, 0), button(shown, 1), button(shown, 2), buttonArea);
+    EXPECT_LT(frame(before), frameArea / 10) << "the portrait showed before the player had a pet";
+    EXPECT_GE(frame(shown), frameArea / 2) << "the portrait's frame does not show whole";
+    for (int i = 0; i < 3; ++i)
+        EXPECT_GE(button(shown, i), buttonArea / 2) << "the command bar's mode button " << i << " does not show whole";
+    std::string cuts;
+    for (const std::string& line : CutTextsInside(logBefore, at.x, at.y, at.width, at.height)) cuts += line + "\n";
+    EXPECT_TRUE(cuts.empty()) << "texts of the pet portrait are cut by their boxes:\n" << cuts;
+    Press(kOrderEscapeKey);
+    ASSERT_TRUE(WaitForLog("gmGamePlayUI: Escape:")) << Everything();
+    std::this_thread::sleep_for(1s);
+    const testsupport::Picture kept = testsupport::PictureUntil([&] { return Shot("pet-whole-kept"); }, whole);
+    std::printf("Pet portrait after Escape: frame %d; mode buttons %d, %d, %d\n", frame(kept), button(kept, 0),
+                button(kept, 1), button(kept, 2));
+    EXPECT_TRUE(whole(kept)) << "Escape took the pet portrait, or a part of it, away";
+    EndCleanly();
+}

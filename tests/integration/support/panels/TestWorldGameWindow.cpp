@@ -559,6 +559,9 @@ void AddTestWorldGameWindow(clcachetest::ClientSetLayout& layout, std::uint32_t 
     auto* npcPicture = new SetImageAction();
     npcPicture->image = kNpcOfferPicture;
     npcRoot.actions.push_back(npcPicture);
+    // It opens as the walker offers, after the plug-ins' windows loaded: in front of them, as a
+    // window the player opens is (its lower edge meets the top of Hello's output window).
+    npcRoot.properties.SetBool(uiprop::kActivateOnShow, true);
     // The tabs in a row along the top, the lists (empty until the scripts offer something) under them.
     for (std::size_t i = 0; i < std::size(N::kTabs); ++i)
         npcRoot.AddChild(Element(N::kTabs[i], kWindowButtonType, 8 + static_cast<std::int32_t>(i) * 36, 8, 32, 18));
