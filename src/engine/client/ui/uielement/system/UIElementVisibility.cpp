@@ -97,7 +97,13 @@ void UIElement::SetShownOnScreen(bool shown)
 {
     if (shown == m_shownOnScreen) return;
     m_shownOnScreen = shown;
-    OnShownOnScreenChanged(shown);
+    {
+        // What the notice shows in turn (a window its handler opens) is a show of its own.
+        const int depth = g_showDepth;
+        g_showDepth = 0;
+        OnShownOnScreenChanged(shown);
+        g_showDepth = depth;
+    }
     if (shown && g_showDepth <= 1) NoteShownWindow(*this);
     ++g_showDepth;
     for (UIElement* child = m_head; child != nullptr; child = child->m_next)
