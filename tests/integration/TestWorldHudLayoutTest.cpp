@@ -163,7 +163,9 @@ HudRectangle PlateAndPins(int width, int height)
     const int top = height * 19 / 100, bottom = height * 30 / 100;
     return {"the player's name plate and the pins", left, top, right - left, bottom - top};
 }
-constexpr ScreenSize kScreenSizes[] = {{GamePanelPlace::kWidth, GamePanelPlace::kHeight}, {1280, 1024}, {1600, 900}};
+// The layouts' own size, the run's and the README's (1280 by 800), and two larger.
+constexpr ScreenSize kScreenSizes[] = {
+    {GamePanelPlace::kWidth, GamePanelPlace::kHeight}, {1280, 800}, {1280, 1024}, {1600, 900}};
 
 } // namespace
 

@@ -891,7 +891,7 @@ TEST_F(TestWorldScreenshot, printScreenInTheWorldShouldSaveAPictureOfTheWorldAsT
     const int actionText = LitPixels(picture, TargetedActionPlace::kX, TargetedActionPlace::kY, TargetedActionPlace::kWidth,
                                      TargetedActionPlace::kHeight);
     EXPECT_GE(actionText, 20) << "the targeted action element shows no text: " << actionText << " pixels";
-    // Under the record log list, the pip counter shows the pool's pips side by side: the filled
+    // Under the record rewards list, the pip counter shows the pool's pips side by side: the filled
     // ones of the first kind, then the second kind, then the empty ones, each in its own colour.
     {
         const auto near = [&](int left, std::uint32_t colour) {

@@ -50,6 +50,7 @@
 #include "integration/support/panels/TestWorldCategoryTabs.h"
 #include "integration/support/panels/TestWorldCommandMenu.h"
 #include "integration/support/panels/TestWorldDeveloperPanel.h"
+#include "integration/support/panels/TestWorldHudAnchors.h"
 #include "integration/support/panels/TestWorldPanel.h"
 #include "integration/support/world/TestWorldTargetActions.h"
 #include "integration/support/panels/TestWorldGameWindow.h"
@@ -171,7 +172,7 @@ protected:
             skip = "built without the X libraries";
             return;
         }
-        if (W().ownDisplay.Start(1024, 768, kOrderStepLimit)) {
+        if (W().ownDisplay.Start(ScreenWidth(), ScreenHeight(), kOrderStepLimit)) {
             W().display = W().ownDisplay.Name();
         } else {
             const char* display = std::getenv("DISPLAY");
@@ -186,7 +187,17 @@ protected:
         ASSERT_TRUE(
             W().home.WriteFile("home/.config/Qorin/registry.ini",
                                "[Software\\Morvane\\Qorin]\nServerPublicKey=" + W().server.GetPublicKeyText() + "\n"));
+        // A window of another size than the layouts' own: the client's window takes the whole
+        // display, as a player who chose that size has it.
+        if (ScreenWidth() != testworld::kHudDesignWidth || ScreenHeight() != testworld::kHudDesignHeight) {
+            ASSERT_TRUE(testworld::WriteWindowSizePreference(W().home.DataHome() + "/Qorin/UserPreferences.ini",
+                                                             ScreenWidth(), ScreenHeight()));
+        }
     }
+
+    // The size of the display the client's window fills: the layouts' own unless a suite says.
+    virtual int ScreenWidth() const { return testworld::kHudDesignWidth; }
+    virtual int ScreenHeight() const { return testworld::kHudDesignHeight; }
 
     std::string Work() const { return W().home.Path("work"); }
     std::string OutputPath() const { return W().home.Path("output.txt"); }
@@ -493,6 +504,12 @@ struct KeyedWindow {
     // A window that places itself as it opens: the log line that says where ("x, y" follows it);
     // x and y above are then only the window's place until it says so.
     const char* placedAt = nullptr;
+    // A part of the frame (from its top left) the window leaves clear, so the world shows through
+    // it unchanged, and why; "in front" is not asked there.
+    struct Clear {
+        int x = 0, y = 0, width = 0, height = 0;
+        const char* reason = nullptr;
+    } clear = {};
 };
 
 template <class F> KeyedWindow Keyed(const char* name, unsigned long key)
@@ -524,8 +541,11 @@ template <class F> KeyedWindow Commanded(const char* name, const char* command, 
 KeyedWindow AlertIcon(const char* name, const char* command)
 {
     using A = testworld::AlertTrayPlace;
-    return {name,        0, command, A::kX + A::kIconInset, A::kY + A::kIconInset, A::kIconSize, A::kIconSize,
-            A::kColour, false, false};
+    KeyedWindow w{name,       0,     command, A::kX + A::kIconInset, A::kY + A::kIconInset, A::kIconSize, A::kIconSize,
+                  A::kColour, false, false};
+    w.clear = {A::kButtonSize, 0, A::kWidth - A::kButtonSize, A::kHeight,
+               "the tray's places after its one button wait empty"};
+    return w;
 }
 
 // The target action panel, shown once the player is in a group to act in: it stands with the HUD
@@ -664,16 +684,124 @@ const KeyedWindow kKeyedWindows[] = {
 
 using windoworder::KeyedWindow;
 
+namespace windoworder {
+
+// A rectangle of the screen.
+struct ScreenRect {
+    int x = 0, y = 0, width = 0, height = 0;
+    int Area() const { return width * height; }
+    bool operator==(const ScreenRect&) const = default;
+};
+
+// A window or a panel of one as the client says it came on screen ("UI window 0x… shown at (x,
+// y), w x h"), from the log's offset on.
+struct ShownFrame {
+    unsigned id = 0;
+    ScreenRect rect;
+};
+
+inline std::vector<ShownFrame> ShownFramesSince(const std::string& log, std::size_t from)
+{
+    std::vector<ShownFrame> frames;
+    for (const char* kind : {"UI window 0x", "UI panel 0x"})
+        for (std::size_t at = log.find(kind, from); at != std::string::npos; at = log.find(kind, at + 1)) {
+            ShownFrame f;
+            if (std::sscanf(log.c_str() + at + std::strlen(kind), "%8X shown at (%d, %d), %d x %d", &f.id, &f.rect.x,
+                            &f.rect.y, &f.rect.width, &f.rect.height) == 5 &&
+                f.rect.width > 0 && f.rect.height > 0)
+                frames.push_back(f);
+        }
+    return frames;
+}
+
+// The pixels of the rectangle near the colour in `open` and not in `before`: what a window of that
+// colour drew there.
+inline int NewlyNear(const testsupport::Picture& open, const testsupport::Picture& before, const ScreenRect& r,
+                     std::uint32_t colour)
+{
+    int count = 0;
+    for (int y = std::max(r.y, 0); y < r.y + r.height && y < open.height && y < before.height; ++y)
+        for (int x = std::max(r.x, 0); x < r.x + r.width && x < open.width && x < before.width; ++x)
+            if (OrderPixelsNear(open, x, y, 1, 1, colour) == 1 && OrderPixelsNear(before, x, y, 1, 1, colour) == 0)
+                ++count;
+    return count;
+}
+
+// The tiles of the rectangle (within the picture) whose pixels are as they were: nothing new was
+// drawn there. A pixel counts as changed when its channels' differences add up past 8: what
+// stands still is encoded the same in both pictures, while a mostly opaque window over something
+// of nearly its colour (dark grass under a sea green, the chat pane under the store's dark blue)
+// changes it by a little more. A tile counts as changed with a tenth of its pixels so; tiles under 8 pixels a side at the edges, and those whose
+// middle lies in the clear part, are left out.
+inline std::vector<ScreenRect> UnchangedTiles(const testsupport::Picture& open, const testsupport::Picture& closed,
+                                              const ScreenRect& r, const ScreenRect& clear)
+{
+    constexpr int kTile = 16;
+    std::vector<ScreenRect> tiles;
+    const int right = std::min({r.x + r.width, open.width, closed.width});
+    const int bottom = std::min({r.y + r.height, open.height, closed.height});
+    for (int ty = std::max(r.y, 0); ty + 8 <= bottom; ty += kTile)
+        for (int tx = std::max(r.x, 0); tx + 8 <= right; tx += kTile) {
+            const ScreenRect tile{tx, ty, std::min(kTile, right - tx), std::min(kTile, bottom - ty)};
+            const int middleX = tile.x + tile.width / 2, middleY = tile.y + tile.height / 2;
+            if (middleX >= clear.x && middleX < clear.x + clear.width && middleY >= clear.y &&
+                middleY < clear.y + clear.height)
+                continue;
+            int changed = 0;
+            for (int y = tile.y; y < tile.y + tile.height; ++y)
+                for (int x = tile.x; x < tile.x + tile.width; ++x) {
+                    const std::uint8_t *a = open.At(x, y), *b = closed.At(x, y);
+                    if (std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) > 8) ++changed;
+                }
+            if (changed * 10 < tile.Area()) tiles.push_back(tile);
+        }
+    return tiles;
+}
+
+// The rows a window of the layouts' own size checks too: those the anchors would move (in the
+// right or the bottom quarter), one of each frame (the other bags, a window two commands open),
+// and the three widest.
+inline std::vector<KeyedWindow> DesignSizeSample()
+{
+    std::vector<KeyedWindow> rows(std::begin(kKeyedWindows), std::end(kKeyedWindows)), sample;
+    const auto sameFrame = [](const KeyedWindow& a, const KeyedWindow& b) {
+        return a.width == b.width && a.height == b.height && a.colour == b.colour;
+    };
+    for (const KeyedWindow& w : rows) {
+        const testworld::HudAnchors anchors = testworld::EdgeAnchorsFor({w.x, w.y, w.width, w.height});
+        if ((anchors.left != 0 || anchors.top != 0) &&
+            std::none_of(sample.begin(), sample.end(), [&](const KeyedWindow& s) { return sameFrame(s, w); }))
+            sample.push_back(w);
+    }
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const KeyedWindow& a, const KeyedWindow& b) { return a.width > b.width; });
+    for (std::size_t i = 0, added = 0; i < rows.size() && added < 3; ++i)
+        if (std::none_of(sample.begin(), sample.end(), [&](const KeyedWindow& w) { return sameFrame(w, rows[i]); })) {
+            sample.push_back(rows[i]);
+            ++added;
+        }
+    return sample;
+}
+
+} // namespace windoworder
+
+using windoworder::ScreenRect;
+
 // The keyed windows over a client the suite shares: one entered for the windows a key opens and
 // one, with the chat server, for those a command opens, each entered as a case of its own enters.
 // Each case closes what it opened and waits until the picture shows it gone, so the next finds
 // the client as it was; a case that fails ends the shared client, and the next enters a new one.
 // A window that stays (a panel of the HUD Escape leaves, the server's ready mode) runs its own.
 // The shared client must end with code 0 when the suite is done with it.
+// The window is the run's own, 1280 by 800, larger than the layouts': the anchored windows and
+// panels move with its right and bottom edges.
 class TestWorldKeyedWindowOrderScenario : public TestWorldWindowOrderScenario,
                                           public ::testing::WithParamInterface<KeyedWindow> {
 protected:
     enum class Entry { kKeys, kCommands };
+
+    int ScreenWidth() const override { return 1280; }
+    int ScreenHeight() const override { return 800; }
 
     static bool Shares(const KeyedWindow& w) { return w.escapeCloses && !w.readyMode; }
     static Entry EntryOf(const KeyedWindow& w) { return w.command != nullptr ? Entry::kCommands : Entry::kKeys; }
@@ -687,7 +815,8 @@ protected:
             ASSERT_NO_FATAL_FAILURE(EnterWorldWithPlugin(EntryOf(w) == Entry::kCommands, {}, true));
             return;
         }
-        if (s_shared != nullptr && (s_entry != EntryOf(w) || !s_shared->client.IsRunning())) EndShared();
+        if (s_shared != nullptr && (s_entry != EntryOf(w) || s_width != ScreenWidth() || !s_shared->client.IsRunning()))
+            EndShared();
         m_shared = true;
         if (s_shared != nullptr) {
             UseWorld(*s_shared);
@@ -695,6 +824,7 @@ protected:
         }
         s_shared = std::make_unique<OrderWorld>();
         s_entry = EntryOf(w);
+        s_width = ScreenWidth();
         UseWorld(*s_shared);
         std::string skip;
         PrepareWorld(skip);
@@ -734,22 +864,36 @@ protected:
         EXPECT_TRUE(W().client.IsRunning()) << "the shared client ended in the case" << Everything();
     }
 
+    void OpenInsideTheScreenInFrontAndCloseByEscape();
+
 private:
     bool m_shared = false;
     static inline std::unique_ptr<OrderWorld> s_shared;
     static inline Entry s_entry = Entry::kKeys;
+    static inline int s_width = 0;
+};
+
+// A sample of the rows in a window of the layouts' own size, 1024 by 768.
+class TestWorldKeyedWindowOrderAtDesignSizeScenario : public TestWorldKeyedWindowOrderScenario {
+protected:
+    int ScreenWidth() const override { return testworld::kHudDesignWidth; }
+    int ScreenHeight() const override { return testworld::kHudDesignHeight; }
 };
 
 namespace {
 [[maybe_unused]] const bool kKeyedWindowOrderKept =
     testsupport::KeepSuiteInOneProcess("Keys/TestWorldKeyedWindowOrderScenario");
+[[maybe_unused]] const bool kKeyedWindowOrderAtDesignSizeKept =
+    testsupport::KeepSuiteInOneProcess("Keys/TestWorldKeyedWindowOrderAtDesignSizeScenario");
 } // namespace
 
-// The key or the command opens its window inside the screen and in front of what stands there:
-// where the window meets the plug-in's output window, its top rows are its own colour and not the
-// plug-in's navy; elsewhere its top rows show its own colour. No text it draws is cut by its box.
-// Escape closes it again (a panel of the HUD stays).
-TEST_P(TestWorldKeyedWindowOrderScenario, theWindowShouldOpenInsideTheScreenInFrontAndEscapeShouldCloseIt)
+// The key or the command opens its window inside the screen and in front of what stands there.
+// Its frame is the one the client says it showed: the window or panel whose place holds the most of
+// the row's colour drawn new. Over the whole frame, each tile differs from the picture before it
+// opened (a tile as it was is something standing over the window); where the window meets the
+// plug-in's output window, its top rows are its own colour and not the plug-in's navy. No text
+// it draws is cut by its box. Escape closes it again (a panel of the HUD stays).
+void TestWorldKeyedWindowOrderScenario::OpenInsideTheScreenInFrontAndCloseByEscape()
 {
     KeyedWindow w = GetParam();
     using O = testworld::TestPluginOutputPlace;
@@ -757,6 +901,11 @@ TEST_P(TestWorldKeyedWindowOrderScenario, theWindowShouldOpenInsideTheScreenInFr
     if (byCommand) {
         ASSERT_TRUE(WaitForLog("Game chat bridge: chat line on channel 1")) << Everything();
     }
+    // The row's colour is looked for in its rectangle, moved as the layouts' anchors move it in a
+    // window of this size until the client says where its frame stands.
+    const testworld::HudRect anchored =
+        testworld::HudRectOnScreen({w.x, w.y, w.width, w.height}, ScreenWidth(), ScreenHeight());
+    w.x = anchored.x, w.y = anchored.y;
     // Where the window meets the plug-in's output window, if it does; else its own top rows.
     bool overPlugin = false;
     int left = 0, top = 0, width = 0, height = 0, area = 0;
@@ -800,20 +949,51 @@ TEST_P(TestWorldKeyedWindowOrderScenario, theWindowShouldOpenInsideTheScreenInFr
     }
     ASSERT_GT(width, 0);
     ASSERT_GT(height, 0);
-    if (overPlugin) {
-        EXPECT_GE(OrderPixelsNear(before, left, top, width, height, O::kWindowColour), area / 2)
-            << "the plug-in's output window is not where the scenario looks";
-    }
+    // The frame: of the windows and panels the client showed since, the one holding the most of
+    // the row's colour drawn new; of those holding nearly as much, the smallest (a root of the
+    // screen's size holds its window, and a pixel or two of the world that changed besides).
+    const int enough = w.width * std::min(30, w.height) / 3;
+    ScreenRect frame;
+    bool measured = false;
+    const auto measure = [&](const testsupport::Picture& p) {
+        std::vector<std::pair<int, ScreenRect>> holding;
+        int best = 0;
+        for (const windoworder::ShownFrame& f : windoworder::ShownFramesSince(Log(), logBefore)) {
+            const int drawn = windoworder::NewlyNear(p, before, f.rect, w.colour);
+            if (drawn < enough) continue;
+            holding.emplace_back(drawn, f.rect);
+            best = std::max(best, drawn);
+        }
+        measured = false;
+        for (const auto& [drawn, rect] : holding)
+            if (drawn * 10 >= best * 9 && (!measured || rect.Area() < frame.Area())) frame = rect, measured = true;
+        return measured;
+    };
     // The world there may share some of the window's colour (a sky of like blue): the window's
     // pixels are counted over what stood there before it opened.
-    const int base = own(before);
+    int base = own(before);
     const testsupport::Picture open = testsupport::PictureUntil(
         [&] { return Shot(std::string(w.name) + "-open"); },
-        [&](const testsupport::Picture& p) { return own(p) - base >= area / 3; });
+        [&](const testsupport::Picture& p) { return measure(p) || own(p) - base >= area / 3; });
     ASSERT_FALSE(open.bgr.empty());
-    EXPECT_TRUE(w.x >= 0 && w.y >= 0) << "the window stands past the screen's top left";
-    EXPECT_LE(w.x + w.width, open.width) << "the window stands past the screen's right edge";
-    EXPECT_LE(w.y + w.height, open.height) << "the window stands past the screen's bottom";
+    measure(open);
+    if (measured && std::abs(frame.width - w.width) <= 16 && std::abs(frame.height - w.height) <= 16 &&
+        w.placedAt == nullptr) {
+        // The row's rectangle is its frame (a window may size itself to its content by a few
+        // pixels): its colour is looked for where the client put it.
+        w.x = frame.x, w.y = frame.y;
+        look();
+        base = own(before);
+    }
+    if (!measured) {
+        // A part of a panel shown before (a lamp lit, a button of the HUD): its place by the anchors.
+        frame = {w.x, w.y, w.width, w.height};
+    }
+    std::printf("%s: frame %s at %d,%d, %d x %d\n", w.name, measured ? "shown" : "not logged, by the anchors", frame.x,
+                frame.y, frame.width, frame.height);
+    EXPECT_TRUE(frame.x >= 0 && frame.y >= 0) << "the window stands past the screen's top left";
+    EXPECT_LE(frame.x + frame.width, open.width) << "the window stands past the screen's right edge";
+    EXPECT_LE(frame.y + frame.height, open.height) << "the window stands past the screen's bottom";
     const int shown = own(open);
     const int navy = OrderPixelsNearer(open, left, top, width, height, O::kWindowColour, w.colour);
     std::printf("%s at %d,%d%s: %d of its pixels (%d before), %d navy, of %d\n", w.name, left, top,
@@ -822,10 +1002,25 @@ TEST_P(TestWorldKeyedWindowOrderScenario, theWindowShouldOpenInsideTheScreenInFr
     if (overPlugin) {
         EXPECT_LT(navy, area / 10) << "the plug-in's output window draws over the window";
     }
+    // In front over the whole frame: no tile of it as it was before the window opened.
+    const ScreenRect clear{frame.x + w.clear.x, frame.y + w.clear.y, w.clear.width, w.clear.height};
+    const std::vector<ScreenRect> unchanged = windoworder::UnchangedTiles(open, before, frame, clear);
+    std::string tiles;
+    for (std::size_t i = 0; i < unchanged.size() && i < 12; ++i) {
+        const std::uint8_t* pixel =
+            open.At(unchanged[i].x + unchanged[i].width / 2, unchanged[i].y + unchanged[i].height / 2);
+        char colour[16];
+        std::snprintf(colour, sizeof colour, " (%02X%02X%02X)", pixel[2], pixel[1], pixel[0]);
+        tiles += " " + std::to_string(unchanged[i].x) + "," + std::to_string(unchanged[i].y) + colour;
+    }
+    EXPECT_TRUE(unchanged.empty()) << unchanged.size() << " tiles of 16 pixels inside the frame are as they were "
+                                   << "before it opened (something stands over the window there), from (their "
+                                   << "middle's colour):" << tiles;
     // Every text the window draws shows whole: none is wider (or, with several lines, taller)
     // than its box.
     std::string cuts;
-    for (const std::string& line : CutTextsInside(logBefore, w.x, w.y, w.width, w.height)) cuts += line + "\n";
+    for (const std::string& line : CutTextsInside(logBefore, frame.x, frame.y, frame.width, frame.height))
+        cuts += line + "\n";
     EXPECT_TRUE(cuts.empty()) << "texts of the window are cut by their boxes:\n" << cuts;
     // The others on the screen are told, not checked: the HUD's have their own cases.
     for (const std::string& line : CutTextsInside(0, 0, 0, open.width, open.height))
@@ -854,6 +1049,16 @@ TEST_P(TestWorldKeyedWindowOrderScenario, theWindowShouldOpenInsideTheScreenInFr
     }
     EXPECT_LT(own(closed) - base, area / 10) << "Escape did not close it";
     EndCleanly();
+}
+
+TEST_P(TestWorldKeyedWindowOrderScenario, theWindowShouldOpenInsideTheScreenInFrontAndEscapeShouldCloseIt)
+{
+    OpenInsideTheScreenInFrontAndCloseByEscape();
+}
+
+TEST_P(TestWorldKeyedWindowOrderAtDesignSizeScenario, theWindowShouldOpenInsideTheScreenInFrontAndEscapeShouldCloseIt)
+{
+    OpenInsideTheScreenInFrontAndCloseByEscape();
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, TestWorldKeyedWindowOrderScenario, ::testing::ValuesIn(windoworder::kKeyedWindows),
@@ -986,3 +1191,9 @@ TEST_F(TestWorldWindowOrderScenario, thePetPortraitShouldShowWholeWithItsThreeMo
     EXPECT_TRUE(whole(kept)) << "Escape took the pet portrait, or a part of it, away";
     EndCleanly();
 }
+
+INSTANTIATE_TEST_SUITE_P(Keys, TestWorldKeyedWindowOrderAtDesignSizeScenario,
+                         ::testing::ValuesIn(windoworder::DesignSizeSample()),
+                         [](const ::testing::TestParamInfo<KeyedWindow>& info) {
+                             return std::string(info.param.name);
+                         });

@@ -246,11 +246,13 @@ struct RecordTrackerPlace {
     static constexpr std::uint32_t kRowRecord = 0x100010E5;
     static constexpr std::uint32_t kRowColour = 0xFF9040D0;
 };
-// A pip counter under the restored chat window: the test world's pool script names pool kPool with
-// kPips pips, kFilled of them filled and the first kFirstKind of those of the first kind; each
-// pip is a kPipSize square of its state's colour (empty pips kEmptyColour).
+// A pip counter in the middle column, under the record rewards list: the test world's pool script
+// names pool kPool with kPips pips, kFilled of them filled and the first kFirstKind of those of the
+// first kind; each pip is a kPipSize square of its state's colour (empty pips kEmptyColour).
+// (Under the record log list at the right, the restored chat window, whose saved place is a share
+// of the screen's size, ran over it at 1280 by 800.)
 struct PipCounterPlace {
-    static constexpr int kX = 858, kY = 544, kWidth = 90, kHeight = 18, kPipSize = 18;
+    static constexpr int kX = 437, kY = 112, kWidth = 90, kHeight = 18, kPipSize = 18;
     static constexpr std::uint32_t kClass = 0x100001F0;
     static constexpr std::int32_t kPool = 3, kFirstKind = 2, kFilled = 3, kPips = 5;
     static constexpr std::uint32_t kFirstColour = 0xFF30D0D0, kSecondColour = 0xFFD07030, kEmptyColour = 0xFF404040;

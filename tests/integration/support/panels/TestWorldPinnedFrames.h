@@ -19,11 +19,13 @@ class TestWorldServer;
 
 namespace testworld {
 
+// Above the player's name plate even at 1280 by 800, where the middle of the screen, and so the
+// plate over the player's head, lies further right than in the layouts' own size.
 struct PinnedFramesPlace {
     static constexpr std::uint32_t kLayoutKey = 0x100000B7, kLayout = 0x220029A0, kFrameLayout = 0x220029A1;
     // The list's root, its list and the frame its layout table names.
     static constexpr std::uint32_t kRoot = 0x10001DDA, kList = 0x7F100420, kFrame = 0x7F100421;
-    static constexpr int kX = 600, kY = 120, kWidth = 150, kFrameHeight = 18, kHeight = 2 * kFrameHeight;
+    static constexpr int kX = 600, kY = 112, kWidth = 150, kFrameHeight = 18, kHeight = 2 * kFrameHeight;
     static constexpr std::uint32_t kFrameColour = 0xFF40D0D0; // an opaque turquoise
     // The slot the saved pin names: the entity panel's kind, whose entity is the walking character.
     static constexpr std::int32_t kSavedSlot = 1;

@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "UITestWorld.h"
+#include "core/log/CapturingLogSink.h"
+#include "core/log/LogSystem.h"
 #include "engine/client/render/UIDataDouble.h"
 #include "engine/client/render/core/texture/SurfaceTestSupport.h"
 #include "engine/client/render/ui/image/UIImage.h"
@@ -277,6 +279,46 @@ TEST_F(Images, aLayeredImageReplacesTheMainImageAndTheStateActions)
     e->SetLayeredImage({{kBase, 2}}, 1);
     EXPECT_EQ(e->GetImageDrawMode(), 3u);
     e->ClearImage();
+}
+
+// Each window that comes on screen, and each panel of one, says where it stands: the log is how a
+// run matches what it sees to the element that drew it. What lies deeper comes with its panel and
+// is not told, and neither is what the window's hiding takes off the screen.
+TEST(ShownWindowLog, aWindowAndItsPanelsShouldSayWhereTheyShowAndWhatLiesDeeperShouldNot)
+{
+    LogSystem::Destroy();
+    LogSystem::CreateEmpty();
+    testsupport::SinkRef<testsupport::CapturingLogSink> sink{new testsupport::CapturingLogSink()};
+    LogAddSink(kLogChannelDefault, sink.get());
+    std::vector<std::string> texts;
+    {
+        UIWorld world;
+        ElementDesc window = MakeDesc(0x7A01, 14, 40, 30, 200, 100);
+        ElementDesc panel = MakeDesc(0x7A02, 14, 10, 20, 50, 40);
+        panel.AddChild(MakeDesc(0x7A03, 14, 5, 5, 10, 10));
+        window.AddChild(panel);
+        UIElement* shown = world.Build(window);
+        ASSERT_NE(shown, nullptr);
+        shown->SetVisible(false);
+        shown->SetFlags1(UIElement::kF1TopLevel, true);
+        UIElement* inner = shown->FindDescendant(0x7A02);
+        UIElement* deeper = shown->FindDescendant(0x7A03);
+        ASSERT_NE(inner, nullptr);
+        ASSERT_NE(deeper, nullptr);
+        const std::size_t before = sink->Texts().size();
+        shown->SetVisible(true);
+        inner->SetVisible(false);
+        inner->SetVisible(true);
+        deeper->SetVisible(false);
+        deeper->SetVisible(true);
+        shown->SetVisible(false);
+        const std::vector<std::string> all = sink->Texts();
+        texts.assign(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
+    }
+    LogSystem::Destroy();
+    EXPECT_EQ(texts, (std::vector<std::string>{"UI window 0x00007A01 shown at (40, 30), 200 x 100\n",
+                                               "UI panel 0x00007A02 shown at (50, 50), 50 x 40\n",
+                                               "UI panel 0x00007A02 shown at (50, 50), 50 x 40\n"}));
 }
 
 } // namespace uielementvisibility_test

@@ -1,6 +1,7 @@
 // The element's visibility with its show/hide fades, and its main, overlay and hit-mask images.
 #include <cmath>
 
+#include "core/log/LogSystem.h"
 #include "core/time/Clock.h"
 #include "engine/client/render/ui/image/UIImage.h"
 #include "engine/client/ui/uielement/desc/StateAction.h"
@@ -24,6 +25,30 @@ std::uint32_t ConvertLayoutDrawMode(std::uint32_t layoutMode)
 {
     return UIImage::ImageBlendOperation(layoutMode);
 }
+
+namespace {
+
+// How deep SetShownOnScreen is in the tree of the element being shown: below its first level,
+// descendants come on screen with their panel and are not told.
+int g_showDepth = 0;
+
+// A window (a top-level element) or a panel of one (its child) that comes on screen, by itself or
+// with its window, says where it stands, so what a player sees can be matched to the element that
+// drew it. A window's layout may be a root of the screen's size holding the window proper.
+void NoteShownWindow(const UIElement& element)
+{
+    if ((element.GetFlags1() & UIElement::kF1Temporary) != 0) return;
+    const UIElement* parent = element.GetParent();
+    const bool window = (element.GetFlags1() & UIElement::kF1TopLevel) != 0;
+    if (window ? g_showDepth != 0 : g_showDepth > 1) return;
+    if (!window && (parent == nullptr || (parent->GetFlags1() & UIElement::kF1TopLevel) == 0)) return;
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "UI %s 0x%08X shown at (%d, %d), %d x %d\n",
+                     window ? "window" : "panel", static_cast<unsigned>(element.GetElementID()),
+                     static_cast<int>(element.GetScreenX()), static_cast<int>(element.GetScreenY()),
+                     static_cast<int>(element.GetWidth()), static_cast<int>(element.GetHeight()));
+}
+
+} // namespace
 
 // ---------------------------------------------------------------- visibility
 
@@ -72,9 +97,18 @@ void UIElement::SetShownOnScreen(bool shown)
 {
     if (shown == m_shownOnScreen) return;
     m_shownOnScreen = shown;
-    OnShownOnScreenChanged(shown);
+    {
+        // What the notice shows in turn (a window its handler opens) is a show of its own.
+        const int depth = g_showDepth;
+        g_showDepth = 0;
+        OnShownOnScreenChanged(shown);
+        g_showDepth = depth;
+    }
+    if (shown && g_showDepth <= 1) NoteShownWindow(*this);
+    ++g_showDepth;
     for (UIElement* child = m_head; child != nullptr; child = child->m_next)
         if (child->IsVisible()) child->SetShownOnScreen(shown);
+    --g_showDepth;
 }
 
 void UIElement::OnShownOnScreenChanged(bool shown)
