@@ -183,6 +183,7 @@
 #include "game/client/ui/hud/controllers/ScoreboardPanel.h"
 #include "game/client/ui/lcd/gmUILCD_StatusScreen.h"
 #include "shell/device/DeviceNeighbours.h"
+#include "shell/report/ClientLogon.h"
 #include "shell/report/PerformanceMessages.h"
 #include "game/client/ui/blocks/services/element/GameTooltipManager.h"
 #include "game/client/ui/blocks/services/text/KeyRegistry.h"
@@ -606,6 +607,14 @@ const ProgramPort kProgramPorts[] = {
          return UnlessNull(client != nullptr ? client->GetKeyMapInput() : nullptr);
      }},
     {"CellLocator", &CellLocatorRegistered},
+    // The logon's neighbours: the application object's bridge, which forwards the network, the
+    // reporter, the server id and the download flushes to the client's services.
+    {"LogonNeighbours",
+     [] {
+         Client* client = Client::Get();
+         if (client == nullptr || !client->HasLogonBridge()) return client == nullptr ? S : PortState::Real;
+         return dynamic_cast<ProgramClientServices*>(&client->Services()) != nullptr ? PortState::Real : P;
+     }},
     // Shell and engine UI.
     {"UIFrameworkServices", [] { return UnlessOwnDefault(GetUIFrameworkServices(), S); }},
     {"UIInputServices", [] {
@@ -911,6 +920,32 @@ const ProgramPortMethods kProgramPortMethods[] = {
                           {"RegionOfDataID", "PublishResourceSetProperties", "SubscribeSessionNotices",
                            "UnsubscribeSessionNotices"});
      }},
+    // The logon's bridge forwards these to the client's services: the shell's own answer them with
+    // do-nothing bodies (no network, no reporter, no server), the program's reach the game.
+    {"LogonNeighbours",
+     [] {
+         Client* client = Client::Get();
+         const bool shellServices = client != nullptr && client->HasLogonBridge() &&
+                                    dynamic_cast<ProgramClientServices*>(&client->Services()) == nullptr;
+         return MethodsWhen(shellServices, 24,
+                            {"GetDefaultCategory", "AttachNetwork", "SetAccountAlias", "BeginLogon", "StartConnection",
+                             "CreatePerformanceReporter", "GetCurrentServerId", "FlushTextDataCaches", "FlushDatabase",
+                             "RereadTextData", "RefreshSound"});
+     }},
+    // The performance reporter's neighbours are the program's reporting, which the program's
+    // services make when the logon asks for the reporter; the shell's services make none.
+    {"PerformanceReporterNeighbours",
+     [] {
+         return MethodsWhen(dynamic_cast<ProgramClientServices*>(&GetDefaultClientServices()) == nullptr, 12,
+                            {"GetNow", "IsReportingEnabled", "GetDataCounter", "GetPlayerPosition", "GetWorldFloat",
+                             "GetWorldInstanceId", "GetPlayerId", "EntityHasProperty", "EntityBool", "Subscribe",
+                             "GetClientServerId", "GetPlayerServerId"});
+     }},
+    // The application's hold of the frame-rate meter while its window is inactive.
+    {"FrameRateMeterPort",
+     [] { return MethodsUnlessInstalled(GetDeviceNeighbours().frameRateMeter, {"RaisePause", "LowerPause"}); }},
+    // The physics clock registers itself as the cell locator.
+    {"CellLocator", [] { return MethodsWhen(CellLocatorRegistered() != PortState::Real, 1, {"FindCell"}); }},
     // The hook tables: a hook the start-up left unset answers nothing.
     {"GameCameraPlayerHooks",
      [] {

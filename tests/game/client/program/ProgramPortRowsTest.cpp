@@ -21,6 +21,7 @@
 #include "game/client/ui/records/details/RecordViewServices.h"
 #include "game/client/ui/records/rewards/RewardListServices.h"
 #include "game/client/ui/records/tracker/RecordTrackerServices.h"
+#include "shell/device/DeviceNeighbours.h"
 
 namespace {
 
@@ -121,6 +122,29 @@ TEST_F(ProgramPortRows, aHookTableIsJoinedHookByHook)
     EXPECT_EQ(RowState("SmoothedMovementCamera"), PortState::Real);
     EXPECT_FALSE(MethodAtStandIn("SmoothedMovementCamera.heading"));
     SetSmoothedMovementCamera(saved);
+}
+
+// The engine's and shell's neighbours: without the program's services no reporter is made, so
+// its neighbours answer nothing; the frame-rate meter's hold counts only while it is installed;
+// no physics clock means no cell locator.
+TEST_F(ProgramPortRows, theNeighboursReadWhatIsInstalledMethodByMethod)
+{
+    EXPECT_TRUE(MethodAtStandIn("PerformanceReporterNeighbours.GetWorldFloat"));
+    EXPECT_TRUE(MethodAtStandIn("PerformanceReporterNeighbours.Subscribe"));
+    EXPECT_TRUE(MethodAtStandIn("CellLocator.FindCell"));
+
+    struct Hold final : FrameRateMeterPort {
+        void RaisePause() override {}
+        void LowerPause() override {}
+    } hold;
+    FrameRateMeterPort* const saved = GetDeviceNeighbours().frameRateMeter;
+    GetDeviceNeighbours().frameRateMeter = nullptr;
+    EXPECT_TRUE(MethodAtStandIn("FrameRateMeterPort.RaisePause"));
+    EXPECT_TRUE(MethodAtStandIn("FrameRateMeterPort.LowerPause"));
+    GetDeviceNeighbours().frameRateMeter = &hold;
+    EXPECT_FALSE(MethodAtStandIn("FrameRateMeterPort.RaisePause"));
+    EXPECT_FALSE(MethodAtStandIn("FrameRateMeterPort.LowerPause"));
+    GetDeviceNeighbours().frameRateMeter = saved;
 }
 
 // The record views, reward lists and tracker lists that were given no services of their own use
