@@ -687,6 +687,18 @@ PortMethods MethodsUnlessInstalled(const void* installed, std::initializer_list<
     return MethodsWhen(installed == nullptr, static_cast<std::uint32_t>(methods.size()), methods);
 }
 
+template <class Port> bool IsOwnDefault(Port& installed)
+{
+    return typeid(installed) == typeid(Port);
+}
+
+// A port whose built-in default is its owner, every method of which reaches the game: any other
+// object in its place (the port's row reads it as a stand-in) answers every method from its own.
+PortMethods AllUnless(bool builtIn, std::initializer_list<const char*> methods)
+{
+    return MethodsWhen(!builtIn, static_cast<std::uint32_t>(methods.size()), methods);
+}
+
 const ProgramPortMethods kProgramPortMethods[] = {
     {"AppearancePanelServices",
      [] {
@@ -1021,6 +1033,332 @@ const ProgramPortMethods kProgramPortMethods[] = {
          return MethodsOf<ProgramWorldViewServices>(
              GetWorldViewServices(), 48,
              {"CancelGroundTarget"});
+     }},
+    // The panels' and windows' scripts, the records' and collections' scripts, the local player's
+    // hosts, the text links' names, the text host and the worlds of the companions, proximity
+    // triggers and rules: their built-in defaults answer every method through the game.
+    {"AppearanceScripts",
+     [] {
+         return AllUnless(IsOwnDefault(AppearanceScripts::Get()),
+                          {"Entries", "ExtraA", "ExtraB", "Price", "Commit", "CostText", "IsLive"});
+     }},
+    {"AuctionScripts",
+     [] {
+         return AllUnless(IsOwnDefault(AuctionScripts::Get()),
+                          {"FeatureOn", "Restricted", "PlayerFlag", "Call", "Release", "MinimumNameLength", "Search",
+                           "Bid", "RemoveBid", "BusyUntil", "MinimumNextBid", "CancelListing", "ShowMessage",
+                           "MessageText", "MoneyAmount", "SplitMoney", "PlayerId", "Post", "Deposit",
+                           "SuggestedStartBid", "ItemType", "ListingSlots", "ListingSlotsMax", "RestrictionId",
+                           "RestrictionAllowed", "PlayerSetting", "ChangePlayerSetting", "TierGrades",
+                           "SlotUpgradeOffer", "CategoryTree", "FilterValues", "TierCount", "BidListLimit",
+                           "MarketCurrency", "CurrencyIcon", "CurrencyAmount", "ItemName", "ListingEnumProperties",
+                           "PipProperties"});
+     }},
+    {"BarterScripts",
+     [] {
+         return AllUnless(IsOwnDefault(BarterScripts::Get()),
+                          {"Categories", "Offers", "CategoryState", "ItemCount", "CategoryStateText", "MessageText",
+                           "Trade", "CategoryLabel", "FactionStanding", "FactionName", "ShowsCategoryMenu", "IsLive",
+                           "SpecialItem", "PlaySound", "ResultPropertyValue", "ResultItemProperties"});
+     }},
+    {"CategoryNameSource", [] { return AllUnless(IsBuiltInCategoryNameSource(), {"Word", "Name", "Text"}); }},
+    {"CharacterRequestPorts",
+     [] {
+         return AllUnless(CharacterRequestScreen::HasBuiltInPorts(),
+                          {"SendRequest", "CompleteEntry"});
+     }},
+    {"CollectionEntryScripts",
+     [] {
+         return AllUnless(IsOwnDefault(collections::GetCollectionEntryScripts()),
+                          {"Name", "Description", "Icon", "Owned", "MakeActive", "ClearActive", "StoreOption",
+                           "Category", "CategoryName"});
+     }},
+    {"CompanionWorld",
+     [] {
+         return AllUnless(CompanionManager::UsesEntityWorld(),
+                          {"EntityExists", "LocalPlayer", "ReadSettings", "ReadCompanionName", "HidesOtherCompanions",
+                           "CompanionDescription", "MotionMode", "CreateCompanion", "DestroyCompanion",
+                           "SetCompanionName", "RunCompanionScript", "MakeMotion", "SampleOwner", "PlaceCompanion",
+                           "ApplyCompanionPosition", "StopCompanion", "OwnerPosition", "AttachOwner", "DetachOwner",
+                           "DetachOwnerMovement", "IdOfSource", "IsWorldHeld", "RegisterForUpdates",
+                           "UnregisterFromUpdates", "WatchHideFlag", "KnownEntities"});
+     }},
+    {"ComponentUnitScripts",
+     [] {
+         return AllUnless(IsOwnDefault(GetComponentUnitScripts()),
+                          {"PoolOfPips", "FillRecordSlot", "UseRecord", "Collection"});
+     }},
+    {"CountdownListScripts",
+     [] {
+         return AllUnless(IsOwnDefault(CountdownListScripts::Get()),
+                          {"Refresh", "UseEntry", "UseEntryAlternative", "MaximumEntries"});
+     }},
+    {"CurrencyServices",
+     [] {
+         return AllUnless(IsOwnDefault(CurrencyServices::Get()),
+                          {"CurrencyOfType", "IconOfType", "AmountText", "TitleText", "ReadBalance", "UncappedValue",
+                           "IsFlagged", "SpendableBalance", "UnitPrice", "Description", "Confirm", "DataUInt",
+                           "DataEnum", "DataProperty", "CategoryName", "CreateRow"});
+     }},
+    {"DeveloperPanelServices",
+     [] {
+         return AllUnless(IsOwnDefault(GetDeveloperPanelServices()),
+                          {"MakeMappedElement", "MakeLayoutElement", "LocalPlayer", "MakeListRow", "AllowedValues",
+                           "DescriptorTitle", "RowPresentation", "DescriptorList", "CategoryEntries", "ChooserMenuIds",
+                           "ChooserListIds", "ChooserFirstChosen", "ChooserSecondChosen", "ChooserConfirm", "Places",
+                           "GoToPlace", "RunPlaceText", "WorldEventProperty", "WorldEventEditable",
+                           "WorldEventIsToggle", "RefreshWorldEvents", "RunChatCommand", "WebRequestsAllowed",
+                           "WebStatusValue", "WebStatusText", "WebStatusName", "WebPurchase", "WebText",
+                           "AccountValue", "StoreAccountValue", "InspectObject", "InspectedName"});
+     }},
+    {"EntityListenerHost",
+     [] {
+         return AllUnless(IsBuiltInEntityListenerHost(),
+                          {"AddEntityListener", "RemoveEntityListener", "AddGlobalListener", "RemoveGlobalListener",
+                           "EnumerateEntities", "IsAvailable"});
+     }},
+    {"GroupWindowsScripts",
+     [] {
+         return AllUnless(IsOwnDefault(GroupWindowsScripts::Get()),
+                          {"GroupIds", "OptionsApply", "MarksLocation", "MemberAction", "Target", "TellPlayer"});
+     }},
+    {"ItemCollectionScripts",
+     [] {
+         return AllUnless(IsOwnDefault(collections::GetItemCollectionScripts()),
+                          {"SingleSlots", "Category", "Capacity", "SingleSlotValue", "Act", "AddItem", "AddShortcut",
+                           "StartPreview", "EndPreview", "Activate", "Publish", "ItemName"});
+     }},
+    {"ItemDropScripts",
+     [] {
+         return AllUnless(IsOwnDefault(ItemDropScripts::Get()),
+                          {"OwnQuantity", "QuantityName", "IsLinkKind", "LinkedText", "ReportRefusal", "Drop",
+                           "FollowLink", "PlaySound"});
+     }},
+    {"ItemPromptScripts",
+     [] {
+         return AllUnless(IsOwnDefault(ItemPromptScripts::Get()),
+                          {"AcceptKind1", "AcceptKind2"});
+     }},
+    {"MailScripts",
+     [] {
+         return AllUnless(IsOwnDefault(MailScripts::Get()),
+                          {"MakeElement", "Now", "GameSetting", "Signal", "CloseMailbox", "ReadLetter",
+                           "TakeAttachments", "TakeMoney", "RequestReturn", "DeleteLetter", "MarkSpam", "Availability",
+                           "ShowGameMessage", "MoneyText", "IsKnownItem", "ReportsAllowed", "SubmitSpamReport",
+                           "WalletHandle", "MaySendGuildMail", "CheckAttachable", "Postage", "MayPost", "CanAfford",
+                           "Send", "TotalMoney", "Balance", "GuildName", "KnownRecipients", "SuggestedNames",
+                           "PlaySound", "ShowDialog", "CloseDialog", "DialogAnswer"});
+     }},
+    {"MountScripts",
+     [] {
+         return AllUnless(IsOwnDefault(GetMountScripts()),
+                          {"ResolveMountIds", "TraitRecords", "TraitRecord", "TriesOn", "CurrentTraits",
+                           "SetAvailability", "SelectSet", "SetsShown", "RenameSet", "SaveAppearance",
+                           "SetAppearanceValue", "AppliedTrait", "OfferedValues", "ValueGroups", "GroupInfo",
+                           "AppearanceValues", "RenameMount", "DropOnMount", "ContainerOf", "BindBagView",
+                           "ActivePage", "OfferPages", "PageAvailable", "SavePage", "ItemName", "DressPreview",
+                           "ShowRider", "TurnPreview", "ResetPreviewPose", "ShowMounted"});
+     }},
+    {"NpcEntryScripts",
+     [] {
+         return AllUnless(IsOwnDefault(NpcEntryScripts::Get()),
+                          {"ExtraCheckFails", "PlayerAllows", "Acquire", "Entries", "LoggedOn", "Count", "Declined"});
+     }},
+    {"NpcOfferScripts",
+     [] {
+         return AllUnless(IsOwnDefault(NpcOfferScripts::Get()),
+                          {"MainRecords", "ThirdRecords", "WatchedThirdRecords", "FourthRecords", "CategoryRecords",
+                           "FourthRecord", "WatchedThirdRecord", "CategoryRecord", "WatchedProperty", "EntryCount",
+                           "EntryDependingOn", "UnlockedLevel", "ThirdListWatched", "MainPrerequisite",
+                           "ThirdPrerequisite", "SecondTabShown", "MarksSlot", "CategoryLocked", "ItemCount",
+                           "LinkShown", "CategoryCount", "ReasonText", "ReportReason", "Acquire", "SetOption"});
+     }},
+    {"NpcWindowScripts",
+     [] {
+         return AllUnless(IsOwnDefault(NpcWindowScripts::Get()),
+                          {"PromptText", "ConfirmText", "Perform", "OptionalChoiceShown", "ChoiceClosed",
+                           "ChoiceTarget", "TallyFactor", "TallyCancel", "TallyConfirm", "TallyReset", "TallyBlocked",
+                           "ReasonText", "AmountText", "PlayerWrapsConfirmation", "GameWrapsConfirmation",
+                           "TallyOpenedForFlaggedPlayer", "TallyGateData", "TallyGateOpen", "EntryValue", "ShowDialog",
+                           "CloseDialog"});
+     }},
+    {"ObjectDialogScripts",
+     [] {
+         return AllUnless(IsOwnDefault(ObjectDialogScripts::Get()),
+                          {"RequestText", "AnswerRequest", "AcceptRecordOffer", "RecordOfferText", "AnswerListOffer",
+                           "AnswerSingleOffer", "EntryText", "DeclineChoice", "Choose", "ValueCategory", "LevelState",
+                           "ClosedByPlayer", "TakeAll"});
+     }},
+    {"OfferListScripts",
+     [] {
+         return AllUnless(IsOwnDefault(OfferListScripts::Get()),
+                          {"Offers", "Available", "Learnable", "ResultProperties", "Record", "Level", "OfferedNow",
+                           "OfferedHere", "ResultReady", "MayAcquire", "Acquire", "AcquireWithPayment",
+                           "PaymentSuspended", "KindBlocked", "MakeRow", "ReasonText", "KindValue", "WatchedValue",
+                           "WatchedWorldProperty", "WatchedKindProperty"});
+     }},
+    {"OfferWindowScripts",
+     [] {
+         return AllUnless(IsOwnDefault(OfferWindowScripts::Get()),
+                          {"FillRecord", "Details", "Objection", "ReasonText", "WantsConfirmation", "Accept",
+                           "ShowDialog", "CloseDialog"});
+     }},
+    {"PanelActionScripts",
+     [] {
+         return AllUnless(IsOwnDefault(GetPanelActionScripts()),
+                          {"RunTargetAction", "RequestFlag"});
+     }},
+    {"gmUILCD_StatusScreen::PlayerHost",
+     [] {
+         return AllUnless(gmUILCD_StatusScreen::HasBuiltInPlayerHost(),
+                          {"LocalPlayer", "LocalPlayerID", "PlayerPosition", "AreaNameAt", "WatchPlayer",
+                           "RemoveListeners"});
+     }},
+    {"LocalPlayerBinding::PlayerHost",
+     [] {
+         return AllUnless(LocalPlayerBinding::IsBuiltInPlayerHost(),
+                          {"LocalPlayer", "WatchRemoval"});
+     }},
+    {"PlayerRecordData", [] { return AllUnless(IsOwnDefault(GetPlayerRecordData()), {"Name", "Tier", "Mask"}); }},
+    {"ProximityWorld",
+     [] {
+         return AllUnless(IsBuiltInProximityWorld(),
+                          {"LocalPlayer", "IsLive", "Distance", "ReadFloat", "ReportDistance"});
+     }},
+    {"QuantityDialogScripts",
+     [] {
+         return AllUnless(IsOwnDefault(QuantityDialogScripts::Get()),
+                          {"FirstLimit", "SecondLimit", "ItemPrompt", "DescriptionPrompt", "DescriptionLimit"});
+     }},
+    {"RecordListScripts",
+     [] {
+         return AllUnless(IsOwnDefault(recordpanels::GetRecordListScripts()),
+                          {"MarkerShown", "BlockingText", "RecordFlag", "Check", "Perform", "PreferredFirstOption",
+                           "SortValue", "BlockingValueText", "ShowBlockingValue", "TakesParameter", "ParameterKey",
+                           "PlayerLevel", "PickerLevel", "SecondActionText", "SecondAction"});
+     }},
+    {"RelationScripts",
+     [] {
+         return AllUnless(IsOwnDefault(GetRelationScripts()),
+                          {"Script0124", "Script01B2", "Script0126", "PortraitScript"});
+     }},
+    {"RulesWorld",
+     [] {
+         return AllUnless(IsBuiltInRulesWorld(),
+                          {"LocalPlayer", "IsLive", "ReadInstanceID", "ReadBool", "ReadInt", "ReadWord",
+                           "HasScriptComponent", "RunScript", "ResolveScripts", "DamageScript", "ReportHitScript",
+                           "HeadingTo", "FireHitNotice", "SendRecordText"});
+     }},
+    {"ScriptPanelScripts",
+     [] {
+         return AllUnless(IsOwnDefault(ScriptPanelScripts::Get()),
+                          {"FirstChoiceAvailable", "OffersTwoChoices", "SecondChoiceAvailable", "TabFlags",
+                           "EntityViewClosed", "ConfirmOffer", "ListOpened", "ConfirmRecord", "InspectRecord",
+                           "KnownFilterToggles", "RecordOfObject", "ObjectIcon", "ObjectName", "ObjectCategory",
+                           "CatalogueAction", "CatalogueTake", "CatalogueRefresh", "CategoryImage", "DeferRefresh",
+                           "RefreshThreshold", "CatalogueCountA", "CatalogueCountB", "ItemOfferClosed",
+                           "PreferredChoice", "ChoiceConfirmed", "EntityPanelClosed", "EntityOptions", "ChooseOption",
+                           "OutsideChoice", "NothingToOffer", "Candidates", "CandidateDetails", "ActOnTarget",
+                           "PairOptions", "PairChoices", "PairValue", "PairSubmit", "ItemExtra", "UseItem"});
+     }},
+    {"ScoreboardPanel::Scripts",
+     [] {
+         return AllUnless(ScoreboardPanel::HasBuiltInScripts(),
+                          {"playerKey", "action"});
+     }},
+    {"gmItemOfferHandler::Scripts",
+     [] {
+         return AllUnless(gmItemOfferHandler::HasBuiltInScripts(),
+                          {"OwnOfferKept", "CanBuy", "Price", "Buy", "Closed", "Count", "RecordCount", "MoneyText",
+                           "PriceMet"});
+     }},
+    {"gmEntityRequestPanel::Scripts",
+     [] {
+         return AllUnless(gmEntityRequestPanel::HasBuiltInScripts(),
+                          {"Title", "Body", "Note", "Accept", "Accepted"});
+     }},
+    {"SlotMarkerScripts",
+     [] {
+         return AllUnless(IsOwnDefault(SlotMarkerScripts::Get()),
+                          {"OpenSlots", "ContentAvailable", "PlayerMayView"});
+     }},
+    {"SocialListScripts",
+     [] {
+         return AllUnless(IsOwnDefault(SocialListScripts::Get()),
+                          {"Call", "CallWithMember", "CallWithText", "CallWithNote", "Ask", "AskAbout", "AskAboutPair",
+                           "NamedMember", "CallWithNumber", "Number", "AskWithName", "MemberNamed", "SubGroups",
+                           "RankText", "RankImage", "QueryList"});
+     }},
+    {"StatDisplayScripts",
+     [] {
+         return AllUnless(IsOwnDefault(GetStatDisplayScripts()),
+                          {"Convert", "TwoValues", "Constant", "WrittenValue", "FourValues", "EntityValue",
+                           "ModeValue", "ObjectValue", "ModeCaption", "RateLimit"});
+     }},
+    {"TargetWindowScripts",
+     [] {
+         return AllUnless(IsOwnDefault(TargetWindowScripts::Get()),
+                          {"ShowsOptional", "FirstAction", "MakeTarget"});
+     }},
+    {"TextEntryScripts",
+     [] {
+         return AllUnless(IsOwnDefault(GetTextEntryScripts()),
+                          {"GetMinimum", "GetPlayerValue", "GetRecordId", "Submit"});
+     }},
+    {"TextLinkNames", [] { return AllUnless(IsOwnDefault(GetTextLinkNames()), {"ValueOfName", "NameOfValue"}); }},
+    {"ThresholdRewardScripts",
+     [] {
+         return AllUnless(IsOwnDefault(collections::GetThresholdRewardScripts()),
+                          {"Entries", "UnlockedCount", "ReachedSound", "ListForOption", "IconForOption", "Choose",
+                           "SelectionSource", "Options", "ListValue", "PanelValue", "IndexLabel", "Confirm"});
+     }},
+    {"TrackedSlotScripts",
+     [] {
+         return AllUnless(recordpanels::IsBuiltInTrackedSlotScripts(),
+                          {"RecordForKey", "ItemComplete", "ItemClicked", "CompletionSound"});
+     }},
+    {"TrackingScripts",
+     [] {
+         return AllUnless(IsOwnDefault(GetTrackingScripts()),
+                          {"TrackedId", "TrackingFlag", "KindIcon", "KindSecondIcon", "Cooldown", "TrackedObject",
+                           "ObjectIdentity", "WatchCapacity", "KeepWatchList", "StorePlayerProperty", "SelectEntity",
+                           "ActionCheckA", "ActionCheckB", "ActionValue", "ActionUsableWith", "UseAction",
+                           "ActOnEntity"});
+     }},
+    {"TradeScripts",
+     [] {
+         return AllUnless(IsOwnDefault(TradeScripts::Get()),
+                          {"AcceptRequest", "Cancel", "Accept", "OfferItem", "OfferMoney", "TakeBack", "MayOffer",
+                           "ShowGameMessage", "Total", "Purse", "Availability", "MakeEntry", "Now", "ShowDialog",
+                           "CloseDialog", "DialogAnswer"});
+     }},
+    {"UISoundSink", [] { return AllUnless(IsBuiltInUISoundSink(), {"IsAvailable", "Play"}); }},
+    {"UITextHost",
+     [] {
+         return AllUnless(IsOwnDefault(GetUITextHost()),
+                          {"Now", "HasInputManager", "CaretBlinkTime", "SetTextInputMode", "AddCharacterListener",
+                           "RemoveCharacterListener", "ActivateInputMap", "DeactivateInputMap", "IsShiftDown",
+                           "IsControlDown", "IsWindowsKeyDown", "FireUIAction", "SetClipboardText", "GetClipboardText",
+                           "TakePressFocus", "BeginImeEdit", "EndImeEdit", "MoveImeWindow", "GetImeEditElement"});
+     }},
+    {"VendorRowFactory",
+     [] {
+         return AllUnless(vendorrows::IsBuiltInRowFactory(),
+                          {"FromLayout", "FromMappedLayout"});
+     }},
+    {"VendorScripts",
+     [] {
+         return AllUnless(IsOwnDefault(VendorScripts::Get()),
+                          {"HasLocalPlayer", "IsLive", "PlayerCurrency", "PlayerBool", "SetPlayerBool",
+                           "RemovePlayerProperty", "EntityHas", "IsWorn", "EntityName", "AltCurrency",
+                           "AltCurrencyBalance", "GroupListed", "GroupRecords", "Holdings", "RecordGroup", "GroupName",
+                           "HeldCount", "ExchangeOffer", "Exchange", "SellableItems", "SellPrice", "QuantityOptions",
+                           "SellNeedsWarning", "Sell", "BrowseRecords", "BrowseRecordRow", "CategoryName",
+                           "BrowseReward", "ItemName", "GroupImage", "RecordCosts", "Purchase", "RecordNumber",
+                           "UseRecord", "TraderItems", "TraderPrice", "TraderAccepts", "TraderAct", "OfferCandidates",
+                           "OfferPrice", "OfferTextLimit", "SendOffer", "ChoiceOptions", "ChoiceCurrent", "OptionText",
+                           "ItemAction", "DetailsUseTasks", "DetailTasks", "DetailOptions", "SetProgramFilterText",
+                           "WindowScript", "PlayReadySound", "ShowDialog", "CloseDialog"});
      }},
 };
 

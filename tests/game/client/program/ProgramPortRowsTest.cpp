@@ -15,9 +15,13 @@
 #include "game/client/ui/controlled/panels/gmEntityRequestPanel.h"
 #include "game/client/ui/dialogs/script/gmItemOfferHandler.h"
 #include "game/client/ui/hud/controllers/ScoreboardPanel.h"
+#include "game/client/ui/items/auction/AuctionHousePanel.h"
 #include "game/client/ui/items/containers/InventoryItemWatcher.h"
 #include "game/client/ui/items/storage/CollectionPanels.h"
 #include "game/client/ui/items/storage/EntryViews.h"
+#include "game/client/ui/blocks/services/UISounds.h"
+#include "game/client/ui/mail/MailScripts.h"
+#include "engine/client/ui/uitext/richtext/TextLink.h"
 #include "game/client/ui/records/details/RecordViewServices.h"
 #include "game/client/ui/records/rewards/RewardListServices.h"
 #include "game/client/ui/records/tracker/RecordTrackerServices.h"
@@ -122,6 +126,48 @@ TEST_F(ProgramPortRows, aHookTableIsJoinedHookByHook)
     EXPECT_EQ(RowState("SmoothedMovementCamera"), PortState::Real);
     EXPECT_FALSE(MethodAtStandIn("SmoothedMovementCamera.heading"));
     SetSmoothedMovementCamera(saved);
+}
+
+// A port whose built-in default answers every method through the game: any other object in its
+// place answers each of them from its own body, and the default coming back joins them again.
+TEST_F(ProgramPortRows, anotherObjectInABuiltInOwnersPlaceAnswersEveryMethodFromItsOwn)
+{
+    struct Auction : AuctionScripts {};
+    struct Mail : MailScripts {};
+    struct Links : TextLinkNames {};
+    struct Sounds final : UISoundSink {
+        bool IsAvailable() const override { return false; }
+        std::uint32_t Play(const UISoundRequest&) override { return 0; }
+    };
+    Auction auction;
+    Mail mail;
+    Links links;
+    Sounds sounds;
+    struct Case {
+        const char* first;
+        const char* last;
+        void (*install)(void* object);
+        void* object;
+    };
+    const Case cases[] = {
+        {"AuctionScripts.FeatureOn", "AuctionScripts.PipProperties",
+         [](void* o) { AuctionScripts::Set(static_cast<AuctionScripts*>(o)); }, &auction},
+        {"MailScripts.MakeElement", "MailScripts.DialogAnswer",
+         [](void* o) { MailScripts::Set(static_cast<MailScripts*>(o)); }, &mail},
+        {"TextLinkNames.ValueOfName", "TextLinkNames.NameOfValue",
+         [](void* o) { SetTextLinkNames(static_cast<TextLinkNames*>(o)); }, &links},
+        {"UISoundSink.IsAvailable", "UISoundSink.Play", [](void* o) { SetUISoundSink(static_cast<UISoundSink*>(o)); },
+         &sounds},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(MethodAtStandIn(c.first)) << c.first;
+        c.install(c.object);
+        EXPECT_TRUE(MethodAtStandIn(c.first)) << c.first;
+        EXPECT_TRUE(MethodAtStandIn(c.last)) << c.last;
+        c.install(nullptr);
+        EXPECT_FALSE(MethodAtStandIn(c.first)) << c.first;
+        EXPECT_FALSE(MethodAtStandIn(c.last)) << c.last;
+    }
 }
 
 // The engine's and shell's neighbours: without the program's services no reporter is made, so
