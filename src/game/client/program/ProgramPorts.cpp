@@ -122,6 +122,11 @@
 #include "game/client/ui/vitals/VitalsPanelScripts.h"
 #include "game/client/ui/frontend/GameScreenHandler.h"
 #include "game/client/ui/blocks/base/GameUIInlineOperations.h"
+#include "game/client/program/frontend/StartupCharacterEntry.h"
+#include "game/client/program/gameplay/ProgramTargetPanelServices.h"
+#include "game/client/ui/blocks/base/GameUIPanelElementServices.h"
+#include "game/client/ui/blocks/services/GameUIServices.h"
+#include "engine/client/ui/uiinput/UIInputRouter.h"
 #include "game/client/ui/controlled/SkillSlotScripts.h"
 #include "game/client/ui/social/groups/GroupWindowsPorts.h"
 #include "game/client/ui/dialogs/quest/QuestDialogScripts.h"
@@ -1033,6 +1038,120 @@ const ProgramPortMethods kProgramPortMethods[] = {
          return MethodsOf<ProgramWorldViewServices>(
              GetWorldViewServices(), 48,
              {"CancelGroundTarget"});
+     }},
+    // The front end's ports and data, the game UI's flow and panels, the target panel, the dialogs,
+    // the chat windows, the music, the skins and the UI's windowing: each installed whole by its
+    // owner. Without it every method the owner answers falls to the interface's own body (or to
+    // nothing where the interface has none).
+    {"ExternalLinkPorts",
+     [] {
+         return MethodsUnlessInstalled(PanelManager::GetExternalLinkPorts(),
+                                       {"IsWebLinkAvailable", "ShowsInformationInstead", "ShowDialog", "GetLinkBase",
+                                        "CallWindowScript", "IsFullScreen", "MinimizeWindow"});
+     }},
+    {"CreditsPorts",
+     [] {
+         return MethodsUnlessInstalled(CreditsScreen::GetProgramPorts(),
+                                       {"AlternativeVariant", "Now", "GetScreenSize", "ShowPicture", "HasSound",
+                                        "IsPlaying", "PlayTrack", "StopTrack", "ShowEndDialog", "CloseDialog"});
+     }},
+    {"FrontEndData",
+     [] {
+         FrontEndData& installed = GetFrontEndData();
+         // The pending world instance and the screen request are the interface's own answers.
+         return MethodsIf(typeid(installed) == typeid(StartupCharacterEntry), typeid(installed) == typeid(FrontEndData),
+                          19, {},
+                          {"GetCharacterList", "TakeStartupCharacterName", "SetPendingWorldInstance", "AllowanceOfKind",
+                           "GetProperties", "AddCharacter", "UpdateCharacter", "CreateResourcePreloader", "Now",
+                           "RequestQuit", "Connect", "AddLogonProgressListener", "RemoveLogonProgressListener",
+                           "AddDownloadProgressListener", "RemoveDownloadProgressListener", "GetServerText",
+                           "GetPort"});
+     }},
+    {"GameUIFlowServices",
+     [] {
+         GameUIFlowServices& installed = GetGameUIFlowServices();
+         return MethodsIf(typeid(installed) == typeid(GameUIServices),
+                          typeid(installed) == typeid(GameUIFlowStandIns), 6, {},
+                          {"RegisterScreen", "ApplyStartupUIData", "TakeGameUIData", "SharedSetUp", "SharedTeardown",
+                           "StoreApplicationValue"});
+     }},
+    {"GameUIPanelServices",
+     [] {
+         return MethodsOf<GameUIPanelElementServices>(
+             GameUIPanelServices::Get(), 4, {},
+             {"RunElementOpenedScript", "FindChildElement", "ActivateTopLevel", "SelectElementPath"});
+     }},
+    {"TargetPanelServices",
+     [] {
+         return MethodsOf<ProgramTargetPanelServices>(
+             GetTargetPanelServices(), 24, {},
+             {"LocalPlayer", "SubscribePlayerChange", "HasPanel", "HandStoragePanelTo", "ShowPanel", "ShowRecord",
+              "RecordViewInUse", "SetRequestTexts", "WatchRange", "CancelRangeWatch", "ShowDialog", "CloseDialog",
+              "ScriptRecordInfo", "ScriptRecordData", "ScriptActOnRecord", "ScriptRecordAmount",
+              "ScriptInteractionRecord", "ScriptTargetAction", "ScriptRecordName", "ScriptRequestText",
+              "ScriptCarryOutRequest", "FireInteraction", "TargetName", "PlayerConfirmSetting"});
+     }},
+    {"LocalPlayerPhysics",
+     [] { return MethodsOf<EntityLocalPlayerPhysics>(LocalPlayerPhysics::Get(), 1, {}, {"GetLocalPhysicsVector"}); }},
+    {"EmbeddedRecordProvider", [] { return MethodsUnlessInstalled(GetEmbeddedRecordProvider(), {"Create"}); }},
+    // The program's dialogs are its own class: the interface's own bodies report to the dialog's
+    // script and read the clock.
+    {"UIDialogServices",
+     [] {
+         UIDialogServices& installed = GetUIDialogServices();
+         return MethodsWhen(typeid(installed) == typeid(UIDialogServices), 5,
+                            {"DialogOpened", "DialogClosed", "StartRangeCheck"});
+     }},
+    {"UIDialogCalls",
+     [] { return MethodsUnlessInstalled(GetUIDialogCalls(), {"IsCurrentUIDialog", "CloseUIDialog"}); }},
+    {"ChatLineRouter",
+     [] {
+         return MethodsUnlessInstalled(chatui::ChatLineRouter::Get(),
+                                       {"SendChatLine", "GetPreviousSentLine", "GetNextSentLine"});
+     }},
+    {"ChatWindowManager",
+     [] {
+         return MethodsUnlessInstalled(chatui::ChatWindowManager::Get(),
+                                       {"CanAddTab", "ChangeTabCount", "CloseChatWindow", "SaveLayout",
+                                        "SetReplyTarget", "CollectNames", "FocusPrimaryInput", "OpenChatWindow"});
+     }},
+    {"GameUIQueryScripts", [] { return MethodsUnlessInstalled(GetGameUIQueryScripts(), {"Query"}); }},
+    {"GameMusicService",
+     [] {
+         return MethodsUnlessInstalled(GetMusicPlayer(),
+                                       {"TakeText", "SetTimes", "ListSongFiles", "AddEvent", "EndAllForId", "HasEntry",
+                                        "QueueItems", "RecordQuery", "RecordFloatQuery", "AppendKeysFor"});
+     }},
+    {"WebViewVersionSource", [] { return MethodsUnlessInstalled(GetWebViewVersionSource(), {"GetVersionText"}); }},
+    {"GameplayOptionsXml",
+     [] { return MethodsUnlessInstalled(GetGameplayOptionsXml(), {"ExportOptionsToXML", "ImportOptionsFromXML"}); }},
+    {"PlayerMovementShapeHost",
+     [] {
+         return MethodsUnlessInstalled(GetPlayerMovementShapeHost(),
+                                       {"CurrentShapeKind", "SetCurrentShapeProperties", "RemoveShape",
+                                        "InstallShape"});
+     }},
+    {"UISkinHooks",
+     [] {
+         const UIElementManager* manager = GetUIElementManager();
+         return MethodsUnlessInstalled(manager != nullptr ? manager->GetSkinHooks() : nullptr,
+                                       {"ApplySkins", "LoadBaseSkinMappings", "LoadUserSkins", "ResolveArt",
+                                        "ActivateUserSkin", "DeactivateUserSkin", "DeactivateAllUserSkins",
+                                        "GetUserSkinNames", "LoadGameSkin", "ActivateGameSkin", "DeactivateGameSkin"});
+     }},
+    // The interface's own bodies do nothing (and say tooltips are on).
+    {"UIWindowing",
+     [] {
+         const UIElementManager* manager = GetUIElementManager();
+         if (manager == nullptr) return MethodsWhen(false, 26, {});
+         const UIWindowing& installed = manager->GetWindowing();
+         return MethodsIf(typeid(installed) == typeid(UIInputRouter), typeid(installed) == typeid(UIWindowing), 26, {},
+                          {"OnShownOnScreenChanged", "ShowTooltip", "HideTooltipOf", "OnTooltipTextChanged",
+                           "TooltipsEnabled", "ContinueMove", "ContinueResize", "BeginMove", "EndMove", "BeginResize",
+                           "EndResize", "ReleaseFocus", "ForgetElement", "HoldsCapture", "RefreshCursor",
+                           "TooltipStep", "ReevaluateHover", "ClearHover", "OnManagerShutdown", "ShowContextMenu",
+                           "HideContextMenu", "HasContextMenu", "SetUIVisible", "SavePlacements", "LoadPlacements",
+                           "RestorePlacementOf"});
      }},
     // The panels' and windows' scripts, the records' and collections' scripts, the local player's
     // hosts, the text links' names, the text host and the worlds of the companions, proximity

@@ -26,6 +26,8 @@
 #include "game/client/ui/records/rewards/RewardListServices.h"
 #include "game/client/ui/records/tracker/RecordTrackerServices.h"
 #include "shell/device/DeviceNeighbours.h"
+#include "game/client/ui/blocks/services/FrontEndData.h"
+#include "game/client/ui/chat/ChatLineRouter.h"
 
 namespace {
 
@@ -168,6 +170,27 @@ TEST_F(ProgramPortRows, anotherObjectInABuiltInOwnersPlaceAnswersEveryMethodFrom
         EXPECT_FALSE(MethodAtStandIn(c.first)) << c.first;
         EXPECT_FALSE(MethodAtStandIn(c.last)) << c.last;
     }
+}
+
+// Ports their owner installs whole: with none installed, every method the owner answers falls to
+// nothing (or to the interface's own body), while the interface's own answers that reach the game
+// stay joined.
+TEST_F(ProgramPortRows, aPortInstalledWholeShowsTheOwnersMethodsWhileItIsMissing)
+{
+    ASSERT_EQ(chatui::ChatLineRouter::Get(), nullptr);
+    EXPECT_TRUE(MethodAtStandIn("ChatLineRouter.SendChatLine"));
+    EXPECT_TRUE(MethodAtStandIn("ChatLineRouter.GetNextSentLine"));
+
+    SetFrontEndData(nullptr);
+    EXPECT_TRUE(MethodAtStandIn("FrontEndData.GetCharacterList"));
+    EXPECT_TRUE(MethodAtStandIn("FrontEndData.GetPort"));
+    EXPECT_FALSE(MethodAtStandIn("FrontEndData.GetPendingWorldInstance"));
+    EXPECT_FALSE(MethodAtStandIn("FrontEndData.RequestScreen"));
+    struct Data : FrontEndData {};
+    Data data;
+    SetFrontEndData(&data);
+    EXPECT_FALSE(MethodAtStandIn("FrontEndData.GetCharacterList"));
+    SetFrontEndData(nullptr);
 }
 
 // The engine's and shell's neighbours: without the program's services no reporter is made, so
