@@ -1497,4 +1497,23 @@ void RegisterProgramPorts()
     RegisterInWorldPort("ItemFilterText", [] { return UnlessNull(GetItemFilterTextSource()); });
     // The performance reporter the logon makes as it connects answers the server's report requests.
     RegisterInWorldPort("PerformanceRequestRouting", [] { return UnlessNull(PerformanceRequestMessage::GetRouting()); });
+    // Their methods: every one answers nothing while the owner is not made (the object tooltip
+    // is the tooltip manager's interface's own "none" until then).
+    RegisterInWorldPortMethods("KeyRegistry",
+                               [] { return MethodsUnlessInstalled(KeyRegistry::Get(), {"FindShortcutIndex"}); });
+    RegisterInWorldPortMethods("NameRegistry",
+                               [] { return MethodsUnlessInstalled(NameRegistry::Get(), {"FindName"}); });
+    RegisterInWorldPortMethods("GameTooltipManager", [] {
+        return MethodsUnlessInstalled(GameTooltipManager::Instance(),
+                                      {"AddPendingLoad", "HasPendingLoads", "RemovePendingLoad", "FindTooltip",
+                                       "FindLoadRoot", "LayoutTooltip", "IsCurrentTooltip", "PlaceTooltip",
+                                       "IsAnyChildLoading", "WrapInFrame", "RefreshElementTooltip",
+                                       "ShowWorldObjectTooltip"});
+    });
+    RegisterInWorldPortMethods("ItemFilterText",
+                               [] { return MethodsUnlessInstalled(GetItemFilterTextSource(), {"GetItemFilterText"}); });
+    RegisterInWorldPortMethods("PerformanceRequestRouting", [] {
+        return MethodsUnlessInstalled(PerformanceRequestMessage::GetRouting(),
+                                      {"GetClientServerId", "GetPlayerServerId"});
+    });
 }
