@@ -1153,6 +1153,87 @@ const ProgramPortMethods kProgramPortMethods[] = {
                            "HideContextMenu", "HasContextMenu", "SetUIVisible", "SavePlacements", "LoadPlacements",
                            "RestorePlacementOf"});
      }},
+    // Ports whose own default is their owner (each row above says what it reaches); their constant
+    // answers are the ones the rows above give reasons for (the key checks the UI's delivery of
+    // the code answers, the action keys' device entry, the stage model that is never pending).
+    {"ActionKeySource",
+     [] {
+         return AllUnless(IsOwnDefault(GetActionKeySource()),
+                          {"Available", "GetActionBindings", "GetBindingText", "CurrentDeviceKey"});
+     }},
+    {"CollectionServices",
+     [] {
+         return AllUnless(IsOwnDefault(GetCollectionServices()),
+                          {"ReadEntryList", "EntryProperties", "OwnedEntries", "CreateItem", "SendChatLine",
+                           "RunEntryScript", "AnnounceOpen", "RunOpenHook", "ApplyStatTreeLink", "ShowPlayerAppearance",
+                           "ModelEntity", "RunPreviewScript", "StopPreviewScript", "MarkPreviewEntity"});
+     }},
+    {"CurrencyStoreScripts",
+     [] {
+         return AllUnless(IsOwnDefault(CurrencyStoreScripts::Get()),
+                          {"Allows", "WatchedProperty", "Currency", "Amount", "UnitPrice", "Buy", "RequestMessage",
+                           "KeyFired"});
+     }},
+    {"EntitySlotServices",
+     [] {
+         return AllUnless(IsOwnDefault(GetEntitySlotServices()),
+                          {"IsSlotDataReady", "EntityInSlot", "EntityValue", "Subscribe", "Unsubscribe",
+                           "FireSlotEvent", "ViewOf"});
+     }},
+    {"EntryViewServices",
+     [] {
+         return AllUnless(IsOwnDefault(GetEntryViewServices()),
+                          {"Progress", "Related", "GroupEntries", "BuildReward", "ShowModel", "HasLocalPlayer",
+                           "LocalPlayerSource"});
+     }},
+    {"InventoryWatchServices",
+     [] {
+         return AllUnless(IsOwnDefault(GetInventoryWatchServices()),
+                          {"LocalPlayer", "IsGameObject", "DescriptionOf", "ItemInfo", "ItemEntered", "PlaySound",
+                           "IsQuietKind", "IsValueNoticed"});
+     }},
+    {"ItemRollScripts",
+     [] {
+         return AllUnless(IsOwnDefault(ItemRollScripts::Get()),
+                          {"Count", "Acknowledge", "ReleasePending", "Allows", "WatchedProperty", "Choose", "KeyFired",
+                           "SourceHasStock", "RarityStates", "CreateRowElement", "Now"});
+     }},
+    {"OptionKeyMapPort",
+     [] {
+         return AllUnless(IsOwnDefault(OptionKeyMapPort::Get()),
+                          {"IsAvailable", "GetActionInputs", "GetInputText", "StartCapture", "StopCapture",
+                           "ClassifyInput", "FindInputAssignments", "UnassignInput", "AssignInput",
+                           "CanClearActionInputs", "IsUIActionOfType2", "ResetToTables", "LoadDefaults",
+                           "GetDefaultActionInputs", "ReleaseDefaults", "GetDescription", "IsActionAllowed"});
+     }},
+    {"ScriptQueryServices",
+     [] {
+         return AllUnless(IsOwnDefault(GetScriptQueryServices()),
+                          {"QueryLocations", "LocationValue", "HandLocationKeys", "QueryEntries", "HeldAmount",
+                           "ReportProblem", "DescriptionOf", "LoadObject"});
+     }},
+    {"StoreWebViewServices",
+     [] {
+         return AllUnless(IsOwnDefault(StoreWebViewServices::Get()),
+                          {"StoreMayShow", "LocalAccount", "NavigateHome", "DispatchCallback", "SharedWebText",
+                           "KeepAliveWanted", "SendKeepAlive", "Now", "PrintToPlayer"});
+     }},
+    {"gmBarterScripts",
+     [] {
+         return AllUnless(IsOwnDefault(gmBarterScripts::Get()),
+                          {"ListOffers", "ReadOffer", "Count", "CategoryName", "StateText", "Exchange", "PlaySound",
+                           "Allows", "WatchedProperty", "CreateRow"});
+     }},
+    {"CharacterModelService",
+     [] {
+         return AllUnless(IsOwnDefault(GetCharacterModelService()),
+                          {"Request", "Cancel", "ApplyVisual", "GetVisual", "Settle"});
+     }},
+    {"gmEntityItemPicker::Scripts",
+     [] {
+         return AllUnless(IsOwnDefault(gmEntityItemPicker::GetScripts()),
+                          {"Candidates", "Accepts", "HandOver", "Release"});
+     }},
     // The panels' and windows' scripts, the records' and collections' scripts, the local player's
     // hosts, the text links' names, the text host and the worlds of the companions, proximity
     // triggers and rules: their built-in defaults answer every method through the game.

@@ -90,24 +90,29 @@ TEST_F(ProgramPortRows, anyOtherObjectInAnOwnDefaultsPlaceReadsAsAStandIn)
     Entries entries;
     struct Case {
         const char* row;
+        const char* method;
         void (*install)(void* object);
         void* object;
     };
     const Case cases[] = {
-        {"InventoryWatchServices", [](void* o) { SetInventoryWatchServices(static_cast<InventoryWatchServices*>(o)); },
-         &watch},
-        {"gmEntityItemPicker::Scripts",
+        {"InventoryWatchServices", "InventoryWatchServices.ItemEntered",
+         [](void* o) { SetInventoryWatchServices(static_cast<InventoryWatchServices*>(o)); }, &watch},
+        {"gmEntityItemPicker::Scripts", "gmEntityItemPicker::Scripts.HandOver",
          [](void* o) { gmEntityItemPicker::SetScripts(static_cast<gmEntityItemPicker::Scripts*>(o)); }, &picker},
-        {"CollectionServices", [](void* o) { SetCollectionServices(static_cast<CollectionServices*>(o)); },
-         &collections},
-        {"EntryViewServices", [](void* o) { SetEntryViewServices(static_cast<EntryViewServices*>(o)); }, &entries},
+        {"CollectionServices", "CollectionServices.ReadEntryList",
+         [](void* o) { SetCollectionServices(static_cast<CollectionServices*>(o)); }, &collections},
+        {"EntryViewServices", "EntryViewServices.BuildReward",
+         [](void* o) { SetEntryViewServices(static_cast<EntryViewServices*>(o)); }, &entries},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(RowState(c.row), PortState::Real) << c.row;
+        EXPECT_FALSE(MethodAtStandIn(c.method)) << c.method;
         c.install(c.object);
         EXPECT_EQ(RowState(c.row), PortState::StandIn) << c.row;
+        EXPECT_TRUE(MethodAtStandIn(c.method)) << c.method;
         c.install(nullptr);
         EXPECT_EQ(RowState(c.row), PortState::Real) << c.row;
+        EXPECT_FALSE(MethodAtStandIn(c.method)) << c.method;
     }
 }
 
