@@ -1234,6 +1234,68 @@ const ProgramPortMethods kProgramPortMethods[] = {
          return AllUnless(IsOwnDefault(gmEntityItemPicker::GetScripts()),
                           {"Candidates", "Accepts", "HandOver", "Release"});
      }},
+    // Ports with no default: while nothing is installed, every method answers nothing.
+    {"EntityModelMetrics",
+     [] { return MethodsUnlessInstalled(GetEntityModelMetrics(), {"GetRadiusAndHeight", "GetViewExtent"}); }},
+    {"ItemConfirmDialog", [] { return MethodsUnlessInstalled(GetItemConfirmDialog(), {"OpenItemConfirmation"}); }},
+    {"PointerRaySource",
+     [] {
+         return MethodsUnlessInstalled(GetPointerRaySource(),
+                                       {"GetPointer", "GetCamera", "ScreenToViewport", "ViewToWorldDirection",
+                                        "ViewPlaneOffset", "IsOrthographic", "CastRay", "GetFacing"});
+     }},
+    {"ReachCollisionService",
+     [] { return MethodsUnlessInstalled(GetReachCollisionService(), {"QuerySync", "QueryAsync"}); }},
+    {"WebPageAccountService", [] { return MethodsUnlessInstalled(GetWebPageAccountService(), {"GetAccountText"}); }},
+    {"InputManagerPort",
+     [] {
+         return MethodsUnlessInstalled(GetDeviceNeighbours().inputManager,
+                                       {"Initialize", "Shutdown", "HandleImeMessage", "HandleMessage", "SetActive"});
+     }},
+    {"UIInputHookPort", [] { return MethodsUnlessInstalled(GetDeviceNeighbours().uiInputHook, {"HandleMessage"}); }},
+    {"LanguagePort", [] { return MethodsUnlessInstalled(GetDeviceNeighbours().language, {"GetLanguageCode"}); }},
+    {"WorldScreenshotPort", [] { return MethodsUnlessInstalled(GetDeviceNeighbours().world, {"RenderScreenshot"}); }},
+    {"CharacterSelectPorts",
+     [] {
+         return MethodsUnlessInstalled(CharacterSelectPanel::GetProgramPorts(),
+                                       {"Bind", "Unbind", "LoadRecords", "GetSessionCharacters",
+                                        "GetLastPlayedCharacter", "AccountMayPlay", "IsAccountRestricted",
+                                        "IsSessionReady", "GetWaitStamp", "GetWaitLength", "Now", "IsRecordPlayable",
+                                        "GetPreviewScene", "ShowModel", "SetSelectedCharacter", "SetFlowStart",
+                                        "SwitchTo", "SendNamingRequest", "SendDeleteRequest", "ShowDialog",
+                                        "CloseDialog", "GenerateName", "PassesNameFilters", "ShowList",
+                                        "ShowSelectedLines", "SetEnterButton", "SetDeleteButtonState", "SetWarning",
+                                        "SetNameBox", "GetNameEditText", "SetNameEditText", "SetNameAcceptButton",
+                                        "SetNameControlsState", "GetPreviewView", "CreateCameraMover",
+                                        "CreateFlowFrame", "VariantDetailText"});
+     }},
+    {"SupportWebPorts",
+     [] {
+         return MethodsUnlessInstalled(SupportWebPanel::GetProgramPorts(),
+                                       {"GatherValues", "LoadRequest", "RefreshTickets"});
+     }},
+    {"PregameOverlayPorts",
+     [] {
+         return MethodsUnlessInstalled(GetCharacterScreenPorts().OverlayPorts(),
+                                       {"PlayMusic", "StopMusic", "SetMusicVolume", "CreatePanel",
+                                        "PanelAcceptsDescription", "ShowDescriptionText", "LinkPorts"});
+     }},
+    {"RenderDeviceFactory",
+     [] { return MethodsWhen(GetDeviceNeighbours().createRenderDevice == nullptr, 1, {"createRenderDevice"}); }},
+    {"KeyMapInput",
+     [] {
+         auto* client = dynamic_cast<gmClient*>(Client::Get());
+         return MethodsUnlessInstalled(client != nullptr ? client->GetKeyMapInput() : nullptr,
+                                       {"ClearKeyMap", "LoadKeyMap", "RebuildActiveBindings", "AddBuiltInBindings",
+                                        "SaveKeyMap"});
+     }},
+    {"UIInputServices",
+     [] {
+         const UIElementManager* manager = GetUIElementManager();
+         return MethodsUnlessInstalled(manager != nullptr ? manager->GetInputServices() : nullptr,
+                                       {"AddListener", "RemoveListener", "ForgetOwner", "GetCursor", "IsMouseLook",
+                                        "Update"});
+     }},
     // The panels' and windows' scripts, the records' and collections' scripts, the local player's
     // hosts, the text links' names, the text host and the worlds of the companions, proximity
     // triggers and rules: their built-in defaults answer every method through the game.

@@ -219,6 +219,16 @@ TEST_F(ProgramPortRows, theNeighboursReadWhatIsInstalledMethodByMethod)
     EXPECT_FALSE(MethodAtStandIn("FrameRateMeterPort.RaisePause"));
     EXPECT_FALSE(MethodAtStandIn("FrameRateMeterPort.LowerPause"));
     GetDeviceNeighbours().frameRateMeter = saved;
+
+    struct Language final : LanguagePort {
+        bool GetLanguageCode(RefString&) override { return false; }
+    } language;
+    LanguagePort* const savedLanguage = GetDeviceNeighbours().language;
+    GetDeviceNeighbours().language = nullptr;
+    EXPECT_TRUE(MethodAtStandIn("LanguagePort.GetLanguageCode"));
+    GetDeviceNeighbours().language = &language;
+    EXPECT_FALSE(MethodAtStandIn("LanguagePort.GetLanguageCode"));
+    GetDeviceNeighbours().language = savedLanguage;
 }
 
 // The record views, reward lists and tracker lists that were given no services of their own use
