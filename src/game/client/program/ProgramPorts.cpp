@@ -90,6 +90,10 @@
 #include "game/client/program/gameplay/ProgramVitalsPanelScripts.h"
 #include "game/client/program/world/ProgramTargetCycling.h"
 #include "game/client/program/world/ProgramWorldViewServices.h"
+#include "game/client/program/world/ProgramCameraModeControls.h"
+#include "game/client/program/world/ProgramTheaterSceneServices.h"
+#include "game/client/program/gameplay/ProgramPinnedFrameServices.h"
+#include "game/client/ui/records/rewards/RecordRewardEntries.h"
 #include "game/client/ui/blocks/previews/EntityPreviewModelServices.h"
 #include "engine/shared/entity/access/EntityPhysicsAccess.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
@@ -1295,6 +1299,47 @@ const ProgramPortMethods kProgramPortMethods[] = {
          return MethodsUnlessInstalled(manager != nullptr ? manager->GetInputServices() : nullptr,
                                        {"AddListener", "RemoveListener", "ForgetOwner", "GetCursor", "IsMouseLook",
                                         "Update"});
+     }},
+    // The in-game root's camera, theater, target cycle, pinned frames and record rewards, and the
+    // local player's watches: the interface's own bodies answer nothing; the camera's UI check and
+    // the theater's clock are the interface's own answers, which reach the game.
+    {"CameraModeControls",
+     [] {
+         return MethodsOf<ProgramCameraModeControls>(GetCameraModeControls(), 7, {},
+                                                     {"HasActiveController", "IsActiveInSteeringMode",
+                                                      "SetSteeringMode", "SetSecondarySwitch", "TellInputManager",
+                                                      "FocusedElement"});
+     }},
+    {"TheaterSceneServices",
+     [] {
+         return MethodsOf<ProgramTheaterSceneServices>(
+             GetTheaterSceneServices(), 11, {},
+             {"LoadSceneDescription", "AllResident", "RequestPreload", "CancelPreload", "HasSoundManager", "PlaySound",
+              "StopSound", "ReadMediaPath", "SetMediaSource", "SetLoadingProgress"});
+     }},
+    {"TargetCycleList",
+     [] {
+         return MethodsOf<ProgramTargetCycleList>(GetWorldViewServices().Targets(), 7, {},
+                                                  {"BindToPlayer", "First", "Next", "Previous", "SecondNext",
+                                                   "SecondPrevious", "PassesAttackerTest"});
+     }},
+    {"PinnedFrameServices",
+     [] {
+         return MethodsOf<ProgramPinnedFrameServices>(
+             GetPinnedFrameServices(), 11, {},
+             {"HasList", "ReleaseList", "LayoutTable", "ItemCount", "ItemAt", "RemoveItemAt", "AddItem", "HasPlayer",
+              "SavedPins", "RequestSavedPins", "ShowList"});
+     }},
+    {"RecordRewardBuilders",
+     [] {
+         return MethodsOf<RecordRewardEntries>(GetRecordRewardBuilders(), 2, {},
+                                               {"BuildDataElements", "BuildRelatedRecord"});
+     }},
+    {"LocalPlayerWatches",
+     [] {
+         return MethodsOf<EntityLocalPlayerWatches>(LocalPlayerWatches::Get(), 7, {},
+                                                    {"HasLocalPlayer", "IsListening", "Watch", "Unwatch",
+                                                     "UnwatchAll", "WatchPhysics", "StopListening"});
      }},
     // The panels' and windows' scripts, the records' and collections' scripts, the local player's
     // hosts, the text links' names, the text host and the worlds of the companions, proximity

@@ -196,6 +196,11 @@ TEST_F(ProgramPortRows, aPortInstalledWholeShowsTheOwnersMethodsWhileItIsMissing
     SetFrontEndData(&data);
     EXPECT_FALSE(MethodAtStandIn("FrontEndData.GetCharacterList"));
     SetFrontEndData(nullptr);
+
+    EXPECT_TRUE(MethodAtStandIn("TheaterSceneServices.PlaySound"));
+    EXPECT_FALSE(MethodAtStandIn("TheaterSceneServices.Now"));
+    EXPECT_TRUE(MethodAtStandIn("CameraModeControls.SetSteeringMode"));
+    EXPECT_FALSE(MethodAtStandIn("CameraModeControls.HasUIManager"));
 }
 
 // The engine's and shell's neighbours: without the program's services no reporter is made, so
