@@ -34,6 +34,12 @@ std::vector<RegisteredPort>& RegisteredInWorld()
     return ports;
 }
 
+std::vector<RegisteredMethods>& RegisteredInWorldMethodProbes()
+{
+    static std::vector<RegisteredMethods> ports;
+    return ports;
+}
+
 bool g_logged = false;
 bool g_loggedInWorld = false;
 
@@ -94,10 +100,10 @@ struct MethodCount {
     std::size_t ports = 0;
 };
 
-MethodCount CountMethods()
+MethodCount CountMethods(const std::vector<RegisteredMethods>& registered)
 {
     MethodCount count;
-    for (const RegisteredMethods& port : RegisteredMethodProbes()) {
+    for (const RegisteredMethods& port : registered) {
         const PortMethods methods = port.probe();
         count.total += methods.total;
         if (!methods.standIn.empty()) ++count.ports;
@@ -106,20 +112,24 @@ MethodCount CountMethods()
     return count;
 }
 
+std::string DescribeMethods(const char* prefix, const MethodCount& count)
+{
+    std::string text = prefix + std::to_string(count.names.size()) + " of " + std::to_string(count.total) + " in " +
+                       std::to_string(count.ports) + " ports:";
+    for (std::size_t i = 0; i < count.names.size(); ++i) text += (i == 0 ? " " : ", ") + count.names[i];
+    return text;
+}
+
 } // namespace
 
 std::vector<std::string> ListMethodsAtStandIn()
 {
-    return CountMethods().names;
+    return CountMethods(RegisteredMethodProbes()).names;
 }
 
 std::string DescribeMethodsAtStandIn()
 {
-    const MethodCount count = CountMethods();
-    std::string text = "Methods at their stand-in: " + std::to_string(count.names.size()) + " of " +
-                       std::to_string(count.total) + " in " + std::to_string(count.ports) + " ports:";
-    for (std::size_t i = 0; i < count.names.size(); ++i) text += (i == 0 ? " " : ", ") + count.names[i];
-    return text;
+    return DescribeMethods("Methods at their stand-in: ", CountMethods(RegisteredMethodProbes()));
 }
 
 void LogPortsAtStandInOnce()
@@ -152,11 +162,27 @@ std::string DescribeInWorldPortsAtStandIn()
     return text;
 }
 
+void RegisterInWorldPortMethods(std::string_view port, PortMethodsProbe probe)
+{
+    RegisterSorted(RegisteredInWorldMethodProbes(), port, probe);
+}
+
+std::vector<std::string> ListInWorldMethodsAtStandIn()
+{
+    return CountMethods(RegisteredInWorldMethodProbes()).names;
+}
+
+std::string DescribeInWorldMethodsAtStandIn()
+{
+    return DescribeMethods("In-world methods at their stand-in: ", CountMethods(RegisteredInWorldMethodProbes()));
+}
+
 void LogInWorldPortsAtStandInOnce()
 {
     if (g_loggedInWorld) return;
     g_loggedInWorld = true;
-    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "%s\n", DescribeInWorldPortsAtStandIn().c_str());
+    for (const std::string& text : {DescribeInWorldPortsAtStandIn(), DescribeInWorldMethodsAtStandIn()})
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "%s\n", text.c_str());
 }
 
 void ClearPortRegistry()
@@ -164,6 +190,7 @@ void ClearPortRegistry()
     Registered().clear();
     RegisteredMethodProbes().clear();
     RegisteredInWorld().clear();
+    RegisteredInWorldMethodProbes().clear();
     g_logged = false;
     g_loggedInWorld = false;
 }

@@ -61,7 +61,14 @@ void RegisterInWorldPort(std::string_view name, PortProbe probe);
 std::vector<std::string> ListInWorldPortsAtStandIn();
 // "In-world ports at their stand-in: N of M: a, b"
 std::string DescribeInWorldPortsAtStandIn();
-// Writes the text to the log once per process; later calls do nothing.
+// The in-world ports' methods, kept apart as their ports are. A second registration of one port
+// replaces the first.
+void RegisterInWorldPortMethods(std::string_view port, PortMethodsProbe probe);
+// "Port.Method" for every in-world method at its stand-in, by port, then in the probe's order.
+std::vector<std::string> ListInWorldMethodsAtStandIn();
+// "In-world methods at their stand-in: N of M in K ports: A.x, B.y"
+std::string DescribeInWorldMethodsAtStandIn();
+// Writes both in-world texts to the log once per process; later calls do nothing.
 void LogInWorldPortsAtStandInOnce();
 
 // Tests: forget every registration (and the log's once).

@@ -51,6 +51,13 @@ void RegisterPluginPorts()
         if (typeid(queries) == typeid(GamePluginQueries)) methods.standIn = {"QueryStorageContainer", "QueryStorageItems"};
         return methods;
     });
+    RegisterPortMethods("PluginHostContext", [] {
+        PortMethods methods{7, {}};
+        if (PluginHostContext::Get() == nullptr)
+            methods.standIn = {"GetPluginsFolder", "GetDataAccountName", "GetDataServerName", "GetDataCharacterName",
+                               "GetCalendarTime", "SetPeriodicUpdate", "WriteMessage"};
+        return methods;
+    });
     // The manager's host answers all but the manager window's change, which it leaves to the
     // interface's empty body.
     RegisterPortMethods("PluginHost", [] {

@@ -213,6 +213,8 @@ public:
     void SetLogonBegun(bool begun) { m_logonBegun = begun; }
     void SetConnecting(bool connecting) { m_connecting = connecting; }
     ClientLogon* GetLogon() const { return m_logon; }
+    // Whether the logon's neighbours are the application object's own bridge (not a test's).
+    bool HasLogonBridge() const;
 
     // The locale of the player's language (gmClient; nothing here), and the name applied.
     virtual void ChooseLocale() {}

@@ -92,6 +92,11 @@ private:
     std::unique_ptr<shell::LogonParameters> m_record;
 };
 
+bool Client::HasLogonBridge() const
+{
+    return m_logon != nullptr && m_logonBridge != nullptr && &m_logon->GetNeighbours() == m_logonBridge;
+}
+
 namespace clientlogon_detail {
 
 void CreateLogon(Client& client, ClientLogonBridge*& bridge, ClientLogon*& logon)

@@ -107,6 +107,7 @@ public:
     bool IsConnecting() const { return m_connecting; }
     std::int32_t GetPendingCount() const { return m_pending; }
     PerformanceReporter* GetPerformanceReporter() const { return m_reporter; }
+    LogonNeighbours& GetNeighbours() const { return m_neighbours; }
 
 private:
     LogonNeighbours& m_neighbours;

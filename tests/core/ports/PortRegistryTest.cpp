@@ -115,4 +115,20 @@ TEST_F(PortRegistryTest, KeepsTheInWorldPortsApartFromTheStartUpList)
     g_switchable = PortState::StandIn;
 }
 
+// The in-world ports' methods are counted on a line of their own, never in the start-up count.
+TEST_F(PortRegistryTest, KeepsTheInWorldMethodsApartFromTheStartUpCount)
+{
+    EXPECT_EQ(DescribeInWorldMethodsAtStandIn(), "In-world methods at their stand-in: 0 of 0 in 0 ports:");
+    RegisterInWorldPortMethods("Tips", [] { return PortMethods{3, {"Find", "Place"}}; });
+    RegisterInWorldPortMethods("Keys", [] { return PortMethods{1, {}}; });
+    RegisterPortMethods("Shell", [] { return PortMethods{2, {}}; });
+    EXPECT_EQ(DescribeInWorldMethodsAtStandIn(),
+              "In-world methods at their stand-in: 2 of 4 in 1 ports: Tips.Find, Tips.Place");
+    EXPECT_EQ(DescribeMethodsAtStandIn(), "Methods at their stand-in: 0 of 2 in 0 ports:");
+    RegisterInWorldPortMethods("Tips", [] { return PortMethods{3, {}}; });
+    EXPECT_TRUE(ListInWorldMethodsAtStandIn().empty());
+    ClearPortRegistry();
+    EXPECT_EQ(DescribeInWorldMethodsAtStandIn(), "In-world methods at their stand-in: 0 of 0 in 0 ports:");
+}
+
 } // namespace

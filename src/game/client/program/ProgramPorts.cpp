@@ -90,6 +90,10 @@
 #include "game/client/program/gameplay/ProgramVitalsPanelScripts.h"
 #include "game/client/program/world/ProgramTargetCycling.h"
 #include "game/client/program/world/ProgramWorldViewServices.h"
+#include "game/client/program/world/ProgramCameraModeControls.h"
+#include "game/client/program/world/ProgramTheaterSceneServices.h"
+#include "game/client/program/gameplay/ProgramPinnedFrameServices.h"
+#include "game/client/ui/records/rewards/RecordRewardEntries.h"
 #include "game/client/ui/blocks/previews/EntityPreviewModelServices.h"
 #include "engine/shared/entity/access/EntityPhysicsAccess.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
@@ -122,6 +126,11 @@
 #include "game/client/ui/vitals/VitalsPanelScripts.h"
 #include "game/client/ui/frontend/GameScreenHandler.h"
 #include "game/client/ui/blocks/base/GameUIInlineOperations.h"
+#include "game/client/program/frontend/StartupCharacterEntry.h"
+#include "game/client/program/gameplay/ProgramTargetPanelServices.h"
+#include "game/client/ui/blocks/base/GameUIPanelElementServices.h"
+#include "game/client/ui/blocks/services/GameUIServices.h"
+#include "engine/client/ui/uiinput/UIInputRouter.h"
 #include "game/client/ui/controlled/SkillSlotScripts.h"
 #include "game/client/ui/social/groups/GroupWindowsPorts.h"
 #include "game/client/ui/dialogs/quest/QuestDialogScripts.h"
@@ -183,6 +192,7 @@
 #include "game/client/ui/hud/controllers/ScoreboardPanel.h"
 #include "game/client/ui/lcd/gmUILCD_StatusScreen.h"
 #include "shell/device/DeviceNeighbours.h"
+#include "shell/report/ClientLogon.h"
 #include "shell/report/PerformanceMessages.h"
 #include "game/client/ui/blocks/services/element/GameTooltipManager.h"
 #include "game/client/ui/blocks/services/text/KeyRegistry.h"
@@ -606,6 +616,14 @@ const ProgramPort kProgramPorts[] = {
          return UnlessNull(client != nullptr ? client->GetKeyMapInput() : nullptr);
      }},
     {"CellLocator", &CellLocatorRegistered},
+    // The logon's neighbours: the application object's bridge, which forwards the network, the
+    // reporter, the server id and the download flushes to the client's services.
+    {"LogonNeighbours",
+     [] {
+         Client* client = Client::Get();
+         if (client == nullptr || !client->HasLogonBridge()) return client == nullptr ? S : PortState::Real;
+         return dynamic_cast<ProgramClientServices*>(&client->Services()) != nullptr ? PortState::Real : P;
+     }},
     // Shell and engine UI.
     {"UIFrameworkServices", [] { return UnlessOwnDefault(GetUIFrameworkServices(), S); }},
     {"UIInputServices", [] {
@@ -676,6 +694,18 @@ struct ProgramPortMethods {
 PortMethods MethodsUnlessInstalled(const void* installed, std::initializer_list<const char*> methods)
 {
     return MethodsWhen(installed == nullptr, static_cast<std::uint32_t>(methods.size()), methods);
+}
+
+template <class Port> bool IsOwnDefault(Port& installed)
+{
+    return typeid(installed) == typeid(Port);
+}
+
+// A port whose built-in default is its owner, every method of which reaches the game: any other
+// object in its place (the port's row reads it as a stand-in) answers every method from its own.
+PortMethods AllUnless(bool builtIn, std::initializer_list<const char*> methods)
+{
+    return MethodsWhen(!builtIn, static_cast<std::uint32_t>(methods.size()), methods);
 }
 
 const ProgramPortMethods kProgramPortMethods[] = {
@@ -911,6 +941,32 @@ const ProgramPortMethods kProgramPortMethods[] = {
                           {"RegionOfDataID", "PublishResourceSetProperties", "SubscribeSessionNotices",
                            "UnsubscribeSessionNotices"});
      }},
+    // The logon's bridge forwards these to the client's services: the shell's own answer them with
+    // do-nothing bodies (no network, no reporter, no server), the program's reach the game.
+    {"LogonNeighbours",
+     [] {
+         Client* client = Client::Get();
+         const bool shellServices = client != nullptr && client->HasLogonBridge() &&
+                                    dynamic_cast<ProgramClientServices*>(&client->Services()) == nullptr;
+         return MethodsWhen(shellServices, 24,
+                            {"GetDefaultCategory", "AttachNetwork", "SetAccountAlias", "BeginLogon", "StartConnection",
+                             "CreatePerformanceReporter", "GetCurrentServerId", "FlushTextDataCaches", "FlushDatabase",
+                             "RereadTextData", "RefreshSound"});
+     }},
+    // The performance reporter's neighbours are the program's reporting, which the program's
+    // services make when the logon asks for the reporter; the shell's services make none.
+    {"PerformanceReporterNeighbours",
+     [] {
+         return MethodsWhen(dynamic_cast<ProgramClientServices*>(&GetDefaultClientServices()) == nullptr, 12,
+                            {"GetNow", "IsReportingEnabled", "GetDataCounter", "GetPlayerPosition", "GetWorldFloat",
+                             "GetWorldInstanceId", "GetPlayerId", "EntityHasProperty", "EntityBool", "Subscribe",
+                             "GetClientServerId", "GetPlayerServerId"});
+     }},
+    // The application's hold of the frame-rate meter while its window is inactive.
+    {"FrameRateMeterPort",
+     [] { return MethodsUnlessInstalled(GetDeviceNeighbours().frameRateMeter, {"RaisePause", "LowerPause"}); }},
+    // The physics clock registers itself as the cell locator.
+    {"CellLocator", [] { return MethodsWhen(CellLocatorRegistered() != PortState::Real, 1, {"FindCell"}); }},
     // The hook tables: a hook the start-up left unset answers nothing.
     {"GameCameraPlayerHooks",
      [] {
@@ -987,6 +1043,630 @@ const ProgramPortMethods kProgramPortMethods[] = {
              GetWorldViewServices(), 48,
              {"CancelGroundTarget"});
      }},
+    // The front end's ports and data, the game UI's flow and panels, the target panel, the dialogs,
+    // the chat windows, the music, the skins and the UI's windowing: each installed whole by its
+    // owner. Without it every method the owner answers falls to the interface's own body (or to
+    // nothing where the interface has none).
+    {"ExternalLinkPorts",
+     [] {
+         return MethodsUnlessInstalled(PanelManager::GetExternalLinkPorts(),
+                                       {"IsWebLinkAvailable", "ShowsInformationInstead", "ShowDialog", "GetLinkBase",
+                                        "CallWindowScript", "IsFullScreen", "MinimizeWindow"});
+     }},
+    {"CreditsPorts",
+     [] {
+         return MethodsUnlessInstalled(CreditsScreen::GetProgramPorts(),
+                                       {"AlternativeVariant", "Now", "GetScreenSize", "ShowPicture", "HasSound",
+                                        "IsPlaying", "PlayTrack", "StopTrack", "ShowEndDialog", "CloseDialog"});
+     }},
+    {"FrontEndData",
+     [] {
+         FrontEndData& installed = GetFrontEndData();
+         // The pending world instance and the screen request are the interface's own answers.
+         return MethodsIf(typeid(installed) == typeid(StartupCharacterEntry), typeid(installed) == typeid(FrontEndData),
+                          19, {},
+                          {"GetCharacterList", "TakeStartupCharacterName", "SetPendingWorldInstance", "AllowanceOfKind",
+                           "GetProperties", "AddCharacter", "UpdateCharacter", "CreateResourcePreloader", "Now",
+                           "RequestQuit", "Connect", "AddLogonProgressListener", "RemoveLogonProgressListener",
+                           "AddDownloadProgressListener", "RemoveDownloadProgressListener", "GetServerText",
+                           "GetPort"});
+     }},
+    {"GameUIFlowServices",
+     [] {
+         GameUIFlowServices& installed = GetGameUIFlowServices();
+         return MethodsIf(typeid(installed) == typeid(GameUIServices),
+                          typeid(installed) == typeid(GameUIFlowStandIns), 6, {},
+                          {"RegisterScreen", "ApplyStartupUIData", "TakeGameUIData", "SharedSetUp", "SharedTeardown",
+                           "StoreApplicationValue"});
+     }},
+    {"GameUIPanelServices",
+     [] {
+         return MethodsOf<GameUIPanelElementServices>(
+             GameUIPanelServices::Get(), 4, {},
+             {"RunElementOpenedScript", "FindChildElement", "ActivateTopLevel", "SelectElementPath"});
+     }},
+    {"TargetPanelServices",
+     [] {
+         return MethodsOf<ProgramTargetPanelServices>(
+             GetTargetPanelServices(), 24, {},
+             {"LocalPlayer", "SubscribePlayerChange", "HasPanel", "HandStoragePanelTo", "ShowPanel", "ShowRecord",
+              "RecordViewInUse", "SetRequestTexts", "WatchRange", "CancelRangeWatch", "ShowDialog", "CloseDialog",
+              "ScriptRecordInfo", "ScriptRecordData", "ScriptActOnRecord", "ScriptRecordAmount",
+              "ScriptInteractionRecord", "ScriptTargetAction", "ScriptRecordName", "ScriptRequestText",
+              "ScriptCarryOutRequest", "FireInteraction", "TargetName", "PlayerConfirmSetting"});
+     }},
+    {"LocalPlayerPhysics",
+     [] { return MethodsOf<EntityLocalPlayerPhysics>(LocalPlayerPhysics::Get(), 1, {}, {"GetLocalPhysicsVector"}); }},
+    {"EmbeddedRecordProvider", [] { return MethodsUnlessInstalled(GetEmbeddedRecordProvider(), {"Create"}); }},
+    // The program's dialogs are its own class: the interface's own bodies report to the dialog's
+    // script and read the clock.
+    {"UIDialogServices",
+     [] {
+         UIDialogServices& installed = GetUIDialogServices();
+         return MethodsWhen(typeid(installed) == typeid(UIDialogServices), 5,
+                            {"DialogOpened", "DialogClosed", "StartRangeCheck"});
+     }},
+    {"UIDialogCalls",
+     [] { return MethodsUnlessInstalled(GetUIDialogCalls(), {"IsCurrentUIDialog", "CloseUIDialog"}); }},
+    {"ChatLineRouter",
+     [] {
+         return MethodsUnlessInstalled(chatui::ChatLineRouter::Get(),
+                                       {"SendChatLine", "GetPreviousSentLine", "GetNextSentLine"});
+     }},
+    {"ChatWindowManager",
+     [] {
+         return MethodsUnlessInstalled(chatui::ChatWindowManager::Get(),
+                                       {"CanAddTab", "ChangeTabCount", "CloseChatWindow", "SaveLayout",
+                                        "SetReplyTarget", "CollectNames", "FocusPrimaryInput", "OpenChatWindow"});
+     }},
+    {"GameUIQueryScripts", [] { return MethodsUnlessInstalled(GetGameUIQueryScripts(), {"Query"}); }},
+    {"GameMusicService",
+     [] {
+         return MethodsUnlessInstalled(GetMusicPlayer(),
+                                       {"TakeText", "SetTimes", "ListSongFiles", "AddEvent", "EndAllForId", "HasEntry",
+                                        "QueueItems", "RecordQuery", "RecordFloatQuery", "AppendKeysFor"});
+     }},
+    {"WebViewVersionSource", [] { return MethodsUnlessInstalled(GetWebViewVersionSource(), {"GetVersionText"}); }},
+    {"GameplayOptionsXml",
+     [] { return MethodsUnlessInstalled(GetGameplayOptionsXml(), {"ExportOptionsToXML", "ImportOptionsFromXML"}); }},
+    {"PlayerMovementShapeHost",
+     [] {
+         return MethodsUnlessInstalled(GetPlayerMovementShapeHost(),
+                                       {"CurrentShapeKind", "SetCurrentShapeProperties", "RemoveShape",
+                                        "InstallShape"});
+     }},
+    {"UISkinHooks",
+     [] {
+         const UIElementManager* manager = GetUIElementManager();
+         return MethodsUnlessInstalled(manager != nullptr ? manager->GetSkinHooks() : nullptr,
+                                       {"ApplySkins", "LoadBaseSkinMappings", "LoadUserSkins", "ResolveArt",
+                                        "ActivateUserSkin", "DeactivateUserSkin", "DeactivateAllUserSkins",
+                                        "GetUserSkinNames", "LoadGameSkin", "ActivateGameSkin", "DeactivateGameSkin"});
+     }},
+    // The interface's own bodies do nothing (and say tooltips are on).
+    {"UIWindowing",
+     [] {
+         const UIElementManager* manager = GetUIElementManager();
+         if (manager == nullptr) return MethodsWhen(false, 26, {});
+         const UIWindowing& installed = manager->GetWindowing();
+         return MethodsIf(typeid(installed) == typeid(UIInputRouter), typeid(installed) == typeid(UIWindowing), 26, {},
+                          {"OnShownOnScreenChanged", "ShowTooltip", "HideTooltipOf", "OnTooltipTextChanged",
+                           "TooltipsEnabled", "ContinueMove", "ContinueResize", "BeginMove", "EndMove", "BeginResize",
+                           "EndResize", "ReleaseFocus", "ForgetElement", "HoldsCapture", "RefreshCursor",
+                           "TooltipStep", "ReevaluateHover", "ClearHover", "OnManagerShutdown", "ShowContextMenu",
+                           "HideContextMenu", "HasContextMenu", "SetUIVisible", "SavePlacements", "LoadPlacements",
+                           "RestorePlacementOf"});
+     }},
+    // Ports whose own default is their owner (each row above says what it reaches); their constant
+    // answers are the ones the rows above give reasons for (the key checks the UI's delivery of
+    // the code answers, the action keys' device entry, the stage model that is never pending).
+    {"ActionKeySource",
+     [] {
+         return AllUnless(IsOwnDefault(GetActionKeySource()),
+                          {"Available", "GetActionBindings", "GetBindingText", "CurrentDeviceKey"});
+     }},
+    {"CollectionServices",
+     [] {
+         return AllUnless(IsOwnDefault(GetCollectionServices()),
+                          {"ReadEntryList", "EntryProperties", "OwnedEntries", "CreateItem", "SendChatLine",
+                           "RunEntryScript", "AnnounceOpen", "RunOpenHook", "ApplyStatTreeLink", "ShowPlayerAppearance",
+                           "ModelEntity", "RunPreviewScript", "StopPreviewScript", "MarkPreviewEntity"});
+     }},
+    {"CurrencyStoreScripts",
+     [] {
+         return AllUnless(IsOwnDefault(CurrencyStoreScripts::Get()),
+                          {"Allows", "WatchedProperty", "Currency", "Amount", "UnitPrice", "Buy", "RequestMessage",
+                           "KeyFired"});
+     }},
+    {"EntitySlotServices",
+     [] {
+         return AllUnless(IsOwnDefault(GetEntitySlotServices()),
+                          {"IsSlotDataReady", "EntityInSlot", "EntityValue", "Subscribe", "Unsubscribe",
+                           "FireSlotEvent", "ViewOf"});
+     }},
+    {"EntryViewServices",
+     [] {
+         return AllUnless(IsOwnDefault(GetEntryViewServices()),
+                          {"Progress", "Related", "GroupEntries", "BuildReward", "ShowModel", "HasLocalPlayer",
+                           "LocalPlayerSource"});
+     }},
+    {"InventoryWatchServices",
+     [] {
+         return AllUnless(IsOwnDefault(GetInventoryWatchServices()),
+                          {"LocalPlayer", "IsGameObject", "DescriptionOf", "ItemInfo", "ItemEntered", "PlaySound",
+                           "IsQuietKind", "IsValueNoticed"});
+     }},
+    {"ItemRollScripts",
+     [] {
+         return AllUnless(IsOwnDefault(ItemRollScripts::Get()),
+                          {"Count", "Acknowledge", "ReleasePending", "Allows", "WatchedProperty", "Choose", "KeyFired",
+                           "SourceHasStock", "RarityStates", "CreateRowElement", "Now"});
+     }},
+    {"OptionKeyMapPort",
+     [] {
+         return AllUnless(IsOwnDefault(OptionKeyMapPort::Get()),
+                          {"IsAvailable", "GetActionInputs", "GetInputText", "StartCapture", "StopCapture",
+                           "ClassifyInput", "FindInputAssignments", "UnassignInput", "AssignInput",
+                           "CanClearActionInputs", "IsUIActionOfType2", "ResetToTables", "LoadDefaults",
+                           "GetDefaultActionInputs", "ReleaseDefaults", "GetDescription", "IsActionAllowed"});
+     }},
+    {"ScriptQueryServices",
+     [] {
+         return AllUnless(IsOwnDefault(GetScriptQueryServices()),
+                          {"QueryLocations", "LocationValue", "HandLocationKeys", "QueryEntries", "HeldAmount",
+                           "ReportProblem", "DescriptionOf", "LoadObject"});
+     }},
+    {"StoreWebViewServices",
+     [] {
+         return AllUnless(IsOwnDefault(StoreWebViewServices::Get()),
+                          {"StoreMayShow", "LocalAccount", "NavigateHome", "DispatchCallback", "SharedWebText",
+                           "KeepAliveWanted", "SendKeepAlive", "Now", "PrintToPlayer"});
+     }},
+    {"gmBarterScripts",
+     [] {
+         return AllUnless(IsOwnDefault(gmBarterScripts::Get()),
+                          {"ListOffers", "ReadOffer", "Count", "CategoryName", "StateText", "Exchange", "PlaySound",
+                           "Allows", "WatchedProperty", "CreateRow"});
+     }},
+    {"CharacterModelService",
+     [] {
+         return AllUnless(IsOwnDefault(GetCharacterModelService()),
+                          {"Request", "Cancel", "ApplyVisual", "GetVisual", "Settle"});
+     }},
+    {"gmEntityItemPicker::Scripts",
+     [] {
+         return AllUnless(IsOwnDefault(gmEntityItemPicker::GetScripts()),
+                          {"Candidates", "Accepts", "HandOver", "Release"});
+     }},
+    // Ports with no default: while nothing is installed, every method answers nothing.
+    {"EntityModelMetrics",
+     [] { return MethodsUnlessInstalled(GetEntityModelMetrics(), {"GetRadiusAndHeight", "GetViewExtent"}); }},
+    {"ItemConfirmDialog", [] { return MethodsUnlessInstalled(GetItemConfirmDialog(), {"OpenItemConfirmation"}); }},
+    {"PointerRaySource",
+     [] {
+         return MethodsUnlessInstalled(GetPointerRaySource(),
+                                       {"GetPointer", "GetCamera", "ScreenToViewport", "ViewToWorldDirection",
+                                        "ViewPlaneOffset", "IsOrthographic", "CastRay", "GetFacing"});
+     }},
+    {"ReachCollisionService",
+     [] { return MethodsUnlessInstalled(GetReachCollisionService(), {"QuerySync", "QueryAsync"}); }},
+    {"WebPageAccountService", [] { return MethodsUnlessInstalled(GetWebPageAccountService(), {"GetAccountText"}); }},
+    {"InputManagerPort",
+     [] {
+         return MethodsUnlessInstalled(GetDeviceNeighbours().inputManager,
+                                       {"Initialize", "Shutdown", "HandleImeMessage", "HandleMessage", "SetActive"});
+     }},
+    {"UIInputHookPort", [] { return MethodsUnlessInstalled(GetDeviceNeighbours().uiInputHook, {"HandleMessage"}); }},
+    {"LanguagePort", [] { return MethodsUnlessInstalled(GetDeviceNeighbours().language, {"GetLanguageCode"}); }},
+    {"WorldScreenshotPort", [] { return MethodsUnlessInstalled(GetDeviceNeighbours().world, {"RenderScreenshot"}); }},
+    {"CharacterSelectPorts",
+     [] {
+         return MethodsUnlessInstalled(CharacterSelectPanel::GetProgramPorts(),
+                                       {"Bind", "Unbind", "LoadRecords", "GetSessionCharacters",
+                                        "GetLastPlayedCharacter", "AccountMayPlay", "IsAccountRestricted",
+                                        "IsSessionReady", "GetWaitStamp", "GetWaitLength", "Now", "IsRecordPlayable",
+                                        "GetPreviewScene", "ShowModel", "SetSelectedCharacter", "SetFlowStart",
+                                        "SwitchTo", "SendNamingRequest", "SendDeleteRequest", "ShowDialog",
+                                        "CloseDialog", "GenerateName", "PassesNameFilters", "ShowList",
+                                        "ShowSelectedLines", "SetEnterButton", "SetDeleteButtonState", "SetWarning",
+                                        "SetNameBox", "GetNameEditText", "SetNameEditText", "SetNameAcceptButton",
+                                        "SetNameControlsState", "GetPreviewView", "CreateCameraMover",
+                                        "CreateFlowFrame", "VariantDetailText"});
+     }},
+    {"SupportWebPorts",
+     [] {
+         return MethodsUnlessInstalled(SupportWebPanel::GetProgramPorts(),
+                                       {"GatherValues", "LoadRequest", "RefreshTickets"});
+     }},
+    {"PregameOverlayPorts",
+     [] {
+         return MethodsUnlessInstalled(GetCharacterScreenPorts().OverlayPorts(),
+                                       {"PlayMusic", "StopMusic", "SetMusicVolume", "CreatePanel",
+                                        "PanelAcceptsDescription", "ShowDescriptionText", "LinkPorts"});
+     }},
+    {"RenderDeviceFactory",
+     [] { return MethodsWhen(GetDeviceNeighbours().createRenderDevice == nullptr, 1, {"createRenderDevice"}); }},
+    {"KeyMapInput",
+     [] {
+         auto* client = dynamic_cast<gmClient*>(Client::Get());
+         return MethodsUnlessInstalled(client != nullptr ? client->GetKeyMapInput() : nullptr,
+                                       {"ClearKeyMap", "LoadKeyMap", "RebuildActiveBindings", "AddBuiltInBindings",
+                                        "SaveKeyMap"});
+     }},
+    {"UIInputServices",
+     [] {
+         const UIElementManager* manager = GetUIElementManager();
+         return MethodsUnlessInstalled(manager != nullptr ? manager->GetInputServices() : nullptr,
+                                       {"AddListener", "RemoveListener", "ForgetOwner", "GetCursor", "IsMouseLook",
+                                        "Update"});
+     }},
+    // The in-game root's camera, theater, target cycle, pinned frames and record rewards, and the
+    // local player's watches: the interface's own bodies answer nothing; the camera's UI check and
+    // the theater's clock are the interface's own answers, which reach the game.
+    {"CameraModeControls",
+     [] {
+         return MethodsOf<ProgramCameraModeControls>(GetCameraModeControls(), 7, {},
+                                                     {"HasActiveController", "IsActiveInSteeringMode",
+                                                      "SetSteeringMode", "SetSecondarySwitch", "TellInputManager",
+                                                      "FocusedElement"});
+     }},
+    {"TheaterSceneServices",
+     [] {
+         return MethodsOf<ProgramTheaterSceneServices>(
+             GetTheaterSceneServices(), 11, {},
+             {"LoadSceneDescription", "AllResident", "RequestPreload", "CancelPreload", "HasSoundManager", "PlaySound",
+              "StopSound", "ReadMediaPath", "SetMediaSource", "SetLoadingProgress"});
+     }},
+    {"TargetCycleList",
+     [] {
+         return MethodsOf<ProgramTargetCycleList>(GetWorldViewServices().Targets(), 7, {},
+                                                  {"BindToPlayer", "First", "Next", "Previous", "SecondNext",
+                                                   "SecondPrevious", "PassesAttackerTest"});
+     }},
+    {"PinnedFrameServices",
+     [] {
+         return MethodsOf<ProgramPinnedFrameServices>(
+             GetPinnedFrameServices(), 11, {},
+             {"HasList", "ReleaseList", "LayoutTable", "ItemCount", "ItemAt", "RemoveItemAt", "AddItem", "HasPlayer",
+              "SavedPins", "RequestSavedPins", "ShowList"});
+     }},
+    {"RecordRewardBuilders",
+     [] {
+         return MethodsOf<RecordRewardEntries>(GetRecordRewardBuilders(), 2, {},
+                                               {"BuildDataElements", "BuildRelatedRecord"});
+     }},
+    {"LocalPlayerWatches",
+     [] {
+         return MethodsOf<EntityLocalPlayerWatches>(LocalPlayerWatches::Get(), 7, {},
+                                                    {"HasLocalPlayer", "IsListening", "Watch", "Unwatch",
+                                                     "UnwatchAll", "WatchPhysics", "StopListening"});
+     }},
+    // The panels' and windows' scripts, the records' and collections' scripts, the local player's
+    // hosts, the text links' names, the text host and the worlds of the companions, proximity
+    // triggers and rules: their built-in defaults answer every method through the game.
+    {"AppearanceScripts",
+     [] {
+         return AllUnless(IsOwnDefault(AppearanceScripts::Get()),
+                          {"Entries", "ExtraA", "ExtraB", "Price", "Commit", "CostText", "IsLive"});
+     }},
+    {"AuctionScripts",
+     [] {
+         return AllUnless(IsOwnDefault(AuctionScripts::Get()),
+                          {"FeatureOn", "Restricted", "PlayerFlag", "Call", "Release", "MinimumNameLength", "Search",
+                           "Bid", "RemoveBid", "BusyUntil", "MinimumNextBid", "CancelListing", "ShowMessage",
+                           "MessageText", "MoneyAmount", "SplitMoney", "PlayerId", "Post", "Deposit",
+                           "SuggestedStartBid", "ItemType", "ListingSlots", "ListingSlotsMax", "RestrictionId",
+                           "RestrictionAllowed", "PlayerSetting", "ChangePlayerSetting", "TierGrades",
+                           "SlotUpgradeOffer", "CategoryTree", "FilterValues", "TierCount", "BidListLimit",
+                           "MarketCurrency", "CurrencyIcon", "CurrencyAmount", "ItemName", "ListingEnumProperties",
+                           "PipProperties"});
+     }},
+    {"BarterScripts",
+     [] {
+         return AllUnless(IsOwnDefault(BarterScripts::Get()),
+                          {"Categories", "Offers", "CategoryState", "ItemCount", "CategoryStateText", "MessageText",
+                           "Trade", "CategoryLabel", "FactionStanding", "FactionName", "ShowsCategoryMenu", "IsLive",
+                           "SpecialItem", "PlaySound", "ResultPropertyValue", "ResultItemProperties"});
+     }},
+    {"CategoryNameSource", [] { return AllUnless(IsBuiltInCategoryNameSource(), {"Word", "Name", "Text"}); }},
+    {"CharacterRequestPorts",
+     [] {
+         return AllUnless(CharacterRequestScreen::HasBuiltInPorts(),
+                          {"SendRequest", "CompleteEntry"});
+     }},
+    {"CollectionEntryScripts",
+     [] {
+         return AllUnless(IsOwnDefault(collections::GetCollectionEntryScripts()),
+                          {"Name", "Description", "Icon", "Owned", "MakeActive", "ClearActive", "StoreOption",
+                           "Category", "CategoryName"});
+     }},
+    {"CompanionWorld",
+     [] {
+         return AllUnless(CompanionManager::UsesEntityWorld(),
+                          {"EntityExists", "LocalPlayer", "ReadSettings", "ReadCompanionName", "HidesOtherCompanions",
+                           "CompanionDescription", "MotionMode", "CreateCompanion", "DestroyCompanion",
+                           "SetCompanionName", "RunCompanionScript", "MakeMotion", "SampleOwner", "PlaceCompanion",
+                           "ApplyCompanionPosition", "StopCompanion", "OwnerPosition", "AttachOwner", "DetachOwner",
+                           "DetachOwnerMovement", "IdOfSource", "IsWorldHeld", "RegisterForUpdates",
+                           "UnregisterFromUpdates", "WatchHideFlag", "KnownEntities"});
+     }},
+    {"ComponentUnitScripts",
+     [] {
+         return AllUnless(IsOwnDefault(GetComponentUnitScripts()),
+                          {"PoolOfPips", "FillRecordSlot", "UseRecord", "Collection"});
+     }},
+    {"CountdownListScripts",
+     [] {
+         return AllUnless(IsOwnDefault(CountdownListScripts::Get()),
+                          {"Refresh", "UseEntry", "UseEntryAlternative", "MaximumEntries"});
+     }},
+    {"CurrencyServices",
+     [] {
+         return AllUnless(IsOwnDefault(CurrencyServices::Get()),
+                          {"CurrencyOfType", "IconOfType", "AmountText", "TitleText", "ReadBalance", "UncappedValue",
+                           "IsFlagged", "SpendableBalance", "UnitPrice", "Description", "Confirm", "DataUInt",
+                           "DataEnum", "DataProperty", "CategoryName", "CreateRow"});
+     }},
+    {"DeveloperPanelServices",
+     [] {
+         return AllUnless(IsOwnDefault(GetDeveloperPanelServices()),
+                          {"MakeMappedElement", "MakeLayoutElement", "LocalPlayer", "MakeListRow", "AllowedValues",
+                           "DescriptorTitle", "RowPresentation", "DescriptorList", "CategoryEntries", "ChooserMenuIds",
+                           "ChooserListIds", "ChooserFirstChosen", "ChooserSecondChosen", "ChooserConfirm", "Places",
+                           "GoToPlace", "RunPlaceText", "WorldEventProperty", "WorldEventEditable",
+                           "WorldEventIsToggle", "RefreshWorldEvents", "RunChatCommand", "WebRequestsAllowed",
+                           "WebStatusValue", "WebStatusText", "WebStatusName", "WebPurchase", "WebText",
+                           "AccountValue", "StoreAccountValue", "InspectObject", "InspectedName"});
+     }},
+    {"EntityListenerHost",
+     [] {
+         return AllUnless(IsBuiltInEntityListenerHost(),
+                          {"AddEntityListener", "RemoveEntityListener", "AddGlobalListener", "RemoveGlobalListener",
+                           "EnumerateEntities", "IsAvailable"});
+     }},
+    {"GroupWindowsScripts",
+     [] {
+         return AllUnless(IsOwnDefault(GroupWindowsScripts::Get()),
+                          {"GroupIds", "OptionsApply", "MarksLocation", "MemberAction", "Target", "TellPlayer"});
+     }},
+    {"ItemCollectionScripts",
+     [] {
+         return AllUnless(IsOwnDefault(collections::GetItemCollectionScripts()),
+                          {"SingleSlots", "Category", "Capacity", "SingleSlotValue", "Act", "AddItem", "AddShortcut",
+                           "StartPreview", "EndPreview", "Activate", "Publish", "ItemName"});
+     }},
+    {"ItemDropScripts",
+     [] {
+         return AllUnless(IsOwnDefault(ItemDropScripts::Get()),
+                          {"OwnQuantity", "QuantityName", "IsLinkKind", "LinkedText", "ReportRefusal", "Drop",
+                           "FollowLink", "PlaySound"});
+     }},
+    {"ItemPromptScripts",
+     [] {
+         return AllUnless(IsOwnDefault(ItemPromptScripts::Get()),
+                          {"AcceptKind1", "AcceptKind2"});
+     }},
+    {"MailScripts",
+     [] {
+         return AllUnless(IsOwnDefault(MailScripts::Get()),
+                          {"MakeElement", "Now", "GameSetting", "Signal", "CloseMailbox", "ReadLetter",
+                           "TakeAttachments", "TakeMoney", "RequestReturn", "DeleteLetter", "MarkSpam", "Availability",
+                           "ShowGameMessage", "MoneyText", "IsKnownItem", "ReportsAllowed", "SubmitSpamReport",
+                           "WalletHandle", "MaySendGuildMail", "CheckAttachable", "Postage", "MayPost", "CanAfford",
+                           "Send", "TotalMoney", "Balance", "GuildName", "KnownRecipients", "SuggestedNames",
+                           "PlaySound", "ShowDialog", "CloseDialog", "DialogAnswer"});
+     }},
+    {"MountScripts",
+     [] {
+         return AllUnless(IsOwnDefault(GetMountScripts()),
+                          {"ResolveMountIds", "TraitRecords", "TraitRecord", "TriesOn", "CurrentTraits",
+                           "SetAvailability", "SelectSet", "SetsShown", "RenameSet", "SaveAppearance",
+                           "SetAppearanceValue", "AppliedTrait", "OfferedValues", "ValueGroups", "GroupInfo",
+                           "AppearanceValues", "RenameMount", "DropOnMount", "ContainerOf", "BindBagView",
+                           "ActivePage", "OfferPages", "PageAvailable", "SavePage", "ItemName", "DressPreview",
+                           "ShowRider", "TurnPreview", "ResetPreviewPose", "ShowMounted"});
+     }},
+    {"NpcEntryScripts",
+     [] {
+         return AllUnless(IsOwnDefault(NpcEntryScripts::Get()),
+                          {"ExtraCheckFails", "PlayerAllows", "Acquire", "Entries", "LoggedOn", "Count", "Declined"});
+     }},
+    {"NpcOfferScripts",
+     [] {
+         return AllUnless(IsOwnDefault(NpcOfferScripts::Get()),
+                          {"MainRecords", "ThirdRecords", "WatchedThirdRecords", "FourthRecords", "CategoryRecords",
+                           "FourthRecord", "WatchedThirdRecord", "CategoryRecord", "WatchedProperty", "EntryCount",
+                           "EntryDependingOn", "UnlockedLevel", "ThirdListWatched", "MainPrerequisite",
+                           "ThirdPrerequisite", "SecondTabShown", "MarksSlot", "CategoryLocked", "ItemCount",
+                           "LinkShown", "CategoryCount", "ReasonText", "ReportReason", "Acquire", "SetOption"});
+     }},
+    {"NpcWindowScripts",
+     [] {
+         return AllUnless(IsOwnDefault(NpcWindowScripts::Get()),
+                          {"PromptText", "ConfirmText", "Perform", "OptionalChoiceShown", "ChoiceClosed",
+                           "ChoiceTarget", "TallyFactor", "TallyCancel", "TallyConfirm", "TallyReset", "TallyBlocked",
+                           "ReasonText", "AmountText", "PlayerWrapsConfirmation", "GameWrapsConfirmation",
+                           "TallyOpenedForFlaggedPlayer", "TallyGateData", "TallyGateOpen", "EntryValue", "ShowDialog",
+                           "CloseDialog"});
+     }},
+    {"ObjectDialogScripts",
+     [] {
+         return AllUnless(IsOwnDefault(ObjectDialogScripts::Get()),
+                          {"RequestText", "AnswerRequest", "AcceptRecordOffer", "RecordOfferText", "AnswerListOffer",
+                           "AnswerSingleOffer", "EntryText", "DeclineChoice", "Choose", "ValueCategory", "LevelState",
+                           "ClosedByPlayer", "TakeAll"});
+     }},
+    {"OfferListScripts",
+     [] {
+         return AllUnless(IsOwnDefault(OfferListScripts::Get()),
+                          {"Offers", "Available", "Learnable", "ResultProperties", "Record", "Level", "OfferedNow",
+                           "OfferedHere", "ResultReady", "MayAcquire", "Acquire", "AcquireWithPayment",
+                           "PaymentSuspended", "KindBlocked", "MakeRow", "ReasonText", "KindValue", "WatchedValue",
+                           "WatchedWorldProperty", "WatchedKindProperty"});
+     }},
+    {"OfferWindowScripts",
+     [] {
+         return AllUnless(IsOwnDefault(OfferWindowScripts::Get()),
+                          {"FillRecord", "Details", "Objection", "ReasonText", "WantsConfirmation", "Accept",
+                           "ShowDialog", "CloseDialog"});
+     }},
+    {"PanelActionScripts",
+     [] {
+         return AllUnless(IsOwnDefault(GetPanelActionScripts()),
+                          {"RunTargetAction", "RequestFlag"});
+     }},
+    {"gmUILCD_StatusScreen::PlayerHost",
+     [] {
+         return AllUnless(gmUILCD_StatusScreen::HasBuiltInPlayerHost(),
+                          {"LocalPlayer", "LocalPlayerID", "PlayerPosition", "AreaNameAt", "WatchPlayer",
+                           "RemoveListeners"});
+     }},
+    {"LocalPlayerBinding::PlayerHost",
+     [] {
+         return AllUnless(LocalPlayerBinding::IsBuiltInPlayerHost(),
+                          {"LocalPlayer", "WatchRemoval"});
+     }},
+    {"PlayerRecordData", [] { return AllUnless(IsOwnDefault(GetPlayerRecordData()), {"Name", "Tier", "Mask"}); }},
+    {"ProximityWorld",
+     [] {
+         return AllUnless(IsBuiltInProximityWorld(),
+                          {"LocalPlayer", "IsLive", "Distance", "ReadFloat", "ReportDistance"});
+     }},
+    {"QuantityDialogScripts",
+     [] {
+         return AllUnless(IsOwnDefault(QuantityDialogScripts::Get()),
+                          {"FirstLimit", "SecondLimit", "ItemPrompt", "DescriptionPrompt", "DescriptionLimit"});
+     }},
+    {"RecordListScripts",
+     [] {
+         return AllUnless(IsOwnDefault(recordpanels::GetRecordListScripts()),
+                          {"MarkerShown", "BlockingText", "RecordFlag", "Check", "Perform", "PreferredFirstOption",
+                           "SortValue", "BlockingValueText", "ShowBlockingValue", "TakesParameter", "ParameterKey",
+                           "PlayerLevel", "PickerLevel", "SecondActionText", "SecondAction"});
+     }},
+    {"RelationScripts",
+     [] {
+         return AllUnless(IsOwnDefault(GetRelationScripts()),
+                          {"Script0124", "Script01B2", "Script0126", "PortraitScript"});
+     }},
+    {"RulesWorld",
+     [] {
+         return AllUnless(IsBuiltInRulesWorld(),
+                          {"LocalPlayer", "IsLive", "ReadInstanceID", "ReadBool", "ReadInt", "ReadWord",
+                           "HasScriptComponent", "RunScript", "ResolveScripts", "DamageScript", "ReportHitScript",
+                           "HeadingTo", "FireHitNotice", "SendRecordText"});
+     }},
+    {"ScriptPanelScripts",
+     [] {
+         return AllUnless(IsOwnDefault(ScriptPanelScripts::Get()),
+                          {"FirstChoiceAvailable", "OffersTwoChoices", "SecondChoiceAvailable", "TabFlags",
+                           "EntityViewClosed", "ConfirmOffer", "ListOpened", "ConfirmRecord", "InspectRecord",
+                           "KnownFilterToggles", "RecordOfObject", "ObjectIcon", "ObjectName", "ObjectCategory",
+                           "CatalogueAction", "CatalogueTake", "CatalogueRefresh", "CategoryImage", "DeferRefresh",
+                           "RefreshThreshold", "CatalogueCountA", "CatalogueCountB", "ItemOfferClosed",
+                           "PreferredChoice", "ChoiceConfirmed", "EntityPanelClosed", "EntityOptions", "ChooseOption",
+                           "OutsideChoice", "NothingToOffer", "Candidates", "CandidateDetails", "ActOnTarget",
+                           "PairOptions", "PairChoices", "PairValue", "PairSubmit", "ItemExtra", "UseItem"});
+     }},
+    {"ScoreboardPanel::Scripts",
+     [] {
+         return AllUnless(ScoreboardPanel::HasBuiltInScripts(),
+                          {"playerKey", "action"});
+     }},
+    {"gmItemOfferHandler::Scripts",
+     [] {
+         return AllUnless(gmItemOfferHandler::HasBuiltInScripts(),
+                          {"OwnOfferKept", "CanBuy", "Price", "Buy", "Closed", "Count", "RecordCount", "MoneyText",
+                           "PriceMet"});
+     }},
+    {"gmEntityRequestPanel::Scripts",
+     [] {
+         return AllUnless(gmEntityRequestPanel::HasBuiltInScripts(),
+                          {"Title", "Body", "Note", "Accept", "Accepted"});
+     }},
+    {"SlotMarkerScripts",
+     [] {
+         return AllUnless(IsOwnDefault(SlotMarkerScripts::Get()),
+                          {"OpenSlots", "ContentAvailable", "PlayerMayView"});
+     }},
+    {"SocialListScripts",
+     [] {
+         return AllUnless(IsOwnDefault(SocialListScripts::Get()),
+                          {"Call", "CallWithMember", "CallWithText", "CallWithNote", "Ask", "AskAbout", "AskAboutPair",
+                           "NamedMember", "CallWithNumber", "Number", "AskWithName", "MemberNamed", "SubGroups",
+                           "RankText", "RankImage", "QueryList"});
+     }},
+    {"StatDisplayScripts",
+     [] {
+         return AllUnless(IsOwnDefault(GetStatDisplayScripts()),
+                          {"Convert", "TwoValues", "Constant", "WrittenValue", "FourValues", "EntityValue",
+                           "ModeValue", "ObjectValue", "ModeCaption", "RateLimit"});
+     }},
+    {"TargetWindowScripts",
+     [] {
+         return AllUnless(IsOwnDefault(TargetWindowScripts::Get()),
+                          {"ShowsOptional", "FirstAction", "MakeTarget"});
+     }},
+    {"TextEntryScripts",
+     [] {
+         return AllUnless(IsOwnDefault(GetTextEntryScripts()),
+                          {"GetMinimum", "GetPlayerValue", "GetRecordId", "Submit"});
+     }},
+    {"TextLinkNames", [] { return AllUnless(IsOwnDefault(GetTextLinkNames()), {"ValueOfName", "NameOfValue"}); }},
+    {"ThresholdRewardScripts",
+     [] {
+         return AllUnless(IsOwnDefault(collections::GetThresholdRewardScripts()),
+                          {"Entries", "UnlockedCount", "ReachedSound", "ListForOption", "IconForOption", "Choose",
+                           "SelectionSource", "Options", "ListValue", "PanelValue", "IndexLabel", "Confirm"});
+     }},
+    {"TrackedSlotScripts",
+     [] {
+         return AllUnless(recordpanels::IsBuiltInTrackedSlotScripts(),
+                          {"RecordForKey", "ItemComplete", "ItemClicked", "CompletionSound"});
+     }},
+    {"TrackingScripts",
+     [] {
+         return AllUnless(IsOwnDefault(GetTrackingScripts()),
+                          {"TrackedId", "TrackingFlag", "KindIcon", "KindSecondIcon", "Cooldown", "TrackedObject",
+                           "ObjectIdentity", "WatchCapacity", "KeepWatchList", "StorePlayerProperty", "SelectEntity",
+                           "ActionCheckA", "ActionCheckB", "ActionValue", "ActionUsableWith", "UseAction",
+                           "ActOnEntity"});
+     }},
+    {"TradeScripts",
+     [] {
+         return AllUnless(IsOwnDefault(TradeScripts::Get()),
+                          {"AcceptRequest", "Cancel", "Accept", "OfferItem", "OfferMoney", "TakeBack", "MayOffer",
+                           "ShowGameMessage", "Total", "Purse", "Availability", "MakeEntry", "Now", "ShowDialog",
+                           "CloseDialog", "DialogAnswer"});
+     }},
+    {"UISoundSink", [] { return AllUnless(IsBuiltInUISoundSink(), {"IsAvailable", "Play"}); }},
+    {"UITextHost",
+     [] {
+         return AllUnless(IsOwnDefault(GetUITextHost()),
+                          {"Now", "HasInputManager", "CaretBlinkTime", "SetTextInputMode", "AddCharacterListener",
+                           "RemoveCharacterListener", "ActivateInputMap", "DeactivateInputMap", "IsShiftDown",
+                           "IsControlDown", "IsWindowsKeyDown", "FireUIAction", "SetClipboardText", "GetClipboardText",
+                           "TakePressFocus", "BeginImeEdit", "EndImeEdit", "MoveImeWindow", "GetImeEditElement"});
+     }},
+    {"VendorRowFactory",
+     [] {
+         return AllUnless(vendorrows::IsBuiltInRowFactory(),
+                          {"FromLayout", "FromMappedLayout"});
+     }},
+    {"VendorScripts",
+     [] {
+         return AllUnless(IsOwnDefault(VendorScripts::Get()),
+                          {"HasLocalPlayer", "IsLive", "PlayerCurrency", "PlayerBool", "SetPlayerBool",
+                           "RemovePlayerProperty", "EntityHas", "IsWorn", "EntityName", "AltCurrency",
+                           "AltCurrencyBalance", "GroupListed", "GroupRecords", "Holdings", "RecordGroup", "GroupName",
+                           "HeldCount", "ExchangeOffer", "Exchange", "SellableItems", "SellPrice", "QuantityOptions",
+                           "SellNeedsWarning", "Sell", "BrowseRecords", "BrowseRecordRow", "CategoryName",
+                           "BrowseReward", "ItemName", "GroupImage", "RecordCosts", "Purchase", "RecordNumber",
+                           "UseRecord", "TraderItems", "TraderPrice", "TraderAccepts", "TraderAct", "OfferCandidates",
+                           "OfferPrice", "OfferTextLimit", "SendOffer", "ChoiceOptions", "ChoiceCurrent", "OptionText",
+                           "ItemAction", "DetailsUseTasks", "DetailTasks", "DetailOptions", "SetProgramFilterText",
+                           "WindowScript", "PlayReadySound", "ShowDialog", "CloseDialog"});
+     }},
 };
 
 } // namespace
@@ -1005,4 +1685,23 @@ void RegisterProgramPorts()
     RegisterInWorldPort("ItemFilterText", [] { return UnlessNull(GetItemFilterTextSource()); });
     // The performance reporter the logon makes as it connects answers the server's report requests.
     RegisterInWorldPort("PerformanceRequestRouting", [] { return UnlessNull(PerformanceRequestMessage::GetRouting()); });
+    // Their methods: every one answers nothing while the owner is not made (the object tooltip
+    // is the tooltip manager's interface's own "none" until then).
+    RegisterInWorldPortMethods("KeyRegistry",
+                               [] { return MethodsUnlessInstalled(KeyRegistry::Get(), {"FindShortcutIndex"}); });
+    RegisterInWorldPortMethods("NameRegistry",
+                               [] { return MethodsUnlessInstalled(NameRegistry::Get(), {"FindName"}); });
+    RegisterInWorldPortMethods("GameTooltipManager", [] {
+        return MethodsUnlessInstalled(GameTooltipManager::Instance(),
+                                      {"AddPendingLoad", "HasPendingLoads", "RemovePendingLoad", "FindTooltip",
+                                       "FindLoadRoot", "LayoutTooltip", "IsCurrentTooltip", "PlaceTooltip",
+                                       "IsAnyChildLoading", "WrapInFrame", "RefreshElementTooltip",
+                                       "ShowWorldObjectTooltip"});
+    });
+    RegisterInWorldPortMethods("ItemFilterText",
+                               [] { return MethodsUnlessInstalled(GetItemFilterTextSource(), {"GetItemFilterText"}); });
+    RegisterInWorldPortMethods("PerformanceRequestRouting", [] {
+        return MethodsUnlessInstalled(PerformanceRequestMessage::GetRouting(),
+                                      {"GetClientServerId", "GetPlayerServerId"});
+    });
 }

@@ -15,12 +15,19 @@
 #include "game/client/ui/controlled/panels/gmEntityRequestPanel.h"
 #include "game/client/ui/dialogs/script/gmItemOfferHandler.h"
 #include "game/client/ui/hud/controllers/ScoreboardPanel.h"
+#include "game/client/ui/items/auction/AuctionHousePanel.h"
 #include "game/client/ui/items/containers/InventoryItemWatcher.h"
 #include "game/client/ui/items/storage/CollectionPanels.h"
 #include "game/client/ui/items/storage/EntryViews.h"
+#include "game/client/ui/blocks/services/UISounds.h"
+#include "game/client/ui/mail/MailScripts.h"
+#include "engine/client/ui/uitext/richtext/TextLink.h"
 #include "game/client/ui/records/details/RecordViewServices.h"
 #include "game/client/ui/records/rewards/RewardListServices.h"
 #include "game/client/ui/records/tracker/RecordTrackerServices.h"
+#include "shell/device/DeviceNeighbours.h"
+#include "game/client/ui/blocks/services/FrontEndData.h"
+#include "game/client/ui/chat/ChatLineRouter.h"
 
 namespace {
 
@@ -83,24 +90,29 @@ TEST_F(ProgramPortRows, anyOtherObjectInAnOwnDefaultsPlaceReadsAsAStandIn)
     Entries entries;
     struct Case {
         const char* row;
+        const char* method;
         void (*install)(void* object);
         void* object;
     };
     const Case cases[] = {
-        {"InventoryWatchServices", [](void* o) { SetInventoryWatchServices(static_cast<InventoryWatchServices*>(o)); },
-         &watch},
-        {"gmEntityItemPicker::Scripts",
+        {"InventoryWatchServices", "InventoryWatchServices.ItemEntered",
+         [](void* o) { SetInventoryWatchServices(static_cast<InventoryWatchServices*>(o)); }, &watch},
+        {"gmEntityItemPicker::Scripts", "gmEntityItemPicker::Scripts.HandOver",
          [](void* o) { gmEntityItemPicker::SetScripts(static_cast<gmEntityItemPicker::Scripts*>(o)); }, &picker},
-        {"CollectionServices", [](void* o) { SetCollectionServices(static_cast<CollectionServices*>(o)); },
-         &collections},
-        {"EntryViewServices", [](void* o) { SetEntryViewServices(static_cast<EntryViewServices*>(o)); }, &entries},
+        {"CollectionServices", "CollectionServices.ReadEntryList",
+         [](void* o) { SetCollectionServices(static_cast<CollectionServices*>(o)); }, &collections},
+        {"EntryViewServices", "EntryViewServices.BuildReward",
+         [](void* o) { SetEntryViewServices(static_cast<EntryViewServices*>(o)); }, &entries},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(RowState(c.row), PortState::Real) << c.row;
+        EXPECT_FALSE(MethodAtStandIn(c.method)) << c.method;
         c.install(c.object);
         EXPECT_EQ(RowState(c.row), PortState::StandIn) << c.row;
+        EXPECT_TRUE(MethodAtStandIn(c.method)) << c.method;
         c.install(nullptr);
         EXPECT_EQ(RowState(c.row), PortState::Real) << c.row;
+        EXPECT_FALSE(MethodAtStandIn(c.method)) << c.method;
     }
 }
 
@@ -121,6 +133,107 @@ TEST_F(ProgramPortRows, aHookTableIsJoinedHookByHook)
     EXPECT_EQ(RowState("SmoothedMovementCamera"), PortState::Real);
     EXPECT_FALSE(MethodAtStandIn("SmoothedMovementCamera.heading"));
     SetSmoothedMovementCamera(saved);
+}
+
+// A port whose built-in default answers every method through the game: any other object in its
+// place answers each of them from its own body, and the default coming back joins them again.
+TEST_F(ProgramPortRows, anotherObjectInABuiltInOwnersPlaceAnswersEveryMethodFromItsOwn)
+{
+    struct Auction : AuctionScripts {};
+    struct Mail : MailScripts {};
+    struct Links : TextLinkNames {};
+    struct Sounds final : UISoundSink {
+        bool IsAvailable() const override { return false; }
+        std::uint32_t Play(const UISoundRequest&) override { return 0; }
+    };
+    Auction auction;
+    Mail mail;
+    Links links;
+    Sounds sounds;
+    struct Case {
+        const char* first;
+        const char* last;
+        void (*install)(void* object);
+        void* object;
+    };
+    const Case cases[] = {
+        {"AuctionScripts.FeatureOn", "AuctionScripts.PipProperties",
+         [](void* o) { AuctionScripts::Set(static_cast<AuctionScripts*>(o)); }, &auction},
+        {"MailScripts.MakeElement", "MailScripts.DialogAnswer",
+         [](void* o) { MailScripts::Set(static_cast<MailScripts*>(o)); }, &mail},
+        {"TextLinkNames.ValueOfName", "TextLinkNames.NameOfValue",
+         [](void* o) { SetTextLinkNames(static_cast<TextLinkNames*>(o)); }, &links},
+        {"UISoundSink.IsAvailable", "UISoundSink.Play", [](void* o) { SetUISoundSink(static_cast<UISoundSink*>(o)); },
+         &sounds},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(MethodAtStandIn(c.first)) << c.first;
+        c.install(c.object);
+        EXPECT_TRUE(MethodAtStandIn(c.first)) << c.first;
+        EXPECT_TRUE(MethodAtStandIn(c.last)) << c.last;
+        c.install(nullptr);
+        EXPECT_FALSE(MethodAtStandIn(c.first)) << c.first;
+        EXPECT_FALSE(MethodAtStandIn(c.last)) << c.last;
+    }
+}
+
+// Ports their owner installs whole: with none installed, every method the owner answers falls to
+// nothing (or to the interface's own body), while the interface's own answers that reach the game
+// stay joined.
+TEST_F(ProgramPortRows, aPortInstalledWholeShowsTheOwnersMethodsWhileItIsMissing)
+{
+    ASSERT_EQ(chatui::ChatLineRouter::Get(), nullptr);
+    EXPECT_TRUE(MethodAtStandIn("ChatLineRouter.SendChatLine"));
+    EXPECT_TRUE(MethodAtStandIn("ChatLineRouter.GetNextSentLine"));
+
+    SetFrontEndData(nullptr);
+    EXPECT_TRUE(MethodAtStandIn("FrontEndData.GetCharacterList"));
+    EXPECT_TRUE(MethodAtStandIn("FrontEndData.GetPort"));
+    EXPECT_FALSE(MethodAtStandIn("FrontEndData.GetPendingWorldInstance"));
+    EXPECT_FALSE(MethodAtStandIn("FrontEndData.RequestScreen"));
+    struct Data : FrontEndData {};
+    Data data;
+    SetFrontEndData(&data);
+    EXPECT_FALSE(MethodAtStandIn("FrontEndData.GetCharacterList"));
+    SetFrontEndData(nullptr);
+
+    EXPECT_TRUE(MethodAtStandIn("TheaterSceneServices.PlaySound"));
+    EXPECT_FALSE(MethodAtStandIn("TheaterSceneServices.Now"));
+    EXPECT_TRUE(MethodAtStandIn("CameraModeControls.SetSteeringMode"));
+    EXPECT_FALSE(MethodAtStandIn("CameraModeControls.HasUIManager"));
+}
+
+// The engine's and shell's neighbours: without the program's services no reporter is made, so
+// its neighbours answer nothing; the frame-rate meter's hold counts only while it is installed;
+// no physics clock means no cell locator.
+TEST_F(ProgramPortRows, theNeighboursReadWhatIsInstalledMethodByMethod)
+{
+    EXPECT_TRUE(MethodAtStandIn("PerformanceReporterNeighbours.GetWorldFloat"));
+    EXPECT_TRUE(MethodAtStandIn("PerformanceReporterNeighbours.Subscribe"));
+    EXPECT_TRUE(MethodAtStandIn("CellLocator.FindCell"));
+
+    struct Hold final : FrameRateMeterPort {
+        void RaisePause() override {}
+        void LowerPause() override {}
+    } hold;
+    FrameRateMeterPort* const saved = GetDeviceNeighbours().frameRateMeter;
+    GetDeviceNeighbours().frameRateMeter = nullptr;
+    EXPECT_TRUE(MethodAtStandIn("FrameRateMeterPort.RaisePause"));
+    EXPECT_TRUE(MethodAtStandIn("FrameRateMeterPort.LowerPause"));
+    GetDeviceNeighbours().frameRateMeter = &hold;
+    EXPECT_FALSE(MethodAtStandIn("FrameRateMeterPort.RaisePause"));
+    EXPECT_FALSE(MethodAtStandIn("FrameRateMeterPort.LowerPause"));
+    GetDeviceNeighbours().frameRateMeter = saved;
+
+    struct Language final : LanguagePort {
+        bool GetLanguageCode(RefString&) override { return false; }
+    } language;
+    LanguagePort* const savedLanguage = GetDeviceNeighbours().language;
+    GetDeviceNeighbours().language = nullptr;
+    EXPECT_TRUE(MethodAtStandIn("LanguagePort.GetLanguageCode"));
+    GetDeviceNeighbours().language = &language;
+    EXPECT_FALSE(MethodAtStandIn("LanguagePort.GetLanguageCode"));
+    GetDeviceNeighbours().language = savedLanguage;
 }
 
 // The record views, reward lists and tracker lists that were given no services of their own use

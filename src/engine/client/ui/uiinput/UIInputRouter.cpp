@@ -543,6 +543,11 @@ UIElement* UIInputRouter::ShowTooltipFromLayout(const StringInfo& text, UIElemen
     return tooltip;
 }
 
+bool UIInputRouter::TooltipsEnabled() const
+{
+    return m_manager.AreTooltipsEnabled();
+}
+
 void UIInputRouter::HideTooltip()
 {
     m_tooltipOwner = nullptr;

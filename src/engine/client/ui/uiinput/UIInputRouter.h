@@ -165,6 +165,15 @@ public:
     {
         if (&element == m_tooltipOwner) HideTooltip();
     }
+    // The open tooltip shows its owner's text as it was when built: a new text builds it again
+    // (a text that no longer resolves leaves none).
+    void OnTooltipTextChanged(UIElement& element) override
+    {
+        if (m_tooltip == nullptr || &element != m_tooltipOwner) return;
+        HideTooltip();
+        ShowTooltip(element);
+    }
+    bool TooltipsEnabled() const override;
     void OnShownOnScreenChanged(UIElement& element, bool shown) override
     {
         m_windows.OnShownOnScreenChanged(element, shown);

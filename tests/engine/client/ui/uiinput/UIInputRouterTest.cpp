@@ -412,11 +412,33 @@ TEST_F(TooltipRouting, hidingTheTooltipOfAnElementTouchesOnlyTheOwnersTooltip)
     EXPECT_TRUE(world.Manager().IsDestroyPending(tip));
 }
 
+TEST_F(TooltipRouting, aNewTextOfTheOwnerBuildsItsOpenTooltipAgainAndOtherTextsLeaveIt)
+{
+    UIElement* owner = Owner();
+    UIElement* other = world.Build(MakeDesc(0x1A1, 14, 60, 0, 50, 50));
+    owner->OnPointerRest(20, 30);
+    UIElement* tip = router.GetTooltip();
+    ASSERT_NE(tip, nullptr);
+    StringInfo text;
+    text.SetLiteral(u"Open the window", false);
+    other->SetText(text);
+    EXPECT_EQ(router.GetTooltip(), tip);
+
+    owner->SetText(text);
+    UIElement* rebuilt = router.GetTooltip();
+    ASSERT_NE(rebuilt, nullptr);
+    EXPECT_NE(rebuilt, tip);
+    EXPECT_TRUE(world.Manager().IsDestroyPending(tip));
+    EXPECT_EQ(router.GetTooltipOwner(), owner);
+    EXPECT_EQ(rebuilt->GetElementID(), 0x500u);
+}
+
 TEST_F(TooltipRouting, withTooltipsOffRestingShowsNothingButStillRests)
 {
     UIElement* owner = Owner();
     Console::ApplyPreference(RefString("Misc.TooltipEnable"), RefString("0"));
     ASSERT_FALSE(world.Manager().AreTooltipsEnabled());
+    EXPECT_FALSE(world.Manager().GetWindowing().TooltipsEnabled());
     owner->OnPointerRest(20, 30);
     EXPECT_EQ(router.GetTooltip(), nullptr);
     Console::ApplyPreference(RefString("Misc.TooltipEnable"), RefString("1"));
