@@ -1030,6 +1030,8 @@ TEST_F(TestWorldRecordsScenario, aBindingDroppedWhileTheGameLocksTheSlotShouldBe
 // dragged back onto its slot, is unbound and bound again through the slot's own scripts, which
 // tell the server the record once: the stat-tree slot's through the mount scripts, telling the
 // appearance panel (its ancestor) each time; the player-state slot's through the player-state ones.
+// The player-state slot also reads its text and entry again when the server changes the player's
+// tally partner, one of the player properties it follows.
 TEST_F(TestWorldRecordsScenario, theMountWindowsBindingSlotsShouldBindADroppedEntryThroughTheirOwnScripts)
 {
     using F = testworld::MountWindowFrame;
@@ -1085,6 +1087,15 @@ TEST_F(TestWorldRecordsScenario, theMountWindowsBindingSlotsShouldBindADroppedEn
             std::this_thread::sleep_for(100ms);
         EXPECT_EQ(bound->load(), heard) << "the server did not hear the record bound once";
     }
+    constexpr PropertyID kTallyPartner = 0x10000B18;
+    char reread[160];
+    std::snprintf(reread, sizeof reread,
+                  "PlayerStateBindingSlotElement 0x%08X: the player's 0x%08X changed, its text and bound entry read again",
+                  static_cast<unsigned>(F::kStateSlot), static_cast<unsigned>(kTallyPartner));
+    const std::size_t before = Occurrences(reread);
+    testworld::SendPlayerProperty(m_server, kTallyPartner, PropertyType::InstanceID,
+                                  [](PropertyValue& value) { value.SetInstanceID(testworld::world::kWalker); });
+    EXPECT_TRUE(WaitForAnother(reread, before)) << Everything();
     EndCleanly();
 }
 
