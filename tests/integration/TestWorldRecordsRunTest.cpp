@@ -1096,6 +1096,24 @@ TEST_F(TestWorldRecordsScenario, theMountWindowsBindingSlotsShouldBindADroppedEn
     testworld::SendPlayerProperty(m_server, kTallyPartner, PropertyType::InstanceID,
                                   [](PropertyValue& value) { value.SetInstanceID(testworld::world::kWalker); });
     EXPECT_TRUE(WaitForAnother(reread, before)) << Everything();
+    // An applied trait that names the stat-tree slot's key binds its record there with the trait as
+    // the slot's override; the next drop unbinds through the override, which it resets.
+    char selected[160], reset[192];
+    std::snprintf(selected, sizeof selected,
+                  "StatTreeBindingSlotElement 0x%08X: selects record 0x%08X with override 0x%08X, ",
+                  static_cast<unsigned>(F::kStatSlot), record, static_cast<unsigned>(testworld::kBindingTrait));
+    std::snprintf(reset, sizeof reset,
+                  "StatTreeBindingSlotElement 0x%08X: unassigning record 0x%08X resets override 0x%08X, its link "
+                  "hidden, its panel reset",
+                  static_cast<unsigned>(F::kStatSlot), record, static_cast<unsigned>(testworld::kBindingTrait));
+    ASSERT_NO_FATAL_FAILURE(Say("/bindingtrait"));
+    ASSERT_TRUE(WaitForLog(selected)) << Everything();
+    EXPECT_EQ(Occurrences(reset), 0u) << Everything();
+    std::this_thread::sleep_for(500ms);
+    const int x = F::kX + F::kAppearanceX + F::kStatSlotX, y = F::kY + F::kAppearanceY + F::kStatSlotY;
+    ASSERT_TRUE(testsupport::DragInWindow(m_display, m_window.id, 1, x + 3, y + 3, F::kStatSlotSide - 6,
+                                          F::kStatSlotSide - 6));
+    EXPECT_TRUE(WaitForLog(reset)) << Everything();
     EndCleanly();
 }
 
