@@ -1030,6 +1030,8 @@ TEST_F(TestWorldRecordsScenario, aBindingDroppedWhileTheGameLocksTheSlotShouldBe
 // dragged back onto its slot, is unbound and bound again through the slot's own scripts, which
 // tell the server the record once: the stat-tree slot's through the mount scripts, telling the
 // appearance panel (its ancestor) each time; the player-state slot's through the player-state ones.
+// The player-state slot also reads its text and entry again when the server changes the player's
+// tally partner, one of the player properties it follows.
 TEST_F(TestWorldRecordsScenario, theMountWindowsBindingSlotsShouldBindADroppedEntryThroughTheirOwnScripts)
 {
     using F = testworld::MountWindowFrame;
@@ -1085,6 +1087,33 @@ TEST_F(TestWorldRecordsScenario, theMountWindowsBindingSlotsShouldBindADroppedEn
             std::this_thread::sleep_for(100ms);
         EXPECT_EQ(bound->load(), heard) << "the server did not hear the record bound once";
     }
+    constexpr PropertyID kTallyPartner = 0x10000B18;
+    char reread[160];
+    std::snprintf(reread, sizeof reread,
+                  "PlayerStateBindingSlotElement 0x%08X: the player's 0x%08X changed, its text and bound entry read again",
+                  static_cast<unsigned>(F::kStateSlot), static_cast<unsigned>(kTallyPartner));
+    const std::size_t before = Occurrences(reread);
+    testworld::SendPlayerProperty(m_server, kTallyPartner, PropertyType::InstanceID,
+                                  [](PropertyValue& value) { value.SetInstanceID(testworld::world::kWalker); });
+    EXPECT_TRUE(WaitForAnother(reread, before)) << Everything();
+    // An applied trait that names the stat-tree slot's key binds its record there with the trait as
+    // the slot's override; the next drop unbinds through the override, which it resets.
+    char selected[160], reset[192];
+    std::snprintf(selected, sizeof selected,
+                  "StatTreeBindingSlotElement 0x%08X: selects record 0x%08X with override 0x%08X, ",
+                  static_cast<unsigned>(F::kStatSlot), record, static_cast<unsigned>(testworld::kBindingTrait));
+    std::snprintf(reset, sizeof reset,
+                  "StatTreeBindingSlotElement 0x%08X: unassigning record 0x%08X resets override 0x%08X, its link "
+                  "hidden, its panel reset",
+                  static_cast<unsigned>(F::kStatSlot), record, static_cast<unsigned>(testworld::kBindingTrait));
+    ASSERT_NO_FATAL_FAILURE(Say("/bindingtrait"));
+    ASSERT_TRUE(WaitForLog(selected)) << Everything();
+    EXPECT_EQ(Occurrences(reset), 0u) << Everything();
+    std::this_thread::sleep_for(500ms);
+    const int x = F::kX + F::kAppearanceX + F::kStatSlotX, y = F::kY + F::kAppearanceY + F::kStatSlotY;
+    ASSERT_TRUE(testsupport::DragInWindow(m_display, m_window.id, 1, x + 3, y + 3, F::kStatSlotSide - 6,
+                                          F::kStatSlotSide - 6));
+    EXPECT_TRUE(WaitForLog(reset)) << Everything();
     EndCleanly();
 }
 

@@ -596,6 +596,9 @@ constexpr std::uint32_t kActionTargetFunction = 0x46, kOpenLinkFunction = 0x0D;
 constexpr std::uint32_t kStatBindingFunction = 0x12;
 // ui269d2: the reward package's player-state binding and unbinding.
 constexpr std::uint32_t kStateBindingFunction = 0x66, kStateUnbindingFunction = 0x67;
+// ui269d3: the mount package's applied trait, and the native of the trait applied notice
+// (0x10000464).
+constexpr std::uint32_t kAppliedTraitFunction = 0x22, kTraitAppliedNotice = 0x0E1F0001;
 // The slots command's name follows the tally command's. The natives of the open slots' notice
 // (0x10000286) and of the slot marker window's opening notice (0x100002DE: an id, the slot); the
 // entity package's answer that the player may see the slots' content (function 0x53).
@@ -1650,6 +1653,9 @@ std::vector<std::uint8_t> ProgramImage()
     as.AddString(kBindingLockCommand);
     const std::uint32_t bindingUnlockNames = as.StringCount();
     as.AddString(kBindingUnlockCommand);
+    // ui269d3 commands
+    const std::uint32_t bindingTraitNames = as.StringCount();
+    as.AddString(kBindingTraitCommand);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
@@ -1792,6 +1798,8 @@ std::vector<std::uint8_t> ProgramImage()
     // ui269d2 commands
     RegisterCommand(as, bindingLockNames, kBindingLockFunction);
     RegisterCommand(as, bindingUnlockNames, kBindingUnlockFunction);
+    // ui269d3 commands
+    RegisterCommand(as, bindingTraitNames, kBindingTraitFunction);
     // The player used the walker's first skill as it entered the world.
     as.CallNative(kClockNow, 0).Op(81, kUsedAtMember).Op(11, 2);
     as.PushInt(static_cast<std::int32_t>(kControlledSkills[0])).Op(80, kUsedSkillMember).Op(10);
@@ -2551,6 +2559,10 @@ std::vector<std::uint8_t> ProgramImage()
     // "bindingunlock" (self, the text, the words): the binding slots released.
     const std::uint32_t bindingUnlock = as.Here();
     as.Enter(0, 3).CallNative(kBindingUnlockNotice, 0).Op(10).Op(19);
+    // ui269d3 commands
+    // "bindingtrait" (self, the text, the words): the binding trait applied.
+    const std::uint32_t bindingTrait = as.Here();
+    as.Enter(0, 3).PushInt(kBindingTrait).CallNative(kTraitAppliedNotice, kOneArgument).Op(10).Op(19);
     // (the choices): the entity choice panel's preferred one.
     const std::uint32_t preferredChoice = as.Here();
     as.Enter(0, 1).PushInt(static_cast<std::int32_t>(kPreferredChoice)).Op(17);
@@ -3511,6 +3523,22 @@ std::vector<std::uint8_t> ProgramImage()
     const std::uint32_t statBinding = as.Here();
     as.Enter(0, 4).Op(15).Word(kNoticesNames).OpS(67, -2);
     as.CallNative(kSendTextMessage, kTwoArguments).Op(19);
+    // ui269d3 functions
+    // (a trait, the references of the value and the key): the binding trait names the binding
+    // record under key 0; no other trait is known.
+    const std::uint32_t appliedTrait = as.Here();
+    {
+        as.Enter(0, 5).OpS(67, -1);
+        const testsupport::ScriptAssembler::Label other = as.NewLabel();
+        const testsupport::ScriptAssembler::Label trait = as.NewLabel();
+        as.Switch32(87, other, {{kBindingTrait, trait}});
+        as.Bind(trait);
+        as.PushInt(kBindingSlotRecord).StoreReference(-3);
+        as.PushInt(0).StoreReference(-5);
+        as.PushInt(1).Op(17);
+        as.Bind(other);
+        as.PushInt(0).Op(17);
+    }
     // (): the bags' slots per block.
     const std::uint32_t blockSize = as.Here();
     as.Enter(0, 0).PushInt(kBagBlockSize).Op(17);
@@ -3930,7 +3958,9 @@ std::vector<std::uint8_t> ProgramImage()
                   // session 14 commands
                   untallyRecord,
                   // ui269d2 commands
-                  bindingLock, bindingUnlock},
+                  bindingLock, bindingUnlock,
+                  // ui269d3 commands
+                  bindingTrait},
                  {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, 20, 9, 15, 14, 16, 13, 10, 12, 11, -1, 17, 21, 19,
                   18, -1, 23, 22, 24, 25, 26, 27, 28, -1, -1, -1, -1, 30, 29, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40,
                   41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, -1, -1, -1, -1, -1, -1, -1, -1, -1, 56,
@@ -3973,7 +4003,9 @@ std::vector<std::uint8_t> ProgramImage()
                   // session 14 commands
                   112,
                   // ui269d2 commands
-                  113, 114}});
+                  113, 114,
+                  // ui269d3 commands
+                  115}});
     // The database form of saved state names members: the player's layout member.
     as.SetMemberTable(1, static_cast<std::uint32_t>(kPlayerClass),
                       {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});
@@ -4306,14 +4338,16 @@ std::vector<std::uint8_t> ProgramImage()
                                             {countdownMaximum}, exports});
     }
     {
-        std::vector<std::int16_t> exports(kGroupInfoFunction + 1, -1);
+        std::vector<std::int16_t> exports(kAppliedTraitFunction + 1, -1);
         exports[kMountWindowAllowedFunction] = 0;
         exports[kOfferedValuesFunction] = 1;
         exports[kValueGroupsFunction] = 2;
         exports[kGroupInfoFunction] = 3;
         exports[kStatBindingFunction] = 4;
+        exports[kAppliedTraitFunction] = 5;
         as.SetClass(kMountPackage, {static_cast<std::int16_t>(kMountPackage), {}, {},
-                                    {mountAllowed, offeredValues, valueGroups, groupInfo, statBinding}, exports});
+                                    {mountAllowed, offeredValues, valueGroups, groupInfo, statBinding, appliedTrait},
+                                    exports});
     }
     package(kMountSetsPackage, kSaveAppearanceFunction, saveAppearance);
     {

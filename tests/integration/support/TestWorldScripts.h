@@ -998,6 +998,14 @@ inline constexpr std::uint32_t kBindingUnlockFunction = (std::uint32_t{224} << 1
 inline constexpr char16_t kBindingLockCommand[] = u"bindinglock";
 inline constexpr char16_t kBindingUnlockCommand[] = u"bindingunlock";
 inline constexpr std::uint32_t kBindingLockArmedProperty = 0x7E0002E5;
+// ui269d3 commands
+// "bindingtrait" applies the trait kBindingTrait (0x10000464 through its native 0x0E1F0001). The
+// mount scripts' applied trait (0x0D8E0022) names, for that trait, the record kBindingSlotRecord
+// under key 0, the filter of the mount window's stat-tree binding slot, which the appearance
+// panel then binds with the trait as its override.
+inline constexpr std::uint32_t kBindingTraitFunction = (std::uint32_t{224} << 16) | 193;
+inline constexpr char16_t kBindingTraitCommand[] = u"bindingtrait";
+inline constexpr std::int32_t kBindingTrait = 0x7E0C0464;
 // ui269d2 functions
 // The reward package's action target of a record (0x01250046) is kBindingLinkObject, whatever the
 // record: a linked data id whose data object (kBindingLinkData) names the store id

@@ -276,6 +276,17 @@ void AddTestWorldMountWindow(clcachetest::ClientSetLayout& layout, std::uint32_t
             slot.AddChild(entry);
             appearance.AddChild(slot);
         }
+        // The appearance panel keeps the stat-tree slot under its filter, so an applied trait that
+        // names that key reaches it.
+        constexpr PropertyID kSlotIdsEntry = 0x7E004FAA;
+        for (const auto& [id, type] : {std::pair{MountAppearancePanel::kSlotIds, PropertyType::Array},
+                                       std::pair{kSlotIdsEntry, PropertyType::Enum}})
+            if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
+        PropertyValue slotIds(MountAppearancePanel::kSlotIds);
+        PropertyValue statSlot(kSlotIdsEntry);
+        statSlot.SetEnum(F::kStatSlot);
+        EXPECT_TRUE(slotIds.Append(statSlot));
+        appearance.properties.Set(slotIds);
         window.properties.SetBool(B::kDragEnabled, true);
     }
     window.AddChild(appearance);

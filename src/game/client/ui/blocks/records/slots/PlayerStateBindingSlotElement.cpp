@@ -37,16 +37,26 @@ void PlayerStateBindingSlotElement::RefreshForPlayer(WorldEntity*)
     Refresh();
 }
 
-void PlayerStateBindingSlotElement::RefreshProperties()
+void PlayerStateBindingSlotElement::RefreshProperties(PropertyID changed)
 {
     ++m_propertyRefreshes;
     UpdateText();
-    if (InfoBlockSlotElement* entry = GetBoundEntry()) entry->Reread();
+    InfoBlockSlotElement* entry = GetBoundEntry();
+    if (entry != nullptr) entry->Reread();
+    const unsigned slot = static_cast<unsigned>(GetElementID());
+    const char* reread = entry != nullptr ? "its text and bound entry read again" : "its text read again";
+    if (changed != 0)
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "PlayerStateBindingSlotElement 0x%08X: the player's 0x%08X changed, %s\n", slot,
+                         static_cast<unsigned>(changed), reread);
+    else
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "PlayerStateBindingSlotElement 0x%08X: its entry's record changed, %s\n", slot, reread);
 }
 
 void PlayerStateBindingSlotElement::OnEntryRecordNotice()
 {
-    RefreshProperties();
+    RefreshProperties(0);
     Refresh();
 }
 
@@ -54,7 +64,7 @@ void PlayerStateBindingSlotElement::OnPlayerProperty(const PropertyValue& value)
 {
     const PropertyID id = value.GetPropertyID();
     if (id == kWatchedA || id == kWatchedB || id == kWatchedC) {
-        RefreshProperties();
+        RefreshProperties(id);
         return;
     }
     BindingSlotElement::OnPlayerProperty(value);

@@ -18,8 +18,9 @@ public:
     void Unassign(DID id) override;
     void OnEntityAttached(WorldEntity* player) override;
     void RefreshForPlayer(WorldEntity* player) override;
-    // The slot's text and bound entry again after a watched player property changed.
-    void RefreshProperties();
+    // The slot's text and bound entry again after a watched player property (`changed`) or, with
+    // 0, the bound entry's record changed.
+    void RefreshProperties(PropertyID changed = 0);
     std::uint32_t GetPropertyRefreshCount() const { return m_propertyRefreshes; }
 
 protected:

@@ -47,9 +47,14 @@ void StatTreeBindingSlotElement::Unassign(DID id)
     WorldEntity* player = Player();
     if (player == nullptr) return;
     StatTreeBindingHost* host = Host();
-    if (GetOverrideId() != InvalidDID) {
+    if (const DID overrideId = GetOverrideId(); overrideId != InvalidDID) {
         ResetOverride();
         if (host != nullptr) host->ResetBinding();
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "StatTreeBindingSlotElement 0x%08X: unassigning record 0x%08X resets override 0x%08X, its "
+                         "link hidden, %s\n",
+                         static_cast<unsigned>(GetElementID()), static_cast<unsigned>(id),
+                         static_cast<unsigned>(overrideId), host != nullptr ? "its panel reset" : "no panel to reset");
     }
     GetInfoBlockServices().AssignStatEntry(player, InvalidDID, id, GetSlotKey());
     if (host != nullptr) host->OnBindingCleared(GetFilter());
@@ -73,6 +78,10 @@ void StatTreeBindingSlotElement::SelectWithLink(DID id, DID link)
     Select(id);
     SetOverrideId(link);
     ShowLink(link);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "StatTreeBindingSlotElement 0x%08X: selects record 0x%08X with override 0x%08X, %s\n",
+                     static_cast<unsigned>(GetElementID()), static_cast<unsigned>(id), static_cast<unsigned>(link),
+                     GetLinkChild() != nullptr ? "link shown" : "no link child to show");
 }
 
 void StatTreeBindingSlotElement::OnEntryRecordNotice()
