@@ -512,10 +512,14 @@ endfunction()
 # processor, each taking one slot of ctest's "processors" resource, while every other entry takes
 # a processor's worth of slots. Four scenario shards on two pinned processors, a co-runner on two
 # others: two at a time 501 s (879 processor-s), four at a time 342 s (604): the clients drew
-# fewer frames over the same waits. The sanitizer builds keep one per processor: their
-# instrumented scenarios were not measured so. Without scripts/test's resource file (a plain
-# `ctest -j N`) every entry counts as one of N.
-if(QORIN_SANITIZE OR QORIN_SANITIZE_THREAD)
+# fewer frames over the same waits. The AddressSanitizer build's tests as CI runs them, no
+# earlier timings in the folder, on two pinned processors of an otherwise loaded machine: one
+# scenario per processor 392 s (618 scenario entry-s), two per processor 295 and 290 s (805 and
+# 788), every test passing: each instrumented scenario took about 30% longer, the whole run a
+# quarter less. The ThreadSanitizer build keeps one:
+# CI runs only its threaded units, and its scenarios were not measured so. Without scripts/test's
+# resource file (a plain `ctest -j N`) every entry counts as one of N.
+if(QORIN_SANITIZE_THREAD)
     set(QORIN_SCENARIOS_PER_PROCESSOR 1 CACHE STRING "Scenario entries ctest runs at once per processor (scripts/test)")
 else()
     set(QORIN_SCENARIOS_PER_PROCESSOR 2 CACHE STRING "Scenario entries ctest runs at once per processor (scripts/test)")
