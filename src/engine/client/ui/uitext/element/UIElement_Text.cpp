@@ -837,6 +837,20 @@ void UIElement_Text::ClampMargins()
 
 // ---------------------------------------------------------------- layout
 
+namespace {
+
+// Whether a laid-out line shows a letter (anything past a space), so an empty line costs no room.
+bool LineHasLetters(const TextStore& store, std::size_t line)
+{
+    const auto& lines = store.GetLines();
+    const std::uint32_t end = line + 1 < lines.size() ? lines[line + 1].firstIndex : store.Count();
+    for (std::uint32_t c = lines[line].firstIndex; c < end; ++c)
+        if (store.CharAt(c) != nullptr && store.CharAt(c)->code > u' ') return true;
+    return false;
+}
+
+} // namespace
+
 void UIElement_Text::LayoutLines()
 {
     if ((m_state & kLayoutPendingBit) == 0) return;
@@ -854,11 +868,7 @@ void UIElement_Text::LayoutLines()
         const auto& lines = m_store.GetLines();
         std::int32_t top = 0;
         for (std::size_t i = 0; i < lines.size(); ++i) {
-            const std::uint32_t end = i + 1 < lines.size() ? lines[i + 1].firstIndex : m_store.Count();
-            bool letters = false;
-            for (std::uint32_t c = lines[i].firstIndex; c < end && !letters; ++c)
-                letters = m_store.CharAt(c) != nullptr && m_store.CharAt(c)->code > u' ';
-            if (letters) {
+            if (LineHasLetters(m_store, i)) {
                 m_neededHeight = m_top + m_bottom + top + lines[i].height;
                 ++m_letterLines;
             }
@@ -901,11 +911,7 @@ bool UIElement_Text::FindCut(TextCut& cut)
     std::int32_t top = GetLineOffset(std::max(GetContentHeight() - m_top - m_bottom, fontHeight), false) - GetScrollY();
     std::int32_t left = INT32_MAX, right = INT32_MIN, upper = INT32_MAX, lower = INT32_MIN;
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        const std::uint32_t end = i + 1 < lines.size() ? lines[i + 1].firstIndex : m_store.Count();
-        bool letters = false;
-        for (std::uint32_t c = lines[i].firstIndex; c < end && !letters; ++c)
-            letters = m_store.CharAt(c) != nullptr && m_store.CharAt(c)->code > u' ';
-        if (letters) {
+        if (LineHasLetters(m_store, i)) {
             const std::int32_t width =
                 truncated && static_cast<std::int32_t>(i) == m_truncatedLine ? m_truncatedWidth : lines[i].width;
             const std::int32_t start = GetLineOffset(width, true) - GetScrollX();
