@@ -120,8 +120,10 @@ protected:
     // Enter gives the chat input line the keyboard, the command is typed and Enter sends it.
     void Command(const std::string& text)
     {
+        const std::size_t focusedBefore = testsupport::TextCount(LogPath(), "ChatWindow: input line has the keyboard focus").Count();
         Press(kDocumentReturnKey);
-        ASSERT_TRUE(WaitForLog("ChatWindow: input line has the keyboard focus")) << Everything();
+        ASSERT_TRUE(testsupport::WaitForAnotherText(LogPath(), "ChatWindow: input line has the keyboard focus", focusedBefore, m_client, kDocumentStepLimit))
+            << Everything();
         ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, m_window.id, text));
         Press(kDocumentReturnKey);
     }

@@ -404,11 +404,10 @@ protected:
     void Type(const char* command)
     {
         constexpr unsigned long kReturnKey = 0xFF0D;
+        const std::size_t focusedBefore = testsupport::TextCount(LogPath(), "ChatWindow: input line has the keyboard focus").Count();
         ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kReturnKey));
-        if (!m_chatFocused) {
-            ASSERT_TRUE(WaitForLog("ChatWindow: input line has the keyboard focus")) << Everything();
-            m_chatFocused = true;
-        }
+        ASSERT_TRUE(testsupport::WaitForAnotherText(LogPath(), "ChatWindow: input line has the keyboard focus", focusedBefore, m_client, kGalleryStepLimit))
+            << Everything();
         ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, m_window.id, command));
         ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kReturnKey));
     }
@@ -431,7 +430,6 @@ protected:
     int m_shots = 0;
     // Each wait is for what the case caused: an input to the focused window needs no settle.
     testsupport::QuickInputsWhileFocused m_quickInputs;
-    bool m_chatFocused = false;
 };
 
 } // namespace gallery_run_test

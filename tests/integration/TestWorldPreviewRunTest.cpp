@@ -218,8 +218,10 @@ protected:
     // Types a chat command into the chat window's input line and sends it.
     void Command(const std::string& text)
     {
+        const std::size_t focusedBefore = testsupport::TextCount(LogPath(), "ChatWindow: input line has the keyboard focus").Count();
         Press(kPreviewReturnKey);
-        ASSERT_TRUE(WaitForLog("ChatWindow: input line has the keyboard focus")) << Everything();
+        ASSERT_TRUE(testsupport::WaitForAnotherText(LogPath(), "ChatWindow: input line has the keyboard focus", focusedBefore, m_client, kPreviewStepLimit))
+            << Everything();
         ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, m_window.id, text));
         Press(kPreviewReturnKey);
     }

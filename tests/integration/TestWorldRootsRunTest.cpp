@@ -496,8 +496,10 @@ TEST_F(TestWorldRootsScenario, aQuestionTheGameAsksShouldShowAndItsAnswerReachTh
                                           Q::kColour);
     };
     const testsupport::Picture before = Shot("confirm-before");
+    const std::size_t focusedBefore = testsupport::TextCount(LogPath(), "ChatWindow: input line has the keyboard focus").Count();
     Press(kReturnKey);
-    ASSERT_TRUE(WaitForLog("ChatWindow: input line has the keyboard focus")) << Everything();
+    ASSERT_TRUE(testsupport::WaitForAnotherText(LogPath(), "ChatWindow: input line has the keyboard focus", focusedBefore, TheWorld().client, kRootsStepLimit))
+        << Everything();
     ASSERT_TRUE(testsupport::TypeTextInWindow(TheWorld().display, TheWorld().window.id, "/confirm"));
     Press(kReturnKey);
     ASSERT_TRUE(WaitForLog("Game play dialogs: a question dialog is request")) << Everything();
@@ -966,8 +968,10 @@ TEST_F(TestWorldRootsScenario, theGamesNoticeMessageShouldShowItsTextUntilEither
     };
     for (const int button : {N::kOkX, N::kCloseX}) {
         const int before = times();
+        const std::size_t focusedBefore = testsupport::TextCount(LogPath(), "ChatWindow: input line has the keyboard focus").Count();
         Press(kReturnKey);
-        ASSERT_TRUE(WaitForLog("ChatWindow: input line has the keyboard focus")) << Everything();
+        ASSERT_TRUE(testsupport::WaitForAnotherText(LogPath(), "ChatWindow: input line has the keyboard focus", focusedBefore, TheWorld().client, kRootsStepLimit))
+            << Everything();
         ASSERT_TRUE(testsupport::TypeTextInWindow(TheWorld().display, TheWorld().window.id, "/notice"));
         Press(kReturnKey);
         for (const auto end = testsupport::Deadline(kRootsStepLimit);
@@ -1013,8 +1017,10 @@ TEST_F(TestWorldRootsScenario, theCountdownKeyShouldOpenTheCountdownListWithTheP
     // place in colours near its frame's: what stands there before is the baseline.
     const int standing = frame(Shot("countdowns-before"));
     EXPECT_LT(standing, area / 5) << "the countdown list showed before its key";
+    const std::size_t focusedBefore = testsupport::TextCount(LogPath(), "ChatWindow: input line has the keyboard focus").Count();
     Press(kReturnKey);
-    ASSERT_TRUE(WaitForLog("ChatWindow: input line has the keyboard focus")) << Everything();
+    ASSERT_TRUE(testsupport::WaitForAnotherText(LogPath(), "ChatWindow: input line has the keyboard focus", focusedBefore, TheWorld().client, kRootsStepLimit))
+        << Everything();
     ASSERT_TRUE(testsupport::TypeTextInWindow(TheWorld().display, TheWorld().window.id, "/countdowns"));
     Press(kReturnKey);
     ASSERT_TRUE(WaitForLog("Countdown item list: 2 of 2 entries listed")) << Everything();
@@ -1106,8 +1112,10 @@ TEST_F(TestWorldRootsScenario, thePlayersBlockShouldHideTheSuspendableWindowsUnt
     ASSERT_NO_FATAL_FAILURE(EnterWorld());
     ASSERT_TRUE(WaitForLog("ChatWindow: primary window built, with input line, with pane")) << Everything();
     std::this_thread::sleep_for(1s);
+    const std::size_t focusedBefore = testsupport::TextCount(LogPath(), "ChatWindow: input line has the keyboard focus").Count();
     Press(kReturnKey);
-    ASSERT_TRUE(WaitForLog("ChatWindow: input line has the keyboard focus")) << Everything();
+    ASSERT_TRUE(testsupport::WaitForAnotherText(LogPath(), "ChatWindow: input line has the keyboard focus", focusedBefore, TheWorld().client, kRootsStepLimit))
+        << Everything();
     ASSERT_TRUE(testsupport::TypeTextInWindow(TheWorld().display, TheWorld().window.id, "/block"));
     Press(kReturnKey);
     EXPECT_TRUE(WaitForLog("gmGamePlayUI: the player is blocked (kind 3): 1 suspendable windows hidden"))
