@@ -132,14 +132,6 @@ protected:
         }
     }
 
-    // The items the server gives after entry, their icons with them, are in the bags: the bags show
-    // once as the player enters and again once the backpack's size follows the given items.
-    bool WaitForGivenItems()
-    {
-        return testsupport::WaitForAnotherText(LogPath(), "Inventory: 6 bags shown (9 slots)", 1, m_client,
-                                               kMapStepLimit);
-    }
-
     void Press(unsigned long key) { ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, key)); }
 
     std::size_t Occurrences(const std::string& text) const
@@ -204,8 +196,6 @@ protected:
     testsupport::ClientProcess m_client;
     testsupport::XWindowInfo m_window;
     int m_shots = 0;
-    // Each wait is for what the case caused: an input to the focused window needs no settle.
-    testsupport::QuickInputsWhileFocused m_quickInputs;
 };
 
 // The radar gives a dot to the objects its data marks and to no other: the walker and the camp
@@ -582,7 +572,8 @@ TEST_F(TestWorldMapScenario, theHandOverCommandShouldShowTheTargetItemPanelsCand
     using B = testworld::BagWindowFrame;
     EnterWorld();
     ASSERT_TRUE(WaitForLog("gmTargetItemPanel::gmTargetItemPanel: window found")) << Everything();
-    ASSERT_TRUE(WaitForGivenItems()) << Everything();
+    // The candidates are items the server gives after entry; the bags have them once they show.
+    ASSERT_TRUE(WaitForLog("Inventory: 6 bags shown (9 slots)")) << Everything();
     const auto shown = [](std::size_t index) {
         char line[96];
         std::snprintf(line, sizeof line, "gmTargetItemPanel: candidate %zu of %zu shown (0x%016llX)", index + 1,
@@ -723,7 +714,8 @@ TEST_F(TestWorldMapScenario, thePickCommandShouldListThePlayersCandidatesAndHand
     });
     EnterWorld();
     ASSERT_TRUE(WaitForLog("gmEntityItemPicker::gmEntityItemPicker: window found")) << Everything();
-    ASSERT_TRUE(WaitForGivenItems()) << Everything();
+    // The candidates are items the server gives after entry; the bags have them once they show.
+    ASSERT_TRUE(WaitForLog("Inventory: 6 bags shown (9 slots)")) << Everything();
     const auto frame = [](const testsupport::Picture& picture) {
         return MapPixelsNear(picture, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour);
     };
@@ -1000,7 +992,7 @@ TEST_F(TestWorldMapScenario, theOptionsCommandShouldListTheScriptsOptionsAndHand
     });
     EnterWorld();
     ASSERT_TRUE(WaitForLog("gmEntityOptionPanel::gmEntityOptionPanel: window found")) << Everything();
-    ASSERT_TRUE(WaitForGivenItems()) << Everything();
+    ASSERT_TRUE(WaitForLog("Inventory: 6 bags shown (9 slots)")) << Everything();
     const auto frame = [](const testsupport::Picture& picture) {
         return MapPixelsNear(picture, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour);
     };
