@@ -132,6 +132,14 @@ protected:
         }
     }
 
+    // The items the server gives after entry, their icons with them, are in the bags: the bags show
+    // once as the player enters and again once the backpack's size follows the given items.
+    bool WaitForGivenItems()
+    {
+        return testsupport::WaitForAnotherText(LogPath(), "Inventory: 6 bags shown (9 slots)", 1, m_client,
+                                               kMapStepLimit);
+    }
+
     void Press(unsigned long key) { ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, key)); }
 
     std::size_t Occurrences(const std::string& text) const
@@ -572,8 +580,7 @@ TEST_F(TestWorldMapScenario, theHandOverCommandShouldShowTheTargetItemPanelsCand
     using B = testworld::BagWindowFrame;
     EnterWorld();
     ASSERT_TRUE(WaitForLog("gmTargetItemPanel::gmTargetItemPanel: window found")) << Everything();
-    // The candidates are items the server gives after entry; the bags have them once they show.
-    ASSERT_TRUE(WaitForLog("Inventory: 6 bags shown (9 slots)")) << Everything();
+    ASSERT_TRUE(WaitForGivenItems()) << Everything();
     const auto shown = [](std::size_t index) {
         char line[96];
         std::snprintf(line, sizeof line, "gmTargetItemPanel: candidate %zu of %zu shown (0x%016llX)", index + 1,
@@ -714,8 +721,7 @@ TEST_F(TestWorldMapScenario, thePickCommandShouldListThePlayersCandidatesAndHand
     });
     EnterWorld();
     ASSERT_TRUE(WaitForLog("gmEntityItemPicker::gmEntityItemPicker: window found")) << Everything();
-    // The candidates are items the server gives after entry; the bags have them once they show.
-    ASSERT_TRUE(WaitForLog("Inventory: 6 bags shown (9 slots)")) << Everything();
+    ASSERT_TRUE(WaitForGivenItems()) << Everything();
     const auto frame = [](const testsupport::Picture& picture) {
         return MapPixelsNear(picture, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour);
     };
@@ -992,7 +998,7 @@ TEST_F(TestWorldMapScenario, theOptionsCommandShouldListTheScriptsOptionsAndHand
     });
     EnterWorld();
     ASSERT_TRUE(WaitForLog("gmEntityOptionPanel::gmEntityOptionPanel: window found")) << Everything();
-    ASSERT_TRUE(WaitForLog("Inventory: 6 bags shown (9 slots)")) << Everything();
+    ASSERT_TRUE(WaitForGivenItems()) << Everything();
     const auto frame = [](const testsupport::Picture& picture) {
         return MapPixelsNear(picture, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour);
     };
