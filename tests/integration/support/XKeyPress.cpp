@@ -3,6 +3,7 @@
 #include "integration/support/ClientProcess.h"
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <thread>
 
@@ -33,25 +34,73 @@ int IgnoreXErrors(Display*, XErrorEvent*)
     return 0;
 }
 
+// The X server's clock, in the milliseconds its input events carry: a property changed on a window
+// of our own comes back as a notice stamped with the server's time.
+Time ServerTime(Display* display)
+{
+    const Window clock = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+    XSelectInput(display, clock, PropertyChangeMask);
+    const Atom atom = XInternAtom(display, "QORIN_TEST_CLOCK", False);
+    const unsigned char nothing = 0;
+    XChangeProperty(display, clock, atom, XA_INTEGER, 8, PropModeAppend, &nothing, 0);
+    XEvent notice{};
+    XWindowEvent(display, clock, PropertyChangeMask, &notice);
+    XDestroyWindow(display, clock);
+    return notice.xproperty.time;
+}
+
+class XConnection;
+// The connection the inputs of this thread go through, for the time their events carry.
+thread_local XConnection* t_connection = nullptr;
+
 class XConnection {
 public:
     explicit XConnection(const std::string& name)
-        : m_display(XOpenDisplay(name.c_str())), m_previous(XSetErrorHandler(&IgnoreXErrors))
+        : m_display(XOpenDisplay(name.c_str())), m_previous(XSetErrorHandler(&IgnoreXErrors)), m_outer(t_connection)
     {
+        t_connection = this;
     }
     ~XConnection()
     {
+        t_connection = m_outer;
         if (m_display != nullptr) XCloseDisplay(m_display);
         XSetErrorHandler(m_previous);
     }
     XConnection(const XConnection&) = delete;
     XConnection& operator=(const XConnection&) = delete;
     Display* Get() const { return m_display; }
+    // The server's time now: read from the server once, then followed on this machine's clock.
+    Time Now()
+    {
+        const auto now = std::chrono::steady_clock::now();
+        if (!m_clockRead) {
+            m_base = ServerTime(m_display);
+            m_baseAt = now;
+            m_clockRead = true;
+        }
+        return m_base +
+               static_cast<Time>(std::chrono::duration_cast<std::chrono::milliseconds>(now - m_baseAt).count());
+    }
 
 private:
     Display* m_display;
     XErrorHandler m_previous;
+    XConnection* m_outer;
+    bool m_clockRead = false;
+    Time m_base = 0;
+    std::chrono::steady_clock::time_point m_baseAt;
 };
+
+// The time a sent input carries, as a real keyboard's or mouse's would: the X server's. Events
+// stamped CurrentTime (0) all look simultaneous, and SDL takes a key's release followed anywhere
+// in its queue by a press of the same key at the same time for auto-repeat: it drops the release
+// and marks the press a repeat, which the client ignores. A client that reads its queue after a
+// long frame then loses a second Return, and a doubled letter's key stays down.
+Time EventTime(Display* display)
+{
+    if (t_connection != nullptr && t_connection->Get() == display) return t_connection->Now();
+    return ServerTime(display);
+}
 
 bool WindowOfProcess(Display* display, Window window, Atom pidAtom, pid_t pid)
 {
@@ -98,7 +147,7 @@ void SendKey(Display* display, Window window, int type, unsigned int keycode, un
     key.window = window;
     key.root = DefaultRootWindow(display);
     key.subwindow = None;
-    key.time = CurrentTime;
+    key.time = EventTime(display);
     key.x = key.y = key.x_root = key.y_root = 1;
     key.same_screen = True;
     key.keycode = keycode;
@@ -117,7 +166,7 @@ void SendButton(Display* display, Window window, int type, unsigned int button, 
     press.window = window;
     press.root = DefaultRootWindow(display);
     press.subwindow = None;
-    press.time = CurrentTime;
+    press.time = EventTime(display);
     press.x = press.x_root = x;
     press.y = press.y_root = y;
     press.state = state;
@@ -137,7 +186,7 @@ void SendMotion(Display* display, Window window, unsigned int state, int x, int 
     motion.window = window;
     motion.root = DefaultRootWindow(display);
     motion.subwindow = None;
-    motion.time = CurrentTime;
+    motion.time = EventTime(display);
     motion.x = motion.x_root = x;
     motion.y = motion.y_root = y;
     motion.state = state;
