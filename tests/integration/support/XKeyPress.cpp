@@ -3,6 +3,7 @@
 #include "integration/support/ClientProcess.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <thread>
@@ -198,12 +199,33 @@ void SendMotion(Display* display, Window window, unsigned int state, int x, int 
     XSync(display, False);
 }
 
-// The focus, and the settling time SDL takes before it hears the window's input.
-void FocusWindow(Display* display, Window window)
+// How many QuickInputsWhileFocused live: while one does, an input to the window that has the focus
+// already pauses a few frames only.
+std::atomic<int> g_quickInputs{0};
+
+constexpr auto kFocusSettle = std::chrono::milliseconds(600);
+// A few frames apart from the input before, so that the client takes each in a frame of its own
+// (a Return at once after the Return that sent a chat line was lost).
+constexpr auto kInputGap = std::chrono::milliseconds(100);
+
+// The focus, and the settling time SDL takes before it hears the window's input. While quick
+// inputs are asked for, the settle (stretched by the machine's load) is paid only when the focus
+// really moves to the window, which the X server tells; a picture's key keeps its plain settle
+// also then, as the time a change the case waited for takes to be drawn.
+void FocusWindow(Display* display, Window window, bool picture = false)
 {
+    if (g_quickInputs.load() > 0) {
+        Window focused = 0;
+        int revertTo = 0;
+        XGetInputFocus(display, &focused, &revertTo);
+        if (focused == window) {
+            std::this_thread::sleep_for(picture ? kFocusSettle : kInputGap);
+            return;
+        }
+    }
     XSetInputFocus(display, window, RevertToParent, CurrentTime);
     XSync(display, False);
-    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    std::this_thread::sleep_for(g_quickInputs.load() > 0 ? Scaled(kFocusSettle) : kFocusSettle);
 }
 
 unsigned int ButtonMask(unsigned int button)
@@ -212,6 +234,16 @@ unsigned int ButtonMask(unsigned int button)
 }
 
 } // namespace
+
+QuickInputsWhileFocused::QuickInputsWhileFocused()
+{
+    ++g_quickInputs;
+}
+
+QuickInputsWhileFocused::~QuickInputsWhileFocused()
+{
+    --g_quickInputs;
+}
 
 bool HaveXKeyPress()
 {
@@ -397,7 +429,7 @@ bool PressKeyInWindow(const std::string& display, unsigned long window, unsigned
     if (x == nullptr) return false;
     const unsigned int keycode = XKeysymToKeycode(x, static_cast<KeySym>(keysym));
     if (keycode == 0) return false;
-    FocusWindow(x, static_cast<Window>(window));
+    FocusWindow(x, static_cast<Window>(window), keysym == XK_Print);
     SendKey(x, static_cast<Window>(window), KeyPress, keycode);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     SendKey(x, static_cast<Window>(window), KeyRelease, keycode);
@@ -473,6 +505,9 @@ bool ReadWindowPixels(const std::string& display, const XWindowInfo& window, std
 }
 
 #else
+
+QuickInputsWhileFocused::QuickInputsWhileFocused() = default;
+QuickInputsWhileFocused::~QuickInputsWhileFocused() = default;
 
 bool ReadWindowPixels(const std::string&, const XWindowInfo&, std::vector<std::uint8_t>&)
 {

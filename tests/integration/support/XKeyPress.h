@@ -21,6 +21,18 @@ struct XWindowInfo {
 
 // False when the tests were built without the X libraries.
 bool HaveXKeyPress();
+// While one lives, a key, click or typed text into the window that has the keyboard focus already
+// pauses a few frames only, not the settle SDL needs to hear a window that has just been given the
+// focus (that settle, stretched by TestTimeScale(), is paid when the focus moves). The screenshot
+// key keeps the whole settle. A scenario that holds one waits for what its inputs caused by their
+// cues, not for the time an input used to take.
+class QuickInputsWhileFocused {
+public:
+    QuickInputsWhileFocused();
+    ~QuickInputsWhileFocused();
+    QuickInputsWhileFocused(const QuickInputsWhileFocused&) = delete;
+    QuickInputsWhileFocused& operator=(const QuickInputsWhileFocused&) = delete;
+};
 // The process's top-level window once it is viewable; false when none shows within the limit.
 bool FindProcessWindow(const std::string& display, pid_t pid, std::chrono::milliseconds limit, XWindowInfo& out);
 // Gives the window the focus, then presses and releases the key of the X key symbol.
