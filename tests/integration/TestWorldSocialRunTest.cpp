@@ -258,6 +258,9 @@ protected:
         EXPECT_LT(frameClosed, area / 10) << "a click on " << label << "'s button " << closing << " left it open";
         return open;
     }
+
+    // Each wait is for what the case caused: an input to the focused window needs no settle.
+    testsupport::QuickInputsWhileFocused m_quickInputs;
 };
 
 // A case of its own client: it changes what a later case would find (a window left open, a list
