@@ -256,6 +256,8 @@ protected:
         return picture;
     }
 
+    // Each wait is for what the case caused: an input to the focused window needs no settle.
+    testsupport::QuickInputsWhileFocused m_quickInputs;
 };
 
 // A case of its own client: it changes what a later case would find (the player's script
