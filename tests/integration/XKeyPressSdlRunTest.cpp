@@ -11,6 +11,7 @@
 #include <ostream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <unistd.h>
@@ -116,6 +117,8 @@ protected:
     std::unique_ptr<platform::WindowSystem> m_windows;
     platform::WindowId m_window = 0;
     testsupport::XWindowInfo m_x;
+    // The pace the scenarios type at: a few frames between inputs to the focused window.
+    testsupport::QuickInputsWhileFocused m_quickInputs;
 };
 
 constexpr unsigned long kVkReturn = 0x0D;
@@ -162,6 +165,37 @@ TEST_F(KeysReadAfterALongFrame, typedTextAndReturnShouldComeInTheOrderTyped)
         const std::vector<Heard> heard = ReadAfterTheFrame();
         EXPECT_EQ(heard, expected) << "heard: " << Describe(heard);
     }
+}
+
+// The chat line opened by Return, its focus seen by the harness as soon as the press was read, and
+// the command typed and sent while the client is still a frame behind: the opening Return's
+// release and the sending Return's press wait in the same queue, and the sending Return is a
+// press of its own.
+TEST_F(KeysReadAfterALongFrame, theReturnThatSendsShouldCountWhileTheOpeningReturnsReleaseWaits)
+{
+    bool sent = true;
+    std::thread harness([&] {
+        sent = testsupport::PressKeyInWindow(m_display.Name(), m_x.id, kTypedReturnKey) &&
+               testsupport::TypeTextInWindow(m_display.Name(), m_x.id, "/ready") &&
+               testsupport::PressKeyInWindow(m_display.Name(), m_x.id, kTypedReturnKey);
+    });
+    // The frame that reads the opening Return's press; the next one comes after the command.
+    std::vector<Heard> heard;
+    const auto end = std::chrono::steady_clock::now() + 10s;
+    while (heard.empty() && std::chrono::steady_clock::now() < end) {
+        heard = Drain();
+        if (heard.empty()) std::this_thread::sleep_for(1ms);
+    }
+    harness.join();
+    ASSERT_TRUE(sent);
+    for (Heard& h : ReadAfterTheFrame())
+        heard.push_back(std::move(h));
+    std::vector<Heard> expected{{'v', kVkReturn, false}, {'^', kVkReturn, false}};
+    for (const Heard& h : TypedAs("/ready"))
+        expected.push_back(h);
+    expected.push_back({'v', kVkReturn, false});
+    expected.push_back({'^', kVkReturn, false});
+    EXPECT_EQ(heard, expected) << "heard: " << Describe(heard);
 }
 
 } // namespace
