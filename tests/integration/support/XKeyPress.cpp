@@ -204,8 +204,8 @@ void SendMotion(Display* display, Window window, unsigned int state, int x, int 
 std::atomic<int> g_quickInputs{0};
 
 constexpr auto kFocusSettle = std::chrono::milliseconds(600);
-// A few frames apart from the input before, so that the client takes each in a frame of its own
-// (a Return at once after the Return that sent a chat line was lost).
+// A typist's pace: a few frames apart from the input before. A client a frame or two behind reads
+// several inputs at once, which its window layer must take in order (EventTime).
 constexpr auto kInputGap = std::chrono::milliseconds(100);
 
 // The focus, and the settling time SDL takes before it hears the window's input. While quick
