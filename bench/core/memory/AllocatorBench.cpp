@@ -26,6 +26,9 @@
 //     the header floor out of line, then with the drain count, then with the delayed filing,
 //     then with the header restored and the first word filled (StagedFloorHeap): what each
 //     of those costs on its own; …FiledAtOnce: the count, restore and fill without the delay.
+//   - SmallPairs/BumpFloor: the pairs with our header, checks, fill and count but no free
+//     list at all, a bump pointer through a small arena: the least any allocator keeping our
+//     bookkeeping does per pair, whatever structure it reuses freed blocks with.
 // Compare the "Ours" and "Malloc" times of each pattern; their ratio is the figure that
 // matters.
 #include "core/memory/Allocator.h"
@@ -278,6 +281,94 @@ struct StagedFloorHeap {
         }
         std::memcpy(block - kLinkOffset, &state.heads[fileClass], sizeof(void*));
         state.heads[fileClass] = block;
+    }
+};
+
+// The least a pair costs with our bookkeeping and no structure at all: an allocation bumps
+// a pointer through an arena of the thread's (rewound at its end, out of line), writes the
+// header word (slot, class, tag) in front of the block and fills its first word; a
+// free reads the header back, checks it as ours does (slot, tag, class and index in one
+// masked compare and one bound), marks it freed. Both halves count the operation toward the
+// drain and sit behind calls, as operator new and delete do. No list, no reuse, no filing:
+// what is left between it and Ours on the pairs is the price of keeping freed blocks for the
+// next allocation, which any heap that reuses memory pays.
+struct BumpFloorBlockSizes {
+    std::uint32_t of[allocator_detail::kClassCount];
+    constexpr BumpFloorBlockSizes() : of()
+    {
+        for (std::uint32_t c = 0; c < allocator_detail::kClassCount; ++c) of[c] = allocator_detail::BlockSizeOfClass(c);
+    }
+};
+// Trivially built, as ours is; the arena stays with the process when the thread ends.
+struct BumpFloorState {
+    unsigned char* next = nullptr;
+    unsigned char* end = nullptr;
+    unsigned char* base = nullptr;
+    std::uint32_t toDrain = allocator_detail::kDrainPeriod;
+    std::uint64_t drains = 0;
+    std::uint64_t rejected = 0;
+};
+struct BumpFloorHeap {
+    static constexpr std::size_t kArenaBytes = std::size_t{256} << 10;
+    static constexpr std::uint32_t kSlotNumber = 1;
+    static constexpr std::uint32_t kLocalMatch = allocator_detail::MakeHeaderWord(kSlotNumber, 0, 0) & 0xFF0000FFu;
+    static constexpr std::uint32_t kIndexLimitWord = std::uint32_t{allocator_detail::kHeaderTag} << 24 |
+                                                     allocator_detail::kBlocksPerChunk << 16;
+    using State = BumpFloorState;
+    static constexpr BumpFloorBlockSizes kBlockSizes{};
+    static inline constinit thread_local State tState{};
+    static State& Mine() { return *allocator_detail::Opaque(&tState); }
+    static void Recount(State& state)
+    {
+        state.toDrain = allocator_detail::kDrainPeriod;
+        ++state.drains;
+    }
+    // The block at the arena's start, out of line, as a fresh block is taken: called from the
+    // bump's path, it made that path save and restore registers on every allocation.
+    [[gnu::noinline, gnu::cold]] static void* Rewound(State& state, std::uint32_t cls)
+    {
+        if (state.base == nullptr) {
+            state.base = static_cast<unsigned char*>(std::malloc(kArenaBytes));
+            state.end = state.base + kArenaBytes - allocator_detail::BlockSizeOfClass(allocator_detail::kClassCount - 1);
+        }
+        state.next = state.base;
+        return Bump(state, cls);
+    }
+    // The header carries slot, class and tag; the block index a chunk writes there is left
+    // out, so the floor does a little less than ours, never more.
+    [[gnu::always_inline]] static void* Bump(State& state, std::uint32_t cls)
+    {
+        unsigned char* const user = state.next + allocator_detail::kPooledPrefix;
+        state.next += kBlockSizes.of[cls];
+        allocator_detail::StoreHeaderWord(user, allocator_detail::MakeHeaderWord(kSlotNumber, cls, 0));
+        const std::uint32_t fill = allocator_detail::kFreshBlockFill;
+        std::memcpy(user, &fill, 4);
+        return user;
+    }
+    [[gnu::noinline]] static void* Allocate(std::size_t n)
+    {
+        const std::uint32_t cls = allocator_detail::SizeClassOf(n);
+        State& state = Mine();
+        if (allocator_detail::CountFastOperation(state.toDrain)) [[unlikely]] {
+            Recount(state);
+        }
+        if (state.next >= state.end) [[unlikely]] {
+            return Rewound(state, cls);
+        }
+        return Bump(state, cls);
+    }
+    [[gnu::noinline]] static void Free(void* p)
+    {
+        const std::uint32_t word = allocator_detail::LoadHeaderWord(p);
+        State& state = Mine();
+        if ((word & 0xFF00C0FFu) != kLocalMatch || word >= kIndexLimitWord) [[unlikely]] {
+            ++state.rejected;
+            return;
+        }
+        if (allocator_detail::CountFastOperation(state.toDrain)) [[unlikely]] {
+            Recount(state);
+        }
+        allocator_detail::StoreHeaderWord(p, 0);
     }
 };
 
@@ -562,3 +653,4 @@ BENCHMARK_TEMPLATE(SmallChurn, StagedFloorHeap<true, true, true>)->Name("SmallCh
 BENCHMARK_TEMPLATE(SmallPairs, StagedFloorHeap<true, true, true>)->Name("SmallPairs/HeaderFloorFilled")->Threads(1)->UseRealTime();
 BENCHMARK_TEMPLATE(SmallChurn, StagedFloorHeap<true, false, true>)->Name("SmallChurn/HeaderFloorFiledAtOnce")->Threads(1)->UseRealTime();
 BENCHMARK_TEMPLATE(SmallPairs, StagedFloorHeap<true, false, true>)->Name("SmallPairs/HeaderFloorFiledAtOnce")->Threads(1)->UseRealTime();
+BENCHMARK_TEMPLATE(SmallPairs, BumpFloorHeap)->Name("SmallPairs/BumpFloor")->Threads(1)->UseRealTime();

@@ -1,6 +1,7 @@
 // Hot paths of the archive layer, each beside the plain alternative:
 //   - 100,000 random loads of 1-4 KiB stored files vs pread of the same bytes at known
-//     offsets from one plain file;
+//     offsets from one plain file, and floors of the loads: the pread alone, with the locks,
+//     with a lookup in a table of entries, with the archive's own lookup;
 //   - a 64 MiB sequential read of one stored file (chained and extent layout) vs pread in
 //     1 MiB calls;
 //   - building an archive of 100,000 files (B-tree inserts), version 111 vs 112;
@@ -312,6 +313,40 @@ void BM_LoadSmallFiles_ArchiveLookupFloor(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kSmallFiles);
 }
 BENCHMARK(BM_LoadSmallFiles_ArchiveLookupFloor)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The floor with the archive's own lookup: the entry found through the open archive (its
+// lock, the directory's lock and its flat index, as a load asking for the entry alone finds
+// it), then the one pread of the stored bytes at the entry's place. Between this and
+// BM_LoadSmallFiles_ArchiveLookupFloor is what the archive's index costs beyond a table of
+// one entry per file; between this and BM_LoadSmallFiles_Archive the load's checks of the
+// entry against the archive and its way through the block file to the pread.
+void BM_LoadSmallFiles_ArchiveOwnLookupFloor(benchmark::State& state)
+{
+    GetSmallFiles();
+    SimpleDiskController c;
+    c.InitFile(ReadOnlyParams("small.dat"));
+    std::vector<FileEntry> list;
+    c.ListFiles(list);
+    const int fd = ::open((BenchDir() + "/small.dat").c_str(), O_RDONLY);
+    DiskFileOptions entryOnly;
+    entryOnly.flags = 0x2;
+    std::mt19937 random(1);
+    std::vector<std::uint8_t> buffer;
+    FileEntry entry;
+    for (auto _ : state) {
+        for (std::uint32_t i = 0; i < kSmallFiles; ++i) {
+            const std::uint32_t id = random() % kSmallFiles + 1;
+            c.LoadFile(id, nullptr, &entry, entryOnly);
+            buffer.resize(entry.size);
+            const auto at = static_cast<off_t>(std::uint64_t{entry.dataOffset} + kLinkSize);
+            benchmark::DoNotOptimize(::pread(fd, buffer.data(), buffer.size(), at));
+        }
+    }
+    ::close(fd);
+    c.Close();
+    state.SetItemsProcessed(state.iterations() * kSmallFiles);
+}
+BENCHMARK(BM_LoadSmallFiles_ArchiveOwnLookupFloor)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 constexpr std::uint32_t kLarge = 64u << 20;
 
