@@ -86,31 +86,54 @@ AxisSweepBroadPhase::SortedEntry AxisSweepBroadPhase::EntryOf(std::uint32_t id, 
     return SortedEntry{qmin[0], id, qmax[0], qmin[1], qmax[1], qmin[2], qmax[2]};
 }
 
-void AxisSweepBroadPhase::Reposition(std::uint32_t id, const std::uint32_t (&qmin)[3], const std::uint32_t (&qmax)[3])
+void AxisSweepBroadPhase::Reposition(std::uint32_t id, const std::uint32_t (&qmin)[3], const std::uint32_t (&qmax)[3],
+                                     std::size_t place)
 {
     const Slot& s = m_slots[id];
-    const auto byMin = [](const SortedEntry& a, std::uint32_t v) { return a.minX < v; };
-    auto it = std::lower_bound(m_sorted.begin(), m_sorted.end(), s.qmin[0], byMin);
-    while (it != m_sorted.end() && it->id != id)
-        ++it;
-    if (it == m_sorted.end()) return;
-    // Where an insert after an unlink would put it: after every entry whose minimum is not above.
+    auto it = m_sorted.begin() + static_cast<std::ptrdiff_t>(std::min(place, m_sorted.size()));
+    if (it == m_sorted.end() || it->id != id) {
+        const auto byMin = [](const SortedEntry& a, std::uint32_t v) { return a.minX < v; };
+        it = std::lower_bound(m_sorted.begin(), m_sorted.end(), s.qmin[0], byMin);
+        while (it != m_sorted.end() && it->id != id)
+            ++it;
+        if (it == m_sorted.end()) return;
+    }
+    // Where an insert after an unlink would put it: after every entry whose minimum is not
+    // above. A small move goes a short way, so the search doubles its steps from the old place
+    // before it halves them.
     const auto above = [](std::uint32_t v, const SortedEntry& a) { return v < a.minX; };
     const std::uint32_t minX = qmin[0];
     *it = EntryOf(id, qmin, qmax);
     if (minX > s.qmin[0]) {
-        const auto to = std::upper_bound(it + 1, m_sorted.end(), minX, above);
+        // Every entry in [it + 1, lo] lies not above.
+        auto lo = it + 1;
+        std::ptrdiff_t step = 1;
+        while (m_sorted.end() - lo > step && (lo + step)->minX <= minX) {
+            lo += step;
+            step *= 2;
+        }
+        const auto hi = m_sorted.end() - lo > step ? lo + step : m_sorted.end();
+        const auto to = std::upper_bound(lo, hi, minX, above);
         std::rotate(it, it + 1, to);
     } else if (minX < s.qmin[0]) {
-        const auto to = std::upper_bound(m_sorted.begin(), it, minX, above);
+        // Every entry in [hi, it) lies above.
+        auto hi = it;
+        std::ptrdiff_t step = 1;
+        while (hi - m_sorted.begin() >= step && (hi - step)->minX > minX) {
+            hi -= step;
+            step *= 2;
+        }
+        const auto lo = hi - m_sorted.begin() >= step ? hi - step + 1 : m_sorted.begin();
+        const auto to = std::upper_bound(lo, hi, minX, above);
         std::rotate(to, it, it + 1);
     }
 }
 
 template <typename Seen>
-void AxisSweepBroadPhase::Sweep(const std::uint32_t (&qmin)[3], const std::uint32_t (&qmax)[3], std::uint32_t self,
-                                Seen&& seen) const
+std::size_t AxisSweepBroadPhase::Sweep(const std::uint32_t (&qmin)[3], const std::uint32_t (&qmax)[3],
+                                       std::uint32_t self, Seen&& seen) const
 {
+    std::size_t selfPlace = m_sorted.size();
     // Only boxes whose x minimum lies within the widest sorted box's extent below the query can
     // reach it.
     const std::uint32_t from = qmin[0] > m_reach ? qmin[0] - m_reach : 0;
@@ -118,9 +141,11 @@ void AxisSweepBroadPhase::Sweep(const std::uint32_t (&qmin)[3], const std::uint3
                                [](const SortedEntry& a, std::uint32_t v) { return a.minX < v; });
     for (; it != m_sorted.end() && it->minX <= qmax[0]; ++it) {
         const SortedEntry& e = *it;
-        if (e.maxX < qmin[0] || e.minY > qmax[1] || qmin[1] > e.maxY || e.minZ > qmax[2] || qmin[2] > e.maxZ ||
-            e.id == self)
+        if (e.id == self) {
+            selfPlace = static_cast<std::size_t>(it - m_sorted.begin());
             continue;
+        }
+        if (e.maxX < qmin[0] || e.minY > qmax[1] || qmin[1] > e.maxY || e.minZ > qmax[2] || qmin[2] > e.maxZ) continue;
         const std::uint32_t boxMin[3] = {e.minX, e.minY, e.minZ};
         const std::uint32_t boxMax[3] = {e.maxX, e.maxY, e.maxZ};
         seen(e.id, boxMin, boxMax);
@@ -130,6 +155,7 @@ void AxisSweepBroadPhase::Sweep(const std::uint32_t (&qmin)[3], const std::uint3
         const Slot& s = m_slots[id];
         if (OverlapsQ(s.qmin, s.qmax, qmin, qmax)) seen(id, s.qmin, s.qmax);
     }
+    return selfPlace;
 }
 
 void AxisSweepBroadPhase::Overlapping(const std::uint32_t (&qmin)[3], const std::uint32_t (&qmax)[3],
@@ -213,7 +239,7 @@ void AxisSweepBroadPhase::UpdateBatch(const std::uint32_t* ids, const SweepBox* 
         }
         stopped.clear();
         started.clear();
-        Sweep(spanMin, spanMax, id,
+        const std::size_t place = Sweep(spanMin, spanMax, id,
               [&](std::uint32_t other, const std::uint32_t (&otherMin)[3], const std::uint32_t (&otherMax)[3]) {
                   const bool was = OverlapsQ(otherMin, otherMax, s.qmin, s.qmax);
                   const bool is = OverlapsQ(otherMin, otherMax, qmin, qmax);
@@ -228,7 +254,7 @@ void AxisSweepBroadPhase::UpdateBatch(const std::uint32_t* ids, const SweepBox* 
             begun.push_back(MakePair(id, other));
         const bool staysSorted = !s.wide && qmax[0] - qmin[0] <= m_window;
         if (staysSorted) {
-            Reposition(id, qmin, qmax);
+            Reposition(id, qmin, qmax, place);
             m_reach = std::max(m_reach, qmax[0] - qmin[0]);
         } else {
             Unlink(id);
