@@ -61,7 +61,7 @@ void AxisSweepBroadPhase::Insert(std::uint32_t id)
         return;
     }
     m_reach = std::max(m_reach, s.qmax[0] - s.qmin[0]);
-    const SortedEntry entry{s.qmin[0], id};
+    const SortedEntry entry = EntryOf(id, s.qmin, s.qmax);
     const auto at = std::upper_bound(m_sorted.begin(), m_sorted.end(), entry,
                                      [](const SortedEntry& a, const SortedEntry& b) { return a.minX < b.minX; });
     m_sorted.insert(at, entry);
@@ -80,44 +80,90 @@ void AxisSweepBroadPhase::Unlink(std::uint32_t id)
     if (it != m_sorted.end()) m_sorted.erase(it);
 }
 
-void AxisSweepBroadPhase::Reposition(std::uint32_t id, std::uint32_t minX)
+AxisSweepBroadPhase::SortedEntry AxisSweepBroadPhase::EntryOf(std::uint32_t id, const std::uint32_t (&qmin)[3],
+                                                              const std::uint32_t (&qmax)[3])
+{
+    return SortedEntry{qmin[0], id, qmax[0], qmin[1], qmax[1], qmin[2], qmax[2]};
+}
+
+void AxisSweepBroadPhase::Reposition(std::uint32_t id, const std::uint32_t (&qmin)[3], const std::uint32_t (&qmax)[3],
+                                     std::size_t place)
 {
     const Slot& s = m_slots[id];
-    const auto byMin = [](const SortedEntry& a, std::uint32_t v) { return a.minX < v; };
-    auto it = std::lower_bound(m_sorted.begin(), m_sorted.end(), s.qmin[0], byMin);
-    while (it != m_sorted.end() && it->id != id)
-        ++it;
-    if (it == m_sorted.end()) return;
-    // Where an insert after an unlink would put it: after every entry whose minimum is not above.
+    auto it = m_sorted.begin() + static_cast<std::ptrdiff_t>(std::min(place, m_sorted.size()));
+    if (it == m_sorted.end() || it->id != id) {
+        const auto byMin = [](const SortedEntry& a, std::uint32_t v) { return a.minX < v; };
+        it = std::lower_bound(m_sorted.begin(), m_sorted.end(), s.qmin[0], byMin);
+        while (it != m_sorted.end() && it->id != id)
+            ++it;
+        if (it == m_sorted.end()) return;
+    }
+    // Where an insert after an unlink would put it: after every entry whose minimum is not
+    // above. A small move goes a short way, so the search doubles its steps from the old place
+    // before it halves them.
     const auto above = [](std::uint32_t v, const SortedEntry& a) { return v < a.minX; };
-    it->minX = minX;
+    const std::uint32_t minX = qmin[0];
+    *it = EntryOf(id, qmin, qmax);
     if (minX > s.qmin[0]) {
-        const auto to = std::upper_bound(it + 1, m_sorted.end(), minX, above);
+        // Every entry in [it + 1, lo] lies not above.
+        auto lo = it + 1;
+        std::ptrdiff_t step = 1;
+        while (m_sorted.end() - lo > step && (lo + step)->minX <= minX) {
+            lo += step;
+            step *= 2;
+        }
+        const auto hi = m_sorted.end() - lo > step ? lo + step : m_sorted.end();
+        const auto to = std::upper_bound(lo, hi, minX, above);
         std::rotate(it, it + 1, to);
     } else if (minX < s.qmin[0]) {
-        const auto to = std::upper_bound(m_sorted.begin(), it, minX, above);
+        // Every entry in [hi, it) lies above.
+        auto hi = it;
+        std::ptrdiff_t step = 1;
+        while (hi - m_sorted.begin() >= step && (hi - step)->minX > minX) {
+            hi -= step;
+            step *= 2;
+        }
+        const auto lo = hi - m_sorted.begin() >= step ? hi - step + 1 : m_sorted.begin();
+        const auto to = std::upper_bound(lo, hi, minX, above);
         std::rotate(to, it, it + 1);
     }
 }
 
-void AxisSweepBroadPhase::Overlapping(const std::uint32_t (&qmin)[3], const std::uint32_t (&qmax)[3],
-                                      std::uint32_t self, std::vector<std::uint32_t>& out) const
+template <typename Seen>
+std::size_t AxisSweepBroadPhase::Sweep(const std::uint32_t (&qmin)[3], const std::uint32_t (&qmax)[3],
+                                       std::uint32_t self, Seen&& seen) const
 {
+    std::size_t selfPlace = m_sorted.size();
     // Only boxes whose x minimum lies within the widest sorted box's extent below the query can
     // reach it.
     const std::uint32_t from = qmin[0] > m_reach ? qmin[0] - m_reach : 0;
     auto it = std::lower_bound(m_sorted.begin(), m_sorted.end(), from,
                                [](const SortedEntry& a, std::uint32_t v) { return a.minX < v; });
     for (; it != m_sorted.end() && it->minX <= qmax[0]; ++it) {
-        if (it->id == self) continue;
-        const Slot& s = m_slots[it->id];
-        if (OverlapsQ(s.qmin, s.qmax, qmin, qmax)) out.push_back(it->id);
+        const SortedEntry& e = *it;
+        if (e.id == self) {
+            selfPlace = static_cast<std::size_t>(it - m_sorted.begin());
+            continue;
+        }
+        if (e.maxX < qmin[0] || e.minY > qmax[1] || qmin[1] > e.maxY || e.minZ > qmax[2] || qmin[2] > e.maxZ) continue;
+        const std::uint32_t boxMin[3] = {e.minX, e.minY, e.minZ};
+        const std::uint32_t boxMax[3] = {e.maxX, e.maxY, e.maxZ};
+        seen(e.id, boxMin, boxMax);
     }
     for (std::uint32_t id : m_wide) {
         if (id == self) continue;
         const Slot& s = m_slots[id];
-        if (OverlapsQ(s.qmin, s.qmax, qmin, qmax)) out.push_back(id);
+        if (OverlapsQ(s.qmin, s.qmax, qmin, qmax)) seen(id, s.qmin, s.qmax);
     }
+    return selfPlace;
+}
+
+void AxisSweepBroadPhase::Overlapping(const std::uint32_t (&qmin)[3], const std::uint32_t (&qmax)[3],
+                                      std::uint32_t self, std::vector<std::uint32_t>& out) const
+{
+    Sweep(qmin, qmax, self, [&out](std::uint32_t id, const std::uint32_t (&)[3], const std::uint32_t (&)[3]) {
+        out.push_back(id);
+    });
 }
 
 SweepPair AxisSweepBroadPhase::MakePair(std::uint32_t a, std::uint32_t b) const
@@ -176,33 +222,39 @@ void AxisSweepBroadPhase::RemoveBatch(const std::uint32_t* ids, std::uint32_t co
 void AxisSweepBroadPhase::UpdateBatch(const std::uint32_t* ids, const SweepBox* boxes, std::uint32_t count,
                                       std::vector<SweepPair>& begun, std::vector<SweepPair>& ended)
 {
-    std::vector<std::uint32_t> before;
-    std::vector<std::uint32_t> after;
+    std::vector<std::uint32_t>& stopped = m_ended;
+    std::vector<std::uint32_t>& started = m_begun;
     for (std::uint32_t i = 0; i < count; ++i) {
         const std::uint32_t id = ids[i];
         if (id == 0 || id >= m_slots.size() || !m_slots[id].alive) continue;
         std::uint32_t qmin[3], qmax[3];
         if (!Quantise(boxes[i], qmin, qmax)) continue;
         Slot& s = m_slots[id];
-        before.clear();
-        after.clear();
-        Overlapping(s.qmin, s.qmax, id, before);
-        Overlapping(qmin, qmax, id, after);
-        std::sort(before.begin(), before.end());
-        std::sort(after.begin(), after.end());
-        std::size_t a = 0, b = 0;
-        while (a < before.size() || b < after.size()) {
-            if (b == after.size() || (a < before.size() && before[a] < after[b])) {
-                ended.push_back(MakePair(id, before[a++]));
-            } else if (a == before.size() || after[b] < before[a]) {
-                begun.push_back(MakePair(id, after[b++]));
-            } else {
-                ++a, ++b;
-            }
+        // A box that moves a little mostly meets the same boxes: one sweep over the span of its
+        // old and new places finds every box either place touches, and each is asked of both.
+        std::uint32_t spanMin[3], spanMax[3];
+        for (int axis = 0; axis < 3; ++axis) {
+            spanMin[axis] = std::min(s.qmin[axis], qmin[axis]);
+            spanMax[axis] = std::max(s.qmax[axis], qmax[axis]);
         }
+        stopped.clear();
+        started.clear();
+        const std::size_t place = Sweep(spanMin, spanMax, id,
+              [&](std::uint32_t other, const std::uint32_t (&otherMin)[3], const std::uint32_t (&otherMax)[3]) {
+                  const bool was = OverlapsQ(otherMin, otherMax, s.qmin, s.qmax);
+                  const bool is = OverlapsQ(otherMin, otherMax, qmin, qmax);
+                  if (was && !is) stopped.push_back(other);
+                  if (is && !was) started.push_back(other);
+              });
+        std::sort(stopped.begin(), stopped.end());
+        std::sort(started.begin(), started.end());
+        for (std::uint32_t other : stopped)
+            ended.push_back(MakePair(id, other));
+        for (std::uint32_t other : started)
+            begun.push_back(MakePair(id, other));
         const bool staysSorted = !s.wide && qmax[0] - qmin[0] <= m_window;
         if (staysSorted) {
-            Reposition(id, qmin[0]);
+            Reposition(id, qmin, qmax, place);
             m_reach = std::max(m_reach, qmax[0] - qmin[0]);
         } else {
             Unlink(id);

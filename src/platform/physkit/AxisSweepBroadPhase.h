@@ -11,6 +11,7 @@
 // that is not finite is refused (id 0). Main thread only.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -69,20 +70,31 @@ private:
         bool alive = false;
         bool wide = false;
     };
+    // A sorted box carries its whole quantised box, so that a sweep reads the run it crosses
+    // in order instead of reaching into a slot for every box it passes.
     struct SortedEntry {
         std::uint32_t minX;
         std::uint32_t id;
+        std::uint32_t maxX;
+        std::uint32_t minY, maxY, minZ, maxZ;
     };
 
     bool Quantise(const SweepBox& box, std::uint32_t (&qmin)[3], std::uint32_t (&qmax)[3]) const;
     void Insert(std::uint32_t id);
     void Unlink(std::uint32_t id);
-    // A sorted (not wide) box's new x minimum: its entry moves over only the entries between
-    // its old and new places, where an unlink and an insert moved half the list each.
-    void Reposition(std::uint32_t id, std::uint32_t minX);
+    // A sorted (not wide) box's new box: its entry moves over only the entries between its old
+    // and new places, where an unlink and an insert moved half the list each. `place` is where
+    // the entry stands when known (it is looked for otherwise).
+    void Reposition(std::uint32_t id, const std::uint32_t (&qmin)[3], const std::uint32_t (&qmax)[3],
+                    std::size_t place);
     // Ids of live boxes overlapping the quantised box (excluding `self`).
     void Overlapping(const std::uint32_t (&qmin)[3], const std::uint32_t (&qmax)[3], std::uint32_t self,
                      std::vector<std::uint32_t>& out) const;
+    // Calls seen(id, minimum, maximum) for every live box (not `self`) overlapping the quantised
+    // box; answers the place of `self`'s sorted entry when the sweep passed it, else the count.
+    template <typename Seen>
+    std::size_t Sweep(const std::uint32_t (&qmin)[3], const std::uint32_t (&qmax)[3], std::uint32_t self, Seen&& seen) const;
+    static SortedEntry EntryOf(std::uint32_t id, const std::uint32_t (&qmin)[3], const std::uint32_t (&qmax)[3]);
     SweepPair MakePair(std::uint32_t a, std::uint32_t b) const;
 
     float m_worldMin[3];
@@ -100,6 +112,8 @@ private:
     std::vector<std::uint32_t> m_wide;
     std::uint32_t m_count = 0;
     mutable std::vector<std::uint32_t> m_scratch;
+    std::vector<std::uint32_t> m_ended;
+    std::vector<std::uint32_t> m_begun;
 };
 
 } // namespace platform::physkit

@@ -123,6 +123,42 @@ TEST_F(BroadPhaseAgainstBruteForce, batchesOfAddsMovesAndRemovesReportExactlyThe
     EXPECT_EQ(phase.Count(), boxes.size());
 }
 
+// Objects of a crowded place step a little each update, touching their neighbours and parting
+// from them again: the pairs a small step begins and ends, and wide boxes and boxes turning wide
+// among them.
+TEST_F(BroadPhaseAgainstBruteForce, smallStepsInACrowdReportExactlyTheChangedPairs)
+{
+    std::vector<SweepBox> grid;
+    for (int i = 0; i < 400; ++i) {
+        const float x = 1.5f * static_cast<float>(i % 20), y = 1.5f * static_cast<float>(i / 20);
+        grid.push_back(Box(x, y, 0.0f, x + 1.0f, y + 1.0f, 1.0f));
+    }
+    grid.push_back(Box(-400.0f, 5.0f, 0.0f, 400.0f, 6.0f, 1.0f)); // wide from the start
+    Add(grid);
+    ASSERT_EQ(kept, Brute());
+    std::uniform_real_distribution<float> step(-0.4f, 0.4f);
+    for (int frame = 0; frame < 40; ++frame) {
+        std::vector<std::uint32_t> ids;
+        std::vector<SweepBox> moved;
+        for (const auto& entry : boxes) {
+            if (rng() % 4 != 0) continue;
+            SweepBox b = entry.second;
+            const float dx = step(rng), dy = step(rng), dz = step(rng) * 0.5f;
+            for (int axis = 0; axis < 3; ++axis) {
+                const float d = axis == 0 ? dx : axis == 1 ? dy : dz;
+                b.min[axis] += d;
+                b.max[axis] += d;
+            }
+            // Now and then a box grows past the sweep window and shrinks back.
+            if (rng() % 97 == 0) b.max[0] = b.max[0] - b.min[0] > 100.0f ? b.min[0] + 1.0f : b.min[0] + 300.0f;
+            ids.push_back(entry.first);
+            moved.push_back(b);
+        }
+        Update(ids, moved);
+        ASSERT_EQ(kept, Brute()) << "after update " << frame;
+    }
+}
+
 TEST(AxisSweepBroadPhase, boxesTouchingOnAFaceOverlap)
 {
     AxisSweepBroadPhase phase(kMin, kMax);
