@@ -154,6 +154,7 @@ protected:
         }
         ASSERT_TRUE(m_server.IsOpen());
         testworld::QueueTestWorldSession(m_server);
+        if (m_walkerStands) testworld::StopWalkingCharacter(m_server);
         m_server.Start();
         ASSERT_TRUE(m_chat.IsOpen());
         ASSERT_TRUE(testworld::WriteChatSettings(Work(), m_chat.GetPort()));
@@ -173,6 +174,18 @@ protected:
         if (withPlugin) {
             ASSERT_TRUE(WaitForLog("Plug-ins: auto-load ran (1 plug-ins)")) << Everything();
         }
+    }
+
+    // The tours' world: the plug-in loaded, the walker standing where it enters, and the items the
+    // server gives after entry in the bags (their second showing) before the first window opens.
+    // A walking walker leaves its silhouette where a picture before a window had it, and the end of
+    // its walk, a minute in, leaves a second one where it stopped: together more than a small
+    // window's worth of pixels that stay after Escape, which the tour would take for the window.
+    void EnterTourWorld()
+    {
+        m_walkerStands = true;
+        ASSERT_NO_FATAL_FAILURE(EnterWorld(true));
+        ASSERT_TRUE(WaitForAnother("Inventory: 6 bags shown (9 slots)", 1)) << Everything();
     }
 
     void Press(unsigned long key) { ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, key)); }
@@ -223,6 +236,7 @@ protected:
     testsupport::ClientProcess m_client;
     testsupport::XWindowInfo m_window;
     int m_shots = 0;
+    bool m_walkerStands = false;
 };
 
 // The frame rate is off when the player enters the world; F12 shows it at its place above the
@@ -301,8 +315,8 @@ int HudChangedPixels(const testsupport::Picture& before, const testsupport::Pict
 
 // Of the pixels a window changed (from row firstRow down), how many it left (still as shown after
 // it closed) and how many went back to the world as it was. A pixel that after closing matches
-// neither picture is the world's own motion (the walker on its round, the sky, the clock) and
-// counts for neither: two minutes in, the walker's round changes as many pixels as a small window.
+// neither picture is the world's own motion (the sky, the clock, the camp fire's flames) and
+// counts for neither.
 struct HudWindowPixels {
     int left = 0, back = 0;
 };
@@ -345,9 +359,9 @@ constexpr int kHudWindowShown = 3000;
 
 // A window closed when, of the pixels it changed below the sky, fewer are still as it showed them
 // than went back to the world as it was, and those are at most a fifth of them or fewer than a
-// shown window changes at the least. (The world's own motion stays so too: early in a run its late
-// arrivals, and at any time the walker standing where it walked while the window was open, up to
-// some 2,700 pixels; a window left behind is larger than that.)
+// shown window changes at the least. (The world's own motion stays so too: the chat's lines and
+// the clock's digits; a window left behind is larger than that. A walking walker would stay so by
+// two silhouettes at the end of its walk, which is why the tours' walker stands.)
 bool HudWindowClosed(const HudWindowPixels& pixels)
 {
     return pixels.left <= pixels.back && (pixels.left * 5 <= pixels.back || pixels.left < kHudWindowShown);
@@ -521,7 +535,7 @@ constexpr char kClosingEscape[] = "gmGamePlayUI: Escape: closing the open window
 // Escape the window's pixels are the world's.
 TEST_F(TestWorldHudScenario, everyKeysWindowShouldShowAndCloseWithEscapeEarlyAndTwoMinutesIn)
 {
-    ASSERT_NO_FATAL_FAILURE(EnterWorld(true));
+    ASSERT_NO_FATAL_FAILURE(EnterTourWorld());
     const auto entered = std::chrono::steady_clock::now();
     std::this_thread::sleep_for(2s);
     std::vector<std::string> failures;
@@ -705,7 +719,7 @@ int HudChangedBelowSky(const testsupport::Picture& before, const testsupport::Pi
 TEST_F(TestWorldHudScenario, everyChatCommandsWindowShouldCloseWithEscapeEarlyAndTwoMinutesIn)
 {
     testworld::AnswerTestWorldRolls(m_server);
-    ASSERT_NO_FATAL_FAILURE(EnterWorld(true));
+    ASSERT_NO_FATAL_FAILURE(EnterTourWorld());
     const auto entered = std::chrono::steady_clock::now();
     ASSERT_TRUE(WaitForLog("ChatWindow: primary window built, with input line, with pane")) << Everything();
     std::this_thread::sleep_for(2s);
