@@ -16,6 +16,46 @@
 #include <vector>
 
 #include "integration/support/ClientProcess.h"
+#include "integration/support/CutTexts.h"
+#include "integration/support/character/TestWorldAppearanceWindow.h"
+#include "integration/support/character/TestWorldBadgeGroup.h"
+#include "integration/support/character/TestWorldPetPortrait.h"
+#include "integration/support/character/TestWorldPlayerText.h"
+#include "integration/support/character/TestWorldStatWindow.h"
+#include "integration/support/frontend/TestWorldSupportPanel.h"
+#include "integration/support/items/TestWorldAuction.h"
+#include "integration/support/items/TestWorldBank.h"
+#include "integration/support/items/TestWorldItemCollection.h"
+#include "integration/support/items/TestWorldItemList.h"
+#include "integration/support/items/TestWorldItemPicker.h"
+#include "integration/support/items/TestWorldSlotList.h"
+#include "integration/support/items/TestWorldStore.h"
+#include "integration/support/items/TestWorldTally.h"
+#include "integration/support/items/TestWorldTargetItem.h"
+#include "integration/support/items/TestWorldTryOnDialog.h"
+#include "integration/support/items/TestWorldVendor.h"
+#include "integration/support/options/TestWorldOptions.h"
+#include "integration/support/panels/TestWorldCategoryTabs.h"
+#include "integration/support/panels/TestWorldGameWindow.h"
+#include "integration/support/panels/TestWorldTabbedWindow.h"
+#include "integration/support/plugins/TestWorldPluginWindow.h"
+#include "integration/support/prompts/TestWorldChoicePanel.h"
+#include "integration/support/prompts/TestWorldDialogs.h"
+#include "integration/support/prompts/TestWorldNoticeMessage.h"
+#include "integration/support/prompts/TestWorldNpcEntries.h"
+#include "integration/support/prompts/TestWorldNpcPrompts.h"
+#include "integration/support/prompts/TestWorldOptionPanel.h"
+#include "integration/support/prompts/TestWorldRequestPanel.h"
+#include "integration/support/records/TestWorldCollection.h"
+#include "integration/support/records/TestWorldCountdownList.h"
+#include "integration/support/records/TestWorldQuest.h"
+#include "integration/support/records/TestWorldRecordDetails.h"
+#include "integration/support/social/TestWorldMessageLines.h"
+#include "integration/support/social/TestWorldSocialTabs.h"
+#include "integration/support/world/TestWorldEntityInfo.h"
+#include "integration/support/world/TestWorldMapWindow.h"
+#include "integration/support/world/TestWorldMountWindow.h"
+#include "integration/support/world/TestWorldTrackedEntity.h"
 #include "integration/support/items/TestWorldBagWindow.h"
 #include "integration/support/prompts/TestWorldPlacementWindow.h"
 #include "integration/support/social/TestWorldChat.h"
@@ -106,10 +146,15 @@ protected:
         return testsupport::WaitForAnotherText(LogPath(), text, before, m_client, kHudStepLimit);
     }
 
-    void EnterWorld()
+    // With the plug-in: the test world's plug-in loaded, its navy output window in the left column.
+    void EnterWorld(bool withPlugin = false)
     {
+        if (withPlugin) {
+            ASSERT_TRUE(testworld::WriteTestWorldPlugins(m_home.DataHome() + "/Qorin", "tester"));
+        }
         ASSERT_TRUE(m_server.IsOpen());
         testworld::QueueTestWorldSession(m_server);
+        if (m_walkerStands) testworld::StopWalkingCharacter(m_server);
         m_server.Start();
         ASSERT_TRUE(m_chat.IsOpen());
         ASSERT_TRUE(testworld::WriteChatSettings(Work(), m_chat.GetPort()));
@@ -126,6 +171,21 @@ protected:
         ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kHudStepLimit, m_window))
             << Everything();
         ASSERT_TRUE(WaitForLog("Panel manager: active for the local player")) << Everything();
+        if (withPlugin) {
+            ASSERT_TRUE(WaitForLog("Plug-ins: auto-load ran (1 plug-ins)")) << Everything();
+        }
+    }
+
+    // The tours' world: the plug-in loaded, the walker standing where it enters, and the items the
+    // server gives after entry in the bags (their second showing) before the first window opens.
+    // A walking walker leaves its silhouette where a picture before a window had it, and the end of
+    // its walk, a minute in, leaves a second one where it stopped: together more than a small
+    // window's worth of pixels that stay after Escape, which the tour would take for the window.
+    void EnterTourWorld()
+    {
+        m_walkerStands = true;
+        ASSERT_NO_FATAL_FAILURE(EnterWorld(true));
+        ASSERT_TRUE(WaitForAnother("Inventory: 6 bags shown (9 slots)", 1)) << Everything();
     }
 
     void Press(unsigned long key) { ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, key)); }
@@ -176,6 +236,7 @@ protected:
     testsupport::ClientProcess m_client;
     testsupport::XWindowInfo m_window;
     int m_shots = 0;
+    bool m_walkerStands = false;
 };
 
 // The frame rate is off when the player enters the world; F12 shows it at its place above the
@@ -254,8 +315,8 @@ int HudChangedPixels(const testsupport::Picture& before, const testsupport::Pict
 
 // Of the pixels a window changed (from row firstRow down), how many it left (still as shown after
 // it closed) and how many went back to the world as it was. A pixel that after closing matches
-// neither picture is the world's own motion (the walker on its round, the sky, the clock) and
-// counts for neither: two minutes in, the walker's round changes as many pixels as a small window.
+// neither picture is the world's own motion (the sky, the clock, the camp fire's flames) and
+// counts for neither.
 struct HudWindowPixels {
     int left = 0, back = 0;
 };
@@ -298,48 +359,170 @@ constexpr int kHudWindowShown = 3000;
 
 // A window closed when, of the pixels it changed below the sky, fewer are still as it showed them
 // than went back to the world as it was, and those are at most a fifth of them or fewer than a
-// shown window changes at the least. (The world's own motion stays so too: early in a run its late
-// arrivals, and at any time the walker standing where it walked while the window was open, up to
-// some 2,700 pixels; a window left behind is larger than that.)
+// shown window changes at the least. (The world's own motion stays so too: the chat's lines and
+// the clock's digits; a window left behind is larger than that. A walking walker would stay so by
+// two silhouettes at the end of its walk, which is why the tours' walker stands.)
 bool HudWindowClosed(const HudWindowPixels& pixels)
 {
     return pixels.left <= pixels.back && (pixels.left * 5 <= pixels.back || pixels.left < kHudWindowShown);
 }
 
+// Where a tour's window opens and its frame's colour (none when width is 0). Where the frame
+// meets the plug-in's output window the tour looks there, else at the frame's top rows: the
+// window's own colour shows where it opens, and none of the plug-in's navy over it.
+struct HudFrame {
+    int x = 0, y = 0, width = 0, height = 0;
+    std::uint32_t colour = 0;
+};
+template <class F> constexpr HudFrame HudFrameOf()
+{
+    return {F::kX, F::kY, F::kWidth, F::kHeight, F::kColour};
+}
+template <class F> constexpr HudFrame HudFrameOf(std::uint32_t colour)
+{
+    return {F::kX, F::kY, F::kWidth, F::kHeight, colour};
+}
+// Bag 2 to 6 (F2 to F6), stacked below the backpack's window.
+constexpr HudFrame HudOtherBag(int bag)
+{
+    using B = testworld::BagWindowFrame;
+    return {B::kX, B::kY + B::kHeight + 4 + bag * (B::kOtherHeight + 4), B::kWidth, B::kOtherHeight, B::kColour};
+}
+
+struct HudStrip {
+    int left = 0, top = 0, width = 0, height = 0;
+    bool overPlugin = false;
+    int Area() const { return width * height; }
+};
+HudStrip HudStripOf(const HudFrame& f)
+{
+    using O = testworld::TestPluginOutputPlace;
+    HudStrip strip;
+    strip.overPlugin = f.x < O::kX + O::kWidth && O::kX < f.x + f.width && f.y < O::kY + O::kHeight && O::kY < f.y + f.height;
+    strip.left = f.x, strip.top = f.y, strip.height = std::min(30, f.height);
+    int right = f.x + f.width;
+    if (strip.overPlugin) {
+        strip.left = std::max(f.x, O::kX);
+        right = std::min(f.x + f.width, O::kX + O::kWidth);
+        strip.top = std::max(f.y, O::kY);
+        strip.height = std::min(30, O::kY + O::kHeight - strip.top);
+    }
+    strip.width = right - strip.left;
+    return strip;
+}
+
+// The strip's pixels within 40 of the colour in each channel and nearer to it than to the other.
+int HudStripPixels(const testsupport::Picture& picture, const HudStrip& strip, std::uint32_t colour, std::uint32_t other)
+{
+    const auto distance = [](const std::uint8_t* pixel, std::uint32_t c) {
+        return std::abs(pixel[0] - static_cast<int>(c & 0xFF)) + std::abs(pixel[1] - static_cast<int>((c >> 8) & 0xFF)) +
+               std::abs(pixel[2] - static_cast<int>((c >> 16) & 0xFF));
+    };
+    const int red = (colour >> 16) & 0xFF, green = (colour >> 8) & 0xFF, blue = colour & 0xFF;
+    int count = 0;
+    for (int y = std::max(strip.top, 0); y < strip.top + strip.height && y < picture.height; ++y)
+        for (int x = std::max(strip.left, 0); x < strip.left + strip.width && x < picture.width; ++x) {
+            const std::uint8_t* pixel = picture.At(x, y);
+            if (std::abs(pixel[0] - blue) < 40 && std::abs(pixel[1] - green) < 40 && std::abs(pixel[2] - red) < 40 &&
+                distance(pixel, colour) < distance(pixel, other))
+                ++count;
+        }
+    return count;
+}
+int HudFramePixels(const testsupport::Picture& picture, const HudFrame& f)
+{
+    return HudStripPixels(picture, HudStripOf(f), f.colour, testworld::TestPluginOutputPlace::kWindowColour);
+}
+
+// Whether the frame shows where it opens (over what stood there before, or at all when it stays
+// from an earlier command).
+bool HudFrameShows(const testsupport::Picture& before, const testsupport::Picture& shown, const HudFrame& f, bool anew)
+{
+    if (f.width == 0) return true;
+    return HudFramePixels(shown, f) - (anew ? HudFramePixels(before, f) : 0) >= HudStripOf(f).Area() / 3;
+}
+bool HudFrameGone(const testsupport::Picture& before, const testsupport::Picture& closed, const HudFrame& f)
+{
+    return f.width == 0 || HudFramePixels(closed, f) - HudFramePixels(before, f) < HudStripOf(f).Area() / 10;
+}
+
+// What is wrong with a shown frame: past the screen's edge, not drawn in front where it opens,
+// the plug-in's navy over it, a text inside it logged as cut since the log's offset.
+void HudFrameFailures(const std::string& label, const HudFrame& f, const testsupport::Picture& before,
+                      const testsupport::Picture& shown, bool anew, const std::string& log, std::size_t from,
+                      std::vector<std::string>& failures)
+{
+    if (f.width == 0 || shown.bgr.empty()) return;
+    if (f.x < 0 || f.y < 0 || f.x + f.width > shown.width || f.y + f.height > shown.height)
+        failures.push_back(label + " stands past the screen's edge");
+    const HudStrip strip = HudStripOf(f);
+    if (!HudFrameShows(before, shown, f, anew))
+        failures.push_back(label + ": its frame is not drawn in front where it opens (" +
+                           std::to_string(HudFramePixels(shown, f)) + " of " + std::to_string(strip.Area()) + ")");
+    if (strip.overPlugin) {
+        using O = testworld::TestPluginOutputPlace;
+        const int navy = HudStripPixels(shown, strip, O::kWindowColour, f.colour);
+        if (navy >= strip.Area() / 10)
+            failures.push_back(label + ": Hello's output window draws over it (" + std::to_string(navy) + " navy)");
+    }
+    for (const std::string& line : testsupport::CutTextsInside(log, from, f.x, f.y, f.width, f.height))
+        failures.push_back(label + ": " + line);
+}
+
 // The windows the test world's keys open, each by its key (X's key symbol), and whether Escape
 // closes it. (Escape once found the options window not open and opened the character menu over
 // it: the window was the program's own, not the in-game root's.)
+// With its frame, the tour checks it inside the screen, in front, with no text cut, and gone
+// after it closes; a window smaller than a shown window's pixels (H's lamp) shows by its frame.
 struct HudKeyWindow {
     const char* label;
     unsigned long keySym;
     bool escapeCloses = true;
+    HudFrame frame = {};
+    int shownPixels = kHudWindowShown;
 };
-constexpr HudKeyWindow kHudKeyWindows[] = {
-    {"options", 0x006F},         // O
-    {"game-window", 0x006A},     // J
-    {"social", 0x006B},          // K
-    {"record-list", 0x006C},     // L
-    {"crafting", 0x006E},        // N
-    {"record-collection", 0x0075}, // U
-    {"world-map", 0x006D},       // M
-    {"bags", 0x0078},            // X
-    {"bag-2", 0xFFBF},           // F2
-    {"bag-6", 0xFFC3},           // F6
-    {"stat", 0x0067},            // G
-    {"mount", 0x0072},           // R
-    {"collection", 0x0062},      // B
-    {"mailbox", 0x0069},         // I
-    {"game-roll", 0x007A},       // Z
-    {"item-collection", 0x0063}, // C
-    {"plug-in-manager", 0x0070}, // P
-    {"support", 0xFFC4},         // F7
-    {"social-tabs", 0xFFC5},     // F8
-    {"tracked-entity", 0xFFC6},  // F9
-    {"player-text", 0xFFC7},     // F10
-    {"category-tabs", 0x0032},   // 2
-    {"tabbed-window", 0x0033},   // 3
-    {"countdown-list", 0xFF63},  // Insert
-    {"entry-list", 0x002C},      // ,
+// The toggle indicator's lamp, which H lights inside its square; Escape leaves it lit, H again
+// puts it out.
+constexpr HudFrame HudToggleLamp()
+{
+    using T = testworld::ToggleIndicatorPlace;
+    return {T::kX + T::kIndicatorInset, T::kY + T::kIndicatorInset, T::kSide - 2 * T::kIndicatorInset,
+            T::kSide - 2 * T::kIndicatorInset, T::kIndicatorColour};
+}
+namespace tw = testworld;
+const HudKeyWindow kHudKeyWindows[] = {
+    {"options", 0x006F, true, HudFrameOf<tw::OptionsFrame>()},                     // O
+    {"game-window", 0x006A, true, HudFrameOf<tw::GameWindowFrame>()},              // J
+    {"social", 0x006B, true, HudFrameOf<tw::SocialWindowFrame>()},                 // K
+    {"record-list", 0x006C, true, HudFrameOf<tw::RecordListFrame>()},              // L
+    {"crafting", 0x006E, true, HudFrameOf<tw::CraftingFrame>()},                   // N
+    {"record-collection", 0x0075, true, HudFrameOf<tw::RecordCollectionFrame>()},  // U
+    {"world-map", 0x006D, true, HudFrameOf<tw::WorldMapFrame>()},                  // M
+    {"bags", 0x0078, true, HudFrameOf<tw::BagWindowFrame>()},                      // X
+    {"bag-2", 0xFFBF, true, HudOtherBag(0)},                                       // F2
+    {"bag-3", 0xFFC0, true, HudOtherBag(1)},                                       // F3
+    {"bag-4", 0xFFC1, true, HudOtherBag(2)},                                       // F4
+    {"bag-5", 0xFFC2, true, HudOtherBag(3)},                                       // F5
+    {"bag-6", 0xFFC3, true, HudOtherBag(4)},                                       // F6
+    {"stat", 0x0067, true, HudFrameOf<tw::StatWindowFrame>()},                     // G
+    {"mount", 0x0072, true, HudFrameOf<tw::MountWindowFrame>()},                   // R
+    {"collection", 0x0062, true, HudFrameOf<tw::CollectionWindowFrame>()},         // B
+    {"mailbox", 0x0069, true, HudFrameOf<tw::MailFrame>()},                        // I
+    {"game-roll", 0x007A, true, HudFrameOf<tw::RollWindowFrame>()},                // Z
+    {"item-collection", 0x0063, true, HudFrameOf<tw::ItemCollectionFrame>()},      // C
+    {"plug-in-manager", 0x0070, true, HudFrameOf<tw::PluginWindowFrame>()},        // P
+    {"support", 0xFFC4, true, HudFrameOf<tw::SupportPanelFrame>()},                // F7
+    {"social-tabs", 0xFFC5, true, HudFrameOf<tw::SocialTabsFrame>()},              // F8
+    {"tracked-entity", 0xFFC6, true, HudFrameOf<tw::TrackedEntityFrame>()},        // F9
+    {"player-text", 0xFFC7, true, HudFrameOf<tw::PlayerTextFrame>()},              // F10
+    {"category-tabs", 0x0032, true, HudFrameOf<tw::CategoryTabsFrame>()},          // 2
+    {"tabbed-window", 0x0033, true, HudFrameOf<tw::TabbedWindowFrame>()},          // 3
+    {"countdown-list", 0xFF63, true, HudFrameOf<tw::CountdownListFrame>()},        // Insert
+    {"entry-list", 0x002C, true, HudFrameOf<tw::NpcEntriesFrame>()},               // ,
+    {"appearance", 0x0076, true, HudFrameOf<tw::AppearanceWindowFrame>()},         // V
+    {"item-search", 0x0066, true, HudFrameOf<tw::ItemSearchFrame>()},              // F
+    {"developer", tw::kDeveloperPanelKeySym, true, HudFrameOf<tw::DeveloperPanelFrame>(), 0},  // F12
+    {"toggle-indicator", tw::ToggleIndicatorPlace::kKeySym, false, HudToggleLamp(), 0},        // H
 };
 // What the root logs when Escape finds windows open to close.
 constexpr char kClosingEscape[] = "gmGamePlayUI: Escape: closing the open windows";
@@ -347,10 +530,12 @@ constexpr char kClosingEscape[] = "gmGamePlayUI: Escape: closing the open window
 } // namespace
 
 // Each window a key of the test world opens shows where the world was, early in a run and two
-// minutes in, and Escape closes it again: after Escape the window's pixels are the world's.
+// minutes in, with the test world's plug-in loaded: its frame inside the screen and in front where
+// it opens (of Hello's output window too), no text in it cut, and Escape closes it again: after
+// Escape the window's pixels are the world's.
 TEST_F(TestWorldHudScenario, everyKeysWindowShouldShowAndCloseWithEscapeEarlyAndTwoMinutesIn)
 {
-    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    ASSERT_NO_FATAL_FAILURE(EnterTourWorld());
     const auto entered = std::chrono::steady_clock::now();
     std::this_thread::sleep_for(2s);
     std::vector<std::string> failures;
@@ -358,18 +543,20 @@ TEST_F(TestWorldHudScenario, everyKeysWindowShouldShowAndCloseWithEscapeEarlyAnd
         for (const HudKeyWindow& window : kHudKeyWindows) {
             const std::string label = std::string(window.label) + "-" + when;
             const testsupport::Picture before = Shot(label + "-before");
+            const std::size_t logFrom = Log().size();
             ASSERT_NO_FATAL_FAILURE(Press(window.keySym));
             // Taken once the window shows where the world was (or the machine's limit passed).
             const testsupport::Picture shown = ShotUntil(label, [&](const testsupport::Picture& shot) {
-                return HudChangedPixels(before, shot) >= kHudWindowShown;
+                return HudChangedPixels(before, shot) >= window.shownPixels && HudFrameShows(before, shot, window.frame, true);
             });
+            HudFrameFailures(label, window.frame, before, shown, true, Log(), logFrom, failures);
             const std::size_t escapes = Occurrences(kClosingEscape);
             ASSERT_NO_FATAL_FAILURE(Press(window.escapeCloses ? kHudEscapeKey : window.keySym));
             if (window.escapeCloses && !WaitForAnother(kClosingEscape, escapes))
                 failures.push_back(label + ": Escape found no window open");
             const int sky = HudSkyRows(before);
             const testsupport::Picture closed = ShotUntil(label + "-closed", [&](const testsupport::Picture& shot) {
-                return HudWindowClosed(HudWindowLeftAndBack(before, shown, shot, sky));
+                return HudWindowClosed(HudWindowLeftAndBack(before, shown, shot, sky)) && HudFrameGone(before, shot, window.frame);
             });
             std::this_thread::sleep_for(300ms);
             const testsupport::Picture closedAgain = Shot(label + "-closed-again");
@@ -377,8 +564,9 @@ TEST_F(TestWorldHudScenario, everyKeysWindowShouldShowAndCloseWithEscapeEarlyAnd
             const HudWindowPixels pixels = HudWindowLeftAndBack(before, shown, closed, sky, &closedAgain);
             std::printf("Window %s (%s): %d pixels changed; after %s %d went back, %d stayed\n", window.label, when,
                         opened, window.escapeCloses ? "Escape" : "its key", pixels.back, pixels.left);
-            if (opened < kHudWindowShown) failures.push_back(label + " does not show");
-            else if (!HudWindowClosed(pixels)) failures.push_back(label + " stays after it was closed");
+            if (opened < window.shownPixels) failures.push_back(label + " does not show");
+            else if (!HudWindowClosed(pixels) || !HudFrameGone(before, closed, window.frame))
+                failures.push_back(label + " stays after it was closed");
         }
     };
     tour("early");
@@ -401,18 +589,105 @@ constexpr char kHudDialogEscape[] = "UIDialogs: notice 21, dialog ";
 // The chat commands of the test world, typed into the chat input line, with what each shows: a
 // window (Escape closes it), or a change of a heads-up panel that stands all the time (the record
 // list, the entity panel, the watch list), which the tour finds by its log line and leaves alone.
+// A window's frame, where it has one, is checked as the key tour checks it; an element of the HUD
+// that stays (an alert's button, the pet portrait) shows its frame and is left as it is.
 struct HudCommand {
     const char* command;
     const char* panelLine = nullptr; // a panel command's log line; null for a window's command
     const char* escapeLine = kHudClosingEscape;
+    HudFrame frame = {};
+    bool stays = false;
+    int shownPixels = kHudWindowShown;
+    bool late = true; // also in the tour two minutes in
 };
-constexpr HudCommand kHudCommands[] = {
-    {"/wallet"}, {"/offer"}, {"/store"}, {"/auction"}, {"/mount"},  {"/bank"},  {"/message"},
-    {"/mail"},   {"/toggles"}, {"/trade", nullptr, kHudDialogEscape}, {"/barter"}, {"/vendor"}, {"/quest"}, {"/roll"},
+// A command the tour sends early only: two minutes in, a second /tally or /offerlist has opened
+// nothing so far, a second /select changes but a tenth of its pixels outside Hello's window, and
+// the alert's icon is no longer the tray's first button once /queue's count stands there.
+constexpr HudCommand HudEarlyOnly(HudCommand command)
+{
+    command.late = false;
+    return command;
+}
+template <class F> constexpr HudCommand HudWindowCommand(const char* command, const char* escapeLine = kHudClosingEscape)
+{
+    return {command, nullptr, escapeLine, HudFrameOf<F>()};
+}
+template <class F> constexpr HudCommand HudPromptCommand(const char* command, std::uint32_t colour)
+{
+    return {command, nullptr, kHudClosingEscape, HudFrameOf<F>(colour)};
+}
+constexpr HudCommand HudStayingCommand(const char* command, HudFrame frame)
+{
+    return {command, nullptr, kHudClosingEscape, frame, true, 0};
+}
+constexpr HudFrame HudAlertIcon()
+{
+    using A = testworld::AlertTrayPlace;
+    return {A::kX + A::kIconInset, A::kY + A::kIconInset, A::kIconSize, A::kIconSize, A::kColour};
+}
+constexpr HudFrame HudAlertCount()
+{
+    using A = testworld::AlertTrayPlace;
+    return {A::kX, A::kY, A::kButtonSize, A::kButtonSize, A::kCountColour};
+}
+constexpr HudFrame HudPetButton()
+{
+    using P = testworld::PetPortraitPlace;
+    return {P::kX + P::kBarX, P::kY + P::kBarY, P::kButtonSize, P::kButtonSize, P::kModeColours[0]};
+}
+constexpr HudFrame HudRecordLogEntry()
+{
+    using L = testworld::RecordLogPlace;
+    return {L::kX, L::kY, L::kWidth, L::kHeight, L::kEntryColour};
+}
+const HudCommand kHudCommands[] = {
+    HudWindowCommand<tw::WalletFrame>("/wallet"),
+    HudWindowCommand<tw::OfferWindowFrame>("/offer"),
+    HudWindowCommand<tw::StoreFrame>("/store"),
+    HudWindowCommand<tw::AuctionFrame>("/auction"),
+    HudWindowCommand<tw::MountWindowFrame>("/mount"),
+    HudWindowCommand<tw::BankFrame>("/bank"),
+    HudWindowCommand<tw::MessageLinesFrame>("/message"),
+    HudWindowCommand<tw::MailFrame>("/mail"),
+    HudWindowCommand<tw::ToggleWindowFrame>("/toggles"),
+    HudWindowCommand<tw::QuestionBoxFrame>("/trade", kHudDialogEscape),
+    HudWindowCommand<tw::BarterPanelFrame>("/barter"),
+    HudWindowCommand<tw::VendorFrame>("/vendor"),
+    HudWindowCommand<tw::QuestFrame>("/quest"),
+    HudWindowCommand<tw::RollWindowFrame>("/roll"),
     {"/records", "RecordListPanel: 1 of 2 records listed"},
     {"/entity", "EntityPanel: kind 1 shows entity 0x5000000000000040"},
     {"/watch", "EntityWatchList: entity 0x5000000000000040 added"},
-    {"/handover"}, {"/slotlist"}, {"/notice"},
+    HudWindowCommand<tw::TargetItemFrame>("/handover"),
+    HudWindowCommand<tw::SlotListFrame>("/slotlist"),
+    HudWindowCommand<tw::NoticeMessageFrame>("/notice"),
+    HudWindowCommand<tw::TryOnDialogFrame>("/tryon"),
+    HudEarlyOnly(HudWindowCommand<tw::TallyFrame>("/tally")),
+    HudEarlyOnly(HudWindowCommand<tw::ChoicePanelFrame>("/select")),
+    HudWindowCommand<tw::BankFrame>("/vault"),
+    HudWindowCommand<tw::OptionPanelFrame>("/options"),
+    HudWindowCommand<tw::QuestionBoxFrame>("/confirm", kHudDialogEscape),
+    HudWindowCommand<tw::ItemPickerFrame>("/pick"),
+    HudWindowCommand<tw::EntityInfoFrame>("/info"),
+    HudWindowCommand<tw::ItemListFrame>("/goods"),
+    HudPromptCommand<tw::NpcPromptFrame>("/request", tw::kRequestDialogColour),
+    HudPromptCommand<tw::NpcPromptFrame>("/choose", tw::kEntityChoiceColour),
+    HudPromptCommand<tw::NpcPromptFrame>("/prompt", tw::kNpcPromptColour),
+    HudEarlyOnly(HudPromptCommand<tw::NpcPromptFrame>("/offerlist", tw::kOfferListColour)),
+    HudPromptCommand<tw::NpcPromptFrame>("/characters", tw::kCharacterChoiceColour),
+    HudPromptCommand<tw::NpcPromptFrame>("/recordoffer", tw::kRecordOfferColour),
+    HudPromptCommand<tw::NpcPromptFrame>("/offers", tw::kNpcOffersColour),
+    HudPromptCommand<tw::NpcPromptFrame>("/write", tw::kDocumentColour),
+    HudPromptCommand<tw::NpcPromptFrame>("/read", tw::kBookColour),
+    HudWindowCommand<tw::MountWindowFrame>("/topic"),
+    HudWindowCommand<tw::RequestPanelFrame>("/favour"),
+    HudWindowCommand<tw::BadgeGroupPlace>("/badges"),
+    // The walker's contents place themselves over the walker: the changed pixels show them.
+    {"/chest"},
+    HudEarlyOnly(HudStayingCommand("/alert", HudAlertIcon())),
+    HudStayingCommand("/queue", HudAlertCount()),
+    HudStayingCommand("/trial", HudRecordLogEntry()),
+    HudStayingCommand("/pet", HudPetButton()),
 };
 constexpr unsigned long kHudReturnKey = 0xFF0D;
 constexpr char kHudInputFocused[] = "ChatWindow: input line has the keyboard focus";
@@ -432,22 +707,26 @@ int HudChangedBelowSky(const testsupport::Picture& before, const testsupport::Pi
 
 } // namespace
 
-// Each window a chat command opens closes with Escape, early in a run and two minutes in: Escape
-// finds it open (the root does not fall through to its menu), and after Escape its pixels are the
-// world's again. The panels the other commands change stand on; their log lines show the change.
+// Each window a chat command opens closes with Escape, early in a run and two minutes in, with the
+// test world's plug-in loaded: its frame shows inside the screen and in front where it opens (of
+// Hello's output window too), no text in it is cut, Escape finds it open (the root does not fall
+// through to its menu), and after Escape its pixels are the world's again. An element of the HUD
+// a command shows (an alert's button, the pet portrait, the record log's entry) shows likewise
+// and stays. The panels the other commands change stand on; their log lines show the change.
 // (The mailbox and the quest giver were once the trigger object under the ground, out of reach,
 // so their windows closed two seconds after they opened; the wallet page opened under its hidden
 // window; the server did not answer the roll request.)
 TEST_F(TestWorldHudScenario, everyChatCommandsWindowShouldCloseWithEscapeEarlyAndTwoMinutesIn)
 {
     testworld::AnswerTestWorldRolls(m_server);
-    ASSERT_NO_FATAL_FAILURE(EnterWorld());
+    ASSERT_NO_FATAL_FAILURE(EnterTourWorld());
     const auto entered = std::chrono::steady_clock::now();
     ASSERT_TRUE(WaitForLog("ChatWindow: primary window built, with input line, with pane")) << Everything();
     std::this_thread::sleep_for(2s);
     std::vector<std::string> failures;
     const auto tour = [&](const char* when) {
         for (const HudCommand& entry : kHudCommands) {
+            if (!entry.late && std::string(when) == "late") continue;
             const std::string command = entry.command;
             const std::string label = command.substr(1) + "-command-" + when;
             const testsupport::Picture before = Shot(label + "-before");
@@ -460,9 +739,18 @@ TEST_F(TestWorldHudScenario, everyChatCommandsWindowShouldCloseWithEscapeEarlyAn
             const std::string sent = "ChatWindow: sent a line of " + std::to_string(command.size()) + " characters";
             const std::size_t sends = Occurrences(sent);
             const std::size_t panelChanges = entry.panelLine != nullptr ? Occurrences(entry.panelLine) : 0;
+            const std::size_t logFrom = Log().size();
             ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, m_window.id, entry.command));
             ASSERT_NO_FATAL_FAILURE(Press(kHudReturnKey));
             if (!WaitForAnother(sent, sends)) failures.push_back(label + ": the command was not sent");
+            if (entry.stays) {
+                // Shown by an earlier tour, it shows still.
+                const testsupport::Picture shown = ShotUntil(label, [&](const testsupport::Picture& shot) {
+                    return HudFrameShows(before, shot, entry.frame, false);
+                });
+                HudFrameFailures(label, entry.frame, before, shown, false, Log(), logFrom, failures);
+                continue;
+            }
             if (entry.panelLine != nullptr) {
                 // A second time the panel may have nothing to change (the walker is its entity already).
                 if (!WaitForAnother(entry.panelLine, panelChanges) && panelChanges == 0)
@@ -471,14 +759,15 @@ TEST_F(TestWorldHudScenario, everyChatCommandsWindowShouldCloseWithEscapeEarlyAn
                 continue;
             }
             const testsupport::Picture shown = ShotUntil(label, [&](const testsupport::Picture& shot) {
-                return HudChangedBelowSky(before, shot) >= kHudWindowShown;
+                return HudChangedBelowSky(before, shot) >= entry.shownPixels && HudFrameShows(before, shot, entry.frame, true);
             });
+            HudFrameFailures(label, entry.frame, before, shown, true, Log(), logFrom, failures);
             const std::size_t escapes = Occurrences(entry.escapeLine);
             ASSERT_NO_FATAL_FAILURE(Press(kHudEscapeKey));
             if (!WaitForAnother(entry.escapeLine, escapes)) failures.push_back(label + ": Escape found no window open");
             const testsupport::Picture closed = ShotUntil(label + "-closed", [&](const testsupport::Picture& shot) {
                 const HudWindowPixels seen = HudWindowLeftAndBack(before, shown, shot, HudSkyRows(before));
-                return seen.back >= seen.left;
+                return seen.back >= seen.left && HudFrameGone(before, shot, entry.frame);
             });
             // The window's pixels: changed when it showed and changed back when it closed; those
             // still as shown after Escape are a window left.
@@ -486,8 +775,9 @@ TEST_F(TestWorldHudScenario, everyChatCommandsWindowShouldCloseWithEscapeEarlyAn
             const HudWindowPixels window = HudWindowLeftAndBack(before, shown, closed, HudSkyRows(before));
             std::printf("Command %s (%s): %d pixels changed; after Escape %d went back, %d stayed\n", entry.command,
                         when, opened, window.back, window.left);
-            if (opened < kHudWindowShown) failures.push_back(label + " does not show");
-            else if (window.back < window.left) failures.push_back(label + " stays after Escape");
+            if (opened < entry.shownPixels) failures.push_back(label + " does not show");
+            else if (window.back < window.left || !HudFrameGone(before, closed, entry.frame))
+                failures.push_back(label + " stays after Escape");
         }
     };
     tour("early");
