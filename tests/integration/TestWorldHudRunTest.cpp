@@ -752,8 +752,9 @@ TEST_F(TestWorldHudScenario, everyChatCommandsWindowShouldCloseWithEscapeEarlyAn
                 continue;
             }
             if (entry.panelLine != nullptr) {
-                // A second time the panel may have nothing to change (the walker is its entity already).
-                if (!WaitForAnother(entry.panelLine, panelChanges) && panelChanges == 0)
+                // A second time the panel has nothing to change (the walker is its entity already),
+                // so no line comes: waiting for one would only run out the step's limit.
+                if (panelChanges == 0 && !WaitForAnother(entry.panelLine, panelChanges))
                     failures.push_back(label + ": its panel did not change");
                 std::this_thread::sleep_for(500ms);
                 continue;
