@@ -1309,7 +1309,8 @@ protected:
         for (const auto end = testsupport::Deadline(kOrderStepLimit); !closed && std::chrono::steady_clock::now() < end;
              std::this_thread::sleep_for(100ms))
             closed = Occurrences(closing) > before;
-        EXPECT_TRUE(closed) << label << ": Escape found nothing open" << Everything();
+        // Escape with nothing open opens the root's menu, over which no picture is taken.
+        ASSERT_TRUE(closed) << label << ": Escape found nothing open" << Everything();
         const int area = f.width * f.height;
         const auto own = [&](const testsupport::Picture& p) {
             return OrderPixelsNear(p, f.x, f.y, f.width, f.height, f.colour);
