@@ -1197,3 +1197,178 @@ INSTANTIATE_TEST_SUITE_P(Keys, TestWorldKeyedWindowOrderAtDesignSizeScenario,
                          [](const ::testing::TestParamInfo<KeyedWindow>& info) {
                              return std::string(info.param.name);
                          });
+
+// F11's command menu with its entries from the game data (built once the player is ready, which
+// the chat server's first line tells): over the plug-in's output window it shows its deep green
+// frame and each entry's light green bar, none of the plug-in's navy, and every caption whole on
+// its one line ("Game window" once wrapped to two lines in its 116-pixel box and lost its second
+// word; the window table's F11 row, in a client without the chat server, opens the menu empty).
+// Escape closes it and the plug-in's window shows again.
+TEST_F(TestWorldWindowOrderScenario, theCommandMenuShouldShowItsEntriesWithTheirCaptionsWholeInFrontOfThePluginsOutputWindow)
+{
+    using M = testworld::CommandMenuFrame;
+    using O = testworld::TestPluginOutputPlace;
+    constexpr std::uint32_t kEntryColour = 0xFF60C080; // an entry's bar
+    ASSERT_NO_FATAL_FAILURE(EnterWorldWithPlugin(true));
+    ASSERT_TRUE(WaitForLog("Command menu: 2 entries, 1 groups, 0 waiting")) << Everything();
+    static_assert(M::kX >= O::kX && M::kY >= O::kY && M::kX + M::kWidth <= O::kX + O::kWidth &&
+                      M::kY + M::kHeight <= O::kY + O::kHeight,
+                  "the menu opens inside the plug-in's output window");
+    const int area = M::kWidth * M::kHeight, barWidth = M::kWidth - 16, barHeight = M::kEntryHeight - 4;
+    const auto own = [&](const testsupport::Picture& p) {
+        return OrderPixelsNearer(p, M::kX, M::kY, M::kWidth, M::kHeight, M::kColour, O::kWindowColour) +
+               OrderPixelsNearer(p, M::kX, M::kY, M::kWidth, M::kHeight, kEntryColour, O::kWindowColour);
+    };
+    const auto navy = [&](const testsupport::Picture& p) {
+        return OrderPixelsNear(p, M::kX, M::kY, M::kWidth, M::kHeight, O::kWindowColour);
+    };
+    const auto bar = [&](const testsupport::Picture& p, int row) {
+        return OrderPixelsNear(p, M::kX + 8, M::kY + 6 + row * M::kEntryHeight + 2, barWidth, barHeight, kEntryColour);
+    };
+    const testsupport::Picture before = Shot("command-menu-entries-before");
+    ASSERT_FALSE(before.bgr.empty());
+    EXPECT_GE(navy(before), area / 2) << "the plug-in's output window is not where the menu opens";
+    const std::size_t logBefore = Log().size();
+    Press(testworld::kCommandMenuKeySym);
+    ASSERT_TRUE(WaitForLog("Command menu: opened with 2 entries")) << Everything();
+    const testsupport::Picture open = testsupport::PictureUntil(
+        [&] { return Shot("command-menu-entries-open"); },
+        [&](const testsupport::Picture& p) {
+            return own(p) >= area * 2 / 3 && bar(p, 0) >= barWidth * barHeight / 3 && bar(p, 1) >= barWidth * barHeight / 3;
+        });
+    ASSERT_FALSE(open.bgr.empty());
+    std::printf("Command menu over the plug-in window: %d of its pixels, %d navy, of %d; entry bars %d and %d of %d\n",
+                own(open), navy(open), area, bar(open, 0), bar(open, 1), barWidth * barHeight);
+    EXPECT_GE(own(open), area * 2 / 3) << "the command menu is not drawn in front where it opens";
+    EXPECT_LT(navy(open), area / 10) << "the plug-in's output window draws over the command menu";
+    for (int row = 0; row < 2; ++row) {
+        EXPECT_GE(bar(open, row), barWidth * barHeight / 3) << "entry " << row << " is not drawn";
+        EXPECT_LE(bar(open, row), barWidth * barHeight - 60) << "entry " << row << " shows no caption";
+    }
+    std::string cuts;
+    for (const std::string& line : CutTextsInside(logBefore, M::kX, M::kY, M::kWidth, M::kHeight)) cuts += line + "\n";
+    EXPECT_TRUE(cuts.empty()) << "captions of the command menu are cut by their boxes:\n" << cuts;
+    Press(kOrderEscapeKey);
+    const testsupport::Picture closed = testsupport::PictureUntil(
+        [&] { return Shot("command-menu-entries-closed"); },
+        [&](const testsupport::Picture& p) { return own(p) < area / 10 && navy(p) >= area / 2; });
+    EXPECT_LT(own(closed), area / 10) << "Escape did not close the command menu";
+    EXPECT_GE(navy(closed), area / 2) << "the plug-in's output window does not show again";
+    EndCleanly();
+}
+
+// A window a chat command opens, opened again after Escape closed it: the command's second time
+// shows the window as the first did. Each case runs its one command in a client of its own.
+class TestWorldWindowOrderAgainScenario : public TestWorldWindowOrderScenario {
+protected:
+    struct Frame {
+        int x, y, width, height;
+        std::uint32_t colour;
+    };
+
+    // Sends the command, waits for another of its log line, and returns the pixels of the frame
+    // in its colour (nearer to it than to the plug-in's navy) once a quarter of the frame shows
+    // or the limit passes; `outside` gets those right of the plug-in's output window.
+    int OpenByCommand(const std::string& command, const std::string& line, const Frame& f, const std::string& label,
+                      int& outside)
+    {
+        using O = testworld::TestPluginOutputPlace;
+        const auto own = [&](const testsupport::Picture& p, int left) {
+            return OrderPixelsNearer(p, left, f.y, f.x + f.width - left, f.height, f.colour, O::kWindowColour);
+        };
+        const int right = std::max(f.x, O::kX + O::kWidth), area = f.width * f.height;
+        const std::size_t said = Occurrences(line);
+        const std::size_t logBefore = Log().size();
+        Say(command);
+        if (HasFatalFailure()) return 0;
+        bool heard = false;
+        for (const auto end = testsupport::Deadline(kOrderStepLimit); !heard && std::chrono::steady_clock::now() < end;
+             std::this_thread::sleep_for(100ms))
+            heard = Occurrences(line) > said;
+        EXPECT_TRUE(heard) << label << ": the client did not say \"" << line << "\"" << Everything();
+        const testsupport::Picture open = testsupport::PictureUntil(
+            [&] { return Shot(label); }, [&](const testsupport::Picture& p) { return own(p, f.x) >= area / 4; });
+        outside = open.bgr.empty() ? 0 : own(open, right);
+        const int shown = open.bgr.empty() ? 0 : own(open, f.x);
+        std::printf("%s: %d of the frame's %d pixels in its colour, %d of them right of the plug-in window\n",
+                    label.c_str(), shown, area, outside);
+        std::string cuts;
+        for (const std::string& cut : CutTextsInside(logBefore, f.x, f.y, f.width, f.height)) cuts += cut + "\n";
+        EXPECT_TRUE(cuts.empty()) << label << ": texts of the window are cut by their boxes:\n" << cuts;
+        return shown;
+    }
+
+    // Escape closes what is open (the root says so, and does not open its menu for want of a
+    // window) and the frame's colour goes.
+    void CloseByEscape(const Frame& f, const std::string& label)
+    {
+        const std::string closing = "gmGamePlayUI: Escape: closing the open windows";
+        const std::size_t before = Occurrences(closing);
+        Press(kOrderEscapeKey);
+        bool closed = false;
+        for (const auto end = testsupport::Deadline(kOrderStepLimit); !closed && std::chrono::steady_clock::now() < end;
+             std::this_thread::sleep_for(100ms))
+            closed = Occurrences(closing) > before;
+        // Escape with nothing open opens the root's menu, over which no picture is taken.
+        ASSERT_TRUE(closed) << label << ": Escape found nothing open" << Everything();
+        const int area = f.width * f.height;
+        const auto own = [&](const testsupport::Picture& p) {
+            return OrderPixelsNear(p, f.x, f.y, f.width, f.height, f.colour);
+        };
+        const testsupport::Picture gone = testsupport::PictureUntil(
+            [&] { return Shot(label + "-closed"); }, [&](const testsupport::Picture& p) { return own(p) < area / 10; });
+        EXPECT_LT(own(gone), area / 10) << label << ": Escape did not close the window";
+    }
+
+    // The command twice, Escape after each: the second time the frame shows in its colour as
+    // the first time did, right of the plug-in's output window too.
+    void OpenTwice(const std::string& command, const std::string& line, const Frame& f)
+    {
+        ASSERT_NO_FATAL_FAILURE(EnterWorldWithPlugin(true, {}, true));
+        ASSERT_TRUE(WaitForLog("Game chat bridge: chat line on channel 1")) << Everything();
+        const std::string name = command.substr(1);
+        int firstOutside = 0, againOutside = 0;
+        const int first = OpenByCommand(command, line, f, name + "-first", firstOutside);
+        ASSERT_FALSE(HasFatalFailure());
+        const int area = f.width * f.height;
+        EXPECT_GE(first, area / 4) << command << " does not show its window";
+        ASSERT_NO_FATAL_FAILURE(CloseByEscape(f, name + "-first"));
+        const int again = OpenByCommand(command, line, f, name + "-again", againOutside);
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_GE(again, first * 9 / 10) << "a second " << command << " after Escape shows less of its window ("
+                                         << again << " of its pixels against " << first << ")";
+        EXPECT_GE(againOutside, firstOutside * 9 / 10)
+            << "a second " << command << " shows less of its window right of the plug-in's output window";
+        ASSERT_NO_FATAL_FAILURE(CloseByEscape(f, name + "-again"));
+        EndCleanly();
+    }
+};
+
+// The tally's cancel (Escape) ends the tally: the game takes the partner from the player, so a
+// second "/tally" names the walker anew and the window opens again (it once opened nothing: the
+// partner stayed, and the window opens only when one is given).
+TEST_F(TestWorldWindowOrderAgainScenario, aSecondTallyShouldOpenTheItemTallyWindowAgainAfterEscapeClosedIt)
+{
+    using T = testworld::TallyFrame;
+    OpenTwice("/tally", "Item tally: open for 0x5000000000000040", {T::kX, T::kY, T::kWidth, T::kHeight, T::kColour});
+}
+
+// A second "/offerlist" after Escape closed the first offer shows the new one (the dialog once
+// held the closed offer as shown and dropped every later one).
+TEST_F(TestWorldWindowOrderAgainScenario, aSecondOfferListShouldShowTheOfferAgainAfterEscapeClosedIt)
+{
+    using P = testworld::NpcPromptFrame;
+    OpenTwice("/offerlist", "gmOfferListDialogHandler: a list offer of 2 entries",
+              {P::kX, P::kY, P::kWidth, P::kHeight, testworld::kOfferListColour});
+}
+
+// A second "/select" shows the entity choice panel whole as the first did: its olive over its
+// whole frame, right of the plug-in's output window too. (The HUD tour's count of the pixels the
+// panel changed there depends on the world's light behind it, whose grass is of nearly the
+// panel's colour at some times of the day; the panel's own colour does not.)
+TEST_F(TestWorldWindowOrderAgainScenario, aSecondSelectShouldShowTheEntityChoicePanelWholeAgain)
+{
+    using F = testworld::ChoicePanelFrame;
+    OpenTwice("/select", "gmEntityChoiceHandler::Open: opened for 0x5000000000000040",
+              {F::kX, F::kY, F::kWidth, F::kHeight, F::kColour});
+}

@@ -572,6 +572,9 @@ constexpr std::uint32_t kTallyNames = kCountdownLabelString + 1;
 constexpr std::uint32_t kTallyPartnerProperty = 0x10000B18;
 constexpr std::uint32_t kTallyEntryNotice = 0x01640006;
 constexpr std::uint32_t kTallyFactorFunction = 0x44;
+// pl274s: the tally's cancel (self), of the reward package too: the game ends the tally, and the
+// player's partner property goes with it (the object property's removal native).
+constexpr std::uint32_t kTallyCancelFunction = 0x07, kRemoveProperty = 0x00A90003;
 // ui269T: the rank tree's node query and its rank rule, of the reward package too.
 constexpr std::uint32_t kRankNodesFunction = 0x4A, kRankChangeAllowedFunction = 0x4D;
 // ui269X: the binding slots' block query, of the reward package too.
@@ -4533,6 +4536,13 @@ std::vector<std::uint8_t> ProgramImage()
         as.CallNative(kSendTextMessage, kTwoArguments).Op(19);
         const std::uint32_t stateUnbinding = as.Here();
         as.Enter(0, 1).Op(19);
+        // pl274s functions
+        // (self): the tally is over, so its partner goes from the player (a native's first
+        // argument is the last one pushed: the object, then the property); a later "tally" names
+        // the partner anew and so opens the window again.
+        const std::uint32_t tallyCancel = as.Here();
+        as.Enter(0, 1).PushInt(static_cast<std::int32_t>(kTallyPartnerProperty)).OpS(67, -1);
+        as.CallNative(kRemoveProperty, kTwoArguments).Op(10).Op(19);
         std::vector<std::int16_t> rewards(kSlotActivationObjectFunction + 1, -1);
         rewards[kRewardOptionsFunction] = 0;
         rewards[kRewardValueFunction] = 1;
@@ -4551,11 +4561,14 @@ std::vector<std::uint8_t> ProgramImage()
         rewards[kActionTargetFunction] = 14;
         rewards[kStateBindingFunction] = 15;
         rewards[kStateUnbindingFunction] = 16;
+        rewards[kTallyCancelFunction] = 17;
         as.SetClass(kRewardPackage,
                     {static_cast<std::int16_t>(kRewardPackage), {}, {},
                      {rewardOptions, rewardValue, rewardSource, tallyFactor, rankNodes, rankChangeAllowed, slotBlock,
                       useRecord, slotActivationObject, optionRewards, unlockedRewards, recordTaken, assignRecord,
-                      unassignRecord, actionTarget, stateBinding, stateUnbinding},
+                      unassignRecord, actionTarget, stateBinding, stateUnbinding,
+                      // pl274s functions
+                      tallyCancel},
                      rewards});
         // ui269c4 functions
         // (the object): the server hears the object handed on, as the word (with the notices

@@ -15,6 +15,7 @@
 #include "integration/support/panels/TestWorldGameWindow.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/world/TestWorldTriggerObject.h"
+#include "integration/support/FontWriter.h"
 #include "integration/support/TextureWriter.h"
 
 namespace testworld {
@@ -30,6 +31,10 @@ constexpr std::uint32_t kEntryClass = ActionKeyLabel::kClassId;
 constexpr std::uint32_t kCommandMenuEntryColour = 0xFF60C080; // a light green bar an entry
 // The data object's list of entries and the type of each.
 constexpr PropertyID kEntryList = 0x10003124, kEntryRecord = 0x10003179;
+
+// An entry's caption runs from its inset to the arrow's place (every entry keeps it, so the
+// captions of one list line up).
+constexpr int kCaptionX = 6, kArrowX = CommandMenuFrame::kWidth - 36, kCaptionWidth = kArrowX - 2 - kCaptionX;
 
 void MenuPicture(ElementDesc& desc, DID picture)
 {
@@ -66,9 +71,10 @@ ElementDesc Entry(UIElementID id, bool arrow)
     cursor->hotX = 1;
     cursor->hotY = 2;
     desc.actions.push_back(cursor);
-    desc.AddChild(Element(ActionKeyLabel::kCaption, kMenuTextType, 6, 4, 116, CommandMenuFrame::kEntryHeight - 8));
+    desc.AddChild(Element(ActionKeyLabel::kCaption, kMenuTextType, kCaptionX, 4, kCaptionWidth,
+                          CommandMenuFrame::kEntryHeight - 8));
     if (arrow) {
-        ElementDesc selector = Element(ActionKeyLabel::kSelector, kMenuButtonType, CommandMenuFrame::kWidth - 36, 4, 16,
+        ElementDesc selector = Element(ActionKeyLabel::kSelector, kMenuButtonType, kArrowX, 4, 16,
                                        CommandMenuFrame::kEntryHeight - 8);
         SetText(selector, u">");
         desc.AddChild(selector);
@@ -131,6 +137,9 @@ void AddTestWorldCommandMenu(clcachetest::ClientSetLayout& layout, std::uint32_t
     desc->AddElement(Entry(CommandMenuPanel::kSubmenuEntry, false));
     AddLayoutDescFile(layout, desc, dataVersion);
 
+    for (const char16_t* text : {kCommandMenuPlainText, kCommandMenuGroupText, kCommandMenuRecordsText,
+                                 kCommandMenuCraftingText})
+        EXPECT_LE(testsupport::BitmapFontTextWidth(text), kCaptionWidth) << "a command menu caption is wider than its box";
     PropertyValue entries(kEntryList);
     EXPECT_TRUE(entries.Append(EntryRecord(kGameWindowAction, kCommandMenuPlainText, CommandMenuPanel::kNoGroup,
                                            CommandMenuPanel::kNoGroup)));

@@ -21,13 +21,14 @@ inline constexpr unsigned long kCommandMenuKeySym = 0xFFC8;
 
 struct CommandMenuFrame {
     static constexpr std::uint32_t kRoot = 0x100020EC, kFrame = 0x100021E9, kList = 0x100020ED;
-    static constexpr int kX = 40, kY = 430, kWidth = 160, kHeight = 60;
+    // Wide enough for "Game window" on one line of the data set's font beside an entry's arrow.
+    static constexpr int kX = 40, kY = 430, kWidth = 180, kHeight = 60;
     static constexpr std::uint32_t kColour = 0xF0207048; // a deep green, mostly opaque
     static constexpr int kEntryHeight = 24;
 };
 struct CommandSubmenuFrame {
     static constexpr std::uint32_t kRoot = 0x10002183, kFrame = 0x100021A6, kList = 0x10002184;
-    static constexpr int kX = 204, kY = 430, kWidth = 160, kHeight = 60;
+    static constexpr int kX = 224, kY = 430, kWidth = 180, kHeight = 60;
     static constexpr std::uint32_t kColour = 0xF0704820; // a deep ochre, mostly opaque
 };
 // The entries' texts, in the menu's order, and the group's key.

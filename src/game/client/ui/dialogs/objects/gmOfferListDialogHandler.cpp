@@ -119,11 +119,23 @@ void gmOfferListDialogHandler::SetTexts(const StringInfo* title, const StringInf
     if (RendersToText(text)) SetElementText(OfferTextChild(m_window, kText), *text);
 }
 
+bool gmOfferListDialogHandler::HoldsShownOffer()
+{
+    if (m_listOfferId == kInvalidEntityInstanceID && m_singleOfferId == kInvalidEntityInstanceID) return false;
+    if (IsShown()) return true;
+    // Escape closes the open panels, this one too, without an answer: the offer it held can no
+    // longer be answered, and a new one would else be dropped for good.
+    m_listOfferId = kInvalidEntityInstanceID;
+    m_singleOfferId = kInvalidEntityInstanceID;
+    EmptyList();
+    return false;
+}
+
 void gmOfferListDialogHandler::ShowListOffer(const StringInfo* title, const StringInfo* text,
                                              const StringInfo* extraText, const PlayerListEntry* entries,
                                              std::size_t count)
 {
-    if (m_listOfferId != kInvalidEntityInstanceID || m_singleOfferId != kInvalidEntityInstanceID) return;
+    if (HoldsShownOffer()) return;
     if (entries == nullptr || count == 0) return;
     m_listOfferId = entries[0].player;
     for (std::size_t i = 0; i < count; ++i) AddEntryRow(entries[i]);
@@ -140,7 +152,7 @@ void gmOfferListDialogHandler::ShowListOffer(const StringInfo* title, const Stri
 void gmOfferListDialogHandler::ShowSingleOffer(const StringInfo* title, const StringInfo* text,
                                                const PlayerListEntry& entry)
 {
-    if (m_listOfferId != kInvalidEntityInstanceID || m_singleOfferId != kInvalidEntityInstanceID) return;
+    if (HoldsShownOffer()) return;
     m_singleOfferId = entry.player;
     AddEntryRow(entry);
     SetTexts(title, text);

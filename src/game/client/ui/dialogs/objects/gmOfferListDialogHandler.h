@@ -58,6 +58,8 @@ public:
 
 private:
     void SubscribeToPlayer();
+    // Whether an offer is shown now; an offer held while the window was closed is dropped.
+    bool HoldsShownOffer();
     void AddEntryRow(const PlayerListEntry& entry);
     void SetTexts(const StringInfo* title, const StringInfo* text);
     void EmptyList();

@@ -1,6 +1,7 @@
 // The offer list dialog: one offer at a time (a second is dropped, not queued), a list offer
 // without entries leaves it idle, each kind answers through its own script, the close notice
-// leaves it open, and only a list offer's empty extra text clears the extra text element.
+// leaves it open, an offer closed unanswered gives way to the next, and only a list offer's empty
+// extra text clears the extra text element.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -107,6 +108,24 @@ TEST_F(OfferListDialog, aSecondOfferWhileOneIsShownIsDroppedNotQueued)
     Click(OL::kAccept);
     EXPECT_EQ(scripts.singleAnswers.size(), 1u);
     EXPECT_TRUE(scripts.listAnswers.empty()) << "the dropped offer is not answered later";
+}
+
+// Escape closes the open panels, this one among them, without an answer: the next offer shows in
+// its place (it was once dropped for good), with its own rows only, and is answered as itself.
+TEST_F(OfferListDialog, anOfferAfterTheWindowWasClosedUnansweredShowsInPlaceOfTheClosedOne)
+{
+    const StringInfo title = Literal(u"One");
+    dialog->ShowSingleOffer(&title, nullptr, Entry(kSingleOffer, 1));
+    dialog->SetState(false);
+    ShowList({Entry(kListOffer, 3), Entry(kListOffer, 5)}, Literal(u"more"));
+    EXPECT_TRUE(dialog->IsShown());
+    EXPECT_EQ(dialog->GetListOfferId(), kListOffer);
+    EXPECT_EQ(dialog->GetSingleOfferId(), kInvalidEntityInstanceID);
+    EXPECT_EQ(dialog->GetList()->GetItemCount(), 2);
+    Click(OL::kAccept);
+    ASSERT_EQ(scripts.listAnswers.size(), 1u);
+    EXPECT_EQ(scripts.listAnswers[0], std::make_pair(kListOffer, true));
+    EXPECT_TRUE(scripts.singleAnswers.empty()) << "the closed offer was answered";
 }
 
 TEST_F(OfferListDialog, aListOfferWithoutEntriesLeavesItIdle)
