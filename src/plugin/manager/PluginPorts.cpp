@@ -10,9 +10,20 @@
 #include "plugin/bindings/gameplay/GameplayServices.h"
 #include "plugin/manager/ManagerPluginHost.h"
 #include "plugin/bindings/host/PluginHostContext.h"
+#include "plugin/manager/PluginClientServices.h"
+#include "game/client/program/ProgramPorts.h"
+#include "shell/client/ClientServicesMethods.h"
 
 void RegisterPluginPorts()
 {
+    // The client services with the plug-in runtime: the methods they leave to the shell's stand-in
+    // bodies, read from what the class overrides; any other services as the program's row reads them.
+    RegisterPortMethods("ClientServices", [] {
+        ClientServices& installed = GetDefaultClientServices();
+        if (typeid(installed) == typeid(PluginClientServices))
+            return ClientServicesMethodsAtStandIn(ClientServicesMethodsLeftBy<PluginClientServices>());
+        return ProgramClientServicesMethods(installed);
+    });
     RegisterPort("PluginHost", [] {
         PluginHost& host = GetPluginHost();
         return typeid(host) == typeid(PluginHost) ? PortState::StandIn : PortState::Real;
