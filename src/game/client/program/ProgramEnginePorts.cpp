@@ -1,5 +1,6 @@
 #include "game/client/program/ProgramPorts.h"
 
+#include <initializer_list>
 #include <typeinfo>
 
 #include "core/ports/PortRegistry.h"
@@ -25,6 +26,7 @@
 #include "engine/client/render/ui/object/UIViewportObject.h"
 #include "engine/client/render/ui/scene/UISceneWorld.h"
 #include "engine/client/reziruza/RezirUza.h"
+#include "engine/client/reziruza/WorldManagerPorts.h"
 #include "engine/client/reziruza/WorldDataCache.h"
 #include "engine/client/reziruza/WorldLoadProgress.h"
 #include "engine/client/reziruza/worldrender/WorldRenderer.h"
@@ -147,10 +149,72 @@ const EnginePort kEnginePorts[] = {
      }},
 };
 
+// A port with no default: every method answers nothing until its owner is installed.
+PortMethods UnlessEngineOwner(const void* installed, std::initializer_list<const char*> methods)
+{
+    PortMethods result{static_cast<std::uint32_t>(methods.size()), {}};
+    if (installed == nullptr) result.standIn.assign(methods.begin(), methods.end());
+    return result;
+}
+
+WorldManagerServices* InstalledWorldServices()
+{
+    RezirUza* world = RezirUza::Get();
+    return world != nullptr ? world->GetServices() : nullptr;
+}
+
+struct EnginePortMethods {
+    const char* name;
+    PortMethodsProbe probe;
+};
+
+// Ports whose callers do nothing while the getter answers null. The texture keep-alive set has
+// none: its operations are static and its getter is only asked to delete it.
+const EnginePortMethods kEnginePortMethods[] = {
+    {"BlockCollisionFactory", [] { return UnlessEngineOwner(GetBlockCollisionFactory(), {"CreateHolder", "ReleaseHolder"}); }},
+    {"BlockResidencyManager", [] { return UnlessEngineOwner(GetBlockResidencyManager(), {"CreateLandBlock"}); }},
+    {"CellRegistry", [] { return UnlessEngineOwner(GetCellRegistry(), {"RegisterCell", "UnregisterCell", "FindCell"}); }},
+    {"TerrainTableSource", [] { return UnlessEngineOwner(GetTerrainTableSource(), {"FindCellAttributeRow", "GetEncounterAttributeIndex", "PickEncounter"}); }},
+    {"WorldDataCache", [] { return UnlessEngineOwner(GetWorldDataCache(), {"IsSynchronous", "Submit", "Cancel", "AddSet", "MakeBlockDataID", "PrepareBlock", "FinishBlock"}); }},
+    {"StringTableServices", [] { return UnlessEngineOwner(GetStringTableServices(), {"AcquireStringTable", "ReleaseStringTable", "LookupMappedDID", "GetTypeOfDID", "LookupEnumStringInfo", "AcquireLanguageGrammar", "ReleaseLanguageGrammar"}); }},
+    {"ScriptPropertyServices", [] { return UnlessEngineOwner(GetScriptPropertyServices(), {"HasEntityProperty", "InqEntityProperty", "SetEntityProperty", "GetEntityTypeDID", "InqWorldProperty", "HasOwnEntityProperty", "SetEntityProperties", "InqPositionProperty", "InqTerrainProperty", "InqLandblockRecordProperty"}); }},
+    {"ScriptAnimations", [] { return UnlessEngineOwner(GetScriptAnimations(), {"HasAnimations", "Play", "SetTime", "Stop", "SetBoneOpacity", "GetDuration"}); }},
+    {"StoryHookHandler", [] { return UnlessEngineOwner(GetStoryHookHandler(), {"HandleStoryHook"}); }},
+    {"ScriptAfterEffects", [] { return UnlessEngineOwner(GetScriptAfterEffects(), {"StartBloom", "StartOverlay", "StartMotionBlur", "StartDepthFog", "StartCustomLighting", "Remove"}); }},
+    {"ScriptBeams", [] { return UnlessEngineOwner(GetScriptBeams(), {"CreateBeam", "SetOwner", "SetTarget", "RampOutAndRelease"}); }},
+    {"ScriptCameraSet", [] { return UnlessEngineOwner(GetScriptCameraSet(), {"GetActiveCameraPosition", "AddShake", "RemoveShake", "ReleaseShake", "PushCameraState", "PopCameraState"}); }},
+    {"ScriptUserInterface", [] { return UnlessEngineOwner(GetScriptUserInterface(), {"ShowUserInterface"}); }},
+    {"ScriptDecalOwners", [] { return UnlessEngineOwner(GetScriptDecalOwners(), {"HasEffects", "GetCell", "AttachDecal", "DetachDecal", "Locate", "AddManagedDecal", "AddStaticDecal"}); }},
+    {"ScriptEntityEffects", [] { return UnlessEngineOwner(GetScriptEntityEffects(), {"HasEffects", "CreateLight", "UpdateLight", "RemoveLight", "CreateStreak", "RemoveStreak", "SetStreakLook", "SetStreakEmission"}); }},
+    {"ScriptEntityVisualEffects", [] { return UnlessEngineOwner(GetScriptEntityVisualEffects(), {"ApplyVisualEffect", "RemoveVisualEffect", "SetVisualEffectIntensity"}); }},
+    {"ScriptMeshDeformation", [] { return UnlessEngineOwner(GetScriptMeshDeformation(), {"StartDeformation", "SetDeformationTime", "StopDeformation"}); }},
+    {"ScriptModelComponents", [] { return UnlessEngineOwner(GetScriptModelComponents(), {"HasModel", "AddAppearanceModifiers", "RemoveAppearanceModifiers", "ApplyMaterialEdit", "RevertMaterialEdit", "MarkMaterialsForUpdate", "AddTextureCompositor", "RemoveTextureCompositor", "ApplyCompositorColor", "RevertCompositorColor", "ApplyCompositorLayer", "RevertCompositorLayer", "RecomposeCompositor"}); }},
+    {"ScriptParticleEffects", [] { return UnlessEngineOwner(GetScriptParticleEffects(), {"StartAttached", "Drop", "End", "ListenForEvents"}); }},
+    {"ScriptSoundManager", [] { return UnlessEngineOwner(GetScriptSoundManager(), {"PushEnvironment", "RemoveEnvironment", "Play", "Stop", "AddEndListener", "RemoveEndListener"}); }},
+    {"ScriptRequestReceiver", [] { return UnlessEngineOwner(GetScriptRequestReceiver(), {"StopInstance", "DeliverValue", "RunInstance"}); }},
+    {"ParticleEffectServices", [] { return UnlessEngineOwner(GetParticleEffectServices(), {"PrepareEffectBlock", "ReleaseEmitterRenderObjects", "MakeEffectTexture"}); }},
+    {"GraphicsCore", [] { return UnlessEngineOwner(GetActiveGraphicsCore(), {"Startup", "Shutdown", "CreateDevice", "GetAdapterMonitor", "IsLowEndAdapter", "GetAdapterPciIds", "GetType"}); }},
+    {"SceneGroundCoverPort", [] { return UnlessEngineOwner(GetWorldGroundCover(), {"DrawGroundCover"}); }},
+    {"SceneWorldManagerPort", [] { return UnlessEngineOwner(GetSceneWorldManagerPort(), {"AddToRefreshList", "RemoveFromUpdateList", "IsActive", "ViewQuery"}); }},
+    {"SceneFadeStepper", [] { return UnlessEngineOwner(GetSceneFadeStepper(), {"AdvanceFades"}); }},
+    {"ShadowGroundQueryPort", [] { return UnlessEngineOwner(GetShadowGroundQuery(), {"GroundBelow"}); }},
+    {"ShadowVolumeSinkPort", [] { return UnlessEngineOwner(GetShadowVolumeSink(), {"Queue", "DrawNow"}); }},
+    {"ForkDescriptionSource", [] { return UnlessEngineOwner(GetForkDescriptionSource(), {"Find", "Request"}); }},
+    {"LandscapeCollisionSource", [] { return UnlessEngineOwner(GetLandscapeCollisionSource(), {"FindLoadedBlockData", "GetCollisionShapes"}); }},
+    {"LandscapeTopDownDevice", [] { return UnlessEngineOwner(GetLandscapeTopDownDevice(), {"CreateTarget", "ReleaseTarget", "ScreenSize", "BeginRenderTo", "BeginRenderToSurface", "EndRender", "BeginScene", "RestoreSceneTargets", "FlipSwitch", "SetCullMode", "Clear", "SetOrthographicCamera", "SetColourWriteMask", "ResetProjector", "SetAmbient", "SetFog", "ClearLights", "SetMainLight", "AddLight", "SetWorldTranslation", "SetReverseCulling", "Resolve", "DrawFullSurfaceQuad", "ClearRenderTargetLightMap"}); }},
+    {"InputUiHook", [] { return UnlessEngineOwner(CInputManager::Get().GetUiHook(), {"SetCursorForWindow", "PointerLeftWindow"}); }},
+    {"MusicHost", [] { return UnlessEngineOwner(music::MusicManager::Get().GetHost(), {"ShowMusicMessage", "SendNoteBatch", "SongStarting", "SongDropped", "RunNoteScript", "StopNoteScript", "MusicFolder", "FrameTime", "CurrentTime", "LocalPlayer", "TellLocalPlayer", "ShowPreparedTitle"}); }},
+    {"WorldManagerServices", [] { return UnlessEngineOwner(InstalledWorldServices(), {"HasLocalPlayer", "IsLocalPlayerPlaced", "HasPhysicsShape", "GetLocalPlayerPosition", "GetLocalPlayerTeleportStamp", "ClearLocalPlayerID", "StopLocalPlayerMovement", "ListPendingCreations", "SetWorldLoading", "SendPlayerReadyToEnterWorld", "SendNextFrameDrawn", "WritePickResult", "UpdateSoundListener", "ClearScreen", "HoldFrameRateMeter", "GetFrameTime", "GetLandscapeDrawDistance", "ProbeGroundPlane", "SetInputListener", "CollectUIRenderTargets"}); }},
+    {"WorldLoadProgressSinks", [] { return UnlessEngineOwner(GetWorldLoadProgressSinks(), {"Add", "Remove", "Loaded", "LoadStarted", "Progress"}); }},
+    {"ImposterManager", [] { return UnlessEngineOwner(ImposterManager::Get(), {"RequestImposters", "AllocateInstances", "AssignPending", "CreateResources", "RemoveImposter", "SetCaptureValue", "OnCapturedObjectReady", "ForgetCapturedEntity", "DrawDebugAtlases"}); }},
+    {"SoundEmitterWorld", [] { return UnlessEngineOwner(sound::SoundEmitterWorld::Get(), {"GetPlayerPosition", "GetEntityPosition", "GetEntityVelocity"}); }},
+};
+
 } // namespace
 
 void RegisterEnginePorts()
 {
     for (const EnginePort& port : kEnginePorts)
         RegisterPort(port.name, port.probe);
+    for (const EnginePortMethods& port : kEnginePortMethods) RegisterPortMethods(port.name, port.probe);
 }
