@@ -11,6 +11,7 @@
 
 #include "shell/client/ClientServices.h"
 
+// clang-format off
 #define QORIN_CLIENT_SERVICES_METHODS(X)                                                                              \
     X(ResolveAppTitle) X(GetLanguageDisplayText) X(GetClientNeighbours) X(CreateGlobalEventHandler)                   \
     X(CreateWorldPropertySource) X(CreateAccountPropertyProvider) X(CreateVoice) X(CreateTicketHandler)               \
@@ -37,6 +38,7 @@
     X(StopPhysicsService) X(StopObjectMaintenance) X(DisconnectNetwork) X(CloseNetworkManager)                       \
     X(ShutdownWorldPropertySource) X(ReleaseAccountPropertyProvider) X(StopTextDataService) X(StopEntityService)     \
     X(ReleaseGlobalEventHandler) X(ShutdownDataFileCache) X(ShutdownPhysicsMemory)
+// clang-format on
 
 struct ClientServicesMethod {
     const char* name;

@@ -3,6 +3,7 @@
 #include <initializer_list>
 #include <typeinfo>
 
+#include "core/ports/PortOverrides.h"
 #include "core/ports/PortRegistry.h"
 #include "engine/client/cinputmap/CInputManager.h"
 #include "engine/client/movie/MovieTheatre.h"
@@ -26,9 +27,9 @@
 #include "engine/client/render/ui/object/UIViewportObject.h"
 #include "engine/client/render/ui/scene/UISceneWorld.h"
 #include "engine/client/reziruza/RezirUza.h"
-#include "engine/client/reziruza/WorldManagerPorts.h"
 #include "engine/client/reziruza/WorldDataCache.h"
 #include "engine/client/reziruza/WorldLoadProgress.h"
+#include "engine/client/reziruza/WorldManagerPorts.h"
 #include "engine/client/reziruza/worldrender/WorldRenderer.h"
 #include "engine/client/sound/SoundEmitter.h"
 #include "engine/client/sound/music/MusicManager.h"
@@ -36,6 +37,7 @@
 #include "engine/shared/cell/block/LandBlock.h"
 #include "engine/shared/collision/CollisionMesh.h"
 #include "engine/shared/interp/property/ScriptPropertyServices.h"
+#include "engine/shared/physics/shape/CollisionShapeKit.h"
 #include "engine/shared/physics/world/PhysicsNeighbours.h"
 #include "engine/shared/region/EnvCell.h"
 #include "engine/shared/region/LandBlockData.h"
@@ -163,6 +165,36 @@ WorldManagerServices* InstalledWorldServices()
     return world != nullptr ? world->GetServices() : nullptr;
 }
 
+// The shape kit's default makes no shapes; the collision kit answers each method it declares again.
+PortMethods PhysicsShapeKitMethods()
+{
+    using Owner = CollisionShapeKit;
+    using Port = PhysicsShapeKit;
+    return MethodsByInstalled(WhichIsInstalled<Owner>(GetPhysicsShapeKit()),
+                              {
+                                  QORIN_PORT_METHOD(Owner, Port, CreateMeshShape),
+                                  QORIN_PORT_METHOD(Owner, Port, CreateConvexShape),
+                                  QORIN_PORT_METHOD(Owner, Port, SerializePackedObject),
+                              });
+}
+
+// The null opener and the null store backend are the stand-ins: the first opens nothing, the second
+// never runs.
+PortMethods ExternalUrlOpenerMethods()
+{
+    const platform::ExternalUrlOpener& installed = platform::GetExternalUrlOpener();
+    return UnlessEngineOwner(typeid(installed) == typeid(platform::NullExternalUrlOpener) ? nullptr : &installed,
+                             {"Open"});
+}
+
+PortMethods SteamBackendMethods()
+{
+    const SteamBackend& installed = SteamIntegration::GetBackend();
+    return UnlessEngineOwner(typeid(installed) == typeid(NullSteamBackend) ? nullptr : &installed,
+                             {"Init", "Shutdown", "IsSteamRunning", "RunCallbacks", "GetSteamUserId",
+                              "RegisterCallback", "UnregisterCallback"});
+}
+
 struct EnginePortMethods {
     const char* name;
     PortMethodsProbe probe;
@@ -171,43 +203,214 @@ struct EnginePortMethods {
 // Ports whose callers do nothing while the getter answers null. The texture keep-alive set has
 // none: its operations are static and its getter is only asked to delete it.
 const EnginePortMethods kEnginePortMethods[] = {
-    {"BlockCollisionFactory", [] { return UnlessEngineOwner(GetBlockCollisionFactory(), {"CreateHolder", "ReleaseHolder"}); }},
+    {"BlockCollisionFactory",
+     [] {
+         return UnlessEngineOwner(GetBlockCollisionFactory(), {"CreateHolder", "ReleaseHolder"});
+     }},
     {"BlockResidencyManager", [] { return UnlessEngineOwner(GetBlockResidencyManager(), {"CreateLandBlock"}); }},
-    {"CellRegistry", [] { return UnlessEngineOwner(GetCellRegistry(), {"RegisterCell", "UnregisterCell", "FindCell"}); }},
-    {"TerrainTableSource", [] { return UnlessEngineOwner(GetTerrainTableSource(), {"FindCellAttributeRow", "GetEncounterAttributeIndex", "PickEncounter"}); }},
-    {"WorldDataCache", [] { return UnlessEngineOwner(GetWorldDataCache(), {"IsSynchronous", "Submit", "Cancel", "AddSet", "MakeBlockDataID", "PrepareBlock", "FinishBlock"}); }},
-    {"StringTableServices", [] { return UnlessEngineOwner(GetStringTableServices(), {"AcquireStringTable", "ReleaseStringTable", "LookupMappedDID", "GetTypeOfDID", "LookupEnumStringInfo", "AcquireLanguageGrammar", "ReleaseLanguageGrammar"}); }},
-    {"ScriptPropertyServices", [] { return UnlessEngineOwner(GetScriptPropertyServices(), {"HasEntityProperty", "InqEntityProperty", "SetEntityProperty", "GetEntityTypeDID", "InqWorldProperty", "HasOwnEntityProperty", "SetEntityProperties", "InqPositionProperty", "InqTerrainProperty", "InqLandblockRecordProperty"}); }},
-    {"ScriptAnimations", [] { return UnlessEngineOwner(GetScriptAnimations(), {"HasAnimations", "Play", "SetTime", "Stop", "SetBoneOpacity", "GetDuration"}); }},
+    {"CellRegistry",
+     [] {
+         return UnlessEngineOwner(GetCellRegistry(), {"RegisterCell", "UnregisterCell", "FindCell"});
+     }},
+    {"TerrainTableSource",
+     [] {
+         return UnlessEngineOwner(GetTerrainTableSource(),
+                                  {"FindCellAttributeRow", "GetEncounterAttributeIndex", "PickEncounter"});
+     }},
+    {"WorldDataCache",
+     [] {
+         return UnlessEngineOwner(GetWorldDataCache(), {"IsSynchronous", "Submit", "Cancel", "AddSet",
+                                                        "MakeBlockDataID", "PrepareBlock", "FinishBlock"});
+     }},
+    {"StringTableServices",
+     [] {
+         return UnlessEngineOwner(GetStringTableServices(),
+                                  {"AcquireStringTable", "ReleaseStringTable", "LookupMappedDID", "GetTypeOfDID",
+                                   "LookupEnumStringInfo", "AcquireLanguageGrammar", "ReleaseLanguageGrammar"});
+     }},
+    {"ScriptPropertyServices",
+     [] {
+         return UnlessEngineOwner(GetScriptPropertyServices(),
+                                  {"HasEntityProperty", "InqEntityProperty", "SetEntityProperty", "GetEntityTypeDID",
+                                   "InqWorldProperty", "HasOwnEntityProperty", "SetEntityProperties",
+                                   "InqPositionProperty", "InqTerrainProperty", "InqLandblockRecordProperty"});
+     }},
+    {"ScriptAnimations",
+     [] {
+         return UnlessEngineOwner(GetScriptAnimations(),
+                                  {"HasAnimations", "Play", "SetTime", "Stop", "SetBoneOpacity", "GetDuration"});
+     }},
     {"StoryHookHandler", [] { return UnlessEngineOwner(GetStoryHookHandler(), {"HandleStoryHook"}); }},
-    {"ScriptAfterEffects", [] { return UnlessEngineOwner(GetScriptAfterEffects(), {"StartBloom", "StartOverlay", "StartMotionBlur", "StartDepthFog", "StartCustomLighting", "Remove"}); }},
-    {"ScriptBeams", [] { return UnlessEngineOwner(GetScriptBeams(), {"CreateBeam", "SetOwner", "SetTarget", "RampOutAndRelease"}); }},
-    {"ScriptCameraSet", [] { return UnlessEngineOwner(GetScriptCameraSet(), {"GetActiveCameraPosition", "AddShake", "RemoveShake", "ReleaseShake", "PushCameraState", "PopCameraState"}); }},
+    {"ScriptAfterEffects",
+     [] {
+         return UnlessEngineOwner(GetScriptAfterEffects(), {"StartBloom", "StartOverlay", "StartMotionBlur",
+                                                            "StartDepthFog", "StartCustomLighting", "Remove"});
+     }},
+    {"ScriptBeams",
+     [] {
+         return UnlessEngineOwner(GetScriptBeams(), {"CreateBeam", "SetOwner", "SetTarget", "RampOutAndRelease"});
+     }},
+    {"ScriptCameraSet",
+     [] {
+         return UnlessEngineOwner(GetScriptCameraSet(), {"GetActiveCameraPosition", "AddShake", "RemoveShake",
+                                                         "ReleaseShake", "PushCameraState", "PopCameraState"});
+     }},
     {"ScriptUserInterface", [] { return UnlessEngineOwner(GetScriptUserInterface(), {"ShowUserInterface"}); }},
-    {"ScriptDecalOwners", [] { return UnlessEngineOwner(GetScriptDecalOwners(), {"HasEffects", "GetCell", "AttachDecal", "DetachDecal", "Locate", "AddManagedDecal", "AddStaticDecal"}); }},
-    {"ScriptEntityEffects", [] { return UnlessEngineOwner(GetScriptEntityEffects(), {"HasEffects", "CreateLight", "UpdateLight", "RemoveLight", "CreateStreak", "RemoveStreak", "SetStreakLook", "SetStreakEmission"}); }},
-    {"ScriptEntityVisualEffects", [] { return UnlessEngineOwner(GetScriptEntityVisualEffects(), {"ApplyVisualEffect", "RemoveVisualEffect", "SetVisualEffectIntensity"}); }},
-    {"ScriptMeshDeformation", [] { return UnlessEngineOwner(GetScriptMeshDeformation(), {"StartDeformation", "SetDeformationTime", "StopDeformation"}); }},
-    {"ScriptModelComponents", [] { return UnlessEngineOwner(GetScriptModelComponents(), {"HasModel", "AddAppearanceModifiers", "RemoveAppearanceModifiers", "ApplyMaterialEdit", "RevertMaterialEdit", "MarkMaterialsForUpdate", "AddTextureCompositor", "RemoveTextureCompositor", "ApplyCompositorColor", "RevertCompositorColor", "ApplyCompositorLayer", "RevertCompositorLayer", "RecomposeCompositor"}); }},
-    {"ScriptParticleEffects", [] { return UnlessEngineOwner(GetScriptParticleEffects(), {"StartAttached", "Drop", "End", "ListenForEvents"}); }},
-    {"ScriptSoundManager", [] { return UnlessEngineOwner(GetScriptSoundManager(), {"PushEnvironment", "RemoveEnvironment", "Play", "Stop", "AddEndListener", "RemoveEndListener"}); }},
-    {"ScriptRequestReceiver", [] { return UnlessEngineOwner(GetScriptRequestReceiver(), {"StopInstance", "DeliverValue", "RunInstance"}); }},
-    {"ParticleEffectServices", [] { return UnlessEngineOwner(GetParticleEffectServices(), {"PrepareEffectBlock", "ReleaseEmitterRenderObjects", "MakeEffectTexture"}); }},
-    {"GraphicsCore", [] { return UnlessEngineOwner(GetActiveGraphicsCore(), {"Startup", "Shutdown", "CreateDevice", "GetAdapterMonitor", "IsLowEndAdapter", "GetAdapterPciIds", "GetType"}); }},
+    {"ScriptDecalOwners",
+     [] {
+         return UnlessEngineOwner(GetScriptDecalOwners(), {"HasEffects", "GetCell", "AttachDecal", "DetachDecal",
+                                                           "Locate", "AddManagedDecal", "AddStaticDecal"});
+     }},
+    {"ScriptEntityEffects",
+     [] {
+         return UnlessEngineOwner(GetScriptEntityEffects(),
+                                  {"HasEffects", "CreateLight", "UpdateLight", "RemoveLight", "CreateStreak",
+                                   "RemoveStreak", "SetStreakLook", "SetStreakEmission"});
+     }},
+    {"ScriptEntityVisualEffects",
+     [] {
+         return UnlessEngineOwner(GetScriptEntityVisualEffects(),
+                                  {"ApplyVisualEffect", "RemoveVisualEffect", "SetVisualEffectIntensity"});
+     }},
+    {"ScriptMeshDeformation",
+     [] {
+         return UnlessEngineOwner(GetScriptMeshDeformation(),
+                                  {"StartDeformation", "SetDeformationTime", "StopDeformation"});
+     }},
+    {"ScriptModelComponents",
+     [] {
+         return UnlessEngineOwner(GetScriptModelComponents(),
+                                  {"HasModel", "AddAppearanceModifiers", "RemoveAppearanceModifiers",
+                                   "ApplyMaterialEdit", "RevertMaterialEdit", "MarkMaterialsForUpdate",
+                                   "AddTextureCompositor", "RemoveTextureCompositor", "ApplyCompositorColor",
+                                   "RevertCompositorColor", "ApplyCompositorLayer", "RevertCompositorLayer",
+                                   "RecomposeCompositor"});
+     }},
+    {"ScriptParticleEffects",
+     [] {
+         return UnlessEngineOwner(GetScriptParticleEffects(), {"StartAttached", "Drop", "End", "ListenForEvents"});
+     }},
+    {"ScriptSoundManager",
+     [] {
+         return UnlessEngineOwner(GetScriptSoundManager(), {"PushEnvironment", "RemoveEnvironment", "Play", "Stop",
+                                                            "AddEndListener", "RemoveEndListener"});
+     }},
+    {"ScriptRequestReceiver",
+     [] {
+         return UnlessEngineOwner(GetScriptRequestReceiver(), {"StopInstance", "DeliverValue", "RunInstance"});
+     }},
+    {"ParticleEffectServices",
+     [] {
+         return UnlessEngineOwner(GetParticleEffectServices(),
+                                  {"PrepareEffectBlock", "ReleaseEmitterRenderObjects", "MakeEffectTexture"});
+     }},
+    {"GraphicsCore",
+     [] {
+         return UnlessEngineOwner(GetActiveGraphicsCore(), {"Startup", "Shutdown", "CreateDevice", "GetAdapterMonitor",
+                                                            "IsLowEndAdapter", "GetAdapterPciIds", "GetType"});
+     }},
     {"SceneGroundCoverPort", [] { return UnlessEngineOwner(GetWorldGroundCover(), {"DrawGroundCover"}); }},
-    {"SceneWorldManagerPort", [] { return UnlessEngineOwner(GetSceneWorldManagerPort(), {"AddToRefreshList", "RemoveFromUpdateList", "IsActive", "ViewQuery"}); }},
+    {"SceneWorldManagerPort",
+     [] {
+         return UnlessEngineOwner(GetSceneWorldManagerPort(),
+                                  {"AddToRefreshList", "RemoveFromUpdateList", "IsActive", "ViewQuery"});
+     }},
     {"SceneFadeStepper", [] { return UnlessEngineOwner(GetSceneFadeStepper(), {"AdvanceFades"}); }},
     {"ShadowGroundQueryPort", [] { return UnlessEngineOwner(GetShadowGroundQuery(), {"GroundBelow"}); }},
-    {"ShadowVolumeSinkPort", [] { return UnlessEngineOwner(GetShadowVolumeSink(), {"Queue", "DrawNow"}); }},
-    {"ForkDescriptionSource", [] { return UnlessEngineOwner(GetForkDescriptionSource(), {"Find", "Request"}); }},
-    {"LandscapeCollisionSource", [] { return UnlessEngineOwner(GetLandscapeCollisionSource(), {"FindLoadedBlockData", "GetCollisionShapes"}); }},
-    {"LandscapeTopDownDevice", [] { return UnlessEngineOwner(GetLandscapeTopDownDevice(), {"CreateTarget", "ReleaseTarget", "ScreenSize", "BeginRenderTo", "BeginRenderToSurface", "EndRender", "BeginScene", "RestoreSceneTargets", "FlipSwitch", "SetCullMode", "Clear", "SetOrthographicCamera", "SetColourWriteMask", "ResetProjector", "SetAmbient", "SetFog", "ClearLights", "SetMainLight", "AddLight", "SetWorldTranslation", "SetReverseCulling", "Resolve", "DrawFullSurfaceQuad", "ClearRenderTargetLightMap"}); }},
-    {"InputUiHook", [] { return UnlessEngineOwner(CInputManager::Get().GetUiHook(), {"SetCursorForWindow", "PointerLeftWindow"}); }},
-    {"MusicHost", [] { return UnlessEngineOwner(music::MusicManager::Get().GetHost(), {"ShowMusicMessage", "SendNoteBatch", "SongStarting", "SongDropped", "RunNoteScript", "StopNoteScript", "MusicFolder", "FrameTime", "CurrentTime", "LocalPlayer", "TellLocalPlayer", "ShowPreparedTitle"}); }},
-    {"WorldManagerServices", [] { return UnlessEngineOwner(InstalledWorldServices(), {"HasLocalPlayer", "IsLocalPlayerPlaced", "HasPhysicsShape", "GetLocalPlayerPosition", "GetLocalPlayerTeleportStamp", "ClearLocalPlayerID", "StopLocalPlayerMovement", "ListPendingCreations", "SetWorldLoading", "SendPlayerReadyToEnterWorld", "SendNextFrameDrawn", "WritePickResult", "UpdateSoundListener", "ClearScreen", "HoldFrameRateMeter", "GetFrameTime", "GetLandscapeDrawDistance", "ProbeGroundPlane", "SetInputListener", "CollectUIRenderTargets"}); }},
-    {"WorldLoadProgressSinks", [] { return UnlessEngineOwner(GetWorldLoadProgressSinks(), {"Add", "Remove", "Loaded", "LoadStarted", "Progress"}); }},
-    {"ImposterManager", [] { return UnlessEngineOwner(ImposterManager::Get(), {"RequestImposters", "AllocateInstances", "AssignPending", "CreateResources", "RemoveImposter", "SetCaptureValue", "OnCapturedObjectReady", "ForgetCapturedEntity", "DrawDebugAtlases"}); }},
-    {"SoundEmitterWorld", [] { return UnlessEngineOwner(sound::SoundEmitterWorld::Get(), {"GetPlayerPosition", "GetEntityPosition", "GetEntityVelocity"}); }},
+    {"ShadowVolumeSinkPort",
+     [] {
+         return UnlessEngineOwner(GetShadowVolumeSink(), {"Queue", "DrawNow"});
+     }},
+    {"ForkDescriptionSource",
+     [] {
+         return UnlessEngineOwner(GetForkDescriptionSource(), {"Find", "Request"});
+     }},
+    {"LandscapeCollisionSource",
+     [] {
+         return UnlessEngineOwner(GetLandscapeCollisionSource(), {"FindLoadedBlockData", "GetCollisionShapes"});
+     }},
+    {"LandscapeTopDownDevice",
+     [] {
+         return UnlessEngineOwner(GetLandscapeTopDownDevice(), {"CreateTarget",
+                                                                "ReleaseTarget",
+                                                                "ScreenSize",
+                                                                "BeginRenderTo",
+                                                                "BeginRenderToSurface",
+                                                                "EndRender",
+                                                                "BeginScene",
+                                                                "RestoreSceneTargets",
+                                                                "FlipSwitch",
+                                                                "SetCullMode",
+                                                                "Clear",
+                                                                "SetOrthographicCamera",
+                                                                "SetColourWriteMask",
+                                                                "ResetProjector",
+                                                                "SetAmbient",
+                                                                "SetFog",
+                                                                "ClearLights",
+                                                                "SetMainLight",
+                                                                "AddLight",
+                                                                "SetWorldTranslation",
+                                                                "SetReverseCulling",
+                                                                "Resolve",
+                                                                "DrawFullSurfaceQuad",
+                                                                "ClearRenderTargetLightMap"});
+     }},
+    {"InputUiHook",
+     [] {
+         return UnlessEngineOwner(CInputManager::Get().GetUiHook(), {"SetCursorForWindow", "PointerLeftWindow"});
+     }},
+    {"MusicHost",
+     [] {
+         return UnlessEngineOwner(music::MusicManager::Get().GetHost(),
+                                  {"ShowMusicMessage", "SendNoteBatch", "SongStarting", "SongDropped", "RunNoteScript",
+                                   "StopNoteScript", "MusicFolder", "FrameTime", "CurrentTime", "LocalPlayer",
+                                   "TellLocalPlayer", "ShowPreparedTitle"});
+     }},
+    {"WorldManagerServices",
+     [] {
+         return UnlessEngineOwner(InstalledWorldServices(), {"HasLocalPlayer",
+                                                             "IsLocalPlayerPlaced",
+                                                             "HasPhysicsShape",
+                                                             "GetLocalPlayerPosition",
+                                                             "GetLocalPlayerTeleportStamp",
+                                                             "ClearLocalPlayerID",
+                                                             "StopLocalPlayerMovement",
+                                                             "ListPendingCreations",
+                                                             "SetWorldLoading",
+                                                             "SendPlayerReadyToEnterWorld",
+                                                             "SendNextFrameDrawn",
+                                                             "WritePickResult",
+                                                             "UpdateSoundListener",
+                                                             "ClearScreen",
+                                                             "HoldFrameRateMeter",
+                                                             "GetFrameTime",
+                                                             "GetLandscapeDrawDistance",
+                                                             "ProbeGroundPlane",
+                                                             "SetInputListener",
+                                                             "CollectUIRenderTargets"});
+     }},
+    {"WorldLoadProgressSinks",
+     [] {
+         return UnlessEngineOwner(GetWorldLoadProgressSinks(), {"Add", "Remove", "Loaded", "LoadStarted", "Progress"});
+     }},
+    {"ImposterManager",
+     [] {
+         return UnlessEngineOwner(ImposterManager::Get(),
+                                  {"RequestImposters", "AllocateInstances", "AssignPending", "CreateResources",
+                                   "RemoveImposter", "SetCaptureValue", "OnCapturedObjectReady", "ForgetCapturedEntity",
+                                   "DrawDebugAtlases"});
+     }},
+    {"SoundEmitterWorld",
+     [] {
+         return UnlessEngineOwner(sound::SoundEmitterWorld::Get(),
+                                  {"GetPlayerPosition", "GetEntityPosition", "GetEntityVelocity"});
+     }},
+    // Ports whose default is an object of their own class or a null one: with the owner
+    // installed, the methods it leaves to the default's bodies.
+    {"PhysicsShapeKit", PhysicsShapeKitMethods},
+    {"ExternalUrlOpener", ExternalUrlOpenerMethods},
+    {"SteamBackend", SteamBackendMethods},
 };
 
 } // namespace
@@ -216,5 +419,6 @@ void RegisterEnginePorts()
 {
     for (const EnginePort& port : kEnginePorts)
         RegisterPort(port.name, port.probe);
-    for (const EnginePortMethods& port : kEnginePortMethods) RegisterPortMethods(port.name, port.probe);
+    for (const EnginePortMethods& port : kEnginePortMethods)
+        RegisterPortMethods(port.name, port.probe);
 }
