@@ -62,6 +62,12 @@ void RegisterPluginPorts()
         if (typeid(queries) == typeid(GamePluginQueries)) methods.standIn = {"QueryStorageContainer", "QueryStorageItems"};
         return methods;
     });
+    // Nothing answers the loaded plug-ins' text or the element suppression while no port is installed.
+    RegisterPortMethods("PluginServicesPort", [] {
+        PortMethods methods{2, {}};
+        if (PluginServicesPort::GetInstalled() == nullptr) methods.standIn = {"GetLoadedPluginsText", "IsElementSuppressed"};
+        return methods;
+    });
     RegisterPortMethods("PluginHostContext", [] {
         PortMethods methods{7, {}};
         if (PluginHostContext::Get() == nullptr)
