@@ -1652,6 +1652,31 @@ const ProgramPortMethods kProgramPortMethods[] = {
                            "ShowGameMessage", "Total", "Purse", "Availability", "MakeEntry", "Now", "ShowDialog",
                            "CloseDialog", "DialogAnswer"});
      }},
+    // The record views' and reward lists' script services answer every method (each is pure in
+    // its interface); any other object in their place answers them all from its own.
+    {"RecordViewServices",
+     [] {
+         const RecordViewServices& installed = GetRecordViewServices();
+         return AllUnless(typeid(installed) == typeid(ScriptRecordViewServices),
+                          {"HasLocalPlayer", "AlignmentCode", "Facts", "RecordKind", "Subtitle", "CategoryName",
+                           "ShowsBadge", "ScriptText", "SecondText", "EntryCount", "EntryText", "CreateSection",
+                           "TitleState", "ShowsCountIcon", "RewardStates", "RemainingTime", "StateIconVisible"});
+     }},
+    {"RewardEntryServices",
+     [] {
+         const RewardEntryServices& installed = RewardEntries::Services();
+         return AllUnless(typeid(installed) == typeid(ScriptRewardEntryServices),
+                          {"ReadList", "CreateEntry", "HasLocalPlayer", "GrantRecord", "IconText", "NamedIcon",
+                           "DataUInt", "DataText"});
+     }},
+    {"RewardListServices",
+     [] {
+         const RewardListServices& installed = GetRewardListServices();
+         return AllUnless(typeid(installed) == typeid(ScriptRewardListServices),
+                          {"FillRewards", "CreateSection", "FillChoiceSection", "SetSectionObject",
+                           "AmountUsesAlternateTexts", "ValueDApplies", "ItemHasEntries", "ItemHasGrants", "DataUInt",
+                           "OwnText", "Description", "ItemLines"});
+     }},
     {"UISoundSink", [] { return AllUnless(IsBuiltInUISoundSink(), {"IsAvailable", "Play"}); }},
     {"UITextHost",
      [] {

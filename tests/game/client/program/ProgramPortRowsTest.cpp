@@ -345,12 +345,17 @@ TEST_F(ProgramPortRows, theRecordListsAndViewsReadTheServicesTheyUse)
     EXPECT_EQ(RowState("RecordViewServices"), PortState::StandIn);
     EXPECT_EQ(RowState("RewardListServices"), PortState::StandIn);
     EXPECT_EQ(RowState("RecordTrackerServices"), PortState::StandIn);
+    EXPECT_TRUE(MethodAtStandIn("RecordViewServices.Facts"));
+    EXPECT_TRUE(MethodAtStandIn("RewardListServices.ItemLines"));
     SetRecordViewServices(nullptr);
     SetRewardListServices(nullptr);
     SetRecordTrackerServices(nullptr);
     EXPECT_EQ(RowState("RecordViewServices"), PortState::Real);
     EXPECT_EQ(RowState("RewardListServices"), PortState::Real);
     EXPECT_EQ(RowState("RecordTrackerServices"), PortState::Partly);
+    EXPECT_FALSE(MethodAtStandIn("RecordViewServices.Facts"));
+    EXPECT_FALSE(MethodAtStandIn("RewardListServices.ItemLines"));
+    EXPECT_FALSE(MethodAtStandIn("RewardEntryServices.ReadList"));
 }
 
 } // namespace
