@@ -1677,6 +1677,13 @@ const ProgramPortMethods kProgramPortMethods[] = {
                            "AmountUsesAlternateTexts", "ValueDApplies", "ItemHasEntries", "ItemHasGrants", "DataUInt",
                            "OwnText", "Description", "ItemLines"});
      }},
+    // The world view's default answers the hover tooltip with nothing; the program's services
+    // answer it with the game tooltip manager's (their class for it is their own).
+    {"WorldObjectTooltips",
+     [] {
+         WorldObjectTooltips& installed = GetWorldViewServices().Tooltips();
+         return MethodsWhen(typeid(installed) == typeid(WorldObjectTooltips), 1, {"ShowHoverTooltip"});
+     }},
     {"UISoundSink", [] { return AllUnless(IsBuiltInUISoundSink(), {"IsAvailable", "Play"}); }},
     {"UITextHost",
      [] {

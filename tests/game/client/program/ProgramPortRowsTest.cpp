@@ -204,6 +204,7 @@ TEST_F(ProgramPortRows, aPortInstalledWholeShowsTheOwnersMethodsWhileItIsMissing
     EXPECT_FALSE(MethodAtStandIn("TheaterSceneServices.Now"));
     EXPECT_TRUE(MethodAtStandIn("CameraModeControls.SetSteeringMode"));
     EXPECT_FALSE(MethodAtStandIn("CameraModeControls.HasUIManager"));
+    EXPECT_TRUE(MethodAtStandIn("WorldObjectTooltips.ShowHoverTooltip"));
 }
 
 // The engine's and shell's neighbours: without the program's services no reporter is made, so
