@@ -171,6 +171,12 @@ TEST(PortOverridesTest, TheOwnerLeavesOnlyWhatItDoesNotDeclareAgain)
     EXPECT_EQ(ShapeMethods(owner).standIn, (std::vector<std::string>{"Drop"}));
     EXPECT_TRUE(ShapeMethods(other).standIn.empty());
     EXPECT_EQ(ShapeMethods(owner).total, 3u);
+
+    // A default body that does the work is never a stand-in, with nothing installed either.
+    const PortMethods counted = MethodsByInstalled(
+        PortInstalled::Missing, {QORIN_PORT_DEFAULT_ANSWERS(Make), QORIN_PORT_METHOD(ShapeOwner, ShapePort, Drop)});
+    EXPECT_EQ(counted.standIn, (std::vector<std::string>{"Drop"}));
+    EXPECT_EQ(counted.total, 2u);
 }
 
 } // namespace

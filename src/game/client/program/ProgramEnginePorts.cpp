@@ -56,6 +56,7 @@
 #include "engine/shared/stringtable/StringTableServices.h"
 #include "platform/shellopen/ShellOpen.h"
 #include "shell/steam/SteamIntegration.h"
+#include "game/client/ui/blocks/previews/PreviewSceneWorld.h"
 
 namespace {
 
@@ -175,6 +176,32 @@ PortMethods PhysicsShapeKitMethods()
                                   QORIN_PORT_METHOD(Owner, Port, CreateMeshShape),
                                   QORIN_PORT_METHOD(Owner, Port, CreateConvexShape),
                                   QORIN_PORT_METHOD(Owner, Port, SerializePackedObject),
+                              });
+}
+
+// The UI scenes' world: the preview scenes answer every method but the local ids, which the port's
+// own counter hands out.
+PortMethods UISceneWorldMethods()
+{
+    using Owner = PreviewSceneWorld;
+    using Port = UISceneWorld;
+    return MethodsByInstalled(WhichIsInstalled<Owner>(GetUISceneWorld()),
+                              {
+                                  QORIN_PORT_METHOD(Owner, Port, CreateEntity),
+                                  QORIN_PORT_METHOD(Owner, Port, DestroyEntity),
+                                  QORIN_PORT_METHOD(Owner, Port, ForgetEntity),
+                                  QORIN_PORT_METHOD(Owner, Port, WatchEntity),
+                                  QORIN_PORT_METHOD(Owner, Port, CreateLight),
+                                  QORIN_PORT_METHOD(Owner, Port, CreateCamera),
+                                  QORIN_PORT_METHOD(Owner, Port, CreateRenderScene),
+                                  QORIN_PORT_METHOD(Owner, Port, RoleOfName),
+                                  QORIN_PORT_DEFAULT_ANSWERS(NewLocalInstanceID),
+                                  QORIN_PORT_METHOD(Owner, Port, Now),
+                                  QORIN_PORT_METHOD(Owner, Port, RenderScene),
+                                  QORIN_PORT_METHOD(Owner, Port, ShadowsAvailable),
+                                  QORIN_PORT_METHOD(Owner, Port, WorldShadowsAllowed),
+                                  QORIN_PORT_METHOD(Owner, Port, BeginSceneRender),
+                                  QORIN_PORT_METHOD(Owner, Port, EndSceneRender),
                               });
 }
 
@@ -409,6 +436,7 @@ const EnginePortMethods kEnginePortMethods[] = {
     // Ports whose default is an object of their own class or a null one: with the owner
     // installed, the methods it leaves to the default's bodies.
     {"PhysicsShapeKit", PhysicsShapeKitMethods},
+    {"UISceneWorld", UISceneWorldMethods},
     {"ExternalUrlOpener", ExternalUrlOpenerMethods},
     {"SteamBackend", SteamBackendMethods},
 };
