@@ -57,6 +57,7 @@
 #include "platform/shellopen/ShellOpen.h"
 #include "shell/steam/SteamIntegration.h"
 #include "game/client/ui/blocks/previews/PreviewSceneWorld.h"
+#include "engine/client/render/core/texture/TextureTypes.h"
 
 namespace {
 
@@ -176,6 +177,34 @@ PortMethods PhysicsShapeKitMethods()
                                   QORIN_PORT_METHOD(Owner, Port, CreateMeshShape),
                                   QORIN_PORT_METHOD(Owner, Port, CreateConvexShape),
                                   QORIN_PORT_METHOD(Owner, Port, SerializePackedObject),
+                              });
+}
+
+// The render device's surfaces: its services answer every method but the UI-format switch.
+PortMethods SurfaceDeviceMethods()
+{
+    using Owner = RenderDeviceSurfaceServices;
+    using Port = SurfaceDevice;
+    return MethodsByInstalled(WhichIsInstalled<Owner>(GetSurfaceDevice()),
+                              {
+                                  QORIN_PORT_METHOD(Owner, Port, IsClient),
+                                  QORIN_PORT_METHOD(Owner, Port, HasGraphicsCore),
+                                  QORIN_PORT_METHOD(Owner, Port, UseUiFormat),
+                                  QORIN_PORT_METHOD(Owner, Port, UiFormat),
+                                  QORIN_PORT_METHOD(Owner, Port, BackBufferFormat),
+                                  QORIN_PORT_METHOD(Owner, Port, CreateSurface),
+                                  QORIN_PORT_METHOD(Owner, Port, CreatePlainSurface),
+                                  QORIN_PORT_METHOD(Owner, Port, CreateTexture),
+                                  QORIN_PORT_METHOD(Owner, Port, TextureDetail),
+                                  QORIN_PORT_METHOD(Owner, Port, HasDataObject),
+                                  QORIN_PORT_METHOD(Owner, Port, SupportsCubeTextures),
+                                  QORIN_PORT_METHOD(Owner, Port, SupportsAutoMips),
+                                  QORIN_PORT_METHOD(Owner, Port, SupportsDynamicTextures),
+                                  QORIN_PORT_METHOD(Owner, Port, GraphicsCoreType),
+                                  QORIN_PORT_METHOD(Owner, Port, SubstituteFormats),
+                                  QORIN_PORT_METHOD(Owner, Port, PreferredColourAlphaFormat),
+                                  QORIN_PORT_METHOD(Owner, Port, PreferredAlphaFormat),
+                                  QORIN_PORT_METHOD(Owner, Port, PreferredColourFormat),
                               });
 }
 
@@ -436,6 +465,7 @@ const EnginePortMethods kEnginePortMethods[] = {
     // Ports whose default is an object of their own class or a null one: with the owner
     // installed, the methods it leaves to the default's bodies.
     {"PhysicsShapeKit", PhysicsShapeKitMethods},
+    {"SurfaceDevice", SurfaceDeviceMethods},
     {"UISceneWorld", UISceneWorldMethods},
     {"ExternalUrlOpener", ExternalUrlOpenerMethods},
     {"SteamBackend", SteamBackendMethods},
