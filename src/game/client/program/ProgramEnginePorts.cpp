@@ -58,6 +58,7 @@
 #include "shell/steam/SteamIntegration.h"
 #include "game/client/ui/blocks/previews/PreviewSceneWorld.h"
 #include "engine/client/render/core/texture/TextureTypes.h"
+#include "engine/shared/entity/access/EntityPhysicsNeighbours.h"
 
 namespace {
 
@@ -177,6 +178,24 @@ PortMethods PhysicsShapeKitMethods()
                                   QORIN_PORT_METHOD(Owner, Port, CreateMeshShape),
                                   QORIN_PORT_METHOD(Owner, Port, CreateConvexShape),
                                   QORIN_PORT_METHOD(Owner, Port, SerializePackedObject),
+                              });
+}
+
+// The physics worlds' neighbours: the entity neighbours gather and add the bodies; the clock is the
+// port's own (the global one); the landblock notices go to owners that are not made.
+PortMethods PhysicsWorldNeighboursMethods()
+{
+    using Owner = EntityPhysicsNeighbours;
+    using Port = PhysicsWorldNeighbours;
+    return MethodsByInstalled(WhichIsInstalled<Owner>(GetPhysicsWorldNeighbours()),
+                              {
+                                  QORIN_PORT_METHOD(Owner, Port, NotifyWorldOccupied),
+                                  QORIN_PORT_METHOD(Owner, Port, NotifyWorldVacated),
+                                  QORIN_PORT_METHOD(Owner, Port, NotifyPhysicsWorldCreated),
+                                  QORIN_PORT_METHOD(Owner, Port, CollectPhysicsEntities),
+                                  QORIN_PORT_METHOD(Owner, Port, AddToPhysicsWorld),
+                                  QORIN_PORT_METHOD(Owner, Port, CollectLandblockEntities),
+                                  QORIN_PORT_DEFAULT_ANSWERS(GetCurrentTime),
                               });
 }
 
@@ -465,6 +484,7 @@ const EnginePortMethods kEnginePortMethods[] = {
     // Ports whose default is an object of their own class or a null one: with the owner
     // installed, the methods it leaves to the default's bodies.
     {"PhysicsShapeKit", PhysicsShapeKitMethods},
+    {"PhysicsWorldNeighbours", PhysicsWorldNeighboursMethods},
     {"SurfaceDevice", SurfaceDeviceMethods},
     {"UISceneWorld", UISceneWorldMethods},
     {"ExternalUrlOpener", ExternalUrlOpenerMethods},

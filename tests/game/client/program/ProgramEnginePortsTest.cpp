@@ -68,6 +68,8 @@ TEST_F(ProgramEnginePorts, aPortWithoutItsOwnerShowsAtItsStandInAndTheOwnerComes
     EXPECT_TRUE(EngineMethodAtStandIn("ScriptAnimations.Play"));
     EXPECT_TRUE(EngineMethodAtStandIn("ScriptAnimations.GetDuration"));
     EXPECT_TRUE(EngineMethodAtStandIn("StoryHookHandler.HandleStoryHook"));
+    EXPECT_TRUE(EngineMethodAtStandIn("PhysicsWorldNeighbours.AddToPhysicsWorld"));
+    EXPECT_FALSE(EngineMethodAtStandIn("PhysicsWorldNeighbours.GetCurrentTime"));
 
     NoAnimations animations;
     NoStoryHooks hooks;
@@ -80,6 +82,7 @@ TEST_F(ProgramEnginePorts, aPortWithoutItsOwnerShowsAtItsStandInAndTheOwnerComes
     EXPECT_EQ(EngineRowState("PhysicsWorldNeighbours"), PortState::Real);
     EXPECT_FALSE(EngineMethodAtStandIn("ScriptAnimations.Play"));
     EXPECT_FALSE(EngineMethodAtStandIn("StoryHookHandler.HandleStoryHook"));
+    EXPECT_FALSE(EngineMethodAtStandIn("PhysicsWorldNeighbours.AddToPhysicsWorld"));
 
     SetScriptAnimations(animationsBefore);
     SetStoryHookHandler(hooksBefore);
