@@ -59,6 +59,7 @@
 #include "game/client/ui/blocks/previews/PreviewSceneWorld.h"
 #include "engine/client/render/core/texture/TextureTypes.h"
 #include "engine/shared/entity/access/EntityPhysicsNeighbours.h"
+#include "shell/client/ClientProcess.h"
 
 namespace {
 
@@ -484,6 +485,7 @@ const EnginePortMethods kEnginePortMethods[] = {
     // Ports whose default is an object of their own class or a null one: with the owner
     // installed, the methods it leaves to the default's bodies.
     {"PhysicsShapeKit", PhysicsShapeKitMethods},
+    {"MovieEnvironment", MovieEnvironmentMethods},
     {"PhysicsWorldNeighbours", PhysicsWorldNeighboursMethods},
     {"SurfaceDevice", SurfaceDeviceMethods},
     {"UISceneWorld", UISceneWorldMethods},
