@@ -60,6 +60,7 @@
 #include "engine/client/render/core/texture/TextureTypes.h"
 #include "engine/shared/entity/access/EntityPhysicsNeighbours.h"
 #include "shell/client/ClientProcess.h"
+#include "game/client/program/devices/InputManagerServices.h"
 
 namespace {
 
@@ -225,6 +226,24 @@ PortMethods SurfaceDeviceMethods()
                                   QORIN_PORT_METHOD(Owner, Port, PreferredColourAlphaFormat),
                                   QORIN_PORT_METHOD(Owner, Port, PreferredAlphaFormat),
                                   QORIN_PORT_METHOD(Owner, Port, PreferredColourFormat),
+                              });
+}
+
+// The input manager's window port: the device's answers the activation and the cursor; the client
+// size, the cursor warp and the capture are the port's own (the window layer's).
+PortMethods InputWindowPortMethods()
+{
+    using Owner = DeviceCursorWindowPort;
+    using Port = InputWindowPort;
+    const CInputManager& input = CInputManager::Get();
+    return MethodsByInstalled(input.HasWindowPort() ? WhichIsInstalled<Owner>(input.GetWindowPort())
+                                                    : PortInstalled::Missing,
+                              {
+                                  QORIN_PORT_DEFAULT_ANSWERS(GetClientSize),
+                                  QORIN_PORT_METHOD(Owner, Port, IsWindowActive),
+                                  QORIN_PORT_METHOD(Owner, Port, ShowCursor),
+                                  QORIN_PORT_DEFAULT_ANSWERS(WarpCursor),
+                                  QORIN_PORT_DEFAULT_ANSWERS(SetCapture),
                               });
 }
 
@@ -485,6 +504,7 @@ const EnginePortMethods kEnginePortMethods[] = {
     // Ports whose default is an object of their own class or a null one: with the owner
     // installed, the methods it leaves to the default's bodies.
     {"PhysicsShapeKit", PhysicsShapeKitMethods},
+    {"InputWindowPort", InputWindowPortMethods},
     {"MovieEnvironment", MovieEnvironmentMethods},
     {"PhysicsWorldNeighbours", PhysicsWorldNeighboursMethods},
     {"SurfaceDevice", SurfaceDeviceMethods},
