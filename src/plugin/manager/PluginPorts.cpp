@@ -10,9 +10,20 @@
 #include "plugin/bindings/gameplay/GameplayServices.h"
 #include "plugin/manager/ManagerPluginHost.h"
 #include "plugin/bindings/host/PluginHostContext.h"
+#include "plugin/manager/PluginClientServices.h"
+#include "game/client/program/ProgramPorts.h"
+#include "shell/client/ClientServicesMethods.h"
 
 void RegisterPluginPorts()
 {
+    // The client services with the plug-in runtime: the methods they leave to the shell's stand-in
+    // bodies, read from what the class overrides; any other services as the program's row reads them.
+    RegisterPortMethods("ClientServices", [] {
+        ClientServices& installed = GetDefaultClientServices();
+        if (typeid(installed) == typeid(PluginClientServices))
+            return ClientServicesMethodsAtStandIn(ClientServicesMethodsLeftBy<PluginClientServices>());
+        return ProgramClientServicesMethods(installed);
+    });
     RegisterPort("PluginHost", [] {
         PluginHost& host = GetPluginHost();
         return typeid(host) == typeid(PluginHost) ? PortState::StandIn : PortState::Real;
@@ -49,6 +60,12 @@ void RegisterPluginPorts()
         GamePluginQueries& queries = GetGamePluginQueries();
         PortMethods methods{30, {}};
         if (typeid(queries) == typeid(GamePluginQueries)) methods.standIn = {"QueryStorageContainer", "QueryStorageItems"};
+        return methods;
+    });
+    // Nothing answers the loaded plug-ins' text or the element suppression while no port is installed.
+    RegisterPortMethods("PluginServicesPort", [] {
+        PortMethods methods{2, {}};
+        if (PluginServicesPort::GetInstalled() == nullptr) methods.standIn = {"GetLoadedPluginsText", "IsElementSuppressed"};
         return methods;
     });
     RegisterPortMethods("PluginHostContext", [] {

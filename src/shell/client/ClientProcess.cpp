@@ -4,6 +4,7 @@
 #include <csignal>
 
 #include "core/console/Console.h"
+#include "core/ports/PortOverrides.h"
 #include "engine/client/cinputmap/ImeComposition.h"
 #include "engine/client/cinputmap/InputCommandTable.h"
 #include "engine/client/cinputmap/KeyMap.h"
@@ -287,6 +288,20 @@ void HandTouchedSetToSurface(WorldEntity& entity, const std::vector<TouchedConta
 }
 
 } // namespace clientprocess_detail
+
+// The movie theatre's environment: what the client's answers itself, read from its class.
+PortMethods MovieEnvironmentMethods()
+{
+    using Owner = clientprocess_detail::ClientMovieEnvironment;
+    using Port = MovieEnvironment;
+    return MethodsByInstalled(WhichIsInstalled<Owner>(GetMovieEnvironment()),
+                              {
+                                  QORIN_PORT_METHOD(Owner, Port, HasSoundManager),
+                                  QORIN_PORT_METHOD(Owner, Port, IsSoundSwitchedOff),
+                                  QORIN_PORT_METHOD(Owner, Port, NotifyMoviePlaying),
+                                  QORIN_PORT_METHOD(Owner, Port, DeviceFrameCounter),
+                              });
+}
 
 using clientprocess_detail::DropEffectsOfScene;
 using clientprocess_detail::RunStartupHook;

@@ -12,6 +12,8 @@
 // whichever layer makes it. The program hands in the game's hooks; a null hook is skipped.
 #pragma once
 
+#include "core/ports/PortRegistry.h"
+
 #include "core/object/Interface.h"
 
 class Client;
@@ -37,3 +39,6 @@ void InstallClientQuitSignals();
 
 void ClientProcessStartup(int argc, const char* const* argv, const ClientStartupHooks& hooks);
 void ClientProcessShutdown();
+
+// The movie environment's methods at their stand-in, for the port registry.
+PortMethods MovieEnvironmentMethods();

@@ -1,5 +1,10 @@
 #include "core/ports/PortRegistry.h"
 
+#include <string>
+#include <vector>
+
+#include "core/ports/PortOverrides.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -129,6 +134,49 @@ TEST_F(PortRegistryTest, KeepsTheInWorldMethodsApartFromTheStartUpCount)
     EXPECT_TRUE(ListInWorldMethodsAtStandIn().empty());
     ClearPortRegistry();
     EXPECT_EQ(DescribeInWorldMethodsAtStandIn(), "In-world methods at their stand-in: 0 of 0 in 0 ports:");
+}
+
+// An owner's methods read from its class: one it declares again answers from the owner (also when
+// a base between declares it), one it leaves falls to the port's default body.
+struct ShapePort {
+    virtual ~ShapePort() = default;
+    virtual int Make() { return 0; }
+    virtual void Drop() {}
+    virtual void Flush() {}
+};
+struct ShapeBase : ShapePort {
+    void Flush() override {}
+};
+struct ShapeOwner final : ShapeBase {
+    int Make() override { return 1; }
+};
+struct ShapeTest final : ShapePort {};
+
+PortMethods ShapeMethods(const ShapePort& installed)
+{
+    return MethodsByInstalled(WhichIsInstalled<ShapeOwner>(installed),
+                              {
+                                  QORIN_PORT_METHOD(ShapeOwner, ShapePort, Make),
+                                  QORIN_PORT_METHOD(ShapeOwner, ShapePort, Drop),
+                                  QORIN_PORT_METHOD(ShapeOwner, ShapePort, Flush),
+                              });
+}
+
+TEST(PortOverridesTest, TheOwnerLeavesOnlyWhatItDoesNotDeclareAgain)
+{
+    const ShapePort standIn;
+    const ShapeOwner owner;
+    const ShapeTest other;
+    EXPECT_EQ(ShapeMethods(standIn).standIn, (std::vector<std::string>{"Make", "Drop", "Flush"}));
+    EXPECT_EQ(ShapeMethods(owner).standIn, (std::vector<std::string>{"Drop"}));
+    EXPECT_TRUE(ShapeMethods(other).standIn.empty());
+    EXPECT_EQ(ShapeMethods(owner).total, 3u);
+
+    // A default body that does the work is never a stand-in, with nothing installed either.
+    const PortMethods counted = MethodsByInstalled(
+        PortInstalled::Missing, {QORIN_PORT_DEFAULT_ANSWERS(Make), QORIN_PORT_METHOD(ShapeOwner, ShapePort, Drop)});
+    EXPECT_EQ(counted.standIn, (std::vector<std::string>{"Drop"}));
+    EXPECT_EQ(counted.total, 2u);
 }
 
 } // namespace

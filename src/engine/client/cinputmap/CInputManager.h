@@ -122,6 +122,7 @@ public:
     InputUiHook* GetUiHook() const { return m_uiHook; }
     // False while the built-in window port (no window: no focus, no cursor moves) answers.
     bool HasWindowPort() const;
+    const InputWindowPort& GetWindowPort() const { return *m_windowPort; }
     void SetStartupErrorReporter(InputStartupErrorReporter reporter) { m_reportError = reporter; }
     void SetSystemValues(const InputSystemValues& values);
     // Registers the "Input." console variables (once).

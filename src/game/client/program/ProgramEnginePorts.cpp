@@ -1,7 +1,9 @@
 #include "game/client/program/ProgramPorts.h"
 
+#include <initializer_list>
 #include <typeinfo>
 
+#include "core/ports/PortOverrides.h"
 #include "core/ports/PortRegistry.h"
 #include "engine/client/cinputmap/CInputManager.h"
 #include "engine/client/movie/MovieTheatre.h"
@@ -27,6 +29,7 @@
 #include "engine/client/reziruza/RezirUza.h"
 #include "engine/client/reziruza/WorldDataCache.h"
 #include "engine/client/reziruza/WorldLoadProgress.h"
+#include "engine/client/reziruza/WorldManagerPorts.h"
 #include "engine/client/reziruza/worldrender/WorldRenderer.h"
 #include "engine/client/sound/SoundEmitter.h"
 #include "engine/client/sound/music/MusicManager.h"
@@ -34,6 +37,7 @@
 #include "engine/shared/cell/block/LandBlock.h"
 #include "engine/shared/collision/CollisionMesh.h"
 #include "engine/shared/interp/property/ScriptPropertyServices.h"
+#include "engine/shared/physics/shape/CollisionShapeKit.h"
 #include "engine/shared/physics/world/PhysicsNeighbours.h"
 #include "engine/shared/region/EnvCell.h"
 #include "engine/shared/region/LandBlockData.h"
@@ -52,6 +56,11 @@
 #include "engine/shared/stringtable/StringTableServices.h"
 #include "platform/shellopen/ShellOpen.h"
 #include "shell/steam/SteamIntegration.h"
+#include "game/client/ui/blocks/previews/PreviewSceneWorld.h"
+#include "engine/client/render/core/texture/TextureTypes.h"
+#include "engine/shared/entity/access/EntityPhysicsNeighbours.h"
+#include "shell/client/ClientProcess.h"
+#include "game/client/program/devices/InputManagerServices.h"
 
 namespace {
 
@@ -147,10 +156,369 @@ const EnginePort kEnginePorts[] = {
      }},
 };
 
+// A port with no default: every method answers nothing until its owner is installed.
+PortMethods UnlessEngineOwner(const void* installed, std::initializer_list<const char*> methods)
+{
+    PortMethods result{static_cast<std::uint32_t>(methods.size()), {}};
+    if (installed == nullptr) result.standIn.assign(methods.begin(), methods.end());
+    return result;
+}
+
+WorldManagerServices* InstalledWorldServices()
+{
+    RezirUza* world = RezirUza::Get();
+    return world != nullptr ? world->GetServices() : nullptr;
+}
+
+// The shape kit's default makes no shapes; the collision kit answers each method it declares again.
+PortMethods PhysicsShapeKitMethods()
+{
+    using Owner = CollisionShapeKit;
+    using Port = PhysicsShapeKit;
+    return MethodsByInstalled(WhichIsInstalled<Owner>(GetPhysicsShapeKit()),
+                              {
+                                  QORIN_PORT_METHOD(Owner, Port, CreateMeshShape),
+                                  QORIN_PORT_METHOD(Owner, Port, CreateConvexShape),
+                                  QORIN_PORT_METHOD(Owner, Port, SerializePackedObject),
+                              });
+}
+
+// The physics worlds' neighbours: the entity neighbours gather and add the bodies; the clock is the
+// port's own (the global one); the landblock notices go to owners that are not made.
+PortMethods PhysicsWorldNeighboursMethods()
+{
+    using Owner = EntityPhysicsNeighbours;
+    using Port = PhysicsWorldNeighbours;
+    return MethodsByInstalled(WhichIsInstalled<Owner>(GetPhysicsWorldNeighbours()),
+                              {
+                                  QORIN_PORT_METHOD(Owner, Port, NotifyWorldOccupied),
+                                  QORIN_PORT_METHOD(Owner, Port, NotifyWorldVacated),
+                                  QORIN_PORT_METHOD(Owner, Port, NotifyPhysicsWorldCreated),
+                                  QORIN_PORT_METHOD(Owner, Port, CollectPhysicsEntities),
+                                  QORIN_PORT_METHOD(Owner, Port, AddToPhysicsWorld),
+                                  QORIN_PORT_METHOD(Owner, Port, CollectLandblockEntities),
+                                  QORIN_PORT_DEFAULT_ANSWERS(GetCurrentTime),
+                              });
+}
+
+// The render device's surfaces: its services answer every method but the UI-format switch.
+PortMethods SurfaceDeviceMethods()
+{
+    using Owner = RenderDeviceSurfaceServices;
+    using Port = SurfaceDevice;
+    return MethodsByInstalled(WhichIsInstalled<Owner>(GetSurfaceDevice()),
+                              {
+                                  QORIN_PORT_METHOD(Owner, Port, IsClient),
+                                  QORIN_PORT_METHOD(Owner, Port, HasGraphicsCore),
+                                  QORIN_PORT_METHOD(Owner, Port, UseUiFormat),
+                                  QORIN_PORT_METHOD(Owner, Port, UiFormat),
+                                  QORIN_PORT_METHOD(Owner, Port, BackBufferFormat),
+                                  QORIN_PORT_METHOD(Owner, Port, CreateSurface),
+                                  QORIN_PORT_METHOD(Owner, Port, CreatePlainSurface),
+                                  QORIN_PORT_METHOD(Owner, Port, CreateTexture),
+                                  QORIN_PORT_METHOD(Owner, Port, TextureDetail),
+                                  QORIN_PORT_METHOD(Owner, Port, HasDataObject),
+                                  QORIN_PORT_METHOD(Owner, Port, SupportsCubeTextures),
+                                  QORIN_PORT_METHOD(Owner, Port, SupportsAutoMips),
+                                  QORIN_PORT_METHOD(Owner, Port, SupportsDynamicTextures),
+                                  QORIN_PORT_METHOD(Owner, Port, GraphicsCoreType),
+                                  QORIN_PORT_METHOD(Owner, Port, SubstituteFormats),
+                                  QORIN_PORT_METHOD(Owner, Port, PreferredColourAlphaFormat),
+                                  QORIN_PORT_METHOD(Owner, Port, PreferredAlphaFormat),
+                                  QORIN_PORT_METHOD(Owner, Port, PreferredColourFormat),
+                              });
+}
+
+// The input manager's window port: the device's answers the activation and the cursor; the client
+// size, the cursor warp and the capture are the port's own (the window layer's).
+PortMethods InputWindowPortMethods()
+{
+    using Owner = DeviceCursorWindowPort;
+    using Port = InputWindowPort;
+    const CInputManager& input = CInputManager::Get();
+    return MethodsByInstalled(input.HasWindowPort() ? WhichIsInstalled<Owner>(input.GetWindowPort())
+                                                    : PortInstalled::Missing,
+                              {
+                                  QORIN_PORT_DEFAULT_ANSWERS(GetClientSize),
+                                  QORIN_PORT_METHOD(Owner, Port, IsWindowActive),
+                                  QORIN_PORT_METHOD(Owner, Port, ShowCursor),
+                                  QORIN_PORT_DEFAULT_ANSWERS(WarpCursor),
+                                  QORIN_PORT_DEFAULT_ANSWERS(SetCapture),
+                              });
+}
+
+// The UI scenes' world: the preview scenes answer every method but the local ids, which the port's
+// own counter hands out.
+PortMethods UISceneWorldMethods()
+{
+    using Owner = PreviewSceneWorld;
+    using Port = UISceneWorld;
+    return MethodsByInstalled(WhichIsInstalled<Owner>(GetUISceneWorld()),
+                              {
+                                  QORIN_PORT_METHOD(Owner, Port, CreateEntity),
+                                  QORIN_PORT_METHOD(Owner, Port, DestroyEntity),
+                                  QORIN_PORT_METHOD(Owner, Port, ForgetEntity),
+                                  QORIN_PORT_METHOD(Owner, Port, WatchEntity),
+                                  QORIN_PORT_METHOD(Owner, Port, CreateLight),
+                                  QORIN_PORT_METHOD(Owner, Port, CreateCamera),
+                                  QORIN_PORT_METHOD(Owner, Port, CreateRenderScene),
+                                  QORIN_PORT_METHOD(Owner, Port, RoleOfName),
+                                  QORIN_PORT_DEFAULT_ANSWERS(NewLocalInstanceID),
+                                  QORIN_PORT_METHOD(Owner, Port, Now),
+                                  QORIN_PORT_METHOD(Owner, Port, RenderScene),
+                                  QORIN_PORT_METHOD(Owner, Port, ShadowsAvailable),
+                                  QORIN_PORT_METHOD(Owner, Port, WorldShadowsAllowed),
+                                  QORIN_PORT_METHOD(Owner, Port, BeginSceneRender),
+                                  QORIN_PORT_METHOD(Owner, Port, EndSceneRender),
+                              });
+}
+
+// The null opener and the null store backend are the stand-ins: the first opens nothing, the second
+// never runs.
+PortMethods ExternalUrlOpenerMethods()
+{
+    const platform::ExternalUrlOpener& installed = platform::GetExternalUrlOpener();
+    return UnlessEngineOwner(typeid(installed) == typeid(platform::NullExternalUrlOpener) ? nullptr : &installed,
+                             {"Open"});
+}
+
+PortMethods SteamBackendMethods()
+{
+    const SteamBackend& installed = SteamIntegration::GetBackend();
+    return UnlessEngineOwner(typeid(installed) == typeid(NullSteamBackend) ? nullptr : &installed,
+                             {"Init", "Shutdown", "IsSteamRunning", "RunCallbacks", "GetSteamUserId",
+                              "RegisterCallback", "UnregisterCallback"});
+}
+
+struct EnginePortMethods {
+    const char* name;
+    PortMethodsProbe probe;
+};
+
+// Ports whose callers do nothing while the getter answers null. The texture keep-alive set has
+// none: its operations are static and its getter is only asked to delete it.
+const EnginePortMethods kEnginePortMethods[] = {
+    {"BlockCollisionFactory",
+     [] {
+         return UnlessEngineOwner(GetBlockCollisionFactory(), {"CreateHolder", "ReleaseHolder"});
+     }},
+    {"BlockResidencyManager", [] { return UnlessEngineOwner(GetBlockResidencyManager(), {"CreateLandBlock"}); }},
+    {"CellRegistry",
+     [] {
+         return UnlessEngineOwner(GetCellRegistry(), {"RegisterCell", "UnregisterCell", "FindCell"});
+     }},
+    {"TerrainTableSource",
+     [] {
+         return UnlessEngineOwner(GetTerrainTableSource(),
+                                  {"FindCellAttributeRow", "GetEncounterAttributeIndex", "PickEncounter"});
+     }},
+    {"WorldDataCache",
+     [] {
+         return UnlessEngineOwner(GetWorldDataCache(), {"IsSynchronous", "Submit", "Cancel", "AddSet",
+                                                        "MakeBlockDataID", "PrepareBlock", "FinishBlock"});
+     }},
+    {"StringTableServices",
+     [] {
+         return UnlessEngineOwner(GetStringTableServices(),
+                                  {"AcquireStringTable", "ReleaseStringTable", "LookupMappedDID", "GetTypeOfDID",
+                                   "LookupEnumStringInfo", "AcquireLanguageGrammar", "ReleaseLanguageGrammar"});
+     }},
+    {"ScriptPropertyServices",
+     [] {
+         return UnlessEngineOwner(GetScriptPropertyServices(),
+                                  {"HasEntityProperty", "InqEntityProperty", "SetEntityProperty", "GetEntityTypeDID",
+                                   "InqWorldProperty", "HasOwnEntityProperty", "SetEntityProperties",
+                                   "InqPositionProperty", "InqTerrainProperty", "InqLandblockRecordProperty"});
+     }},
+    {"ScriptAnimations",
+     [] {
+         return UnlessEngineOwner(GetScriptAnimations(),
+                                  {"HasAnimations", "Play", "SetTime", "Stop", "SetBoneOpacity", "GetDuration"});
+     }},
+    {"StoryHookHandler", [] { return UnlessEngineOwner(GetStoryHookHandler(), {"HandleStoryHook"}); }},
+    {"ScriptAfterEffects",
+     [] {
+         return UnlessEngineOwner(GetScriptAfterEffects(), {"StartBloom", "StartOverlay", "StartMotionBlur",
+                                                            "StartDepthFog", "StartCustomLighting", "Remove"});
+     }},
+    {"ScriptBeams",
+     [] {
+         return UnlessEngineOwner(GetScriptBeams(), {"CreateBeam", "SetOwner", "SetTarget", "RampOutAndRelease"});
+     }},
+    {"ScriptCameraSet",
+     [] {
+         return UnlessEngineOwner(GetScriptCameraSet(), {"GetActiveCameraPosition", "AddShake", "RemoveShake",
+                                                         "ReleaseShake", "PushCameraState", "PopCameraState"});
+     }},
+    {"ScriptUserInterface", [] { return UnlessEngineOwner(GetScriptUserInterface(), {"ShowUserInterface"}); }},
+    {"ScriptDecalOwners",
+     [] {
+         return UnlessEngineOwner(GetScriptDecalOwners(), {"HasEffects", "GetCell", "AttachDecal", "DetachDecal",
+                                                           "Locate", "AddManagedDecal", "AddStaticDecal"});
+     }},
+    {"ScriptEntityEffects",
+     [] {
+         return UnlessEngineOwner(GetScriptEntityEffects(),
+                                  {"HasEffects", "CreateLight", "UpdateLight", "RemoveLight", "CreateStreak",
+                                   "RemoveStreak", "SetStreakLook", "SetStreakEmission"});
+     }},
+    {"ScriptEntityVisualEffects",
+     [] {
+         return UnlessEngineOwner(GetScriptEntityVisualEffects(),
+                                  {"ApplyVisualEffect", "RemoveVisualEffect", "SetVisualEffectIntensity"});
+     }},
+    {"ScriptMeshDeformation",
+     [] {
+         return UnlessEngineOwner(GetScriptMeshDeformation(),
+                                  {"StartDeformation", "SetDeformationTime", "StopDeformation"});
+     }},
+    {"ScriptModelComponents",
+     [] {
+         return UnlessEngineOwner(GetScriptModelComponents(),
+                                  {"HasModel", "AddAppearanceModifiers", "RemoveAppearanceModifiers",
+                                   "ApplyMaterialEdit", "RevertMaterialEdit", "MarkMaterialsForUpdate",
+                                   "AddTextureCompositor", "RemoveTextureCompositor", "ApplyCompositorColor",
+                                   "RevertCompositorColor", "ApplyCompositorLayer", "RevertCompositorLayer",
+                                   "RecomposeCompositor"});
+     }},
+    {"ScriptParticleEffects",
+     [] {
+         return UnlessEngineOwner(GetScriptParticleEffects(), {"StartAttached", "Drop", "End", "ListenForEvents"});
+     }},
+    {"ScriptSoundManager",
+     [] {
+         return UnlessEngineOwner(GetScriptSoundManager(), {"PushEnvironment", "RemoveEnvironment", "Play", "Stop",
+                                                            "AddEndListener", "RemoveEndListener"});
+     }},
+    {"ScriptRequestReceiver",
+     [] {
+         return UnlessEngineOwner(GetScriptRequestReceiver(), {"StopInstance", "DeliverValue", "RunInstance"});
+     }},
+    {"ParticleEffectServices",
+     [] {
+         return UnlessEngineOwner(GetParticleEffectServices(),
+                                  {"PrepareEffectBlock", "ReleaseEmitterRenderObjects", "MakeEffectTexture"});
+     }},
+    {"GraphicsCore",
+     [] {
+         return UnlessEngineOwner(GetActiveGraphicsCore(), {"Startup", "Shutdown", "CreateDevice", "GetAdapterMonitor",
+                                                            "IsLowEndAdapter", "GetAdapterPciIds", "GetType"});
+     }},
+    {"SceneGroundCoverPort", [] { return UnlessEngineOwner(GetWorldGroundCover(), {"DrawGroundCover"}); }},
+    {"SceneWorldManagerPort",
+     [] {
+         return UnlessEngineOwner(GetSceneWorldManagerPort(),
+                                  {"AddToRefreshList", "RemoveFromUpdateList", "IsActive", "ViewQuery"});
+     }},
+    {"SceneFadeStepper", [] { return UnlessEngineOwner(GetSceneFadeStepper(), {"AdvanceFades"}); }},
+    {"ShadowGroundQueryPort", [] { return UnlessEngineOwner(GetShadowGroundQuery(), {"GroundBelow"}); }},
+    {"ShadowVolumeSinkPort",
+     [] {
+         return UnlessEngineOwner(GetShadowVolumeSink(), {"Queue", "DrawNow"});
+     }},
+    {"ForkDescriptionSource",
+     [] {
+         return UnlessEngineOwner(GetForkDescriptionSource(), {"Find", "Request"});
+     }},
+    {"LandscapeCollisionSource",
+     [] {
+         return UnlessEngineOwner(GetLandscapeCollisionSource(), {"FindLoadedBlockData", "GetCollisionShapes"});
+     }},
+    {"LandscapeTopDownDevice",
+     [] {
+         return UnlessEngineOwner(GetLandscapeTopDownDevice(), {"CreateTarget",
+                                                                "ReleaseTarget",
+                                                                "ScreenSize",
+                                                                "BeginRenderTo",
+                                                                "BeginRenderToSurface",
+                                                                "EndRender",
+                                                                "BeginScene",
+                                                                "RestoreSceneTargets",
+                                                                "FlipSwitch",
+                                                                "SetCullMode",
+                                                                "Clear",
+                                                                "SetOrthographicCamera",
+                                                                "SetColourWriteMask",
+                                                                "ResetProjector",
+                                                                "SetAmbient",
+                                                                "SetFog",
+                                                                "ClearLights",
+                                                                "SetMainLight",
+                                                                "AddLight",
+                                                                "SetWorldTranslation",
+                                                                "SetReverseCulling",
+                                                                "Resolve",
+                                                                "DrawFullSurfaceQuad",
+                                                                "ClearRenderTargetLightMap"});
+     }},
+    {"InputUiHook",
+     [] {
+         return UnlessEngineOwner(CInputManager::Get().GetUiHook(), {"SetCursorForWindow", "PointerLeftWindow"});
+     }},
+    {"MusicHost",
+     [] {
+         return UnlessEngineOwner(music::MusicManager::Get().GetHost(),
+                                  {"ShowMusicMessage", "SendNoteBatch", "SongStarting", "SongDropped", "RunNoteScript",
+                                   "StopNoteScript", "MusicFolder", "FrameTime", "CurrentTime", "LocalPlayer",
+                                   "TellLocalPlayer", "ShowPreparedTitle"});
+     }},
+    {"WorldManagerServices",
+     [] {
+         return UnlessEngineOwner(InstalledWorldServices(), {"HasLocalPlayer",
+                                                             "IsLocalPlayerPlaced",
+                                                             "HasPhysicsShape",
+                                                             "GetLocalPlayerPosition",
+                                                             "GetLocalPlayerTeleportStamp",
+                                                             "ClearLocalPlayerID",
+                                                             "StopLocalPlayerMovement",
+                                                             "ListPendingCreations",
+                                                             "SetWorldLoading",
+                                                             "SendPlayerReadyToEnterWorld",
+                                                             "SendNextFrameDrawn",
+                                                             "WritePickResult",
+                                                             "UpdateSoundListener",
+                                                             "ClearScreen",
+                                                             "HoldFrameRateMeter",
+                                                             "GetFrameTime",
+                                                             "GetLandscapeDrawDistance",
+                                                             "ProbeGroundPlane",
+                                                             "SetInputListener",
+                                                             "CollectUIRenderTargets"});
+     }},
+    {"WorldLoadProgressSinks",
+     [] {
+         return UnlessEngineOwner(GetWorldLoadProgressSinks(), {"Add", "Remove", "Loaded", "LoadStarted", "Progress"});
+     }},
+    {"ImposterManager",
+     [] {
+         return UnlessEngineOwner(ImposterManager::Get(),
+                                  {"RequestImposters", "AllocateInstances", "AssignPending", "CreateResources",
+                                   "RemoveImposter", "SetCaptureValue", "OnCapturedObjectReady", "ForgetCapturedEntity",
+                                   "DrawDebugAtlases"});
+     }},
+    {"SoundEmitterWorld",
+     [] {
+         return UnlessEngineOwner(sound::SoundEmitterWorld::Get(),
+                                  {"GetPlayerPosition", "GetEntityPosition", "GetEntityVelocity"});
+     }},
+    // Ports whose default is an object of their own class or a null one: with the owner
+    // installed, the methods it leaves to the default's bodies.
+    {"PhysicsShapeKit", PhysicsShapeKitMethods},
+    {"InputWindowPort", InputWindowPortMethods},
+    {"MovieEnvironment", MovieEnvironmentMethods},
+    {"PhysicsWorldNeighbours", PhysicsWorldNeighboursMethods},
+    {"SurfaceDevice", SurfaceDeviceMethods},
+    {"UISceneWorld", UISceneWorldMethods},
+    {"ExternalUrlOpener", ExternalUrlOpenerMethods},
+    {"SteamBackend", SteamBackendMethods},
+};
+
 } // namespace
 
 void RegisterEnginePorts()
 {
     for (const EnginePort& port : kEnginePorts)
         RegisterPort(port.name, port.probe);
+    for (const EnginePortMethods& port : kEnginePortMethods)
+        RegisterPortMethods(port.name, port.probe);
 }

@@ -20,6 +20,7 @@
 #include "game/client/app/gmClient.h"
 #include "shell/client/Client.h"
 #include "shell/client/ClientServices.h"
+#include "shell/client/ClientServicesMethods.h"
 #include "shell/client/UIDialogRangeCheck.h"
 #include "engine/client/ui/uidialog/UIDialog.h"
 #include "game/client/eventmsg/MessageRecords.h"
@@ -708,6 +709,28 @@ PortMethods AllUnless(bool builtIn, std::initializer_list<const char*> methods)
     return MethodsWhen(!builtIn, static_cast<std::uint32_t>(methods.size()), methods);
 }
 
+} // namespace
+
+PortMethods ClientServicesMethodsAtStandIn(std::vector<const char*> left)
+{
+    PortMethods methods{ClientServicesMethodCount(), {}};
+    methods.standIn.assign(left.begin(), left.end());
+    return methods;
+}
+
+PortMethods ProgramClientServicesMethods(ClientServices& installed)
+{
+    const std::type_info& type = typeid(installed);
+    if (type == typeid(ProgramClientServices))
+        return ClientServicesMethodsAtStandIn(ClientServicesMethodsLeftBy<ProgramClientServices>());
+    if (type == typeid(ClientServices))
+        return ClientServicesMethodsAtStandIn(ClientServicesMethodsLeftBy<ClientServices>());
+    // Another class (a test's) answers every method from its own.
+    return PortMethods{ClientServicesMethodCount(), {}};
+}
+
+namespace {
+
 const ProgramPortMethods kProgramPortMethods[] = {
     {"AppearancePanelServices",
      [] {
@@ -915,19 +938,9 @@ const ProgramPortMethods kProgramPortMethods[] = {
                            "GetCacheVersionStamp", "FindMappedObject", "GetNetworkObject", "SetAccountTicketProperty",
                            "FireTicketChanged", "RegisterInputMethodFlag"});
      }},
-    // The services the program and its network and plug-in layers leave to the shell's bodies.
-    {"ClientServices",
-     [] {
-         ClientServices& installed = GetDefaultClientServices();
-         return MethodsIf(dynamic_cast<ProgramClientServices*>(&installed) != nullptr,
-                          typeid(installed) == typeid(ClientServices), 110,
-                          {"GetDefaultNetCategory", "RefreshSound", "SubscribeSessionNotices", "SubscribeClientNotices",
-                           "RegisterGameConsoleVariables", "ComputeRecommendedQuality", "SendSystemProfile",
-                           "RunGameProfileStep", "IsGameReloadPending", "RunGameReload", "SupportTicketFrameStep",
-                           "UnsubscribeGameNotices", "DetachReplayBuffer", "UnsubscribeSessionNotices"},
-                          {"GetLanguageDisplayText", "SetAccountAlias", "UnregisterPreferenceItems",
-                           "ReleaseClientCells"});
-     }},
+    // The services the program and its network layer leave to the shell's bodies, read from what
+    // the installed class overrides; the plug-in layer's services replace the row with theirs.
+    {"ClientServices", [] { return ProgramClientServicesMethods(GetDefaultClientServices()); }},
     // The data-file cache's neighbours: the built-in ones answer the error report, the exit, the
     // send and the language list as the client does; the regions, the resource-set properties
     // and the session notices only the program's answer.
@@ -1638,6 +1651,38 @@ const ProgramPortMethods kProgramPortMethods[] = {
                           {"AcceptRequest", "Cancel", "Accept", "OfferItem", "OfferMoney", "TakeBack", "MayOffer",
                            "ShowGameMessage", "Total", "Purse", "Availability", "MakeEntry", "Now", "ShowDialog",
                            "CloseDialog", "DialogAnswer"});
+     }},
+    // The record views' and reward lists' script services answer every method (each is pure in
+    // its interface); any other object in their place answers them all from its own.
+    {"RecordViewServices",
+     [] {
+         const RecordViewServices& installed = GetRecordViewServices();
+         return AllUnless(typeid(installed) == typeid(ScriptRecordViewServices),
+                          {"HasLocalPlayer", "AlignmentCode", "Facts", "RecordKind", "Subtitle", "CategoryName",
+                           "ShowsBadge", "ScriptText", "SecondText", "EntryCount", "EntryText", "CreateSection",
+                           "TitleState", "ShowsCountIcon", "RewardStates", "RemainingTime", "StateIconVisible"});
+     }},
+    {"RewardEntryServices",
+     [] {
+         const RewardEntryServices& installed = RewardEntries::Services();
+         return AllUnless(typeid(installed) == typeid(ScriptRewardEntryServices),
+                          {"ReadList", "CreateEntry", "HasLocalPlayer", "GrantRecord", "IconText", "NamedIcon",
+                           "DataUInt", "DataText"});
+     }},
+    {"RewardListServices",
+     [] {
+         const RewardListServices& installed = GetRewardListServices();
+         return AllUnless(typeid(installed) == typeid(ScriptRewardListServices),
+                          {"FillRewards", "CreateSection", "FillChoiceSection", "SetSectionObject",
+                           "AmountUsesAlternateTexts", "ValueDApplies", "ItemHasEntries", "ItemHasGrants", "DataUInt",
+                           "OwnText", "Description", "ItemLines"});
+     }},
+    // The world view's default answers the hover tooltip with nothing; the program's services
+    // answer it with the game tooltip manager's (their class for it is their own).
+    {"WorldObjectTooltips",
+     [] {
+         WorldObjectTooltips& installed = GetWorldViewServices().Tooltips();
+         return MethodsWhen(typeid(installed) == typeid(WorldObjectTooltips), 1, {"ShowHoverTooltip"});
      }},
     {"UISoundSink", [] { return AllUnless(IsBuiltInUISoundSink(), {"IsAvailable", "Play"}); }},
     {"UITextHost",

@@ -4,7 +4,20 @@
 // away) after registration is seen.
 #pragma once
 
+#include <vector>
+
+#include "core/ports/PortRegistry.h"
+
+class ClientServices;
+
 void RegisterProgramPorts();
 // The engine's and the platform's process-wide ports the program's subsystems install (the land
 // blocks' and the world's services, what the script nodes reach, the render front end's devices).
 void RegisterEnginePorts();
+
+// The client services' methods at their stand-in with these services installed: those the
+// installed class leaves to the shell's stand-in bodies when it is the program's own or the
+// shell's, none for another class (a test's, which answers every method itself).
+PortMethods ProgramClientServicesMethods(ClientServices& installed);
+// Every client services method, the given ones at their stand-in.
+PortMethods ClientServicesMethodsAtStandIn(std::vector<const char*> left);

@@ -117,4 +117,17 @@ TEST_F(InputManagerKeymaps, mouseLookEndingShouldNotBringBackACursorThePlayerHid
     platform::SetWindowSystem(nullptr);
 }
 
+// The input manager starts active or not as the main window is: the device's activation.
+TEST_F(InputManagerKeymaps, theWindowPortShouldAnswerTheDevicesActivationForTheMainWindow)
+{
+    Device_WIN32::ResetForTesting();
+    DeviceCursorWindowPort port;
+    const platform::WindowId main = Device_WIN32::GetWindow();
+    EXPECT_TRUE(port.IsWindowActive(main));
+    Device_WIN32::OnDeactivate();
+    EXPECT_FALSE(port.IsWindowActive(main));
+    EXPECT_TRUE(port.IsWindowActive(main + 1)) << "a window the device does not keep has no activation of its own";
+    Device_WIN32::ResetForTesting();
+}
+
 } // namespace

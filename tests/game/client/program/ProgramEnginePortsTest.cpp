@@ -2,7 +2,9 @@
 // so a port left without its owner shows as at its stand-in, and comes back when the owner is set.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "core/ports/PortRegistry.h"
 #include "engine/shared/physics/world/PhysicsNeighbours.h"
@@ -18,6 +20,12 @@ PortState EngineRowState(const std::string& name)
         if (port.name == name) return port.state;
     ADD_FAILURE() << name << " is not registered";
     return PortState::StandIn;
+}
+
+bool EngineMethodAtStandIn(const std::string& name)
+{
+    const std::vector<std::string> methods = ListMethodsAtStandIn();
+    return std::find(methods.begin(), methods.end(), name) != methods.end();
 }
 
 class NoAnimations final : public ScriptAnimations {
@@ -57,6 +65,11 @@ TEST_F(ProgramEnginePorts, aPortWithoutItsOwnerShowsAtItsStandInAndTheOwnerComes
     EXPECT_EQ(EngineRowState("ScriptAnimations"), PortState::StandIn);
     EXPECT_EQ(EngineRowState("StoryHookHandler"), PortState::StandIn);
     EXPECT_EQ(EngineRowState("PhysicsWorldNeighbours"), PortState::StandIn);
+    EXPECT_TRUE(EngineMethodAtStandIn("ScriptAnimations.Play"));
+    EXPECT_TRUE(EngineMethodAtStandIn("ScriptAnimations.GetDuration"));
+    EXPECT_TRUE(EngineMethodAtStandIn("StoryHookHandler.HandleStoryHook"));
+    EXPECT_TRUE(EngineMethodAtStandIn("PhysicsWorldNeighbours.AddToPhysicsWorld"));
+    EXPECT_FALSE(EngineMethodAtStandIn("PhysicsWorldNeighbours.GetCurrentTime"));
 
     NoAnimations animations;
     NoStoryHooks hooks;
@@ -67,6 +80,9 @@ TEST_F(ProgramEnginePorts, aPortWithoutItsOwnerShowsAtItsStandInAndTheOwnerComes
     EXPECT_EQ(EngineRowState("ScriptAnimations"), PortState::Real);
     EXPECT_EQ(EngineRowState("StoryHookHandler"), PortState::Real);
     EXPECT_EQ(EngineRowState("PhysicsWorldNeighbours"), PortState::Real);
+    EXPECT_FALSE(EngineMethodAtStandIn("ScriptAnimations.Play"));
+    EXPECT_FALSE(EngineMethodAtStandIn("StoryHookHandler.HandleStoryHook"));
+    EXPECT_FALSE(EngineMethodAtStandIn("PhysicsWorldNeighbours.AddToPhysicsWorld"));
 
     SetScriptAnimations(animationsBefore);
     SetStoryHookHandler(hooksBefore);

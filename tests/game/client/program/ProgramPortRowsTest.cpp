@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/ports/PortRegistry.h"
@@ -25,6 +26,8 @@
 #include "game/client/ui/records/details/RecordViewServices.h"
 #include "game/client/ui/records/rewards/RewardListServices.h"
 #include "game/client/ui/records/tracker/RecordTrackerServices.h"
+#include "game/client/program/ProgramClientServices.h"
+#include "shell/client/ClientServicesMethods.h"
 #include "shell/device/DeviceNeighbours.h"
 #include "game/client/ui/blocks/services/FrontEndData.h"
 #include "game/client/ui/chat/ChatLineRouter.h"
@@ -201,6 +204,7 @@ TEST_F(ProgramPortRows, aPortInstalledWholeShowsTheOwnersMethodsWhileItIsMissing
     EXPECT_FALSE(MethodAtStandIn("TheaterSceneServices.Now"));
     EXPECT_TRUE(MethodAtStandIn("CameraModeControls.SetSteeringMode"));
     EXPECT_FALSE(MethodAtStandIn("CameraModeControls.HasUIManager"));
+    EXPECT_TRUE(MethodAtStandIn("WorldObjectTooltips.ShowHoverTooltip"));
 }
 
 // The engine's and shell's neighbours: without the program's services no reporter is made, so
@@ -234,6 +238,39 @@ TEST_F(ProgramPortRows, theNeighboursReadWhatIsInstalledMethodByMethod)
     GetDeviceNeighbours().language = &language;
     EXPECT_FALSE(MethodAtStandIn("LanguagePort.GetLanguageCode"));
     GetDeviceNeighbours().language = savedLanguage;
+}
+
+// The client services' row reads which methods the installed class declares again: an override
+// made in a base between it and the shell's class counts, the shell's bodies that do the work
+// never show, and the shell's own services leave every other method at its stand-in.
+TEST_F(ProgramPortRows, theClientServicesRowReadsWhatTheInstalledClassOverrides)
+{
+    struct OneOverride : ClientServices {
+        void RefreshSound() override {}
+    };
+    const auto has = [](const std::vector<const char*>& names, std::string_view name) {
+        return std::find(names.begin(), names.end(), name) != names.end();
+    };
+    const std::vector<const char*> leftByOne = ClientServicesMethodsLeftBy<OneOverride>();
+    EXPECT_FALSE(has(leftByOne, "RefreshSound"));
+    EXPECT_TRUE(has(leftByOne, "FlushDatabase"));
+    EXPECT_FALSE(has(leftByOne, "SetGameTimeReference"));
+    EXPECT_EQ(leftByOne.size() + 5, ClientServicesMethodCount());
+
+    // Declared by the network layer's services (a base of the program's) and by the program's.
+    const std::vector<const char*> leftByProgram = ClientServicesMethodsLeftBy<ProgramClientServices>();
+    for (const char* joined : {"GetNetworkObject", "PumpNetwork", "CreateWorldPropertySource", "ReleaseClientCells"})
+        EXPECT_FALSE(has(leftByProgram, joined)) << joined;
+    EXPECT_TRUE(has(leftByProgram, "SendSystemProfile"));
+
+    InstallDefaultClientServices(nullptr);
+    EXPECT_TRUE(MethodAtStandIn("ClientServices.FlushDatabase"));
+    EXPECT_TRUE(MethodAtStandIn("ClientServices.GetClientNeighbours"));
+    EXPECT_FALSE(MethodAtStandIn("ClientServices.RenderFrame"));
+    OneOverride test;
+    InstallDefaultClientServices(&test);
+    EXPECT_FALSE(MethodAtStandIn("ClientServices.FlushDatabase"));
+    InstallDefaultClientServices(nullptr);
 }
 
 // The record views, reward lists and tracker lists that were given no services of their own use
@@ -309,12 +346,17 @@ TEST_F(ProgramPortRows, theRecordListsAndViewsReadTheServicesTheyUse)
     EXPECT_EQ(RowState("RecordViewServices"), PortState::StandIn);
     EXPECT_EQ(RowState("RewardListServices"), PortState::StandIn);
     EXPECT_EQ(RowState("RecordTrackerServices"), PortState::StandIn);
+    EXPECT_TRUE(MethodAtStandIn("RecordViewServices.Facts"));
+    EXPECT_TRUE(MethodAtStandIn("RewardListServices.ItemLines"));
     SetRecordViewServices(nullptr);
     SetRewardListServices(nullptr);
     SetRecordTrackerServices(nullptr);
     EXPECT_EQ(RowState("RecordViewServices"), PortState::Real);
     EXPECT_EQ(RowState("RewardListServices"), PortState::Real);
     EXPECT_EQ(RowState("RecordTrackerServices"), PortState::Partly);
+    EXPECT_FALSE(MethodAtStandIn("RecordViewServices.Facts"));
+    EXPECT_FALSE(MethodAtStandIn("RewardListServices.ItemLines"));
+    EXPECT_FALSE(MethodAtStandIn("RewardEntryServices.ReadList"));
 }
 
 } // namespace

@@ -85,6 +85,11 @@ std::uint32_t MaterialDevice::CoreKind()
     return device != nullptr ? static_cast<std::uint32_t>(device->GetCoreType()) : 0;
 }
 
+bool MaterialDevice::SpecularLighting()
+{
+    return RenderOptions().SpecularLighting;
+}
+
 std::uint32_t MaterialDevice::TextureFiltering()
 {
     return static_cast<std::uint32_t>(RenderOptions().TextureFiltering);

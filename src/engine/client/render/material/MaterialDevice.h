@@ -74,7 +74,7 @@ public:
     // The device's global condition bits of the pass lookup (the scene renderer's feature word
     // once it installs its source), and "Render.SpecularLighting".
     virtual std::uint32_t GlobalConditionBits();
-    virtual bool SpecularLighting() { return true; }
+    virtual bool SpecularLighting();
     // The texture a stage samples: the renderer's own for source kinds 1-3 and 5-12, the
     // stage's texture otherwise.
     virtual RenderTexture* TextureForStage(const LayerStage& stage);

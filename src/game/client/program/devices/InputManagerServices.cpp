@@ -31,6 +31,11 @@ void RegisterInputLayers()
     platform::RegisterXInputModule();
 }
 
+bool DeviceCursorWindowPort::IsWindowActive(platform::WindowId window)
+{
+    return window == Device_WIN32::GetWindow() ? Device_WIN32::IsActive() : InputWindowPort::IsWindowActive(window);
+}
+
 void DeviceCursorWindowPort::ShowCursor(bool show)
 {
     Device_WIN32::SetCursorVisible(show);

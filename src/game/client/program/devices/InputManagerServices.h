@@ -20,6 +20,8 @@ class CInputManager;
 // a cursor the player switched off stays off when mouse-look ends.
 class DeviceCursorWindowPort final : public InputWindowPort {
 public:
+    // The main window is active while the application is the foreground one.
+    bool IsWindowActive(platform::WindowId window) override;
     void ShowCursor(bool show) override;
 };
 

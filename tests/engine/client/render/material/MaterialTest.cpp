@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "MaterialTestSupport.h"
+#include "engine/client/render/core/RenderOptions.h"
 #include "engine/client/render/material/DefaultMaterialLayers.h"
+#include "engine/client/render/material/MaterialDevice.h"
 #include "engine/client/render/material/MaterialInstance.h"
 
 using namespace materialtest;
@@ -184,6 +186,23 @@ TEST(MaterialCapabilityMaskTest, eachCoreAndShaderLevelShouldGiveItsMask)
                                       {2, 0, 0x2000}, {5, 0, 0x12000}, {7, 3, 0x12000}, {6, 0, 0x20000}, {3, 1, 0}};
     for (const auto& c : cases)
         EXPECT_EQ(MaterialCapabilityMask(c[0], c[1]), c[2]) << c[0] << "/" << c[1];
+}
+
+// "Render.SpecularLighting" off takes the specular condition (0x8) out of every pass lookup's mask;
+// the other conditions stay.
+TEST(MaterialConditionMaskTest, specularLightingOffShouldDropTheSpecularConditionOnly)
+{
+    SetMaterialConditionSource([]() -> std::uint32_t { return 0x8u | 0x2u; });
+    RenderOptionValues& options = RenderOptions();
+    const bool saved = options.SpecularLighting;
+    auto* material = new Material();
+    options.SpecularLighting = true;
+    EXPECT_EQ(material->DrawConditionMask() & 0xAu, 0xAu);
+    options.SpecularLighting = false;
+    EXPECT_EQ(material->DrawConditionMask() & 0xAu, 0x2u);
+    options.SpecularLighting = saved;
+    material->Release();
+    SetMaterialConditionSource(nullptr);
 }
 
 TEST_F(MaterialFixture, passesTheDeviceCannotRunShouldGoWithTheirBindings)

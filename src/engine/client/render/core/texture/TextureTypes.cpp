@@ -3,6 +3,7 @@
 #include <new>
 
 #include "engine/client/render/core/GraphicsCore.h"
+#include "engine/client/render/core/GraphicsResource.h"
 #include "engine/client/render/core/RenderDevice.h"
 #include "engine/client/render/core/RenderOptions.h"
 #include "engine/client/render/core/RenderPorts.h"
@@ -72,6 +73,11 @@ RenderTexture* NewDeviceTexture()
 DBObject* texturetypes_detail::MakeRenderTexture()
 {
     return NewDeviceTexture();
+}
+
+bool RenderDeviceSurfaceServices::IsClient() const
+{
+    return TextureKeepAlive::clientFlag;
 }
 
 bool RenderDeviceSurfaceServices::HasGraphicsCore() const

@@ -16,6 +16,8 @@
 // options; every answer falls back to SurfaceDevice's defaults while no device exists.
 class RenderDeviceSurfaceServices final : public SurfaceDevice {
 public:
+    // The database cache's client flag, the one the texture keep-alive set reads too.
+    bool IsClient() const override;
     bool HasGraphicsCore() const override;
     std::uint32_t UiFormat() const override;
     std::uint32_t BackBufferFormat() const override;

@@ -1,0 +1,56 @@
+// Which methods of a port an installed owner answers with a body of its own, read from the
+// owner's class rather than kept by hand: a method the owner leaves to the port's default body is
+// at its stand-in, and the list changes by itself when the owner starts (or stops) overriding it.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <type_traits>
+#include <typeinfo>
+
+#include "core/ports/PortRegistry.h"
+
+struct PortMethodRow {
+    const char* name;
+    // The owner, or a base of it below the port, declares the method again.
+    bool ownerAnswers;
+    // The port's own body does the work (it reaches the engine or the game), so the method is
+    // never at a stand-in, whatever is installed.
+    bool defaultAnswers = false;
+};
+
+// The address of an inherited member has the type of the class that declares it, so the two types
+// differ exactly when Owner (or a base between) declares the method again.
+// clang-format off
+#define QORIN_PORT_METHOD(Owner, Port, method) \
+    PortMethodRow{#method, !std::is_same_v<decltype(&Owner::method), decltype(&Port::method)>}
+
+// A method whose default body is its owner.
+#define QORIN_PORT_DEFAULT_ANSWERS(method) PortMethodRow{#method, true, true}
+// clang-format on
+
+enum class PortInstalled : std::uint8_t {
+    Missing, // nothing, or the port's own do-nothing default
+    Owner,   // the class whose rows are given
+    Other,   // another class (a test's): taken as answering every method itself
+};
+
+template <class Owner, class Port> PortInstalled WhichIsInstalled(const Port& installed)
+{
+    const std::type_info& type = typeid(installed);
+    return type == typeid(Owner)  ? PortInstalled::Owner
+           : type == typeid(Port) ? PortInstalled::Missing
+                                  : PortInstalled::Other;
+}
+
+// Every method while the port is missing its owner; with the owner, those it leaves to the port's
+// default bodies; none with another class. A method whose default body is its owner is never listed.
+inline PortMethods MethodsByInstalled(PortInstalled installed, std::initializer_list<PortMethodRow> rows)
+{
+    PortMethods methods{static_cast<std::uint32_t>(rows.size()), {}};
+    for (const PortMethodRow& row : rows)
+        if (!row.defaultAnswers &&
+            (installed == PortInstalled::Missing || (installed == PortInstalled::Owner && !row.ownerAnswers)))
+            methods.standIn.emplace_back(row.name);
+    return methods;
+}
