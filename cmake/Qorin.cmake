@@ -569,7 +569,12 @@ endfunction()
 # across them where the unit's directory added nothing to it (`--benchmark_filter` picks
 # benchmarks by name). 126 programs each linking what it measured took 0.65 GB. With
 # QORIN_TEST_PER_UNIT every unit is a program of its own, build/bench/NAME.
-set(QORIN_BENCH_BATCH_SIZE 16 CACHE STRING "Sources per batch of an area's benchmark sources")
+# 32 as for the tests: the four areas with more than 16 benchmark sources (core, engine/shared,
+# engine/client, game/client) went from 14 batches to 8, and their cold compile on two processors
+# from 64-67 to 58-62 processor-s (53-55 s to 46-48 s), each batch compiling the inline code of
+# what it includes once; the largest batch takes 1.1 GB. scripts/check-batch-names checks a whole
+# area, whatever the size.
+set(QORIN_BENCH_BATCH_SIZE 32 CACHE STRING "Sources per batch of an area's benchmark sources")
 # ALONE keeps a unit's program of its own, build/bench/NAME: its benchmarks take over state the
 # whole process shares (the interpreter, the database cache and its registered types) for the
 # program's life, and another unit's benchmarks in the same process would find it taken.

@@ -31,10 +31,12 @@ struct Setup {
     DefinitionWordTable table;
 };
 
+// Kept for the program's life: its property world installs process-wide state, and another
+// world's teardown at exit (whichever ran last) found it gone.
 Setup& TheSetup()
 {
-    static Setup setup;
-    return setup;
+    static Setup* setup = new Setup();
+    return *setup;
 }
 
 void BuildTableFromTenThousandRows(benchmark::State& state)

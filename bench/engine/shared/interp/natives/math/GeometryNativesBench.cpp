@@ -78,10 +78,13 @@ struct World {
     InterpCallContext* context = nullptr;
 };
 
+// Kept for the program's life, as the other interpreter hosts of the program are: the
+// interpreter's tables are process-wide, and its shutdown at exit freed objects another host
+// still named.
 World& TheWorld()
 {
-    static World world;
-    return world;
+    static World* world = new World();
+    return *world;
 }
 
 const Vec3 kA(1.5f, -2.0f, 3.25f);
