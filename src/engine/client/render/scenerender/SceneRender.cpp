@@ -459,7 +459,8 @@ void SelectCandidates(Scene& scene, const Buffer<SceneObject*>& objects)
     scene.SelectVisible(objects, candidates);
     SceneRenderFrame& frame = GetSceneRenderFrame();
     Scene::CulledCandidateBits bits;
-    frame.culledSelectionTaken = &objects == &scene.allObjects && scene.TakenCulledSelection(GetSceneCullStamps().viewIndex & 3, bits);
+    frame.culledSelectionTaken =
+        &objects == &scene.allObjects && scene.TakenCulledSelection(GetSceneCullStamps().viewIndex & 3, bits);
     frame.culledSelectionWrites = lists.Writes(CandidateList);
     frame.culledSelectionRoutes = SceneObject::routeInputChanges;
     g_heldSelection = scene.StandingSelection(objects);
