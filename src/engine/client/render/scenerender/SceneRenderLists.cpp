@@ -568,6 +568,7 @@ bool KeyShadowsCast(const SceneRenderFrame& frame, const SceneRenderParams& para
 // tests of those switches for every object cost a tenth of the frame.
 bool g_filterFollowsReports = true;
 std::uint64_t g_reportedWalks = 0;
+std::uint64_t g_culledWalks = 0;
 
 // The places of a culled frame's candidates the filter must visit, as bits by place in the
 // scene's list: those whose proxies the culling reported visible at the stamp, and those the
@@ -633,6 +634,7 @@ void FilterWalk(const Buffer<SceneObject*>& candidates, Buffer<SceneObject*>& ou
     // parent's place, which lies behind it in the list and so ahead in this walk.
     static Buffer<std::uint64_t> places;
     const bool sparse = Culling && ReportedPlaces(candidates, stamp, places);
+    if (Culling) ++g_culledWalks;
     const SceneObject* const* const all = sparse ? frame.scene->allObjects.Data() : nullptr;
     Scene::CulledCandidateBits selection;
     if (sparse) {
@@ -885,6 +887,11 @@ void SetCulledFilterFollowsReports(bool on)
 std::uint64_t CulledFilterWalksOfReports()
 {
     return g_reportedWalks;
+}
+
+std::uint64_t CulledFilterWalks()
+{
+    return g_culledWalks;
 }
 
 void FilterVisibleObjects(const Buffer<SceneObject*>& candidates, Buffer<SceneObject*>& out)
