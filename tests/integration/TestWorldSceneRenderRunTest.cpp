@@ -92,4 +92,14 @@ TEST_F(TestWorldSceneRender, theSceneRenderShouldMakeItsToolsAndAdvanceItsEffect
     EXPECT_GT(NumberAfter(log, "RENDER|  Scene after-effects stopped: "), 0) << log;
     // The world's decal volumes fade by the same step.
     EXPECT_GT(NumberAfter(log, "RENDER|  Decal volumes stopped: "), 0) << log;
+    // The world's frames are culled, and the filter that follows the culling's reports counts
+    // its walks (the test world's view holds most of its few candidates: more than half are
+    // reported, and the walk of them all costs less).
+    const std::string filter = "RENDER|  Culled scene filter: ";
+    const std::size_t filterAt = log.find(filter);
+    ASSERT_NE(filterAt, std::string::npos) << log;
+    const std::size_t ofAt = log.find(" of ", filterAt);
+    ASSERT_NE(ofAt, std::string::npos) << log;
+    EXPECT_GE(NumberAfter(log, filter), 0) << log;
+    EXPECT_GT(std::stoll(log.substr(ofAt + 4)), 0) << log;
 }

@@ -443,6 +443,10 @@ void RenderEngineDevice::Teardown()
                          "RENDER|  Scene after-effects stopped: %llu list updates, %llu finished effects removed\n",
                          static_cast<unsigned long long>(effects->UpdateCount()),
                          static_cast<unsigned long long>(effects->RemovedCount()));
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "RENDER|  Culled scene filter: %llu of %llu walks visited only the reported candidates\n",
+                     static_cast<unsigned long long>(CulledFilterWalksOfReports()),
+                     static_cast<unsigned long long>(CulledFilterWalks()));
     ShutdownSceneRender();
     if (IsSceneCullingRunning()) {
         const SceneCullingCounts& culling = GetSceneCullingCounts();

@@ -11,7 +11,12 @@
 //   - BM_SceneWorldFrameAllCulled: the same scene with the camera turned away, every object
 //     culled (nothing drawn), against BM_SceneWorldFrameEmpty, a frame of an empty scene;
 //     BM_SceneWorldFrameAllCulledStill the same with the camera still, with the culled
-//     selection that visits what changed and with a full walk.
+//     selection that visits what changed and with a full walk;
+//   - BM_SceneWorldFrameWalkOfChanged: the floor of the still, culled frame: the same scene
+//     and the same share of objects moving, each mover given only the work any frame must do
+//     for it (its transform, its box in the broad phase, its proxy's matrix and cells, its
+//     proxy told its view's answer), with no frame around it. The still frame ÷ (the empty
+//     frame + this) is how far the culled frame is from following only what changed.
 // "drawn" counts the objects a frame drew on average, "lights" the light additions, "visited"
 // the objects its culled selection visited.
 #include <cmath>
@@ -215,6 +220,53 @@ BENCHMARK(BM_SceneWorldFrameAllCulledStill)
     ->Args({500, 1})
     ->Args({500, 0})
     ->Unit(benchmark::kMicrosecond);
+
+// The movers of a still, culled frame and nothing else, in the frame's order: all transforms,
+// then the broad phase's one batch, then each proxy.
+void BM_SceneWorldFrameWalkOfChanged(benchmark::State& state)
+{
+    StartedSceneRender render;
+    if (!render.started) {
+        state.SkipWithError("the scene render did not start");
+        return;
+    }
+    WorldScene world(state.range(0));
+    world.turnedAway = true;
+    world.sways = false;
+    SetSceneRenderDevice(nullptr);
+    Settle(world);
+    Scene& scene = *world.scene;
+    Buffer<SceneObject*> moved;
+    moved.SetCapacity(static_cast<std::uint32_t>(world.objects.size() / kMovingShare + 1));
+    int frame = world.frame;
+    std::uint64_t visits = 0;
+    for (auto _ : state) {
+        const float angle = 6.2831853f * static_cast<float>(frame % kCycle) / kCycle;
+        const Vec3 offset{0.4f * std::cos(angle) - 0.4f, 0.4f * std::sin(angle), 0.0f};
+        moved.Resize(0);
+        for (std::size_t i = static_cast<std::size_t>(frame % kMovingShare); i < world.objects.size();
+             i += kMovingShare) {
+            WorldObject& object = *world.objects[i];
+            object.position.frame.origin = object.home + offset;
+            object.transformDirty = true;
+            object.UpdateTransform(world.camera.worldPosition);
+            if (object.boundsChanged && object.inSpatialDatabase) moved.Add(&object);
+        }
+        if (!moved.IsEmpty()) scene.spatialDatabase.UpdateObjects(moved);
+        for (SceneObject* object : moved) {
+            object->boundsChanged = false;
+            object->UpdateVisibilityCells(scene.originCell);
+            if (object->firstProxy != nullptr) {
+                object->firstProxy->SetWorldMatrix(object->drawMatrix);
+                object->firstProxy->SetProperty0(object->views[0].visible);
+            }
+        }
+        visits += moved.Count();
+        ++frame;
+    }
+    state.counters["visited"] = benchmark::Counter(static_cast<double>(visits), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_SceneWorldFrameWalkOfChanged)->Arg(5000)->Arg(500)->Unit(benchmark::kMicrosecond);
 
 void BM_SceneWorldFrameEmpty(benchmark::State& state)
 {

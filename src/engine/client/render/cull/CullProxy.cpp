@@ -174,6 +174,7 @@ void CullProxy::Release()
 
 CullProxy::~CullProxy()
 {
+    --s_live;
     for (CullWriteModel* model : m_writeModels)
         if (model != nullptr) model->Release();
     m_writeModels.Clear();

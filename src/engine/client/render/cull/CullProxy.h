@@ -36,7 +36,12 @@ public:
     bool CellsValid() const override { return m_cellsValid; }
     const Buffer<std::uint64_t>& CellKeys() const override { return m_cellKeys; }
     std::uint32_t VisibleStamp() const override { return lastVisibleStamp; }
-    void MarkVisible(std::uint32_t stamp) override { lastVisibleStamp = stamp; }
+    void MarkVisible(std::uint32_t stamp) override
+    {
+        if (lastVisibleStamp == stamp) return;
+        lastVisibleStamp = stamp;
+        GetSceneVisibleReports().Note(m_owner, stamp);
+    }
 
     void SetProperty0(bool value);
     void SetProperty8(bool value);
@@ -56,14 +61,17 @@ public:
     bool property8 = true;
     bool lightFlag = false;
     std::uint32_t lastVisibleStamp = 0xFFFFFFFFu;
+    // The proxies not yet destroyed: with none, no stamp of an earlier culling survives.
+    static std::uint64_t LiveCount() { return s_live; }
 
 private:
-    explicit CullProxy(SceneObject* owner) : m_owner(owner) {}
+    explicit CullProxy(SceneObject* owner) : m_owner(owner) { ++s_live; }
     ~CullProxy() override;
     using Initializer = bool (*)(CullProxy& proxy, const void* arguments);
     static HRESULT CreateWith(Initializer init, const void* arguments, SceneObject* owner, CullProxy*& out);
     void ResetCachedState();
 
+    static inline std::uint64_t s_live = 0;
     std::int32_t m_references = 1;
     std::uint32_t m_shape = None;
     float m_bounds[6] = {0, 0, 0, 0, 0, 0};

@@ -6,6 +6,7 @@
 
 #include "core/console/Console.h"
 #include "engine/client/render/core/GraphicsCore.h"
+#include "engine/client/render/cull/CullProxy.h"
 #include "engine/client/render/cull/VisibilityCommander.h"
 #include "engine/client/render/scene/SceneCamera.h"
 
@@ -152,6 +153,9 @@ bool CullSystem::Initialize()
     m_commander = new (std::nothrow) VisibilityCommander(m_services);
     if (m_commander != nullptr) m_commander->owner = this;
     visibilityStamp = 0;
+    // The stamps start again: the reports may speak for them only if no proxy holds one of
+    // the last culling's.
+    if (CullProxy::LiveCount() == 0) GetSceneVisibleReports().Restart();
     portalViewSelector = false;
     g_libraryStarted = true;
     m_startedLibrary = true;

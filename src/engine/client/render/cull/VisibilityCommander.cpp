@@ -132,7 +132,7 @@ void VisibilityCommander::OnCommand(std::int32_t code)
         const SceneObject* object = proxy->GetOwner();
         const bool lacksQueryFlag = object == nullptr || (object->flags & SceneObject::FlagQueryBatch) == 0;
         if ((cellDepth != 0) == owner->portalViewSelector && (!owner->queryDrawingActive || lacksQueryFlag))
-            proxy->lastVisibleStamp = owner->visibilityStamp;
+            proxy->MarkVisible(owner->visibilityStamp);
         break;
     }
     case InstanceReport: {

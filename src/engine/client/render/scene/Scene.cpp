@@ -475,8 +475,24 @@ void Scene::ListReselected(SceneObject& object)
     }
 }
 
+bool Scene::TakenCulledSelection(std::uint32_t view, CulledCandidateBits& out) const
+{
+    if (view >= 4 || (m_culledTaken & (1u << view)) == 0 || listsDirty) return false;
+    const CulledSelection& memo = m_culled[view];
+    const std::uint32_t n = allObjects.Count();
+    const std::uint32_t words = (n + 63) / 64;
+    if (!memo.valid || memo.candidates != n || memo.lists != m_listGeneration || memo.selectedBits.Count() != words ||
+        memo.unreportedBits.Count() != words)
+        return false;
+    out.selected = memo.selectedBits.Data();
+    out.unreported = memo.unreportedBits.Data();
+    out.count = n;
+    return true;
+}
+
 void Scene::ForgetCulledSelection(std::uint32_t view)
 {
+    m_culledTaken &= ~(1u << view);
     m_culled[view].valid = false;
     m_culledViews &= ~(1u << view);
     ForgetReselected(view);
@@ -515,6 +531,16 @@ void Scene::Settle(std::uint32_t view, SceneObject& object)
         Delist(view, object);
     }
 }
+
+namespace {
+
+// A candidate the filter keeps or passes on whatever the culling reported of its own proxy.
+bool Unreported(const SceneObject& object)
+{
+    return (object.flags & SceneObject::FlagCullExempt) != 0 || object.parent != nullptr;
+}
+
+} // namespace
 
 template <typename Select>
 bool Scene::SelectChanged(std::uint32_t view, Buffer<SceneObject*>& out, Select& select)
@@ -578,6 +604,10 @@ bool Scene::SelectChanged(std::uint32_t view, Buffer<SceneObject*>& out, Select&
                 memo.selectedBits[w] ^= mask;
                 changed = true;
             }
+            if (candidate && Unreported(object))
+                memo.unreportedBits[w] |= mask;
+            else
+                memo.unreportedBits[w] &= ~mask;
             // A parent's state is part of its children's answers; an object the visit changed
             // further on is visited in this walk, as the full walk would reach it.
             for (SceneObject* child : object.children)
@@ -617,6 +647,7 @@ void Scene::SelectVisible(const Buffer<SceneObject*>& candidates, Buffer<SceneOb
     constexpr std::uint32_t kNotHandled = 0xFFFFFFFFu;
     const bool cullingSwitch = g_switches.culling;
     m_lastSelection.taken = false;
+    m_culledTaken &= ~(1u << viewIndex);
     if (!cullingSwitch) {
         ForgetCulledSelection(viewIndex);
         const bool ownList = &candidates == &allObjects;
@@ -723,14 +754,18 @@ void Scene::SelectVisible(const Buffer<SceneObject*>& candidates, Buffer<SceneOb
     const bool fewChanged =
         std::uint64_t{reselectedObjects[viewIndex].Count()} + preparedObjects.Count() <= std::uint64_t{n} / 2;
     if (steady && memo.valid && fewChanged && memo.candidates == n && memo.lists == m_listGeneration &&
-        memo.occlusion == occlusion && memo.occluders == occluders && SelectChanged(viewIndex, out, select))
+        memo.occlusion == occlusion && memo.occluders == occluders && SelectChanged(viewIndex, out, select)) {
+        if (memo.valid) m_culledTaken |= 1u << viewIndex;
         return;
+    }
     // Every object the walk reaches is taken in; what the walk changes behind it is listed
     // again as it goes.
     ForgetCulledSelection(viewIndex);
-    const bool remember = steady && memo.selectedBits.Resize((n + 63) / 64);
+    const bool remember =
+        steady && memo.selectedBits.Resize((n + 63) / 64) && memo.unreportedBits.Resize((n + 63) / 64);
     if (remember) {
         std::fill(memo.selectedBits.begin(), memo.selectedBits.end(), std::uint64_t{0});
+        std::fill(memo.unreportedBits.begin(), memo.unreportedBits.end(), std::uint64_t{0});
         m_culledViews |= 1u << viewIndex;
     }
     const std::uint32_t first = out.Count();
@@ -745,7 +780,9 @@ void Scene::SelectVisible(const Buffer<SceneObject*>& candidates, Buffer<SceneOb
             if (remember) Settle(viewIndex, *object);
             if (!candidate) continue;
             selected.Add(object);
-            if (remember) memo.selectedBits[i / 64] |= std::uint64_t{1} << (i % 64);
+            if (!remember) continue;
+            memo.selectedBits[i / 64] |= std::uint64_t{1} << (i % 64);
+            if (Unreported(*object)) memo.unreportedBits[i / 64] |= std::uint64_t{1} << (i % 64);
         }
     }
     if (!remember || !memo.selected.Resize(out.Count() - first)) {
@@ -758,6 +795,7 @@ void Scene::SelectVisible(const Buffer<SceneObject*>& candidates, Buffer<SceneOb
     memo.lists = m_listGeneration;
     memo.occlusion = occlusion;
     memo.occluders = occluders;
+    m_culledTaken |= 1u << viewIndex;
 }
 
 void Scene::Clear()

@@ -139,6 +139,15 @@ public:
     std::uint64_t StandingSelection(const Buffer<SceneObject*>& candidates) const;
     void TakeLastSelection() { m_lastSelection.taken = true; }
     const Buffer<SceneObject*>& LastSelected() const { return m_lastSelection.selected; }
+    // A view's culled selection of the scene's own list as the last SelectVisible left it, by
+    // place in the list: the candidates, and those of them exempt from culling or children.
+    // False when that selection did not keep its answers, or the list has changed since.
+    struct CulledCandidateBits {
+        const std::uint64_t* selected = nullptr;
+        const std::uint64_t* unreported = nullptr;
+        std::uint32_t count = 0;
+    };
+    bool TakenCulledSelection(std::uint32_t view, CulledCandidateBits& out) const;
     void Clear();
 
     // Stores the camera's cell location; when it changed (location, blocks or instance) the
@@ -248,9 +257,14 @@ private:
         bool occlusion = false;
         bool occluders = false;
         Buffer<std::uint64_t> selectedBits;
+        // The candidates the culling's report does not decide alone: exempt from it, or
+        // children, whose parents answer for them.
+        Buffer<std::uint64_t> unreportedBits;
         Buffer<SceneObject*> selected;
     };
     CulledSelection m_culled[4];
+    // The views whose culled selection this frame left in m_culled (bit n for view n).
+    std::uint32_t m_culledTaken = 0;
     // The views whose last culled selection stands (bit n for view n).
     std::uint32_t m_culledViews = 0;
     void ForgetCulledSelection(std::uint32_t view);

@@ -131,8 +131,15 @@ const Buffer<std::uint64_t>& CullProxyPort::CellKeys() const
     return none;
 }
 
+SceneVisibleReports& GetSceneVisibleReports()
+{
+    static SceneVisibleReports reports;
+    return reports;
+}
+
 SceneObject::~SceneObject()
 {
+    if (SceneVisibleReports& reports = GetSceneVisibleReports(); !reports.IsEmpty()) reports.Forget();
     // A frame takes an object at the address and place the last frame's had for that object
     // only while the route counter stands: a later object at a freed address is another.
     ++routeInputChanges;

@@ -62,6 +62,61 @@ public:
     virtual const Buffer<std::uint64_t>& CellKeys() const;
 };
 
+// The owners of the proxies stamped visible at the latest stamp written, listed as the stamps
+// are written (by the culling's report, or a child making its parent visible): a culled
+// frame's filter visits those rather than asking every candidate's proxy. The list speaks for
+// a stamp only while it cannot have missed a stamping: a stamp first written after the list
+// began, and no object destroyed since (its place would be left dangling).
+class SceneVisibleReports {
+public:
+    void Note(SceneObject* owner, std::uint32_t stamp)
+    {
+        if (stamp != m_stamp) Begin(stamp);
+        if (owner == nullptr || !m_owners.Add(owner)) m_complete = false;
+    }
+    void Forget()
+    {
+        m_owners.Resize(0);
+        m_complete = false;
+    }
+    bool IsEmpty() const { return m_owners.IsEmpty(); }
+    // No proxy holds any stamp: every stamp is new again.
+    void Restart()
+    {
+        m_owners.Resize(0);
+        m_stamp = 0xFFFFFFFFu;
+        m_highest = 0;
+        m_written = 0;
+        m_complete = false;
+    }
+    // The owners stamped at this stamp, each once or more; null when the list cannot say.
+    const Buffer<SceneObject*>* At(std::uint32_t stamp) const
+    {
+        if (stamp == m_stamp) return m_complete ? &m_owners : nullptr;
+        // Never written: no proxy holds it.
+        static const Buffer<SceneObject*> none;
+        return m_written == 0 || stamp > m_highest ? &none : nullptr;
+    }
+
+private:
+    void Begin(std::uint32_t stamp)
+    {
+        m_owners.Resize(0);
+        // A stamp at or below one written before may be held by proxies this list never saw.
+        m_complete = m_written == 0 || stamp > m_highest;
+        if (m_complete) m_highest = stamp;
+        m_stamp = stamp;
+        ++m_written;
+    }
+    std::uint32_t m_stamp = 0xFFFFFFFFu;
+    std::uint32_t m_highest = 0;
+    std::uint64_t m_written = 0;
+    bool m_complete = false;
+    Buffer<SceneObject*> m_owners;
+};
+// Main thread only, as the scene objects.
+SceneVisibleReports& GetSceneVisibleReports();
+
 // A counted drawing aid that some kinds create.
 class SceneObjectAux {
 public:

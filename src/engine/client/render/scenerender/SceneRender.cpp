@@ -446,6 +446,7 @@ std::uint64_t g_heldSelection = 0;
 void SelectCandidates(Scene& scene, const Buffer<SceneObject*>& objects)
 {
     SceneRenderLists& lists = GetSceneRenderLists();
+    GetSceneRenderFrame().culledSelectionTaken = false;
     const std::uint64_t standing = scene.StandingSelection(objects);
     if (standing != 0 && standing == g_heldSelection && lists.Unwritten(CandidateList)) {
         const Buffer<SceneObject*>& held = lists.Read(CandidateList);
@@ -456,6 +457,12 @@ void SelectCandidates(Scene& scene, const Buffer<SceneObject*>& objects)
     Buffer<SceneObject*>& candidates = lists.Write(CandidateList);
     candidates.Resize(0);
     scene.SelectVisible(objects, candidates);
+    SceneRenderFrame& frame = GetSceneRenderFrame();
+    Scene::CulledCandidateBits bits;
+    frame.culledSelectionTaken =
+        &objects == &scene.allObjects && scene.TakenCulledSelection(GetSceneCullStamps().viewIndex & 3, bits);
+    frame.culledSelectionWrites = lists.Writes(CandidateList);
+    frame.culledSelectionRoutes = SceneObject::routeInputChanges;
     g_heldSelection = scene.StandingSelection(objects);
     if (g_heldSelection != 0) lists.Settle(CandidateList);
 }

@@ -228,6 +228,13 @@ void ExcludeHiddenObjectGroups(const Buffer<SceneObject*>& objects);
 // view, without the ceiling the landscape's second surfaces, without the floor its ground.
 void ExcludeLandscapePasses(const Buffer<SceneObject*>& objects);
 void FilterVisibleObjects(const Buffer<SceneObject*>& candidates, Buffer<SceneObject*>& out);
+// Whether a culled frame's filter visits, of its scene's culled selection, only the candidates
+// whose proxies the culling reported visible and those the report does not decide (exempt,
+// children), or asks every candidate's proxy; both keep the same. On by default; the count
+// is of the walks that visited the reported ones only, of all the culled filter's walks.
+void SetCulledFilterFollowsReports(bool on);
+std::uint64_t CulledFilterWalksOfReports();
+std::uint64_t CulledFilterWalks();
 void SortIntoRenderLists(const Buffer<SceneObject*>& visible);
 // The frame's gathering in as few walks over the objects as its order allows. The filter
 // (FilterAndRouteVisibleObjects: out emptied first, then FilterVisibleObjects) also does the

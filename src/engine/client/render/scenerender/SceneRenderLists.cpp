@@ -566,6 +566,42 @@ bool KeyShadowsCast(const SceneRenderFrame& frame, const SceneRenderParams& para
 // require queries and the flag 0x1 requirement (plain). Each setting is a walk of its own,
 // without the tests and the state the others need: the walk is the frame's longest, and its
 // tests of those switches for every object cost a tenth of the frame.
+bool g_filterFollowsReports = true;
+std::uint64_t g_reportedWalks = 0;
+std::uint64_t g_culledWalks = 0;
+
+// The places of a culled frame's candidates the filter must visit, as bits by place in the
+// scene's list: those whose proxies the culling reported visible at the stamp, and those the
+// report does not decide (exempt, children). Every other candidate's proxy is unstamped, and
+// the full walk drops it without a trace. False when the frame's candidates are not its
+// scene's culled selection as it left them, when the reports cannot speak for the stamp, or
+// when so many were reported that the full walk costs less.
+bool ReportedPlaces(const Buffer<SceneObject*>& candidates, std::uint32_t stamp, Buffer<std::uint64_t>& places)
+{
+    const SceneRenderFrame& frame = GetSceneRenderFrame();
+    if (!g_filterFollowsReports || !frame.culledSelectionTaken || frame.scene == nullptr || stamp == 0xFFFFFFFFu ||
+        frame.culledSelectionRoutes != SceneObject::routeInputChanges)
+        return false;
+    const SceneRenderLists& lists = GetSceneRenderLists();
+    if (&candidates != &lists.Read(CandidateList) || lists.Writes(CandidateList) != frame.culledSelectionWrites)
+        return false;
+    const Scene& scene = *frame.scene;
+    Scene::CulledCandidateBits bits;
+    if (!scene.TakenCulledSelection(GetSceneCullStamps().viewIndex & 3, bits)) return false;
+    const Buffer<SceneObject*>* reported = GetSceneVisibleReports().At(stamp);
+    if (reported == nullptr || reported->Count() > candidates.Count() / 2) return false;
+    const std::uint32_t n = bits.count;
+    const std::uint32_t words = (n + 63) / 64;
+    if (!places.Resize(words)) return false;
+    std::copy(bits.unreported, bits.unreported + words, places.Data());
+    SceneObject* const* all = scene.allObjects.Data();
+    for (SceneObject* owner : *reported) {
+        const std::uint32_t at = owner->listIndex;
+        if (at < n && all[at] == owner) places[at / 64] |= bits.selected[at / 64] & (std::uint64_t{1} << (at % 64));
+    }
+    return true;
+}
+
 template <bool Culling, bool Plain>
 void FilterWalk(const Buffer<SceneObject*>& candidates, Buffer<SceneObject*>& out, bool route)
 {
@@ -594,43 +630,76 @@ void FilterWalk(const Buffer<SceneObject*>& candidates, Buffer<SceneObject*>& ou
     RouteSlots slots = route ? CurrentRouteSlots() : RouteSlots{};
     SceneObject* const* const candidate = candidates.Data();
     SceneListAppender kept(out, candidates.Count());
+    // Visiting only the reported places, a child that makes its parent visible adds the
+    // parent's place, which lies behind it in the list and so ahead in this walk.
+    static Buffer<std::uint64_t> places;
+    const bool sparse = Culling && ReportedPlaces(candidates, stamp, places);
+    if (Culling) ++g_culledWalks;
+    const SceneObject* const* const all = sparse ? frame.scene->allObjects.Data() : nullptr;
+    Scene::CulledCandidateBits selection;
+    if (sparse) {
+        frame.scene->TakenCulledSelection(GetSceneCullStamps().viewIndex & 3, selection);
+        ++g_reportedWalks;
+    }
 
-    for (std::uint32_t i = candidates.Count(); i-- > 0;) {
-        // Backwards: the place as many before, which wraps past the first to none.
-        PrefetchSceneObject<128>(candidate, candidates.Count(), i - kSceneObjectPrefetchDistance);
-        SceneObject* object = candidate[i];
-        if (object == nullptr) continue;
+    const auto visit = [&](SceneObject* object) __attribute__((always_inline)) {
         // The selection prepared every candidate for this frame: a second preparation here,
         // after the culling moved the visibility stamp, would run each entity's whole
         // preparation again, in this walk's backward order, where a child comes before the
         // parent whose opacity it takes and finds the parent not yet prepared.
         if ((object->flags & SceneObject::FlagCullExempt) == 0 && cullingActive && ProxyVisibleStamp(*object) != stamp) {
             SceneObject* parent = object->parent;
-            if (parent == nullptr) continue;
+            if (parent == nullptr) return;
             if (!object->parentDecidesVisibility) {
                 if ((object->flags & SceneObject::FlagDeferredQueued) == 0) deferred.Add(object);
-                continue;
+                return;
             }
-            if ((parent->flags & SceneObject::FlagCullExempt) == 0 && ProxyVisibleStamp(*parent) != stamp) continue;
+            if ((parent->flags & SceneObject::FlagCullExempt) == 0 && ProxyVisibleStamp(*parent) != stamp) return;
         }
         SceneObject* parent = object->parent;
         if (parent != nullptr && object->propagatesVisibility && (parent->flags & SceneObject::FlagCullExempt) == 0)
-            if (parent->firstProxy != nullptr) parent->firstProxy->MarkVisible(stamp);
+            if (parent->firstProxy != nullptr) {
+                parent->firstProxy->MarkVisible(stamp);
+                if (sparse) {
+                    const std::uint32_t at = parent->listIndex;
+                    if (at < selection.count && all[at] == parent)
+                        places[at / 64] |= selection.selected[at / 64] & (std::uint64_t{1} << (at % 64));
+                }
+            }
         if (clip && (object->flags & SceneObject::FlagFreeStanding) == 0) {
             const int side = ClassifyBox(object->worldBounds, params.clipPlane);
-            if (side < 0 || (side == 0 && strictClip)) continue;
+            if (side < 0 || (side == 0 && strictClip)) return;
         }
-        if ((object->kind & mask) == 0) continue;
+        if ((object->kind & mask) == 0) return;
         if (filterQueries != 0) {
             const std::uint32_t answers = object->RenderQueries(filterQueries);
-            if ((answers & skipBit) != 0 || (answers & requireBit) != requireBit) continue;
+            if ((answers & skipBit) != 0 || (answers & requireBit) != requireBit) return;
         }
-        if (requireFlag1 && (object->flags & 0x1u) == 0) continue;
+        if (requireFlag1 && (object->flags & 0x1u) == 0) return;
         object->viewStamp[view] = stamp;
         kept.Add(object);
         // Handled in this view pass: the pick's gather filter takes only such objects.
         object->views[view].lastHandledStamp = stamps.visibility;
         if (route) PrepareRoutedObject(slots, kept.Count() - 1, *object, keyShadows, excluded200);
+    };
+
+    if (sparse) {
+        // The candidates' order, backwards, as the full walk below goes.
+        for (std::uint32_t w = places.Count(); w-- > 0;) {
+            while (places[w] != 0) {
+                const std::uint32_t bit = 63u - static_cast<std::uint32_t>(__builtin_clzll(places[w]));
+                places[w] &= ~(std::uint64_t{1} << bit);
+                visit(frame.scene->allObjects[w * 64 + bit]);
+            }
+        }
+    } else {
+        for (std::uint32_t i = candidates.Count(); i-- > 0;) {
+            // Backwards: the place as many before, which wraps past the first to none.
+            PrefetchSceneObject<128>(candidate, candidates.Count(), i - kSceneObjectPrefetchDistance);
+            SceneObject* object = candidate[i];
+            if (object == nullptr) continue;
+            visit(object);
+        }
     }
     if (route) {
         g_visibleRoutes.densePlaces = kept.Count();
@@ -808,6 +877,21 @@ void ExcludeLandscapePasses(const Buffer<SceneObject*>& objects)
             shown = object->IsCeilingSurface() ? params.showCeiling : params.showFloor;
         if (!shown) object->MarkCulled();
     }
+}
+
+void SetCulledFilterFollowsReports(bool on)
+{
+    g_filterFollowsReports = on;
+}
+
+std::uint64_t CulledFilterWalksOfReports()
+{
+    return g_reportedWalks;
+}
+
+std::uint64_t CulledFilterWalks()
+{
+    return g_culledWalks;
 }
 
 void FilterVisibleObjects(const Buffer<SceneObject*>& candidates, Buffer<SceneObject*>& out)

@@ -192,6 +192,12 @@ struct SceneRenderFrameValues {
     // The frame selects from its scene's own list of all objects (not a secondary list or
     // the caller's): only then does the scene's stamp stand for what the selection found.
     bool selectsSceneList = false;
+    // The candidate list as the scene's culled selection left it: its count of writes then,
+    // and the route inputs' counter (an exemption from culling changed since would go
+    // unseen). Valid only while culledSelectionTaken.
+    bool culledSelectionTaken = false;
+    std::uint32_t culledSelectionWrites = 0;
+    std::uint64_t culledSelectionRoutes = 0;
     std::uint32_t nodeDebugMode = 0;
     bool environmentOverrideApplied = false;
 };

@@ -16,6 +16,7 @@
 #include "engine/client/render/cull/SceneCulling.h"
 #include "engine/client/render/scene/Scene.h"
 #include "engine/client/render/scene/SceneCamera.h"
+#include "engine/client/render/scene/SceneLight.h"
 #include "engine/client/render/scene/SceneObject.h"
 #include "engine/client/render/scene/SceneTestObject.h"
 #include "engine/client/render/scenerender/SceneRender.h"
@@ -43,16 +44,19 @@ public:
         ++preparations;
         SetWillDraw(!declines);
     }
+    SceneLightDescription* GetLightDescription() const override { return light; }
     int index;
+    SceneLightDescription* light = nullptr;
     bool declines = false;
     int preparations = 0;
 };
 
-// What one frame left: the candidates and the visible list by object index, and each object's
-// culling state.
+// What one frame left: the candidates, the visible list and the list deferred to the world
+// manager by object index, and each object's culling state.
 struct FrameRecord {
     std::vector<int> candidates;
     std::vector<int> visible;
+    std::vector<int> deferred;
     std::vector<std::string> states;
     bool operator==(const FrameRecord&) const = default;
 };
@@ -78,16 +82,37 @@ std::string StateOf(const BoxedObject& object)
     s += object.touchesCell ? " links-changed" : "";
     s += object.views[0].visible ? " visible" : " unseen";
     s += " prepared " + std::to_string(object.preparations);
+    // This frame's marks: reported visible, kept and handled in the view.
+    const SceneCullStamps& stamps = GetSceneCullStamps();
+    if (proxy != nullptr && proxy->lastVisibleStamp == stamps.drawFrame) s += " reported";
+    if (object.viewStamp[0] == stamps.drawFrame) s += " kept";
+    if (object.views[0].lastHandledStamp == stamps.visibility) s += " handled";
     return s;
 }
+
+// The lists as the culling left them.
+class CullingObserver final : public SceneFrameObserver {
+public:
+    void AfterCulling(const Buffer<SceneObject*>&, const Buffer<SceneObject*>& deferredList) override
+    {
+        deferred = Indices(deferredList);
+    }
+    std::vector<int> deferred;
+};
 
 // A world of boxes round the camera, some in an interior cell, run through a random sequence
 // of frames: moves, camera turns, objects entering and leaving the cell, hidden, declining,
 // flagged, parented, added and removed. The seed fixes the sequence.
 class CulledWorld {
 public:
-    CulledWorld(bool steady, std::uint32_t seed, bool twoViews) : m_random(seed), m_twoViews(twoViews)
+    // wider: the changes also fade objects, switch how children take their parents'
+    // visibility and move a light among them.
+    CulledWorld(bool steady, std::uint32_t seed, bool twoViews, bool wider = false)
+        : m_random(seed), m_twoViews(twoViews), m_wider(wider)
     {
+        m_params.observer = &m_observer;
+        m_lightDescription.type = SceneLightDescription::Point;
+        m_lightDescription.range = 40.0f;
         Scene::Create(m_scene);
         m_scene->steadyCulledSelection = steady;
         // The cells' resolutions keep their answers, or test every object, the same way.
@@ -96,6 +121,11 @@ public:
         m_camera.farDistance = 1000.0f;
         for (int i = 0; i < 160; ++i)
             Add(i % 9 == 0 ? SceneObject::KindCell : SceneObject::KindEntity);
+        if (m_wider) {
+            Add(SceneObject::KindLight);
+            m_lamp = m_objects.back();
+            m_lamp->light = &m_lightDescription;
+        }
     }
     ~CulledWorld()
     {
@@ -118,7 +148,8 @@ public:
         PlaceCamera();
         SceneRender::Render(*m_scene, 0, 0, m_camera, m_camera, m_params, nullptr);
         visits += m_scene->culledVisits;
-        FrameRecord record{Indices(ReadRenderList(CandidateList)), Indices(ReadRenderList(VisibleList)), {}};
+        FrameRecord record{Indices(ReadRenderList(CandidateList)), Indices(ReadRenderList(VisibleList)),
+                           m_observer.deferred, {}};
         for (const BoxedObject* object : m_objects)
             if (object != nullptr) record.states.push_back(StateOf(*object));
         return record;
@@ -169,7 +200,7 @@ private:
         for (int c = 0; c < changes; ++c) {
             BoxedObject* object = Live();
             if (object == nullptr) continue;
-            switch (m_random() % 12) {
+            switch (m_random() % (m_wider ? 16 : 12)) {
             case 0:
             case 1: // moves, within or across the objects round it
                 object->position.frame.origin = Somewhere();
@@ -205,12 +236,33 @@ private:
                 if (frame % 7 == 0) {
                     // Removal gives the object back, so its slot is read first.
                     const auto slot = static_cast<std::size_t>(object->index);
+                    if (object == m_lamp) m_lamp = nullptr;
                     m_scene->RemoveObject(object);
                     m_objects[slot] = nullptr;
                 }
                 break;
             case 10:
                 if (frame % 5 == 0) Add(m_random() % 4 == 0 ? SceneObject::KindCell : SceneObject::KindEntity);
+                break;
+            case 12: // fades in or out a step
+                object->SetAlpha(static_cast<float>(m_random() % 5) * 0.25f);
+                object->WakeFade();
+                break;
+            case 13: // a child takes its parent's visibility, or gives its own to the parent
+                if (object->parent != nullptr) {
+                    object->parentDecidesVisibility = (m_random() & 1) != 0;
+                    object->propagatesVisibility = (m_random() & 1) != 0;
+                }
+                break;
+            case 14: // the light moves, away or beside another object, whose box it then meets
+                if (m_lamp != nullptr && m_lamp != object) {
+                    m_lamp->position.frame.origin =
+                        (m_random() & 1) != 0 ? Somewhere() : object->position.frame.origin + Vec3{0.5f, 0.0f, 0.0f};
+                    m_lamp->MarkMoved();
+                }
+                break;
+            case 15: // the light goes dark, or comes back
+                if (m_lamp != nullptr) m_lamp->SetHidden(!m_lamp->hidden);
                 break;
             default: // the cell itself comes and goes
                 if (frame % 11 == 0) {
@@ -230,6 +282,10 @@ private:
 
     std::mt19937 m_random;
     bool m_twoViews;
+    bool m_wider;
+    CullingObserver m_observer;
+    SceneLightDescription m_lightDescription;
+    BoxedObject* m_lamp = nullptr;
     Scene* m_scene = nullptr;
     std::vector<BoxedObject*> m_objects; // by index; null once removed
     SceneCamera m_camera;
@@ -285,6 +341,7 @@ TEST_F(SceneCulledSelection, theStepsOfWhatChangedLeaveWhatTheFullWalkLeavesFram
             const FrameRecord& b = steady[static_cast<std::size_t>(f)];
             EXPECT_EQ(a.candidates, b.candidates) << "frame " << f;
             EXPECT_EQ(a.visible, b.visible) << "frame " << f;
+            EXPECT_EQ(a.deferred, b.deferred) << "frame " << f;
             EXPECT_EQ(a.states, b.states) << "frame " << f;
             if (!(a == b)) break;
         }
@@ -304,6 +361,55 @@ TEST_F(SceneCulledSelection, theStepsOfWhatChangedLeaveWhatTheFullWalkLeavesFram
         // still (a fifth of them).
         EXPECT_GT(fullTests, 0u);
         EXPECT_LT(steadyTests, fullTests);
+    }
+}
+
+// The culled filter that visits only the candidates the culling reported visible (and those
+// the report does not decide) against the filter that asks every candidate: the same random
+// run, once with each, leaves the same lists and marks after every frame.
+TEST_F(SceneCulledSelection, theFilterOfTheReportedCandidatesKeepsWhatTheFullFilterKeeps)
+{
+    ASSERT_TRUE(StartEngine());
+    ASSERT_TRUE(SceneRender::Startup());
+    for (const std::uint32_t seed : {11u, 12u, 13u, 14u, 15u, 16u}) {
+        const bool twoViews = seed % 3 == 0;
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        constexpr int kFrames = 150;
+        std::vector<FrameRecord> full, reported;
+        std::uint64_t fullWalks = 0, reportedWalks = 0;
+        for (const bool follow : {false, true}) {
+            SetCulledFilterFollowsReports(follow);
+            const std::uint64_t before = CulledFilterWalksOfReports();
+            {
+                CulledWorld world(true, seed, twoViews, true);
+                for (int f = 0; f < kFrames; ++f)
+                    (follow ? reported : full).push_back(world.Frame(f));
+            }
+            const std::uint64_t walks = CulledFilterWalksOfReports() - before;
+            if (follow)
+                reportedWalks = walks;
+            else
+                fullWalks = walks;
+        }
+        SetCulledFilterFollowsReports(true);
+        bool someDeferred = false, someReported = false;
+        for (int f = 0; f < kFrames; ++f) {
+            const FrameRecord& a = full[static_cast<std::size_t>(f)];
+            const FrameRecord& b = reported[static_cast<std::size_t>(f)];
+            EXPECT_EQ(a.candidates, b.candidates) << "frame " << f;
+            EXPECT_EQ(a.visible, b.visible) << "frame " << f;
+            EXPECT_EQ(a.deferred, b.deferred) << "frame " << f;
+            EXPECT_EQ(a.states, b.states) << "frame " << f;
+            if (!(a == b)) break;
+            someDeferred = someDeferred || !a.deferred.empty();
+            for (const std::string& state : a.states)
+                someReported = someReported || state.find(" reported") != std::string::npos;
+        }
+        EXPECT_TRUE(someReported);
+        (void)someDeferred;
+        // The run took the reported walk on most frames, and the switch turned it off.
+        EXPECT_EQ(fullWalks, 0u);
+        EXPECT_GT(reportedWalks, static_cast<std::uint64_t>(kFrames) / 2);
     }
 }
 
