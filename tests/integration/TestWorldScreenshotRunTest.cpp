@@ -3283,6 +3283,31 @@ TEST_F(TestWorldScreenshot, theCharacterScreenShouldShowThePresetsAndTheTypedNam
 // top-level element of the client's element manager and is drawn over the world, where the
 // region below it still shows the world. A second window shows its tree view's rows; a click on
 // its button shows its context menu, which the window then shows where the world was.
+namespace {
+
+// The plug-in's context menu: two rows of 24 under its button, 80 wide.
+constexpr int kPluginMenuWidth = 80, kPluginMenuHeight = 2 * 24;
+
+int PluginMenuPlaceChangedPixels(const Picture& before, const Picture& after)
+{
+    using M = TestPluginMenuPlace;
+    int changed = 0;
+    for (int y = M::kY; y < M::kY + kPluginMenuHeight; ++y)
+        for (int x = M::kX; x < M::kX + kPluginMenuWidth; ++x) {
+            const std::uint8_t* was = before.At(x, y);
+            const std::uint8_t* is = after.At(x, y);
+            if (std::abs(was[0] - is[0]) + std::abs(was[1] - is[1]) + std::abs(was[2] - is[2]) > 48) ++changed;
+        }
+    return changed;
+}
+
+bool PluginMenuPlaceChanged(const Picture& before, const Picture& after)
+{
+    return PluginMenuPlaceChangedPixels(before, after) >= kPluginMenuWidth * kPluginMenuHeight / 2;
+}
+
+} // namespace
+
 TEST_F(TestWorldScreenshot, theTestPluginsWindowShouldShowOverTheWorldInItsBackColour)
 {
     ASSERT_TRUE(WriteTestWorldPlugins(m_home.DataHome() + "/Qorin", "tester"));
@@ -3305,11 +3330,16 @@ TEST_F(TestWorldScreenshot, theTestPluginsWindowShouldShowOverTheWorldInItsBackC
     while (testsupport::ReadWholeFile(scriptLogPath).find(kTestPluginMenuShownLine) == std::string::npos &&
            std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(100ms);
-    std::this_thread::sleep_for(500ms);
+    // The plug-in logs the menu as it asks for it; a loaded client draws it a few frames later, so
+    // the picture is taken once the menu's place has changed (or the step's limit ran out).
     Picture withMenu;
     withMenu.width = window.width;
     withMenu.height = window.height;
-    ASSERT_TRUE(testsupport::ReadWindowPixels(m_display, window, withMenu.bgr));
+    const auto drawn = testsupport::Deadline(kShotStepLimit);
+    do {
+        std::this_thread::sleep_for(100ms);
+        ASSERT_TRUE(testsupport::ReadWindowPixels(m_display, window, withMenu.bgr));
+    } while (!PluginMenuPlaceChanged(shot, withMenu) && std::chrono::steady_clock::now() < drawn);
     WritePpm("test-world-plugin-menu.ppm", withMenu);
     m_client.Terminate();
     EXPECT_EQ(m_client.Wait(kShotStepLimit), 0) << Everything();
@@ -3399,16 +3429,8 @@ TEST_F(TestWorldScreenshot, theTestPluginsWindowShouldShowOverTheWorldInItsBackC
         EXPECT_GE(LitPixels(withMenu, M::kX + 4, top, kMenuTextWidth, kMenuRowHeight), kTitlePixels / 4)
             << "the menu's row does not show its text";
     }
-    int changed = 0;
-    const int menuWidth = 80, menuHeight = 2 * kMenuRowHeight;
-    for (int y = M::kY; y < M::kY + menuHeight; ++y)
-        for (int x = M::kX; x < M::kX + menuWidth; ++x) {
-            const std::uint8_t* before = shot.At(x, y);
-            const std::uint8_t* after = withMenu.At(x, y);
-            if (std::abs(before[0] - after[0]) + std::abs(before[1] - after[1]) + std::abs(before[2] - after[2]) > 48)
-                ++changed;
-        }
-    EXPECT_GE(changed, menuWidth * menuHeight / 2) << "the menu's region did not change: " << changed;
+    const int changed = PluginMenuPlaceChangedPixels(shot, withMenu);
+    EXPECT_GE(changed, kPluginMenuWidth * kPluginMenuHeight / 2) << "the menu's region did not change: " << changed;
 }
 
 // The store window's frame (its dark green) and the gold bars of its goods' rows.
