@@ -276,6 +276,8 @@ protected:
     testsupport::XWindowInfo m_window;
     std::chrono::steady_clock::time_point m_entered;
     int m_shots = 0;
+    // Each wait is for what the case caused: an input to the focused window needs no settle.
+    testsupport::QuickInputsWhileFocused m_quickInputs;
 };
 
 // The view from behind the player two seconds in, and the same view twenty seconds in: the
