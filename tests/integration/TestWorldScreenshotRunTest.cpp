@@ -413,6 +413,8 @@ protected:
     testsupport::TempHome m_home;
     testsupport::TestWorldServer m_server;
     testsupport::ClientProcess m_client;
+    // Each wait is for what the case caused: an input to the focused window needs no settle.
+    testsupport::QuickInputsWhileFocused m_quickInputs;
 };
 
 // The windows a key opens and a second press closes, over one client a suite shares: the world
@@ -577,6 +579,8 @@ private:
         bool entered = false;
     };
     static inline std::unique_ptr<World> s_world;
+    // Each wait is for what the case caused: an input to the focused window needs no settle.
+    testsupport::QuickInputsWhileFocused m_quickInputs;
 };
 
 namespace {
