@@ -1388,6 +1388,7 @@ constexpr int kWindowShown = 6000;
 TEST_F(TestWorldScenario, everyWindowShouldOpenWithItsTextsEarlyAndTwoMinutesIn)
 {
     constexpr unsigned long kEscapeKeySym = 0xFF1B;
+    constexpr char kInputFocused[] = "ChatWindow: input line has the keyboard focus";
     testsupport::TestWorldServer chat;
     ASSERT_NO_FATAL_FAILURE(EnterWorld(&chat));
     ASSERT_TRUE(WaitForLog("ChatWindow: primary window built, with input line, with pane")) << Everything();
@@ -1400,7 +1401,13 @@ TEST_F(TestWorldScenario, everyWindowShouldOpenWithItsTextsEarlyAndTwoMinutesIn)
             if (window.keySym != 0) {
                 EXPECT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, window.keySym));
             } else {
+                // The command's letters go to the input line only once it has the focus: typed
+                // earlier, a loaded client takes them as game keys.
+                const std::size_t focused = testsupport::TextCount(LogPath(), kInputFocused).Count();
                 EXPECT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kReturnKeySym));
+                EXPECT_TRUE(testsupport::WaitForAnotherText(LogPath(), kInputFocused, focused, m_client,
+                                                            kScenarioStepLimit))
+                    << Everything();
                 EXPECT_TRUE(testsupport::TypeTextInWindow(m_display, m_window.id, window.command));
                 EXPECT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kReturnKeySym));
             }

@@ -1663,7 +1663,12 @@ TEST_F(TestWorldScreenshot, thePlacementCommandShouldOpenTheOfferWindowWithItsPl
     // A placement with an object placed that the client does not hold yet: the view waits for it
     // and binds it once the server makes it, with the rotation and offset sliders the scripts
     // allow; a drag along the rotation slider turns it.
+    // The input line has had the focus once already: the wait is for its taking it again.
+    const std::string focused = "ChatWindow: input line has the keyboard focus";
+    const std::size_t focusBefore = testsupport::TextCount(LogPath(), focused).Count();
     ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
+    ASSERT_TRUE(testsupport::WaitForAnotherText(LogPath(), focused, focusBefore, m_client, kShotStepLimit))
+        << Everything();
     ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, window.id, "/placed"));
     ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
     EXPECT_TRUE(WaitForLog("PlacementAdjustPanel: placement 0x0000000700000032 began on 0x5000000000000040 (slot kind 6, "
