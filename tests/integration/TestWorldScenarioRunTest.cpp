@@ -231,14 +231,16 @@ protected:
     // Full-size pictures until one shows what `shows` looks for, or the machine's limit passed: the last one.
     template <class Shows> Picture FullShotUntil(const std::string& label, Shows shows)
     {
-        return testsupport::PictureUntil([&] { return FullShot(label); }, shows);
+        return testsupport::PictureUntil([&] { return FullShot(label, true); }, shows);
     }
-    // The same, the picture at its full size.
-    Picture FullShot(const std::string& label)
+    // The same, the picture at its full size. `asked`: the caller pictures again until the picture
+    // shows what it waits for, so the key goes without the settle a change takes to be drawn.
+    Picture FullShot(const std::string& label, bool asked = false)
     {
         char name[32];
         std::snprintf(name, sizeof name, "ScreenShot%05d.jpg", m_shots++);
-        EXPECT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kPrintKeySym));
+        EXPECT_TRUE(asked ? testsupport::PressCuedKeyInWindow(m_display, m_window.id, kPrintKeySym)
+                          : testsupport::PressKeyInWindow(m_display, m_window.id, kPrintKeySym));
         EXPECT_TRUE(WaitForLog(std::string("GameUIFlow: screenshot saved as ") + name)) << Everything();
         // The client writes the file before it logs its name.
         const std::string path = testsupport::FindFileBelow(m_home.Root(), name);

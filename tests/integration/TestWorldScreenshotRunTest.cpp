@@ -260,9 +260,12 @@ struct KeyOpenedWindow {
 };
 
 // Presses Print Screen in the client's window, waits for the client's next picture, keeps a copy
-// in the build folder under `keep` and decodes it; `everything` is what a failure shows.
+// in the build folder under `keep` and decodes it; `everything` is what a failure shows. `asked`:
+// the caller pictures again until the picture shows what it waits for, so the key goes without the
+// settle a change takes to be drawn.
 Picture TakeClientShot(const std::string& display, const testsupport::XWindowInfo& window, const std::string& logPath,
-                       const std::string& root, const char* keep, const std::function<std::string()>& everything)
+                       const std::string& root, const char* keep, const std::function<std::string()>& everything,
+                       bool asked = false)
 {
     const std::string saved = "GameUIFlow: screenshot saved as ";
     Picture picture;
@@ -270,7 +273,8 @@ Picture TakeClientShot(const std::string& display, const testsupport::XWindowInf
     std::size_t seen = 0;
     for (auto at = before.find(saved); at != std::string::npos; at = before.find(saved, at + 1))
         ++seen;
-    EXPECT_TRUE(testsupport::PressKeyInWindow(display, window.id, kPrintScreenKeySym));
+    EXPECT_TRUE(asked ? testsupport::PressCuedKeyInWindow(display, window.id, kPrintScreenKeySym)
+                      : testsupport::PressKeyInWindow(display, window.id, kPrintScreenKeySym));
     std::string name;
     const auto deadline = testsupport::Deadline(kShotStepLimit);
     while (name.empty() && std::chrono::steady_clock::now() < deadline) {
@@ -400,12 +404,13 @@ protected:
     // Pictures until one shows what `shows` looks for, or the machine's limit passed: the last one.
     template <class Shows> Picture ShotUntil(const char* keep, const testsupport::XWindowInfo& window, Shows shows)
     {
-        return testsupport::PictureUntil([&] { return TakeShot(keep, window); }, shows);
+        return testsupport::PictureUntil([&] { return TakeShot(keep, window, true); }, shows);
     }
 
-    Picture TakeShot(const char* keep, const testsupport::XWindowInfo& window)
+    Picture TakeShot(const char* keep, const testsupport::XWindowInfo& window, bool asked = false)
     {
-        return TakeClientShot(m_display, window, LogPath(), m_home.Root(), keep, [this] { return Everything(); });
+        return TakeClientShot(m_display, window, LogPath(), m_home.Root(), keep, [this] { return Everything(); },
+                              asked);
     }
 
     testsupport::PrivateXDisplay m_ownDisplay;
@@ -520,14 +525,14 @@ protected:
         return true;
     }
 
-    Picture TakeShot(const char* keep)
+    Picture TakeShot(const char* keep, bool asked = false)
     {
         return TakeClientShot(s_world->display, s_world->window, LogPath(), s_world->home.Root(), keep,
-                              [] { return Everything(); });
+                              [] { return Everything(); }, asked);
     }
     template <class Shows> Picture ShotUntil(const char* keep, Shows shows)
     {
-        return testsupport::PictureUntil([&] { return TakeShot(keep); }, shows);
+        return testsupport::PictureUntil([&] { return TakeShot(keep, true); }, shows);
     }
 
     // The same checks as a case of its own client makes, on the shared one: the region shows no
