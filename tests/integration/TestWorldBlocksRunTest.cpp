@@ -209,15 +209,18 @@ protected:
     // Pictures until one shows what `shows` looks for, or the machine's limit passed: the last one.
     template <class Shows> testsupport::Picture ShotUntil(const std::string& label, Shows shows)
     {
-        return testsupport::PictureUntil([&] { return Shot(label); }, shows);
+        return testsupport::PictureUntil([&] { return Shot(label, true); }, shows);
     }
 
-    // The client's picture, taken with its screenshot key and kept in the build folder.
-    testsupport::Picture Shot(const std::string& label)
+    // The client's picture, taken with its screenshot key and kept in the build folder. `asked`:
+    // the caller pictures again until the picture shows what it waits for, so the key goes without
+    // the settle a change takes to be drawn.
+    testsupport::Picture Shot(const std::string& label, bool asked = false)
     {
         char name[32];
         std::snprintf(name, sizeof name, "ScreenShot%05d.jpg", m_shots++);
-        EXPECT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kBlocksPrintKey));
+        EXPECT_TRUE(asked ? testsupport::PressCuedKeyInWindow(m_display, m_window.id, kBlocksPrintKey)
+                          : testsupport::PressKeyInWindow(m_display, m_window.id, kBlocksPrintKey));
         EXPECT_TRUE(WaitForLog(std::string("GameUIFlow: screenshot saved as ") + name)) << Everything();
         const std::string path = testsupport::FindFileBelow(m_home.Root(), name);
         std::error_code ignored;
@@ -243,6 +246,8 @@ protected:
     testsupport::ClientProcess m_client;
     testsupport::XWindowInfo m_window;
     int m_shots = 0;
+    // Each wait is for what the case caused: an input to the focused window needs no settle.
+    testsupport::QuickInputsWhileFocused m_quickInputs;
 };
 
 // "/bank" opens the account storage: each of its two stored items is a row, and each row carries

@@ -231,14 +231,16 @@ protected:
     // Full-size pictures until one shows what `shows` looks for, or the machine's limit passed: the last one.
     template <class Shows> Picture FullShotUntil(const std::string& label, Shows shows)
     {
-        return testsupport::PictureUntil([&] { return FullShot(label); }, shows);
+        return testsupport::PictureUntil([&] { return FullShot(label, true); }, shows);
     }
-    // The same, the picture at its full size.
-    Picture FullShot(const std::string& label)
+    // The same, the picture at its full size. `asked`: the caller pictures again until the picture
+    // shows what it waits for, so the key goes without the settle a change takes to be drawn.
+    Picture FullShot(const std::string& label, bool asked = false)
     {
         char name[32];
         std::snprintf(name, sizeof name, "ScreenShot%05d.jpg", m_shots++);
-        EXPECT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kPrintKeySym));
+        EXPECT_TRUE(asked ? testsupport::PressCuedKeyInWindow(m_display, m_window.id, kPrintKeySym)
+                          : testsupport::PressKeyInWindow(m_display, m_window.id, kPrintKeySym));
         EXPECT_TRUE(WaitForLog(std::string("GameUIFlow: screenshot saved as ") + name)) << Everything();
         // The client writes the file before it logs its name.
         const std::string path = testsupport::FindFileBelow(m_home.Root(), name);
@@ -276,6 +278,8 @@ protected:
     testsupport::XWindowInfo m_window;
     std::chrono::steady_clock::time_point m_entered;
     int m_shots = 0;
+    // Each wait is for what the case caused: an input to the focused window needs no settle.
+    testsupport::QuickInputsWhileFocused m_quickInputs;
 };
 
 // The view from behind the player two seconds in, and the same view twenty seconds in: the
@@ -1386,6 +1390,7 @@ constexpr int kWindowShown = 6000;
 TEST_F(TestWorldScenario, everyWindowShouldOpenWithItsTextsEarlyAndTwoMinutesIn)
 {
     constexpr unsigned long kEscapeKeySym = 0xFF1B;
+    constexpr char kInputFocused[] = "ChatWindow: input line has the keyboard focus";
     testsupport::TestWorldServer chat;
     ASSERT_NO_FATAL_FAILURE(EnterWorld(&chat));
     ASSERT_TRUE(WaitForLog("ChatWindow: primary window built, with input line, with pane")) << Everything();
@@ -1398,7 +1403,13 @@ TEST_F(TestWorldScenario, everyWindowShouldOpenWithItsTextsEarlyAndTwoMinutesIn)
             if (window.keySym != 0) {
                 EXPECT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, window.keySym));
             } else {
+                // The command's letters go to the input line only once it has the focus: typed
+                // earlier, a loaded client takes them as game keys.
+                const std::size_t focused = testsupport::TextCount(LogPath(), kInputFocused).Count();
                 EXPECT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kReturnKeySym));
+                EXPECT_TRUE(testsupport::WaitForAnotherText(LogPath(), kInputFocused, focused, m_client,
+                                                            kScenarioStepLimit))
+                    << Everything();
                 EXPECT_TRUE(testsupport::TypeTextInWindow(m_display, m_window.id, window.command));
                 EXPECT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kReturnKeySym));
             }

@@ -260,9 +260,12 @@ struct KeyOpenedWindow {
 };
 
 // Presses Print Screen in the client's window, waits for the client's next picture, keeps a copy
-// in the build folder under `keep` and decodes it; `everything` is what a failure shows.
+// in the build folder under `keep` and decodes it; `everything` is what a failure shows. `asked`:
+// the caller pictures again until the picture shows what it waits for, so the key goes without the
+// settle a change takes to be drawn.
 Picture TakeClientShot(const std::string& display, const testsupport::XWindowInfo& window, const std::string& logPath,
-                       const std::string& root, const char* keep, const std::function<std::string()>& everything)
+                       const std::string& root, const char* keep, const std::function<std::string()>& everything,
+                       bool asked = false)
 {
     const std::string saved = "GameUIFlow: screenshot saved as ";
     Picture picture;
@@ -270,7 +273,8 @@ Picture TakeClientShot(const std::string& display, const testsupport::XWindowInf
     std::size_t seen = 0;
     for (auto at = before.find(saved); at != std::string::npos; at = before.find(saved, at + 1))
         ++seen;
-    EXPECT_TRUE(testsupport::PressKeyInWindow(display, window.id, kPrintScreenKeySym));
+    EXPECT_TRUE(asked ? testsupport::PressCuedKeyInWindow(display, window.id, kPrintScreenKeySym)
+                      : testsupport::PressKeyInWindow(display, window.id, kPrintScreenKeySym));
     std::string name;
     const auto deadline = testsupport::Deadline(kShotStepLimit);
     while (name.empty() && std::chrono::steady_clock::now() < deadline) {
@@ -400,12 +404,13 @@ protected:
     // Pictures until one shows what `shows` looks for, or the machine's limit passed: the last one.
     template <class Shows> Picture ShotUntil(const char* keep, const testsupport::XWindowInfo& window, Shows shows)
     {
-        return testsupport::PictureUntil([&] { return TakeShot(keep, window); }, shows);
+        return testsupport::PictureUntil([&] { return TakeShot(keep, window, true); }, shows);
     }
 
-    Picture TakeShot(const char* keep, const testsupport::XWindowInfo& window)
+    Picture TakeShot(const char* keep, const testsupport::XWindowInfo& window, bool asked = false)
     {
-        return TakeClientShot(m_display, window, LogPath(), m_home.Root(), keep, [this] { return Everything(); });
+        return TakeClientShot(m_display, window, LogPath(), m_home.Root(), keep, [this] { return Everything(); },
+                              asked);
     }
 
     testsupport::PrivateXDisplay m_ownDisplay;
@@ -413,6 +418,8 @@ protected:
     testsupport::TempHome m_home;
     testsupport::TestWorldServer m_server;
     testsupport::ClientProcess m_client;
+    // Each wait is for what the case caused: an input to the focused window needs no settle.
+    testsupport::QuickInputsWhileFocused m_quickInputs;
 };
 
 // The windows a key opens and a second press closes, over one client a suite shares: the world
@@ -518,14 +525,14 @@ protected:
         return true;
     }
 
-    Picture TakeShot(const char* keep)
+    Picture TakeShot(const char* keep, bool asked = false)
     {
         return TakeClientShot(s_world->display, s_world->window, LogPath(), s_world->home.Root(), keep,
-                              [] { return Everything(); });
+                              [] { return Everything(); }, asked);
     }
     template <class Shows> Picture ShotUntil(const char* keep, Shows shows)
     {
-        return testsupport::PictureUntil([&] { return TakeShot(keep); }, shows);
+        return testsupport::PictureUntil([&] { return TakeShot(keep, true); }, shows);
     }
 
     // The same checks as a case of its own client makes, on the shared one: the region shows no
@@ -577,6 +584,8 @@ private:
         bool entered = false;
     };
     static inline std::unique_ptr<World> s_world;
+    // Each wait is for what the case caused: an input to the focused window needs no settle.
+    testsupport::QuickInputsWhileFocused m_quickInputs;
 };
 
 namespace {
@@ -1659,7 +1668,12 @@ TEST_F(TestWorldScreenshot, thePlacementCommandShouldOpenTheOfferWindowWithItsPl
     // A placement with an object placed that the client does not hold yet: the view waits for it
     // and binds it once the server makes it, with the rotation and offset sliders the scripts
     // allow; a drag along the rotation slider turns it.
+    // The input line has had the focus once already: the wait is for its taking it again.
+    const std::string focused = "ChatWindow: input line has the keyboard focus";
+    const std::size_t focusBefore = testsupport::TextCount(LogPath(), focused).Count();
     ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
+    ASSERT_TRUE(testsupport::WaitForAnotherText(LogPath(), focused, focusBefore, m_client, kShotStepLimit))
+        << Everything();
     ASSERT_TRUE(testsupport::TypeTextInWindow(m_display, window.id, "/placed"));
     ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, window.id, kReturnKeySym));
     EXPECT_TRUE(WaitForLog("PlacementAdjustPanel: placement 0x0000000700000032 began on 0x5000000000000040 (slot kind 6, "
