@@ -59,28 +59,36 @@ int GalleryChangedPixels(const testsupport::Picture& a, const testsupport::Pictu
     return count;
 }
 
-// The classes that draw in a bare cell: a frame, image, text or bar of their own, or what their
-// sources fill them with (the player's records, the test world's texts and images). Each must
-// change its cell's pixels under its caption when its page shows.
+// The classes that draw in a bare cell: a text, frame or bar of their own, or what their sources
+// fill them with (the player's records and stats, the test world's texts). Each must change its
+// cell's backdrop under its caption when its page shows.
 constexpr std::uint32_t kGalleryDrawingClasses[] = {
+    0x1000007E, 0x10000084, 0x10000086, 0x100000A2, 0x100000AD, 0x100000D6, 0x1000011F, 0x10000120, 0x10000121,
+    0x10000122, 0x10000123, 0x1000016D, 0x10000178, 0x10000179, 0x1000017A, 0x1000017B, 0x100001B6, 0x100001B9,
+    0x100001BA, 0x100001E3, 0x100001F5, 0x100001F8,
+};
+
+// The classes that draw only the images, texts, entries or children their layout or the world's
+// data give them: a bare cell shows nothing of theirs on its backdrop (measured against a world
+// picture, the changing sky and walkers behind the page once passed for their drawing). Each is
+// told built by the client's line until the gallery gives it what it draws.
+constexpr std::uint32_t kGalleryDataDrawnClasses[] = {
     0x10000003, 0x10000006, 0x1000000A, 0x1000000B, 0x1000000F, 0x10000012, 0x10000016, 0x10000017, 0x1000001C,
     0x1000001E, 0x10000029, 0x1000002B, 0x1000002C, 0x10000031, 0x10000032, 0x10000034, 0x10000035, 0x10000038,
     0x10000039, 0x1000003B, 0x10000040, 0x1000004B, 0x1000004D, 0x1000004F, 0x10000053, 0x10000054, 0x10000059,
     0x1000005B, 0x1000005C, 0x1000005F, 0x10000061, 0x10000066, 0x10000070, 0x10000073, 0x10000075, 0x1000007B,
-    0x1000007E, 0x10000080, 0x10000081, 0x10000084, 0x10000086, 0x1000008A, 0x1000008B, 0x1000008C, 0x1000008D,
-    0x10000092, 0x10000096, 0x10000098, 0x1000009B, 0x1000009C, 0x100000A1, 0x100000A2, 0x100000A3, 0x100000A6,
-    0x100000AD, 0x100000AE, 0x100000B1, 0x100000B3, 0x100000BB, 0x100000C4, 0x100000CC, 0x100000D5, 0x100000D6,
-    0x100000D9, 0x100000DE, 0x100000E2, 0x100000F2, 0x10000112, 0x10000113, 0x10000114, 0x10000116, 0x1000011A,
-    0x1000011B, 0x1000011F, 0x10000120, 0x10000121, 0x10000122, 0x10000123, 0x1000012D, 0x10000132, 0x10000134,
-    0x10000136, 0x10000142, 0x10000144, 0x10000145, 0x10000147, 0x10000149, 0x1000014D, 0x1000014E, 0x10000151,
-    0x10000152, 0x10000155, 0x10000159, 0x1000015D, 0x1000015E, 0x1000015F, 0x10000163, 0x10000165, 0x1000016D,
-    0x1000016F, 0x10000170, 0x10000171, 0x10000173, 0x10000178, 0x10000179, 0x1000017A, 0x1000017B, 0x1000017C,
-    0x10000187, 0x10000188, 0x1000018D, 0x100001A2, 0x100001A3, 0x100001A4, 0x100001AA, 0x100001B6, 0x100001B7,
-    0x100001B9, 0x100001BA, 0x100001BC, 0x100001BF, 0x100001C3, 0x100001C4, 0x100001D3, 0x100001D4, 0x100001D5,
-    0x100001DC, 0x100001DF, 0x100001E1, 0x100001E3, 0x100001E8, 0x100001ED, 0x100001EE, 0x100001F0, 0x100001F1,
-    0x100001F3, 0x100001F5, 0x100001F8, 0x100001FC, 0x100001FF, 0x10000206, 0x10000208, 0x1000020A, 0x1000020E,
-    0x10000210, 0x10000213, 0x10000215, 0x10000217, 0x10000218, 0x10000219, 0x1000021A, 0x1000021C, 0x1000021D,
-    0x1000021E, 0x1000021F, 0x1000022F, 0x10000233, 0x10000234, 0x10000235, 0x10000239, 0x1000023F,
+    0x10000080, 0x10000081, 0x1000008A, 0x1000008B, 0x1000008C, 0x1000008D, 0x10000092, 0x10000096, 0x10000098,
+    0x1000009B, 0x1000009C, 0x100000A1, 0x100000A3, 0x100000A6, 0x100000AE, 0x100000B1, 0x100000B3, 0x100000BB,
+    0x100000C4, 0x100000CC, 0x100000D5, 0x100000D9, 0x100000DE, 0x100000E2, 0x100000F2, 0x10000112, 0x10000113,
+    0x10000114, 0x10000116, 0x1000011A, 0x1000011B, 0x1000012D, 0x10000132, 0x10000134, 0x10000136, 0x10000142,
+    0x10000144, 0x10000145, 0x10000147, 0x10000149, 0x1000014D, 0x1000014E, 0x10000151, 0x10000152, 0x10000155,
+    0x10000159, 0x1000015D, 0x1000015E, 0x1000015F, 0x10000163, 0x10000165, 0x1000016F, 0x10000170, 0x10000171,
+    0x10000173, 0x1000017C, 0x10000187, 0x10000188, 0x1000018D, 0x100001A2, 0x100001A3, 0x100001A4, 0x100001AA,
+    0x100001B7, 0x100001BC, 0x100001BF, 0x100001C3, 0x100001C4, 0x100001D3, 0x100001D4, 0x100001D5, 0x100001DC,
+    0x100001DF, 0x100001E1, 0x100001E8, 0x100001ED, 0x100001EE, 0x100001F0, 0x100001F1, 0x100001F3, 0x100001FC,
+    0x100001FF, 0x10000206, 0x10000208, 0x1000020A, 0x1000020E, 0x10000210, 0x10000213, 0x10000215, 0x10000217,
+    0x10000218, 0x10000219, 0x1000021A, 0x1000021C, 0x1000021D, 0x1000021E, 0x1000021F, 0x1000022F, 0x10000233,
+    0x10000234, 0x10000235, 0x10000239, 0x1000023F,
 };
 
 bool GalleryDraws(std::uint32_t classId)
@@ -89,19 +97,44 @@ bool GalleryDraws(std::uint32_t classId)
            std::end(kGalleryDrawingClasses);
 }
 
-// The element's own area under its caption, and the rest of its cell to the right of it, each away
-// from the caption's rows and its neighbour (the picture is compressed in blocks of 8 pixels, which
-// smear an edge a few pixels on).
-int GalleryRightOfOwnArea(const testsupport::Picture& hidden, const testsupport::Picture& shown,
-                          const testworld::GalleryCell& cell)
+// Pixels of the area whose colour is not the cells' backdrop.
+int GalleryOffBackdropPixels(const testsupport::Picture& shot, int left, int top, int width, int height)
 {
-    return GalleryChangedPixels(hidden, shown, cell.x + GalleryPlace::kElementWidth + 8, cell.y + 16, 20, 16);
+    constexpr std::uint32_t c = GalleryPlace::kBackdropColour;
+    const int backdrop[3] = {static_cast<int>((c >> 16) & 0xFF), static_cast<int>((c >> 8) & 0xFF),
+                             static_cast<int>(c & 0xFF)};
+    int count = 0;
+    for (int y = std::max(top, 0); y < top + height && y < shot.height; ++y)
+        for (int x = std::max(left, 0); x < left + width && x < shot.width; ++x) {
+            const std::uint8_t* p = shot.At(x, y);
+            if (std::abs(p[0] - backdrop[0]) + std::abs(p[1] - backdrop[1]) + std::abs(p[2] - backdrop[2]) > 90)
+                ++count;
+        }
+    return count;
 }
-bool GalleryOwnAreaDrew(const testsupport::Picture& hidden, const testsupport::Picture& shown,
-                        const testworld::GalleryCell& cell)
+
+// The cell's caption drew on its backdrop.
+bool GalleryCaptionDrew(const testsupport::Picture& shot, const testworld::GalleryCell& cell)
 {
-    const int own = GalleryChangedPixels(hidden, shown, cell.x, cell.y + 16, GalleryPlace::kElementWidth, 20);
-    return own + GalleryRightOfOwnArea(hidden, shown, cell) > kGalleryDrawnPixels;
+    // A cell that does not show lets the world through here too: the rest of its cell, which must
+    // be backdrop (GalleryDrewPastFrame), tells that apart.
+    return GalleryOffBackdropPixels(shot, cell.x, cell.y, GalleryPlace::kCellWidth, GalleryPlace::kCaptionHeight) > 0;
+}
+
+// The element's own area under its caption, and the rest of its cell to the right of it (outside
+// the element's frame), each away from the caption's rows and its neighbour (the picture is
+// compressed in blocks of 8 pixels, which smear an edge a few pixels on).
+int GalleryRightOfOwnArea(const testsupport::Picture& shot, const testworld::GalleryCell& cell)
+{
+    return GalleryOffBackdropPixels(shot, cell.x + GalleryPlace::kElementWidth + 8, cell.y + 16, 20, 16);
+}
+bool GalleryOwnAreaDrew(const testsupport::Picture& shot, const testworld::GalleryCell& cell)
+{
+    return GalleryOffBackdropPixels(shot, cell.x, cell.y + 16, GalleryPlace::kElementWidth, 20) > kGalleryDrawnPixels;
+}
+bool GalleryDrewPastFrame(const testsupport::Picture& shot, const testworld::GalleryCell& cell)
+{
+    return GalleryRightOfOwnArea(shot, cell) > kGalleryDrawnPixels;
 }
 
 // Why a class draws nothing in a bare cell: what it shows comes from what its layout gives it (the
@@ -110,6 +143,9 @@ bool GalleryOwnAreaDrew(const testsupport::Picture& hidden, const testsupport::P
 const char* GalleryBlankReason(const GameUIClassRow& row)
 {
     const std::string base = row.base;
+    if (std::find(std::begin(kGalleryDataDrawnClasses), std::end(kGalleryDataDrawnClasses), row.id) !=
+        std::end(kGalleryDataDrawnClasses))
+        return "draws what its layout or the world's data give it, none of which a bare cell holds";
     if (base == "UIElement_Text") return "a text element whose text comes from its data or its owner, empty here";
     if (base == "UIElement_Button") return "a button whose faces are the images its layout gives, none here";
     if (base == "UIElement_Meter") return "a meter whose bar is the image its layout gives, none here";
@@ -484,7 +520,7 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
         UIElementID element;
     };
     std::vector<Blank> blank;
-    std::string past; // the classes drawing past their own area, into the rest of their cell
+    std::map<std::string, std::string> past; // the classes drawing past their frame, into the rest of their cell
     testsupport::Picture lastShot;
     for (std::size_t i = 0; i < pages.size(); ++i) {
         const testworld::GalleryPage& page = pages[i];
@@ -494,7 +530,7 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
         const auto drawnCells = [&](const testsupport::Picture& shot) {
             int count = 0;
             for (const testworld::GalleryCell& cell : page.cells)
-                count += cellDrew(hidden, shot, cell) ? 1 : 0;
+                count += GalleryCaptionDrew(shot, cell) ? 1 : 0;
             return count;
         };
         const testsupport::Picture shown = testsupport::PictureUntil(
@@ -502,7 +538,7 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
             [&](const testsupport::Picture& shot) {
                 return drawnCells(shot) == static_cast<int>(page.cells.size()) &&
                        std::all_of(page.cells.begin(), page.cells.end(), [&](const testworld::GalleryCell& cell) {
-                           return !GalleryDraws(cell.classId) || GalleryOwnAreaDrew(hidden, shot, cell);
+                           return !GalleryDraws(cell.classId) || GalleryOwnAreaDrew(shot, cell);
                        });
             },
             std::chrono::milliseconds(15s));
@@ -510,7 +546,7 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
         auto& [drawn, all] = counts[page.family];
         for (const testworld::GalleryCell& cell : page.cells) {
             ++all;
-            if (cellDrew(hidden, shown, cell)) {
+            if (GalleryCaptionDrew(shown, cell)) {
                 ++drawn;
             } else {
                 char id[16];
@@ -521,11 +557,12 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
         lastShot = shown;
         // Each class that draws changed its own area; the others are told built by the log.
         for (const testworld::GalleryCell& cell : page.cells) {
-            const int right = GalleryRightOfOwnArea(hidden, shown, cell);
-            const bool draws = GalleryDraws(cell.classId), drew = GalleryOwnAreaDrew(hidden, shown, cell);
+            const bool draws = GalleryDraws(cell.classId), drew = GalleryOwnAreaDrew(shown, cell);
             char id[16];
             std::snprintf(id, sizeof id, "0x%08X", cell.classId);
-            if (right > kGalleryDrawnPixels) past += (past.empty() ? "" : ", ") + std::string(id);
+            if (GalleryDrewPastFrame(shown, cell))
+                past[page.family] += (past[page.family].empty() ? "" : ", ") + std::string(id) + " (" +
+                                     std::to_string(GalleryRightOfOwnArea(shown, cell)) + " pixels)";
             if (draws && !drew) {
                 notDrawn[page.family] += (notDrawn[page.family].empty() ? "" : ", ") + std::string(id);
             } else if (!draws) {
@@ -619,6 +656,12 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
                     notDrawn[family].empty() ? "" : "; did not draw: ", notDrawn[family].c_str());
         EXPECT_TRUE(notDrawn[family].empty()) << family << ": did not draw in their own area: " << notDrawn[family];
     }
+    // And no class drew past its frame into the rest of its cell.
+    for (const std::string& family : order) {
+        std::printf("Gallery %s: the classes drew inside their frames%s%s\n", family.c_str(),
+                    past[family].empty() ? "" : "; drew past them: ", past[family].c_str());
+        EXPECT_TRUE(past[family].empty()) << family << ": drew past their frames: " << past[family];
+    }
     {
         const std::string log = Log();
         for (const Blank& cell : blank) {
@@ -628,9 +671,9 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
             std::printf("Gallery: %s draws nothing in a bare cell (%s)%s\n", cell.id.c_str(), cell.reason,
                         cell.drewAnyway ? "; it drew this time" : "");
         }
-        std::printf("Gallery: %zu classes draw in their cells, %zu draw nothing in a bare cell\n",
-                    std::size(kGalleryDrawingClasses), blank.size());
-        std::printf("Gallery: drawing past their own area, inside their cells: %s\n", past.c_str());
+        std::printf("Gallery: %zu classes draw in their cells, %zu draw nothing in a bare cell (%zu of them only "
+                    "what their layout or data give)\n",
+                    std::size(kGalleryDrawingClasses), blank.size(), std::size(kGalleryDataDrawnClasses));
     {
         std::vector<std::uint32_t> hearing;
         for (const GalleryNotice& notice : notices)

@@ -158,6 +158,8 @@ protected:
                 frame = frame->GetParent();
             const auto cell = cellOf.find(const_cast<UIElement*>(frame));
             if (cell == cellOf.end()) continue;
+            // The cell's backdrop is the gallery's own picture, not its class's drawing.
+            if (step.element == frame) continue;
             const IntRect place = Moved(frame->GetRect(), origin.left, origin.top);
             if (!Inside(step.area, place) && !faults.count(cell->second->classId))
                 faults[cell->second->classId] = "drew outside its cell at " + uitest::RectText(step.area);

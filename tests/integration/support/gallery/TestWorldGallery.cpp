@@ -9,6 +9,7 @@
 
 #include "core/serialize/Archive.h"
 #include "engine/client/ui/uidialog/UIDialog.h"
+#include "engine/client/ui/uielement/desc/StateAction.h"
 #include "engine/shared/database/support/DatabaseWriters.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/PropertyCollection.h"
@@ -28,6 +29,7 @@
 #include "integration/support/TestWorldScripts.h"
 #include "integration/support/TestWorldServer.h"
 #include "integration/support/TestWorldSession.h"
+#include "integration/support/TextureWriter.h"
 #include "integration/support/character/TestWorldPlayerValue.h"
 #include "integration/support/world/TestWorldTriggerObject.h"
 
@@ -172,6 +174,9 @@ std::vector<GalleryPage> GalleryPages()
                 nextCell += 4;
                 ElementDesc frame =
                     Element(cell.cell, kGalleryPanelType, cell.x, cell.y, P::kCellWidth, P::kCellHeight);
+                auto* backdrop = new SetImageAction();
+                backdrop->image = P::kBackdrop;
+                frame.actions.push_back(backdrop);
                 ElementDesc caption = Element(cell.caption, kGalleryTextType, 0, 0, P::kCellWidth, P::kCaptionHeight);
                 const std::u16string text = GalleryCaption(row.id);
                 SetText(caption, text.c_str());
@@ -201,6 +206,8 @@ void AddTestWorldGallery(clcachetest::ClientSetLayout& layout, std::uint32_t dat
           std::pair{TrackedEntryList::kEntryId, PropertyType::Enum}, std::pair{TrackedEntryList::kEntryKind, PropertyType::Enum}})
         if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
     AddGalleryEntryLayout(layout, dataVersion);
+    layout.surfaceFiles.push_back(
+        testsupport::WriteSolidSurface(GalleryPlace::kBackdrop, GalleryPlace::kBackdropColour, 32, dataVersion));
     for (GalleryPage& page : GalleryPages()) {
         auto* desc = static_cast<LayoutDesc*>(LayoutDesc::Create());
         desc->SetDID(page.layout);

@@ -32,6 +32,11 @@ struct GalleryPlace {
     static constexpr int kCellsPerPage = kColumns * kRows - static_cast<int>(std::size(kCoveredPlaces));
     // The choice button the mount appearance picker's cell holds over the whole of its element.
     static constexpr std::uint32_t kChoiceButton = 0x7E0C01E7;
+    // Each cell stands on a backdrop of its own, a plain colour far from the captions' white and
+    // from the test world's panels, so that what a class draws, and where, is told from the
+    // backdrop and not from the world behind the page (its sky and walkers change as it shows).
+    static constexpr DID kBackdrop = 0x417E0B00;
+    static constexpr std::uint32_t kBackdropColour = 0xFF7F1F7F;
 };
 
 struct GalleryCell {

@@ -41,12 +41,22 @@ void PlayerStateCountdown::UpdateChildren()
 {
     CountdownTextElement::UpdateChildren();
     ShowParent(false);
+    // A countdown made after the login (a window opened in the world) hears no login of its own:
+    // it watches the player at once, whose present state shows its parent.
+    WatchLocalPlayer();
 }
 
 void PlayerStateCountdown::RecvNotice_LoginFinished()
 {
+    WatchLocalPlayer();
+}
+
+void PlayerStateCountdown::WatchLocalPlayer()
+{
     WorldEntity* player = GetLocalPlayerEntity();
     if (player == nullptr) return;
+    // Watched once, however often the login is heard.
+    EntityProperties::RemoveAllListeners(player, this);
     CountdownTextElement::RecvNotice_LoginFinished();
     WatchPlayerProperty(player, kStateProperty);
     ECM_Physics::SubscribeToSource(AsNoticeEntity(player), ECM_Physics::kId_0000001F, this);

@@ -33,6 +33,7 @@ public:
 private:
     void OnValue(const PropertyValue& value);
     void ShowParent(bool shown);
+    void WatchLocalPlayer();
 
     float m_durationA = 10.0f;
     float m_durationB = 600.0f;

@@ -513,6 +513,33 @@ TEST_F(DualSlotPanel, aStateCountdownShowsItsParentOnlyInStatesFourAndFiveAndOth
     entities->Destroy(player);
 }
 
+TEST_F(DualSlotPanel, aStateCountdownMadeAfterTheLoginWatchesThePlayerAtOnceAndShowsItsParentInStateFour)
+{
+    DefineProperty(PlayerStateCountdown::kStateProperty, PropertyType::Enum);
+    DefineProperty(CountdownTextElement::kLength, PropertyType::Float);
+    WorldEntity* player = PlayerEnters(kPlayerId);
+    PropertyValue state(PlayerStateCountdown::kStateProperty);
+    state.SetEnum(PlayerStateCountdown::kStateA);
+    ASSERT_TRUE(EntityProperties::Set(player, state));
+    ElementDesc desc = Desc(0xE22, 14, 80, 20);
+    desc.AddChild(Desc(0xE23, PlayerStateCountdown::kClassId, 80, 20));
+    UIElement* frame = ui->World().Build(desc, ui->World().Root());
+    ASSERT_NE(frame, nullptr);
+    auto* countdown = dynamic_cast<PlayerStateCountdown*>(frame->FindDescendant(0xE23));
+    ASSERT_NE(countdown, nullptr);
+    EXPECT_TRUE(EntityProperties::IsListening(player, countdown, PlayerStateCountdown::kStateProperty));
+    EXPECT_TRUE(frame->IsVisible()) << "the player is in state 4 as the countdown is made";
+    EXPECT_TRUE(countdown->IsRunning());
+    // A later login leaves it watching once: the state's leaving still hides the parent.
+    ECM_Session::SendNotice_LoginFinished();
+    state.SetEnum(3);
+    ASSERT_TRUE(EntityProperties::Set(player, state));
+    EXPECT_FALSE(frame->IsVisible());
+    PlayerGoes(player);
+    EXPECT_FALSE(EntityProperties::IsListening(player, countdown, PlayerStateCountdown::kStateProperty));
+    entities->Destroy(player);
+}
+
 TEST_F(DualSlotPanel, aPlayerWatchPanelWatchesThePlayerFromLoginUntilItIsRemoved)
 {
     auto* panel = Build<PlayerWatchPanel>(Desc(0xE30, PlayerWatchPanel::kClassId), ui->World().Root());
