@@ -63,6 +63,7 @@
 #include "integration/support/character/TestWorldPortrait.h"
 #include "integration/support/character/TestWorldPregameOverlay.h"
 #include "integration/support/TestWorldScripts.h"
+#include "platform/crt/Utf16.h"
 #include "integration/support/items/TestWorldRollBarter.h"
 #include "integration/support/TestWorldServer.h"
 #include "integration/support/TestWorldSession.h"
@@ -4467,8 +4468,10 @@ TEST_F(TestWorldScreenshot, theCharacterScreenTourShouldOpenTheOverlaysSidePanel
     ASSERT_TRUE(WaitForLog("Character screen: the pre-game overlay has 3 side panels, its layer and description view, "
                            "its music plays"))
         << Everything();
+    // The character is saved where the player enters: its row names the places scripts' area.
     ASSERT_TRUE(WaitForLog("Character screen tour: the selection page lists 1 characters, the first \"Tester\" (race "
-                           "and class \"STONEKIN WARDEN\")"))
+                           "and class \"STONEKIN WARDEN\", location \"" +
+                           platform::Utf16ToUtf8Lossy(kTestWorldAreaName) + "\", playable)"))
         << Everything();
     testsupport::XWindowInfo window;
     ASSERT_TRUE(testsupport::FindProcessWindow(m_display, m_client.GetPid(), kShotStepLimit, window)) << Everything();

@@ -1659,6 +1659,9 @@ std::vector<std::uint8_t> ProgramImage()
     // ui269d3 commands
     const std::uint32_t bindingTraitNames = as.StringCount();
     as.AddString(kBindingTraitCommand);
+    // pt272l strings
+    const std::uint32_t areaNameString = as.StringCount();
+    as.AddString(kTestWorldAreaName);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
@@ -4089,6 +4092,12 @@ std::vector<std::uint8_t> ProgramImage()
         as.Bind(other);
         as.Op(19);
     }
+    // pt272l functions
+    // (the position): every place of the test world has the one area name.
+    const std::uint32_t areaName = as.Here();
+    as.Enter(1, 1);
+    LiteralTextInto(as, areaNameString, 0);
+    as.OpS(67, 0).Op(17);
     const auto package = [&](std::uint32_t index, std::uint32_t function, std::uint32_t code) {
         std::vector<std::int16_t> exports(function + 1, -1);
         exports[function] = 0;
@@ -4128,7 +4137,13 @@ std::vector<std::uint8_t> ProgramImage()
                                      exports});
     }
     package(kOverheadNamePackage, 4, named);
-    package(kPlacesPackage, kAreaOfPositionFunction, areaOfPosition);
+    {
+        std::vector<std::int16_t> exports(kAreaNameFunction + 1, -1);
+        exports[kAreaOfPositionFunction] = 0;
+        exports[kAreaNameFunction] = 1;
+        as.SetClass(kPlacesPackage,
+                    {static_cast<std::int16_t>(kPlacesPackage), {}, {}, {areaOfPosition, areaName}, exports});
+    }
     package(kOverheadRangePackage, 1, ranges);
     {
         std::vector<std::int16_t> exports(kChannelNameFunction + 1, -1);

@@ -22,7 +22,8 @@
 //   the entity windows': the player's entity of kind 1 is the walking character (0x084A0024),
 //        and the player's entity slots are known (0x084A0085);
 //   the records package's (0x011F0006): the player's records are the tracked record;
-//   the places package's (0x00F80001): every place lies in kTestWorldArea;
+//   the places package's (0x00F80001): every place lies in kTestWorldArea, named
+//        kTestWorldAreaName (0x00F80025);
 //   and the character-creation package (0x018A): the races creation offers (kCreationRaces,
 //   function 1, appended to the caller's word list), a race's variants (function 2: none, so
 //   each race has one look), a race's name (function 14, into the caller's text), the classes a
@@ -1019,6 +1020,11 @@ inline constexpr std::uint32_t kBindingLinkStoreId = 0x269;
 // replaces, the key) has the server hear the record bound as the word (0 for an unbinding). The
 // reward package's player-state binding (0x01250066: the record, the key) has the server hear
 // the record as the word too; its unbinding (0x01250067: the record) tells nothing.
+// pt272l functions
+// The places package's area name (0x00F80025: a position) is kTestWorldAreaName for every place:
+// the character screen's selection page shows it as a listed character's location.
+inline constexpr std::uint32_t kAreaNameFunction = 0x25;
+inline constexpr char16_t kTestWorldAreaName[] = u"Hollow Reach";
 
 // The program, its map entry, the player's script data object with its properties, and the
 // chat strings.

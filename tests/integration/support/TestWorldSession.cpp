@@ -305,6 +305,8 @@ MasterProperty* BuildTestWorldMasterTable()
     // Whether the account must choose the characters it keeps, and a character's kind for it.
     table->AddDefinition(proptest::MakeDefinition(kAccountChoosesProperty, PropertyType::Bool));
     table->AddDefinition(proptest::MakeDefinition(kCharacterChoiceKindProperty, PropertyType::Enum));
+    // Where a listed character was saved.
+    table->AddDefinition(proptest::MakeDefinition(kSavedPositionProperty, PropertyType::Position));
     // How near a player must stay to an object to use it (the walking character's reach).
     table->AddDefinition(proptest::MakeDefinition(kWalkerReachProperty, PropertyType::Float));
     table->AddDefinition(proptest::MakeDefinition(kWalkerDescriptionProperty, PropertyType::StringInfo));
@@ -1676,8 +1678,13 @@ void QueueTestWorldSession(testsupport::TestWorldServer& server, bool accountCho
         MasterProperty::Install(table);
         Evt_CharSet* characters = MakeCharacterSet(kPlayerName);
         characters->accountProperties.SetBool(kAccountChoosesProperty, true);
-        for (CharacterDesc& character : characters->characters.characters)
+        // Saved where the player enters, so the selection page names its location.
+        Position saved;
+        saved.CopyLocation(PlayerBlock());
+        for (CharacterDesc& character : characters->characters.characters) {
             character.properties.SetEnum(kCharacterChoiceKindProperty, kChosenCharacterKind);
+            character.properties.SetPosition(kSavedPositionProperty, saved);
+        }
         server.Send(characters);
         MasterProperty::ResetGlobal();
         table->Release();

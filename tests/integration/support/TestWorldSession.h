@@ -215,7 +215,9 @@ void SendItemSlotCode(testsupport::TestWorldServer& server, std::uint64_t item, 
 // With `accountChoosesCharacters` the account must choose the characters it keeps (account
 // property 0x10003876), and its characters are of the kind chosen (0x62F = 2): the character
 // screen's selection page then offers its character choice dialog.
-inline constexpr PropertyID kAccountChoosesProperty = 0x10003876, kCharacterChoiceKindProperty = 0x62F;
+// Its characters are saved in PlayerBlock() (property 1443).
+inline constexpr PropertyID kAccountChoosesProperty = 0x10003876, kCharacterChoiceKindProperty = 0x62F,
+                            kSavedPositionProperty = 1443;
 inline constexpr std::uint32_t kChosenCharacterKind = 2;
 void QueueTestWorldSession(testsupport::TestWorldServer& server, bool accountChoosesCharacters = false);
 

@@ -3,12 +3,14 @@
 #include <initializer_list>
 #include <typeinfo>
 
+#include "core/ports/PortOverrides.h"
 #include "core/ports/PortRegistry.h"
 #include "game/client/program/ProgramCommandForwardingPorts.h"
 #include "game/client/program/ProgramGamePlayServices.h"
 #include "game/client/program/gameplay/ProgramAlertServices.h"
 #include "game/client/program/gameplay/ProgramOverheadDisplayServices.h"
 #include "game/client/program/gameplay/ProgramTargetMenuServices.h"
+#include "game/client/program/frontend/ProgramCharacterScreenPorts.h"
 #include "game/client/program/frontend/ProgramClientState.h"
 #include "game/client/program/world/EntityMessageServices.h"
 #include "game/client/program/gameplay/ProgramWorldMapServices.h"
@@ -1290,6 +1292,23 @@ const ProgramPortMethods kProgramPortMethods[] = {
      [] {
          return MethodsUnlessInstalled(SupportWebPanel::GetProgramPorts(),
                                        {"GatherValues", "LoadRequest", "RefreshTickets"});
+     }},
+    // The character screen's own default bodies reach the game for all but the four methods the
+    // program's ports answer: the overlay and rename ports, the tooltips and the location name.
+    {"CharacterScreenPorts",
+     [] {
+         using Owner = ProgramCharacterScreenPorts;
+         using Port = CharacterScreenPorts;
+         constexpr std::uint32_t kMethods = 97;
+         PortMethods methods = MethodsByInstalled(WhichIsInstalled<Owner>(GetCharacterScreenPorts()),
+                                                  {
+                                                      QORIN_PORT_METHOD(Owner, Port, OverlayPorts),
+                                                      QORIN_PORT_METHOD(Owner, Port, RenamePorts),
+                                                      QORIN_PORT_METHOD(Owner, Port, CreateTooltipManager),
+                                                      QORIN_PORT_METHOD(Owner, Port, GetLocationName),
+                                                  });
+         methods.total = kMethods;
+         return methods;
      }},
     {"PregameOverlayPorts",
      [] {

@@ -28,6 +28,8 @@
 #include "game/client/ui/blocks/services/FrontEndData.h"
 #include "game/client/ui/blocks/services/element/GameTooltipManager.h"
 #include "shell/client/Client.h"
+#include "engine/shared/property/MasterProperty.h"
+#include "engine/shared/property/support/PropertyTestWorld.h"
 #include "support/script/ScriptStubProbe.h"
 
 namespace programcharacterscreens_test {
@@ -210,6 +212,43 @@ TEST_F(ProgramCharacterScreens, theFileEntriesShouldComeFromTheEntryScripts)
     EXPECT_TRUE(ports.HasClient() == (Client::Get() != nullptr));
     FileEntryData data;
     EXPECT_FALSE(ports.LoadEntry(InvalidDID, data));
+}
+
+// A listed character has a location name only where it was saved and the block's data is in the
+// archives; otherwise the places scripts are not asked and the row is not playable.
+TEST_F(ProgramCharacterScreens, aCharacterSavedWhereNoDataIsLocalShouldHaveNoLocationName)
+{
+    ProgramCharacterScreenPorts ports(links);
+    constexpr PropertyID kSavedPosition = 1443;
+    MasterProperty* table = new MasterProperty();
+    table->AddDefinition(proptest::MakeDefinition(kSavedPosition, PropertyType::Position));
+    MasterProperty* before = MasterProperty::Get();
+    if (before != nullptr) before->AddRef();
+    MasterProperty::Install(table);
+    Position elsewhere;
+    elsewhere.region = 1;
+    elsewhere.blockX = 200;
+    elsewhere.blockY = 201;
+    elsewhere.cell = CellOutside;
+    struct Case {
+        const char* name;
+        bool saved;
+    } const cases[] = {{"never saved", false}, {"saved in a block without local data", true}};
+    for (const Case& c : cases) {
+        FrontEndCharacter entry;
+        if (c.saved) {
+            ASSERT_TRUE(entry.properties.SetPosition(kSavedPosition, elsewhere)) << c.name;
+        }
+        ScriptCallRecorder scripts;
+        StringInfo name;
+        name.SetLiteral(RefWString::FromCString(u"stale"), false);
+        EXPECT_FALSE(ports.GetLocationName(entry, name)) << c.name;
+        EXPECT_TRUE(name.IsEmpty()) << c.name;
+        EXPECT_EQ(scripts.calledId, 0u) << c.name;
+    }
+    MasterProperty::Install(before);
+    if (before != nullptr) before->Release();
+    table->Release();
 }
 
 // The zoom buttons' flight: the camera eases from its frame to the other in half a second and

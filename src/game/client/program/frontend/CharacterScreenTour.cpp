@@ -114,9 +114,11 @@ bool CharacterScreenTour::RunStep()
         if (!rows.empty()) selection->Select(0);
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                          "Character screen tour: the selection page lists %u characters, the first \"%s\" (race and "
-                         "class \"%s\")\n",
+                         "class \"%s\", location \"%s\", %s)\n",
                          static_cast<unsigned>(rows.size()), rows.empty() ? "" : Narrow(rows[0].name).c_str(),
-                         rows.empty() ? "" : Narrow(rows[0].detail).c_str());
+                         rows.empty() ? "" : Narrow(rows[0].detail).c_str(),
+                         rows.empty() ? "" : Narrow(rows[0].location).c_str(),
+                         !rows.empty() && rows[0].playable ? "playable" : "not playable");
         break;
     }
     case kCamera: {

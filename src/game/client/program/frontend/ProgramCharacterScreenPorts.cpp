@@ -6,16 +6,21 @@
 #include "engine/client/sound/SoundManager.h"
 #include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/shared/database/DBAccess.h"
+#include "engine/shared/database/DBCache.h"
 #include "engine/shared/emp/map/EnumMapper.h"
 #include "engine/shared/entity/EntityPropertyShortcuts.h"
 #include "engine/shared/namefilter/NameFilterSystem.h"
 #include "engine/shared/property/DBProperties.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyValue.h"
+#include "engine/shared/region/LBI.h"
+#include "engine/shared/region/LandBlockData.h"
+#include "engine/shared/region/Region.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/ui/options/gmOptionsWindowHandler.h"
 #include "game/client/ui/plugins/gmPluginManagerPanel.h"
 #include "game/client/ui/blocks/services/GamePlayRootPorts.h"
+#include "game/client/ui/blocks/services/FrontEndData.h"
 #include "game/client/ui/blocks/services/GameUIDataTables.h"
 #include "game/client/ui/blocks/services/entity/PlayerDataLists.h"
 #include "game/client/ui/blocks/services/text/GameUIText.h"
@@ -27,6 +32,15 @@ namespace {
 
 // Whatever type the account holds the entry property in.
 constexpr std::uint32_t kAnyType = 255;
+// Where the server saved a listed character.
+constexpr PropertyID kSavedPositionProperty = 1443;
+
+// Whether the archives hold the per-block data of this type for the location's block.
+bool BlockDataIsLocal(DBCacheInterface& cache, std::uint32_t dataType, const CellLocation& where)
+{
+    DID did = 0;
+    return WorldCell::MakeCellDataID(dataType, where, did) && cache.IsAvailable(DataID(did, dataType));
+}
 
 } // namespace
 
@@ -143,4 +157,18 @@ std::uint32_t ProgramCharacterRenamePorts::CheckName(const std::u16string& name)
 std::unique_ptr<GameTooltipManager> ProgramCharacterScreenPorts::CreateTooltipManager()
 {
     return std::make_unique<GameTooltips>();
+}
+
+bool ProgramCharacterScreenPorts::GetLocationName(const FrontEndCharacter& entry, StringInfo& out)
+{
+    out = StringInfo();
+    Position saved;
+    if (!entry.properties.GetPosition(kSavedPositionProperty, saved)) return false;
+    // A character saved where this installation has no data cannot be played from here.
+    DBCacheInterface* cache = GetDBCache();
+    if (cache == nullptr || !BlockDataIsLocal(*cache, LandBlockData::kDataType, saved) ||
+        !BlockDataIsLocal(*cache, LBI::kDataType, saved))
+        return false;
+    out = InvokeScript_00F8_0025(saved);
+    return true;
 }

@@ -2,7 +2,8 @@
 // through the process's sound manager, its side panels (the options window, the plug-in
 // manager's window and the account's file entry list) and the external link window over the
 // program's link ports; the file entry list over the account's entry property and the entry
-// scripts; the rename window's name check over the name filter. The rest of the character
+// scripts; the rename window's name check over the name filter; a listed character's location
+// name over the places scripts. The rest of the character
 // screen's ports are the defaults, which already reach the game.
 #pragma once
 
@@ -83,6 +84,9 @@ public:
     CharacterRenamePorts& RenamePorts() override { return m_rename; }
     // The game tooltips of the character screen.
     std::unique_ptr<GameTooltipManager> CreateTooltipManager() override;
+    // The area name the places scripts give for the entry's saved position, once the block's
+    // cell data and instance data are in the local archives.
+    bool GetLocationName(const FrontEndCharacter& entry, StringInfo& out) override;
     ProgramPregameOverlayPorts& GetOverlayPorts() { return m_overlay; }
     ProgramCharacterRenamePorts& GetRenamePorts() { return m_rename; }
 
