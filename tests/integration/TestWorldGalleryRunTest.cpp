@@ -172,6 +172,13 @@ const char* GalleryBlankReason(const GameUIClassRow& row)
 // "/trackedentry" has the server announce a tracked entry on the player. A line
 // that names its element (its place for the element's id) is the cell's own; the others are
 // counted against what the first screen's elements log.
+// The classes of the query family that ask the scripts (the light ones ask nothing).
+bool GalleryAsksScripts(std::uint32_t classId)
+{
+    const GameUIClassRow* row = FindGameUIClassRow(classId);
+    return row != nullptr && (row->query == 'q' || row->query == 'p');
+}
+
 struct GalleryNotice {
     std::uint32_t classId;
     const char* command;
@@ -521,6 +528,8 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
     };
     std::vector<Blank> blank;
     std::map<std::string, std::string> past; // the classes drawing past their frame, into the rest of their cell
+    // The query family's classes that took the scripts' late answer on their page, and those that did not.
+    std::map<std::string, std::string> lateAnswered, lateMissed;
     testsupport::Picture lastShot;
     for (std::size_t i = 0; i < pages.size(); ++i) {
         const testworld::GalleryPage& page = pages[i];
@@ -597,6 +606,28 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
                                             << " did not log \"" << heard << "\" on its page";
                     }
         }
+        // The query family's cells asked the scripts about the gallery's object as they were built,
+        // and the scripts keep the questions: "/lateanswer" has them answer each one late, and each
+        // class that asks logs the answer once, with its element. The light classes have no
+        // question to answer.
+        if (std::any_of(page.cells.begin(), page.cells.end(),
+                        [](const testworld::GalleryCell& cell) { return GalleryAsksScripts(cell.classId); })) {
+            ASSERT_NO_FATAL_FAILURE(Type("/lateanswer"));
+            bool waitedInVain = false;
+            for (const testworld::GalleryCell& cell : page.cells) {
+                if (!GalleryAsksScripts(cell.classId)) continue;
+                char line[128];
+                std::snprintf(line, sizeof line,
+                              "GameUIElement 0x%08X: the scripts' late answer came for its element, id 0x%08X",
+                              cell.classId, cell.element);
+                const bool logged = waitedInVain ? Log().find(line) != std::string::npos : WaitForLog(line);
+                waitedInVain = waitedInVain || !logged;
+                char id[16];
+                std::snprintf(id, sizeof id, "0x%08X", cell.classId);
+                std::string& names = logged ? lateAnswered[page.family] : lateMissed[page.family];
+                names += (names.empty() ? "" : ", ") + std::string(id);
+            }
+        }
         // The choice button pressed inside its mount appearance picker hands the picker its value
         // (0: the gallery gives the button none).
         for (const testworld::GalleryCell& cell : page.cells)
@@ -649,6 +680,24 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
         std::printf("Gallery %s: %d of %d classes built and drawn in their cells%s%s\n", family.c_str(), drawn, all,
                     failed[family].empty() ? "" : "; not drawn: ", failed[family].c_str());
         EXPECT_EQ(drawn, all) << family << ": " << failed[family];
+    }
+    // Every class of the query family that asks the scripts took their late answer on its page.
+    {
+        std::size_t asking = 0, light = 0;
+        for (const GameUIClassRow& row : kGameUIClassRows) {
+            asking += GalleryAsksScripts(row.id) ? 1 : 0;
+            light += row.query == 'l' ? 1 : 0;
+        }
+        std::printf("Gallery: %zu query classes ask the scripts, %zu light ones have no question to answer\n", asking,
+                    light);
+        for (const std::string& family : order)
+            if (!lateAnswered[family].empty() || !lateMissed[family].empty()) {
+                std::printf("Gallery %s: the scripts' late answer came for %s%s%s\n", family.c_str(),
+                            lateAnswered[family].empty() ? "none" : lateAnswered[family].c_str(),
+                            lateMissed[family].empty() ? "" : "; not for ", lateMissed[family].c_str());
+                EXPECT_TRUE(lateMissed[family].empty())
+                    << family << ": the scripts' late answer did not come for " << lateMissed[family];
+            }
     }
     // Each class that draws drew in its own area; the others were built (the client's line).
     for (const std::string& family : order) {

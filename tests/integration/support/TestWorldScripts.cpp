@@ -178,6 +178,15 @@ constexpr std::uint16_t kUsedAtMember = 1, kUsedSkillMember = 3, kInPartyMember 
 constexpr std::uint16_t kRecraftedMember = 5;
 // Whether "ward" put its effect on (0 until then): the player holds the scripts' bookkeeping.
 constexpr std::uint16_t kWardedMember = 6;
+// The queries the scripts answer later ("lateanswer"): two handle arrays, the targets and the
+// values bound to their kinds, -1 while none is kept.
+constexpr std::uint16_t kKeptQueryTargetsMember = 7, kKeptQueryValuesMember = 8;
+// The game UI's query (package 0x010D, function 1), its "the answer follows" status, the
+// target's instance (0x01B00006), the handle array's element and count, and the late answer's
+// notice native.
+constexpr std::uint32_t kGameUIQueryPackage = 0x010D, kGameUIQueryFunction = 1, kQueryAnswerFollows = 0x10000258;
+constexpr std::uint32_t kTargetInstance = 0x01B00006, kHandleArrayAt = (176u << 16) | 3,
+                        kHandleArrayCount = (176u << 16) | 0x0B, kLateAnswerNotice = 0x013E0003;
 // The theater package: function 1 describes a scene, function 2 hears that the scenes played.
 constexpr std::uint32_t kTheaterPackage = 0x017D, kSceneInfoFunction = 1, kScenesDoneFunction = 2;
 // The action package's two readiness answers (functions 0x101 and 0x102, one action each) that
@@ -1662,6 +1671,9 @@ std::vector<std::uint8_t> ProgramImage()
     // pt272l strings
     const std::uint32_t areaNameString = as.StringCount();
     as.AddString(kTestWorldAreaName);
+    // gal273e commands
+    const std::uint32_t lateAnswerNames = as.StringCount();
+    as.AddString(kLateAnswerCommand);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
@@ -1806,6 +1818,8 @@ std::vector<std::uint8_t> ProgramImage()
     RegisterCommand(as, bindingUnlockNames, kBindingUnlockFunction);
     // ui269d3 commands
     RegisterCommand(as, bindingTraitNames, kBindingTraitFunction);
+    // gal273e commands
+    RegisterCommand(as, lateAnswerNames, kLateAnswerFunction);
     // The player used the walker's first skill as it entered the world.
     as.CallNative(kClockNow, 0).Op(81, kUsedAtMember).Op(11, 2);
     as.PushInt(static_cast<std::int32_t>(kControlledSkills[0])).Op(80, kUsedSkillMember).Op(10);
@@ -2569,6 +2583,55 @@ std::vector<std::uint8_t> ProgramImage()
     // "bindingtrait" (self, the text, the words): the binding trait applied.
     const std::uint32_t bindingTrait = as.Here();
     as.Enter(0, 3).PushInt(kBindingTrait).CallNative(kTraitAppliedNotice, kOneArgument).Op(10).Op(19);
+    // gal273e commands
+    // "lateanswer" (self, the text, the words): the late answer of each kept query, then the
+    // lists forgotten. Locals: 0 the request's place, 1 the number kept. A native's first
+    // argument is the last one pushed: the target, the value, the request id.
+    const std::uint32_t lateAnswer = as.Here();
+    {
+        const testsupport::ScriptAssembler::Label kept = as.NewLabel(), loop = as.NewLabel(), next = as.NewLabel(),
+                                                  done = as.NewLabel();
+        as.Enter(2, 3).Op(76, kKeptQueryTargetsMember).Op(182).Op(95).Jump(84, kept).Op(19);
+        as.Bind(kept);
+        as.PushInt(0).OpS(72, 0);
+        as.Op(76, kKeptQueryTargetsMember).CallNative(kHandleArrayCount, kOneArgument).OpS(72, 1);
+        as.Bind(loop);
+        as.OpS(67, 0).OpS(67, 1).Op(95).Jump(84, next).Jump(86, done);
+        as.Bind(next);
+        as.OpS(67, 0).PushInt(kLateAnswerFirstId).Op(23);
+        as.OpS(67, 0).Op(76, kKeptQueryValuesMember).CallNative(kHandleArrayAt, kTwoArguments);
+        as.OpS(67, 0).Op(76, kKeptQueryTargetsMember).CallNative(kHandleArrayAt, kTwoArguments);
+        as.CallNative(kLateAnswerNotice, kThreeArguments).Op(10);
+        as.OpS(67, 0).PushInt(1).Op(23).OpS(72, 0);
+        as.Jump(86, loop);
+        as.Bind(done);
+        as.Op(182).Op(80, kKeptQueryTargetsMember).Op(10);
+        as.Op(182).Op(80, kKeptQueryValuesMember).Op(10);
+        as.Op(19);
+    }
+    // The query package's function 1 (the target, the kind, the request, the reply's reference,
+    // the request id's reference): a query about the gallery's object is kept and answered later,
+    // any other at once. Locals: 0 the player, 1 the value.
+    const std::uint32_t lateQuery = as.Here();
+    {
+        const testsupport::ScriptAssembler::Label now = as.NewLabel(), lists = as.NewLabel();
+        as.Enter(2, 7).OpS(67, -1).CallNative(kTargetInstance, kOneArgument);
+        as.PushInt64(static_cast<std::int64_t>(kGalleryQueryObject)).Op(96).Jump(84, now);
+        as.CallNative(kLocalPlayerHandle, 0).OpS(72, 0);
+        as.OpS(67, 0).Op(74, kKeptQueryTargetsMember).Op(182).Op(95).Jump(84, lists);
+        as.Op(14).Word(kHandleArrayType).OpS(67, 0).Op(78, kKeptQueryTargetsMember).Op(10);
+        as.Op(14).Word(kHandleArrayType).OpS(67, 0).Op(78, kKeptQueryValuesMember).Op(10);
+        as.Bind(lists);
+        as.Op(14).Word(kPropertyValueType).OpS(72, 1);
+        as.OpS(67, -2).OpS(67, 1).CallNative(kBindValue, kTwoArguments).Op(10);
+        as.OpS(67, -1).OpS(67, 0).Op(74, kKeptQueryTargetsMember).CallNative(kHandleArrayAppend, kTwoArguments).Op(10);
+        as.OpS(67, 1).OpS(67, 0).Op(74, kKeptQueryValuesMember).CallNative(kHandleArrayAppend, kTwoArguments).Op(10);
+        as.OpS(67, 0).Op(74, kKeptQueryTargetsMember).CallNative(kHandleArrayCount, kOneArgument);
+        as.PushInt(kLateAnswerFirstId - 1).Op(23).StoreReference(-7);
+        as.PushInt(static_cast<std::int32_t>(kQueryAnswerFollows)).Op(17);
+        as.Bind(now);
+        as.PushInt(0).Op(17);
+    }
     // (the choices): the entity choice panel's preferred one.
     const std::uint32_t preferredChoice = as.Here();
     as.Enter(0, 1).PushInt(static_cast<std::int32_t>(kPreferredChoice)).Op(17);
@@ -3918,8 +3981,9 @@ std::vector<std::uint8_t> ProgramImage()
     as.SetClass(static_cast<std::uint32_t>(kPlayerClass),
                 {kPlayerClass,
                  {InterpValue::MakeHandle(-1), neverUsed[0], neverUsed[1], InterpValue::MakeInt(0), InterpValue::MakeInt(0),
-                  InterpValue::MakeInt(0), InterpValue::MakeInt(0)},
-                 {kLayoutMemberSlot},
+                  InterpValue::MakeInt(0), InterpValue::MakeInt(0), InterpValue::MakeHandle(-1),
+                  InterpValue::MakeHandle(-1)},
+                 {kLayoutMemberSlot, kKeptQueryTargetsMember, kKeptQueryValuesMember},
                  {playerInit, say, places, segments, playerName, alert, entity, wallet, offer, watch, store,
                   auction, mount, bank, message, mail, toggles, trade, barterPanel, vendor, records, quest, summary,
                   roll, help, stamps, shortcut, recordNotice, areaNotice, queueAlert, ground, tryOn, confirm,
@@ -3966,7 +4030,9 @@ std::vector<std::uint8_t> ProgramImage()
                   // ui269d2 commands
                   bindingLock, bindingUnlock,
                   // ui269d3 commands
-                  bindingTrait},
+                  bindingTrait,
+                  // gal273e commands
+                  lateAnswer},
                  {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, 20, 9, 15, 14, 16, 13, 10, 12, 11, -1, 17, 21, 19,
                   18, -1, 23, 22, 24, 25, 26, 27, 28, -1, -1, -1, -1, 30, 29, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40,
                   41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, -1, -1, -1, -1, -1, -1, -1, -1, -1, 56,
@@ -4011,7 +4077,9 @@ std::vector<std::uint8_t> ProgramImage()
                   // ui269d2 commands
                   113, 114,
                   // ui269d3 commands
-                  115}});
+                  115,
+                  // gal273e commands
+                  116}});
     // The database form of saved state names members: the player's layout member.
     as.SetMemberTable(1, static_cast<std::uint32_t>(kPlayerClass),
                       {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});
@@ -4407,6 +4475,8 @@ std::vector<std::uint8_t> ProgramImage()
     package(kGoodsUsePackage, kGoodsUseFunction, goodsUsed);
     package(WebRequestPanelPlace::kAllowedPackage, WebRequestPanelPlace::kAllowedFunction, webRequestsAllowed);
     package(EntityInspectorPlace::kQueryPackage, EntityInspectorPlace::kQueryFunction, inspectObject);
+    // gal273e functions
+    package(kGameUIQueryPackage, kGameUIQueryFunction, lateQuery);
     {
         std::vector<std::int16_t> exports(kBagsChangedFunction + 1, -1);
         exports[kBlockSizeFunction] = 0;

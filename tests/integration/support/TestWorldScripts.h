@@ -1007,6 +1007,18 @@ inline constexpr std::uint32_t kBindingLockArmedProperty = 0x7E0002E5;
 inline constexpr std::uint32_t kBindingTraitFunction = (std::uint32_t{224} << 16) | 193;
 inline constexpr char16_t kBindingTraitCommand[] = u"bindingtrait";
 inline constexpr std::int32_t kBindingTrait = 0x7E0C0464;
+// gal273e commands
+// The game UI's query package (0x010D, function 1: the target, the kind, the request, the reply's
+// and the request id's references) answers a query about kGalleryQueryObject later (0x10000258):
+// it keeps the target and a value bound to the kind in two lists of the player's script object,
+// and gives the request id kLateAnswerFirstId plus the request's place in them. Every other
+// query is answered at once with nothing. "lateanswer" then raises the scripts' late answer
+// (notice 0x100001B4 through its native 0x013E0003: the target, the value, the request id) for
+// each kept request, and forgets them.
+inline constexpr std::uint32_t kLateAnswerFunction = (std::uint32_t{224} << 16) | 194;
+inline constexpr char16_t kLateAnswerCommand[] = u"lateanswer";
+inline constexpr std::uint64_t kGalleryQueryObject = 0x7E0B0000000A273EULL;
+inline constexpr std::int32_t kLateAnswerFirstId = 0x7E0B0001;
 // ui269d2 functions
 // The reward package's action target of a record (0x01250046) is kBindingLinkObject, whatever the
 // record: a linked data id whose data object (kBindingLinkData) names the store id

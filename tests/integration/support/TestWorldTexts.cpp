@@ -406,6 +406,12 @@ std::vector<TestWorldText> MakeTexts()
         {NpcEntryPanel::kReasonTable, NpcEntryPanel::kReasonRefused, {u"Refused"}, {}},
         {NpcEntryPanel::kReasonTable, NpcEntryPanel::kReasonLevel, {kNpcEntryLevelReason}, {}},
         {NpcEntryPanel::kReasonTable, NpcEntryPanel::kReasonPending, {u"Asked"}, {}},
+        // The standing a query class shows when the scripts answer it (of the number texts' table):
+        // ahead or behind, with or without the second count.
+        {0x10000053, 0x0103159C, {u"Standing ", u""}, {0x52434}},
+        {0x10000053, 0x04F5DBA4, {u"Standing ", u" of ", u""}, {0x52434, 0x496954}},
+        {0x10000053, 0x0EA54E24, {u"Standing -", u" of ", u""}, {0x52434, 0x4D445}},
+        {0x10000053, 0x063BB09C, {u"Standing -", u""}, {0x52434}},
     };
     texts.insert(texts.end(), std::begin(fixed), std::end(fixed));
     // The options window's texts, where a row above does not give one already.

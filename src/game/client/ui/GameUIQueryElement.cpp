@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "core/container/Buffer.h"
+#include "core/log/LogSystem.h"
 #include "engine/client/ui/uielement/desc/LayoutDesc.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/client/entity/ClientEntityClasses.h"
@@ -199,6 +200,13 @@ void GameUIQueryState::OnReplyNotice(UIElement& self, const QueryTarget* target,
     if (target == nullptr || value == nullptr) return;
     if (serial != m_pendingSerial || !(*target == m_target) || value->GetPropertyID() != m_resultProperty) return;
     m_waiting = false;
+    if (!m_lateAnswerLogged) {
+        m_lateAnswerLogged = true;
+        LogPrintfChannel(
+            kLogLevelInfo, kLogChannelDefault,
+            "GameUIElement 0x%08X: the scripts' late answer came for its element, id 0x%08X (request 0x%08X)\n",
+            self.GetClassNumber(), self.GetElementID(), serial);
+    }
     const bool counted = m_loadCounted;
     m_loadCounted = false;
     DeliverResult(*value);

@@ -105,6 +105,8 @@ private:
     // repeated reply does not remove a load that another element counted.
     bool m_waiting = false;
     bool m_loadCounted = false;
+    // The first late answer an element takes is logged; later ones are not.
+    bool m_lateAnswerLogged = false;
 };
 
 // The script-raised notice listener of the game elements: all seven handlers do nothing but the

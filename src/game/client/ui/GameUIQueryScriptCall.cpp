@@ -1,6 +1,17 @@
 #include "game/client/ui/GameUIQueryScriptCall.h"
 
+#include <bit>
+#include <cstddef>
+
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
+
+// The scripts' late answer (notice 0x100001B4) hands its listeners the scripts' own target
+// object, which the query elements read as a QueryTarget: the two must agree word for word.
+static_assert(std::endian::native == std::endian::little);
+static_assert(sizeof(TargetReference::id) == 8 && offsetof(TargetReference, id) == offsetof(QueryTarget, instanceLow) &&
+              offsetof(QueryTarget, instanceHigh) == offsetof(QueryTarget, instanceLow) + 4 &&
+              offsetof(TargetReference, number) == offsetof(QueryTarget, dataId) &&
+              sizeof(TargetReference) >= sizeof(QueryTarget));
 
 TargetReference ToTargetReference(const QueryTarget& target)
 {

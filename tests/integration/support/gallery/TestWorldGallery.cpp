@@ -16,6 +16,7 @@
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "game/client/notice/EventMessage.h"
 #include "game/client/ui/blocks/entity/watched/EntityStateElements.h"
+#include "game/client/ui/GameUIQueryElement.h"
 #include "game/client/ui/ids/GameUIClassRows.h"
 #include "game/client/ui/items/panels/ScriptProgressPanelElement.h"
 #include "game/client/ui/items/panels/ScriptToggleButton.h"
@@ -130,6 +131,16 @@ std::size_t GalleryCellGameParts(std::uint32_t classId)
     return classId == MountAppearancePicker::kClassId || classId == TimedTargetedActionElement::kClassId ? 1 : 0;
 }
 
+// A query class's cell asks the scripts about the gallery's object, which they answer later; the
+// properties the class watches are there, so it asks as it is built.
+void GiveGalleryQueryTarget(ElementDesc& element, const GameUIClassRow& row)
+{
+    if (row.query != 'q' && row.query != 'p') return;
+    for (const std::uint32_t watched : row.watched)
+        if (watched != 0) element.properties.SetInt(watched, 1);
+    element.properties.SetInstanceID(kQueryBindInstance, kGalleryQueryObject);
+}
+
 DID GalleryPageLayout(std::size_t page)
 {
     return kFirstGalleryLayout + static_cast<DID>(page);
@@ -184,6 +195,7 @@ std::vector<GalleryPage> GalleryPages()
                 ElementDesc element =
                     Element(cell.element, row.id, 0, P::kCaptionHeight, P::kElementWidth, P::kElementHeight);
                 GiveGalleryCellParts(element, row.id);
+                GiveGalleryQueryTarget(element, row);
                 frame.AddChild(element);
                 page.desc.AddChild(frame);
                 page.cells.push_back(cell);
@@ -205,6 +217,18 @@ void AddTestWorldGallery(clcachetest::ClientSetLayout& layout, std::uint32_t dat
           std::pair{TrackedEntryList::kLayoutProperty, PropertyType::UInt32},
           std::pair{TrackedEntryList::kEntryId, PropertyType::Enum}, std::pair{TrackedEntryList::kEntryKind, PropertyType::Enum}})
         if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
+    // The query cells' target and the properties they watch, and the kinds they ask for: the
+    // scripts bind each kept answer to its kind.
+    if (MasterProperty::Get()->FindDefinition(kQueryBindInstance) == nullptr)
+        AddMasterDefinitions(layout, {{kQueryBindInstance, PropertyType::InstanceID}});
+    for (const GameUIClassRow& row : kGameUIClassRows) {
+        if (row.query != 'q' && row.query != 'p') continue;
+        for (const std::uint32_t id : row.watched)
+            if (id != 0 && MasterProperty::Get()->FindDefinition(id) == nullptr)
+                AddMasterDefinitions(layout, {{id, PropertyType::Int}});
+        if (row.resultProperty != 0 && MasterProperty::Get()->FindDefinition(row.resultProperty) == nullptr)
+            AddMasterDefinitions(layout, {{row.resultProperty, PropertyType::Int}});
+    }
     AddGalleryEntryLayout(layout, dataVersion);
     layout.surfaceFiles.push_back(
         testsupport::WriteSolidSurface(GalleryPlace::kBackdrop, GalleryPlace::kBackdropColour, 32, dataVersion));
