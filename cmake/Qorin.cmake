@@ -355,12 +355,13 @@ set(QORIN_UNIT_PROPERTIES SOURCES LINK_LIBRARIES INTERFACE_LINK_LIBRARIES
 # its largest compile taking 1.35 GB (0.95 at 16). Under g++'s sanitizers it saved about 1 % and
 # took 2.1 GB for one compile (1.36 at 16), too much for a small machine building four at a
 # time: there 16. Under clang's it saves 7 % (760 -> 706 CPU-s for every area's test batches),
-# its largest compile 1.8 GB (1.1 at 16). scripts/check-batch-names keeps the larger batches'
-# sources apart.
+# its largest compile 1.8 GB (1.1 at 16). 48 cost a seventh less than 32 again at -O0 (every
+# area's test batches, cold on two processors: 622 -> 535 CPU-s, 49 batches -> 35), its largest
+# compile 2.2 GB (1.8 at 32). scripts/check-batch-names keeps the larger batches' sources apart.
 if(QORIN_SANITIZE AND NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     set(QORIN_TEST_BATCH_SIZE 16 CACHE STRING "Sources per batch of an area's test sources")
 else()
-    set(QORIN_TEST_BATCH_SIZE 32 CACHE STRING "Sources per batch of an area's test sources")
+    set(QORIN_TEST_BATCH_SIZE 48 CACHE STRING "Sources per batch of an area's test sources")
 endif()
 # At most this many processes share an area's tests (0: one per unit's shard). Under the
 # sanitizers a test process costs about a second to start and to check for leaks at its exit,

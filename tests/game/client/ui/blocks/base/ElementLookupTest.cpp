@@ -58,9 +58,6 @@ public:
     }
 };
 
-} // namespace elementlookup_test
-
-using namespace elementlookup_test;
 
 TEST_F(ElementLookups, typedLookupsAnswerNullForANullRootIdZeroAMissingIdOrAnotherClass)
 {
@@ -165,3 +162,5 @@ TEST_F(ElementLookups, theRecordOfAnElementKeyStaysEmptyWithoutAKey)
     EXPECT_EQ(out.GetPropertyID(), 0x628u);
     EXPECT_EQ(out.GetSubCollection() == nullptr || out.GetSubCollection()->Count() == 0, true);
 }
+
+} // namespace elementlookup_test
