@@ -36,6 +36,7 @@
 #include "integration/support/items/TestWorldVendor.h"
 #include "integration/support/options/TestWorldOptions.h"
 #include "integration/support/panels/TestWorldCategoryTabs.h"
+#include "integration/support/panels/TestWorldCommandMenu.h"
 #include "integration/support/panels/TestWorldGameWindow.h"
 #include "integration/support/panels/TestWorldTabbedWindow.h"
 #include "integration/support/plugins/TestWorldPluginWindow.h"
@@ -370,9 +371,12 @@ bool HudWindowClosed(const HudWindowPixels& pixels)
 // Where a tour's window opens and its frame's colour (none when width is 0). Where the frame
 // meets the plug-in's output window the tour looks there, else at the frame's top rows: the
 // window's own colour shows where it opens, and none of the plug-in's navy over it.
+// A frame whose bars cover most of it (the command menu's entries) counts the bars' colour with
+// its own.
 struct HudFrame {
     int x = 0, y = 0, width = 0, height = 0;
     std::uint32_t colour = 0;
+    std::uint32_t barColour = 0; // none when 0
 };
 template <class F> constexpr HudFrame HudFrameOf()
 {
@@ -411,27 +415,35 @@ HudStrip HudStripOf(const HudFrame& f)
     return strip;
 }
 
-// The strip's pixels within 40 of the colour in each channel and nearer to it than to the other.
-int HudStripPixels(const testsupport::Picture& picture, const HudStrip& strip, std::uint32_t colour, std::uint32_t other)
+// Whether a pixel lies within 40 of the colour in each channel and nearer to it than to the other.
+bool HudPixelNear(const std::uint8_t* pixel, std::uint32_t colour, std::uint32_t other)
 {
-    const auto distance = [](const std::uint8_t* pixel, std::uint32_t c) {
+    const auto distance = [pixel](std::uint32_t c) {
         return std::abs(pixel[0] - static_cast<int>(c & 0xFF)) + std::abs(pixel[1] - static_cast<int>((c >> 8) & 0xFF)) +
                std::abs(pixel[2] - static_cast<int>((c >> 16) & 0xFF));
     };
     const int red = (colour >> 16) & 0xFF, green = (colour >> 8) & 0xFF, blue = colour & 0xFF;
+    return std::abs(pixel[0] - blue) < 40 && std::abs(pixel[1] - green) < 40 && std::abs(pixel[2] - red) < 40 &&
+           distance(colour) < distance(other);
+}
+
+// The strip's pixels near the colour (or near the second colour, when one is given) rather than
+// the other.
+int HudStripPixels(const testsupport::Picture& picture, const HudStrip& strip, std::uint32_t colour, std::uint32_t other,
+                   std::uint32_t secondColour = 0)
+{
     int count = 0;
     for (int y = std::max(strip.top, 0); y < strip.top + strip.height && y < picture.height; ++y)
         for (int x = std::max(strip.left, 0); x < strip.left + strip.width && x < picture.width; ++x) {
             const std::uint8_t* pixel = picture.At(x, y);
-            if (std::abs(pixel[0] - blue) < 40 && std::abs(pixel[1] - green) < 40 && std::abs(pixel[2] - red) < 40 &&
-                distance(pixel, colour) < distance(pixel, other))
+            if (HudPixelNear(pixel, colour, other) || (secondColour != 0 && HudPixelNear(pixel, secondColour, other)))
                 ++count;
         }
     return count;
 }
 int HudFramePixels(const testsupport::Picture& picture, const HudFrame& f)
 {
-    return HudStripPixels(picture, HudStripOf(f), f.colour, testworld::TestPluginOutputPlace::kWindowColour);
+    return HudStripPixels(picture, HudStripOf(f), f.colour, testworld::TestPluginOutputPlace::kWindowColour, f.barColour);
 }
 
 // Whether the frame shows where it opens (over what stood there before, or at all when it stays
@@ -474,13 +486,25 @@ void HudFrameFailures(const std::string& label, const HudFrame& f, const testsup
 // it: the window was the program's own, not the in-game root's.)
 // With its frame, the tour checks it inside the screen, in front, with no text cut, and gone
 // after it closes; a window smaller than a shown window's pixels (H's lamp) shows by its frame.
+// A window whose content comes from the game's data logs it as it opens (the command menu's
+// entries, built once the chat server's first line came: without them it opens empty).
 struct HudKeyWindow {
     const char* label;
     unsigned long keySym;
     bool escapeCloses = true;
     HudFrame frame = {};
     int shownPixels = kHudWindowShown;
+    const char* openLine = nullptr;
 };
+// The command menu, over its entries' bars; it opens inside Hello's output window, which the
+// changed-pixel count leaves out, so its frame is the evidence it shows.
+constexpr HudFrame HudCommandMenu()
+{
+    using M = testworld::CommandMenuFrame;
+    HudFrame frame = HudFrameOf<M>();
+    frame.barColour = M::kEntryColour;
+    return frame;
+}
 // The toggle indicator's lamp, which H lights inside its square; Escape leaves it lit, H again
 // puts it out.
 constexpr HudFrame HudToggleLamp()
@@ -521,6 +545,7 @@ const HudKeyWindow kHudKeyWindows[] = {
     {"entry-list", 0x002C, true, HudFrameOf<tw::NpcEntriesFrame>()},               // ,
     {"appearance", 0x0076, true, HudFrameOf<tw::AppearanceWindowFrame>()},         // V
     {"item-search", 0x0066, true, HudFrameOf<tw::ItemSearchFrame>()},              // F
+    {"command-menu", tw::kCommandMenuKeySym, true, HudCommandMenu(), 0, "Command menu: opened with 2 entries"}, // F11
     {"developer", tw::kDeveloperPanelKeySym, true, HudFrameOf<tw::DeveloperPanelFrame>(), 0},  // F12
     {"toggle-indicator", tw::ToggleIndicatorPlace::kKeySym, false, HudToggleLamp(), 0},        // H
 };
@@ -544,7 +569,10 @@ TEST_F(TestWorldHudScenario, everyKeysWindowShouldShowAndCloseWithEscapeEarlyAnd
             const std::string label = std::string(window.label) + "-" + when;
             const testsupport::Picture before = Shot(label + "-before");
             const std::size_t logFrom = Log().size();
+            const std::size_t openLines = window.openLine != nullptr ? Occurrences(window.openLine) : 0;
             ASSERT_NO_FATAL_FAILURE(Press(window.keySym));
+            if (window.openLine != nullptr && !WaitForAnother(window.openLine, openLines))
+                failures.push_back(label + ": did not say \"" + window.openLine + "\"");
             // Taken once the window shows where the world was (or the machine's limit passed).
             const testsupport::Picture shown = ShotUntil(label, [&](const testsupport::Picture& shot) {
                 return HudChangedPixels(before, shot) >= window.shownPixels && HudFrameShows(before, shot, window.frame, true);
@@ -600,12 +628,18 @@ struct HudCommand {
     int shownPixels = kHudWindowShown;
     bool late = true; // also in the tour two minutes in
 };
-// A command the tour sends early only: two minutes in, a second /tally or /offerlist has opened
-// nothing so far, a second /select changes but a tenth of its pixels outside Hello's window, and
-// the alert's icon is no longer the tray's first button once /queue's count stands there.
+// A command the tour sends early only: the alert's icon is no longer the tray's first button once
+// /queue's count stands there.
 constexpr HudCommand HudEarlyOnly(HudCommand command)
 {
     command.late = false;
+    return command;
+}
+// A window whose frame is the evidence it shows: how many pixels the entity choice panel changes
+// depends on the grass's light behind it (over dark night grass its olive differs but little).
+constexpr HudCommand HudShownByFrame(HudCommand command)
+{
+    command.shownPixels = 0;
     return command;
 }
 template <class F> constexpr HudCommand HudWindowCommand(const char* command, const char* escapeLine = kHudClosingEscape)
@@ -662,8 +696,8 @@ const HudCommand kHudCommands[] = {
     HudWindowCommand<tw::SlotListFrame>("/slotlist"),
     HudWindowCommand<tw::NoticeMessageFrame>("/notice"),
     HudWindowCommand<tw::TryOnDialogFrame>("/tryon"),
-    HudEarlyOnly(HudWindowCommand<tw::TallyFrame>("/tally")),
-    HudEarlyOnly(HudWindowCommand<tw::ChoicePanelFrame>("/select")),
+    HudWindowCommand<tw::TallyFrame>("/tally"),
+    HudShownByFrame(HudWindowCommand<tw::ChoicePanelFrame>("/select")),
     HudWindowCommand<tw::BankFrame>("/vault"),
     HudWindowCommand<tw::OptionPanelFrame>("/options"),
     HudWindowCommand<tw::QuestionBoxFrame>("/confirm", kHudDialogEscape),
@@ -673,7 +707,7 @@ const HudCommand kHudCommands[] = {
     HudPromptCommand<tw::NpcPromptFrame>("/request", tw::kRequestDialogColour),
     HudPromptCommand<tw::NpcPromptFrame>("/choose", tw::kEntityChoiceColour),
     HudPromptCommand<tw::NpcPromptFrame>("/prompt", tw::kNpcPromptColour),
-    HudEarlyOnly(HudPromptCommand<tw::NpcPromptFrame>("/offerlist", tw::kOfferListColour)),
+    HudPromptCommand<tw::NpcPromptFrame>("/offerlist", tw::kOfferListColour),
     HudPromptCommand<tw::NpcPromptFrame>("/characters", tw::kCharacterChoiceColour),
     HudPromptCommand<tw::NpcPromptFrame>("/recordoffer", tw::kRecordOfferColour),
     HudPromptCommand<tw::NpcPromptFrame>("/offers", tw::kNpcOffersColour),

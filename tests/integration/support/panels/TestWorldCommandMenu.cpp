@@ -28,7 +28,7 @@ constexpr DID kCommandEntryCursor = 0x41000C63;
 constexpr std::uint32_t kCommandEntryCursorColour = 0xFFE0A020;
 constexpr std::uint32_t kMenuPanelType = 14, kMenuTextType = 16, kMenuButtonType = 9, kMenuListType = 7;
 constexpr std::uint32_t kEntryClass = ActionKeyLabel::kClassId;
-constexpr std::uint32_t kCommandMenuEntryColour = 0xFF60C080; // a light green bar an entry
+constexpr std::uint32_t kCommandMenuEntryColour = CommandMenuFrame::kEntryColour;
 // The data object's list of entries and the type of each.
 constexpr PropertyID kEntryList = 0x10003124, kEntryRecord = 0x10003179;
 

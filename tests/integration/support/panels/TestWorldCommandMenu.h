@@ -25,6 +25,7 @@ struct CommandMenuFrame {
     static constexpr int kX = 40, kY = 430, kWidth = 180, kHeight = 60;
     static constexpr std::uint32_t kColour = 0xF0207048; // a deep green, mostly opaque
     static constexpr int kEntryHeight = 24;
+    static constexpr std::uint32_t kEntryColour = 0xFF60C080; // a light green bar an entry stands on
 };
 struct CommandSubmenuFrame {
     static constexpr std::uint32_t kRoot = 0x10002183, kFrame = 0x100021A6, kList = 0x10002184;
