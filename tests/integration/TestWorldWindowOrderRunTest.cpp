@@ -66,6 +66,7 @@
 #include "integration/support/prompts/TestWorldOptionPanel.h"
 #include "integration/support/prompts/TestWorldRequestPanel.h"
 #include "integration/support/prompts/TestWorldScriptPanel.h"
+#include "integration/support/TestWorldScripts.h"
 #include "integration/support/records/TestWorldCollection.h"
 #include "integration/support/records/TestWorldCountdownList.h"
 #include "integration/support/records/TestWorldQuest.h"
@@ -490,6 +491,34 @@ TEST_F(TestWorldWindowOrderScenario, thePluginManagerShouldOpenInFrontOfAPlugins
     EndCleanly();
 }
 
+namespace {
+
+// A text's ink: the near-white pixels of a region, and the column of the rightmost of them past
+// the region's left edge (-1 when none is lit).
+struct OrderInk {
+    int pixels = 0;
+    int right = -1;
+};
+OrderInk OrderInkIn(const testsupport::Picture& picture, int left, int top, int width, int height)
+{
+    OrderInk ink;
+    for (int y = std::max(top, 0); y < top + height && y < picture.height; ++y)
+        for (int x = std::max(left, 0); x < left + width && x < picture.width; ++x) {
+            const std::uint8_t* pixel = picture.At(x, y);
+            if (std::min({pixel[0], pixel[1], pixel[2]}) > 200) {
+                ++ink.pixels;
+                ink.right = std::max(ink.right, x - left);
+            }
+        }
+    return ink;
+}
+
+// The columns at a text box's right edge that stay clear of ink when its text shows whole: a text
+// its box (or a parent) cuts runs to the edge.
+constexpr int kOrderInkEdge = 2;
+
+} // namespace
+
 namespace windoworder {
 
 // A game window a key or a chat command opens, and the frame it opens in.
@@ -510,6 +539,18 @@ struct KeyedWindow {
         int x = 0, y = 0, width = 0, height = 0;
         const char* reason = nullptr;
     } clear = {};
+    // Opened by its key in the client with the chat server, whose first line brings what it lists.
+    bool withChat = false;
+    // What the log says once the window has its content; the key waits for it.
+    const char* readyLine = nullptr;
+    // The window's rows (from the frame's top left, `count` of them `step` apart), each showing
+    // its text's ink: the list the window promises, not an empty frame.
+    struct Rows {
+        int x = 0, y = 0, width = 0, height = 0, count = 0, step = 0;
+        const char* what = nullptr;
+        // The rows' own colour (0: the window's), counted as the window's where it shows.
+        std::uint32_t colour = 0;
+    } rows = {};
 };
 
 template <class F> KeyedWindow Keyed(const char* name, unsigned long key)
@@ -592,6 +633,49 @@ KeyedWindow RecordLogEntry(const char* name, const char* command)
 {
     using L = testworld::RecordLogPlace;
     return {name, 0, command, L::kX, L::kY, L::kWidth, L::kHeight, L::kEntryColour, false, false};
+}
+
+// A window its key opens in the client with the chat server once the log says its content came,
+// with a text in each of its rows.
+template <class F>
+KeyedWindow KeyedWithRows(const char* name, unsigned long key, const char* readyLine, KeyedWindow::Rows rows)
+{
+    KeyedWindow w = Keyed<F>(name, key);
+    w.withChat = true;
+    w.readyLine = readyLine;
+    w.rows = rows;
+    return w;
+}
+
+// F11's command menu with its entries: the game window's and the "Windows" group, each a bar
+// with its caption.
+constexpr std::uint32_t kCommandMenuEntryColour = 0xFF60C080; // an entry's light green bar
+KeyedWindow CommandMenuWithEntries()
+{
+    using M = testworld::CommandMenuFrame;
+    return KeyedWithRows<M>("command_menu_entries", testworld::kCommandMenuKeySym, "Command menu: 2 entries, 1 groups",
+                            {8, 8, M::kWidth - 16, M::kEntryHeight - 4, 2, M::kEntryHeight, "entry's caption",
+                             kCommandMenuEntryColour});
+}
+
+// L's record list with the player's records, which come on the chat server's first line.
+KeyedWindow RecordListWithRecords()
+{
+    using R = testworld::RecordListFrame;
+    return KeyedWithRows<R>("record_list_rows", 0x006C, nullptr,
+                            {R::kListX, R::kListY, R::kListWidth, R::kRowHeight,
+                             static_cast<int>(std::size(testworld::scripts::kPlayerRecords)), R::kRowHeight,
+                             "record's name"});
+}
+
+// "/records": the player column's record list panel lists the record of its kind, a strip of
+// its colour. A panel of the HUD, so Escape leaves it.
+KeyedWindow RecordsPanel()
+{
+    using R = testworld::RecordListPlace;
+    KeyedWindow w{"records", 0, "/records", R::kX, R::kY, R::kWidth, R::kHeight, R::kEntryColour, false, false};
+    w.readyLine = "RecordListPanel: ready for records of kind 1, with its list";
+    return w;
 }
 
 const KeyedWindow kKeyedWindows[] = {
@@ -678,6 +762,10 @@ const KeyedWindow kKeyedWindows[] = {
     Commanded<testworld::AppearanceFrame>("auction_appearance", "/auction"),
     Commanded<testworld::BarterFrame>("auction_barter", "/auction"),
     Commanded<testworld::NpcOfferFrame>("offer_panel", "/offer"),
+    // Windows with the content the chat server brings, each row's text drawn.
+    CommandMenuWithEntries(), // F11
+    RecordListWithRecords(),  // L
+    RecordsPanel(),
 };
 
 } // namespace windoworder
@@ -804,7 +892,10 @@ protected:
     int ScreenHeight() const override { return 800; }
 
     static bool Shares(const KeyedWindow& w) { return w.escapeCloses && !w.readyMode; }
-    static Entry EntryOf(const KeyedWindow& w) { return w.command != nullptr ? Entry::kCommands : Entry::kKeys; }
+    static Entry EntryOf(const KeyedWindow& w)
+    {
+        return w.command != nullptr || w.withChat ? Entry::kCommands : Entry::kKeys;
+    }
 
     void SetUp() override
     {
@@ -898,8 +989,11 @@ void TestWorldKeyedWindowOrderScenario::OpenInsideTheScreenInFrontAndCloseByEsca
     KeyedWindow w = GetParam();
     using O = testworld::TestPluginOutputPlace;
     const bool byCommand = w.command != nullptr;
-    if (byCommand) {
+    if (byCommand || w.withChat) {
         ASSERT_TRUE(WaitForLog("Game chat bridge: chat line on channel 1")) << Everything();
+    }
+    if (w.readyLine != nullptr) {
+        ASSERT_TRUE(WaitForLog(w.readyLine)) << Everything();
     }
     // The row's colour is looked for in its rectangle, moved as the layouts' anchors move it in a
     // window of this size until the client says where its frame stands.
@@ -924,7 +1018,8 @@ void TestWorldKeyedWindowOrderScenario::OpenInsideTheScreenInFrontAndCloseByEsca
     };
     look();
     const auto own = [&](const testsupport::Picture& p) {
-        return OrderPixelsNearer(p, left, top, width, height, w.colour, O::kWindowColour);
+        return OrderPixelsNearer(p, left, top, width, height, w.colour, O::kWindowColour) +
+               (w.rows.colour != 0 ? OrderPixelsNearer(p, left, top, width, height, w.rows.colour, O::kWindowColour) : 0);
     };
     const testsupport::Picture before = Shot(std::string(w.name) + "-before", Quick());
     ASSERT_FALSE(before.bgr.empty());
@@ -972,9 +1067,22 @@ void TestWorldKeyedWindowOrderScenario::OpenInsideTheScreenInFrontAndCloseByEsca
     // The world there may share some of the window's colour (a sky of like blue): the window's
     // pixels are counted over what stood there before it opened.
     int base = own(before);
+    // Each of the window's rows shows at least what a short word of the test world's font lights.
+    constexpr int kRowInk = 20;
+    // The rows stand in the frame the client says it showed, when it is the row's rectangle.
+    const auto rowInk = [&](const testsupport::Picture& p, int row) {
+        const bool framed = measured && std::abs(frame.width - w.width) <= 16 && std::abs(frame.height - w.height) <= 16;
+        const int x = framed ? frame.x : w.x, y = framed ? frame.y : w.y;
+        return OrderInkIn(p, x + w.rows.x, y + w.rows.y + row * w.rows.step, w.rows.width, w.rows.height);
+    };
+    const auto rowsShown = [&](const testsupport::Picture& p) {
+        for (int row = 0; row < w.rows.count; ++row)
+            if (rowInk(p, row).pixels < kRowInk) return false;
+        return true;
+    };
     const testsupport::Picture open = testsupport::PictureUntil(
         [&] { return Shot(std::string(w.name) + "-open"); },
-        [&](const testsupport::Picture& p) { return measure(p) || own(p) - base >= area / 3; });
+        [&](const testsupport::Picture& p) { return (measure(p) || own(p) - base >= area / 3) && rowsShown(p); });
     ASSERT_FALSE(open.bgr.empty());
     measure(open);
     if (measured && std::abs(frame.width - w.width) <= 16 && std::abs(frame.height - w.height) <= 16 &&
@@ -1022,6 +1130,12 @@ void TestWorldKeyedWindowOrderScenario::OpenInsideTheScreenInFrontAndCloseByEsca
     for (const std::string& line : CutTextsInside(logBefore, frame.x, frame.y, frame.width, frame.height))
         cuts += line + "\n";
     EXPECT_TRUE(cuts.empty()) << "texts of the window are cut by their boxes:\n" << cuts;
+    for (int row = 0; row < w.rows.count; ++row) {
+        const OrderInk ink = rowInk(open, row);
+        std::printf("%s: row %d's %s, %d ink pixels to column %d of %d\n", w.name, row, w.rows.what, ink.pixels,
+                    ink.right, w.rows.width);
+        EXPECT_GE(ink.pixels, kRowInk) << "row " << row << " of the window shows no " << w.rows.what;
+    }
     // The others on the screen are told, not checked: the HUD's have their own cases.
     for (const std::string& line : CutTextsInside(0, 0, 0, open.width, open.height))
         if (cuts.find(line) == std::string::npos) std::printf("Cut elsewhere: %s\n", line.c_str());
@@ -1064,33 +1178,6 @@ TEST_P(TestWorldKeyedWindowOrderAtDesignSizeScenario, theWindowShouldOpenInsideT
 INSTANTIATE_TEST_SUITE_P(Keys, TestWorldKeyedWindowOrderScenario, ::testing::ValuesIn(windoworder::kKeyedWindows),
                          [](const ::testing::TestParamInfo<KeyedWindow>& info) { return std::string(info.param.name); });
 
-namespace {
-
-// A text's ink: the near-white pixels of a region, and the column of the rightmost of them past
-// the region's left edge (-1 when none is lit).
-struct OrderInk {
-    int pixels = 0;
-    int right = -1;
-};
-OrderInk OrderInkIn(const testsupport::Picture& picture, int left, int top, int width, int height)
-{
-    OrderInk ink;
-    for (int y = std::max(top, 0); y < top + height && y < picture.height; ++y)
-        for (int x = std::max(left, 0); x < left + width && x < picture.width; ++x) {
-            const std::uint8_t* pixel = picture.At(x, y);
-            if (std::min({pixel[0], pixel[1], pixel[2]}) > 200) {
-                ++ink.pixels;
-                ink.right = std::max(ink.right, x - left);
-            }
-        }
-    return ink;
-}
-
-// The columns at a text box's right edge that stay clear of ink when its text shows whole: a text
-// its box (or a parent) cuts runs to the edge.
-constexpr int kOrderInkEdge = 2;
-
-} // namespace
 
 // Z opens the game-roll window in front of what stands there, with its texts drawn whole: the
 // title "Roll" and the take button's "Take" show their ink inside their boxes, clear of the boxes'
