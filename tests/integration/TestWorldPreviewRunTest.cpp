@@ -76,6 +76,14 @@ int PreviewTunicPixels(const testsupport::Picture& picture, int left, int top, i
     return tunic;
 }
 
+// Whether the character screen's panel has been drawn: its picture covers most of the panel
+// (the sections' lists and the 3D view stand on it).
+bool CharacterScreenDrawn(const testsupport::Picture& picture)
+{
+    using P = testworld::CharacterScreenPanel;
+    return PreviewPixelsNear(picture, P::kX, P::kY, P::kWidth, P::kHeight, P::kColour) >= P::kWidth * P::kHeight / 2;
+}
+
 // Pixels of the rectangle bright enough to be a text's strokes on a dark face.
 int PreviewLitPixels(const testsupport::Picture& picture, int left, int top, int width, int height)
 {
@@ -697,15 +705,18 @@ TEST_F(TestWorldPreviewScenario, theCharacterScreenShouldShowTheSelectedCharacte
                            "0x47000003)"))
         << Everything();
     const int viewX = P::kX + S::kViewX, viewY = P::kY + S::kViewY;
-    // A loaded machine may not have drawn the model yet: look again until it shows (the tour
-    // leaves the screen a few seconds on).
+    // A loaded machine may not have drawn the screen or the model yet: look again until both show
+    // (the tour leaves the screen a few seconds on). The screen logs its stage before its first
+    // frame is drawn, and until then the window holds the previous screen, whose purple marks
+    // would pass for a tunic in the view's place.
     testsupport::Picture shot;
     int tunic = 0;
     for (auto until = testsupport::Deadline(15s);;) {
         std::this_thread::sleep_for(300ms);
         shot = WindowPicture();
         tunic = PreviewTunicPixels(shot, viewX, viewY, S::kViewWidth, S::kViewHeight);
-        if (tunic >= kPreviewTunicMinimum || std::chrono::steady_clock::now() > until) break;
+        if ((tunic >= kPreviewTunicMinimum && CharacterScreenDrawn(shot)) || std::chrono::steady_clock::now() > until)
+            break;
     }
     WritePreviewPpm("test-world-character-stage.ppm", shot);
     std::printf("Character stage: %d tunic pixels in the 3D view\n", tunic);
@@ -731,13 +742,15 @@ TEST_F(TestWorldPreviewScenario, theRacePageShouldShowTheRacesModelOnTheStageMad
                            "on the stage 0x21000E70"))
         << Everything();
     const int viewX = P::kX + S::kViewX, viewY = P::kY + S::kViewY;
+    // As on the selection page: until the screen's first frame the window holds the previous one.
     testsupport::Picture shot;
     int tunic = 0;
     for (auto until = testsupport::Deadline(15s);;) {
         std::this_thread::sleep_for(300ms);
         shot = WindowPicture();
         tunic = PreviewTunicPixels(shot, viewX, viewY, S::kViewWidth, S::kViewHeight);
-        if (tunic >= kPreviewTunicMinimum || std::chrono::steady_clock::now() > until) break;
+        if ((tunic >= kPreviewTunicMinimum && CharacterScreenDrawn(shot)) || std::chrono::steady_clock::now() > until)
+            break;
     }
     WritePreviewPpm("test-world-race-page-stage.ppm", shot);
     std::printf("Race page stage: %d tunic pixels in the 3D view\n", tunic);

@@ -3999,9 +3999,19 @@ TEST_F(TestWorldScreenshot, theTradeCommandShouldAskThePlayerAndTheYesOpenTheTra
     static_assert(world::kWalker == 0x5000000000000040ull);
     const int frameArea = (T::kPartnerX - 8) * (T::kHeight - 4);
     const int partnerArea = (T::kPartnerWidth - 4) * (T::kPartnerHeight - 28);
+    // The partner's title, the walker's name, over the partner's side: its letters are the pixels of
+    // the title's line that are not the side's light green. The title is set once the name is
+    // resolved, which may be a frame or more after the window shows: the picture waits for it.
+    EXPECT_TRUE(WaitForLog("Trade window: the title shows Walker")) << Everything();
+    const int titleWidth = T::kPartnerWidth - 2 * T::kTitleX, titleArea = titleWidth * T::kTitleHeight;
+    const auto titleLetters = [&](const Picture& shot) {
+        return titleArea - PixelsNear(shot, T::kX + T::kPartnerX + T::kTitleX, T::kY + T::kPartnerY + T::kTitleY,
+                                      titleWidth, T::kTitleHeight, T::kPartnerColour);
+    };
     const Picture trading = ShotUntil("test-world-trade-window.jpg", window, [&](const Picture& shot) {
         return frame(shot) >= frameArea / 2 && partner(shot) >= partnerArea / 2 &&
-               PixelsNear(shot, Q::kX, Q::kY, Q::kWidth, Q::kHeight, Q::kColour) < area / 10;
+               PixelsNear(shot, Q::kX, Q::kY, Q::kWidth, Q::kHeight, Q::kColour) < area / 10 &&
+               titleLetters(shot) >= 40;
     });
     std::printf("Trade window: %d frame and %d partner pixels before, %d and %d open, %d question box pixels\n",
                 frame(asked), partner(asked), frame(trading), partner(trading),
@@ -4011,15 +4021,10 @@ TEST_F(TestWorldScreenshot, theTradeCommandShouldAskThePlayerAndTheYesOpenTheTra
     EXPECT_GE(partner(trading), partnerArea / 2) << "the partner's side does not show" << Everything();
     EXPECT_LT(PixelsNear(trading, Q::kX, Q::kY, Q::kWidth, Q::kHeight, Q::kColour), area / 10)
         << "the question box stayed after the answer";
-    // The partner's title, the walker's name, over the partner's side: its letters are the pixels of
-    // the title's line that are not the side's light green.
-    EXPECT_TRUE(WaitForLog("Trade window: the title shows Walker")) << Everything();
-    const int titleWidth = T::kPartnerWidth - 2 * T::kTitleX, titleArea = titleWidth * T::kTitleHeight;
-    const int titleLetters = titleArea - PixelsNear(trading, T::kX + T::kPartnerX + T::kTitleX, T::kY + T::kPartnerY + T::kTitleY,
-                                                    titleWidth, T::kTitleHeight, T::kPartnerColour);
-    std::printf("Trade title: %d letter pixels of %d\n", titleLetters, titleArea);
-    EXPECT_GE(titleLetters, 40) << "the partner's title draws nothing";
-    EXPECT_LT(titleLetters, titleArea / 2) << "the partner's side does not show behind its title";
+    const int letters = titleLetters(trading);
+    std::printf("Trade title: %d letter pixels of %d\n", letters, titleArea);
+    EXPECT_GE(letters, 40) << "the partner's title draws nothing";
+    EXPECT_LT(letters, titleArea / 2) << "the partner's side does not show behind its title";
     // The walker's money came before any item: it alone made the accept box usable.
     char accept[120];
     std::snprintf(accept, sizeof accept, "Trade window: accept usable (0 and 0 entries, the partner's money record 0x%08X)",

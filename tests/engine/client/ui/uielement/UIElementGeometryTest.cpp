@@ -260,3 +260,37 @@ TEST_F(Geometry, positionsFromDataBeyondTheIntegerRangeShouldSaturate)
     EXPECT_EQ(child->GetLayoutRect().right, 2147483647);
     EXPECT_EQ(child->GetScreenX(), 2147483647);
 }
+
+// A window gets its surface when it is shown, after a child with a surface of its own (a 3D view)
+// took its place from the window's position without one. The child's surface, and the viewport
+// the view draws through, follow the window's surface once it has one, and again once it has none.
+TEST_F(Geometry, aChildsOwnSurfaceShouldFollowItsParentGainingOrLosingASurface)
+{
+    UIElement* window = world.Manager().InstantiateElement(nullptr, world.Layout(), MakeDesc(0x94, 14, 40, 40, 720, 520));
+    ASSERT_NE(window, nullptr);
+    UIElement* holder = world.Manager().InstantiateElement(window, world.Layout(), MakeDesc(0x95, 14, 20, 10, 600, 480));
+    UIElement* view = world.Manager().InstantiateElement(holder, world.Layout(), MakeDesc(0x96, 14, 380, 70, 280, 360));
+    ASSERT_NE(holder, nullptr);
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(window->GetUISurface(), nullptr);
+    auto* viewport = new UIViewportObject();
+    auto* viewSurface = new UISurface(viewport);
+    view->SetUISurface(viewSurface);
+    viewSurface->Release();
+    ASSERT_EQ(view->GetScreenX(), 400) << "placed from the window's position without a surface";
+
+    auto* windowSurface = new UISurface(false);
+    window->SetUISurface(windowSurface);
+    windowSurface->Release();
+    ASSERT_EQ(window->GetScreenX(), 40);
+    EXPECT_EQ(view->GetScreenX(), 440);
+    EXPECT_EQ(view->GetScreenY(), 120);
+    EXPECT_FLOAT_EQ(viewport->GetX(), 440.0f) << "the 3D view would draw left of its place";
+    EXPECT_FLOAT_EQ(viewport->GetY(), 120.0f);
+    EXPECT_FLOAT_EQ(viewport->GetWidth(), 280.0f);
+
+    window->SetUISurface(nullptr);
+    EXPECT_EQ(view->GetScreenX(), 400);
+    EXPECT_FLOAT_EQ(viewport->GetX(), 400.0f);
+    world.Manager().DestroyLater(window);
+}

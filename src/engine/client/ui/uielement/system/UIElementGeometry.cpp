@@ -532,6 +532,10 @@ bool UIElement::SetUISurface(UISurface* surface)
         if (IsVisible()) Invalidate();
         if (resync) SyncSurfacePosition();
     }
+    // The element's screen position now comes from its surface, or no longer does: a descendant
+    // with a surface of its own (a 3D view, say) placed itself from the old one and would be drawn
+    // there until something moved it.
+    for (UIElement* child = m_head; child != nullptr; child = child->m_next) child->SyncSurfacePosition();
     if (manager != nullptr) manager->MarkTreeChanged();
     return true;
 }
