@@ -669,12 +669,13 @@ KeyedWindow RecordListWithRecords()
 }
 
 // "/records": the player column's record list panel lists the record of its kind, a strip of
-// its colour. A panel of the HUD, so Escape leaves it.
+// its colour with the record's name. A panel of the HUD, so Escape leaves it.
 KeyedWindow RecordsPanel()
 {
     using R = testworld::RecordListPlace;
     KeyedWindow w{"records", 0, "/records", R::kX, R::kY, R::kWidth, R::kHeight, R::kEntryColour, false, false};
     w.readyLine = "RecordListPanel: ready for records of kind 1, with its list";
+    w.rows = {0, 0, R::kWidth, R::kHeight, 1, R::kHeight, "record's name"};
     return w;
 }
 

@@ -3048,7 +3048,7 @@ std::vector<std::uint8_t> ProgramImage()
     const std::uint32_t records = as.Here();
     as.Enter(4, 3);
     as.Op(14).Word(kHandleArrayType).OpS(72, 0);
-    for (std::uint32_t record : {RecordListPlace::kRecord, RecordListPlace::kOtherRecord}) {
+    for (std::uint32_t record : {RecordListPlace::kListedRecord, RecordListPlace::kOtherListedRecord}) {
         as.Op(14).Word(kListedRecordType).OpS(72, 1);
         as.PushInt(static_cast<std::int32_t>(record)).OpS(67, 1).CallNative(kSetListedRecord, kTwoArguments);
         as.OpS(67, 1).OpS(67, 0).CallNative(kHandleArrayAppend, kTwoArguments).Op(10);

@@ -358,6 +358,10 @@ struct RecordListPlace {
     static constexpr std::uint32_t kEntryColour = 0xFF30B0B0; // a teal
     // The listed record (its data object) and one of another kind, which the panel leaves out.
     static constexpr std::uint32_t kRecord = 0x790003B0, kOtherRecord = 0x790003B1;
+    // The ids the record list names them by: property-object ids (data type 69), which map to the
+    // data objects above. An entry reads its record's name by the one-off inquiry, which answers
+    // only for such ids.
+    static constexpr std::uint32_t kListedRecord = 0x700003B0, kOtherListedRecord = 0x700003B1;
 };
 inline constexpr char16_t kListedRecordName[] = u"Hollow Keep";
 // The windows of the record summary (the in-game root's, layout key 0x10000103) and of the
