@@ -68,6 +68,12 @@
 #include "integration/support/prompts/TestWorldScriptPanel.h"
 #include "integration/support/TestWorldScripts.h"
 #include "integration/support/records/TestWorldCollection.h"
+#include "integration/support/records/TestWorldRecordCatalogue.h"
+#include "integration/support/prompts/TestWorldInfoView.h"
+#include "integration/support/prompts/TestWorldPlacementWindow.h"
+#include "integration/support/records/TestWorldCountdownBar.h"
+#include "integration/support/character/TestWorldScreenPointer.h"
+#include "integration/support/character/TestWorldPortrait.h"
 #include "integration/support/records/TestWorldCountdownList.h"
 #include "integration/support/records/TestWorldQuest.h"
 #include "integration/support/records/TestWorldRecordDetails.h"
@@ -679,6 +685,31 @@ KeyedWindow RecordsPanel()
     return w;
 }
 
+// "/countdown": the countdown bar under the places list, which drains by itself; Escape leaves it.
+KeyedWindow CountdownBar()
+{
+    using C = testworld::CountdownBarPlace;
+    return {"countdown", 0, "/countdown", C::kX, C::kY, C::kWidth, C::kHeight, C::kFrameColour, false, false};
+}
+
+// "/pointer": the screen anchor the link activates, right of the riding gate; "/unpoint" takes it
+// away, so Escape leaves it.
+KeyedWindow PointerAnchor()
+{
+    using P = testworld::ScreenPointerPlace;
+    return {"pointer", 0, "/pointer", P::kAnchorX, P::kAnchorY, P::kAnchorSize, P::kAnchorSize, P::kAnchorColour,
+            false, false};
+}
+
+// "/buy": the currency confirmation at the walker, which closes once the player walks away from
+// it; Escape leaves it.
+KeyedWindow CurrencyConfirmation()
+{
+    KeyedWindow w = Commanded<testworld::NpcPromptFrame>("buy", "/buy", testworld::kCurrencyConfirmColour);
+    w.escapeCloses = false;
+    return w;
+}
+
 const KeyedWindow kKeyedWindows[] = {
     Keyed<testworld::GameWindowFrame>("game_window", 0x006A),                  // J
     Keyed<testworld::CraftingFrame>("crafting", 0x006E),                       // N
@@ -767,6 +798,17 @@ const KeyedWindow kKeyedWindows[] = {
     CommandMenuWithEntries(), // F11
     RecordListWithRecords(),  // L
     RecordsPanel(),
+    // The keys and commands the tours left out.
+    Keyed<testworld::CatalogueWindow>("record_catalogue", testworld::CatalogueWindow::kKeySym), // 4
+    CurrencyConfirmation(),
+    Commanded<testworld::SocialWindowFrame>("grouping", "/grouping"),
+    CountdownBar(),
+    Commanded<testworld::PlacementWindowFrame>("placement", "/placement"),
+    PointerAnchor(),
+    Commanded<testworld::InfoViewFrame>("infoview", "/infoview"),
+    Commanded<testworld::PlacementWindowFrame>("placed", "/placed"),
+    Commanded<testworld::ChoicePanelFrame>("choices", "/choices"),
+    Commanded<testworld::RecordCatalogueFrame>("opencatalogue", "/opencatalogue"),
 };
 
 } // namespace windoworder

@@ -6,6 +6,7 @@
 
 #include "engine/client/ui/uielement/desc/LayoutDesc.h"
 #include "engine/client/ui/uielement/desc/StateAction.h"
+#include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/shared/database/support/DatabaseWriters.h"
 #include "engine/shared/property/MasterProperty.h"
 #include "game/client/ui/blocks/controls/RosterPermissionsPanel.h"
@@ -90,6 +91,10 @@ void AddTestWorldInfoView(clcachetest::ClientSetLayout& layout, std::uint32_t da
     desc->SetDID(kInfoViewLayout);
     ElementDesc window = Element(F::kWindow, kInfoPanelType, F::kX, F::kY, F::kWidth, F::kHeight);
     window.actions.push_back(InfoPicture(kInfoViewPicture));
+    // The scripts open it for the player: in front of what is open, the plug-ins' windows too.
+    if (MasterProperty::Get()->FindDefinition(uiprop::kActivateOnShow) == nullptr)
+        AddMasterDefinitions(layout, {{uiprop::kActivateOnShow, PropertyType::Bool}});
+    window.properties.SetBool(uiprop::kActivateOnShow, true);
     ElementDesc close = Element(F::kClose, kInfoButtonType, F::kWidth - 28, 8, 20, 20);
     SetText(close, u"X");
     window.AddChild(close);

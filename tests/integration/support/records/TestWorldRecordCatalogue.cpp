@@ -106,6 +106,10 @@ void AddTestWorldRecordCatalogue(clcachetest::ClientSetLayout& layout, std::uint
     desc->SetDID(kRecordCatalogueLayout);
     ElementDesc window = Element(F::kWindow, kCataloguePlainType, F::kX, F::kY, F::kWidth, F::kHeight);
     CataloguePicture(window, kCatalogueFramePicture);
+    // The scripts open it for the player: in front of what is open, the plug-ins' windows too.
+    if (MasterProperty::Get()->FindDefinition(uiprop::kActivateOnShow) == nullptr)
+        AddMasterDefinitions(layout, {{uiprop::kActivateOnShow, PropertyType::Bool}});
+    window.properties.SetBool(uiprop::kActivateOnShow, true);
     window.AddChild(Element(F::kTitle, kCatalogueTextType, F::kTitleX, F::kTitleY, F::kTitleWidth, F::kTitleHeight));
     ElementDesc close = Element(F::kClose, kCatalogueButtonType, F::kWidth - 28, 8, 20, 20);
     SetText(close, u"X");

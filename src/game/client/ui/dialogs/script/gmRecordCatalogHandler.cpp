@@ -104,10 +104,14 @@ void gmRecordCatalogHandler::FillHeaders(UIElement* row, const Group& group)
         header->SetEnumProperty(kCategoryProperty, category);
         header->SetIntProperty(kCountProperty, count);
         ShowScriptPanelCategoryIcon(header->FindDescendant(kHeaderIcon), CategoryImage(category), category);
-        StringInfo text;
-        text.SetTokenAndTable(headerToken, kLabelTable);
-        text.SetIntVariable(kHeaderCountVariable, count);
-        SetElementText(header->FindDescendant(kHeaderText), text);
+        // Until the game UI has fixed the headers' token, a header keeps its layout's text: token 0
+        // names no string, and the table's error would stand in the header's place.
+        if (headerToken != 0) {
+            StringInfo text;
+            text.SetTokenAndTable(headerToken, kLabelTable);
+            text.SetIntVariable(kHeaderCountVariable, count);
+            SetElementText(header->FindDescendant(kHeaderText), text);
+        }
         inner->AppendItem(header);
     }
 }

@@ -4,6 +4,7 @@
 #include "ScriptPanelTestKit.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uicontrol/UIElement_Menu.h"
+#include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/PropertyPayload.h"
 #include "game/client/ui/dialogs/script/CategorisedListRows.h"
@@ -302,6 +303,36 @@ TEST_F(CategorisedPanels, theCatalogueRowsCarryTheirCategoryHeadersCostsAndIcons
     EXPECT_FALSE(viewed->FindDescendant(C::kCostBox)->IsVisible()) << "an entry not counted uses the record view";
     EXPECT_TRUE(viewed->FindDescendant(C::kCostView)->IsVisible());
     Click(catalogue, C::kCloseButton);
+    C::SetRowMaker(&BuildTestRow);
+}
+
+// The headers' count text comes from the token the game UI fixes; with none fixed (0) a header
+// keeps its layout's text rather than the string table's error for token 0.
+TEST_F(CategorisedPanels, theCatalogueHeadersTakeTheirCountTextOnlyOnceTheirTokenIsFixed)
+{
+    using C = gmRecordCatalogHandler;
+    Define({{C::kCategoryProperty, PropertyType::Enum}, {C::kCountProperty, PropertyType::Int},
+            {C::kEntryProperty, PropertyType::UInt32}, {C::kGroupProperty, PropertyType::UInt32}});
+    C::SetRowMaker(&BuildCatalogueRow);
+    const auto headerText = [&](std::uint32_t token) {
+        ImageScripts images;
+        C catalogue(&root);
+        catalogue.headerToken = token;
+        ECM_Game51::SendNotice_10000259(kObject, 0x90);
+        StringInfo none;
+        catalogue.TakeData(0x90, none, {{0xA1, none, {{0xB1, 1, none, 0, 0}}}});
+        UIElement* group = catalogue.Rows().At(0).element;
+        auto* headers = group != nullptr ? dynamic_cast<UIElement_ListBox*>(group->FindDescendant(C::kHeaderList)) : nullptr;
+        auto* text = headers != nullptr && headers->GetItemCount() == 1
+                         ? dynamic_cast<UIElement_Text*>(headers->GetItem(0)->FindDescendant(C::kHeaderText))
+                         : nullptr;
+        std::u16string shown = text != nullptr ? std::u16string(text->GetText().GetView()) : u"<no header text>";
+        Click(catalogue, C::kCloseButton);
+        return shown;
+    };
+    EXPECT_EQ(headerText(0), u"");
+    const std::u16string fixed = headerText(0x1234);
+    EXPECT_FALSE(fixed.empty() || fixed == u"<no header text>") << "a fixed token sets the header's text";
     C::SetRowMaker(&BuildTestRow);
 }
 
