@@ -68,6 +68,7 @@
 #include "integration/support/prompts/TestWorldScriptPanel.h"
 #include "integration/support/TestWorldScripts.h"
 #include "integration/support/records/TestWorldCollection.h"
+#include "integration/support/items/TestWorldSlotMarkers.h"
 #include "integration/support/records/TestWorldRecordCatalogue.h"
 #include "integration/support/prompts/TestWorldInfoView.h"
 #include "integration/support/prompts/TestWorldPlacementWindow.h"
@@ -557,6 +558,10 @@ struct KeyedWindow {
         // The rows' own colour (0: the window's), counted as the window's where it shows.
         std::uint32_t colour = 0;
     } rows = {};
+    // A window that shows inside another's: once the command's `openedLine` is logged, the key
+    // that opens the window holding it.
+    unsigned long withKey = 0;
+    const char* openedLine = nullptr;
 };
 
 template <class F> KeyedWindow Keyed(const char* name, unsigned long key)
@@ -710,6 +715,16 @@ KeyedWindow CurrencyConfirmation()
     return w;
 }
 
+// "/slots": the slot marker window, one of the social window's, which shows once K opens that.
+KeyedWindow SlotMarkers()
+{
+    KeyedWindow w = Commanded<testworld::SlotMarkerFrame>("slots", "/slots");
+    w.readyLine = "gmSlotMarkerWindow: window made, 3 slot places";
+    w.withKey = 0x006B; // K
+    w.openedLine = "gmSlotMarkerWindow: opened on slot";
+    return w;
+}
+
 const KeyedWindow kKeyedWindows[] = {
     Keyed<testworld::GameWindowFrame>("game_window", 0x006A),                  // J
     Keyed<testworld::CraftingFrame>("crafting", 0x006E),                       // N
@@ -809,6 +824,7 @@ const KeyedWindow kKeyedWindows[] = {
     Commanded<testworld::PlacementWindowFrame>("placed", "/placed"),
     Commanded<testworld::ChoicePanelFrame>("choices", "/choices"),
     Commanded<testworld::RecordCatalogueFrame>("opencatalogue", "/opencatalogue"),
+    SlotMarkers(), // with K
 };
 
 } // namespace windoworder
@@ -1075,6 +1091,10 @@ void TestWorldKeyedWindowOrderScenario::OpenInsideTheScreenInFrontAndCloseByEsca
         ASSERT_NO_FATAL_FAILURE(Say(w.command));
     } else {
         Press(w.key);
+    }
+    if (w.withKey != 0) {
+        ASSERT_TRUE(WaitForLog(w.openedLine)) << Everything();
+        Press(w.withKey);
     }
     if (w.placedAt != nullptr) {
         ASSERT_TRUE(WaitForLog(w.placedAt)) << Everything();
