@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/log/LogSystem.h"
+#include "core/ports/PortOverrides.h"
 #include "core/time/Clock.h"
 #include "engine/shared/database/DBCache.h"
 #include "engine/shared/gametime/FrameRateMeter.h"
@@ -69,6 +70,7 @@ public:
     void UpdateCursorClip() override { Device_WIN32::UpdateCursorClip(); }
     void ApplyDisplayOptions() override { Device_WIN32::UpdatePresentation(); }
     bool HasSmallAddressSpace() override { return Device_WIN32::HasSmallAddressSpace(); }
+    std::uint64_t GetAddressSpaceBytes() override { return Device_WIN32::GetAddressSpaceBytes(); }
     std::uint32_t GetLogicalProcessorCount() override
     {
         std::uint32_t logical = 1, cores = 1, packages = 1;
@@ -337,6 +339,57 @@ void LogRenderLine(const char* text)
 } // namespace renderenginedevice_detail
 
 using namespace renderenginedevice_detail;
+
+// The render engine's neighbours: what the shell answers itself, read from its class. The
+// process's exit and its physical memory are the port's own bodies.
+PortMethods RenderNeighboursMethods()
+{
+    using Owner = ShellRenderNeighbours;
+    using Port = RenderNeighbours;
+    return MethodsByInstalled(WhichIsInstalled<Owner>(GetRenderNeighbours()),
+                              {
+                                  QORIN_PORT_METHOD(Owner, Port, IsDisplayInitialized),
+                                  QORIN_PORT_METHOD(Owner, Port, IsApplicationActive),
+                                  QORIN_PORT_METHOD(Owner, Port, IsWindowMinimized),
+                                  QORIN_PORT_METHOD(Owner, Port, IsFakeFullScreen),
+                                  QORIN_PORT_METHOD(Owner, Port, GetOsClass),
+                                  QORIN_PORT_METHOD(Owner, Port, AllowsLibraryCores),
+                                  QORIN_PORT_METHOD(Owner, Port, GetMainWindow),
+                                  QORIN_PORT_METHOD(Owner, Port, NoPreferencesRead),
+                                  QORIN_PORT_METHOD(Owner, Port, UpdateCursorClip),
+                                  QORIN_PORT_METHOD(Owner, Port, ApplyDisplayOptions),
+                                  QORIN_PORT_METHOD(Owner, Port, ShowMessage),
+                                  QORIN_PORT_DEFAULT_ANSWERS(ExitProcess),
+                                  QORIN_PORT_METHOD(Owner, Port, HasSmallAddressSpace),
+                                  QORIN_PORT_METHOD(Owner, Port, HasVeryHighTextureContent),
+                                  QORIN_PORT_METHOD(Owner, Port, ReadDepthBiasPresets),
+                                  QORIN_PORT_METHOD(Owner, Port, GetProcessorCyclesPerMillisecond),
+                                  QORIN_PORT_METHOD(Owner, Port, GetLogicalProcessorCount),
+                                  QORIN_PORT_DEFAULT_ANSWERS(GetPhysicalMemoryBytes),
+                                  QORIN_PORT_METHOD(Owner, Port, GetAddressSpaceBytes),
+                                  QORIN_PORT_METHOD(Owner, Port, MeasureFillRate),
+                                  QORIN_PORT_METHOD(Owner, Port, SetupSharedRenderObjects),
+                                  QORIN_PORT_METHOD(Owner, Port, TeardownSharedRenderObjects),
+                                  QORIN_PORT_METHOD(Owner, Port, StartUIRenderObjects),
+                                  QORIN_PORT_METHOD(Owner, Port, StopUIRenderObjects),
+                                  QORIN_PORT_METHOD(Owner, Port, StartFontCache),
+                                  QORIN_PORT_METHOD(Owner, Port, StopFontCache),
+                                  QORIN_PORT_METHOD(Owner, Port, HasWorldSceneManager),
+                                  QORIN_PORT_METHOD(Owner, Port, HasWorldRenderer),
+                                  QORIN_PORT_METHOD(Owner, Port, RefreshWorldSettings),
+                                  QORIN_PORT_METHOD(Owner, Port, RefreshFrills),
+                                  QORIN_PORT_METHOD(Owner, Port, RefreshPostEffects),
+                                  QORIN_PORT_METHOD(Owner, Port, SetAmbientBoost),
+                                  QORIN_PORT_METHOD(Owner, Port, GetShadowReferencePosition),
+                                  QORIN_PORT_METHOD(Owner, Port, GetSharedTargetTexture),
+                                  QORIN_PORT_METHOD(Owner, Port, ReleaseCombinedMeshes),
+                                  QORIN_PORT_METHOD(Owner, Port, SubscribePhysicsNotice3),
+                                  QORIN_PORT_METHOD(Owner, Port, HasEntity),
+                                  QORIN_PORT_METHOD(Owner, Port, ReadEntityProperty),
+                                  QORIN_PORT_METHOD(Owner, Port, WatchEntityProperty),
+                                  QORIN_PORT_METHOD(Owner, Port, SendQualityNotice),
+                              });
+}
 
 RenderEngineDevice::RenderEngineDevice()
 {

@@ -9,6 +9,7 @@
 
 #include <memory>
 
+#include "core/ports/PortRegistry.h"
 #include "shell/device/DeviceNeighbours.h"
 
 class RenderEngineDevice final : public RenderDevicePort {
@@ -45,6 +46,9 @@ public:
 private:
     bool m_started = false;
 };
+
+// The render engine's neighbours' methods at their stand-in, read from what is installed.
+PortMethods RenderNeighboursMethods();
 
 // One frame of the render engine (the client's graphics step).
 void RunRenderEngineFrame();

@@ -1,8 +1,11 @@
 // Device notices (audio devices) and the system queries of Device_WIN32.
+#include <algorithm>
 #include <cpuid.h>
 #include <fstream>
 #include <set>
 #include <unistd.h>
+
+#include <sys/resource.h>
 
 #include "platform/crt/Utf16.h"
 #include "shell/device/DeviceState.h"
@@ -51,6 +54,14 @@ bool Device_WIN32::HasSmallAddressSpace()
 bool Device_WIN32::HasSmallAddressSpaceOnVista()
 {
     return false;
+}
+
+std::uint64_t Device_WIN32::GetAddressSpaceBytes()
+{
+    constexpr std::uint64_t kUserHalf = 0x7FFFFFFFFFFFull;
+    rlimit limit{};
+    if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return kUserHalf;
+    return std::min<std::uint64_t>(limit.rlim_cur, kUserHalf);
 }
 
 std::uint32_t GetHighestCpuidLeaf()

@@ -147,6 +147,9 @@ public:
     static HRESULT BindDesktopWindowManager();
     static bool HasSmallAddressSpace();
     static bool HasSmallAddressSpaceOnVista();
+    // The bytes of virtual address space the process may use: the user half of the 64-bit
+    // space, or less under an address-space limit.
+    static std::uint64_t GetAddressSpaceBytes();
     static std::uint32_t CountProcessors(std::uint32_t& logical, std::uint32_t& cores, std::uint32_t& packages);
 
     // Cursor and clipboard.

@@ -2,6 +2,8 @@
 
 #include "support/FakeModule.h"
 
+#include <sys/resource.h>
+
 using namespace platform;
 
 namespace {
@@ -72,6 +74,30 @@ TEST_F(DeviceNotices, aSixtyFourBitProcessShouldNeverHaveASmallAddressSpace)
     EXPECT_FALSE(Device_WIN32::HasSmallAddressSpace());
     EXPECT_FALSE(Device_WIN32::HasSmallAddressSpaceOnVista());
     EXPECT_GE(GetHighestCpuidLeaf(), 1u);
+}
+
+// The texture memory budget takes the smaller of physical memory and this, so a process held to
+// a smaller address space must not be told it has the whole user half.
+TEST_F(DeviceNotices, theAddressSpaceShouldBeTheUserHalfOrTheProcesssLimit)
+{
+    constexpr std::uint64_t kUserHalf = 0x7FFFFFFFFFFFull;
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_AS, &before), 0);
+    if (before.rlim_cur == RLIM_INFINITY) {
+        EXPECT_EQ(Device_WIN32::GetAddressSpaceBytes(), kUserHalf);
+    }
+
+    // A limit far above what the test uses, so lowering it takes nothing away.
+    const rlim_t limit = rlim_t{1} << 42;
+    if (before.rlim_max != RLIM_INFINITY && before.rlim_max < limit) {
+        GTEST_SKIP() << "the hard limit is lower";
+    }
+    rlimit lowered = before;
+    lowered.rlim_cur = limit;
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &lowered), 0);
+    const std::uint64_t answered = Device_WIN32::GetAddressSpaceBytes();
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &before), 0);
+    EXPECT_EQ(answered, std::uint64_t{limit});
 }
 
 class ProcessorTopology : public DeviceFixture {

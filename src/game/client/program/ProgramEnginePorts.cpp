@@ -60,6 +60,7 @@
 #include "engine/client/render/core/texture/TextureTypes.h"
 #include "engine/shared/entity/access/EntityPhysicsNeighbours.h"
 #include "shell/client/ClientProcess.h"
+#include "shell/client/RenderEngineDevice.h"
 #include "game/client/program/devices/InputManagerServices.h"
 
 namespace {
@@ -506,6 +507,7 @@ const EnginePortMethods kEnginePortMethods[] = {
     {"PhysicsShapeKit", PhysicsShapeKitMethods},
     {"InputWindowPort", InputWindowPortMethods},
     {"MovieEnvironment", MovieEnvironmentMethods},
+    {"RenderNeighbours", RenderNeighboursMethods},
     {"PhysicsWorldNeighbours", PhysicsWorldNeighboursMethods},
     {"SurfaceDevice", SurfaceDeviceMethods},
     {"UISceneWorld", UISceneWorldMethods},

@@ -1,6 +1,7 @@
 #include "engine/client/render/material/MaterialDevice.h"
 
 #include "engine/client/render/core/RenderDevice.h"
+#include "engine/client/render/core/RenderEngine.h"
 #include "engine/client/render/core/RenderOptions.h"
 #include "engine/client/render/core/texture/RenderTexture.h"
 #include "engine/client/render/material/LayerStage.h"
@@ -88,6 +89,11 @@ std::uint32_t MaterialDevice::CoreKind()
 bool MaterialDevice::SpecularLighting()
 {
     return RenderOptions().SpecularLighting;
+}
+
+bool MaterialDevice::RebuildAllSamplers()
+{
+    return TextureFilterChangedPulse();
 }
 
 std::uint32_t MaterialDevice::TextureFiltering()

@@ -63,7 +63,9 @@ public:
     virtual std::uint32_t TextureFiltering();
     virtual float MipLodBias();
     virtual std::uint32_t DefaultAnisotropy();
-    virtual bool RebuildAllSamplers() { return false; }
+    // Every stage rebuilds its sampler object while this holds: the render engine's
+    // texture-filter pulse, true for the one options step after the filtering changed.
+    virtual bool RebuildAllSamplers();
     virtual std::uint32_t ConvertAddressMode(std::uint32_t d3d9Mode) { return d3d9Mode; }
     virtual HRESULT CreateSamplerState(const MaterialSamplerDescription& description, MaterialSamplerState*& out);
     virtual MaterialShaderProgram* CreateShaderProgram() { return nullptr; }

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "../RenderTestSupport.h"
 #include "MaterialTestSupport.h"
+#include "engine/client/render/core/RenderEngine.h"
 
 using namespace materialtest;
 
@@ -56,6 +58,40 @@ TEST_F(LayerStageFixture, aShadowStageFromTheArchiveShouldCompareWithAWhiteBorde
     MaterialSamplerState* missing = nullptr;
     EXPECT_EQ(none.GetSamplerState(missing), E_FAIL);
     EXPECT_EQ(missing, nullptr);
+}
+
+// A filtering change (here the anisotropy) reaches stages whose sampler is already built only
+// through the pulse, and for the one step it lasts.
+class LayerStageOnADevice : public rendertest::RenderFixture {
+protected:
+    ~LayerStageOnADevice() override { ResetRenderEngineForTesting(); }
+    FakeMaterialDevice device;
+};
+
+TEST_F(LayerStageOnADevice, aTextureFilterChangeShouldRebuildBuiltSamplersForOneStep)
+{
+    ASSERT_TRUE(StartEngine());
+    ApplyChangedRenderOptions();
+    ApplyChangedRenderOptions();
+    LayerStage stage;
+    MaterialSamplerState* sampler = nullptr;
+    ASSERT_EQ(stage.GetSamplerState(sampler), S_OK);
+    MaterialSamplerState* const built = stage.samplerState;
+    ASSERT_EQ(stage.GetSamplerState(sampler), S_OK);
+    EXPECT_EQ(stage.samplerState, built) << "a sampler that nothing changed is kept";
+
+    device.filtering = 4;
+    SetRenderOption("Render.AnisotropicQuality", std::int32_t{8});
+    ApplyChangedRenderOptions();
+    ASSERT_EQ(stage.GetSamplerState(sampler), S_OK);
+    EXPECT_NE(stage.samplerState, built);
+    EXPECT_EQ(stage.samplerState->description.filter, stage.SamplerFilterCode(4));
+
+    ApplyChangedRenderOptions();
+    MaterialSamplerState* const rebuilt = stage.samplerState;
+    ASSERT_EQ(stage.GetSamplerState(sampler), S_OK);
+    EXPECT_EQ(stage.samplerState, rebuilt) << "the pulse lasts one step";
+    sampler->Release();
 }
 
 TEST_F(LayerStageFixture, texturesShouldBeKeptReplacedOrDroppedById)
