@@ -322,6 +322,16 @@ const std::vector<GalleryNotice>& GalleryNotices()
         {0x100001BC, "/trackedentry", trackedEntry.c_str(), true},
         // ui269c1 notices
         {0x100001DA, "/statetexts", stateTexts.c_str(), true},
+        // gal273g notices
+        {0x100001DF, "/notices", "BindingSlotElement 0x%08X: a record key of the player's added", true},
+        {0x100001DF, "/notices", "BindingSlotElement 0x%08X: a record key of the player's cleared", true},
+        {0x1000020F, "/notices", "BindingSlotElement 0x%08X: a record key of the player's added", true},
+        {0x1000020F, "/notices", "BindingSlotElement 0x%08X: a record key of the player's cleared", true},
+        {0x10000112, "/notices", "EntityPanel 0x%08X: a record of the player's added", true},
+        {0x10000112, "/notices", "EntityPanel 0x%08X: a record of the player's removed", true},
+        {0x10000061, "/area", "RadarElement 0x%08X: the player enters an area", true},
+        {0x10000061, "/eventend", "RadarElement 0x%08X: the player leaves its area", true},
+        {0x100000D4, "/aim", "EntityWatchFrame 0x%08X: a target notice of the player's", true},
     };
     return notices;
 }

@@ -90,9 +90,12 @@ private:
     RadarElement& m_radar;
 };
 
+void HearProgramRadarNotices(RadarElement& radar);
+
 class ProgramRadarServices final : public RadarServices {
 public:
     bool HasLocalPlayer() override { return GetLocalPlayerEntity() != nullptr; }
+    void HearPlayerNotices(RadarElement& radar) override { HearProgramRadarNotices(radar); }
     bool GetPlayerPosition(Position& out) override
     {
         InstanceID id = 0;
@@ -691,6 +694,16 @@ std::unique_ptr<RadarAreaNotices>& AreaNotices()
 void ListenToArrivedPlayer(WorldEntity* player)
 {
     if (AreaNotices()) AreaNotices()->ListenToPlayer(player);
+}
+
+// The player's area notices are heard once, for every radar that knows of them: a radar made in
+// any window (not only the first screen's) is told where the player is.
+void HearProgramRadarNotices(RadarElement& radar)
+{
+    ProgramRadarServices& s = Services();
+    if (!AreaNotices()) AreaNotices() = std::make_unique<RadarAreaNotices>();
+    if (std::find(s.radars.begin(), s.radars.end(), &radar) == s.radars.end()) s.radars.push_back(&radar);
+    ListenToArrivedPlayer(GetLocalPlayerEntity());
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/log/LogSystem.h"
+#include "game/client/ui/blocks/base/NoticeHeardLog.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uicontrol/UIControlWindows.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
@@ -376,11 +377,13 @@ void EntityPanel::OnTimerSourceNotice(NoticeObject* value)
 
 void EntityPanel::RecvNotice_1000009D(Entity*, NoticeObject* value, NoticeObject*)
 {
+    LogNoticeHeard("EntityPanel", *this, "a record of the player's added");
     OnTimerSourceNotice(value);
 }
 
 void EntityPanel::RecvNotice_1000019C(Entity*, NoticeObject* value, NoticeObject*)
 {
+    LogNoticeHeard("EntityPanel", *this, "a record of the player's removed");
     OnTimerSourceNotice(value);
 }
 

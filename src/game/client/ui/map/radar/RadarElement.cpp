@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/log/LogSystem.h"
+#include "game/client/ui/blocks/base/NoticeHeardLog.h"
 #include "core/math/Heading.h"
 #include "core/serialize/ArchiveBlob.h"
 #include "engine/client/ui/uicontrol/ContextMenuWindow.h"
@@ -285,6 +286,7 @@ void RadarElement::AttachToLocalPlayer()
     if (m_services.GetPlayerBool(kShowKind6, show)) m_showKind6 = show;
     m_services.ObservePlayerProperties(m_playerNotices,
                                        std::vector<PropertyID>(kObservedProperties.begin(), kObservedProperties.end()));
+    m_services.HearPlayerNotices(*this);
 }
 
 void RadarElement::OnPlayerEntityGone()
@@ -301,12 +303,14 @@ void RadarElement::RefreshDestination()
 
 void RadarElement::OnAreaEntered(RadarDID area)
 {
+    LogNoticeHeard("RadarElement", *this, "the player enters an area");
     m_currentArea = area;
     m_destinationsDirty = true;
 }
 
 void RadarElement::OnAreaLeft()
 {
+    LogNoticeHeard("RadarElement", *this, "the player leaves its area");
     m_currentArea = 0;
     m_destinationsDirty = true;
 }

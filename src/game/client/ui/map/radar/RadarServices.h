@@ -91,6 +91,9 @@ public:
     // the stop undoes every listener of the observer.
     virtual void ObservePlayerProperties(PropertyObserver&, const std::vector<PropertyID>&) {}
     virtual void StopObservingPlayer(PropertyObserver&) {}
+    // The radar, attached to the local player, hears the player's area notices through the
+    // services (which listen to the player once for all radars) until it is forgotten.
+    virtual void HearPlayerNotices(RadarElement&) {}
     // Destination tracking: off while the world switch 0x10002C0D is set, else on when the
     // player's 0x10002A3B and 0x10002B8F (with class fallback) are both true.
     virtual bool IsDestinationTrackingEnabled();

@@ -17,6 +17,7 @@
 #include "game/client/ui/blocks/records/slots/InfoBlockSlotElement.h"
 #include "game/client/ui/blocks/services/UISounds.h"
 #include "game/client/ui/blocks/services/dialog/gmDataLinkDialog.h"
+#include "game/client/ui/blocks/base/NoticeHeardLog.h"
 #include "game/client/ui/blocks/services/element/ElementHelpers.h"
 #include "game/client/ui/blocks/services/entity/EntityListenerRegistries.h"
 
@@ -522,6 +523,7 @@ void BindingSlotElement::RecvNotice_1000020B(Entity*, NoticeObject*)
 // for the entry the block names.
 void BindingSlotElement::RecvNotice_1000009D(Entity* source, NoticeObject* block, NoticeObject* key)
 {
+    LogNoticeHeard("BindingSlotElement", *this, "a record key of the player's added");
     if (!m_active || block == nullptr || key == nullptr) return;
     const BindingKeyTriple triple = ReadKeyTriple(*static_cast<const ScriptRecord459*>(key));
     if (!MatchesKey(triple)) {
@@ -535,6 +537,7 @@ void BindingSlotElement::RecvNotice_1000009D(Entity* source, NoticeObject* block
 
 void BindingSlotElement::RecvNotice_1000019C(Entity*, NoticeObject* block, NoticeObject* key)
 {
+    LogNoticeHeard("BindingSlotElement", *this, "a record key of the player's cleared");
     if (block == nullptr || key == nullptr) return;
     OnKeyClearNotice(ReadKeyTriple(*static_cast<const ScriptRecord459*>(key)));
 }

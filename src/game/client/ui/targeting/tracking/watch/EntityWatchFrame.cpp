@@ -280,6 +280,7 @@ void EntityWatchFrame::Reset()
 
 void EntityWatchFrame::OnTargetNotice(InstanceID source, InstanceID target, NoticeObject* name, std::int32_t flags)
 {
+    LogNoticeHeard("EntityWatchFrame", *this, "a target notice of the player's");
     if (source != m_entity || m_entity == kInvalidEntityInstanceID) return;
     SetTarget(target, name != nullptr ? *static_cast<const StringInfo*>(name) : EmptyElementText(), static_cast<std::uint32_t>(flags));
 }
