@@ -1559,7 +1559,7 @@ TEST_F(TestWorldBlocksScenario, theScreenAnchorShouldShowOnItsLinkAndItsPopupPoi
     EXPECT_TRUE(WaitForLog(line)) << Everything();
     // The catalogue window's selection list hears the same link as its item notice: the scripts
     // name the new item.
-    std::snprintf(line, sizeof line, "SelectionNoticeList: element 0x%08X added key %u, now holds 1",
+    std::snprintf(line, sizeof line, "SelectionNoticeList 0x%08X: added key %u, now holds 1",
                   static_cast<unsigned>(testworld::CatalogueWindow::kSelectionList), static_cast<unsigned>(P::kWaitedLink));
     EXPECT_TRUE(WaitForLog(line)) << Everything();
     const testsupport::Picture shown = ShotUntil("screen-pointer-shown", [&](const testsupport::Picture& shot) {
@@ -1629,7 +1629,7 @@ TEST_F(TestWorldBlocksScenario, theScreenAnchorShouldShowOnItsLinkAndItsPopupPoi
     const std::size_t hidden = Occurrences(line);
     const int itemX = C::kSelectionX + C::kSelectionWidth / 2, itemY = C::kSelectionY + C::kSelectionHeight / 2;
     char report[128];
-    std::snprintf(report, sizeof report, "SelectionNoticeList: element 0x%08X reports no selection (heard)",
+    std::snprintf(report, sizeof report, "SelectionNoticeList 0x%08X: reports no selection (heard)",
                   static_cast<unsigned>(C::kSelectionList));
     ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, itemX, itemY));
     EXPECT_TRUE(WaitForLog(report)) << Everything();
@@ -1637,7 +1637,7 @@ TEST_F(TestWorldBlocksScenario, theScreenAnchorShouldShowOnItsLinkAndItsPopupPoi
     const testsupport::Picture cleared = ShotUntil(
         "selection-cleared", [&](const testsupport::Picture& shot) { return besideWindow(shot) < popupArea / 10; });
     EXPECT_LT(besideWindow(cleared), popupArea / 10) << "the popup stays after the list reported no selection";
-    std::snprintf(report, sizeof report, "SelectionNoticeList: element 0x%08X reports key %u (heard)",
+    std::snprintf(report, sizeof report, "SelectionNoticeList 0x%08X: reports key %u (heard)",
                   static_cast<unsigned>(C::kSelectionList), static_cast<unsigned>(P::kWaitedLink));
     const std::size_t reported = Occurrences(report);
     ASSERT_TRUE(testsupport::ClickInWindow(m_display, m_window.id, 1, itemX, itemY));
@@ -1650,7 +1650,7 @@ TEST_F(TestWorldBlocksScenario, theScreenAnchorShouldShowOnItsLinkAndItsPopupPoi
     // while the player stays.
     testworld::SendPlayerProperty(m_server, SelectionNoticeList::kKeepItems, PropertyType::Bool,
                                   [](PropertyValue& value) { value.SetBool(false); });
-    std::snprintf(line, sizeof line, "SelectionNoticeList: element 0x%08X cleared ",
+    std::snprintf(line, sizeof line, "SelectionNoticeList 0x%08X: cleared ",
                   static_cast<unsigned>(testworld::CatalogueWindow::kSelectionList));
     EXPECT_TRUE(WaitForLog(line)) << Everything();
 }

@@ -169,7 +169,11 @@ const char* GalleryBlankReason(const GameUIClassRow& row)
 // window no cell is to close; "/kindgone" says a kind of the player's goes; "/layouttext" sets the
 // player's layout text; "/gamecount" is the game's count; "/trackedstate" hides and shows the
 // tracked entity's state; "/progressrecord" adds a record of the game's and removes it;
-// "/trackedentry" has the server announce a tracked entry on the player. A line
+// "/trackedentry" has the server announce a tracked entry on the player, withdraw it and announce
+// it again; "/pointer" activates a link, which the selection lists add as an item; "/records"
+// hands the player its records; "/block" blocks the player and releases it; "/choose" names the
+// walker the item collection's owner; "/worldevents" sends the world event list; "/bindingkey"
+// binds a record under a key and clears the key; "/bindingunlock" releases the binding slots. A line
 // that names its element (its place for the element's id) is the cell's own; the others are
 // counted against what the first screen's elements log.
 // The classes of the query family that ask the scripts (the light ones ask nothing).
@@ -214,11 +218,14 @@ const std::vector<GalleryNotice>& GalleryNotices()
     static const std::string aimedAtWalker = "EntityActionPanel 0x%08X: binds the player's target " +
                                              Hex64(testworld::world::kWalker),
                              aimedAtPlayer = "EntityActionPanel 0x%08X: binds the player's target " +
-                                             Hex64(testworld::kFirstCharacter);
+                                             Hex64(testworld::kFirstCharacter),
+                             chosenOwner = "ItemCollectionPanel 0x%08X: its owner is now " + Hex64(testworld::world::kWalker);
     char entry[128];
     std::snprintf(entry, sizeof entry, "TrackedEntryList 0x%%08X: entry 0x%08X made, its state watches property 0x%08X",
                   testworld::kGalleryTrackedEntry, testworld::kGalleryTrackedEntry);
     static const std::string trackedEntry = entry;
+    std::snprintf(entry, sizeof entry, "TrackedEntryList 0x%%08X: entry 0x%08X removed, 0 left", testworld::kGalleryTrackedEntry);
+    static const std::string trackedEntryRemoved = entry;
     static const std::string stateTexts =
         std::string("CountdownTooltipButton 0x%08X: the scripts' state texts give the tooltip \"") +
         RefString::FromWide(RefWString(testworld::kStateTextsTooltip), 65001).CStr() +
@@ -332,6 +339,20 @@ const std::vector<GalleryNotice>& GalleryNotices()
         {0x10000061, "/area", "RadarElement 0x%08X: the player enters an area", true},
         {0x10000061, "/eventend", "RadarElement 0x%08X: the player leaves its area", true},
         {0x100000D4, "/aim", "EntityWatchFrame 0x%08X: a target notice of the player's", true},
+        // gal273i notices
+        {0x10000061, "/notices", "RadarElement 0x%08X: the player's notice restores its saved note filter", true},
+        {0x10000092, "/bindingkey", "BindingSlotElement 0x%08X: a record key of the player's added", true},
+        {0x10000092, "/bindingkey", "BindingSlotElement 0x%08X: a record key of the player's cleared", true},
+        {0x10000092, "/bindingunlock", "BindingSlotElement 0x%08X: unlocked, drops taken again", true},
+        {0x1000009D, "/pointer", "SelectionNoticeList 0x%08X: added key ", true},
+        {0x100001A2, "/records", "ShortcutPickerListElement 0x%08X: the player's records heard", true},
+        {0x1000020E, "/records", "TrackedItemSlotPanel 0x%08X: the player's records", true},
+        {0x1000020C, "/records", "RecordShortcutList 0x%08X: the player's records", true},
+        {0x100001CF, "/block", "NoticeCountdownElement 0x%08X: the player's notice hides it", true},
+        {0x1000016F, "/choose", chosenOwner.c_str(), true},
+        {0x100000D1, "/worldevents", "WorldEventPanel 0x%08X: the world event list", true},
+        {0x100001BC, "/trackedentry", trackedEntryRemoved.c_str(), true},
+        {0x100001BC, "/eventend", "TrackedEntryList 0x%08X: cleared, ", true},
     };
     return notices;
 }

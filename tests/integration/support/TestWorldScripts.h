@@ -874,7 +874,8 @@ inline constexpr std::uint64_t kPartyPet = 0x5000000000000E01ull;
 // ui269b2 functions
 // "trackedentry" asks the server for a tracked entry (client message 0x30000038 with
 // kTrackedEntryRequestWord): the server announces it on the player (notice 0x10000434), and the
-// gallery's tracked entry list makes a state entry for it.
+// gallery's tracked entry list makes a state entry for it; the server withdraws it (0x10000438)
+// and announces it once more.
 inline constexpr std::uint32_t kTrackedEntryFunction = (std::uint32_t{224} << 16) | 182;
 inline constexpr char16_t kTrackedEntryCommand[] = u"trackedentry";
 inline constexpr std::uint32_t kTrackedEntryRequestWord = 0x7E510434;

@@ -4,6 +4,8 @@
 #include <atomic>
 #include <cstdio>
 #include <map>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -209,13 +211,15 @@ std::vector<GalleryPage> GalleryPages()
 void AddTestWorldGallery(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion)
 {
     // The page to open next, the player state the countdown's cell waits for, and the dialog's
-    // layout and its leaving the active window alone (the chat line keeps the keys).
+    // layout and its leaving the active window alone (the chat line keeps the keys). The tracked
+    // entry list marks each entry with its id, by which it finds the entry again to withdraw it.
     for (const auto& [id, type] :
          {std::pair{GalleryNextPage, PropertyType::Int}, std::pair{GalleryPlayerState, PropertyType::Enum},
           std::pair{PropertyID{dialogprop::kLayout}, PropertyType::UInt32},
           std::pair{PropertyID{dialogprop::kNoActivate}, PropertyType::Bool},
           std::pair{TrackedEntryList::kLayoutProperty, PropertyType::UInt32},
-          std::pair{TrackedEntryList::kEntryId, PropertyType::Enum}, std::pair{TrackedEntryList::kEntryKind, PropertyType::Enum}})
+          std::pair{TrackedEntryList::kEntryId, PropertyType::Enum}, std::pair{TrackedEntryList::kEntryKind, PropertyType::Enum},
+          std::pair{TrackedEntryList::kEntryIdOnEntry, PropertyType::Enum}})
         if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
     // The query cells' target and the properties they watch, and the kinds they ask for: the
     // scripts bind each kept answer to its kind.
@@ -291,8 +295,7 @@ void SendTestWorldTrackedEntry(testsupport::TestWorldServer& server)
     }
     for (PropertyID id : {TrackedEntryList::kEntryId, TrackedEntryList::kEntryKind})
         if (table->FindDefinition(id) == nullptr) table->AddDefinition(proptest::MakeDefinition(id, PropertyType::Enum));
-    auto* notice = new EventMessage();
-    notice->noticeId = 0x10000434;
+    std::vector<std::uint8_t> announced;
     {
         PropertyCollection entry;
         EXPECT_TRUE(entry.SetEnum(TrackedEntryList::kEntryId, kGalleryTrackedEntry));
@@ -303,13 +306,32 @@ void SendTestWorldTrackedEntry(testsupport::TestWorldServer& server)
         entry.Serialize(writer);
         EXPECT_FALSE(writer.IsInError());
         const BufferSlice written = writer.GetWrittenSlice();
-        notice->arguments.assign(written.GetData(), written.GetData() + written.GetLength());
+        announced.assign(written.GetData(), written.GetData() + written.GetLength());
     }
     if (installed == nullptr) {
         MasterProperty::ResetGlobal();
         table->Release();
     }
-    server.Send(notice, kFirstCharacter);
+    std::vector<std::uint8_t> withdrawn;
+    {
+        MemoryArchive writer;
+        writer.InitForWrite();
+        writer.SetFlags(Archive::kFlagCompact);
+        std::uint32_t id = kGalleryTrackedEntry;
+        writer.SerializeUInt32(id);
+        const BufferSlice written = writer.GetWrittenSlice();
+        withdrawn.assign(written.GetData(), written.GetData() + written.GetLength());
+    }
+    // Announced, withdrawn and announced again: the list ends holding the entry, for the player's
+    // event end (0x10000125) to clear.
+    for (const auto& [noticeId, arguments] : {std::pair{std::uint32_t{0x10000434}, &announced},
+                                              std::pair{std::uint32_t{0x10000438}, &withdrawn},
+                                              std::pair{std::uint32_t{0x10000434}, &announced}}) {
+        auto* notice = new EventMessage();
+        notice->noticeId = noticeId;
+        notice->arguments = *arguments;
+        server.Send(notice, kFirstCharacter);
+    }
 }
 
 } // namespace testworld

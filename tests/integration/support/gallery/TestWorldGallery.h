@@ -84,7 +84,8 @@ void ResetTestWorldGallery();
 // The tracked entry list's cell holds its list and names kGalleryEntryLayout for its entries; the
 // scripts' "trackedentry" request has the server announce entry kGalleryTrackedEntry on the player
 // (notice 0x10000434), of the kind kGalleryEntryKind: that layout's state element, which then
-// watches the entry's id.
+// watches the entry's id. The server then withdraws the entry (0x10000438) and announces it again,
+// so the list has taken one down and holds one.
 inline constexpr DID kGalleryEntryLayout = 0x22007EF4;
 inline constexpr std::uint32_t kGalleryTrackedEntry = 0x7E0C0434, kGalleryEntryKind = 0x7E0C0435;
 bool IsTestWorldTrackedEntryRequest(std::uint32_t typeId, const std::vector<std::uint8_t>& packed);

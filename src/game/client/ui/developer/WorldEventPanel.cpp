@@ -15,6 +15,7 @@
 #include "game/client/ui/developer/DeveloperPanelServices.h"
 #include "game/client/ui/developer/DeveloperText.h"
 #include "game/client/ui/blocks/services/element/ElementHelpers.h"
+#include "game/client/ui/blocks/base/NoticeHeardLog.h"
 
 namespace {
 
@@ -86,6 +87,8 @@ void WorldEventPanel::DestroyRows()
 
 void WorldEventPanel::RecvNotice_10000232(NoticeObjectList* listed, NoticeObjectList* inactive, NoticeObjectList* extra)
 {
+    // Logged before the rebuild, which a panel without its list box skips.
+    LogNoticeHeard("WorldEventPanel", *this, "the world event list");
     Rebuild(Ids(listed), Ids(inactive), Ids(extra));
 }
 

@@ -4,6 +4,7 @@
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/WorldEntity.h"
+#include "game/client/ui/blocks/base/NoticeHeardLog.h"
 #include "game/client/ui/blocks/text/CountdownTextElement.h"
 
 NoticeCountdownElement::NoticeCountdownElement(LayoutDesc* layout, const ElementDesc& desc) : UIElement(layout, desc) {}
@@ -65,7 +66,9 @@ void NoticeCountdownElement::RecvNotice_1000044C(double endTime)
 
 void NoticeCountdownElement::RecvNotice_10000213(Entity*, std::int32_t kind)
 {
-    if (kind == kHideKind) SetVisible(false);
+    if (kind != kHideKind) return;
+    LogNoticeHeard("NoticeCountdownElement", *this, "the player's notice hides it");
+    SetVisible(false);
 }
 
 void NoticeCountdownElement::RecvNotice_0000001F(Entity* source, std::uint32_t)

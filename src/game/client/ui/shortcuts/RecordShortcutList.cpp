@@ -9,6 +9,7 @@
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "game/client/records/plain/ScriptDataRecords.h"
+#include "game/client/ui/blocks/base/NoticeHeardLog.h"
 
 namespace {
 
@@ -103,6 +104,7 @@ void RecordShortcutList::OnPropertyChanged(void*, const PropertyValue&, const Pr
 
 void RecordShortcutList::RecvNotice_10000172(Entity*, std::uint32_t mode, NoticeObjectList* records)
 {
+    LogNoticeHeard("RecordShortcutList", *this, "the player's records");
     // The raiser hands over the script's record array; each record begins with its DataID.
     std::vector<std::uint32_t> ids;
     if (const auto* list = reinterpret_cast<const Buffer<ScriptRecord455>*>(records))

@@ -133,12 +133,19 @@ void TrackedEntryList::AddEntry(const PropertyCollection& data)
 
 void TrackedEntryList::RemoveEntry(std::uint32_t id)
 {
-    if (UIElement* entry = FindEntry(id)) m_list->RemoveAndDestroyItem(entry);
+    if (UIElement* entry = FindEntry(id)) {
+        m_list->RemoveAndDestroyItem(entry);
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "TrackedEntryList 0x%08X: entry 0x%08X removed, %d left\n",
+                         GetElementID(), id, m_list->GetItemCount());
+    }
     if (m_list == nullptr || m_list->GetItemCount() == 0) SetVisible(false);
 }
 
 void TrackedEntryList::Clear()
 {
+    const std::int32_t held = m_list != nullptr ? m_list->GetItemCount() : 0;
     if (m_list != nullptr) m_list->ClearItems();
     SetVisible(false);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "TrackedEntryList 0x%08X: cleared, %d entries taken down\n",
+                     GetElementID(), held);
 }

@@ -86,7 +86,8 @@ void ShortcutPickerListElement::OnRecordNotice(std::uint32_t kind, std::vector<S
     UpdateRecords();
     Rebuild();
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
-                     "ShortcutPickerListElement: %zu records heard, the list rebuilt with %d items\n", GetRecords().size(),
+                     "ShortcutPickerListElement 0x%08X: the player's records heard, %zu of them, the list rebuilt with %d items\n",
+                     static_cast<unsigned>(GetElementID()), GetRecords().size(),
                      m_list != nullptr ? m_list->GetItemCount() : 0);
 }
 

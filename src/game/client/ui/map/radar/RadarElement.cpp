@@ -545,6 +545,7 @@ bool RadarElement::TypeShown(std::uint32_t low, std::uint32_t high) const
 
 void RadarElement::RestoreNoteFilter()
 {
+    LogNoticeHeard("RadarElement", *this, "the player's notice restores its saved note filter");
     std::uint64_t saved = 0;
     if (!m_services.GetPlayerBits64(kSavedFilter, saved) || saved == 0) return;
     m_noteFilter = saved & m_allowedNoteTypes;

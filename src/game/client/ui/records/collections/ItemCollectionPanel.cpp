@@ -251,6 +251,8 @@ void ItemCollectionPanel::OnEntityDetached(WorldEntity* player)
 
 void ItemCollectionPanel::RecvNotice_10000396(std::uint64_t owner)
 {
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "ItemCollectionPanel 0x%08X: its owner is now 0x%016llX\n",
+                     static_cast<unsigned>(GetElementID()), static_cast<unsigned long long>(owner));
     m_owner = owner;
     Rebuild();
 }

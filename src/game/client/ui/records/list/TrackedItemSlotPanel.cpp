@@ -8,6 +8,7 @@
 #include "engine/shared/entity/WorldEntity.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
+#include "game/client/ui/blocks/base/NoticeHeardLog.h"
 #include "game/client/ui/blocks/shortcuts/ShortcutSlotElement.h"
 #include "game/client/ui/blocks/services/GameUIDataTables.h"
 #include "game/client/ui/blocks/services/UISounds.h"
@@ -169,6 +170,7 @@ void TrackedItemSlotPanel::OnPropertyChanged(void*, const PropertyValue&, const 
 void TrackedItemSlotPanel::RecvNotice_10000172(Entity*, std::uint32_t value, NoticeObjectList*)
 {
     if (value != 1) return;
+    LogNoticeHeard("TrackedItemSlotPanel", *this, "the player's records");
     for (ShortcutSlotElement* slot : m_slots) slot->Refresh();
 }
 

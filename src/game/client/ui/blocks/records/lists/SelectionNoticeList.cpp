@@ -78,11 +78,11 @@ void SelectionNoticeList::FireSelection(std::uint32_t key, bool any)
         auto* number = new NoticeNumberObject(static_cast<std::int32_t>(key));
         heard = ECM_Game100::SendNotice_1000007F(number);
         number->Release();
-        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "SelectionNoticeList: element 0x%08X reports key %u (%s)\n",
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "SelectionNoticeList 0x%08X: reports key %u (%s)\n",
                          GetElementID(), key, heard ? "heard" : "unheard");
     } else {
         heard = ECM_Game100::SendNotice_1000007F(nullptr);
-        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "SelectionNoticeList: element 0x%08X reports no selection (%s)\n",
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "SelectionNoticeList 0x%08X: reports no selection (%s)\n",
                          GetElementID(), heard ? "heard" : "unheard");
     }
 }
@@ -115,7 +115,7 @@ void SelectionNoticeList::SelectItem(UIElement* item)
     SetCurrentItem(item, true);
     std::uint32_t key = 0;
     item->GetEnumProperty(kItemKey, key);
-    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "SelectionNoticeList: element 0x%08X selected key %u\n",
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "SelectionNoticeList 0x%08X: selected key %u\n",
                      GetElementID(), key);
 }
 
@@ -139,7 +139,7 @@ void SelectionNoticeList::OnItemNotice(std::uint32_t key)
         return;
     }
     m_items[key] = item;
-    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "SelectionNoticeList: element 0x%08X added key %u, now holds %zu\n",
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "SelectionNoticeList 0x%08X: added key %u, now holds %zu\n",
                      GetElementID(), key, m_items.size());
     if (select) SelectItem(item);
 }
@@ -151,7 +151,7 @@ void SelectionNoticeList::OnRemoveNotice(std::uint32_t key)
     UIElement* item = it->second;
     m_items.erase(it);
     if (RemoveItem(item) != nullptr) item->DestroyLater();
-    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "SelectionNoticeList: element 0x%08X removed key %u, now holds %zu\n",
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "SelectionNoticeList 0x%08X: removed key %u, now holds %zu\n",
                      GetElementID(), key, m_items.size());
 }
 
@@ -170,7 +170,7 @@ void SelectionNoticeList::OnClearNotice()
     m_items.clear();
     ClearItems();
     if (count != 0)
-        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "SelectionNoticeList: element 0x%08X cleared %zu items\n",
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "SelectionNoticeList 0x%08X: cleared %zu items\n",
                          GetElementID(), count);
 }
 

@@ -498,6 +498,7 @@ void BindingSlotElement::RecvNotice_100002E5()
 
 void BindingSlotElement::RecvNotice_100002E6()
 {
+    LogNoticeHeard("BindingSlotElement", *this, "unlocked, drops taken again");
     m_locked = 0;
     SetBoolProperty(kAcceptsDrops, true);
     if (m_pendingId != InvalidDID) AddUpdateRequest(kPendingUpdate);
