@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -215,6 +216,11 @@ const std::vector<GalleryNotice>& GalleryNotices()
                              listRemoved = "NoticeRecordList: record " + record + " of kind " + kind + " heard removed",
                              keyAdded = "KeyedRecordList: key " + kind + " heard added",
                              keyRemoved = "KeyedRecordList: key " + kind + " heard removed";
+    static const std::string addedBy = added + ", heard by 0x%08X", handedBy = handed + " (*), heard by 0x%08X",
+                             listAddedBy = listAdded + " (*), heard by 0x%08X",
+                             listRemovedBy = listRemoved + " (*), heard by 0x%08X",
+                             keyAddedBy = keyAdded + " (*), heard by 0x%08X",
+                             keyRemovedBy = keyRemoved + " (*), heard by 0x%08X";
     static const std::string aimedAtWalker = "EntityActionPanel 0x%08X: binds the player's target " +
                                              Hex64(testworld::world::kWalker),
                              aimedAtPlayer = "EntityActionPanel 0x%08X: binds the player's target " +
@@ -353,6 +359,23 @@ const std::vector<GalleryNotice>& GalleryNotices()
         {0x100000D1, "/worldevents", "WorldEventPanel 0x%08X: the world event list", true},
         {0x100001BC, "/trackedentry", trackedEntryRemoved.c_str(), true},
         {0x100001BC, "/eventend", "TrackedEntryList 0x%08X: cleared, ", true},
+        // The lines above counted against the first screen's, each naming the element that heard it.
+        {0x10000142, "/notices", "TierListPanel: key 7 held (*), heard by 0x%08X", true},
+        {0x10000142, "/notices", "TierListPanel: the tiers of key 7 change (*), heard by 0x%08X", true},
+        {0x10000060, "/notices", "EntityQueuePanel: the queue's head leaves (*), heard by 0x%08X", true},
+        {0x10000113, "/notices", addedBy.c_str(), true},
+        {0x10000058, "/notices", "ActivatableEntryElement: the player's records changed, heard by 0x%08X", true},
+        {0x100000D3, "/notices", handedBy.c_str(), true},
+        {0x100000D3, "/notices", "DualSlotPanelElement: id 9 finished (*), heard by 0x%08X", true},
+        {0x10000069, "/notices", listAddedBy.c_str(), true},
+        {0x10000069, "/notices", listRemovedBy.c_str(), true},
+        {0x100000B4, "/notices", keyAddedBy.c_str(), true},
+        {0x100000B4, "/notices", keyRemovedBy.c_str(), true},
+        {0x10000051, "/standing", "PlayerRecordViewElement: the player's record is now *, heard by 0x%08X", true},
+        {0x100000D2, "/watch", "EntityWatchList: entity 0x*, heard by 0x%08X", true},
+        {0x10000073, "/notices", "QueuedEntryElement: the queue is reset (*), heard by 0x%08X", true},
+        {0x10000073, "/notices", "QueuedEntryElement: an entry leaves the queue (*), heard by 0x%08X", true},
+        {0x10000007, "/notices", "EntityChoicePrompt: the player's choice *, heard by 0x%08X", true},
     };
     return notices;
 }
@@ -452,12 +475,41 @@ protected:
         return picture;
     }
 
+    // A '*' in the text stands for any run of characters within one line: the lines holding each
+    // part in order are counted.
     int CountInLog(const std::string& text) const
     {
         const std::string log = Log();
         int count = 0;
-        for (std::size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
-            ++count;
+        if (text.find('*') == std::string::npos) {
+            for (std::size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
+                ++count;
+            return count;
+        }
+        std::vector<std::string> parts;
+        for (std::size_t from = 0;;) {
+            const std::size_t star = text.find('*', from);
+            parts.push_back(text.substr(from, star == std::string::npos ? std::string::npos : star - from));
+            if (star == std::string::npos) break;
+            from = star + 1;
+        }
+        for (std::size_t begin = 0; begin < log.size();) {
+            std::size_t end = log.find('\n', begin);
+            if (end == std::string::npos) end = log.size();
+            const std::string_view line(log.data() + begin, end - begin);
+            std::size_t at = 0;
+            bool all = true;
+            for (const std::string& part : parts) {
+                const std::size_t found = line.find(part, at);
+                if (found == std::string_view::npos) {
+                    all = false;
+                    break;
+                }
+                at = found + part.size();
+            }
+            count += all ? 1 : 0;
+            begin = end + 1;
+        }
         return count;
     }
 

@@ -65,8 +65,8 @@ void PlayerRecordViewElement::RecvNotice_100000F7(Entity*, std::int32_t value)
 {
     SetRecordIdField(static_cast<std::uint32_t>(value));
     Refresh();
-    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "PlayerRecordViewElement: the player's record is now %u\n",
-                     static_cast<std::uint32_t>(value));
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "PlayerRecordViewElement: the player's record is now %u, heard by 0x%08X\n",
+                     static_cast<std::uint32_t>(value), static_cast<unsigned>(GetElementID()));
     if (!m_soundFlag) return;
     const DID sound = LookupKeyedDataId(kChangeSoundKey, 0);
     if (sound != InvalidDID) PlayUISound(sound);

@@ -143,8 +143,8 @@ void DualSlotPanelElement::RecvNotice_100000B5(Entity* source, std::int32_t reco
     if (!IsPlayers(source)) return;
     ShowRecord(static_cast<DID>(record), static_cast<std::uint32_t>(id));
     const bool shown = m_pendingId == static_cast<std::uint32_t>(id);
-    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "DualSlotPanelElement: record %d handed (id %d, %s)\n", record, id,
-                     shown ? "shown" : "no slot to show it");
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "DualSlotPanelElement: record %d handed (id %d, %s), heard by 0x%08X\n", record,
+                     id, shown ? "shown" : "no slot to show it", static_cast<unsigned>(GetElementID()));
 }
 
 void DualSlotPanelElement::RecvNotice_100000D3(Entity* source, double endTime, float length)
@@ -162,8 +162,8 @@ void DualSlotPanelElement::RecvNotice_1000005C(Entity* source, std::int32_t id)
     if (!IsPlayers(source)) return;
     const bool held = m_pendingId == static_cast<std::uint32_t>(id);
     ClearRecord(static_cast<std::uint32_t>(id));
-    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "DualSlotPanelElement: id %d finished (%s)\n", id,
-                     held ? "its record taken back" : "not the shown record's");
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "DualSlotPanelElement: id %d finished (%s), heard by 0x%08X\n", id,
+                     held ? "its record taken back" : "not the shown record's", static_cast<unsigned>(GetElementID()));
 }
 
 void DualSlotPanelElement::RecvNotice_1000013A(Entity* source, std::int32_t id)

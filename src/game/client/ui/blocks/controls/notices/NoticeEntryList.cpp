@@ -61,7 +61,8 @@ void NoticeEntryList::RecvNotice_10000290(NoticeObjectList* recordIds)
 void NoticeEntryList::RecvNotice_1000028E(std::int32_t recordId)
 {
     OnAddOne(static_cast<std::uint32_t>(recordId));
-    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "NoticeEntryList: record %d added\n", recordId);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "NoticeEntryList: record %d added, heard by 0x%08X\n", recordId,
+                     static_cast<unsigned>(GetElementID()));
 }
 
 NoticeEntryList::~NoticeEntryList()

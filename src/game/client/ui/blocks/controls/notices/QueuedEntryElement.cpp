@@ -222,8 +222,8 @@ void QueuedEntryElement::RecvNotice_10000168(Entity* source, NoticeObject*)
 {
     if (m_player == nullptr || source != AsNoticeEntity(m_player)) return;
     OnEntriesReset({});
-    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "QueuedEntryElement: the queue is reset (%zu waiting)\n",
-                     m_entries.size());
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "QueuedEntryElement: the queue is reset (%zu waiting), heard by 0x%08X\n",
+                     m_entries.size(), static_cast<unsigned>(GetElementID()));
 }
 
 void QueuedEntryElement::RecvNotice_1000020A(Entity* source, std::uint64_t id, std::int32_t data)
@@ -238,8 +238,8 @@ void QueuedEntryElement::RecvNotice_1000011E(Entity* source, std::uint64_t id)
 {
     if (m_player == nullptr || source != AsNoticeEntity(m_player)) return;
     OnEntryRemoved(id);
-    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "QueuedEntryElement: an entry leaves the queue (%zu waiting)\n",
-                     m_entries.size());
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "QueuedEntryElement: an entry leaves the queue (%zu waiting), heard by 0x%08X\n",
+                     m_entries.size(), static_cast<unsigned>(GetElementID()));
 }
 
 void QueuedEntryElement::OnEntriesReset(const std::vector<Entry>& entries)

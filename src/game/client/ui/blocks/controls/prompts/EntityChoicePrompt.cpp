@@ -65,8 +65,8 @@ void EntityChoicePrompt::RecvNotice_10000142(Entity* source, NoticeObject* value
     if (m_player == nullptr || source != AsNoticeEntity(m_player) || values == nullptr) return;
     const bool opened =
         UpdateFromPropertyCollection(*this, m_locations, m_player, *static_cast<const PropertyCollection*>(values));
-    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "EntityChoicePrompt: the player's choice %s\n",
-                     opened ? "opens the menu" : "lists no candidates");
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "EntityChoicePrompt: the player's choice %s, heard by 0x%08X\n",
+                     opened ? "opens the menu" : "lists no candidates", static_cast<unsigned>(GetElementID()));
     if (!opened) return;
     // The menu holds the choice now: the prompt waits for the player's answer.
     m_pending = true;

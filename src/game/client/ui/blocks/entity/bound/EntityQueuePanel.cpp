@@ -105,7 +105,8 @@ void EntityQueuePanel::RecvNotice_100000B8(Entity* source)
 {
     if (m_player == nullptr || source != AsNoticeEntity(m_player)) return;
     OnQueueNotice(kInvalidEntityInstanceID);
-    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "EntityQueuePanel: the queue's head leaves (%zu waiting)\n", m_queue.size());
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "EntityQueuePanel: the queue's head leaves (%zu waiting), heard by 0x%08X\n",
+                     m_queue.size(), static_cast<unsigned>(GetElementID()));
 }
 
 void EntityQueuePanel::RecvNotice_0000001F(Entity* source, std::uint32_t)

@@ -208,7 +208,8 @@ void ActivatableEntryElement::OnRecordStateNotice()
 {
     WatchActiveRecord();
     Refresh();
-    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "ActivatableEntryElement: the player's records changed\n");
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "ActivatableEntryElement: the player's records changed, heard by 0x%08X\n",
+                     static_cast<unsigned>(GetElementID()));
 }
 
 void ActivatableEntryElement::OnPlayerGoneNotice(InstanceID id)

@@ -49,7 +49,8 @@ void KeyedRecordList::RecvNotice_1000009D(Entity* source, NoticeObject* block, N
     const InfoBlockRecord record = ReadInfoBlock(*static_cast<const GameInfoBlock*>(block));
     const std::uint32_t held = static_cast<const ScriptRecord459*>(key)->word1;
     AddRecord(held, record.groupNumber, record, record.name);
-    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "KeyedRecordList: key %u heard added (%zu listed)\n", held, GetEntryCount());
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "KeyedRecordList: key %u heard added (%zu listed), heard by 0x%08X\n", held,
+                     GetEntryCount(), static_cast<unsigned>(GetElementID()));
 }
 
 void KeyedRecordList::RecvNotice_1000019C(Entity* source, NoticeObject* block, NoticeObject* key)
@@ -57,7 +58,8 @@ void KeyedRecordList::RecvNotice_1000019C(Entity* source, NoticeObject* block, N
     if (block == nullptr || key == nullptr || !m_playerRecords.IsPlayers(source)) return;
     const std::uint32_t held = static_cast<const ScriptRecord459*>(key)->word1;
     if (FindEntry(held) != nullptr) RemoveRecord(held);
-    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "KeyedRecordList: key %u heard removed (%zu listed)\n", held, GetEntryCount());
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "KeyedRecordList: key %u heard removed (%zu listed), heard by 0x%08X\n", held,
+                     GetEntryCount(), static_cast<unsigned>(GetElementID()));
 }
 
 KeyedRecordList::~KeyedRecordList()

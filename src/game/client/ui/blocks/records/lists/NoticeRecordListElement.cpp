@@ -45,8 +45,8 @@ void NoticeRecordListElement::RecvNotice_1000009D(Entity* source, NoticeObject* 
     // A record listed again keeps one entry.
     if (added.kind == m_kind) OnRecordRemoved(added.kind, added.record.id);
     OnRecordAdded(added);
-    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "NoticeRecordList: record %u of kind %u heard added (%zu listed)\n",
-                     added.record.id, added.kind, GetEntryCount());
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "NoticeRecordList: record %u of kind %u heard added (%zu listed), heard by 0x%08X\n",
+                     added.record.id, added.kind, GetEntryCount(), static_cast<unsigned>(GetElementID()));
 }
 
 void NoticeRecordListElement::RecvNotice_1000019C(Entity* source, NoticeObject* block, NoticeObject* key)
@@ -55,8 +55,8 @@ void NoticeRecordListElement::RecvNotice_1000019C(Entity* source, NoticeObject* 
     const std::uint32_t kind = static_cast<const ScriptRecord459*>(key)->word1;
     const DID id = static_cast<const GameInfoBlock*>(block)->dataId1;
     OnRecordRemoved(kind, id);
-    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "NoticeRecordList: record %u of kind %u heard removed (%zu listed)\n", id, kind,
-                     GetEntryCount());
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "NoticeRecordList: record %u of kind %u heard removed (%zu listed), heard by 0x%08X\n",
+                     id, kind, GetEntryCount(), static_cast<unsigned>(GetElementID()));
 }
 
 NoticeRecordListElement::~NoticeRecordListElement()

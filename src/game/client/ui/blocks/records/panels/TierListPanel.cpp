@@ -77,14 +77,15 @@ void TierListPanel::RecvNotice_10000198(std::int32_t key, std::int32_t held)
         AddKey(static_cast<std::uint32_t>(key));
     else
         RemoveKey(static_cast<std::uint32_t>(key));
-    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "TierListPanel: key %d %s (%zu keys)\n", key,
-                     held != 0 ? "held" : "let go", m_keys.size());
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "TierListPanel: key %d %s (%zu keys), heard by 0x%08X\n", key,
+                     held != 0 ? "held" : "let go", m_keys.size(), static_cast<unsigned>(GetElementID()));
 }
 
 void TierListPanel::RecvNotice_100002C5(std::int32_t key, std::int32_t flag)
 {
     OnKeyNotice(static_cast<std::uint32_t>(key), flag != 0);
-    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "TierListPanel: the tiers of key %d change (flag %d)\n", key, flag);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "TierListPanel: the tiers of key %d change (flag %d), heard by 0x%08X\n", key,
+                     flag, static_cast<unsigned>(GetElementID()));
 }
 
 void TierListPanel::RecvNotice_LoginFinished()

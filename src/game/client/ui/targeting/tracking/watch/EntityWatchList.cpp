@@ -235,8 +235,9 @@ void EntityWatchList::RecvNotice_100002F6(Entity*, std::uint64_t id, NoticeObjec
     const bool added = AddEntry(id, name != nullptr ? *static_cast<const StringInfo*>(name) : EmptyElementText());
     UpdateVisibility();
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
-                     "EntityWatchList: entity 0x%016llX %s; %u entries of %u, %s\n", static_cast<unsigned long long>(id),
-                     added ? "added" : "not added", EntryCount(), Capacity(), IsVisible() ? "shown" : "hidden");
+                     "EntityWatchList: entity 0x%016llX %s; %u entries of %u, %s, heard by 0x%08X\n",
+                     static_cast<unsigned long long>(id), added ? "added" : "not added", EntryCount(), Capacity(),
+                     IsVisible() ? "shown" : "hidden", static_cast<unsigned>(GetElementID()));
 }
 
 void EntityWatchList::RecvNotice_100002F7(Entity*, std::uint64_t id)
