@@ -1194,7 +1194,8 @@ TEST_F(TestWorldScreenshot, theChatWindowShouldShowTheChatServersLineAndTakeTheK
             const std::vector<int> rows = LitRowRuns(shot, left + 8, top + ChatWindowPlace::kPageY + 4, R::kWidth - 16,
                                                      R::kHeight - ChatWindowPlace::kPageY - 4);
             std::string heights;
-            for (int row : rows) heights += " " + std::to_string(row);
+            for (int row : rows)
+                heights += " " + std::to_string(row);
             std::printf("Restored chat window: text rows of its pane%s pixels high\n", heights.c_str());
             ASSERT_GE(rows.size(), 2u) << "the restored chat window's pane shows fewer than two text rows:" << heights;
             EXPECT_GE(rows[0], rows[1] - 2) << "the first row of the restored pane's first line is cut:" << heights;
