@@ -351,7 +351,8 @@ TEST_F(TestWorldPluginControls, aSharedStoragesItemsShouldReadTheWearStatesOfThe
 // "/assist" has the walking character join the player's new party and become its assist target:
 // the player's party changes, the plug-in finds the party through the game's group scripts (the
 // player alone, its leader), and the party's "AssistTargetAdded" handler hears the walker once
-// the game's assist test calls it one. Both lines reach Script.log and the plug-in's output window.
+// the game's assist test calls it one, at the level and class its group entry carries. Both lines
+// reach Script.log and the plug-in's output window.
 TEST_F(TestWorldPluginControls, anAssistTargetTheGameSetsShouldReachThePluginsPartyHandler)
 {
     ASSERT_NO_FATAL_FAILURE(EnterWorld());

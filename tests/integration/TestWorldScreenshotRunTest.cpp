@@ -118,6 +118,24 @@ int LitPixels(const Picture& picture, int left, int top, int width, int height)
     return count;
 }
 
+// The heights of the runs of pixel rows of a rectangle that hold lit pixels, top first: the text
+// rows it shows, each as tall as its letters.
+std::vector<int> LitRowRuns(const Picture& picture, int left, int top, int width, int height)
+{
+    std::vector<int> runs;
+    int run = 0;
+    for (int y = top; y < top + height; ++y) {
+        if (LitPixels(picture, left, y, width, 1) > 0) {
+            ++run;
+        } else if (run > 0) {
+            runs.push_back(run);
+            run = 0;
+        }
+    }
+    if (run > 0) runs.push_back(run);
+    return runs;
+}
+
 // Pixels of a rectangle in the bright green of the test world's action icon.
 int ActionGreenPixels(const Picture& picture, int left, int top, int width, int height)
 {
@@ -1169,6 +1187,19 @@ TEST_F(TestWorldScreenshot, theChatWindowShouldShowTheChatServersLineAndTakeTheK
     {
         using R = RestoredChatWindowPlace;
         const int left = R::SavedX(shot.width), top = R::SavedY(shot.height);
+        // Its pane shows the guide's line alone here (the picture's own "saved" line comes after
+        // it), wrapped into more rows than the pane is high: the view stands at the line's start,
+        // so its first row shows whole, as tall as the row under it, not only its foot.
+        {
+            const std::vector<int> rows = LitRowRuns(shot, left + 8, top + ChatWindowPlace::kPageY + 4, R::kWidth - 16,
+                                                     R::kHeight - ChatWindowPlace::kPageY - 4);
+            std::string heights;
+            for (int row : rows)
+                heights += " " + std::to_string(row);
+            std::printf("Restored chat window: text rows of its pane%s pixels high\n", heights.c_str());
+            ASSERT_GE(rows.size(), 2u) << "the restored chat window's pane shows fewer than two text rows:" << heights;
+            EXPECT_GE(rows[0], rows[1] - 2) << "the first row of the restored pane's first line is cut:" << heights;
+        }
         int restoredDark = 0, restoredPixels = 0;
         for (int y = top; y < top + R::kHeight && y < shot.height; ++y)
             for (int x = left; x < left + R::kWidth && x < shot.width; ++x) {

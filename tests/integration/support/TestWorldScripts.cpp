@@ -87,6 +87,7 @@
 #include "integration/support/social/TestWorldChat.h"
 #include "integration/support/TestWorldTexts.h"
 #include "integration/support/plugins/TestWorldPluginItems.h"
+#include "integration/support/plugins/TestWorldPluginParty.h"
 #include "integration/support/prompts/TestWorldInfoView.h"
 #include "integration/support/records/TestWorldRecordCatalogue.h"
 #include "support/script/ScriptAssembler.h"
@@ -771,6 +772,7 @@ constexpr std::uint32_t kAssistNames = kRanksNames + 1;
 constexpr std::uint32_t kPartyEntryChangedNotice = 0x013F0003;
 // A group entry names its fellowship first and its member second.
 constexpr std::uint32_t kSetEntryName = 0x012C0001, kSetEntryFellowship = 0x012C0007, kSetEntryMember = 0x012C0008;
+constexpr std::uint32_t kSetEntryLevelWord = 0x012C0002, kSetEntryClassWord = 0x012C0003;
 constexpr std::uint32_t kAssistPackage = 0x0123, kAssistTestFunction = 5;
 constexpr std::uint32_t kLeaderTestFunction = 0x0D, kGroupTestFunction = 0x0E, kPartyQueryFunction = 0x0F;
 // The countdowns command's name follows the assist command's; the player's notice of its
@@ -3731,6 +3733,9 @@ std::vector<std::uint8_t> ProgramImage()
     as.PushInt64(static_cast<std::int64_t>(kTestParty)).OpS(67, 0).CallNative(kSetEntryFellowship, kThreeArguments);
     LiteralTextInto(as, kWalkerNameString, 1);
     as.OpS(67, 1).OpS(67, 0).CallNative(kSetEntryName, kTwoArguments);
+    // The entry's first word is the member's level, its second its class.
+    as.PushInt(kTestPluginWalkerLevel).OpS(67, 0).CallNative(kSetEntryLevelWord, kTwoArguments);
+    as.PushInt(kTestPluginWalkerClass).OpS(67, 0).CallNative(kSetEntryClassWord, kTwoArguments);
     as.OpS(67, 0).PushInt64(static_cast<std::int64_t>(kTestParty)).Op(69);
     as.CallNative(kWatchAddedNotice, kFourArguments).Op(10);
     as.OpS(67, 0).PushInt64(static_cast<std::int64_t>(world::kWalker)).Op(69);

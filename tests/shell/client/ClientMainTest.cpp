@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "core/crash/CrashReporter.h"
+#include "core/object/ServiceRegistry.h"
+#include "core/stat/StatObject.h"
 #include "game/client/app/gmClient.h"
 #include "shell/client/ClientFakes.h"
 #include "core/console/Console.h"
@@ -54,6 +56,48 @@ int RunWith(std::vector<std::string> args, const std::function<Client*()>& creat
 
 } // namespace
 
+// Outside the unnamed namespace: the fixture below holds one.
+namespace clientmaintest {
+
+// A run ends the way the process ends: the stat registry detached and, after a whole run, the
+// service registry destroyed, for good. Tests of other units share the process,
+// so whatever a run took away is given back fresh when the test is over.
+class RegistriesGivenBack {
+public:
+    RegistriesGivenBack() = default;
+    RegistriesGivenBack(const RegistriesGivenBack&) = delete;
+    RegistriesGivenBack& operator=(const RegistriesGivenBack&) = delete;
+    ~RegistriesGivenBack()
+    {
+        // Only what is gone: a registry still there keeps what earlier tests registered.
+        if (ServiceRegistry::Get() == nullptr)
+            ServiceRegistry::ResetForTesting();
+        if (StatRegistry::Get() == nullptr)
+            StatRegistry::ResetForTesting();
+    }
+};
+
+// A service a test registers and takes out again itself.
+class HeldService final : public IUnknown {
+public:
+    HRESULT QueryInterface(REFIID, void** out) override
+    {
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    std::uint32_t AddRef() override { return ++refs; }
+    std::uint32_t Release() override { return --refs; }
+    std::uint32_t refs = 1;
+};
+
+constexpr GUID kHeldServiceClass = MakeGuid(0x51C0FFEE, 0x0001, 0x4000, 0x8000, 0x00000000F00Dull);
+
+} // namespace clientmaintest
+
+using clientmaintest::HeldService;
+using clientmaintest::kHeldServiceClass;
+using clientmaintest::RegistriesGivenBack;
+
 TEST(IsUnsignedNumberText, shouldAcceptWhole32BitNumbersOnly)
 {
     struct Case {
@@ -99,6 +143,7 @@ protected:
         DebugFlags = m_savedFlags;
         Console::ResetForTesting();
     }
+    RegistriesGivenBack m_registries;
     testsupport::TempHome m_home;
     std::filesystem::path m_savedDirectory;
     std::uint32_t m_savedFlags = 0;
@@ -125,6 +170,31 @@ TEST_F(ClientMainTest, shouldRunTheWholeLifeAndExitZero)
               0);
     EXPECT_EQ(ApplicationKind, 0x40000001u);
     EXPECT_EQ(m_calls, (CallLog{"parse", "initialize", "run", "shutdown", "release"}));
+}
+
+TEST_F(ClientMainTest, theRegistriesARunEndsAreThereAgainForTheNextTest)
+{
+    for (const bool initializes : {true, false}) {
+        HeldService held;
+        {
+            RegistriesGivenBack back;
+            ASSERT_EQ(ServiceRegistry::Get()->Register(kHeldServiceClass, &held), S_OK);
+            RunWith({"-debug", "0", "-account", "a", "-host", "h"},
+                    [this, initializes] { return new LoggingClient(m_calls, initializes); });
+            EXPECT_EQ(ServiceRegistry::Get() == nullptr, initializes);
+            EXPECT_EQ(StatRegistry::Get(), nullptr);
+        }
+        ServiceRegistry* services = ServiceRegistry::Get();
+        ASSERT_NE(services, nullptr) << "initializes " << initializes;
+        EXPECT_NE(StatRegistry::Get(), nullptr) << "initializes " << initializes;
+        // A failed start leaves the service registry as it was; a whole run let go of it all.
+        IUnknown* found = nullptr;
+        EXPECT_EQ(services->Lookup(kHeldServiceClass, &found), initializes ? REGDB_E_CLASSNOTREG : S_OK);
+        if (found != nullptr)
+            found->Release();
+        services->Unregister(kHeldServiceClass);
+        EXPECT_EQ(held.refs, 1u) << "initializes " << initializes;
+    }
 }
 
 // The handlers the reporter installed at set-up are given back when the entry sequence ends,

@@ -16,14 +16,14 @@
 namespace {
 
 constexpr PropertyID kCategory = 294;
-constexpr PropertyID kState = 0x100005D6;
+constexpr PropertyID kTargetStateProperty = 0x100005D6;
 
 struct Candidates {
     Candidates()
     {
         if (MasterProperty* table = MasterProperty::Get()) {
             table->AddDefinition(proptest::MakeDefinition(kCategory, PropertyType::Enum));
-            table->AddDefinition(proptest::MakeDefinition(kState, PropertyType::Enum));
+            table->AddDefinition(proptest::MakeDefinition(kTargetStateProperty, PropertyType::Enum));
         }
         TargetFilterScripts scripts;
         scripts.MeetsCheck = [](WorldEntity*, const PropertyCollection&) { return true; };

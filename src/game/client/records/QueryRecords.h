@@ -33,10 +33,13 @@ public:
 };
 
 // A NamedLocation that stands for a member of the player's group (the group query's entries, the
-// member notices) names the member's fellowship by its first id and the member by its second.
-// Every reader of those entries goes through these two so they cannot drift apart.
+// member notices) names the member's fellowship by its first id and the member by its second,
+// and carries the member's level in its first word and its class in its second. Every reader of
+// those entries goes through these so they cannot drift apart.
 inline InstanceID GroupEntryFellowship(const NamedLocation& entry) { return entry.id1; }
 inline InstanceID GroupEntryMember(const NamedLocation& entry) { return entry.id2; }
+inline std::uint32_t GroupEntryLevel(const NamedLocation& entry) { return entry.word1; }
+inline std::uint32_t GroupEntryClass(const NamedLocation& entry) { return entry.word2; }
 
 // A list of InstanceIDs without repeats from AddId.
 class InstanceIDList {

@@ -155,7 +155,8 @@ GameplayPartyMemberRecord PartyMemberOf(const NamedLocation& entry)
     GameplayPartyMemberRecord member;
     member.id = GroupEntryMember(entry);
     member.name = entry.name;
-    member.classValue = entry.word1;
+    member.level = static_cast<std::int32_t>(GroupEntryLevel(entry));
+    member.classValue = GroupEntryClass(entry);
     return member;
 }
 

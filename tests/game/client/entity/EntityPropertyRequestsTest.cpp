@@ -18,11 +18,11 @@ namespace {
 
 using game_entity_test::ClassDefaultSource;
 
-constexpr PropertyID kCount = 0x10000002;   // Int
-constexpr PropertyID kVisible = 0x10000007; // Bool
-constexpr PropertyID kList = 0x10000010;    // Array
-constexpr PropertyID kAlways = 0x10001284;  // Int, always sent as a value
-constexpr PropertyID kMissing = 0x10000003; // Float, nowhere
+constexpr PropertyID kCountProperty = 0x10000002;   // Int
+constexpr PropertyID kVisibleProperty = 0x10000007; // Bool
+constexpr PropertyID kListProperty = 0x10000010;    // Array
+constexpr PropertyID kAlways = 0x10001284;          // Int, always sent as a value
+constexpr PropertyID kMissing = 0x10000003;         // Float, nowhere
 
 constexpr std::uint32_t kSetValueCall = 0x003C0001;
 constexpr std::uint32_t kDropOverrideCall = 0x003C0002;
@@ -41,9 +41,9 @@ protected:
     {
         EngineValueGraphFixture::SetUp();
         auto* table = new MasterProperty();
-        const std::pair<PropertyID, PropertyType> defs[] = {{kCount, PropertyType::Int},
-                                                            {kVisible, PropertyType::Bool},
-                                                            {kList, PropertyType::Array},
+        const std::pair<PropertyID, PropertyType> defs[] = {{kCountProperty, PropertyType::Int},
+                                                            {kVisibleProperty, PropertyType::Bool},
+                                                            {kListProperty, PropertyType::Array},
                                                             {kAlways, PropertyType::Int},
                                                             {kMissing, PropertyType::Float}};
         for (const auto& [id, type] : defs) table->AddDefinition(proptest::MakeDefinition(id, type));
@@ -70,51 +70,51 @@ protected:
 
 TEST_F(EntityPropertyRequests, theOwnValueComesFirstThenTheClassDefault)
 {
-    source->own.Set(IntValueEntityProperty(kCount, 5));
-    source->classDefaults.Set(IntValueEntityProperty(kCount, 7));
+    source->own.Set(IntValueEntityProperty(kCountProperty, 5));
+    source->classDefaults.Set(IntValueEntityProperty(kCountProperty, 7));
     PropertyValue out;
     std::int32_t v = 0;
-    ASSERT_TRUE(EntityProperties::InqWithClassFallback(Entity(), kCount, out));
+    ASSERT_TRUE(EntityProperties::InqWithClassFallback(Entity(), kCountProperty, out));
     EXPECT_TRUE(out.GetInt(v) && v == 5);
-    source->own.Remove(kCount);
-    ASSERT_TRUE(EntityProperties::InqWithClassFallback(Entity(), kCount, out));
+    source->own.Remove(kCountProperty);
+    ASSERT_TRUE(EntityProperties::InqWithClassFallback(Entity(), kCountProperty, out));
     EXPECT_TRUE(out.GetInt(v) && v == 7);
 
-    const PropertyValue before = IntValueEntityProperty(kCount, 3);
+    const PropertyValue before = IntValueEntityProperty(kCountProperty, 3);
     out = before;
     EXPECT_FALSE(EntityProperties::InqWithClassFallback(Entity(), kMissing, out));
     EXPECT_TRUE(out.Equals(before));
-    EXPECT_FALSE(EntityProperties::InqWithClassFallback(nullptr, kCount, out));
+    EXPECT_FALSE(EntityProperties::InqWithClassFallback(nullptr, kCountProperty, out));
     EXPECT_TRUE(out.Equals(before));
 }
 
 TEST_F(EntityPropertyRequests, aBoolReadLeavesTheFlagForAValueOfAnotherType)
 {
     PropertyValue visible;
-    visible.InitForProperty(kVisible);
+    visible.InitForProperty(kVisibleProperty);
     visible.SetBool(true);
     source->classDefaults.Set(visible);
-    source->own.Set(IntValueEntityProperty(kCount, 1));
+    source->own.Set(IntValueEntityProperty(kCountProperty, 1));
     bool flag = false;
-    EXPECT_TRUE(EntityProperties::InqBoolWithClassFallback(Entity(), kVisible, flag));
+    EXPECT_TRUE(EntityProperties::InqBoolWithClassFallback(Entity(), kVisibleProperty, flag));
     EXPECT_TRUE(flag);
     flag = false;
-    EXPECT_TRUE(EntityProperties::InqBoolWithClassFallback(Entity(), kCount, flag));
+    EXPECT_TRUE(EntityProperties::InqBoolWithClassFallback(Entity(), kCountProperty, flag));
     EXPECT_FALSE(flag);
     EXPECT_FALSE(EntityProperties::InqBoolWithClassFallback(Entity(), kMissing, flag));
-    EXPECT_FALSE(EntityProperties::InqBoolWithClassFallback(nullptr, kVisible, flag));
+    EXPECT_FALSE(EntityProperties::InqBoolWithClassFallback(nullptr, kVisibleProperty, flag));
 }
 
 TEST_F(EntityPropertyRequests, theDefaultValueDropsTheOverrideAndAnyOtherIsSet)
 {
-    source->classDefaults.Set(IntValueEntityProperty(kCount, 7));
+    source->classDefaults.Set(IntValueEntityProperty(kCountProperty, 7));
     source->classDefaults.Set(IntValueEntityProperty(kAlways, 7));
     const struct {
         PropertyValue value;
         std::uint32_t call;
     } cases[] = {
-        {IntValueEntityProperty(kCount, 7), kDropOverrideCall},
-        {IntValueEntityProperty(kCount, 8), kSetValueCall},
+        {IntValueEntityProperty(kCountProperty, 7), kDropOverrideCall},
+        {IntValueEntityProperty(kCountProperty, 8), kSetValueCall},
         {IntValueEntityProperty(kAlways, 7), kSetValueCall}, // equal to its default, still sent as a value
     };
     for (const auto& k : cases) {
@@ -124,21 +124,21 @@ TEST_F(EntityPropertyRequests, theDefaultValueDropsTheOverrideAndAnyOtherIsSet)
         EXPECT_EQ(k.call, recorder.calledId) << (&k - cases);
         ASSERT_FALSE(recorder.pushed.empty());
         if (k.call == kDropOverrideCall) {
-            EXPECT_EQ(kCount, recorder.pushed.front().value);
+            EXPECT_EQ(kCountProperty, recorder.pushed.front().value);
         }
     }
     // The script's answer is the result.
     recorder.results = {InterpValue::MakeInt(0)};
-    EXPECT_FALSE(RequestEntityPropertyChange(Entity(), IntValueEntityProperty(kCount, 9)));
+    EXPECT_FALSE(RequestEntityPropertyChange(Entity(), IntValueEntityProperty(kCountProperty, 9)));
 }
 
 TEST_F(EntityPropertyRequests, withoutAClassDefaultOnlyContainersAreAsked)
 {
-    EXPECT_FALSE(RequestEntityPropertyChange(Entity(), IntValueEntityProperty(kCount, 1)));
+    EXPECT_FALSE(RequestEntityPropertyChange(Entity(), IntValueEntityProperty(kCountProperty, 1)));
     EXPECT_EQ(0u, recorder.calls);
     // An empty list against the empty default drops the override.
     PropertyValue list;
-    list.InitForProperty(kList);
+    list.InitForProperty(kListProperty);
     EXPECT_TRUE(RequestEntityPropertyChange(Entity(), list));
     EXPECT_EQ(kDropOverrideCall, recorder.calledId);
     EXPECT_FALSE(RequestEntityPropertyChange(nullptr, list));
@@ -147,9 +147,9 @@ TEST_F(EntityPropertyRequests, withoutAClassDefaultOnlyContainersAreAsked)
     auto* bareSource = new ClassDefaultSource();
     bare.AttachComponent(bareSource);
     bareSource->Release();
-    bareSource->classDefaults.Set(IntValueEntityProperty(kCount, 7));
+    bareSource->classDefaults.Set(IntValueEntityProperty(kCountProperty, 7));
     const std::uint32_t callsBefore = recorder.calls;
-    EXPECT_FALSE(RequestEntityPropertyChange(&bare, IntValueEntityProperty(kCount, 8)));
+    EXPECT_FALSE(RequestEntityPropertyChange(&bare, IntValueEntityProperty(kCountProperty, 8)));
     EXPECT_EQ(callsBefore, recorder.calls);
 }
 
@@ -158,15 +158,15 @@ static_assert(PackBytes(0x1, 0x2FF, 0x3, 0x104) == 0x01FF0304u);
 
 TEST_F(EntityPropertyRequests, packedCountersRoundTripThroughOneIntegerProperty)
 {
-    ASSERT_TRUE(WritePackedHalves(Entity(), kCount, 3, 0x12345));
+    ASSERT_TRUE(WritePackedHalves(Entity(), kCountProperty, 3, 0x12345));
     std::uint32_t high = 0, low = 0;
-    ASSERT_TRUE(ReadPackedHalves(Entity(), kCount, high, low));
+    ASSERT_TRUE(ReadPackedHalves(Entity(), kCountProperty, high, low));
     EXPECT_EQ(high, 3u);
     EXPECT_EQ(low, 0x2345u) << "only the low 16 bits were written";
 
-    ASSERT_TRUE(WritePackedBytes(Entity(), kCount, 0xAB, 2, 3, 4));
+    ASSERT_TRUE(WritePackedBytes(Entity(), kCountProperty, 0xAB, 2, 3, 4));
     std::uint32_t b3 = 0, b2 = 0, b1 = 0, b0 = 0;
-    ASSERT_TRUE(ReadPackedBytes(Entity(), kCount, b3, b2, b1, b0));
+    ASSERT_TRUE(ReadPackedBytes(Entity(), kCountProperty, b3, b2, b1, b0));
     EXPECT_EQ(b3, 0xABu);
     EXPECT_EQ(b2, 2u);
     EXPECT_EQ(b1, 3u);
@@ -174,13 +174,13 @@ TEST_F(EntityPropertyRequests, packedCountersRoundTripThroughOneIntegerProperty)
 
     // A missing property or one of another type leaves the outputs alone.
     PropertyValue visible;
-    visible.InitForProperty(kVisible);
+    visible.InitForProperty(kVisibleProperty);
     visible.SetBool(true);
     source->own.Set(visible);
     high = 77;
-    EXPECT_FALSE(ReadPackedHalves(Entity(), kVisible, high, low));
+    EXPECT_FALSE(ReadPackedHalves(Entity(), kVisibleProperty, high, low));
     EXPECT_FALSE(ReadPackedHalves(Entity(), kAlways, high, low));
-    EXPECT_FALSE(ReadPackedHalves(nullptr, kCount, high, low));
+    EXPECT_FALSE(ReadPackedHalves(nullptr, kCountProperty, high, low));
     EXPECT_EQ(high, 77u);
 }
 

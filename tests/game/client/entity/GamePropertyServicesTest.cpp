@@ -23,7 +23,7 @@ using namespace game_properties;
 using game_entity_test::ClassDefaultSource;
 
 constexpr PropertyID kEntry = 0x10000020;  // a nested collection
-constexpr PropertyID kTarget = 0x10000022; // an InstanceID
+constexpr PropertyID kTargetProperty = 0x10000022; // an InstanceID
 
 class GamePropertyServices : public ::testing::Test {
 protected:
@@ -39,7 +39,7 @@ protected:
                                                             {kScaleProperty, PropertyType::Vector3},
                                                             {kClassProperty, PropertyType::Enum},
                                                             {0x10000021, PropertyType::Int},
-                                                            {kTarget, PropertyType::InstanceID}};
+                                                            {kTargetProperty, PropertyType::InstanceID}};
         for (const auto& [id, type] : defs)
             table->AddDefinition(proptest::MakeDefinition(id, type));
         MasterProperty::Install(table);
@@ -151,11 +151,11 @@ TEST_F(GamePropertyServices, heightIsScaledAndTheClassNamesItsStat)
 
 TEST_F(GamePropertyServices, setInstanceIDStoresOnlyIntoAnInstanceIDProperty)
 {
-    EXPECT_FALSE(EntityProperties::SetInstanceID(nullptr, kTarget, 0x0200000000000005ull, 0));
-    ASSERT_TRUE(EntityProperties::SetInstanceID(entity.get(), kTarget, 0x0200000000000005ull, 0));
+    EXPECT_FALSE(EntityProperties::SetInstanceID(nullptr, kTargetProperty, 0x0200000000000005ull, 0));
+    ASSERT_TRUE(EntityProperties::SetInstanceID(entity.get(), kTargetProperty, 0x0200000000000005ull, 0));
     PropertyValue stored;
     std::uint64_t id = 0;
-    ASSERT_TRUE(source->own.Get(kTarget, stored));
+    ASSERT_TRUE(source->own.Get(kTargetProperty, stored));
     ASSERT_TRUE(stored.GetInstanceID(id));
     EXPECT_EQ(0x0200000000000005ull, id);
 

@@ -13,7 +13,7 @@
 namespace {
 
 constexpr DID kSettings = 0x78000200;
-constexpr PropertyID kMode = 0x100053C1;
+constexpr PropertyID kModeProperty = 0x100053C1;
 constexpr PropertyID kDescription = 0x100053C7;
 
 class CompanionEntities : public ::testing::Test {
@@ -22,7 +22,7 @@ protected:
     {
         MasterProperty* table = MasterProperty::Get();
         ASSERT_NE(table, nullptr);
-        table->AddDefinition(proptest::MakeDefinition(kMode, PropertyType::Enum));
+        table->AddDefinition(proptest::MakeDefinition(kModeProperty, PropertyType::Enum));
         table->AddDefinition(proptest::MakeDefinition(kDescription, PropertyType::UInt32));
     }
     entitytest::ContainerWorld world;
@@ -31,7 +31,7 @@ protected:
 TEST_F(CompanionEntities, theSettingsRecordNamesTheDescriptionAndTheMotionMode)
 {
     PropertyCollection settings;
-    settings.SetEnum(kMode, 2);
+    settings.SetEnum(kModeProperty, 2);
     settings.SetUInt(kDescription, entitytest::ContainerWorld::kContainerDesc);
     world.world.PutProperties(kSettings, settings);
     EXPECT_EQ(ReadCompanionDescription(kSettings), entitytest::ContainerWorld::kContainerDesc);

@@ -17,9 +17,9 @@ using namespace physicstest;
 namespace {
 
 constexpr PropertyID kCategory = 294;
-constexpr PropertyID kState = 0x100005D6;
+constexpr PropertyID kStateProperty = 0x100005D6;
 constexpr PropertyID kRequiredBits = 0x1000102B;
-constexpr PropertyID kOwner = 0x10000B70;
+constexpr PropertyID kOwnerProperty = 0x10000B70;
 constexpr PropertyID kTargetList = 6000;
 constexpr PropertyID kWord = 6001;
 constexpr PropertyID kNumber = 6002;
@@ -38,8 +38,12 @@ protected:
     {
         if (MasterProperty* table = MasterProperty::Get()) {
             const std::pair<PropertyID, PropertyType> definitions[] = {
-                {kCategory, PropertyType::Enum},   {kState, PropertyType::Enum},   {kRequiredBits, PropertyType::Bitfield32},
-                {kOwner, PropertyType::InstanceID}, {kTargetList, PropertyType::Array}, {kWord, PropertyType::UInt32},
+                {kCategory, PropertyType::Enum},
+                {kStateProperty, PropertyType::Enum},
+                {kRequiredBits, PropertyType::Bitfield32},
+                {kOwnerProperty, PropertyType::InstanceID},
+                {kTargetList, PropertyType::Array},
+                {kWord, PropertyType::UInt32},
                 {kNumber, PropertyType::Int},
             };
             for (const auto& [id, type] : definitions)
@@ -73,7 +77,7 @@ protected:
     }
     void SetState(WorldEntity* entity, std::uint32_t state)
     {
-        PropertyValue value(kState);
+        PropertyValue value(kStateProperty);
         value.SetEnum(state);
         world.properties.Set(entity, value, 0);
     }

@@ -2,9 +2,11 @@
 // follows the local player's party. When the player's party changes ("/assist": the walking
 // character joins the player's new party, kTestParty, and becomes its assist target) it writes
 // the party it finds (kTestPluginPartyLine) and then, from the party's "AssistTargetAdded"
-// handler, the new assist target (kTestPluginAssistLine), both through HelloShow.
+// handler, the new assist target with its level and class (kTestPluginAssistLine), both through
+// HelloShow.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace testworld {
@@ -13,8 +15,11 @@ inline constexpr char kTestPluginPartyFile[] = "Party.lua";
 inline constexpr char kTestPluginPartyImport[] = "import 'Tester.Hello.Party'";
 // The player alone leads its new party.
 inline constexpr char kTestPluginPartyLine[] = "party of 1, led by Tester";
-// The walker joined, and is the party's one assist target.
-inline constexpr char kTestPluginAssistLine[] = "AssistTargetAdded Walker: 1 assist target of 2 members";
+// The level and the class the walker's group entry carries (its first and second words): apart,
+// so a member read from the wrong word shows in the line below.
+inline constexpr std::int32_t kTestPluginWalkerLevel = 17, kTestPluginWalkerClass = 23;
+// The walker joined, with its entry's level and class, and is the party's one assist target.
+inline constexpr char kTestPluginAssistLine[] = "AssistTargetAdded Walker, level 17 class 23: 1 assist target of 2 members";
 
 inline std::string TestWorldPluginPartyLua()
 {
@@ -27,7 +32,9 @@ inline std::string TestWorldPluginPartyLua()
            "    local leader = HelloParty:GetLeader()\n"
            "    HelloShow('party of ' .. HelloParty:GetMemberCount() .. ', led by ' .. (leader and leader:GetName() or 'nobody'))\n"
            "    HelloParty.AssistTargetAdded = function(party, args)\n"
-           "        HelloShow('AssistTargetAdded ' .. args.Player:GetName() .. ': ' .. party:GetAssistTargetCount() ..\n"
+           "        local member = args.Player\n"
+           "        HelloShow('AssistTargetAdded ' .. member:GetName() .. ', level ' .. member:GetLevel() .. ' class ' ..\n"
+           "            member:GetClass() .. ': ' .. party:GetAssistTargetCount() ..\n"
            "            ' assist target of ' .. party:GetMemberCount() .. ' members')\n"
            "    end\n"
            "end\n";

@@ -18,15 +18,17 @@ GameplayPartyMemberRecord PartyMemberRecord(InstanceID id, const char16_t* name,
 }
 
 // The game's group entry of a member, as the member notices carry it: the fellowship first, the
-// member second (an id of its own, so a reader of the wrong one misses the member).
+// member second (an id of its own, so a reader of the wrong one misses the member); the level in
+// the first word, the class in the second (values apart, so a reader of the wrong word shows).
 constexpr InstanceID kEntryFellowship = 0x0E000000000000F1ull;
-NamedLocation GroupEntry(InstanceID id, const char16_t* name, std::uint32_t classValue = 194)
+NamedLocation GroupEntry(InstanceID id, const char16_t* name, std::uint32_t level = 7, std::uint32_t classValue = 194)
 {
     NamedLocation entry;
     entry.id1 = kEntryFellowship;
     entry.id2 = id;
     entry.name.SetLiteral(RefWString(name), false);
-    entry.word1 = classValue;
+    entry.word1 = level;
+    entry.word2 = classValue;
     return entry;
 }
 
@@ -212,7 +214,7 @@ TEST_F(PartyTest, aMembersRaidChangeReachesItsRaidChangedHandler)
 
 // The changed entry renames the member on a real change and gives it its class; the level it
 // does not carry stays, and another member's entry changes nothing.
-TEST_F(PartyTest, aMembersChangedEntryRenamesItOnRealChangesAndKeepsItsLevel)
+TEST_F(PartyTest, aMembersChangedEntryTakesItsNameAndLevelOnRealChangesAndItsClass)
 {
     NewState();
     EXPECT_EQ(Run("m = G.LocalPlayer.GetInstance():GetParty():GetMember(2) log = {}\n"
@@ -220,14 +222,31 @@ TEST_F(PartyTest, aMembersChangedEntryRenamesItOnRealChangesAndKeepsItsLevel)
                   "m.LevelChanged = function() log[#log + 1] = 'level' end\n"
                   "return m:GetLevel()"),
               "7");
-    NamedLocation record = GroupEntry(kOtherID, u"OTHER", 23);
+    NamedLocation record = GroupEntry(kOtherID, u"OTHER", 7, 23);
     ECM_Game03::SendNoticeToSource_10000212(NoticeEntityOf(player), kOtherID, &record);
     record.name.SetLiteral(RefWString(u"Renamed"), false);
+    record.word1 = 8;
     ECM_Game03::SendNoticeToSource_10000212(NoticeEntityOf(player), kOtherID, &record);
-    NamedLocation stranger = GroupEntry(kThirdID, u"Stranger", 40);
+    ECM_Game03::SendNoticeToSource_10000212(NoticeEntityOf(player), kOtherID, &record); // nothing new
+    NamedLocation stranger = GroupEntry(kThirdID, u"Stranger", 40, 41);
     ECM_Game03::SendNoticeToSource_10000212(NoticeEntityOf(player), kOtherID, &stranger);
     EXPECT_EQ(Run("return table.concat(log, ' ') .. ' ' .. m:GetName() .. ' ' .. m:GetLevel() .. ' ' .. m:GetClass()"),
-              "name Renamed 7 23");
+              "name level Renamed 8 23");
+}
+
+// A member who joins is shown with the level and class of its entry from the start.
+TEST_F(PartyTest, aMemberAddedByItsEntryHasTheEntrysLevelAndClass)
+{
+    NewState();
+    EXPECT_EQ(Run("p = G.LocalPlayer.GetInstance():GetParty()\n"
+                  "p.MemberAdded = function(s, a) added = a.Player end"),
+              "");
+    PartyNative* party = PartyNative::LookUp(current, player);
+    ASSERT_NE(party, nullptr);
+    NamedLocation record = GroupEntry(0x020000000000000Aull, u"Joiner", 31, 126);
+    ECM_Game03::SendNoticeToSource_100002F6(NoticeEntityOf(player), kPartyID, &record);
+    EXPECT_EQ(Run("return added:GetName() .. ' ' .. added:GetLevel() .. ' ' .. added:GetClass()"), "Joiner 31 126");
+    ReleaseHeld(party);
 }
 
 TEST_F(PartyTest, withoutAPartyOrItsFeatureThePlayerHasNone)

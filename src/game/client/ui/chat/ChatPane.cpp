@@ -138,21 +138,32 @@ std::int32_t ChatPane::Bottom() const
     return std::max(m_list->GetContentHeight() - m_list->GetHeight(), 0);
 }
 
+std::int32_t ChatPane::NewestScroll() const
+{
+    const std::int32_t bottom = Bottom();
+    if (m_list == nullptr || m_list->GetItemCount() == 0) return bottom;
+    // The view goes to the newest line's start: a line taller than the view (a long line in a
+    // small window) shows its first rows, not its last. A shorter one ends at the view's bottom.
+    const UIElement* newest = m_list->GetItem(m_list->GetItemCount() - 1);
+    const std::int32_t start = newest != nullptr ? newest->GetLayoutRect().top + m_list->GetScrollY() : bottom;
+    return std::clamp(start, 0, bottom);
+}
+
 bool ChatPane::AtNewest() const
 {
-    return m_list == nullptr || m_list->GetScrollY() >= Bottom();
+    return m_list == nullptr || m_list->GetScrollY() >= NewestScroll();
 }
 
 std::int32_t ChatPane::ScrollAboveNewest() const
 {
-    return m_list != nullptr ? std::max(Bottom() - m_list->GetScrollY(), 0) : 0;
+    return m_list != nullptr ? std::max(NewestScroll() - m_list->GetScrollY(), 0) : 0;
 }
 
 void ChatPane::Follow(bool wasAtNewest)
 {
     if (m_list == nullptr) return;
-    const std::int32_t bottom = Bottom();
-    m_list->SetScrollPosition(m_list->GetScrollX(), wasAtNewest ? bottom : std::clamp(m_list->GetScrollY(), 0, bottom));
+    const std::int32_t y = wasAtNewest ? NewestScroll() : std::clamp(m_list->GetScrollY(), 0, Bottom());
+    m_list->SetScrollPosition(m_list->GetScrollX(), y);
     m_list->Layout();
 }
 
@@ -166,7 +177,7 @@ bool ChatPane::Page(Paging paging)
     case Paging::PageUp: y += m_list->GetScrollStep(false, false, true); break;
     case Paging::PageDown: y += m_list->GetScrollStep(false, true, true); break;
     case Paging::First: y = 0; break;
-    case Paging::Newest: y = bottom; break;
+    case Paging::Newest: y = NewestScroll(); break;
     }
     m_list->SetScrollPosition(m_list->GetScrollX(), std::clamp(y, 0, bottom));
     m_list->Layout();

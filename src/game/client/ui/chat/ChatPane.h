@@ -4,9 +4,9 @@
 // a line of a channel the manager styles in that channel's colour (its links keep theirs). The
 // pane shows the lines of one ChatPaneLines (its tab's, or its conversation's): it takes only
 // the lines that came or went since it last looked, holds no more lines than its list box's
-// 590 allows (128 without it), and follows the newest line while its view stands at it; a view
-// paged up stays where it is. TellChatPane (0x10000055) is one tell conversation's pane.
-// Main thread only.
+// 590 allows (128 without it), and follows the newest line while its view stands at it (the
+// line's start, when the line is taller than the view); a view paged up stays where it is.
+// TellChatPane (0x10000055) is one tell conversation's pane. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -64,6 +64,8 @@ private:
     UIElement* MakeLine(const chatui::ChatPaneLine& line);
     void DropOldestLine();
     std::int32_t Bottom() const;
+    // The scroll position that shows the newest line.
+    std::int32_t NewestScroll() const;
     bool AtNewest() const;
     void Follow(bool wasAtNewest);
 

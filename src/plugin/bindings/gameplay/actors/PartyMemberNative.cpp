@@ -76,6 +76,11 @@ void PartyMemberNative::ApplyEntry(const NamedLocation& entry)
         m_name = record.name;
         FireNameChanged();
     }
+    const double level = record.level;
+    if (level != m_level) {
+        m_level = level;
+        FireLevelChanged();
+    }
     m_class = record.classValue;
 }
 

@@ -33,8 +33,9 @@ public:
     void ShowContextMenu() override;
     void Unbind() override;
 
-    // The member's changed group entry: its name (with "NameChanged" when the text differs) and
-    // its class; an entry of another member changes nothing.
+    // The member's changed group entry: its name (with "NameChanged" when the text differs), its
+    // level (with "LevelChanged" when it differs) and its class; an entry of another member
+    // changes nothing.
     void ApplyEntry(const NamedLocation& entry);
     void OnReadyState(InstanceID id, bool ready);
     void OnReadyStateReset();

@@ -13,7 +13,7 @@ namespace {
 
 constexpr PropertyID kQuest = 0x7001;
 constexpr PropertyID kLevel = 0x7002;
-constexpr PropertyID kTarget = 0x7003;
+constexpr PropertyID kTargetProperty = 0x7003;
 constexpr PropertyID kUnnamed = 0x7004;
 
 class ScriptNodeTexts : public nodetest::NodeWorld {
@@ -23,7 +23,7 @@ protected:
         NodeWorld::SetUp();
         Define(kQuest, PropertyType::Int, "Quest");
         Define(kLevel, PropertyType::Int, "Level");
-        Define(kTarget, PropertyType::InstanceID, "Target");
+        Define(kTargetProperty, PropertyType::InstanceID, "Target");
         Define(kPropertyItemCount, PropertyType::Int, "ItemCount");
         MasterProperty::Get()->AddDefinition(proptest::MakeDefinition(kUnnamed, PropertyType::Int));
     }
@@ -74,7 +74,7 @@ TEST_F(ScriptNodeTexts, conditionPortsAndPropertyNodesNameWhatIsMissing)
     EXPECT_EQ("[Invalid Property]", Text(PropertyConditionText(0, false, false)));
 
     EXPECT_EQ("Quest = 3", Text(SetPropertyText(proptest::IntValue(kQuest, 3))));
-    EXPECT_EQ("Target = [Object]", Text(SetPropertyText(PropertyValue(kTarget))));
+    EXPECT_EQ("Target = [Object]", Text(SetPropertyText(PropertyValue(kTargetProperty))));
     EXPECT_EQ("[Invalid Property]", Text(SetPropertyText(PropertyValue())));
 }
 

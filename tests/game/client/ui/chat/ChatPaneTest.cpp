@@ -35,6 +35,9 @@ constexpr UIElementID kPane = 0x7F20, kPaneList = 0x7F21;
 constexpr int kLineHeight = 10;
 // A line that lays out the markup of its text (the text element's 443).
 constexpr UIElementID kMarkupLine = 0x7F13;
+// A line taller than a small pane's view: a long line wrapped in a narrow window.
+constexpr UIElementID kTallLine = 0x7F14;
+constexpr int kTallLineHeight = 25;
 constexpr PropertyID kTextMarkup = 443;
 
 class ChatPaneElement : public ::testing::Test {
@@ -63,6 +66,7 @@ protected:
         markup.SetBool(true);
         markupLine.properties.Set(markup);
         chat->AddElement(markupLine);
+        chat->AddElement(uitest::MakeDesc(kTallLine, 16, 0, 0, 200, kTallLineHeight));
         chat->AddElement(PaneDesc(kTellPane, kTellPaneList, TellChatPane::kClassId, 0, 0, 100, 30));
         auto styles = std::make_unique<chatui::CountingChatWindowManager>(4);
         chatui::ChatChannelStyle tell;
@@ -201,6 +205,45 @@ TEST_F(ChatPaneElement, theViewFollowsTheNewestLineOnlyWhileItStandsThere)
     EXPECT_EQ(list->GetScrollY(), 8 * kLineHeight - 3 * kLineHeight);
     ASSERT_TRUE(pane->Page(ChatPane::Paging::First));
     EXPECT_EQ(list->GetScrollY(), 0);
+}
+
+// A view that follows the newest line shows that line's start when the line is taller than the
+// view: the first rows of a long line, not its last. Paged up, it stays; the newest line brings it
+// back to the start of that line.
+TEST_F(ChatPaneElement, aLineTallerThanTheViewIsFollowedFromItsFirstRow)
+{
+    ElementDesc desc = PaneDesc(kPane, kPaneList, ChatPane::kClassId, 0, 0, 200, 2 * kLineHeight);
+    PropertyValue tall(ChatPane::kLineLayoutElement);
+    tall.SetInt(static_cast<std::int32_t>(kTallLine));
+    desc.properties.Set(tall);
+    auto* pane = dynamic_cast<ChatPane*>(kit.World().Build(desc));
+    ASSERT_NE(pane, nullptr);
+    UIElement_ListBox* list = pane->GetLineList();
+    ASSERT_NE(list, nullptr);
+    chatui::ChatPaneLines lines;
+    lines.AddMessage(0x10, u"first");
+    pane->Show(&lines);
+    ASSERT_EQ(pane->LineCount(), 1u);
+    EXPECT_EQ(list->GetScrollY(), 0) << "the only line shows from its first row";
+    EXPECT_EQ(pane->ScrollAboveNewest(), 0);
+    for (int n = 1; n <= 2; ++n) {
+        lines.AddMessage(0x10, u"next");
+        pane->Update();
+        EXPECT_EQ(list->GetScrollY(), n * kTallLineHeight) << "line " << n;
+        EXPECT_EQ(pane->ScrollAboveNewest(), 0) << "line " << n;
+    }
+    ASSERT_TRUE(pane->Page(ChatPane::Paging::PageUp));
+    const std::int32_t paged = list->GetScrollY();
+    EXPECT_LT(paged, 2 * kTallLineHeight);
+    lines.AddMessage(0x10, u"while paged up");
+    pane->Update();
+    EXPECT_EQ(list->GetScrollY(), paged);
+    ASSERT_TRUE(pane->Page(ChatPane::Paging::Newest));
+    EXPECT_EQ(list->GetScrollY(), 3 * kTallLineHeight);
+    // A view built again (a window restored) shows the newest line from its start too.
+    pane->Show(nullptr);
+    pane->Show(&lines);
+    EXPECT_EQ(list->GetScrollY(), 3 * kTallLineHeight);
 }
 
 // A pane whose data names no line layout shows nothing (and loses nothing: the lines stay with

@@ -619,8 +619,8 @@ FellowshipMemberRecord FellowshipMemberOf(const NamedLocation& entry)
 {
     FellowshipMemberRecord record;
     record.name = entry.name;
-    record.level = static_cast<std::int32_t>(entry.word1);
-    record.classValue = entry.word2;
+    record.level = static_cast<std::int32_t>(GroupEntryLevel(entry));
+    record.classValue = GroupEntryClass(entry);
     record.state[0] = entry.flag1 ? 1 : 0;
     record.state[1] = entry.flag2 ? 1 : 0;
     record.state[2] = entry.flag3 ? 1 : 0;

@@ -7,7 +7,7 @@
 // The group notices carry NamedLocation records (one a member) and a ScriptQueryResult (the
 // whole group); their fields are named here once: id1 is the member's sub-group (its fellowship),
 // id2 the member, as the fellowship list and the plug-in party read the same notices; name its
-// name, word1 its class, flag1 whether its state icon shows; the result's owner is the member the
+// name, word2 its class (word1 is its level), flag1 whether its state icon shows; the result's owner is the member the
 // group marks.
 //
 // The chat client tells of a member's voice by client notices 0x13 (name, enabled) and 0x23
@@ -34,7 +34,7 @@ class WorldEntity;
 namespace group_fields {
 inline InstanceID Member(const NamedLocation& e) { return GroupEntryMember(e); }
 inline InstanceID SubGroup(const NamedLocation& e) { return GroupEntryFellowship(e); }
-inline std::uint32_t Class(const NamedLocation& e) { return e.word1; }
+inline std::uint32_t Class(const NamedLocation& e) { return GroupEntryClass(e); }
 inline bool StateShown(const NamedLocation& e) { return e.flag1; }
 } // namespace group_fields
 

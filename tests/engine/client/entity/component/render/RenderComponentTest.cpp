@@ -276,7 +276,7 @@ TEST_F(RenderComponentTest, modifierTimeRunsOnPhaseTimeWhileItsFlagIsSet)
 }
 
 // Visual modifiers: a persistent one at full strength unless a strength is given.
-VisualModifierDescription Persistent(std::uint32_t priority = 5, float strength = 1.0f)
+VisualModifierDescription PersistentDescription(std::uint32_t priority = 5, float strength = 1.0f)
 {
     VisualModifierDescription description;
     description.untilStopped = true;
@@ -289,7 +289,7 @@ std::unique_ptr<TintModifier> Tint(std::uint32_t priority, std::uint32_t operati
     const float scales[3] = {1.0f, 1.0f, 1.0f};
     const Waveform curves[3] = {Waveform::WaveformConstant(value), Waveform::WaveformConstant(value),
                                 Waveform::WaveformConstant(value)};
-    return std::make_unique<TintModifier>(Persistent(priority, strength), operation, scales, curves);
+    return std::make_unique<TintModifier>(PersistentDescription(priority, strength), operation, scales, curves);
 }
 
 TEST(VisualModifiers, higherPrioritiesListFirstAndApplyLast)
@@ -331,9 +331,9 @@ TEST(VisualModifiers, combineOperationsAndOpacityAndOffsets)
         EXPECT_FLOAT_EQ(c.result, CombineModifierValues(c.operation, 0.75f, 0.25f)) << c.operation;
 
     VisualModifierList list;
-    list.Add(std::make_unique<OpacityModifier>(Persistent(), 5, Waveform::WaveformConstant(0.5f)), nullptr);
+    list.Add(std::make_unique<OpacityModifier>(PersistentDescription(), 5, Waveform::WaveformConstant(0.5f)), nullptr);
     const float offsets[4] = {0.5f, 2.0f, -1.0f, 9.0f};
-    list.Add(std::make_unique<ColourOffsetModifier>(Persistent(5, 0.5f), offsets), nullptr);
+    list.Add(std::make_unique<ColourOffsetModifier>(PersistentDescription(5, 0.5f), offsets), nullptr);
     float colour[4] = {1.0f, 1.0f, 1.0f, 0.8f}, added[4] = {0.2f, 0.2f, 0.2f, 1.0f};
     list.Apply(1.0, 1.0, colour, added);
     EXPECT_FLOAT_EQ(0.4f, colour[3]);
@@ -346,7 +346,7 @@ TEST(VisualModifiers, combineOperationsAndOpacityAndOffsets)
 TEST(VisualModifiers, aStoppedModifierFadesOutAndGoesAndUnknownIdsFail)
 {
     VisualModifierList list;
-    VisualModifierDescription fading = Persistent();
+    VisualModifierDescription fading = PersistentDescription();
     fading.fadeOut = 1.0f;
     std::uint32_t id = 0;
     list.Add(std::make_unique<OpacityModifier>(fading, 2, Waveform::WaveformConstant(0.0f)), &id);
@@ -365,9 +365,9 @@ TEST(VisualModifiers, aStoppedModifierFadesOutAndGoesAndUnknownIdsFail)
 TEST(VisualModifiers, kinds2And4AreCountedButLeaveTheColours)
 {
     VisualModifierList list;
-    list.Add(std::make_unique<HeldModifier>(Persistent(), 2), nullptr);
+    list.Add(std::make_unique<HeldModifier>(PersistentDescription(), 2), nullptr);
     std::uint32_t id4 = 0;
-    list.Add(std::make_unique<HeldModifier>(Persistent(), 4), &id4);
+    list.Add(std::make_unique<HeldModifier>(PersistentDescription(), 4), &id4);
     EXPECT_EQ(1u, list.Kind4Count());
     float colour[4] = {0.3f, 0.4f, 0.5f, 0.6f}, added[4] = {0.1f, 0.1f, 0.1f, 1.0f};
     list.Apply(1.0, 1.0, colour, added);
@@ -379,14 +379,14 @@ TEST(VisualModifiers, kinds2And4AreCountedButLeaveTheColours)
 TEST(VisualModifiers, aRotationTurnsAboutItsAxisInTheOrderOfItsMode)
 {
     const float ninety = 90.0f;
-    RotationModifier aboutZ(Persistent(), 5, Vec3{}, Waveform::WaveformConstant(ninety),
+    RotationModifier aboutZ(PersistentDescription(), 5, Vec3{}, Waveform::WaveformConstant(ninety),
                             Waveform::WaveformConstant(0.0f), 0.0);
     const Quaternion turned = aboutZ.Apply(Quaternion::Identity(), 1.0, 1.0, 1);
     Quaternion expected;
     expected.SetFromAxisAngle(Vec3{0.0f, 0.0f, 1.0f}, 3.14159265f / 2.0f);
     EXPECT_TRUE(Quaternion::ApproxEqual(expected, turned));
     // No strength: unchanged.
-    RotationModifier weak(Persistent(5, 0.0f), 5, Vec3{}, Waveform::WaveformConstant(ninety),
+    RotationModifier weak(PersistentDescription(5, 0.0f), 5, Vec3{}, Waveform::WaveformConstant(ninety),
                           Waveform::WaveformConstant(0.0f), 0.0);
     EXPECT_TRUE(Quaternion::ApproxEqual(Quaternion::Identity(), weak.Apply(Quaternion::Identity(), 1.0, 1.0, 1)));
 }

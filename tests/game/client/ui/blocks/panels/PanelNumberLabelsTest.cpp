@@ -11,14 +11,14 @@ namespace panel_number_labels_test {
 
 using namespace elementstest;
 
-constexpr UIElementID kLabel = 0x901;
+constexpr UIElementID kLabelId = 0x901;
 
 ElementDesc NumberPanel(bool namesLabel, std::int32_t ownCount)
 {
     ElementDesc desc = ElementsWorld::Desc(0x900, 14, 200, 40);
-    if (namesLabel) SetEnum(desc, PanelNumberLabels::kNumberLabel, kLabel);
+    if (namesLabel) SetEnum(desc, PanelNumberLabels::kNumberLabel, kLabelId);
     SetInt(desc, PanelNumberLabels::kOwnCount, ownCount);
-    desc.AddChild(ElementsWorld::Desc(kLabel, 16));
+    desc.AddChild(ElementsWorld::Desc(kLabelId, 16));
     return desc;
 }
 
@@ -46,7 +46,7 @@ TEST(PanelNumberLabels, theNumberLabelIsWrittenOnlyWhenTheLayoutNamesIt)
     for (bool names : {false, true}) {
         UIElement* panel = world.Build<UIElement>(NumberPanel(names, 0));
         ASSERT_NE(panel, nullptr);
-        auto* label = dynamic_cast<UIElement_Text*>(panel->FindDescendant(kLabel));
+        auto* label = dynamic_cast<UIElement_Text*>(panel->FindDescendant(kLabelId));
         ASSERT_NE(label, nullptr);
         label->SetLiteralText(RefWString(u"before"));
         SetNumberLabel(*panel, 12);

@@ -28,8 +28,8 @@
 
 namespace info_block_slot_test {
 
-constexpr UIElementID kIconId = 0x7A01, kSecondId = 0x7A02, kName = 0x7A03, kDescriptionId = 0x7A04, kPips = 0x7A05,
-                      kOverlay = 0x7A06, kBadge = 0x7A07, kButton = 0x7A08, kStateChildId = 0x7A09;
+constexpr UIElementID kIconId = 0x7A01, kSecondId = 0x7A02, kSlotNameId = 0x7A03, kDescriptionId = 0x7A04,
+                      kPips = 0x7A05, kOverlay = 0x7A06, kBadge = 0x7A07, kButton = 0x7A08, kStateChildId = 0x7A09;
 constexpr PropertyID kStateChildEntry = 0x10006220;
 
 void DefineSlotProperty(PropertyID id, PropertyType type)
@@ -128,8 +128,8 @@ struct InfoBlockSlotFixture : ::testing::Test {
         ElementDesc desc = uitest::MakeDesc(base, classId, 0, 0, 60, 40);
         uitest::AddStates(desc, {InfoBlockSlotElement::kSelectedState, InfoBlockSlotElement::kUnselectedState});
         const std::pair<PropertyID, UIElementID> children[] = {
-            {InfoBlockSlotElement::kIconChild, kIconId},       {InfoBlockSlotElement::kSecondChild, kSecondId},
-            {InfoBlockSlotElement::kNameChild, kName},       {InfoBlockSlotElement::kDescriptionChild, kDescriptionId},
+            {InfoBlockSlotElement::kIconChild, kIconId},     {InfoBlockSlotElement::kSecondChild, kSecondId},
+            {InfoBlockSlotElement::kNameChild, kSlotNameId}, {InfoBlockSlotElement::kDescriptionChild, kDescriptionId},
             {InfoBlockSlotElement::kRankListChild, kPips},   {InfoBlockSlotElement::kOverlayChild, kOverlay},
             {InfoBlockSlotElement::kBadgeChild, kBadge},     {InfoBlockSlotElement::kButtonChild, kButton}};
         for (const auto& [property, id] : children) {
@@ -142,7 +142,7 @@ struct InfoBlockSlotFixture : ::testing::Test {
             uitest::AddStates(second, {InfoBlockSlotElement::kRecordStarted, InfoBlockSlotElement::kRecordEnded});
             desc.AddChild(second);
         }
-        desc.AddChild(uitest::MakeDesc(kName, 16, 20, 0, 40, 8));
+        desc.AddChild(uitest::MakeDesc(kSlotNameId, 16, 20, 0, 40, 8));
         desc.AddChild(uitest::MakeDesc(kDescriptionId, 16, 20, 10, 40, 8));
         desc.AddChild(uitest::MakeDesc(kPips, UIElement_ListBox::kClassNumber, 0, 20, 60, 8));
         desc.AddChild(uitest::MakeDesc(kOverlay, 16, 0, 30, 10, 8));
@@ -207,7 +207,8 @@ TEST_F(InfoBlockSlotFixture, aRecordFillsTheChildrenThePipsAndTheDragValues)
 
     EXPECT_EQ(slot->GetRecordId(), 0x70000010u);
     // The labels show the texts; their tooltips stay their own.
-    for (const auto& [label, text] : {std::pair{kName, u"Keen Eye"}, std::pair{kDescriptionId, u"Sees further"}}) {
+    for (const auto& [label, text] :
+         {std::pair{kSlotNameId, u"Keen Eye"}, std::pair{kDescriptionId, u"Sees further"}}) {
         auto* shown = dynamic_cast<UIElement_Text*>(slot->FindDescendant(label));
         ASSERT_NE(shown, nullptr);
         EXPECT_EQ(std::u16string(shown->GetText().GetView()), text);
@@ -543,7 +544,7 @@ TEST_F(InfoBlockSlotFixture, entriesSortByOrderValueThenByNameIgnoringCaseAndAre
         InfoBlockRecord record = Record(0x70000030 + static_cast<DID>(i), 0, 0, 0);
         record.name = SlotLiteral(entries[i].first);
         slot->SetRecord(record);
-        if (entries[i].first[0] == 0) slot->FindDescendant(kName)->ClearText();
+        if (entries[i].first[0] == 0) slot->FindDescendant(kSlotNameId)->ClearText();
         if (entries[i].second >= 0) slot->SetIntProperty(InfoBlockSlotElement::kSortOrder, entries[i].second);
         slots.push_back(slot);
     }
