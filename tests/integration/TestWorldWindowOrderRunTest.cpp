@@ -19,6 +19,7 @@
 #include "integration/support/ClientProcess.h"
 #include "integration/support/CutTexts.h"
 #include "integration/support/SuiteSharing.h"
+#include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldServer.h"
 #include "integration/support/TestWorldSession.h"
 #include "integration/support/WorldPicture.h"
@@ -562,6 +563,10 @@ struct KeyedWindow {
     // that opens the window holding it.
     unsigned long withKey = 0;
     const char* openedLine = nullptr;
+    // The chat input line, which has no colour of its own: its measure is the ink in the line's
+    // box, what `typed` (typed once the line has the keyboard) or the key itself put there.
+    bool inputLine = false;
+    const char* typed = nullptr;
 };
 
 template <class F> KeyedWindow Keyed(const char* name, unsigned long key)
@@ -725,6 +730,27 @@ KeyedWindow SlotMarkers()
     return w;
 }
 
+// The chat input line right of its channel label: Enter (or Y, with the reply it begins) gives it
+// the keyboard, and Escape empties it and gives the keyboard back.
+KeyedWindow ChatInputLine(const char* name, unsigned long key, const char* typed, const char* openedLine)
+{
+    using C = testworld::ChatWindowPlace;
+    KeyedWindow w{name, key, nullptr, C::kX + C::kLabelWidth, C::kY + C::kInputY, C::kWidth - C::kLabelWidth,
+                  C::kInputHeight, 0};
+    w.inputLine = true;
+    w.typed = typed;
+    w.openedLine = openedLine;
+    return w;
+}
+
+// Y: the reply to the newest tell partner, whom the chat server's first line names.
+KeyedWindow ReplyInInputLine()
+{
+    KeyedWindow w = ChatInputLine("reply", 0x0079, nullptr, "ChatWindow: reply to Guide");
+    w.withChat = true;
+    return w;
+}
+
 const KeyedWindow kKeyedWindows[] = {
     Keyed<testworld::GameWindowFrame>("game_window", 0x006A),                  // J
     Keyed<testworld::CraftingFrame>("crafting", 0x006E),                       // N
@@ -825,6 +851,8 @@ const KeyedWindow kKeyedWindows[] = {
     Commanded<testworld::ChoicePanelFrame>("choices", "/choices"),
     Commanded<testworld::RecordCatalogueFrame>("opencatalogue", "/opencatalogue"),
     SlotMarkers(), // with K
+    ChatInputLine("chat_input", kOrderReturnKey, "hello", nullptr), // Enter
+    ReplyInInputLine(),                                              // Y
 };
 
 } // namespace windoworder
@@ -1015,6 +1043,7 @@ protected:
     }
 
     void OpenInsideTheScreenInFrontAndCloseByEscape();
+    void OpenTheInputLineAndLeaveItByEscape(const KeyedWindow& w);
 
 private:
     bool m_shared = false;
@@ -1046,6 +1075,10 @@ namespace {
 void TestWorldKeyedWindowOrderScenario::OpenInsideTheScreenInFrontAndCloseByEscape()
 {
     KeyedWindow w = GetParam();
+    if (w.inputLine) {
+        OpenTheInputLineAndLeaveItByEscape(w);
+        return;
+    }
     using O = testworld::TestPluginOutputPlace;
     const bool byCommand = w.command != nullptr;
     if (byCommand || w.withChat) {
@@ -1225,6 +1258,67 @@ void TestWorldKeyedWindowOrderScenario::OpenInsideTheScreenInFrontAndCloseByEsca
             << "the plug-in's output window does not show again";
     }
     EXPECT_LT(own(closed) - base, area / 10) << "Escape did not close it";
+    EndCleanly();
+}
+
+// The chat input line takes the keyboard and shows, inside the screen and its box, what is typed
+// into it or what the key put there; Escape empties it and gives the keyboard back to the game,
+// whose screenshot key (which the line does not hear while it has the keyboard) works again.
+void TestWorldKeyedWindowOrderScenario::OpenTheInputLineAndLeaveItByEscape(const KeyedWindow& w)
+{
+    if (w.withChat) {
+        ASSERT_TRUE(WaitForLog("Game chat bridge: chat line on channel 1")) << Everything();
+    }
+    const testworld::HudRect line =
+        testworld::HudRectOnScreen({w.x, w.y, w.width, w.height}, ScreenWidth(), ScreenHeight());
+    const auto now = [&] {
+        testsupport::Picture picture;
+        if (testsupport::ReadWindowPixels(W().display, W().window, picture.bgr))
+            picture.width = W().window.width, picture.height = W().window.height;
+        return picture;
+    };
+    const auto inkOf = [&](const testsupport::Picture& p) { return OrderInkIn(p, line.x, line.y, line.width, line.height); };
+    const testsupport::Picture before = Shot(std::string(w.name) + "-before", Quick());
+    ASSERT_FALSE(before.bgr.empty());
+    const OrderInk empty = inkOf(before);
+    const std::string focused = "ChatWindow: input line has the keyboard focus";
+    const std::size_t focusBefore = Occurrences(focused);
+    Press(w.key);
+    bool opened = false;
+    for (const auto end = testsupport::Deadline(kOrderStepLimit); !opened && std::chrono::steady_clock::now() < end;
+         std::this_thread::sleep_for(100ms))
+        opened = Occurrences(focused) > focusBefore;
+    ASSERT_TRUE(opened) << "the input line did not take the keyboard\n" << Everything();
+    if (w.openedLine != nullptr) {
+        ASSERT_TRUE(WaitForLog(w.openedLine)) << Everything();
+    }
+    if (w.typed != nullptr) {
+        ASSERT_TRUE(testsupport::TypeTextInWindow(W().display, W().window.id, w.typed));
+    }
+    // More than the caret: a word's letters.
+    constexpr int kLineInk = 40;
+    OrderInk shown;
+    for (const auto end = testsupport::Deadline(kOrderStepLimit); std::chrono::steady_clock::now() < end;
+         std::this_thread::sleep_for(200ms)) {
+        const testsupport::Picture open = now();
+        if (open.bgr.empty()) continue;
+        shown = inkOf(open);
+        if (shown.pixels >= empty.pixels + kLineInk) break;
+    }
+    std::printf("%s: the input line at %d,%d, %d x %d: %d ink pixels (%d before), to column %d\n", w.name, line.x,
+                line.y, line.width, line.height, shown.pixels, empty.pixels, shown.right);
+    EXPECT_TRUE(line.x >= 0 && line.y >= 0 && line.x + line.width <= ScreenWidth() &&
+                line.y + line.height <= ScreenHeight())
+        << "the input line stands past the screen's edge";
+    EXPECT_GE(shown.pixels, empty.pixels + kLineInk) << "the input line shows no text";
+    EXPECT_LT(shown.right, line.width - kOrderInkEdge) << "the input line's text runs to its box's right edge";
+    Press(kOrderEscapeKey);
+    // The game hears its keys again: the screenshot key takes a picture, which shows the line empty.
+    const testsupport::Picture left = testsupport::PictureUntil(
+        [&] { return Shot(std::string(w.name) + "-left"); },
+        [&](const testsupport::Picture& p) { return inkOf(p).pixels < empty.pixels + kLineInk / 4; });
+    ASSERT_FALSE(left.bgr.empty());
+    EXPECT_LT(inkOf(left).pixels, empty.pixels + kLineInk / 4) << "Escape did not empty the input line";
     EndCleanly();
 }
 
