@@ -567,6 +567,18 @@ struct KeyedWindow {
     // box, what `typed` (typed once the line has the keyboard) or the key itself put there.
     bool inputLine = false;
     const char* typed = nullptr;
+    // What the row needs before its key or command, in this order: a command said (and `line`
+    // waited for once it took), a key pressed, the pointer moved to a point of the screen (shares
+    // of its width and height from the top left; negative: left where it is).
+    struct Before {
+        const char* command = nullptr;
+        unsigned long key = 0;
+        const char* line = nullptr;
+        float pointerX = -1.0f, pointerY = -1.0f;
+    } before = {};
+    // The ground marker's pin the command puts under the pointer, which stands in the world and
+    // not in a window: measured by its orange around the pointer and over the rest of the screen.
+    bool groundPin = false;
 };
 
 template <class F> KeyedWindow Keyed(const char* name, unsigned long key)
@@ -751,6 +763,16 @@ KeyedWindow ReplyInInputLine()
     return w;
 }
 
+// "/ground" with the pointer over the ground ahead of the player, left of the middle and below it.
+KeyedWindow GroundPin()
+{
+    KeyedWindow w{"ground", 0, "/ground", 0, 0, 0, 0, 0, false, true};
+    w.before.pointerX = 0.375f;
+    w.before.pointerY = 0.625f;
+    w.groundPin = true;
+    return w;
+}
+
 const KeyedWindow kKeyedWindows[] = {
     Keyed<testworld::GameWindowFrame>("game_window", 0x006A),                  // J
     Keyed<testworld::CraftingFrame>("crafting", 0x006E),                       // N
@@ -853,6 +875,7 @@ const KeyedWindow kKeyedWindows[] = {
     SlotMarkers(), // with K
     ChatInputLine("chat_input", kOrderReturnKey, "hello", nullptr), // Enter
     ReplyInInputLine(),                                              // Y
+    GroundPin(),
 };
 
 } // namespace windoworder
@@ -1044,6 +1067,25 @@ protected:
 
     void OpenInsideTheScreenInFrontAndCloseByEscape();
     void OpenTheInputLineAndLeaveItByEscape(const KeyedWindow& w);
+    void PinTheGroundUnderThePointerAndEscape(const KeyedWindow& w);
+
+    // The row's state first (KeyedWindow::Before): the pointer's place on the screen, or none.
+    void PrepareBefore(const KeyedWindow& w, int& pointerX, int& pointerY)
+    {
+        pointerX = pointerY = -1;
+        if (w.before.command != nullptr) {
+            ASSERT_NO_FATAL_FAILURE(Say(w.before.command));
+        }
+        if (w.before.key != 0) Press(w.before.key);
+        if (w.before.line != nullptr) {
+            ASSERT_TRUE(WaitForLog(w.before.line)) << Everything();
+        }
+        if (w.before.pointerX >= 0.0f && w.before.pointerY >= 0.0f) {
+            pointerX = static_cast<int>(w.before.pointerX * static_cast<float>(ScreenWidth()));
+            pointerY = static_cast<int>(w.before.pointerY * static_cast<float>(ScreenHeight()));
+            ASSERT_TRUE(testsupport::MovePointerInWindow(W().display, W().window.id, pointerX, pointerY));
+        }
+    }
 
 private:
     bool m_shared = false;
@@ -1077,6 +1119,10 @@ void TestWorldKeyedWindowOrderScenario::OpenInsideTheScreenInFrontAndCloseByEsca
     KeyedWindow w = GetParam();
     if (w.inputLine) {
         OpenTheInputLineAndLeaveItByEscape(w);
+        return;
+    }
+    if (w.groundPin) {
+        PinTheGroundUnderThePointerAndEscape(w);
         return;
     }
     using O = testworld::TestPluginOutputPlace;
@@ -1319,6 +1365,93 @@ void TestWorldKeyedWindowOrderScenario::OpenTheInputLineAndLeaveItByEscape(const
         [&](const testsupport::Picture& p) { return inkOf(p).pixels < empty.pixels + kLineInk / 4; });
     ASSERT_FALSE(left.bgr.empty());
     EXPECT_LT(inkOf(left).pixels, empty.pixels + kLineInk / 4) << "Escape did not empty the input line";
+    EndCleanly();
+}
+
+namespace {
+
+// The ground marker pin's orange (as the ground's light shades it) in a part of the picture.
+int PinOrangeIn(const testsupport::Picture& picture, int left, int top, int width, int height)
+{
+    int count = 0;
+    for (int y = std::max(top, 0); y < top + height && y < picture.height; ++y)
+        for (int x = std::max(left, 0); x < left + width && x < picture.width; ++x) {
+            const std::uint8_t* bgr = picture.At(x, y);
+            if (bgr[2] > 200 && bgr[1] > 90 && bgr[1] < 200 && bgr[0] < 70) ++count;
+        }
+    return count;
+}
+
+// The rectangle round the pixels of the pin's orange in `p` that were not in `before`.
+ScreenRect NewPinOrange(const testsupport::Picture& p, const testsupport::Picture& before)
+{
+    int left = p.width, top = p.height, right = -1, bottom = -1;
+    for (int y = 0; y < p.height && y < before.height; ++y)
+        for (int x = 0; x < p.width && x < before.width; ++x)
+            if (PinOrangeIn(p, x, y, 1, 1) == 1 && PinOrangeIn(before, x, y, 1, 1) == 0) {
+                left = std::min(left, x), right = std::max(right, x);
+                top = std::min(top, y), bottom = std::max(bottom, y);
+            }
+    return right < 0 ? ScreenRect{} : ScreenRect{left, top, right - left + 1, bottom - top + 1};
+}
+
+} // namespace
+
+// The pin stands under the pointer, and its picture is bounded: all the time it follows the
+// pointer (a marker the pick found in place of the ground would climb the pointer's ray towards
+// the camera within a second, and fill the view), its orange lies in a box around the pointer
+// and covers no more of the screen than a pin that far off does. Escape ends the targeting and
+// the pin goes.
+void TestWorldKeyedWindowOrderScenario::PinTheGroundUnderThePointerAndEscape(const KeyedWindow& w)
+{
+    ASSERT_TRUE(WaitForLog("Game chat bridge: chat line on channel 1")) << Everything();
+    int x = -1, y = -1;
+    ASSERT_NO_FATAL_FAILURE(PrepareBefore(w, x, y));
+    ASSERT_GE(x, 0);
+    // The pin ahead: its disc and cone stand in a box of this half side and light some 16000
+    // pixels, and a few hundred specks of like colour show elsewhere while it stands. A pin that
+    // climbs the ray lights twice that around the pointer and thousands past it.
+    constexpr int kPinBox = 120, kShownPin = 2000, kPinMost = 20000, kStrayPixels = 3000, kGonePin = 200;
+    const auto near = [&](const testsupport::Picture& p) {
+        return PinOrangeIn(p, x - kPinBox, y - kPinBox, 2 * kPinBox, 2 * kPinBox);
+    };
+    const auto stray = [&](const testsupport::Picture& p) { return PinOrangeIn(p, 0, 0, p.width, p.height) - near(p); };
+    const testsupport::Picture before = Shot(std::string(w.name) + "-before", Quick());
+    ASSERT_FALSE(before.bgr.empty());
+    const int strayBefore = stray(before);
+    ASSERT_NO_FATAL_FAILURE(Say(w.command));
+    ASSERT_TRUE(WaitForLog("WorldView: the ground marker 0x")) << Everything();
+    const testsupport::Picture shown = testsupport::PictureUntil(
+        [&] { return Shot(std::string(w.name) + "-open"); },
+        [&](const testsupport::Picture& p) { return near(p) >= kShownPin; });
+    ASSERT_FALSE(shown.bgr.empty());
+    EXPECT_GE(near(shown), kShownPin) << "the pin does not stand under the pointer";
+    // Over the next two seconds, the pin stays where it is.
+    for (int look = 0; look < 4; ++look) {
+        const testsupport::Picture p = look == 0 ? shown : Shot(std::string(w.name) + "-follows");
+        ASSERT_FALSE(p.bgr.empty());
+        const int around = near(p), elsewhere = stray(p) - strayBefore;
+        const ScreenRect drawn = NewPinOrange(p, before);
+        std::printf("%s: the pin at %d,%d, %d orange pixels around the pointer, %d elsewhere (%d before); new "
+                    "orange over %d,%d, %d x %d\n",
+                    w.name, x, y, around, elsewhere, strayBefore, drawn.x, drawn.y, drawn.width, drawn.height);
+        EXPECT_GE(around, kShownPin) << "the pin left the pointer";
+        EXPECT_LT(elsewhere, kStrayPixels) << "the pin's orange reaches past the pointer's box";
+        EXPECT_LT(around + elsewhere, kPinMost) << "the pin is drawn larger than it stands that far off";
+        if (look + 1 < 4) std::this_thread::sleep_for(500ms);
+    }
+    const std::size_t hiddenBefore = Occurrences(" is hidden");
+    Press(kOrderEscapeKey);
+    for (const auto end = testsupport::Deadline(kOrderStepLimit);
+         Occurrences(" is hidden") == hiddenBefore && std::chrono::steady_clock::now() < end;)
+        std::this_thread::sleep_for(100ms);
+    EXPECT_GT(Occurrences(" is hidden"), hiddenBefore) << "Escape did not end the ground targeting\n" << Everything();
+    const testsupport::Picture gone = testsupport::PictureUntil(
+        [&] { return Shot(std::string(w.name) + "-closed"); },
+        [&](const testsupport::Picture& p) { return near(p) < kGonePin; });
+    EXPECT_LT(near(gone), kGonePin) << "the pin still shows after Escape";
+    // The pointer goes back to the middle, where the client had it, for the rows after.
+    EXPECT_TRUE(testsupport::MovePointerInWindow(W().display, W().window.id, ScreenWidth() / 2, ScreenHeight() / 2));
     EndCleanly();
 }
 
