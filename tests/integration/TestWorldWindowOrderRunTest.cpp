@@ -572,10 +572,20 @@ struct KeyedWindow {
     // of its width and height from the top left; negative: left where it is).
     struct Before {
         const char* command = nullptr;
-        unsigned long key = 0;
         const char* line = nullptr;
+        const char* secondCommand = nullptr; // and its line
+        const char* secondLine = nullptr;
+        unsigned long key = 0;
+        const char* keyLine = nullptr;
         float pointerX = -1.0f, pointerY = -1.0f;
     } before = {};
+    // Opened by a key held while a button clicks a point of a window the before step opened (the
+    // window found by its size among those shown since, the point from its top left).
+    struct HeldClick {
+        unsigned long key = 0;
+        unsigned button = 0;
+        int windowWidth = 0, windowHeight = 0, x = 0, y = 0;
+    } heldClick = {};
     // The ground marker's pin the command puts under the pointer, which stands in the world and
     // not in a window: measured by its orange around the pointer and over the rest of the screen.
     bool groundPin = false;
@@ -763,6 +773,32 @@ KeyedWindow ReplyInInputLine()
     return w;
 }
 
+// T held while the right button picks the stacked goods of "/store" (its second row): the
+// quantity question, in the place the walker's prompts share.
+KeyedWindow QuantityQuestion()
+{
+    using S = testworld::StoreFrame;
+    KeyedWindow w = Commanded<testworld::NpcPromptFrame>("quantity", nullptr, testworld::kQuantityPromptColour);
+    w.before.command = "/store";
+    w.before.line = "Store: opened, 2 goods";
+    w.heldClick = {0x0074, 3, S::kWidth, S::kHeight, S::kListX + S::kListWidth / 2, S::kListY + S::kRowHeight * 3 / 2};
+    w.withChat = true; // the command client, where "/store" is said
+    return w;
+}
+
+// "/tallyrecord" after "/tally": the tally window's record list shows the record given, a gold entry
+// under its group's navy header.
+KeyedWindow TallyRecordEntry()
+{
+    using T = testworld::TallyFrame;
+    KeyedWindow w{"tallyrecord", 0, "/tallyrecord", T::kX + T::kRecordsX, T::kY + T::kRecordsY, T::kRecordsWidth,
+                  T::kHeaderHeight + T::kRecordRowHeight, T::kRecordRowColour};
+    w.before.command = "/tally";
+    w.before.line = "Item tally: open for 0x5000000000000040";
+    w.rows.colour = T::kHeaderColour;
+    return w;
+}
+
 // "/ground" with the pointer over the ground ahead of the player, left of the middle and below it.
 KeyedWindow GroundPin()
 {
@@ -876,6 +912,8 @@ const KeyedWindow kKeyedWindows[] = {
     ChatInputLine("chat_input", kOrderReturnKey, "hello", nullptr), // Enter
     ReplyInInputLine(),                                              // Y
     GroundPin(),
+    QuantityQuestion(), // T over /store
+    TallyRecordEntry(),
 };
 
 } // namespace windoworder
@@ -1073,12 +1111,28 @@ protected:
     void PrepareBefore(const KeyedWindow& w, int& pointerX, int& pointerY)
     {
         pointerX = pointerY = -1;
+        const auto step = [&](const char* command, unsigned long key, const char* line) {
+            const std::size_t said = line != nullptr ? Occurrences(line) : 0;
+            if (command != nullptr) {
+                ASSERT_NO_FATAL_FAILURE(Say(command));
+            }
+            if (key != 0) Press(key);
+            if (line == nullptr) return;
+            for (const auto end = testsupport::Deadline(kOrderStepLimit);
+                 Occurrences(line) == said && std::chrono::steady_clock::now() < end;)
+                std::this_thread::sleep_for(100ms);
+            ASSERT_GT(Occurrences(line), said) << "the row's state did not come: no \"" << line << "\"\n" << Everything();
+            // What the line announced is drawn a frame or two later.
+            std::this_thread::sleep_for(500ms);
+        };
         if (w.before.command != nullptr) {
-            ASSERT_NO_FATAL_FAILURE(Say(w.before.command));
+            ASSERT_NO_FATAL_FAILURE(step(w.before.command, 0, w.before.line));
         }
-        if (w.before.key != 0) Press(w.before.key);
-        if (w.before.line != nullptr) {
-            ASSERT_TRUE(WaitForLog(w.before.line)) << Everything();
+        if (w.before.secondCommand != nullptr) {
+            ASSERT_NO_FATAL_FAILURE(step(w.before.secondCommand, 0, w.before.secondLine));
+        }
+        if (w.before.key != 0) {
+            ASSERT_NO_FATAL_FAILURE(step(nullptr, w.before.key, w.before.keyLine));
         }
         if (w.before.pointerX >= 0.0f && w.before.pointerY >= 0.0f) {
             pointerX = static_cast<int>(w.before.pointerX * static_cast<float>(ScreenWidth()));
@@ -1133,6 +1187,11 @@ void TestWorldKeyedWindowOrderScenario::OpenInsideTheScreenInFrontAndCloseByEsca
     if (w.readyLine != nullptr) {
         ASSERT_TRUE(WaitForLog(w.readyLine)) << Everything();
     }
+    const std::size_t logBeforeState = Log().size();
+    {
+        int pointerX = -1, pointerY = -1;
+        ASSERT_NO_FATAL_FAILURE(PrepareBefore(w, pointerX, pointerY));
+    }
     // The row's colour is looked for in its rectangle, moved as the layouts' anchors move it in a
     // window of this size until the client says where its frame stands.
     const testworld::HudRect anchored =
@@ -1168,6 +1227,16 @@ void TestWorldKeyedWindowOrderScenario::OpenInsideTheScreenInFrontAndCloseByEsca
     }
     if (byCommand) {
         ASSERT_NO_FATAL_FAILURE(Say(w.command));
+    } else if (w.heldClick.key != 0) {
+        const KeyedWindow::HeldClick& click = w.heldClick;
+        ScreenRect under;
+        for (const windoworder::ShownFrame& f : windoworder::ShownFramesSince(Log(), logBeforeState))
+            if (f.rect.width == click.windowWidth && f.rect.height == click.windowHeight) under = f.rect;
+        ASSERT_GT(under.width, 0) << "the window to click in was not shown\n" << Everything();
+        ASSERT_TRUE(testsupport::PlayKeyStepsInWindow(W().display, W().window.id, {{click.key, true, 300ms}}));
+        ASSERT_TRUE(testsupport::ClickInWindow(W().display, W().window.id, click.button, under.x + click.x,
+                                               under.y + click.y));
+        ASSERT_TRUE(testsupport::PlayKeyStepsInWindow(W().display, W().window.id, {{click.key, false, 100ms}}));
     } else {
         Press(w.key);
     }
