@@ -586,6 +586,17 @@ struct KeyedWindow {
         unsigned button = 0;
         int windowWidth = 0, windowHeight = 0, x = 0, y = 0;
     } heldClick = {};
+    // The window the before step opens is the one the row measures, with what the command changed
+    // in it: the picture before is taken ahead of that step, and the frame's log line is looked
+    // for from there.
+    bool measuresBefore = false;
+    // The command takes away what the before step showed (the row's colour, in its rectangle),
+    // while the window holding it (`holder`, in its colour) stays until Escape.
+    struct Holder {
+        int x = 0, y = 0, width = 0, height = 0;
+        std::uint32_t colour = 0;
+    } holder = {};
+    const char* removedLine = nullptr;
     // The ground marker's pin the command puts under the pointer, which stands in the world and
     // not in a window: measured by its orange around the pointer and over the rest of the screen.
     bool groundPin = false;
@@ -799,6 +810,33 @@ KeyedWindow TallyRecordEntry()
     return w;
 }
 
+// "/untally" after "/tally" and "/tallyrecord": the game takes the record back, and its gold entry
+// leaves the tally window's record list while the window stays.
+KeyedWindow TallyRecordTakenBack()
+{
+    using T = testworld::TallyFrame;
+    KeyedWindow w = TallyRecordEntry();
+    w.name = "untally";
+    w.command = "/untally";
+    w.before.secondCommand = "/tallyrecord";
+    w.before.secondLine = "RecordListBox 0x1000023D: record 0x7E0C04B0 of group 0 listed (1 entries)";
+    w.holder = {T::kX, T::kY, T::kWidth, T::kHeight, T::kColour};
+    w.removedLine = "RecordListBox 0x1000023D: record 0x7E0C04B0 removed (0 entries)";
+    return w;
+}
+
+// "/bindingtrait" with the mount window open (R): the game applies the trait naming the appearance
+// panel's stat-tree binding slot, which binds its record again with the trait as its override.
+KeyedWindow BindingTrait()
+{
+    KeyedWindow w = Commanded<testworld::MountWindowFrame>("bindingtrait", "/bindingtrait");
+    w.before.key = 0x0072; // R
+    w.before.keyLine = "gmTopicPanel: open on topic 0x1000306C";
+    w.measuresBefore = true;
+    w.openedLine = "StatTreeBindingSlotElement 0x7E0C01DF: selects record 0x7E00C2C0 with override 0x7E0C0464, ";
+    return w;
+}
+
 // "/ground" with the pointer over the ground ahead of the player, left of the middle and below it.
 KeyedWindow GroundPin()
 {
@@ -914,6 +952,8 @@ const KeyedWindow kKeyedWindows[] = {
     GroundPin(),
     QuantityQuestion(), // T over /store
     TallyRecordEntry(),
+    TallyRecordTakenBack(),
+    BindingTrait(), // with R
 };
 
 } // namespace windoworder
@@ -1106,6 +1146,7 @@ protected:
     void OpenInsideTheScreenInFrontAndCloseByEscape();
     void OpenTheInputLineAndLeaveItByEscape(const KeyedWindow& w);
     void PinTheGroundUnderThePointerAndEscape(const KeyedWindow& w);
+    void TakeAwayFromTheWindowAndEscape(const KeyedWindow& w);
 
     // The row's state first (KeyedWindow::Before): the pointer's place on the screen, or none.
     void PrepareBefore(const KeyedWindow& w, int& pointerX, int& pointerY)
@@ -1179,6 +1220,10 @@ void TestWorldKeyedWindowOrderScenario::OpenInsideTheScreenInFrontAndCloseByEsca
         PinTheGroundUnderThePointerAndEscape(w);
         return;
     }
+    if (w.removedLine != nullptr) {
+        TakeAwayFromTheWindowAndEscape(w);
+        return;
+    }
     using O = testworld::TestPluginOutputPlace;
     const bool byCommand = w.command != nullptr;
     if (byCommand || w.withChat) {
@@ -1188,6 +1233,11 @@ void TestWorldKeyedWindowOrderScenario::OpenInsideTheScreenInFrontAndCloseByEsca
         ASSERT_TRUE(WaitForLog(w.readyLine)) << Everything();
     }
     const std::size_t logBeforeState = Log().size();
+    testsupport::Picture beforeState;
+    if (w.measuresBefore) {
+        beforeState = Shot(std::string(w.name) + "-before", Quick());
+        ASSERT_FALSE(beforeState.bgr.empty());
+    }
     {
         int pointerX = -1, pointerY = -1;
         ASSERT_NO_FATAL_FAILURE(PrepareBefore(w, pointerX, pointerY));
@@ -1218,9 +1268,9 @@ void TestWorldKeyedWindowOrderScenario::OpenInsideTheScreenInFrontAndCloseByEsca
         return OrderPixelsNearer(p, left, top, width, height, w.colour, O::kWindowColour) +
                (w.rows.colour != 0 ? OrderPixelsNearer(p, left, top, width, height, w.rows.colour, O::kWindowColour) : 0);
     };
-    const testsupport::Picture before = Shot(std::string(w.name) + "-before", Quick());
+    const testsupport::Picture before = w.measuresBefore ? beforeState : Shot(std::string(w.name) + "-before", Quick());
     ASSERT_FALSE(before.bgr.empty());
-    const std::size_t logBefore = Log().size();
+    const std::size_t logBefore = w.measuresBefore ? logBeforeState : Log().size();
     if (w.readyMode) {
         testworld::SendTargetActionProperties(W().server);
         std::this_thread::sleep_for(500ms);
@@ -1243,6 +1293,8 @@ void TestWorldKeyedWindowOrderScenario::OpenInsideTheScreenInFrontAndCloseByEsca
     if (w.withKey != 0) {
         ASSERT_TRUE(WaitForLog(w.openedLine)) << Everything();
         Press(w.withKey);
+    } else if (w.openedLine != nullptr) {
+        ASSERT_TRUE(WaitForLog(w.openedLine)) << Everything();
     }
     if (w.placedAt != nullptr) {
         ASSERT_TRUE(WaitForLog(w.placedAt)) << Everything();
@@ -1521,6 +1573,49 @@ void TestWorldKeyedWindowOrderScenario::PinTheGroundUnderThePointerAndEscape(con
     EXPECT_LT(near(gone), kGonePin) << "the pin still shows after Escape";
     // The pointer goes back to the middle, where the client had it, for the rows after.
     EXPECT_TRUE(testsupport::MovePointerInWindow(W().display, W().window.id, ScreenWidth() / 2, ScreenHeight() / 2));
+    EndCleanly();
+}
+
+// What the before step put in its window shows; the command takes it away, and the window
+// stays, in front, until Escape closes it.
+void TestWorldKeyedWindowOrderScenario::TakeAwayFromTheWindowAndEscape(const KeyedWindow& w)
+{
+    ASSERT_TRUE(WaitForLog("Game chat bridge: chat line on channel 1")) << Everything();
+    const testsupport::Picture before = Shot(std::string(w.name) + "-before", Quick());
+    ASSERT_FALSE(before.bgr.empty());
+    int pointerX = -1, pointerY = -1;
+    ASSERT_NO_FATAL_FAILURE(PrepareBefore(w, pointerX, pointerY));
+    const testworld::HudRect shown =
+        testworld::HudRectOnScreen({w.x, w.y, w.width, w.height}, ScreenWidth(), ScreenHeight());
+    const testworld::HudRect holder = testworld::HudRectOnScreen(
+        {w.holder.x, w.holder.y, w.holder.width, w.holder.height}, ScreenWidth(), ScreenHeight());
+    const int area = shown.width * shown.height, holderArea = holder.width * holder.height;
+    const auto colours = [&](const testsupport::Picture& p) {
+        return OrderPixelsNear(p, shown.x, shown.y, shown.width, shown.height, w.colour) +
+               (w.rows.colour != 0 ? OrderPixelsNear(p, shown.x, shown.y, shown.width, shown.height, w.rows.colour) : 0);
+    };
+    const auto own = [&](const testsupport::Picture& p) { return colours(p) - colours(before); };
+    const auto held = [&](const testsupport::Picture& p) {
+        return OrderPixelsNear(p, holder.x, holder.y, holder.width, holder.height, w.holder.colour);
+    };
+    const testsupport::Picture full = testsupport::PictureUntil(
+        [&] { return Shot(std::string(w.name) + "-full"); },
+        [&](const testsupport::Picture& p) { return own(p) >= area / 2; });
+    ASSERT_GE(own(full), area / 2) << "what the command takes away does not show first";
+    ASSERT_NO_FATAL_FAILURE(Say(w.command));
+    ASSERT_TRUE(WaitForLog(w.removedLine)) << Everything();
+    const testsupport::Picture taken = testsupport::PictureUntil(
+        [&] { return Shot(std::string(w.name) + "-open"); },
+        [&](const testsupport::Picture& p) { return own(p) < area / 10; });
+    std::printf("%s: %d of its pixels before the command, %d after, of %d; the window holding it %d of %d\n", w.name,
+                own(full), own(taken), area, held(taken), holderArea);
+    EXPECT_LT(own(taken), area / 10) << "what the command took away still shows";
+    EXPECT_GE(held(taken), holderArea / 4) << "the window holding it went with it";
+    Press(kOrderEscapeKey);
+    const testsupport::Picture closed = testsupport::PictureUntil(
+        [&] { return Shot(std::string(w.name) + "-closed"); },
+        [&](const testsupport::Picture& p) { return held(p) < holderArea / 10; });
+    EXPECT_LT(held(closed), holderArea / 10) << "Escape did not close the window";
     EndCleanly();
 }
 
