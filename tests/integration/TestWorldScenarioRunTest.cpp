@@ -24,6 +24,7 @@
 #include "integration/support/plugins/TestWorldPlugins.h"
 #include "integration/support/social/TestWorldChat.h"
 #include "integration/support/TestWorldInterface.h"
+#include "integration/support/panels/TestWorldHudAnchors.h"
 #include "integration/support/panels/TestWorldPanel.h"
 #include "integration/support/character/TestWorldVitals.h"
 #include "integration/support/content/TestWorldContent.h"
@@ -166,7 +167,7 @@ protected:
         if (const char* off = std::getenv("QORIN_NO_XVFB"); off != nullptr && *off != '\0')
             GTEST_SKIP() << "QORIN_NO_XVFB is set";
         if (!testsupport::HaveXKeyPress()) GTEST_SKIP() << "built without the X libraries";
-        if (m_ownDisplay.Start(1024, 768, kScenarioStepLimit)) {
+        if (m_ownDisplay.Start(ScreenWidth(), ScreenHeight(), kScenarioStepLimit)) {
             m_display = m_ownDisplay.Name();
         } else {
             const char* display = std::getenv("DISPLAY");
@@ -177,7 +178,17 @@ protected:
         ASSERT_TRUE(clcachetest::BuildClientSet(Work(), testworld::TestWorldLayout()));
         ASSERT_TRUE(m_home.WriteFile("home/.config/Qorin/registry.ini", "[Software\\Morvane\\Qorin]\nServerPublicKey=" +
                                                                             m_server.GetPublicKeyText() + "\n"));
+        // Another size than the layouts' own: the client's window takes the whole display, as a
+        // player who chose that size has it.
+        if (ScreenWidth() != testworld::kHudDesignWidth || ScreenHeight() != testworld::kHudDesignHeight) {
+            ASSERT_TRUE(testworld::WriteWindowSizePreference(m_home.DataHome() + "/Qorin/UserPreferences.ini",
+                                                             ScreenWidth(), ScreenHeight()));
+        }
     }
+
+    // The size of the display the client's window fills: the layouts' own unless a suite says.
+    virtual int ScreenWidth() const { return testworld::kHudDesignWidth; }
+    virtual int ScreenHeight() const { return testworld::kHudDesignHeight; }
 
     std::string Work() const { return m_home.Path("work"); }
     std::string OutputPath() const { return m_home.Path("output.txt"); }
@@ -269,6 +280,9 @@ protected:
         std::filesystem::copy_file(LogPath(), "test-world-" + name + ".log",
                                    std::filesystem::copy_options::overwrite_existing, ignored);
     }
+
+    // The newcomer's first walk about the start (below).
+    void FirstWalk(int onwardLegs, double leastMetres);
 
     testsupport::PrivateXDisplay m_ownDisplay;
     std::string m_display;
@@ -1663,11 +1677,12 @@ int GroundTurnedSky(const Picture& first, const Picture& later, const float (&cl
 constexpr int kGroundTurnedSkyBlocks = 4;
 
 // A newcomer's first walk about the start, key for key: W two seconds, a turn left and a longer
-// one right, S a second back, W a second, then a second and a half of Shift and W. The ground
-// stays under the view the whole way: none of the lower half of the picture shows the sky's
-// colour where the start showed ground (a run once saw the ground end in a wedge under the
-// player, with sky colour all around it, some 26 m from the start).
-TEST_F(TestWorldScenario, aFirstWalkAboutTheStartShouldKeepTheGroundUnderTheView)
+// one right, S a second back, W a second, then a second and a half of Shift and W, and W again for
+// `onwardLegs` legs of a second and a half, each pictured. The ground stays under the view the whole way: none of the lower half of the picture
+// shows the sky's colour where the start showed ground (a run once saw the ground end in a wedge
+// under the player, with sky colour all around it, some 26 m from the start). The walk covers more
+// than `leastMetres`.
+void TestWorldScenario::FirstWalk(int onwardLegs, double leastMetres)
 {
     using testsupport::KeyStep;
     constexpr unsigned long kAKeySym = 0x0061, kSKeySym = 0x0073, kDKeySym = 0x0064, kShiftKeySym = 0xFFE1;
@@ -1694,6 +1709,14 @@ TEST_F(TestWorldScenario, aFirstWalkAboutTheStartShouldKeepTheGroundUnderTheView
     const Picture walked = FullShot("first-walk-end");
     ASSERT_FALSE(walked.bgr.empty());
     EXPECT_GE(FindTunic(walked).pixels, kFigurePixels) << "the player is out of sight after the walk";
+    std::vector<Picture> further;
+    for (int leg = 0; leg < onwardLegs; ++leg) {
+        ASSERT_TRUE(testsupport::HoldKeyInWindow(m_display, m_window.id, kWKeySym, 1500ms));
+        std::this_thread::sleep_for(300ms);
+        further.push_back(FullShot("first-walk-onward-" + std::to_string(leg + 1)));
+        ASSERT_FALSE(further.back().bgr.empty());
+        EXPECT_GE(FindTunic(further.back()).pixels, kFigurePixels) << "the player is out of sight after walking on";
+    }
     EndCleanly();
     const std::string ended = Log();
     const std::string sky = "sky colour ";
@@ -1702,17 +1725,37 @@ TEST_F(TestWorldScenario, aFirstWalkAboutTheStartShouldKeepTheGroundUnderTheView
     float clear[3] = {};
     ASSERT_EQ(std::sscanf(ended.c_str() + skyAt + sky.size(), "%f %f %f", &clear[0], &clear[1], &clear[2]), 3)
         << ended.substr(skyAt, 40);
-    for (const auto& [picture, label] : {std::pair{&back, "walked back"}, std::pair{&forward, "walked on"},
-                                         std::pair{&walked, "at the walk's end"}})
+    std::vector<std::pair<const Picture*, const char*>> pictures = {
+        {&back, "walked back"}, {&forward, "walked on"}, {&walked, "at the walk's end"}};
+    for (const Picture& picture : further) pictures.emplace_back(&picture, "walked further on");
+    for (const auto& [picture, label] : pictures)
         EXPECT_LE(GroundTurnedSky(start, *picture, clear), kGroundTurnedSkyBlocks)
             << label << ": the sky's colour shows below the horizon where the ground was";
     const std::string walkedLine = "PlayerMovement: the player walked ";
     const auto walkedAt = ended.find(walkedLine);
     ASSERT_NE(walkedAt, std::string::npos) << ended;
     const double metres = std::strtod(ended.c_str() + walkedAt + walkedLine.size(), nullptr);
-    std::printf("The first walk covered %.1f m\n", metres);
-    // W, S and W at a walk, Shift and W at half that: some twenty metres.
-    EXPECT_GT(metres, 15.0) << ended.substr(walkedAt, 80);
+    std::printf("The first walk covered %.1f m at %d x %d\n", metres, start.width, start.height);
+    EXPECT_GT(metres, leastMetres) << ended.substr(walkedAt, 80);
+}
+
+// W, S and W at a walk, Shift and W at half that: some twenty metres.
+TEST_F(TestWorldScenario, aFirstWalkAboutTheStartShouldKeepTheGroundUnderTheView)
+{
+    FirstWalk(0, 15.0);
+}
+
+// The run's own window, 1280 by 800, and more than its walk's length: on past the 26 m where it saw
+// the ground end, two more legs of W straight ahead after the walk above (some 34 m in all).
+class TestWorldWideScenario : public TestWorldScenario {
+protected:
+    int ScreenWidth() const override { return 1280; }
+    int ScreenHeight() const override { return 800; }
+};
+
+TEST_F(TestWorldWideScenario, aFirstWalkOnPastTwentySixMetresShouldKeepTheGroundUnderTheView)
+{
+    FirstWalk(2, 30.0);
 }
 
 TEST_F(TestWorldScenario, walkingToTheRegionsEdgeShouldHoldThePlayerThere)

@@ -19,6 +19,7 @@
 #include "integration/support/ClientProcess.h"
 #include "integration/support/CutTexts.h"
 #include "integration/support/SuiteSharing.h"
+#include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldServer.h"
 #include "integration/support/TestWorldSession.h"
 #include "integration/support/WorldPicture.h"
@@ -562,6 +563,43 @@ struct KeyedWindow {
     // that opens the window holding it.
     unsigned long withKey = 0;
     const char* openedLine = nullptr;
+    // The chat input line, which has no colour of its own: its measure is the ink in the line's
+    // box, what `typed` (typed once the line has the keyboard) or the key itself put there.
+    bool inputLine = false;
+    const char* typed = nullptr;
+    // What the row needs before its key or command, in this order: a command said (and `line`
+    // waited for once it took), a key pressed, the pointer moved to a point of the screen (shares
+    // of its width and height from the top left; negative: left where it is).
+    struct Before {
+        const char* command = nullptr;
+        const char* line = nullptr;
+        const char* secondCommand = nullptr; // and its line
+        const char* secondLine = nullptr;
+        unsigned long key = 0;
+        const char* keyLine = nullptr;
+        float pointerX = -1.0f, pointerY = -1.0f;
+    } before = {};
+    // Opened by a key held while a button clicks a point of a window the before step opened (the
+    // window found by its size among those shown since, the point from its top left).
+    struct HeldClick {
+        unsigned long key = 0;
+        unsigned button = 0;
+        int windowWidth = 0, windowHeight = 0, x = 0, y = 0;
+    } heldClick = {};
+    // The window the before step opens is the one the row measures, with what the command changed
+    // in it: the picture before is taken ahead of that step, and the frame's log line is looked
+    // for from there.
+    bool measuresBefore = false;
+    // The command takes away what the before step showed (the row's colour, in its rectangle),
+    // while the window holding it (`holder`, in its colour) stays until Escape.
+    struct Holder {
+        int x = 0, y = 0, width = 0, height = 0;
+        std::uint32_t colour = 0;
+    } holder = {};
+    const char* removedLine = nullptr;
+    // The ground marker's pin the command puts under the pointer, which stands in the world and
+    // not in a window: measured by its orange around the pointer and over the rest of the screen.
+    bool groundPin = false;
 };
 
 template <class F> KeyedWindow Keyed(const char* name, unsigned long key)
@@ -725,6 +763,90 @@ KeyedWindow SlotMarkers()
     return w;
 }
 
+// The chat input line right of its channel label: Enter (or Y, with the reply it begins) gives it
+// the keyboard, and Escape empties it and gives the keyboard back.
+KeyedWindow ChatInputLine(const char* name, unsigned long key, const char* typed, const char* openedLine)
+{
+    using C = testworld::ChatWindowPlace;
+    KeyedWindow w{name, key, nullptr, C::kX + C::kLabelWidth, C::kY + C::kInputY, C::kWidth - C::kLabelWidth,
+                  C::kInputHeight, 0};
+    w.inputLine = true;
+    w.typed = typed;
+    w.openedLine = openedLine;
+    return w;
+}
+
+// Y: the reply to the newest tell partner, whom the chat server's first line names.
+KeyedWindow ReplyInInputLine()
+{
+    KeyedWindow w = ChatInputLine("reply", 0x0079, nullptr, "ChatWindow: reply to Guide");
+    w.withChat = true;
+    return w;
+}
+
+// T held while the right button picks the stacked goods of "/store" (its second row): the
+// quantity question, in the place the walker's prompts share.
+KeyedWindow QuantityQuestion()
+{
+    using S = testworld::StoreFrame;
+    KeyedWindow w = Commanded<testworld::NpcPromptFrame>("quantity", nullptr, testworld::kQuantityPromptColour);
+    w.before.command = "/store";
+    w.before.line = "Store: opened, 2 goods";
+    w.heldClick = {0x0074, 3, S::kWidth, S::kHeight, S::kListX + S::kListWidth / 2, S::kListY + S::kRowHeight * 3 / 2};
+    w.withChat = true; // the command client, where "/store" is said
+    return w;
+}
+
+// "/tallyrecord" after "/tally": the tally window's record list shows the record given, a gold entry
+// under its group's navy header.
+KeyedWindow TallyRecordEntry()
+{
+    using T = testworld::TallyFrame;
+    KeyedWindow w{"tallyrecord", 0, "/tallyrecord", T::kX + T::kRecordsX, T::kY + T::kRecordsY, T::kRecordsWidth,
+                  T::kHeaderHeight + T::kRecordRowHeight, T::kRecordRowColour};
+    w.before.command = "/tally";
+    w.before.line = "Item tally: open for 0x5000000000000040";
+    w.rows.colour = T::kHeaderColour;
+    return w;
+}
+
+// "/untally" after "/tally" and "/tallyrecord": the game takes the record back, and its gold entry
+// leaves the tally window's record list while the window stays.
+KeyedWindow TallyRecordTakenBack()
+{
+    using T = testworld::TallyFrame;
+    KeyedWindow w = TallyRecordEntry();
+    w.name = "untally";
+    w.command = "/untally";
+    w.before.secondCommand = "/tallyrecord";
+    w.before.secondLine = "RecordListBox 0x1000023D: record 0x7E0C04B0 of group 0 listed (1 entries)";
+    w.holder = {T::kX, T::kY, T::kWidth, T::kHeight, T::kColour};
+    w.removedLine = "RecordListBox 0x1000023D: record 0x7E0C04B0 removed (0 entries)";
+    return w;
+}
+
+// "/bindingtrait" with the mount window open (R): the game applies the trait naming the appearance
+// panel's stat-tree binding slot, which binds its record again with the trait as its override.
+KeyedWindow BindingTrait()
+{
+    KeyedWindow w = Commanded<testworld::MountWindowFrame>("bindingtrait", "/bindingtrait");
+    w.before.key = 0x0072; // R
+    w.before.keyLine = "gmTopicPanel: open on topic 0x1000306C";
+    w.measuresBefore = true;
+    w.openedLine = "StatTreeBindingSlotElement 0x7E0C01DF: selects record 0x7E00C2C0 with override 0x7E0C0464, ";
+    return w;
+}
+
+// "/ground" with the pointer over the ground ahead of the player, left of the middle and below it.
+KeyedWindow GroundPin()
+{
+    KeyedWindow w{"ground", 0, "/ground", 0, 0, 0, 0, 0, false, true};
+    w.before.pointerX = 0.375f;
+    w.before.pointerY = 0.625f;
+    w.groundPin = true;
+    return w;
+}
+
 const KeyedWindow kKeyedWindows[] = {
     Keyed<testworld::GameWindowFrame>("game_window", 0x006A),                  // J
     Keyed<testworld::CraftingFrame>("crafting", 0x006E),                       // N
@@ -825,6 +947,13 @@ const KeyedWindow kKeyedWindows[] = {
     Commanded<testworld::ChoicePanelFrame>("choices", "/choices"),
     Commanded<testworld::RecordCatalogueFrame>("opencatalogue", "/opencatalogue"),
     SlotMarkers(), // with K
+    ChatInputLine("chat_input", kOrderReturnKey, "hello", nullptr), // Enter
+    ReplyInInputLine(),                                              // Y
+    GroundPin(),
+    QuantityQuestion(), // T over /store
+    TallyRecordEntry(),
+    TallyRecordTakenBack(),
+    BindingTrait(), // with R
 };
 
 } // namespace windoworder
@@ -1015,6 +1144,43 @@ protected:
     }
 
     void OpenInsideTheScreenInFrontAndCloseByEscape();
+    void OpenTheInputLineAndLeaveItByEscape(const KeyedWindow& w);
+    void PinTheGroundUnderThePointerAndEscape(const KeyedWindow& w);
+    void TakeAwayFromTheWindowAndEscape(const KeyedWindow& w);
+
+    // The row's state first (KeyedWindow::Before): the pointer's place on the screen, or none.
+    void PrepareBefore(const KeyedWindow& w, int& pointerX, int& pointerY)
+    {
+        pointerX = pointerY = -1;
+        const auto step = [&](const char* command, unsigned long key, const char* line) {
+            const std::size_t said = line != nullptr ? Occurrences(line) : 0;
+            if (command != nullptr) {
+                ASSERT_NO_FATAL_FAILURE(Say(command));
+            }
+            if (key != 0) Press(key);
+            if (line == nullptr) return;
+            for (const auto end = testsupport::Deadline(kOrderStepLimit);
+                 Occurrences(line) == said && std::chrono::steady_clock::now() < end;)
+                std::this_thread::sleep_for(100ms);
+            ASSERT_GT(Occurrences(line), said) << "the row's state did not come: no \"" << line << "\"\n" << Everything();
+            // What the line announced is drawn a frame or two later.
+            std::this_thread::sleep_for(500ms);
+        };
+        if (w.before.command != nullptr) {
+            ASSERT_NO_FATAL_FAILURE(step(w.before.command, 0, w.before.line));
+        }
+        if (w.before.secondCommand != nullptr) {
+            ASSERT_NO_FATAL_FAILURE(step(w.before.secondCommand, 0, w.before.secondLine));
+        }
+        if (w.before.key != 0) {
+            ASSERT_NO_FATAL_FAILURE(step(nullptr, w.before.key, w.before.keyLine));
+        }
+        if (w.before.pointerX >= 0.0f && w.before.pointerY >= 0.0f) {
+            pointerX = static_cast<int>(w.before.pointerX * static_cast<float>(ScreenWidth()));
+            pointerY = static_cast<int>(w.before.pointerY * static_cast<float>(ScreenHeight()));
+            ASSERT_TRUE(testsupport::MovePointerInWindow(W().display, W().window.id, pointerX, pointerY));
+        }
+    }
 
 private:
     bool m_shared = false;
@@ -1046,6 +1212,18 @@ namespace {
 void TestWorldKeyedWindowOrderScenario::OpenInsideTheScreenInFrontAndCloseByEscape()
 {
     KeyedWindow w = GetParam();
+    if (w.inputLine) {
+        OpenTheInputLineAndLeaveItByEscape(w);
+        return;
+    }
+    if (w.groundPin) {
+        PinTheGroundUnderThePointerAndEscape(w);
+        return;
+    }
+    if (w.removedLine != nullptr) {
+        TakeAwayFromTheWindowAndEscape(w);
+        return;
+    }
     using O = testworld::TestPluginOutputPlace;
     const bool byCommand = w.command != nullptr;
     if (byCommand || w.withChat) {
@@ -1053,6 +1231,16 @@ void TestWorldKeyedWindowOrderScenario::OpenInsideTheScreenInFrontAndCloseByEsca
     }
     if (w.readyLine != nullptr) {
         ASSERT_TRUE(WaitForLog(w.readyLine)) << Everything();
+    }
+    const std::size_t logBeforeState = Log().size();
+    testsupport::Picture beforeState;
+    if (w.measuresBefore) {
+        beforeState = Shot(std::string(w.name) + "-before", Quick());
+        ASSERT_FALSE(beforeState.bgr.empty());
+    }
+    {
+        int pointerX = -1, pointerY = -1;
+        ASSERT_NO_FATAL_FAILURE(PrepareBefore(w, pointerX, pointerY));
     }
     // The row's colour is looked for in its rectangle, moved as the layouts' anchors move it in a
     // window of this size until the client says where its frame stands.
@@ -1080,21 +1268,33 @@ void TestWorldKeyedWindowOrderScenario::OpenInsideTheScreenInFrontAndCloseByEsca
         return OrderPixelsNearer(p, left, top, width, height, w.colour, O::kWindowColour) +
                (w.rows.colour != 0 ? OrderPixelsNearer(p, left, top, width, height, w.rows.colour, O::kWindowColour) : 0);
     };
-    const testsupport::Picture before = Shot(std::string(w.name) + "-before", Quick());
+    const testsupport::Picture before = w.measuresBefore ? beforeState : Shot(std::string(w.name) + "-before", Quick());
     ASSERT_FALSE(before.bgr.empty());
-    const std::size_t logBefore = Log().size();
+    const std::size_t logBefore = w.measuresBefore ? logBeforeState : Log().size();
     if (w.readyMode) {
         testworld::SendTargetActionProperties(W().server);
         std::this_thread::sleep_for(500ms);
     }
     if (byCommand) {
         ASSERT_NO_FATAL_FAILURE(Say(w.command));
+    } else if (w.heldClick.key != 0) {
+        const KeyedWindow::HeldClick& click = w.heldClick;
+        ScreenRect under;
+        for (const windoworder::ShownFrame& f : windoworder::ShownFramesSince(Log(), logBeforeState))
+            if (f.rect.width == click.windowWidth && f.rect.height == click.windowHeight) under = f.rect;
+        ASSERT_GT(under.width, 0) << "the window to click in was not shown\n" << Everything();
+        ASSERT_TRUE(testsupport::PlayKeyStepsInWindow(W().display, W().window.id, {{click.key, true, 300ms}}));
+        ASSERT_TRUE(testsupport::ClickInWindow(W().display, W().window.id, click.button, under.x + click.x,
+                                               under.y + click.y));
+        ASSERT_TRUE(testsupport::PlayKeyStepsInWindow(W().display, W().window.id, {{click.key, false, 100ms}}));
     } else {
         Press(w.key);
     }
     if (w.withKey != 0) {
         ASSERT_TRUE(WaitForLog(w.openedLine)) << Everything();
         Press(w.withKey);
+    } else if (w.openedLine != nullptr) {
+        ASSERT_TRUE(WaitForLog(w.openedLine)) << Everything();
     }
     if (w.placedAt != nullptr) {
         ASSERT_TRUE(WaitForLog(w.placedAt)) << Everything();
@@ -1225,6 +1425,197 @@ void TestWorldKeyedWindowOrderScenario::OpenInsideTheScreenInFrontAndCloseByEsca
             << "the plug-in's output window does not show again";
     }
     EXPECT_LT(own(closed) - base, area / 10) << "Escape did not close it";
+    EndCleanly();
+}
+
+// The chat input line takes the keyboard and shows, inside the screen and its box, what is typed
+// into it or what the key put there; Escape empties it and gives the keyboard back to the game,
+// whose screenshot key (which the line does not hear while it has the keyboard) works again.
+void TestWorldKeyedWindowOrderScenario::OpenTheInputLineAndLeaveItByEscape(const KeyedWindow& w)
+{
+    if (w.withChat) {
+        ASSERT_TRUE(WaitForLog("Game chat bridge: chat line on channel 1")) << Everything();
+    }
+    const testworld::HudRect line =
+        testworld::HudRectOnScreen({w.x, w.y, w.width, w.height}, ScreenWidth(), ScreenHeight());
+    const auto now = [&] {
+        testsupport::Picture picture;
+        if (testsupport::ReadWindowPixels(W().display, W().window, picture.bgr))
+            picture.width = W().window.width, picture.height = W().window.height;
+        return picture;
+    };
+    const auto inkOf = [&](const testsupport::Picture& p) { return OrderInkIn(p, line.x, line.y, line.width, line.height); };
+    const testsupport::Picture before = Shot(std::string(w.name) + "-before", Quick());
+    ASSERT_FALSE(before.bgr.empty());
+    const OrderInk empty = inkOf(before);
+    const std::string focused = "ChatWindow: input line has the keyboard focus";
+    const std::size_t focusBefore = Occurrences(focused);
+    Press(w.key);
+    bool opened = false;
+    for (const auto end = testsupport::Deadline(kOrderStepLimit); !opened && std::chrono::steady_clock::now() < end;
+         std::this_thread::sleep_for(100ms))
+        opened = Occurrences(focused) > focusBefore;
+    ASSERT_TRUE(opened) << "the input line did not take the keyboard\n" << Everything();
+    if (w.openedLine != nullptr) {
+        ASSERT_TRUE(WaitForLog(w.openedLine)) << Everything();
+    }
+    if (w.typed != nullptr) {
+        ASSERT_TRUE(testsupport::TypeTextInWindow(W().display, W().window.id, w.typed));
+    }
+    // More than the caret: a word's letters.
+    constexpr int kLineInk = 40;
+    OrderInk shown;
+    for (const auto end = testsupport::Deadline(kOrderStepLimit); std::chrono::steady_clock::now() < end;
+         std::this_thread::sleep_for(200ms)) {
+        const testsupport::Picture open = now();
+        if (open.bgr.empty()) continue;
+        shown = inkOf(open);
+        if (shown.pixels >= empty.pixels + kLineInk) break;
+    }
+    std::printf("%s: the input line at %d,%d, %d x %d: %d ink pixels (%d before), to column %d\n", w.name, line.x,
+                line.y, line.width, line.height, shown.pixels, empty.pixels, shown.right);
+    EXPECT_TRUE(line.x >= 0 && line.y >= 0 && line.x + line.width <= ScreenWidth() &&
+                line.y + line.height <= ScreenHeight())
+        << "the input line stands past the screen's edge";
+    EXPECT_GE(shown.pixels, empty.pixels + kLineInk) << "the input line shows no text";
+    EXPECT_LT(shown.right, line.width - kOrderInkEdge) << "the input line's text runs to its box's right edge";
+    Press(kOrderEscapeKey);
+    // The game hears its keys again: the screenshot key takes a picture, which shows the line empty.
+    const testsupport::Picture left = testsupport::PictureUntil(
+        [&] { return Shot(std::string(w.name) + "-left"); },
+        [&](const testsupport::Picture& p) { return inkOf(p).pixels < empty.pixels + kLineInk / 4; });
+    ASSERT_FALSE(left.bgr.empty());
+    EXPECT_LT(inkOf(left).pixels, empty.pixels + kLineInk / 4) << "Escape did not empty the input line";
+    EndCleanly();
+}
+
+namespace {
+
+// The ground marker pin's orange (as the ground's light shades it) in a part of the picture.
+int PinOrangeIn(const testsupport::Picture& picture, int left, int top, int width, int height)
+{
+    int count = 0;
+    for (int y = std::max(top, 0); y < top + height && y < picture.height; ++y)
+        for (int x = std::max(left, 0); x < left + width && x < picture.width; ++x) {
+            const std::uint8_t* bgr = picture.At(x, y);
+            if (bgr[2] > 200 && bgr[1] > 90 && bgr[1] < 200 && bgr[0] < 70) ++count;
+        }
+    return count;
+}
+
+// The rectangle round the pixels of the pin's orange in `p` that were not in `before`.
+ScreenRect NewPinOrange(const testsupport::Picture& p, const testsupport::Picture& before)
+{
+    int left = p.width, top = p.height, right = -1, bottom = -1;
+    for (int y = 0; y < p.height && y < before.height; ++y)
+        for (int x = 0; x < p.width && x < before.width; ++x)
+            if (PinOrangeIn(p, x, y, 1, 1) == 1 && PinOrangeIn(before, x, y, 1, 1) == 0) {
+                left = std::min(left, x), right = std::max(right, x);
+                top = std::min(top, y), bottom = std::max(bottom, y);
+            }
+    return right < 0 ? ScreenRect{} : ScreenRect{left, top, right - left + 1, bottom - top + 1};
+}
+
+} // namespace
+
+// The pin stands under the pointer, and its picture is bounded: all the time it follows the
+// pointer (a marker the pick found in place of the ground would climb the pointer's ray towards
+// the camera within a second, and fill the view), its orange lies in a box around the pointer
+// and covers no more of the screen than a pin that far off does. Escape ends the targeting and
+// the pin goes.
+void TestWorldKeyedWindowOrderScenario::PinTheGroundUnderThePointerAndEscape(const KeyedWindow& w)
+{
+    ASSERT_TRUE(WaitForLog("Game chat bridge: chat line on channel 1")) << Everything();
+    int x = -1, y = -1;
+    ASSERT_NO_FATAL_FAILURE(PrepareBefore(w, x, y));
+    ASSERT_GE(x, 0);
+    // The pin ahead: its disc and cone stand in a box of this half side and light some 16000
+    // pixels, and a few hundred specks of like colour show elsewhere while it stands. A pin that
+    // climbs the ray lights twice that around the pointer and thousands past it.
+    constexpr int kPinBox = 120, kShownPin = 2000, kPinMost = 20000, kStrayPixels = 3000, kGonePin = 200;
+    const auto near = [&](const testsupport::Picture& p) {
+        return PinOrangeIn(p, x - kPinBox, y - kPinBox, 2 * kPinBox, 2 * kPinBox);
+    };
+    const auto stray = [&](const testsupport::Picture& p) { return PinOrangeIn(p, 0, 0, p.width, p.height) - near(p); };
+    const testsupport::Picture before = Shot(std::string(w.name) + "-before", Quick());
+    ASSERT_FALSE(before.bgr.empty());
+    const int strayBefore = stray(before);
+    ASSERT_NO_FATAL_FAILURE(Say(w.command));
+    ASSERT_TRUE(WaitForLog("WorldView: the ground marker 0x")) << Everything();
+    const testsupport::Picture shown = testsupport::PictureUntil(
+        [&] { return Shot(std::string(w.name) + "-open"); },
+        [&](const testsupport::Picture& p) { return near(p) >= kShownPin; });
+    ASSERT_FALSE(shown.bgr.empty());
+    EXPECT_GE(near(shown), kShownPin) << "the pin does not stand under the pointer";
+    // Over the next two seconds, the pin stays where it is.
+    for (int look = 0; look < 4; ++look) {
+        const testsupport::Picture p = look == 0 ? shown : Shot(std::string(w.name) + "-follows");
+        ASSERT_FALSE(p.bgr.empty());
+        const int around = near(p), elsewhere = stray(p) - strayBefore;
+        const ScreenRect drawn = NewPinOrange(p, before);
+        std::printf("%s: the pin at %d,%d, %d orange pixels around the pointer, %d elsewhere (%d before); new "
+                    "orange over %d,%d, %d x %d\n",
+                    w.name, x, y, around, elsewhere, strayBefore, drawn.x, drawn.y, drawn.width, drawn.height);
+        EXPECT_GE(around, kShownPin) << "the pin left the pointer";
+        EXPECT_LT(elsewhere, kStrayPixels) << "the pin's orange reaches past the pointer's box";
+        EXPECT_LT(around + elsewhere, kPinMost) << "the pin is drawn larger than it stands that far off";
+        if (look + 1 < 4) std::this_thread::sleep_for(500ms);
+    }
+    const std::size_t hiddenBefore = Occurrences(" is hidden");
+    Press(kOrderEscapeKey);
+    for (const auto end = testsupport::Deadline(kOrderStepLimit);
+         Occurrences(" is hidden") == hiddenBefore && std::chrono::steady_clock::now() < end;)
+        std::this_thread::sleep_for(100ms);
+    EXPECT_GT(Occurrences(" is hidden"), hiddenBefore) << "Escape did not end the ground targeting\n" << Everything();
+    const testsupport::Picture gone = testsupport::PictureUntil(
+        [&] { return Shot(std::string(w.name) + "-closed"); },
+        [&](const testsupport::Picture& p) { return near(p) < kGonePin; });
+    EXPECT_LT(near(gone), kGonePin) << "the pin still shows after Escape";
+    // The pointer goes back to the middle, where the client had it, for the rows after.
+    EXPECT_TRUE(testsupport::MovePointerInWindow(W().display, W().window.id, ScreenWidth() / 2, ScreenHeight() / 2));
+    EndCleanly();
+}
+
+// What the before step put in its window shows; the command takes it away, and the window
+// stays, in front, until Escape closes it.
+void TestWorldKeyedWindowOrderScenario::TakeAwayFromTheWindowAndEscape(const KeyedWindow& w)
+{
+    ASSERT_TRUE(WaitForLog("Game chat bridge: chat line on channel 1")) << Everything();
+    const testsupport::Picture before = Shot(std::string(w.name) + "-before", Quick());
+    ASSERT_FALSE(before.bgr.empty());
+    int pointerX = -1, pointerY = -1;
+    ASSERT_NO_FATAL_FAILURE(PrepareBefore(w, pointerX, pointerY));
+    const testworld::HudRect shown =
+        testworld::HudRectOnScreen({w.x, w.y, w.width, w.height}, ScreenWidth(), ScreenHeight());
+    const testworld::HudRect holder = testworld::HudRectOnScreen(
+        {w.holder.x, w.holder.y, w.holder.width, w.holder.height}, ScreenWidth(), ScreenHeight());
+    const int area = shown.width * shown.height, holderArea = holder.width * holder.height;
+    const auto colours = [&](const testsupport::Picture& p) {
+        return OrderPixelsNear(p, shown.x, shown.y, shown.width, shown.height, w.colour) +
+               (w.rows.colour != 0 ? OrderPixelsNear(p, shown.x, shown.y, shown.width, shown.height, w.rows.colour) : 0);
+    };
+    const auto own = [&](const testsupport::Picture& p) { return colours(p) - colours(before); };
+    const auto held = [&](const testsupport::Picture& p) {
+        return OrderPixelsNear(p, holder.x, holder.y, holder.width, holder.height, w.holder.colour);
+    };
+    const testsupport::Picture full = testsupport::PictureUntil(
+        [&] { return Shot(std::string(w.name) + "-full"); },
+        [&](const testsupport::Picture& p) { return own(p) >= area / 2; });
+    ASSERT_GE(own(full), area / 2) << "what the command takes away does not show first";
+    ASSERT_NO_FATAL_FAILURE(Say(w.command));
+    ASSERT_TRUE(WaitForLog(w.removedLine)) << Everything();
+    const testsupport::Picture taken = testsupport::PictureUntil(
+        [&] { return Shot(std::string(w.name) + "-open"); },
+        [&](const testsupport::Picture& p) { return own(p) < area / 10; });
+    std::printf("%s: %d of its pixels before the command, %d after, of %d; the window holding it %d of %d\n", w.name,
+                own(full), own(taken), area, held(taken), holderArea);
+    EXPECT_LT(own(taken), area / 10) << "what the command took away still shows";
+    EXPECT_GE(held(taken), holderArea / 4) << "the window holding it went with it";
+    Press(kOrderEscapeKey);
+    const testsupport::Picture closed = testsupport::PictureUntil(
+        [&] { return Shot(std::string(w.name) + "-closed"); },
+        [&](const testsupport::Picture& p) { return held(p) < holderArea / 10; });
+    EXPECT_LT(held(closed), holderArea / 10) << "Escape did not close the window";
     EndCleanly();
 }
 

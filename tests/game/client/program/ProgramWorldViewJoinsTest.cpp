@@ -3,6 +3,7 @@
 // where the player's target is.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -10,6 +11,8 @@
 
 #include "core/object/ServiceRegistry.h"
 #include "core/ports/PortRegistry.h"
+#include "engine/shared/physics/component/PhysicsComponent.h"
+#include "engine/shared/physics/placement/ResolvedPosition.h"
 #include "engine/shared/physics/query/PhysicsRaycast.h"
 #include "engine/shared/physics/support/PhysicsTestWorld.h"
 #include "engine/shared/physics/world/PhysicsSystem.h"
@@ -329,6 +332,40 @@ TEST_F(ProgramWorldRays, ThePickAndTheReachQueryHearTheGroundUnderTheRay)
     EXPECT_NEAR(request->nearestDistance, 5.0f, 1e-3f);
     EXPECT_FALSE(request->IsClear());
     request->Release();
+}
+
+// The ground marker stands on the spot the pointer's ray finds: the ray passes through it, or it
+// would find the marker's top and the marker, moved there, climb the ray towards the camera.
+TEST_F(ProgramWorldRays, thePointersRayPassesThroughTheGroundMarkerOnlyWhileItIsTheMarker)
+{
+    physicstest::KitBoxResolver shapes; // outlives the marker's component, which holds its source
+    physicstest::PhysicsTestWorld entities;
+    // The component finds the registered physics system and a box shape, not the test world's doubles.
+    RegisterPhysicsSystemService();
+    SetPhysicsWorldManager(nullptr);
+    SetShapeSourceResolver(&shapes);
+    PhysicsComponent::ResetPlaceholderForTesting();
+    LoadLandblock();
+    constexpr InstanceID kMarker = 0x8100000000000003ull;
+    WorldEntity* marker = entities.Make(kMarker, kPhysicsKindImmobile);
+    ASSERT_EQ(kPlaceOk, physicstest::PhysicsTestWorld::Physics(marker)->SetEntityPosition(ResolvedPosition(At(50, 50, 0)), 0));
+    const Position camera = At(50, 50, 5);
+    PhysicsQuery query;
+    query.Set(Ray(camera.frame.origin, Vec3(0, 0, -1), 10.0f), camera);
+    const auto nearest = [&](ProgramPointerRaySource& pointer) {
+        std::vector<Position> hits;
+        EXPECT_TRUE(pointer.CastRay(query, kPickFilterMask, kPickFilterSecondMask, hits));
+        float top = -1.0f;
+        for (const Position& hit : hits) top = std::max(top, hit.frame.origin.z);
+        return top;
+    };
+    ProgramPointerRaySource pointer;
+    EXPECT_GT(nearest(pointer), 0.5f) << "an object standing on the ground is hit above it";
+    pointer.SeeThrough(kMarker);
+    EXPECT_NEAR(nearest(pointer), 0.0f, 1e-3f) << "the ray passes through the marker to the ground";
+    pointer.SeeThrough(kInvalidEntityInstanceID);
+    EXPECT_GT(nearest(pointer), 0.5f) << "once the marker goes, the ray sees the object again";
+    m_worlds.clear();
 }
 
 // The in-game root's reads of the local player, answered from the player's own properties.

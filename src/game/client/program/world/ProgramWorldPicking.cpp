@@ -53,10 +53,11 @@ bool Succeeded(std::uint32_t code)
 }
 
 // The query takes its own reference; the filter goes with the query.
-void FilterTypes(PhysicsQuery& query, std::uint32_t types)
+void FilterTypes(PhysicsQuery& query, std::uint32_t types, InstanceID never = kInvalidEntityInstanceID)
 {
     auto* filter = new EntityFilter();
     filter->typeMask = types;
+    if (never != kInvalidEntityInstanceID) filter->neverList.Add(never);
     query.SetFilter(filter);
     filter->Release();
 }
@@ -133,7 +134,7 @@ bool ProgramPointerRaySource::CastRay(const PhysicsQuery& query, std::uint32_t m
                                       std::vector<Position>& hits)
 {
     PhysicsQuery filtered = query;
-    FilterTypes(filtered, mask);
+    FilterTypes(filtered, mask, m_seenThrough);
     HitPositions collect(hits);
     return Succeeded(Raycast(filtered, &collect));
 }

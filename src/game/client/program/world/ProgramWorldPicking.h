@@ -24,6 +24,14 @@ public:
     bool CastRay(const PhysicsQuery& query, std::uint32_t mask, std::uint32_t secondMask,
                  std::vector<Position>& hits) override;
     bool GetFacing(WorldEntity* entity, Quaternion& out) override;
+
+    // The object the ray passes through (the invalid id: none): the ground marker, which stands
+    // on the spot the ray finds. A ray that hit it would find the marker's near side, and the
+    // marker, moved there, would climb the ray towards the camera frame after frame.
+    void SeeThrough(InstanceID object) { m_seenThrough = object; }
+
+private:
+    InstanceID m_seenThrough = kInvalidEntityInstanceID;
 };
 
 // Whether nothing that blocks (static world objects and solid entity bodies) stands between the

@@ -373,6 +373,7 @@ InstanceID ProgramWorldViewServices::CreateMarker(std::uint32_t description)
     Position player(InvalidPosition);
     if (GetPlayerPosition(player)) m_markers.SetPlace(player);
     m_groundMarker = m_markers.CreateMarker(description);
+    m_pointer->SeeThrough(m_groundMarker);
     return m_groundMarker;
 }
 
@@ -380,7 +381,10 @@ void ProgramWorldViewServices::DestroyMarker(InstanceID marker)
 {
     m_markers.RemoveMarker(marker);
     if (m_markerShown == marker) m_markerShown = kInvalidEntityInstanceID;
-    if (m_groundMarker == marker) m_groundMarker = kInvalidEntityInstanceID;
+    if (m_groundMarker == marker) {
+        m_groundMarker = kInvalidEntityInstanceID;
+        m_pointer->SeeThrough(kInvalidEntityInstanceID);
+    }
 }
 
 void ProgramWorldViewServices::PlaceMarker(InstanceID marker, const Position& at)
