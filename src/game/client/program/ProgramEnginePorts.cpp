@@ -508,6 +508,7 @@ const EnginePortMethods kEnginePortMethods[] = {
     {"InputWindowPort", InputWindowPortMethods},
     {"MovieEnvironment", MovieEnvironmentMethods},
     {"RenderNeighbours", RenderNeighboursMethods},
+    {"UIViewportScenePorts", UIViewportScenePortsMethods},
     {"PhysicsWorldNeighbours", PhysicsWorldNeighboursMethods},
     {"SurfaceDevice", SurfaceDeviceMethods},
     {"UISceneWorld", UISceneWorldMethods},
