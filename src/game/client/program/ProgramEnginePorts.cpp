@@ -61,6 +61,7 @@
 #include "engine/shared/entity/access/EntityPhysicsNeighbours.h"
 #include "shell/client/ClientProcess.h"
 #include "shell/client/RenderEngineDevice.h"
+#include "shell/client/WorldDecalServices.h"
 #include "game/client/program/devices/InputManagerServices.h"
 
 namespace {
@@ -509,6 +510,7 @@ const EnginePortMethods kEnginePortMethods[] = {
     {"MovieEnvironment", MovieEnvironmentMethods},
     {"RenderNeighbours", RenderNeighboursMethods},
     {"UIViewportScenePorts", UIViewportScenePortsMethods},
+    {"SceneRenderServices", SceneRenderServicesMethods},
     {"PhysicsWorldNeighbours", PhysicsWorldNeighboursMethods},
     {"SurfaceDevice", SurfaceDeviceMethods},
     {"UISceneWorld", UISceneWorldMethods},

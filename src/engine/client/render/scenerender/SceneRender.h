@@ -57,9 +57,11 @@ public:
         (void)pass;
         return false;
     }
-    virtual void AddGroundDecal(const Vec3& point, float r, const std::array<float, 4>& colour)
+    // The pool of light under a small point light, for this frame: `at` is the ground point
+    // under the light, in the light's cell.
+    virtual void AddGroundDecal(const Position& at, float r, const std::array<float, 4>& colour)
     {
-        (void)point, (void)r, (void)colour;
+        (void)at, (void)r, (void)colour;
     }
     // The shared blob texture exists and names a valid data id.
     virtual bool HasBlobShadowTexture() const { return false; }
