@@ -511,6 +511,7 @@ const EnginePortMethods kEnginePortMethods[] = {
     {"RenderNeighbours", RenderNeighboursMethods},
     {"UIViewportScenePorts", UIViewportScenePortsMethods},
     {"SceneRenderServices", SceneRenderServicesMethods},
+    {"CullRenderPort", CullRenderPortMethods},
     {"PhysicsWorldNeighbours", PhysicsWorldNeighboursMethods},
     {"SurfaceDevice", SurfaceDeviceMethods},
     {"UISceneWorld", UISceneWorldMethods},

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/ports/PortRegistry.h"
 #include "engine/client/render/scenerender/SceneRenderDevice.h"
 #include "engine/client/render/scenerender/SceneRenderTypes.h"
 
@@ -313,6 +314,8 @@ std::array<float, 4> LightInfluenceColour(std::uint32_t mode, std::uint32_t coun
 
 // ---- shutdown
 void ShutdownSceneRender();
+// The visibility commander's port methods at their stand-in, read from what is installed.
+PortMethods CullRenderPortMethods();
 void UnregisterSceneRenderOptions();
 void OnSceneToolOptionChanged(const RefString& name);
 // The scene device bakes lights into the landscape's light maps while the baked light map has
