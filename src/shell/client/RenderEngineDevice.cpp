@@ -20,6 +20,7 @@
 #include "engine/client/render/material/CoreLibMaterialDevice.h"
 #include "engine/client/render/core/RenderEngine.h"
 #include "engine/client/render/core/RenderOptions.h"
+#include "engine/client/render/core/texture/RenderTexture.h"
 #include "engine/client/render/core/texture/Surface.h"
 #include "engine/client/render/cull/SceneCulling.h"
 #include "engine/client/render/scenerender/SceneOffscreenResources.h"
@@ -292,6 +293,34 @@ public:
         m_holding = false;
         ForgetBefore();
     }
+    // The post texture is drawn into the bound target texture, which only a device with
+    // render-target textures can bind.
+    bool SupportsPostTexture() override
+    {
+        const RenderDevice* device = GetCurrentRenderDevice();
+        return device != nullptr && device->Capabilities().renderTargetTextures;
+    }
+    // Each texture pass is a scene draw of its own: its queued debug geometry starts empty.
+    void BeginDebugPrimitiveFrame() override { BeginSceneDraw(); }
+    // Drawn with identity transforms over the whole target, blended by the texture's alpha.
+    void DrawPostTexture(DBObject* texture) override
+    {
+        auto* port = dynamic_cast<RenderTexture*>(texture);
+        if (port == nullptr) return;
+        ScreenQuad quad;
+        quad.texture = port;
+        quad.textureWidth = port->GetWidth();
+        quad.textureHeight = port->GetHeight();
+        quad.fullViewport = true;
+        ::DrawScreenQuad(quad);
+    }
+    // A texture whose device object went with the device holds nothing worth drawing until it
+    // is rendered again.
+    bool IsTextureLost(TexturePort* texture) override
+    {
+        const auto* resource = dynamic_cast<const GraphicsResource*>(texture);
+        return resource != nullptr && resource->contentsLost;
+    }
     void DrawScreenQuad(TexturePort* texture, float uScale, float vScale, bool blend, bool point) override
     {
         ScreenQuad quad;
@@ -388,6 +417,27 @@ PortMethods RenderNeighboursMethods()
                                   QORIN_PORT_METHOD(Owner, Port, ReadEntityProperty),
                                   QORIN_PORT_METHOD(Owner, Port, WatchEntityProperty),
                                   QORIN_PORT_METHOD(Owner, Port, SendQualityNotice),
+                              });
+}
+
+// What texture-mode UI viewports use of the scene layer, read from the shell's class.
+PortMethods UIViewportScenePortsMethods()
+{
+    using Owner = ShellUIViewportScenePorts;
+    using Port = UIViewportScenePorts;
+    return MethodsByInstalled(WhichIsInstalled<Owner>(GetUIViewportScenePorts()),
+                              {
+                                  QORIN_PORT_METHOD(Owner, Port, SceneTargetsReady),
+                                  QORIN_PORT_METHOD(Owner, Port, GetSceneTarget),
+                                  QORIN_PORT_METHOD(Owner, Port, HasSharedDepthTarget),
+                                  QORIN_PORT_METHOD(Owner, Port, SupportsPostTexture),
+                                  QORIN_PORT_METHOD(Owner, Port, BindSceneTarget),
+                                  QORIN_PORT_METHOD(Owner, Port, ResolveSceneTarget),
+                                  QORIN_PORT_METHOD(Owner, Port, NotifySceneTargetUsed),
+                                  QORIN_PORT_METHOD(Owner, Port, BeginDebugPrimitiveFrame),
+                                  QORIN_PORT_METHOD(Owner, Port, DrawPostTexture),
+                                  QORIN_PORT_METHOD(Owner, Port, IsTextureLost),
+                                  QORIN_PORT_METHOD(Owner, Port, DrawScreenQuad),
                               });
 }
 

@@ -49,6 +49,8 @@ private:
 
 // The render engine's neighbours' methods at their stand-in, read from what is installed.
 PortMethods RenderNeighboursMethods();
+// The same for the scene layer that texture-mode UI viewports use.
+PortMethods UIViewportScenePortsMethods();
 
 // One frame of the render engine (the client's graphics step).
 void RunRenderEngineFrame();

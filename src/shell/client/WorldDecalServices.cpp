@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/log/LogSystem.h"
+#include "core/ports/PortOverrides.h"
 #include "core/settings/Registry.h"
 #include "core/time/Clock.h"
 #include "engine/client/render/core/MaterialPorts.h"
@@ -15,7 +16,12 @@
 #include "engine/client/render/scene/SceneObject.h"
 #include "engine/client/render/scene/SceneTransforms.h"
 #include "engine/client/render/scene/manager/ImposterManager.h"
+#include "engine/client/entity/component/render/RenderComponent.h"
+#include "engine/client/reziruza/RezirUza.h"
 #include "engine/client/reziruza/worldrender/WorldRenderer.h"
+#include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/property/MasterProperty.h"
+#include "engine/shared/region/BlockAttributeTable.h"
 #include "engine/shared/database/DBAccess.h"
 #include "engine/shared/physics/query/WorldLocationQueries.h"
 #include "shell/client/LogonParameters.h"
@@ -262,7 +268,7 @@ void WorldDecalServices::ConfigureBlobMaterial(const std::string& setting)
 {
     blobMaterial = 0;
     blobFromDataMap = true;
-    m_mappedBlobMaterial = 0;
+    m_mappedDecalMaterial = 0;
     if (setting.empty()) return;
     std::uint32_t id = 0;
     if (!ParseBlobShadowMaterial(setting, id)) {
@@ -275,15 +281,69 @@ void WorldDecalServices::ConfigureBlobMaterial(const std::string& setting)
     blobFromDataMap = false;
 }
 
+std::uint32_t WorldDecalServices::MappedDecalMaterial() const
+{
+    if (m_mappedDecalMaterial == 0) {
+        DID found = InvalidDID;
+        LookupMappedDID(found, kDefaultDecalMaterialKey, kDefaultDecalMaterialMap);
+        m_mappedDecalMaterial = found;
+    }
+    return m_mappedDecalMaterial;
+}
+
 std::uint32_t WorldDecalServices::BlobMaterial() const
 {
     if (blobMaterial != 0 || !blobFromDataMap) return blobMaterial;
-    if (m_mappedBlobMaterial == 0) {
-        DID found = InvalidDID;
-        LookupMappedDID(found, kDefaultDecalMaterialKey, kDefaultDecalMaterialMap);
-        m_mappedBlobMaterial = found;
-    }
-    return m_mappedBlobMaterial;
+    return MappedDecalMaterial();
+}
+
+std::uint32_t WorldDecalServices::PoolMaterial() const
+{
+    if (poolMaterial != 0 || !poolFromDataMap) return poolMaterial;
+    return MappedDecalMaterial();
+}
+
+void WorldDecalServices::AddGroundDecal(const Position& at, float r, const std::array<float, 4>& colour)
+{
+    DecalManager* manager = Manager();
+    const std::uint32_t material = PoolMaterial();
+    if (manager == nullptr || material == 0 || !(r > 0.0f)) return;
+    Position position = at;
+    // A decal projects along its frame's second axis: straight down here, the image spanning
+    // the ground's two axes.
+    const Vec3 down{0.0f, 0.0f, -1.0f}, east{1.0f, 0.0f, 0.0f};
+    position.frame.rotation.SetFromAxes(east, down, east.Cross(down));
+    DecalParams params;
+    params.flags = SingleFrame | BuildAtOnce | CullBackfaces | OnLandscape;
+    params.material = material;
+    params.size = {2.0f * r, 4.0f * r, 2.0f * r};
+    for (std::size_t i = 0; i < 4; ++i) params.color[i] = colour[i];
+    std::uint32_t id = 0;
+    manager->AddDecal(position, params, blobScene, GetDecalVolumeServices().now, id);
+}
+
+SceneObject* WorldDecalServices::GetLocalPlayerRenderObject()
+{
+    WorldEntity* player = GetLocalPlayerEntity();
+    RenderComponent* render = player != nullptr ? GetRenderComponent(player) : nullptr;
+    RenderObjectLink* link = render != nullptr ? render->GetRenderObject() : nullptr;
+    return link != nullptr ? link->SceneObjectOf() : nullptr;
+}
+
+bool WorldDecalServices::GetLandblockByte(const Position& position, std::uint32_t key, std::uint8_t& value)
+{
+    return ReadBlockAttribute(position, key, value);
+}
+
+std::uint32_t WorldDecalServices::FindPropertyId(const RefString& name)
+{
+    PropertyID id = 0;
+    return !name.IsEmpty() && MasterProperty::GetPropertyID(name, id) ? id : 0;
+}
+
+bool WorldDecalServices::HasWorldManager() const
+{
+    return RezirUza::Get() != nullptr;
 }
 
 SceneShadowSet* WorldDecalServices::ShadowSetToRefresh(Position& camera, bool& force, bool& withSun,
@@ -384,4 +444,46 @@ bool WorldDecalServices::GetGroundPlane(const Position& position, std::array<flo
     for (std::size_t i = 0; i < plane.size(); ++i)
         std::memcpy(&plane[i], &words[i], sizeof(float));
     return true;
+}
+
+// The scene render's services, read from the shell's class: the particle, beam, streak, video
+// post and shadow steps are the port's own bodies, which reach the scene's stages themselves.
+PortMethods SceneRenderServicesMethods()
+{
+    using Owner = WorldDecalServices;
+    using Port = SceneRenderServices;
+    return MethodsByInstalled(WhichIsInstalled<Owner>(GetSceneRenderServices()),
+                              {
+                                  QORIN_PORT_METHOD(Owner, Port, HasDecalManager),
+                                  QORIN_PORT_METHOD(Owner, Port, UpdateDecalManager),
+                                  QORIN_PORT_METHOD(Owner, Port, DrawDecals),
+                                  QORIN_PORT_METHOD(Owner, Port, HasDecals),
+                                  QORIN_PORT_METHOD(Owner, Port, AddGroundDecal),
+                                  QORIN_PORT_METHOD(Owner, Port, HasBlobShadowTexture),
+                                  QORIN_PORT_METHOD(Owner, Port, SubmitBlobShadow),
+                                  QORIN_PORT_DEFAULT_ANSWERS(UpdateParticles),
+                                  QORIN_PORT_DEFAULT_ANSWERS(EndParticleFrame),
+                                  QORIN_PORT_DEFAULT_ANSWERS(UpdateBeams),
+                                  QORIN_PORT_DEFAULT_ANSWERS(DrawBeams),
+                                  QORIN_PORT_DEFAULT_ANSWERS(UpdateAndDrawStreaks),
+                                  QORIN_PORT_METHOD(Owner, Port, UpdateImposters),
+                                  QORIN_PORT_METHOD(Owner, Port, DrawQueuedImposters),
+                                  QORIN_PORT_DEFAULT_ANSWERS(VideoPostRendersToTexture),
+                                  QORIN_PORT_DEFAULT_ANSWERS(ApplySkyGlow),
+                                  QORIN_PORT_DEFAULT_ANSWERS(SwapSceneTexture),
+                                  QORIN_PORT_DEFAULT_ANSWERS(BeginGlowMask),
+                                  QORIN_PORT_DEFAULT_ANSWERS(ApplyGlowMask),
+                                  QORIN_PORT_DEFAULT_ANSWERS(RunVideoPost),
+                                  QORIN_PORT_DEFAULT_ANSWERS(RenderShadowMap),
+                                  QORIN_PORT_DEFAULT_ANSWERS(FlushShadowGeometry),
+                                  QORIN_PORT_METHOD(Owner, Port, GetGroundPlane),
+                                  QORIN_PORT_METHOD(Owner, Port, GetLocalPlayerRenderObject),
+                                  QORIN_PORT_METHOD(Owner, Port, GetLandblockByte),
+                                  QORIN_PORT_METHOD(Owner, Port, FindPropertyId),
+                                  QORIN_PORT_METHOD(Owner, Port, RefreshBakedLandscapeLighting),
+                                  QORIN_PORT_DEFAULT_ANSWERS(DrawShadowMapDebug),
+                                  QORIN_PORT_DEFAULT_ANSWERS(DrawVideoPostDebug),
+                                  QORIN_PORT_METHOD(Owner, Port, HasWorldManager),
+                                  QORIN_PORT_METHOD(Owner, Port, ShadowSetToRefresh),
+                              });
 }

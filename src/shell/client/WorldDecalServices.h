@@ -2,9 +2,11 @@
 // decal manager. Decal groups find their materials (material instances of data type 54, or
 // plain materials) through WorldDecalMaterials and draw their triangle lists through the
 // current render device with WorldDecalDevice; blob shadows under characters become
-// single-frame decals of the blob material. Every other hook of the scene render services
-// keeps its default. Installed with the world effects and removed before they stop. Main
-// thread only.
+// single-frame decals of the blob material, and so do the pools of light under small point
+// lights. The services also answer the scene render's questions about the world: whether a
+// world manager runs, the local player's render object, a landblock's attribute bytes and the
+// master property table's ids. Installed with the world effects and removed before they stop.
+// Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/ports/PortRegistry.h"
 #include "engine/client/render/decal/DecalManager.h"
 #include "engine/shared/database/DBCache.h"
 #include "engine/client/render/scenerender/SceneRender.h"
@@ -156,6 +159,14 @@ public:
     SceneShadowSet* ShadowSetToRefresh(Position& camera, bool& force, bool& withSun, Vec3& sunDirection) override;
     // The plane of the resident landscape triangle under a position, in its block's frame.
     bool GetGroundPlane(const Position& position, std::array<float, 4>& plane) override;
+    // A single-frame decal of the pool material projected straight down onto the landscape.
+    void AddGroundDecal(const Position& at, float r, const std::array<float, 4>& colour) override;
+    // The local player's scene object while it is in a scene.
+    SceneObject* GetLocalPlayerRenderObject() override;
+    // The byte the block's attribute table holds under the key.
+    bool GetLandblockByte(const Position& position, std::uint32_t key, std::uint8_t& value) override;
+    std::uint32_t FindPropertyId(const RefString& name) override;
+    bool HasWorldManager() const override;
 
     // Takes the blob shadow material from the text of the "BlobShadowMaterial" setting: a
     // data id (decimal, or hexadecimal after "0x"); "0" turns blob shadows off; no text,
@@ -164,20 +175,27 @@ public:
     // The shared blob shadow material, looked up in the data-id map on first need when no
     // setting names one; 0 keeps blob shadows off.
     std::uint32_t BlobMaterial() const;
+    // The light pools' material: the one tests set, else (once the world effects start) the
+    // default decal material of the data-id map; 0 places no pools.
+    std::uint32_t PoolMaterial() const;
 
     WorldDecalDevice device;
     // The material the setting named (tests set it); 0 with blobFromDataMap off: none.
     std::uint32_t blobMaterial = 0;
     bool blobFromDataMap = false;
+    std::uint32_t poolMaterial = 0;
+    bool poolFromDataMap = false;
     WorldDecalScene frameScene;
-    // The scene blob shadows gather their triangles from; without one they find nothing.
+    // The scene the single-frame decals (blob shadows, light pools) gather their triangles
+    // from; without one they find nothing.
     DecalScenePort* blobScene = &frameScene;
 
 private:
     DecalManager* Manager() const;
     DecalManager* (*m_manager)();
+    std::uint32_t MappedDecalMaterial() const;
     // The default decal material once the data-id map has named one.
-    mutable std::uint32_t m_mappedBlobMaterial = 0;
+    mutable std::uint32_t m_mappedDecalMaterial = 0;
 };
 
 // The single-frame decal of a blob shadow at a position (render space relative to the
@@ -194,3 +212,6 @@ bool ParseBlobShadowMaterial(const std::string& text, std::uint32_t& id);
 
 bool MakeBlobShadowDecal(const BlobShadowDecal& blob, const CellLocation& renderOrigin, std::uint32_t material,
                          Position& position, DecalParams& params);
+
+// The scene render services' methods at their stand-in, read from what is installed.
+PortMethods SceneRenderServicesMethods();

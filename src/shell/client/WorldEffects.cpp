@@ -212,6 +212,7 @@ bool StartWorldEffects()
     // The scene render frame draws the manager's decals from here on, with blob shadows of
     // the material the settings name (or the default decal material).
     w.decalServices.ConfigureBlobMaterial(ReadBlobShadowMaterialSetting());
+    w.decalServices.poolFromDataMap = true;
     SetSceneRenderServices(&w.decalServices);
     LogWorldEffectsLine("RENDER|  Scene decal services installed\n");
     SetScriptDecalOwners(&g_scriptDecals);

@@ -3,6 +3,7 @@
 
 #include "engine/client/render/RenderTestSupport.h"
 #include "engine/client/render/core/GraphicsResource.h"
+#include "engine/client/render/scene/DebugDraw.h"
 #include "engine/client/render/scene/SceneTransforms.h"
 #include "engine/client/render/scenerender/RenderMemoryGovernor.h"
 #include "engine/client/render/scenerender/SceneOffscreenResources.h"
@@ -129,4 +130,56 @@ TEST_F(RenderEngineNeighbours, textureModeViewportsShouldRenderIntoTheScenesShar
         ReleaseSceneOffscreenResources();
     }
     EXPECT_EQ(&GetUIViewportScenePorts(), &ports) << "the shell's go with it";
+}
+
+namespace {
+
+// A texture that is also a graphics resource, as the archive and target textures are.
+class ResourceTexture final : public GraphicsResource, public TexturePort {
+public:
+    std::uint32_t AddRef() override { return 1; }
+    std::uint32_t Release() override { return 1; }
+    bool Init(std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t) override { return true; }
+    bool Upload() override { return true; }
+    SurfacePort* GetSurfaceLevel(std::uint32_t) override { return nullptr; }
+    std::uint32_t GetMemorySize() const override { return 0; }
+};
+
+} // namespace
+
+// The rest of a texture pass: the post texture's capability, the pass's own debug-geometry frame
+// and the lost check that keeps a dropped texture off the screen.
+TEST_F(RenderEngineNeighbours, aTexturePassShouldStartItsOwnDebugFrameAndSkipLostTextures)
+{
+    ASSERT_TRUE(StartEngine(Windowed(64, 32)));
+    RenderEngineDevice shell;
+    UIViewportScenePorts& ports = GetUIViewportScenePorts();
+    RenderDevice* device = GetCurrentRenderDevice();
+    ASSERT_NE(device, nullptr);
+
+    for (const bool targets : {false, true}) {
+        device->Capabilities().renderTargetTextures = targets;
+        EXPECT_EQ(ports.SupportsPostTexture(), targets) << "render-target textures " << targets;
+    }
+
+    ASSERT_FALSE(device->IsInFrame());
+    DebugGeometryQueue& queue = GetDebugGeometryQueue();
+    queue.records.emplace_back();
+    queue.vertices.emplace_back();
+    queue.indices.push_back(0);
+    const std::uint32_t frame = queue.frameCounter;
+    ports.BeginDebugPrimitiveFrame();
+    EXPECT_EQ(queue.frameCounter, frame + 1);
+    EXPECT_TRUE(queue.records.empty() && queue.vertices.empty() && queue.indices.empty());
+    EXPECT_TRUE(device->IsInFrame());
+    device->EndFrame();
+
+    ResourceTexture texture;
+    EXPECT_FALSE(ports.IsTextureLost(&texture));
+    texture.contentsLost = true;
+    EXPECT_TRUE(ports.IsTextureLost(&texture));
+    TexturePort* plain = FakeTexture::Create();
+    EXPECT_FALSE(ports.IsTextureLost(plain)) << "a texture the resource manager does not keep is never lost";
+    plain->Release();
+    ports.DrawPostTexture(nullptr); // nothing to draw, and no fault
 }

@@ -26,6 +26,7 @@
 #include "engine/shared/database/support/DatabaseWriters.h"
 #include "engine/shared/database/support/MemoryFileStore.h"
 #include "engine/shared/physics/query/WorldLocationQueries.h"
+#include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/region/LandBlockData.h"
 #include "engine/shared/region/LandBlockMesh.h"
 #include "shell/client/WorldDecalServices.h"
@@ -626,4 +627,88 @@ TEST_F(WorldDecals, theGroundPlaneIsTheResidentLandscapeTriangleUnderThePosition
     StopWorldEffects();
 }
 
+
+// A flat landscape at height 0 in every block, for decals laid on the landscape.
+class FlatLandscape : public DecalScenePort {
+public:
+    FlatLandscape()
+    {
+        for (int y = 0; y < 33; ++y)
+            for (int x = 0; x < 33; ++x) {
+                positions[static_cast<std::size_t>(y * 33 + x)] = {x * 5.0f, 0.0f, y * 5.0f};
+                normals[static_cast<std::size_t>(y * 33 + x)] = {0.0f, 1.0f, 0.0f};
+            }
+    }
+    bool HasLandscape() const override { return true; }
+    bool LandscapeMesh(std::int32_t, std::int32_t, DecalLandscapeMesh& out) override
+    {
+        out.positions = positions.data();
+        out.normals = normals.data();
+        out.splitBits = splitBits.data();
+        return true;
+    }
+    std::array<Vec3, 33 * 33> positions{};
+    std::array<Vec3, 33 * 33> normals{};
+    std::array<std::uint32_t, 35> splitBits{};
+};
+
+// The pool of light under a small point light: one frame of the pool material projected straight
+// down, twice the radius across and four times it deep; no material places nothing.
+TEST_F(WorldDecals, aLightPoolBecomesASingleFrameDecalOfThePoolMaterialProjectedDown)
+{
+    Position under;
+    under.region = 1;
+    under.blockX = 3;
+    under.blockY = 4;
+    under.cell = CellOutside;
+    under.SetOffset({81.0f, 82.0f, 0.0f});
+    FlatLandscape ground;
+    const std::array<float, 4> colour{0.5f, 0.25f, 1.0f, 1.0f};
+    services.AddGroundDecal(under, 1.5f, colour);
+    EXPECT_TRUE(manager.groups.IsEmpty()) << "no pool material, no pool";
+
+    services.poolMaterial = 9;
+    services.blobScene = &ground;
+    services.AddGroundDecal(under, 0.0f, colour);
+    EXPECT_TRUE(manager.groups.IsEmpty()) << "a pool of no size";
+    services.AddGroundDecal(under, 1.5f, colour);
+    ASSERT_EQ(manager.groups.Count(), 1u);
+    ASSERT_EQ(manager.groups[0]->instances.Count(), 1u);
+    const DecalInstance& pool = *manager.groups[0]->instances[0];
+    EXPECT_EQ(pool.params.material, 9u);
+    EXPECT_EQ(pool.params.flags, 46u) << "single frame, built at once, back faces culled, on the landscape";
+    EXPECT_FLOAT_EQ(pool.params.size.x, 3.0f);
+    EXPECT_FLOAT_EQ(pool.params.size.y, 6.0f);
+    EXPECT_FLOAT_EQ(pool.params.size.z, 3.0f);
+    for (std::size_t i = 0; i < 4; ++i)
+        EXPECT_FLOAT_EQ(pool.params.color[i], colour[i]);
+    // The decal projects along its frame's second axis.
+    const Vec3 projection = pool.position.frame.rotation.Rotate(Vec3{0.0f, 1.0f, 0.0f});
+    EXPECT_NEAR(projection.z, -1.0f, 1e-5f);
+    EXPECT_FLOAT_EQ(pool.position.GetOffset().x, 81.0f);
+    EXPECT_FALSE(pool.triangles.IsEmpty()) << "laid on the landscape below";
+    manager.PrepareMaterials();
+    services.DrawDecals(1);
+    EXPECT_GT(services.device.trianglesDrawn, 0u);
+    EXPECT_FALSE(services.HasDecals(1)) << "a pool lasts one frame";
+}
+
+// The scene render's questions about the world: the debug label's property id comes from the
+// master property table by name, and no world manager runs in this test.
+TEST_F(WorldDecals, theDebugPropertyNameShouldFindItsIdInTheMasterPropertyTable)
+{
+    EXPECT_EQ(services.FindPropertyId(RefString("Heat")), 0u) << "no table";
+    auto* table = new MasterProperty();
+    table->Names().SetName(0x4321u, RefString("Heat"));
+    MasterProperty::Install(table);
+    table->Release();
+    EXPECT_EQ(services.FindPropertyId(RefString("Heat")), 0x4321u);
+    EXPECT_EQ(services.FindPropertyId(RefString("Cold")), 0u);
+    EXPECT_EQ(services.FindPropertyId(RefString()), 0u);
+    MasterProperty::ResetGlobal();
+    EXPECT_FALSE(services.HasWorldManager());
+    EXPECT_EQ(services.GetLocalPlayerRenderObject(), nullptr) << "no local player";
+}
+
 } // namespace
+

@@ -1,6 +1,7 @@
 #include "game/client/program/ProgramPorts.h"
 
 #include <initializer_list>
+#include <type_traits>
 #include <typeinfo>
 
 #include "core/ports/PortOverrides.h"
@@ -16,6 +17,8 @@
 #include "engine/client/render/landscape/LandscapeLightMap.h"
 #include "engine/client/render/landscape/LandscapeLightMapBake.h"
 #include "engine/client/render/landscape/LandscapeMesh.h"
+#include "engine/client/render/d3d9/D3D9MaterialDevice.h"
+#include "engine/client/render/material/CoreLibMaterialDevice.h"
 #include "engine/client/render/material/MaterialDevice.h"
 #include "engine/client/render/particle/fork/CoreForkParticleSystem.h"
 #include "engine/client/render/scene/AfterEffect.h"
@@ -61,6 +64,7 @@
 #include "engine/shared/entity/access/EntityPhysicsNeighbours.h"
 #include "shell/client/ClientProcess.h"
 #include "shell/client/RenderEngineDevice.h"
+#include "shell/client/WorldDecalServices.h"
 #include "game/client/program/devices/InputManagerServices.h"
 
 namespace {
@@ -291,6 +295,48 @@ PortMethods SteamBackendMethods()
                               "RegisterCallback", "UnregisterCallback"});
 }
 
+// The started device's material answers, the Direct3D 9 one's or the library core's. The port's
+// own bodies read the render engine's options, the database cache and the scene's condition
+// source. Address values pass unchanged: the built-in core's are Direct3D 9's own, and our
+// libraries take Direct3D 10 and 11's numbering, whose values are the same. A texture the cache
+// hands out is whole (archive loads finish before it is returned, and its upload waits for its
+// first draw, which readiness must not hold back). A library core has no Direct3D 9 shader level.
+template <class Owner> PortMethods MaterialDeviceMethodsOf(PortInstalled installed)
+{
+    using Port = MaterialDevice;
+    constexpr bool library = std::is_same_v<Owner, CoreLibMaterialDevice>;
+    return MethodsByInstalled(installed,
+                              {
+                                  QORIN_PORT_DEFAULT_ANSWERS(RenderDataLoaded),
+                                  QORIN_PORT_DEFAULT_ANSWERS(CoreKind),
+                                  library ? QORIN_PORT_DEFAULT_ANSWERS(ShaderLevel)
+                                          : QORIN_PORT_METHOD(Owner, Port, ShaderLevel),
+                                  QORIN_PORT_METHOD(Owner, Port, ShaderLevelLimit),
+                                  QORIN_PORT_DEFAULT_ANSWERS(TextureFiltering),
+                                  QORIN_PORT_DEFAULT_ANSWERS(MipLodBias),
+                                  QORIN_PORT_DEFAULT_ANSWERS(DefaultAnisotropy),
+                                  QORIN_PORT_DEFAULT_ANSWERS(RebuildAllSamplers),
+                                  QORIN_PORT_DEFAULT_ANSWERS(ConvertAddressMode),
+                                  QORIN_PORT_METHOD(Owner, Port, CreateSamplerState),
+                                  QORIN_PORT_METHOD(Owner, Port, CreateShaderProgram),
+                                  QORIN_PORT_METHOD(Owner, Port, TrackTexture),
+                                  QORIN_PORT_METHOD(Owner, Port, ReleaseTexture),
+                                  QORIN_PORT_DEFAULT_ANSWERS(GlobalConditionBits),
+                                  QORIN_PORT_DEFAULT_ANSWERS(SpecularLighting),
+                                  QORIN_PORT_DEFAULT_ANSWERS(TextureForStage),
+                                  QORIN_PORT_DEFAULT_ANSWERS(IsTextureReady),
+                                  QORIN_PORT_DEFAULT_ANSWERS(LoadTexture),
+                              });
+}
+
+PortMethods MaterialDeviceMethods()
+{
+    const MaterialDevice& installed = GetMaterialDevice();
+    if (typeid(installed) == typeid(CoreLibMaterialDevice))
+        return MaterialDeviceMethodsOf<CoreLibMaterialDevice>(PortInstalled::Owner);
+    return MaterialDeviceMethodsOf<D3D9MaterialDevice>(WhichIsInstalled<D3D9MaterialDevice>(installed));
+}
+
 struct EnginePortMethods {
     const char* name;
     PortMethodsProbe probe;
@@ -508,6 +554,10 @@ const EnginePortMethods kEnginePortMethods[] = {
     {"InputWindowPort", InputWindowPortMethods},
     {"MovieEnvironment", MovieEnvironmentMethods},
     {"RenderNeighbours", RenderNeighboursMethods},
+    {"UIViewportScenePorts", UIViewportScenePortsMethods},
+    {"SceneRenderServices", SceneRenderServicesMethods},
+    {"CullRenderPort", CullRenderPortMethods},
+    {"MaterialDevice", MaterialDeviceMethods},
     {"PhysicsWorldNeighbours", PhysicsWorldNeighboursMethods},
     {"SurfaceDevice", SurfaceDeviceMethods},
     {"UISceneWorld", UISceneWorldMethods},

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "engine/client/render/cull/VisibilityCommander.h"
+
 class CullCamera;
 class CullSystem;
 class Scene;
@@ -27,6 +29,27 @@ struct SceneCullingCounts {
     std::uint32_t queryBatches = 0;
 };
 const SceneCullingCounts& GetSceneCullingCounts();
+
+// The commander's device operations over the current render device; the culling system
+// installs it when it starts. The scene render derives its own to answer from its frame.
+class DeviceCullRenderPort : public CullRenderPort {
+public:
+    int GetCoreType() override;
+    void SetScissor(const std::int32_t* rect) override;
+    void GetViewportOrigin(std::int32_t& x, std::int32_t& y) override;
+    // Occluders draw in mode 0 with the normal default layer, in mode 1 with the secondary one.
+    void BeginOccluderDrawing(std::uint32_t mode, std::uint32_t argument) override;
+    void EndCullingDrawing() override;
+    void BeginQueryGeometryDrawing() override;
+    void DrawQueryGeometry(const float* vertices, std::uint32_t vertexCount, const std::uint16_t* indices,
+                           std::uint32_t triangleCount) override;
+    // The debug lines' transforms: the world without the render origin, or all three given.
+    void SetWorldIdentity() override;
+    void GetTransforms(Matrix4 (&out)[3]) override;
+    void SetTransforms(const Matrix4 (&in)[3]) override;
+    // Drawn over everything: no depth test, no depth write.
+    void DrawLine(const float* start, const float* end, const float* colour) override;
+};
 // Resolves the world view of the scene (the culling library's own scene when none is given).
 void RunSceneCullingFrame(std::uint32_t viewportWidth, std::uint32_t viewportHeight, Scene* scene = nullptr);
 Scene* GetSceneCullingScene();

@@ -33,7 +33,7 @@ private:
     ShaderProgram* m_program;
 };
 
-class D3D9MaterialDevice : public MaterialDevice {
+class D3D9MaterialDevice : public StartedMaterialDevice {
 public:
     std::uint32_t CoreKind() override { return 1; }
     std::uint32_t ShaderLevel() override;

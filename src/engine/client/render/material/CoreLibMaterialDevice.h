@@ -24,7 +24,7 @@ private:
     CoreLibShaderProgram* m_program = nullptr;
 };
 
-class CoreLibMaterialDevice : public MaterialDevice {
+class CoreLibMaterialDevice : public StartedMaterialDevice {
 public:
     std::uint32_t ShaderLevelLimit() override;
     HRESULT CreateSamplerState(const MaterialSamplerDescription& description, MaterialSamplerState*& out) override;

@@ -1,5 +1,6 @@
 #include "engine/client/render/material/MaterialDevice.h"
 
+#include "engine/client/render/core/GraphicsResource.h"
 #include "engine/client/render/core/RenderDevice.h"
 #include "engine/client/render/core/RenderEngine.h"
 #include "engine/client/render/core/RenderOptions.h"
@@ -124,6 +125,19 @@ void MaterialDevice::ReleaseTexture(RenderTexture*& texture)
 {
     if (texture == nullptr) return;
     texture->Release();
+    texture = nullptr;
+}
+
+void StartedMaterialDevice::TrackTexture(RenderTexture* texture)
+{
+    TextureKeepAlive::AddUse(texture);
+}
+
+void StartedMaterialDevice::ReleaseTexture(RenderTexture*& texture)
+{
+    if (texture == nullptr) return;
+    TexturePort* port = texture;
+    TextureKeepAlive::ReleaseReference(port);
     texture = nullptr;
 }
 

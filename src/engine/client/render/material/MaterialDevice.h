@@ -90,6 +90,15 @@ public:
     virtual RenderTexture* LoadTexture(std::uint32_t id);
 };
 
+// What every started device answers alike: an archive texture a stage or property takes is a use
+// of the keep-alive set, and letting go of it leaves the texture there until it has been idle a
+// while, so a material that comes back soon finds it still loaded.
+class StartedMaterialDevice : public MaterialDevice {
+public:
+    void TrackTexture(RenderTexture* texture) override;
+    void ReleaseTexture(RenderTexture*& texture) override;
+};
+
 MaterialDevice& GetMaterialDevice();
 // Installs answers (null restores the defaults). The caller keeps ownership.
 void SetMaterialDevice(MaterialDevice* device);

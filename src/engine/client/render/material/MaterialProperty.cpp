@@ -35,7 +35,7 @@ std::uint32_t MaterialProperty::ValueKindOfId(std::uint32_t id)
 
 void MaterialProperty::ClearValue()
 {
-    if (m_texture != nullptr) m_texture->Release();
+    if (m_texture != nullptr) GetMaterialDevice().ReleaseTexture(m_texture);
     m_texture = nullptr;
     m_wave.reset();
     m_block.clear();
@@ -124,11 +124,17 @@ bool MaterialProperty::CopyTo(MaterialProperty& target) const
         target.m_wave = std::make_unique<Waveform>();
         target.m_wave->Assign(*m_wave);
     }
-    if (m_texture != nullptr) m_texture->AddRef();
+    if (m_texture != nullptr) {
+        m_texture->AddRef();
+        GetMaterialDevice().TrackTexture(m_texture);
+    }
     target.m_texture = m_texture;
     target.isShaderConstant = isShaderConstant;
     target.bindings = bindings;
-    if (resolvedTexture != nullptr) resolvedTexture->AddRef();
+    if (resolvedTexture != nullptr) {
+        resolvedTexture->AddRef();
+        GetMaterialDevice().TrackTexture(resolvedTexture);
+    }
     target.ReleaseResolvedTexture();
     target.resolvedTexture = resolvedTexture;
     return true;

@@ -498,7 +498,9 @@ void SceneRender::CullScene(Buffer<SceneObject*>& objects, const SceneCamera& ca
             }
             ApplySceneEnvironment(camera, frame.scene->secondaryObjects);
         }
+        frame.cullPassCamera = &camera;
         cull->ResolveVisibility(chosen, params.portalViewSelector, 0);
+        frame.cullPassCamera = nullptr;
         GetSceneCullStamps().visibility = cull->visibilityStamp;
     } else {
         frame.stampHeld = SceneFrameMayHoldItsStamp(candidates);

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/ports/PortRegistry.h"
 #include "engine/client/render/scenerender/SceneRenderDevice.h"
 #include "engine/client/render/scenerender/SceneRenderTypes.h"
 
@@ -57,9 +58,11 @@ public:
         (void)pass;
         return false;
     }
-    virtual void AddGroundDecal(const Vec3& point, float r, const std::array<float, 4>& colour)
+    // The pool of light under a small point light, for this frame: `at` is the ground point
+    // under the light, in the light's cell.
+    virtual void AddGroundDecal(const Position& at, float r, const std::array<float, 4>& colour)
     {
-        (void)point, (void)r, (void)colour;
+        (void)at, (void)r, (void)colour;
     }
     // The shared blob texture exists and names a valid data id.
     virtual bool HasBlobShadowTexture() const { return false; }
@@ -311,6 +314,8 @@ std::array<float, 4> LightInfluenceColour(std::uint32_t mode, std::uint32_t coun
 
 // ---- shutdown
 void ShutdownSceneRender();
+// The visibility commander's port methods at their stand-in, read from what is installed.
+PortMethods CullRenderPortMethods();
 void UnregisterSceneRenderOptions();
 void OnSceneToolOptionChanged(const RefString& name);
 // The scene device bakes lights into the landscape's light maps while the baked light map has

@@ -4,8 +4,10 @@
 
 #include "core/console/Console.h"
 #include "core/log/LogSystem.h"
+#include "core/ports/PortOverrides.h"
 #include "engine/client/render/compositor/ImageCompositor.h"
 #include "engine/client/render/core/RenderDevice.h"
+#include "engine/client/render/core/RenderOptions.h"
 #include "engine/client/render/core/vertex/VertexBuffer.h"
 #include "engine/client/render/cull/CullCamera.h"
 #include "engine/client/render/cull/SceneCulling.h"
@@ -175,9 +177,57 @@ void ReleaseSharedSceneResources()
     ComposedImageCache::Shutdown();
 }
 
+// The commander's questions about the frame, answered from the scene render's own state on
+// top of the device's operations.
+class SceneCullRenderPort final : public DeviceCullRenderPort {
+public:
+    bool LandscapeLightingWithShadows() override
+    {
+        return RenderOptions().LandscapeLightingQuality != 0 && ActiveSceneRenderParams().shadowsEnabled;
+    }
+    bool OverlaysWanted() override { return ActiveSceneRenderParams().wantOverlays; }
+    bool SplitOpaque() override { return GetSceneRenderFrame().splitOpaque; }
+    // A query-batch object is drawn lit as the frame's own objects are; outside a cull pass of
+    // the scene render there is no camera to light it from.
+    std::uint32_t ChooseObjectLights(SceneObject& object, bool flaggedSwitch) override
+    {
+        const SceneCamera* camera = GetSceneRenderFrame().cullPassCamera;
+        return camera != nullptr ? SceneRender::ChooseObjectLights(*camera, object, flaggedSwitch, true, true) : 0;
+    }
+};
+
+SceneCullRenderPort g_cullPort;
+
 } // namespace scenerenderstartup_detail
 
 using namespace scenerenderstartup_detail;
+
+// The visibility commander's port, read from the scene render's class: the device's part is its
+// base's.
+PortMethods CullRenderPortMethods()
+{
+    using Owner = SceneCullRenderPort;
+    using Port = CullRenderPort;
+    return MethodsByInstalled(WhichIsInstalled<Owner>(GetCullRenderPort()),
+                              {
+                                  QORIN_PORT_METHOD(Owner, Port, GetCoreType),
+                                  QORIN_PORT_METHOD(Owner, Port, SetScissor),
+                                  QORIN_PORT_METHOD(Owner, Port, GetViewportOrigin),
+                                  QORIN_PORT_METHOD(Owner, Port, BeginOccluderDrawing),
+                                  QORIN_PORT_METHOD(Owner, Port, EndCullingDrawing),
+                                  QORIN_PORT_METHOD(Owner, Port, BeginQueryGeometryDrawing),
+                                  QORIN_PORT_METHOD(Owner, Port, DrawQueryGeometry),
+                                  QORIN_PORT_METHOD(Owner, Port, SetWorldIdentity),
+                                  QORIN_PORT_METHOD(Owner, Port, GetTransforms),
+                                  QORIN_PORT_METHOD(Owner, Port, SetTransforms),
+                                  QORIN_PORT_METHOD(Owner, Port, DrawLine),
+                                  QORIN_PORT_METHOD(Owner, Port, LandscapeLightingWithShadows),
+                                  QORIN_PORT_METHOD(Owner, Port, OverlaysWanted),
+                                  QORIN_PORT_METHOD(Owner, Port, SplitOpaque),
+                                  QORIN_PORT_METHOD(Owner, Port, LandscapeSecondMode),
+                                  QORIN_PORT_METHOD(Owner, Port, ChooseObjectLights),
+                              });
+}
 
 VertexBuffer* GetSceneDebugVertexBuffer()
 {
@@ -353,6 +403,8 @@ bool SceneRender::Startup()
         }
     }
     if (!StartSceneCulling()) return false;
+    // Whoever started the culling system, its commander asks the scene render's frame from now on.
+    SetCullRenderPort(&g_cullPort);
     if (!CreateSceneOffscreenResources()) return false;
     if (AfterEffectList::Create(g_afterEffects) != S_OK) return false;
     // Overlays find the textures and materials they name through the database from now on.

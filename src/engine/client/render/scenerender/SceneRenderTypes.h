@@ -188,6 +188,9 @@ struct SceneRenderFrameValues {
     float fogDensity = 0.0f;
     std::array<float, 4> ambientColour = kSceneColourBlack;
     bool splitOpaque = false;
+    // The camera the cull pass resolves for while it runs: the query-batch objects it draws take
+    // their lights from it.
+    const SceneCamera* cullPassCamera = nullptr;
     bool twoSecondTick = false;
     // The frame selects from its scene's own list of all objects (not a secondary list or
     // the caller's): only then does the scene's stamp stand for what the selection found.

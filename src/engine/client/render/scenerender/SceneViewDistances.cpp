@@ -207,7 +207,9 @@ void SceneRender::DrawGroundLightPools(const Buffer<SceneObject*>& lights)
         std::array<float, 4> colour{};
         for (std::size_t i = 0; i < 3; ++i) colour[i] = std::min(d->light.diffuse[i] * intensity * g, 1.0f);
         colour[3] = 1.0f;
-        services.AddGroundDecal({at.x, at.y, ground}, r, colour);
+        Position under = position;
+        under.SetOffset({at.x, at.y, ground});
+        services.AddGroundDecal(under, r, colour);
     }
 }
 

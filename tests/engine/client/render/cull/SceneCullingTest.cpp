@@ -1,6 +1,7 @@
 // The world scene the culling system starts is the scene the pick under the pointer casts
 // through: while culling runs a pick finds that scene's objects, and once it stopped (the scene
 // and its database gone) a pick finds nothing and reads nothing of them.
+#include <cstring>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -151,6 +152,31 @@ TEST_F(SceneCullingWorldScene, occludersAndQueryGeometryShouldDrawThroughTheDevi
     EXPECT_EQ(GetSceneCullingCounts().queryBatches - before.queryBatches, 1u);
     StopSceneCulling();
     GetDefaultMaterialHooks() = saved;
+}
+
+
+// The debug lines' transforms reach the device: all three are read and set back as given, and
+// the world lines' identity world leaves the view as it was.
+TEST_F(SceneCullingWorldScene, theDebugLinesTransformsShouldReachTheDevice)
+{
+    OcclusionDevice device;
+    ASSERT_TRUE(StartSceneCulling());
+    CullRenderPort& port = GetCullRenderPort();
+    Matrix4 moved[3];
+    moved[0].SetRow(3, {1.0f, 2.0f, 3.0f}, 1.0f);
+    moved[1].SetRow(3, {4.0f, 5.0f, 6.0f}, 1.0f);
+    moved[2].m[2][3] = 1.0f;
+    port.SetTransforms(moved);
+    Matrix4 read[3];
+    port.GetTransforms(read);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(std::memcmp(read[i].m, moved[i].m, sizeof(read[i].m)), 0) << "matrix " << i;
+    port.SetWorldIdentity();
+    port.GetTransforms(read);
+    EXPECT_EQ(std::memcmp(read[0].m, Matrix4::Identity().m, sizeof(read[0].m)), 0);
+    EXPECT_EQ(std::memcmp(read[1].m, moved[1].m, sizeof(read[1].m)), 0) << "the view stays";
+
+    StopSceneCulling();
 }
 
 } // namespace

@@ -4,7 +4,12 @@
 
 #include "../RenderTestSupport.h"
 #include "MaterialTestSupport.h"
+#include "engine/client/render/core/GraphicsResource.h"
 #include "engine/client/render/core/RenderEngine.h"
+#include "engine/client/render/core/texture/RenderTexture.h"
+#include "engine/client/render/material/LayerStage.h"
+#include "engine/client/render/material/MaterialDevice.h"
+#include "engine/client/render/material/MaterialProperty.h"
 
 using namespace materialtest;
 
@@ -166,4 +171,67 @@ TEST(TextureTransformTest, everyKindShouldSurviveTheArchiveAndClone)
     }
     EXPECT_EQ(CreateTextureTransform(0), nullptr);
     EXPECT_EQ(CreateTextureTransform(6), nullptr);
+}
+
+// A started device's stages and properties use the keep-alive set: each one that takes an
+// archive texture is a use, and letting go leaves the texture in the set, idle, for the purge.
+class KeptTextureDevice final : public StartedMaterialDevice {
+public:
+    KeptTextureDevice() { SetMaterialDevice(this); }
+    ~KeptTextureDevice() override
+    {
+        SetMaterialDevice(nullptr);
+        texture->Release();
+    }
+    bool RenderDataLoaded() override { return true; }
+    RenderTexture* LoadTexture(std::uint32_t id) override
+    {
+        if (id != texture->GetDID()) return nullptr;
+        texture->AddRef();
+        return texture;
+    }
+    RenderTexture* texture = [] {
+        auto* made = new RenderTexture();
+        made->SetDID(0x05000020);
+        return made;
+    }();
+};
+
+TEST_F(LayerStageOnADevice, aStartedDevicesTexturesShouldStayInTheKeepAliveSetAfterTheirLastUse)
+{
+    ASSERT_TRUE(StartEngine());
+    const bool savedClient = TextureKeepAlive::clientFlag;
+    TextureKeepAlive::clientFlag = true;
+    {
+        KeptTextureDevice kept;
+        TextureKeepAlive* set = GetTextureKeepAlive();
+        ASSERT_NE(set, nullptr);
+        RenderTexture* texture = kept.texture;
+        {
+            LayerStage stage;
+            ASSERT_TRUE(stage.SetTexture(0x05000020));
+            LayerStage* copy = stage.Clone(false);
+            ASSERT_NE(copy, nullptr);
+            EXPECT_TRUE(set->Contains(texture));
+            EXPECT_EQ(texture->useCount, 2) << "the stage and its copy";
+            delete copy;
+            EXPECT_EQ(texture->useCount, 1);
+        }
+        EXPECT_EQ(texture->useCount, 0);
+        EXPECT_TRUE(set->Contains(texture)) << "kept until the purge finds it idle";
+        EXPECT_EQ(texture->GetRefCount(), 2) << "the device's and the set's";
+
+        MaterialProperty property;
+        property.SetTexture(texture);
+        MaterialProperty copied;
+        ASSERT_TRUE(property.CopyTo(copied));
+        EXPECT_EQ(texture->useCount, 2);
+        copied.SetTexture(nullptr);
+        property.SetTexture(nullptr);
+        EXPECT_EQ(texture->useCount, 0) << "every property's let-go is a release of its use";
+        TextureKeepAlive::PurgeIdle(-1.0f, 1u << 20);
+        EXPECT_FALSE(set->Contains(texture));
+        EXPECT_EQ(texture->GetRefCount(), 1);
+    }
+    TextureKeepAlive::clientFlag = savedClient;
 }

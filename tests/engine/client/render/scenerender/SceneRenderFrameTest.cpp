@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <new>
 #include <string>
@@ -259,6 +260,40 @@ TEST_F(SceneRenderFrameTest, startupRegistersTheOptionsAndShutdownRemovesThemOnc
     EXPECT_FALSE(Console::Exists() && Console::FindVariable(RefString("SceneTool.ScreenShotWidthScale"), entry));
     EXPECT_EQ(SceneToolOptions().ScreenShotMaxX, 9u);
     EXPECT_EQ(GetKeyLightObject(0), nullptr);
+    ShutdownSceneRender();
+    StopSceneCulling();
+    Console::ResetForTesting();
+    SceneRenderOptions() = SceneRenderOptionValues();
+}
+
+// Once the scene render starts, the visibility commander asks its frame: the landscape switch
+// needs the landscape lighting and the frame's shadows, the flagged-object switch the frame's
+// overlays; the split-opaque flag is the frame's.
+TEST_F(SceneRenderFrameTest, theVisibilityCommanderShouldAskTheSceneRendersFrameOnceItStarts)
+{
+    ASSERT_TRUE(SceneRender::Startup());
+    CullRenderPort& port = GetCullRenderPort();
+    const std::uint32_t savedQuality = RenderOptions().LandscapeLightingQuality;
+    struct Case {
+        std::uint32_t landscapeLighting;
+        bool shadows;
+        bool expected;
+    };
+    for (const Case& c : {Case{0, true, false}, Case{1, false, false}, Case{2, true, true}}) {
+        RenderOptions().LandscapeLightingQuality = c.landscapeLighting;
+        scope.params.shadowsEnabled = c.shadows;
+        EXPECT_EQ(port.LandscapeLightingWithShadows(), c.expected) << c.landscapeLighting << " " << c.shadows;
+    }
+    RenderOptions().LandscapeLightingQuality = savedQuality;
+    scope.params.wantOverlays = true;
+    EXPECT_TRUE(port.OverlaysWanted());
+    GetSceneRenderFrame().splitOpaque = true;
+    EXPECT_TRUE(port.SplitOpaque());
+    GetSceneRenderFrame().splitOpaque = false;
+    EXPECT_FALSE(port.SplitOpaque());
+    TestSceneObject queried;
+    EXPECT_EQ(port.ChooseObjectLights(queried, false), 0u) << "outside a cull pass there is no camera to light from";
+
     ShutdownSceneRender();
     StopSceneCulling();
     Console::ResetForTesting();

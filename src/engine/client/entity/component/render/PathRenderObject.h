@@ -74,6 +74,7 @@ public:
     void Remove() override;
     std::uint32_t Flags() const override;
     bool WasDrawn() const override;
+    SceneObject* SceneObjectOf() const override { return m_scene ? m_scene->SceneObjectOf() : nullptr; }
 
     // --- PathRenderTarget ----------------------------------------------------------------------
     std::uint32_t GetLinkType() const override { return kPathRenderLinkType; }

@@ -150,6 +150,7 @@ public:
         const SceneObject* object = Live();
         return object != nullptr ? object->flags.Value() : 0;
     }
+    SceneObject* SceneObjectOf() const override { return Live(); }
     bool WasDrawn() const override
     {
         const SceneObject* object = Live();

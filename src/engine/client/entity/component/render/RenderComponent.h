@@ -50,6 +50,8 @@ public:
     virtual std::uint32_t Flags() const = 0;
     // Whether the scene drew the object in its last frame (not hidden, culled or out of view).
     virtual bool WasDrawn() const { return false; }
+    // The scene object behind the link, or null once it has left its scene.
+    virtual SceneObject* SceneObjectOf() const { return nullptr; }
     // What the object's route questions are answered from (the render flags, the silhouette
     // outline) changed: the object reads its answers again.
     virtual void RouteAnswersChanged() {}
