@@ -1138,8 +1138,8 @@ TEST_F(TestWorldMapScenario, theChoicesCommandShouldOpenTheEntityChoicePanelWith
     ASSERT_TRUE(WaitForLog("gmEntityChoiceHandler::gmEntityChoiceHandler: window found")) << Everything();
     ASSERT_NO_FATAL_FAILURE(Say("/choices"));
     // A header for the records' group and an entry for each.
-    EXPECT_TRUE(WaitForLog("ShortcutPickerListElement: " + std::to_string(std::size(testworld::kChoiceRecords)) +
-                           " records heard, the list rebuilt with 3 items"))
+    EXPECT_TRUE(WaitForLog("the player's records heard, " + std::to_string(std::size(testworld::kChoiceRecords)) +
+                           " of them, the list rebuilt with 3 items"))
         << Everything();
     char chosen[128];
     std::snprintf(chosen, sizeof chosen,
@@ -1221,8 +1221,8 @@ TEST_F(TestWorldMapScenario, theSelectCommandShouldOpenTheEntityChoicePanelAndEv
     EXPECT_EQ(waitForCloses(2), 2) << "X did not close the panel through the scripts";
     // The player's own records reach the choice list, which rebuilds from them.
     ASSERT_NO_FATAL_FAILURE(Say("/records"));
-    EXPECT_TRUE(WaitForLog("ShortcutPickerListElement: " + std::to_string(std::size(testworld::scripts::kPlayerRecords)) +
-                           " records heard, the list rebuilt with "))
+    EXPECT_TRUE(WaitForLog("the player's records heard, " + std::to_string(std::size(testworld::scripts::kPlayerRecords)) +
+                           " of them, the list rebuilt with "))
         << Everything();
     EndCleanly();
 }
