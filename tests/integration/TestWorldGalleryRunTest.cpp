@@ -169,7 +169,8 @@ const char* GalleryBlankReason(const GameUIClassRow& row)
 // window no cell is to close; "/kindgone" says a kind of the player's goes; "/layouttext" sets the
 // player's layout text; "/gamecount" is the game's count; "/trackedstate" hides and shows the
 // tracked entity's state; "/progressrecord" adds a record of the game's and removes it;
-// "/trackedentry" has the server announce a tracked entry on the player. A line
+// "/trackedentry" has the server announce a tracked entry on the player; "/rosterflags" tells
+// the flags of an object no window shows. A line
 // that names its element (its place for the element's id) is the cell's own; the others are
 // counted against what the first screen's elements log.
 // The classes of the query family that ask the scripts (the light ones ask nothing).
@@ -332,6 +333,8 @@ const std::vector<GalleryNotice>& GalleryNotices()
         {0x10000061, "/area", "RadarElement 0x%08X: the player enters an area", true},
         {0x10000061, "/eventend", "RadarElement 0x%08X: the player leaves its area", true},
         {0x100000D4, "/aim", "EntityWatchFrame 0x%08X: a target notice of the player's", true},
+        // gal273h notices
+        {0x100000FB, "/rosterflags", "OwnedObjectActionPanel 0x%08X: the roster's flags notice", true},
     };
     return notices;
 }

@@ -1674,6 +1674,9 @@ std::vector<std::uint8_t> ProgramImage()
     // gal273e commands
     const std::uint32_t lateAnswerNames = as.StringCount();
     as.AddString(kLateAnswerCommand);
+    // gal273h commands
+    const std::uint32_t rosterFlagsNames = as.StringCount();
+    as.AddString(kRosterFlagsCommand);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
@@ -1820,6 +1823,8 @@ std::vector<std::uint8_t> ProgramImage()
     RegisterCommand(as, bindingTraitNames, kBindingTraitFunction);
     // gal273e commands
     RegisterCommand(as, lateAnswerNames, kLateAnswerFunction);
+    // gal273h commands
+    RegisterCommand(as, rosterFlagsNames, kRosterFlagsFunction);
     // The player used the walker's first skill as it entered the world.
     as.CallNative(kClockNow, 0).Op(81, kUsedAtMember).Op(11, 2);
     as.PushInt(static_cast<std::int32_t>(kControlledSkills[0])).Op(80, kUsedSkillMember).Op(10);
@@ -2631,6 +2636,15 @@ std::vector<std::uint8_t> ProgramImage()
         as.PushInt(static_cast<std::int32_t>(kQueryAnswerFollows)).Op(17);
         as.Bind(now);
         as.PushInt(0).Op(17);
+    }
+    // gal273h commands
+    // "rosterflags" (self, the text, the words): the object's flags (a native's first argument is
+    // the last one pushed: the object, then the flags).
+    const std::uint32_t rosterFlags = as.Here();
+    {
+        constexpr std::uint32_t kRosterFlagsNotice = 0x01430026;
+        as.Enter(0, 3).PushInt(kRosterFlags).PushInt64(static_cast<std::int64_t>(kRosterFlagsObject));
+        as.CallNative(kRosterFlagsNotice, kThreeArguments).Op(10).Op(19);
     }
     // (the choices): the entity choice panel's preferred one.
     const std::uint32_t preferredChoice = as.Here();
@@ -4032,7 +4046,9 @@ std::vector<std::uint8_t> ProgramImage()
                   // ui269d3 commands
                   bindingTrait,
                   // gal273e commands
-                  lateAnswer},
+                  lateAnswer,
+                  // gal273h commands
+                  rosterFlags},
                  {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, 20, 9, 15, 14, 16, 13, 10, 12, 11, -1, 17, 21, 19,
                   18, -1, 23, 22, 24, 25, 26, 27, 28, -1, -1, -1, -1, 30, 29, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40,
                   41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, -1, -1, -1, -1, -1, -1, -1, -1, -1, 56,
@@ -4079,7 +4095,9 @@ std::vector<std::uint8_t> ProgramImage()
                   // ui269d3 commands
                   115,
                   // gal273e commands
-                  116}});
+                  116,
+                  // gal273h commands
+                  117}});
     // The database form of saved state names members: the player's layout member.
     as.SetMemberTable(1, static_cast<std::uint32_t>(kPlayerClass),
                       {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});

@@ -1019,6 +1019,15 @@ inline constexpr std::uint32_t kLateAnswerFunction = (std::uint32_t{224} << 16) 
 inline constexpr char16_t kLateAnswerCommand[] = u"lateanswer";
 inline constexpr std::uint64_t kGalleryQueryObject = 0x7E0B0000000A273EULL;
 inline constexpr std::int32_t kLateAnswerFirstId = 0x7E0B0001;
+// gal273h commands
+// "rosterflags" has the scripts tell the game UI the flags of object kRosterFlagsObject
+// (roster notice 0x1000027B through its native 0x01430026: the object, the flags): an owned
+// object action panel asks its permission again. The flags keep an open offer and entity view
+// (bits 8 and 2), and no window shows that object, so nothing closes.
+inline constexpr std::uint32_t kRosterFlagsFunction = (std::uint32_t{224} << 16) | 195;
+inline constexpr char16_t kRosterFlagsCommand[] = u"rosterflags";
+inline constexpr std::uint64_t kRosterFlagsObject = 0x7E0B0000000A27B0ULL;
+inline constexpr std::int32_t kRosterFlags = 0xA;
 // ui269d2 functions
 // The reward package's action target of a record (0x01250046) is kBindingLinkObject, whatever the
 // record: a linked data id whose data object (kBindingLinkData) names the store id
