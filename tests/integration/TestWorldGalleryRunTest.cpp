@@ -170,7 +170,8 @@ const char* GalleryBlankReason(const GameUIClassRow& row)
 // player's layout text; "/gamecount" is the game's count; "/trackedstate" hides and shows the
 // tracked entity's state; "/progressrecord" adds a record of the game's and removes it;
 // "/trackedentry" has the server announce a tracked entry on the player; "/rosterflags" tells
-// the flags of an object no window shows. A line
+// the flags of an object no window shows; "/counters" gives the counter's packed states and says
+// its count changed; "/entries" hands the player's records as its entries. A line
 // that names its element (its place for the element's id) is the cell's own; the others are
 // counted against what the first screen's elements log.
 // The classes of the query family that ask the scripts (the light ones ask nothing).
@@ -225,6 +226,13 @@ const std::vector<GalleryNotice>& GalleryNotices()
         RefString::FromWide(RefWString(testworld::kStateTextsTooltip), 65001).CStr() +
         "\", shown, its state child takes state " + std::to_string(testworld::kStateTextsState) + ", its text \"" +
         RefString::FromWide(RefWString(testworld::kStateTextsText), 65001).CStr() + "\"";
+    std::snprintf(entry, sizeof entry, "CounterPanel 0x%%08X: its strip takes the packed states 0x%08X",
+                  static_cast<std::uint32_t>(testworld::kCounterStates));
+    static const std::string counterStates = entry;
+    // A bare list holds no header layout, so it makes no rows.
+    std::snprintf(entry, sizeof entry, "EntryListBox 0x%%08X: the player's %zu entries, 0 of them in rows",
+                  std::size(testworld::scripts::kPlayerRecords));
+    static const std::string playerEntries = entry;
     static const std::vector<GalleryNotice> notices = {
         {0x10000142, "/notices", "TierListPanel: key 7 held"},
         {0x10000142, "/notices", "TierListPanel: the tiers of key 7 change"},
@@ -335,6 +343,9 @@ const std::vector<GalleryNotice>& GalleryNotices()
         {0x100000D4, "/aim", "EntityWatchFrame 0x%08X: a target notice of the player's", true},
         // gal273h notices
         {0x100000FB, "/rosterflags", "OwnedObjectActionPanel 0x%08X: the roster's flags notice", true},
+        {0x10000129, "/counters", counterStates.c_str(), true},
+        {0x10000129, "/counters", "CounterPanel 0x%08X: the count is asked again", true},
+        {0x10000132, "/entries", playerEntries.c_str(), true},
     };
     return notices;
 }

@@ -982,7 +982,7 @@ void ListLetters(testsupport::ScriptAssembler& as, std::int16_t listSlot, std::i
 // The player's own records arrive on the player (self): the record list window lists them. Uses
 // three local slots: the array, a record, a name.
 void ListPlayerRecords(testsupport::ScriptAssembler& as, std::int16_t arraySlot, std::int16_t recordSlot,
-                       std::int16_t nameSlot)
+                       std::int16_t nameSlot, std::int32_t kind = 1)
 {
     as.Op(14).Word(kHandleArrayType).OpS(72, arraySlot);
     std::uint32_t recordName = kPlayerRecordFirstName;
@@ -996,7 +996,7 @@ void ListPlayerRecords(testsupport::ScriptAssembler& as, std::int16_t arraySlot,
         as.CallNative(kSetPlayerRecordFields, kFourteenArgumentSlots);
         as.OpS(67, recordSlot).OpS(67, arraySlot).CallNative(kHandleArrayAppend, kTwoArguments).Op(10);
     }
-    as.OpS(67, arraySlot).PushInt(1).Op(69).CallNative(kPlayerRecordsNotice, kThreeArguments).Op(10);
+    as.OpS(67, arraySlot).PushInt(kind).Op(69).CallNative(kPlayerRecordsNotice, kThreeArguments).Op(10);
 }
 
 void OpenMailbox(testsupport::ScriptAssembler& as, std::int16_t listSlot, std::int16_t letterSlot, std::int16_t textSlot)
@@ -1677,6 +1677,10 @@ std::vector<std::uint8_t> ProgramImage()
     // gal273h commands
     const std::uint32_t rosterFlagsNames = as.StringCount();
     as.AddString(kRosterFlagsCommand);
+    const std::uint32_t countersNames = as.StringCount();
+    as.AddString(kCountersCommand);
+    const std::uint32_t entriesNames = as.StringCount();
+    as.AddString(kEntriesCommand);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
@@ -1825,6 +1829,8 @@ std::vector<std::uint8_t> ProgramImage()
     RegisterCommand(as, lateAnswerNames, kLateAnswerFunction);
     // gal273h commands
     RegisterCommand(as, rosterFlagsNames, kRosterFlagsFunction);
+    RegisterCommand(as, countersNames, kCountersFunction);
+    RegisterCommand(as, entriesNames, kEntriesFunction);
     // The player used the walker's first skill as it entered the world.
     as.CallNative(kClockNow, 0).Op(81, kUsedAtMember).Op(11, 2);
     as.PushInt(static_cast<std::int32_t>(kControlledSkills[0])).Op(80, kUsedSkillMember).Op(10);
@@ -2646,6 +2652,19 @@ std::vector<std::uint8_t> ProgramImage()
         as.Enter(0, 3).PushInt(kRosterFlags).PushInt64(static_cast<std::int64_t>(kRosterFlagsObject));
         as.CallNative(kRosterFlagsNotice, kThreeArguments).Op(10).Op(19);
     }
+    // "counters" (self, the text, the words): the counter's packed states, then its count changed.
+    const std::uint32_t counters = as.Here();
+    {
+        constexpr std::uint32_t kCountChangedNotice = 0x08DF0001, kCounterStatesNotice = 0x08DF0002;
+        as.Enter(0, 3).PushInt(kCounterStates).CallNative(kCounterStatesNotice, kOneArgument).Op(10);
+        as.PushInt(0).CallNative(kCountChangedNotice, kOneArgument).Op(10).Op(19);
+    }
+    // "entries" (self, the text, the words): the player's records as its entries. Locals: 0 the
+    // array, 1 a record, 2 a name.
+    const std::uint32_t entries = as.Here();
+    as.Enter(3, 3);
+    ListPlayerRecords(as, 0, 1, 2, kEntriesKind);
+    as.Op(19);
     // (the choices): the entity choice panel's preferred one.
     const std::uint32_t preferredChoice = as.Here();
     as.Enter(0, 1).PushInt(static_cast<std::int32_t>(kPreferredChoice)).Op(17);
@@ -4048,7 +4067,7 @@ std::vector<std::uint8_t> ProgramImage()
                   // gal273e commands
                   lateAnswer,
                   // gal273h commands
-                  rosterFlags},
+                  rosterFlags, counters, entries},
                  {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, 20, 9, 15, 14, 16, 13, 10, 12, 11, -1, 17, 21, 19,
                   18, -1, 23, 22, 24, 25, 26, 27, 28, -1, -1, -1, -1, 30, 29, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40,
                   41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, -1, -1, -1, -1, -1, -1, -1, -1, -1, 56,
@@ -4097,7 +4116,7 @@ std::vector<std::uint8_t> ProgramImage()
                   // gal273e commands
                   116,
                   // gal273h commands
-                  117}});
+                  117, 118, 119}});
     // The database form of saved state names members: the player's layout member.
     as.SetMemberTable(1, static_cast<std::uint32_t>(kPlayerClass),
                       {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});

@@ -1028,6 +1028,19 @@ inline constexpr std::uint32_t kRosterFlagsFunction = (std::uint32_t{224} << 16)
 inline constexpr char16_t kRosterFlagsCommand[] = u"rosterflags";
 inline constexpr std::uint64_t kRosterFlagsObject = 0x7E0B0000000A27B0ULL;
 inline constexpr std::int32_t kRosterFlags = 0xA;
+// "counters" has the scripts tell the game UI the counter's packed states are kCounterStates
+// (0x100002B7 through its native 0x08DF0002) and that its count changed (0x100002B6 through
+// 0x08DF0001, its word 0): a counter panel hands the states to its strip and asks the gambit
+// package for the count again.
+inline constexpr std::uint32_t kCountersFunction = (std::uint32_t{224} << 16) | 196;
+inline constexpr char16_t kCountersCommand[] = u"counters";
+inline constexpr std::int32_t kCounterStates = 0x321;
+// "entries" raises the player's own records on the player as "records" does, but as kind
+// kEntriesKind (0x10000172 through its native 0x015E0007): the entry lists take the
+// kPlayerRecords as their entries.
+inline constexpr std::uint32_t kEntriesFunction = (std::uint32_t{224} << 16) | 197;
+inline constexpr char16_t kEntriesCommand[] = u"entries";
+inline constexpr std::int32_t kEntriesKind = 4;
 // ui269d2 functions
 // The reward package's action target of a record (0x01250046) is kBindingLinkObject, whatever the
 // record: a linked data id whose data object (kBindingLinkData) names the store id

@@ -23,6 +23,8 @@
 #include "game/client/ui/blocks/controls/buttons/CountdownTooltipButton.h"
 #include "game/client/ui/blocks/controls/buttons/PlayerFlagButton.h"
 #include "game/client/ui/blocks/panels/PanelScriptTexts.h"
+#include "game/client/ui/entities/lists/CounterPanel.h"
+#include "game/client/ui/entities/lists/StateStrip.h"
 #include "game/client/ui/mounts/MountAppearancePicker.h"
 #include "game/client/ui/targeting/tracking/actions/TimedTargetedActionElement.h"
 #include "game/client/ui/vitals/TrackedEntryList.h"
@@ -87,6 +89,13 @@ void GiveGalleryCellParts(ElementDesc& element, std::uint32_t classId)
         element.AddChild(Element(PanelScriptTexts::kStateText, kTextType, GalleryPlace::kElementWidth / 4, 0,
                                  GalleryPlace::kElementWidth * 3 / 4, GalleryPlace::kElementHeight));
     }
+    // The counter panel listens to its counters only once it holds its strip and its item slot.
+    if (classId == CounterPanel::kClassId) {
+        element.AddChild(Element(CounterPanel::kStripId, StateStrip::kClassId, 0, 0, GalleryPlace::kElementWidth / 2,
+                                 GalleryPlace::kElementHeight));
+        element.AddChild(Element(CounterPanel::kItemSlotId, CounterPanel::kItemSlotClass, GalleryPlace::kElementWidth / 2,
+                                 0, GalleryPlace::kElementWidth / 2, GalleryPlace::kElementHeight));
+    }
     // The tracked entry list makes its entries in its list, from the layout it names.
     if (classId == TrackedEntryList::kClassId) {
         constexpr std::uint32_t kListType = 7;
@@ -128,6 +137,7 @@ std::u16string GalleryCaption(std::uint32_t classId)
 
 std::size_t GalleryCellGameParts(std::uint32_t classId)
 {
+    if (classId == CounterPanel::kClassId) return 2;
     return classId == MountAppearancePicker::kClassId || classId == TimedTargetedActionElement::kClassId ? 1 : 0;
 }
 
