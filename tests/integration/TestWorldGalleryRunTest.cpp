@@ -23,6 +23,7 @@
 #include "game/client/ui/targeting/tracking/actions/TimedTargetedActionElement.h"
 #include "game/client/ui/ids/GameUIClassRows.h"
 #include "game/client/ui/mounts/MountAppearancePicker.h"
+#include "game/client/ui/requests/entries/RequestList.h"
 #include "integration/support/ClientProcess.h"
 #include "integration/support/TestWorldScripts.h"
 #include "integration/support/TestWorldServer.h"
@@ -171,7 +172,8 @@ const char* GalleryBlankReason(const GameUIClassRow& row)
 // tracked entity's state; "/progressrecord" adds a record of the game's and removes it;
 // "/trackedentry" has the server announce a tracked entry on the player; "/rosterflags" tells
 // the flags of an object no window shows; "/counters" gives the counter's packed states and says
-// its count changed; "/entries" hands the player's records as its entries. A line
+// its count changed; "/entries" hands the player's records as its entries; "/requests" sends
+// the player a timed and a choice request. A line
 // that names its element (its place for the element's id) is the cell's own; the others are
 // counted against what the first screen's elements log.
 // The classes of the query family that ask the scripts (the light ones ask nothing).
@@ -233,6 +235,12 @@ const std::vector<GalleryNotice>& GalleryNotices()
     std::snprintf(entry, sizeof entry, "EntryListBox 0x%%08X: the player's %zu entries, 0 of them in rows",
                   std::size(testworld::scripts::kPlayerRecords));
     static const std::string playerEntries = entry;
+    std::snprintf(entry, sizeof entry, "RequestList 0x%%08X: a timed request of kind 0x%08X, its entry 0x%08X in the list",
+                  static_cast<std::uint32_t>(testworld::kRequestKind), RequestList::kTimedEntry);
+    static const std::string timedRequest = entry;
+    std::snprintf(entry, sizeof entry, "RequestList 0x%%08X: a choice request of kind 0x%08X, its entry 0x%08X in the list",
+                  static_cast<std::uint32_t>(testworld::kRequestKind), RequestList::kChoiceEntry);
+    static const std::string choiceRequest = entry;
     static const std::vector<GalleryNotice> notices = {
         {0x10000142, "/notices", "TierListPanel: key 7 held"},
         {0x10000142, "/notices", "TierListPanel: the tiers of key 7 change"},
@@ -346,6 +354,8 @@ const std::vector<GalleryNotice>& GalleryNotices()
         {0x10000129, "/counters", counterStates.c_str(), true},
         {0x10000129, "/counters", "CounterPanel 0x%08X: the count is asked again", true},
         {0x10000132, "/entries", playerEntries.c_str(), true},
+        {0x10000065, "/requests", timedRequest.c_str(), true},
+        {0x10000065, "/requests", choiceRequest.c_str(), true},
     };
     return notices;
 }

@@ -1681,6 +1681,8 @@ std::vector<std::uint8_t> ProgramImage()
     as.AddString(kCountersCommand);
     const std::uint32_t entriesNames = as.StringCount();
     as.AddString(kEntriesCommand);
+    const std::uint32_t requestsNames = as.StringCount();
+    as.AddString(kRequestsCommand);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
@@ -1831,6 +1833,7 @@ std::vector<std::uint8_t> ProgramImage()
     RegisterCommand(as, rosterFlagsNames, kRosterFlagsFunction);
     RegisterCommand(as, countersNames, kCountersFunction);
     RegisterCommand(as, entriesNames, kEntriesFunction);
+    RegisterCommand(as, requestsNames, kRequestsFunction);
     // The player used the walker's first skill as it entered the world.
     as.CallNative(kClockNow, 0).Op(81, kUsedAtMember).Op(11, 2);
     as.PushInt(static_cast<std::int32_t>(kControlledSkills[0])).Op(80, kUsedSkillMember).Op(10);
@@ -2665,6 +2668,18 @@ std::vector<std::uint8_t> ProgramImage()
     as.Enter(3, 3);
     ListPlayerRecords(as, 0, 1, 2, kEntriesKind);
     as.Op(19);
+    // "requests" (self, the text, the words): a timed request, then a choice request, each with a
+    // new empty value (local 0); a native's first argument is the last one pushed.
+    const std::uint32_t requests = as.Here();
+    {
+        constexpr std::uint32_t kTimedRequestNotice = 0x01670011, kChoiceRequestNotice = 0x01670012;
+        constexpr std::uint16_t kTimedRequestSlots = 8 * 8;
+        as.Enter(1, 3).Op(14).Word(kPropertyValueType).OpS(72, 0);
+        as.PushInt(kRequestType).PushFloat(kRequestSeconds).CallNative(kClockNow, 0).OpS(67, 0).PushInt(kRequestKind);
+        as.PushInt64(static_cast<std::int64_t>(world::kWalker)).CallNative(kTimedRequestNotice, kTimedRequestSlots).Op(10);
+        as.OpS(67, 0).PushInt(kRequestKind).PushInt64(static_cast<std::int64_t>(world::kWalker));
+        as.CallNative(kChoiceRequestNotice, kFourArguments).Op(10).Op(19);
+    }
     // (the choices): the entity choice panel's preferred one.
     const std::uint32_t preferredChoice = as.Here();
     as.Enter(0, 1).PushInt(static_cast<std::int32_t>(kPreferredChoice)).Op(17);
@@ -4067,7 +4082,7 @@ std::vector<std::uint8_t> ProgramImage()
                   // gal273e commands
                   lateAnswer,
                   // gal273h commands
-                  rosterFlags, counters, entries},
+                  rosterFlags, counters, entries, requests},
                  {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, 20, 9, 15, 14, 16, 13, 10, 12, 11, -1, 17, 21, 19,
                   18, -1, 23, 22, 24, 25, 26, 27, 28, -1, -1, -1, -1, 30, 29, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40,
                   41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, -1, -1, -1, -1, -1, -1, -1, -1, -1, 56,
@@ -4116,7 +4131,7 @@ std::vector<std::uint8_t> ProgramImage()
                   // gal273e commands
                   116,
                   // gal273h commands
-                  117, 118, 119}});
+                  117, 118, 119, 120}});
     // The database form of saved state names members: the player's layout member.
     as.SetMemberTable(1, static_cast<std::uint32_t>(kPlayerClass),
                       {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});

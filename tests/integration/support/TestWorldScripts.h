@@ -1041,6 +1041,15 @@ inline constexpr std::int32_t kCounterStates = 0x321;
 inline constexpr std::uint32_t kEntriesFunction = (std::uint32_t{224} << 16) | 197;
 inline constexpr char16_t kEntriesCommand[] = u"entries";
 inline constexpr std::int32_t kEntriesKind = 4;
+// "requests" has the walking character send the player a timed request of kind kRequestKind
+// (0x1000004B through its native 0x01670011: the walker, the kind, an empty value, starting now,
+// for kRequestSeconds, of type kRequestType) and a choice request of the same kind (0x100001C2
+// through 0x01670012: the walker, the kind, an empty value): a request list makes an entry for
+// each from the layouts the test world maps for them.
+inline constexpr std::uint32_t kRequestsFunction = (std::uint32_t{224} << 16) | 198;
+inline constexpr char16_t kRequestsCommand[] = u"requests";
+inline constexpr std::int32_t kRequestKind = 0x7E00C2D0, kRequestType = 1;
+inline constexpr float kRequestSeconds = 600.0f;
 // ui269d2 functions
 // The reward package's action target of a record (0x01250046) is kBindingLinkObject, whatever the
 // record: a linked data id whose data object (kBindingLinkData) names the store id

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdio>
 #include <map>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -26,6 +27,8 @@
 #include "game/client/ui/entities/lists/CounterPanel.h"
 #include "game/client/ui/entities/lists/StateStrip.h"
 #include "game/client/ui/mounts/MountAppearancePicker.h"
+#include "game/client/ui/requests/entries/RequestEntries.h"
+#include "game/client/ui/requests/entries/RequestList.h"
 #include "game/client/ui/targeting/tracking/actions/TimedTargetedActionElement.h"
 #include "game/client/ui/vitals/TrackedEntryList.h"
 #include "integration/support/TestWorldInterface.h"
@@ -121,6 +124,25 @@ void AddGalleryEntryLayout(clcachetest::ClientSetLayout& layout, std::uint32_t d
     desc->Release();
     EXPECT_FALSE(file.bytes.empty());
     layout.localFiles.push_back(std::move(file));
+}
+
+// The request list's two entry layouts, each of one entry of a cell's size.
+void AddGalleryRequestLayouts(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion)
+{
+    for (const auto& [did, element, classId] :
+         {std::tuple{kGalleryTimedRequestLayout, RequestList::kTimedEntry, TimedRequestEntry::kClassId},
+          std::tuple{kGalleryChoiceRequestLayout, RequestList::kChoiceEntry, ChoiceRequestEntry::kClassId}}) {
+        auto* desc = static_cast<LayoutDesc*>(LayoutDesc::Create());
+        desc->SetDID(did);
+        desc->AddElement(Element(element, classId, 0, 0, GalleryPlace::kElementWidth, GalleryPlace::kElementHeight));
+        datfiletest::BuildFile file;
+        file.id = did;
+        file.version = dataVersion;
+        file.bytes = dbtest::WriteObject(*desc, dataVersion);
+        desc->Release();
+        EXPECT_FALSE(file.bytes.empty());
+        layout.localFiles.push_back(std::move(file));
+    }
 }
 
 // The request count of the server's session (the page the player opens next is its remainder).
@@ -240,6 +262,7 @@ void AddTestWorldGallery(clcachetest::ClientSetLayout& layout, std::uint32_t dat
             AddMasterDefinitions(layout, {{row.resultProperty, PropertyType::Int}});
     }
     AddGalleryEntryLayout(layout, dataVersion);
+    AddGalleryRequestLayouts(layout, dataVersion);
     layout.surfaceFiles.push_back(
         testsupport::WriteSolidSurface(GalleryPlace::kBackdrop, GalleryPlace::kBackdropColour, 32, dataVersion));
     for (GalleryPage& page : GalleryPages()) {
