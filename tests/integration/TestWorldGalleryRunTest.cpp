@@ -173,7 +173,8 @@ const char* GalleryBlankReason(const GameUIClassRow& row)
 // "/trackedentry" has the server announce a tracked entry on the player; "/rosterflags" tells
 // the flags of an object no window shows; "/counters" gives the counter's packed states and says
 // its count changed; "/entries" hands the player's records as its entries; "/requests" sends
-// the player a timed and a choice request. A line
+// the player a timed and a choice request; "/rosternotices" tells of a roster no panel opened.
+// A line
 // that names its element (its place for the element's id) is the cell's own; the others are
 // counted against what the first screen's elements log.
 // The classes of the query family that ask the scripts (the light ones ask nothing).
@@ -356,6 +357,10 @@ const std::vector<GalleryNotice>& GalleryNotices()
         {0x10000132, "/entries", playerEntries.c_str(), true},
         {0x10000065, "/requests", timedRequest.c_str(), true},
         {0x10000065, "/requests", choiceRequest.c_str(), true},
+        {0x100000ED, "/rosternotices", "RosterPermissionsPanel 0x%08X: the roster arrives, ignored while closed", true},
+        {0x100000ED, "/rosternotices", "RosterPermissionsPanel 0x%08X: the roster's edits are stored, ignored while closed",
+         true},
+        {0x100000ED, "/rosternotices", "RosterPermissionsPanel 0x%08X: a member is added, ignored while closed", true},
     };
     return notices;
 }

@@ -1683,6 +1683,8 @@ std::vector<std::uint8_t> ProgramImage()
     as.AddString(kEntriesCommand);
     const std::uint32_t requestsNames = as.StringCount();
     as.AddString(kRequestsCommand);
+    const std::uint32_t rosterNoticesNames = as.StringCount();
+    as.AddString(kRosterNoticesCommand);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
@@ -1834,6 +1836,7 @@ std::vector<std::uint8_t> ProgramImage()
     RegisterCommand(as, countersNames, kCountersFunction);
     RegisterCommand(as, entriesNames, kEntriesFunction);
     RegisterCommand(as, requestsNames, kRequestsFunction);
+    RegisterCommand(as, rosterNoticesNames, kRosterNoticesFunction);
     // The player used the walker's first skill as it entered the world.
     as.CallNative(kClockNow, 0).Op(81, kUsedAtMember).Op(11, 2);
     as.PushInt(static_cast<std::int32_t>(kControlledSkills[0])).Op(80, kUsedSkillMember).Op(10);
@@ -2679,6 +2682,21 @@ std::vector<std::uint8_t> ProgramImage()
         as.PushInt64(static_cast<std::int64_t>(world::kWalker)).CallNative(kTimedRequestNotice, kTimedRequestSlots).Op(10);
         as.OpS(67, 0).PushInt(kRequestKind).PushInt64(static_cast<std::int64_t>(world::kWalker));
         as.CallNative(kChoiceRequestNotice, kFourArguments).Op(10).Op(19);
+    }
+    // "rosternotices" (self, the text, the words): the roster's permissions (local 0, a new
+    // object), its edits stored, the walker added (its name in local 1).
+    const std::uint32_t rosterNotices = as.Here();
+    {
+        constexpr std::uint32_t kRosterArrivedNotice = 0x01430015, kMemberAddedNotice = 0x01430017,
+                                kEditsStoredNotice = 0x01430018, kHousePermissionsType = 1980;
+        as.Enter(2, 3).Op(14).Word(kHousePermissionsType).OpS(72, 0);
+        as.OpS(67, 0).PushInt(kRosterNoticeOwner).PushInt(kRosterNoticeId);
+        as.CallNative(kRosterArrivedNotice, kThreeArguments).Op(10);
+        as.PushInt(1).PushInt(kRosterNoticeOwner).PushInt(kRosterNoticeId);
+        as.CallNative(kEditsStoredNotice, kThreeArguments).Op(10);
+        LiteralTextInto(as, kWalkerNameString, 1);
+        as.OpS(67, 1).PushInt64(static_cast<std::int64_t>(world::kWalker));
+        as.CallNative(kMemberAddedNotice, kThreeArguments).Op(10).Op(19);
     }
     // (the choices): the entity choice panel's preferred one.
     const std::uint32_t preferredChoice = as.Here();
@@ -4082,7 +4100,7 @@ std::vector<std::uint8_t> ProgramImage()
                   // gal273e commands
                   lateAnswer,
                   // gal273h commands
-                  rosterFlags, counters, entries, requests},
+                  rosterFlags, counters, entries, requests, rosterNotices},
                  {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, 20, 9, 15, 14, 16, 13, 10, 12, 11, -1, 17, 21, 19,
                   18, -1, 23, 22, 24, 25, 26, 27, 28, -1, -1, -1, -1, 30, 29, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40,
                   41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, -1, -1, -1, -1, -1, -1, -1, -1, -1, 56,
@@ -4131,7 +4149,7 @@ std::vector<std::uint8_t> ProgramImage()
                   // gal273e commands
                   116,
                   // gal273h commands
-                  117, 118, 119, 120}});
+                  117, 118, 119, 120, 121}});
     // The database form of saved state names members: the player's layout member.
     as.SetMemberTable(1, static_cast<std::uint32_t>(kPlayerClass),
                       {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});

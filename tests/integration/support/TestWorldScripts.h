@@ -1050,6 +1050,14 @@ inline constexpr std::uint32_t kRequestsFunction = (std::uint32_t{224} << 16) | 
 inline constexpr char16_t kRequestsCommand[] = u"requests";
 inline constexpr std::int32_t kRequestKind = 0x7E00C2D0, kRequestType = 1;
 inline constexpr float kRequestSeconds = 600.0f;
+// "rosternotices" has the scripts tell the game UI of roster kRosterNoticeId of owner
+// kRosterNoticeOwner: its permissions arrive, empty (0x1000025C through its native 0x01430015:
+// the id, the owner, a new permissions object), its edits are stored (0x1000025F through
+// 0x01430018: the id, the owner, true), and the walker is added to it under its name (0x1000025D
+// through 0x01430017). A permissions panel takes them only while it is open for that roster.
+inline constexpr std::uint32_t kRosterNoticesFunction = (std::uint32_t{224} << 16) | 199;
+inline constexpr char16_t kRosterNoticesCommand[] = u"rosternotices";
+inline constexpr std::int32_t kRosterNoticeId = 0x7E00C2E0, kRosterNoticeOwner = 0x7E00C2E1;
 // ui269d2 functions
 // The reward package's action target of a record (0x01250046) is kBindingLinkObject, whatever the
 // record: a linked data id whose data object (kBindingLinkData) names the store id
