@@ -173,8 +173,8 @@ const char* GalleryBlankReason(const GameUIClassRow& row)
 // "/trackedentry" has the server announce a tracked entry on the player; "/rosterflags" tells
 // the flags of an object no window shows; "/counters" gives the counter's packed states and says
 // its count changed; "/entries" hands the player's records as its entries; "/requests" sends
-// the player a timed and a choice request; "/rosternotices" tells of a roster no panel opened.
-// A line
+// the player a timed and a choice request; "/rosternotices" tells of a roster no panel opened;
+// "/choosertexts" sends the player its chooser's two texts. A line
 // that names its element (its place for the element's id) is the cell's own; the others are
 // counted against what the first screen's elements log.
 // The classes of the query family that ask the scripts (the light ones ask nothing).
@@ -242,6 +242,11 @@ const std::vector<GalleryNotice>& GalleryNotices()
     std::snprintf(entry, sizeof entry, "RequestList 0x%%08X: a choice request of kind 0x%08X, its entry 0x%08X in the list",
                   static_cast<std::uint32_t>(testworld::kRequestKind), RequestList::kChoiceEntry);
     static const std::string choiceRequest = entry;
+    static const std::string chooserFirst = std::string("ThreeLevelChooserPanel 0x%08X: its first text reads \"") +
+                                            RefString::FromWide(RefWString(testworld::kWalkerName), 65001).CStr() + "\"",
+                             chooserSecond = std::string("ThreeLevelChooserPanel 0x%08X: its second text reads \"") +
+                                             RefString::FromWide(RefWString(testworld::kTestWorldAreaName), 65001).CStr() +
+                                             "\"";
     static const std::vector<GalleryNotice> notices = {
         {0x10000142, "/notices", "TierListPanel: key 7 held"},
         {0x10000142, "/notices", "TierListPanel: the tiers of key 7 change"},
@@ -361,6 +366,8 @@ const std::vector<GalleryNotice>& GalleryNotices()
         {0x100000ED, "/rosternotices", "RosterPermissionsPanel 0x%08X: the roster's edits are stored, ignored while closed",
          true},
         {0x100000ED, "/rosternotices", "RosterPermissionsPanel 0x%08X: a member is added, ignored while closed", true},
+        {0x100000FC, "/choosertexts", chooserFirst.c_str(), true},
+        {0x100000FC, "/choosertexts", chooserSecond.c_str(), true},
     };
     return notices;
 }

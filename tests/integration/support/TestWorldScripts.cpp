@@ -1685,6 +1685,8 @@ std::vector<std::uint8_t> ProgramImage()
     as.AddString(kRequestsCommand);
     const std::uint32_t rosterNoticesNames = as.StringCount();
     as.AddString(kRosterNoticesCommand);
+    const std::uint32_t chooserTextsNames = as.StringCount();
+    as.AddString(kChooserTextsCommand);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
@@ -1837,6 +1839,7 @@ std::vector<std::uint8_t> ProgramImage()
     RegisterCommand(as, entriesNames, kEntriesFunction);
     RegisterCommand(as, requestsNames, kRequestsFunction);
     RegisterCommand(as, rosterNoticesNames, kRosterNoticesFunction);
+    RegisterCommand(as, chooserTextsNames, kChooserTextsFunction);
     // The player used the walker's first skill as it entered the world.
     as.CallNative(kClockNow, 0).Op(81, kUsedAtMember).Op(11, 2);
     as.PushInt(static_cast<std::int32_t>(kControlledSkills[0])).Op(80, kUsedSkillMember).Op(10);
@@ -2697,6 +2700,17 @@ std::vector<std::uint8_t> ProgramImage()
         LiteralTextInto(as, kWalkerNameString, 1);
         as.OpS(67, 1).PushInt64(static_cast<std::int64_t>(world::kWalker));
         as.CallNative(kMemberAddedNotice, kThreeArguments).Op(10).Op(19);
+    }
+    // "choosertexts" (self, the text, the words): the chooser's first and second texts, on the
+    // player (self). Local 0: the text.
+    const std::uint32_t chooserTexts = as.Here();
+    {
+        constexpr std::uint32_t kFirstChooserText = 0x01370016, kSecondChooserText = 0x01370017;
+        as.Enter(1, 3);
+        LiteralTextInto(as, kWalkerNameString, 0);
+        as.OpS(67, 0).Op(69).CallNative(kFirstChooserText, kTwoArguments).Op(10);
+        LiteralTextInto(as, areaNameString, 0);
+        as.OpS(67, 0).Op(69).CallNative(kSecondChooserText, kTwoArguments).Op(10).Op(19);
     }
     // (the choices): the entity choice panel's preferred one.
     const std::uint32_t preferredChoice = as.Here();
@@ -4100,7 +4114,7 @@ std::vector<std::uint8_t> ProgramImage()
                   // gal273e commands
                   lateAnswer,
                   // gal273h commands
-                  rosterFlags, counters, entries, requests, rosterNotices},
+                  rosterFlags, counters, entries, requests, rosterNotices, chooserTexts},
                  {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, 20, 9, 15, 14, 16, 13, 10, 12, 11, -1, 17, 21, 19,
                   18, -1, 23, 22, 24, 25, 26, 27, 28, -1, -1, -1, -1, 30, 29, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40,
                   41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, -1, -1, -1, -1, -1, -1, -1, -1, -1, 56,
@@ -4149,7 +4163,7 @@ std::vector<std::uint8_t> ProgramImage()
                   // gal273e commands
                   116,
                   // gal273h commands
-                  117, 118, 119, 120, 121}});
+                  117, 118, 119, 120, 121, 122}});
     // The database form of saved state names members: the player's layout member.
     as.SetMemberTable(1, static_cast<std::uint32_t>(kPlayerClass),
                       {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});

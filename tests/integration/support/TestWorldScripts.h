@@ -1058,6 +1058,11 @@ inline constexpr float kRequestSeconds = 600.0f;
 inline constexpr std::uint32_t kRosterNoticesFunction = (std::uint32_t{224} << 16) | 199;
 inline constexpr char16_t kRosterNoticesCommand[] = u"rosternotices";
 inline constexpr std::int32_t kRosterNoticeId = 0x7E00C2E0, kRosterNoticeOwner = 0x7E00C2E1;
+// "choosertexts" has the game send the player its chooser's two texts: the walker's name as the
+// first (0x10000277 on the player through its native 0x01370016) and kTestWorldAreaName as the
+// second (0x10000278 through 0x01370017). A three-level chooser shows them in its text areas.
+inline constexpr std::uint32_t kChooserTextsFunction = (std::uint32_t{224} << 16) | 200;
+inline constexpr char16_t kChooserTextsCommand[] = u"choosertexts";
 // ui269d2 functions
 // The reward package's action target of a record (0x01250046) is kBindingLinkObject, whatever the
 // record: a linked data id whose data object (kBindingLinkData) names the store id

@@ -24,6 +24,7 @@
 #include "game/client/ui/blocks/controls/buttons/CountdownTooltipButton.h"
 #include "game/client/ui/blocks/controls/buttons/PlayerFlagButton.h"
 #include "game/client/ui/blocks/panels/PanelScriptTexts.h"
+#include "game/client/ui/developer/ThreeLevelChooserPanel.h"
 #include "game/client/ui/entities/lists/CounterPanel.h"
 #include "game/client/ui/entities/lists/StateStrip.h"
 #include "game/client/ui/mounts/MountAppearancePicker.h"
@@ -98,6 +99,21 @@ void GiveGalleryCellParts(ElementDesc& element, std::uint32_t classId)
                                  GalleryPlace::kElementHeight));
         element.AddChild(Element(CounterPanel::kItemSlotId, CounterPanel::kItemSlotClass, GalleryPlace::kElementWidth / 2,
                                  0, GalleryPlace::kElementWidth / 2, GalleryPlace::kElementHeight));
+    }
+    // The three-level chooser listens to the player's texts only once it holds its menu, its two
+    // lists and its two text areas.
+    if (classId == ThreeLevelChooserPanel::kClassId) {
+        constexpr std::uint32_t kMenuType = 4, kListType = 7, kTextType = 16;
+        constexpr std::int32_t kFifth = GalleryPlace::kElementWidth / 5;
+        std::int32_t x = 0;
+        for (const auto& [id, type] : {std::pair{ThreeLevelChooserPanel::kMenu, kMenuType},
+                                       std::pair{ThreeLevelChooserPanel::kFirstList, kListType},
+                                       std::pair{ThreeLevelChooserPanel::kSecondList, kListType},
+                                       std::pair{ThreeLevelChooserPanel::kFirstText, kTextType},
+                                       std::pair{ThreeLevelChooserPanel::kSecondText, kTextType}}) {
+            element.AddChild(Element(id, type, x, 0, kFifth, GalleryPlace::kElementHeight));
+            x += kFifth;
+        }
     }
     // The tracked entry list makes its entries in its list, from the layout it names.
     if (classId == TrackedEntryList::kClassId) {
