@@ -58,8 +58,9 @@ void CounterPanel::RecvNotice_100002B6(std::int32_t)
 
 void CounterPanel::RecvNotice_100002B7(std::int32_t packed)
 {
-    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "CounterPanel 0x%08X: its strip takes the packed states 0x%08X\n",
-                     GetElementID(), static_cast<std::uint32_t>(packed));
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "CounterPanel 0x%08X: its strip takes the packed states 0x%08X\n", GetElementID(),
+                     static_cast<std::uint32_t>(packed));
     if (StateStrip* strip = GetStrip()) strip->SetPackedValue(static_cast<std::uint32_t>(packed));
     UpdateText();
 }

@@ -61,8 +61,9 @@ void EntryListBox::RecvNotice_10000172(Entity*, std::uint32_t kind, NoticeObject
     std::vector<NoticeListEntry> entries;
     if (!GetEntityWindowScripts().ReadListEntries(list, entries)) return;
     ApplyEntries(entries);
-    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "EntryListBox 0x%08X: the player's %zu entries, %zu of them in rows\n",
-                     GetElementID(), entries.size(), m_rows.size());
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "EntryListBox 0x%08X: the player's %zu entries, %zu of them in rows\n", GetElementID(),
+                     entries.size(), m_rows.size());
 }
 
 void EntryListBox::ApplyEntries(const std::vector<NoticeListEntry>& entries)
