@@ -24,6 +24,7 @@
 #include "game/client/ui/targeting/tracking/actions/TimedTargetedActionElement.h"
 #include "game/client/ui/ids/GameUIClassRows.h"
 #include "game/client/ui/mounts/MountAppearancePicker.h"
+#include "game/client/ui/requests/entries/RequestList.h"
 #include "integration/support/ClientProcess.h"
 #include "integration/support/TestWorldScripts.h"
 #include "integration/support/TestWorldServer.h"
@@ -174,7 +175,11 @@ const char* GalleryBlankReason(const GameUIClassRow& row)
 // it again; "/pointer" activates a link, which the selection lists add as an item; "/records"
 // hands the player its records; "/block" blocks the player and releases it; "/choose" names the
 // walker the item collection's owner; "/worldevents" sends the world event list; "/bindingkey"
-// binds a record under a key and clears the key; "/bindingunlock" releases the binding slots. A line
+// binds a record under a key and clears the key; "/bindingunlock" releases the binding slots;
+// "/rosterflags" tells the flags of an object no window shows; "/counters" gives the counter's packed states and says
+// its count changed; "/entries" hands the player's records as its entries; "/requests" sends
+// the player a timed and a choice request; "/rosternotices" tells of a roster no panel opened;
+// "/choosertexts" sends the player its chooser's two texts. A line
 // that names its element (its place for the element's id) is the cell's own; the others are
 // counted against what the first screen's elements log.
 // The classes of the query family that ask the scripts (the light ones ask nothing).
@@ -237,6 +242,24 @@ const std::vector<GalleryNotice>& GalleryNotices()
         RefString::FromWide(RefWString(testworld::kStateTextsTooltip), 65001).CStr() +
         "\", shown, its state child takes state " + std::to_string(testworld::kStateTextsState) + ", its text \"" +
         RefString::FromWide(RefWString(testworld::kStateTextsText), 65001).CStr() + "\"";
+    std::snprintf(entry, sizeof entry, "CounterPanel 0x%%08X: its strip takes the packed states 0x%08X",
+                  static_cast<std::uint32_t>(testworld::kCounterStates));
+    static const std::string counterStates = entry;
+    // A bare list holds no header layout, so it makes no rows.
+    std::snprintf(entry, sizeof entry, "EntryListBox 0x%%08X: the player's %zu entries, 0 of them in rows",
+                  std::size(testworld::scripts::kPlayerRecords));
+    static const std::string playerEntries = entry;
+    std::snprintf(entry, sizeof entry, "RequestList 0x%%08X: a timed request of kind 0x%08X, its entry 0x%08X in the list",
+                  static_cast<std::uint32_t>(testworld::kRequestKind), RequestList::kTimedEntry);
+    static const std::string timedRequest = entry;
+    std::snprintf(entry, sizeof entry, "RequestList 0x%%08X: a choice request of kind 0x%08X, its entry 0x%08X in the list",
+                  static_cast<std::uint32_t>(testworld::kRequestKind), RequestList::kChoiceEntry);
+    static const std::string choiceRequest = entry;
+    static const std::string chooserFirst = std::string("ThreeLevelChooserPanel 0x%08X: its first text reads \"") +
+                                            RefString::FromWide(RefWString(testworld::kWalkerName), 65001).CStr() + "\"",
+                             chooserSecond = std::string("ThreeLevelChooserPanel 0x%08X: its second text reads \"") +
+                                             RefString::FromWide(RefWString(testworld::kTestWorldAreaName), 65001).CStr() +
+                                             "\"";
     static const std::vector<GalleryNotice> notices = {
         {0x10000142, "/notices", "TierListPanel: key 7 held"},
         {0x10000142, "/notices", "TierListPanel: the tiers of key 7 change"},
@@ -376,6 +399,19 @@ const std::vector<GalleryNotice>& GalleryNotices()
         {0x10000073, "/notices", "QueuedEntryElement: the queue is reset (*), heard by 0x%08X", true},
         {0x10000073, "/notices", "QueuedEntryElement: an entry leaves the queue (*), heard by 0x%08X", true},
         {0x10000007, "/notices", "EntityChoicePrompt: the player's choice *, heard by 0x%08X", true},
+        // gal273h notices
+        {0x100000FB, "/rosterflags", "OwnedObjectActionPanel 0x%08X: the roster's flags notice", true},
+        {0x10000129, "/counters", counterStates.c_str(), true},
+        {0x10000129, "/counters", "CounterPanel 0x%08X: the count is asked again", true},
+        {0x10000132, "/entries", playerEntries.c_str(), true},
+        {0x10000065, "/requests", timedRequest.c_str(), true},
+        {0x10000065, "/requests", choiceRequest.c_str(), true},
+        {0x100000ED, "/rosternotices", "RosterPermissionsPanel 0x%08X: the roster arrives, ignored while closed", true},
+        {0x100000ED, "/rosternotices", "RosterPermissionsPanel 0x%08X: the roster's edits are stored, ignored while closed",
+         true},
+        {0x100000ED, "/rosternotices", "RosterPermissionsPanel 0x%08X: a member is added, ignored while closed", true},
+        {0x100000FC, "/choosertexts", chooserFirst.c_str(), true},
+        {0x100000FC, "/choosertexts", chooserSecond.c_str(), true},
     };
     return notices;
 }

@@ -984,7 +984,7 @@ void ListLetters(testsupport::ScriptAssembler& as, std::int16_t listSlot, std::i
 // The player's own records arrive on the player (self): the record list window lists them. Uses
 // three local slots: the array, a record, a name.
 void ListPlayerRecords(testsupport::ScriptAssembler& as, std::int16_t arraySlot, std::int16_t recordSlot,
-                       std::int16_t nameSlot)
+                       std::int16_t nameSlot, std::int32_t kind = 1)
 {
     as.Op(14).Word(kHandleArrayType).OpS(72, arraySlot);
     std::uint32_t recordName = kPlayerRecordFirstName;
@@ -998,7 +998,7 @@ void ListPlayerRecords(testsupport::ScriptAssembler& as, std::int16_t arraySlot,
         as.CallNative(kSetPlayerRecordFields, kFourteenArgumentSlots);
         as.OpS(67, recordSlot).OpS(67, arraySlot).CallNative(kHandleArrayAppend, kTwoArguments).Op(10);
     }
-    as.OpS(67, arraySlot).PushInt(1).Op(69).CallNative(kPlayerRecordsNotice, kThreeArguments).Op(10);
+    as.OpS(67, arraySlot).PushInt(kind).Op(69).CallNative(kPlayerRecordsNotice, kThreeArguments).Op(10);
 }
 
 void OpenMailbox(testsupport::ScriptAssembler& as, std::int16_t listSlot, std::int16_t letterSlot, std::int16_t textSlot)
@@ -1676,6 +1676,19 @@ std::vector<std::uint8_t> ProgramImage()
     // gal273e commands
     const std::uint32_t lateAnswerNames = as.StringCount();
     as.AddString(kLateAnswerCommand);
+    // gal273h commands
+    const std::uint32_t rosterFlagsNames = as.StringCount();
+    as.AddString(kRosterFlagsCommand);
+    const std::uint32_t countersNames = as.StringCount();
+    as.AddString(kCountersCommand);
+    const std::uint32_t entriesNames = as.StringCount();
+    as.AddString(kEntriesCommand);
+    const std::uint32_t requestsNames = as.StringCount();
+    as.AddString(kRequestsCommand);
+    const std::uint32_t rosterNoticesNames = as.StringCount();
+    as.AddString(kRosterNoticesCommand);
+    const std::uint32_t chooserTextsNames = as.StringCount();
+    as.AddString(kChooserTextsCommand);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
@@ -1822,6 +1835,13 @@ std::vector<std::uint8_t> ProgramImage()
     RegisterCommand(as, bindingTraitNames, kBindingTraitFunction);
     // gal273e commands
     RegisterCommand(as, lateAnswerNames, kLateAnswerFunction);
+    // gal273h commands
+    RegisterCommand(as, rosterFlagsNames, kRosterFlagsFunction);
+    RegisterCommand(as, countersNames, kCountersFunction);
+    RegisterCommand(as, entriesNames, kEntriesFunction);
+    RegisterCommand(as, requestsNames, kRequestsFunction);
+    RegisterCommand(as, rosterNoticesNames, kRosterNoticesFunction);
+    RegisterCommand(as, chooserTextsNames, kChooserTextsFunction);
     // The player used the walker's first skill as it entered the world.
     as.CallNative(kClockNow, 0).Op(81, kUsedAtMember).Op(11, 2);
     as.PushInt(static_cast<std::int32_t>(kControlledSkills[0])).Op(80, kUsedSkillMember).Op(10);
@@ -2633,6 +2653,66 @@ std::vector<std::uint8_t> ProgramImage()
         as.PushInt(static_cast<std::int32_t>(kQueryAnswerFollows)).Op(17);
         as.Bind(now);
         as.PushInt(0).Op(17);
+    }
+    // gal273h commands
+    // "rosterflags" (self, the text, the words): the object's flags (a native's first argument is
+    // the last one pushed: the object, then the flags).
+    const std::uint32_t rosterFlags = as.Here();
+    {
+        constexpr std::uint32_t kRosterFlagsNotice = 0x01430026;
+        as.Enter(0, 3).PushInt(kRosterFlags).PushInt64(static_cast<std::int64_t>(kRosterFlagsObject));
+        as.CallNative(kRosterFlagsNotice, kThreeArguments).Op(10).Op(19);
+    }
+    // "counters" (self, the text, the words): the counter's packed states, then its count changed.
+    const std::uint32_t counters = as.Here();
+    {
+        constexpr std::uint32_t kCountChangedNotice = 0x08DF0001, kCounterStatesNotice = 0x08DF0002;
+        as.Enter(0, 3).PushInt(kCounterStates).CallNative(kCounterStatesNotice, kOneArgument).Op(10);
+        as.PushInt(0).CallNative(kCountChangedNotice, kOneArgument).Op(10).Op(19);
+    }
+    // "entries" (self, the text, the words): the player's records as its entries. Locals: 0 the
+    // array, 1 a record, 2 a name.
+    const std::uint32_t entries = as.Here();
+    as.Enter(3, 3);
+    ListPlayerRecords(as, 0, 1, 2, kEntriesKind);
+    as.Op(19);
+    // "requests" (self, the text, the words): a timed request, then a choice request, each with a
+    // new empty value (local 0); a native's first argument is the last one pushed.
+    const std::uint32_t requests = as.Here();
+    {
+        constexpr std::uint32_t kTimedRequestNotice = 0x01670011, kChoiceRequestNotice = 0x01670012;
+        constexpr std::uint16_t kTimedRequestSlots = 8 * 8;
+        as.Enter(1, 3).Op(14).Word(kPropertyValueType).OpS(72, 0);
+        as.PushInt(kRequestType).PushFloat(kRequestSeconds).CallNative(kClockNow, 0).OpS(67, 0).PushInt(kRequestKind);
+        as.PushInt64(static_cast<std::int64_t>(world::kWalker)).CallNative(kTimedRequestNotice, kTimedRequestSlots).Op(10);
+        as.OpS(67, 0).PushInt(kRequestKind).PushInt64(static_cast<std::int64_t>(world::kWalker));
+        as.CallNative(kChoiceRequestNotice, kFourArguments).Op(10).Op(19);
+    }
+    // "rosternotices" (self, the text, the words): the roster's permissions (local 0, a new
+    // object), its edits stored, the walker added (its name in local 1).
+    const std::uint32_t rosterNotices = as.Here();
+    {
+        constexpr std::uint32_t kRosterArrivedNotice = 0x01430015, kMemberAddedNotice = 0x01430017,
+                                kEditsStoredNotice = 0x01430018, kHousePermissionsType = 1980;
+        as.Enter(2, 3).Op(14).Word(kHousePermissionsType).OpS(72, 0);
+        as.OpS(67, 0).PushInt(kRosterNoticeOwner).PushInt(kRosterNoticeId);
+        as.CallNative(kRosterArrivedNotice, kThreeArguments).Op(10);
+        as.PushInt(1).PushInt(kRosterNoticeOwner).PushInt(kRosterNoticeId);
+        as.CallNative(kEditsStoredNotice, kThreeArguments).Op(10);
+        LiteralTextInto(as, kWalkerNameString, 1);
+        as.OpS(67, 1).PushInt64(static_cast<std::int64_t>(world::kWalker));
+        as.CallNative(kMemberAddedNotice, kThreeArguments).Op(10).Op(19);
+    }
+    // "choosertexts" (self, the text, the words): the chooser's first and second texts, on the
+    // player (self). Local 0: the text.
+    const std::uint32_t chooserTexts = as.Here();
+    {
+        constexpr std::uint32_t kFirstChooserText = 0x01370016, kSecondChooserText = 0x01370017;
+        as.Enter(1, 3);
+        LiteralTextInto(as, kWalkerNameString, 0);
+        as.OpS(67, 0).Op(69).CallNative(kFirstChooserText, kTwoArguments).Op(10);
+        LiteralTextInto(as, areaNameString, 0);
+        as.OpS(67, 0).Op(69).CallNative(kSecondChooserText, kTwoArguments).Op(10).Op(19);
     }
     // (the choices): the entity choice panel's preferred one.
     const std::uint32_t preferredChoice = as.Here();
@@ -4037,7 +4117,9 @@ std::vector<std::uint8_t> ProgramImage()
                   // ui269d3 commands
                   bindingTrait,
                   // gal273e commands
-                  lateAnswer},
+                  lateAnswer,
+                  // gal273h commands
+                  rosterFlags, counters, entries, requests, rosterNotices, chooserTexts},
                  {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, 20, 9, 15, 14, 16, 13, 10, 12, 11, -1, 17, 21, 19,
                   18, -1, 23, 22, 24, 25, 26, 27, 28, -1, -1, -1, -1, 30, 29, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40,
                   41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, -1, -1, -1, -1, -1, -1, -1, -1, -1, 56,
@@ -4084,7 +4166,9 @@ std::vector<std::uint8_t> ProgramImage()
                   // ui269d3 commands
                   115,
                   // gal273e commands
-                  116}});
+                  116,
+                  // gal273h commands
+                  117, 118, 119, 120, 121, 122}});
     // The database form of saved state names members: the player's layout member.
     as.SetMemberTable(1, static_cast<std::uint32_t>(kPlayerClass),
                       {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});

@@ -1020,6 +1020,50 @@ inline constexpr std::uint32_t kLateAnswerFunction = (std::uint32_t{224} << 16) 
 inline constexpr char16_t kLateAnswerCommand[] = u"lateanswer";
 inline constexpr std::uint64_t kGalleryQueryObject = 0x7E0B0000000A273EULL;
 inline constexpr std::int32_t kLateAnswerFirstId = 0x7E0B0001;
+// gal273h commands
+// "rosterflags" has the scripts tell the game UI the flags of object kRosterFlagsObject
+// (roster notice 0x1000027B through its native 0x01430026: the object, the flags): an owned
+// object action panel asks its permission again. The flags keep an open offer and entity view
+// (bits 8 and 2), and no window shows that object, so nothing closes.
+inline constexpr std::uint32_t kRosterFlagsFunction = (std::uint32_t{224} << 16) | 195;
+inline constexpr char16_t kRosterFlagsCommand[] = u"rosterflags";
+inline constexpr std::uint64_t kRosterFlagsObject = 0x7E0B0000000A27B0ULL;
+inline constexpr std::int32_t kRosterFlags = 0xA;
+// "counters" has the scripts tell the game UI the counter's packed states are kCounterStates
+// (0x100002B7 through its native 0x08DF0002) and that its count changed (0x100002B6 through
+// 0x08DF0001, its word 0): a counter panel hands the states to its strip and asks the gambit
+// package for the count again.
+inline constexpr std::uint32_t kCountersFunction = (std::uint32_t{224} << 16) | 196;
+inline constexpr char16_t kCountersCommand[] = u"counters";
+inline constexpr std::int32_t kCounterStates = 0x321;
+// "entries" raises the player's own records on the player as "records" does, but as kind
+// kEntriesKind (0x10000172 through its native 0x015E0007): the entry lists take the
+// kPlayerRecords as their entries.
+inline constexpr std::uint32_t kEntriesFunction = (std::uint32_t{224} << 16) | 197;
+inline constexpr char16_t kEntriesCommand[] = u"entries";
+inline constexpr std::int32_t kEntriesKind = 4;
+// "requests" has the walking character send the player a timed request of kind kRequestKind
+// (0x1000004B through its native 0x01670011: the walker, the kind, an empty value, starting now,
+// for kRequestSeconds, of type kRequestType) and a choice request of the same kind (0x100001C2
+// through 0x01670012: the walker, the kind, an empty value): a request list makes an entry for
+// each from the layouts the test world maps for them.
+inline constexpr std::uint32_t kRequestsFunction = (std::uint32_t{224} << 16) | 198;
+inline constexpr char16_t kRequestsCommand[] = u"requests";
+inline constexpr std::int32_t kRequestKind = 0x7E00C2D0, kRequestType = 1;
+inline constexpr float kRequestSeconds = 600.0f;
+// "rosternotices" has the scripts tell the game UI of roster kRosterNoticeId of owner
+// kRosterNoticeOwner: its permissions arrive, empty (0x1000025C through its native 0x01430015:
+// the id, the owner, a new permissions object), its edits are stored (0x1000025F through
+// 0x01430018: the id, the owner, true), and the walker is added to it under its name (0x1000025D
+// through 0x01430017). A permissions panel takes them only while it is open for that roster.
+inline constexpr std::uint32_t kRosterNoticesFunction = (std::uint32_t{224} << 16) | 199;
+inline constexpr char16_t kRosterNoticesCommand[] = u"rosternotices";
+inline constexpr std::int32_t kRosterNoticeId = 0x7E00C2E0, kRosterNoticeOwner = 0x7E00C2E1;
+// "choosertexts" has the game send the player its chooser's two texts: the walker's name as the
+// first (0x10000277 on the player through its native 0x01370016) and kTestWorldAreaName as the
+// second (0x10000278 through 0x01370017). A three-level chooser shows them in its text areas.
+inline constexpr std::uint32_t kChooserTextsFunction = (std::uint32_t{224} << 16) | 200;
+inline constexpr char16_t kChooserTextsCommand[] = u"choosertexts";
 // ui269d2 functions
 // The reward package's action target of a record (0x01250046) is kBindingLinkObject, whatever the
 // record: a linked data id whose data object (kBindingLinkData) names the store id

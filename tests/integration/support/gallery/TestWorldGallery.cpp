@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdio>
 #include <map>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -25,7 +26,12 @@
 #include "game/client/ui/blocks/controls/buttons/CountdownTooltipButton.h"
 #include "game/client/ui/blocks/controls/buttons/PlayerFlagButton.h"
 #include "game/client/ui/blocks/panels/PanelScriptTexts.h"
+#include "game/client/ui/developer/ThreeLevelChooserPanel.h"
+#include "game/client/ui/entities/lists/CounterPanel.h"
+#include "game/client/ui/entities/lists/StateStrip.h"
 #include "game/client/ui/mounts/MountAppearancePicker.h"
+#include "game/client/ui/requests/entries/RequestEntries.h"
+#include "game/client/ui/requests/entries/RequestList.h"
 #include "game/client/ui/targeting/tracking/actions/TimedTargetedActionElement.h"
 #include "game/client/ui/vitals/TrackedEntryList.h"
 #include "integration/support/TestWorldInterface.h"
@@ -89,6 +95,28 @@ void GiveGalleryCellParts(ElementDesc& element, std::uint32_t classId)
         element.AddChild(Element(PanelScriptTexts::kStateText, kTextType, GalleryPlace::kElementWidth / 4, 0,
                                  GalleryPlace::kElementWidth * 3 / 4, GalleryPlace::kElementHeight));
     }
+    // The counter panel listens to its counters only once it holds its strip and its item slot.
+    if (classId == CounterPanel::kClassId) {
+        element.AddChild(Element(CounterPanel::kStripId, StateStrip::kClassId, 0, 0, GalleryPlace::kElementWidth / 2,
+                                 GalleryPlace::kElementHeight));
+        element.AddChild(Element(CounterPanel::kItemSlotId, CounterPanel::kItemSlotClass, GalleryPlace::kElementWidth / 2,
+                                 0, GalleryPlace::kElementWidth / 2, GalleryPlace::kElementHeight));
+    }
+    // The three-level chooser listens to the player's texts only once it holds its menu, its two
+    // lists and its two text areas.
+    if (classId == ThreeLevelChooserPanel::kClassId) {
+        constexpr std::uint32_t kMenuType = 4, kListType = 7, kTextType = 16;
+        constexpr std::int32_t kFifth = GalleryPlace::kElementWidth / 5;
+        std::int32_t x = 0;
+        for (const auto& [id, type] : {std::pair{ThreeLevelChooserPanel::kMenu, kMenuType},
+                                       std::pair{ThreeLevelChooserPanel::kFirstList, kListType},
+                                       std::pair{ThreeLevelChooserPanel::kSecondList, kListType},
+                                       std::pair{ThreeLevelChooserPanel::kFirstText, kTextType},
+                                       std::pair{ThreeLevelChooserPanel::kSecondText, kTextType}}) {
+            element.AddChild(Element(id, type, x, 0, kFifth, GalleryPlace::kElementHeight));
+            x += kFifth;
+        }
+    }
     // The tracked entry list makes its entries in its list, from the layout it names.
     if (classId == TrackedEntryList::kClassId) {
         constexpr std::uint32_t kListType = 7;
@@ -116,6 +144,25 @@ void AddGalleryEntryLayout(clcachetest::ClientSetLayout& layout, std::uint32_t d
     layout.localFiles.push_back(std::move(file));
 }
 
+// The request list's two entry layouts, each of one entry of a cell's size.
+void AddGalleryRequestLayouts(clcachetest::ClientSetLayout& layout, std::uint32_t dataVersion)
+{
+    for (const auto& [did, element, classId] :
+         {std::tuple{kGalleryTimedRequestLayout, RequestList::kTimedEntry, TimedRequestEntry::kClassId},
+          std::tuple{kGalleryChoiceRequestLayout, RequestList::kChoiceEntry, ChoiceRequestEntry::kClassId}}) {
+        auto* desc = static_cast<LayoutDesc*>(LayoutDesc::Create());
+        desc->SetDID(did);
+        desc->AddElement(Element(element, classId, 0, 0, GalleryPlace::kElementWidth, GalleryPlace::kElementHeight));
+        datfiletest::BuildFile file;
+        file.id = did;
+        file.version = dataVersion;
+        file.bytes = dbtest::WriteObject(*desc, dataVersion);
+        desc->Release();
+        EXPECT_FALSE(file.bytes.empty());
+        layout.localFiles.push_back(std::move(file));
+    }
+}
+
 // The request count of the server's session (the page the player opens next is its remainder).
 std::atomic<int> g_requests{0};
 
@@ -130,6 +177,7 @@ std::u16string GalleryCaption(std::uint32_t classId)
 
 std::size_t GalleryCellGameParts(std::uint32_t classId)
 {
+    if (classId == CounterPanel::kClassId) return 2;
     return classId == MountAppearancePicker::kClassId || classId == TimedTargetedActionElement::kClassId ? 1 : 0;
 }
 
@@ -234,6 +282,7 @@ void AddTestWorldGallery(clcachetest::ClientSetLayout& layout, std::uint32_t dat
             AddMasterDefinitions(layout, {{row.resultProperty, PropertyType::Int}});
     }
     AddGalleryEntryLayout(layout, dataVersion);
+    AddGalleryRequestLayouts(layout, dataVersion);
     layout.surfaceFiles.push_back(
         testsupport::WriteSolidSurface(GalleryPlace::kBackdrop, GalleryPlace::kBackdropColour, 32, dataVersion));
     for (GalleryPage& page : GalleryPages()) {

@@ -88,6 +88,10 @@ void ResetTestWorldGallery();
 // so the list has taken one down and holds one.
 inline constexpr DID kGalleryEntryLayout = 0x22007EF4;
 inline constexpr std::uint32_t kGalleryTrackedEntry = 0x7E0C0434, kGalleryEntryKind = 0x7E0C0435;
+// The request list's entries: a timed request entry and a choice request entry, each alone in
+// its layout (the layout map's keys 0x10000036 and 0x1000000C), which the gallery's request list
+// makes for the scripts' "requests".
+inline constexpr DID kGalleryTimedRequestLayout = 0x22007EF5, kGalleryChoiceRequestLayout = 0x22007EF6;
 bool IsTestWorldTrackedEntryRequest(std::uint32_t typeId, const std::vector<std::uint8_t>& packed);
 void SendTestWorldTrackedEntry(testsupport::TestWorldServer& server);
 

@@ -39,6 +39,7 @@
 #include "game/client/ui/records/details/RecordDetailsList.h"
 #include "game/client/ui/records/loglist/RecordLogList.h"
 #include "game/client/ui/records/tracker/RecordTrackerList.h"
+#include "game/client/ui/requests/entries/RequestList.h"
 #include "integration/support/FlatBlockSet.h"
 #include "integration/support/character/TestWorldCharacterScreen.h"
 #include "integration/support/character/TestWorldPregameOverlay.h"
@@ -1902,7 +1903,10 @@ std::vector<std::pair<std::uint32_t, DID>> TestWorldLayoutMapEntries()
         {kProgressItemLayoutKey, kProgressItemLayout},
         {SelectionNoticeList::kItemLayout, WalkerPortrait::kLayout},
         // The record lists' group headers: the item tally window's layout holds one.
-        {RecordListBox::kHeaderLayoutKey, kTallyLayout}};
+        {RecordListBox::kHeaderLayoutKey, kTallyLayout},
+        // The request list's entries (the gallery's request list makes them).
+        {RequestList::kTimedLayout, kGalleryTimedRequestLayout},
+        {RequestList::kChoiceLayout, kGalleryChoiceRequestLayout}};
 }
 
 bool IsTestWorldRanksRequest(std::uint32_t typeId, const std::vector<std::uint8_t>& packed)

@@ -1,5 +1,7 @@
 #include "game/client/ui/developer/ThreeLevelChooserPanel.h"
 
+#include "core/log/LogSystem.h"
+#include "core/string/RefString.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uicontrol/UIElement_Menu.h"
@@ -56,6 +58,8 @@ void ThreeLevelChooserPanel::UpdateChildren()
     FillMenu();
     SubscribeToElement(this, kMenu, kMenuChoice);
     ECM_Session::Subscribe(ECM_Session::kId_LoginFinished, this);
+    // Made in the world, no login follows: it listens to the player at once.
+    RecvNotice_LoginFinished();
     UIElement_Type14::UpdateChildren();
 }
 
@@ -85,14 +89,23 @@ void ThreeLevelChooserPanel::ShowText(UIElement_Text* area, NoticeObject* text)
     area->EnsurePositionVisible(0);
 }
 
+void ThreeLevelChooserPanel::LogShownText(const char* area, UIElement_Text* text) const
+{
+    if (text == nullptr) return;
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "ThreeLevelChooserPanel 0x%08X: its %s text reads \"%s\"\n",
+                     GetElementID(), area, RefString::FromWide(text->GetText(), 65001).CStr());
+}
+
 void ThreeLevelChooserPanel::RecvNotice_10000277(Entity*, NoticeObject* text)
 {
     ShowText(m_firstText, text);
+    LogShownText("first", m_firstText);
 }
 
 void ThreeLevelChooserPanel::RecvNotice_10000278(Entity*, NoticeObject* text)
 {
     ShowText(m_secondText, text);
+    LogShownText("second", m_secondText);
 }
 
 bool ThreeLevelChooserPanel::IdAt(const List<std::uint32_t>& ids, std::int32_t index, std::uint32_t& out)

@@ -47,6 +47,8 @@ private:
     void Confirm();
     static void Rebuild(UIElement_ListBox* list, const List<std::uint32_t>& ids);
     static void ShowText(UIElement_Text* area, NoticeObject* text);
+    // The text an area shows after a notice, so a text the game sent can be traced to its area.
+    void LogShownText(const char* area, UIElement_Text* text) const;
     // The id at the index of the list; false past its end.
     static bool IdAt(const List<std::uint32_t>& ids, std::int32_t index, std::uint32_t& out);
 

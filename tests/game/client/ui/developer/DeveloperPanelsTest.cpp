@@ -12,6 +12,7 @@
 
 #include "../../eventmsg/EventMessageTestSupport.h"
 #include "../blocks/entity/EntityUITestWorld.h"
+#include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uidialog/UIDialog.h"
 #include "game/client/eventmsg/ClientNetService.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
@@ -664,6 +665,22 @@ TEST_F(Chooser, eachStepReportsItsChoiceAndTheConfirmSendsAllThree)
     Send(panel, ThreeLevelChooserPanel::kMenuChoice, ThreeLevelChooserPanel::kMenu);
     EXPECT_EQ(ThreeLevelChooserPanel::kUnset, panel->GetSecondId());
     EXPECT_EQ(ThreeLevelChooserPanel::kUnset, panel->GetThirdId()) << "a new menu choice resets the later steps";
+}
+
+// A panel made once the player is in the world (a window opened there) hears no login: it takes
+// the player's two texts at once.
+TEST_F(Chooser, aPanelMadeInTheWorldShowsThePlayersTextsWithoutALogin)
+{
+    services.player = entities->Make(0x50000001);
+    auto* panel = MakePanel();
+    ASSERT_NE(panel, nullptr);
+    StringInfo first, second;
+    first.SetLiteral(RefWString(u"North gate"), false);
+    second.SetLiteral(RefWString(u"Second step"), false);
+    ECM_Game32::SendNoticeToSource_10000277(AsNoticeEntity(services.player), &first);
+    ECM_Game32::SendNoticeToSource_10000278(AsNoticeEntity(services.player), &second);
+    EXPECT_EQ(u"North gate", Shown(panel->FindChild(ThreeLevelChooserPanel::kFirstText)));
+    EXPECT_EQ(u"Second step", Shown(panel->FindChild(ThreeLevelChooserPanel::kSecondText)));
 }
 
 TEST_F(Chooser, aLayoutWithoutTheFiveChildrenFillsNothing)

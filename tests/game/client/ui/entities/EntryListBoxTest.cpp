@@ -1,6 +1,8 @@
 #include "EntityWindowFixture.h"
 
+#include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
+#include "game/client/records/plain/ScriptDataRecords.h"
 #include "game/client/ui/entities/EntityWindowScripts.h"
 #include "game/client/ui/entities/lists/EntryListBox.h"
 
@@ -118,6 +120,27 @@ TEST_F(EntryListBoxTest, headersFollowTheirTextsAndEntriesTheirNames)
     const std::vector<UIElement*> expected = {list->FindHeader(1), list->FindEntryRow(4), list->FindEntryRow(3),
                                               list->FindEntryRow(2), list->FindHeader(2), list->FindEntryRow(1)};
     EXPECT_EQ(Shown(*list), expected);
+}
+
+// A list made once the player is in the world (a window opened there) hears no login: it takes
+// the player's entry arrays at once, of kind 4 only.
+TEST_F(EntryListBoxTest, aListMadeInTheWorldTakesThePlayersEntriesWithoutALogin)
+{
+    WorldEntity* player = entities.Make(0x5001);
+    entities.SetLocalPlayer(player);
+    EntryListBox* list = Build();
+    ASSERT_NE(list, nullptr);
+    Buffer<ScriptRecord455> records;
+    ScriptRecord455 record;
+    record.dataId1 = 7;
+    record.word = 1;
+    records.Add(record);
+    ECM_Game13::SendNoticeToSource_10000172(AsNoticeEntity(player), 1, reinterpret_cast<NoticeObjectList*>(&records));
+    EXPECT_EQ(list->FindEntryRow(7), nullptr) << "an array of another kind is not the list's";
+    ECM_Game13::SendNoticeToSource_10000172(AsNoticeEntity(player), EntryListBox::kEntryKind,
+                                            reinterpret_cast<NoticeObjectList*>(&records));
+    EXPECT_NE(list->FindEntryRow(7), nullptr);
+    EXPECT_NE(list->FindHeader(1), nullptr);
 }
 
 } // namespace entity_window_test

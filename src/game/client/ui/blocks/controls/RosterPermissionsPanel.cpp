@@ -86,6 +86,8 @@ void RosterPermissionsPanel::UpdateChildren()
         m_icons[i] = ChildOf<UIElement>(this, kIcons[i], 14);
         m_boxes[i] = ChildOf<UIElement>(this, kBoxes[i], 9);
     }
+    // Made in the world, no login follows: with its icons bound it takes the player at once.
+    if (!m_playerPresent) OnPlayerPresent();
 }
 
 bool RosterPermissionsPanel::Open(InstanceID context, std::uint32_t id, std::uint32_t owner)
@@ -129,6 +131,7 @@ void RosterPermissionsPanel::OnPlayerPresent()
 {
     WorldEntity* player = GetLocalPlayerEntity();
     if (player == nullptr) return;
+    m_playerPresent = true;
     SubscribeToPlayerPresence(*this, player);
     ECM_Game51::Subscribe(ECM_Game51::kId_1000025C, this);
     ECM_Game51::Subscribe(ECM_Game51::kId_1000025F, this);
@@ -320,8 +323,15 @@ void RosterPermissionsPanel::RebuildList()
     RefreshCountText();
 }
 
+void RosterPermissionsPanel::LogRosterNotice(const char* what) const
+{
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "RosterPermissionsPanel 0x%08X: %s%s\n", GetElementID(), what,
+                     m_isOpen ? "" : ", ignored while closed");
+}
+
 void RosterPermissionsPanel::RecvNotice_1000025C(std::int32_t id, std::int32_t owner, NoticeObject* roster)
 {
+    LogRosterNotice("the roster arrives");
     if (roster != nullptr)
         OnRosterReceived(static_cast<std::uint32_t>(id), static_cast<std::uint32_t>(owner),
                          *static_cast<const HousePermissions*>(roster));
@@ -338,6 +348,7 @@ void RosterPermissionsPanel::OnRosterReceived(std::uint32_t id, std::uint32_t ow
 
 void RosterPermissionsPanel::RecvNotice_1000025F(std::int32_t, std::int32_t, bool)
 {
+    LogRosterNotice("the roster's edits are stored");
     OnEditsStored();
 }
 
@@ -351,6 +362,7 @@ void RosterPermissionsPanel::OnEditsStored()
 
 void RosterPermissionsPanel::RecvNotice_1000025D(std::uint64_t member, NoticeObject* name)
 {
+    LogRosterNotice("a member is added");
     const StringInfo empty;
     OnMemberAdded(member, name != nullptr ? *static_cast<const StringInfo*>(name) : empty);
 }

@@ -70,6 +70,8 @@ public:
     void RequestClose();
     void Reset();
     void OnPlayerPresent();
+    // One log line per roster notice, saying whether the closed panel let it pass.
+    void LogRosterNotice(const char* what) const;
     void LoadPermissionIcons();
     void RefreshCheckBoxes();
     void RefreshButtons();
@@ -143,5 +145,6 @@ private:
     bool m_additionPending = false;
     bool m_applied = false;
     bool m_isOpen = false;
+    bool m_playerPresent = false;
     UIMessageHandlerBase* m_dialogOwner = nullptr;
 };

@@ -7,6 +7,7 @@
 #include "game/client/ui/entities/ElementLinks.h"
 #include "game/client/ui/entities/EntityWindowScripts.h"
 #include "game/client/ui/entities/lists/StateStrip.h"
+#include "game/client/ui/blocks/base/NoticeHeardLog.h"
 #include "game/client/ui/blocks/services/element/ElementHelpers.h"
 
 CounterPanel::CounterPanel(LayoutDesc* layout, const ElementDesc& desc) : UIElement(layout, desc) {}
@@ -51,11 +52,15 @@ void CounterPanel::RecvNotice_LoginFinished()
 
 void CounterPanel::RecvNotice_100002B6(std::int32_t)
 {
+    LogNoticeHeard("CounterPanel", *this, "the count is asked again");
     Update(GetEntityWindowScripts().CounterCount());
 }
 
 void CounterPanel::RecvNotice_100002B7(std::int32_t packed)
 {
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "CounterPanel 0x%08X: its strip takes the packed states 0x%08X\n", GetElementID(),
+                     static_cast<std::uint32_t>(packed));
     if (StateStrip* strip = GetStrip()) strip->SetPackedValue(static_cast<std::uint32_t>(packed));
     UpdateText();
 }

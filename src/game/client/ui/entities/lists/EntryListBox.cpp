@@ -1,5 +1,6 @@
 #include "game/client/ui/entities/lists/EntryListBox.h"
 
+#include "core/log/LogSystem.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
@@ -18,6 +19,8 @@ constexpr std::uint32_t kMsgRowInput = 50, kMsgRowSelect = 53;
 EntryListBox::EntryListBox(LayoutDesc* layout, const ElementDesc& desc) : UIElement_TreeView(layout, desc)
 {
     ECM_Session::Subscribe(kId_LoginFinished, this);
+    // Made in the world, no login follows: it listens to the player at once.
+    ListenToPlayer();
     // Headers by their shown text, the entries under them by their names.
     SetSortFunction(&CompareItemText, 1);
     SetSortFunction(&CompareItemStringProperty3B32, 2);
@@ -40,15 +43,27 @@ void EntryListBox::UpdateChildren()
 
 void EntryListBox::RecvNotice_LoginFinished()
 {
-    if (WorldEntity* player = GetLocalPlayerEntity())
-        ECM_Game13::SubscribeToSource(AsNoticeEntity(player), ECM_Game13::kId_10000172, this);
+    ListenToPlayer();
+}
+
+void EntryListBox::ListenToPlayer()
+{
+    WorldEntity* player = GetLocalPlayerEntity();
+    if (player == nullptr) return;
+    // A later login of the same player must not deliver each array twice.
+    ECM_Game13::UnsubscribeFromSource(AsNoticeEntity(player), ECM_Game13::kId_10000172, this);
+    ECM_Game13::SubscribeToSource(AsNoticeEntity(player), ECM_Game13::kId_10000172, this);
 }
 
 void EntryListBox::RecvNotice_10000172(Entity*, std::uint32_t kind, NoticeObjectList* list)
 {
     if (kind != kEntryKind) return;
     std::vector<NoticeListEntry> entries;
-    if (GetEntityWindowScripts().ReadListEntries(list, entries)) ApplyEntries(entries);
+    if (!GetEntityWindowScripts().ReadListEntries(list, entries)) return;
+    ApplyEntries(entries);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "EntryListBox 0x%08X: the player's %zu entries, %zu of them in rows\n", GetElementID(),
+                     entries.size(), m_rows.size());
 }
 
 void EntryListBox::ApplyEntries(const std::vector<NoticeListEntry>& entries)

@@ -43,6 +43,7 @@ public:
     bool IsFirstFill() const { return m_firstFill; }
 
 private:
+    void ListenToPlayer();
     UIElement* CreateHeaderRow(std::uint32_t group);
 
     std::vector<NoticeListEntry> m_entries;

@@ -1,11 +1,30 @@
 #include "game/client/ui/requests/entries/RequestList.h"
 
+#include "core/log/LogSystem.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/WorldEntity.h"
 #include "game/client/ui/requests/entries/RequestEntries.h"
 #include "game/client/ui/requests/entries/RequestServices.h"
+
+namespace {
+
+// Which request the list heard and whether it holds an entry for it now: a request whose entry
+// layout is missing, or whose entry refused it, is otherwise lost without a trace.
+void LogRequestHeard(const RequestList& list, const char* request, std::int32_t kind, const UIElement* entry)
+{
+    if (entry != nullptr)
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "RequestList 0x%08X: a %s request of kind 0x%08X, its entry 0x%08X in the list\n",
+                         list.GetElementID(), request, static_cast<std::uint32_t>(kind), entry->GetElementID());
+    else
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "RequestList 0x%08X: a %s request of kind 0x%08X, no entry in the list\n", list.GetElementID(),
+                         request, static_cast<std::uint32_t>(kind));
+}
+
+} // namespace
 
 RequestList::RequestList(LayoutDesc* layout, const ElementDesc& desc) : UIElement_ListBox(layout, desc)
 {
@@ -66,6 +85,7 @@ void RequestList::OnTimedRequest(InstanceID entity, std::int32_t kind, const Pro
     UIElement* asEntry = made != nullptr ? made->IsA(TimedRequestEntry::kClassId) : nullptr;
     if (asEntry == nullptr) {
         if (made != nullptr) made->DestroyLater();
+        LogRequestHeard(*this, "timed", kind, nullptr);
         return;
     }
     const bool appended = AppendItem(made);
@@ -74,6 +94,7 @@ void RequestList::OnTimedRequest(InstanceID entity, std::int32_t kind, const Pro
         static_cast<TimedRequestEntry*>(asEntry)->Setup(this, entity, kind, bag, start, duration, type);
     else
         made->DestroyLater();
+    LogRequestHeard(*this, "timed", kind, appended && IndexOfItem(made) >= 0 ? made : nullptr);
 }
 
 void RequestList::OnChoiceRequest(InstanceID entity, std::int32_t kind, const PropertyValue* bag)
@@ -84,12 +105,15 @@ void RequestList::OnChoiceRequest(InstanceID entity, std::int32_t kind, const Pr
     UIElement* asEntry = made != nullptr ? made->IsA(ChoiceRequestEntry::kClassId) : nullptr;
     if (asEntry == nullptr) {
         if (made != nullptr) made->DestroyLater();
+        LogRequestHeard(*this, "choice", kind, nullptr);
         return;
     }
-    if (AppendItem(made))
+    const bool appended = AppendItem(made);
+    if (appended)
         static_cast<ChoiceRequestEntry*>(asEntry)->Setup(this, entity, kind, bag);
     else
         made->DestroyLater();
+    LogRequestHeard(*this, "choice", kind, appended && IndexOfItem(made) >= 0 ? made : nullptr);
 }
 
 void RequestList::AcceptChoiceRequest(UIElement* entry, InstanceID choice, InstanceID entity)

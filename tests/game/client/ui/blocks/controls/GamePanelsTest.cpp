@@ -51,7 +51,8 @@ TEST_F(GamePanelsFixture, eachPanelWaitsForTheLoginOrBindsThePlayerAsItsConstruc
         {OwnedObjectActionPanel::kClassId, {0xF}, {0xF, 0x1000027B}, true},
         {ObjectActionButtonPanel::kClassId, {0xF}, {0xF}, false},
         {OwnedObjectQueryPanel::kClassId, {0xF}, {0xF}, true},
-        {RosterPermissionsPanel::kClassId, {0xF, 0x15}, {0xF, 0x15}, false},
+        // Made in the world it hears the roster notices at once.
+        {RosterPermissionsPanel::kClassId, {0xF, 0x15}, {0xF, 0x15, 0x1000025C, 0x1000025D, 0x1000025F}, false},
         // Waiting for the login only while no player exists; in the world it binds the player.
         {PetPortraitElement::kClassId, {0xF, 0x15}, {0x15}, true},
         {PetCommandBarElement::kClassId, {0xF}, {}, true},

@@ -6,6 +6,7 @@
 #include "engine/shared/entity/WorldEntity.h"
 #include "game/client/scriptglue/stubs/GameScriptStubs.h"
 #include "game/client/ui/blocks/base/GameElementConstruction.h"
+#include "game/client/ui/blocks/base/NoticeHeardLog.h"
 #include "game/client/ui/blocks/services/element/ElementHelpers.h"
 
 InstanceID OwnedObjectOf(const PropertyValue& value)
@@ -90,6 +91,7 @@ void OwnedObjectActionPanel::RefreshDisplay()
 
 void OwnedObjectActionPanel::RecvNotice_1000027B(std::uint64_t, std::int32_t)
 {
+    LogNoticeHeard("OwnedObjectActionPanel", *this, "the roster's flags notice");
     RefreshPermission();
     RefreshDisplay();
 }
