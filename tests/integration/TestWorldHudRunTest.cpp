@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <thread>
 #include <utility>
@@ -56,6 +57,7 @@
 #include "integration/support/world/TestWorldEntityInfo.h"
 #include "integration/support/world/TestWorldMapWindow.h"
 #include "integration/support/world/TestWorldMountWindow.h"
+#include "integration/support/world/TestWorldTargetActions.h"
 #include "integration/support/world/TestWorldTrackedEntity.h"
 #include "integration/support/items/TestWorldBagWindow.h"
 #include "integration/support/prompts/TestWorldPlacementWindow.h"
@@ -67,8 +69,10 @@
 #include "integration/support/panels/TestWorldPanel.h"
 #include "integration/support/plugins/TestWorldPlugins.h"
 #include "integration/support/items/TestWorldRollBarter.h"
+#include "integration/support/TestWorldScripts.h"
 #include "integration/support/TestWorldServer.h"
 #include "integration/support/TestWorldSession.h"
+#include "integration/support/WindowMeasures.h"
 #include "integration/support/WorldPicture.h"
 #include "integration/support/XKeyPress.h"
 #include "support/TempHome.h"
@@ -481,6 +485,77 @@ void HudFrameFailures(const std::string& label, const HudFrame& f, const testsup
         failures.push_back(label + ": " + line);
 }
 
+// A window's rows of text (from its frame's top left, `count` of them `step` apart), each showing
+// its text's ink: the list or the texts the window promises, not an empty frame.
+struct HudRows {
+    int x = 0, y = 0, width = 0, height = 0, count = 0, step = 0;
+    const char* what = nullptr;
+};
+// Each row shows at least what a short word of the test world's font lights.
+constexpr int kHudRowInk = 20;
+
+// The frame a window is measured by: the one the client logged showing since the log's offset
+// that holds the most of the frame's colour drawn new; else the frame's own place (a part of the
+// HUD shown before, which no line logs).
+testsupport::ScreenRect HudMeasuredFrame(const HudFrame& f, const testsupport::Picture& before,
+                                         const testsupport::Picture& shown, const std::string& log, std::size_t from,
+                                         bool& logged)
+{
+    testsupport::ScreenRect frame;
+    logged = testsupport::MeasureShownFrame(log, from, shown, before, f.colour, f.width * std::min(30, f.height) / 3,
+                                            {f.x, f.y, f.width, f.height}, frame);
+    if (!logged) frame = {f.x, f.y, f.width, f.height};
+    return frame;
+}
+
+bool HudRowsShow(const testsupport::Picture& shown, const testsupport::ScreenRect& frame, const HudRows& rows)
+{
+    for (int row = 0; row < rows.count; ++row)
+        if (testsupport::TextInkIn(shown, frame.x + rows.x, frame.y + rows.y + row * rows.step, rows.width, rows.height)
+                .pixels < kHudRowInk)
+            return false;
+    return true;
+}
+
+// What is wrong with a window by its measured frame: not the window's size, a tile of it as it was
+// before the window showed (something stands over it there), a colour of the HUD standing in it
+// as it was (a line of its text, a strip thinner than a tile), a row of it without its text.
+void HudMeasuredFailures(const std::string& label, const HudFrame& f, const HudRows& rows,
+                         const testsupport::Picture& before, const testsupport::Picture& shown, const std::string& log,
+                         std::size_t from, std::vector<std::string>& failures)
+{
+    if (f.width == 0 || shown.bgr.empty() || before.bgr.empty()) return;
+    bool logged = false;
+    const testsupport::ScreenRect measured = HudMeasuredFrame(f, before, shown, log, from, logged);
+    // A part of the HUD (an alert's icon, a mode button) is measured by the panel holding it, whose
+    // other places may wait empty: its tiles are asked over the part's own place.
+    const bool part = measured.width > f.width + 16 || measured.height > f.height + 16;
+    const testsupport::ScreenRect frame = part ? testsupport::ScreenRect{f.x, f.y, f.width, f.height} : measured;
+    std::printf("Window %s: frame %s at %d,%d, %d x %d\n", label.c_str(), logged ? "shown" : "not logged, by its place",
+                measured.x, measured.y, measured.width, measured.height);
+    if (logged && !(measured.x <= f.x + 16 && measured.y <= f.y + 16 && measured.x + measured.width >= f.x + f.width - 16 &&
+                    measured.y + measured.height >= f.y + f.height - 16))
+        failures.push_back(label + ": the frame measured, " + std::to_string(measured.width) + " x " +
+                           std::to_string(measured.height) + " at " + std::to_string(measured.x) + "," +
+                           std::to_string(measured.y) + ", does not span the window's");
+    const std::vector<testsupport::ScreenRect> unchanged = testsupport::UnchangedTiles(shown, before, frame, {});
+    if (!unchanged.empty())
+        failures.push_back(label + ": " + std::to_string(unchanged.size()) + " tiles of its frame as they were, from " +
+                           std::to_string(unchanged[0].x) + "," + std::to_string(unchanged[0].y));
+    for (const testsupport::HudColourStanding& hud :
+         testsupport::HudColoursStandingIn(shown, before, frame, {}, {f.colour, f.barColour},
+                                              testsupport::kHudColourStanding))
+        failures.push_back(label + ": " + std::to_string(hud.pixels) + " pixels of " + hud.what +
+                           " stand over it as they were");
+    for (int row = 0; row < rows.count; ++row) {
+        const testsupport::TextInk ink =
+            testsupport::TextInkIn(shown, frame.x + rows.x, frame.y + rows.y + row * rows.step, rows.width, rows.height);
+        std::printf("Window %s: row %d's %s, %d ink pixels\n", label.c_str(), row, rows.what, ink.pixels);
+        if (ink.pixels < kHudRowInk)
+            failures.push_back(label + ": row " + std::to_string(row) + " shows no " + rows.what);
+    }
+}
+
 // The windows the test world's keys open, each by its key (X's key symbol), and whether Escape
 // closes it. (Escape once found the options window not open and opened the character menu over
 // it: the window was the program's own, not the in-game root's.)
@@ -495,7 +570,18 @@ struct HudKeyWindow {
     HudFrame frame = {};
     int shownPixels = kHudWindowShown;
     const char* openLine = nullptr;
+    // Measured by the frame the client logs, over all its tiles, with its rows' texts: the windows
+    // a player once found empty or under another.
+    bool measured = false;
+    HudRows rows = {};
 };
+// A key's window measured by its logged frame, with the rows of text it promises.
+constexpr HudKeyWindow HudMeasured(HudKeyWindow window, HudRows rows = {})
+{
+    window.measured = true;
+    window.rows = rows;
+    return window;
+}
 // The command menu, over its entries' bars; it opens inside Hello's output window, which the
 // changed-pixel count leaves out, so its frame is the evidence it shows.
 constexpr HudFrame HudCommandMenu()
@@ -516,12 +602,17 @@ constexpr HudFrame HudToggleLamp()
 namespace tw = testworld;
 const HudKeyWindow kHudKeyWindows[] = {
     {"options", 0x006F, true, HudFrameOf<tw::OptionsFrame>()},                     // O
-    {"game-window", 0x006A, true, HudFrameOf<tw::GameWindowFrame>()},              // J
+    HudMeasured({"game-window", 0x006A, true, HudFrameOf<tw::GameWindowFrame>()},
+                {tw::GameWindowFrame::kTitleX, tw::GameWindowFrame::kTitleY, tw::GameWindowFrame::kTitleWidth,
+                 tw::GameWindowFrame::kTitleHeight, 1, 0, "title"}), // J
     {"social", 0x006B, true, HudFrameOf<tw::SocialWindowFrame>()},                 // K
-    {"record-list", 0x006C, true, HudFrameOf<tw::RecordListFrame>()},              // L
+    HudMeasured({"record-list", 0x006C, true, HudFrameOf<tw::RecordListFrame>()},
+                {tw::RecordListFrame::kListX, tw::RecordListFrame::kListY, tw::RecordListFrame::kListWidth,
+                 tw::RecordListFrame::kRowHeight, static_cast<int>(std::size(tw::scripts::kPlayerRecords)),
+                 tw::RecordListFrame::kRowHeight, "record's name"}), // L
     {"crafting", 0x006E, true, HudFrameOf<tw::CraftingFrame>()},                   // N
     {"record-collection", 0x0075, true, HudFrameOf<tw::RecordCollectionFrame>()},  // U
-    {"world-map", 0x006D, true, HudFrameOf<tw::WorldMapFrame>()},                  // M
+    HudMeasured({"world-map", 0x006D, true, HudFrameOf<tw::WorldMapFrame>()}),    // M
     {"bags", 0x0078, true, HudFrameOf<tw::BagWindowFrame>()},                      // X
     {"bag-2", 0xFFBF, true, HudOtherBag(0)},                                       // F2
     {"bag-3", 0xFFC0, true, HudOtherBag(1)},                                       // F3
@@ -531,8 +622,11 @@ const HudKeyWindow kHudKeyWindows[] = {
     {"stat", 0x0067, true, HudFrameOf<tw::StatWindowFrame>()},                     // G
     {"mount", 0x0072, true, HudFrameOf<tw::MountWindowFrame>()},                   // R
     {"collection", 0x0062, true, HudFrameOf<tw::CollectionWindowFrame>()},         // B
-    {"mailbox", 0x0069, true, HudFrameOf<tw::MailFrame>()},                        // I
-    {"game-roll", 0x007A, true, HudFrameOf<tw::RollWindowFrame>()},                // Z
+    HudMeasured({"mailbox", 0x0069, true, HudFrameOf<tw::MailFrame>()},
+                {tw::MailFrame::kListX + tw::MailFrame::kTextX, tw::MailFrame::kListY + tw::MailFrame::kSenderY,
+                 tw::MailFrame::kTextWidth, tw::MailFrame::kTextHeight, 3, tw::MailFrame::kRowHeight, "letter's sender"}), // I
+    HudMeasured({"game-roll", 0x007A, true, HudFrameOf<tw::RollWindowFrame>()},
+                {10, 8, tw::RollWindowFrame::kTakeX - 10 - tw::RollWindowFrame::kTitleGap, 18, 1, 0, "title"}), // Z
     {"item-collection", 0x0063, true, HudFrameOf<tw::ItemCollectionFrame>()},      // C
     {"plug-in-manager", 0x0070, true, HudFrameOf<tw::PluginWindowFrame>()},        // P
     {"support", 0xFFC4, true, HudFrameOf<tw::SupportPanelFrame>()},                // F7
@@ -545,9 +639,11 @@ const HudKeyWindow kHudKeyWindows[] = {
     {"entry-list", 0x002C, true, HudFrameOf<tw::NpcEntriesFrame>()},               // ,
     {"appearance", 0x0076, true, HudFrameOf<tw::AppearanceWindowFrame>()},         // V
     {"item-search", 0x0066, true, HudFrameOf<tw::ItemSearchFrame>()},              // F
-    {"command-menu", tw::kCommandMenuKeySym, true, HudCommandMenu(), 0, "Command menu: opened with 2 entries"}, // F11
+    HudMeasured({"command-menu", tw::kCommandMenuKeySym, true, HudCommandMenu(), 0, "Command menu: opened with 2 entries"},
+                {8, 8, tw::CommandMenuFrame::kWidth - 16, tw::CommandMenuFrame::kEntryHeight - 4, 2,
+                 tw::CommandMenuFrame::kEntryHeight, "entry's caption"}), // F11
     {"developer", tw::kDeveloperPanelKeySym, true, HudFrameOf<tw::DeveloperPanelFrame>(), 0},  // F12
-    {"toggle-indicator", tw::ToggleIndicatorPlace::kKeySym, false, HudToggleLamp(), 0},        // H
+    HudMeasured({"toggle-indicator", tw::ToggleIndicatorPlace::kKeySym, false, HudToggleLamp(), 0}), // H
 };
 // What the root logs when Escape finds windows open to close.
 constexpr char kClosingEscape[] = "gmGamePlayUI: Escape: closing the open windows";
@@ -573,11 +669,16 @@ TEST_F(TestWorldHudScenario, everyKeysWindowShouldShowAndCloseWithEscapeEarlyAnd
             ASSERT_NO_FATAL_FAILURE(Press(window.keySym));
             if (window.openLine != nullptr && !WaitForAnother(window.openLine, openLines))
                 failures.push_back(label + ": did not say \"" + window.openLine + "\"");
-            // Taken once the window shows where the world was (or the machine's limit passed).
+            // Taken once the window shows where the world was (or the machine's limit passed), with
+            // its rows' texts drawn.
             const testsupport::Picture shown = ShotUntil(label, [&](const testsupport::Picture& shot) {
-                return HudChangedPixels(before, shot) >= window.shownPixels && HudFrameShows(before, shot, window.frame, true);
+                bool logged = false;
+                return HudChangedPixels(before, shot) >= window.shownPixels && HudFrameShows(before, shot, window.frame, true) &&
+                       (window.rows.count == 0 ||
+                        HudRowsShow(shot, HudMeasuredFrame(window.frame, before, shot, Log(), logFrom, logged), window.rows));
             });
             HudFrameFailures(label, window.frame, before, shown, true, Log(), logFrom, failures);
+            if (window.measured) HudMeasuredFailures(label, window.frame, window.rows, before, shown, Log(), logFrom, failures);
             const std::size_t escapes = Occurrences(kClosingEscape);
             ASSERT_NO_FATAL_FAILURE(Press(window.escapeCloses ? kHudEscapeKey : window.keySym));
             if (window.escapeCloses && !WaitForAnother(kClosingEscape, escapes))
@@ -627,12 +728,18 @@ struct HudCommand {
     bool stays = false;
     int shownPixels = kHudWindowShown;
     bool late = true; // also in the tour two minutes in
+    // Measured by the frame the client logs, over all its tiles, with its rows' texts (as the
+    // key tour's HudMeasured windows).
+    bool measured = false;
+    HudRows rows = {};
+    // An element of the HUD whose place follows what else it holds: its frame from the log.
+    HudFrame (*placed)(const std::string& log) = nullptr;
+    bool readyMode = false; // the server puts the player in its ready mode with the command
 };
-// A command the tour sends early only: the alert's icon is no longer the tray's first button once
-// /queue's count stands there.
-constexpr HudCommand HudEarlyOnly(HudCommand command)
+constexpr HudCommand HudMeasured(HudCommand command, HudRows rows = {})
 {
-    command.late = false;
+    command.measured = true;
+    command.rows = rows;
     return command;
 }
 // A window whose frame is the evidence it shows: how many pixels the entity choice panel changes
@@ -654,15 +761,51 @@ constexpr HudCommand HudStayingCommand(const char* command, HudFrame frame)
 {
     return {command, nullptr, kHudClosingEscape, frame, true, 0};
 }
-constexpr HudFrame HudAlertIcon()
+// The alert's icon in the gameplay tray, whose buttons stand in a row from its left, the latest
+// raised first: /queue's count, raised after the alert, stands before it. Its place follows from
+// the tray's log of the alerts raised and withdrawn.
+HudFrame HudAlertIconAfter(const std::string& log)
 {
     using A = testworld::AlertTrayPlace;
-    return {A::kX + A::kIconInset, A::kY + A::kIconInset, A::kIconSize, A::kIconSize, A::kColour};
+    std::vector<int> buttons; // the alerts' ids, from the tray's left
+    const std::string mark = "GameplayAlertTray: alert ";
+    for (std::size_t at = log.find(mark); at != std::string::npos; at = log.find(mark, at + 1)) {
+        int id = 0;
+        unsigned shown = 0;
+        char what[16] = {};
+        if (std::sscanf(log.c_str() + at + mark.size(), "%d %15[a-z]; %u shown", &id, what, &shown) != 3) continue;
+        // A raise the tray found no button for leaves the count as it was.
+        if (std::string(what) == "raised" && shown > buttons.size()) buttons.insert(buttons.begin(), id);
+        else if (std::string(what) == "withdrawn")
+            buttons.erase(std::remove(buttons.begin(), buttons.end(), id), buttons.end());
+    }
+    const auto it = std::find(buttons.begin(), buttons.end(), static_cast<int>(A::kAlert));
+    const int index = it == buttons.end() ? 0 : static_cast<int>(it - buttons.begin());
+    return {A::kX + index * A::kButtonSize + A::kIconInset, A::kY + A::kIconInset, A::kIconSize, A::kIconSize, A::kColour};
+}
+HudFrame HudAlertIcon()
+{
+    return HudAlertIconAfter({});
 }
 constexpr HudFrame HudAlertCount()
 {
     using A = testworld::AlertTrayPlace;
     return {A::kX, A::kY, A::kButtonSize, A::kButtonSize, A::kCountColour};
+}
+constexpr HudCommand HudInReadyMode(HudCommand command)
+{
+    command.readyMode = true;
+    return command;
+}
+HudCommand HudPlacedByLog(HudCommand command, HudFrame (*placed)(const std::string& log))
+{
+    command.placed = placed;
+    return command;
+}
+constexpr HudFrame HudTargetActionPanel()
+{
+    using P = testworld::TargetActionPlace;
+    return {P::kX, P::kY, P::kWidth, P::kHeight, P::kColour};
 }
 constexpr HudFrame HudPetButton()
 {
@@ -683,11 +826,17 @@ const HudCommand kHudCommands[] = {
     HudWindowCommand<tw::BankFrame>("/bank"),
     HudWindowCommand<tw::MessageLinesFrame>("/message"),
     HudWindowCommand<tw::MailFrame>("/mail"),
-    HudWindowCommand<tw::ToggleWindowFrame>("/toggles"),
+    HudMeasured(HudWindowCommand<tw::ToggleWindowFrame>("/toggles"),
+                {tw::ToggleWindowFrame::kSingleX, tw::ToggleWindowFrame::kSingleY, tw::ToggleWindowFrame::kSingleWidth,
+                 tw::ToggleWindowFrame::kSingleHeight, 1, 0, "choices' names"}),
     HudWindowCommand<tw::QuestionBoxFrame>("/trade", kHudDialogEscape),
-    HudWindowCommand<tw::BarterPanelFrame>("/barter"),
-    HudWindowCommand<tw::VendorFrame>("/vendor"),
-    HudWindowCommand<tw::QuestFrame>("/quest"),
+    HudMeasured(HudWindowCommand<tw::BarterPanelFrame>("/barter")),
+    HudMeasured(HudWindowCommand<tw::VendorFrame>("/vendor"),
+                {tw::VendorFrame::kTabX, tw::VendorFrame::kTabsY, 4 * tw::VendorFrame::kTabStep, tw::VendorFrame::kTabHeight,
+                 1, 0, "tabs' names"}),
+    HudMeasured(HudWindowCommand<tw::QuestFrame>("/quest"),
+                {tw::QuestFrame::kPageX, tw::QuestFrame::kPageY, tw::QuestFrame::kPageWidth, tw::QuestFrame::kLineHeight, 2,
+                 tw::QuestFrame::kLineHeight, "page's line"}),
     HudWindowCommand<tw::RollWindowFrame>("/roll"),
     {"/records", "RecordListPanel: 1 of 2 records listed"},
     {"/entity", "EntityPanel: kind 1 shows entity 0x5000000000000040"},
@@ -696,8 +845,10 @@ const HudCommand kHudCommands[] = {
     HudWindowCommand<tw::SlotListFrame>("/slotlist"),
     HudWindowCommand<tw::NoticeMessageFrame>("/notice"),
     HudWindowCommand<tw::TryOnDialogFrame>("/tryon"),
-    HudWindowCommand<tw::TallyFrame>("/tally"),
-    HudShownByFrame(HudWindowCommand<tw::ChoicePanelFrame>("/select")),
+    HudMeasured(HudWindowCommand<tw::TallyFrame>("/tally"),
+                {tw::TallyFrame::kListX, tw::TallyFrame::kListY, tw::TallyFrame::kListWidth, tw::TallyFrame::kRowHeight, 2,
+                 tw::TallyFrame::kRowHeight, "row's count"}),
+    HudMeasured(HudShownByFrame(HudWindowCommand<tw::ChoicePanelFrame>("/select"))),
     HudWindowCommand<tw::BankFrame>("/vault"),
     HudWindowCommand<tw::OptionPanelFrame>("/options"),
     HudWindowCommand<tw::QuestionBoxFrame>("/confirm", kHudDialogEscape),
@@ -718,10 +869,13 @@ const HudCommand kHudCommands[] = {
     HudWindowCommand<tw::BadgeGroupPlace>("/badges"),
     // The walker's contents place themselves over the walker: the changed pixels show them.
     {"/chest"},
-    HudEarlyOnly(HudStayingCommand("/alert", HudAlertIcon())),
-    HudStayingCommand("/queue", HudAlertCount()),
-    HudStayingCommand("/trial", HudRecordLogEntry()),
-    HudStayingCommand("/pet", HudPetButton()),
+    HudPlacedByLog(HudMeasured(HudStayingCommand("/alert", HudAlertIcon())), HudAlertIconAfter),
+    HudMeasured(HudStayingCommand("/queue", HudAlertCount())),
+    HudMeasured(HudStayingCommand("/trial", HudRecordLogEntry())),
+    HudMeasured(HudStayingCommand("/pet", HudPetButton())),
+    // Once the server has put the player in its ready mode (five seconds in, as the test world's
+    // server does), with the walker the player's target.
+    HudInReadyMode(HudMeasured(HudStayingCommand("/targets", HudTargetActionPanel()))),
 };
 constexpr unsigned long kHudReturnKey = 0xFF0D;
 constexpr char kHudInputFocused[] = "ChatWindow: input line has the keyboard focus";
@@ -758,12 +912,21 @@ TEST_F(TestWorldHudScenario, everyChatCommandsWindowShouldCloseWithEscapeEarlyAn
     ASSERT_TRUE(WaitForLog("ChatWindow: primary window built, with input line, with pane")) << Everything();
     std::this_thread::sleep_for(2s);
     std::vector<std::string> failures;
+    std::map<std::string, testsupport::Picture> firstBefore; // a staying element's, before it first showed
+    bool inReadyMode = false;
     const auto tour = [&](const char* when) {
         for (const HudCommand& entry : kHudCommands) {
             if (!entry.late && std::string(when) == "late") continue;
             const std::string command = entry.command;
             const std::string label = command.substr(1) + "-command-" + when;
             const testsupport::Picture before = Shot(label + "-before");
+            if (entry.readyMode && !inReadyMode) {
+                // The server puts the player in its ready mode, the walker the player's target, as
+                // the test world's server does five seconds in; the group the command makes needs it.
+                testworld::SendTargetActionProperties(m_server);
+                std::this_thread::sleep_for(500ms);
+                inReadyMode = true;
+            }
             const std::size_t focused = Occurrences(kHudInputFocused);
             ASSERT_NO_FATAL_FAILURE(Press(kHudReturnKey));
             if (!WaitForAnother(kHudInputFocused, focused)) {
@@ -779,10 +942,18 @@ TEST_F(TestWorldHudScenario, everyChatCommandsWindowShouldCloseWithEscapeEarlyAn
             if (!WaitForAnother(sent, sends)) failures.push_back(label + ": the command was not sent");
             if (entry.stays) {
                 // Shown by an earlier tour, it shows still.
+                const HudFrame frame = entry.placed != nullptr ? entry.placed(Log()) : entry.frame;
                 const testsupport::Picture shown = ShotUntil(label, [&](const testsupport::Picture& shot) {
-                    return HudFrameShows(before, shot, entry.frame, false);
+                    return HudFrameShows(before, shot, frame, false);
                 });
-                HudFrameFailures(label, entry.frame, before, shown, false, Log(), logFrom, failures);
+                HudFrameFailures(label, frame, before, shown, false, Log(), logFrom, failures);
+                if (entry.measured) {
+                    // Against the picture from before it first showed: since then it has stood as
+                    // it was, and what stands over it would have too.
+                    testsupport::Picture& first = firstBefore[command];
+                    if (first.bgr.empty()) first = before;
+                    HudMeasuredFailures(label, frame, entry.rows, first, shown, Log(), logFrom, failures);
+                }
                 continue;
             }
             if (entry.panelLine != nullptr) {
@@ -794,9 +965,13 @@ TEST_F(TestWorldHudScenario, everyChatCommandsWindowShouldCloseWithEscapeEarlyAn
                 continue;
             }
             const testsupport::Picture shown = ShotUntil(label, [&](const testsupport::Picture& shot) {
-                return HudChangedBelowSky(before, shot) >= entry.shownPixels && HudFrameShows(before, shot, entry.frame, true);
+                bool logged = false;
+                return HudChangedBelowSky(before, shot) >= entry.shownPixels && HudFrameShows(before, shot, entry.frame, true) &&
+                       (entry.rows.count == 0 ||
+                        HudRowsShow(shot, HudMeasuredFrame(entry.frame, before, shot, Log(), logFrom, logged), entry.rows));
             });
             HudFrameFailures(label, entry.frame, before, shown, true, Log(), logFrom, failures);
+            if (entry.measured) HudMeasuredFailures(label, entry.frame, entry.rows, before, shown, Log(), logFrom, failures);
             const std::size_t escapes = Occurrences(entry.escapeLine);
             ASSERT_NO_FATAL_FAILURE(Press(kHudEscapeKey));
             if (!WaitForAnother(entry.escapeLine, escapes)) failures.push_back(label + ": Escape found no window open");

@@ -22,6 +22,7 @@
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/TestWorldServer.h"
 #include "integration/support/TestWorldSession.h"
+#include "integration/support/WindowMeasures.h"
 #include "integration/support/WorldPicture.h"
 #include "integration/support/XKeyPress.h"
 #include "integration/support/character/TestWorldAppearanceWindow.h"
@@ -501,25 +502,8 @@ TEST_F(TestWorldWindowOrderScenario, thePluginManagerShouldOpenInFrontOfAPlugins
 
 namespace {
 
-// A text's ink: the near-white pixels of a region, and the column of the rightmost of them past
-// the region's left edge (-1 when none is lit).
-struct OrderInk {
-    int pixels = 0;
-    int right = -1;
-};
-OrderInk OrderInkIn(const testsupport::Picture& picture, int left, int top, int width, int height)
-{
-    OrderInk ink;
-    for (int y = std::max(top, 0); y < top + height && y < picture.height; ++y)
-        for (int x = std::max(left, 0); x < left + width && x < picture.width; ++x) {
-            const std::uint8_t* pixel = picture.At(x, y);
-            if (std::min({pixel[0], pixel[1], pixel[2]}) > 200) {
-                ++ink.pixels;
-                ink.right = std::max(ink.right, x - left);
-            }
-        }
-    return ink;
-}
+using OrderInk = testsupport::TextInk;
+constexpr auto OrderInkIn = testsupport::TextInkIn;
 
 // The columns at a text box's right edge that stay clear of ink when its text shows whole: a text
 // its box (or a parent) cuts runs to the edge.
@@ -959,80 +943,9 @@ const KeyedWindow kKeyedWindows[] = {
 } // namespace windoworder
 
 using windoworder::KeyedWindow;
+using testsupport::ScreenRect;
 
 namespace windoworder {
-
-// A rectangle of the screen.
-struct ScreenRect {
-    int x = 0, y = 0, width = 0, height = 0;
-    int Area() const { return width * height; }
-    bool operator==(const ScreenRect&) const = default;
-};
-
-// A window or a panel of one as the client says it came on screen ("UI window 0x… shown at (x,
-// y), w x h"), from the log's offset on.
-struct ShownFrame {
-    unsigned id = 0;
-    ScreenRect rect;
-};
-
-inline std::vector<ShownFrame> ShownFramesSince(const std::string& log, std::size_t from)
-{
-    std::vector<ShownFrame> frames;
-    for (const char* kind : {"UI window 0x", "UI panel 0x"})
-        for (std::size_t at = log.find(kind, from); at != std::string::npos; at = log.find(kind, at + 1)) {
-            ShownFrame f;
-            if (std::sscanf(log.c_str() + at + std::strlen(kind), "%8X shown at (%d, %d), %d x %d", &f.id, &f.rect.x,
-                            &f.rect.y, &f.rect.width, &f.rect.height) == 5 &&
-                f.rect.width > 0 && f.rect.height > 0)
-                frames.push_back(f);
-        }
-    return frames;
-}
-
-// The pixels of the rectangle near the colour in `open` and not in `before`: what a window of that
-// colour drew there.
-inline int NewlyNear(const testsupport::Picture& open, const testsupport::Picture& before, const ScreenRect& r,
-                     std::uint32_t colour)
-{
-    int count = 0;
-    for (int y = std::max(r.y, 0); y < r.y + r.height && y < open.height && y < before.height; ++y)
-        for (int x = std::max(r.x, 0); x < r.x + r.width && x < open.width && x < before.width; ++x)
-            if (OrderPixelsNear(open, x, y, 1, 1, colour) == 1 && OrderPixelsNear(before, x, y, 1, 1, colour) == 0)
-                ++count;
-    return count;
-}
-
-// The tiles of the rectangle (within the picture) whose pixels are as they were: nothing new was
-// drawn there. A pixel counts as changed when its channels' differences add up past 8: what
-// stands still is encoded the same in both pictures, while a mostly opaque window over something
-// of nearly its colour (dark grass under a sea green, the chat pane under the store's dark blue)
-// changes it by a little more. A tile counts as changed with a tenth of its pixels so; tiles under 8 pixels a side at the edges, and those whose
-// middle lies in the clear part, are left out.
-inline std::vector<ScreenRect> UnchangedTiles(const testsupport::Picture& open, const testsupport::Picture& closed,
-                                              const ScreenRect& r, const ScreenRect& clear)
-{
-    constexpr int kTile = 16;
-    std::vector<ScreenRect> tiles;
-    const int right = std::min({r.x + r.width, open.width, closed.width});
-    const int bottom = std::min({r.y + r.height, open.height, closed.height});
-    for (int ty = std::max(r.y, 0); ty + 8 <= bottom; ty += kTile)
-        for (int tx = std::max(r.x, 0); tx + 8 <= right; tx += kTile) {
-            const ScreenRect tile{tx, ty, std::min(kTile, right - tx), std::min(kTile, bottom - ty)};
-            const int middleX = tile.x + tile.width / 2, middleY = tile.y + tile.height / 2;
-            if (middleX >= clear.x && middleX < clear.x + clear.width && middleY >= clear.y &&
-                middleY < clear.y + clear.height)
-                continue;
-            int changed = 0;
-            for (int y = tile.y; y < tile.y + tile.height; ++y)
-                for (int x = tile.x; x < tile.x + tile.width; ++x) {
-                    const std::uint8_t *a = open.At(x, y), *b = closed.At(x, y);
-                    if (std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) > 8) ++changed;
-                }
-            if (changed * 10 < tile.Area()) tiles.push_back(tile);
-        }
-    return tiles;
-}
 
 // The rows a window of the layouts' own size checks too: those the anchors would move (in the
 // right or the bottom quarter), one of each frame (the other bags, a window two commands open),
@@ -1061,7 +974,6 @@ inline std::vector<KeyedWindow> DesignSizeSample()
 
 } // namespace windoworder
 
-using windoworder::ScreenRect;
 
 // The keyed windows over a client the suite shares: one entered for the windows a key opens and
 // one, with the chat server, for those a command opens, each entered as a case of its own enters.
@@ -1314,18 +1226,8 @@ void TestWorldKeyedWindowOrderScenario::OpenInsideTheScreenInFrontAndCloseByEsca
     ScreenRect frame;
     bool measured = false;
     const auto measure = [&](const testsupport::Picture& p) {
-        std::vector<std::pair<int, ScreenRect>> holding;
-        int best = 0;
-        for (const windoworder::ShownFrame& f : windoworder::ShownFramesSince(Log(), logBefore)) {
-            const int drawn = windoworder::NewlyNear(p, before, f.rect, w.colour);
-            if (drawn < enough) continue;
-            holding.emplace_back(drawn, f.rect);
-            best = std::max(best, drawn);
-        }
-        measured = false;
-        for (const auto& [drawn, rect] : holding)
-            if (drawn * 10 >= best * 9 && (!measured || rect.Area() < frame.Area())) frame = rect, measured = true;
-        return measured;
+        return measured = testsupport::MeasureShownFrame(Log(), logBefore, p, before, w.colour, enough,
+                                                        {w.x, w.y, w.width, w.height}, frame);
     };
     // The world there may share some of the window's colour (a sky of like blue): the window's
     // pixels are counted over what stood there before it opened.
@@ -1362,6 +1264,15 @@ void TestWorldKeyedWindowOrderScenario::OpenInsideTheScreenInFrontAndCloseByEsca
     }
     std::printf("%s: frame %s at %d,%d, %d x %d\n", w.name, measured ? "shown" : "not logged, by the anchors", frame.x,
                 frame.y, frame.width, frame.height);
+    if (measured) {
+        // The frame measured spans the row's rectangle (give or take 16 pixels a side), not a part
+        // of it that happens to hold the most of its colour: the checks below would else ask that
+        // part only. (A part of the HUD is measured by the panel holding it.)
+        EXPECT_TRUE(frame.x <= w.x + 16 && frame.y <= w.y + 16 && frame.x + frame.width >= w.x + w.width - 16 &&
+                    frame.y + frame.height >= w.y + w.height - 16)
+            << "the frame measured, " << frame.width << " x " << frame.height << " at " << frame.x << "," << frame.y
+            << ", does not span the window's " << w.width << " x " << w.height << " at " << w.x << "," << w.y;
+    }
     EXPECT_TRUE(frame.x >= 0 && frame.y >= 0) << "the window stands past the screen's top left";
     EXPECT_LE(frame.x + frame.width, open.width) << "the window stands past the screen's right edge";
     EXPECT_LE(frame.y + frame.height, open.height) << "the window stands past the screen's bottom";
@@ -1375,7 +1286,7 @@ void TestWorldKeyedWindowOrderScenario::OpenInsideTheScreenInFrontAndCloseByEsca
     }
     // In front over the whole frame: no tile of it as it was before the window opened.
     const ScreenRect clear{frame.x + w.clear.x, frame.y + w.clear.y, w.clear.width, w.clear.height};
-    const std::vector<ScreenRect> unchanged = windoworder::UnchangedTiles(open, before, frame, clear);
+    const std::vector<ScreenRect> unchanged = testsupport::UnchangedTiles(open, before, frame, clear);
     std::string tiles;
     for (std::size_t i = 0; i < unchanged.size() && i < 12; ++i) {
         const std::uint8_t* pixel =
@@ -1387,6 +1298,16 @@ void TestWorldKeyedWindowOrderScenario::OpenInsideTheScreenInFrontAndCloseByEsca
     EXPECT_TRUE(unchanged.empty()) << unchanged.size() << " tiles of 16 pixels inside the frame are as they were "
                                    << "before it opened (something stands over the window there), from (their "
                                    << "middle's colour):" << tiles;
+    // Nor does a line of the HUD's text or a strip of it thinner than a tile stand in the frame,
+    // which leave a tile changed by the window around them: the HUD's own colours, as they were.
+    std::string standing;
+    for (const testsupport::HudColourStanding& hud :
+         testsupport::HudColoursStandingIn(open, before, frame, clear, {w.colour, w.rows.colour}, 1)) {
+        std::printf("%s: %d pixels of %s (%06X) as they were\n", w.name, hud.pixels, hud.what, hud.colour & 0xFFFFFF);
+        if (hud.pixels >= testsupport::kHudColourStanding)
+            standing += "\n  " + std::to_string(hud.pixels) + " pixels of " + hud.what;
+    }
+    EXPECT_TRUE(standing.empty()) << "the HUD stands over the window, as it was before it opened:" << standing;
     // Every text the window draws shows whole: none is wider (or, with several lines, taller)
     // than its box.
     std::string cuts;

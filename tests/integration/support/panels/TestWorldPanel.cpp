@@ -1402,7 +1402,13 @@ void AddTestWorldPanel(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
         ElementDesc panel = Sized(0x100003D4, 14, AlertTrayPlace::kWidth, AlertTrayPlace::kHeight);
         panel.x = AlertTrayPlace::kX;
         panel.y = AlertTrayPlace::kY;
-        panel.AddChild(Sized(0x1000026A, 7, AlertTrayPlace::kWidth, AlertTrayPlace::kHeight));
+        // One row: the buttons stand side by side in the tray's places, the latest first. (In one
+        // column, the alert a later count button pushed down stood below the tray, out of sight.)
+        if (MasterProperty::Get()->FindDefinition(listprop::kRows) == nullptr)
+            AddMasterDefinitions(layout, {{listprop::kRows, PropertyType::Int}});
+        ElementDesc list = Sized(0x1000026A, 7, AlertTrayPlace::kWidth, AlertTrayPlace::kHeight);
+        list.properties.SetInt(listprop::kRows, 1);
+        panel.AddChild(list);
         tray->AddElement(panel);
         datfiletest::BuildFile trayFile;
         trayFile.id = kAlertTrayLayout;
