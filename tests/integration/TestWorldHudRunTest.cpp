@@ -191,17 +191,21 @@ protected:
 
     void Press(unsigned long key) { ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, key)); }
 
-    template <class Shows> testsupport::Picture ShotUntil(const std::string& label, Shows shows)
+    // `cued`: the pictures themselves are what the case waits for, so the screenshot key goes
+    // without the settle when the window has the focus (a picture too early is only taken again).
+    template <class Shows>
+    testsupport::Picture ShotUntil(const std::string& label, Shows shows, bool cued = false)
     {
-        return testsupport::PictureUntil([&] { return Shot(label); }, shows);
+        return testsupport::PictureUntil([&] { return Shot(label, cued); }, shows);
     }
 
     // The client's picture, taken with its screenshot key; empty when none came.
-    testsupport::Picture Shot(const std::string& label)
+    testsupport::Picture Shot(const std::string& label, bool cued = false)
     {
         char name[32];
         std::snprintf(name, sizeof name, "ScreenShot%05d.jpg", m_shots++);
-        EXPECT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kHudPrintKey));
+        EXPECT_TRUE(cued ? testsupport::PressCuedKeyInWindow(m_display, m_window.id, kHudPrintKey)
+                         : testsupport::PressKeyInWindow(m_display, m_window.id, kHudPrintKey));
         EXPECT_TRUE(WaitForLog(std::string("GameUIFlow: screenshot saved as ") + name)) << Everything();
         const std::string path = testsupport::FindFileBelow(m_home.Root(), name);
         std::error_code ignored;
@@ -238,6 +242,8 @@ protected:
     testsupport::XWindowInfo m_window;
     int m_shots = 0;
     bool m_walkerStands = false;
+    // Each input waits for what it caused by its cue (a log line, a picture), not for a pause.
+    testsupport::QuickInputsWhileFocused m_quickInputs;
 };
 
 // The frame rate is off when the player enters the world; F12 shows it at its place above the
@@ -583,9 +589,14 @@ TEST_F(TestWorldHudScenario, everyKeysWindowShouldShowAndCloseWithEscapeEarlyAnd
             if (window.escapeCloses && !WaitForAnother(kClosingEscape, escapes))
                 failures.push_back(label + ": Escape found no window open");
             const int sky = HudSkyRows(before);
-            const testsupport::Picture closed = ShotUntil(label + "-closed", [&](const testsupport::Picture& shot) {
-                return HudWindowClosed(HudWindowLeftAndBack(before, shown, shot, sky)) && HudFrameGone(before, shot, window.frame);
-            });
+            // The settled picture 300 ms on is the one that would show a window coming back.
+            const testsupport::Picture closed = ShotUntil(
+                label + "-closed",
+                [&](const testsupport::Picture& shot) {
+                    return HudWindowClosed(HudWindowLeftAndBack(before, shown, shot, sky)) &&
+                           HudFrameGone(before, shot, window.frame);
+                },
+                true);
             std::this_thread::sleep_for(300ms);
             const testsupport::Picture closedAgain = Shot(label + "-closed-again");
             const int opened = HudChangedPixels(before, shown);
