@@ -341,6 +341,8 @@ protected:
 private:
     std::unique_ptr<OrderWorld> m_own;
     OrderWorld* m_world = nullptr;
+    // Each input waits for what it caused by its cue (a log line, a picture), not for a pause.
+    testsupport::QuickInputsWhileFocused m_quickInputs;
 };
 
 // "/select" opens the entity choice panel over the place of the plug-in's output window: where the
