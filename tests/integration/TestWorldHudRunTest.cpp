@@ -571,9 +571,13 @@ TEST_F(TestWorldHudScenario, everyKeysWindowShouldShowAndCloseWithEscapeEarlyAnd
     std::this_thread::sleep_for(2s);
     std::vector<std::string> failures;
     const auto tour = [&](const char* when) {
+        // After the first, the picture before a window opens follows the settled picture of the
+        // last window gone, with nothing done since: it needs no settle of its own.
+        bool stillSinceLastPicture = false;
         for (const HudKeyWindow& window : kHudKeyWindows) {
             const std::string label = std::string(window.label) + "-" + when;
-            const testsupport::Picture before = Shot(label + "-before");
+            const testsupport::Picture before = Shot(label + "-before", stillSinceLastPicture);
+            stillSinceLastPicture = false;
             const std::size_t logFrom = Log().size();
             const std::size_t openLines = window.openLine != nullptr ? Occurrences(window.openLine) : 0;
             ASSERT_NO_FATAL_FAILURE(Press(window.keySym));
@@ -599,6 +603,7 @@ TEST_F(TestWorldHudScenario, everyKeysWindowShouldShowAndCloseWithEscapeEarlyAnd
                 true);
             std::this_thread::sleep_for(300ms);
             const testsupport::Picture closedAgain = Shot(label + "-closed-again");
+            stillSinceLastPicture = true;
             const int opened = HudChangedPixels(before, shown);
             const HudWindowPixels pixels = HudWindowLeftAndBack(before, shown, closed, sky, &closedAgain);
             std::printf("Window %s (%s): %d pixels changed; after %s %d went back, %d stayed\n", window.label, when,
@@ -770,11 +775,16 @@ TEST_F(TestWorldHudScenario, everyChatCommandsWindowShouldCloseWithEscapeEarlyAn
     std::this_thread::sleep_for(2s);
     std::vector<std::string> failures;
     const auto tour = [&](const char* when) {
+        // The picture before a window opens needs no settle of its own when it follows the settled
+        // picture of the last window gone, with nothing done since; after a panel's change or an
+        // element that stays, it keeps the settle that change takes to be drawn.
+        bool stillSinceLastPicture = false;
         for (const HudCommand& entry : kHudCommands) {
             if (!entry.late && std::string(when) == "late") continue;
             const std::string command = entry.command;
             const std::string label = command.substr(1) + "-command-" + when;
-            const testsupport::Picture before = Shot(label + "-before");
+            const testsupport::Picture before = Shot(label + "-before", stillSinceLastPicture);
+            stillSinceLastPicture = false;
             const std::size_t focused = Occurrences(kHudInputFocused);
             ASSERT_NO_FATAL_FAILURE(Press(kHudReturnKey));
             if (!WaitForAnother(kHudInputFocused, focused)) {
@@ -815,6 +825,7 @@ TEST_F(TestWorldHudScenario, everyChatCommandsWindowShouldCloseWithEscapeEarlyAn
                 const HudWindowPixels seen = HudWindowLeftAndBack(before, shown, shot, HudSkyRows(before));
                 return seen.back >= seen.left && HudFrameGone(before, shot, entry.frame);
             });
+            stillSinceLastPicture = true;
             // The window's pixels: changed when it showed and changed back when it closed; those
             // still as shown after Escape are a window left.
             const int opened = HudChangedBelowSky(before, shown);
