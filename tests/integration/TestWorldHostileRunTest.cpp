@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -14,7 +16,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -91,6 +95,48 @@ std::vector<FrameSample> FrameSamplesAfter(const std::string& log, const std::st
             {std::strtod(log.c_str() + start, nullptr), std::strtod(log.c_str() + at + rate.size(), nullptr)});
     }
     return samples;
+}
+
+// What the scheduler had the client's main thread (its frame loop) do, at one moment on the boot
+// clock: how long it had waited, ready to run, for a processor the machine gave others.
+struct WaitSample {
+    double at;
+    double waited;
+};
+
+double BootSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_BOOTTIME, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+// The process's time ready to run but kept waiting (the second figure of its schedstat, in
+// nanoseconds); false where the kernel keeps no such count.
+bool ReadWaited(long pid, double& waited)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/schedstat");
+    unsigned long long running = 0, waiting = 0;
+    if (!(in >> running >> waiting)) return false;
+    waited = static_cast<double>(waiting) / 1e9;
+    return true;
+}
+
+// When the process started, in seconds on the boot clock (the 22nd field of its stat, in ticks);
+// negative when it cannot be read.
+double StartedAt(long pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The command's name, in parentheses, may hold spaces: the fields are counted after it.
+    const std::size_t close = text.rfind(')');
+    if (close == std::string::npos) return -1;
+    std::istringstream fields(text.substr(close + 2));
+    std::string field;
+    for (int i = 3; i < 22 && fields >> field;) ++i;
+    unsigned long long ticks = 0;
+    if (!(fields >> ticks)) return -1;
+    return static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
 std::vector<double> FrameRatesAfter(const std::string& log, const std::string& after)
@@ -184,7 +230,14 @@ protected:
             return "";
         // The live logs are in the launcher's private home, which it names as the client starts.
         std::string logPath, scriptLogPath;
+        long client = 0;
         while (m_tool.IsRunning()) {
+            if (client <= 0) {
+                client = std::strtol(testsupport::LauncherSaid(Said(), "the client (process ").c_str(), nullptr, 10);
+                if (client > 0) m_clientStart = StartedAt(client);
+            }
+            if (double waited = 0; client > 0 && m_clientStart >= 0 && ReadWaited(client, waited))
+                m_waits.push_back({BootSeconds() - m_clientStart, waited});
             if (logPath.empty()) {
                 logPath = testsupport::LauncherSaid(Said(), "While it runs, its log is ");
                 scriptLogPath = testsupport::LauncherSaid(Said(), "While it runs, the plug-ins' log is ");
@@ -234,11 +287,28 @@ protected:
         if (!m_cleanSamples.empty()) m_cleanSamples.erase(m_cleanSamples.begin());
         if (!m_cleanSamples.empty()) m_cleanSamples.pop_back();
     }
+    // The largest share of a second, in the second that ends at `at` (a log line's time, from
+    // the client's start) or within kSampleNear of it, that the hostile client's frame loop was
+    // kept waiting for a processor: 0 where nothing was measured.
+    double WaitingShareNear(double at) const
+    {
+        double largest = 0;
+        for (std::size_t i = 0, j = 0; i < m_waits.size(); ++i) {
+            j = std::max(j, i + 1);
+            while (j < m_waits.size() && m_waits[j].at - m_waits[i].at < 1.0) ++j;
+            if (j >= m_waits.size()) break;
+            const double span = m_waits[j].at - m_waits[i].at;
+            if (m_waits[j].at < at - 1 - kSampleNear || m_waits[i].at > at + kSampleNear || span > 2.0) continue;
+            largest = std::max(largest, (m_waits[j].waited - m_waits[i].waited) / span);
+        }
+        return std::clamp(largest, 0.0, 1.0);
+    }
     // What a floor asks of the hostile client's second at `at`: the floor, or less in a second the
-    // machine took the clean client below it.
+    // machine took the clean client below it, or kept the hostile client itself waiting for a
+    // processor (a plug-in that stalls the frame holds the processor, and is not let off so).
     double FloorAt(double floor, double at) const
     {
-        double lowest = floor;
+        double lowest = floor * (1.0 - WaitingShareNear(at));
         for (const FrameSample& clean : m_cleanSamples)
             if (clean.at >= at - kSampleNear && clean.at <= at + kSampleNear && clean.rate < floor)
                 lowest = std::min(lowest, clean.rate * kMachineShare);
@@ -261,7 +331,11 @@ protected:
         std::vector<double> clean;
         for (const FrameSample& sample : m_cleanSamples)
             clean.push_back(sample.rate);
-        const std::string described = DescribeRates(rates) + "(the clean client: " + DescribeRates(clean) + ")";
+        std::string waited;
+        for (const FrameSample& sample : samples)
+            waited += std::to_string(static_cast<int>(WaitingShareNear(sample.at) * 100 + 0.5)) + "% ";
+        const std::string described = DescribeRates(rates) + "(the clean client: " + DescribeRates(clean) +
+                                      "; kept waiting for a processor: " + waited + ")";
         for (const FrameSample& sample : samples)
             EXPECT_GE(sample.rate, FloorAt(kHeadlessFloor, sample.at))
                 << "the second at " << sample.at << " s; frame rates after \"" << after << "\": " << described;
@@ -270,9 +344,12 @@ protected:
         for (const FrameSample& sample : m_cleanSamples)
             if (sample.at >= samples.front().at - kSampleNear && sample.at <= samples.back().at + kSampleNear)
                 cleanSpan.push_back(sample.rate);
-        const double medianFloor = cleanSpan.empty()
-                                       ? kHeadlessMedianFloor
-                                       : std::min(kHeadlessMedianFloor, Median(cleanSpan) * kMachineShare);
+        // And the hostile client's own seconds kept waiting for a processor over the span.
+        std::vector<double> waiting;
+        for (const FrameSample& sample : samples)
+            waiting.push_back(WaitingShareNear(sample.at));
+        double medianFloor = kHeadlessMedianFloor * (1.0 - Median(waiting));
+        if (!cleanSpan.empty()) medianFloor = std::min(medianFloor, Median(cleanSpan) * kMachineShare);
         EXPECT_GE(Median(rates), medianFloor) << "frame rates after \"" << after << "\": " << described;
         RecordProperty("framesPerSecond", DescribeRates(rates));
         std::printf("Frames a second after \"%s\": %s\n", after.c_str(), described.c_str());
@@ -285,6 +362,10 @@ protected:
     testsupport::ClientProcess m_clean;
     bool m_cleanStarted = false;
     std::vector<FrameSample> m_cleanSamples;
+    // The hostile client's waits for a processor, sampled as the run polls its log, timed from
+    // the client's start as its log lines are.
+    double m_clientStart = -1;
+    std::vector<WaitSample> m_waits;
 };
 
 struct HostilePlugin {

@@ -195,17 +195,21 @@ protected:
 
     void Press(unsigned long key) { ASSERT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, key)); }
 
-    template <class Shows> testsupport::Picture ShotUntil(const std::string& label, Shows shows)
+    // `cued`: the pictures themselves are what the case waits for, so the screenshot key goes
+    // without the settle when the window has the focus (a picture too early is only taken again).
+    template <class Shows>
+    testsupport::Picture ShotUntil(const std::string& label, Shows shows, bool cued = false)
     {
-        return testsupport::PictureUntil([&] { return Shot(label); }, shows);
+        return testsupport::PictureUntil([&] { return Shot(label, cued); }, shows);
     }
 
     // The client's picture, taken with its screenshot key; empty when none came.
-    testsupport::Picture Shot(const std::string& label)
+    testsupport::Picture Shot(const std::string& label, bool cued = false)
     {
         char name[32];
         std::snprintf(name, sizeof name, "ScreenShot%05d.jpg", m_shots++);
-        EXPECT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kHudPrintKey));
+        EXPECT_TRUE(cued ? testsupport::PressCuedKeyInWindow(m_display, m_window.id, kHudPrintKey)
+                         : testsupport::PressKeyInWindow(m_display, m_window.id, kHudPrintKey));
         EXPECT_TRUE(WaitForLog(std::string("GameUIFlow: screenshot saved as ") + name)) << Everything();
         const std::string path = testsupport::FindFileBelow(m_home.Root(), name);
         std::error_code ignored;
@@ -242,6 +246,8 @@ protected:
     testsupport::XWindowInfo m_window;
     int m_shots = 0;
     bool m_walkerStands = false;
+    // Each input waits for what it caused by its cue (a log line, a picture), not for a pause.
+    testsupport::QuickInputsWhileFocused m_quickInputs;
 };
 
 // The frame rate is off when the player enters the world; F12 shows it at its place above the
@@ -661,9 +667,13 @@ TEST_F(TestWorldHudScenario, everyKeysWindowShouldShowAndCloseWithEscapeEarlyAnd
     std::this_thread::sleep_for(2s);
     std::vector<std::string> failures;
     const auto tour = [&](const char* when) {
+        // After the first, the picture before a window opens follows the settled picture of the
+        // last window gone, with nothing done since: it needs no settle of its own.
+        bool stillSinceLastPicture = false;
         for (const HudKeyWindow& window : kHudKeyWindows) {
             const std::string label = std::string(window.label) + "-" + when;
-            const testsupport::Picture before = Shot(label + "-before");
+            const testsupport::Picture before = Shot(label + "-before", stillSinceLastPicture);
+            stillSinceLastPicture = false;
             const std::size_t logFrom = Log().size();
             const std::size_t openLines = window.openLine != nullptr ? Occurrences(window.openLine) : 0;
             ASSERT_NO_FATAL_FAILURE(Press(window.keySym));
@@ -684,11 +694,17 @@ TEST_F(TestWorldHudScenario, everyKeysWindowShouldShowAndCloseWithEscapeEarlyAnd
             if (window.escapeCloses && !WaitForAnother(kClosingEscape, escapes))
                 failures.push_back(label + ": Escape found no window open");
             const int sky = HudSkyRows(before);
-            const testsupport::Picture closed = ShotUntil(label + "-closed", [&](const testsupport::Picture& shot) {
-                return HudWindowClosed(HudWindowLeftAndBack(before, shown, shot, sky)) && HudFrameGone(before, shot, window.frame);
-            });
+            // The settled picture 300 ms on is the one that would show a window coming back.
+            const testsupport::Picture closed = ShotUntil(
+                label + "-closed",
+                [&](const testsupport::Picture& shot) {
+                    return HudWindowClosed(HudWindowLeftAndBack(before, shown, shot, sky)) &&
+                           HudFrameGone(before, shot, window.frame);
+                },
+                true);
             std::this_thread::sleep_for(300ms);
             const testsupport::Picture closedAgain = Shot(label + "-closed-again");
+            stillSinceLastPicture = true;
             const int opened = HudChangedPixels(before, shown);
             const HudWindowPixels pixels = HudWindowLeftAndBack(before, shown, closed, sky, &closedAgain);
             std::printf("Window %s (%s): %d pixels changed; after %s %d went back, %d stayed\n", window.label, when,
@@ -915,11 +931,16 @@ TEST_F(TestWorldHudScenario, everyChatCommandsWindowShouldCloseWithEscapeEarlyAn
     std::map<std::string, testsupport::Picture> firstBefore; // a staying element's, before it first showed
     bool inReadyMode = false;
     const auto tour = [&](const char* when) {
+        // The picture before a window opens needs no settle of its own when it follows the settled
+        // picture of the last window gone, with nothing done since; after a panel's change or an
+        // element that stays, it keeps the settle that change takes to be drawn.
+        bool stillSinceLastPicture = false;
         for (const HudCommand& entry : kHudCommands) {
             if (!entry.late && std::string(when) == "late") continue;
             const std::string command = entry.command;
             const std::string label = command.substr(1) + "-command-" + when;
-            const testsupport::Picture before = Shot(label + "-before");
+            const testsupport::Picture before = Shot(label + "-before", stillSinceLastPicture);
+            stillSinceLastPicture = false;
             if (entry.readyMode && !inReadyMode) {
                 // The server puts the player in its ready mode, the walker the player's target, as
                 // the test world's server does five seconds in; the group the command makes needs it.
@@ -979,6 +1000,7 @@ TEST_F(TestWorldHudScenario, everyChatCommandsWindowShouldCloseWithEscapeEarlyAn
                 const HudWindowPixels seen = HudWindowLeftAndBack(before, shown, shot, HudSkyRows(before));
                 return seen.back >= seen.left && HudFrameGone(before, shot, entry.frame);
             });
+            stillSinceLastPicture = true;
             // The window's pixels: changed when it showed and changed back when it closed; those
             // still as shown after Escape are a window left.
             const int opened = HudChangedBelowSky(before, shown);

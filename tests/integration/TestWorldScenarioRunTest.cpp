@@ -1427,8 +1427,9 @@ TEST_F(TestWorldScenario, everyWindowShouldOpenWithItsTextsEarlyAndTwoMinutesIn)
                 EXPECT_TRUE(testsupport::TypeTextInWindow(m_display, m_window.id, window.command));
                 EXPECT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kReturnKeySym));
             }
-            std::this_thread::sleep_for(1500ms);
-            const Picture shown = FullShot(label);
+            // Pictured again until the window shows, however late a loaded client draws it.
+            const Picture shown = FullShotUntil(
+                label, [&](const Picture& shot) { return StronglyChangedPixels(before, shot) >= kWindowShown; });
             const int changed = StronglyChangedPixels(before, shown);
             std::printf("Window %s (%s): %d pixels changed\n", window.label, when, changed);
             EXPECT_GE(changed, kWindowShown) << "the " << window.label << " window does not show " << when;
@@ -1437,7 +1438,10 @@ TEST_F(TestWorldScenario, everyWindowShouldOpenWithItsTextsEarlyAndTwoMinutesIn)
             } else {
                 EXPECT_TRUE(testsupport::PressKeyInWindow(m_display, m_window.id, kEscapeKeySym));
             }
-            std::this_thread::sleep_for(700ms);
+            // The next window's picture before it opens must not hold this one: pictured until
+            // most of what it changed is back.
+            FullShotUntil(label + "-closed",
+                          [&](const Picture& shot) { return StronglyChangedPixels(before, shot) * 2 < changed; });
         }
     };
     tour("early");

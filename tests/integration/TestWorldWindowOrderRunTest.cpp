@@ -343,6 +343,8 @@ protected:
 private:
     std::unique_ptr<OrderWorld> m_own;
     OrderWorld* m_world = nullptr;
+    // Each input waits for what it caused by its cue (a log line, a picture), not for a pause.
+    testsupport::QuickInputsWhileFocused m_quickInputs;
 };
 
 // "/select" opens the entity choice panel over the place of the plug-in's output window: where the
@@ -985,6 +987,19 @@ inline std::vector<KeyedWindow> DesignSizeSample()
 // panels move with its right and bottom edges.
 class TestWorldKeyedWindowOrderScenario : public TestWorldWindowOrderScenario,
                                           public ::testing::WithParamInterface<KeyedWindow> {
+public:
+    // The rows in the order they run: those the client entered without the chat server serves,
+    // then those the client with it serves, then those that enter a client of their own, each kind
+    // in the table's order. In the table's own order the kinds alternate, and each change of kind
+    // ends the shared client and enters another.
+    static std::vector<KeyedWindow> InSharingOrder(std::vector<KeyedWindow> rows)
+    {
+        const auto rank = [](const KeyedWindow& w) { return !Shares(w) ? 2 : EntryOf(w) == Entry::kCommands ? 1 : 0; };
+        std::stable_sort(rows.begin(), rows.end(),
+                         [&](const KeyedWindow& a, const KeyedWindow& b) { return rank(a) < rank(b); });
+        return rows;
+    }
+
 protected:
     enum class Entry { kKeys, kCommands };
 
@@ -1550,7 +1565,9 @@ TEST_P(TestWorldKeyedWindowOrderAtDesignSizeScenario, theWindowShouldOpenInsideT
     OpenInsideTheScreenInFrontAndCloseByEscape();
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, TestWorldKeyedWindowOrderScenario, ::testing::ValuesIn(windoworder::kKeyedWindows),
+INSTANTIATE_TEST_SUITE_P(Keys, TestWorldKeyedWindowOrderScenario,
+                         ::testing::ValuesIn(TestWorldKeyedWindowOrderScenario::InSharingOrder(
+                             {std::begin(windoworder::kKeyedWindows), std::end(windoworder::kKeyedWindows)})),
                          [](const ::testing::TestParamInfo<KeyedWindow>& info) { return std::string(info.param.name); });
 
 
@@ -1655,7 +1672,7 @@ TEST_F(TestWorldWindowOrderScenario, thePetPortraitShouldShowWholeWithItsThreeMo
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, TestWorldKeyedWindowOrderAtDesignSizeScenario,
-                         ::testing::ValuesIn(windoworder::DesignSizeSample()),
+                         ::testing::ValuesIn(TestWorldKeyedWindowOrderScenario::InSharingOrder(windoworder::DesignSizeSample())),
                          [](const ::testing::TestParamInfo<KeyedWindow>& info) {
                              return std::string(info.param.name);
                          });
