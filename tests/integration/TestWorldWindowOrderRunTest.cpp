@@ -1207,7 +1207,7 @@ void TestWorldKeyedWindowOrderScenario::OpenInsideTheScreenInFrontAndCloseByEsca
     } else if (w.heldClick.key != 0) {
         const KeyedWindow::HeldClick& click = w.heldClick;
         ScreenRect under;
-        for (const windoworder::ShownFrame& f : windoworder::ShownFramesSince(Log(), logBeforeState))
+        for (const testsupport::ShownFrame& f : testsupport::ShownFramesSince(Log(), logBeforeState))
             if (f.rect.width == click.windowWidth && f.rect.height == click.windowHeight) under = f.rect;
         ASSERT_GT(under.width, 0) << "the window to click in was not shown\n" << Everything();
         ASSERT_TRUE(testsupport::PlayKeyStepsInWindow(W().display, W().window.id, {{click.key, true, 300ms}}));
