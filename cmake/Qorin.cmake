@@ -198,16 +198,17 @@ set(QORIN_PCH_HEADERS
     <cstring> <deque> <functional> <iterator> <limits> <list> <map> <memory> <mutex> <new>
     <optional> <set> <span> <string> <string_view> <thread> <tuple> <unordered_map>
     <unordered_set> <utility> <vector>)
-# clang's precompiled header names the clone's folders, and ccache hashes it into every compile
-# that uses it: a fresh clone (CI builds one) missed them all. With clang, ccache hashes a
-# checksum of what the header is made from instead (CCACHE_PCH_EXTSUM at the launcher; the
-# header's own compile writes it, cmake/pch-checksum.py, so nothing uses the header before its
-# checksum exists), and the compiles that use it name only the header's file: clang's -include
-# of its text by an absolute path went into every hash as it was.
+# ccache hashes a checksum of each precompiled header instead of the header (CCACHE_PCH_EXTSUM at
+# the launcher; the header's own compile writes it, cmake/pch-checksum.py, so nothing uses the
+# header before its checksum exists). clang's header names the clone's folders, and hashed as it
+# was, a fresh clone (CI builds one) missed every compile that used it: its checksum is of what
+# it is made from, and the compiles that use it name only the header's file (clang's -include of
+# its text by an absolute path went into every hash as it was). g++'s header names no folder,
+# but ccache read all of its 80-110 MB for every compile that used it: its checksum is of its bytes.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     set(CMAKE_CXX_COMPILE_OPTIONS_USE_PCH -Xclang -include-pch -Xclang <PCH_FILE>)
-    find_program(QORIN_PYTHON python3)
 endif()
+find_program(QORIN_PYTHON python3)
 function(_qorin_pch_checksum target)
     if(QORIN_PYTHON AND CMAKE_CXX_COMPILER_LAUNCHER)
         set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER
