@@ -314,6 +314,9 @@ function(qorin_test name)
     endif()
     add_library(${name} OBJECT ${Q_SOURCES})
     _qorin_test_common(${name})
+    # A unit its directory keeps out of the area's batches still compiles in batches of the area's
+    # size: scripts/check-batch-names keeps every unit's sources apart from the whole area's.
+    set_target_properties(${name} PROPERTIES UNITY_BUILD_BATCH_SIZE ${QORIN_TEST_BATCH_SIZE})
     target_link_libraries(${name} PUBLIC ${Q_DEPS} qorin_test_support GTest::gtest GTest::gmock)
     _qorin_add_area_unit(tests ${name} area)
     set_property(GLOBAL APPEND PROPERTY QORIN_TEST_AREA_${area}_SHARDS ${Q_SHARDS})
@@ -662,6 +665,9 @@ function(qorin_fuzz_target name)
         if(NOT targets)
             add_library(fuzz_replay_targets OBJECT)
             _qorin_test_common(fuzz_replay_targets)
+            # Batches of the tests' size: the targets share the readers' headers, and
+            # scripts/check-batch-names keeps every target's sources apart from the others'.
+            set_target_properties(fuzz_replay_targets PROPERTIES UNITY_BUILD_BATCH_SIZE ${QORIN_TEST_BATCH_SIZE})
             target_link_libraries(fuzz_replay_targets PUBLIC qorin_fuzz_support GTest::gtest)
             cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL _qorin_fuzz_replay_program)
         endif()
