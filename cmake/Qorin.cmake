@@ -198,16 +198,17 @@ set(QORIN_PCH_HEADERS
     <cstring> <deque> <functional> <iterator> <limits> <list> <map> <memory> <mutex> <new>
     <optional> <set> <span> <string> <string_view> <thread> <tuple> <unordered_map>
     <unordered_set> <utility> <vector>)
-# clang's precompiled header names the clone's folders, and ccache hashes it into every compile
-# that uses it: a fresh clone (CI builds one) missed them all. With clang, ccache hashes a
-# checksum of what the header is made from instead (CCACHE_PCH_EXTSUM at the launcher; the
-# header's own compile writes it, cmake/pch-checksum.py, so nothing uses the header before its
-# checksum exists), and the compiles that use it name only the header's file: clang's -include
-# of its text by an absolute path went into every hash as it was.
+# ccache hashes a checksum of each precompiled header instead of the header (CCACHE_PCH_EXTSUM at
+# the launcher; the header's own compile writes it, cmake/pch-checksum.py, so nothing uses the
+# header before its checksum exists). clang's header names the clone's folders, and hashed as it
+# was, a fresh clone (CI builds one) missed every compile that used it: its checksum is of what
+# it is made from, and the compiles that use it name only the header's file (clang's -include of
+# its text by an absolute path went into every hash as it was). g++'s header names no folder,
+# but ccache read all of its 80-110 MB for every compile that used it: its checksum is of its bytes.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     set(CMAKE_CXX_COMPILE_OPTIONS_USE_PCH -Xclang -include-pch -Xclang <PCH_FILE>)
-    find_program(QORIN_PYTHON python3)
 endif()
+find_program(QORIN_PYTHON python3)
 function(_qorin_pch_checksum target)
     if(QORIN_PYTHON AND CMAKE_CXX_COMPILER_LAUNCHER)
         set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER
@@ -313,6 +314,9 @@ function(qorin_test name)
     endif()
     add_library(${name} OBJECT ${Q_SOURCES})
     _qorin_test_common(${name})
+    # A unit its directory keeps out of the area's batches still compiles in batches of the area's
+    # size: scripts/check-batch-names keeps every unit's sources apart from the whole area's.
+    set_target_properties(${name} PROPERTIES UNITY_BUILD_BATCH_SIZE ${QORIN_TEST_BATCH_SIZE})
     target_link_libraries(${name} PUBLIC ${Q_DEPS} qorin_test_support GTest::gtest GTest::gmock)
     _qorin_add_area_unit(tests ${name} area)
     set_property(GLOBAL APPEND PROPERTY QORIN_TEST_AREA_${area}_SHARDS ${Q_SHARDS})
@@ -661,6 +665,9 @@ function(qorin_fuzz_target name)
         if(NOT targets)
             add_library(fuzz_replay_targets OBJECT)
             _qorin_test_common(fuzz_replay_targets)
+            # Batches of the tests' size: the targets share the readers' headers, and
+            # scripts/check-batch-names keeps every target's sources apart from the others'.
+            set_target_properties(fuzz_replay_targets PROPERTIES UNITY_BUILD_BATCH_SIZE ${QORIN_TEST_BATCH_SIZE})
             target_link_libraries(fuzz_replay_targets PUBLIC qorin_fuzz_support GTest::gtest)
             cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL _qorin_fuzz_replay_program)
         endif()

@@ -1,6 +1,7 @@
 // cmake/pch-checksum.py around a stand-in compiler that writes the header it is asked for and a
 // dependency file naming two headers: the checksum two clones in different folders write, and
-// what a changed header or a failed compile leaves behind.
+// what a changed header or a failed compile leaves behind; for g++'s header, a checksum of its
+// bytes.
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -18,7 +19,8 @@ class PchChecksum : public testsupport::TempHomeTest {
 protected:
     PchChecksum()
     {
-        // Fails when FAIL is set; otherwise writes -o's file and -MF's dependency file.
+        // Fails when FAIL is set; otherwise writes -o's file (CONTENT, else the folder, marked when
+        // ccache was turned off for it) and -MF's dependency file.
         EXPECT_TRUE(m_home.WriteFile("bin/cc", "#!/bin/sh\n"
                                                "[ -n \"$FAIL\" ] && exit 3\n"
                                                "out=; dep=; prev=\n"
@@ -27,7 +29,7 @@ protected:
                                                "  [ \"$prev\" = -MF ] && dep=$a\n"
                                                "  prev=$a\n"
                                                "done\n"
-                                               "echo \"made in $PWD\" >\"$out\"\n"
+                                               "echo \"${CONTENT:-made in $PWD}${CCACHE_DISABLE:+ uncached}\" >\"$out\"\n"
                                                "[ -n \"$dep\" ] && printf '%s: %s \\\\\\n %s\\n' \"$out\" \\\n"
                                                "  \"$PWD/../src/a.h\" \"$PWD/../src/b.h\" >\"$dep\"\n"
                                                "exit 0\n"));
@@ -65,6 +67,8 @@ TEST_F(PchChecksum, clonesInOtherFoldersWriteOneChecksumAndAChangedHeaderAnother
     const std::string first = Sum("one", "h.pch");
     EXPECT_EQ(first.size(), 65u) << first;
     EXPECT_EQ(first, Sum("two", "h.pch")) << "the folders are not part of the checksum";
+    EXPECT_NE(m_home.ReadFile("one/build/h.pch").value_or("").find(" uncached"), std::string::npos)
+        << "clang's header names its clone's files: never taken from ccache";
 
     ASSERT_TRUE(m_home.WriteFile("two/src/b.h", "int b, c;\n"));
     ASSERT_EQ(Compile("two", "h.pch"), 0);
@@ -81,6 +85,22 @@ TEST_F(PchChecksum, aFailedCompileLeavesNoChecksumAndOtherCompilesNone)
     ASSERT_EQ(Compile("one", "x.o"), 0);
     EXPECT_TRUE(std::filesystem::exists(m_home.Path("one/build/x.o")));
     EXPECT_FALSE(std::filesystem::exists(m_home.Path("one/build/x.o.sum")));
+}
+
+TEST_F(PchChecksum, aGccHeadersChecksumFollowsItsBytesAndItsCompileMayComeFromTheCache)
+{
+    ASSERT_EQ(Compile("one", "h.gch", "CONTENT=same"), 0);
+    ASSERT_EQ(Compile("two", "h.gch", "CONTENT=same"), 0);
+    const std::string first = Sum("one", "h.gch");
+    EXPECT_EQ(first.size(), 65u) << first;
+    EXPECT_EQ(first, Sum("two", "h.gch")) << "the same header in another folder";
+    EXPECT_EQ(m_home.ReadFile("one/build/h.gch").value_or(""), "same\n") << "g++'s header is cacheable";
+
+    ASSERT_EQ(Compile("two", "h.gch", "CONTENT=other"), 0);
+    EXPECT_NE(Sum("two", "h.gch"), first) << "the header's bytes changed";
+
+    EXPECT_EQ(Compile("two", "h.gch", "FAIL=1"), 3);
+    EXPECT_FALSE(std::filesystem::exists(m_home.Path("two/build/h.gch.sum"))) << "a stale checksum would be wrong";
 }
 
 } // namespace

@@ -34,7 +34,9 @@
 #include "game/client/state/scripts/PromptCallbacks.h"
 #include "support/script/ScriptAssembler.h"
 
-namespace {
+// Named, not anonymous: the script natives tests compile in batches with the rest of the
+// area, where another source's helpers of the same names would meet these.
+namespace notice_natives_test {
 
 using Slots = std::vector<InterpValue>; // slot 1 first
 
@@ -1018,4 +1020,4 @@ TEST_F(NoticeNativeCall, theGameTableSplitsInto103ValueType98EventAnd28OtherClas
     EXPECT_EQ((std::pair<int, int>{28, 176}), families["other"]);
 }
 
-} // namespace
+} // namespace notice_natives_test

@@ -4,7 +4,9 @@
 #include "game/client/scriptnatives/GameNativeFixture.h"
 #include "game/client/scriptnatives/record/GameRecordNatives.h"
 
-namespace {
+// Named, not anonymous: the script natives tests compile in batches with the rest of the
+// area, where another source's helpers of the same names would meet these.
+namespace game_info_block_natives_test {
 
 using namespace game_native_test;
 
@@ -120,4 +122,4 @@ TEST_F(GameInfoBlockNatives, anEntryTakesACopyOfTheBlock)
               Call(0x01C90001, {Handle(entry), Int(1), Int(2), Int(3), Handle(entry), Int(1), Int(0)}));
 }
 
-} // namespace
+} // namespace game_info_block_natives_test

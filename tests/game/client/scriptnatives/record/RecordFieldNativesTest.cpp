@@ -21,7 +21,9 @@
 #include "game/client/scriptnatives/record/GameRecordAccessorNatives.h"
 #include "game/client/scriptnatives/record/GameRecordNatives.h"
 
-namespace {
+// Named, not anonymous: the script natives tests compile in batches with the rest of the
+// area, where another source's helpers of the same names would meet these.
+namespace record_field_natives_test {
 
 using namespace game_native_test;
 
@@ -318,4 +320,4 @@ TEST_F(RecordFieldNatives, aProfessionTakesRecipeCopiesAndALocationItsCounters)
     EXPECT_EQ(0x1234567800000009ull, Payload<ScriptQueryResult>(query).owner);
 }
 
-} // namespace
+} // namespace record_field_natives_test

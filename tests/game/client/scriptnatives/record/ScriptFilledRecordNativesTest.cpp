@@ -15,7 +15,9 @@
 #include "game/client/targeting/TargetingValueTypes.h"
 #include "engine/shared/entity/access/PlacedObject.h"
 
-namespace {
+// Named, not anonymous: the script natives tests compile in batches with the rest of the
+// area, where another source's helpers of the same names would meet these.
+namespace script_filled_record_natives_test {
 
 using namespace game_native_test;
 
@@ -312,4 +314,4 @@ TEST_F(ScriptFilledRecordNatives, rangeFilterTakesItsOriginFromAPlacementAndKeep
     EXPECT_EQ(3.0f, static_cast<TargetRangeFilter*>(&Payload<ObjectFilter>(made))->range);
 }
 
-} // namespace
+} // namespace script_filled_record_natives_test

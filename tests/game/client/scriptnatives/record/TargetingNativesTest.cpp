@@ -15,7 +15,9 @@
 #include "game/client/targeting/TargetFilters.h"
 #include "game/client/targeting/TargetingValueTypes.h"
 
-namespace {
+// Named, not anonymous: the script natives tests compile in batches with the rest of the
+// area, where another source's helpers of the same names would meet these.
+namespace targeting_natives_test {
 
 using namespace game_native_test;
 
@@ -244,4 +246,4 @@ TEST_F(TargetingNatives, theReachQueryAnswersAtOnceOrLeavesItsCallWaiting)
     SetReachCollisionService(nullptr);
 }
 
-} // namespace
+} // namespace targeting_natives_test

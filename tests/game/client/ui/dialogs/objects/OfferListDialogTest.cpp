@@ -10,6 +10,7 @@
 #include "engine/shared/notice/support/NoticeTestSources.h"
 
 #include "ObjectDialogsTestKit.h"
+#include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uicontrol/UIElement_ListBox.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
