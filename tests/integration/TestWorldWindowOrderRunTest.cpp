@@ -660,7 +660,12 @@ template <class F> KeyedWindow Placed(const char* name, const char* command, con
 KeyedWindow AlertCount(const char* name, const char* command)
 {
     using A = testworld::AlertTrayPlace;
-    return {name, 0, command, A::kX, A::kY, A::kButtonSize, A::kButtonSize, A::kCountColour, false, false};
+    KeyedWindow w{name, 0, command, A::kX, A::kY, A::kButtonSize, A::kButtonSize, A::kCountColour, false, false};
+    // The measured frame is the tray's; the world shows through its places after the one button,
+    // and is as it was there whenever the light has not moved since.
+    w.clear = {A::kButtonSize, 0, A::kWidth - A::kButtonSize, A::kHeight,
+               "the tray's places after its one button wait empty"};
+    return w;
 }
 
 // The record log's entry, in the player's column: the log stands with the HUD, so Escape leaves it.
