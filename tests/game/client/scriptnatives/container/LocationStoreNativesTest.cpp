@@ -16,7 +16,7 @@ constexpr std::uint32_t kPointType = 2478;
 constexpr std::uint32_t kRegistryType = 2479;
 constexpr std::uint32_t kPropertyValueType = 39;
 constexpr PropertyID kCountId = 0x10000002;
-constexpr PropertyID kNestedId = 0x10000011;
+constexpr PropertyID kLocationStructId = 0x10000011;
 
 class LocationPointNatives : public game_record_test::GameRecordNativeFixture {
 public:
@@ -36,7 +36,7 @@ public:
             {LocationPoint::kValueMember, PropertyType::Float},
             {LocationPoint::kFlagMember, PropertyType::Bool},
             {kCountId, PropertyType::Int},
-            {kNestedId, PropertyType::Struct},
+            {kLocationStructId, PropertyType::Struct},
         }};
         return rows;
     }
@@ -48,7 +48,7 @@ public:
         for (const PropertyID m :
              {LocationPoint::kPositionMember, LocationPoint::kValueMember, LocationPoint::kFlagMember})
             nested->memberList.Add(m);
-        MasterProperty::Get()->FindDefinition(kNestedId)->memberList.Add(kCountId);
+        MasterProperty::Get()->FindDefinition(kLocationStructId)->memberList.Add(kCountId);
     }
 
     static LocationPoint At(float x, float value)
@@ -181,7 +181,7 @@ TEST_F(LocationPointNatives, entryListsAreReadByCheckedIndex)
 TEST_F(LocationPointNatives, taggedLocationsFillFromAnArrayOfObjects)
 {
     const ScriptHandle registry = NewEmpty(kRegistryType);
-    PropertyValue object(kNestedId);
+    PropertyValue object(kLocationStructId);
     PropertyValueNested::SetObjectPosition(object, TaggedLocation::kInputPositionMember, At(1.0f, 0.0f).position);
     PropertyValue array(LocationEntryList::kArrayPropertyId);
     ASSERT_TRUE(array.Append(object));
