@@ -606,6 +606,43 @@ TEST(ProgramWorldViewInput, thePointerHoverWaitsWhileTheInputManagerIsInMouseLoo
 // confirmed spot in range through the player's script and one out of range by telling the
 // player the reason; a number object another notice hands over is no callback, so a confirm calls nothing on
 // it. The world view's hold on either keeps it alive after the raiser let go.
+// The ground marker follows the pointer only within reach: the world view's pick asks the pointer's
+// ray for 50 m from the camera, where other picks of the pointer reach the far distance.
+TEST(ProgramWorldViewGroundTarget, theGroundPickReachesFiftyMetresFromTheCamera)
+{
+    // The services install the program's own pointer source as they start; this one stands in for it.
+    ProgramWorldViewServices services;
+    struct RayLengths final : PointerRaySource {
+        RayLengths() { SetPointerRaySource(this); }
+        ~RayLengths() override { SetPointerRaySource(nullptr); }
+        bool GetPointer(std::int32_t& x, std::int32_t& y) override { return x = 10, y = 20, true; }
+        bool GetCamera(PointerCamera& out) override
+        {
+            out.position.SetOutside(1, 3, 4, 0);
+            out.valid = true;
+            return true;
+        }
+        void ScreenToViewport(std::int32_t, std::int32_t, float& u, float& v) override { u = v = 0.0f; }
+        Vec3 ViewToWorldDirection(const Vec3&) override { return Vec3{0.0f, 0.0f, -1.0f}; }
+        Vec3 ViewPlaneOffset(float, float) override { return Vec3{}; }
+        bool IsOrthographic(float&, float&) override { return false; }
+        bool CastRay(const PhysicsQuery& query, std::uint32_t, std::uint32_t, std::vector<Position>&) override
+        {
+            lengths.push_back(query.ray.length);
+            return false;
+        }
+        bool GetFacing(WorldEntity*, Quaternion&) override { return false; }
+        std::vector<float> lengths;
+    } source;
+    Position ground;
+    EXPECT_FALSE(services.PickGround(ground)) << "nothing under the ray";
+    Position other;
+    EXPECT_FALSE(PickPositionUnderCursor(other, nullptr));
+    ASSERT_EQ(source.lengths.size(), 2u);
+    EXPECT_FLOAT_EQ(source.lengths[0], 50.0f);
+    EXPECT_FLOAT_EQ(source.lengths[1], kPointerRayLength);
+}
+
 TEST(ProgramWorldViewGroundTarget, aPromptsCallbackAnswersTheConfirmedSpotAndANumberIsOnlyKept)
 {
     ScriptCallRecorder recorder;

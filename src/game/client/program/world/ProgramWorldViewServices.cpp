@@ -291,7 +291,7 @@ bool ProgramWorldViewServices::IsCurrentScreenShown()
 
 bool ProgramWorldViewServices::PickGround(Position& out)
 {
-    return PickPositionUnderCursor(out, nullptr);
+    return PickPositionUnderCursor(out, nullptr, kGroundTargetPickDistance);
 }
 
 bool ProgramWorldViewServices::GetPlayerPosition(Position& out)

@@ -18,7 +18,7 @@ PointerRaySource* GetPointerRaySource()
     return g_source;
 }
 
-bool SetupPointerRayQuery(PhysicsQuery& query)
+bool SetupPointerRayQuery(PhysicsQuery& query, float distanceLimit)
 {
     std::int32_t x = 0, y = 0;
     if (g_source == nullptr || !g_source->GetPointer(x, y)) return false;
@@ -40,16 +40,16 @@ bool SetupPointerRayQuery(PhysicsQuery& query)
     } else {
         ray.origin = camera.position.GetOffset();
         ray.direction = g_source->ViewToWorldDirection(Vec3{u, v, 1.0f});
-        ray.length = kPointerRayLength;
+        ray.length = distanceLimit;
     }
     query.Set(ray, camera.position);
     return true;
 }
 
-bool PickPositionUnderCursor(Position& out, WorldEntity* facing)
+bool PickPositionUnderCursor(Position& out, WorldEntity* facing, float distanceLimit)
 {
     PhysicsQuery query;
-    if (!SetupPointerRayQuery(query)) return false;
+    if (!SetupPointerRayQuery(query, distanceLimit)) return false;
     std::vector<Position> hits;
     if (!g_source->CastRay(query, kPickFilterMask, kPickFilterSecondMask, hits) || hits.empty()) return false;
     const Position& camera = query.start;

@@ -48,11 +48,15 @@ PointerRaySource* GetPointerRaySource();
 
 inline constexpr float kPointerRayLength = 800.0f;
 inline constexpr float kPointerOrthoRange = 2000.0f;
+// Ground targeting places its marker only this far from the camera: past it the spot is no hit.
+inline constexpr float kGroundTargetPickDistance = 50.0f;
 inline constexpr std::uint32_t kPickFilterMask = 0x10009;
 inline constexpr std::uint32_t kPickFilterSecondMask = 0x100000;
 
 // True when the query was filled; false (query unchanged) without input, world manager or a
 // valid camera.
-bool SetupPointerRayQuery(PhysicsQuery& query);
+// A perspective ray reaches `distanceLimit` from the camera; an orthographic one keeps the view's
+// depth, as its start stands behind the view plane.
+bool SetupPointerRayQuery(PhysicsQuery& query, float distanceLimit = kPointerRayLength);
 // True when out holds a valid position afterwards; out keeps the caller's value otherwise.
-bool PickPositionUnderCursor(Position& out, WorldEntity* facing);
+bool PickPositionUnderCursor(Position& out, WorldEntity* facing, float distanceLimit = kPointerRayLength);
