@@ -3,7 +3,6 @@
 #include <typeinfo>
 
 #include "core/ports/PortRegistry.h"
-#include "game/client/state/entities/EntityObjectTable.h"
 #include "game/client/ui/blocks/services/PluginServicesPort.h"
 #include "game/client/ui/blocks/services/GamePlayRootPorts.h"
 #include "plugin/bindings/gameplay/GamePluginQueries.h"
@@ -39,23 +38,15 @@ void RegisterPluginPorts()
         GamePluginQueries& queries = GetGamePluginQueries();
         return typeid(queries) == typeid(GamePluginQueries) ? PortState::Partly : PortState::Real;
     });
-    // Its built-in default answers fifteen of its nineteen questions through the game's scripts and
-    // the member's pet from the game state's table of owned objects (while the program keeps one);
-    // the statistic, armour and resistance questions have no script call the game names for them.
+    // Its built-in default answers sixteen of its nineteen questions through the game's scripts
+    // and the member's pet from the game state's table of owned objects (while the program keeps
+    // one); the armour and resistance questions have no script call the game names for them.
     // Nothing installs another.
     RegisterPort("GameplayQueries", [] {
         GameplayQueries& queries = GetGameplayQueries();
         return typeid(queries) == typeid(GameplayQueries) ? PortState::StandIn : PortState::Partly;
     });
-    RegisterPortMethods("GameplayQueries", [] {
-        GameplayQueries& queries = GetGameplayQueries();
-        PortMethods methods{19, {}};
-        if (typeid(queries) != typeid(GameplayQueries)) {
-            methods.standIn = {"QueryStatistic", "QueryArmor", "QueryResistance"};
-            if (FindEntityObjectTable() == nullptr) methods.standIn.insert(methods.standIn.begin(), "FindMemberPet");
-        }
-        return methods;
-    });
+    RegisterPortMethods("GameplayQueries", [] { return GameplayQueriesMethods(); });
     RegisterPortMethods("GamePluginQueries", [] {
         GamePluginQueries& queries = GetGamePluginQueries();
         PortMethods methods{30, {}};

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "core/ports/PortOverrides.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/interp/stubs/EngineScriptStubs.h"
@@ -19,6 +20,16 @@ public:
     {
         const EntityObjectTable* table = FindEntityObjectTable();
         return table != nullptr ? table->FirstWithFlags(member, EntityObjectTable::kPetFlag) : kInvalidEntityInstanceID;
+    }
+    // A statistic's (base, current) pair is the game scripts' answer for its number (0x01C80009,
+    // the one call of that form the plug-in layer makes). The call takes no entity, so the pair is
+    // the game's for the statistic alone; a run that does not finish gives no pair.
+    bool QueryStatistic(WorldEntity*, std::int32_t type, IntPair& out) override
+    {
+        std::int32_t base = 0, current = 0;
+        if (InvokeScript_01C8_0009(type, base, current) != RunStatus::Finished) return false;
+        out = IntPair{base, current};
+        return true;
     }
     bool QueryClassResource(std::int32_t kind, PropertyID& id, StringInfo& name) override
     {
@@ -179,6 +190,39 @@ bool GameplayQueries::QuerySkillCooldown(std::uint32_t, float&) { return false; 
 bool GameplayQueries::QuerySkillResetTime(std::uint32_t, double&) { return false; }
 bool GameplayQueries::IsMountSkill(WorldEntity*, std::uint32_t, bool&) { return false; }
 bool GameplayQueries::IsGambitSkill(std::uint32_t, bool&) { return false; }
+
+// Read from the program's class: what it does not declare again answers from the port's body.
+// The member's pet needs the game state's table of owned objects, so it waits for the table too.
+PortMethods GameplayQueriesMethods()
+{
+    using Owner = ProgramGameplayQueries;
+    using Port = GameplayQueries;
+    PortMethods methods = MethodsByInstalled(WhichIsInstalled<Owner>(GetGameplayQueries()),
+                                             {
+                                                 QORIN_PORT_METHOD(Owner, Port, SelectEntity),
+                                                 QORIN_PORT_METHOD(Owner, Port, ShowEntityContextMenu),
+                                                 QORIN_PORT_METHOD(Owner, Port, QueryPartyId),
+                                                 QORIN_PORT_METHOD(Owner, Port, QueryParty),
+                                                 QORIN_PORT_METHOD(Owner, Port, IsAssistTarget),
+                                                 QORIN_PORT_METHOD(Owner, Port, FindMemberPet),
+                                                 QORIN_PORT_METHOD(Owner, Port, QueryStatistic),
+                                                 QORIN_PORT_METHOD(Owner, Port, QueryArmor),
+                                                 QORIN_PORT_METHOD(Owner, Port, QueryResistance),
+                                                 QORIN_PORT_METHOD(Owner, Port, QueryMoney),
+                                                 QORIN_PORT_METHOD(Owner, Port, QueryEffects),
+                                                 QORIN_PORT_METHOD(Owner, Port, QueryMaxGambitCount),
+                                                 QORIN_PORT_METHOD(Owner, Port, QueryClassResource),
+                                                 QORIN_PORT_METHOD(Owner, Port, QueryScriptInstanceID),
+                                                 QORIN_PORT_METHOD(Owner, Port, IsSkillUsable),
+                                                 QORIN_PORT_METHOD(Owner, Port, QuerySkillCooldown),
+                                                 QORIN_PORT_METHOD(Owner, Port, QuerySkillResetTime),
+                                                 QORIN_PORT_METHOD(Owner, Port, IsMountSkill),
+                                                 QORIN_PORT_METHOD(Owner, Port, IsGambitSkill),
+                                             });
+    if (typeid(GetGameplayQueries()) == typeid(Owner) && FindEntityObjectTable() == nullptr)
+        methods.standIn.insert(methods.standIn.begin(), "FindMemberPet");
+    return methods;
+}
 
 GameplayQueries& GetGameplayQueries()
 {

@@ -109,6 +109,10 @@ public:
     virtual bool IsGambitSkill(std::uint32_t skill, bool& out);
 };
 
+// Which of the queries' methods answer from the port's bodies in the running client.
+struct PortMethods;
+PortMethods GameplayQueriesMethods();
+
 // The installed queries (the program's default when none is); Set answers the previous one
 // (null for the default).
 GameplayQueries& GetGameplayQueries();

@@ -131,6 +131,32 @@ TEST(ProgramMaxGambitQuery, theLimitIsTheScriptsAnswerAndAFailedCallGivesNone)
     EXPECT_EQ(count, 3u);
 }
 
+// A statistic's pair is the game's call 0x01C80009 for its number, which names no entity: the
+// call writes (base, current), and a run that does not finish gives no pair and leaves it.
+TEST(ProgramStatisticQuery, thePairIsWhatTheScriptsWriteForTheNumberAndAFailedCallGivesNone)
+{
+    ScriptCallRecorder scripts;
+    HostedEntity player(scripts.Runtime());
+    scripts.variableSlots = 2;
+    scripts.editVariables = [](InterpValue* variables) {
+        variables[0] = InterpValue::Make(std::uint32_t{41}, InterpTag::Int);
+        variables[1] = InterpValue::Make(std::uint32_t{37}, InterpTag::Int);
+    };
+    IntPair pair;
+    ASSERT_TRUE(GetGameplayQueries().QueryStatistic(player.entity.get(), 4, pair));
+    EXPECT_EQ(scripts.calledId, game_script_calls::kInvokeScript_01C8_0009);
+    EXPECT_TRUE(std::any_of(scripts.pushed.begin(), scripts.pushed.end(),
+                            [](const InterpValue& v) { return v.value == 4u; }));
+    EXPECT_EQ(pair.first, 37);
+    EXPECT_EQ(pair.second, 41);
+
+    scripts.status = RunStatus::Failed;
+    pair = IntPair{5, 6};
+    EXPECT_FALSE(GetGameplayQueries().QueryStatistic(player.entity.get(), 6, pair));
+    EXPECT_EQ(pair.first, 5);
+    EXPECT_EQ(pair.second, 6);
+}
+
 // Selecting an entity runs the local player's own script with the target; a run that does not
 // finish took nothing, and without the player nothing is asked.
 TEST(ProgramSelectQuery, theTargetGoesToThePlayersSelectScript)
