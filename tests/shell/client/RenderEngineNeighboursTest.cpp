@@ -137,6 +137,7 @@ namespace {
 // A texture that is also a graphics resource, as the archive and target textures are.
 class ResourceTexture final : public GraphicsResource, public TexturePort {
 public:
+    using GraphicsResource::Release; // the device object's, beside the reference's below
     std::uint32_t AddRef() override { return 1; }
     std::uint32_t Release() override { return 1; }
     bool Init(std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t) override { return true; }
