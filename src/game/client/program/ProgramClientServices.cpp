@@ -17,6 +17,7 @@
 #include "game/client/program/DataFileObjectResolver.h"
 #include "game/client/program/ProgramDataCacheServices.h"
 #include "game/client/program/ProgramPerformanceReporting.h"
+#include "core/ports/PortOverrides.h"
 #include "game/client/program/ProgramPorts.h"
 #include "shell/web/GLSTicketHandler.h"
 #include "engine/client/ui/uiskin/UISkinManager.h"
@@ -95,7 +96,12 @@
 #include "engine/shared/stringtable/LanguageGrammar.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "engine/shared/emp/map/EnumMapper.h"
+#include "engine/client/ccell/ClientLandBlock.h"
 #include "engine/client/ccell/ClientLandBlockManager.h"
+#include "engine/client/entity/component/render/RenderComponent.h"
+#include "engine/client/render/scene/ScenePick.h"
+#include "engine/client/reziruza/worldrender/WorldLandscapeGrid.h"
+#include "engine/shared/entity/access/EntityPhysicsAccess.h"
 #include "engine/shared/taboo/TabooTable.h"
 #include "engine/shared/stringtable/db/StringTableDatabase.h"
 #include "game/client/app/gmClient.h"
@@ -834,12 +840,66 @@ private:
     bool m_reportPhysics;
 };
 
+// The landscape's water and residency questions, answered from the blocks the client landblock
+// manager holds: a block's water plane is the one its terrain data worked out when it loaded.
+class ResidentLandscapeQueries final : public LandscapeWorldQueries {
+public:
+    bool FindWater(const CellLocation& at, Vec3& normal, float& distance) override
+    {
+        const ClientLandBlock* block = Resident(at);
+        const LandBlockData* data = block != nullptr ? block->landBlockData : nullptr;
+        float plane[4] = {0.0f, 0.0f, 1.0f, 0.0f};
+        if (data == nullptr || !data->GetWaterPlane(plane)) return false;
+        normal = Vec3(plane[0], plane[1], plane[2]);
+        distance = plane[3];
+        return true;
+    }
+    bool HasLandblock(const CellLocation& at) override { return Resident(at) != nullptr; }
+
+private:
+    static ClientLandBlock* Resident(const CellLocation& at)
+    {
+        ClientLandBlockManager* blocks = GetClientLandBlockManager();
+        return blocks != nullptr ? blocks->FindLandBlock(at) : nullptr;
+    }
+};
+
 // The world renderer's reach into the program: the engine's services, the object maintenance
-// it updates ahead of them, the static object streaming it hands the load position and the
-// pointer its picks are made under.
+// it updates ahead of them, the static object streaming it hands the load position, the
+// pointer its picks are made under, the local player the rain falls around and the picks leave
+// out, and the landscape's water.
 class ProgramWorldRenderHost final : public WorldRenderHost {
 public:
     explicit ProgramWorldRenderHost(ProgramClientServices& services) : m_services(services) {}
+    bool GetLocalPlayerPosition(Position& out) override
+    {
+        WorldEntity* player = GetLocalPlayerEntity();
+        if (player == nullptr) return false;
+        out = GetEntityPosition(player);
+        return true;
+    }
+    // The player's own model would otherwise be the first thing under a pointer behind it.
+    std::uint32_t GetLocalPlayerSceneId() override
+    {
+        WorldEntity* player = GetLocalPlayerEntity();
+        RenderComponent* render = player != nullptr ? GetRenderComponent(player) : nullptr;
+        RenderObjectLink* link = render != nullptr ? render->GetRenderObject() : nullptr;
+        SceneObject* object = link != nullptr ? link->SceneObjectOf() : nullptr;
+        return object != nullptr ? SceneObjectId(*object) : 0;
+    }
+    LandscapeWorldQueries* GetLandscapeQueries() override { return &m_landscapeQueries; }
+    // Only outdoor cells carry water (their block's plane); an indoor cell gives no answer.
+    bool IsBelowCellWater(const Position& position, bool& below) override
+    {
+        below = false;
+        Vec3 normal;
+        float distance = 0.0f;
+        if (!position.IsLocationValid() || !position.IsOutside() ||
+            !m_landscapeQueries.FindWater(position, normal, distance))
+            return false;
+        below = normal.Dot(position.frame.origin) + distance < 0.0f;
+        return true;
+    }
     void UpdateObjectMaintenance() override
     {
         if (ObjectMaintServices* maint = m_services.GetObjectMaintenance()) maint->Update();
@@ -882,9 +942,68 @@ public:
 
 private:
     ProgramClientServices& m_services;
+    ResidentLandscapeQueries m_landscapeQueries;
 };
 
 } // namespace
+
+// The engine's host bodies reach the engine's own services, targets and tables; the program's
+// host adds the object maintenance, the streaming, the frills, the water, the weather's sounds,
+// the pick point, the local player and the landscape's water questions.
+PortMethods WorldRenderHostMethods()
+{
+    using Owner = ProgramWorldRenderHost;
+    using Port = WorldRenderHost;
+    return MethodsByInstalled(WhichIsInstalled<Owner>(GetWorldRenderHost()),
+                              {
+                                  QORIN_PORT_DEFAULT_ANSWERS(GetFrameTime),
+                                  QORIN_PORT_DEFAULT_ANSWERS(IsServiceRegistered),
+                                  QORIN_PORT_DEFAULT_ANSWERS(TickService),
+                                  QORIN_PORT_METHOD(Owner, Port, UpdateObjectMaintenance),
+                                  QORIN_PORT_METHOD(Owner, Port, ClearWorldObjects),
+                                  QORIN_PORT_METHOD(Owner, Port, SetStreamingPosition),
+                                  QORIN_PORT_DEFAULT_ANSWERS(CountPlayersAround),
+                                  QORIN_PORT_DEFAULT_ANSWERS(CreateGameClock),
+                                  QORIN_PORT_DEFAULT_ANSWERS(GetSkyData),
+                                  QORIN_PORT_DEFAULT_ANSWERS(GetCelestialBodyWorld),
+                                  QORIN_PORT_DEFAULT_ANSWERS(GiveSunToVolumetricLight),
+                                  // Null has the renderer make the precipitation world over its
+                                  // own landscape and the collision query service.
+                                  QORIN_PORT_DEFAULT_ANSWERS(GetPrecipitationWorld),
+                                  QORIN_PORT_DEFAULT_ANSWERS(CollectFirstPersonEntities),
+                                  QORIN_PORT_DEFAULT_ANSWERS(RefreshEntityRenderObject),
+                                  QORIN_PORT_METHOD(Owner, Port, GetLocalPlayerPosition),
+                                  QORIN_PORT_METHOD(Owner, Port, GetPickPoint),
+                                  QORIN_PORT_METHOD(Owner, Port, GetLocalPlayerSceneId),
+                                  QORIN_PORT_DEFAULT_ANSWERS(GetCellVisibility),
+                                  QORIN_PORT_DEFAULT_ANSWERS(GetCellProperty),
+                                  QORIN_PORT_DEFAULT_ANSWERS(GetPlayerProperty),
+                                  QORIN_PORT_DEFAULT_ANSWERS(SetWorldFloatProperty),
+                                  QORIN_PORT_DEFAULT_ANSWERS(SetWorldDataIDProperty),
+                                  QORIN_PORT_METHOD(Owner, Port, RestartFrills),
+                                  QORIN_PORT_METHOD(Owner, Port, RelightFrills),
+                                  QORIN_PORT_METHOD(Owner, Port, SetWaterView),
+                                  QORIN_PORT_METHOD(Owner, Port, ResetWaterInteraction),
+                                  QORIN_PORT_DEFAULT_ANSWERS(GetSkyLightWorld),
+                                  QORIN_PORT_METHOD(Owner, Port, GetWeatherSounds),
+                                  QORIN_PORT_DEFAULT_ANSWERS(LoadWeatherEmitter),
+                                  QORIN_PORT_METHOD(Owner, Port, GetWeatherBody),
+                                  QORIN_PORT_DEFAULT_ANSWERS(GetLandscapeBuilder),
+                                  QORIN_PORT_METHOD(Owner, Port, GetLandscapeQueries),
+                                  QORIN_PORT_DEFAULT_ANSWERS(GetSkyTerrain),
+                                  QORIN_PORT_METHOD(Owner, Port, NotifyFrameDrawn),
+                                  QORIN_PORT_DEFAULT_ANSWERS(GetDevice),
+                                  QORIN_PORT_DEFAULT_ANSWERS(GetScene),
+                                  QORIN_PORT_METHOD(Owner, Port, CollectReflectionPlanes),
+                                  QORIN_PORT_DEFAULT_ANSWERS(BindReflectionTarget),
+                                  QORIN_PORT_DEFAULT_ANSWERS(UnbindReflectionTarget),
+                                  QORIN_PORT_DEFAULT_ANSWERS(CanDrawStaticShadows),
+                                  QORIN_PORT_DEFAULT_ANSWERS(GetReflectionTexture),
+                                  QORIN_PORT_METHOD(Owner, Port, IsBelowCellWater),
+                                  QORIN_PORT_DEFAULT_ANSWERS(BindStaticShadowTarget),
+                                  QORIN_PORT_DEFAULT_ANSWERS(UnbindStaticShadowTarget),
+                              });
+}
 
 bool ProgramClientServices::InitWorldManager()
 {

@@ -558,6 +558,7 @@ const EnginePortMethods kEnginePortMethods[] = {
     {"SceneRenderServices", SceneRenderServicesMethods},
     {"CullRenderPort", CullRenderPortMethods},
     {"MaterialDevice", MaterialDeviceMethods},
+    {"WorldRenderHost", WorldRenderHostMethods},
     {"PhysicsWorldNeighbours", PhysicsWorldNeighboursMethods},
     {"SurfaceDevice", SurfaceDeviceMethods},
     {"UISceneWorld", UISceneWorldMethods},

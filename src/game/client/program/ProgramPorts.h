@@ -21,3 +21,5 @@ void RegisterEnginePorts();
 PortMethods ProgramClientServicesMethods(ClientServices& installed);
 // Every client services method, the given ones at their stand-in.
 PortMethods ClientServicesMethodsAtStandIn(std::vector<const char*> left);
+// The world renderer's host: what the program's host leaves to the engine's do-nothing bodies.
+PortMethods WorldRenderHostMethods();
