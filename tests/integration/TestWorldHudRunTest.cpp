@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <span>
 #include <string>
 #include <thread>
 #include <utility>
@@ -226,6 +227,12 @@ protected:
         using R = testworld::FrameRatePlace;
         return HudTextPixels(shot, R::kX, R::kY, R::kWidth, R::kHeight);
     }
+
+    // The tours, over the key table's windows and the command table's commands from the one
+    // named first to the one named last: each part of a table in its own client, so that the
+    // parts run side by side, and each with its round two minutes after its own entry.
+    void KeyTour(const std::string& firstLabel, const std::string& lastLabel);
+    void CommandTour(const std::string& firstCommand, const std::string& lastCommand);
 
     void EndCleanly()
     {
@@ -660,8 +667,13 @@ constexpr char kClosingEscape[] = "gmGamePlayUI: Escape: closing the open window
 // minutes in, with the test world's plug-in loaded: its frame inside the screen and in front where
 // it opens (of Hello's output window too), no text in it cut, and Escape closes it again: after
 // Escape the window's pixels are the world's.
-TEST_F(TestWorldHudScenario, everyKeysWindowShouldShowAndCloseWithEscapeEarlyAndTwoMinutesIn)
+void TestWorldHudScenario::KeyTour(const std::string& firstLabel, const std::string& lastLabel)
 {
+    const auto first = std::find_if(std::begin(kHudKeyWindows), std::end(kHudKeyWindows),
+                                    [&](const HudKeyWindow& window) { return firstLabel == window.label; });
+    const auto last = std::find_if(first, std::end(kHudKeyWindows),
+                                   [&](const HudKeyWindow& window) { return lastLabel == window.label; });
+    ASSERT_NE(last, std::end(kHudKeyWindows)) << "no key window from " << firstLabel << " to " << lastLabel;
     ASSERT_NO_FATAL_FAILURE(EnterTourWorld());
     const auto entered = std::chrono::steady_clock::now();
     std::this_thread::sleep_for(2s);
@@ -670,7 +682,7 @@ TEST_F(TestWorldHudScenario, everyKeysWindowShouldShowAndCloseWithEscapeEarlyAnd
         // After the first, the picture before a window opens follows the settled picture of the
         // last window gone, with nothing done since: it needs no settle of its own.
         bool stillSinceLastPicture = false;
-        for (const HudKeyWindow& window : kHudKeyWindows) {
+        for (const HudKeyWindow& window : std::span(first, last + 1)) {
             const std::string label = std::string(window.label) + "-" + when;
             const testsupport::Picture before = Shot(label + "-before", stillSinceLastPicture);
             stillSinceLastPicture = false;
@@ -722,6 +734,14 @@ TEST_F(TestWorldHudScenario, everyKeysWindowShouldShowAndCloseWithEscapeEarlyAnd
     for (const std::string& failure : failures) all += "\n  " + failure;
     EXPECT_TRUE(failures.empty()) << "windows that do not show or do not close:" << all;
     EndCleanly();
+}
+TEST_F(TestWorldHudScenario, theWindowsKeysFromOptionsToCollectionShouldShowAndCloseWithEscapeEarlyAndTwoMinutesIn)
+{
+    KeyTour("options", "collection");
+}
+TEST_F(TestWorldHudScenario, theWindowsKeysFromMailboxToToggleIndicatorShouldShowAndCloseEarlyAndTwoMinutesIn)
+{
+    KeyTour("mailbox", "toggle-indicator");
 }
 
 namespace {
@@ -920,8 +940,13 @@ int HudChangedBelowSky(const testsupport::Picture& before, const testsupport::Pi
 // (The mailbox and the quest giver were once the trigger object under the ground, out of reach,
 // so their windows closed two seconds after they opened; the wallet page opened under its hidden
 // window; the server did not answer the roll request.)
-TEST_F(TestWorldHudScenario, everyChatCommandsWindowShouldCloseWithEscapeEarlyAndTwoMinutesIn)
+void TestWorldHudScenario::CommandTour(const std::string& firstCommand, const std::string& lastCommand)
 {
+    const auto first = std::find_if(std::begin(kHudCommands), std::end(kHudCommands),
+                                    [&](const HudCommand& entry) { return firstCommand == entry.command; });
+    const auto last = std::find_if(first, std::end(kHudCommands),
+                                   [&](const HudCommand& entry) { return lastCommand == entry.command; });
+    ASSERT_NE(last, std::end(kHudCommands)) << "no command from " << firstCommand << " to " << lastCommand;
     testworld::AnswerTestWorldRolls(m_server);
     ASSERT_NO_FATAL_FAILURE(EnterTourWorld());
     const auto entered = std::chrono::steady_clock::now();
@@ -935,7 +960,7 @@ TEST_F(TestWorldHudScenario, everyChatCommandsWindowShouldCloseWithEscapeEarlyAn
         // picture of the last window gone, with nothing done since; after a panel's change or an
         // element that stays, it keeps the settle that change takes to be drawn.
         bool stillSinceLastPicture = false;
-        for (const HudCommand& entry : kHudCommands) {
+        for (const HudCommand& entry : std::span(first, last + 1)) {
             if (!entry.late && std::string(when) == "late") continue;
             const std::string command = entry.command;
             const std::string label = command.substr(1) + "-command-" + when;
@@ -1020,6 +1045,20 @@ TEST_F(TestWorldHudScenario, everyChatCommandsWindowShouldCloseWithEscapeEarlyAn
     for (const std::string& failure : failures) all += "\n  " + failure;
     EXPECT_TRUE(failures.empty()) << "chat commands whose windows do not show or do not close with Escape:" << all;
     EndCleanly();
+}
+TEST_F(TestWorldHudScenario, theShopBankAndMailCommandsWindowsShouldCloseWithEscapeEarlyAndTwoMinutesIn)
+{
+    CommandTour("/wallet", "/roll");
+}
+TEST_F(TestWorldHudScenario, thePanelAndItemCommandsShouldShowAndTheirWindowsCloseWithEscapeEarlyAndTwoMinutesIn)
+{
+    CommandTour("/records", "/goods");
+}
+// The HUD's staying elements stand last, in this part's own client, as in the whole table: /queue's
+// count after /alert's button, and /targets once the server has put the player in its ready mode.
+TEST_F(TestWorldHudScenario, thePromptCommandsWindowsShouldCloseWithEscapeAndTheHudsElementsStayEarlyAndTwoMinutesIn)
+{
+    CommandTour("/request", "/targets");
 }
 
 namespace {
