@@ -49,6 +49,7 @@
 #include "integration/support/prompts/TestWorldNpcPrompts.h"
 #include "integration/support/prompts/TestWorldOptionPanel.h"
 #include "integration/support/prompts/TestWorldRequestPanel.h"
+#include "integration/support/prompts/TestWorldScriptPanel.h"
 #include "integration/support/records/TestWorldCollection.h"
 #include "integration/support/records/TestWorldCountdownList.h"
 #include "integration/support/records/TestWorldQuest.h"
