@@ -219,7 +219,8 @@ PortMethods GameplayQueriesMethods()
                                                  QORIN_PORT_METHOD(Owner, Port, IsMountSkill),
                                                  QORIN_PORT_METHOD(Owner, Port, IsGambitSkill),
                                              });
-    if (typeid(GetGameplayQueries()) == typeid(Owner) && FindEntityObjectTable() == nullptr)
+    const GameplayQueries& installed = GetGameplayQueries();
+    if (typeid(installed) == typeid(Owner) && FindEntityObjectTable() == nullptr)
         methods.standIn.insert(methods.standIn.begin(), "FindMemberPet");
     return methods;
 }
