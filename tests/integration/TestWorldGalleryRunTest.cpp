@@ -179,7 +179,8 @@ const char* GalleryBlankReason(const GameUIClassRow& row)
 // "/rosterflags" tells the flags of an object no window shows; "/counters" gives the counter's packed states and says
 // its count changed; "/entries" hands the player's records as its entries; "/requests" sends
 // the player a timed and a choice request; "/rosternotices" tells of a roster no panel opened;
-// "/choosertexts" sends the player its chooser's two texts. A line
+// "/choosertexts" sends the player its chooser's two texts; "/portalspace" takes the player
+// through portal space and out again. A line
 // that names its element (its place for the element's id) is the cell's own; the others are
 // counted against what the first screen's elements log.
 // The classes of the query family that ask the scripts (the light ones ask nothing).
@@ -412,6 +413,9 @@ const std::vector<GalleryNotice>& GalleryNotices()
         {0x100000ED, "/rosternotices", "RosterPermissionsPanel 0x%08X: a member is added, ignored while closed", true},
         {0x100000FC, "/choosertexts", chooserFirst.c_str(), true},
         {0x100000FC, "/choosertexts", chooserSecond.c_str(), true},
+        // gal273k notices
+        {0x10000068, "/portalspace", "AnnouncementTextElement 0x%08X: display blocked, 0 texts pending", true},
+        {0x10000068, "/portalspace", "AnnouncementTextElement 0x%08X: display allowed, 0 texts pending", true},
     };
     return notices;
 }

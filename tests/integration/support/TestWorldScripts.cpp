@@ -1689,6 +1689,9 @@ std::vector<std::uint8_t> ProgramImage()
     as.AddString(kRosterNoticesCommand);
     const std::uint32_t chooserTextsNames = as.StringCount();
     as.AddString(kChooserTextsCommand);
+    // gal273k commands
+    const std::uint32_t portalSpaceNames = as.StringCount();
+    as.AddString(kPortalSpaceCommand);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
@@ -1842,6 +1845,8 @@ std::vector<std::uint8_t> ProgramImage()
     RegisterCommand(as, requestsNames, kRequestsFunction);
     RegisterCommand(as, rosterNoticesNames, kRosterNoticesFunction);
     RegisterCommand(as, chooserTextsNames, kChooserTextsFunction);
+    // gal273k commands
+    RegisterCommand(as, portalSpaceNames, kPortalSpaceFunction);
     // The player used the walker's first skill as it entered the world.
     as.CallNative(kClockNow, 0).Op(81, kUsedAtMember).Op(11, 2);
     as.PushInt(static_cast<std::int32_t>(kControlledSkills[0])).Op(80, kUsedSkillMember).Op(10);
@@ -2713,6 +2718,16 @@ std::vector<std::uint8_t> ProgramImage()
         as.OpS(67, 0).Op(69).CallNative(kFirstChooserText, kTwoArguments).Op(10);
         LiteralTextInto(as, areaNameString, 0);
         as.OpS(67, 0).Op(69).CallNative(kSecondChooserText, kTwoArguments).Op(10).Op(19);
+    }
+    // gal273k commands
+    // "portalspace" (self, the text, the words): into portal space with the initial scene, stamp 0
+    // and no flags (a native's first argument is the last one pushed), then the game is ready.
+    const std::uint32_t portalSpace = as.Here();
+    {
+        constexpr std::uint32_t kEnterPortalSpace = 0x01670005, kGameReady = 0x01670006;
+        as.Enter(0, 3).PushInt(0).PushInt(0).PushInt(static_cast<std::int32_t>(world::kInitialScene));
+        as.CallNative(kEnterPortalSpace, kThreeArguments).Op(10);
+        as.CallNative(kGameReady, 0).Op(10).Op(19);
     }
     // (the choices): the entity choice panel's preferred one.
     const std::uint32_t preferredChoice = as.Here();
@@ -4119,7 +4134,9 @@ std::vector<std::uint8_t> ProgramImage()
                   // gal273e commands
                   lateAnswer,
                   // gal273h commands
-                  rosterFlags, counters, entries, requests, rosterNotices, chooserTexts},
+                  rosterFlags, counters, entries, requests, rosterNotices, chooserTexts,
+                  // gal273k commands
+                  portalSpace},
                  {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, 20, 9, 15, 14, 16, 13, 10, 12, 11, -1, 17, 21, 19,
                   18, -1, 23, 22, 24, 25, 26, 27, 28, -1, -1, -1, -1, 30, 29, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40,
                   41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, -1, -1, -1, -1, -1, -1, -1, -1, -1, 56,
@@ -4168,7 +4185,9 @@ std::vector<std::uint8_t> ProgramImage()
                   // gal273e commands
                   116,
                   // gal273h commands
-                  117, 118, 119, 120, 121, 122}});
+                  117, 118, 119, 120, 121, 122,
+                  // gal273k commands
+                  123}});
     // The database form of saved state names members: the player's layout member.
     as.SetMemberTable(1, static_cast<std::uint32_t>(kPlayerClass),
                       {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});

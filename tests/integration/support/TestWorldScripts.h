@@ -1064,6 +1064,13 @@ inline constexpr std::int32_t kRosterNoticeId = 0x7E00C2E0, kRosterNoticeOwner =
 // second (0x10000278 through 0x01370017). A three-level chooser shows them in its text areas.
 inline constexpr std::uint32_t kChooserTextsFunction = (std::uint32_t{224} << 16) | 200;
 inline constexpr char16_t kChooserTextsCommand[] = u"choosertexts";
+// gal273k commands
+// "portalspace" has the game take the player through portal space and out again: the entry
+// (0x10000123 through its native 0x01670005, with world::kInitialScene and the stamp the player
+// already holds, so no teleport is awaited) blocks the announcement lines, and the game's ready
+// notice (0x100000F3 through 0x01670006) ends the trip, whose end (0x100000B0) allows them again.
+inline constexpr std::uint32_t kPortalSpaceFunction = (std::uint32_t{224} << 16) | 201;
+inline constexpr char16_t kPortalSpaceCommand[] = u"portalspace";
 // ui269d2 functions
 // The reward package's action target of a record (0x01250046) is kBindingLinkObject, whatever the
 // record: a linked data id whose data object (kBindingLinkData) names the store id

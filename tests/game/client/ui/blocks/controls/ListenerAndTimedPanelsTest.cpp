@@ -453,6 +453,20 @@ TEST_F(Announcements, thePlayersSwitchDropsPostsUntilItIsRemoved)
     EXPECT_EQ(Shown(), u"kept");
 }
 
+// A line made once the player is in the world hears no login: it follows the player's switch at
+// once.
+TEST_F(Announcements, aLineMadeInTheWorldFollowsThePlayersSwitchWithoutALogin)
+{
+    WorldEntity* player = PlayerEnters(kPlayerId);
+    ElementDesc desc = Desc(0xE51, AnnouncementTextElement::kClassId, 200, 20);
+    auto* late = Build<AnnouncementTextElement>(desc, ui->World().Root());
+    ASSERT_NE(late, nullptr);
+    ASSERT_TRUE(gameuitest::GameUIEntityWorld::SetBool(player, AnnouncementTextElement::kEnabledProperty, false));
+    EXPECT_FALSE(late->IsEnabled());
+    ASSERT_TRUE(EntityProperties::Remove(player, AnnouncementTextElement::kEnabledProperty));
+    EXPECT_TRUE(late->IsEnabled());
+}
+
 class BoundText : public EntityUIWorld {
 protected:
     void SetUp() override

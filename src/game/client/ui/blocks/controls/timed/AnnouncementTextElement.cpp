@@ -1,5 +1,6 @@
 #include "game/client/ui/blocks/controls/timed/AnnouncementTextElement.h"
 
+#include "core/log/LogSystem.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/shared/entity/EntityLookup.h"
@@ -12,6 +13,8 @@ AnnouncementTextElement::AnnouncementTextElement(LayoutDesc* layout, const Eleme
     ECM_Game02::Subscribe(ECM_Game02::kId_100000B0, this);
     ECM_Game15::Subscribe(ECM_Game15::kId_10000123, this);
     ECM_Session::Subscribe(ECM_Session::kId_LoginFinished, this);
+    // Made in the world (a window opened there), no login follows: watch the player now.
+    WatchLocalPlayer();
     SetVisible(false);
 }
 
@@ -75,12 +78,16 @@ int AnnouncementTextElement::HandleMessage(UIMessage& message)
 void AnnouncementTextElement::RecvNotice_100000B0()
 {
     m_displayAllowed = true;
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "AnnouncementTextElement 0x%08X: display allowed, %zu texts pending\n",
+                     GetElementID(), m_pending.size());
     ShowNext();
 }
 
 void AnnouncementTextElement::RecvNotice_10000123(std::int32_t, std::int32_t, std::int32_t)
 {
     m_displayAllowed = false;
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "AnnouncementTextElement 0x%08X: display blocked, %zu texts pending\n",
+                     GetElementID(), m_pending.size());
 }
 
 void AnnouncementTextElement::RecvNotice_LoginFinished()
@@ -91,7 +98,8 @@ void AnnouncementTextElement::RecvNotice_LoginFinished()
 void AnnouncementTextElement::WatchLocalPlayer()
 {
     WorldEntity* player = GetLocalPlayerEntity();
-    if (player == nullptr) return;
+    // A login after the element was made in the world finds the player already watched.
+    if (player == nullptr || player->instanceID == m_watched) return;
     ECM_Physics::SubscribeToSource(AsNoticeEntity(player), ECM_Physics::kId_0000001F, this);
     EntityProperties::AddListener(player, kEnabledProperty, this, false);
     m_watched = player->instanceID;
