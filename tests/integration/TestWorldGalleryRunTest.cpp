@@ -260,6 +260,10 @@ const std::vector<GalleryNotice>& GalleryNotices()
                              chooserSecond = std::string("ThreeLevelChooserPanel 0x%08X: its second text reads \"") +
                                              RefString::FromWide(RefWString(testworld::kTestWorldAreaName), 65001).CStr() +
                                              "\"";
+    // A bare slot holds no record of its own, so it hears the listed record's block and leaves it.
+    std::snprintf(entry, sizeof entry, "InfoBlockSlotElement 0x%%08X: the player's block of record 0x%08X heard",
+                  static_cast<unsigned>(testworld::scripts::kNoticesRecord));
+    static const std::string recordBlock = entry;
     static const std::vector<GalleryNotice> notices = {
         {0x10000142, "/notices", "TierListPanel: key 7 held"},
         {0x10000142, "/notices", "TierListPanel: the tiers of key 7 change"},
@@ -412,6 +416,10 @@ const std::vector<GalleryNotice>& GalleryNotices()
         {0x100000ED, "/rosternotices", "RosterPermissionsPanel 0x%08X: a member is added, ignored while closed", true},
         {0x100000FC, "/choosertexts", chooserFirst.c_str(), true},
         {0x100000FC, "/choosertexts", chooserSecond.c_str(), true},
+        // gal273j notices
+        {0x1000004F, "/recordstate", recordBlock.c_str(), true},
+        {0x10000211, "/recordstate", recordBlock.c_str(), true},
+        {0x10000212, "/recordstate", recordBlock.c_str(), true},
     };
     return notices;
 }
