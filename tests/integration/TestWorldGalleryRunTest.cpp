@@ -261,6 +261,10 @@ const std::vector<GalleryNotice>& GalleryNotices()
                              chooserSecond = std::string("ThreeLevelChooserPanel 0x%08X: its second text reads \"") +
                                              RefString::FromWide(RefWString(testworld::kTestWorldAreaName), 65001).CStr() +
                                              "\"";
+    // A bare slot holds no record of its own, so it hears the listed record's block and leaves it.
+    std::snprintf(entry, sizeof entry, "InfoBlockSlotElement 0x%%08X: the player's block of record 0x%08X heard",
+                  static_cast<unsigned>(testworld::scripts::kNoticesRecord));
+    static const std::string recordBlock = entry;
     static const std::vector<GalleryNotice> notices = {
         {0x10000142, "/notices", "TierListPanel: key 7 held"},
         {0x10000142, "/notices", "TierListPanel: the tiers of key 7 change"},
@@ -416,6 +420,10 @@ const std::vector<GalleryNotice>& GalleryNotices()
         // gal273k notices
         {0x10000068, "/portalspace", "AnnouncementTextElement 0x%08X: display blocked, 0 texts pending", true},
         {0x10000068, "/portalspace", "AnnouncementTextElement 0x%08X: display allowed, 0 texts pending", true},
+        // gal273j notices
+        {0x1000004F, "/recordstate", recordBlock.c_str(), true},
+        {0x10000211, "/recordstate", recordBlock.c_str(), true},
+        {0x10000212, "/recordstate", recordBlock.c_str(), true},
     };
     return notices;
 }

@@ -342,11 +342,16 @@ void InfoBlockSlotElement::RecvNotice_1000019C(Entity*, NoticeObject* block, Not
 }
 
 // The block notice is about one record: another slot's record, or none at all, leaves this one.
+// Every slot hears it, so the line says which slot heard which record before that choice.
 void InfoBlockSlotElement::RecvNotice_1000020B(Entity*, NoticeObject* block)
 {
-    if (block == nullptr || m_recordId == InvalidDID) return;
+    if (block == nullptr) return;
     const InfoBlockRecord record = ReadInfoBlock(*static_cast<const GameInfoBlock*>(block));
-    if (record.id != m_recordId) return;
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "InfoBlockSlotElement 0x%08X: the player's block of record 0x%08X heard, its own is 0x%08X\n",
+                     static_cast<unsigned>(GetElementID()), static_cast<unsigned>(record.id),
+                     static_cast<unsigned>(m_recordId));
+    if (m_recordId == InvalidDID || record.id != m_recordId) return;
     LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
                      "InfoBlockSlotElement 0x%08X: record 0x%08X read again from its block\n",
                      static_cast<unsigned>(GetElementID()), static_cast<unsigned>(record.id));
