@@ -340,7 +340,7 @@ const std::vector<GalleryNotice>& GalleryNotices()
         // ui269M notices
         {0x100000D8, "/aim", aimedAtWalker.c_str(), true},
         {0x100000D8, "/aim", aimedAtPlayer.c_str(), true},
-        // gal273d notices
+        // Notices the gallery raises on further pages
         {0x100001DB, "/eventend", "EventMemberFrame 0x%08X: the player's event ends", true},
         {0x100001D9, "/eventend", "EventStatusElement 0x%08X: the player's event ends", true},
         {0x100001AF, "/eventend", "RequestStatusPanel 0x%08X: the player's event ends", true},
@@ -363,7 +363,7 @@ const std::vector<GalleryNotice>& GalleryNotices()
         {0x100001BC, "/trackedentry", trackedEntry.c_str(), true},
         // ui269c1 notices
         {0x100001DA, "/statetexts", stateTexts.c_str(), true},
-        // gal273g notices
+        // Notices the gallery raises on further pages
         {0x100001DF, "/notices", "BindingSlotElement 0x%08X: a record key of the player's added", true},
         {0x100001DF, "/notices", "BindingSlotElement 0x%08X: a record key of the player's cleared", true},
         {0x1000020F, "/notices", "BindingSlotElement 0x%08X: a record key of the player's added", true},
@@ -373,7 +373,7 @@ const std::vector<GalleryNotice>& GalleryNotices()
         {0x10000061, "/area", "RadarElement 0x%08X: the player enters an area", true},
         {0x10000061, "/eventend", "RadarElement 0x%08X: the player leaves its area", true},
         {0x100000D4, "/aim", "EntityWatchFrame 0x%08X: a target notice of the player's", true},
-        // gal273i notices
+        // Notices the gallery raises on further pages
         {0x10000061, "/notices", "RadarElement 0x%08X: the player's notice restores its saved note filter", true},
         {0x10000092, "/bindingkey", "BindingSlotElement 0x%08X: a record key of the player's added", true},
         {0x10000092, "/bindingkey", "BindingSlotElement 0x%08X: a record key of the player's cleared", true},
@@ -404,7 +404,7 @@ const std::vector<GalleryNotice>& GalleryNotices()
         {0x10000073, "/notices", "QueuedEntryElement: the queue is reset (*), heard by 0x%08X", true},
         {0x10000073, "/notices", "QueuedEntryElement: an entry leaves the queue (*), heard by 0x%08X", true},
         {0x10000007, "/notices", "EntityChoicePrompt: the player's choice *, heard by 0x%08X", true},
-        // gal273h notices
+        // Notices the gallery raises on further pages
         {0x100000FB, "/rosterflags", "OwnedObjectActionPanel 0x%08X: the roster's flags notice", true},
         {0x10000129, "/counters", counterStates.c_str(), true},
         {0x10000129, "/counters", "CounterPanel 0x%08X: the count is asked again", true},
@@ -417,10 +417,10 @@ const std::vector<GalleryNotice>& GalleryNotices()
         {0x100000ED, "/rosternotices", "RosterPermissionsPanel 0x%08X: a member is added, ignored while closed", true},
         {0x100000FC, "/choosertexts", chooserFirst.c_str(), true},
         {0x100000FC, "/choosertexts", chooserSecond.c_str(), true},
-        // gal273k notices
+        // Notices the gallery raises on further pages
         {0x10000068, "/portalspace", "AnnouncementTextElement 0x%08X: display blocked, 0 texts pending", true},
         {0x10000068, "/portalspace", "AnnouncementTextElement 0x%08X: display allowed, 0 texts pending", true},
-        // gal273j notices
+        // Notices the gallery raises on further pages
         {0x1000004F, "/recordstate", recordBlock.c_str(), true},
         {0x10000211, "/recordstate", recordBlock.c_str(), true},
         {0x10000212, "/recordstate", recordBlock.c_str(), true},

@@ -1582,7 +1582,7 @@ std::vector<std::uint8_t> ProgramImage()
     as.AddString(kUnpointCommand);
     const std::uint32_t catalogueNames = as.StringCount();
     as.AddString(kCatalogueCommand);
-    // gal273c commands
+    // Commands that raise the gallery classes' notices
     const std::uint32_t statChangeNames = as.StringCount();
     as.AddString(kStatChangeCommand);
     const std::uint32_t balanceNames = as.StringCount();
@@ -1601,7 +1601,7 @@ std::vector<std::uint8_t> ProgramImage()
     as.AddString(kWardCommand);
     const std::uint32_t recordStateNames = as.StringCount();
     as.AddString(kRecordStateCommand);
-    // gal273d commands
+    // Commands that raise the gallery classes' notices
     const std::uint32_t eventEndNames = as.StringCount();
     as.AddString(kEventEndCommand);
     const std::uint32_t statCountNames = as.StringCount();
@@ -1673,10 +1673,10 @@ std::vector<std::uint8_t> ProgramImage()
     // pt272l strings
     const std::uint32_t areaNameString = as.StringCount();
     as.AddString(kTestWorldAreaName);
-    // gal273e commands
+    // Commands that raise the gallery classes' notices
     const std::uint32_t lateAnswerNames = as.StringCount();
     as.AddString(kLateAnswerCommand);
-    // gal273h commands
+    // Commands that raise the gallery classes' notices
     const std::uint32_t rosterFlagsNames = as.StringCount();
     as.AddString(kRosterFlagsCommand);
     const std::uint32_t countersNames = as.StringCount();
@@ -1689,7 +1689,7 @@ std::vector<std::uint8_t> ProgramImage()
     as.AddString(kRosterNoticesCommand);
     const std::uint32_t chooserTextsNames = as.StringCount();
     as.AddString(kChooserTextsCommand);
-    // gal273k commands
+    // Commands that raise the gallery classes' notices
     const std::uint32_t portalSpaceNames = as.StringCount();
     as.AddString(kPortalSpaceCommand);
     // Class 223 has nothing to set up.
@@ -1789,7 +1789,7 @@ std::vector<std::uint8_t> ProgramImage()
     RegisterCommand(as, pointerNames, kPointerFunction);
     RegisterCommand(as, unpointNames, kUnpointFunction);
     RegisterCommand(as, catalogueNames, kCatalogueFunction);
-    // gal273c commands
+    // Commands that raise the gallery classes' notices
     RegisterCommand(as, statChangeNames, kStatChangeFunction);
     RegisterCommand(as, balanceNames, kBalanceFunction);
     RegisterCommand(as, readyNames, kReadyFunction);
@@ -1799,7 +1799,7 @@ std::vector<std::uint8_t> ProgramImage()
     RegisterCommand(as, aimNames, kAimFunction);
     RegisterCommand(as, wardNames, kWardFunction);
     RegisterCommand(as, recordStateNames, kRecordStateFunction);
-    // gal273d commands
+    // Commands that raise the gallery classes' notices
     RegisterCommand(as, eventEndNames, kEventEndFunction);
     RegisterCommand(as, statCountNames, kStatCountFunction);
     RegisterCommand(as, closeWindowNames, kCloseWindowFunction);
@@ -1836,16 +1836,16 @@ std::vector<std::uint8_t> ProgramImage()
     RegisterCommand(as, bindingUnlockNames, kBindingUnlockFunction);
     // ui269d3 commands
     RegisterCommand(as, bindingTraitNames, kBindingTraitFunction);
-    // gal273e commands
+    // Commands that raise the gallery classes' notices
     RegisterCommand(as, lateAnswerNames, kLateAnswerFunction);
-    // gal273h commands
+    // Commands that raise the gallery classes' notices
     RegisterCommand(as, rosterFlagsNames, kRosterFlagsFunction);
     RegisterCommand(as, countersNames, kCountersFunction);
     RegisterCommand(as, entriesNames, kEntriesFunction);
     RegisterCommand(as, requestsNames, kRequestsFunction);
     RegisterCommand(as, rosterNoticesNames, kRosterNoticesFunction);
     RegisterCommand(as, chooserTextsNames, kChooserTextsFunction);
-    // gal273k commands
+    // Commands that raise the gallery classes' notices
     RegisterCommand(as, portalSpaceNames, kPortalSpaceFunction);
     // The player used the walker's first skill as it entered the world.
     as.CallNative(kClockNow, 0).Op(81, kUsedAtMember).Op(11, 2);
@@ -2289,7 +2289,7 @@ std::vector<std::uint8_t> ProgramImage()
     const std::uint32_t catalogue = as.Here();
     as.Enter(0, 3).PushInt(kCatalogueCategory).PushInt(static_cast<std::int32_t>(kWalkerScriptObject));
     as.CallNative(kRecordCountedNotice, kTwoArguments).Op(10).Op(19);
-    // gal273c commands
+    // Commands that raise the gallery classes' notices
     // "statchange" (self, the text, the words): the player's property changed (a native's first
     // argument is the last one pushed: the player, the property).
     const std::uint32_t statChange = as.Here();
@@ -2387,7 +2387,7 @@ std::vector<std::uint8_t> ProgramImage()
         recordNotice(kPlayerRecordRemovedNotice, 1);
         as.Op(19);
     }
-    // gal273d commands
+    // Commands that raise the gallery classes' notices
     // "eventend" (self, the text, the words): the player's event ends (its one argument, the
     // player).
     const std::uint32_t eventEnd = as.Here();
@@ -2610,7 +2610,7 @@ std::vector<std::uint8_t> ProgramImage()
     // "bindingtrait" (self, the text, the words): the binding trait applied.
     const std::uint32_t bindingTrait = as.Here();
     as.Enter(0, 3).PushInt(kBindingTrait).CallNative(kTraitAppliedNotice, kOneArgument).Op(10).Op(19);
-    // gal273e commands
+    // Commands that raise the gallery classes' notices
     // "lateanswer" (self, the text, the words): the late answer of each kept query, then the
     // lists forgotten. Locals: 0 the request's place, 1 the number kept. A native's first
     // argument is the last one pushed: the target, the value, the request id.
@@ -2659,7 +2659,7 @@ std::vector<std::uint8_t> ProgramImage()
         as.Bind(now);
         as.PushInt(0).Op(17);
     }
-    // gal273h commands
+    // Commands that raise the gallery classes' notices
     // "rosterflags" (self, the text, the words): the object's flags (a native's first argument is
     // the last one pushed: the object, then the flags).
     const std::uint32_t rosterFlags = as.Here();
@@ -2719,7 +2719,7 @@ std::vector<std::uint8_t> ProgramImage()
         LiteralTextInto(as, areaNameString, 0);
         as.OpS(67, 0).Op(69).CallNative(kSecondChooserText, kTwoArguments).Op(10).Op(19);
     }
-    // gal273k commands
+    // Commands that raise the gallery classes' notices
     // "portalspace" (self, the text, the words): into portal space with the initial scene, stamp 0
     // and no flags (a native's first argument is the last one pushed), then the game is ready.
     const std::uint32_t portalSpace = as.Here();
@@ -4094,13 +4094,13 @@ std::vector<std::uint8_t> ProgramImage()
                   report, recraft, buy, grouping, block, gallery, notices, slotData, offerReply,
                   // ui269f commands
                   placement, pointer, unpoint, catalogue,
-                  // gal273c commands
+                  // Commands that raise the gallery classes' notices
                   statChange, balance, ready,
                   // ui269L commands
                   infoView,
                   // ui269M commands
                   aim, ward, recordState,
-                  // gal273d commands
+                  // Commands that raise the gallery classes' notices
                   eventEnd, statCount, closeWindow, kindGone, layoutText, gameCount, trackedState,
                   progressRecord,
                   // ui269R commands
@@ -4131,11 +4131,11 @@ std::vector<std::uint8_t> ProgramImage()
                   bindingLock, bindingUnlock,
                   // ui269d3 commands
                   bindingTrait,
-                  // gal273e commands
+                  // Commands that raise the gallery classes' notices
                   lateAnswer,
-                  // gal273h commands
+                  // Commands that raise the gallery classes' notices
                   rosterFlags, counters, entries, requests, rosterNotices, chooserTexts,
-                  // gal273k commands
+                  // Commands that raise the gallery classes' notices
                   portalSpace},
                  {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, 20, 9, 15, 14, 16, 13, 10, 12, 11, -1, 17, 21, 19,
                   18, -1, 23, 22, 24, 25, 26, 27, 28, -1, -1, -1, -1, 30, 29, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40,
@@ -4146,13 +4146,13 @@ std::vector<std::uint8_t> ProgramImage()
                   79, 80, 81,
                   // ui269f commands
                   -1, -1, -1, -1, -1, -1, -1, -1, 82, 83, 84, 85,
-                  // gal273c commands
+                  // Commands that raise the gallery classes' notices
                   86, 87, 88,
                   // ui269L commands
                   89,
                   // ui269M commands
                   90, 91, 92,
-                  // gal273d commands
+                  // Commands that raise the gallery classes' notices
                   93, 94, 95, 96, 97, 98, 99, 100,
                   // ui269R commands
                   101,
@@ -4182,11 +4182,11 @@ std::vector<std::uint8_t> ProgramImage()
                   113, 114,
                   // ui269d3 commands
                   115,
-                  // gal273e commands
+                  // Commands that raise the gallery classes' notices
                   116,
-                  // gal273h commands
+                  // Commands that raise the gallery classes' notices
                   117, 118, 119, 120, 121, 122,
-                  // gal273k commands
+                  // Commands that raise the gallery classes' notices
                   123}});
     // The database form of saved state names members: the player's layout member.
     as.SetMemberTable(1, static_cast<std::uint32_t>(kPlayerClass),

@@ -752,7 +752,7 @@ inline constexpr char16_t kCatalogueCommand[] = u"catalogue";
 inline constexpr std::int32_t kCatalogueCategory = 5;
 inline constexpr std::int32_t kPointerLink = 0x7E001C5A, kOtherPointerLink = 0x7E001C5B;
 } // namespace scripts
-// gal273c commands
+// Commands that raise the gallery classes' notices
 // "statchange" tells the player's stat elements that the player's property kStatChangeProperty
 // changed (notice 0x100002C9 from the player through its native 0x07EC0002); no stat element the
 // test world lays out shows that property, so each only hears it.
@@ -798,7 +798,7 @@ inline constexpr std::uint32_t kWardEffectId = 0x4E22;
 // each state; and last removed as a record of kNoticeListKind, so the list lets it go.
 inline constexpr std::uint32_t kRecordStateFunction = (std::uint32_t{224} << 16) | 170;
 inline constexpr char16_t kRecordStateCommand[] = u"recordstate";
-// gal273d commands
+// Commands that raise the gallery classes' notices
 // "eventend" tells the game that the player's event ended (notice 0x10000125 from the player
 // through its native 0x01570002): the event's status, member frames and clocks put it away.
 inline constexpr std::uint32_t kEventEndFunction = (std::uint32_t{224} << 16) | 171;
@@ -1008,7 +1008,7 @@ inline constexpr std::uint32_t kBindingLockArmedProperty = 0x7E0002E5;
 inline constexpr std::uint32_t kBindingTraitFunction = (std::uint32_t{224} << 16) | 193;
 inline constexpr char16_t kBindingTraitCommand[] = u"bindingtrait";
 inline constexpr std::int32_t kBindingTrait = 0x7E0C0464;
-// gal273e commands
+// Commands that raise the gallery classes' notices
 // The game UI's query package (0x010D, function 1: the target, the kind, the request, the reply's
 // and the request id's references) answers a query about kGalleryQueryObject later (0x10000258):
 // it keeps the target and a value bound to the kind in two lists of the player's script object,
@@ -1020,7 +1020,7 @@ inline constexpr std::uint32_t kLateAnswerFunction = (std::uint32_t{224} << 16) 
 inline constexpr char16_t kLateAnswerCommand[] = u"lateanswer";
 inline constexpr std::uint64_t kGalleryQueryObject = 0x7E0B0000000A273EULL;
 inline constexpr std::int32_t kLateAnswerFirstId = 0x7E0B0001;
-// gal273h commands
+// Commands that raise the gallery classes' notices
 // "rosterflags" has the scripts tell the game UI the flags of object kRosterFlagsObject
 // (roster notice 0x1000027B through its native 0x01430026: the object, the flags): an owned
 // object action panel asks its permission again. The flags keep an open offer and entity view
@@ -1064,7 +1064,7 @@ inline constexpr std::int32_t kRosterNoticeId = 0x7E00C2E0, kRosterNoticeOwner =
 // second (0x10000278 through 0x01370017). A three-level chooser shows them in its text areas.
 inline constexpr std::uint32_t kChooserTextsFunction = (std::uint32_t{224} << 16) | 200;
 inline constexpr char16_t kChooserTextsCommand[] = u"choosertexts";
-// gal273k commands
+// Commands that raise the gallery classes' notices
 // "portalspace" has the game take the player through portal space and out again: the entry
 // (0x10000123 through its native 0x01670005, with world::kInitialScene and the stamp the player
 // already holds, so no teleport is awaited) blocks the announcement lines, and the game's ready
