@@ -4583,7 +4583,7 @@ std::vector<std::uint8_t> ProgramImage()
     package(kGoodsUsePackage, kGoodsUseFunction, goodsUsed);
     package(WebRequestPanelPlace::kAllowedPackage, WebRequestPanelPlace::kAllowedFunction, webRequestsAllowed);
     package(EntityInspectorPlace::kQueryPackage, EntityInspectorPlace::kQueryFunction, inspectObject);
-    // gal273e functions
+    // Functions of the gallery classes' notice commands
     package(kGameUIQueryPackage, kGameUIQueryFunction, lateQuery);
     {
         std::vector<std::int16_t> exports(kBagsChangedFunction + 1, -1);
