@@ -582,7 +582,7 @@ constexpr std::uint32_t kTallyNames = kCountdownLabelString + 1;
 constexpr std::uint32_t kTallyPartnerProperty = 0x10000B18;
 constexpr std::uint32_t kTallyEntryNotice = 0x01640006;
 constexpr std::uint32_t kTallyFactorFunction = 0x44;
-// pl274s: the tally's cancel (self), of the reward package too: the game ends the tally, and the
+// The tally's cancel (self), of the reward package too: the game ends the tally, and the
 // player's partner property goes with it (the object property's removal native).
 constexpr std::uint32_t kTallyCancelFunction = 0x07, kRemoveProperty = 0x00A90003;
 // ui269T: the rank tree's node query and its rank rule, of the reward package too.
@@ -1670,7 +1670,7 @@ std::vector<std::uint8_t> ProgramImage()
     // ui269d3 commands
     const std::uint32_t bindingTraitNames = as.StringCount();
     as.AddString(kBindingTraitCommand);
-    // pt272l strings
+    // Strings of the character screen's place names
     const std::uint32_t areaNameString = as.StringCount();
     as.AddString(kTestWorldAreaName);
     // Commands that raise the gallery classes' notices
@@ -4107,7 +4107,7 @@ std::vector<std::uint8_t> ProgramImage()
                   theater,
                   // ui269S commands
                   placed,
-                  // pt272i commands
+                  // Commands of the joined ports
                   partyPet,
                   // ui269b2 commands
                   trackedEntry,
@@ -4158,7 +4158,7 @@ std::vector<std::uint8_t> ProgramImage()
                   101,
                   // ui269S commands
                   102,
-                  // pt272i commands
+                  // Commands of the joined ports
                   103,
                   // ui269b2 commands
                   104,
@@ -4268,7 +4268,7 @@ std::vector<std::uint8_t> ProgramImage()
         as.Bind(other);
         as.Op(19);
     }
-    // pt272l functions
+    // Functions of the character screen's place names
     // (the position): every place of the test world has the one area name.
     const std::uint32_t areaName = as.Here();
     as.Enter(1, 1);
@@ -4729,7 +4729,7 @@ std::vector<std::uint8_t> ProgramImage()
         as.CallNative(kSendTextMessage, kTwoArguments).Op(19);
         const std::uint32_t stateUnbinding = as.Here();
         as.Enter(0, 1).Op(19);
-        // pl274s functions
+        // Functions of the tally's cancel
         // (self): the tally is over, so its partner goes from the player (a native's first
         // argument is the last one pushed: the object, then the property); a later "tally" names
         // the partner anew and so opens the window again.
@@ -4760,7 +4760,7 @@ std::vector<std::uint8_t> ProgramImage()
                      {rewardOptions, rewardValue, rewardSource, tallyFactor, rankNodes, rankChangeAllowed, slotBlock,
                       useRecord, slotActivationObject, optionRewards, unlockedRewards, recordTaken, assignRecord,
                       unassignRecord, actionTarget, stateBinding, stateUnbinding,
-                      // pl274s functions
+                      // Functions of the tally's cancel
                       tallyCancel},
                      rewards});
         // ui269c4 functions

@@ -1084,7 +1084,7 @@ inline constexpr std::uint32_t kBindingLinkStoreId = 0x269;
 // replaces, the key) has the server hear the record bound as the word (0 for an unbinding). The
 // reward package's player-state binding (0x01250066: the record, the key) has the server hear
 // the record as the word too; its unbinding (0x01250067: the record) tells nothing.
-// pt272l functions
+// Functions of the character screen's place names
 // The places package's area name (0x00F80025: a position) is kTestWorldAreaName for every place:
 // the character screen's selection page shows it as a listed character's location.
 inline constexpr std::uint32_t kAreaNameFunction = 0x25;
