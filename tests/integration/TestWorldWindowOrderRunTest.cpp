@@ -719,6 +719,16 @@ KeyedWindow RecordsPanel()
     return w;
 }
 
+// "/message": the message lines panel with the test world's message ("The gates open at dusk")
+// on its line, which moves with the panel when the screen is not the layout's size.
+KeyedWindow MessageWithItsLine()
+{
+    using M = testworld::MessageLinesFrame;
+    KeyedWindow w = Commanded<M>("message", "/message");
+    w.rows = {8, 14, M::kWidth - 16, 20, 1, 20, "message's text"};
+    return w;
+}
+
 // "/countdown": the countdown bar under the places list, which drains by itself; Escape leaves it.
 KeyedWindow CountdownBar()
 {
@@ -899,7 +909,7 @@ const KeyedWindow kKeyedWindows[] = {
     Commanded<testworld::NpcPromptFrame>("offers", "/offers", testworld::kNpcOffersColour),
     Commanded<testworld::NpcPromptFrame>("write", "/write", testworld::kDocumentColour),
     Commanded<testworld::NpcPromptFrame>("read", "/read", testworld::kBookColour),
-    Commanded<testworld::MessageLinesFrame>("message", "/message"),
+    MessageWithItsLine(),
     Commanded<testworld::MountWindowFrame>("topic", "/topic"),
     Commanded<testworld::RequestPanelFrame>("favour", "/favour"),
     AlertIcon("alert", "/alert"),
