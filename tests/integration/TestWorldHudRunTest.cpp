@@ -707,7 +707,8 @@ void TestWorldHudScenario::KeyTour(const std::string& firstLabel, const std::str
             if (window.escapeCloses && !WaitForAnother(kClosingEscape, escapes))
                 failures.push_back(label + ": Escape found no window open");
             const int sky = HudSkyRows(before);
-            // The settled picture 300 ms on is the one that would show a window coming back.
+            // The first picture is taken as soon as the window is gone; the settled picture 300 ms
+            // on is judged by itself too, so a window that comes back after Escape fails the row.
             const testsupport::Picture closed = ShotUntil(
                 label + "-closed",
                 [&](const testsupport::Picture& shot) {
@@ -720,11 +721,20 @@ void TestWorldHudScenario::KeyTour(const std::string& firstLabel, const std::str
             stillSinceLastPicture = true;
             const int opened = HudChangedPixels(before, shown);
             const HudWindowPixels pixels = HudWindowLeftAndBack(before, shown, closed, sky, &closedAgain);
-            std::printf("Window %s (%s): %d pixels changed; after %s %d went back, %d stayed\n", window.label, when,
-                        opened, window.escapeCloses ? "Escape" : "its key", pixels.back, pixels.left);
+            // The settled picture has no second one to tell the world's own flicker (the chat's
+            // lines, the fire) from the window: fewer pixels as shown than a window shows at the
+            // least are the world's, and a small window comes back by its frame.
+            const HudWindowPixels settled = HudWindowLeftAndBack(before, shown, closedAgain, sky);
+            const bool frameBack = !HudFrameGone(before, closedAgain, window.frame);
+            const bool cameBack = frameBack || (settled.left >= kHudWindowShown && !HudWindowClosed(settled));
+            std::printf("Window %s (%s): %d pixels changed; after %s %d went back, %d stayed; settled %d back, %d as shown%s\n",
+                        window.label, when, opened, window.escapeCloses ? "Escape" : "its key", pixels.back, pixels.left,
+                        settled.back, settled.left, frameBack ? ", its frame back" : "");
             if (opened < window.shownPixels) failures.push_back(label + " does not show");
             else if (!HudWindowClosed(pixels) || !HudFrameGone(before, closed, window.frame))
                 failures.push_back(label + " stays after it was closed");
+            else if (cameBack)
+                failures.push_back(label + " comes back after it was closed");
         }
     };
     tour("early");

@@ -719,6 +719,16 @@ KeyedWindow RecordsPanel()
     return w;
 }
 
+// "/message": the message lines panel with the test world's message ("The gates open at dusk")
+// on its line, which moves with the panel when the screen is not the layout's size.
+KeyedWindow MessageWithItsLine()
+{
+    using M = testworld::MessageLinesFrame;
+    KeyedWindow w = Commanded<M>("message", "/message");
+    w.rows = {8, 14, M::kWidth - 16, 20, 1, 20, "message's text"};
+    return w;
+}
+
 // "/countdown": the countdown bar under the places list, which drains by itself; Escape leaves it.
 KeyedWindow CountdownBar()
 {
@@ -899,7 +909,7 @@ const KeyedWindow kKeyedWindows[] = {
     Commanded<testworld::NpcPromptFrame>("offers", "/offers", testworld::kNpcOffersColour),
     Commanded<testworld::NpcPromptFrame>("write", "/write", testworld::kDocumentColour),
     Commanded<testworld::NpcPromptFrame>("read", "/read", testworld::kBookColour),
-    Commanded<testworld::MessageLinesFrame>("message", "/message"),
+    MessageWithItsLine(),
     Commanded<testworld::MountWindowFrame>("topic", "/topic"),
     Commanded<testworld::RequestPanelFrame>("favour", "/favour"),
     AlertIcon("alert", "/alert"),
@@ -1207,11 +1217,13 @@ void TestWorldKeyedWindowOrderScenario::OpenInsideTheScreenInFrontAndCloseByEsca
         testworld::SendTargetActionProperties(W().server);
         std::this_thread::sleep_for(500ms);
     }
+    // The window a held click picks in: its texts change with the key held (the store's button
+    // asks how many), so they are looked at for cuts with the row's own.
+    ScreenRect under;
     if (byCommand) {
         ASSERT_NO_FATAL_FAILURE(Say(w.command));
     } else if (w.heldClick.key != 0) {
         const KeyedWindow::HeldClick& click = w.heldClick;
-        ScreenRect under;
         for (const testsupport::ShownFrame& f : testsupport::ShownFramesSince(Log(), logBeforeState))
             if (f.rect.width == click.windowWidth && f.rect.height == click.windowHeight) under = f.rect;
         ASSERT_GT(under.width, 0) << "the window to click in was not shown\n" << Everything();
@@ -1334,6 +1346,14 @@ void TestWorldKeyedWindowOrderScenario::OpenInsideTheScreenInFrontAndCloseByEsca
     for (const std::string& line : CutTextsInside(logBefore, frame.x, frame.y, frame.width, frame.height))
         cuts += line + "\n";
     EXPECT_TRUE(cuts.empty()) << "texts of the window are cut by their boxes:\n" << cuts;
+    if (under.width > 0) {
+        std::string underCuts;
+        for (const std::string& line : CutTextsInside(logBefore, under.x, under.y, under.width, under.height))
+            if (cuts.find(line) == std::string::npos) underCuts += line + "\n";
+        cuts += underCuts;
+        EXPECT_TRUE(underCuts.empty()) << "texts of the window the held click picked in are cut by their boxes:\n"
+                                       << underCuts;
+    }
     for (int row = 0; row < w.rows.count; ++row) {
         const OrderInk ink = rowInk(open, row);
         std::printf("%s: row %d's %s, %d ink pixels to column %d of %d\n", w.name, row, w.rows.what, ink.pixels,

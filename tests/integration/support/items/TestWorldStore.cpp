@@ -56,7 +56,10 @@ void AddTestWorldStore(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     ElementDesc frame = Element(F::kListFrame, kStorePanelType, F::kListX, F::kListY, F::kListWidth, F::kListHeight);
     frame.AddChild(Element(F::kList, kStoreListType, 0, 0, F::kListWidth, F::kListHeight));
     page.AddChild(frame);
-    ElementDesc action = Element(F::kAction, kStoreButtonType, 10, F::kHeight - 30, 80, 20);
+    // As wide as the list above it: the label turns to "Buy some" (96 pixels in the test world's
+    // font) while T is held and "Buy a stack" (132) for a stack; narrower, they wrap to two lines
+    // in the one-line box.
+    ElementDesc action = Element(F::kAction, kStoreButtonType, F::kListX, F::kHeight - 30, F::kListWidth, 20);
     SetText(action, u"Buy");
     page.AddChild(action);
     window.AddChild(page);
