@@ -548,6 +548,13 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     EXPECT_NE(log.find("WorldRender::Reset: object maintenance cleared the world's objects", worldStopped),
               std::string::npos)
         << log.substr(worldStopped, 400);
+    // The world's weather pass took the player's body from its model: the limbs of the figure's
+    // seven bones that hang on a parent, the hips alone having none.
+    const std::string body = "WorldRender: the body weather falls on 6 limbs of entity 0x";
+    const auto bodyAt = log.find(body);
+    ASSERT_NE(bodyAt, std::string::npos) << log;
+    EXPECT_EQ(std::strtoull(log.c_str() + bodyAt + body.size(), nullptr, 16), kFirstCharacter) << log;
+    EXPECT_NE(log.find("(7 bones)", bodyAt), std::string::npos) << log.substr(bodyAt, 200);
     // The same reset let go of the water's phantom, so a player entering again gets one.
     EXPECT_NE(log.find("WorldRender::Reset: the water interaction let go of its phantom", worldStopped),
               std::string::npos)

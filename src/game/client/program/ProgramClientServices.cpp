@@ -9,6 +9,7 @@
 #include "engine/client/reziruza/WorldManagerPorts.h"
 #include "engine/client/reziruza/camera/CameraSet.h"
 #include "engine/client/reziruza/camera/CameraTypes.h"
+#include "engine/client/reziruza/worldrender/EntityWeatherBody.h"
 #include "engine/client/reziruza/worldrender/WorldRenderer.h"
 #include "engine/shared/physics/motion/MovementController.h"
 #include "engine/shared/physics/movement/ControllerTypeClasses.h"
@@ -866,8 +867,8 @@ private:
 
 // The world renderer's reach into the program: the engine's services, the object maintenance
 // it updates ahead of them, the static object streaming it hands the load position, the
-// pointer its picks are made under, the local player the rain falls around and the picks leave
-// out, and the landscape's water.
+// pointer its picks are made under, the local player the rain falls around and on and the picks
+// leave out, and the landscape's water.
 class ProgramWorldRenderHost final : public WorldRenderHost {
 public:
     explicit ProgramWorldRenderHost(ProgramClientServices& services) : m_services(services) {}
@@ -929,6 +930,12 @@ public:
                          "WorldRender::Reset: the water interaction let go of its phantom\n");
     }
     WeatherSounds* GetWeatherSounds() override { return &GetProgramWeatherSounds(); }
+    // The rain on the player's limbs and the water about them; none while there is no player
+    // model to fall on.
+    WeatherBody* GetWeatherBody() override
+    {
+        return m_body.Bind(GetLocalPlayerEntity(), &m_landscapeQueries) ? &m_body : nullptr;
+    }
     // The world is drawn over the whole window, so the pointer's place in the window is its
     // place in the view.
     bool GetPickPoint(std::int32_t& x, std::int32_t& y) override
@@ -943,13 +950,14 @@ public:
 private:
     ProgramClientServices& m_services;
     ResidentLandscapeQueries m_landscapeQueries;
+    EntityWeatherBody m_body;
 };
 
 } // namespace
 
 // The engine's host bodies reach the engine's own services, targets and tables; the program's
 // host adds the object maintenance, the streaming, the frills, the water, the weather's sounds,
-// the pick point, the local player and the landscape's water questions.
+// the pick point, the local player and its body, and the landscape's water questions.
 PortMethods WorldRenderHostMethods()
 {
     using Owner = ProgramWorldRenderHost;

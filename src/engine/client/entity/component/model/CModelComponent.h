@@ -278,6 +278,9 @@ public:
     bool GetBoneFrame(std::uint32_t boneType, float (&matrix)[16]) const;
     std::uint32_t GetSkinningCounter() const noexcept { return m_skinningCounter; }
     bool PartStaysInBindPose(std::size_t part) const;
+    // Per bone of the skeleton: non-zero when a part's mesh is weighted to it, so the bone
+    // carries something drawn (filled with the weight check; empty before it).
+    const std::vector<std::uint8_t>& GetBoneUsage() const noexcept { return m_boneUsed; }
     CAnimationComponent* FindAnimationComponent() const;
 
     // --- EntityModelPort ----------------------------------------------------------------------------
