@@ -634,11 +634,31 @@ KeyedWindow AlertIcon(const char* name, const char* command)
 }
 
 // The target action panel, shown once the player is in a group to act in: it stands with the HUD
-// while the group lasts, so Escape leaves it.
+// while the group lasts, so Escape leaves it. The player took the group's target, so the panel
+// offers its next-target button (a picture of its own, without a text) at the top.
 KeyedWindow ReadyTargets(const char* name, const char* command)
 {
     using P = testworld::TargetActionPlace;
-    return {name, 0, command, P::kX, P::kY, P::kWidth, P::kHeight, P::kColour, true, false};
+    KeyedWindow w{name, 0, command, P::kX, P::kY, P::kWidth, P::kHeight, P::kColour, true, false};
+    w.parts = {{P::kButtonX, P::kButtonY, P::kButtonSize, P::kButtonSize, "next-target button", P::kButtonColour}};
+    return w;
+}
+
+// The target action panel once the full stop took the next target and "/targets" told the group
+// again: the action slot shows the test world's action's icon in its host's corner where the
+// button stood empty. The panel the first "/targets" showed is the one measured.
+KeyedWindow TargetActionSlot()
+{
+    using P = testworld::TargetActionPlace;
+    KeyedWindow w = ReadyTargets("targets_slot", "/targets");
+    w.before.command = "/targets";
+    w.before.line = "the next-target button shown, the action slots hidden";
+    w.before.key = P::kNextKeySym;
+    w.before.keyLine = "TargetActionPanel: the next target is 0x";
+    w.measuresBefore = true;
+    w.openedLine = "the next-target button hidden, the action slots shown";
+    w.parts = {{P::kHostX, P::kHostY, P::kSlotSize, P::kSlotSize, "action slot's icon", testworld::ShortcutSlotPlace::kColour}};
+    return w;
 }
 
 // The pet portrait's first mode button: the portrait stands with the HUD while the player has
@@ -986,6 +1006,7 @@ const KeyedWindow kKeyedWindows[] = {
     TallyRecordEntry(),
     TallyRecordTakenBack(),
     BindingTrait(), // with R
+    TargetActionSlot(), // . after "/targets"
 };
 
 } // namespace windoworder
@@ -1211,6 +1232,12 @@ void TestWorldKeyedWindowOrderScenario::OpenInsideTheScreenInFrontAndCloseByEsca
         beforeState = Shot(std::string(w.name) + "-before", Quick());
         ASSERT_FALSE(beforeState.bgr.empty());
     }
+    // A row whose state needs the server's ready mode has it before its steps.
+    const bool readyFirst = w.readyMode && (w.before.command != nullptr || w.before.key != 0);
+    if (readyFirst) {
+        testworld::SendTargetActionProperties(W().server);
+        std::this_thread::sleep_for(500ms);
+    }
     {
         int pointerX = -1, pointerY = -1;
         ASSERT_NO_FATAL_FAILURE(PrepareBefore(w, pointerX, pointerY));
@@ -1244,7 +1271,7 @@ void TestWorldKeyedWindowOrderScenario::OpenInsideTheScreenInFrontAndCloseByEsca
     const testsupport::Picture before = w.measuresBefore ? beforeState : Shot(std::string(w.name) + "-before", Quick());
     ASSERT_FALSE(before.bgr.empty());
     const std::size_t logBefore = w.measuresBefore ? logBeforeState : Log().size();
-    if (w.readyMode) {
+    if (w.readyMode && !readyFirst) {
         testworld::SendTargetActionProperties(W().server);
         std::this_thread::sleep_for(500ms);
     }
