@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/client/datfile/ClientSetFixture.h"
@@ -545,6 +546,14 @@ struct KeyedWindow {
         // The rows' own colour (0: the window's), counted as the window's where it shows.
         std::uint32_t colour = 0;
     } rows = {};
+    // Parts of the window (from the frame's top left) that show what it holds, each on its own
+    // place: a text's ink (`colour` 0), or a picture of the colour over a third of the part.
+    struct Part {
+        int x = 0, y = 0, width = 0, height = 0;
+        const char* what = nullptr;
+        std::uint32_t colour = 0;
+    };
+    std::vector<Part> parts = {};
     // A window that shows inside another's: once the command's `openedLine` is logged, the key
     // that opens the window holding it.
     unsigned long withKey = 0;
@@ -625,11 +634,31 @@ KeyedWindow AlertIcon(const char* name, const char* command)
 }
 
 // The target action panel, shown once the player is in a group to act in: it stands with the HUD
-// while the group lasts, so Escape leaves it.
+// while the group lasts, so Escape leaves it. The player took the group's target, so the panel
+// offers its next-target button (a picture of its own, without a text) at the top.
 KeyedWindow ReadyTargets(const char* name, const char* command)
 {
     using P = testworld::TargetActionPlace;
-    return {name, 0, command, P::kX, P::kY, P::kWidth, P::kHeight, P::kColour, true, false};
+    KeyedWindow w{name, 0, command, P::kX, P::kY, P::kWidth, P::kHeight, P::kColour, true, false};
+    w.parts = {{P::kButtonX, P::kButtonY, P::kButtonSize, P::kButtonSize, "next-target button", P::kButtonColour}};
+    return w;
+}
+
+// The target action panel once the full stop took the next target and "/targets" told the group
+// again: the action slot shows the test world's action's icon in its host's corner where the
+// button stood empty. The panel the first "/targets" showed is the one measured.
+KeyedWindow TargetActionSlot()
+{
+    using P = testworld::TargetActionPlace;
+    KeyedWindow w = ReadyTargets("targets_slot", "/targets");
+    w.before.command = "/targets";
+    w.before.line = "the next-target button shown, the action slots hidden";
+    w.before.key = P::kNextKeySym;
+    w.before.keyLine = "TargetActionPanel: the next target is 0x";
+    w.measuresBefore = true;
+    w.openedLine = "the next-target button hidden, the action slots shown";
+    w.parts = {{P::kHostX, P::kHostY, P::kSlotSize, P::kSlotSize, "action slot's icon", testworld::ShortcutSlotPlace::kColour}};
+    return w;
 }
 
 // The pet portrait's first mode button: the portrait stands with the HUD while the player has
@@ -726,6 +755,28 @@ KeyedWindow MessageWithItsLine()
     using M = testworld::MessageLinesFrame;
     KeyedWindow w = Commanded<M>("message", "/message");
     w.rows = {8, 14, M::kWidth - 16, 20, 1, 20, "message's text"};
+    return w;
+}
+
+// F12's developer window with its panels, which move with the window's corner when the screen is
+// not the layout's size: the frame rate's text, the web request panel's status line ("Unknown")
+// over its token button, and the entity inspector's query button.
+KeyedWindow DeveloperWithItsPanels()
+{
+    using F = testworld::DeveloperPanelFrame;
+    using R = testworld::FrameRatePlace;
+    using Web = testworld::WebRequestPanelPlace;
+    using I = testworld::EntityInspectorPlace;
+    KeyedWindow w = Keyed<F>("developer", testworld::kDeveloperPanelKeySym);
+    w.parts = {
+        {R::kX - F::kX, R::kY - F::kY, R::kWidth, R::kHeight, "frame rate's text"},
+        {Web::kX - F::kX, Web::kY - F::kY + Web::kStatusRow * Web::kRowHeight, Web::kWidth, Web::kRowHeight,
+         "web request status line's text"},
+        {Web::kX - F::kX, Web::kY - F::kY + Web::kButtonRow * Web::kRowHeight, Web::kWidth, Web::kRowHeight,
+         "web request token button", Web::kButtonColour},
+        {I::kX - F::kX + I::kWidth - I::kButtonWidth, I::kY - F::kY + I::kQueryRow * I::kRowHeight, I::kButtonWidth,
+         I::kRowHeight, "entity inspector's query button", I::kButtonColour},
+    };
     return w;
 }
 
@@ -874,7 +925,7 @@ const KeyedWindow kKeyedWindows[] = {
     Keyed<testworld::NpcEntriesFrame>("entry_list", 0x002C),                   // ,
     Keyed<testworld::StatWindowFrame>("statistics", 0x0067),                   // G
     Keyed<testworld::CommandMenuFrame>("command_menu", testworld::kCommandMenuKeySym), // F11
-    Keyed<testworld::DeveloperPanelFrame>("developer", testworld::kDeveloperPanelKeySym), // F12
+    DeveloperWithItsPanels(), // F12
     OtherBag("bag_2", 0), OtherBag("bag_3", 1), OtherBag("bag_4", 2), OtherBag("bag_5", 3), OtherBag("bag_6", 4),
     Commanded<testworld::WalletFrame>("wallet", "/wallet"),
     Commanded<testworld::OfferWindowFrame>("offer", "/offer"),
@@ -955,6 +1006,7 @@ const KeyedWindow kKeyedWindows[] = {
     TallyRecordEntry(),
     TallyRecordTakenBack(),
     BindingTrait(), // with R
+    TargetActionSlot(), // . after "/targets"
 };
 
 } // namespace windoworder
@@ -1180,6 +1232,12 @@ void TestWorldKeyedWindowOrderScenario::OpenInsideTheScreenInFrontAndCloseByEsca
         beforeState = Shot(std::string(w.name) + "-before", Quick());
         ASSERT_FALSE(beforeState.bgr.empty());
     }
+    // A row whose state needs the server's ready mode has it before its steps.
+    const bool readyFirst = w.readyMode && (w.before.command != nullptr || w.before.key != 0);
+    if (readyFirst) {
+        testworld::SendTargetActionProperties(W().server);
+        std::this_thread::sleep_for(500ms);
+    }
     {
         int pointerX = -1, pointerY = -1;
         ASSERT_NO_FATAL_FAILURE(PrepareBefore(w, pointerX, pointerY));
@@ -1213,7 +1271,7 @@ void TestWorldKeyedWindowOrderScenario::OpenInsideTheScreenInFrontAndCloseByEsca
     const testsupport::Picture before = w.measuresBefore ? beforeState : Shot(std::string(w.name) + "-before", Quick());
     ASSERT_FALSE(before.bgr.empty());
     const std::size_t logBefore = w.measuresBefore ? logBeforeState : Log().size();
-    if (w.readyMode) {
+    if (w.readyMode && !readyFirst) {
         testworld::SendTargetActionProperties(W().server);
         std::this_thread::sleep_for(500ms);
     }
@@ -1266,15 +1324,29 @@ void TestWorldKeyedWindowOrderScenario::OpenInsideTheScreenInFrontAndCloseByEsca
     int base = own(before);
     // Each of the window's rows shows at least what a short word of the test world's font lights.
     constexpr int kRowInk = 20;
-    // The rows stand in the frame the client says it showed, when it is the row's rectangle.
-    const auto rowInk = [&](const testsupport::Picture& p, int row) {
+    // The rows and parts stand in the frame the client says it showed, when it is the row's
+    // rectangle.
+    const auto contentAt = [&] {
         const bool framed = measured && std::abs(frame.width - w.width) <= 16 && std::abs(frame.height - w.height) <= 16;
-        const int x = framed ? frame.x : w.x, y = framed ? frame.y : w.y;
+        return framed ? std::pair{frame.x, frame.y} : std::pair{w.x, w.y};
+    };
+    const auto rowInk = [&](const testsupport::Picture& p, int row) {
+        const auto [x, y] = contentAt();
         return OrderInkIn(p, x + w.rows.x, y + w.rows.y + row * w.rows.step, w.rows.width, w.rows.height);
+    };
+    const auto partShown = [&](const testsupport::Picture& p, const KeyedWindow::Part& part) {
+        const auto [x, y] = contentAt();
+        return part.colour == 0 ? OrderInkIn(p, x + part.x, y + part.y, part.width, part.height).pixels
+                                : OrderPixelsNear(p, x + part.x, y + part.y, part.width, part.height, part.colour);
+    };
+    const auto partEnough = [&](const KeyedWindow::Part& part) {
+        return part.colour == 0 ? kRowInk : part.width * part.height / 3;
     };
     const auto rowsShown = [&](const testsupport::Picture& p) {
         for (int row = 0; row < w.rows.count; ++row)
             if (rowInk(p, row).pixels < kRowInk) return false;
+        for (const KeyedWindow::Part& part : w.parts)
+            if (partShown(p, part) < partEnough(part)) return false;
         return true;
     };
     const testsupport::Picture open = testsupport::PictureUntil(
@@ -1359,6 +1431,14 @@ void TestWorldKeyedWindowOrderScenario::OpenInsideTheScreenInFrontAndCloseByEsca
         std::printf("%s: row %d's %s, %d ink pixels to column %d of %d\n", w.name, row, w.rows.what, ink.pixels,
                     ink.right, w.rows.width);
         EXPECT_GE(ink.pixels, kRowInk) << "row " << row << " of the window shows no " << w.rows.what;
+    }
+    for (const KeyedWindow::Part& part : w.parts) {
+        const auto [x, y] = contentAt();
+        const int shownOfPart = partShown(open, part);
+        std::printf("%s: its %s at %d,%d, %d x %d: %d %s of %d\n", w.name, part.what, x + part.x, y + part.y, part.width,
+                    part.height, shownOfPart, part.colour == 0 ? "ink pixels" : "pixels of its colour",
+                    partEnough(part));
+        EXPECT_GE(shownOfPart, partEnough(part)) << "the window's " << part.what << " does not show at its place";
     }
     // The others on the screen are told, not checked: the HUD's have their own cases.
     for (const std::string& line : CutTextsInside(0, 0, 0, open.width, open.height))
