@@ -933,11 +933,11 @@ constexpr HudRows kHudPromptTitle = {tw::NpcPromptFrame::kTitleX, tw::NpcPromptF
 const HudCommand kHudCommands[] = {
     HudWindowCommand<tw::WalletFrame>("/wallet"),
     HudWindowCommand<tw::OfferWindowFrame>("/offer"),
-    // The store's second row and the bank's second stand under the chat window the player's
-    // layout restores at 808,480 in this window's size: only the rows above it are read.
+    // The store and the bank open over the chat window the player's layout restores at 808,480
+    // (their second rows once stood under it).
     HudMeasured(HudWindowCommand<tw::StoreFrame>("/store"),
                 HudFaces({tw::StoreFrame::kListX, tw::StoreFrame::kListY + 3, tw::StoreFrame::kListWidth,
-                          tw::StoreFrame::kRowHeight - 10, 1, tw::StoreFrame::kRowHeight - 4, "goods' face"},
+                          tw::StoreFrame::kRowHeight - 10, 2, tw::StoreFrame::kRowHeight - 4, "goods' face"},
                          tw::StoreFrame::kRowColour),
                 {tw::StoreFrame::kListX, tw::StoreFrame::kHeight - 30, tw::StoreFrame::kListWidth, 20, 1, 0,
                  "buy button's label"}),
@@ -952,7 +952,7 @@ const HudCommand kHudCommands[] = {
     HudWindowCommand<tw::MountWindowFrame>("/mount"),
     HudMeasured(HudWindowCommand<tw::BankFrame>("/bank"), {10, 8, 120, 18, 1, 0, "title"},
                 {tw::BankFrame::kListX + tw::BankFrame::kNameX, tw::BankFrame::kListY + 4,
-                 tw::BankFrame::kIconX - tw::BankFrame::kNameX, tw::BankFrame::kRowHeight - 8, 1, tw::BankFrame::kRowHeight,
+                 tw::BankFrame::kIconX - tw::BankFrame::kNameX, tw::BankFrame::kRowHeight - 8, 2, tw::BankFrame::kRowHeight,
                  "stored item's name"}),
     HudWindowCommand<tw::MessageLinesFrame>("/message"),
     HudMeasured(HudWindowCommand<tw::MailFrame>("/mail"),
