@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -30,6 +31,7 @@
 #include "integration/support/items/TestWorldItemCollection.h"
 #include "integration/support/items/TestWorldItemList.h"
 #include "integration/support/items/TestWorldItemPicker.h"
+#include "integration/support/items/TestWorldNpcTrade.h"
 #include "integration/support/items/TestWorldSlotList.h"
 #include "integration/support/items/TestWorldStore.h"
 #include "integration/support/items/TestWorldTally.h"
@@ -500,13 +502,44 @@ void HudFrameFailures(const std::string& label, const HudFrame& f, const testsup
 }
 
 // A window's rows of text (from its frame's top left, `count` of them `step` apart), each showing
-// its text's ink: the list or the texts the window promises, not an empty frame.
+// its text's ink: the list or the texts the window promises, not an empty frame. Rows without a
+// text (the store's goods, a list of slots) show by their faces' colour instead, over a third of
+// each row's place (an item's icon takes the middle of a slot's face); rows side by side stand
+// `step` apart to the right.
 struct HudRows {
     int x = 0, y = 0, width = 0, height = 0, count = 0, step = 0;
     const char* what = nullptr;
+    std::uint32_t colour = 0; // 0: the rows show by their text's ink
+    bool across = false;
 };
 // Each row shows at least what a short word of the test world's font lights.
 constexpr int kHudRowInk = 20;
+// The kinds of rows one window promises (its title, its list, its slots), each read by itself.
+constexpr int kHudRowSets = 3;
+using HudRowSets = std::array<HudRows, kHudRowSets>;
+constexpr HudRows HudFaces(HudRows rows, std::uint32_t colour, bool across = false)
+{
+    rows.colour = colour;
+    rows.across = across;
+    return rows;
+}
+
+// What a row shows (its ink, or its face's colour nearer than the window's) and what it must.
+struct HudRowShown {
+    int pixels = 0, needed = 0;
+};
+HudRowShown HudRowIn(const testsupport::Picture& shown, const testsupport::ScreenRect& frame, const HudRows& rows,
+                     int row, std::uint32_t windowColour)
+{
+    const int left = frame.x + rows.x + (rows.across ? row * rows.step : 0);
+    const int top = frame.y + rows.y + (rows.across ? 0 : row * rows.step);
+    if (rows.colour == 0) return {testsupport::TextInkIn(shown, left, top, rows.width, rows.height).pixels, kHudRowInk};
+    HudRowShown face{0, rows.width * rows.height / 3};
+    for (int y = std::max(top, 0); y < top + rows.height && y < shown.height; ++y)
+        for (int x = std::max(left, 0); x < left + rows.width && x < shown.width; ++x)
+            if (HudPixelNear(shown.At(x, y), rows.colour, windowColour)) ++face.pixels;
+    return face;
+}
 
 // The frame a window is measured by: the one the client logged showing since the log's offset
 // that holds the most of the frame's colour drawn new; else the frame's own place (a part of the
@@ -522,19 +555,25 @@ testsupport::ScreenRect HudMeasuredFrame(const HudFrame& f, const testsupport::P
     return frame;
 }
 
-bool HudRowsShow(const testsupport::Picture& shown, const testsupport::ScreenRect& frame, const HudRows& rows)
+bool HudRowsShow(const testsupport::Picture& shown, const testsupport::ScreenRect& frame, const HudRowSets& sets,
+                 std::uint32_t windowColour)
 {
-    for (int row = 0; row < rows.count; ++row)
-        if (testsupport::TextInkIn(shown, frame.x + rows.x, frame.y + rows.y + row * rows.step, rows.width, rows.height)
-                .pixels < kHudRowInk)
-            return false;
+    for (const HudRows& rows : sets)
+        for (int row = 0; row < rows.count; ++row) {
+            const HudRowShown seen = HudRowIn(shown, frame, rows, row, windowColour);
+            if (seen.pixels < seen.needed) return false;
+        }
     return true;
+}
+bool HudHasRows(const HudRowSets& sets)
+{
+    return std::any_of(sets.begin(), sets.end(), [](const HudRows& rows) { return rows.count > 0; });
 }
 
 // What is wrong with a window by its measured frame: not the window's size, a tile of it as it was
 // before the window showed (something stands over it there), a colour of the HUD standing in it
 // as it was (a line of its text, a strip thinner than a tile), a row of it without its text.
-void HudMeasuredFailures(const std::string& label, const HudFrame& f, const HudRows& rows,
+void HudMeasuredFailures(const std::string& label, const HudFrame& f, const HudRowSets& sets,
                          const testsupport::Picture& before, const testsupport::Picture& shown, const std::string& log,
                          std::size_t from, std::vector<std::string>& failures)
 {
@@ -561,13 +600,14 @@ void HudMeasuredFailures(const std::string& label, const HudFrame& f, const HudR
                                               testsupport::kHudColourStanding))
         failures.push_back(label + ": " + std::to_string(hud.pixels) + " pixels of " + hud.what +
                            " stand over it as they were");
-    for (int row = 0; row < rows.count; ++row) {
-        const testsupport::TextInk ink =
-            testsupport::TextInkIn(shown, frame.x + rows.x, frame.y + rows.y + row * rows.step, rows.width, rows.height);
-        std::printf("Window %s: row %d's %s, %d ink pixels\n", label.c_str(), row, rows.what, ink.pixels);
-        if (ink.pixels < kHudRowInk)
-            failures.push_back(label + ": row " + std::to_string(row) + " shows no " + rows.what);
-    }
+    for (const HudRows& rows : sets)
+        for (int row = 0; row < rows.count; ++row) {
+            const HudRowShown seen = HudRowIn(shown, frame, rows, row, f.colour);
+            std::printf("Window %s: row %d's %s, %d %s pixels of %d\n", label.c_str(), row, rows.what, seen.pixels,
+                        rows.colour == 0 ? "ink" : "face", seen.needed);
+            if (seen.pixels < seen.needed)
+                failures.push_back(label + ": row " + std::to_string(row) + " shows no " + rows.what);
+        }
 }
 
 // The windows the test world's keys open, each by its key (X's key symbol), and whether Escape
@@ -587,13 +627,13 @@ struct HudKeyWindow {
     // Measured by the frame the client logs, over all its tiles, with its rows' texts: the windows
     // a player once found empty or under another.
     bool measured = false;
-    HudRows rows = {};
+    HudRowSets rows = {};
 };
 // A key's window measured by its logged frame, with the rows of text it promises.
-constexpr HudKeyWindow HudMeasured(HudKeyWindow window, HudRows rows = {})
+constexpr HudKeyWindow HudMeasured(HudKeyWindow window, HudRows rows = {}, HudRows more = {}, HudRows yetMore = {})
 {
     window.measured = true;
-    window.rows = rows;
+    window.rows = {rows, more, yetMore};
     return window;
 }
 // The command menu, over its entries' bars; it opens inside Hello's output window, which the
@@ -627,7 +667,19 @@ const HudKeyWindow kHudKeyWindows[] = {
     {"crafting", 0x006E, true, HudFrameOf<tw::CraftingFrame>()},                   // N
     {"record-collection", 0x0075, true, HudFrameOf<tw::RecordCollectionFrame>()},  // U
     HudMeasured({"world-map", 0x006D, true, HudFrameOf<tw::WorldMapFrame>()}),    // M
-    {"bags", 0x0078, true, HudFrameOf<tw::BagWindowFrame>()},                      // X
+    // X shows all six bags: the backpack's title and its four slots, and bags 2 to 6 stacked under it.
+    HudMeasured({"bags", 0x0078, true, HudFrameOf<tw::BagWindowFrame>()},
+                {tw::BagWindowFrame::kTitleX, tw::BagWindowFrame::kTitleY, tw::BagWindowFrame::kTitleWidth,
+                 tw::BagWindowFrame::kTitleHeight, 1, 0, "backpack's title"},
+                HudFaces({tw::BagWindowFrame::kGridX + tw::BagWindowFrame::kFaceInset,
+                          tw::BagWindowFrame::kGridY + tw::BagWindowFrame::kFaceInset,
+                          tw::BagWindowFrame::kSlotSize - 2 * tw::BagWindowFrame::kFaceInset,
+                          tw::BagWindowFrame::kSlotSize - 2 * tw::BagWindowFrame::kFaceInset, 4,
+                          tw::BagWindowFrame::kSlotSize, "backpack's slot"},
+                         tw::BagWindowFrame::kSlotColour, true),
+                {tw::BagWindowFrame::kTitleX, HudOtherBag(0).y - tw::BagWindowFrame::kY + tw::BagWindowFrame::kTitleY,
+                 tw::BagWindowFrame::kTitleWidth, tw::BagWindowFrame::kTitleHeight, 5,
+                 tw::BagWindowFrame::kOtherHeight + 4, "other bag's title"}), // X
     {"bag-2", 0xFFBF, true, HudOtherBag(0)},                                       // F2
     {"bag-3", 0xFFC0, true, HudOtherBag(1)},                                       // F3
     {"bag-4", 0xFFC1, true, HudOtherBag(2)},                                       // F4
@@ -697,8 +749,9 @@ void TestWorldHudScenario::KeyTour(const std::string& firstLabel, const std::str
             const testsupport::Picture shown = ShotUntil(label, [&](const testsupport::Picture& shot) {
                 bool logged = false;
                 return HudChangedPixels(before, shot) >= window.shownPixels && HudFrameShows(before, shot, window.frame, true) &&
-                       (window.rows.count == 0 ||
-                        HudRowsShow(shot, HudMeasuredFrame(window.frame, before, shot, Log(), logFrom, logged), window.rows));
+                       (!HudHasRows(window.rows) ||
+                        HudRowsShow(shot, HudMeasuredFrame(window.frame, before, shot, Log(), logFrom, logged), window.rows,
+                                    window.frame.colour));
             });
             HudFrameFailures(label, window.frame, before, shown, true, Log(), logFrom, failures);
             if (window.measured) HudMeasuredFailures(label, window.frame, window.rows, before, shown, Log(), logFrom, failures);
@@ -778,15 +831,15 @@ struct HudCommand {
     // Measured by the frame the client logs, over all its tiles, with its rows' texts (as the
     // key tour's HudMeasured windows).
     bool measured = false;
-    HudRows rows = {};
+    HudRowSets rows = {};
     // An element of the HUD whose place follows what else it holds: its frame from the log.
     HudFrame (*placed)(const std::string& log) = nullptr;
     bool readyMode = false; // the server puts the player in its ready mode with the command
 };
-constexpr HudCommand HudMeasured(HudCommand command, HudRows rows = {})
+constexpr HudCommand HudMeasured(HudCommand command, HudRows rows = {}, HudRows more = {}, HudRows yetMore = {})
 {
     command.measured = true;
-    command.rows = rows;
+    command.rows = {rows, more, yetMore};
     return command;
 }
 // A window whose frame is the evidence it shows: how many pixels the entity choice panel changes
@@ -864,20 +917,58 @@ constexpr HudFrame HudRecordLogEntry()
     using L = testworld::RecordLogPlace;
     return {L::kX, L::kY, L::kWidth, L::kHeight, L::kEntryColour};
 }
+constexpr HudFrame HudRecordListEntry()
+{
+    using R = testworld::RecordListPlace;
+    return {R::kX, R::kY, R::kWidth, R::kHeight, R::kEntryColour};
+}
+// The mailbox's rows stand this far apart as its list draws them, their bars 4 short of a row.
+constexpr int kHudMailRowStep = testworld::MailFrame::kRowHeight - 4;
+// The NPC offers' tree stacks its header and its offers this far apart.
+constexpr int kHudOfferStep = 18;
+// An NPC prompt's title line (the offer list's "A ferry gift", the offers' NPC).
+constexpr HudRows kHudPromptTitle = {tw::NpcPromptFrame::kTitleX, tw::NpcPromptFrame::kTitleY,
+                                     tw::NpcPromptFrame::kWidth - 2 * tw::NpcPromptFrame::kTitleX,
+                                     tw::NpcPromptFrame::kTitleHeight, 1, 0, "title"};
 const HudCommand kHudCommands[] = {
     HudWindowCommand<tw::WalletFrame>("/wallet"),
     HudWindowCommand<tw::OfferWindowFrame>("/offer"),
-    HudWindowCommand<tw::StoreFrame>("/store"),
-    HudWindowCommand<tw::AuctionFrame>("/auction"),
+    // The store and the bank open over the chat window the player's layout restores at 808,480
+    // (their second rows once stood under it).
+    HudMeasured(HudWindowCommand<tw::StoreFrame>("/store"),
+                HudFaces({tw::StoreFrame::kListX, tw::StoreFrame::kListY + 3, tw::StoreFrame::kListWidth,
+                          tw::StoreFrame::kRowHeight - 10, 2, tw::StoreFrame::kRowHeight - 4, "goods' face"},
+                         tw::StoreFrame::kRowColour),
+                {tw::StoreFrame::kListX, tw::StoreFrame::kHeight - 30, tw::StoreFrame::kListWidth, 20, 1, 0,
+                 "buy button's label"}),
+    HudMeasured(HudWindowCommand<tw::AuctionFrame>("/auction"), {10, 8, 120, 18, 1, 0, "title"},
+                HudFaces({tw::AuctionFrame::kListX, tw::AuctionFrame::kListY + 3, tw::AuctionFrame::kBidX,
+                          tw::AuctionFrame::kRowHeight - 10, 2, tw::AuctionFrame::kRowHeight - 4, "listing's face"},
+                         tw::AuctionFrame::kRowColour),
+                HudFaces({tw::AuctionFrame::kListX + tw::AuctionFrame::kBidX, tw::AuctionFrame::kListY + tw::AuctionFrame::kPriceY,
+                          tw::AuctionFrame::kPriceWidth, tw::AuctionFrame::kPriceHeight, 2, tw::AuctionFrame::kRowHeight - 4,
+                          "listing's bid"},
+                         tw::AuctionFrame::kBidColour)),
     HudWindowCommand<tw::MountWindowFrame>("/mount"),
-    HudWindowCommand<tw::BankFrame>("/bank"),
+    HudMeasured(HudWindowCommand<tw::BankFrame>("/bank"), {10, 8, 120, 18, 1, 0, "title"},
+                {tw::BankFrame::kListX + tw::BankFrame::kNameX, tw::BankFrame::kListY + 4,
+                 tw::BankFrame::kIconX - tw::BankFrame::kNameX, tw::BankFrame::kRowHeight - 8, 2, tw::BankFrame::kRowHeight,
+                 "stored item's name"}),
     HudWindowCommand<tw::MessageLinesFrame>("/message"),
-    HudWindowCommand<tw::MailFrame>("/mail"),
+    HudMeasured(HudWindowCommand<tw::MailFrame>("/mail"),
+                {tw::MailFrame::kListX + tw::MailFrame::kTextX, tw::MailFrame::kListY + tw::MailFrame::kSenderY,
+                 tw::MailFrame::kTextWidth, tw::MailFrame::kTextHeight, 3, kHudMailRowStep, "letter's sender"},
+                {tw::MailFrame::kListX + tw::MailFrame::kTextX, tw::MailFrame::kListY + tw::MailFrame::kSubjectY,
+                 tw::MailFrame::kTextWidth, tw::MailFrame::kTextHeight, 3, kHudMailRowStep, "letter's subject"}),
     HudMeasured(HudWindowCommand<tw::ToggleWindowFrame>("/toggles"),
                 {tw::ToggleWindowFrame::kSingleX, tw::ToggleWindowFrame::kSingleY, tw::ToggleWindowFrame::kSingleWidth,
                  tw::ToggleWindowFrame::kSingleHeight, 1, 0, "choices' names"}),
     HudWindowCommand<tw::QuestionBoxFrame>("/trade", kHudDialogEscape),
-    HudMeasured(HudWindowCommand<tw::BarterPanelFrame>("/barter")),
+    HudMeasured(HudWindowCommand<tw::BarterPanelFrame>("/barter"), {10, 8, 120, 18, 1, 0, "title"},
+                // The panel's list stands at 10,34, its entries those of the walker's barter window.
+                {10 + tw::BarterEntryPlace::CostX(0), 34 + tw::BarterEntryPlace::kTextY,
+                 tw::BarterEntryPlace::kCostWidth, tw::BarterEntryPlace::kTextHeight, 2, tw::BarterEntryPlace::kHeight,
+                 "exchange's cost"}),
     HudMeasured(HudWindowCommand<tw::VendorFrame>("/vendor"),
                 {tw::VendorFrame::kTabX, tw::VendorFrame::kTabsY, 4 * tw::VendorFrame::kTabStep, tw::VendorFrame::kTabHeight,
                  1, 0, "tabs' names"}),
@@ -885,11 +976,21 @@ const HudCommand kHudCommands[] = {
                 {tw::QuestFrame::kPageX, tw::QuestFrame::kPageY, tw::QuestFrame::kPageWidth, tw::QuestFrame::kLineHeight, 2,
                  tw::QuestFrame::kLineHeight, "page's line"}),
     HudWindowCommand<tw::RollWindowFrame>("/roll"),
-    {"/records", "RecordListPanel: 1 of 2 records listed"},
+    // The record list panel's entry stands from the first time on, the listed record's name on it.
+    HudMeasured({"/records", "RecordListPanel: 1 of 2 records listed", kHudClosingEscape, HudRecordListEntry(), true, 0},
+                {0, 0, tw::RecordListPlace::kWidth, tw::RecordListPlace::kHeight, 1, 0, "record's name"}),
     {"/entity", "EntityPanel: kind 1 shows entity 0x5000000000000040"},
     {"/watch", "EntityWatchList: entity 0x5000000000000040 added"},
     HudWindowCommand<tw::TargetItemFrame>("/handover"),
-    HudWindowCommand<tw::SlotListFrame>("/slotlist"),
+    HudMeasured(HudWindowCommand<tw::SlotListFrame>("/slotlist"),
+                {tw::SlotListFrame::kTitleX, tw::SlotListFrame::kTitleY, tw::SlotListFrame::kTitleWidth,
+                 tw::SlotListFrame::kTitleHeight, 1, 0, "title"},
+                HudFaces({tw::SlotListFrame::kViewX + tw::SlotListFrame::kFaceInset,
+                          tw::SlotListFrame::kViewY + tw::SlotListFrame::kFaceInset,
+                          tw::SlotListFrame::kSlotSize - 2 * tw::SlotListFrame::kFaceInset,
+                          tw::SlotListFrame::kSlotSize - 2 * tw::SlotListFrame::kFaceInset, tw::SlotListFrame::kSlots,
+                          tw::SlotListFrame::kSlotSize, "slot's face"},
+                         tw::SlotListFrame::kSlotColour, true)),
     HudWindowCommand<tw::NoticeMessageFrame>("/notice"),
     HudWindowCommand<tw::TryOnDialogFrame>("/tryon"),
     HudMeasured(HudWindowCommand<tw::TallyFrame>("/tally"),
@@ -905,10 +1006,16 @@ const HudCommand kHudCommands[] = {
     HudPromptCommand<tw::NpcPromptFrame>("/request", tw::kRequestDialogColour),
     HudPromptCommand<tw::NpcPromptFrame>("/choose", tw::kEntityChoiceColour),
     HudPromptCommand<tw::NpcPromptFrame>("/prompt", tw::kNpcPromptColour),
-    HudPromptCommand<tw::NpcPromptFrame>("/offerlist", tw::kOfferListColour),
+    HudMeasured(HudPromptCommand<tw::NpcPromptFrame>("/offerlist", tw::kOfferListColour), kHudPromptTitle,
+                {tw::OfferListFrame::kListX + 4, tw::OfferListFrame::kListY + 2, tw::OfferListFrame::kListWidth - 8,
+                 tw::OfferListFrame::kRowHeight - 4, 2, tw::OfferListFrame::kRowHeight, "entry's quantity and name"}),
     HudPromptCommand<tw::NpcPromptFrame>("/characters", tw::kCharacterChoiceColour),
     HudPromptCommand<tw::NpcPromptFrame>("/recordoffer", tw::kRecordOfferColour),
-    HudPromptCommand<tw::NpcPromptFrame>("/offers", tw::kNpcOffersColour),
+    HudMeasured(HudPromptCommand<tw::NpcPromptFrame>("/offers", tw::kNpcOffersColour), kHudPromptTitle,
+                {tw::OfferListFrame::kListX, tw::OfferListFrame::kListY, tw::OfferListFrame::kListWidth,
+                 kHudOfferStep, 1, 0, "category's header"},
+                {tw::OfferListFrame::kListX + 4, tw::OfferListFrame::kListY + kHudOfferStep + 4,
+                 tw::OfferListFrame::kListWidth - 8, kHudOfferStep - 2, 2, kHudOfferStep, "offer's name"}),
     HudPromptCommand<tw::NpcPromptFrame>("/write", tw::kDocumentColour),
     HudPromptCommand<tw::NpcPromptFrame>("/read", tw::kBookColour),
     HudWindowCommand<tw::MountWindowFrame>("/topic"),
@@ -998,19 +1105,25 @@ void TestWorldHudScenario::CommandTour(const std::string& firstCommand, const st
             ASSERT_NO_FATAL_FAILURE(Press(kHudReturnKey));
             if (!WaitForAnother(sent, sends)) failures.push_back(label + ": the command was not sent");
             if (entry.stays) {
-                // Shown by an earlier tour, it shows still.
+                // A panel of the HUD the command fills says so the first time; a second time it
+                // has nothing new to list.
+                if (entry.panelLine != nullptr && panelChanges == 0 && !WaitForAnother(entry.panelLine, panelChanges))
+                    failures.push_back(label + ": its panel did not change");
+                // Shown by an earlier tour, it shows still, with its rows. It is measured against
+                // the picture from before it first showed: since then it has stood as it was, and
+                // what stands over it would have too.
                 const HudFrame frame = entry.placed != nullptr ? entry.placed(Log()) : entry.frame;
+                testsupport::Picture& first = firstBefore[command];
+                if (first.bgr.empty()) first = before;
                 const testsupport::Picture shown = ShotUntil(label, [&](const testsupport::Picture& shot) {
-                    return HudFrameShows(before, shot, frame, false);
+                    bool logged = false;
+                    return HudFrameShows(before, shot, frame, false) &&
+                           (!HudHasRows(entry.rows) ||
+                            HudRowsShow(shot, HudMeasuredFrame(frame, first, shot, Log(), logFrom, logged), entry.rows,
+                                        frame.colour));
                 });
                 HudFrameFailures(label, frame, before, shown, false, Log(), logFrom, failures);
-                if (entry.measured) {
-                    // Against the picture from before it first showed: since then it has stood as
-                    // it was, and what stands over it would have too.
-                    testsupport::Picture& first = firstBefore[command];
-                    if (first.bgr.empty()) first = before;
-                    HudMeasuredFailures(label, frame, entry.rows, first, shown, Log(), logFrom, failures);
-                }
+                if (entry.measured) HudMeasuredFailures(label, frame, entry.rows, first, shown, Log(), logFrom, failures);
                 continue;
             }
             if (entry.panelLine != nullptr) {
@@ -1024,8 +1137,9 @@ void TestWorldHudScenario::CommandTour(const std::string& firstCommand, const st
             const testsupport::Picture shown = ShotUntil(label, [&](const testsupport::Picture& shot) {
                 bool logged = false;
                 return HudChangedBelowSky(before, shot) >= entry.shownPixels && HudFrameShows(before, shot, entry.frame, true) &&
-                       (entry.rows.count == 0 ||
-                        HudRowsShow(shot, HudMeasuredFrame(entry.frame, before, shot, Log(), logFrom, logged), entry.rows));
+                       (!HudHasRows(entry.rows) ||
+                        HudRowsShow(shot, HudMeasuredFrame(entry.frame, before, shot, Log(), logFrom, logged), entry.rows,
+                                    entry.frame.colour));
             });
             HudFrameFailures(label, entry.frame, before, shown, true, Log(), logFrom, failures);
             if (entry.measured) HudMeasuredFailures(label, entry.frame, entry.rows, before, shown, Log(), logFrom, failures);

@@ -88,6 +88,10 @@ void AddTestWorldBank(clcachetest::ClientSetLayout& layout, std::uint32_t dataVe
     window->SetDID(kBankWindowLayout);
     ElementDesc frame = Element(F::kWindow, kBankPanelType, F::kX, F::kY, F::kWidth, F::kHeight);
     BankPicture(frame, kBankWindowPicture);
+    // Opened by the walker for the player: in front of what is open, the chat windows too.
+    if (MasterProperty::Get()->FindDefinition(uiprop::kActivateOnShow) == nullptr)
+        AddMasterDefinitions(layout, {{uiprop::kActivateOnShow, PropertyType::Bool}});
+    frame.properties.SetBool(uiprop::kActivateOnShow, true);
     ElementDesc title = Element(kBankTitle, kBankTextType, 10, 8, 120, 18);
     SetText(title, u"Storage");
     frame.AddChild(title);

@@ -4,7 +4,9 @@
 
 #include "engine/client/ui/uielement/desc/LayoutDesc.h"
 #include "engine/client/ui/uielement/desc/StateAction.h"
+#include "engine/client/ui/uielement/system/UIElement.h"
 #include "engine/shared/database/support/DatabaseWriters.h"
+#include "engine/shared/property/MasterProperty.h"
 #include "integration/support/TestWorldInterface.h"
 #include "integration/support/world/TestWorldTriggerObject.h"
 #include "integration/support/TextureWriter.h"
@@ -46,6 +48,10 @@ void AddTestWorldStore(clcachetest::ClientSetLayout& layout, std::uint32_t dataV
     store->SetDID(kStoreLayout);
     ElementDesc window = Element(F::kWindow, kStorePanelType, F::kX, F::kY, F::kWidth, F::kHeight);
     StorePicture(window, kStorePicture);
+    // Opened by the walker for the player: in front of what is open, the chat windows too.
+    if (MasterProperty::Get()->FindDefinition(uiprop::kActivateOnShow) == nullptr)
+        AddMasterDefinitions(layout, {{uiprop::kActivateOnShow, PropertyType::Bool}});
+    window.properties.SetBool(uiprop::kActivateOnShow, true);
     ElementDesc tab = Element(F::kGoodsTab, kStoreTextType, 10, 8, 100, 18);
     SetText(tab, u"Goods");
     window.AddChild(tab);
