@@ -157,6 +157,46 @@ const char* GalleryBlankReason(const GameUIClassRow& row)
     return "a container that draws the images and children its layout gives, none here";
 }
 
+// The log's lines at error or warning level: the client marks them with their level's word
+// after the line's time stamp ("000000012.345: warning: ..."), without the line's end.
+std::vector<std::string> GalleryLevelMarkedLines(const std::string& log)
+{
+    constexpr std::size_t kStamp = 15; // "%013.3lf: "
+    std::vector<std::string> lines;
+    for (std::size_t begin = 0; begin < log.size();) {
+        std::size_t end = log.find('\n', begin);
+        if (end == std::string::npos) end = log.size();
+        std::string_view line(log.data() + begin, end - begin);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (line.size() > kStamp && line[kStamp - 2] == ':' &&
+            (line.substr(kStamp).starts_with("error: ") || line.substr(kStamp).starts_with("warning: ")))
+            lines.emplace_back(line);
+        begin = end + 1;
+    }
+    return lines;
+}
+
+// The error and warning lines the test world brings about on purpose while the gallery runs, each
+// with why it is expected: a part of the line and the reason.
+struct GalleryWarning {
+    const char* text;
+    const char* reason;
+};
+// None today: the test world's data and server give the gallery's classes all they ask for. A line
+// added here names what the test world lacks on purpose.
+const std::vector<GalleryWarning>& GalleryExpectedWarnings()
+{
+    static const std::vector<GalleryWarning> expected;
+    return expected;
+}
+
+const char* GalleryExpectedWarning(const std::string& line)
+{
+    for (const GalleryWarning& expected : GalleryExpectedWarnings())
+        if (line.find(expected.text) != std::string::npos) return expected.reason;
+    return nullptr;
+}
+
 // The notice-fed classes, the chat command that has the game raise their notices and what each
 // logs when it hears one: "/notices" raises the game's notices of a key held and its tiers, the
 // player's queue head, a record added, the player's records, a record handed under a pending id
@@ -497,6 +537,8 @@ protected:
         testsupport::ClientProcess::Options options;
         options.headless = false;
         options.display = m_display;
+        // Each error and warning line of the client's says so in the log.
+        options.environment.emplace_back("QORIN_LOG_LEVEL_MARKS", "1");
         ASSERT_TRUE(
             m_client.Start(QORIN_CLIENT_BINARY,
                            {"-account", "tester", "-host", "127.0.0.1", "-port", std::to_string(m_server.GetPort())},
@@ -662,6 +704,8 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
     // The query family's classes that took the scripts' late answer on their page, and those that did not.
     std::map<std::string, std::string> lateAnswered, lateMissed;
     testsupport::Picture lastShot;
+    // Where the gallery's part of the log begins.
+    const std::size_t galleryLogFrom = Log().size();
     for (std::size_t i = 0; i < pages.size(); ++i) {
         const testworld::GalleryPage& page = pages[i];
         ASSERT_NO_FATAL_FAILURE(TypeGallery());
@@ -923,5 +967,20 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
     for (const char* prefix : {"element 0x7E0B", "is left out"})
         EXPECT_EQ(log.find(prefix), std::string::npos)
             << log.substr(log.find(prefix) == std::string::npos ? 0 : log.find(prefix), 300);
+    // No error or warning line while the gallery ran, but those the test world expects.
+    {
+        std::string marked;
+        int count = 0;
+        const std::string whole = Log();
+        for (const std::string& line : GalleryLevelMarkedLines(whole.substr(std::min(galleryLogFrom, whole.size()))))
+            if (const char* reason = GalleryExpectedWarning(line); reason != nullptr) {
+                std::printf("Gallery: expected in the test world (%s): %s\n", reason, line.c_str());
+            } else {
+                ++count;
+                marked += "\n  " + line;
+            }
+        std::printf("Gallery: %d error or warning lines while the gallery ran, past the expected ones\n", count);
+        EXPECT_EQ(count, 0) << "the client logged errors or warnings while the gallery ran:" << marked;
+    }
     EndCleanly();
 }
