@@ -958,6 +958,54 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
             EXPECT_EQ(standIns, 0u) << page.family << " page " << page.part;
         }
     }
+    // Each page's classes went with it: the client counts the registered game class elements the
+    // manager destroyed after each dialog window closed, and the notice subscriptions of theirs
+    // left behind (each page closed once, the first once more by Escape).
+    {
+        constexpr char kTookDown[] = "'s window 0x0000000C took down ";
+        ASSERT_TRUE(WaitForCount(kTookDown, static_cast<int>(pages.size()) + 1)) << "not every page was taken down";
+        const std::string now = Log();
+        std::size_t at = 0;
+        for (std::size_t i = 0; i <= pages.size(); ++i) {
+            const testworld::GalleryPage& page = pages[i % pages.size()];
+            at = now.find(kTookDown, at);
+            ASSERT_NE(at, std::string::npos) << "no take-down for the gallery's page " << i;
+            at += sizeof kTookDown - 1;
+            const std::string line = now.substr(at, now.find('\n', at) - at);
+            unsigned gone = 0, game = 0, left = 0, held = 0;
+            const bool all = line.find("outlived the wait") == std::string::npos;
+            ASSERT_EQ(std::sscanf(line.c_str(), all ? "%u of its %u registered game class elements, %u of their %u"
+                                                    : "%u of its %u registered game class elements (%*[^)]), %u of their %u",
+                                  &gone, &game, &left, &held),
+                      4)
+                << line;
+            std::size_t made = 0;
+            for (const testworld::GalleryCell& cell : page.cells)
+                made += 1 + testworld::GalleryCellGameParts(cell.classId);
+            // Some classes make more of them while their page is open (a list's entries).
+            std::printf("Gallery page %s-%d: %u of its %u registered game class elements (%zu made as it opened) "
+                        "taken down as it closed, %u of their %u notice subscriptions left\n",
+                        page.family.c_str(), page.part, gone, game, made, left, held);
+            EXPECT_GE(game, made) << page.family << " page " << page.part << ": " << line;
+            EXPECT_EQ(gone, game) << page.family << " page " << page.part << ": " << line;
+            EXPECT_EQ(left, 0u) << page.family << " page " << page.part << ": " << line;
+        }
+    }
+    // A command of the closed pages reaches only the first screen's elements now: no gallery
+    // element (ids 0x7E0B....) hears it.
+    {
+        constexpr char kFirstScreenHears[] = "TierListPanel: key 7 held";
+        const int before = CountInLog(kFirstScreenHears);
+        const std::size_t from = Log().size();
+        ASSERT_NO_FATAL_FAILURE(Type("/notices"));
+        EXPECT_TRUE(WaitForCount(kFirstScreenHears, before + 1)) << "\"/notices\" after the gallery closed went unheard";
+        std::this_thread::sleep_for(1s);
+        const std::string after = Log().substr(from);
+        const std::size_t gallery = after.find("0x7E0B");
+        EXPECT_EQ(gallery, std::string::npos)
+            << "a closed page's element logged after \"/notices\": "
+            << after.substr(after.rfind('\n', gallery == std::string::npos ? 0 : gallery) + 1, 300);
+    }
     // Every text the classes ask of the test world's tables is there.
     for (const char* missing : {"String table: no text for id", "String table: the text map gives no string table"})
         EXPECT_EQ(log.find(missing), std::string::npos)
