@@ -157,6 +157,46 @@ const char* GalleryBlankReason(const GameUIClassRow& row)
     return "a container that draws the images and children its layout gives, none here";
 }
 
+// The log's lines at error or warning level: the client marks them with their level's word
+// after the line's time stamp ("000000012.345: warning: ..."), without the line's end.
+std::vector<std::string> GalleryLevelMarkedLines(const std::string& log)
+{
+    constexpr std::size_t kStamp = 15; // "%013.3lf: "
+    std::vector<std::string> lines;
+    for (std::size_t begin = 0; begin < log.size();) {
+        std::size_t end = log.find('\n', begin);
+        if (end == std::string::npos) end = log.size();
+        std::string_view line(log.data() + begin, end - begin);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (line.size() > kStamp && line[kStamp - 2] == ':' &&
+            (line.substr(kStamp).starts_with("error: ") || line.substr(kStamp).starts_with("warning: ")))
+            lines.emplace_back(line);
+        begin = end + 1;
+    }
+    return lines;
+}
+
+// The error and warning lines the test world brings about on purpose while the gallery runs, each
+// with why it is expected: a part of the line and the reason.
+struct GalleryWarning {
+    const char* text;
+    const char* reason;
+};
+// None today: the test world's data and server give the gallery's classes all they ask for. A line
+// added here names what the test world lacks on purpose.
+const std::vector<GalleryWarning>& GalleryExpectedWarnings()
+{
+    static const std::vector<GalleryWarning> expected;
+    return expected;
+}
+
+const char* GalleryExpectedWarning(const std::string& line)
+{
+    for (const GalleryWarning& expected : GalleryExpectedWarnings())
+        if (line.find(expected.text) != std::string::npos) return expected.reason;
+    return nullptr;
+}
+
 // The notice-fed classes, the chat command that has the game raise their notices and what each
 // logs when it hears one: "/notices" raises the game's notices of a key held and its tiers, the
 // player's queue head, a record added, the player's records, a record handed under a pending id
@@ -497,6 +537,8 @@ protected:
         testsupport::ClientProcess::Options options;
         options.headless = false;
         options.display = m_display;
+        // Each error and warning line of the client's says so in the log.
+        options.environment.emplace_back("QORIN_LOG_LEVEL_MARKS", "1");
         ASSERT_TRUE(
             m_client.Start(QORIN_CLIENT_BINARY,
                            {"-account", "tester", "-host", "127.0.0.1", "-port", std::to_string(m_server.GetPort())},
@@ -662,6 +704,8 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
     // The query family's classes that took the scripts' late answer on their page, and those that did not.
     std::map<std::string, std::string> lateAnswered, lateMissed;
     testsupport::Picture lastShot;
+    // Where the gallery's part of the log begins.
+    const std::size_t galleryLogFrom = Log().size();
     for (std::size_t i = 0; i < pages.size(); ++i) {
         const testworld::GalleryPage& page = pages[i];
         ASSERT_NO_FATAL_FAILURE(TypeGallery());
@@ -914,6 +958,54 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
             EXPECT_EQ(standIns, 0u) << page.family << " page " << page.part;
         }
     }
+    // Each page's classes went with it: the client counts the registered game class elements the
+    // manager destroyed after each dialog window closed, and the notice subscriptions of theirs
+    // left behind (each page closed once, the first once more by Escape).
+    {
+        constexpr char kTookDown[] = "'s window 0x0000000C took down ";
+        ASSERT_TRUE(WaitForCount(kTookDown, static_cast<int>(pages.size()) + 1)) << "not every page was taken down";
+        const std::string now = Log();
+        std::size_t at = 0;
+        for (std::size_t i = 0; i <= pages.size(); ++i) {
+            const testworld::GalleryPage& page = pages[i % pages.size()];
+            at = now.find(kTookDown, at);
+            ASSERT_NE(at, std::string::npos) << "no take-down for the gallery's page " << i;
+            at += sizeof kTookDown - 1;
+            const std::string line = now.substr(at, now.find('\n', at) - at);
+            unsigned gone = 0, game = 0, left = 0, held = 0;
+            const bool all = line.find("outlived the wait") == std::string::npos;
+            ASSERT_EQ(std::sscanf(line.c_str(), all ? "%u of its %u registered game class elements, %u of their %u"
+                                                    : "%u of its %u registered game class elements (%*[^)]), %u of their %u",
+                                  &gone, &game, &left, &held),
+                      4)
+                << line;
+            std::size_t made = 0;
+            for (const testworld::GalleryCell& cell : page.cells)
+                made += 1 + testworld::GalleryCellGameParts(cell.classId);
+            // Some classes make more of them while their page is open (a list's entries).
+            std::printf("Gallery page %s-%d: %u of its %u registered game class elements (%zu made as it opened) "
+                        "taken down as it closed, %u of their %u notice subscriptions left\n",
+                        page.family.c_str(), page.part, gone, game, made, left, held);
+            EXPECT_GE(game, made) << page.family << " page " << page.part << ": " << line;
+            EXPECT_EQ(gone, game) << page.family << " page " << page.part << ": " << line;
+            EXPECT_EQ(left, 0u) << page.family << " page " << page.part << ": " << line;
+        }
+    }
+    // A command of the closed pages reaches only the first screen's elements now: no gallery
+    // element (ids 0x7E0B....) hears it.
+    {
+        constexpr char kFirstScreenHears[] = "TierListPanel: key 7 held";
+        const int before = CountInLog(kFirstScreenHears);
+        const std::size_t from = Log().size();
+        ASSERT_NO_FATAL_FAILURE(Type("/notices"));
+        EXPECT_TRUE(WaitForCount(kFirstScreenHears, before + 1)) << "\"/notices\" after the gallery closed went unheard";
+        std::this_thread::sleep_for(1s);
+        const std::string after = Log().substr(from);
+        const std::size_t gallery = after.find("0x7E0B");
+        EXPECT_EQ(gallery, std::string::npos)
+            << "a closed page's element logged after \"/notices\": "
+            << after.substr(after.rfind('\n', gallery == std::string::npos ? 0 : gallery) + 1, 300);
+    }
     // Every text the classes ask of the test world's tables is there.
     for (const char* missing : {"String table: no text for id", "String table: the text map gives no string table"})
         EXPECT_EQ(log.find(missing), std::string::npos)
@@ -923,5 +1015,20 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
     for (const char* prefix : {"element 0x7E0B", "is left out"})
         EXPECT_EQ(log.find(prefix), std::string::npos)
             << log.substr(log.find(prefix) == std::string::npos ? 0 : log.find(prefix), 300);
+    // No error or warning line while the gallery ran, but those the test world expects.
+    {
+        std::string marked;
+        int count = 0;
+        const std::string whole = Log();
+        for (const std::string& line : GalleryLevelMarkedLines(whole.substr(std::min(galleryLogFrom, whole.size()))))
+            if (const char* reason = GalleryExpectedWarning(line); reason != nullptr) {
+                std::printf("Gallery: expected in the test world (%s): %s\n", reason, line.c_str());
+            } else {
+                ++count;
+                marked += "\n  " + line;
+            }
+        std::printf("Gallery: %d error or warning lines while the gallery ran, past the expected ones\n", count);
+        EXPECT_EQ(count, 0) << "the client logged errors or warnings while the gallery ran:" << marked;
+    }
     EndCleanly();
 }

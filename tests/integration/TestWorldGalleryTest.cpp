@@ -2,7 +2,8 @@
 // class in its cell, made by the client's own factory from the page's layout read back from its
 // stored form, run for a few frames, hidden and shown, laid out at another size, drawn, and closed
 // with the page: before login, while the player logs in, and with the local player in the world. A class that is not
-// built, that draws outside its cell or that brings the page down is named with its family's count.
+// built, that grows or draws past the frame its cell's layout gives it, or that brings the page down is named with
+// its family's count.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -82,6 +83,33 @@ std::string Hex(std::uint32_t id)
     return text;
 }
 
+// The frame a cell's layout gives its class's element, under the caption, in the cell's frame.
+IntRect OwnFrame()
+{
+    return IntRect{0, GalleryPlace::kCaptionHeight, GalleryPlace::kElementWidth - 1,
+                   GalleryPlace::kCaptionHeight + GalleryPlace::kElementHeight - 1};
+}
+
+// The classes that grow or draw past the frame their layout gives them on purpose, each with why.
+// None today: in a bare cell every class keeps to its 64x24 frame. A class whose own description
+// makes it outgrow its frame (a tooltip, a pop-up list) goes here with that reason.
+struct PastFrame {
+    std::uint32_t classId;
+    const char* reason;
+};
+const std::vector<PastFrame>& GalleryPastFrame()
+{
+    static const std::vector<PastFrame> classes;
+    return classes;
+}
+
+const char* GalleryDrawsPastItsFrame(std::uint32_t classId)
+{
+    for (const PastFrame& past : GalleryPastFrame())
+        if (past.classId == classId) return past.reason;
+    return nullptr;
+}
+
 class TestWorldGallery : public ::testing::Test {
 protected:
     TestWorldGallery() { RegisterGameUIFactories(&ui.World().Manager()); }
@@ -147,6 +175,9 @@ protected:
             }
             if (!Inside(element->GetRect(), IntRect{0, 0, frame->GetWidth() - 1, frame->GetHeight() - 1}))
                 faults[cell->classId] = "laid out outside its cell at " + uitest::RectText(element->GetRect());
+            else if (!Inside(element->GetRect(), OwnFrame()) && GalleryDrawsPastItsFrame(cell->classId) == nullptr)
+                faults[cell->classId] = "grew past its frame " + uitest::RectText(OwnFrame()) + " to " +
+                                        uitest::RectText(element->GetRect());
         }
         const IntRect screen{0, 0, GalleryPlace::kScreenWidth - 1, GalleryPlace::kScreenHeight - 1};
         AreaRecorder recorder;
@@ -163,6 +194,17 @@ protected:
             const IntRect place = Moved(frame->GetRect(), origin.left, origin.top);
             if (!Inside(step.area, place) && !faults.count(cell->second->classId))
                 faults[cell->second->classId] = "drew outside its cell at " + uitest::RectText(step.area);
+            // What the class itself or its children draw stays inside the frame its layout gives
+            // it, under the caption, unless the class draws past its frame on purpose.
+            bool own = false;
+            for (const UIElement* e = step.element; e != nullptr && e != frame; e = e->GetParent())
+                own = own || e->GetElementID() == cell->second->element;
+            ownSteps += own ? 1 : 0;
+            const IntRect ownFrame = Moved(OwnFrame(), place.left, place.top);
+            if (own && !Inside(step.area, ownFrame) && GalleryDrawsPastItsFrame(cell->second->classId) == nullptr &&
+                !faults.count(cell->second->classId))
+                faults[cell->second->classId] = "drew outside its frame " + uitest::RectText(ownFrame) + " at " +
+                                                uitest::RectText(step.area);
         }
         if (!Inside(origin, screen)) failed.push_back("the page is outside the screen");
         if (logIn) entities.SetLocalPlayer(nullptr);
@@ -203,10 +245,15 @@ protected:
             std::printf("%s\n", line.c_str());
         }
         EXPECT_EQ(total, static_cast<int>(kGameUIClassCount)) << when;
+        // Bare cells give few classes an image or area of their own to draw: the steps measured.
+        std::printf("Gallery: %d drawing steps of the classes themselves measured against their frames %s\n",
+                    ownSteps, when);
+        ownSteps = 0;
     }
 
     GallerySource global;
     WorldEntity* player = nullptr;
+    int ownSteps = 0;
     gameuitest::GameUIElementWorld ui;
     gameuitest::GameUIEntityWorld entities;
 };

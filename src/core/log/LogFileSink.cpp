@@ -119,7 +119,12 @@ void LogFileSink::UnlockSink()
 
 void LogFileSink::WritePrefix(std::FILE*) {}
 
-std::int32_t LogFileSink::Write(std::int32_t, std::uint32_t, const char* text)
+void LogFileSink::SetLevelMarks(bool on)
+{
+    m_levelMarks.store(on, std::memory_order_relaxed);
+}
+
+std::int32_t LogFileSink::Write(std::int32_t level, std::uint32_t, const char* text)
 {
     LockSink();
     if (m_pendingOpen) {
@@ -130,6 +135,8 @@ std::int32_t LogFileSink::Write(std::int32_t, std::uint32_t, const char* text)
     std::int32_t result = 0;
     if (m_file != nullptr) {
         WritePrefix(m_file);
+        if (m_levelMarks.load(std::memory_order_relaxed) && (level == kLogLevelError || level == kLogLevelWarning))
+            std::fputs(level == kLogLevelError ? "error: " : "warning: ", m_file);
         logfilesink_detail::WriteTextLines(m_file, text != nullptr ? text : "");
         std::fflush(m_file);
         result = 1;

@@ -49,6 +49,10 @@ public:
     // keeps the open file, and the result says whether a file is open afterwards.
     bool SetFileName(const char* name) override;
     RefString GetFileName() const override;
+    // Whether an error or warning line carries its level's word ("error: ", "warning: ") after
+    // the line's prefix, so that a reader of the file can tell them apart. Off by default: the
+    // file then holds the text alone.
+    void SetLevelMarks(bool on);
 
     // Whether the first line has not arrived yet.
     bool IsPendingOpen() const;
@@ -72,6 +76,7 @@ private:
     // The file system's name of the open file.
     std::string m_openPath;
     bool m_pendingOpen = true;
+    std::atomic<bool> m_levelMarks{false};
     RefString m_fileName;
     std::unique_ptr<InstanceMutex> m_instanceLock;
 };

@@ -2,10 +2,12 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <unistd.h>
 
 #include "core/crash/CrashReporter.h"
+#include "core/log/LogFileSink.h"
 #include "core/log/LogSystem.h"
 #include "core/object/ServiceRegistry.h"
 #include "core/stat/StatObject.h"
@@ -63,6 +65,14 @@ int RunClientMain(int argc, const char* const* argv, const std::function<Client*
     const EarlyArguments early = ScanEarlyArguments(argc, argv);
     SetUpCrashReporter("Qorin", clientmain_detail::kAlertContact, early.debugClearMask);
     const clientmain_detail::CrashHandlersAtExit restoreHandlers;
+    // A run that reads its own log (the test world's scenarios) asks for each error and warning
+    // line to say so, from the first line on.
+    if (const char* marks = std::getenv("QORIN_LOG_LEVEL_MARKS"); marks != nullptr && *marks != '\0') {
+        if (LogSink* file = LogGetFileSink(); file != nullptr) {
+            if (auto* marked = dynamic_cast<LogFileSink*>(file); marked != nullptr) marked->SetLevelMarks(true);
+            file->Release();
+        }
+    }
     // The log exists only now: report the directory changes that failed.
     for (const auto& [directory, ok] : early.directoryChanges)
         if (!ok)

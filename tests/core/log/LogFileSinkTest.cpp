@@ -87,6 +87,34 @@ TEST_F(LogFileSinkTest, theTimestampedSinkShouldPrefixTheFrameTime)
                                   "001234579.345: much later\r\n");
 }
 
+TEST_F(LogFileSinkTest, levelMarksShouldNameOnlyErrorAndWarningLinesAndOnlyOnceAsked)
+{
+    SinkRef<TimestampedLogFileSink> sink(new TimestampedLogFileSink("Client.log"));
+    sink->Write(kLogLevelError, 0, "unmarked error\n");
+    sink->SetLevelMarks(true);
+    for (const std::int32_t level :
+         {kLogLevelError, kLogLevelWarning, kLogLevelInfo, kLogLevelRuntime, kLogLevelImportant})
+        sink->Write(level, 0, ("level " + std::to_string(level) + "\n").c_str());
+    sink->SetLevelMarks(false);
+    sink->Write(kLogLevelWarning, 0, "unmarked warning\n");
+
+    // The mark follows the time stamp, whatever the frame time is.
+    std::string lines;
+    const std::string text = Read("Client.log");
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = text.find('\n', at);
+        lines += text.substr(at + 15, end - at - 15 + 1);
+        at = end + 1;
+    }
+    EXPECT_EQ(lines, "unmarked error\r\n"
+                     "error: level 1\r\n"
+                     "warning: level 2\r\n"
+                     "level 3\r\n"
+                     "level 4\r\n"
+                     "level 5\r\n"
+                     "unmarked warning\r\n");
+}
+
 TEST_F(LogFileSinkTest, switchingToTheSameNameInAnotherCaseShouldKeepTheFile)
 {
     SinkRef<LogFileSink> sink(new LogFileSink("Game.log"));

@@ -14,10 +14,12 @@
 #include "game/client/ui/blocks/previews/ModelPreviewBadgeServices.h"
 #include "game/client/ui/blocks/previews/PreviewSceneWorld.h"
 
+#include <algorithm>
 #include <memory>
 #include <new>
 #include <string>
 #include <typeinfo>
+#include <vector>
 
 #include "core/log/LogSystem.h"
 #include "core/object/ServiceRegistry.h"
@@ -50,6 +52,11 @@
 #include "engine/shared/emp/map/EnumMapper.h"
 #include "engine/shared/entity/property/WorldProperties.h"
 #include "engine/shared/notice/ids/ClientNoticeFamilies.h"
+#include "engine/client/entity/ClientEntityClasses.h"
+#include "engine/shared/entity/EntityLookup.h"
+#include "engine/shared/notice/EntityNoticeSource.h"
+#include "engine/shared/notice/GlobalNoticeSource.h"
+#include "engine/shared/notice/NoticeRegistry.h"
 #include "engine/shared/stringtable/StringInfo.h"
 #include "game/client/program/ProgramGamePlayServices.h"
 #include "game/client/program/ProgramOptionsWindow.h"
@@ -222,6 +229,119 @@ void CountBuiltGameClasses(UIElement& root, unsigned& game, unsigned& built);
 void LogBuiltGameClasses(UIElement& root, std::uint32_t request);
 } // namespace
 
+// Follows a dialog's window from its opening, and once the dialog closes, until the manager has
+// destroyed the window's registered game class elements: each leaves the watch as it goes. Once
+// all are gone (or the watch runs out of patience), the notice subscriptions their listener parts
+// held on the global notice source and on the local player's are looked up again; a class whose
+// destruction leaves one behind would be called on a dead object by the next such notice.
+class DialogTakeDown final : public UIElementObserver {
+public:
+    DialogTakeDown(std::uint32_t request, UIElement& window)
+        : m_request(request), m_window(window.GetElementID()), m_windowElement(&window)
+    {
+        window.AddObserver(this);
+    }
+
+    std::uint32_t Request() const { return m_request; }
+
+    // The dialog closed: its window, still there, goes at a later frame.
+    void Closed()
+    {
+        const std::vector<UIElement*>& observed = GetObservedElements();
+        if (m_closed || std::find(observed.begin(), observed.end(), m_windowElement) == observed.end()) {
+            m_done = true;
+            return;
+        }
+        m_closed = true;
+        NoticeSource* global = GlobalSource();
+        const NoticeSourceHolder player = GetNoticeSource(AsNoticeEntity(GetLocalPlayerEntity()));
+        NoticeSource* playerSource = player ? &*player : nullptr;
+        ForEachGameClass(*m_windowElement, [&](UIElement& element) {
+            m_gameElements.push_back(&element);
+            element.AddObserver(this);
+            const Listener* listener = dynamic_cast<const Listener*>(&element);
+            if (listener == nullptr) return;
+            for (NoticeSource* source : {global, playerSource}) {
+                const Listener::IdSet* ids = source != nullptr ? listener->FindSubscriptions(source) : nullptr;
+                if (ids == nullptr) continue;
+                for (auto it = ids->Begin(); !it.IsEnd(); it.Next())
+                    m_held.push_back({source, it->key, const_cast<Listener*>(listener)});
+            }
+        });
+        if (UIElementManager* manager = GetUIElementManager(); manager != nullptr && !m_gameElements.empty())
+            manager->AddUpdateRequest(this, UIElementManager::kRequestFrame);
+        else
+            m_done = true;
+    }
+    ~DialogTakeDown() override { DetachObserver(); }
+
+    bool Done() const { return m_done; }
+
+    void OnUpdateRequest(std::uint32_t kind, std::uintptr_t) override
+    {
+        if (kind != UIElementManager::kRequestFrame || m_done) return;
+        // Pointers of the elements still observed, hence alive, are all this compares.
+        std::size_t alive = 0;
+        for (UIElement* element : GetObservedElements())
+            alive += std::find(m_gameElements.begin(), m_gameElements.end(), element) != m_gameElements.end() ? 1 : 0;
+        if (alive != 0 && ++m_frames < kPatienceFrames) return;
+        m_done = true;
+        if (UIElementManager* manager = GetUIElementManager()) manager->RemoveUpdateRequest(this, kind);
+        // Only the sources still there are asked: the player may have changed meanwhile. The
+        // listener is only compared, never called: it is gone.
+        NoticeSource* global = GlobalSource();
+        const NoticeSourceHolder player = GetNoticeSource(AsNoticeEntity(GetLocalPlayerEntity()));
+        NoticeSource* playerSource = player ? &*player : nullptr;
+        unsigned left = 0;
+        for (const Held& held : m_held) {
+            if (held.source != global && held.source != playerSource) continue;
+            NoticeListenerList* list = held.source->FindListeners(held.id);
+            NoticeInterface* iface = nullptr;
+            if (list != nullptr && list->FindEntry(held.listener, iface)) ++left;
+        }
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "UIDialogs: dialog %u's window 0x%08X took down %u of its %u registered game class elements%s, "
+                         "%u of their %zu notice subscriptions left\n",
+                         m_request, m_window, static_cast<unsigned>(m_gameElements.size() - alive),
+                         static_cast<unsigned>(m_gameElements.size()),
+                         alive != 0 ? " (the rest outlived the wait)" : "", left, m_held.size());
+    }
+
+private:
+    // A second or so of frames: the manager destroys a closed window at the next frame's start.
+    static constexpr unsigned kPatienceFrames = 120;
+    struct Held {
+        NoticeSource* source;
+        std::uint32_t id;
+        Listener* listener;
+    };
+
+    static NoticeSource* GlobalSource()
+    {
+        GlobalNoticeSource* global = GetGlobalNoticeSource();
+        return global != nullptr ? &global->GetNoticeSource() : nullptr;
+    }
+    template <class Visit> static void ForEachGameClass(UIElement& element, Visit&& visit)
+    {
+        for (const GameUIClassRow& row : kGameUIClassRows)
+            if (row.id == element.GetClassNumber()) {
+                visit(element);
+                break;
+            }
+        for (UIElement* child = element.GetFirstChild(); child != nullptr; child = child->GetNextSibling())
+            ForEachGameClass(*child, visit);
+    }
+
+    std::uint32_t m_request;
+    UIElementID m_window;
+    UIElement* m_windowElement;
+    std::vector<UIElement*> m_gameElements;
+    unsigned m_frames = 0;
+    bool m_closed = false;
+    bool m_done = false;
+    std::vector<Held> m_held;
+};
+
 class UIProgramDialogs final : public UIDialogServices, public UIDialogCalls {
 public:
     UIProgramDialogs()
@@ -249,12 +369,16 @@ public:
                                  request, dialog->GetWindow()->GetElementID(), game, built, game - built);
             // Each one by name, so a class that shows nothing on its own can still be told built.
             LogBuiltGameClasses(*dialog->GetWindow(), request);
+            if (game != 0) m_takeDowns.push_back(std::make_unique<DialogTakeDown>(request, *dialog->GetWindow()));
         }
         ECM_Client::SendNotice_00000001(request);
     }
     void DialogClosed(std::uint32_t request, const PropertyCollection& result) override
     {
         LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "UIDialogs: notice 21, dialog %u closed\n", request);
+        std::erase_if(m_takeDowns, [](const std::unique_ptr<DialogTakeDown>& watch) { return watch->Done(); });
+        for (const std::unique_ptr<DialogTakeDown>& watch : m_takeDowns)
+            if (watch->Request() == request) watch->Closed();
         // The owners of dialogs (option pages, prompt watchers) hear of the closing by number, with
         // the dialog's properties and the answer stored in them; the listeners get a copy of their own.
         PropertyCollection properties(result);
@@ -266,6 +390,10 @@ public:
     }
     bool IsCurrentUIDialog(std::uint32_t request) override { return ::IsCurrentUIDialog(request); }
     void CloseUIDialog(std::uint32_t request) override { ::CloseUIDialog(request); }
+
+private:
+    // The closed dialogs' windows on their way out.
+    std::vector<std::unique_ptr<DialogTakeDown>> m_takeDowns;
 };
 
 namespace {
