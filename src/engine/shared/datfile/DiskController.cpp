@@ -386,6 +386,7 @@ bool SimpleDiskController::InitFile(const DiskInitParams& params, PDISKERR* erro
     m_header = ArchiveHeader();
     const std::string path = JoinDatPath(params.directory, params.fileName);
     PDISKERR code = 0;
+    bool absent = false;
     if ((params.flags & DiskInitParams::kCreate) == 0) {
         code = OpenBlockFile(&m_header, path, path, params.flags, m_blockFile);
         int openError = code == PDISKERR_OPEN ? DatFile::LastOpenError() : 0;
@@ -402,6 +403,7 @@ bool SimpleDiskController::InitFile(const DiskInitParams& params, PDISKERR* erro
             openError = code == PDISKERR_OPEN ? DatFile::LastOpenError() : 0;
         }
         // A missing file is the search's to report: optional kinds are often absent.
+        absent = openError == ENOENT;
         if (openError != 0 && openError != ENOENT)
             DatLog(1, "The data file \"%s\" cannot be opened: %s\n", path.c_str(),
                    DescribeOpenError(path, openError).c_str());
@@ -494,7 +496,7 @@ bool SimpleDiskController::InitFile(const DiskInitParams& params, PDISKERR* erro
         ListFiles(list);
     }
     if (code != 0) {
-        DatLog(1, "SimpleDiskController::InitFile failed with PDISKERR error code [%d]\n", code);
+        DatLog(absent ? 3 : 1, "SimpleDiskController::InitFile failed with PDISKERR error code [%d]\n", code);
         m_open = false;
         CloseFiles();
     }

@@ -966,6 +966,35 @@ TEST_F(SimpleDiskControllerTest, anUnknownKindShouldFailUnlessAccepted)
     EXPECT_TRUE(Open(c, DiskInitParams::kReadOnly | DiskInitParams::kAcceptAnyKind));
 }
 
+// Optional kinds are often absent from an install, so a file that is not there is no error of the
+// archive's: the search reports what is missing. A file that is there and cannot be opened is one.
+TEST_F(SimpleDiskControllerTest, aFailedOpenShouldBeAnErrorOnlyWhenTheFileIsThere)
+{
+    ASSERT_TRUE(datfiletest::BuildArchive(Dir(), "incompatible.dat", {}, BuildOptions()));
+    struct Case {
+        const char* name;
+        std::int32_t engine;
+        PDISKERR code;
+        int failureLevel;
+    };
+    const Case cases[] = {{"absent.dat", -1, PDISKERR_OPEN, 3}, {"incompatible.dat", 110, PDISKERR_INCOMPATIBLE, 1}};
+    for (const Case& k : cases) {
+        std::vector<std::pair<int, std::string>> lines;
+        SetDatLogSink([&lines](int level, const std::string& text) { lines.emplace_back(level, text); });
+        SimpleDiskController c;
+        DiskInitParams p = datfiletest::OpenParams(Dir(), k.name, DiskInitParams::kReadOnly);
+        p.engineVersion = k.engine;
+        PDISKERR code = 0;
+        EXPECT_FALSE(c.InitFile(p, &code)) << k.name;
+        SetDatLogSink(nullptr);
+        EXPECT_EQ(code, k.code) << k.name;
+        int failureLevel = 0;
+        for (const auto& [level, text] : lines)
+            if (text.find("InitFile failed") != std::string::npos) failureLevel = level;
+        EXPECT_EQ(failureLevel, k.failureLevel) << k.name;
+    }
+}
+
 TEST(IterationRecord, shouldWriteRunsAsTheFormatSays)
 {
     IterationRecord record;
