@@ -648,7 +648,6 @@ private:
             if (SamePlanes(selection.planes, cellPlanes)) {
                 selection.lastUse = now;
                 reuse = Reuse::Same;
-                shift = {selection.turn, selection.move, 0.0f};
                 return &selection;
             }
             const PlaneShift sinceLast = ShiftBetween(selection.planes, cellPlanes, selection.eye);
@@ -763,8 +762,6 @@ private:
             selection.eye = {cameraToCell.m[0][3], cameraToCell.m[1][3], cameraToCell.m[2][3]};
             KeepPlanes(selection.reference, cellPlanes);
             const PlaneShift none = ShiftBetween(selection.reference, cellPlanes, selection.eye);
-            selection.turn = none.turn;
-            selection.move = none.move;
             selection.farthest = 0.0f;
             selection.renew = false;
             answers.resize(count);
@@ -797,8 +794,6 @@ private:
                 }
                 if (answer.passed) kept.push_back(cell.m_objects[i]);
             }
-            selection.turn = shift.turn;
-            selection.move = shift.move;
             // Past this share a full test from a new reference costs less than keeping on.
             selection.renew = tested * 4 > count;
         } else if (selection.changesRead < cell.m_changed.size()) {
@@ -817,11 +812,10 @@ private:
                        kept.end());
             const std::size_t before = kept.size();
             for (Object* object : again) {
-                Cell::Selection::Kept answer = Judge(object, cellPlanes, selection.eye, shift);
-                NoteReach(selection, answer);
-                if (answer.passed) kept.push_back(object);
+                if (PassesPlanes(object, cellPlanes)) kept.push_back(object);
+                // Through the same planes the slack is not needed yet: a move measures it.
                 if (object->m_cellIndex < count && cell.m_objects[object->m_cellIndex] == object)
-                    answers[object->m_cellIndex] = answer;
+                    answers[object->m_cellIndex].slack = kTestAgain;
             }
             const auto byIndex = [](const Object* a, const Object* b) { return a->m_cellIndex < b->m_cellIndex; };
             std::sort(kept.begin() + static_cast<std::ptrdiff_t>(before), kept.end(), byIndex);

@@ -143,14 +143,13 @@ private:
         // `slack` at its box (a plane's move at a box `reach` from `eye` is at most
         // turn · reach + move, see ResolveWalker::PlaneShift) and leave the answer as it is.
         struct Kept {
-            float slack = 0.0f; // measured from the reference planes; NaN: test again
+            float slack = 0.0f; // measured from the reference planes; NaN: test at the next move
             float reach = 0.0f; // from `eye` to the box's farthest point
             bool passed = false;
         };
         std::vector<float> planes; // a, b, c, d of each plane in cell space, as last used
         std::vector<float> reference; // the planes every slack is measured from
         Vector3 eye; // the camera in cell space when the reference was taken
-        float turn = 0.0f, move = 0.0f; // how far `planes` lie from `reference`
         float farthest = 0.0f; // the largest reach of an object the planes test
         bool culling = true;
         bool valid = false;
