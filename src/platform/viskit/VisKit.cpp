@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <new>
 
 namespace platform::viskit {
@@ -573,26 +574,106 @@ private:
         return !m_culling || InsidePlanes(*object, cellPlanes);
     }
 
-    // The cell's kept selection for these planes; a new one (not valid yet) when none matches.
-    Cell::Selection* SelectionFor(Cell& cell, const std::vector<Plane>& cellPlanes) const
+    // How far planes moved from `from` to `to`: a point `reach` from `eye` (or any point of a
+    // box within `reach` of it) changes its distance to any one plane by at most
+    // turn · reach + move. Widened by the rounding the distances carry, so an answer a kept
+    // slack vouches for is the answer the test computes; infinite when a plane is not finite.
+    struct PlaneShift {
+        float turn = 0.0f, move = 0.0f;
+        float normal = 0.0f; // the largest normal's length, of either set
+        float Bound(float reach) const { return turn * reach + move; }
+    };
+    static PlaneShift ShiftBetween(const std::vector<float>& from, const std::vector<Plane>& to, const Vector3& eye)
     {
+        // Each distance is a handful of float operations on terms no larger than
+        // normal · (|eye| + reach) + |d|: this covers their rounding many times over.
+        constexpr float kRounding = 1e-5f;
+        PlaneShift shift;
+        float offset = 0.0f;
+        bool finite = std::isfinite(eye.x) && std::isfinite(eye.y) && std::isfinite(eye.z);
+        for (std::size_t i = 0; i < to.size(); ++i) {
+            const float* f = &from[i * 4];
+            const Plane& p = to[i];
+            const float da = p.a - f[0], db = p.b - f[1], dc = p.c - f[2], dd = p.d - f[3];
+            const float turn = std::sqrt(da * da + db * db + dc * dc);
+            const float move = std::fabs(da * eye.x + db * eye.y + dc * eye.z + dd);
+            const float normal = std::max(std::sqrt(f[0] * f[0] + f[1] * f[1] + f[2] * f[2]),
+                                          std::sqrt(p.a * p.a + p.b * p.b + p.c * p.c));
+            finite = finite && std::isfinite(turn) && std::isfinite(move) && std::isfinite(normal) &&
+                     std::isfinite(f[3]) && std::isfinite(p.d);
+            shift.turn = std::max(shift.turn, turn);
+            shift.move = std::max(shift.move, move);
+            shift.normal = std::max(shift.normal, normal);
+            offset = std::max({offset, std::fabs(f[3]), std::fabs(p.d)});
+        }
+        if (!finite) {
+            constexpr float kInfinity = std::numeric_limits<float>::infinity();
+            return {kInfinity, kInfinity, kInfinity};
+        }
+        const float eyeLength = std::sqrt(eye.x * eye.x + eye.y * eye.y + eye.z * eye.z);
+        shift.turn = shift.turn * (1.0f + kRounding) + 2.0f * kRounding * shift.normal;
+        shift.move = shift.move * (1.0f + kRounding) + kRounding * (shift.normal * eyeLength + offset);
+        return shift;
+    }
+
+    static void KeepPlanes(std::vector<float>& out, const std::vector<Plane>& cellPlanes)
+    {
+        out.clear();
+        for (const Plane& p : cellPlanes) out.insert(out.end(), {p.a, p.b, p.c, p.d});
+    }
+
+    // How a resolution uses the selection SelectionFor found.
+    enum class Reuse { Fresh, Same, Moved };
+
+    // The cell's kept selection for these planes: the one last used through them, else the
+    // one of the same view a little earlier (its planes moved least, and by little), else a new
+    // one (not valid yet) in a free slot or the least recently used.
+    Cell::Selection* SelectionFor(Cell& cell, const std::vector<Plane>& cellPlanes, Reuse& reuse,
+                                  PlaneShift& shift) const
+    {
+        // Planes that moved by more than this share of the farthest object's reach belong to
+        // another view, or to one that turned or jumped so far that most answers change.
+        constexpr float kSameView = 0.25f;
         const std::uint32_t now = ++g_library.selectionClock;
-        Cell::Selection* oldest = &cell.m_selections[0];
+        Cell::Selection* spare = nullptr;
+        Cell::Selection* nearest = nullptr;
+        float nearestBound = 0.0f;
         for (Cell::Selection& selection : cell.m_selections) {
-            if (selection.valid && selection.culling == m_culling && SamePlanes(selection.planes, cellPlanes)) {
+            if (!selection.valid) {
+                if (spare == nullptr || spare->valid) spare = &selection;
+                continue;
+            }
+            if (spare == nullptr || (spare->valid && selection.lastUse < spare->lastUse)) spare = &selection;
+            if (selection.culling != m_culling || selection.planes.size() != cellPlanes.size() * 4) continue;
+            if (SamePlanes(selection.planes, cellPlanes)) {
                 selection.lastUse = now;
+                reuse = Reuse::Same;
                 return &selection;
             }
-            if (!selection.valid || selection.lastUse < oldest->lastUse) oldest = &selection;
-            if (!selection.valid) break;
+            const PlaneShift sinceLast = ShiftBetween(selection.planes, cellPlanes, selection.eye);
+            const float bound = sinceLast.Bound(selection.farthest);
+            if (!(bound <= kSameView * sinceLast.normal * selection.farthest) && selection.farthest > 0.0f) continue;
+            if (nearest == nullptr || bound < nearestBound) {
+                nearest = &selection;
+                nearestBound = bound;
+            }
         }
-        Cell::Selection& fresh = *oldest;
-        fresh.valid = false;
-        fresh.culling = m_culling;
-        fresh.lastUse = now;
-        fresh.planes.clear();
-        for (const Plane& p : cellPlanes) fresh.planes.insert(fresh.planes.end(), {p.a, p.b, p.c, p.d});
-        return &fresh;
+        Cell::Selection* chosen = spare;
+        reuse = Reuse::Fresh;
+        if (nearest != nullptr) {
+            chosen = nearest;
+            shift = ShiftBetween(nearest->reference, cellPlanes, nearest->eye);
+            const float bound = shift.Bound(nearest->farthest);
+            if (!nearest->renew && (bound <= kSameView * shift.normal * nearest->farthest || nearest->farthest == 0.0f))
+                reuse = Reuse::Moved;
+        }
+        chosen->lastUse = now;
+        if (reuse == Reuse::Fresh) {
+            chosen->valid = false;
+            chosen->culling = m_culling;
+        }
+        KeepPlanes(chosen->planes, cellPlanes);
+        return chosen;
     }
 
     static bool SamePlanes(const std::vector<float>& kept, const std::vector<Plane>& cellPlanes)
@@ -606,16 +687,117 @@ private:
         return true;
     }
 
-    // Brings the selection up to the cell's objects as they are now.
-    void Refresh(Cell& cell, Cell::Selection& selection, const std::vector<Plane>& cellPlanes) const
+    // Tests the object as PassesPlanes does and says how far from changing the answer is,
+    // measured from the planes `shift` away from the reference.
+    Cell::Selection::Kept Judge(const Object* object, const std::vector<Plane>& cellPlanes, const Vector3& eye,
+                                const PlaneShift& shift) const
     {
+        constexpr float kInfinity = std::numeric_limits<float>::infinity();
+        // Answers the planes do not decide never change with them.
+        if (object == nullptr || !object->test(0)) return {kInfinity, 0.0f, false};
+        if (object->m_kind == Object::Physical || object->m_parent != nullptr || !m_culling)
+            return {kInfinity, 0.0f, true};
+        const Model* model = object->m_testModel;
+        if (model == nullptr) return {kInfinity, 0.0f, false};
+        ++g_library.objectTests;
+        const Matrix4x4& o = object->m_objectToCell;
+        const float halves[3] = {model->getHalfExtents().x, model->getHalfExtents().y, model->getHalfExtents().z};
+        const Vector3 c = TransformPoint(o, model->getCentre());
+        // A plane's extent term moves by at most its normal's move times this.
+        float radius;
+        if (object->m_axisAligned) {
+            radius = std::sqrt(halves[0] * halves[0] + halves[1] * halves[1] + halves[2] * halves[2]);
+        } else {
+            radius = 0.0f;
+            for (int axis = 0; axis < 3; ++axis)
+                radius += std::sqrt(o.m[0][axis] * o.m[0][axis] + o.m[1][axis] * o.m[1][axis] +
+                                    o.m[2][axis] * o.m[2][axis]) *
+                          halves[axis];
+        }
+        const Vector3 away{c.x - eye.x, c.y - eye.y, c.z - eye.z};
+        const float reach = std::sqrt(away.x * away.x + away.y * away.y + away.z * away.z) + radius;
+        float least = kInfinity;
+        for (const Plane& p : cellPlanes) {
+            float r;
+            if (object->m_axisAligned) {
+                r = p.absA * halves[0] + p.absB * halves[1] + p.absC * halves[2];
+            } else {
+                r = 0.0f;
+                for (int axis = 0; axis < 3; ++axis)
+                    r += std::fabs(p.a * o.m[0][axis] + p.b * o.m[1][axis] + p.c * o.m[2][axis]) * halves[axis];
+            }
+            const float distance = p.Distance(c) + r;
+            // Outside one plane: the answer holds while this plane keeps it outside.
+            if (distance < 0.0f) return {Slack(-distance, shift, reach), reach, false};
+            // A NaN distance passes, as InsidePlanes has it, and its NaN slack tests it again.
+            least = std::isnan(distance) ? distance : std::min(least, distance);
+        }
+        return {Slack(least, shift, reach), reach, true};
+    }
+
+    // Bounds past float's range say nothing: such an object is tested every time.
+    static float Slack(float margin, const PlaneShift& shift, float reach)
+    {
+        const float slack = margin - shift.Bound(reach);
+        return std::fabs(slack) < std::numeric_limits<float>::infinity() ? slack
+                                                                          : std::numeric_limits<float>::quiet_NaN();
+    }
+
+    static void NoteReach(Cell::Selection& selection, const Cell::Selection::Kept& answer)
+    {
+        if (std::isfinite(answer.reach)) selection.farthest = std::max(selection.farthest, answer.reach);
+    }
+
+    // Brings the selection up to the cell's objects as they are now.
+    void Refresh(Cell& cell, Cell::Selection& selection, const std::vector<Plane>& cellPlanes,
+                 const Matrix4x4& cellToCamera, Reuse reuse, const PlaneShift& shift) const
+    {
+        constexpr float kTestAgain = std::numeric_limits<float>::quiet_NaN();
         std::vector<Object*>& kept = selection.candidates;
-        if (!selection.valid) {
+        std::vector<Cell::Selection::Kept>& answers = selection.kept;
+        const std::size_t count = cell.m_objects.size();
+        if (!selection.valid || reuse == Reuse::Fresh) {
+            // A new reference: these planes, seen from the camera.
+            const Matrix4x4 cameraToCell = Invert(cellToCamera);
+            selection.eye = {cameraToCell.m[0][3], cameraToCell.m[1][3], cameraToCell.m[2][3]};
+            KeepPlanes(selection.reference, cellPlanes);
+            const PlaneShift none = ShiftBetween(selection.reference, cellPlanes, selection.eye);
+            selection.farthest = 0.0f;
+            selection.renew = false;
+            answers.resize(count);
             kept.clear();
-            for (Object* object : cell.m_objects)
-                if (PassesPlanes(object, cellPlanes)) kept.push_back(object);
+            for (std::size_t i = 0; i < count; ++i) {
+                Cell::Selection::Kept& answer = answers[i];
+                answer = Judge(cell.m_objects[i], cellPlanes, selection.eye, none);
+                NoteReach(selection, answer);
+                if (answer.passed) kept.push_back(cell.m_objects[i]);
+            }
             selection.valid = true;
+            selection.culling = m_culling;
+        } else if (reuse == Reuse::Moved) {
+            // Every object's kept answer holds unless the planes may have crossed its box;
+            // the objects that changed, and those new to the cell, are tested again.
+            answers.resize(count, {kTestAgain, 0.0f, false});
+            for (std::size_t i = selection.changesRead; i < cell.m_changed.size(); ++i) {
+                const Object* object = cell.m_changed[i];
+                if (object->m_cellIndex < count && cell.m_objects[object->m_cellIndex] == object)
+                    answers[object->m_cellIndex].slack = kTestAgain;
+            }
+            kept.clear();
+            std::size_t tested = 0;
+            for (std::size_t i = 0; i < count; ++i) {
+                Cell::Selection::Kept& answer = answers[i];
+                if (!(shift.Bound(answer.reach) < answer.slack)) {
+                    answer = Judge(cell.m_objects[i], cellPlanes, selection.eye, shift);
+                    NoteReach(selection, answer);
+                    ++tested;
+                }
+                if (answer.passed) kept.push_back(cell.m_objects[i]);
+            }
+            // Past this share a full test from a new reference costs less than keeping on.
+            selection.renew = tested * 4 > count;
         } else if (selection.changesRead < cell.m_changed.size()) {
+            answers.resize(count, {kTestAgain, 0.0f, false});
             std::uint32_t mark = ++g_library.changeMark;
             if (mark == 0) mark = ++g_library.changeMark;
             std::vector<Object*> again;
@@ -629,8 +811,12 @@ private:
                                       [mark](const Object* object) { return object->m_changeMark == mark; }),
                        kept.end());
             const std::size_t before = kept.size();
-            for (Object* object : again)
+            for (Object* object : again) {
                 if (PassesPlanes(object, cellPlanes)) kept.push_back(object);
+                // Through the same planes the slack is not needed yet: a move measures it.
+                if (object->m_cellIndex < count && cell.m_objects[object->m_cellIndex] == object)
+                    answers[object->m_cellIndex].slack = kTestAgain;
+            }
             const auto byIndex = [](const Object* a, const Object* b) { return a->m_cellIndex < b->m_cellIndex; };
             std::sort(kept.begin() + static_cast<std::ptrdiff_t>(before), kept.end(), byIndex);
             std::inplace_merge(kept.begin(), kept.begin() + static_cast<std::ptrdiff_t>(before), kept.end(), byIndex);
@@ -760,11 +946,13 @@ private:
             if (m_queries && !QueryVisible(*object, cell.m_cellToWorld)) return;
             Report(*object, false);
         };
-        Cell::Selection* selection = g_library.steadyResolve ? SelectionFor(cell, cellPlanes) : nullptr;
+        Reuse reuse = Reuse::Fresh;
+        PlaneShift shift;
+        Cell::Selection* selection = g_library.steadyResolve ? SelectionFor(cell, cellPlanes, reuse, shift) : nullptr;
         if (selection == nullptr) {
             for (Object* object : objects) visit(object, false);
         } else {
-            Refresh(cell, *selection, cellPlanes);
+            Refresh(cell, *selection, cellPlanes, cellToCamera, reuse, shift);
             const std::vector<Object*> candidates = selection->candidates;
             std::vector<std::uint32_t> positions;
             positions.reserve(candidates.size());

@@ -133,15 +133,31 @@ private:
     friend class Object;
     friend class ResolveWalker;
     // What one view of the cell let through last time: the objects that passed the planes
-    // (plus portals and children, which are sorted out later), in the cell's order. It stays
-    // valid while the planes are the same, and the objects that changed since are tested again.
+    // (plus portals and children, which are sorted out later), in the cell's order. Through
+    // the same planes again, only the objects that changed since are tested again. Through
+    // planes that moved a little (the same view a frame later), an object keeps its answer
+    // while the planes cannot have moved across its box: each object's slack says how far
+    // they may move from `reference` before its answer can change.
     struct Selection {
-        std::vector<float> planes; // a, b, c, d of each plane in cell space
+        // How far one object's answer stands from changing: the planes may move by less than
+        // `slack` at its box (a plane's move at a box `reach` from `eye` is at most
+        // turn · reach + move, see ResolveWalker::PlaneShift) and leave the answer as it is.
+        struct Kept {
+            float slack = 0.0f; // measured from the reference planes; NaN: test at the next move
+            float reach = 0.0f; // from `eye` to the box's farthest point
+            bool passed = false;
+        };
+        std::vector<float> planes; // a, b, c, d of each plane in cell space, as last used
+        std::vector<float> reference; // the planes every slack is measured from
+        Vector3 eye; // the camera in cell space when the reference was taken
+        float farthest = 0.0f; // the largest reach of an object the planes test
         bool culling = true;
         bool valid = false;
+        bool renew = false; // so many answers changed that the reference is taken again
         std::size_t changesRead = 0; // how much of m_changed is applied
         std::uint32_t lastUse = 0;
         std::vector<Object*> candidates;
+        std::vector<Kept> kept; // by cell index
     };
     static constexpr int kSelections = 4;
     Cell() = default;
@@ -274,7 +290,8 @@ public:
     static void clearFlags(std::int32_t group, std::uint32_t bits);
     static std::uint32_t getFlags(std::int32_t group);
     // On (the default), a cell seen through the same planes as before tests again only the
-    // objects that changed; off, every resolution tests every object.
+    // objects that changed, and through planes that moved a little only those the move may
+    // have carried across a plane; off, every resolution tests every object.
     static void setSteadyResolve(bool on);
     // Test support: how many objects resolutions have tested against planes so far.
     static std::uint64_t getObjectTestCount();

@@ -1,13 +1,16 @@
-// A cell resolved through the same planes as before tests again only the objects that changed:
-// over random sequences of moves, turns, cell changes and commands that change objects while
-// the resolution runs, its commands must be exactly those of testing every object.
+// A cell resolved through the same planes as before tests again only the objects that changed,
+// and through planes that moved a little only the objects the move may have carried across a
+// plane: over random sequences of moves, turns, cell changes and commands that change objects
+// while the resolution runs, its commands must be exactly those of testing every object.
 #include "platform/viskit/VisKit.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -260,5 +263,182 @@ TEST(VisKitSteadyResolve, aStillCameraTestsOnlyTheMovedObjects)
     camera->release();
     cell->release();
 }
+
+// A camera that slides (and turns) by small steps over boxes placed so that, at camera places
+// on its grid, their faces lie on a frustum plane: each such answer turns between one frame and
+// the next, and a kept answer the move did not vouch for shows. On a grid of tenths the faces
+// lie within a rounding of the plane, on either side.
+struct CameraPath {
+    const char* name;
+    float step;  // of the camera's slide and of the grid the boxes touch the planes on
+    bool turns;  // small yaw steps, back to straight ahead now and then
+    bool jumps;  // now and then a jump far beyond any slack
+};
+
+class EdgeWorld {
+public:
+    EdgeWorld(std::uint32_t seed, const CameraPath& path) : m_random(seed), m_path(path)
+    {
+        m_cell = Cell::create();
+        m_camera = Camera::create();
+        m_frustum.zFar = 30.0f;
+        m_camera->setFrustum(m_frustum);
+        m_camera->setParameters(200, 200, Camera::ViewFrustumCulling, 1.0f, 1.0f);
+        m_camera->setCell(m_cell);
+        // The side planes run at 45 degrees: a box whose near side is at depth z touches the
+        // right plane when the camera stands at x0 (and the left plane for the mirrored box).
+        const float grid = path.step;
+        for (int step = -40; step <= 40; ++step) {
+            const float x0 = grid * static_cast<float>(step);
+            for (const float z : {4.0f, 8.0f, 12.0f, 20.0f}) {
+                Add(x0 + z + 0.5f, 0.0f, z + 0.5f);
+                Add(x0 - z - 0.5f, 0.0f, z + 0.5f);
+                Add(x0, z + 0.5f, z + 0.5f); // the top plane, as the camera's depth changes
+            }
+        }
+        // The near and far planes, for camera depths on the grid.
+        for (int step = 0; step <= 8; ++step) {
+            const float z0 = grid * static_cast<float>(step);
+            for (const float x : {-1.0f, 0.0f, 1.0f}) {
+                Add(x, 0.0f, z0 + 1.0f + 0.5f);
+                Add(x, 0.0f, z0 + 30.0f - 0.5f);
+            }
+        }
+        for (int i = 0; i < 80; ++i) Add(Scatter());
+        // Long boxes near the eye, where a turn moves a plane across a box mostly by its size.
+        for (int i = 0; i < 40; ++i) {
+            Matrix4x4 at = Scatter();
+            at.m[2][3] = 2.0f + static_cast<float>(i % 8);
+            Add(at, 3.0f + static_cast<float>(i % 5));
+        }
+        m_commander.world = nullptr;
+    }
+    ~EdgeWorld()
+    {
+        for (Object* object : m_objects) object->release();
+        m_camera->release();
+        m_cell->release();
+    }
+    EdgeWorld(const EdgeWorld&) = delete;
+    EdgeWorld& operator=(const EdgeWorld&) = delete;
+
+    std::vector<Step> Frame(int frame, bool steady)
+    {
+        Change(frame);
+        Library::setSteadyResolve(steady);
+        m_commander.steps.clear();
+        m_camera->resolveVisibility(&m_commander, 1, 0.0f);
+        Library::setSteadyResolve(true);
+        return m_commander.steps;
+    }
+
+private:
+    void Add(float x, float y, float z)
+    {
+        Matrix4x4 at;
+        at.m[0][3] = x;
+        at.m[1][3] = y;
+        at.m[2][3] = z;
+        Add(at);
+    }
+    void Add(const Matrix4x4& at, float length = 0.5f)
+    {
+        OBBModel* box = OBBModel::create({-length, -0.5f, -0.5f}, {length, 0.5f, 0.5f});
+        Object* object = Object::create(box);
+        box->release();
+        object->setUserPointer(reinterpret_cast<void*>(static_cast<std::intptr_t>(m_objects.size() + 1)));
+        object->setCell(m_cell);
+        object->setObjectToCellMatrix(at);
+        m_objects.push_back(object);
+    }
+    // Anywhere about the view, on the quarter grid; a third of them turned.
+    Matrix4x4 Scatter()
+    {
+        Matrix4x4 m;
+        m.m[0][3] = 0.25f * static_cast<float>(static_cast<int>(m_random() % 161) - 80);
+        m.m[1][3] = 0.25f * static_cast<float>(static_cast<int>(m_random() % 41) - 20);
+        m.m[2][3] = 0.25f * static_cast<float>(m_random() % 140);
+        if (m_random() % 3 == 0) {
+            m.m[0][0] = m.m[2][2] = 0.6f;
+            m.m[0][2] = 0.8f;
+            m.m[2][0] = -0.8f;
+        }
+        return m;
+    }
+    void Change(int frame)
+    {
+        const std::uint32_t roll = m_random() % 8;
+        if (roll >= 2) { // a quarter of the frames keep the camera still
+            const float step = m_path.step;
+            m_x = std::clamp(m_x + (m_random() % 2 == 0 ? step : -step), -40.0f * step, 40.0f * step);
+            if (roll >= 6) m_z = std::clamp(m_z + (m_random() % 2 == 0 ? step : -step), 0.0f, 8.0f * step);
+        }
+        if (m_path.turns) {
+            if (roll == 7) m_yaw = 0.0f; // straight again: the exact edges come back
+            else if (roll >= 4) m_yaw += (m_random() % 2 == 0 ? 0.01f : -0.01f);
+        }
+        if (m_path.jumps && frame % 25 == 24) m_x = m_x > 0.0f ? m_x - 9.0f : m_x + 9.0f;
+        Matrix4x4 view;
+        view.m[0][0] = view.m[2][2] = std::cos(m_yaw);
+        view.m[0][2] = std::sin(m_yaw);
+        view.m[2][0] = -std::sin(m_yaw);
+        view.m[0][3] = m_x;
+        view.m[2][3] = m_z;
+        m_camera->setCameraToCellMatrix(view);
+        // A few objects change under the moving camera.
+        const int changes = static_cast<int>(m_random() % 3);
+        for (int c = 0; c < changes; ++c) {
+            Object* object = m_objects[m_random() % m_objects.size()];
+            if (m_random() % 3 == 0)
+                object->set(0, !object->test(0));
+            else
+                object->setObjectToCellMatrix(Scatter());
+        }
+    }
+
+    std::mt19937 m_random;
+    CameraPath m_path;
+    Cell* m_cell = nullptr;
+    Camera* m_camera = nullptr;
+    Frustum m_frustum;
+    std::vector<Object*> m_objects;
+    ChangingCommander m_commander;
+    float m_x = 0.0f, m_z = 0.0f, m_yaw = 0.0f;
+};
+
+class VisKitMovingResolve : public ::testing::TestWithParam<CameraPath> {};
+
+TEST_P(VisKitMovingResolve, aMovingCamerasCommandsAreThoseOfTestingEveryObject)
+{
+    for (const std::uint32_t seed : {11u, 12u, 13u}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        EdgeWorld steady(seed, GetParam()), full(seed, GetParam());
+        std::uint64_t steadyTests = 0, fullTests = 0;
+        std::size_t changedAnswers = 0;
+        std::vector<Step> last;
+        for (int frame = 0; frame < 300; ++frame) {
+            std::uint64_t before = Library::getObjectTestCount();
+            const std::vector<Step> a = steady.Frame(frame, true);
+            steadyTests += Library::getObjectTestCount() - before;
+            before = Library::getObjectTestCount();
+            const std::vector<Step> b = full.Frame(frame, false);
+            fullTests += Library::getObjectTestCount() - before;
+            ASSERT_EQ(a, b) << "frame " << frame;
+            changedAnswers += a != last ? 1 : 0;
+            last = a;
+        }
+        EXPECT_GT(changedAnswers, 150u); // the view did change
+        // The moving camera tested again only what its moves may have carried across a plane.
+        EXPECT_LT(steadyTests * 2, fullTests) << steadyTests << " of " << fullTests;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, VisKitMovingResolve,
+                         ::testing::Values(CameraPath{"slides", 0.25f, false, false},
+                                           CameraPath{"slidesByTenths", 0.1f, false, false},
+                                           CameraPath{"turns", 0.25f, true, false},
+                                           CameraPath{"turnsByTenths", 0.1f, true, false},
+                                           CameraPath{"jumps", 0.25f, false, true}),
+                         [](const ::testing::TestParamInfo<CameraPath>& info) { return std::string(info.param.name); });
 
 } // namespace
