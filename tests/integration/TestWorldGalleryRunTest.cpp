@@ -705,7 +705,6 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
     std::map<std::string, std::string> lateAnswered, lateMissed;
     testsupport::Picture lastShot;
     // Where the gallery's part of the log begins.
-    const std::size_t galleryLogFrom = Log().size();
     for (std::size_t i = 0; i < pages.size(); ++i) {
         const testworld::GalleryPage& page = pages[i];
         ASSERT_NO_FATAL_FAILURE(TypeGallery());
@@ -1015,20 +1014,20 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
     for (const char* prefix : {"element 0x7E0B", "is left out"})
         EXPECT_EQ(log.find(prefix), std::string::npos)
             << log.substr(log.find(prefix) == std::string::npos ? 0 : log.find(prefix), 300);
-    // No error or warning line while the gallery ran, but those the test world expects.
+    // No error or warning line from the client's start to the gallery's end, but those the test
+    // world expects.
     {
         std::string marked;
         int count = 0;
-        const std::string whole = Log();
-        for (const std::string& line : GalleryLevelMarkedLines(whole.substr(std::min(galleryLogFrom, whole.size()))))
+        for (const std::string& line : GalleryLevelMarkedLines(Log()))
             if (const char* reason = GalleryExpectedWarning(line); reason != nullptr) {
                 std::printf("Gallery: expected in the test world (%s): %s\n", reason, line.c_str());
             } else {
                 ++count;
                 marked += "\n  " + line;
             }
-        std::printf("Gallery: %d error or warning lines while the gallery ran, past the expected ones\n", count);
-        EXPECT_EQ(count, 0) << "the client logged errors or warnings while the gallery ran:" << marked;
+        std::printf("Gallery: %d error or warning lines in the run, past the expected ones\n", count);
+        EXPECT_EQ(count, 0) << "the client logged errors or warnings:" << marked;
     }
     EndCleanly();
 }
