@@ -180,7 +180,8 @@ const char* GalleryBlankReason(const GameUIClassRow& row)
 // its count changed; "/entries" hands the player's records as its entries; "/requests" sends
 // the player a timed and a choice request; "/rosternotices" tells of a roster no panel opened;
 // "/choosertexts" sends the player its chooser's two texts; "/portalspace" takes the player
-// through portal space and out again. A line
+// through portal space and out again; "/countdowncell" starts the countdown bar's cell, gives it
+// a new length and stops every bar. A line
 // that names its element (its place for the element's id) is the cell's own; the others are
 // counted against what the first screen's elements log.
 // The classes of the query family that ask the scripts (the light ones ask nothing).
@@ -265,6 +266,12 @@ const std::vector<GalleryNotice>& GalleryNotices()
     std::snprintf(entry, sizeof entry, "InfoBlockSlotElement 0x%%08X: the player's block of record 0x%08X heard",
                   static_cast<unsigned>(testworld::scripts::kNoticesRecord));
     static const std::string recordBlock = entry;
+    std::snprintf(entry, sizeof entry, "gmCountdownBar: 0x%%08X runs %.1f s, filling",
+                  static_cast<double>(testworld::kCellCountdownSeconds));
+    static const std::string countdownStarted = entry;
+    std::snprintf(entry, sizeof entry, "gmCountdownBar: 0x%%08X runs on for %.1f s",
+                  static_cast<double>(testworld::kCellCountdownAdjusted));
+    static const std::string countdownAdjusted = entry;
     static const std::vector<GalleryNotice> notices = {
         {0x10000142, "/notices", "TierListPanel: key 7 held"},
         {0x10000142, "/notices", "TierListPanel: the tiers of key 7 change"},
@@ -424,6 +431,10 @@ const std::vector<GalleryNotice>& GalleryNotices()
         {0x1000004F, "/recordstate", recordBlock.c_str(), true},
         {0x10000211, "/recordstate", recordBlock.c_str(), true},
         {0x10000212, "/recordstate", recordBlock.c_str(), true},
+        // Notices the gallery raises on further pages
+        {0x1000007F, "/countdowncell", countdownStarted.c_str(), true},
+        {0x1000007F, "/countdowncell", countdownAdjusted.c_str(), true},
+        {0x1000007F, "/countdowncell", "gmCountdownBar: 0x%08X stops in state 0x00000000, hidden", true},
     };
     return notices;
 }
