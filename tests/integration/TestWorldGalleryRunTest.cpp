@@ -181,7 +181,8 @@ const char* GalleryBlankReason(const GameUIClassRow& row)
 // the player a timed and a choice request; "/rosternotices" tells of a roster no panel opened;
 // "/choosertexts" sends the player its chooser's two texts; "/portalspace" takes the player
 // through portal space and out again; "/countdowncell" starts the countdown bar's cell, gives it
-// a new length and stops every bar. A line
+// a new length and stops every bar; "/entity" says the player's entity of a kind changed and
+// "/slotdata" names the walker for a slot's kind, which the portrait's cell follows. A line
 // that names its element (its place for the element's id) is the cell's own; the others are
 // counted against what the first screen's elements log.
 // The classes of the query family that ask the scripts (the light ones ask nothing).
@@ -272,6 +273,12 @@ const std::vector<GalleryNotice>& GalleryNotices()
     std::snprintf(entry, sizeof entry, "gmCountdownBar: 0x%%08X runs on for %.1f s",
                   static_cast<double>(testworld::kCellCountdownAdjusted));
     static const std::string countdownAdjusted = entry;
+    std::snprintf(entry, sizeof entry, "EntityPortrait 0x%%08X: the player's entity of kind %d is %s",
+                  static_cast<int>(testworld::scripts::kEntityKind), Hex64(testworld::world::kWalker).c_str());
+    static const std::string portraitOfKind = entry;
+    std::snprintf(entry, sizeof entry, "EntityPortrait 0x%%08X: entity %s named for kind %d, its own",
+                  Hex64(testworld::world::kWalker).c_str(), static_cast<int>(testworld::scripts::kSlotDataSlot));
+    static const std::string portraitNamed = entry;
     static const std::vector<GalleryNotice> notices = {
         {0x10000142, "/notices", "TierListPanel: key 7 held"},
         {0x10000142, "/notices", "TierListPanel: the tiers of key 7 change"},
@@ -435,6 +442,8 @@ const std::vector<GalleryNotice>& GalleryNotices()
         {0x1000007F, "/countdowncell", countdownStarted.c_str(), true},
         {0x1000007F, "/countdowncell", countdownAdjusted.c_str(), true},
         {0x1000007F, "/countdowncell", "gmCountdownBar: 0x%08X stops in state 0x00000000, hidden", true},
+        {0x10000131, "/entity", portraitOfKind.c_str(), true},
+        {0x10000131, "/slotdata", portraitNamed.c_str(), true},
     };
     return notices;
 }

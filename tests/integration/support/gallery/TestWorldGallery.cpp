@@ -28,6 +28,7 @@
 #include "game/client/ui/blocks/panels/PanelScriptTexts.h"
 #include "game/client/ui/developer/ThreeLevelChooserPanel.h"
 #include "game/client/ui/entities/lists/CounterPanel.h"
+#include "game/client/ui/entities/panel/EntityPortrait.h"
 #include "game/client/ui/entities/lists/StateStrip.h"
 #include "game/client/ui/messages/gmCountdownBar.h"
 #include "game/client/ui/mounts/MountAppearancePicker.h"
@@ -109,6 +110,8 @@ void GiveGalleryCellParts(ElementDesc& element, std::uint32_t classId)
         element.AddChild(Element(GalleryPlace::kCountdownMeter, kMeterType, 0, GalleryPlace::kElementHeight / 2,
                                  GalleryPlace::kElementWidth, GalleryPlace::kElementHeight / 2));
     }
+    // The portrait follows the player's entity of the kind the test world's entity package names.
+    if (classId == EntityPortrait::kClassId) element.properties.SetInt(EntityPortrait::kKindProperty, scripts::kEntityKind);
     // The counter panel listens to its counters only once it holds its strip and its item slot.
     if (classId == CounterPanel::kClassId) {
         element.AddChild(Element(CounterPanel::kStripId, StateStrip::kClassId, 0, 0, GalleryPlace::kElementWidth / 2,
@@ -284,7 +287,8 @@ void AddTestWorldGallery(clcachetest::ClientSetLayout& layout, std::uint32_t dat
           std::pair{TrackedEntryList::kEntryIdOnEntry, PropertyType::Enum},
           std::pair{PropertyID{gmCountdownBar::kPartMap}, PropertyType::Struct},
           std::pair{PropertyID{gmCountdownBar::kMeterPart}, PropertyType::Enum},
-          std::pair{PropertyID{gmCountdownBar::kLabelPart}, PropertyType::Enum}})
+          std::pair{PropertyID{gmCountdownBar::kLabelPart}, PropertyType::Enum},
+          std::pair{EntityPortrait::kKindProperty, PropertyType::Int}})
         if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
     // The query cells' target and the properties they watch, and the kinds they ask for: the
     // scripts bind each kept answer to its kind.
