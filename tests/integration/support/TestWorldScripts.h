@@ -1079,6 +1079,12 @@ inline constexpr char16_t kPortalSpaceCommand[] = u"portalspace";
 inline constexpr std::uint32_t kCountdownCellFunction = (std::uint32_t{224} << 16) | 202;
 inline constexpr char16_t kCountdownCellCommand[] = u"countdowncell";
 inline constexpr float kCellCountdownSeconds = 30.0f, kCellCountdownAdjusted = 45.0f;
+// "unwatch" has the game tell of the walker, on the player: its target is reset (0x10000235 through
+// its native 0x07460003, the walker as the source), it leaves the player's watch list (0x100002F7
+// through 0x013F0021), and the player's watch list is checked again (0x100000E0 through
+// 0x013F0002), which the watch package's answer decides.
+inline constexpr std::uint32_t kUnwatchFunction = (std::uint32_t{224} << 16) | 203;
+inline constexpr char16_t kUnwatchCommand[] = u"unwatch";
 // ui269d2 functions
 // The reward package's action target of a record (0x01250046) is kBindingLinkObject, whatever the
 // record: a linked data id whose data object (kBindingLinkData) names the store id
