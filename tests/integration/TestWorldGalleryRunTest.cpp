@@ -184,7 +184,8 @@ const char* GalleryBlankReason(const GameUIClassRow& row)
 // a new length and stops every bar; "/entity" says the player's entity of a kind changed and
 // "/slotdata" names the walker for a slot's kind, which the portrait's cell follows; "/unwatch"
 // resets the walker's target, takes it off the player's watch list and has the list checked
-// again. A line
+// again; "/catalogue" counts the walker's record, whose group the catalogue tells its lists of.
+// A line
 // that names its element (its place for the element's id) is the cell's own; the others are
 // counted against what the first screen's elements log.
 // The classes of the query family that ask the scripts (the light ones ask nothing).
@@ -461,6 +462,7 @@ const std::vector<GalleryNotice>& GalleryNotices()
         {0x100000D2, "/unwatch", watchRemoved.c_str(), true},
         {0x100000D2, "/unwatch", "EntityWatchList 0x%08X: the player's list checked again, ", true},
         {0x100000D2, "/notices", "EntityWatchList 0x%08X: the player's set of ", true},
+        {0x10000217, "/catalogue", "RecordCatalogueListPanel 0x%08X: 1 records received, no list to show them", true},
     };
     return notices;
 }
