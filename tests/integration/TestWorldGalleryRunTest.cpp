@@ -220,7 +220,12 @@ const char* GalleryExpectedWarning(const std::string& line)
 // its count changed; "/entries" hands the player's records as its entries; "/requests" sends
 // the player a timed and a choice request; "/rosternotices" tells of a roster no panel opened;
 // "/choosertexts" sends the player its chooser's two texts; "/portalspace" takes the player
-// through portal space and out again. A line
+// through portal space and out again; "/countdowncell" starts the countdown bar's cell, gives it
+// a new length and stops every bar; "/entity" says the player's entity of a kind changed and
+// "/slotdata" names the walker for a slot's kind, which the portrait's cell follows; "/unwatch"
+// resets the walker's target, takes it off the player's watch list and has the list checked
+// again; "/catalogue" counts the walker's record, whose group the catalogue tells its lists of.
+// A line
 // that names its element (its place for the element's id) is the cell's own; the others are
 // counted against what the first screen's elements log.
 // The classes of the query family that ask the scripts (the light ones ask nothing).
@@ -305,6 +310,27 @@ const std::vector<GalleryNotice>& GalleryNotices()
     std::snprintf(entry, sizeof entry, "InfoBlockSlotElement 0x%%08X: the player's block of record 0x%08X heard",
                   static_cast<unsigned>(testworld::scripts::kNoticesRecord));
     static const std::string recordBlock = entry;
+    std::snprintf(entry, sizeof entry, "gmCountdownBar: 0x%%08X runs %.1f s, filling",
+                  static_cast<double>(testworld::kCellCountdownSeconds));
+    static const std::string countdownStarted = entry;
+    std::snprintf(entry, sizeof entry, "gmCountdownBar: 0x%%08X runs on for %.1f s",
+                  static_cast<double>(testworld::kCellCountdownAdjusted));
+    static const std::string countdownAdjusted = entry;
+    std::snprintf(entry, sizeof entry, "EntityPortrait 0x%%08X: the player's entity of kind %d is %s",
+                  static_cast<int>(testworld::scripts::kEntityKind), Hex64(testworld::world::kWalker).c_str());
+    static const std::string portraitOfKind = entry;
+    std::snprintf(entry, sizeof entry, "EntityPortrait 0x%%08X: entity %s named for kind %d, its own",
+                  Hex64(testworld::world::kWalker).c_str(), static_cast<int>(testworld::scripts::kSlotDataSlot));
+    static const std::string portraitNamed = entry;
+    // The bare frame and list watch no entity: they hear each notice and leave it.
+    const std::string player = Hex64(testworld::kFirstCharacter), walker = Hex64(testworld::world::kWalker);
+    static const std::string frameTargetChanged = "EntityWatchFrame 0x%08X: a target notice of the player's, 0x10000234 from " +
+                                                  player + ", not its entity's",
+                             frameTargetNamed = "EntityWatchFrame 0x%08X: a target notice of the player's, 0x10000233 from " +
+                                                player + ", not its entity's",
+                             frameTargetReset = "EntityWatchFrame 0x%08X: the player's target reset notice from " + walker +
+                                                ", not its entity's",
+                             watchRemoved = "EntityWatchList 0x%08X: entity " + walker + " not held; 0 entries, hidden";
     static const std::vector<GalleryNotice> notices = {
         {0x10000142, "/notices", "TierListPanel: key 7 held"},
         {0x10000142, "/notices", "TierListPanel: the tiers of key 7 change"},
@@ -464,6 +490,19 @@ const std::vector<GalleryNotice>& GalleryNotices()
         {0x1000004F, "/recordstate", recordBlock.c_str(), true},
         {0x10000211, "/recordstate", recordBlock.c_str(), true},
         {0x10000212, "/recordstate", recordBlock.c_str(), true},
+        // Notices the gallery raises on further pages
+        {0x1000007F, "/countdowncell", countdownStarted.c_str(), true},
+        {0x1000007F, "/countdowncell", countdownAdjusted.c_str(), true},
+        {0x1000007F, "/countdowncell", "gmCountdownBar: 0x%08X stops in state 0x00000000, hidden", true},
+        {0x10000131, "/entity", portraitOfKind.c_str(), true},
+        {0x10000131, "/slotdata", portraitNamed.c_str(), true},
+        {0x100000D4, "/aim", frameTargetChanged.c_str(), true},
+        {0x100000D4, "/aim", frameTargetNamed.c_str(), true},
+        {0x100000D4, "/unwatch", frameTargetReset.c_str(), true},
+        {0x100000D2, "/unwatch", watchRemoved.c_str(), true},
+        {0x100000D2, "/unwatch", "EntityWatchList 0x%08X: the player's list checked again, ", true},
+        {0x100000D2, "/notices", "EntityWatchList 0x%08X: the player's set of ", true},
+        {0x10000217, "/catalogue", "RecordCatalogueListPanel 0x%08X: 1 records received, no list to show them", true},
     };
     return notices;
 }

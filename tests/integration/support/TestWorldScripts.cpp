@@ -1692,6 +1692,10 @@ std::vector<std::uint8_t> ProgramImage()
     // Commands that raise the gallery classes' notices
     const std::uint32_t portalSpaceNames = as.StringCount();
     as.AddString(kPortalSpaceCommand);
+    const std::uint32_t countdownCellNames = as.StringCount();
+    as.AddString(kCountdownCellCommand);
+    const std::uint32_t unwatchNames = as.StringCount();
+    as.AddString(kUnwatchCommand);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
@@ -1847,6 +1851,8 @@ std::vector<std::uint8_t> ProgramImage()
     RegisterCommand(as, chooserTextsNames, kChooserTextsFunction);
     // Commands that raise the gallery classes' notices
     RegisterCommand(as, portalSpaceNames, kPortalSpaceFunction);
+    RegisterCommand(as, countdownCellNames, kCountdownCellFunction);
+    RegisterCommand(as, unwatchNames, kUnwatchFunction);
     // The player used the walker's first skill as it entered the world.
     as.CallNative(kClockNow, 0).Op(81, kUsedAtMember).Op(11, 2);
     as.PushInt(static_cast<std::int32_t>(kControlledSkills[0])).Op(80, kUsedSkillMember).Op(10);
@@ -2728,6 +2734,35 @@ std::vector<std::uint8_t> ProgramImage()
         as.Enter(0, 3).PushInt(0).PushInt(0).PushInt(static_cast<std::int32_t>(world::kInitialScene));
         as.CallNative(kEnterPortalSpace, kThreeArguments).Op(10);
         as.CallNative(kGameReady, 0).Op(10).Op(19);
+    }
+    // "countdowncell" (self, the text, the words): the gallery's countdown bar cell starts filling
+    // under the countdown's label (local 0) from the start of the game's clock, takes a longer
+    // run, and stops with every other bar (a native's first argument is the last one pushed).
+    const std::uint32_t countdownCell = as.Here();
+    {
+        constexpr std::uint32_t kCountdownAdjustNotice = 0x01580003, kCountdownStopNotice = 0x01580002;
+        std::int32_t cellElement = 0;
+        for (const testworld::GalleryPage& page : testworld::GalleryPages())
+            for (const testworld::GalleryCell& cell : page.cells)
+                if (cell.classId == CountdownBarPlace::kClass) cellElement = static_cast<std::int32_t>(cell.element);
+        as.Enter(1, 3);
+        LiteralTextInto(as, kCountdownLabelString, 0);
+        as.OpS(67, 0).PushInt(0).PushFloat(kCellCountdownSeconds).PushDouble(0.0).PushInt(cellElement);
+        as.CallNative(kCountdownStartNotice, kSixArgumentSlots).Op(10);
+        as.PushFloat(kCellCountdownAdjusted).PushDouble(0.0).PushInt(cellElement);
+        as.CallNative(kCountdownAdjustNotice, kFourArguments).Op(10);
+        as.OpS(67, 0).PushInt(0).CallNative(kCountdownStopNotice, kTwoArguments).Op(10).Op(19);
+    }
+    // "unwatch" (self, the text, the words): the walker's target reset, the walker off the player's
+    // watch list and the list checked again, each a notice of the player's (self, pushed last).
+    const std::uint32_t unwatch = as.Here();
+    {
+        constexpr std::uint32_t kTargetResetNotice = 0x07460003, kWatchRemovedNotice = 0x013F0021,
+                                kWatchRecheckNotice = 0x013F0002;
+        as.Enter(0, 3);
+        for (const std::uint32_t native : {kTargetResetNotice, kWatchRemovedNotice})
+            as.PushInt64(static_cast<std::int64_t>(world::kWalker)).Op(69).CallNative(native, kThreeArguments).Op(10);
+        as.Op(69).CallNative(kWatchRecheckNotice, kOneArgument).Op(10).Op(19);
     }
     // (the choices): the entity choice panel's preferred one.
     const std::uint32_t preferredChoice = as.Here();
@@ -4136,7 +4171,7 @@ std::vector<std::uint8_t> ProgramImage()
                   // Commands that raise the gallery classes' notices
                   rosterFlags, counters, entries, requests, rosterNotices, chooserTexts,
                   // Commands that raise the gallery classes' notices
-                  portalSpace},
+                  portalSpace, countdownCell, unwatch},
                  {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, 20, 9, 15, 14, 16, 13, 10, 12, 11, -1, 17, 21, 19,
                   18, -1, 23, 22, 24, 25, 26, 27, 28, -1, -1, -1, -1, 30, 29, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40,
                   41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, -1, -1, -1, -1, -1, -1, -1, -1, -1, 56,
@@ -4187,7 +4222,7 @@ std::vector<std::uint8_t> ProgramImage()
                   // Commands that raise the gallery classes' notices
                   117, 118, 119, 120, 121, 122,
                   // Commands that raise the gallery classes' notices
-                  123}});
+                  123, 124, 125}});
     // The database form of saved state names members: the player's layout member.
     as.SetMemberTable(1, static_cast<std::uint32_t>(kPlayerClass),
                       {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});

@@ -1071,6 +1071,20 @@ inline constexpr char16_t kChooserTextsCommand[] = u"choosertexts";
 // notice (0x100000F3 through 0x01670006) ends the trip, whose end (0x100000B0) allows them again.
 inline constexpr std::uint32_t kPortalSpaceFunction = (std::uint32_t{224} << 16) | 201;
 inline constexpr char16_t kPortalSpaceCommand[] = u"portalspace";
+// "countdowncell" names the gallery's countdown bar cell (gmCountdownBar, its element as
+// GalleryPages() places it) in the countdown notices: a start filling for kCellCountdownSeconds
+// under kCountdownLabel (0x100001DC through its native 0x01580001), a new start and length of
+// kCellCountdownAdjusted seconds (0x10000104 through 0x01580003), then the stop that every bar
+// hears (0x1000009C through 0x01580002, visual state 0 and the same label).
+inline constexpr std::uint32_t kCountdownCellFunction = (std::uint32_t{224} << 16) | 202;
+inline constexpr char16_t kCountdownCellCommand[] = u"countdowncell";
+inline constexpr float kCellCountdownSeconds = 30.0f, kCellCountdownAdjusted = 45.0f;
+// "unwatch" has the game tell of the walker, on the player: its target is reset (0x10000235 through
+// its native 0x07460003, the walker as the source), it leaves the player's watch list (0x100002F7
+// through 0x013F0021), and the player's watch list is checked again (0x100000E0 through
+// 0x013F0002), which the watch package's answer decides.
+inline constexpr std::uint32_t kUnwatchFunction = (std::uint32_t{224} << 16) | 203;
+inline constexpr char16_t kUnwatchCommand[] = u"unwatch";
 // ui269d2 functions
 // The reward package's action target of a record (0x01250046) is kBindingLinkObject, whatever the
 // record: a linked data id whose data object (kBindingLinkData) names the store id

@@ -57,6 +57,10 @@ GameUIFlow::GameUIFlow()
     UIElementManager* manager = GetUIElementManager();
     m_registeredClasses = RegisterGameUIFactories(manager);
     ElementEffectManager::Create();
+    // The catalogue counts the game's record notices from the start: made on its first reader's
+    // use, it lost every count the game sent before a window read it, and the lists it tells
+    // never heard of those records.
+    RecordCatalogue::Get();
     RegisterGameUISharedTables();
     for (const GameUIScreenRow& row : kGameUIScreens)
         services.RegisterScreen(row.owner, row.screen);

@@ -8,9 +8,12 @@
 #include "engine/client/render/UIDataDouble.h"
 #include "engine/client/ui/uielement/system/UIElementManager.h"
 #include "engine/client/ui/uiframework/UIMainFramework.h"
+#include "engine/shared/notice/GlobalNoticeSource.h"
 #include "engine/shared/property/DBProperties.h"
 #include "game/client/ui/GameUIFlow.h"
+#include "game/client/ui/blocks/records/catalogue/RecordCatalogue.h"
 #include "game/client/ui/blocks/services/GameUIFlowServices.h"
+#include "game/client/notice/ids/GameNoticeFamilies.h"
 
 using namespace uitest;
 
@@ -52,6 +55,8 @@ public:
     std::vector<std::string> calls;
     std::vector<std::uint32_t> screens;
 };
+
+class FlowNoticeSource final : public GlobalNoticeSource {};
 
 UIMainFramework* MakeNoScreen()
 {
@@ -241,4 +246,27 @@ TEST_F(Flow, theStartupDataIdAndTheGameUIDataObjectComeFromTheirMapsAndTheObject
     EXPECT_TRUE(flow.HasGameUIData());
     EXPECT_EQ(cache.requests[kGameData], 1);
     EXPECT_EQ(data->GetRefCount(), 1) << "only the cache holds it again";
+}
+
+// A record counted right after the game UI starts, before any window has read the catalogue, is
+// in the catalogue's totals; the catalogue goes with the game UI.
+TEST_F(Flow, theRecordCatalogueCountsTheGamesRecordNoticesFromTheGameUIsStart)
+{
+    constexpr DID kBook = 0x78000001, kChapter = 0x78000003;
+    constexpr std::int32_t kCategory = 5;
+    FlowNoticeSource notices;
+    RecordCatalogue::Destroy();
+    InMemoryRecordCatalogueData data;
+    data.groups = {{kBook, kBook}, {kChapter, kBook}};
+    data.kinds = {{kBook, 2}, {kChapter, 2}};
+    {
+        GameUIFlow flow;
+        RecordCatalogue* catalogue = RecordCatalogue::Peek();
+        ASSERT_NE(catalogue, nullptr) << "no catalogue while the game UI runs";
+        catalogue->SetData(&data);
+        ECM_Game28::SendNotice_100004BE(static_cast<std::int32_t>(kChapter), kCategory);
+        EXPECT_EQ(catalogue->TotalOf(kCategory, false), 1u) << "the count sent before any reader came was lost";
+        EXPECT_EQ(catalogue->CountOf(kChapter, kCategory), 1u);
+    }
+    EXPECT_EQ(RecordCatalogue::Peek(), nullptr) << "the catalogue outlived the game UI";
 }

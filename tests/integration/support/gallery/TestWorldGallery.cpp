@@ -28,7 +28,9 @@
 #include "game/client/ui/blocks/panels/PanelScriptTexts.h"
 #include "game/client/ui/developer/ThreeLevelChooserPanel.h"
 #include "game/client/ui/entities/lists/CounterPanel.h"
+#include "game/client/ui/entities/panel/EntityPortrait.h"
 #include "game/client/ui/entities/lists/StateStrip.h"
+#include "game/client/ui/messages/gmCountdownBar.h"
 #include "game/client/ui/mounts/MountAppearancePicker.h"
 #include "game/client/ui/requests/entries/RequestEntries.h"
 #include "game/client/ui/requests/entries/RequestList.h"
@@ -95,6 +97,21 @@ void GiveGalleryCellParts(ElementDesc& element, std::uint32_t classId)
         element.AddChild(Element(PanelScriptTexts::kStateText, kTextType, GalleryPlace::kElementWidth / 4, 0,
                                  GalleryPlace::kElementWidth * 3 / 4, GalleryPlace::kElementHeight));
     }
+    // The countdown bar runs, and takes a new start and length, only once its part map names a
+    // meter below it; the label part takes the start notice's text.
+    if (classId == gmCountdownBar::kClassId) {
+        constexpr std::uint32_t kMeterType = 17, kTextType = 16;
+        PropertyValue parts(gmCountdownBar::kPartMap);
+        parts.GetWritableSubCollection()->SetEnum(gmCountdownBar::kMeterPart, GalleryPlace::kCountdownMeter);
+        parts.GetWritableSubCollection()->SetEnum(gmCountdownBar::kLabelPart, GalleryPlace::kCountdownLabel);
+        element.properties.Set(parts);
+        element.AddChild(Element(GalleryPlace::kCountdownLabel, kTextType, 0, 0, GalleryPlace::kElementWidth,
+                                 GalleryPlace::kElementHeight / 2));
+        element.AddChild(Element(GalleryPlace::kCountdownMeter, kMeterType, 0, GalleryPlace::kElementHeight / 2,
+                                 GalleryPlace::kElementWidth, GalleryPlace::kElementHeight / 2));
+    }
+    // The portrait follows the player's entity of the kind the test world's entity package names.
+    if (classId == EntityPortrait::kClassId) element.properties.SetInt(EntityPortrait::kKindProperty, scripts::kEntityKind);
     // The counter panel listens to its counters only once it holds its strip and its item slot.
     if (classId == CounterPanel::kClassId) {
         element.AddChild(Element(CounterPanel::kStripId, StateStrip::kClassId, 0, 0, GalleryPlace::kElementWidth / 2,
@@ -267,7 +284,11 @@ void AddTestWorldGallery(clcachetest::ClientSetLayout& layout, std::uint32_t dat
           std::pair{PropertyID{dialogprop::kNoActivate}, PropertyType::Bool},
           std::pair{TrackedEntryList::kLayoutProperty, PropertyType::UInt32},
           std::pair{TrackedEntryList::kEntryId, PropertyType::Enum}, std::pair{TrackedEntryList::kEntryKind, PropertyType::Enum},
-          std::pair{TrackedEntryList::kEntryIdOnEntry, PropertyType::Enum}})
+          std::pair{TrackedEntryList::kEntryIdOnEntry, PropertyType::Enum},
+          std::pair{PropertyID{gmCountdownBar::kPartMap}, PropertyType::Struct},
+          std::pair{PropertyID{gmCountdownBar::kMeterPart}, PropertyType::Enum},
+          std::pair{PropertyID{gmCountdownBar::kLabelPart}, PropertyType::Enum},
+          std::pair{EntityPortrait::kKindProperty, PropertyType::Int}})
         if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
     // The query cells' target and the properties they watch, and the kinds they ask for: the
     // scripts bind each kept answer to its kind.

@@ -128,6 +128,8 @@ void gmCountdownBar::RecvNotice_10000104(std::int32_t elementId, double stamp, f
     m_startTime = m_clockOffset + stamp;
     m_duration = duration;
     UpdateMeter();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "gmCountdownBar: 0x%08X runs on for %.1f s from %.1f s\n",
+                     static_cast<unsigned>(GetElementID()), static_cast<double>(duration), m_startTime);
 }
 
 void gmCountdownBar::RecvNotice_1000009C(std::int32_t visualState, NoticeObject* label)
@@ -135,6 +137,9 @@ void gmCountdownBar::RecvNotice_1000009C(std::int32_t visualState, NoticeObject*
     Stop();
     if (const StringInfo* text = AsText(label)) SetElementText(GetLabel(), *text);
     SetState(static_cast<StateID>(visualState));
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "gmCountdownBar: 0x%08X stops in state 0x%08X, %s\n",
+                     static_cast<unsigned>(GetElementID()), static_cast<unsigned>(visualState),
+                     IsVisible() ? "shown" : "hidden");
 }
 
 void gmCountdownBar::Start(double stamp, float duration)

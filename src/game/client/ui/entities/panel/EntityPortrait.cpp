@@ -1,5 +1,6 @@
 #include "game/client/ui/entities/panel/EntityPortrait.h"
 
+#include "core/log/LogSystem.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
 #include "engine/shared/entity/EntityLookup.h"
 #include "engine/shared/entity/EntityProperties.h"
@@ -80,6 +81,9 @@ void EntityPortrait::RecvNotice_10000286()
     WorldEntity* player = GetLocalPlayerEntity();
     if (player == nullptr) return;
     const InstanceID id = GetEntityWindowScripts().EntityOfKind(player, GetKind());
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "EntityPortrait 0x%08X: the player's entity of kind %d is 0x%016llX\n",
+                     static_cast<unsigned>(GetElementID()), static_cast<int>(GetKind()),
+                     static_cast<unsigned long long>(id));
     SetEntity(id);
     if (id == kInvalidEntityInstanceID && m_entity == kInvalidEntityInstanceID) {
         SetState(kPlainState);
@@ -89,7 +93,11 @@ void EntityPortrait::RecvNotice_10000286()
 
 void EntityPortrait::RecvNotice_100002C7(std::int32_t kind, std::uint64_t entity)
 {
-    if (kind == GetKind()) SetEntity(entity);
+    const bool own = kind == GetKind();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "EntityPortrait 0x%08X: entity 0x%016llX named for kind %d, %s\n",
+                     static_cast<unsigned>(GetElementID()), static_cast<unsigned long long>(entity), static_cast<int>(kind),
+                     own ? "its own" : "not its own");
+    if (own) SetEntity(entity);
 }
 
 void EntityPortrait::RecvNotice_0000001C(std::uint32_t low, std::uint32_t high)

@@ -140,8 +140,12 @@ int RecordCatalogueListPanel::HandleMessage(UIMessage& message)
 
 void RecordCatalogueListPanel::RecvNotice_100004BD(NoticeRecord* records)
 {
-    if (records == nullptr) return;
-    OnRecordsReceived(*static_cast<const std::vector<DID>*>(static_cast<const void*>(records)));
+    const auto* received = static_cast<const std::vector<DID>*>(static_cast<const void*>(records));
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "RecordCatalogueListPanel 0x%08X: %zu records received, %s\n",
+                     static_cast<unsigned>(GetElementID()), received != nullptr ? received->size() : std::size_t{0},
+                     m_list != nullptr ? "its list bound" : "no list to show them");
+    if (received == nullptr) return;
+    OnRecordsReceived(*received);
 }
 
 bool RecordCatalogueListPanel::TitleLess(const UIElement* a, const UIElement* b)

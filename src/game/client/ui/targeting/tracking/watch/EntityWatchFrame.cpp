@@ -2,6 +2,7 @@
 
 #include "game/client/ui/targeting/tracking/watch/EntityWatchList.h"
 
+#include "core/log/LogSystem.h"
 #include "engine/client/entity/ClientEntityClasses.h"
 #include "engine/client/ui/uielement/system/UIMessage.h"
 #include "engine/client/ui/uitext/element/UIElement_Text.h"
@@ -278,9 +279,13 @@ void EntityWatchFrame::Reset()
     RefreshStates();
 }
 
-void EntityWatchFrame::OnTargetNotice(InstanceID source, InstanceID target, NoticeObject* name, std::int32_t flags)
+void EntityWatchFrame::OnTargetNotice(std::uint32_t notice, InstanceID source, InstanceID target, NoticeObject* name,
+                                      std::int32_t flags)
 {
-    LogNoticeHeard("EntityWatchFrame", *this, "a target notice of the player's");
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "EntityWatchFrame 0x%08X: a target notice of the player's, 0x%08X from 0x%016llX, %s\n",
+                     static_cast<unsigned>(GetElementID()), static_cast<unsigned>(notice),
+                     static_cast<unsigned long long>(source), source == m_entity ? "its entity's" : "not its entity's");
     if (source != m_entity || m_entity == kInvalidEntityInstanceID) return;
     SetTarget(target, name != nullptr ? *static_cast<const StringInfo*>(name) : EmptyElementText(), static_cast<std::uint32_t>(flags));
 }
@@ -288,17 +293,21 @@ void EntityWatchFrame::OnTargetNotice(InstanceID source, InstanceID target, Noti
 void EntityWatchFrame::RecvNotice_10000233(Entity*, std::uint64_t source, std::uint64_t target, NoticeObject* name,
                                            std::int32_t flags)
 {
-    OnTargetNotice(source, target, name, flags);
+    OnTargetNotice(ECM_Game56::kId_10000233, source, target, name, flags);
 }
 
 void EntityWatchFrame::RecvNotice_10000234(Entity*, std::uint64_t source, std::uint64_t target, NoticeObject* name,
                                            std::int32_t flags)
 {
-    OnTargetNotice(source, target, name, flags);
+    OnTargetNotice(ECM_Game56::kId_10000234, source, target, name, flags);
 }
 
 void EntityWatchFrame::RecvNotice_10000235(Entity*, std::uint64_t source)
 {
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "EntityWatchFrame 0x%08X: the player's target reset notice from 0x%016llX, %s\n",
+                     static_cast<unsigned>(GetElementID()), static_cast<unsigned long long>(source),
+                     source == m_entity && m_entity != kInvalidEntityInstanceID ? "its entity's" : "not its entity's");
     if (source == m_entity && m_entity != kInvalidEntityInstanceID) Reset();
 }
 

@@ -89,7 +89,8 @@ private:
         EntityWatchFrame& m_owner;
     };
     void OnPropertyChanged(const PropertyValue& value);
-    void OnTargetNotice(InstanceID source, InstanceID target, NoticeObject* name, std::int32_t flags);
+    void OnTargetNotice(std::uint32_t notice, InstanceID source, InstanceID target, NoticeObject* name,
+                        std::int32_t flags);
     // Drops the vital listeners and the going-away subscription of the current target.
     void ReleaseTarget();
     void ApplyPlayerTarget(InstanceID target);

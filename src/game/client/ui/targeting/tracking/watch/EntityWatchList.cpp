@@ -242,11 +242,29 @@ void EntityWatchList::RecvNotice_100002F6(Entity*, std::uint64_t id, NoticeObjec
 
 void EntityWatchList::RecvNotice_100002F7(Entity*, std::uint64_t id)
 {
+    const bool held = m_entries.Contains(id);
     RemoveEntry(id);
     UpdateVisibility();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "EntityWatchList 0x%08X: entity 0x%016llX %s; %u entries, %s\n",
+                     static_cast<unsigned>(GetElementID()), static_cast<unsigned long long>(id),
+                     held ? "removed" : "not held", EntryCount(), IsVisible() ? "shown" : "hidden");
+}
+
+void EntityWatchList::RecvNotice_100000E0(Entity*)
+{
+    const bool kept = GetTrackingScripts().KeepWatchList();
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "EntityWatchList 0x%08X: the player's list checked again, %s\n",
+                     static_cast<unsigned>(GetElementID()), kept ? "kept" : "reset");
+    if (kept) return;
+    ResetEntries();
+    SetVisible(false);
 }
 
 void EntityWatchList::RecvNotice_100001B3(Entity*, NoticeObject* set)
 {
-    if (set != nullptr) SyncEntries(*static_cast<const ScriptQueryResult*>(set));
+    const auto* ids = static_cast<const ScriptQueryResult*>(set);
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault, "EntityWatchList 0x%08X: the player's set of %u ids, %s\n",
+                     static_cast<unsigned>(GetElementID()), ids != nullptr ? ids->ids.Ids().Count() : 0u,
+                     ids != nullptr ? "taken" : "none given");
+    if (ids != nullptr) SyncEntries(*ids);
 }

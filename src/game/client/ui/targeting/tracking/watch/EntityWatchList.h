@@ -58,7 +58,7 @@ public:
     void RecvNotice_0000001F(Entity* source, std::uint32_t) override;
     void RecvNotice_100002F6(Entity*, std::uint64_t id, NoticeObject* name) override;
     void RecvNotice_100002F7(Entity*, std::uint64_t id) override;
-    void RecvNotice_100000E0(Entity*) override { Recheck(); }
+    void RecvNotice_100000E0(Entity*) override;
     void RecvNotice_100001B3(Entity*, NoticeObject* set) override;
 
     // The entry ids a set's id list lacks, in entry-map order, each found by a walk of the list.
