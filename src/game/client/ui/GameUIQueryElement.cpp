@@ -188,8 +188,10 @@ void GameUIQueryState::RunQueryOn(UIElement& self)
     self.SetState(kQueryWaitingState);
     m_pendingSerial = serial;
     m_waiting = true;
+    // An element asks as it is built, before it stands in its tree: a load counted on no root is
+    // not counted, or its answer would take the load of another element still waiting.
     GameTooltipManager* tooltips = GameTooltipManager::Instance();
-    if (tooltips != nullptr && !m_loadCounted) {
+    if (tooltips != nullptr && !m_loadCounted && tooltips->FindLoadRoot(&self) != nullptr) {
         tooltips->AddPendingLoad(&self);
         m_loadCounted = true;
     }
