@@ -235,6 +235,18 @@ bool GalleryAsksScripts(std::uint32_t classId)
     return row != nullptr && (row->query == 'q' || row->query == 'p');
 }
 
+// The query classes that draw the bare answer the test world's scripts give late (a number): a
+// standing and two countdowns; their area stays blank while they wait. The others show it through
+// a template, text, record or entries their layout or the world's data give, which a bare cell
+// does not hold (0x10000087's record view draws late on its page whether its answer came or not).
+constexpr std::uint32_t kGalleryLateValueClasses[] = {0x100000B7, 0x1000009A, 0x10000191};
+
+bool GalleryDrawsLateValue(std::uint32_t classId)
+{
+    return std::find(std::begin(kGalleryLateValueClasses), std::end(kGalleryLateValueClasses), classId) !=
+           std::end(kGalleryLateValueClasses);
+}
+
 struct GalleryNotice {
     std::uint32_t classId;
     const char* command;
@@ -742,6 +754,13 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
     std::map<std::string, std::string> past; // the classes drawing past their frame, into the rest of their cell
     // The query family's classes that took the scripts' late answer on their page, and those that did not.
     std::map<std::string, std::string> lateAnswered, lateMissed;
+    // The classes that draw a bare answer: those whose value drew once it came, and those whose
+    // area did not go from blank to drawn; and the classes whose display needs more than the bare
+    // answer.
+    std::map<std::string, std::string> valueDrew, valueBlank, valueElsewhere;
+    // The cells that never waited for it, and how the others waited (their load root).
+    std::map<std::string, std::string> notWaiting;
+    std::map<std::string, int> waitedHow;
     testsupport::Picture lastShot;
     // Where the gallery's part of the log begins.
     for (std::size_t i = 0; i < pages.size(); ++i) {
@@ -820,11 +839,30 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
                     }
         }
         // The query family's cells asked the scripts about the gallery's object as they were built,
-        // and the scripts keep the questions: "/lateanswer" has them answer each one late, and each
-        // class that asks logs the answer once, with its element. The light classes have no
-        // question to answer.
+        // and the scripts keep the questions: each cell logs that it waits, "/lateanswer" has the
+        // scripts answer each one late, and each class that asks logs the answer once, with its
+        // element. The light classes have no question to answer.
         if (std::any_of(page.cells.begin(), page.cells.end(),
                         [](const testworld::GalleryCell& cell) { return GalleryAsksScripts(cell.classId); })) {
+            // Each waits: the scripts said its answer follows (and where it counts its pending load).
+            {
+                const std::string log = Log();
+                for (const testworld::GalleryCell& cell : page.cells) {
+                    if (!GalleryAsksScripts(cell.classId)) continue;
+                    char line[128];
+                    std::snprintf(line, sizeof line, "GameUIElement 0x%08X: waits for the scripts' late answer, id 0x%08X",
+                                  cell.classId, cell.element);
+                    const std::size_t at = log.find(line);
+                    char id[16];
+                    std::snprintf(id, sizeof id, "0x%08X", cell.classId);
+                    if (at == std::string::npos) {
+                        notWaiting[page.family] += (notWaiting[page.family].empty() ? "" : ", ") + std::string(id);
+                        continue;
+                    }
+                    const std::size_t from = log.find("), ", at), end = log.find('\n', at);
+                    if (from != std::string::npos && from < end) ++waitedHow[log.substr(from + 3, end - from - 3)];
+                }
+            }
             ASSERT_NO_FATAL_FAILURE(Type("/lateanswer"));
             bool waitedInVain = false;
             for (const testworld::GalleryCell& cell : page.cells) {
@@ -839,6 +877,34 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
                 std::snprintf(id, sizeof id, "0x%08X", cell.classId);
                 std::string& names = logged ? lateAnswered[page.family] : lateMissed[page.family];
                 names += (names.empty() ? "" : ", ") + std::string(id);
+            }
+            // The value the late answer brought drew in its element's own area, which stayed blank
+            // while it waited, where the class draws a bare answer.
+            const bool drawsValue = std::any_of(page.cells.begin(), page.cells.end(), [](const testworld::GalleryCell& cell) {
+                return GalleryDrawsLateValue(cell.classId);
+            });
+            const testsupport::Picture answered =
+                !drawsValue ? testsupport::Picture()
+                            : testsupport::PictureUntil(
+                                  [&] { return Shot(page.family + "-" + std::to_string(page.part) + "-answered"); },
+                                  [&](const testsupport::Picture& shot) {
+                                      return std::all_of(page.cells.begin(), page.cells.end(),
+                                                         [&](const testworld::GalleryCell& cell) {
+                                                             return !GalleryDrawsLateValue(cell.classId) ||
+                                                                    GalleryOwnAreaDrew(shot, cell);
+                                                         });
+                                  },
+                                  std::chrono::milliseconds(15s));
+            for (const testworld::GalleryCell& cell : page.cells) {
+                if (!GalleryAsksScripts(cell.classId)) continue;
+                char id[16];
+                std::snprintf(id, sizeof id, "0x%08X", cell.classId);
+                const bool before = GalleryOwnAreaDrew(shown, cell), after = drawsValue && GalleryOwnAreaDrew(answered, cell);
+                std::string& names = !GalleryDrawsLateValue(cell.classId) ? valueElsewhere[page.family]
+                                     : !before && after                  ? valueDrew[page.family]
+                                                                         : valueBlank[page.family];
+                names += (names.empty() ? "" : ", ") + std::string(id) +
+                         (GalleryDrawsLateValue(cell.classId) && before ? " (drew while it waited)" : "");
             }
         }
         // The choice button pressed inside its mount appearance picker hands the picker its value
@@ -903,6 +969,11 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
         }
         std::printf("Gallery: %zu query classes ask the scripts, %zu light ones have no question to answer\n", asking,
                     light);
+        for (const auto& [how, times] : waitedHow)
+            std::printf("Gallery: %d query classes waited for the late answer, %s\n", times, how.c_str());
+        for (const std::string& family : order)
+            EXPECT_TRUE(notWaiting[family].empty())
+                << family << ": did not wait for the scripts' late answer: " << notWaiting[family];
         for (const std::string& family : order)
             if (!lateAnswered[family].empty() || !lateMissed[family].empty()) {
                 std::printf("Gallery %s: the scripts' late answer came for %s%s%s\n", family.c_str(),
@@ -910,6 +981,17 @@ TEST_F(TestWorldGalleryScenario, everyGalleryPageShouldShowEachOfItsClassesCells
                             lateMissed[family].empty() ? "" : "; not for ", lateMissed[family].c_str());
                 EXPECT_TRUE(lateMissed[family].empty())
                     << family << ": the scripts' late answer did not come for " << lateMissed[family];
+                if (!valueDrew[family].empty() || !valueBlank[family].empty()) {
+                    std::printf("Gallery %s: the late answer's value drew for %s%s%s\n", family.c_str(),
+                                valueDrew[family].empty() ? "none" : valueDrew[family].c_str(),
+                                valueBlank[family].empty() ? "" : "; not for ", valueBlank[family].c_str());
+                    EXPECT_TRUE(valueBlank[family].empty())
+                        << family << ": the late answer's value did not draw for " << valueBlank[family];
+                }
+                if (!valueElsewhere[family].empty())
+                    std::printf("Gallery %s: %s draw no bare answer (their display takes a template, text, "
+                                "record or entries from their layout or data)\n",
+                                family.c_str(), valueElsewhere[family].c_str());
             }
     }
     // Each class that draws drew in its own area; the others were built (the client's line).

@@ -188,6 +188,8 @@ constexpr std::uint16_t kKeptQueryTargetsMember = 7, kKeptQueryValuesMember = 8;
 constexpr std::uint32_t kGameUIQueryPackage = 0x010D, kGameUIQueryFunction = 1, kQueryAnswerFollows = 0x10000258;
 constexpr std::uint32_t kTargetInstance = 0x01B00006, kHandleArrayAt = (176u << 16) | 3,
                         kHandleArrayCount = (176u << 16) | 0x0B, kLateAnswerNotice = 0x013E0003;
+// A value's whole number, set only while the value holds one.
+constexpr std::uint32_t kSetValueInt = 0x00270016;
 // The theater package: function 1 describes a scene, function 2 hears that the scenes played.
 constexpr std::uint32_t kTheaterPackage = 0x017D, kSceneInfoFunction = 1, kScenesDoneFunction = 2;
 // The action package's two readiness answers (functions 0x101 and 0x102, one action each) that
@@ -2657,6 +2659,7 @@ std::vector<std::uint8_t> ProgramImage()
         as.Bind(lists);
         as.Op(14).Word(kPropertyValueType).OpS(72, 1);
         as.OpS(67, -2).OpS(67, 1).CallNative(kBindValue, kTwoArguments).Op(10);
+        as.PushInt(kLateAnswerNumber).OpS(67, 1).CallNative(kSetValueInt, kTwoArguments).Op(10);
         as.OpS(67, -1).OpS(67, 0).Op(74, kKeptQueryTargetsMember).CallNative(kHandleArrayAppend, kTwoArguments).Op(10);
         as.OpS(67, 1).OpS(67, 0).Op(74, kKeptQueryValuesMember).CallNative(kHandleArrayAppend, kTwoArguments).Op(10);
         as.OpS(67, 0).Op(74, kKeptQueryTargetsMember).CallNative(kHandleArrayCount, kOneArgument);

@@ -1011,7 +1011,8 @@ inline constexpr std::int32_t kBindingTrait = 0x7E0C0464;
 // Commands that raise the gallery classes' notices
 // The game UI's query package (0x010D, function 1: the target, the kind, the request, the reply's
 // and the request id's references) answers a query about kGalleryQueryObject later (0x10000258):
-// it keeps the target and a value bound to the kind in two lists of the player's script object,
+// it keeps the target and a value bound to the kind (kLateAnswerNumber where the kind holds a
+// whole number) in two lists of the player's script object,
 // and gives the request id kLateAnswerFirstId plus the request's place in them. Every other
 // query is answered at once with nothing. "lateanswer" then raises the scripts' late answer
 // (notice 0x100001B4 through its native 0x013E0003: the target, the value, the request id) for
@@ -1020,6 +1021,9 @@ inline constexpr std::uint32_t kLateAnswerFunction = (std::uint32_t{224} << 16) 
 inline constexpr char16_t kLateAnswerCommand[] = u"lateanswer";
 inline constexpr std::uint64_t kGalleryQueryObject = 0x7E0B0000000A273EULL;
 inline constexpr std::int32_t kLateAnswerFirstId = 0x7E0B0001;
+// So the element has a number to draw once the answer comes; a kind of another type keeps its
+// empty value.
+inline constexpr std::int32_t kLateAnswerNumber = 3;
 // Commands that raise the gallery classes' notices
 // "rosterflags" has the scripts tell the game UI the flags of object kRosterFlagsObject
 // (roster notice 0x1000027B through its native 0x01430026: the object, the flags): an owned

@@ -188,9 +188,22 @@ void GameUIQueryState::RunQueryOn(UIElement& self)
     self.SetState(kQueryWaitingState);
     m_pendingSerial = serial;
     m_waiting = true;
-    if (GameTooltipManager* tooltips = GameTooltipManager::Instance(); tooltips != nullptr && !m_loadCounted) {
+    // An element asks as it is built, before it stands in its tree: a load counted on no root is
+    // not counted, or its answer would take the load of another element still waiting.
+    GameTooltipManager* tooltips = GameTooltipManager::Instance();
+    if (tooltips != nullptr && !m_loadCounted && tooltips->FindLoadRoot(&self) != nullptr) {
         tooltips->AddPendingLoad(&self);
         m_loadCounted = true;
+    }
+    if (!m_waitLogged) {
+        m_waitLogged = true;
+        UIElement* root = tooltips != nullptr ? tooltips->FindLoadRoot(&self) : nullptr;
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "GameUIElement 0x%08X: waits for the scripts' late answer, id 0x%08X (request 0x%08X), %s\n",
+                         self.GetClassNumber(), self.GetElementID(), serial,
+                         root == nullptr ? "outside any load root"
+                                         : (tooltips->HasPendingLoads(&self) ? "its load root counts it pending"
+                                                                             : "its load root counts nothing pending"));
     }
 }
 

@@ -105,7 +105,8 @@ private:
     // repeated reply does not remove a load that another element counted.
     bool m_waiting = false;
     bool m_loadCounted = false;
-    // The first late answer an element takes is logged; later ones are not.
+    // The first wait and the first late answer an element takes are logged; later ones are not.
+    bool m_waitLogged = false;
     bool m_lateAnswerLogged = false;
 };
 
