@@ -14,6 +14,16 @@
 namespace {
 
 [[maybe_unused]] const bool kDealtSuiteKept = testsupport::KeepSuiteInOneProcess("DealtShared");
+// A suite of two shared clients and cases of their own: "Grouped.keys-…" and "Grouped.chat-…"
+// share one each, the rest enter their own.
+std::string DealtGroupOf(const std::string& name)
+{
+    const std::string row = name.substr(name.find('.') + 1);
+    if (row.rfind("keys-", 0) == 0) return "keys";
+    if (row.rfind("chat-", 0) == 0) return "chat";
+    return {};
+}
+[[maybe_unused]] const bool kDealtGroupsKept = testsupport::KeepCaseGroupsInOneProcess("Grouped", &DealtGroupOf);
 
 std::vector<testsupport::ShardedCase> DealtCases()
 {
@@ -143,4 +153,40 @@ TEST(SuiteSharing, theLeftOutCasesShouldNarrowTheGivenFilter)
     EXPECT_EQ(FilterLeavingOut("A.*:C.*", {"A.b"}), "A.*:C.*-A.b");
     EXPECT_EQ(FilterLeavingOut("A.*-A.c", {"A.b"}), "A.*-A.c:A.b");
     EXPECT_EQ(FilterLeavingOut("-A.c", {"A.b"}), "-A.c:A.b");
+}
+
+// A suite kept by its groups: each group's cases stay in one process, the two groups, as heavy as
+// each other, go to different shards when there are two, and a case of its own client is dealt
+// alone like any single case.
+TEST(SuiteSharing, aSuitesGroupsShouldEachStayInOneShardAndGoToDifferentOnes)
+{
+    std::vector<testsupport::ShardedCase> cases;
+    // In the order the keyed rows run: the two groups, then the rows of their own.
+    const std::pair<const char*, double> grouped[] = {{"keys-a", 30}, {"keys-b", 30}, {"keys-c", 30},
+                                                      {"chat-a", 45}, {"chat-b", 45}, {"own-a", 20},
+                                                      {"own-b", 20}, {"own-c", 20}};
+    for (const auto& [row, seconds] : grouped)
+        cases.push_back({"Grouped", std::string("Grouped.") + row, seconds});
+    EXPECT_EQ(testsupport::DealingUnitOf("Grouped", "Grouped.keys-a"), "Grouped\tkeys");
+    EXPECT_EQ(testsupport::DealingUnitOf("Grouped", "Grouped.own-a"), "");
+    EXPECT_EQ(testsupport::DealingUnitOf("DealtShared", "DealtShared.one"), "DealtShared");
+    EXPECT_EQ(testsupport::DealingUnitOf("DealtAlone", "DealtAlone.a"), "");
+    for (const int total : {1, 2, 3, 4, 16}) {
+        const auto runs = ShardsOfEachCase(cases, total);
+        ASSERT_EQ(runs.size(), cases.size()) << total << " shards";
+        for (const auto& [name, shards] : runs)
+            EXPECT_EQ(shards.size(), 1u) << name << " in " << total << " shards";
+        for (const char* row : {"keys-b", "keys-c"})
+            EXPECT_EQ(runs.at(std::string("Grouped.") + row), runs.at("Grouped.keys-a")) << total << " shards";
+        EXPECT_EQ(runs.at("Grouped.chat-b"), runs.at("Grouped.chat-a")) << total << " shards";
+        if (total > 1) {
+            EXPECT_NE(runs.at("Grouped.keys-a"), runs.at("Grouped.chat-a")) << total << " shards";
+        }
+    }
+    // The groups (90 each) go first, one to each of two shards; the cases of their own are not
+    // held to one shard as a group's are, and fill the other two.
+    const auto runs = ShardsOfEachCase(cases, 4);
+    std::set<int> own;
+    for (const char* row : {"own-a", "own-b", "own-c"}) own.insert(runs.at(std::string("Grouped.") + row).front());
+    EXPECT_GT(own.size(), 1u) << "the cases of their own went to one shard, as a group's would";
 }

@@ -232,8 +232,9 @@ protected:
     }
 
     // The tours, over the key table's windows and the command table's commands from the one
-    // named first to the one named last: each part of a table in its own client, so that the
-    // parts run side by side, and each with its round two minutes after its own entry.
+    // named first to the one named last: each part in its own client, with its late round two
+    // minutes after that client's entry. A part's early round fills as much of the two minutes as
+    // it can, so that a client spends little of them waiting; the parts run side by side.
     void KeyTour(const std::string& firstLabel, const std::string& lastLabel);
     void CommandTour(const std::string& firstCommand, const std::string& lastCommand);
 
@@ -799,13 +800,11 @@ void TestWorldHudScenario::KeyTour(const std::string& firstLabel, const std::str
     EXPECT_TRUE(failures.empty()) << "windows that do not show or do not close:" << all;
     EndCleanly();
 }
-TEST_F(TestWorldHudScenario, theWindowsKeysFromOptionsToCollectionShouldShowAndCloseWithEscapeEarlyAndTwoMinutesIn)
+// The whole key table in one client: its early round takes most of the two minutes, which a
+// part of it would spend waiting in a client of its own.
+TEST_F(TestWorldHudScenario, everyKeysWindowShouldShowAndCloseWithEscapeEarlyAndTwoMinutesIn)
 {
-    KeyTour("options", "collection");
-}
-TEST_F(TestWorldHudScenario, theWindowsKeysFromMailboxToToggleIndicatorShouldShowAndCloseEarlyAndTwoMinutesIn)
-{
-    KeyTour("mailbox", "toggle-indicator");
+    KeyTour("options", "toggle-indicator");
 }
 
 namespace {
@@ -1171,13 +1170,11 @@ void TestWorldHudScenario::CommandTour(const std::string& firstCommand, const st
     EXPECT_TRUE(failures.empty()) << "chat commands whose windows do not show or do not close with Escape:" << all;
     EndCleanly();
 }
-TEST_F(TestWorldHudScenario, theShopBankAndMailCommandsWindowsShouldCloseWithEscapeEarlyAndTwoMinutesIn)
+// The shop, bank and mail commands and the panel and item commands in one client, in table order:
+// together their early round takes most of the two minutes, which either alone would spend waiting.
+TEST_F(TestWorldHudScenario, theShopBankMailPanelAndItemCommandsShouldShowAndTheirWindowsCloseWithEscapeEarlyAndTwoMinutesIn)
 {
-    CommandTour("/wallet", "/roll");
-}
-TEST_F(TestWorldHudScenario, thePanelAndItemCommandsShouldShowAndTheirWindowsCloseWithEscapeEarlyAndTwoMinutesIn)
-{
-    CommandTour("/records", "/goods");
+    CommandTour("/wallet", "/goods");
 }
 // The HUD's staying elements stand last, in this part's own client, as in the whole table: /queue's
 // count after /alert's button, and /targets once the server has put the player in its ready mode.

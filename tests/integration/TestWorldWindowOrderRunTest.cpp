@@ -1067,6 +1067,19 @@ public:
         return rows;
     }
 
+    // The client a case runs in, from its name ("Keys/Suite.Case/row"): "keys" or "commands" for
+    // the shared ones, "" for a row that enters its own. The dealing keeps each shared client's
+    // cases in one process and puts the two in different ones, so that they run side by side.
+    static std::string SharingGroupOf(const std::string& caseName)
+    {
+        const std::string row = caseName.substr(caseName.rfind('/') + 1);
+        const auto found = std::find_if(std::begin(windoworder::kKeyedWindows), std::end(windoworder::kKeyedWindows),
+                                        [&](const KeyedWindow& w) { return row == w.name; });
+        // A row the table does not hold shares with no other.
+        if (found == std::end(windoworder::kKeyedWindows) || !Shares(*found)) return {};
+        return EntryOf(*found) == Entry::kCommands ? "commands" : "keys";
+    }
+
 protected:
     enum class Entry { kKeys, kCommands };
 
@@ -1191,10 +1204,10 @@ protected:
 };
 
 namespace {
-[[maybe_unused]] const bool kKeyedWindowOrderKept =
-    testsupport::KeepSuiteInOneProcess("Keys/TestWorldKeyedWindowOrderScenario");
-[[maybe_unused]] const bool kKeyedWindowOrderAtDesignSizeKept =
-    testsupport::KeepSuiteInOneProcess("Keys/TestWorldKeyedWindowOrderAtDesignSizeScenario");
+[[maybe_unused]] const bool kKeyedWindowOrderKept = testsupport::KeepCaseGroupsInOneProcess(
+    "Keys/TestWorldKeyedWindowOrderScenario", &TestWorldKeyedWindowOrderScenario::SharingGroupOf);
+[[maybe_unused]] const bool kKeyedWindowOrderAtDesignSizeKept = testsupport::KeepCaseGroupsInOneProcess(
+    "Keys/TestWorldKeyedWindowOrderAtDesignSizeScenario", &TestWorldKeyedWindowOrderScenario::SharingGroupOf);
 } // namespace
 
 // The key or the command opens its window inside the screen and in front of what stands there.

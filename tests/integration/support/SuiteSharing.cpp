@@ -21,6 +21,12 @@ std::set<std::string>& KeptSuites()
     return suites;
 }
 
+std::map<std::string, CaseGroupOf>& GroupedSuites()
+{
+    static std::map<std::string, CaseGroupOf> suites;
+    return suites;
+}
+
 // A whole number of at least `least` in the variable, or -1.
 int EnvironmentNumber(const char* name, int least)
 {
@@ -45,6 +51,22 @@ bool IsKeptInOneProcess(const std::string& suite)
     return KeptSuites().count(suite) != 0;
 }
 
+bool KeepCaseGroupsInOneProcess(const char* suite, CaseGroupOf groupOf)
+{
+    if (groupOf != nullptr) GroupedSuites()[suite] = groupOf;
+    return true;
+}
+
+std::string DealingUnitOf(const std::string& suite, const std::string& name)
+{
+    if (IsKeptInOneProcess(suite)) return suite;
+    const auto grouped = GroupedSuites().find(suite);
+    if (grouped == GroupedSuites().end()) return {};
+    const std::string group = grouped->second(name);
+    // A tab is in no suite's name, so no suite's unit is taken for a group's.
+    return group.empty() ? std::string() : suite + '\t' + group;
+}
+
 std::vector<std::string> CasesOfOtherShards(const std::vector<ShardedCase>& cases, int total, int index)
 {
     std::vector<std::string> elsewhere;
@@ -63,11 +85,11 @@ std::vector<std::string> CasesOfOtherShards(const std::vector<ShardedCase>& case
         double seconds = 0;
     };
     std::vector<Unit> units;
-    std::map<std::string, std::size_t> unitOfSuite;
+    std::map<std::string, std::size_t> unitOfKept;
     for (const ShardedCase& each : cases) {
         std::size_t at = units.size();
-        if (IsKeptInOneProcess(each.suite)) {
-            const auto [found, added] = unitOfSuite.emplace(each.suite, at);
+        if (const std::string kept = DealingUnitOf(each.suite, each.name); !kept.empty()) {
+            const auto [found, added] = unitOfKept.emplace(kept, at);
             at = found->second;
             if (added) units.emplace_back();
         } else {

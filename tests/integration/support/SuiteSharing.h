@@ -23,6 +23,15 @@ namespace testsupport {
 // initialiser of the suite's file. Returns true (for that initialiser).
 bool KeepSuiteInOneProcess(const char* suite);
 bool IsKeptInOneProcess(const std::string& suite);
+// Marks a suite whose cases share more than one client, each case one of them or a client of its
+// own: `groupOf` names a case's group from its name ("Suite.Case"), the cases of one group stay in
+// one process, and a case whose group is "" is dealt alone. The groups go to different shards
+// like any other units, so the suite's clients run side by side.
+using CaseGroupOf = std::string (*)(const std::string& name);
+bool KeepCaseGroupsInOneProcess(const char* suite, CaseGroupOf groupOf);
+// The unit a case is dealt with: its suite when the suite is kept whole, the suite and the case's
+// group when it is kept by groups, "" when the case is dealt alone.
+std::string DealingUnitOf(const std::string& suite, const std::string& name);
 
 // The cases of a program in registration order, each with its suite.
 struct ShardedCase {
@@ -30,7 +39,8 @@ struct ShardedCase {
     std::string name;   // "Suite.Case"
     double seconds = 0; // as measured; 0: not measured yet
 };
-// The cases that shard `index` of `total` leaves out: kept suites whole, the rest one by one,
+// The cases that shard `index` of `total` leaves out: kept suites whole (or by their groups), the
+// rest one by one,
 // the heaviest first (a case not measured weighs as the measured ones on average; registration
 // order between equals), each to the shard with the fewest seconds so far (the lowest index on a
 // tie). With nothing measured, that is a turn-by-turn dealing of single cases.
