@@ -224,7 +224,8 @@ const char* GalleryExpectedWarning(const std::string& line)
 // a new length and stops every bar; "/entity" says the player's entity of a kind changed and
 // "/slotdata" names the walker for a slot's kind, which the portrait's cell follows; "/unwatch"
 // resets the walker's target, takes it off the player's watch list and has the list checked
-// again; "/catalogue" counts the walker's record, whose group the catalogue tells its lists of.
+// again; "/catalogue" counts the walker's record, whose group the catalogue tells its lists of;
+// "/cooldowncell" starts a cooldown of the item the item slot's cell shows.
 // A line
 // that names its element (its place for the element's id) is the cell's own; the others are
 // counted against what the first screen's elements log.
@@ -334,6 +335,9 @@ const std::vector<GalleryNotice>& GalleryNotices()
     std::snprintf(entry, sizeof entry, "EntityPortrait 0x%%08X: entity %s named for kind %d, its own",
                   Hex64(testworld::world::kWalker).c_str(), static_cast<int>(testworld::scripts::kSlotDataSlot));
     static const std::string portraitNamed = entry;
+    std::snprintf(entry, sizeof entry, "ItemSlotElement 0x%%08X: hears the cooldown of data 0x%08X, %.1f s long, its sweep shown",
+                  static_cast<unsigned>(testworld::kGalleryCooldownItem), static_cast<double>(testworld::kGalleryCooldownSeconds));
+    static const std::string slotCooldown = entry;
     // The bare frame and list watch no entity: they hear each notice and leave it.
     const std::string player = Hex64(testworld::kFirstCharacter), walker = Hex64(testworld::world::kWalker);
     static const std::string frameTargetChanged = "EntityWatchFrame 0x%08X: a target notice of the player's, 0x10000234 from " +
@@ -515,6 +519,7 @@ const std::vector<GalleryNotice>& GalleryNotices()
         {0x100000D2, "/unwatch", "EntityWatchList 0x%08X: the player's list checked again, ", true},
         {0x100000D2, "/notices", "EntityWatchList 0x%08X: the player's set of ", true},
         {0x10000217, "/catalogue", "RecordCatalogueListPanel 0x%08X: 1 records received, no list to show them", true},
+        {0x10000081, "/cooldowncell", slotCooldown.c_str(), true},
     };
     return notices;
 }

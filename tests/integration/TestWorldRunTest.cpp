@@ -519,7 +519,7 @@ TEST_F(TestWorldRun, enteringTheWorldShouldCreateThePlayerAndTheObjectsAroundItI
     EXPECT_NE(log.find("GameUIFlow: created; 472 game UI classes registered, 472 built, 0 stand-ins"),
               std::string::npos)
         << log;
-    EXPECT_NE(log.find("ItemSlotElement: element 0x10000005 shows data object 0x79000F81, quantity 3"),
+    EXPECT_NE(log.find("ItemSlotElement 0x10000005: shows data object 0x79000F81, quantity 3"),
               std::string::npos)
         << log;
     // The panel's model preview shows the player's own model: one preview entity, made through

@@ -1698,6 +1698,8 @@ std::vector<std::uint8_t> ProgramImage()
     as.AddString(kCountdownCellCommand);
     const std::uint32_t unwatchNames = as.StringCount();
     as.AddString(kUnwatchCommand);
+    const std::uint32_t cooldownCellNames = as.StringCount();
+    as.AddString(kCooldownCellCommand);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
@@ -1855,6 +1857,7 @@ std::vector<std::uint8_t> ProgramImage()
     RegisterCommand(as, portalSpaceNames, kPortalSpaceFunction);
     RegisterCommand(as, countdownCellNames, kCountdownCellFunction);
     RegisterCommand(as, unwatchNames, kUnwatchFunction);
+    RegisterCommand(as, cooldownCellNames, kCooldownCellFunction);
     // The player used the walker's first skill as it entered the world.
     as.CallNative(kClockNow, 0).Op(81, kUsedAtMember).Op(11, 2);
     as.PushInt(static_cast<std::int32_t>(kControlledSkills[0])).Op(80, kUsedSkillMember).Op(10);
@@ -2766,6 +2769,16 @@ std::vector<std::uint8_t> ProgramImage()
         for (const std::uint32_t native : {kTargetResetNotice, kWatchRemovedNotice})
             as.PushInt64(static_cast<std::int64_t>(world::kWalker)).Op(69).CallNative(native, kThreeArguments).Op(10);
         as.Op(69).CallNative(kWatchRecheckNotice, kOneArgument).Op(10).Op(19);
+    }
+    // "cooldowncell" (self, the text, the words): the gallery item's cooldown starts now, on the
+    // player (a native's first argument is the last one pushed: the player, the item's data id, the
+    // start, the length).
+    const std::uint32_t cooldownCell = as.Here();
+    {
+        constexpr std::uint32_t kDataCooldownNotice = 0x01390002;
+        as.Enter(0, 3).PushFloat(kGalleryCooldownSeconds).CallNative(kClockNow, 0);
+        as.PushInt(static_cast<std::int32_t>(kGalleryCooldownItem)).Op(69);
+        as.CallNative(kDataCooldownNotice, kFiveArgumentSlots).Op(10).Op(19);
     }
     // (the choices): the entity choice panel's preferred one.
     const std::uint32_t preferredChoice = as.Here();
@@ -4174,7 +4187,7 @@ std::vector<std::uint8_t> ProgramImage()
                   // Commands that raise the gallery classes' notices
                   rosterFlags, counters, entries, requests, rosterNotices, chooserTexts,
                   // Commands that raise the gallery classes' notices
-                  portalSpace, countdownCell, unwatch},
+                  portalSpace, countdownCell, unwatch, cooldownCell},
                  {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, 20, 9, 15, 14, 16, 13, 10, 12, 11, -1, 17, 21, 19,
                   18, -1, 23, 22, 24, 25, 26, 27, 28, -1, -1, -1, -1, 30, 29, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40,
                   41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, -1, -1, -1, -1, -1, -1, -1, -1, -1, 56,
@@ -4225,7 +4238,7 @@ std::vector<std::uint8_t> ProgramImage()
                   // Commands that raise the gallery classes' notices
                   117, 118, 119, 120, 121, 122,
                   // Commands that raise the gallery classes' notices
-                  123, 124, 125}});
+                  123, 124, 125, 126}});
     // The database form of saved state names members: the player's layout member.
     as.SetMemberTable(1, static_cast<std::uint32_t>(kPlayerClass),
                       {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});

@@ -1089,6 +1089,11 @@ inline constexpr float kCellCountdownSeconds = 30.0f, kCellCountdownAdjusted = 4
 // 0x013F0002), which the watch package's answer decides.
 inline constexpr std::uint32_t kUnwatchFunction = (std::uint32_t{224} << 16) | 203;
 inline constexpr char16_t kUnwatchCommand[] = u"unwatch";
+// "cooldowncell" has the game start a cooldown of kGalleryCooldownItem's, kGalleryCooldownSeconds
+// long from the game's clock now, on the player (0x10000131 through its native 0x01390002): the
+// gallery's item slot cell, which shows that item, hears it.
+inline constexpr std::uint32_t kCooldownCellFunction = (std::uint32_t{224} << 16) | 204;
+inline constexpr char16_t kCooldownCellCommand[] = u"cooldowncell";
 // ui269d2 functions
 // The reward package's action target of a record (0x01250046) is kBindingLinkObject, whatever the
 // record: a linked data id whose data object (kBindingLinkData) names the store id

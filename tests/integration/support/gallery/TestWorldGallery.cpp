@@ -26,6 +26,7 @@
 #include "game/client/ui/blocks/controls/buttons/CountdownTooltipButton.h"
 #include "game/client/ui/blocks/controls/buttons/PlayerFlagButton.h"
 #include "game/client/ui/blocks/panels/PanelScriptTexts.h"
+#include "game/client/ui/blocks/slots/ItemSlotElement.h"
 #include "game/client/ui/developer/ThreeLevelChooserPanel.h"
 #include "game/client/ui/entities/lists/CounterPanel.h"
 #include "game/client/ui/entities/panel/EntityPortrait.h"
@@ -52,6 +53,11 @@ constexpr std::uint32_t kGalleryPanelType = 14, kGalleryTextType = 16;
 // Each cell's three ids in a block of its own; the pages' layouts.
 constexpr UIElementID kFirstGalleryCell = 0x7E0B0000;
 constexpr DID kFirstGalleryLayout = 0x22007E00;
+
+// The item slot's value bag and its entries, the slot's sweep child, and the item data object's
+// cooldown.
+constexpr PropertyID kSlotValueBag = 0x100010EF, kSlotValueData = 0x10000421, kItemHasCooldown = 0x1000142A;
+constexpr UIElementID kSlotSweepChild = 0x100000ED;
 
 std::string GalleryFamilyName(const GameUIClassRow& row)
 {
@@ -132,6 +138,21 @@ void GiveGalleryCellParts(ElementDesc& element, std::uint32_t classId)
                                        std::pair{ThreeLevelChooserPanel::kSecondText, kTextType}}) {
             element.AddChild(Element(id, type, x, 0, kFifth, GalleryPlace::kElementHeight));
             x += kFifth;
+        }
+    }
+    // The item slot shows the gallery's item with a cooldown, from its own value bag, and shows the
+    // cooldowns it hears on its sweep.
+    if (classId == ItemSlotElement::kClassId) {
+        constexpr std::uint32_t kMeterType = 17;
+        element.AddChild(Element(kSlotSweepChild, kMeterType, 0, 0, GalleryPlace::kElementWidth, GalleryPlace::kElementHeight));
+        // The bag needs the definitions the test world's data set gives; a page written without
+        // them leaves the slot empty.
+        PropertyValue bag(kSlotValueBag);
+        bag.MakePayloadUnique();
+        PropertyValue data(kSlotValueData);
+        if (PropertyCollection* members = bag.GetWritableSubCollection(); members != nullptr && data.SetUInt(kGalleryCooldownItem)) {
+            members->Set(data);
+            element.properties.Set(bag);
         }
     }
     // The tracked entry list makes its entries in its list, from the layout it names.
@@ -304,6 +325,16 @@ void AddTestWorldGallery(clcachetest::ClientSetLayout& layout, std::uint32_t dat
     }
     AddGalleryEntryLayout(layout, dataVersion);
     AddGalleryRequestLayouts(layout, dataVersion);
+    for (const auto& [id, type] : {std::pair{kSlotValueBag, PropertyType::Struct}, std::pair{kSlotValueData, PropertyType::UInt32},
+                                   std::pair{kItemHasCooldown, PropertyType::Bool}})
+        if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
+    PropertyCollection cooldownItem;
+    cooldownItem.SetBool(kItemHasCooldown, true);
+    datfiletest::BuildFile itemFile;
+    itemFile.id = kGalleryCooldownItem;
+    itemFile.version = dataVersion;
+    itemFile.bytes = proptest::WriteDBProperties(kGalleryCooldownItem, cooldownItem);
+    layout.gameLogicFiles.push_back(std::move(itemFile));
     layout.surfaceFiles.push_back(
         testsupport::WriteSolidSurface(GalleryPlace::kBackdrop, GalleryPlace::kBackdropColour, 32, dataVersion));
     for (GalleryPage& page : GalleryPages()) {

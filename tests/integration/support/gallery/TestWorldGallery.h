@@ -94,6 +94,11 @@ inline constexpr std::uint32_t kGalleryTrackedEntry = 0x7E0C0434, kGalleryEntryK
 // its layout (the layout map's keys 0x10000036 and 0x1000000C), which the gallery's request list
 // makes for the scripts' "requests".
 inline constexpr DID kGalleryTimedRequestLayout = 0x22007EF5, kGalleryChoiceRequestLayout = 0x22007EF6;
+// The item slot's cell shows kGalleryCooldownItem, named by its own value bag: a data object with
+// a cooldown (property 0x1000142A) and no cooldown group, so the slot hears the player's cooldowns
+// keyed by the data id (0x10000131) and shows each on its sweep child, a meter.
+inline constexpr DID kGalleryCooldownItem = 0x79007E81;
+inline constexpr float kGalleryCooldownSeconds = 30.0f;
 bool IsTestWorldTrackedEntryRequest(std::uint32_t typeId, const std::vector<std::uint8_t>& packed);
 void SendTestWorldTrackedEntry(testsupport::TestWorldServer& server);
 

@@ -208,7 +208,7 @@ void ItemSlotElement::UpdateChildren()
             SetFromValue(bag);
             if (m_dataId != InvalidDID)
                 LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
-                                 "ItemSlotElement: element 0x%08X shows data object 0x%08X, quantity %d\n",
+                                 "ItemSlotElement 0x%08X: shows data object 0x%08X, quantity %d\n",
                                  GetElementID(), m_dataId, m_quantity);
         }
     }
@@ -1385,12 +1385,26 @@ void ItemSlotElement::RecvNotice_10000113(Entity*, std::uint64_t target)
 
 void ItemSlotElement::RecvNotice_10000063(Entity*, std::int32_t key, double start, float duration)
 {
-    if (static_cast<std::uint32_t>(key) == m_cooldownGroup) ApplyCooldownSweep(start, duration);
+    if (static_cast<std::uint32_t>(key) != m_cooldownGroup) return;
+    ApplyCooldownSweep(start, duration);
+    LogCooldownHeard("group", static_cast<std::uint32_t>(key), duration);
 }
 
 void ItemSlotElement::RecvNotice_10000131(Entity*, std::int32_t key, double start, float duration)
 {
-    if (static_cast<DID>(key) == m_descriptionId) ApplyCooldownSweep(start, duration);
+    if (static_cast<DID>(key) != m_descriptionId) return;
+    ApplyCooldownSweep(start, duration);
+    LogCooldownHeard("data", static_cast<std::uint32_t>(key), duration);
+}
+
+void ItemSlotElement::LogCooldownHeard(const char* keyKind, std::uint32_t key, float duration) const
+{
+    const char* sweep = m_cooldownSweep == nullptr     ? "no sweep to show it"
+                        : m_cooldownSweep->IsVisible() ? "its sweep shown"
+                                                       : "its sweep hidden";
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "ItemSlotElement 0x%08X: hears the cooldown of %s 0x%08X, %.1f s long, %s\n",
+                     GetElementID(), keyKind, static_cast<unsigned>(key), static_cast<double>(duration), sweep);
 }
 
 void ItemSlotElement::RecvNotice_10000380() { RefreshUsability(); }

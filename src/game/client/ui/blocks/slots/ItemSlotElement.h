@@ -198,6 +198,8 @@ public:
     virtual void FireItemNotice();
     // start -1.0 hides the sweep; a non-positive duration changes nothing.
     void ApplyCooldownSweep(double start, float duration);
+    // What a cooldown notice for the slot did to its sweep, for the log.
+    void LogCooldownHeard(const char* keyKind, std::uint32_t key, float duration) const;
     void UpdateChargeBar();
     // The bar made anew from the slot layout under the holder child 0x10001B91.
     void RebuildChargeBar();
