@@ -619,8 +619,12 @@ void HudMeasuredFailures(const std::string& label, const HudFrame& f, const HudR
     for (const HudRows& rows : sets)
         for (int row = 0; row < rows.count; ++row) {
             const HudRowShown seen = HudRowIn(shown, frame, rows, row, f.colour);
-            std::printf("Window %s: row %d's %s, %d %s pixels of %d, over %d lines\n", label.c_str(), row, rows.what,
-                        seen.pixels, rows.colour == 0 ? "ink" : "face", seen.needed, seen.lines);
+            if (rows.colour == 0)
+                std::printf("Window %s: row %d's %s, %d ink pixels of %d, over %d lines\n", label.c_str(), row,
+                            rows.what, seen.pixels, seen.needed, seen.lines);
+            else
+                std::printf("Window %s: row %d's %s, %d face pixels of %d\n", label.c_str(), row, rows.what,
+                            seen.pixels, seen.needed);
             if (seen.pixels < seen.needed)
                 failures.push_back(label + ": row " + std::to_string(row) + " shows no " + rows.what);
             else if (seen.lines < seen.linesNeeded)
