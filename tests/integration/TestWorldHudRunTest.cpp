@@ -512,9 +512,13 @@ struct HudRows {
     const char* what = nullptr;
     std::uint32_t colour = 0; // 0: the rows show by their text's ink
     bool across = false;
+    // Ink rows whose text stands whole: its ink spans at least this many pixel lines.
+    int lines = 0;
 };
 // Each row shows at least what a short word of the test world's font lights.
 constexpr int kHudRowInk = 20;
+// A capital of the test world's font lights 13 pixel lines; one is left to the picture's blur.
+constexpr int kHudCapitalLines = 12;
 // The kinds of rows one window promises (its title, its list, its slots), each read by itself.
 constexpr int kHudRowSets = 3;
 using HudRowSets = std::array<HudRows, kHudRowSets>;
@@ -524,17 +528,29 @@ constexpr HudRows HudFaces(HudRows rows, std::uint32_t colour, bool across = fal
     rows.across = across;
     return rows;
 }
+// Ink rows each of whose texts, led by a capital, shows over its full height: a text something
+// draws over keeps ink in its middle and loses its top.
+constexpr HudRows HudWhole(HudRows rows)
+{
+    rows.lines = kHudCapitalLines;
+    return rows;
+}
 
 // What a row shows (its ink, or its face's colour nearer than the window's) and what it must.
 struct HudRowShown {
     int pixels = 0, needed = 0;
+    int lines = 0, linesNeeded = 0; // the ink's height, for rows that ask for it
+    bool Shows() const { return pixels >= needed && lines >= linesNeeded; }
 };
 HudRowShown HudRowIn(const testsupport::Picture& shown, const testsupport::ScreenRect& frame, const HudRows& rows,
                      int row, std::uint32_t windowColour)
 {
     const int left = frame.x + rows.x + (rows.across ? row * rows.step : 0);
     const int top = frame.y + rows.y + (rows.across ? 0 : row * rows.step);
-    if (rows.colour == 0) return {testsupport::TextInkIn(shown, left, top, rows.width, rows.height).pixels, kHudRowInk};
+    if (rows.colour == 0) {
+        const testsupport::TextInk ink = testsupport::TextInkIn(shown, left, top, rows.width, rows.height);
+        return {ink.pixels, kHudRowInk, ink.lines, rows.lines};
+    }
     HudRowShown face{0, rows.width * rows.height / 3};
     for (int y = std::max(top, 0); y < top + rows.height && y < shown.height; ++y)
         for (int x = std::max(left, 0); x < left + rows.width && x < shown.width; ++x)
@@ -562,7 +578,7 @@ bool HudRowsShow(const testsupport::Picture& shown, const testsupport::ScreenRec
     for (const HudRows& rows : sets)
         for (int row = 0; row < rows.count; ++row) {
             const HudRowShown seen = HudRowIn(shown, frame, rows, row, windowColour);
-            if (seen.pixels < seen.needed) return false;
+            if (!seen.Shows()) return false;
         }
     return true;
 }
@@ -604,10 +620,18 @@ void HudMeasuredFailures(const std::string& label, const HudFrame& f, const HudR
     for (const HudRows& rows : sets)
         for (int row = 0; row < rows.count; ++row) {
             const HudRowShown seen = HudRowIn(shown, frame, rows, row, f.colour);
-            std::printf("Window %s: row %d's %s, %d %s pixels of %d\n", label.c_str(), row, rows.what, seen.pixels,
-                        rows.colour == 0 ? "ink" : "face", seen.needed);
+            if (rows.colour == 0)
+                std::printf("Window %s: row %d's %s, %d ink pixels of %d, over %d lines\n", label.c_str(), row,
+                            rows.what, seen.pixels, seen.needed, seen.lines);
+            else
+                std::printf("Window %s: row %d's %s, %d face pixels of %d\n", label.c_str(), row, rows.what,
+                            seen.pixels, seen.needed);
             if (seen.pixels < seen.needed)
                 failures.push_back(label + ": row " + std::to_string(row) + " shows no " + rows.what);
+            else if (seen.lines < seen.linesNeeded)
+                failures.push_back(label + ": row " + std::to_string(row) + "'s " + rows.what + " shows ink over only " +
+                                   std::to_string(seen.lines) + " of its " + std::to_string(seen.linesNeeded) +
+                                   " lines: something stands over it");
         }
 }
 
@@ -949,10 +973,16 @@ const HudCommand kHudCommands[] = {
                           "listing's bid"},
                          tw::AuctionFrame::kBidColour)),
     HudWindowCommand<tw::MountWindowFrame>("/mount"),
+    // Each stored item's name whole (the other display mode's rows once drew over the first's
+    // start), and the light-blue icon at the end of the second row, whose item has a picture.
     HudMeasured(HudWindowCommand<tw::BankFrame>("/bank"), {10, 8, 120, 18, 1, 0, "title"},
-                {tw::BankFrame::kListX + tw::BankFrame::kNameX, tw::BankFrame::kListY + 4,
-                 tw::BankFrame::kIconX - tw::BankFrame::kNameX, tw::BankFrame::kRowHeight - 8, 2, tw::BankFrame::kRowHeight,
-                 "stored item's name"}),
+                HudWhole({tw::BankFrame::kListX + tw::BankFrame::kNameX, tw::BankFrame::kListY + 4,
+                          tw::BankFrame::kIconX - tw::BankFrame::kNameX, tw::BankFrame::kRowHeight - 8, 2,
+                          tw::BankFrame::kRowHeight, "stored item's name"}),
+                HudFaces({tw::BankFrame::kListX + tw::BankFrame::kIconX,
+                          tw::BankFrame::kListY + tw::BankFrame::kRowHeight + tw::BankFrame::kIconY,
+                          tw::BankFrame::kIconSide, tw::BankFrame::kIconSide, 1, 0, "second item's icon"},
+                         tw::BankFrame::kIconColour)),
     HudWindowCommand<tw::MessageLinesFrame>("/message"),
     HudMeasured(HudWindowCommand<tw::MailFrame>("/mail"),
                 {tw::MailFrame::kListX + tw::MailFrame::kTextX, tw::MailFrame::kListY + tw::MailFrame::kSenderY,

@@ -545,6 +545,9 @@ struct KeyedWindow {
         const char* what = nullptr;
         // The rows' own colour (0: the window's), counted as the window's where it shows.
         std::uint32_t colour = 0;
+        // Rows whose texts, each led by a capital, must show whole: the ink spans at least this
+        // many pixel lines (a text something draws over keeps ink in its middle, not its top).
+        int lines = 0;
     } rows = {};
     // Parts of the window (from the frame's top left) that show what it holds, each on its own
     // place: a text's ink (`colour` 0), or a picture of the colour over a third of the part.
@@ -605,6 +608,23 @@ template <class F> KeyedWindow Keyed(const char* name, unsigned long key)
 template <class F> KeyedWindow Commanded(const char* name, const char* command)
 {
     return {name, 0, command, F::kX, F::kY, F::kWidth, F::kHeight, F::kColour};
+}
+
+// The storage window, "/bank" or the walker's "/vault": each stored item's name whole over its
+// row (the other display mode's rows once stood at the list's corner over the first name's start)
+// and the light-blue icon at the end of the second row, whose item has a picture (the first is a
+// bare record). A capital of the test world's font lights 13 pixel lines; one is left to the
+// picture's blur.
+KeyedWindow StorageWindow(const char* name, const char* command)
+{
+    using B = testworld::BankFrame;
+    KeyedWindow w = Commanded<B>(name, command);
+    w.rows = {B::kListX + B::kNameX, B::kListY + 4, B::kIconX - B::kNameX, B::kRowHeight - 8, 2, B::kRowHeight,
+              "stored item's name"};
+    w.rows.lines = 12;
+    w.parts = {{B::kListX + B::kIconX, B::kListY + B::kRowHeight + B::kIconY, B::kIconSide, B::kIconSide,
+                "second stored item's icon", B::kIconColour}};
+    return w;
 }
 
 // Bag 2 to 6 (F2 to F6): stacked below the backpack's window, each a row of slots.
@@ -931,7 +951,7 @@ const KeyedWindow kKeyedWindows[] = {
     Commanded<testworld::OfferWindowFrame>("offer", "/offer"),
     Commanded<testworld::StoreFrame>("store", "/store"),
     Commanded<testworld::AuctionFrame>("auction", "/auction"),
-    Commanded<testworld::BankFrame>("bank", "/bank"),
+    StorageWindow("bank", "/bank"),
     Commanded<testworld::QuestionBoxFrame>("trade", "/trade"), // the walker's request, a question
     Commanded<testworld::BarterPanelFrame>("barter", "/barter"),
     Commanded<testworld::VendorFrame>("vendor", "/vendor"),
@@ -943,7 +963,7 @@ const KeyedWindow kKeyedWindows[] = {
     Commanded<testworld::NoticeMessageFrame>("notice", "/notice"),
     Commanded<testworld::ChoicePanelFrame>("select", "/select"),
     Commanded<testworld::MountWindowFrame>("mount", "/mount"),
-    Commanded<testworld::BankFrame>("vault", "/vault"),
+    StorageWindow("vault", "/vault"),
     Commanded<testworld::ToggleWindowFrame>("toggles", "/toggles"),
     Commanded<testworld::OptionPanelFrame>("options_panel", "/options"),
     Commanded<testworld::QuestionBoxFrame>("confirm", "/confirm"),
@@ -1357,7 +1377,7 @@ void TestWorldKeyedWindowOrderScenario::OpenInsideTheScreenInFrontAndCloseByEsca
     };
     const auto rowsShown = [&](const testsupport::Picture& p) {
         for (int row = 0; row < w.rows.count; ++row)
-            if (rowInk(p, row).pixels < kRowInk) return false;
+            if (rowInk(p, row).pixels < kRowInk || rowInk(p, row).lines < w.rows.lines) return false;
         for (const KeyedWindow::Part& part : w.parts)
             if (partShown(p, part) < partEnough(part)) return false;
         return true;
@@ -1441,9 +1461,11 @@ void TestWorldKeyedWindowOrderScenario::OpenInsideTheScreenInFrontAndCloseByEsca
     }
     for (int row = 0; row < w.rows.count; ++row) {
         const OrderInk ink = rowInk(open, row);
-        std::printf("%s: row %d's %s, %d ink pixels to column %d of %d\n", w.name, row, w.rows.what, ink.pixels,
-                    ink.right, w.rows.width);
+        std::printf("%s: row %d's %s, %d ink pixels to column %d of %d, over %d lines\n", w.name, row, w.rows.what,
+                    ink.pixels, ink.right, w.rows.width, ink.lines);
         EXPECT_GE(ink.pixels, kRowInk) << "row " << row << " of the window shows no " << w.rows.what;
+        EXPECT_GE(ink.lines, w.rows.lines) << "row " << row << "'s " << w.rows.what
+                                           << " does not show over its full height: something stands over it";
     }
     for (const KeyedWindow::Part& part : w.parts) {
         const auto [x, y] = contentAt();

@@ -220,23 +220,29 @@ inline std::vector<HudColourStanding> HudColoursStandingIn(const Picture& open, 
     return standing;
 }
 
-// A text's ink: the near-white pixels of a region, and the column of the rightmost of them past
-// the region's left edge (-1 when none is lit).
+// A text's ink: the near-white pixels of a region, the column of the rightmost of them past the
+// region's left edge (-1 when none is lit), and the pixel lines from the first lit one to the last
+// (a text something draws over loses its top or its foot, while its middle still shows ink).
 struct TextInk {
     int pixels = 0;
     int right = -1;
+    int lines = 0;
 };
 inline TextInk TextInkIn(const Picture& picture, int left, int top, int width, int height)
 {
     TextInk ink;
+    int first = -1, last = -1;
     for (int y = std::max(top, 0); y < top + height && y < picture.height; ++y)
         for (int x = std::max(left, 0); x < left + width && x < picture.width; ++x) {
             const std::uint8_t* pixel = picture.At(x, y);
             if (std::min({pixel[0], pixel[1], pixel[2]}) > 200) {
                 ++ink.pixels;
                 ink.right = std::max(ink.right, x - left);
+                if (first < 0) first = y;
+                last = y;
             }
         }
+    ink.lines = first < 0 ? 0 : last - first + 1;
     return ink;
 }
 

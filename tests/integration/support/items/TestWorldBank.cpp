@@ -26,6 +26,8 @@ constexpr PropertyID kEditableText = 759;
 constexpr std::uint32_t kBankPanelClass = 0x10000161, kSectionClass = 0x1000019A, kSlotClass = 0x10000165;
 constexpr PropertyID kBankKindProperty = 0x10002D97;
 // The stored item record's properties the scripts set: its item's id, its quantity, its name.
+// An item's picture as its data object gives it: the icon over the base, the base.
+constexpr PropertyID kBankIconLayers[] = {0x10000E9C, 0x10000F9F};
 constexpr PropertyID kStoredItemId = 0x10002D92, kStoredItemQuantity = 0x10002D93, kStoredItemName = 0x10005D6E;
 
 void BankPicture(ElementDesc& desc, DID picture)
@@ -150,7 +152,9 @@ void AddTestWorldBank(clcachetest::ClientSetLayout& layout, std::uint32_t dataVe
 
     for (const auto& [id, type] : {std::pair{PropertyID{kBankDescription}, PropertyType::Struct},
                                    std::pair{PropertyID{kBankDescriptionData}, PropertyType::UInt32},
-                                   std::pair{PropertyID{kBankChargedProperty}, PropertyType::Bool}})
+                                   std::pair{PropertyID{kBankChargedProperty}, PropertyType::Bool},
+                                   std::pair{kBankIconLayers[0], PropertyType::UInt32},
+                                   std::pair{kBankIconLayers[1], PropertyType::UInt32}})
         if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
     PropertyValue description(kBankDescription);
     description.MakePayloadUnique();
@@ -159,8 +163,12 @@ void AddTestWorldBank(clcachetest::ClientSetLayout& layout, std::uint32_t dataVe
     description.GetWritableSubCollection()->Set(charged);
     PropertyCollection descriptionObject;
     descriptionObject.Set(description);
+    // The charged item's picture: a slot's icon shows its item's own picture (the layout's image
+    // goes once the slot is filled), so the described item shows the light-blue icon, and the
+    // bare record, with no data object, none.
     PropertyCollection chargedItem;
     chargedItem.SetBool(kBankChargedProperty, true);
+    for (PropertyID layer : kBankIconLayers) chargedItem.SetUInt(layer, kBankIconPicture);
     for (const auto& [id, values] : {std::pair{DID{kBankDescriptionObject}, &descriptionObject},
                                      std::pair{DID{kBankChargedItem}, &chargedItem}}) {
         datfiletest::BuildFile object;

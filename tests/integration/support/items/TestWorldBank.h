@@ -30,7 +30,8 @@ struct BankFrame {
     static constexpr std::uint32_t kColour = 0xF0583020; // a dark brown, mostly opaque
     static constexpr int kListX = 10, kListY = 34, kListWidth = 150, kListHeight = 110, kRowHeight = 24, kUsedHeight = 18;
     static constexpr std::uint32_t kRowColour = 0xFFE07020; // an opaque orange
-    // The item's icon in a named row's slot, at its right end: the element the player drags.
+    // The item's icon in a named row's slot, at its right end: the element the player drags. It
+    // shows the item's picture: the second item's light blue (the first, a bare record, has none).
     static constexpr std::uint32_t kIcon = 0x100000E4, kIconClass = 0x100000A7;
     static constexpr int kIconSide = 16, kIconX = kListWidth - kIconSide - 4, kIconY = 4;
     static constexpr std::uint32_t kIconColour = 0xFF30C0E0; // a light blue

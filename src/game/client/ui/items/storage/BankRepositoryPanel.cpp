@@ -473,13 +473,20 @@ UIElement* BankRepositoryPanel::MakeRows(const BankItemFacts& item, BankItemSlot
     iconSlot->FillRow(item, m_container);
     iconSlot->SetSortKey(textSlot->GetSortKey());
     if (m_showText) {
-        m_textAside.Set(item.item, iconRow);
+        KeepAside(m_textAside, item.item, iconRow);
         shownSlot = textSlot;
         return textRow;
     }
-    m_iconAside.Set(item.item, textRow);
+    KeepAside(m_iconAside, item.item, textRow);
     shownSlot = iconSlot;
     return iconRow;
+}
+
+void BankRepositoryPanel::KeepAside(InstanceElementMap& aside, InstanceID item, UIElement* row)
+{
+    row->SetParent(this);
+    row->SetVisible(false);
+    aside.Set(item, row);
 }
 
 void BankRepositoryPanel::PlaceRows(const BankItemFacts& item, bool select)
@@ -541,7 +548,12 @@ void BankRepositoryPanel::SetDisplayMode(bool showText)
         BankGroupSection* section = SectionOf(newSlot->GetGroupId());
         if (section == nullptr) continue;
         UIElement* oldRow = section->SwapRows(oldSlot, newRow);
-        if (oldRow != nullptr) newAside.Set(id, oldRow);
+        if (oldRow == nullptr) {
+            KeepAside(oldAside, id, newRow);
+            continue;
+        }
+        newRow->SetVisible(true);
+        KeepAside(newAside, id, oldRow);
         m_items.Set(id, newSlot);
     }
     Relayout();

@@ -169,6 +169,9 @@ private:
     void Clear();
     void RebuildRows(const std::vector<BankItemFacts>& items);
     UIElement* MakeRows(const BankItemFacts& item, BankItemSlot*& shownSlot);
+    // Keeps the row of the other display mode: hidden, and the panel's own child, so that it
+    // neither draws over nor takes the clicks of the list's rows at the panel's corner.
+    void KeepAside(InstanceElementMap& aside, InstanceID item, UIElement* row);
     void PlaceRows(const BankItemFacts& item, bool select);
     void ShowCounts(std::uint32_t used, std::uint32_t capacity);
     void Relayout();

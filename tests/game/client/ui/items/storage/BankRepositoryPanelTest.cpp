@@ -287,6 +287,29 @@ TEST_F(BankPanel, togglingTheDisplayModeTwiceRestoresTheFirstRows)
     EXPECT_EQ(ItemsOf(one->GetList()), first);
 }
 
+// The other mode's rows wait at the panel's corner, where the first listed row stands: shown,
+// they drew over it (its name's first letters under the icon row's face) and took its clicks.
+TEST_F(BankPanel, theRowsKeptForTheOtherDisplayModeStayHiddenAndThePanelsOwnInEitherMode)
+{
+    ASSERT_NE(panel, nullptr);
+    Fill({Item(11, u"Sword", 1), Item(12, u"Shield", 1)});
+    const auto expectAsideHidden = [&](const char* mode) {
+        for (InstanceID item : {InstanceID{11}, InstanceID{12}}) {
+            UIElement* aside = panel->FindAsideRow(item);
+            ASSERT_NE(aside, nullptr) << mode << ", item " << item;
+            EXPECT_FALSE(aside->IsVisible()) << mode << ", item " << item;
+            EXPECT_EQ(aside->GetParent(), panel) << mode << ", item " << item;
+        }
+        for (UIElement* row : ItemsOf(panel->FindSection(1)->GetList()))
+            EXPECT_TRUE(row->IsVisible()) << mode << ": a listed row shows";
+    };
+    expectAsideHidden("text rows");
+    panel->SetDisplayMode(false);
+    expectAsideHidden("icon rows");
+    panel->SetDisplayMode(true);
+    expectAsideHidden("text rows again");
+}
+
 TEST_F(BankPanel, filtersRowsByCategorySearchAndOwner)
 {
     ASSERT_NE(panel, nullptr);
