@@ -1696,6 +1696,8 @@ std::vector<std::uint8_t> ProgramImage()
     as.AddString(kCountdownCellCommand);
     const std::uint32_t unwatchNames = as.StringCount();
     as.AddString(kUnwatchCommand);
+    const std::uint32_t noonNames = as.StringCount();
+    as.AddString(kNoonCommand);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
@@ -1853,6 +1855,7 @@ std::vector<std::uint8_t> ProgramImage()
     RegisterCommand(as, portalSpaceNames, kPortalSpaceFunction);
     RegisterCommand(as, countdownCellNames, kCountdownCellFunction);
     RegisterCommand(as, unwatchNames, kUnwatchFunction);
+    RegisterCommand(as, noonNames, kNoonFunction);
     // The player used the walker's first skill as it entered the world.
     as.CallNative(kClockNow, 0).Op(81, kUsedAtMember).Op(11, 2);
     as.PushInt(static_cast<std::int32_t>(kControlledSkills[0])).Op(80, kUsedSkillMember).Op(10);
@@ -2764,6 +2767,10 @@ std::vector<std::uint8_t> ProgramImage()
             as.PushInt64(static_cast<std::int64_t>(world::kWalker)).Op(69).CallNative(native, kThreeArguments).Op(10);
         as.Op(69).CallNative(kWatchRecheckNotice, kOneArgument).Op(10).Op(19);
     }
+    // "noon" (self, the text, the words): the server hears the request (the word, the text).
+    const std::uint32_t noon = as.Here();
+    as.Enter(0, 3).Op(15).Word(noonNames).PushInt(static_cast<std::int32_t>(kNoonRequestWord));
+    as.CallNative(kSendTextMessage, kTwoArguments).Op(19);
     // (the choices): the entity choice panel's preferred one.
     const std::uint32_t preferredChoice = as.Here();
     as.Enter(0, 1).PushInt(static_cast<std::int32_t>(kPreferredChoice)).Op(17);
@@ -4171,7 +4178,9 @@ std::vector<std::uint8_t> ProgramImage()
                   // Commands that raise the gallery classes' notices
                   rosterFlags, counters, entries, requests, rosterNotices, chooserTexts,
                   // Commands that raise the gallery classes' notices
-                  portalSpace, countdownCell, unwatch},
+                  portalSpace, countdownCell, unwatch,
+                  // The sky's noon light
+                  noon},
                  {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, 20, 9, 15, 14, 16, 13, 10, 12, 11, -1, 17, 21, 19,
                   18, -1, 23, 22, 24, 25, 26, 27, 28, -1, -1, -1, -1, 30, 29, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40,
                   41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, -1, -1, -1, -1, -1, -1, -1, -1, -1, 56,
@@ -4222,7 +4231,9 @@ std::vector<std::uint8_t> ProgramImage()
                   // Commands that raise the gallery classes' notices
                   117, 118, 119, 120, 121, 122,
                   // Commands that raise the gallery classes' notices
-                  123, 124, 125}});
+                  123, 124, 125,
+                  // The sky's noon light
+                  126}});
     // The database form of saved state names members: the player's layout member.
     as.SetMemberTable(1, static_cast<std::uint32_t>(kPlayerClass),
                       {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});
