@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -18,6 +19,7 @@
 #include "integration/support/ClientProcess.h"
 #include "integration/support/TestWorldServer.h"
 #include "integration/support/TestWorldSession.h"
+#include "integration/support/content/ContentFiles.h"
 #include "support/TempHome.h"
 
 namespace {
@@ -186,6 +188,27 @@ TEST_F(TestWorldPorts, theWindowShouldTakeTheApplicationsTitleFromTheStringTable
     EXPECT_TRUE(testsupport::WaitForText(LogPath(), "Initializing display with title 'Qorin test world'...", m_client,
                                          kPortsStepLimit))
         << Everything();
+    m_client.Terminate();
+    EXPECT_EQ(m_client.Wait(kPortsStepLimit), 0) << Everything();
+}
+
+// The sky names a described light only from dawn to dusk (its noon keyframe's): the run starts at
+// midnight with none, and once the server moves the clock on to noon (its answer to "/noon") the
+// client loads the description and places the light in the scene with the description's range.
+TEST_F(TestWorldPorts, theSkysDescribedLightShouldBePlacedAtNoonAndNotAtMidnight)
+{
+    constexpr char kPlaced[] = "SkyLight: the described light ";
+    ASSERT_NO_FATAL_FAILURE(StartClient());
+    ASSERT_TRUE(testsupport::WaitForText(LogPath(), "StartupCharacterEntry: the first frame of the world was drawn",
+                                         m_client, kPortsStepLimit))
+        << Everything();
+    EXPECT_EQ(testsupport::ReadWholeFile(LogPath()).find(kPlaced), std::string::npos) << Everything();
+    testworld::SendTestWorldNoon(m_server);
+    char expected[128];
+    std::snprintf(expected, sizeof expected, "%s0x%08X is placed in the scene (range %.1f)", kPlaced,
+                  static_cast<unsigned>(testworld::content::kNoonLight),
+                  static_cast<double>(testworld::content::kNoonLightRange));
+    EXPECT_TRUE(testsupport::WaitForText(LogPath(), expected, m_client, kPortsStepLimit)) << Everything();
     m_client.Terminate();
     EXPECT_EQ(m_client.Wait(kPortsStepLimit), 0) << Everything();
 }

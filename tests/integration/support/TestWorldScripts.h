@@ -1094,6 +1094,13 @@ inline constexpr char16_t kUnwatchCommand[] = u"unwatch";
 // gallery's item slot cell, which shows that item, hears it.
 inline constexpr std::uint32_t kCooldownCellFunction = (std::uint32_t{224} << 16) | 204;
 inline constexpr char16_t kCooldownCellCommand[] = u"cooldowncell";
+// "noon" asks the server for noon (client message 0x30000038 with kNoonRequestWord and the
+// command's name as its text); the server moves the world's clock on by half a day (the time
+// offset, world property 495), from the midnight keyframe the test world starts in into the
+// span of the keyframe that names the sky's noon light.
+inline constexpr std::uint32_t kNoonFunction = (std::uint32_t{224} << 16) | 205;
+inline constexpr char16_t kNoonCommand[] = u"noon";
+inline constexpr std::uint32_t kNoonRequestWord = 0x7E510272;
 // ui269d2 functions
 // The reward package's action target of a record (0x01250046) is kBindingLinkObject, whatever the
 // record: a linked data id whose data object (kBindingLinkData) names the store id

@@ -350,6 +350,11 @@ MasterProperty* BuildTestWorldMasterTable()
         definition->sourceKind = 3;
         table->AddDefinition(definition);
     }
+    // The light descriptions' range, colour and intensity curve (the sky's noon light).
+    for (const auto& [id, type] : {std::pair{PropertyID{1022}, PropertyType::Float},
+                                   std::pair{PropertyID{1021}, PropertyType::Color},
+                                   std::pair{PropertyID{1264}, PropertyType::Waveform}})
+        table->AddDefinition(proptest::MakeDefinition(id, type));
     // What plug-ins read of item and skill definitions.
     AddPluginItemDefinitions(*table);
     return table;
@@ -1355,6 +1360,25 @@ void DescribeCharacter(CharacterDesc& character, std::uint64_t id, const RefWStr
 }
 
 } // namespace
+
+bool IsTestWorldNoonRequest(std::uint32_t typeId, const std::vector<std::uint8_t>& packed)
+{
+    std::uint32_t word = 0;
+    RefWString text;
+    return ReadScriptTextMessage(typeId, packed, word, text) && word == kNoonRequestWord;
+}
+
+void SendTestWorldNoon(testsupport::TestWorldServer& server)
+{
+    MasterProperty* table = BuildTestWorldMasterTable();
+    MasterProperty::Install(table);
+    RegisterWorldPropertyMessages();
+    PropertyValue offset(GameTime::kPropertyTimeOffset);
+    offset.SetFloat(0.5f * clcachetest::kClientDayLength);
+    server.Send(new WorldPropertySetMessage(offset), CWorldPropertySource::kRecipientAddress);
+    MasterProperty::ResetGlobal();
+    table->Release();
+}
 
 Evt_CharSet* MakeCharacterSet(std::initializer_list<const char16_t*> names)
 {

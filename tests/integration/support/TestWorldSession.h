@@ -187,6 +187,10 @@ void SendOverheadOptions(testsupport::TestWorldServer& server, std::uint32_t opt
 void SendOverheadOptionsAfterEntry(testsupport::TestWorldServer& server, std::uint32_t options,
                                    std::chrono::milliseconds after);
 EntityPositionEvent* MakePositionEvent(const CellLocation& block, float x, float y, float z);
+// The "noon" command's request, and the server's answer to it: the world's clock moved on by half a
+// day (the time offset, world property 495, as the world's properties carry it).
+bool IsTestWorldNoonRequest(std::uint32_t typeId, const std::vector<std::uint8_t>& packed);
+void SendTestWorldNoon(testsupport::TestWorldServer& server);
 
 // The second character's walk: where it stands after entry, and a position update every
 // kWalkStep along a path to and fro across the view ahead of the player, for kWalkTime.

@@ -1,6 +1,7 @@
 #include "game/client/program/ProgramClientServices.h"
 #include <chrono>
 #include <cstdio>
+#include <unordered_map>
 
 #include "engine/client/movement/CInterpolationComponent.h"
 #include "engine/shared/namefilter/NameFilterSystem.h"
@@ -11,6 +12,10 @@
 #include "engine/client/reziruza/camera/CameraTypes.h"
 #include "engine/client/reziruza/worldrender/EntityWeatherBody.h"
 #include "engine/client/reziruza/worldrender/WorldRenderer.h"
+#include "engine/client/entity/LightSource.h"
+#include "engine/client/entity/component/render/AttachmentFrames.h"
+#include "engine/shared/database/DBAccess.h"
+#include "engine/shared/entity/desc/EntityDesc.h"
 #include "engine/shared/physics/motion/MovementController.h"
 #include "engine/shared/physics/movement/ControllerTypeClasses.h"
 #include "engine/shared/script/node/control/GameCallbackRegistry.h"
@@ -865,6 +870,62 @@ private:
     }
 };
 
+// The sky lights as the program has them: a light the environment names by its description is
+// read from the data (data type 57) and follows the local player, at the point of its model
+// the environment names.
+class ProgramSkyLightWorld final : public SceneSkyLightWorld {
+public:
+    bool LoadDescription(DID id, LightSource& light, Waveform& curve, Frame& frame) override
+    {
+        EntityDesc* desc = GetDBObjectAs<EntityDesc>(id);
+        if (desc == nullptr) {
+            LogPrintfChannel(kLogLevelWarning, kLogChannelDefault,
+                             "SkyLight: the light description 0x%08X does not load\n", id);
+            return false;
+        }
+        const bool read = ReadLightDescription(*desc, light, curve, frame);
+        desc->Release();
+        if (read) m_described[&light] = id;
+        return read;
+    }
+    void AddToScene(LightSource& light) override
+    {
+        SceneSkyLightWorld::AddToScene(light);
+        const auto found = m_described.find(&light);
+        if (found == m_described.end() || light.sceneEntry == nullptr) return;
+        LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                         "SkyLight: the described light 0x%08X is placed in the scene (range %.1f)\n", found->second,
+                         static_cast<double>(light.range));
+        m_described.erase(found);
+    }
+    void RemoveFromScene(LightSource& light) override
+    {
+        m_described.erase(&light);
+        SceneSkyLightWorld::RemoveFromScene(light);
+    }
+    // The attach point is a holding location of the player's model; 0 is the model's origin.
+    bool PlaceAtPlayer(std::uint32_t attachPoint, const Frame& local, Position& out) override
+    {
+        WorldEntity* player = GetLocalPlayerEntity();
+        const RenderComponent* render = player != nullptr ? GetRenderComponent(player) : nullptr;
+        if (render == nullptr) return false;
+        AttachmentPoint point;
+        if (attachPoint != 0) point.holdingLocation = attachPoint;
+        Position at;
+        if (!ComputeAttachmentPosition(*render, point, at)) {
+            if (attachPoint != 0) return false;
+            at = render->GetPosition();
+        }
+        out = at;
+        out.frame.origin = at.frame.LocalToGlobalPoint(local.origin);
+        return true;
+    }
+
+private:
+    // Lights read from a description until the scene takes them, for the line that says so.
+    std::unordered_map<const LightSource*, DID> m_described;
+};
+
 // The world renderer's reach into the program: the engine's services, the object maintenance
 // it updates ahead of them, the static object streaming it hands the load position, the
 // pointer its picks are made under, the local player the rain falls around and on and the picks
@@ -930,6 +991,7 @@ public:
                          "WorldRender::Reset: the water interaction let go of its phantom\n");
     }
     WeatherSounds* GetWeatherSounds() override { return &GetProgramWeatherSounds(); }
+    SkyLightWorld& GetSkyLightWorld() override { return m_skyLights; }
     // The rain on the player's limbs and the water about them; none while there is no player
     // model to fall on.
     WeatherBody* GetWeatherBody() override
@@ -951,6 +1013,7 @@ private:
     ProgramClientServices& m_services;
     ResidentLandscapeQueries m_landscapeQueries;
     EntityWeatherBody m_body;
+    ProgramSkyLightWorld m_skyLights;
 };
 
 } // namespace
@@ -992,7 +1055,7 @@ PortMethods WorldRenderHostMethods()
                                   QORIN_PORT_METHOD(Owner, Port, RelightFrills),
                                   QORIN_PORT_METHOD(Owner, Port, SetWaterView),
                                   QORIN_PORT_METHOD(Owner, Port, ResetWaterInteraction),
-                                  QORIN_PORT_DEFAULT_ANSWERS(GetSkyLightWorld),
+                                  QORIN_PORT_METHOD(Owner, Port, GetSkyLightWorld),
                                   QORIN_PORT_METHOD(Owner, Port, GetWeatherSounds),
                                   QORIN_PORT_DEFAULT_ANSWERS(LoadWeatherEmitter),
                                   QORIN_PORT_METHOD(Owner, Port, GetWeatherBody),

@@ -41,6 +41,10 @@ inline constexpr DID kSkyTable = 0x15000010;
 inline constexpr DID kSkyOverTheDay = 0x1A000010;
 inline constexpr std::uint32_t kClearDay = 1;
 inline constexpr std::uint32_t kOutdoorSkyKey = 2;
+// The light the noon keyframe names: a description of a point light that goes with the player
+// from dawn to dusk (the keyframes either side of noon), its range, colour and strength.
+inline constexpr DID kNoonLight = 0x47000030;
+inline constexpr float kNoonLightRange = 30.0f;
 
 // The building's structure (its polygon geometry, collision mesh and render mesh in one) and
 // its look.

@@ -7,12 +7,20 @@
 #include <memory>
 #include <vector>
 
+#include "core/math/Color.h"
+#include "core/math/Vec3.h"
 #include "engine/client/render/flare/LensFlareEffect.h"
 #include "engine/client/render/material/Material.h"
 #include "engine/client/render/mesh/RenderMesh.h"
 #include "engine/client/sky/SkyDescription.h"
 #include "engine/shared/database/support/DatabaseWriters.h"
+#include "engine/shared/entity/desc/EntityDesc.h"
 #include "engine/shared/environment/EnvironmentTable.h"
+#include "engine/shared/gametime/Waveform.h"
+#include "engine/shared/property/MasterProperty.h"
+#include "engine/shared/property/PropertyCollection.h"
+#include "engine/shared/property/PropertyValue.h"
+#include "engine/shared/property/support/PropertyTestWorld.h"
 #include "engine/shared/region/Region.h"
 #include "engine/shared/region/SkyDesc.h"
 #include "integration/support/FlatBlockSet.h"
@@ -164,13 +172,45 @@ datfiletest::BuildFile DayOfSkies()
 {
     auto* description = new SkyDescription();
     description->SetDID(kSkyOverTheDay);
-    for (const SkyMoment& moment : kMoments)
+    for (const SkyMoment& moment : kMoments) {
         description->keyframes.push_back(Keyframe(moment));
+        if (moment.time == 0.5f) description->keyframes.back().state.d = kNoonLight;
+    }
     description->skyObjects.push_back(MoonObject());
     // The transition time: a change to this sky fades in over six seconds.
     description->scale = 6.0f;
     datfiletest::BuildFile file = ContentObjectFile(*description);
     description->Release();
+    return file;
+}
+
+// The noon light's description: a warm point light two metres above the player, typed by the
+// data set's definitions of the light's properties.
+datfiletest::BuildFile NoonLight()
+{
+    constexpr PropertyID kRange = 1022, kDiffuse = 1021, kDiffuseIntensity = 1264;
+    auto* table = new MasterProperty(InvalidDID);
+    table->AddDefinition(proptest::MakeDefinition(kRange, PropertyType::Float));
+    table->AddDefinition(proptest::MakeDefinition(kDiffuse, PropertyType::Color));
+    table->AddDefinition(proptest::MakeDefinition(kDiffuseIntensity, PropertyType::Waveform));
+    MasterProperty::Install(table);
+    EntityDesc desc;
+    desc.SetDID(kNoonLight);
+    desc.frame.origin = Vec3(0.0f, 0.0f, 2.0f);
+    PropertyCollection own;
+    PropertyValue range(kRange);
+    range.SetFloat(kNoonLightRange);
+    own.Set(range);
+    PropertyValue diffuse(kDiffuse);
+    diffuse.SetVector4(Color(1.0f, 0.92f, 0.8f, 1.0f));
+    own.Set(diffuse);
+    PropertyValue intensity(kDiffuseIntensity);
+    intensity.SetWaveform(Waveform::WaveformConstant(0.9f));
+    own.Set(intensity);
+    desc.SetOwnProperties(own);
+    datfiletest::BuildFile file = ContentObjectFile(desc);
+    MasterProperty::ResetGlobal();
+    table->Release();
     return file;
 }
 
@@ -230,6 +270,7 @@ void AddContentSky(clcachetest::ClientSetLayout& layout)
     PutFile(layout.generalFiles, EnvironmentCodes());
     PutFile(layout.generalFiles, SkyTable());
     PutFile(layout.generalFiles, DayOfSkies());
+    PutFile(layout.gameLogicFiles, NoonLight());
     AddMoon(layout);
 }
 

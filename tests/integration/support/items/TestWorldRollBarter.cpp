@@ -369,6 +369,7 @@ void AnswerTestWorldRolls(testsupport::TestWorldServer& server)
         else if (ForgetsPlayerProperty(typeId, packed)) return;
         else if (IsTestWorldGalleryRequest(typeId, packed)) StepTestWorldGallery(server);
         else if (IsTestWorldTrackedEntryRequest(typeId, packed)) SendTestWorldTrackedEntry(server);
+        else if (IsTestWorldNoonRequest(typeId, packed)) SendTestWorldNoon(server);
         else if (IsTestWorldGoodsRequest(typeId, packed)) {
             server.Send(TestWorldGoodsNotice(), kFirstCharacter);
             server.Send(TestWorldGoodsArray(), kFirstCharacter);

@@ -3,12 +3,25 @@
 #include <algorithm>
 
 #include "engine/client/entity/LightSource.h"
+#include "engine/shared/entity/desc/EntityDesc.h"
+#include "engine/shared/property/PropertyCollection.h"
 
 namespace {
 
 constexpr std::int32_t kDirectionalLight = 1;
 
 } // namespace
+
+bool ReadLightDescription(const EntityDesc& desc, LightSource& light, Waveform& curve, Frame& frame)
+{
+    PropertyCollection values;
+    if (!desc.CollectProperties(values)) return false;
+    // The description's own fields come along too; the light keeps only what it has fields for.
+    (void)light.ApplyProperties(values);
+    curve = light.diffuseIntensity;
+    frame = desc.frame;
+    return true;
+}
 
 SkyLight::SkyLight(SkyLightWorld& world, DID description, std::uint32_t attachPoint)
     : m_world(world), m_light(new LightSource()), m_description(description), m_attachPoint(attachPoint)

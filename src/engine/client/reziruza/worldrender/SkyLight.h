@@ -15,6 +15,7 @@
 #include "engine/shared/geometry/Frame.h"
 #include "engine/shared/position/Position.h"
 
+class EntityDesc;
 class LightSource;
 
 // What a sky light reaches of the world: the light descriptions, the scene, the player and the
@@ -35,6 +36,12 @@ public:
     // Tools (application kind 0x80000011) place lights at the given position instead.
     virtual bool IsToolMode() { return false; }
 };
+
+// Reads a light description into the light: its properties (range, colours, intensity curve,
+// ...) through the light's own fields, the curve it ends up with and the description's frame.
+// False when the description's properties cannot be collected; properties the light has no
+// field for are passed over.
+bool ReadLightDescription(const EntityDesc& desc, LightSource& light, Waveform& curve, Frame& frame);
 
 class SkyLight {
 public:

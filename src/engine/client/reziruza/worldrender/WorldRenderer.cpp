@@ -193,36 +193,30 @@ bool WorldRenderHost::GiveSunToVolumetricLight(const Position& sun, const EnvCol
 }
 
 namespace {
-
 constexpr std::uint32_t kMovingLight = 2;
-
-// The sky lights of a program without light descriptions in reach: directional lights only,
-// complete at once, placed where the view is. A sky light goes into the world's scene as a light
-// object that moves (the scene places only lights with a reach, so the sun itself is handed to
-// each frame as the key light instead).
-class EngineSkyLightWorld final : public SkyLightWorld {
-public:
-    double GetFrameTime() override { return GetWorldRenderHost().GetFrameTime(); }
-    bool LoadDescription(DID, LightSource&, Waveform&, Frame&) override { return false; }
-    bool IsLoaded(LightSource&) override { return true; }
-    void AddToScene(LightSource& light) override
-    {
-        Scene* scene = GetWorldRenderHost().GetScene();
-        if (light.sceneEntry != nullptr || scene == nullptr || !Scene::IsLiveScene(scene)) return;
-        scene->CreateObject(static_cast<LightSourcePort*>(&light), SceneObject::KindLight, kMovingLight, 0, 0, 0,
-                            false);
-    }
-    void RemoveFromScene(LightSource& light) override
-    {
-        SceneObject* object = light.sceneEntry;
-        if (object == nullptr) return;
-        light.sceneEntry = nullptr;
-        if (object->scene != nullptr && Scene::IsLiveScene(object->scene)) object->scene->RemoveObject(object);
-    }
-    bool PlaceAtPlayer(std::uint32_t, const Frame&, Position&) override { return false; }
-};
-
 } // namespace
+
+double SceneSkyLightWorld::GetFrameTime()
+{
+    return GetWorldRenderHost().GetFrameTime();
+}
+
+// The scene places only lights with a reach, so the sun itself is handed to each frame as the
+// key light instead.
+void SceneSkyLightWorld::AddToScene(LightSource& light)
+{
+    Scene* scene = GetWorldRenderHost().GetScene();
+    if (light.sceneEntry != nullptr || scene == nullptr || !Scene::IsLiveScene(scene)) return;
+    scene->CreateObject(static_cast<LightSourcePort*>(&light), SceneObject::KindLight, kMovingLight, 0, 0, 0, false);
+}
+
+void SceneSkyLightWorld::RemoveFromScene(LightSource& light)
+{
+    SceneObject* object = light.sceneEntry;
+    if (object == nullptr) return;
+    light.sceneEntry = nullptr;
+    if (object->scene != nullptr && Scene::IsLiveScene(object->scene)) object->scene->RemoveObject(object);
+}
 
 void WorldRenderHost::CollectFirstPersonEntities(std::vector<WorldEntity*>& out)
 {
@@ -359,7 +353,7 @@ void WorldRenderHost::UnbindStaticShadowTarget()
 
 SkyLightWorld& WorldRenderHost::GetSkyLightWorld()
 {
-    static EngineSkyLightWorld world;
+    static SceneSkyLightWorld world;
     return world;
 }
 

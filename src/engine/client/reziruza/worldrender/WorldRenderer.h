@@ -46,6 +46,19 @@ extern const std::array<CLSID, kStreamingServiceCount> kStreamingServices;
 // What the renderer reaches of the rest of the client. The default (EngineWorldRenderHost)
 // ticks the engine's own services; the program adds its object maintenance.
 
+// The sky lights of the world's scene: a light goes in as a light object that moves, complete at
+// once, and the frame clock is the render host's. Light descriptions and the player are out of
+// its reach (a program that has them derives from it).
+class SceneSkyLightWorld : public SkyLightWorld {
+public:
+    double GetFrameTime() override;
+    bool LoadDescription(DID, LightSource&, Waveform&, Frame&) override { return false; }
+    bool IsLoaded(LightSource&) override { return true; }
+    void AddToScene(LightSource& light) override;
+    void RemoveFromScene(LightSource& light) override;
+    bool PlaceAtPlayer(std::uint32_t, const Frame&, Position&) override { return false; }
+};
+
 class WorldRenderHost {
 public:
     virtual ~WorldRenderHost() = default;

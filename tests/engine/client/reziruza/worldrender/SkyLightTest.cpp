@@ -3,8 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "core/console/Console.h"
+#include "core/math/Color.h"
 #include "engine/client/entity/LightSource.h"
 #include "engine/client/reziruza/worldrender/WorldRenderer.h"
+#include "engine/shared/entity/desc/EntityDesc.h"
+#include "engine/shared/property/MasterProperty.h"
+#include "engine/shared/property/PropertyCollection.h"
+#include "engine/shared/property/support/PropertyTestWorld.h"
 
 namespace {
 
@@ -73,6 +78,86 @@ TEST(SkyLight, anEnvironmentWithoutDirectLightOrLightObjectMatchesNoLight)
     EXPECT_FLOAT_EQ(own->Light().diffuse[2], 0.8f);
     own->Release();
     described->Release();
+}
+
+// A light description as the data has it: a range, a colour, an intensity curve and where the
+// light stands from its attach point, typed by the data set's table.
+class LightDescriptionTest : public ::testing::Test {
+protected:
+    static constexpr PropertyID kRange = 1022, kDiffuse = 1021, kDiffuseIntensity = 1264;
+    void SetUp() override
+    {
+        m_table = new MasterProperty(InvalidDID);
+        m_table->AddDefinition(proptest::MakeDefinition(kRange, PropertyType::Float));
+        m_table->AddDefinition(proptest::MakeDefinition(kDiffuse, PropertyType::Color));
+        m_table->AddDefinition(proptest::MakeDefinition(kDiffuseIntensity, PropertyType::Waveform));
+        MasterProperty::Install(m_table);
+        PropertyCollection own;
+        PropertyValue range(kRange);
+        ASSERT_TRUE(range.SetFloat(12.5f));
+        own.Set(range);
+        PropertyValue diffuse(kDiffuse);
+        ASSERT_TRUE(diffuse.SetVector4(Color(1.0f, 0.8f, 0.4f, 1.0f)));
+        own.Set(diffuse);
+        PropertyValue intensity(kDiffuseIntensity);
+        ASSERT_TRUE(intensity.SetWaveform(Waveform::WaveformConstant(0.7f)));
+        own.Set(intensity);
+        desc.SetOwnProperties(own);
+        desc.frame.origin = Vec3(0.0f, 0.5f, 1.5f);
+    }
+    void TearDown() override
+    {
+        MasterProperty::ResetGlobal();
+        m_table->Release();
+    }
+    EntityDesc desc;
+
+private:
+    MasterProperty* m_table = nullptr;
+};
+
+TEST_F(LightDescriptionTest, itsRangeColourCurveAndFrameAreReadIntoTheLight)
+{
+    auto* light = new LightSource();
+    Waveform curve;
+    Frame frame;
+    ASSERT_TRUE(ReadLightDescription(desc, *light, curve, frame));
+    EXPECT_FLOAT_EQ(light->range, 12.5f);
+    EXPECT_FLOAT_EQ(light->diffuse[1], 0.8f);
+    EXPECT_FLOAT_EQ(light->diffuse[2], 0.4f);
+    EXPECT_FLOAT_EQ(curve.ValueAt(0.0), 0.7f);
+    EXPECT_FLOAT_EQ(frame.origin.z, 1.5f);
+    light->Release();
+}
+
+// A described sky light shines with the description's curve, faded in from when it is shown.
+TEST_F(LightDescriptionTest, aDescribedSkyLightShinesWithTheDescriptionsCurve)
+{
+    class DescribedWorld final : public SkyLightWorld {
+    public:
+        explicit DescribedWorld(const EntityDesc& d) : desc(d) {}
+        double GetFrameTime() override { return 10.0; }
+        bool LoadDescription(DID, LightSource& light, Waveform& curve, Frame& frame) override
+        {
+            return ReadLightDescription(desc, light, curve, frame);
+        }
+        bool IsLoaded(LightSource&) override { return true; }
+        void AddToScene(LightSource&) override {}
+        void RemoveFromScene(LightSource&) override {}
+        bool PlaceAtPlayer(std::uint32_t, const Frame& local, Position& out) override
+        {
+            out.frame.origin = local.origin;
+            return true;
+        }
+        const EntityDesc& desc;
+    } world(desc);
+    auto* light = new SkyLight(world, 0x39000001u, 0);
+    light->appearanceTime = 9.625; // half of the fade in
+    EXPECT_TRUE(light->Update(Position()));
+    EXPECT_FLOAT_EQ(light->Light().range, 12.5f);
+    EXPECT_NEAR(light->Light().diffuseIntensity.ValueAt(10.0), 0.35f, 1e-5f);
+    EXPECT_FLOAT_EQ(light->Light().localPosition.y, 0.5f);
+    light->Release();
 }
 
 TEST(WorldRendererSkyLights, theEnvironmentsLightBecomesCurrentAndGivesTheSunDirection)
