@@ -443,7 +443,7 @@ const std::vector<GalleryNotice>& GalleryNotices()
         {0x100000DF, "/progressrecord", "ProgressListPanel 0x%08X: a record of the game's added", true},
         {0x100000DF, "/progressrecord", "ProgressListPanel 0x%08X: a record of the game's removed", true},
         {0x100001BC, "/trackedentry", trackedEntry.c_str(), true},
-        // ui269c1 notices
+        // Notices of the game-UI classes
         {0x100001DA, "/statetexts", stateTexts.c_str(), true},
         // Notices the gallery raises on further pages
         {0x100001DF, "/notices", "BindingSlotElement 0x%08X: a record key of the player's added", true},

@@ -326,7 +326,7 @@ constexpr std::uint32_t kAuctionNames = kStoreNames + 1;
 // The mount command's name follows the auction command's.
 constexpr std::uint32_t kMountNames = kAuctionNames + 1;
 constexpr std::uint32_t kAuctionOpenNotice = 0x01330002, kAuctionResultsNotice = 0x01330006;
-// ui269c5 natives
+// Natives the game-UI classes call
 // The native of the currency notice (0x100003C2: the currency, the amount, a word).
 constexpr std::uint32_t kCurrencyAmountNotice = 0x0C150001;
 constexpr std::uint32_t kListingType = 393, kHandleListType = 182, kHandleListAppend = (182u << 16) | 6;
@@ -392,7 +392,7 @@ constexpr std::uint32_t kHandleArrayType = 176;
 constexpr std::uint16_t kSixArgumentSlots = 6 * 8;
 // The native of the trade's item notice (0x1000006D on the player: the side, the item).
 constexpr std::uint32_t kTradeItemNotice = 0x01630008;
-// ui269c5 natives
+// Natives the game-UI classes call
 // The native of the trade's money notice (0x100001CA on the player: the side, the amounts, the
 // money record).
 constexpr std::uint32_t kTradeMoneyNotice = 0x01630009;
@@ -591,27 +591,27 @@ constexpr std::uint32_t kTallyCancelFunction = 0x07, kRemoveProperty = 0x00A9000
 constexpr std::uint32_t kRankNodesFunction = 0x4A, kRankChangeAllowedFunction = 0x4D;
 // ui269X: the binding slots' block query, of the reward package too.
 constexpr std::uint32_t kSlotBlockFunction = 0x02;
-// ui269b3: the record use (self, the record), of the reward package too.
+// The record use (self, the record), of the reward package too.
 constexpr std::uint32_t kRecordUseFunction = 0x05;
-// ui269c4 functions
+// Functions the game-UI classes' scripts call
 // The reward package's script slot activation object (0x01250073) and the activation's hand-on
 // (package 0x09E8, function 0x0E).
 constexpr std::uint32_t kSlotActivationObjectFunction = 0x73;
 constexpr std::uint32_t kActivationPackage = 0x09E8, kActivationFunction = 0x0E;
-// ui269c7: the binding slots' taken query, bind and unbind, of the reward package too.
+// The binding slots' taken query, bind and unbind, of the reward package too.
 constexpr std::uint32_t kRecordTakenFunction = 0x3E, kAssignRecordFunction = 0x03, kUnassignRecordFunction = 0x04;
 // The binding slots' lock and release notices (0x100002E5, 0x100002E6), and an object's bool
 // property read (the object, the property, the variable's reference).
 constexpr std::uint32_t kBindingLockNotice = 0x01640012, kBindingUnlockNotice = 0x01640013;
 constexpr std::uint32_t kGetBoolProperty = 0x00A9001E;
-// ui269d2: the record's action target, of the reward package too; the activation package's link
+// The record's action target, of the reward package too; the activation package's link
 // opening.
 constexpr std::uint32_t kActionTargetFunction = 0x46, kOpenLinkFunction = 0x0D;
-// ui269d2: the mount package's stat tree binding.
+// The mount package's stat tree binding.
 constexpr std::uint32_t kStatBindingFunction = 0x12;
-// ui269d2: the reward package's player-state binding and unbinding.
+// The reward package's player-state binding and unbinding.
 constexpr std::uint32_t kStateBindingFunction = 0x66, kStateUnbindingFunction = 0x67;
-// ui269d3: the mount package's applied trait, and the native of the trait applied notice
+// The mount package's applied trait, and the native of the trait applied notice
 // (0x10000464).
 constexpr std::uint32_t kAppliedTraitFunction = 0x22, kTraitAppliedNotice = 0x0E1F0001;
 // The slots command's name follows the tally command's. The natives of the open slots' notice
@@ -846,16 +846,16 @@ constexpr std::uint32_t kPlacementCloseFunction = 0x70, kContainerDropSwapFuncti
                         kContainerDropBackFunction = 0x2D, kPlacementRotationModeFunction = 0x7F,
                         kPlacedObjectFunction = 0x86, kPlacementRotationRangeFunction = 0x81,
                         kPlacementOffsetsFunction = 0xA9;
-// ui269c10 functions
+// Functions the game-UI classes' scripts call
 // The placement's item asked into an empty slot (the swap for a filled one is
 // kContainerDropSwapFunction), and the native that says a placement's request is done (the kind).
 constexpr std::uint32_t kPlacementFillFunction = 0x29, kPlacementRequestDoneNotice = 0x01430028;
-// ui269c12 functions: a placed object's kept turn (the kind, the id, the angle) and kept offset
+// Functions: a placed object's kept turn (the kind, the id, the angle) and kept offset
 // (the kind, the id, the offset), both taken.
 constexpr std::uint32_t kPlacementTurnFunction = 0x75, kPlacementOffsetFunction = 0xA3;
-// ui269d1 functions: the native of a placement's items changed (the map of kinds to item values).
+// Functions: the native of a placement's items changed (the map of kinds to item values).
 constexpr std::uint32_t kPlacementItemsNotice = 0x0143001C;
-// ui269f commands
+// Commands the game-UI classes' windows answer
 // The native of the placement begun in the offer window (ten slots: four ids of two, an int, the value).
 constexpr std::uint32_t kPlacementBeginNotice = 0x0143001B;
 constexpr std::uint16_t kTenArgumentSlots = 10 * 8;
@@ -1575,7 +1575,7 @@ std::vector<std::uint8_t> ProgramImage()
                      kOfferReplyNames);
         std::abort();
     }
-    // ui269f commands
+    // Commands the game-UI classes' windows answer
     const std::uint32_t placementNames = as.StringCount();
     as.AddString(kPlacementCommand);
     const std::uint32_t pointerNames = as.StringCount();
@@ -1628,48 +1628,48 @@ std::vector<std::uint8_t> ProgramImage()
     as.AddString(kPlacedCommand);
     const std::uint32_t partyPetNames = as.StringCount();
     as.AddString(kPartyPetCommand);
-    // ui269b2 commands
+    // Commands the game-UI classes' windows answer
     const std::uint32_t trackedEntryNames = as.StringCount();
     as.AddString(kTrackedEntryCommand);
-    // ui269b6 commands
+    // Commands the game-UI classes' windows answer
     const std::uint32_t choicesNames = as.StringCount();
     as.AddString(kChoicesCommand);
     const std::uint32_t selectionEntryString = as.StringCount();
     as.AddString(kSelectionEntryText);
-    // ui269c5 commands
+    // Commands the game-UI classes' windows answer
     const std::uint32_t marketNames = as.StringCount();
     as.AddString(kMarketCommand);
-    // ui269b4 strings
+    // Strings the game-UI classes' scripts use
     const std::uint32_t progressStepNameString = as.StringCount();
     as.AddString(kProgressStepName);
-    // ui269c2 commands
+    // Commands the game-UI classes' windows answer
     const std::uint32_t recordCatalogueNames = as.StringCount();
     as.AddString(kRecordCatalogueCommand);
-    // ui269c4 commands
+    // Commands the game-UI classes' windows answer
     const std::uint32_t rescaleNames = as.StringCount();
     as.AddString(kRescaleCommand);
-    // ui269c3 commands
+    // Commands the game-UI classes' windows answer
     const std::uint32_t tallyRecordNames = as.StringCount();
     as.AddString(kTallyRecordCommand);
-    // ui269c1 commands and strings
+    // Commands the game-UI classes' windows answer, and their strings
     const std::uint32_t stateTextsNames = as.StringCount();
     as.AddString(kStateTextsCommand);
     const std::uint32_t stateTextsTooltipString = as.StringCount();
     as.AddString(kStateTextsTooltip);
     const std::uint32_t stateTextsTextString = as.StringCount();
     as.AddString(kStateTextsText);
-    // ui269c7 commands
+    // Commands the game-UI classes' windows answer
     const std::uint32_t bindingKeyNames = as.StringCount();
     as.AddString(kBindingKeyCommand);
     // session 14 commands
     const std::uint32_t untallyRecordNames = as.StringCount();
     as.AddString(kUntallyRecordCommand);
-    // ui269d2 commands
+    // Commands the game-UI classes' windows answer
     const std::uint32_t bindingLockNames = as.StringCount();
     as.AddString(kBindingLockCommand);
     const std::uint32_t bindingUnlockNames = as.StringCount();
     as.AddString(kBindingUnlockCommand);
-    // ui269d3 commands
+    // Commands the game-UI classes' windows answer
     const std::uint32_t bindingTraitNames = as.StringCount();
     as.AddString(kBindingTraitCommand);
     // Strings of the character screen's place names
@@ -1794,7 +1794,7 @@ std::vector<std::uint8_t> ProgramImage()
     RegisterCommand(as, kNoticesNames, kNoticesFunction);
     RegisterCommand(as, kSlotDataNames, kSlotDataFunction);
     RegisterCommand(as, kOfferReplyNames, kOfferReplyFunction);
-    // ui269f commands
+    // Commands the game-UI classes' windows answer
     RegisterCommand(as, placementNames, kPlacementFunction);
     RegisterCommand(as, pointerNames, kPointerFunction);
     RegisterCommand(as, unpointNames, kUnpointFunction);
@@ -1823,28 +1823,28 @@ std::vector<std::uint8_t> ProgramImage()
     // ui269S commands
     RegisterCommand(as, placedNames, kPlacedFunction);
     RegisterCommand(as, partyPetNames, kPartyPetFunction);
-    // ui269b2 commands
+    // Commands the game-UI classes' windows answer
     RegisterCommand(as, trackedEntryNames, kTrackedEntryFunction);
-    // ui269b6 commands
+    // Commands the game-UI classes' windows answer
     RegisterCommand(as, choicesNames, kChoicesFunction);
-    // ui269c2 commands
+    // Commands the game-UI classes' windows answer
     RegisterCommand(as, recordCatalogueNames, kRecordCatalogueFunction);
-    // ui269c4 commands
+    // Commands the game-UI classes' windows answer
     RegisterCommand(as, rescaleNames, kRescaleFunction);
-    // ui269c5 commands
+    // Commands the game-UI classes' windows answer
     RegisterCommand(as, marketNames, kMarketFunction);
-    // ui269c3 commands
+    // Commands the game-UI classes' windows answer
     RegisterCommand(as, tallyRecordNames, kTallyRecordFunction);
-    // ui269c1 commands
+    // Commands the game-UI classes' windows answer
     RegisterCommand(as, stateTextsNames, kStateTextsFunction);
-    // ui269c7 commands
+    // Commands the game-UI classes' windows answer
     RegisterCommand(as, bindingKeyNames, kBindingKeyFunction);
     // session 14 commands
     RegisterCommand(as, untallyRecordNames, kUntallyRecordFunction);
-    // ui269d2 commands
+    // Commands the game-UI classes' windows answer
     RegisterCommand(as, bindingLockNames, kBindingLockFunction);
     RegisterCommand(as, bindingUnlockNames, kBindingUnlockFunction);
-    // ui269d3 commands
+    // Commands the game-UI classes' windows answer
     RegisterCommand(as, bindingTraitNames, kBindingTraitFunction);
     // Commands that raise the gallery classes' notices
     RegisterCommand(as, lateAnswerNames, kLateAnswerFunction);
@@ -2269,7 +2269,7 @@ std::vector<std::uint8_t> ProgramImage()
     as.PushInt(0).PushInt64(kOfferReplyInstance);
     as.CallNative(kPinnedTooltipNotice, kFourArguments).Op(10);
     as.Op(19);
-    // ui269f commands
+    // Commands the game-UI classes' windows answer
     // "placement" (self, the text, the words): a placement begins in the offer window (a native's
     // first argument is the last one pushed: the item value, the name and information ids, the
     // slot kind, the placed object, the anchor, the placement). Locals: 0 the item value, a bag
@@ -2516,17 +2516,17 @@ std::vector<std::uint8_t> ProgramImage()
     // (the rotation mode): the half range the rotation slider turns over.
     const std::uint32_t placedRotationRange = as.Here();
     as.Enter(0, 1).PushFloat(kPlacedRotationRange).Op(17);
-    // ui269c10 functions
+    // Functions the game-UI classes' scripts call
     // (the kind, the item): a placement's item asked into its slot, or in place of the slot's
     // item, is taken, and the request of that kind is done at once: true.
     const std::uint32_t placementItemRequest = as.Here();
     as.Enter(0, 3).OpS(67, -1).CallNative(kPlacementRequestDoneNotice, kOneArgument).Op(10).PushInt(1).Op(17);
-    // ui269c12 functions
+    // Functions the game-UI classes' scripts call
     // (four argument slots: a kind, a 64-bit id and an angle or an offset): yes. These take a
     // placed object's kept turn and kept offset.
     const std::uint32_t placementYesOfFour = as.Here();
     as.Enter(0, 4).PushInt(1).Op(17);
-    // ui269d1 functions
+    // Functions the game-UI classes' scripts call
     // (the kind, the slot): a placement's slot emptied when the slot is 0 (the server hears it and
     // the placements learn that no kind holds an item: local 0, an empty map); yes either way.
     const std::uint32_t placementItemCleared = as.Here();
@@ -2556,12 +2556,12 @@ std::vector<std::uint8_t> ProgramImage()
         as.PushInt(1).PushInt64(static_cast<std::int64_t>(kPartyPet)).OpS(67, 0).Op(69);
         as.CallNative(kPetAddedNotice, kFiveArgumentSlots).Op(10).Op(19);
     }
-    // ui269b2 commands
+    // Commands the game-UI classes' windows answer
     // "trackedentry" (self, the text, the words): the server hears the request (the word, the text).
     const std::uint32_t trackedEntry = as.Here();
     as.Enter(0, 3).Op(15).Word(trackedEntryNames).PushInt(static_cast<std::int32_t>(kTrackedEntryRequestWord));
     as.CallNative(kSendTextMessage, kTwoArguments).Op(19);
-    // ui269b6 functions
+    // Functions the game-UI classes' scripts call
     // "choices" (self, the text, the words): the player's records of the choice list's kind (locals:
     // 0 the array, 1 a record, 2 a name; the fields from the last: three words, three flags, the
     // word, two data ids, the kind, then the texts and the record's id), then the panel opens.
@@ -2583,7 +2583,7 @@ std::vector<std::uint8_t> ProgramImage()
     as.OpS(67, 0).PushInt(1).Op(69).CallNative(kPlayerRecordsNotice, kThreeArguments).Op(10);
     as.PushInt64(static_cast<std::int64_t>(world::kWalker)).CallNative(kEntityChoiceOpenNotice, kTwoArguments);
     as.Op(10).Op(19);
-    // ui269c5 functions
+    // Functions the game-UI classes' scripts call
     // "market" (self, the text, the words): the walker opens market 2, then the player's amount of
     // the market's currency (0) arrives (a native's first argument is the last one pushed).
     const std::uint32_t market = as.Here();
@@ -2591,7 +2591,7 @@ std::vector<std::uint8_t> ProgramImage()
     as.PushInt64(static_cast<std::int64_t>(world::kWalker)).CallNative(kAuctionOpenNotice, kThreeArguments).Op(10);
     as.PushInt(0).PushInt(kMarketCurrencyAmount).PushInt(0).CallNative(kCurrencyAmountNotice, kThreeArguments).Op(10);
     as.Op(19);
-    // ui269c1 commands
+    // Commands the game-UI classes' windows answer
     // "statetexts" (self, the text, the words): the record package's state notice; the native
     // answers whether it was raised.
     const std::uint32_t stateTexts = as.Here();
@@ -2599,7 +2599,7 @@ std::vector<std::uint8_t> ProgramImage()
         constexpr std::uint32_t kRecordStateNotice = 0x01590046;
         as.Enter(0, 3).CallNative(kRecordStateNotice, 0).Op(10).Op(19);
     }
-    // ui269c7 commands
+    // Commands the game-UI classes' windows answer
     // "bindingkey" (self, the text, the words): the slot record bound under the first screen's
     // binding slot's key, then that key cleared (a native's first argument is the last one pushed:
     // the player, the block, the key). Locals: 0 the block, 1 the key.
@@ -2612,7 +2612,7 @@ std::vector<std::uint8_t> ProgramImage()
     for (const std::uint32_t native : {kPlayerRecordAddedNotice, kPlayerRecordRemovedNotice})
         as.OpS(67, 1).OpS(67, 0).Op(69).CallNative(native, kThreeArguments).Op(10);
     as.Op(19);
-    // ui269d2 commands
+    // Commands the game-UI classes' windows answer
     // "bindinglock" (self, the text, the words): the next unbinding locks the binding slots.
     const std::uint32_t bindingLock = as.Here();
     as.Enter(0, 3).PushInt(1).PushInt(static_cast<std::int32_t>(kBindingLockArmedProperty)).Op(69);
@@ -2620,7 +2620,7 @@ std::vector<std::uint8_t> ProgramImage()
     // "bindingunlock" (self, the text, the words): the binding slots released.
     const std::uint32_t bindingUnlock = as.Here();
     as.Enter(0, 3).CallNative(kBindingUnlockNotice, 0).Op(10).Op(19);
-    // ui269d3 commands
+    // Commands the game-UI classes' windows answer
     // "bindingtrait" (self, the text, the words): the binding trait applied.
     const std::uint32_t bindingTrait = as.Here();
     as.Enter(0, 3).PushInt(kBindingTrait).CallNative(kTraitAppliedNotice, kOneArgument).Op(10).Op(19);
@@ -2790,7 +2790,7 @@ std::vector<std::uint8_t> ProgramImage()
     // (the choices): the entity choice panel's preferred one.
     const std::uint32_t preferredChoice = as.Here();
     as.Enter(0, 1).PushInt(static_cast<std::int32_t>(kPreferredChoice)).Op(17);
-    // ui269c2 commands
+    // Commands the game-UI classes' windows answer
     // "opencatalogue" (self, the text, the words): the catalogue opens for the walker, then takes
     // a copy of its data object's collection (a native's first argument is the last one pushed:
     // the walker, the catalogue; the catalogue, the collection).
@@ -2804,14 +2804,14 @@ std::vector<std::uint8_t> ProgramImage()
         as.PushInt(kRecordCatalogueId).CallNative(kCatalogueDataNotice, kTwoArguments).Op(10);
         as.Op(19);
     }
-    // ui269c4 commands
+    // Commands the game-UI classes' windows answer
     // "rescale" (self, the text, the words): the player's properties changed (to the player).
     const std::uint32_t rescale = as.Here();
     {
         constexpr std::uint32_t kPropertiesChangedNotice = 0x01350043;
         as.Enter(0, 3).Op(69).CallNative(kPropertiesChangedNotice, kOneArgument).Op(10).Op(19);
     }
-    // ui269c3 functions
+    // Functions the game-UI classes' scripts call
     // "tallyrecord" (self, the text, the words): the player's record kTallyListRecord of the tally
     // record list's kind added (a native's first argument is the last one pushed: the player, the
     // block, the key). Locals: 0 the block, 1 the key.
@@ -3741,13 +3741,13 @@ std::vector<std::uint8_t> ProgramImage()
     // (group): the group's information word, its key.
     const std::uint32_t groupInfo = as.Here();
     as.Enter(0, 1).OpS(67, -1).Op(17);
-    // ui269d2 functions
+    // Functions the game-UI classes' scripts call
     // (self, the record, the record it replaces, the key): a stat tree binding; the server hears
     // the record bound (0 for an unbinding), as the word.
     const std::uint32_t statBinding = as.Here();
     as.Enter(0, 4).Op(15).Word(kNoticesNames).OpS(67, -2);
     as.CallNative(kSendTextMessage, kTwoArguments).Op(19);
-    // ui269d3 functions
+    // Functions the game-UI classes' scripts call
     // (a trait, the references of the value and the key): the binding trait names the binding
     // record under key 0; no other trait is known.
     const std::uint32_t appliedTrait = as.Here();
@@ -4150,7 +4150,7 @@ std::vector<std::uint8_t> ProgramImage()
                   standing, options, goods, selectChoice, notice, valueRequest, statNotice, ranksRequest, assist,
                   outside, progressRequest, petShown, petGone, badgesRequest, countdowns, thank, where, fallback,
                   report, recraft, buy, grouping, block, gallery, notices, slotData, offerReply,
-                  // ui269f commands
+                  // Commands the game-UI classes' windows answer
                   placement, pointer, unpoint, catalogue,
                   // Commands that raise the gallery classes' notices
                   statChange, balance, ready,
@@ -4167,27 +4167,27 @@ std::vector<std::uint8_t> ProgramImage()
                   placed,
                   // Commands of the joined ports
                   partyPet,
-                  // ui269b2 commands
+                  // Commands the game-UI classes' windows answer
                   trackedEntry,
-                  // ui269b6 commands
+                  // Commands the game-UI classes' windows answer
                   choices,
-                  // ui269c2 commands
+                  // Commands the game-UI classes' windows answer
                   recordCatalogue,
-                  // ui269c4 commands
+                  // Commands the game-UI classes' windows answer
                   rescale,
-                  // ui269c5 commands
+                  // Commands the game-UI classes' windows answer
                   market,
-                  // ui269c3 commands
+                  // Commands the game-UI classes' windows answer
                   tallyRecord,
-                  // ui269c1 commands
+                  // Commands the game-UI classes' windows answer
                   stateTexts,
-                  // ui269c7 commands
+                  // Commands the game-UI classes' windows answer
                   bindingKey,
                   // session 14 commands
                   untallyRecord,
-                  // ui269d2 commands
+                  // Commands the game-UI classes' windows answer
                   bindingLock, bindingUnlock,
-                  // ui269d3 commands
+                  // Commands the game-UI classes' windows answer
                   bindingTrait,
                   // Commands that raise the gallery classes' notices
                   lateAnswer,
@@ -4204,7 +4204,7 @@ std::vector<std::uint8_t> ProgramImage()
                   -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 62, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
                   -1, -1, 63, -1, -1, -1, 69, 70, -1, -1, 65, 66, 67, 68, 64, 71, 72, 73, 74, 75, 76, 77, 78,
                   79, 80, 81,
-                  // ui269f commands
+                  // Commands the game-UI classes' windows answer
                   -1, -1, -1, -1, -1, -1, -1, -1, 82, 83, 84, 85,
                   // Commands that raise the gallery classes' notices
                   86, 87, 88,
@@ -4220,27 +4220,27 @@ std::vector<std::uint8_t> ProgramImage()
                   102,
                   // Commands of the joined ports
                   103,
-                  // ui269b2 commands
+                  // Commands the game-UI classes' windows answer
                   104,
-                  // ui269b6 commands
+                  // Commands the game-UI classes' windows answer
                   105,
-                  // ui269c2 commands
+                  // Commands the game-UI classes' windows answer
                   106,
-                  // ui269c4 commands
+                  // Commands the game-UI classes' windows answer
                   107,
-                  // ui269c5 commands
+                  // Commands the game-UI classes' windows answer
                   108,
-                  // ui269c3 commands
+                  // Commands the game-UI classes' windows answer
                   109,
-                  // ui269c1 commands
+                  // Commands the game-UI classes' windows answer
                   110,
-                  // ui269c7 commands
+                  // Commands the game-UI classes' windows answer
                   111,
                   // session 14 commands
                   112,
-                  // ui269d2 commands
+                  // Commands the game-UI classes' windows answer
                   113, 114,
-                  // ui269d3 commands
+                  // Commands the game-UI classes' windows answer
                   115,
                   // Commands that raise the gallery classes' notices
                   116,
@@ -4431,13 +4431,13 @@ std::vector<std::uint8_t> ProgramImage()
         exports[kPlacementRotationModeFunction] = 4;
         exports[kPlacedObjectFunction] = 6;
         exports[kPlacementRotationRangeFunction] = 7;
-        // ui269c10 functions
+        // Functions the game-UI classes' scripts call
         exports[kContainerDropSwapFunction] = 8;
         exports[kPlacementFillFunction] = 8;
-        // ui269c12 functions
+        // Functions the game-UI classes' scripts call
         exports[kPlacementTurnFunction] = 9;
         exports[kPlacementOffsetFunction] = 9;
-        // ui269d1 functions
+        // Functions the game-UI classes' scripts call
         exports[kContainerDropBackFunction] = 10;
         as.SetClass(kChoicePackage, {static_cast<std::int16_t>(kChoicePackage),
                                      {},
@@ -4445,11 +4445,11 @@ std::vector<std::uint8_t> ProgramImage()
                                      {choiceYes, choiceNo, ownedQuery, tabFlags,
                                       // ui269S functions
                                       placementYesOfTwo, placementYesOfThree, placedObject, placedRotationRange,
-                                      // ui269c10 functions
+                                      // Functions the game-UI classes' scripts call
                                       placementItemRequest,
-                                      // ui269c12 functions
+                                      // Functions the game-UI classes' scripts call
                                       placementYesOfFour,
-                                      // ui269d1 functions
+                                      // Functions the game-UI classes' scripts call
                                       placementItemCleared},
                                      exports});
     }
@@ -4725,23 +4725,23 @@ std::vector<std::uint8_t> ProgramImage()
             as.OpS(67, -2).CallNative(kKeyTypeOf, kOneArgument);
             as.PushInt(static_cast<std::int32_t>(kBindingSlotKeyType)).Op(95).Jump(84, otherKey);
             as.PushInt(kBindingSlotRecord).LoadReference(-4).CallNative(kSetRecordId, kTwoArguments);
-            // ui269c7 functions: the record's number is the slot's key type.
+            // Functions: the record's number is the slot's key type.
             as.PushInt(static_cast<std::int32_t>(kBindingSlotKeyType)).LoadReference(-4);
             as.CallNative(kSetBlockNumber, kTwoArguments);
             as.Bind(otherKey);
             as.Op(19);
         }
-        // ui269b3 functions
+        // Functions the game-UI classes' scripts call
         // (self, the record): the player uses a record; the server hears it (kRecordUsedWord, with
         // the notices command's name for its text, as the record itself rides in no text).
         const std::uint32_t useRecord = as.Here();
         as.Enter(0, 2).Op(15).Word(kNoticesNames).PushInt(static_cast<std::int32_t>(kRecordUsedWord));
         as.CallNative(kSendTextMessage, kTwoArguments).Op(19);
-        // ui269c4 functions
+        // Functions the game-UI classes' scripts call
         // (): the object a script slot's activation hands on.
         const std::uint32_t slotActivationObject = as.Here();
         as.Enter(0, 0).PushInt(static_cast<std::int32_t>(kScriptSlotObject)).Op(17);
-        // ui269c6 functions
+        // Functions the game-UI classes' scripts call
         // (the source, the option): the option allocation panel's tree names its reward record for
         // every option; any other source (the item collection's) none.
         constexpr std::uint32_t kOptionRewardsFunction = 0x5F, kUnlockedRewardsFunction = 0x6C;
@@ -4756,7 +4756,7 @@ std::vector<std::uint8_t> ProgramImage()
         // (): how many of a reward list's rewards are unlocked.
         const std::uint32_t unlockedRewards = as.Here();
         as.Enter(0, 0).PushInt(static_cast<std::int32_t>(OptionRewardsPlace::kUnlocked)).Op(17);
-        // ui269c7 functions
+        // Functions the game-UI classes' scripts call
         // (the record): no record is taken elsewhere.
         const std::uint32_t recordTaken = as.Here();
         as.Enter(0, 1).PushInt(0).Op(17);
@@ -4781,7 +4781,7 @@ std::vector<std::uint8_t> ProgramImage()
             as.Op(15).Word(kNoticesNames).PushInt(static_cast<std::int32_t>(kBindingUnassignedWord));
             as.CallNative(kSendTextMessage, kTwoArguments).Op(19);
         }
-        // ui269d2 functions
+        // Functions the game-UI classes' scripts call
         // (the record): every record's action target is the linked data id kBindingLinkObject.
         const std::uint32_t actionTarget = as.Here();
         as.Enter(0, 1).PushInt(static_cast<std::int32_t>(kBindingLinkObject)).Op(17);
@@ -4825,13 +4825,13 @@ std::vector<std::uint8_t> ProgramImage()
                       // Functions of the tally's cancel
                       tallyCancel},
                      rewards});
-        // ui269c4 functions
+        // Functions the game-UI classes' scripts call
         // (the object): the server hears the object handed on, as the word (with the notices
         // command's name for its text).
         const std::uint32_t activation = as.Here();
         as.Enter(0, 1).Op(15).Word(kNoticesNames).OpS(67, -1);
         as.CallNative(kSendTextMessage, kTwoArguments).Op(19);
-        // ui269d2 functions: the link opening (the data id) tells the server as the hand-on does.
+        // Functions: the link opening (the data id) tells the server as the hand-on does.
         std::vector<std::int16_t> activations(kActivationFunction + 1, -1);
         activations[kActivationFunction] = 0;
         activations[kOpenLinkFunction] = 0;
@@ -4937,7 +4937,7 @@ std::vector<std::uint8_t> ProgramImage()
     }
     // ui269Y functions
     {
-        // ui269c3 functions: the dropped entry's integer (function 1).
+        // Functions: the dropped entry's integer (function 1).
         std::vector<std::int16_t> exports(kSelectionEntryFunction + 1, -1);
         exports[kSelectionEntryFunction] = 0;
         exports[kListEntryDroppedFunction] = 1;
@@ -4953,7 +4953,7 @@ std::vector<std::uint8_t> ProgramImage()
         as.CallNative(kSendTextMessage, kTwoArguments).Op(19);
         package(kBankGroupPackage, kBankGroupRenameFunction, renameBankGroup);
     }
-    // ui269b4 functions
+    // Functions the game-UI classes' scripts call
     {
         // (the record, the step, the name's reference): every step's name; true.
         const std::uint32_t progressStepName = as.Here();

@@ -726,7 +726,7 @@ inline constexpr std::int64_t kOfferReplyInstance = 0x7A000F30;
 // long, ending at kNoticesCountdownEnd seconds of the game's clock (which starts with the client).
 inline constexpr float kNoticesCountdownSeconds = 600.0f;
 inline constexpr double kNoticesCountdownEnd = 600.0;
-// ui269f commands
+// Commands the game-UI classes' windows answer
 // "placement" has the scripts begin a placement in the offer window (notice 0x10000263 through its
 // native 0x0143001B: placement kPlacementMark anchored on the player, nothing placed yet, slot kind
 // kPlacementSlotKind, no name or information text, an item value whose bag (kPlacementItemBag)
@@ -871,7 +871,7 @@ inline constexpr float kPlacedHalfSize = 1.0f, kPlacedRotationRange = 90.0f;
 inline constexpr std::uint32_t kPartyPetFunction = (std::uint32_t{224} << 16) | 181;
 inline constexpr char16_t kPartyPetCommand[] = u"partypet";
 inline constexpr std::uint64_t kPartyPet = 0x5000000000000E01ull;
-// ui269b2 functions
+// Functions the game-UI classes' scripts call
 // "trackedentry" asks the server for a tracked entry (client message 0x30000038 with
 // kTrackedEntryRequestWord): the server announces it on the player (notice 0x10000434), and the
 // gallery's tracked entry list makes a state entry for it; the server withdraws it (0x10000438)
@@ -887,7 +887,7 @@ inline constexpr std::uint32_t kChoicesFunction = (std::uint32_t{224} << 16) | 1
 inline constexpr char16_t kChoicesCommand[] = u"choices";
 inline constexpr std::uint32_t kChoiceRecords[] = {0x0A000201, 0x0A000202};
 inline constexpr std::uint32_t kPreferredChoice = kChoiceRecords[1], kPreferredChoiceFunction = 0x21;
-// ui269c5 commands
+// Commands the game-UI classes' windows answer
 // "market" has the walking character open market 2 of the auction house (the market of the game's
 // own currency, which the feature package's gate lets open: feature kAuctionMarketFeature) to the
 // player, and then says that the player holds kMarketCurrencyAmount of the market's currency (the
@@ -917,23 +917,23 @@ inline constexpr char16_t kSelectionEntryText[] = u"Linked place";
 // server hears a group's new name (kBankGroupRenamedWord, the name).
 inline constexpr std::uint32_t kBankGroupPackage = 0x0C23, kBankGroupRenameFunction = 2;
 inline constexpr std::uint32_t kBankGroupRenamedWord = 0x7E5A2470;
-// ui269b4 functions
+// Functions the game-UI classes' scripts call
 // The progress package (0x0769): function 0x1E (the record, the step, the name's reference) names
 // every step of every record kProgressStepName.
 inline constexpr std::uint32_t kProgressPackage = 0x0769, kProgressStepNameFunction = 0x1E;
 inline constexpr char16_t kProgressStepName[] = u"First leg";
-// ui269b3 functions
+// Functions the game-UI classes' scripts call
 // The reward package's record use (0x01250005: self, the record): the server hears that the
 // player used a record (kRecordUsedWord).
 inline constexpr std::uint32_t kRecordUsedWord = 0x7E5A2471;
-// ui269c2 commands
+// Commands the game-UI classes' windows answer
 // "opencatalogue" has the scripts open the record catalogue for the walker (notice 0x10000259
 // through its native 0x01430012: the walker, kRecordCatalogueId) and give it its groups
 // (0x1000025A through 0x01430013: kRecordCatalogueId, a copy of kRecordCatalogueData's collection,
 // TestWorldRecordCatalogue.h).
 inline constexpr std::uint32_t kRecordCatalogueFunction = (std::uint32_t{224} << 16) | 184;
 inline constexpr char16_t kRecordCatalogueCommand[] = u"opencatalogue";
-// ui269c4 functions
+// Functions the game-UI classes' scripts call
 // The entity choice panel's script slot: its activation hands the reward package's activation
 // object (0x01250073), kScriptSlotObject, to the activation script (0x09E8000E: the object), which
 // tells the server with the object as the word.
@@ -943,7 +943,7 @@ inline constexpr std::uint32_t kScriptSlotObject = 0x7E5A2472;
 // again, and the entity choice panel's scaled panel takes it.
 inline constexpr std::uint32_t kRescaleFunction = (std::uint32_t{224} << 16) | 185;
 inline constexpr char16_t kRescaleCommand[] = u"rescale";
-// ui269c3 functions
+// Functions the game-UI classes' scripts call
 // "tallyrecord" hands the player record kTallyListRecord of kind kTallyRecordKind (the player's
 // record notice 0x1000009D through its native 0x01640001): the item tally window's record list,
 // whose key is that kind, lists it. The selection entry package's function 1 (0x01260001: the
@@ -952,7 +952,7 @@ inline constexpr char16_t kRescaleCommand[] = u"rescale";
 inline constexpr std::uint32_t kTallyRecordFunction = (std::uint32_t{224} << 16) | 187;
 inline constexpr char16_t kTallyRecordCommand[] = u"tallyrecord";
 inline constexpr std::uint32_t kListEntryDroppedFunction = 1, kTallyRecordDroppedWord = 0x7E5A2473;
-// ui269c1 commands
+// Commands the game-UI classes' windows answer
 // "statetexts" raises the record package's state notice (0x10000453, through its native
 // 0x01590046). A countdown tooltip button hearing it asks the record package's state texts
 // (function 0xBE: the state's, the tooltip's, the text's and the shown flag's references),
@@ -963,7 +963,7 @@ inline constexpr std::uint32_t kStateTextsPackageFunction = 0xBE;
 inline constexpr std::int32_t kStateTextsState = 3;
 inline constexpr char16_t kStateTextsTooltip[] = u"Ends at dusk";
 inline constexpr char16_t kStateTextsText[] = u"Open now";
-// ui269c7 commands
+// Commands the game-UI classes' windows answer
 // "bindingkey" has the game tell the player that the record kBindingSlotRecord was bound under the
 // first screen's binding slot's key (notice 0x1000009D through its native 0x01640001: the player,
 // the record's block, the key: kBindingSlotKeyType, index kBindingSlotIndex - 1, 0), then that
@@ -971,7 +971,7 @@ inline constexpr char16_t kStateTextsText[] = u"Open now";
 // its bound entry, then clears it.
 inline constexpr std::uint32_t kBindingKeyFunction = (std::uint32_t{224} << 16) | 189;
 inline constexpr char16_t kBindingKeyCommand[] = u"bindingkey";
-// ui269c7 functions
+// Functions the game-UI classes' scripts call
 // The reward package's binding functions: no record is taken elsewhere (0x0125003E answers false);
 // a record bound under a slot's key (0x01250003: the player, the record, the key) and a record
 // unbound (0x01250004: the player, the record, the key type) each tell the server, the word
@@ -983,13 +983,13 @@ inline constexpr std::uint32_t kBindingAssignedWord = 0x7E5A2475, kBindingUnassi
 // the item tally window's record list removes its entry.
 inline constexpr std::uint32_t kUntallyRecordFunction = (std::uint32_t{224} << 16) | 190;
 inline constexpr char16_t kUntallyRecordCommand[] = u"untally";
-// ui269d1 functions
+// Functions the game-UI classes' scripts call
 // A placement's slot emptied (0x07A6002D with the kind and slot 0): the server hears the word
 // kPlacementClearedWord, and the scripts tell the placements their items changed (notice 0x10000268
 // through its native 0x0143001C) with a map that names no item for any kind. The same function with
 // another slot (a container's drop) only answers yes.
 inline constexpr std::uint32_t kPlacementClearedWord = 0x7E5A2477;
-// ui269d2 commands
+// Commands the game-UI classes' windows answer
 // "bindinglock" arms the game's hold on the binding slots: the next record unbound (0x01250004)
 // also locks them (0x100002E5 through its native 0x01640012), as a game that waits for the
 // server's word on the unbinding does; the arming is the player's bool kBindingLockArmedProperty,
@@ -1000,7 +1000,7 @@ inline constexpr std::uint32_t kBindingUnlockFunction = (std::uint32_t{224} << 1
 inline constexpr char16_t kBindingLockCommand[] = u"bindinglock";
 inline constexpr char16_t kBindingUnlockCommand[] = u"bindingunlock";
 inline constexpr std::uint32_t kBindingLockArmedProperty = 0x7E0002E5;
-// ui269d3 commands
+// Commands the game-UI classes' windows answer
 // "bindingtrait" applies the trait kBindingTrait (0x10000464 through its native 0x0E1F0001). The
 // mount scripts' applied trait (0x0D8E0022) names, for that trait, the record kBindingSlotRecord
 // under key 0, the filter of the mount window's stat-tree binding slot, which the appearance
@@ -1101,7 +1101,7 @@ inline constexpr char16_t kCooldownCellCommand[] = u"cooldowncell";
 inline constexpr std::uint32_t kNoonFunction = (std::uint32_t{224} << 16) | 205;
 inline constexpr char16_t kNoonCommand[] = u"noon";
 inline constexpr std::uint32_t kNoonRequestWord = 0x7E510272;
-// ui269d2 functions
+// Functions the game-UI classes' scripts call
 // The reward package's action target of a record (0x01250046) is kBindingLinkObject, whatever the
 // record: a linked data id whose data object (kBindingLinkData) names the store id
 // kBindingLinkStoreId (0x10002C24). The activation package's link opening (0x09E8000D) has the
