@@ -520,6 +520,10 @@ const std::vector<GalleryNotice>& GalleryNotices()
         {0x100000D2, "/notices", "EntityWatchList 0x%08X: the player's set of ", true},
         {0x10000217, "/catalogue", "RecordCatalogueListPanel 0x%08X: 1 records received, no list to show them", true},
         {0x10000081, "/cooldowncell", slotCooldown.c_str(), true},
+        // Notices the gallery raises on further pages
+        {0x10000218, "/notices", "RecordOptionPicker 0x%08X: the player's records changed", true},
+        {0x10000218, "/area", "RecordOptionPicker 0x%08X: the player's area", true},
+        {0x10000218, "/eventend", "RecordOptionPicker 0x%08X: the player's event ends", true},
     };
     return notices;
 }

@@ -33,6 +33,7 @@
 #include "game/client/ui/entities/lists/StateStrip.h"
 #include "game/client/ui/messages/gmCountdownBar.h"
 #include "game/client/ui/mounts/MountAppearancePicker.h"
+#include "game/client/ui/records/list/RecordOptionPicker.h"
 #include "game/client/ui/requests/entries/RequestEntries.h"
 #include "game/client/ui/requests/entries/RequestList.h"
 #include "game/client/ui/targeting/tracking/actions/TimedTargetedActionElement.h"
@@ -155,6 +156,12 @@ void GiveGalleryCellParts(ElementDesc& element, std::uint32_t classId)
             element.properties.Set(bag);
         }
     }
+    // The option picker follows the player only once its layout holds both of its option groups;
+    // empty groups are enough for it to hear the player's notices.
+    if (classId == recordpanels::RecordOptionPicker::kClassId)
+        for (const PropertyID group :
+             {recordpanels::RecordOptionPicker::kFirstGroup, recordpanels::RecordOptionPicker::kSecondGroup})
+            element.properties.Set(PropertyValue(group));
     // The tracked entry list makes its entries in its list, from the layout it names.
     if (classId == TrackedEntryList::kClassId) {
         constexpr std::uint32_t kListType = 7;
@@ -309,7 +316,9 @@ void AddTestWorldGallery(clcachetest::ClientSetLayout& layout, std::uint32_t dat
           std::pair{PropertyID{gmCountdownBar::kPartMap}, PropertyType::Struct},
           std::pair{PropertyID{gmCountdownBar::kMeterPart}, PropertyType::Enum},
           std::pair{PropertyID{gmCountdownBar::kLabelPart}, PropertyType::Enum},
-          std::pair{EntityPortrait::kKindProperty, PropertyType::Int}})
+          std::pair{EntityPortrait::kKindProperty, PropertyType::Int},
+          std::pair{recordpanels::RecordOptionPicker::kFirstGroup, PropertyType::Array},
+          std::pair{recordpanels::RecordOptionPicker::kSecondGroup, PropertyType::Array}})
         if (MasterProperty::Get()->FindDefinition(id) == nullptr) AddMasterDefinitions(layout, {{id, type}});
     // The query cells' target and the properties they watch, and the kinds they ask for: the
     // scripts bind each kept answer to its kind.

@@ -89,6 +89,7 @@ void RecordOptionPicker::OnEntityDetached(WorldEntity* player)
 
 void RecordOptionPicker::RecvNotice_10000210(Entity*, std::int32_t)
 {
+    LogNoticeHeard("RecordOptionPicker", *this, "the player's area");
     Refresh();
     ECM_Game06::SendNotice_1000004D(static_cast<std::int32_t>(kTabbedRoot), 0);
 }

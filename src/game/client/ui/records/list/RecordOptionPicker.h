@@ -67,7 +67,11 @@ public:
     void RecvNotice_1000005A(Entity*, std::uint64_t) override { Refresh(); }
     void RecvNotice_10000210(Entity*, std::int32_t) override;
     void RecvNotice_10000244(Entity*, std::int32_t) override;
-    void RecvNotice_10000125(Entity*) override { Refresh(); }
+    void RecvNotice_10000125(Entity*) override
+    {
+        LogNoticeHeard("RecordOptionPicker", *this, "the player's event ends");
+        Refresh();
+    }
     void RecvNotice_10000245(Entity*) override { Refresh(); }
     void RecvNotice_100004BD(NoticeRecord*) override { ShowItems(m_chosenRecord); }
     void OnPropertyAdded(void*, const PropertyValue&) override {}
