@@ -588,7 +588,8 @@ bool HudHasRows(const HudRowSets& sets)
 }
 
 // What is wrong with a window by its measured frame: not the window's size, a tile of it as it was
-// before the window showed (something stands over it there), a colour of the HUD standing in it
+// before the window showed (something stands over it there), a window the client drew in front of
+// it, a colour of the HUD standing in it
 // as it was (a line of its text, a strip thinner than a tile), a row of it without its text.
 void HudMeasuredFailures(const std::string& label, const HudFrame& f, const HudRowSets& sets,
                          const testsupport::Picture& before, const testsupport::Picture& shown, const std::string& log,
@@ -612,6 +613,11 @@ void HudMeasuredFailures(const std::string& label, const HudFrame& f, const HudR
     if (!unchanged.empty())
         failures.push_back(label + ": " + std::to_string(unchanged.size()) + " tiles of its frame as they were, from " +
                            std::to_string(unchanged[0].x) + "," + std::to_string(unchanged[0].y));
+    // A window in front of it of like colours leaves no tile as it was: the client says what stood
+    // over the frame it showed.
+    if (logged && !part)
+        for (const std::string& line : testsupport::StandingOverFrame(log, from, measured))
+            failures.push_back(label + ": another window stands in front of it: " + line);
     for (const testsupport::HudColourStanding& hud :
          testsupport::HudColoursStandingIn(shown, before, frame, {}, {f.colour, f.barColour},
                                               testsupport::kHudColourStanding))
@@ -1004,7 +1010,10 @@ const HudCommand kHudCommands[] = {
     HudMeasured(HudWindowCommand<tw::QuestFrame>("/quest"),
                 {tw::QuestFrame::kPageX, tw::QuestFrame::kPageY, tw::QuestFrame::kPageWidth, tw::QuestFrame::kLineHeight, 2,
                  tw::QuestFrame::kLineHeight, "page's line"}),
-    HudWindowCommand<tw::RollWindowFrame>("/roll"),
+    // Typed, so the chat window restored at 808,480 is raised first: the roll window's choice
+    // strip lies where it stands.
+    HudMeasured(HudWindowCommand<tw::RollWindowFrame>("/roll"),
+                {10, 8, tw::RollWindowFrame::kTakeX - 10 - tw::RollWindowFrame::kTitleGap, 18, 1, 0, "title"}),
     // The record list panel's entry stands from the first time on, the listed record's name on it.
     HudMeasured({"/records", "RecordListPanel: 1 of 2 records listed", kHudClosingEscape, HudRecordListEntry(), true, 0},
                 {0, 0, tw::RecordListPlace::kWidth, tw::RecordListPlace::kHeight, 1, 0, "record's name"}),

@@ -1435,6 +1435,14 @@ void TestWorldKeyedWindowOrderScenario::OpenInsideTheScreenInFrontAndCloseByEsca
     EXPECT_TRUE(unchanged.empty()) << unchanged.size() << " tiles of 16 pixels inside the frame are as they were "
                                    << "before it opened (something stands over the window there), from (their "
                                    << "middle's colour):" << tiles;
+    // Nor does another window stand in front of it, which its pixels may not show (one of like
+    // colours, the chat window over the store's dark blue): the client says what stood over the
+    // frame it showed.
+    if (measured) {
+        std::string over;
+        for (const std::string& line : testsupport::StandingOverFrame(Log(), logBefore, frame)) over += "\n  " + line;
+        EXPECT_TRUE(over.empty()) << "another window stands in front of the window where it opened:" << over;
+    }
     // Nor does a line of the HUD's text or a strip of it thinner than a tile stand in the frame,
     // which leave a tile changed by the window around them: the HUD's own colours, as they were.
     std::string standing;

@@ -53,6 +53,27 @@ inline std::vector<ShownFrame> ShownFramesSince(const std::string& log, std::siz
     return frames;
 }
 
+// The windows the client says stood in front of a frame when it came on screen ("UI 0x… at (x, y),
+// w x h stands under 0x… at (x, y), w x h"), from the log's offset on: what stands over the window
+// the player opened, which its pixels can hide when the window in front is of like colours.
+inline std::vector<std::string> StandingOverFrame(const std::string& log, std::size_t from, const ScreenRect& frame)
+{
+    std::vector<std::string> over;
+    constexpr const char* kLine = "UI 0x";
+    for (std::size_t at = log.find(kLine, from); at != std::string::npos; at = log.find(kLine, at + 1)) {
+        unsigned id = 0, frontId = 0;
+        ScreenRect shown, front;
+        if (std::sscanf(log.c_str() + at + std::strlen(kLine), "%8X at (%d, %d), %d x %d stands under 0x%8X at (%d, %d), %d x %d",
+                        &id, &shown.x, &shown.y, &shown.width, &shown.height, &frontId, &front.x, &front.y,
+                        &front.width, &front.height) != 10 ||
+            !(shown == frame))
+            continue;
+        const std::size_t end = log.find('\n', at);
+        over.push_back(log.substr(at, end == std::string::npos ? std::string::npos : end - at));
+    }
+    return over;
+}
+
 // Whether the pixel lies within 40 of the colour in each channel.
 inline bool MeasuredPixelNear(const std::uint8_t* pixel, std::uint32_t colour)
 {

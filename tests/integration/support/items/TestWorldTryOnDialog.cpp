@@ -211,6 +211,11 @@ void AddTryOnDialogData(clcachetest::ClientSetLayout& layout, std::uint32_t data
     ElementDesc dialog = TryOnDialog();
     dialog.properties.SetBool(gmGamePlayUI::kRegisteredEntry, true);
     dialog.properties.SetBool(gmGamePlayUI::kKeepA, true);
+    // Opened for the player by the walker's offer: in front of what is open, the plug-ins' windows
+    // too (the form window's lower edge stood over its top).
+    if (MasterProperty::Get()->FindDefinition(uiprop::kActivateOnShow) == nullptr)
+        AddMasterDefinitions(layout, {{uiprop::kActivateOnShow, PropertyType::Bool}});
+    dialog.properties.SetBool(uiprop::kActivateOnShow, true);
     registered->AddElement(dialog);
     // So is the badge group, which shows once an item asks it to: Escape counts it as open and
     // its close of every open panel hides it.

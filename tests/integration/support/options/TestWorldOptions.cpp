@@ -10,6 +10,7 @@
 #include "engine/client/ui/uielement/desc/LayoutDesc.h"
 #include "engine/client/ui/uielement/desc/StateAction.h"
 #include "engine/shared/database/support/DatabaseWriters.h"
+#include "engine/shared/property/MasterProperty.h"
 #include "engine/shared/property/PropertyCollection.h"
 #include "engine/shared/property/support/PropertyTestWorld.h"
 #include "engine/shared/stringtable/StringInfo.h"
@@ -159,6 +160,9 @@ ElementDesc Window()
     auto* picture = new SetImageAction();
     picture->image = kOptionsFramePicture;
     window.actions.push_back(picture);
+    // Opened by the player's key: in front of what is open, the plug-ins' windows too (the form
+    // window's lower edge stood over its top).
+    window.properties.SetBool(uiprop::kActivateOnShow, true);
     ElementDesc title = Element(kTitle, kTextType, F::kTitleX, F::kTitleY, F::kTitleWidth, F::kTitleHeight);
     SetText(title, u"Options");
     window.AddChild(title);
@@ -291,6 +295,8 @@ void AddTestWorldOptions(clcachetest::ClientSetLayout& layout, std::uint32_t dat
                                   {static_cast<PropertyID>(listprop::kSelectOnPress), PropertyType::Bool},
                                   {gmOptionsPage::kDefaultsText, PropertyType::StringInfo},
                                   {gmOptionsPage::kUndoText, PropertyType::StringInfo}});
+    if (MasterProperty::Get()->FindDefinition(uiprop::kActivateOnShow) == nullptr)
+        AddMasterDefinitions(layout, {{uiprop::kActivateOnShow, PropertyType::Bool}});
     auto* options = static_cast<LayoutDesc*>(LayoutDesc::Create());
     options->SetDID(kOptionsLayout);
     options->AddElement(Window());

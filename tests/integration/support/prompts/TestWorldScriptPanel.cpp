@@ -71,6 +71,11 @@ void AddTestWorldScriptPanel(clcachetest::ClientSetLayout& layout, std::uint32_t
     desc->SetDID(kToggleWindowLayout);
     ElementDesc window = Element(F::kWindow, kTogglePanelType, F::kX, F::kY, F::kWidth, F::kHeight);
     window.actions.push_back(TogglePicture(kToggleWindowPicture));
+    // Opened for the player by the record's script: in front of what is open, the chat windows
+    // the command was typed in too.
+    if (MasterProperty::Get()->FindDefinition(uiprop::kActivateOnShow) == nullptr)
+        AddMasterDefinitions(layout, {{uiprop::kActivateOnShow, PropertyType::Bool}});
+    window.properties.SetBool(uiprop::kActivateOnShow, true);
     ElementDesc title = Element(F::kTitle, kToggleTextType, 10, 8, 120, 20);
     SetText(title, u"Choices");
     window.AddChild(title);

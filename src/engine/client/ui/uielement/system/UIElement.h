@@ -492,6 +492,9 @@ private:
 
 // The image drawer's mode for a layout's draw-mode value.
 std::uint32_t ConvertLayoutDrawMode(std::uint32_t layoutMode);
+// Logs, for each window and window panel shown since the last call, the windows standing in front
+// of it ("UI 0x… at (x, y), w x h stands under 0x… at (x, y), w x h"). Main thread only.
+void NoteWindowsStandingOverShown();
 
 // Property ids the element core reads or applies.
 namespace uiprop {

@@ -248,6 +248,7 @@ void UIElementManager::Update()
     // The per-frame step of the UI render objects: the objects of the UI's 3D scenes.
     UpdateUIScenes();
     CheckScreenSize();
+    NoteWindowsStandingOverShown();
     RedrawSurfaces();
 }
 

@@ -1,5 +1,7 @@
 // The element's visibility with its show/hide fades, and its main, overlay and hit-mask images.
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "core/log/LogSystem.h"
 #include "core/time/Clock.h"
@@ -32,6 +34,53 @@ namespace {
 // descendants come on screen with their panel and are not told.
 int g_showDepth = 0;
 
+// What stands over a window or panel that came on screen, once the UI has settled its order (a
+// key's handler raises the window it shows, a walker's window may be left where it was shown):
+// the windows drawn after its own (later siblings under the root are drawn in front) whose frames
+// cross its frame. A window of the screen's size is a holder: its panels are what it draws.
+struct ShownFrameRect {
+    std::int32_t x, y, width, height;
+    bool Crosses(const ShownFrameRect& other) const
+    {
+        return x < other.x + other.width && other.x < x + width && y < other.y + other.height && other.y < y + height;
+    }
+};
+
+ShownFrameRect FrameOf(const UIElement& element)
+{
+    return {element.GetScreenX(), element.GetScreenY(), element.GetWidth(), element.GetHeight()};
+}
+
+// Told by the frame it was shown at, which is how its "shown at" line names it.
+struct ShownToCheck {
+    const UIElement* element;
+    UIElementID id;
+    ShownFrameRect shownAt;
+};
+std::vector<ShownToCheck> g_shownToCheck;
+
+void NoteFrontElement(const ShownToCheck& shown, const ShownFrameRect& frame, const UIElement& front, int depth)
+{
+    if (!front.IsVisible() || (front.GetFlags1() & UIElement::kF1Temporary) != 0) return;
+    const ShownFrameRect over = FrameOf(front);
+    if (!over.Crosses(frame)) return;
+    const UIElementManager* manager = GetUIElementManager();
+    const bool holder = manager != nullptr && over.width >= static_cast<std::int32_t>(manager->GetScreenWidth()) &&
+                        over.height >= static_cast<std::int32_t>(manager->GetScreenHeight());
+    if (holder && depth < 3) {
+        for (const UIElement* child = front.GetFirstChild(); child != nullptr; child = child->GetNextSibling())
+            NoteFrontElement(shown, frame, *child, depth + 1);
+        return;
+    }
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "UI 0x%08X at (%d, %d), %d x %d stands under 0x%08X at (%d, %d), %d x %d\n",
+                     static_cast<unsigned>(shown.id), static_cast<int>(shown.shownAt.x),
+                     static_cast<int>(shown.shownAt.y), static_cast<int>(shown.shownAt.width),
+                     static_cast<int>(shown.shownAt.height), static_cast<unsigned>(front.GetElementID()),
+                     static_cast<int>(over.x), static_cast<int>(over.y), static_cast<int>(over.width),
+                     static_cast<int>(over.height));
+}
+
 // A window (a top-level element) or a panel of one (its child) that comes on screen, by itself or
 // with its window, says where it stands, so what a player sees can be matched to the element that
 // drew it. A window's layout may be a root of the screen's size holding the window proper.
@@ -46,9 +95,28 @@ void NoteShownWindow(const UIElement& element)
                      window ? "window" : "panel", static_cast<unsigned>(element.GetElementID()),
                      static_cast<int>(element.GetScreenX()), static_cast<int>(element.GetScreenY()),
                      static_cast<int>(element.GetWidth()), static_cast<int>(element.GetHeight()));
+    g_shownToCheck.push_back({&element, element.GetElementID(), FrameOf(element)});
 }
 
 } // namespace
+
+void NoteWindowsStandingOverShown()
+{
+    if (g_shownToCheck.empty()) return;
+    const std::vector<ShownToCheck> shown = std::move(g_shownToCheck);
+    g_shownToCheck.clear();
+    const UIElementManager* manager = GetUIElementManager();
+    if (manager == nullptr) return;
+    for (const ShownToCheck& s : shown) {
+        // Gone or hidden since, it stands under nothing.
+        if (!manager->IsElementRegistered(s.id, s.element) || !s.element->IsVisibleOnScreen()) continue;
+        const UIElement* window =
+            (s.element->GetFlags1() & UIElement::kF1TopLevel) != 0 ? s.element : s.element->GetParent();
+        if (window == nullptr || window->GetParent() == nullptr) continue;
+        for (const UIElement* front = window->GetNextSibling(); front != nullptr; front = front->GetNextSibling())
+            if (front->IsVisibleOnScreen()) NoteFrontElement(s, s.shownAt, *front, 0);
+    }
+}
 
 // ---------------------------------------------------------------- visibility
 
