@@ -4285,9 +4285,13 @@ TEST_F(TestWorldScreenshot, theBankCommandShouldOpenTheStorageWindowWithARowForE
     for (const auto end = testsupport::Deadline(5s); seen(opened) < 1 && std::chrono::steady_clock::now() < end;)
         std::this_thread::sleep_for(50ms);
     ASSERT_EQ(seen(opened), 1) << Everything();
-    // The panel asked the scripts for the contents once.
-    EXPECT_EQ(seen("BankRepositoryPanel: kind 2 contents received: 2 items in 1 sections, 2 of 10 used"), 1)
-        << Everything();
+    // The panel asked the scripts for the contents once. Their answer comes a frame or more after
+    // the window shows (later still on a loaded machine), so it is waited for.
+    const std::string contents = "BankRepositoryPanel: kind 2 contents received: 2 items in 1 sections, 2 of 10 used";
+    for (const auto end = testsupport::Deadline(kShotStepLimit);
+         seen(contents) < 1 && std::chrono::steady_clock::now() < end;)
+        std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(seen(contents), 1) << Everything();
     using B = BankFrame;
     const int frameArea = B::kWidth * B::kHeight;
     const Picture open = ShotUntil("test-world-bank.jpg", window, [&](const Picture& shot) {
