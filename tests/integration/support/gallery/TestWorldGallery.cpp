@@ -108,10 +108,14 @@ void GiveGalleryCellParts(ElementDesc& element, std::uint32_t classId)
     // meter below it; the label part takes the start notice's text.
     if (classId == gmCountdownBar::kClassId) {
         constexpr std::uint32_t kMeterType = 17, kTextType = 16;
+        // The map needs the definitions the test world's data set gives; a page written without
+        // them leaves the bar without its parts.
         PropertyValue parts(gmCountdownBar::kPartMap);
-        parts.GetWritableSubCollection()->SetEnum(gmCountdownBar::kMeterPart, GalleryPlace::kCountdownMeter);
-        parts.GetWritableSubCollection()->SetEnum(gmCountdownBar::kLabelPart, GalleryPlace::kCountdownLabel);
-        element.properties.Set(parts);
+        if (PropertyCollection* map = parts.GetWritableSubCollection(); map != nullptr) {
+            map->SetEnum(gmCountdownBar::kMeterPart, GalleryPlace::kCountdownMeter);
+            map->SetEnum(gmCountdownBar::kLabelPart, GalleryPlace::kCountdownLabel);
+            element.properties.Set(parts);
+        }
         element.AddChild(Element(GalleryPlace::kCountdownLabel, kTextType, 0, 0, GalleryPlace::kElementWidth,
                                  GalleryPlace::kElementHeight / 2));
         element.AddChild(Element(GalleryPlace::kCountdownMeter, kMeterType, 0, GalleryPlace::kElementHeight / 2,
