@@ -33,6 +33,7 @@
 #include "integration/support/XKeyPress.h"
 #include "integration/support/character/TestWorldPlayerValue.h"
 #include "integration/support/gallery/TestWorldGallery.h"
+#include "integration/support/panels/TestWorldPanel.h"
 #include "integration/support/items/TestWorldRollBarter.h"
 #include "integration/support/records/TestWorldNoticeLists.h"
 #include "support/TempHome.h"
@@ -225,7 +226,8 @@ const char* GalleryExpectedWarning(const std::string& line)
 // "/slotdata" names the walker for a slot's kind, which the portrait's cell follows; "/unwatch"
 // resets the walker's target, takes it off the player's watch list and has the list checked
 // again; "/catalogue" counts the walker's record, whose group the catalogue tells its lists of;
-// "/cooldowncell" starts a cooldown of the item the item slot's cell shows.
+// "/cooldowncell" starts a cooldown of the item the item slot's cell shows; "/actionrecords" tells
+// the player's records of the key of the action the shortcut slot's cell shows.
 // A line
 // that names its element (its place for the element's id) is the cell's own; the others are
 // counted against what the first screen's elements log.
@@ -338,6 +340,9 @@ const std::vector<GalleryNotice>& GalleryNotices()
     std::snprintf(entry, sizeof entry, "ItemSlotElement 0x%%08X: hears the cooldown of data 0x%08X, %.1f s long, its sweep shown",
                   static_cast<unsigned>(testworld::kGalleryCooldownItem), static_cast<double>(testworld::kGalleryCooldownSeconds));
     static const std::string slotCooldown = entry;
+    std::snprintf(entry, sizeof entry, "ShortcutSlotElement 0x%%08X: hears the player's records of key %d, action 0x%08X refreshed",
+                  static_cast<int>(testworld::kShortcutAction), static_cast<unsigned>(testworld::kShortcutAction));
+    static const std::string shortcutRecords = entry;
     // The bare frame and list watch no entity: they hear each notice and leave it.
     const std::string player = Hex64(testworld::kFirstCharacter), walker = Hex64(testworld::world::kWalker);
     static const std::string frameTargetChanged = "EntityWatchFrame 0x%08X: a target notice of the player's, 0x10000234 from " +
@@ -524,6 +529,8 @@ const std::vector<GalleryNotice>& GalleryNotices()
         {0x10000218, "/notices", "RecordOptionPicker 0x%08X: the player's records changed", true},
         {0x10000218, "/area", "RecordOptionPicker 0x%08X: the player's area", true},
         {0x10000218, "/eventend", "RecordOptionPicker 0x%08X: the player's event ends", true},
+        // Notices the gallery raises on further pages
+        {0x1000002D, "/actionrecords", shortcutRecords.c_str(), true},
     };
     return notices;
 }

@@ -1702,6 +1702,8 @@ std::vector<std::uint8_t> ProgramImage()
     as.AddString(kCooldownCellCommand);
     const std::uint32_t noonNames = as.StringCount();
     as.AddString(kNoonCommand);
+    const std::uint32_t actionRecordsNames = as.StringCount();
+    as.AddString(kActionRecordsCommand);
     // Class 223 has nothing to set up.
     const std::uint32_t baseInit = as.Here();
     as.Enter(0, 1).Op(19);
@@ -1861,6 +1863,7 @@ std::vector<std::uint8_t> ProgramImage()
     RegisterCommand(as, unwatchNames, kUnwatchFunction);
     RegisterCommand(as, cooldownCellNames, kCooldownCellFunction);
     RegisterCommand(as, noonNames, kNoonFunction);
+    RegisterCommand(as, actionRecordsNames, kActionRecordsFunction);
     // The player used the walker's first skill as it entered the world.
     as.CallNative(kClockNow, 0).Op(81, kUsedAtMember).Op(11, 2);
     as.PushInt(static_cast<std::int32_t>(kControlledSkills[0])).Op(80, kUsedSkillMember).Op(10);
@@ -2787,6 +2790,16 @@ std::vector<std::uint8_t> ProgramImage()
     const std::uint32_t noon = as.Here();
     as.Enter(0, 3).Op(15).Word(noonNames).PushInt(static_cast<std::int32_t>(kNoonRequestWord));
     as.CallNative(kSendTextMessage, kTwoArguments).Op(19);
+    // "actionrecords" (self, the text, the words): the player's records of the shortcut action's
+    // key, an empty word list (a native's first argument is the last one pushed: the player, the
+    // key, the list). Local 0 the list.
+    const std::uint32_t actionRecords = as.Here();
+    {
+        constexpr std::uint32_t kPlayerRecordsNotice = 0x015E0018, kWordListType = 17;
+        as.Enter(1, 3).Op(14).Word(kWordListType).OpS(72, 0);
+        as.OpS(67, 0).PushInt(static_cast<std::int32_t>(kShortcutAction)).Op(69);
+        as.CallNative(kPlayerRecordsNotice, kThreeArguments).Op(10).Op(19);
+    }
     // (the choices): the entity choice panel's preferred one.
     const std::uint32_t preferredChoice = as.Here();
     as.Enter(0, 1).PushInt(static_cast<std::int32_t>(kPreferredChoice)).Op(17);
@@ -4196,7 +4209,9 @@ std::vector<std::uint8_t> ProgramImage()
                   // Commands that raise the gallery classes' notices
                   portalSpace, countdownCell, unwatch, cooldownCell,
                   // The sky's noon light
-                  noon},
+                  noon,
+                  // Commands that raise the gallery classes' notices
+                  actionRecords},
                  {-1, 1, 2, 3, 5, 6, 7, -1, -1, -1, -1, -1, 8, 20, 9, 15, 14, 16, 13, 10, 12, 11, -1, 17, 21, 19,
                   18, -1, 23, 22, 24, 25, 26, 27, 28, -1, -1, -1, -1, 30, 29, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40,
                   41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, -1, -1, -1, -1, -1, -1, -1, -1, -1, 56,
@@ -4249,7 +4264,9 @@ std::vector<std::uint8_t> ProgramImage()
                   // Commands that raise the gallery classes' notices
                   123, 124, 125, 126,
                   // The sky's noon light
-                  127}});
+                  127,
+                  // Commands that raise the gallery classes' notices
+                  128}});
     // The database form of saved state names members: the player's layout member.
     as.SetMemberTable(1, static_cast<std::uint32_t>(kPlayerClass),
                       {{kLayoutMemberName, kLayoutMemberSlot, static_cast<std::uint8_t>(InterpTag::Handle)}});

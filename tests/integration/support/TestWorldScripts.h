@@ -1101,6 +1101,11 @@ inline constexpr char16_t kCooldownCellCommand[] = u"cooldowncell";
 inline constexpr std::uint32_t kNoonFunction = (std::uint32_t{224} << 16) | 205;
 inline constexpr char16_t kNoonCommand[] = u"noon";
 inline constexpr std::uint32_t kNoonRequestWord = 0x7E510272;
+// "actionrecords" has the game tell the player's records of key kShortcutAction, an empty word
+// list (0x100004C5 through its native 0x015E0018, on the player): the gallery's shortcut slot
+// cell, whose action that is, hears it.
+inline constexpr std::uint32_t kActionRecordsFunction = (std::uint32_t{224} << 16) | 206;
+inline constexpr char16_t kActionRecordsCommand[] = u"actionrecords";
 // Functions the game-UI classes' scripts call
 // The reward package's action target of a record (0x01250046) is kBindingLinkObject, whatever the
 // record: a linked data id whose data object (kBindingLinkData) names the store id

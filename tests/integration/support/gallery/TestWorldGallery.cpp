@@ -26,6 +26,7 @@
 #include "game/client/ui/blocks/controls/buttons/CountdownTooltipButton.h"
 #include "game/client/ui/blocks/controls/buttons/PlayerFlagButton.h"
 #include "game/client/ui/blocks/panels/PanelScriptTexts.h"
+#include "game/client/ui/blocks/shortcuts/ShortcutSlotElement.h"
 #include "game/client/ui/blocks/slots/ItemSlotElement.h"
 #include "game/client/ui/developer/ThreeLevelChooserPanel.h"
 #include "game/client/ui/entities/lists/CounterPanel.h"
@@ -44,6 +45,7 @@
 #include "integration/support/TestWorldSession.h"
 #include "integration/support/TextureWriter.h"
 #include "integration/support/character/TestWorldPlayerValue.h"
+#include "integration/support/panels/TestWorldPanel.h"
 #include "integration/support/world/TestWorldTriggerObject.h"
 
 namespace testworld {
@@ -159,6 +161,25 @@ void GiveGalleryCellParts(ElementDesc& element, std::uint32_t classId)
             members->Set(data);
             element.properties.Set(bag);
         }
+    }
+    // The shortcut slot shows the test world's action once its binding record names its icon, and
+    // follows the player's notices while active: with its blocked overlay and bool 0x100016B5.
+    if (classId == ShortcutSlotElement::kClassId) {
+        constexpr std::uint32_t kPanelType = 14;
+        constexpr PropertyID kIconKey = 0x10000B48, kOverlayKey = 0x100012AF;
+        // The record needs the definitions the test world's data set gives; a page written
+        // without them leaves the slot without an action.
+        PropertyValue record(ShortcutSlotElement::kBindings);
+        if (PropertyCollection* keys = record.GetWritableSubCollection();
+            keys != nullptr && keys->SetEnum(kIconKey, GalleryPlace::kShortcutIcon) &&
+            keys->SetEnum(kOverlayKey, GalleryPlace::kShortcutOverlay)) {
+            element.properties.Set(record);
+            element.properties.SetBool(ShortcutSlotElement::kFollowsBlocking, true);
+            element.properties.SetUInt(ShortcutSlotElement::kActionProperty, kShortcutAction);
+        }
+        element.AddChild(Element(GalleryPlace::kShortcutIcon, kPanelType, 0, 0, GalleryPlace::kElementHeight,
+                                 GalleryPlace::kElementHeight));
+        element.AddChild(Element(GalleryPlace::kShortcutOverlay, kPanelType, 0, 0, 1, 1));
     }
     // The option picker follows the player only once its layout holds both of its option groups;
     // empty groups are enough for it to hear the player's notices.

@@ -34,6 +34,9 @@ struct GalleryPlace {
     static constexpr std::uint32_t kChoiceButton = 0x7E0C01E7;
     // The countdown bar's cell holds its meter and its label, which its part map names.
     static constexpr std::uint32_t kCountdownMeter = 0x7E0C0520, kCountdownLabel = 0x7E0C0521;
+    // The shortcut slot's cell holds its icon and its blocked overlay, which its binding record
+    // names: with the overlay and its following bool the slot is active.
+    static constexpr std::uint32_t kShortcutIcon = 0x7E0C0522, kShortcutOverlay = 0x7E0C0523;
     // Each cell stands on a backdrop of its own, a plain colour far from the captions' white and
     // from the test world's panels, so that what a class draws, and where, is told from the
     // backdrop and not from the world behind the page (its sky and walkers change as it shows).

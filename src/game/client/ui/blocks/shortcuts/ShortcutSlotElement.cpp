@@ -813,8 +813,13 @@ void ShortcutSlotElement::RecvNotice_1000019A(Entity*, std::int32_t key)
     if (IsActive() && static_cast<std::uint32_t>(key) == m_actionId) Unhighlight();
 }
 
-void ShortcutSlotElement::RecvNotice_100004C5(Entity*, std::int32_t, NoticeObject*)
+void ShortcutSlotElement::RecvNotice_100004C5(Entity*, std::int32_t key, NoticeObject*)
 {
+    // Every bound action hears the player's records; only an active slot has anything to redo.
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "ShortcutSlotElement 0x%08X: hears the player's records of key %d, action 0x%08X %s\n",
+                     GetElementID(), static_cast<int>(key), static_cast<unsigned>(m_actionId),
+                     IsActive() ? "refreshed" : "left as it is, the slot not active");
     Refresh();
 }
 
