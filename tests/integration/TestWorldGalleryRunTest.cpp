@@ -227,7 +227,10 @@ const char* GalleryExpectedWarning(const std::string& line)
 // resets the walker's target, takes it off the player's watch list and has the list checked
 // again; "/catalogue" counts the walker's record, whose group the catalogue tells its lists of;
 // "/cooldowncell" starts a cooldown of the item the item slot's cell shows; "/actionrecords" tells
-// the player's records of the key of the action the shortcut slot's cell shows.
+// the player's records of the key of the action the shortcut slot's cell shows. The item slot's
+// cell does not hear the answer to a question of its own (0x100001F2): the slot asks only about an
+// item instance, which only a window binds it to (a layout's value names a data object), so a
+// bag's slot asks and hears it instead (TestWorldRootsRunTest).
 // A line
 // that names its element (its place for the element's id) is the cell's own; the others are
 // counted against what the first screen's elements log.

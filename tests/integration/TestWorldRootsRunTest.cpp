@@ -395,7 +395,7 @@ TEST_F(TestWorldRootsScenario, thePluginWindowsOptionsTabShouldShowThePanelThePl
 
 // F2 opens bag 2 with its Red Apple; Control and a click on the apple's slot is the slot's question
 // command, which the in-game root sends to the slot under the pointer: the slot asks "Use this
-// item?" in the question box, and No closes it.
+// item?" in the question box, and No closes it; the slot hears that answer to its own question.
 TEST_F(TestWorldRootsScenario, aControlClickOnABagItemShouldAskItsQuestionBeforeTheItemIsUsed)
 {
     using B = testworld::BagWindowFrame;
@@ -449,6 +449,16 @@ TEST_F(TestWorldRootsScenario, aControlClickOnABagItemShouldAskItsQuestionBefore
         left = box(Shot("question-answered"));
     }
     EXPECT_LT(left, area / 10) << "No left the question box up";
+    // The slot that asked hears the answer, No, and hands it to the item's use.
+    char answered[128];
+    std::snprintf(answered, sizeof answered, "hears the answer 0 to its question about item 0x%016llX",
+                  static_cast<unsigned long long>(apple.id));
+    EXPECT_TRUE(WaitForLog(answered)) << "the slot did not hear its question's answer\n" << Everything();
+    const std::string log = Log();
+    if (const std::size_t at = log.find(answered); at != std::string::npos) {
+        const std::size_t begin = log.rfind('\n', at) + 1;
+        std::printf("Item question: %s\n", log.substr(begin, log.find('\n', at) - begin).c_str());
+    }
     EndCleanly();
 }
 

@@ -1483,8 +1483,12 @@ void ItemSlotElement::RecvNotice_100001F2(std::uint32_t dialog, std::uint64_t, s
     if (m_confirmation == 0 || dialog != m_confirmation) return;
     m_confirmation = 0;
     WorldEntity* player = GetLocalPlayerEntity();
-    if (m_itemId != kInvalidEntityInstanceID && player != nullptr)
-        InvokeEntityScript_0127_0006(player, m_itemId, static_cast<std::int32_t>(answer));
+    const bool used = m_itemId != kInvalidEntityInstanceID && player != nullptr;
+    LogPrintfChannel(kLogLevelInfo, kLogChannelDefault,
+                     "ItemSlotElement 0x%08X: hears the answer %u to its question about item 0x%016llX (dialog %u), %s\n",
+                     GetElementID(), static_cast<unsigned>(answer), static_cast<unsigned long long>(m_itemId),
+                     static_cast<unsigned>(dialog), used ? "which goes to the item's use" : "with no item or player to use it");
+    if (used) InvokeEntityScript_0127_0006(player, m_itemId, static_cast<std::int32_t>(answer));
 }
 
 // ---- Property notices ------------------------------------------------------------------------------------
