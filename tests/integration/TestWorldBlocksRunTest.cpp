@@ -299,6 +299,8 @@ TEST_F(TestWorldBlocksScenario, theStorageWindowShouldNameEachStoredItemOnItsRow
 
 // A stored item is dragged by its icon: pressed on the row's name, away from the icon, the drag
 // grabs the icon at its centre; pressed on the icon, it keeps the pointer where it held the icon.
+// The Lantern's row (the second) draws its icon, which the slot's background mark makes a drag
+// source of its own: pressed there, the drag is still the slot's.
 TEST_F(TestWorldBlocksScenario, aStoredItemShouldBeDraggedByItsIconWhereverItsRowIsHeld)
 {
     using B = testworld::BankFrame;
@@ -347,6 +349,18 @@ TEST_F(TestWorldBlocksScenario, aStoredItemShouldBeDraggedByItsIconWhereverItsRo
     EXPECT_GE(byIcon[0], B::kIconX) << "the press was not on the icon";
     EXPECT_EQ(byIcon[2], byIcon[0] - B::kIconX);
     EXPECT_EQ(byIcon[3], byIcon[1] - B::kIconY);
+    std::this_thread::sleep_for(500ms);
+    // Held on the drawn icon of the Lantern's row.
+    const int drawnSlotY = bands[1].first - 3;
+    ASSERT_TRUE(testsupport::DragInWindow(m_display, m_window.id, 1, slotX + B::kIconX + 7, drawnSlotY + B::kIconY + 4,
+                                          -120, -80));
+    ASSERT_TRUE(waitForGrabs(3)) << "the drag on the drawn icon did not start from its slot\n" << Everything();
+    const auto byDrawnIcon = grabs()[2];
+    std::printf("Storage drag on the drawn icon: held at %d,%d grabbed at %d,%d\n", byDrawnIcon[0], byDrawnIcon[1],
+                byDrawnIcon[2], byDrawnIcon[3]);
+    EXPECT_GE(byDrawnIcon[0], B::kIconX) << "the press was not on the drawn icon";
+    EXPECT_EQ(byDrawnIcon[2], byDrawnIcon[0] - B::kIconX);
+    EXPECT_EQ(byDrawnIcon[3], byDrawnIcon[1] - B::kIconY);
     EndCleanly();
 }
 

@@ -225,20 +225,63 @@ void GameUIQueryState::OnReplyNotice(UIElement& self, const QueryTarget* target,
     DeliverResult(*value);
     GameTooltipManager* tooltips = GameTooltipManager::Instance();
     if (tooltips == nullptr || !counted) return;
-    const bool hadPending = tooltips->HasPendingLoads(&self);
-    tooltips->RemovePendingLoad(&self);
-    if (!hadPending || tooltips->HasPendingLoads(&self)) return;
-    UIElement* tooltip = tooltips->FindTooltip(&self);
-    tooltips->LayoutTooltip(tooltips->FindLoadRoot(&self));
+    GiveBackLoad(*tooltips, &self);
+}
+
+void GameUIQueryState::GiveBackLoad(GameTooltipManager& tooltips, UIElement* at)
+{
+    const bool hadPending = tooltips.HasPendingLoads(at);
+    tooltips.RemovePendingLoad(at);
+    if (!hadPending || tooltips.HasPendingLoads(at)) return;
+    UIElement* tooltip = tooltips.FindTooltip(at);
+    tooltips.LayoutTooltip(tooltips.FindLoadRoot(at));
     PlaceCurrentTooltip(tooltip);
     if (tooltip == nullptr) return;
-    if (!tooltips->IsAnyChildLoading(tooltip)) {
-        tooltips->WrapInFrame(tooltip);
+    if (!tooltips.IsAnyChildLoading(tooltip)) {
+        tooltips.WrapInFrame(tooltip);
         tooltip->SetVisible(true);
     }
     bool sends = false;
     if (tooltip->GetBoolProperty(kTooltipSendsMessage, sends) && sends)
         tooltip->SendMessage(kTooltipLoadedMessage, 0, 0);
+}
+
+UIElement* GameUIQueryState::CountedLoadRoot(UIElement& self) const
+{
+    GameTooltipManager* tooltips = GameTooltipManager::Instance();
+    if (!m_loadCounted || tooltips == nullptr) return nullptr;
+    UIElement* root = tooltips->FindLoadRoot(&self);
+    return root != &self ? root : nullptr;
+}
+
+void GameUIQueryState::LeftLoadRoot(UIElement& self, UIElement* root)
+{
+    GameTooltipManager* tooltips = GameTooltipManager::Instance();
+    if (root == nullptr || tooltips == nullptr || tooltips->FindLoadRoot(&self) == root) return;
+    m_loadCounted = false;
+    GiveBackLoad(*tooltips, root);
+}
+
+void GameUIQueryState::GiveBackLoadOnDestroy(UIElement& self)
+{
+    UIElement* root = CountedLoadRoot(self);
+    m_loadCounted = false;
+    if (root == nullptr) return;
+    bool belowRootGoing = false;
+    for (const UIElement* e = self.GetParent(); e != nullptr; e = e->GetParent()) {
+        if (!e->IsBeingDestroyed()) continue;
+        // A root in its own teardown, or under an ancestor in its teardown, goes with its count.
+        if (e == root || root->IsDescendantOf(e)) return;
+        belowRootGoing = true;
+    }
+    GameTooltipManager& tooltips = *GameTooltipManager::Instance();
+    // A part of the tooltip tears itself down around this element: the count is given back, but
+    // the tooltip is not laid out over a part that is half gone.
+    if (belowRootGoing) {
+        tooltips.RemovePendingLoad(root);
+        return;
+    }
+    GiveBackLoad(tooltips, root);
 }
 
 void GameUIElement_Countdown::FormatTime(float seconds, StringInfo& out, float& refreshInterval)

@@ -92,11 +92,24 @@ protected:
     void RunQueryOn(UIElement& self);
     void OnReplyNotice(UIElement& self, const QueryTarget* target, const PropertyValue* value, std::uint32_t serial);
     bool AreInputsPresentOn(const UIElement& self) const;
+    // The load root the element counted its wait on, while it counts one there and is not that
+    // root itself (a root takes its own count along wherever it goes); null otherwise.
+    UIElement* CountedLoadRoot(UIElement& self) const;
+    // After a move: the element's wait no longer counts on `root` once it stands outside it (taken
+    // out of its tooltip, or out of the tree to be destroyed later), and the root that waited only
+    // for it is finished.
+    void LeftLoadRoot(UIElement& self, UIElement* root);
+    // As the element is destroyed while its parent link still stands: it gives back what it
+    // counted, unless the root itself is going (the tooltip closing with its contents).
+    void GiveBackLoadOnDestroy(UIElement& self);
     virtual void DeliverResult(const PropertyValue& value) = 0;
     virtual void RunQueryVirtual() = 0;
     virtual ~GameUIQueryState() = default;
 
 private:
+    // Takes one load from the root of `at` and shows the tooltip when that was its last one.
+    static void GiveBackLoad(GameTooltipManager& tooltips, UIElement* at);
+
     QueryTarget m_target;
     std::vector<PropertyID> m_inputs;
     std::uint32_t m_pendingSerial = 0;
@@ -137,11 +150,18 @@ public:
     {
         GameScriptUIListener::Subscribe(kId_100001B4, this);
     }
-    ~GameUIElement() override = default;
+    // Here the parent link still stands (the framework element drops it only in its own teardown).
+    ~GameUIElement() override { GiveBackLoadOnDestroy(*this); }
 
     void ApplyProperty(const PropertyValue& value) override
     {
         if (ApplyQueryProperty(*this, value)) Base::ApplyProperty(value);
+    }
+    void SetParent(UIElement* parent) override
+    {
+        UIElement* root = CountedLoadRoot(*this);
+        Base::SetParent(parent);
+        if (root != nullptr) LeftLoadRoot(*this, root);
     }
     virtual void RunQuery() { RunQueryOn(*this); }
     // The element class's display of the computed value; ignores values of other property ids.

@@ -121,6 +121,7 @@ UIElement::UIElement(LayoutDesc* layout, const ElementDesc& desc) : m_runner(*th
 
 UIElement::~UIElement()
 {
+    m_beingDestroyed = true;
     UIElementManager* manager = GetUIElementManager();
     if (manager != nullptr) manager->RemoveSavedPlacement(this);
     DestroyChildren();

@@ -404,6 +404,9 @@ public:
     void SetFlags1(std::uint32_t bits, bool on) { m_flags1 = on ? (m_flags1 | bits) : (m_flags1 & ~bits); }
     void SetFlags2(std::uint32_t bits, bool on) { m_flags2 = on ? (m_flags2 | bits) : (m_flags2 & ~bits); }
     bool IsInitialized() const { return (m_flags1 & kF1Initialized) != 0; }
+    // True from the start of the element's own teardown: the children it destroys then, which
+    // still reach it through their parent links, can tell that it is going and leave it alone.
+    bool IsBeingDestroyed() const { return m_beingDestroyed; }
     std::uint32_t GetInputMap() const { return m_inputMap; }
     std::uint32_t GetSurfaceLayer() const { return m_surfaceLayer; }
 
@@ -488,6 +491,7 @@ private:
     bool m_pendingGeometry = false;
     float m_pending[4] = {-1.0f, -1.0f, -1.0f, -1.0f};
     bool m_shownOnScreen = false;
+    bool m_beingDestroyed = false;
 };
 
 // The image drawer's mode for a layout's draw-mode value.

@@ -258,6 +258,8 @@ public:
 
 protected:
     WorldEntity* ItemEntity() const;
+    // Mirrors the background flag onto the icon (its 1607), whenever the slot refreshes.
+    virtual void UpdateBackground();
     void RefreshUsability();
     bool InqItemProperty(PropertyID id, PropertyValue& out) const;
     bool HasItemProperty(PropertyID id) const;
@@ -275,7 +277,6 @@ private:
     void UnsubscribeFromItem(WorldEntity* entity);
     void SetTargetFlag(InstanceID id);
     void UpdateIcon();
-    void UpdateBackground();
     void UpdateIconState();
     void UpdateNameLabel();
     void UpdateDetailLabel();

@@ -200,6 +200,13 @@ bool BankItemSlot::GrabPoint(std::int32_t pointerX, std::int32_t pointerY, std::
     return true;
 }
 
+void BankItemSlot::UpdateBackground()
+{
+    ItemSlotElement::UpdateBackground();
+    // The mark's property stays on the icon (its tooltip follows it); only the drag is handed up.
+    if (UIElement* icon = GetIcon()) icon->SetFlags1(UIElement::kF1Draggable, false);
+}
+
 bool BankItemSlot::Recreate(UIElement*& image)
 {
     UIElement* icon = GetIcon();

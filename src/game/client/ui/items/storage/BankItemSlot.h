@@ -91,6 +91,12 @@ public:
     // icon, else the icon's centre.
     bool GrabPoint(std::int32_t pointerX, std::int32_t pointerY, std::int32_t& outX, std::int32_t& outY) const;
 
+protected:
+    // The background mark that makes a filled icon draggable stays, but the icon's own drag bit
+    // is cleared: a row is dragged by its slot wherever it is held, so that the grab point above
+    // is the slot's to choose, on the icon too.
+    void UpdateBackground() override;
+
 private:
     void SetIcon(const PropertyValue& value);
 

@@ -1,9 +1,13 @@
 // The outstanding answers of query elements counted on the load roots of the game tooltip
 // manager: an element that asked before it stood under a load root counted nothing there, so its
 // answer takes nothing from the root, and the root's count falls to zero only with the answer of
-// the element that counted.
+// the element that counted. An element taken away before its answer (destroyed, handed to be
+// destroyed later, moved out) gives its load back, so the tooltip that waited for it shows; a
+// tooltip destroyed with its waiting contents is not written to as it goes.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "../../../../../engine/client/ui/uielement/UITestWorld.h"
@@ -106,6 +110,123 @@ TEST_F(TooltipQueryLoads, anElementThatAskedBeforeItStoodUnderTheLoadRootTakesNo
     EXPECT_EQ(late.shown, std::vector<std::int32_t>{6});
     EXPECT_EQ(GetTooltipLoadCount(root), 0);
     EXPECT_FALSE(tooltips.HasPendingLoads(&late));
+}
+
+// The manager of the tests, counting the loads given back.
+class CountingTooltips final : public GameTooltips {
+public:
+    void RemovePendingLoad(UIElement* element) override
+    {
+        ++removals;
+        GameTooltips::RemovePendingLoad(element);
+    }
+    int removals = 0;
+};
+
+class TooltipQueryTakenAway : public TooltipQueryLoads {
+protected:
+    // A hidden tooltip whose top element is its load root.
+    UIElement* BuildTooltip(UIElementID id)
+    {
+        UIElement* tip = world.Build(uitest::MakeDesc(id, 14, 0, 0, 80, 80));
+        if (tip == nullptr) return nullptr;
+        tip->SetFlags1(UIElement::kF1TopLevel, true);
+        tip->SetBoolProperty(tooltip_ids::kTooltipRoot, true);
+        tip->SetVisible(false);
+        return tip;
+    }
+    // A query element under `parent` that asked and waits; the tree owns it.
+    Answered* WaitingUnder(UIElement* parent, UIElementID id, std::uint32_t request)
+    {
+        auto* element = new Answered(world.Layout(), uitest::MakeDesc(id, 0x10000008, 0, 0, 10, 10));
+        element->SetParent(parent);
+        Ask(*element, request);
+        return element;
+    }
+};
+
+TEST_F(TooltipQueryTakenAway, anElementTakenAwayBeforeItsAnswerGivesBackItsLoadAndTheTooltipShows)
+{
+    struct Case {
+        const char* how;
+        std::function<void(uitest::UIWorld&, Answered*, UIElement* elsewhere)> takeAway;
+    };
+    const Case cases[] = {
+        {"destroyed", [](uitest::UIWorld&, Answered* element, UIElement*) { delete element; }},
+        {"handed to be destroyed later",
+         [](uitest::UIWorld& w, Answered* element, UIElement*) {
+             element->DestroyLater();
+             w.Manager().Update();
+         }},
+        {"moved out of the tooltip", [](uitest::UIWorld&, Answered* element, UIElement* elsewhere) {
+             element->SetParent(elsewhere);
+         }}};
+    UIElementID id = 0x7600;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        CountingTooltips tooltips;
+        UIElement* tip = BuildTooltip(id++);
+        UIElement* elsewhere = world.Build(uitest::MakeDesc(id++, 14, 100, 0, 20, 20));
+        ASSERT_NE(tip, nullptr);
+        ASSERT_NE(elsewhere, nullptr);
+        Answered* element = WaitingUnder(tip, id++, 61);
+        ASSERT_TRUE(element->IsWaiting());
+        ASSERT_EQ(GetTooltipLoadCount(tip), 1);
+        ASSERT_FALSE(tip->IsVisible());
+
+        c.takeAway(world, element, elsewhere);
+        EXPECT_EQ(GetTooltipLoadCount(tip), 0) << "the tooltip still waits for an element that is gone";
+        EXPECT_EQ(tooltips.removals, 1);
+        EXPECT_TRUE(tip->IsVisible()) << "the tooltip did not show once nothing it waited for was left";
+        delete tip;
+        delete elsewhere;
+    }
+}
+
+TEST_F(TooltipQueryTakenAway, oneOfTwoWaitingElementsDestroyedLeavesTheTooltipWaitingForTheOther)
+{
+    CountingTooltips tooltips;
+    UIElement* tip = BuildTooltip(0x7610);
+    ASSERT_NE(tip, nullptr);
+    Answered* gone = WaitingUnder(tip, 0x7611, 71);
+    Answered* stays = WaitingUnder(tip, 0x7612, 72);
+    ASSERT_EQ(GetTooltipLoadCount(tip), 2);
+
+    delete gone;
+    EXPECT_EQ(GetTooltipLoadCount(tip), 1);
+    EXPECT_FALSE(tip->IsVisible()) << "the tooltip showed while an answer was still out";
+
+    Answer(*stays, 9, 72);
+    EXPECT_EQ(stays->shown, std::vector<std::int32_t>{9});
+    EXPECT_EQ(GetTooltipLoadCount(tip), 0);
+    EXPECT_TRUE(tip->IsVisible());
+    delete tip;
+}
+
+TEST_F(TooltipQueryTakenAway, aTooltipDestroyedWithItsWaitingContentsIsNotWrittenToAsItGoes)
+{
+    CountingTooltips tooltips;
+    // Destroyed at once and handed to the manager: either way the root goes with its count, and
+    // its section (a root of its own inside it) too.
+    for (const bool later : {false, true}) {
+        SCOPED_TRACE(later ? "destroyed later" : "destroyed");
+        UIElement* tip = BuildTooltip(later ? 0x7620 : 0x7630);
+        ASSERT_NE(tip, nullptr);
+        UIElement* section = world.Build(uitest::MakeDesc(later ? 0x7621 : 0x7631, 14, 0, 0, 40, 40), tip);
+        ASSERT_NE(section, nullptr);
+        section->SetBoolProperty(tooltip_ids::kTooltipRoot, true);
+        WaitingUnder(tip, later ? 0x7622 : 0x7632, 81);
+        WaitingUnder(section, later ? 0x7623 : 0x7633, 82);
+        ASSERT_EQ(GetTooltipLoadCount(tip), 1);
+        ASSERT_EQ(GetTooltipLoadCount(section), 1);
+        if (later) {
+            tip->DestroyLater();
+            world.Manager().Update();
+        } else {
+            delete tip;
+        }
+        EXPECT_EQ(tooltips.removals, 0);
+    }
 }
 
 } // namespace tooltip_query_load_test
