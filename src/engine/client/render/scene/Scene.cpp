@@ -566,8 +566,14 @@ bool Scene::SelectChanged(std::uint32_t view, Buffer<SceneObject*>& out, Select&
         if (at == SceneObject::kNotListed || (after != SceneObject::kNotListed && at <= after)) return;
         queued[at / 64] |= std::uint64_t{1} << (at % 64);
     };
-    for (SceneObject* object : reselectedObjects[view])
+    // A child may stand before its parent (a new parent does not reorder the list), where the
+    // walk's own queueing of children does not reach back: what changed of the parent before
+    // the walk is read by its children wherever they stand, as the full walk reads it.
+    for (SceneObject* object : reselectedObjects[view]) {
         queue(object, SceneObject::kNotListed);
+        for (SceneObject* child : object->children)
+            if (child != nullptr) queue(child, SceneObject::kNotListed);
+    }
     for (SceneObject* object : preparedObjects)
         queue(object, SceneObject::kNotListed);
     bool changed = false;

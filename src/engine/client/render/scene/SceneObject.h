@@ -10,6 +10,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <limits>
 
 #include "core/container/Buffer.h"
 #include "core/math/Vec3.h"
@@ -187,6 +188,9 @@ struct SceneObjectView {
     double fadeStartTime = 0.0;
     bool snap = true; // the next fade update places the object without fading
     bool distanceMode = false;
+    // The distance beyond which the last fade update found the object out of range (infinite
+    // with fades off); NaN before the first.
+    float fadeThreshold = std::numeric_limits<float>::quiet_NaN();
 };
 
 // The values of the current scene render that the view fades read (set by the render frame).
@@ -280,6 +284,30 @@ public:
     virtual void UpdateTransform(const CellLocation& renderOrigin) = 0;
     virtual void UpdateTransformForced(const CellLocation& renderOrigin) = 0;
     virtual void UpdateFade() {}
+    // How the kind's fade and preparation read a view's distance, so that a camera that moves
+    // wakes only the fades a new distance can change: None not at all, Threshold only against
+    // the fade distance UpdateViewFade was last given (a kind that never gave one is woken by
+    // every change), Value as a value (every change may give another fade, detail or level).
+    enum class DistanceReading : std::uint8_t { None, Threshold, Value };
+    virtual DistanceReading ReadsViewDistance() const { return DistanceReading::Threshold; }
+    // True when the view's distance moving from `before` to `after` can change what the fade
+    // or the preparation give; every change does while wakeOnEveryDistanceChange is set (the
+    // walk the tests compare the kinds' answers with).
+    bool DistanceChangeWakes(std::uint32_t view, float before, float after) const
+    {
+        if (before == after) return false;
+        if (wakeOnEveryDistanceChange) return true;
+        switch (ReadsViewDistance()) {
+        case DistanceReading::None: return false;
+        case DistanceReading::Threshold: {
+            // The same comparison the fade made; a threshold not yet given (NaN) wakes.
+            const float t = views[view & 3u].fadeThreshold;
+            return t != t || (before > t) != (after > t);
+        }
+        default: return true;
+        }
+    }
+    static inline bool wakeOnEveryDistanceChange = false;
     // Owner flag queries 1 to 14 (3 IsOwnerMarked, 6 ReceivesRimLight, 7 AllowsDeshade), any
     // number at once: bit n of the answer is query n, for the bits set in wanted (the others
     // are 0). The queries only read, and the frame asks several of every object it draws in

@@ -139,8 +139,16 @@ void SceneObject::UpdateViewFade(float fadeDistance)
 
     if (view.fadeState == FadeIdle) {
         SetForcedTranslucent(false);
+        // Settled where the range puts it, a distance that stays on its side of the fade
+        // distance changes nothing (DistanceChangeWakes); a fade that ended on the other side
+        // (it came back into range as it faded out) starts again at the next change, as any
+        // change wakes it.
+        view.fadeThreshold = view.visible != outOfRange
+                                 ? (fadesOn ? fadeDistance : std::numeric_limits<float>::infinity())
+                                 : std::numeric_limits<float>::quiet_NaN();
         return;
     }
+    view.fadeThreshold = std::numeric_limits<float>::quiet_NaN();
     WakeFade(1u << viewIndex);
     if (settings.deviceFadeMode == 0 || settings.deviceFadeMode == 0xFFFFFFu) {
         SetForcedTranslucent(true);

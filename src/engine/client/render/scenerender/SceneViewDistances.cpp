@@ -23,7 +23,7 @@ void WriteDistances(SceneObject& object, std::uint32_t view, const Vec3& c)
     if ((object.flags & SceneObject::FlagFreeStanding) != 0) {
         v.distance = v.sortValue = 0.0f;
         object.SetSortDepth(view, 0.0f);
-        if (before != 0.0f) object.WakeFade(1u << view);
+        if (object.DistanceChangeWakes(view, before, 0.0f)) object.WakeFade(1u << view);
         return;
     }
     const BoundingBox& box = object.worldBounds;
@@ -37,7 +37,7 @@ void WriteDistances(SceneObject& object, std::uint32_t view, const Vec3& c)
         nearest += d * d;
     }
     v.distance = std::sqrt(nearest);
-    if (v.distance != before) object.WakeFade(1u << view);
+    if (object.DistanceChangeWakes(view, before, v.distance)) object.WakeFade(1u << view);
     v.sortValue = (c - box.Center()).Length();
     object.SetSortDepth(view, std::sqrt(BoxFarthestDistanceSquared(box.min, box.max, c)));
 }

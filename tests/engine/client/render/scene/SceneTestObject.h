@@ -55,6 +55,8 @@ public:
         return true;
     }
     bool InheritsFlagItself() const override { return inheritsItself; }
+    // The plain fade and preparation, which read no distance.
+    DistanceReading ReadsViewDistance() const override { return DistanceReading::None; }
 
     // Places the object at an offset of its block and brings its transform up to date.
     void PlaceAt(const Vec3& offset, const CellLocation& renderOrigin)

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "core/console/Console.h"
+#include "core/time/Clock.h"
 #include "engine/client/render/RenderTestSupport.h"
 #include "engine/client/render/cull/CullProxy.h"
 #include "engine/client/render/cull/SceneCulling.h"
@@ -43,12 +44,27 @@ public:
     {
         ++preparations;
         SetWillDraw(!declines);
+        // A kind that reads the distance as a value keeps what its preparation made of it.
+        if (reading == DistanceReading::Value) prepared = views[0].distance;
     }
+    // As the world's kinds fade: by a fade distance (lights, decals, shadows), or following
+    // the distance itself (cells, entities); the plain kind reads none.
+    void UpdateFade() override
+    {
+        if (reading == DistanceReading::None) return;
+        if (reading == DistanceReading::Value) detail = views[0].distance * 0.01f;
+        UpdateViewFade(fadeDistance);
+    }
+    DistanceReading ReadsViewDistance() const override { return reading; }
     SceneLightDescription* GetLightDescription() const override { return light; }
     int index;
     SceneLightDescription* light = nullptr;
     bool declines = false;
     int preparations = 0;
+    DistanceReading reading = DistanceReading::None;
+    float fadeDistance = 1.0e30f;
+    float detail = 0.0f;
+    float prepared = 0.0f;
 };
 
 // What one frame left: the candidates, the visible list and the list deferred to the world
@@ -69,7 +85,7 @@ std::vector<int> Indices(const Buffer<SceneObject*>& list)
     return out;
 }
 
-std::string StateOf(const BoxedObject& object)
+std::string StateOf(const BoxedObject& object, bool preparations = true)
 {
     std::string s = std::to_string(object.index);
     const auto* proxy = static_cast<const CullProxy*>(object.firstProxy);
@@ -81,7 +97,11 @@ std::string StateOf(const BoxedObject& object)
     s += object.proxyMatrixDirty ? " matrix-dirty" : "";
     s += object.touchesCell ? " links-changed" : "";
     s += object.views[0].visible ? " visible" : " unseen";
-    s += " prepared " + std::to_string(object.preparations);
+    if (preparations) s += " prepared " + std::to_string(object.preparations);
+    // What the fade and the preparation made of the distances.
+    const SceneObjectView& view = object.views[0];
+    s += " fade " + std::to_string(view.fadeState) + " " + std::to_string(view.fade) + " detail " +
+         std::to_string(object.detail) + " from " + std::to_string(object.prepared);
     // This frame's marks: reported visible, kept and handled in the view.
     const SceneCullStamps& stamps = GetSceneCullStamps();
     if (proxy != nullptr && proxy->lastVisibleStamp == stamps.drawFrame) s += " reported";
@@ -107,9 +127,13 @@ class CulledWorld {
 public:
     // wider: the changes also fade objects, switch how children take their parents'
     // visibility and move a light among them.
-    CulledWorld(bool steady, std::uint32_t seed, bool twoViews, bool wider = false)
-        : m_random(seed), m_twoViews(twoViews), m_wider(wider)
+    // walking: the camera also walks back and forth through the objects, a third of which
+    // fade by a distance it crosses and a third follow the distance itself, and the game time
+    // runs, so that the fades it starts settle.
+    CulledWorld(bool steady, std::uint32_t seed, bool twoViews, bool wider = false, bool walking = false)
+        : m_random(seed), m_twoViews(twoViews), m_wider(wider), m_walking(walking)
     {
+        m_startTime = FrameTimeSeconds.load();
         m_params.observer = &m_observer;
         m_lightDescription.type = SceneLightDescription::Point;
         m_lightDescription.range = 40.0f;
@@ -129,6 +153,7 @@ public:
     }
     ~CulledWorld()
     {
+        FrameTimeSeconds.store(m_startTime);
         m_scene->Release();
         platform::viskit::Library::setSteadyResolve(true);
     }
@@ -146,12 +171,15 @@ public:
             m_yaw -= 3.1f;
         }
         PlaceCamera();
+        if (m_walking) FrameTimeSeconds.store(m_startTime + 0.1 * frame);
         SceneRender::Render(*m_scene, 0, 0, m_camera, m_camera, m_params, nullptr);
         visits += m_scene->culledVisits;
         FrameRecord record{Indices(ReadRenderList(CandidateList)), Indices(ReadRenderList(VisibleList)),
                            m_observer.deferred, {}};
+        // The walking world's kinds that read no distance are prepared fewer times when its
+        // fades are not woken by every distance: what the preparations made is compared.
         for (const BoxedObject* object : m_objects)
-            if (object != nullptr) record.states.push_back(StateOf(*object));
+            if (object != nullptr) record.states.push_back(StateOf(*object, !m_walking));
         return record;
     }
 
@@ -174,6 +202,14 @@ private:
     void Add(std::uint32_t kind)
     {
         auto* object = new BoxedObject(static_cast<int>(m_objects.size()), kind, Somewhere());
+        if (m_walking && kind != SceneObject::KindLight) {
+            // Fade distances within the reach of the camera's walk.
+            const std::size_t third = m_objects.size() % 3;
+            object->reading = third == 0 ? SceneObject::DistanceReading::Threshold
+                                         : (third == 1 ? SceneObject::DistanceReading::Value
+                                                       : SceneObject::DistanceReading::None);
+            object->fadeDistance = 10.0f + static_cast<float>(m_random() % 50);
+        }
         // Every third cell stands for the interior cell, and so do the entities it holds.
         if (kind == SceneObject::KindCell && m_objects.size() % 27 == 0) object->position.cell = kInteriorCell;
         m_scene->AddObject(object, false);
@@ -182,7 +218,7 @@ private:
     void PlaceCamera()
     {
         Position where = SceneTestPlace();
-        where.frame.origin = Vec3{96.0f, 96.0f, 3.0f};
+        where.frame.origin = Vec3{96.0f + m_walk, 96.0f, 3.0f};
         const float c = std::cos(m_yaw), s = std::sin(m_yaw);
         Matrix4 transform;
         transform.SetRow(0, {c, s, 0.0f}, 0.0f);
@@ -196,6 +232,12 @@ private:
         // Most frames turn the camera a little; some turn it far, some keep it still.
         const std::uint32_t turn = m_random() % 10;
         m_yaw += turn < 6 ? 0.05f : (turn < 8 ? 1.3f : 0.0f);
+        // Walking, most frames step the camera (by less than a jump, which snaps every fade),
+        // some by a hair: the distances move a little or past a fade distance.
+        if (m_walking) {
+            const std::uint32_t step = m_random() % 8;
+            m_walk += step < 5 ? 2.0f * std::sin(0.05f * static_cast<float>(frame)) : (step < 7 ? 0.001f : 0.0f);
+        }
         const int changes = static_cast<int>(m_random() % 6);
         for (int c = 0; c < changes; ++c) {
             BoxedObject* object = Live();
@@ -220,6 +262,9 @@ private:
                 break;
             case 5:
                 object->SetViewVisible(0, !object->views[0].visible);
+                // The fade reads the visibility: who changes it wakes the fade, as the culled
+                // selection does.
+                if (m_walking) object->WakeFade(1u);
                 break;
             case 6:
                 object->SetFlags(SceneObject::FlagCullExempt, (m_random() & 1) != 0);
@@ -283,6 +328,9 @@ private:
     std::mt19937 m_random;
     bool m_twoViews;
     bool m_wider;
+    bool m_walking;
+    float m_walk = 0.0f;
+    double m_startTime = 0.0;
     CullingObserver m_observer;
     SceneLightDescription m_lightDescription;
     BoxedObject* m_lamp = nullptr;
@@ -410,6 +458,47 @@ TEST_F(SceneCulledSelection, theFilterOfTheReportedCandidatesKeepsWhatTheFullFil
         // The run took the reported walk on most frames, and the switch turned it off.
         EXPECT_EQ(fullWalks, 0u);
         EXPECT_GT(reportedWalks, static_cast<std::uint64_t>(kFrames) / 2);
+    }
+}
+
+// The fades a moving camera wakes against those every distance change woke: the same random
+// walk of the camera among objects that fade by a distance, follow it, or read none, with
+// moves, fades, a light going dark and coming back and objects entering and leaving the
+// cell, leaves the same lists, fades and preparations after every frame, while the kinds
+// that read no distance (or stay on their side of their fade distance) are stepped less.
+TEST_F(SceneCulledSelection, theFadesADistanceWakesLeaveWhatWakingThemAllLeavesFrameByFrame)
+{
+    ASSERT_TRUE(StartEngine());
+    ASSERT_TRUE(SceneRender::Startup());
+    for (const std::uint32_t seed : {21u, 22u, 23u, 24u}) {
+        const bool twoViews = seed == 24u;
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        constexpr int kFrames = 160;
+        std::vector<FrameRecord> all, crossing;
+        std::uint64_t allVisits = 0, crossingVisits = 0;
+        for (const bool everyChange : {true, false}) {
+            SceneObject::wakeOnEveryDistanceChange = everyChange;
+            CulledWorld world(true, seed, twoViews, true, true);
+            for (int f = 0; f < kFrames; ++f)
+                (everyChange ? all : crossing).push_back(world.Frame(f));
+            (everyChange ? allVisits : crossingVisits) = world.visits;
+        }
+        SceneObject::wakeOnEveryDistanceChange = false;
+        bool someFaded = false;
+        for (int f = 0; f < kFrames; ++f) {
+            const FrameRecord& a = all[static_cast<std::size_t>(f)];
+            const FrameRecord& b = crossing[static_cast<std::size_t>(f)];
+            EXPECT_EQ(a.candidates, b.candidates) << "frame " << f;
+            EXPECT_EQ(a.visible, b.visible) << "frame " << f;
+            EXPECT_EQ(a.deferred, b.deferred) << "frame " << f;
+            EXPECT_EQ(a.states, b.states) << "frame " << f;
+            if (!(a == b)) break;
+            for (const std::string& state : a.states)
+                someFaded = someFaded || state.find(" fade 2 ") != std::string::npos;
+        }
+        // The walk crossed fade distances, and the selection visited fewer objects.
+        EXPECT_TRUE(someFaded);
+        EXPECT_LT(crossingVisits, allVisits);
     }
 }
 

@@ -173,9 +173,10 @@ public:
     int steps = 0;
 };
 
-// The frame steps only the fades that run or whose distance moved: a settled object is not
-// stepped again until its camera distance changes, a fade is stepped until it settles, and
-// an object removed while it fades leaves the scene's fading list.
+// The frame steps only the fades that run or whose distance crossed their fade distance: a
+// settled object is not stepped again until its camera distance crosses the one it fades by
+// (or an input wakes it), a fade is stepped until it settles, and an object removed while it
+// fades leaves the scene's fading list.
 TEST_F(SceneRenderKinds, theFrameStepsOnlyTheFadesThatRun)
 {
     auto* near = new CountedFade(1.0e6f);
@@ -196,16 +197,17 @@ TEST_F(SceneRenderKinds, theFrameStepsOnlyTheFadesThatRun)
 
     // The near object's range ends between the two camera places: moving out, it fades out.
     near->fadeDistance = distance + 10.0f;
+    near->WakeFade(); // a fade distance of its own is an input its kind wakes it for
     CameraAt(30.0f);
     Frame();
     ASSERT_GT(near->views[0].distance, near->fadeDistance) << distance;
     ASSERT_EQ(near->views[0].fadeState, SceneObject::FadeOut);
-    EXPECT_EQ(far->steps, 2) << "its distance moved, so it was stepped once";
+    EXPECT_EQ(far->steps, 1) << "its distance moved but stayed within its fade distance";
     FrameTimeSeconds.store(start + 0.5);
     Frame();
     Frame();
     EXPECT_EQ(near->steps, 4) << "a running fade is stepped every frame";
-    EXPECT_EQ(far->steps, 2);
+    EXPECT_EQ(far->steps, 1);
     FrameTimeSeconds.store(start + 2.0);
     Frame();
     EXPECT_EQ(near->views[0].fadeState, SceneObject::FadeIdle);

@@ -118,6 +118,8 @@ public:
     void UpdateTransform(const CellLocation& renderOrigin) override;
     void UpdateTransformForced(const CellLocation& renderOrigin) override;
     void PrepareToDraw(bool flag) override;
+    // Prepared every frame, and faded by nothing the camera's distance decides.
+    DistanceReading ReadsViewDistance() const override { return DistanceReading::None; }
     void Draw(std::uint32_t lightingCode, std::uint32_t pass) override;
     const BoundingBox& GetLocalBounds() const override { return bounds; }
     bool PickMesh(const Ray& ray, float& fraction, std::uint32_t& part) override;

@@ -22,6 +22,8 @@ public:
     void UpdateTransform(const CellLocation& renderOrigin) override;
     void UpdateTransformForced(const CellLocation& renderOrigin) override;
     void UpdateFade() override;
+    // The fade, and the level the preparation chooses by it, follow the distance itself.
+    DistanceReading ReadsViewDistance() const override { return DistanceReading::Value; }
     std::uint32_t OwnerFlags(std::uint32_t wanted) const override;
     void PrepareToDraw(bool flag) override;
     void SetTint(float r, float g, float b, float a) override;

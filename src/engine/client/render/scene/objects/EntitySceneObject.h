@@ -61,6 +61,8 @@ public:
     void UpdateTransform(const CellLocation& renderOrigin) override;
     void UpdateTransformForced(const CellLocation& renderOrigin) override;
     void UpdateFade() override;
+    // The smoothed distance, the detail and the animation range follow the distance itself.
+    DistanceReading ReadsViewDistance() const override { return DistanceReading::Value; }
     std::uint32_t OwnerFlags(std::uint32_t wanted) const override;
     float GetOpacity() const override;
     std::uint32_t GetBlendMode() const override;

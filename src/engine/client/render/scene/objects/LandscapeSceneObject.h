@@ -73,6 +73,8 @@ public:
     std::uint32_t GetBlendMode() const override;
     std::uint32_t OwnerFlags(std::uint32_t wanted) const override;
     void PrepareToDraw(bool flag) override;
+    // Prepared every frame, and faded by nothing the camera's distance decides.
+    DistanceReading ReadsViewDistance() const override { return DistanceReading::None; }
     void SetTint(float r, float g, float b, float a) override;
     void SetDrawParameters(std::uint32_t a, std::uint32_t b, std::uint32_t c) override;
     void Draw(std::uint32_t lightingCode, std::uint32_t pass) override;

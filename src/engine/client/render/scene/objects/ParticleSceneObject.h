@@ -21,6 +21,8 @@ public:
     void UpdateTransform(const CellLocation& renderOrigin) override;
     void UpdateTransformForced(const CellLocation& renderOrigin) override;
     void PrepareToDraw(bool flag) override;
+    // Prepared every frame, and faded by nothing the camera's distance decides.
+    DistanceReading ReadsViewDistance() const override { return DistanceReading::None; }
     void Draw(std::uint32_t lightingCode, std::uint32_t pass) override;
     const BoundingBox& GetLocalBounds() const override { return bounds; }
     bool GetKindName(std::uint32_t index, RefString& text, std::uint32_t& colour) const override;
