@@ -6,7 +6,9 @@
 
 #include "core/ports/PortOverrides.h"
 #include "core/ports/PortRegistry.h"
+#include "engine/client/ccell/ClientLandBlock.h"
 #include "engine/client/cinputmap/CInputManager.h"
+#include "engine/client/movement/MovementEntityServices.h"
 #include "engine/client/movie/MovieTheatre.h"
 #include "engine/client/render/core/GraphicsCore.h"
 #include "engine/client/render/core/GraphicsResource.h"
@@ -33,6 +35,7 @@
 #include "engine/client/reziruza/WorldDataCache.h"
 #include "engine/client/reziruza/WorldLoadProgress.h"
 #include "engine/client/reziruza/WorldManagerPorts.h"
+#include "engine/client/reziruza/worldrender/WorldCellScene.h"
 #include "engine/client/reziruza/worldrender/WorldRenderer.h"
 #include "engine/client/sound/SoundEmitter.h"
 #include "engine/client/sound/music/MusicManager.h"
@@ -40,6 +43,7 @@
 #include "engine/shared/cell/block/LandBlock.h"
 #include "engine/shared/collision/CollisionMesh.h"
 #include "engine/shared/interp/property/ScriptPropertyServices.h"
+#include "engine/shared/navigation/NavigationTypes.h"
 #include "engine/shared/physics/shape/CollisionShapeKit.h"
 #include "engine/shared/physics/world/PhysicsNeighbours.h"
 #include "engine/shared/region/EnvCell.h"
@@ -81,6 +85,13 @@ template <class Port> PortState BeyondDefault(const Port& installed)
     return typeid(installed) == typeid(Port) ? PortState::StandIn : PortState::Real;
 }
 
+// The port's built-in default is its owner and nothing in the program replaces it: anything else
+// in its place (a test's double) is a stand-in.
+PortState BuiltInOwner(const void* installed, const void* builtIn)
+{
+    return installed == builtIn ? PortState::Real : PortState::StandIn;
+}
+
 struct EnginePort {
     const char* name;
     PortProbe probe;
@@ -91,9 +102,24 @@ const EnginePort kEnginePorts[] = {
     {"BlockCollisionFactory", [] { return Installed(GetBlockCollisionFactory()); }},
     {"BlockResidencyManager", [] { return Installed(GetBlockResidencyManager()); }},
     {"CellRegistry", [] { return Installed(GetCellRegistry()); }},
+    {"LandBlockSceneHost", [] { return Installed(GetLandBlockSceneHost()); }},
+    {"LandBlockContentsMode", [] { return Installed(reinterpret_cast<const void*>(GetLandBlockContentsMode())); }},
     {"TerrainTableSource", [] { return Installed(GetTerrainTableSource()); }},
     {"PhysicsShapeKit", [] { return BeyondDefault(GetPhysicsShapeKit()); }},
     {"PhysicsWorldNeighbours", [] { return BeyondDefault(GetPhysicsWorldNeighbours()); }},
+    // Built-in owners: the landblocks' entities through the entity factory and access functions,
+    // their terrain bodies through the collision holder, the movement components' entity facts
+    // through the entity layer and the navigation's sight lines and ground through the physics.
+    {"BlockEntityHost",
+     [] {
+         BlockEntityHost& host = GetBlockEntityHost();
+         return typeid(host) == typeid(BlockEntityHost) ? PortState::Real : PortState::StandIn;
+     }},
+    {"TerrainPhysicsPort", [] { return BuiltInOwner(GetTerrainPhysicsPort(), &GetHolderTerrainPhysics()); }},
+    {"MovementEntityServices",
+     [] { return BuiltInOwner(&GetMovementEntityServices(), &GetEntityLayerMovementServices()); }},
+    {"NavigationWorldServices",
+     [] { return BuiltInOwner(&GetNavigationWorldServices(), &GetPhysicsNavigationServices()); }},
     // The world's data, its loading and its renderer's host.
     {"WorldDataCache", [] { return Installed(GetWorldDataCache()); }},
     {"WorldLoadProgressSinks", [] { return Installed(GetWorldLoadProgressSinks()); }},
@@ -203,6 +229,23 @@ PortMethods PhysicsWorldNeighboursMethods()
                                   QORIN_PORT_METHOD(Owner, Port, AddToPhysicsWorld),
                                   QORIN_PORT_METHOD(Owner, Port, CollectLandblockEntities),
                                   QORIN_PORT_DEFAULT_ANSWERS(GetCurrentTime),
+                              });
+}
+
+// A landblock's own contents in the world's scene: its lights go in; its static objects have
+// nothing to draw of their own, so the port's defaults make no entry for them.
+PortMethods LandBlockSceneHostMethods()
+{
+    using Owner = WorldLandBlockScene;
+    using Port = LandBlockSceneHost;
+    const LandBlockSceneHost* host = GetLandBlockSceneHost();
+    return MethodsByInstalled(host != nullptr ? WhichIsInstalled<Owner>(*host) : PortInstalled::Missing,
+                              {
+                                  QORIN_PORT_METHOD(Owner, Port, AddObjectToScene),
+                                  QORIN_PORT_METHOD(Owner, Port, AddLightToScene),
+                                  QORIN_PORT_METHOD(Owner, Port, RemoveObjectFromScene),
+                                  QORIN_PORT_METHOD(Owner, Port, RemoveLightFromScene),
+                                  QORIN_PORT_METHOD(Owner, Port, RefreshObjectInScene),
                               });
 }
 
@@ -341,6 +384,13 @@ struct EnginePortMethods {
     const char* name;
     PortMethodsProbe probe;
 };
+
+// A port whose built-in default is its owner: each method's default body reaches the engine, and
+// another object in its place (a test's) answers every method from its own.
+PortMethods BuiltInOwnerMethods(std::initializer_list<PortMethodRow> rows)
+{
+    return MethodsByInstalled(PortInstalled::Owner, rows);
+}
 
 // Ports whose callers do nothing while the getter answers null. The texture keep-alive set has
 // none: its operations are static and its getter is only asked to delete it.
@@ -560,10 +610,63 @@ const EnginePortMethods kEnginePortMethods[] = {
     {"MaterialDevice", MaterialDeviceMethods},
     {"WorldRenderHost", WorldRenderHostMethods},
     {"PhysicsWorldNeighbours", PhysicsWorldNeighboursMethods},
+    {"LandBlockSceneHost", LandBlockSceneHostMethods},
     {"SurfaceDevice", SurfaceDeviceMethods},
     {"UISceneWorld", UISceneWorldMethods},
     {"ExternalUrlOpener", ExternalUrlOpenerMethods},
     {"SteamBackend", SteamBackendMethods},
+    {"BlockEntityHost",
+     [] {
+         return BuiltInOwnerMethods({
+             QORIN_PORT_DEFAULT_ANSWERS(CreateEntity),
+             QORIN_PORT_DEFAULT_ANSWERS(FindEntity),
+             QORIN_PORT_DEFAULT_ANSWERS(DestroyEntity),
+             QORIN_PORT_DEFAULT_ANSWERS(PlaceEntity),
+             QORIN_PORT_DEFAULT_ANSWERS(GetEntityPosition),
+             QORIN_PORT_DEFAULT_ANSWERS(GetPhysicsBounds),
+             QORIN_PORT_DEFAULT_ANSWERS(Describe),
+             QORIN_PORT_DEFAULT_ANSWERS(GetEnumProperty),
+             QORIN_PORT_DEFAULT_ANSWERS(SetEnumProperty),
+             QORIN_PORT_DEFAULT_ANSWERS(GetEntitiesInBlock),
+         });
+     }},
+    {"TerrainPhysicsPort",
+     [] {
+         return BuiltInOwnerMethods({
+             QORIN_PORT_DEFAULT_ANSWERS(AcceptsCode),
+             QORIN_PORT_DEFAULT_ANSWERS(HasShape),
+             QORIN_PORT_DEFAULT_ANSWERS(AllowsSecondBody),
+             QORIN_PORT_DEFAULT_ANSWERS(DestroyBody),
+             QORIN_PORT_DEFAULT_ANSWERS(CreateBody),
+             QORIN_PORT_DEFAULT_ANSWERS(RebuildTerrainObject),
+             QORIN_PORT_DEFAULT_ANSWERS(RunFollowUp),
+         });
+     }},
+    {"MovementEntityServices",
+     [] {
+         return BuiltInOwnerMethods({
+             QORIN_PORT_DEFAULT_ANSWERS(GetBool),
+             QORIN_PORT_DEFAULT_ANSWERS(GetFloat),
+             QORIN_PORT_DEFAULT_ANSWERS(GetEnum),
+             QORIN_PORT_DEFAULT_ANSWERS(SetBool),
+             QORIN_PORT_DEFAULT_ANSWERS(SetEnum),
+             QORIN_PORT_DEFAULT_ANSWERS(SetFloat),
+             QORIN_PORT_DEFAULT_ANSWERS(Blend),
+             QORIN_PORT_DEFAULT_ANSWERS(SetValue),
+             QORIN_PORT_DEFAULT_ANSWERS(RunScript),
+             QORIN_PORT_DEFAULT_ANSWERS(GetEntityTime),
+             QORIN_PORT_DEFAULT_ANSWERS(ExtractRootMotion),
+             QORIN_PORT_DEFAULT_ANSWERS(GetLocalPlayer),
+             QORIN_PORT_DEFAULT_ANSWERS(GetScriptWord),
+         });
+     }},
+    {"NavigationWorldServices",
+     [] {
+         return BuiltInOwnerMethods({
+             QORIN_PORT_DEFAULT_ANSWERS(LineOfSight),
+             QORIN_PORT_DEFAULT_ANSWERS(SnapToGround),
+         });
+     }},
 };
 
 } // namespace
