@@ -24,8 +24,13 @@
 #include "engine/client/render/material/MaterialDevice.h"
 #include "engine/client/render/particle/fork/CoreForkParticleSystem.h"
 #include "engine/client/render/scene/AfterEffect.h"
+#include "engine/client/render/scene/SceneFrame.h"
 #include "engine/client/render/scene/SceneObject.h"
+#include "engine/client/entity/component/render/ImposterCaptureEntities.h"
+#include "engine/client/render/scene/DebugDraw.h"
+#include "engine/client/render/scene/DebugMaterials.h"
 #include "engine/client/render/scene/manager/ImposterManager.h"
+#include "engine/client/render/scene/manager/ImposterRenderD3D9.h"
 #include "engine/client/render/scene/objects/SceneObjectOwners.h"
 #include "engine/client/render/scenerender/SceneRender.h"
 #include "engine/client/render/scenerender/shadow/SceneShadowSet.h"
@@ -42,6 +47,8 @@
 #include "engine/shared/cell/block/BlockServices.h"
 #include "engine/shared/cell/block/LandBlock.h"
 #include "engine/shared/collision/CollisionMesh.h"
+#include "engine/shared/interp/natives/service/ChatClientPort.h"
+#include "engine/shared/interp/natives/service/ContextMenuHost.h"
 #include "engine/shared/interp/property/ScriptPropertyServices.h"
 #include "engine/shared/navigation/NavigationTypes.h"
 #include "engine/shared/physics/shape/CollisionShapeKit.h"
@@ -70,6 +77,8 @@
 #include "shell/client/RenderEngineDevice.h"
 #include "shell/client/WorldDecalServices.h"
 #include "game/client/program/devices/InputManagerServices.h"
+#include "game/client/chat/ChatClient.h"
+#include "game/client/program/scripts/UIScriptHost.h"
 
 namespace {
 
@@ -155,6 +164,7 @@ const EnginePort kEnginePorts[] = {
     {"SurfaceDevice", [] { return BeyondDefault(GetSurfaceDevice()); }},
     {"CullRenderPort", [] { return BeyondDefault(GetCullRenderPort()); }},
     {"SceneRenderServices", [] { return BeyondDefault(GetSceneRenderServices()); }},
+    {"SceneFramePorts", [] { return BeyondDefault(GetSceneFramePorts()); }},
     {"SceneGroundCoverPort", [] { return Installed(GetWorldGroundCover()); }},
     {"SceneWorldManagerPort", [] { return Installed(GetSceneWorldManagerPort()); }},
     {"SceneFadeStepper", [] { return Installed(GetSceneFadeStepper()); }},
@@ -177,6 +187,27 @@ const EnginePort kEnginePorts[] = {
      }},
     {"MusicHost", [] { return Installed(music::MusicManager::Get().GetHost()); }},
     {"ImposterManager", [] { return Installed(ImposterManager::Get()); }},
+    {"ImposterRenderPort",
+     [] {
+         const ImposterManager* manager = ImposterManager::Get();
+         return Installed(manager != nullptr ? manager->GetRenderPort() : nullptr);
+     }},
+    {"ImposterEntityServicePort",
+     [] {
+         const ImposterManager* manager = ImposterManager::Get();
+         return Installed(manager != nullptr ? manager->GetEntityService() : nullptr);
+     }},
+    {"DebugMaterialPort", [] { return Installed(GetDebugMaterialPort()); }},
+    // What the script natives reach of the chat and the UI: the chat client (a null one until the
+    // chat service starts), the chat command registry and the context menus.
+    {"ChatClientPort",
+     [] {
+         const ChatClientPort* client = GetChatClient();
+         return client == nullptr || typeid(*client) == typeid(NullChatClientPort) ? PortState::StandIn
+                                                                                   : PortState::Real;
+     }},
+    {"ChatCommandPort", [] { return Installed(GetChatCommandPort()); }},
+    {"ContextMenuHost", [] { return Installed(GetContextMenuHost()); }},
     // The sound manager's emitters' world, installed when a sound device opens.
     {"SoundEmitterWorld", [] { return Installed(sound::SoundEmitterWorld::Get()); }},
     // The store platform's client library: the null backend says it never runs.
@@ -246,6 +277,115 @@ PortMethods LandBlockSceneHostMethods()
                                   QORIN_PORT_METHOD(Owner, Port, RemoveObjectFromScene),
                                   QORIN_PORT_METHOD(Owner, Port, RemoveLightFromScene),
                                   QORIN_PORT_METHOD(Owner, Port, RefreshObjectInScene),
+                              });
+}
+
+// The imposter capture's device and entities: the Direct3D 9 device's drawing and the entity
+// factory's client-only captures.
+PortMethods ImposterRenderPortMethods()
+{
+    using Owner = ImposterRenderD3D9;
+    using Port = ImposterRenderPort;
+    const ImposterManager* manager = ImposterManager::Get();
+    const ImposterRenderPort* port = manager != nullptr ? manager->GetRenderPort() : nullptr;
+    return MethodsByInstalled(port != nullptr ? WhichIsInstalled<Owner>(*port) : PortInstalled::Missing,
+                              {
+                                  QORIN_PORT_METHOD(Owner, Port, CreateAtlasTexture),
+                                  QORIN_PORT_METHOD(Owner, Port, SaveState),
+                                  QORIN_PORT_METHOD(Owner, Port, RestoreState),
+                                  QORIN_PORT_METHOD(Owner, Port, BeginAtlas),
+                                  QORIN_PORT_METHOD(Owner, Port, SetViewport),
+                                  QORIN_PORT_METHOD(Owner, Port, FillTile),
+                                  QORIN_PORT_METHOD(Owner, Port, SetCaptureCamera),
+                                  QORIN_PORT_METHOD(Owner, Port, DrawCaptured),
+                                  QORIN_PORT_METHOD(Owner, Port, DrawDebugTexture),
+                                  QORIN_PORT_METHOD(Owner, Port, LoadImposterMaterial),
+                                  QORIN_PORT_METHOD(Owner, Port, ReleaseImposterMaterial),
+                              });
+}
+
+PortMethods ImposterEntityServicePortMethods()
+{
+    using Owner = ImposterCaptureEntities;
+    using Port = ImposterEntityServicePort;
+    const ImposterManager* manager = ImposterManager::Get();
+    const ImposterEntityServicePort* port = manager != nullptr ? manager->GetEntityService() : nullptr;
+    return MethodsByInstalled(port != nullptr ? WhichIsInstalled<Owner>(*port) : PortInstalled::Missing,
+                              {
+                                  QORIN_PORT_METHOD(Owner, Port, CreateAsync),
+                                  QORIN_PORT_METHOD(Owner, Port, Create),
+                                  QORIN_PORT_METHOD(Owner, Port, Unregister),
+                                  QORIN_PORT_METHOD(Owner, Port, Subscribe),
+                                  QORIN_PORT_METHOD(Owner, Port, StopReports),
+                                  QORIN_PORT_METHOD(Owner, Port, ReleaseEntity),
+                                  QORIN_PORT_METHOD(Owner, Port, DeliverFinished),
+                              });
+}
+
+// The debug drawing's materials: the render engine's three shared ones.
+PortMethods DebugMaterialPortMethods()
+{
+    using Owner = DebugMaterials;
+    using Port = DebugMaterialPort;
+    const DebugMaterialPort* port = GetDebugMaterialPort();
+    return MethodsByInstalled(port != nullptr ? WhichIsInstalled<Owner>(*port) : PortInstalled::Missing,
+                              {
+                                  QORIN_PORT_METHOD(Owner, Port, Configure),
+                                  QORIN_PORT_METHOD(Owner, Port, BeginPass),
+                                  QORIN_PORT_METHOD(Owner, Port, ResetTexture),
+                                  QORIN_PORT_METHOD(Owner, Port, SetPassOverrides),
+                              });
+}
+
+// The scripts' chat operations: the chat client answers each once the chat service has started;
+// the null client before it answers that there is no service.
+PortMethods ChatClientPortMethods()
+{
+    using Owner = ChatClient;
+    using Port = ChatClientPort;
+    const ChatClientPort* client = GetChatClient();
+    const PortInstalled installed = client == nullptr || typeid(*client) == typeid(NullChatClientPort)
+                                        ? PortInstalled::Missing
+                                        : WhichIsInstalled<Owner>(*client);
+    return MethodsByInstalled(installed, {
+                                             QORIN_PORT_METHOD(Owner, Port, ChatSendTextToNumber),
+                                             QORIN_PORT_METHOD(Owner, Port, ChatSendTextToName),
+                                             QORIN_PORT_METHOD(Owner, Port, ChatRequest0177ByName3),
+                                             QORIN_PORT_METHOD(Owner, Port, ChatRequest016FByName3),
+                                             QORIN_PORT_METHOD(Owner, Port, ChatRequest016EByNames),
+                                             QORIN_PORT_METHOD(Owner, Port, ChatRequest018AById),
+                                             QORIN_PORT_METHOD(Owner, Port, ChatRequest018AByNames),
+                                             QORIN_PORT_METHOD(Owner, Port, ChatRequest016AByName3),
+                                             QORIN_PORT_METHOD(Owner, Port, ChatRequest016AByNumber),
+                                             QORIN_PORT_METHOD(Owner, Port, ChatRequest016DByName),
+                                             QORIN_PORT_METHOD(Owner, Port, ChatRequest018EByName),
+                                             QORIN_PORT_METHOD(Owner, Port, ChatRequest0188ByNameA),
+                                             QORIN_PORT_METHOD(Owner, Port, ChatRequest0188ByNameB),
+                                             QORIN_PORT_METHOD(Owner, Port, ChatRequest0189ByAnyName),
+                                             QORIN_PORT_METHOD(Owner, Port, ChatRequest0188ByNumberA),
+                                             QORIN_PORT_METHOD(Owner, Port, ChatRequest0188ByNumberB),
+                                             QORIN_PORT_METHOD(Owner, Port, ChatRequest017FByFlags),
+                                             QORIN_PORT_METHOD(Owner, Port, ChatSendPropertyIdById),
+                                             QORIN_PORT_METHOD(Owner, Port, ChatSendPropertyValueByName),
+                                             QORIN_PORT_METHOD(Owner, Port, ChatSendPropertyIdByName),
+                                             QORIN_PORT_METHOD(Owner, Port, ChatHasVoice),
+                                             QORIN_PORT_METHOD(Owner, Port, ChatGetCurrentVoiceChannel),
+                                             QORIN_PORT_METHOD(Owner, Port, ChatSetCurrentVoiceChannel),
+                                         });
+}
+
+// The context menus and layout names of the scripts: the UI's script host.
+PortMethods ContextMenuHostMethods()
+{
+    using Owner = UIScriptHost;
+    using Port = ContextMenuHost;
+    const ContextMenuHost* host = GetContextMenuHost();
+    return MethodsByInstalled(host != nullptr ? WhichIsInstalled<Owner>(*host) : PortInstalled::Missing,
+                              {
+                                  QORIN_PORT_METHOD(Owner, Port, ShowContextMenu),
+                                  QORIN_PORT_METHOD(Owner, Port, GetScreenWidth),
+                                  QORIN_PORT_METHOD(Owner, Port, GetScreenHeight),
+                                  QORIN_PORT_METHOD(Owner, Port, ExpandLayoutFileName),
                               });
 }
 
@@ -392,8 +532,7 @@ PortMethods BuiltInOwnerMethods(std::initializer_list<PortMethodRow> rows)
     return MethodsByInstalled(PortInstalled::Owner, rows);
 }
 
-// Ports whose callers do nothing while the getter answers null. The texture keep-alive set has
-// none: its operations are static and its getter is only asked to delete it.
+// Ports whose callers do nothing while the getter answers null.
 const EnginePortMethods kEnginePortMethods[] = {
     {"BlockCollisionFactory",
      [] {
@@ -598,6 +737,16 @@ const EnginePortMethods kEnginePortMethods[] = {
          return UnlessEngineOwner(sound::SoundEmitterWorld::Get(),
                                   {"GetPlayerPosition", "GetEntityPosition", "GetEntityVelocity"});
      }},
+    // The keep-alive set's operations are its own static ones: without a set they neither keep nor
+    // purge (a reference is still released).
+    {"TextureKeepAlive",
+     [] { return UnlessEngineOwner(GetTextureKeepAlive(), {"AddUse", "ReleaseReference", "PurgeIdle"}); }},
+    // The script natives' chat command registry: the game's registry answers each operation.
+    {"ChatCommandPort",
+     [] {
+         return UnlessEngineOwner(GetChatCommandPort(),
+                                  {"AddScriptCommand", "SetHelpFunction", "GetHelp", "ProcessInput"});
+     }},
     // Ports whose default is an object of their own class or a null one: with the owner
     // installed, the methods it leaves to the default's bodies.
     {"PhysicsShapeKit", PhysicsShapeKitMethods},
@@ -606,11 +755,17 @@ const EnginePortMethods kEnginePortMethods[] = {
     {"RenderNeighbours", RenderNeighboursMethods},
     {"UIViewportScenePorts", UIViewportScenePortsMethods},
     {"SceneRenderServices", SceneRenderServicesMethods},
+    {"SceneFramePorts", SceneFramePortsMethods},
     {"CullRenderPort", CullRenderPortMethods},
     {"MaterialDevice", MaterialDeviceMethods},
     {"WorldRenderHost", WorldRenderHostMethods},
     {"PhysicsWorldNeighbours", PhysicsWorldNeighboursMethods},
     {"LandBlockSceneHost", LandBlockSceneHostMethods},
+    {"ImposterRenderPort", ImposterRenderPortMethods},
+    {"ImposterEntityServicePort", ImposterEntityServicePortMethods},
+    {"DebugMaterialPort", DebugMaterialPortMethods},
+    {"ChatClientPort", ChatClientPortMethods},
+    {"ContextMenuHost", ContextMenuHostMethods},
     {"SurfaceDevice", SurfaceDeviceMethods},
     {"UISceneWorld", UISceneWorldMethods},
     {"ExternalUrlOpener", ExternalUrlOpenerMethods},

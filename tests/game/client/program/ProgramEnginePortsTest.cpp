@@ -10,6 +10,9 @@
 #include "engine/client/ccell/ClientLandBlock.h"
 #include "engine/client/movement/MovementEntityServices.h"
 #include "engine/client/reziruza/worldrender/WorldCellScene.h"
+#include "engine/client/render/scene/DebugDraw.h"
+#include "engine/shared/interp/natives/service/ChatClientPort.h"
+#include "engine/shared/interp/natives/service/ContextMenuHost.h"
 #include "engine/shared/cell/block/BlockServices.h"
 #include "engine/shared/navigation/NavigationTypes.h"
 #include "engine/shared/physics/world/PhysicsNeighbours.h"
@@ -166,6 +169,39 @@ TEST_F(ProgramEnginePorts, theLandblockSceneHostsLightsJoinAndItsStaticObjectsSt
     EXPECT_TRUE(EngineMethodAtStandIn("LandBlockSceneHost.AddObjectToScene"));
     EXPECT_TRUE(EngineMethodAtStandIn("LandBlockSceneHost.RefreshObjectInScene"));
     SetLandBlockSceneHost(before);
+}
+
+
+// The script natives' chat and context-menu ports and the debug drawing's materials: until their
+// owners are installed (a null chat client counts as none) the row and every method show.
+TEST_F(ProgramEnginePorts, theNativesChatAndMenuPortsAndTheDebugMaterialsShowUntilTheirOwnersComeIn)
+{
+    ChatClientPort* clientBefore = GetChatClient();
+    ChatCommandPort* commandsBefore = GetChatCommandPort();
+    ContextMenuHost* menusBefore = GetContextMenuHost();
+    DebugMaterialPort* materialsBefore = GetDebugMaterialPort();
+    InstallNullChatClient();
+    SetChatCommandPort(nullptr);
+    SetContextMenuHost(nullptr);
+    SetDebugMaterialPort(nullptr);
+    const struct {
+        const char* port;
+        const char* method;
+    } cases[] = {
+        {"ChatClientPort", "ChatClientPort.ChatSendTextToName"},
+        {"ChatCommandPort", "ChatCommandPort.ProcessInput"},
+        {"ContextMenuHost", "ContextMenuHost.ShowContextMenu"},
+        {"DebugMaterialPort", "DebugMaterialPort.BeginPass"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.port);
+        EXPECT_EQ(EngineRowState(c.port), PortState::StandIn);
+        EXPECT_TRUE(EngineMethodAtStandIn(c.method));
+    }
+    SetChatClient(clientBefore);
+    SetChatCommandPort(commandsBefore);
+    SetContextMenuHost(menusBefore);
+    SetDebugMaterialPort(materialsBefore);
 }
 
 } // namespace engineports
