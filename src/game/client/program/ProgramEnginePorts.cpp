@@ -741,6 +741,9 @@ const EnginePortMethods kEnginePortMethods[] = {
     // purge (a reference is still released).
     {"TextureKeepAlive",
      [] { return UnlessEngineOwner(GetTextureKeepAlive(), {"AddUse", "ReleaseReference", "PurgeIdle"}); }},
+    // The landblocks' one mode query: whether the world data cache loads in place.
+    {"LandBlockContentsMode",
+     [] { return UnlessEngineOwner(reinterpret_cast<const void*>(GetLandBlockContentsMode()), {"LoadsInPlace"}); }},
     // The script natives' chat command registry: the game's registry answers each operation.
     {"ChatCommandPort",
      [] {
